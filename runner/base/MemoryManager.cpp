@@ -1,0 +1,599 @@
+#include "runner/base/MemoryManager.h"
+
+#include <malloc.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+#include "runner/base/Console.h"
+#include "runner/base/Mutex.h"
+
+// Invariants kept by this file:
+// - Every heap block handed out carries the 32-byte guard header; the running
+//   total counts the requested sizes of live heap blocks only.
+// - The page registry is sorted by page start and its ranges never overlap; an
+//   address inside a registered range belongs to that page's pool.
+// - Aligned blocks always come from the heap path, so the registry never sees
+//   an address that a pool did not hand out itself.
+// - Lock order: stripe lock of a block, then a pool lock or the allocator lock;
+//   the registry lock is innermost.
+
+bool g_MemoryCorrupted = false;
+
+namespace {
+
+#define MEMORY_NO_ASAN __attribute__((no_sanitize("address")))
+
+const char kAllocatorTag[] = "MemoryManager";
+const char kCodeTag[] = "Code";
+
+// Pools, chosen by request size. The 16384 class serves only requests of exactly
+// that size (page-sized buffers of the vertex and text code).
+constinit CBucket g_bucket8(8, 131072);
+constinit CBucket g_bucket16(16, 262144);
+constinit CBucket g_bucket32(32, 262144);
+constinit CBucket g_bucket64(64, 524288);
+constinit CBucket g_bucket128(128, 524288);
+constinit CBucket g_bucket256(256, 1048576);
+constinit CBucket g_bucket512(512, 2097152);
+constinit CBucket g_bucket16384(16384, 262144);
+CBucket* const g_buckets[] = {&g_bucket8,   &g_bucket16,  &g_bucket32,  &g_bucket64,
+                              &g_bucket128, &g_bucket256, &g_bucket512, &g_bucket16384};
+
+bool g_poolsEnabled = false;
+SrwLock g_allocatorLock;
+int64_t g_heapTotal = 0;
+int64_t g_heapPeak = 0;
+
+MemoryFreeCounter g_cellFreeCounter = nullptr;
+MemoryFreeCounter g_objectPoolFreeCounter = nullptr;
+MemoryFailureReporter g_failureReporter = nullptr;
+
+// 32 stripe locks; a block's lock comes from its address alone.
+constexpr int kStripeCount = 32;
+SrwLock g_stripes[kStripeCount];
+
+SrwLock& StripeFor(const void* p) {
+    uint32_t a = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+    return g_stripes[(((a >> 8) ^ a) * 7) % kStripeCount];
+}
+
+// Page registry: sorted {start, end, pool}, in the C runtime heap.
+struct PageRange {
+    uintptr_t start;
+    uintptr_t end;  // inclusive
+    CBucket* pool;
+};
+SrwLock g_registryLock;
+PageRange* g_pages = nullptr;
+int g_pageCount = 0;
+int g_pageCapacity = 0;
+
+void Registry_Insert(uintptr_t start, uintptr_t end, CBucket* pool) {
+    SrwHold hold(g_registryLock);
+    if (g_pages == nullptr) {
+        g_pageCapacity = 16;
+        g_pages = static_cast<PageRange*>(malloc(sizeof(PageRange) * g_pageCapacity));
+    } else if (g_pageCount + 1 >= g_pageCapacity) {
+        int grown = g_pageCapacity + g_pageCapacity / 2;
+        auto* p = static_cast<PageRange*>(realloc(g_pages, sizeof(PageRange) * grown));
+        if (p == nullptr) abort();  // the registry cannot lose a page
+        g_pages = p;
+        g_pageCapacity = grown;
+    }
+    if (g_pages == nullptr) abort();
+    int i = g_pageCount;
+    while (i > 0 && g_pages[i - 1].start > start) {
+        g_pages[i] = g_pages[i - 1];
+        --i;
+    }
+    g_pages[i] = PageRange{start, end, pool};
+    ++g_pageCount;
+}
+
+CBucket* Registry_Find(const void* block) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(block);
+    SrwHold hold(g_registryLock);
+    int lo = 0, hi = g_pageCount - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (a < g_pages[mid].start) {
+            hi = mid - 1;
+        } else if (a > g_pages[mid].end) {
+            lo = mid + 1;
+        } else {
+            return g_pages[mid].pool;
+        }
+    }
+    return nullptr;
+}
+
+CBucket* PoolFor(size_t n) {
+    if (!g_poolsEnabled) return nullptr;
+    if (n <= 8) return &g_bucket8;
+    if (n <= 16) return &g_bucket16;
+    if (n <= 32) return &g_bucket32;
+    if (n <= 64) return &g_bucket64;
+    if (n <= 128) return &g_bucket128;
+    if (n <= 256) return &g_bucket256;
+    if (n <= 512) return &g_bucket512;
+    if (n == 16384) return &g_bucket16384;
+    return nullptr;
+}
+
+uint32_t ReadWord(const void* p, ptrdiff_t offset) {
+    uint32_t w;
+    memcpy(&w, static_cast<const char*>(p) + offset, 4);
+    return w;
+}
+
+// The header (32 bytes before) of a heap block, or null when the guard words
+// are not there.
+MEMORY_NO_ASAN const char* HeapHeader(const void* block) {
+    const char* header = static_cast<const char*>(block) - kMemoryHeaderBytes;
+    uint32_t g1, g2;
+    memcpy(&g1, header + 12, 4);
+    memcpy(&g2, header + 16, 4);
+    return (g1 == kMemoryGuardWord1 && g2 == kMemoryGuardWord2) ? header : nullptr;
+}
+
+// The start of the block an aligned address was cut from (the address itself
+// when it carries no marker).
+MEMORY_NO_ASAN const void* UnalignBlock(const void* block) {
+    int32_t offsetWord;
+    memcpy(&offsetWord, static_cast<const char*>(block) - 4, 4);
+    if (offsetWord < 0 && ReadWord(block, -8) == kMemoryAlignedMarker) {
+        uint32_t d = static_cast<uint32_t>(offsetWord) & 0x7FFFFFFFu;
+        return static_cast<const char*>(block) - d;
+    }
+    return block;
+}
+
+void ReportFailure(size_t size) {
+    int64_t total = 0, freeBytes = 0, peak = 0;
+    Memory_GetUsage(&total, &freeBytes, &peak);
+    if (total) Console_Printf("Total memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)total, (unsigned long long)total, total / 1048576.0);
+    if (freeBytes) Console_Printf("Free memory = %lld (0x%08llx) bytes %.2fMB\n", (long long)freeBytes, (unsigned long long)freeBytes, freeBytes / 1048576.0);
+    if (peak) Console_Printf("Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)peak, (unsigned long long)peak, peak / 1048576.0);
+    char text[1024];
+    snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n", (unsigned long long)size);
+    if (g_failureReporter) {
+        g_failureReporter(text);
+    } else {
+        Console_Printf("%s", text);
+    }
+}
+
+void* HeapAlloc(size_t n, bool clear) {
+    if (n > SIZE_MAX - kMemoryHeaderBytes) return nullptr;
+    char* raw = static_cast<char*>(clear ? calloc(1, n + kMemoryHeaderBytes) : malloc(n + kMemoryHeaderBytes));
+    if (raw == nullptr) return nullptr;
+    uint64_t zero = 0;
+    uint32_t size32 = static_cast<uint32_t>(n);
+    memcpy(raw + 0, &zero, 8);
+    memcpy(raw + 8, &size32, 4);
+    memcpy(raw + 12, &kMemoryGuardWord1, 4);
+    memcpy(raw + 16, &kMemoryGuardWord2, 4);
+    memcpy(raw + 20, &zero, 8);
+    memset(raw + 28, 0, 4);
+    {
+        SrwHold hold(g_allocatorLock);
+        g_heapTotal += static_cast<int64_t>(n);
+        if (g_heapTotal > g_heapPeak) g_heapPeak = g_heapTotal;
+    }
+    return raw + kMemoryHeaderBytes;
+}
+
+// Bytes the caller may use in an existing block; -1 for a block this allocator
+// did not make.
+MEMORY_NO_ASAN int64_t BlockUsableSize(void* block) {
+    if (CBucket* pool = Registry_Find(block)) return static_cast<int64_t>(pool->BlockSize());
+    const void* base = UnalignBlock(block);
+    const char* header = HeapHeader(base);
+    if (header == nullptr) return -1;
+    uint32_t size32;
+    memcpy(&size32, header + 8, 4);
+    return static_cast<int64_t>(size32) - (static_cast<const char*>(block) - static_cast<const char*>(base));
+}
+
+// Nursery state, under "NurseryMutex".
+char* g_nurseryMain = nullptr;
+size_t g_nurseryMainSize = 0;
+char* g_nurseryPos = nullptr;
+size_t g_nurseryRemaining = 0;
+size_t g_nurseryCapacity = 0;
+void* g_nurseryLast = nullptr;
+size_t g_nurseryLastSize = 0;
+void* g_nurseryOverflow = nullptr;  // chain: each block's first 8 bytes point at the next
+
+Mutex& NurseryMutex() {
+    // Made on the first nursery request; lives for the whole run.
+    static Mutex* m = new (malloc(sizeof(Mutex))) Mutex("NurseryMutex");
+    return *m;
+}
+
+}  // namespace
+
+// ---- pools ----
+
+bool CBucket::AddPage() {
+    char* page = static_cast<char*>(HeapAlloc(PageAllocation(), true));
+    if (page == nullptr) return false;
+    memset(page + 16, 0x78, PageAllocation() - 16);
+    void* next = m_firstPage;
+    CBucket* self = this;
+    memcpy(page, &next, 8);
+    memcpy(page + 8, &self, 8);
+    m_firstPage = page;
+    uintptr_t first = (reinterpret_cast<uintptr_t>(page) + 16 + m_blockSize - 1) & ~(uintptr_t)(m_blockSize - 1);
+    size_t count = BlocksPerPage();
+    // Thread the blocks so the lowest address is taken first.
+    for (size_t i = count; i-- > 0;) {
+        void* block = reinterpret_cast<void*>(first + i * m_blockSize);
+        memcpy(block, &m_freeHead, 8);
+        m_freeHead = block;
+        ++m_freeCount;
+    }
+    Registry_Insert(reinterpret_cast<uintptr_t>(page), reinterpret_cast<uintptr_t>(page) + PageAllocation() - 1, this);
+    return true;
+}
+
+void* CBucket::Take(bool clear) {
+    void* block;
+    {
+        SrwHold hold(m_lock);
+        if (m_freeHead == nullptr && !AddPage()) return nullptr;
+        block = m_freeHead;
+        memcpy(&m_freeHead, block, 8);
+        --m_freeCount;
+        ++m_usedCount;
+    }
+    if (clear) memset(block, 0, m_blockSize);
+    return block;
+}
+
+void CBucket::Release(void* block) {
+    SrwHold hold(m_lock);
+    memcpy(block, &m_freeHead, 8);
+    m_freeHead = block;
+    ++m_freeCount;
+    --m_usedCount;
+}
+
+bool CBucket::Check() {
+    SrwHold hold(m_lock);
+    for (void* b = m_freeHead; b != nullptr;) {
+        uintptr_t a = reinterpret_cast<uintptr_t>(b);
+        bool inside = false;
+        for (char* page = static_cast<char*>(m_firstPage); page != nullptr;) {
+            uintptr_t start = reinterpret_cast<uintptr_t>(page) + 16;
+            if (a >= start && a < start + m_pageBytes) {
+                inside = true;
+                break;
+            }
+            memcpy(&page, page, 8);
+        }
+        if (!inside) {
+            g_MemoryCorrupted = true;
+            return false;
+        }
+        memcpy(&b, b, 8);
+    }
+    return true;
+}
+
+int64_t CBucket::FreeCount() {
+    SrwHold hold(m_lock);
+    return m_freeCount;
+}
+
+int64_t CBucket::UsedCount() {
+    SrwHold hold(m_lock);
+    return m_usedCount;
+}
+
+void Memory_CheckPools() {
+    for (CBucket* b : g_buckets) {
+        if (!b->Check()) {
+            Console_Printf("Memory corruption detected in the %zu-byte pool\n", b->BlockSize());
+            abort();
+        }
+    }
+}
+
+// ---- allocation ----
+
+void Memory_EnablePools() { g_poolsEnabled = true; }
+bool Memory_PoolsEnabled() { return g_poolsEnabled; }
+
+void* Memory_Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
+    if (size == 0) return nullptr;
+    void* block = nullptr;
+    if (CBucket* pool = PoolFor(size)) {
+        block = pool->Take(clear);
+    } else {
+        block = HeapAlloc(size, clear);
+    }
+    if (block == nullptr) ReportFailure(size);
+    return block;
+}
+
+void* Memory_AllocForCode(size_t size) { return Memory_Alloc(size, kCodeTag, 0, false); }
+void* Memory_ReallocForCode(void* block, size_t size) { return Memory_Realloc(block, size, kCodeTag, 0); }
+
+void* Memory_AllocAligned(size_t size, size_t alignment, const char* /*file*/, int /*line*/) {
+    if (size == 0) return nullptr;
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
+    // Always the heap path: an aligned address cut from a pool block would be
+    // taken for a block of that pool when released. Heap blocks are at least
+    // 8-byte aligned, so a non-zero shift d is at least 8 and the marker words
+    // stay inside the block.
+    if (size > SIZE_MAX - alignment) {
+        ReportFailure(size);
+        return nullptr;
+    }
+    char* base = static_cast<char*>(HeapAlloc(size + alignment - 1, false));
+    if (base == nullptr) {
+        ReportFailure(size);
+        return nullptr;
+    }
+    uintptr_t a = (reinterpret_cast<uintptr_t>(base) + alignment - 1) & ~(uintptr_t)(alignment - 1);
+    char* aligned = reinterpret_cast<char*>(a);
+    uint32_t d = static_cast<uint32_t>(aligned - base);
+    if (d != 0) {
+        uint32_t word = d | 0x80000000u;
+        memcpy(aligned - 8, &kMemoryAlignedMarker, 4);
+        memcpy(aligned - 4, &word, 4);
+    }
+    return aligned;
+}
+
+MEMORY_NO_ASAN void Memory_Free(void* block, int flag) {
+    if (block == nullptr) return;
+    SrwLock* stripe = nullptr;
+    if (flag != 1) {
+        stripe = &StripeFor(block);
+        stripe->AcquireExclusive();
+    }
+    if (CBucket* pool = Registry_Find(block)) {
+        pool->Release(block);
+    } else {
+        SrwHold hold(g_allocatorLock);
+        const void* base = UnalignBlock(block);
+        if (const char* header = HeapHeader(base)) {
+            uint32_t size32;
+            memcpy(&size32, header + 8, 4);
+            g_heapTotal -= size32;
+            free(const_cast<char*>(header));
+        } else {
+            free(block);
+        }
+    }
+    if (stripe) stripe->ReleaseExclusive();
+}
+
+void Memory_FreeBlock(void* block) { Memory_Free(block, 0); }
+void Memory_FreeCallback(void* block) { Memory_Free(block, 0); }
+
+void* Memory_Realloc(void* block, size_t newSize, const char* file, int line) {
+    if (block == nullptr) return Memory_Alloc(newSize, file, line, true);
+    SrwHold stripe(StripeFor(block));
+    int64_t oldSize = BlockUsableSize(block);
+    if (oldSize < 0) {
+        Console_Printf("Why are we reallocing a block that we didn't alloc?!\n");
+        abort();
+    }
+    if (static_cast<size_t>(oldSize) == newSize) return block;
+    if (newSize == 0) {
+        Memory_Free(block, 1);
+        return nullptr;
+    }
+    void* fresh = Memory_Alloc(newSize, file, line, true);
+    if (fresh == nullptr) return nullptr;
+    memcpy(fresh, block, static_cast<size_t>(oldSize) < newSize ? static_cast<size_t>(oldSize) : newSize);
+    Memory_Free(block, 1);
+    return fresh;
+}
+
+void* Memory_ReallocField(void** field, size_t newSize, const char* file, int line) {
+    *field = Memory_Realloc(*field, newSize, file, line);
+    return *field;
+}
+
+MEMORY_NO_ASAN bool Memory_IsValidBlock(const void* block) {
+    if (block == nullptr || Registry_Find(block) != nullptr) return false;
+    SrwHold hold(g_allocatorLock);
+    return HeapHeader(UnalignBlock(block)) != nullptr;
+}
+
+void* Memory_New(size_t size) { return Memory_Alloc(size, kAllocatorTag, 0, true); }
+void Memory_Delete(void* block) { Memory_Free(block, 0); }
+
+void* Memory_LibCalloc(size_t count, size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    return Memory_Alloc(count * size, kAllocatorTag, 0, true);
+}
+void* Memory_LibMalloc(size_t size) { return Memory_Alloc(size, kAllocatorTag, 0, false); }
+void* Memory_LibRealloc(void* block, size_t size) { return Memory_Realloc(block, size, kAllocatorTag, 0); }
+void Memory_LibFree(void* block) { Memory_Free(block, 0); }
+char* Memory_LibStrdup(const char* text) {
+    size_t n = strlen(text);
+    char* copy = static_cast<char*>(Memory_Alloc(n + 1, kAllocatorTag, 0, true));
+    if (copy) memcpy(copy, text, n);
+    return copy;
+}
+
+// ---- usage ----
+
+void Memory_SetCellFreeCounter(MemoryFreeCounter counter) { g_cellFreeCounter = counter; }
+void Memory_SetObjectPoolFreeCounter(MemoryFreeCounter counter) { g_objectPoolFreeCounter = counter; }
+void Memory_SetFailureReporter(MemoryFailureReporter reporter) { g_failureReporter = reporter; }
+
+int64_t Memory_HeapTotal() {
+    SrwHold hold(g_allocatorLock);
+    return g_heapTotal;
+}
+
+int64_t Memory_HeapPeak() {
+    SrwHold hold(g_allocatorLock);
+    return g_heapPeak;
+}
+
+uint64_t Memory_GetPoolCounts() {
+    uint64_t bytes = 0;
+    for (CBucket* b : g_buckets) bytes += static_cast<uint64_t>(b->FreeCount()) * b->BlockSize();
+    if (g_objectPoolFreeCounter) bytes += g_objectPoolFreeCounter() * 32768;
+    return bytes;
+}
+
+// The pool counts are read under each pool's lock before the allocator lock is
+// taken for the peak: a pool that is adding a page holds its own lock while it
+// takes the allocator lock, so the opposite order could deadlock.
+void Memory_GetUsage(int64_t* total, int64_t* freeBytes, int64_t* peak) {
+    int64_t poolFree = static_cast<int64_t>(Memory_GetPoolCounts());
+    int64_t cellFree = g_cellFreeCounter ? static_cast<int64_t>(g_cellFreeCounter()) : 0;
+    SrwHold hold(g_allocatorLock);
+    struct mallinfo2 info = mallinfo2();
+    int64_t heapInUse = static_cast<int64_t>(info.uordblks + info.hblkhd);
+    // Allocators that replace the C runtime's (sanitizers) report nothing here;
+    // the bytes this allocator counted itself are then the best measure.
+    if (heapInUse < g_heapTotal) heapInUse = g_heapTotal;
+    *freeBytes = poolFree + cellFree;
+    *total = heapInUse - *freeBytes;
+    if (*total > g_heapPeak) g_heapPeak = *total;
+    *peak = g_heapPeak;
+}
+
+int Memory_ReportUsage(MemoryUsageCallback callback, void* user, bool quiet) {
+    int64_t total, freeBytes, peak;
+    Memory_GetUsage(&total, &freeBytes, &peak);
+    int result = 0;
+    if (callback) {
+        if (total) result = callback(user, "totalUsed", total);
+        if (freeBytes) result = callback(user, "free", freeBytes);
+        if (peak) result = callback(user, "peakUsage", peak);
+    }
+    if (!quiet) {
+        if (total) Console_Printf("Total memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)total, (unsigned long long)total, total / 1048576.0);
+        if (freeBytes) Console_Printf("Free memory = %lld (0x%08llx) bytes %.2fMB\n", (long long)freeBytes, (unsigned long long)freeBytes, freeBytes / 1048576.0);
+        if (peak) Console_Printf("Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)peak, (unsigned long long)peak, peak / 1048576.0);
+    }
+    return result;
+}
+
+void Memory_DumpStats(int /*level*/, const char* /*title*/) {}
+
+// ---- nursery ----
+
+void* Nursery_Acquire(size_t n) {
+    MutexHold hold(NurseryMutex());
+    void* block;
+    if (g_nurseryRemaining < n) {
+        g_nurseryCapacity = g_nurseryCapacity * 3 / 2;
+        if (g_nurseryCapacity < n) g_nurseryCapacity = n * 3 / 2;
+        if (g_nurseryCapacity < n) g_nurseryCapacity = n;  // n of 0 or 1
+        char* overflow = static_cast<char*>(Memory_Alloc(g_nurseryCapacity + 8, kAllocatorTag, 0, true));
+        if (overflow == nullptr) return nullptr;
+        memcpy(overflow, &g_nurseryOverflow, 8);
+        g_nurseryOverflow = overflow;
+        block = overflow + 8;
+        g_nurseryPos = overflow + 8 + n;
+        g_nurseryRemaining = g_nurseryCapacity - n;
+    } else {
+        block = g_nurseryPos;
+        g_nurseryPos += n;
+        g_nurseryRemaining -= n;
+    }
+    g_nurseryLast = block;
+    g_nurseryLastSize = n;
+    return block;
+}
+
+void Nursery_Release(void* block) {
+    MutexHold hold(NurseryMutex());
+    if (block == nullptr || block != g_nurseryLast) return;
+    g_nurseryPos = static_cast<char*>(block);
+    g_nurseryRemaining += g_nurseryLastSize;
+    g_nurseryLast = nullptr;
+    g_nurseryLastSize = 0;
+}
+
+void Nursery_Reset() {
+    MutexHold hold(NurseryMutex());
+    while (g_nurseryOverflow != nullptr) {
+        void* next;
+        memcpy(&next, g_nurseryOverflow, 8);
+        Memory_Free(g_nurseryOverflow, 0);
+        g_nurseryOverflow = next;
+    }
+    if (g_nurseryMainSize != g_nurseryCapacity) {
+        void* grown = Memory_Realloc(g_nurseryMain, g_nurseryCapacity, kAllocatorTag, 0);
+        if (grown != nullptr || g_nurseryCapacity == 0) {
+            g_nurseryMain = static_cast<char*>(grown);
+            g_nurseryMainSize = g_nurseryCapacity;
+        } else {
+            // Keep the old buffer; the next frame overflows again and retries.
+            g_nurseryCapacity = g_nurseryMainSize;
+        }
+    }
+    g_nurseryPos = g_nurseryMain;
+    g_nurseryRemaining = g_nurseryMainSize;
+    g_nurseryLast = nullptr;
+    g_nurseryLastSize = 0;
+}
+
+size_t Nursery_Capacity() {
+    MutexHold hold(NurseryMutex());
+    return g_nurseryCapacity;
+}
+
+size_t Nursery_MainSize() {
+    MutexHold hold(NurseryMutex());
+    return g_nurseryMainSize;
+}
+
+// ---- the program-wide allocation operators ----
+
+namespace {
+void* NewOrThrow(size_t size) {
+    // A zero-byte request still needs a unique address.
+    void* p = Memory_New(size ? size : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* NewAlignedOrThrow(size_t size, std::align_val_t al) {
+    void* p = Memory_AllocAligned(size ? size : 1, static_cast<size_t>(al), kAllocatorTag, 0);
+    if (p == nullptr) throw std::bad_alloc();
+    memset(p, 0, size);
+    return p;
+}
+void* NewAlignedNoThrow(size_t size, std::align_val_t al) noexcept {
+    void* p = Memory_AllocAligned(size ? size : 1, static_cast<size_t>(al), kAllocatorTag, 0);
+    if (p) memset(p, 0, size);
+    return p;
+}
+}  // namespace
+
+void* operator new(size_t size) { return NewOrThrow(size); }
+void* operator new[](size_t size) { return NewOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Memory_New(size ? size : 1); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Memory_New(size ? size : 1); }
+void* operator new(size_t size, std::align_val_t al) { return NewAlignedOrThrow(size, al); }
+void* operator new[](size_t size, std::align_val_t al) { return NewAlignedOrThrow(size, al); }
+void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept { return NewAlignedNoThrow(size, al); }
+void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) noexcept { return NewAlignedNoThrow(size, al); }
+
+void operator delete(void* p) noexcept { Memory_Free(p, 0); }
+void operator delete[](void* p) noexcept { Memory_Free(p, 0); }
+void operator delete(void* p, size_t) noexcept { Memory_Free(p, 0); }
+void operator delete[](void* p, size_t) noexcept { Memory_Free(p, 0); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }
+void operator delete(void* p, std::align_val_t) noexcept { Memory_Free(p, 0); }
+void operator delete[](void* p, std::align_val_t) noexcept { Memory_Free(p, 0); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { Memory_Free(p, 0); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { Memory_Free(p, 0); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }

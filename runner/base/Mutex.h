@@ -1,0 +1,29 @@
+// Named locks. The name documents the lock's role at the creation site only;
+// it is not kept. A Mutex is re-entrant: the thread that holds it may take it again.
+#pragma once
+
+class Mutex {
+public:
+    explicit Mutex(const char* name);
+    ~Mutex();
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    bool Lock();    // always succeeds
+    void Unlock();
+
+private:
+    void* m_section;  // the system lock, allocated outside the engine allocator
+};
+
+// Holds a Mutex for the life of a scope.
+class MutexHold {
+public:
+    explicit MutexHold(Mutex& m) : m_mutex(m) { m_mutex.Lock(); }
+    ~MutexHold() { m_mutex.Unlock(); }
+    MutexHold(const MutexHold&) = delete;
+    MutexHold& operator=(const MutexHold&) = delete;
+
+private:
+    Mutex& m_mutex;
+};

@@ -1,0 +1,346 @@
+// The graphics device layer: a small device API of our own (device, immediate
+// context, textures, views, buffers, states, shaders, swap chain) that the
+// graphics back end draws through. It is implemented over OpenGL 3.3 core,
+// either on a headless EGL context (tests, CI) or on an SDL2 window's context.
+//
+// This header is light on purpose: it names no SDL, EGL or OpenGL type, so the
+// rest of the runner can include it cheaply.
+//
+// Conventions every caller relies on:
+// - Calls that can fail return a Result: 0 on success, negative on failure.
+//   The text of the latest failure on this thread is LastError().
+// - Objects are reference counted. Create* hands out one reference; drop it
+//   with Release() (or hold it in a dev::Ref). A child object keeps its device
+//   alive, so children may be released before or after the device.
+// - Images are stored top row first: texel row 0 is the top of the picture,
+//   uploads and read-backs are top-row-first, viewport y counts rows from the
+//   top. The implementation file explains how this is kept on OpenGL.
+// - Everything runs on one thread (the main thread).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace dev {
+
+// ---------------------------------------------------------------------------
+// Result codes
+
+using Result = std::int32_t;
+
+inline constexpr Result kOk = 0;
+// Failure codes share the high bits 0x80DE so reports printed as "0x%x" are
+// recognisable as coming from this layer.
+inline constexpr Result kErrFail = static_cast<Result>(0x80DE0001u);          // unspecified failure
+inline constexpr Result kErrInvalidArg = static_cast<Result>(0x80DE0002u);    // bad argument or call order
+inline constexpr Result kErrOutOfMemory = static_cast<Result>(0x80DE0003u);   // the driver could not allocate
+inline constexpr Result kErrDeviceLost = static_cast<Result>(0x80DE0004u);    // the GL context is gone
+inline constexpr Result kErrUnsupported = static_cast<Result>(0x80DE0005u);   // not available on this system or not yet built
+inline constexpr Result kErrShader = static_cast<Result>(0x80DE0006u);        // GLSL did not compile or link
+
+inline constexpr bool Succeeded(Result r) { return r >= 0; }
+inline constexpr bool Failed(Result r) { return r < 0; }
+
+// Short name of a result code ("ok", "invalid argument", ...); "unknown result"
+// for codes this layer does not define.
+const char* ResultName(Result r);
+
+// Text of the latest failure reported on this thread (empty before the first).
+// It stays valid until the next failing call on this thread.
+const char* LastError();
+
+// ---------------------------------------------------------------------------
+// Descriptions
+
+enum class Format : std::uint32_t {
+  Unknown = 0,
+  RGBA8Unorm,  // textures: 8-bit red, green, blue, alpha; vertices: 4 normalised bytes
+  Float1,      // vertices: one 32-bit float
+  Float2,
+  Float3,
+  Float4,
+};
+
+enum class Usage : std::uint32_t {
+  Default,    // GPU reads and writes (render targets)
+  Immutable,  // contents given at creation, never changed
+  Dynamic,    // CPU rewrites it through Context::Map (buffers only)
+};
+
+enum BindFlags : std::uint32_t {
+  kBindVertexBuffer = 0x1,
+  kBindShaderResource = 0x2,
+  kBindRenderTarget = 0x4,
+};
+
+struct Texture2DDesc {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  Format format = Format::RGBA8Unorm;
+  Usage usage = Usage::Default;
+  std::uint32_t bindFlags = kBindRenderTarget | kBindShaderResource;
+};
+
+// Initial contents of a texture: rows top first, rowPitch bytes apart.
+struct SubresourceData {
+  const void* data = nullptr;
+  std::uint32_t rowPitch = 0;
+};
+
+struct BufferDesc {
+  std::uint32_t byteWidth = 0;
+  Usage usage = Usage::Immutable;
+  std::uint32_t bindFlags = kBindVertexBuffer;
+};
+
+enum class MapMode : std::uint32_t {
+  WriteDiscard,      // the old contents are dropped; write the whole range you use
+  WriteNoOverwrite,  // the caller promises not to touch data a pending draw reads
+};
+
+struct MappedSubresource {
+  void* data = nullptr;
+  std::uint32_t rowPitch = 0;  // for buffers: the byte width
+};
+
+enum class Blend : std::uint32_t {
+  Zero,
+  One,
+  SrcColor,
+  InvSrcColor,
+  SrcAlpha,
+  InvSrcAlpha,
+  DestAlpha,
+  InvDestAlpha,
+  DestColor,
+  InvDestColor,
+  SrcAlphaSat,
+  BlendFactor,     // the constant colour given to Context::SetBlendState
+  InvBlendFactor,
+};
+
+enum class BlendOp : std::uint32_t { Add, Subtract, RevSubtract, Min, Max };
+
+enum ColorWrite : std::uint8_t {
+  kWriteRed = 0x1,
+  kWriteGreen = 0x2,
+  kWriteBlue = 0x4,
+  kWriteAlpha = 0x8,
+  kWriteAll = 0xF,
+};
+
+// Blending for render target 0. The alpha factors may not be colour factors
+// (SrcColor, InvSrcColor, DestColor, InvDestColor).
+struct BlendDesc {
+  bool enable = false;
+  Blend srcColor = Blend::One;
+  Blend dstColor = Blend::Zero;
+  BlendOp colorOp = BlendOp::Add;
+  Blend srcAlpha = Blend::One;
+  Blend dstAlpha = Blend::Zero;
+  BlendOp alphaOp = BlendOp::Add;
+  std::uint8_t writeMask = kWriteAll;
+};
+
+// One vertex attribute. Element i of a layout feeds the vertex shader input
+// at location i (write `layout(location = i) in ...` in the GLSL).
+struct InputElement {
+  const char* name = nullptr;  // for diagnostics only
+  Format format = Format::Float4;
+  std::uint32_t offset = 0;    // byte offset inside a vertex
+};
+
+enum class Topology : std::uint32_t { TriangleList, TriangleStrip };
+
+// x and y are the top-left corner in pixels, y counted down from the top row.
+struct Viewport {
+  float x = 0, y = 0, width = 0, height = 0;
+  float minDepth = 0, maxDepth = 1;
+};
+
+enum class Route : std::uint32_t {
+  Headless,  // EGL with no display: nothing on screen, everything readable
+  Window,    // the OpenGL context of an SDL2 window
+};
+
+struct DeviceDesc {
+  Route route = Route::Headless;
+  // Window route: a window the caller made with SDL_WINDOW_OPENGL, with SDL's
+  // video subsystem initialised. The window must outlive the device.
+  SDL_Window* window = nullptr;
+};
+
+struct SwapChainDesc {
+  // Back-buffer size. On the window route 0 means the window's drawable size.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Objects
+
+class Object {
+ public:
+  virtual std::uint32_t AddRef() = 0;
+  virtual std::uint32_t Release() = 0;  // returns the references left
+
+ protected:
+  virtual ~Object() = default;
+};
+
+class Texture2D : public Object {
+ public:
+  virtual const Texture2DDesc& Desc() const = 0;
+};
+
+class RenderTargetView : public Object {
+ public:
+  virtual Texture2D* Texture() const = 0;  // not add-ref'd
+};
+
+class Buffer : public Object {
+ public:
+  virtual const BufferDesc& Desc() const = 0;
+};
+
+class BlendState : public Object {
+ public:
+  virtual const BlendDesc& Desc() const = 0;
+};
+
+class InputLayout : public Object {
+ public:
+  virtual std::uint32_t ElementCount() const = 0;
+};
+
+class VertexShader : public Object {};
+class PixelShader : public Object {};
+
+// The immediate context: the pipeline bindings and the calls that draw.
+// It belongs to its device and lives as long as the device's public
+// references; it has no reference count of its own.
+class Context {
+ public:
+  // Binds colour target 0 (count 0 unbinds). Only one target in this version.
+  virtual Result SetRenderTargets(std::uint32_t count, RenderTargetView* const* views) = 0;
+  virtual Result SetViewport(const Viewport& viewport) = 0;
+  // Null state: blending off, all channels written. Null factor: (1, 1, 1, 1).
+  virtual Result SetBlendState(BlendState* state, const float blendFactor[4]) = 0;
+  virtual Result SetInputLayout(InputLayout* layout) = 0;
+  // Slot 0 only. stride is the byte distance between vertices; offset is
+  // where vertex 0 starts in the buffer.
+  virtual Result SetVertexBuffer(Buffer* buffer, std::uint32_t stride, std::uint32_t offset) = 0;
+  virtual Result SetTopology(Topology topology) = 0;
+  virtual Result SetVertexShader(VertexShader* shader) = 0;
+  virtual Result SetPixelShader(PixelShader* shader) = 0;
+  // Unbinds everything and drops the references the context held.
+  virtual void ClearState() = 0;
+
+  // Fills the view's whole texture; ignores blend state and write mask.
+  virtual Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) = 0;
+
+  // Draws vertexCount vertices from startVertex. Fails, drawing nothing,
+  // when the pipeline is incomplete, a vertex would be read from outside the
+  // bound buffer, or the shader pair does not link.
+  virtual Result Draw(std::uint32_t vertexCount, std::uint32_t startVertex) = 0;
+
+  // Dynamic buffers only. The pointer is valid until Unmap.
+  virtual Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) = 0;
+  virtual Result Unmap(Buffer* buffer) = 0;
+
+  // Copies the whole texture to dst as RGBA8, top row first, dstRowPitch bytes
+  // between rows (at least width * 4).
+  virtual Result ReadPixels(Texture2D* texture, void* dst, std::uint32_t dstRowPitch) = 0;
+
+ protected:
+  virtual ~Context() = default;
+};
+
+class SwapChain : public Object {
+ public:
+  virtual const SwapChainDesc& Desc() const = 0;
+  // The back buffer, an offscreen RGBA8 render target (add-ref'd).
+  virtual Result GetBuffer(Texture2D** out) = 0;
+  // Window route: copies the back buffer to the window and swaps; syncInterval
+  // 0 shows at once, 1..4 waits that many vertical blanks when the system
+  // allows. Headless route: nothing to show, succeeds.
+  virtual Result Present(std::uint32_t syncInterval) = 0;
+  // Present that also reads the window's pixels after the copy and before
+  // the swap: the back buffer's size from the window's top-left corner, RGBA8,
+  // top row first. Window route only; lets tests see what the window shows.
+  virtual Result PresentAndCapture(std::uint32_t syncInterval, void* dst, std::uint32_t dstRowPitch) = 0;
+};
+
+class Device : public Object {
+ public:
+  virtual Route GetRoute() const = 0;
+  virtual Context* ImmediateContext() = 0;
+
+  virtual Result CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2D** out) = 0;
+  virtual Result CreateRenderTargetView(Texture2D* texture, RenderTargetView** out) = 0;
+  // initialData holds desc.byteWidth bytes; required for immutable buffers.
+  virtual Result CreateBuffer(const BufferDesc& desc, const void* initialData, Buffer** out) = 0;
+  virtual Result CreateBlendState(const BlendDesc& desc, BlendState** out) = 0;
+  virtual Result CreateInputLayout(const InputElement* elements, std::uint32_t count, InputLayout** out) = 0;
+  // GLSL source text, with its own #version line. On kErrShader LastError()
+  // holds the compiler's log.
+  virtual Result CreateVertexShader(const char* glsl, VertexShader** out) = 0;
+  virtual Result CreatePixelShader(const char* glsl, PixelShader** out) = 0;
+  // One swap chain per device.
+  virtual Result CreateSwapChain(const SwapChainDesc& desc, SwapChain** out) = 0;
+};
+
+// Creates a device on the route the caller chose. On failure *out is null and
+// LastError() says why.
+Result CreateDevice(const DeviceDesc& desc, Device** out);
+
+// ---------------------------------------------------------------------------
+// Ref: holds one reference to a layer object and drops it when destroyed.
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  ~Ref() { Reset(); }
+  Ref(const Ref& other) : p_(other.p_) { if (p_) p_->AddRef(); }
+  Ref(Ref&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+  Ref& operator=(Ref other) noexcept {
+    T* t = p_;
+    p_ = other.p_;
+    other.p_ = t;
+    return *this;
+  }
+
+  // Takes a new reference to p.
+  static Ref Retain(T* p) {
+    Ref r;
+    r.p_ = p;
+    if (p) p->AddRef();
+    return r;
+  }
+
+  T* Get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+  // Drops the held reference and gives the slot to a Create* call.
+  T** Put() {
+    Reset();
+    return &p_;
+  }
+  void Reset() {
+    if (p_) {
+      T* t = p_;
+      p_ = nullptr;
+      t->Release();
+    }
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+}  // namespace dev

@@ -1,0 +1,465 @@
+// The device layer on the headless route (EGL, no display).
+#include "runner/os/Device.h"
+#include "tests/os/TriangleScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+
+namespace {
+
+using namespace dev;
+
+constexpr uint32_t kSize = 64;
+
+// A headless device with one kSize x kSize render target.
+struct Target {
+  Ref<Device> device;
+  Ref<Texture2D> texture;
+  Ref<RenderTargetView> view;
+
+  void Create() {
+    DeviceDesc desc;
+    ASSERT_EQ(CreateDevice(desc, device.Put()), kOk) << LastError();
+    Texture2DDesc td;
+    td.width = kSize;
+    td.height = kSize;
+    ASSERT_EQ(device->CreateTexture2D(td, nullptr, texture.Put()), kOk) << LastError();
+    ASSERT_EQ(device->CreateRenderTargetView(texture.Get(), view.Put()), kOk) << LastError();
+  }
+  std::vector<uint8_t> Read() {
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+    EXPECT_EQ(device->ImmediateContext()->ReadPixels(texture.Get(), px.data(), kSize * 4), kOk) << LastError();
+    return px;
+  }
+  Context* ctx() { return device->ImmediateContext(); }
+};
+
+TEST(DeviceHeadless, TriangleIsBlendedAndRowZeroIsTheTop) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  EXPECT_EQ(t.device->GetRoute(), Route::Headless);
+  ASSERT_EQ(ostest::DrawTriangleScene(t.device.Get(), t.view.Get(), kSize, kSize, false), kOk) << LastError();
+  std::vector<uint8_t> px = t.Read();
+  ostest::ExpectTriangleScene(px.data(), kSize, kSize);
+}
+
+// Two devices alive at once (so each call must switch GL contexts), one fed
+// from an immutable buffer and one from a mapped dynamic buffer: the
+// read-backs must match bit for bit.
+TEST(DeviceHeadless, TwoDevicesGiveBitIdenticalReadBacks) {
+  Target a, b;
+  ASSERT_NO_FATAL_FAILURE(a.Create());
+  ASSERT_NO_FATAL_FAILURE(b.Create());
+  ASSERT_EQ(ostest::DrawTriangleScene(a.device.Get(), a.view.Get(), kSize, kSize, false), kOk) << LastError();
+  ASSERT_EQ(ostest::DrawTriangleScene(b.device.Get(), b.view.Get(), kSize, kSize, true), kOk) << LastError();
+  std::vector<uint8_t> pa = a.Read();
+  std::vector<uint8_t> pb = b.Read();
+  ostest::ExpectTriangleScene(pb.data(), kSize, kSize);
+  EXPECT_TRUE(pa == pb);
+}
+
+TEST(DeviceHeadless, UploadAndReadBackAreTopRowFirstWithAnyPitch) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  // 3x4 texture, each row a different colour, uploaded with 4 bytes of
+  // padding per row.
+  constexpr uint32_t w = 3, h = 4, pitch = w * 4 + 4;
+  std::vector<uint8_t> src(pitch * h, 0xEE);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* p = &src[y * pitch + x * 4];
+      p[0] = uint8_t(10 * y + 1);
+      p[1] = uint8_t(x);
+      p[2] = 200;
+      p[3] = 255;
+    }
+  Texture2DDesc td;
+  td.width = w;
+  td.height = h;
+  td.usage = Usage::Immutable;
+  td.bindFlags = kBindShaderResource;
+  SubresourceData init{src.data(), pitch};
+  Ref<Texture2D> tex;
+  ASSERT_EQ(t.device->CreateTexture2D(td, &init, tex.Put()), kOk) << LastError();
+
+  std::vector<uint8_t> padded(pitch * h, 0x55);
+  ASSERT_EQ(t.ctx()->ReadPixels(tex.Get(), padded.data(), pitch), kOk) << LastError();
+  for (uint32_t y = 0; y < h; ++y) {
+    EXPECT_EQ(std::memcmp(&padded[y * pitch], &src[y * pitch], w * 4), 0) << "row " << y;
+    EXPECT_EQ(padded[y * pitch + w * 4], 0x55) << "padding of row " << y << " was overwritten";
+  }
+  std::vector<uint8_t> tight(w * 4 * h);
+  ASSERT_EQ(t.ctx()->ReadPixels(tex.Get(), tight.data(), w * 4), kOk);
+  EXPECT_EQ(tight[0], 1);               // row 0 red = 1: the first row given is the first row read
+  EXPECT_EQ(tight[3 * w * 4 + 0], 31);  // row 3 red = 31
+
+  // A texture made without data starts transparent black.
+  std::vector<uint8_t> fresh = t.Read();
+  EXPECT_EQ(fresh, std::vector<uint8_t>(fresh.size(), 0));
+}
+
+// Viewport y counts rows from the top: a full-screen strip drawn into the
+// top band fills exactly rows 0..15.
+TEST(DeviceHeadless, ViewportYIsRowsFromTheTop) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\n"
+                                         "void main() {\n"
+                                         "  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;\n"
+                                         "  gl_Position = vec4(p, 0.0, 1.0);\n"
+                                         "}\n",
+                                         vs.Put()),
+            kOk)
+      << LastError();
+  ASSERT_EQ(t.device->CreatePixelShader("#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n", ps.Put()),
+            kOk)
+      << LastError();
+  RenderTargetView* views[] = {t.view.Get()};
+  const float black[4] = {0, 0, 0, 1};
+  t.ctx()->SetRenderTargets(1, views);
+  t.ctx()->ClearRenderTargetView(t.view.Get(), black);
+  Viewport vp;
+  vp.x = 8;
+  vp.y = 0;
+  vp.width = 48;
+  vp.height = 16;
+  t.ctx()->SetViewport(vp);
+  t.ctx()->SetTopology(Topology::TriangleStrip);
+  t.ctx()->SetVertexShader(vs.Get());
+  t.ctx()->SetPixelShader(ps.Get());
+  // No input layout: the shader makes its corners from gl_VertexID.
+  ASSERT_EQ(t.ctx()->Draw(4, 0), kOk) << LastError();
+  std::vector<uint8_t> px = t.Read();
+  for (uint32_t y = 0; y < kSize; ++y)
+    for (uint32_t x = 0; x < kSize; ++x) {
+      const bool inside = y < 16 && x >= 8 && x < 56;
+      ASSERT_EQ(px[(y * kSize + x) * 4], inside ? 255 : 0) << "pixel " << x << "," << y;
+    }
+}
+
+// The write mask limits drawing but not clearing.
+TEST(DeviceHeadless, WriteMaskLimitsDrawsButNotClears) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  Ref<BlendState> redOnly;
+  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\nvoid main() {\n"
+                                         "  gl_Position = vec4(vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0, 0, 1);\n}\n",
+                                         vs.Put()),
+            kOk)
+      << LastError();
+  ASSERT_EQ(t.device->CreatePixelShader("#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n", ps.Put()),
+            kOk);
+  BlendDesc bd;
+  bd.writeMask = kWriteRed;
+  ASSERT_EQ(t.device->CreateBlendState(bd, redOnly.Put()), kOk);
+  RenderTargetView* views[] = {t.view.Get()};
+  const float grey[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+  t.ctx()->SetRenderTargets(1, views);
+  t.ctx()->ClearRenderTargetView(t.view.Get(), grey);
+  Viewport vp;
+  vp.width = vp.height = float(kSize);
+  t.ctx()->SetViewport(vp);
+  t.ctx()->SetBlendState(redOnly.Get(), nullptr);
+  t.ctx()->SetVertexShader(vs.Get());
+  t.ctx()->SetPixelShader(ps.Get());
+  ASSERT_EQ(t.ctx()->Draw(3, 0), kOk) << LastError();
+  std::vector<uint8_t> px = t.Read();
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 64);
+  EXPECT_EQ(px[2], 64);
+  EXPECT_EQ(px[3], 64);
+
+  const float white[4] = {1, 1, 1, 1};
+  ASSERT_EQ(t.ctx()->ClearRenderTargetView(t.view.Get(), white), kOk);
+  px = t.Read();
+  EXPECT_EQ(px, std::vector<uint8_t>(px.size(), 255));
+}
+
+// Bad input gives a failure code and a text, never a crash, and leaves
+// out-pointers null.
+TEST(DeviceHeadless, BadInputFailsWithAClearError) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Target other;
+  ASSERT_NO_FATAL_FAILURE(other.Create());
+  Device* d = t.device.Get();
+  Context* ctx = t.ctx();
+
+  Ref<VertexShader> goodVs;
+  Ref<PixelShader> goodPs, mismatchedPs;
+  ASSERT_EQ(d->CreateVertexShader("#version 330 core\nlayout(location = 0) in vec2 p;\nout vec4 v;\n"
+                                  "void main() { v = vec4(1); gl_Position = vec4(p, 0, 1); }\n",
+                                  goodVs.Put()),
+            kOk)
+      << LastError();
+  ASSERT_EQ(d->CreatePixelShader("#version 330 core\nin vec4 v;\nout vec4 c;\nvoid main() { c = v; }\n", goodPs.Put()),
+            kOk);
+  ASSERT_EQ(d->CreatePixelShader("#version 330 core\nin vec3 v;\nout vec4 c;\nvoid main() { c = vec4(v, 1); }\n",
+                                 mismatchedPs.Put()),
+            kOk);
+  float tri[6] = {0, 0, 1, 0, 0, 1};
+  BufferDesc bufDesc;
+  bufDesc.byteWidth = sizeof tri;
+  Ref<Buffer> vb;
+  ASSERT_EQ(d->CreateBuffer(bufDesc, tri, vb.Put()), kOk);
+  const InputElement posElement{"POSITION", Format::Float2, 0};
+  Ref<InputLayout> layout;
+  ASSERT_EQ(d->CreateInputLayout(&posElement, 1, layout.Put()), kOk);
+
+  // Binds a complete pipeline that draws from vb.
+  auto bindPipeline = [&](PixelShader* ps) {
+    RenderTargetView* views[] = {t.view.Get()};
+    ctx->SetRenderTargets(1, views);
+    Viewport vp;
+    vp.width = vp.height = float(kSize);
+    ctx->SetViewport(vp);
+    ctx->SetInputLayout(layout.Get());
+    ctx->SetVertexBuffer(vb.Get(), 8, 0);
+    ctx->SetVertexShader(goodVs.Get());
+    ctx->SetPixelShader(ps);
+  };
+
+  struct Case {
+    const char* name;
+    Result want;
+    const char* textHas;
+    std::function<Result()> call;
+  };
+  const Case cases[] = {
+      {"vertex shader syntax error, reported at the caller's line", kErrShader, "0:3(",
+       [&] {
+         Ref<VertexShader> s;
+         Result r = d->CreateVertexShader("#version 330 core\nvoid main() {\n  gl_Position = vec4(0) +;\n}\n", s.Put());
+         EXPECT_FALSE(s);
+         return r;
+       }},
+      {"pixel shader syntax error", kErrShader, "did not compile",
+       [&] {
+         PixelShader* s = reinterpret_cast<PixelShader*>(1);
+         Result r = d->CreatePixelShader("#version 330 core\nout vec4 c;\nvoid main() { c = nope; }\n", &s);
+         EXPECT_EQ(s, nullptr);
+         return r;
+       }},
+      {"vertex shader without main", kErrShader, "did not compile",
+       [&] {
+         Ref<VertexShader> s;
+         return d->CreateVertexShader("#version 330 core\nvoid helper() {}\n", s.Put());
+       }},
+      {"null shader source", kErrInvalidArg, "null source",
+       [&] {
+         Ref<VertexShader> s;
+         return d->CreateVertexShader(nullptr, s.Put());
+       }},
+      {"shader pair that does not link, on every draw", kErrShader, "did not link",
+       [&] {
+         bindPipeline(mismatchedPs.Get());
+         Result first = ctx->Draw(3, 0);
+         EXPECT_EQ(first, kErrShader);
+         return ctx->Draw(3, 0);
+       }},
+      {"zero-sized texture", kErrInvalidArg, "0x4",
+       [&] {
+         Texture2DDesc td;
+         td.height = 4;
+         Ref<Texture2D> tex;
+         return d->CreateTexture2D(td, nullptr, tex.Put());
+       }},
+      {"texture above the size limit", kErrInvalidArg, "outside",
+       [&] {
+         Texture2DDesc td;
+         td.width = 1u << 20;
+         td.height = 1;
+         Ref<Texture2D> tex;
+         return d->CreateTexture2D(td, nullptr, tex.Put());
+       }},
+      {"initial data pitch shorter than a row", kErrInvalidArg, "row pitch",
+       [&] {
+         Texture2DDesc td;
+         td.width = td.height = 4;
+         uint8_t data[64] = {};
+         SubresourceData init{data, 8};
+         Ref<Texture2D> tex;
+         return d->CreateTexture2D(td, &init, tex.Put());
+       }},
+      {"render-target view of a texture that is not a render target", kErrInvalidArg, "not created as a render target",
+       [&] {
+         Texture2DDesc td;
+         td.width = td.height = 1;
+         td.usage = Usage::Immutable;
+         td.bindFlags = kBindShaderResource;
+         uint32_t pixel = 0;
+         SubresourceData init{&pixel, 4};
+         Ref<Texture2D> tex;
+         Ref<RenderTargetView> view;
+         EXPECT_EQ(d->CreateTexture2D(td, &init, tex.Put()), kOk);
+         return d->CreateRenderTargetView(tex.Get(), view.Put());
+       }},
+      {"render-target view of another device's texture", kErrInvalidArg, "another device",
+       [&] {
+         Ref<RenderTargetView> view;
+         return d->CreateRenderTargetView(other.texture.Get(), view.Put());
+       }},
+      {"binding another device's view", kErrInvalidArg, "another device",
+       [&] {
+         RenderTargetView* views[] = {other.view.Get()};
+         return ctx->SetRenderTargets(1, views);
+       }},
+      {"immutable buffer without data", kErrInvalidArg, "needs initial data",
+       [&] {
+         Ref<Buffer> b;
+         return d->CreateBuffer(bufDesc, nullptr, b.Put());
+       }},
+      {"mapping an immutable buffer", kErrInvalidArg, "only dynamic",
+       [&] {
+         MappedSubresource m;
+         Result r = ctx->Map(vb.Get(), MapMode::WriteDiscard, &m);
+         EXPECT_EQ(m.data, nullptr);
+         return r;
+       }},
+      {"colour factor used for alpha", kErrInvalidArg, "alpha factor",
+       [&] {
+         BlendDesc bd;
+         bd.srcAlpha = Blend::SrcColor;
+         Ref<BlendState> s;
+         return d->CreateBlendState(bd, s.Put());
+       }},
+      {"input element with a texture-only format", kErrInvalidArg, "not a vertex format",
+       [&] {
+         const InputElement bad{"X", Format::Unknown, 0};
+         Ref<InputLayout> l;
+         return d->CreateInputLayout(&bad, 1, l.Put());
+       }},
+      {"draw with no render target", kErrInvalidArg, "no render target",
+       [&] {
+         bindPipeline(goodPs.Get());
+         ctx->SetRenderTargets(0, nullptr);
+         return ctx->Draw(3, 0);
+       }},
+      {"draw reading past the end of the vertex buffer", kErrInvalidArg, "past the 24-byte buffer",
+       [&] {
+         bindPipeline(goodPs.Get());
+         return ctx->Draw(3, 1);
+       }},
+      {"draw with an offset that pushes the last vertex out", kErrInvalidArg, "past the 24-byte buffer",
+       [&] {
+         bindPipeline(goodPs.Get());
+         ctx->SetVertexBuffer(vb.Get(), 8, 4);
+         return ctx->Draw(3, 0);
+       }},
+      {"draw with a huge vertex count", kErrInvalidArg, "",
+       [&] {
+         bindPipeline(goodPs.Get());
+         return ctx->Draw(0xFFFFFFFFu, 0xFFFFFFFFu);
+       }},
+      {"capture on a headless swap chain", kErrUnsupported, "headless",
+       [&] {
+         Ref<SwapChain> sc;
+         SwapChainDesc sd;
+         sd.width = sd.height = 2;
+         EXPECT_EQ(d->CreateSwapChain(sd, sc.Put()), kOk) << LastError();
+         uint8_t px[16];
+         return sc->PresentAndCapture(0, px, 8);
+       }},
+      {"window route without a window", kErrInvalidArg, "needs a window",
+       [&] {
+         DeviceDesc desc;
+         desc.route = Route::Window;
+         Ref<Device> w;
+         Result r = CreateDevice(desc, w.Put());
+         EXPECT_FALSE(w);
+         return r;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = c.call();
+    EXPECT_EQ(r, c.want) << ResultName(r) << ": " << LastError();
+    EXPECT_NE(std::string(LastError()).find(c.textHas), std::string::npos) << LastError();
+    ctx->ClearState();
+  }
+
+  // After all that the device still draws.
+  bindPipeline(goodPs.Get());
+  EXPECT_EQ(ctx->Draw(3, 0), kOk) << LastError();
+}
+
+TEST(DeviceHeadless, SwapChainBackBufferIsAnOrdinaryTarget) {
+  Ref<Device> d;
+  ASSERT_EQ(CreateDevice(DeviceDesc{}, d.Put()), kOk) << LastError();
+  SwapChainDesc sd;
+  sd.width = 5;
+  sd.height = 3;
+  Ref<SwapChain> sc;
+  ASSERT_EQ(d->CreateSwapChain(sd, sc.Put()), kOk) << LastError();
+  Ref<SwapChain> second;
+  EXPECT_EQ(d->CreateSwapChain(sd, second.Put()), kErrInvalidArg);
+
+  Ref<Texture2D> back;
+  ASSERT_EQ(sc->GetBuffer(back.Put()), kOk);
+  EXPECT_EQ(back->Desc().width, 5u);
+  EXPECT_EQ(back->Desc().height, 3u);
+  Ref<RenderTargetView> view;
+  ASSERT_EQ(d->CreateRenderTargetView(back.Get(), view.Put()), kOk) << LastError();
+  const float green[4] = {0, 1, 0, 1};
+  ASSERT_EQ(d->ImmediateContext()->ClearRenderTargetView(view.Get(), green), kOk);
+  EXPECT_EQ(sc->Present(1), kOk);
+  EXPECT_EQ(sc->Present(5), kErrInvalidArg);
+  std::vector<uint8_t> px(5 * 3 * 4);
+  ASSERT_EQ(d->ImmediateContext()->ReadPixels(back.Get(), px.data(), 20), kOk);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    EXPECT_EQ(px[i + 1], 255);
+    EXPECT_EQ(px[i + 0], 0);
+  }
+
+  // Once the first swap chain is gone the device may make another.
+  sc.Reset();
+  back.Reset();
+  view.Reset();
+  EXPECT_EQ(d->CreateSwapChain(sd, second.Put()), kOk) << LastError();
+}
+
+// Children may outlive the public device: the GL context stays until the
+// last of them is released, and bound objects are let go with the device.
+TEST(DeviceHeadless, ChildrenOutliveTheirDevice) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Ref<SwapChain> sc;
+  SwapChainDesc sd;
+  sd.width = sd.height = 4;
+  ASSERT_EQ(t.device->CreateSwapChain(sd, sc.Put()), kOk);
+  Ref<VertexShader> vs;
+  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\nvoid main() { gl_Position = vec4(0); }\n", vs.Put()), kOk);
+  RenderTargetView* views[] = {t.view.Get()};
+  t.ctx()->SetRenderTargets(1, views);
+  t.ctx()->SetVertexShader(vs.Get());
+
+  EXPECT_EQ(t.device->AddRef(), 2u);
+  EXPECT_EQ(t.device->Release(), 1u);
+  t.device.Reset();
+  EXPECT_EQ(sc->Present(0), kOk);
+  Ref<Texture2D> back;
+  EXPECT_EQ(sc->GetBuffer(back.Put()), kOk);
+  EXPECT_EQ(back->Desc().width, 4u);
+  vs.Reset();
+  sc.Reset();
+  t.view.Reset();
+  back.Reset();
+  t.texture.Reset();  // the last child: the GL context goes with it
+
+  // A fresh device still works afterwards (the shared EGL display survived).
+  Target again;
+  ASSERT_NO_FATAL_FAILURE(again.Create());
+  EXPECT_EQ(again.Read().size(), size_t(kSize) * kSize * 4);
+}
+
+}  // namespace
