@@ -45,3 +45,5 @@ void RootStack_Pop(int n) {
 
 ZBObjectBase* RootStack_Top() { return g_rootDepth > 0 ? g_rootStack[g_rootDepth - 1] : nullptr; }
 int RootStack_Depth() { return g_rootDepth; }
+
+int32_t GC_RegisterObject(ZBObjectBase*) { return -1; }

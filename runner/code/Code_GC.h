@@ -20,3 +20,6 @@ void RootStack_Push(ZBObjectBase* object);
 void RootStack_Pop(int n);
 ZBObjectBase* RootStack_Top();
 int RootStack_Depth();
+
+// Enters a new managed object in the collector's object table; gives its slot.
+int32_t GC_RegisterObject(ZBObjectBase* object);

@@ -21,3 +21,5 @@ void MemoryManagerMutex_Enter() {
 }
 
 void MemoryManagerMutex_Leave() { g_memoryManagerMutex->Unlock(); }
+
+ZBObjectBase* g_GlobalObject = nullptr;

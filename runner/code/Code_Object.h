@@ -57,3 +57,7 @@ public:
 void MemoryManagerMutex_Create();
 void MemoryManagerMutex_Enter();
 void MemoryManagerMutex_Leave();
+
+// The global object: the struct holding the game's globals; null until the
+// game file is loaded.
+extern ZBObjectBase* g_GlobalObject;

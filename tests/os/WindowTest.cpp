@@ -17,15 +17,17 @@ using namespace dev;
 
 constexpr int kSize = 64;
 
+// The video subsystem is started once for the program: closing and reopening
+// the display connection between tests fails now and then under load.
 class DeviceWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  }
+  static void SetUpTestSuite() { videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  void SetUp() override { ASSERT_TRUE(videoReady_) << SDL_GetError(); }
   void TearDown() override {
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
+  static inline bool videoReady_ = false;
   SDL_Window* MakeWindow(Uint32 flags) {
     window_ = SDL_CreateWindow("device test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSize, kSize, flags);
     return window_;

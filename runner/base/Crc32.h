@@ -1,0 +1,9 @@
+// CRC-32 (the reflected 0xEDB88320 polynomial of zip and PNG).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+uint32_t Crc32_Update(uint32_t crc, const void* data, size_t size);
+uint32_t Crc32_Of(const void* data, size_t size);
+uint32_t Crc32_OfString(const char* text);

@@ -1,0 +1,19 @@
+// Runtime errors: the one reporter every runtime error goes through.
+// The reporter formats the text (at most 1024 characters). Once the game runs
+// it raises the error as a script exception; until the exception machinery is
+// installed, the text is kept as the last error and written to the console, and
+// the reporter returns to its caller, which carries on as each routine says.
+#pragma once
+
+void Error_ReportRuntime(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Error_ReportText(const char* text);
+
+// The handler that takes over a formatted report (the exception machinery, or
+// a test that captures reports). Null restores the default.
+typedef void (*ErrorReportHandler)(const char* text);
+void Error_SetReportHandler(ErrorReportHandler handler);
+
+// The text of the last report and the number of reports made so far.
+const char* Error_LastText();
+int Error_ReportCount();
+void Error_ClearLast();
