@@ -276,6 +276,51 @@ void Value_Assign(RValue* dst, const RValue* src) {
     Value_Copy(dst, &local);
 }
 
+void Value_CopyRefs(RValue* target, const RValue* source) {
+    (void)target;  // holds the same payload as source
+    switch (Value_Kind(source)) {
+    case VALUE_STRING:
+        if (source->str != nullptr) ++source->str->refCount;
+        break;
+    case VALUE_ARRAY:
+        if (source->arr != nullptr) {
+            if (g_ArrayCopyOnWrite) {
+                ++source->arr->refCount;
+                if (source->arr->owner == nullptr) source->arr->owner = g_ArrayOwner;
+            }
+            GC_WriteBarrier(RootStack_Top(), HolderOf(source->arr));
+        }
+        break;
+    case VALUE_OBJECT:
+        if (source->obj != nullptr) GC_WriteBarrier(RootStack_Top(), source->obj);
+        break;
+    default: break;
+    }
+}
+
+void Value_Replace(RValue* target, const RValue* source) {
+    if (target == source) return;
+    // The source's references are taken before the target lets go: both may
+    // share one string or array record.
+    RValue copy = *source;
+    Value_CopyRefs(&copy, source);
+    ZBObjectBase* dropped = nullptr;
+    uint32_t previous = Value_Kind(target);
+    if (previous == VALUE_ARRAY && target->arr != nullptr) {
+        dropped = HolderOf(target->arr);
+    } else if (previous == VALUE_OBJECT || previous == VALUE_ACCESSOR) {
+        dropped = target->obj;
+    }
+    Value_Free(target);
+    *target = copy;
+    if (Value_Kind(&copy) == VALUE_UNDEFINED && dropped != nullptr) GC_NoteDroppedRef(dropped);
+}
+
+void Value_RetainPayload(void* field, const RValue* source) {
+    memcpy(field, &source->bits, sizeof source->bits);
+    Value_CopyRefs(nullptr, source);
+}
+
 // ---- releasing ----
 
 void Value_FreePayload(RValue* v) {

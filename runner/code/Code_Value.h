@@ -149,6 +149,16 @@ void Value_Copy(RValue* dst, const RValue* src);          // dst already release
 void Value_CopyInto(RValue* dst, const RValue* src);      // dst uninitialised
 RValue* Value_CopyConstruct(RValue* dst, const RValue* src);
 void Value_Assign(RValue* dst, const RValue* src);
+// Takes the references of a payload just copied from source into target: a
+// string's count +1; an array's share (copy-on-write) and owner, then the write
+// barrier on its holder; an object the write barrier. The barrier's container
+// is the top of the GC root stack.
+void Value_CopyRefs(RValue* target, const RValue* source);
+// Frees target's payload and copies source in, references taken; undefined
+// over an array, object or accessor notes the dropped generation.
+void Value_Replace(RValue* target, const RValue* source);
+// Stores source's payload into a bare 8-byte field, references taken.
+void Value_RetainPayload(void* field, const RValue* source);
 
 // Releasing.
 void Value_FreePayload(RValue* v);

@@ -18,12 +18,8 @@ RValue Undefined() {
 // A small array record with its holder, as the array code makes them.
 struct TestArray {
     GCArrayThing holder;
-    ArrayData data{};
-    TestArray() {
-        data.holder = &holder;
-        data.refCount = 1;
-        holder.data = &data;
-    }
+    ArrayData& data = *holder.data;
+    TestArray() { data.refCount = 1; }
 };
 
 class CopyOnWrite : public ::testing::Test {

@@ -1,0 +1,570 @@
+// Text forms of values: every kind's text, nested arrays and structs with their
+// cycle warnings, the guards restored on unwinding, the sinks and buffers the
+// text is written into, string repetition, the visited set and the small text
+// utilities.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/HashMap.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Text.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Code_Variable.h"
+
+namespace {
+
+std::vector<std::string> g_reports;
+void CaptureReport(const char* text) { g_reports.push_back(text); }
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+void ThrowReport(const char* text) {
+    g_reports.push_back(text);
+    throw ScriptError(text);
+}
+
+RValue Real(double d) {
+    RValue v{};
+    Value_InitReal(&v, d);
+    return v;
+}
+RValue Int32(int32_t i) {
+    RValue v{};
+    v.kind = VALUE_INT32;
+    v.i64 = i;
+    return v;
+}
+RValue Int64(int64_t i) {
+    RValue v{};
+    Value_InitInt64(&v, i);
+    return v;
+}
+RValue Bool(double b) {
+    RValue v{};
+    v.kind = VALUE_BOOL;
+    v.real = b;
+    return v;
+}
+RValue Undefined() {
+    RValue v{};
+    Value_InitUndefined(&v);
+    return v;
+}
+RValue Unset() {
+    RValue v{};
+    Value_InitUnset(&v);
+    return v;
+}
+RValue Pointer(void* p) {
+    RValue v{};
+    v.kind = VALUE_PTR;
+    v.ptr = p;
+    return v;
+}
+RValue Ref(uint32_t type, int32_t index) {
+    RValue v{};
+    Value_InitRefTyped(&v, type, index);
+    return v;
+}
+RValue ArrayOf(ArrayData* array) {
+    RValue v{};
+    v.kind = VALUE_ARRAY;
+    v.arr = array;
+    return v;
+}
+RValue Object(ZBObjectBase* object) {
+    RValue v{};
+    Value_InitObject(&v, object);
+    return v;
+}
+RValue KindOnly(uint32_t kind) {
+    RValue v{};
+    v.kind = kind;
+    return v;
+}
+
+// The text form of v, built the way argument texts are.
+std::string TextOf(const RValue* v) {
+    ScopedTextSink sink(kArgumentTextFirstBlock);
+    Value_AppendAsText(&sink.position, &sink.start, &sink.capacity, v);
+    return std::string(sink.start, static_cast<size_t>(sink.position - sink.start));
+}
+
+// The fake method caller: what the toString methods of the tests do.
+std::function<void(RValue* result, ZBObjectBase* self)> g_toString;
+int g_calls = 0;
+bool FakeCaller(RValue* result, RValue* method, ZBObjectBase* self) {
+    ++g_calls;
+    EXPECT_EQ(Value_Kind(method), VALUE_OBJECT);
+    EXPECT_EQ(result->kind, VALUE_UNDEFINED);
+    if (g_toString) g_toString(result, self);
+    return true;
+}
+
+const char* SpriteNames(int32_t assetKind, int32_t index) {
+    if (assetKind == 1 && index == 3) return "spr_player";
+    return nullptr;
+}
+
+// Reports captured, the fake caller installed; arrays, structs and methods
+// made through the fixture are freed at the end, and every test must leave
+// the nesting level at 0 and the visited set empty.
+class TextFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_reports.clear();
+        Error_SetReportHandler(CaptureReport);
+        Text_SetMethodCaller(FakeCaller);
+        g_toString = nullptr;
+        g_calls = 0;
+        m_toStringId = Variable_FindOrAddName("toString");
+    }
+    void TearDown() override {
+        EXPECT_EQ(g_TextNestingLevel, 0);
+        for (const void* address : m_watched) EXPECT_FALSE(VisitedSet_Contains(address));
+        for (GCArrayThing* holder : m_holders) delete holder;
+        for (ZBObjectBase* object : m_objects) GC_FreeObject(object, false);
+        g_toString = nullptr;
+        Text_SetMethodCaller(nullptr);
+        Text_SetAssetNameSource(nullptr);
+        Error_SetReportHandler(nullptr);
+    }
+
+    // An array that takes over the given values (their strings).
+    ArrayData* NewArray(std::initializer_list<RValue> elements) {
+        ArrayData* array = Array_Create();
+        m_holders.push_back(array->holder);
+        m_watched.push_back(array);
+        RValue value = ArrayOf(array);
+        int32_t i = 0;
+        for (RValue e : elements) {
+            Value_SetArrayElement(&value, &e, nullptr, i++);
+            Value_Free(&e);
+        }
+        return array;
+    }
+    static RValue Text(const char* text) {
+        RValue v{};
+        Value_InitString(&v, text);
+        return v;
+    }
+    ZBObjectBase* NewStruct() {
+        ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        Struct_SetupPlain(s);
+        m_objects.push_back(s);
+        m_watched.push_back(s);
+        return s;
+    }
+    // A struct whose member "toString" is a method (called through the fake caller).
+    ZBObjectBase* NewPrintable() {
+        ZBObjectBase* s = NewStruct();
+        auto* method = new CScriptRef();
+        m_objects.push_back(method);
+        RValue m = Object(method);
+        s->AddValue("toString", &m, kPropertyPut);
+        return s;
+    }
+
+    int32_t m_toStringId = -1;
+    std::vector<GCArrayThing*> m_holders;
+    std::vector<ZBObjectBase*> m_objects;
+    std::vector<const void*> m_watched;
+};
+
+using TextForms = TextFixture;
+using TextStructs = TextFixture;
+using TextBuffers = TextFixture;
+using TextRepeat = TextFixture;
+using TextVisited = TextFixture;
+using TextUtilities = TextFixture;
+
+// ---- scalar kinds ----
+
+TEST_F(TextForms, EveryScalarKind) {
+    RValue hi = Text("hi");
+    struct Case {
+        const char* name;
+        RValue v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"3", Real(3), "3"},
+        {"2.5", Real(2.5), "2.50"},
+        {"1/3", Real(1.0 / 3), "0.33"},
+        {"-0.0", Real(-0.0), "0"},
+        {"-2.675", Real(-2.675), "-2.67"},  // the C runtime's rounding of the nearest double
+        {"1e20", Real(1e20), "100000000000000000000.00"},
+        {"NaN", Real(NAN), "NaN"},
+        {"-infinity", Real(-INFINITY), "-inf"},
+        {"infinity", Real(INFINITY), "inf"},
+        {"-2^63", Real(-9223372036854775808.0), "-9223372036854775808"},
+        {"2^63", Real(9223372036854775808.0), "9223372036854775808.00"},
+        {"int32", Int32(-5), "-5"},
+        {"int64", Int64(INT64_MIN), "-9223372036854775808"},
+        {"true", Bool(1), "1"},
+        {"false", Bool(0), "0"},
+        {"bool 2", Bool(2), "1"},
+        {"undefined", Undefined(), "undefined"},
+        {"null pointer", Pointer(nullptr), "null"},
+        {"null struct", Object(nullptr), "null"},
+        {"string", hi, "hi"},
+        {"string without record", KindOnly(VALUE_STRING), ""},
+        {"ds_list reference", Ref(REF_DS_LIST, 5), "ref ds_list 5"},
+        {"reference of no known type", Ref(0x3000000, 2), "ref unknown 2"},
+        {"vec3", KindOnly(VALUE_VEC3), ""},
+        {"accessor", KindOnly(VALUE_ACCESSOR), ""},
+        {"null", KindOnly(VALUE_NULL), ""},
+        {"iterator", KindOnly(VALUE_ITERATOR), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextOf(&c.v), c.text) << c.name;
+    EXPECT_TRUE(g_reports.empty());
+    Value_Free(&hi);
+
+    static int pointee;
+    RValue p = Pointer(&pointee);
+    char expected[64];
+    snprintf(expected, sizeof expected, "%p", static_cast<void*>(&pointee));
+    EXPECT_EQ(TextOf(&p), expected);
+
+    RValue unset = Unset();
+    EXPECT_EQ(TextOf(&unset), "");
+    EXPECT_EQ(g_reports, std::vector<std::string>{"STRING argument is unset"});
+}
+
+TEST_F(TextForms, AssetReferencesUseTheirNames) {
+    RValue named = Ref(REF_SPRITE, 3);
+    RValue unnamed = Ref(REF_SPRITE, 4);
+    RValue negative = Ref(REF_SPRITE, -1);
+    RValue list = Ref(REF_DS_LIST, 3);  // not an asset: never looked up
+    EXPECT_EQ(TextOf(&named), "ref sprite 3");  // no source yet
+    Text_SetAssetNameSource(SpriteNames);
+    EXPECT_EQ(TextOf(&named), "ref sprite spr_player");
+    EXPECT_EQ(TextOf(&unnamed), "ref sprite 4");
+    EXPECT_EQ(TextOf(&negative), "ref sprite -1");
+    EXPECT_EQ(TextOf(&list), "ref ds_list 3");
+}
+
+// ---- arrays ----
+
+TEST_F(TextForms, NestedArrays) {
+    struct Case {
+        const char* name;
+        RValue v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"int32 and an empty array", ArrayOf(NewArray({Int32(1), ArrayOf(NewArray({}))})), "[ 1,[  ] ]"},
+        {"strings quoted inside", ArrayOf(NewArray({Text("a"), Real(2.5)})), "[ \"a\",2.50 ]"},
+        {"nested strings", ArrayOf(NewArray({Text("x"), ArrayOf(NewArray({Text("y"), Bool(0)}))})),
+         "[ \"x\",[ \"y\",0 ] ]"},
+        {"no record", ArrayOf(nullptr), "\"Warning: recursive array found\""},
+        {"nested without record", ArrayOf(NewArray({ArrayOf(nullptr)})), "[ \"Warning: recursive array found\" ]"},
+        {"string without record inside", ArrayOf(NewArray({KindOnly(VALUE_STRING)})), "[  ]"},
+        {"undefined and a reference", ArrayOf(NewArray({Undefined(), Ref(REF_DS_MAP, 0)})), "[ undefined,ref ds_map 0 ]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextOf(&c.v), c.text) << c.name;
+    EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(TextForms, AnArrayThatContainsItselfGivesTheWarningInside) {
+    ArrayData* array = NewArray({Int32(1)});
+    RValue value = ArrayOf(array);
+    Value_SetArrayElement(&value, &value, nullptr, 1);
+    EXPECT_EQ(TextOf(&value), "[ 1,\"Warning: recursive array found\" ]");
+    // The same array twice side by side is no cycle.
+    RValue twice = ArrayOf(NewArray({ArrayOf(NewArray({Int32(7)}))}));
+    RValue first = twice.arr->elements[0];
+    Value_SetArrayElement(&twice, &first, nullptr, 1);
+    EXPECT_EQ(TextOf(&twice), "[ [ 7 ],[ 7 ] ]");
+}
+
+void AnswerNine(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 9); }
+
+TEST_F(TextForms, AccessorElementsGiveTheirGetterResult) {
+    ZBObjectBase* target = NewStruct();
+    ZBObjectBase* accessor = Accessor_Create(target, AnswerNine, nullptr);
+    m_objects.push_back(accessor);
+    RValue array = ArrayOf(NewArray({Int32(1), Object(accessor)}));
+    EXPECT_EQ(TextOf(&array), "[ 1,9 ]");
+}
+
+// ---- structs ----
+
+TEST_F(TextStructs, AStructPrintsWhatItsToStringGives) {
+    ZBObjectBase* s = NewPrintable();
+    int nestingSeen = -1;
+    bool visitedSeen = false;
+    g_toString = [&](RValue* result, ZBObjectBase* self) {
+        EXPECT_EQ(self, s);
+        nestingSeen = g_TextNestingLevel;
+        visitedSeen = VisitedSet_Contains(s);
+        Value_InitString(result, "hi");
+    };
+    RValue value = Object(s);
+    EXPECT_EQ(TextOf(&value), "hi");
+    EXPECT_EQ(nestingSeen, 0);  // the method's own texts are not quoted
+    EXPECT_TRUE(visitedSeen);
+    RValue inArray = ArrayOf(NewArray({Object(s), Int32(2)}));
+    EXPECT_EQ(TextOf(&inArray), "[ \"hi\",2 ]");
+    EXPECT_EQ(g_calls, 2);
+}
+
+TEST_F(TextStructs, WhatPrintsNothing) {
+    g_toString = [](RValue* result, ZBObjectBase*) { Value_InitReal(result, 5); };
+    RValue numberResult = Object(NewPrintable());
+    EXPECT_EQ(TextOf(&numberResult), "");  // a result that is no string
+
+    ZBObjectBase* plain = NewStruct();
+    RValue noMethod = Object(plain);
+    EXPECT_EQ(TextOf(&noMethod), "");
+
+    ZBObjectBase* notCallable = NewStruct();
+    RValue seven = Real(7);
+    notCallable->AddValue("toString", &seven, kPropertyPut);
+    RValue notCallableValue = Object(notCallable);
+    EXPECT_EQ(TextOf(&notCallableValue), "");
+    EXPECT_EQ(g_calls, 1);
+
+    g_toString = [](RValue* result, ZBObjectBase*) { Value_InitString(result, "x"); };
+    Text_SetMethodCaller(nullptr);  // nothing can be called yet
+    RValue printable = Object(NewPrintable());
+    EXPECT_EQ(TextOf(&printable), "");
+    EXPECT_EQ(plain->varMap == nullptr || plain->varMap->count == 0, true);  // the lookup made no cell
+}
+
+TEST_F(TextStructs, ToStringIsFoundOnThePrototypeChain) {
+    ZBObjectBase* proto = NewPrintable();
+    ZBObjectBase* s = NewStruct();
+    s->prototype = proto;
+    g_toString = [&](RValue* result, ZBObjectBase* self) { Value_InitString(result, self == s ? "child" : "?"); };
+    RValue value = Object(s);
+    EXPECT_EQ(TextOf(&value), "child");
+    EXPECT_EQ(s->varMap == nullptr || s->FindVarById(m_toStringId) == nullptr, true);
+}
+
+TEST_F(TextStructs, AStructMetAgainInsideItsOwnTextGivesTheWarning) {
+    ZBObjectBase* s = NewPrintable();
+    // toString formats a struct holding the struct itself: the inner visit is the cycle.
+    ArrayData* holder = NewArray({Object(s)});
+    g_toString = [&](RValue* result, ZBObjectBase*) {
+        RValue inner = ArrayOf(holder);
+        Value_InitString(result, ("<" + TextOf(&inner) + ">").c_str());
+    };
+    RValue value = Object(s);
+    EXPECT_EQ(TextOf(&value), "<[ \"Warning: recursive struct found\" ]>");
+    RValue array = ArrayOf(holder);
+    EXPECT_EQ(TextOf(&array), "[ \"<\"Warning: recursive array found\">\" ]");
+}
+
+TEST_F(TextStructs, UnwindingRestoresTheGuards) {
+    Error_SetReportHandler(ThrowReport);
+    ZBObjectBase* s = NewPrintable();
+    g_toString = [](RValue* result, ZBObjectBase*) {
+        Value_InitString(result, "made before the throw");
+        throw ScriptError("thrown by toString");
+    };
+    RValue inArray = ArrayOf(NewArray({Int32(1), Object(s)}));
+    EXPECT_THROW(TextOf(&inArray), ScriptError);
+    // TearDown checks the nesting level and the visited set; the sanitizer
+    // build checks that the sink and the method's result were released.
+
+    RValue withUnset = ArrayOf(NewArray({ArrayOf(NewArray({Unset()}))}));
+    EXPECT_THROW(TextOf(&withUnset), ScriptError);
+    EXPECT_EQ(g_reports.back(), "STRING argument is unset");
+}
+
+// ---- sinks and buffers ----
+
+TEST_F(TextBuffers, SinkGrowsToTwiceItsCapacityOrWhatTheTextNeeds) {
+    ScopedTextSink sink(kArgumentTextFirstBlock);
+    EXPECT_EQ(sink.capacity, 16u);
+    EXPECT_STREQ(sink.start, "");
+    struct Step {
+        const char* text;
+        size_t capacity;
+    };
+    const std::string twenty(20, 'a');
+    const std::string forty(40, 'b');
+    const Step steps[] = {{"short", 16}, {twenty.c_str(), 32}, {forty.c_str(), 67}, {"c", 67}};
+    std::string expected;
+    for (const Step& step : steps) {
+        TextSink_AppendText(&sink.position, &sink.start, &sink.capacity, step.text);
+        expected += step.text;
+        EXPECT_EQ(sink.capacity, step.capacity) << step.text;
+        EXPECT_EQ(std::string(sink.start), expected);
+        EXPECT_EQ(*sink.position, '\0');
+    }
+    TextSink_AppendText(&sink.position, &sink.start, &sink.capacity, nullptr);
+    EXPECT_EQ(std::string(sink.start), expected);
+}
+
+TEST_F(TextBuffers, ReserveGrowsByHalvesAndAlwaysFitsTheTerminator) {
+    TextBuffer buffer = {nullptr, 0, 0};
+    struct Step {
+        uint32_t n;
+        uint32_t capacity;
+    };
+    // 1 byte in an empty buffer: 3/2 of 1 is 1, too small for the terminator.
+    const Step steps[] = {{1, 2}, {10, 16}, {3, 16}, {40, 81}};
+    for (const Step& step : steps) {
+        char* at = TextBuffer_Reserve(&buffer, step.n);
+        ASSERT_EQ(at, buffer.text + buffer.length);
+        memset(at, 'x', step.n);
+        at[step.n] = '\0';
+        buffer.length += step.n;
+        EXPECT_EQ(buffer.capacity, step.capacity) << step.n;
+    }
+    EXPECT_EQ(strlen(buffer.text), 54u);
+    TextBuffer_Free(&buffer);
+    EXPECT_EQ(buffer.text, nullptr);
+    EXPECT_EQ(buffer.capacity, 0u);
+    EXPECT_EQ(buffer.length, 0u);
+
+    TextBuffer raw = {nullptr, 0, 0};
+    char* at = TextBuffer_ReserveRaw(&raw, 5);
+    memcpy(at, "hello", 6);
+    raw.length = 5;
+    at = TextBuffer_ReserveRaw(&raw, 6);
+    memcpy(at, " world", 7);
+    raw.length += 6;
+    EXPECT_STREQ(raw.text, "hello world");
+    free(raw.text);
+}
+
+TEST_F(TextBuffers, AppendValueAddsTextForms) {
+    TextBuffer buffer = {nullptr, 0, 0};
+    RValue array = ArrayOf(NewArray({Int32(1), Text("s")}));
+    RValue half = Real(0.5);
+    RValue word = Text("top");
+    TextBuffer_AppendValue(&buffer, &array);
+    TextBuffer_AppendValue(&buffer, &half);
+    TextBuffer_AppendValue(&buffer, &word);
+    EXPECT_STREQ(buffer.text, "[ 1,\"s\" ]0.50top");
+    EXPECT_EQ(buffer.length, strlen(buffer.text));
+    TextBuffer_Free(&buffer);
+    Value_Free(&word);
+}
+
+// ---- repetition ----
+
+TEST_F(TextRepeat, RepeatsTheRightTextByTheTargetCount) {
+    RValue ab = Text("ab");
+    RValue empty = Text("");
+    struct Case {
+        const char* name;
+        RValue target;
+        const RValue* right;
+        const char* text;
+    };
+    RValue seven = Real(7);
+    std::string thousandTimes;
+    for (int i = 0; i < 1000; ++i) thousandTimes += "ab";
+    const Case cases[] = {
+        {"3 times", Real(3), &ab, "ababab"},
+        {"0 times", Real(0), &ab, ""},
+        {"-1 times", Int32(-1), &ab, ""},
+        {"2.9 times", Real(2.9), &ab, "abab"},
+        {"int64 times", Int64(2), &ab, "abab"},
+        {"bool times", Bool(1), &ab, "ab"},
+        {"right no string", Real(3), &seven, ""},
+        {"empty text", Real(1000000), &empty, ""},
+        {"many times", Real(1000), &ab, thousandTimes.c_str()},
+    };
+    for (const Case& c : cases) {
+        RValue target = c.target;
+        Value_RepeatString(&target, c.right);
+        ASSERT_EQ(target.kind, VALUE_STRING) << c.name;
+        EXPECT_STREQ(Value_GetText(&target), c.text) << c.name;
+        EXPECT_EQ(target.str->refCount, 1);
+        Value_Free(&target);
+    }
+    EXPECT_TRUE(g_reports.empty());
+
+    // A result longer than a string can be is refused before anything is made.
+    RValue big = Text(std::string(1 << 20, 'z').c_str());
+    RValue target = Real(1 << 12);
+    Value_RepeatString(&target, &big);
+    EXPECT_EQ(target.kind, VALUE_REAL);
+    EXPECT_EQ(g_reports, std::vector<std::string>{"unable to repeat string: 4294967296 bytes is too long"});
+    Value_Free(&big);
+    Value_Free(&ab);
+    Value_Free(&empty);
+}
+
+// ---- visited set ----
+
+TEST_F(TextVisited, KeepsAddressesSortedAndFindsThem) {
+    char block[40];
+    const int order[] = {17, 3, 25, 0, 39, 8, 12, 30, 1, 22, 5, 35, 19, 27, 10, 2, 33, 14, 7, 38};
+    for (int i : order) VisitedSet_Insert(block + i);
+    for (int i : order) EXPECT_TRUE(VisitedSet_Contains(block + i)) << i;
+    EXPECT_FALSE(VisitedSet_Contains(block + 4));
+    // A new address goes after the ones below it and any equal ones.
+    EXPECT_EQ(VisitedSet_Insert(block + 0), 1);
+    EXPECT_EQ(VisitedSet_Insert(block + 4), 5);
+    VisitedSet_Remove(block + 0);
+    EXPECT_TRUE(VisitedSet_Contains(block + 0));
+    VisitedSet_Remove(block + 0);
+    EXPECT_FALSE(VisitedSet_Contains(block + 0));
+    VisitedSet_Remove(block + 4);
+    for (int i : order) {
+        if (i != 0) VisitedSet_Remove(block + i);
+    }
+    for (int i : order) EXPECT_FALSE(VisitedSet_Contains(block + i));
+
+    std::string console;
+    Console_SetSink([](void* user, const char* text) { *static_cast<std::string*>(user) += text; }, &console);
+    VisitedSet_Remove(block + 9);
+    Console_SetSink(nullptr, nullptr);
+    EXPECT_EQ(console, "This should not happen\n");
+}
+
+// ---- utilities ----
+
+TEST_F(TextUtilities, SmallTextRoutines) {
+    char* copy = String_Duplicate("abc");
+    EXPECT_STREQ(copy, "abc");
+    Memory_Free(copy, 0);
+    EXPECT_EQ(String_Duplicate(nullptr), nullptr);
+
+    EXPECT_EQ(String_LengthBounded("abc", 10), 3u);
+    EXPECT_EQ(String_LengthBounded("abcdef", 4), 4u);
+
+    struct IntCase {
+        int32_t value;
+        int radix;
+        const char* text;
+    };
+    const IntCase ints[] = {{255, 16, "ff"},        {-255, 10, "-255"}, {-1, 16, "ffffffff"},
+                            {5, 2, "101"},          {0, 10, "0"},       {INT32_MIN, 10, "-2147483648"},
+                            {35, 36, "z"},          {7, 1, ""}};
+    char buffer[40];
+    for (const IntCase& c : ints) EXPECT_STREQ(Int_ToString(c.value, buffer, c.radix), c.text) << c.value;
+
+    char small[4];
+    EXPECT_EQ(String_Format(small, sizeof small, "%d", 12345), 5);
+    EXPECT_STREQ(small, "123");
+    EXPECT_EQ(String_FormatSafe(small, sizeof small, "%d", 12345), -1);
+    EXPECT_STREQ(small, "");
+    EXPECT_EQ(String_FormatSafe(small, sizeof small, "%d", 123), 3);
+    EXPECT_STREQ(small, "123");
+
+    EXPECT_STREQ(Text_Empty(), "");
+    EXPECT_EQ(Text_Empty(), Text_Empty());
+}
+
+}  // namespace
