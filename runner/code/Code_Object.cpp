@@ -1,12 +1,14 @@
 #include "runner/code/Code_Object.h"
 
+#include <sched.h>
+
+#include <atomic>
 #include <new>
 #include <stdlib.h>
 #include <string.h>
 
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
-#include "runner/base/Mutex.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Cells.h"
@@ -19,8 +21,6 @@ GCObjectContainer* g_ObjectContainer = nullptr;
 bool g_GameRunning = false;
 
 namespace {
-
-Mutex* g_memoryManagerMutex = nullptr;
 
 // Maps of at most this many buckets may be kept, emptied, with a recycled object.
 constexpr int32_t kSmallMapBuckets = 8;
@@ -101,18 +101,27 @@ void WeakRef_GetRef(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc,
 
 // ---- the lock of string releases ----
 
-void MemoryManagerMutex_Create() {
-    if (g_memoryManagerMutex == nullptr) {
-        g_memoryManagerMutex = new (malloc(sizeof(Mutex))) Mutex("MemoryManagerMutex");
+// "MemoryManagerMutex": string releases hold it for a count update and at
+// most two frees, and the only other thread that releases strings (the
+// collector's) does so in batches, so it is almost never contended. A spin lock
+// that yields to the scheduler after a short spin costs a fraction of a system
+// lock on the release path that every string value takes.
+namespace {
+std::atomic<bool> g_memoryManagerLock{false};
+constexpr int kMemoryManagerSpinsBeforeYield = 64;  // a release finishes well within this
+}  // namespace
+
+void MemoryManagerMutex_Create() {}
+
+void MemoryManagerMutex_Enter() {
+    while (g_memoryManagerLock.exchange(true, std::memory_order_acquire)) {
+        for (int spins = 0; g_memoryManagerLock.load(std::memory_order_relaxed); ++spins) {
+            if (spins >= kMemoryManagerSpinsBeforeYield) sched_yield();
+        }
     }
 }
 
-void MemoryManagerMutex_Enter() {
-    MemoryManagerMutex_Create();
-    g_memoryManagerMutex->Lock();
-}
-
-void MemoryManagerMutex_Leave() { g_memoryManagerMutex->Unlock(); }
+void MemoryManagerMutex_Leave() { g_memoryManagerLock.store(false, std::memory_order_release); }
 
 // ---- construction and destruction ----
 
