@@ -15,11 +15,12 @@ namespace {
 // cache, so the figures show the routines rather than memory traffic.
 constexpr int32_t kElements = 1024;
 
-// An array value of kElements reals, made under the current array owner.
-RValue MakeArray() {
+// An array value of length reals, made one appended element at a time under
+// the current array owner.
+RValue MakeArray(int32_t length = kElements) {
     RValue a{};
     Value_InitUndefined(&a);
-    for (int32_t i = 0; i < kElements; ++i) {
+    for (int32_t i = 0; i < length; ++i) {
         RValue* slot = Value_ArrayElementForWrite(&a, i);
         Value_SetReal(slot, i);
         RootStack_Pop(1);
@@ -34,6 +35,18 @@ void FreeArray(RValue* a) {
     Value_Free(a);
     delete holder;
     g_ArrayCopyOnWrite = copyOnWrite;
+}
+
+// The timed loop of the write benchmarks: v assigned into each element of a in
+// turn, through the slot compiled code gets for a[i] = v.
+void WriteEachElement(benchmark::State& state, RValue* a, const RValue* v) {
+    int32_t i = 0;
+    for (auto _ : state) {
+        RValue* slot = Value_ArrayElementForWrite(a, i);
+        Value_Assign(slot, v);
+        RootStack_Pop(1);
+        i = (i + 1) & (kElements - 1);
+    }
 }
 
 void BM_ElementRead(benchmark::State& state) {
@@ -59,13 +72,7 @@ void BM_ElementWriteReal(benchmark::State& state) {
     RValue a = MakeArray();
     RValue v{};
     Value_InitReal(&v, 1.5);
-    int32_t i = 0;
-    for (auto _ : state) {
-        RValue* slot = Value_ArrayElementForWrite(&a, i);
-        Value_Assign(slot, &v);
-        RootStack_Pop(1);
-        i = (i + 1) & (kElements - 1);
-    }
+    WriteEachElement(state, &a, &v);
     FreeArray(&a);
     g_ArrayCopyOnWrite = false;
     g_ArrayOwner = nullptr;
@@ -78,13 +85,7 @@ void BM_ElementWriteString(benchmark::State& state) {
     RValue a = MakeArray();
     RValue v{};
     Value_InitString(&v, "text");
-    int32_t i = 0;
-    for (auto _ : state) {
-        RValue* slot = Value_ArrayElementForWrite(&a, i);
-        Value_Assign(slot, &v);
-        RootStack_Pop(1);
-        i = (i + 1) & (kElements - 1);
-    }
+    WriteEachElement(state, &a, &v);
     FreeArray(&a);
     Value_Free(&v);
 }
@@ -95,13 +96,7 @@ BENCHMARK(BM_ElementWriteString);
 void BM_AppendGrowth(benchmark::State& state) {
     const int32_t length = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
-        RValue a{};
-        Value_InitUndefined(&a);
-        for (int32_t i = 0; i < length; ++i) {
-            RValue* slot = Value_ArrayElementForWrite(&a, i);
-            Value_SetReal(slot, i);
-            RootStack_Pop(1);
-        }
+        RValue a = MakeArray(length);
         FreeArray(&a);
     }
     state.SetItemsProcessed(state.iterations() * length);

@@ -121,6 +121,19 @@ void WriteElement(ArrayData* array, RValue* source, ZBObjectBase* self, int32_t 
     Accessor_SetValue(&array->elements[index], source, self, index);
 }
 
+// Writes source into element index, growing the array to reach it. Writing to
+// an immutable array is reported; a negative index only sets the out-of-range
+// state.
+void StoreElement(ArrayData* array, RValue* source, ZBObjectBase* self, int32_t index) {
+    if ((array->flags & ARRAY_FLAG_IMMUTABLE) != 0) Error_ReportRuntime("%s", kImmutableText);
+    if (index < 0) {
+        ArrayRange_Set(index, array->length);
+        return;
+    }
+    if (!GrowMovingSource(array, index, &source)) return;
+    WriteElement(array, source, self, index);
+}
+
 void SetRealZero(RValue* result) {
     Value_Free(result);
     result->flags = 0;
@@ -258,25 +271,12 @@ void Value_SetArrayElement(RValue* target, RValue* source, ZBObjectBase* self, i
     }
     ArrayData* array = target->arr;
     StampOwner(array);
-    if ((array->flags & ARRAY_FLAG_IMMUTABLE) != 0) Error_ReportRuntime("%s", kImmutableText);
-    if (index < 0) {
-        ArrayRange_Set(index, array->length);
-        return;
-    }
-    if (!GrowMovingSource(array, index, &source)) return;
-    WriteElement(array, source, self, index);
+    StoreElement(array, source, self, index);
 }
 
 void Array_EnsureSlot(RValue* arrayValue, RValue* source, ZBObjectBase* self, int32_t index) {
     if (!IsArray(arrayValue) || arrayValue->arr == nullptr) return;
-    ArrayData* array = arrayValue->arr;
-    if ((array->flags & ARRAY_FLAG_IMMUTABLE) != 0) Error_ReportRuntime("%s", kImmutableText);
-    if (index < 0) {
-        ArrayRange_Set(index, array->length);
-        return;
-    }
-    if (!GrowMovingSource(array, index, &source)) return;
-    WriteElement(array, source, self, index);
+    StoreElement(arrayValue->arr, source, self, index);
 }
 
 // ---- reading ----

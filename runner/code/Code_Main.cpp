@@ -94,6 +94,26 @@ int64_t SignedWithin(uint64_t magnitude, bool negative, int64_t lowest, int64_t 
 // strict, nothing follows it.
 bool Accepts(bool any, const char* end, bool strict) { return any && (!strict || *end == '\0'); }
 
+// Integer text: prefixed digits wrap in 64 bits, decimal text saturates at
+// lowest and highest. *out is 0 for null text.
+bool ParseInteger(const char* text, int64_t lowest, int64_t highest, bool strict, int64_t* out) {
+    *out = 0;
+    if (text == nullptr) return false;
+    bool any;
+    const char* end;
+    if (int base = PrefixBase(text)) {
+        uint64_t bits;
+        end = ReadPrefixed(text, base, &bits, &any);
+        *out = static_cast<int64_t>(bits);
+    } else {
+        uint64_t magnitude;
+        bool negative;
+        end = ReadDecimal(text, &magnitude, &negative, &any);
+        *out = SignedWithin(magnitude, negative, lowest, highest);
+    }
+    return Accepts(any, end, strict);
+}
+
 // ---- conversions ----
 
 // The text of a string value, or null for a value without record or text.
@@ -109,14 +129,29 @@ RValue NumericOf(const RValue* v, bool int64) {
     return n;
 }
 
+// The string case of the conversions: zero (false) for a string without text,
+// else the value Parse reads, with "unable to convert string \"<text>\" to
+// <what>" reported when the text does not parse (Parse's partial value given).
+template <typename T, bool (*Parse)(const char*, T*)>
+T ConvertText(const RValue* v, const char* what) {
+    const char* text = TextOf(v);
+    if (text == nullptr) return T{};
+    T value;
+    if (!Parse(text, &value)) Error_ReportRuntime("unable to convert string \"%s\" to %s", text, what);
+    return value;
+}
+
 // ---- argument readers ----
 
 const char* RoutineName() { return Builtin_GetName(g_CurrentBuiltin); }
 
-// "%s argument %d incorrect type (%s) <tail>"
-void ReportArgType(const RValue* args, int i, const char* tail) {
-    Error_ReportRuntime("%s argument %d incorrect type (%s) %s", RoutineName(), i + 1, Value_KindName(&args[i]), tail);
+// "<routine> argument <i + 1> incorrect type (<kindName>) <tail><name>"
+void ReportArgKind(int i, const char* kindName, const char* tail, const char* name) {
+    Error_ReportRuntime("%s argument %d incorrect type (%s) %s%s", RoutineName(), i + 1, kindName, tail, name);
 }
+
+// The same for the kind of args[i].
+void ReportArgType(const RValue* args, int i, const char* tail) { ReportArgKind(i, Value_KindName(&args[i]), tail, ""); }
 
 bool StartsWithDigit(const char* text) { return text != nullptr && text[0] >= '0' && text[0] <= '9'; }
 
@@ -139,6 +174,55 @@ inline int32_t RealLow32(double d) { return static_cast<int32_t>(static_cast<uin
 inline uint32_t RealToUInt32(double d) {
     if (d < 0) return static_cast<uint32_t>(Real_TruncateInt32(d));
     return static_cast<uint32_t>(static_cast<uint64_t>(Real_TruncateInt64(d)));
+}
+
+// How a numeric reader takes its argument: which text counts as a number, how
+// objects and that text are read, and the end of its message.
+struct NumberArgRule {
+    bool negativeText;    // text may start with '-' and a digit, not only a digit
+    bool readAsReal;      // the object layer's reading is taken as a double
+    bool hexAsInt64;      // that reading gives every hexadecimal text as an int64
+    const char* expecting;
+};
+
+constexpr NumberArgRule kRealArg = {false, true, false, "expecting a Number (ZBGR)"};
+constexpr NumberArgRule kFloatArg = {true, true, false, "expecting a Number (ZBGF)"};
+constexpr NumberArgRule kInt32Arg = {false, false, false, "expecting a Number (ZBGI32)"};
+constexpr NumberArgRule kUInt32Arg = {false, false, false, "expecting a Number (ZBGU32)"};
+constexpr NumberArgRule kInt64Arg = {false, false, true, "expecting a Number"};
+
+// A numeric argument before the reader narrows it: a whole number (int32 and
+// reference payloads sign-extended from their low 32 bits, int64 payloads as
+// they are) or a real.
+struct ArgNumber {
+    bool whole;
+    int64_t integer;
+    double real;
+};
+
+// The argument as the rule reads it. An argument of no numeric reading is
+// reported and reads as the whole number 0.
+inline ArgNumber ReadNumberArg(const RValue* args, int i, const NumberArgRule& rule) {
+    const RValue* v = &args[i];
+    switch (Value_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL: return {false, 0, v->real};
+    case VALUE_INT32:
+    case VALUE_REF: return {true, Low32(v), 0.0};
+    case VALUE_INT64: return {true, v->i64, 0.0};
+    case VALUE_STRING:
+        if (!IsNumericText(v, rule.negativeText)) break;
+        [[fallthrough]];
+    case VALUE_OBJECT: {
+        if (rule.readAsReal) return {false, 0, NumericReal(v)};
+        RValue n = NumericOf(v, rule.hexAsInt64);
+        if (Value_Kind(&n) == VALUE_INT64) return {true, n.i64, 0.0};
+        return {false, 0, n.real};
+    }
+    default: break;
+    }
+    ReportArgType(args, i, rule.expecting);
+    return {true, 0, 0.0};
 }
 
 }  // namespace
@@ -165,39 +249,14 @@ bool String_ParseNumber(const char* text, double* out) {
 }
 
 bool String_ParseInt64(const char* text, int64_t* out) {
-    *out = 0;
-    if (text == nullptr) return false;
-    bool any;
-    const char* end;
-    if (int base = PrefixBase(text)) {
-        uint64_t bits;
-        end = ReadPrefixed(text, base, &bits, &any);
-        *out = static_cast<int64_t>(bits);
-    } else {
-        uint64_t magnitude;
-        bool negative;
-        end = ReadDecimal(text, &magnitude, &negative, &any);
-        *out = SignedWithin(magnitude, negative, INT64_MIN, INT64_MAX);
-    }
-    return Accepts(any, end, g_StrictNumberParsing);
+    return ParseInteger(text, INT64_MIN, INT64_MAX, g_StrictNumberParsing, out);
 }
 
 bool String_ParseInt32(const char* text, int32_t* out) {
-    *out = 0;
-    if (text == nullptr) return false;
-    bool any;
-    const char* end;
-    if (int base = PrefixBase(text)) {
-        uint64_t bits;
-        end = ReadPrefixed(text, base, &bits, &any);
-        *out = static_cast<int32_t>(static_cast<uint32_t>(bits));
-    } else {
-        uint64_t magnitude;
-        bool negative;
-        end = ReadDecimal(text, &magnitude, &negative, &any);
-        *out = static_cast<int32_t>(SignedWithin(magnitude, negative, INT32_MIN, INT32_MAX));
-    }
-    return Accepts(any, end, true);
+    int64_t value;
+    bool ok = ParseInteger(text, INT32_MIN, INT32_MAX, true, &value);
+    *out = static_cast<int32_t>(static_cast<uint32_t>(value));  // prefixed text keeps its low 32 bits
+    return ok;
 }
 
 bool String_ParseBool(const char* text, bool* out) {
@@ -224,13 +283,7 @@ double Value_ToReal(const RValue* v) {
     case VALUE_INT32:
     case VALUE_REF: return Low32(v);
     case VALUE_INT64: return static_cast<double>(v->i64);
-    case VALUE_STRING: {
-        const char* text = TextOf(v);
-        if (text == nullptr) return 0.0;
-        double d;
-        if (!String_ParseNumber(text, &d)) Error_ReportRuntime("unable to convert string \"%s\" to number", text);
-        return d;
-    }
+    case VALUE_STRING: return ConvertText<double, String_ParseNumber>(v, "number");
     case VALUE_OBJECT: {
         RValue n = NumericOf(v, false);
         return Value_ToReal(&n);
@@ -248,13 +301,7 @@ int32_t Value_ToInt32(const RValue* v) {
     case VALUE_REF:
     case VALUE_INT64:
     case VALUE_PTR: return Low32(v);
-    case VALUE_STRING: {
-        const char* text = TextOf(v);
-        if (text == nullptr) return 0;
-        int32_t i;
-        if (!String_ParseInt32(text, &i)) Error_ReportRuntime("unable to convert string \"%s\" to integer", text);
-        return i;
-    }
+    case VALUE_STRING: return ConvertText<int32_t, String_ParseInt32>(v, "integer");
     case VALUE_OBJECT: {
         RValue n = NumericOf(v, false);
         return Value_ToInt32(&n);
@@ -279,13 +326,7 @@ int64_t Value_ToInt64(const RValue* v) {
     case VALUE_REF: return Low32(v);
     case VALUE_INT64:
     case VALUE_PTR: return v->i64;
-    case VALUE_STRING: {
-        const char* text = TextOf(v);
-        if (text == nullptr) return 0;
-        int64_t i;
-        if (!String_ParseInt64(text, &i)) Error_ReportRuntime("unable to convert string \"%s\" to int64", text);
-        return i;
-    }
+    case VALUE_STRING: return ConvertText<int64_t, String_ParseInt64>(v, "int64");
     case VALUE_OBJECT: {
         RValue n = NumericOf(v, true);
         return Value_ToInt64(&n);
@@ -307,14 +348,7 @@ bool Value_ToBool(const RValue* v) {
     case VALUE_PTR:
     case VALUE_OBJECT: return v->ptr != nullptr;
     case VALUE_UNDEFINED: return false;
-    case VALUE_STRING: {
-        const char* text = TextOf(v);
-        if (text == nullptr) return false;
-        bool b;
-        if (String_ParseBool(text, &b)) return b;
-        Error_ReportRuntime("unable to convert string \"%s\" to bool", text);
-        return false;
-    }
+    case VALUE_STRING: return ConvertText<bool, String_ParseBool>(v, "bool");  // false when it does not parse
     case VALUE_ARRAY: Error_ReportRuntime("bool argument is array"); return false;
     case VALUE_UNSET: Error_ReportRuntime("bool argument is unset"); return false;
     default: Error_ReportRuntime("bool argument incorrect type %d", static_cast<int>(Value_Kind(v))); return false;
@@ -388,102 +422,28 @@ bool Builtin_RequireInstance(ZBObjectBase* self) {
 // ---- argument readers ----
 
 double Arg_GetReal(const RValue* args, int i) {
-    const RValue* v = &args[i];
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return v->real;
-    case VALUE_INT32:
-    case VALUE_REF: return Low32(v);
-    case VALUE_INT64: return static_cast<double>(v->i64);
-    case VALUE_OBJECT: return NumericReal(v);
-    case VALUE_STRING:
-        if (IsNumericText(v, false)) return NumericReal(v);
-        break;
-    default: break;
-    }
-    ReportArgType(args, i, "expecting a Number (ZBGR)");
-    return 0.0;
+    ArgNumber n = ReadNumberArg(args, i, kRealArg);
+    return n.whole ? static_cast<double>(n.integer) : n.real;
 }
 
 float Arg_GetFloat(const RValue* args, int i) {
-    const RValue* v = &args[i];
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return static_cast<float>(v->real);
-    case VALUE_INT32:
-    case VALUE_REF: return static_cast<float>(Low32(v));
-    case VALUE_INT64: return static_cast<float>(v->i64);
-    case VALUE_OBJECT: return static_cast<float>(NumericReal(v));
-    case VALUE_STRING:
-        if (IsNumericText(v, true)) return static_cast<float>(NumericReal(v));
-        break;
-    default: break;
-    }
-    ReportArgType(args, i, "expecting a Number (ZBGF)");
-    return 0.0f;
+    ArgNumber n = ReadNumberArg(args, i, kFloatArg);
+    return n.whole ? static_cast<float>(n.integer) : static_cast<float>(n.real);
 }
 
 int32_t Arg_GetInt32(const RValue* args, int i) {
-    const RValue* v = &args[i];
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return RealLow32(v->real);
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_REF: return Low32(v);
-    case VALUE_STRING:
-        if (!IsNumericText(v, false)) break;
-        [[fallthrough]];
-    case VALUE_OBJECT: {
-        RValue n = NumericOf(v, false);
-        return Value_Kind(&n) == VALUE_INT64 ? Low32(&n) : RealLow32(n.real);
-    }
-    default: break;
-    }
-    ReportArgType(args, i, "expecting a Number (ZBGI32)");
-    return 0;
+    ArgNumber n = ReadNumberArg(args, i, kInt32Arg);
+    return n.whole ? static_cast<int32_t>(static_cast<uint32_t>(n.integer)) : RealLow32(n.real);
 }
 
 uint32_t Arg_GetUInt32(const RValue* args, int i) {
-    const RValue* v = &args[i];
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return RealToUInt32(v->real);
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_REF: return static_cast<uint32_t>(v->bits);
-    case VALUE_STRING:
-        if (!IsNumericText(v, false)) break;
-        [[fallthrough]];
-    case VALUE_OBJECT: {
-        RValue n = NumericOf(v, false);
-        return Value_Kind(&n) == VALUE_INT64 ? static_cast<uint32_t>(n.bits) : RealToUInt32(n.real);
-    }
-    default: break;
-    }
-    ReportArgType(args, i, "expecting a Number (ZBGU32)");
-    return 0;
+    ArgNumber n = ReadNumberArg(args, i, kUInt32Arg);
+    return n.whole ? static_cast<uint32_t>(n.integer) : RealToUInt32(n.real);
 }
 
 int64_t Arg_GetInt64(const RValue* args, int i) {
-    const RValue* v = &args[i];
-    switch (Value_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return Real_TruncateInt64(v->real);
-    case VALUE_INT32:
-    case VALUE_REF: return Low32(v);
-    case VALUE_INT64: return v->i64;
-    case VALUE_STRING:
-        if (!IsNumericText(v, false)) break;
-        [[fallthrough]];
-    case VALUE_OBJECT: {
-        RValue n = NumericOf(v, true);
-        return Value_Kind(&n) == VALUE_INT64 ? n.i64 : Real_TruncateInt64(n.real);
-    }
-    default: break;
-    }
-    ReportArgType(args, i, "expecting a Number");
-    return 0;
+    ArgNumber n = ReadNumberArg(args, i, kInt64Arg);
+    return n.whole ? n.integer : Real_TruncateInt64(n.real);
 }
 
 bool Arg_GetBool(const RValue* args, int i) {
@@ -580,17 +540,11 @@ int64_t Arg_GetRefIndex(const RValue* args, int i, uint32_t typeCode, bool quiet
     switch (Value_Kind(v)) {
     case VALUE_UNDEFINED:
     case VALUE_OBJECT:
-        if (!quiet) {
-            Error_ReportRuntime("%s argument %d incorrect type (%s) expecting a %s", RoutineName(), i + 1,
-                                Value_KindName(v), RefType_GetName(typeCode));
-        }
+        if (!quiet) ReportArgKind(i, Value_KindName(v), "expecting a ", RefType_GetName(typeCode));
         return -1;
     case VALUE_REF:
         if (Value_RefType(v) == typeCode) return v->i64;
-        if (!quiet) {
-            Error_ReportRuntime("%s argument %d incorrect type (%s) expecting a %s", RoutineName(), i + 1,
-                                RefType_GetName(Value_RefType(v)), RefType_GetName(typeCode));
-        }
+        if (!quiet) ReportArgKind(i, RefType_GetName(Value_RefType(v)), "expecting a ", RefType_GetName(typeCode));
         return -1;
     default: return Arg_GetInt32(args, i);
     }

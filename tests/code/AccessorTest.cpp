@@ -8,8 +8,11 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace {
+
+using namespace vt;
 
 // What the last getter or setter call saw.
 struct Call {
@@ -44,19 +47,16 @@ void Setter(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, R
     g_stored = Value_AsReal(&args[0]);
 }
 
-class AccessorFixture : public ::testing::Test {
+class AccessorFixture : public ReportFixture {
 protected:
-    static void Capture(const char* text) { s_errors.push_back(text); }
     void SetUp() override {
         g_call = Call{};
         g_stored = 0;
-        s_errors.clear();
-        Error_SetReportHandler(Capture);
-        owner = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        Struct_SetupPlain(owner);
+        ReportFixture::SetUp();
+        owner = NewPlainStruct();
     }
     void TearDown() override {
-        Error_SetReportHandler(nullptr);
+        ReportFixture::TearDown();
         for (ZBObjectBase* a : made) GC_FreeObject(a, false);
         GC_FreeObject(owner, false);
     }
@@ -69,9 +69,7 @@ protected:
 
     ZBObjectBase* owner = nullptr;
     std::vector<ZBObjectBase*> made;
-    static std::vector<std::string> s_errors;
 };
-std::vector<std::string> AccessorFixture::s_errors;
 
 using AccessorObject = AccessorFixture;
 using AccessorRead = AccessorFixture;
@@ -118,8 +116,7 @@ TEST_F(AccessorRead, GetterGetsTheIndexAsInt64) {
     };
     const Case cases[] = {{kIndexWholeValue, owner}, {3, owner}, {kIndexWholeValue, nullptr}};
     for (const Case& c : cases) {
-        RValue result{};
-        Value_InitUndefined(&result);
+        RValue result = Undefined();
         Accessor_GetValue(&result, member, c.self, c.index);
         EXPECT_EQ(result.kind, VALUE_REAL);
         EXPECT_EQ(result.real, 12.5);
@@ -129,7 +126,7 @@ TEST_F(AccessorRead, GetterGetsTheIndexAsInt64) {
         EXPECT_EQ(g_call.index, c.index);
     }
     EXPECT_EQ(g_call.index, -2147483648LL);
-    EXPECT_TRUE(s_errors.empty());
+    EXPECT_TRUE(g_reports.empty());
 }
 
 TEST_F(AccessorRead, FailuresReportAndCallNothing) {
@@ -147,18 +144,17 @@ TEST_F(AccessorRead, FailuresReportAndCallNothing) {
         {prototype, Getter, owner, nullptr},  // a shared prototype has nothing to read
     };
     for (const Case& c : cases) {
-        s_errors.clear();
+        g_reports.clear();
         RValue* member = Member(c.target, c.getter, nullptr);
-        RValue result{};
-        Value_InitReal(&result, 99);
+        RValue result = Real(99);
         Accessor_GetValue(&result, member, c.self, kIndexWholeValue);
         EXPECT_EQ(result.real, 99);  // result left unchanged
         EXPECT_EQ(g_call.count, 0);
         if (c.error == nullptr) {
-            EXPECT_TRUE(s_errors.empty());
+            EXPECT_TRUE(g_reports.empty());
         } else {
-            ASSERT_EQ(s_errors.size(), 1u);
-            EXPECT_EQ(s_errors[0], c.error);
+            ASSERT_EQ(g_reports.size(), 1u);
+            EXPECT_EQ(g_reports[0], c.error);
         }
     }
 }
@@ -179,8 +175,7 @@ TEST_F(AccessorRead, PlainSlotsAreCopiedWithReferences) {
 TEST_F(AccessorWrite, SetterGetsTheValueAndIndexAndTheAccessorStays) {
     RValue* member = Member(nullptr, Getter, Setter);
     ZBObjectBase* accessor = member->obj;
-    RValue source{};
-    Value_InitReal(&source, 4.25);
+    RValue source = Real(4.25);
     Accessor_SetValue(member, &source, owner, kIndexWholeValue);
     EXPECT_EQ(g_call.count, 1);
     EXPECT_EQ(g_call.self, owner);
@@ -192,8 +187,7 @@ TEST_F(AccessorWrite, SetterGetsTheValueAndIndexAndTheAccessorStays) {
     EXPECT_EQ(member->obj, accessor);
 
     // The string a setter sees is borrowed: its count is unchanged after.
-    RValue text{};
-    Value_InitString(&text, "5");
+    RValue text = Text("5");
     Accessor_SetValue(member, &text, owner, 2);
     EXPECT_EQ(g_call.index, 2);
     EXPECT_EQ(text.str->refCount, 1);
@@ -211,14 +205,13 @@ TEST_F(AccessorWrite, FailuresReportAndCallNothing) {
         {nullptr, owner, "Unable to set property"},
     };
     for (const Case& c : cases) {
-        s_errors.clear();
+        g_reports.clear();
         RValue* member = Member(nullptr, Getter, c.setter);
-        RValue source{};
-        Value_InitReal(&source, 1);
+        RValue source = Real(1);
         Accessor_SetValue(member, &source, c.self, kIndexWholeValue);
         EXPECT_EQ(g_call.count, 0);
-        ASSERT_EQ(s_errors.size(), 1u);
-        EXPECT_EQ(s_errors[0], c.error);
+        ASSERT_EQ(g_reports.size(), 1u);
+        EXPECT_EQ(g_reports[0], c.error);
     }
 }
 

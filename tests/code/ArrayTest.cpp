@@ -5,7 +5,6 @@
 
 #include <deque>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,45 +14,11 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace {
 
-std::vector<std::string> g_reports;
-
-void CaptureReport(const char* text) { g_reports.push_back(text); }
-
-struct ReportThrown : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-void ThrowReport(const char* text) {
-    g_reports.push_back(text);
-    throw ReportThrown(text);
-}
-
-RValue Real(double d) {
-    RValue v{};
-    Value_InitReal(&v, d);
-    return v;
-}
-
-RValue Text(const char* text) {
-    RValue v{};
-    Value_InitString(&v, text);
-    return v;
-}
-
-RValue Undefined() {
-    RValue v{};
-    Value_InitUndefined(&v);
-    return v;
-}
-
-RValue ArrayValue(ArrayData* array) {
-    RValue v{};
-    v.kind = VALUE_ARRAY;
-    v.arr = array;
-    return v;
-}
+using namespace vt;
 
 // Collects the holders reachable from a value (elements included) once each.
 void CollectHolders(const RValue* v, std::set<GCArrayThing*>* holders) {
@@ -65,11 +30,10 @@ void CollectHolders(const RValue* v, std::set<GCArrayThing*>* holders) {
 // Shared state for every array test: reports are captured, the switches and
 // the owner are reset, and every array made is freed at the end (the collector
 // that would free them otherwise is not part of these tests).
-class ArrayFixture : public ::testing::Test {
+class ArrayFixture : public ReportFixture {
 protected:
     void SetUp() override {
-        g_reports.clear();
-        Error_SetReportHandler(CaptureReport);
+        ReportFixture::SetUp();
         g_ArrayCopyOnWrite = false;
         g_ArrayOwner = nullptr;
         g_ElementContainer = nullptr;
@@ -88,7 +52,7 @@ protected:
         for (RValue* v : m_tracked) Value_Free(v);
         for (GCArrayThing* holder : holders) delete holder;
         g_ArrayOwner = nullptr;
-        Error_SetReportHandler(nullptr);
+        ReportFixture::TearDown();
     }
 
     // A value kept by the fixture: its contents and the arrays it reaches are
@@ -109,7 +73,7 @@ protected:
             RValue n = Real(d);
             Value_SetArrayElement(&v, &n, nullptr, i++);
         }
-        if (numbers.size() == 0) v = ArrayValue(Array_Create());
+        if (numbers.size() == 0) v = ArrayOf(Array_Create());
         return v;
     }
 
@@ -362,7 +326,7 @@ TEST_F(ArrayFixture, ReadingPastTheEndSetsTheRangeStateAndGivesZero) {
     EXPECT_EQ(a.arr->length, 3);
     EXPECT_TRUE(g_reports.empty());  // left to the caller
 
-    RValue noRecord = ArrayValue(nullptr);
+    RValue noRecord = ArrayOf(nullptr);
     ArrayRange_Clear();
     EXPECT_FALSE(Array_GetElement(&result, &noRecord, nullptr, 0, false, false));
     EXPECT_EQ(ArrayRange_Range(), 0);
@@ -428,10 +392,9 @@ TEST_F(ArrayFixture, ElementForReadGivesTheElementInPlaceOrReports) {
 
 TEST_F(ArrayFixture, ElementOrNull) {
     RValue& a = Keep(Numbers({1, 2}));
-    RValue noRecord = ArrayValue(nullptr);
+    RValue noRecord = ArrayOf(nullptr);
     RValue number = Real(1);
-    RValue unset{};
-    Value_InitUnset(&unset);
+    RValue unset = Unset();
 
     EXPECT_EQ(Value_ArrayElementOrNull(&a, 1), &a.arr->elements[1]);
     EXPECT_EQ(Value_ArrayElementOrNull(&a, 2), nullptr);
@@ -450,7 +413,7 @@ TEST_F(ArrayCopyOnWrite, WholeValueIndexReadsAndAssignsTheValue) {
     ZBObjectBase owner(0, VALUE_UNSET);
     g_ArrayOwner = &owner;
     ArrayData* record = Array_Create();
-    RValue& a = Keep(ArrayValue(record));
+    RValue& a = Keep(ArrayOf(record));
     RValue& result = Keep(Undefined());
 
     const int32_t whole = static_cast<int32_t>(kIndexWholeValue);
@@ -655,9 +618,9 @@ TEST_F(ArrayFixture, AReportThatUnwindsLeavesTheRootStackBalanced) {
     a.arr->flags |= ARRAY_FLAG_IMMUTABLE;
     Error_SetReportHandler(ThrowReport);
     RValue nine = Real(9);
-    EXPECT_THROW(Value_ArrayElementForWrite(&a, 0), ReportThrown);
-    EXPECT_THROW(Value_SetArrayElement(&a, &nine, nullptr, 0), ReportThrown);
-    EXPECT_THROW(Array_EnsureSlot(&a, &nine, nullptr, 0), ReportThrown);
+    EXPECT_THROW(Value_ArrayElementForWrite(&a, 0), ScriptError);
+    EXPECT_THROW(Value_SetArrayElement(&a, &nine, nullptr, 0), ScriptError);
+    EXPECT_THROW(Array_EnsureSlot(&a, &nine, nullptr, 0), ScriptError);
     EXPECT_EQ(ElementReal(&a, 0), 1.0);
     // TearDown checks the depth.
 }
@@ -668,7 +631,7 @@ void TenfoldIndexGetter(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValu
     Value_SetReal(result, 10.0 * static_cast<double>(args[0].i64));
 }
 
-void ThrowingSetter(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { throw ReportThrown("setter"); }
+void ThrowingSetter(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { throw ScriptError("setter"); }
 
 TEST_F(ArrayFixture, AccessorElementsRunTheirGetterAndSetter) {
     ZBObjectBase self(0, VALUE_UNSET);
@@ -684,8 +647,8 @@ TEST_F(ArrayFixture, AccessorElementsRunTheirGetterAndSetter) {
     // A setter that unwinds leaves the holder off the root stack (TearDown
     // checks the depth) and the element in place.
     RValue nine = Real(9);
-    EXPECT_THROW(Value_SetArrayElement(&a, &nine, &self, 1), ReportThrown);
-    EXPECT_THROW(Array_EnsureSlot(&a, &nine, &self, 1), ReportThrown);
+    EXPECT_THROW(Value_SetArrayElement(&a, &nine, &self, 1), ScriptError);
+    EXPECT_THROW(Array_EnsureSlot(&a, &nine, &self, 1), ScriptError);
     EXPECT_EQ(a.arr->elements[1].obj, accessor);
     GC_FreeObject(accessor, false);
 }

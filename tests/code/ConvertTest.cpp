@@ -18,109 +18,38 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_ObjectConversions.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace {
 
-std::vector<std::string> g_reports;
-void CaptureReport(const char* text) { g_reports.push_back(text); }
-
-RValue Real(double d) {
-    RValue v{};
-    Value_InitReal(&v, d);
-    return v;
-}
-RValue Int32(int32_t i) {
-    RValue v{};
-    v.kind = VALUE_INT32;
-    v.i64 = i;
-    return v;
-}
-RValue Int64(int64_t i) {
-    RValue v{};
-    Value_InitInt64(&v, i);
-    return v;
-}
-RValue Bool(double b) {
-    RValue v{};
-    v.kind = VALUE_BOOL;
-    v.real = b;
-    return v;
-}
-RValue Undefined() {
-    RValue v{};
-    Value_InitUndefined(&v);
-    return v;
-}
-RValue Unset() {
-    RValue v{};
-    Value_InitUnset(&v);
-    return v;
-}
-RValue Pointer(uintptr_t p) {
-    RValue v{};
-    v.kind = VALUE_PTR;
-    v.bits = p;
-    return v;
-}
-RValue Ref(uint32_t type, int32_t index) {
-    RValue v{};
-    Value_InitRefTyped(&v, type, index);
-    return v;
-}
-RValue ArrayOf(ArrayData* array) {
-    RValue v{};
-    v.kind = VALUE_ARRAY;
-    v.arr = array;
-    return v;
-}
-RValue Object(ZBObjectBase* object) {
-    RValue v{};
-    Value_InitObject(&v, object);
-    return v;
-}
-RValue KindOnly(uint32_t kind) {
-    RValue v{};
-    v.kind = kind;
-    return v;
-}
+using namespace vt;
 
 const BuiltinEntry kTestRow = {"test_fn", nullptr, -1};
 
-// Reports captured, the test built-in running, strict number text. Strings,
-// arrays and structs made through the fixture are released at the end.
-class ConvertFixture : public ::testing::Test {
+// The test built-in running, strict number text. Strings made through the
+// fixture are released at the end.
+class ConvertFixture : public ValueFixture {
 protected:
     void SetUp() override {
-        g_reports.clear();
-        Error_SetReportHandler(CaptureReport);
+        ValueFixture::SetUp();
         g_StrictNumberParsing = true;
         g_CurrentBuiltin = &kTestRow;
     }
     void TearDown() override {
         for (RValue& v : m_strings) Value_Free(&v);
-        for (GCArrayThing* holder : m_holders) delete holder;
-        for (ZBObjectBase* object : m_objects) GC_FreeObject(object, false);
+        ValueFixture::TearDown();
         g_StrictNumberParsing = true;
         g_CurrentBuiltin = nullptr;
-        Error_SetReportHandler(nullptr);
     }
 
     RValue Text(const char* text) {
-        RValue v{};
-        Value_InitString(&v, text);
+        RValue v = vt::Text(text);
         m_strings.push_back(v);
         return v;
     }
-    ArrayData* NewArray() {
-        ArrayData* array = Array_Create();
-        m_holders.push_back(array->holder);
-        return array;
-    }
     ZBObjectBase* NewObject(int32_t kind) {
-        ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        Struct_SetupPlain(s);
+        ZBObjectBase* s = NewStruct();
         s->kind = kind;
-        m_objects.push_back(s);
         return s;
     }
 
@@ -132,9 +61,23 @@ protected:
         return last;
     }
 
+    // A conversion of one value: what it gives and the report it makes ("" for none).
+    template <typename T>
+    struct ConvertCase {
+        const char* name;
+        RValue v;
+        T expected;
+        const char* report;
+    };
+    template <typename T, typename Convert>
+    static void CheckConversions(std::initializer_list<ConvertCase<T>> cases, Convert convert) {
+        for (const ConvertCase<T>& c : cases) {
+            EXPECT_EQ(convert(&c.v), c.expected) << c.name;
+            EXPECT_EQ(TakeReport(), c.report) << c.name;
+        }
+    }
+
     std::vector<RValue> m_strings;
-    std::vector<GCArrayThing*> m_holders;
-    std::vector<ZBObjectBase*> m_objects;
 };
 
 using ConvertParse = ConvertFixture;
@@ -235,35 +178,27 @@ TEST_F(ConvertParse, BoolText) {
 
 TEST_F(ConvertValue, ToReal) {
     RValue noRecord = KindOnly(VALUE_STRING);
-    struct Case {
-        const char* name;
-        RValue v;
-        double expected;
-        const char* report;
-    };
-    const Case cases[] = {
-        {"real", Real(2.5), 2.5, ""},
-        {"bool", Bool(1), 1, ""},
-        {"int32", Int32(-3), -3, ""},
-        {"ref", Ref(REF_DS_LIST, 7), 7, ""},
-        {"int64", Int64(1LL << 40), 1099511627776.0, ""},
-        {"hex text", Text("0x1F"), 31, ""},
-        {"binary text", Text("0b1010_1010"), 170, ""},
-        {"ref text", Text("ref 15"), 15, ""},
-        {"grouped decimal", Text("1_000"), 1, "unable to convert string \"1_000\" to number"},
-        {"trailing letters", Text("12abc"), 12, "unable to convert string \"12abc\" to number"},
-        {"string without record", noRecord, 0, ""},
-        {"array", ArrayOf(NewArray()), 0, "REAL argument incorrect type array"},
-        {"ptr", Pointer(16), 0, "REAL argument incorrect type ptr"},
-        {"undefined", Undefined(), 0, "REAL argument incorrect type undefined"},
-        {"unset", Unset(), 0, "REAL argument is unset"},
-        {"null", KindOnly(VALUE_NULL), 0, "REAL argument incorrect type null"},
-        {"vec3", KindOnly(VALUE_VEC3), 0, "REAL argument incorrect type vec3"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Value_ToReal(&c.v), c.expected) << c.name;
-        EXPECT_EQ(TakeReport(), c.report) << c.name;
-    }
+    CheckConversions<double>(
+        {
+            {"real", Real(2.5), 2.5, ""},
+            {"bool", Bool(1), 1, ""},
+            {"int32", Int32(-3), -3, ""},
+            {"ref", Ref(REF_DS_LIST, 7), 7, ""},
+            {"int64", Int64(1LL << 40), 1099511627776.0, ""},
+            {"hex text", Text("0x1F"), 31, ""},
+            {"binary text", Text("0b1010_1010"), 170, ""},
+            {"ref text", Text("ref 15"), 15, ""},
+            {"grouped decimal", Text("1_000"), 1, "unable to convert string \"1_000\" to number"},
+            {"trailing letters", Text("12abc"), 12, "unable to convert string \"12abc\" to number"},
+            {"string without record", noRecord, 0, ""},
+            {"array", ArrayOf(NewArray()), 0, "REAL argument incorrect type array"},
+            {"ptr", PointerBits(16), 0, "REAL argument incorrect type ptr"},
+            {"undefined", Undefined(), 0, "REAL argument incorrect type undefined"},
+            {"unset", Unset(), 0, "REAL argument is unset"},
+            {"null", KindOnly(VALUE_NULL), 0, "REAL argument incorrect type null"},
+            {"vec3", KindOnly(VALUE_VEC3), 0, "REAL argument incorrect type vec3"},
+        },
+        Value_ToReal);
     // Structs have no numeric reading until valueOf calls exist.
     RValue s = Object(NewObject(OBJECT_KIND_STRUCT));
     EXPECT_TRUE(isnan(Value_ToReal(&s)));
@@ -276,31 +211,23 @@ TEST_F(ConvertValue, ToReal) {
 }
 
 TEST_F(ConvertValue, ToInt32) {
-    struct Case {
-        const char* name;
-        RValue v;
-        int32_t expected;
-        const char* report;
-    };
-    const Case cases[] = {
-        {"3e9", Real(3e9), INT32_MIN, ""},
-        {"NaN", Real(NAN), INT32_MIN, ""},
-        {"-2.7", Real(-2.7), -2, ""},
-        {"bool", Bool(1), 1, ""},
-        {"int64 low bits", Int64(0x100000005LL), 5, ""},
-        {"ptr low bits", Pointer(0x100000007ULL), 7, ""},
-        {"ref index", Ref(REF_SPRITE, 9), 9, ""},
-        {"grouped text", Text("1_000"), 1000, ""},
-        {"trailing letters", Text("12abc"), 12, "unable to convert string \"12abc\" to integer"},
-        {"array", ArrayOf(NewArray()), 0, "I32 argument is array"},
-        {"undefined", Undefined(), 0, "I32 argument is undefined"},
-        {"unset", Unset(), 0, "I32 argument is unset"},
-        {"null", KindOnly(VALUE_NULL), 0, "I32 argument incorrect type 12"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Value_ToInt32(&c.v), c.expected) << c.name;
-        EXPECT_EQ(TakeReport(), c.report) << c.name;
-    }
+    CheckConversions<int32_t>(
+        {
+            {"3e9", Real(3e9), INT32_MIN, ""},
+            {"NaN", Real(NAN), INT32_MIN, ""},
+            {"-2.7", Real(-2.7), -2, ""},
+            {"bool", Bool(1), 1, ""},
+            {"int64 low bits", Int64(0x100000005LL), 5, ""},
+            {"ptr low bits", PointerBits(0x100000007ULL), 7, ""},
+            {"ref index", Ref(REF_SPRITE, 9), 9, ""},
+            {"grouped text", Text("1_000"), 1000, ""},
+            {"trailing letters", Text("12abc"), 12, "unable to convert string \"12abc\" to integer"},
+            {"array", ArrayOf(NewArray()), 0, "I32 argument is array"},
+            {"undefined", Undefined(), 0, "I32 argument is undefined"},
+            {"unset", Unset(), 0, "I32 argument is unset"},
+            {"null", KindOnly(VALUE_NULL), 0, "I32 argument incorrect type 12"},
+        },
+        Value_ToInt32);
     g_StrictNumberParsing = false;  // the 32-bit reading stays strict
     RValue lax = Text("12abc");
     EXPECT_EQ(Value_ToInt32(&lax), 12);
@@ -308,87 +235,63 @@ TEST_F(ConvertValue, ToInt32) {
 }
 
 TEST_F(ConvertValue, ToInt64) {
-    struct Case {
-        const char* name;
-        RValue v;
-        int64_t expected;
-        const char* report;
-    };
-    const Case cases[] = {
-        {"+inf", Real(INFINITY), INT64_MAX, ""},
-        {"-inf", Real(-INFINITY), INT64_MIN, ""},
-        {"NaN", Real(NAN), 0, ""},
-        {"1e30", Real(1e30), INT64_MIN, ""},
-        {"-2.7", Real(-2.7), -2, ""},
-        {"int32", Int32(-1), -1, ""},
-        {"ref", Ref(REF_DS_MAP, 3), 3, ""},
-        {"ptr", Pointer(0x123456789ULL), 0x123456789LL, ""},
-        {"text", Text("-9000000000"), -9000000000LL, ""},
-        {"word", Text("x"), 0, "unable to convert string \"x\" to int64"},
-        {"array", ArrayOf(NewArray()), 0, "INT64 argument is array"},
-        {"undefined", Undefined(), 0, "I64 argument is undefined"},
-        {"unset", Unset(), 0, "I64 argument is unset"},
-        {"vec3", KindOnly(VALUE_VEC3), 0, "I64 argument incorrect type 4"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Value_ToInt64(&c.v), c.expected) << c.name;
-        EXPECT_EQ(TakeReport(), c.report) << c.name;
-    }
+    CheckConversions<int64_t>(
+        {
+            {"+inf", Real(INFINITY), INT64_MAX, ""},
+            {"-inf", Real(-INFINITY), INT64_MIN, ""},
+            {"NaN", Real(NAN), 0, ""},
+            {"1e30", Real(1e30), INT64_MIN, ""},
+            {"-2.7", Real(-2.7), -2, ""},
+            {"int32", Int32(-1), -1, ""},
+            {"ref", Ref(REF_DS_MAP, 3), 3, ""},
+            {"ptr", PointerBits(0x123456789ULL), 0x123456789LL, ""},
+            {"text", Text("-9000000000"), -9000000000LL, ""},
+            {"word", Text("x"), 0, "unable to convert string \"x\" to int64"},
+            {"array", ArrayOf(NewArray()), 0, "INT64 argument is array"},
+            {"undefined", Undefined(), 0, "I64 argument is undefined"},
+            {"unset", Unset(), 0, "I64 argument is unset"},
+            {"vec3", KindOnly(VALUE_VEC3), 0, "I64 argument incorrect type 4"},
+        },
+        Value_ToInt64);
 }
 
 TEST_F(ConvertValue, ToBool) {
-    struct Case {
-        const char* name;
-        RValue v;
-        bool expected;
-        const char* report;
-    };
-    const Case cases[] = {
-        {"0.6", Real(0.6), true, ""},
-        {"0.5", Real(0.5), false, ""},
-        {"TRUE", Text("TRUE"), true, ""},
-        {"0.7 text", Text("0.7"), true, ""},
-        {"yes", Text("yes"), false, "unable to convert string \"yes\" to bool"},
-        {"int32 -1", Int32(-1), false, ""},
-        {"int64 2", Int64(2), true, ""},
-        {"null ptr", Pointer(0), false, ""},
-        {"ptr", Pointer(8), true, ""},
-        {"struct", Object(NewObject(OBJECT_KIND_STRUCT)), true, ""},
-        {"undefined", Undefined(), false, ""},
-        {"array", ArrayOf(NewArray()), false, "bool argument is array"},
-        {"unset", Unset(), false, "bool argument is unset"},
-        {"null", KindOnly(VALUE_NULL), false, "bool argument incorrect type 12"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Value_ToBool(&c.v), c.expected) << c.name;
-        EXPECT_EQ(TakeReport(), c.report) << c.name;
-    }
+    CheckConversions<bool>(
+        {
+            {"0.6", Real(0.6), true, ""},
+            {"0.5", Real(0.5), false, ""},
+            {"TRUE", Text("TRUE"), true, ""},
+            {"0.7 text", Text("0.7"), true, ""},
+            {"yes", Text("yes"), false, "unable to convert string \"yes\" to bool"},
+            {"int32 -1", Int32(-1), false, ""},
+            {"int64 2", Int64(2), true, ""},
+            {"null ptr", PointerBits(0), false, ""},
+            {"ptr", PointerBits(8), true, ""},
+            {"struct", Object(NewObject(OBJECT_KIND_STRUCT)), true, ""},
+            {"undefined", Undefined(), false, ""},
+            {"array", ArrayOf(NewArray()), false, "bool argument is array"},
+            {"unset", Unset(), false, "bool argument is unset"},
+            {"null", KindOnly(VALUE_NULL), false, "bool argument incorrect type 12"},
+        },
+        Value_ToBool);
 }
 
 TEST_F(ConvertValue, ToPointer) {
     ArrayData* array = NewArray();
     ZBObjectBase* object = NewObject(OBJECT_KIND_STRUCT);
-    struct Case {
-        const char* name;
-        RValue v;
-        uintptr_t expected;
-        const char* report;
-    };
-    const Case cases[] = {
-        {"hex text", Text("ff"), 0xff, ""},
-        {"real", Real(16.9), 16, ""},
-        {"int32", Int32(-1), static_cast<uintptr_t>(-1), ""},
-        {"int64", Int64(1LL << 40), 1ULL << 40, ""},
-        {"array", ArrayOf(array), reinterpret_cast<uintptr_t>(array), ""},
-        {"struct", Object(object), reinterpret_cast<uintptr_t>(object), ""},
-        {"undefined", Undefined(), 0, "PTR argument is undefined"},
-        {"unset", Unset(), 0, "PTR argument is unset"},
-        {"vec4", KindOnly(VALUE_VEC4), 0, "PTR argument incorrect type 8"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(Value_ToPointer(&c.v)), c.expected) << c.name;
-        EXPECT_EQ(TakeReport(), c.report) << c.name;
-    }
+    CheckConversions<uintptr_t>(
+        {
+            {"hex text", Text("ff"), 0xff, ""},
+            {"real", Real(16.9), 16, ""},
+            {"int32", Int32(-1), static_cast<uintptr_t>(-1), ""},
+            {"int64", Int64(1LL << 40), 1ULL << 40, ""},
+            {"array", ArrayOf(array), reinterpret_cast<uintptr_t>(array), ""},
+            {"struct", Object(object), reinterpret_cast<uintptr_t>(object), ""},
+            {"undefined", Undefined(), 0, "PTR argument is undefined"},
+            {"unset", Unset(), 0, "PTR argument is unset"},
+            {"vec4", KindOnly(VALUE_VEC4), 0, "PTR argument incorrect type 8"},
+        },
+        [](const RValue* v) { return reinterpret_cast<uintptr_t>(Value_ToPointer(v)); });
 }
 
 TEST_F(ConvertValue, InstancesAndTheInstanceContext) {
@@ -568,11 +471,13 @@ TEST_F(ConvertArg, NumberReaders) {
                  {"hex text", Text("0x10"), "16", ""},
                  {"minus text", Text("-12"), "0", "test_fn argument 2 incorrect type (string) expecting a Number (ZBGR)"},
                  {"undefined", Undefined(), "0", "test_fn argument 2 incorrect type (undefined) expecting a Number (ZBGR)"},
-                 {"ptr", Pointer(8), "0", "test_fn argument 2 incorrect type (ptr) expecting a Number (ZBGR)"}},
+                 {"ptr", PointerBits(8), "0", "test_fn argument 2 incorrect type (ptr) expecting a Number (ZBGR)"}},
                 [](const RValue* args, int i) { return Number(Arg_GetReal(args, i)); });
     CheckReader("Arg_GetFloat",
                 {{"real", Real(0.1), Number(0.1f), ""},
                  {"minus text", Text("-12"), "-12", ""},
+                 {"int64", Int64((1LL << 40) + 1), Number(static_cast<float>((1LL << 40) + 1)), ""},
+                 {"long hex text", Text("0x100000001"), Number(4294967296.0f), ""},
                  {"array", ArrayOf(NewArray()), "0", "test_fn argument 2 incorrect type (array) expecting a Number (ZBGF)"}},
                 [](const RValue* args, int i) { return Number(Arg_GetFloat(args, i)); });
     CheckReader("Arg_GetInt32",
@@ -582,13 +487,16 @@ TEST_F(ConvertArg, NumberReaders) {
                  {"int64", Int64(0x100000003LL), "3", ""},
                  {"ref", Ref(REF_SPRITE, 6), "6", ""},
                  {"hex text", Text("0x10"), "16", ""},
-                 {"ptr", Pointer(8), "0", "test_fn argument 2 incorrect type (ptr) expecting a Number (ZBGI32)"}},
+                 {"long hex text keeps the low 32 bits", Text("0x1FFFFFFFF"), "-1", ""},
+                 {"ptr", PointerBits(8), "0", "test_fn argument 2 incorrect type (ptr) expecting a Number (ZBGI32)"}},
                 [](const RValue* args, int i) { return std::to_string(Arg_GetInt32(args, i)); });
     CheckReader("Arg_GetUInt32",
                 {{"-1.5", Real(-1.5), "4294967295", ""},
                  {"-3e9", Real(-3e9), "2147483648", ""},
                  {"4294967295.0", Real(4294967295.0), "4294967295", ""},
                  {"int32 -1", Int32(-1), "4294967295", ""},
+                 {"int64 keeps the low 32 bits", Int64(0x1FFFFFFFFLL), "4294967295", ""},
+                 {"long hex text keeps the low 32 bits", Text("0x1FFFFFFFF"), "4294967295", ""},
                  {"undefined", Undefined(), "0", "test_fn argument 2 incorrect type (undefined) expecting a Number (ZBGU32)"}},
                 [](const RValue* args, int i) { return std::to_string(Arg_GetUInt32(args, i)); });
     CheckReader("Arg_GetInt64",
@@ -604,7 +512,7 @@ TEST_F(ConvertArg, NumberReaders) {
                  {"bool NaN", Bool(NAN), "1", ""},
                  {"int32 -1", Int32(-1), "0", ""},
                  {"int64 1", Int64(1), "1", ""},
-                 {"ptr", Pointer(8), "1", ""},
+                 {"ptr", PointerBits(8), "1", ""},
                  {"text", Text("true"), "0", "test_fn argument 2 incorrect type (string) expecting a Boolean (ZBGB)"},
                  {"unset", Unset(), "0", "test_fn argument 2 incorrect type (unknown) expecting a Boolean (ZBGB)"}},
                 [](const RValue* args, int i) { return std::to_string(Arg_GetBool(args, i)); });
@@ -633,13 +541,13 @@ TEST_F(ConvertArg, StringReader) {
 
 TEST_F(ConvertArg, PointerStructAndArrayReaders) {
     CheckReader("Arg_GetPointer",
-                {{"ptr", Pointer(0x40), "64", ""},
+                {{"ptr", PointerBits(0x40), "64", ""},
                  {"real", Real(1), "0", "test_fn argument 2 incorrect type (number) expecting a Pointer"}},
                 [](const RValue* args, int i) { return std::to_string(reinterpret_cast<uintptr_t>(Arg_GetPointer(args, i))); });
     CheckReader("Arg_GetPointerOrNumber",
                 {{"real", Real(5.9), "5", ""},
                  {"int32", Int32(-1), "-1", ""},
-                 {"ptr", Pointer(0x40), "64", ""},
+                 {"ptr", PointerBits(0x40), "64", ""},
                  {"int64", Int64(1LL << 40), "1099511627776", ""},
                  {"text", Text("5"), "-1", "test_fn argument 2 incorrect type (string) expecting a Number or Pointer"}},
                 [](const RValue* args, int i) { return std::to_string(Arg_GetPointerOrNumber(args, i)); });

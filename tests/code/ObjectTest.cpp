@@ -16,28 +16,14 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace {
 
+using namespace vt;
+
 // Error reports of the code under test, captured.
-class ObjectFixture : public ::testing::Test {
-protected:
-    static void Capture(const char* text) { s_errors.push_back(text); }
-    void SetUp() override {
-        s_errors.clear();
-        Error_SetReportHandler(Capture);
-    }
-    void TearDown() override { Error_SetReportHandler(nullptr); }
-
-    static ZBObjectBase* NewStruct() {
-        ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        Struct_SetupPlain(s);
-        return s;
-    }
-
-    static std::vector<std::string> s_errors;
-};
-std::vector<std::string> ObjectFixture::s_errors;
+using ObjectFixture = ReportFixture;
 
 using ObjectLookup = ObjectFixture;
 using ObjectAdd = ObjectFixture;
@@ -59,7 +45,7 @@ std::string g_console;
 void ConsoleToString(void*, const char* text) { g_console += text; }
 
 TEST_F(ObjectLookup, MissingIdComesFromThePrototypeCell) {
-    ZBObjectBase* proto = NewStruct();
+    ZBObjectBase* proto = NewPlainStruct();
     auto* s = new ZBObjectBase(0, VALUE_UNSET);  // fresh: no map kept from a former life
     GC_RegisterObject(s);
     Struct_SetupPlain(s);
@@ -93,7 +79,7 @@ TEST_F(ObjectLookup, MissingIdComesFromThePrototypeCell) {
 }
 
 TEST_F(ObjectLookup, AccessorMemberReadsAsTheGetterResult) {
-    ZBObjectBase* s = NewStruct();
+    ZBObjectBase* s = NewPlainStruct();
     ZBObjectBase* accessor = Accessor_Create(nullptr, AnswerSeven, nullptr);
     RValue* member = s->AddObject("objtest_prop", accessor, 0);
     g_lastSelf = nullptr;
@@ -131,7 +117,7 @@ TEST_F(ObjectLookup, ByNameAndDenseSlots) {
 
     EXPECT_TRUE(s->HasVar("objtest_far"));
     EXPECT_FALSE(s->HasVar("objtest_never_named"));
-    ZBObjectBase* unset = NewStruct();
+    ZBObjectBase* unset = NewPlainStruct();
     RValue* fresh = unset->GetOrCreateVarByName("objtest_far");
     EXPECT_FALSE(unset->HasVar("objtest_far"));  // an unset cell is no variable yet
     Value_SetReal(fresh, 1.0);
@@ -143,7 +129,7 @@ TEST_F(ObjectLookup, ByNameAndDenseSlots) {
 }
 
 TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
-    ZBObjectBase* s = NewStruct();
+    ZBObjectBase* s = NewPlainStruct();
     int marker = 0;
     struct Case {
         const char* name;
@@ -180,7 +166,7 @@ TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
     RValue* ptr = s->AddPointer("objtest_p", &marker, 0);
     EXPECT_EQ(ptr->kind, VALUE_PTR);
     EXPECT_EQ(ptr->ptr, &marker);
-    ZBObjectBase* other = NewStruct();
+    ZBObjectBase* other = NewPlainStruct();
     RValue* obj = s->AddObject("objtest_o", other, 7);
     EXPECT_EQ(obj->kind, VALUE_OBJECT);
     EXPECT_EQ(obj->obj, other);
@@ -193,8 +179,7 @@ TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
     EXPECT_EQ(self->str->refCount, 2);
     GC_ResetDroppedWatermark();
     other->generation = 3;
-    RValue undef{};
-    Value_InitUndefined(&undef);
+    RValue undef = Undefined();
     s->AddValue("objtest_o", &undef, 0);
     EXPECT_EQ(GC_DroppedWatermark(), 3);
     GC_ResetDroppedWatermark();
@@ -205,12 +190,11 @@ TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
 }
 
 TEST_F(ObjectAdd, NonExtensibleObjectsRefuseEveryForm) {
-    ZBObjectBase* s = NewStruct();
+    ZBObjectBase* s = NewPlainStruct();
     s->AddReal("objtest_fixed", 1.0, 0);
     s->flags &= ~kObjectFlagExtensible;
     EXPECT_FALSE(s->IsExtensible());
-    RValue v{};
-    Value_InitReal(&v, 5.0);
+    RValue v = Real(5.0);
     EXPECT_EQ(s->AddValue("objtest_fixed", &v, 7), nullptr);
     EXPECT_EQ(s->AddReal("objtest_fixed", 5.0, 7), nullptr);
     EXPECT_EQ(s->AddString("objtest_fixed", "x", 7), nullptr);
@@ -228,7 +212,7 @@ TEST_F(ObjectAdd, NonExtensibleObjectsRefuseEveryForm) {
 }
 
 TEST_F(ObjectWeakRef, ClearsWhenItsTargetIsFreed) {
-    ZBObjectBase* target = NewStruct();
+    ZBObjectBase* target = NewPlainStruct();
     auto* weak = new CWeakRef();
     EXPECT_EQ(weak->kind, OBJECT_KIND_WEAK_REF);
     EXPECT_STREQ(weak->className, "WeakRef");
@@ -248,17 +232,16 @@ TEST_F(ObjectWeakRef, ClearsWhenItsTargetIsFreed) {
     EXPECT_EQ(ref->kind, VALUE_UNDEFINED);
 
     // Indexing "ref" is refused.
-    RValue out{};
-    Value_InitReal(&out, 0);
+    RValue out = Real(0);
     Accessor_GetValue(&out, weak->FindVarById(Variable_FindIdByName("ref")), weak, 2);
-    ASSERT_EQ(s_errors.size(), 1u);
-    EXPECT_EQ(s_errors[0], "trying to index a property which is not an array");
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "trying to index a property which is not an array");
     GC_FreeObject(weak, false);
 }
 
 TEST_F(ObjectWeakRef, RetargetingAndDeletingLeaveTheOldTargetsList) {
-    ZBObjectBase* a = NewStruct();
-    ZBObjectBase* b = NewStruct();
+    ZBObjectBase* a = NewPlainStruct();
+    ZBObjectBase* b = NewPlainStruct();
     auto* w1 = new CWeakRef();
     auto* w2 = new CWeakRef();
     w1->SetTarget(a);
@@ -281,7 +264,7 @@ TEST_F(ObjectWeakRef, RetargetingAndDeletingLeaveTheOldTargetsList) {
 }
 
 TEST_F(ObjectRelease, FreedStructIsRecycledWithANewTableSlot) {
-    ZBObjectBase* s = NewStruct();
+    ZBObjectBase* s = NewPlainStruct();
     s->AddString("objtest_member", "kept?", 7);
     int32_t live = GC_LiveObjectCount();
     int32_t slot = s->slotIndex;
@@ -309,7 +292,7 @@ TEST_F(ObjectRelease, FreedStructIsRecycledWithANewTableSlot) {
 }
 
 TEST_F(ObjectRelease, KeepFlagKeepsOnlySmallMaps) {
-    ZBObjectBase* small = NewStruct();
+    ZBObjectBase* small = NewPlainStruct();
     small->AddReal("objtest_k1", 1, 0);
     small->AddString("objtest_k2", "s", 0);
     ASSERT_EQ(small->varMap->capacity, 8);
@@ -320,7 +303,7 @@ TEST_F(ObjectRelease, KeepFlagKeepsOnlySmallMaps) {
     for (int32_t i = 0; i < map->capacity; ++i) EXPECT_FALSE(map->IsUsed(i));
     EXPECT_EQ(small->prototype, nullptr);
 
-    ZBObjectBase* big = NewStruct();
+    ZBObjectBase* big = NewPlainStruct();
     for (int i = 0; i < 6; ++i) big->AddReal(("objtest_b" + std::to_string(i)).c_str(), i, 0);
     ASSERT_EQ(big->varMap->capacity, 16);
     big->ReleaseVars(true, nullptr);
@@ -334,7 +317,7 @@ TEST_F(ObjectRelease, KeepFlagKeepsOnlySmallMaps) {
 }
 
 TEST_F(ObjectRelease, DeferredFreeHandsStringsToTheListAndRecyclesAfterSplice) {
-    ZBObjectBase* s = NewStruct();
+    ZBObjectBase* s = NewPlainStruct();
     s->AddString("objtest_d1", "deferred", 0);
     s->AddReal("objtest_d2", 3, 0);
     RefString* record = s->FindVarByName("objtest_d1")->str;
@@ -463,8 +446,7 @@ TEST_F(ObjectShared, MethodText) {
     named->name = "foo";
     auto* anonymous = new CScriptRef();
     EXPECT_EQ(anonymous->boundSelf.kind, VALUE_UNSET);
-    RValue text{};
-    Value_InitReal(&text, 0);
+    RValue text = Real(0);
     Method_ToStringText(&text, named);
     EXPECT_STREQ(Value_GetText(&text), "function foo");
     Method_ToStringText(&text, anonymous);
@@ -475,7 +457,7 @@ TEST_F(ObjectShared, MethodText) {
 }
 
 TEST_F(ObjectShared, DisposeMethodOnlyWhileTheGameRuns) {
-    ZBObjectBase* s = NewStruct();
+    ZBObjectBase* s = NewPlainStruct();
     auto* method = new CScriptRef();
     s->AddObject("@@Dispose@@", method, 0);
     EXPECT_EQ(s->GetDisposeMethod(), nullptr);
@@ -547,10 +529,8 @@ TEST(ObjectValue, ReplaceCopyRefsAndRetain) {
 
     ZBObjectBase object(0, VALUE_UNSET);
     object.generation = 2;
-    RValue o{};
-    Value_InitObject(&o, &object);
-    RValue undef{};
-    Value_InitUndefined(&undef);
+    RValue o = Object(&object);
+    RValue undef = Undefined();
     GC_ResetDroppedWatermark();
     Value_Replace(&o, &undef);
     EXPECT_EQ(o.kind, VALUE_UNDEFINED);

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,83 +18,11 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Operators.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace {
 
-std::vector<std::string> g_reports;
-void CaptureReport(const char* text) { g_reports.push_back(text); }
-
-struct ScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-void ThrowReport(const char* text) {
-    g_reports.push_back(text);
-    throw ScriptError(text);
-}
-
-RValue Real(double d) {
-    RValue v{};
-    Value_InitReal(&v, d);
-    return v;
-}
-RValue Int32(int32_t i) {
-    RValue v{};
-    v.kind = VALUE_INT32;
-    v.i64 = i;
-    return v;
-}
-RValue Int64(int64_t i) {
-    RValue v{};
-    Value_InitInt64(&v, i);
-    return v;
-}
-RValue Bool(bool b) {
-    RValue v{};
-    Value_InitBool(&v, b ? 1 : 0);
-    return v;
-}
-RValue Text(const char* text) {
-    RValue v{};
-    Value_InitString(&v, text);
-    return v;
-}
-RValue Undefined() {
-    RValue v{};
-    Value_InitUndefined(&v);
-    return v;
-}
-RValue Unset() {
-    RValue v{};
-    Value_InitUnset(&v);
-    return v;
-}
-RValue Pointer(void* p) {
-    RValue v{};
-    v.kind = VALUE_PTR;
-    v.ptr = p;
-    return v;
-}
-RValue Ref(uint32_t type, int32_t index) {
-    RValue v{};
-    Value_InitRefTyped(&v, type, index);
-    return v;
-}
-RValue ArrayOf(ArrayData* array) {
-    RValue v{};
-    v.kind = VALUE_ARRAY;
-    v.arr = array;
-    return v;
-}
-RValue Object(ZBObjectBase* object) {
-    RValue v{};
-    Value_InitObject(&v, object);
-    return v;
-}
-RValue KindOnly(uint32_t kind) {
-    RValue v{};
-    v.kind = kind;
-    return v;
-}
+using namespace vt;
 
 // "kind payload": the kind's name and the payload as the kind reads it.
 std::string Describe(const RValue* v) {
@@ -110,44 +37,18 @@ std::string Describe(const RValue* v) {
     }
 }
 
-// Captures reports; every test starts with the default epsilon and strict
-// number text. Arrays and structs made through it are freed at the end.
-class OperatorFixture : public ::testing::Test {
+// Every test starts with the default epsilon and strict number text.
+class OperatorFixture : public ValueFixture {
 protected:
     void SetUp() override {
-        g_reports.clear();
-        Error_SetReportHandler(CaptureReport);
+        ValueFixture::SetUp();
         g_RuntimeEpsilon = 0.00001;
         g_StrictNumberParsing = true;
     }
     void TearDown() override {
-        for (GCArrayThing* holder : m_holders) delete holder;
-        for (ZBObjectBase* object : m_objects) GC_FreeObject(object, false);
+        ValueFixture::TearDown();
         g_RuntimeEpsilon = 0.00001;
-        Error_SetReportHandler(nullptr);
     }
-
-    // An array of the given values; it takes over the values (their strings).
-    ArrayData* NewArray(std::initializer_list<RValue> elements) {
-        ArrayData* array = Array_Create();
-        m_holders.push_back(array->holder);
-        RValue value = ArrayOf(array);
-        int32_t i = 0;
-        for (RValue e : elements) {
-            Value_SetArrayElement(&value, &e, nullptr, i++);
-            Value_Free(&e);
-        }
-        return array;
-    }
-    ZBObjectBase* NewStruct() {
-        ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        Struct_SetupPlain(s);
-        m_objects.push_back(s);
-        return s;
-    }
-
-    std::vector<GCArrayThing*> m_holders;
-    std::vector<ZBObjectBase*> m_objects;
 };
 
 using OperatorKinds = OperatorFixture;

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,79 +22,11 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace {
 
-std::vector<std::string> g_reports;
-void CaptureReport(const char* text) { g_reports.push_back(text); }
-
-struct ScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-void ThrowReport(const char* text) {
-    g_reports.push_back(text);
-    throw ScriptError(text);
-}
-
-RValue Real(double d) {
-    RValue v{};
-    Value_InitReal(&v, d);
-    return v;
-}
-RValue Int32(int32_t i) {
-    RValue v{};
-    v.kind = VALUE_INT32;
-    v.i64 = i;
-    return v;
-}
-RValue Int64(int64_t i) {
-    RValue v{};
-    Value_InitInt64(&v, i);
-    return v;
-}
-RValue Bool(double b) {
-    RValue v{};
-    v.kind = VALUE_BOOL;
-    v.real = b;
-    return v;
-}
-RValue Undefined() {
-    RValue v{};
-    Value_InitUndefined(&v);
-    return v;
-}
-RValue Unset() {
-    RValue v{};
-    Value_InitUnset(&v);
-    return v;
-}
-RValue Pointer(void* p) {
-    RValue v{};
-    v.kind = VALUE_PTR;
-    v.ptr = p;
-    return v;
-}
-RValue Ref(uint32_t type, int32_t index) {
-    RValue v{};
-    Value_InitRefTyped(&v, type, index);
-    return v;
-}
-RValue ArrayOf(ArrayData* array) {
-    RValue v{};
-    v.kind = VALUE_ARRAY;
-    v.arr = array;
-    return v;
-}
-RValue Object(ZBObjectBase* object) {
-    RValue v{};
-    Value_InitObject(&v, object);
-    return v;
-}
-RValue KindOnly(uint32_t kind) {
-    RValue v{};
-    v.kind = kind;
-    return v;
-}
+using namespace vt;
 
 // The text form of v, built the way argument texts are.
 std::string TextOf(const RValue* v) {
@@ -123,11 +54,10 @@ const char* SpriteNames(int32_t assetKind, int32_t index) {
 // Reports captured, the fake caller installed; arrays, structs and methods
 // made through the fixture are freed at the end, and every test must leave
 // the nesting level at 0 and the visited set empty.
-class TextFixture : public ::testing::Test {
+class TextFixture : public ValueFixture {
 protected:
     void SetUp() override {
-        g_reports.clear();
-        Error_SetReportHandler(CaptureReport);
+        ValueFixture::SetUp();
         Text_SetMethodCaller(FakeCaller);
         g_toString = nullptr;
         g_calls = 0;
@@ -136,36 +66,20 @@ protected:
     void TearDown() override {
         EXPECT_EQ(g_TextNestingLevel, 0);
         for (const void* address : m_watched) EXPECT_FALSE(VisitedSet_Contains(address));
-        for (GCArrayThing* holder : m_holders) delete holder;
-        for (ZBObjectBase* object : m_objects) GC_FreeObject(object, false);
+        ValueFixture::TearDown();
         g_toString = nullptr;
         Text_SetMethodCaller(nullptr);
         Text_SetAssetNameSource(nullptr);
-        Error_SetReportHandler(nullptr);
     }
 
-    // An array that takes over the given values (their strings).
+    // Arrays and structs made here are watched too.
     ArrayData* NewArray(std::initializer_list<RValue> elements) {
-        ArrayData* array = Array_Create();
-        m_holders.push_back(array->holder);
+        ArrayData* array = ValueFixture::NewArray(elements);
         m_watched.push_back(array);
-        RValue value = ArrayOf(array);
-        int32_t i = 0;
-        for (RValue e : elements) {
-            Value_SetArrayElement(&value, &e, nullptr, i++);
-            Value_Free(&e);
-        }
         return array;
     }
-    static RValue Text(const char* text) {
-        RValue v{};
-        Value_InitString(&v, text);
-        return v;
-    }
     ZBObjectBase* NewStruct() {
-        ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        Struct_SetupPlain(s);
-        m_objects.push_back(s);
+        ZBObjectBase* s = ValueFixture::NewStruct();
         m_watched.push_back(s);
         return s;
     }
@@ -180,8 +94,6 @@ protected:
     }
 
     int32_t m_toStringId = -1;
-    std::vector<GCArrayThing*> m_holders;
-    std::vector<ZBObjectBase*> m_objects;
     std::vector<const void*> m_watched;
 };
 

@@ -6,14 +6,11 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace {
 
-RValue Undefined() {
-    RValue v{};
-    Value_InitUndefined(&v);
-    return v;
-}
+using namespace vt;
 
 // A small array record with its holder, as the array code makes them.
 struct TestArray {
@@ -183,9 +180,7 @@ TEST(Value, ReleasingObjectsAndArraysLeavesThePayload) {
     Value_Free(&o);
     EXPECT_EQ(o.obj, &object);
     TestArray array;
-    RValue a{};
-    a.kind = VALUE_ARRAY;
-    a.arr = &array.data;
+    RValue a = ArrayOf(&array.data);
     Value_Free(&a);
     EXPECT_EQ(a.arr, &array.data);
     EXPECT_EQ(array.data.refCount, 1);  // copy-on-write off: count untouched
@@ -215,9 +210,7 @@ TEST_F(CopyOnWrite, CopiesRaiseAndReleasesLowerTheCountAndStampTheOwner) {
     TestArray array;
     ZBObjectBase owner(0, VALUE_UNSET);
     g_ArrayOwner = &owner;
-    RValue a{};
-    a.kind = VALUE_ARRAY;
-    a.arr = &array.data;
+    RValue a = ArrayOf(&array.data);
     RValue b{};
     Value_CopyInto(&b, &a);
     EXPECT_EQ(array.data.refCount, 2);
@@ -228,9 +221,7 @@ TEST_F(CopyOnWrite, CopiesRaiseAndReleasesLowerTheCountAndStampTheOwner) {
 
 TEST_F(CopyOnWrite, AssigningTheSameArrayLeavesTheCount) {
     TestArray array;
-    RValue a{};
-    a.kind = VALUE_ARRAY;
-    a.arr = &array.data;
+    RValue a = ArrayOf(&array.data);
     RValue variable{};
     Value_CopyInto(&variable, &a);
     ASSERT_EQ(array.data.refCount, 2);
@@ -244,8 +235,7 @@ TEST(Value, UndefinedOverAReferenceNotesADroppedGeneration) {
     object.generation = 3;
     RValue slot{};
     RValue undefined = Undefined();
-    RValue number{};
-    Value_InitReal(&number, 1.0);
+    RValue number = Real(1.0);
 
     GC_ResetDroppedWatermark();
     Value_InitObject(&slot, &object);
