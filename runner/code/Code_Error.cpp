@@ -1,3 +1,12 @@
+// The runtime error reporter. Every runtime error goes through
+// Error_ReportRuntime:
+// - while reports are suppressed (g_ErrorSuppressed) it only sets
+//   g_ErrorPending and returns;
+// - otherwise the text (at most 1024 characters) becomes the last error, and a
+//   report handler installed by a test sees it;
+// - once errors throw (g_ErrorsThrow, set when the game file is loaded) the
+//   error struct is built and thrown as a ZBKWLException, so the call does not
+//   return; before that the text is printed and the reporter returns.
 #include "runner/code/Code_Error.h"
 
 #include <stdarg.h>
@@ -5,6 +14,7 @@
 #include <string.h>
 
 #include "runner/base/Console.h"
+#include "runner/code/Code_Exception.h"
 
 namespace {
 ErrorReportHandler g_handler = nullptr;
@@ -18,20 +28,32 @@ int Error_ReportCount() { return g_reportCount; }
 void Error_ClearLast() { g_lastText[0] = '\0'; }
 
 void Error_ReportText(const char* text) {
-    snprintf(g_lastText, sizeof g_lastText, "%s", text);
-    ++g_reportCount;
-    if (g_handler != nullptr) {
-        g_handler(g_lastText);
+    if (g_ErrorSuppressed) {
+        g_ErrorPending = true;
         return;
     }
-    Console_Printf("ERROR!!! :: %s\n", g_lastText);
+    snprintf(g_lastText, sizeof g_lastText, "%s", text);
+    ++g_reportCount;
+    if (g_handler != nullptr) g_handler(g_lastText);
+    if (g_ErrorsThrow) Exception_ThrowRuntimeError(g_lastText);
+    if (g_handler == nullptr) Console_Printf("ERROR!!! :: %s\n", g_lastText);
 }
 
 void Error_ReportRuntime(const char* format, ...) {
+    if (g_ErrorSuppressed) {
+        g_ErrorPending = true;
+        return;
+    }
     char text[1024];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
     Error_ReportText(text);
+}
+
+void Error_ShowFatal(const char* text) {
+    snprintf(g_lastText, sizeof g_lastText, "%s", text);
+    ++g_reportCount;
+    if (!g_ErrorSuppressed) Console_Printf("ERROR!!! :: %s\n", text);
 }

@@ -1,9 +1,105 @@
+// The built-in routine registry.
+//
+// Invariants:
+// - 0 <= g_rowCount <= g_rowCapacity; rows 0 .. g_rowCount - 1 are filled;
+// - rows are only appended: an id, once handed out, names the same row (name
+//   and argument count) until Builtin_FreeRegistry; only the routine may change,
+//   through Builtin_Rebind.
 #include "runner/code/Code_Function.h"
 
-#include "runner/code/Code_Builtin.h"
+#include <string.h>
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Script.h"
+
+namespace {
+
+// Rows added per growth: the registry ends up near 2,800 rows, so a few
+// reallocations cover a whole start-up.
+constexpr int32_t kRegistryGrowth = 500;
+
+BuiltinEntry* g_rows = nullptr;
+int32_t g_rowCount = 0;
+int32_t g_rowCapacity = 0;
+
+ExtensionFindByNameFn g_extensionLookup = nullptr;
+
+// First row named `name` (exact, byte-wise), or -1.
+int32_t FindRow(const char* name) {
+    for (int32_t i = 0; i < g_rowCount; ++i) {
+        if (strcmp(g_rows[i].name, name) == 0) return i;
+    }
+    return -1;
+}
+
+}  // namespace
 
 const BuiltinEntry* g_CurrentBuiltin = nullptr;
 
 const char* Builtin_GetName(const BuiltinEntry* row) {
     return row != nullptr && row->name != nullptr ? row->name : "Unknown Function";
 }
+
+void Builtin_Register(const char* name, BuiltinRoutine routine, int32_t argumentCount) {
+    if (g_rowCount >= g_rowCapacity) {
+        int32_t capacity = g_rowCapacity + kRegistryGrowth;
+        void* grown = Memory_Realloc(g_rows, static_cast<size_t>(capacity) * sizeof(BuiltinEntry), "Code_Function",
+                                     __LINE__);
+        if (grown == nullptr) {
+            // The allocator has reported the failure; the row is not entered.
+            Console_Printf("Builtin_Register: no memory for the row of %s\n", name != nullptr ? name : "<null>");
+            return;
+        }
+        g_rows = static_cast<BuiltinEntry*>(grown);
+        g_rowCapacity = capacity;
+    }
+    BuiltinEntry& row = g_rows[g_rowCount++];
+    row.name = name != nullptr ? name : "";
+    row.routine = routine;
+    row.argumentCount = argumentCount;
+}
+
+bool Function_FindIdByName(const char* name, int32_t* outId) {
+    int32_t id = -1;
+    if (name != nullptr && name[0] != '\0') {
+        int32_t index = Script_FindIndexByName(name);
+        if (index >= 0) {
+            id = kFunctionIdScriptBase + index;
+        } else if (g_extensionLookup != nullptr && (index = g_extensionLookup(name)) >= 0) {
+            id = kFunctionIdExtensionBase + index;
+        } else {
+            id = FindRow(name);
+        }
+    }
+    if (outId != nullptr) *outId = id;
+    return id >= 0;
+}
+
+void Builtin_GetEntry(int32_t id, const char** name, BuiltinRoutine* routine, int32_t* argumentCount) {
+    if (id < 0 || id >= g_rowCount) return;
+    const BuiltinEntry& row = g_rows[id];
+    if (name != nullptr) *name = row.name;
+    if (routine != nullptr) *routine = row.routine;
+    if (argumentCount != nullptr) *argumentCount = row.argumentCount;
+}
+
+void Builtin_Rebind(const char* name, BuiltinRoutine routine) {
+    if (name == nullptr) return;
+    int32_t id = FindRow(name);
+    if (id >= 0) g_rows[id].routine = routine;
+}
+
+void Builtin_FreeRegistry() {
+    Memory_Free(g_rows, 0);
+    g_rows = nullptr;
+    g_rowCount = 0;
+    g_rowCapacity = 0;
+    g_CurrentBuiltin = nullptr;
+}
+
+int32_t Builtin_Count() { return g_rowCount; }
+
+const BuiltinEntry* Builtin_Row(int32_t id) { return &g_rows[id]; }
+
+void Function_SetExtensionLookup(ExtensionFindByNameFn lookup) { g_extensionLookup = lookup; }

@@ -1,26 +1,48 @@
-#include "runner/code/Code_GC.h"
-
-#include <string.h>
-
-#include <typeinfo>
-
-#include "runner/base/Console.h"
-#include "runner/base/HashMap.h"
-#include "runner/base/MemoryManager.h"
-#include "runner/base/Thread.h"
-#include "runner/code/Code_Array.h"
-#include "runner/code/Code_Cells.h"
-#include "runner/code/Code_Object.h"
-#include "runner/code/Code_Value.h"
-
+// One collection of generations 0 to g: the object table, the write barrier,
+// the roots, incremental marking, the dispose pass, the sweep, promotion and
+// compaction, and the statistics that pace the next collections. When and how
+// much to collect, and the GC thread, are in Code_GCThread.cpp.
+//
 // Invariants kept by this file:
 // - table[i] is either null or an object whose slotIndex is i; liveCount is the
 //   number of non-null entries.
 // - Every free-range pair [first, last] has first <= last; a range may name
 //   slots that were taken since (registration checks the slot is empty).
 // - searchHint is at most every slot freed since it was last set.
-// - A generation's [lowest, highest] covers the slots of its objects
-//   (0x7FFFFFFF, -1 when empty).
+// - A generation's [lowestSlot, highestSlot] covers the slots of its objects
+//   (0x7FFFFFFF, -1 when it was never widened since the last reset).
+// - The window [windowStart, windowEnd) is empty unless a collection is
+//   marking; registration never hands out a slot inside it, so everything in
+//   the window existed when the collection started.
+// - An object in a remembered set has flag 0x20; an object on the mark stack
+//   has flag 0x10. Both leave when its table slot is freed, so neither the sets
+//   nor the stack ever hold a freed object.
+// - A young object Y referenced from an older object C sits in Y's own
+//   generation's remembered set, and C in the set of every generation strictly
+//   between theirs: the remembered set of generation g names every object
+//   outside generations 0..g-1 that can reach into them.
+// - While marking, an object in the window is either marked, on the mark
+//   stack, or reachable from an unmarked object in the window (the barrier
+//   queues whatever is stored into a marked object or one outside the window).
+#include "runner/code/Code_GC.h"
+
+#include <string.h>
+
+#include <exception>
+#include <typeinfo>
+
+#include "runner/base/Console.h"
+#include "runner/base/HashMap.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/base/Thread.h"
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Cells.h"
+#include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Code_Variable.h"
 
 bool g_GCEnabled = true;
 
@@ -31,9 +53,45 @@ const char kRegisterOffMainThread[] =
     "structure (i.e. a ds_map) on a thread";
 const char kBarrierOffMainThread[] =
     "You are copying a struct/array to another struct/array or a data structure on a thread";
+const char kDisposeName[] = "@@Dispose@@";
+const char kObjectContainerName[] = "@@ObjectContainer@@";
 
-// The object table starts with room for 128 objects and grows by half again.
+// The object table starts with room for 128 objects and grows by half again,
+// so growth stays rare without doubling a table that may hold millions.
 constexpr int32_t kObjectTableFirstCapacity = 128;
+// A remembered set starts with 16 buckets: most generations remember few
+// objects between collections.
+constexpr int32_t kRememberedSetFirstCapacity = 16;
+// Highest generation marked between collections: above every generation, so
+// nothing is filtered out by age.
+constexpr int32_t kNoGenerationLimit = 5;
+// Incremental marking reads the clock only every 32 objects: a clock read
+// costs about as much as marking a small struct.
+constexpr int32_t kMarksPerClockRead = 32;
+// The minimum marks per step follow the allocation rate: a running average
+// (weight 0.02 for the newest step) of three times the table's growth, so
+// marking outpaces allocation and a collection always ends.
+constexpr float kMinimumMarksKeep = 0.98f;
+constexpr float kMinimumMarksNew = 0.02f;
+constexpr float kMinimumMarksPerNewObject = 3.0f;
+// Survivors are packed when the window holds more than twice as many slots as
+// live objects: then the next window shrinks by at least half.
+constexpr double kCompactWhenSlotsPerLive = 2.0;
+// The sweep reads each object's flags, generation and slot index, which share
+// one cache line; asking for that line 16 objects ahead hides most of the
+// memory latency of a window of scattered objects. Root queuing does the same.
+constexpr int32_t kSweepPrefetchDistance = 16;
+// Stages of the mark stack's prefetch, in entries below the top: far enough
+// for a memory read to land before the entry is popped, near enough that the
+// entry is rarely buried by the children pushed meanwhile. An 8-bucket map's
+// entries take three cache lines.
+constexpr int32_t kMarkPrefetchObject = 12;
+constexpr int32_t kMarkPrefetchMap = 8;
+constexpr int32_t kMarkPrefetchEntries = 4;
+constexpr int32_t kMarkPrefetchEntryLines = 3;
+// An empty slot range.
+constexpr int32_t kNoLowestSlot = 0x7FFFFFFF;
+constexpr int32_t kNoHighestSlot = -1;
 
 struct FreeRange {
     int32_t first;
@@ -50,22 +108,29 @@ struct ObjectTable {
 };
 ObjectTable g_table;
 
-// The window of the collection in progress: [windowStart, windowEnd); empty
-// while no collection runs, so registration may use any slot.
-int32_t g_windowStart = 0;
-int32_t g_windowEnd = 0;
-
-struct GenerationRange {
-    int32_t lowest = 0x7FFFFFFF;
-    int32_t highest = -1;
+GCGeneration g_generations[kGCGenerationCount] = {
+    {nullptr, 0, kNoLowestSlot, kNoHighestSlot, -1, 0, 0, 0, 0, 4096.0f, 0, 0, 0, 0},
+    {nullptr, 1, kNoLowestSlot, kNoHighestSlot, -1, 0, 0, 0, 0, 4096.0f, 0, 0, 0, 0},
+    {nullptr, 2, kNoLowestSlot, kNoHighestSlot, -1, 0, 0, 0, 0, 4096.0f, 0, 0, 0, 0},
+    {nullptr, 3, kNoLowestSlot, kNoHighestSlot, -1, 0, 0, 0, 0, 4096.0f, 0, 0, 0, 0},
+    {nullptr, 4, kNoLowestSlot, kNoHighestSlot, -1, 0, 0, 0, 0, 4096.0f, 0, 0, 0, 0},
 };
-GenerationRange g_generations[kGCGenerationCount];
 
+// ---- collector state ----
+int32_t g_state = kGCIdle;
+int32_t g_collectedGeneration = 0;
+int32_t g_windowStart = 0;  // [start, end): the slots of generations 0..g being collected
+int32_t g_windowEnd = 0;
 int32_t g_allocGeneration = 0;
-uint32_t g_stamp = 1;             // incremented when a collection starts
-bool g_forceFlag = true;          // the next Mark ignores the generation limit once
-int32_t g_highestMarked = 5;      // generations above it are not marked; 5 between collections
+uint32_t g_stamp = 1;                          // incremented when a collection starts
+bool g_forceFlag = true;                       // the next Mark ignores the generation limit once
+int32_t g_highestMarked = kNoGenerationLimit;  // generations above it are not marked
 int32_t g_markedCount = 0;
+float g_minimumMarks = 0.0f;                   // marks per step before the clock is read
+int32_t g_previousLiveCount = -1;              // live count at the last marking step
+uint32_t g_rootAge = 0;                        // largest age among generation g's remembered objects
+
+ZBObjectBase* g_engineRoots[kGCEngineRootCount] = {};
 
 // Mark bitmap: one bit per table slot.
 uint32_t* g_markBits = nullptr;
@@ -75,6 +140,7 @@ struct MarkEntry {
     ZBObjectBase* object;
     bool force;
 };
+// Marking pops from the top; whatever a step leaves is where the next resumes.
 MarkEntry* g_markStack = nullptr;
 int32_t g_markDepth = 0;
 int32_t g_markCapacity = 0;
@@ -86,7 +152,32 @@ ZBObjectBase** g_rootStack = nullptr;
 int g_rootDepth = 0;
 int g_rootCapacity = 0;
 
+// Dead array holders of a synchronous sweep: every dead object's references
+// are released first, then the holders are deleted, so no release ever reads
+// an array record that was freed earlier in the same sweep.
+DecrefList g_sweepList;
+
 bool InWindow(int32_t index) { return index >= g_windowStart && index < g_windowEnd; }
+void EmptyWindow() { g_windowStart = g_windowEnd = 0; }
+
+void GrowArray(void** array, int32_t* capacity, int32_t needed, size_t entrySize) {
+    if (needed <= *capacity) return;
+    int32_t grown = *capacity ? *capacity * 2 : 1;
+    while (grown < needed) grown *= 2;
+    *array = Memory_Realloc(*array, entrySize * static_cast<size_t>(grown), __FILE__, __LINE__);
+    *capacity = grown;
+}
+
+PtrHashMap* SetOf(GCGeneration& generation) {
+    if (generation.rememberedSet == nullptr) generation.rememberedSet = new PtrHashMap(kRememberedSetFirstCapacity);
+    return generation.rememberedSet;
+}
+
+void ClearSet(PtrHashMap* set) {
+    if (set != nullptr && set->count > 0) set->Create(set->capacity);
+}
+
+// ---- the object table ----
 
 void PushRange(int32_t first, int32_t last) {
     // The stack has room for one pair per slot; a push on a full stack drops
@@ -145,23 +236,490 @@ int32_t ScanTable() {
     return ScanForEmpty(g_windowEnd, hint);
 }
 
-void GrowArray(void** array, int32_t* capacity, int32_t needed, size_t entrySize) {
-    if (needed <= *capacity) return;
-    int32_t grown = *capacity ? *capacity * 2 : 1;
-    while (grown < needed) grown *= 2;
-    *array = Memory_Realloc(*array, entrySize * static_cast<size_t>(grown), __FILE__, __LINE__);
-    *capacity = grown;
+// ---- remembered sets and the mark stack ----
+
+void RememberIn(int32_t generation, ZBObjectBase* object) { g_generations[generation].Remember(object); }
+
+// An object on its way out leaves every set it may be in.
+void ForgetEverywhere(ZBObjectBase* object) {
+    for (GCGeneration& generation : g_generations) {
+        if (generation.rememberedSet != nullptr) generation.rememberedSet->Remove(object);
+    }
+    object->flags &= ~kObjectFlagRemembered;
+}
+
+void RemoveFromMarkStack(ZBObjectBase* object) {
+    for (int32_t i = g_markDepth; i-- > 0;) {
+        if (g_markStack[i].object != object) continue;
+        g_markStack[i] = g_markStack[--g_markDepth];
+        break;
+    }
+    object->flags &= ~kObjectFlagQueued;
+}
+
+void ClearMarkStack() {
+    for (int32_t i = 0; i < g_markDepth; ++i) g_markStack[i].object->flags &= ~kObjectFlagQueued;
+    g_markDepth = 0;
+}
+
+// The barrier's shading test: an object of the collection in progress that
+// marking has not reached yet.
+bool NeedsShading(ZBObjectBase* object) {
+    return InWindow(object->slotIndex) && object->markStamp != g_stamp && object->generation <= g_collectedGeneration;
+}
+
+bool IsMarkBitSet(int32_t index) { return (g_markBits[index >> 5] >> (index & 31)) & 1u; }
+
+// ---- starting a collection ----
+
+bool QueueRoomInstance(ZBObjectBase* instance, void*) {
+    GC_QueueMark(instance, true);
+    return true;
+}
+
+bool RoomExists() { return g_Instances.hasRoom != nullptr && g_Instances.hasRoom(); }
+
+void QueueRoots(int32_t g) {
+    g_rootAge = 0;
+    PtrHashMap* set = g_generations[g].rememberedSet;
+    if (set != nullptr) {
+        for (int32_t i = 0; i < set->capacity; ++i) {
+            if (i + kSweepPrefetchDistance < set->capacity && set->IsUsed(i + kSweepPrefetchDistance)) {
+                __builtin_prefetch(&static_cast<ZBObjectBase*>(set->entries[i + kSweepPrefetchDistance].value)->flags);
+            }
+            if (!set->IsUsed(i)) continue;
+            auto* object = static_cast<ZBObjectBase*>(set->entries[i].value);
+            if (object->generation == g) {
+                uint32_t age = g_stamp - object->birthStamp;
+                if (age > g_rootAge) g_rootAge = age;
+            }
+            GC_QueueMark(object, true);
+        }
+    }
+    if (RoomExists()) {
+        for (ZBObjectBase* root : g_engineRoots) GC_QueueMark(root, true);
+    }
+    // The room's instances are in the object container too; queuing them
+    // forced also traces old instances' young children in every collection.
+    if (g_Instances.forEachInRoom != nullptr && (g_Instances.hasRoom == nullptr || g_Instances.hasRoom())) {
+        g_Instances.forEachInRoom(QueueRoomInstance, nullptr);
+    }
+}
+
+void StartCollection(int32_t g) {
+    ++g_stamp;
+    g_collectedGeneration = g;
+    g_generations[g].traversalTime = 0;
+    g_generations[g].collected = 0;
+    int32_t lowest = kNoLowestSlot;
+    int32_t highest = kNoHighestSlot;
+    for (int32_t k = 0; k <= g; ++k) {
+        if (g_generations[k].lowestSlot < lowest) lowest = g_generations[k].lowestSlot;
+        if (g_generations[k].highestSlot > highest) highest = g_generations[k].highestSlot;
+    }
+    if (highest > g_table.capacity - 1) highest = g_table.capacity - 1;
+    if (lowest <= highest) {
+        g_windowStart = lowest;
+        g_windowEnd = highest + 1;
+        // Only the window's bits are read by this collection.
+        int32_t firstWord = g_windowStart >> 5;
+        int32_t lastWord = (g_windowEnd - 1) >> 5;
+        memset(g_markBits + firstWord, 0, sizeof(uint32_t) * static_cast<size_t>(lastWord - firstWord + 1));
+    } else {
+        EmptyWindow();
+    }
+    ClearMarkStack();
+    g_state = kGCMarking;
+    g_markedCount = 0;
+    g_highestMarked = g;
+    QueueRoots(g);
+}
+
+// ---- marking ----
+
+// Marking an object reads the object, its variable map, the map's entries
+// and the cells, each a cache miss of its own in a large heap. The entries
+// a few pops ahead are brought in stage by stage: the object first, then its
+// map, then the map's entries, so that each read finds the line it needs.
+void PrefetchMarkStack() {
+    int32_t depth = g_markDepth;
+    if (depth > kMarkPrefetchObject) {
+        const ZBObjectBase* object = g_markStack[depth - kMarkPrefetchObject].object;
+        __builtin_prefetch(object);
+        __builtin_prefetch(&object->flags);
+    }
+    if (depth > kMarkPrefetchMap) {
+        const VarHashMap* map = g_markStack[depth - kMarkPrefetchMap].object->varMap;
+        if (map != nullptr) __builtin_prefetch(map);
+    }
+    if (depth > kMarkPrefetchEntries) {
+        const VarHashMap* map = g_markStack[depth - kMarkPrefetchEntries].object->varMap;
+        if (map != nullptr) {
+            const char* entries = reinterpret_cast<const char*>(map->entries);
+            for (int32_t line = 0; line < kMarkPrefetchEntryLines; ++line) __builtin_prefetch(entries + 64 * line);
+        }
+    }
+}
+
+// Marks from the stack until it is empty (true) or, unless synchronous, the
+// step's budget is spent (false).
+bool MarkSome(bool synchronous) {
+    int32_t live = g_table.liveCount;
+    if (g_previousLiveCount != -1) {
+        int32_t grown = live - g_previousLiveCount;
+        g_minimumMarks = kMinimumMarksKeep * g_minimumMarks +
+                         kMinimumMarksNew * kMinimumMarksPerNewObject * static_cast<float>(grown > 0 ? grown : 0);
+    }
+    g_previousLiveCount = live;
+    int32_t minimum = static_cast<int32_t>(g_minimumMarks);
+    int64_t start = Timing_Time();
+    int64_t deadline = start + GC_GetTargetFrameTime();
+    GCGeneration& generation = g_generations[g_collectedGeneration];
+    int32_t processed = 0;
+    while (g_markDepth > 0) {
+        PrefetchMarkStack();
+        MarkEntry entry = g_markStack[--g_markDepth];
+        if (entry.force) g_forceFlag = true;
+        entry.object->Mark();
+        entry.object->flags &= ~kObjectFlagQueued;
+        ++processed;
+        if (!synchronous && processed >= minimum && processed % kMarksPerClockRead == 0) {
+            int64_t now = Timing_Time();
+            if (now > deadline) {
+                generation.traversalTime += now - start;
+                return false;
+            }
+        }
+    }
+    generation.traversalTime += Timing_Time() - start;
+    return true;
+}
+
+// ---- finishing: dispose, sweep, remembered sets, compaction, statistics ----
+
+// Calls "@@Dispose@@" once on each unreachable object of generations 0..g that
+// has one and has not had it called. True when at least one was called: then
+// nothing is freed by this collection. A script error raised by a dispose
+// method reaches the caller once the pass has left the collector consistent.
+bool RunDisposePass(int32_t g) {
+    if (!g_GameRunning || g_windowEnd <= g_windowStart) return false;
+    int32_t id = Variable_FindNameId(kDisposeName);
+    if (id < 0) return false;  // no object can have the member
+    int32_t called = 0;
+    std::exception_ptr error;
+    for (int32_t i = g_windowStart; i < g_windowEnd; ++i) {
+        if (IsMarkBitSet(i)) continue;
+        ZBObjectBase* object = g_table.slots[i];
+        if (object == nullptr || object->generation > g || (object->flags & kObjectFlagDisposed) != 0) continue;
+        if (object->varMap == nullptr) continue;  // the method is an own variable
+        ZBObjectBase* method = object->GetDisposeMethod();
+        if (method == nullptr) continue;
+        object->flags |= kObjectFlagDisposed;
+        ++called;
+        RValue methodValue;
+        Value_InitObject(&methodValue, method);
+        methodValue.flags = 0;
+        RValue result;
+        Value_InitUndefined(&result);
+        result.flags = 0;
+        try {
+            Method_Invoke(object, &result, &methodValue, 0, nullptr);
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+        Value_Free(&result);
+    }
+    if (called == 0) return false;
+    g_state = kGCDisposed;
+    EmptyWindow();
+    if (error) std::rethrow_exception(error);
+    return true;
+}
+
+// Kinds whose slot 8 is the base one, which only clears the weak references
+// pointing at the object: with none, the call can be skipped.
+bool HasPlainWeakRefClear(int32_t kind) {
+    switch (kind) {
+    case OBJECT_KIND_STRUCT:
+    case OBJECT_KIND_PROPERTY_PAIR:
+    case OBJECT_KIND_METHOD:
+    case OBJECT_KIND_ACCESSOR:
+    case OBJECT_KIND_ARRAY_HOLDER:
+    case OBJECT_KIND_CONTAINER:
+    case OBJECT_KIND_PROTOTYPE: return true;
+    default: return false;
+    }
+}
+
+void ClearWeakRefsOf(ZBObjectBase* object) {
+    if (object->weakRefCount != 0 || !HasPlainWeakRefClear(object->kind)) object->ClearWeakRefs();
+}
+
+// Frees one dead object found in slot index.
+void FreeDead(ZBObjectBase* object, int32_t index, bool deferToThread) {
+    if (object->slotIndex != index) {
+        Console_Printf("Entry in wrong slot - entry = %d, actual = %d\n", object->slotIndex, index);
+        object->slotIndex = index;  // the table is the truth: free the slot it occupies
+    }
+    if (deferToThread) {
+        ClearWeakRefsOf(object);
+        GC_FreeObjectSlot(index);
+        object->slotIndex = -1;
+        GC_DeferObject(object);
+        return;
+    }
+    if (object->kind == OBJECT_KIND_ARRAY_HOLDER) {
+        ClearWeakRefsOf(object);
+        GC_FreeObjectSlot(index);
+        object->slotIndex = -1;
+        object->generation = 0;
+        object->FreeToList(false, &g_sweepList);
+        return;
+    }
+    GC_FreeObject(object, false);
+}
+
+// Walks the window by bitmap word and frees every unmarked object of
+// generations 0..g. Gives the number of objects left in the window.
+int32_t Sweep(int32_t g, bool deferToThread) {
+    int32_t limit = g_table.liveCount;
+    int32_t seen = 0;
+    int32_t live = 0;
+    GCGeneration& generation = g_generations[g];
+    for (int32_t word = g_windowStart >> 5; (word << 5) < g_windowEnd && seen < limit; ++word) {
+        uint32_t bits = g_markBits[word];
+        int32_t base = word << 5;
+        if (bits == 0xFFFFFFFFu && base >= g_windowStart && base + 32 <= g_windowEnd) {
+            seen += 32;
+            live += 32;
+            continue;
+        }
+        int32_t from = base < g_windowStart ? g_windowStart - base : 0;
+        int32_t to = base + 32 > g_windowEnd ? g_windowEnd - base : 32;
+        for (int32_t bit = from; bit < to; ++bit) {
+            int32_t index = base + bit;
+            if (index + kSweepPrefetchDistance < g_windowEnd) {
+                ZBObjectBase* ahead = g_table.slots[index + kSweepPrefetchDistance];
+                if (ahead != nullptr) __builtin_prefetch(&ahead->flags);
+            }
+            ZBObjectBase* object = g_table.slots[index];
+            if (object == nullptr) continue;
+            ++seen;
+            if (((bits >> bit) & 1u) != 0 || object->generation > g) {
+                ++live;
+                continue;
+            }
+            FreeDead(object, index, deferToThread);
+            ++generation.collected;
+        }
+    }
+    if (!deferToThread) {
+        DecrefList_Process(&g_sweepList);
+        DecrefList_DeleteHolders(&g_sweepList);
+    }
+    return live;
+}
+
+// Generation k's remembered objects move to k + 1 along with the promotion of
+// generation k's survivors (k from g - 2 down to 0).
+void MoveRememberedSetsUp(int32_t g) {
+    for (int32_t k = g - 2; k >= 0; --k) {
+        PtrHashMap* set = g_generations[k].rememberedSet;
+        if (set == nullptr || set->count == 0) continue;
+        for (int32_t i = 0; i < set->capacity; ++i) {
+            if (set->IsUsed(i)) g_generations[k + 1].Remember(static_cast<ZBObjectBase*>(set->entries[i].value));
+        }
+        ClearSet(set);
+    }
+}
+
+// Promotes the survivors of generations below g - 1 by one generation and packs
+// every object of the generations' slot range at its low end, in order.
+void PromoteAndCompact(int32_t g) {
+    int32_t lowest = kNoLowestSlot;
+    int32_t highest = kNoHighestSlot;
+    for (int32_t k = 0; k <= g; ++k) {
+        GCGeneration& generation = g_generations[k];
+        if (generation.lowestSlot < lowest) lowest = generation.lowestSlot;
+        if (generation.highestSlot > highest) highest = generation.highestSlot;
+        generation.lowestSlot = kNoLowestSlot;
+        generation.highestSlot = kNoHighestSlot;
+    }
+    if (highest > g_table.capacity - 1) highest = g_table.capacity - 1;
+    if (lowest > highest) return;
+    int32_t next = lowest;  // first slot after the last object placed
+    for (int32_t i = lowest; i <= highest; ++i) {
+        ZBObjectBase* object = g_table.slots[i];
+        if (object == nullptr) continue;
+        if (object->generation < g - 1) ++object->generation;
+        if (next < i) {
+            g_table.slots[next] = object;
+            g_table.slots[i] = nullptr;
+            object->slotIndex = next;
+        }
+        g_generations[object->generation].ExtendSlotRange(object->slotIndex);
+        next = object->slotIndex + 1;
+    }
+    g_table.rangeCount = 0;
+    if (next < g_table.capacity) PushRange(next, g_table.capacity - 1);
+    if (g_table.searchHint > next) g_table.searchHint = next;
+}
+
+void RecordStatistics(int32_t g, int64_t frameCounter, int64_t elapsed) {
+    GCGeneration& generation = g_generations[g];
+    if (generation.lastFrame == -1) {
+        generation.baselineCollected = generation.collected;
+        generation.baselineMarked = g_markedCount;
+        generation.baselineGeneration = g;
+    } else if (generation.lastFrame != frameCounter - 1) {
+        // Not collected in the previous step: take the newest older collection
+        // since this one's last as the reference.
+        generation.baselineGeneration = g;
+        for (int32_t older = g + 1; older < kGCGenerationCount; ++older) {
+            if (g_generations[older].lastFrame <= generation.lastFrame) continue;
+            generation.baselineMarked = g_markedCount;
+            generation.promotionFactor =
+                g_markedCount > 0 ? static_cast<float>(generation.collected) / static_cast<float>(g_markedCount) : 4096.0f;
+            generation.previousAge = generation.age;
+            generation.baselineGeneration = older;
+        }
+    }
+    generation.age = g_rootAge;
+    generation.lastFrame = frameCounter;
+    generation.touched = g_markedCount;
+    generation.traversalTime += elapsed;
+}
+
+// Finishes the collection once marking is complete. False when an automatic
+// step must wait for the GC thread's previous batch (marking stays complete
+// and the next step tries again).
+bool FinishCollection(int64_t frameCounter, bool synchronous) {
+    int64_t start = Timing_Time();
+    int32_t g = g_collectedGeneration;
+    if (GC_ThreadInUse()) {
+        if (!synchronous && GC_ThreadBusy()) return false;
+        GC_WaitForThread();
+        GC_ProcessDecrefLists();
+    }
+    GC_ApplyThreadRequest();
+    g_highestMarked = kNoGenerationLimit;
+    if (RunDisposePass(g)) return true;
+
+    bool deferToThread = !synchronous && GC_ThreadInUse();
+    int32_t windowSize = g_windowEnd - g_windowStart;
+    int32_t live = windowSize > 0 ? Sweep(g, deferToThread) : 0;
+    if (deferToThread) GC_HandOverDeferred();
+    MoveRememberedSetsUp(g);
+    bool sparse = windowSize > 0 && (live == 0 || static_cast<double>(windowSize) / live > kCompactWhenSlotsPerLive);
+    if (sparse || g > 1) PromoteAndCompact(g);
+    RecordStatistics(g, frameCounter, Timing_Time() - start);
+    g_state = kGCIdle;
+    EmptyWindow();
+    return true;
 }
 
 }  // namespace
+
+// ---- generations ----
+
+void GCGeneration::Remember(ZBObjectBase* object) {
+    object->flags |= kObjectFlagRemembered;
+    SetOf(*this)->Insert(object, object);
+}
+
+void GCGeneration::Forget(ZBObjectBase* object) {
+    if (rememberedSet != nullptr) rememberedSet->Remove(object);
+}
+
+void GCGeneration::ExtendSlotRange(int32_t slot) {
+    if (slot < 0) return;
+    if (slot < lowestSlot) lowestSlot = slot;
+    if (slot > highestSlot) highestSlot = slot;
+}
+
+void GCGeneration::Reset() {
+    if (rememberedSet != nullptr) {
+        PtrHashMap* set = rememberedSet;
+        if (set->entryHook != nullptr) {
+            for (int32_t i = 0; i < set->capacity; ++i) {
+                if (set->IsUsed(i)) set->entryHook(&set->entries[i].key, &set->entries[i]);
+            }
+        }
+        set->Create(set->capacity);
+    }
+    lowestSlot = kNoLowestSlot;
+    highestSlot = kNoHighestSlot;
+    baselineMarked = baselineCollected = 0;
+    touched = collected = 0;
+    previousAge = age = 0;
+    baselineGeneration = 0;
+    promotionFactor = 4096.0f;
+}
+
+GCGeneration* GC_Generation(int32_t index) {
+    return index >= 0 && index < kGCGenerationCount ? &g_generations[index] : nullptr;
+}
+
+int32_t GC_GetAllocGeneration() { return g_allocGeneration; }
+void GC_SetAllocGeneration(int32_t generation) { g_allocGeneration = generation; }
+uint32_t GC_GetStamp() { return g_stamp; }
+
+void GC_ExtendSlotRange(int32_t generation, int32_t slot) {
+    if (generation < 0 || generation >= kGCGenerationCount) return;
+    g_generations[generation].ExtendSlotRange(slot);
+}
+
+void GC_GetSlotRange(int32_t generation, int32_t* lowest, int32_t* highest) {
+    if (generation < 0 || generation >= kGCGenerationCount) {
+        *lowest = kNoLowestSlot;
+        *highest = kNoHighestSlot;
+        return;
+    }
+    *lowest = g_generations[generation].lowestSlot;
+    *highest = g_generations[generation].highestSlot;
+}
+
+void GC_ForgetObject(ZBObjectBase* object) {
+    if (object == nullptr) return;
+    int32_t own = object->generation < kGCGenerationCount ? object->generation : kGCOldestGeneration;
+    for (int32_t k = 0; k <= own; ++k) g_generations[k].Forget(object);
+    object->flags &= ~kObjectFlagRemembered;
+}
+
+void GC_CreateGlobals(int32_t globalCount) {
+    int32_t saved = g_allocGeneration;
+    g_allocGeneration = kGCOldestGeneration;
+    g_ObjectContainer = new GCObjectContainer();
+    ZBObjectBase* global = ZBObjectBase_Alloc(static_cast<uint32_t>(globalCount > 0 ? globalCount : 0), VALUE_UNSET,
+                                              OBJECT_KIND_STRUCT, globalCount > 0);
+    g_GlobalObject = global;
+    Struct_SetupPlain(global);
+    global->AddObject(kObjectContainerName, g_ObjectContainer, kPropertyBuiltin);
+    g_generations[kGCOldestGeneration].Remember(global);
+    g_allocGeneration = saved;
+}
+
+void GC_SetEngineRoot(GCEngineRoot which, ZBObjectBase* instance) {
+    if (which >= 0 && which < kGCEngineRootCount) g_engineRoots[which] = instance;
+}
 
 // ---- write barrier and dropped references ----
 
 void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object) {
     if (!g_GCEnabled || container == nullptr || object == nullptr) return;
     Thread_AssertMainThread(kBarrierOffMainThread);
-    // Remembered sets arrive with the generational collection; until then
-    // every object is kept by its owner and the barrier has nothing to record.
+    bool marking = g_state == kGCMarking;
+    bool queued = false;
+    if (marking && NeedsShading(object) && (container->markStamp == g_stamp || !InWindow(container->slotIndex))) {
+        GC_QueueMark(object, true);
+        queued = true;
+    }
+    if (object->generation >= container->generation) return;
+    RememberIn(object->generation, object);
+    if (marking && !queued && NeedsShading(object)) GC_QueueMark(object, true);
+    for (int32_t k = object->generation + 1; k < container->generation && k < kGCGenerationCount; ++k) {
+        RememberIn(k, container);
+    }
 }
 
 void GC_NoteDroppedRef(ZBObjectBase* object) {
@@ -205,12 +763,16 @@ int32_t GC_RegisterObject(ZBObjectBase* object) {
     g_table.searchHint = index;
     object->slotIndex = index;
     object->generation = g_allocGeneration;
-    GC_ExtendSlotRange(g_allocGeneration, index);
+    g_generations[g_allocGeneration].ExtendSlotRange(index);
     return index;
 }
 
 void GC_FreeObjectSlot(int32_t index) {
-    if (index < 0 || index >= g_table.capacity || g_table.slots[index] == nullptr) return;
+    if (index < 0 || index >= g_table.capacity) return;
+    ZBObjectBase* object = g_table.slots[index];
+    if (object == nullptr) return;
+    if ((object->flags & kObjectFlagRemembered) != 0) ForgetEverywhere(object);
+    if ((object->flags & kObjectFlagQueued) != 0) RemoveFromMarkStack(object);
     g_table.slots[index] = nullptr;
     PushRange(index, index);
     --g_table.liveCount;
@@ -224,30 +786,6 @@ ZBObjectBase* GC_ObjectAt(int32_t index) {
 
 int32_t GC_LiveObjectCount() { return g_table.liveCount; }
 int32_t GC_ObjectTableCapacity() { return g_table.capacity; }
-
-// ---- generations ----
-
-int32_t GC_GetAllocGeneration() { return g_allocGeneration; }
-void GC_SetAllocGeneration(int32_t generation) { g_allocGeneration = generation; }
-uint32_t GC_GetStamp() { return g_stamp; }
-
-void GC_ExtendSlotRange(int32_t generation, int32_t slot) {
-    if (generation < 0 || generation >= kGCGenerationCount || slot < 0) return;
-    GenerationRange& range = g_generations[generation];
-    if (slot < range.lowest) range.lowest = slot;
-    if (slot > range.highest) range.highest = slot;
-}
-
-void GC_GetSlotRange(int32_t generation, int32_t* lowest, int32_t* highest) {
-    if (generation < 0 || generation >= kGCGenerationCount) {
-        *lowest = 0x7FFFFFFF;
-        *highest = -1;
-        return;
-    }
-    const GenerationRange& range = g_generations[generation];
-    *lowest = range.lowest;
-    *highest = range.highest;
-}
 
 // ---- marking helpers ----
 
@@ -283,6 +821,27 @@ void GC_NoteMarked(ZBObjectBase* object) {
     int32_t index = object->slotIndex;
     if (index >= 0 && index < g_table.capacity) g_markBits[index >> 5] |= 1u << (index & 31);
 }
+
+// ---- one collection ----
+
+int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
+    if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
+    if (g_state == kGCDisposed) g_state = kGCIdle;
+    if (g_state == kGCIdle) StartCollection(g);
+    if (!MarkSome(synchronous)) return g_state;
+    FinishCollection(frameCounter, synchronous);
+    return g_state;
+}
+
+int32_t GC_GetState() { return g_state; }
+
+void GC_SetIdle() {
+    g_state = kGCIdle;
+    g_highestMarked = kNoGenerationLimit;
+    EmptyWindow();
+}
+
+int32_t GC_CollectedGeneration() { return g_collectedGeneration; }
 
 // ---- decrement lists ----
 

@@ -1,8 +1,19 @@
-// The collector's entry points used by the value routines and the object
-// layer: the write barrier, the dropped-reference note, the GC root stack, the
-// object table every managed object registers in, the allocation generation,
-// and the two ways of freeing a dead object. The marking and sweeping
-// collection itself is built on these.
+// The garbage collector of managed objects: a generational, incremental
+// mark-and-sweep collector with five generations.
+//
+// Every managed object registers in one object table. A collection covers
+// generations 0 to g: it marks from generation g's remembered set (and the
+// engine's root instances), frees what it did not reach, promotes and packs the
+// survivors. Older generations are not traced; a reference stored from an older
+// object into a younger one is recorded by the write barrier in remembered
+// sets. Marking can be spread over several frames within a time budget.
+//
+// This header has three parts: the collection itself and the barrier
+// (Code_GC.cpp), the pacing and the "GC Thread" that frees dead objects in the
+// background (Code_GCThread.cpp), and the freeing of one dead object.
+//
+// Main thread only, except GC_FreeObjectDeferred and the decrement lists,
+// which the GC thread uses on objects already removed from the table.
 #pragma once
 
 #include <stdint.h>
@@ -10,50 +21,114 @@
 struct RValue;
 class ZBObjectBase;
 class GCArrayThing;
+class PtrHashMap;
 
-// Call after storing a reference to object inside container.
+extern bool g_GCEnabled;  // the collector exists: registration, barrier and root stack are active
+
+// ---- the write barrier and dropped references ----
+
+// Call after storing a reference to object inside container. Off the main
+// thread it prints the thread-safety message and carries on.
 void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object);
-// An array, object or accessor reference was overwritten by undefined.
+// An array, object or accessor reference was overwritten by undefined: the
+// next automatic step may collect up to that object's generation.
 void GC_NoteDroppedRef(ZBObjectBase* object);
 int32_t GC_DroppedWatermark();  // highest generation noted since the last step; -1 none
 void GC_ResetDroppedWatermark();
 
-extern bool g_GCEnabled;
-
-// Objects pushed while code assigns into them; the top is the barrier's container.
-void RootStack_Push(ZBObjectBase* object);
-void RootStack_Pop(int n);
-ZBObjectBase* RootStack_Top();
+// ---- the GC root stack ----
+// Not a set of roots: its top is the container the barrier uses for values
+// copied by Value_CopyRefs, so code pushes an object before it assigns into
+// one of its variables and pops it after.
+void RootStack_Push(ZBObjectBase* object);  // nothing while the collector is off
+void RootStack_Pop(int n);                  // the depth never goes below 0
+ZBObjectBase* RootStack_Top();              // null when empty
 int RootStack_Depth();
 
 // ---- the object table ----
 
-// Enters a managed object in the collector's object table and gives its slot
-// (also stored in object->slotIndex; with the collector on, the object takes
-// the allocation generation and widens that generation's slot range). Gives
-// -1 and registers nothing while the collector is off.
+// Enters a managed object in the table and gives its slot (also stored in
+// object->slotIndex); the object takes the allocation generation and widens
+// that generation's slot range. Gives -1 and registers nothing while the
+// collector is off. While a collection is marking, the slot lies outside the
+// slots being collected.
 int32_t GC_RegisterObject(ZBObjectBase* object);
-// Empties a table slot: every free path of a registered object ends here.
+// Empties a table slot: every free path of a registered object ends here. The
+// object leaves the remembered sets and the mark stack on the way out, so no
+// freed object is ever traced.
 void GC_FreeObjectSlot(int32_t index);
 ZBObjectBase* GC_ObjectAt(int32_t index);  // null for a free or out-of-range slot
 int32_t GC_LiveObjectCount();
 int32_t GC_ObjectTableCapacity();
 
-// Five generations, 0 (youngest) to 4 (oldest).
-constexpr int32_t kGCGenerationCount = 5;
+// ---- generations ----
+
+constexpr int32_t kGCGenerationCount = 5;  // 0 youngest .. 4 oldest
+constexpr int32_t kGCOldestGeneration = kGCGenerationCount - 1;
+
+// One generation's record: its remembered set, the table slots its objects
+// occupy and the statistics that pace the next collections.
+class GCGeneration {
+public:
+    // Enters object in the remembered set and flags it (0x20).
+    void Remember(ZBObjectBase* object);
+    void Forget(ZBObjectBase* object);
+    // Widens [lowestSlot, highestSlot] to include slot.
+    void ExtendSlotRange(int32_t slot);
+    // Back to the start values; lastFrame and traversalTime stay.
+    void Reset();
+
+    PtrHashMap* rememberedSet;    // object -> object: roots of this generation's collection
+    int32_t index;                // 0..4
+    int32_t lowestSlot;           // 0x7FFFFFFF when the generation holds no object
+    int32_t highestSlot;          // -1 when the generation holds no object
+    int64_t lastFrame;            // frame counter of its last collection; -1 never
+    int32_t baselineMarked;       // marked count taken as the reference for growth
+    int32_t baselineCollected;    // collected count taken with it
+    int32_t touched;              // objects marked by its last collection ("objects_touched")
+    int32_t collected;            // objects freed by its last collection ("objects_collected")
+    float promotionFactor;        // collected / marked of the last older collection; 4096 at start
+    uint32_t previousAge;         // largest age among its remembered objects, last time
+    uint32_t age;                 // the same, this time
+    int32_t baselineGeneration;   // generation whose collection set the baseline
+    int64_t traversalTime;        // microseconds marking and sweeping its latest collection ("traversal_time")
+};
+
+GCGeneration* GC_Generation(int32_t index);  // null outside 0..4
+
 // The generation new objects get: 4 while the game file loads, else 0.
 int32_t GC_GetAllocGeneration();
 void GC_SetAllocGeneration(int32_t generation);
 // The collection stamp, incremented when a collection starts (1 at start).
 uint32_t GC_GetStamp();
-// Widens a generation's [lowest, highest] slot range to include slot.
+// Widens a generation's slot range to include slot.
 void GC_ExtendSlotRange(int32_t generation, int32_t slot);
 void GC_GetSlotRange(int32_t generation, int32_t* lowest, int32_t* highest);
 
-// ---- marking helpers used by the objects' Mark operations ----
+// Removes object from the remembered sets of generations 0 to its own; used
+// before code frees an object explicitly.
+void GC_ForgetObject(ZBObjectBase* object);
 
-// Queues an object for marking (nothing when already queued or marked with
-// the current stamp, or, without force, above the highest generation marked).
+// Load time: makes the global object (a struct with globalCount dense slots,
+// unset) and the object container in generation 4, stores the container as the
+// global's member "@@ObjectContainer@@" and enters the global object in
+// generation 4's remembered set; the allocation generation is 0 afterwards.
+void GC_CreateGlobals(int32_t globalCount);
+
+// Engine-owned instances that run scripts outside any room's lists; each is
+// a forced root of every collection while a room exists. Null: none.
+enum GCEngineRoot : int32_t {
+    kGCRootLayerScripts = 0,   // runs layer begin and end scripts
+    kGCRootCameraScripts = 1,  // the camera manager's script instance
+    kGCRootDebugger = 2,       // the debugger link's instance
+    kGCEngineRootCount = 3,
+};
+void GC_SetEngineRoot(GCEngineRoot which, ZBObjectBase* instance);
+
+// ---- marking: used by the objects' Mark operations ----
+
+// Queues an object for marking (nothing when already queued or marked with the
+// current stamp, or, without force, above the highest generation marked).
 void GC_QueueMark(ZBObjectBase* object, bool force);
 // Queues the object behind a value: an array's holder, an object, an accessor.
 void GC_MarkValue(const RValue* value);
@@ -63,6 +138,94 @@ bool GC_TakeForceFlag();
 int32_t GC_HighestGenerationMarked();
 // Records a mark of the current collection (count and bitmap bit).
 void GC_NoteMarked(ZBObjectBase* object);
+
+// ---- one collection ----
+
+enum GCState : int32_t {
+    kGCIdle = 0,
+    kGCMarking = 1,   // marking in progress, possibly over several steps
+    kGCDisposed = 2,  // finished early: dispose methods ran, nothing freed
+};
+
+// Runs or continues one collection of generations 0 to g (nothing for g outside
+// 0..4 or with the collector off): starts it when idle, marks within the step's
+// budget, and finishes it once marking is complete. A synchronous collection
+// marks to the end and frees on the main thread. Gives the state afterwards.
+int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous);
+int32_t GC_GetState();
+// Drops a collection in progress (marking is restarted by the next start) or
+// the finished-early state.
+void GC_SetIdle();
+int32_t GC_CollectedGeneration();  // g of the collection in progress or last run
+
+// ---- pacing and the GC thread (Code_GCThread.cpp) ----
+
+// One step: -1 is the main loop's automatic step after the draw; 0..4 collects
+// those generations at once.
+void GC_CollectStep(int32_t requested);
+// A full collection of all five generations, run to the end at once; nothing
+// while the collector is off or in headless mode.
+void GC_CollectNow();
+
+// The switches the built-ins reach.
+void GC_SetAutomatic(bool on);  // gc_enable
+bool GC_IsAutomatic();          // gc_is_enabled
+void GC_RequestCollect();       // gc_collect: the next step collects 0..3 in one go
+void GC_SetTargetFrameTime(int64_t micros);  // gc_target_frame_time; negative gives 0
+int64_t GC_GetTargetFrameTime();
+// "MultithreadGCOn" / "MultithreadGCOff": takes effect at the next sweep.
+void GC_SetThreadRequested(bool on);
+// True while the sweep hands dead objects to the GC thread (switch on and the
+// thread running).
+bool GC_ThreadInUse();
+// "-headless": the automatic switch off and explicit collections skipped.
+void GC_SetHeadless(bool on);
+// The game speed in frames per second; the GC thread plans its sleeps on it.
+void GC_SetGameSpeed(int32_t framesPerSecond);
+
+int64_t GC_FrameCounter();       // steps taken ("gc_frame")
+int32_t GC_NextGeneration();     // g of the next automatic step
+int32_t GC_LastGeneration();     // g of the last finished step ("generation_collected")
+
+// What gc_get_stats reports.
+struct GCStats {
+    bool valid;                  // the last step finished a collection
+    int32_t touched;             // of the last generation collected, when valid
+    int32_t collected;
+    int64_t traversalTime;
+    int64_t collectionTime;      // microseconds of the GC thread's last batch
+    int64_t frame;
+    int32_t generationCollected;
+    int32_t generationCount;     // 5
+    int32_t objectsInGeneration[kGCGenerationCount];
+};
+void GC_GetStats(GCStats* stats);
+
+// Starts the "GC Thread" once, after the global object and the object
+// container exist.
+void GC_ThreadStart();
+// Lets the thread finish its batch, stops and joins it (runner exit, tests).
+void GC_ThreadStop();
+// Main thread, while the GC thread is idle: puts back what the thread freed
+// (recycled objects, value cells) and releases the strings and arrays it left.
+void GC_ProcessDecrefLists();
+// Shutdown and game change: wait for the thread and process its lists.
+void GC_Shutdown();        // also forgets the global roots
+void GC_FlushAndReset();   // also resets the generations and the pacing
+
+// ---- the hand-over between the sweep and the GC thread ----
+
+// True while the thread has not finished the last batch handed to it.
+bool GC_ThreadBusy();
+// Waits until the thread has finished every batch handed to it.
+void GC_WaitForThread();
+// The sweep appends a dead object, already out of the table, for the thread.
+void GC_DeferObject(ZBObjectBase* object);
+// Publishes the deferred objects and wakes the thread's next batch; when there
+// is nothing to hand over, "collection_time" becomes 0 instead.
+void GC_HandOverDeferred();
+// The GC-thread switch takes its requested value (at the sweep).
+void GC_ApplyThreadRequest();
 
 // ---- decrement lists ----
 

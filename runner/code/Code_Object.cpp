@@ -249,21 +249,21 @@ RValue* Object_CallSlot2(ZBObjectBase* object, int32_t id) { return object->GetO
 // ---- variables by name ----
 
 RValue* ZBObjectBase::FindVarByName(const char* name) {
-    int32_t id = Variable_FindIdByName(name);
+    int32_t id = Variable_FindNameId(name);
     if (id < 0) return nullptr;
     if (slots != nullptr && static_cast<uint32_t>(id) < slotCapacity) return &slots[id];
     return FindVarById(id);
 }
 
 RValue* ZBObjectBase::GetOrCreateVarByName(const char* name) {
-    int32_t id = Variable_FindOrAddName(name);
+    int32_t id = Variable_GetMemberId(this, name);
     if (id < 0) return nullptr;
     return GetOrCreateVarSlot(id);
 }
 
 bool ZBObjectBase::HasVar(const char* name) {
     if (varMap == nullptr) return false;
-    int32_t id = Variable_FindIdByName(name);
+    int32_t id = Variable_FindNameId(name);
     if (id < 0) return false;
     RValue* cell = FindVarById(id);
     return cell != nullptr && Value_Kind(cell) != VALUE_UNSET;
@@ -309,7 +309,7 @@ uint64_t RealBits(double d) {
 
 RValue* ZBObjectBase::AddValue(const char* name, const RValue* value, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return AddValueAtId(Variable_FindOrAddName(name), value, propertyFlags);
+    return AddValueAtId(Variable_GetMemberId(this, name), value, propertyFlags);
 }
 
 RValue* ZBObjectBase::AddIntAtId(int32_t id, int32_t value, uint32_t propertyFlags) {
@@ -318,7 +318,7 @@ RValue* ZBObjectBase::AddIntAtId(int32_t id, int32_t value, uint32_t propertyFla
 
 RValue* ZBObjectBase::AddInt(const char* name, int32_t value, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return AddIntAtId(Variable_FindOrAddName(name), value, propertyFlags);
+    return AddIntAtId(Variable_GetMemberId(this, name), value, propertyFlags);
 }
 
 RValue* ZBObjectBase::AddRealAtId(int32_t id, double value, uint32_t propertyFlags) {
@@ -327,7 +327,7 @@ RValue* ZBObjectBase::AddRealAtId(int32_t id, double value, uint32_t propertyFla
 
 RValue* ZBObjectBase::AddReal(const char* name, double value, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return AddRealAtId(Variable_FindOrAddName(name), value, propertyFlags);
+    return AddRealAtId(Variable_GetMemberId(this, name), value, propertyFlags);
 }
 
 RValue* ZBObjectBase::AddStringAtId(int32_t id, const char* text, uint32_t propertyFlags) {
@@ -345,7 +345,7 @@ RValue* ZBObjectBase::AddStringAtId(int32_t id, const char* text, uint32_t prope
 
 RValue* ZBObjectBase::AddString(const char* name, const char* text, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return AddStringAtId(Variable_FindOrAddName(name), text, propertyFlags);
+    return AddStringAtId(Variable_GetMemberId(this, name), text, propertyFlags);
 }
 
 RValue* ZBObjectBase::AddBoolAtId(int32_t id, int32_t value, uint32_t propertyFlags) {
@@ -354,7 +354,7 @@ RValue* ZBObjectBase::AddBoolAtId(int32_t id, int32_t value, uint32_t propertyFl
 
 RValue* ZBObjectBase::AddBool(const char* name, int32_t value, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return AddBoolAtId(Variable_FindOrAddName(name), value, propertyFlags);
+    return AddBoolAtId(Variable_GetMemberId(this, name), value, propertyFlags);
 }
 
 RValue* ZBObjectBase::AddRefAtId(int32_t id, int64_t payload, uint32_t propertyFlags) {
@@ -363,22 +363,22 @@ RValue* ZBObjectBase::AddRefAtId(int32_t id, int64_t payload, uint32_t propertyF
 
 RValue* ZBObjectBase::AddRef(const char* name, int64_t payload, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return AddRefAtId(Variable_FindOrAddName(name), payload, propertyFlags);
+    return AddRefAtId(Variable_GetMemberId(this, name), payload, propertyFlags);
 }
 
 RValue* ZBObjectBase::AddInt64(const char* name, int64_t value, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return StorePlain(this, Variable_FindOrAddName(name), VALUE_INT64, static_cast<uint64_t>(value), propertyFlags);
+    return StorePlain(this, Variable_GetMemberId(this, name), VALUE_INT64, static_cast<uint64_t>(value), propertyFlags);
 }
 
 RValue* ZBObjectBase::AddPointer(const char* name, void* pointer, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    return StorePlain(this, Variable_FindOrAddName(name), VALUE_PTR, reinterpret_cast<uintptr_t>(pointer), propertyFlags);
+    return StorePlain(this, Variable_GetMemberId(this, name), VALUE_PTR, reinterpret_cast<uintptr_t>(pointer), propertyFlags);
 }
 
 RValue* ZBObjectBase::AddObject(const char* name, ZBObjectBase* object, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
-    RValue* cell = StorePlain(this, Variable_FindOrAddName(name), VALUE_OBJECT, reinterpret_cast<uintptr_t>(object), propertyFlags);
+    RValue* cell = StorePlain(this, Variable_GetMemberId(this, name), VALUE_OBJECT, reinterpret_cast<uintptr_t>(object), propertyFlags);
     if (cell != nullptr) GC_WriteBarrier(this, object);
     return cell;
 }
@@ -547,6 +547,14 @@ bool ZBObjectBase::Mark() {
         for (uint32_t i = 0; i < slotCount && i < slotCapacity; ++i) GC_MarkValue(&slots[i]);
     }
     for (uint32_t i = 0; i < weakRefCount; ++i) GC_QueueMark(weakRefs[i], false);
+    // An array holder (kind 5 is only ever a GCArrayThing) has no Mark of its
+    // own: its elements are its children.
+    if (kind == OBJECT_KIND_ARRAY_HOLDER) {
+        const ArrayData* array = static_cast<GCArrayThing*>(this)->data;
+        if (array != nullptr) {
+            for (int32_t i = 0; i < array->length; ++i) GC_MarkValue(&array->elements[i]);
+        }
+    }
     return true;
 }
 
@@ -579,7 +587,7 @@ void ZBObjectBase::FreeToList(bool keepSmallMap, DecrefList* list) { ReleaseVars
 
 ZBObjectBase* ZBObjectBase::GetDisposeMethod() {
     if (!g_GameRunning) return nullptr;
-    int32_t id = Variable_FindIdByName(kDisposeName);
+    int32_t id = Variable_FindNameId(kDisposeName);
     if (id < 0) return nullptr;
     RValue* cell = FindVarById(id);
     if (cell == nullptr || Value_Kind(cell) != VALUE_OBJECT) return nullptr;
@@ -726,7 +734,7 @@ void ZBObjectBase::SetupAccessorPrototype(ZBObjectBase** prototypeSlot, const ch
         GC_WriteBarrier(shared, root);
         shared->className = prototypeClassText;
         for (int i = 0; i < rowCount; ++i) {
-            int32_t id = Variable_FindOrAddName(rows[i].name);
+            int32_t id = Variable_GetMemberId(shared, rows[i].name);
             RValue* cell = shared->GetOrCreateVarSlot(id);
             Value_Free(cell);
             Value_InitUndefined(cell);

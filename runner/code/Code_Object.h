@@ -92,6 +92,7 @@ public:
     RValue* FindVarByName(const char* name);
     RValue* GetOrCreateVarByName(const char* name);
     bool HasVar(const char* name);
+    bool SetVariable(int32_t id, int32_t arrayIndex, RValue* value);  // built-in setters, accessors, else own slot (Code_Variable)
 
     // Empties the variables; with keepSmallMap a map of at most 8 buckets stays
     // (empty) for the next life. With a list, strings and arrays are handed to it.

@@ -202,7 +202,7 @@ void AppendStruct(const Sink& sink, ZBObjectBase* object) {
         return;
     }
     nest.Visit(object);
-    RValue* cell = FindMemberCell(object, Variable_FindIdByName("toString"));
+    RValue* cell = FindMemberCell(object, Variable_FindNameId("toString"));
     if (cell == nullptr || g_methodCaller == nullptr) return;
     TempValue method;
     Accessor_GetValue(&method.v, cell, object, kIndexWholeValue);

@@ -50,7 +50,7 @@ TEST_F(ObjectLookup, MissingIdComesFromThePrototypeCell) {
     GC_RegisterObject(s);
     Struct_SetupPlain(s);
     s->prototype = proto;
-    int32_t id = Variable_FindOrAddName("objtest_inherited");
+    int32_t id = Variable_GetMemberId(nullptr, "objtest_inherited");
     RValue* protoCell = proto->AddRealAtId(id, 4.0, 0);
 
     EXPECT_EQ(s->varMap, nullptr);
@@ -63,7 +63,7 @@ TEST_F(ObjectLookup, MissingIdComesFromThePrototypeCell) {
     EXPECT_EQ(proto->FindVarById(id)->real, 9.0);  // writing through changes the prototype
 
     // No object of the chain has it: an own cell of the default kind.
-    int32_t missing = Variable_FindOrAddName("objtest_nowhere");
+    int32_t missing = Variable_GetMemberId(nullptr, "objtest_nowhere");
     RValue* own = s->FindVarInChain(missing);
     EXPECT_EQ(own, s->FindVarById(missing));
     EXPECT_EQ(own->kind, VALUE_UNSET);
@@ -83,7 +83,7 @@ TEST_F(ObjectLookup, AccessorMemberReadsAsTheGetterResult) {
     ZBObjectBase* accessor = Accessor_Create(nullptr, AnswerSeven, nullptr);
     RValue* member = s->AddObject("objtest_prop", accessor, 0);
     g_lastSelf = nullptr;
-    RValue* read = s->FindVarInChain(Variable_FindIdByName("objtest_prop"));
+    RValue* read = s->FindVarInChain(Variable_FindNameId("objtest_prop"));
     EXPECT_NE(read, member);
     EXPECT_EQ(read->kind, VALUE_REAL);
     EXPECT_EQ(read->real, 7.0);
@@ -108,12 +108,12 @@ TEST_F(ObjectLookup, ByNameAndDenseSlots) {
     EXPECT_EQ(byId->kind, VALUE_REAL);  // a new cell takes the default kind
 
     // An id past the dense array goes to the map instead of past the array.
-    int32_t far = Variable_FindOrAddName("objtest_far");
+    int32_t far = Variable_GetMemberId(nullptr, "objtest_far");
     RValue* cell = s->GetOrCreateVarByName("objtest_far");
     EXPECT_EQ(cell, s->FindVarById(far));
     EXPECT_EQ(s->FindVarByName("objtest_far"), cell);
     EXPECT_EQ(s->FindVarByName("objtest_never_named"), nullptr);
-    EXPECT_EQ(Variable_FindIdByName("objtest_never_named"), -1);  // finding adds no name
+    EXPECT_EQ(Variable_FindNameId("objtest_never_named"), -1);  // finding adds no name
 
     EXPECT_TRUE(s->HasVar("objtest_far"));
     EXPECT_FALSE(s->HasVar("objtest_never_named"));
@@ -142,7 +142,7 @@ TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
         {"real", s->AddReal("objtest_r", 2.5, 6), VALUE_REAL, 2.5},
         {"bool true", s->AddBool("objtest_bt", 1, 0), VALUE_BOOL, 1.0},
         {"bool false", s->AddBool("objtest_bf", 0, 0), VALUE_BOOL, 0.0},
-        {"bool low byte", s->AddBoolAtId(Variable_FindOrAddName("objtest_bl"), 0x101, 0), VALUE_BOOL, 1.0},
+        {"bool low byte", s->AddBoolAtId(Variable_GetMemberId(nullptr, "objtest_bl"), 0x101, 0), VALUE_BOOL, 1.0},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.cell, nullptr) << c.name;
@@ -175,7 +175,7 @@ TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
     RValue* copy = s->AddValue("objtest_copy", str, 7);
     EXPECT_EQ(copy->str, str->str);
     EXPECT_EQ(str->str->refCount, 2);
-    RValue* self = s->AddValueAtId(Variable_FindIdByName("objtest_copy"), copy, 7);  // onto itself
+    RValue* self = s->AddValueAtId(Variable_FindNameId("objtest_copy"), copy, 7);  // onto itself
     EXPECT_EQ(self->str->refCount, 2);
     GC_ResetDroppedWatermark();
     other->generation = 3;
@@ -200,7 +200,7 @@ TEST_F(ObjectAdd, NonExtensibleObjectsRefuseEveryForm) {
     EXPECT_EQ(s->AddString("objtest_fixed", "x", 7), nullptr);
     EXPECT_EQ(s->AddBool("objtest_fixed", 1, 7), nullptr);
     EXPECT_EQ(s->AddObject("objtest_fixed", s, 7), nullptr);
-    EXPECT_EQ(s->AddIntAtId(Variable_FindIdByName("objtest_fixed"), 5, 7), nullptr);
+    EXPECT_EQ(s->AddIntAtId(Variable_FindNameId("objtest_fixed"), 5, 7), nullptr);
     EXPECT_EQ(s->AddPointer("objtest_fixed", nullptr, 7), nullptr);
     EXPECT_EQ(s->AddRef("objtest_fixed", 1, 7), nullptr);
     EXPECT_EQ(s->AddInt64("objtest_fixed", 1, 7), nullptr);
@@ -222,18 +222,18 @@ TEST_F(ObjectWeakRef, ClearsWhenItsTargetIsFreed) {
     target->AddWeakRef(weak);
     EXPECT_EQ(target->weakRefCount, 1u);
 
-    RValue* ref = weak->FindVarInChain(Variable_FindIdByName("ref"));
+    RValue* ref = weak->FindVarInChain(Variable_FindNameId("ref"));
     EXPECT_EQ(ref->kind, VALUE_OBJECT);
     EXPECT_EQ(ref->obj, target);
 
     GC_FreeObject(target, false);  // slot 8 clears the weak reference
     EXPECT_EQ(weak->target, nullptr);
-    ref = weak->FindVarInChain(Variable_FindIdByName("ref"));
+    ref = weak->FindVarInChain(Variable_FindNameId("ref"));
     EXPECT_EQ(ref->kind, VALUE_UNDEFINED);
 
     // Indexing "ref" is refused.
     RValue out = Real(0);
-    Accessor_GetValue(&out, weak->FindVarById(Variable_FindIdByName("ref")), weak, 2);
+    Accessor_GetValue(&out, weak->FindVarById(Variable_FindNameId("ref")), weak, 2);
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0], "trying to index a property which is not an array");
     GC_FreeObject(weak, false);
@@ -428,7 +428,7 @@ TEST_F(ObjectShared, StaticsAndAccessorPrototypes) {
     EXPECT_EQ(member->flags, 0u);
 
     g_lastSelf = nullptr;
-    RValue* read = b->FindVarInChain(Variable_FindIdByName("objtest_speed"));
+    RValue* read = b->FindVarInChain(Variable_FindNameId("objtest_speed"));
     EXPECT_EQ(read->real, 7.0);
     EXPECT_EQ(g_lastSelf, b);  // the accessor runs on the object read
 

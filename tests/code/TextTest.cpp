@@ -61,7 +61,7 @@ protected:
         Text_SetMethodCaller(FakeCaller);
         g_toString = nullptr;
         g_calls = 0;
-        m_toStringId = Variable_FindOrAddName("toString");
+        m_toStringId = Variable_GetMemberId(nullptr, "toString");
     }
     void TearDown() override {
         EXPECT_EQ(g_TextNestingLevel, 0);

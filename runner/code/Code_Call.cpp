@@ -1,0 +1,573 @@
+// The call runtime of compiled code.
+//
+// Invariants:
+// - g_StackTraceHead mirrors the native call stack of compiled routines: every
+//   routine pushes its record on entry and pops it on every exit.
+// - g_CurrentBuiltin is the row of the innermost running built-in called by
+//   index; a call restores the caller's row on every exit path.
+// - A WithIterator's list, when not null, begins with a null entry and the
+//   cursor lies inside it; With_End or WithIterator_FreeList frees it once.
+// - The statics map holds, per script index, the answer given the first time
+//   (null included) until Call_ResetStatics.
+#include "runner/code/Code_Call.h"
+
+#include <alloca.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "runner/base/HashMap.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Script.h"
+#include "runner/code/Code_Text.h"
+
+StackTraceRecord* g_StackTraceHead = nullptr;
+RValue** g_ArgumentPointers = nullptr;
+int32_t g_ArgumentCount = 0;
+int32_t g_ArgumentGiven = 0;
+bool g_BoundMethodTakesCallerOther = false;
+int32_t g_PendingNew = 0;
+
+namespace {
+
+constexpr const char* kNotAMethod = "argument is not a method, unable to call";
+constexpr const char* kInvalidFunction = "attempting to call invalid function with script index %d";
+
+ExtensionDispatchFn g_extensionDispatcher = nullptr;
+
+// Statics map: script index -> statics object (or null), made on first use.
+IntHashMap8* g_staticsMap = nullptr;
+
+// Restores the current built-in row when a call leaves, normally or not.
+struct BuiltinRowScope {
+    explicit BuiltinRowScope(const BuiltinEntry* row) : saved(g_CurrentBuiltin) { g_CurrentBuiltin = row; }
+    ~BuiltinRowScope() { g_CurrentBuiltin = saved; }
+    const BuiltinEntry* saved;
+};
+
+// Keeps object on the GC root stack while a callee runs.
+struct RootScope {
+    explicit RootScope(ZBObjectBase* object) : depth(RootStack_Depth()) { RootStack_Push(object); }
+    ~RootScope() { RootStack_Pop(RootStack_Depth() - depth); }
+    int depth;
+};
+
+// Values copied with their references, freed (left undefined) when the copy
+// leaves scope.
+struct CopiedArgs {
+    CopiedArgs(RValue* storage, int argc, RValue** args) : values(storage), count(argc) {
+        for (int i = 0; i < count; ++i) Value_CopyInto(&values[i], args[i]);
+    }
+    ~CopiedArgs() {
+        for (int i = 0; i < count; ++i) {
+            Value_Free(&values[i]);
+            Value_InitUndefined(&values[i]);
+        }
+    }
+    RValue* values;
+    int count;
+};
+
+bool IsMethodObject(const RValue* value) {
+    return Value_Kind(value) == VALUE_OBJECT && value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
+}
+
+// Kinds that name a function by number: script references, numbers, int32,
+// int64 and bool.
+bool IsFunctionNumber(const RValue* value) {
+    switch (Value_Kind(value)) {
+    case VALUE_REF: return Value_RefType(value) == REF_SCRIPT;
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: return true;
+    default: return false;
+    }
+}
+
+// The compiled routine of script index, or null.
+KwlRoutine ScriptRoutine(const CScript* script) {
+    if (script == nullptr || script->code == nullptr || script->code->compiledRow == nullptr) return nullptr;
+    const CompiledCodeRow* row = script->code->compiledRow;
+    if (row->style != kRoutineStyleScript) return nullptr;
+    return reinterpret_cast<KwlRoutine>(row->routine);
+}
+
+bool FunctionIdExists(int32_t id) {
+    if (id >= 0 && id < Builtin_Count()) return true;
+    return id >= kFunctionIdScriptBase && Script_Get(id - kFunctionIdScriptBase) != nullptr;
+}
+
+// The script's statics object, made when missing with className.
+ZBObjectBase* StaticsOfScript(CScript* script, const char* className) {
+    if (script->statics == nullptr) {
+        script->statics = Statics_NewObject();
+        if (className != nullptr) script->statics->className = className;
+    }
+    return script->statics;
+}
+
+CScriptRef* NewScriptRef(RValue* value) {
+    auto* ref = new CScriptRef();
+    Value_Free(value);
+    Value_InitObject(value, ref);
+    value->flags = 0;
+    return ref;
+}
+
+// Method and binding of a method call: the callee's self and other.
+void BindMethod(CScriptRef* ref, ZBObjectBase* self, ZBObjectBase* other, ZBObjectBase** calleeSelf,
+                ZBObjectBase** calleeOther) {
+    if (Value_Kind(&ref->boundSelf) == VALUE_OBJECT) {
+        *calleeSelf = ref->boundSelf.obj;
+        *calleeOther = g_BoundMethodTakesCallerOther ? other : self;
+    } else {
+        *calleeSelf = self;
+        *calleeOther = other;
+    }
+}
+
+}  // namespace
+
+// ---- stack trace ----
+
+int32_t StackTrace_Depth() {
+    int32_t depth = 0;
+    for (StackTraceRecord* r = g_StackTraceHead; r != nullptr; r = r->previous) ++depth;
+    return depth;
+}
+
+// ---- argument frames ----
+
+void ArgFrame_BuildIn(ArgFrame* frame, int given, int declared, RValue** args, void* storage, int capacity) {
+    int count = given > declared ? given : declared;
+    if (count < 0) count = 0;
+    frame->count = count;
+    frame->external = 0;
+    if (count == 0) {
+        frame->block = nullptr;
+        return;
+    }
+    if (storage != nullptr && count <= capacity) {
+        frame->block = storage;
+        frame->external = 1;
+    } else {
+        frame->block = Memory_AllocForCode(ArgFrame_Bytes(count));
+    }
+    RValue** pointers = ArgFrame_Pointers(frame);
+    auto* values = reinterpret_cast<RValue*>(pointers + count);
+    for (int i = 0; i < count; ++i) {
+        pointers[i] = &values[i];
+        if (i < given) {
+            Value_CopyInto(&values[i], args[i]);
+        } else {
+            values[i].bits = 0;
+            values[i].flags = 0;
+            values[i].kind = VALUE_UNDEFINED;
+        }
+    }
+}
+
+void ArgFrame_Build(ArgFrame* frame, int given, int declared, RValue** args) {
+    ArgFrame_BuildIn(frame, given, declared, args, nullptr, 0);
+}
+
+void ArgFrame_Free(ArgFrame* frame) {
+    if (frame->block != nullptr) {
+        RValue** pointers = ArgFrame_Pointers(frame);
+        for (int i = 0; i < frame->count; ++i) {
+            Value_Free(pointers[i]);
+            Value_InitUndefined(pointers[i]);
+        }
+        if (!frame->external) Memory_Free(frame->block);
+    }
+    frame->block = nullptr;
+    frame->count = 0;
+    frame->external = 0;
+}
+
+// ---- calling ----
+
+RValue* Builtin_CallByIndex(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, int32_t index,
+                            RValue** args) {
+    auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
+    for (int i = 0; i < argc; ++i) values[i] = *args[i];
+    Value_Free(result);
+    Value_InitUndefined(result);
+    const BuiltinEntry* row = Builtin_Row(index);
+    BuiltinRowScope scope(row);
+    row->routine(result, self, other, argc, values);
+    return result;
+}
+
+void Extension_SetDispatcher(ExtensionDispatchFn dispatcher) { g_extensionDispatcher = dispatcher; }
+
+RValue* Extension_CallFromCode(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, int32_t id,
+                               RValue** args) {
+    auto* storage = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
+    CopiedArgs copies(storage, argc, args);
+    if (g_extensionDispatcher != nullptr) g_extensionDispatcher(self, other, id, argc, copies.values, result);
+    return result;
+}
+
+bool Value_MakeFunctionMethod(RValue* value, int32_t functionId) {
+    if (functionId >= 0 && functionId < Builtin_Count()) {
+        const BuiltinEntry* row = Builtin_Row(functionId);
+        CScriptRef* ref = NewScriptRef(value);
+        ref->nativeRoutine = row->routine;
+        ref->name = row->name;
+        return true;
+    }
+    if (functionId < kFunctionIdScriptBase) return false;
+    CScript* script = Script_Get(functionId - kFunctionIdScriptBase);
+    KwlRoutine routine = ScriptRoutine(script);
+    if (routine == nullptr) return false;
+    Value_MakeMethod(value, routine, nullptr);
+    return true;
+}
+
+RValue* Method_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue* method,
+                    RValue** args) {
+    uint32_t kind = Value_Kind(method);
+    if (kind == VALUE_REF && Value_RefType(method) != REF_SCRIPT) {
+        Error_ReportRuntime("%s", kNotAMethod);
+        return result;
+    }
+    // A function named by number is wrapped into a temporary unbound method.
+    RValue wrapped;
+    Value_InitUndefined(&wrapped);
+    struct Release {
+        RValue* v;
+        ~Release() { Value_Free(v); }
+    } release{&wrapped};
+    if (IsFunctionNumber(method)) {
+        int32_t index = Value_ToInt32(method);
+        if (!FunctionIdExists(index) || !Value_MakeFunctionMethod(&wrapped, index)) {
+            Error_ReportRuntime(kInvalidFunction, index);
+            Error_ReportRuntime("%s", kNotAMethod);
+            return result;
+        }
+        method = &wrapped;
+    } else if (kind != VALUE_OBJECT) {
+        Error_ReportRuntime("%s", kNotAMethod);
+        return result;
+    }
+    if (!IsMethodObject(method)) {
+        Error_ReportRuntime("%s", kNotAMethod);
+        return result;
+    }
+    Value_Free(result);
+    Value_InitUndefined(result);
+    auto* ref = static_cast<CScriptRef*>(method->obj);
+    ZBObjectBase* calleeSelf;
+    ZBObjectBase* calleeOther;
+    BindMethod(ref, self, other, &calleeSelf, &calleeOther);
+    if (ref->compiledRoutine != nullptr) {
+        reinterpret_cast<KwlRoutine>(ref->compiledRoutine)(calleeSelf, calleeOther, result, argc, args);
+        return result;
+    }
+    auto* storage = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
+    CopiedArgs copies(storage, argc, args);
+    FunctionObject_Call(calleeSelf, calleeOther, result, ref, argc, copies.values);
+    return result;
+}
+
+int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function, int argc,
+                        RValue* args) {
+    auto* ref = static_cast<CScriptRef*>(function);
+    // A function object that runs bytecode needs the bytecode interpreter,
+    // which this runner does not have: its code entries report that when run.
+    if (ref->nativeRoutine != nullptr) {
+        RootScope root(self);
+        ref->nativeRoutine(result, self, other, argc, args);
+        return 0;
+    }
+    if (ref->compiledRoutine != nullptr) {
+        RootScope root(self);
+        auto** pointers = static_cast<RValue**>(alloca(sizeof(RValue*) * static_cast<size_t>(argc > 0 ? argc : 1)));
+        for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
+        reinterpret_cast<KwlRoutine>(ref->compiledRoutine)(self, other, result, argc, pointers);
+    }
+    return 0;
+}
+
+int Method_InvokeBound(ZBObjectBase* self, ZBObjectBase* other, RValue* result, RValue* method, int argc,
+                       RValue* args) {
+    if (!IsMethodObject(method)) return 1;
+    auto* ref = static_cast<CScriptRef*>(method->obj);
+    if (Value_Kind(&ref->boundSelf) == VALUE_OBJECT) {
+        return FunctionObject_Call(ref->boundSelf.obj, self, result, ref, argc, args);
+    }
+    return FunctionObject_Call(self, other, result, ref, argc, args);
+}
+
+int Method_Invoke(ZBObjectBase* self, RValue* result, RValue* method, int argc, RValue* args) {
+    if (!IsMethodObject(method)) return 1;
+    auto* ref = static_cast<CScriptRef*>(method->obj);
+    ZBObjectBase* target = Value_Kind(&ref->boundSelf) == VALUE_OBJECT ? ref->boundSelf.obj : self;
+    return FunctionObject_Call(target, self, result, ref, argc, args);
+}
+
+bool Value_IsScriptOrMethod(const RValue* value) {
+    if (IsMethodObject(value)) return true;
+    if (!IsFunctionNumber(value)) return false;
+    return FunctionIdExists(Value_ToInt32(value));
+}
+
+// ---- with ----
+
+namespace {
+
+// A growing engine-allocator block of instance pointers whose first entry is
+// the null that ends the passes.
+struct TargetList {
+    ZBObjectBase** entries = nullptr;
+    int32_t count = 0;  // entries in use, the leading null included
+    int32_t capacity = 0;
+
+    void Add(ZBObjectBase* inst) {
+        if (count == capacity) {
+            capacity = capacity ? capacity * 2 : 16;
+            entries = static_cast<ZBObjectBase**>(
+                Memory_Realloc(entries, sizeof(ZBObjectBase*) * static_cast<size_t>(capacity), __FILE__, __LINE__));
+        }
+        entries[count++] = inst;
+    }
+    // Removes an earlier entry of inst, keeping the order of the rest.
+    void Unlink(ZBObjectBase* inst) {
+        for (int32_t i = 1; i < count; ++i) {
+            if (entries[i] == inst) {
+                memmove(&entries[i], &entries[i + 1], sizeof(ZBObjectBase*) * static_cast<size_t>(count - i - 1));
+                --count;
+                return;
+            }
+        }
+    }
+};
+
+bool IsLive(ZBObjectBase* inst) { return g_Instances.isLive == nullptr || g_Instances.isLive(inst); }
+
+bool AddLive(ZBObjectBase* inst, void* user) {
+    if (IsLive(inst)) static_cast<TargetList*>(user)->Add(inst);
+    return true;
+}
+bool AddLiveOnce(ZBObjectBase* inst, void* user) {
+    if (IsLive(inst)) {
+        auto* list = static_cast<TargetList*>(user);
+        list->Unlink(inst);
+        list->Add(inst);
+    }
+    return true;
+}
+
+// Hands a gathered list (null first, then the targets in order) to the
+// iterator: the last target becomes self and the passes run backwards.
+int32_t StartPasses(WithIterator* it, TargetList* list, ZBObjectBase** self, ZBObjectBase** other) {
+    int32_t n = list->count - 1;
+    if (n <= 0) {
+        Memory_Free(list->entries);
+        return 0;
+    }
+    it->list = list->entries;
+    it->cursor = list->entries + n;  // one past the entry before the last target
+    *other = it->savedSelf;
+    *self = list->entries[n];
+    return n;
+}
+
+}  // namespace
+
+int32_t With_Begin(WithIterator* it, ZBObjectBase** self, ZBObjectBase** other, const RValue* target) {
+    it->savedSelf = *self;
+    it->savedOther = *other;
+    it->list = nullptr;
+    it->cursor = nullptr;
+    switch (Value_Kind(target)) {
+    case VALUE_UNDEFINED: return -1;
+    case VALUE_OBJECT:
+        // A null object value names nothing to run on.
+        if (target->obj == nullptr) return 0;
+        *self = target->obj;
+        *other = it->savedSelf;
+        return 1;
+    case VALUE_REAL:
+    case VALUE_STRING:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_REF: break;
+    default:
+        // Reported; while reports are suppressed the body runs zero times.
+        Error_ReportRuntime("invalid with reference");
+        return 0;
+    }
+    int32_t n = Value_ToInt32(target);
+    if (n == -1 || n == -6) {
+        *other = it->savedSelf;
+        return 1;
+    }
+    if (n == -2) {
+        *self = it->savedOther;
+        *other = it->savedSelf;
+        return 1;
+    }
+    if (n == -4 || n == -5 || n == -7) return -1;
+    if (n == -3) {
+        if (g_Instances.forEachInRoom == nullptr || (g_Instances.hasRoom != nullptr && !g_Instances.hasRoom())) return 0;
+        TargetList list;
+        list.Add(nullptr);
+        g_Instances.forEachInRoom(AddLive, &list);
+        return StartPasses(it, &list, self, other);
+    }
+    if (n < 0) return 0;
+    if (n < 100000) {
+        if (g_Instances.objectExists == nullptr || !g_Instances.objectExists(n)) return 0;
+        TargetList list;
+        list.Add(nullptr);
+        if (g_Instances.forEachOfObject != nullptr) g_Instances.forEachOfObject(n, AddLiveOnce, &list);
+        if (g_Instances.forEachPendingChange != nullptr) g_Instances.forEachPendingChange(n, AddLiveOnce, &list);
+        if (g_Instances.forEachPendingActivation != nullptr) g_Instances.forEachPendingActivation(n, AddLiveOnce, &list);
+        return StartPasses(it, &list, self, other);
+    }
+    ZBObjectBase* inst = g_Instances.findById != nullptr ? g_Instances.findById(n) : nullptr;
+    if (inst == nullptr || !IsLive(inst)) return 0;
+    *self = inst;
+    *other = it->savedSelf;
+    return 1;
+}
+
+bool With_Next(WithIterator* it, ZBObjectBase** self) {
+    if (it->list == nullptr) return false;
+    if (it->cursor == it->list) return false;
+    --it->cursor;
+    ZBObjectBase* next = *it->cursor;
+    if (next == nullptr) return false;
+    *self = next;
+    return true;
+}
+
+void WithIterator_FreeList(WithIterator* it) {
+    if (it->list != nullptr) Memory_Free(it->list);
+    it->list = nullptr;
+    it->cursor = nullptr;
+}
+
+void With_End(WithIterator* it, ZBObjectBase** self, ZBObjectBase** other) {
+    WithIterator_FreeList(it);
+    *self = it->savedSelf;
+    *other = it->savedOther;
+}
+
+// ---- statics, constructors and method values ----
+
+ZBObjectBase* Script_GetStatics(int32_t scriptId) {
+    if (scriptId < kFunctionIdScriptBase) return nullptr;
+    int32_t index = scriptId - kFunctionIdScriptBase;
+    if (g_staticsMap == nullptr) g_staticsMap = new IntHashMap8();
+    if (uint64_t* known = g_staticsMap->FindValue(index)) return reinterpret_cast<ZBObjectBase*>(*known);
+    ZBObjectBase* statics = nullptr;
+    if (CScript* script = Script_Get(index)) {
+        statics = StaticsOfScript(script, nullptr);
+    } else {
+        for (CCode* entry = Code_ListHead(); entry != nullptr; entry = entry->next) {
+            if (entry->index != index) continue;
+            if (entry->statics == nullptr) entry->statics = Statics_NewObject();
+            statics = entry->statics;
+            break;
+        }
+    }
+    g_staticsMap->Insert(index, reinterpret_cast<uint64_t>(statics));
+    return statics;
+}
+
+void Call_ResetStatics() {
+    delete g_staticsMap;
+    g_staticsMap = nullptr;
+}
+
+void Constructor_CheckNew(ZBObjectBase* self, ZBObjectBase* statics) {
+    // The prototype is set before the report, which may not return.
+    self->prototype = statics;
+    if (statics != nullptr) GC_WriteBarrier(self, statics);
+    if (--g_PendingNew < 0) {
+        Error_ReportRuntime("calling a constructor directly - constructors should only be called using new\n");
+    }
+}
+
+void Value_MakeStruct(RValue* value) {
+    ZBObjectBase* object = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(object);
+    Value_Free(value);
+    Value_InitObject(value, object);
+    value->flags = 0;
+}
+
+void Value_MakeMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelfOrNull) {
+    CScriptRef* ref = NewScriptRef(value);
+    if (boundSelfOrNull != nullptr) {
+        Value_InitObject(&ref->boundSelf, boundSelfOrNull);
+        GC_WriteBarrier(ref, boundSelfOrNull);
+    }
+    ref->compiledRoutine = reinterpret_cast<void*>(routine);
+    CScript* script = Script_GetForRoutine(reinterpret_cast<void*>(routine));
+    if (script == nullptr) return;
+    if (script->codeIndexWord < 0) ref->flags |= kObjectFlagConstructor;
+    ref->statics = StaticsOfScript(script, script->name);
+    GC_WriteBarrier(ref, ref->statics);
+}
+
+RValue* Value_InitMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelf) {
+    Value_MakeMethod(value, routine, boundSelf);
+    return value;
+}
+
+void Value_MakeEmptyMethod(RValue* value) { NewScriptRef(value); }
+
+// ---- call stack ----
+
+void F_DebugGetCallstack(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    int32_t maximum = argc > 0 ? Value_ToInt32(&args[0]) : 100;
+    if (maximum < 0) maximum = 0;
+    int32_t depth = StackTrace_Depth();
+    int32_t n = (depth < maximum ? depth : maximum) + 1;
+    ArrayData* array = Array_Create();
+    Value_Free(result);
+    result->flags = 0;
+    result->kind = VALUE_ARRAY;
+    result->arr = array;
+    RValue zero;
+    Value_InitReal(&zero, 0.0);
+    // The last element first, so the array is sized once.
+    for (int32_t i = n - 1; i >= 0; --i) Value_SetArrayElement(result, &zero, nullptr, i);
+    StackTraceRecord* record = g_StackTraceHead;
+    for (int32_t i = 0; i < n - 1 && record != nullptr; ++i, record = record->previous) {
+        char text[512];
+        if (record->line < 0) {
+            snprintf(text, sizeof text, "%s", record->name);
+        } else {
+            snprintf(text, sizeof text, "%s:%d", record->name, record->line + 1);
+        }
+        RValue element;
+        Value_InitString(&element, text);
+        Value_SetArrayElement(result, &element, nullptr, i);
+        Value_Free(&element);
+    }
+}
+
+// ---- runtime hooks ----
+
+namespace {
+
+bool CallToString(RValue* result, RValue* method, ZBObjectBase* self) {
+    return Method_Invoke(self, result, method, 0, nullptr) == 0;
+}
+
+}  // namespace
+
+void Call_InitRuntime() { Text_SetMethodCaller(CallToString); }

@@ -1,0 +1,249 @@
+// The compiled-code table, code entries and the code table.
+//
+// Invariants:
+// - compiled-code rows live in fixed chunks that never move: a row's address
+//   and index stay valid for the whole run, whatever registers after it;
+// - every live CCode is on the list of all entries exactly once
+//   (g_codeListCount counts them); the code table holds entries or nulls and
+//   only grows until Code_FreeTable.
+#include "runner/code/Code_Code.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
+
+// ---- the compiled-code table ----
+//
+// Filled by static registrars before main, so it uses only constant-initialised
+// state and the C heap: nothing here may depend on another file's dynamic
+// initialisation having run.
+
+namespace {
+
+// Rows per chunk; a game has some thousands of compiled routines.
+constexpr int32_t kCompiledChunkRows = 512;
+
+CompiledCodeRow** g_compiledChunks = nullptr;  // each chunk holds kCompiledChunkRows rows
+int32_t g_compiledChunkCount = 0;
+int32_t g_compiledCount = 0;
+
+CompiledCodeRow* CompiledRowAt(int32_t i) {
+    return &g_compiledChunks[i / kCompiledChunkRows][i % kCompiledChunkRows];
+}
+
+}  // namespace
+
+int32_t CompiledCode_FindIndex(const char* name) {
+    if (name == nullptr) return -1;
+    for (int32_t i = 0; i < g_compiledCount; ++i) {
+        if (strcmp(CompiledRowAt(i)->name, name) == 0) return i;
+    }
+    return -1;
+}
+
+void CompiledCode_Register(const char* name, void* routine, int32_t style) {
+    if (name == nullptr || name[0] == '\0' || routine == nullptr) {
+        Console_Printf("CompiledCode_Register: a routine without name or address is not entered\n");
+        return;
+    }
+    if (CompiledCode_FindIndex(name) >= 0) {
+        Console_Printf("CompiledCode_Register: %s is registered twice; the first routine stays\n", name);
+        return;
+    }
+    if (g_compiledCount == g_compiledChunkCount * kCompiledChunkRows) {
+        void* chunks = realloc(g_compiledChunks, sizeof(CompiledCodeRow*) * static_cast<size_t>(g_compiledChunkCount + 1));
+        void* rows = chunks != nullptr ? calloc(kCompiledChunkRows, sizeof(CompiledCodeRow)) : nullptr;
+        if (chunks != nullptr) g_compiledChunks = static_cast<CompiledCodeRow**>(chunks);
+        if (rows == nullptr) {
+            Console_Printf("CompiledCode_Register: no memory for %s\n", name);
+            return;
+        }
+        g_compiledChunks[g_compiledChunkCount++] = static_cast<CompiledCodeRow*>(rows);
+    }
+    CompiledCodeRow* row = CompiledRowAt(g_compiledCount++);
+    row->name = name;
+    row->routine = routine;
+    row->style = style;
+}
+
+const CompiledCodeRow* CompiledCode_Find(const char* name) {
+    int32_t i = CompiledCode_FindIndex(name);
+    return i >= 0 ? CompiledRowAt(i) : nullptr;
+}
+
+int32_t CompiledCode_Count() { return g_compiledCount; }
+
+const CompiledCodeRow* CompiledCode_Row(int32_t i) {
+    if (i < 0 || i >= g_compiledCount) return nullptr;
+    return CompiledRowAt(i);
+}
+
+// ---- code entries ----
+
+namespace {
+
+CodeMode g_codeMode = CODE_MODE_NONE;
+
+CCode* g_codeListHead = nullptr;
+int32_t g_codeListCount = 0;
+
+CCode** g_codeTable = nullptr;
+int32_t g_codeCount = 0;
+int32_t g_codeCapacity = 0;
+
+// Capacity of the table when it first grows without a package telling how
+// many entries to expect.
+constexpr int32_t kCodeFirstCapacity = 64;
+
+bool HasScriptPrefix(const char* name) {
+    return strncmp(name, "kwl_Script", 10) == 0 || strncmp(name, "kwl_GlobalScript", 16) == 0;
+}
+
+}  // namespace
+
+bool g_CodeExecEnabled = true;
+
+void Code_SetMode(CodeMode mode) { g_codeMode = mode; }
+CodeMode Code_GetMode() { return g_codeMode; }
+
+VMBuffer::~VMBuffer() {
+    if (ownsCode) Memory_Free(code, 0);
+    code = nullptr;
+}
+
+CCode::CCode(int32_t indexWord, int32_t creationKind) {
+    Value_InitUnset(&constantValue);
+    constantValue.flags = 0;
+    index = static_cast<int32_t>(static_cast<uint32_t>(indexWord) & ~kCodeIndexTopBit);
+    codeFlags = static_cast<int32_t>(static_cast<uint32_t>(indexWord) & kCodeIndexTopBit);
+    if (g_codeMode == CODE_MODE_COMPILED) {
+        compiledRow = CompiledCode_Row(index);
+        if (compiledRow != nullptr) {
+            name = compiledRow->name;
+            scriptFlag = HasScriptPrefix(name) ? 1 : 0;
+        }
+    }
+    // Bytecode entries get their name, code and counts from the package reader.
+    kind = static_cast<uint8_t>(creationKind + 1);
+    next = g_codeListHead;
+    g_codeListHead = this;
+    ++g_codeListCount;
+}
+
+CCode::~CCode() {
+    if (notListed == 0) {
+        for (CCode** link = &g_codeListHead; *link != nullptr; link = &(*link)->next) {
+            if (*link == this) {
+                *link = next;
+                --g_codeListCount;
+                break;
+            }
+        }
+    }
+    delete bytecode;
+    delete lineTable;
+    bytecode = lineTable = nullptr;
+    Value_Free(&constantValue);
+    Value_InitUnset(&constantValue);
+}
+
+CCode* Code_ListHead() { return g_codeListHead; }
+int32_t Code_ListCount() { return g_codeListCount; }
+
+int32_t Code_Add(int32_t indexWord, int32_t kind) {
+    if (g_codeCapacity < g_codeCount + 1) {
+        int32_t capacity = (g_codeCapacity * 3 + 1) / 2;
+        if (capacity < g_codeCount + 1) capacity = g_codeCount + kCodeFirstCapacity;
+        void* grown = Memory_Realloc(g_codeTable, sizeof(CCode*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
+        if (grown == nullptr) return -1;
+        g_codeTable = static_cast<CCode**>(grown);
+        g_codeCapacity = capacity;
+    }
+    CCode* entry = nullptr;
+    if ((g_codeMode == CODE_MODE_COMPILED || g_codeMode == CODE_MODE_BYTECODE) && indexWord != -1) {
+        entry = new CCode(indexWord, kind);
+    }
+    g_codeTable[g_codeCount] = entry;
+    return g_codeCount++;
+}
+
+int32_t Code_AddCompiled(const char* routineName) {
+    int32_t row = CompiledCode_FindIndex(routineName);
+    if (row < 0) return -1;
+    CodeMode saved = g_codeMode;
+    g_codeMode = CODE_MODE_COMPILED;
+    int32_t slot = Code_Add(row, kCodeKindCompiled - 1);
+    g_codeMode = saved;
+    return slot;
+}
+
+CCode* Code_GetByIndex(int32_t index) {
+    if (index < 0 || index >= g_codeCount) return nullptr;
+    return g_codeTable[index];
+}
+
+int32_t Code_Count() { return g_codeCount; }
+
+void Code_FreeTable() {
+    // Newest first: each entry is then at the head of the list of all entries.
+    for (int32_t i = g_codeCount - 1; i >= 0; --i) delete g_codeTable[i];
+    Memory_Free(g_codeTable, 0);
+    g_codeTable = nullptr;
+    g_codeCount = 0;
+    g_codeCapacity = 0;
+}
+
+// ---- running an entry ----
+
+bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc) {
+    (void)argc;  // compiled entries run without arguments; bytecode would take them
+    if (!g_CodeExecEnabled) return true;
+    g_ErrorPending = false;
+    if (entry == nullptr) return true;
+    switch (entry->kind) {
+        case kCodeKindCompiled:
+        case kCodeKindBytecode:
+            if (entry->compiledRow != nullptr) {
+                const CompiledCodeRow* row = entry->compiledRow;
+                if (row->style == kRoutineStyleScript) {
+                    RValue scratch;
+                    RValue* target = result;
+                    if (target == nullptr) {
+                        Value_InitUndefined(&scratch);
+                        scratch.flags = 0;
+                        target = &scratch;
+                    }
+                    reinterpret_cast<KwlRoutine>(row->routine)(self, other, target, 0, nullptr);
+                    if (target == &scratch) Value_Free(&scratch);
+                } else {
+                    reinterpret_cast<KwlEventRoutine>(row->routine)(self, other);
+                }
+            } else if (entry->bytecode != nullptr && entry->bytecode->size > 0) {
+                Error_ReportRuntime("%s: this runner runs compiled code only; no bytecode interpreter is built in",
+                                    entry->name != nullptr ? entry->name : "<unnamed code>");
+            }
+            break;
+        case kCodeKindConstant:
+            if (result != nullptr) {
+                Value_Free(result);
+                Value_Copy(result, &entry->constantValue);
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool CCode_ExecuteChecked(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc) {
+    return CCode_Execute(self, other, entry, result, argc);
+}
+
+bool CCode_RunWithArgs(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc) {
+    CCode_Execute(self, other, entry, result, argc);
+    return true;
+}

@@ -1,0 +1,146 @@
+// Compiled routines and code entries.
+//
+// Game code is compiled into native routines that register themselves by name
+// in the compiled-code table before main runs. Every piece of code the runner
+// starts by itself (an object event, a script, a script file's top-level code,
+// room or instance creation code, a timeline moment) is a code entry, a CCode,
+// kept in the code table and referred to by its table index. A compiled entry
+// is bound to a compiled-code row and running it calls the row's routine.
+#pragma once
+
+#include <stdint.h>
+
+#include "runner/code/Code_Value.h"
+
+class ZBObjectBase;
+
+// Scripts, methods and global scripts: (self, other, result, argc, argv).
+typedef RValue* (*KwlRoutine)(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+// Object events and room code.
+typedef void (*KwlEventRoutine)(ZBObjectBase* self, ZBObjectBase* other);
+
+// Routine styles of a compiled-code row.
+constexpr int32_t kRoutineStyleEvent = 0;   // KwlEventRoutine
+constexpr int32_t kRoutineStyleScript = 1;  // KwlRoutine
+
+// One row of the compiled-code table.
+struct CompiledCodeRow {
+    const char* name;  // e.g. "kwl_Object_oPlayer_Step_0"; a literal living for the run
+    void* routine;     // a KwlRoutine or KwlEventRoutine, as style says
+    int32_t style;     // kRoutineStyleScript or kRoutineStyleEvent
+};
+
+// Enters a routine; called by static registrars before main. Rows keep their
+// address and their index for the whole run. A second routine under a name
+// already entered is refused with a console message (the first one stays).
+void CompiledCode_Register(const char* name, void* routine, int32_t style);
+// The row named `name` (exact, case-sensitive), or null when none.
+const CompiledCodeRow* CompiledCode_Find(const char* name);
+// The row's index, or -1 when none.
+int32_t CompiledCode_FindIndex(const char* name);
+int32_t CompiledCode_Count();
+// Row i in registration order, or null outside 0 .. count - 1.
+const CompiledCodeRow* CompiledCode_Row(int32_t i);
+
+// Registers a routine at static-initialisation time (the game-code macros of
+// Kwl.h declare one per routine).
+struct CompiledCodeRegistrar {
+    CompiledCodeRegistrar(const char* name, KwlRoutine routine) {
+        CompiledCode_Register(name, reinterpret_cast<void*>(routine), kRoutineStyleScript);
+    }
+    CompiledCodeRegistrar(const char* name, KwlEventRoutine routine) {
+        CompiledCode_Register(name, reinterpret_cast<void*>(routine), kRoutineStyleEvent);
+    }
+};
+
+// How the game's code runs; the data package decides, once, for the whole game.
+enum CodeMode : int32_t {
+    CODE_MODE_NONE = 0,      // the package carries no code: Code_Add makes null slots
+    CODE_MODE_COMPILED = 1,  // entries name rows of the compiled-code table
+    CODE_MODE_BYTECODE = 2,  // entries own bytecode for the interpreter
+};
+void Code_SetMode(CodeMode mode);
+CodeMode Code_GetMode();
+
+// Kinds of code entry (CCode::kind = creation kind + 1).
+constexpr uint8_t kCodeKindCompiled = 1;
+constexpr uint8_t kCodeKindBytecode = 2;
+constexpr uint8_t kCodeKindConstant = 3;  // running it hands out constantValue
+
+// Bit of the creation index word copied to code flags bit 31.
+constexpr uint32_t kCodeIndexTopBit = 0x80000000u;
+
+// Bytecode of one entry. The interpreter adds its decoded forms; this is the
+// part every entry shares.
+class VMBuffer {
+public:
+    VMBuffer() = default;
+    VMBuffer(const VMBuffer&) = delete;
+    VMBuffer& operator=(const VMBuffer&) = delete;
+    virtual ~VMBuffer();
+    int32_t size = 0;            // bytes of code
+    int32_t localsCount = 0;     // words copied from the code chunk
+    int32_t argumentWord = 0;
+    uint8_t* code = nullptr;     // often points into the loaded package
+    bool ownsCode = false;       // freed with the buffer only when set
+};
+
+class CCode {
+public:
+    // Builds an entry and puts it on the list of all entries. indexWord without
+    // its top bit is the code index; in compiled mode it is the compiled-code
+    // row index (an index outside the table gives an entry without name or
+    // routine). kind: 0 compiled, 1 bytecode, 2 constant value.
+    CCode(int32_t indexWord, int32_t kind);
+    virtual ~CCode();
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+
+    CCode* next = nullptr;                        // list of all entries, newest first
+    uint8_t kind = 0;                             // kCodeKind*
+    int32_t useCount = 1;
+    const char* text = "";                        // source text from debug data, else ""
+    VMBuffer* bytecode = nullptr;                 // owned; bytecode mode only
+    VMBuffer* lineTable = nullptr;                // owned; bytecode mode with debug data
+    const char* source = "";                      // same as text
+    const char* name = nullptr;                   // row or chunk name; null when none
+    int32_t index = 0;                            // code index
+    const CompiledCodeRow* compiledRow = nullptr; // compiled mode: its row, else null
+    int32_t notListed = 0;                        // 0: on the list of all entries
+    int32_t scriptFlag = 0;                       // compiled: 1 for "kwl_Script"/"kwl_GlobalScript" names; bytecode: offset word
+    int32_t localsCount = 0;
+    int32_t argumentCount = 0;
+    int32_t codeFlags = 0;                        // argument word >> 13, index word top bit at bit 31
+    RValue constantValue;                         // kind 3: the value a run hands out; starts unset
+    ZBObjectBase* statics = nullptr;              // static struct when no script owns the code
+};
+
+// Head and length of the list of all live entries.
+CCode* Code_ListHead();
+int32_t Code_ListCount();
+
+// Appends a slot: a new CCode(indexWord, kind) when the mode is compiled or
+// bytecode and indexWord != -1, else a null slot. Gives the slot's index; -1
+// (and no slot) when the table cannot grow.
+int32_t Code_Add(int32_t indexWord, int32_t kind);
+// Appends an entry bound to the compiled routine named `routineName` (as
+// Code_Add with that routine's row index, in compiled mode); -1 when no
+// routine has that name.
+int32_t Code_AddCompiled(const char* routineName);
+// The entry at index, or null when index < 0, >= count or the slot is empty.
+CCode* Code_GetByIndex(int32_t index);
+int32_t Code_Count();
+// Deletes every entry and empties the table (game end, tests).
+void Code_FreeTable();
+
+// Off with "-oldexec": code runs do nothing.
+extern bool g_CodeExecEnabled;
+
+// Runs an entry: a compiled routine (scripts with no arguments and result,
+// events with self and other), or hands out a constant entry's value. An entry
+// with bytecode is reported as a runtime error, since no bytecode interpreter
+// is built into this runner. Clears the error reporter's pending flag first.
+// Always answers true.
+bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);
+bool CCode_ExecuteChecked(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);
+bool CCode_RunWithArgs(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);

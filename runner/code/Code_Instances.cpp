@@ -1,0 +1,3 @@
+#include "runner/code/Code_Instances.h"
+
+InstanceDirectory g_Instances = {};

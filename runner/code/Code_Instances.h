@@ -1,0 +1,26 @@
+// The instance directory: the routines through which the code layer reaches
+// instances, object records and the room. The instance layer lives above this
+// one, so it installs these routines at start-up; until it does (and in tests
+// that install fakes) every member may be null, which reads as "no instances".
+#pragma once
+
+#include <stdint.h>
+
+class ZBObjectBase;
+
+struct InstanceDirectory {                       // installed by the instance layer; all may be null
+    ZBObjectBase* (*findById)(int32_t id);          // instance-id map lookup, no liveness test
+    bool (*isLive)(ZBObjectBase* inst);             // none of destroyed/deactivated/destroy-pending
+    bool (*isNotDestroyed)(ZBObjectBase* inst);     // neither destroyed nor destroy-pending
+    int32_t (*instanceId)(ZBObjectBase* inst);      // its id
+    int32_t (*objectIndex)(ZBObjectBase* inst);     // its object index
+    const char* (*objectName)(int32_t objectIndex); // null when no record (any index may be asked)
+    bool (*objectExists)(int32_t objectIndex);
+    // Visitors: call fn(inst, user) for each instance in list order; fn returns false to stop.
+    void (*forEachInRoom)(bool (*fn)(ZBObjectBase*, void*), void* user);                 // current room's active list, list order
+    void (*forEachOfObject)(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user); // object's list with descendants
+    void (*forEachPendingChange)(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user); // pending object-change list, matching k or a descendant
+    void (*forEachPendingActivation)(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user); // pending activation list, matching k or a descendant
+    bool (*hasRoom)();
+};
+extern InstanceDirectory g_Instances;   // zero-initialised: no instances

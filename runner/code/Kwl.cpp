@@ -1,0 +1,671 @@
+// Kwl: values, access proxies, with, calls and the routine frame of game code.
+//
+// Invariants:
+// - A Frame's record is the stack-trace head, and self its array owner, from
+//   its construction to its destruction; its destruction restores both, and
+//   the argument frame, whatever way the body left.
+// - A Ref never holds a value: every read copies out of the runtime and every
+//   write goes through it (SetVariable, GlobalVar_Set, the target writes, or
+//   the array routines for values of the game code).
+// - g_caught holds a value only between TryScope::Catch and TakeCaught.
+#include "runner/code/Kwl.h"
+
+#include <string.h>
+
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Operators.h"
+#include "runner/code/Code_Script.h"
+#include "runner/code/Code_Variable.h"
+
+namespace kwl {
+
+namespace {
+
+constexpr int32_t kWhole = static_cast<int32_t>(kIndexWholeValue);
+constexpr const char* kNewRoutineName = "@@NewKWLObject@@";
+
+RValue g_caught = {{0}, 0, VALUE_UNDEFINED};
+bool g_hasCaught = false;
+
+// The scratch value an out-of-range arg(i) hands out.
+RValue g_noArgument = {{0}, 0, VALUE_UNDEFINED};
+
+// result := a copy of source, replacing what it held; source may lie inside
+// result's own array. Field by field: a whole 16-byte copy of a value just
+// written in narrower pieces stalls on store forwarding.
+void ReplaceWithCopy(RValue* result, const RValue* source) {
+    RValue copy;
+    Value_CopyInto(&copy, source);
+    Value_Free(result);
+    result->bits = copy.bits;
+    result->flags = copy.flags;
+    result->kind = copy.kind;
+}
+
+const char* ObjectNameForMessage(ZBObjectBase* object) {
+    RValue value;
+    Value_InitObject(&value, object);
+    return Target_GetObjectName(&value, nullptr, nullptr);
+}
+
+int32_t ObjectIndexOf(ZBObjectBase* object) {
+    if (object == nullptr || object->kind != OBJECT_KIND_INSTANCE || g_Instances.objectIndex == nullptr) return -1;
+    return g_Instances.objectIndex(object);
+}
+
+void ReportRange(int32_t where, int32_t id, int32_t index) {
+    Error_ReportRuntime("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", ArrayRange_Index(), ArrayRange_Range(),
+                        where, id, id, index);
+}
+
+void ReportNotSet(const char* scope, int32_t id, int32_t index) {
+    Error_ReportRuntime("Variable %s.%s(%d, %d) not set before reading it.", scope, Variable_GetName(id), id, index);
+}
+
+const char* GlobalName(int32_t id, bool slot) {
+    const char* name = slot ? Variable_GetGlobalName(id) : Variable_GetName(id);
+    return name != nullptr ? name : "<unknown variable>";
+}
+
+// Kinds a whole-variable read copies as they are: no array (copy-on-write
+// stamps it), object (an accessor runs its getter), accessor, iterator or
+// unset (a failed read).
+constexpr uint32_t kPlainKinds = (1u << VALUE_REAL) | (1u << VALUE_STRING) | (1u << VALUE_PTR) |
+                                 (1u << VALUE_UNDEFINED) | (1u << VALUE_INT32) | (1u << VALUE_INT64) |
+                                 (1u << VALUE_NULL) | (1u << VALUE_BOOL) | (1u << VALUE_REF);
+
+void ReadObject(ZBObjectBase* object, int32_t id, int32_t index, RValue* result) {
+    // The most common read of game code, a whole script variable of the
+    // object's own map holding a plain value, is copied out directly: the
+    // read core gives the same for it.
+    if (index == kWhole && id >= kFirstScriptVariableId && object != nullptr && object->slots == nullptr) {
+        RValue* cell = object->FindVarById(id);
+        if (cell != nullptr && Value_Kind(cell) < 32 && ((1u << Value_Kind(cell)) & kPlainKinds) != 0) {
+            ReplaceWithCopy(result, cell);
+            return;
+        }
+    }
+    if (object == nullptr) {
+        Error_ReportRuntime("Unable to get variable %s from object %p\n", Variable_GetName(id), static_cast<void*>(object));
+        return;
+    }
+    ArrayRange_Clear();
+    bool read = Variable_GetFromObject(object, id, index, result, false, false);
+    if (read && Value_Kind(result) != VALUE_UNSET) return;
+    if (ArrayRange_Test()) {
+        ReportRange(ObjectIndexOf(object), id, index);
+    } else {
+        ReportNotSet(ObjectNameForMessage(object), id, index);
+    }
+}
+
+void ReadGlobal(int32_t id, bool slot, int32_t index, RValue* result) {
+    ArrayRange_Clear();
+    bool read = false;
+    if (slot) {
+        read = GlobalVar_Get(id, index, result, false, false);
+    } else if (g_GlobalObject != nullptr) {
+        read = Variable_GetFromObject(g_GlobalObject, id, index, result, false, false);
+    }
+    if (read && Value_Kind(result) != VALUE_UNSET) return;
+    if (ArrayRange_Test()) {
+        ReportRange(-5, id, index);
+    } else {
+        Error_ReportRuntime("global variable name '%s' index (%d) not set before reading it.", GlobalName(id, slot), id);
+    }
+}
+
+void ReadTarget(int32_t target, int32_t id, int32_t index, RValue* result) {
+    ArrayRange_Clear();
+    Variable_GetOnIndexOrReport(target, id, index, result);
+    if (Value_Kind(result) != VALUE_UNSET) return;
+    RValue value;
+    Value_InitReal(&value, target);
+    ReportNotSet(Target_GetObjectName(&value, nullptr, nullptr), id, index);
+}
+
+// The element slot index of the first level, handed out in write mode (the
+// element made an array when it is none, so a deeper index can be written);
+// null after a report. *container becomes the array holder the slot lies in.
+RValue* HandOutFirst(Ref::Where where, ZBObjectBase* object, RValue* slot, int32_t id, int32_t target, bool globalSlot,
+                     int32_t index, RValue* handed) {
+    ArrayRange_Clear();
+    bool ok = false;
+    switch (where) {
+    case Ref::Where::Object:
+        ok = object != nullptr && Variable_GetFromObject(object, id, index, handed, true, true);
+        break;
+    case Ref::Where::Global:
+        if (globalSlot) {
+            ok = GlobalVar_Get(id, index, handed, true, true);
+        } else if (g_GlobalObject != nullptr) {
+            ok = Variable_GetFromObject(g_GlobalObject, id, index, handed, true, true);
+        }
+        break;
+    case Ref::Where::Target:
+        ok = Variable_ReadOnTarget(target, id, index, handed, true, true);
+        if (!ok && !ArrayRange_Test()) {
+            Error_ReportRuntime("Unable to find any instance for object index '%d'", target);
+            return nullptr;
+        }
+        break;
+    case Ref::Where::Slot: ok = Array_GetElement(handed, slot, nullptr, index, true, true); break;
+    }
+    if (!ok || Value_Kind(handed) != VALUE_PTR) {
+        Error_ReportRuntime("index out of bounds request %d maximum size is %d", ArrayRange_Index(), ArrayRange_Range());
+        return nullptr;
+    }
+    return static_cast<RValue*>(handed->ptr);
+}
+
+}  // namespace
+
+// ---- constant strings ----
+
+void Str::Build() const { Value_InitStaticString(&m_value, m_text); }
+
+// ---- arguments and values ----
+
+In::In(const Val& v) : m_ptr(const_cast<RValue*>(&v.v)) {}
+
+In::In(const Ref& r) : m_value{{0}, 0, VALUE_UNDEFINED}, m_ptr(&m_value) {
+    // A value of the game code (an argument, a Val) is seen in place.
+    if (RValue* slot = r.InPlace()) {
+        m_ptr = slot;
+        return;
+    }
+    r.Read(&m_value);
+}
+
+In::In(const Scope& s) : m_ptr(&m_value) { Value_InitObject(&m_value, s.get()); }
+
+In::In(const WithTarget& t) : m_ptr(&m_value) { Value_InitObject(&m_value, t.get()); }
+
+Val::Val(const Ref& r) {
+    Value_InitUndefined(&v);
+    r.Read(&v);
+}
+
+Val::Val(const Scope& s) { Value_InitObject(&v, s.get()); }
+
+Val& Val::operator=(Val&& o) noexcept {
+    if (this != &o) {
+        Value_Free(&v);
+        v = o.v;
+        Value_InitUndefined(&o.v);
+    }
+    return *this;
+}
+
+Val& Val::operator=(const Ref& r) {
+    Val read(r);
+    return *this = static_cast<Val&&>(read);
+}
+
+Val& Val::operator+=(const In& r) {
+    Value_AddAssign(&v, r.ptr());
+    return *this;
+}
+Val& Val::operator-=(const In& r) {
+    Value_SubAssign(&v, r.ptr());
+    return *this;
+}
+Val& Val::operator*=(const In& r) {
+    Value_MulAssign(&v, r.ptr());
+    return *this;
+}
+Val& Val::operator/=(const In& r) {
+    Value_DivAssign(&v, r.ptr());
+    return *this;
+}
+
+Ref Val::operator[](const In& index) {
+    Ref element(Ref::Where::Slot, nullptr, 0, 0, &v, false);
+    return element[index];
+}
+
+Ref Val::operator[](const Var& name) const {
+    if (Value_Kind(&v) == VALUE_OBJECT) return Ref(Ref::Where::Object, v.obj, name.id, 0, nullptr, false);
+    return Ref(Ref::Where::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false);
+}
+
+bool IsTrue(const In& v) { return Value_ToBool(v.ptr()); }
+bool Eq(const In& a, const In& b) { return Value_Equal(a.ptr(), b.ptr()); }
+bool Ne(const In& a, const In& b) { return Value_NotEqual(a.ptr(), b.ptr()); }
+bool Lt(const In& a, const In& b) { return Value_Less(a.ptr(), b.ptr()); }
+bool Le(const In& a, const In& b) { return Value_LessEqual(a.ptr(), b.ptr()); }
+bool Gt(const In& a, const In& b) { return Value_Greater(a.ptr(), b.ptr()); }
+bool Ge(const In& a, const In& b) { return Value_GreaterEqual(a.ptr(), b.ptr()); }
+bool IsUndefined(const In& v) { return Value_Kind(v.ptr()) == VALUE_UNDEFINED; }
+bool IsString(const In& v) { return Value_Kind(v.ptr()) == VALUE_STRING; }
+bool IsNumber(const In& v) {
+    uint32_t kind = Value_Kind(v.ptr());
+    return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
+}
+double ToReal(const In& v) { return Value_ToReal(v.ptr()); }
+int32_t ToInt(const In& v) { return Value_ToInt32(v.ptr()); }
+
+Val operator+(const In& a, const In& b) {
+    Val r;
+    Value_Add(&r.v, a.ptr(), b.ptr());
+    return r;
+}
+Val operator-(const In& a, const In& b) {
+    Val r;
+    Value_Sub(&r.v, a.ptr(), b.ptr());
+    return r;
+}
+Val operator*(const In& a, const In& b) {
+    Val r;
+    Value_Mul(&r.v, a.ptr(), b.ptr());
+    return r;
+}
+Val operator/(const In& a, const In& b) {
+    Val r;
+    Value_Div(&r.v, a.ptr(), b.ptr());
+    return r;
+}
+Val operator%(const In& a, const In& b) {
+    Val r(a.ptr());
+    Value_ModAssign(&r.v, b.ptr());
+    return r;
+}
+Val operator+(const In& a, int b) {
+    Val r;
+    Value_AddInt(&r.v, a.ptr(), b);
+    return r;
+}
+Val operator-(const In& a, int b) {
+    Val r;
+    Value_SubInt(&r.v, a.ptr(), b);
+    return r;
+}
+Val operator*(const In& a, int b) {
+    Val r;
+    Value_MulInt(&r.v, a.ptr(), b);
+    return r;
+}
+Val operator+(const In& a, double b) {
+    Val r;
+    Value_AddReal(&r.v, a.ptr(), b);
+    return r;
+}
+Val operator-(const In& a, double b) {
+    Val r;
+    Value_SubReal(&r.v, a.ptr(), b);
+    return r;
+}
+Val operator*(const In& a, double b) {
+    Val r;
+    Value_MulReal(&r.v, a.ptr(), b);
+    return r;
+}
+Val operator-(const In& a) {
+    Val r;
+    Value_IntSub(&r.v, 0, a.ptr());
+    return r;
+}
+
+// ---- references ----
+
+Ref Ref::operator[](const In& index) const {
+    Ref element(*this);
+    if (m_depth >= kMaxDepth) {
+        Error_ReportRuntime("array access nested deeper than %d levels", kMaxDepth);
+        return element;
+    }
+    element.m_index[element.m_depth++] = Value_ToInt32(index.ptr());
+    return element;
+}
+
+Ref Ref::operator[](const Var& name) const {
+    Val holder(*this);
+    return holder[name];
+}
+
+void Ref::Read(RValue* result) const {
+    int32_t first = m_depth > 0 ? m_index[0] : kWhole;
+    switch (m_where) {
+    case Where::Object: ReadObject(m_object, m_id, first, result); break;
+    case Where::Global: ReadGlobal(m_id, m_globalSlot, first, result); break;
+    case Where::Target: ReadTarget(m_target, m_id, first, result); break;
+    case Where::Slot:
+        if (m_depth == 0) {
+            ReplaceWithCopy(result, m_slot);
+        } else {
+            RValue* element = Value_ArrayElementForRead(m_slot, first);
+            if (element == nullptr) return;
+            ReplaceWithCopy(result, element);
+        }
+        break;
+    }
+    for (int k = 1; k < m_depth; ++k) {
+        RValue* element = Value_ArrayElementForRead(result, m_index[k]);
+        if (element == nullptr) return;
+        ReplaceWithCopy(result, element);
+    }
+}
+
+void Ref::Write(const RValue* value) const {
+    auto* source = const_cast<RValue*>(value);
+    if (m_depth <= 1) {
+        int32_t index = m_depth == 1 ? m_index[0] : kWhole;
+        switch (m_where) {
+        case Where::Object:
+            if (m_object == nullptr) {
+                Error_ReportRuntime("Unable to set variable %s on a missing object", Variable_GetName(m_id));
+                return;
+            }
+            m_object->SetVariable(m_id, index, source);
+            return;
+        case Where::Global:
+            if (m_globalSlot) {
+                GlobalVar_Set(m_id, index, source);
+            } else if (g_GlobalObject != nullptr) {
+                g_GlobalObject->SetVariable(m_id, index, source);
+            }
+            return;
+        case Where::Target: {
+            RValue target;
+            Value_InitReal(&target, m_target);
+            Variable_TrySetOnTarget(&target, m_id, index, source);
+            return;
+        }
+        case Where::Slot:
+            if (m_depth == 0) {
+                Value_Assign(m_slot, source);
+            } else {
+                Value_SetArrayElement(m_slot, source, nullptr, index);
+            }
+            return;
+        }
+    }
+    // Deeper: hand out the element slots level by level, then write the last
+    // index into the innermost array, its holder being the barrier's container.
+    RValue handed;
+    Value_InitUndefined(&handed);
+    RValue* slot = HandOutFirst(m_where, m_object, m_slot, m_id, m_target, m_globalSlot, m_index[0], &handed);
+    for (int k = 1; slot != nullptr && k < m_depth - 1; ++k) {
+        ArrayRange_Clear();
+        if (!Array_GetElement(&handed, slot, nullptr, m_index[k], true, true) || Value_Kind(&handed) != VALUE_PTR) {
+            Error_ReportRuntime("index out of bounds request %d maximum size is %d", ArrayRange_Index(),
+                                ArrayRange_Range());
+            slot = nullptr;
+            break;
+        }
+        slot = static_cast<RValue*>(handed.ptr);
+    }
+    if (slot == nullptr) return;
+    int depth = RootStack_Depth();
+    RootStack_Push(g_ElementContainer);
+    struct Pop {
+        int depth;
+        ~Pop() { RootStack_Pop(RootStack_Depth() - depth); }
+    } pop{depth};
+    Value_SetArrayElement(slot, source, m_object, m_index[m_depth - 1]);
+}
+
+Ref& Ref::operator=(const In& value) {
+    Write(value.ptr());
+    return *this;
+}
+
+Ref& Ref::operator=(const Ref& value) {
+    Val read(value);
+    Write(&read.v);
+    return *this;
+}
+
+Ref& Ref::operator+=(const In& r) {
+    Val current(*this);
+    Value_AddAssign(&current.v, r.ptr());
+    Write(&current.v);
+    return *this;
+}
+Ref& Ref::operator-=(const In& r) {
+    Val current(*this);
+    Value_SubAssign(&current.v, r.ptr());
+    Write(&current.v);
+    return *this;
+}
+Ref& Ref::operator*=(const In& r) {
+    Val current(*this);
+    Value_MulAssign(&current.v, r.ptr());
+    Write(&current.v);
+    return *this;
+}
+Ref& Ref::operator/=(const In& r) {
+    Val current(*this);
+    Value_DivAssign(&current.v, r.ptr());
+    Write(&current.v);
+    return *this;
+}
+Ref& Ref::operator++() {
+    Val current(*this);
+    Value_Increment(&current.v);
+    Write(&current.v);
+    return *this;
+}
+Ref& Ref::operator--() {
+    Val current(*this);
+    Value_Decrement(&current.v);
+    Write(&current.v);
+    return *this;
+}
+
+// ---- with ----
+
+WithRange::WithRange(ZBObjectBase** self, ZBObjectBase** other, const RValue* target) : m_self(self), m_other(other) {
+    m_it.list = nullptr;
+    m_it.cursor = nullptr;
+    m_it.savedSelf = *self;
+    m_it.savedOther = *other;
+    m_count = With_Begin(&m_it, self, other, target);
+}
+
+// ---- try/catch ----
+
+TryScope::TryScope() : m_rootDepth(RootStack_Depth()) {}
+
+void TryScope::Catch(ZBKWLException& exception) {
+    int extra = RootStack_Depth() - m_rootDepth;
+    if (extra > 0) RootStack_Pop(extra);
+    Value_Free(&g_caught);
+    Value_CopyInto(&g_caught, exception.GetValue());
+    g_hasCaught = true;
+}
+
+bool TakeCaught(Val* e) {
+    if (!g_hasCaught) return false;
+    Value_Free(&e->v);
+    e->v = g_caught;
+    Value_InitUndefined(&g_caught);
+    g_hasCaught = false;
+    return true;
+}
+
+// ---- the frame ----
+
+Frame::Frame(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject)
+    : m_self(selfObject),
+      m_other(otherObject),
+      m_result(nullptr),
+      m_arguments(nullptr),
+      m_argumentCount(0),
+      m_given(0),
+      m_frame{0, 0, nullptr},
+      m_savedArguments(g_ArgumentPointers),
+      m_savedArgumentCount(g_ArgumentCount),
+      m_savedGiven(g_ArgumentGiven) {
+    ArrayOwner_Save(&m_savedOwner);
+    StackTrace_Push(&m_record, name, -1);
+    g_ArrayOwner = selfObject;
+    g_ArgumentPointers = nullptr;
+    g_ArgumentCount = 0;
+    g_ArgumentGiven = 0;
+}
+
+Frame::Frame(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, RValue* result, int argc,
+             RValue** argv, int declared)
+    : m_self(selfObject),
+      m_other(otherObject),
+      m_result(result),
+      m_arguments(argv),
+      m_argumentCount(argc),
+      m_given(argc),
+      m_frame{0, 0, nullptr},
+      m_savedArguments(g_ArgumentPointers),
+      m_savedArgumentCount(g_ArgumentCount),
+      m_savedGiven(g_ArgumentGiven) {
+    ArrayOwner_Save(&m_savedOwner);
+    StackTrace_Push(&m_record, name, -1);
+    g_ArrayOwner = selfObject;
+    result->bits = 0;
+    result->flags = 0;
+    result->kind = VALUE_UNDEFINED;
+    // The routine gets its own copies even without declared parameters: the
+    // caller's pointers may lead to its locals and constant strings, which an
+    // assignment to an argument must not reach.
+    if (declared > 0 || argc > 0) {
+        ArgFrame_BuildIn(&m_frame, argc, declared, argv, m_frameStorage, kInlineArguments);
+        m_arguments = ArgFrame_Pointers(&m_frame);
+        m_argumentCount = m_frame.count;
+    }
+    g_ArgumentPointers = m_arguments;
+    g_ArgumentCount = m_argumentCount;
+    g_ArgumentGiven = argc;
+}
+
+Frame::~Frame() {
+    ArgFrame_Free(&m_frame);
+    g_ArgumentPointers = m_savedArguments;
+    g_ArgumentCount = m_savedArgumentCount;
+    g_ArgumentGiven = m_savedGiven;
+    StackTrace_Pop(&m_record);
+    ArrayOwner_Restore(&m_savedOwner);
+}
+
+Ref Frame::MissingArgument(int32_t i) {
+    Error_ReportRuntime("argument index %d out of range [%d]", i, m_argumentCount);
+    Value_Free(&g_noArgument);
+    Value_InitUndefined(&g_noArgument);
+    return Ref(Ref::Where::Slot, nullptr, 0, 0, &g_noArgument, false);
+}
+
+Ref Frame::arg(int32_t i, const In& defaultValue) {
+    Ref argument = arg(i);
+    if (i >= 0 && i < m_argumentCount && Value_Kind(m_arguments[i]) == VALUE_UNDEFINED) {
+        Value_Assign(m_arguments[i], defaultValue.ptr());
+    }
+    return argument;
+}
+
+void Frame::Return(const In& v) {
+    if (m_result == nullptr) return;
+    if (Value_KindOwns(m_result->kind)) {
+        Value_Assign(m_result, v.ptr());
+    } else {
+        Value_CopyInto(m_result, v.ptr());  // nothing to release: the usual single return
+    }
+}
+
+Target Frame::Of(const In& target) const {
+    const RValue* v = target.ptr();
+    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Where::Object, v->obj, 0);
+    int32_t n = Value_ToInt32(v);
+    if (n == -1) return Target(Ref::Where::Object, m_self, 0);
+    if (n == -2) return Target(Ref::Where::Object, m_other, 0);
+    return Target(Ref::Where::Target, nullptr, n);
+}
+
+namespace {
+
+KwlRoutine RoutineOfScript(const Script& script) {
+    CScript* resource = Script_Get(script.id - kFunctionIdScriptBase);
+    if (resource == nullptr || resource->code == nullptr) return nullptr;
+    const CompiledCodeRow* row = resource->code->compiledRow;
+    if (row == nullptr || row->style != kRoutineStyleScript) return nullptr;
+    return reinterpret_cast<KwlRoutine>(row->routine);
+}
+
+}  // namespace
+
+Val Frame::CallScript(const Script& script, int argc, RValue** args) {
+    Val result;
+    KwlRoutine routine = script.id >= kFunctionIdScriptBase ? RoutineOfScript(script) : nullptr;
+    if (routine == nullptr) {
+        Error_ReportRuntime("script %s has no compiled routine", script.text);
+        return result;
+    }
+    routine(m_self, m_other, &result.v, argc, args);
+    return result;
+}
+
+Val Frame::CallBuiltin(const Builtin& builtin, int argc, RValue** args) {
+    Val result;
+    if (builtin.id < 0) {
+        Error_ReportRuntime("built-in %s was not resolved at start-up", builtin.text);
+        return result;
+    }
+    Builtin_CallByIndex(m_self, m_other, &result.v, argc, builtin.id, args);
+    return result;
+}
+
+Val Frame::CallMethodValue(const In& method, int argc, RValue** args) {
+    Val result;
+    Method_Call(m_self, m_other, &result.v, argc, method.ptr(), args);
+    return result;
+}
+
+Val Frame::NewStruct(int argc, RValue** args) {
+    // The row of "@@NewKWLObject@@", looked up again when the registry changed.
+    static int32_t s_newId = -1;
+    if (s_newId < 0 || s_newId >= Builtin_Count() || strcmp(Builtin_Row(s_newId)->name, kNewRoutineName) != 0) {
+        if (!Function_FindIdByName(kNewRoutineName, &s_newId) || s_newId >= Builtin_Count()) s_newId = -1;
+    }
+    Val result;
+    if (s_newId < 0) {
+        Error_ReportRuntime("built-in %s is not registered", kNewRoutineName);
+        return result;
+    }
+    Builtin_CallByIndex(m_self, m_other, &result.v, argc, s_newId, args);
+    return result;
+}
+
+Val Frame::Struct() const {
+    Val result;
+    Value_MakeStruct(&result.v);
+    return result;
+}
+
+Val Frame::Method(KwlRoutine routine) const {
+    Val result;
+    Value_MakeMethod(&result.v, routine, m_self);
+    return result;
+}
+
+void Frame::Throw(const In& v) const { Exception_ThrowValue(v.ptr()); }
+
+void Frame::EnterConstructor(KwlRoutine routine) {
+    ZBObjectBase* statics = nullptr;
+    if (CScript* script = Script_GetForRoutine(reinterpret_cast<void*>(routine))) {
+        for (int32_t i = 0; i < Script_Count(); ++i) {
+            if (Script_Get(i) == script) {
+                statics = Script_GetStatics(kFunctionIdScriptBase + i);
+                break;
+            }
+        }
+    }
+    Constructor_CheckNew(m_self, statics);
+}
+
+}  // namespace kwl
+
+void Kwl_InitRuntime() { Call_InitRuntime(); }

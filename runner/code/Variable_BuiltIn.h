@@ -1,0 +1,101 @@
+// The built-in variable table: the variables the runner itself provides to
+// game code (x, score, argument0, current_time, ...). Each is one row {name,
+// getter, setter}; a row's index is the variable's id, so built-in ids are
+// below kBuiltinVarMaxRows (and always below 10000, the first id the variable
+// routines treat as an ordinary name).
+//
+// Rows below the per-instance mark are instance variables: read and written
+// through an instance (object kind 1); on any other object their ids are
+// ordinary member slots. Rows from the mark on are process-wide.
+//
+// Also here: VarNameMap, the string-keyed map from names to ids that this
+// table and the variable-name registry (Code_Variable) both use.
+//
+// Main thread only; nothing here takes a lock.
+#pragma once
+
+#include <stdint.h>
+
+struct RValue;
+class ZBObjectBase;
+
+// ---- the name map ----
+
+// MurmurHash3 (x86, 32-bit, seed 0) of the text's bytes without the terminator.
+uint32_t Hash_String(const char* text);
+
+// Robin Hood open addressing over a power-of-two array; grows at a load of 0.6.
+// Keys are the caller's text pointers: the map copies nothing.
+struct VarNameMap {
+    struct Entry {
+        int32_t value;    // the id
+        const char* key;  // the name, owned by the caller
+        uint32_t hash;    // Hash_String(key) with bit 31 cleared; 0: empty entry
+    };
+    // Called on an entry whose value and key are about to be replaced.
+    typedef void (*ReplaceHook)(Entry* entry);
+
+    int32_t capacity;     // a power of two
+    int32_t count;        // entries in use
+    int32_t mask;         // capacity - 1
+    int32_t growThreshold;  // capacity * 0.6, truncated
+    Entry* entries;       // capacity entries
+    ReplaceHook onReplace;  // may be null
+};
+
+// A new empty map of firstCapacity (a power of two) entries.
+VarNameMap* VarNameMap_Create(int32_t firstCapacity);
+// Frees the map's storage and the map; with freeKeys each key goes to the
+// engine allocator's free first (maps whose keys are their own copies).
+void VarNameMap_Destroy(VarNameMap* map, bool freeKeys);
+// Enters (name, id); an equal name already present takes the new id and key.
+void VarNameMap_Insert(VarNameMap* map, const char* name, int32_t id);
+// The id entered for name, or -1.
+int32_t VarNameMap_Find(const VarNameMap* map, const char* name);
+
+// ---- the table ----
+
+// Getter: writes the variable's current value into value (which arrives unset).
+// Setter: takes value. Both answer false only after reporting an error.
+typedef bool (*BuiltinVarRoutine)(ZBObjectBase* inst, int32_t arrayIndex, RValue* value);
+
+struct BuiltinVarEntry {
+    char* name;                // own copy (engine allocator)
+    BuiltinVarRoutine getter;  // never null in a registered row
+    BuiltinVarRoutine setter;  // null: read-only
+    bool canSet;               // setter != null
+};
+
+constexpr int32_t kBuiltinVarMaxRows = 500;
+// Every id below this is a built-in variable id, whether a row exists or not.
+constexpr int32_t kBuiltinVarIdLimit = 10000;
+
+extern BuiltinVarEntry g_BuiltinVars[kBuiltinVarMaxRows];
+extern int32_t g_BuiltinVarCount;         // rows registered
+extern int32_t g_BuiltinVarInstanceMark;  // rows below it are per-instance
+
+// Builds the table and its name map with every row in registration order; run
+// once by the pre-load initialisation. Running it again starts the table anew.
+void BuiltinVar_InitTable();
+// Empties the table (rows and names freed) and starts a new name map.
+void BuiltinVar_ClearTable();
+// Appends a row. Past kBuiltinVarMaxRows rows nothing is added and
+// "INTERNAL ERROR: Adding too many variables" goes to the debug console.
+// name is copied for the row; the name map keys on the caller's text, which
+// must therefore live for the whole run (a literal).
+void BuiltinVar_Register(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter);
+// Ends the per-instance rows: the mark becomes the current row count.
+void BuiltinVar_MarkInstanceRows();
+
+// The id of a built-in variable name, or -1.
+int32_t Variable_FindIdByName(const char* name);
+// The row's name, or "<unknown built-in variable>" outside the table.
+const char* BuiltinVar_GetName(int32_t id);
+
+// out's old contents are released and it becomes unset, then the row's getter
+// fills it. False for ids outside the
+// table (nothing read) and when the getter failed.
+bool BuiltinVar_Get(ZBObjectBase* self, int32_t id, int32_t arrayIndex, RValue* out);
+// The row's setter, without looking at the per-instance mark; false for ids
+// outside the table and for rows without a setter.
+bool BuiltinVar_Set(ZBObjectBase* inst, int32_t id, int32_t arrayIndex, RValue* value);

@@ -1,0 +1,301 @@
+// Compiled-code table, code entries, the code table and running an entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Script.h"
+#include "tests/code/ValueFixtures.h"
+
+extern bool g_ErrorPending;
+
+namespace {
+
+using namespace vt;
+
+// What the hand-written routines below saw.
+struct Seen {
+    int calls = 0;
+    ZBObjectBase* self = nullptr;
+    ZBObjectBase* other = nullptr;
+    int argc = -1;
+};
+Seen g_seen;
+
+RValue* kwl_Script_code_test_move(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue**) {
+    ++g_seen.calls;
+    g_seen.self = self;
+    g_seen.other = other;
+    g_seen.argc = argc;
+    Value_SetReal(result, 42);
+    return result;
+}
+const CompiledCodeRegistrar g_moveRegistrar("kwl_Script_code_test_move", kwl_Script_code_test_move);
+
+void kwl_Object_oCodeTest_Step_0(ZBObjectBase* self, ZBObjectBase* other) {
+    ++g_seen.calls;
+    g_seen.self = self;
+    g_seen.other = other;
+}
+const CompiledCodeRegistrar g_stepRegistrar("kwl_Object_oCodeTest_Step_0", kwl_Object_oCodeTest_Step_0);
+
+void kwl_Object_oCodeTest_Other_0(ZBObjectBase*, ZBObjectBase*) {}
+
+// Code mode and error reports are process-wide: each test starts compiled and
+// puts the mode back.
+class CodeFixture : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        m_savedMode = Code_GetMode();
+        Code_SetMode(CODE_MODE_COMPILED);
+        g_seen = Seen{};
+        m_self = NewPlainStruct();
+        m_other = NewPlainStruct();
+    }
+    void TearDown() override {
+        g_CodeExecEnabled = true;
+        Code_SetMode(m_savedMode);
+        GC_FreeObject(m_self, false);
+        GC_FreeObject(m_other, false);
+        ReportFixture::TearDown();
+    }
+    CodeMode m_savedMode = CODE_MODE_NONE;
+    ZBObjectBase* m_self = nullptr;
+    ZBObjectBase* m_other = nullptr;
+};
+
+using CodeCompiled = CodeFixture;
+using CodeTable = CodeFixture;
+using CodeRun = CodeFixture;
+
+TEST_F(CodeCompiled, StaticRegistrarsEnterRoutinesByName) {
+    const CompiledCodeRow* script = CompiledCode_Find("kwl_Script_code_test_move");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->routine, reinterpret_cast<void*>(&kwl_Script_code_test_move));
+    EXPECT_EQ(script->style, kRoutineStyleScript);
+    const CompiledCodeRow* event = CompiledCode_Find("kwl_Object_oCodeTest_Step_0");
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->style, kRoutineStyleEvent);
+    int32_t i = CompiledCode_FindIndex("kwl_Object_oCodeTest_Step_0");
+    EXPECT_EQ(CompiledCode_Row(i), event);
+    EXPECT_EQ(CompiledCode_Find("kwl_script_code_test_move"), nullptr);  // exact case
+    EXPECT_EQ(CompiledCode_Row(-1), nullptr);
+    EXPECT_EQ(CompiledCode_Row(CompiledCode_Count()), nullptr);
+}
+
+void AppendText(void* user, const char* text) { static_cast<std::string*>(user)->append(text); }
+
+TEST_F(CodeCompiled, SecondRoutineUnderOneNameIsRefused) {
+    std::string console;
+    Console_SetSink(AppendText, &console);
+    int32_t count = CompiledCode_Count();
+    CompiledCode_Register("kwl_Object_oCodeTest_Step_0", reinterpret_cast<void*>(&kwl_Object_oCodeTest_Other_0),
+                          kRoutineStyleEvent);
+    Console_SetSink(nullptr, nullptr);
+    EXPECT_EQ(CompiledCode_Count(), count);
+    EXPECT_EQ(CompiledCode_Find("kwl_Object_oCodeTest_Step_0")->routine,
+              reinterpret_cast<void*>(&kwl_Object_oCodeTest_Step_0));
+    EXPECT_NE(console.find("kwl_Object_oCodeTest_Step_0 is registered twice"), std::string::npos);
+}
+
+// A row's address stays put while many more routines register after it.
+TEST_F(CodeCompiled, RowsKeepTheirAddressWhenTheTableGrows) {
+    const CompiledCodeRow* row = CompiledCode_Find("kwl_Script_code_test_move");
+    // The table keeps the name pointers for the whole run.
+    static std::vector<std::string> names;
+    if (names.empty()) {
+        for (int i = 0; i < 1200; ++i) names.push_back("kwl_Object_oCodeTestGrow_Step_" + std::to_string(i));
+    }
+    for (const std::string& n : names) {
+        CompiledCode_Register(n.c_str(), reinterpret_cast<void*>(&kwl_Object_oCodeTest_Other_0), kRoutineStyleEvent);
+    }
+    EXPECT_EQ(CompiledCode_Find("kwl_Script_code_test_move"), row);
+    EXPECT_STREQ(row->name, "kwl_Script_code_test_move");
+    EXPECT_STREQ(CompiledCode_Find(names.back().c_str())->name, names.back().c_str());
+}
+
+TEST_F(CodeTable, GetByIndexOutsideTheTableIsNull) {
+    int32_t slot = Code_AddCompiled("kwl_Script_code_test_move");
+    ASSERT_GE(slot, 0);
+    EXPECT_NE(Code_GetByIndex(slot), nullptr);
+    EXPECT_EQ(Code_GetByIndex(-1), nullptr);
+    EXPECT_EQ(Code_GetByIndex(Code_Count()), nullptr);
+}
+
+TEST_F(CodeTable, IndexMinusOneAddsANullSlotWithANewIndex) {
+    int32_t count = Code_Count();
+    EXPECT_EQ(Code_Add(-1, 0), count);
+    EXPECT_EQ(Code_Count(), count + 1);
+    EXPECT_EQ(Code_GetByIndex(count), nullptr);
+    // Without code in the package every slot is null.
+    Code_SetMode(CODE_MODE_NONE);
+    int32_t none = Code_Add(CompiledCode_FindIndex("kwl_Script_code_test_move"), 0);
+    EXPECT_EQ(Code_GetByIndex(none), nullptr);
+}
+
+TEST_F(CodeTable, AddCompiledOfAnUnknownRoutineAddsNothing) {
+    int32_t count = Code_Count();
+    EXPECT_EQ(Code_AddCompiled("kwl_Script_code_test_nowhere"), -1);
+    EXPECT_EQ(Code_AddCompiled(nullptr), -1);
+    EXPECT_EQ(Code_Count(), count);
+}
+
+TEST_F(CodeTable, EntryTakesItsNameRowAndFields) {
+    int32_t row = CompiledCode_FindIndex("kwl_Object_oCodeTest_Step_0");
+    int32_t slot = Code_Add(static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(row)), 0);
+    CCode* entry = Code_GetByIndex(slot);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->name, "kwl_Object_oCodeTest_Step_0");
+    EXPECT_EQ(entry->compiledRow, CompiledCode_Row(row));
+    EXPECT_EQ(entry->index, row);
+    EXPECT_EQ(static_cast<uint32_t>(entry->codeFlags), 0x80000000u);
+    EXPECT_EQ(entry->kind, kCodeKindCompiled);
+    EXPECT_EQ(entry->useCount, 1);
+    EXPECT_STREQ(entry->text, "");
+    EXPECT_EQ(Value_Kind(&entry->constantValue), VALUE_UNSET);
+    EXPECT_EQ(Code_ListHead(), entry);  // newest first
+}
+
+TEST_F(CodeTable, ScriptFlagFollowsTheRoutineName) {
+    struct Case {
+        const char* name;
+        int32_t flag;
+    } cases[] = {
+        {"kwl_Script_code_test_flag", 1},
+        {"kwl_GlobalScript_code_test_file", 1},
+        {"kwl_Object_oStage_Step_0_code_test", 0},
+        {"kwl_Scrip_code_test", 0},
+        {"kwl_GlobalScrip_code_test", 0},
+    };
+    for (const Case& c : cases) {
+        CompiledCode_Register(c.name, reinterpret_cast<void*>(&kwl_Object_oCodeTest_Other_0), kRoutineStyleEvent);
+        CCode* entry = Code_GetByIndex(Code_AddCompiled(c.name));
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ(entry->scriptFlag, c.flag) << c.name;
+    }
+}
+
+TEST_F(CodeTable, DeletingAnEntryTakesItOffTheList) {
+    int32_t count = Code_ListCount();
+    CCode* a = new CCode(-1 & 0x7FFFFFFF, 0);
+    CCode* b = new CCode(3, 0);
+    CCode* c = new CCode(4, 2);
+    EXPECT_EQ(Code_ListCount(), count + 3);
+    EXPECT_EQ(c->kind, kCodeKindConstant);
+    delete b;  // from the middle
+    EXPECT_EQ(Code_ListCount(), count + 2);
+    EXPECT_EQ(Code_ListHead(), c);
+    EXPECT_EQ(c->next, a);
+    delete c;
+    delete a;
+    EXPECT_EQ(Code_ListCount(), count);
+}
+
+// A hand-written routine, registered by name, is bound to a code entry and run.
+TEST_F(CodeRun, CompiledScriptRunsWithSelfOtherAndResult) {
+    CCode* entry = Code_GetByIndex(Code_AddCompiled("kwl_Script_code_test_move"));
+    ASSERT_NE(entry, nullptr);
+    RValue result = Text("old");
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, entry, &result, 3));
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_EQ(g_seen.self, m_self);
+    EXPECT_EQ(g_seen.other, m_other);
+    EXPECT_EQ(g_seen.argc, 0);  // code entries run without arguments
+    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.real, 42);
+
+    // With no result slot the routine still gets one.
+    EXPECT_TRUE(CCode_RunWithArgs(m_self, m_other, entry, nullptr, 0));
+    EXPECT_EQ(g_seen.calls, 2);
+}
+
+TEST_F(CodeRun, CompiledEventRunsWithSelfAndOther) {
+    CCode* entry = Code_GetByIndex(Code_AddCompiled("kwl_Object_oCodeTest_Step_0"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(CCode_ExecuteChecked(m_self, m_other, entry, nullptr, 0));
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_EQ(g_seen.self, m_self);
+    EXPECT_EQ(g_seen.other, m_other);
+}
+
+TEST_F(CodeRun, ConstantEntryHandsOutItsValue) {
+    CCode* entry = Code_GetByIndex(Code_Add(7, 2));
+    ASSERT_NE(entry, nullptr);
+    Value_InitString(&entry->constantValue, "stored");
+    RValue result = Text("released");
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, entry, &result, 0));
+    ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(&result), "stored");
+    EXPECT_STREQ(Value_GetText(&entry->constantValue), "stored");
+    Value_Free(&result);
+}
+
+TEST_F(CodeRun, SwitchedOffRunsNothing) {
+    CCode* entry = Code_GetByIndex(Code_AddCompiled("kwl_Object_oCodeTest_Step_0"));
+    g_CodeExecEnabled = false;
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, entry, nullptr, 0));
+    EXPECT_EQ(g_seen.calls, 0);
+}
+
+TEST_F(CodeRun, ClearsThePendingErrorFlag) {
+    g_ErrorPending = true;
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, nullptr, nullptr, 0));
+    EXPECT_FALSE(g_ErrorPending);
+}
+
+TEST_F(CodeRun, EntryWithoutRoutineDoesNothing) {
+    CCode* entry = Code_GetByIndex(Code_Add(CompiledCode_Count() + 5, 0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name, nullptr);
+    RValue result = Real(5);
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, entry, &result, 0));
+    EXPECT_EQ(result.real, 5);
+    EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(CodeRun, BytecodeIsReportedAsNotRunnable) {
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = Code_GetByIndex(Code_Add(0, 1));
+    ASSERT_NE(entry, nullptr);
+    entry->name = "gml_Object_test";
+    static uint8_t code[4] = {1, 2, 3, 4};
+    entry->bytecode = new VMBuffer();
+    entry->bytecode->code = code;
+    entry->bytecode->size = 4;
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, entry, nullptr, 0));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("gml_Object_test"), std::string::npos);
+}
+
+// ---- scripts ----
+
+TEST(CodeScripts, ScriptsAreFoundByNameAndByRoutine) {
+    CodeMode saved = Code_GetMode();
+    int32_t slot = Code_AddCompiled("kwl_Script_code_test_move");
+    CCode* entry = Code_GetByIndex(slot);
+    int32_t index = Script_Add("code_test_move", entry, slot);
+    int32_t firstIndex = Script_FindIndexByName("code_test_move");  // an earlier run may have added one
+    Code_SetMode(saved);
+
+    EXPECT_LE(firstIndex, index);
+    EXPECT_STREQ(Script_Get(firstIndex)->name, "code_test_move");
+    EXPECT_EQ(Script_FindIndexByName("code_test_mov"), -1);
+    EXPECT_EQ(Script_FindIndexByName(""), -1);
+    EXPECT_EQ(Script_FindIndexByName(nullptr), -1);
+    CScript* script = Script_Get(index);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->code, entry);
+    EXPECT_EQ(script->statics, nullptr);
+    CScript* found = Script_GetForRoutine(reinterpret_cast<void*>(&kwl_Script_code_test_move));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->code->compiledRow->routine, reinterpret_cast<void*>(&kwl_Script_code_test_move));
+    EXPECT_EQ(Script_GetForRoutine(reinterpret_cast<void*>(&kwl_Object_oCodeTest_Other_0)), nullptr);
+    EXPECT_EQ(Script_Get(-1), nullptr);
+    EXPECT_EQ(Script_Get(Script_Count()), nullptr);
+}
+
+}  // namespace

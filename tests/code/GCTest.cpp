@@ -1,0 +1,476 @@
+// The collector: what a collection frees and keeps, by generation, through the
+// write barrier, across incremental steps, with dispose methods, weak
+// references and cycles; and the maps its remembered sets are made of.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/HashMap.h"
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Code_Variable.h"
+#include "tests/code/ValueFixtures.h"
+
+namespace {
+
+using namespace vt;
+
+const char kLabel[] = "gctest_label";
+
+// Every value-model suite runs in one program: objects other tests left in
+// the object table are pinned in the object container when a test starts, so
+// the collections of a test free only what that test made. The generations
+// start afresh with the global object as generation 4's root.
+class GCFixture : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        GC_FlushAndReset();
+        if (g_GlobalObject == nullptr || g_ObjectContainer == nullptr) {
+            GC_CreateGlobals(0);
+        } else {
+            GC_Generation(kGCOldestGeneration)->Remember(g_GlobalObject);
+        }
+        // In generation 4 they stay out of every collection but the full ones,
+        // where the container keeps them.
+        for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
+            ZBObjectBase* object = GC_ObjectAt(i);
+            if (object == nullptr || object == g_GlobalObject || object == g_ObjectContainer) continue;
+            object->generation = kGCOldestGeneration;
+            ObjectContainer_Add(object);
+        }
+        m_copyOnWrite = g_ArrayCopyOnWrite;
+    }
+
+    void TearDown() override {
+        for (const char* name : m_globals) SetGlobalUndefined(name);
+        g_GameRunning = false;
+        g_ArrayCopyOnWrite = m_copyOnWrite;
+        GC_SetTargetFrameTime(100);
+        GC_CollectNow();
+        ReportFixture::TearDown();
+    }
+
+    // A plain struct carrying a number label.
+    ZBObjectBase* Labeled(int label) {
+        ZBObjectBase* s = NewPlainStruct();
+        s->AddReal(kLabel, label, kPropertyPut);
+        return s;
+    }
+
+    // The labels of every labelled struct in the object table.
+    std::set<int> LiveLabels() {
+        std::set<int> labels;
+        for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
+            ZBObjectBase* object = GC_ObjectAt(i);
+            if (object == nullptr) continue;
+            RValue* label = object->FindVarByName(kLabel);
+            if (label != nullptr && Value_Kind(label) == VALUE_REAL) labels.insert(static_cast<int>(label->real));
+        }
+        return labels;
+    }
+
+    // object.name = value, as compiled code assigns (barrier included).
+    static void Put(ZBObjectBase* object, const char* name, const RValue& value) {
+        object->AddValue(name, &value, kPropertyPut);
+    }
+    static void PutObject(ZBObjectBase* object, const char* name, ZBObjectBase* value) { Put(object, name, Object(value)); }
+    static void PutUndefined(ZBObjectBase* object, const char* name) { Put(object, name, Undefined()); }
+
+    void SetGlobal(const char* name, ZBObjectBase* value) {
+        m_globals.push_back(name);
+        PutObject(g_GlobalObject, name, value);
+    }
+    void SetGlobalValue(const char* name, const RValue& value) {
+        m_globals.push_back(name);
+        Put(g_GlobalObject, name, value);
+    }
+    static void SetGlobalUndefined(const char* name) { PutUndefined(g_GlobalObject, name); }
+
+    // An array value of the given elements (taken over).
+    static RValue ArrayValue(std::initializer_list<RValue> elements) {
+        RValue value = ArrayOf(Array_Create());
+        int32_t i = 0;
+        for (RValue e : elements) {
+            Value_SetArrayElement(&value, &e, nullptr, i++);
+            Value_Free(&e);
+        }
+        return value;
+    }
+
+    static bool Remembered(int32_t generation, ZBObjectBase* object) {
+        PtrHashMap* set = GC_Generation(generation)->rememberedSet;
+        return set != nullptr && set->Find(object) != nullptr;
+    }
+
+    std::vector<const char*> m_globals;
+    bool m_copyOnWrite = false;
+};
+
+using GC = GCFixture;
+
+TEST_F(GC, UnreachableStructsArraysAndMethodsAreFreedByGeneration) {
+    ZBObjectBase* kept = Labeled(1);
+    SetGlobal("gctest_kept", kept);
+    ZBObjectBase* keptMethod = new CScriptRef();
+    PutObject(kept, "method", keptMethod);
+    ZBObjectBase* lostStruct = Labeled(2);
+    ArrayData* lostArray = Array_Create();
+    ZBObjectBase* lostMethod = new CScriptRef();
+    int32_t lostSlots[] = {lostStruct->slotIndex, lostArray->holder->slotIndex, lostMethod->slotIndex};
+    int32_t before = GC_LiveObjectCount();
+
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1}));
+    for (int32_t slot : lostSlots) EXPECT_EQ(GC_ObjectAt(slot), nullptr) << slot;
+    EXPECT_EQ(GC_LiveObjectCount(), before - 3);
+    EXPECT_EQ(GC_ObjectAt(keptMethod->slotIndex), keptMethod);
+
+    // A collection of generation 2 moves the survivors of generation 0 up one.
+    ZBObjectBase* child = Labeled(3);
+    PutObject(kept, "child", child);
+    GC_CollectStep(2);
+    EXPECT_EQ(kept->generation, 1);
+    EXPECT_EQ(child->generation, 1);
+    EXPECT_EQ(keptMethod->generation, 1);
+
+    // Dropped, the child is garbage of generation 1: a collection of
+    // generation 0 does not look at it, one of generation 1 frees it.
+    PutUndefined(kept, "child");
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 3}));
+    GC_CollectStep(1);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1}));
+}
+
+TEST_F(GC, YoungObjectStoredIntoAnOldOneSurvivesThroughTheBarrier) {
+    // Into the global object (generation 4): the struct enters generation 0's
+    // remembered set and the global object those of generations 1 to 3.
+    ZBObjectBase* young = Labeled(1);
+    SetGlobal("gctest_young", young);
+    EXPECT_TRUE(Remembered(0, young));
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_TRUE(Remembered(k, g_GlobalObject)) << k;
+    EXPECT_FALSE(Remembered(0, g_GlobalObject));
+    EXPECT_NE(young->flags & kObjectFlagRemembered, 0);
+
+    // Into a struct promoted to generation 1 after it was reached.
+    ZBObjectBase* old = Labeled(2);
+    SetGlobal("gctest_old", old);
+    GC_CollectStep(2);
+    ASSERT_EQ(old->generation, 1);
+    ZBObjectBase* later = Labeled(3);
+    PutObject(old, "later", later);
+    EXPECT_TRUE(Remembered(0, later));
+    ZBObjectBase* inArray = Labeled(4);
+    Put(old, "list", ArrayValue({Object(inArray)}));  // array holder and element both young
+
+    Labeled(5);  // stored nowhere
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 2, 3, 4}));
+
+    RootStack_Push(old);
+    RootStack_Push(young);
+    RootStack_Pop(5);  // never below empty
+    EXPECT_EQ(RootStack_Depth(), 0);
+    EXPECT_EQ(RootStack_Top(), nullptr);
+}
+
+TEST_F(GC, CyclesAndArrayElementsAreTracedAndFreedWhole) {
+    // A cycle of structs reachable through an array element stays...
+    ZBObjectBase* a = Labeled(1);
+    ZBObjectBase* b = Labeled(2);
+    PutObject(a, "next", b);
+    PutObject(b, "next", a);
+    SetGlobalValue("gctest_list", ArrayValue({Real(7), ArrayValue({Object(a)})}));
+    // ... and an unreachable one goes, with the arrays that hold it.
+    ZBObjectBase* c = Labeled(3);
+    ZBObjectBase* d = Labeled(4);
+    PutObject(c, "next", d);
+    PutObject(d, "next", c);
+    Put(d, "items", ArrayValue({Object(c), ArrayValue({Object(d)})}));
+
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 2}));
+    SetGlobalUndefined("gctest_list");
+    GC_CollectNow();
+    EXPECT_EQ(LiveLabels(), std::set<int>());
+}
+
+// With copy-on-write on, releasing an array value touches its record: a dead
+// struct or array holding an array whose holder dies in the same sweep must
+// not read the record after the holder is deleted (the sanitizer build would
+// report it).
+TEST_F(GC, DeadObjectsReleaseDeadArraysBeforeTheirHoldersGo) {
+    g_ArrayCopyOnWrite = true;
+    RValue inner = ArrayValue({Real(1)});  // lowest slot: swept first
+    RValue outer = ArrayValue({inner, Text("text")});
+    ZBObjectBase* holder = Labeled(1);
+    Put(holder, "outer", outer);
+    Put(holder, "inner", inner);
+    Value_Free(&outer);
+    int32_t slots[] = {inner.arr->holder->slotIndex, outer.arr->holder->slotIndex, holder->slotIndex};
+    GC_CollectStep(0);
+    for (int32_t slot : slots) EXPECT_EQ(GC_ObjectAt(slot), nullptr);
+    EXPECT_EQ(LiveLabels(), std::set<int>());
+}
+
+TEST_F(GC, WeakReferencesClearWhenTheirTargetIsFreed) {
+    ZBObjectBase* target = Labeled(1);
+    auto* held = new CWeakRef();  // held by a global, its target by nothing
+    held->SetTarget(target);
+    target->AddWeakRef(held);
+    SetGlobal("gctest_weak", held);
+
+    ZBObjectBase* liveTarget = Labeled(2);
+    SetGlobal("gctest_target", liveTarget);
+    auto* orphan = new CWeakRef();  // held by nothing, its target alive
+    orphan->SetTarget(liveTarget);
+    liveTarget->AddWeakRef(orphan);
+    orphan->AddReal(kLabel, 3, kPropertyPut);
+
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>({2, 3}));  // a weak reference lives as long as its target
+    EXPECT_EQ(GC_ObjectAt(held->slotIndex), held);
+    EXPECT_EQ(held->target, nullptr);
+    RValue ref = Undefined();
+    RValue* member = held->FindVarByName("ref");
+    ASSERT_NE(member, nullptr);
+    Accessor_GetValue(&ref, member, held, kIndexWholeValue);
+    EXPECT_EQ(Value_Kind(&ref), VALUE_UNDEFINED);
+    EXPECT_EQ(orphan->target, liveTarget);
+
+    // Dropped by the global object, the target stays remembered by generation
+    // 0 until a collection of an older generation finds it unreachable.
+    SetGlobalUndefined("gctest_target");
+    GC_CollectStep(1);
+    EXPECT_EQ(LiveLabels(), std::set<int>());  // the target and its weak reference go together
+}
+
+TEST_F(GC, IncrementalMarkingKeepsWhatIsMovedOrMadeMeanwhile) {
+    constexpr int kParents = 4000;
+    std::vector<ZBObjectBase*> parents;
+    RValue list = ArrayOf(Array_Create());
+    for (int i = 0; i < kParents; ++i) {
+        ZBObjectBase* parent = Labeled(i);
+        PutObject(parent, "child", Labeled(kParents + i));
+        RValue p = Object(parent);
+        Value_SetArrayElement(&list, &p, nullptr, i);
+        parents.push_back(parent);
+    }
+    SetGlobalValue("gctest_parents", list);
+    int32_t lowest, highest;
+    GC_GetSlotRange(0, &lowest, &highest);
+
+    GC_SetTargetFrameTime(0);
+    ASSERT_EQ(GC_MarkAndSweep(0, GC_FrameCounter(), false), kGCMarking);
+
+    // Made during marking: placed outside the window, so this collection keeps it.
+    ZBObjectBase* madeMeanwhile = Labeled(-1);
+    EXPECT_TRUE(madeMeanwhile->slotIndex < lowest || madeMeanwhile->slotIndex > highest);
+    // A child not reached yet moves to the global object (outside the window)
+    // and leaves its parent: the barrier keeps it.
+    ZBObjectBase* moved = nullptr;
+    for (ZBObjectBase* parent : parents) {
+        ZBObjectBase* child = parent->FindVarByName("child")->obj;
+        if (parent->markStamp != GC_GetStamp() && child->markStamp != GC_GetStamp()) {
+            moved = child;
+            SetGlobal("gctest_moved", child);
+            PutUndefined(parent, "child");
+            break;
+        }
+    }
+    ASSERT_NE(moved, nullptr);
+
+    int steps = 1;
+    while (GC_MarkAndSweep(0, GC_FrameCounter(), false) == kGCMarking) ++steps;
+    EXPECT_GT(steps, 1);
+    std::set<int> live = LiveLabels();
+    EXPECT_EQ(live.size(), 2u * kParents + 1);
+    EXPECT_EQ(live.count(-1), 1u);
+
+    GC_CollectStep(0);  // the next collection sees it unreachable
+    EXPECT_EQ(LiveLabels().count(-1), 0u);
+}
+
+int g_disposeCalls = 0;
+ZBObjectBase* g_disposeSelf = nullptr;
+void CountDispose(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    ++g_disposeCalls;
+    g_disposeSelf = self;
+}
+
+TEST_F(GC, DisposeRunsOnceAndTheNextCollectionFrees) {
+    g_GameRunning = true;
+    g_disposeCalls = 0;
+    ZBObjectBase* doomed = Labeled(1);
+    auto* method = new CScriptRef();
+    method->nativeRoutine = CountDispose;
+    PutObject(doomed, "@@Dispose@@", method);
+
+    GC_CollectStep(0);
+    EXPECT_EQ(g_disposeCalls, 1);
+    EXPECT_EQ(g_disposeSelf, doomed);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1}));  // nothing freed by that collection
+    EXPECT_EQ(GC_GetState(), kGCIdle);
+
+    GC_CollectStep(0);
+    EXPECT_EQ(g_disposeCalls, 1);
+    EXPECT_EQ(LiveLabels(), std::set<int>());
+}
+
+void FailingDispose(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    ++g_disposeCalls;
+    throw ScriptError("dispose failed");
+}
+
+// A script error in a dispose method reaches the caller of the step once the
+// pass is over; the collector is left whole and goes on at the next step.
+TEST_F(GC, AScriptErrorInADisposeMethodLeavesTheCollectorWhole) {
+    g_GameRunning = true;
+    g_disposeCalls = 0;
+    auto* method = new CScriptRef();
+    method->nativeRoutine = FailingDispose;
+    for (int label : {1, 2}) PutObject(Labeled(label), "@@Dispose@@", method);
+
+    EXPECT_THROW(GC_CollectStep(0), ScriptError);
+    EXPECT_EQ(g_disposeCalls, 2);  // the pass ran to its end
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 2}));
+    GC_CollectStep(0);
+    EXPECT_EQ(GC_GetState(), kGCIdle);
+    EXPECT_EQ(g_disposeCalls, 2);
+    EXPECT_EQ(LiveLabels(), std::set<int>());
+}
+
+std::string g_console;
+void ConsoleToString(void*, const char* text) { g_console += text; }
+
+// A table entry whose object names another slot is reported, and the slot it
+// really occupies is the one freed: the object named by the wrong index stays.
+TEST_F(GC, AnEntryInTheWrongSlotIsReportedAndItsOwnSlotFreed) {
+    ZBObjectBase* kept = Labeled(1);
+    SetGlobal("gctest_kept", kept);
+    ZBObjectBase* stray = Labeled(2);
+    int32_t straySlot = stray->slotIndex;
+    int32_t keptSlot = kept->slotIndex;
+    stray->slotIndex = keptSlot;
+    g_console.clear();
+    Console_SetSink(ConsoleToString, nullptr);
+    GC_CollectStep(0);
+    Console_SetSink(nullptr, nullptr);
+    EXPECT_EQ(g_console, "Entry in wrong slot - entry = " + std::to_string(keptSlot) +
+                             ", actual = " + std::to_string(straySlot) + "\n");
+    EXPECT_EQ(LiveLabels(), std::set<int>({1}));
+    EXPECT_EQ(GC_ObjectAt(kept->slotIndex), kept);
+}
+
+TEST_F(GC, PromotionStopsBelowTheOldestGeneration) {
+    ZBObjectBase* c = Labeled(3);
+    SetGlobal("gctest_c", c);
+    GC_CollectStep(4);
+    GC_CollectStep(4);
+    ASSERT_EQ(c->generation, 2);
+    ZBObjectBase* b = Labeled(2);
+    SetGlobal("gctest_b", b);
+    GC_CollectStep(3);
+    ASSERT_EQ(b->generation, 1);
+    ASSERT_EQ(c->generation, 2);
+    ZBObjectBase* a = Labeled(1);
+    SetGlobal("gctest_a", a);
+
+    GC_CollectStep(0);
+    GC_CollectStep(1);
+    EXPECT_EQ(a->generation, 0);  // collections of 0 and 1 promote nobody
+    EXPECT_EQ(b->generation, 1);
+    GC_CollectStep(2);
+    EXPECT_EQ(a->generation, 1);
+    EXPECT_EQ(b->generation, 1);
+    EXPECT_EQ(c->generation, 2);
+    for (int i = 0; i < 4; ++i) GC_CollectStep(4);
+    EXPECT_EQ(a->generation, 3);
+    EXPECT_EQ(c->generation, 3);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 2, 3}));
+}
+
+InstanceDirectory g_savedInstances;
+ZBObjectBase* g_roomInstance = nullptr;
+void VisitRoom(bool (*fn)(ZBObjectBase*, void*), void* user) { fn(g_roomInstance, user); }
+bool RoomExists() { return true; }
+
+TEST_F(GC, RoomInstancesAndEngineRootsAreRoots) {
+    g_savedInstances = g_Instances;
+    g_roomInstance = Labeled(1);
+    ZBObjectBase* cameraInstance = Labeled(2);
+    g_Instances.forEachInRoom = VisitRoom;
+    g_Instances.hasRoom = RoomExists;
+    GC_SetEngineRoot(kGCRootCameraScripts, cameraInstance);
+    PutObject(g_roomInstance, "held", Labeled(3));
+
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 2, 3}));
+    GC_SetEngineRoot(kGCRootCameraScripts, nullptr);
+    g_Instances = g_savedInstances;
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>());
+}
+
+// An object freed by its owner while in a remembered set or on the mark stack
+// leaves both: the next collection never reads it.
+TEST_F(GC, ObjectsFreedByTheirOwnerLeaveTheSetsAndTheMarkStack) {
+    // Method objects are deleted when freed, so a stale entry would be read
+    // after its memory is gone (the sanitizer build reports that).
+    auto* remembered = new CScriptRef();
+    SetGlobal("gctest_remembered", remembered);
+    ASSERT_TRUE(Remembered(0, remembered));
+    SetGlobalUndefined("gctest_remembered");
+    GC_FreeObject(remembered, false);
+    EXPECT_FALSE(Remembered(0, remembered));
+
+    auto* queued = new CScriptRef();
+    GC_QueueMark(queued, true);
+    ASSERT_NE(queued->flags & kObjectFlagQueued, 0);
+    GC_FreeObject(queued, false);
+    ZBObjectBase* kept = Labeled(1);
+    SetGlobal("gctest_kept", kept);
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1}));
+}
+
+// The remembered sets are pointer maps: a key whose hash computes to 0 must
+// neither look like an empty entry nor be taken for the key whose hash is 1.
+TEST(GCRememberedSet, PointerWhoseHashIsZeroStaysFindable) {
+    void* zeroHash = reinterpret_cast<void*>(uintptr_t(0x49249249) << 6);
+    void* oneHash = reinterpret_cast<void*>(uintptr_t(1) << 38);
+    ASSERT_EQ(PtrHashPolicy::Hash(zeroHash), 0u);
+    ASSERT_EQ(PtrHashPolicy::Hash(oneHash), 1u);
+
+    PtrHashMap map(16);
+    map.Insert(zeroHash, zeroHash);
+    map.Insert(oneHash, oneHash);
+    for (uintptr_t i = 1; i <= 6; ++i) map.Insert(reinterpret_cast<void*>(i << 6), nullptr);
+    EXPECT_EQ(map.count, 8);
+    ASSERT_NE(map.Find(zeroHash), nullptr);
+    EXPECT_EQ(map.Find(zeroHash)->value, zeroHash);
+    EXPECT_EQ(map.Find(oneHash)->value, oneHash);
+    EXPECT_TRUE(map.IsUsed(map.FindIndex(zeroHash)));
+
+    map.Insert(zeroHash, zeroHash);  // again: replaced, not added
+    EXPECT_EQ(map.count, 8);
+    EXPECT_TRUE(map.Remove(oneHash));
+    EXPECT_EQ(map.Find(oneHash), nullptr);
+    EXPECT_NE(map.Find(zeroHash), nullptr);
+    map.Shrink(8);
+    EXPECT_NE(map.Find(zeroHash), nullptr);
+    EXPECT_TRUE(map.Remove(zeroHash));
+    EXPECT_EQ(map.Find(zeroHash), nullptr);
+    EXPECT_EQ(map.count, 6);
+}
+
+}  // namespace

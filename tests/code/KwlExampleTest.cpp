@@ -1,0 +1,672 @@
+// The game-code layer, shown on a small game: the routines at the top are
+// written the way every game file writes its own (names first, then one
+// routine per event or script, one statement of logic per line); the tests
+// below run them on a stand-in instance layer and look at what they did.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Operators.h"
+#include "runner/code/Code_Script.h"
+#include "runner/code/Code_Text.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Kwl.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "tests/code/FakeInstances.h"
+#include "tests/code/ValueFixtures.h"
+
+using namespace kwl;
+
+// ============================================================================
+// The example game code
+// ============================================================================
+
+// Object indexes of the example's package (a game takes them from its asset
+// table).
+constexpr int32_t oPlayer = 0;
+constexpr int32_t pEnemy = 1;
+constexpr int32_t oBat = 2;  // a child of pEnemy
+constexpr int32_t oShot = 3;
+
+// Every name the routines below use, declared once and resolved at start-up.
+KWL_VAR(hp);
+KWL_VAR(power);
+KWL_VAR(speed_H);
+KWL_VAR(hits);
+KWL_VAR(target_Id);
+KWL_VAR(level_Name);
+KWL_VAR(level_Result);
+KWL_VAR(error_Where);
+KWL_VAR(error_Stack);
+KWL_VAR(error_Line);
+KWL_VAR(error_Report);
+KWL_VAR(message);
+KWL_VAR(longMessage);
+KWL_VAR(script);
+KWL_VAR(stacktrace);
+KWL_VAR(width);
+KWL_VAR(height);
+KWL_VAR_AS(line_Number, "line");  // the frame's line(n) already has the C++ name
+KWL_GLOBAL(pause_All);
+KWL_GLOBAL(kills_Total);
+KWL_BUILTIN(instance_create_depth);
+KWL_SCRIPT(player_Damage);
+KWL_SCRIPT(args_Seen);
+KWL_SCRIPT(level_Load);
+KWL_SCRIPT(level_Parse);
+KWL_SCRIPT(level_Check);
+KWL_SCRIPT(Hitbox);
+KWL_STRING(s_NotALevel, "not a level");
+
+// The player's step: a global, its own variables, every enemy through `with`,
+// a new shot set up by instance id and by object index, and a script called
+// with one argument of two.
+KWL_EVENT(kwl_Object_oPlayer_Step_0) {
+    line(1);  if (IsTrue(global[pause_All])) return;
+    line(2);  self[speed_H] += 0.5;
+    line(3);  for (auto enemy : With(pEnemy)) {
+    line(4);      self[hp] -= other[power];
+    line(5);      if (Le(self[hp], 0)) global[kills_Total] += 1;
+    line(6);  }
+    line(7);  Val shot = Call(instance_create_depth, 16, 32, 0, oShot);
+    line(8);  Of(shot)[speed_H] = self[speed_H] * 2;
+    line(9);  Of(oShot)[power] = self[power];
+    line(10); Call(player_Damage, self);
+}
+
+// `with` over each kind of target; `hits` of the player counts the passes.
+KWL_EVENT(kwl_Object_oPlayer_Other_10) {
+    line(1); for (auto inst : With(self)) other[hits] += 1;
+    line(2); for (auto inst : With(other)) other[hits] += 10;
+    line(3); for (auto inst : With(all)) other[hits] += 100;
+    line(4); for (auto inst : With(noone)) other[hits] += 1000;
+    line(5); for (auto inst : With(self[target_Id])) self[hp] = 0;
+}
+
+// function player_Damage(target, amount = 1)
+KWL_ROUTINE(kwl_Script_player_Damage, 2) {
+    line(1); Val target = arg(0);
+    line(2); Val amount = arg(1, 1);
+    line(3); Of(target)[hp] -= amount;
+    line(4); Return(Of(target)[hp]);
+}
+
+// function args_Seen(a, b, c): a call with fewer arguments sees undefined.
+KWL_ROUTINE(kwl_Script_args_Seen, 3) {
+    line(1); if (IsUndefined(arg(1)) && IsUndefined(arg(2))) Return(argc());
+}
+
+// Three scripts deep: level_Check throws its own value for a level that is
+// no string, and otherwise fails with a runtime error (a string called as a
+// method).
+KWL_ROUTINE(kwl_Script_level_Load, 1) {
+    line(3); Return(Call(level_Parse, arg(0)));
+}
+
+KWL_ROUTINE(kwl_Script_level_Parse, 1) {
+    line(7); Return(Call(level_Check, arg(0)));
+}
+
+KWL_ROUTINE(kwl_Script_level_Check, 1) {
+    line(1); if (Not(IsString(arg(0)))) Throw(s_NotALevel);
+    line(2); Return(CallMethod(arg(0)));
+}
+
+// function Hitbox(width, height = 16) constructor
+KWL_CONSTRUCTOR(kwl_Script_Hitbox, 2) {
+    line(1); self[width] = arg(0);
+    line(2); self[height] = arg(1, 16);
+}
+
+// The player's creation catches what level_Load throws and keeps the parts of
+// the error struct.
+KWL_EVENT(kwl_Object_oPlayer_Create_0) {
+    line(1);  KWL_TRY {
+    line(2);      self[level_Result] = Call(level_Load, self[level_Name]);
+    line(3);  } KWL_CATCH(e) {
+    line(4);      if (IsString(e)) { self[level_Result] = e; return; }
+    line(5);      self[level_Result] = e[message];
+    line(6);      self[error_Where] = e[script];
+    line(7);      self[error_Line] = e[line_Number];
+    line(8);      self[error_Stack] = e[stacktrace];
+    line(9);      self[error_Report] = e[longMessage];
+    line(10); }
+}
+
+// ============================================================================
+// The tests
+// ============================================================================
+
+namespace {
+
+using vt::g_reports;
+
+// Names only the tests use.
+KWL_VAR_AS(argumentCount, "argument_count");  // a built-in variable
+KWL_BUILTIN_AS(pushAndFail, "kwltest_push_and_fail");
+
+// instance_create_depth(x, y, depth, object) of the stand-in instance layer.
+fakeinst::World* g_world = nullptr;
+void InstanceCreateDepth(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    ZBObjectBase* inst = g_world->Create(Arg_GetInt32(args, 3));
+    Value_InitRefTyped(result, REF_INSTANCE, g_world->IdOf(inst));
+}
+
+// What a built-in that keeps self on the root stack while it fails leaves.
+void PushAndFail(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    RootStack_Push(self);
+    Error_ReportRuntime("kwltest failure");
+}
+
+void RegisterOnce(const char* name, BuiltinRoutine routine) {
+    int32_t id = -1;
+    if (!Function_FindIdByName(name, &id) || id >= Builtin_Count()) Builtin_Register(name, routine, -1);
+}
+
+// The script resources of the example, as the package loader enters them.
+const char* const kScripts[] = {"player_Damage", "args_Seen", "level_Load", "level_Parse", "level_Check", "Hitbox"};
+
+std::string g_console;
+void ToConsoleText(void*, const char* text) { g_console += text; }
+
+// Start-up as the runner does it: built-ins registered, scripts bound to
+// their routines, the globals given slots of the global object, the names
+// resolved, runtime errors thrown; then a room of instances.
+class KwlGame : public vt::ValueFixture {
+protected:
+    void SetUp() override {
+        ValueFixture::SetUp();
+        RValue* toString = Object_GetRootPrototype()->FindVarByName("toString");
+        m_rootHadToString = toString != nullptr && Value_Kind(toString) == VALUE_OBJECT;
+        g_world = &world;
+        BuiltinVar_InitTable();
+        RegisterOnce("instance_create_depth", InstanceCreateDepth);
+        RegisterOnce("kwltest_push_and_fail", PushAndFail);
+        int32_t newRow = -1;
+        if (!Function_FindIdByName("@@NewKWLObject@@", &newRow)) Internal_RegisterBuiltins();  // all its rows, in order
+        Script_FreeTable();
+        Code_FreeTable();
+        Call_ResetStatics();
+        for (const char* name : kScripts) {
+            std::string routine = std::string("kwl_Script_") + name;
+            int32_t code = Code_AddCompiled(routine.c_str());
+            ASSERT_GE(code, 0) << routine;
+            // A constructor's code-index word is negative (its top bit set).
+            bool constructor = strcmp(name, "Hitbox") == 0;
+            Script_Add(name, Code_GetByIndex(code), constructor ? static_cast<int32_t>(code | 0x80000000u) : code);
+        }
+        MakeGlobals();
+        Kwl_InitRuntime();
+        ASSERT_TRUE(Kwl_ResolveNames());
+        g_ErrorsThrow = true;
+
+        world.AddObject("oPlayer");
+        world.AddObject("pEnemy");
+        world.AddObject("oBat", pEnemy);
+        world.AddObject("oShot");
+        player = world.Create(oPlayer);
+        bat1 = world.Create(oBat);
+        bat2 = world.Create(oBat);
+        for (ZBObjectBase* inst : {player, bat1, bat2}) {
+            Set(inst, hp, 3);
+            Set(inst, power, 1);
+            Set(inst, hits, 0);
+        }
+        Set(player, speed_H, 1);
+        Set(player, power, 2);
+        SetGlobal(pause_All, 0);  // what the game's boot script sets
+        SetGlobal(kills_Total, 0);
+    }
+    void TearDown() override {
+        g_ErrorsThrow = false;
+        g_ArrayCopyOnWrite = m_savedCopyOnWrite;
+        Text_SetMethodCaller(nullptr);
+        Console_SetSink(nullptr, nullptr);
+        if (g_GlobalObject != m_savedGlobal) GC_FreeObject(g_GlobalObject, false);
+        g_GlobalObject = m_savedGlobal;
+        Script_FreeTable();
+        Code_FreeTable();
+        Call_ResetStatics();
+        g_world = nullptr;
+        // `new` gives the shared root prototype its "toString"; the suites of
+        // this program that print structs without one need it taken out again.
+        RValue* toString = Object_GetRootPrototype()->FindVarByName("toString");
+        if (!m_rootHadToString && toString != nullptr) {
+            Value_Free(toString);
+            Value_InitUnset(toString);
+        }
+        ValueFixture::TearDown();
+    }
+
+    // Each declared global gets a slot, as the loader does for the globals of
+    // the compiled code, and the global object has one slot per global.
+    void MakeGlobals() {
+        for (Name* n = Names().head; n != nullptr; n = n->next) {
+            if (n->kind != NameKind::Global) continue;
+            int32_t id = Variable_FindOrAdd(n->text);
+            const char* slotName = id >= 0 && id < 100000 ? Variable_GetGlobalName(id) : nullptr;
+            if (slotName == nullptr || strcmp(slotName, n->text) != 0) Variable_AddGlobal(n->text);
+        }
+        int32_t count = 0;
+        while (Variable_GetGlobalName(count) != nullptr) ++count;
+        m_savedGlobal = g_GlobalObject;
+        g_GlobalObject = ZBObjectBase_Alloc(static_cast<uint32_t>(count), VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+        Struct_SetupPlain(g_GlobalObject);
+    }
+
+    static void Set(ZBObjectBase* object, const Var& name, double value) {
+        RValue v = vt::Real(value);
+        object->SetVariable(name.id, static_cast<int32_t>(kIndexWholeValue), &v);
+    }
+    static void SetGlobal(const Global& name, double value) {
+        RValue v = vt::Real(value);
+        GlobalVar_Set(name.id, static_cast<int32_t>(kIndexWholeValue), &v);
+    }
+    static RValue Get(ZBObjectBase* object, const Var& name) {
+        RValue v = vt::Undefined();
+        Variable_GetFromObject(object, name.id, static_cast<int32_t>(kIndexWholeValue), &v, false, false);
+        return v;
+    }
+    static double Real(ZBObjectBase* object, const Var& name) { return Get(object, name).real; }
+    static double GlobalReal(const Global& name) {
+        RValue v = vt::Undefined();
+        GlobalVar_Get(name.id, static_cast<int32_t>(kIndexWholeValue), &v, false, false);
+        return Value_Kind(&v) == VALUE_UNSET ? -1 : Value_ToReal(&v);
+    }
+    static std::string Text(ZBObjectBase* object, const Var& name) {
+        RValue v = Get(object, name);
+        std::string text = Value_Kind(&v) == VALUE_STRING ? Value_GetText(&v) : "<not a string>";
+        Value_Free(&v);
+        return text;
+    }
+
+    // The runtime state every routine must leave as it found it.
+    struct State {
+        StackTraceRecord* head = g_StackTraceHead;
+        ZBObjectBase* owner = g_ArrayOwner;
+        RValue** arguments = g_ArgumentPointers;
+        int32_t argumentCount = g_ArgumentCount;
+        int32_t argumentsGiven = g_ArgumentGiven;
+        int rootDepth = RootStack_Depth();
+        bool operator==(const State& o) const {
+            return head == o.head && owner == o.owner && arguments == o.arguments &&
+                   argumentCount == o.argumentCount && argumentsGiven == o.argumentsGiven &&
+                   rootDepth == o.rootDepth;
+        }
+    };
+
+    fakeinst::World world;
+    ZBObjectBase* player = nullptr;
+    ZBObjectBase* bat1 = nullptr;
+    ZBObjectBase* bat2 = nullptr;
+    ZBObjectBase* m_savedGlobal = nullptr;
+    bool m_savedCopyOnWrite = g_ArrayCopyOnWrite;
+    bool m_rootHadToString = false;
+};
+
+using KwlExample = KwlGame;
+using KwlNames = KwlGame;
+using KwlAccess = KwlGame;
+using KwlCalls = KwlGame;
+using KwlTry = KwlGame;
+
+// ---- the example routines ----
+
+TEST_F(KwlExample, ThePlayersStep) {
+    State before;
+    kwl_Object_oPlayer_Step_0(player, player);
+    EXPECT_TRUE(State() == before);
+    EXPECT_EQ(Real(player, speed_H), 1.5);
+    EXPECT_EQ(Real(bat1, hp), 1.0);  // hit by the player's power 2
+    EXPECT_EQ(Real(bat2, hp), 1.0);
+    EXPECT_EQ(GlobalReal(kills_Total), 0.0);  // nobody died yet
+    ASSERT_EQ(world.instances.size(), 4u);
+    ZBObjectBase* shot = world.instances[3].object;
+    EXPECT_EQ(world.instances[3].objectIndex, oShot);
+    EXPECT_EQ(Real(shot, speed_H), 3.0);
+    EXPECT_EQ(Real(shot, power), 2.0);
+    EXPECT_EQ(Real(player, hp), 2.0);  // player_Damage's default amount 1
+
+    kwl_Object_oPlayer_Step_0(player, player);  // the second step kills both bats
+    EXPECT_EQ(GlobalReal(kills_Total), 2.0);
+}
+
+TEST_F(KwlExample, APausedGameSkipsTheStep) {
+    SetGlobal(pause_All, 1);
+    kwl_Object_oPlayer_Step_0(player, player);
+    EXPECT_EQ(Real(player, speed_H), 1.0);
+    EXPECT_EQ(world.instances.size(), 3u);
+}
+
+TEST_F(KwlExample, WithOverEveryKindOfTarget) {
+    Set(player, target_Id, world.IdOf(bat2));
+    State before;
+    kwl_Object_oPlayer_Other_10(player, bat1);
+    EXPECT_TRUE(State() == before);
+    // self once (1), other once (10), all three instances (300), noone never.
+    EXPECT_EQ(Real(player, hits), 311.0);
+    EXPECT_EQ(Real(bat2, hp), 0.0);
+    EXPECT_EQ(Real(bat1, hp), 3.0);
+}
+
+TEST_F(KwlExample, BreakReturnAndExceptionsLeaveWithAsItWas) {
+    kwl::Frame frame("kwltest", player, bat1);
+    int passes = 0;
+    for (auto inst : frame.With(all)) {
+        EXPECT_EQ(inst.get(), frame.self.get());
+        EXPECT_EQ(frame.other.get(), player);
+        if (++passes == 2) break;
+    }
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(frame.self.get(), player);
+    EXPECT_EQ(frame.other.get(), bat1);
+    bool caught = false;
+    KWL_TRY {
+        for (auto inst : frame.With(pEnemy)) frame.Throw(inst[hp]);
+    } KWL_CATCH(e) {
+        caught = true;
+        EXPECT_TRUE(Eq(e, 3));
+        EXPECT_EQ(frame.self.get(), player);  // put back before the catch runs
+        EXPECT_EQ(frame.other.get(), bat1);
+    }
+    EXPECT_TRUE(caught);
+}
+
+TEST_F(KwlExample, AScriptCalledWithFewerArgumentsSeesUndefined) {
+    kwl::Frame caller("kwl_Object_oPlayer_Step_0", player, player);
+    EXPECT_EQ(caller.Call(args_Seen, 5).v.real, 1.0);
+    EXPECT_EQ(Value_Kind(caller.Call(args_Seen, 5, 6).get()), VALUE_UNDEFINED);
+    EXPECT_EQ(Value_Kind(caller.Call(args_Seen, 5, 6, 7, 8).get()), VALUE_UNDEFINED);
+}
+
+TEST_F(KwlExample, ARuntimeErrorThreeCallsDeepIsCaughtWithItsErrorStruct) {
+    RValue level = vt::Text("level_1");
+    player->SetVariable(level_Name.id, static_cast<int32_t>(kIndexWholeValue), &level);
+    Value_Free(&level);
+    State before;
+    kwl_Object_oPlayer_Create_0(player, player);
+    EXPECT_TRUE(State() == before);
+    EXPECT_EQ(Text(player, level_Result), "argument is not a method, unable to call");
+    EXPECT_EQ(Text(player, error_Where), "kwl_Script_level_Check");
+    EXPECT_EQ(Real(player, error_Line), 0.0);
+    EXPECT_EQ(Text(player, error_Report),
+              "ERROR in kwl_Script_level_Check:\nargument is not a method, unable to call\n");
+    RValue stack = Get(player, error_Stack);
+    ASSERT_EQ(Value_Kind(&stack), VALUE_ARRAY);
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < stack.arr->length; ++i) lines.push_back(Value_GetText(&stack.arr->elements[i]));
+    EXPECT_EQ(lines, (std::vector<std::string>{"kwl_Script_level_Check (line 2)", "kwl_Script_level_Parse (line 7)",
+                                               "kwl_Script_level_Load (line 3)",
+                                               "kwl_Object_oPlayer_Create_0 (line 2)"}));
+    Value_Free(&stack);
+}
+
+TEST_F(KwlExample, AThrownValueIsCaughtAsItself) {
+    Set(player, level_Name, 4);
+    kwl_Object_oPlayer_Create_0(player, player);
+    EXPECT_EQ(Text(player, level_Result), "not a level");
+}
+
+TEST_F(KwlExample, AnUncaughtErrorLeavesEveryFrameAsItWas) {
+    State before;
+    RValue level = vt::Text("level_1");
+    RValue result = vt::Undefined();
+    RValue* args[] = {&level};
+    try {
+        kwl_Script_level_Load(player, player, &result, 1, args);
+        ADD_FAILURE() << "level_Load returned";
+    } catch (ZBKWLException& e) {
+        EXPECT_TRUE(Exception_IsErrorStruct(e.GetValue()));
+    }
+    EXPECT_TRUE(State() == before);
+    EXPECT_EQ(level.str->refCount, 1);  // the argument frames released their references
+    Value_Free(&level);
+}
+
+// ---- names ----
+
+TEST_F(KwlNames, StartUpRefusesNamesThatDoNotResolve) {
+    NameList list;
+    kwl::Var fine("kwltest_fine", list);
+    kwl::Builtin missing("kwltest_no_such_builtin", list);
+    kwl::Builtin again("kwltest_no_such_builtin", list);
+    kwl::Script noScript("kwltest_no_such_script", list);
+    kwl::Builtin aScript("player_Damage", list);
+    kwl::Script aBuiltin("instance_create_depth", list);
+    g_console.clear();
+    Console_SetSink(ToConsoleText, nullptr);
+    EXPECT_FALSE(Kwl_ResolveNameList(list));
+    EXPECT_EQ(g_console,
+              "Game code names that do not resolve:\n"
+              "  script instance_create_depth: not a script\n"
+              "  built-in player_Damage: names a script or extension function, not a built-in\n"
+              "  script kwltest_no_such_script: no such script\n"
+              "  built-in kwltest_no_such_builtin: not registered\n");
+    EXPECT_GE(fine.id, 100000);
+    EXPECT_EQ(missing.id, -1);
+
+    // A call through the name can never reach a registry row.
+    kwl::Frame frame("kwltest", player, player);
+    EXPECT_THROW(frame.Call(missing, 1), ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "built-in kwltest_no_such_builtin was not resolved at start-up");
+}
+
+// A method's code-table name is no C++ identifier.
+KWL_ROUTINE_NAMED(kwltest_enemy_Think, "kwl_Script_enemy_Think@kwl_Object_pEnemy_Create_0", 0) {
+    line(1); Return(self);
+}
+
+TEST_F(KwlNames, RoutinesRegisterUnderTheirCodeTableNames) {
+    const CompiledCodeRow* row = CompiledCode_Find("kwl_Script_enemy_Think@kwl_Object_pEnemy_Create_0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->routine, reinterpret_cast<void*>(kwltest_enemy_Think));
+    EXPECT_EQ(row->style, kRoutineStyleScript);
+    row = CompiledCode_Find("kwl_Object_oPlayer_Step_0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->style, kRoutineStyleEvent);
+}
+
+TEST_F(KwlNames, NamesResolveToTheRuntimesIds) {
+    EXPECT_EQ(hp.id, Variable_FindNameId("hp"));
+    EXPECT_TRUE(pause_All.slot);
+    EXPECT_STREQ(Variable_GetGlobalName(pause_All.id), "pause_All");
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("instance_create_depth", &id));
+    EXPECT_EQ(instance_create_depth.id, id);
+    EXPECT_EQ(player_Damage.id, 100000 + 0);
+    EXPECT_EQ(argumentCount.id, Variable_FindIdByName("argument_count"));
+    EXPECT_LT(argumentCount.id, 10000);
+}
+
+// ---- access ----
+
+TEST_F(KwlAccess, ReadingAVariableNeverSetIsAnError) {
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    EXPECT_THROW(Val v = frame.self[error_Where], ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "Variable oPlayer.error_Where(" + std::to_string(error_Where.id) +
+                                    ", -2147483648) not set before reading it.");
+    RValue unset = vt::Unset();
+    GlobalVar_Set(pause_All.id, static_cast<int32_t>(kIndexWholeValue), &unset);
+    EXPECT_THROW(Val v = frame.global[pause_All], ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "global variable name 'pause_All' index (" + std::to_string(pause_All.id) +
+                                    ") not set before reading it.");
+}
+
+TEST_F(KwlAccess, AMissingInstanceIsReported) {
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    EXPECT_THROW(Val v = frame.Of(oShot)[hp], ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '3' name 'oShot'");
+    EXPECT_THROW(frame.Of(oShot)[hp] = 1, ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '3' name 'oShot'");
+    EXPECT_THROW(frame.Of(999999)[hp] = 1, ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '999999'");
+}
+
+TEST_F(KwlAccess, TargetsOfOf) {
+    kwl::Frame frame("kwltest", player, bat1);
+    EXPECT_EQ(Val(frame.Of(-2)[power]).v.real, 1.0);   // other
+    EXPECT_EQ(Val(frame.Of(-1)[power]).v.real, 2.0);   // self
+    frame.Of(world.IdOf(bat2))[power] = 5;             // an instance id
+    EXPECT_EQ(Real(bat2, power), 5.0);
+    frame.Of(pEnemy)[power] = 7;                       // an object index: every instance, children included
+    EXPECT_EQ(Real(bat1, power), 7.0);
+    EXPECT_EQ(Real(bat2, power), 7.0);
+    frame.Of(all)[hits] = 4;
+    EXPECT_EQ(Real(player, hits), 4.0);
+    Val s = frame.Struct();
+    s[hp] = 9;                                         // a struct held in a value
+    EXPECT_EQ(Val(frame.Of(s)[hp]).v.real, 9.0);
+    EXPECT_EQ(Val(s[hp]).v.real, 9.0);
+    m_objects.push_back(s.v.obj);
+}
+
+// A setter on the prototype of a struct, as built-in variables and
+// properties have: writes through the proxies run it.
+double g_setterValue = 0;
+void RecordSetter(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    g_setterValue = argc > 0 ? Value_ToReal(&args[argc - 1]) : -1;
+}
+
+TEST_F(KwlAccess, WritesRunTheRuntimesSetters) {
+    ZBObjectBase* proto = NewStruct();
+    RValue accessor = vt::Object(Accessor_Create(nullptr, nullptr, RecordSetter));
+    proto->AddValueAtId(hits.id, &accessor, 0);
+    ZBObjectBase* s = NewStruct();
+    s->prototype = proto;
+    kwl::Frame frame("kwltest", s, s);
+    frame.self[hits] = 12;
+    EXPECT_EQ(g_setterValue, 12.0);
+    EXPECT_EQ(s->FindVarById(hits.id), nullptr);  // written through the setter, not into s
+    m_objects.push_back(accessor.obj);
+}
+
+TEST_F(KwlAccess, ArrayElementsAtAnyDepthAndCopyOnWrite) {
+    g_ArrayCopyOnWrite = true;
+    {
+        kwl::Frame batStep("kwltest", bat1, bat1);  // arrays made here belong to the bat
+        batStep.self[error_Stack][2] = 5;            // a variable's element: the array is made
+        batStep.self[error_Stack][1][3] = 6;         // an element's element
+        batStep.global[kills_Total][0] = 1;          // a global's element
+    }
+    kwl::Frame frame("kwltest", player, player);
+    EXPECT_EQ(Val(frame.Of(bat1)[error_Stack][2]).v.real, 5.0);
+    EXPECT_EQ(Val(frame.Of(bat1)[error_Stack][1][3]).v.real, 6.0);
+    EXPECT_EQ(Val(frame.global[kills_Total][0]).v.real, 1.0);
+
+    Val copy = frame.Of(bat1)[error_Stack];  // shares the bat's array
+    copy[2] = 50;                            // another owner writes: copied first
+    EXPECT_EQ(Val(frame.Of(bat1)[error_Stack][2]).v.real, 5.0);
+    EXPECT_EQ(Val(copy[2]).v.real, 50.0);
+    Val grid;
+    grid[1][2] = 7;                          // a local made into a grid
+    EXPECT_EQ(Val(grid[1][2]).v.real, 7.0);
+    EXPECT_EQ(grid.v.arr->length, 2);
+
+    EXPECT_THROW(Val v = frame.Of(bat1)[error_Stack][10], ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "Variable Index [10] out of range [3] - 2." + std::to_string(error_Stack.id) + "(" +
+                                    std::to_string(error_Stack.id) + ",10)");
+}
+
+TEST_F(KwlAccess, TruthAndComparisonFollowTheRuntime) {
+    Val third = Val(0.1) + 0.2;
+    EXPECT_TRUE(Eq(third, 0.3));  // equal within the runtime epsilon
+    EXPECT_FALSE(Ne(third, 0.3));
+    EXPECT_FALSE(Lt(third, 0.3));
+    EXPECT_TRUE(Le(0.3, third));
+    EXPECT_TRUE(Gt(1, third));
+    EXPECT_TRUE(Ge(third, 0.3));
+    EXPECT_FALSE(IsTrue(0.5));
+    EXPECT_TRUE(IsTrue(0.51));
+    EXPECT_TRUE(Not(Val()));
+    Val counter = 1;
+    counter += 2;
+    EXPECT_EQ(ToReal(counter * 2 - 1), 5.0);
+    EXPECT_EQ(ToInt(Val(7) % 4), 3);
+    EXPECT_EQ(ToReal(-counter), -3.0);
+    EXPECT_EQ(ToReal(Val(7) / 2), 3.5);
+}
+
+// ---- calls ----
+
+RValue* RecordingDamage(ZBObjectBase* self, ZBObjectBase*, RValue* result, int argc, RValue**) {
+    Value_InitReal(result, 100 + argc);
+    return result;
+}
+const CompiledCodeRegistrar kRecordingDamageRow("kwltest_RecordingDamage", RecordingDamage);
+
+TEST_F(KwlCalls, ScriptCallsGoThroughTheCodeTable) {
+    // A test swaps the script's code entry for a recorder.
+    int32_t code = Code_AddCompiled("kwltest_RecordingDamage");
+    Script_Get(player_Damage.id - 100000)->code = Code_GetByIndex(code);
+    kwl::Frame frame("kwltest", player, player);
+    EXPECT_EQ(frame.Call(player_Damage, frame.self, 3).v.real, 102.0);
+    EXPECT_EQ(Real(player, hp), 3.0);  // the real script did not run
+}
+
+// function arg_Writer(): writes over its first argument.
+RValue* ArgWriter(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) {
+    kwl::Frame frame("kwltest_ArgWriter", self, other, result, argc, argv, 0);
+    frame.arg(0) = 99;
+    return result;
+}
+
+TEST_F(KwlCalls, ACalleeWritingItsArgumentsLeavesTheCallersValues) {
+    Val mine = 1;
+    RValue* args[] = {mine.get(), const_cast<RValue*>(s_NotALevel.get())};
+    RValue result;
+    ArgWriter(player, player, &result, 2, args);
+    EXPECT_EQ(mine.v.real, 1.0);
+    EXPECT_STREQ(Value_GetText(s_NotALevel.get()), "not a level");
+}
+
+TEST_F(KwlCalls, AMethodValueRunsBoundToSelf) {
+    kwl::Frame frame("kwltest", player, bat1);
+    Val method = frame.Method(kwl_Script_args_Seen);
+    EXPECT_EQ(frame.CallMethod(method, 1).v.real, 1.0);
+    m_objects.push_back(method.v.obj);
+}
+
+TEST_F(KwlCalls, NewRunsAConstructorOnANewStruct) {
+    kwl::Frame frame("kwltest", player, player);
+    Val box = frame.New(Hitbox, 8);
+    ASSERT_EQ(Value_Kind(box.get()), VALUE_OBJECT);
+    EXPECT_EQ(Val(box[width]).v.real, 8.0);
+    EXPECT_EQ(Val(box[height]).v.real, 16.0);  // the constructor's default
+    EXPECT_EQ(box.v.obj->prototype, Script_GetStatics(Hitbox.id));
+    EXPECT_TRUE(g_reports.empty());
+    m_objects.push_back(box.v.obj);
+
+    // Called without new, the constructor reports it.
+    EXPECT_THROW(frame.Call(Hitbox, 1), ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "calling a constructor directly - constructors should only be called using new\n");
+}
+
+TEST_F(KwlTry, ACatchPutsTheRootStackBack) {
+    kwl::Frame frame("kwltest", player, player);
+    int depth = RootStack_Depth();
+    bool caught = false;
+    KWL_TRY {
+        frame.Call(pushAndFail);
+    } KWL_CATCH(e) {
+        caught = true;
+        EXPECT_EQ(RootStack_Depth(), depth);
+        EXPECT_TRUE(Exception_IsErrorStruct(e.get()));
+    }
+    EXPECT_TRUE(caught);
+    KWL_TRY {
+        frame.line(4);
+    } KWL_CATCH(e) {
+        ADD_FAILURE() << "nothing was thrown";
+    }
+}
+
+}  // namespace
