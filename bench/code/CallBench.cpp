@@ -109,37 +109,41 @@ void BM_PlainCallTwoArguments(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCallTwoArguments);
 
-// with (all) { hits += 1 } over 10,000 instances: the list gathered once,
-// then one pass per instance.
-void BM_KwlWithOverInstances(benchmark::State& state) {
+// A room of count instances that with (all) walks, and one more instance to
+// run the routine; EmptyRoom frees them all and forgets the room.
+ZBObjectBase* FillRoom(int count) {
     StartUp();
     g_Instances = InstanceDirectory{};
     g_Instances.isLive = IsLive;
     g_Instances.forEachInRoom = ForEachInRoom;
     g_Instances.hasRoom = HasRoom;
-    for (int i = 0; i < state.range(0); ++i) g_room.push_back(NewInstance());
-    ZBObjectBase* runner = NewInstance();
-    Frame frame("kwl_Object_oBench_Step_0", runner, runner);
-    for (auto _ : state) {
-        for (auto inst : frame.With(all)) frame.self[hits] += 1;
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    for (int i = 0; i < count; ++i) g_room.push_back(NewInstance());
+    return NewInstance();
+}
+
+void EmptyRoom(ZBObjectBase* runner) {
     for (ZBObjectBase* inst : g_room) GC_FreeObject(inst, false);
     g_room.clear();
     GC_FreeObject(runner, false);
     g_Instances = InstanceDirectory{};
 }
+
+// with (all) { hits += 1 } over 10,000 instances: the list gathered once,
+// then one pass per instance.
+void BM_KwlWithOverInstances(benchmark::State& state) {
+    ZBObjectBase* runner = FillRoom(static_cast<int>(state.range(0)));
+    Frame frame("kwl_Object_oBench_Step_0", runner, runner);
+    for (auto _ : state) {
+        for (auto inst : frame.With(all)) frame.self[hits] += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    EmptyRoom(runner);
+}
 BENCHMARK(BM_KwlWithOverInstances)->Arg(10000);
 
 // The pass alone (no body), to tell the iteration from the body's work.
 void BM_KwlWithPassesOnly(benchmark::State& state) {
-    StartUp();
-    g_Instances = InstanceDirectory{};
-    g_Instances.isLive = IsLive;
-    g_Instances.forEachInRoom = ForEachInRoom;
-    g_Instances.hasRoom = HasRoom;
-    for (int i = 0; i < state.range(0); ++i) g_room.push_back(NewInstance());
-    ZBObjectBase* runner = NewInstance();
+    ZBObjectBase* runner = FillRoom(static_cast<int>(state.range(0)));
     Frame frame("kwl_Object_oBench_Step_0", runner, runner);
     for (auto _ : state) {
         int passes = 0;
@@ -147,10 +151,7 @@ void BM_KwlWithPassesOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(passes);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    for (ZBObjectBase* inst : g_room) GC_FreeObject(inst, false);
-    g_room.clear();
-    GC_FreeObject(runner, false);
-    g_Instances = InstanceDirectory{};
+    EmptyRoom(runner);
 }
 BENCHMARK(BM_KwlWithPassesOnly)->Arg(10000);
 

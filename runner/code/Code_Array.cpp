@@ -19,15 +19,6 @@ namespace {
 const char* const kImmutableText = "Unable to write to immutable array";
 const char* const kOutOfBoundsFormat = "index out of bounds request %d maximum size is %d";
 
-// Keeps an object on the collector's root stack for a scope, so that it is
-// popped on every exit, including when a report or a setter unwinds.
-struct RootHold {
-    explicit RootHold(ZBObjectBase* object) { RootStack_Push(object); }
-    ~RootHold() { RootStack_Pop(1); }
-    RootHold(const RootHold&) = delete;
-    RootHold& operator=(const RootHold&) = delete;
-};
-
 // A counted copy of a value, released on every exit.
 struct ValueHold {
     RValue value;

@@ -17,6 +17,7 @@
 
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Scoped.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
@@ -43,13 +44,6 @@ ExtensionDispatchFn g_extensionDispatcher = nullptr;
 
 // Statics map: script index -> statics object (or null), made on first use.
 IntHashMap8* g_staticsMap = nullptr;
-
-// Restores the current built-in row when a call leaves, normally or not.
-struct BuiltinRowScope {
-    explicit BuiltinRowScope(const BuiltinEntry* row) : saved(g_CurrentBuiltin) { g_CurrentBuiltin = row; }
-    ~BuiltinRowScope() { g_CurrentBuiltin = saved; }
-    const BuiltinEntry* saved;
-};
 
 // Keeps object on the GC root stack while a callee runs.
 struct RootScope {
@@ -201,7 +195,7 @@ RValue* Builtin_CallByIndex(ZBObjectBase* self, ZBObjectBase* other, RValue* res
     Value_Free(result);
     Value_InitUndefined(result);
     const BuiltinEntry* row = Builtin_Row(index);
-    BuiltinRowScope scope(row);
+    ScopedAssign scope(g_CurrentBuiltin, row);  // put back when the call leaves, normally or not
     row->routine(result, self, other, argc, values);
     return result;
 }
@@ -240,20 +234,15 @@ RValue* Method_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int
         return result;
     }
     // A function named by number is wrapped into a temporary unbound method.
-    RValue wrapped;
-    Value_InitUndefined(&wrapped);
-    struct Release {
-        RValue* v;
-        ~Release() { Value_Free(v); }
-    } release{&wrapped};
+    TempValue wrapped;
     if (IsFunctionNumber(method)) {
         int32_t index = Value_ToInt32(method);
-        if (!FunctionIdExists(index) || !Value_MakeFunctionMethod(&wrapped, index)) {
+        if (!FunctionIdExists(index) || !Value_MakeFunctionMethod(&wrapped.v, index)) {
             Error_ReportRuntime(kInvalidFunction, index);
             Error_ReportRuntime("%s", kNotAMethod);
             return result;
         }
-        method = &wrapped;
+        method = &wrapped.v;
     } else if (kind != VALUE_OBJECT) {
         Error_ReportRuntime("%s", kNotAMethod);
         return result;

@@ -13,6 +13,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Scoped.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 
@@ -174,11 +175,8 @@ int32_t Code_Add(int32_t indexWord, int32_t kind) {
 int32_t Code_AddCompiled(const char* routineName) {
     int32_t row = CompiledCode_FindIndex(routineName);
     if (row < 0) return -1;
-    CodeMode saved = g_codeMode;
-    g_codeMode = CODE_MODE_COMPILED;
-    int32_t slot = Code_Add(row, kCodeKindCompiled - 1);
-    g_codeMode = saved;
-    return slot;
+    ScopedAssign compiled(g_codeMode, CODE_MODE_COMPILED);
+    return Code_Add(row, kCodeKindCompiled - 1);
 }
 
 CCode* Code_GetByIndex(int32_t index) {

@@ -34,6 +34,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Scoped.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
@@ -687,8 +688,7 @@ void GC_ForgetObject(ZBObjectBase* object) {
 }
 
 void GC_CreateGlobals(int32_t globalCount) {
-    int32_t saved = g_allocGeneration;
-    g_allocGeneration = kGCOldestGeneration;
+    ScopedAssign oldest(g_allocGeneration, kGCOldestGeneration);  // the globals are made old
     g_ObjectContainer = new GCObjectContainer();
     ZBObjectBase* global = ZBObjectBase_Alloc(static_cast<uint32_t>(globalCount > 0 ? globalCount : 0), VALUE_UNSET,
                                               OBJECT_KIND_STRUCT, globalCount > 0);
@@ -696,7 +696,6 @@ void GC_CreateGlobals(int32_t globalCount) {
     Struct_SetupPlain(global);
     global->AddObject(kObjectContainerName, g_ObjectContainer, kPropertyBuiltin);
     g_generations[kGCOldestGeneration].Remember(global);
-    g_allocGeneration = saved;
 }
 
 void GC_SetEngineRoot(GCEngineRoot which, ZBObjectBase* instance) {

@@ -45,6 +45,15 @@ void RootStack_Pop(int n);                  // the depth never goes below 0
 ZBObjectBase* RootStack_Top();              // null when empty
 int RootStack_Depth();
 
+// Keeps an object on the root stack for a scope, so that it is popped on every
+// exit, unwinding included.
+struct RootHold {
+    explicit RootHold(ZBObjectBase* object) { RootStack_Push(object); }
+    ~RootHold() { RootStack_Pop(1); }
+    RootHold(const RootHold&) = delete;
+    RootHold& operator=(const RootHold&) = delete;
+};
+
 // ---- the object table ----
 
 // Enters a managed object in the table and gives its slot (also stored in

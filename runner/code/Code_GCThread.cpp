@@ -33,6 +33,7 @@
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Mutex.h"
+#include "runner/base/Scoped.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_GC.h"
@@ -293,14 +294,12 @@ void GC_CollectStep(int32_t requested) {
 
 void GC_CollectNow() {
     if (!g_GCEnabled || g_headless) return;
-    bool saved = g_automatic;
-    g_automatic = true;
+    ScopedAssign automatic(g_automatic, true);
     GC_CollectStep(kGCOldestGeneration);
     if (GC_ThreadInUse()) {
         GC_WaitForThread();
         GC_ProcessDecrefLists();
     }
-    g_automatic = saved;
 }
 
 // ---- the hand-over ----

@@ -9,9 +9,8 @@
 #include <string.h>
 
 #include "runner/base/Console.h"
-#include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
-#include "runner/code/Code_Accessor.h"
+#include "runner/base/Scoped.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
@@ -22,8 +21,8 @@
 #include "runner/code/Code_Instances.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Script.h"
-#include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
 
@@ -39,58 +38,7 @@ const char kMethodClass[] = "[[Method]]";
 const char kScriptPrefix[] = "kwl_Script_";
 constexpr size_t kScriptPrefixLength = 11;
 
-// The variable id the interpreter uses as its statics-initialised marker; it
-// never shows in a struct's text.
-constexpr int32_t kStaticsMarkerId = 99999;
-
 ZBObjectBase* g_functionPrototype = nullptr;
-
-// ---- guards ----
-
-// Keeps an object on the GC root stack for the guard's life.
-class RootHold {
-public:
-    explicit RootHold(ZBObjectBase* object) { RootStack_Push(object); }
-    ~RootHold() { RootStack_Pop(1); }
-    RootHold(const RootHold&) = delete;
-    RootHold& operator=(const RootHold&) = delete;
-};
-
-// Sets the current array owner for the guard's life.
-class ArrayOwnerScope {
-public:
-    explicit ArrayOwnerScope(ZBObjectBase* owner) : m_saved(g_ArrayOwner) { g_ArrayOwner = owner; }
-    ~ArrayOwnerScope() { g_ArrayOwner = m_saved; }
-    ArrayOwnerScope(const ArrayOwnerScope&) = delete;
-    ArrayOwnerScope& operator=(const ArrayOwnerScope&) = delete;
-
-private:
-    ZBObjectBase* m_saved;
-};
-
-// Arms the pending-new counter for one constructor call.
-class PendingNewScope {
-public:
-    PendingNewScope() : m_saved(g_PendingNew) { g_PendingNew = 1; }
-    ~PendingNewScope() { g_PendingNew = m_saved; }
-    PendingNewScope(const PendingNewScope&) = delete;
-    PendingNewScope& operator=(const PendingNewScope&) = delete;
-
-private:
-    int32_t m_saved;
-};
-
-// A value released when it leaves scope.
-struct TempValue {
-    RValue v;
-    TempValue() {
-        Value_InitUndefined(&v);
-        v.flags = 0;
-    }
-    ~TempValue() { Value_Free(&v); }
-    TempValue(const TempValue&) = delete;
-    TempValue& operator=(const TempValue&) = delete;
-};
 
 // ---- small helpers ----
 
@@ -162,43 +110,6 @@ void AddToString(ZBObjectBase* prototype, BuiltinRoutine routine) {
     prototype->AddObject("toString", function, kPropertyBuiltin);
     GC_WriteBarrier(prototype, function);
 }
-
-// ---- Struct_ToText pieces ----
-
-void AppendMember(TextSink* sink, bool* first, int32_t id, const RValue* value) {
-    const char* name = Variable_GetName(id);
-    if (name != nullptr && name[0] == '@' && name[1] == '@') return;
-    if (!*first) TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, ", ");
-    *first = false;
-    TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, name);
-    TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, " : ");
-    if (Value_Kind(value) == VALUE_UNDEFINED) {
-        TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, "undefined");
-    } else if (IsObjectValue(value) && value->obj != nullptr && VisitedSet_Contains(value->obj)) {
-        TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, "\"Warning: recursive struct found\"");
-    } else {
-        Value_AppendAsText(&sink->position, &sink->start, &sink->capacity, value);
-    }
-}
-
-// Removes an address from the visited set on every exit path, when this guard
-// put it there.
-class VisitScope {
-public:
-    explicit VisitScope(const void* address) : m_address(VisitedSet_Contains(address) ? nullptr : address) {
-        if (m_address != nullptr) VisitedSet_Insert(m_address);
-        ++g_TextNestingLevel;
-    }
-    ~VisitScope() {
-        --g_TextNestingLevel;
-        if (m_address != nullptr) VisitedSet_Remove(m_address);
-    }
-    VisitScope(const VisitScope&) = delete;
-    VisitScope& operator=(const VisitScope&) = delete;
-
-private:
-    const void* m_address;
-};
 
 // ---- rows ----
 
@@ -470,6 +381,7 @@ ZBObjectBase* FunctionPrototype_Get() {
         ZBObjectBase* prototype = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
         prototype->flags |= kObjectFlagExtensible;
         prototype->className = kMethodClass;
+        prototype->getOwnProperty = Object_GetOwnProperty;
         ObjectContainer_Add(prototype);
         // Set before its own "toString" function is made: that function's
         // prototype is this object.
@@ -491,6 +403,9 @@ ZBObjectBase* FunctionObject_Create(BuiltinRoutine routine, int32_t argumentCoun
     function->flags |= kObjectFlagExtensible;
     if (constructible) function->flags |= kObjectFlagConstructor;
     function->className = kFunctionClass;
+    function->getOwnProperty = Object_GetOwnProperty;
+    function->deleteProperty = Object_DeleteProperty;
+    function->defineOwnProperty = Object_DefineOwnProperty;
     function->nativeRoutine = routine;
     // Dense slot 0 holds the function's prototype object for instanceof; it
     // starts unset.
@@ -569,43 +484,6 @@ ZBObjectBase* Instance_FromTarget(ZBObjectBase* self, ZBObjectBase* other, const
     return found;
 }
 
-void Struct_ToText(RValue* result, ZBObjectBase* s) {
-    ScopedTextSink sink(kMessageTextFirstBlock);
-    TextSink_AppendText(&sink.position, &sink.start, &sink.capacity, "{ ");
-    {
-        VisitScope visit(s);
-        bool first = true;
-        VarHashMap* map = s->varMap;
-        for (int32_t i = 0; map != nullptr && i < map->capacity; ++i) {
-            if (!map->IsUsed(i)) continue;
-            const RValue* value = map->entries[i].value;
-            int32_t id = map->entries[i].key;
-            if (value == nullptr || Value_Kind(value) == VALUE_UNSET || id == kStaticsMarkerId) continue;
-            AppendMember(&sink, &first, id, value);
-            map = s->varMap;  // a text form may have run script code
-        }
-        for (ZBObjectBase* p = s->prototype; p != nullptr; p = p->prototype) {
-            VarHashMap* pmap = p->varMap;
-            for (int32_t i = 0; pmap != nullptr && i < pmap->capacity; ++i) {
-                if (!pmap->IsUsed(i)) continue;
-                const RValue* cell = pmap->entries[i].value;
-                if (cell == nullptr || !IsObjectValue(cell) || cell->obj == nullptr ||
-                    cell->obj->kind != OBJECT_KIND_ACCESSOR) {
-                    continue;
-                }
-                TempValue current;
-                Accessor_GetValue(&current.v, const_cast<RValue*>(cell), s, kIndexWholeValue);
-                AppendMember(&sink, &first, pmap->entries[i].key, &current.v);
-                pmap = p->varMap;
-            }
-        }
-    }
-    TextSink_AppendText(&sink.position, &sink.start, &sink.capacity, " }");
-    Value_Free(result);
-    Value_InitString(result, sink.start);
-    result->flags = 0;
-}
-
 // ---- rows compiled code calls ----
 
 void Builtin_NewKWLObject(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* args) {
@@ -639,7 +517,7 @@ void Builtin_NewKWLObject(RValue* result, ZBObjectBase* self, ZBObjectBase*, int
         if (s->prototype != nullptr && s->prototype != Object_GetRootPrototype()) s->prototype->className = script->name;
     }
 
-    PendingNewScope armed;
+    ScopedAssign armed(g_PendingNew, 1);  // armed for this one constructor call
     TempValue discarded;
     int count = argc > 0 ? argc - 1 : 0;
     RValue* rest = argc > 0 ? args + 1 : args;
@@ -662,7 +540,7 @@ void Builtin_NewKWLArray(RValue* result, ZBObjectBase* self, ZBObjectBase*, int 
     result->arr = Array_Create();
     GC_WriteBarrier(RootStack_Top(), result->arr->holder);
     if (argc <= 0) return;
-    ArrayOwnerScope noOwner(nullptr);
+    ScopedAssign noOwner(g_ArrayOwner, nullptr);
     RootHold hold(self);
     // The last element first, so the element block is sized once.
     for (int i = argc - 1; i >= 0; --i) Value_SetArrayElement(result, &args[i], self, i);

@@ -14,6 +14,7 @@
 #include "runner/code/Code_Cells.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Variable.h"
 
 ZBObjectBase* g_GlobalObject = nullptr;
@@ -699,6 +700,8 @@ ZBObjectBase* Object_GetRootPrototype() {
     if (g_rootPrototype == nullptr) {
         g_rootPrototype = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
         g_rootPrototype->className = "Object";
+        // Its members ("toString") are found by name like any struct's.
+        g_rootPrototype->getOwnProperty = Object_GetOwnProperty;
         ObjectContainer_Add(g_rootPrototype);
     }
     return g_rootPrototype;
@@ -707,6 +710,9 @@ ZBObjectBase* Object_GetRootPrototype() {
 void Struct_SetupPlain(ZBObjectBase* object) {
     object->flags |= kObjectFlagExtensible;
     object->className = "Object";
+    object->getOwnProperty = Object_GetOwnProperty;
+    object->deleteProperty = Object_DeleteProperty;
+    object->defineOwnProperty = Object_DefineOwnProperty;
     object->prototype = Object_GetRootPrototype();
     GC_WriteBarrier(object, object->prototype);
 }
@@ -715,6 +721,7 @@ ZBObjectBase* Statics_NewObject() {
     ZBObjectBase* statics = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     statics->flags |= kObjectFlagExtensible;
     statics->className = "[[Method]]";
+    statics->getOwnProperty = Object_GetOwnProperty;
     statics->prototype = Object_GetRootPrototype();
     GC_WriteBarrier(statics, statics->prototype);
     ObjectContainer_Add(statics);
@@ -725,6 +732,9 @@ void ZBObjectBase::SetupAccessorPrototype(ZBObjectBase** prototypeSlot, const ch
                                           const char* prototypeClassText, const AccessorRow* rows, int rowCount) {
     flags |= kObjectFlagExtensible;
     className = classText;
+    getOwnProperty = Object_GetOwnProperty;
+    deleteProperty = Object_DeleteProperty;
+    defineOwnProperty = Object_DefineOwnProperty;
     if (prototypeSlot == nullptr) return;
     if (*prototypeSlot == nullptr) {
         ZBObjectBase* root = Object_GetRootPrototype();
@@ -733,6 +743,7 @@ void ZBObjectBase::SetupAccessorPrototype(ZBObjectBase** prototypeSlot, const ch
         shared->prototype = root;
         GC_WriteBarrier(shared, root);
         shared->className = prototypeClassText;
+        shared->getOwnProperty = Object_GetOwnProperty;
         for (int i = 0; i < rowCount; ++i) {
             int32_t id = Variable_GetMemberId(shared, rows[i].name);
             RValue* cell = shared->GetOrCreateVarSlot(id);

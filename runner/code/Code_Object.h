@@ -49,10 +49,13 @@ constexpr uint32_t kPropertyWritable = 0x4;
 constexpr uint32_t kPropertyBuiltin = 0x6;  // members the runtime defines on built-in objects
 constexpr uint32_t kPropertyPut = 0x7;      // members made by literals and puts
 
-// The hooks of the object layer's property protocol; null for plain objects.
+// The hooks of the object layer's property protocol (Code_Property.h); null
+// on objects that take no part in it. The define hook gives 0 refused, 1 done,
+// 2 refused with a throw asked for.
 typedef bool (*ObjectGetOwnPropertyHook)(ZBObjectBase* object, RValue* out, const char* name);
 typedef bool (*ObjectDeletePropertyHook)(ZBObjectBase* object, RValue* out, const char* name, bool strict);
-typedef bool (*ObjectDefineOwnPropertyHook)(ZBObjectBase* object, const char* name, RValue* value, bool throwOnFail);
+typedef int32_t (*ObjectDefineOwnPropertyHook)(ZBObjectBase* object, const char* name, RValue* value,
+                                               bool throwOnFail);
 
 class CInstanceBase {
 public:

@@ -1,10 +1,25 @@
 #include "runner/code/Code_ObjectConversions.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <charconv>
+#include <string>
+
+#include "runner/base/HashMap.h"
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
+#include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
+#include "runner/code/Code_Variable.h"
 
 namespace {
 
@@ -189,12 +204,314 @@ int Value_ToNumeric(RValue* out, const RValue* value, bool int64) {
     case VALUE_NULL:
     case VALUE_UNDEFINED: Value_InitReal(out, 0.0); break;
     case VALUE_STRING: TextToNumeric(out, Value_GetText(value), int64); break;
-    case VALUE_OBJECT:
-        // An instance's id and a struct's valueOf come with the object layer
-        // and the call runtime; until then neither has a numeric reading.
-        Value_InitReal(out, NAN);
-        break;
+    case VALUE_OBJECT: {
+        ZBObjectBase* object = value->obj;
+        if (object != nullptr && object->kind == OBJECT_KIND_INSTANCE) {
+            Value_InitReal(out, g_Instances.instanceId != nullptr ? g_Instances.instanceId(object) : NAN);
+            break;
+        }
+        TempValue primitive;
+        int result = Value_ToPrimitive(&primitive.v, value, HINT_NUMBER);
+        if (result != CONVERT_DONE) return result;
+        return Value_ToNumeric(out, &primitive.v, int64);
+    }
     default: break;
     }
     return CONVERT_DONE;
+}
+
+// ---- primitive values ----
+
+namespace {
+
+bool IsPrimitive(const RValue* v) {
+    switch (Value_Kind(v)) {
+        case VALUE_REAL:
+        case VALUE_STRING:
+        case VALUE_UNDEFINED:
+        case VALUE_INT32:
+        case VALUE_INT64:
+        case VALUE_NULL:
+        case VALUE_BOOL:
+        case VALUE_REF:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Calls the method object has under name (an accessor pair read through its
+// getter) when it is callable. *found is true when it gave a primitive value,
+// which then replaces out. Gives CONVERT_EXCEPTION when a call left a script
+// exception pending, else CONVERT_DONE.
+int CallForPrimitive(ZBObjectBase* object, const char* name, RValue* out, bool* found) {
+    *found = false;
+    TempValue method;
+    if (Object_GetWithAccessor(object, &method.v, name) == CONVERT_EXCEPTION) return CONVERT_EXCEPTION;
+    if (!JS_IsCallable(&method.v)) return CONVERT_DONE;
+    RootHold hold(object);
+    TempValue result;
+    if (Method_Invoke(object, &result.v, &method.v, 0, nullptr) == CONVERT_EXCEPTION) return CONVERT_EXCEPTION;
+    if (!IsPrimitive(&result.v)) return CONVERT_DONE;
+    Value_Free(out);
+    *out = result.v;
+    Value_InitUndefined(&result.v);  // moved into out
+    *found = true;
+    return CONVERT_DONE;
+}
+
+}  // namespace
+
+int Value_ToPrimitive(RValue* out, const RValue* value, int hint) {
+    if (IsPrimitive(value)) {
+        if (out == value) return CONVERT_DONE;
+        Value_Free(out);
+        Value_CopyInto(out, value);
+        return CONVERT_DONE;
+    }
+    if (Value_Kind(value) == VALUE_OBJECT) return Object_DefaultValue(value->obj, out, hint);
+    Error_ReportRuntime("unhandled type for F_JS_ToPrimitive (%d)", static_cast<int>(Value_Kind(value)));
+    return CONVERT_FAILED;
+}
+
+int Object_DefaultValue(ZBObjectBase* object, RValue* out, int hint) {
+    bool found = false;
+    if (hint == HINT_NUMBER) {
+        if (object != nullptr && CallForPrimitive(object, "valueOf", out, &found) == CONVERT_EXCEPTION) {
+            return CONVERT_EXCEPTION;
+        }
+        if (!found) {
+            Value_Free(out);
+            Value_InitReal(out, NAN);
+            out->flags = 0;
+        }
+        return CONVERT_DONE;
+    }
+    if (object == nullptr) return CONVERT_FAILED;
+    for (const char* name : {"toString", "valueOf"}) {
+        if (CallForPrimitive(object, name, out, &found) == CONVERT_EXCEPTION) return CONVERT_EXCEPTION;
+        if (found) return CONVERT_DONE;
+    }
+    return CONVERT_FAILED;
+}
+
+// ---- text ----
+
+namespace {
+
+// Where the decimal point falls and the digits of a finite, positive double:
+// the value is 0.<digits> x 10^point.
+struct DecimalDigits {
+    std::string digits;
+    int point;
+};
+
+// Splits scientific text "d[.ddd]e[+-]x" into its digits, trailing zeros
+// dropped (one digit at least), and its decimal-point position.
+DecimalDigits SplitScientific(const char* text, const char* end) {
+    DecimalDigits result{std::string(), 0};
+    const char* p = text;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.') result.digits.push_back(*p);
+    }
+    // The text need not end in a zero byte: the exponent is read up to end.
+    int exponent = 0;
+    if (p < end) {
+        const char* digits = p + 1;
+        if (digits < end && *digits == '+') ++digits;
+        std::from_chars(digits, end, exponent);
+    }
+    while (result.digits.size() > 1 && result.digits.back() == '0') result.digits.pop_back();
+    result.point = exponent + 1;
+    return result;
+}
+
+// Longest shortest-form scientific text of a double ("d.dddddddddddddddde-308").
+constexpr size_t kShortestTextBytes = 64;
+
+std::string LayoutNumber(const DecimalDigits& d, bool negative) {
+    std::string text = negative ? "-" : "";
+    int k = static_cast<int>(d.digits.size());
+    int e = d.point;
+    if (e <= -6 || e > k + 20) {
+        text.push_back(d.digits[0]);
+        if (k > 1) {
+            text.push_back('.');
+            text.append(d.digits, 1, std::string::npos);
+        }
+        text.push_back('e');
+        text.push_back(e - 1 >= 0 ? '+' : '-');
+        text.append(std::to_string(e - 1 >= 0 ? e - 1 : 1 - e));
+    } else if (e > 0) {
+        if (e >= k) {
+            text.append(d.digits);
+            text.append(static_cast<size_t>(e - k), '0');
+        } else {
+            text.append(d.digits, 0, static_cast<size_t>(e));
+            text.push_back('.');
+            text.append(d.digits, static_cast<size_t>(e), std::string::npos);
+        }
+    } else {
+        text.append("0.");
+        text.append(static_cast<size_t>(-e), '0');
+        text.append(d.digits);
+    }
+    return text;
+}
+
+// value := a new string of the number's text.
+void SetNumberText(RValue* value, double d) {
+    if (isnan(d)) {
+        Value_InitString(value, "NaN");
+    } else if (isinf(d)) {
+        Value_InitString(value, d < 0 ? "-Infinity" : "Infinity");
+    } else if (d == 0) {
+        Value_InitString(value, "0");
+    } else {
+        char buffer[256];
+        Number_ToText(buffer, d, 0, sizeof buffer);
+        Value_InitString(value, buffer);
+    }
+    value->flags = 0;
+}
+
+}  // namespace
+
+char* Number_ToText(char* buffer, double d, int digits, size_t size) {
+    if (buffer == nullptr || digits < 0 || size < static_cast<size_t>(digits) + 10) return nullptr;
+    std::string text;
+    bool negative = signbit(d);
+    if (isnan(d)) {
+        text = "NaN";
+    } else if (isinf(d)) {
+        text = negative ? "-Infinity" : "Infinity";
+    } else if (d == 0) {
+        text = negative ? "-0" : "0";
+    } else if (digits == 0) {
+        char shortest[kShortestTextBytes];
+        std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, fabs(d), std::chars_format::scientific);
+        text = LayoutNumber(SplitScientific(shortest, r.ptr), negative);
+    } else {
+        std::string scientific(static_cast<size_t>(digits) + kShortestTextBytes, '\0');
+        int n = snprintf(&scientific[0], scientific.size(), "%.*e", digits - 1, fabs(d));
+        if (n < 0 || static_cast<size_t>(n) >= scientific.size()) return nullptr;
+        text = LayoutNumber(SplitScientific(scientific.data(), scientific.data() + n), negative);
+    }
+    if (text.size() + 1 > size) return nullptr;
+    memcpy(buffer, text.c_str(), text.size() + 1);
+    return buffer + text.size();
+}
+
+int Value_ToStringJS(RValue* out, const RValue* value) {
+    // A copy of the source first: out may be the value itself.
+    TempValue source;
+    Value_Free(&source.v);
+    Value_CopyInto(&source.v, value);
+    const RValue* v = &source.v;
+    Value_Free(out);
+    Value_InitUnset(out);
+    out->flags = 0;
+    switch (Value_Kind(v)) {
+        case VALUE_REAL: SetNumberText(out, v->real); break;
+        case VALUE_INT32: SetNumberText(out, static_cast<double>(v->i32)); break;
+        case VALUE_INT64: SetNumberText(out, static_cast<double>(v->i64)); break;
+        case VALUE_REF: SetNumberText(out, static_cast<double>(Value_RefIndex(v))); break;
+        case VALUE_STRING:
+            Value_CopyInto(out, v);
+            out->flags = 0;
+            break;
+        case VALUE_UNDEFINED: Value_InitString(out, "undefined"); break;
+        case VALUE_NULL: Value_InitString(out, "null"); break;
+        case VALUE_BOOL: Value_InitString(out, v->real != 0 ? "true" : "false"); break;
+        case VALUE_OBJECT: {
+            TempValue primitive;
+            int result = Value_ToPrimitive(&primitive.v, v, HINT_STRING);
+            if (result != CONVERT_DONE) return result;
+            return Value_ToStringJS(out, &primitive.v);
+        }
+        default: Value_InitString(out, "[[unknown]]"); break;
+    }
+    return CONVERT_DONE;
+}
+
+// ---- struct text ----
+
+namespace {
+
+// The variable id the interpreter uses as its statics-initialised marker; it
+// never shows in a struct's text.
+constexpr int32_t kStaticsMarkerId = 99999;
+
+bool IsStructValue(const RValue* v) { return Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr; }
+
+void AppendMember(TextSink* sink, bool* first, int32_t id, const RValue* value) {
+    const char* name = Variable_GetName(id);
+    if (name != nullptr && name[0] == '@' && name[1] == '@') return;
+    if (!*first) TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, ", ");
+    *first = false;
+    TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, name);
+    TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, " : ");
+    if (Value_Kind(value) == VALUE_UNDEFINED) {
+        TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, "undefined");
+    } else if (IsStructValue(value) && VisitedSet_Contains(value->obj)) {
+        TextSink_AppendText(&sink->position, &sink->start, &sink->capacity, "\"Warning: recursive struct found\"");
+    } else {
+        Value_AppendAsText(&sink->position, &sink->start, &sink->capacity, value);
+    }
+}
+
+// Marks a struct as being written (the visited set) and counts one nesting
+// level, undone on every exit path; a struct already marked stays marked.
+class VisitScope {
+public:
+    explicit VisitScope(const void* address) : m_address(VisitedSet_Contains(address) ? nullptr : address) {
+        if (m_address != nullptr) VisitedSet_Insert(m_address);
+        ++g_TextNestingLevel;
+    }
+    ~VisitScope() {
+        --g_TextNestingLevel;
+        if (m_address != nullptr) VisitedSet_Remove(m_address);
+    }
+    VisitScope(const VisitScope&) = delete;
+    VisitScope& operator=(const VisitScope&) = delete;
+
+private:
+    const void* m_address;
+};
+
+}  // namespace
+
+void Struct_ToText(RValue* result, ZBObjectBase* s) {
+    ScopedTextSink sink(kMessageTextFirstBlock);
+    TextSink_AppendText(&sink.position, &sink.start, &sink.capacity, "{ ");
+    {
+        VisitScope visit(s);
+        bool first = true;
+        VarHashMap* map = s->varMap;
+        for (int32_t i = 0; map != nullptr && i < map->capacity; ++i) {
+            if (!map->IsUsed(i)) continue;
+            const RValue* value = map->entries[i].value;
+            int32_t id = map->entries[i].key;
+            if (value == nullptr || Value_Kind(value) == VALUE_UNSET || id == kStaticsMarkerId) continue;
+            AppendMember(&sink, &first, id, value);
+            map = s->varMap;  // a text form may have run script code
+        }
+        // Property accessors of the prototypes show with their current value.
+        for (ZBObjectBase* p = s->prototype; p != nullptr; p = p->prototype) {
+            VarHashMap* pmap = p->varMap;
+            for (int32_t i = 0; pmap != nullptr && i < pmap->capacity; ++i) {
+                if (!pmap->IsUsed(i)) continue;
+                const RValue* cell = pmap->entries[i].value;
+                if (cell == nullptr || !IsStructValue(cell) || cell->obj->kind != OBJECT_KIND_ACCESSOR) continue;
+                TempValue current;
+                Accessor_GetValue(&current.v, const_cast<RValue*>(cell), s, kIndexWholeValue);
+                AppendMember(&sink, &first, pmap->entries[i].key, &current.v);
+                pmap = p->varMap;
+            }
+        }
+    }
+    TextSink_AppendText(&sink.position, &sink.start, &sink.capacity, " }");
+    Value_Free(result);
+    Value_InitString(result, sink.start);
+    result->flags = 0;
 }

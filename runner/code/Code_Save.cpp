@@ -350,15 +350,6 @@ bool CheckBlock(ValueBuffer* buffer, ZBObjectBase* global, int32_t* mapCount) {
     return true;
 }
 
-// Keeps an object on the root stack for a scope, so the barrier sees it as the
-// container of the assignments made meanwhile.
-struct RootHold {
-    explicit RootHold(ZBObjectBase* object) { RootStack_Push(object); }
-    ~RootHold() { RootStack_Pop(1); }
-    RootHold(const RootHold&) = delete;
-    RootHold& operator=(const RootHold&) = delete;
-};
-
 // Applies a checked block from the buffer's position.
 void ApplyBlock(ValueBuffer* buffer, ZBObjectBase* global) {
     int32_t n = 0;

@@ -9,6 +9,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Scoped.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
@@ -132,30 +133,6 @@ private:
     const void* m_visited = nullptr;
 };
 
-// Nesting level 0 while a struct's own "toString" runs.
-class NestingCleared {
-public:
-    NestingCleared() : m_saved(g_TextNestingLevel) { g_TextNestingLevel = 0; }
-    ~NestingCleared() { g_TextNestingLevel = m_saved; }
-    NestingCleared(const NestingCleared&) = delete;
-    NestingCleared& operator=(const NestingCleared&) = delete;
-
-private:
-    int32_t m_saved;
-};
-
-// A temporary value, released when it leaves scope.
-struct TempValue {
-    RValue v;
-    TempValue() {
-        Value_InitUndefined(&v);
-        v.flags = 0;
-    }
-    ~TempValue() { Value_Free(&v); }
-    TempValue(const TempValue&) = delete;
-    TempValue& operator=(const TempValue&) = delete;
-};
-
 // ---- arrays and structs ----
 
 void AppendArray(const Sink& sink, ArrayData* array) {
@@ -209,7 +186,7 @@ void AppendStruct(const Sink& sink, ZBObjectBase* object) {
     if (!IsCallable(&method.v)) return;
     TempValue result;
     {
-        NestingCleared cleared;
+        ScopedAssign cleared(g_TextNestingLevel, 0);  // level 0 while a struct's own "toString" runs
         if (!g_methodCaller(&result.v, &method.v, object)) return;
     }
     if (Value_Kind(&result.v) != VALUE_STRING || result.v.str == nullptr || result.v.str->text == nullptr) return;

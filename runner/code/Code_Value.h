@@ -166,6 +166,18 @@ inline void Value_Free(RValue* v) {
     if (Value_KindOwns(v->kind)) Value_FreePayload(v);
 }
 inline void Value_Destroy(RValue* v) { Value_Free(v); }
+
+// An undefined value (flags 0) released when it leaves scope.
+struct TempValue {
+    RValue v;
+    TempValue() {
+        Value_InitUndefined(&v);
+        v.flags = 0;
+    }
+    ~TempValue() { Value_Free(&v); }
+    TempValue(const TempValue&) = delete;
+    TempValue& operator=(const TempValue&) = delete;
+};
 void RefString_Release(RefString* record);
 void RefString_Delete(RefString* record, int flag);
 

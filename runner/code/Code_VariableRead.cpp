@@ -4,6 +4,7 @@
 // Code_Variable.cpp rest on these; nothing here reports a failed read itself.
 #include <string.h>
 
+#include "runner/base/Scoped.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Function.h"
@@ -16,16 +17,6 @@
 #include "runner/code/Variable_BuiltIn.h"
 
 namespace {
-
-// Sets the variable container for the life of the scope and puts back the
-// previous one when it ends, unwinding included.
-struct ContainerScope {
-    explicit ContainerScope(ZBObjectBase* container) : saved(g_VariableContainer) { g_VariableContainer = container; }
-    ~ContainerScope() { g_VariableContainer = saved; }
-    ContainerScope(const ContainerScope&) = delete;
-    ContainerScope& operator=(const ContainerScope&) = delete;
-    ZBObjectBase* saved;
-};
 
 // The object's own assigned cell for id (dense slot or map cell), or null. A
 // cell that was never assigned counts as missing, so it hides nothing of the
@@ -130,7 +121,7 @@ bool Variable_GetFromObject(ZBObjectBase* object, int32_t id, int32_t arrayIndex
         SetUnset(result);
         return g_BuiltinVars[id].getter(object, arrayIndex, result);
     }
-    ContainerScope scope(object);
+    ScopedAssign scope(g_VariableContainer, object);
     RValue* cell = AssignedCell(object, id);
     if (cell == nullptr && !writeMode) {
         // Reads fall back on the prototype chain; writes never reach into a
@@ -195,7 +186,7 @@ bool GlobalVar_Get(int32_t slot, int32_t arrayIndex, RValue* result, bool writeM
     if (writeMode && !IsArrayValue(cell)) MakeEmptyArray(cell, global);
     bool read;
     {
-        ContainerScope scope(global);
+        ScopedAssign scope(g_VariableContainer, global);
         read = Array_GetElement(result, cell, global, arrayIndex, writeMode, grow);
     }
     g_VariableContainer = nullptr;

@@ -252,61 +252,31 @@ bool IsNumber(const In& v) {
 double ToReal(const In& v) { return Value_ToReal(v.ptr()); }
 int32_t ToInt(const In& v) { return Value_ToInt32(v.ptr()); }
 
-Val operator+(const In& a, const In& b) {
+// A new value holding a op b, op writing its result into the new value.
+namespace {
+template <class Op, class Right>
+Val Binary(Op op, const In& a, Right b) {
     Val r;
-    Value_Add(&r.v, a.ptr(), b.ptr());
+    op(&r.v, a.ptr(), b);
     return r;
 }
-Val operator-(const In& a, const In& b) {
-    Val r;
-    Value_Sub(&r.v, a.ptr(), b.ptr());
-    return r;
-}
-Val operator*(const In& a, const In& b) {
-    Val r;
-    Value_Mul(&r.v, a.ptr(), b.ptr());
-    return r;
-}
-Val operator/(const In& a, const In& b) {
-    Val r;
-    Value_Div(&r.v, a.ptr(), b.ptr());
-    return r;
-}
+}  // namespace
+
+Val operator+(const In& a, const In& b) { return Binary(Value_Add, a, b.ptr()); }
+Val operator-(const In& a, const In& b) { return Binary(Value_Sub, a, b.ptr()); }
+Val operator*(const In& a, const In& b) { return Binary(Value_Mul, a, b.ptr()); }
+Val operator/(const In& a, const In& b) { return Binary(Value_Div, a, b.ptr()); }
 Val operator%(const In& a, const In& b) {
     Val r(a.ptr());
     Value_ModAssign(&r.v, b.ptr());
     return r;
 }
-Val operator+(const In& a, int b) {
-    Val r;
-    Value_AddInt(&r.v, a.ptr(), b);
-    return r;
-}
-Val operator-(const In& a, int b) {
-    Val r;
-    Value_SubInt(&r.v, a.ptr(), b);
-    return r;
-}
-Val operator*(const In& a, int b) {
-    Val r;
-    Value_MulInt(&r.v, a.ptr(), b);
-    return r;
-}
-Val operator+(const In& a, double b) {
-    Val r;
-    Value_AddReal(&r.v, a.ptr(), b);
-    return r;
-}
-Val operator-(const In& a, double b) {
-    Val r;
-    Value_SubReal(&r.v, a.ptr(), b);
-    return r;
-}
-Val operator*(const In& a, double b) {
-    Val r;
-    Value_MulReal(&r.v, a.ptr(), b);
-    return r;
-}
+Val operator+(const In& a, int b) { return Binary(Value_AddInt, a, b); }
+Val operator-(const In& a, int b) { return Binary(Value_SubInt, a, b); }
+Val operator*(const In& a, int b) { return Binary(Value_MulInt, a, b); }
+Val operator+(const In& a, double b) { return Binary(Value_AddReal, a, b); }
+Val operator-(const In& a, double b) { return Binary(Value_SubReal, a, b); }
+Val operator*(const In& a, double b) { return Binary(Value_MulReal, a, b); }
 Val operator-(const In& a) {
     Val r;
     Value_IntSub(&r.v, 0, a.ptr());
@@ -423,41 +393,34 @@ Ref& Ref::operator=(const Ref& value) {
     return *this;
 }
 
+// Read, change in place, write back: the compound assignments of a reference.
+namespace {
+template <class Change>
+Ref& Update(Ref& ref, Change change) {
+    Val current(ref);
+    change(&current.v);
+    ref.Write(&current.v);
+    return ref;
+}
+}  // namespace
+
 Ref& Ref::operator+=(const In& r) {
-    Val current(*this);
-    Value_AddAssign(&current.v, r.ptr());
-    Write(&current.v);
-    return *this;
+    return Update(*this, [&r](RValue* v) { Value_AddAssign(v, r.ptr()); });
 }
 Ref& Ref::operator-=(const In& r) {
-    Val current(*this);
-    Value_SubAssign(&current.v, r.ptr());
-    Write(&current.v);
-    return *this;
+    return Update(*this, [&r](RValue* v) { Value_SubAssign(v, r.ptr()); });
 }
 Ref& Ref::operator*=(const In& r) {
-    Val current(*this);
-    Value_MulAssign(&current.v, r.ptr());
-    Write(&current.v);
-    return *this;
+    return Update(*this, [&r](RValue* v) { Value_MulAssign(v, r.ptr()); });
 }
 Ref& Ref::operator/=(const In& r) {
-    Val current(*this);
-    Value_DivAssign(&current.v, r.ptr());
-    Write(&current.v);
-    return *this;
+    return Update(*this, [&r](RValue* v) { Value_DivAssign(v, r.ptr()); });
 }
 Ref& Ref::operator++() {
-    Val current(*this);
-    Value_Increment(&current.v);
-    Write(&current.v);
-    return *this;
+    return Update(*this, [](RValue* v) { Value_Increment(v); });
 }
 Ref& Ref::operator--() {
-    Val current(*this);
-    Value_Decrement(&current.v);
-    Write(&current.v);
-    return *this;
+    return Update(*this, [](RValue* v) { Value_Decrement(v); });
 }
 
 // ---- with ----

@@ -491,31 +491,20 @@ public:
     // Calls. Arguments are anything In takes.
     template <class... A>
     Val Call(const kwl::Script& script, const A&... a) {
-        const In in[] = {In(a)..., In()};
-        RValue* args[sizeof...(A) + 1];
-        for (size_t i = 0; i < sizeof...(A); ++i) args[i] = in[i].ptr();
-        return CallScript(script, static_cast<int>(sizeof...(A)), args);
+        return WithArguments([&](int argc, RValue** args) { return CallScript(script, argc, args); }, a...);
     }
     template <class... A>
     Val Call(const kwl::Builtin& builtin, const A&... a) {
-        const In in[] = {In(a)..., In()};
-        RValue* args[sizeof...(A) + 1];
-        for (size_t i = 0; i < sizeof...(A); ++i) args[i] = in[i].ptr();
-        return CallBuiltin(builtin, static_cast<int>(sizeof...(A)), args);
+        return WithArguments([&](int argc, RValue** args) { return CallBuiltin(builtin, argc, args); }, a...);
     }
     template <class... A>
     Val CallMethod(const In& method, const A&... a) {
-        const In in[] = {In(a)..., In()};
-        RValue* args[sizeof...(A) + 1];
-        for (size_t i = 0; i < sizeof...(A); ++i) args[i] = in[i].ptr();
-        return CallMethodValue(method, static_cast<int>(sizeof...(A)), args);
+        return WithArguments([&](int argc, RValue** args) { return CallMethodValue(method, argc, args); }, a...);
     }
+    // The constructor's id goes first, then the arguments.
     template <class... A>
     Val New(const kwl::Script& constructor, const A&... a) {
-        const In in[] = {In(constructor.id), In(a)...};
-        RValue* args[sizeof...(A) + 1];
-        for (size_t i = 0; i <= sizeof...(A); ++i) args[i] = in[i].ptr();
-        return NewStruct(static_cast<int>(sizeof...(A)) + 1, args);
+        return WithArguments([&](int argc, RValue** args) { return NewStruct(argc, args); }, constructor.id, a...);
     }
 
     // A new plain struct; a method value for routine bound to self.
@@ -531,6 +520,15 @@ public:
     void EnterConstructor(KwlRoutine routine);
 
 protected:
+    // Sees each argument as an In for the length of the call and hands their
+    // pointers to call. One spare entry keeps the arrays non-empty.
+    template <class F, class... A>
+    static Val WithArguments(const F& call, const A&... a) {
+        const In in[] = {In(a)..., In()};
+        RValue* args[sizeof...(A) + 1];
+        for (size_t i = 0; i < sizeof...(A); ++i) args[i] = in[i].ptr();
+        return call(static_cast<int>(sizeof...(A)), args);
+    }
     Ref MissingArgument(int32_t i);
     Val CallScript(const kwl::Script& script, int argc, RValue** args);
     Val CallBuiltin(const kwl::Builtin& builtin, int argc, RValue** args);

@@ -1,28 +1,34 @@
-// Program entry: reads the data package, opens the window (or the headless
-// device when there is no display) and runs frames until the window closes.
-// The game itself is not run yet; each frame is cleared and presented.
+// Program entry: parses the command line, reads the data package and hands its
+// chunks to their readers, opens the window (or the headless device when there
+// is no display) and runs frames until the window closes. With "-headless" the
+// start-up ends after loading and no frame runs. The game itself is not run
+// yet; each frame is cleared and presented.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Timing.h"
 #include "runner/os/Device.h"
 #include "runner/os/Window.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
 namespace {
 
-constexpr int kWindowWidth = 640;
-constexpr int kWindowHeight = 480;
-// Without a window nothing can ask the runner to stop, so a headless run ends
-// after this many frames (one second at 60 frames per second).
-constexpr int kHeadlessFrames = 60;
+// Window size for a package whose header gives none.
+constexpr int kDefaultWindowWidth = 640;
+constexpr int kDefaultWindowHeight = 480;
+// Without a window nothing can ask the runner to stop, so a run that found no
+// display ends after this many frames (one second at 60 frames per second).
+constexpr int kWindowlessFrames = 60;
 constexpr auto kFramePeriod = std::chrono::microseconds(1000000 / 60);
 
 std::string ExecutableFolder() {
@@ -47,37 +53,44 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
     return ok;
 }
 
-void PrintChunk(const char* tag, uint32_t, const uint8_t*, uint32_t size, uint32_t, void*) {
-    Console_Printf("Process Chunk: %s   %u  (%4.2fMB)\n", tag, size, size / 1048576.0);
+// "data.win" beside the executable, when it can be opened; else empty.
+std::string DefaultGameFile() {
+    std::string path = ExecutableFolder() + "/data.win";
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr) return std::string();
+    fclose(f);
+    return path;
 }
 
-struct Options {
-    std::string game;
-    bool headless = false;
-};
-
-bool ParseCommandLine(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "-game") == 0) {
-            if (i + 1 >= argc) {
-                fprintf(stderr, "-game needs a file name\n");
-                return false;
-            }
-            options->game = argv[++i];
-        } else if (strcmp(argv[i], "-headless") == 0) {
-            options->headless = true;
-        }
+// Finds and reads the package; false (having said why) when there is none.
+bool RunnerLoadGame(std::vector<uint8_t>* package) {
+    std::string& game = g_CommandLine.gameFile;
+    Console_Printf("RunnerLoadGame: %s\n", game.c_str());
+    if (game.empty()) {
+        // No file dialog on this platform: without a game there is nothing to run.
+        fprintf(stderr, "Unable to find game!!: no game file; give one with -game <file>\n");
+        return false;
     }
-    if (options->game.empty()) options->game = ExecutableFolder() + "/data.win";
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(game, error);
+    if (!error) game = absolute.string();
+    Console_Printf("RunnerLoadGame() - %s\n", game.c_str());
+    Console_Printf("Reading File %s\n", game.c_str());
+    if (!ReadWholeFile(game, package)) {
+        Console_Printf("FAILED to load File %s\n", game.c_str());
+        fprintf(stderr, "Unable to find game!!: %s\n", game.c_str());
+        return false;
+    }
+    Console_Printf("Loaded File %s(%zu)\n", game.c_str(), package->size());
     return true;
 }
 
-// Draws frames until the window closes (headless: a fixed number of frames).
-int RunFrames(dev::Device* device, os::Window* window) {
+// Draws frames until the window closes (no display: a fixed number of frames).
+int RunFrames(dev::Device* device, os::Window* window, int width, int height) {
     dev::Ref<dev::SwapChain> swapChain;
     dev::SwapChainDesc desc;
-    desc.width = kWindowWidth;
-    desc.height = kWindowHeight;
+    desc.width = width;
+    desc.height = height;
     if (dev::Failed(device->CreateSwapChain(desc, swapChain.Put()))) {
         fprintf(stderr, "Unable to create the swap chain: %s\n", dev::LastError());
         return 1;
@@ -91,7 +104,7 @@ int RunFrames(dev::Device* device, os::Window* window) {
     }
     dev::Context* context = device->ImmediateContext();
     const float clearColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (int frame = 0; window != nullptr || frame < kHeadlessFrames; ++frame) {
+    for (int frame = 0; window != nullptr || frame < kWindowlessFrames; ++frame) {
         auto start = std::chrono::steady_clock::now();
         if (window != nullptr && !os::Window_PumpEvents(window)) break;
         context->ClearRenderTargetView(target.Get(), clearColour);
@@ -105,33 +118,32 @@ int RunFrames(dev::Device* device, os::Window* window) {
 
 int main(int argc, char** argv) {
     Memory_EnablePools();
-    Options options;
-    if (!ParseCommandLine(argc, argv, &options)) return 2;
+    g_CommandLine.gameFile = DefaultGameFile();
+    CommandLine_ParseArgs(argc, argv);
+    if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
 
-    Console_Printf("RunnerLoadGame() - %s\n", options.game.c_str());
     std::vector<uint8_t> package;
-    if (!ReadWholeFile(options.game, &package)) {
-        fprintf(stderr, "Unable to find game!!: %s\n", options.game.c_str());
-        return 1;
-    }
-    Console_Printf("Loaded File %s(%zu)\n", options.game.c_str(), package.size());
-    if (!DataPackage_CheckForm(package.data(), package.size())) {
-        uint32_t formSize = 0;
-        DataPackage_ReadU32(package.data(), package.size(), 4, &formSize);
-        Console_Printf("Error attempting to load wad file with unexpected size %d szFORM %d\n",
-                       static_cast<int>(package.size()), static_cast<int>(formSize));
-        return 1;
-    }
-    if (!DataPackage_WalkChunks(package.data(), package.size(), PrintChunk, nullptr)) {
+    if (!RunnerLoadGame(&package)) return 1;
+    if (!DataPackage_ProcessChunks(package.data(), package.size())) {
         Console_Printf("Failed to load the game\n");
         return 1;
     }
+    // Headless: start-up ends with the load; no window and no frame.
+    if (g_CommandLine.headless) return 0;
 
+    int width = kDefaultWindowWidth;
+    int height = kDefaultWindowHeight;
+    if (g_GameHeader.windowWidth > 0 && g_GameHeader.windowWidth <= INT32_MAX && g_GameHeader.windowHeight > 0 &&
+        g_GameHeader.windowHeight <= INT32_MAX) {
+        width = int(g_GameHeader.windowWidth);
+        height = int(g_GameHeader.windowHeight);
+    }
+    const char* caption = g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Kilnworks";
     os::Window* window = nullptr;
-    if (!options.headless && os::Display_Available()) {
+    if (os::Display_Available()) {
         char error[256];
-        window = os::Window_Create("Kilnworks", kWindowWidth, kWindowHeight, error, sizeof error);
-        if (window == nullptr) Console_Printf("No window (%s): running headless\n", error);
+        window = os::Window_Create(caption, width, height, error, sizeof error);
+        if (window == nullptr) Console_Printf("No window (%s): running without one\n", error);
     }
     dev::DeviceDesc desc;
     desc.route = window ? dev::Route::Window : dev::Route::Headless;
@@ -142,7 +154,7 @@ int main(int argc, char** argv) {
         os::Window_Destroy(window);
         return 1;
     }
-    int result = RunFrames(device.Get(), window);
+    int result = RunFrames(device.Get(), window, width, height);
     device.Reset();
     os::Window_Destroy(window);
     return result;

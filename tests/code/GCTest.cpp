@@ -25,28 +25,13 @@ using namespace vt;
 
 const char kLabel[] = "gctest_label";
 
-// Every value-model suite runs in one program: objects other tests left in
-// the object table are pinned in the object container when a test starts, so
-// the collections of a test free only what that test made. The generations
-// start afresh with the global object as generation 4's root.
+// Each test starts with the collector afresh (GC_StartAfresh), so its
+// collections free only what it made.
 class GCFixture : public ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        GC_FlushAndReset();
-        if (g_GlobalObject == nullptr || g_ObjectContainer == nullptr) {
-            GC_CreateGlobals(0);
-        } else {
-            GC_Generation(kGCOldestGeneration)->Remember(g_GlobalObject);
-        }
-        // In generation 4 they stay out of every collection but the full ones,
-        // where the container keeps them.
-        for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
-            ZBObjectBase* object = GC_ObjectAt(i);
-            if (object == nullptr || object == g_GlobalObject || object == g_ObjectContainer) continue;
-            object->generation = kGCOldestGeneration;
-            ObjectContainer_Add(object);
-        }
+        GC_StartAfresh();
         m_copyOnWrite = g_ArrayCopyOnWrite;
     }
 

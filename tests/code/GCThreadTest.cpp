@@ -33,18 +33,7 @@ class GCThreadFixture : public ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        GC_FlushAndReset();
-        if (g_GlobalObject == nullptr || g_ObjectContainer == nullptr) {
-            GC_CreateGlobals(0);
-        } else {
-            GC_Generation(kGCOldestGeneration)->Remember(g_GlobalObject);
-        }
-        for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
-            ZBObjectBase* object = GC_ObjectAt(i);
-            if (object == nullptr || object == g_GlobalObject || object == g_ObjectContainer) continue;
-            object->generation = kGCOldestGeneration;  // out of every collection's statistics
-            ObjectContainer_Add(object);
-        }
+        GC_StartAfresh();
     }
 
     void TearDown() override {

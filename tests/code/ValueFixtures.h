@@ -139,6 +139,29 @@ inline ZBObjectBase* NewPlainStruct() {
     return s;
 }
 
+// ---- the collector's suites ----
+
+// Every value-model suite runs in one program. The generations start afresh
+// with the global object as the oldest generation's root, and objects other
+// tests left in the object table are pinned in the object container in the
+// oldest generation: they stay out of every collection but the full ones,
+// where the container keeps them, so a test's collections free only what
+// that test made.
+inline void GC_StartAfresh() {
+    GC_FlushAndReset();
+    if (g_GlobalObject == nullptr || g_ObjectContainer == nullptr) {
+        GC_CreateGlobals(0);
+    } else {
+        GC_Generation(kGCOldestGeneration)->Remember(g_GlobalObject);
+    }
+    for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
+        ZBObjectBase* object = GC_ObjectAt(i);
+        if (object == nullptr || object == g_GlobalObject || object == g_ObjectContainer) continue;
+        object->generation = kGCOldestGeneration;
+        ObjectContainer_Add(object);
+    }
+}
+
 // ---- fixtures ----
 
 // Reports are captured for the length of each test.

@@ -51,7 +51,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(PackCommand, DemoPackageHoldsTheDisplayNameAndTwoNamedRecords) {
+TEST(PackCommand, DemoPackageHoldsTheGameHeader) {
   TempDir dir;
   std::string out = dir.File("data.win");
   CommandResult run = RunPack({"demo", out}, dir.File("stderr"));
@@ -61,32 +61,20 @@ TEST(PackCommand, DemoPackageHoldsTheDisplayNameAndTwoNamedRecords) {
   ASSERT_TRUE(DataPackage_CheckForm(file.data(), file.size()));
   Walk w = WalkPackage(file);
   ASSERT_TRUE(w.ok);
-  const WalkedChunk* demo = w.Find("DEMO");
-  const WalkedChunk* strg = w.Find("STRG");
-  ASSERT_NE(demo, nullptr);
-  ASSERT_NE(strg, nullptr);
+  const WalkedChunk* gen8 = w.Find("GEN8");
+  ASSERT_NE(gen8, nullptr);
+  ASSERT_NE(w.Find("STRG"), nullptr);
 
-  std::vector<std::string> pool;
-  for (uint32_t i = 0, n = U32At(file, strg->bodyOffset); i < n; ++i) {
-    const char* text = DataPackage_TextAt(file.data(), file.size(), U32At(file, strg->bodyOffset + 4 + 4 * i) + 4);
-    ASSERT_NE(text, nullptr);
-    pool.emplace_back(text);
-  }
-  EXPECT_NE(std::find(pool.begin(), pool.end(), "Kilnworks Demo"), pool.end());
-
-  ASSERT_EQ(U32At(file, demo->bodyOffset), 2u);
-  std::vector<std::string> names;
-  for (uint32_t i = 0; i < 2; ++i) {
-    uint32_t record = U32At(file, demo->bodyOffset + 4 + 4 * i);
-    EXPECT_GE(record, demo->bodyOffset + 12);
-    EXPECT_LT(record, demo->bodyOffset + demo->bodySize);
-    const char* name = DataPackage_TextAt(file.data(), file.size(), U32At(file, record));
-    ASSERT_NE(name, nullptr);
-    names.emplace_back(name);
-    EXPECT_NE(std::find(pool.begin(), pool.end(), name), pool.end()) << name << " is pooled";
-  }
-  EXPECT_EQ(names[0], "Kilnworks Demo");
-  EXPECT_NE(names[1], names[0]);
+  DataPackage_Chunk chunk{file.data(), file.size(), gen8->body, gen8->bodyOffset, gen8->bodySize, "GEN8"};
+  GameHeader header;
+  ASSERT_TRUE(GameHeader_Read(chunk, false, &header));
+  EXPECT_STREQ(header.displayName, "Kilnworks Demo");
+  EXPECT_STREQ(header.projectName, "Kilnworks Demo");
+  EXPECT_STREQ(header.configName, "Default");
+  EXPECT_EQ(header.formatVersion, 14);
+  EXPECT_EQ(header.windowWidth, 640u);
+  EXPECT_EQ(header.windowHeight, 480u);
+  EXPECT_EQ(header.frameRate, 60.0f);
 }
 
 TEST(PackCommand, BadUsageExits2AndWriteFailureExits1) {

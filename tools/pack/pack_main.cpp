@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
 namespace {
@@ -16,17 +17,17 @@ const char kUsage[] =
 // Display name of the demo game.
 const char kDisplayName[] = "Kilnworks Demo";
 
-// The demo package: the string pool holding the display name, and a "DEMO"
-// chunk listing two records that each name a string, so the runner has
-// chunks, offsets and strings to walk.
+// The demo package: the game header naming the demo, with the window size and
+// frame rate the runner opens with, and the string pool its texts live in.
 void BuildDemo(pack::Builder& b) {
-  const char* const recordNames[] = {kDisplayName, "Hello from the data package"};
-  pack::Chunk demo = b.AddChunk("DEMO");
-  std::vector<pack::Label> slots = demo.OffsetList(2, "DEMO record");
-  for (size_t i = 0; i < slots.size(); ++i) {
-    demo.Bind(slots[i]);
-    demo.Str(recordNames[i]);
-  }
+  pack::GeneralInfo general;
+  general.configName = "Default";
+  general.projectName = kDisplayName;
+  general.displayName = kDisplayName;
+  general.windowWidth = 640;
+  general.windowHeight = 480;
+  general.frameRate = 60.0f;
+  pack::WriteGeneral(b, general);
 }
 
 }  // namespace

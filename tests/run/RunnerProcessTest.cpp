@@ -1,0 +1,108 @@
+// The runner executable started on packages: a headless run loads and exits 0;
+// a package that does not load ends the run with exit code 1.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Pack.h"
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;  // stdout and stderr together
+};
+
+class RunnerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kw_runner_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+
+    RunResult Run(std::vector<std::string> args) {
+        std::string program = KW_RUNNER_COMMAND;
+        std::vector<char*> argv = {program.data()};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string outFile = File("out.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        RunResult result;
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return result;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        std::ifstream in(outFile);
+        result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(RunnerProcess, HeadlessLoadsAndExits) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    std::string game = File("data.win");
+    b.WriteFile(game);
+    RunResult run = Run({"-headless", "-game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("Process Chunk: GEN8"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Failed to load the game"), std::string::npos) << run.out;
+}
+
+TEST_F(RunnerProcess, AFailedLoadExits1) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    b.AddChunk("ABCD").U32(0);
+    std::string game = File("broken.win");
+    b.WriteFile(game);
+    RunResult run = Run({"-game", game, "-headless"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("unknown Chunk ABCD:1145258561\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Failed to load the game\n"), std::string::npos) << run.out;
+
+    // A window run fails the same way, before any window opens.
+    run = Run({"-game", game});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("Failed to load the game\n"), std::string::npos) << run.out;
+}
+
+TEST_F(RunnerProcess, MissingGameExits1) {
+    RunResult run = Run({"-headless", "-game", File("absent.win")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("Unable to find game!!: "), std::string::npos) << run.out;
+    run = Run({"-headless", "-game"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("-game is missing its file"), std::string::npos) << run.out;
+}
+
+}  // namespace

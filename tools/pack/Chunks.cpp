@@ -1,0 +1,78 @@
+// Chunk writers. Each follows the reader's table of offsets field by field; the
+// offsets in the comments are from the start of the chunk body.
+#include "tools/pack/Chunks.h"
+
+namespace pack {
+
+namespace {
+
+void TextOrNone(Chunk& c, const std::string& text) {
+  if (text.empty()) {
+    c.Null();
+  } else {
+    c.Str(text);
+  }
+}
+
+void RoomOrder(Chunk& c, const std::vector<uint32_t>& order) {
+  c.U32(uint32_t(order.size()));
+  for (uint32_t room : order) c.U32(room);
+}
+
+}  // namespace
+
+Chunk WriteGeneral(Builder& builder, const GeneralInfo& info) {
+  Chunk c = builder.AddChunk("GEN8");
+  const uint8_t v = info.formatVersion;
+  c.U8(info.debugDisabled);           // 0x00
+  c.U8(v);                            // 0x01
+  c.U16(0);                           // 0x02
+  TextOrNone(c, info.fileName);       // 0x04
+  TextOrNone(c, info.configName);     // 0x08
+  c.U32(info.lastObjectId);           // 0x0C
+  c.U32(info.lastTileId);             // 0x10
+  c.U32(info.gameId);                 // 0x14
+  c.Bytes(info.buildGuid, 16);        // 0x18
+  TextOrNone(c, info.projectName);    // 0x28
+  if (v < 8) {
+    RoomOrder(c, info.roomOrder);     // 0x2C
+    return c;
+  }
+  for (uint32_t part : info.version) c.U32(part);  // 0x2C
+  c.U32(info.windowWidth);            // 0x3C
+  c.U32(info.windowHeight);           // 0x40
+  c.U32(info.optionFlags);            // 0x44
+  c.Bytes(info.reserved, 20);         // 0x48
+  c.U64(info.timeStamp);              // 0x5C
+  if (v < 10) {
+    RoomOrder(c, info.roomOrder);     // 0x64
+    return c;
+  }
+  TextOrNone(c, info.displayName);    // 0x64
+  if (v < 11) {
+    RoomOrder(c, info.roomOrder);     // 0x68
+    return c;
+  }
+  c.U64(info.platformMask);           // 0x68
+  if (v < 12) {
+    RoomOrder(c, info.roomOrder);     // 0x70
+    return c;
+  }
+  c.U64(info.featureMask);            // 0x70
+  if (v < 13) {
+    RoomOrder(c, info.roomOrder);     // 0x78
+    return c;
+  }
+  c.I32(info.storeAppId);             // 0x78
+  if (v < 14) {
+    RoomOrder(c, info.roomOrder);     // 0x7C
+    return c;
+  }
+  c.U32(info.debuggerPort);           // 0x7C
+  RoomOrder(c, info.roomOrder);       // 0x80
+  c.Pad(5 * 8);                       // 0x84 + 4n: unused
+  c.F32(info.frameRate);              // 0xAC + 4n
+  return c;
+}
+
+}  // namespace pack
