@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Murmur3.h"
 
 struct RValue;
 
@@ -22,18 +23,26 @@ struct RValue;
 inline uint32_t Hash_Int(uint32_t k) { return 1u + k * 0x9E3779B1u; }
 inline bool Hash_IntEqual(int32_t a, int32_t b) { return a == b; }
 
-// Key policies: the hash of a key (before the empty-entry guard).
+// Key policies: the hash of a key (before the empty-entry guard) and key equality.
 struct VarHashPolicy {
     static uint32_t Hash(int32_t id) { return static_cast<uint32_t>(id + 1) & 0x7FFFFFFFu; }
+    static bool Equal(int32_t a, int32_t b) { return a == b; }
 };
 struct PtrHashPolicy {
     static uint32_t Hash(const void* p) {
         int64_t v = reinterpret_cast<intptr_t>(p) >> 6;
         return (static_cast<uint32_t>(v) * 7u + 1u) & 0x7FFFFFFFu;
     }
+    static bool Equal(const void* a, const void* b) { return a == b; }
 };
 struct IntHashPolicy {
     static uint32_t Hash(int32_t k) { return Hash_Int(static_cast<uint32_t>(k)) & 0x7FFFFFFFu; }
+    static bool Equal(int32_t a, int32_t b) { return a == b; }
+};
+// Texts compared by content (the keys stay the caller's pointers).
+struct StringHashPolicy {
+    static uint32_t Hash(const char* text) { return Hash_String(text) & 0x7FFFFFFFu; }
+    static bool Equal(const char* a, const char* b) { return strcmp(a, b) == 0; }
 };
 
 template <typename K, typename V, typename Policy>
@@ -97,7 +106,7 @@ public:
         for (int32_t dist = 0;; ++dist) {
             const Element& e = entries[i];
             if (e.hash == 0 || ProbeDistance(e.hash, i) < dist) return -1;
-            if (e.hash == h && e.key == key) return i;
+            if (e.hash == h && Policy::Equal(e.key, key)) return i;
             i = (i + 1) & mask;
         }
     }
@@ -182,9 +191,10 @@ private:
                 e = carried;
                 dist = own;
                 canReplace = false;  // the evicted entry is already unique
-            } else if (canReplace && own == dist && e.hash == h && e.key == key) {
+            } else if (canReplace && own == dist && e.hash == h && Policy::Equal(e.key, key)) {
                 if (entryHook) entryHook(&e.key, &e);
                 e.value = value;
+                e.key = key;
                 --count;
                 return;
             }
@@ -204,6 +214,19 @@ public:
 class PtrHashMap : public CHashMap<void*, void*, PtrHashPolicy> {
 public:
     explicit PtrHashMap(int32_t firstCapacity = 8) { Create(firstCapacity); }
+};
+
+// Name -> id maps (variable names, built-in variable names). Keys are the
+// caller's texts; the map copies nothing.
+class VarNameMap : public CHashMap<const char*, int32_t, StringHashPolicy> {
+public:
+    explicit VarNameMap(int32_t firstCapacity = 8) { Create(firstCapacity); }
+    // The id entered for name, or -1.
+    int32_t FindId(const char* name) const {
+        if (name == nullptr) return -1;
+        const int32_t* id = FindValue(name);
+        return id ? *id : -1;
+    }
 };
 
 // Integer-keyed maps with 8- or 16-byte values.

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
@@ -51,15 +52,18 @@ NameTable g_legacy;   // names of older code formats: position k is id 100000 + 
 VarNameMap* g_nameMap = nullptr;
 int32_t g_codeFormat = kCodeFormatNameTable;
 
-void FreeMapKey(VarNameMap::Entry* entry) { Memory_Free(const_cast<char*>(entry->key), 0); }
+// The map owns its keys (copies of the names): a replaced key is freed.
+void FreeMapKey(const char** key, VarNameMap::Element*) { Memory_Free(const_cast<char*>(*key), 0); }
 
 VarNameMap* NameMap() {
     if (g_nameMap == nullptr) {
-        g_nameMap = VarNameMap_Create(kNameMapFirstCapacity);
-        g_nameMap->onReplace = FreeMapKey;
+        g_nameMap = new VarNameMap(kNameMapFirstCapacity);
+        g_nameMap->entryHook = FreeMapKey;
     }
     return g_nameMap;
 }
+
+int32_t NameMapFind(const char* name) { return g_nameMap ? g_nameMap->FindId(name) : -1; }
 
 void Table_Free(NameTable* table) {
     for (int32_t i = 0; i < table->count; ++i) Memory_Free(table->names[i], 0);
@@ -102,7 +106,7 @@ int32_t AddNewName(const char* name) {
     int32_t position = g_names.count;
     Table_Put(&g_names, position, name);
     int32_t id = kFirstScriptVariableId + position;
-    VarNameMap_Insert(NameMap(), String_Duplicate(name), id);
+    NameMap()->Insert(String_Duplicate(name), id);
     return id;
 }
 
@@ -119,8 +123,13 @@ void Variable_FreeTables() {
     Table_Free(&g_names);
     Table_Free(&g_globals);
     Table_Free(&g_legacy);
-    VarNameMap_Destroy(g_nameMap, true);
-    g_nameMap = nullptr;
+    if (g_nameMap != nullptr) {
+        for (int32_t i = 0; i < g_nameMap->capacity; ++i) {
+            if (g_nameMap->IsUsed(i)) Memory_Free(const_cast<char*>(g_nameMap->entries[i].key), 0);
+        }
+        delete g_nameMap;
+        g_nameMap = nullptr;
+    }
 }
 
 // The loader sizes the table for every name it adds, but a descriptor with
@@ -129,7 +138,7 @@ int32_t Variable_FindOrAdd(const char* name) {
     if (name == nullptr) return -1;
     int32_t global = Table_Find(&g_globals, name);
     if (global >= 0) return global;
-    int32_t id = VarNameMap_Find(g_nameMap, name);
+    int32_t id = NameMapFind(name);
     if (id >= 0) return id;
     id = Variable_FindIdByName(name);
     if (id >= 0) return id;
@@ -145,7 +154,7 @@ int32_t Variable_AddGlobal(const char* name) {
 
 void Variable_AddNameId(const char* name, int32_t id) {
     if (name == nullptr) return;
-    VarNameMap_Insert(NameMap(), String_Duplicate(name), id);
+    NameMap()->Insert(String_Duplicate(name), id);
 }
 
 void Variable_PlaceName(const char* name, int32_t id) {
@@ -172,23 +181,23 @@ void Variable_SetCodeFormat(int32_t version) { g_codeFormat = version; }
 
 int32_t Variable_GetMemberId(ZBObjectBase*, const char* name) {
     if (name == nullptr) return -1;
-    int32_t id = VarNameMap_Find(g_nameMap, name);
+    int32_t id = NameMapFind(name);
     if (id >= 0) return id;
     return AddNewName(name);
 }
 
 int32_t Variable_FindMemberId(ZBObjectBase*, const char* name) {
-    int32_t id = VarNameMap_Find(g_nameMap, name);
+    int32_t id = NameMapFind(name);
     if (id >= 0) return id;
     return Variable_FindIdByName(name);
 }
 
-int32_t Variable_FindNameId(const char* name) { return VarNameMap_Find(g_nameMap, name); }
+int32_t Variable_FindNameId(const char* name) { return NameMapFind(name); }
 
 int32_t Variable_FindIdOfKind(const char* name, int32_t kind) {
     int32_t id = Variable_FindIdByName(name);
     if (id >= 0) return id;
-    if (kind == 0 || kind == 1 || kind == 2 || kind == 4) return VarNameMap_Find(g_nameMap, name);
+    if (kind == 0 || kind == 1 || kind == 2 || kind == 4) return NameMapFind(name);
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "runner/base/Console.h"
+#include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Accessor.h"
@@ -18,163 +19,6 @@
 BuiltinVarEntry g_BuiltinVars[kBuiltinVarMaxRows];
 int32_t g_BuiltinVarCount = 0;
 int32_t g_BuiltinVarInstanceMark = 0;
-
-// ---- the name map ----
-
-uint32_t Hash_String(const char* text) {
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(text);
-    size_t length = strlen(text);
-    const uint32_t c1 = 0xcc9e2d51u;
-    const uint32_t c2 = 0x1b873593u;
-    uint32_t h = 0;  // seed
-    size_t blocks = length / 4;
-    for (size_t i = 0; i < blocks; ++i) {
-        uint32_t k;
-        memcpy(&k, data + i * 4, 4);
-        k *= c1;
-        k = (k << 15) | (k >> 17);
-        k *= c2;
-        h ^= k;
-        h = (h << 13) | (h >> 19);
-        h = h * 5 + 0xe6546b64u;
-    }
-    const uint8_t* tail = data + blocks * 4;
-    uint32_t k = 0;
-    switch (length & 3) {
-    case 3: k ^= static_cast<uint32_t>(tail[2]) << 16; [[fallthrough]];
-    case 2: k ^= static_cast<uint32_t>(tail[1]) << 8; [[fallthrough]];
-    case 1:
-        k ^= tail[0];
-        k *= c1;
-        k = (k << 15) | (k >> 17);
-        k *= c2;
-        h ^= k;
-    }
-    h ^= static_cast<uint32_t>(length);
-    h ^= h >> 16;
-    h *= 0x85ebca6bu;
-    h ^= h >> 13;
-    h *= 0xc2b2ae35u;
-    h ^= h >> 16;
-    return h;
-}
-
-namespace {
-
-// Bit 31 is cleared so that every stored hash is positive; a hash of 0 would
-// read as an empty entry and is stored as 1 (keys are compared anyway).
-uint32_t EntryHash(const char* name) {
-    uint32_t h = Hash_String(name) & 0x7FFFFFFFu;
-    return h == 0 ? 1 : h;
-}
-
-int32_t HomeDistance(const VarNameMap* map, uint32_t hash, int32_t slot) {
-    return (map->capacity + slot - static_cast<int32_t>(hash & static_cast<uint32_t>(map->mask))) & map->mask;
-}
-
-void AllocateEntries(VarNameMap* map, int32_t capacity) {
-    map->capacity = capacity;
-    map->mask = capacity - 1;
-    map->growThreshold = static_cast<int32_t>(capacity * 0.6);
-    map->entries = static_cast<VarNameMap::Entry*>(
-        Memory_Alloc(sizeof(VarNameMap::Entry) * static_cast<size_t>(capacity), __FILE__, __LINE__, true));
-}
-
-// Places an entry known to be new (rehashing, or carried after a swap).
-void PlaceNew(VarNameMap* map, VarNameMap::Entry carried) {
-    int32_t i = static_cast<int32_t>(carried.hash & static_cast<uint32_t>(map->mask));
-    int32_t distance = 0;
-    for (;;) {
-        VarNameMap::Entry& e = map->entries[i];
-        if (e.hash == 0) {
-            e = carried;
-            return;
-        }
-        int32_t own = HomeDistance(map, e.hash, i);
-        if (own < distance) {
-            VarNameMap::Entry displaced = e;
-            e = carried;
-            carried = displaced;
-            distance = own;
-        }
-        i = (i + 1) & map->mask;
-        ++distance;
-    }
-}
-
-void Grow(VarNameMap* map) {
-    VarNameMap::Entry* old = map->entries;
-    int32_t oldCapacity = map->capacity;
-    AllocateEntries(map, oldCapacity * 2);
-    for (int32_t i = 0; i < oldCapacity; ++i) {
-        if (old[i].hash != 0) PlaceNew(map, old[i]);
-    }
-    Memory_Free(old, 0);
-}
-
-}  // namespace
-
-VarNameMap* VarNameMap_Create(int32_t firstCapacity) {
-    auto* map = static_cast<VarNameMap*>(Memory_Alloc(sizeof(VarNameMap), __FILE__, __LINE__, true));
-    AllocateEntries(map, firstCapacity);
-    return map;
-}
-
-void VarNameMap_Destroy(VarNameMap* map, bool freeKeys) {
-    if (map == nullptr) return;
-    if (freeKeys) {
-        for (int32_t i = 0; i < map->capacity; ++i) {
-            if (map->entries[i].hash != 0) Memory_Free(const_cast<char*>(map->entries[i].key), 0);
-        }
-    }
-    Memory_Free(map->entries, 0);
-    Memory_Free(map, 0);
-}
-
-void VarNameMap_Insert(VarNameMap* map, const char* name, int32_t id) {
-    if (map->count > map->growThreshold) Grow(map);
-    ++map->count;
-    VarNameMap::Entry carried{id, name, EntryHash(name)};
-    int32_t i = static_cast<int32_t>(carried.hash & static_cast<uint32_t>(map->mask));
-    int32_t distance = 0;
-    for (;;) {
-        VarNameMap::Entry& e = map->entries[i];
-        if (e.hash == 0) {
-            e = carried;
-            return;
-        }
-        int32_t own = HomeDistance(map, e.hash, i);
-        if (own < distance) {
-            // The carried entry is new from here on: an equal key would have
-            // been met before any entry closer to its home.
-            VarNameMap::Entry displaced = e;
-            e = carried;
-            PlaceNew(map, displaced);
-            return;
-        }
-        if (own == distance && e.hash == carried.hash && strcmp(e.key, carried.key) == 0) {
-            if (map->onReplace != nullptr) map->onReplace(&e);
-            e.value = carried.value;
-            e.key = carried.key;
-            --map->count;
-            return;
-        }
-        i = (i + 1) & map->mask;
-        ++distance;
-    }
-}
-
-int32_t VarNameMap_Find(const VarNameMap* map, const char* name) {
-    if (map == nullptr || name == nullptr) return -1;
-    uint32_t h = EntryHash(name);
-    int32_t i = static_cast<int32_t>(h & static_cast<uint32_t>(map->mask));
-    for (int32_t distance = 0;; ++distance) {
-        const VarNameMap::Entry& e = map->entries[i];
-        if (e.hash == 0 || HomeDistance(map, e.hash, i) < distance) return -1;
-        if (e.hash == h && strcmp(e.key, name) == 0) return e.value;
-        i = (i + 1) & map->mask;
-    }
-}
 
 // ---- the table ----
 
@@ -412,8 +256,8 @@ void BuiltinVar_ClearTable() {
     }
     g_BuiltinVarCount = 0;
     g_BuiltinVarInstanceMark = 0;
-    VarNameMap_Destroy(g_builtinNames, false);
-    g_builtinNames = VarNameMap_Create(kNameMapFirstCapacity);
+    delete g_builtinNames;
+    g_builtinNames = new VarNameMap(kNameMapFirstCapacity);
 }
 
 void BuiltinVar_Register(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter) {
@@ -421,14 +265,14 @@ void BuiltinVar_Register(const char* name, BuiltinVarRoutine getter, BuiltinVarR
         Console_Printf("INTERNAL ERROR: Adding too many variables\n");
         return;
     }
-    if (g_builtinNames == nullptr) g_builtinNames = VarNameMap_Create(kNameMapFirstCapacity);
+    if (g_builtinNames == nullptr) g_builtinNames = new VarNameMap(kNameMapFirstCapacity);
     BuiltinVarEntry* row = &g_BuiltinVars[g_BuiltinVarCount];
     FreeRowName(row);
     row->name = String_Duplicate(name);
     row->getter = getter;
     row->setter = setter;
     row->canSet = setter != nullptr;
-    VarNameMap_Insert(g_builtinNames, name, g_BuiltinVarCount);
+    g_builtinNames->Insert(name, g_BuiltinVarCount);
     ++g_BuiltinVarCount;
 }
 
@@ -481,7 +325,7 @@ void BuiltinVar_InitTable() {
     BuiltinVar_Register("error_last", GetHeldString<&g_errorLast>, SetHeldString<&g_errorLast>);
 }
 
-int32_t Variable_FindIdByName(const char* name) { return VarNameMap_Find(g_builtinNames, name); }
+int32_t Variable_FindIdByName(const char* name) { return g_builtinNames ? g_builtinNames->FindId(name) : -1; }
 
 const char* BuiltinVar_GetName(int32_t id) {
     if (id < 0 || id >= g_BuiltinVarCount) return "<unknown built-in variable>";

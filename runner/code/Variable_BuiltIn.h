@@ -8,9 +8,6 @@
 // through an instance (object kind 1); on any other object their ids are
 // ordinary member slots. Rows from the mark on are process-wide.
 //
-// Also here: VarNameMap, the string-keyed map from names to ids that this
-// table and the variable-name registry (Code_Variable) both use.
-//
 // Main thread only; nothing here takes a lock.
 #pragma once
 
@@ -18,40 +15,6 @@
 
 struct RValue;
 class ZBObjectBase;
-
-// ---- the name map ----
-
-// MurmurHash3 (x86, 32-bit, seed 0) of the text's bytes without the terminator.
-uint32_t Hash_String(const char* text);
-
-// Robin Hood open addressing over a power-of-two array; grows at a load of 0.6.
-// Keys are the caller's text pointers: the map copies nothing.
-struct VarNameMap {
-    struct Entry {
-        int32_t value;    // the id
-        const char* key;  // the name, owned by the caller
-        uint32_t hash;    // Hash_String(key) with bit 31 cleared; 0: empty entry
-    };
-    // Called on an entry whose value and key are about to be replaced.
-    typedef void (*ReplaceHook)(Entry* entry);
-
-    int32_t capacity;     // a power of two
-    int32_t count;        // entries in use
-    int32_t mask;         // capacity - 1
-    int32_t growThreshold;  // capacity * 0.6, truncated
-    Entry* entries;       // capacity entries
-    ReplaceHook onReplace;  // may be null
-};
-
-// A new empty map of firstCapacity (a power of two) entries.
-VarNameMap* VarNameMap_Create(int32_t firstCapacity);
-// Frees the map's storage and the map; with freeKeys each key goes to the
-// engine allocator's free first (maps whose keys are their own copies).
-void VarNameMap_Destroy(VarNameMap* map, bool freeKeys);
-// Enters (name, id); an equal name already present takes the new id and key.
-void VarNameMap_Insert(VarNameMap* map, const char* name, int32_t id);
-// The id entered for name, or -1.
-int32_t VarNameMap_Find(const VarNameMap* map, const char* name);
 
 // ---- the table ----
 

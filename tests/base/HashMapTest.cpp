@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -137,6 +138,38 @@ TEST(HashMap, HashFunctions) {
     EXPECT_EQ(VarHashPolicy::Hash(100000), 100001u);
     EXPECT_EQ(PtrHashPolicy::Hash(reinterpret_cast<void*>(0x40)), 8u);
     EXPECT_EQ(IntHashPolicy::Hash(1), 0x1E3779B2u);
+}
+
+TEST(HashMap, Murmur3OfTextsWithSeedZero) {
+    EXPECT_EQ(Hash_String(""), 0u);
+    EXPECT_EQ(Hash_String("hello"), 0x248bfa47u);
+    EXPECT_EQ(Hash_String("The quick brown fox jumps over the lazy dog"), 0x2e4ff723u);
+}
+
+int g_replacedNames = 0;
+void CountReplace(const char**, VarNameMap::Element*) { ++g_replacedNames; }
+
+TEST(HashMap, NameMapComparesTextsThroughGrowthAndReplaces) {
+    VarNameMap map(8);
+    map.entryHook = CountReplace;
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i) names.push_back("name_" + std::to_string(i * 7919));
+    for (int i = 0; i < 2000; ++i) map.Insert(names[i].c_str(), i);
+
+    EXPECT_EQ(map.count, 2000);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(map.FindId(names[i].c_str()), i) << names[i];
+    EXPECT_EQ(map.FindId("name_missing"), -1);
+    EXPECT_EQ(map.FindId(""), -1);
+    EXPECT_EQ(map.FindId(nullptr), -1);
+
+    // An equal text under another pointer replaces value and key.
+    g_replacedNames = 0;
+    std::string again = names[1234];
+    map.Insert(again.c_str(), -9);
+    EXPECT_EQ(map.count, 2000);
+    EXPECT_EQ(g_replacedNames, 1);
+    EXPECT_EQ(map.FindId(names[1234].c_str()), -9);
+    EXPECT_EQ(map.Find(names[1234].c_str())->key, again.c_str());
 }
 
 }  // namespace

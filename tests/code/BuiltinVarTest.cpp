@@ -56,44 +56,8 @@ protected:
     }
 };
 
-using BuiltinVarNameMap = ::testing::Test;
 using BuiltinVarTable = BuiltinVarFixture;
 using BuiltinVarStored = BuiltinVarFixture;
-
-// ---- the name map ----
-
-TEST_F(BuiltinVarNameMap, HashIsMurmur3WithSeedZero) {
-    EXPECT_EQ(Hash_String(""), 0u);
-    EXPECT_EQ(Hash_String("hello"), 0x248bfa47u);
-    EXPECT_EQ(Hash_String("The quick brown fox jumps over the lazy dog"), 0x2e4ff723u);
-}
-
-int g_replaced = 0;
-void CountReplace(VarNameMap::Entry*) { ++g_replaced; }
-
-TEST_F(BuiltinVarNameMap, FindsEveryNameThroughGrowthAndReplaces) {
-    VarNameMap* map = VarNameMap_Create(8);
-    map->onReplace = CountReplace;
-    std::vector<std::string> names;
-    for (int i = 0; i < 2000; ++i) names.push_back("name_" + std::to_string(i * 7919));
-    for (int i = 0; i < 2000; ++i) VarNameMap_Insert(map, names[i].c_str(), i);
-
-    EXPECT_EQ(map->count, 2000);
-    EXPECT_EQ(map->capacity & (map->capacity - 1), 0);
-    EXPECT_LE(map->count, map->growThreshold + 1);
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(VarNameMap_Find(map, names[i].c_str()), i) << names[i];
-    EXPECT_EQ(VarNameMap_Find(map, "name_missing"), -1);
-    EXPECT_EQ(VarNameMap_Find(map, ""), -1);
-
-    // An equal name under another pointer replaces the entry.
-    g_replaced = 0;
-    std::string again = names[1234];
-    VarNameMap_Insert(map, again.c_str(), -9);
-    EXPECT_EQ(map->count, 2000);
-    EXPECT_EQ(g_replaced, 1);
-    EXPECT_EQ(VarNameMap_Find(map, names[1234].c_str()), -9);
-    VarNameMap_Destroy(map, false);
-}
 
 // ---- the table ----
 
