@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runner/base/Console.h"
+#include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 
 namespace {
@@ -83,10 +84,10 @@ struct ChunkEntry {
 const ChunkEntry kChunkTable[] = {
     {"GEN8", ReadGeneral},
     {"GLOB", nullptr},  // global scripts: count and code ids
-    {"FUNC", nullptr},  // function reference fix-ups
+    {"FUNC", CodeLoad_ReadFunctions},
     {"BGND", nullptr},  // backgrounds and tilesets
     {"SOND", nullptr},  // sounds
-    {"CODE", nullptr},  // code bodies
+    {"CODE", CodeLoad_ReadCode},
     {"NINE", ReadNineSlice},
     {"TPAG", nullptr},  // texture page entries, for the texture page reader
     {"LANG", nullptr},  // languages
@@ -131,7 +132,7 @@ const ChunkEntry* FindChunkEntry(const char* tag) {
 }
 
 struct Dispatch {
-  const uint8_t* data;
+  uint8_t* data;
   size_t size;
   bool failed = false;
   size_t nextChunk = kHeaderSize;  // where the chunk after the last one walked starts
@@ -157,7 +158,7 @@ void DispatchChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uint
 
 }  // namespace
 
-bool DataPackage_ProcessChunks(const uint8_t* data, size_t size) {
+bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   Console_Printf("initialise everything! %p, %u\n", static_cast<const void*>(data), unsigned(size));
   g_GameHeader = GameHeader();
   if (data == nullptr || size == 0) return false;

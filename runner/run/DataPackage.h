@@ -50,7 +50,8 @@ const char* DataPackage_TextAt(const uint8_t* data, size_t size, size_t offset);
 
 // One chunk as the dispatcher hands it to the reader of its tag.
 struct DataPackage_Chunk {
-  const uint8_t* data;   // the whole package; bodies refer to it by absolute offsets
+  uint8_t* data;         // the whole package; bodies refer to it by absolute offsets.
+                         // Writable: the fix-up readers patch references in place.
   size_t size;           // bytes in the package
   const uint8_t* body;   // first byte of the body, inside `data`
   uint32_t bodyOffset;   // absolute offset of the body
@@ -68,7 +69,7 @@ typedef bool (*DataPackage_ChunkReader)(const DataPackage_Chunk& chunk);
 // tag is unknown ("unknown Chunk %s:%d"), a reader refuses its chunk, or there
 // is no "GEN8" chunk. The walk goes on past an unknown tag or a refused chunk,
 // so every fault in the file is reported in one load.
-bool DataPackage_ProcessChunks(const uint8_t* data, size_t size);
+bool DataPackage_ProcessChunks(uint8_t* data, size_t size);
 
 // ---- The game header, chunk "GEN8" ----
 

@@ -1,6 +1,8 @@
-// Program entry: parses the command line, reads the data package and hands its
-// chunks to their readers, opens the window (or the headless device when there
-// is no display) and runs frames until the window closes. With "-headless" the
+// Program entry: parses the command line, reads the data package, makes the
+// first pass over it (header, built-ins, variable fix-ups), hands its chunks to
+// their readers (which bind the code entries to the compiled routines),
+// resolves the names the game code uses, opens the window (or the headless
+// device when there is no display) and runs frames until the window closes. With "-headless" the
 // start-up ends after loading and no frame runs. The game itself is not run
 // yet; each frame is cleared and presented.
 #include <stdio.h>
@@ -15,9 +17,14 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Kwl.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/os/Device.h"
 #include "runner/os/Window.h"
+#include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -85,6 +92,18 @@ bool RunnerLoadGame(std::vector<uint8_t>* package) {
     return true;
 }
 
+// Runs the demo package's script once, when the package names it: the demo
+// shows a code entry bound to its compiled routine and run.
+void RunDemoScript() {
+    for (int32_t i = 0; i < Code_Count(); ++i) {
+        CCode* entry = Code_GetByIndex(i);
+        if (entry != nullptr && entry->name != nullptr && strcmp(entry->name, "kwl_Script_demo_hello") == 0) {
+            CCode_Execute(nullptr, nullptr, entry, nullptr, 0);
+            return;
+        }
+    }
+}
+
 // Draws frames until the window closes (no display: a fixed number of frames).
 int RunFrames(dev::Device* device, os::Window* window, int width, int height) {
     dev::Ref<dev::SwapChain> swapChain;
@@ -117,17 +136,35 @@ int RunFrames(dev::Device* device, os::Window* window, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pre-load initialisation: allocator pools, the main-thread mark and the
+    // built-in variable table exist before the game file is read.
     Memory_EnablePools();
+    Thread_MarkMainThread();
+    BuiltinVar_InitTable();
     g_CommandLine.gameFile = DefaultGameFile();
     CommandLine_ParseArgs(argc, argv);
     if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
 
     std::vector<uint8_t> package;
     if (!RunnerLoadGame(&package)) return 1;
+    // First pass: header, built-ins, strings and variable fix-ups.
+    if (!Code_Load(package.data(), package.size())) {
+        Console_Printf("Failed to load the game\n");
+        return 1;
+    }
+    CodeLoad_CreateGlobals();
+    Console_Printf("LoadGameData()\n");
     if (!DataPackage_ProcessChunks(package.data(), package.size())) {
         Console_Printf("Failed to load the game\n");
         return 1;
     }
+    // Every name the compiled game code uses must resolve before any of it runs.
+    Kwl_InitRuntime();
+    if (!Kwl_ResolveNames()) {
+        Console_Printf("Failed to load the game\n");
+        return 1;
+    }
+    RunDemoScript();
     // Headless: start-up ends with the load; no window and no frame.
     if (g_CommandLine.headless) return 0;
 

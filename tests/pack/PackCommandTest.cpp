@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -75,6 +76,18 @@ TEST(PackCommand, DemoPackageHoldsTheGameHeader) {
   EXPECT_EQ(header.windowWidth, 640u);
   EXPECT_EQ(header.windowHeight, 480u);
   EXPECT_EQ(header.frameRate, 60.0f);
+
+  // The code table names the one script the runner has compiled in for the demo.
+  const WalkedChunk* code = w.Find("CODE");
+  ASSERT_NE(code, nullptr);
+  ASSERT_EQ(code->bodySize, 16u);
+  uint32_t count = 0, entry = 0, name = 0;
+  std::memcpy(&count, code->body, 4);
+  std::memcpy(&entry, code->body + 4, 4);
+  ASSERT_EQ(count, 1u);
+  ASSERT_LE(entry + 8u, file.size());
+  std::memcpy(&name, file.data() + entry, 4);
+  EXPECT_STREQ(DataPackage_TextAt(file.data(), file.size(), name), "kwl_Script_demo_hello");
 }
 
 TEST(PackCommand, BadUsageExits2AndWriteFailureExits1) {

@@ -14,6 +14,16 @@ void TextOrNone(Chunk& c, const std::string& text) {
   }
 }
 
+void RefOrNone(Chunk& c, Label label) {
+  if (label.id == Label().id) {
+    c.Null();
+  } else {
+    c.Ref(label);
+  }
+}
+
+constexpr uint8_t kNewCodeLayoutVersion = 15;
+
 void RoomOrder(Chunk& c, const std::vector<uint32_t>& order) {
   c.U32(uint32_t(order.size()));
   for (uint32_t room : order) c.U32(room);
@@ -72,6 +82,54 @@ Chunk WriteGeneral(Builder& builder, const GeneralInfo& info) {
   RoomOrder(c, info.roomOrder);       // 0x80
   c.Pad(5 * 8);                       // 0x84 + 4n: unused
   c.F32(info.frameRate);              // 0xAC + 4n
+  return c;
+}
+
+Chunk WriteCode(Builder& builder, const std::vector<std::string>& names, uint8_t formatVersion) {
+  Chunk c = builder.AddChunk("CODE");
+  std::vector<Label> slots = c.OffsetList(uint32_t(names.size()), "code");
+  for (size_t i = 0; i < names.size(); ++i) {
+    c.Bind(slots[i]);
+    c.Str(names[i]);     // name
+    c.U32(0);            // body length: the routine is compiled into the runner
+    if (formatVersion >= kNewCodeLayoutVersion) {
+      c.U16(0);          // locals count
+      c.U16(0);          // argument word
+      c.U32(0);          // body offset, relative to this field
+      c.U32(0);          // shares another entry's body: no
+    }
+  }
+  return c;
+}
+
+Chunk WriteVariables(Builder& builder, const VariablesInfo& info) {
+  Chunk c = builder.AddChunk("VARI");
+  const bool newLayout = info.formatVersion >= kNewCodeLayoutVersion;
+  if (newLayout) {
+    c.U32(info.globalCount);
+    c.U32(info.instanceCount);
+    c.U32(info.localCount);
+  }
+  for (const VariableFixup& v : info.variables) {
+    c.Str(v.name);
+    if (newLayout) {
+      c.I32(v.instanceKind);
+      c.I32(v.variableId);
+    }
+    c.U32(v.occurrences);
+    RefOrNone(c, v.first);
+  }
+  return c;
+}
+
+Chunk WriteFunctions(Builder& builder, const std::vector<FunctionFixup>& functions, uint8_t formatVersion) {
+  Chunk c = builder.AddChunk("FUNC");
+  if (formatVersion >= kNewCodeLayoutVersion) c.U32(uint32_t(functions.size()));
+  for (const FunctionFixup& f : functions) {
+    c.Str(f.name);
+    c.U32(f.occurrences);
+    RefOrNone(c, f.first);
+  }
   return c;
 }
 

@@ -46,4 +46,46 @@ struct GeneralInfo {
 // Appends a "GEN8" chunk; gives it back for tests that want to add bytes.
 Chunk WriteGeneral(Builder& builder, const GeneralInfo& info);
 
+// The code table, chunk "CODE", for compiled code: a count, the entries'
+// offsets, then one entry per name with no body (length 0). Up to format
+// version 14 an entry is {name, length}; from 15 it goes on with the locals
+// count and argument word (u16 each), a relative body offset and a shared
+// flag (u32 each, all 0 here). `formatVersion` must match the package's GEN8.
+Chunk WriteCode(Builder& builder, const std::vector<std::string>& names, uint8_t formatVersion = 14);
+
+// A reference chain: `occurrences` references, the first at label `first`
+// (unbound default: none, written as 0). Each referring word gives the
+// distance in bytes to the next occurrence; the test or tool that writes the
+// code bodies writes those words.
+struct VariableFixup {
+  std::string name;
+  int32_t instanceKind = -1;  // version 15 on
+  int32_t variableId = -1;    // version 15 on
+  uint32_t occurrences = 0;
+  Label first;
+};
+
+// The variable fix-ups, chunk "VARI". From format version 15: a 12-byte
+// header of the three counts, then 20-byte entries {name, instance kind,
+// variable id, occurrences, first}; before 15: 12-byte entries {name,
+// occurrences, first}, no header.
+struct VariablesInfo {
+  uint8_t formatVersion = 14;
+  uint32_t globalCount = 0;    // version 15 on
+  uint32_t instanceCount = 0;  // version 15 on; the runner takes 0 as 2
+  uint32_t localCount = 0;     // version 15 on: the largest local-variable count
+  std::vector<VariableFixup> variables;
+};
+Chunk WriteVariables(Builder& builder, const VariablesInfo& info);
+
+struct FunctionFixup {
+  std::string name;
+  uint32_t occurrences = 0;
+  Label first;
+};
+
+// The function fix-ups, chunk "FUNC": 12-byte entries {name, occurrences,
+// first}; from format version 15 preceded by their count.
+Chunk WriteFunctions(Builder& builder, const std::vector<FunctionFixup>& functions, uint8_t formatVersion = 14);
+
 }  // namespace pack

@@ -17,8 +17,13 @@ const char kUsage[] =
 // Display name of the demo game.
 const char kDisplayName[] = "Kilnworks Demo";
 
+// The script the demo's code table names; the runner has it compiled in and
+// runs it once at start-up.
+const char kDemoScript[] = "kwl_Script_demo_hello";
+
 // The demo package: the game header naming the demo, with the window size and
-// frame rate the runner opens with, and the string pool its texts live in.
+// frame rate the runner opens with, the code table naming the demo's script,
+// and the string pool its texts live in.
 void BuildDemo(pack::Builder& b) {
   pack::GeneralInfo general;
   general.configName = "Default";
@@ -28,6 +33,7 @@ void BuildDemo(pack::Builder& b) {
   general.windowHeight = 480;
   general.frameRate = 60.0f;
   pack::WriteGeneral(b, general);
+  pack::WriteCode(b, {kDemoScript}, general.formatVersion);
 }
 
 }  // namespace
