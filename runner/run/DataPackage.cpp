@@ -6,6 +6,8 @@
 #include "runner/base/Console.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Options.h"
+#include "runner/run/TexturePages.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ const ChunkEntry kChunkTable[] = {
     {"SOND", nullptr},  // sounds
     {"CODE", CodeLoad_ReadCode},
     {"NINE", ReadNineSlice},
-    {"TPAG", nullptr},  // texture page entries, for the texture page reader
+    {"TPAG", TexturePages_ReadEntries},
     {"LANG", nullptr},  // languages
     {"STRG", nullptr},  // read with the code tables
     {"VARI", nullptr},  // read with the code tables
@@ -107,12 +109,12 @@ const ChunkEntry kChunkTable[] = {
     {"TGIN", nullptr},  // texture groups
     {"TMLN", nullptr},  // timelines
     {"SEQN", nullptr},  // sequences
-    {"OPTN", nullptr},  // game options
+    {"OPTN", Options_Read},
     {"AUDO", nullptr},  // embedded audio data
     {"AGRP", nullptr},  // audio groups
     {"SHDR", nullptr},  // shaders
     {"UILR", nullptr},  // UI layers
-    {"TXTR", nullptr},  // texture pages
+    {"TXTR", TexturePages_Read},
     {"FEDS", nullptr},  // filter and effect descriptions
     {"TAGS", nullptr},  // asset tags
     {"PSYS", nullptr},  // particle systems
@@ -161,6 +163,8 @@ void DispatchChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uint
 bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   Console_Printf("initialise everything! %p, %u\n", static_cast<const void*>(data), unsigned(size));
   g_GameHeader = GameHeader();
+  Options_Reset();
+  TexturePages_Reset();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

@@ -133,4 +133,59 @@ Chunk WriteFunctions(Builder& builder, const std::vector<FunctionFixup>& functio
   return c;
 }
 
+Chunk WriteOptions(Builder& builder, const OptionsInfo& info) {
+  Chunk c = builder.AddChunk("OPTN");
+  c.I32(info.formatMarker);                  // 0x00
+  if (info.formatMarker >= 0) return c;
+  c.I32(info.version);                       // 0x04
+  c.U64(info.optionFlags);                   // 0x08
+  c.I32(0);                                  // 0x10: unused
+  c.U32(info.windowColour);                  // 0x14
+  c.Pad(9 * 4);                              // 0x18: unused
+  c.U32(uint32_t(info.constants.size()));    // 0x3C
+  for (const auto& [name, value] : info.constants) {  // 0x40
+    c.Str(name);
+    c.Str(value);
+  }
+  return c;
+}
+
+Chunk WriteTexturePageEntries(Builder& builder, const std::vector<TexturePageEntryInfo>& entries) {
+  Chunk c = builder.AddChunk("TPAG");
+  std::vector<Label> slots = c.OffsetList(uint32_t(entries.size()), "texture page entry");
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TexturePageEntryInfo& e = entries[i];
+    c.Bind(slots[i]);
+    for (int16_t v : {e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight, e.targetX, e.targetY, e.targetWidth,
+                      e.targetHeight, e.boundingWidth, e.boundingHeight, e.texturePage}) {
+      c.U16(uint16_t(v));
+    }
+  }
+  return c;
+}
+
+Chunk WriteTexturePages(Builder& builder, const std::vector<TexturePageInfo>& pages) {
+  Chunk c = builder.AddChunk("TXTR");
+  std::vector<Label> slots = c.OffsetList(uint32_t(pages.size()), "texture page");
+  std::vector<Label> images;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const TexturePageInfo& p = pages[i];
+    images.push_back(builder.NewLabel("texture page image"));
+    c.Bind(slots[i]);
+    c.U32(p.flags);                       // 0x00
+    c.U32(p.mipLevels);                   // 0x04
+    c.U32(uint32_t(p.image.size()));      // 0x08
+    c.U32(p.width);                       // 0x0C
+    c.U32(p.height);                      // 0x10
+    c.U32(p.groupIndex);                  // 0x14
+    RefOrNone(c, p.image.empty() ? Label() : images.back());  // 0x18
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i].image.empty()) continue;
+    c.Bind(images[i]);
+    c.Bytes(pages[i].image.data(), pages[i].image.size());
+  }
+  return c;
+}
+
 }  // namespace pack

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/pack/Pack.h"
@@ -87,5 +88,42 @@ struct FunctionFixup {
 // The function fix-ups, chunk "FUNC": 12-byte entries {name, occurrences,
 // first}; from format version 15 preceded by their count.
 Chunk WriteFunctions(Builder& builder, const std::vector<FunctionFixup>& functions, uint8_t formatVersion = 14);
+
+// The game options, chunk "OPTN". A non-negative `formatMarker` writes an
+// older-format chunk: the marker alone.
+struct OptionsInfo {
+  int32_t formatMarker = -1;  // negative: the current format
+  int32_t version = 2;
+  uint64_t optionFlags = 0;
+  uint32_t windowColour = 0xFFFFFF;  // 0xBBGGRR
+  std::vector<std::pair<std::string, std::string>> constants;  // name, value
+};
+Chunk WriteOptions(Builder& builder, const OptionsInfo& info);
+
+// One texture page entry: eleven 16-bit fields.
+struct TexturePageEntryInfo {
+  int16_t sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
+  int16_t targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
+  int16_t boundingWidth = 0, boundingHeight = 0;
+  int16_t texturePage = 0;
+};
+
+// The texture page entries, chunk "TPAG": a count, the entries' offsets, then
+// the 22-byte entries. Place it before "TXTR", as the runner expects.
+Chunk WriteTexturePageEntries(Builder& builder, const std::vector<TexturePageEntryInfo>& entries);
+
+// One texture page. Empty `image`: an external page (data offset 0).
+struct TexturePageInfo {
+  uint32_t flags = 0;
+  uint32_t mipLevels = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t groupIndex = 0;
+  std::vector<uint8_t> image;  // embedded image bytes, written as they are
+};
+
+// The texture pages, chunk "TXTR": a count, the records' offsets, the 28-byte
+// records, then the embedded images.
+Chunk WriteTexturePages(Builder& builder, const std::vector<TexturePageInfo>& pages);
 
 }  // namespace pack

@@ -1,0 +1,140 @@
+#include "runner/run/Options.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "runner/base/Console.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Main.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/DataPackage.h"
+
+GameOptions g_GameOptions;
+
+namespace {
+
+const uint32_t kFlagsAt = 0x08;
+const uint32_t kWindowColourAt = 0x14;
+const uint32_t kConstantCountAt = 0x3C;
+const uint32_t kConstantsAt = 0x40;
+const uint32_t kConstantSize = 8;
+
+uint32_t LoadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void ApplySwitches(uint64_t flags) {
+  g_ArrayCopyOnWrite = (flags & kOptionArrayCopyOnWrite) != 0;
+  g_StrictNumberParsing = (flags & kOptionLaxNumberText) == 0;
+}
+
+// A whole number from the text's leading digits (after an optional sign),
+// clamped to int; 0 when there are none. `base` 0 also takes 0x hexadecimal
+// and leading-0 octal.
+long long LeadingNumber(const char* text, int base) { return std::strtoll(text, nullptr, base); }
+
+int ClampInt(long long v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return int(v);
+}
+
+}  // namespace
+
+void Options_Reset() {
+  g_GameOptions = GameOptions();
+  ApplySwitches(g_GameOptions.OptionFlags);
+}
+
+bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, size_t dataSize) {
+  if (size < 4) {
+    Console_Printf("The options chunk (OPTN) is too short: %u bytes\n", size);
+    return false;
+  }
+  if (int32_t(LoadU32(body)) >= 0) return true;  // an older format: nothing in it is read
+  if (size < 8) {
+    Console_Printf("The options chunk (OPTN) is too short: %u bytes\n", size);
+    return false;
+  }
+  const int32_t version = int32_t(LoadU32(body + 4));
+  if (version != 2) {
+    Console_Printf("The options chunk (OPTN) has version %d, this runner reads version 2\n", version);
+    return false;
+  }
+  if (size < kConstantsAt) {
+    Console_Printf("The options chunk (OPTN) is too short: %u bytes, its fields need %u\n", size, kConstantsAt);
+    return false;
+  }
+  const uint32_t count = LoadU32(body + kConstantCountAt);
+  if (uint64_t(count) * kConstantSize > size - kConstantsAt) {
+    Console_Printf("The options chunk (OPTN) is too short: %u bytes, its %u constants do not fit\n", size, count);
+    return false;
+  }
+
+  GameOptions o;
+  o.OptionFlags = uint64_t(LoadU32(body + kFlagsAt)) | uint64_t(LoadU32(body + kFlagsAt + 4)) << 32;
+  if (g_CommandLine.inAWindow) o.OptionFlags &= ~kOptionFullScreen;
+  o.windowColour = LoadU32(body + kWindowColourAt);
+
+  // Every text must lie inside the package before anything is taken.
+  std::vector<std::pair<const char*, const char*>> constants;
+  constants.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = body + kConstantsAt + kConstantSize * i;
+    const uint32_t nameAt = LoadU32(entry);
+    const uint32_t valueAt = LoadU32(entry + 4);
+    const char* name = DataPackage_TextAt(data, dataSize, nameAt);
+    const char* value = DataPackage_TextAt(data, dataSize, valueAt);
+    if (name == nullptr || value == nullptr) {
+      Console_Printf("The options chunk (OPTN) is corrupt: constant %u has its %s at offset %u, not inside the file\n",
+                     i, name == nullptr ? "name" : "value", name == nullptr ? nameAt : valueAt);
+      return false;
+    }
+    constants.emplace_back(name, value);
+  }
+
+  size_t kept = constants.size();
+  for (const auto& [name, value] : constants) {
+    if (std::strcmp(name, "@@SleepMargin") == 0) {
+      o.sleepMargin = ClampInt(LeadingNumber(value, 10));
+      --kept;
+    } else if (std::strcmp(name, "@@DrawColour") == 0) {
+      o.drawColour = uint32_t(LeadingNumber(value, 0));
+      o.drawColourSet = true;
+      --kept;
+    }
+  }
+  o.constantNames.reserve(kept);
+  o.constantValues.reserve(kept);
+  for (const auto& [name, value] : constants) {
+    if (std::strcmp(name, "@@SleepMargin") == 0 || std::strcmp(name, "@@DrawColour") == 0) continue;
+    if (std::strcmp(name, "@@VersionMajor") == 0) {
+      o.versionMajor = ClampInt(LeadingNumber(value, 10));
+    } else if (std::strcmp(name, "@@VersionMinor") == 0) {
+      o.versionMinor = ClampInt(LeadingNumber(value, 10));
+    } else if (std::strcmp(name, "@@VersionBuild") == 0) {
+      o.versionBuild = ClampInt(LeadingNumber(value, 10));
+    } else if (std::strcmp(name, "@@VersionRevision") == 0) {
+      o.versionRevision = ClampInt(LeadingNumber(value, 10));
+    } else {
+      o.constantNames.emplace_back(name);
+      o.constantValues.emplace_back(value);
+    }
+  }
+
+  g_GameOptions = std::move(o);
+  ApplySwitches(g_GameOptions.OptionFlags);
+  return true;
+}
+
+bool Options_Read(const DataPackage_Chunk& chunk) {
+  // A version this runner does not know is passed over with the defaults
+  // kept; only a chunk that is broken fails the load.
+  if (chunk.bodySize >= 8 && int32_t(LoadU32(chunk.body)) < 0 && int32_t(LoadU32(chunk.body + 4)) != 2) {
+    Options_LoadChunk(chunk.body, chunk.bodySize, chunk.data, chunk.size);
+    return true;
+  }
+  return Options_LoadChunk(chunk.body, chunk.bodySize, chunk.data, chunk.size);
+}

@@ -1,0 +1,133 @@
+#include "runner/run/TexturePages.h"
+
+#include "runner/base/Console.h"
+#include "runner/run/DataPackage.h"
+
+TexturePages g_TexturePages;
+
+namespace {
+
+const uint32_t kPageRecordSize = 28;
+const uint32_t kPageFieldAt = 20;  // of a TexturePageEntry
+
+uint32_t LoadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The low 16 bits of a record field, as a signed number.
+int Low16(uint32_t v) { return int(int16_t(uint16_t(v & 0xFFFF))); }
+
+bool Inside(size_t dataSize, uint64_t offset, uint64_t count) {
+  return offset <= dataSize && count <= dataSize - offset;
+}
+
+// Rewrites every kept entry's page field to its page's slot number. The list
+// and its entries were checked when the list was kept.
+void RelocateEntries() {
+  TexturePages& t = g_TexturePages;
+  const int pages = int(t.pageToSlot.size());
+  for (uint32_t i = 0; i < t.entryCount; ++i) {
+    uint8_t* field = t.package + LoadU32(t.package + t.entryListAt + 4 * i) + kPageFieldAt;
+    const int page = int16_t(uint16_t(field[0] | field[1] << 8));
+    if (page < 0 || page >= pages) {
+      Console_Printf("what!!!!\n");
+      continue;
+    }
+    const uint16_t slot = uint16_t(t.pageToSlot[page] & 0xFFFF);
+    field[0] = uint8_t(slot);
+    field[1] = uint8_t(slot >> 8);
+  }
+  t.entriesRelocated = true;
+}
+
+}  // namespace
+
+void TexturePages_Reset() { g_TexturePages = TexturePages(); }
+
+bool TexturePages_ReadEntries(const DataPackage_Chunk& chunk) {
+  if (chunk.bodySize < 4) {
+    Console_Printf("The texture page entry chunk (%s) is too short: %u bytes\n", chunk.tag, chunk.bodySize);
+    return false;
+  }
+  const uint32_t count = LoadU32(chunk.body);
+  if (uint64_t(count) * 4 > chunk.bodySize - 4) {
+    Console_Printf("The texture page entry chunk (%s) is too short: %u bytes, its %u entries do not fit\n", chunk.tag,
+                   chunk.bodySize, count);
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = LoadU32(chunk.body + 4 + 4 * i);
+    if (at == 0 || !Inside(chunk.size, at, kTexturePageEntrySize)) {
+      Console_Printf("The texture page entry chunk (%s) is corrupt: entry %u at offset %u is not inside the file\n",
+                     chunk.tag, i, at);
+      return false;
+    }
+  }
+  TexturePages& t = g_TexturePages;
+  t.package = chunk.data;
+  t.entryListAt = chunk.bodyOffset + 4;
+  t.entryCount = count;
+  t.entriesRelocated = false;
+  if (t.pagesRead) RelocateEntries();
+  return true;
+}
+
+bool TexturePages_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, size_t dataSize) {
+  if (size < 4) {
+    Console_Printf("The texture page chunk (TXTR) is too short: %u bytes\n", size);
+    return false;
+  }
+  const uint32_t count = LoadU32(body);
+  if (uint64_t(count) * 4 > size - 4) {
+    Console_Printf("The texture page chunk (TXTR) is too short: %u bytes, its %u pages do not fit\n", size, count);
+    return false;
+  }
+  // Every record and every image must lie inside the package before a slot is made.
+  std::vector<TextureSlot> slots;
+  slots.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = LoadU32(body + 4 + 4 * i);
+    if (at == 0 || !Inside(dataSize, at, kPageRecordSize)) {
+      Console_Printf("The texture page chunk (TXTR) is corrupt: page %u at offset %u is not inside the file\n", i, at);
+      return false;
+    }
+    const uint8_t* record = data + at;
+    TextureSlot s;
+    s.pageIndex = int(i);
+    s.flags = LoadU32(record + 0x00);
+    s.mipLevels = LoadU32(record + 0x04);
+    s.dataSize = LoadU32(record + 0x08);
+    s.width = Low16(LoadU32(record + 0x0C));
+    s.height = Low16(LoadU32(record + 0x10));
+    s.groupIndex = LoadU32(record + 0x14);
+    const uint32_t dataAt = LoadU32(record + 0x18);
+    if (dataAt == 0) {
+      // The group loads the image later; until then the record gives the size.
+      s.external = true;
+      s.reciprocalWidth = s.width != 0 ? 1.0f / float(s.width) : 0.0f;
+      s.reciprocalHeight = s.height != 0 ? 1.0f / float(s.height) : 0.0f;
+    } else {
+      if (!Inside(dataSize, dataAt, s.dataSize)) {
+        Console_Printf("The texture page chunk (TXTR) is corrupt: the %u bytes of page %u's image at offset %u "
+                       "are not inside the file\n", s.dataSize, i, dataAt);
+        return false;
+      }
+      s.data = data + dataAt;
+    }
+    slots.push_back(s);
+  }
+  TexturePages& t = g_TexturePages;
+  t.pageToSlot.clear();
+  t.pageToSlot.reserve(count);
+  for (TextureSlot& s : slots) {
+    t.pageToSlot.push_back(int(t.slots.size()));
+    t.slots.push_back(s);
+  }
+  t.pagesRead = true;
+  if (t.package != nullptr) RelocateEntries();
+  return true;
+}
+
+bool TexturePages_Read(const DataPackage_Chunk& chunk) {
+  return TexturePages_LoadChunk(chunk.body, chunk.bodySize, chunk.data, chunk.size);
+}
