@@ -583,14 +583,18 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
 
 // ---- routines ----
 
-#define KWL_EVENT(fn) KWL_EVENT_NAMED(fn, #fn)
-#define KWL_EVENT_NAMED(fn, name)                                                         \
+// The frame type of routine fn: its body is the member Run.
+#define KWL_BODY_(fn)                                                                     \
     namespace {                                                                           \
     struct fn##_Body final : kwl::Frame {                                                 \
         using kwl::Frame::Frame;                                                          \
         void Run();                                                                       \
     };                                                                                    \
-    }                                                                                     \
+    }
+
+#define KWL_EVENT(fn) KWL_EVENT_NAMED(fn, #fn)
+#define KWL_EVENT_NAMED(fn, name)                                                         \
+    KWL_BODY_(fn)                                                                         \
     void fn(ZBObjectBase* self, ZBObjectBase* other) {                                    \
         fn##_Body frame(name, self, other);                                               \
         frame.Run();                                                                      \
@@ -600,12 +604,7 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
 
 #define KWL_ROUTINE(fn, parameters) KWL_ROUTINE_NAMED(fn, #fn, parameters)
 #define KWL_ROUTINE_NAMED(fn, name, parameters)                                           \
-    namespace {                                                                           \
-    struct fn##_Body final : kwl::Frame {                                                 \
-        using kwl::Frame::Frame;                                                          \
-        void Run();                                                                       \
-    };                                                                                    \
-    }                                                                                     \
+    KWL_BODY_(fn)                                                                         \
     RValue* fn(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) { \
         fn##_Body frame(name, self, other, result, argc, argv, parameters);               \
         frame.Run();                                                                      \
@@ -615,12 +614,7 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
     void fn##_Body::Run()
 
 #define KWL_CONSTRUCTOR(fn, parameters)                                                   \
-    namespace {                                                                           \
-    struct fn##_Body final : kwl::Frame {                                                 \
-        using kwl::Frame::Frame;                                                          \
-        void Run();                                                                       \
-    };                                                                                    \
-    }                                                                                     \
+    KWL_BODY_(fn)                                                                         \
     RValue* fn(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) { \
         fn##_Body frame(#fn, self, other, result, argc, argv, parameters);                \
         frame.EnterConstructor(fn);                                                       \
