@@ -47,18 +47,6 @@ bool DataPackage_WalkChunks(const uint8_t* data, size_t size, DataPackage_ChunkF
   return true;
 }
 
-bool DataPackage_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out) {
-  if (data == nullptr || size < 4 || offset > size - 4) return false;
-  *out = LoadU32(data + offset);
-  return true;
-}
-
-const char* DataPackage_TextAt(const uint8_t* data, size_t size, size_t offset) {
-  if (data == nullptr || offset == 0 || offset >= size) return nullptr;
-  const void* end = std::memchr(data + offset, 0, size - offset);
-  return end != nullptr ? reinterpret_cast<const char*>(data + offset) : nullptr;
-}
-
 // ---- Chunk dispatch ----
 
 GameHeader g_GameHeader;

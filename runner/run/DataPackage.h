@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include "runner/base/PackageRead.h"
+
 // True when the file starts with "FORM", is longer than its 8-byte header, and
 // its size is exactly the FORM size + 8.
 bool DataPackage_CheckForm(const uint8_t* data, size_t size);
@@ -38,30 +40,7 @@ typedef void (*DataPackage_ChunkFn)(const char* tag, uint32_t tagValue, const ui
 // looked at here: check them with DataPackage_CheckForm first.
 bool DataPackage_WalkChunks(const uint8_t* data, size_t size, DataPackage_ChunkFn fn, void* user);
 
-// Reads the little-endian u32 at `offset` into *out. False (and *out untouched)
-// when the 4 bytes do not all lie inside the file.
-bool DataPackage_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32_t* out);
-
-// The zero-terminated text at absolute `offset`, or nullptr when the offset is
-// 0 ("none"), lies outside the file, or the text has no NUL inside the file.
-const char* DataPackage_TextAt(const uint8_t* data, size_t size, size_t offset);
-
 // ---- Chunk dispatch ----
-
-// One chunk as the dispatcher hands it to the reader of its tag.
-struct DataPackage_Chunk {
-  uint8_t* data;         // the whole package; bodies refer to it by absolute offsets.
-                         // Writable: the fix-up readers patch references in place.
-  size_t size;           // bytes in the package
-  const uint8_t* body;   // first byte of the body, inside `data`
-  uint32_t bodyOffset;   // absolute offset of the body
-  uint32_t bodySize;     // bytes in the body; all inside the package
-  char tag[5];           // the 4 tag bytes and a NUL
-};
-
-// A chunk reader: false when it refuses the chunk (it has said why on the
-// debug console); the load then fails.
-typedef bool (*DataPackage_ChunkReader)(const DataPackage_Chunk& chunk);
 
 // Walks the whole package and hands each chunk to the reader of its tag.
 // Prints "Process Chunk: ..." for every chunk. Returns false when the package
