@@ -1090,7 +1090,7 @@ Result ContextImpl::SetVertexBuffer(Buffer* buffer, uint32_t stride, uint32_t of
 }
 
 Result ContextImpl::SetTopology(Topology topology) {
-  if (topology != Topology::TriangleList && topology != Topology::TriangleStrip)
+  if (uint32_t(topology) > uint32_t(Topology::LineStrip))
     return Fail(kErrInvalidArg, "SetTopology: unknown topology %u", unsigned(topology));
   topology_ = topology;
   return kOk;

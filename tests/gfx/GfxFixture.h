@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
 #include "runner/gfx/Graphics.h"
+#include "tests/code/ValueFixtures.h"
 
 namespace gfxtest {
 
@@ -26,13 +31,48 @@ struct TexturedVertex {
 // Colour words: red in the low byte, alpha in the top byte.
 constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
+// Calls a registered built-in by name; registers the graphics built-ins on
+// first use. The caller frees the result (FreeResult).
+inline RValue Call(const char* name, std::initializer_list<RValue> args = {}) {
+  int32_t id = -1;
+  if (!Function_FindIdByName("gpu_push_state", &id)) Graphics3D_RegisterBuiltins();
+  BuiltinRoutine routine = nullptr;
+  EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+  Builtin_GetEntry(id, nullptr, &routine, nullptr);
+  std::vector<RValue> argv(args);
+  RValue result = vt::Undefined();
+  if (routine) routine(&result, nullptr, nullptr, int(argv.size()), argv.data());
+  return result;
+}
+
+// Frees an array result (no collector runs in these tests).
+inline void FreeResult(RValue* v) {
+  if (Value_Kind(v) == VALUE_ARRAY && v->arr) delete v->arr->holder;
+  else Value_Free(v);
+  *v = vt::Undefined();
+}
+
+// The elements of an array result as doubles (the result is freed).
+inline std::vector<double> Reals(RValue v) {
+  std::vector<double> out;
+  if (Value_Kind(&v) == VALUE_ARRAY && v.arr)
+    for (int i = 0; i < v.arr->length; ++i) out.push_back(Value_ToReal(&v.arr->elements[i]));
+  FreeResult(&v);
+  return out;
+}
+
 class GfxTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    vt::g_reports.clear();
+    Error_SetReportHandler(vt::CaptureReport);
     ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
     GR_BeginFrame();
   }
-  void TearDown() override { GR_Shutdown(); }
+  void TearDown() override {
+    GR_Shutdown();
+    Error_SetReportHandler(nullptr);
+  }
 
   // The screen target's pixels, flushing first.
   std::vector<uint32_t> Screen() {
