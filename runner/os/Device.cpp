@@ -15,9 +15,15 @@
 //     and viewport and scissor y go to GL unchanged as top-down row indices.
 //   - Only the window is bottom-up: Present copies the back buffer to it with
 //     a row flip (a blit with swapped destination y).
-//   - The flip mirrors triangle winding. When rasteriser states arrive,
-//     glFrontFace must be set to the opposite of what the state names
-//     (a clockwise front face becomes GL_CCW).
+//   - The flip mirrors triangle winding, so glFrontFace is set to the
+//     opposite of what the rasteriser state names (a clockwise front face
+//     becomes GL_CCW).
+//   - The same wrapper maps clip-space z from 0..w (the convention callers
+//     use) to GL's -w..w, so window depth and clipping match it.
+//
+// Drawing goes through one framebuffer object per device (drawFbo_), whose
+// attachments follow the bound colour targets and depth-stencil view. Each
+// render-target view keeps a framebuffer of its own for clears.
 //
 // Other invariants:
 //   - All GL calls of a device run with its context current: every entry point
@@ -319,6 +325,10 @@ class TextureImpl;
 class RenderTargetViewImpl;
 class BufferImpl;
 class BlendStateImpl;
+class DepthStencilViewImpl;
+class DepthStencilStateImpl;
+class RasterizerStateImpl;
+class SamplerStateImpl;
 class InputLayoutImpl;
 class VertexShaderImpl;
 class PixelShaderImpl;
@@ -328,8 +338,21 @@ class ContextImpl final : public Context {
  public:
   explicit ContextImpl(DeviceImpl* device) : dev_(device) {}
 
-  Result SetRenderTargets(uint32_t count, RenderTargetView* const* views) override;
+  Result SetRenderTargets(uint32_t count, RenderTargetView* const* views, DepthStencilView* depthStencil) override;
   Result SetViewport(const Viewport& viewport) override;
+  Result SetScissorRect(const Rect& rect) override;
+  Result SetDepthStencilState(DepthStencilState* state, uint32_t stencilRef) override;
+  Result SetRasterizerState(RasterizerState* state) override;
+  Result SetTextures(uint32_t start, uint32_t count, Texture2D* const* textures) override;
+  Result SetSamplers(uint32_t start, uint32_t count, SamplerState* const* samplers) override;
+  Result SetVSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) override;
+  Result SetPSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) override;
+  Result ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override;
+  Result UpdateSubresource(Buffer* buffer, const void* data) override;
+  Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, uint32_t rowPitch) override;
+  Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
+  Result ReadDepthStencil(Texture2D* texture, uint32_t* dst) override;
+  Result WriteDepthStencil(Texture2D* texture, const uint32_t* src) override;
   Result SetBlendState(BlendState* state, const float blendFactor[4]) override;
   Result SetInputLayout(InputLayout* layout) override;
   Result SetVertexBuffer(Buffer* buffer, uint32_t stride, uint32_t offset) override;
@@ -346,9 +369,15 @@ class ContextImpl final : public Context {
   // Called by the layer when it binds a draw framebuffer or changes the
   // colour mask outside Draw, so the next Draw sets them again.
   void ForgetTargetAndMask() {
-    applied_.target = kUnknown;
+    applied_.targetsKnown = false;
     applied_.blendKnown = false;
+    applied_.scissorKnown = false;
+    applied_.depthKnown = false;
   }
+  // Called when the layer binds textures or buffers outside Draw.
+  void ForgetTextureUnit0() { applied_.textures[0] = kUnknown; }
+  // Called after the layer set GL's current program to none.
+  void ProgramUnbound() { applied_.program = 0; }
   // Called when a GL program is deleted.
   void ForgetProgram(GLuint program) {
     if (applied_.program == program) applied_.program = 0;
@@ -357,11 +386,25 @@ class ContextImpl final : public Context {
  private:
   Result ApplyVertexInput();
   void ApplyBlend();
+  void ApplyTargets();
+  void ApplyDepthStencil();
+  void ApplyRasterizer();
+  void ApplyResources();
+  Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
 
   DeviceImpl* const dev_;
 
   // What the caller bound.
-  Ref<RenderTargetViewImpl> target_;
+  Ref<RenderTargetViewImpl> targets_[kMaxRenderTargets];
+  Ref<DepthStencilViewImpl> depthView_;
+  Rect scissor_{};
+  Ref<DepthStencilStateImpl> depthState_;
+  uint32_t stencilRef_ = 0;
+  Ref<RasterizerStateImpl> raster_;
+  Ref<TextureImpl> textures_[kMaxTextureSlots];
+  Ref<SamplerStateImpl> samplers_[kMaxTextureSlots];
+  Ref<BufferImpl> vsBuffers_[kMaxConstantBufferSlots];
+  Ref<BufferImpl> psBuffers_[kMaxConstantBufferSlots];
   Viewport viewport_{};
   Ref<BlendStateImpl> blend_;
   float blendFactor_[4] = {1, 1, 1, 1};
@@ -375,7 +418,21 @@ class ContextImpl final : public Context {
 
   // What GL was last told.
   struct Applied {
-    uint64_t target = kUnknown;  // serial of the view bound as draw framebuffer
+    bool targetsKnown = false;  // the draw framebuffer is bound with these attachments
+    uint64_t targets[kMaxRenderTargets] = {};  // serials of the attached views (0 none)
+    uint64_t depthView = 0;
+    bool scissorKnown = false;
+    bool scissorEnable = false;
+    Rect scissor{};
+    bool depthKnown = false;
+    uint64_t depthState = 0;  // serial (0: the null state)
+    uint32_t stencilRef = 0;
+    bool depthTestOn = false;
+    bool rasterKnown = false;
+    uint64_t raster = 0;
+    uint64_t textures[kMaxTextureSlots];  // serials, kUnknown when not known
+    uint64_t samplers[kMaxTextureSlots];
+    uint64_t buffers[2 * kMaxConstantBufferSlots];
     bool viewportKnown = false;
     Viewport viewport{};
     bool blendKnown = false;
@@ -387,6 +444,11 @@ class ContextImpl final : public Context {
     uint32_t inputStride = 0;
     uint32_t inputOffset = 0;
     uint32_t enabledAttribs = 0;  // attribute arrays 0..n-1 are enabled
+    Applied() {
+      for (uint64_t& t : textures) t = kUnknown;
+      for (uint64_t& t : samplers) t = kUnknown;
+      for (uint64_t& t : buffers) t = kUnknown;
+    }
   } applied_;
 };
 
@@ -418,7 +480,12 @@ class DeviceImpl final : public Device {
   Result CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2D** out) override;
   Result CreateRenderTargetView(Texture2D* texture, RenderTargetView** out) override;
   Result CreateBuffer(const BufferDesc& desc, const void* initialData, Buffer** out) override;
+  Result CreateDepthStencilView(Texture2D* texture, DepthStencilView** out) override;
   Result CreateBlendState(const BlendDesc& desc, BlendState** out) override;
+  Result CreateDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** out) override;
+  Result CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override;
+  Result CreateSamplerState(const SamplerDesc& desc, SamplerState** out) override;
+  uint32_t MaxTextureSize() const override { return uint32_t(maxTextureSize_); }
   Result CreateInputLayout(const InputElement* elements, uint32_t count, InputLayout** out) override;
   Result CreateVertexShader(const char* glsl, VertexShader** out) override;
   Result CreatePixelShader(const char* glsl, PixelShader** out) override;
@@ -444,6 +511,9 @@ class DeviceImpl final : public Device {
   ContextImpl& Ctx() { return context_; }
   uint64_t NextSerial() { return nextSerial_++; }
   GLuint ScratchReadFbo() const { return readFbo_; }
+  GLuint DrawFbo() const { return drawFbo_; }
+  GLuint DefaultSampler() const { return defaultSampler_; }
+  bool HasAnisotropy() const { return hasAnisotropy_; }
 
   // The linked program of a shader pair, linked on first use and cached.
   // Returns 0 and sets the failure text when the pair does not link.
@@ -466,6 +536,9 @@ class DeviceImpl final : public Device {
   uint64_t nextSerial_ = 1;
   GLuint vao_ = 0;
   GLuint readFbo_ = 0;  // scratch framebuffer for read-back, zero-fill and present
+  GLuint drawFbo_ = 0;  // the framebuffer every draw goes into
+  GLuint defaultSampler_ = 0;  // what a texture slot with no sampler samples with
+  bool hasAnisotropy_ = false;
   GLint maxTextureSize_ = 0;
   GLint maxVertexAttribs_ = 0;
   std::map<std::pair<uint64_t, uint64_t>, LinkedProgram> programs_;  // by (vs, ps) serial
@@ -534,11 +607,44 @@ class BufferImpl final : public Child<Buffer> {
   bool mapped = false;
 };
 
+class DepthStencilViewImpl final : public Child<DepthStencilView> {
+ public:
+  DepthStencilViewImpl(DeviceImpl* device, TextureImpl* texture)
+      : Child(device), texture(Ref<TextureImpl>::Retain(texture)) {}
+  Texture2D* Texture() const override { return texture.Get(); }
+  const Ref<TextureImpl> texture;
+};
+
 class BlendStateImpl final : public Child<BlendState> {
  public:
   BlendStateImpl(DeviceImpl* device, const BlendDesc& desc) : Child(device), desc(desc) {}
   const BlendDesc& Desc() const override { return desc; }
   const BlendDesc desc;
+};
+
+class DepthStencilStateImpl final : public Child<DepthStencilState> {
+ public:
+  DepthStencilStateImpl(DeviceImpl* device, const DepthStencilDesc& desc) : Child(device), desc(desc) {}
+  const DepthStencilDesc& Desc() const override { return desc; }
+  const DepthStencilDesc desc;
+};
+
+class RasterizerStateImpl final : public Child<RasterizerState> {
+ public:
+  RasterizerStateImpl(DeviceImpl* device, const RasterizerDesc& desc) : Child(device), desc(desc) {}
+  const RasterizerDesc& Desc() const override { return desc; }
+  const RasterizerDesc desc;
+};
+
+class SamplerStateImpl final : public Child<SamplerState> {
+ public:
+  SamplerStateImpl(DeviceImpl* device, const SamplerDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
+  ~SamplerStateImpl() override {
+    if (dev->MakeCurrent()) glDeleteSamplers(1, &id);
+  }
+  const SamplerDesc& Desc() const override { return desc; }
+  const SamplerDesc desc;
+  const GLuint id;
 };
 
 class InputLayoutImpl final : public Child<InputLayout> {
@@ -615,6 +721,87 @@ GLenum GLBlendOp(BlendOp op) {
   return GL_FUNC_ADD;
 }
 
+GLenum GLCompare(Comparison c) {
+  switch (c) {
+    case Comparison::Never: return GL_NEVER;
+    case Comparison::Less: return GL_LESS;
+    case Comparison::Equal: return GL_EQUAL;
+    case Comparison::LessEqual: return GL_LEQUAL;
+    case Comparison::Greater: return GL_GREATER;
+    case Comparison::NotEqual: return GL_NOTEQUAL;
+    case Comparison::GreaterEqual: return GL_GEQUAL;
+    case Comparison::Always: return GL_ALWAYS;
+  }
+  return GL_ALWAYS;
+}
+
+GLenum GLStencilOp(StencilOp op) {
+  switch (op) {
+    case StencilOp::Keep: return GL_KEEP;
+    case StencilOp::Zero: return GL_ZERO;
+    case StencilOp::Replace: return GL_REPLACE;
+    case StencilOp::IncrSat: return GL_INCR;
+    case StencilOp::DecrSat: return GL_DECR;
+    case StencilOp::Invert: return GL_INVERT;
+    case StencilOp::Incr: return GL_INCR_WRAP;
+    case StencilOp::Decr: return GL_DECR_WRAP;
+  }
+  return GL_KEEP;
+}
+
+bool ValidCompare(Comparison c) { return uint32_t(c) >= 1 && uint32_t(c) <= 8; }
+bool ValidStencilOp(StencilOp op) { return uint32_t(op) >= 1 && uint32_t(op) <= 8; }
+bool ValidFace(const StencilFaceDesc& f) {
+  return ValidStencilOp(f.fail) && ValidStencilOp(f.depthFail) && ValidStencilOp(f.pass) && ValidCompare(f.func);
+}
+
+// Trailing decimal number of a GLSL name, or -1 when it ends in none.
+int TrailingNumber(std::string_view name, size_t* digitsAt) {
+  size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+  *digitsAt = end;
+  if (end == name.size() || name.size() - end > 3) return -1;
+  int n = 0;
+  for (size_t i = end; i < name.size(); ++i) n = n * 10 + (name[i] - '0');
+  return n;
+}
+
+// Uniform-buffer binding points: vertex slots first, then pixel slots.
+constexpr GLuint kPixelBlockBase = kMaxConstantBufferSlots;
+
+// Connects a linked program's uniform blocks and samplers to the slots their
+// names give (see Context::SetVSConstantBuffers).
+void BindProgramSlots(GLuint program) {
+  GLint blocks = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+  for (GLint b = 0; b < blocks; ++b) {
+    char name[128] = {};
+    glGetActiveUniformBlockName(program, GLuint(b), sizeof name, nullptr, name);
+    std::string_view n(name);
+    size_t at = 0;
+    const int slot = TrailingNumber(n, &at);
+    if (slot < 0 || slot >= int(kMaxConstantBufferSlots) || at < 2) continue;
+    const std::string_view stage = n.substr(at - 2, 2);
+    if (stage == "VS") glUniformBlockBinding(program, GLuint(b), GLuint(slot));
+    else if (stage == "PS") glUniformBlockBinding(program, GLuint(b), kPixelBlockBase + GLuint(slot));
+  }
+  GLint uniforms = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+  glUseProgram(program);
+  for (GLint u = 0; u < uniforms; ++u) {
+    char name[128] = {};
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, GLuint(u), sizeof name, nullptr, &size, &type, name);
+    if (type != GL_SAMPLER_2D) continue;
+    size_t at = 0;
+    int unit = TrailingNumber(name, &at);
+    if (unit < 0 || unit >= int(kMaxTextureSlots)) unit = 0;
+    glUniform1i(glGetUniformLocation(program, name), unit);
+  }
+  glUseProgram(0);
+}
+
 bool ValidBlend(Blend b) { return uint32_t(b) <= uint32_t(Blend::InvBlendFactor); }
 bool ValidBlendOp(BlendOp op) { return uint32_t(op) <= uint32_t(BlendOp::Max); }
 bool IsColorFactor(Blend b) {
@@ -658,7 +845,9 @@ std::string WrapVertexSource(std::string_view src) {
   if (!out.empty() && out.back() != '\n') out += '\n';
   out += "#define main dev_user_main\n#line " + std::to_string(nextLine) + "\n";
   out.append(src.substr(insertAt));
-  out += "\n#undef main\nvoid main() { dev_user_main(); gl_Position.y = -gl_Position.y; }\n";
+  out +=
+      "\n#undef main\nvoid main() { dev_user_main(); gl_Position.y = -gl_Position.y;"
+      " gl_Position.z = 2.0 * gl_Position.z - gl_Position.w; }\n";
   return out;
 }
 
@@ -779,16 +968,92 @@ Result SwapChainImpl::DoPresent(uint32_t syncInterval, void* capture, uint32_t c
 // ---------------------------------------------------------------------------
 // Context
 
-Result ContextImpl::SetRenderTargets(uint32_t count, RenderTargetView* const* views) {
-  if (count > 1) return Fail(kErrUnsupported, "SetRenderTargets: only one colour target is supported (asked %u)", count);
-  if (count == 0 || !views || !views[0]) {
-    target_.Reset();
-    return kOk;
+Result ContextImpl::SetRenderTargets(uint32_t count, RenderTargetView* const* views, DepthStencilView* depthStencil) {
+  if (count > kMaxRenderTargets)
+    return Fail(kErrUnsupported, "SetRenderTargets: at most %u colour targets (asked %u)", kMaxRenderTargets, count);
+  if (count > 0 && !views) return Fail(kErrInvalidArg, "SetRenderTargets: null view array");
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* view = static_cast<RenderTargetViewImpl*>(views[i]);
+    if (view && view->dev != dev_) return Fail(kErrInvalidArg, "SetRenderTargets: a view belongs to another device");
   }
-  auto* view = static_cast<RenderTargetViewImpl*>(views[0]);
-  if (view->dev != dev_) return Fail(kErrInvalidArg, "SetRenderTargets: the view belongs to another device");
-  target_ = Ref<RenderTargetViewImpl>::Retain(view);
+  auto* depth = static_cast<DepthStencilViewImpl*>(depthStencil);
+  if (depth && depth->dev != dev_)
+    return Fail(kErrInvalidArg, "SetRenderTargets: the depth-stencil view belongs to another device");
+  for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
+    targets_[i] = Ref<RenderTargetViewImpl>::Retain(i < count ? static_cast<RenderTargetViewImpl*>(views[i]) : nullptr);
+  depthView_ = Ref<DepthStencilViewImpl>::Retain(depth);
   return kOk;
+}
+
+Result ContextImpl::SetScissorRect(const Rect& rect) {
+  scissor_ = rect;
+  return kOk;
+}
+
+Result ContextImpl::SetDepthStencilState(DepthStencilState* state, uint32_t stencilRef) {
+  auto* impl = static_cast<DepthStencilStateImpl*>(state);
+  if (impl && impl->dev != dev_) return Fail(kErrInvalidArg, "SetDepthStencilState: the state belongs to another device");
+  depthState_ = Ref<DepthStencilStateImpl>::Retain(impl);
+  stencilRef_ = stencilRef;
+  return kOk;
+}
+
+Result ContextImpl::SetRasterizerState(RasterizerState* state) {
+  auto* impl = static_cast<RasterizerStateImpl*>(state);
+  if (impl && impl->dev != dev_) return Fail(kErrInvalidArg, "SetRasterizerState: the state belongs to another device");
+  raster_ = Ref<RasterizerStateImpl>::Retain(impl);
+  return kOk;
+}
+
+Result ContextImpl::SetTextures(uint32_t start, uint32_t count, Texture2D* const* textures) {
+  if (uint64_t(start) + count > kMaxTextureSlots || (count > 0 && !textures))
+    return Fail(kErrInvalidArg, "SetTextures: slots %u..%u are outside 0..%u", start, start + count, kMaxTextureSlots - 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* impl = static_cast<TextureImpl*>(textures[i]);
+    if (impl && impl->dev != dev_) return Fail(kErrInvalidArg, "SetTextures: a texture belongs to another device");
+    if (impl && !(impl->desc.bindFlags & kBindShaderResource))
+      return Fail(kErrInvalidArg, "SetTextures: the texture was not created as a shader resource");
+  }
+  for (uint32_t i = 0; i < count; ++i)
+    textures_[start + i] = Ref<TextureImpl>::Retain(static_cast<TextureImpl*>(textures[i]));
+  return kOk;
+}
+
+Result ContextImpl::SetSamplers(uint32_t start, uint32_t count, SamplerState* const* samplers) {
+  if (uint64_t(start) + count > kMaxTextureSlots || (count > 0 && !samplers))
+    return Fail(kErrInvalidArg, "SetSamplers: slots %u..%u are outside 0..%u", start, start + count, kMaxTextureSlots - 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* impl = static_cast<SamplerStateImpl*>(samplers[i]);
+    if (impl && impl->dev != dev_) return Fail(kErrInvalidArg, "SetSamplers: a sampler belongs to another device");
+  }
+  for (uint32_t i = 0; i < count; ++i)
+    samplers_[start + i] = Ref<SamplerStateImpl>::Retain(static_cast<SamplerStateImpl*>(samplers[i]));
+  return kOk;
+}
+
+namespace {
+Result SetConstantBuffers(DeviceImpl* dev, Ref<BufferImpl>* slots, uint32_t start, uint32_t count,
+                          Buffer* const* buffers, const char* what) {
+  if (uint64_t(start) + count > kMaxConstantBufferSlots || (count > 0 && !buffers))
+    return Fail(kErrInvalidArg, "%s: slots %u..%u are outside 0..%u", what, start, start + count,
+                kMaxConstantBufferSlots - 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* impl = static_cast<BufferImpl*>(buffers[i]);
+    if (impl && impl->dev != dev) return Fail(kErrInvalidArg, "%s: a buffer belongs to another device", what);
+    if (impl && impl->desc.bindFlags != kBindConstantBuffer)
+      return Fail(kErrInvalidArg, "%s: the buffer was not created as a constant buffer", what);
+  }
+  for (uint32_t i = 0; i < count; ++i) slots[start + i] = Ref<BufferImpl>::Retain(static_cast<BufferImpl*>(buffers[i]));
+  return kOk;
+}
+}  // namespace
+
+Result ContextImpl::SetVSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) {
+  return SetConstantBuffers(dev_, vsBuffers_, start, count, buffers, "SetVSConstantBuffers");
+}
+
+Result ContextImpl::SetPSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) {
+  return SetConstantBuffers(dev_, psBuffers_, start, count, buffers, "SetPSConstantBuffers");
 }
 
 Result ContextImpl::SetViewport(const Viewport& vp) {
@@ -825,7 +1090,7 @@ Result ContextImpl::SetVertexBuffer(Buffer* buffer, uint32_t stride, uint32_t of
 }
 
 Result ContextImpl::SetTopology(Topology topology) {
-  if (topology != Topology::TriangleList && topology != Topology::TriangleStrip)
+  if (uint32_t(topology) > uint32_t(Topology::LineStrip))
     return Fail(kErrInvalidArg, "SetTopology: unknown topology %u", unsigned(topology));
   topology_ = topology;
   return kOk;
@@ -846,7 +1111,16 @@ Result ContextImpl::SetPixelShader(PixelShader* shader) {
 }
 
 void ContextImpl::ClearState() {
-  target_.Reset();
+  for (auto& t : targets_) t.Reset();
+  depthView_.Reset();
+  scissor_ = Rect{};
+  depthState_.Reset();
+  stencilRef_ = 0;
+  raster_.Reset();
+  for (auto& t : textures_) t.Reset();
+  for (auto& t : samplers_) t.Reset();
+  for (auto& b : vsBuffers_) b.Reset();
+  for (auto& b : psBuffers_) b.Reset();
   viewport_ = Viewport{};
   blend_.Reset();
   for (float& f : blendFactor_) f = 1.0f;
@@ -864,13 +1138,77 @@ Result ContextImpl::ClearRenderTargetView(RenderTargetView* view, const float rg
   if (!impl || !rgba) return Fail(kErrInvalidArg, "ClearRenderTargetView: null view or colour");
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ClearRenderTargetView: the view belongs to another device");
   if (!dev_->MakeCurrent()) return DeviceLost();
-  // A clear fills the whole target whatever the write mask says; the layer
-  // never enables the scissor test yet, so it needs no switching off here.
+  // A clear fills the whole target whatever the write mask and scissor say.
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl->fbo);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
   glClearBufferfv(GL_COLOR, 0, rgba);
-  applied_.target = impl->serial;
-  applied_.blendKnown = false;
+  ForgetTargetAndMask();
+  return kOk;
+}
+
+Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) {
+  auto* impl = static_cast<DepthStencilViewImpl*>(view);
+  if (!impl) return Fail(kErrInvalidArg, "ClearDepthStencilView: null view");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "ClearDepthStencilView: the view belongs to another device");
+  if (flags & ~uint32_t(kClearDepth | kClearStencil)) return Fail(kErrInvalidArg, "ClearDepthStencilView: flags 0x%x", flags);
+  if (flags == 0) return kOk;
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ScratchReadFbo());
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->texture->id, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  const float d = depth < 0 ? 0.0f : (depth > 1 ? 1.0f : depth);
+  if (flags == (kClearDepth | kClearStencil)) glClearBufferfi(GL_DEPTH_STENCIL, 0, d, GLint(stencil));
+  else if (flags & kClearDepth) glClearBufferfv(GL_DEPTH, 0, &d);
+  else {
+    const GLint s = stencil;
+    glClearBufferiv(GL_STENCIL, 0, &s);
+  }
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  ForgetTargetAndMask();
+  return kOk;
+}
+
+Result ContextImpl::UpdateSubresource(Buffer* buffer, const void* data) {
+  auto* impl = static_cast<BufferImpl*>(buffer);
+  if (!impl || !data) return Fail(kErrInvalidArg, "UpdateSubresource: null buffer or data");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "UpdateSubresource: the buffer belongs to another device");
+  if (impl->desc.usage != Usage::Default)
+    return Fail(kErrInvalidArg, "UpdateSubresource: only default-usage buffers are updated this way");
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  glBindBuffer(GL_UNIFORM_BUFFER, impl->id);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(impl->desc.byteWidth), data);
+  return kOk;
+}
+
+namespace {
+bool RectInside(const Rect& r, uint32_t w, uint32_t h) {
+  return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top && uint32_t(r.right) <= w &&
+         uint32_t(r.bottom) <= h;
+}
+}  // namespace
+
+Result ContextImpl::UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, uint32_t rowPitch) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !data) return Fail(kErrInvalidArg, "UpdateTexture: null texture or data");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "UpdateTexture: the texture belongs to another device");
+  if (impl->desc.format != Format::RGBA8Unorm || impl->desc.usage == Usage::Immutable)
+    return Fail(kErrInvalidArg, "UpdateTexture: only non-immutable RGBA8 textures can be written");
+  if (!RectInside(rect, impl->desc.width, impl->desc.height))
+    return Fail(kErrInvalidArg, "UpdateTexture: rectangle (%d,%d)-(%d,%d) is empty or outside the %ux%u texture",
+                rect.left, rect.top, rect.right, rect.bottom, impl->desc.width, impl->desc.height);
+  const uint32_t w = uint32_t(rect.right - rect.left), h = uint32_t(rect.bottom - rect.top);
+  if (rowPitch < w * 4 || rowPitch % 4 != 0)
+    return Fail(kErrInvalidArg, "UpdateTexture: row pitch %u is below %u or not a multiple of 4", rowPitch, w * 4);
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  glBindTexture(GL_TEXTURE_2D, impl->id);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowPitch / 4));
+  glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, data);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  ForgetTextureUnit0();
   return kOk;
 }
 
@@ -928,7 +1266,9 @@ Result ContextImpl::ApplyVertexInput() {
 
 Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0) return kOk;
-  if (!target_) return Fail(kErrInvalidArg, "Draw: no render target is bound");
+  bool anyTarget = bool(depthView_);
+  for (const auto& t : targets_) anyTarget = anyTarget || bool(t);
+  if (!anyTarget) return Fail(kErrInvalidArg, "Draw: no render target is bound");
   if (!vs_ || !ps_) return Fail(kErrInvalidArg, "Draw: a vertex and a pixel shader must be bound");
   const uint64_t lastVertex = uint64_t(startVertex) + vertexCount - 1;
   if (lastVertex > uint64_t(INT32_MAX))
@@ -955,10 +1295,10 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   const GLuint program = dev_->Program(vs_.Get(), ps_.Get());
   if (program == 0) return kErrShader;  // Program() set the link log
 
-  if (applied_.target != target_->serial) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->fbo);
-    applied_.target = target_->serial;
-  }
+  ApplyTargets();
+  ApplyDepthStencil();
+  ApplyRasterizer();
+  ApplyResources();
   const Viewport& vp = viewport_;
   if (!applied_.viewportKnown || std::memcmp(&applied_.viewport, &vp, sizeof vp) != 0) {
     glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
@@ -973,9 +1313,133 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   }
   if (Result r = ApplyVertexInput(); Failed(r)) return r;
 
-  const GLenum mode = topology_ == Topology::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+  GLenum mode = GL_TRIANGLES;
+  switch (topology_) {
+    case Topology::TriangleList: mode = GL_TRIANGLES; break;
+    case Topology::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
+    case Topology::PointList: mode = GL_POINTS; break;
+    case Topology::LineList: mode = GL_LINES; break;
+    case Topology::LineStrip: mode = GL_LINE_STRIP; break;
+  }
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
   return kOk;
+}
+
+// Points the draw framebuffer's attachments at the bound views.
+void ContextImpl::ApplyTargets() {
+  uint64_t want[kMaxRenderTargets];
+  for (uint32_t i = 0; i < kMaxRenderTargets; ++i) want[i] = targets_[i] ? targets_[i]->serial : 0;
+  const uint64_t wantDepth = depthView_ ? depthView_->serial : 0;
+  if (applied_.targetsKnown && std::memcmp(want, applied_.targets, sizeof want) == 0 && wantDepth == applied_.depthView)
+    return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->DrawFbo());
+  GLenum drawBuffers[kMaxRenderTargets];
+  for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
+    const GLuint tex = targets_[i] ? targets_[i]->texture->id : 0;
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, tex, 0);
+    drawBuffers[i] = tex ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+  }
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                         depthView_ ? depthView_->texture->id : 0, 0);
+  glDrawBuffers(GLsizei(kMaxRenderTargets), drawBuffers);
+  std::memcpy(applied_.targets, want, sizeof want);
+  applied_.depthView = wantDepth;
+  applied_.targetsKnown = true;
+}
+
+void ContextImpl::ApplyDepthStencil() {
+  const uint64_t serial = depthState_ ? depthState_->serial : 0;
+  if (applied_.depthKnown && applied_.depthState == serial && applied_.stencilRef == stencilRef_) return;
+  static const DepthStencilDesc kDefault{};
+  const DepthStencilDesc& d = depthState_ ? depthState_->desc : kDefault;
+  if (d.depthEnable) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GLCompare(d.depthFunc));
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  // GL writes no depth while its depth test is off, which matches a disabled
+  // depth stage.
+  glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+  if (d.stencilEnable) {
+    glEnable(GL_STENCIL_TEST);
+    // glFrontFace already names the caller's front faces as GL's front.
+    const StencilFaceDesc* faces[2] = {&d.front, &d.back};
+    const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
+    for (int i = 0; i < 2; ++i) {
+      glStencilFuncSeparate(glFaces[i], GLCompare(faces[i]->func), GLint(stencilRef_ & 0xFF), d.stencilReadMask);
+      glStencilOpSeparate(glFaces[i], GLStencilOp(faces[i]->fail), GLStencilOp(faces[i]->depthFail),
+                          GLStencilOp(faces[i]->pass));
+    }
+    glStencilMask(d.stencilWriteMask);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
+  applied_.depthState = serial;
+  applied_.stencilRef = stencilRef_;
+  applied_.depthKnown = true;
+}
+
+void ContextImpl::ApplyRasterizer() {
+  const uint64_t serial = raster_ ? raster_->serial : 0;
+  static const RasterizerDesc kDefault{};
+  const RasterizerDesc& r = raster_ ? raster_->desc : kDefault;
+  if (!applied_.rasterKnown || applied_.raster != serial) {
+    glPolygonMode(GL_FRONT_AND_BACK, r.fill == FillMode::Wireframe ? GL_LINE : GL_FILL);
+    if (r.cull == CullMode::None) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(r.cull == CullMode::Front ? GL_FRONT : GL_BACK);
+    }
+    // Mirrored by the flip: a clockwise front face is GL's counter-clockwise.
+    glFrontFace(r.frontCounterClockwise ? GL_CW : GL_CCW);
+    if (r.depthClip) glDisable(GL_DEPTH_CLAMP);
+    else glEnable(GL_DEPTH_CLAMP);
+    applied_.raster = serial;
+    applied_.rasterKnown = true;
+  }
+  if (!applied_.scissorKnown || applied_.scissorEnable != r.scissorEnable ||
+      (r.scissorEnable && std::memcmp(&applied_.scissor, &scissor_, sizeof scissor_) != 0)) {
+    if (r.scissorEnable) {
+      glEnable(GL_SCISSOR_TEST);
+      const GLsizei w = scissor_.right > scissor_.left ? scissor_.right - scissor_.left : 0;
+      const GLsizei h = scissor_.bottom > scissor_.top ? scissor_.bottom - scissor_.top : 0;
+      glScissor(scissor_.left, scissor_.top, w, h);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    applied_.scissorEnable = r.scissorEnable;
+    applied_.scissor = scissor_;
+    applied_.scissorKnown = true;
+  }
+}
+
+// Textures, samplers and constant buffers.
+void ContextImpl::ApplyResources() {
+  bool unitMoved = false;
+  for (uint32_t i = 0; i < kMaxTextureSlots; ++i) {
+    const uint64_t tex = textures_[i] ? textures_[i]->serial : 0;
+    if (applied_.textures[i] != tex) {
+      glActiveTexture(GL_TEXTURE0 + i);
+      glBindTexture(GL_TEXTURE_2D, textures_[i] ? textures_[i]->id : 0);
+      applied_.textures[i] = tex;
+      unitMoved = unitMoved || i != 0;
+    }
+    const uint64_t smp = samplers_[i] ? samplers_[i]->serial : 0;
+    if (applied_.samplers[i] != smp) {
+      glBindSampler(i, samplers_[i] ? samplers_[i]->id : dev_->DefaultSampler());
+      applied_.samplers[i] = smp;
+    }
+  }
+  if (unitMoved) glActiveTexture(GL_TEXTURE0);  // other texture calls of the layer use unit 0
+  for (uint32_t i = 0; i < 2 * kMaxConstantBufferSlots; ++i) {
+    const Ref<BufferImpl>& b = i < kMaxConstantBufferSlots ? vsBuffers_[i] : psBuffers_[i - kMaxConstantBufferSlots];
+    const uint64_t serial = b ? b->serial : 0;
+    if (applied_.buffers[i] == serial) continue;
+    glBindBufferBase(GL_UNIFORM_BUFFER, i, b ? b->id : 0);
+    applied_.buffers[i] = serial;
+  }
 }
 
 Result ContextImpl::Map(Buffer* buffer, MapMode mode, MappedSubresource* out) {
@@ -1020,8 +1484,26 @@ Result ContextImpl::Unmap(Buffer* buffer) {
 Result ContextImpl::ReadPixels(Texture2D* texture, void* dst, uint32_t dstRowPitch) {
   auto* impl = static_cast<TextureImpl*>(texture);
   if (!impl || !dst) return Fail(kErrInvalidArg, "ReadPixels: null texture or destination");
+  Rect all;
+  all.right = int32_t(impl->desc.width);
+  all.bottom = int32_t(impl->desc.height);
+  return ReadRect(impl, all, dst, dstRowPitch);
+}
+
+Result ContextImpl::ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !dst) return Fail(kErrInvalidArg, "ReadPixelsRect: null texture or destination");
+  if (!RectInside(rect, impl->desc.width, impl->desc.height))
+    return Fail(kErrInvalidArg, "ReadPixelsRect: rectangle (%d,%d)-(%d,%d) is empty or outside the %ux%u texture",
+                rect.left, rect.top, rect.right, rect.bottom, impl->desc.width, impl->desc.height);
+  return ReadRect(impl, rect, dst, dstRowPitch);
+}
+
+Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32_t dstRowPitch) {
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadPixels: the texture belongs to another device");
-  const uint32_t w = impl->desc.width, h = impl->desc.height;
+  if (impl->desc.format != Format::RGBA8Unorm)
+    return Fail(kErrInvalidArg, "ReadPixels: a depth-stencil texture is read with ReadDepthStencil");
+  const uint32_t w = uint32_t(r.right - r.left), h = uint32_t(r.bottom - r.top);
   const size_t rowBytes = size_t(w) * 4;
   if (dstRowPitch < rowBytes)
     return Fail(kErrInvalidArg, "ReadPixels: row pitch %u is less than %zu", dstRowPitch, rowBytes);
@@ -1033,14 +1515,49 @@ Result ContextImpl::ReadPixels(Texture2D* texture, void* dst, uint32_t dstRowPit
   // Row 0 of the framebuffer is the top row (see the top of this file), so
   // the rows come out top first as they are.
   if (dstRowPitch == rowBytes) {
-    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, dst);
+    glReadPixels(r.left, r.top, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, dst);
   } else {
     std::vector<uint8_t> rows(rowBytes * h);
-    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(r.left, r.top, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     for (uint32_t y = 0; y < h; ++y)
       std::memcpy(static_cast<uint8_t*>(dst) + size_t(y) * dstRowPitch, rows.data() + y * rowBytes, rowBytes);
   }
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  return kOk;
+}
+
+Result ContextImpl::ReadDepthStencil(Texture2D* texture, uint32_t* dst) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !dst) return Fail(kErrInvalidArg, "ReadDepthStencil: null texture or destination");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadDepthStencil: the texture belongs to another device");
+  if (impl->desc.format != Format::D24UnormS8)
+    return Fail(kErrInvalidArg, "ReadDepthStencil: the texture is not a depth-stencil texture");
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->id, 0);
+  const uint32_t w = impl->desc.width, h = impl->desc.height;
+  glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, dst);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  // GL packs depth in the top 24 bits and stencil in the low 8.
+  for (size_t i = 0, n = size_t(w) * h; i < n; ++i) dst[i] = (dst[i] >> 8) | (dst[i] << 24);
+  return kOk;
+}
+
+Result ContextImpl::WriteDepthStencil(Texture2D* texture, const uint32_t* src) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !src) return Fail(kErrInvalidArg, "WriteDepthStencil: null texture or source");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "WriteDepthStencil: the texture belongs to another device");
+  if (impl->desc.format != Format::D24UnormS8)
+    return Fail(kErrInvalidArg, "WriteDepthStencil: the texture is not a depth-stencil texture");
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  const size_t n = size_t(impl->desc.width) * impl->desc.height;
+  std::vector<uint32_t> packed(n);
+  for (size_t i = 0; i < n; ++i) packed[i] = (src[i] << 8) | (src[i] >> 24);
+  glBindTexture(GL_TEXTURE_2D, impl->id);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(impl->desc.width), GLsizei(impl->desc.height), GL_DEPTH_STENCIL,
+                  GL_UNSIGNED_INT_24_8, packed.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  ForgetTextureUnit0();
   return kOk;
 }
 
@@ -1053,6 +1570,8 @@ DeviceImpl::~DeviceImpl() {
       if (entry.second.id) glDeleteProgram(entry.second.id);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
+    if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
+    if (defaultSampler_) glDeleteSamplers(1, &defaultSampler_);
   }
   host_->ReleaseCurrent();
   if (t_currentDevice == this) t_currentDevice = nullptr;
@@ -1078,6 +1597,21 @@ Result DeviceImpl::InitGL() {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenFramebuffers(1, &readFbo_);
+  glGenFramebuffers(1, &drawFbo_);
+  // A slot with no sampler state samples linear and clamped.
+  glGenSamplers(1, &defaultSampler_);
+  glSamplerParameteri(defaultSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(defaultSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const char* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (ext && (std::strcmp(ext, "GL_EXT_texture_filter_anisotropic") == 0 ||
+                std::strcmp(ext, "GL_ARB_texture_filter_anisotropic") == 0))
+      hasAnisotropy_ = true;
+  }
   // Rows are tightly packed in every upload and read-back.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1102,6 +1636,8 @@ GLuint DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
     glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (ok == GL_TRUE) {
       linked.id = id;
+      BindProgramSlots(id);
+      context_.ProgramUnbound();
     } else {
       GLint logLength = 0;
       glGetProgramiv(id, GL_INFO_LOG_LENGTH, &logLength);
@@ -1136,14 +1672,20 @@ void DeviceImpl::ForgetShader(uint64_t serial) {
 Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2D** out) {
   if (!out) return Fail(kErrInvalidArg, "CreateTexture2D: null output");
   *out = nullptr;
-  if (desc.format != Format::RGBA8Unorm)
+  const bool depth = desc.format == Format::D24UnormS8;
+  if (desc.format != Format::RGBA8Unorm && !depth)
     return Fail(kErrUnsupported, "CreateTexture2D: format %u is not a texture format this device has",
                 unsigned(desc.format));
+  if (depth && (desc.bindFlags != kBindDepthStencil || desc.usage != Usage::Default))
+    return Fail(kErrInvalidArg, "CreateTexture2D: a depth-stencil texture is bound as a depth-stencil target only");
+  if (!depth && (desc.bindFlags & kBindDepthStencil))
+    return Fail(kErrInvalidArg, "CreateTexture2D: only a D24UnormS8 texture can be a depth-stencil target");
+  if (depth && initial) return Fail(kErrInvalidArg, "CreateTexture2D: a depth-stencil texture takes no initial data");
   if (desc.width == 0 || desc.height == 0 || desc.width > uint32_t(maxTextureSize_) ||
       desc.height > uint32_t(maxTextureSize_))
     return Fail(kErrInvalidArg, "CreateTexture2D: size %ux%u is outside 1..%d", desc.width, desc.height,
                 maxTextureSize_);
-  if (desc.bindFlags & ~uint32_t(kBindRenderTarget | kBindShaderResource))
+  if (desc.bindFlags & ~uint32_t(kBindRenderTarget | kBindShaderResource | kBindDepthStencil))
     return Fail(kErrInvalidArg, "CreateTexture2D: bind flags 0x%x do not apply to textures", desc.bindFlags);
   if (desc.usage == Usage::Dynamic) return Fail(kErrUnsupported, "CreateTexture2D: dynamic textures are not supported yet");
   if (desc.usage != Usage::Default && desc.usage != Usage::Immutable)
@@ -1179,9 +1721,14 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
       pixels = packed.data();
     }
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(desc.width), GLsizei(desc.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels);
+  if (depth)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, GLsizei(desc.width), GLsizei(desc.height), 0,
+                 GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(desc.width), GLsizei(desc.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
+  context_.ForgetTextureUnit0();
   if (GLenum err = glGetError(); err != GL_NO_ERROR) {
     glDeleteTextures(1, &id);
     if (err == GL_OUT_OF_MEMORY)
@@ -1189,14 +1736,23 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
     return Fail(kErrFail, "CreateTexture2D: glTexImage2D failed (GL error 0x%x)", unsigned(err));
   }
   if (!initial) {
-    // GL leaves new storage undefined; start from transparent black so
-    // nothing depends on what the driver had lying around.
+    // GL leaves new storage undefined; start from transparent black (depth
+    // 1, stencil 0) so nothing depends on what the driver had lying around.
     static const float kZero[4] = {0, 0, 0, 0};
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearBufferfv(GL_COLOR, 0, kZero);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    if (depth) {
+      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, id, 0);
+      glDepthMask(GL_TRUE);
+      glStencilMask(0xFF);
+      glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    } else {
+      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearBufferfv(GL_COLOR, 0, kZero);
+      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    }
     context_.ForgetTargetAndMask();
   }
   *out = new TextureImpl(this, desc, id);
@@ -1233,10 +1789,14 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
   if (!out) return Fail(kErrInvalidArg, "CreateBuffer: null output");
   *out = nullptr;
   if (desc.byteWidth == 0) return Fail(kErrInvalidArg, "CreateBuffer: size 0");
-  if (desc.bindFlags != kBindVertexBuffer)
-    return Fail(kErrUnsupported, "CreateBuffer: bind flags 0x%x; only vertex buffers are supported yet", desc.bindFlags);
-  if (desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic)
-    return Fail(kErrUnsupported, "CreateBuffer: usage %u; only immutable and dynamic buffers are supported yet",
+  const bool constant = desc.bindFlags == kBindConstantBuffer;
+  if (desc.bindFlags != kBindVertexBuffer && !constant)
+    return Fail(kErrUnsupported, "CreateBuffer: bind flags 0x%x; only vertex and constant buffers are supported",
+                desc.bindFlags);
+  if (constant && desc.usage != Usage::Default)
+    return Fail(kErrUnsupported, "CreateBuffer: a constant buffer has default usage");
+  if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic)
+    return Fail(kErrUnsupported, "CreateBuffer: usage %u; vertex buffers are immutable or dynamic",
                 unsigned(desc.usage));
   if (desc.usage == Usage::Immutable && !initialData)
     return Fail(kErrInvalidArg, "CreateBuffer: an immutable buffer needs initial data");
@@ -1247,7 +1807,7 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
   glGenBuffers(1, &id);
   glBindBuffer(GL_ARRAY_BUFFER, id);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(desc.byteWidth), initialData,
-               desc.usage == Usage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+               desc.usage == Usage::Immutable ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
   if (GLenum err = glGetError(); err != GL_NO_ERROR) {
     glDeleteBuffers(1, &id);
     if (err == GL_OUT_OF_MEMORY) return Fail(kErrOutOfMemory, "CreateBuffer: out of memory for %u bytes", desc.byteWidth);
@@ -1269,6 +1829,67 @@ Result DeviceImpl::CreateBlendState(const BlendDesc& desc, BlendState** out) {
     return Fail(kErrInvalidArg, "CreateBlendState: an alpha factor cannot be a colour factor");
   if (desc.writeMask & ~kWriteAll) return Fail(kErrInvalidArg, "CreateBlendState: write mask 0x%x", desc.writeMask);
   *out = new BlendStateImpl(this, desc);
+  return kOk;
+}
+
+Result DeviceImpl::CreateDepthStencilView(Texture2D* texture, DepthStencilView** out) {
+  if (!out) return Fail(kErrInvalidArg, "CreateDepthStencilView: null output");
+  *out = nullptr;
+  auto* tex = static_cast<TextureImpl*>(texture);
+  if (!tex) return Fail(kErrInvalidArg, "CreateDepthStencilView: null texture");
+  if (tex->dev != this) return Fail(kErrInvalidArg, "CreateDepthStencilView: the texture belongs to another device");
+  if (tex->desc.format != Format::D24UnormS8)
+    return Fail(kErrInvalidArg, "CreateDepthStencilView: the texture is not a depth-stencil texture");
+  *out = new DepthStencilViewImpl(this, tex);
+  return kOk;
+}
+
+Result DeviceImpl::CreateDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** out) {
+  if (!out) return Fail(kErrInvalidArg, "CreateDepthStencilState: null output");
+  *out = nullptr;
+  if (!ValidCompare(desc.depthFunc) || !ValidFace(desc.front) || !ValidFace(desc.back))
+    return Fail(kErrInvalidArg, "CreateDepthStencilState: unknown comparison or stencil operation");
+  *out = new DepthStencilStateImpl(this, desc);
+  return kOk;
+}
+
+Result DeviceImpl::CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** out) {
+  if (!out) return Fail(kErrInvalidArg, "CreateRasterizerState: null output");
+  *out = nullptr;
+  if (uint32_t(desc.fill) > uint32_t(FillMode::Wireframe) || uint32_t(desc.cull) > uint32_t(CullMode::Back))
+    return Fail(kErrInvalidArg, "CreateRasterizerState: unknown fill or cull mode");
+  *out = new RasterizerStateImpl(this, desc);
+  return kOk;
+}
+
+Result DeviceImpl::CreateSamplerState(const SamplerDesc& desc, SamplerState** out) {
+  if (!out) return Fail(kErrInvalidArg, "CreateSamplerState: null output");
+  *out = nullptr;
+  const auto validAddress = [](AddressMode m) { return m == AddressMode::Wrap || m == AddressMode::Clamp; };
+  if (!validAddress(desc.addressU) || !validAddress(desc.addressV))
+    return Fail(kErrInvalidArg, "CreateSamplerState: unknown address mode");
+  if (desc.maxAnisotropy < 1 || desc.maxAnisotropy > 16)
+    return Fail(kErrInvalidArg, "CreateSamplerState: maximum anisotropy %u is outside 1..16", desc.maxAnisotropy);
+  if (!MakeCurrent()) return DeviceLost();
+  GLuint id = 0;
+  glGenSamplers(1, &id);
+  const bool aniso = desc.filter == kFilterAnisotropic;
+  const bool minLinear = aniso || (desc.filter & kFilterMinLinear);
+  const bool magLinear = aniso || (desc.filter & kFilterMagLinear);
+  const bool mipLinear = aniso || (desc.filter & kFilterMipLinear);
+  glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER,
+                      minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
+  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_S, desc.addressU == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_T, desc.addressV == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  glSamplerParameterf(id, GL_TEXTURE_LOD_BIAS, desc.mipBias);
+  glSamplerParameterf(id, GL_TEXTURE_MIN_LOD, desc.minLod);
+  glSamplerParameterf(id, GL_TEXTURE_MAX_LOD, desc.maxLod);
+  // GL_TEXTURE_MAX_ANISOTROPY: the same enum in the EXT and ARB extensions.
+  constexpr GLenum kMaxAnisotropy = 0x84FE;
+  if (hasAnisotropy_) glSamplerParameterf(id, kMaxAnisotropy, aniso ? float(desc.maxAnisotropy) : 1.0f);
+  *out = new SamplerStateImpl(this, desc, id);
   return kOk;
 }
 

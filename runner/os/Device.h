@@ -15,6 +15,8 @@
 // - Images are stored top row first: texel row 0 is the top of the picture,
 //   uploads and read-backs are top-row-first, viewport y counts rows from the
 //   top. The implementation file explains how this is kept on OpenGL.
+// - Clip-space depth runs from 0 (near) to 1 (far), and depth values stored
+//   and read back are the same fraction.
 // - Everything runs on one thread (the main thread).
 #pragma once
 
@@ -61,6 +63,7 @@ enum class Format : std::uint32_t {
   Float2,
   Float3,
   Float4,
+  D24UnormS8,  // textures: 24-bit depth and 8-bit stencil (depth-stencil targets only)
 };
 
 enum class Usage : std::uint32_t {
@@ -73,7 +76,15 @@ enum BindFlags : std::uint32_t {
   kBindVertexBuffer = 0x1,
   kBindShaderResource = 0x2,
   kBindRenderTarget = 0x4,
+  kBindDepthStencil = 0x8,
+  kBindConstantBuffer = 0x10,
 };
+
+// Most colour targets bound at once.
+inline constexpr std::uint32_t kMaxRenderTargets = 4;
+// Texture and sampler slots of the pixel stage; constant-buffer slots per stage.
+inline constexpr std::uint32_t kMaxTextureSlots = 8;
+inline constexpr std::uint32_t kMaxConstantBufferSlots = 8;
 
 struct Texture2DDesc {
   std::uint32_t width = 0;
@@ -89,6 +100,8 @@ struct SubresourceData {
   std::uint32_t rowPitch = 0;
 };
 
+// Vertex buffers are Immutable or Dynamic; constant buffers are Default
+// (written whole with Context::UpdateSubresource).
 struct BufferDesc {
   std::uint32_t byteWidth = 0;
   Usage usage = Usage::Immutable;
@@ -144,6 +157,69 @@ struct BlendDesc {
   std::uint8_t writeMask = kWriteAll;
 };
 
+// Comparisons and stencil operations carry the numbers the graphics code
+// stores in its render states, so they convert by a cast.
+enum class Comparison : std::uint32_t { Never = 1, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
+enum class StencilOp : std::uint32_t { Keep = 1, Zero, Replace, IncrSat, DecrSat, Invert, Incr, Decr };
+
+struct StencilFaceDesc {
+  StencilOp fail = StencilOp::Keep;
+  StencilOp depthFail = StencilOp::Keep;
+  StencilOp pass = StencilOp::Keep;
+  Comparison func = Comparison::Always;
+};
+
+// Depth and stencil tests; they act only while a depth-stencil view is bound.
+struct DepthStencilDesc {
+  bool depthEnable = true;
+  bool depthWrite = true;
+  Comparison depthFunc = Comparison::Less;
+  bool stencilEnable = false;
+  std::uint8_t stencilReadMask = 0xFF;
+  std::uint8_t stencilWriteMask = 0xFF;
+  StencilFaceDesc front;
+  StencilFaceDesc back;
+};
+
+enum class FillMode : std::uint32_t { Solid, Wireframe };
+enum class CullMode : std::uint32_t { None, Front, Back };
+
+// Front faces are clockwise on screen unless frontCounterClockwise.
+struct RasterizerDesc {
+  FillMode fill = FillMode::Solid;
+  CullMode cull = CullMode::None;
+  bool frontCounterClockwise = false;
+  bool depthClip = true;       // false: depth is clamped instead of clipped
+  bool scissorEnable = false;  // clip drawing to the scissor rectangle
+};
+
+// Filter bits: a linear filter for minification, magnification and between
+// mip levels; kFilterAnisotropic on its own asks for anisotropic filtering.
+enum FilterBits : std::uint32_t {
+  kFilterMipLinear = 0x1,
+  kFilterMagLinear = 0x4,
+  kFilterMinLinear = 0x10,
+  kFilterAnisotropic = 0x55,
+};
+enum class AddressMode : std::uint32_t { Wrap = 1, Clamp = 3 };
+
+struct SamplerDesc {
+  std::uint32_t filter = kFilterMinLinear | kFilterMagLinear | kFilterMipLinear;
+  AddressMode addressU = AddressMode::Clamp;
+  AddressMode addressV = AddressMode::Clamp;
+  float mipBias = 0;
+  std::uint32_t maxAnisotropy = 1;  // 1..16
+  float minLod = 0;
+  float maxLod = 3.402823466e+38f;
+};
+
+// Pixel rectangle, right and bottom exclusive, rows counted from the top.
+struct Rect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum ClearFlags : std::uint32_t { kClearDepth = 0x1, kClearStencil = 0x2 };
+
 // One vertex attribute. Element i of a layout feeds the vertex shader input
 // at location i (write `layout(location = i) in ...` in the GLSL).
 struct InputElement {
@@ -152,7 +228,7 @@ struct InputElement {
   std::uint32_t offset = 0;    // byte offset inside a vertex
 };
 
-enum class Topology : std::uint32_t { TriangleList, TriangleStrip };
+enum class Topology : std::uint32_t { TriangleList, TriangleStrip, PointList, LineList, LineStrip };
 
 // x and y are the top-left corner in pixels, y counted down from the top row.
 struct Viewport {
@@ -205,9 +281,29 @@ class Buffer : public Object {
   virtual const BufferDesc& Desc() const = 0;
 };
 
+class DepthStencilView : public Object {
+ public:
+  virtual Texture2D* Texture() const = 0;  // not add-ref'd
+};
+
 class BlendState : public Object {
  public:
   virtual const BlendDesc& Desc() const = 0;
+};
+
+class DepthStencilState : public Object {
+ public:
+  virtual const DepthStencilDesc& Desc() const = 0;
+};
+
+class RasterizerState : public Object {
+ public:
+  virtual const RasterizerDesc& Desc() const = 0;
+};
+
+class SamplerState : public Object {
+ public:
+  virtual const SamplerDesc& Desc() const = 0;
 };
 
 class InputLayout : public Object {
@@ -223,9 +319,27 @@ class PixelShader : public Object {};
 // references; it has no reference count of its own.
 class Context {
  public:
-  // Binds colour target 0 (count 0 unbinds). Only one target in this version.
-  virtual Result SetRenderTargets(std::uint32_t count, RenderTargetView* const* views) = 0;
+  // Binds colour targets 0..count-1 (at most kMaxRenderTargets; null entries
+  // leave a slot empty) and the depth-stencil view (null: none).
+  virtual Result SetRenderTargets(std::uint32_t count, RenderTargetView* const* views,
+                                  DepthStencilView* depthStencil = nullptr) = 0;
   virtual Result SetViewport(const Viewport& viewport) = 0;
+  // Used while the rasteriser state enables the scissor test.
+  virtual Result SetScissorRect(const Rect& rect) = 0;
+  // Null state: depth test on (less), depth writes on, stencil off.
+  virtual Result SetDepthStencilState(DepthStencilState* state, std::uint32_t stencilRef) = 0;
+  // Null state: solid, no culling, no scissor test.
+  virtual Result SetRasterizerState(RasterizerState* state) = 0;
+  // Pixel-stage textures and samplers of slots start..start+count-1 (null
+  // entries unbind). A slot with no sampler samples linear and clamped.
+  virtual Result SetTextures(std::uint32_t start, std::uint32_t count, Texture2D* const* textures) = 0;
+  virtual Result SetSamplers(std::uint32_t start, std::uint32_t count, SamplerState* const* samplers) = 0;
+  // Constant buffers of the vertex and pixel stages. A GLSL uniform block
+  // whose name ends in "VS<n>" reads vertex slot n, one ending in "PS<n>"
+  // pixel slot n; a sampler uniform whose name ends in digits reads the
+  // texture slot they give (slot 0 when none).
+  virtual Result SetVSConstantBuffers(std::uint32_t start, std::uint32_t count, Buffer* const* buffers) = 0;
+  virtual Result SetPSConstantBuffers(std::uint32_t start, std::uint32_t count, Buffer* const* buffers) = 0;
   // Null state: blending off, all channels written. Null factor: (1, 1, 1, 1).
   virtual Result SetBlendState(BlendState* state, const float blendFactor[4]) = 0;
   virtual Result SetInputLayout(InputLayout* layout) = 0;
@@ -238,8 +352,15 @@ class Context {
   // Unbinds everything and drops the references the context held.
   virtual void ClearState() = 0;
 
-  // Fills the view's whole texture; ignores blend state and write mask.
+  // Fills the view's whole texture; ignores blend state, write mask and scissor.
   virtual Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) = 0;
+  // flags: kClearDepth and/or kClearStencil; the whole texture, no scissor.
+  virtual Result ClearDepthStencilView(DepthStencilView* view, std::uint32_t flags, float depth,
+                                       std::uint8_t stencil) = 0;
+  // Rewrites a whole Default-usage constant buffer (byteWidth bytes).
+  virtual Result UpdateSubresource(Buffer* buffer, const void* data) = 0;
+  // Writes a rectangle of an RGBA8 texture from rows top first.
+  virtual Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, std::uint32_t rowPitch) = 0;
 
   // Draws vertexCount vertices from startVertex. Fails, drawing nothing,
   // when the pipeline is incomplete, a vertex would be read from outside the
@@ -253,6 +374,12 @@ class Context {
   // Copies the whole texture to dst as RGBA8, top row first, dstRowPitch bytes
   // between rows (at least width * 4).
   virtual Result ReadPixels(Texture2D* texture, void* dst, std::uint32_t dstRowPitch) = 0;
+  // The same for a rectangle inside the texture.
+  virtual Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, std::uint32_t dstRowPitch) = 0;
+  // Depth-stencil textures: one 32-bit word per texel, rows top first, depth
+  // in the low 24 bits (a fraction of 0xFFFFFF), stencil in the top 8.
+  virtual Result ReadDepthStencil(Texture2D* texture, std::uint32_t* dst) = 0;
+  virtual Result WriteDepthStencil(Texture2D* texture, const std::uint32_t* src) = 0;
 
  protected:
   virtual ~Context() = default;
@@ -282,7 +409,13 @@ class Device : public Object {
   virtual Result CreateRenderTargetView(Texture2D* texture, RenderTargetView** out) = 0;
   // initialData holds desc.byteWidth bytes; required for immutable buffers.
   virtual Result CreateBuffer(const BufferDesc& desc, const void* initialData, Buffer** out) = 0;
+  virtual Result CreateDepthStencilView(Texture2D* texture, DepthStencilView** out) = 0;
   virtual Result CreateBlendState(const BlendDesc& desc, BlendState** out) = 0;
+  virtual Result CreateDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** out) = 0;
+  virtual Result CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** out) = 0;
+  virtual Result CreateSamplerState(const SamplerDesc& desc, SamplerState** out) = 0;
+  // Largest texture width and height.
+  virtual std::uint32_t MaxTextureSize() const = 0;
   virtual Result CreateInputLayout(const InputElement* elements, std::uint32_t count, InputLayout** out) = 0;
   // GLSL source text, with its own #version line. On kErrShader LastError()
   // holds the compiler's log.

@@ -1,0 +1,336 @@
+// The graphics back end: display device and frame, render states and the GPU
+// state stack, the vertex batcher, device matrices and clears, viewport,
+// scissor, view area and read-back. Everything here runs on the main thread.
+//
+// The device underneath is the os layer's (runner/os/Device.h); this header
+// names its types only by forward declaration.
+#pragma once
+
+#include <stdint.h>
+
+namespace dev {
+class Device;
+class Context;
+class Texture2D;
+class RenderTargetView;
+class DepthStencilView;
+}  // namespace dev
+
+struct RValue;
+
+// ---------------------------------------------------------------------------
+// Device textures
+
+// A texture on the device: colour (RGBA8, sampled, optionally a render target)
+// or depth-stencil. The record owns its device objects.
+struct GpuTexture {
+  dev::Texture2D* texture;      // never null
+  dev::RenderTargetView* rtv;   // colour render targets only
+  dev::DepthStencilView* dsv;   // depth-stencil textures only
+  uint32_t width, height;
+};
+
+// rgba: width x height pixels, rows top first, or null for transparent black.
+GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba, bool renderTarget);
+GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height);
+void GpuTexture_Free(GpuTexture* texture);
+
+// The 1x1 opaque white texture every untextured primitive samples.
+extern GpuTexture* WhitePixelTexture;
+// The render texture of the display size that each frame is drawn into.
+extern GpuTexture* ScreenTarget;
+extern GpuTexture* ScreenDepth;
+
+// Texture bound at a stage (0..7); null binds the white texture.
+void GR_SetTexture(int stage, GpuTexture* texture);
+
+// Colour target slot 0..3 (null: none) and the depth target. Flushes first.
+// With no colour target bound, drawing goes to the back buffer.
+void GR_SetRenderTarget(int slot, GpuTexture* colour);
+void GR_SetDepthTarget(GpuTexture* depth);
+GpuTexture* GR_GetRenderTarget(int slot);
+GpuTexture* GR_GetDepthTarget();
+
+// ---------------------------------------------------------------------------
+// Display device, swap chain and present
+
+// Creation flags: bit 0 fullscreen, bit 1 vsync, bit 3 linear filtering,
+// bit 4 keep aspect ratio, bit 14 show the window once.
+constexpr uint32_t kDisplayFlagFullscreen = 0x1;
+constexpr uint32_t kDisplayFlagVSync = 0x2;
+constexpr uint32_t kDisplayFlagInterpolate = 0x8;
+constexpr uint32_t kDisplayFlagKeepAspect = 0x10;
+
+struct SDL_Window;
+
+// The whole graphics start-up. window null: the headless device. False when
+// no device could be made (the reason is on the debug console).
+bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags);
+void GR_BeginFrame();
+// Ends the frame's drawing, then presents (present) or only paces. False
+// without a device.
+bool GR_EndFrame(bool present);
+bool GR_ResetDisplay();
+void GR_SetDisplaySize(int width, int height);
+void GR_GetDisplaySize(int* width, int* height);
+void GR_SetVSync(bool on);
+void GR_Shutdown();
+bool GR_ShadersSupported();
+
+dev::Device* GR_D3D_Device();
+dev::Context* GR_D3D_Context();
+// Whether a device and all its objects exist.
+bool GR_DeviceValid();
+// The back buffer's size.
+void GR_GetBackBufferSize(int* width, int* height);
+// Number of presents made.
+uint64_t GR_PresentCount();
+
+// The one failure report of device calls: nothing for a success; otherwise
+// "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s" on
+// the debug console. Gives whether the result was a success.
+bool GR_D3D_CheckResult(int32_t result, const char* callText, const char* sourceFile, int line);
+
+// Timing method: 0 sleep-based, 1 count vertical blanks, 2 no pacing here.
+void GR_SetTimingMethod(int method);
+// The number of vertical blanks a frame should last (0: vsync off).
+void GR_SetVBlankCount(int count);
+void GR_SetGameSpeed(double framesPerSecond);
+// Frame pacing on vertical blanks; true when it did not wait.
+bool GR_D3D_WaitForVBlank();
+// The vblank fallback flag: set once vblank waits proved unusable.
+bool GR_VBlankFallback();
+
+// ---------------------------------------------------------------------------
+// Render states
+
+constexpr int kRenderStateCount = 38;
+constexpr int kSamplerStages = 8;
+constexpr int kSamplerKinds = 10;
+constexpr int kGpuStateStackSlots = 32;
+
+enum RenderStateIndex {
+  RS_ZTESTENABLE = 1,
+  RS_FILLMODE = 2,
+  RS_ZWRITEENABLE = 4,
+  RS_ALPHATESTENABLE = 5,
+  RS_SRCBLEND = 6,
+  RS_DESTBLEND = 7,
+  RS_CULLMODE = 8,
+  RS_ZFUNC = 9,
+  RS_ALPHAREF = 10,
+  RS_ALPHAFUNC = 11,
+  RS_ALPHABLENDENABLE = 12,
+  RS_FOGENABLE = 13,
+  RS_FOGCOLOR = 15,
+  RS_FOGSTART = 17,
+  RS_FOGEND = 18,
+  RS_LIGHTING = 21,
+  RS_COLORWRITEENABLE = 24,
+  RS_STENCILENABLE = 25,
+  RS_STENCILFAIL = 26,
+  RS_STENCILZFAIL = 27,
+  RS_STENCILPASS = 28,
+  RS_STENCILFUNC = 29,
+  RS_STENCILREF = 30,
+  RS_STENCILMASK = 31,
+  RS_STENCILWRITEMASK = 32,
+  RS_SEPARATEALPHABLENDENABLE = 33,
+  RS_SRCBLENDALPHA = 34,
+  RS_DESTBLENDALPHA = 35,
+  RS_BLENDOP = 36,
+  RS_BLENDOPALPHA = 37,
+};
+
+enum SamplerStateIndex {
+  SS_MAGFILTER = 0,
+  SS_MINFILTER = 1,
+  SS_ADDRESSU = 2,
+  SS_ADDRESSV = 3,
+  SS_MIPFILTER = 4,
+  SS_MINMIP = 5,
+  SS_MAXMIP = 6,
+  SS_MIPBIAS = 7,
+  SS_MAXANISO = 8,
+  SS_MIPENABLE = 9,
+};
+
+// The states the game asks for. Setting one never touches the device: it
+// marks the state dirty, and the batcher closes its batch before the next
+// vertices, so batched vertices keep the state they were submitted under.
+struct RenderStateManager {
+  static void Init();
+  static void SetState(int index, uint32_t value);
+  static void SetSamplerState(int stage, int kind, uint32_t value);
+  static uint32_t GetState(int index);
+  static uint32_t GetSamplerState(int stage, int kind);
+  static uint32_t GetAppliedSamplerState(int stage, int kind);
+  static void SetTexture(int stage, GpuTexture* texture);
+  static GpuTexture* GetTexture(int stage);
+  static void ForgetTexture(GpuTexture* texture);
+  // Pushes the dirty states into the device-side description.
+  static void Flush();
+  static void ForceApplyAll();
+  // Render states 1..37 as unsigned 32-bit words into out; gives 37.
+  static int WriteStates(uint32_t* out);
+  // Non-zero while any state is pending (the batcher tests it).
+  static uint64_t AnyDirty();
+
+  static void PushState();
+  static void PopState(bool restoreTextures);
+  static uint32_t PeekPrevState(int index);
+  static int StackDepth();
+};
+
+void GR_SetInterpolation(bool linear);
+bool GR_GetInterpolation();
+void GR_SetBlendModeKind(int kind);
+void GR_SetLighting(bool on);
+
+// Float states are stored as their bits.
+uint32_t RenderState_FromFloat(float f);
+float RenderState_ToFloat(uint32_t bits);
+
+// The device-side description the states are committed into before each draw.
+void StateManager_ApplyRenderState(int index, uint32_t value);
+void StateManager_ApplySamplerState(int stage, int kind, uint32_t value);
+void StateManager_Reset();
+void StateManager_Save();
+void StateManager_Restore();
+// Dirty-flag word of the description (0x1 matrices, 0x2 blend, 0x4 depth-
+// stencil, 0x8 rasteriser, 0x10 << stage samplers, 0x1000 pixel material,
+// 0x2000 vertex material, 0x4000 lights).
+uint32_t StateManager_Flags();
+void StateManager_SetFlags(uint32_t flags);
+// Marks a stage's sampler for (re)creation; the texture layer calls it when it
+// binds a texture at an empty stage.
+void StateManager_MarkSamplerDirty(int stage);
+// The 528-byte lights block the lit shader reads (written by the lights code).
+void StateManager_SetLightsBlock(const void* block);
+struct StateManager {
+  static void Apply(bool builtInShaders);
+  static void Release();
+};
+
+// ---------------------------------------------------------------------------
+// Vertex batcher
+
+enum PrimitiveKind {
+  PR_POINTLIST = 1,
+  PR_LINELIST = 2,
+  PR_LINESTRIP = 3,
+  PR_TRIANGLELIST = 4,
+  PR_TRIANGLESTRIP = 5,
+  PR_TRIANGLEFAN = 6,
+};
+
+// Built-in vertex formats: the id is the stride.
+constexpr int kVertexFormatColour = 16;    // x, y, z, colour
+constexpr int kVertexFormatTextured = 24;  // u, v, colour, x, y, z
+constexpr int kVertexFormat3D = 36;        // x, y, z, nx, ny, nz, colour, u, v
+
+// Room for count vertices of the format; write them all before the next call
+// into the batcher or anything that may flush.
+void* VertexBuilder_Alloc(int kind, GpuTexture* texture, int format, int count);
+void VertexBuilder_Unreserve(int count);
+int VertexBuilder_MaxVertices();
+int VertexBuilder_RingBufferBytes();
+void VertexBuilder_Flush();
+void VertexBuilder_EndFrame();
+bool VertexBuilder_CreateDeviceObjects();
+void VertexBuilder_ReleaseDeviceObjects();
+// Draw calls made in the current frame, and ring buffers in use.
+int VertexBuilder_DrawCount();
+int VertexBuilder_RingCount();
+// Bytes of the ring buffer of the last flush, and that flush's byte offset.
+uint32_t VertexBuilder_LastBufferSize();
+uint32_t VertexBuilder_LastWriteOffset();
+
+// Resolves a custom vertex format id (bit 24 set) to its stride and element
+// mask; installed by the vertex-format table. False for an unknown id.
+typedef bool (*VertexFormatResolver)(int format, int* stride, uint32_t* elementMask);
+void VertexBuilder_SetFormatResolver(VertexFormatResolver resolver);
+
+// ---------------------------------------------------------------------------
+// Device matrices and clear
+
+enum MatrixKind {
+  MATRIX_VIEW = 0,
+  MATRIX_PROJECTION = 1,
+  MATRIX_WORLD = 2,
+  MATRIX_WORLD_VIEW = 3,
+  MATRIX_WORLD_VIEW_PROJECTION = 4,
+};
+
+void GR_GetMatrix(int index, float* out);
+const float* GR_GetMatrixRef(int index);
+void GR_SetMatrix(int index, const float* matrix);
+void GR_SetMatrices(const float* world, const float* view, const float* projection);
+// Set when the view or projection changed; cleared by GR_GetFrustumPlanes.
+bool GR_ViewProjectionStale();
+
+constexpr uint32_t kClearColour = 1;
+constexpr uint32_t kClearDepth = 2;
+constexpr uint32_t kClearStencil = 4;
+// colour: byte 0 red, 1 green, 2 blue, 3 alpha.
+void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
+
+// ---------------------------------------------------------------------------
+// Viewport, scissor, view area and read-back
+
+struct GR_Rect {
+  int32_t x, y, w, h;
+};
+struct GR_ViewArea {
+  float x, y, w, h, angle;
+};
+struct GR_CullBounds {
+  float left, top, right, bottom;
+};
+
+void GR_SetViewport(int x, int y, int w, int h);
+GR_Rect GR_GetViewport();
+void GR_SetViewportAndScissor(int x, int y, int w, int h);
+void GR_SetScissorRect(int x, int y, int w, int h);
+GR_Rect GR_GetScissorRect();
+GR_Rect GR_GetDeviceViewport();
+void GR_SetViewArea(float x, float y, float w, float h, float angle);
+GR_ViewArea GR_GetViewArea();
+void GR_SetCullBounds(float x, float y, float w, float h, float angle);
+GR_CullBounds GR_GetCullBounds();
+void GR_ViewAreaFromMatrices(const float* view, const float* projection, const float* invView,
+                             const float* invViewProjection);
+// The core of matrix_set: kind 0 view, 1 projection, 2 world.
+void GR_SetMatrixFromValue(int kind, RValue* value);
+// The six clip planes (left, right, top, bottom, near, far), 4 floats each.
+const float* GR_GetFrustumPlanes();
+void Frustum_FromMatrix(float* planes, const float* m);
+// The size of the current room, used for perspective views; the room layer
+// installs it ((1, 1) when none).
+typedef bool (*RoomSizeSource)(int* width, int* height);
+void GR_SetRoomSizeSource(RoomSizeSource source);
+// Sprite culling on or off (gpu_set_sprite_cull).
+void GR_SetSpriteCull(bool on);
+bool GR_GetSpriteCull();
+// Depth of 2D drawing (gpu_set_depth), clamped to -16000..16000.
+void GR_SetDrawDepth(float depth);
+float GR_GetDrawDepth();
+
+// A new block of w x h RGBA8 pixels (free with delete[]); the part outside the
+// texture reads as zero bytes. Null when nothing of the rectangle is inside.
+uint8_t* GR_Texture_ReadPixels(GpuTexture* texture, int x, int y, int w, int h);
+uint8_t* GR_Screen_ReadPixels(int x, int y, int w, int h);
+bool GR_Screen_GetPixel(int x, int y, uint32_t* rgba);
+// w x h RGBA8 pixels into the texture at (x, y), clipped to it.
+void GR_Texture_WritePixels(const uint8_t* bytes, GpuTexture* texture, int x, int y, int w, int h);
+// A new array of width x height depths (free with delete[]), or null.
+float* GR_Surface_ReadDepth(GpuTexture* depth);
+bool GR_Surface_WriteDepth(const float* depths, GpuTexture* depth);
+
+// ---------------------------------------------------------------------------
+// Built-ins
+
+// The matrix and GPU-state built-ins and the batch flushes.
+void Graphics3D_RegisterBuiltins();
+// The built-ins' own state (matrix stack), reset between games and tests.
+void Matrix_StackClear();

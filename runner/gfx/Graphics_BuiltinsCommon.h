@@ -1,0 +1,15 @@
+// Small helpers the graphics built-ins share: results and argument arrays.
+#pragma once
+
+#include <stdint.h>
+
+struct RValue;
+class ZBObjectBase;
+
+// result := a new array of n reals.
+void Builtin_ResultReals(RValue* result, const double* values, int n);
+// Reads a 16-element array value into m; false when value is not an array
+// of 16 elements.
+bool Builtin_ReadMatrix(const RValue* value, float* m);
+// The array record of an array value, or null.
+struct ArrayData* Builtin_ArrayOf(const RValue* value);

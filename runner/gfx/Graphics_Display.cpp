@@ -1,0 +1,387 @@
+// The display device: the device and its immediate context, the swap chain,
+// start-up, the frame's begin and end, present with its pacing, and the one
+// failure report of device calls.
+//
+// Each frame is drawn into the screen target (a render texture of the display
+// size); the end of the frame copies it to the back buffer and presents.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/base/Console.h"
+#include "runner/base/Timing.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_Internal.h"
+#include "runner/gfx/Matrix.h"
+#include "runner/os/Device.h"
+
+namespace {
+
+// Vertical-blank statistics: the last 60 waits.
+constexpr int kVBlankSamples = 60;
+// Long waits among them that switch to sleep-based timing.
+constexpr int kMaxLongWaits = 10;
+// A wait longer than this many refresh periods counts as long.
+constexpr double kLongWaitFactor = 1.1;
+// The pacing wakes this long before a frame is due (µs).
+constexpr int64_t kPacingMarginMicros = 1500;
+
+struct DisplayState {
+  dev::Device* device = nullptr;
+  dev::Context* context = nullptr;
+  dev::SwapChain* swapChain = nullptr;
+  GpuTexture* backBuffer = nullptr;  // buffer 0 of the swap chain as a target
+  bool deviceLost = false;
+  bool deviceValid = false;
+  SDL_Window* window = nullptr;
+  uint32_t flags = 0;
+  int swapWidth = 0, swapHeight = 0;
+  int backWidth = 0, backHeight = 0;
+  int displayWidth = 0, displayHeight = 0;  // the display size in use
+  int clientWidth = 0, clientHeight = 0;
+  bool vsync = false;
+  bool interpolate = false;
+  bool keepAspect = false;
+  bool frameBegun = false;
+  bool frameParity = false;
+  uint64_t presentCount = 0;
+  uint64_t frameCount = 0;
+  int resetCountdown = 0;
+  // Pacing.
+  int timingMethod = 0;
+  int vblankCount = 0;
+  double framesPerSecond = 60.0;
+  float refreshRate = 60.0f;
+  int64_t vblankWaits[kVBlankSamples] = {};
+  int vblankWrite = 0, vblankRead = 0, longWaits = 0;
+  bool vblankFallback = false;
+  int64_t previousFrameTime = -1, currentFrameTime = -1, drift = 0;
+  int64_t vblankWaitTime = 0, presentTime = 0;
+};
+DisplayState g_display;
+
+void EmptyVBlankStatistics() {
+  g_display.vblankWrite = g_display.vblankRead = g_display.longWaits = 0;
+}
+
+// Copies the screen target over the whole back buffer with one textured strip.
+void BlitScreenTarget() {
+  if (!ScreenTarget || !g_display.backBuffer) return;
+  GpuTexture* saved[dev::kMaxRenderTargets];
+  for (int i = 0; i < int(dev::kMaxRenderTargets); ++i) {
+    saved[i] = GR_GetRenderTarget(i);
+    GR_SetRenderTarget(i, nullptr);
+  }
+  GpuTexture* savedDepth = GR_GetDepthTarget();
+  GR_SetDepthTarget(nullptr);
+  float view[16], projection[16], world[16], identity[16];
+  GR_GetMatrix(MATRIX_VIEW, view);
+  GR_GetMatrix(MATRIX_PROJECTION, projection);
+  GR_GetMatrix(MATRIX_WORLD, world);
+  Matrix_Identity(identity);
+  GR_SetMatrices(identity, identity, identity);
+  StateManager_Save();
+  StateManager_ApplyRenderState(RS_ALPHABLENDENABLE, 0);
+  StateManager_ApplyRenderState(RS_COLORWRITEENABLE, 15);
+  StateManager_ApplyRenderState(RS_ALPHATESTENABLE, 0);
+  StateManager_ApplyRenderState(RS_CULLMODE, 0);
+  StateManager_ApplyRenderState(RS_ZTESTENABLE, 0);
+  GR_SetViewportAndScissor(0, 0, g_display.swapWidth, g_display.swapHeight);
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  auto* v = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, ScreenTarget, kVertexFormatTextured, 4));
+  v[0] = {0, 1, 0xFFFFFFFFu, -1, -1, 0};
+  v[1] = {0, 0, 0xFFFFFFFFu, -1, 1, 0};
+  v[2] = {1, 1, 0xFFFFFFFFu, 1, -1, 0};
+  v[3] = {1, 0, 0xFFFFFFFFu, 1, 1, 0};
+  VertexBuilder_Flush();
+  GR_SetMatrices(world, view, projection);
+  StateManager_Restore();
+  StateManager_ApplyRenderState(RS_ALPHABLENDENABLE, 1);
+  GR_SetViewportAndScissor(0, 0, g_display.backWidth, g_display.backHeight);
+  for (int i = 0; i < int(dev::kMaxRenderTargets); ++i) GR_SetRenderTarget(i, saved[i]);
+  GR_SetDepthTarget(savedDepth);
+}
+
+bool CreateSwapChain(int width, int height) {
+  dev::SwapChainDesc sd;
+  sd.width = uint32_t(width);
+  sd.height = uint32_t(height);
+  if (!GR_D3D_CheckResult(g_display.device->CreateSwapChain(sd, &g_display.swapChain), "pDXGIFactory->CreateSwapChain",
+                          __FILE__, __LINE__))
+    return false;
+  g_display.swapWidth = int(g_display.swapChain->Desc().width);
+  g_display.swapHeight = int(g_display.swapChain->Desc().height);
+  auto* back = new GpuTexture{};
+  back->width = uint32_t(g_display.swapWidth);
+  back->height = uint32_t(g_display.swapHeight);
+  if (!GR_D3D_CheckResult(g_display.swapChain->GetBuffer(&back->texture), "g_SwapChain->GetBuffer", __FILE__,
+                          __LINE__) ||
+      !GR_D3D_CheckResult(g_display.device->CreateRenderTargetView(back->texture, &back->rtv),
+                          "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__)) {
+    if (back->texture) back->texture->Release();
+    delete back;
+    return false;
+  }
+  g_display.backBuffer = back;
+  dev::Viewport vp;
+  vp.width = float(g_display.swapWidth);
+  vp.height = float(g_display.swapHeight);
+  g_display.context->SetViewport(vp);
+  dev::RenderTargetView* views[] = {back->rtv};
+  g_display.context->SetRenderTargets(1, views, nullptr);
+  const float black[4] = {0, 0, 0, 1};
+  g_display.context->ClearRenderTargetView(back->rtv, black);
+  return true;
+}
+
+// The screen target and its depth at the back-buffer size.
+bool RecreateScreenTarget() {
+  GpuTexture_Free(ScreenTarget);
+  GpuTexture_Free(ScreenDepth);
+  ScreenTarget = GpuTexture_Create(uint32_t(g_display.backWidth), uint32_t(g_display.backHeight), nullptr, true);
+  ScreenDepth = GpuTexture_CreateDepth(uint32_t(g_display.backWidth), uint32_t(g_display.backHeight));
+  return ScreenTarget && ScreenDepth;
+}
+
+void ReleaseAll() {
+  GpuTexture_Free(ScreenTarget);
+  GpuTexture_Free(ScreenDepth);
+  GpuTexture_Free(WhitePixelTexture);
+  ScreenTarget = ScreenDepth = WhitePixelTexture = nullptr;
+  VertexBuilder_ReleaseDeviceObjects();
+  StateManager::Release();
+  if (g_display.context) g_display.context->ClearState();
+  if (g_display.backBuffer) {
+    g_display.backBuffer->rtv->Release();
+    g_display.backBuffer->texture->Release();
+    delete g_display.backBuffer;
+    g_display.backBuffer = nullptr;
+  }
+  if (g_display.swapChain) g_display.swapChain->Release();
+  if (g_display.device) g_display.device->Release();
+  g_display.swapChain = nullptr;
+  g_display.device = nullptr;
+  g_display.context = nullptr;
+  g_display.deviceValid = false;
+}
+
+}  // namespace
+
+dev::Device* GR_D3D_Device() { return g_display.device; }
+dev::Context* GR_D3D_Context() { return g_display.context; }
+bool GR_DeviceValid() { return g_display.deviceValid; }
+GpuTexture* GR_BackBuffer() { return g_display.backBuffer; }
+uint64_t GR_PresentCount() { return g_display.presentCount; }
+bool GR_ShadersSupported() { return true; }
+
+void GR_GetBackBufferSize(int* width, int* height) {
+  *width = g_display.backWidth;
+  *height = g_display.backHeight;
+}
+
+bool GR_D3D_CheckResult(int32_t result, const char* callText, const char* sourceFile, int line) {
+  if (dev::Succeeded(result)) return true;
+  if (g_display.deviceLost) return false;
+  const char* file = sourceFile ? sourceFile : "";
+  if (const char* slash = std::strrchr(file, '/')) file = slash + 1;
+  char text[1024];
+  int n = std::snprintf(text, sizeof text, "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s",
+                        unsigned(result), callText ? callText : "", line, file);
+  if (result == dev::kErrDeviceLost && n > 0 && size_t(n) < sizeof text) {
+    g_display.deviceLost = true;
+    std::snprintf(text + n, sizeof text - size_t(n), "\nDevice lost - reason: 0x%x\n", unsigned(result));
+  }
+  // The device layer's own text says what went wrong in words.
+  Console_Printf("%s\n%s\n", text, dev::LastError());
+  return false;
+}
+
+bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
+  if (g_display.device) ReleaseAll();
+  DisplayState fresh;
+  g_display = fresh;
+  g_display.window = window;
+  g_display.flags = flags;
+  g_display.vsync = (flags & kDisplayFlagVSync) != 0;
+
+  dev::DeviceDesc dd;
+  dd.route = window ? dev::Route::Window : dev::Route::Headless;
+  dd.window = window;
+  g_display.deviceLost = false;
+  if (!GR_D3D_CheckResult(dev::CreateDevice(dd, &g_display.device), "D3D11CreateDevice", __FILE__, __LINE__)) {
+    g_display.device = nullptr;
+    return false;
+  }
+  Console_Printf(window ? "DirectX11: Using hardware device\n" : "DirectX11: Using warp device\n");
+  g_display.context = g_display.device->ImmediateContext();
+  // A window's swap chain takes the window's drawable size (the client size);
+  // the headless one takes the size asked for.
+  if (!CreateSwapChain(window ? 0 : width, window ? 0 : height)) {
+    ReleaseAll();
+    return false;
+  }
+  g_display.clientWidth = g_display.swapWidth;
+  g_display.clientHeight = g_display.swapHeight;
+  // A requested size at or above the client size becomes that size.
+  if (width <= 0 || width >= g_display.clientWidth) width = g_display.clientWidth;
+  if (height <= 0 || height >= g_display.clientHeight) height = g_display.clientHeight;
+  g_display.displayWidth = width;
+  g_display.displayHeight = height;
+  g_display.backWidth = width;
+  g_display.backHeight = height;
+  GR_ResetViewState(width, height);
+
+  if (!RecreateScreenTarget() || !VertexBuilder_CreateDeviceObjects()) {
+    ReleaseAll();
+    return false;
+  }
+  StateManager_SetFlags(0x7FFF);
+  g_display.deviceValid = true;
+  g_display.interpolate = (flags & kDisplayFlagInterpolate) != 0;
+  g_display.keepAspect = (flags & kDisplayFlagKeepAspect) != 0;
+
+  float identity[16];
+  Matrix_Identity(identity);
+  GR_SetMatrix(MATRIX_WORLD, identity);
+  RenderStateManager::Init();
+  StateManager_Reset();
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
+  GR_SetTexture(0, nullptr);
+  GR_SetInterpolation(g_display.interpolate);
+  VertexBuilder_Flush();
+  RenderStateManager::ForceApplyAll();
+  GR_Clear(0, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
+  VertexBuilder_Flush();
+  GR_ResetViewState(g_display.backWidth, g_display.backHeight);
+  GR_SetViewportAndScissor(0, 0, g_display.backWidth, g_display.backHeight);
+  GR_SetViewArea(0, 0, float(g_display.backWidth), float(g_display.backHeight), 0);
+  if (!WhitePixelTexture) {
+    const uint32_t white = 0xFFFFFFFFu;
+    WhitePixelTexture = GpuTexture_Create(1, 1, &white, false);
+  }
+  GR_SetTexture(0, nullptr);
+  return WhitePixelTexture != nullptr;
+}
+
+void GR_BeginFrame() {
+  if (g_display.frameBegun || !g_display.device) return;
+  ++g_display.frameCount;
+  g_display.frameParity = !g_display.frameParity;
+  GR_SetRenderTarget(0, ScreenTarget);
+  GR_SetDepthTarget(ScreenDepth);
+  g_display.frameBegun = true;
+}
+
+bool GR_D3D_WaitForVBlank() {
+  DisplayState& d = g_display;
+  if (d.timingMethod == 2) return true;
+  bool result = false;
+  const int64_t previous = d.currentFrameTime;
+  const int64_t now = Timing_Time();
+  if (d.currentFrameTime == -1) d.currentFrameTime = now;
+  const int64_t framePeriod = int64_t(1e6 / (d.framesPerSecond > 0 ? d.framesPerSecond : 30.0));
+  const int64_t refreshPeriod = int64_t(1e6 / (d.refreshRate > 0 ? d.refreshRate : 60.0f));
+  if (d.resetCountdown == 1) {
+    result = false;
+  } else if (d.vblankCount <= 0) {
+    result = true;
+  } else if (now - d.currentFrameTime - d.drift >= framePeriod) {
+    result = true;  // already late: no wait
+  } else {
+    int64_t budget = framePeriod - kPacingMarginMicros - (now - d.currentFrameTime) + d.drift;
+    budget = budget < 0 ? 0 : (budget > 1000000 ? 1000000 : budget);
+    Timing_Sleep(budget, true);
+    // This device has no output whose vertical blank can be waited on.
+    Console_Printf("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+    d.vblankFallback = true;
+    EmptyVBlankStatistics();
+    result = false;
+  }
+  const int64_t now2 = Timing_Time();
+  d.currentFrameTime = now2;
+  if (previous != -1) {
+    int64_t drift = previous + d.drift - now2 + framePeriod;
+    d.drift = drift < -refreshPeriod ? -refreshPeriod : (drift > refreshPeriod ? refreshPeriod : drift);
+  }
+  return result;
+}
+
+namespace {
+void Present() {
+  DisplayState& d = g_display;
+  BlitScreenTarget();
+  if (d.resetCountdown == 1 || !d.swapChain) return;
+  uint32_t interval;
+  if (d.timingMethod == 1 && !d.vblankFallback) {
+    const int64_t start = Timing_Time();
+    const bool didNotWait = GR_D3D_WaitForVBlank();
+    d.vblankWaitTime = Timing_Time() - start;
+    interval = !didNotWait ? 1 : (d.vblankCount == 0 ? 0 : 1);
+  } else {
+    interval = d.vsync ? 1 : 0;
+  }
+  if (GR_D3D_CheckResult(d.swapChain->Present(interval), "g_SwapChain->Present", __FILE__, __LINE__))
+    ++d.presentCount;
+}
+}  // namespace
+
+bool GR_EndFrame(bool present) {
+  if (!g_display.device) return false;
+  const int64_t start = Timing_Time();
+  g_display.vblankWaitTime = 0;
+  if (g_display.frameBegun) {
+    VertexBuilder_Flush();
+    VertexBuilder_EndFrame();
+    g_display.frameBegun = false;
+  }
+  if (present) Present();
+  else if (g_display.timingMethod == 1 && !g_display.vblankFallback) GR_D3D_WaitForVBlank();
+  g_display.presentTime = Timing_Time() - start - g_display.vblankWaitTime;
+  return true;
+}
+
+bool GR_ResetDisplay() {
+  if (!g_display.device) return false;
+  // The swap chain keeps its size; the screen target follows the back buffer.
+  RecreateScreenTarget();
+  if (g_display.frameBegun) {
+    GR_SetRenderTarget(0, ScreenTarget);
+    GR_SetDepthTarget(ScreenDepth);
+  }
+  GR_SetDisplaySize(g_display.backWidth, g_display.backHeight);
+  GR_Clear(0, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
+  RenderStateManager::ForceApplyAll();
+  return true;
+}
+
+void GR_SetDisplaySize(int width, int height) {
+  if (width > g_display.clientWidth) width = g_display.clientWidth;
+  if (height > g_display.clientHeight) height = g_display.clientHeight;
+  if (width != g_display.displayWidth || height != g_display.displayHeight) {
+    g_display.displayWidth = width;
+    g_display.displayHeight = height;
+  }
+  if (g_display.device) GR_SetViewport(0, 0, width, height);
+  GR_SetViewArea(0, 0, float(width), float(height), 0);
+}
+
+void GR_GetDisplaySize(int* width, int* height) {
+  *width = g_display.displayWidth;
+  *height = g_display.displayHeight;
+}
+
+void GR_SetVSync(bool on) { g_display.vsync = on; }
+void GR_SetTimingMethod(int method) { g_display.timingMethod = method; }
+void GR_SetVBlankCount(int count) { g_display.vblankCount = count; }
+void GR_SetGameSpeed(double framesPerSecond) { g_display.framesPerSecond = framesPerSecond; }
+bool GR_VBlankFallback() { return g_display.vblankFallback; }
+
+void GR_Shutdown() {
+  if (!g_display.device) return;
+  VertexBuilder_Flush();
+  ReleaseAll();
+}

@@ -1,0 +1,158 @@
+// Device matrices (view, projection, world and the two products every draw
+// uses) and clears of the bound targets.
+#include <cstring>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_Internal.h"
+#include "runner/gfx/Matrix.h"
+#include "runner/os/Device.h"
+
+namespace {
+
+struct DeviceMatrices {
+  float m[5][16];
+  bool viewProjectionStale = true;
+  DeviceMatrices() {
+    for (auto& slot : m) Matrix_Identity(slot);
+  }
+};
+DeviceMatrices g_matrices;
+
+void RecomputeWorldView() {
+  Matrix_Multiply(g_matrices.m[MATRIX_WORLD_VIEW], g_matrices.m[MATRIX_WORLD], g_matrices.m[MATRIX_VIEW]);
+}
+void RecomputeFull() {
+  Matrix_Multiply(g_matrices.m[MATRIX_WORLD_VIEW_PROJECTION], g_matrices.m[MATRIX_WORLD_VIEW],
+                  g_matrices.m[MATRIX_PROJECTION]);
+}
+
+// The fixed-function matrix buffer is stale.
+constexpr uint32_t kFlagMatrices = 0x1;
+
+}  // namespace
+
+void GR_GetMatrix(int index, float* out) {
+  if (index < 0 || index > 4) return;
+  std::memcpy(out, g_matrices.m[index], sizeof g_matrices.m[index]);
+}
+
+const float* GR_GetMatrixRef(int index) { return (index >= 0 && index <= 4) ? g_matrices.m[index] : nullptr; }
+
+bool GR_ViewProjectionStale() { return g_matrices.viewProjectionStale; }
+void GR_ClearViewProjectionStale() { g_matrices.viewProjectionStale = false; }
+
+void GR_SetMatrix(int index, const float* matrix) {
+  if (!GR_D3D_Device() || index < 0 || index > 2 || !matrix) return;
+  VertexBuilder_Flush();
+  std::memcpy(g_matrices.m[index], matrix, sizeof g_matrices.m[index]);
+  RecomputeWorldView();
+  RecomputeFull();
+  StateManager_SetFlags(kFlagMatrices);
+  if (index == MATRIX_VIEW || index == MATRIX_PROJECTION) g_matrices.viewProjectionStale = true;
+}
+
+void GR_SetMatrices(const float* world, const float* view, const float* projection) {
+  if (!GR_D3D_Device()) return;
+  VertexBuilder_Flush();
+  if (world) std::memcpy(g_matrices.m[MATRIX_WORLD], world, 64);
+  if (view) std::memcpy(g_matrices.m[MATRIX_VIEW], view, 64);
+  if (projection) std::memcpy(g_matrices.m[MATRIX_PROJECTION], projection, 64);
+  if (view || projection) g_matrices.viewProjectionStale = true;
+  if (world || view) RecomputeWorldView();
+  RecomputeFull();
+  StateManager_SetFlags(kFlagMatrices);
+}
+
+void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {
+  dev::Context* ctx = GR_D3D_Context();
+  if (!ctx || flags == 0) return;
+  GpuTexture* colours[dev::kMaxRenderTargets] = {};
+  int colourCount = 0;
+  for (int i = 0; i < int(dev::kMaxRenderTargets); ++i)
+    if (GpuTexture* t = GR_GetRenderTarget(i)) colours[colourCount++] = t;
+  GpuTexture* depthTarget = GR_GetDepthTarget();
+  int width = 0, height = 0;
+  if (colourCount == 0) {
+    GpuTexture* back = GR_BackBuffer();
+    if (back) colours[colourCount++] = back;
+    GR_GetBackBufferSize(&width, &height);
+  } else {
+    width = int(colours[0]->width);
+    height = int(colours[0]->height);
+  }
+  const GR_Rect vp = GR_GetDeviceViewport();
+  if (vp.x == 0 && vp.y == 0 && vp.w == width && vp.h == height) {
+    VertexBuilder_Flush();
+    StateManager_Save();
+    if (flags & kClearColour) {
+      const float rgba[4] = {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                             float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 24) & 0xFF) / 255.0f};
+      for (int i = 0; i < colourCount; ++i)
+        if (colours[i]->rtv) ctx->ClearRenderTargetView(colours[i]->rtv, rgba);
+    }
+    if ((flags & (kClearDepth | kClearStencil)) && depthTarget && depthTarget->dsv) {
+      const uint32_t f = ((flags & kClearDepth) ? uint32_t(dev::kClearDepth) : 0u) | ((flags & kClearStencil) ? uint32_t(dev::kClearStencil) : 0u);
+      ctx->ClearDepthStencilView(depthTarget->dsv, f, depth, uint8_t(stencil & 0xFF));
+    }
+    StateManager_Restore();
+    return;
+  }
+
+  // Clear by drawing: only the viewport's area is touched.
+  float world[16], view[16], projection[16], identity[16];
+  GR_GetMatrix(MATRIX_WORLD, world);
+  GR_GetMatrix(MATRIX_VIEW, view);
+  GR_GetMatrix(MATRIX_PROJECTION, projection);
+  Matrix_Identity(identity);
+  GR_SetMatrix(MATRIX_WORLD, identity);
+  GR_SetMatrix(MATRIX_VIEW, identity);
+  GR_SetMatrix(MATRIX_PROJECTION, identity);
+  StateManager_Save();
+  StateManager_ApplyRenderState(RS_CULLMODE, 0);
+  StateManager_ApplyRenderState(RS_ALPHATESTENABLE, 0);
+  StateManager_ApplyRenderState(RS_ALPHABLENDENABLE, 0);
+  StateManager_ApplyRenderState(RS_COLORWRITEENABLE, (flags & kClearColour) ? 15 : 0);
+  if (flags & kClearDepth) {
+    StateManager_ApplyRenderState(RS_ZTESTENABLE, 1);
+    StateManager_ApplyRenderState(RS_ZFUNC, 8);
+    StateManager_ApplyRenderState(RS_ZWRITEENABLE, 1);
+  } else {
+    StateManager_ApplyRenderState(RS_ZTESTENABLE, 0);
+  }
+  if (flags & kClearStencil) {
+    StateManager_ApplyRenderState(RS_STENCILENABLE, 1);
+    StateManager_ApplyRenderState(RS_STENCILFUNC, 8);
+    StateManager_ApplyRenderState(RS_STENCILMASK, 0xFFFFFFFFu);
+    StateManager_ApplyRenderState(RS_STENCILWRITEMASK, 0xFFFFFFFFu);
+    StateManager_ApplyRenderState(RS_STENCILPASS, 3);
+    StateManager_ApplyRenderState(RS_STENCILREF, uint32_t(stencil));
+  } else {
+    StateManager_ApplyRenderState(RS_STENCILENABLE, 0);
+  }
+  GpuTexture* saved[dev::kMaxRenderTargets];
+  const bool several = colourCount > 1;
+  if (several)
+    for (int i = 0; i < int(dev::kMaxRenderTargets); ++i) saved[i] = GR_GetRenderTarget(i);
+  struct V {
+    float x, y, z;
+    uint32_t colour;
+  };
+  for (int i = 0; i < colourCount; ++i) {
+    if (several) {
+      GR_SetRenderTarget(0, colours[i]);
+      for (int j = 1; j < int(dev::kMaxRenderTargets); ++j) GR_SetRenderTarget(j, nullptr);
+    }
+    auto* v = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, kVertexFormatColour, 4));
+    v[0] = {-1, -1, depth, colour};
+    v[1] = {-1, 1, depth, colour};
+    v[2] = {1, -1, depth, colour};
+    v[3] = {1, 1, depth, colour};
+    VertexBuilder_Flush();
+  }
+  if (several)
+    for (int i = 0; i < int(dev::kMaxRenderTargets); ++i) GR_SetRenderTarget(i, saved[i]);
+  GR_SetMatrix(MATRIX_WORLD, world);
+  GR_SetMatrix(MATRIX_VIEW, view);
+  GR_SetMatrix(MATRIX_PROJECTION, projection);
+  StateManager_Restore();
+}

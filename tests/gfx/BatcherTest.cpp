@@ -1,0 +1,211 @@
+// The vertex batcher drawing through the headless device, checked by reading
+// the screen target back.
+#include <cstring>
+
+#include "runner/gfx/Graphics_Internal.h"
+#include "tests/gfx/GfxFixture.h"
+
+namespace {
+
+using namespace gfxtest;
+
+constexpr uint32_t kRed = Rgba(255, 0, 0, 255);
+constexpr uint32_t kBlue = Rgba(0, 0, 255, 255);
+constexpr uint32_t kBlack = Rgba(0, 0, 0, 255);
+
+class BatcherTest : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    GR_Clear(kBlack, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
+    RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  }
+  ColourVertex* Alloc(int kind, int n) {
+    return static_cast<ColourVertex*>(VertexBuilder_Alloc(kind, nullptr, kVertexFormatColour, n));
+  }
+};
+
+TEST_F(BatcherTest, ClearAndRectangleLandTopRowFirst) {
+  GR_Clear(kBlue, 1.0f, 0, kClearColour);
+  Rect(0, 0, kSize, 8, kRed);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(px[0], kRed);
+  EXPECT_EQ(px[7 * kSize + 5], kRed);
+  EXPECT_EQ(px[8 * kSize + 5], kBlue);
+  EXPECT_EQ(px[(kSize - 1) * kSize], kBlue);
+}
+
+// Every primitive kind draws what it names; pixel centres sit at .5.
+TEST_F(BatcherTest, EveryPrimitiveKindDraws) {
+  ColourVertex* v = Alloc(PR_POINTLIST, 2);
+  v[0] = {2.5f, 2.5f, 0, kRed};
+  v[1] = {4.5f, 2.5f, 0, kRed};
+  v = Alloc(PR_LINELIST, 2);
+  v[0] = {0, 6.5f, 0, kRed};
+  v[1] = {kSize, 6.5f, 0, kRed};
+  v = Alloc(PR_LINESTRIP, 3);
+  v[0] = {0, 9.5f, 0, kRed};
+  v[1] = {10, 9.5f, 0, kRed};
+  v[2] = {20, 9.5f, 0, kRed};
+  v = Alloc(PR_TRIANGLESTRIP, 4);
+  v[0] = {0, 12, 0, kRed};
+  v[1] = {8, 12, 0, kRed};
+  v[2] = {0, 16, 0, kRed};
+  v[3] = {8, 16, 0, kRed};
+  v = Alloc(PR_TRIANGLEFAN, 4);
+  v[0] = {16, 12, 0, kRed};
+  v[1] = {24, 12, 0, kRed};
+  v[2] = {24, 16, 0, kRed};
+  v[3] = {16, 16, 0, kRed};
+  const std::vector<uint32_t> px = Screen();
+  auto at = [&](int x, int y) { return px[size_t(y) * kSize + size_t(x)]; };
+  EXPECT_EQ(at(2, 2), kRed);
+  EXPECT_EQ(at(4, 2), kRed);
+  EXPECT_EQ(at(3, 2), kBlack);
+  EXPECT_EQ(at(15, 6), kRed);
+  EXPECT_EQ(at(15, 5), kBlack);
+  EXPECT_EQ(at(15, 9), kRed);
+  EXPECT_EQ(at(25, 9), kBlack);
+  EXPECT_EQ(at(4, 14), kRed);   // strip
+  EXPECT_EQ(at(20, 14), kRed);  // fan
+  EXPECT_EQ(at(12, 14), kBlack);
+}
+
+// A fan of 5 becomes triangles (0,1,2), (0,2,3), (0,3,4); one of 2 draws nothing.
+TEST_F(BatcherTest, FansExpandAroundTheirFirstVertex) {
+  ColourVertex* v = Alloc(PR_TRIANGLEFAN, 5);
+  v[0] = {16, 16, 0, kRed};  // centre
+  v[1] = {0, 0, 0, kRed};
+  v[2] = {32, 0, 0, kRed};
+  v[3] = {32, 32, 0, kRed};
+  v[4] = {0, 32, 0, kRed};
+  std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(px[2 * kSize + 16], kRed);   // top triangle
+  EXPECT_EQ(px[16 * kSize + 30], kRed);  // right triangle
+  EXPECT_EQ(px[30 * kSize + 16], kRed);  // bottom triangle
+  EXPECT_EQ(px[16 * kSize + 1], kBlack);  // no fourth triangle closes the fan
+  const int before = VertexBuilder_DrawCount();
+  v = Alloc(PR_TRIANGLEFAN, 2);
+  v[0] = v[1] = {1, 1, 0, kBlue};
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_DrawCount(), before);
+}
+
+// Reservations of one kind, texture and format share a draw; any change, or a
+// pending state, starts another; strips are never merged.
+TEST_F(BatcherTest, BatchesBreakOnKindTextureFormatAndPendingState) {
+  GpuTexture* other = GpuTexture_Create(1, 1, &kBlue, false);
+  struct Step {
+    const char* what;
+    int kind;
+    GpuTexture* texture;
+    int format;
+    bool changeState;
+    int draws;  // after this reservation and a flush, counted from the start
+  };
+  const Step steps[] = {
+      {"first", PR_TRIANGLELIST, nullptr, kVertexFormatColour, false, 1},
+      {"same again", PR_TRIANGLELIST, nullptr, kVertexFormatColour, false, 1},
+      {"other kind", PR_LINELIST, nullptr, kVertexFormatColour, false, 2},
+      {"other format", PR_LINELIST, nullptr, kVertexFormatTextured, false, 3},
+      {"other texture", PR_LINELIST, other, kVertexFormatTextured, false, 4},
+      {"pending state", PR_LINELIST, other, kVertexFormatTextured, true, 5},
+      {"strip", PR_TRIANGLESTRIP, other, kVertexFormatTextured, false, 6},
+      {"second strip", PR_TRIANGLESTRIP, other, kVertexFormatTextured, false, 7},
+  };
+  VertexBuilder_Flush();
+  const int base = VertexBuilder_DrawCount();
+  uint32_t cull = 0;
+  for (const Step& s : steps) {
+    if (s.changeState) RenderStateManager::SetState(RS_CULLMODE, cull ^= 1);
+    std::memset(VertexBuilder_Alloc(s.kind, s.texture, s.format, 4), 0, size_t(4) * s.format);
+    // Counting flushes only the batch the next reservation would close.
+  }
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_DrawCount() - base, steps[7].draws);
+  GpuTexture_Free(other);
+}
+
+// Setting a state to its wanted value, or to a new value and back, leaves the
+// batch open.
+TEST_F(BatcherTest, StateSetBackBeforeNextVerticesKeepsTheBatch) {
+  VertexBuilder_Flush();
+  const int base = VertexBuilder_DrawCount();
+  Rect(0, 0, 4, 4, kRed);
+  RenderStateManager::SetState(RS_CULLMODE, RenderStateManager::GetState(RS_CULLMODE));
+  RenderStateManager::SetState(RS_ZFUNC, 2);
+  RenderStateManager::SetState(RS_ZFUNC, 4);
+  EXPECT_EQ(RenderStateManager::AnyDirty(), 0u);
+  Rect(4, 4, 8, 8, kRed);
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_DrawCount() - base, 1);
+}
+
+// Vertices batched before a state change keep the old state: the first
+// rectangle is drawn, the second falls under a zero colour write mask.
+TEST_F(BatcherTest, StateChangeFlushesTheOpenBatchFirst) {
+  Rect(0, 0, 16, 16, kRed);
+  RenderStateManager::SetState(RS_COLORWRITEENABLE, 0);
+  Rect(16, 16, 32, 32, kRed);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(px[8 * kSize + 8], kRed);
+  EXPECT_EQ(px[24 * kSize + 24], kBlack);
+  // A flush with no open batch still applies pending states.
+  RenderStateManager::SetState(RS_COLORWRITEENABLE, 15);
+  VertexBuilder_Flush();
+  EXPECT_EQ(RenderStateManager::AnyDirty(), 0u);
+}
+
+// Textures keep their top row at the top on screen and in render targets.
+TEST_F(BatcherTest, TexturesAndRenderTargetsAreNotUpsideDown) {
+  const uint32_t texels[4] = {kRed, kRed, kBlue, kBlue};  // 2x2: red top row
+  GpuTexture* tex = GpuTexture_Create(2, 2, texels, false);
+  GR_SetInterpolation(false);
+  auto quad = [](GpuTexture* t, float x0, float y0, float x1, float y1) {
+    auto* v = static_cast<TexturedVertex*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, t, kVertexFormatTextured, 4));
+    v[0] = {0, 0, 0xFFFFFFFFu, x0, y0, 0};
+    v[1] = {1, 0, 0xFFFFFFFFu, x1, y0, 0};
+    v[2] = {0, 1, 0xFFFFFFFFu, x0, y1, 0};
+    v[3] = {1, 1, 0xFFFFFFFFu, x1, y1, 0};
+  };
+  quad(tex, 0, 0, 16, 16);
+  // The same through a render target drawn onto the screen.
+  GpuTexture* target = GpuTexture_Create(kSize, kSize, nullptr, true);
+  GR_SetRenderTarget(0, target);
+  quad(tex, 0, 0, kSize, kSize);
+  GR_SetRenderTarget(0, ScreenTarget);
+  quad(target, 16, 16, 32, 32);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(px[2 * kSize + 4], kRed);
+  EXPECT_EQ(px[13 * kSize + 4], kBlue);
+  EXPECT_EQ(px[18 * kSize + 20], kRed);
+  EXPECT_EQ(px[30 * kSize + 20], kBlue);
+  GpuTexture_Free(target);
+  GpuTexture_Free(tex);
+}
+
+// The current ring buffer is appended to across frames; a batch larger than
+// every ring buffer gets a new one of exactly its size.
+TEST_F(BatcherTest, RingBuffersAppendAndGrowForLargeBatches) {
+  Rect(0, 0, 1, 1, kRed);
+  VertexBuilder_Flush();
+  const int rings = VertexBuilder_RingCount();
+  const uint32_t firstOffset = VertexBuilder_LastWriteOffset();
+  GR_EndFrame(true);
+  GR_BeginFrame();
+  Rect(0, 0, 1, 1, kRed);
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_RingCount(), rings);
+  // The frame's copy to the back buffer went into the same buffer in between.
+  EXPECT_GT(VertexBuilder_LastWriteOffset(), firstOffset);
+
+  // 20,000 vertices of 36 bytes: 720,000 bytes.
+  constexpr int kCount = 20000;
+  std::memset(VertexBuilder_Alloc(PR_POINTLIST, nullptr, kVertexFormat3D, kCount), 0, size_t(kCount) * 36);
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_RingCount(), rings + 1);
+  EXPECT_EQ(VertexBuilder_LastBufferSize(), 720000u);
+  EXPECT_EQ(VertexBuilder_LastWriteOffset(), 0u);
+}
+
+}  // namespace
