@@ -13,6 +13,8 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/function/Function_Array.h"
+#include "runner/function/Function_String.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -267,6 +269,7 @@ void Builtins_RegisterAll() {
   for (const char* group : kGroups) {
     Console_Printf("%s", group);
     if (!registered && std::strcmp(group, "3D..") == 0) Graphics3D_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
   }
