@@ -1,0 +1,3 @@
+#include "runner/function/Function_Variable.h"
+
+void Variable_RegisterBuiltins() {}
