@@ -13,6 +13,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/function/Function_Math.h"
+#include "runner/function/Function_Variable.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -267,6 +268,7 @@ void Builtins_RegisterAll() {
   for (const char* group : kGroups) {
     Console_Printf("%s", group);
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Variable_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
   }
