@@ -15,6 +15,8 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/function/Function_Array.h"
 #include "runner/function/Function_String.h"
+#include "runner/function/Function_Math.h"
+#include "runner/function/Function_Variable.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -270,6 +272,8 @@ void Builtins_RegisterAll() {
     Console_Printf("%s", group);
     if (!registered && std::strcmp(group, "3D..") == 0) Graphics3D_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
+    if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Variable_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
   }

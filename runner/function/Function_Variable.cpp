@@ -1,0 +1,485 @@
+// Invariants:
+// - The global object keeps the compiled code's globals in its dense slots,
+//   indexed by global slot (not by variable id); every other variable of any
+//   object lives in its id-keyed map. So on the global object a name is looked
+//   up as a global slot first, and built-in ids (below 100000) never index its
+//   dense slots.
+// - Reads and exists checks never add a name; sets and variable_get_hash do.
+#include "runner/function/Function_Variable.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "runner/base/HashMap.h"
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Cells.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/function/Function_Clone.h"
+
+namespace {
+
+const int32_t kWhole = static_cast<int32_t>(kIndexWholeValue);
+constexpr char kDisposeName[] = "@@Dispose@@";
+constexpr char kFunctionClass[] = "Function";
+
+void SetUndefined(RValue* result) {
+    Value_Free(result);
+    Value_InitUndefined(result);
+    result->flags = 0;
+}
+
+void SetBool(RValue* result, bool b) {
+    Value_Free(result);
+    result->kind = VALUE_BOOL;
+    result->flags = 0;
+    result->real = b ? 1.0 : 0.0;
+}
+
+void SetReal(RValue* result, double d) {
+    Value_Free(result);
+    Value_InitReal(result, d);
+    result->flags = 0;
+}
+
+// An unset result (nothing was found) reads as undefined.
+void UnsetToUndefined(RValue* result) {
+    if (Value_Kind(result) == VALUE_UNSET) SetUndefined(result);
+}
+
+// The object argument 0 names: an object value itself, else the first
+// instance (or struct) its integer target gives.
+ZBObjectBase* TargetOf(ZBObjectBase* self, ZBObjectBase* other, RValue* args) {
+    if (Value_Kind(&args[0]) == VALUE_OBJECT) return args[0].obj;
+    RValue target;
+    Value_InitReal(&target, Arg_GetInt32(args, 0));
+    return Instance_FromTarget(self, other, &target);
+}
+
+// The global slot of a variable id, or -1 when no compiled global has its name.
+int32_t GlobalSlotOf(int32_t id) {
+    if (id < kFirstScriptVariableId) return -1;
+    const char* name = Variable_GetName(id);
+    for (int32_t slot = 0;; ++slot) {
+        const char* global = Variable_GetGlobalName(slot);
+        if (global == nullptr) return -1;
+        if (strcmp(global, name) == 0) return slot;
+    }
+}
+
+// The id of a name for reads: the name map, else the built-in table; -1 when
+// the name has none. Never adds.
+int32_t FindId(ZBObjectBase* target, const char* name) { return Variable_FindMemberId(target, name); }
+
+// The id of a name for writes: as FindId, adding the name when it has none.
+int32_t GetId(ZBObjectBase* target, const char* name) {
+    int32_t id = Variable_FindMemberId(target, name);
+    return id >= 0 ? id : Variable_GetMemberId(target, name);
+}
+
+// Reads id of target into result (unset when not found); false when nothing
+// was read.
+bool ReadById(ZBObjectBase* target, int32_t id, RValue* result) {
+    Value_Free(result);
+    Value_InitUnset(result);
+    if (target == nullptr || id < 0) return false;
+    if (target == g_GlobalObject) {
+        int32_t slot = GlobalSlotOf(id);
+        if (slot >= 0) return GlobalVar_Get(slot, kWhole, result, false, false);
+        if (id < kFirstScriptVariableId) return false;
+    }
+    return Variable_GetFromObject(target, id, kWhole, result, false, false);
+}
+
+// Writes value under id on target: built-in setters on instances, the global
+// slot of a compiled global, else the object's own variable.
+void WriteById(ZBObjectBase* target, int32_t id, RValue* value) {
+    if (target == nullptr || id < 0) return;
+    if (target == g_GlobalObject) {
+        int32_t slot = GlobalSlotOf(id);
+        if (slot >= 0) {
+            GlobalVar_Set(slot, kWhole, value);
+            return;
+        }
+        // Built-in ids are no variables of the global object.
+        if (id < kFirstScriptVariableId) return;
+    }
+    target->SetVariable(id, kWhole, value);
+}
+
+// True when one object has id: on an instance and on the global object a read
+// that finds a set value; on any other object a slot on it or its prototypes.
+bool HasVariable(ZBObjectBase* object, int32_t id) {
+    if (object == nullptr || id < 0) return false;
+    if (object->kind == OBJECT_KIND_INSTANCE || object == g_GlobalObject) {
+        TempValue read;
+        return ReadById(object, id, &read.v) && Value_Kind(&read.v) != VALUE_UNSET;
+    }
+    for (ZBObjectBase* p = object; p != nullptr; p = p->prototype) {
+        if (p->slots != nullptr && static_cast<uint32_t>(id) < p->slotCapacity) return true;
+        if (p->FindVarById(id) != nullptr) return true;
+    }
+    return false;
+}
+
+bool IsLiveInstance(ZBObjectBase* object) {
+    if (object->kind != OBJECT_KIND_INSTANCE || g_Instances.isLive == nullptr) return true;
+    return g_Instances.isLive(object);
+}
+
+struct ExistsSearch {
+    int32_t id;
+    bool found;
+};
+
+bool VisitExists(ZBObjectBase* inst, void* user) {
+    auto* search = static_cast<ExistsSearch*>(user);
+    if (IsLiveInstance(inst) && HasVariable(inst, search->id)) search->found = true;
+    return !search->found;
+}
+
+// struct_exists on argument 0: an object value is asked directly; an integer
+// target has every instance it names asked in turn.
+bool ExistsOnTarget(ZBObjectBase* self, ZBObjectBase* other, RValue* args, int32_t id) {
+    if (Value_Kind(&args[0]) == VALUE_OBJECT) return HasVariable(args[0].obj, id);
+    int32_t target = Arg_GetInt32(args, 0);
+    if (id < 0) return false;
+    ExistsSearch search{id, false};
+    switch (target) {
+    case kTargetSelf: return self != nullptr && IsLiveInstance(self) && HasVariable(self, id);
+    case kTargetOther: return other != nullptr && IsLiveInstance(other) && HasVariable(other, id);
+    case kTargetGlobal: return HasVariable(g_GlobalObject, id);
+    case kTargetAll:
+        if (g_Instances.forEachInRoom != nullptr) g_Instances.forEachInRoom(VisitExists, &search);
+        return search.found;
+    default: break;
+    }
+    if (target >= kFirstInstanceId) {
+        ZBObjectBase* inst = g_Instances.findById != nullptr ? g_Instances.findById(target) : nullptr;
+        return inst != nullptr && IsLiveInstance(inst) && HasVariable(inst, id);
+    }
+    if (target >= 0 && g_Instances.forEachOfObject != nullptr) g_Instances.forEachOfObject(target, VisitExists, &search);
+    return search.found;
+}
+
+// Reports a name the set routines refuse; the write goes ahead when the report
+// returns.
+void CheckSetName(const char* name, const char* emptyMessage) {
+    if (name[0] == '@' && name[1] == '@') {
+        Error_ReportRuntime("illegal to use internal names (names that start with @@)");
+    } else if (name[0] == '\0') {
+        Error_ReportRuntime("%s", emptyMessage);
+    }
+}
+
+// Removes the map entry of id from target; false when there was none.
+bool RemoveEntry(ZBObjectBase* target, int32_t id) {
+    if (target->varMap == nullptr || id < 0) return false;
+    RValue** found = target->varMap->FindValue(id);
+    if (found == nullptr) return false;
+    RValue* cell = *found;
+    target->varMap->Remove(id);
+    Value_Free(cell);
+    Value_InitUndefined(cell);
+    ValueSlot_Free(cell, nullptr);
+    return true;
+}
+
+void RemoveByName(ZBObjectBase* target, const char* name) {
+    if (target == nullptr || target->varMap == nullptr) return;
+    int32_t id = FindId(target, name);
+    if (id < 0) return;
+    if (RemoveEntry(target, id)) return;
+    // A name with both a built-in id and a member id: the other one.
+    int32_t alternative = Variable_FindIdByName(name);
+    if (alternative >= 0 && alternative != id) RemoveEntry(target, alternative);
+}
+
+// The ids of target's map entries in slot order.
+std::vector<int32_t> MapIds(ZBObjectBase* target) {
+    std::vector<int32_t> ids;
+    VarHashMap* map = target->varMap;
+    if (map == nullptr) return ids;
+    for (int32_t i = 0; i < map->capacity; ++i) {
+        if (map->IsUsed(i)) ids.push_back(map->entries[i].key);
+    }
+    return ids;
+}
+
+// Writes value into target's own slot for id (made when missing), as the set
+// forms that bypass setters do.
+RValue* DirectSlot(ZBObjectBase* target, int32_t id) { return target->GetOrCreateVarSlot(id); }
+
+// Builds a method from an argument, as the callback built-ins take it: a
+// method value itself, or a function id made into an unbound method; else
+// reports and gives false.
+bool MethodArgument(RValue* args, int i, RValue* out) {
+    const RValue* v = &args[i];
+    if (Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD) {
+        Value_Copy(out, v);
+        return true;
+    }
+    if (Value_IsScriptOrMethod(v) && Value_MakeFunctionMethod(out, Value_ToInt32(v))) return true;
+    Error_ReportRuntime("%s :: argument %d is neither a method or a function", Builtin_GetName(g_CurrentBuiltin), i + 1);
+    return false;
+}
+
+#define ROUTINE(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
+
+ROUTINE(F_StructGet) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    const char* name = Arg_GetString(args, 1);
+    ReadById(target, target != nullptr ? FindId(target, name) : -1, result);
+    UnsetToUndefined(result);
+}
+
+ROUTINE(F_StructGetFromHash) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    ReadById(target, Arg_GetInt32(args, 1), result);
+    UnsetToUndefined(result);
+}
+
+ROUTINE(F_StructSet) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    const char* name = Arg_GetString(args, 1);
+    CheckSetName(name, "variable_struct_set: illegal to use empty names");
+    if (target == nullptr) return;
+    WriteById(target, GetId(target, name), &args[2]);
+}
+
+ROUTINE(F_StructSetFromHash) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    WriteById(target, Arg_GetInt32(args, 1), &args[2]);
+}
+
+// The set-pre and set-post forms: post gives the old value, pre the new one.
+void SetPrePost(RValue* result, ZBObjectBase* self, ZBObjectBase* other, RValue* args, bool post) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    const char* name = Arg_GetString(args, 1);
+    CheckSetName(name, post ? "variable_struct_set: illegal to use empty names" : "illegal to use empty names");
+    if (target == nullptr) return;
+    int32_t id = GetId(target, name);
+    if (target != g_GlobalObject && id >= kFirstScriptVariableId) {
+        RootHold hold(target);
+        RValue* cell = DirectSlot(target, id);
+        if (post) {
+            Value_Free(result);
+            Value_Copy(result, cell);
+            UnsetToUndefined(result);
+        }
+        Value_SetArrayElement(cell, &args[2], target, kWhole);
+    } else {
+        if (post) {
+            ReadById(target, id, result);
+            UnsetToUndefined(result);
+        }
+        WriteById(target, id, &args[2]);
+    }
+    if (!post) {
+        Value_Free(result);
+        Value_Copy(result, &args[2]);
+    }
+}
+
+ROUTINE(F_StructSetPre) { SetPrePost(result, self, other, args, false); }
+ROUTINE(F_StructSetPost) { SetPrePost(result, self, other, args, true); }
+
+ROUTINE(F_StructExists) {
+    SetBool(result, false);
+    const char* name = Arg_GetString(args, 1);
+    ZBObjectBase* object = Value_Kind(&args[0]) == VALUE_OBJECT ? args[0].obj : nullptr;
+    SetBool(result, ExistsOnTarget(self, other, args, FindId(object, name)));
+}
+
+ROUTINE(F_StructExistsFromHash) {
+    SetBool(result, false);
+    SetBool(result, ExistsOnTarget(self, other, args, Arg_GetInt32(args, 1)));
+}
+
+ROUTINE(F_StructRemove) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    RemoveByName(target, Arg_GetString(args, 1));
+}
+
+ROUTINE(F_StructRemoveFromHash) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    int32_t id = Arg_GetInt32(args, 1);
+    if (target != nullptr) RemoveEntry(target, id);
+}
+
+ROUTINE(F_StructGetNames) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    Value_Free(result);
+    result->flags = 0;
+    result->kind = VALUE_ARRAY;
+    result->arr = Array_Create();
+    GC_WriteBarrier(RootStack_Top(), result->arr->holder);
+    if (target == nullptr) return;
+    int32_t next = 0;
+    for (int32_t id : MapIds(target)) {
+        const char* name = Variable_GetName(id);
+        if (name == nullptr || (name[0] == '<' && name[1] == 'u')) continue;
+        RValue text;
+        Value_InitString(&text, name);
+        text.flags = 0;
+        Value_SetArrayElement(result, &text, nullptr, next++);
+        Value_Free(&text);
+    }
+}
+
+ROUTINE(F_StructNamesCount) {
+    ZBObjectBase* target = TargetOf(self, other, args);
+    if (target == nullptr) {
+        SetReal(result, -1);
+        return;
+    }
+    SetReal(result, target->varMap != nullptr ? target->varMap->count : 0);
+}
+
+ROUTINE(F_StructForeach) {
+    SetUndefined(result);
+    if (args[0].kind != VALUE_OBJECT) {
+        Error_ReportRuntime("struct_foreach :: argument 0 should be of type struct");
+        return;
+    }
+    ZBObjectBase* s = args[0].obj;
+    TempValue method;
+    if (!MethodArgument(args, 1, &method.v)) return;
+    if (s == nullptr) return;
+    RootHold hold(s);
+    // The ids are taken first and each member looked up again before its
+    // call: a callback that adds or removes members changes the map under
+    // the walk.
+    for (int32_t id : MapIds(s)) {
+        RValue* cell = s->FindVarById(id);
+        if (cell == nullptr) continue;
+        RValue callArgs[2];
+        Value_InitString(&callArgs[0], Variable_GetName(id));
+        callArgs[0].flags = 0;
+        Value_CopyInto(&callArgs[1], cell);
+        struct Release {
+            RValue* v;
+            ~Release() {
+                Value_Free(&v[0]);
+                Value_Free(&v[1]);
+            }
+        } release{callArgs};
+        TempValue ignored;
+        Method_InvokeBound(self, other, &ignored.v, &method.v, 2, callArgs);
+    }
+}
+
+ROUTINE(F_VariableGetHash) {
+    const char* name = Arg_GetString(args, 0);
+    SetReal(result, strcmp(name, kDisposeName) == 0 ? -1 : Variable_GetMemberId(nullptr, name));
+}
+
+ROUTINE(F_VariableGlobalExists) {
+    SetBool(result, HasVariable(g_GlobalObject, FindId(g_GlobalObject, Arg_GetString(args, 0))));
+}
+
+ROUTINE(F_VariableGlobalGet) {
+    ReadById(g_GlobalObject, FindId(g_GlobalObject, Arg_GetString(args, 0)), result);
+    UnsetToUndefined(result);
+}
+
+ROUTINE(F_VariableGlobalSet) {
+    if (g_GlobalObject == nullptr) return;
+    WriteById(g_GlobalObject, GetId(g_GlobalObject, Arg_GetString(args, 0)), &args[1]);
+}
+
+ROUTINE(F_StaticGet) {
+    const RValue* x = &args[0];
+    ZBObjectBase* found = nullptr;
+    if (x->kind == VALUE_OBJECT && x->obj != nullptr && x->obj->kind != OBJECT_KIND_INSTANCE) {
+        ZBObjectBase* object = x->obj;
+        bool isMethod = object->kind == OBJECT_KIND_METHOD &&
+                        (object->className == nullptr || strcmp(object->className, kFunctionClass) != 0);
+        found = isMethod ? static_cast<CScriptRef*>(object)->statics : object->prototype;
+    } else {
+        found = Script_GetStatics(Arg_GetInt32(args, 0));
+    }
+    if (found == nullptr) {
+        SetUndefined(result);
+        return;
+    }
+    Value_Free(result);
+    Value_InitObject(result, found);
+    result->flags = 0;
+}
+
+ROUTINE(F_StaticSet) {
+    ZBObjectBase* s = Arg_GetStruct(args, 0);
+    ZBObjectBase* statics = Arg_GetStruct(args, 1);
+    // A refused argument changes nothing.
+    if (s == nullptr || statics == nullptr) return;
+    for (ZBObjectBase* p = statics; p != nullptr; p = p->prototype) {
+        if (p == s) {
+            Error_ReportRuntime("static_set :: infinite loop detected, unable to set");
+            return;
+        }
+    }
+    s->prototype = statics;
+    GC_WriteBarrier(s, statics);
+}
+
+#undef ROUTINE
+
+}  // namespace
+
+void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value) {
+    RValue args[3] = {*target, *name, *value};
+    TempValue result;
+    F_StructSet(&result.v, self, other, 3, args);
+}
+
+void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name) {
+    RValue args[2] = {*target, *name};
+    TempValue result;
+    F_StructRemove(&result.v, self, other, 2, args);
+}
+
+void Variable_RegisterBuiltins() {
+    Builtin_Register("variable_global_exists", F_VariableGlobalExists, 1);
+    Builtin_Register("variable_global_get", F_VariableGlobalGet, 1);
+    Builtin_Register("variable_global_set", F_VariableGlobalSet, 2);
+    Builtin_Register("variable_instance_exists", F_StructExists, 2);
+    Builtin_Register("variable_instance_get", F_StructGet, 2);
+    Builtin_Register("variable_instance_set", F_StructSet, 3);
+    Builtin_Register("variable_instance_get_names", F_StructGetNames, 1);
+    Builtin_Register("variable_instance_names_count", F_StructNamesCount, 1);
+    Builtin_Register("variable_struct_exists", F_StructExists, 2);
+    Builtin_Register("variable_struct_get", F_StructGet, 2);
+    Builtin_Register("variable_struct_set", F_StructSet, 3);
+    Builtin_Register("variable_struct_set_pre", F_StructSetPre, 3);
+    Builtin_Register("variable_struct_set_post", F_StructSetPost, 3);
+    Builtin_Register("variable_struct_get_names", F_StructGetNames, 1);
+    Builtin_Register("variable_struct_names_count", F_StructNamesCount, 1);
+    Builtin_Register("variable_struct_remove", F_StructRemove, 2);
+    Builtin_Register("variable_clone", F_VariableClone, -1);
+    Builtin_Register("variable_get_hash", F_VariableGetHash, 1);
+    Builtin_Register("struct_exists", F_StructExists, 2);
+    Builtin_Register("struct_exists_from_hash", F_StructExistsFromHash, 2);
+    Builtin_Register("struct_get", F_StructGet, 2);
+    Builtin_Register("struct_get_from_hash", F_StructGetFromHash, 2);
+    Builtin_Register("struct_set", F_StructSet, 3);
+    Builtin_Register("struct_set_from_hash", F_StructSetFromHash, 3);
+    Builtin_Register("struct_get_names", F_StructGetNames, 1);
+    Builtin_Register("struct_names_count", F_StructNamesCount, 1);
+    Builtin_Register("struct_remove", F_StructRemove, 2);
+    Builtin_Register("struct_remove_from_hash", F_StructRemoveFromHash, 2);
+    Builtin_Register("struct_foreach", F_StructForeach, 2);
+    Builtin_Register("static_get", F_StaticGet, 1);
+    Builtin_Register("static_set", F_StaticSet, 2);
+}

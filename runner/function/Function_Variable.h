@@ -1,0 +1,28 @@
+// Variable and struct access by name: members of structs and variables of
+// instances (struct_* and their older variable_struct_* and
+// variable_instance_* names), globals (variable_global_*), members by a
+// precomputed id (variable_get_hash and the _from_hash forms), and statics
+// (static_get, static_set).
+//
+// The target of a built-in is its first argument: an object value is used as
+// it is; any other value is an instance target (-1 self, -2 other, -3 any
+// active instance, -5 the global object, an object index, an instance id)
+// standing for the first instance it names. Only the exists routines visit
+// every instance the id names.
+//
+// Reads and exists checks resolve names without adding them; only the set
+// routines and variable_get_hash add names to the name table.
+//
+// Main thread only.
+#pragma once
+
+struct RValue;
+class ZBObjectBase;
+
+// Appends the rows of this module and of variable_clone, in the order of the
+// misc group.
+void Variable_RegisterBuiltins();
+
+// struct_set and struct_remove for compiled code.
+void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);
+void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name);
