@@ -22,7 +22,7 @@
 struct RValue;
 
 // Buffer value types, in the byte buffers' own numbering.
-enum BufferType : int32_t {
+enum SaveNumberType : int32_t {
     kBufferU32 = 5,
     kBufferS32 = 6,
     kBufferF64 = 9,
