@@ -12,6 +12,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/io/FileBuiltins.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -266,6 +267,7 @@ void Builtins_RegisterAll() {
   for (const char* group : kGroups) {
     Console_Printf("%s", group);
     // The engine-internal built-ins close the "Zumbel.." group.
+    if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
   }
   Console_Printf("Fini\n");

@@ -80,3 +80,54 @@ class FileTestArea : public ::testing::Test {
         return std::filesystem::exists(std::filesystem::symlink_status(path, error));
     }
 };
+
+// ---- calling built-ins ----
+
+#include <initializer_list>
+#include <vector>
+
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
+#include "runner/io/FileBuiltins.h"
+
+// A script value that frees what it holds.
+struct Val {
+    RValue v{};
+    Val() { Value_InitUndefined(&v); }
+    Val(double d) { Value_InitReal(&v, d); }
+    Val(const char* text) { Value_InitString(&v, text); }
+    Val(const std::string& text) { Value_InitString(&v, text.c_str()); }
+    Val(const Val& other) { Value_CopyInto(&v, &other.v); }
+    Val& operator=(const Val&) = delete;
+    ~Val() { Value_Free(&v); }
+    double Real() const { return Value_ToReal(&v); }
+    std::string Text() const {
+        return Value_Kind(&v) == VALUE_STRING && v.str != nullptr ? RefString_GetText(v.str) : std::string("<not a string>");
+    }
+};
+
+// Runs a file-module built-in by name; the file module's rows are registered
+// on first use. Runtime errors are kept by the default reporter
+// (Error_LastText); each call clears the last one first.
+inline Val CallBuiltin(const char* name, std::initializer_list<Val> arguments = {}) {
+    int32_t id = -1;
+    if (!Function_FindIdByName("file_text_open_read", &id)) File_RegisterBuiltins();
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    std::vector<RValue> args;
+    for (const Val& a : arguments) {
+        RValue copy{};
+        Value_CopyInto(&copy, &a.v);
+        args.push_back(copy);
+    }
+    Val result;
+    Error_ClearLast();
+    routine(&result.v, nullptr, nullptr, int(args.size()), args.data());
+    for (RValue& a : args) Value_Free(&a);
+    return result;
+}
+
+inline std::string LastError() { return Error_LastText() != nullptr ? Error_LastText() : ""; }
