@@ -18,6 +18,7 @@
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Variable.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/FileBuiltins.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -276,6 +277,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Variable_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
+    if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
   }

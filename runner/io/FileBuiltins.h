@@ -1,0 +1,17 @@
+// The file module's built-ins: numbered text and binary files, the
+// file-system built-ins (whole files, folders, searches, file-name texts),
+// the command line and the environment, and the ini built-ins.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Registers the file module's rows in their order ("File.." group) and
+// empties both handle tables.
+void File_RegisterBuiltins();
+// Shutdown: closes every open binary file, writing out the writable ones.
+// Text files still open are dropped unwritten.
+void BinaryFiles_CloseAll();
+// The command-line parameters `parameter_count` and `parameter_string` read
+// (start-up's list, the executable first).
+void File_SetParameters(const std::vector<std::string>& parameters);

@@ -1,0 +1,110 @@
+#include "runner/io/SaveArea.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "runner/base/Console.h"
+
+namespace {
+
+struct SaveAreaState {
+    std::string gameFile;      // as handed over by start-up
+    std::string projectName;   // save-area folder name
+    bool roaming = false;      // save area under the configuration folder
+    bool sandboxOff = false;
+    std::string prePend;       // computed save-area folder; empty: not yet
+    std::string bundle;        // computed bundle folder; empty: not yet
+    std::string launch;        // launch folder, set once per game
+    bool launchSet = false;
+};
+
+SaveAreaState g_SaveArea;
+
+// An XDG base folder: the variable when it holds an absolute path (relative
+// values are ignored, as the XDG rules say), else the fallback below $HOME.
+std::string XdgFolder(const char* variable, const char* fallback) {
+    const char* value = getenv(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] != '/') return std::string();
+    std::string folder = home;
+    if (folder.back() != '/') folder += '/';
+    return folder + fallback;
+}
+
+// Where the game file's folder ends: its last '/' (else its last '\'); npos
+// when there is neither.
+size_t LastSeparator(const std::string& path) {
+    size_t at = path.rfind('/');
+    if (at == std::string::npos) at = path.rfind('\\');
+    return at;
+}
+
+}  // namespace
+
+void SaveArea_SetGameFile(const char* path) {
+    g_SaveArea.gameFile = path != nullptr ? path : "";
+    g_SaveArea.bundle.clear();
+    if (!g_SaveArea.launchSet) {
+        size_t at = LastSeparator(g_SaveArea.gameFile);
+        g_SaveArea.launch = at == std::string::npos ? std::string() : g_SaveArea.gameFile.substr(0, at + 1);
+        g_SaveArea.launchSet = true;
+        Console_Printf("#########################################################################\n");
+        Console_Printf("####!!!!$$$$$$ pwd - %s\n", g_SaveArea.launch.c_str());
+        Console_Printf("#########################################################################\n");
+    }
+}
+
+void SaveArea_SetProject(const char* name, bool roaming) {
+    std::string text = name != nullptr ? name : "";
+    if (text != g_SaveArea.projectName || roaming != g_SaveArea.roaming) g_SaveArea.prePend.clear();
+    g_SaveArea.projectName = text;
+    g_SaveArea.roaming = roaming;
+}
+
+void SaveArea_SetSandboxOff(bool off) { g_SaveArea.sandboxOff = off; }
+
+bool SaveArea_SandboxOff() { return g_SaveArea.sandboxOff; }
+
+const std::string& Save_GetPrePend() {
+    if (!g_SaveArea.prePend.empty() || g_SaveArea.projectName.empty()) return g_SaveArea.prePend;
+    // A project name that is not one plain folder name would put the save
+    // area somewhere else entirely.
+    const std::string& name = g_SaveArea.projectName;
+    if (name == "." || name == ".." || name.find('/') != std::string::npos) return g_SaveArea.prePend;
+    std::string folder = g_SaveArea.roaming ? XdgFolder("XDG_CONFIG_HOME", ".config")
+                                            : XdgFolder("XDG_DATA_HOME", ".local/share");
+    if (folder.empty()) return g_SaveArea.prePend;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder != "/") folder += '/';
+    g_SaveArea.prePend = folder + name + "/";
+    Console_Printf("SavePrePend = %s\n", g_SaveArea.prePend.c_str());
+    return g_SaveArea.prePend;
+}
+
+const std::string& Bundle_GetFolder() {
+    if (!g_SaveArea.bundle.empty() || g_SaveArea.gameFile.empty()) return g_SaveArea.bundle;
+    size_t at = LastSeparator(g_SaveArea.gameFile);
+    if (at != std::string::npos) {
+        g_SaveArea.bundle = g_SaveArea.gameFile.substr(0, at) + "/";
+    } else {
+        // A game file named without a folder lies in the current folder (the
+        // root folder would open the whole disk to reads).
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) == nullptr) return g_SaveArea.bundle;
+        g_SaveArea.bundle = cwd;
+        if (g_SaveArea.bundle.back() != '/') g_SaveArea.bundle += '/';
+    }
+    return g_SaveArea.bundle;
+}
+
+const std::string& Launch_GetFolder() { return g_SaveArea.launch; }
+
+void SaveArea_Reset() {
+    g_SaveArea.prePend.clear();
+    g_SaveArea.bundle.clear();
+    g_SaveArea.launch.clear();
+    g_SaveArea.launchSet = false;
+}
+
+void SaveArea_Clear() { g_SaveArea = SaveAreaState(); }

@@ -1,0 +1,43 @@
+// Where the game's files live: the save area (the game's own folder under the
+// user's data folder, where everything the game writes goes), the bundle
+// folder (the folder of the game file, read-only by convention) and the
+// launch folder (the game file's folder as first given at launch).
+//
+// On this platform the save area is "$XDG_DATA_HOME/<project name>/" (or
+// "~/.local/share/<project name>/"); a game whose header asks for the roaming
+// folder uses "$XDG_CONFIG_HOME" (or "~/.config") instead. Folder texts end in
+// '/'. Start-up hands over the game file, the project name and the option
+// flags; the folders are computed from them on first use and kept until
+// SaveArea_Reset (a game change).
+//
+// Main thread only.
+#pragma once
+
+#include <string>
+
+// The game file's path as start-up knows it (normally absolute). Gives the
+// bundle folder and, the first time only, the launch folder.
+void SaveArea_SetGameFile(const char* path);
+// The project name from the game header (the save-area folder name) and
+// whether the header asks for the roaming folder.
+void SaveArea_SetProject(const char* name, bool roaming);
+// The sandbox-off switch of the options chunk, already forced off by the
+// caller in wallpaper mode.
+void SaveArea_SetSandboxOff(bool off);
+bool SaveArea_SandboxOff();
+
+// The save-area folder ("SavePrePend = %s" logged when it is first computed);
+// empty while the project name is empty or no data folder can be found.
+const std::string& Save_GetPrePend();
+// The game file's folder with a final '/'; the current folder for a game file
+// named without a folder; empty when no game file was given.
+const std::string& Bundle_GetFolder();
+// The folder part of the game file's path as first given, with its final
+// separator; empty when there was none. Read by `working_directory`.
+const std::string& Launch_GetFolder();
+
+// Forgets the computed folders and the launch folder (a game change); the
+// inputs handed over stay.
+void SaveArea_Reset();
+// Forgets everything, inputs included (tests and shutdown).
+void SaveArea_Clear();
