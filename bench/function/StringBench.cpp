@@ -81,6 +81,7 @@ void BM_StdReplaceAll(benchmark::State& state) {
     const std::string replacement = "IPSUM!";
     for (auto _ : state) {
         std::string out;
+        out.reserve(text.size() + text.size() / 8 + 64);  // as the built-in sizes its buffer
         size_t from = 0;
         for (size_t at; (at = text.find(sub, from)) != std::string::npos; from = at + sub.size()) {
             out.append(text, from, at - from);

@@ -192,7 +192,8 @@ void String_Replace(RValue* result, const char* text, const char* sub, const cha
     }
     const size_t replacementLength = strlen(replacement);
     const char* end = text + bytes;
-    StringBuilder out;
+    // Room for the text and some growth, so most replacements never regrow.
+    StringBuilder out(bytes + bytes / 8 + 64);
     const char* copied = text;
     const char* p = text;
     while (const char* found = Utf8_FindFrom(p, end, sub, n, nullptr)) {
