@@ -179,7 +179,6 @@ void F_ArrayCreate(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc, 
     if (argc <= 0) return;
     const int32_t size = Arg_GetInt32(args, 0);
     if (size <= 0) return;
-    RootHold hold(self);
     if (argc == 1) {
         RValue zero{};
         Array_EnsureSlot(result, &zero, self, size - 1);

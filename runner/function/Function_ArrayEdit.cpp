@@ -212,12 +212,11 @@ void F_ArrayPush(RValue*, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* a
     for (int v = argc - 2; v >= 0; --v) Value_SetArrayElement(&args[0], &args[v + 1], self, length + v);
 }
 
-void F_ArrayPop(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+void F_ArrayPop(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(1);
     ArrayData* array = Arg_GetArray(args, 0, true);
     if (array == nullptr || array->length <= 0) return;
-    Value_Free(result);
-    Value_Copy(result, &array->elements[array->length - 1]);
+    Array_GetElement(result, &args[0], self, array->length - 1, false, false);
     Array_Resize(array, array->length - 1);
 }
 

@@ -130,11 +130,32 @@ void Trim(RValue* result, int argc, RValue* args, TrimSide side, const TrimNames
 
 // ---- splitting ----
 
-// A piece of the text: offset and byte length.
-struct Piece {
-    size_t offset;
-    size_t length;
+// Receives the pieces of a split. The walk runs twice: the first pass only
+// counts the pieces, so the result array is sized once, and the second stores
+// them as new strings. Both passes see the same text and find the same pieces.
+struct PieceSink {
+    ArrayData* out;    // null while counting
+    bool removeEmpty;  // empty pieces are not added
+    int32_t count;     // pieces added so far
+
+    void Add(const char* from, const char* to) {
+        if (from == to && removeEmpty) return;
+        if (out != nullptr && count < out->length) {
+            String_SetResult(&out->elements[count], from, static_cast<size_t>(to - from));
+        }
+        ++count;
+    }
 };
+
+template <typename Walk>
+void SplitInto(ArrayData* out, bool removeEmpty, Walk walk) {
+    PieceSink counter{nullptr, removeEmpty, 0};
+    walk(counter);
+    Array_Resize(out, counter.count);
+    if (out->length != counter.count) return;
+    PieceSink filler{out, removeEmpty, 0};
+    walk(filler);
+}
 
 // The optional remove-empty flag (argument 2) and maximum (argument 3).
 struct SplitOptions {
@@ -149,16 +170,6 @@ struct SplitOptions {
         }
     }
 };
-
-// out (new and empty) := the pieces as new strings, in text order, filled
-// from the last piece to the first so the array grows once.
-void StorePieces(ArrayData* out, const char* text, const std::vector<Piece>& pieces) {
-    Array_Resize(out, static_cast<int32_t>(pieces.size()));
-    if (out->length != static_cast<int32_t>(pieces.size())) return;
-    for (size_t i = pieces.size(); i-- > 0;) {
-        String_SetResult(&out->elements[i], text + pieces[i].offset, pieces[i].length);
-    }
-}
 
 // out (new and empty) := [a counted copy of value].
 void StoreWhole(ArrayData* out, const RValue* value) {
@@ -181,7 +192,8 @@ void String_Replace(RValue* result, const char* text, const char* sub, const cha
     }
     const size_t replacementLength = strlen(replacement);
     const char* end = text + bytes;
-    StringBuilder out;
+    // Room for the text and some growth, so most replacements never regrow.
+    StringBuilder out(bytes + bytes / 8 + 64);
     const char* copied = text;
     const char* p = text;
     while (const char* found = Utf8_FindFrom(p, end, sub, n, nullptr)) {
@@ -294,21 +306,18 @@ void F_StringSplit(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
         return;
     }
     const char* end = text + strlen(text);
-    std::vector<Piece> pieces;
-    const char* piece = text;
-    const char* p = text;
-    double splits = 0;
-    while (splits < options.maximum) {
-        const char* found = Utf8_FindFrom(p, end, delimiter, n, nullptr);
-        if (found == nullptr) break;
-        size_t length = static_cast<size_t>(found - piece);
-        if (length != 0 || !options.removeEmpty) pieces.push_back({static_cast<size_t>(piece - text), length});
-        p = piece = found + n;
-        splits += 1;
-    }
-    size_t length = static_cast<size_t>(end - piece);
-    if (length != 0 || !options.removeEmpty) pieces.push_back({static_cast<size_t>(piece - text), length});
-    StorePieces(out, text, pieces);
+    SplitInto(out, options.removeEmpty, [&](PieceSink& sink) {
+        const char* piece = text;
+        double splits = 0;
+        while (splits < options.maximum) {
+            const char* found = Utf8_FindFrom(piece, end, delimiter, n, nullptr);
+            if (found == nullptr) break;
+            sink.Add(piece, found);
+            piece = found + n;
+            splits += 1;
+        }
+        sink.Add(piece, end);
+    });
 }
 
 void F_StringSplitExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -332,34 +341,32 @@ void F_StringSplitExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RV
         lengths[static_cast<size_t>(i)] = strlen(delimiters[static_cast<size_t>(i)]);
     }
     const char* end = text + strlen(text);
-    std::vector<Piece> pieces;
-    const char* piece = text;
-    const char* p = text;
-    double splits = 0;
-    while (splits < options.maximum) {
-        const size_t remaining = static_cast<size_t>(end - p);
-        bool fitted = false;
-        size_t matched = 0;
-        for (size_t d = 0; d < delimiters.size(); ++d) {
-            const size_t n = lengths[d];
-            if (n == 0 || n > remaining) continue;
-            fitted = true;
-            if (memcmp(p, delimiters[d], n) == 0) {
-                matched = n;
-                break;
+    SplitInto(out, options.removeEmpty, [&](PieceSink& sink) {
+        const char* piece = text;
+        const char* p = text;
+        double splits = 0;
+        while (splits < options.maximum) {
+            const size_t remaining = static_cast<size_t>(end - p);
+            bool fitted = false;
+            size_t matched = 0;
+            for (size_t d = 0; d < delimiters.size(); ++d) {
+                const size_t n = lengths[d];
+                if (n == 0 || n > remaining) continue;
+                fitted = true;
+                if (memcmp(p, delimiters[d], n) == 0) {
+                    matched = n;
+                    break;
+                }
             }
+            if (!fitted) break;
+            if (matched == 0) {
+                p += Utf8_Step(p);
+                continue;
+            }
+            sink.Add(piece, p);
+            p = piece = p + matched;
+            splits += 1;
         }
-        if (!fitted) break;
-        if (matched == 0) {
-            p += Utf8_Step(p);
-            continue;
-        }
-        size_t length = static_cast<size_t>(p - piece);
-        if (length != 0 || !options.removeEmpty) pieces.push_back({static_cast<size_t>(piece - text), length});
-        p = piece = p + matched;
-        splits += 1;
-    }
-    size_t length = static_cast<size_t>(end - piece);
-    if (length != 0 || !options.removeEmpty) pieces.push_back({static_cast<size_t>(piece - text), length});
-    StorePieces(out, text, pieces);
+        sink.Add(piece, end);
+    });
 }

@@ -78,7 +78,8 @@ const char* Utf8_FindFrom(const char* p, const char* end, const char* sub, size_
             ++stepped;
         }
         if (p == q) {
-            if (memcmp(q, sub, n) == 0) {
+            // The first byte matched; the second is tested before the call.
+            if (n == 1 || (q[1] == sub[1] && memcmp(q + 2, sub + 2, n - 2) == 0)) {
                 if (steps != nullptr) *steps = stepped;
                 return q;
             }

@@ -153,6 +153,9 @@ TEST_F(ArrayBuiltins, EndsAndResize) {
     EXPECT_EQ(TextOf(&a), "[ \"x\",1,0,0 ]");
     Call("array_resize", {a, N(-5)});
     EXPECT_EQ(a.arr->length, 0);
+    Call("array_resize", {a, N(0x10000000)});
+    EXPECT_EQ(LastReport(), "index out of bounds request 268435456 maximum size is 268435455");
+    EXPECT_EQ(a.arr->length, 0);
     Call("array_first", {N(3)});
     EXPECT_EQ(LastReport(), "array_first :: argument 0 is not an array");
     a.arr->flags |= ARRAY_FLAG_IMMUTABLE;
@@ -358,6 +361,11 @@ TEST_F(ArrayBuiltins, SortOrders) {
     RValue e = Nums({1.000001, 1});
     Call("array_sort", {e, B(true)});
     EXPECT_EQ(Array_CompareAscending(&e.arr->elements[0], &e.arr->elements[1]), 0);
+    // A comparison function that shortens the array while it is sorted.
+    RValue h = Nums({5, 3, 8, 1, 9, 2, 7});
+    ft::g_shrinkTarget = h;
+    Call("array_sort", {h, F("f_shrink")});
+    EXPECT_LT(h.arr->length, 7);
     // A number is a function index, not a flag.
     RValue g = Nums({2, 1});
     Call("array_sort", {g, S("x")});
@@ -399,6 +407,13 @@ TEST_F(ArrayBuiltins, ShuffleKeepsTheRangesElements) {
     ASSERT_EQ(copy.arr->length, 2);
     std::string got = TextOf(&copy);
     EXPECT_TRUE(got == "[ \"c\",\"d\" ]" || got == "[ \"d\",\"c\" ]") << got;
+    // With copy-on-write on, the copy leaves the source's share count as it was.
+    g_ArrayCopyOnWrite = true;
+    RValue shared = Nums({1, 2, 3});
+    shared.arr->refCount = 2;
+    Call("array_shuffle", {shared});
+    EXPECT_EQ(shared.arr->refCount, 2);
+    g_ArrayCopyOnWrite = false;
     RValue a = Nums({1, 2, 3, 4, 5, 6});
     Call("array_shuffle_ext", {a, N(1), N(3)});
     EXPECT_EQ(a.arr->elements[0].real, 1);

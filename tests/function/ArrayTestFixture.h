@@ -81,6 +81,15 @@ inline void FShrink(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int
     SetNumber(result, 1);
 }
 
+// The only counted reference to a string; f_drop_text releases it.
+inline RValue g_droppedText{};
+inline void FDropText(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
+    FRecord(nullptr, self, other, argc, args);
+    Value_Free(&g_droppedText);
+    Value_InitUndefined(&g_droppedText);
+    SetNumber(result, 0);
+}
+
 // ---- the fixture ----
 
 class BuiltinFixture : public ::testing::Test {
@@ -101,6 +110,7 @@ protected:
             Builtin_Register("f_add", FAdd, 3);
             Builtin_Register("f_descending", FDescending, 2);
             Builtin_Register("f_shrink", FShrink, 2);
+            Builtin_Register("f_drop_text", FDropText, 2);
         }
         s_reports.clear();
         g_calls.clear();

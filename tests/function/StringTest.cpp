@@ -229,6 +229,12 @@ TEST_F(StringBuiltins, ForeachWalksTheRangeEitherWay) {
     Call("string_foreach", {S("abc"), F("f_record"), N(2), N(0)});
     Call("string_foreach", {S(""), F("f_record")});
     EXPECT_TRUE(ft::g_calls.empty());
+    // The function drops the only other reference to the text it walks.
+    ft::g_calls.clear();
+    Value_InitString(&ft::g_droppedText, "xyz");
+    RValue text = ft::g_droppedText;
+    Call("string_foreach", {text, F("f_drop_text")});
+    EXPECT_EQ(ft::g_calls, (std::vector<std::string>{"x,1", "y,2", "z,3"}));
     Call("string_foreach", {S("abc"), N(-7)});
     EXPECT_EQ(LastReport(), "string_foreach :: argument 1 is neither a method or a function");
 }
