@@ -58,6 +58,8 @@ void CloneMembers(ZBObjectBase* copy, ZBObjectBase* source, int32_t depth, Clone
         CloneValue(&member, cell, depth - 1, call);
         copy->SetVariable(id, kWhole, &member);
         Value_Free(&member);
+        // The copy's member keeps the source member's property bits.
+        if (RValue* written = copy->FindVarById(id)) written->flags = cell->flags;
     }
 }
 

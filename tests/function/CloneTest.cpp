@@ -62,12 +62,14 @@ TEST_F(VariableClone, CyclesEndAndSharedPartsStayShared) {
     ZBObjectBase* s = NewStruct();
     Put(s, m_a, vt::Object(s));
     Put(s, m_b, Real(4));
+    s->FindVarById(m_b)->flags = kPropertyEnumerable | kPropertyWritable;
     Result copy = CallWith("variable_clone", {vt::Object(s)});
     Adopt(copy.v);
     ASSERT_EQ(copy.kind(), VALUE_OBJECT);
     EXPECT_NE(copy.v.obj, s);
     EXPECT_EQ(Member(copy.v, m_a)->obj, copy.v.obj);
     EXPECT_EQ(Member(copy.v, m_b)->real, 4.0);
+    EXPECT_EQ(Member(copy.v, m_b)->flags, kPropertyEnumerable | kPropertyWritable);
     EXPECT_EQ(copy.v.obj->prototype, s->prototype);
 
     ZBObjectBase* t = NewStruct();
