@@ -26,6 +26,7 @@ const int32_t kWhole = static_cast<int32_t>(kIndexWholeValue);
 struct CloneCall {
     ZBObjectBase* self;
     PtrHashMap copies;   // source record or object -> its copy
+    PtrHashMap made;     // the copies themselves (records and objects)
     PtrHashMap visited;  // arrays (by holder) and objects the fix-up has walked
 };
 
@@ -58,6 +59,8 @@ void CloneMembers(ZBObjectBase* copy, ZBObjectBase* source, int32_t depth, Clone
         CloneValue(&member, cell, depth - 1, call);
         copy->SetVariable(id, kWhole, &member);
         Value_Free(&member);
+        // The copy's member keeps the source member's property bits.
+        if (RValue* written = copy->FindVarById(id)) written->flags = cell->flags;
     }
 }
 
@@ -72,6 +75,7 @@ void CloneArray(RValue* result, const RValue* source, int32_t depth, CloneCall* 
     GC_WriteBarrier(RootStack_Top(), to->holder);
     RootHold hold(to->holder);
     call->copies.Insert(from, to);
+    call->made.Insert(to, to);
     // From the last element down, so the first write sizes the copy.
     for (int32_t i = from->length - 1; i >= 0; --i) {
         RValue element;
@@ -146,6 +150,7 @@ void CloneObject(RValue* result, const RValue* source, int32_t depth, CloneCall*
     GC_WriteBarrier(RootStack_Top(), copy);
     RootHold hold(copy);
     call->copies.Insert(source->obj, copy);
+    call->made.Insert(copy, copy);
     CloneMembers(copy, source->obj, depth, call);
 }
 
@@ -218,6 +223,8 @@ void FixupScriptRefs(const RValue* value, int32_t depth, CloneCall* call) {
             Error_ReportRuntime("Fixup_Scriptrefs: NULL array pointer");
             return;
         }
+        // Only the copy is rebound: an array shared with the source stays as it is.
+        if (call->made.FindValue(array) == nullptr) return;
         if (call->visited.FindValue(array->holder) != nullptr) return;
         call->visited.Insert(array->holder, array->holder);
         for (int32_t i = array->length - 1; i >= 0; --i) FixupElement(&array->elements[i], depth, call);
@@ -228,6 +235,9 @@ void FixupScriptRefs(const RValue* value, int32_t depth, CloneCall* call) {
         Error_ReportRuntime("Fixup_Scriptrefs: NULL object pointer");
         return;
     }
+    // Objects that were shared rather than copied (instances, weak references,
+    // ...) belong to the source: their methods keep their binding.
+    if (call->made.FindValue(object) == nullptr) return;
     if (call->visited.FindValue(object) != nullptr) return;
     call->visited.Insert(object, object);
     VarHashMap* map = object->varMap;
@@ -249,7 +259,7 @@ void F_VariableClone(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc
         depth = Arg_GetInt32(args, 1);
         if (depth < 1) depth = 0;
     }
-    CloneCall call{self, PtrHashMap(64), PtrHashMap(64)};
+    CloneCall call{self, PtrHashMap(64), PtrHashMap(64), PtrHashMap(64)};
     CloneValue(result, &args[0], depth, &call);
     FixupScriptRefs(result, depth, &call);
 }

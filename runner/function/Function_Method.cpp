@@ -333,7 +333,7 @@ void F_WeakRefAnyAlive(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, R
         return;
     }
     ArrayData* array = args[0].arr;
-    if (array == nullptr) {
+    if (array == nullptr || array->elements == nullptr) {
         Error_ReportRuntime("array passed to weak_ref_any_alive is invalid");
         return;
     }

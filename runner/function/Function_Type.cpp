@@ -245,12 +245,31 @@ void F_IsInfinity(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* arg
 
 // ---- type names ----
 
+// typeof is among the most called built-ins: each kind name is one string
+// made on first use and kept for the run, and results share it (a counted
+// reference) instead of allocating a string per call.
 void F_TypeOf(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     if (Value_Kind(&args[0]) == VALUE_UNSET) {
         Error_ReportRuntime("typeof : argument is unset");
         return;
     }
-    SetText(result, Value_KindName(&args[0]));
+    constexpr int kNames = 32;
+    static RValue s_names[kNames];
+    static const char* s_texts[kNames];
+    const char* name = Value_KindName(&args[0]);
+    for (int i = 0; i < kNames; ++i) {
+        if (s_texts[i] == nullptr) {
+            s_texts[i] = name;
+            Value_InitStaticString(&s_names[i], name);
+            s_names[i].flags = 0;
+        }
+        if (s_texts[i] == name) {
+            Value_Free(result);
+            Value_Copy(result, &s_names[i]);
+            return;
+        }
+    }
+    SetText(result, name);
 }
 
 void F_InstanceOf(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {

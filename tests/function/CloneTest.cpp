@@ -2,6 +2,8 @@
 // that are not deep-copied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Call.h"
@@ -62,12 +64,14 @@ TEST_F(VariableClone, CyclesEndAndSharedPartsStayShared) {
     ZBObjectBase* s = NewStruct();
     Put(s, m_a, vt::Object(s));
     Put(s, m_b, Real(4));
+    s->FindVarById(m_b)->flags = kPropertyEnumerable | kPropertyWritable;
     Result copy = CallWith("variable_clone", {vt::Object(s)});
     Adopt(copy.v);
     ASSERT_EQ(copy.kind(), VALUE_OBJECT);
     EXPECT_NE(copy.v.obj, s);
     EXPECT_EQ(Member(copy.v, m_a)->obj, copy.v.obj);
     EXPECT_EQ(Member(copy.v, m_b)->real, 4.0);
+    EXPECT_EQ(Member(copy.v, m_b)->flags, kPropertyEnumerable | kPropertyWritable);
     EXPECT_EQ(copy.v.obj->prototype, s->prototype);
 
     ZBObjectBase* t = NewStruct();
@@ -131,6 +135,27 @@ TEST_F(VariableClone, MethodsBoundToACopiedStructFollowTheCopy) {
     Adopt(top.v);
     EXPECT_NE(top.v.obj, own.obj);
     EXPECT_EQ(static_cast<CScriptRef*>(top.v.obj)->boundSelf.obj, s);
+}
+
+TEST_F(VariableClone, SharedObjectsKeepTheirMethodsBinding) {
+    // s holds an instance whose method is bound to s: copying s shares the
+    // instance, and the instance's method must still act on s.
+    fakeinst::World world;
+    world.AddObject("oThing");
+    ZBObjectBase* inst = world.Create(0);
+    ZBObjectBase* s = NewStruct();
+    RValue callback;
+    Value_InitUndefined(&callback);
+    Value_MakeMethod(&callback, CfMethodBody, s);
+    m_objects.push_back(callback.obj);
+    Put(inst, m_a, callback);
+    Put(s, m_b, vt::Object(inst));
+    ConsoleCapture quiet;
+    Result copy = CallWith("variable_clone", {vt::Object(s)});
+    Adopt(copy.v);
+    EXPECT_EQ(Member(copy.v, m_b)->obj, inst);
+    EXPECT_EQ(static_cast<CScriptRef*>(callback.obj)->boundSelf.obj, s);
+    m_objects.erase(std::find(m_objects.begin(), m_objects.end(), inst));  // the world frees it
 }
 
 TEST_F(VariableClone, OtherKindsAreSharedOrLeftOut) {

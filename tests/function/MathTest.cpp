@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runner/code/Code_Operators.h"
+#include "runner/run/CodeLoad.h"
 #include "tests/function/MathTestSupport.h"
 
 namespace {
@@ -34,6 +35,41 @@ struct Case {
     std::vector<double> args;
     double expected;
 };
+
+// Each test runs in a process of its own, so the registry starts empty here.
+TEST(CoreRegistration, RowsLandInTheirGroupsOnce) {
+    Builtins_RegisterAll();
+    int32_t count = Builtin_Count();
+    Builtins_RegisterAll();
+    EXPECT_EQ(Builtin_Count(), count);
+    // Math rows in the math group, the variable rows in the misc group, both
+    // before the engine-internal rows that close the list.
+    const char* order[] = {"is_bool", "method", "random", "abs", "angle_difference", "weak_ref_any_alive",
+                           "variable_global_exists", "variable_clone", "static_set", "@@NewKWLObject@@"};
+    for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; ++i) {
+        EXPECT_LT(corefn::RowOf(order[i]), corefn::RowOf(order[i + 1])) << order[i];
+    }
+    struct Row {
+        const char* name;
+        int32_t argc;
+        const char* sharesRoutineWith;
+    };
+    const Row rows[] = {{"min", -1, nullptr},          {"clamp", 3, nullptr},
+                        {"randomise", 0, "randomize"}, {"dot_product_normalized", 4, "dot_product_normalised"},
+                        {"method_call", -1, nullptr},  {"variable_struct_get", 2, "variable_instance_get"},
+                        {"struct_remove", 2, "variable_struct_remove"}, {"variable_clone", -1, nullptr}};
+    for (const Row& row : rows) {
+        const char* name = nullptr;
+        BuiltinRoutine routine = nullptr;
+        int32_t argc = -2;
+        Builtin_GetEntry(corefn::RowOf(row.name), &name, &routine, &argc);
+        EXPECT_EQ(argc, row.argc) << row.name;
+        if (row.sharesRoutineWith == nullptr) continue;
+        BuiltinRoutine shared = nullptr;
+        Builtin_GetEntry(corefn::RowOf(row.sharesRoutineWith), nullptr, &shared, nullptr);
+        EXPECT_EQ(routine, shared) << row.name;
+    }
+}
 
 TEST_F(MathTest, ResultsOfNumbersMatchTheRules) {
     const Case cases[] = {

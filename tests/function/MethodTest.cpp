@@ -31,6 +31,18 @@ RValue* CfRecorder(ZBObjectBase* self, ZBObjectBase*, RValue* result, int argc, 
 }
 const CompiledCodeRegistrar kRecorderRow("cf_Recorder", CfRecorder);
 
+// Grows the array it was called with before it reads its arguments.
+RValue* g_growArray = nullptr;
+RValue* CfGrower(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
+    RValue filler = vt::Real(0);
+    for (int32_t i = 0; i < 64; ++i) Value_SetArrayElement(g_growArray, &filler, nullptr, g_growArray->arr->length);
+    double sum = 0;
+    for (int i = 0; i < argc; ++i) sum += argv[i]->real;
+    Value_InitReal(result, sum);
+    return result;
+}
+const CompiledCodeRegistrar kGrowerRow("cf_Grower", CfGrower);
+
 class MethodBuiltins : public CoreFixture {
 protected:
     void SetUp() override {
@@ -137,6 +149,16 @@ TEST_F(MethodBuiltins, MethodCallPassesTheChosenElements) {
     EXPECT_EQ(vt::g_reports[1], "method_call : argument 1 must be an array");
 }
 
+TEST_F(MethodBuiltins, ACalleeThatGrowsTheArrayStillReadsItsArguments) {
+    int32_t code = Code_AddCompiled("cf_Grower");
+    int32_t script = Script_Add("cf_Grower", Code_GetByIndex(code), code);
+    Result m = CallWith("method", {vt::Undefined(), Real(kFunctionIdScriptBase + script)});
+    RValue arr = vt::ArrayOf(NewArray({Real(1), Real(2), Real(3)}));
+    g_growArray = &arr;
+    EXPECT_EQ(CallWith("method_call", {m.v, arr}).real(), 6.0);
+    EXPECT_EQ(arr.arr->length, 67);
+}
+
 TEST_F(MethodBuiltins, IndexAndSelfTakeMethodsApart) {
     fakeinst::World world;
     world.AddObject("oThing");
@@ -199,13 +221,15 @@ TEST_F(MethodBuiltins, WeakReferencesFollowTheirTarget) {
     CallWith("weak_ref_alive", {dead.v, dead.v});
     CallWith("weak_ref_any_alive", {Real(1)});
     CallWith("weak_ref_any_alive", {});
+    CallWith("weak_ref_any_alive", {vt::ArrayOf(NewArray())});
     const char* expected[] = {"incorrect number of arguments to weak_ref_create",
                               "invalid argument passed to weak_ref_create",
                               "incorrect number of arguments to weak_ref_alive",
                               "first argument to weak_ref_any_alive is not an array",
-                              "incorrect number of arguments to weak_ref_any_alive"};
-    ASSERT_EQ(vt::g_reports.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(vt::g_reports[i], expected[i]);
+                              "incorrect number of arguments to weak_ref_any_alive",
+                              "array passed to weak_ref_any_alive is invalid"};
+    ASSERT_EQ(vt::g_reports.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(vt::g_reports[i], expected[i]);
     m_objects.push_back(dead.v.obj);
     m_objects.push_back(alive.v.obj);
 }

@@ -77,6 +77,8 @@ TEST_F(TypeBuiltins, PredicatesAndTypeNamesForEveryKind) {
             EXPECT_EQ(r.real() == 1.0, strchr(row.trueFor, p.initial) != nullptr) << p.name << " of " << row.typeName;
         }
     }
+    // Results of one kind share one string.
+    EXPECT_EQ(CallWith("typeof", {Real(1)}).v.str, CallWith("typeof", {Real(2)}).v.str);
     // A kind word with a top-byte mark matches none of the whole-word tests.
     RValue marked = Real(1);
     marked.kind |= 0x40000000u;
