@@ -7,6 +7,9 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/Debug_StartUp.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/os/Dialog.h"
 
@@ -196,6 +200,8 @@ protected:
         Error_Configure(true, false, nullptr);
         os::Dialog_SetPresenter(nullptr);
         Console_SetSink(nullptr, nullptr);
+        Console_SetLogFiles(nullptr, nullptr);
+        Console_SetSystemDebugOutput(false);
     }
 
     InstanceDirectory m_savedInstances{};
@@ -380,6 +386,32 @@ TEST_F(ErrorReports, SuppressedErrorsAreOnlyMarkedPending) {
     EXPECT_TRUE(g_dialogs.empty());
     EXPECT_EQ(g_console, "");
     EXPECT_FALSE(Error_IsAborting());
+}
+
+TEST_F(ErrorReports, StartUpAppliesTheCommandLine) {
+    std::string dir = (std::filesystem::temp_directory_path() / "kw_startup_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    CommandLineOptions options;
+    options.outputFile = dir + "/output.log";
+    options.debugOutputFile = dir + "/debug.log";
+    options.noErrors = true;
+    uint64_t flags = 0;
+    Debug_StartUp(options, &flags);
+
+    Console_Printf("runner line\n");
+    Error_ReportRuntime("bad");
+    EXPECT_TRUE(g_dialogs.empty());  // "-noerrors"
+    EXPECT_EQ(g_beforeModal, 1);     // not headless
+    EXPECT_EQ(g_endGame, 1);
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read(options.outputFile), "ERROR!!! :: " + kStepHeading + "bad\n\n");
+    EXPECT_EQ(read(options.debugOutputFile), "runner line\n");
+    std::filesystem::remove_all(dir);
 }
 
 // ---- the dialog's text ----
