@@ -332,6 +332,8 @@ bool Script_Perform(int32_t id, ZBObjectBase* self, ZBObjectBase* other, int arg
             g_ArgumentCount = count;
         }
     } saved;
+    // No values means no arguments, whatever count came with them.
+    if (args == nullptr) argc = 0;
     std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
     for (int i = 0; i < argc; ++i) pointers[static_cast<size_t>(i)] = &args[i];
     g_ArgumentPointers = pointers.empty() ? nullptr : pointers.data();

@@ -108,7 +108,8 @@ CScript* Script_GetForCode(int32_t codeIndex);
 // ---- running by id ----
 
 // Runs built-in registry row id (id < 100000) or script id (100000 + index)
-// on self and other with argc contiguous values (the caller keeps them). A
+// on self and other with argc contiguous values (the caller keeps them; null
+// values run it with no arguments). A
 // built-in runs as the current built-in under a stack-trace record {its name,
 // line -1}; a script's compiled routine gets an array of pointers to the
 // values. False, with nothing run, for an id naming neither. Script
@@ -120,6 +121,7 @@ struct ScriptArgList {
     int32_t count;
     RValue* values;
 };
-// Script_Perform with the list's values (null for a null list).
+// Script_Perform with the list's values (null for a null list, which runs the
+// callee with no arguments).
 bool Script_PerformArgList(int32_t id, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* result,
                            const ScriptArgList* list);

@@ -269,6 +269,8 @@ TEST_F(Scripts, PerformRunsABuiltinOrAScriptById) {
     ScriptArgList list = {1, &args[1]};
     EXPECT_TRUE(Script_PerformArgList(100000, nullptr, nullptr, 1, &result, &list));
     EXPECT_EQ(g_firstArgument, 6);
+    EXPECT_TRUE(Script_PerformArgList(row, nullptr, nullptr, 3, &result, nullptr));
+    EXPECT_EQ(g_lastArgc, 0);  // a missing list gives the built-in no arguments to read
 
     for (int32_t id : {-1, Builtin_Count(), 100001, 100005, 99999}) {
         EXPECT_FALSE(Script_Perform(id, nullptr, nullptr, 0, &result, nullptr)) << id;
