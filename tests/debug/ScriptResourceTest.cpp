@@ -241,6 +241,10 @@ void RecordBuiltin(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
 
 TEST_F(Scripts, PerformRunsABuiltinOrAScriptById) {
     ASSERT_TRUE(Load(Package(kTable)).ok);
+    RValue unbound;
+    Value_InitUndefined(&unbound);
+    EXPECT_FALSE(Script_Perform(100000, nullptr, nullptr, 0, &unbound, nullptr));  // not yet bound to its routine
+    EXPECT_TRUE(g_runs.empty());
     ASSERT_TRUE(Script_Prepare());
     Builtin_Register("scpt_record", RecordBuiltin, -1);
     int32_t row = -1;
