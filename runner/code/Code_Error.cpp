@@ -18,11 +18,13 @@
 
 namespace {
 ErrorReportHandler g_handler = nullptr;
+ErrorShowHandler g_showHandler = nullptr;
 char g_lastText[1024];
 int g_reportCount = 0;
 }  // namespace
 
 void Error_SetReportHandler(ErrorReportHandler handler) { g_handler = handler; }
+void Error_SetShowHandler(ErrorShowHandler handler) { g_showHandler = handler; }
 const char* Error_LastText() { return g_lastText; }
 int Error_ReportCount() { return g_reportCount; }
 void Error_ClearLast() { g_lastText[0] = '\0'; }
@@ -55,5 +57,9 @@ void Error_ReportRuntime(const char* format, ...) {
 void Error_ShowFatal(const char* text) {
     snprintf(g_lastText, sizeof g_lastText, "%s", text);
     ++g_reportCount;
+    if (g_showHandler != nullptr) {
+        g_showHandler(text);
+        return;
+    }
     if (!g_ErrorSuppressed) Console_Printf("ERROR!!! :: %s\n", text);
 }

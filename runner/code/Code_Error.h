@@ -13,6 +13,12 @@ void Error_ReportText(const char* text);
 typedef void (*ErrorReportHandler)(const char* text);
 void Error_SetReportHandler(ErrorReportHandler handler);
 
+// The handler that shows a fatal report made outside the exception path (the
+// report of an uncaught exception, Error_ShowFatal). Null restores the default:
+// the text is printed on the console.
+typedef void (*ErrorShowHandler)(const char* text);
+void Error_SetShowHandler(ErrorShowHandler handler);
+
 // The text of the last report and the number of reports made so far.
 const char* Error_LastText();
 int Error_ReportCount();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runner/base/Console.h"
+#include "runner/code/Code_Script.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
@@ -109,7 +110,7 @@ const ChunkEntry kChunkTable[] = {
     {"FEAT", nullptr},  // feature names
     {"OBJT", nullptr},  // objects
     {"FONT", nullptr},  // fonts
-    {"SCPT", nullptr},  // scripts
+    {"SCPT", Script_ReadChunk},
     {"SPRT", nullptr},  // sprites
     {"ACRV", nullptr},  // animation curves
 };

@@ -22,6 +22,7 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/Debug_StartUp.h"
 #include "runner/os/Device.h"
 #include "runner/os/Window.h"
 #include "runner/run/CodeLoad.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     BuiltinVar_InitTable();
     g_CommandLine.gameFile = DefaultGameFile();
     CommandLine_ParseArgs(argc, argv);
+    Debug_StartUpFromCommandLine();
     if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
 
     std::vector<uint8_t> package;

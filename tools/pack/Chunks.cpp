@@ -188,4 +188,26 @@ Chunk WriteTexturePages(Builder& builder, const std::vector<TexturePageInfo>& pa
   return c;
 }
 
+// ---- Scripts ----
+
+Chunk WriteScripts(Builder& builder, const std::vector<ScriptInfo>& scripts) {
+  Chunk c = builder.AddChunk("SCPT");
+  std::vector<Label> slots = c.OffsetList(uint32_t(scripts.size()), "script");
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    const ScriptInfo& s = scripts[i];
+    if (s.empty) {
+      c.BindNull(slots[i]);
+      continue;
+    }
+    c.Bind(slots[i]);
+    if (s.name.empty()) {
+      c.Null();
+    } else {
+      c.Str(s.name);
+    }
+    c.U32(s.codeWord);
+  }
+  return c;
+}
+
 }  // namespace pack

@@ -126,4 +126,18 @@ struct TexturePageInfo {
 // records, then the embedded images.
 Chunk WriteTexturePages(Builder& builder, const std::vector<TexturePageInfo>& pages);
 
+// ---- Scripts ----
+
+// One script slot. `empty` writes offset 0 (no record); an empty `name` is
+// written as "none" (offset 0).
+struct ScriptInfo {
+  std::string name;
+  uint32_t codeWord = 0;  // bits 0-30: code index; bit 31: a constructor
+  bool empty = false;
+};
+
+// The scripts, chunk "SCPT": a count, the records' offsets, then the 8-byte
+// records {name, code word}.
+Chunk WriteScripts(Builder& builder, const std::vector<ScriptInfo>& scripts);
+
 }  // namespace pack

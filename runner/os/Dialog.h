@@ -1,0 +1,44 @@
+// Modal dialogs: message boxes with buttons that give back the chosen answer,
+// and the runtime's "Code Error" dialog.
+//
+// A presenter shows a dialog and returns the answer of the button chosen. The
+// window layer installs one that shows a real message box; until it does (no
+// display, headless runs, tests) the text is printed on standard output and
+// the dialog takes its default answer at once, so nothing ever blocks.
+#pragma once
+
+namespace os {
+
+struct DialogButton {
+    int answer;         // what choosing the button gives back
+    const char* label;  // text on the button
+};
+
+struct DialogRequest {
+    const char* title;
+    const char* text;
+    const DialogButton* buttons;
+    int buttonCount;
+    int defaultAnswer;  // the answer when the dialog cannot be shown (and the default button)
+};
+
+typedef int (*DialogPresenter)(const DialogRequest& request);
+// Null restores the printing presenter.
+void Dialog_SetPresenter(DialogPresenter presenter);
+
+// Shows the dialog modally; gives the chosen button's answer.
+int Dialog_MessageBox(const DialogRequest& request);
+
+// Answers of the "Code Error" dialog's buttons.
+constexpr int kCodeErrorAbort = 1;
+constexpr int kCodeErrorIgnore = 0;
+constexpr int kCodeErrorCopy = 2;
+constexpr int kCodeErrorClear = 3;
+
+// The "Code Error" dialog: the text with the buttons "Abort" (gives 1),
+// "Ignore" (gives 0; offered only when ignoreAllowed), "Copy" (puts the text
+// on the clipboard) and "Clear" (empties the text); Copy and Clear keep the
+// dialog open. Its default answer is Abort.
+int Dialog_ShowCodeError(const char* text, bool ignoreAllowed);
+
+}  // namespace os
