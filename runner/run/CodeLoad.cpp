@@ -13,6 +13,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/Json.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -269,6 +270,7 @@ void Builtins_RegisterAll() {
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
