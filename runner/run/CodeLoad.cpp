@@ -13,6 +13,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/Hash.h"
 #include "runner/io/Json.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -271,6 +272,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
     if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
