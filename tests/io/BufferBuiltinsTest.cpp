@@ -128,6 +128,8 @@ TEST_F(BufferBuiltins, QueriesAnswerWithoutErrors) {
     EXPECT_EQ(Num(Call("buffer_exists", {vt::Ref(REF_DS_MAP, 0)})), 0);
     EXPECT_EQ(Num(Call("buffer_get_type", {Real(9)})), -1);
     EXPECT_EQ(Num(Call("buffer_get_alignment", {vt::Undefined()})), -1);
+    EXPECT_EQ(Num(Call("buffer_exists", {Text("0")})), 1);
+    EXPECT_EQ(Num(Call("buffer_exists", {Text("first")})), 0);
     EXPECT_TRUE(g_reports.empty());
     const int32_t sizes[][2] = {{1, 1}, {4, 2}, {5, 4}, {9, 8}, {10, 1}, {11, 0}, {12, 8}, {13, 0}, {0, 0}};
     for (auto& s : sizes) EXPECT_EQ(Num(Call("buffer_sizeof", {Real(s[0])})), s[1]) << s[0];
