@@ -3,6 +3,7 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <memory>
 #include <string>
 
 #include "runner/io/Buffer.h"
@@ -251,6 +252,75 @@ TEST_F(BufferFiles, LoadCopiesWhatFitsAndRefusesAddresses) {
     EXPECT_FALSE(grow.Load("http://x", 0, -1, 0));
     EXPECT_TRUE(g_lookups.empty());
     EXPECT_FALSE(grow.Load("missing", 0, -1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Every operation with offsets and sizes at and past the edges, on every type
+// and on empty buffers: nothing may touch memory outside a buffer (the
+// sanitizer build checks), and the used size and position stay in range.
+TEST(BufferRegion, ExtremeArgumentsStayInsideTheBuffer) {
+    const int32_t offsets[] = {INT32_MIN, -7, -1, 0, 1, 5, 6, 7, 8, 1000, INT32_MAX};
+    const int32_t sizes[] = {INT32_MIN, -1, 0, 1, 3, 7, 9};
+    for (int32_t type : {eBuffer_Fixed, eBuffer_Grow, eBuffer_Wrap, eBuffer_Fast, eBuffer_Vertex}) {
+        for (int32_t bufferSize : {0, 1, 7}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " size " + std::to_string(bufferSize));
+            std::unique_ptr<IBuffer> owned;
+            if (type == eBuffer_Fast) owned = std::make_unique<Buffer_Fast>(bufferSize, type, 4);
+            else owned = std::make_unique<Buffer_Standard>(bufferSize, type, 4);
+            IBuffer& b = *owned;
+            Buffer_Standard other(5, eBuffer_Fixed, 1);
+            RValue number = vt::Real(1e300);
+            RValue text = vt::Text("xyz");
+            uint8_t bytes[16] = {1, 2, 3};
+            const bool growsHuge = type == eBuffer_Grow;
+            for (int32_t offset : offsets) {
+                // Grow buffers grow to whatever end they are asked for; keep
+                // their ends small.
+                if (growsHuge && (offset > 1000 || offset < -1000)) continue;
+                for (int32_t base : {0, 1, 2}) {
+                    b.Seek(base, offset);
+                    for (int32_t kind = 0; kind <= 14; ++kind) {
+                        TempValue out;
+                        b.Write(kind, kind == eBuffer_String || kind == eBuffer_Text ? &text : &number);
+                        b.Read(kind, &out.v);
+                        b.Peek(offset, kind, &out.v);
+                        b.Poke(offset, kind, &number);
+                    }
+                    b.WriteRaw(eBuffer_U8, bytes, 3);
+                    b.WriteBytes(bytes, 1, 9);
+                    b.ReadBytes(bytes, 1, 9);
+                    EXPECT_GE(b.position, 0);
+                }
+                for (int32_t size : sizes) {
+                    const bool wrapLong = type == eBuffer_Wrap && (size < 0 ? bufferSize : size) > 64;
+                    TempValue out;
+                    if (!wrapLong) {
+                        b.Md5(&out.v, offset, size);
+                        b.Sha1(&out.v, offset, size);
+                        b.Crc32(&out.v, offset, size);
+                        b.Fill(offset, size, eBuffer_U16, &number, -1, true);
+                        b.Fill(offset, size, eBuffer_String, &text, 3, false);
+                    }
+                    b.Base64Encode(&out.v, offset, size);
+                    int32_t length = 0;
+                    Memory_Free(b.Compress(offset, size, &length));
+                    b.CopyTo(offset, size, &other, offset, false);
+                    other.CopyTo(offset, size, &b, offset, true);
+                    if (!growsHuge) b.Base64Decode("AAECAwQFBgc=", offset, size);
+                    Buffer_CopyRegion(&b, bytes, 16, offset, size, offset, false, type == eBuffer_Wrap, true);
+                    uint8_t raw[4] = {};
+                    Buffer_CopyRaw(raw, 4, bytes, 16, offset, size, offset, true, false);
+                    Buffer_CopyRaw(raw, 4, bytes, 16, offset, size, offset, false, true);
+                }
+                EXPECT_GE(b.usedSize, 0);
+                EXPECT_LE(b.usedSize, b.size);
+            }
+            Value_Free(&text);
+        }
+    }
 }
 
 }  // namespace
