@@ -9,6 +9,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/io/Buffer.h"
+#include "runner/io/BufferGraphics.h"
 #include "runner/io/BufferManager.h"
 
 namespace {
@@ -488,6 +489,7 @@ void Buffer_RegisterBuiltins() {
     Builtin_Register("buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3);
     Builtin_Register("buffer_sizeof", F_BufferSizeof, 1);
     Builtin_Register("buffer_get_address", F_BufferGetAddress, 1);
+    Buffer_RegisterGraphicsBuiltins();
     Builtin_Register("buffer_get_used_size", F_BufferGetUsedSize, 1);
     Builtin_Register("buffer_set_used_size", F_BufferSetUsedSize, 2);
     Builtin_Register("buffer_compress", F_BufferCompress, 3);
