@@ -42,6 +42,7 @@ TEST_F(BufferBuiltins, CreateChecksItsArguments) {
         const char* report;
     } bad[] = {
         {-1, 1, 1, "buffer_create: Illegal size -1"},
+        {2147483647.0, 1, 1, "buffer_create: Illegal size 2147483647"},  // no room for the alignment
         {8, 1, 0, "buffer_create: Illegal alignment size 0"},
         {8, 1, 1025, "buffer_create: Illegal alignment size 1025"},
         {8, 7, 1,

@@ -222,6 +222,11 @@ TEST_F(Json, ParsedNumbersBoolsAndStrings) {
         EXPECT_EQ(Value_Kind(&v), s.kind) << s.json;
         if (s.text != nullptr && Value_Kind(&v) == VALUE_STRING) EXPECT_STREQ(v.str->text, s.text);
     }
+    RValue number = Parse(" 12 ");
+    EXPECT_EQ(Value_Kind(&number), VALUE_REAL);
+    EXPECT_EQ(number.real, 12);
+    RValue yes = Parse("true");
+    EXPECT_EQ(Value_Kind(&yes), VALUE_BOOL);
     RValue undefinedForNull = Parse("null");
     EXPECT_EQ(Value_Kind(&undefinedForNull), VALUE_UNDEFINED);
     RValue minusInf = Parse("\"@@-infinity$$\"");

@@ -154,6 +154,12 @@ TEST(Stream, ZDecompressFramedAndWholeInput) {
     framed.WriteBytes(zeroLength.data(), 4);
     framed.Seek(0, 0);
     EXPECT_EQ(ZDecompressStream(&framed), nullptr);  // four zero bytes are no zlib stream
+    ByteStream negative;
+    ByteStream_Init(&negative, 0);
+    negative.WriteInt32(-8);
+    negative.WriteBytes(small.data(), static_cast<int64_t>(small.size()));
+    negative.Seek(0, 0);
+    EXPECT_EQ(ZDecompressStream(&negative), nullptr);  // no writer makes a negative length
     whole.Seek(whole.size, 0);                          // at the end: the length is taken as 0
     out = ZDecompressStream(&whole);
     ASSERT_NE(out, nullptr);
