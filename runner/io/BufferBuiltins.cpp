@@ -9,6 +9,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/io/Buffer.h"
+#include "runner/io/BufferGraphics.h"
 #include "runner/io/BufferManager.h"
 
 namespace {
@@ -45,19 +46,30 @@ IBuffer* BufferArg(RValue* args, int i, int32_t* indexOut = nullptr) {
 }
 
 // The same without any report: for the built-ins that answer -1 or false.
-IBuffer* BufferArgQuiet(RValue* args, int i) {
-    switch (Value_Kind(&args[i])) {
+// Numbers, numeric strings, integers, bools and buffer references name a
+// slot; anything else names none.
+IBuffer* BufferArgQuiet(const RValue* arg) {
+    int64_t index = -1;
+    switch (Value_Kind(arg)) {
     case VALUE_REAL:
-    case VALUE_STRING:
+    case VALUE_BOOL: index = Real_TruncateInt64(arg->real); break;
     case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL:
-    case VALUE_REF: break;
+    case VALUE_INT64: index = static_cast<int32_t>(arg->bits & 0xFFFFFFFFu); break;
+    case VALUE_REF:
+        if (Value_RefType(arg) != REF_BUFFER) return nullptr;
+        index = Value_RefIndex(arg);
+        break;
+    case VALUE_STRING: {
+        double d = 0;
+        const char* text = arg->str != nullptr ? arg->str->text : nullptr;
+        if (text == nullptr || !String_ParseNumber(text, &d)) return nullptr;
+        index = Real_TruncateInt64(d);
+        break;
+    }
     default: return nullptr;
     }
-    if (Value_Kind(&args[i]) == VALUE_REF && Value_RefType(&args[i]) != REF_BUFFER) return nullptr;
-    int32_t index = Arg_GetRef(args, i, REF_BUFFER, Buffer_SlotCount(), nullptr, true, true);
-    return Buffer_GetByIndex(index);
+    if (index < 0 || index > INT32_MAX) return nullptr;
+    return Buffer_GetByIndex(static_cast<int32_t>(index));
 }
 
 #define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
@@ -278,18 +290,18 @@ BUILTIN(F_BufferCopyStride) {
 
 BUILTIN(F_BufferExists) {
     (void)argc;
-    SetBool(result, BufferArgQuiet(args, 0) != nullptr);
+    SetBool(result, BufferArgQuiet(&args[0]) != nullptr);
 }
 
 BUILTIN(F_BufferGetType) {
     (void)argc;
-    IBuffer* buffer = BufferArgQuiet(args, 0);
+    IBuffer* buffer = BufferArgQuiet(&args[0]);
     SetReal(result, buffer != nullptr ? buffer->type : -1);
 }
 
 BUILTIN(F_BufferGetAlignment) {
     (void)argc;
-    IBuffer* buffer = BufferArgQuiet(args, 0);
+    IBuffer* buffer = BufferArgQuiet(&args[0]);
     SetReal(result, buffer != nullptr ? buffer->alignment : -1);
 }
 
@@ -477,6 +489,7 @@ void Buffer_RegisterBuiltins() {
     Builtin_Register("buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3);
     Builtin_Register("buffer_sizeof", F_BufferSizeof, 1);
     Builtin_Register("buffer_get_address", F_BufferGetAddress, 1);
+    Buffer_RegisterGraphicsBuiltins();
     Builtin_Register("buffer_get_used_size", F_BufferGetUsedSize, 1);
     Builtin_Register("buffer_set_used_size", F_BufferSetUsedSize, 2);
     Builtin_Register("buffer_compress", F_BufferCompress, 3);

@@ -19,6 +19,8 @@
 #include "runner/function/Function_Variable.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
+#include "runner/io/Hash.h"
+#include "runner/io/Json.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -280,6 +282,8 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
