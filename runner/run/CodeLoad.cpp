@@ -12,6 +12,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/object/Instance_Create.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -265,6 +266,7 @@ void Builtins_RegisterAll() {
       "Buffers..", "Networking..", "Shaders..", "Zumbel..", "Multiplayer.."};
   for (const char* group : kGroups) {
     Console_Printf("%s", group);
+    if (!registered && std::strcmp(group, "Game..") == 0) Game_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
   }

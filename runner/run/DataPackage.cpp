@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runner/base/Console.h"
+#include "runner/object/Object_Class.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
@@ -107,7 +108,7 @@ const ChunkEntry kChunkTable[] = {
     {"TAGS", nullptr},  // asset tags
     {"PSYS", nullptr},  // particle systems
     {"FEAT", nullptr},  // feature names
-    {"OBJT", nullptr},  // objects
+    {"OBJT", Object_ReadChunk},
     {"FONT", nullptr},  // fonts
     {"SCPT", nullptr},  // scripts
     {"SPRT", nullptr},  // sprites
