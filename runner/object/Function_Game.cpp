@@ -64,6 +64,16 @@ void F_InstanceCreateLayer(RValue* result, ZBObjectBase*, ZBObjectBase*, int arg
     Value_InitRefTyped(result, REF_INSTANCE, inst != nullptr ? inst->id : kNoone);
 }
 
+void F_InstanceChange(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue* args) {
+    const int32_t object = IndexOf(args, 0);
+    const bool runEvents = Arg_GetBool(args, 1);
+    CInstance* inst = Instance_From(self);
+    if (inst != nullptr && g_ManagedObjectGuard > 0 && (inst->instanceFlags & kInstManaged) != 0) {
+        Error_ReportRuntime("Unable to change managed object: %s", g_ManagedObjectGuardReason);
+    }
+    Instance_ChangeObject(self, object, runEvents);
+}
+
 void F_InstanceDestroy(RValue*, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
     const int32_t target = argc >= 1 ? TargetOf(&args[0]) : -1;
     const bool runEvent = argc >= 2 ? Value_AsBool(&args[1]) : true;
@@ -106,6 +116,7 @@ void F_Sleep(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
 void Game_RegisterBuiltins() {
     Builtin_Register("instance_create_depth", F_InstanceCreateDepth, 4);
     Builtin_Register("instance_create_layer", F_InstanceCreateLayer, 4);
+    Builtin_Register("instance_change", F_InstanceChange, 2);
     Builtin_Register("instance_destroy", F_InstanceDestroy, -1);
     Builtin_Register("room_goto", F_RoomGoto, 1);
     Builtin_Register("room_goto_previous", F_RoomGotoPrevious, 0);

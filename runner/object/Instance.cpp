@@ -142,6 +142,44 @@ void CInstance::SetObject(int32_t objectIndex_, bool link) {
     MarkMoved();
 }
 
+void CInstance::SetObjectIndex(int32_t objectIndex_) {
+    if ((instanceFlags & kInstPendingChange) == 0) {
+        AddUnique(&g_PendingObjectChanges, this);
+        instanceFlags |= kInstPendingChange;
+    }
+    if (previousObject == nullptr) previousObject = objectRecord;
+    objectIndex = objectIndex_;
+    objectRecord = Object_FindByIndex(objectIndex_);
+    if (objectRecord == nullptr) return;
+    maskIndex = objectRecord->maskIndex;
+    if ((objectRecord->flags & kObjectSolid) != 0) {
+        instanceFlags |= kInstSolid | kInstBoxDirty;
+        MarkMoved();
+    } else {
+        instanceFlags &= ~kInstSolid;
+    }
+    SetFlag(&instanceFlags, kInstVisible, (objectRecord->flags & kObjectVisible) != 0);
+    SetFlag(&instanceFlags, kInstPersistent, (objectRecord->flags & kObjectPersistent) != 0);
+    SetSpriteIndex(objectRecord->spriteIndex);
+    instanceFlags |= kInstBoxDirty;
+    MarkMoved();
+}
+
+void CInstance::ApplyObjectChange() {
+    if (previousObject != nullptr) previousObject->RemoveInstance(this);
+    previousObject = nullptr;
+    if (objectRecord != nullptr) objectRecord->AddInstance(this);
+    instanceFlags &= ~kInstPendingChange;
+}
+
+void Instance_ProcessPendingObjectChanges() {
+    // Taken out first: nothing the moves do can add to the list, but the list
+    // must be empty once every instance has moved.
+    std::vector<CInstance*> pending;
+    pending.swap(g_PendingObjectChanges);
+    for (CInstance* inst : pending) inst->ApplyObjectChange();
+}
+
 // ---- motion ----
 
 void CInstance::SetHSpeed(float value) {
@@ -295,7 +333,11 @@ void CInstance::SetDeactivatedFlag(bool on) {
 
 void CInstance::Unlink() {
     Instance_RemoveFromPendingLists(this);
+    // While an object change is pending the instance still sits in the lists
+    // of its previous object.
+    if (previousObject != nullptr) previousObject->RemoveInstance(this);
     if (objectRecord != nullptr) objectRecord->RemoveInstance(this);
+    previousObject = nullptr;
     objectRecord = nullptr;
 }
 

@@ -84,6 +84,13 @@ public:
 
     // ---- object ----
     void SetObject(int32_t objectIndex, bool link);
+    // Changes the object during the game: the instance waits on the pending
+    // object-change list, still in its old object's instance lists, until
+    // ApplyObjectChange moves it.
+    void SetObjectIndex(int32_t objectIndex);
+    // Leaves the lists of the object it had before its pending change and
+    // joins those of its current object.
+    void ApplyObjectChange();
 
     // ---- motion ----
     void SetHSpeed(float value);
@@ -197,6 +204,8 @@ extern std::vector<CInstance*> g_DepthChanges;         // depth changed
 // Stale marks of the cached instance arrays of the activation built-ins.
 extern bool g_ActiveArrayStale;
 extern bool g_DeactivatedArrayStale;
+// Works off the pending object-change list (between event passes).
+void Instance_ProcessPendingObjectChanges();
 // Removes inst from the three pending lists.
 void Instance_RemoveFromPendingLists(CInstance* inst);
 

@@ -225,6 +225,31 @@ void Instance_DestroyCall(ZBObjectBase* self, ZBObjectBase* other, int argc, RVa
     Instance_Destroy(self, other, target, runEvent, false);
 }
 
+// ---- object change ----
+
+void Instance_ChangeObject(ZBObjectBase* target, int32_t object, bool runEvents) {
+    if (!Object_Exists(object)) {
+        Error_ReportRuntime("Asking to change into non-existing object: %d", object);
+        return;
+    }
+    CInstance* inst = Instance_From(target);
+    if (inst != nullptr && inst->objectIndex == object) return;
+    if (inst == nullptr) {
+        Error_ReportRuntime("not an instance");
+        return;
+    }
+    const bool destroying = (inst->instanceFlags & kInstDestroyRunning) != 0;
+    if (runEvents && !destroying) {
+        inst->PerformEvent(inst, inst->objectIndex, EVENT_DESTROY, 0, false);
+        inst->PerformEvent(inst, inst->objectIndex, EVENT_CLEANUP, 0, false);
+    }
+    inst->SetObjectIndex(object);
+    if (runEvents) {
+        inst->PerformEvent(inst, inst->objectIndex, EVENT_PRECREATE, 0, false);
+        inst->PerformEvent(inst, inst->objectIndex, EVENT_CREATE, 0, false);
+    }
+}
+
 // ---- the game ----
 
 void Game_SetEndScripts(const int32_t* codeIndices, int32_t count) {

@@ -39,6 +39,10 @@ void Instance_DestroyWithEvents(ZBObjectBase* inst);
 // Instances destroyed so far (the room removes them after the step).
 extern int32_t g_DestroyedCount;
 
+// Turns the instance into an instance of object, with the destroy, clean-up,
+// pre-create and create events when runEvents (instance_change).
+void Instance_ChangeObject(ZBObjectBase* inst, int32_t object, bool runEvents);
+
 // ---- the managed-object guard of rollback play ----
 
 // Raised while managed objects must not change; the reason goes into the reports.

@@ -17,6 +17,7 @@ using objtest::Obj;
 KWL_VAR(hp);
 KWL_VAR(object_index);
 KWL_VAR(event_object);
+KWL_VAR(greet);
 KWL_BUILTIN(instance_create_depth);
 KWL_BUILTIN(instance_create_layer);
 KWL_STRING(s_Walls, "WALLS");
@@ -174,6 +175,27 @@ TEST_F(Dispatch, WhileARoomChangeIsPendingOnlyTheDepthFormAppliesTheStruct) {
     EXPECT_EQ(onLayer->FindVarById(hp.id), nullptr);
     EXPECT_NE(byDepth->instanceFlags & kInstCleanupAllowed, 0u);
     EXPECT_EQ(onLayer->instanceFlags & kInstCleanupAllowed, 0u);
+}
+
+TEST_F(Dispatch, MethodsBoundToTheStructAreReboundToTheInstance) {
+    ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(s);
+    auto* method = new CScriptRef();
+    method->name = "greet";
+    Value_InitObject(&method->boundSelf, s);
+    RValue value;
+    Value_InitObject(&value, method);
+    s->AddValueAtId(greet.id, &value, kPropertyPut);
+    CInstance* thing = Instance_CreateDepth(kThing, 0, 0, 0, nullptr, s);
+    ASSERT_NE(thing, nullptr);
+    RValue* cell = thing->FindVarById(greet.id);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(Value_Kind(cell), VALUE_OBJECT);
+    auto* copy = static_cast<CScriptRef*>(cell->obj);
+    EXPECT_NE(copy, method);
+    EXPECT_STREQ(copy->name, "greet");
+    EXPECT_EQ(copy->boundSelf.obj, thing);
+    EXPECT_EQ(method->boundSelf.obj, thing);
 }
 
 TEST_F(Dispatch, CreatingAMissingObjectReportsAndGivesNothing) {

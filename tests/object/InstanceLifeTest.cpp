@@ -137,6 +137,35 @@ TEST_F(Life, IteratorTargets) {
     Room_SetCurrent(0);
 }
 
+TEST_F(Life, InstanceChangeRunsTheOldEndAndTheNewStartAndMovesListsLater) {
+    CInstance* bat = Make(kBat);
+    Instance_ChangeObject(bat, kBat, true);  // its own object: nothing
+    Instance_ChangeObject(bat, 42, true);
+    EXPECT_STREQ(Error_LastText(), "Asking to change into non-existing object: 42");
+    EXPECT_TRUE(Log().empty());
+    Instance_ChangeObject(bat, kPlayer, true);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"destroy:" + Who(bat), "cleanup:" + Who(bat)}));
+    EXPECT_EQ(bat->objectIndex, kPlayer);
+    auto objectsOf = [&](int32_t target) {
+        std::vector<ZBObjectBase*> out;
+        for (InstanceIterator it(target, nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
+            out.push_back(it.Current());
+        }
+        return out;
+    };
+    // Until the pending change is worked off it is still listed with its old
+    // object, and found for its new one through the pending list.
+    EXPECT_EQ(objectsOf(kEnemy), std::vector<ZBObjectBase*>{bat});
+    EXPECT_EQ(objectsOf(kPlayer), std::vector<ZBObjectBase*>{bat});
+    Instance_ProcessPendingObjectChanges();
+    EXPECT_EQ(objectsOf(kEnemy), std::vector<ZBObjectBase*>{});
+    EXPECT_EQ(objectsOf(kPlayer), std::vector<ZBObjectBase*>{bat});
+    EXPECT_EQ(bat->instanceFlags & kInstPendingChange, 0u);
+    Log().clear();
+    Instance_ChangeObject(bat, kEnemy, false);  // without events
+    EXPECT_TRUE(Log().empty());
+}
+
 // ---- rooms and the end of the game ----
 
 int32_t BuiltinId(const char* name) {
