@@ -469,6 +469,15 @@ bool Object_ReadChunk(const DataPackage_Chunk& chunk) {
 
 void Object_FreeTable() {
     if (g_objects == nullptr) return;
+    // Instances that outlive the table (their room is freed later) must not
+    // keep pointers to freed records.
+    TableOrder([](CObject* o) {
+        for (SLinkedListNode* n = o->instancesRecursive.head; n != nullptr; n = n->next) {
+            if (n->instance->objectRecord == o) n->instance->objectRecord = nullptr;
+            if (n->instance->previousObject == o) n->instance->previousObject = nullptr;
+        }
+    });
+    for (CInstance* inst : g_PendingObjectChanges) inst->objectRecord = inst->previousObject = nullptr;
     if (g_internalIndex >= 0 && g_internalIndex < static_cast<int32_t>(g_objects->size())) {
         delete (*g_objects)[g_internalIndex];
         (*g_objects)[g_internalIndex] = nullptr;

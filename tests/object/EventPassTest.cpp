@@ -167,6 +167,20 @@ TEST_F(Passes, OutsideRoomFiresOncePerLeavingAndBoundaryEveryStep) {
     }
 }
 
+TEST_F(Passes, PerformAllRunsOnLiveInstancesInRoomOrderUnlessARoomChangeIsPending) {
+    CInstance* a = Create(kA);
+    CInstance* b = Create(kB);
+    CInstance* c = Create(kC);
+    b->instanceFlags |= kInstDestroyed;
+    Event_PerformAll(EVENT_STEP, kStepNormal);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"A:" + Who(a), "A:" + Who(c)}));
+    Log().clear();
+    RoomChangeCode = 0;
+    Event_PerformAll(EVENT_STEP, kStepNormal);
+    RoomChangeCode = kRoomChangeNone;
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(Passes, OtherForAllTakesOnlyTheAsynchronousSubtypes) {
     Create(kD);
     Events_OtherForAll(65);

@@ -17,6 +17,7 @@ using objtest::Log;
 using objtest::Obj;
 
 KWL_BUILTIN(instance_destroy);
+KWL_BUILTIN(game_end);
 KWL_VAR(hp);
 
 namespace {
@@ -46,6 +47,12 @@ KWL_EVENT(kwl_Object_oEnemy_CleanUp_0) {
     line(1); Log().push_back("cleanup:" + Who(selfObject()));
 }
 
+// An end script that asks for the end of the game again.
+KWL_ROUTINE(kwl_Script_on_game_end, 0) {
+    line(1); Log().push_back("end script");
+    line(2); Call(game_end, 5);
+}
+
 namespace {
 
 class Life : public objtest::Game {
@@ -59,7 +66,7 @@ protected:
                  {{EVENT_DESTROY, 0, "kwl_Object_oEnemy_Destroy_0"}, {EVENT_CLEANUP, 0, "kwl_Object_oEnemy_CleanUp_0"}}},
                 {"oBat", kEnemy, {}},
             },
-            3))
+            3, {"kwl_Script_on_game_end"}))
             << console.text;
     }
 
@@ -242,6 +249,19 @@ TEST_F(Life, GameEndAndRestartSetTheirCodes) {
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
     EXPECT_EQ(g_GameExitCode, 3);
     EXPECT_TRUE(console.Has("###game_end###3\n"));
+}
+
+TEST_F(Life, EndScriptsRunOnceAndGameEndInsideThemDoesNothingMore) {
+    const int32_t endScript = 0;  // the first code entry
+    Game_SetEndScripts(&endScript, 1);
+    TempValue r;
+    CallBuiltin("game_end", {}, &r.v);
+    EXPECT_EQ(Log(), std::vector<std::string>{"end script"});
+    EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
+    EXPECT_EQ(g_GameExitCode, 5);  // the inner call's exit code stays
+    CallBuiltin("game_end", {}, &r.v);
+    EXPECT_EQ(Log().size(), 1u);
+    EXPECT_TRUE(console.Has("###game_end###5\n"));
 }
 
 TEST_F(Life, InstanceCreateDepthBuiltinGivesTheInstanceReference) {

@@ -126,6 +126,18 @@ TEST_F(Records, ABrokenEventOffsetIsRefused) {
     EXPECT_TRUE(console.Has("OBJT: object 0"));
 }
 
+TEST_F(Records, FreeingTheTableBeforeTheRoomsLeavesNoInstancePointingAtARecord) {
+    ASSERT_TRUE(Load({{"A", -1, {}}, {"B", -1, {}}})) << console.text;
+    CInstance* kept = Create(0);
+    CInstance* changing = Create(0);
+    changing->SetObjectIndex(1);
+    Object_FreeTable();
+    EXPECT_EQ(kept->objectRecord, nullptr);
+    EXPECT_EQ(changing->objectRecord, nullptr);
+    EXPECT_EQ(changing->previousObject, nullptr);
+    Room_FreeTable();  // unlinks the instances: nothing freed may be touched
+}
+
 TEST(EventNames, NamesOfEventsAndKeys) {
     struct Case {
         int32_t type, subtype;
