@@ -7,7 +7,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/object/Instance.h"
-#include "runner/object/Instance_Layer.h"
+#include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"

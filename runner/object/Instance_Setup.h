@@ -1,4 +1,5 @@
-// The instance layer's hooks into the code layer, and its state as a whole.
+// Setting up and tearing down the instance layer: its hooks into the code
+// layer, and its state as a whole.
 //
 // Instances_Install: installs the instance directory through which the value
 // model's `with`, instance-id access and all/object targets reach instances,

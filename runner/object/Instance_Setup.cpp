@@ -1,4 +1,4 @@
-#include "runner/object/Instance_Layer.h"
+#include "runner/object/Instance_Setup.h"
 
 #include <stddef.h>
 
