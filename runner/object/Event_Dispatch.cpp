@@ -78,6 +78,13 @@ void WalkList(int32_t type, int32_t subtype, int64_t start, Fn fn) {
         while (node != nullptr && node->instance != nullptr) {
             CInstance* inst = node->instance;
             node = node->next;
+            // The walk is bound by memory: while this instance's event runs,
+            // the next instance and the node after it are fetched (that node
+            // was itself fetched one step earlier, so reading it costs nothing).
+            if (node != nullptr) {
+                __builtin_prefetch(node->instance);
+                if (node->next != nullptr) __builtin_prefetch(node->next);
+            }
             if (!inst->IsLive() || inst->passStamp > start) continue;
             fn(inst);
         }
