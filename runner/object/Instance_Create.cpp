@@ -42,6 +42,7 @@ CScriptRef* RebindCopy(const CScriptRef* method, ZBObjectBase* to) {
     copy->compiledRoutine = method->compiledRoutine;
     Value_CopyInto(&copy->first, &method->first);
     copy->statics = method->statics;
+    if (copy->statics != nullptr) GC_WriteBarrier(copy, copy->statics);
     copy->name = method->name;
     copy->flags = method->flags;
     copy->className = method->className;
@@ -180,12 +181,17 @@ void Instance_DestroyWithEvents(ZBObjectBase* target) {
 void Instance_Destroy(ZBObjectBase* self, ZBObjectBase* other, int32_t target, bool runDestroyEvent,
                       bool skipRollbackDeferral) {
     // Gather first: the events of one instance may create or destroy others.
-    std::vector<CInstance*> found;
+    std::vector<ZBObjectBase*> found;
     for (InstanceIterator it(target, self, other, false); it.Current() != nullptr; it.Advance()) {
-        CInstance* inst = Instance_From(it.Current());
-        if (inst != nullptr) found.push_back(inst);
+        found.push_back(it.Current());
     }
-    for (CInstance* inst : found) {
+    for (ZBObjectBase* object : found) {
+        CInstance* inst = Instance_From(object);
+        if (inst == nullptr) {
+            // Self or other may be a struct: the destroy reports it.
+            if (runDestroyEvent) Instance_DestroyWithEvents(object);
+            continue;
+        }
         if (Guarded(inst)) {
             Error_ReportRuntime(
                 "Unable to destroy managed object during draw or destroy event and before the rollback start event.");

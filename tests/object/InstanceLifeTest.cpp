@@ -107,6 +107,10 @@ TEST_F(Life, DestroyWithoutTheEventRunsOnlyTheCleanUp) {
     Instance_Destroy(nullptr, nullptr, enemy->id, false, false);
     EXPECT_EQ(Log(), std::vector<std::string>{"cleanup:" + Who(enemy)});
     EXPECT_NE(enemy->instanceFlags & kInstDestroyed, 0u);
+    // A struct as self is no instance to destroy.
+    ZBObjectBase* plain = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Instance_Destroy(plain, nullptr, kTargetSelf, true, false);
+    EXPECT_STREQ(Error_LastText(), "not an instance");
 }
 
 TEST_F(Life, IteratorTargets) {
