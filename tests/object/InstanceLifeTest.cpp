@@ -227,6 +227,17 @@ TEST_F(Life, RoomGotoAndItsNeighboursSetTheRoomChangeCode) {
     EXPECT_STREQ(Error_LastText(), "Moving to next room after the last room.");
 }
 
+TEST_F(Life, AMissingRoomEndsTheGameEvenWhenTheReportThrows) {
+    g_ErrorsThrow = true;
+    TempValue r;
+    EXPECT_THROW(Room_Goto(7), ZBKWLException);
+    EXPECT_EQ(RoomChangeCode, kRoomChangeEndAfterError);
+    RoomChangeCode = kRoomChangeNone;
+    Room_SetCurrent(2);
+    EXPECT_THROW(CallBuiltin("room_goto_next", {}, &r.v), ZBKWLException);
+    EXPECT_EQ(RoomChangeCode, kRoomChangeEndAfterError);
+}
+
 TEST_F(Life, RoomNextAndPreviousFollowTheRoomOrder) {
     struct Case {
         const char* builtin;
