@@ -24,3 +24,13 @@ struct InstanceDirectory {                       // installed by the instance la
     bool (*hasRoom)();
 };
 extern InstanceDirectory g_Instances;   // zero-initialised: no instances
+
+// Rows of the built-in variable table that the instance layer provides,
+// registered by BuiltinVar_InitTable at their places in the table: the
+// per-instance rows (all of them, in their order) and the rows of the running
+// event (event_type, event_number, event_object, event_action). Installed by
+// the instance layer before the table is built; null: the code layer's own
+// rows only.
+typedef void (*BuiltinVarRowsFn)();
+extern BuiltinVarRowsFn g_InstanceVarRows;
+extern BuiltinVarRowsFn g_EventVarRows;

@@ -281,8 +281,12 @@ void BuiltinVar_MarkInstanceRows() { g_BuiltinVarInstanceMark = g_BuiltinVarCoun
 void BuiltinVar_InitTable() {
     BuiltinVar_ClearTable();
 
-    // Per-instance rows.
-    BuiltinVar_Register("webgl_enabled", GetWebglEnabled, nullptr);
+    // Per-instance rows: the instance layer's, else the one that needs no instance.
+    if (g_InstanceVarRows != nullptr) {
+        g_InstanceVarRows();
+    } else {
+        BuiltinVar_Register("webgl_enabled", GetWebglEnabled, nullptr);
+    }
     BuiltinVar_MarkInstanceRows();
 
     // Global rows.
@@ -321,6 +325,7 @@ void BuiltinVar_InitTable() {
     BuiltinVar_Register("caption_lives", GetHeldString<&g_captionLives>, SetHeldString<&g_captionLives>);
     BuiltinVar_Register("caption_health", GetHeldString<&g_captionHealth>, SetHeldString<&g_captionHealth>);
     BuiltinVar_Register("current_time", GetCurrentTime, nullptr);
+    if (g_EventVarRows != nullptr) g_EventVarRows();
     BuiltinVar_Register("error_occurred", GetFlag<&g_errorOccurred>, SetErrorOccurred);
     BuiltinVar_Register("error_last", GetHeldString<&g_errorLast>, SetHeldString<&g_errorLast>);
 }

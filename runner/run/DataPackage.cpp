@@ -5,6 +5,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
+#include "runner/object/Object_Class.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
@@ -108,7 +109,7 @@ const ChunkEntry kChunkTable[] = {
     {"TAGS", nullptr},  // asset tags
     {"PSYS", nullptr},  // particle systems
     {"FEAT", nullptr},  // feature names
-    {"OBJT", nullptr},  // objects
+    {"OBJT", Object_ReadChunk},
     {"FONT", nullptr},  // fonts
     {"SCPT", Script_ReadChunk},
     {"SPRT", nullptr},  // sprites

@@ -28,6 +28,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Startup.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     // built-in variable table exist before the game file is read.
     Memory_EnablePools();
     Thread_MarkMainThread();
-    BuiltinVar_InitTable();
+    Runner_InitSubsystems();
     g_CommandLine.gameFile = DefaultGameFile();
     CommandLine_ParseArgs(argc, argv);
     Debug_StartUpFromCommandLine();
@@ -149,23 +150,8 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> package;
     if (!RunnerLoadGame(&package)) return 1;
-    // First pass: header, built-ins, strings and variable fix-ups.
-    if (!Code_Load(package.data(), package.size())) {
-        Console_Printf("Failed to load the game\n");
-        return 1;
-    }
-    CodeLoad_CreateGlobals();
-    Console_Printf("LoadGameData()\n");
-    if (!DataPackage_ProcessChunks(package.data(), package.size())) {
-        Console_Printf("Failed to load the game\n");
-        return 1;
-    }
-    // Every name the compiled game code uses must resolve before any of it runs.
-    Kwl_InitRuntime();
-    if (!Kwl_ResolveNames()) {
-        Console_Printf("Failed to load the game\n");
-        return 1;
-    }
+    if (!Runner_LoadPackage(package.data(), package.size())) return 1;
+    Runner_StartGame();
     RunDemoScript();
     // Headless: start-up ends with the load; no window and no frame.
     if (g_CommandLine.headless) return 0;

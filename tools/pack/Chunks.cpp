@@ -210,4 +210,77 @@ Chunk WriteScripts(Builder& builder, const std::vector<ScriptInfo>& scripts) {
   return c;
 }
 
+// ---- Objects ----
+
+Chunk WriteObjects(Builder& builder, const std::vector<ObjectInfo>& objects, uint8_t formatVersion) {
+  constexpr uint32_t kActionWordsBeforeCode = 8;  // the code index sits at 0x20 of an action
+  Chunk c = builder.AddChunk("OBJT");
+  std::vector<Label> slots = c.OffsetList(uint32_t(objects.size()), "object");
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const ObjectInfo& o = objects[i];
+    if (!o.present) {
+      c.BindNull(slots[i]);
+      continue;
+    }
+    c.Bind(slots[i]);
+    if (o.name.empty()) {
+      c.Null();
+    } else {
+      c.Str(o.name);
+    }
+    c.I32(o.sprite);
+    c.U32(o.visible ? 1 : 0);
+    c.U32(o.managed ? 1 : 0);
+    c.U32(o.solid ? 1 : 0);
+    c.I32(o.depth);
+    c.U32(o.persistent ? 1 : 0);
+    c.I32(o.parent);
+    c.I32(o.mask);
+    if (formatVersion >= 6) {
+      c.U32(o.usesPhysics ? 1 : 0);
+      c.U32(o.sensor ? 1 : 0);
+      c.U32(o.shape);
+      c.F32(o.density);
+      c.F32(o.restitution);
+      c.I32(o.group);
+      c.F32(o.linearDamping);
+      c.F32(o.angularDamping);
+      c.I32(int32_t(o.vertices.size()));
+      if (formatVersion >= 9) {
+        c.F32(o.friction);
+        c.U32(o.awake ? 1 : 0);
+        c.U32(o.kinematic ? 1 : 0);
+      }
+      for (const auto& [x, y] : o.vertices) {
+        c.F32(x);
+        c.F32(y);
+      }
+    }
+    // The event table: one list per type up to the highest type used.
+    uint32_t typeCount = 0;
+    for (const ObjectEventInfo& e : o.events) typeCount = std::max(typeCount, e.type + 1);
+    std::vector<Label> lists = c.OffsetList(typeCount, "object[" + std::to_string(i) + "].events");
+    for (uint32_t type = 0; type < typeCount; ++type) {
+      std::vector<const ObjectEventInfo*> ofType;
+      for (const ObjectEventInfo& e : o.events) {
+        if (e.type == type) ofType.push_back(&e);
+      }
+      c.Bind(lists[type]);
+      std::vector<Label> entries = c.OffsetList(uint32_t(ofType.size()), "event");
+      for (size_t k = 0; k < ofType.size(); ++k) {
+        c.Bind(entries[k]);
+        c.U32(uint32_t(ofType[k]->subtype));
+        c.U32(ofType[k]->hasAction ? 1 : 0);
+        if (!ofType[k]->hasAction) continue;
+        Label action = builder.NewLabel("action");
+        c.Ref(action);
+        c.Bind(action);
+        for (uint32_t w = 0; w < kActionWordsBeforeCode; ++w) c.U32(0);
+        c.I32(ofType[k]->codeIndex);
+      }
+    }
+  }
+  return c;
+}
+
 }  // namespace pack

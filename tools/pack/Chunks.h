@@ -140,4 +140,48 @@ struct ScriptInfo {
 // records {name, code word}.
 Chunk WriteScripts(Builder& builder, const std::vector<ScriptInfo>& scripts);
 
+// One event of an object: its type and subtype and the code index its one
+// action runs (-1: none). Without an action the entry has an action count of 0.
+struct ObjectEventInfo {
+  uint32_t type = 0;
+  int32_t subtype = 0;
+  int32_t codeIndex = -1;
+  bool hasAction = true;
+};
+
+// One object record of "OBJT". The physics block is written from format
+// version 6, friction, awake and kinematic from 9.
+struct ObjectInfo {
+  bool present = true;  // false: the object's offset is 0 (no record at that index)
+  std::string name;
+  int32_t sprite = -1;
+  bool visible = true;
+  bool managed = false;
+  bool solid = false;
+  int32_t depth = 0;
+  bool persistent = false;
+  int32_t parent = -1;
+  int32_t mask = -1;
+  bool usesPhysics = false;
+  bool sensor = false;
+  uint32_t shape = 0;
+  float density = 0.5f;
+  float restitution = 0.1f;
+  int32_t group = 0;
+  float linearDamping = 0.1f;
+  float angularDamping = 0.1f;
+  std::vector<std::pair<float, float>> vertices;
+  float friction = 0.2f;   // version 9 on
+  bool awake = true;       // version 9 on
+  bool kinematic = false;  // version 9 on
+  std::vector<ObjectEventInfo> events;
+};
+
+// The objects, chunk "OBJT": a count, the records' offsets, then each record
+// followed by its event table (one list per event type up to the highest
+// type used, each list a count and the offsets of its entries {subtype,
+// action count, action offsets}; an action is 0x24 bytes with the code index
+// at 0x20). `formatVersion` must match the package's GEN8.
+Chunk WriteObjects(Builder& builder, const std::vector<ObjectInfo>& objects, uint8_t formatVersion = 14);
+
 }  // namespace pack

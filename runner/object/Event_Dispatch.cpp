@@ -1,0 +1,244 @@
+#include "runner/object/Event_Dispatch.h"
+
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+
+int32_t g_EventType = 0;
+int32_t g_EventSubtype = 0;
+int32_t g_EventObject = -1;
+int32_t g_EventDepth = 0;
+
+namespace {
+
+constexpr char kNotInstanceText[] = "Attempt to dispatch event on non-instance object";
+constexpr char kRecursionText[] =
+    "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting";
+
+// Event types allowed while a room change is pending: create, destroy,
+// alarm, other and pre-create.
+constexpr uint32_t kPendingRoomChangeTypes = 0x4087;
+
+// One event's hold on the context and the depth: both are put back when the
+// event ends, on every way out, a script exception included, so that game
+// code catching an exception around an event finds them as they were.
+class EventScope {
+public:
+    EventScope(int32_t object, int32_t type, int32_t subtype)
+        : m_object(g_EventObject), m_type(g_EventType), m_subtype(g_EventSubtype) {
+        g_EventObject = object;
+        g_EventType = type;
+        g_EventSubtype = subtype;
+    }
+    ~EventScope() {
+        g_EventObject = m_object;
+        g_EventType = m_type;
+        g_EventSubtype = m_subtype;
+        --g_EventDepth;
+    }
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+
+private:
+    int32_t m_object, m_type, m_subtype;
+};
+
+// Looks the event up and runs it under the depth limit and the context.
+bool RunEvent(CInstance* inst, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+    CObject* object = Object_FindByIndex(objectIndex);
+    if (object == nullptr) return true;
+    CEvent* event = object->GetEvent(type, subtype);
+    if (event == nullptr) return true;
+    if (++g_EventDepth > kEventMaxDepth) {
+        // The report normally throws; the depth must not stay raised either way.
+        struct DepthBack {
+            ~DepthBack() { --g_EventDepth; }
+        } back;
+        Error_ReportRuntime("%s", kRecursionText);
+        return true;
+    }
+    EventScope scope(event->ownerObject, type, subtype);
+    event->Execute(inst, other);
+    return true;
+}
+
+// The pass's shared walk: object list of (type, subtype) in ascending index,
+// each object's own instances in creation order, live and older than the pass.
+template <class Fn>
+void WalkList(int32_t type, int32_t subtype, int64_t start, Fn fn) {
+    int32_t count = 0;
+    const int32_t* objects = ObjectLists_Get(type, subtype, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        CObject* object = Object_FindByIndex(objects[i]);
+        if (object == nullptr) continue;
+        SLinkedListNode* node = object->instances.head;
+        while (node != nullptr && node->instance != nullptr) {
+            CInstance* inst = node->instance;
+            node = node->next;
+            // The walk is bound by memory: while this instance's event runs,
+            // the next instance and the node after it are fetched (that node
+            // was itself fetched one step earlier, so reading it costs nothing).
+            if (node != nullptr) {
+                __builtin_prefetch(node->instance);
+                if (node->next != nullptr) __builtin_prefetch(node->next);
+            }
+            if (!inst->IsLive() || inst->passStamp > start) continue;
+            fn(inst);
+        }
+    }
+}
+
+int64_t NewPass() { return g_EventPassCounter++; }
+
+}  // namespace
+
+void CEvent::Execute(CInstance* inst, CInstance* other) const {
+    CCode* code = Code();
+    if (code == nullptr) return;
+    TempValue result;
+    CCode_RunWithArgs(inst, other, code, &result.v, 0);
+}
+
+bool CInstance::PerformEvent(CInstance* other, int32_t objectIdx, int32_t type, int32_t subtype, bool force) {
+    if (kind != OBJECT_KIND_INSTANCE) Error_ReportRuntime("%s", kNotInstanceText);
+    if (CurrentRoom == nullptr) return false;
+    if (type == EVENT_CLEANUP) {
+        if (g_ErrorPending || (instanceFlags & kInstCleanupAllowed) == 0) return false;
+    } else if (!force && RoomChangeCode != kRoomChangeNone) {
+        const bool allowedType = type >= 0 && type < kEventTypeCount && ((kPendingRoomChangeTypes >> type) & 1) != 0;
+        const bool persists = (instanceFlags & kInstPersistent) != 0 || CurrentRoom->persistent;
+        if (!allowedType || !persists) return false;
+    }
+    return RunEvent(this, other, objectIdx, type, subtype);
+}
+
+namespace {
+
+// PerformEvent for any managed object: a non-instance is reported (which
+// throws once the game runs) and refused.
+bool PerformOn(ZBObjectBase* target, ZBObjectBase* other, int32_t objectIndex, bool ownObject, int32_t type,
+               int32_t subtype, bool force) {
+    CInstance* inst = Instance_From(target);
+    if (inst == nullptr) {
+        Error_ReportRuntime("%s", kNotInstanceText);
+        return false;
+    }
+    return inst->PerformEvent(Instance_From(other), ownObject ? inst->objectIndex : objectIndex, type, subtype,
+                              force);
+}
+
+}  // namespace
+
+bool Event_PerformOnInstance(ZBObjectBase* inst, ZBObjectBase* other, int32_t type, int32_t subtype) {
+    if (inst == nullptr) return false;
+    try {
+        return PerformOn(inst, other, 0, true, type, subtype, false);
+    } catch (ZBKWLException& e) {
+        Exception_HandleUnhandled(e);
+    }
+}
+
+void Event_PerformAll(int32_t type, int32_t subtype) {
+    if (RoomChangeCode != kRoomChangeNone || CurrentRoom == nullptr) return;
+    CInstance* inst = CurrentRoom->activeHead;
+    while (inst != nullptr) {
+        CInstance* next = inst->roomNext;
+        if (inst->IsLive()) inst->PerformEvent(inst, inst->objectIndex, type, subtype, false);
+        inst = next;
+    }
+}
+
+bool Event_PerformForObject(ZBObjectBase* target, ZBObjectBase* other, int32_t objectIndex, int32_t type,
+                            int32_t subtype) {
+    CInstance* inst = Instance_From(target);
+    if (inst == nullptr) {
+        Error_ReportRuntime("%s", kNotInstanceText);
+        return false;
+    }
+    return RunEvent(inst, Instance_From(other), objectIndex, type, subtype);
+}
+
+bool Event_CallInherited(ZBObjectBase* target, ZBObjectBase* other) {
+    CObject* current = Object_FindByIndex(g_EventObject);
+    if (current == nullptr) {
+        Error_ReportRuntime("%s", kNotInstanceText);
+        return false;
+    }
+    // A root object has no parent event to run.
+    if (current->parent == nullptr) return true;
+    return PerformOn(target, other, current->parent->index, false, g_EventType, g_EventSubtype, false);
+}
+
+// ---- the passes ----
+
+void Events_Step(int32_t subtype) {
+    const int64_t start = NewPass();
+    WalkList(EVENT_STEP, subtype, start,
+             [&](CInstance* inst) { Event_PerformOnInstance(inst, inst, EVENT_STEP, subtype); });
+}
+
+void Events_Alarms() {
+    const int64_t start = NewPass();
+    for (int32_t a = 0; a < kAlarmCount; ++a) {
+        WalkList(EVENT_ALARM, a, start, [&](CInstance* inst) {
+            if (inst->alarm[a] >= 0) --inst->alarm[a];
+            if (inst->alarm[a] == 0) Event_PerformOnInstance(inst, inst, EVENT_ALARM, a);
+        });
+    }
+}
+
+namespace {
+
+// Sprites and masks come with the sprite subsystem; until then no instance
+// has one, and the position alone decides.
+bool HasSpriteOrMask(const CInstance*) { return false; }
+
+bool OutsideRoom(const CInstance* inst, float width, float height) {
+    if (HasSpriteOrMask(inst)) {
+        return inst->bboxRight < 0 || inst->bboxLeft > width || inst->bboxBottom < 0 || inst->bboxTop > height;
+    }
+    return inst->x < 0 || inst->x > width || inst->y < 0 || inst->y > height;
+}
+
+bool CrossesBoundary(const CInstance* inst, float width, float height) {
+    if (HasSpriteOrMask(inst)) {
+        return inst->bboxLeft < 0 || inst->bboxRight > width || inst->bboxTop < 0 || inst->bboxBottom > height;
+    }
+    return inst->x < 0 || inst->x > width || inst->y < 0 || inst->y > height;
+}
+
+}  // namespace
+
+void Events_OutsideAndBoundary() {
+    if (CurrentRoom == nullptr) return;
+    const float width = static_cast<float>(CurrentRoom->width);
+    const float height = static_cast<float>(CurrentRoom->height);
+    int64_t start = NewPass();
+    WalkList(EVENT_OTHER, kOtherOutsideRoom, start, [&](CInstance* inst) {
+        const bool outside = OutsideRoom(inst, width, height);
+        if (outside && (inst->instanceFlags & kInstOutsideRoom) == 0) {
+            Event_PerformOnInstance(inst, inst, EVENT_OTHER, kOtherOutsideRoom);
+        }
+        if (outside) {
+            inst->instanceFlags |= kInstOutsideRoom;
+        } else {
+            inst->instanceFlags &= ~kInstOutsideRoom;
+        }
+    });
+    start = NewPass();
+    WalkList(EVENT_OTHER, kOtherBoundary, start, [&](CInstance* inst) {
+        if (CrossesBoundary(inst, width, height)) Event_PerformOnInstance(inst, inst, EVENT_OTHER, kOtherBoundary);
+    });
+}
+
+void Events_OtherForAll(int32_t subtype) {
+    const bool accepted = (subtype >= 60 && subtype <= 64) || (subtype >= 66 && subtype <= 75) || subtype == 80;
+    if (!accepted) return;
+    const int64_t start = NewPass();
+    WalkList(EVENT_OTHER, subtype, start, [&](CInstance* inst) {
+        Event_PerformForObject(inst, inst, inst->objectIndex, EVENT_OTHER, subtype);
+    });
+}

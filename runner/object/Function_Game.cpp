@@ -1,0 +1,130 @@
+// The game and room built-ins, and the instance creation and destruction
+// built-ins, registered in the "Game.." group.
+#include <stdint.h>
+
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/room/Room.h"
+
+namespace {
+
+// The longest sleep: one wait of the frame timer's plain mode.
+constexpr int64_t kMaxSleepMicros = 3000000;
+
+// A target argument: an instance value gives its id, a reference its index,
+// anything else its whole number.
+int32_t TargetOf(const RValue* v) {
+    if (Value_Kind(v) == VALUE_OBJECT) {
+        CInstance* inst = Instance_From(v->obj);
+        if (inst != nullptr) return inst->id;
+    }
+    return Value_AsInt32(v);
+}
+
+int32_t IndexOf(RValue* args, int i) {
+    return Value_Kind(&args[i]) == VALUE_REF ? Value_RefIndex(&args[i]) : Arg_GetInt32(args, i);
+}
+
+// The optional fifth argument of the creation built-ins: a struct, else
+// reported and ignored.
+ZBObjectBase* VariablesArgument(int argc, RValue* args) {
+    if (argc < 5) return nullptr;
+    if (Value_Kind(&args[4]) == VALUE_OBJECT && args[4].obj != nullptr && args[4].obj->kind == OBJECT_KIND_STRUCT) {
+        return args[4].obj;
+    }
+    Error_ReportRuntime("argument 5 needs to be a struct");
+    return nullptr;
+}
+
+void F_InstanceCreateDepth(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    const float x = Arg_GetFloat(args, 0);
+    const float y = Arg_GetFloat(args, 1);
+    const float depth = Arg_GetFloat(args, 2);
+    const int32_t object = IndexOf(args, 3);
+    ZBObjectBase* variables = VariablesArgument(argc, args);
+    CInstance* inst = Instance_CreateDepth(object, x, y, depth, nullptr, variables);
+    Value_InitRefTyped(result, REF_INSTANCE, inst != nullptr ? inst->id : -1);
+}
+
+void F_InstanceCreateLayer(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    constexpr int32_t kNoone = -4;
+    const float x = Arg_GetFloat(args, 0);
+    const float y = Arg_GetFloat(args, 1);
+    const int32_t object = IndexOf(args, 3);
+    ZBObjectBase* variables = VariablesArgument(argc, args);
+    CInstance* inst = Value_Kind(&args[2]) == VALUE_STRING
+                          ? Instance_CreateLayerByName(object, x, y, Value_GetText(&args[2]), nullptr, variables)
+                          : Instance_CreateLayer(object, x, y, IndexOf(args, 2), nullptr, variables);
+    Value_InitRefTyped(result, REF_INSTANCE, inst != nullptr ? inst->id : kNoone);
+}
+
+void F_InstanceChange(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue* args) {
+    const int32_t object = IndexOf(args, 0);
+    const bool runEvents = Arg_GetBool(args, 1);
+    CInstance* inst = Instance_From(self);
+    if (inst != nullptr && g_ManagedObjectGuard > 0 && (inst->instanceFlags & kInstManaged) != 0) {
+        Error_ReportRuntime("Unable to change managed object: %s", g_ManagedObjectGuardReason);
+    }
+    Instance_ChangeObject(self, object, runEvents);
+}
+
+void F_InstanceDestroy(RValue*, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
+    const int32_t target = argc >= 1 ? TargetOf(&args[0]) : -1;
+    const bool runEvent = argc >= 2 ? Value_AsBool(&args[1]) : true;
+    Instance_Destroy(self, other, target, runEvent, false);
+}
+
+int32_t RoomArgument(RValue* args, int i) { return Arg_GetRef(args, i, REF_ROOM, Room_GetCount(), nullptr, false, false); }
+
+void F_RoomGoto(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) { Room_Goto(RoomArgument(args, 0)); }
+void F_RoomGotoPrevious(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Room_GotoPrevious(); }
+void F_RoomGotoNext(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Room_GotoNext(); }
+void F_RoomRestart(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Room_Goto(Room_Current); }
+
+void F_RoomPrevious(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    const int32_t room = RoomArgument(args, 0);
+    Value_InitRefTyped(result, REF_ROOM, Room_Exists(room) ? Room_GetPrevious(room) : -1);
+}
+
+void F_RoomNext(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    const int32_t room = RoomArgument(args, 0);
+    Value_InitRefTyped(result, REF_ROOM, Room_Exists(room) ? Room_GetNext(room) : -1);
+}
+
+void F_GameEnd(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    RValue* pointers[1] = {argc >= 1 ? &args[0] : nullptr};
+    Game_EndDirect(argc >= 1 ? 1 : 0, pointers);
+}
+
+void F_GameRestart(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Game_RestartDirect(); }
+
+void F_Sleep(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    const int64_t millis = Arg_GetInt32(args, 0);
+    if (millis <= 0) return;
+    const int64_t micros = millis * 1000;
+    Timing_WaitMicroseconds(micros < kMaxSleepMicros ? micros : kMaxSleepMicros, false);
+}
+
+}  // namespace
+
+void Game_RegisterBuiltins() {
+    Builtin_Register("instance_create_depth", F_InstanceCreateDepth, 4);
+    Builtin_Register("instance_create_layer", F_InstanceCreateLayer, 4);
+    Builtin_Register("instance_change", F_InstanceChange, 2);
+    Builtin_Register("instance_destroy", F_InstanceDestroy, -1);
+    Builtin_Register("room_goto", F_RoomGoto, 1);
+    Builtin_Register("room_goto_previous", F_RoomGotoPrevious, 0);
+    Builtin_Register("room_goto_next", F_RoomGotoNext, 0);
+    Builtin_Register("room_previous", F_RoomPrevious, 1);
+    Builtin_Register("room_next", F_RoomNext, 1);
+    Builtin_Register("room_restart", F_RoomRestart, 0);
+    Builtin_Register("game_end", F_GameEnd, -1);
+    Builtin_Register("game_restart", F_GameRestart, 0);
+    Builtin_Register("sleep", F_Sleep, 1);
+}

@@ -1,0 +1,396 @@
+#include "runner/object/Instance.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+#include "runner/base/HashMap.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_GC.h"
+#include "runner/object/Object_Class.h"
+
+int32_t Instance_LastId = 100000;
+int64_t g_EventPassCounter = 0;
+std::vector<CInstance*> g_PendingActivations;
+std::vector<CInstance*> g_PendingObjectChanges;
+std::vector<CInstance*> g_DepthChanges;
+bool g_ActiveArrayStale = true;
+bool g_DeactivatedArrayStale = true;
+
+namespace {
+
+// Speeds and directions within this of a whole number are snapped to it, so
+// axis-aligned motion stays exact.
+constexpr double kSnapDistance = 0.0001;
+constexpr double kDegreesPerRadian = 180.0 / 3.1415927;
+constexpr double kRadiansPerDegree = 3.1415927 / 180.0;
+
+double Snap(double v) {
+    const double r = nearbyint(v);
+    return fabs(v - r) < kSnapDistance ? r : v;
+}
+
+ZBObjectBase* g_instancePrototype = nullptr;
+
+void AddUnique(std::vector<CInstance*>* list, CInstance* inst) {
+    if (std::find(list->begin(), list->end(), inst) == list->end()) list->push_back(inst);
+}
+
+// Speed and direction from hspeed and vspeed.
+void ComputeSpeedAndDirection(CInstance* inst) {
+    if (inst->hSpeed == 0.0f) {
+        if (inst->vSpeed > 0.0f) {
+            inst->direction = 270.0f;
+        } else if (inst->vSpeed < 0.0f) {
+            inst->direction = 90.0f;
+        }
+    } else {
+        const double a = atan2(inst->vSpeed, inst->hSpeed) * kDegreesPerRadian;
+        const double d = a <= 0.0 ? -a : 360.0 - a;
+        inst->direction = static_cast<float>(fmod(Snap(d), 360.0));
+    }
+    const double h = inst->hSpeed;
+    const double v = inst->vSpeed;
+    inst->speed = static_cast<float>(Snap(sqrt(h * h + v * v)));
+    inst->instanceFlags |= kInstBoxDirty;
+    inst->MarkMoved();
+}
+
+// hspeed and vspeed from speed and direction.
+void ComputeHAndV(CInstance* inst) {
+    const double r = inst->direction * kRadiansPerDegree;
+    inst->hSpeed = static_cast<float>(Snap(cos(r) * inst->speed));
+    inst->vSpeed = static_cast<float>(Snap(-sin(r) * inst->speed));
+    inst->instanceFlags |= kInstBoxDirty;
+    inst->MarkMoved();
+}
+
+void SetFlag(uint32_t* flags, uint32_t bit, bool on) {
+    if (on) {
+        *flags |= bit;
+    } else {
+        *flags &= ~bit;
+    }
+}
+
+}  // namespace
+
+ZBObjectBase* Instance_GetPrototype() {
+    if (g_instancePrototype == nullptr) {
+        g_instancePrototype = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        Struct_SetupPlain(g_instancePrototype);
+        g_instancePrototype->className = "[[Instance]]";
+        ObjectContainer_Add(g_instancePrototype);
+    }
+    return g_instancePrototype;
+}
+
+void Instance_ForgetPrototype() { g_instancePrototype = nullptr; }
+
+// ---- construction ----
+
+CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool link)
+    : ZBObjectBase(0, VALUE_UNSET), passStamp(g_EventPassCounter), id(id_) {
+    for (int32_t& a : alarm) a = -1;
+    SetObject(objectIndex_, link);
+    x = x_;
+    y = y_;
+    xStart = xPrevious = x_;
+    yStart = yPrevious = y_;
+    GC_RegisterObject(this);
+    kind = OBJECT_KIND_INSTANCE;
+    flags |= kObjectFlagExtensible;
+    prototype = Instance_GetPrototype();
+}
+
+CInstance::~CInstance() {
+    Unlink();
+    delete pathState;
+    pathState = nullptr;
+}
+
+void CInstance::Free(bool keepSmallMap) {
+    ClearWeakRefs();
+    ReleaseVars(keepSmallMap, nullptr);
+    delete this;
+}
+
+void CInstance::FreeToList(bool keepSmallMap, DecrefList* list) {
+    ReleaseVars(keepSmallMap, list);
+    delete this;
+}
+
+void CInstance::SetObject(int32_t objectIndex_, bool link) {
+    if (objectRecord != nullptr) objectRecord->RemoveInstance(this);
+    objectIndex = objectIndex_ == -1 ? 0 : objectIndex_;
+    objectRecord = Object_FindByIndex(objectIndex_);
+    if (objectRecord == nullptr) return;
+    if (link) objectRecord->AddInstance(this);
+    maskIndex = objectRecord->maskIndex;
+    depth = static_cast<float>(objectRecord->depth);
+    if ((objectRecord->flags & kObjectSolid) != 0) {
+        instanceFlags |= kInstSolid | kInstBoxDirty;
+        MarkMoved();
+    } else {
+        instanceFlags &= ~kInstSolid;
+    }
+    SetFlag(&instanceFlags, kInstVisible, (objectRecord->flags & kObjectVisible) != 0);
+    SetFlag(&instanceFlags, kInstPersistent, (objectRecord->flags & kObjectPersistent) != 0);
+    SetSpriteIndex(objectRecord->spriteIndex);
+    SetFlag(&instanceFlags, kInstManaged, (objectRecord->flags & kObjectManaged) != 0);
+    instanceFlags |= kInstBoxDirty;
+    MarkMoved();
+}
+
+void CInstance::SetObjectIndex(int32_t objectIndex_) {
+    if ((instanceFlags & kInstPendingChange) == 0) {
+        AddUnique(&g_PendingObjectChanges, this);
+        instanceFlags |= kInstPendingChange;
+    }
+    if (previousObject == nullptr) previousObject = objectRecord;
+    objectIndex = objectIndex_;
+    objectRecord = Object_FindByIndex(objectIndex_);
+    if (objectRecord == nullptr) return;
+    maskIndex = objectRecord->maskIndex;
+    if ((objectRecord->flags & kObjectSolid) != 0) {
+        instanceFlags |= kInstSolid | kInstBoxDirty;
+        MarkMoved();
+    } else {
+        instanceFlags &= ~kInstSolid;
+    }
+    SetFlag(&instanceFlags, kInstVisible, (objectRecord->flags & kObjectVisible) != 0);
+    SetFlag(&instanceFlags, kInstPersistent, (objectRecord->flags & kObjectPersistent) != 0);
+    SetSpriteIndex(objectRecord->spriteIndex);
+    instanceFlags |= kInstBoxDirty;
+    MarkMoved();
+}
+
+void CInstance::ApplyObjectChange() {
+    if (previousObject != nullptr) previousObject->RemoveInstance(this);
+    previousObject = nullptr;
+    if (objectRecord != nullptr) objectRecord->AddInstance(this);
+    instanceFlags &= ~kInstPendingChange;
+}
+
+void Instance_ProcessPendingObjectChanges() {
+    // Taken out first: nothing the moves do can add to the list, but the list
+    // must be empty once every instance has moved.
+    std::vector<CInstance*> pending;
+    pending.swap(g_PendingObjectChanges);
+    for (CInstance* inst : pending) inst->ApplyObjectChange();
+}
+
+// ---- motion ----
+
+void CInstance::SetHSpeed(float value) {
+    if (value == hSpeed) return;
+    hSpeed = value;
+    ComputeSpeedAndDirection(this);
+}
+
+void CInstance::SetVSpeed(float value) {
+    if (value == vSpeed) return;
+    vSpeed = value;
+    ComputeSpeedAndDirection(this);
+}
+
+void CInstance::SetSpeed(float value) {
+    if (value == speed) return;
+    speed = value;
+    ComputeHAndV(this);
+}
+
+void CInstance::SetDirection(float value) {
+    float d = fmodf(value, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    direction = d;
+    ComputeHAndV(this);
+}
+
+void CInstance::AddMotion(float dir, float spd) {
+    const double r = dir * kRadiansPerDegree;
+    hSpeed += static_cast<float>(cos(r) * spd);
+    vSpeed -= static_cast<float>(sin(r) * spd);
+    ComputeSpeedAndDirection(this);
+}
+
+void CInstance::ApplyFrictionAndGravity() {
+    if (friction != 0.0f) {
+        const float n = speed > 0.0f ? speed - friction : speed + friction;
+        if ((speed > 0.0f && n < 0.0f) || (speed < 0.0f && n > 0.0f)) {
+            speed = 0.0f;
+            ComputeHAndV(this);
+        } else if (speed != 0.0f && n != speed) {
+            speed = n;
+            ComputeHAndV(this);
+        }
+    }
+    if (gravity != 0.0f) {
+        const double r = gravityDirection * kRadiansPerDegree;
+        hSpeed += static_cast<float>(cos(r) * gravity);
+        vSpeed -= static_cast<float>(sin(r) * gravity);
+        ComputeSpeedAndDirection(this);
+    }
+}
+
+void CInstance::SetPosition(float nx, float ny) {
+    if (skeleton == nullptr && nx == x && ny == y) return;
+    instanceFlags |= kInstBoxDirty;
+    x = nx;
+    y = ny;
+    MarkMoved();
+}
+
+// ---- drawing ----
+
+void CInstance::SetImageAngle(float value) {
+    if (value == imageAngle) return;
+    if (isnan(value)) Error_ReportRuntime("Attempting to set image angle to NaN");
+    imageAngle = value;
+    UpdatePlainDrawFlag();
+    instanceFlags |= kInstBoxDirty;
+    MarkMoved();
+}
+
+void CInstance::SetImageXScale(float value) {
+    if (value == imageXScale) return;
+    imageXScale = value;
+    UpdatePlainDrawFlag();
+    instanceFlags |= kInstBoxDirty;
+    MarkMoved();
+}
+
+void CInstance::SetImageYScale(float value) {
+    if (value == imageYScale) return;
+    imageYScale = value;
+    UpdatePlainDrawFlag();
+    instanceFlags |= kInstBoxDirty;
+    MarkMoved();
+}
+
+void CInstance::UpdatePlainDrawFlag() {
+    const bool plain = imageXScale == 1.0f && imageYScale == 1.0f && imageAngle == 0.0f && imageBlend == 0xFFFFFF &&
+                       imageAlpha == 1.0f;
+    SetFlag(&instanceFlags, kInstPlainDraw, plain);
+}
+
+void CInstance::SetSpriteIndex(int32_t sprite) {
+    if (sprite == spriteIndex) return;
+    frameCountSeen = -1;
+    spriteIndex = sprite;
+    // Sprites come with the sprite subsystem; until then no sprite has frames.
+    const int32_t frames = 0;
+    if (static_cast<int32_t>(imageIndex) >= frames) imageIndex = 0;
+    instanceFlags |= kInstBoxDirty;
+    framesWrapped = 0;
+    MarkMoved();
+}
+
+void CInstance::SetMaskIndex(int32_t mask) {
+    if (mask == maskIndex) return;
+    instanceFlags |= kInstBoxDirty;
+    maskIndex = mask;
+    MarkMoved();
+}
+
+int32_t CInstance::GetImageNumber() const { return 0; }
+
+// ---- alarms ----
+
+int32_t CInstance::GetAlarm(int32_t index) const {
+    if (index < 0 || index >= kInstanceAlarmCount) return -1;
+    return alarm[index];
+}
+
+void CInstance::SetAlarm(int32_t index, int32_t value) {
+    if (index < 0 || index >= kInstanceAlarmCount) return;
+    alarm[index] = value;
+}
+
+// ---- activation ----
+
+void CInstance::Deactivate() {
+    if ((instanceFlags & kInstInDeactivatedList) == 0) AddUnique(&g_PendingActivations, this);
+    const uint32_t before = instanceFlags;
+    instanceFlags |= kInstDeactivated;
+    if (instanceFlags != before) g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+}
+
+void CInstance::Activate() {
+    if ((instanceFlags & kInstInDeactivatedList) != 0) AddUnique(&g_PendingActivations, this);
+    if ((instanceFlags & kInstDeactivated) != 0) MarkMoved();
+    const uint32_t before = instanceFlags;
+    instanceFlags &= ~kInstDeactivated;
+    if (instanceFlags != before) g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+}
+
+void CInstance::SetDeactivatedFlag(bool on) {
+    if (!on && (instanceFlags & kInstDeactivated) != 0) MarkMoved();
+    const uint32_t before = instanceFlags;
+    SetFlag(&instanceFlags, kInstDeactivated, on);
+    if (instanceFlags != before) g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+}
+
+void CInstance::Unlink() {
+    Instance_RemoveFromPendingLists(this);
+    // While an object change is pending the instance still sits in the lists
+    // of its previous object.
+    if (previousObject != nullptr) previousObject->RemoveInstance(this);
+    if (objectRecord != nullptr) objectRecord->RemoveInstance(this);
+    previousObject = nullptr;
+    objectRecord = nullptr;
+}
+
+InstancePathState* CInstance::Path() {
+    if (pathState == nullptr) pathState = new InstancePathState();
+    return pathState;
+}
+
+void Instance_RemoveFromPendingLists(CInstance* inst) {
+    for (std::vector<CInstance*>* list : {&g_PendingActivations, &g_PendingObjectChanges, &g_DepthChanges}) {
+        list->erase(std::remove(list->begin(), list->end(), inst), list->end());
+    }
+}
+
+// ---- the instance-id map ----
+
+namespace {
+
+class InstanceIdMap : public CHashMap<int32_t, CInstance*, IntHashPolicy> {
+public:
+    InstanceIdMap() { Create(kFirstCapacity); }
+    // Room for a few hundred instances before the first growth.
+    static constexpr int32_t kFirstCapacity = 512;
+};
+
+InstanceIdMap* g_idMap = nullptr;
+
+InstanceIdMap* IdMap() {
+    if (g_idMap == nullptr) g_idMap = new InstanceIdMap();
+    return g_idMap;
+}
+
+}  // namespace
+
+CInstance* Instance_FindById(int32_t id) {
+    if (id < 0 || g_idMap == nullptr) return nullptr;
+    CInstance** found = g_idMap->FindValue(id);
+    return found != nullptr ? *found : nullptr;
+}
+
+void InstanceMap_Insert(CInstance* inst) { IdMap()->Insert(inst->id, inst); }
+
+void InstanceMap_Remove(CInstance* inst) {
+    if (g_idMap == nullptr) return;
+    CInstance** found = g_idMap->FindValue(inst->id);
+    // Another instance may carry the same id (a placed instance with a stored
+    // id); only this one's entry goes.
+    if (found != nullptr && *found == inst) g_idMap->Remove(inst->id);
+}
+
+void InstanceMap_Clear() {
+    delete g_idMap;
+    g_idMap = nullptr;
+}
+
+int32_t InstanceMap_Count() { return g_idMap != nullptr ? g_idMap->count : 0; }

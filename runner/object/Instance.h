@@ -1,0 +1,220 @@
+// The instance record: one CInstance per instance of an object in a room. Its
+// fields are what the built-in instance variables (x, speed, image_index,
+// alarm, ...) read and write; its script variables live in the managed
+// object's variable map like any struct's.
+//
+// Invariants:
+// - A live instance has none of the flags 0x1 (destroyed), 0x2 (deactivated)
+//   and 0x100000 (destroy pending); every query, count and iteration of the
+//   instance layer considers live instances only.
+// - passStamp is written once, by the constructor: an event pass skips
+//   instances whose stamp is newer than the counter value it started with.
+// - An instance in the id map is linked in its room's active or deactivated
+//   list; it leaves both together when the room removes it.
+//
+// Main thread only.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "runner/code/Code_Object.h"
+
+class CObject;
+class CCode;
+struct DecrefList;
+
+// InstanceFlags.
+constexpr uint32_t kInstDestroyed = 0x1;
+constexpr uint32_t kInstDeactivated = 0x2;
+constexpr uint32_t kInstCleanupAllowed = 0x4;
+constexpr uint32_t kInstBoxDirty = 0x8;
+constexpr uint32_t kInstVisible = 0x10;
+constexpr uint32_t kInstSolid = 0x20;
+constexpr uint32_t kInstPersistent = 0x40;
+constexpr uint32_t kInstDestroyRunning = 0x80;
+constexpr uint32_t kInstPrecise = 0x200;
+constexpr uint32_t kInstOnLayer = 0x400;
+constexpr uint32_t kInstTimelineRunning = 0x800;
+constexpr uint32_t kInstTimelineLoop = 0x1000;
+constexpr uint32_t kInstOutsideRoom = 0x2000;
+constexpr uint32_t kInstPlainDraw = 0x4000;
+constexpr uint32_t kInstInTree = 0x8000;
+constexpr uint32_t kInstCreatedBySequence = 0x10000;
+constexpr uint32_t kInstInSequence = 0x20000;
+constexpr uint32_t kInstPendingChange = 0x40000;
+constexpr uint32_t kInstInDeactivatedList = 0x80000;
+constexpr uint32_t kInstDestroyPending = 0x100000;
+constexpr uint32_t kInstManaged = 0x200000;
+constexpr uint32_t kInstPendingRunsDestroy = 0x400000;
+constexpr uint32_t kInstOwnedBySequence = 0x800000;
+constexpr uint32_t kInstDrawnBySequence = 0x1000000;
+constexpr uint32_t kInstTreeOther = 0x2000000;
+constexpr uint32_t kInstTreeGui = 0x4000000;
+constexpr uint32_t kInstNotLive = kInstDestroyed | kInstDeactivated | kInstDestroyPending;
+
+constexpr int32_t kInstanceAlarmCount = 12;
+
+// Path and timeline state, made on the first write of any of its fields.
+struct InstancePathState {
+    int32_t pathIndex = -1;
+    float pathPosition = 0;
+    float pathPositionPrevious = 0;
+    float pathSpeed = 0;
+    float pathScale = 0;
+    float pathOrientation = 0;
+    int32_t pathEndAction = 0;
+    float pathStartX = 0;
+    float pathStartY = 0;
+    int32_t timelineIndex = -1;
+    float timelinePositionPrevious = 0;
+    float timelinePosition = 0;
+    float timelineSpeed = 1;
+};
+
+class CInstance : public ZBObjectBase {
+public:
+    // With link, the instance joins its object's instance lists.
+    CInstance(float x, float y, int32_t id, int32_t objectIndex, bool link);
+    ~CInstance() override;
+
+    void Free(bool keepSmallMap) override;
+    void FreeToList(bool keepSmallMap, DecrefList* list) override;
+
+    // ---- object ----
+    void SetObject(int32_t objectIndex, bool link);
+    // Changes the object during the game: the instance waits on the pending
+    // object-change list, still in its old object's instance lists, until
+    // ApplyObjectChange moves it.
+    void SetObjectIndex(int32_t objectIndex);
+    // Leaves the lists of the object it had before its pending change and
+    // joins those of its current object.
+    void ApplyObjectChange();
+
+    // ---- motion ----
+    void SetHSpeed(float value);
+    void SetVSpeed(float value);
+    void SetSpeed(float value);
+    void SetDirection(float value);
+    void AddMotion(float direction, float speed);
+    void ApplyFrictionAndGravity();
+    void SetPosition(float x, float y);
+
+    // ---- drawing ----
+    void SetImageAngle(float value);
+    void SetImageXScale(float value);
+    void SetImageYScale(float value);
+    void SetSpriteIndex(int32_t sprite);
+    void SetMaskIndex(int32_t mask);
+    void UpdatePlainDrawFlag();
+    float GetImageIndex() const { return imageIndex; }
+    int32_t GetImageNumber() const;
+
+    // ---- alarms: -1 and no change outside 0..11 ----
+    int32_t GetAlarm(int32_t index) const;
+    void SetAlarm(int32_t index, int32_t value);
+
+    // ---- activation ----
+    void Activate();
+    void Deactivate();
+    void SetDeactivatedFlag(bool on);
+
+    // Runs the event (type, subtype) of object objectIndex on this instance
+    // with other, under the dispatch rules: false when the rules refuse it,
+    // true otherwise (also when the object has no such event). force skips
+    // the pending-room-change rule.
+    bool PerformEvent(CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype, bool force);
+
+    // Marks the bounding box for recomputation by the spatial trees.
+    void MarkMoved() {}
+    // Leaves the pending lists and the object's lists (before it is freed).
+    void Unlink();
+
+    // The path record, made on first use.
+    InstancePathState* Path();
+
+    bool IsLive() const { return (instanceFlags & kInstNotLive) == 0; }
+
+    int64_t passStamp;                 // event-pass counter when made
+    CObject* objectRecord = nullptr;   // null when the object index names no object
+    void* physicsObject = nullptr;     // physics body, none yet
+    void* skeleton = nullptr;          // skeleton animation state, none yet
+    void* maskSkeleton = nullptr;
+    ZBObjectBase* sequenceInstance = nullptr;  // the sequence instance that drives it, or null
+    uint32_t instanceFlags = kInstDrawnBySequence;  // InstanceFlags
+    int32_t id;
+    int32_t objectIndex = 0;
+    int32_t spriteIndex = -1;
+    float sequenceHead = 0;
+    float sequenceHeadPrevious = 0;
+    float sequenceHeadDirection = 1;
+    float imageIndex = 0;
+    float framesWrapped = 0;           // frames added or removed by wrapping since the last set
+    float imageSpeed = 1;
+    float imageXScale = 1;
+    float imageYScale = 1;
+    float imageAngle = 0;
+    float imageAlpha = 1;
+    uint32_t imageBlend = 0xFFFFFF;
+    float x, y;
+    float xStart, yStart;
+    float xPrevious, yPrevious;
+    float direction = 0;               // degrees in [0, 360)
+    float speed = 0;
+    float friction = 0;
+    float gravityDirection = 270;
+    float gravity = 0;
+    float hSpeed = 0;
+    float vSpeed = 0;
+    float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+    int32_t alarm[kInstanceAlarmCount];
+    int64_t rollbackDestroyFrame = -1;
+    InstancePathState* pathState = nullptr;  // owned; null until first written
+    CCode* creationCode = nullptr;
+    CCode* preCreationCode = nullptr;
+    CObject* previousObject = nullptr;
+    int32_t layerId = -1;
+    int32_t maskIndex = -1;            // negative: the sprite is the mask
+    uint16_t pointerHover = 2;
+    CInstance* roomNext = nullptr;     // room list links (active or deactivated list)
+    CInstance* roomPrevious = nullptr;
+    float depth = 0;
+    float frameCountSeen = -1;
+    int32_t collisionPassStamp = -1;
+};
+
+// ---- the instance-id map ----
+
+CInstance* Instance_FindById(int32_t id);  // null for a negative or unknown id
+void InstanceMap_Insert(CInstance* inst);
+void InstanceMap_Remove(CInstance* inst);
+void InstanceMap_Clear();
+int32_t InstanceMap_Count();
+
+// The last instance id handed out; a new instance takes it plus one.
+extern int32_t Instance_LastId;
+// The event-pass counter: advanced at the start of every event pass.
+extern int64_t g_EventPassCounter;
+
+// Process-wide pending lists.
+extern std::vector<CInstance*> g_PendingActivations;  // activation changed during this step
+extern std::vector<CInstance*> g_PendingObjectChanges; // object changed during this step
+extern std::vector<CInstance*> g_DepthChanges;         // depth changed
+// Stale marks of the cached instance arrays of the activation built-ins.
+extern bool g_ActiveArrayStale;
+extern bool g_DeactivatedArrayStale;
+// Works off the pending object-change list (between event passes).
+void Instance_ProcessPendingObjectChanges();
+// Removes inst from the three pending lists.
+void Instance_RemoveFromPendingLists(CInstance* inst);
+
+// The instance behind a managed object, or null when it is none.
+inline CInstance* Instance_From(ZBObjectBase* object) {
+    return object != nullptr && object->kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
+}
+
+// The shared "[[Instance]]" prototype, made on first use.
+ZBObjectBase* Instance_GetPrototype();
+// Forgets it (a new load makes a new object container, which no longer holds it).
+void Instance_ForgetPrototype();

@@ -1,0 +1,109 @@
+#include "runner/object/Instance_Setup.h"
+
+#include <stddef.h>
+
+#include "runner/code/Code_Instances.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+
+namespace {
+
+ZBObjectBase* FindById(int32_t id) { return Instance_FindById(id); }
+
+bool IsLive(ZBObjectBase* object) {
+    CInstance* inst = Instance_From(object);
+    return inst != nullptr && inst->IsLive();
+}
+
+bool IsNotDestroyed(ZBObjectBase* object) {
+    CInstance* inst = Instance_From(object);
+    return inst != nullptr && (inst->instanceFlags & (kInstDestroyed | kInstDestroyPending)) == 0;
+}
+
+int32_t InstanceId(ZBObjectBase* object) {
+    CInstance* inst = Instance_From(object);
+    return inst != nullptr ? inst->id : -1;
+}
+
+int32_t ObjectIndex(ZBObjectBase* object) {
+    CInstance* inst = Instance_From(object);
+    return inst != nullptr ? inst->objectIndex : -1;
+}
+
+const char* ObjectName(int32_t objectIndex) {
+    CObject* o = Object_FindByIndex(objectIndex);
+    return o != nullptr ? Object_GetName(objectIndex) : nullptr;
+}
+
+bool HasRoom() { return CurrentRoom != nullptr; }
+
+void ForEachInRoom(bool (*fn)(ZBObjectBase*, void*), void* user) {
+    if (CurrentRoom == nullptr) return;
+    CInstance* inst = CurrentRoom->activeHead;
+    while (inst != nullptr) {
+        CInstance* next = inst->roomNext;
+        if (!fn(inst, user)) return;
+        inst = next;
+    }
+}
+
+void ForEachOfObject(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user) {
+    CObject* o = Object_FindByIndex(objectIndex);
+    if (o == nullptr) return;
+    SLinkedListNode* node = o->instancesRecursive.head;
+    while (node != nullptr && node->instance != nullptr) {
+        CInstance* inst = node->instance;
+        node = node->next;
+        if (!fn(inst, user)) return;
+    }
+}
+
+bool IsA(const CInstance* inst, int32_t objectIndex) {
+    return inst->objectIndex == objectIndex ||
+           (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(objectIndex));
+}
+
+void ForEachPendingChange(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user) {
+    for (size_t i = 0; i < g_PendingObjectChanges.size(); ++i) {
+        CInstance* inst = g_PendingObjectChanges[i];
+        if (IsA(inst, objectIndex) && !fn(inst, user)) return;
+    }
+}
+
+void ForEachPendingActivation(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user) {
+    for (size_t i = 0; i < g_PendingActivations.size(); ++i) {
+        CInstance* inst = g_PendingActivations[i];
+        if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && IsA(inst, objectIndex) && !fn(inst, user)) return;
+    }
+}
+
+}  // namespace
+
+void Instances_Install() {
+    g_Instances = InstanceDirectory{FindById,        IsLive,          IsNotDestroyed,       InstanceId,
+                                    ObjectIndex,     ObjectName,      Object_Exists,        ForEachInRoom,
+                                    ForEachOfObject, ForEachPendingChange, ForEachPendingActivation, HasRoom};
+    Instance_InstallVariableRows();
+}
+
+void Instances_Shutdown() {
+    Room_FreeTable();
+    InstanceMap_Clear();
+    ObjectLists_Free();
+    Object_FreeTable();
+    g_PendingActivations.clear();
+    g_PendingObjectChanges.clear();
+    g_DepthChanges.clear();
+    g_EventPassCounter = 0;
+    g_EventType = 0;
+    g_EventSubtype = 0;
+    g_EventObject = -1;
+    g_EventDepth = 0;
+    g_DestroyedCount = 0;
+    Game_SetEndScripts(nullptr, 0);
+    g_GameExitCode = 0;
+    Instance_ForgetPrototype();
+}

@@ -1,0 +1,412 @@
+// The built-in instance variables (x, speed, alarm, image_index, ...) and the
+// running event's variables: their rows of the built-in variable table, in
+// table order. Getters read the instance's fields; setters go through the
+// instance's setters so the recomputations they trigger happen.
+#include <math.h>
+#include <string.h>
+
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+
+namespace {
+
+// ---- conventions ----
+
+// The number of a value: a number's double, else the conversion.
+double NumberOf(const RValue* v) { return Value_Kind(v) == VALUE_REAL ? v->real : Value_ToReal(v); }
+float FloatOf(const RValue* v) { return static_cast<float>(NumberOf(v)); }
+// Whole numbers: the nearest, ties to even.
+int32_t WholeOf(const RValue* v) { return Real_TruncateInt32(nearbyint(NumberOf(v))); }
+// visible, solid, persistent: narrowed to float, nearest whole, not 0.
+bool FloatTruthOf(const RValue* v) { return nearbyintf(FloatOf(v)) != 0.0f; }
+// timeline_running, timeline_loop: nearest whole above 0.5.
+bool RoundedTruthOf(const RValue* v) { return nearbyint(NumberOf(v)) > 0.5; }
+
+bool Real(RValue* out, double d) {
+    Value_InitReal(out, d);
+    return true;
+}
+bool Ref(RValue* out, uint32_t type, int32_t index) {
+    Value_InitRefTyped(out, type, index);
+    return true;
+}
+bool Undefined(RValue* out) {
+    Value_InitUndefined(out);
+    return true;
+}
+
+void SetFlag(CInstance* inst, uint32_t bit, bool on) {
+    if (on) {
+        inst->instanceFlags |= bit;
+    } else {
+        inst->instanceFlags &= ~bit;
+    }
+}
+
+// A row's routines: the instance behind self, or nothing to do. Per-instance
+// rows are only reached through instances; anything else reads undefined and
+// ignores writes.
+#define INST_GET(name, body)                                             \
+    bool name(ZBObjectBase* self, int32_t index, RValue* out) {          \
+        CInstance* inst = Instance_From(self);                           \
+        if (inst == nullptr) return Undefined(out);                      \
+        (void)index;                                                     \
+        body                                                             \
+    }
+#define INST_SET(name, body)                                             \
+    bool name(ZBObjectBase* self, int32_t index, RValue* value) {        \
+        CInstance* inst = Instance_From(self);                           \
+        if (inst == nullptr) return true;                                \
+        (void)index;                                                     \
+        (void)value;                                                     \
+        body                                                             \
+        return true;                                                     \
+    }
+
+// A float field read and stored as it is.
+#define FLOAT_FIELD(get, set, field)                                     \
+    INST_GET(get, { return Real(out, inst->field); })                    \
+    INST_SET(set, { inst->field = FloatOf(value); })
+
+// ---- position and motion ----
+
+INST_GET(GetX, { return Real(out, inst->x); })
+INST_SET(SetX, { inst->SetPosition(FloatOf(value), inst->y); })
+INST_GET(GetY, { return Real(out, inst->y); })
+INST_SET(SetY, { inst->SetPosition(inst->x, FloatOf(value)); })
+FLOAT_FIELD(GetXPrevious, SetXPrevious, xPrevious)
+FLOAT_FIELD(GetYPrevious, SetYPrevious, yPrevious)
+FLOAT_FIELD(GetXStart, SetXStart, xStart)
+FLOAT_FIELD(GetYStart, SetYStart, yStart)
+INST_GET(GetHSpeed, { return Real(out, inst->hSpeed); })
+INST_SET(SetHSpeed, { inst->SetHSpeed(FloatOf(value)); })
+INST_GET(GetVSpeed, { return Real(out, inst->vSpeed); })
+INST_SET(SetVSpeed, { inst->SetVSpeed(FloatOf(value)); })
+INST_GET(GetDirection, { return Real(out, inst->direction); })
+INST_SET(SetDirection, { inst->SetDirection(FloatOf(value)); })
+INST_GET(GetSpeed, { return Real(out, inst->speed); })
+INST_SET(SetSpeed, { inst->SetSpeed(FloatOf(value)); })
+FLOAT_FIELD(GetFriction, SetFriction, friction)
+FLOAT_FIELD(GetGravity, SetGravity, gravity)
+FLOAT_FIELD(GetGravityDirection, SetGravityDirection, gravityDirection)
+
+// ---- identity and flags ----
+
+INST_GET(GetInCollisionTree, { return Real(out, (inst->instanceFlags & kInstInTree) != 0 ? 1 : 0); })
+INST_GET(GetObjectIndex, { return Ref(out, REF_OBJECT, inst->objectIndex); })
+
+bool GetId(ZBObjectBase* self, int32_t, RValue* out) {
+    CInstance* inst = Instance_From(self);
+    if (inst != nullptr) return Ref(out, REF_INSTANCE, inst->id);
+    if (self != nullptr && self->className != nullptr && strcmp(self->className, "Object") == 0) return Real(out, -1);
+    return Undefined(out);
+}
+
+// alarm[i]: indices outside 0..11 mean alarm 0; writes take the whole part.
+int32_t AlarmIndex(int32_t index) { return index >= 0 && index < kInstanceAlarmCount ? index : 0; }
+INST_GET(GetAlarm, { return Real(out, inst->GetAlarm(AlarmIndex(index))); })
+INST_SET(SetAlarm, { inst->SetAlarm(AlarmIndex(index), Real_TruncateInt32(NumberOf(value))); })
+
+INST_GET(GetSolid, { return Real(out, (inst->instanceFlags & kInstSolid) != 0 ? 1 : 0); })
+INST_SET(SetSolid, {
+    if (FloatTruthOf(value)) {
+        inst->instanceFlags |= kInstSolid | kInstBoxDirty;
+        inst->MarkMoved();
+    } else {
+        inst->instanceFlags &= ~kInstSolid;
+    }
+})
+INST_GET(GetVisible, { return Real(out, (inst->instanceFlags & kInstVisible) != 0 ? 1 : 0); })
+INST_SET(SetVisible, { SetFlag(inst, kInstVisible, FloatTruthOf(value)); })
+INST_GET(GetManaged, { return Real(out, (inst->instanceFlags & kInstManaged) != 0 ? 1 : 0); })
+INST_GET(GetPersistent, { return Real(out, (inst->instanceFlags & kInstPersistent) != 0 ? 1 : 0); })
+INST_SET(SetPersistent, { SetFlag(inst, kInstPersistent, FloatTruthOf(value)); })
+
+INST_GET(GetDepth, { return Real(out, inst->depth); })
+INST_SET(SetDepth, {
+    const float depth = FloatOf(value);
+    if (depth != inst->depth) {
+        inst->depth = depth;
+        bool listed = false;
+        for (CInstance* c : g_DepthChanges) listed = listed || c == inst;
+        if (!listed) g_DepthChanges.push_back(inst);
+    }
+})
+
+// The box comes with the sprite subsystem; until then it stays as stored.
+INST_GET(GetBBoxLeft, { return Real(out, inst->bboxLeft); })
+INST_GET(GetBBoxRight, { return Real(out, inst->bboxRight); })
+INST_GET(GetBBoxTop, { return Real(out, inst->bboxTop); })
+INST_GET(GetBBoxBottom, { return Real(out, inst->bboxBottom); })
+
+// ---- drawing ----
+
+int32_t SpriteOf(RValue* value) {
+    if (Value_Kind(value) == VALUE_REF) return Value_RefIndex(value);
+    return WholeOf(value);
+}
+
+INST_GET(GetSpriteIndex, { return Ref(out, REF_SPRITE, inst->spriteIndex); })
+INST_SET(SetSpriteIndex, { inst->SetSpriteIndex(SpriteOf(value)); })
+INST_GET(GetImageIndex, { return Real(out, inst->GetImageIndex()); })
+INST_SET(SetImageIndex, {
+    inst->imageIndex = FloatOf(value);
+    inst->framesWrapped = 0;
+})
+INST_GET(GetImageSingle, { return Real(out, inst->imageSpeed != 0.0f ? -1.0 : inst->GetImageIndex()); })
+INST_SET(SetImageSingle, {
+    const float n = FloatOf(value);
+    if (n < 0.0f) {
+        inst->imageSpeed = 1.0f;
+    } else {
+        inst->imageIndex = n;
+        inst->framesWrapped = 0;
+        inst->imageSpeed = 0.0f;
+    }
+})
+INST_GET(GetImageNumber, { return Real(out, inst->GetImageNumber()); })
+// No sprite has a size until sprites exist.
+INST_GET(GetSpriteSize, { return Real(out, 0); })
+INST_GET(GetImageXScale, { return Real(out, inst->imageXScale); })
+INST_SET(SetImageXScale, { inst->SetImageXScale(FloatOf(value)); })
+INST_GET(GetImageYScale, { return Real(out, inst->imageYScale); })
+INST_SET(SetImageYScale, { inst->SetImageYScale(FloatOf(value)); })
+INST_GET(GetImageAngle, { return Real(out, inst->imageAngle); })
+INST_SET(SetImageAngle, { inst->SetImageAngle(FloatOf(value)); })
+INST_GET(GetImageAlpha, { return Real(out, inst->imageAlpha); })
+INST_SET(SetImageAlpha, {
+    inst->imageAlpha = FloatOf(value);
+    inst->UpdatePlainDrawFlag();
+})
+INST_GET(GetImageBlend, { return Real(out, inst->imageBlend); })
+INST_SET(SetImageBlend, {
+    inst->imageBlend = static_cast<uint32_t>(Value_ToInt64(value));
+    inst->UpdatePlainDrawFlag();
+})
+FLOAT_FIELD(GetImageSpeed, SetImageSpeed, imageSpeed)
+INST_GET(GetMaskIndex, { return Ref(out, REF_SPRITE, inst->maskIndex); })
+INST_SET(SetMaskIndex, { inst->SetMaskIndex(SpriteOf(value)); })
+
+// ---- path and timeline ----
+
+INST_GET(GetPathIndex, { return Ref(out, REF_PATH, inst->pathState != nullptr ? inst->pathState->pathIndex : -1); })
+
+template <float InstancePathState::*Field>
+bool GetPathFloat(ZBObjectBase* self, int32_t, RValue* out) {
+    CInstance* inst = Instance_From(self);
+    if (inst == nullptr) return Undefined(out);
+    return Real(out, inst->pathState != nullptr ? inst->pathState->*Field : 0.0f);
+}
+template <float InstancePathState::*Field>
+bool SetPathFloat(ZBObjectBase* self, int32_t, RValue* value) {
+    CInstance* inst = Instance_From(self);
+    if (inst != nullptr) inst->Path()->*Field = FloatOf(value);
+    return true;
+}
+// Positions on a path stay within [0, 1].
+template <float InstancePathState::*Field>
+bool SetPathPosition(ZBObjectBase* self, int32_t, RValue* value) {
+    CInstance* inst = Instance_From(self);
+    if (inst == nullptr) return true;
+    float p = FloatOf(value);
+    if (p < 0.0f) p = 0.0f;
+    if (p > 1.0f) p = 1.0f;
+    inst->Path()->*Field = p;
+    return true;
+}
+
+INST_GET(GetPathScale, { return Real(out, inst->pathState != nullptr ? inst->pathState->pathScale : 1.0f); })
+INST_GET(GetPathEndAction, { return Real(out, inst->pathState != nullptr ? inst->pathState->pathEndAction : 0); })
+INST_SET(SetPathEndAction, { inst->Path()->pathEndAction = WholeOf(value); })
+INST_GET(GetTimelineIndex,
+         { return Real(out, inst->pathState != nullptr ? inst->pathState->timelineIndex : -1); })
+INST_SET(SetTimelineIndex, { inst->Path()->timelineIndex = WholeOf(value); })
+INST_GET(GetTimelinePosition,
+         { return Real(out, inst->pathState != nullptr ? inst->pathState->timelinePosition : -1.0f); })
+INST_GET(GetTimelineSpeed,
+         { return Real(out, inst->pathState != nullptr ? inst->pathState->timelineSpeed : -1.0f); })
+INST_GET(GetTimelineRunning, { return Real(out, (inst->instanceFlags & kInstTimelineRunning) != 0 ? 1 : 0); })
+INST_SET(SetTimelineRunning, { SetFlag(inst, kInstTimelineRunning, RoundedTruthOf(value)); })
+INST_GET(GetTimelineLoop, { return Real(out, (inst->instanceFlags & kInstTimelineLoop) != 0 ? 1 : 0); })
+INST_SET(SetTimelineLoop, { SetFlag(inst, kInstTimelineLoop, RoundedTruthOf(value)); })
+
+// ---- physics: no instance has a body until the physics world exists ----
+
+bool GetPhysics(ZBObjectBase*, int32_t, RValue* out) { return Undefined(out); }
+
+void ReportNoBody(CInstance* inst) {
+    Error_ReportRuntime("Can not set the physics property for object \"%s\", as physics have not been enabled for this object.",
+                        Object_GetName(inst->objectIndex));
+}
+
+// Bullet, fixed rotation, active and the dampings: the instance has no body.
+INST_SET(SetPhysicsProperty, {
+    ReportNoBody(inst);
+    return false;
+})
+// Position, velocity and speed: no room has a physics world.
+INST_SET(SetPhysicsMotion, {
+    if (CurrentRoom == nullptr) return true;
+    Error_ReportRuntime("Can not set any physics properties as physics has not been in this room.");
+    return false;
+})
+
+template <const char* Name>
+bool GetContact(ZBObjectBase*, int32_t index, RValue* out) {
+    if (index < 0) {
+        Error_ReportRuntime("Invalid index passed to %s %d", Name, index);
+        return false;
+    }
+    return Undefined(out);
+}
+constexpr char kCollisionX[] = "phy_collision_x";
+constexpr char kCollisionY[] = "phy_collision_y";
+constexpr char kNormalX[] = "phy_col_normal_x";
+constexpr char kNormalY[] = "phy_col_normal_y";
+
+// ---- layers and sequences ----
+
+bool GetWebglEnabled(ZBObjectBase*, int32_t, RValue* out) { return Real(out, 1); }
+INST_GET(GetLayer, {
+    const bool on = (inst->instanceFlags & kInstOnLayer) != 0 && CurrentRoom != nullptr &&
+                    CurrentRoom->GetLayer(inst->layerId) != nullptr;
+    return Ref(out, REF_LAYER, on ? inst->layerId : -1);
+})
+INST_SET(SetLayer, {
+    inst->layerId = Value_Kind(value) == VALUE_REF ? Value_RefIndex(value) : WholeOf(value);
+    const bool exists = CurrentRoom != nullptr && CurrentRoom->GetLayer(inst->layerId) != nullptr;
+    SetFlag(inst, kInstOnLayer, exists);
+})
+INST_GET(GetOnUiLayer, { return Real(out, 0); })
+INST_GET(GetInSequence, { return Real(out, (inst->instanceFlags & kInstInSequence) != 0 ? 1 : 0); })
+INST_GET(GetSequenceInstance, {
+    if (inst->sequenceInstance == nullptr) return Undefined(out);
+    Value_InitObject(out, inst->sequenceInstance);
+    return true;
+})
+INST_GET(GetDrawnBySequence, { return Real(out, (inst->instanceFlags & kInstDrawnBySequence) != 0 ? 1 : 0); })
+INST_SET(SetDrawnBySequence, { SetFlag(inst, kInstDrawnBySequence, Arg_GetBool(value, 0)); })
+
+// ---- the running event ----
+
+bool GetEventType(ZBObjectBase*, int32_t, RValue* out) { return Real(out, g_EventType); }
+bool GetEventNumber(ZBObjectBase*, int32_t, RValue* out) { return Real(out, g_EventSubtype); }
+bool GetEventObject(ZBObjectBase*, int32_t, RValue* out) { return Ref(out, REF_OBJECT, g_EventObject); }
+// Compiled events are one action each.
+bool GetEventAction(ZBObjectBase*, int32_t, RValue* out) { return Real(out, 0); }
+
+void RegisterInstanceRows() {
+    BuiltinVar_Register("x", GetX, SetX);
+    BuiltinVar_Register("y", GetY, SetY);
+    BuiltinVar_Register("xprevious", GetXPrevious, SetXPrevious);
+    BuiltinVar_Register("yprevious", GetYPrevious, SetYPrevious);
+    BuiltinVar_Register("xstart", GetXStart, SetXStart);
+    BuiltinVar_Register("ystart", GetYStart, SetYStart);
+    BuiltinVar_Register("hspeed", GetHSpeed, SetHSpeed);
+    BuiltinVar_Register("vspeed", GetVSpeed, SetVSpeed);
+    BuiltinVar_Register("direction", GetDirection, SetDirection);
+    BuiltinVar_Register("speed", GetSpeed, SetSpeed);
+    BuiltinVar_Register("friction", GetFriction, SetFriction);
+    BuiltinVar_Register("gravity", GetGravity, SetGravity);
+    BuiltinVar_Register("gravity_direction", GetGravityDirection, SetGravityDirection);
+    BuiltinVar_Register("in_collision_tree", GetInCollisionTree, nullptr);
+    BuiltinVar_Register("object_index", GetObjectIndex, nullptr);
+    BuiltinVar_Register("id", GetId, nullptr);
+    BuiltinVar_Register("alarm", GetAlarm, SetAlarm);
+    BuiltinVar_Register("solid", GetSolid, SetSolid);
+    BuiltinVar_Register("visible", GetVisible, SetVisible);
+    BuiltinVar_Register("managed", GetManaged, nullptr);
+    BuiltinVar_Register("persistent", GetPersistent, SetPersistent);
+    BuiltinVar_Register("depth", GetDepth, SetDepth);
+    BuiltinVar_Register("bbox_left", GetBBoxLeft, nullptr);
+    BuiltinVar_Register("bbox_right", GetBBoxRight, nullptr);
+    BuiltinVar_Register("bbox_top", GetBBoxTop, nullptr);
+    BuiltinVar_Register("bbox_bottom", GetBBoxBottom, nullptr);
+    BuiltinVar_Register("sprite_index", GetSpriteIndex, SetSpriteIndex);
+    BuiltinVar_Register("image_index", GetImageIndex, SetImageIndex);
+    BuiltinVar_Register("image_single", GetImageSingle, SetImageSingle);
+    BuiltinVar_Register("image_number", GetImageNumber, nullptr);
+    BuiltinVar_Register("sprite_width", GetSpriteSize, nullptr);
+    BuiltinVar_Register("sprite_height", GetSpriteSize, nullptr);
+    BuiltinVar_Register("sprite_xoffset", GetSpriteSize, nullptr);
+    BuiltinVar_Register("sprite_yoffset", GetSpriteSize, nullptr);
+    BuiltinVar_Register("image_xscale", GetImageXScale, SetImageXScale);
+    BuiltinVar_Register("image_yscale", GetImageYScale, SetImageYScale);
+    BuiltinVar_Register("image_angle", GetImageAngle, SetImageAngle);
+    BuiltinVar_Register("image_alpha", GetImageAlpha, SetImageAlpha);
+    BuiltinVar_Register("image_blend", GetImageBlend, SetImageBlend);
+    BuiltinVar_Register("image_speed", GetImageSpeed, SetImageSpeed);
+    BuiltinVar_Register("mask_index", GetMaskIndex, SetMaskIndex);
+    BuiltinVar_Register("path_index", GetPathIndex, nullptr);
+    BuiltinVar_Register("path_position", GetPathFloat<&InstancePathState::pathPosition>,
+                        SetPathPosition<&InstancePathState::pathPosition>);
+    BuiltinVar_Register("path_positionprevious", GetPathFloat<&InstancePathState::pathPositionPrevious>,
+                        SetPathPosition<&InstancePathState::pathPositionPrevious>);
+    BuiltinVar_Register("path_speed", GetPathFloat<&InstancePathState::pathSpeed>,
+                        SetPathFloat<&InstancePathState::pathSpeed>);
+    BuiltinVar_Register("path_scale", GetPathScale, SetPathFloat<&InstancePathState::pathScale>);
+    BuiltinVar_Register("path_orientation", GetPathFloat<&InstancePathState::pathOrientation>,
+                        SetPathFloat<&InstancePathState::pathOrientation>);
+    BuiltinVar_Register("path_endaction", GetPathEndAction, SetPathEndAction);
+    BuiltinVar_Register("timeline_index", GetTimelineIndex, SetTimelineIndex);
+    BuiltinVar_Register("timeline_position", GetTimelinePosition, SetPathFloat<&InstancePathState::timelinePosition>);
+    BuiltinVar_Register("timeline_speed", GetTimelineSpeed, SetPathFloat<&InstancePathState::timelineSpeed>);
+    BuiltinVar_Register("timeline_running", GetTimelineRunning, SetTimelineRunning);
+    BuiltinVar_Register("timeline_loop", GetTimelineLoop, SetTimelineLoop);
+    BuiltinVar_Register("phy_rotation", GetPhysics, SetPhysicsProperty);
+    BuiltinVar_Register("phy_position_x", GetPhysics, SetPhysicsMotion);
+    BuiltinVar_Register("phy_position_y", GetPhysics, SetPhysicsMotion);
+    BuiltinVar_Register("phy_angular_velocity", GetPhysics, SetPhysicsProperty);
+    BuiltinVar_Register("phy_linear_velocity_x", GetPhysics, SetPhysicsMotion);
+    BuiltinVar_Register("phy_linear_velocity_y", GetPhysics, SetPhysicsMotion);
+    BuiltinVar_Register("phy_speed_x", GetPhysics, SetPhysicsMotion);
+    BuiltinVar_Register("phy_speed_y", GetPhysics, SetPhysicsMotion);
+    BuiltinVar_Register("phy_angular_damping", GetPhysics, SetPhysicsProperty);
+    BuiltinVar_Register("phy_linear_damping", GetPhysics, SetPhysicsProperty);
+    BuiltinVar_Register("phy_bullet", GetPhysics, SetPhysicsProperty);
+    BuiltinVar_Register("phy_fixed_rotation", GetPhysics, SetPhysicsProperty);
+    BuiltinVar_Register("phy_active", GetPhysics, SetPhysicsProperty);
+    BuiltinVar_Register("phy_mass", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_inertia", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_com_x", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_com_y", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_speed", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_dynamic", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_kinematic", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_sleeping", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_position_xprevious", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_position_yprevious", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_collision_points", GetPhysics, nullptr);
+    BuiltinVar_Register("phy_collision_x", GetContact<kCollisionX>, nullptr);
+    BuiltinVar_Register("phy_collision_y", GetContact<kCollisionY>, nullptr);
+    BuiltinVar_Register("phy_col_normal_x", GetContact<kNormalX>, nullptr);
+    BuiltinVar_Register("phy_col_normal_y", GetContact<kNormalY>, nullptr);
+    BuiltinVar_Register("webgl_enabled", GetWebglEnabled, nullptr);
+    BuiltinVar_Register("layer", GetLayer, SetLayer);
+    BuiltinVar_Register("on_ui_layer", GetOnUiLayer, nullptr);
+    BuiltinVar_Register("in_sequence", GetInSequence, nullptr);
+    BuiltinVar_Register("sequence_instance", GetSequenceInstance, nullptr);
+    BuiltinVar_Register("drawn_by_sequence", GetDrawnBySequence, SetDrawnBySequence);
+}
+
+void RegisterEventRows() {
+    BuiltinVar_Register("event_type", GetEventType, nullptr);
+    BuiltinVar_Register("event_number", GetEventNumber, nullptr);
+    BuiltinVar_Register("event_object", GetEventObject, nullptr);
+    BuiltinVar_Register("event_action", GetEventAction, nullptr);
+}
+
+}  // namespace
+
+void Instance_InstallVariableRows() {
+    g_InstanceVarRows = RegisterInstanceRows;
+    g_EventVarRows = RegisterEventRows;
+}

@@ -1,0 +1,26 @@
+// Start-up of the runner up to a loaded game: the pre-load initialisation,
+// then the load of a data package from memory (first pass, chunk readers,
+// name resolution) and the game-start steps of the object layer. The program
+// entry runs them on the game file; tests run them on packages they build,
+// several in one process, with Runner_Reset between them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Installs the instance layer's hooks and builds the built-in variable table.
+// Run once before the first load.
+void Runner_InitSubsystems();
+
+// Loads the package: first pass, globals, chunk readers, name resolution,
+// then the preparation steps of the loaded game. The package must stay
+// alive (and writable: fix-ups patch it) for as long as the game runs. False,
+// with the reason on the debug console, when the load cannot go on.
+bool Runner_LoadPackage(uint8_t* data, size_t size);
+
+// Game start: the per-event object lists and the collision pairs.
+void Runner_StartGame();
+
+// Frees what a load and a run made (rooms, instances, objects, code table),
+// so that another package can be loaded in the same process.
+void Runner_Reset();

@@ -1,0 +1,115 @@
+// The instance record: defaults from its object, the motion setters and their
+// recomputations, alarms, and the built-in instance variables through the
+// variable access of the value model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "tests/object/ObjectFixture.h"
+
+using objtest::Obj;
+
+namespace {
+
+class Record : public objtest::Game {
+protected:
+    void SetUp() override {
+        Game::SetUp();
+        ASSERT_TRUE(Load({{"oThing", -1, {}, true}})) << console.text;
+        inst = Create(0, 10, 20);
+    }
+
+    double Read(const char* name, int32_t index = static_cast<int32_t>(0x80000000u)) {
+        TempValue out;
+        EXPECT_TRUE(BuiltinVar_Get(inst, Variable_FindIdByName(name), index, &out.v)) << name;
+        return Value_AsReal(&out.v);
+    }
+    void Write(const char* name, double value, int32_t index = static_cast<int32_t>(0x80000000u)) {
+        RValue v;
+        Value_InitReal(&v, value);
+        EXPECT_TRUE(inst->SetVariable(Variable_FindIdByName(name), index, &v)) << name;
+    }
+
+    CInstance* inst = nullptr;
+};
+
+TEST_F(Record, DefaultsComeFromTheObjectAndTheConstructor) {
+    EXPECT_EQ(inst->objectIndex, 0);
+    EXPECT_EQ(inst->xStart, 10.0f);
+    EXPECT_EQ(inst->yPrevious, 20.0f);
+    EXPECT_EQ(inst->instanceFlags & (kInstVisible | kInstPersistent | kInstDrawnBySequence),
+              kInstVisible | kInstPersistent | kInstDrawnBySequence);
+    EXPECT_EQ(inst->GetAlarm(0), -1);
+    EXPECT_EQ(inst->id, 100001);  // the header's last id plus one
+    EXPECT_EQ(Object_FindByIndex(0)->instances.count, 1);
+}
+
+TEST_F(Record, MotionSettersRecomputeTheOtherPair) {
+    inst->SetDirection(77);
+    inst->SetHSpeed(0);  // with vspeed 0 the direction is kept
+    EXPECT_EQ(inst->direction, 77.0f);
+    inst->SetVSpeed(-3);
+    EXPECT_EQ(inst->direction, 90.0f);
+    EXPECT_EQ(inst->speed, 3.0f);
+    inst->SetDirection(-90);
+    EXPECT_EQ(inst->direction, 270.0f);
+    inst->SetDirection(720);
+    EXPECT_EQ(inst->direction, 0.0f);
+    inst->SetDirection(90);
+    inst->SetSpeed(3);
+    EXPECT_EQ(inst->hSpeed, 0.0f);  // snapped
+    EXPECT_EQ(inst->vSpeed, -3.0f);
+    inst->friction = 5;
+    inst->ApplyFrictionAndGravity();
+    EXPECT_EQ(inst->speed, 0.0f);  // stopped, not reversed
+    EXPECT_EQ(inst->vSpeed, 0.0f);
+}
+
+TEST_F(Record, SettingThePositionToItselfLeavesTheBoxClean) {
+    inst->instanceFlags &= ~kInstBoxDirty;
+    inst->SetPosition(10, 20);
+    EXPECT_EQ(inst->instanceFlags & kInstBoxDirty, 0u);
+    inst->SetPosition(11, 20);
+    EXPECT_NE(inst->instanceFlags & kInstBoxDirty, 0u);
+}
+
+TEST_F(Record, BuiltinVariablesReadAndWriteTheFields) {
+    Write("x", 42);
+    EXPECT_EQ(inst->x, 42.0f);
+    EXPECT_EQ(Read("y"), 20.0);
+    Write("alarm", 7, 15);  // outside 0..11: alarm 0
+    EXPECT_EQ(inst->GetAlarm(0), 7);
+    Write("alarm", 2.9, 3);  // the whole part
+    EXPECT_EQ(Read("alarm", 3), 2.0);
+    inst->SetAlarm(12, 5);
+    EXPECT_EQ(inst->GetAlarm(12), -1);
+    Write("visible", 0.4);
+    EXPECT_EQ(inst->instanceFlags & kInstVisible, 0u);
+    Write("visible", 0.6);
+    EXPECT_NE(inst->instanceFlags & kInstVisible, 0u);
+    Write("timeline_running", 0.6);
+    EXPECT_NE(inst->instanceFlags & kInstTimelineRunning, 0u);
+    Write("image_single", -1);
+    EXPECT_EQ(inst->imageSpeed, 1.0f);
+    Write("image_single", 2);
+    EXPECT_EQ(inst->imageIndex, 2.0f);
+    EXPECT_EQ(inst->imageSpeed, 0.0f);
+    EXPECT_EQ(Read("path_scale"), 1.0);  // no path record yet
+    Write("path_speed", 4);
+    EXPECT_EQ(Read("path_scale"), 0.0);
+    Write("path_position", 3);
+    EXPECT_EQ(Read("path_position"), 1.0);
+    Write("depth", -5);
+    EXPECT_EQ(g_DepthChanges, std::vector<CInstance*>{inst});
+    TempValue id;
+    ASSERT_TRUE(BuiltinVar_Get(inst, Variable_FindIdByName("id"), 0, &id.v));
+    EXPECT_EQ(Value_RefType(&id.v), REF_INSTANCE);
+    EXPECT_EQ(Value_RefIndex(&id.v), inst->id);
+    // Per-instance rows come before the global ones.
+    EXPECT_LT(Variable_FindIdByName("drawn_by_sequence"), g_BuiltinVarInstanceMark);
+    EXPECT_GE(Variable_FindIdByName("event_type"), g_BuiltinVarInstanceMark);
+}
+
+}  // namespace
