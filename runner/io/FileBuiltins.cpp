@@ -559,7 +559,8 @@ bool FolderOf(const std::string& name, bool keepSeparator, std::string* out) {
         at = LastSeparator(source);
         if (source.empty() || at == std::string::npos) return false;
     }
-    *out = source.substr(0, keepSeparator ? at + 1 : at);
+    // The root folder keeps its separator.
+    *out = source.substr(0, keepSeparator || at == 0 ? at + 1 : at);
     return true;
 }
 
