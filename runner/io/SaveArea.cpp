@@ -62,6 +62,8 @@ void SaveArea_SetProject(const char* name, bool roaming) {
     g_SaveArea.roaming = roaming;
 }
 
+const std::string& SaveArea_ProjectName() { return g_SaveArea.projectName; }
+
 void SaveArea_SetSandboxOff(bool off) { g_SaveArea.sandboxOff = off; }
 
 bool SaveArea_SandboxOff() { return g_SaveArea.sandboxOff; }

@@ -21,6 +21,7 @@ void SaveArea_SetGameFile(const char* path);
 // The project name from the game header (the save-area folder name) and
 // whether the header asks for the roaming folder.
 void SaveArea_SetProject(const char* name, bool roaming);
+const std::string& SaveArea_ProjectName();
 // The sandbox-off switch of the options chunk, already forced off by the
 // caller in wallpaper mode.
 void SaveArea_SetSandboxOff(bool off);
