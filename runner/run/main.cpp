@@ -27,6 +27,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Options.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> package;
     if (!RunnerLoadGame(&package)) return 1;
+    Options_LoadStartupIni(g_CommandLine.gameFile);
     // First pass: header, built-ins, strings and variable fix-ups.
     if (!Code_Load(package.data(), package.size())) {
         Console_Printf("Failed to load the game\n");
