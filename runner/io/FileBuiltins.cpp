@@ -16,7 +16,9 @@
 #include "runner/code/Code_Value.h"
 #include "runner/io/FileBuffered.h"
 #include "runner/io/FilePath.h"
+#include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
+#include "runner/io/TempFolder.h"
 
 namespace {
 
@@ -559,7 +561,8 @@ bool FolderOf(const std::string& name, bool keepSeparator, std::string* out) {
         at = LastSeparator(source);
         if (source.empty() || at == std::string::npos) return false;
     }
-    *out = source.substr(0, keepSeparator ? at + 1 : at);
+    // The root folder keeps its separator.
+    *out = source.substr(0, keepSeparator || at == 0 ? at + 1 : at);
     return true;
 }
 
@@ -680,6 +683,7 @@ void File_RegisterBuiltins() {
     Builtin_Register("parameter_string", &F_ParameterString, 1);
     Builtin_Register("environment_get_variable", &F_EnvironmentGetVariable, 1);
     Ini_RegisterBuiltins();
+    TempFolder_RegisterVariables();
 }
 
 void BinaryFiles_CloseAll() {
@@ -690,3 +694,14 @@ void BinaryFiles_CloseAll() {
 }
 
 void File_SetParameters(const std::vector<std::string>& parameters) { g_Parameters = parameters; }
+
+void File_InitSubsystems() {
+    Temp_CreateFolder();
+    Highscore_Reset();
+}
+
+void File_Shutdown() {
+    Highscore_Save();
+    Temp_DeleteFolder();
+    BinaryFiles_CloseAll();
+}

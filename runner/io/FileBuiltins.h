@@ -9,6 +9,11 @@
 // Registers the file module's rows in their order ("File.." group) and
 // empties both handle tables.
 void File_RegisterBuiltins();
+// Start-up: makes the temporary folder and resets the high-score table.
+void File_InitSubsystems();
+// Shutdown: saves the high-score table when it changed, deletes the temporary
+// folder and closes the binary files (as BinaryFiles_CloseAll).
+void File_Shutdown();
 // Shutdown: closes every open binary file, writing out the writable ones.
 // Text files still open are dropped unwritten.
 void BinaryFiles_CloseAll();

@@ -10,6 +10,7 @@ namespace {
 struct SaveAreaState {
     std::string gameFile;      // as handed over by start-up
     std::string projectName;   // save-area folder name
+    SaveAreaProjectSource source = nullptr;  // refreshes projectName and roaming
     bool roaming = false;      // save area under the configuration folder
     bool sandboxOff = false;
     std::string prePend;       // computed save-area folder; empty: not yet
@@ -62,12 +63,21 @@ void SaveArea_SetProject(const char* name, bool roaming) {
     g_SaveArea.roaming = roaming;
 }
 
+void SaveArea_SetProjectSource(SaveAreaProjectSource source) { g_SaveArea.source = source; }
+
+const std::string& SaveArea_ProjectName() {
+    if (g_SaveArea.prePend.empty() && g_SaveArea.source != nullptr) {
+        g_SaveArea.source(&g_SaveArea.projectName, &g_SaveArea.roaming);
+    }
+    return g_SaveArea.projectName;
+}
+
 void SaveArea_SetSandboxOff(bool off) { g_SaveArea.sandboxOff = off; }
 
 bool SaveArea_SandboxOff() { return g_SaveArea.sandboxOff; }
 
 const std::string& Save_GetPrePend() {
-    if (!g_SaveArea.prePend.empty() || g_SaveArea.projectName.empty()) return g_SaveArea.prePend;
+    if (!g_SaveArea.prePend.empty() || SaveArea_ProjectName().empty()) return g_SaveArea.prePend;
     // A project name that is not one plain folder name would put the save
     // area somewhere else entirely.
     const std::string& name = g_SaveArea.projectName;

@@ -21,6 +21,11 @@ void SaveArea_SetGameFile(const char* path);
 // The project name from the game header (the save-area folder name) and
 // whether the header asks for the roaming folder.
 void SaveArea_SetProject(const char* name, bool roaming);
+// Where the project name and the roaming flag come from once the game header
+// is read: asked each time the save area is wanted and not yet known.
+typedef void (*SaveAreaProjectSource)(std::string* name, bool* roaming);
+void SaveArea_SetProjectSource(SaveAreaProjectSource source);
+const std::string& SaveArea_ProjectName();
 // The sandbox-off switch of the options chunk, already forced off by the
 // caller in wallpaper mode.
 void SaveArea_SetSandboxOff(bool off);

@@ -6,8 +6,13 @@
 #include <utility>
 
 #include "runner/base/Console.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Main.h"
+#include "runner/io/FileBuiltins.h"
+#include "runner/io/FilePath.h"
+#include "runner/io/IniFile.h"
+#include "runner/io/SaveArea.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -28,6 +33,8 @@ uint32_t LoadU32(const uint8_t* p) {
 void ApplySwitches(uint64_t flags) {
   g_ArrayCopyOnWrite = (flags & kOptionArrayCopyOnWrite) != 0;
   g_StrictNumberParsing = (flags & kOptionLaxNumberText) == 0;
+  // Wallpaper mode always keeps the save-area sandbox.
+  SaveArea_SetSandboxOff((flags & kOptionNoSandbox) != 0 && !g_CommandLine.wallpaper);
 }
 
 // A whole number from the text's leading digits (after an optional sign),
@@ -39,6 +46,26 @@ int ClampInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
   return int(v);
+}
+
+// Overlay flags a non-zero "Debug" in options.ini turns on.
+constexpr uint32_t kIniDebugOverlayFlags = 0x40000002;
+
+IniFile* g_StartupIni = nullptr;  // "options.ini", kept for the run
+
+// The save area is named after the project of the game header.
+void HeaderProject(std::string* name, bool* roaming) {
+  *name = g_GameHeader.projectName != nullptr ? g_GameHeader.projectName : "";
+  *roaming = (g_GameHeader.optionFlags & kGameHeaderRoamingSave) != 0;
+}
+
+// The key's value as a whole number from its leading digits; false when the
+// key is absent.
+bool IniNumber(IniFile* ini, const char* section, const char* key, int* out) {
+  IniKey* entry = IniFile_FindKey(ini, section, key);
+  if (entry == nullptr) return false;
+  *out = ClampInt(LeadingNumber(entry->value.c_str(), 10));
+  return true;
 }
 
 }  // namespace
@@ -137,4 +164,59 @@ bool Options_Read(const DataPackage_Chunk& chunk) {
     return true;
   }
   return Options_LoadChunk(chunk.body, chunk.bodySize, chunk.data, chunk.size);
+}
+
+void Options_LoadStartupIni(const std::string& gameFile) {
+  SaveArea_SetGameFile(gameFile.c_str());
+  SaveArea_SetProjectSource(&HeaderProject);
+  File_SetParameters(g_CommandLine.tokens);
+  IniFile_Destroy(g_StartupIni);
+  g_StartupIni = nullptr;
+  size_t at = gameFile.rfind('/');
+  if (at == std::string::npos) at = gameFile.rfind('\\');
+  if (at != std::string::npos) {
+    std::string path = gameFile.substr(0, at) + "/options.ini";
+    Console_Printf("Checking if INIFile exists at %s\n", path.c_str());
+    if (File_Exists(path.c_str())) {
+      Console_Printf("INIFile %s Exists, loading....\n", path.c_str());
+      g_StartupIni = IniFile_Create(path.c_str(), true, true);
+    }
+  }
+  Options_ReadStartupIni(g_StartupIni);
+  File_OptionsHook(g_StartupIni);
+}
+
+IniFile* Options_GetStartupIni() { return g_StartupIni; }
+
+void Options_ReadIni(IniFile* ini) {
+  if (ini == nullptr) return;
+  int value = 0;
+  if (!g_CommandLine.vbMethodSet && IniNumber(ini, "Windows", "VertexBufferMethod", &value)) {
+    if (value == 0) {
+      g_CommandLine.multiVb = false;
+      g_CommandLine.noVb = false;
+    } else if (value == 1) {
+      g_CommandLine.multiVb = true;
+      g_CommandLine.noVb = false;
+    } else if (value == 2) {
+      g_CommandLine.noVb = true;
+    }
+  }
+  if (!g_CommandLine.manualVSync && IniNumber(ini, "Windows", "AlternateSyncMethod", &value) && value != 0) {
+    g_CommandLine.manualVSync = true;
+  }
+  if (!g_CommandLine.sleepMarginSet && IniNumber(ini, "Windows", "SleepMargin", &value)) {
+    Timing_SetSleepMargin(value < 0 ? 0 : value);
+  }
+}
+
+void Options_ReadStartupIni(IniFile* ini) {
+  Options_ReadIni(ini);
+  if (ini == nullptr) return;
+  int value = 0;
+  if (IniNumber(ini, "DEFAULT", "Debug", &value)) {
+    g_CommandLine.debug = value != 0;
+    if (value != 0) g_CommandLine.debugOverlayFlags[0] = kIniDebugOverlayFlags;
+  }
+  if (IniNumber(ini, "DEFAULT", "Trace", &value)) g_CommandLine.trace = value != 0;
 }

@@ -13,8 +13,16 @@
 //   0x3C u32  number of constants
 //   0x40      per constant {u32 name offset, u32 value offset}: texts
 //
-// "options.ini" beside the game file is not read here yet: it needs the ini
-// reader.
+// "options.ini" beside the game file (read at start-up, before the window
+// exists) adjusts a few runner settings:
+//   [Windows] VertexBufferMethod  0 single, 1 several, 2 no vertex buffers
+//                                 (unless "-multivb" or "-novb" was given)
+//   [Windows] AlternateSyncMethod non-zero: manual vertical-sync pacing
+//   [Windows] SleepMargin         milliseconds, negative taken as 0 (unless
+//                                 "-sleepmargin" was given)
+//   [DEFAULT] Debug               non-zero: debug flag and overlay flags
+//   [DEFAULT] Trace               non-zero: script call tracing
+// Numbers are whole numbers from the value's leading digits.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +30,7 @@
 #include <vector>
 
 struct DataPackage_Chunk;
+class IniFile;
 
 // Bits of GameOptions::OptionFlags.
 constexpr uint64_t kOptionFullScreen = 1ull << 0;         // start full-screen (cleared by "-inawindow")
@@ -74,3 +83,17 @@ bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, 
 // The dispatcher's reader. A version other than 2 is passed over (the load
 // goes on); a broken chunk is refused.
 bool Options_Read(const DataPackage_Chunk& chunk);
+
+// Start-up, once the game file is known: hands the game file and the command
+// line to the file layer, then reads "options.ini" beside the game file
+// (logging "Checking if INIFile exists at %s" and, when it does,
+// "INIFile %s Exists, loading....") and applies it with
+// Options_ReadStartupIni, which runs even without the file. A game path
+// without any folder separator looks for no "options.ini".
+void Options_LoadStartupIni(const std::string& gameFile);
+// The "options.ini" document kept for the run; null when there was none.
+IniFile* Options_GetStartupIni();
+// The [Windows] settings of the table above; nothing without a document.
+void Options_ReadIni(IniFile* ini);
+// Options_ReadIni, then the [DEFAULT] settings.
+void Options_ReadStartupIni(IniFile* ini);

@@ -28,6 +28,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Options.h"
 #include "runner/run/Startup.h"
 
 namespace {
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> package;
     if (!RunnerLoadGame(&package)) return 1;
+    Options_LoadStartupIni(g_CommandLine.gameFile);
     if (!Runner_LoadPackage(package.data(), package.size())) return 1;
     Runner_StartGame();
     RunDemoScript();

@@ -3,7 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
+
+#include "runner/base/JobManager.h"
 
 #include "tests/io/FileTestArea.h"
 
@@ -214,6 +219,42 @@ TEST_F(FilePathTest, FolderChainsAreMadeAndTreesDeletedWithoutFollowingLinks) {
     EXPECT_FALSE(Exists(save + "/a"));
     EXPECT_EQ(ReadFile(outside + "/secret.txt"), "secret");
     EXPECT_FALSE(Dir_DeleteTree((save + "/a").c_str()));
+}
+
+struct AsyncResult {
+    std::atomic<bool> done{false};
+    std::string bytes;
+    bool gotData = false;
+};
+
+void OnLoaded(uint8_t* data, uint32_t size, void* user) {
+    AsyncResult* result = static_cast<AsyncResult*>(user);
+    result->gotData = data != nullptr;
+    if (data != nullptr) result->bytes.assign(reinterpret_cast<char*>(data), size);
+    Memory_Free(data);
+    result->done = true;
+}
+
+void WaitFor(const AsyncResult& result) {
+    for (int i = 0; i < 500 && !result.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST_F(FilePathTest, BackgroundLoadsReadOnAWorkerAndHandOverTheData) {
+    JobManager jobs;
+    jobs.Start(4);
+    WriteFile(bundle + "/level.dat", "level");
+    AsyncResult found;
+    ASSERT_TRUE(File_LoadFromBundleAsync(&jobs, "level.dat", &OnLoaded, &found));
+    AsyncResult refused;
+    ASSERT_TRUE(File_LoadFromBundleAsync(&jobs, "../outside/secret.txt", &OnLoaded, &refused));
+    WaitFor(found);
+    WaitFor(refused);
+    EXPECT_TRUE(found.gotData);
+    EXPECT_EQ(found.bytes, "level");
+    EXPECT_TRUE(refused.done);
+    EXPECT_FALSE(refused.gotData);
+    EXPECT_FALSE(File_LoadFromBundleAsync(&jobs, nullptr, &OnLoaded, &found));
+    EXPECT_FALSE(File_LoadFromBundleAsync(&jobs, "level.dat", nullptr, &found));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // (XDG_DATA_HOME), the game's bundle folder with its game file, and the save
 // area "<data>/TestGame/" below it. The process's current folder is the
 // bundle folder while the test runs, as when the game is started from its
-// folder; everything is put back and removed afterwards.
+// folder; everything is put back and removed afterwards. Below it: a value
+// holder and a caller for the file module's built-ins.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +12,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
+#include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
 #include "tests/run/ConsoleCapture.h"
@@ -82,15 +90,6 @@ class FileTestArea : public ::testing::Test {
 };
 
 // ---- calling built-ins ----
-
-#include <initializer_list>
-#include <vector>
-
-#include "runner/code/Code_Error.h"
-#include "runner/code/Code_Function.h"
-#include "runner/code/Code_Main.h"
-#include "runner/code/Code_Value.h"
-#include "runner/io/FileBuiltins.h"
 
 // A script value that frees what it holds.
 struct Val {

@@ -1,0 +1,165 @@
+#include "runner/io/TempFolder.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/io/FilePath.h"
+#include "runner/io/SaveArea.h"
+
+namespace {
+
+// Name part of the temporary folder when the game has no usable name.
+constexpr const char* kDefaultTempName = "Kilnworks";
+
+struct Folders {
+    bool tempMade = false;
+    std::string temp;   // ends with '/'
+    bool cacheMade = false;
+    std::string cache;  // ends with '/'
+};
+
+Folders g_Folders;
+GameChangeRequest g_GameChange;
+
+// The system's temporary folder without a final '/': $TMPDIR when it is an
+// absolute path, else /tmp.
+std::string SystemTempFolder() {
+    const char* value = getenv("TMPDIR");
+    std::string folder = value != nullptr && value[0] == '/' ? value : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// The game's name when it can be one folder name; else empty.
+std::string FolderName() {
+    std::string name = SaveArea_ProjectName();
+    if (name == "." || name == ".." || name.find('/') != std::string::npos) return std::string();
+    return name;
+}
+
+void Grant(const std::string& folder) {
+    AllowedPaths_Add(&AllowedPaths_Bundle, folder.c_str(), 1);
+    AllowedPaths_Add(&AllowedPaths_Save, folder.c_str(), 1);
+}
+
+bool GetTempDirectory(ZBObjectBase*, int32_t, RValue* value) {
+    const char* folder = Temp_GetFolder();
+    Value_InitString(value, folder != nullptr ? folder : "");
+    return true;
+}
+
+bool GetCacheDirectory(ZBObjectBase*, int32_t, RValue* value) {
+    const char* folder = Cache_GetFolder();
+    Value_InitString(value, folder != nullptr ? folder : "");
+    return true;
+}
+
+bool GetWorkingDirectory(ZBObjectBase*, int32_t, RValue* value) {
+    Value_InitString(value, Launch_GetFolder().c_str());
+    return true;
+}
+
+}  // namespace
+
+bool Temp_CreateFolder() {
+    if (g_Folders.tempMade) return true;
+    std::string name = FolderName();
+    if (name.empty()) name = kDefaultTempName;
+    std::string pattern = SystemTempFolder() + "/" + name + ".XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        Console_Printf("Unable to create temporary directory %s (%u)\n", pattern.c_str(), unsigned(errno));
+        return false;
+    }
+    g_Folders.temp = pattern + "/";
+    g_Folders.tempMade = true;
+    Grant(g_Folders.temp);
+    return true;
+}
+
+const char* Temp_GetFolder() { return g_Folders.tempMade ? g_Folders.temp.c_str() : nullptr; }
+
+void Temp_DeleteFolder() {
+    if (!g_Folders.tempMade) return;
+    Dir_DeleteTree(g_Folders.temp.c_str());
+    g_Folders.tempMade = false;
+}
+
+const char* Cache_GetFolder() {
+    if (g_Folders.cacheMade) return g_Folders.cache.c_str();
+    std::string name = FolderName();
+    if (name.empty()) return nullptr;
+    std::string base;
+    const char* cacheHome = getenv("XDG_CACHE_HOME");
+    const char* home = getenv("HOME");
+    if (cacheHome != nullptr && cacheHome[0] == '/') {
+        base = cacheHome;
+    } else if (home != nullptr && home[0] == '/') {
+        base = std::string(home) + "/.cache";
+    } else {
+        return nullptr;
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string folder = base + "/" + name;
+    if (!Dir_CreateRecursive(folder.c_str())) {
+        Console_Printf("Unable to create cache directory %s (%u)\n", folder.c_str(), unsigned(errno));
+        return nullptr;
+    }
+    g_Folders.cache = folder + "/";
+    g_Folders.cacheMade = true;
+    Grant(g_Folders.cache);
+    return g_Folders.cache.c_str();
+}
+
+char* Dir_GetCurrentUtf8() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) buffer[0] = '\0';
+    size_t length = strlen(buffer);
+    char* copy = static_cast<char*>(MEM_ALLOC(length + 1));
+    memcpy(copy, buffer, length + 1);
+    return copy;
+}
+
+bool GameChange_Start(const char* program, const char* parameters, const char* workingFolder) {
+    GameChangeRequest request;
+    request.program = program != nullptr ? program : "";
+    request.parameters = parameters != nullptr ? parameters : "";
+    request.workingFolder = workingFolder != nullptr ? workingFolder : "";
+    if (request.program.empty()) {
+        char path[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n <= 0) return false;
+        path[n] = '\0';
+        request.program = path;
+        char* current = Dir_GetCurrentUtf8();
+        request.workingFolder = std::string(current) + request.workingFolder;
+        Memory_Free(current);
+        Console_Printf("Setting workingdir to %s\n", request.workingFolder.c_str());
+    }
+    request.pending = true;
+    g_GameChange = request;
+    return true;
+}
+
+const GameChangeRequest& GameChange_GetRequest() { return g_GameChange; }
+
+void GameChange_Clear() { g_GameChange = GameChangeRequest(); }
+
+void TempFolder_RegisterVariables() {
+    if (Variable_FindIdByName("temp_directory") < 0) BuiltinVar_Register("temp_directory", GetTempDirectory, nullptr);
+    if (Variable_FindIdByName("cache_directory") < 0) {
+        BuiltinVar_Register("cache_directory", GetCacheDirectory, nullptr);
+    }
+    if (Variable_FindIdByName("working_directory") < 0) {
+        BuiltinVar_Register("working_directory", GetWorkingDirectory, nullptr);
+    }
+}
+
+void TempFolder_Forget() { g_Folders = Folders(); }

@@ -1,0 +1,113 @@
+// Temporary and cache folders, their grants, the built-in variables that
+// read them, and the recorded game change.
+#include "runner/io/TempFolder.h"
+
+#include "runner/code/Variable_BuiltIn.h"
+#include "tests/io/FileTestArea.h"
+
+namespace {
+
+class TempFolderTest : public FileTestArea {
+ protected:
+    std::string previousTmp;
+    std::string previousCache;
+
+    void SetUp() override {
+        FileTestArea::SetUp();
+        const char* tmp = getenv("TMPDIR");
+        previousTmp = tmp != nullptr ? tmp : "";
+        const char* cache = getenv("XDG_CACHE_HOME");
+        previousCache = cache != nullptr ? cache : "";
+        std::filesystem::create_directories(root + "/tmp");
+        setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+        TempFolder_Forget();
+    }
+    void TearDown() override {
+        Temp_DeleteFolder();
+        TempFolder_Forget();
+        GameChange_Clear();
+        if (previousTmp.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", previousTmp.c_str(), 1);
+        if (previousCache.empty()) unsetenv("XDG_CACHE_HOME"); else setenv("XDG_CACHE_HOME", previousCache.c_str(), 1);
+        FileTestArea::TearDown();
+    }
+};
+
+TEST_F(TempFolderTest, TemporaryFoldersGetUnpredictableNamesAndAreGranted) {
+    EXPECT_EQ(Temp_GetFolder(), nullptr);
+    ASSERT_TRUE(Temp_CreateFolder());
+    std::string first = Temp_GetFolder();
+    EXPECT_EQ(first.rfind(root + "/tmp/TestGame.", 0), 0u) << first;
+    EXPECT_EQ(first.back(), '/');
+    EXPECT_TRUE(Dir_Exists(first.c_str()));
+    // Granted to both resolvers despite the sandbox.
+    EXPECT_EQ(Path_ResolveSave((first + "scratch.bin").c_str()), first + "scratch.bin");
+    EXPECT_TRUE(File_WriteToSave((first + "scratch.bin").c_str(), "x", 1));
+    EXPECT_EQ(Path_ResolveBundle((first + "scratch.bin").c_str()), first + "scratch.bin");
+
+    TempFolder_Forget();
+    ASSERT_TRUE(Temp_CreateFolder());
+    std::string second = Temp_GetFolder();
+    EXPECT_NE(first, second);
+    Temp_DeleteFolder();
+    EXPECT_FALSE(Exists(second));
+    EXPECT_EQ(Temp_GetFolder(), nullptr);
+    std::filesystem::remove_all(first);
+}
+
+TEST_F(TempFolderTest, WithoutAGameNameNoCacheButATemporaryFolder) {
+    SaveArea_SetProject("", false);
+    EXPECT_EQ(Cache_GetFolder(), nullptr);
+    ASSERT_TRUE(Temp_CreateFolder());
+    EXPECT_EQ(std::string(Temp_GetFolder()).rfind(root + "/tmp/Kilnworks.", 0), 0u);
+}
+
+TEST_F(TempFolderTest, CacheFolderIsTheUsersOwnAndOutlivesTheRun) {
+    const char* cache = Cache_GetFolder();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(std::string(cache), root + "/cache/TestGame/");
+    EXPECT_TRUE(Dir_Exists(cache));
+    EXPECT_EQ(Cache_GetFolder(), cache);
+    EXPECT_EQ(Path_ResolveSave((std::string(cache) + "c.bin").c_str()), std::string(cache) + "c.bin");
+    TempFolder_Forget();
+    EXPECT_TRUE(Dir_Exists((root + "/cache/TestGame").c_str()));
+}
+
+TEST_F(TempFolderTest, BuiltinVariablesReadTheFolders) {
+    BuiltinVar_InitTable();
+    TempFolder_RegisterVariables();
+    Temp_CreateFolder();
+    struct Row {
+        const char* name;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"temp_directory", Temp_GetFolder()},
+        {"cache_directory", root + "/cache/TestGame/"},
+        {"working_directory", bundle + "/"},
+    };
+    for (const Row& row : rows) {
+        int32_t id = Variable_FindIdByName(row.name);
+        ASSERT_GE(id, 0) << row.name;
+        Val value;
+        ASSERT_TRUE(BuiltinVar_Get(nullptr, id, 0, &value.v));
+        EXPECT_EQ(value.Text(), row.expected) << row.name;
+    }
+    BuiltinVar_InitTable();
+}
+
+TEST_F(TempFolderTest, GameChangeRecordsTheProgramAndGluesTheWorkingFolder) {
+    ConsoleCapture console;
+    ASSERT_TRUE(GameChange_Start("", "-game other.win", "sub"));
+    const GameChangeRequest& request = GameChange_GetRequest();
+    EXPECT_TRUE(request.pending);
+    EXPECT_EQ(request.program, std::filesystem::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(request.parameters, "-game other.win");
+    EXPECT_EQ(request.workingFolder, bundle + "sub");
+    EXPECT_TRUE(console.Has("Setting workingdir to " + bundle + "sub\n"));
+    char* current = Dir_GetCurrentUtf8();
+    EXPECT_EQ(std::string(current), bundle);
+    Memory_Free(current);
+}
+
+}  // namespace
