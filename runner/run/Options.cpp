@@ -12,6 +12,7 @@
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/IniFile.h"
+#include "runner/io/Json.h"
 #include "runner/io/SaveArea.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -33,6 +34,7 @@ uint32_t LoadU32(const uint8_t* p) {
 void ApplySwitches(uint64_t flags) {
   g_ArrayCopyOnWrite = (flags & kOptionArrayCopyOnWrite) != 0;
   g_StrictNumberParsing = (flags & kOptionLaxNumberText) == 0;
+  g_JsonStrictEnd = (flags & kOptionLaxJson) == 0;
   // Wallpaper mode always keeps the save-area sandbox.
   SaveArea_SetSandboxOff((flags & kOptionNoSandbox) != 0 && !g_CommandLine.wallpaper);
 }

@@ -1,11 +1,17 @@
 #include "runner/run/Startup.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
+#include "runner/code/Code_Script.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/FileBuiltins.h"
+#include "runner/io/FilePath.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
@@ -13,9 +19,44 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/DataPackage.h"
 
+namespace {
+
+// The buffers load and save whole files through the file layer, which keeps
+// every name inside the save area or the game's folder.
+uint8_t* LoadFromSave(const char* name, int32_t* sizeOut) {
+    uint32_t size = 0;
+    uint8_t* bytes = File_LoadFromSave(name, &size);
+    if (bytes != nullptr && size > uint32_t(INT32_MAX)) {
+        Memory_Free(bytes);  // a buffer holds at most 2 GiB
+        return nullptr;
+    }
+    *sizeOut = int32_t(size);
+    return bytes;
+}
+
+uint8_t* LoadFromBundle(const char* name, int32_t* sizeOut) {
+    uint32_t size = 0;
+    uint8_t* bytes = File_LoadFromBundle(name, &size);
+    if (bytes != nullptr && size > uint32_t(INT32_MAX)) {
+        Memory_Free(bytes);  // a buffer holds at most 2 GiB
+        return nullptr;
+    }
+    *sizeOut = int32_t(size);
+    return bytes;
+}
+
+bool WriteToSave(const char* name, const void* bytes, int32_t length) {
+    return length >= 0 && File_WriteToSave(name, bytes, size_t(length));
+}
+
+const BufferFileAccess kBufferFileAccess = {LoadFromSave, LoadFromBundle, WriteToSave};
+
+}  // namespace
+
 void Runner_InitSubsystems() {
     Instances_Install();
     BuiltinVar_InitTable();
+    Buffer_SetFileAccess(&kBufferFileAccess);
 }
 
 bool Runner_LoadPackage(uint8_t* data, size_t size) {
@@ -39,6 +80,12 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
     Instance_LastId = static_cast<int32_t>(g_GameHeader.lastObjectId);
     std::vector<int32_t> order(g_GameHeader.roomOrder.begin(), g_GameHeader.roomOrder.end());
     Room_SetOrder(order.data(), static_cast<int32_t>(order.size()));
+    File_InitSubsystems();
+    Console_Printf("Script_Prepare() \n");
+    if (!Script_Prepare()) {
+        Console_Printf("Failed to compile the scripts.\n");
+        return false;
+    }
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
     return true;
