@@ -12,6 +12,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 
@@ -267,6 +268,7 @@ void Builtins_RegisterAll() {
     Console_Printf("%s", group);
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
