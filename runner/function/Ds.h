@@ -103,3 +103,21 @@ void DataStructures_RegisterBuiltins();
 // Binds "ds_grid_get" and "ds_grid_set" to the checked routines (checked) or
 // the release-mode ones, and records the mode.
 void DsGrid_RebindBuiltins(bool checked);
+
+// ---- grid cells for compiled code ----
+
+// result := the reference of a new width x height grid (id -1 after reporting
+// a negative size).
+void DsGrid_Create(RValue* result, int32_t width, int32_t height);
+// result := a copy of cell (x, y), or undefined. Checked mode reports an id
+// naming no grid and prints the bounds message; release mode is silent.
+void DsGrid_Get(RValue* result, int32_t id, int32_t x, int32_t y);
+// Stores a copy of the value in cell (x, y); refusals as for DsGrid_Get.
+void DsGrid_Set(int32_t id, int32_t x, int32_t y, const RValue* value);
+
+// The motion-planning grids fill one of theirs from a ds grid
+// (ds_grid_to_mp_grid): the ids as given, and the optional function value or
+// null. Installed by the motion-planning module; until then the built-in does
+// nothing.
+typedef void (*DsGridToMpGridFn)(int32_t mpGridId, int32_t dsGridId, const RValue* function);
+void DsGrid_SetMpGridCopy(DsGridToMpGridFn copy);

@@ -21,8 +21,10 @@ DS_BUILTIN(F_DsExists) {
 void DataStructures_RegisterBuiltins() {
     Builtin_Register("ds_set_precision", F_DsSetPrecision, 1);
     Builtin_Register("ds_exists", F_DsExists, 2);
+    DsStack_RegisterBuiltins();
+    DsQueue_RegisterBuiltins();
     DsList_RegisterBuiltins();
     DsMap_RegisterBuiltins();
+    DsPriority_RegisterBuiltins();
+    DsGrid_RegisterBuiltins();
 }
-
-void DsGrid_RebindBuiltins(bool checked) { g_DsChecked = checked; }

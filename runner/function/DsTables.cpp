@@ -130,8 +130,13 @@ int32_t Ds_SlotOfValue(int32_t kind, const RValue* v) {
 int32_t Ds_ResolveArg(const RValue* args, int i, int32_t kind, bool requireLive) {
     DsIdTable* t = Ds_Table(kind);
     uint32_t type = Ds_RefType(kind);
-    bool isReference = Value_Kind(&args[i]) == VALUE_REF;
+    uint32_t argKind = Value_Kind(&args[i]);
+    bool isReference = argKind == VALUE_REF;
+    // Undefined, structs and references of another type are refused (and
+    // reported) by the reader itself.
+    bool refused = argKind == VALUE_UNDEFINED || argKind == VALUE_OBJECT || (isReference && Value_RefType(&args[i]) != type);
     int32_t id = static_cast<int32_t>(static_cast<uint64_t>(Arg_GetRefIndex(args, i, type, false)));
+    if (refused) return -1;
     DecodedId d = Decode(id, isReference);
     bool inRange = InRange(t, d);
     if (inRange && !requireLive) {

@@ -34,6 +34,14 @@ struct Owned {
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     Owned(Owned&& o) noexcept : v(o.v) { Value_InitUndefined(&o.v); }
+    Owned& operator=(Owned&& o) noexcept {
+        if (this != &o) {
+            Value_Free(&v);
+            v = o.v;
+            Value_InitUndefined(&o.v);
+        }
+        return *this;
+    }
     uint32_t Kind() const { return v.kind; }
     double Real() const { return v.real; }
     std::string Str() const { return Value_GetText(&v); }
