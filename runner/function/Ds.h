@@ -12,6 +12,7 @@
 // re-entrant.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 struct RValue;
@@ -121,3 +122,28 @@ void DsGrid_Set(int32_t id, int32_t x, int32_t y, const RValue* value);
 // nothing.
 typedef void (*DsGridToMpGridFn)(int32_t mpGridId, int32_t dsGridId, const RValue* function);
 void DsGrid_SetMpGridCopy(DsGridToMpGridFn copy);
+
+// ---- machine-bound map files ----
+
+// What the secure map built-ins need of the files and buffers module: the
+// save-area path of a file name (false when the name is refused), and text
+// written to or bytes read from a buffer at its position. Until it is
+// installed, the file forms neither write nor load and the buffer forms find
+// no buffer.
+struct DsSecureIo {
+    bool (*resolveSavePath)(const char* name, char* path, size_t size);
+    // Writes the text as a text value at the buffer's position; the write's
+    // status, -1 when the id names no buffer.
+    int32_t (*bufferWriteText)(int32_t buffer, const char* text);
+    // The buffer's size in bytes, -1 when the id names no buffer.
+    int64_t (*bufferSize)(int32_t buffer);
+    // Reads up to n bytes at the buffer's position and advances it; the
+    // number read.
+    int64_t (*bufferRead)(int32_t buffer, void* out, int64_t n);
+};
+void DsMap_SetSecureIo(const DsSecureIo* io);
+
+// This machine's 80-character signature (engine-allocator block the caller
+// frees), and the check of the first 80 characters of a text against it.
+char* DsMap_BuildSecureSignature();
+bool DsMap_CheckSecureSignature(const char* text);

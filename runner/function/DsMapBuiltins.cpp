@@ -7,6 +7,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsBuiltins.h"
+#include "runner/function/DsSecure.h"
 #include "runner/function/DsTables.h"
 
 namespace {
@@ -267,4 +268,5 @@ void DsMap_RegisterBuiltins() {
     Builtin_Register("ds_map_find_last", F_DsMapFindLast, 1);
     Builtin_Register("ds_map_write", F_DsMapWrite, 1);
     Builtin_Register("ds_map_read", F_DsMapRead, 2);
+    DsSecure_RegisterBuiltins();
 }

@@ -440,7 +440,7 @@ TEST_F(DsBuiltins, EveryBuiltinIsRegisteredInOrder) {
     int32_t first = -1, last = -1;
     Function_FindIdByName("ds_set_precision", &first);
     Function_FindIdByName("ds_grid_to_mp_grid", &last);
-    EXPECT_EQ(last - first + 1, 133);
+    EXPECT_EQ(last - first + 1, 137);
 }
 
 }  // namespace
