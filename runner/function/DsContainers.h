@@ -39,6 +39,10 @@ constexpr uint32_t kDsMarkBits = kDsMarkMap | kDsMarkList;
 // Array, object and accessor: the kinds the collector must see through a proxy.
 constexpr uint32_t kDsCollectableKinds = 0x844;
 
+// The most values one container array may hold: a block of the engine
+// allocator must stay below 4 GiB (its size is recorded in 32 bits).
+constexpr int32_t kDsMaxSlots = 0x0FFFFFFF;
+
 inline bool Ds_IsCollectable(const RValue* v) { return ((1u << (v->kind & 31)) & kDsCollectableKinds) != 0; }
 
 // The tolerance of every container comparison; 1e-08 at start.

@@ -61,7 +61,14 @@ DS_BUILTIN(F_DsGridCopy) {
 }
 
 DS_BUILTIN(F_DsGridResize) {
-    if (CDS_Grid* g = GridArg(args)) g->Resize(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    CDS_Grid* g = GridArg(args);
+    if (g == nullptr) return;
+    int32_t width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
+    if (static_cast<int64_t>(width) * height > kDsMaxSlots && width > 0 && height > 0) {
+        Error_ReportRuntime("ds_grid_resize :: invalid ds_grid size (%d, %d)", width, height);
+        return;
+    }
+    g->Resize(width, height);
 }
 
 DS_BUILTIN(F_DsGridWidth) {
@@ -239,7 +246,7 @@ void DsGrid_SetMpGridCopy(DsGridToMpGridFn copy) { g_mpGridCopy = copy; }
 
 void DsGrid_Create(RValue* result, int32_t width, int32_t height) {
     Ds_MakeRef(result, DS_KIND_GRID, -1);
-    if (width < 0 || height < 0) {
+    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > kDsMaxSlots) {
         Error_ReportRuntime("ds_grid_create :: invalid ds_grid size (%d, %d)", width, height);
         return;
     }

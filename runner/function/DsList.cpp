@@ -71,6 +71,11 @@ RValue* CDS_List::Set(int32_t index, const RValue* value, RValue* previous) {
         Error_ReportRuntime("DS_LIST index is negative (%d)\n", index);
         return nullptr;
     }
+    if (index >= kDsMaxSlots) {
+        // The slots up to it could never be allocated.
+        Error_ReportRuntime("DS_LIST index is too large (%d)\n", index);
+        return nullptr;
+    }
     if (index >= count) count = index + 1;
     if (count >= capacity) Reserve(count + kListStepGrowth);
     if (previous != nullptr) Value_Copy(previous, &items[index]);

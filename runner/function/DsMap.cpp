@@ -132,8 +132,9 @@ void DsHashTable::Clear() {
 // ---- the map ----
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
-    // A count below 1 cannot address a bucket array: such maps get the default.
-    if (bucketCount < 1) bucketCount = 256;
+    // A count below 1 cannot address a bucket array, and one beyond the
+    // allocator's largest block cannot be made: such maps get the default.
+    if (bucketCount < 1 || bucketCount > kDsMaxSlots / 2) bucketCount = 256;
     table = new DsHashTable(bucketCount);
 }
 

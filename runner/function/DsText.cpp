@@ -488,7 +488,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
     int32_t w = in.I32();
     int32_t h = in.I32();
     int64_t cellCount = w > 0 && h > 0 ? static_cast<int64_t>(w) * h : 0;
-    if (in.Failed() || cellCount > INT32_MAX) return false;
+    if (in.Failed() || cellCount > kDsMaxSlots) return false;
     ValueBuffer values;
     if (!values.Read(in, static_cast<ReadMode>(mode), static_cast<int32_t>(cellCount))) return false;
     SetSize(w, h);

@@ -427,6 +427,29 @@ TEST_F(DsBuiltins, StacksQueuesAndPriorityQueues) {
     }
 }
 
+// Sizes whose slots the allocator could never hold are refused with a
+// report instead of overflowing the size computations.
+TEST_F(DsBuiltins, SizesBeyondTheAllocatorAreRefused) {
+    Owned list = Call("ds_list_create");
+    Call("ds_list_set", {R(list), Real(2147483647), Real(1)});
+    EXPECT_TRUE(Reported("DS_LIST index is too large (2147483647)"));
+    EXPECT_EQ(Call("ds_list_size", {R(list)}).Real(), 0);
+    Owned pre = Call("ds_list_set_pre", {R(list), Real(0x10000000), Real(1)});
+    EXPECT_EQ(Call("ds_list_size", {R(list)}).Real(), 0);
+
+    Owned huge = Call("ds_grid_create", {Real(100000), Real(100000)});
+    EXPECT_EQ(Value_RefIndex(&huge.v), -1);
+    EXPECT_TRUE(Reported("ds_grid_create :: invalid ds_grid size (100000, 100000)"));
+    Owned grid = Call("ds_grid_create", {Real(2), Real(2)});
+    Call("ds_grid_resize", {R(grid), Real(2147483647), Real(2147483647)});
+    EXPECT_TRUE(Reported("ds_grid_resize :: invalid ds_grid size (2147483647, 2147483647)"));
+    EXPECT_EQ(Call("ds_grid_width", {R(grid)}).Real(), 2);
+
+    Owned map = Call("ds_map_create", {Real(-4)});
+    Call("ds_map_add", {R(map), Real(1), Real(2)});
+    EXPECT_EQ(Call("ds_map_find_value", {R(map), Real(1)}).Real(), 2);
+}
+
 TEST_F(DsBuiltins, EveryBuiltinIsRegisteredInOrder) {
     const char* expected[] = {"ds_set_precision", "ds_exists", "ds_stack_create", "ds_queue_create", "ds_list_create",
                               "ds_map_create", "ds_priority_create", "ds_grid_create", "ds_grid_to_mp_grid"};
