@@ -190,6 +190,25 @@ TEST_F(DsCollect, EveryKindMarksWhatItHolds) {
     EXPECT_EQ(LiveCountOf(inGrid), 0);
 }
 
+TEST_F(DsCollect, YoungValuesStoredInAnOldContainerSurviveMinorCollections) {
+    Owned list = Call("ds_list_create");
+    Owned grid = Call("ds_grid_create", {Real(1), Real(1)});
+    Call("ds_list_add", {R(list), Object(NewPlainStruct())});
+    Call("ds_grid_set", {R(grid), Real(0), Real(0), Object(NewPlainStruct())});
+    for (int i = 0; i < 4; ++i) GC_CollectStep(i);  // the proxies age into older generations
+    DS_GCProxy* proxy = Ds_At<CDS_List>(DS_KIND_LIST, 0)->proxy;
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_GT(proxy->generation, 0);
+
+    ZBObjectBase* young = NewPlainStruct();
+    ZBObjectBase* youngInGrid = NewPlainStruct();
+    Call("ds_list_add", {R(list), Object(young)});
+    Call("ds_grid_set", {R(grid), Real(0), Real(0), Object(youngInGrid)});
+    GC_CollectStep(0);
+    EXPECT_EQ(LiveCountOf(young), 1);
+    EXPECT_EQ(LiveCountOf(youngInGrid), 1);
+}
+
 // ---- nested destruction ----
 
 TEST_F(DsNested, MarkedStructuresGoWithTheirParent) {
