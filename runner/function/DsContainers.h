@@ -55,6 +55,21 @@ int32_t Ds_Compare(const RValue* a, const RValue* b);
 // the grid statistics print no mixed-kind warnings either.
 extern bool g_DsChecked;
 
+// Keeps a container's proxy on the GC root stack for a scope, so that the
+// write barrier sees it as the receiving object. Nothing is pushed without a
+// proxy: stores of numbers and strings touch no collector state, which lets
+// the event producers on other threads fill their maps.
+class DsRootHold {
+public:
+    explicit DsRootHold(ZBObjectBase* proxy);
+    ~DsRootHold();
+    DsRootHold(const DsRootHold&) = delete;
+    DsRootHold& operator=(const DsRootHold&) = delete;
+
+private:
+    ZBObjectBase* m_proxy;
+};
+
 // ---- the proxy ----
 
 class DS_GCProxy : public ZBObjectBase {

@@ -94,7 +94,7 @@ void CDS_Grid::Assign(const CDS_Grid* source) {
     if (source == this) return;
     SetSize(source->width, source->height);
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     if (cells == nullptr || source->cells == nullptr) return;
     int64_t n = static_cast<int64_t>(width) * height;
     for (int64_t i = 0; i < n; ++i) Ds_StoreHeld(&cells[i], &source->cells[i]);
@@ -135,7 +135,7 @@ void CDS_Grid::ApplyAt(int32_t id, int32_t op, int32_t x, int32_t y, const RValu
         return;
     }
     if (proxy == nullptr && Ds_IsCollectable(value)) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     DsGrid_ApplyOp(op, Cell(x, y), value);
 }
 

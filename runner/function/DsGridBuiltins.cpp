@@ -29,7 +29,7 @@ void PrintBounds(const char* verb, int32_t id, int32_t x, int32_t y, const CDS_G
 // The cell store: the proxy made for a collectable value and held around it.
 void StoreCell(CDS_Grid* g, int32_t x, int32_t y, const RValue* value) {
     if (g->proxy == nullptr && Ds_IsCollectable(value)) Ds_EnsureProxy(&g->proxy, DS_KIND_GRID, g);
-    RootHold hold(g->proxy);
+    DsRootHold hold(g->proxy);
     Ds_StoreHeld(g->Cell(x, y), value);
 }
 

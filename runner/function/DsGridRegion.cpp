@@ -100,7 +100,7 @@ void Search(RValue* result, int32_t what, const RValue* value, Walk&& walk) {
 
 void CDS_Grid::ApplyRegion(int32_t op, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value) {
     if (proxy == nullptr && Ds_IsCollectable(value)) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     ForRect(*this, Clip(*this, x1, y1, x2, y2), [&](int32_t, int32_t, RValue* cell) {
         DsGrid_ApplyOp(op, cell, value);
         return true;
@@ -109,7 +109,7 @@ void CDS_Grid::ApplyRegion(int32_t op, int32_t x1, int32_t y1, int32_t x2, int32
 
 void CDS_Grid::ApplyDisk(int32_t op, double xm, double ym, double r, const RValue* value) {
     if (proxy == nullptr && Ds_IsCollectable(value)) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     ForDisk(*this, xm, ym, r, [&](int32_t, int32_t, RValue* cell) {
         DsGrid_ApplyOp(op, cell, value);
         return true;
@@ -128,7 +128,7 @@ void CDS_Grid::ApplyGridRegion(int32_t op, CDS_Grid* source, int32_t x1, int32_t
     if (ty0 + (sy1 - sy0) > height - 1) sy1 = sy0 + (height - 1 - ty0);
     if (sx0 > sx1 || sy0 > sy1) return;
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     bool columnsBackward = sx0 < tx0;
     bool rowsBackward = sy0 < ty0;
     int64_t columns = sx1 - sx0 + 1;

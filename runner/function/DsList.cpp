@@ -128,7 +128,7 @@ void CDS_List::Assign(const CDS_List* source) {
     count = source->count;
     Reserve(source->capacity);
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_LIST, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     for (int32_t i = 0; i < capacity; ++i) Ds_StoreHeld(&items[i], &source->items[i]);
 }
 

@@ -175,7 +175,7 @@ bool CDS_Map::Add(const RValue* key, const RValue* value) {
     if (Find(key) != nullptr) return false;
     bool collectable = IsCollectablePair(key, value);
     if (collectable) Ds_EnsureProxy(&proxy, DS_KIND_MAP, this);
-    RootHold hold(collectable ? proxy : nullptr);
+    DsRootHold hold(collectable ? proxy : nullptr);
     AppendEntry(key, value);
     return true;
 }
@@ -198,7 +198,7 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous) {
     if (collectable) Ds_EnsureProxy(&proxy, DS_KIND_MAP, this);
     DsMapEntry* entry = Find(key);
     if (previous != nullptr) Value_Copy(previous, entry != nullptr ? &entry->value : value);
-    RootHold hold(collectable ? proxy : nullptr);
+    DsRootHold hold(collectable ? proxy : nullptr);
     if (entry != nullptr) {
         Ds_StoreHeld(&entry->key, key);
         Ds_StoreHeld(&entry->value, value);
@@ -215,7 +215,7 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value) {
     }
     bool collectable = Ds_IsCollectable(value);
     if (collectable) Ds_EnsureProxy(&proxy, DS_KIND_MAP, this);
-    RootHold hold(collectable ? proxy : nullptr);
+    DsRootHold hold(collectable ? proxy : nullptr);
     Ds_StoreHeld(&entry->value, value);
     return true;
 }
@@ -282,7 +282,7 @@ void CDS_Map::Assign(const CDS_Map* source) {
     if (source == this) return;
     table->Clear();
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_MAP, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     for (DsHashNode* n = source->FirstNode(); n != nullptr; n = source->NextNode(n)) {
         AppendEntry(&n->entry->key, &n->entry->value);
     }

@@ -116,11 +116,19 @@ void Ds_DetachProxy(DS_GCProxy** proxy) {
     *proxy = nullptr;
 }
 
+DsRootHold::DsRootHold(ZBObjectBase* proxy) : m_proxy(proxy) {
+    if (m_proxy != nullptr) RootStack_Push(m_proxy);
+}
+
+DsRootHold::~DsRootHold() {
+    if (m_proxy != nullptr) RootStack_Pop(1);
+}
+
 void Ds_StoreHeld(RValue* slot, const RValue* value) { Value_Replace(slot, value); }
 
 void Ds_StoreValue(DS_GCProxy** proxy, int32_t kind, void* container, RValue* slot, const RValue* value) {
     if (*proxy == nullptr && Ds_IsCollectable(value)) Ds_EnsureProxy(proxy, kind, container);
-    RootHold hold(*proxy);
+    DsRootHold hold(*proxy);
     Value_Replace(slot, value);
 }
 

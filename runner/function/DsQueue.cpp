@@ -97,7 +97,7 @@ void CDS_Queue::Assign(const CDS_Queue* source) {
     head = source->head;
     capacity = source->capacity;
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_QUEUE, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     CopySlots(&items, source->items, capacity);
 }
 
@@ -142,7 +142,7 @@ void CDS_Stack::Assign(const CDS_Stack* source) {
     count = source->count;
     capacity = source->capacity;
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_STACK, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     CopySlots(&items, source->items, capacity);
 }
 
@@ -161,7 +161,7 @@ void CDS_Priority::Add(const RValue* value, const RValue* priority) {
         priorityCapacity = count + kGrowth;
     }
     if (Ds_IsCollectable(value) || Ds_IsCollectable(priority)) Ds_EnsureProxy(&proxy, DS_KIND_PRIORITY, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     Ds_StoreHeld(&values[count], value);
     Ds_StoreHeld(&priorities[count], priority);
     ++count;
@@ -236,7 +236,7 @@ void CDS_Priority::ChangePriority(const RValue* value, const RValue* priority) {
     int32_t i = IndexOf(value);
     if (i < 0) return;
     if (Ds_IsCollectable(value) || Ds_IsCollectable(priority)) Ds_EnsureProxy(&proxy, DS_KIND_PRIORITY, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     Ds_StoreHeld(&priorities[i], priority);
 }
 
@@ -268,7 +268,7 @@ void CDS_Priority::Assign(const CDS_Priority* source) {
     if (priorities != nullptr) ReleaseSlots(priorities, priorityCapacity);
     count = source->count;
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_PRIORITY, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     valueCapacity = source->valueCapacity;
     CopySlots(&values, source->values, valueCapacity);
     priorityCapacity = source->priorityCapacity;

@@ -335,7 +335,7 @@ int32_t ModeFor(int32_t version, int32_t base, bool legacy) {
 // Copies n buffered values into fresh slots, the proxy made first when needed.
 void StoreAll(DS_GCProxy** proxy, int32_t kind, void* container, RValue* slots, const ValueBuffer& values, int32_t n) {
     if (*proxy == nullptr && values.AnyCollectable()) Ds_EnsureProxy(proxy, kind, container);
-    RootHold hold(*proxy);
+    DsRootHold hold(*proxy);
     for (int32_t i = 0; i < n; ++i) Ds_StoreHeld(&slots[i], values.At(i));
 }
 
@@ -494,7 +494,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
     SetSize(w, h);
     if (cells == nullptr) return true;
     if (proxy == nullptr && values.AnyCollectable()) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);
-    RootHold hold(proxy);
+    DsRootHold hold(proxy);
     int32_t i = 0;
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < height; ++y) Ds_StoreHeld(Cell(x, y), values.At(i++));

@@ -81,9 +81,9 @@ protected:
     }
     double Num(const char* name, std::initializer_list<RValue> args = {}) { return Call(name, args).v.real; }
 
-    bool Reported(const std::string& piece) const {
+    bool Reported(const std::string& text) const {
         for (const std::string& r : g_reports) {
-            if (r.find(piece) != std::string::npos) return true;
+            if (r.find(text) != std::string::npos) return true;
         }
         return false;
     }
