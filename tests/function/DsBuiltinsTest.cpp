@@ -427,6 +427,24 @@ TEST_F(DsBuiltins, StacksQueuesAndPriorityQueues) {
     }
 }
 
+int32_t g_mpGrid = 0, g_dsGrid = 0;
+bool g_mpFunction = false;
+
+TEST_F(DsBuiltins, GridToMotionGridHandsTheIdsOver) {
+    DsGrid_SetMpGridCopy([](int32_t mp, int32_t ds, const RValue* function) {
+        g_mpGrid = mp;
+        g_dsGrid = ds;
+        g_mpFunction = function != nullptr;
+    });
+    Call("ds_grid_to_mp_grid", {Real(2), Real(5.7)});
+    EXPECT_EQ(g_dsGrid, 2);
+    EXPECT_EQ(g_mpGrid, 5);
+    EXPECT_FALSE(g_mpFunction);
+    Call("ds_grid_to_mp_grid", {Real(1), Real(4), Real(0)});
+    EXPECT_TRUE(g_mpFunction);
+    DsGrid_SetMpGridCopy(nullptr);
+}
+
 // Sizes whose slots the allocator could never hold are refused with a
 // report instead of overflowing the size computations.
 TEST_F(DsBuiltins, SizesBeyondTheAllocatorAreRefused) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "runner/code/Code_Array.h"
@@ -325,6 +327,36 @@ TEST_F(DsEntry, ListsWithNestedMapsAndMapsWithNestedLists) {
     Call("ds_list_destroy", {Real(list)});
     EXPECT_EQ(DsList_GetById(list), nullptr);
     EXPECT_TRUE(Reported("Data structure with index does not exist."));
+}
+
+// Event producers build and fill maps on their own threads while game code
+// uses the map built-ins; every map comes out whole.
+TEST_F(DsEntry, ProducersOnOtherThreadsBuildWholeMaps) {
+    constexpr int kPerThread = 200;
+    std::vector<int32_t> ids[2];
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 2; ++t) {
+        producers.emplace_back([t, &ids] {
+            for (int i = 0; i < kPerThread; ++i) {
+                int32_t id = DsMap_CreateFromPairs(2, "thread", double(t), (const char*)nullptr, "text", 0.0, "body");
+                DsMap_AddRealSafe(id, "index", i);
+                DsMap_AddStringById(id, "status", "done");
+                ids[t].push_back(id);
+            }
+        });
+    }
+    Owned own = Call("ds_map_create");
+    for (int i = 0; i < kPerThread; ++i) Call("ds_map_set", {R(own), Real(i), Text("x")});
+    for (std::thread& p : producers) p.join();
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_EQ(ids[t].size(), size_t(kPerThread));
+        for (int i = 0; i < kPerThread; ++i) {
+            RValue id = Real(ids[t][i]);
+            EXPECT_EQ(Call("ds_map_size", {id}).Real(), 4);
+            EXPECT_EQ(Call("ds_map_find_value", {id, Text("index")}).Real(), i);
+        }
+    }
+    EXPECT_EQ(RootStack_Depth(), 0);
 }
 
 TEST_F(DsEntry, FreeAllEmptiesEveryTable) {
