@@ -249,6 +249,20 @@ TEST_F(DsNested, CyclesAndSelfReferencesEnd) {
     EXPECT_FALSE(Call("ds_exists", {R(c), Real(DS_KIND_MAP)}).Real());
 }
 
+// A marked reference to a map destroyed meanwhile must not take the map that
+// reused its slot with it.
+TEST_F(DsNested, AStaleMarkedReferenceSparesTheStructureInItsSlot) {
+    Owned list = Call("ds_list_create");
+    Owned gone = Call("ds_map_create");
+    Call("ds_list_add", {R(list), R(gone)});
+    Call("ds_list_mark_as_map", {R(list), Real(0)});
+    Call("ds_map_destroy", {R(gone)});
+    Owned reused = Call("ds_map_create");
+    ASSERT_EQ(Value_RefIndex(&reused.v) & kDsSlotMask, Value_RefIndex(&gone.v) & kDsSlotMask);
+    Call("ds_list_destroy", {R(list)});
+    EXPECT_TRUE(Call("ds_exists", {R(reused), Real(DS_KIND_MAP)}).Real());
+}
+
 TEST_F(DsNested, AMarkNamingNothingIsReleasedLikeAnyValue) {
     Owned list = Call("ds_list_create");
     Call("ds_list_add", {R(list), Real(9)});
