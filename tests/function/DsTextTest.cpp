@@ -238,6 +238,14 @@ TEST_F(DsText, MapVersionsAndTheColonForm) {
     EXPECT_FALSE(map.ReadFromString((Hex32(503) + Hex32(0)).c_str()));
     EXPECT_EQ(map.Size(), 0);
 
+    // 401: the value's array is read as rows.
+    std::string v401 = Hex32(401) + Hex32(1) + Hex32(1) + Hex32(1) + "6B" + Hex32(2) + Hex32(1) + Hex32(1) + Hex32(0) +
+                       HexDouble(5);
+    EXPECT_TRUE(map.ReadFromString(v401.c_str()));
+    Owned k1(Text("k"));
+    ASSERT_NE(map.Find(&k1.v), nullptr);
+    EXPECT_EQ(map.Find(&k1.v)->value.arr->elements[0].arr->elements[0].real, 5);
+
     EXPECT_TRUE(map.ReadFromString("1:61:3FF0000000000000,0:4000000000000000:4008000000000000,3:6B:7676"));
     Owned a(Text("a")), key(Text("k"));
     EXPECT_EQ(map.Find(&a.v)->value.real, 1);
