@@ -1,0 +1,284 @@
+// Machine-bound map files: an 80-character signature derived from the machine
+// identifier, then the Base64 text of the map's JSON text and its zero byte.
+// Only the machine that saved such a text loads it back.
+#include "runner/function/DsSecure.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "runner/base/Base64.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsBuiltins.h"
+#include "runner/function/DsJson.h"
+#include "runner/function/DsTables.h"
+
+namespace {
+
+constexpr size_t kSignatureLength = 80;
+// The signature mixes one character of the identifier into the hashed text:
+// the character at this index chooses the position ...
+constexpr int32_t kSignaturePositionIndex = 3;
+// ... and the character at that position is combined with one of these,
+// by the parity of the position.
+constexpr int32_t kSignatureMixEven = 0x5C;
+constexpr int32_t kSignatureMixOdd = 0x36;
+// Save-area paths are resolved into a buffer of this size.
+constexpr size_t kPathCapacity = 1024;
+
+const char kMachineIdFile[] = "/etc/machine-id";
+const char kNoMachineId[] = "NOT SUPPORTED";
+const char kEmptyJson[] = "{ }";
+
+DsSecureIo g_io = {};
+
+// ---- SHA-1 ----
+
+struct Sha1 {
+    uint32_t h[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
+    uint8_t block[64];
+    size_t used = 0;
+    uint64_t total = 0;
+
+    static uint32_t Rotl(uint32_t v, int n) { return v << n | v >> (32 - n); }
+
+    void Compress() {
+        uint32_t w[80];
+        for (int i = 0; i < 16; ++i) {
+            w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 | uint32_t(block[4 * i + 2]) << 8 |
+                   block[4 * i + 3];
+        }
+        for (int i = 16; i < 80; ++i) w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+        for (int i = 0; i < 80; ++i) {
+            uint32_t f, k;
+            if (i < 20) {
+                f = (b & c) | (~b & d);
+                k = 0x5A827999u;
+            } else if (i < 40) {
+                f = b ^ c ^ d;
+                k = 0x6ED9EBA1u;
+            } else if (i < 60) {
+                f = (b & c) | (b & d) | (c & d);
+                k = 0x8F1BBCDCu;
+            } else {
+                f = b ^ c ^ d;
+                k = 0xCA62C1D6u;
+            }
+            uint32_t t = Rotl(a, 5) + f + e + k + w[i];
+            e = d;
+            d = c;
+            c = Rotl(b, 30);
+            b = a;
+            a = t;
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+        h[4] += e;
+    }
+
+    void Update(const void* data, size_t n) {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        total += n;
+        while (n > 0) {
+            size_t take = 64 - used < n ? 64 - used : n;
+            memcpy(block + used, p, take);
+            used += take;
+            p += take;
+            n -= take;
+            if (used == 64) {
+                Compress();
+                used = 0;
+            }
+        }
+    }
+
+    void Finish() {
+        uint64_t bits = total * 8;
+        uint8_t pad = 0x80;
+        Update(&pad, 1);
+        uint8_t zero = 0;
+        while (used != 56) Update(&zero, 1);
+        uint8_t length[8];
+        for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+        Update(length, 8);
+    }
+};
+
+void Digest(const std::string& text, uint32_t out[5]) {
+    Sha1 sha;
+    sha.Update(text.c_str(), text.size() + 1);  // the zero byte is hashed too
+    sha.Finish();
+    memcpy(out, sha.h, sizeof sha.h);
+}
+
+// ---- files ----
+
+// Makes the folders above the file, one level at a time.
+void MakeParentFolders(const char* path) {
+    std::string p = path;
+    for (size_t i = 1; i < p.size(); ++i) {
+        if (p[i] != '/') continue;
+        std::string folder = p.substr(0, i);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return;
+    }
+}
+
+bool ResolvePath(const char* name, char* path) {
+    return g_io.resolveSavePath != nullptr && name != nullptr && g_io.resolveSavePath(name, path, kPathCapacity);
+}
+
+// The secure text of the map in the slot: signature then Base64 (a new engine
+// block), or null when the slot holds no map.
+char* SecureText(int32_t slot) {
+    char* json = DsJson_MapToText(slot);
+    const char* body = json != nullptr ? json : kEmptyJson;
+    size_t length = strlen(body);
+    size_t capacity = kSignatureLength + (length + 1 + 2) / 3 * 4 + 1;
+    char* text = static_cast<char*>(Memory_Alloc(capacity, __FILE__, __LINE__, true));
+    char* signature = DsMap_BuildSecureSignature();
+    memcpy(text, signature, kSignatureLength);
+    Memory_Free(signature, 0);
+    Base64_Encode(reinterpret_cast<const uint8_t*>(body), length + 1, text + kSignatureLength,
+                  capacity - kSignatureLength);
+    Memory_Free(json, 0);
+    return text;
+}
+
+// A map from the secure text's body (after the signature); its id or -1.
+int32_t MapFromBody(const char* body, size_t bodyLength) {
+    size_t capacity = 3 * bodyLength / 4 + 4;
+    uint8_t* decoded = static_cast<uint8_t*>(Memory_Alloc(capacity, __FILE__, __LINE__, true));
+    Base64_Decode(body, decoded, capacity, true);
+    int32_t id = DsJson_MapFromText(reinterpret_cast<const char*>(decoded));
+    Memory_Free(decoded, 0);
+    return id;
+}
+
+void SetMapRef(RValue* result, int32_t id) {
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitRefTyped(result, REF_DS_MAP, id);
+}
+
+DS_BUILTIN(F_DsMapSecureSave) {
+    Ds_ReturnNumber(result, 0);
+    int32_t slot = Ds_ResolveArg(args, 0, DS_KIND_MAP, true);
+    if (slot < 0) return;
+    const char* name = Arg_GetString(args, 1);
+    char path[kPathCapacity];
+    if (!ResolvePath(name, path)) return;
+    char* text = SecureText(slot);
+    MakeParentFolders(path);
+    if (FILE* f = fopen(path, "wb")) {
+        fwrite(text, 1, strlen(text), f);
+        fclose(f);
+    }
+    Memory_Free(text, 0);
+}
+
+DS_BUILTIN(F_DsMapSecureLoad) {
+    SetMapRef(result, -1);
+    const char* name = Arg_GetString(args, 0);
+    char path[kPathCapacity];
+    if (!ResolvePath(name, path)) return;
+    FILE* f = fopen(path, "rb");
+    if (f == nullptr) return;
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+    fseek(f, 0, SEEK_SET);
+    if (size < static_cast<long>(kSignatureLength)) {
+        fclose(f);
+        return;
+    }
+    char* text = static_cast<char*>(Memory_Alloc(static_cast<size_t>(size) + 1, __FILE__, __LINE__, true));
+    size_t got = fread(text, 1, static_cast<size_t>(size), f);
+    fclose(f);
+    if (got == static_cast<size_t>(size) && DsMap_CheckSecureSignature(text)) {
+        SetMapRef(result, MapFromBody(text + kSignatureLength, got - kSignatureLength));
+    }
+    Memory_Free(text, 0);
+}
+
+DS_BUILTIN(F_DsMapSecureLoadBuffer) {
+    SetMapRef(result, -1);
+    int32_t buffer = Arg_GetRefChecked(args, 0, REF_BUFFER, nullptr, true, false);
+    if (g_io.bufferSize == nullptr || g_io.bufferRead == nullptr) return;
+    int64_t size = g_io.bufferSize(buffer);
+    if (size < static_cast<int64_t>(kSignatureLength)) return;
+    char signature[kSignatureLength + 1] = {};
+    if (g_io.bufferRead(buffer, signature, kSignatureLength) != static_cast<int64_t>(kSignatureLength)) return;
+    if (!DsMap_CheckSecureSignature(signature)) return;
+    int64_t rest = size - static_cast<int64_t>(kSignatureLength);
+    char* body = static_cast<char*>(Memory_Alloc(static_cast<size_t>(rest) + 1, __FILE__, __LINE__, true));
+    int64_t got = g_io.bufferRead(buffer, body, rest);
+    if (got > 0) SetMapRef(result, MapFromBody(body, static_cast<size_t>(got)));
+    Memory_Free(body, 0);
+}
+
+DS_BUILTIN(F_DsMapSecureSaveBuffer) {
+    Ds_ReturnNumber(result, 0);
+    int32_t slot = Ds_ResolveArg(args, 0, DS_KIND_MAP, true);
+    if (slot < 0) return;
+    int32_t buffer = Arg_GetInt32(args, 1);
+    char* text = SecureText(slot);
+    Ds_ReturnNumber(result, g_io.bufferWriteText != nullptr ? g_io.bufferWriteText(buffer, text) : -1);
+    Memory_Free(text, 0);
+}
+
+}  // namespace
+
+const char* DsSecure_MachineId() {
+    static char id[256];
+    id[0] = '\0';
+    if (FILE* f = fopen(kMachineIdFile, "r")) {
+        if (fgets(id, sizeof id, f) == nullptr) id[0] = '\0';
+        fclose(f);
+    }
+    id[strcspn(id, "\r\n")] = '\0';
+    if (id[0] == '\0') snprintf(id, sizeof id, "%s", kNoMachineId);
+    return id;
+}
+
+char* DsSecure_SignatureFor(const char* machineId) {
+    std::string id = machineId != nullptr && machineId[0] != '\0' ? machineId : kNoMachineId;
+    int32_t n = static_cast<int32_t>(id.size());
+    int32_t p = static_cast<int8_t>(id[kSignaturePositionIndex % n]) % n;
+    if (p < 0) p += n;  // a character above 127 reads negative
+    int32_t mixed = static_cast<int8_t>(id[p]) ^ (p % 2 == 0 ? kSignatureMixEven : kSignatureMixOdd);
+    char t[16];
+    snprintf(t, sizeof t, "%03d", mixed);
+    std::string s = id.substr(0, p) + t + id.substr(p);
+    uint32_t a[5], b[5];
+    Digest(s, a);
+    Digest(t, b);
+    char* out = static_cast<char*>(Memory_Alloc(kSignatureLength + 1, __FILE__, __LINE__, true));
+    for (int i = 0; i < 5; ++i) snprintf(out + 16 * i, 17, "%08x%08x", a[i], b[i]);
+    return out;
+}
+
+char* DsMap_BuildSecureSignature() { return DsSecure_SignatureFor(DsSecure_MachineId()); }
+
+bool DsMap_CheckSecureSignature(const char* text) {
+    char* signature = DsMap_BuildSecureSignature();
+    bool same = strncmp(text, signature, kSignatureLength) == 0;
+    Memory_Free(signature, 0);
+    return same;
+}
+
+void DsMap_SetSecureIo(const DsSecureIo* io) { g_io = io != nullptr ? *io : DsSecureIo{}; }
+
+void DsSecure_RegisterBuiltins() {
+    Builtin_Register("ds_map_secure_save", F_DsMapSecureSave, 2);
+    Builtin_Register("ds_map_secure_load", F_DsMapSecureLoad, 1);
+    Builtin_Register("ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1);
+    Builtin_Register("ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2);
+}
