@@ -9,6 +9,7 @@
 #include "runner/function/Ds.h"
 #include "runner/function/DsBuiltins.h"
 #include "runner/function/DsTables.h"
+#include "runner/net/AsyncEvent.h"
 
 void DataStructures_FreeAllTables();
 
@@ -101,6 +102,8 @@ void DsMap_DestroyById(int32_t id) {
 void DataStructures_FreeAll() {
     DsMutexHold hold;
     DataStructures_FreeAllTables();
+    // No map is being delivered any more.
+    AsyncLoadMapId = -1;
 }
 
 // ---- map entry points ----

@@ -11,6 +11,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
@@ -361,6 +362,7 @@ void RegisterInstanceRows() {
     BuiltinVar_Register("timeline_speed", GetTimelineSpeed, SetPathFloat<&InstancePathState::timelineSpeed>);
     BuiltinVar_Register("timeline_running", GetTimelineRunning, SetTimelineRunning);
     BuiltinVar_Register("timeline_loop", GetTimelineLoop, SetTimelineLoop);
+    BuiltinVar_Register("async_load", AsyncEvent_GetAsyncLoad, nullptr);
     BuiltinVar_Register("phy_rotation", GetPhysics, SetPhysicsProperty);
     BuiltinVar_Register("phy_position_x", GetPhysics, SetPhysicsMotion);
     BuiltinVar_Register("phy_position_y", GetPhysics, SetPhysicsMotion);
