@@ -202,7 +202,9 @@ TEST_F(MatrixTest, ViewAreaMatricesAndCullBounds) {
     EXPECT_NEAR(a.y, 20, 1e-2) << c.angle;
     EXPECT_NEAR(a.w, 100, 1e-2) << c.angle;
     EXPECT_NEAR(a.h, 50, 1e-2) << c.angle;
-    if (c.checkAngle) EXPECT_NEAR(std::fmod(a.angle, 360.0f), c.angle, 1e-2);
+    if (c.checkAngle) {
+      EXPECT_NEAR(std::fmod(a.angle, 360.0f), c.angle, 1e-2);
+    }
   }
 }
 
