@@ -323,6 +323,11 @@ uint8_t* GR_Screen_ReadPixels(int x, int y, int w, int h);
 bool GR_Screen_GetPixel(int x, int y, uint32_t* rgba);
 // w x h RGBA8 pixels into the texture at (x, y), clipped to it.
 void GR_Texture_WritePixels(const uint8_t* bytes, GpuTexture* texture, int x, int y, int w, int h);
+// Draws the rectangle (sx, sy, w, h) of source at (x, y) into the current
+// render target, whose size destination gives, under the current states.
+void GR_Texture_CopyRect(GpuTexture* destination, int x, int y, GpuTexture* source, int sx, int sy, int w, int h);
+// Whether surfaces of the texture format id can be made and drawn into.
+bool GR_SurfaceFormatSupported(int format);
 // A new array of width x height depths (free with delete[]), or null.
 float* GR_Surface_ReadDepth(GpuTexture* depth);
 bool GR_Surface_WriteDepth(const float* depths, GpuTexture* depth);

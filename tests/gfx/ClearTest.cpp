@@ -150,3 +150,33 @@ TEST_F(ClearTest, EndOfFrameCopiesTheScreenTargetToTheBackBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+// A rectangle of one texture drawn into the current target at a position.
+TEST_F(GfxTest, CopyRectDrawsThePartAsked) {
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  GR_SetInterpolation(false);
+  std::vector<uint32_t> texels(16);
+  for (uint32_t i = 0; i < 16; ++i) texels[i] = Rgba(i * 10, 0, 0, 255);  // 4x4, red = 10 * index
+  GpuTexture* source = GpuTexture_Create(4, 4, texels.data(), false);
+  GR_Clear(Rgba(0, 0, 0, 255), 1.0f, 0, kClearColour);
+  GR_SetViewArea(0, 0, 8, 8, 45);
+  float view[16];
+  GR_GetMatrix(MATRIX_VIEW, view);
+  GR_Texture_CopyRect(ScreenTarget, 5, 6, source, 1, 2, 2, 1);  // texels 9 and 10
+  EXPECT_FALSE(GR_GetSpriteCull());
+  EXPECT_EQ(std::memcmp(GR_GetMatrixRef(MATRIX_VIEW), view, sizeof view), 0);
+  GR_SetViewArea(0, 0, kSize, kSize, 0);
+  EXPECT_EQ(Pixel(5, 6), Rgba(90, 0, 0, 255));
+  EXPECT_EQ(Pixel(6, 6), Rgba(100, 0, 0, 255));
+  EXPECT_EQ(Pixel(7, 6), Rgba(0, 0, 0, 255));
+  EXPECT_EQ(Pixel(5, 7), Rgba(0, 0, 0, 255));
+  GpuTexture_Free(source);
+  EXPECT_TRUE(GR_SurfaceFormatSupported(6));
+  EXPECT_FALSE(GR_SurfaceFormatSupported(11));
+}
+
+}  // namespace
