@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 namespace dev {
+class Buffer;
 class Device;
 class Context;
 class Texture2D;
@@ -245,6 +246,39 @@ int VertexBuilder_RingCount();
 // Bytes of the ring buffer of the last flush, and that flush's byte offset.
 uint32_t VertexBuilder_LastBufferSize();
 uint32_t VertexBuilder_LastWriteOffset();
+
+// The device side of a vertex buffer: the batcher's ring buffers and the
+// frozen vertex buffers of vertex_submit share it.
+struct DeviceVertexBuffer {
+  DeviceVertexBuffer* next;  // next record of the ring (ring buffers only)
+  uint32_t usage;            // bit 1 (2): dynamic (CPU-writable), else written once
+  dev::Buffer* buffer;       // null when none was made
+  int32_t format;
+  int32_t stride;
+  uint32_t writeOffset;  // bytes
+  uint32_t size;         // bytes
+  uint64_t lastUse;      // frame counter of the last write
+};
+constexpr uint32_t kDeviceVertexBufferDynamic = 2;
+
+// Makes the record's device buffer for vertexCount vertices of the format
+// (flags kDeviceVertexBufferDynamic: CPU-writable). False on failure.
+bool DeviceVertexBuffer_Create(DeviceVertexBuffer* record, int format, int vertexCount, uint32_t flags);
+// Copies min(length, size) bytes to the start of a buffer made without the
+// dynamic flag.
+void DeviceVertexBuffer_Update(DeviceVertexBuffer* record, const void* data, uint32_t length);
+void FrozenVertexBuffer_Release(DeviceVertexBuffer* record);
+// Binds buffer, layout, shaders and topology and draws vertexCount vertices.
+void VertexBuilder_DrawBuffer(int kind, int vertexCount, uint32_t byteOffset, int format, dev::Buffer* buffer);
+// Flushes, binds texture at stage 0 and draws a frozen buffer (null: nothing).
+void VertexBuilder_DrawFrozen(int kind, int vertexCount, uint32_t byteOffset, int format, GpuTexture* texture,
+                              DeviceVertexBuffer* frozen);
+// A frozen buffer cannot be drawn as a fan.
+bool VertexBuilder_FrozenKindSupported(int kind);
+// Frozen buffers keep their device buffer once made.
+bool VertexBuilder_FrozenBuffersPersist();
+// The element mask has both the position (2) and the colour (4) bit.
+bool VertexFormat_HasPositionColour(uint32_t mask);
 
 // Resolves a custom vertex format id (bit 24 set) to its stride and element
 // mask; installed by the vertex-format table. False for an unknown id.

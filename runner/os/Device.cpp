@@ -348,7 +348,7 @@ class ContextImpl final : public Context {
   Result SetVSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) override;
   Result SetPSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) override;
   Result ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override;
-  Result UpdateSubresource(Buffer* buffer, const void* data) override;
+  Result UpdateSubresource(Buffer* buffer, const void* data, uint32_t byteCount) override;
   Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, uint32_t rowPitch) override;
   Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
   Result ReadDepthStencil(Texture2D* texture, uint32_t* dst) override;
@@ -1171,15 +1171,19 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   return kOk;
 }
 
-Result ContextImpl::UpdateSubresource(Buffer* buffer, const void* data) {
+Result ContextImpl::UpdateSubresource(Buffer* buffer, const void* data, uint32_t byteCount) {
   auto* impl = static_cast<BufferImpl*>(buffer);
   if (!impl || !data) return Fail(kErrInvalidArg, "UpdateSubresource: null buffer or data");
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "UpdateSubresource: the buffer belongs to another device");
   if (impl->desc.usage != Usage::Default)
     return Fail(kErrInvalidArg, "UpdateSubresource: only default-usage buffers are updated this way");
+  if (byteCount > impl->desc.byteWidth)
+    return Fail(kErrInvalidArg, "UpdateSubresource: %u bytes do not fit the %u-byte buffer", byteCount,
+                impl->desc.byteWidth);
+  if (byteCount == 0) return kOk;
   if (!dev_->MakeCurrent()) return DeviceLost();
-  glBindBuffer(GL_UNIFORM_BUFFER, impl->id);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(impl->desc.byteWidth), data);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, impl->id);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(byteCount), data);
   return kOk;
 }
 
@@ -1795,9 +1799,8 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
                 desc.bindFlags);
   if (constant && desc.usage != Usage::Default)
     return Fail(kErrUnsupported, "CreateBuffer: a constant buffer has default usage");
-  if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic)
-    return Fail(kErrUnsupported, "CreateBuffer: usage %u; vertex buffers are immutable or dynamic",
-                unsigned(desc.usage));
+  if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic && desc.usage != Usage::Default)
+    return Fail(kErrInvalidArg, "CreateBuffer: unknown usage %u", unsigned(desc.usage));
   if (desc.usage == Usage::Immutable && !initialData)
     return Fail(kErrInvalidArg, "CreateBuffer: an immutable buffer needs initial data");
   if (!MakeCurrent()) return DeviceLost();

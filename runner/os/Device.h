@@ -100,8 +100,9 @@ struct SubresourceData {
   std::uint32_t rowPitch = 0;
 };
 
-// Vertex buffers are Immutable or Dynamic; constant buffers are Default
-// (written whole with Context::UpdateSubresource).
+// Vertex buffers are Immutable, Dynamic (written through Context::Map) or
+// Default (written through Context::UpdateSubresource); constant buffers are
+// Default.
 struct BufferDesc {
   std::uint32_t byteWidth = 0;
   Usage usage = Usage::Immutable;
@@ -357,8 +358,9 @@ class Context {
   // flags: kClearDepth and/or kClearStencil; the whole texture, no scissor.
   virtual Result ClearDepthStencilView(DepthStencilView* view, std::uint32_t flags, float depth,
                                        std::uint8_t stencil) = 0;
-  // Rewrites a whole Default-usage constant buffer (byteWidth bytes).
-  virtual Result UpdateSubresource(Buffer* buffer, const void* data) = 0;
+  // Rewrites the first byteCount bytes (at most byteWidth) of a Default-usage
+  // buffer.
+  virtual Result UpdateSubresource(Buffer* buffer, const void* data, std::uint32_t byteCount) = 0;
   // Writes a rectangle of an RGBA8 texture from rows top first.
   virtual Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, std::uint32_t rowPitch) = 0;
 

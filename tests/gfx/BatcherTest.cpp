@@ -209,3 +209,51 @@ TEST_F(BatcherTest, RingBuffersAppendAndGrowForLargeBatches) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+// A frozen buffer is written once and drawn on its own, after the open batch.
+TEST_F(BatcherTest, FrozenBuffersDrawAfterTheOpenBatch) {
+  Rect(0, 0, kSize, kSize, kBlue);  // open batch: drawn first
+  DeviceVertexBuffer frozen{};
+  ASSERT_TRUE(DeviceVertexBuffer_Create(&frozen, kVertexFormatColour, 6, 0));
+  EXPECT_EQ(frozen.size, 96u);
+  const ColourVertex v[6] = {{0, 0, 0, kRed},  {16, 0, 0, kRed},  {0, 16, 0, kRed},
+                             {16, 0, 0, kRed}, {16, 16, 0, kRed}, {0, 16, 0, kRed}};
+  DeviceVertexBuffer_Update(&frozen, v, 1000);  // cut to the buffer's size
+  const int draws = VertexBuilder_DrawCount();
+  VertexBuilder_DrawFrozen(PR_TRIANGLELIST, 6, 0, kVertexFormatColour, nullptr, &frozen);
+  EXPECT_EQ(VertexBuilder_DrawCount(), draws + 2);
+  VertexBuilder_DrawFrozen(PR_TRIANGLELIST, 6, 0, kVertexFormatColour, nullptr, nullptr);
+  EXPECT_EQ(VertexBuilder_DrawCount(), draws + 2);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  EXPECT_EQ(Pixel(20, 20), kBlue);
+  FrozenVertexBuffer_Release(&frozen);
+  EXPECT_EQ(frozen.buffer, nullptr);
+  EXPECT_FALSE(VertexBuilder_FrozenKindSupported(PR_TRIANGLEFAN));
+  EXPECT_TRUE(VertexBuilder_FrozenKindSupported(PR_TRIANGLESTRIP));
+  EXPECT_TRUE(VertexFormat_HasPositionColour(6));
+  EXPECT_FALSE(VertexFormat_HasPositionColour(2));
+}
+
+// A sampler change on a stage without a texture reaches the description but
+// makes no sampler until a texture is bound there.
+TEST_F(BatcherTest, SamplersAreMadeOnlyForStagesWithTextures) {
+  VertexBuilder_Flush();
+  StateManager::Apply(true);
+  RenderStateManager::SetSamplerState(3, SS_MIPFILTER, 2);
+  VertexBuilder_Flush();
+  EXPECT_EQ(StateManager_Flags() & (0x10u << 3), 0u);
+  GpuTexture* t = GpuTexture_Create(1, 1, &kRed, false);
+  GR_SetTexture(3, t);
+  EXPECT_NE(StateManager_Flags() & (0x10u << 3), 0u);
+  Rect(0, 0, 1, 1, kRed);
+  VertexBuilder_Flush();
+  EXPECT_EQ(StateManager_Flags() & (0x10u << 3), 0u);
+  GR_SetTexture(3, nullptr);
+  GpuTexture_Free(t);
+}
+
+}  // namespace
