@@ -71,7 +71,17 @@ void GR_BeginFrame();
 // Ends the frame's drawing, then presents (present) or only paces. False
 // without a device.
 bool GR_EndFrame(bool present);
+// Resizes the swap chain and the screen target to the pending size, clears
+// and re-applies every render state.
 bool GR_ResetDisplay();
+bool GR_D3D_ResizeWindow();
+// A client size asked for (window resizing, window_set_size); -1 none.
+void GR_SetPendingWindowSize(int width, int height);
+// The cores of display_reset: an antialias level is kept only when the device
+// supports it (else 0), and the vsync flag.
+void GR_SetAntialias(int level);
+int GR_GetAntialias();
+bool GR_GetVSync();
 void GR_SetDisplaySize(int width, int height);
 void GR_GetDisplaySize(int* width, int* height);
 void GR_SetVSync(bool on);

@@ -900,9 +900,10 @@ class SwapChainImpl final : public Child<SwapChain> {
       return Fail(kErrInvalidArg, "PresentAndCapture: row pitch %u is less than %u", dstRowPitch, desc.width * 4);
     return DoPresent(syncInterval, dst, dstRowPitch);
   }
+  Result ResizeBuffers(uint32_t width, uint32_t height) override;
 
-  const SwapChainDesc desc;
-  const Ref<TextureImpl> backBuffer;
+  SwapChainDesc desc;
+  Ref<TextureImpl> backBuffer;
 
  private:
   // Largest sync interval accepted, as many vertical blanks as the graphics
@@ -913,6 +914,27 @@ class SwapChainImpl final : public Child<SwapChain> {
 
   int swapInterval_ = -1;  // interval last given to SDL, -1 before the first present
 };
+
+Result SwapChainImpl::ResizeBuffers(uint32_t width, uint32_t height) {
+  SwapChainDesc size;
+  size.width = width;
+  size.height = height;
+  if (SDL_Window* window = dev->Host().Window(); window && (width == 0 || height == 0)) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (size.width == 0) size.width = uint32_t(w > 0 ? w : 0);
+    if (size.height == 0) size.height = uint32_t(h > 0 ? h : 0);
+  }
+  Texture2DDesc texDesc;
+  texDesc.width = size.width;
+  texDesc.height = size.height;
+  Ref<Texture2D> fresh;
+  if (Result r = dev->CreateTexture2D(texDesc, nullptr, fresh.Put()); Failed(r))
+    return FailText(r, std::string("ResizeBuffers: back buffer: ") + LastError());
+  backBuffer = Ref<TextureImpl>::Retain(static_cast<TextureImpl*>(fresh.Get()));
+  desc = size;
+  return kOk;
+}
 
 Result SwapChainImpl::DoPresent(uint32_t syncInterval, void* capture, uint32_t capturePitch) {
   if (syncInterval > kMaxSyncInterval)

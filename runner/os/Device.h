@@ -400,6 +400,10 @@ class SwapChain : public Object {
   // the swap: the back buffer's size from the window's top-left corner, RGBA8,
   // top row first. Window route only; lets tests see what the window shows.
   virtual Result PresentAndCapture(std::uint32_t syncInterval, void* dst, std::uint32_t dstRowPitch) = 0;
+  // Gives the swap chain a new back buffer of the size (0: the window's
+  // drawable size, window route). The old back buffer stays valid for those
+  // who still hold it, but is no longer shown.
+  virtual Result ResizeBuffers(std::uint32_t width, std::uint32_t height) = 0;
 };
 
 class Device : public Object {

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "runner/base/Console.h"
+#include "runner/gfx/Graphics_Internal.h"
 #include "runner/os/Device.h"
 #include "tests/gfx/GfxFixture.h"
 
@@ -84,6 +85,35 @@ TEST_F(DisplayTest, VBlankPacingFallsBackAndSkipsLateFrames) {
   // Presenting goes on with the plain sync interval.
   ASSERT_TRUE(GR_EndFrame(true));
   EXPECT_EQ(GR_PresentCount(), 1u);
+}
+
+// A reset gives swap chain and screen target the pending size; the display
+// size never exceeds the client size.
+TEST_F(DisplayTest, ResetResizesToThePendingSize) {
+  GR_SetPendingWindowSize(48, 40);
+  ASSERT_TRUE(GR_ResetDisplay());
+  int w = 0, h = 0;
+  GR_GetDisplaySize(&w, &h);
+  EXPECT_EQ(w, 48);
+  EXPECT_EQ(h, 40);
+  ASSERT_NE(ScreenTarget, nullptr);
+  EXPECT_EQ(ScreenTarget->width, 48u);
+  EXPECT_EQ(GR_GetRenderTarget(0), ScreenTarget);
+  EXPECT_NE(g_console.find("Resizing swap chain...\n"), std::string::npos);
+  GR_SetDisplaySize(100, 100);
+  GR_GetDisplaySize(&w, &h);
+  EXPECT_EQ(w, 48);
+  EXPECT_EQ(h, 40);
+
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  Rect(40, 32, 48, 40, Rgba(255, 0, 0, 255));
+  ASSERT_TRUE(GR_EndFrame(true));
+  std::vector<uint32_t> back(48 * 40);
+  ASSERT_EQ(GR_D3D_Context()->ReadPixels(GR_BackBuffer()->texture, back.data(), 48 * 4), dev::kOk);
+  EXPECT_EQ(back[39 * 48 + 47], Rgba(255, 0, 0, 255));
+  EXPECT_EQ(back[0], Rgba(0, 0, 0, 0));
+  GR_SetAntialias(4);
+  EXPECT_EQ(GR_GetAntialias(), 0);  // no multisampling on this device
 }
 
 }  // namespace
