@@ -19,6 +19,11 @@ class BatcherTest : public GfxTest {
     GfxTest::SetUp();
     GR_Clear(kBlack, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
     RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+    // The staging area keeps the size it grew to for the whole run; grow it
+    // here so that batches in a test are cut only by what the test does.
+    VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, kVertexFormatTextured, 4096);
+    VertexBuilder_Unreserve(4096);
+    VertexBuilder_Flush();
   }
   ColourVertex* Alloc(int kind, int n) {
     return static_cast<ColourVertex*>(VertexBuilder_Alloc(kind, nullptr, kVertexFormatColour, n));
