@@ -88,6 +88,11 @@ int ResolveStride(int format, uint32_t* mask) {
     *mask = 0;
     return 1;
   }
+  if (format <= 0) {
+    // No stride: the batch would divide by zero when it is placed.
+    Console_Printf("Invalid vertex format: 0x%x\n", unsigned(format));
+    return 1;
+  }
   return format;
 }
 

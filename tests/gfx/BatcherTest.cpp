@@ -1,7 +1,9 @@
 // The vertex batcher drawing through the headless device, checked by reading
 // the screen target back.
 #include <cstring>
+#include <string>
 
+#include "runner/base/Console.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "tests/gfx/GfxFixture.h"
 
@@ -259,6 +261,33 @@ TEST_F(BatcherTest, SamplersAreMadeOnlyForStagesWithTextures) {
   EXPECT_EQ(StateManager_Flags() & (0x10u << 3), 0u);
   GR_SetTexture(3, nullptr);
   GpuTexture_Free(t);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+std::string g_console;
+void CaptureConsole(void*, const char* text) { g_console += text; }
+
+// Formats with no layout draw nothing and say so; a format id that gives no
+// stride is reported and cannot break the batch.
+TEST_F(BatcherTest, UnknownFormatsAreReportedAndDrawNothing) {
+  g_console.clear();
+  Console_SetSink(CaptureConsole, nullptr);
+  std::memset(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 0, 3), 0, 3);
+  VertexBuilder_Flush();
+  std::memset(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 0x1000007, 3), 0, 3);
+  VertexBuilder_Flush();
+  std::memset(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 20, 3), 0, 60);
+  VertexBuilder_Flush();
+  Console_SetSink(nullptr, nullptr);
+  EXPECT_NE(g_console.find("Invalid vertex format: 0x0\n"), std::string::npos);
+  EXPECT_NE(g_console.find("Invalid vertex format: 0x1000007\n"), std::string::npos);
+  EXPECT_NE(g_console.find("Draw failed due to invalid input layout\n"), std::string::npos);
+  EXPECT_EQ(Pixel(0, 0), kBlack);
 }
 
 }  // namespace

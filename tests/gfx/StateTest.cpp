@@ -223,3 +223,88 @@ TEST_F(StateTest, ViewportClearReachesEveryColourTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+// Every primitive kind covers pixel (10, 10); each is drawn under each state
+// of the table and the pixel shows whether the state applied.
+TEST_F(StateTest, EveryPrimitiveKindUnderEveryStateKind) {
+  auto draw = [](int kind, uint32_t c) {
+    const int n = kind == PR_POINTLIST ? 1 : (kind <= PR_LINESTRIP ? 2 : (kind == PR_TRIANGLELIST ? 6 : 4));
+    auto* v = static_cast<ColourVertex*>(VertexBuilder_Alloc(kind, nullptr, kVertexFormatColour, n));
+    switch (kind) {
+      case PR_POINTLIST: v[0] = {10.5f, 10.5f, 0, c}; break;
+      case PR_LINELIST:
+      case PR_LINESTRIP:
+        v[0] = {8, 10.5f, 0, c};
+        v[1] = {14, 10.5f, 0, c};
+        break;
+      case PR_TRIANGLELIST:
+        v[0] = {8, 8, 0, c};
+        v[1] = {14, 8, 0, c};
+        v[2] = {8, 14, 0, c};
+        v[3] = {14, 8, 0, c};
+        v[4] = {14, 14, 0, c};
+        v[5] = {8, 14, 0, c};
+        break;
+      case PR_TRIANGLESTRIP:
+        v[0] = {8, 8, 0, c};
+        v[1] = {14, 8, 0, c};
+        v[2] = {8, 14, 0, c};
+        v[3] = {14, 14, 0, c};
+        break;
+      default:  // fan
+        v[0] = {8, 8, 0, c};
+        v[1] = {14, 8, 0, c};
+        v[2] = {14, 14, 0, c};
+        v[3] = {8, 14, 0, c};
+        break;
+    }
+  };
+  const uint32_t background = Rgba(0, 128, 0, 255);
+  const uint32_t colour = Rgba(255, 0, 0, 128);
+  struct Case {
+    const char* what;
+    void (*set)();
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {"no blending", [] { RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0); }, colour},
+      {"additive blending", [] { GR_SetBlendModeKind(1); }, Rgba(128, 128, 0, 255)},
+      {"red-only write mask",
+       [] {
+         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+         RenderStateManager::SetState(RS_COLORWRITEENABLE, 1);
+       },
+       Rgba(255, 128, 0, 255)},
+      {"scissor elsewhere", [] { GR_SetScissorRect(0, 0, 5, 5); }, background},
+      {"depth test against a nearer depth",
+       [] {
+         RenderStateManager::SetState(RS_ZTESTENABLE, 1);
+         RenderStateManager::SetState(RS_ZFUNC, 2);
+       },
+       background},
+      {"stencil test against another value",
+       [] {
+         RenderStateManager::SetState(RS_STENCILENABLE, 1);
+         RenderStateManager::SetState(RS_STENCILFUNC, 3);
+         RenderStateManager::SetState(RS_STENCILREF, 1);
+       },
+       background},
+  };
+  for (int kind = PR_POINTLIST; kind <= PR_TRIANGLEFAN; ++kind) {
+    for (const Case& c : cases) {
+      RenderStateManager::PushState();
+      GR_Clear(background, 0.0f, 0, kClearColour | kClearDepth | kClearStencil);
+      c.set();
+      draw(kind, colour);
+      EXPECT_TRUE(Near(Pixel(10, 10), c.want)) << "kind " << kind << ", " << c.what;
+      RenderStateManager::PopState(false);
+      GR_SetScissorRect(0, 0, kSize, kSize);
+    }
+  }
+}
+
+}  // namespace
