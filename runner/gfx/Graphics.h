@@ -87,6 +87,8 @@ void GR_GetDisplaySize(int* width, int* height);
 void GR_SetVSync(bool on);
 void GR_Shutdown();
 bool GR_ShadersSupported();
+// Called before the runner shows a modal dialog; nothing to do on this device.
+void GR_BeforeModalDialog();
 
 dev::Device* GR_D3D_Device();
 dev::Context* GR_D3D_Context();

@@ -199,6 +199,7 @@ bool GR_DeviceValid() { return g_display.deviceValid; }
 GpuTexture* GR_BackBuffer() { return g_display.backBuffer; }
 uint64_t GR_PresentCount() { return g_display.presentCount; }
 bool GR_ShadersSupported() { return true; }
+void GR_BeforeModalDialog() {}
 
 void GR_GetBackBufferSize(int* width, int* height) {
   *width = g_display.backWidth;

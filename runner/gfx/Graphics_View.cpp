@@ -113,11 +113,6 @@ void GR_SetViewportAndScissor(int x, int y, int w, int h) {
 
 void GR_SetScissorRect(int x, int y, int w, int h) { DeviceScissor(x, y, w, h); }
 
-void GR_ApplyDeviceViewport() {
-  const GR_Rect v = g_view.deviceViewport;
-  DeviceViewport(v.x, v.y, v.w, v.h);
-}
-
 void GR_SetCullBounds(float x, float y, float w, float h, float angle) {
   if (std::fabs(angle) < kCullAngleEpsilon) {
     g_view.cull = {x - kCullMargin, y - kCullMargin, x + w + kCullMargin, y + h + kCullMargin};

@@ -91,6 +91,8 @@ TEST_F(MatrixTest, ProductsInversesAndVertices) {
       {"matrix_get", {Real(3)}, "Illegal matrix type"},
       {"matrix_set", {Real(0), Real(1)}, "Illegal argument type, expecting matrix"},
       {"matrix_set", {Real(0), shortArray}, "Illegal matrix"},
+      {"matrix_set", {Real(0)}, "matrix_set: Illegal argument count expected 2 got 1"},
+      {"matrix_build_projection_ortho", {Real(1)}, "matrix_build_projection_ortho: Illegal argument count expected 4 got 1"},
       {"matrix_build_projection_perspective", {Real(0), Real(1), Real(1), Real(2)},
        "matrix_build_projection_perspective() - can't have width or height of zero"},
   };
