@@ -961,6 +961,7 @@ Result SwapChainImpl::DoPresent(uint32_t syncInterval, void* capture, uint32_t c
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDrawBuffer(GL_BACK);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);  // the copy covers the whole window
   dev->Ctx().ForgetTargetAndMask();
   const GLenum filter = (drawW == w && drawH == h) ? GL_NEAREST : GL_LINEAR;
   glBlitFramebuffer(0, 0, w, h, 0, drawH, drawW, 0, GL_COLOR_BUFFER_BIT, filter);
