@@ -211,3 +211,27 @@ TEST_F(MatrixTest, ViewAreaMatricesAndCullBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+// The frustum of a 2D view area: points inside are in front of all six
+// planes; a point left of the area is behind the left plane only.
+TEST_F(MatrixTest, FrustumPlanesBoundTheViewArea) {
+  GR_SetViewArea(0, 0, kSize, kSize, 0);
+  EXPECT_TRUE(GR_ViewProjectionStale());
+  const float* p = GR_GetFrustumPlanes();
+  EXPECT_FALSE(GR_ViewProjectionStale());
+  auto distance = [&](int plane, float x, float y, float z) {
+    const float* q = p + 4 * plane;
+    return q[0] * x + q[1] * y + q[2] * z + q[3];
+  };
+  for (int plane = 0; plane < 6; ++plane) EXPECT_GT(distance(plane, 16, 16, 0), 0) << "plane " << plane;
+  EXPECT_LT(distance(0, -5, 16, 0), 0);
+  EXPECT_GT(distance(1, -5, 16, 0), 0);
+  EXPECT_NEAR(distance(0, 0, 16, 0), 0, 1e-3);  // the left edge lies on the left plane
+  EXPECT_NEAR(distance(1, kSize, 16, 0), 0, 1e-3);
+}
+
+}  // namespace
