@@ -200,6 +200,16 @@ bool GR_GetInterpolation();
 void GR_SetBlendModeKind(int kind);
 void GR_SetLighting(bool on);
 
+// The states as gpu_get_state lists them: the render keys ("ztestenable",
+// ...), then each sampler name with each stage ("magfilter0" ... "mipenable7");
+// float states as reals, the others as unsigned integers.
+typedef void (*GpuStateVisitor)(void* user, const char* key, double value);
+void GpuState_Visit(GpuStateVisitor visit, void* user);
+// Sets the state a key names, as gpu_set_state reads a map entry: a render key
+// exactly, or a sampler name followed by the stage (none: stage 0). False for
+// a key that names no state or a stage outside 0..7.
+bool GpuState_SetByKey(const char* key, const RValue* value);
+
 // Float states are stored as their bits.
 uint32_t RenderState_FromFloat(float f);
 float RenderState_ToFloat(uint32_t bits);

@@ -171,3 +171,53 @@ TEST_F(GpuStateTest, WrongCallsReportTheirTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gfxtest;
+using vt::Real;
+
+void Collect(void* user, const char* key, double value) {
+  static_cast<std::vector<std::pair<std::string, double>>*>(user)->emplace_back(key, value);
+}
+
+// The listed states, set back by their keys, restore every render state and
+// every sampler of all eight stages.
+TEST_F(GpuStateTest, StatesByKeyRoundTrip) {
+  RenderStateManager::SetState(RS_FOGSTART, RenderState_FromFloat(2.5f));
+  RenderStateManager::SetState(RS_STENCILMASK, 0xFFFFFFF0u);
+  RenderStateManager::SetSamplerState(7, SS_MIPBIAS, RenderState_FromFloat(-1.5f));
+  std::vector<std::pair<std::string, double>> saved;
+  GpuState_Visit(Collect, &saved);
+  ASSERT_EQ(saved.size(), 26u + 80u);
+  EXPECT_EQ(saved[0].first, "ztestenable");
+  EXPECT_EQ(saved.back().first, "mipenable7");
+  uint32_t render[kRenderStateCount], sampler[kSamplerStages * kSamplerKinds];
+  for (int i = 0; i < kRenderStateCount; ++i) render[i] = RenderStateManager::GetState(i);
+  for (int j = 0; j < kSamplerStages * kSamplerKinds; ++j)
+    sampler[j] = RenderStateManager::GetSamplerState(j / kSamplerKinds, j % kSamplerKinds);
+  for (int i = 0; i < kRenderStateCount; ++i)
+    if (i != RS_FILLMODE && i != RS_LIGHTING) RenderStateManager::SetState(i, 3);
+  for (int j = 0; j < kSamplerStages * kSamplerKinds; ++j)
+    RenderStateManager::SetSamplerState(j / kSamplerKinds, j % kSamplerKinds, 3);
+  for (const auto& [key, number] : saved) {
+    RValue v = Real(number);
+    EXPECT_TRUE(GpuState_SetByKey(key.c_str(), &v)) << key;
+  }
+  // The 26 render states that have keys.
+  const int keyed[] = {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 18, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+  for (int i : keyed) EXPECT_EQ(RenderStateManager::GetState(i), render[i]) << "state " << i;
+  for (int j = 0; j < kSamplerStages * kSamplerKinds; ++j)
+    EXPECT_EQ(RenderStateManager::GetSamplerState(j / kSamplerKinds, j % kSamplerKinds), sampler[j]) << "sampler " << j;
+
+  // A sampler name without digits is stage 0; stage 12 and other names are no state.
+  RValue four = Real(4);
+  EXPECT_TRUE(GpuState_SetByKey("maxaniso", &four));
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAXANISO), 4u);
+  EXPECT_FALSE(GpuState_SetByKey("maxaniso12", &four));
+  EXPECT_FALSE(GpuState_SetByKey("ZFUNC", &four));
+  EXPECT_FALSE(GpuState_SetByKey("zfunc1", &four));
+  EXPECT_EQ(RenderStateManager::GetSamplerState(1, SS_MAXANISO), sampler[1 * kSamplerKinds + SS_MAXANISO]);
+}
+
+}  // namespace
