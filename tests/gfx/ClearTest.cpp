@@ -1,5 +1,6 @@
 // Clears (on the device and by drawing inside a viewport), read-back and
 // write of colour and depth, and the frame's copy to the back buffer.
+#include <cmath>
 #include <cstring>
 
 #include "runner/gfx/Graphics_Internal.h"
@@ -119,11 +120,13 @@ TEST_F(ClearTest, DepthWriteClampsAndKeepsStencil) {
   std::vector<float> depths(size_t(kSize) * kSize, 0.25f);
   depths[0] = 1.5f;
   depths[1] = -0.2f;
+  depths[3] = std::nanf("");  // no depth at all: stored as 0
   ASSERT_TRUE(GR_Surface_WriteDepth(depths.data(), ScreenDepth));
   const std::vector<uint32_t> texels = DepthStencil();
   EXPECT_EQ(texels[0], 0x09FFFFFFu);
   EXPECT_EQ(texels[1], 0x09000000u);
   EXPECT_EQ(texels[2] >> 24, 9u);
+  EXPECT_EQ(texels[3], 0x09000000u);
   EXPECT_NEAR(Depth()[2], 0.25f, 1e-6);
   EXPECT_EQ(GR_Surface_ReadDepth(nullptr), nullptr);
 }
