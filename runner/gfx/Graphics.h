@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 namespace dev {
+class Buffer;
 class Device;
 class Context;
 class Texture2D;
@@ -70,12 +71,24 @@ void GR_BeginFrame();
 // Ends the frame's drawing, then presents (present) or only paces. False
 // without a device.
 bool GR_EndFrame(bool present);
+// Resizes the swap chain and the screen target to the pending size, clears
+// and re-applies every render state.
 bool GR_ResetDisplay();
+bool GR_D3D_ResizeWindow();
+// A client size asked for (window resizing, window_set_size); -1 none.
+void GR_SetPendingWindowSize(int width, int height);
+// The cores of display_reset: an antialias level is kept only when the device
+// supports it (else 0), and the vsync flag.
+void GR_SetAntialias(int level);
+int GR_GetAntialias();
+bool GR_GetVSync();
 void GR_SetDisplaySize(int width, int height);
 void GR_GetDisplaySize(int* width, int* height);
 void GR_SetVSync(bool on);
 void GR_Shutdown();
 bool GR_ShadersSupported();
+// Called before the runner shows a modal dialog; nothing to do on this device.
+void GR_BeforeModalDialog();
 
 dev::Device* GR_D3D_Device();
 dev::Context* GR_D3D_Context();
@@ -187,6 +200,16 @@ bool GR_GetInterpolation();
 void GR_SetBlendModeKind(int kind);
 void GR_SetLighting(bool on);
 
+// The states as gpu_get_state lists them: the render keys ("ztestenable",
+// ...), then each sampler name with each stage ("magfilter0" ... "mipenable7");
+// float states as reals, the others as unsigned integers.
+typedef void (*GpuStateVisitor)(void* user, const char* key, double value);
+void GpuState_Visit(GpuStateVisitor visit, void* user);
+// Sets the state a key names, as gpu_set_state reads a map entry: a render key
+// exactly, or a sampler name followed by the stage (none: stage 0). False for
+// a key that names no state or a stage outside 0..7.
+bool GpuState_SetByKey(const char* key, const RValue* value);
+
 // Float states are stored as their bits.
 uint32_t RenderState_FromFloat(float f);
 float RenderState_ToFloat(uint32_t bits);
@@ -245,6 +268,39 @@ int VertexBuilder_RingCount();
 // Bytes of the ring buffer of the last flush, and that flush's byte offset.
 uint32_t VertexBuilder_LastBufferSize();
 uint32_t VertexBuilder_LastWriteOffset();
+
+// The device side of a vertex buffer: the batcher's ring buffers and the
+// frozen vertex buffers of vertex_submit share it.
+struct DeviceVertexBuffer {
+  DeviceVertexBuffer* next;  // next record of the ring (ring buffers only)
+  uint32_t usage;            // bit 1 (2): dynamic (CPU-writable), else written once
+  dev::Buffer* buffer;       // null when none was made
+  int32_t format;
+  int32_t stride;
+  uint32_t writeOffset;  // bytes
+  uint32_t size;         // bytes
+  uint64_t lastUse;      // frame counter of the last write
+};
+constexpr uint32_t kDeviceVertexBufferDynamic = 2;
+
+// Makes the record's device buffer for vertexCount vertices of the format
+// (flags kDeviceVertexBufferDynamic: CPU-writable). False on failure.
+bool DeviceVertexBuffer_Create(DeviceVertexBuffer* record, int format, int vertexCount, uint32_t flags);
+// Copies min(length, size) bytes to the start of a buffer made without the
+// dynamic flag.
+void DeviceVertexBuffer_Update(DeviceVertexBuffer* record, const void* data, uint32_t length);
+void FrozenVertexBuffer_Release(DeviceVertexBuffer* record);
+// Binds buffer, layout, shaders and topology and draws vertexCount vertices.
+void VertexBuilder_DrawBuffer(int kind, int vertexCount, uint32_t byteOffset, int format, dev::Buffer* buffer);
+// Flushes, binds texture at stage 0 and draws a frozen buffer (null: nothing).
+void VertexBuilder_DrawFrozen(int kind, int vertexCount, uint32_t byteOffset, int format, GpuTexture* texture,
+                              DeviceVertexBuffer* frozen);
+// A frozen buffer cannot be drawn as a fan.
+bool VertexBuilder_FrozenKindSupported(int kind);
+// Frozen buffers keep their device buffer once made.
+bool VertexBuilder_FrozenBuffersPersist();
+// The element mask has both the position (2) and the colour (4) bit.
+bool VertexFormat_HasPositionColour(uint32_t mask);
 
 // Resolves a custom vertex format id (bit 24 set) to its stride and element
 // mask; installed by the vertex-format table. False for an unknown id.
@@ -323,6 +379,11 @@ uint8_t* GR_Screen_ReadPixels(int x, int y, int w, int h);
 bool GR_Screen_GetPixel(int x, int y, uint32_t* rgba);
 // w x h RGBA8 pixels into the texture at (x, y), clipped to it.
 void GR_Texture_WritePixels(const uint8_t* bytes, GpuTexture* texture, int x, int y, int w, int h);
+// Draws the rectangle (sx, sy, w, h) of source at (x, y) into the current
+// render target, whose size destination gives, under the current states.
+void GR_Texture_CopyRect(GpuTexture* destination, int x, int y, GpuTexture* source, int sx, int sy, int w, int h);
+// Whether surfaces of the texture format id can be made and drawn into.
+bool GR_SurfaceFormatSupported(int format);
 // A new array of width x height depths (free with delete[]), or null.
 float* GR_Surface_ReadDepth(GpuTexture* depth);
 bool GR_Surface_WriteDepth(const float* depths, GpuTexture* depth);

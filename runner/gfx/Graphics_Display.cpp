@@ -39,6 +39,11 @@ struct DisplayState {
   int backWidth = 0, backHeight = 0;
   int displayWidth = 0, displayHeight = 0;  // the display size in use
   int clientWidth = 0, clientHeight = 0;
+  int pendingWidth = -1, pendingHeight = -1;  // a client size asked for, or -1
+  int antialias = 0;
+  // Multisample counts (bits 2, 4, 8, 16) usable for colour and depth; this
+  // device offers none.
+  uint32_t multisampleMask = 0;
   bool vsync = false;
   bool interpolate = false;
   bool keepAspect = false;
@@ -106,13 +111,34 @@ void BlitScreenTarget() {
   GR_SetDepthTarget(savedDepth);
 }
 
+void ReleaseBackBuffer() {
+  if (!g_display.backBuffer) return;
+  if (g_display.context) {
+    dev::RenderTargetView* none = nullptr;
+    g_display.context->SetRenderTargets(1, &none, nullptr);
+  }
+  g_display.backBuffer->rtv->Release();
+  g_display.backBuffer->texture->Release();
+  delete g_display.backBuffer;
+  g_display.backBuffer = nullptr;
+}
+
+// Creates the swap chain, or gives the one there is new buffers of the size.
 bool CreateSwapChain(int width, int height) {
-  dev::SwapChainDesc sd;
-  sd.width = uint32_t(width);
-  sd.height = uint32_t(height);
-  if (!GR_D3D_CheckResult(g_display.device->CreateSwapChain(sd, &g_display.swapChain), "pDXGIFactory->CreateSwapChain",
-                          __FILE__, __LINE__))
-    return false;
+  if (g_display.swapChain) {
+    Console_Printf("Resizing swap chain...\n");
+    ReleaseBackBuffer();
+    if (!GR_D3D_CheckResult(g_display.swapChain->ResizeBuffers(uint32_t(width), uint32_t(height)),
+                            "g_SwapChain->ResizeBuffers", __FILE__, __LINE__))
+      return false;
+  } else {
+    dev::SwapChainDesc sd;
+    sd.width = uint32_t(width);
+    sd.height = uint32_t(height);
+    if (!GR_D3D_CheckResult(g_display.device->CreateSwapChain(sd, &g_display.swapChain),
+                            "pDXGIFactory->CreateSwapChain", __FILE__, __LINE__))
+      return false;
+  }
   g_display.swapWidth = int(g_display.swapChain->Desc().width);
   g_display.swapHeight = int(g_display.swapChain->Desc().height);
   auto* back = new GpuTexture{};
@@ -135,6 +161,7 @@ bool CreateSwapChain(int width, int height) {
   g_display.context->SetRenderTargets(1, views, nullptr);
   const float black[4] = {0, 0, 0, 1};
   g_display.context->ClearRenderTargetView(back->rtv, black);
+  g_display.pendingWidth = g_display.pendingHeight = -1;
   return true;
 }
 
@@ -155,12 +182,7 @@ void ReleaseAll() {
   VertexBuilder_ReleaseDeviceObjects();
   StateManager::Release();
   if (g_display.context) g_display.context->ClearState();
-  if (g_display.backBuffer) {
-    g_display.backBuffer->rtv->Release();
-    g_display.backBuffer->texture->Release();
-    delete g_display.backBuffer;
-    g_display.backBuffer = nullptr;
-  }
+  ReleaseBackBuffer();
   if (g_display.swapChain) g_display.swapChain->Release();
   if (g_display.device) g_display.device->Release();
   g_display.swapChain = nullptr;
@@ -177,6 +199,7 @@ bool GR_DeviceValid() { return g_display.deviceValid; }
 GpuTexture* GR_BackBuffer() { return g_display.backBuffer; }
 uint64_t GR_PresentCount() { return g_display.presentCount; }
 bool GR_ShadersSupported() { return true; }
+void GR_BeforeModalDialog() {}
 
 void GR_GetBackBufferSize(int* width, int* height) {
   *width = g_display.backWidth;
@@ -344,19 +367,51 @@ bool GR_EndFrame(bool present) {
   return true;
 }
 
+// Gives the swap chain and the screen target the pending size (or keeps the
+// back-buffer size), then the display size follows. The window itself is the
+// window layer's to place and size.
+bool GR_D3D_ResizeWindow() {
+  DisplayState& d = g_display;
+  d.vblankFallback = false;
+  if (d.pendingWidth > 0 && d.pendingHeight > 0) {
+    d.backWidth = d.pendingWidth;
+    d.backHeight = d.pendingHeight;
+    d.clientWidth = d.pendingWidth;
+    d.clientHeight = d.pendingHeight;
+  }
+  VertexBuilder_Flush();
+  const bool wasTarget = GR_GetRenderTarget(0) == ScreenTarget;
+  const bool wasDepth = GR_GetDepthTarget() == ScreenDepth;
+  if (wasTarget) GR_SetRenderTarget(0, nullptr);
+  if (wasDepth) GR_SetDepthTarget(nullptr);
+  bool ok = CreateSwapChain(d.window ? 0 : d.backWidth, d.window ? 0 : d.backHeight);
+  ok = RecreateScreenTarget() && ok;
+  if (wasTarget) GR_SetRenderTarget(0, ScreenTarget);
+  if (wasDepth) GR_SetDepthTarget(ScreenDepth);
+  GR_ResetViewState(d.backWidth, d.backHeight);
+  GR_SetDisplaySize(d.backWidth, d.backHeight);
+  GR_Clear(0, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
+  d.pendingWidth = d.pendingHeight = -1;
+  return ok;
+}
+
 bool GR_ResetDisplay() {
   if (!g_display.device) return false;
-  // The swap chain keeps its size; the screen target follows the back buffer.
-  RecreateScreenTarget();
-  if (g_display.frameBegun) {
-    GR_SetRenderTarget(0, ScreenTarget);
-    GR_SetDepthTarget(ScreenDepth);
-  }
-  GR_SetDisplaySize(g_display.backWidth, g_display.backHeight);
-  GR_Clear(0, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
+  const bool ok = GR_D3D_ResizeWindow();
   RenderStateManager::ForceApplyAll();
-  return true;
+  return ok;
 }
+
+void GR_SetPendingWindowSize(int width, int height) {
+  g_display.pendingWidth = width;
+  g_display.pendingHeight = height;
+}
+
+void GR_SetAntialias(int level) {
+  g_display.antialias = (level > 0 && (g_display.multisampleMask & uint32_t(level))) ? level : 0;
+}
+
+int GR_GetAntialias() { return g_display.antialias; }
 
 void GR_SetDisplaySize(int width, int height) {
   if (width > g_display.clientWidth) width = g_display.clientWidth;
@@ -375,6 +430,7 @@ void GR_GetDisplaySize(int* width, int* height) {
 }
 
 void GR_SetVSync(bool on) { g_display.vsync = on; }
+bool GR_GetVSync() { return g_display.vsync; }
 void GR_SetTimingMethod(int method) { g_display.timingMethod = method; }
 void GR_SetVBlankCount(int count) { g_display.vblankCount = count; }
 void GR_SetGameSpeed(double framesPerSecond) { g_display.framesPerSecond = framesPerSecond; }

@@ -10,13 +10,12 @@ constexpr uint32_t kLightsBlockBytes = 528;
 
 // Binds the current colour and depth targets on the device context.
 void GR_CommitRenderTargets();
-// The device viewport last set (x, y, w, h), for code that must restore it.
-void GR_ApplyDeviceViewport();
-// Called by GR_D3D_Init and device loss: the view module's record of device
-// viewport and scissor resets to the whole back buffer.
+// Called at start-up and on resize: the records of viewport, device viewport
+// and scissor reset to the whole back buffer.
 void GR_ResetViewState(int width, int height);
 // A texture being freed stops being the open batch's texture.
 void VertexBuilder_ForgetTexture(GpuTexture* texture);
 // The back buffer as a colour target (null without a swap chain).
 GpuTexture* GR_BackBuffer();
+// The frustum planes were rebuilt from the current view and projection.
 void GR_ClearViewProjectionStale();

@@ -113,11 +113,6 @@ void GR_SetViewportAndScissor(int x, int y, int w, int h) {
 
 void GR_SetScissorRect(int x, int y, int w, int h) { DeviceScissor(x, y, w, h); }
 
-void GR_ApplyDeviceViewport() {
-  const GR_Rect v = g_view.deviceViewport;
-  DeviceViewport(v.x, v.y, v.w, v.h);
-}
-
 void GR_SetCullBounds(float x, float y, float w, float h, float angle) {
   if (std::fabs(angle) < kCullAngleEpsilon) {
     g_view.cull = {x - kCullMargin, y - kCullMargin, x + w + kCullMargin, y + h + kCullMargin};
@@ -349,4 +344,44 @@ bool GR_Surface_WriteDepth(const float* depths, GpuTexture* depth) {
   }
   delete[] texels;
   return ok;
+}
+
+void GR_Texture_CopyRect(GpuTexture* destination, int x, int y, GpuTexture* source, int sx, int sy, int w, int h) {
+  VertexBuilder_Flush();
+  if (!destination || !source || source->width == 0 || source->height == 0) return;
+  float world[16], view[16], projection[16], newView[16], newProjection[16];
+  GR_GetMatrix(MATRIX_WORLD, world);
+  GR_GetMatrix(MATRIX_VIEW, view);
+  GR_GetMatrix(MATRIX_PROJECTION, projection);
+  ViewAreaMatrices(0, 0, float(destination->width), float(destination->height), 0, newView, newProjection);
+  GR_SetMatrices(nullptr, newView, newProjection);
+  GR_SetSpriteCull(false);
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  const float u0 = float(sx) / float(source->width), v0 = float(sy) / float(source->height);
+  const float u1 = float(sx + w) / float(source->width), v1 = float(sy + h) / float(source->height);
+  const float x0 = float(x), y0 = float(y), x1 = float(x + w), y1 = float(y + h);
+  auto* q = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLELIST, source, kVertexFormatTextured, 6));
+  q[0] = {u0, v0, 0xFFFFFFFFu, x0, y0, 0};
+  q[1] = {u1, v0, 0xFFFFFFFFu, x1, y0, 0};
+  q[2] = {u1, v1, 0xFFFFFFFFu, x1, y1, 0};
+  q[3] = {u1, v1, 0xFFFFFFFFu, x1, y1, 0};
+  q[4] = {u0, v1, 0xFFFFFFFFu, x0, y1, 0};
+  q[5] = {u0, v0, 0xFFFFFFFFu, x0, y0, 0};
+  VertexBuilder_Flush();
+  GR_SetMatrices(world, view, projection);
+  const GR_Rect d = g_view.deviceViewport;
+  GR_SetViewportAndScissor(d.x, d.y, d.w, d.h);
+}
+
+bool GR_SurfaceFormatSupported(int format) {
+  // Format 6 is rgba8unorm, the one colour format this device renders into.
+  if (GR_DeviceValid()) return format == 6;
+  switch (format) {
+    case 6: case 9: case 10: case 12: case 13: case 14: case 15: return true;
+    default: return false;
+  }
 }

@@ -23,13 +23,22 @@ struct MatrixStack {
 };
 MatrixStack g_stack;
 
+// Built-in counts are not enforced by callers: a routine that reads fixed
+// arguments checks that they are there before it reads them.
+bool HasArgs(const char* name, int argc, int want) {
+  if (argc >= want) return true;
+  Error_ReportRuntime("%s: Illegal argument count expected %d got %d", name, want, argc);
+  return false;
+}
+
 void ResultMatrix(RValue* result, const float* m) {
   double d[16];
   for (int i = 0; i < 16; ++i) d[i] = double(m[i]);
   Builtin_ResultReals(result, d, 16);
 }
 
-void F_MatrixGet(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+void F_MatrixGet(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+  if (!HasArgs("matrix_get", argc, 1)) return;
   const int type = Arg_GetInt32(args, 0);
   if (type < 0 || type > 2) {
     Error_ReportRuntime("Illegal matrix type");
@@ -38,7 +47,8 @@ void F_MatrixGet(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args
   ResultMatrix(result, GR_GetMatrixRef(type));
 }
 
-void F_MatrixSet(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+void F_MatrixSet(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+  if (!HasArgs("matrix_set", argc, 2)) return;
   GR_SetMatrixFromValue(Arg_GetInt32(args, 0), &args[1]);
 }
 
@@ -60,7 +70,8 @@ void F_MatrixBuild(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
   ResultMatrix(result, m);
 }
 
-void F_MatrixBuildLookAt(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+void F_MatrixBuildLookAt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+  if (!HasArgs("matrix_build_lookat", argc, 9)) return;
   float a[9];
   for (int i = 0; i < 9; ++i) a[i] = Arg_GetFloat(args, i);
   float m[16];
@@ -68,13 +79,15 @@ void F_MatrixBuildLookAt(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RVal
   ResultMatrix(result, m);
 }
 
-void F_MatrixBuildOrtho(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+void F_MatrixBuildOrtho(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+  if (!HasArgs("matrix_build_projection_ortho", argc, 4)) return;
   float m[16];
   Matrix_BuildOrtho(m, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
   ResultMatrix(result, m);
 }
 
-void F_MatrixBuildPerspective(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+void F_MatrixBuildPerspective(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+  if (!HasArgs("matrix_build_projection_perspective", argc, 4)) return;
   const float w = Arg_GetFloat(args, 0), h = Arg_GetFloat(args, 1);
   if (w == 0 || h == 0) {
     Error_ReportRuntime("matrix_build_projection_perspective() - can't have width or height of zero");
@@ -85,7 +98,8 @@ void F_MatrixBuildPerspective(RValue* result, ZBObjectBase*, ZBObjectBase*, int,
   ResultMatrix(result, m);
 }
 
-void F_MatrixBuildPerspectiveFov(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+void F_MatrixBuildPerspectiveFov(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+  if (!HasArgs("matrix_build_projection_perspective_fov", argc, 4)) return;
   const float fov = Arg_GetFloat(args, 0), aspect = Arg_GetFloat(args, 1);
   if (fov == 0 || aspect == 0) {
     Error_ReportRuntime("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero");

@@ -188,7 +188,7 @@ void UploadMatrices(dev::Context* ctx) {
   GR_GetMatrix(MATRIX_WORLD, data);
   GR_GetMatrix(MATRIX_WORLD_VIEW, data + 16);
   GR_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, data + 32);
-  ctx->UpdateSubresource(g_sm.vsMatrices, data);
+  ctx->UpdateSubresource(g_sm.vsMatrices, data, sizeof data);
   ctx->SetVSConstantBuffers(0, 1, &g_sm.vsMatrices);
 }
 
@@ -200,13 +200,13 @@ void UploadVertexMaterial(dev::Context* ctx) {
     float fogStart, fogScale;
   } data = {d.lightingEnable ? 1 : 0, d.fogEnable ? 1 : 0, d.fogStart,
             d.fogEnd - d.fogStart > 0 ? 1.0f / (d.fogEnd - d.fogStart) : 1.0f};
-  ctx->UpdateSubresource(g_sm.vsMaterial, &data);
+  ctx->UpdateSubresource(g_sm.vsMaterial, &data, sizeof data);
   ctx->SetVSConstantBuffers(1, 1, &g_sm.vsMaterial);
 }
 
 void UploadLights(dev::Context* ctx) {
   if (!CreateConstantBuffer(&g_sm.vsLights, kLightsBlockBytes)) return;
-  ctx->UpdateSubresource(g_sm.vsLights, g_sm.lights);
+  ctx->UpdateSubresource(g_sm.vsLights, g_sm.lights, kLightsBlockBytes);
   ctx->SetVSConstantBuffers(2, 1, &g_sm.vsLights);
 }
 
@@ -226,7 +226,7 @@ void UploadPixelMaterial(dev::Context* ctx) {
             d.alphaTestEnable ? 1 : 0,
             float(d.alphaRef) / 255.0f,
             {0, 0}};
-  ctx->UpdateSubresource(g_sm.psMaterial, &data);
+  ctx->UpdateSubresource(g_sm.psMaterial, &data, sizeof data);
   ctx->SetPSConstantBuffers(0, 1, &g_sm.psMaterial);
 }
 

@@ -33,17 +33,6 @@ constexpr uint32_t kMaskPositionColour = 6;
 constexpr uint32_t kMaskTextured = 22;
 constexpr uint32_t kMask3D = 30;
 
-struct DeviceVertexBuffer {
-  DeviceVertexBuffer* next;  // next record of the ring
-  uint32_t usage;            // bit 1 (2): dynamic
-  dev::Buffer* buffer;       // may be null when creation failed
-  int32_t format;
-  int32_t stride;
-  uint32_t writeOffset;  // bytes
-  uint32_t size;         // bytes
-  uint64_t lastUse;      // frame counter of the last write
-};
-
 struct Batch {
   int kind = -1;  // -1: no open batch
   GpuTexture* texture = nullptr;
@@ -99,6 +88,11 @@ int ResolveStride(int format, uint32_t* mask) {
     *mask = 0;
     return 1;
   }
+  if (format <= 0) {
+    // No stride: the batch would divide by zero when it is placed.
+    Console_Printf("Invalid vertex format: 0x%x\n", unsigned(format));
+    return 1;
+  }
   return format;
 }
 
@@ -121,18 +115,8 @@ dev::Topology TopologyOf(int kind) {
 
 DeviceVertexBuffer* CreateRingBuffer(int format, int stride, uint32_t bytes) {
   auto* record = new DeviceVertexBuffer{};
-  record->usage = 2;
-  record->format = format;
-  record->stride = stride;
   const uint64_t wanted = bytes > kRingBufferBytes ? bytes : kRingBufferBytes;
-  record->size = uint32_t(uint64_t(stride) * (wanted / uint64_t(stride)));
-  dev::BufferDesc bd;
-  bd.byteWidth = record->size;
-  bd.usage = dev::Usage::Dynamic;
-  bd.bindFlags = dev::kBindVertexBuffer;
-  if (dev::Device* device = GR_D3D_Device())
-    GR_D3D_CheckResult(device->CreateBuffer(bd, nullptr, &record->buffer), "GR_D3D_Device->CreateBuffer", __FILE__,
-                       __LINE__);
+  DeviceVertexBuffer_Create(record, format, int(wanted / uint64_t(stride)), kDeviceVertexBufferDynamic);
   if (!g_ring.head) {
     g_ring.head = record;
   } else {
@@ -222,11 +206,9 @@ void VertexBuilder_Unreserve(int n) {
   g_batch.count = n > g_batch.count ? 0 : g_batch.count - n;
 }
 
-namespace {
-
 // Chooses layout and shaders for the format and draws n vertices of buffer
 // from byteOffset.
-void DrawBuffer(int kind, int n, uint32_t byteOffset, int format, dev::Buffer* buffer) {
+void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, dev::Buffer* buffer) {
   dev::Context* ctx = GR_D3D_Context();
   if (!ctx || !buffer) return;
   uint32_t mask = 0;
@@ -265,8 +247,6 @@ void DrawBuffer(int kind, int n, uint32_t byteOffset, int format, dev::Buffer* b
   GR_D3D_CheckResult(ctx->Draw(uint32_t(n), 0), "GR_D3D_Context->Draw", __FILE__, __LINE__);
 }
 
-}  // namespace
-
 void VertexBuilder_Flush() {
   Batch& b = g_batch;
   if (b.kind != -1) {
@@ -303,7 +283,7 @@ void VertexBuilder_Flush() {
         GR_SetTexture(0, b.texture);
         g_lastBufferSize = ring->size;
         g_lastWriteOffset = ring->writeOffset;
-        DrawBuffer(drawKind, vertices, ring->writeOffset, b.format, ring->buffer);
+        VertexBuilder_DrawBuffer(drawKind, vertices, ring->writeOffset, b.format, ring->buffer);
         ring->writeOffset += bytes;
         ++g_drawCount;
       }
@@ -389,3 +369,44 @@ void VertexBuilder_ReleaseDeviceObjects() {
 void VertexBuilder_ForgetTexture(GpuTexture* texture) {
   if (texture && g_batch.texture == texture) g_batch.texture = nullptr;
 }
+
+bool DeviceVertexBuffer_Create(DeviceVertexBuffer* record, int format, int vertexCount, uint32_t flags) {
+  uint32_t mask = 0;
+  record->format = format;
+  record->stride = ResolveStride(format, &mask);
+  record->usage = flags;
+  const uint64_t size = uint64_t(record->stride) * uint64_t(vertexCount < 0 ? 0 : vertexCount);
+  record->size = size > 0xFFFFFFFFu ? 0 : uint32_t(size);
+  dev::Device* device = GR_D3D_Device();
+  if (!device || record->size == 0) return false;
+  dev::BufferDesc bd;
+  bd.byteWidth = record->size;
+  bd.usage = (flags & kDeviceVertexBufferDynamic) ? dev::Usage::Dynamic : dev::Usage::Default;
+  bd.bindFlags = dev::kBindVertexBuffer;
+  return GR_D3D_CheckResult(device->CreateBuffer(bd, nullptr, &record->buffer), "GR_D3D_Device->CreateBuffer",
+                            __FILE__, __LINE__);
+}
+
+void DeviceVertexBuffer_Update(DeviceVertexBuffer* record, const void* data, uint32_t length) {
+  dev::Context* ctx = GR_D3D_Context();
+  if (!record || !record->buffer || !ctx || !data) return;
+  GR_D3D_CheckResult(ctx->UpdateSubresource(record->buffer, data, length < record->size ? length : record->size),
+                     "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+}
+
+void FrozenVertexBuffer_Release(DeviceVertexBuffer* record) {
+  if (record) ReleaseObject(record->buffer);
+}
+
+void VertexBuilder_DrawFrozen(int kind, int vertexCount, uint32_t byteOffset, int format, GpuTexture* texture,
+                              DeviceVertexBuffer* frozen) {
+  if (!frozen) return;
+  VertexBuilder_Flush();
+  GR_SetTexture(0, texture);
+  VertexBuilder_DrawBuffer(kind, vertexCount, byteOffset, format, frozen->buffer);
+  ++g_drawCount;
+}
+
+bool VertexBuilder_FrozenKindSupported(int kind) { return kind != PR_TRIANGLEFAN; }
+bool VertexBuilder_FrozenBuffersPersist() { return true; }
+bool VertexFormat_HasPositionColour(uint32_t mask) { return (mask & 2) && (mask & 4); }

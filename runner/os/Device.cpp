@@ -348,7 +348,7 @@ class ContextImpl final : public Context {
   Result SetVSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) override;
   Result SetPSConstantBuffers(uint32_t start, uint32_t count, Buffer* const* buffers) override;
   Result ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override;
-  Result UpdateSubresource(Buffer* buffer, const void* data) override;
+  Result UpdateSubresource(Buffer* buffer, const void* data, uint32_t byteCount) override;
   Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, uint32_t rowPitch) override;
   Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
   Result ReadDepthStencil(Texture2D* texture, uint32_t* dst) override;
@@ -900,9 +900,10 @@ class SwapChainImpl final : public Child<SwapChain> {
       return Fail(kErrInvalidArg, "PresentAndCapture: row pitch %u is less than %u", dstRowPitch, desc.width * 4);
     return DoPresent(syncInterval, dst, dstRowPitch);
   }
+  Result ResizeBuffers(uint32_t width, uint32_t height) override;
 
-  const SwapChainDesc desc;
-  const Ref<TextureImpl> backBuffer;
+  SwapChainDesc desc;
+  Ref<TextureImpl> backBuffer;
 
  private:
   // Largest sync interval accepted, as many vertical blanks as the graphics
@@ -913,6 +914,27 @@ class SwapChainImpl final : public Child<SwapChain> {
 
   int swapInterval_ = -1;  // interval last given to SDL, -1 before the first present
 };
+
+Result SwapChainImpl::ResizeBuffers(uint32_t width, uint32_t height) {
+  SwapChainDesc size;
+  size.width = width;
+  size.height = height;
+  if (SDL_Window* window = dev->Host().Window(); window && (width == 0 || height == 0)) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (size.width == 0) size.width = uint32_t(w > 0 ? w : 0);
+    if (size.height == 0) size.height = uint32_t(h > 0 ? h : 0);
+  }
+  Texture2DDesc texDesc;
+  texDesc.width = size.width;
+  texDesc.height = size.height;
+  Ref<Texture2D> fresh;
+  if (Result r = dev->CreateTexture2D(texDesc, nullptr, fresh.Put()); Failed(r))
+    return FailText(r, std::string("ResizeBuffers: back buffer: ") + LastError());
+  backBuffer = Ref<TextureImpl>::Retain(static_cast<TextureImpl*>(fresh.Get()));
+  desc = size;
+  return kOk;
+}
 
 Result SwapChainImpl::DoPresent(uint32_t syncInterval, void* capture, uint32_t capturePitch) {
   if (syncInterval > kMaxSyncInterval)
@@ -939,6 +961,7 @@ Result SwapChainImpl::DoPresent(uint32_t syncInterval, void* capture, uint32_t c
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDrawBuffer(GL_BACK);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);  // the copy covers the whole window
   dev->Ctx().ForgetTargetAndMask();
   const GLenum filter = (drawW == w && drawH == h) ? GL_NEAREST : GL_LINEAR;
   glBlitFramebuffer(0, 0, w, h, 0, drawH, drawW, 0, GL_COLOR_BUFFER_BIT, filter);
@@ -1171,15 +1194,19 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   return kOk;
 }
 
-Result ContextImpl::UpdateSubresource(Buffer* buffer, const void* data) {
+Result ContextImpl::UpdateSubresource(Buffer* buffer, const void* data, uint32_t byteCount) {
   auto* impl = static_cast<BufferImpl*>(buffer);
   if (!impl || !data) return Fail(kErrInvalidArg, "UpdateSubresource: null buffer or data");
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "UpdateSubresource: the buffer belongs to another device");
   if (impl->desc.usage != Usage::Default)
     return Fail(kErrInvalidArg, "UpdateSubresource: only default-usage buffers are updated this way");
+  if (byteCount > impl->desc.byteWidth)
+    return Fail(kErrInvalidArg, "UpdateSubresource: %u bytes do not fit the %u-byte buffer", byteCount,
+                impl->desc.byteWidth);
+  if (byteCount == 0) return kOk;
   if (!dev_->MakeCurrent()) return DeviceLost();
-  glBindBuffer(GL_UNIFORM_BUFFER, impl->id);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(impl->desc.byteWidth), data);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, impl->id);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(byteCount), data);
   return kOk;
 }
 
@@ -1795,9 +1822,8 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
                 desc.bindFlags);
   if (constant && desc.usage != Usage::Default)
     return Fail(kErrUnsupported, "CreateBuffer: a constant buffer has default usage");
-  if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic)
-    return Fail(kErrUnsupported, "CreateBuffer: usage %u; vertex buffers are immutable or dynamic",
-                unsigned(desc.usage));
+  if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic && desc.usage != Usage::Default)
+    return Fail(kErrInvalidArg, "CreateBuffer: unknown usage %u", unsigned(desc.usage));
   if (desc.usage == Usage::Immutable && !initialData)
     return Fail(kErrInvalidArg, "CreateBuffer: an immutable buffer needs initial data");
   if (!MakeCurrent()) return DeviceLost();

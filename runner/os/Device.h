@@ -100,8 +100,9 @@ struct SubresourceData {
   std::uint32_t rowPitch = 0;
 };
 
-// Vertex buffers are Immutable or Dynamic; constant buffers are Default
-// (written whole with Context::UpdateSubresource).
+// Vertex buffers are Immutable, Dynamic (written through Context::Map) or
+// Default (written through Context::UpdateSubresource); constant buffers are
+// Default.
 struct BufferDesc {
   std::uint32_t byteWidth = 0;
   Usage usage = Usage::Immutable;
@@ -357,8 +358,9 @@ class Context {
   // flags: kClearDepth and/or kClearStencil; the whole texture, no scissor.
   virtual Result ClearDepthStencilView(DepthStencilView* view, std::uint32_t flags, float depth,
                                        std::uint8_t stencil) = 0;
-  // Rewrites a whole Default-usage constant buffer (byteWidth bytes).
-  virtual Result UpdateSubresource(Buffer* buffer, const void* data) = 0;
+  // Rewrites the first byteCount bytes (at most byteWidth) of a Default-usage
+  // buffer.
+  virtual Result UpdateSubresource(Buffer* buffer, const void* data, std::uint32_t byteCount) = 0;
   // Writes a rectangle of an RGBA8 texture from rows top first.
   virtual Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, std::uint32_t rowPitch) = 0;
 
@@ -398,6 +400,10 @@ class SwapChain : public Object {
   // the swap: the back buffer's size from the window's top-left corner, RGBA8,
   // top row first. Window route only; lets tests see what the window shows.
   virtual Result PresentAndCapture(std::uint32_t syncInterval, void* dst, std::uint32_t dstRowPitch) = 0;
+  // Gives the swap chain a new back buffer of the size (0: the window's
+  // drawable size, window route). The old back buffer stays valid for those
+  // who still hold it, but is no longer shown.
+  virtual Result ResizeBuffers(std::uint32_t width, std::uint32_t height) = 0;
 };
 
 class Device : public Object {

@@ -1,7 +1,9 @@
 // The vertex batcher drawing through the headless device, checked by reading
 // the screen target back.
 #include <cstring>
+#include <string>
 
+#include "runner/base/Console.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "tests/gfx/GfxFixture.h"
 
@@ -19,6 +21,11 @@ class BatcherTest : public GfxTest {
     GfxTest::SetUp();
     GR_Clear(kBlack, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
     RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+    // The staging area keeps the size it grew to for the whole run; grow it
+    // here so that batches in a test are cut only by what the test does.
+    VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, kVertexFormatTextured, 4096);
+    VertexBuilder_Unreserve(4096);
+    VertexBuilder_Flush();
   }
   ColourVertex* Alloc(int kind, int n) {
     return static_cast<ColourVertex*>(VertexBuilder_Alloc(kind, nullptr, kVertexFormatColour, n));
@@ -206,6 +213,81 @@ TEST_F(BatcherTest, RingBuffersAppendAndGrowForLargeBatches) {
   EXPECT_EQ(VertexBuilder_RingCount(), rings + 1);
   EXPECT_EQ(VertexBuilder_LastBufferSize(), 720000u);
   EXPECT_EQ(VertexBuilder_LastWriteOffset(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+// A frozen buffer is written once and drawn on its own, after the open batch.
+TEST_F(BatcherTest, FrozenBuffersDrawAfterTheOpenBatch) {
+  Rect(0, 0, kSize, kSize, kBlue);  // open batch: drawn first
+  DeviceVertexBuffer frozen{};
+  ASSERT_TRUE(DeviceVertexBuffer_Create(&frozen, kVertexFormatColour, 6, 0));
+  EXPECT_EQ(frozen.size, 96u);
+  const ColourVertex v[6] = {{0, 0, 0, kRed},  {16, 0, 0, kRed},  {0, 16, 0, kRed},
+                             {16, 0, 0, kRed}, {16, 16, 0, kRed}, {0, 16, 0, kRed}};
+  DeviceVertexBuffer_Update(&frozen, v, 1000);  // cut to the buffer's size
+  const int draws = VertexBuilder_DrawCount();
+  VertexBuilder_DrawFrozen(PR_TRIANGLELIST, 6, 0, kVertexFormatColour, nullptr, &frozen);
+  EXPECT_EQ(VertexBuilder_DrawCount(), draws + 2);
+  VertexBuilder_DrawFrozen(PR_TRIANGLELIST, 6, 0, kVertexFormatColour, nullptr, nullptr);
+  EXPECT_EQ(VertexBuilder_DrawCount(), draws + 2);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  EXPECT_EQ(Pixel(20, 20), kBlue);
+  FrozenVertexBuffer_Release(&frozen);
+  EXPECT_EQ(frozen.buffer, nullptr);
+  EXPECT_FALSE(VertexBuilder_FrozenKindSupported(PR_TRIANGLEFAN));
+  EXPECT_TRUE(VertexBuilder_FrozenKindSupported(PR_TRIANGLESTRIP));
+  EXPECT_TRUE(VertexFormat_HasPositionColour(6));
+  EXPECT_FALSE(VertexFormat_HasPositionColour(2));
+}
+
+// A sampler change on a stage without a texture reaches the description but
+// makes no sampler until a texture is bound there.
+TEST_F(BatcherTest, SamplersAreMadeOnlyForStagesWithTextures) {
+  VertexBuilder_Flush();
+  StateManager::Apply(true);
+  RenderStateManager::SetSamplerState(3, SS_MIPFILTER, 2);
+  VertexBuilder_Flush();
+  EXPECT_EQ(StateManager_Flags() & (0x10u << 3), 0u);
+  GpuTexture* t = GpuTexture_Create(1, 1, &kRed, false);
+  GR_SetTexture(3, t);
+  EXPECT_NE(StateManager_Flags() & (0x10u << 3), 0u);
+  Rect(0, 0, 1, 1, kRed);
+  VertexBuilder_Flush();
+  EXPECT_EQ(StateManager_Flags() & (0x10u << 3), 0u);
+  GR_SetTexture(3, nullptr);
+  GpuTexture_Free(t);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+std::string g_console;
+void CaptureConsole(void*, const char* text) { g_console += text; }
+
+// Formats with no layout draw nothing and say so; a format id that gives no
+// stride is reported and cannot break the batch.
+TEST_F(BatcherTest, UnknownFormatsAreReportedAndDrawNothing) {
+  g_console.clear();
+  Console_SetSink(CaptureConsole, nullptr);
+  std::memset(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 0, 3), 0, 3);
+  VertexBuilder_Flush();
+  std::memset(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 0x1000007, 3), 0, 3);
+  VertexBuilder_Flush();
+  std::memset(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 20, 3), 0, 60);
+  VertexBuilder_Flush();
+  Console_SetSink(nullptr, nullptr);
+  EXPECT_NE(g_console.find("Invalid vertex format: 0x0\n"), std::string::npos);
+  EXPECT_NE(g_console.find("Invalid vertex format: 0x1000007\n"), std::string::npos);
+  EXPECT_NE(g_console.find("Draw failed due to invalid input layout\n"), std::string::npos);
+  EXPECT_EQ(Pixel(0, 0), kBlack);
 }
 
 }  // namespace

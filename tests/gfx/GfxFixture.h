@@ -33,16 +33,18 @@ constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return
 
 // Calls a registered built-in by name; registers the graphics built-ins on
 // first use. The caller frees the result (FreeResult).
-inline RValue Call(const char* name, std::initializer_list<RValue> args = {}) {
+inline RValue Call(const char* name, std::vector<RValue> argv) {
   int32_t id = -1;
   if (!Function_FindIdByName("gpu_push_state", &id)) Graphics3D_RegisterBuiltins();
   BuiltinRoutine routine = nullptr;
   EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
   Builtin_GetEntry(id, nullptr, &routine, nullptr);
-  std::vector<RValue> argv(args);
   RValue result = vt::Undefined();
   if (routine) routine(&result, nullptr, nullptr, int(argv.size()), argv.data());
   return result;
+}
+inline RValue Call(const char* name, std::initializer_list<RValue> args = {}) {
+  return Call(name, std::vector<RValue>(args));
 }
 
 // Frees an array result (no collector runs in these tests).

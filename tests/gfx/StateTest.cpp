@@ -167,3 +167,144 @@ TEST_F(StateTest, ScissorWriteMaskAndAlphaTestLimitDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gfxtest;
+using vt::Real;
+
+// Sampler states from the built-ins: repeat against clamp, linear against point.
+TEST_F(StateTest, SamplerStatesFilterAndAddress) {
+  const uint32_t texels[2] = {Rgba(255, 0, 0, 255), Rgba(0, 0, 255, 255)};  // 2x1: red, blue
+  GpuTexture* tex = GpuTexture_Create(2, 1, texels, false);
+  auto strip = [&](float u1) {
+    auto* v = static_cast<TexturedVertex*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, tex, kVertexFormatTextured, 4));
+    v[0] = {0, 0, 0xFFFFFFFFu, 0, 0, 0};
+    v[1] = {u1, 0, 0xFFFFFFFFu, kSize, 0, 0};
+    v[2] = {0, 1, 0xFFFFFFFFu, 0, 4, 0};
+    v[3] = {u1, 1, 0xFFFFFFFFu, kSize, 4, 0};
+  };
+  Set("gpu_set_blendenable", {Real(0)});
+  Set("gpu_set_texfilter", {Real(0)});
+  Set("gpu_set_texrepeat", {Real(1)});
+  strip(2);  // two copies across the screen
+  EXPECT_EQ(Pixel(4, 1), texels[0]);
+  EXPECT_EQ(Pixel(12, 1), texels[1]);
+  EXPECT_EQ(Pixel(20, 1), texels[0]);
+  Set("gpu_set_texrepeat", {Real(0)});
+  strip(2);  // clamped: the right half repeats the last texel
+  EXPECT_EQ(Pixel(20, 1), texels[1]);
+  EXPECT_EQ(Pixel(30, 1), texels[1]);
+  Set("gpu_set_texfilter", {Real(1)});
+  strip(1);  // linear: the middle mixes the two texels
+  const uint32_t mid = Pixel(16, 1);
+  EXPECT_GT(mid & 0xFF, 64u);
+  EXPECT_GT((mid >> 16) & 0xFF, 64u);
+  GpuTexture_Free(tex);
+}
+
+// A clear inside a viewport with two colour targets bound clears both, one at
+// a time, and leaves both bound.
+TEST_F(StateTest, ViewportClearReachesEveryColourTarget) {
+  GpuTexture* second = GpuTexture_Create(kSize, kSize, nullptr, true);
+  GR_SetRenderTarget(1, second);
+  GR_SetViewport(0, 0, 8, 8);
+  GR_Clear(Rgba(1, 2, 3, 4), 1.0f, 0, kClearColour);
+  GR_SetViewport(0, 0, kSize, kSize);
+  EXPECT_EQ(GR_GetRenderTarget(1), second);
+  uint8_t* px = GR_Texture_ReadPixels(second, 0, 0, 1, 1);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px[0] | px[1] << 8 | px[2] << 16 | uint32_t(px[3]) << 24, Rgba(1, 2, 3, 4));
+  delete[] px;
+  EXPECT_EQ(Pixel(0, 0), Rgba(1, 2, 3, 4));
+  EXPECT_EQ(Pixel(9, 9), Rgba(0, 0, 0, 255));
+  GR_SetRenderTarget(1, nullptr);
+  GpuTexture_Free(second);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gfxtest;
+
+// Every primitive kind covers pixel (10, 10); each is drawn under each state
+// of the table and the pixel shows whether the state applied.
+TEST_F(StateTest, EveryPrimitiveKindUnderEveryStateKind) {
+  auto draw = [](int kind, uint32_t c) {
+    const int n = kind == PR_POINTLIST ? 1 : (kind <= PR_LINESTRIP ? 2 : (kind == PR_TRIANGLELIST ? 6 : 4));
+    auto* v = static_cast<ColourVertex*>(VertexBuilder_Alloc(kind, nullptr, kVertexFormatColour, n));
+    switch (kind) {
+      case PR_POINTLIST: v[0] = {10.5f, 10.5f, 0, c}; break;
+      case PR_LINELIST:
+      case PR_LINESTRIP:
+        v[0] = {8, 10.5f, 0, c};
+        v[1] = {14, 10.5f, 0, c};
+        break;
+      case PR_TRIANGLELIST:
+        v[0] = {8, 8, 0, c};
+        v[1] = {14, 8, 0, c};
+        v[2] = {8, 14, 0, c};
+        v[3] = {14, 8, 0, c};
+        v[4] = {14, 14, 0, c};
+        v[5] = {8, 14, 0, c};
+        break;
+      case PR_TRIANGLESTRIP:
+        v[0] = {8, 8, 0, c};
+        v[1] = {14, 8, 0, c};
+        v[2] = {8, 14, 0, c};
+        v[3] = {14, 14, 0, c};
+        break;
+      default:  // fan
+        v[0] = {8, 8, 0, c};
+        v[1] = {14, 8, 0, c};
+        v[2] = {14, 14, 0, c};
+        v[3] = {8, 14, 0, c};
+        break;
+    }
+  };
+  const uint32_t background = Rgba(0, 128, 0, 255);
+  const uint32_t colour = Rgba(255, 0, 0, 128);
+  struct Case {
+    const char* what;
+    void (*set)();
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {"no blending", [] { RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0); }, colour},
+      {"additive blending", [] { GR_SetBlendModeKind(1); }, Rgba(128, 128, 0, 255)},
+      {"red-only write mask",
+       [] {
+         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+         RenderStateManager::SetState(RS_COLORWRITEENABLE, 1);
+       },
+       Rgba(255, 128, 0, 255)},
+      {"scissor elsewhere", [] { GR_SetScissorRect(0, 0, 5, 5); }, background},
+      {"depth test against a nearer depth",
+       [] {
+         RenderStateManager::SetState(RS_ZTESTENABLE, 1);
+         RenderStateManager::SetState(RS_ZFUNC, 2);
+       },
+       background},
+      {"stencil test against another value",
+       [] {
+         RenderStateManager::SetState(RS_STENCILENABLE, 1);
+         RenderStateManager::SetState(RS_STENCILFUNC, 3);
+         RenderStateManager::SetState(RS_STENCILREF, 1);
+       },
+       background},
+  };
+  for (int kind = PR_POINTLIST; kind <= PR_TRIANGLEFAN; ++kind) {
+    for (const Case& c : cases) {
+      RenderStateManager::PushState();
+      GR_Clear(background, 0.0f, 0, kClearColour | kClearDepth | kClearStencil);
+      c.set();
+      draw(kind, colour);
+      EXPECT_TRUE(Near(Pixel(10, 10), c.want)) << "kind " << kind << ", " << c.what;
+      RenderStateManager::PopState(false);
+      GR_SetScissorRect(0, 0, kSize, kSize);
+    }
+  }
+}
+
+}  // namespace

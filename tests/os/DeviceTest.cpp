@@ -428,6 +428,54 @@ TEST(DeviceHeadless, SwapChainBackBufferIsAnOrdinaryTarget) {
   EXPECT_EQ(d->CreateSwapChain(sd, second.Put()), kOk) << LastError();
 }
 
+// Two colour targets take the pixel shader's two outputs in one draw, and a
+// bad bind of targets or states fails without changing what is bound.
+TEST(DeviceHeadless, SeveralColourTargetsTakeTheirOwnOutputs) {
+  Target a, b;
+  ASSERT_NO_FATAL_FAILURE(a.Create());
+  Device* d = a.device.Get();
+  Ref<Texture2D> secondTex;
+  Ref<RenderTargetView> second;
+  Texture2DDesc td;
+  td.width = td.height = kSize;
+  ASSERT_EQ(d->CreateTexture2D(td, nullptr, secondTex.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateRenderTargetView(secondTex.Get(), second.Put()), kOk) << LastError();
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  ASSERT_EQ(d->CreateVertexShader("#version 330 core\nvoid main() {\n"
+                                  "  gl_Position = vec4(vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0, 0, 1);\n}\n",
+                                  vs.Put()),
+            kOk)
+      << LastError();
+  ASSERT_EQ(d->CreatePixelShader("#version 330 core\nlayout(location = 0) out vec4 c0;\n"
+                                 "layout(location = 1) out vec4 c1;\n"
+                                 "void main() { c0 = vec4(1, 0, 0, 1); c1 = vec4(0, 0, 1, 1); }\n",
+                                 ps.Put()),
+            kOk)
+      << LastError();
+  RenderTargetView* views[] = {a.view.Get(), second.Get()};
+  Context* ctx = a.ctx();
+  ASSERT_EQ(ctx->SetRenderTargets(2, views), kOk);
+  RenderTargetView* tooMany[5] = {};
+  EXPECT_EQ(ctx->SetRenderTargets(5, tooMany), kErrUnsupported);
+  ASSERT_NO_FATAL_FAILURE(b.Create());
+  RenderTargetView* foreign[] = {b.view.Get()};
+  EXPECT_EQ(ctx->SetRenderTargets(1, foreign), kErrInvalidArg);
+  Viewport vp;
+  vp.width = vp.height = float(kSize);
+  ctx->SetViewport(vp);
+  ctx->SetVertexShader(vs.Get());
+  ctx->SetPixelShader(ps.Get());
+  ASSERT_EQ(ctx->Draw(3, 0), kOk) << LastError();
+  std::vector<uint8_t> first = a.Read();
+  std::vector<uint8_t> other(first.size());
+  ASSERT_EQ(ctx->ReadPixels(secondTex.Get(), other.data(), kSize * 4), kOk);
+  EXPECT_EQ(first[0], 255);
+  EXPECT_EQ(first[2], 0);
+  EXPECT_EQ(other[0], 0);
+  EXPECT_EQ(other[2], 255);
+}
+
 // Children may outlive the public device: the GL context stays until the
 // last of them is released, and bound objects are let go with the device.
 TEST(DeviceHeadless, ChildrenOutliveTheirDevice) {
