@@ -75,7 +75,7 @@ struct ChunkEntry {
 
 const ChunkEntry kChunkTable[] = {
     {"GEN8", ReadGeneral},
-    {"GLOB", nullptr},  // global scripts: count and code ids
+    {"GLOB", Script_ReadGlobalChunk},
     {"FUNC", CodeLoad_ReadFunctions},
     {"BGND", nullptr},  // backgrounds and tilesets
     {"SOND", nullptr},  // sounds

@@ -25,6 +25,7 @@
 #include "runner/debug/Debug_StartUp.h"
 #include "runner/os/Device.h"
 #include "runner/os/Window.h"
+#include "runner/run/AtFiles.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
     // built-in variable table exist before the game file is read.
     Memory_EnablePools();
     Thread_MarkMainThread();
+    // Files named a@b of the working folder move to a/b, once per process.
+    AtFiles_Move(".");
     Runner_InitSubsystems();
     g_CommandLine.gameFile = DefaultGameFile();
     CommandLine_ParseArgs(argc, argv);
