@@ -29,6 +29,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/DebugSymbols.h"
 #include "runner/run/Options.h"
 #include "runner/run/Startup.h"
 
@@ -86,6 +87,9 @@ bool RunnerLoadGame(std::vector<uint8_t>* package) {
     std::filesystem::path absolute = std::filesystem::absolute(game, error);
     if (!error) game = absolute.string();
     Console_Printf("RunnerLoadGame() - %s\n", game.c_str());
+    Console_Printf("ZBG Game launching. Game file: %s\n", game.c_str());
+    // The optional debug-symbol file beside the game, kept for the debugger link.
+    DebugSymbols_Load(DebugSymbols_PathFor(game));
     Console_Printf("Reading File %s\n", game.c_str());
     if (!ReadWholeFile(game, package)) {
         Console_Printf("FAILED to load File %s\n", game.c_str());
