@@ -40,6 +40,9 @@ void CornerSet(uint32_t* out, uint32_t w) {
   out[3] = c | 0x10001;
 }
 
+// The tables hold the start-up precision before any subsystem set-up runs.
+[[maybe_unused]] const bool g_TablesBuilt = (BuildTables(), true);
+
 }  // namespace
 
 void Draw_SetColour(uint32_t colour) { g_Draw.colour = (colour & 0xFFFFFF) | g_Draw.alphaByte << 24; }

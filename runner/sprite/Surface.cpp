@@ -16,6 +16,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/room/Room.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/TextureIds.h"
 
@@ -467,4 +468,26 @@ void Draw_SurfaceGeneral(int32_t id, float left, float top, float width, float h
   uint32_t a = uint32_t(std::fmax(0.0f, std::fmin(1.0f, alpha)) * 255.0f) << 24;
   const uint32_t c[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
   DrawQuad(TextureId_Get(r->colourTexture), left, top, width, height, x, y, xscale, yscale, angle, c);
+}
+
+void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
+  const SurfaceRecord* r = Find(id);
+  if (!r || CurrentRoom == nullptr) return;
+  const float tw = float(r->width) * std::fabs(xscale), th = float(r->height) * std::fabs(yscale);
+  if (!(tw > 0) || !(th > 0)) return;
+  // Tiles cover the room's area (0, 0, room width, room height) both ways,
+  // aligned so that one of them lies at (x, y).
+  const float roomW = float(CurrentRoom->width), roomH = float(CurrentRoom->height);
+  float startX = std::fmod(x, tw), startY = std::fmod(y, th);
+  if (startX > 0) startX -= tw;
+  if (startY > 0) startY -= th;
+  const uint32_t* c = Draw_GetQuadColours(colour, alpha);
+  uint32_t corners[4];
+  std::memcpy(corners, c, sizeof corners);
+  GpuTexture* texture = TextureId_Get(r->colourTexture);
+  // A negative scale mirrors each tile inside its own cell.
+  const float ox = xscale < 0 ? tw : 0, oy = yscale < 0 ? th : 0;
+  for (float ty = startY; ty < roomH; ty += th)
+    for (float tx = startX; tx < roomW; tx += tw)
+      DrawQuad(texture, 0, 0, float(r->width), float(r->height), tx + ox, ty + oy, xscale, yscale, 0, corners);
 }

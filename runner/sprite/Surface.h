@@ -100,6 +100,8 @@ bool Draw_SurfacePart(int32_t id, float left, float top, float width, float heig
 void Draw_SurfaceGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
                          float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                          float alpha);
+// Tiles both ways over the current room's area; nothing without a room.
+void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha);
 
 // ---- read-back, copying, saving ----
 

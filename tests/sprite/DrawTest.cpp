@@ -86,6 +86,37 @@ TEST_F(DrawTest, HealthBarsTriangleCirclesAndLines) {
   EXPECT_EQ(Pixel(5, 5), kBlack);
 }
 
+TEST_F(DrawTest, RoundRectanglesArrowsButtonsAndEllipses) {
+  Draw_SetColour(0xFFFFFF);
+  // A corner wider than the box makes a pill: its ends are round.
+  Draw_RoundRect(2, 2, 29, 11, 40, 40, false);
+  EXPECT_EQ(Pixel(16, 7), Rgba(255, 255, 255, 255));
+  EXPECT_EQ(Pixel(3, 3), kBlack);
+  EXPECT_EQ(Pixel(29, 11), kBlack);
+  Draw_Clear(kBlack);
+  Draw_RoundRectColour(2, 2, 29, 29, 8, 8, 0x0000FF, 0x0000FF, true);
+  EXPECT_EQ(Pixel(16, 16), kBlack);  // an outline
+  Draw_Clear(kBlack);
+
+  Draw_Arrow(2, 16, 30, 16, 10);  // the head is a filled triangle at the end
+  EXPECT_EQ(Pixel(24, 18), Rgba(255, 255, 255, 255));
+  EXPECT_EQ(Pixel(26, 10), kBlack);
+  Draw_Clear(kBlack);
+
+  // Up: white upper-left half, grey lower-right half, the middle in the draw colour.
+  Draw_SetColour(0x0000FF);
+  Draw_Button(0, 0, 20, 20, true);
+  EXPECT_EQ(Pixel(2, 1), Rgba(255, 255, 255, 255));
+  EXPECT_EQ(Pixel(20, 19), Rgba(128, 128, 128, 255));
+  EXPECT_EQ(Pixel(10, 10), kRed);
+  Draw_Clear(kBlack);
+
+  Draw_EllipseColour(0, 8, 31, 23, 0x0000FF, 0x0000FF, false);
+  EXPECT_EQ(Pixel(16, 16), kRed);
+  EXPECT_EQ(Pixel(16, 4), kBlack);
+  EXPECT_EQ(Pixel(2, 9), kBlack);
+}
+
 TEST_F(DrawTest, PrimitiveBuilderCollectsAtMostItsArrayAndRefusesUnknownTextures) {
   RValue none = vt::Real(-1);
   Draw_PrimitiveBegin(PR_TRIANGLELIST, &none);

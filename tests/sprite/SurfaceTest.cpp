@@ -4,6 +4,7 @@
 
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Matrix.h"
+#include "runner/room/Room.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "tests/io/FileTestArea.h"
@@ -53,6 +54,27 @@ TEST_F(SurfaceTest, PrimitivesDrawIntoASurfaceAndReadBack) {
   Draw_Surface(s, 8, 8);
   EXPECT_EQ(Pixel(9, 9), Rgba(255, 0, 0, 255));
   EXPECT_EQ(Pixel(20, 12), Rgba(0, 0, 255, 127));
+}
+
+TEST_F(SurfaceTest, TiledSurfacesCoverTheRoom) {
+  const int32_t s = Create(4, 4);
+  ASSERT_TRUE(Surface_SetTarget(s, -1));
+  Draw_Clear(Rgba(0, 0, 255, 255));
+  Draw_SetColour(0xFFFFFF);
+  Draw_Rectangle(0, 0, 0, 0, false);
+  ASSERT_TRUE(Surface_ResetTarget());
+  Draw_SurfaceTiled(s, 1, 2, 1, 1, 0xFFFFFF, 1);  // no room: nothing
+  EXPECT_EQ(Pixel(1, 2), kBlack);
+  CRoom room(0);
+  room.width = 24;
+  room.height = 24;
+  CurrentRoom = &room;
+  Draw_SurfaceTiled(s, 1, 2, 1, 1, 0xFFFFFF, 1);
+  CurrentRoom = nullptr;
+  for (auto [x, y] : {std::pair{1, 2}, {5, 6}, {21, 22}, {1, 22}})
+    EXPECT_EQ(Pixel(x, y), Rgba(255, 255, 255, 255)) << x << "," << y;
+  EXPECT_EQ(Pixel(0, 0), Rgba(0, 0, 255, 255));  // the tile before (1, 2) reaches the room's edge
+  EXPECT_EQ(Pixel(25, 25), kBlack);              // outside the room
 }
 
 TEST_F(SurfaceTest, TheStackRestoresTargetViewportAndView) {
