@@ -50,6 +50,8 @@ struct Surfaces {
   int deviceCount = 0;
   int32_t appId = NoSurfaceId;
   int32_t appWidth = -1, appHeight = -1;
+  int32_t appRequestedWidth = 0, appRequestedHeight = 0;
+  bool appResizePending = false;
 };
 Surfaces g_S;
 
@@ -377,6 +379,20 @@ GpuTexture* Surface_GetDepthGpu(int32_t id) {
 
 int32_t Surface_GetApplicationId() { return g_S.appId; }
 void Surface_SetApplicationId(int32_t id) { g_S.appId = id; }
+
+void Surface_RequestApplicationResize(int width, int height) {
+  g_S.appRequestedWidth = width;
+  g_S.appRequestedHeight = height;
+  g_S.appResizePending = true;
+}
+
+bool Surface_TakeApplicationResize(int* width, int* height) {
+  if (!g_S.appResizePending) return false;
+  g_S.appResizePending = false;
+  *width = g_S.appRequestedWidth;
+  *height = g_S.appRequestedHeight;
+  return true;
+}
 
 void Surface_ResetAll() {
   for (auto& [id, record] : g_S.table) {

@@ -85,6 +85,11 @@ GpuTexture* Surface_GetDepthGpu(int32_t id);
 // The application surface's id (NoSurfaceId when none) and stored size.
 int32_t Surface_GetApplicationId();
 void Surface_SetApplicationId(int32_t id);
+// surface_resize of the application surface only records the size; the
+// frame's draw takes the request and applies it.
+void Surface_RequestApplicationResize(int width, int height);
+// True once per request, with the size asked for.
+bool Surface_TakeApplicationResize(int* width, int* height);
 
 // Forgets every surface and the stacks without a device (tests, shutdown).
 void Surface_ResetAll();

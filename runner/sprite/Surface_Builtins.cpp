@@ -146,6 +146,7 @@ BUILTIN(F_SurfaceResize) {
   }
   if (id == Surface_GetApplicationId()) {
     // Applied by the next frame's draw, which owns the application surface.
+    Surface_RequestApplicationResize(w, h);
     Value_InitReal(result, 1);
     return;
   }

@@ -4,6 +4,9 @@
 
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Matrix.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferGraphics.h"
+#include "runner/io/BufferManager.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
@@ -163,10 +166,17 @@ TEST_F(SurfaceTest, SurfacesInUseAreKeptAndFreedIdsAreNotReused) {
   const int32_t b = Create(4, 4);
   EXPECT_NE(b, a);
 
-  // The application surface is never freed by game code.
+  // The application surface is never freed by game code, and its resize is
+  // left to the frame's draw.
   Surface_SetApplicationId(b);
   Call("surface_free", {SurfaceRef(b)});
   EXPECT_TRUE(Surface_Exists(b));
+  EXPECT_EQ(Real("surface_resize", {SurfaceRef(b), vt::Real(20), vt::Real(10)}), 1);
+  int w = 0, h = 0;
+  EXPECT_TRUE(Surface_TakeApplicationResize(&w, &h));
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 10);
+  EXPECT_FALSE(Surface_TakeApplicationResize(&w, &h));
   Surface_SetApplicationId(NoSurfaceId);
 
   vt::g_reports.clear();
@@ -228,6 +238,30 @@ TEST_F(SurfaceTest, CopyAndPartialCopyMoveThePixels) {
   EXPECT_EQ(words[3], 0u);
   EXPECT_EQ(words[15], 0u);
   delete image;
+}
+
+TEST_F(SurfaceTest, BuffersReadAndWriteSurfacePixels) {
+  const int32_t s = Create(2, 2);  // registering the built-ins installs the buffer links
+  ASSERT_TRUE(Surface_SetTarget(s, -1));
+  Draw_Clear(Rgba(1, 2, 3, 4));
+  ASSERT_TRUE(Surface_ResetTarget());
+  IBuffer* out = Buffer_GetByIndex(Buffer_Create(16, 0, 1));
+  ASSERT_NE(out, nullptr);
+  Buffer_GetSurface(out, s);
+  uint32_t words[4];
+  std::memcpy(words, out->data, sizeof words);
+  EXPECT_EQ(words[0], Rgba(1, 2, 3, 4));
+  EXPECT_EQ(words[3], Rgba(1, 2, 3, 4));
+
+  const uint32_t in[4] = {Rgba(9, 9, 9, 9), 0, 0, Rgba(7, 6, 5, 4)};
+  std::memcpy(out->data, in, sizeof in);
+  Buffer_SetSurface(out, s, 0);
+  EXPECT_EQ(Real("surface_getpixel_ext", {SurfaceRef(s), vt::Real(1), vt::Real(1)}), double(Rgba(7, 6, 5, 4)));
+  Buffer_DeleteAll();
+
+  // A surface the device cannot make leaves no record.
+  RValue r = Call("surface_create", {vt::Real(1 << 20), vt::Real(4)});
+  EXPECT_EQ(Value_RefIndex(&r), -1);
 }
 
 TEST(PixelToValue, EachFormatConverts) {
