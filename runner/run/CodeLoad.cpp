@@ -13,6 +13,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/sprite/SpriteBuiltins.h"
 #include "runner/function/Function_Array.h"
 #include "runner/function/Function_String.h"
 #include "runner/function/Function_Math.h"
@@ -277,6 +278,7 @@ void Builtins_RegisterAll() {
   for (const char* group : kGroups) {
     Console_Printf("%s", group);
     if (!registered && std::strcmp(group, "3D..") == 0) Graphics3D_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Graphic..") == 0) Sprite_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Variable_RegisterBuiltins();

@@ -1,0 +1,9 @@
+#include "runner/sprite/SpriteBuiltins.h"
+
+#include "runner/sprite/Colour.h"
+#include "runner/sprite/Surface.h"
+
+void Sprite_RegisterBuiltins() {
+  Colour_RegisterBuiltins();
+  Surface_RegisterBuiltins();
+}

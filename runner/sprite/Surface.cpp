@@ -1,0 +1,509 @@
+// The surface table, the surface stack and the drawing of surfaces.
+//
+// Invariants:
+// - g_Current holds the ids of the four colour targets and the depth target
+//   (-1: the device's own target); every real stage-0 change pushed the
+//   device targets it replaced on g_DeviceStack, and a pop restores them.
+// - Every stack entry saves the ids that were current before its push, so a
+//   reset compares them with the current ones to know whether the device
+//   must change back.
+#include "runner/sprite/Surface.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "runner/base/Console.h"
+#include "runner/code/Code_Error.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/room/Room.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/TextureIds.h"
+
+namespace {
+
+struct SurfaceStackEntry {
+  GR_Rect viewport;
+  GR_ViewArea view;
+  float viewMatrix[16];
+  float projectionMatrix[16];
+  int32_t cameraId;  // -1 none, -2 destroyed since
+  bool spriteCull;
+  int32_t colour[4];
+  int32_t depth;
+};
+
+struct DeviceTargets {
+  GpuTexture* colour[4];
+  GpuTexture* depth;
+};
+
+struct Surfaces {
+  std::map<int32_t, SurfaceRecord> table;
+  int32_t nextId = 0;  // only grows: a freed id is never handed out again
+  bool depthBuffers = true;
+  int32_t current[4] = {-1, -1, -1, -1};
+  int32_t currentDepth = -1;
+  SurfaceStackEntry stack[kSurfaceStackSize];
+  int stackCount = 0;
+  DeviceTargets deviceStack[kRenderTargetStackLevels];
+  int deviceCount = 0;
+  int32_t appId = NoSurfaceId;
+  int32_t appWidth = -1, appHeight = -1;
+  int32_t appRequestedWidth = 0, appRequestedHeight = 0;
+  bool appResizePending = false;
+};
+Surfaces g_S;
+
+SurfaceRecord* Find(int32_t id) {
+  auto it = g_S.table.find(id);
+  return it == g_S.table.end() ? nullptr : &it->second;
+}
+
+// A freed device texture leaves no pointer to it in the saved device targets.
+void ForgetDeviceTexture(GpuTexture* t) {
+  if (!t) return;
+  for (int i = 0; i < g_S.deviceCount; ++i) {
+    for (GpuTexture*& c : g_S.deviceStack[i].colour)
+      if (c == t) c = nullptr;
+    if (g_S.deviceStack[i].depth == t) g_S.deviceStack[i].depth = nullptr;
+  }
+}
+
+void FreeTextureId(int32_t id) {
+  if (id < 0) return;
+  GpuTexture* t = TextureId_Get(id);
+  TextureId_Release(id);
+  ForgetDeviceTexture(t);
+  GpuTexture_Free(t);
+}
+
+bool IsCurrentTarget(int32_t id) {
+  if (id == g_S.currentDepth) return true;
+  for (int32_t c : g_S.current)
+    if (c == id) return true;
+  return false;
+}
+
+bool InStack(int32_t id) {
+  for (int i = g_S.stackCount - 1; i >= 0; --i) {
+    if (g_S.stack[i].depth == id) return true;
+    for (int32_t c : g_S.stack[i].colour)
+      if (c == id) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t Surface_Create(int width, int height, int32_t id, int format) {
+  SurfaceRecord* record = nullptr;
+  if (id < 0) {
+    while (g_S.table.count(g_S.nextId)) ++g_S.nextId;
+    id = g_S.nextId++;
+    record = &g_S.table[id];
+    *record = SurfaceRecord{id, -1, -1, 0, 0, 0};
+  } else {
+    record = Find(id);
+    if (!record) return -1;
+  }
+  GpuTexture* colour = nullptr;
+  GpuTexture* depth = nullptr;
+  if (width > 0 && height > 0 && Surface_FormatSupported(format)) {
+    colour = GpuTexture_Create(uint32_t(width), uint32_t(height), nullptr, true);
+    if (colour && g_S.depthBuffers) depth = GpuTexture_CreateDepth(uint32_t(width), uint32_t(height));
+  }
+  if (!colour || (g_S.depthBuffers && !depth)) {
+    GpuTexture_Free(colour);
+    if (id == g_S.appId) g_S.appWidth = g_S.appHeight = 1;
+    g_S.table.erase(id);
+    return -1;
+  }
+  record->colourTexture = TextureId_Register(colour);
+  record->depthTexture = depth ? TextureId_Register(depth) : -1;
+  record->width = width;
+  record->height = height;
+  record->format = format;
+  if (id == g_S.appId) {
+    g_S.appWidth = width;
+    g_S.appHeight = height;
+  }
+  return id;
+}
+
+SurfaceRecord* Surface_ReleaseTextures(int32_t id) {
+  SurfaceRecord* record = Find(id);
+  if (!record) return nullptr;
+  if (IsCurrentTarget(id)) Surface_ResetTarget();
+  FreeTextureId(record->colourTexture);
+  FreeTextureId(record->depthTexture);
+  return record;
+}
+
+void Surface_Free(int32_t id, bool force) {
+  if (!force && id == g_S.appId) return;
+  if (!Find(id)) return;
+  VertexBuilder_Flush();
+  Surface_ReleaseTextures(id);
+  g_S.table.erase(id);
+}
+
+bool Surface_Exists(int32_t id) { return Find(id) != nullptr; }
+SurfaceRecord* Surface_Get(int32_t id) { return Find(id); }
+
+int Surface_GetWidth(int32_t id) {
+  if (id == g_S.appId) return g_S.appWidth;
+  const SurfaceRecord* r = Find(id);
+  return r ? r->width : -1;
+}
+
+int Surface_GetHeight(int32_t id) {
+  if (id == g_S.appId) return g_S.appHeight;
+  const SurfaceRecord* r = Find(id);
+  return r ? r->height : -1;
+}
+
+int32_t Surface_GetTexture(int32_t id) {
+  const SurfaceRecord* r = Find(id);
+  return r ? r->colourTexture : -1;
+}
+
+int32_t Surface_GetDepthTexture(int32_t id) {
+  const SurfaceRecord* r = Find(id);
+  return r ? r->depthTexture : -1;
+}
+
+int Surface_GetFormat(int32_t id) {
+  const SurfaceRecord* r = Find(id);
+  return r && r->colourTexture >= 0 ? r->format : 0;
+}
+
+bool Surface_HasDepth(int32_t id) {
+  const SurfaceRecord* r = Find(id);
+  return r && r->depthTexture >= 0;
+}
+
+bool Surface_IsFormatKnown(int format) {
+  switch (format) {
+    case SURFACE_RGBA8UNORM:
+    case SURFACE_R16FLOAT:
+    case SURFACE_R32FLOAT:
+    case SURFACE_RGBA4UNORM:
+    case SURFACE_R8UNORM:
+    case SURFACE_RG8UNORM:
+    case SURFACE_RGBA16FLOAT:
+    case SURFACE_RGBA32FLOAT: return true;
+    default: return false;
+  }
+}
+
+// The device layer makes RGBA8 colour targets only.
+bool Surface_FormatSupported(int format) { return format == SURFACE_RGBA8UNORM; }
+
+const char* Surface_FormatName(int format) {
+  switch (format) {
+    case SURFACE_RGBA8UNORM: return "surface_rgba8unorm";
+    case SURFACE_R16FLOAT: return "surface_r16float";
+    case SURFACE_R32FLOAT: return "surface_r32float";
+    case SURFACE_RGBA4UNORM: return "surface_rgba4unorm";
+    case SURFACE_R8UNORM: return "surface_r8unorm";
+    case SURFACE_RG8UNORM: return "surface_rg8unorm";
+    case SURFACE_RGBA16FLOAT: return "surface_rgba16float";
+    case SURFACE_RGBA32FLOAT: return "surface_rgba32float";
+    default: return "surface_unknown";
+  }
+}
+
+bool Surface_IsInUse(int32_t id) { return IsCurrentTarget(id) || InStack(id); }
+
+bool Surface_Resize(int32_t id, int width, int height) {
+  if (IsCurrentTarget(id) || InStack(id)) {
+    Error_ReportRuntime(
+        "Surface in use via surface_set_target(). It can not be resized until it has been removed from the surface "
+        "stack.");
+    return false;
+  }
+  const int format = Surface_GetFormat(id);
+  VertexBuilder_Flush();
+  SurfaceRecord* record = Surface_ReleaseTextures(id);
+  if (!record) return false;
+  record->colourTexture = -1;
+  record->depthTexture = -1;
+  record->width = record->height = 0;
+  if (id == g_S.appId) g_S.appWidth = g_S.appHeight = 1;
+  return Surface_Create(width, height, id, format) >= 0;
+}
+
+bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
+  if (stage < 0 || stage > 3) {
+    Console_Printf("surface_set_target failing as stage not valid %d %d\n", stage, g_S.stackCount);
+    return false;
+  }
+  if (stage == 0 && depthId == -1) depthId = id;
+  const bool real = id != g_S.current[stage] || (stage == 0 && depthId != g_S.currentDepth);
+  if (real) {
+    if (!GR_DeviceValid()) {
+      Console_Printf("surface_set_target failing as graphics are not valid %d\n", g_S.stackCount);
+      return false;
+    }
+    VertexBuilder_Flush();
+  }
+  SurfaceRecord* record = Find(id);
+  if (!record) {
+    Error_ReportRuntime("Trying to set a surface target that does not exist.");
+    return false;
+  }
+  GpuTexture* depthGpu = nullptr;
+  if (depthId != -1) {
+    SurfaceRecord* depthRecord = Find(depthId);
+    if (!depthRecord) {
+      Error_ReportRuntime("Trying to use a depth buffer of a surface target that does not exist.");
+      return false;
+    }
+    depthGpu = TextureId_Get(depthRecord->depthTexture);
+  }
+  GpuTexture* colourGpu = TextureId_Get(record->colourTexture);
+  if (!colourGpu) {
+    Console_Printf("surface_set_target failing as texture is NULL\n");
+    return false;
+  }
+  if (g_S.stackCount > kSurfaceStackSize - 1) {
+    Error_ReportRuntime("Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+    return false;
+  }
+  if (stage != 0) {
+    if (real) {
+      g_S.current[stage] = id;
+      GR_SetRenderTarget(stage, colourGpu);
+    }
+    return true;
+  }
+
+  SurfaceStackEntry& e = g_S.stack[g_S.stackCount++];
+  e.viewport = GR_GetViewport();
+  e.view = GR_GetViewArea();
+  GR_GetMatrix(MATRIX_VIEW, e.viewMatrix);
+  GR_GetMatrix(MATRIX_PROJECTION, e.projectionMatrix);
+  e.cameraId = -1;
+  e.spriteCull = GR_GetSpriteCull();
+  std::memcpy(e.colour, g_S.current, sizeof e.colour);
+  e.depth = g_S.currentDepth;
+  if (!real) return true;
+
+  if (g_S.deviceCount >= kRenderTargetStackLevels) {
+    // The entry stays: one reset removes it without touching the device.
+    Error_ReportRuntime("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+    return false;
+  }
+  DeviceTargets& saved = g_S.deviceStack[g_S.deviceCount++];
+  for (int i = 0; i < 4; ++i) saved.colour[i] = GR_GetRenderTarget(i);
+  saved.depth = GR_GetDepthTarget();
+  GR_SetRenderTarget(0, colourGpu);
+  GR_SetDepthTarget(depthGpu);
+  GR_SetViewport(0, 0, record->width, record->height);
+  GR_SetViewArea(0, 0, float(record->width), float(record->height), 0);
+  g_S.current[0] = id;
+  g_S.currentDepth = depthId;
+  return true;
+}
+
+bool Surface_SetTarget(int32_t id, int32_t depthId) { return Surface_SetTargetExt(0, id, depthId); }
+
+bool Surface_ResetTarget() {
+  if (g_S.stackCount == 0) {
+    Error_ReportRuntime("Unbalanced surface stack. you are trying to pop a surface that has not been set.");
+    return false;
+  }
+  const SurfaceStackEntry& e = g_S.stack[g_S.stackCount - 1];
+  bool changes = e.depth != g_S.currentDepth;
+  for (int i = 3; i >= 0 && !changes; --i) changes = e.colour[i] != g_S.current[i];
+  if (changes) {
+    if (!GR_DeviceValid()) {
+      Console_Printf("surface_reset_target failing as graphics not valid %d\n", g_S.stackCount);
+      return false;
+    }
+    VertexBuilder_Flush();
+    if (g_S.deviceCount == 0) {
+      Console_Printf("surface_reset_target failing as RestoreRenderTarget fails %d\n", g_S.stackCount);
+      return false;
+    }
+    const DeviceTargets& saved = g_S.deviceStack[--g_S.deviceCount];
+    for (int i = 0; i < 4; ++i) GR_SetRenderTarget(i, saved.colour[i]);
+    GR_SetDepthTarget(saved.depth);
+  }
+  --g_S.stackCount;
+  std::memcpy(g_S.current, e.colour, sizeof e.colour);
+  g_S.currentDepth = e.depth;
+  GR_SetSpriteCull(e.spriteCull);
+  if (changes) {
+    GR_SetViewport(e.viewport.x, e.viewport.y, e.viewport.w, e.viewport.h);
+    GR_SetViewArea(e.view.x, e.view.y, e.view.w, e.view.h, e.view.angle);
+    GR_SetMatrices(nullptr, e.viewMatrix, e.projectionMatrix);
+  }
+  return true;
+}
+
+int32_t Surface_GetTarget() { return g_S.current[0]; }
+int32_t Surface_GetTargetDepth() { return g_S.currentDepth; }
+int32_t Surface_GetTargetExt(int stage) { return stage >= 0 && stage <= 3 ? g_S.current[stage] : -1; }
+
+void Surface_ReleaseAllTextures() {
+  std::map<int32_t, SurfaceRecord> all;
+  all.swap(g_S.table);
+  for (auto& [id, record] : all) {
+    g_S.table.emplace(id, record);
+    Surface_ReleaseTextures(id);
+    g_S.table.erase(id);
+  }
+  g_S.appId = NoSurfaceId;
+}
+
+void SurfaceStack_ForgetCamera(int32_t cameraId) {
+  for (int i = 0; i < g_S.stackCount; ++i)
+    if (g_S.stack[i].cameraId == cameraId) g_S.stack[i].cameraId = -2;
+}
+
+int SurfaceStack_Count() { return g_S.stackCount; }
+void Surface_SetDepthBuffers(bool on) { g_S.depthBuffers = on; }
+bool Surface_GetDepthBuffers() { return g_S.depthBuffers; }
+
+GpuTexture* Surface_GetColourGpu(int32_t id) {
+  const SurfaceRecord* r = Find(id);
+  return r ? TextureId_Get(r->colourTexture) : nullptr;
+}
+
+GpuTexture* Surface_GetDepthGpu(int32_t id) {
+  const SurfaceRecord* r = Find(id);
+  return r ? TextureId_Get(r->depthTexture) : nullptr;
+}
+
+int32_t Surface_GetApplicationId() { return g_S.appId; }
+void Surface_SetApplicationId(int32_t id) { g_S.appId = id; }
+
+void Surface_RequestApplicationResize(int width, int height) {
+  g_S.appRequestedWidth = width;
+  g_S.appRequestedHeight = height;
+  g_S.appResizePending = true;
+}
+
+bool Surface_TakeApplicationResize(int* width, int* height) {
+  if (!g_S.appResizePending) return false;
+  g_S.appResizePending = false;
+  *width = g_S.appRequestedWidth;
+  *height = g_S.appRequestedHeight;
+  return true;
+}
+
+void Surface_ResetAll() {
+  for (auto& [id, record] : g_S.table) {
+    TextureId_Release(record.colourTexture);
+    TextureId_Release(record.depthTexture);
+  }
+  g_S = Surfaces{};
+}
+
+// ---------------------------------------------------------------------------
+// Drawing surfaces
+
+namespace {
+
+struct QuadVertex {
+  float u, v;
+  uint32_t colour;
+  float x, y, z;
+};
+
+// The rectangle (left, top, w, h) of the texture at (x, y), scaled, then
+// rotated by angle degrees (counter-clockwise on screen) about (x, y).
+// Corners top-left, top-right, bottom-right, bottom-left take c[0..3].
+void DrawQuad(GpuTexture* texture, float left, float top, float w, float h, float x, float y, float xscale,
+              float yscale, float angle, const uint32_t* c) {
+  if (!texture || texture->width == 0 || texture->height == 0) return;
+  const float tw = float(texture->width), th = float(texture->height);
+  const float u0 = left / tw, v0 = top / th, u1 = (left + w) / tw, v1 = (top + h) / th;
+  const float rad = angle * 0.017453292f;
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  const float dx[4] = {0, w * xscale, w * xscale, 0}, dy[4] = {0, 0, h * yscale, h * yscale};
+  float px[4], py[4];
+  for (int i = 0; i < 4; ++i) {
+    px[i] = x + dx[i] * cs + dy[i] * sn;
+    py[i] = y - dx[i] * sn + dy[i] * cs;
+  }
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  auto* v = static_cast<QuadVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, kVertexFormatTextured, 6));
+  if (!v) return;
+  const int order[6] = {0, 1, 2, 2, 3, 0};
+  const float z = GR_GetDrawDepth();
+  for (int i = 0; i < 6; ++i) {
+    const int k = order[i];
+    v[i] = QuadVertex{us[k], vs[k], c[k], px[k], py[k], z};
+  }
+}
+
+}  // namespace
+
+void Draw_Surface(int32_t id, float x, float y) {
+  const SurfaceRecord* r = Find(id);
+  if (!r) return;
+  DrawQuad(TextureId_Get(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, 1, 1, 0,
+           Draw_GetQuadColours(0xFFFFFF, Draw_GetAlpha()));
+}
+
+void Draw_SurfaceExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                     float alpha) {
+  const SurfaceRecord* r = Find(id);
+  if (!r) return;
+  DrawQuad(TextureId_Get(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, xscale, yscale, angle,
+           Draw_GetQuadColours(colour, alpha));
+}
+
+void Draw_SurfaceStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
+  const SurfaceRecord* r = Find(id);
+  if (!r || !(width > 0) || !(height > 0) || r->width <= 0 || r->height <= 0) return;
+  DrawQuad(TextureId_Get(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, width / float(r->width),
+           height / float(r->height), 0, Draw_GetQuadColours(colour, alpha));
+}
+
+bool Draw_SurfacePart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                      float yscale, uint32_t colour, float alpha) {
+  const SurfaceRecord* r = Find(id);
+  if (!r) {
+    Error_ReportRuntime("Trying to use non-existing surface.");
+    return false;
+  }
+  DrawQuad(TextureId_Get(r->colourTexture), left, top, width, height, x, y, xscale, yscale, 0,
+           Draw_GetQuadColours(colour, alpha));
+  return true;
+}
+
+void Draw_SurfaceGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                         float alpha) {
+  const SurfaceRecord* r = Find(id);
+  if (!r) return;
+  uint32_t a = uint32_t(std::fmax(0.0f, std::fmin(1.0f, alpha)) * 255.0f) << 24;
+  const uint32_t c[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
+  DrawQuad(TextureId_Get(r->colourTexture), left, top, width, height, x, y, xscale, yscale, angle, c);
+}
+
+void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
+  const SurfaceRecord* r = Find(id);
+  if (!r || CurrentRoom == nullptr) return;
+  const float tw = float(r->width) * std::fabs(xscale), th = float(r->height) * std::fabs(yscale);
+  if (!(tw > 0) || !(th > 0)) return;
+  // Tiles cover the room's area (0, 0, room width, room height) both ways,
+  // aligned so that one of them lies at (x, y).
+  const float roomW = float(CurrentRoom->width), roomH = float(CurrentRoom->height);
+  float startX = std::fmod(x, tw), startY = std::fmod(y, th);
+  if (startX > 0) startX -= tw;
+  if (startY > 0) startY -= th;
+  const uint32_t* c = Draw_GetQuadColours(colour, alpha);
+  uint32_t corners[4];
+  std::memcpy(corners, c, sizeof corners);
+  GpuTexture* texture = TextureId_Get(r->colourTexture);
+  // A negative scale mirrors each tile inside its own cell.
+  const float ox = xscale < 0 ? tw : 0, oy = yscale < 0 ? th : 0;
+  for (float ty = startY; ty < roomH; ty += th)
+    for (float tx = startX; tx < roomW; tx += tw)
+      DrawQuad(texture, 0, 0, float(r->width), float(r->height), tx + ox, ty + oy, xscale, yscale, 0, corners);
+}
