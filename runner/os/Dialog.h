@@ -26,6 +26,11 @@ typedef int (*DialogPresenter)(const DialogRequest& request);
 // Null restores the printing presenter.
 void Dialog_SetPresenter(DialogPresenter presenter);
 
+// With a window: shows every dialog as an SDL message box over it. Null puts
+// the printing presenter back (the window is going away).
+struct Window;
+void Dialog_UseWindow(Window* window);
+
 // Shows the dialog modally; gives the chosen button's answer.
 int Dialog_MessageBox(const DialogRequest& request);
 

@@ -24,6 +24,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Window.h"
 
 CodeLoadState g_CodeLoad;
 
@@ -286,6 +287,8 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
     if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
