@@ -18,8 +18,8 @@ struct Window {
 
 namespace {
 
-int Modifiers() {
-    SDL_Keymod mod = SDL_GetModState();
+// The modifier keys held when the key event was made.
+int Modifiers(Uint16 mod) {
     int bits = 0;
     if (mod & KMOD_SHIFT) bits |= kModShift;
     if (mod & KMOD_ALT) bits |= kModAlt;
@@ -32,7 +32,7 @@ int Modifiers() {
 void DeliverKey(const SDL_KeyboardEvent& key, bool down) {
     int vk = Keys_VirtualKey(key.keysym.sym, key.keysym.scancode);
     if (vk == 0) return;
-    int mods = Modifiers();
+    int mods = Modifiers(key.keysym.mod);
     bool repeat = key.repeat != 0;
     int keys[2] = {vk, 0};
     if (vk == kVkLeftAlt || vk == kVkRightAlt) {
