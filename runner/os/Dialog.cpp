@@ -91,4 +91,18 @@ int Dialog_ShowCodeError(const char* text, bool ignoreAllowed) {
     }
 }
 
+bool Dialog_Question(const char* title, const char* text) {
+    static const DialogButton kButtons[] = {{1, "Yes"}, {0, "No"}};
+    DialogRequest request{title, text, kButtons, 2, 1};
+    return Dialog_MessageBox(request) == 1;
+}
+
+bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaultText, std::string* result) {
+    static const DialogButton kButtons[] = {{1, "OK"}, {0, "Cancel"}};
+    DialogRequest request{title, prompt, kButtons, 2, 1};
+    bool ok = Dialog_MessageBox(request) == 1;
+    *result = ok && defaultText != nullptr ? defaultText : "";
+    return ok;
+}
+
 }  // namespace os

@@ -28,6 +28,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Dialogs.h"
 #include "runner/run/Options.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     if (!RunnerLoadGame(&package)) return 1;
     Options_LoadStartupIni(g_CommandLine.gameFile);
     if (!Runner_LoadPackage(package.data(), package.size())) return 1;
+    CrashDump_InstallFromCommandLine();
     Runner_StartGame();
     RunDemoScript();
     // Headless: start-up ends with the load; no window and no frame.

@@ -13,7 +13,9 @@
 
 #include "runner/code/Code_Array.h"
 #include "runner/os/Os.h"
+#include "runner/os/Dialog.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/run/Dialogs.h"
 #include "runner/run/Misc.h"
 #include "runner/run/MiscStubs.h"
 #include "runner/run/OsFiles.h"
@@ -376,4 +378,17 @@ TEST_F(FileTestArea, SystemFontNamesStayInTheFontFolders) {
         EXPECT_FALSE(Font_SystemFileExists(refused)) << refused;
     }
     EXPECT_FALSE(Font_SystemFileExists("No Such Font"));
+}
+
+TEST(ModalDialogs, HeadlessTakesTheDefaultAndButtonsGiveTheirAnswers) {
+    std::string text = "old";
+    EXPECT_TRUE(Question_Show("Kilnworks", "Quit?"));
+    EXPECT_TRUE(InputQuery_Show("Kilnworks", "Name?", "Player 1", &text));
+    EXPECT_EQ(text, "Player 1");
+    // The player chooses the other button.
+    os::Dialog_SetPresenter([](const os::DialogRequest&) { return 0; });
+    EXPECT_FALSE(Question_Show("Kilnworks", "Quit?"));
+    EXPECT_FALSE(InputQuery_Show("Kilnworks", "Name?", "Player 1", &text));
+    EXPECT_EQ(text, "");
+    os::Dialog_SetPresenter(nullptr);
 }
