@@ -201,6 +201,28 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
     Pause_Update();
     EXPECT_FALSE(Os_IsPaused());
 
+    // Placed by its client area; dragged off every monitor it comes back with
+    // its near edge on the nearest monitor's edge.
+    Window_SetPosition(40, 50);
+    for (int i = 0; i < 50 && Window_GetScreenX() != 40; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Window_GetScreenX(), 40);
+    EXPECT_EQ(Window_GetScreenY(), 50);
+    Window_SetPosition(-5000, 50);
+    for (int i = 0; i < 50 && Window_GetScreenX() != -5000; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    Window_KeepOnMonitor();
+    for (int i = 0; i < 50 && Window_GetScreenX() != 0; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Window_GetScreenX(), 0);
+    EXPECT_EQ(Window_GetScreenY(), 50);
+
     std::vector<MonitorRecord> monitors;
     ASSERT_GE(Window_ListMonitors(0, 0, 10, 10, &monitors), 1);
     EXPECT_EQ(monitors[0].visible[2], 10.0);
