@@ -30,7 +30,7 @@ os::Window* Window_Get();
 bool Win_ProcessMessages();
 void Window_BringToFront();
 
-// The display code's side of a resize (Part of the graphics back end): the
+// The display code's side of a resize (the graphics back end reads it): the
 // size the window should be drawn at, the countdown before the display is
 // reset, and the window-changed flag. The window code only sets them.
 struct DisplayResizeRequest {

@@ -24,14 +24,13 @@ RoomSize g_Room;
 bool Letterboxed() { return g_AppSurface.enabled && g_AppSurface.keepAspect && g_AppSurface.width > 0 && g_AppSurface.height > 0; }
 
 // The application-surface pixel under a window point (before the port offset).
-void SurfacePixel(int32_t x, int32_t y, float* px, float* py, int view) {
+void SurfacePixel(int32_t x, int32_t y, float* px, float* py) {
     float xo = 0.0f, yo = 0.0f;
     Window_LetterboxOffsets(&xo, &yo);
     const float aw = float(g_AppSurface.width > 0 ? g_AppSurface.width : Window_GetClientWidth());
     const float ah = float(g_AppSurface.height > 0 ? g_AppSurface.height : Window_GetClientHeight());
     const float cw = float(Window_GetClientWidth()) - 2.0f * xo;
     const float ch = float(Window_GetClientHeight()) - 2.0f * yo;
-    (void)view;
     *px = cw != 0.0f ? truncf((float(x) - xo) * (aw / cw) / g_PortScaleX) : 0.0f;
     *py = ch != 0.0f ? truncf((float(y) - yo) * (ah / ch) / g_PortScaleY) : 0.0f;
 }
@@ -44,7 +43,7 @@ bool Candidate(int view) {
 bool PortContains(int view, int32_t x, int32_t y) {
     const ViewPortRecord& r = g_ViewPorts[view];
     float px, py;
-    SurfacePixel(x, y, &px, &py, view);
+    SurfacePixel(x, y, &px, &py);
     return r.portX <= px && px < r.portX + r.portW && r.portY <= py && py < r.portY + r.portH;
 }
 
@@ -99,7 +98,7 @@ bool Window_ToViewCoords(int view, int32_t x, int32_t y, int32_t* roomX, int32_t
     const ViewPortRecord& r = g_ViewPorts[view];
     if (!r.active || r.portW == 0.0f || r.portH == 0.0f) return false;
     float px, py;
-    SurfacePixel(x, y, &px, &py, view);
+    SurfacePixel(x, y, &px, &py);
     px -= truncf(r.portX);
     py -= truncf(r.portY);
     float m[16];
