@@ -60,7 +60,8 @@ TEST(CrashDump, FolderWithOrWithoutSeparatorGivesOneSeparator) {
 }
 
 // A crash in a child process leaves a dump naming the signal and the stack in
-// the folder, and the child still dies of its signal.
+// the folder, and the child still dies: of its signal, or through the handler
+// that was there before (a sanitizer's, which exits instead).
 TEST(CrashDump, FatalSignalWritesADumpFile) {
     char pattern[] = "/tmp/kw_dump_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -77,8 +78,9 @@ TEST(CrashDump, FatalSignalWritesADumpFile) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+    const bool failed = WIFEXITED(status) && WEXITSTATUS(status) != 0;
+    EXPECT_TRUE(killed || failed) << status;
     int dumps = 0;
     std::string text;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
