@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <stdio.h>
 
+#include <vector>
+
+#include "runner/os/Window.h"
+
 namespace os {
 
 namespace {
@@ -15,10 +19,42 @@ int PrintAndTakeDefault(const DialogRequest& request) {
 }
 
 DialogPresenter g_presenter = nullptr;
+Window* g_dialogWindow = nullptr;
+
+// An SDL message box over the game window; the default button also answers
+// Return, and Escape gives the default answer too.
+int ShowMessageBox(const DialogRequest& request) {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (int i = 0; i < request.buttonCount; ++i) {
+        SDL_MessageBoxButtonData b = {};
+        b.buttonid = request.buttons[i].answer;
+        b.text = request.buttons[i].label;
+        if (b.buttonid == request.defaultAnswer) {
+            b.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        }
+        buttons.push_back(b);
+    }
+    if (buttons.empty()) buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, request.defaultAnswer, "OK"});
+    SDL_MessageBoxData data = {};
+    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.window = Window_Native(g_dialogWindow);
+    data.title = request.title != nullptr ? request.title : "";
+    data.message = request.text != nullptr ? request.text : "";
+    data.numbuttons = int(buttons.size());
+    data.buttons = buttons.data();
+    int chosen = request.defaultAnswer;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) return PrintAndTakeDefault(request);
+    return chosen;
+}
 
 }  // namespace
 
 void Dialog_SetPresenter(DialogPresenter presenter) { g_presenter = presenter; }
+
+void Dialog_UseWindow(Window* window) {
+    g_dialogWindow = window;
+    g_presenter = window != nullptr ? ShowMessageBox : nullptr;
+}
 
 int Dialog_MessageBox(const DialogRequest& request) {
     return (g_presenter != nullptr ? g_presenter : PrintAndTakeDefault)(request);
@@ -53,6 +89,20 @@ int Dialog_ShowCodeError(const char* text, bool ignoreAllowed) {
             return request.defaultAnswer;
         }
     }
+}
+
+bool Dialog_Question(const char* title, const char* text) {
+    static const DialogButton kButtons[] = {{1, "Yes"}, {0, "No"}};
+    DialogRequest request{title, text, kButtons, 2, 1};
+    return Dialog_MessageBox(request) == 1;
+}
+
+bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaultText, std::string* result) {
+    static const DialogButton kButtons[] = {{1, "OK"}, {0, "Cancel"}};
+    DialogRequest request{title, prompt, kButtons, 2, 1};
+    bool ok = Dialog_MessageBox(request) == 1;
+    *result = ok && defaultText != nullptr ? defaultText : "";
+    return ok;
 }
 
 }  // namespace os

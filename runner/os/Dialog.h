@@ -7,6 +7,8 @@
 // the dialog takes its default answer at once, so nothing ever blocks.
 #pragma once
 
+#include <string>
+
 namespace os {
 
 struct DialogButton {
@@ -26,6 +28,11 @@ typedef int (*DialogPresenter)(const DialogRequest& request);
 // Null restores the printing presenter.
 void Dialog_SetPresenter(DialogPresenter presenter);
 
+// With a window: shows every dialog as an SDL message box over it. Null puts
+// the printing presenter back (the window is going away).
+struct Window;
+void Dialog_UseWindow(Window* window);
+
 // Shows the dialog modally; gives the chosen button's answer.
 int Dialog_MessageBox(const DialogRequest& request);
 
@@ -40,5 +47,13 @@ constexpr int kCodeErrorClear = 3;
 // on the clipboard) and "Clear" (empties the text); Copy and Clear keep the
 // dialog open. Its default answer is Abort.
 int Dialog_ShowCodeError(const char* text, bool ignoreAllowed);
+
+// The modal question: "Yes" (the default) gives true, "No" false.
+bool Dialog_Question(const char* title, const char* text);
+
+// The modal input query: "OK" (the default) gives true and the text in
+// result, "Cancel" false and an empty result. A message box has no text field,
+// so the text that OK gives is the default text offered.
+bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaultText, std::string* result);
 
 }  // namespace os

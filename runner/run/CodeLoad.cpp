@@ -26,6 +26,7 @@
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Window.h"
 
 CodeLoadState g_CodeLoad;
 
@@ -290,6 +291,8 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
     if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

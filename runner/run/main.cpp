@@ -30,8 +30,10 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
+#include "runner/run/Dialogs.h"
 #include "runner/run/Options.h"
 #include "runner/run/Startup.h"
+#include "runner/run/Window.h"
 
 namespace {
 
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
     if (!RunnerLoadGame(&package)) return 1;
     Options_LoadStartupIni(g_CommandLine.gameFile);
     if (!Runner_LoadPackage(package.data(), package.size())) return 1;
+    CrashDump_InstallFromCommandLine();
     Runner_StartGame();
     RunDemoScript();
     // Headless: start-up ends with the load; no window and no frame.
@@ -172,24 +175,19 @@ int main(int argc, char** argv) {
         width = int(g_GameHeader.windowWidth);
         height = int(g_GameHeader.windowHeight);
     }
-    const char* caption = g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Kilnworks";
     os::Window* window = nullptr;
-    if (os::Display_Available()) {
-        char error[256];
-        window = os::Window_Create(caption, width, height, error, sizeof error);
-        if (window == nullptr) Console_Printf("No window (%s): running without one\n", error);
-    }
+    if (os::Display_Available() && Window_Create(width, height)) window = Window_Get();
     dev::DeviceDesc desc;
     desc.route = window ? dev::Route::Window : dev::Route::Headless;
     desc.window = os::Window_Native(window);
     dev::Ref<dev::Device> device;
     if (dev::Failed(dev::CreateDevice(desc, device.Put()))) {
         fprintf(stderr, "Unable to create the graphics device: %s\n", dev::LastError());
-        os::Window_Destroy(window);
+        Window_Destroy();
         return 1;
     }
     int result = RunFrames(device.Get(), window, width, height);
     device.Reset();
-    os::Window_Destroy(window);
+    Window_Destroy();
     return result;
 }

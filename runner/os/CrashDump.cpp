@@ -1,0 +1,175 @@
+#include "runner/os/CrashDump.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kMaxFrames = 128;
+// Room for the folder and the file name, fixed so the handler never allocates.
+constexpr size_t kPathMax = 4096;
+
+struct CrashDumpState {
+    char folder[kPathMax] = {};  // with its final '/'
+    bool full = false;
+    CrashDumpExtra extra = nullptr;
+    bool installed = false;
+    struct sigaction previous[sizeof kSignals / sizeof kSignals[0]] = {};
+};
+CrashDumpState g_dump;
+
+void WriteText(int fd, const char* text) {
+    size_t n = strlen(text);
+    while (n > 0) {
+        ssize_t w = write(fd, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= size_t(w);
+    }
+}
+
+void WriteHex(int fd, unsigned long long value) {
+    char digits[19] = "0x";
+    for (int i = 0; i < 16; ++i) digits[2 + i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
+    digits[18] = '\0';
+    WriteText(fd, digits);
+}
+
+// A version-4 UUID from /dev/urandom, as text (36 characters).
+void NewUuid(char out[37]) {
+    unsigned char bytes[16] = {};
+    int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ssize_t got = read(fd, bytes, sizeof bytes);
+        (void)got;
+        close(fd);
+    }
+    bytes[6] = (bytes[6] & 0x0F) | 0x40;
+    bytes[8] = (bytes[8] & 0x3F) | 0x80;
+    int o = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out[o++] = '-';
+        out[o++] = "0123456789abcdef"[bytes[i] >> 4];
+        out[o++] = "0123456789abcdef"[bytes[i] & 0xF];
+    }
+    out[o] = '\0';
+}
+
+void CopyFile(int to, const char* path) {
+    int from = open(path, O_RDONLY | O_CLOEXEC);
+    if (from < 0) return;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(from, buffer, sizeof buffer)) > 0) {
+        if (write(to, buffer, size_t(n)) != n) break;
+    }
+    close(from);
+}
+
+bool WriteDump(int signal, void* address, char* path, size_t pathSize);
+
+void Handler(int signal, siginfo_t* info, void*) {
+    char path[kPathMax + 48];
+    WriteDump(signal, info != nullptr ? info->si_addr : nullptr, path, sizeof path);
+    // Put the default action back and let the signal finish the process.
+    CrashDump_Uninstall();
+    raise(signal);
+}
+
+}  // namespace
+
+std::string CrashDump_FilePath(const std::string& folder, const char* uuid) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + uuid + ".dmp";
+}
+
+namespace {
+
+// Allocates nothing: it runs inside the signal handler.
+bool WriteDump(int signal, void* address, char* path, size_t pathSize) {
+    char uuid[37];
+    NewUuid(uuid);
+    WriteText(2, "CreateMiniDump called...\n");
+    // The folder was made at install; one level, an existing one is fine.
+    mkdir(g_dump.folder, 0700);
+    snprintf(path, pathSize, "%s%s.dmp", g_dump.folder, uuid);
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        WriteText(2, "CreateFile ");
+        WriteText(2, path);
+        WriteText(2, " failed.\n");
+        return false;
+    }
+    WriteText(fd, "signal ");
+    char number[16];
+    snprintf(number, sizeof number, "%d", signal);
+    WriteText(fd, number);
+    WriteText(fd, " (");
+    WriteText(fd, strsignal(signal));
+    WriteText(fd, ") at address ");
+    WriteHex(fd, reinterpret_cast<unsigned long long>(address));
+    WriteText(fd, "\n\nnative stack:\n");
+    void* frames[kMaxFrames];
+    int count = backtrace(frames, kMaxFrames);
+    backtrace_symbols_fd(frames, count, fd);
+    if (g_dump.extra != nullptr) {
+        WriteText(fd, "\n");
+        g_dump.extra(fd);
+    }
+    if (g_dump.full) {
+        WriteText(fd, "\nmemory map:\n");
+        CopyFile(fd, "/proc/self/maps");
+    }
+    close(fd);
+    WriteText(2, "Minidump created.\nMinidump filepath is ");
+    WriteText(2, path);
+    WriteText(2, ".\n");
+    return true;
+}
+
+}  // namespace
+
+std::string CrashDump_Write(int signal, void* address) {
+    char path[kPathMax + 48];
+    return WriteDump(signal, address, path, sizeof path) ? std::string(path) : std::string();
+}
+
+bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extra) {
+    if (folder.empty()) return false;
+    std::string withSlash = folder;
+    if (withSlash.back() != '/') withSlash += '/';
+    if (withSlash.size() >= kPathMax) return false;
+    strcpy(g_dump.folder, withSlash.c_str());
+    g_dump.full = full;
+    g_dump.extra = extra;
+    // backtrace loads its unwinder on first use; do that now, not in the handler.
+    void* frame[1];
+    backtrace(frame, 1);
+    struct sigaction action = {};
+    action.sa_sigaction = Handler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+        if (sigaction(kSignals[i], &action, &g_dump.previous[i]) != 0) return false;
+    }
+    g_dump.installed = true;
+    return true;
+}
+
+void CrashDump_Uninstall() {
+    if (!g_dump.installed) return;
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], &g_dump.previous[i], nullptr);
+    g_dump.installed = false;
+}
+
+}  // namespace os

@@ -1,0 +1,28 @@
+// Crash dumps: on a fatal signal a text file named by a new UUID with ".dmp"
+// is written into the dump folder, holding the signal, the faulting address,
+// the native stack trace and whatever the runner adds (the script call
+// stack); then the signal takes its default course.
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// Writes extra lines into the dump file. Runs inside the signal handler: it
+// may only write to fd and read plain memory.
+typedef void (*CrashDumpExtra)(int fd);
+
+// Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT.
+// full adds the process's memory map to the dump. False when the folder is
+// empty or a handler could not be installed.
+bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extra);
+void CrashDump_Uninstall();
+
+// The dump file's path: folder and name with exactly one '/' between them.
+std::string CrashDump_FilePath(const std::string& folder, const char* uuid);
+
+// Writes a dump for the signal now (also what the handler does); the path
+// written, or empty when the file could not be made.
+std::string CrashDump_Write(int signal, void* address);
+
+}  // namespace os

@@ -1,0 +1,31 @@
+// The one table from SDL key codes and scan codes to the virtual-key codes the
+// runner stores everywhere (key state, bindings, settings, recordings), and the
+// mouse button numbering the runner uses.
+#pragma once
+
+namespace os {
+
+// Virtual-key codes the window layer treats specially.
+constexpr int kVkBack = 0x08;
+constexpr int kVkReturn = 0x0D;
+constexpr int kVkShift = 0x10;
+constexpr int kVkControl = 0x11;
+constexpr int kVkAlt = 0x12;
+constexpr int kVkLeftShift = 0xA0;
+constexpr int kVkRightShift = 0xA1;
+constexpr int kVkLeftControl = 0xA2;
+constexpr int kVkRightControl = 0xA3;
+constexpr int kVkLeftAlt = 0xA4;
+constexpr int kVkRightAlt = 0xA5;
+
+// The virtual key of an SDL key event (its keycode and scancode); 0 for a key
+// with no virtual key. Letters and digits follow the keyboard layout (the
+// keycode); every other key its position (the scancode).
+int Keys_VirtualKey(int sdlKeycode, int sdlScancode);
+
+// The runner's button number (1 left, 2 right, 3 middle, 4 and 5 the side
+// buttons) of an SDL mouse button; 0 for any other. SDL counts middle as 2 and
+// right as 3.
+int Keys_MouseButton(int sdlButton);
+
+}  // namespace os

@@ -1,0 +1,474 @@
+// The runner's misc built-ins: application surface and GUI size, display and
+// OS queries, URL opening, OS services this build does not have, virtual
+// keys, input recording, the video player's built-ins, the do-nothing console
+// and platform rows, and the OS read-only variables.
+#include <math.h>
+#include <string.h>
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/function/Function_Array.h"
+#include "runner/io/FilePath.h"
+#include "runner/os/Os.h"
+#include "runner/os/Window.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/DataPackage.h"
+#include "runner/run/Misc.h"
+#include "runner/run/MiscStubs.h"
+#include "runner/run/Window.h"
+
+VirtualKeyRecord g_VirtualKeys[kVirtualKeyCount];
+InputRecorderHooks g_InputRecorder = {};
+bool g_ReleaseMode = false;
+
+namespace {
+
+#define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
+#define KW_UNUSED (void)self, (void)other, (void)argc, (void)args
+
+// Surface references carry this type code; 0xFFFFFFFF is no surface.
+constexpr uint32_t kSurfaceRefType = 0x8000004;
+constexpr int32_t kNoSurfaceIndex = -1;
+constexpr double kDefaultDpi = 96.0;
+// The URL buffer of a file name opened as a URL.
+constexpr size_t kUrlFileMax = 1024;
+
+bool IsString(const RValue* v) { return Value_Kind(v) == VALUE_STRING; }
+
+KW_BUILTIN(F_StubMinusOne) { KW_UNUSED; Value_SetReal(result, -1.0); }
+KW_BUILTIN(F_StubZero) { KW_UNUSED; Value_SetReal(result, 0.0); }
+KW_BUILTIN(F_StubString) { KW_UNUSED; Value_InitStaticString(result, ""); }
+
+// ---- application surface and GUI ----
+
+KW_BUILTIN(F_AppSurfaceEnable) {
+    KW_UNUSED;
+    if (g_AppSurface.enabled) {
+        g_AppSurface.keptWidth = g_AppSurface.width;
+        g_AppSurface.keptHeight = g_AppSurface.height;
+    }
+    g_AppSurface.enabled = Arg_GetReal(args, 0) > 0.5;
+}
+KW_BUILTIN(F_AppSurfaceIsEnabled) { KW_UNUSED; Value_SetReal(result, g_AppSurface.enabled ? 1.0 : 0.0); }
+KW_BUILTIN(F_AppSurfaceDrawEnable) { KW_UNUSED; g_AppSurface.autoDraw = Arg_GetReal(args, 0) > 0.5; }
+
+void Dpi(RValue* result, bool wantX) {
+    float x = 0.0f, y = 0.0f;
+    if (!os::Display_GetDpi(&x, &y)) {
+        Value_SetReal(result, kDefaultDpi);
+        return;
+    }
+    Value_SetReal(result, wantX ? x : y);
+}
+KW_BUILTIN(F_DpiX) { KW_UNUSED; Dpi(result, true); }
+KW_BUILTIN(F_DpiY) { KW_UNUSED; Dpi(result, false); }
+
+KW_BUILTIN(F_SetGuiSize) {
+    KW_UNUSED;
+    g_Gui.width = Arg_GetInt32(args, 0);
+    g_Gui.height = Arg_GetInt32(args, 1);
+    g_Gui.maximise = false;
+    g_Gui.xOffset = g_Gui.yOffset = kGuiCentred;
+    g_Gui.xScale = g_Gui.yScale = 1.0f;
+    Value_SetReal(result, 0.0);
+}
+
+KW_BUILTIN(F_SetGuiMaximise) {
+    KW_UNUSED;
+    g_Gui.maximise = true;
+    g_Gui.xOffset = g_Gui.yOffset = kGuiCentred;
+    g_Gui.xScale = g_Gui.yScale = 1.0f;
+    g_Gui.width = g_Gui.height = -1;
+    if (argc == 2 && Arg_GetReal(args, 0) == -1.0 && Arg_GetReal(args, 1) == -1.0) return;
+    if (argc > 0) g_Gui.xScale = Arg_GetFloat(args, 0);
+    if (argc > 1) g_Gui.yScale = Arg_GetFloat(args, 1);
+    if (argc > 2) g_Gui.xOffset = Arg_GetFloat(args, 2);
+    if (argc > 3) g_Gui.yOffset = Arg_GetFloat(args, 3);
+}
+
+int32_t GuiSize(bool width) {
+    double size = width ? g_Gui.width : g_Gui.height;
+    if (size < 0.0) {
+        if (g_Gui.maximise || g_AppSurface.id == kNoSurface) {
+            size = width ? Window_GetClientWidth() : Window_GetClientHeight();
+        } else {
+            size = width ? g_AppSurface.width : g_AppSurface.height;
+        }
+    }
+    float scale = width ? g_Gui.xScale : g_Gui.yScale;
+    if (scale == 0.0f) scale = 1.0f;
+    return int32_t(trunc(size / double(scale)));
+}
+KW_BUILTIN(F_GuiWidth) { KW_UNUSED; Value_SetReal(result, GuiSize(true)); }
+KW_BUILTIN(F_GuiHeight) { KW_UNUSED; Value_SetReal(result, GuiSize(false)); }
+
+KW_BUILTIN(F_MouseRawX) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceWindowX(Arg_GetInt32(args, 0))); }
+KW_BUILTIN(F_MouseRawY) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceWindowY(Arg_GetInt32(args, 0))); }
+
+void MouseToGui(RValue* result, RValue* args, bool wantX) {
+    int32_t device = Arg_GetInt32(args, 0);
+    if (device < 0 || device >= 10) return;
+    float gx = 0.0f, gy = 0.0f;
+    Display_WindowToGui(float(Window_GetDeviceWindowX(device)), float(Window_GetDeviceWindowY(device)), &gx, &gy);
+    Value_SetReal(result, floor(wantX ? gx : gy));
+}
+KW_BUILTIN(F_MouseXToGui) { KW_UNUSED; MouseToGui(result, args, true); }
+KW_BUILTIN(F_MouseYToGui) { KW_UNUSED; MouseToGui(result, args, false); }
+
+// ---- runner and OS queries ----
+
+KW_BUILTIN(F_OsIsPaused) { KW_UNUSED; Value_SetReal(result, Os_IsPaused() ? 1.0 : 0.0); }
+KW_BUILTIN(F_GetTimer) { KW_UNUSED; Value_SetReal(result, double(Timing_Time())); }
+KW_BUILTIN(F_CodeIsCompiled) { KW_UNUSED; Value_SetReal(result, 1.0); }
+KW_BUILTIN(F_ReleaseMode) { KW_UNUSED; g_ReleaseMode = !(Arg_GetReal(args, 0) < 0.5); }
+KW_BUILTIN(F_OsGetConfig) {
+    KW_UNUSED;
+    const char* name = g_GameHeader.configName;
+    Value_AssignString(result, name != nullptr && name[0] != '\0' ? name : "Default");
+}
+KW_BUILTIN(F_OsGetLanguage) { KW_UNUSED; Value_AssignString(result, os::Os_GetLanguage().c_str()); }
+KW_BUILTIN(F_OsGetRegion) { KW_UNUSED; Value_AssignString(result, os::Os_GetRegion().c_str()); }
+
+// ---- URLs ----
+
+void UrlOpen(RValue* result, int argc, RValue* args, const char* name) {
+    if (g_CommandLine.wallpaper) Error_ReportRuntime("Error :: %s invalid in a Live Wallpaper\n", name);
+    Value_SetReal(result, 0.0);
+    if (argc < 1) {
+        Error_ReportRuntime("Illegal argument count");
+        return;
+    }
+    if (!IsString(&args[0])) {
+        Error_ReportRuntime("Illegal argument type");
+        return;
+    }
+    std::string text = Arg_GetString(args, 0);
+    size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 1) {
+        std::string path;
+        if (File_ExistsInSave(text.c_str())) {
+            path = Path_ResolveSave(text.c_str());
+        } else if (File_Exists(text.c_str())) {
+            path = Path_ResolveBundle(text.c_str());
+        } else {
+            Error_ReportRuntime(
+                "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or "
+                "included file.");
+            return;
+        }
+        if (!path.empty() && path.size() < kUrlFileMax) {
+            // An absolute path already brings its own slash: "file:/" + "/x"
+            // would name a host.
+            std::string url = path[0] == '/' ? "file:" + path : "file:/" + path;
+            Value_SetReal(result, os::Os_OpenUrl(url));
+            return;
+        }
+    } else if (strncasecmp(text.c_str(), "file:/", 6) == 0 || strncasecmp(text.c_str(), "javascript:", 11) == 0) {
+        Error_ReportRuntime("Requested URI protocol is not supported.");
+        return;
+    }
+    Value_SetReal(result, os::Os_OpenUrl(text));
+}
+
+KW_BUILTIN(F_UrlOpen) { KW_UNUSED; UrlOpen(result, argc, args, "url_open"); }
+KW_BUILTIN(F_UrlOpenExt) {
+    KW_UNUSED;
+    if (g_CommandLine.wallpaper) Error_ReportRuntime("Error :: %s invalid in a Live Wallpaper\n", "url_open_ext");
+    UrlOpen(result, argc > 0 ? 1 : 0, args, "url_open");
+}
+KW_BUILTIN(F_UrlOpenFull) {
+    KW_UNUSED;
+    if (g_CommandLine.wallpaper) Error_ReportRuntime("Error :: %s invalid in a Live Wallpaper\n", "url_open_full");
+    UrlOpen(result, argc > 0 ? 1 : 0, args, "url_open");
+}
+KW_BUILTIN(F_UrlGetDomain) { KW_UNUSED; Value_AssignString(result, "localhost"); }
+KW_BUILTIN(F_ShopLeaveRating) {
+    KW_UNUSED;
+    for (int i = 0; i < argc && i < 4; ++i) Arg_GetString(args, i);
+}
+
+// ---- OS information and services ----
+
+// No data-structure maps exist in this runner yet: the information map cannot
+// be made, and the answer is the "no map" id.
+KW_BUILTIN(F_OsGetInfo) { KW_UNUSED; Value_SetReal(result, -1.0); }
+
+KW_BUILTIN(F_OsIsNetworkConnected) {
+    KW_UNUSED;
+    int32_t attempt = argc > 0 ? Arg_GetInt32(args, 0) : 1;
+    if (attempt < 0 || attempt > 3) {
+        Error_ReportRuntime("os_is_network_connected called with unsupported attempt_connection parameter (%d)\n",
+                            attempt);
+        Value_SetBool(result, 0);
+        return;
+    }
+    Value_SetBool(result, os::Os_IsNetworkConnected() ? 1 : 0);
+}
+KW_BUILTIN(F_OsPowersave) { KW_UNUSED; if (argc > 0) Arg_GetBool(args, 0); }
+KW_BUILTIN(F_OsSetOrientationLock) {
+    KW_UNUSED;
+    for (int i = 0; i < argc && i < 2; ++i) Arg_GetBool(args, i);
+    Value_SetReal(result, 0.0);
+}
+KW_BUILTIN(F_AnalyticsEvent) { KW_UNUSED; if (argc > 0) Arg_GetString(args, 0); }
+KW_BUILTIN(F_AnalyticsEventExt) {
+    KW_UNUSED;
+    if (argc > 0) Arg_GetString(args, 0);
+    for (int pair = 0; pair < (argc - 1) / 2; ++pair) {
+        const RValue* key = &args[1 + 2 * pair];
+        const RValue* value = &args[2 + 2 * pair];
+        if (!IsString(key) || Value_Kind(value) != VALUE_REAL) {
+            Error_ReportRuntime("malformed analytics parameter must be string, number pair");
+            return;
+        }
+    }
+}
+
+// ---- cloud saving: the service does nothing on this build ----
+
+// No asynchronous request is ever made, so the counter never moves.
+constexpr double kAsyncRequestCounter = 0.0;
+
+KW_BUILTIN(F_CloudFileSave) {
+    KW_UNUSED;
+    Value_SetReal(result, 0.0);
+    if (argc != 2) {
+        Error_ReportRuntime("Illegal argument count");
+        return;
+    }
+    if (!IsString(&args[0]) && !IsString(&args[1])) {
+        Error_ReportRuntime("Illegal argument type");
+        return;
+    }
+    const char* name = Arg_GetString(args, 0);
+    if (!File_ExistsInSave(name) && !File_Exists(name)) {
+        Console_Printf("ERROR!!! :: Failed to open file: %s\n", name);
+        return;
+    }
+    Value_SetReal(result, kAsyncRequestCounter);
+}
+KW_BUILTIN(F_CloudStringSave) {
+    KW_UNUSED;
+    Value_SetReal(result, 0.0);
+    if (argc != 2) {
+        Error_ReportRuntime("Illegal argument count");
+        return;
+    }
+    if (!IsString(&args[0]) && !IsString(&args[1])) {
+        Error_ReportRuntime("Illegal argument type");
+        return;
+    }
+    Value_SetReal(result, kAsyncRequestCounter);
+}
+KW_BUILTIN(F_CloudSynchronise) { KW_UNUSED; Value_SetReal(result, kAsyncRequestCounter); }
+
+// ---- virtual keys ----
+
+KW_BUILTIN(F_VirtualKeyAdd) {
+    KW_UNUSED;
+    Value_SetReal(result, -1.0);
+    for (int i = 0; i < kVirtualKeyCount; ++i) {
+        VirtualKeyRecord& k = g_VirtualKeys[i];
+        if (k.flags != 0) continue;
+        k = VirtualKeyRecord();
+        k.index = i;
+        k.x = Arg_GetInt32(args, 0);
+        k.y = Arg_GetInt32(args, 1);
+        k.width = Arg_GetInt32(args, 2);
+        k.height = Arg_GetInt32(args, 3);
+        k.key = Arg_GetInt32(args, 4);
+        k.right = k.x + k.width;
+        k.bottom = k.y + k.height;
+        k.flags = kVirtualKeyInUse;
+        Value_SetReal(result, i + 1);
+        return;
+    }
+}
+
+VirtualKeyRecord* VirtualKeyArg(RValue* args) {
+    int32_t handle = Arg_GetInt32(args, 0);
+    if (handle < 1 || handle > kVirtualKeyCount) {
+        Error_ReportRuntime("Illegal virtual key handle");
+        return nullptr;
+    }
+    return &g_VirtualKeys[handle - 1];
+}
+KW_BUILTIN(F_VirtualKeyDelete) {
+    KW_UNUSED;
+    if (VirtualKeyRecord* k = VirtualKeyArg(args)) k->flags = 0;
+}
+KW_BUILTIN(F_VirtualKeyShow) {
+    KW_UNUSED;
+    if (VirtualKeyRecord* k = VirtualKeyArg(args)) k->flags |= kVirtualKeyShown;
+}
+KW_BUILTIN(F_VirtualKeyHide) {
+    KW_UNUSED;
+    if (VirtualKeyRecord* k = VirtualKeyArg(args)) k->flags &= ~kVirtualKeyShown;
+}
+
+// ---- input recording: the input module's recorder ----
+
+KW_BUILTIN(F_InputRecord) {
+    KW_UNUSED;
+    int32_t value = Arg_GetInt32(args, 0);
+    if (g_InputRecorder.startRecording) g_InputRecorder.startRecording(value);
+}
+KW_BUILTIN(F_InputSave) {
+    KW_UNUSED;
+    const char* name = Arg_GetString(args, 0);
+    if (g_InputRecorder.save) g_InputRecorder.save(name);
+}
+KW_BUILTIN(F_InputPlayback) {
+    KW_UNUSED;
+    const char* name = Arg_GetString(args, 0);
+    if (g_InputRecorder.load && g_InputRecorder.load(name) && g_InputRecorder.startPlayback) {
+        g_InputRecorder.startPlayback();
+    }
+}
+
+// ---- video: no player exists on this build, so every query answers "none" ----
+
+bool g_VideoLooping = false;
+
+KW_BUILTIN(F_VideoOpen) { KW_UNUSED; if (argc > 0) Arg_GetString(args, 0); }
+KW_BUILTIN(F_VideoNothing) { KW_UNUSED; }
+KW_BUILTIN(F_VideoEnableLoop) { KW_UNUSED; g_VideoLooping = Arg_GetReal(args, 0) > 0.5; }
+KW_BUILTIN(F_VideoZero) { KW_UNUSED; Value_SetReal(result, 0.0); }
+KW_BUILTIN(F_VideoGetVolume) { KW_UNUSED; Value_SetReal(result, 1.0); }
+KW_BUILTIN(F_VideoIsLooping) { KW_UNUSED; Value_SetReal(result, g_VideoLooping ? 1.0 : 0.0); }
+KW_BUILTIN(F_VideoDraw) {
+    KW_UNUSED;
+    Array_NewResult(result);
+    RValue v{};
+    Value_InitReal(&v, -1.0);
+    Value_SetArrayElement(result, &v, self, 0);
+    for (int i = 1; i < 3; ++i) {
+        RValue surface{};
+        Value_InitRefTyped(&surface, kSurfaceRefType, kNoSurfaceIndex);
+        Value_SetArrayElement(result, &surface, self, i);
+    }
+}
+
+// ---- OS read-only variables ----
+
+bool GetOsType(ZBObjectBase*, int32_t, RValue* out) { Value_SetReal(out, 0.0); return true; }
+bool GetMinusOne(ZBObjectBase*, int32_t, RValue* out) { Value_SetReal(out, -1.0); return true; }
+bool GetOsVersion(ZBObjectBase*, int32_t, RValue* out) { Value_SetReal(out, os::Os_GetVersion()); return true; }
+bool GetBrowserWidth(ZBObjectBase*, int32_t, RValue* out) {
+    int32_t w = 0, h = 0;
+    Display_GetSize(&w, &h);
+    Value_SetReal(out, w);
+    return true;
+}
+bool GetBrowserHeight(ZBObjectBase*, int32_t, RValue* out) {
+    int32_t w = 0, h = 0;
+    Display_GetSize(&w, &h);
+    Value_SetReal(out, h);
+    return true;
+}
+
+void RegisterVariable(const char* name, BuiltinVarRoutine getter) {
+    if (Variable_FindIdByName(name) < 0) BuiltinVar_Register(name, getter, nullptr);
+}
+
+struct Row {
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t count;
+};
+
+}  // namespace
+
+void Misc_RegisterBuiltins() {
+    static const Row kRows[] = {
+        {"application_surface_enable", F_AppSurfaceEnable, 1},
+        {"application_surface_is_enabled", F_AppSurfaceIsEnabled, 0},
+        {"application_surface_draw_enable", F_AppSurfaceDrawEnable, 1},
+        {"display_get_dpi_x", F_DpiX, 0},
+        {"display_get_dpi_y", F_DpiY, 0},
+        {"display_set_gui_size", F_SetGuiSize, 2},
+        {"display_get_gui_width", F_GuiWidth, 0},
+        {"display_get_gui_height", F_GuiHeight, 0},
+        {"display_set_gui_maximise", F_SetGuiMaximise, 2},
+        {"display_set_gui_maximize", F_SetGuiMaximise, 2},
+        {"device_mouse_raw_x", F_MouseRawX, 1},
+        {"device_mouse_raw_y", F_MouseRawY, 1},
+        {"device_mouse_x_to_gui", F_MouseXToGui, 1},
+        {"device_mouse_y_to_gui", F_MouseYToGui, 1},
+        {"device_get_tilt_x", F_StubZero, 0},
+        {"device_get_tilt_y", F_StubZero, 0},
+        {"device_get_tilt_z", F_StubZero, 0},
+        {"device_is_keypad_open", F_StubZero, 0},
+        {"Zumbel_IsKeypadOpen", F_StubZero, 0},
+        {"os_is_paused", F_OsIsPaused, 0},
+        {"get_timer", F_GetTimer, 0},
+        {"code_is_compiled", F_CodeIsCompiled, 0},
+        {"kwl_release_mode", F_ReleaseMode, 1},
+        {"os_get_config", F_OsGetConfig, 0},
+        {"os_get_language", F_OsGetLanguage, 0},
+        {"os_get_region", F_OsGetRegion, 0},
+        {"url_open", F_UrlOpen, 1},
+        {"url_open_ext", F_UrlOpenExt, 2},
+        {"url_open_full", F_UrlOpenFull, 3},
+        {"url_get_domain", F_UrlGetDomain, 1},
+        {"shop_leave_rating", F_ShopLeaveRating, 4},
+        {"os_get_info", F_OsGetInfo, 0},
+        {"os_is_network_connected", F_OsIsNetworkConnected, 0},
+        {"os_powersave_enable", F_OsPowersave, 1},
+        {"os_lock_orientation", F_StubZero, 1},
+        {"os_set_orientation_lock", F_OsSetOrientationLock, 2},
+        {"os_request_permission", F_StubZero, 1},
+        {"os_check_permission", F_StubZero, 1},
+        {"virtual_key_add", F_VirtualKeyAdd, 5},
+        {"virtual_key_delete", F_VirtualKeyDelete, 1},
+        {"virtual_key_show", F_VirtualKeyShow, 1},
+        {"virtual_key_hide", F_VirtualKeyHide, 1},
+        {"cloud_file_save", F_CloudFileSave, 2},
+        {"cloud_string_save", F_CloudStringSave, 2},
+        {"cloud_synchronise", F_CloudSynchronise, 0},
+        {"analytics_event", F_AnalyticsEvent, 1},
+        {"analytics_event_ext", F_AnalyticsEventExt, -1},
+        {"debug_input_record", F_InputRecord, 1},
+        {"debug_input_save", F_InputSave, 1},
+        {"debug_input_playback", F_InputPlayback, 1},
+        {"video_open", F_VideoOpen, 1},
+        {"video_close", F_VideoNothing, 0},
+        {"video_draw", F_VideoDraw, 0},
+        {"video_set_volume", F_VideoNothing, 1},
+        {"video_pause", F_VideoNothing, 0},
+        {"video_resume", F_VideoNothing, 0},
+        {"video_enable_loop", F_VideoEnableLoop, 1},
+        {"video_seek_to", F_VideoNothing, 1},
+        {"video_get_duration", F_VideoZero, 0},
+        {"video_get_position", F_VideoZero, 0},
+        {"video_get_status", F_VideoZero, 0},
+        {"video_get_format", F_VideoZero, 0},
+        {"video_is_looping", F_VideoIsLooping, 0},
+        {"video_get_volume", F_VideoGetVolume, 0},
+        {"extension_stubfunc_string", F_StubString, 0},
+    };
+    for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+    int count = 0;
+    const StubRow* rows = MiscStubs_MinusOne(&count);
+    for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubMinusOne, rows[i].argumentCount);
+    rows = MiscStubs_Zero(&count);
+    for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubZero, rows[i].argumentCount);
+
+    RegisterVariable("os_type", GetOsType);
+    RegisterVariable("os_device", GetMinusOne);
+    RegisterVariable("os_version", GetOsVersion);
+    RegisterVariable("os_browser", GetMinusOne);
+    RegisterVariable("browser_width", GetBrowserWidth);
+    RegisterVariable("browser_height", GetBrowserHeight);
+}

@@ -1,0 +1,11 @@
+// The do-nothing rows of the misc built-ins: names and argument counts (-1 any).
+#pragma once
+
+struct StubRow {
+    const char* name;
+    int argumentCount;
+};
+
+// Rows that answer -1, and rows that answer 0.
+const StubRow* MiscStubs_MinusOne(int* count);
+const StubRow* MiscStubs_Zero(int* count);

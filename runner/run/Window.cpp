@@ -1,0 +1,413 @@
+#include "runner/run/Window.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "runner/base/Console.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/os/Dialog.h"
+#include "runner/os/Window.h"
+#include "runner/run/DataPackage.h"
+#include "runner/run/Options.h"
+
+namespace {
+
+// Frames the display code waits after a window change before it resets.
+constexpr int32_t kResetCountdown = 10;
+// Height kept free for a caption and the sizing frames when a bordered window
+// is shrunk to the screen (the frame is only known once the window exists).
+constexpr int32_t kFrameAllowance = 32;
+// Frames the input module ignores mouse movement after the mouse is locked.
+constexpr int32_t kMouseLockSettleFrames = 10;
+
+struct WindowState {
+    os::Window* window = nullptr;
+    int32_t clientWidth = 0, clientHeight = 0;    // as last seen
+    int32_t initialWidth = 0, initialHeight = 0;  // the game's window size
+    int32_t savedWidth = 0, savedHeight = 0;      // windowed size kept over fullscreen
+    bool fullscreen = false;
+    bool borderlessFullscreen = false;
+    int32_t minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // > 0 limits user sizing
+    bool bordered = true;                          // current style is the windowed style
+    std::string caption;
+    uint32_t colour = 0xFFFFFFFFu;
+    int32_t cursorCode = 0;
+    int32_t cursorEntry = 0;                       // entry on screen
+    bool mouseLocked = false;
+    bool pauseRequested = false;
+    bool paused = false;
+};
+
+WindowState g_Window;
+
+bool ShowCursorOption() { return (g_GameOptions.OptionFlags & kOptionShowCursor) != 0; }
+
+void ApplyCursorEntry(int32_t entry) {
+    g_Window.cursorEntry = entry;
+    if (ShowCursorOption()) os::Cursor_Set(entry);
+}
+
+void ApplyLimits() {
+    os::Window_SetMinimumSize(g_Window.window, g_Window.minWidth, g_Window.minHeight);
+    os::Window_SetMaximumSize(g_Window.window, g_Window.maxWidth, g_Window.maxHeight);
+}
+
+void RequestDisplayResize(int32_t width, int32_t height) {
+    g_DisplayRequest.width = width;
+    g_DisplayRequest.height = height;
+    g_DisplayRequest.windowChanged = true;
+}
+
+// The window was resized (by the user or the system).
+void OnResized(int width, int height) {
+    Window_NoteClientSize(width, height);
+    if (g_Window.fullscreen || g_DisplayRequest.resetCountdown > 0) return;
+    if (width == 0 || height == 0) {
+        RequestDisplayResize(-1, -1);
+    } else {
+        RequestDisplayResize(width, height);
+    }
+    g_DisplayRequest.resetCountdown = kResetCountdown;
+}
+
+void OnDeactivated() { Pause_Register(); }
+
+void OnToggleFullscreen() {
+    if ((g_GameOptions.OptionFlags & kOptionAltEnterFullScreen) != 0) Window_SetFullscreen(!g_Window.fullscreen);
+}
+
+void OnCloseRequested() { Console_Printf("###game_end###254\n"); }
+
+void PrimaryScreen(int32_t* width, int32_t* height) {
+    os::DisplayRect r{0, 0, 0, 0};
+    if (!os::Display_GetRect(os::Display_Primary(), &r)) r = os::DisplayRect{0, 0, 1920, 1080};
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+}
+
+}  // namespace
+
+DisplayResizeRequest g_DisplayRequest;
+int32_t g_MouseLockSettle = 0;
+
+bool Window_Create(int width, int height) {
+    const uint32_t flags = g_GameHeader.optionFlags;
+    const bool keepAspect = (flags & kGameHeaderKeepAspect) != 0;
+    const bool borderless = (flags & kGameHeaderBorderless) != 0;
+    g_Window = WindowState();
+    g_Window.initialWidth = width;
+    g_Window.initialHeight = height;
+    g_Window.savedWidth = width;
+    g_Window.savedHeight = height;
+
+    // The screen is known only once the video subsystem runs: the window is
+    // made at the asked size and then shrunk to the screen when too large.
+    os::WindowCreateDesc desc{"", os::kWindowCentred, os::kWindowCentred, width, height, borderless,
+                              (flags & kGameHeaderSizeable) != 0, (flags & kGameHeaderFullScreen) != 0};
+    char error[256];
+    os::Window* window = os::Window_Create(desc, error, sizeof error);
+    if (window == nullptr) {
+        Console_Printf("Failed to create mainwindow\n");
+        Console_Printf("%s\n", error);
+        return false;
+    }
+    g_Window.window = window;
+    int32_t sw = 0, sh = 0;
+    PrimaryScreen(&sw, &sh);
+    int32_t w = width, h = height;
+    if (w > sw) {
+        if (keepAspect) h = int32_t(float(sw) / float(w) * float(h));
+        w = sw;
+    }
+    const int32_t c = borderless ? 0 : kFrameAllowance;
+    if (h > sh - c) {
+        if (keepAspect) w = int32_t(float(sh - c) / float(h) * float(w));
+        h = sh - c;
+    }
+    if (w != width || h != height) {
+        os::Window_SetClientSize(window, w, h);
+        os::Window_SetClientPosition(window, (sw - w) / 2, (sh - h) / 2);
+    }
+    Window_NoteClientSize(w, h);
+    g_Window.bordered = !borderless;
+    g_Window.fullscreen = (flags & kGameHeaderFullScreen) != 0;
+
+    os::g_WindowHooks.resized = OnResized;
+    os::g_WindowHooks.deactivated = OnDeactivated;
+    os::g_WindowHooks.toggleFullscreen = OnToggleFullscreen;
+    os::g_WindowHooks.closeRequested = OnCloseRequested;
+
+    Window_SetCaption(g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Made with Kilnworks");
+    const bool cursor = (flags & kGameHeaderShowCursor) != 0 && ShowCursorOption();
+    g_Window.cursorCode = cursor ? 0 : -1;
+    ApplyCursorEntry(cursor ? 0 : 1);
+    os::Dialog_UseWindow(window);
+    return true;
+}
+
+void Window_Destroy() {
+    if (g_Window.window == nullptr) return;
+    os::Dialog_UseWindow(nullptr);
+    os::g_WindowHooks.resized = nullptr;
+    os::g_WindowHooks.deactivated = nullptr;
+    os::g_WindowHooks.toggleFullscreen = nullptr;
+    os::g_WindowHooks.closeRequested = nullptr;
+    os::Window_Destroy(g_Window.window);
+    g_Window.window = nullptr;
+}
+
+os::Window* Window_Get() { return g_Window.window; }
+
+bool Win_ProcessMessages() { return g_Window.window == nullptr || os::Window_PumpEvents(g_Window.window); }
+
+void Window_BringToFront() { os::Window_Raise(g_Window.window); }
+
+void Window_NoteClientSize(int32_t width, int32_t height) {
+    g_Window.clientWidth = width;
+    g_Window.clientHeight = height;
+}
+
+bool Window_IsFullscreen() { return g_Window.fullscreen; }
+bool Window_GetBorderlessFullscreen() { return g_Window.borderlessFullscreen; }
+void Window_EnableBorderlessFullscreen(bool on) { g_Window.borderlessFullscreen = on; }
+
+int32_t Window_GetClientWidth() {
+    if (g_Window.window != nullptr) {
+        int w = 0, h = 0;
+        os::Window_GetClientSize(g_Window.window, &w, &h);
+        g_Window.clientWidth = w;
+        g_Window.clientHeight = h;
+    }
+    return g_Window.clientWidth;
+}
+
+int32_t Window_GetClientHeight() {
+    Window_GetClientWidth();
+    return g_Window.clientHeight;
+}
+
+int32_t Window_GetScreenX() {
+    int x = 0, y = 0;
+    os::Window_GetClientPosition(g_Window.window, &x, &y);
+    return x;
+}
+
+int32_t Window_GetScreenY() {
+    int x = 0, y = 0;
+    os::Window_GetClientPosition(g_Window.window, &x, &y);
+    return y;
+}
+
+int32_t Window_GetInitialWidth() { return g_Window.initialWidth; }
+int32_t Window_GetInitialHeight() { return g_Window.initialHeight; }
+
+void Window_SetInitialSize(int32_t width, int32_t height) {
+    g_Window.initialWidth = width;
+    g_Window.initialHeight = height;
+}
+
+void Window_Minimise() { os::Window_Minimise(g_Window.window); }
+void Window_Restore() { os::Window_Restore(g_Window.window); }
+
+void Window_Center() {
+    if (g_Window.fullscreen || g_Window.window == nullptr) return;
+    os::DisplayRect screen{0, 0, 0, 0};
+    if (!os::Display_GetRect(os::Display_Primary(), &screen)) return;
+    int32_t w = Window_GetClientWidth(), h = Window_GetClientHeight();
+    os::Window_SetClientPosition(g_Window.window, screen.left + (screen.right - screen.left - w) / 2,
+                                 screen.top + (screen.bottom - screen.top - h) / 2);
+}
+
+void Window_SetPosition(int32_t x, int32_t y) {
+    // The window layer places the client area itself; the frame goes around it.
+    if (g_Window.fullscreen) return;
+    os::Window_SetClientPosition(g_Window.window, x, y);
+}
+
+void Window_SetSize(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    g_DisplayRequest.width = width;
+    g_DisplayRequest.height = height;
+    if (width == Window_GetClientWidth() && height == Window_GetClientHeight()) return;
+    if (g_Window.fullscreen) return;
+    if (g_DisplayRequest.resetCountdown != 1 && g_DisplayRequest.resetCountdown <= kResetCountdown) {
+        g_DisplayRequest.resetCountdown = kResetCountdown;
+    }
+    g_DisplayRequest.windowChanged = true;
+    os::Window_SetClientSize(g_Window.window, width, height);
+    if (g_Window.window == nullptr) Window_NoteClientSize(width, height);
+}
+
+void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
+    Window_SetPosition(x, y);
+    Window_SetSize(width, height);
+    g_DisplayRequest.windowChanged = true;
+}
+
+void Window_SetShowBorder(bool show) {
+    if (show == g_Window.bordered) return;
+    g_Window.bordered = show;
+    if (g_Window.fullscreen) return;
+    g_DisplayRequest.resetCountdown = kResetCountdown;
+    os::Window_SetBordered(g_Window.window, show);
+}
+
+bool Window_GetShowBorder() { return g_Window.bordered; }
+
+void Window_SetFullscreen(bool on) {
+    if (on == g_Window.fullscreen) return;
+    if (on) Display_GetSize(&g_Window.savedWidth, &g_Window.savedHeight);
+    g_Window.fullscreen = on;
+    g_DisplayRequest.resetCountdown = kResetCountdown;
+    if (!g_Window.borderlessFullscreen) g_DisplayRequest.windowChanged = true;
+    // Both kinds cover the desktop here: the display keeps its mode.
+    os::Window_SetFullscreenMode(g_Window.window, on ? 2 : 0);
+    if (!on) os::Window_SetBordered(g_Window.window, g_Window.bordered);
+}
+
+void Window_SetMinWidth(int32_t value) { g_Window.minWidth = value; ApplyLimits(); }
+void Window_SetMaxWidth(int32_t value) { g_Window.maxWidth = value; ApplyLimits(); }
+void Window_SetMinHeight(int32_t value) { g_Window.minHeight = value; ApplyLimits(); }
+void Window_SetMaxHeight(int32_t value) { g_Window.maxHeight = value; ApplyLimits(); }
+
+void Window_SetCaption(const char* text) {
+    g_Window.caption = text != nullptr ? text : "";
+    os::Window_SetTitle(g_Window.window, g_Window.caption.c_str());
+}
+
+const char* Window_GetCaption() { return g_Window.caption.c_str(); }
+
+void Window_SetColour(uint32_t colour) { g_Window.colour = colour | 0xFF000000u; }
+uint32_t Window_GetColour() { return g_Window.colour & 0xFFFFFFu; }
+
+int32_t Window_CursorEntry(int32_t code) {
+    switch (code) {
+        case 0: case -2: return 0;
+        case -1: case -5: return 1;
+        case -3: return 2;
+        case -4: return 3;
+        case -6: return 4;
+        case -7: return 5;
+        case -8: return 6;
+        case -9: return 7;
+        case -10: return 8;
+        case -11: return 9;
+        case -12: case -21: return 10;
+        case -13: case -14: case -15: case -16: case -17: case -18: return 11;
+        case -19: return 12;
+        case -22: return 14;
+        default: return -1;
+    }
+}
+
+void Window_SetCursor(int32_t code) {
+    g_Window.cursorCode = code;
+    if (g_Window.mouseLocked) {
+        ApplyCursorEntry(1);
+        return;
+    }
+    int32_t entry = Window_CursorEntry(code);
+    if (entry >= 0) ApplyCursorEntry(entry);
+}
+
+int32_t Window_GetCursor() { return g_Window.cursorCode; }
+int32_t Window_CurrentCursorEntry() { return g_Window.cursorEntry; }
+
+void Window_SetMousePosition(int32_t x, int32_t y) {
+    if (Window_HasFocus()) os::Window_WarpMouse(g_Window.window, x, y);
+}
+
+void Window_SetMouseLocked(bool locked) {
+    if (locked == g_Window.mouseLocked) return;
+    g_MouseLockSettle = kMouseLockSettleFrames;
+    g_Window.mouseLocked = locked;
+    if (locked) {
+        ApplyCursorEntry(1);
+    } else {
+        int32_t entry = Window_CursorEntry(g_Window.cursorCode);
+        if (entry >= 0) ApplyCursorEntry(entry);
+    }
+}
+
+bool Window_GetMouseLocked() { return g_Window.mouseLocked; }
+
+bool Window_HasFocus() { return os::Window_HasInputFocus(g_Window.window); }
+
+int32_t Window_ListMonitors(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<MonitorRecord>* out) {
+    out->clear();
+    for (int i = 0; i < os::Display_Count(); ++i) {
+        os::DisplayRect r;
+        if (!os::Display_GetRect(i, &r)) continue;
+        MonitorRecord m = {};
+        m.monitor[0] = r.left;
+        m.monitor[1] = r.top;
+        m.monitor[2] = r.right;
+        m.monitor[3] = r.bottom;
+        if (x2 > r.left && x1 < r.right && y2 > r.top && y1 < r.bottom) {
+            m.visible[0] = std::max(x1, r.left);
+            m.visible[1] = std::max(y1, r.top);
+            m.visible[2] = std::min(x2, r.right);
+            m.visible[3] = std::min(y2, r.bottom);
+        }
+        out->push_back(m);
+    }
+    return int32_t(out->size());
+}
+
+void Window_KeepOnMonitor() {
+    if (g_Window.window == nullptr || g_Window.fullscreen) return;
+    const int32_t x = Window_GetScreenX(), y = Window_GetScreenY();
+    const int32_t w = g_Window.clientWidth, h = g_Window.clientHeight;
+    std::vector<MonitorRecord> monitors;
+    if (Window_ListMonitors(x, y, x + w, y + h, &monitors) == 0) return;
+    // Visible on a monitor when it overlaps or touches one.
+    for (const MonitorRecord& m : monitors) {
+        if (x <= m.monitor[2] && x + w >= m.monitor[0] && y <= m.monitor[3] && y + h >= m.monitor[1]) return;
+    }
+    size_t nearest = 0;
+    double best = -1.0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const double* r = monitors[i].monitor;
+        double dx = std::max({r[0] - (x + w), x - r[2], 0.0});
+        double dy = std::max({r[1] - (y + h), y - r[3], 0.0});
+        double d = dx * dx + dy * dy;
+        if (best < 0.0 || d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    const double* r = monitors[nearest].monitor;
+    int32_t nx = x + w < r[0] ? int32_t(r[0]) : x > r[2] ? int32_t(r[2]) - w : x;
+    int32_t ny = y + h < r[1] ? int32_t(r[1]) : y > r[3] ? int32_t(r[3]) - h : y;
+    Window_SetPosition(nx, ny);
+    Window_SetSize(w, h);
+    g_DisplayRequest.windowChanged = true;
+}
+
+void Pause_Register() { g_Window.pauseRequested = true; }
+
+void Pause_Update() {
+    if (g_Window.pauseRequested) {
+        g_Window.pauseRequested = false;
+        g_Window.paused = true;
+        Console_Printf("Pause event has been registered for this frame\n");
+    } else if (g_Window.paused) {
+        g_Window.paused = false;
+        Console_Printf("Pause event has been unregistered\n");
+    }
+}
+
+bool Os_IsPaused() { return g_Window.paused; }
+
+void Display_GetSize(int32_t* width, int32_t* height) {
+    if (GR_DeviceValid()) {
+        int w = 0, h = 0;
+        GR_GetBackBufferSize(&w, &h);
+        *width = w;
+        *height = h;
+        return;
+    }
+    *width = Window_GetClientWidth();
+    *height = Window_GetClientHeight();
+}

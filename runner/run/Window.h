@@ -1,0 +1,185 @@
+// The runner's window: creation from the game header's size and options, the
+// event handling that turns window events into input, resize requests and
+// pause events, the window operations behind the `window_` built-ins, the
+// application surface and GUI settings, and the mapping of window points to
+// the application surface, the view ports and the room.
+//
+// The os layer (runner/os/Window.h) does the system work; this file keeps the
+// runner's window state. Everything runs on the main thread.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace os {
+struct Window;
+}
+
+// ---- the window ----
+
+// Creates the window at the game window size (w, h), shrunk to the screen as
+// the header's keep-aspect flag says, with the header's border and sizing
+// styles, the display name as caption and the initial cursor. False (after
+// "Failed to create mainwindow\n") when no window could be made.
+bool Window_Create(int width, int height);
+void Window_Destroy();
+os::Window* Window_Get();
+// Pumps the window's events; false once the window was closed.
+bool Win_ProcessMessages();
+void Window_BringToFront();
+
+// The display code's side of a resize (the graphics back end reads it): the
+// size the window should be drawn at, the countdown before the display is
+// reset, and the window-changed flag. The window code only sets them.
+struct DisplayResizeRequest {
+    int32_t width = -1, height = -1;  // pending size; -1 keep
+    int32_t resetCountdown = 0;
+    bool windowChanged = false;
+};
+extern DisplayResizeRequest g_DisplayRequest;
+
+// The client size the window code last saw (from creation and resize events).
+void Window_NoteClientSize(int32_t width, int32_t height);
+
+bool Window_IsFullscreen();
+bool Window_GetBorderlessFullscreen();
+void Window_EnableBorderlessFullscreen(bool on);
+int32_t Window_GetClientWidth();
+int32_t Window_GetClientHeight();
+int32_t Window_GetScreenX();
+int32_t Window_GetScreenY();
+int32_t Window_GetInitialWidth();
+int32_t Window_GetInitialHeight();
+void Window_SetInitialSize(int32_t width, int32_t height);
+void Window_Minimise();
+void Window_Restore();
+void Window_Center();
+void Window_SetPosition(int32_t x, int32_t y);
+void Window_SetSize(int32_t width, int32_t height);
+void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+void Window_SetShowBorder(bool show);
+bool Window_GetShowBorder();
+void Window_SetFullscreen(bool on);
+void Window_SetMinWidth(int32_t value);
+void Window_SetMaxWidth(int32_t value);
+void Window_SetMinHeight(int32_t value);
+void Window_SetMaxHeight(int32_t value);
+void Window_SetCaption(const char* text);
+const char* Window_GetCaption();
+void Window_SetColour(uint32_t colour);
+uint32_t Window_GetColour();
+void Window_SetCursor(int32_t code);
+int32_t Window_GetCursor();
+// The cursor-table entry a cursor code selects; -1 for a code outside the list.
+int32_t Window_CursorEntry(int32_t code);
+// The entry on screen (what the last change chose); 1 is no cursor.
+int32_t Window_CurrentCursorEntry();
+void Window_SetMousePosition(int32_t x, int32_t y);
+void Window_SetMouseLocked(bool locked);
+bool Window_GetMouseLocked();
+// Settle frames left after locking (the input module counts them down).
+extern int32_t g_MouseLockSettle;
+bool Window_HasFocus();
+
+// Monitors: 8 numbers each: the visible part of the given rectangle on the
+// monitor (left, top, right, bottom, all 0 without overlap), then the
+// monitor's left, top, right and bottom.
+struct MonitorRecord {
+    double visible[4];
+    double monitor[4];
+};
+int32_t Window_ListMonitors(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<MonitorRecord>* out);
+// Brings a window that lies off every monitor back onto the nearest one.
+void Window_KeepOnMonitor();
+
+// Pause events: a deactivation to no window of ours registers one; the
+// frame after it `os_is_paused` answers 1. Pause_Update runs once per frame.
+void Pause_Register();
+void Pause_Update();
+bool Os_IsPaused();
+
+// ---- application surface and GUI space ----
+
+constexpr int32_t kNoSurface = int32_t(0xFEEEDEAD);
+
+struct ApplicationSurface {
+    bool enabled = true;
+    bool autoDraw = true;
+    bool keepAspect = false;       // letterboxed in the window
+    int32_t id = kNoSurface;
+    int32_t width = -1, height = -1;
+    int32_t keptWidth = -1, keptHeight = -1;  // size when last switched off
+};
+extern ApplicationSurface g_AppSurface;
+
+constexpr float kGuiCentred = 2147483648.0f;
+
+struct GuiSettings {
+    int32_t width = -1, height = -1;  // -1 follow the surface or the window
+    float xOffset = -1.0f, yOffset = -1.0f;
+    float xScale = 1.0f, yScale = 1.0f;
+    bool maximise = false;
+    float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // window point -> GUI point
+};
+extern GuiSettings g_Gui;
+void Gui_Reset();
+void Display_WindowToGui(float x, float y, float* gx, float* gy);
+
+// The back buffer's size: the device's when it exists, else the client size.
+void Display_GetSize(int32_t* width, int32_t* height);
+
+// ---- view ports and coordinate mapping ----
+
+constexpr int kViewPortCount = 32;
+
+struct ViewPortRecord {
+    bool active = false;       // set up for this frame
+    bool toScreen = false;     // the room view is visible and draws to the screen
+    float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    float portX = 0, portY = 0, portW = 0, portH = 0;
+    float angle = 0;
+    int32_t surface = -1;
+    int32_t camera = -1;
+};
+extern ViewPortRecord g_ViewPorts[kViewPortCount];
+extern int32_t g_ViewPortActiveCount;
+// Application-surface pixels per port pixel, set by the room draw.
+extern float g_PortScaleX, g_PortScaleY;
+
+void ViewPort_Set(int view, const ViewPortRecord& record);
+void ViewPort_Clear(int view);
+
+// A camera's view-projection matrix (inverse: its inverse), 16 floats in
+// row-vector order; false when there is no such camera. Installed by the
+// camera code; none installed means no camera exists.
+typedef bool (*CameraMatrixSource)(int32_t camera, bool inverse, float out[16]);
+void ViewPort_SetCameraSource(CameraMatrixSource source);
+
+// Room size for the mapping; without a room the window point stands.
+void Window_SetRoomSize(bool hasRoom, int32_t width, int32_t height);
+
+void Window_LetterboxOffsets(float* xo, float* yo);
+// False (outputs untouched) when the view cannot map the point.
+bool Window_ToViewCoords(int view, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+void Window_ToRoomCoords(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+int32_t Window_ViewAtPoint(int32_t x, int32_t y);
+void Window_RoomToPort(int view, float x, float y, int32_t* px, int32_t* py);
+void Window_GetAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+
+// Window positions of the mouse and touch devices 0-9 belong to the input
+// module, which installs this source; without it every device is at (0, 0).
+typedef void (*DevicePositionSource)(int device, int32_t* x, int32_t* y);
+void Window_SetDevicePositionSource(DevicePositionSource source);
+// Window and room position of device 0-9; 0 for other devices.
+int32_t Window_GetDeviceWindowX(int device);
+int32_t Window_GetDeviceWindowY(int device);
+int32_t Window_GetDeviceRoomX(int device);
+int32_t Window_GetDeviceRoomY(int device);
+
+// ---- built-ins ----
+
+// The window, display, clipboard and misc built-ins and the OS variables.
+void Window_RegisterBuiltins();
+void Misc_RegisterBuiltins();

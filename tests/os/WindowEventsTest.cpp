@@ -1,0 +1,247 @@
+// The window layer under a display: events reach the hooks as the runner's
+// keys and buttons, the runner's window opens at the header's size and
+// resizes, and the clipboard round-trips. Runs under xvfb-run.
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/os/Window.h"
+#include "runner/run/DataPackage.h"
+#include "runner/run/Window.h"
+
+namespace {
+
+struct Seen {
+    std::vector<std::string> events;
+};
+Seen g_seen;
+
+void Note(const std::string& text) { g_seen.events.push_back(text); }
+
+void InstallRecorders() {
+    g_seen = Seen();
+    os::g_WindowHooks = os::WindowHooks{};
+    os::g_WindowHooks.keyDown = [](int vk, int mods, bool repeat) {
+        Note("down " + std::to_string(vk) + " mods " + std::to_string(mods) + (repeat ? " repeat" : ""));
+    };
+    os::g_WindowHooks.keyUp = [](int vk, int) { Note("up " + std::to_string(vk)); };
+    os::g_WindowHooks.character = [](uint32_t c) { Note("char " + std::to_string(c)); };
+    os::g_WindowHooks.mouseDown = [](int b, int x, int y) {
+        Note("press " + std::to_string(b) + " at " + std::to_string(x) + "," + std::to_string(y));
+    };
+    os::g_WindowHooks.mouseUp = [](int b, int, int) { Note("release " + std::to_string(b)); };
+    os::g_WindowHooks.wheel = [](float, float v) { Note("wheel " + std::to_string(int(v))); };
+    os::g_WindowHooks.toggleFullscreen = [] { Note("fullscreen"); };
+    os::g_WindowHooks.focusChanged = [](bool f) { Note(f ? "focus" : "blur"); };
+    os::g_WindowHooks.deactivated = [] { Note("deactivated"); };
+    os::g_WindowHooks.closeRequested = [] { Note("close"); };
+}
+
+void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
+    SDL_Event e = {};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+void PushButton(Uint32 type, Uint8 button) {
+    SDL_Event e = {};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = 12;
+    e.button.y = 34;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint8 event, int a = 0, int b = 0) {
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.data1 = a;
+    e.window.data2 = b;
+    SDL_PushEvent(&e);
+}
+
+// The video subsystem stays up for the whole program: the display connection
+// does not reopen once closed.
+class VideoEnvironment : public ::testing::Environment {
+ public:
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+::testing::Environment* const g_video = ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
+
+class WindowEvents : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        char error[256];
+        window_ = os::Window_Create("events", 200, 100, error, sizeof error);
+        ASSERT_NE(window_, nullptr) << error;
+        os::Window_PumpEvents(window_);
+        InstallRecorders();
+    }
+    void TearDown() override {
+        os::g_WindowHooks = os::WindowHooks{};
+        os::Window_Destroy(window_);
+    }
+    std::vector<std::string> Pump() {
+        os::Window_PumpEvents(window_);
+        return g_seen.events;
+    }
+    os::Window* window_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowEvents, ControlAndAltComeAsGenericThenSideKey) {
+    PushKey(SDL_KEYDOWN, SDLK_RCTRL, SDL_SCANCODE_RCTRL);
+    PushKey(SDL_KEYUP, SDLK_RCTRL, SDL_SCANCODE_RCTRL);
+    PushKey(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 1, KMOD_LSHIFT | KMOD_RCTRL);
+    std::vector<std::string> expected = {"down 17 mods 0", "down 163 mods 0", "up 17", "up 163", "down 18 mods 0",
+                                         "down 164 mods 0", "down 16 mods 0", "down 65 mods 5 repeat"};
+    EXPECT_EQ(Pump(), expected);
+}
+
+TEST_F(WindowEvents, AltEnterAsksForFullscreenAndBackspaceEditsText) {
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, 0, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    SDL_Event text = {};
+    text.type = SDL_TEXTINPUT;
+    strcpy(text.text.text, "a\xC3\xA9");
+    SDL_PushEvent(&text);
+    std::vector<std::string> seen = Pump();
+    ASSERT_EQ(seen.size(), 6u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[0], "down 13 mods 2");
+    EXPECT_EQ(seen[1], "fullscreen");
+    EXPECT_EQ(seen[3], "char 8");
+    EXPECT_EQ(seen[4], "char 97");
+    EXPECT_EQ(seen[5], "char 233");
+}
+
+TEST_F(WindowEvents, ButtonsWheelAndCapture) {
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+    Pump();
+    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 2);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    Pump();
+    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 1);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    SDL_PushEvent(&wheel);  // no movement: not passed on
+    wheel.wheel.y = -1;
+    SDL_PushEvent(&wheel);
+    std::vector<std::string> expected = {"press 2 at 12,34", "press 3 at 12,34", "release 2", "release 3", "wheel -1"};
+    EXPECT_EQ(Pump(), expected);
+    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 0);
+    // Losing the focus drops the capture count.
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 0);
+    EXPECT_EQ(g_seen.events.back(), "deactivated");
+}
+
+TEST_F(WindowEvents, ClosingEndsThePump) {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(os::Window_PumpEvents(window_));
+    EXPECT_EQ(g_seen.events, std::vector<std::string>{"close"});
+}
+
+TEST_F(WindowEvents, ClipboardRoundTrips) {
+    ASSERT_TRUE(os::Clipboard_SetText("Stage 1-2 \xE2\x98\x85"));
+    EXPECT_TRUE(os::Clipboard_HasText());
+    EXPECT_EQ(os::Clipboard_GetText(), "Stage 1-2 \xE2\x98\x85");
+    ASSERT_TRUE(os::Clipboard_SetText(""));
+    EXPECT_FALSE(os::Clipboard_HasText());
+    EXPECT_EQ(os::Clipboard_GetText(), "");
+}
+
+// The runner's window: opens at the header's size, follows window_set_size,
+// answers resize events with a display request, and registers a pause when
+// the focus goes away.
+TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    EXPECT_EQ(Window_GetClientWidth(), 320);
+    EXPECT_EQ(Window_GetClientHeight(), 240);
+    EXPECT_EQ(Window_GetInitialWidth(), 320);
+    EXPECT_STREQ(Window_GetCaption(), "Made with Kilnworks");
+    Window_SetSize(400, 300);
+    for (int i = 0; i < 50 && Window_GetClientWidth() != 400; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Window_GetClientWidth(), 400);
+    EXPECT_EQ(Window_GetClientHeight(), 300);
+
+    // The resize above arrives as an event too; a new one counts once the
+    // display code has used up the countdown.
+    Win_ProcessMessages();
+    g_DisplayRequest = DisplayResizeRequest();
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 360);
+    Win_ProcessMessages();
+    EXPECT_EQ(g_DisplayRequest.width, 500);
+    EXPECT_EQ(g_DisplayRequest.height, 360);
+    EXPECT_EQ(g_DisplayRequest.resetCountdown, 10);
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Win_ProcessMessages();
+    Pause_Update();
+    EXPECT_TRUE(Os_IsPaused());
+    Pause_Update();
+    EXPECT_FALSE(Os_IsPaused());
+
+    // Placed by its client area; dragged off every monitor it comes back with
+    // its near edge on the nearest monitor's edge.
+    Window_SetPosition(40, 50);
+    for (int i = 0; i < 50 && Window_GetScreenX() != 40; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Window_GetScreenX(), 40);
+    EXPECT_EQ(Window_GetScreenY(), 50);
+    Window_SetPosition(-5000, 50);
+    for (int i = 0; i < 50 && Window_GetScreenX() != -5000; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    Window_KeepOnMonitor();
+    for (int i = 0; i < 50 && Window_GetScreenX() != 0; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Window_GetScreenX(), 0);
+    EXPECT_EQ(Window_GetScreenY(), 50);
+
+    std::vector<MonitorRecord> monitors;
+    ASSERT_GE(Window_ListMonitors(0, 0, 10, 10, &monitors), 1);
+    EXPECT_EQ(monitors[0].visible[2], 10.0);
+    // Touching the monitor only along its left edge: no visible part.
+    Window_ListMonitors(-10, 0, 0, 10, &monitors);
+    EXPECT_EQ(monitors[0].visible[0], 0.0);
+    EXPECT_EQ(monitors[0].visible[2], 0.0);
+    Window_Destroy();
+}
+
+TEST(RunnerWindow, TooLargeWindowShrinksToTheScreenKeepingItsAspect) {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    g_GameHeader = GameHeader();
+    g_GameHeader.optionFlags = kGameHeaderKeepAspect | kGameHeaderBorderless;
+    ASSERT_TRUE(Window_Create(screen.w * 2, screen.h));
+    EXPECT_EQ(Window_GetClientWidth(), screen.w);
+    EXPECT_EQ(Window_GetClientHeight(), screen.h / 2);
+    EXPECT_EQ(Window_GetInitialWidth(), screen.w * 2);
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
