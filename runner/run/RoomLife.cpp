@@ -13,6 +13,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/TempFolder.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -339,6 +340,12 @@ void Game_SetLoadName(const char* name) { g_loadName = name != nullptr ? name : 
 
 bool MainLoop_HandleRoomChange() {
     const int32_t code = RoomChangeCode;
+    // A game change ends this game once its frame is over; the process then
+    // starts the new one.
+    if (GameChange_GetRequest().pending) {
+        Run_SetRunning(false);
+        return true;
+    }
     if (code == kRoomChangeNone) return false;
     if (code == kRoomChangeEndAfterError || code == kRoomChangeEndGame) {
         Run_SetRunning(false);

@@ -57,7 +57,8 @@ extern bool g_RoomJustStarted;
 
 // ---- the room change after a frame, game end ----
 
-// Acts on the pending room change code; true when the game ends.
+// Acts on the pending room change code; true when the game ends (also when
+// a game change is pending).
 bool MainLoop_HandleRoomChange();
 // Ends the game: room end with game-end events, every running room deleted,
 // the run's state reset and a collection step.

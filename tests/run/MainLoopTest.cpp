@@ -81,6 +81,8 @@ KWL_EVENT(kwl_Object_oTraveller_Other_5) { line(1); Log().push_back("traveller r
 KWL_EVENT(kwl_Object_oTraveller_Other_3) { line(1); Note("traveller game end"); }
 KWL_EVENT(kwl_Object_oTraveller_Other_2) { line(1); Note("traveller game start"); }
 
+KWL_EVENT(kwl_Script_on_game_end) { line(1); Note("end script"); }
+
 KWL_EVENT(kwl_Object_oStayer_Other_4) { line(1); Log().push_back("stayer room start " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_Other_5) { line(1); Log().push_back("stayer room end " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { line(1); Note("stayer clean-up"); }
@@ -319,6 +321,49 @@ TEST_F(Loop, EndOfRunReleasesRoomsAndInstances) {
     EXPECT_EQ(InstanceMap_Count(), 0);
     EXPECT_EQ(CurrentRoom, nullptr);
     EXPECT_FALSE(Run_IsRunning());
+}
+
+TEST_F(Loop, GameChangeEndsTheGameAfterTheFrame) {
+    StartWith(kLogger);
+    ASSERT_TRUE(GameChange_Start("", "-game other.win", ""));
+    EXPECT_EQ(Frame(), 60);
+    EXPECT_FALSE(Run_IsRunning());
+    EXPECT_EQ(Room_Current, 0);  // the game ends where it stood
+    GameChange_Clear();
+}
+
+// ---- the end scripts of the package ----
+
+class EndScripts : public objtest::Game {};
+
+TEST_F(EndScripts, KwenListsTheCodeRunWhenTheGameEnds) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::WriteCode(b, {"kwl_Script_on_game_end"});
+    pack::Chunk kwen = b.AddChunk("KWEN");
+    kwen.U32(1);
+    kwen.U32(0);
+    std::vector<uint8_t> package = b.Build();
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size())) << console.text;
+    Game_EndDirect(0, nullptr);
+    EXPECT_EQ(Log(), std::vector<std::string>{"end script"});
+    EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
+    RoomChangeCode = kRoomChangeNone;
+}
+
+TEST_F(EndScripts, KwenWithMoreIdsThanItHoldsIsRefused) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::WriteCode(b, {"kwl_Script_on_game_end"});
+    pack::Chunk kwen = b.AddChunk("KWEN");
+    kwen.U32(3);
+    kwen.U32(0);
+    std::vector<uint8_t> package = b.Build();
+    Runner_Reset();
+    EXPECT_FALSE(Runner_LoadPackage(package.data(), package.size()));
+    EXPECT_NE(console.text.find("KWEN chunk lists 3 code ids but holds only 8 bytes"), std::string::npos)
+        << console.text;
 }
 
 // ---- pacing ----
