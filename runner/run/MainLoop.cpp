@@ -200,6 +200,8 @@ int32_t MainLoop_Frame() {
         }
 
         MainLoopTiming& timing = g_MainLoopTiming;
+        // The display tells when its vertical-blank waits proved unusable.
+        if (GR_DeviceValid()) timing.vblankFailed = GR_VBlankFallback();
         if (timing.sleepAllowed && timing.method != 2) {
             if (timing.method == 1 && !timing.vblankFailed && fixedRate && rate > 0) {
                 timing.swapInterval = timing.vsync ? 1 : 0;
@@ -235,6 +237,9 @@ int32_t MainLoop_Frame() {
             DisplayResetCountdown();
             const bool device = GR_DeviceValid();
             if (device) {
+                // Present paces the frame when the wait above left it to it.
+                GR_SetTimingMethod(timing.method);
+                GR_SetGameSpeed(double(rate));
                 GR_SetVBlankCount(timing.swapInterval);
                 GR_BeginFrame();
             }
