@@ -122,12 +122,17 @@ void RunFrames(os::Window* window) {
 }
 
 // One pass of the process: load the game named by the command line, start
-// it, run its frames, end it and release everything. Gives the exit code.
-int RunGame() {
+// it, run its frames, end it and release everything. Gives the exit code;
+// *noGame is set when there was no game file to load, which ends the process.
+int RunGame(bool* noGame) {
     std::vector<uint8_t> package;
-    if (!RunnerLoadGame(&package)) return 1;
+    *noGame = !RunnerLoadGame(&package);
+    if (*noGame) return 1;
     Options_LoadStartupIni(g_CommandLine.gameFile);
-    if (!Runner_LoadPackage(package.data(), package.size())) return 1;
+    if (!Runner_LoadPackage(package.data(), package.size())) {
+        Runner_Finalise();
+        return 1;
+    }
 
     int width = kDefaultWindowWidth;
     int height = kDefaultWindowHeight;
@@ -179,11 +184,12 @@ int main(int argc, char** argv) {
     for (;;) {
         Debug_StartUpFromCommandLine();
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
-        const int exitCode = RunGame();
+        bool noGame = false;
+        const int exitCode = RunGame(&noGame);
         // A game change or an "-exit" game runs next in this process.
         std::string commandLine;
         std::string workingFolder;
-        if (!Runner_PrepareNextPass(&commandLine, &workingFolder)) return exitCode;
+        if (noGame || !Runner_PrepareNextPass(&commandLine, &workingFolder)) return exitCode;
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
             Console_Printf("Unable to change to the folder %s\n", workingFolder.c_str());
         }
