@@ -51,8 +51,11 @@ char* CopyText(const char* text) {
 
 // Lets an instance go that no room holds any more: the collector frees a
 // registered instance once nothing refers to it; one made while the
-// collector was off is deleted here.
+// collector was off is deleted here. It leaves its object first, so that
+// freeing it later never reaches an object record of an ended game.
 void LetGo(CInstance* inst) {
+    InstanceMap_Remove(inst);
+    inst->Unlink();
     ObjectContainer_Remove(inst);
     if (inst->slotIndex < 0) delete inst;
 }
