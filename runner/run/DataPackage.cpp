@@ -9,6 +9,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
+#include "runner/run/RoomLife.h"
 #include "runner/run/TexturePages.h"
 
 namespace {
@@ -95,7 +96,7 @@ const ChunkEntry kChunkTable[] = {
     {"EMBI", nullptr},  // embedded images, then particle shapes
     {"PSEM", nullptr},  // particle emitters
     {"ROOM", nullptr},  // rooms
-    {"KWEN", nullptr},  // code ids run on the global object at game end
+    {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
     {"TGIN", nullptr},  // texture groups
     {"TMLN", nullptr},  // timelines
     {"SEQN", nullptr},  // sequences

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/JobManager.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
@@ -18,6 +19,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/RoomLife.h"
 
 namespace {
 
@@ -96,7 +98,17 @@ void Runner_StartGame() {
     Console_Printf("Done ObjectLists\n");
 }
 
+JobManager* Runner_Jobs() {
+    static JobManager* jobs = nullptr;
+    if (jobs == nullptr) {
+        jobs = new JobManager();
+        jobs->Start();
+    }
+    return jobs;
+}
+
 void Runner_Reset() {
+    RoomLife_Shutdown();
     Instances_Shutdown();
     Code_FreeTable();
 }

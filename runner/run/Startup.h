@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+class JobManager;
 
 // Installs the instance layer's hooks and builds the built-in variable table.
 // Run once before the first load.
@@ -24,3 +27,17 @@ void Runner_StartGame();
 // Frees what a load and a run made (rooms, instances, objects, code table),
 // so that another package can be loaded in the same process.
 void Runner_Reset();
+
+// The job manager of the run, made and started on first use; its
+// main-thread queue runs inside the frame's timing wait.
+JobManager* Runner_Jobs();
+
+// The end of a run: rooms, instances, objects, the file layer's open files
+// and folders, buffers, data structures and the code table are released and
+// a full collection runs.
+void Runner_Finalise();
+
+// What the process runs next once a run has ended: a game change's program
+// and parameters (in its working folder), or, with "-exit", the exit game.
+// False when the process ends.
+bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder);

@@ -2,9 +2,10 @@
 // first pass over it (header, built-ins, variable fix-ups), hands its chunks to
 // their readers (which bind the code entries to the compiled routines),
 // resolves the names the game code uses, opens the window (or the headless
-// device when there is no display) and runs frames until the window closes. With "-headless" the
-// start-up ends after loading and no frame runs. The game itself is not run
-// yet; each frame is cleared and presented.
+// device when there is no display), starts the game and runs frames until the
+// game ends or the window closes; then ends the game and releases the run.
+// With "-headless" the first room starts and no frame runs. A game change, or
+// an "-exit" game, runs next in the same process with its own command line.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -23,7 +24,8 @@
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/Debug_StartUp.h"
-#include "runner/os/Device.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/object/Instance_Create.h"
 #include "runner/os/Window.h"
 #include "runner/run/AtFiles.h"
 #include "runner/run/CodeLoad.h"
@@ -32,6 +34,8 @@
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Options.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 
@@ -43,7 +47,6 @@ constexpr int kDefaultWindowHeight = 480;
 // Without a window nothing can ask the runner to stop, so a run that found no
 // display ends after this many frames (one second at 60 frames per second).
 constexpr int kWindowlessFrames = 60;
-constexpr auto kFramePeriod = std::chrono::microseconds(1000000 / 60);
 
 std::string ExecutableFolder() {
     char path[4096];
@@ -114,33 +117,62 @@ void RunDemoScript() {
     }
 }
 
-// Draws frames until the window closes (no display: a fixed number of frames).
-int RunFrames(dev::Device* device, os::Window* window, int width, int height) {
-    dev::Ref<dev::SwapChain> swapChain;
-    dev::SwapChainDesc desc;
-    desc.width = width;
-    desc.height = height;
-    if (dev::Failed(device->CreateSwapChain(desc, swapChain.Put()))) {
-        fprintf(stderr, "Unable to create the swap chain: %s\n", dev::LastError());
+// Runs frames while the game runs: each frame, then one pass of the window's
+// messages. Without a window nothing can ask the runner to stop, so such a
+// run ends after a fixed number of frames.
+void RunFrames(os::Window* window) {
+    for (int frame = 0; Run_IsRunning(); ++frame) {
+        if (window == nullptr && frame >= kWindowlessFrames) break;
+        MainLoop_Frame();
+        if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
+    }
+}
+
+// One pass of the process: load the game named by the command line, start
+// it, run its frames, end it and release everything. Gives the exit code;
+// *noGame is set when there was no game file to load, which ends the process.
+int RunGame(bool* noGame) {
+    std::vector<uint8_t> package;
+    *noGame = !RunnerLoadGame(&package);
+    if (*noGame) return 1;
+    Options_LoadStartupIni(g_CommandLine.gameFile);
+    if (!Runner_LoadPackage(package.data(), package.size())) {
+        Runner_Finalise();
         return 1;
     }
-    dev::Ref<dev::Texture2D> backBuffer;
-    dev::Ref<dev::RenderTargetView> target;
-    if (dev::Failed(swapChain->GetBuffer(backBuffer.Put())) ||
-        dev::Failed(device->CreateRenderTargetView(backBuffer.Get(), target.Put()))) {
-        fprintf(stderr, "Unable to set up the back buffer: %s\n", dev::LastError());
+    CrashDump_InstallFromCommandLine();
+
+    int width = kDefaultWindowWidth;
+    int height = kDefaultWindowHeight;
+    if (g_GameHeader.windowWidth > 0 && g_GameHeader.windowWidth <= INT32_MAX && g_GameHeader.windowHeight > 0 &&
+        g_GameHeader.windowHeight <= INT32_MAX) {
+        width = int(g_GameHeader.windowWidth);
+        height = int(g_GameHeader.windowHeight);
+    }
+    // The window takes its size, flags and caption from the game header.
+    os::Window* window = nullptr;
+    if (!g_CommandLine.headless && os::Display_Available() && Window_Create(width, height)) window = Window_Get();
+    if (!g_CommandLine.headless && !GR_D3D_Init(os::Window_Native(window), width, height, 0)) {
+        fprintf(stderr, "Unable to create the graphics device\n");
+        Window_Destroy();
+        Runner_Finalise();
         return 1;
     }
-    dev::Context* context = device->ImmediateContext();
-    const float clearColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (int frame = 0; window != nullptr || frame < kWindowlessFrames; ++frame) {
-        auto start = std::chrono::steady_clock::now();
-        if (window != nullptr && !os::Window_PumpEvents(window)) break;
-        context->ClearRenderTargetView(target.Get(), clearColour);
-        swapChain->Present(1);
-        std::this_thread::sleep_until(start + kFramePeriod);
+    RunDemoScript();
+    Game_Prepare();
+    Console_Printf("Run_Start\n");
+    Run_Start();
+    // Headless: the first room starts, no frame runs, and the run ends
+    // without the game-end step.
+    if (!g_CommandLine.headless) {
+        RunFrames(window);
+        Game_End();
     }
-    return 0;
+    const int exitCode = g_GameExitCode;
+    Runner_Finalise();
+    GR_Shutdown();
+    Window_Destroy();
+    return exitCode;
 }
 
 }  // namespace
@@ -155,39 +187,20 @@ int main(int argc, char** argv) {
     Runner_InitSubsystems();
     g_CommandLine.gameFile = DefaultGameFile();
     CommandLine_ParseArgs(argc, argv);
-    Debug_StartUpFromCommandLine();
-    if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
-
-    std::vector<uint8_t> package;
-    if (!RunnerLoadGame(&package)) return 1;
-    Options_LoadStartupIni(g_CommandLine.gameFile);
-    if (!Runner_LoadPackage(package.data(), package.size())) return 1;
-    CrashDump_InstallFromCommandLine();
-    Runner_StartGame();
-    RunDemoScript();
-    // Headless: start-up ends with the load; no window and no frame.
-    if (g_CommandLine.headless) return 0;
-
-    int width = kDefaultWindowWidth;
-    int height = kDefaultWindowHeight;
-    if (g_GameHeader.windowWidth > 0 && g_GameHeader.windowWidth <= INT32_MAX && g_GameHeader.windowHeight > 0 &&
-        g_GameHeader.windowHeight <= INT32_MAX) {
-        width = int(g_GameHeader.windowWidth);
-        height = int(g_GameHeader.windowHeight);
+    for (;;) {
+        Debug_StartUpFromCommandLine();
+        if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
+        bool noGame = false;
+        const int exitCode = RunGame(&noGame);
+        // A game change or an "-exit" game runs next in this process.
+        std::string commandLine;
+        std::string workingFolder;
+        if (noGame || !Runner_PrepareNextPass(&commandLine, &workingFolder)) return exitCode;
+        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
+            Console_Printf("Unable to change to the folder %s\n", workingFolder.c_str());
+        }
+        Runner_InitSubsystems();
+        g_CommandLine.gameFile = DefaultGameFile();
+        CommandLine_Parse(commandLine.c_str());
     }
-    os::Window* window = nullptr;
-    if (os::Display_Available() && Window_Create(width, height)) window = Window_Get();
-    dev::DeviceDesc desc;
-    desc.route = window ? dev::Route::Window : dev::Route::Headless;
-    desc.window = os::Window_Native(window);
-    dev::Ref<dev::Device> device;
-    if (dev::Failed(dev::CreateDevice(desc, device.Put()))) {
-        fprintf(stderr, "Unable to create the graphics device: %s\n", dev::LastError());
-        Window_Destroy();
-        return 1;
-    }
-    int result = RunFrames(device.Get(), window, width, height);
-    device.Reset();
-    Window_Destroy();
-    return result;
 }

@@ -1,0 +1,352 @@
+#include "runner/run/MainLoop.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+#include "runner/base/JobManager.h"
+#include "runner/base/Mutex.h"
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_GC.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/io/BufferManager.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/RoomLife_Internal.h"
+#include "runner/run/Startup.h"
+
+GameSpeed g_GameSpeed;
+MainLoopTiming g_MainLoopTiming;
+bool g_DrawEventsEnabled = true;
+int64_t g_FramesDrawn = 0;
+int64_t g_FrameTotal = 0;
+int32_t g_FramesLastSecond = 0;
+bool g_FrameHeld = false;
+int32_t g_FrameRate = 60;
+
+namespace {
+
+// The rate a frame reports when the game is not running or just ended.
+constexpr int32_t kIdleFrameRate = 60;
+// The longest wait of one frame.
+constexpr float kMaxFrameWaitMicros = 1000000.0f;
+// A refresh rate within this of a whole multiple of the frame rate lets
+// present pace the frame instead of a sleep.
+constexpr double kSwapIntervalTolerance = 0.1;
+// Swap intervals from this multiple up are not used for pacing.
+constexpr int32_t kMaxSwapInterval = 5;
+MainLoopClock g_clock = Timing_Time;
+MainLoopSleep g_sleep = [](int64_t micros) { Timing_Sleep(micros, true); };
+
+int64_t g_lastCall = 0;      // clock at the last MainLoop_Frame
+int64_t g_frameStart = 0;    // clock when the current frame's work began
+int64_t g_secondStart = 0;   // start of the one-second window
+int32_t g_secondCount = 0;   // frames in that window
+
+// ---- passes of subsystems that are not part of this runner yet ----
+// Each keeps its place in the frame; the subsystem's own pass goes here.
+
+void AdvanceTimeSources(int64_t /*deltaMicros*/) {}
+void AudioTick() {}
+void DisplayResetCountdown() {}
+void InputEndOfFrame() {}
+void DebuggerPoll() {}
+void InputPoll() {}
+void NetworkingEvents() {}
+void Timelines() {}
+void TimeSources() {}
+void KeyboardEvents() {}
+void JoystickPoll() {}
+void MouseEvents() {}
+void LayerEffectsAndSequences() {}
+void BroadcastEvents() {}
+void CollisionEvents() {}
+void ParticlesUpdate() {}
+void TextureLoadWork() {}
+void VideoFrameWork() {}
+// The HTTP and other asynchronous results: the asynchronous event channel
+// delivers its finished requests here.
+void DispatchAsyncEvents() {
+    Events_HttpResults();
+}
+
+// The draw of the room's instances. The room draw pass proper (layers from
+// the highest depth to the lowest, views, the application surface) takes
+// this place; until then every visible instance gets the draw events in
+// depth order, highest depth first, in the frame's draw order.
+void DrawRoom() {
+    if (CurrentRoom == nullptr) return;
+    std::vector<CInstance*> drawn;
+    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
+        if (inst->IsLive() && (inst->instanceFlags & kInstVisible) != 0) drawn.push_back(inst);
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; });
+    // 76 pre-draw, 72 draw begin, 0 draw, 73 draw end, 77 post-draw, 74 GUI
+    // begin, 64 GUI, 75 GUI end.
+    static const int32_t kDrawOrder[] = {76, 72, 0, 73, 77, 74, 64, 75};
+    for (int32_t subtype : kDrawOrder) {
+        for (CInstance* inst : drawn) {
+            if (inst->IsLive()) Event_PerformOnInstance(inst, inst, EVENT_DRAW, subtype);
+        }
+    }
+}
+
+// The step's check between passes: true when the step must stop.
+bool StopStep() {
+    MainLoop_FlushPendingLists();
+    return RoomChangeCode != kRoomChangeNone;
+}
+
+void RemoveMarked() {
+    if (CurrentRoom != nullptr) CurrentRoom->RemoveMarkedInstances();
+}
+
+// Speed, friction and gravity, then the move, for every active instance.
+void ApplyMotion() {
+    if (CurrentRoom == nullptr) return;
+    CInstance* inst = CurrentRoom->activeHead;
+    while (inst != nullptr) {
+        CInstance* next = inst->roomNext;
+        if (inst->IsLive()) {
+            inst->ApplyFrictionAndGravity();
+            if (inst->hSpeed != 0 || inst->vSpeed != 0) inst->SetPosition(inst->x + inst->hSpeed, inst->y + inst->vSpeed);
+        }
+        inst = next;
+    }
+}
+
+}  // namespace
+
+// ---- GameSpeed ----
+
+double GameSpeed_GetFPS(const GameSpeed* speed) {
+    const double fps = speed->framesPerSecond.load();
+    if (fps > 0) return fps;
+    const int64_t duration = speed->lastDuration.load();
+    if (duration < 1) return 30.0;
+    return 1000000.0 / double(duration);
+}
+
+void GameSpeed_SetFPS(GameSpeed* speed, double fps) {
+    speed->framesPerSecond.store(fps);
+    speed->gameTime.store(0);
+    speed->lastDuration.store(0);
+    speed->paused.store(false);
+    speed->lastTick.store(fps > 0 ? g_clock() : 0);
+}
+
+void GameSpeed_Reset(GameSpeed* speed) { GameSpeed_SetFPS(speed, speed->framesPerSecond.load()); }
+
+int64_t GameSpeed_Tick(GameSpeed* speed) {
+    const double fps = speed->framesPerSecond.load();
+    const int64_t last = speed->lastTick.load();
+    const int64_t now = fps > 0 ? last + int64_t(1000000.0 / fps) : g_clock();
+    const int64_t duration = now - last;
+    speed->lastDuration.store(duration);
+    if (!speed->paused.load()) speed->gameTime.fetch_add(duration);
+    speed->lastTick.store(now);
+    return now;
+}
+
+// ---- the clock ----
+
+void MainLoop_SetClock(MainLoopClock clock, MainLoopSleep sleep) {
+    g_clock = clock != nullptr ? clock : Timing_Time;
+    g_sleep = sleep != nullptr ? sleep : [](int64_t micros) { Timing_Sleep(micros, true); };
+}
+
+void MainLoop_ResetClock() {
+    const int64_t now = g_clock();
+    g_lastCall = now;
+    g_frameStart = now;
+    g_secondStart = now;
+    g_secondCount = 0;
+}
+
+int64_t Timing_FreeDeferredObjects(int64_t budgetMicros) {
+    const int64_t start = g_clock();
+    // The collector hands dead objects to its own thread; what comes back for
+    // the main thread (recycled cells, strings and arrays to release) is
+    // worked off here while the frame waits anyway.
+    GC_ProcessDecrefLists();
+    return std::max<int64_t>(0, budgetMicros - (g_clock() - start));
+}
+
+// ---- one frame ----
+
+int32_t MainLoop_Frame() {
+    try {
+        // Clocks.
+        const int64_t now = g_clock();
+        const int64_t delta = now - g_lastCall;
+        g_lastCall = now;
+        g_frameStart = std::min(g_frameStart, now);
+        AdvanceTimeSources(delta);
+        GameSpeed_Tick(&g_GameSpeed);
+
+        // Rate.
+        const bool fixedRate = g_GameSpeed.framesPerSecond.load() > 0;
+        const int32_t rate = fixedRate ? int32_t(GameSpeed_GetFPS(&g_GameSpeed)) : kIdleFrameRate;
+        g_FrameRate = rate;
+        GC_SetGameSpeed(rate);
+
+        // Budget: what is left of this frame's time after its work.
+        const int64_t elapsed = now - g_frameStart;
+        float wait = 0;
+        if (fixedRate && rate > 0) {
+            wait = std::min(std::max(0.0f, 1000000.0f / float(rate) - float(elapsed)), kMaxFrameWaitMicros);
+        }
+
+        MainLoopTiming& timing = g_MainLoopTiming;
+        // The display tells when its vertical-blank waits proved unusable.
+        if (GR_DeviceValid()) timing.vblankFailed = GR_VBlankFallback();
+        if (timing.sleepAllowed && timing.method != 2) {
+            if (timing.method == 1 && !timing.vblankFailed && fixedRate && rate > 0) {
+                timing.swapInterval = timing.vsync ? 1 : 0;
+                const double t = timing.refreshRate / double(rate);
+                const double n = floor(t + 0.5);
+                if (fabs(t - n) < kSwapIntervalTolerance && n < kMaxSwapInterval) {
+                    timing.swapInterval = std::max(int32_t(n), timing.swapInterval);
+                    wait = 0;
+                }
+            }
+            // "TimingWait": main-thread jobs, then deferred deletions, then sleep.
+            int64_t budget = int64_t(wait);
+            JobManager* jobs = Runner_Jobs();
+            if (jobs != nullptr) budget = jobs->RunMainThreadJobs(budget);
+            if (budget > 0) budget = Timing_FreeDeferredObjects(budget);
+            if (budget > 0) g_sleep(budget);
+        }
+
+        if (!Run_IsRunning()) return kIdleFrameRate;
+
+        g_frameStart = g_clock();
+        if (g_frameStart / 1000000 > g_secondStart / 1000000) {
+            g_FramesLastSecond = g_secondCount;
+            g_secondCount = 0;
+            g_secondStart = g_frameStart;
+        }
+        ++g_secondCount;
+        ++g_FrameTotal;
+
+        MutexHold hold(Buffer_FrameMutex());
+        AudioTick();
+        if (!g_FrameHeld) {
+            DisplayResetCountdown();
+            const bool device = GR_DeviceValid();
+            if (device) {
+                // Present paces the frame when the wait above left it to it.
+                GR_SetTimingMethod(timing.method);
+                GR_SetGameSpeed(double(rate));
+                GR_SetVBlankCount(timing.swapInterval);
+                GR_BeginFrame();
+            }
+            MainLoop_UpdateAndDraw();
+            InputEndOfFrame();
+            if (device) GR_EndFrame(RoomChangeCode == kRoomChangeNone && g_DrawEventsEnabled);
+            if (MainLoop_HandleRoomChange()) return kIdleFrameRate;
+        }
+        DebuggerPoll();
+        return rate;
+    } catch (ZBKWLException& e) {
+        Exception_HandleUnhandled(e);
+    }
+}
+
+void MainLoop_UpdateAndDraw() {
+    RenderStateManager::ForceApplyAll();
+    InputPoll();
+    DoAStep();
+    if (RoomChangeCode != kRoomChangeNone) return;
+    MainLoop_Draw();
+    ++g_FramesDrawn;
+    if (RoomChangeCode == kRoomChangeNone) GC_CollectStep(-1);
+}
+
+void MainLoop_FlushPendingLists() {
+    if (CurrentRoom != nullptr && !g_PendingActivations.empty()) CurrentRoom->SyncLists();
+    g_PendingActivations.clear();
+    Instance_ProcessPendingObjectChanges();
+    std::vector<CInstance*> depthChanges;
+    depthChanges.swap(g_DepthChanges);
+    for (CInstance* inst : depthChanges) RoomModel_UpdateInstanceDepth(CurrentRoom, inst);
+}
+
+void DoAStep() {
+    if (CurrentRoom == nullptr) return;
+    bool anyTimeline = false;
+    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
+        inst->xPrevious = inst->x;
+        inst->yPrevious = inst->y;
+        if (inst->pathState != nullptr) inst->pathState->pathPositionPrevious = inst->pathState->pathPosition;
+        if ((inst->instanceFlags & kInstTimelineRunning) != 0) anyTimeline = true;
+        Instance_AdvanceAnimation(inst);
+    }
+
+    Events_Step(kStepBegin);
+    if (StopStep()) return;
+    NetworkingEvents();
+    if (StopStep()) return;
+    if (anyTimeline) Timelines();
+    if (StopStep()) return;
+    TimeSources();
+    if (StopStep()) return;
+    Events_Alarms();
+    if (StopStep()) return;
+    KeyboardEvents();
+    if (StopStep()) return;
+    JoystickPoll();
+    if (StopStep()) return;
+    MouseEvents();
+    if (StopStep()) return;
+    LayerEffectsAndSequences();
+    Events_Step(kStepNormal);
+    if (StopStep()) return;
+    BroadcastEvents();
+    ApplyMotion();
+    if (StopStep()) return;
+    Events_OutsideAndBoundary();
+    if (StopStep()) return;
+    DispatchAsyncEvents();
+    if (StopStep()) return;
+    CollisionEvents();
+    if (StopStep()) return;
+    Events_Step(kStepEnd);
+    if (StopStep()) return;
+    ParticlesUpdate();
+}
+
+void MainLoop_Draw() {
+    TextureLoadWork();
+    RemoveMarked();
+    if (g_DrawEventsEnabled) {
+        DrawRoom();
+        MainLoop_FlushPendingLists();
+    }
+    VideoFrameWork();
+    MainLoop_FlushPendingLists();
+}
+
+void Instance_AdvanceAnimation(CInstance* inst) {
+    // Sprites come with the sprite subsystem: until then an instance has
+    // none, and its image index moves by its image speed.
+    inst->imageIndex += inst->imageSpeed;
+    const int32_t n = inst->GetImageNumber();
+    // Without frames there is nothing to wrap around.
+    if (n <= 0) return;
+    if (inst->imageIndex >= float(n)) {
+        inst->framesWrapped += float(n);
+        inst->imageIndex -= float(n);
+    } else if (inst->imageIndex < 0) {
+        inst->framesWrapped -= float(n);
+        inst->imageIndex += float(n);
+    } else {
+        return;
+    }
+    Event_PerformOnInstance(inst, inst, EVENT_OTHER, 7);
+}

@@ -1,0 +1,99 @@
+// The main loop: the frame-rate record, one frame (pacing, then the update,
+// draw, present and pending room change under "g_pBufferMutex"), the fixed
+// order of the step's event passes, and the draw call.
+//
+// The clock and the sleep the loop paces with can be replaced (tests drive
+// frames one at a time under a clock they move themselves).
+//
+// Main thread only, except that other threads may read the GameSpeed rate.
+#pragma once
+
+#include <stdint.h>
+
+#include <atomic>
+
+class CInstance;
+
+// ---- the frame rate ----
+
+// The main loop's frame-rate record. Fields are atomic: other threads read the rate.
+struct GameSpeed {
+    std::atomic<int64_t> gameTime{0};        // accumulated game time, microseconds
+    std::atomic<int64_t> lastTick{0};        // runner clock at the last tick, microseconds
+    std::atomic<bool> paused{false};         // while set, ticks do not accumulate
+    std::atomic<double> framesPerSecond{0};  // 0: no fixed rate
+    std::atomic<int64_t> lastDuration{0};    // last frame duration, microseconds
+};
+
+// The one record of the main loop.
+extern GameSpeed g_GameSpeed;
+
+// The rate when positive; else 30 when the last frame took under 1 µs; else
+// 1000000 / the last frame duration.
+double GameSpeed_GetFPS(const GameSpeed* speed);
+// Stores the rate and restarts the record's clock (last tick = now when the
+// rate is positive, else 0).
+void GameSpeed_SetFPS(GameSpeed* speed, double fps);
+// The same without changing the rate.
+void GameSpeed_Reset(GameSpeed* speed);
+// Once per frame: advances the tick by 1000000/rate with a fixed rate, else to
+// the clock; gives the new tick time.
+int64_t GameSpeed_Tick(GameSpeed* speed);
+
+// ---- the clock the loop paces with ----
+
+typedef int64_t (*MainLoopClock)();
+typedef void (*MainLoopSleep)(int64_t micros);
+// Null restores the runner clock (Timing_Time) or the precise sleep.
+void MainLoop_SetClock(MainLoopClock clock, MainLoopSleep sleep);
+
+// The pacing settings read by the frame (the graphics back end's timing
+// settings; the display layer keeps them up to date).
+struct MainLoopTiming {
+    int32_t method = 1;          // 0 sleep, 1 vertical blanks, 2 no pacing here
+    bool sleepAllowed = true;
+    bool vsync = false;
+    double refreshRate = 60.0;   // measured display refresh rate
+    bool vblankFailed = false;   // the back end's vertical-blank wait failed
+    int32_t swapInterval = 0;    // what present uses; written by the frame
+};
+extern MainLoopTiming g_MainLoopTiming;
+
+// ---- one frame ----
+
+// One frame; gives the target frame rate: the GameSpeed rate after a normal
+// frame, 60 when the game is not running or ended in this frame.
+int32_t MainLoop_Frame();
+// The work of one frame under the lock: the step, then the draw and a
+// collection step when no room change is pending.
+void MainLoop_UpdateAndDraw();
+// The step's event passes in their fixed order; returns after the first pass
+// that leaves a room change pending.
+void DoAStep();
+// The draw alone.
+void MainLoop_Draw();
+// Instances changing object, activation and layer, between passes.
+void MainLoop_FlushPendingLists();
+// Frees what the collector left for the main thread within the budget;
+// gives the budget left (never below 0).
+int64_t Timing_FreeDeferredObjects(int64_t budgetMicros);
+
+// The animation advance that opens the step, per instance.
+void Instance_AdvanceAnimation(CInstance* inst);
+
+// ---- counters and switches ----
+
+// Whether the draw events run (draw_enable_drawevent).
+extern bool g_DrawEventsEnabled;
+// Frames drawn since Game_Prepare.
+extern int64_t g_FramesDrawn;
+// Frames run in all.
+extern int64_t g_FrameTotal;
+// Frames counted in the last whole second.
+extern int32_t g_FramesLastSecond;
+// Set while the frame is held for the debugger: no update, draw or room change.
+extern bool g_FrameHeld;
+// The rate the last frame published.
+extern int32_t g_FrameRate;
+// Restarts the frame clock and the one-second counter (Run_Start).
+void MainLoop_ResetClock();

@@ -1,0 +1,423 @@
+#include "runner/run/RoomLife.h"
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/base/PackageRead.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/TempFolder.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+#include "runner/run/DataPackage.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife_Internal.h"
+#include "runner/run/RunServices.h"
+
+bool g_RoomJustStarted = false;
+
+namespace {
+
+// Instances that leave a room for the next one, each with the name of the
+// layer it stood on (owned copy; null when none).
+struct CarriedInstance {
+    CInstance* inst;
+    char* layerName;
+};
+
+// The running rooms by index; null where the room is not running.
+std::vector<CRoom*> g_running;
+std::vector<CarriedInstance> g_carried;
+// The saved game that a -300 change loads.
+std::string g_loadName;
+
+char* CopyText(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t n = strlen(text) + 1;
+    char* copy = static_cast<char*>(Memory_Alloc(n, __FILE__, __LINE__, false));
+    memcpy(copy, text, n);
+    return copy;
+}
+
+// Lets an instance go that no room holds any more: the collector frees a
+// registered instance once nothing refers to it; one made while the
+// collector was off is deleted here. It leaves its object first, so that
+// freeing it later never reaches an object record of an ended game.
+void LetGo(CInstance* inst) {
+    InstanceMap_Remove(inst);
+    inst->Unlink();
+    ObjectContainer_Remove(inst);
+    if (inst->slotIndex < 0) delete inst;
+}
+
+void ClearCarried(bool letGo) {
+    for (CarriedInstance& c : g_carried) {
+        Memory_Free(c.layerName, 0);
+        if (letGo && c.inst != nullptr) LetGo(c.inst);
+    }
+    g_carried.clear();
+}
+
+void FlushAndRemove() {
+    MainLoop_FlushPendingLists();
+    if (CurrentRoom != nullptr) CurrentRoom->RemoveMarkedInstances();
+}
+
+// An object whose ancestor keeps its instances in the spatial trees does too.
+void InheritSpatialMark(CInstance* inst) {
+    CObject* record = inst->objectRecord;
+    if (record == nullptr || (record->flags & kObjectSpatial) != 0) return;
+    for (CObject* a = record->parent; a != nullptr; a = a->parent) {
+        if ((a->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) {
+            record->flags |= kObjectSpatial;
+            return;
+        }
+    }
+}
+
+// Instance flag: carried into the room by this room start (its creation
+// events do not run again).
+constexpr uint32_t kInstCarriedIn = 0x100;
+
+// Brings the carried instances into the room that is starting.
+void AdoptCarried(CRoom* room) {
+    for (CarriedInstance& c : g_carried) {
+        CInstance* inst = c.inst;
+        c.inst = nullptr;
+        if (inst == nullptr) continue;
+        CLayer* layer = RoomModel_LayerForCarried(room, c.layerName, inst->depth);
+        CInstance* stored = Instance_FindById(inst->id);
+        if (stored != nullptr && stored != inst) {
+            // The room kept its own record of this instance from an earlier
+            // visit: the travelling instance, whose state is the newer one,
+            // takes its place, so that no second instance with that id appears.
+            RoomModel_Detach(room, stored);
+            LetGo(stored);
+        }
+        if (inst->objectRecord != nullptr) inst->objectRecord->AddInstance(inst);
+        inst->instanceFlags |= kInstBoxDirty;
+        inst->MarkMoved();
+        RoomModel_Attach(room, inst);
+        if ((inst->instanceFlags & kInstTreeOther) == 0) RoomModel_PlaceOnLayer(room, inst, layer);
+        inst->instanceFlags &= ~kInstInTree;
+        inst->instanceFlags |= kInstCarriedIn;
+        InheritSpatialMark(inst);
+    }
+    ClearCarried(false);
+}
+
+// Runs the creation events of the room's new instances in creation order.
+void RunCreationOrder(const std::vector<int32_t>& order) {
+    for (int32_t id : order) {
+        CInstance* inst = Instance_FindById(id);
+        if (inst == nullptr) continue;
+        if ((inst->instanceFlags & kInstCarriedIn) != 0) {
+            inst->instanceFlags &= ~kInstCarriedIn;
+            continue;
+        }
+        if ((inst->instanceFlags & (kInstDestroyed | kInstDestroyPending)) != 0) continue;
+        Event_PerformOnInstance(inst, inst, EVENT_PRECREATE, 0);
+        if (inst->preCreationCode != nullptr) {
+            TempValue result;
+            CCode_RunWithArgs(inst, inst, inst->preCreationCode, &result.v, 0);
+        }
+        inst->instanceFlags |= kInstCleanupAllowed;
+        Event_PerformOnInstance(inst, inst, EVENT_CREATE, 0);
+        if (inst->creationCode != nullptr) {
+            TempValue result;
+            CCode_RunWithArgs(inst, inst, inst->creationCode, &result.v, 0);
+        }
+    }
+}
+
+void DeleteRunningRoom(int32_t index) {
+    if (index < 0 || size_t(index) >= g_running.size()) return;
+    CRoom* room = g_running[size_t(index)];
+    g_running[size_t(index)] = nullptr;
+    RoomModel_DeleteRunningRoom(room);
+}
+
+}  // namespace
+
+// ---- game start ----
+
+bool Run_IsRunning() { return g_GameRunning; }
+
+void Run_SetRunning(bool on) { g_GameRunning = on; }
+
+void Game_Prepare() {
+    GameSpeed_SetFPS(&g_GameSpeed, g_GameHeader.frameRate);
+    g_FramesDrawn = 0;
+}
+
+void Run_Start() {
+    if (!Run_IsRunning()) {
+        Run_SetRunning(true);
+        Game_Start(false);
+    }
+    g_FrameHeld = false;
+    MainLoop_ResetClock();
+    Console_Printf("**********************************.\n");
+    Console_Printf("Entering main loop.\n");
+    Console_Printf("**********************************.\n");
+}
+
+bool Game_Start(bool restarting) {
+    ObjectLists_Build();
+    Console_Printf("Done ObjectLists\n");
+    if (!g_carried.empty()) {
+        Console_Printf("Doing Persistent Instances\n");
+        for (CarriedInstance& c : g_carried) {
+            if (c.inst == nullptr) continue;
+            if (!restarting || (c.inst->instanceFlags & kInstPersistent) != 0) {
+                LetGo(c.inst);
+                c.inst = nullptr;
+            }
+        }
+        Console_Printf("Done Persistent Instances\n");
+    }
+    if (!restarting) ClearCarried(false);
+
+    int32_t code = RoomChangeCode;
+    if (code == kRoomChangeEndAfterError || code == kRoomChangeEndGame) {
+        Console_Printf("Game ended before loading first room\n");
+        Run_SetRunning(false);
+        return true;
+    }
+    if (code == kRoomChangeRestart || code == kRoomChangeNone) code = Room_GetFirst();
+    if (code < 0 || !Room_Exists(code)) {
+        Console_Printf("Game ended before loading first room\n");
+        Run_SetRunning(false);
+        return true;
+    }
+    Console_Printf("About to startroom\n");
+    Room_Start(code, true);
+    if (RoomChangeCode >= 0) Room_Switch(RoomChangeCode);
+    return true;
+}
+
+// ---- rooms ----
+
+void Room_Start(int32_t index, bool gameStart) {
+    RoomChangeCode = kRoomChangeNone;
+    if (size_t(index) >= g_running.size()) g_running.resize(size_t(index) + 1, nullptr);
+    CRoom* room = g_running[size_t(index)];
+    std::vector<int32_t> creationOrder;
+    const bool existing = room != nullptr;
+    if (existing) {
+        // A persistent room visited before: its instances come back into
+        // their objects' lists and the id map.
+        for (CInstance* inst = room->activeHead; inst != nullptr; inst = inst->roomNext) {
+            if (inst->objectRecord != nullptr) inst->objectRecord->AddInstance(inst);
+            InstanceMap_Insert(inst);
+            inst->instanceFlags &= ~kInstInTree;
+        }
+        for (CInstance* inst = room->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
+            inst->instanceFlags &= ~kInstInTree;
+        }
+    } else {
+        room = RoomModel_MakeRunningCopy(index, &creationOrder);
+        g_running[size_t(index)] = room;
+    }
+    Run_SetCurrentRoom(room);
+    Room_Current = index;
+
+    AdoptCarried(room);
+    if (!existing) RunCreationOrder(creationOrder);
+    FlushAndRemove();
+
+    if (gameStart) {
+        Event_PerformAll(EVENT_OTHER, 2);
+        FlushAndRemove();
+    }
+    if (!existing) RoomModel_RunCreationCode(room);
+    Event_PerformAll(EVENT_OTHER, 4);
+    FlushAndRemove();
+    g_RoomJustStarted = true;
+}
+
+void Room_End(bool gameEnding) {
+    CRoom* room = CurrentRoom;
+    if (room == nullptr) return;
+    FlushAndRemove();
+
+    const int32_t savedCode = RoomChangeCode;
+    RoomChangeCode = kRoomChangeNone;
+    Event_PerformAll(EVENT_OTHER, 5);
+    FlushAndRemove();
+    if (gameEnding) {
+        Event_PerformAll(EVENT_OTHER, 3);
+        // Persistent instances get their clean-up event when the game ends.
+        for (CInstance* inst = room->activeHead; inst != nullptr;) {
+            CInstance* next = inst->roomNext;
+            if ((inst->instanceFlags & kInstPersistent) != 0) {
+                Event_PerformOnInstance(inst, inst, EVENT_CLEANUP, 0);
+            }
+            inst = next;
+        }
+        FlushAndRemove();
+    }
+    RoomChangeCode = savedCode;
+
+    if (!g_PendingActivations.empty()) room->SyncLists();
+    g_PendingActivations.clear();
+    ClearCarried(true);
+
+    // The instances that travel on.
+    for (CInstance* inst = room->activeHead; inst != nullptr; inst = inst->roomNext) {
+        const bool alive = (inst->instanceFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)) == 0;
+        if ((inst->instanceFlags & kInstTreeOther) != 0 || (alive && (inst->instanceFlags & kInstPersistent) != 0)) {
+            Room_CarryInstance(inst);
+        }
+    }
+    for (CInstance* inst = room->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
+        if ((inst->instanceFlags & kInstTreeOther) != 0) Room_CarryInstance(inst);
+    }
+    for (const CarriedInstance& c : g_carried) RoomModel_Detach(room, c.inst);
+    FlushAndRemove();
+
+    if (room->persistent) {
+        // The room keeps its instances for the next visit; while it is not
+        // running they stay out of their objects' lists and the id map.
+        constexpr uint32_t kStays = kInstDestroyed | kInstDeactivated | kInstPersistent | kInstTreeOther |
+                                    kInstDestroyPending;
+        for (CInstance* inst = room->activeHead; inst != nullptr; inst = inst->roomNext) {
+            if ((inst->instanceFlags & kStays) != 0) continue;
+            InstanceMap_Remove(inst);
+            Instance_RemoveFromPendingLists(inst);
+            if (inst->objectRecord != nullptr) inst->objectRecord->RemoveInstance(inst);
+        }
+    } else {
+        DeleteRunningRoom(room->index);
+    }
+    g_PendingActivations.clear();
+    CurrentRoom = nullptr;
+    Room_Current = -1;
+}
+
+void Room_Switch(int32_t index) {
+    if (g_GameHeader.debugDisabled == 0) {
+        const std::string from = std::to_string(CurrentRoom != nullptr ? CurrentRoom->index : -1);
+        const std::string to = std::to_string(index);
+        Console_Printf("Room switch from %s to %s\n", from.c_str(), to.c_str());
+    }
+    Room_End(false);
+    Room_Start(index, false);
+}
+
+void Room_CarryInstance(CInstance* inst) {
+    const char* name = CurrentRoom != nullptr ? RoomModel_CarriedLayerName(CurrentRoom, inst) : nullptr;
+    g_carried.push_back({inst, CopyText(name)});
+}
+
+int32_t Room_CountExisting() {
+    int32_t n = 0;
+    for (CRoom* r : g_running) n += r != nullptr ? 1 : 0;
+    return n;
+}
+
+CRoom* Room_GetRunning(int32_t index) {
+    if (index < 0 || size_t(index) >= g_running.size()) return nullptr;
+    return g_running[size_t(index)];
+}
+
+int32_t Room_CarriedCount() {
+    int32_t n = 0;
+    for (const CarriedInstance& c : g_carried) n += c.inst != nullptr ? 1 : 0;
+    return n;
+}
+
+// ---- the room change, game end ----
+
+void Game_SetLoadName(const char* name) { g_loadName = name != nullptr ? name : ""; }
+
+bool MainLoop_HandleRoomChange() {
+    const int32_t code = RoomChangeCode;
+    // A game change ends this game once its frame is over; the process then
+    // starts the new one.
+    if (GameChange_GetRequest().pending) {
+        Run_SetRunning(false);
+        return true;
+    }
+    if (code == kRoomChangeNone) return false;
+    if (code == kRoomChangeEndAfterError || code == kRoomChangeEndGame) {
+        Run_SetRunning(false);
+        return true;
+    }
+    if (code == kRoomChangeLoadGame) {
+        RoomChangeCode = kRoomChangeNone;
+        // Saved games come with the game-save subsystem; the request is
+        // reported until then.
+        Console_Printf("Unable to load saved game %s\n", g_loadName.c_str());
+        return false;
+    }
+    if (code == kRoomChangeRestart) {
+        Game_End();
+        Game_Start(true);
+        return false;
+    }
+    if (code < 0 || !Room_Exists(code)) {
+        // No such room: nothing to switch to.
+        Console_Printf("Unexisting room number: %d\n", code);
+        RoomChangeCode = kRoomChangeNone;
+        return false;
+    }
+    Room_Switch(code);
+    return false;
+}
+
+void Game_End() {
+    try {
+        Room_End(true);
+        for (size_t i = 0; i < g_running.size(); ++i) DeleteRunningRoom(int32_t(i));
+        g_running.clear();
+        CurrentRoom = nullptr;
+        Room_Current = -1;
+        Buffer_DeleteAll();
+        GC_CollectStep(4);
+    } catch (ZBKWLException& e) {
+        Exception_HandleUnhandled(e);
+    }
+}
+
+void RoomLife_Shutdown() {
+    for (size_t i = 0; i < g_running.size(); ++i) DeleteRunningRoom(int32_t(i));
+    g_running.clear();
+    ClearCarried(true);
+    CurrentRoom = nullptr;
+    Room_Current = -1;
+    g_RoomJustStarted = false;
+    g_loadName.clear();
+}
+
+// ---- the "KWEN" chunk ----
+
+bool GameEnd_ReadChunk(const DataPackage_Chunk& chunk) {
+    uint32_t count = 0;
+    if (!DataPackage_ReadU32(chunk.data, chunk.size, chunk.bodyOffset, &count)) {
+        Console_Printf("KWEN chunk is too short\n");
+        return false;
+    }
+    if (uint64_t(count) * 4 > uint64_t(chunk.bodySize) - 4) {
+        Console_Printf("KWEN chunk lists %u code ids but holds only %u bytes\n", count, chunk.bodySize);
+        return false;
+    }
+    std::vector<int32_t> ids(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        DataPackage_ReadU32(chunk.data, chunk.size, size_t(chunk.bodyOffset) + 4 + size_t(i) * 4, &id);
+        ids[i] = int32_t(id);
+    }
+    Game_SetEndScripts(ids.data(), int32_t(count));
+    return true;
+}

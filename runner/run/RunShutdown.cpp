@@ -1,0 +1,57 @@
+// The end of a run: every subsystem's state released, and the command line
+// of the next pass when the process starts another game itself.
+#include <string>
+
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_GC.h"
+#include "runner/function/Ds.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/FileBuiltins.h"
+#include "runner/io/TempFolder.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/object/Instance_Setup.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
+
+void Runner_Finalise() {
+    try {
+        RoomLife_Shutdown();
+        // Rooms, instances, object lists and objects.
+        Instances_Shutdown();
+        File_Shutdown();
+        // Undelivered results own maps and buffers: they go before them.
+        AsyncEvent_FreeAll();
+        Buffer_DeleteAll();
+        DataStructures_FreeAll();
+        Code_FreeTable();
+        GC_CollectNow();
+        Run_SetRunning(false);
+        g_FrameHeld = false;
+    } catch (ZBKWLException& e) {
+        Exception_HandleUnhandled(e);
+    }
+}
+
+bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder) {
+    workingFolder->clear();
+    const GameChangeRequest& change = GameChange_GetRequest();
+    if (change.pending) {
+        // The new game's command line is the program and its parameters as
+        // the game gave them; it is split into tokens by the command-line
+        // reader, never by a shell.
+        *commandLine = "\"" + change.program + "\" " + change.parameters;
+        *workingFolder = change.workingFolder;
+        GameChange_Clear();
+        return true;
+    }
+    if (!g_CommandLine.exitGame.empty()) {
+        const std::string program = g_CommandLine.tokens.empty() ? std::string() : g_CommandLine.tokens[0];
+        *commandLine = "\"" + program + "\" -game \"" + g_CommandLine.exitGame + "\"";
+        g_CommandLine.exitGame.clear();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,454 @@
+// The main loop driven one frame at a time under a clock the test moves:
+// the order of a frame's events, pacing, the room change codes after a
+// frame, persistent instances and rooms, and the end of the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runner/code/Kwl.h"
+#include "runner/io/TempFolder.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "tests/object/ObjectFixture.h"
+
+using namespace kwl;
+using objtest::Ev;
+using objtest::Log;
+using objtest::Obj;
+
+namespace {
+
+// Object indices of the test game.
+constexpr int32_t kLogger = 0;   // logs every event of a frame
+constexpr int32_t kGoer = 1;     // asks for room 1 in its first begin step
+constexpr int32_t kTraveller = 2;  // persistent
+constexpr int32_t kStayer = 3;   // not persistent
+
+// The clock the loop paces with: moved by the test and by every sleep.
+int64_t g_now = 0;
+std::vector<int64_t> g_sleeps;
+int64_t FakeClock() { return g_now; }
+void FakeSleep(int64_t micros) {
+    g_sleeps.push_back(micros);
+    g_now += micros;
+}
+
+bool g_gotoDone = false;
+
+void Note(const char* what) { Log().push_back(what); }
+std::string RoomText() { return std::to_string(Room_Current); }
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oLogger_Create_0) {
+    line(1); Note("create");
+    line(2); static_cast<CInstance*>(selfObject())->alarm[0] = 1;
+}
+KWL_EVENT(kwl_Object_oLogger_Step_1) { line(1); Note("begin step"); }
+KWL_EVENT(kwl_Object_oLogger_Alarm_0) { line(1); Note("alarm 0"); }
+KWL_EVENT(kwl_Object_oLogger_Step_0) { line(1); Note("step"); }
+KWL_EVENT(kwl_Object_oLogger_Step_2) { line(1); Note("end step"); }
+KWL_EVENT(kwl_Object_oLogger_Other_0) { line(1); Note("outside room"); }
+KWL_EVENT(kwl_Object_oLogger_Other_7) { line(1); Note("animation end"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_76) { line(1); Note("pre-draw"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_72) { line(1); Note("draw begin"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_0) { line(1); Note("draw"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_73) { line(1); Note("draw end"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_77) { line(1); Note("post-draw"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_74) { line(1); Note("gui begin"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_64) { line(1); Note("gui"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_75) { line(1); Note("gui end"); }
+
+KWL_EVENT(kwl_Object_oGoer_Step_1) {
+    line(1); Note("goer begin step");
+    line(2); if (!g_gotoDone) {
+    line(3);     g_gotoDone = true;
+    line(4);     Room_Goto(1);
+    line(5); }
+}
+KWL_EVENT(kwl_Object_oGoer_Step_0) { line(1); Note("goer step"); }
+KWL_EVENT(kwl_Object_oGoer_Step_2) { line(1); Note("goer end step"); }
+KWL_EVENT(kwl_Object_oGoer_Draw_0) { line(1); Note("goer draw"); }
+KWL_EVENT(kwl_Object_oGoer_Other_5) { line(1); Log().push_back("goer room end " + RoomText()); }
+
+KWL_EVENT(kwl_Object_oTraveller_Create_0) { line(1); Note("traveller create"); }
+KWL_EVENT(kwl_Object_oTraveller_Other_4) { line(1); Log().push_back("traveller room start " + RoomText()); }
+KWL_EVENT(kwl_Object_oTraveller_Other_5) { line(1); Log().push_back("traveller room end " + RoomText()); }
+KWL_EVENT(kwl_Object_oTraveller_Other_3) { line(1); Note("traveller game end"); }
+KWL_EVENT(kwl_Object_oTraveller_Other_2) { line(1); Note("traveller game start"); }
+
+KWL_EVENT(kwl_Script_on_game_end) { line(1); Note("end script"); }
+
+KWL_EVENT(kwl_Object_oStayer_Other_4) { line(1); Log().push_back("stayer room start " + RoomText()); }
+KWL_EVENT(kwl_Object_oStayer_Other_5) { line(1); Log().push_back("stayer room end " + RoomText()); }
+KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { line(1); Note("stayer clean-up"); }
+
+namespace {
+
+class Loop : public objtest::Game {
+protected:
+    void SetUp() override {
+        Game::SetUp();
+        g_now = 1000000;
+        g_sleeps.clear();
+        g_gotoDone = false;
+        MainLoop_SetClock(FakeClock, FakeSleep);
+        g_MainLoopTiming = MainLoopTiming();
+        g_MainLoopTiming.method = 0;
+        Obj stayer{"oStayer",
+                   -1,
+                   {{EVENT_OTHER, 4, "kwl_Object_oStayer_Other_4"},
+                    {EVENT_OTHER, 5, "kwl_Object_oStayer_Other_5"},
+                    {EVENT_CLEANUP, 0, "kwl_Object_oStayer_CleanUp_0"}}};
+        Obj traveller{"oTraveller",
+                      -1,
+                      {{EVENT_CREATE, 0, "kwl_Object_oTraveller_Create_0"},
+                       {EVENT_OTHER, 2, "kwl_Object_oTraveller_Other_2"},
+                       {EVENT_OTHER, 3, "kwl_Object_oTraveller_Other_3"},
+                       {EVENT_OTHER, 4, "kwl_Object_oTraveller_Other_4"},
+                       {EVENT_OTHER, 5, "kwl_Object_oTraveller_Other_5"}}};
+        traveller.persistent = true;
+        ASSERT_TRUE(Load({{"oLogger",
+                           -1,
+                           {{EVENT_CREATE, 0, "kwl_Object_oLogger_Create_0"},
+                            {EVENT_STEP, 1, "kwl_Object_oLogger_Step_1"},
+                            {EVENT_ALARM, 0, "kwl_Object_oLogger_Alarm_0"},
+                            {EVENT_STEP, 0, "kwl_Object_oLogger_Step_0"},
+                            {EVENT_STEP, 2, "kwl_Object_oLogger_Step_2"},
+                            {EVENT_OTHER, 0, "kwl_Object_oLogger_Other_0"},
+                            {EVENT_OTHER, 7, "kwl_Object_oLogger_Other_7"},
+                            {EVENT_DRAW, 76, "kwl_Object_oLogger_Draw_76"},
+                            {EVENT_DRAW, 72, "kwl_Object_oLogger_Draw_72"},
+                            {EVENT_DRAW, 0, "kwl_Object_oLogger_Draw_0"},
+                            {EVENT_DRAW, 73, "kwl_Object_oLogger_Draw_73"},
+                            {EVENT_DRAW, 77, "kwl_Object_oLogger_Draw_77"},
+                            {EVENT_DRAW, 74, "kwl_Object_oLogger_Draw_74"},
+                            {EVENT_DRAW, 64, "kwl_Object_oLogger_Draw_64"},
+                            {EVENT_DRAW, 75, "kwl_Object_oLogger_Draw_75"}}},
+                          {"oGoer",
+                           -1,
+                           {{EVENT_STEP, 1, "kwl_Object_oGoer_Step_1"},
+                            {EVENT_STEP, 0, "kwl_Object_oGoer_Step_0"},
+                            {EVENT_STEP, 2, "kwl_Object_oGoer_Step_2"},
+                            {EVENT_DRAW, 0, "kwl_Object_oGoer_Draw_0"},
+                            {EVENT_OTHER, 5, "kwl_Object_oGoer_Other_5"}}},
+                          traveller,
+                          stayer},
+                         3));
+        // The fixture made the rooms and ran room 0's template; the loop runs
+        // copies of the templates instead.
+        CurrentRoom = nullptr;
+        Room_Current = -1;
+        Game_Prepare();
+        GameSpeed_SetFPS(&g_GameSpeed, 60);
+    }
+    void TearDown() override {
+        Runner_Finalise();
+        MainLoop_SetClock(nullptr, nullptr);
+        g_MainLoopTiming = MainLoopTiming();
+        Game::TearDown();
+    }
+
+    // Starts the game and makes an instance of object in the first room.
+    CInstance* StartWith(int32_t object) {
+        Run_Start();
+        EXPECT_TRUE(Run_IsRunning());
+        return object >= 0 ? Instance_CreateDepth(object, 10, 10, 0, nullptr, nullptr) : nullptr;
+    }
+
+    // One frame after `work` microseconds of the previous frame's work.
+    int32_t Frame(int64_t work = 0) {
+        g_now += work;
+        return MainLoop_Frame();
+    }
+};
+
+TEST_F(Loop, FramesRunTheirEventsInFrameOrder) {
+    StartWith(kLogger);
+    Frame();
+    Frame();
+    const std::vector<std::string> draw = {"pre-draw", "draw begin", "draw", "draw end",
+                                           "post-draw", "gui begin", "gui", "gui end"};
+    std::vector<std::string> expected = {"create", "begin step", "alarm 0", "step", "end step"};
+    expected.insert(expected.end(), draw.begin(), draw.end());
+    expected.insert(expected.end(), {"begin step", "step", "end step"});
+    expected.insert(expected.end(), draw.begin(), draw.end());
+    // An instance without a sprite has no frames to wrap: no animation end.
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(g_FramesDrawn, 2);
+}
+
+TEST_F(Loop, MotionMovesInstancesBetweenStepAndEndStep) {
+    CInstance* inst = StartWith(kLogger);
+    inst->SetHSpeed(-20);  // x 10 -> -10: outside the room after the move
+    Frame();
+    EXPECT_FLOAT_EQ(inst->x, -10);
+    EXPECT_FLOAT_EQ(inst->xPrevious, 10);
+    const std::vector<std::string>& log = Log();
+    auto at = [&](const char* what) { return std::find(log.begin(), log.end(), what) - log.begin(); };
+    EXPECT_LT(at("step"), at("outside room"));
+    EXPECT_LT(at("outside room"), at("end step"));
+}
+
+TEST_F(Loop, RoomGotoInBeginStepSkipsTheRestOfTheFrame) {
+    StartWith(kGoer);
+    CInstance* logger = Instance_CreateDepth(kLogger, 0, 0, 0, nullptr, nullptr);
+    Log().clear();
+    EXPECT_EQ(Frame(), 60);
+    // The begin-step pass completes, then the step stops: no step, end step
+    // or draw event in that frame.
+    EXPECT_EQ(Log(), (std::vector<std::string>{"begin step", "goer begin step", "goer room end 0"}));
+    EXPECT_EQ(Room_Current, 1);
+    EXPECT_EQ(RoomChangeCode, kRoomChangeNone);
+    EXPECT_EQ(g_FramesDrawn, 0);
+    // Room 0 is not persistent: its copy and its instances are gone.
+    EXPECT_EQ(Room_GetRunning(0), nullptr);
+    EXPECT_EQ(Instance_FindById(logger->id), nullptr);
+    EXPECT_EQ(CurrentRoom->activeCount, 0);
+}
+
+TEST_F(Loop, PersistentInstanceMovesToTheNextRoomOnItsLayerName) {
+    Room_Get(0)->AddLayer(7, 300, "Actors");
+    Run_Start();
+    CLayer* actors = CurrentRoom->FindLayerByName("actors");
+    ASSERT_NE(actors, nullptr);
+    CInstance* traveller = Instance_CreateLayer(kTraveller, 5, 5, actors->id, nullptr, nullptr);
+    CInstance* stayer = Instance_CreateDepth(kStayer, 5, 5, 0, nullptr, nullptr);
+    ASSERT_NE(traveller, nullptr);
+    ASSERT_NE(stayer, nullptr);
+    const int32_t stayerId = stayer->id;
+    Log().clear();
+    Room_Goto(1);
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"traveller room end 0", "stayer room end 0", "stayer clean-up",
+                                                "traveller room start 1"}));
+    EXPECT_EQ(Room_Current, 1);
+    EXPECT_EQ(Instance_FindById(traveller->id), traveller);
+    EXPECT_EQ(Instance_FindById(stayerId), nullptr);
+    EXPECT_EQ(CurrentRoom->activeHead, traveller);
+    // Room 1 had no layer of that name: one was made at the instance's depth.
+    CLayer* layer = CurrentRoom->GetLayer(traveller->layerId);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->name, "Actors");
+    EXPECT_EQ(layer->depth, 300);
+    // It is counted among its object's instances in the new room.
+    CObject* object = Object_FindByIndex(kTraveller);
+    ASSERT_EQ(object->instances.count, 1);
+    EXPECT_EQ(object->instances.head->instance, traveller);
+}
+
+TEST_F(Loop, PersistentRoomKeepsItsInstancesForTheNextVisit) {
+    Room_Get(0)->persistent = true;
+    StartWith(-1);
+    CInstance* stayer = Instance_CreateDepth(kStayer, 5, 5, 0, nullptr, nullptr);
+    const int32_t id = stayer->id;
+    Log().clear();
+    Room_Goto(1);
+    Frame();
+    EXPECT_NE(Room_GetRunning(0), nullptr);
+    EXPECT_EQ(Instance_FindById(id), nullptr);  // out of play while its room rests
+    EXPECT_EQ(Object_FindByIndex(kStayer)->instances.count, 0);
+    Room_Goto(0);
+    Frame();
+    EXPECT_EQ(Instance_FindById(id), stayer);
+    EXPECT_EQ(Object_FindByIndex(kStayer)->instances.count, 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"stayer room end 0", "stayer room start 0"}));
+    EXPECT_EQ(Room_CountExisting(), 1);  // room 1 was left and deleted
+}
+
+TEST_F(Loop, RoomChangeCodesAfterAFrame) {
+    // End: the frame reports 60 and the run stops; game end runs once.
+    {
+        CInstance* traveller = StartWith(kTraveller);
+        ASSERT_NE(traveller, nullptr);
+        RoomChangeCode = kRoomChangeEndGame;
+        EXPECT_EQ(Frame(), 60);
+        EXPECT_FALSE(Run_IsRunning());
+        EXPECT_EQ(Frame(), 60);  // a frame of a stopped game does nothing
+        Log().clear();
+        Game_End();
+        EXPECT_EQ(Log(), (std::vector<std::string>{"traveller room end 0", "traveller game end"}));
+        EXPECT_EQ(CurrentRoom, nullptr);
+        EXPECT_EQ(Room_CountExisting(), 0);
+        Runner_Finalise();
+    }
+}
+
+TEST_F(Loop, RestartEndsTheGameAndStartsTheFirstRoomWithoutPersistentInstances) {
+    CInstance* traveller = StartWith(kTraveller);
+    const int32_t id = traveller->id;
+    Room_Goto(2);
+    Frame();
+    ASSERT_EQ(Room_Current, 2);
+    Log().clear();
+    Game_Restart();
+    EXPECT_EQ(Frame(), 60);
+    EXPECT_TRUE(Run_IsRunning());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"traveller room end 2", "traveller game end"}));
+    EXPECT_EQ(Room_Current, 0);
+    EXPECT_EQ(Instance_FindById(id), nullptr);
+    EXPECT_EQ(CurrentRoom->activeCount, 0);
+    EXPECT_EQ(Room_CarriedCount(), 0);
+}
+
+TEST_F(Loop, LoadRequestClearsTheCodeAndKeepsTheRoom) {
+    StartWith(kStayer);
+    RoomChangeCode = kRoomChangeLoadGame;
+    Frame();
+    EXPECT_EQ(RoomChangeCode, kRoomChangeNone);
+    EXPECT_TRUE(Run_IsRunning());
+    EXPECT_EQ(Room_Current, 0);
+    EXPECT_EQ(CurrentRoom->activeCount, 1);
+}
+
+TEST_F(Loop, EndOfRunReleasesRoomsAndInstances) {
+    Room_Get(1)->persistent = true;
+    StartWith(kTraveller);
+    Room_Goto(1);
+    Frame();
+    Instance_CreateDepth(kStayer, 0, 0, 0, nullptr, nullptr);
+    Room_Goto(2);
+    Frame();  // room 1 rests with the stayer; the traveller is in room 2
+    ASSERT_EQ(Room_CountExisting(), 2);
+    Game_End();
+    Runner_Finalise();
+    EXPECT_EQ(Room_CountExisting(), 0);
+    EXPECT_EQ(Room_CarriedCount(), 0);
+    EXPECT_EQ(InstanceMap_Count(), 0);
+    EXPECT_EQ(CurrentRoom, nullptr);
+    EXPECT_FALSE(Run_IsRunning());
+}
+
+TEST_F(Loop, GameChangeEndsTheGameAfterTheFrame) {
+    StartWith(kLogger);
+    ASSERT_TRUE(GameChange_Start("", "-game other.win", ""));
+    EXPECT_EQ(Frame(), 60);
+    EXPECT_FALSE(Run_IsRunning());
+    EXPECT_EQ(Room_Current, 0);  // the game ends where it stood
+    GameChange_Clear();
+}
+
+// ---- the end scripts of the package ----
+
+class EndScripts : public objtest::Game {};
+
+TEST_F(EndScripts, KwenListsTheCodeRunWhenTheGameEnds) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::WriteCode(b, {"kwl_Script_on_game_end"});
+    pack::Chunk kwen = b.AddChunk("KWEN");
+    kwen.U32(1);
+    kwen.U32(0);
+    std::vector<uint8_t> package = b.Build();
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size())) << console.text;
+    Game_EndDirect(0, nullptr);
+    EXPECT_EQ(Log(), std::vector<std::string>{"end script"});
+    EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
+    RoomChangeCode = kRoomChangeNone;
+}
+
+TEST_F(EndScripts, KwenWithMoreIdsThanItHoldsIsRefused) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::WriteCode(b, {"kwl_Script_on_game_end"});
+    pack::Chunk kwen = b.AddChunk("KWEN");
+    kwen.U32(3);
+    kwen.U32(0);
+    std::vector<uint8_t> package = b.Build();
+    Runner_Reset();
+    EXPECT_FALSE(Runner_LoadPackage(package.data(), package.size()));
+    EXPECT_NE(console.text.find("KWEN chunk lists 3 code ids but holds only 8 bytes"), std::string::npos)
+        << console.text;
+}
+
+// ---- pacing ----
+
+TEST_F(Loop, FramePacing) {
+    struct Case {
+        const char* what;
+        int32_t method;
+        double refresh;
+        int64_t work;        // microseconds of work before the frame
+        int64_t sleep;       // expected sleep; -1: none
+        int32_t swapInterval;
+    };
+    const Case cases[] = {
+        {"late frame waits nothing", 0, 60, 20000, -1, 0},
+        {"early frame sleeps the rest", 0, 60, 5000, 11666, 0},
+        {"144 Hz is no multiple of 60: sleep", 1, 144, 5000, 11666, 0},
+        {"120 Hz is twice 60: present paces", 1, 120, 5000, -1, 2},
+        {"no pacing here", 2, 60, 5000, -1, 0},
+    };
+    StartWith(-1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_MainLoopTiming.method = c.method;
+        g_MainLoopTiming.refreshRate = c.refresh;
+        g_MainLoopTiming.swapInterval = 0;
+        MainLoop_ResetClock();
+        g_sleeps.clear();
+        Frame(c.work);
+        if (c.sleep < 0) {
+            EXPECT_TRUE(g_sleeps.empty());
+        } else {
+            ASSERT_EQ(g_sleeps.size(), 1u);
+            EXPECT_NEAR(double(g_sleeps[0]), double(c.sleep), 1.0);
+        }
+        EXPECT_EQ(g_MainLoopTiming.swapInterval, c.swapInterval);
+    }
+}
+
+TEST_F(Loop, GameSpeedWithoutAFixedRate) {
+    GameSpeed speed;
+    GameSpeed_SetFPS(&speed, 0);
+    EXPECT_EQ(GameSpeed_GetFPS(&speed), 30.0);  // no frame measured yet
+    GameSpeed_Tick(&speed);
+    g_now += 20000;
+    EXPECT_EQ(GameSpeed_Tick(&speed), g_now);
+    EXPECT_EQ(GameSpeed_GetFPS(&speed), 50.0);
+    // A fixed rate steps by whole microseconds of 1000000 / rate.
+    GameSpeed_SetFPS(&speed, 60);
+    const int64_t start = speed.lastTick.load();
+    g_now += 123456;
+    EXPECT_EQ(GameSpeed_Tick(&speed), start + 16666);
+    EXPECT_EQ(speed.gameTime.load(), 16666);
+    speed.paused = true;
+    GameSpeed_Tick(&speed);
+    EXPECT_EQ(speed.gameTime.load(), 16666);
+}
+
+// ---- the next pass of the process ----
+
+TEST(NextPass, GameChangeAndExitGameGiveTheNextCommandLine) {
+    std::string commandLine;
+    std::string folder;
+    GameChange_Clear();
+    g_CommandLine.exitGame.clear();
+    EXPECT_FALSE(Runner_PrepareNextPass(&commandLine, &folder));
+
+    // The parameters reach the next pass as tokens; a ';' or '$(...)' is just text.
+    ASSERT_TRUE(GameChange_Start("", "-game \"next game.win\" ;$(id)", "/sub"));
+    ASSERT_TRUE(Runner_PrepareNextPass(&commandLine, &folder));
+    EXPECT_FALSE(GameChange_GetRequest().pending);
+    EXPECT_EQ(folder.substr(folder.size() - 4), "/sub");
+    CommandLineOptions options;
+    CommandLine_Parse(commandLine.c_str(), &options);
+    ASSERT_EQ(options.tokens.size(), 4u);
+    EXPECT_EQ(options.gameFile, "next game.win");
+    EXPECT_EQ(options.tokens[3], ";$(id)");
+
+    g_CommandLine.tokens = {"/bin/runner"};
+    g_CommandLine.exitGame = "/games/launcher.win";
+    ASSERT_TRUE(Runner_PrepareNextPass(&commandLine, &folder));
+    EXPECT_EQ(commandLine, "\"/bin/runner\" -game \"/games/launcher.win\"");
+    EXPECT_TRUE(folder.empty());
+    EXPECT_TRUE(g_CommandLine.exitGame.empty());
+    g_CommandLine.tokens.clear();
+}
+
+}  // namespace
