@@ -20,6 +20,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/Hash.h"
+#include "runner/input/IO_Builtins.h"
 #include "runner/io/Json.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/run/CommandLine.h"
@@ -286,6 +287,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
     if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
