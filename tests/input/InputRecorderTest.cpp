@@ -223,6 +223,18 @@ TEST_F(Recorder, RefusalsPrintTheirMessageAndChangeNothing) {
     EXPECT_EQ(count, 2u);
 }
 
+TEST_F(Recorder, ASaveThatCannotBeWrittenKeepsTheRecording) {
+    std::filesystem::create_directories(save + "/taken.rec");  // a folder where the file should go
+    Call("debug_input_record", {double(kRecordMouse0)});
+    IO_Poll();
+    Call("debug_input_save", {inputtest::Val("taken.rec")});
+    EXPECT_TRUE(console.Has("Unable to save input recording to taken.rec\n"));
+    Call("debug_input_save", {inputtest::Val("free.rec")});
+    EXPECT_FALSE(console.Has("Unable to find RecordBuffer")) << "the recording was still there";
+    const std::vector<uint8_t> data = Inflate("free.rec");
+    EXPECT_EQ(Word(data, 80), 1);
+}
+
 TEST_F(Recorder, OtherVersionsAreRefusedAndShortDataEndsAtOnce) {
     // A stream holding only a version word of another version.
     const uint8_t header[20] = {0x62, 0x51, 0, 0};
