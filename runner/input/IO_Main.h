@@ -75,7 +75,8 @@ struct InputServices {
     void (*destroyMap)(int32_t id);                  // null: nothing
     // Posts the system event (other-event 75) with a map {"type": text}; null: dropped.
     void (*postSystemEvent)(const char* type);
-    // Draws untextured white triangles (x, y pairs) in window pixels over the finished frame.
+    // Draws an untextured triangle list (x, y pairs in window pixels) over the
+    // finished frame: opaque white, depth 0.5, texture coordinates 0; null: nothing.
     void (*drawWindowTriangles)(const float* xy, int32_t vertexCount);
 };
 extern InputServices g_InputServices;  // zero-initialised

@@ -18,7 +18,7 @@ uint32_t g_hitMask = 0;
 PointerSlot g_touchCopy[kIOPointerSlotCount];
 
 constexpr int32_t kMaskBits = 32;
-// Depth of the drawn keys: over everything else in the frame.
+// Two triangles per key.
 constexpr int32_t kVerticesPerKey = 6;
 
 bool SlotInRange(int32_t slot) { return slot >= 0 && slot < kVirtualKeyCount; }
