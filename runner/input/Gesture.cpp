@@ -873,6 +873,9 @@ void Gesture_Process() {
 void Gesture_Shutdown() {
     for (CGesture* g : g_active) delete g;
     g_active.clear();
+    // A finger still down gets a fresh track at the next step.
+    for (TouchTrack* t : g_tracks) delete t;
+    g_tracks.clear();
     EmptyQueue();
     g_GestureSettings.objectCount = -1;
 }

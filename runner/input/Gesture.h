@@ -53,8 +53,8 @@ extern GestureSettings g_GestureSettings;
 
 // The gesture step of the mouse pass.
 void Gesture_Process();
-// Deletes every recogniser and empties the event queue (game end); the count
-// of gesture objects is taken again on the next step.
+// Deletes every recogniser and touch track and empties the event queue (game
+// end); the count of gesture objects is taken again on the next step.
 void Gesture_Shutdown();
 void Gesture_RegisterBuiltins();
 
