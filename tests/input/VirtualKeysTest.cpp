@@ -142,3 +142,23 @@ TEST_F(VirtualKeys, ShownKeysAreDrawnMappedFromGuiToTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VirtualKeys, TheMouseLeftButtonPressesThroughThePointerTable) {
+    Add(0, 0, 50, 50, 65);
+    IO_OnMouseMove(5, 5);
+    IO_OnMouseButtonDown(1, 5, 5);
+    IO_VirtualKeyCopyPointers();  // before the frame, as the main loop does
+    IO_Poll();
+    EXPECT_TRUE(IO_KeyPressed(65));
+    IO_VirtualKeyCopyPointers();
+    IO_Poll();
+    EXPECT_TRUE(IO_KeyDown(65)) << "still down in the pointer table";
+    IO_OnMouseButtonUp(1, 5, 5);
+    IO_VirtualKeyCopyPointers();
+    IO_Poll();
+    EXPECT_TRUE(IO_KeyReleased(65));
+}
+
+}  // namespace
