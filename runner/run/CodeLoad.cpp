@@ -21,6 +21,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/Hash.h"
+#include "runner/input/IO_Builtins.h"
 #include "runner/io/Json.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/function/Ds.h"
@@ -293,6 +294,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

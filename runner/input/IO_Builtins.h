@@ -1,0 +1,39 @@
+// The keyboard and mouse built-ins over the state of IO_Main.h, the keyboard
+// check that compiled game code calls directly, and the built-in variables
+// keyboard_key, keyboard_lastkey, keyboard_lastchar, keyboard_string,
+// mouse_button and mouse_lastbutton (device 0), and event_data.
+#pragma once
+
+#include <stdint.h>
+
+struct RValue;
+class ZBObjectBase;
+
+// keyboard_check as compiled code calls it: key 0 true when no key is held,
+// key 1 when any is, others the frame's held flag; 256 and above false.
+bool Keyboard_Check(int32_t key);
+// The bodies of the mouse-button checks: button 0 none of 1..5, -1 any of
+// them, 1..5 that button; anything else 0. The result is the number 1 or 0.
+void Mouse_CheckButton(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int32_t button, int32_t device);
+void Mouse_CheckButtonPressed(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int32_t button,
+                              int32_t device);
+void Mouse_CheckButtonReleased(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int32_t button,
+                               int32_t device);
+// Sends a key-up for every key keyboard_key_press left down (program exit).
+void Keyboard_ReleaseSyntheticKeys();
+bool Keyboard_SyntheticKeyHeld(int32_t key);
+// Back to the start state: virtual keyboard shown, no synthetic key held.
+void Keyboard_ResetBuiltinState();
+
+// The id of the map of the gesture event being performed; -1 outside one.
+extern int32_t g_GestureEventData;
+
+// The input rows of the interaction group (the key and mouse checks, Num Lock,
+// synthetic keys, the virtual keyboard), then the gesture settings.
+void Input_RegisterInteractionBuiltins();
+// device_mouse_*, virtual_key_* and debug_input_* rows.
+void Input_RegisterRunnerBuiltins();
+// Both of the above and the built-in variables: the registration hook.
+void Input_RegisterBuiltins();
+// Appends the built-in variable rows that are not in the table yet.
+void Input_RegisterBuiltinVars();
