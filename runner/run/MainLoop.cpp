@@ -10,6 +10,8 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/input/Events_Input.h"
+#include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/object/Event_Dispatch.h"
@@ -56,13 +58,10 @@ void AudioTick() {}
 void DisplayResetCountdown() {}
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
-void InputPoll() {}
 void NetworkingEvents() {}
 void Timelines() {}
 void TimeSources() {}
-void KeyboardEvents() {}
 void JoystickPoll() {}
-void MouseEvents() {}
 void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
 void CollisionEvents() {}
@@ -260,7 +259,7 @@ int32_t MainLoop_Frame() {
 
 void MainLoop_UpdateAndDraw() {
     RenderStateManager::ForceApplyAll();
-    InputPoll();
+    IO_Poll();
     DoAStep();
     if (RoomChangeCode != kRoomChangeNone) return;
     MainLoop_Draw();
@@ -298,11 +297,11 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Alarms();
     if (StopStep()) return;
-    KeyboardEvents();
+    Events_Keyboard();
     if (StopStep()) return;
     JoystickPoll();
     if (StopStep()) return;
-    MouseEvents();
+    Events_Mouse();
     if (StopStep()) return;
     LayerEffectsAndSequences();
     Events_Step(kStepNormal);

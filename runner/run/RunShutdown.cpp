@@ -6,6 +6,8 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/function/Ds.h"
+#include "runner/input/Gesture.h"
+#include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/TempFolder.h"
@@ -19,6 +21,8 @@
 void Runner_Finalise() {
     try {
         RoomLife_Shutdown();
+        IO_Shutdown();
+        Gesture_Shutdown();
         // Rooms, instances, object lists and objects.
         Instances_Shutdown();
         File_Shutdown();

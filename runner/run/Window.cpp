@@ -6,6 +6,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
 #include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
@@ -91,6 +92,40 @@ void PrimaryScreen(int32_t* width, int32_t* height) {
 DisplayResizeRequest g_DisplayRequest;
 int32_t g_MouseLockSettle = 0;
 
+namespace {
+
+// Keyboard, mouse and focus messages go to the input module, which latches
+// them into the frame's state.
+void OnKeyDown(int virtualKey, int modifiers, bool repeat) { IO_OnKeyDown(virtualKey, modifiers, repeat); }
+void OnKeyUp(int virtualKey, int modifiers) { IO_OnKeyUp(virtualKey, modifiers); }
+void OnCharacter(uint32_t character) { IO_OnChar(int32_t(character)); }
+void OnMouseDown(int button, int x, int y) { IO_OnMouseButtonDown(button, x, y); }
+void OnMouseUp(int button, int x, int y) { IO_OnMouseButtonUp(button, x, y); }
+void OnMouseMove(int x, int y) { IO_OnMouseMove(x, y); }
+void OnWheel(float horizontal, float vertical) {
+    if (vertical > 0) IO_OnWheelUp();
+    if (vertical < 0) IO_OnWheelDown();
+    IO_OnWheelAmount(horizontal, vertical);
+}
+// Keys and buttons held when focus moved are never seen released.
+void OnFocusChanged(bool) {
+    IO_ClearKeyboard();
+    IO_ClearMouseDevice(0);
+}
+
+void SetInputHooks(bool on) {
+    os::g_WindowHooks.keyDown = on ? OnKeyDown : nullptr;
+    os::g_WindowHooks.keyUp = on ? OnKeyUp : nullptr;
+    os::g_WindowHooks.character = on ? OnCharacter : nullptr;
+    os::g_WindowHooks.mouseDown = on ? OnMouseDown : nullptr;
+    os::g_WindowHooks.mouseUp = on ? OnMouseUp : nullptr;
+    os::g_WindowHooks.mouseMove = on ? OnMouseMove : nullptr;
+    os::g_WindowHooks.wheel = on ? OnWheel : nullptr;
+    os::g_WindowHooks.focusChanged = on ? OnFocusChanged : nullptr;
+}
+
+}  // namespace
+
 bool Window_Create(int width, int height) {
     const uint32_t flags = g_GameHeader.optionFlags;
     const bool keepAspect = (flags & kGameHeaderKeepAspect) != 0;
@@ -137,6 +172,7 @@ bool Window_Create(int width, int height) {
     os::g_WindowHooks.deactivated = OnDeactivated;
     os::g_WindowHooks.toggleFullscreen = OnToggleFullscreen;
     os::g_WindowHooks.closeRequested = OnCloseRequested;
+    SetInputHooks(true);
 
     Window_SetCaption(g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Made with Kilnworks");
     const bool cursor = (flags & kGameHeaderShowCursor) != 0 && ShowCursorOption();
@@ -153,6 +189,7 @@ void Window_Destroy() {
     os::g_WindowHooks.deactivated = nullptr;
     os::g_WindowHooks.toggleFullscreen = nullptr;
     os::g_WindowHooks.closeRequested = nullptr;
+    SetInputHooks(false);
     os::Window_Destroy(g_Window.window);
     g_Window.window = nullptr;
 }

@@ -25,6 +25,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/Debug_StartUp.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/os/Window.h"
 #include "runner/run/AtFiles.h"
@@ -152,6 +153,9 @@ int RunGame(bool* noGame) {
     // The window takes its size, flags and caption from the game header.
     os::Window* window = nullptr;
     if (!g_CommandLine.headless && os::Display_Available() && Window_Create(width, height)) window = Window_Get();
+    Console_Printf("IO Init\n");
+    IO_Init(g_CommandLine.inputFile.empty() ? nullptr : g_CommandLine.inputFile.c_str(), g_CommandLine.record,
+            g_CommandLine.playback);
     if (!g_CommandLine.headless && !GR_D3D_Init(os::Window_Native(window), width, height, 0)) {
         fprintf(stderr, "Unable to create the graphics device\n");
         Window_Destroy();
