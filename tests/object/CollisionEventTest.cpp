@@ -1,0 +1,132 @@
+// The collision pass: pairs found through the check list and the trees,
+// events delivered once per pair to both sides, solid partners put back, and
+// layer categories kept apart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/code/Kwl.h"
+#include "tests/object/CollisionFixture.h"
+
+using namespace kwl;
+using colltest::BoxSprite;
+using objtest::Ev;
+using objtest::Log;
+using objtest::Obj;
+
+namespace {
+
+// oA (0) collides with oP (2); oB (1) only receives; oC (3) is a child of oP.
+constexpr int32_t kA = 0;
+constexpr int32_t kB = 1;
+constexpr int32_t kP = 2;
+constexpr int32_t kC = 3;
+
+std::string Who(ZBObjectBase* o) { return std::to_string(static_cast<CInstance*>(o)->id); }
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oA_Collision_oP) {
+    line(1); Log().push_back("A:" + Who(selfObject()) + "x" + Who(otherObject()));
+}
+
+KWL_EVENT(kwl_Object_oA_Collision_oB) {
+    line(1); Log().push_back("AB:" + Who(selfObject()) + "x" + Who(otherObject()));
+}
+
+KWL_EVENT(kwl_Object_oP_Collision_oA) {
+    line(1); Log().push_back("P:" + Who(selfObject()) + "x" + Who(otherObject()));
+}
+
+namespace {
+
+class CollisionEventTest : public colltest::CollisionGame {
+protected:
+    void SetUp() override {
+        CollisionGame::SetUp();
+        ASSERT_TRUE(LoadObjects({
+            Obj{"oA", -1, {Ev{4, kP, "kwl_Object_oA_Collision_oP"}, Ev{4, kB, "kwl_Object_oA_Collision_oB"}}},
+            colltest::Plain("oB"),
+            Obj{"oP", -1, {Ev{4, kA, "kwl_Object_oP_Collision_oA"}}},
+            colltest::Plain("oC", kP),
+        }));
+        SpriteMask_Define(0, BoxSprite(10, 10));
+    }
+    CInstance* At(int32_t object, float x, float y) { return Make(object, x, y, 0); }
+};
+
+}  // namespace
+
+TEST_F(CollisionEventTest, OverlappingPairsGetBothEventsOnceAndKeepCollidingWhileStill) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* p = At(kP, 5, 5);
+    At(kP, 100, 100);
+    Events_Collisions();
+    // The later instance heads the check list, so its side of the pair runs first.
+    const std::vector<std::string> once = {"P:" + Who(p) + "x" + Who(a), "A:" + Who(a) + "x" + Who(p)};
+    EXPECT_EQ(Log(), once);
+    // Neither moves: the second instance was linked again and finds the pair.
+    Log().clear();
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+    Log().clear();
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
+
+TEST_F(CollisionEventTest, OneSidedEventsAndChildObjects) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* b = At(kB, 5, 5);
+    CInstance* c = At(kC, 200, 200);
+    At(kA, 195, 195);
+    Events_Collisions();
+    // oB has no event of its own: only oA's half runs. oC finds oP's events
+    // through the spread entry and its instances deliver (4, oC).
+    ASSERT_EQ(Log().size(), 3u);
+    EXPECT_NE(std::find(Log().begin(), Log().end(), "AB:" + Who(a) + "x" + Who(b)), Log().end());
+    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [&](const std::string& s) { return s.rfind("P:" + Who(c), 0) == 0; }), 1);
+}
+
+TEST_F(CollisionEventTest, SolidPartnersGoBackToTheirPreviousPositions) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* p = At(kP, 50, 0);
+    p->instanceFlags |= kInstSolid;
+    Events_Collisions();
+    ASSERT_TRUE(Log().empty());
+    a->xPrevious = 0;
+    p->xPrevious = 50;
+    a->SetPosition(20, 0);
+    p->SetPosition(25, 0);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+    EXPECT_EQ(a->x, 0);
+    EXPECT_EQ(p->x, 50);
+}
+
+TEST_F(CollisionEventTest, GuiLayerInstancesNeverMeetRoomLayerInstances) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* p = At(kP, 5, 5);
+    p->instanceFlags |= kInstTreeGui | kInstTreeOther;
+    Collision_RebuildTrees(false);
+    Events_Collisions();
+    EXPECT_TRUE(Log().empty());
+    a->instanceFlags |= kInstTreeGui | kInstTreeOther;
+    Collision_RebuildTrees(false);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
+
+TEST_F(CollisionEventTest, DestroyedPartnersAreSkippedAndAnEmptyPassDeliversNothing) {
+    Events_Collisions();
+    EXPECT_TRUE(Log().empty());
+    At(kA, 0, 0);
+    CInstance* p = At(kP, 5, 5);
+    p->instanceFlags |= kInstDestroyed;
+    Events_Collisions();
+    EXPECT_TRUE(Log().empty());
+    // Freeing a destroyed instance takes it out of its tree and lists.
+    CurrentRoom->RemoveMarkedInstances();
+    At(kP, 5, 5);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
