@@ -23,8 +23,6 @@ void Query_RegisterBuiltins();
 
 namespace {
 
-const TilemapCollisionTests* g_tilemapTests = nullptr;
-
 constexpr char kGenericMessage[] = "Collision test being called with handle that isn't a tilemap, instance or object %d\n";
 constexpr char kNotInstance[] = "current self is not an instance";
 
@@ -95,8 +93,7 @@ void AppendResults(RValue* result, CDS_List* list, std::vector<Hit>* hits, bool 
                 d = (h.inst->x - rx) * (h.inst->x - rx) + (h.inst->y - ry) * (h.inst->y - ry);
             } else {
                 float tx, ty;
-                if (g_tilemapTests != nullptr && g_tilemapTests->position != nullptr &&
-                    g_tilemapTests->position(h.tilemap, &tx, &ty)) {
+                if (Tilemap_Position(h.tilemap, &tx, &ty)) {
                     d = (tx - rx) * (tx - rx) + (ty - ry) * (ty - ry);
                 }
             }
@@ -134,19 +131,15 @@ struct ShapeArgs {
 };
 
 bool TilemapShape(const ShapeArgs& s, int32_t tilemap) {
-    if (g_tilemapTests == nullptr) return false;
     switch (s.shape) {
         case Shape::Point:
-            return g_tilemapTests->rectangle != nullptr &&
-                   g_tilemapTests->rectangle(s.x1, s.y1, s.x1, s.y1, tilemap, s.precise);
+            return Tilemap_PointPlace(s.x1, s.y1, tilemap, nullptr);
         case Shape::Rectangle:
-            return g_tilemapTests->rectangle != nullptr &&
-                   g_tilemapTests->rectangle(s.x1, s.y1, s.x2, s.y2, tilemap, s.precise);
+            return Tilemap_CollisionRect(s.x1, s.y1, s.x2, s.y2, tilemap, nullptr, s.precise);
         case Shape::Ellipse:
-            return g_tilemapTests->ellipse != nullptr &&
-                   g_tilemapTests->ellipse(s.x1, s.y1, s.x2, s.y2, tilemap, s.precise);
+            return Tilemap_CollisionEllipse(s.x1, s.y1, s.x2, s.y2, tilemap, nullptr, s.precise);
         case Shape::Line:
-            return g_tilemapTests->line != nullptr && g_tilemapTests->line(s.x1, s.y1, s.x2, s.y2, tilemap, s.precise);
+            return Tilemap_CollisionLine(s.x1, s.y1, s.x2, s.y2, tilemap, nullptr, s.precise);
     }
     return false;
 }
@@ -287,8 +280,7 @@ bool CollideTarget(CInstance* inst, float x, float y, const RValue* target, cons
     ParseTarget(target, message, &items);
     for (const TargetItem& item : items) {
         if (item.tilemap) {
-            if (g_tilemapTests != nullptr && g_tilemapTests->instancePlace != nullptr &&
-                g_tilemapTests->instancePlace(inst, x, y, item.value, true)) {
+            if (Tilemap_InstancePlace(inst, x, y, item.value, nullptr, true)) {
                 ReturnTilemap(hitRef, item.value);
                 return true;
             }
@@ -352,8 +344,7 @@ void F_InstancePlaceList(RValue* result, ZBObjectBase* self, ZBObjectBase*, int,
     std::vector<Hit> hits;
     for (const TargetItem& item : items) {
         if (item.tilemap) {
-            if (g_tilemapTests != nullptr && g_tilemapTests->instancePlace != nullptr &&
-                g_tilemapTests->instancePlace(inst, x, y, item.value, true)) {
+            if (Tilemap_InstancePlace(inst, x, y, item.value, nullptr, true)) {
                 hits.push_back({nullptr, item.value});
             }
             continue;
@@ -415,8 +406,7 @@ void F_PlaceSnapped(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RVal
 // ---- position ----
 
 bool TilemapPoint(float x, float y, int32_t tilemap) {
-    return g_tilemapTests != nullptr && g_tilemapTests->pointPlace != nullptr &&
-           g_tilemapTests->pointPlace(x, y, tilemap);
+    return Tilemap_PointPlace(x, y, tilemap, nullptr);
 }
 
 void F_InstancePosition(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue* args) {
@@ -488,9 +478,6 @@ void F_PositionMeeting(RValue* result, ZBObjectBase* self, ZBObjectBase* other, 
 }
 
 }  // namespace
-
-void Collision_SetTilemapTests(const TilemapCollisionTests* tests) { g_tilemapTests = tests; }
-const TilemapCollisionTests* Collision_GetTilemapTests() { return g_tilemapTests; }
 
 void Collision_RegisterBuiltins() {
     Builtin_Register("collision_point", F_CollisionPoint, 5);
