@@ -515,6 +515,66 @@ bool CollisionSpriteAnimates(const CInstance* inst) {
 
 }  // namespace
 
+namespace {
+
+// 5c to 5e of a colliding pair: solid partners go back, both events run, and
+// in the legacy mode solid partners move on and go back again if they still meet.
+void DeliverPair(CInstance* a, CInstance* b, bool legacy, bool refreshBoxes) {
+    if (((a->instanceFlags | b->instanceFlags) & kInstSolid) != 0) {
+        MoveBack(a);
+        MoveBack(b);
+    }
+    Event_PerformOnInstance(a, b, EVENT_COLLISION, b->objectIndex);
+    Event_PerformOnInstance(b, a, EVENT_COLLISION, a->objectIndex);
+    if (legacy && ((a->instanceFlags | b->instanceFlags) & kInstSolid) != 0) {
+        a->SetPosition(a->x + a->hSpeed, a->y + a->vSpeed);
+        b->SetPosition(b->x + b->hSpeed, b->y + b->vSpeed);
+        if (a->CollideInstance(b, refreshBoxes)) {
+            MoveBack(a);
+            MoveBack(b);
+        }
+    }
+}
+
+// Managed instances stay out of the trees during rollback play: their pairs
+// are found by scanning the instances of every object pair of the collision
+// pair set with a managed side, in the set's order (high index, then low).
+void RollbackPairs(bool legacy) {
+    std::vector<CObject*> joined;
+    Object_ForEach(
+        [](CObject* object, void* user) {
+            if ((object->flags & kObjectInCollisionEvent) != 0) static_cast<std::vector<CObject*>*>(user)->push_back(object);
+        },
+        &joined);
+    for (CObject* high : joined) {
+        for (CObject* low : joined) {
+            if (low->index > high->index) break;
+            if (!ObjectLists_HasPair(low->index, high->index)) continue;
+            if (((low->flags | high->flags) & kObjectManaged) == 0) continue;
+            for (SLinkedListNode* na = low->instances.head; na != nullptr; na = na->next) {
+                for (SLinkedListNode* nb = high->instances.head; nb != nullptr; nb = nb->next) {
+                    CInstance* a = na->instance;
+                    CInstance* b = nb->instance;
+                    if (!a->IsLive() || !b->IsLive()) continue;
+                    if (a->CollideInstance(b, true)) DeliverPair(a, b, legacy, true);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Collision_SetRollbackActive(bool active) {
+    g_CollisionRollbackActive = active;
+    if (active) {
+        g_TreeExclusionMask |= kInstManaged;
+    } else {
+        g_TreeExclusionMask &= ~kInstManaged;
+    }
+    Collision_RebuildTrees(true);
+}
+
 void Events_Collisions() {
     g_pairs.clear();
     Collision_FlushDirtyBoxes();
@@ -551,20 +611,7 @@ void Events_Collisions() {
         if (!a->CollideInstance(b, false)) continue;
         if ((a->instanceFlags & kInstDeactivated) != 0 || (b->instanceFlags & kInstDeactivated) != 0) continue;
         b->LinkCollisionCheck();
-        const bool solid = ((a->instanceFlags | b->instanceFlags) & kInstSolid) != 0;
-        if (solid) {
-            MoveBack(a);
-            MoveBack(b);
-        }
-        Event_PerformOnInstance(a, b, EVENT_COLLISION, b->objectIndex);
-        Event_PerformOnInstance(b, a, EVENT_COLLISION, a->objectIndex);
-        if (legacy && ((a->instanceFlags | b->instanceFlags) & kInstSolid) != 0) {
-            a->SetPosition(a->x + a->hSpeed, a->y + a->vSpeed);
-            b->SetPosition(b->x + b->hSpeed, b->y + b->vSpeed);
-            if (a->CollideInstance(b, false)) {
-                MoveBack(a);
-                MoveBack(b);
-            }
-        }
+        DeliverPair(a, b, legacy, false);
     }
+    if (g_CollisionRollbackActive && ObjectLists_PairCount() > 0) RollbackPairs(legacy);
 }

@@ -26,6 +26,9 @@ class RTree;
 extern uint32_t g_TreeExclusionMask;
 // Set while rollback play runs: managed instances stay out of the trees.
 extern bool g_CollisionRollbackActive;
+// Rollback play starts or stops: managed instances leave or rejoin the trees,
+// which are rebuilt.
+void Collision_SetRollbackActive(bool active);
 // Every collidable instance is kept in its tree (a query asked for all).
 extern bool g_AllObjectsSpatial;
 
