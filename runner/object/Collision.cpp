@@ -495,6 +495,9 @@ struct SearchState {
 bool CollectPair(CInstance* w, void* context) {
     CInstance* e = static_cast<SearchState*>(context)->searcher;
     if (w == e || w->collisionPassStamp == g_CollisionPassStamp) return true;
+    // During rollback play pairs with a managed side come from the scan of
+    // the pair set alone; collected here too they would collide twice.
+    if (g_CollisionRollbackActive && ((e->instanceFlags | w->instanceFlags) & kInstManaged) != 0) return true;
     const bool eWants = e->objectRecord != nullptr && e->objectRecord->HasEvent(EVENT_COLLISION, w->objectIndex);
     const bool wWants = w->objectRecord != nullptr && w->objectRecord->HasEvent(EVENT_COLLISION, e->objectIndex);
     if (!eWants && !wWants) return true;

@@ -130,3 +130,58 @@ TEST_F(CollisionEventTest, DestroyedPartnersAreSkippedAndAnEmptyPassDeliversNoth
     Events_Collisions();
     EXPECT_EQ(Log().size(), 2u);
 }
+
+namespace {
+
+// oA and oP as above with oP managed: the pair set is built and, during
+// rollback play, managed instances collide through the scan of the pairs.
+class RollbackCollisionTest : public colltest::CollisionGame {
+protected:
+    void SetUp() override {
+        CollisionGame::SetUp();
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder.push_back(0);
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, {"kwl_Object_oA_Collision_oP", "kwl_Object_oP_Collision_oA"});
+        std::vector<pack::ObjectInfo> objects(2);
+        objects[0].name = "oA";
+        objects[0].events.push_back({4, 1, 0, true});
+        objects[1].name = "oP";
+        objects[1].managed = true;
+        objects[1].events.push_back({4, 0, 1, true});
+        pack::WriteObjects(b, objects);
+        m_package = b.Build();
+        Runner_Reset();
+        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
+        Runner_StartGame();
+        Room_Define(0);
+        ASSERT_TRUE(Room_SetCurrent(0));
+        Collision_ResetTrees();
+        SpriteMask_Define(0, BoxSprite(10, 10));
+    }
+    void TearDown() override {
+        g_CollisionRollbackActive = false;
+        g_TreeExclusionMask &= ~kInstManaged;
+        CollisionGame::TearDown();
+    }
+    std::vector<uint8_t> m_package;
+};
+
+}  // namespace
+
+TEST_F(RollbackCollisionTest, ManagedInstancesCollideThroughTheScanDuringRollbackPlay) {
+    CInstance* a = Make(0, 0, 0, 0);
+    CInstance* p = Make(1, 5, 5, 0);
+    ASSERT_NE(p->instanceFlags & kInstManaged, 0u);
+    Collision_SetRollbackActive(true);
+    EXPECT_EQ(p->instanceFlags & kInstInTree, 0u) << "managed instances stay out of the trees";
+    Events_Collisions();
+    // The tree finds nothing for a; the scan delivers the pair once.
+    const std::vector<std::string> expected = {"A:" + Who(a) + "x" + Who(p), "P:" + Who(p) + "x" + Who(a)};
+    EXPECT_EQ(Log(), expected);
+    Log().clear();
+    Collision_SetRollbackActive(false);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
