@@ -174,6 +174,9 @@ void SearchDirect(Query* q, int32_t target) {
 bool VisitTreeEntry(CInstance* inst, void* context) {
     auto* q = static_cast<Query*>(context);
     if (q->target != kTargetAll && !IsA(inst, q->target)) return true;
+    // The shape tests refresh a stale box, but the tree must not change under
+    // the search: the entry moves at the next flush.
+    if ((inst->instanceFlags & kInstBoxDirty) != 0) DirtyPushHead(inst);
     return Consider(q, inst);
 }
 
@@ -189,11 +192,13 @@ void SearchTree(Query* q, int32_t target, int32_t treeIndex, const TreeRect& rec
     q->target = target;
     RTree* tree = Collision_GetTree(treeIndex);
     int32_t counter = 0;
+    tree->beingSearched = true;
     if (line) {
         tree->SearchLine(q->x1, q->y1, q->x2, q->y2, &counter, VisitTreeEntry, q);
     } else {
         tree->Search(rect, &counter, VisitTreeEntry, q);
     }
+    tree->beingSearched = false;
 }
 
 Query MakeQuery(ShapeKind kind, float x1, float y1, float x2, float y2, bool precise, CInstance* exclude,

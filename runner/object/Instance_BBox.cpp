@@ -310,12 +310,13 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool precise
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    if (bboxLeft > x1) {
+    // A vertical line needs no clipping (and must not divide by its width).
+    if (bboxLeft > x1 && x2 != x1) {
         y1 += (bboxLeft - x1) * (y2 - y1) / (x2 - x1);
         x1 = bboxLeft;
     }
     const float g = bboxRight + e;
-    const float cy2 = x2 > g ? y2 + (g - x2) * (y2 - y1) / (x2 - x1) : y2;
+    const float cy2 = x2 > g && x2 != x1 ? y2 + (g - x2) * (y2 - y1) / (x2 - x1) : y2;
     const float cx2 = std::min(x2, g);
     if (y1 < bboxTop && cy2 < bboxTop) return false;
     if (legacy ? (y1 >= bboxBottom + 1.0f && cy2 >= bboxBottom + 1.0f) : (bboxBottom < y1 && bboxBottom < cy2)) {
