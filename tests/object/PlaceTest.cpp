@@ -244,3 +244,26 @@ TEST_F(PlaceTest, AFirstQueryAgainstAnObjectPutsItsInstancesInTheTree) {
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(0), Num(0), Num(kC)}).Number(), 0);
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(196), Num(196), Num(kC)}).Number(), 1);
 }
+
+TEST_F(PlaceTest, StaleBoxesMetDuringATreeSearchLeaveTheTreeWhole) {
+    Populate(300, 400, 5);
+    CInstance* asker = all[0];
+    const int32_t list = DsList_CreateId();
+    RValue args[] = {Num(-50), Num(-50), Num(450), Num(450), Num(kTargetAll), Num(0), Num(1), Num(list), Num(0)};
+    Call("collision_rectangle_list", asker, nullptr, std::vector<RValue>(args, args + 9));
+    // Boxes gone stale without passing through the dirty list: the search
+    // meets them in the tree and refreshes them as it tests them.
+    for (CInstance* inst : all) {
+        inst->x += 3;
+        inst->instanceFlags |= kInstBoxDirty;
+    }
+    DsList_ClearById(list);
+    const double n = Call("collision_rectangle_list", asker, nullptr, std::vector<RValue>(args, args + 9)).Number();
+    EXPECT_EQ(n, double(all.size() - 1));
+    for (CInstance* inst : all) {
+        std::vector<CInstance*> tree, scan;
+        Instance_PlaceQuery(asker, inst->x, inst->y, kTargetAll, &tree);
+        Instance_PlaceQueryDirect(asker, inst->x, inst->y, kTargetAll, &scan);
+        ASSERT_EQ(Ids(tree), Ids(scan));
+    }
+}
