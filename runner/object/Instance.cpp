@@ -332,6 +332,7 @@ void CInstance::SetDeactivatedFlag(bool on) {
 }
 
 void CInstance::Unlink() {
+    RemoveFromCollisionTree();
     Instance_RemoveFromPendingLists(this);
     // While an object change is pending the instance still sits in the lists
     // of its previous object.

@@ -24,6 +24,7 @@
 class CObject;
 class CCode;
 struct DecrefList;
+struct RotatedBox;
 
 // InstanceFlags.
 constexpr uint32_t kInstDestroyed = 0x1;
@@ -126,8 +127,24 @@ public:
     // the pending-room-change rule.
     bool PerformEvent(CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype, bool force);
 
-    // Marks the bounding box for recomputation by the spatial trees.
-    void MarkMoved() {}
+    // ---- bounding box and collisions (Instance_BBox.cpp, Collision.cpp) ----
+    // Marks the box for recomputation and the instance for the collision pass
+    // when it can collide.
+    void MarkMoved();
+    void LinkCollisionCheck();
+    void RefreshCollisionState();
+    // Leaves its spatial tree and the dirty and check lists.
+    void RemoveFromCollisionTree();
+    // Moves the tree entry from the box given (left, top, right, bottom).
+    void UpdateInTree(const float* previousBox);
+    void ComputeBoundingBox(bool updateTree);
+    void RefreshBoundingBox(bool updateTree);
+    void GetRotatedBox(RotatedBox* out) const;
+    bool CollideInstance(CInstance* other, bool refreshBoxes);
+    bool CollidePoint(float px, float py, bool precise);
+    bool CollideLine(float x1, float y1, float x2, float y2, bool precise);
+    bool CollideRectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool CollideEllipse(float x1, float y1, float x2, float y2, bool precise);
     // Leaves the pending lists and the object's lists (before it is freed).
     void Unlink();
 
@@ -182,6 +199,13 @@ public:
     float depth = 0;
     float frameCountSeen = -1;
     int32_t collisionPassStamp = -1;
+    // Intrusive links of the bounding-box-dirty and collision-check lists;
+    // the in-list bits say which list holds the instance.
+    CInstance* dirtyNext = nullptr;
+    CInstance* dirtyPrevious = nullptr;
+    CInstance* checkNext = nullptr;
+    CInstance* checkPrevious = nullptr;
+    uint8_t collisionLists = 0;        // bit 0 dirty list, bit 1 check list
 };
 
 // ---- the instance-id map ----

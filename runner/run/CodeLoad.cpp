@@ -23,6 +23,7 @@
 #include "runner/io/Hash.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/io/Json.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
@@ -284,7 +285,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Variable_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Game..") == 0) Game_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();

@@ -1,0 +1,47 @@
+// What the collision code needs of a sprite: its frame count, origin, mask
+// box and collision kind, and the per-pixel tests of its masks.
+//
+// Sprites themselves are loaded elsewhere; the sprite layer installs a source
+// (SpriteMask_SetSource) that answers these questions from its records. Until
+// a source is installed, sprites come from a small table filled with
+// SpriteMask_Define, and no sprite carries pixel masks: a sprite without a
+// mask for a frame counts as full, so the per-pixel tests answer by the
+// shape's overlap with the mask box alone.
+//
+// Main thread only.
+#pragma once
+
+#include <stdint.h>
+
+// Collision kinds of a sprite's mask.
+constexpr int32_t kSpriteCollideBox = 0;
+constexpr int32_t kSpriteCollidePrecise = 1;
+constexpr int32_t kSpriteCollideRotated = 2;
+constexpr int32_t kSpriteCollideSkeleton = 3;
+
+struct SpriteMaskInfo {
+    int32_t frameCount = 0;       // 0: the sprite cannot collide
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t originX = 0;          // origin in sprite pixels
+    int32_t originY = 0;
+    int32_t collisionKind = kSpriteCollideBox;
+    int32_t maskCount = 0;        // collision masks the sprite carries
+    float maskLeft = 0;           // sprite-space mask box, inclusive pixels
+    float maskTop = 0;
+    float maskRight = 0;
+    float maskBottom = 0;
+};
+
+// A source of sprite records: true and *out filled when the index names a
+// loaded sprite.
+using SpriteMaskSource = bool (*)(int32_t sprite, SpriteMaskInfo* out);
+
+// Installs the sprite layer's source; null goes back to the table below.
+void SpriteMask_SetSource(SpriteMaskSource source);
+// The record of a sprite; false when the index names no sprite.
+bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out);
+
+// The table used while no source is installed (tests, tools).
+void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info);
+void SpriteMask_ClearTable();

@@ -1,0 +1,187 @@
+// The collision pass: pairs found through the check list and the trees,
+// events delivered once per pair to both sides, solid partners put back, and
+// layer categories kept apart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/code/Kwl.h"
+#include "tests/object/CollisionFixture.h"
+
+using namespace kwl;
+using colltest::BoxSprite;
+using objtest::Ev;
+using objtest::Log;
+using objtest::Obj;
+
+namespace {
+
+// oA (0) collides with oP (2); oB (1) only receives; oC (3) is a child of oP.
+constexpr int32_t kA = 0;
+constexpr int32_t kB = 1;
+constexpr int32_t kP = 2;
+constexpr int32_t kC = 3;
+
+std::string Who(ZBObjectBase* o) { return std::to_string(static_cast<CInstance*>(o)->id); }
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oA_Collision_oP) {
+    line(1); Log().push_back("A:" + Who(selfObject()) + "x" + Who(otherObject()));
+}
+
+KWL_EVENT(kwl_Object_oA_Collision_oB) {
+    line(1); Log().push_back("AB:" + Who(selfObject()) + "x" + Who(otherObject()));
+}
+
+KWL_EVENT(kwl_Object_oP_Collision_oA) {
+    line(1); Log().push_back("P:" + Who(selfObject()) + "x" + Who(otherObject()));
+}
+
+namespace {
+
+class CollisionEventTest : public colltest::CollisionGame {
+protected:
+    void SetUp() override {
+        CollisionGame::SetUp();
+        ASSERT_TRUE(LoadObjects({
+            Obj{"oA", -1, {Ev{4, kP, "kwl_Object_oA_Collision_oP"}, Ev{4, kB, "kwl_Object_oA_Collision_oB"}}},
+            colltest::Plain("oB"),
+            Obj{"oP", -1, {Ev{4, kA, "kwl_Object_oP_Collision_oA"}}},
+            colltest::Plain("oC", kP),
+        }));
+        SpriteMask_Define(0, BoxSprite(10, 10));
+    }
+    CInstance* At(int32_t object, float x, float y) { return Make(object, x, y, 0); }
+};
+
+}  // namespace
+
+TEST_F(CollisionEventTest, OverlappingPairsGetBothEventsOnceAndKeepCollidingWhileStill) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* p = At(kP, 5, 5);
+    At(kP, 100, 100);
+    Events_Collisions();
+    // The later instance heads the check list, so its side of the pair runs first.
+    const std::vector<std::string> once = {"P:" + Who(p) + "x" + Who(a), "A:" + Who(a) + "x" + Who(p)};
+    EXPECT_EQ(Log(), once);
+    // Neither moves: the second instance was linked again and finds the pair.
+    Log().clear();
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+    Log().clear();
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
+
+TEST_F(CollisionEventTest, OneSidedEventsAndChildObjects) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* b = At(kB, 5, 5);
+    CInstance* c = At(kC, 200, 200);
+    At(kA, 195, 195);
+    Events_Collisions();
+    // oB has no event of its own: only oA's half runs. oC finds oP's events
+    // through the spread entry and its instances deliver (4, oC).
+    ASSERT_EQ(Log().size(), 3u);
+    EXPECT_NE(std::find(Log().begin(), Log().end(), "AB:" + Who(a) + "x" + Who(b)), Log().end());
+    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [&](const std::string& s) { return s.rfind("P:" + Who(c), 0) == 0; }), 1);
+}
+
+TEST_F(CollisionEventTest, SolidPartnersGoBackToTheirPreviousPositions) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* p = At(kP, 50, 0);
+    p->instanceFlags |= kInstSolid;
+    Events_Collisions();
+    ASSERT_TRUE(Log().empty());
+    a->xPrevious = 0;
+    p->xPrevious = 50;
+    a->SetPosition(20, 0);
+    p->SetPosition(25, 0);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+    EXPECT_EQ(a->x, 0);
+    EXPECT_EQ(p->x, 50);
+}
+
+TEST_F(CollisionEventTest, GuiLayerInstancesNeverMeetRoomLayerInstances) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* p = At(kP, 5, 5);
+    p->instanceFlags |= kInstTreeGui | kInstTreeOther;
+    Collision_RebuildTrees(false);
+    Events_Collisions();
+    EXPECT_TRUE(Log().empty());
+    a->instanceFlags |= kInstTreeGui | kInstTreeOther;
+    Collision_RebuildTrees(false);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
+
+TEST_F(CollisionEventTest, DestroyedPartnersAreSkippedAndAnEmptyPassDeliversNothing) {
+    Events_Collisions();
+    EXPECT_TRUE(Log().empty());
+    At(kA, 0, 0);
+    CInstance* p = At(kP, 5, 5);
+    p->instanceFlags |= kInstDestroyed;
+    Events_Collisions();
+    EXPECT_TRUE(Log().empty());
+    // Freeing a destroyed instance takes it out of its tree and lists.
+    CurrentRoom->RemoveMarkedInstances();
+    At(kP, 5, 5);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
+
+namespace {
+
+// oA and oP as above with oP managed: the pair set is built and, during
+// rollback play, managed instances collide through the scan of the pairs.
+class RollbackCollisionTest : public colltest::CollisionGame {
+protected:
+    void SetUp() override {
+        CollisionGame::SetUp();
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder.push_back(0);
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, {"kwl_Object_oA_Collision_oP", "kwl_Object_oP_Collision_oA"});
+        std::vector<pack::ObjectInfo> objects(2);
+        objects[0].name = "oA";
+        objects[0].events.push_back({4, 1, 0, true});
+        objects[1].name = "oP";
+        objects[1].managed = true;
+        objects[1].events.push_back({4, 0, 1, true});
+        pack::WriteObjects(b, objects);
+        m_package = b.Build();
+        Runner_Reset();
+        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
+        Runner_StartGame();
+        Room_Define(0);
+        ASSERT_TRUE(Room_SetCurrent(0));
+        Collision_ResetTrees();
+        SpriteMask_Define(0, BoxSprite(10, 10));
+    }
+    void TearDown() override {
+        g_CollisionRollbackActive = false;
+        g_TreeExclusionMask &= ~kInstManaged;
+        CollisionGame::TearDown();
+    }
+    std::vector<uint8_t> m_package;
+};
+
+}  // namespace
+
+TEST_F(RollbackCollisionTest, ManagedInstancesCollideThroughTheScanDuringRollbackPlay) {
+    CInstance* a = Make(0, 0, 0, 0);
+    CInstance* p = Make(1, 5, 5, 0);
+    ASSERT_NE(p->instanceFlags & kInstManaged, 0u);
+    Collision_SetRollbackActive(true);
+    EXPECT_EQ(p->instanceFlags & kInstInTree, 0u) << "managed instances stay out of the trees";
+    Events_Collisions();
+    // The tree finds nothing for a; the scan delivers the pair once.
+    const std::vector<std::string> expected = {"A:" + Who(a) + "x" + Who(p), "P:" + Who(p) + "x" + Who(a)};
+    EXPECT_EQ(Log(), expected);
+    Log().clear();
+    Collision_SetRollbackActive(false);
+    Events_Collisions();
+    EXPECT_EQ(Log().size(), 2u);
+}
