@@ -14,6 +14,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
 #include "runner/net/AsyncEvent.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
@@ -64,7 +65,6 @@ void TimeSources() {}
 void JoystickPoll() {}
 void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
-void CollisionEvents() {}
 void ParticlesUpdate() {}
 void TextureLoadWork() {}
 void VideoFrameWork() {}
@@ -313,7 +313,7 @@ void DoAStep() {
     if (StopStep()) return;
     DispatchAsyncEvents();
     if (StopStep()) return;
-    CollisionEvents();
+    Events_Collisions();
     if (StopStep()) return;
     Events_Step(kStepEnd);
     if (StopStep()) return;

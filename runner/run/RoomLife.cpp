@@ -14,6 +14,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/TempFolder.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -231,6 +232,8 @@ void Room_Start(int32_t index, bool gameStart) {
     }
     Run_SetCurrentRoom(room);
     Room_Current = index;
+    // The spatial trees hold the new room's instances.
+    Collision_RebuildTrees(true);
 
     AdoptCarried(room);
     if (!existing) RunCreationOrder(creationOrder);
@@ -301,6 +304,7 @@ void Room_End(bool gameEnding) {
         DeleteRunningRoom(room->index);
     }
     g_PendingActivations.clear();
+    Collision_ResetTrees();
     CurrentRoom = nullptr;
     Room_Current = -1;
 }
@@ -384,6 +388,7 @@ void Game_End() {
         CurrentRoom = nullptr;
         Room_Current = -1;
         Buffer_DeleteAll();
+        Collision_ResetTrees();
         GC_CollectStep(4);
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);
