@@ -22,6 +22,7 @@
 #include "runner/io/Hash.h"
 #include "runner/io/Json.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/room/Room.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -288,6 +289,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
     if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
