@@ -635,6 +635,7 @@ void Room_Free() {
     g_roomOrder.clear();
     for (char* n : g_roomNames) Memory_Free(n, 0);
     g_roomNames.clear();
+    Layer_FreeCarried();
     g_RoomTransitionInstances.clear();
     g_RoomFirstEntered = false;
     RoomChangeCode = kRoomChangeNone;

@@ -92,7 +92,6 @@ void Room_CopyLayers(CRoom* dst, const CRoom* src) {
         layer->hSpeed = from->hSpeed;
         layer->vSpeed = from->vSpeed;
         layer->visible = from->visible;
-        layer->autoCreated = from->autoCreated;
         Value_Assign(&layer->beginScript, &from->beginScript);
         Value_Assign(&layer->endScript, &from->endScript);
         Value_Assign(&layer->effect, &from->effect);

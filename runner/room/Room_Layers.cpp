@@ -608,15 +608,6 @@ void CRoom::LinkLayerElement(CLayer* layer, CLayerElement* e, bool append) {
     if (e->kind == LAYER_ELEMENT_INSTANCE) instanceElementMap.Insert(e->instance.instanceId, e);
 }
 
-namespace {
-bool InDeactivatedList(const CRoom* room, const CInstance* inst) {
-    for (CInstance* i = room->deactivatedHead; i != nullptr; i = i->roomNext) {
-        if (i == inst) return true;
-    }
-    return false;
-}
-}  // namespace
-
 void CRoom::AddInstanceToLayer(CLayer* layer, CInstance* inst, int32_t order) {
     if (layer == nullptr || inst == nullptr || (inst->instanceFlags & kInstOnLayer) != 0) return;
     CLayerElement* e = nullptr;
@@ -639,8 +630,7 @@ void CRoom::AddInstanceToLayer(CLayer* layer, CInstance* inst, int32_t order) {
     inst->depth = static_cast<float>(layer->depth);
     e->setUp = 1;
     if (!reused) {
-        const bool deactivated = (inst->instanceFlags & kInstInDeactivatedList) != 0 || InDeactivatedList(this, inst);
-        LinkLayerElement(layer, e, deactivated);
+        LinkLayerElement(layer, e, (inst->instanceFlags & kInstInDeactivatedList) != 0);
     } else if ((inst->instanceFlags & kInstDeactivated) != 0 && e->layer != nullptr &&
                e->layer->space == LAYER_SPACE_ROOM) {
         CLayer* owner = e->layer;
@@ -761,6 +751,18 @@ void CRoom::AdoptCarriedLayers() {
             if (e->kind == LAYER_ELEMENT_SEQUENCE) AddSequenceElementId(e->id);
         }
     }
+}
+
+void Layer_FreeCarried() {
+    for (CLayer* layer : g_carriedLayers) {
+        while (layer->elementsHead != nullptr) {
+            CLayerElement* e = layer->elementsHead;
+            ElementUnlink(layer, e);
+            GiveBackElement(e);
+        }
+        Layer_Release(layer);
+    }
+    g_carriedLayers.clear();
 }
 
 // ---- removal ----

@@ -216,6 +216,8 @@ int32_t Layer_NextId();
 int32_t Layer_NextElementId();
 // The record of a layer made from room data keeps the id it carries.
 void Layer_NoteId(int32_t id);
+// Shutdown: the layers set aside for the next room go back to the pool.
+void Layer_FreeCarried();
 // Frees a layer's owned effect description.
 void LayerEffectInfo_Free(LayerEffectInfo* info);
 LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info);

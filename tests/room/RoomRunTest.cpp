@@ -354,6 +354,22 @@ TEST_F(Layers, DeactivatedInstancesElementsMoveToTheEndAndBack) {
     EXPECT_EQ(room->activeCount, 2);
 }
 
+TEST_F(Layers, LayersOutsideRoomSpaceAreCarriedIntoTheNextRoom) {
+    CLayer* gui = room->CreateLayer(0, "hud", LAYER_SPACE_GUI);
+    CLayer* plain = room->CreateLayer(0, "plain", LAYER_SPACE_ROOM);
+    const int32_t spriteId = room->AddLayerElement(gui, Layer_NewElement(LAYER_ELEMENT_SPRITE), true);
+    const int32_t plainId = plain->id;
+    room->FreeLayers();
+    EXPECT_EQ(room->layersHead, nullptr);
+    CRoom next;
+    next.AdoptCarriedLayers();
+    EXPECT_EQ(next.GetLayer(gui->id), gui);
+    EXPECT_EQ(next.GetLayer(plainId), nullptr);
+    CLayer* owner = nullptr;
+    EXPECT_NE(next.GetLayerElement(spriteId, &owner), nullptr);
+    EXPECT_EQ(owner, gui);
+}
+
 TEST_F(Layers, UpkeepScrollsLayersAndAnimatesElements) {
     g_LayerAssetHooks.spriteFrameCount = [](int32_t) { return 4; };
     g_LayerAssetHooks.framesPerSecond = [] { return 60.0; };
