@@ -1,11 +1,15 @@
-// Rooms: the table of rooms, the running room and its instance lists, and the
-// pending room change the main loop acts on after a frame.
+// Rooms: the template rooms read from the data package, the running copies
+// made from them, the one current room, its instance lists and its layers.
 //
 // A room keeps its instances in two doubly linked lists, active and
 // deactivated, in creation order; each instance links to its neighbours
-// through its own room links (CInstance::roomNext, roomPrevious). Destroyed
-// instances stay linked until RemoveMarkedInstances runs after the step, so a
-// walk that reads the next link before handling an instance is always safe.
+// through its own room links (CInstance::roomNext, roomPrevious), so linking
+// allocates nothing. Destroyed instances stay linked until
+// RemoveMarkedInstances runs between event passes, so a walk that reads the
+// next link before handling an instance is always safe.
+//
+// Templates are never run: entering a room runs a copy made by CopyFrom and
+// kept in the running-room table. The room built-ins change templates only.
 //
 // Main thread only.
 #pragma once
@@ -14,61 +18,189 @@
 
 #include <vector>
 
-class CInstance;
+#include "runner/base/HashMap.h"
+#include "runner/room/Room_Layers.h"
 
-// A room layer: the least of it that instances need (its id, depth and name).
-struct CLayer {
-    int32_t id;
-    int32_t depth;
-    char* name;  // owned; null: none
+class CInstance;
+class CCode;
+struct DataPackage_Chunk;
+
+struct CRoomView {
+    bool visible = false;
+    float xview = 0, yview = 0;
+    float wview = 640, hview = 480;
+    int32_t xport = 0, yport = 0;
+    int32_t wport = 640, hport = 480;
+    float angle = 0;
+    int32_t hborder = 32, vborder = 32;
+    int32_t hspeed = -1, vspeed = -1;
+    int32_t object = -1;      // object the view follows
+    int32_t surfaceId = -1;   // target surface; Clear leaves it alone
+    int32_t cameraId = -1;
+
+    void Clear();
 };
+
+// A placed instance: the 48-byte record of the package's room data.
+struct RoomPlacedInstance {
+    int32_t x, y;
+    int32_t objectIndex;
+    int32_t id;
+    int32_t creationCode;     // code-table index (Code_GetByIndex)
+    float xScale, yScale;
+    float imageSpeed;
+    int32_t imageIndex;
+    uint32_t colour;          // blend colour in bits 0-23, alpha in 24-31
+    float angle;
+    int32_t preCreationCode;  // code-table index
+};
+static_assert(sizeof(RoomPlacedInstance) == 48, "placed-instance records are 48 bytes");
+
+typedef CHashMap<int32_t, CLayer*, IntHashPolicy> LayerIdMap;
+typedef CHashMap<int32_t, CLayerElement*, IntHashPolicy> LayerElementMap;
 
 class CRoom {
 public:
-    explicit CRoom(int32_t index);
+    CRoom();
+    explicit CRoom(int32_t index) : CRoom() { this->index = index; }
     ~CRoom();
     CRoom(const CRoom&) = delete;
     CRoom& operator=(const CRoom&) = delete;
 
-    // Makes an instance of object at (x, y) with the next instance id, at the
-    // given depth, appended to the active list and entered in the id map.
+    // Back to the defaults: no instances, no layers, views reset.
+    void Clear();
+
+    // ---- instances ----
+
+    // Makes an instance of object at (x, y) with the next instance id on the
+    // layer its depth calls for; no event runs.
+    CInstance* CreateInstance(float x, float y, int32_t object);
+    // The same with the depth given (kept as a whole number).
     CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t object);
-    // The same on a layer: the instance takes the layer's depth and stands on it.
+    // The same on a layer, whose depth the instance takes; null for no layer.
     CInstance* CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t object);
-    // Links an instance made elsewhere at the end of the active list and
-    // enters it in the id map.
+    // Links an instance made elsewhere at the end of the active list.
     void AddInstance(CInstance* inst);
-    // Unlinks every destroyed instance (flag 0x1) and frees it.
-    void RemoveMarkedInstances();
+    // Takes an instance out of the room (see Room.cpp).
+    void DeleteInstance(CInstance* inst, bool removeFromContainer, bool removeFromLayer, bool checkMembership);
+    void DetachCarriedInstance(CInstance* inst, bool removeFromLayer);
+    // Out of whichever list holds it and out of the object container only.
+    void UnlinkInstance(CInstance* inst);
+    // Runs deferred destroys that are due, then purges destroyed instances.
+    void RemoveMarkedInstances(bool fromRollbackFrame = false);
     // Moves instances whose deactivated flag disagrees with their list.
-    void SyncLists();
-    // Unlinks and frees every instance of both lists (room or game end).
-    void ClearInstances();
+    void ApplyActivation();
+    void SyncLists() { ApplyActivation(); }
+    void DestroyActiveInstances();
+    void DestroyDeactivatedInstances();
+    void ClearInstances() { DestroyActiveInstances(); DestroyDeactivatedInstances(); }
+    void RemoveManagedInstances();
+    void CleanUpPersistentInstances();
 
-    // Adds a layer (the room reader does, from the package); null when the id is taken.
+    // ---- small lists ----
+
+    void AddToCreationOrder(int32_t id, int32_t sizeHint);
+    void AddSequenceElementId(int32_t id);
+    void RemoveSequenceElementId(int32_t id);
+    void AddEffectLayer(int32_t layerId);
+    void RemoveEffectLayer(int32_t layerId);
+    void ClearEffectLayers() { effectLayerIds.clear(); }
+    void ClearPlacedInstances();
+    int32_t AddPlacedInstance(float x, float y, int32_t object);
+
+    // ---- layers (Room_Layers.cpp) ----
+
+    CLayer* CreateLayer(int32_t depth, const char* name, int32_t space);
+    CLayer* CreateDepthLayer(int32_t depth);
+    // Makes a room-space layer with the given id (room data and tests).
     CLayer* AddLayer(int32_t id, int32_t depth, const char* name);
-    // The layer with that id, or null.
     CLayer* GetLayer(int32_t id) const;
-    // The first layer in depth order whose name equals text without regard to case, or null.
-    CLayer* FindLayerByName(const char* text) const;
+    CLayer* FindLayerByName(const char* name) const;
+    CLayer* FindLayerAtDepth(int32_t depth, bool onlyAutoCreated) const;
+    CLayerElement* GetLayerElement(int32_t elementId, CLayer** layerOut = nullptr);
+    int32_t GetInstanceLayerId(int32_t instanceId) const;
+    // Inserts a layer into the list by space and depth and enters it in the layer map.
+    void InsertLayer(CLayer* layer);
+    void UnlinkLayer(CLayer* layer);
+    int32_t AddLayerElement(CLayer* layer, CLayerElement* element, bool setUp);
+    int32_t AddLayerElementAtDepth(int32_t depth, CLayerElement* element, bool setUp, bool autoLayer);
+    void LinkLayerElement(CLayer* layer, CLayerElement* element, bool append);
+    void AddInstanceToLayer(CLayer* layer, CInstance* inst, int32_t order);
+    void AddInstanceToLayerByDepth(CInstance* inst);
+    void RepositionInstanceElement(CInstance* inst);
+    void SetupLayerElement(CLayer* layer, CLayerElement* element);
+    void SetupLayerElements();
+    void AdoptCarriedLayers();
 
-    int32_t index;                          // room index
-    int32_t width = 1024;                   // room size in pixels
-    int32_t height = 768;
+    // ---- removal ----
+
+    void RemoveLayerElement(CLayer* layer, CLayerElement* element, bool destroyInstance);
+    void RemoveLayerElementById(int32_t elementId, bool destroyEmptyAutoLayer, bool destroyInstance);
+    void RemoveInstanceFromLayer(CInstance* inst);
+    void RemoveInstanceElement(CLayer* layer, CInstance* inst);
+    void DestroyLayer(int32_t layerId);
+
+    // ---- upkeep ----
+
+    void UpdateLayers();
+    void UpdateInstanceDepth(CInstance* inst);
+    void SetLayerDepth(CLayer* layer, int32_t depth, bool merge);
+    void ResetLayerElements();
+    void FreeLayers();
+
+    // ---- building and copying ----
+
+    // Fills the room from its record in the "ROOM" chunk; false (reported)
+    // when the record or one of its lists lies outside the package.
+    bool LoadFromData(const DataPackage_Chunk& chunk, uint32_t recordOffset);
+    void CreateEmptyRecord();
+    void CopyFrom(const CRoom* source, bool clearFirst, bool createInstances);
+
+    int32_t index = -1;                     // slot in the room table; -1 when none
+    char* name = nullptr;                   // owned
+    char* caption = nullptr;                // owned; null: none
+    int32_t speed = 30;
+    int32_t width = 640;
+    int32_t height = 480;
     bool persistent = false;
-    char* caption = nullptr;                // owned; null: empty
+    bool viewsEnabled = false;
+    bool clearViewBackground = false;
+    bool clearDisplayBuffer = false;
+    CRoomView* views[8];                    // owned, never null
+    char* creationCodeText = nullptr;       // owned; "" when the game has code
+    CCode* creationCode = nullptr;          // shared, not owned; null: none
+    bool physicsWorldEnabled = false;
+    int32_t physicsGravityX = 0, physicsGravityY = 0;
+    float physicsPixelsToMetres = 0.1f;
+    int32_t formatVersion = 0;              // the room record's format version
+
     CInstance* activeHead = nullptr;        // active list, creation order
     CInstance* activeTail = nullptr;
     int32_t activeCount = 0;
-    CInstance* deactivatedHead = nullptr;   // deactivated list, creation order
+    CInstance* deactivatedHead = nullptr;   // deactivated list
     CInstance* deactivatedTail = nullptr;
     int32_t deactivatedCount = 0;
-    std::vector<CLayer*> layers;            // owned, in depth order (lowest depth first)
+    std::vector<int32_t> creationOrder;     // ids whose creation events the next room start runs
+
+    bool hasRecord = false;                 // a package record or an owned one
+    bool ownsRecord = false;                // made by room_duplicate: owns its placed table
+    bool hasPlacedTable = false;            // placed is meaningful (may be empty)
+    std::vector<RoomPlacedInstance> placed; // placed instances in table order
+
+    CLayer* layersHead = nullptr;           // layer list (see Room_Layers.h)
+    CLayer* layersTail = nullptr;
+    int32_t layerCount = 0;
+    LayerIdMap layerMap;                    // layer id -> layer
+    LayerElementMap elementMap;             // element id -> element
+    CLayerElement* elementCache = nullptr;  // last element found through elementMap
+    LayerElementMap instanceElementMap;     // instance id -> its element
+    std::vector<int32_t> sequenceElementIds;
+    std::vector<int32_t> effectLayerIds;    // no duplicates
 };
 
-// The running room; null before the first room and after game end.
+// The current room; null before the first room and after game end.
 extern CRoom* CurrentRoom;
-// The running room's index; -1 when none.
+// The current room's index; -1 when none.
 extern int32_t Room_Current;
 
 // Pending room change: -1 none, a room index, or one of the codes below.
@@ -79,23 +211,58 @@ constexpr int32_t kRoomChangeRestart = -200;
 constexpr int32_t kRoomChangeLoadGame = -300;
 constexpr int32_t kRoomChangeEndAfterError = -400;
 
-// ---- the room table ----
+// Instances room end carries into the next room; room start fills its copy
+// without a placed instance whose id is among them.
+extern std::vector<CInstance*> g_RoomTransitionInstances;
+// Set by the first CopyFrom; decides where a copy's creation order comes from.
+extern bool g_RoomFirstEntered;
+// Frame numbers of a rollback session: deferred destroys stamped before the
+// due frame run at the next purge.
+extern int64_t g_RoomRollbackBaseFrame;
+extern int64_t g_RoomRollbackFrame;
 
-// Makes (or gives back) the room record at index, growing the table; the
-// room reader fills it from the package. Null for a negative index.
+// ---- the room table (templates) ----
+
+// Before the chunks are read: deletes every template and forgets the order.
+void Room_Init();
+// Makes (or gives back) the template at index, growing the table.
 CRoom* Room_Define(int32_t index);
 CRoom* Room_Get(int32_t index);  // null when the slot is empty or out of range
 bool Room_Exists(int32_t index);
 int32_t Room_GetCount();
-// The room order comes from the game header; without one, rooms play in
-// index order. -1 where there is no such room.
+const char* Room_GetName(int32_t index);  // "<undefined>" when missing
+int32_t Room_FindByName(const char* name);
+void Room_ListIds(std::vector<int32_t>* out);
+// The room order of the game header.
 void Room_SetOrder(const int32_t* order, int32_t count);
 int32_t Room_GetFirst();
 int32_t Room_GetLast();
 int32_t Room_GetNext(int32_t room);
 int32_t Room_GetPrevious(int32_t room);
-// Makes room index the running room (its instances stay as they are). False
-// when it does not exist.
+bool Room_IsFirstInOrder(const CRoom* room);
+int32_t Room_Add();
+int32_t Room_Duplicate(int32_t index);
+bool Room_Assign(int32_t index, int32_t source);
+// The "ROOM" chunk reader.
+bool Room_LoadChunk(const DataPackage_Chunk& chunk);
+
+// Replaces dst's layers by copies of src's (same layer and element ids).
+void Room_CopyLayers(CRoom* dst, const CRoom* src);
+
+// ---- the running rooms ----
+
+CRoom* Room_GetRunning(int32_t index);
+// Stores a running room in its slot (null empties it); the old one is not freed.
+void Room_SetRunning(int32_t index, CRoom* room);
+// The running copy of a room, made from its template when the slot is empty
+// (its placed instances created, no events run). Null without a template.
+CRoom* Room_Instantiate(int32_t index);
+// Makes room index's running copy current, or the template itself when it
+// has no running copy. False when it does not exist.
 bool Room_SetCurrent(int32_t index);
-// Frees every room and its instances; no room runs afterwards.
+// Shutdown: every running room and template deleted.
+void Room_Free();
 void Room_FreeTable();
+
+// Registers the room built-ins.
+void Room_RegisterBuiltins();

@@ -6,6 +6,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
 #include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
@@ -95,7 +96,7 @@ const ChunkEntry kChunkTable[] = {
     {"PATH", nullptr},  // paths
     {"EMBI", nullptr},  // embedded images, then particle shapes
     {"PSEM", nullptr},  // particle emitters
-    {"ROOM", nullptr},  // rooms
+    {"ROOM", Room_LoadChunk},
     {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
     {"TGIN", nullptr},  // texture groups
     {"TMLN", nullptr},  // timelines

@@ -89,7 +89,7 @@ KWL_ROUTINE(kwl_Script_spawn_all, 0) {
     line(3); Val byDepth = Call(instance_create_depth, 0, 0, 0, kThing, s);
     line(4); Val byName = Call(instance_create_layer, 0, 0, s_Walls, kThing, s);
     line(5); Val byId = Call(instance_create_layer, 0, 0, 7, kThing);
-    line(6); Val missing = Call(instance_create_layer, 0, 0, 8, kThing);
+    line(6); Val missing = Call(instance_create_layer, 0, 0, 999, kThing);
     line(7); for (const Val* v : {&byDepth, &byName, &byId, &missing}) {
     line(8);     Log().push_back("ref " + std::to_string(Value_RefIndex(v->get())));
     line(9); }
@@ -158,7 +158,7 @@ TEST_F(Dispatch, CreateLayerPutsTheInstanceOnTheLayerFoundByNameOrId) {
                                                "create hp=9", "precreate hp=unset", "create hp=0",
                                                "ref " + first, "ref " + std::to_string(onName->id),
                                                "ref " + std::to_string(onName->id + 1), "ref -4"}));
-    EXPECT_STREQ(Error_LastText(), "instance_create_layer :: specified layer (8) does not exist");
+    EXPECT_STREQ(Error_LastText(), "instance_create_layer :: specified layer (999) does not exist");
 }
 
 TEST_F(Dispatch, WhileARoomChangeIsPendingOnlyTheDepthFormAppliesTheStruct) {

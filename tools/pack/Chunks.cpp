@@ -284,3 +284,264 @@ Chunk WriteObjects(Builder& builder, const std::vector<ObjectInfo>& objects, uin
 }
 
 }  // namespace pack
+
+// ---- Rooms ----
+
+namespace pack {
+
+namespace {
+
+void Colour(Chunk& c, uint32_t colour) { c.U32(colour); }
+
+void WriteLayer(Builder& builder, Chunk& c, const RoomLayerInfo& l, const std::string& tag) {
+  TextOrNone(c, l.name);                                 // 0x00
+  c.I32(l.id);                                           // 0x04
+  c.I32(l.type);                                         // 0x08
+  c.I32(l.depth);                                        // 0x0C
+  c.F32(l.xOffset);                                      // 0x10
+  c.F32(l.yOffset);
+  c.F32(l.hSpeed);                                       // 0x18
+  c.F32(l.vSpeed);
+  c.U32(l.visible ? 1 : 0);                              // 0x20
+  c.U32(l.effectEnabled ? 1 : 0);                        // 0x24
+  TextOrNone(c, l.effectType);                           // 0x28
+  c.U32(uint32_t(l.properties.size()));                  // 0x2C
+  for (const RoomEffectProperty& p : l.properties) {     // 0x30
+    c.U32(p.type);
+    TextOrNone(c, p.name);
+    c.Str(p.value);
+  }
+  switch (l.type) {
+    case 1: {
+      const RoomBackgroundInfo& b = l.background;
+      c.U32(b.visible ? 1 : 0);
+      c.U32(b.foreground ? 1 : 0);
+      c.I32(b.sprite);
+      c.U32(b.tileH ? 1 : 0);
+      c.U32(b.tileV ? 1 : 0);
+      c.U32(b.stretch ? 1 : 0);
+      Colour(c, b.colour);
+      c.F32(b.imageIndex);
+      c.F32(b.imageSpeed);
+      c.I32(b.speedType);
+      break;
+    }
+    case 2:
+      c.U32(uint32_t(l.instanceIds.size()));
+      for (int32_t id : l.instanceIds) c.I32(id);
+      break;
+    case 3: {
+      Label lists[5];
+      for (int k = 0; k < 5; ++k) {
+        lists[k] = builder.NewLabel(tag + ".assets" + std::to_string(k));
+        c.Ref(lists[k]);
+      }
+      c.Bind(lists[0]);
+      std::vector<Label> slots = c.OffsetList(uint32_t(l.tiles.size()), tag + ".tile");
+      for (size_t i = 0; i < l.tiles.size(); ++i) {
+        const RoomTileInfo& t = l.tiles[i];
+        c.Bind(slots[i]);
+        c.I32(t.x); c.I32(t.y); c.I32(t.sprite); c.I32(t.left); c.I32(t.top); c.I32(t.width); c.I32(t.height);
+        c.U32(t.unused[0]); c.U32(t.unused[1]);
+        c.F32(t.xScale); c.F32(t.yScale);
+        Colour(c, t.colour);
+      }
+      c.Bind(lists[1]);
+      slots = c.OffsetList(uint32_t(l.sprites.size()), tag + ".sprite");
+      for (size_t i = 0; i < l.sprites.size(); ++i) {
+        const RoomSpriteInfo& s = l.sprites[i];
+        c.Bind(slots[i]);
+        TextOrNone(c, s.name);
+        c.I32(s.sprite); c.I32(s.x); c.I32(s.y);
+        c.F32(s.xScale); c.F32(s.yScale);
+        Colour(c, s.colour);
+        c.F32(s.imageSpeed); c.I32(s.speedType); c.F32(s.imageIndex); c.F32(s.angle);
+      }
+      c.Bind(lists[2]);
+      slots = c.OffsetList(uint32_t(l.sequences.size()), tag + ".sequence");
+      for (size_t i = 0; i < l.sequences.size(); ++i) {
+        const RoomSequenceInfo& s = l.sequences[i];
+        c.Bind(slots[i]);
+        TextOrNone(c, s.name);
+        c.I32(s.sequence); c.I32(s.x); c.I32(s.y);
+        c.F32(s.xScale); c.F32(s.yScale);
+        Colour(c, s.colour);
+        c.F32(s.imageSpeed); c.I32(s.speedType); c.F32(s.headPosition); c.F32(s.angle);
+      }
+      c.Bind(lists[3]);
+      slots = c.OffsetList(uint32_t(l.particles.size()), tag + ".particle");
+      for (size_t i = 0; i < l.particles.size(); ++i) {
+        const RoomParticleInfo& p = l.particles[i];
+        c.Bind(slots[i]);
+        TextOrNone(c, p.name);
+        c.I32(p.system); c.I32(p.x); c.I32(p.y);
+        c.F32(p.xScale); c.F32(p.yScale);
+        Colour(c, p.colour);
+        c.F32(p.angle);
+      }
+      c.Bind(lists[4]);
+      slots = c.OffsetList(uint32_t(l.texts.size()), tag + ".text");
+      for (size_t i = 0; i < l.texts.size(); ++i) {
+        const RoomTextInfo& t = l.texts[i];
+        c.Bind(slots[i]);
+        TextOrNone(c, t.name);
+        c.I32(t.x); c.I32(t.y); c.I32(t.font);
+        c.F32(t.xScale); c.F32(t.yScale); c.F32(t.angle);
+        Colour(c, t.colour);
+        c.F32(t.xOrigin); c.F32(t.yOrigin);
+        c.Str(t.text);
+        c.U32(t.alignment);
+        c.F32(t.charSpacing); c.F32(t.lineSpacing); c.F32(t.frameWidth); c.F32(t.frameHeight);
+        c.U32(t.wrap ? 1 : 0);
+      }
+      break;
+    }
+    case 4:
+      c.I32(l.tileset);
+      c.I32(l.tilemapWidth);
+      c.I32(l.tilemapHeight);
+      c.Bytes(l.encodedCells.data(), l.encodedCells.size());
+      c.Align(4);
+      break;
+    default: break;
+  }
+}
+
+// A list of values: count, then the values.
+void ValueList(Chunk& c, const std::vector<int32_t>& values) {
+  c.U32(uint32_t(values.size()));
+  for (int32_t v : values) c.I32(v);
+}
+
+}  // namespace
+
+Chunk WriteRooms(Builder& builder, const std::vector<RoomInfo>& rooms) {
+  Chunk c = builder.AddChunk("ROOM");
+  std::vector<Label> slots = c.OffsetList(uint32_t(rooms.size()), "room");
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    const RoomInfo& r = rooms[i];
+    if (!r.present) {
+      c.BindNull(slots[i]);
+      continue;
+    }
+    const std::string tag = "room[" + std::to_string(i) + "]";
+    Label backgrounds = builder.NewLabel(tag + ".backgrounds");
+    Label views = builder.NewLabel(tag + ".views");
+    Label instances = builder.NewLabel(tag + ".instances");
+    Label tiles = builder.NewLabel(tag + ".tiles");
+    Label order = builder.NewLabel(tag + ".order");
+    Label layers = builder.NewLabel(tag + ".layers");
+    Label sequences = builder.NewLabel(tag + ".sequences");
+    c.Bind(slots[i]);
+    TextOrNone(c, r.name);                 // 0x00
+    TextOrNone(c, r.caption);              // 0x04
+    c.I32(r.width);                        // 0x08
+    c.I32(r.height);                       // 0x0C
+    c.I32(r.speed);                        // 0x10
+    c.U32(r.persistent ? 1 : 0);           // 0x14
+    c.U32(0);                              // 0x18
+    c.U32(0);                              // 0x1C
+    c.I32(r.creationCode);                 // 0x20
+    c.U32((r.viewsEnabled ? 1u : 0u) | (r.clearViewBackground ? 2u : 0u) | (r.keepDisplayBuffer ? 4u : 0u) |
+          uint32_t(uint16_t(r.version)) << 16);  // 0x24
+    c.Ref(backgrounds);                    // 0x28
+    c.Ref(views);                          // 0x2C
+    c.Ref(instances);                      // 0x30
+    c.Ref(tiles);                          // 0x34
+    if (r.version >= 4) {
+      c.Ref(order);                        // 0x38
+    } else {
+      c.Null();
+    }
+    c.U32(r.physicsWorld ? 1 : 0);         // 0x3C
+    c.Pad(16);                             // 0x40
+    c.F32(r.gravityX);                     // 0x50
+    c.F32(r.gravityY);                     // 0x54
+    c.F32(r.pixelsToMetres);               // 0x58
+    if (r.version >= 2) {
+      c.Ref(layers);                       // 0x5C
+    } else {
+      c.Null();
+    }
+    if (r.version >= 3) {
+      c.Ref(sequences);                    // 0x60
+    } else {
+      c.Null();
+    }
+    c.Bind(backgrounds);
+    std::vector<Label> bg = c.OffsetList(r.backgroundCount, tag + ".background");
+    for (Label& l : bg) c.Bind(l);  // empty records: the runner refuses them before reading
+    c.Bind(views);
+    std::vector<Label> viewSlots = c.OffsetList(uint32_t(r.views.size()), tag + ".view");
+    for (size_t v = 0; v < r.views.size(); ++v) {
+      const RoomViewInfo& w = r.views[v];
+      c.Bind(viewSlots[v]);
+      c.U32(w.visible ? 1 : 0);
+      c.I32(w.x); c.I32(w.y); c.I32(w.width); c.I32(w.height);
+      c.I32(w.portX); c.I32(w.portY); c.I32(w.portWidth); c.I32(w.portHeight);
+      c.I32(w.hborder); c.I32(w.vborder); c.I32(w.hspeed); c.I32(w.vspeed);
+      c.I32(w.object);
+    }
+    c.Bind(instances);
+    std::vector<Label> placed = c.OffsetList(uint32_t(r.instances.size()), tag + ".instance");
+    for (size_t k = 0; k < r.instances.size(); ++k) {
+      const RoomInstanceInfo& p = r.instances[k];
+      c.Bind(placed[k]);
+      c.I32(p.x); c.I32(p.y); c.I32(p.object); c.I32(p.id); c.I32(p.creationCode);
+      c.F32(p.xScale); c.F32(p.yScale); c.F32(p.imageSpeed);
+      c.I32(p.imageIndex);
+      c.U32(p.colour);
+      c.F32(p.angle);
+      c.I32(p.preCreationCode);
+    }
+    c.Bind(tiles);
+    std::vector<Label> tileSlots = c.OffsetList(r.legacyTileCount, tag + ".legacyTile");
+    for (Label& l : tileSlots) c.Bind(l);
+    if (r.version >= 4) {
+      c.Bind(order);
+      ValueList(c, r.creationOrder);
+    }
+    if (r.version >= 2) {
+      c.Bind(layers);
+      std::vector<Label> layerSlots = c.OffsetList(uint32_t(r.layers.size()), tag + ".layer");
+      for (size_t k = 0; k < r.layers.size(); ++k) {
+        c.Bind(layerSlots[k]);
+        WriteLayer(builder, c, r.layers[k], tag + ".layer[" + std::to_string(k) + "]");
+      }
+    }
+    if (r.version >= 3) {
+      c.Bind(sequences);
+      ValueList(c, r.sequences);
+    }
+  }
+  return c;
+}
+
+std::vector<uint8_t> EncodeTileCells(const std::vector<uint32_t>& cells) {
+  std::vector<uint8_t> out;
+  auto put32 = [&](uint32_t v) {
+    for (int b = 0; b < 4; ++b) out.push_back(uint8_t(v >> (8 * b)));
+  };
+  size_t i = 0;
+  while (i < cells.size()) {
+    size_t run = 1;
+    while (i + run < cells.size() && run < 128 && cells[i + run] == cells[i]) ++run;
+    if (run >= 2) {
+      out.push_back(uint8_t(0x80 | (run - 1)));
+      put32(cells[i]);
+      i += run;
+      continue;
+    }
+    size_t literal = 1;
+    while (i + literal < cells.size() && literal < 127 &&
+           !(i + literal + 1 < cells.size() && cells[i + literal] == cells[i + literal + 1])) {
+      ++literal;
+    }
+    out.push_back(uint8_t(literal));
+    for (size_t k = 0; k < literal; ++k) put32(cells[i + k]);
+    i += literal;
+  }
+  return out;
+}
+
+}  // namespace pack

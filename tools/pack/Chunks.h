@@ -185,3 +185,156 @@ struct ObjectInfo {
 Chunk WriteObjects(Builder& builder, const std::vector<ObjectInfo>& objects, uint8_t formatVersion = 14);
 
 }  // namespace pack
+
+// ---- Rooms ----
+
+namespace pack {
+
+struct RoomViewInfo {
+  bool visible = false;
+  int32_t x = 0, y = 0, width = 640, height = 480;
+  int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
+  int32_t hborder = 32, vborder = 32;
+  int32_t hspeed = -1, vspeed = -1;
+  int32_t object = -1;
+};
+
+// A placed instance: the 48-byte record. Codes are package code ids (-1: none).
+struct RoomInstanceInfo {
+  int32_t x = 0, y = 0;
+  int32_t object = 0;
+  int32_t id = 0;
+  int32_t creationCode = -1;
+  float xScale = 1, yScale = 1;
+  float imageSpeed = 1;
+  int32_t imageIndex = 0;
+  uint32_t colour = 0xFFFFFFFF;
+  float angle = 0;
+  int32_t preCreationCode = -1;
+};
+
+// An effect property of a layer: type 0 float, 1 colour, 2 string.
+struct RoomEffectProperty {
+  uint32_t type = 0;
+  std::string name;
+  std::string value;
+};
+
+struct RoomBackgroundInfo {
+  bool visible = true;
+  bool foreground = false;
+  int32_t sprite = -1;
+  bool tileH = false, tileV = false, stretch = false;
+  uint32_t colour = 0xFFFFFFFF;
+  float imageIndex = 0;
+  float imageSpeed = 1;
+  int32_t speedType = 0;
+};
+
+struct RoomTileInfo {  // 48 bytes
+  int32_t x = 0, y = 0, sprite = -1, left = 0, top = 0, width = 0, height = 0;
+  uint32_t unused[2] = {0, 0};
+  float xScale = 1, yScale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+};
+
+struct RoomSpriteInfo {  // 44 bytes
+  std::string name;
+  int32_t sprite = -1, x = 0, y = 0;
+  float xScale = 1, yScale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+  float imageSpeed = 1;
+  int32_t speedType = 0;
+  float imageIndex = 0;
+  float angle = 0;
+};
+
+struct RoomSequenceInfo {  // 44 bytes
+  std::string name;
+  int32_t sequence = -1, x = 0, y = 0;
+  float xScale = 1, yScale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+  float imageSpeed = 1;
+  int32_t speedType = 0;
+  float headPosition = 0;
+  float angle = 0;
+};
+
+struct RoomParticleInfo {  // 32 bytes
+  std::string name;
+  int32_t system = -1, x = 0, y = 0;
+  float xScale = 1, yScale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+  float angle = 0;
+};
+
+struct RoomTextInfo {  // 68 bytes
+  std::string name;
+  int32_t x = 0, y = 0, font = -1;
+  float xScale = 1, yScale = 1, angle = 0;
+  uint32_t colour = 0xFFFFFFFF;
+  float xOrigin = 0, yOrigin = 0;
+  std::string text;
+  uint32_t alignment = 0;
+  float charSpacing = 0, lineSpacing = 0;
+  float frameWidth = -1, frameHeight = -1;
+  bool wrap = false;
+};
+
+// A layer record. `type`: 1 background, 2 instances, 3 assets, 4 tilemap,
+// 6 effect; only that type's data is written.
+struct RoomLayerInfo {
+  std::string name;
+  int32_t id = 0;
+  int32_t type = 2;
+  int32_t depth = 0;
+  float xOffset = 0, yOffset = 0, hSpeed = 0, vSpeed = 0;
+  bool visible = true;
+  bool effectEnabled = true;
+  std::string effectType;  // empty: no effect
+  std::vector<RoomEffectProperty> properties;
+  RoomBackgroundInfo background;
+  std::vector<int32_t> instanceIds;
+  std::vector<RoomTileInfo> tiles;
+  std::vector<RoomSpriteInfo> sprites;
+  std::vector<RoomSequenceInfo> sequences;
+  std::vector<RoomParticleInfo> particles;
+  std::vector<RoomTextInfo> texts;
+  int32_t tileset = -1;
+  int32_t tilemapWidth = 0, tilemapHeight = 0;
+  std::vector<uint8_t> encodedCells;  // run-length cells (EncodeTileCells)
+};
+
+// One room record. `version` goes to bits 16-31 of the flags word: lists of
+// later versions are written only for versions that have them.
+struct RoomInfo {
+  bool present = true;  // false: offset 0 (no room at that index)
+  std::string name;
+  std::string caption;
+  int32_t width = 640, height = 480, speed = 30;
+  bool persistent = false;
+  int32_t creationCode = -1;
+  bool viewsEnabled = false;
+  bool clearViewBackground = false;
+  bool keepDisplayBuffer = false;  // flag bit 2
+  int16_t version = 4;
+  bool physicsWorld = false;
+  float gravityX = 0, gravityY = 10, pixelsToMetres = 0.1f;
+  std::vector<RoomViewInfo> views;
+  std::vector<RoomInstanceInfo> instances;
+  std::vector<int32_t> creationOrder;  // version 4 on
+  std::vector<RoomLayerInfo> layers;   // version 2 on
+  std::vector<int32_t> sequences;      // version 3 on
+  uint32_t backgroundCount = 0;        // entries the runner refuses; written as empty records
+  uint32_t legacyTileCount = 0;
+};
+
+// The rooms, chunk "ROOM": a count, the records' offsets, then each 0x64-byte
+// record followed by its lists.
+Chunk WriteRooms(Builder& builder, const std::vector<RoomInfo>& rooms);
+
+// Tile cells in the package's run-length form: runs of equal cells as repeat
+// runs, the rest as literal runs.
+std::vector<uint8_t> EncodeTileCells(const std::vector<uint32_t>& cells);
+
+}  // namespace pack

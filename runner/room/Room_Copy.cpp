@@ -1,0 +1,193 @@
+// Copying rooms: the running copy of a template made at room start, and the
+// new templates of room_duplicate and room_assign.
+#include <string.h>
+
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Object.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+
+namespace {
+
+char* CopyText(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t n = strlen(text) + 1;
+    char* copy = static_cast<char*>(Memory_Alloc(n, __FILE__, __LINE__, false));
+    memcpy(copy, text, n);
+    return copy;
+}
+
+bool IsCarried(int32_t id) {
+    for (CInstance* inst : g_RoomTransitionInstances) {
+        if (inst != nullptr && inst->id == id) return true;
+    }
+    return false;
+}
+
+// A copy of element e of the same kind and id, with its settings and not its
+// run-time parts.
+CLayerElement* CopyElement(const CLayerElement* e) {
+    CLayerElement* c = Layer_NewElement(e->kind);
+    if (c == nullptr) return nullptr;
+    c->id = e->id;
+    c->order = e->order;
+    c->name = e->name;
+    switch (e->kind) {
+        case LAYER_ELEMENT_BACKGROUND:
+            if (e->background.settings != nullptr) c->background.settings = new CBackgroundSettings(*e->background.settings);
+            break;
+        case LAYER_ELEMENT_INSTANCE: c->instance.instanceId = e->instance.instanceId; break;
+        case LAYER_ELEMENT_SPRITE: c->sprite = e->sprite; break;
+        case LAYER_ELEMENT_PARTICLE:
+            c->particle = e->particle;
+            c->particle.systemInstance = -1;
+            break;
+        case LAYER_ELEMENT_TILE: c->tile = e->tile; break;
+        case LAYER_ELEMENT_SEQUENCE:
+            c->sequence = e->sequence;
+            c->sequence.sequenceInstance = -1;
+            break;
+        case LAYER_ELEMENT_TEXT: c->text = e->text; break;
+        case LAYER_ELEMENT_TILEMAP: {
+            c->tilemap.tileset = e->tilemap.tileset;
+            c->tilemap.x = e->tilemap.x;
+            c->tilemap.y = e->tilemap.y;
+            c->tilemap.width = e->tilemap.width;
+            c->tilemap.height = e->tilemap.height;
+            c->tilemap.animationFrame = e->tilemap.animationFrame;
+            c->tilemap.mask = e->tilemap.mask;
+            const size_t cells = size_t(e->tilemap.width) * size_t(e->tilemap.height);
+            c->tilemap.cells = static_cast<uint32_t*>(Memory_Alloc(sizeof(uint32_t) * (cells > 0 ? cells : 1),
+                                                                   __FILE__, __LINE__, true));
+            if (e->tilemap.cells != nullptr) {
+                memcpy(c->tilemap.cells, e->tilemap.cells, sizeof(uint32_t) * cells);
+            } else if (e->tilemap.encoded != nullptr) {
+                Tilemap_DecodeCells(e->tilemap.encoded, e->tilemap.encodedEnd, c->tilemap.cells,
+                                    static_cast<int32_t>(cells));
+            }
+            break;
+        }
+        default: break;
+    }
+    return c;
+}
+
+}  // namespace
+
+void Room_CopyLayers(CRoom* dst, const CRoom* src) {
+    if (dst == nullptr || src == nullptr) return;
+    dst->FreeLayers();
+    dst->ClearEffectLayers();
+    for (const CLayer* from = src->layersHead; from != nullptr; from = from->next) {
+        CLayer* layer = Layer_New();
+        layer->id = from->id;
+        layer->depth = from->depth;
+        layer->space = from->space;
+        layer->xOffset = from->xOffset;
+        layer->yOffset = from->yOffset;
+        layer->hSpeed = from->hSpeed;
+        layer->vSpeed = from->vSpeed;
+        layer->visible = from->visible;
+        Value_Assign(&layer->beginScript, &from->beginScript);
+        Value_Assign(&layer->endScript, &from->endScript);
+        Value_Assign(&layer->effect, &from->effect);
+        layer->effectEnabled = from->effectEnabled;
+        layer->effectToBeEnabled = from->effectToBeEnabled;
+        layer->shader = from->shader;
+        layer->effectInfo = LayerEffectInfo_Copy(from->effectInfo);
+        if (Layer_IsScriptUsable(&layer->beginScript) || Layer_IsScriptUsable(&layer->endScript)) {
+            Layer_GetScriptInstance(true);
+        }
+        layer->name = CopyText(from->name);
+        for (const CLayerElement* e = from->elementsHead; e != nullptr; e = e->next) {
+            CLayerElement* c = CopyElement(e);
+            if (c != nullptr) dst->LinkLayerElement(layer, c, true);
+        }
+        // The copy keeps the source's order: append.
+        layer->previous = dst->layersTail;
+        layer->next = nullptr;
+        if (dst->layersTail != nullptr) {
+            dst->layersTail->next = layer;
+        } else {
+            dst->layersHead = layer;
+        }
+        dst->layersTail = layer;
+        ++dst->layerCount;
+        dst->layerMap.Insert(layer->id, layer);
+    }
+}
+
+void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
+    if (clearFirst) Clear();
+    if (src == nullptr) return;
+    Memory_Free(caption, 0);
+    caption = CopyText(src->caption);
+    width = src->width;
+    height = src->height;
+    speed = src->speed;
+    persistent = src->persistent;
+    Memory_Free(creationCodeText, 0);
+    creationCodeText = CopyText(src->creationCodeText);
+    creationCode = src->creationCode;
+    physicsWorldEnabled = src->physicsWorldEnabled;
+    physicsGravityX = src->physicsGravityX;
+    physicsGravityY = src->physicsGravityY;
+    physicsPixelsToMetres = src->physicsPixelsToMetres;
+    viewsEnabled = src->viewsEnabled;
+    clearViewBackground = src->clearViewBackground;
+    clearDisplayBuffer = src->clearDisplayBuffer;
+    formatVersion = src->formatVersion;
+    for (int32_t i = 0; i < 8; ++i) {
+        const int32_t surface = views[i]->surfaceId;
+        *views[i] = *src->views[i];
+        views[i]->surfaceId = surface;
+        // No camera is made for a view: the copy has none.
+        views[i]->cameraId = -1;
+    }
+    Room_CopyLayers(this, src);
+
+    hasRecord = src->hasRecord;
+    hasPlacedTable = src->hasPlacedTable;
+    placed = src->placed;
+
+    if (!src->creationOrder.empty() && !g_RoomFirstEntered) {
+        for (int32_t id : src->creationOrder) AddToCreationOrder(id, static_cast<int32_t>(src->creationOrder.size()));
+    }
+
+    if (createInstances && src->hasRecord && !src->placed.empty()) {
+        const int32_t n = static_cast<int32_t>(src->placed.size());
+        for (const RoomPlacedInstance& p : src->placed) {
+            if (p.objectIndex < 0 || IsCarried(p.id)) continue;
+            auto* inst = new CInstance(static_cast<float>(p.x), static_cast<float>(p.y), p.id, p.objectIndex, true);
+            inst->creationCode = Code_GetByIndex(p.creationCode);
+            inst->preCreationCode = Code_GetByIndex(p.preCreationCode);
+            inst->SetImageXScale(p.xScale);
+            inst->SetImageYScale(p.yScale);
+            inst->imageSpeed = p.imageSpeed;
+            inst->imageIndex = static_cast<float>(p.imageIndex);
+            inst->imageBlend = p.colour & 0xFFFFFF;
+            inst->UpdatePlainDrawFlag();
+            inst->imageAlpha = static_cast<float>(p.colour >> 24) / 255.0f;
+            inst->UpdatePlainDrawFlag();
+            inst->SetImageAngle(p.angle);
+            AddInstanceToLayer(GetLayer(GetInstanceLayerId(p.id)), inst, 0);
+            ObjectContainer_Add(inst);
+            inst->roomPrevious = activeTail;
+            inst->roomNext = nullptr;
+            if (activeTail != nullptr) {
+                activeTail->roomNext = inst;
+            } else {
+                activeHead = inst;
+            }
+            activeTail = inst;
+            ++activeCount;
+            InstanceMap_Insert(inst);
+            if (g_RoomFirstEntered) AddToCreationOrder(p.id, n);
+        }
+    }
+    g_RoomFirstEntered = true;
+}
