@@ -591,6 +591,10 @@ CRoom* Room_GetRunning(int32_t index) {
     return g_runningRooms[size_t(index)];
 }
 
+int32_t Room_RunningSlots() {
+    return int32_t(g_runningRooms.size());
+}
+
 void Room_SetRunning(int32_t index, CRoom* room) {
     if (index < 0) return;
     if (size_t(index) >= g_runningRooms.size()) g_runningRooms.resize(size_t(index) + 1, nullptr);

@@ -252,6 +252,8 @@ void Room_CopyLayers(CRoom* dst, const CRoom* src);
 // ---- the running rooms ----
 
 CRoom* Room_GetRunning(int32_t index);
+// Slots of the running-room table (some may be empty).
+int32_t Room_RunningSlots();
 // Stores a running room in its slot (null empties it); the old one is not freed.
 void Room_SetRunning(int32_t index, CRoom* room);
 // The running copy of a room, made from its template when the slot is empty

@@ -37,7 +37,6 @@ struct CarriedInstance {
 };
 
 // The running rooms by index; null where the room is not running.
-std::vector<CRoom*> g_running;
 std::vector<CarriedInstance> g_carried;
 // The saved game that a -300 change loads.
 std::string g_loadName;
@@ -142,9 +141,9 @@ void RunCreationOrder(const std::vector<int32_t>& order) {
 }
 
 void DeleteRunningRoom(int32_t index) {
-    if (index < 0 || size_t(index) >= g_running.size()) return;
-    CRoom* room = g_running[size_t(index)];
-    g_running[size_t(index)] = nullptr;
+    CRoom* room = Room_GetRunning(index);
+    if (room == nullptr) return;
+    Room_SetRunning(index, nullptr);
     RoomModel_DeleteRunningRoom(room);
 }
 
@@ -211,8 +210,7 @@ bool Game_Start(bool restarting) {
 
 void Room_Start(int32_t index, bool gameStart) {
     RoomChangeCode = kRoomChangeNone;
-    if (size_t(index) >= g_running.size()) g_running.resize(size_t(index) + 1, nullptr);
-    CRoom* room = g_running[size_t(index)];
+    CRoom* room = Room_GetRunning(index);
     std::vector<int32_t> creationOrder;
     const bool existing = room != nullptr;
     if (existing) {
@@ -228,7 +226,7 @@ void Room_Start(int32_t index, bool gameStart) {
         }
     } else {
         room = RoomModel_MakeRunningCopy(index, &creationOrder);
-        g_running[size_t(index)] = room;
+        Room_SetRunning(index, room);
     }
     Run_SetCurrentRoom(room);
     Room_Current = index;
@@ -326,13 +324,8 @@ void Room_CarryInstance(CInstance* inst) {
 
 int32_t Room_CountExisting() {
     int32_t n = 0;
-    for (CRoom* r : g_running) n += r != nullptr ? 1 : 0;
+    for (int32_t i = 0; i < Room_RunningSlots(); ++i) n += Room_GetRunning(i) != nullptr ? 1 : 0;
     return n;
-}
-
-CRoom* Room_GetRunning(int32_t index) {
-    if (index < 0 || size_t(index) >= g_running.size()) return nullptr;
-    return g_running[size_t(index)];
 }
 
 int32_t Room_CarriedCount() {
@@ -383,8 +376,7 @@ bool MainLoop_HandleRoomChange() {
 void Game_End() {
     try {
         Room_End(true);
-        for (size_t i = 0; i < g_running.size(); ++i) DeleteRunningRoom(int32_t(i));
-        g_running.clear();
+        for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
         CurrentRoom = nullptr;
         Room_Current = -1;
         Buffer_DeleteAll();
@@ -396,8 +388,7 @@ void Game_End() {
 }
 
 void RoomLife_Shutdown() {
-    for (size_t i = 0; i < g_running.size(); ++i) DeleteRunningRoom(int32_t(i));
-    g_running.clear();
+    for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
     ClearCarried(true);
     CurrentRoom = nullptr;
     Room_Current = -1;

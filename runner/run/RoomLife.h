@@ -48,8 +48,6 @@ void Room_Switch(int32_t index);
 void Room_CarryInstance(CInstance* inst);
 // Slots of the running-room table that hold a room.
 int32_t Room_CountExisting();
-// The running copy of room index, or null.
-CRoom* Room_GetRunning(int32_t index);
 // Instances waiting on the transition list.
 int32_t Room_CarriedCount();
 // Set at the end of every room start.

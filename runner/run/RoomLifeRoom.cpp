@@ -3,6 +3,11 @@
 #include <string.h>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Value.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
@@ -39,29 +44,27 @@ CRoom* RoomModel_MakeRunningCopy(int32_t index, std::vector<int32_t>* creationOr
     creationOrder->clear();
     CRoom* source = Room_Get(index);
     if (source == nullptr) return nullptr;
+    // The copy brings the room's layers, elements and placed instances (made,
+    // no events run) and the order their creation events run in.
     auto* room = new CRoom(index);
-    room->width = source->width;
-    room->height = source->height;
-    room->persistent = source->persistent;
-    room->caption = CopyText(source->caption);
-    for (const CLayer* layer : source->layers) room->AddLayer(layer->id, layer->depth, layer->name);
+    room->CopyFrom(source, false, true);
+    *creationOrder = room->creationOrder;
     return room;
 }
 
-void RoomModel_RunCreationCode(CRoom*) {}
+void RoomModel_RunCreationCode(CRoom* room) {
+    if (room->creationCode == nullptr) return;
+    // The room's creation code runs on a fresh plain struct, as self and other.
+    TempValue self;
+    Value_MakeStruct(&self.v);
+    ZBObjectBase* object = self.v.obj;
+    RootHold hold(object);
+    TempValue result;
+    CCode_RunWithArgs(object, object, room->creationCode, &result.v, 0);
+}
 
 void RoomModel_DeleteRunningRoom(CRoom* room) {
-    if (room == nullptr) return;
-    for (CInstance* head : {room->activeHead, room->deactivatedHead}) {
-        CInstance* inst = head;
-        while (inst != nullptr) {
-            CInstance* next = inst->roomNext;
-            if ((inst->instanceFlags & kInstDestroyed) == 0) {
-                inst->PerformEvent(inst, inst->objectIndex, EVENT_CLEANUP, 0, true);
-            }
-            inst = next;
-        }
-    }
+    // The room's own destructor gives its remaining instances their clean-up event.
     delete room;
 }
 
@@ -99,7 +102,9 @@ CLayer* RoomModel_LayerForCarried(CRoom* room, const char* name, float depth) {
     if (layer != nullptr) return layer;
     // Layer ids are never reused: a new one comes after every id the room has.
     int32_t id = 0;
-    for (const CLayer* layer : room->layers) id = layer->id >= id ? layer->id + 1 : id;
+    for (const CLayer* layer = room->layersHead; layer != nullptr; layer = layer->next) {
+        id = layer->id >= id ? layer->id + 1 : id;
+    }
     return room->AddLayer(id, static_cast<int32_t>(depth), name);
 }
 
@@ -119,4 +124,6 @@ void RoomModel_PlaceOnLayer(CRoom*, CInstance* inst, CLayer* layer) {
     inst->instanceFlags |= kInstOnLayer;
 }
 
-void RoomModel_UpdateInstanceDepth(CRoom*, CInstance*) {}
+void RoomModel_UpdateInstanceDepth(CRoom* room, CInstance* inst) {
+    room->UpdateInstanceDepth(inst);
+}
