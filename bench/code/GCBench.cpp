@@ -4,7 +4,8 @@
 // the rest are garbage.
 //
 // - BM_YoungCollectionPause: one collection of generation 0 run as the main
-//   loop runs it, in incremental steps with the GC thread freeing the dead.
+//   loop runs it, in incremental steps (marking, then sweeping) with the GC
+//   thread freeing the dead.
 //   The manual time is the main thread's time over all steps; "max_step_us"
 //   is the longest single step, the pause a frame sees.
 // - BM_YoungCollectionAtOnce: the same collection in one synchronous step,
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -104,24 +106,32 @@ Heap& OldHeap() {
 void BM_YoungCollectionPause(benchmark::State& state) {
     Heap& heap = OldHeap();
     double maxStep = 0;
+    std::vector<double> stepTimes;
     int64_t steps = 0;
     for (auto _ : state) {
         heap.MakeYoung(state.range(0));
         double total = 0;
         do {
+            // The GC thread frees the last batch during the frame between two steps.
+            GC_WaitForThread();
             Clock::time_point start = Clock::now();
             GC_MarkAndSweep(0, GC_FrameCounter(), false);
             double step = MicrosSince(start);
             total += step;
             if (step > maxStep) maxStep = step;
+            stepTimes.push_back(step);
             ++steps;
-        } while (GC_GetState() == kGCMarking);
+        } while (GC_GetState() != kGCIdle);
         state.SetIterationTime(total / 1e6);
         state.PauseTiming();
         heap.Settle();
         state.ResumeTiming();
     }
     state.counters["max_step_us"] = maxStep;
+    // On a loaded machine the longest step is often one the scheduler
+    // interrupted; the 99th percentile shows the steps' own length.
+    std::sort(stepTimes.begin(), stepTimes.end());
+    state.counters["p99_step_us"] = stepTimes.empty() ? 0.0 : stepTimes[stepTimes.size() * 99 / 100];
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_YoungCollectionPause)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -12,8 +12,10 @@
 // - A generation's [lowestSlot, highestSlot] covers the slots of its objects
 //   (0x7FFFFFFF, -1 when it was never widened since the last reset).
 // - The window [windowStart, windowEnd) is empty unless a collection is
-//   marking; registration never hands out a slot inside it, so everything in
-//   the window existed when the collection started.
+//   marking or sweeping; registration never hands out a slot inside it, so
+//   everything in the window existed when the collection started.
+// - A mark bit inside the window is set only for a slot that holds an object
+//   marked by the collection in progress.
 // - An object in a remembered set has flag 0x20; an object on the mark stack
 //   has flag 0x10. Both leave when its table slot is freed, so neither the sets
 //   nor the stack ever hold a freed object.
@@ -24,6 +26,10 @@
 // - While marking, an object in the window is either marked, on the mark
 //   stack, or reachable from an unmarked object in the window (the barrier
 //   queues whatever is stored into a marked object or one outside the window).
+// - While sweeping, an object in the window of generation <= g whose bit is
+//   clear is dead, and nothing hands it out again: no live object refers to
+//   it, the weak references to it were cleared when the sweep began and
+//   GC_ObjectAt hides it. So the sweep may free it in any later step.
 #include "runner/code/Code_GC.h"
 
 #include <string.h>
@@ -67,8 +73,10 @@ constexpr int32_t kRememberedSetFirstCapacity = 16;
 // nothing is filtered out by age.
 constexpr int32_t kNoGenerationLimit = 5;
 // Incremental marking reads the clock only every 32 objects: a clock read
-// costs about as much as marking a small struct.
+// costs about as much as marking a small struct. The sweep reads it every 32
+// slots for the same reason.
 constexpr int32_t kMarksPerClockRead = 32;
+constexpr int32_t kSweepSlotsPerClockRead = 32;
 // The minimum marks per step follow the allocation rate: a running average
 // (weight 0.02 for the newest step) of three times the table's growth, so
 // marking outpaces allocation and a collection always ends.
@@ -90,6 +98,11 @@ constexpr int32_t kMarkPrefetchObject = 12;
 constexpr int32_t kMarkPrefetchMap = 8;
 constexpr int32_t kMarkPrefetchEntries = 4;
 constexpr int32_t kMarkPrefetchEntryLines = 3;
+// Copied roots are queued in batches of 64 whenever the mark stack runs
+// low: enough for the stack's prefetch to stay ahead, few enough that one
+// batch never holds a step past its deadline for long.
+constexpr int32_t kRootsPerRefill = 64;
+constexpr int32_t kRootRefillBelowDepth = 16;
 // An empty slot range.
 constexpr int32_t kNoLowestSlot = 0x7FFFFFFF;
 constexpr int32_t kNoHighestSlot = -1;
@@ -148,15 +161,36 @@ int32_t g_markCapacity = 0;
 
 int32_t g_droppedWatermark = -1;
 
+// The remembered set of the generation being collected, copied when the
+// collection starts; marking queues its entries a batch at a time, so the
+// first step does not read every root object at once.
+ZBObjectBase** g_pendingRoots = nullptr;
+int32_t g_pendingRootCount = 0;
+int32_t g_pendingRootCapacity = 0;
+int32_t g_pendingRootNext = 0;     // next copied root to queue
+bool g_pendingRootsCheck = false;  // something was freed since the copy: check each root is still remembered
+
 // The root stack: a growable array of objects in the engine allocator.
 ZBObjectBase** g_rootStack = nullptr;
 int g_rootDepth = 0;
 int g_rootCapacity = 0;
 
-// Dead array holders of a synchronous sweep: every dead object's references
-// are released first, then the holders are deleted, so no release ever reads
-// an array record that was freed earlier in the same sweep.
+// Dead array holders of a sweep on the main thread: every dead object's
+// references are released first, then the holders are deleted once the sweep
+// is done, so no release ever reads an array record that was freed earlier in
+// the same sweep.
 DecrefList g_sweepList;
+
+// Where a sweep spread over several steps stands.
+struct SweepCursor {
+    int32_t next = 0;         // next window slot to look at
+    int32_t limit = 0;        // objects the table held when the sweep began
+    int32_t seen = 0;         // objects met so far, live and dead
+    int32_t live = 0;         // objects left in the window so far
+    bool defer = false;       // dead objects go to the GC thread (never turns back on)
+    bool firstBatch = false;  // the next batch handed over is the sweep's first
+};
+SweepCursor g_sweep;
 
 bool InWindow(int32_t index) { return index >= g_windowStart && index < g_windowEnd; }
 void EmptyWindow() { g_windowStart = g_windowEnd = 0; }
@@ -271,6 +305,12 @@ bool NeedsShading(ZBObjectBase* object) {
 
 bool IsMarkBitSet(int32_t index) { return (g_markBits[index >> 5] >> (index & 31)) & 1u; }
 
+// While a sweep is in progress: the object in window slot index was not
+// reached and waits to be freed.
+bool IsDeadInSweep(const ZBObjectBase* object, int32_t index) {
+    return g_state == kGCSweeping && InWindow(index) && !IsMarkBitSet(index) && object->generation <= g_collectedGeneration;
+}
+
 // ---- starting a collection ----
 
 bool QueueRoomInstance(ZBObjectBase* instance, void*) {
@@ -280,23 +320,49 @@ bool QueueRoomInstance(ZBObjectBase* instance, void*) {
 
 bool RoomExists() { return g_Instances.hasRoom != nullptr && g_Instances.hasRoom(); }
 
+// Copies generation g's remembered set for the marking steps to queue. Only
+// the pointers are copied: reading the objects themselves is spread over the
+// steps with the rest of marking.
+void CopyRememberedRoots(int32_t g) {
+    g_pendingRootCount = 0;
+    g_pendingRootNext = 0;
+    g_pendingRootsCheck = false;
+    PtrHashMap* set = g_generations[g].rememberedSet;
+    if (set == nullptr || set->count == 0) return;
+    GrowArray(reinterpret_cast<void**>(&g_pendingRoots), &g_pendingRootCapacity, set->count, sizeof(ZBObjectBase*));
+    for (int32_t i = 0; i < set->capacity; ++i) {
+        if (set->IsUsed(i)) g_pendingRoots[g_pendingRootCount++] = static_cast<ZBObjectBase*>(set->entries[i].value);
+    }
+}
+
+bool RootsPending() { return g_pendingRootNext < g_pendingRootCount; }
+
+// Queues the next few copied roots, forced. Once anything was freed during
+// marking, a copied root is queued only while it is still in the set: a freed
+// object leaves the sets on its way out, so no freed root is ever read.
+void QueuePendingRoots() {
+    int32_t g = g_collectedGeneration;
+    PtrHashMap* set = g_pendingRootsCheck ? g_generations[g].rememberedSet : nullptr;
+    int32_t end = g_pendingRootNext + kRootsPerRefill;
+    if (end > g_pendingRootCount) end = g_pendingRootCount;
+    for (int32_t i = g_pendingRootNext; i < end; ++i) {
+        if (i + kSweepPrefetchDistance < g_pendingRootCount && !g_pendingRootsCheck) {
+            __builtin_prefetch(&g_pendingRoots[i + kSweepPrefetchDistance]->flags);
+        }
+        ZBObjectBase* object = g_pendingRoots[i];
+        if (g_pendingRootsCheck && (set == nullptr || set->Find(object) == nullptr)) continue;
+        if (object->generation == g) {
+            uint32_t age = g_stamp - object->birthStamp;
+            if (age > g_rootAge) g_rootAge = age;
+        }
+        GC_QueueMark(object, true);
+    }
+    g_pendingRootNext = end;
+}
+
 void QueueRoots(int32_t g) {
     g_rootAge = 0;
-    PtrHashMap* set = g_generations[g].rememberedSet;
-    if (set != nullptr) {
-        for (int32_t i = 0; i < set->capacity; ++i) {
-            if (i + kSweepPrefetchDistance < set->capacity && set->IsUsed(i + kSweepPrefetchDistance)) {
-                __builtin_prefetch(&static_cast<ZBObjectBase*>(set->entries[i + kSweepPrefetchDistance].value)->flags);
-            }
-            if (!set->IsUsed(i)) continue;
-            auto* object = static_cast<ZBObjectBase*>(set->entries[i].value);
-            if (object->generation == g) {
-                uint32_t age = g_stamp - object->birthStamp;
-                if (age > g_rootAge) g_rootAge = age;
-            }
-            GC_QueueMark(object, true);
-        }
-    }
+    CopyRememberedRoots(g);
     if (RoomExists()) {
         for (ZBObjectBase* root : g_engineRoots) GC_QueueMark(root, true);
     }
@@ -332,6 +398,7 @@ void StartCollection(int32_t g) {
     ClearMarkStack();
     g_state = kGCMarking;
     g_markedCount = 0;
+    g_previousLiveCount = -1;  // growth is counted from this collection's first step on
     g_highestMarked = g;
     QueueRoots(g);
 }
@@ -362,9 +429,20 @@ void PrefetchMarkStack() {
     }
 }
 
-// Marks from the stack until it is empty (true) or, unless synchronous, the
-// step's budget is spent (false).
-bool MarkSome(bool synchronous) {
+// What one step may spend: the marks (and swept slots) it does before it
+// first looks at the clock, and the time after which it stops.
+struct StepBudget {
+    int32_t minimum;
+    int64_t start;
+    int64_t deadline;
+};
+
+// Opens a step's budget. The minimum follows the table's growth since the
+// previous step of the same collection: objects made while a collection is in
+// progress are what its marking must keep pace with. Growth before the
+// collection started is not counted, so a burst of allocation between
+// collections does not force the whole marking into one step.
+StepBudget OpenStep() {
     int32_t live = g_table.liveCount;
     if (g_previousLiveCount != -1) {
         int32_t grown = live - g_previousLiveCount;
@@ -372,21 +450,28 @@ bool MarkSome(bool synchronous) {
                          kMinimumMarksNew * kMinimumMarksPerNewObject * static_cast<float>(grown > 0 ? grown : 0);
     }
     g_previousLiveCount = live;
-    int32_t minimum = static_cast<int32_t>(g_minimumMarks);
     int64_t start = Timing_Time();
-    int64_t deadline = start + GC_GetTargetFrameTime();
+    return StepBudget{static_cast<int32_t>(g_minimumMarks), start, start + GC_GetTargetFrameTime()};
+}
+
+// Marks from the stack until it is empty (true) or, unless synchronous, the
+// step's budget is spent (false).
+bool MarkSome(bool synchronous, const StepBudget& budget) {
+    int64_t start = Timing_Time();
     GCGeneration& generation = g_generations[g_collectedGeneration];
     int32_t processed = 0;
-    while (g_markDepth > 0) {
+    while (g_markDepth > 0 || RootsPending()) {
+        if (g_markDepth < kRootRefillBelowDepth && RootsPending()) QueuePendingRoots();
+        if (g_markDepth == 0) continue;
         PrefetchMarkStack();
         MarkEntry entry = g_markStack[--g_markDepth];
         if (entry.force) g_forceFlag = true;
         entry.object->Mark();
         entry.object->flags &= ~kObjectFlagQueued;
         ++processed;
-        if (!synchronous && processed >= minimum && processed % kMarksPerClockRead == 0) {
+        if (!synchronous && processed >= budget.minimum && processed % kMarksPerClockRead == 0) {
             int64_t now = Timing_Time();
-            if (now > deadline) {
+            if (now > budget.deadline) {
                 generation.traversalTime += now - start;
                 return false;
             }
@@ -480,45 +565,59 @@ void FreeDead(ZBObjectBase* object, int32_t index, bool deferToThread) {
     GC_FreeObject(object, false);
 }
 
-// Walks the window by bitmap word and frees every unmarked object of
-// generations 0..g. Gives the number of objects left in the window.
-int32_t Sweep(int32_t g, bool deferToThread) {
-    int32_t limit = g_table.liveCount;
-    int32_t seen = 0;
-    int32_t live = 0;
+// Sweeps from the cursor until the window is done (true) or, unless
+// synchronous, the step's budget is spent (false). Full bitmap words count 32
+// live objects at once; the walk also ends once it has met as many objects as
+// the table held when the sweep began.
+bool SweepSome(bool synchronous, const StepBudget& budget) {
+    int64_t start = Timing_Time();
+    int32_t g = g_collectedGeneration;
     GCGeneration& generation = g_generations[g];
-    for (int32_t word = g_windowStart >> 5; (word << 5) < g_windowEnd && seen < limit; ++word) {
-        uint32_t bits = g_markBits[word];
-        int32_t base = word << 5;
-        if (bits == 0xFFFFFFFFu && base >= g_windowStart && base + 32 <= g_windowEnd) {
-            seen += 32;
-            live += 32;
+    bool deferToThread = g_sweep.defer && !synchronous;
+    if (!deferToThread) g_sweep.defer = false;  // once on the main thread, the rest follows there
+    int32_t visited = 0;
+    bool done = true;
+    while (g_sweep.next < g_windowEnd && g_sweep.seen < g_sweep.limit) {
+        int32_t index = g_sweep.next;
+        if ((index & 31) == 0 && index + 32 <= g_windowEnd && g_markBits[index >> 5] == 0xFFFFFFFFu) {
+            g_sweep.next += 32;
+            g_sweep.seen += 32;
+            g_sweep.live += 32;
             continue;
         }
-        int32_t from = base < g_windowStart ? g_windowStart - base : 0;
-        int32_t to = base + 32 > g_windowEnd ? g_windowEnd - base : 32;
-        for (int32_t bit = from; bit < to; ++bit) {
-            int32_t index = base + bit;
-            if (index + kSweepPrefetchDistance < g_windowEnd) {
-                ZBObjectBase* ahead = g_table.slots[index + kSweepPrefetchDistance];
-                if (ahead != nullptr) __builtin_prefetch(&ahead->flags);
-            }
-            ZBObjectBase* object = g_table.slots[index];
-            if (object == nullptr) continue;
-            ++seen;
-            if (((bits >> bit) & 1u) != 0 || object->generation > g) {
-                ++live;
-                continue;
-            }
-            FreeDead(object, index, deferToThread);
-            ++generation.collected;
+        if (!synchronous && ++visited >= budget.minimum && visited % kSweepSlotsPerClockRead == 0 &&
+            Timing_Time() > budget.deadline) {
+            done = false;
+            break;
         }
+        g_sweep.next = index + 1;
+        if (index + kSweepPrefetchDistance < g_windowEnd) {
+            ZBObjectBase* ahead = g_table.slots[index + kSweepPrefetchDistance];
+            if (ahead != nullptr) __builtin_prefetch(&ahead->flags);
+        }
+        ZBObjectBase* object = g_table.slots[index];
+        if (object == nullptr) continue;
+        ++g_sweep.seen;
+        if (IsMarkBitSet(index)) {
+            ++g_sweep.live;
+            continue;
+        }
+        if (object->generation > g) {
+            // Older than the collection: it stays, and its bit says so to the
+            // compaction that follows.
+            g_markBits[index >> 5] |= 1u << (index & 31);
+            ++g_sweep.live;
+            continue;
+        }
+        FreeDead(object, index, deferToThread);
+        ++generation.collected;
     }
-    if (!deferToThread) {
-        DecrefList_Process(&g_sweepList);
-        DecrefList_DeleteHolders(&g_sweepList);
+    if (deferToThread) {
+        GC_HandOverDeferred(g_sweep.firstBatch);
+        g_sweep.firstBatch = false;
     }
-    return live;
+    generation.traversalTime += Timing_Time() - start;
+    return done;
 }
 
 // Generation k's remembered objects move to k + 1 along with the promotion of
@@ -550,6 +649,16 @@ void PromoteAndCompact(int32_t g) {
     if (lowest > highest) return;
     int32_t next = lowest;  // first slot after the last object placed
     for (int32_t i = lowest; i <= highest; ++i) {
+        // After the sweep, a window slot holds an object exactly when its bit
+        // is set: a clear word of the bitmap is 32 empty slots.
+        if ((i & 31) == 0 && i >= g_windowStart && i + 32 <= g_windowEnd && g_markBits[i >> 5] == 0) {
+            i += 31;
+            continue;
+        }
+        if (i + kSweepPrefetchDistance <= highest) {
+            ZBObjectBase* ahead = g_table.slots[i + kSweepPrefetchDistance];
+            if (ahead != nullptr) __builtin_prefetch(&ahead->flags, 1);
+        }
         ZBObjectBase* object = g_table.slots[i];
         if (object == nullptr) continue;
         if (object->generation < g - 1) ++object->generation;
@@ -591,32 +700,62 @@ void RecordStatistics(int32_t g, int64_t frameCounter, int64_t elapsed) {
     generation.traversalTime += elapsed;
 }
 
-// Finishes the collection once marking is complete. False when an automatic
-// step must wait for the GC thread's previous batch (marking stays complete
-// and the next step tries again).
-bool FinishCollection(int64_t frameCounter, bool synchronous) {
-    int64_t start = Timing_Time();
-    int32_t g = g_collectedGeneration;
-    if (GC_ThreadInUse()) {
-        if (!synchronous && GC_ThreadBusy()) return false;
-        GC_WaitForThread();
-        GC_ProcessDecrefLists();
-    }
+// Before a sweep step touches the hand-over lists, the GC thread must be idle
+// and its last batch put back. False when an automatic step finds it busy:
+// the step does nothing more and the next one tries again.
+bool TakeBackThreadLists(bool synchronous) {
+    if (!GC_ThreadInUse()) return true;
+    if (!synchronous && GC_ThreadBusy()) return false;
+    GC_WaitForThread();
+    GC_ProcessDecrefLists();
+    return true;
+}
+
+// Once marking is complete: the dispose pass, then the sweep begins. Every
+// weak reference whose target was found dead is cleared first, so that no
+// read can hand out an object the sweep is about to free while the sweep is
+// spread over several steps. False when an automatic step must wait for the
+// GC thread's previous batch (marking stays complete and the next step tries
+// again).
+bool BeginSweep(bool synchronous) {
+    if (!TakeBackThreadLists(synchronous)) return false;
     GC_ApplyThreadRequest();
     g_highestMarked = kNoGenerationLimit;
-    if (RunDisposePass(g)) return true;
+    if (RunDisposePass(g_collectedGeneration)) return true;
+    g_state = kGCSweeping;
+    WeakRef_ClearWhere(GC_IsUnsweptDead);
+    g_sweep = SweepCursor{};
+    g_sweep.next = g_windowStart;
+    g_sweep.limit = g_table.liveCount;
+    g_sweep.defer = !synchronous && GC_ThreadInUse();
+    g_sweep.firstBatch = true;
+    if (g_sweep.defer) GC_ClearCollectionTime();
+    return true;
+}
 
-    bool deferToThread = !synchronous && GC_ThreadInUse();
+// After the last sweep step: the array holders freed on the main thread go,
+// the remembered sets move up, the survivors are promoted and packed, and the
+// statistics are recorded.
+void EndSweep(int64_t frameCounter) {
+    int64_t start = Timing_Time();
+    int32_t g = g_collectedGeneration;
+    DecrefList_Process(&g_sweepList);
+    DecrefList_DeleteHolders(&g_sweepList);
     int32_t windowSize = g_windowEnd - g_windowStart;
-    int32_t live = windowSize > 0 ? Sweep(g, deferToThread) : 0;
-    if (deferToThread) GC_HandOverDeferred();
+    int32_t live = g_sweep.live;
     MoveRememberedSetsUp(g);
     bool sparse = windowSize > 0 && (live == 0 || static_cast<double>(windowSize) / live > kCompactWhenSlotsPerLive);
     if (sparse || g > 1) PromoteAndCompact(g);
     RecordStatistics(g, frameCounter, Timing_Time() - start);
     g_state = kGCIdle;
     EmptyWindow();
-    return true;
+}
+
+// Sweeps within the step's budget and ends the collection when the sweep is
+// done.
+void ContinueSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) {
+    if (!TakeBackThreadLists(synchronous)) return;
+    if (SweepSome(synchronous, budget)) EndSweep(frameCounter);
 }
 
 }  // namespace
@@ -766,12 +905,21 @@ int32_t GC_RegisterObject(ZBObjectBase* object) {
     return index;
 }
 
+void GC_FreeSlotOf(ZBObjectBase* object) {
+    int32_t index = object->slotIndex;
+    if (index >= 0 && index < g_table.capacity && g_table.slots[index] == object) GC_FreeObjectSlot(index);
+}
+
 void GC_FreeObjectSlot(int32_t index) {
     if (index < 0 || index >= g_table.capacity) return;
     ZBObjectBase* object = g_table.slots[index];
     if (object == nullptr) return;
     if ((object->flags & kObjectFlagRemembered) != 0) ForgetEverywhere(object);
     if ((object->flags & kObjectFlagQueued) != 0) RemoveFromMarkStack(object);
+    if (RootsPending()) g_pendingRootsCheck = true;
+    // A set bit in the window stands for a live object in its slot: the sweep
+    // counts a full bitmap word as 32 live objects.
+    if (InWindow(index)) g_markBits[index >> 5] &= ~(1u << (index & 31));
     g_table.slots[index] = nullptr;
     PushRange(index, index);
     --g_table.liveCount;
@@ -780,7 +928,14 @@ void GC_FreeObjectSlot(int32_t index) {
 
 ZBObjectBase* GC_ObjectAt(int32_t index) {
     if (index < 0 || index >= g_table.capacity) return nullptr;
-    return g_table.slots[index];
+    ZBObjectBase* object = g_table.slots[index];
+    return object != nullptr && IsDeadInSweep(object, index) ? nullptr : object;
+}
+
+bool GC_IsUnsweptDead(const ZBObjectBase* object) {
+    if (object == nullptr) return false;
+    int32_t index = object->slotIndex;
+    return InWindow(index) && g_table.slots[index] == object && IsDeadInSweep(object, index);
 }
 
 int32_t GC_LiveObjectCount() { return g_table.liveCount; }
@@ -827,20 +982,35 @@ int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
     if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
     if (g_state == kGCDisposed) g_state = kGCIdle;
     if (g_state == kGCIdle) StartCollection(g);
-    if (!MarkSome(synchronous)) return g_state;
-    FinishCollection(frameCounter, synchronous);
+    StepBudget budget = OpenStep();
+    if (g_state == kGCMarking) {
+        if (!MarkSome(synchronous, budget)) return g_state;
+        if (!BeginSweep(synchronous) || g_state != kGCSweeping) return g_state;
+    }
+    ContinueSweep(frameCounter, synchronous, budget);
     return g_state;
 }
 
 int32_t GC_GetState() { return g_state; }
 
 void GC_SetIdle() {
+    if (g_state == kGCSweeping) {
+        // Half-swept, the window still holds the dead: finish them now.
+        StepBudget unbounded{0, 0, 0};
+        ContinueSweep(GC_FrameCounter(), true, unbounded);
+    }
     g_state = kGCIdle;
     g_highestMarked = kNoGenerationLimit;
+    g_pendingRootCount = g_pendingRootNext = 0;
     EmptyWindow();
 }
 
 int32_t GC_CollectedGeneration() { return g_collectedGeneration; }
+
+void GC_ResetMarkingPace() {
+    g_minimumMarks = 0.0f;
+    g_previousLiveCount = -1;
+}
 
 // ---- decrement lists ----
 

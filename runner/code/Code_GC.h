@@ -66,7 +66,15 @@ int32_t GC_RegisterObject(ZBObjectBase* object);
 // object leaves the remembered sets and the mark stack on the way out, so no
 // freed object is ever traced.
 void GC_FreeObjectSlot(int32_t index);
-ZBObjectBase* GC_ObjectAt(int32_t index);  // null for a free or out-of-range slot
+// Empties the object's own slot, when the table holds it there.
+void GC_FreeSlotOf(ZBObjectBase* object);
+// The object in a slot; null for a free or out-of-range slot, and for an
+// object the sweep in progress has found dead but not freed yet (such an
+// object must never be handed out again: the sweep frees it).
+ZBObjectBase* GC_ObjectAt(int32_t index);
+// True for an object that the sweep in progress found unreachable and has not
+// freed yet.
+bool GC_IsUnsweptDead(const ZBObjectBase* object);
 int32_t GC_LiveObjectCount();
 int32_t GC_ObjectTableCapacity();
 
@@ -154,18 +162,24 @@ enum GCState : int32_t {
     kGCIdle = 0,
     kGCMarking = 1,   // marking in progress, possibly over several steps
     kGCDisposed = 2,  // finished early: dispose methods ran, nothing freed
+    kGCSweeping = 3,  // marking complete; the dead are being freed, possibly over several steps
 };
 
 // Runs or continues one collection of generations 0 to g (nothing for g outside
-// 0..4 or with the collector off): starts it when idle, marks within the step's
-// budget, and finishes it once marking is complete. A synchronous collection
-// marks to the end and frees on the main thread. Gives the state afterwards.
+// 0..4 or with the collector off): starts it when idle, marks and then sweeps
+// within the step's budget, and packs the survivors once the sweep is done.
+// A collection already in progress is continued whatever g is given. A
+// synchronous collection runs to the end and frees on the main thread. Gives
+// the state afterwards.
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous);
 int32_t GC_GetState();
-// Drops a collection in progress (marking is restarted by the next start) or
-// the finished-early state.
+// Drops a collection that is marking (marking is restarted by the next start)
+// or the finished-early state; a sweep in progress is completed at once.
 void GC_SetIdle();
 int32_t GC_CollectedGeneration();  // g of the collection in progress or last run
+// The minimum marks per step and the live count it follows back to their start
+// values (a game change restarts the pacing).
+void GC_ResetMarkingPace();
 
 // ---- pacing and the GC thread (Code_GCThread.cpp) ----
 
@@ -218,9 +232,15 @@ void GC_ThreadStop();
 // Main thread, while the GC thread is idle: puts back what the thread freed
 // (recycled objects, value cells) and releases the strings and arrays it left.
 void GC_ProcessDecrefLists();
-// Shutdown and game change: wait for the thread and process its lists.
+// Shutdown and game change: complete a sweep in progress, wait for the thread
+// and process its lists.
 void GC_Shutdown();        // also forgets the global roots
 void GC_FlushAndReset();   // also resets the generations and the pacing
+// The shared prototypes GC_Shutdown forgets, so that the next start makes
+// them afresh: the root "Object" prototype (Code_Object.cpp) and the
+// "[[Method]]" function prototype (Code_Internal.cpp).
+void Object_ForgetRootPrototype();
+void FunctionPrototype_Forget();
 
 // ---- the hand-over between the sweep and the GC thread ----
 
@@ -230,9 +250,13 @@ bool GC_ThreadBusy();
 void GC_WaitForThread();
 // The sweep appends a dead object, already out of the table, for the thread.
 void GC_DeferObject(ZBObjectBase* object);
-// Publishes the deferred objects and wakes the thread's next batch; when there
-// is nothing to hand over, "collection_time" becomes 0 instead.
-void GC_HandOverDeferred();
+// Publishes the deferred objects and wakes the thread's next batch. With
+// deleteHolders the batch first deletes the array holders that earlier sweeps
+// left in the decrement list; a sweep asks for it only in its first batch, so
+// no holder goes while a release of the same sweep may still read its array.
+void GC_HandOverDeferred(bool deleteHolders);
+// "collection_time" := 0; a sweep that hands nothing over leaves it there.
+void GC_ClearCollectionTime();
 // The GC-thread switch takes its requested value (at the sweep).
 void GC_ApplyThreadRequest();
 

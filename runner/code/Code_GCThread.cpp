@@ -8,10 +8,10 @@
 //   table and with their weak references cleared, to the deferred list; then
 //   it publishes the list's size and increments the request counter with a
 //   release store.
-// - The GC thread works only while done < request (read with acquire): it
-//   deletes the array holders of its previous batch, frees the published
-//   objects into its decrement list, and increments the done counter with a
-//   release store.
+// - The GC thread works only while done < request (read with acquire): when
+//   the batch asks for it, it deletes the array holders that earlier sweeps
+//   left; it frees the published objects into its decrement list, and
+//   increments the done counter with a release store.
 // - The main thread touches the deferred list, the decrement list and the
 //   pending recycle lists again only after it has read done >= request with
 //   acquire (automatic steps skip the sweep until then, synchronous paths
@@ -24,8 +24,10 @@
 // - The deferred list is empty whenever the thread is idle and the main thread
 //   has processed the decrement list.
 // - Array holders in the decrement list had their elements handed to the main
-//   thread in the batch that freed them; they are deleted only after the main
-//   thread has released those elements, so no release reads a deleted record.
+//   thread in the batch that freed them; they are deleted only by the first
+//   batch of a later sweep, after the main thread has released every value of
+//   the sweep that freed them (a sweep spread over several steps hands over
+//   several batches), so no release reads a deleted record.
 #include <sched.h>
 
 #include <atomic>
@@ -36,6 +38,7 @@
 #include "runner/base/Scoped.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 
@@ -94,6 +97,7 @@ ZBObjectBase** g_deferred = nullptr;  // main thread appends while the thread is
 int32_t g_deferredCount = 0;
 int32_t g_deferredCapacity = 0;
 int32_t g_deferredPublished = 0;      // read by the thread after the request's acquire
+bool g_batchDeletesHolders = false;   // published with the request, as the count
 std::atomic<uint32_t> g_requestCounter{0};
 std::atomic<uint32_t> g_doneCounter{0};
 DecrefList g_decrefList;              // filled by the thread, emptied by the main thread
@@ -109,7 +113,7 @@ bool WorkPending() {
 
 // One batch of the GC thread.
 void RunBatch() {
-    DecrefList_DeleteHolders(&g_decrefList);
+    if (g_batchDeletesHolders) DecrefList_DeleteHolders(&g_decrefList);
     int32_t count = g_deferredPublished;
     for (int32_t i = 0; i < count; ++i) GC_FreeObjectDeferred(g_deferred[i], false, &g_decrefList);
     g_doneCounter.store(g_doneCounter.load(std::memory_order_relaxed) + 1, std::memory_order_release);
@@ -264,7 +268,8 @@ void GC_CollectStep(int32_t requested) {
     bool synchronous = g_collectRequest || requested >= 0;
     if (synchronous) GC_SetIdle();
     int32_t g;
-    if (!synchronous && GC_GetState() == kGCMarking) {
+    bool inProgress = GC_GetState() == kGCMarking || GC_GetState() == kGCSweeping;
+    if (!synchronous && inProgress) {
         g = GC_CollectedGeneration();
     } else {
         if (requested >= 0) {
@@ -287,7 +292,7 @@ void GC_CollectStep(int32_t requested) {
         ++g_frameCounter;
         return;
     }
-    if (state == kGCMarking) return;
+    if (state == kGCMarking || state == kGCSweeping) return;
     g_statisticsValid = true;
     ChooseNextGeneration(g);
 }
@@ -323,14 +328,14 @@ void GC_DeferObject(ZBObjectBase* object) {
     g_deferred[g_deferredCount++] = object;
 }
 
-void GC_HandOverDeferred() {
-    if (g_deferredCount == 0 && g_decrefList.holderCount == 0) {
-        g_collectionTime.store(0, std::memory_order_relaxed);
-        return;
-    }
+void GC_HandOverDeferred(bool deleteHolders) {
+    if (g_deferredCount == 0 && !(deleteHolders && g_decrefList.holderCount > 0)) return;
     g_deferredPublished = g_deferredCount;
+    g_batchDeletesHolders = deleteHolders;
     g_requestCounter.store(g_requestCounter.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
+
+void GC_ClearCollectionTime() { g_collectionTime.store(0, std::memory_order_relaxed); }
 
 void GC_ProcessDecrefLists() {
     // The lists belong to the thread until it has finished its batch.
@@ -359,6 +364,9 @@ void GC_ThreadStart() {
 
 void GC_ThreadStop() {
     if (g_thread == nullptr) return;
+    // The holders left to the thread go below, on the main thread: no sweep
+    // may still hold releases that read their arrays.
+    if (GC_GetState() == kGCSweeping) GC_SetIdle();
     GC_WaitForThread();
     g_thread->Stop();
     g_thread->Join();
@@ -374,18 +382,28 @@ void GC_ThreadStop() {
 
 void GC_Shutdown() {
     if (!g_GCEnabled) return;
+    if (GC_GetState() == kGCSweeping) GC_SetIdle();
     DrainThreadLists();
     if (g_GlobalObject != nullptr) GC_ForgetObject(g_GlobalObject);
-    // Nothing reaches them any more; the next full collection frees them.
+    // Nothing reaches them any more; the next full collection frees them. The
+    // pointers that name them go too, so a later start makes them afresh
+    // instead of using freed objects; the barrier's containers fall back on
+    // the global object, so they are let go with it.
     g_GlobalObject = nullptr;
     g_ObjectContainer = nullptr;
+    Object_ForgetRootPrototype();
+    FunctionPrototype_Forget();
+    g_VariableContainer = nullptr;
+    g_ElementContainer = nullptr;
+    g_ArrayOwner = nullptr;
 }
 
 void GC_FlushAndReset() {
     if (!g_GCEnabled) return;
-    DrainThreadLists();
     GC_SetIdle();
+    DrainThreadLists();
     g_nextGeneration = 0;
     g_frameCounter = 0;
+    GC_ResetMarkingPace();
     for (int32_t k = 0; k < kGCGenerationCount; ++k) GC_Generation(k)->Reset();
 }

@@ -377,7 +377,7 @@ ZBObjectBase* ObjectPrototype_Create() {
 }
 
 ZBObjectBase* FunctionPrototype_Get() {
-    if (g_functionPrototype == nullptr || g_functionPrototype->kind != OBJECT_KIND_PROTOTYPE) {
+    if (g_functionPrototype == nullptr) {
         ZBObjectBase* prototype = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
         prototype->flags |= kObjectFlagExtensible;
         prototype->className = kMethodClass;
@@ -390,6 +390,8 @@ ZBObjectBase* FunctionPrototype_Get() {
     }
     return g_functionPrototype;
 }
+
+void FunctionPrototype_Forget() { g_functionPrototype = nullptr; }
 
 ZBObjectBase* FunctionObject_Create(BuiltinRoutine routine, int32_t argumentCount, bool constructible) {
     RValue value;

@@ -81,6 +81,32 @@ void LeaveWeakList(ZBObjectBase* target, CWeakRef* ref) {
     }
 }
 
+// The list of weak references (main thread): unordered, each entry knows its
+// place, so joining and leaving cost no search.
+CWeakRef** g_weakRefList = nullptr;
+int32_t g_weakRefListCount = 0;
+int32_t g_weakRefListCapacity = 0;
+
+void WeakRefList_Add(CWeakRef* ref) {
+    if (g_weakRefListCount == g_weakRefListCapacity) {
+        int32_t grown = g_weakRefListCapacity ? g_weakRefListCapacity * 2 : 16;
+        g_weakRefList = static_cast<CWeakRef**>(
+            Memory_Realloc(g_weakRefList, sizeof(CWeakRef*) * static_cast<size_t>(grown), __FILE__, __LINE__));
+        g_weakRefListCapacity = grown;
+    }
+    ref->listIndex = g_weakRefListCount;
+    g_weakRefList[g_weakRefListCount++] = ref;
+}
+
+void WeakRefList_Remove(CWeakRef* ref) {
+    int32_t at = ref->listIndex;
+    if (at < 0) return;
+    CWeakRef* last = g_weakRefList[--g_weakRefListCount];
+    g_weakRefList[at] = last;
+    last->listIndex = at;
+    ref->listIndex = -1;
+}
+
 // The getter of a weak reference's "ref": the target as an object, or
 // undefined once the target is gone.
 void WeakRef_GetRef(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* args) {
@@ -134,7 +160,7 @@ ZBObjectBase::ZBObjectBase(uint32_t slotNumber, uint32_t defaultKind_)
 ZBObjectBase::~ZBObjectBase() {
     // An object deleted while still registered leaves the table, so the
     // collector never meets a freed object there.
-    if (slotIndex >= 0 && GC_ObjectAt(slotIndex) == this) GC_FreeObjectSlot(slotIndex);
+    if (slotIndex >= 0) GC_FreeSlotOf(this);
     slotIndex = -1;
     DetachWeakRefs();
     if (varMap != nullptr) {
@@ -396,6 +422,7 @@ void ZBObjectBase::AddWeakRef(CWeakRef* ref) {
 void ZBObjectBase::ClearWeakRefs() { DetachWeakRefs(); }
 
 CWeakRef::CWeakRef() : ZBObjectBase(0, VALUE_UNSET) {
+    WeakRefList_Add(this);
     GC_RegisterObject(this);
     kind = OBJECT_KIND_WEAK_REF;
     Struct_SetupPlain(this);
@@ -404,6 +431,10 @@ CWeakRef::CWeakRef() : ZBObjectBase(0, VALUE_UNSET) {
 }
 
 CWeakRef::~CWeakRef() {
+    // Off the list before the base destructor runs: a weak reference freed by
+    // the GC thread left it in slot 8, on the main thread, so this only runs
+    // for one deleted on the main thread while listed.
+    WeakRefList_Remove(this);
     if (target != nullptr) LeaveWeakList(target, this);
     target = nullptr;
 }
@@ -414,6 +445,7 @@ void CWeakRef::SetTarget(ZBObjectBase* object) {
 }
 
 void CWeakRef::ClearWeakRefs() {
+    WeakRefList_Remove(this);
     if (target != nullptr) {
         LeaveWeakList(target, this);
         target = nullptr;
@@ -430,6 +462,13 @@ void CWeakRef::Free(bool keepSmallMap) {
 void CWeakRef::FreeToList(bool keepSmallMap, DecrefList* list) {
     ReleaseVars(keepSmallMap, list);
     delete this;
+}
+
+void WeakRef_ClearWhere(bool (*isGone)(const ZBObjectBase* target)) {
+    for (int32_t i = 0; i < g_weakRefListCount; ++i) {
+        CWeakRef* ref = g_weakRefList[i];
+        if (ref->target != nullptr && isGone(ref->target)) ref->SetTarget(nullptr);
+    }
 }
 
 // ---- method values ----
@@ -706,6 +745,8 @@ ZBObjectBase* Object_GetRootPrototype() {
     }
     return g_rootPrototype;
 }
+
+void Object_ForgetRootPrototype() { g_rootPrototype = nullptr; }
 
 void Struct_SetupPlain(ZBObjectBase* object) {
     object->flags |= kObjectFlagExtensible;

@@ -161,7 +161,12 @@ private:
 };
 
 // A weak reference: its member "ref" reads the target, or undefined once the
-// target is freed. The weak reference never keeps its target alive.
+// target is found unreachable. The weak reference never keeps its target
+// alive.
+//
+// Every weak reference is listed from its construction until it is freed
+// (slot 8) or deleted, so that the collector can clear those whose target it
+// found dead before it frees the target.
 class CWeakRef : public ZBObjectBase {
 public:
     CWeakRef();
@@ -173,8 +178,13 @@ public:
     // target's list is the caller's step (target->AddWeakRef(this)).
     void SetTarget(ZBObjectBase* object);
 
-    ZBObjectBase* target = nullptr;
+    ZBObjectBase* target = nullptr;  // null once cleared
+    int32_t listIndex = -1;          // place in the list of weak references; -1 once off it
 };
+
+// Main thread: clears every listed weak reference whose target isGone
+// answers true for.
+void WeakRef_ClearWhere(bool (*isGone)(const ZBObjectBase* target));
 
 // A method value: a routine and its bound self. Calling it is the call
 // runtime's; this record holds its fields.

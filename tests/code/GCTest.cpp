@@ -3,6 +3,8 @@
 // references and cycles; and the maps its remembered sets are made of.
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
@@ -275,7 +278,7 @@ TEST_F(GC, IncrementalMarkingKeepsWhatIsMovedOrMadeMeanwhile) {
     ASSERT_NE(moved, nullptr);
 
     int steps = 1;
-    while (GC_MarkAndSweep(0, GC_FrameCounter(), false) == kGCMarking) ++steps;
+    while (GC_MarkAndSweep(0, GC_FrameCounter(), false) != kGCIdle) ++steps;
     EXPECT_GT(steps, 1);
     std::set<int> live = LiveLabels();
     EXPECT_EQ(live.size(), 2u * kParents + 1);
@@ -283,6 +286,93 @@ TEST_F(GC, IncrementalMarkingKeepsWhatIsMovedOrMadeMeanwhile) {
 
     GC_CollectStep(0);  // the next collection sees it unreachable
     EXPECT_EQ(LiveLabels().count(-1), 0u);
+}
+
+// With no time to spare, the sweep is spread over several steps. Until it
+// frees them, the dead stay in the table, yet nothing hands them out again:
+// weak references to them read as cleared and the table hides them.
+TEST_F(GC, ASweepSpreadOverStepsNeverHandsOutTheDead) {
+    ZBObjectBase* kept = Labeled(1);
+    SetGlobal("gctest_kept", kept);
+    for (int i = 0; i < 2000; ++i) Labeled(100);
+    ZBObjectBase* doomed = Labeled(2);  // highest slot: swept last
+    auto* weak = new CWeakRef();
+    weak->SetTarget(doomed);
+    doomed->AddWeakRef(weak);
+    SetGlobal("gctest_weak", weak);
+    auto* weakToKept = new CWeakRef();
+    weakToKept->SetTarget(kept);
+    kept->AddWeakRef(weakToKept);
+    PutObject(kept, "weak", weakToKept);
+    int32_t doomedSlot = doomed->slotIndex;
+
+    GC_SetTargetFrameTime(0);
+    int steps = 0;
+    while (GC_MarkAndSweep(0, GC_FrameCounter(), false) == kGCMarking) ++steps;
+    ASSERT_EQ(GC_GetState(), kGCSweeping);
+    EXPECT_TRUE(GC_IsUnsweptDead(doomed));
+    EXPECT_EQ(GC_ObjectAt(doomedSlot), nullptr);
+    EXPECT_EQ(weak->target, nullptr);
+    RValue ref = Undefined();
+    Accessor_GetValue(&ref, weak->FindVarByName("ref"), weak, kIndexWholeValue);
+    EXPECT_EQ(Value_Kind(&ref), VALUE_UNDEFINED);
+    EXPECT_EQ(weakToKept->target, kept);
+    EXPECT_FALSE(GC_IsUnsweptDead(kept));
+    ZBObjectBase* madeMeanwhile = Labeled(3);
+    SetGlobal("gctest_meanwhile", madeMeanwhile);
+    EXPECT_FALSE(GC_IsUnsweptDead(madeMeanwhile));
+
+    int sweepSteps = 1;
+    while (GC_MarkAndSweep(0, GC_FrameCounter(), false) != kGCIdle) ++sweepSteps;
+    EXPECT_GT(sweepSteps, 1);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 3}));
+    EXPECT_EQ(GC_ObjectAt(kept->slotIndex), kept);
+    EXPECT_EQ(weakToKept->target, kept);
+}
+
+// A synchronous collection completes a sweep in progress before it starts:
+// the dead of generation 1 that a collection of generation 2 was sweeping do
+// not wait in the table for the next collection that covers them.
+TEST_F(GC, AnExplicitCollectionCompletesTheSweepInProgress) {
+    ZBObjectBase* kept = Labeled(1);
+    SetGlobal("gctest_kept", kept);
+    RValue doomed = ArrayOf(Array_Create());
+    for (int i = 0; i < 2000; ++i) {
+        RValue s = Object(Labeled(100));
+        Value_SetArrayElement(&doomed, &s, nullptr, i);
+    }
+    SetGlobalValue("gctest_doomed", doomed);
+    GC_CollectStep(2);  // everything moves to generation 1
+    ASSERT_EQ(kept->generation, 1);
+    SetGlobalUndefined("gctest_doomed");
+
+    GC_SetTargetFrameTime(0);
+    while (GC_MarkAndSweep(2, GC_FrameCounter(), false) == kGCMarking) {
+    }
+    ASSERT_EQ(GC_GetState(), kGCSweeping);
+    GC_CollectStep(0);
+    EXPECT_EQ(GC_GetState(), kGCIdle);
+    EXPECT_EQ(LiveLabels(), std::set<int>({1}));
+}
+
+// Marking keeps pace with what is made while a collection is in progress; a
+// burst made before it started does not force the whole marking into its
+// first step.
+TEST_F(GC, OnlyGrowthDuringACollectionRaisesTheMarksPerStep) {
+    RValue list = ArrayOf(Array_Create());
+    for (int i = 0; i < 1000; ++i) {
+        RValue s = Object(Labeled(i));
+        Value_SetArrayElement(&list, &s, nullptr, i);
+    }
+    SetGlobalValue("gctest_list", list);
+    GC_SetTargetFrameTime(0);
+    GC_CollectStep(-1);  // a first step records the live count
+    while (GC_GetState() != kGCIdle) GC_MarkAndSweep(0, GC_FrameCounter(), false);
+    for (int i = 0; i < 40000; ++i) Labeled(-1);
+
+    EXPECT_EQ(GC_MarkAndSweep(0, GC_FrameCounter(), false), kGCMarking);
+    for (int i = 0; i < 40000; ++i) Labeled(-1);
+    EXPECT_EQ(GC_MarkAndSweep(0, GC_FrameCounter(), false), kGCSweeping);  // at least 2,400 marks
 }
 
 int g_disposeCalls = 0;
@@ -456,6 +546,43 @@ TEST(GCRememberedSet, PointerWhoseHashIsZeroStaysFindable) {
     EXPECT_TRUE(map.Remove(zeroHash));
     EXPECT_EQ(map.Find(zeroHash), nullptr);
     EXPECT_EQ(map.count, 6);
+}
+
+// Shutdown forgets the roots and the shared prototypes, so that a second
+// start in the same process makes them afresh instead of using freed objects.
+// It runs in a child process: the other suites keep shared objects of their
+// own that a shutdown would free under them.
+bool ShutdownAndStartAgain() {
+    GC_StartAfresh();
+    ZBObjectBase* function = FunctionObject_Create(nullptr, 0, false);
+    ZBObjectBase* oldFunctionPrototype = function->prototype;
+    g_GlobalObject->AddObject("gctest_function", function, kPropertyPut);
+    ZBObjectBase* oldGlobal = g_GlobalObject;
+    int32_t oldSlots[] = {oldGlobal->slotIndex, g_ObjectContainer->slotIndex, Object_GetRootPrototype()->slotIndex,
+                          oldFunctionPrototype->slotIndex};
+
+    GC_Shutdown();
+    GC_CollectNow();
+    GC_FlushAndReset();
+    bool ok = g_GlobalObject == nullptr && g_ObjectContainer == nullptr;
+    for (int32_t slot : oldSlots) ok = ok && GC_ObjectAt(slot) == nullptr;
+    if (!ok) fprintf(stderr, "the old roots outlived the shutdown\n");
+
+    GC_CreateGlobals(0);
+    ZBObjectBase* functionPrototype = FunctionObject_Create(nullptr, 0, false)->prototype;
+    ZBObjectBase* root = Object_Create()->prototype;
+    GC_CollectNow();  // the new container keeps both
+    bool fresh = functionPrototype != nullptr && root != nullptr &&
+                 GC_ObjectAt(functionPrototype->slotIndex) == functionPrototype &&
+                 GC_ObjectAt(root->slotIndex) == root && root == Object_GetRootPrototype() &&
+                 functionPrototype == FunctionPrototype_Get();
+    if (!fresh) fprintf(stderr, "the second start used stale prototypes\n");
+    return ok && fresh;
+}
+
+TEST(GCShutdown, ASecondStartAfterAShutdownMakesItsRootsAfresh) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit(ShutdownAndStartAgain() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

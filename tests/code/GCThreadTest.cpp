@@ -228,6 +228,35 @@ TEST_F(GCThread, DeadObjectsComeBackThroughTheMainThread) {
     Value_Free(&shared);
 }
 
+// A sweep spread over several steps hands the thread several batches. Dead
+// arrays swept in an early batch are still read by the releases of dead
+// structs swept in a later one (copy-on-write drops a share in the array's
+// record), so their holders go only once the whole sweep is released; the
+// sanitizer build reports a read of a deleted record otherwise.
+TEST_F(GCThread, ASweepOverSeveralBatchesKeepsDeadArraysUntilItEnds) {
+    GC_ThreadStart();
+    bool copyOnWrite = g_ArrayCopyOnWrite;
+    g_ArrayCopyOnWrite = true;
+    std::vector<RValue> arrays;
+    for (int i = 0; i < 500; ++i) arrays.push_back(ArrayOf(Array_Create()));  // the lower slots: swept first
+    for (int i = 0; i < 500; ++i) {
+        Put(Labeled(i), "list", arrays[i]);
+        Value_Free(&arrays[i]);
+    }
+    GC_SetTargetFrameTime(0);
+    int sweepSteps = 0;
+    do {
+        GC_WaitForThread();  // the frame in which the thread frees the last batch
+        if (GC_MarkAndSweep(0, GC_FrameCounter(), false) == kGCSweeping) ++sweepSteps;
+    } while (GC_GetState() != kGCIdle);
+    EXPECT_GT(sweepSteps, 1);
+    GC_WaitForThread();
+    GC_ProcessDecrefLists();
+    GC_CollectNow();  // its first batch deletes the holders
+    EXPECT_EQ(LiveLabels(), std::set<int>());
+    g_ArrayCopyOnWrite = copyOnWrite;
+}
+
 TEST_F(GCThread, GenerationChoiceAndSwitches) {
     // A cheap collection of generation 0 keeps the next at 0.
     ZBObjectBase* few = Labeled(1);
