@@ -18,6 +18,10 @@
 #include "runner/function/DsBuiltins.h"
 #include "runner/function/DsJson.h"
 #include "runner/function/DsTables.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/Digest.h"
+#include "runner/io/FilePath.h"
 
 namespace {
 
@@ -38,86 +42,12 @@ const char kEmptyJson[] = "{ }";
 
 DsSecureIo g_io = {};
 
-// ---- SHA-1 ----
-
-struct Sha1 {
-    uint32_t h[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
-    uint8_t block[64];
-    size_t used = 0;
-    uint64_t total = 0;
-
-    static uint32_t Rotl(uint32_t v, int n) { return v << n | v >> (32 - n); }
-
-    void Compress() {
-        uint32_t w[80];
-        for (int i = 0; i < 16; ++i) {
-            w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 | uint32_t(block[4 * i + 2]) << 8 |
-                   block[4 * i + 3];
-        }
-        for (int i = 16; i < 80; ++i) w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-        for (int i = 0; i < 80; ++i) {
-            uint32_t f, k;
-            if (i < 20) {
-                f = (b & c) | (~b & d);
-                k = 0x5A827999u;
-            } else if (i < 40) {
-                f = b ^ c ^ d;
-                k = 0x6ED9EBA1u;
-            } else if (i < 60) {
-                f = (b & c) | (b & d) | (c & d);
-                k = 0x8F1BBCDCu;
-            } else {
-                f = b ^ c ^ d;
-                k = 0xCA62C1D6u;
-            }
-            uint32_t t = Rotl(a, 5) + f + e + k + w[i];
-            e = d;
-            d = c;
-            c = Rotl(b, 30);
-            b = a;
-            a = t;
-        }
-        h[0] += a;
-        h[1] += b;
-        h[2] += c;
-        h[3] += d;
-        h[4] += e;
-    }
-
-    void Update(const void* data, size_t n) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        total += n;
-        while (n > 0) {
-            size_t take = 64 - used < n ? 64 - used : n;
-            memcpy(block + used, p, take);
-            used += take;
-            p += take;
-            n -= take;
-            if (used == 64) {
-                Compress();
-                used = 0;
-            }
-        }
-    }
-
-    void Finish() {
-        uint64_t bits = total * 8;
-        uint8_t pad = 0x80;
-        Update(&pad, 1);
-        uint8_t zero = 0;
-        while (used != 56) Update(&zero, 1);
-        uint8_t length[8];
-        for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-        Update(length, 8);
-    }
-};
-
+// SHA-1 of the text and its zero byte: the zero byte is hashed too.
 void Digest(const std::string& text, uint32_t out[5]) {
-    Sha1 sha;
-    sha.Update(text.c_str(), text.size() + 1);  // the zero byte is hashed too
-    sha.Finish();
-    memcpy(out, sha.h, sizeof sha.h);
+    Sha1Context sha;
+    sha.Update(text.c_str(), text.size() + 1);
+    sha.Final();
+    memcpy(out, sha.hash, sizeof sha.hash);
 }
 
 // ---- files ----
@@ -275,6 +205,40 @@ bool DsMap_CheckSecureSignature(const char* text) {
 }
 
 void DsMap_SetSecureIo(const DsSecureIo* io) { g_io = io != nullptr ? *io : DsSecureIo{}; }
+
+namespace {
+
+// The runner's own file layer and buffer table behind the secure map files.
+bool ResolveSaveName(const char* name, char* path, size_t size) {
+    // A refused name resolves to the empty text.
+    return Path_ResolveSave(path, size, name) == 0 && path[0] != '\0';
+}
+
+int32_t WriteTextToBuffer(int32_t buffer, const char* text) {
+    RValue value;
+    Value_InitString(&value, text);
+    int32_t status = Buffer_WriteById(buffer, eBuffer_Text, &value);
+    Value_Free(&value);
+    return status;
+}
+
+int64_t BufferSizeOf(int32_t buffer) {
+    IBuffer* b = Buffer_GetByIndex(buffer);
+    return b != nullptr ? b->size : -1;
+}
+
+int64_t ReadFromBuffer(int32_t buffer, void* out, int64_t n) {
+    IBuffer* b = Buffer_GetByIndex(buffer);
+    if (b == nullptr || n <= 0) return 0;
+    if (n > INT32_MAX) n = INT32_MAX;
+    return b->ReadBytes(out, 1, static_cast<int32_t>(n));
+}
+
+const DsSecureIo kRunnerSecureIo = {ResolveSaveName, WriteTextToBuffer, BufferSizeOf, ReadFromBuffer};
+
+}  // namespace
+
+void DsSecure_InstallRunnerIo() { DsMap_SetSecureIo(&kRunnerSecureIo); }
 
 void DsSecure_RegisterBuiltins() {
     Builtin_Register("ds_map_secure_save", F_DsMapSecureSave, 2);

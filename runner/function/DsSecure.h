@@ -10,3 +10,5 @@ char* DsSecure_SignatureFor(const char* machineId);
 const char* DsSecure_MachineId();
 
 void DsSecure_RegisterBuiltins();
+// Puts the secure map files over the save area (paths) and the buffer table.
+void DsSecure_InstallRunnerIo();

@@ -16,20 +16,9 @@
 #include "runner/code/Code_Value.h"
 #include "runner/function/Function_Array.h"
 #include "runner/function/Function_ArrayCall.h"
+#include "runner/function/Function_Variable.h"
 
 namespace {
-
-void SetReal(RValue* result, double d) {
-    Value_Free(result);
-    result->flags = 0;
-    Value_InitReal(result, d);
-}
-
-void SetBool(RValue* result, bool b) {
-    Value_Free(result);
-    result->flags = 0;
-    Value_InitBool(result, b ? 1 : 0);
-}
 
 // Stores a counted copy of value into element i of a new array that only this
 // call holds (the slot holds the real 0 or a value to replace).
@@ -144,7 +133,7 @@ void F_ArrayMap(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int arg
 
 void F_ArrayMapExt(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetReal(result, 0);
+    Result_SetReal(result, 0);
     ElementWalk walk(self, other, argc, args, true, 2);
     if (!walk.ok) return;
     for (int32_t k = 0; k < walk.range.count; ++k) {
@@ -155,7 +144,7 @@ void F_ArrayMapExt(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int 
         if (walk.IndexAt(k) < 0) continue;
         Array_EnsureSlot(&args[0], &answer.v, self, index);
     }
-    SetReal(result, walk.range.count);
+    Result_SetReal(result, walk.range.count);
 }
 
 void F_ArrayFilter(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
@@ -175,7 +164,7 @@ void F_ArrayFilter(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int 
 
 void F_ArrayFilterExt(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetReal(result, 0);
+    Result_SetReal(result, 0);
     ElementWalk walk(self, other, argc, args, true, 2);
     if (!walk.ok) return;
     int32_t write = walk.range.start;
@@ -192,7 +181,7 @@ void F_ArrayFilterExt(RValue* result, ZBObjectBase* self, ZBObjectBase* other, i
         write += walk.range.step;
         ++kept;
     }
-    SetReal(result, kept);
+    Result_SetReal(result, kept);
 }
 
 void F_ArrayReduce(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
@@ -238,26 +227,26 @@ void F_ArrayReduce(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int 
 
 void F_ArrayFindIndex(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     ElementWalk walk(self, other, argc, args, false, 2);
     if (!walk.ok) return;
-    SetReal(result, FindFirst(walk, true));
+    Result_SetReal(result, FindFirst(walk, true));
 }
 
 void F_ArrayAny(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetBool(result, false);
+    Result_SetBool(result, false);
     ElementWalk walk(self, other, argc, args, false, 2);
     if (!walk.ok) return;
-    SetBool(result, FindFirst(walk, true) >= 0);
+    Result_SetBool(result, FindFirst(walk, true) >= 0);
 }
 
 void F_ArrayAll(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetBool(result, true);
+    Result_SetBool(result, true);
     ElementWalk walk(self, other, argc, args, false, 2);
     if (!walk.ok) return;
-    SetBool(result, FindFirst(walk, false) < 0);
+    Result_SetBool(result, FindFirst(walk, false) < 0);
 }
 
 void F_ArrayCopyWhile(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
@@ -297,31 +286,31 @@ void F_ArrayCreateExt(RValue* result, ZBObjectBase* self, ZBObjectBase* other, i
 
 void F_ArrayContains(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetBool(result, false);
+    Result_SetBool(result, false);
     ArrayData* array = Arg_GetArray(args, 0, false);
     if (array == nullptr) return;
     IndexRange range = IndexRange_FromArgs(array->length, argc, args, 2);
-    SetBool(result, FindValue(array, range, &args[1]) >= 0);
+    Result_SetBool(result, FindValue(array, range, &args[1]) >= 0);
 }
 
 void F_ArrayGetIndex(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     ArrayData* array = Arg_GetArray(args, 0, false);
     if (array == nullptr) return;
     IndexRange range = IndexRange_FromArgs(array->length, argc, args, 2);
-    SetReal(result, FindValue(array, range, &args[1]));
+    Result_SetReal(result, FindValue(array, range, &args[1]));
 }
 
 void F_ArrayContainsExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
-    SetBool(result, false);
+    Result_SetBool(result, false);
     ArrayData* array = Arg_GetArray(args, 0, false);
     if (array == nullptr) return;
     ArrayData* values = Arg_GetArray(args, 1, false);
     if (values == nullptr) return;
     if (values->length == 0) {
-        SetBool(result, true);
+        Result_SetBool(result, true);
         return;
     }
     const bool all = argc >= 3 && Arg_GetBool(args, 2);
@@ -332,12 +321,12 @@ void F_ArrayContainsExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, 
         for (int32_t v = 0; v < values->length; ++v) {
             if (!Equal(element, &values->elements[v])) continue;
             if (!all) {
-                SetBool(result, true);
+                Result_SetBool(result, true);
                 return;
             }
             ++matched;
             break;
         }
     }
-    SetBool(result, all && matched == values->length);
+    Result_SetBool(result, all && matched == values->length);
 }

@@ -4,6 +4,7 @@
 // - A method built here has the function prototype, the routine's name and
 //   statics, and a bound self of kind object or none at all (unset).
 #include "runner/function/Function_Method.h"
+#include "runner/function/Function_Variable.h"
 
 #include <vector>
 
@@ -30,19 +31,6 @@ constexpr int32_t kTargetNoBinding = -16;
 
 // function id -> unbound method (a ZBObjectBase*).
 IntHashMap8* g_unboundCache = nullptr;
-
-void SetUndefined(RValue* result) {
-    Value_Free(result);
-    Value_InitUndefined(result);
-    result->flags = 0;
-}
-
-void SetBool(RValue* result, bool b) {
-    Value_Free(result);
-    result->kind = VALUE_BOOL;
-    result->flags = 0;
-    result->real = b ? 1.0 : 0.0;
-}
 
 bool IsMethodValue(const RValue* v) {
     return Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD;
@@ -320,7 +308,7 @@ void F_WeakRefAlive(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVal
         return;
     }
     if (!IsWeakRefValue(&args[0])) return;
-    SetBool(result, static_cast<CWeakRef*>(args[0].obj)->target != nullptr);
+    Result_SetBool(result, static_cast<CWeakRef*>(args[0].obj)->target != nullptr);
 }
 
 void F_WeakRefAnyAlive(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -356,8 +344,8 @@ void F_WeakRefAnyAlive(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, R
         }
     }
     if (anyOther) {
-        SetUndefined(result);
+        Result_SetUndefined(result);
         return;
     }
-    SetBool(result, anyAlive);
+    Result_SetBool(result, anyAlive);
 }

@@ -16,20 +16,9 @@
 #include "runner/function/Function_String.h"
 #include "runner/function/Function_StringBuild.h"
 #include "runner/function/Function_Utf8.h"
+#include "runner/function/Function_Variable.h"
 
 namespace {
-
-void SetReal(RValue* result, double d) {
-    Value_Free(result);
-    result->flags = 0;
-    Value_InitReal(result, d);
-}
-
-void SetBool(RValue* result, bool b) {
-    Value_Free(result);
-    result->flags = 0;
-    Value_InitBool(result, b ? 1 : 0);
-}
 
 // The characters to skip for a 1-based position.
 int64_t SkipFor(int32_t position) { return position > 1 ? static_cast<int64_t>(position) - 1 : 0; }
@@ -82,12 +71,12 @@ double String_ByteAt(const char* text, int32_t position) {
 
 void F_StringLength(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(1);
-    SetReal(result, static_cast<double>(Utf8_Length(Arg_GetString(args, 0))));
+    Result_SetReal(result, static_cast<double>(Utf8_Length(Arg_GetString(args, 0))));
 }
 
 void F_StringByteLength(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(1);
-    SetReal(result, static_cast<double>(strlen(Arg_GetString(args, 0))));
+    Result_SetReal(result, static_cast<double>(strlen(Arg_GetString(args, 0))));
 }
 
 void F_StringCharAt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -109,13 +98,13 @@ void F_StringOrdAt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
     const int64_t want = SkipFor(Arg_GetInt32(args, 1));
     int64_t skipped = 0;
     const char* p = Utf8_Skip(text, want, &skipped);
-    SetReal(result, skipped < want ? -1.0 : static_cast<double>(Utf8_Decode(p)));
+    Result_SetReal(result, skipped < want ? -1.0 : static_cast<double>(Utf8_Decode(p)));
 }
 
 void F_StringByteAt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     KW_ARGS_AT_LEAST(2);
     const char* text = Arg_GetString(args, 0);
-    SetReal(result, String_ByteAt(text, Arg_GetInt32(args, 1)));
+    Result_SetReal(result, String_ByteAt(text, Arg_GetInt32(args, 1)));
 }
 
 void F_StringSetByteAt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -201,7 +190,7 @@ void F_StringPos(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue*
     const char* text = Arg_GetString(args, 1);
     const size_t n = strlen(sub);
     const size_t bytes = strlen(text);
-    SetReal(result, n > bytes ? 0.0 : SearchForward(text, text + bytes, sub, n, 1));
+    Result_SetReal(result, n > bytes ? 0.0 : SearchForward(text, text + bytes, sub, n, 1));
 }
 
 void F_StringPosExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -212,12 +201,12 @@ void F_StringPosExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVal
     const size_t n = strlen(sub);
     const size_t bytes = strlen(text);
     if (start < 0 || n > bytes) {
-        SetReal(result, 0);
+        Result_SetReal(result, 0);
         return;
     }
     int64_t skipped = 0;
     const char* from = Utf8_Skip(text, SkipFor(start), &skipped);
-    SetReal(result, SearchForward(from, text + bytes, sub, n, skipped + 1));
+    Result_SetReal(result, SearchForward(from, text + bytes, sub, n, skipped + 1));
 }
 
 void F_StringLastPos(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -227,13 +216,13 @@ void F_StringLastPos(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVa
     const size_t n = strlen(sub);
     const size_t bytes = strlen(text);
     if (n > bytes || bytes == 0) {
-        SetReal(result, 0);
+        Result_SetReal(result, 0);
         return;
     }
     // The last character: back from the last byte over continuation bytes.
     const char* last = text + bytes - 1;
     while (last > text && Utf8_IsContinuation(static_cast<uint8_t>(*last))) --last;
-    SetReal(result, SearchBackward(text, last, text + bytes, sub, n, Utf8_Length(text)));
+    Result_SetReal(result, SearchBackward(text, last, text + bytes, sub, n, Utf8_Length(text)));
 }
 
 void F_StringLastPosExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -244,7 +233,7 @@ void F_StringLastPosExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, 
     const size_t n = strlen(sub);
     const size_t bytes = strlen(text);
     if (start < 0 || n > bytes) {
-        SetReal(result, 0);
+        Result_SetReal(result, 0);
         return;
     }
     const int64_t length = Utf8_Length(text);
@@ -253,7 +242,7 @@ void F_StringLastPosExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, 
     if (want < 0) want = 0;
     int64_t skipped = 0;
     const char* from = Utf8_Skip(text, want, &skipped);
-    SetReal(result, SearchBackward(text, from, text + bytes, sub, n, skipped + 1));
+    Result_SetReal(result, SearchBackward(text, from, text + bytes, sub, n, skipped + 1));
 }
 
 void F_StringCount(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -274,7 +263,7 @@ void F_StringCount(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
             p = found + Utf8_Step(found);
         }
     }
-    SetReal(result, static_cast<double>(count));
+    Result_SetReal(result, static_cast<double>(count));
 }
 
 void F_StringStartsWith(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -283,7 +272,7 @@ void F_StringStartsWith(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, 
     const char* prefix = Arg_GetString(args, 1);
     const size_t bytes = strlen(text);
     const size_t n = strlen(prefix);
-    SetBool(result, n <= bytes && memcmp(text, prefix, n) == 0);
+    Result_SetBool(result, n <= bytes && memcmp(text, prefix, n) == 0);
 }
 
 void F_StringEndsWith(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -292,7 +281,7 @@ void F_StringEndsWith(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RV
     const char* suffix = Arg_GetString(args, 1);
     const size_t bytes = strlen(text);
     const size_t n = strlen(suffix);
-    SetBool(result, n <= bytes && memcmp(text + bytes - n, suffix, n) == 0);
+    Result_SetBool(result, n <= bytes && memcmp(text + bytes - n, suffix, n) == 0);
 }
 
 // ---- calling a function per character ----

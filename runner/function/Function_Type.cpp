@@ -17,6 +17,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Value.h"
+#include "runner/function/Function_Utf8.h"
 
 HandleServices g_HandleServices = {};
 
@@ -97,55 +98,6 @@ const char* ConstructorName(const RValue* c) {
     }
     CCode* entry = Code_GetByIndex(id);
     return entry != nullptr ? entry->name : nullptr;
-}
-
-// Appends the UTF-8 form of code point c (no range check: values past
-// U+10FFFF keep their bits 18-20 in the lead byte).
-void AppendUtf8(std::string* out, uint32_t c) {
-    if (c < 0x80) {
-        out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | ((c >> 6) & 0x1F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | ((c >> 12) & 0x0F)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | ((c >> 18) & 0x07)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// The code point of the first character of text: the lead byte gives the
-// length, each following byte its low six bits. A character cut short by the
-// terminator decodes from the bytes that are there; nothing past it is read.
-uint32_t DecodeFirst(const char* text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    uint32_t b = p[0];
-    int length;
-    uint32_t code;
-    if (b < 0x80) return b;
-    if ((b & 0xF8) == 0xF0) {
-        length = 4;
-        code = b & 0x07;
-    } else if ((b & 0x20) != 0) {
-        length = 3;
-        code = b & 0x0F;
-    } else {
-        length = 2;
-        code = b & 0x1F;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (p[i] == 0) {
-            code <<= 6 * (length - i);
-            break;
-        }
-        code = code << 6 | (p[i] & 0x3F);
-    }
-    return code;
 }
 
 // Container kind of a data-structure reference type (0 for none).
@@ -356,9 +308,10 @@ void F_Ptr(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
 
 void F_Chr(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     auto code = static_cast<uint32_t>(Arg_GetInt32(args, 0));
-    std::string text;
-    if (code != 0) AppendUtf8(&text, code);
-    SetText(result, text.c_str());
+    // No range check: values past U+10FFFF keep their bits 18-20 in the lead byte.
+    char text[5] = {};
+    if (code != 0) Utf8_Encode(text, code);
+    SetText(result, text);
 }
 
 void F_AnsiChar(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
@@ -368,7 +321,7 @@ void F_AnsiChar(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args)
 
 void F_Ord(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     const char* text = Arg_GetString(args, 0);
-    double code = text != nullptr && text[0] != '\0' ? DecodeFirst(text) : 0;
+    double code = text != nullptr && text[0] != '\0' ? Utf8_Decode(text) : 0;
     Value_Free(result);
     Value_InitReal(result, code);
     result->flags = 0;

@@ -34,28 +34,9 @@ const int32_t kWhole = static_cast<int32_t>(kIndexWholeValue);
 constexpr char kDisposeName[] = "@@Dispose@@";
 constexpr char kFunctionClass[] = "Function";
 
-void SetUndefined(RValue* result) {
-    Value_Free(result);
-    Value_InitUndefined(result);
-    result->flags = 0;
-}
-
-void SetBool(RValue* result, bool b) {
-    Value_Free(result);
-    result->kind = VALUE_BOOL;
-    result->flags = 0;
-    result->real = b ? 1.0 : 0.0;
-}
-
-void SetReal(RValue* result, double d) {
-    Value_Free(result);
-    Value_InitReal(result, d);
-    result->flags = 0;
-}
-
 // An unset result (nothing was found) reads as undefined.
 void UnsetToUndefined(RValue* result) {
-    if (Value_Kind(result) == VALUE_UNSET) SetUndefined(result);
+    if (Value_Kind(result) == VALUE_UNSET) Result_SetUndefined(result);
 }
 
 // The object argument 0 names: an object value itself, else the first
@@ -296,15 +277,15 @@ ROUTINE(F_StructSetPre) { SetPrePost(result, self, other, args, false); }
 ROUTINE(F_StructSetPost) { SetPrePost(result, self, other, args, true); }
 
 ROUTINE(F_StructExists) {
-    SetBool(result, false);
+    Result_SetBool(result, false);
     const char* name = Arg_GetString(args, 1);
     ZBObjectBase* object = Value_Kind(&args[0]) == VALUE_OBJECT ? args[0].obj : nullptr;
-    SetBool(result, ExistsOnTarget(self, other, args, FindId(object, name)));
+    Result_SetBool(result, ExistsOnTarget(self, other, args, FindId(object, name)));
 }
 
 ROUTINE(F_StructExistsFromHash) {
-    SetBool(result, false);
-    SetBool(result, ExistsOnTarget(self, other, args, Arg_GetInt32(args, 1)));
+    Result_SetBool(result, false);
+    Result_SetBool(result, ExistsOnTarget(self, other, args, Arg_GetInt32(args, 1)));
 }
 
 ROUTINE(F_StructRemove) {
@@ -341,14 +322,14 @@ ROUTINE(F_StructGetNames) {
 ROUTINE(F_StructNamesCount) {
     ZBObjectBase* target = TargetOf(self, other, args);
     if (target == nullptr) {
-        SetReal(result, -1);
+        Result_SetReal(result, -1);
         return;
     }
-    SetReal(result, target->varMap != nullptr ? target->varMap->count : 0);
+    Result_SetReal(result, target->varMap != nullptr ? target->varMap->count : 0);
 }
 
 ROUTINE(F_StructForeach) {
-    SetUndefined(result);
+    Result_SetUndefined(result);
     if (args[0].kind != VALUE_OBJECT) {
         Error_ReportRuntime("struct_foreach :: argument 0 should be of type struct");
         return;
@@ -382,11 +363,11 @@ ROUTINE(F_StructForeach) {
 
 ROUTINE(F_VariableGetHash) {
     const char* name = Arg_GetString(args, 0);
-    SetReal(result, strcmp(name, kDisposeName) == 0 ? -1 : Variable_GetMemberId(nullptr, name));
+    Result_SetReal(result, strcmp(name, kDisposeName) == 0 ? -1 : Variable_GetMemberId(nullptr, name));
 }
 
 ROUTINE(F_VariableGlobalExists) {
-    SetBool(result, HasVariable(g_GlobalObject, FindId(g_GlobalObject, Arg_GetString(args, 0))));
+    Result_SetBool(result, HasVariable(g_GlobalObject, FindId(g_GlobalObject, Arg_GetString(args, 0))));
 }
 
 ROUTINE(F_VariableGlobalGet) {
@@ -411,7 +392,7 @@ ROUTINE(F_StaticGet) {
         found = Script_GetStatics(Arg_GetInt32(args, 0));
     }
     if (found == nullptr) {
-        SetUndefined(result);
+        Result_SetUndefined(result);
         return;
     }
     Value_Free(result);
@@ -448,6 +429,24 @@ void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* targ
     RValue args[2] = {*target, *name};
     TempValue result;
     F_StructRemove(&result.v, self, other, 2, args);
+}
+
+void Result_SetReal(RValue* result, double d) {
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitReal(result, d);
+}
+
+void Result_SetBool(RValue* result, bool b) {
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitBool(result, b ? 1 : 0);
+}
+
+void Result_SetUndefined(RValue* result) {
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitUndefined(result);
 }
 
 void Variable_RegisterBuiltins() {

@@ -19,6 +19,11 @@
 struct RValue;
 class ZBObjectBase;
 
+// A built-in's result replaced by a plain value (the old one released).
+void Result_SetReal(RValue* result, double d);
+void Result_SetBool(RValue* result, bool b);
+void Result_SetUndefined(RValue* result);
+
 // Appends the rows of this module and of variable_clone, in the order of the
 // misc group.
 void Variable_RegisterBuiltins();

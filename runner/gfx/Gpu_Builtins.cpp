@@ -10,6 +10,8 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 
@@ -85,6 +87,39 @@ KW_BUILTIN(F_GpuPopState) {
   (void)argc, (void)args;
   SetMinusOne(result);
   RSM::PopState(false);
+}
+
+void AddStateToMap(void* user, const char* key, double value) {
+  DsMap_AddRealById(*static_cast<int32_t*>(user), key, value);
+}
+
+// A new map of every state, keyed as gpu_set_state reads them.
+KW_BUILTIN(F_GpuGetState) {
+  (void)argc, (void)args;
+  Value_SetReal(result, -1.0);
+  int32_t map = DsMap_CreateFromPairs(0);
+  if (map < 0) return;
+  GpuState_Visit(AddStateToMap, &map);
+  Value_SetReal(result, map);
+}
+
+// Sets the states the map's string keys name, in the map's order; other keys
+// are passed over.
+KW_BUILTIN(F_GpuSetState) {
+  SetMinusOne(result);
+  if (!CountIs(argc, 1, "gpu_set_state() - wrong number of arguments - should take ds_map")) return;
+  int32_t id = Arg_GetInt32(args, 0);
+  DsMutexHold hold;
+  CDS_Map* map = DsMap_GetById(id);
+  if (map == nullptr) {
+    Error_ReportRuntime("gpu_set_state() - ds_map index is invalid");
+    return;
+  }
+  for (DsHashNode* node = map->FirstNode(); node != nullptr; node = map->NextNode(node)) {
+    const RValue* key = &node->entry->key;
+    if (Value_Kind(key) != VALUE_STRING || key->str == nullptr) continue;
+    GpuState_SetByKey(RefString_GetText(key->str), &node->entry->value);
+  }
 }
 
 KW_BUILTIN(F_DrawFlush) {
@@ -552,6 +587,8 @@ void Graphics3D_RegisterBuiltins() {
   static const Row kRows[] = {
       {"gpu_push_state", F_GpuPushState, 0},
       {"gpu_pop_state", F_GpuPopState, 0},
+      {"gpu_get_state", F_GpuGetState, 0},
+      {"gpu_set_state", F_GpuSetState, 1},
       {"gpu_set_blendenable", F_SetBlendEnable, 1},
       {"gpu_get_blendenable", F_GetBlendEnable, 0},
       {"gpu_set_blendmode", F_SetBlendMode, 1},

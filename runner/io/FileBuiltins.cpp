@@ -14,11 +14,13 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/function/Ds.h"
 #include "runner/io/FileBuffered.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
 #include "runner/io/TempFolder.h"
+#include "runner/run/Support.h"
 
 namespace {
 
@@ -629,6 +631,42 @@ void F_EnvironmentGetVariable(RValue* result, ZBObjectBase*, ZBObjectBase*, int,
     SetText(result, value != nullptr ? value : "");
 }
 
+// ---- CSV into a grid ----
+
+int32_t CsvCreateGrid(void*, int32_t width, int32_t height) {
+    RValue grid;
+    grid.flags = 0;
+    Value_InitUndefined(&grid);
+    DsGrid_Create(&grid, width, height);
+    int32_t id = Value_RefType(&grid) == REF_DS_GRID ? Value_RefIndex(&grid) : -1;
+    Value_Free(&grid);
+    return id;
+}
+
+void CsvSetCell(void*, int32_t grid, int32_t column, int32_t row, const char* text) {
+    RValue cell;
+    cell.flags = 0;
+    Value_InitString(&cell, text);
+    DsGrid_Set(grid, column, row, &cell);
+    Value_Free(&cell);
+}
+
+void F_LoadCsv(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitRefTyped(result, REF_DS_GRID, -1);
+    if (Value_Kind(&args[0]) != VALUE_STRING || args[0].str == nullptr) {
+        Error_ReportRuntime("load_csv - parameter should be a filename");
+        return;
+    }
+    // A name found nowhere (or refused) loads nothing.
+    std::string path = FoundPath(Arg_GetString(args, 0));
+    if (path.empty()) return;
+    const CsvGridSink sink = {CsvCreateGrid, CsvSetCell, nullptr};
+    int32_t grid = Csv_Load(path.c_str(), sink);
+    Value_InitRefTyped(result, REF_DS_GRID, grid);
+}
+
 }  // namespace
 
 void File_RegisterBuiltins() {
@@ -683,6 +721,7 @@ void File_RegisterBuiltins() {
     Builtin_Register("parameter_string", &F_ParameterString, 1);
     Builtin_Register("environment_get_variable", &F_EnvironmentGetVariable, 1);
     Ini_RegisterBuiltins();
+    Builtin_Register("load_csv", &F_LoadCsv, 1);
     TempFolder_RegisterVariables();
 }
 

@@ -10,6 +10,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/function/DsSecure.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
@@ -59,6 +60,7 @@ void Runner_InitSubsystems() {
     Instances_Install();
     BuiltinVar_InitTable();
     Buffer_SetFileAccess(&kBufferFileAccess);
+    DsSecure_InstallRunnerIo();
 }
 
 bool Runner_LoadPackage(uint8_t* data, size_t size) {

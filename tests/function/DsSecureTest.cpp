@@ -11,7 +11,10 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/function/DsSecure.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
 #include "tests/function/DsTestFixtures.h"
+#include "tests/io/FileTestArea.h"
 
 namespace {
 
@@ -190,6 +193,45 @@ TEST_F(DsSecure, NestedMapsAndSelfMarkedMapsSave) {
     EXPECT_EQ(deep.Kind(), VALUE_BOOL);
     EXPECT_EQ(deep.Real(), 1);
     EXPECT_EQ(Call("ds_map_find_value", {Ref(REF_DS_MAP, id), Text("self")}).Kind(), VALUE_UNDEFINED);
+}
+
+// The runner's own save area and buffer table behind the secure map files.
+struct SaveAreaHolder : FileTestArea {
+    void TestBody() override {}
+    using FileTestArea::SetUp;
+    using FileTestArea::TearDown;
+    using FileTestArea::save;
+    using FileTestArea::root;
+    using FileTestArea::ReadFile;
+    using FileTestArea::Exists;
+};
+
+TEST_F(DsSecure, RunnerSaveAreaAndBuffersRoundTrip) {
+    SaveAreaHolder area;
+    area.SetUp();
+    DsSecure_InstallRunnerIo();
+    Owned map = SampleMap();
+
+    EXPECT_EQ(Call("ds_map_secure_save", {R(map), Text("saves/slot1.dat")}).Real(), 0);
+    std::string text = SaveAreaHolder::ReadFile(area.save + "/saves/slot1.dat");
+    ASSERT_GT(text.size(), 80u);
+    ExpectSample(LoadId("saves/slot1.dat"));
+    // Names that leave the save area neither write nor load.
+    Call("ds_map_secure_save", {R(map), Text("../../outside.dat")});
+    EXPECT_FALSE(SaveAreaHolder::Exists(area.root + "/outside.dat"));
+    EXPECT_EQ(LoadId("../../outside.dat"), -1);
+    EXPECT_EQ(LoadId("missing.dat"), -1);
+
+    int32_t buffer = Buffer_Create(16, eBuffer_Grow, 1);
+    ASSERT_GE(buffer, 0);
+    EXPECT_EQ(Call("ds_map_secure_save_buffer", {R(map), Real(buffer)}).Real(), 0);
+    EXPECT_EQ(Call("ds_map_secure_save_buffer", {R(map), Real(buffer + 7)}).Real(), -1);
+    Buffer_GetByIndex(buffer)->position = 0;
+    Owned loaded = Call("ds_map_secure_load_buffer", {Real(buffer)});
+    ExpectSample(Value_RefIndex(&loaded.v));
+    Buffer_Delete(buffer);
+
+    area.TearDown();
 }
 
 }  // namespace

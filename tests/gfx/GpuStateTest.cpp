@@ -1,6 +1,7 @@
 // The GPU state stack and the gpu built-ins' own rules: translations, checks
 // and error texts.
 #include "runner/base/Console.h"
+#include "runner/function/Ds.h"
 #include "tests/gfx/GfxFixture.h"
 
 namespace {
@@ -218,6 +219,37 @@ TEST_F(GpuStateTest, StatesByKeyRoundTrip) {
   EXPECT_FALSE(GpuState_SetByKey("ZFUNC", &four));
   EXPECT_FALSE(GpuState_SetByKey("zfunc1", &four));
   EXPECT_EQ(RenderStateManager::GetSamplerState(1, SS_MAXANISO), sampler[1 * kSamplerKinds + SS_MAXANISO]);
+}
+
+// gpu_get_state gives a map that gpu_set_state reads back into every state,
+// the samplers of the other stages included.
+TEST_F(GpuStateTest, StateMapRoundTrip) {
+  Set("gpu_set_blendmode", {Real(5)});
+  Set("gpu_set_ztestenable", {Real(1)});
+  Set("gpu_set_texfilter_ext", {Real(3), Real(1)});
+  Set("gpu_set_tex_mip_bias_ext", {Real(6), Real(0.5)});
+  const double map = Get("gpu_get_state");
+  ASSERT_GE(map, 0);
+  EXPECT_NE(DsMap_GetById(int32_t(map)), nullptr);
+
+  Set("gpu_set_blendmode", {Real(0)});
+  Set("gpu_set_ztestenable", {Real(0)});
+  Set("gpu_set_texfilter_ext", {Real(3), Real(0)});
+  Set("gpu_set_tex_mip_bias_ext", {Real(6), Real(0)});
+  Set("gpu_set_state", {Real(map)});
+  EXPECT_EQ(Get("gpu_get_blendmode"), 1);
+  EXPECT_EQ(Get("gpu_get_ztestenable"), 1);
+  EXPECT_EQ(Get("gpu_get_texfilter_ext", {Real(3)}), 1);
+  EXPECT_EQ(Get("gpu_get_texfilter_ext", {Real(2)}), 0);
+  EXPECT_EQ(Get("gpu_get_tex_mip_bias_ext", {Real(6)}), 0.5);
+  EXPECT_TRUE(vt::g_reports.empty());
+
+  Set("gpu_set_state", {Real(map + 50)});
+  Set("gpu_set_state", {});
+  ASSERT_EQ(vt::g_reports.size(), 2u);
+  EXPECT_EQ(vt::g_reports[0], "gpu_set_state() - ds_map index is invalid");
+  EXPECT_EQ(vt::g_reports[1], "gpu_set_state() - wrong number of arguments - should take ds_map");
+  DataStructures_FreeAll();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "runner/function/Ds.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -280,6 +281,42 @@ TEST_F(FileBuiltinsTest, CommandLineAndEnvironment) {
     EXPECT_EQ(CallBuiltin("environment_get_variable", {"KW_FILES_TEST_VAR"}).Text(), "value");
     unsetenv("KW_FILES_TEST_VAR");
     EXPECT_EQ(CallBuiltin("environment_get_variable", {"KW_FILES_TEST_VAR"}).Text(), "");
+}
+
+TEST_F(FileBuiltinsTest, LoadCsvFillsANewGridFromTheSaveAreaOrTheBundle) {
+    WriteFile(bundle + "/levels.csv", "name,score,note\r\n\"Zumbel, the hero\",12,\"say \"\"hi\"\"\"\n\nlast\n");
+    WriteFile(bundle + "/both.csv", "bundle\n");
+    WriteFile(save + "/both.csv", "save,area\n");
+    auto cell = [](int32_t grid, int32_t x, int32_t y) {
+        Val v;
+        DsGrid_Get(&v.v, grid, x, y);
+        return v.Text();
+    };
+
+    Val grid = CallBuiltin("load_csv", {"levels.csv"});
+    ASSERT_EQ(Value_RefType(&grid.v), uint32_t(REF_DS_GRID));
+    int32_t id = Value_RefIndex(&grid.v);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(cell(id, 0, 0), "name");
+    EXPECT_EQ(cell(id, 2, 0), "note");
+    EXPECT_EQ(cell(id, 0, 1), "Zumbel, the hero");
+    EXPECT_EQ(cell(id, 1, 1), "12");
+    EXPECT_EQ(cell(id, 2, 1), "say \"hi\"");
+    EXPECT_EQ(cell(id, 0, 2), "last");
+    EXPECT_EQ(cell(id, 1, 2), "<not a string>");  // a short row leaves the new grid's value
+
+    Val both = CallBuiltin("load_csv", {"both.csv"});
+    EXPECT_EQ(cell(Value_RefIndex(&both.v), 1, 0), "area");  // the save area comes first
+
+    for (const char* name : {"missing.csv", "../../game/levels.csv"}) {
+        Val none = CallBuiltin("load_csv", {name});
+        EXPECT_EQ(Value_RefType(&none.v), uint32_t(REF_DS_GRID)) << name;
+        EXPECT_EQ(Value_RefIndex(&none.v), -1) << name;
+    }
+    Val number = CallBuiltin("load_csv", {5.0});
+    EXPECT_EQ(Value_RefIndex(&number.v), -1);
+    EXPECT_EQ(LastError(), "load_csv - parameter should be a filename");
+    DataStructures_FreeAll();
 }
 
 }  // namespace
