@@ -48,7 +48,8 @@ CRoom* RoomModel_MakeRunningCopy(int32_t index, std::vector<int32_t>* creationOr
     // no events run) and the order their creation events run in.
     auto* room = new CRoom(index);
     room->CopyFrom(source, false, true);
-    *creationOrder = room->creationOrder;
+    room->SetupLayerElements();
+    creationOrder->swap(room->creationOrder);
     return room;
 }
 

@@ -10,6 +10,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
+#include "runner/run/RoomLife.h"
 #include "tests/room/RoomFixture.h"
 
 using namespace kwl;
@@ -97,6 +98,20 @@ TEST_F(RoomRun, TheFirstRoomRunsItsPackageCreationOrderAndLaterRoomsTheirTableOr
     EXPECT_EQ(Log(), (std::vector<std::string>{"precreate 100011", "create 100011", "cc 100011", "precreate 100012",
                                                "precc 100012", "create 100012", "cc 100012", "precreate 100013",
                                                "create 100013", "room code"}));
+}
+
+// The room start of the main loop runs the same order on the running copy it
+// makes, and the room's own creation code last.
+TEST_F(RoomRun, RoomStartRunsTheCreationOrderThenTheRoomCode) {
+    LoadTwoRooms();
+    Room_Start(0, false);
+    ASSERT_NE(CurrentRoom, nullptr);
+    EXPECT_NE(CurrentRoom, Room_Get(0));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"precreate 100003", "create 100003", "precreate 100001",
+                                               "create 100001", "cc 100001", "precreate 100002", "precc 100002",
+                                               "create 100002", "cc 100002", "room code"}));
+    EXPECT_EQ(ActiveIds(CurrentRoom), (std::vector<int32_t>{100001, 100002, 100003}));
+    Room_End(false);
 }
 
 TEST_F(RoomRun, TheCopyKeepsLayerAndElementIdsAndExpandsTilemapCells) {
