@@ -529,6 +529,18 @@ public:
         return *a != nullptr && *b != nullptr && !(*a)->released && !(*b)->released;
     }
 
+    // The first visit: the midpoint of both fingers becomes the centre; false
+    // (and the gesture finished) when a finger is already gone.
+    bool StartAtMidpoint(const TouchTrack* a, const TouchTrack* b) {
+        if (a == nullptr || b == nullptr) {
+            state = kStateFinished;
+            return false;
+        }
+        centreX = float(a->Newest().x + b->Newest().x) / 2.0f;
+        centreY = float(a->Newest().y + b->Newest().y) / 2.0f;
+        return true;
+    }
+
     // The keys both kinds share: the id, the devices and the two fingers.
     void AddFingers(MapBuilder* m, const TouchTrack* a, const TouchTrack* b) const {
         m->Add("gesture", id);
@@ -584,12 +596,7 @@ public:
         TouchTrack* b;
         const bool running = Fingers(&a, &b);
         if (state == 0) {
-            if (a == nullptr || b == nullptr) {
-                state = kStateFinished;
-                return;
-            }
-            centreX = float(a->Newest().x + b->Newest().x) / 2.0f;
-            centreY = float(a->Newest().y + b->Newest().y) / 2.0f;
+            if (!StartAtMidpoint(a, b)) return;
             CollectInstances(GESTURE_PINCH_IN, centreX, centreY, &captured, false);
             CollectInstances(GESTURE_PINCH_OUT, centreX, centreY, &captured, true);
             CollectInstances(GESTURE_PINCH_START, centreX, centreY, &captured, true);
@@ -643,12 +650,7 @@ public:
         TouchTrack* b;
         const bool running = Fingers(&a, &b);
         if (state == 0) {
-            if (a == nullptr || b == nullptr) {
-                state = kStateFinished;
-                return;
-            }
-            centreX = float(a->Newest().x + b->Newest().x) / 2.0f;
-            centreY = float(a->Newest().y + b->Newest().y) / 2.0f;
+            if (!StartAtMidpoint(a, b)) return;
             CollectInstances(GESTURE_ROTATING, centreX, centreY, &captured, false);
             CollectInstances(GESTURE_ROTATE_START, centreX, centreY, &captured, true);
             CollectInstances(GESTURE_ROTATE_END, centreX, centreY, &captured, true);
