@@ -371,10 +371,11 @@ int64_t Zip_ReadEntry(ZipEntryReader* r, void* block, size_t size) {
     if (r == nullptr || (block == nullptr && size > 0)) return -1;
     if (r->error != eZip_Ok) return -1;
     if (r->finished) return 0;
+    if (r->toDeliver == 0) return Finish(r, 0);
+    if (size == 0) return 0;
     // Never more than the directory's size, whatever the data would give.
     const uint32_t want = uint32_t(std::min<uint64_t>(size, r->toDeliver));
     if (r->method == kMethodStored) {
-        if (r->toDeliver == 0) return Finish(r, 0);
         if (r->inputLeft == 0) {
             r->error = eZip_EndOfData;
             return -1;
@@ -388,7 +389,6 @@ int64_t Zip_ReadEntry(ZipEntryReader* r, void* block, size_t size) {
         if (r->toDeliver == 0) return Finish(r, n);
         return n;
     }
-    if (want == 0) return Finish(r, 0);
     z_stream& s = r->stream;
     s.next_out = static_cast<Bytef*>(block);
     s.avail_out = want;

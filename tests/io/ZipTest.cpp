@@ -55,6 +55,17 @@ TEST(ZipReader, StoredDeflatedAndDescriptorEntriesReadBackWithTheirNames) {
         EXPECT_EQ(ReadAll(archive, i, &closed), all[i]->data) << all[i]->name;
         EXPECT_EQ(closed, eZip_Ok) << all[i]->name;
     }
+    // A read of no bytes leaves the entry open; one read can take it whole.
+    ZipEntryReader* reader = Zip_OpenEntry(archive, 1, nullptr);
+    ASSERT_NE(reader, nullptr);
+    char none = 0;
+    EXPECT_EQ(Zip_ReadEntry(reader, &none, 0), 0);
+    std::string whole(deflated.data.size(), '\0');
+    EXPECT_EQ(Zip_ReadEntry(reader, &whole[0], whole.size()), int64_t(whole.size()));
+    EXPECT_EQ(whole, deflated.data);
+    EXPECT_EQ(Zip_ReadEntry(reader, &none, 1), 0);
+    EXPECT_EQ(Zip_CloseEntry(reader), eZip_Ok);
+
     EXPECT_EQ(Zip_FindEntry(archive, "deflated.txt"), 1);
     EXPECT_EQ(Zip_FindEntry(archive, "missing"), -1);
     EXPECT_EQ(Zip_EntryName(archive, 5), nullptr);
