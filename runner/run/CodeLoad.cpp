@@ -18,17 +18,20 @@
 #include "runner/function/Function_String.h"
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Variable.h"
+#include "runner/io/BufferAsync.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/Hash.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/io/Json.h"
+#include "runner/io/Unzip.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 
 CodeLoadState g_CodeLoad;
@@ -291,12 +294,14 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Buffers..") == 0) { AsyncBuffer_RegisterBuiltins(); Unzip_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
     if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
   }
   Console_Printf("Fini\n");

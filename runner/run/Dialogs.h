@@ -2,6 +2,8 @@
 // crash handler of "-minidump"/"-fullminidump".
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 
 // The modal question with the window caption as title; true for Yes. Prints
@@ -14,3 +16,53 @@ bool InputQuery_Show(const char* title, const char* prompt, const char* defaultT
 // the "-minidumpdir" folder, else the save area; each dump ends with the
 // script call stack.
 void CrashDump_InstallFromCommandLine();
+
+// ---- asynchronous dialogs ----
+//
+// get_string_async, get_integer_async, show_question_async,
+// show_message_async and get_login_async return a request id at once; the
+// answer arrives as the dialog event (other event 63) with a ds_map in
+// async_load. Requests wait in a queue and only the oldest is on screen; the
+// next one is shown once the previous answer has been delivered.
+
+enum DialogKind : int32_t {
+    eDialog_InputQuery = 0,
+    eDialog_Question = 1,
+    eDialog_Message = 2,
+    eDialog_Login = 3,
+};
+
+// What an asynchronous dialog shows.
+struct AsyncDialogView {
+    int32_t id;               // the request id: Dialog_FinishRequest answers it
+    DialogKind kind;
+    const char* title;        // window caption; the user name for a login
+    const char* text;         // prompt or message; the password for a login
+    const char* defaultText;  // input query only; else ""
+};
+
+// Shows the dialog without waiting for it; the answer comes through
+// Dialog_FinishRequest, at once or later. The default presenter asks through
+// the modal dialogs of the os layer (which answer their default when there is
+// no display) and answers at once.
+typedef void (*AsyncDialogPresenter)(const AsyncDialogView& view);
+// Null puts the default presenter back.
+void Dialog_SetAsyncPresenter(AsyncDialogPresenter presenter);
+
+int32_t InputQuery_Async(const char* title, const char* prompt, const char* defaultText);
+int32_t Question_Async(const char* title, const char* text);
+int32_t Message_Async(const char* title, const char* text);
+int32_t Login_Async(const char* userName, const char* password);
+
+// Answers the request with that id (ignored when it is no longer pending):
+// status 1 for OK or Yes, 0 otherwise, and the text entered ("1" for Yes,
+// "OK" for a message). For a login, status is the user name's byte length
+// and text is user name, "#", password.
+void Dialog_FinishRequest(int32_t id, int32_t status, const char* text);
+
+// Forgets the dialog queue (the requests themselves belong to the event
+// channel, which frees them).
+void DialogsAsync_Reset();
+
+// The five asynchronous dialog built-ins.
+void DialogsAsync_RegisterBuiltins();

@@ -26,6 +26,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/Misc.h"
 #include "runner/run/MiscStubs.h"
+#include "runner/run/OsInfo.h"
 #include "runner/run/Window.h"
 
 VirtualKeyRecord g_VirtualKeys[kVirtualKeyCount];
@@ -202,7 +203,7 @@ KW_BUILTIN(F_ShopLeaveRating) {
 
 // No data-structure maps exist in this runner yet: the information map cannot
 // be made, and the answer is the "no map" id.
-KW_BUILTIN(F_OsGetInfo) { KW_UNUSED; Value_SetReal(result, -1.0); }
+KW_BUILTIN(F_OsGetInfo) { KW_UNUSED; OsInfo_Get(result); }
 
 KW_BUILTIN(F_OsIsNetworkConnected) {
     KW_UNUSED;

@@ -1,6 +1,9 @@
 #include "runner/run/Startup.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -12,14 +15,18 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/DsSecure.h"
 #include "runner/io/Buffer.h"
+#include "runner/io/BufferAsync.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
+#include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/DebugSymbols.h"
 #include "runner/run/RoomLife.h"
 
 namespace {
@@ -54,7 +61,56 @@ bool WriteToSave(const char* name, const void* bytes, int32_t length) {
 
 const BufferFileAccess kBufferFileAccess = {LoadFromSave, LoadFromBundle, WriteToSave};
 
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
+    FILE* f = fopen(name.c_str(), "rb");
+    if (f == nullptr) return false;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+    bool ok = ferror(f) == 0;
+    fclose(f);
+    return ok;
+}
+
 }  // namespace
+
+bool RunnerLoadGame(std::vector<uint8_t>* package) {
+    std::string& game = g_CommandLine.gameFile;
+    Console_Printf("RunnerLoadGame: %s\n", game.c_str());
+    if (game.empty()) {
+        // No file dialog on this platform: without a game there is nothing to run.
+        fprintf(stderr, "Unable to find game!!: no game file; give one with -game <file>\n");
+        return false;
+    }
+    const std::string given = game;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(game, error);
+    if (!error) game = absolute.string();
+    // The game's folder is the bundle folder; the first game also fixes the
+    // launch folder and prints it.
+    SaveArea_SetGameFile(game.c_str());
+    if (!File_Exists(game.c_str())) {
+        // A game kept in the save area is read from there.
+        std::string saved = Path_ResolveSave(given.c_str());
+        Console_Printf("not in bundle\n");
+        if (!saved.empty()) {
+            game = saved;
+            SaveArea_SetGameFile(game.c_str());
+        }
+    }
+    Console_Printf("RunnerLoadGame() - %s\n", game.c_str());
+    Console_Printf("ZBG Game launching. Game file: %s\n", game.c_str());
+    // The optional debug-symbol file beside the game, kept for the debugger link.
+    DebugSymbols_Load(DebugSymbols_PathFor(game));
+    Console_Printf("Reading File %s\n", game.c_str());
+    if (!ReadWholeFile(game, package)) {
+        Console_Printf("FAILED to load File %s\n", game.c_str());
+        fprintf(stderr, "Unable to find game!!: %s\n", game.c_str());
+        return false;
+    }
+    Console_Printf("Loaded File %s(%zu)\n", game.c_str(), package->size());
+    return true;
+}
 
 void Runner_InitSubsystems() {
     Instances_Install();
@@ -110,6 +166,7 @@ JobManager* Runner_Jobs() {
 }
 
 void Runner_Reset() {
+    AsyncBuffer_Reset();
     RoomLife_Shutdown();
     Instances_Shutdown();
     Code_FreeTable();

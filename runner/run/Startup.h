@@ -8,8 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class JobManager;
+
+// Finds the game file named by the command line and reads it whole. The
+// game's folder becomes the bundle folder (the first game of the process also
+// fixes the launch folder, printing it in the "pwd" banner); a file that is
+// not there is looked for in the save area ("not in bundle"), and the name
+// found becomes the game path. False, having said why, when there is no game
+// file or it cannot be read.
+bool RunnerLoadGame(std::vector<uint8_t>* package);
 
 // Installs the instance layer's hooks and builds the built-in variable table.
 // Run once before the first load.

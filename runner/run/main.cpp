@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,11 +31,11 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
-#include "runner/run/DebugSymbols.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Options.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/Splash.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 
@@ -60,17 +59,6 @@ std::string ExecutableFolder() {
     return path;
 }
 
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
-    FILE* f = fopen(name.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
-    bool ok = ferror(f) == 0;
-    fclose(f);
-    return ok;
-}
-
 // "data.win" beside the executable, when it can be opened; else empty.
 std::string DefaultGameFile() {
     std::string path = ExecutableFolder() + "/data.win";
@@ -78,32 +66,6 @@ std::string DefaultGameFile() {
     if (f == nullptr) return std::string();
     fclose(f);
     return path;
-}
-
-// Finds and reads the package; false (having said why) when there is none.
-bool RunnerLoadGame(std::vector<uint8_t>* package) {
-    std::string& game = g_CommandLine.gameFile;
-    Console_Printf("RunnerLoadGame: %s\n", game.c_str());
-    if (game.empty()) {
-        // No file dialog on this platform: without a game there is nothing to run.
-        fprintf(stderr, "Unable to find game!!: no game file; give one with -game <file>\n");
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(game, error);
-    if (!error) game = absolute.string();
-    Console_Printf("RunnerLoadGame() - %s\n", game.c_str());
-    Console_Printf("ZBG Game launching. Game file: %s\n", game.c_str());
-    // The optional debug-symbol file beside the game, kept for the debugger link.
-    DebugSymbols_Load(DebugSymbols_PathFor(game));
-    Console_Printf("Reading File %s\n", game.c_str());
-    if (!ReadWholeFile(game, package)) {
-        Console_Printf("FAILED to load File %s\n", game.c_str());
-        fprintf(stderr, "Unable to find game!!: %s\n", game.c_str());
-        return false;
-    }
-    Console_Printf("Loaded File %s(%zu)\n", game.c_str(), package->size());
-    return true;
 }
 
 // Runs the demo package's script once, when the package names it: the demo
@@ -162,6 +124,8 @@ int RunGame(bool* noGame) {
         Runner_Finalise();
         return 1;
     }
+    Console_Printf("Splash!\n");
+    if (!g_CommandLine.headless) Splash_Show(window);
     RunDemoScript();
     Game_Prepare();
     Console_Printf("Run_Start\n");

@@ -1,0 +1,397 @@
+#include "runner/io/Unzip.h"
+
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/JobManager.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/base/StdOut.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Text.h"
+#include "runner/code/Code_Value.h"
+#include "runner/function/Ds.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferAsync.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/FilePath.h"
+#include "runner/io/SaveArea.h"
+#include "runner/io/Zip.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/run/Startup.h"
+
+int64_t g_UnzipEntryLimit = int64_t(1) << 30;
+int64_t g_UnzipTotalLimit = int64_t(4) << 30;
+
+namespace {
+
+// Event subtype of the save-and-load event.
+constexpr int32_t kSaveLoadSubtype = 72;
+// The synchronous form builds entry paths in a buffer of this size.
+constexpr size_t kMaxPath = 1024;
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Names that start at a root or a drive would not stay below the folder.
+bool IsAbsoluteEntryName(const char* name) {
+    return IsSeparator(name[0]) || (name[0] != '\0' && name[1] == ':');
+}
+
+// Whether the entry may be extracted to fullPath: it stays inside the folder,
+// is no link and keeps the archive within the size bounds. Prints why not.
+bool AcceptEntry(const ZipArchive* archive, int32_t index, const char* folder, const char* fullPath,
+                 int64_t* extracted) {
+    const char* name = Zip_EntryName(archive, index);
+    if (name == nullptr || IsAbsoluteEntryName(name) || Zip_EntryIsLink(archive, index) ||
+        !Unzip_IsPathInside(folder, fullPath)) {
+        Console_Printf("UNZIP: Suspicious zip entry file will be ignored: %s\n", fullPath);
+        return false;
+    }
+    const int64_t size = Zip_EntrySize(archive, index);
+    if (size > g_UnzipEntryLimit || size > kBufferMaxSize || *extracted + size > g_UnzipTotalLimit) {
+        Console_Printf("UNZIP: Zip entry file is too large and will be ignored: %s\n", fullPath);
+        return false;
+    }
+    *extracted += size;
+    return true;
+}
+
+// The entry's bytes in a new engine block of its directory size. A read that
+// delivers less (bad data or a CRC mismatch) prints "read underflow detected"
+// and gives null: a damaged entry is not written.
+uint8_t* ReadWholeEntry(ZipArchive* archive, int32_t index, uint32_t size) {
+    ZipEntryReader* reader = Zip_OpenEntry(archive, index, nullptr);
+    if (reader == nullptr) {
+        StdOut_Printf("read underflow detected\n");
+        return nullptr;
+    }
+    uint8_t* block = static_cast<uint8_t*>(MEM_ALLOC_RAW(size));
+    uint32_t got = 0;
+    while (got < size) {
+        int64_t n = Zip_ReadEntry(reader, block + got, size - got);
+        if (n <= 0) break;
+        got += uint32_t(n);
+    }
+    // Reading on to the end checks the CRC of an entry delivered in full.
+    uint8_t probe;
+    bool whole = got == size && Zip_ReadEntry(reader, &probe, 1) == 0;
+    if (Zip_CloseEntry(reader) != eZip_Ok) whole = false;
+    if (!whole) {
+        StdOut_Printf("read underflow detected\n");
+        MEM_FREE(block);
+        return nullptr;
+    }
+    return block;
+}
+
+// The save-area folder that receives the files, as a full path: the top of
+// the save area for an empty name; the name itself when the sandbox refuses it
+// (every write then fails).
+std::string TargetFolder(const char* folder) {
+    if (folder[0] == '\0') {
+        std::string top = Save_GetPrePend();
+        while (top.size() > 1 && top.back() == '/') top.pop_back();
+        return top;
+    }
+    std::string resolved = Path_ResolveSave(folder);
+    return resolved.empty() ? std::string(folder) : resolved;
+}
+
+// ---- the asynchronous form ----
+
+struct UnzipItem {
+    std::string path;     // full path of the file to write
+    int32_t buffer = -1;  // buffer holding the bytes; -1 when none could be made
+    int32_t unused = 0;
+};
+
+// One zip_unzip_async call, from the archive load to the posted event.
+struct AsyncBufferRequest {
+    int32_t id = -1;             // the id handed to game code
+    std::string archiveName;
+    std::string folder;          // full path of the target folder
+    int32_t archiveBuffer = -1;  // receives the archive
+    IBuffer* archive = nullptr;  // that buffer, taken on the main thread: the worker
+                                 // does no unlocked lookups in the buffer table
+    std::atomic<int32_t> pending{0};  // saves not yet completed
+    std::vector<UnzipItem> items;
+    int32_t status = 0;          // -1 after any failure
+    int32_t writeOption = 0;
+
+    // Deletes every item buffer still referenced.
+    ~AsyncBufferRequest() {
+        for (UnzipItem& item : items) {
+            if (item.buffer >= 0) Buffer_Delete(item.buffer);
+        }
+    }
+};
+
+void PostResult(int32_t id, int32_t status) {
+    AsyncEvent_Post(DsMap_CreateFromPairs(2, "id", double(id), nullptr, "status", double(status), nullptr),
+                    kSaveLoadSubtype);
+}
+
+// Drops the archive buffer's pin and deletes it.
+void ReleaseArchiveBuffer(AsyncBufferRequest* request) {
+    if (request->archive != nullptr && --request->archive->refCount < 0) {
+        Console_Printf("Decrementing buffer ref count to less than zero\n");
+    }
+    Buffer_Delete(request->archiveBuffer);
+    request->archiveBuffer = -1;
+    request->archive = nullptr;
+}
+
+void Fail(AsyncBufferRequest* request) {
+    PostResult(request->id, -1);
+    delete request;
+}
+
+// A save of one item completed (main thread, inside the event pass).
+int32_t SaveDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+    *mapId = -1;
+    ASYNC_SAVE_LOAD_REQ_CONTEXT* save = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(context);
+    AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(user);
+    for (AsyncBufferFile* e = save->files; e != nullptr; e = e->next) {
+        IBuffer* buffer = Buffer_GetByIndex(e->bufferIndex);
+        if (save->status != 0) {
+            if (buffer != nullptr) {
+                --buffer->refCount;
+            } else {
+                Console_Printf("File %s written, but buffer %d no longer exists\n", e->name, e->bufferIndex);
+                request->status = -1;
+            }
+        } else {
+            Console_Printf("Couldn't write file: %s\n", e->name);
+            if (buffer != nullptr) {
+                --buffer->refCount;
+            } else {
+                Console_Printf("Couldn't write file: %s - buffer %d no longer exists\n", e->name, e->bufferIndex);
+            }
+            request->status = -1;
+        }
+    }
+    if (request->pending.fetch_sub(1) == 1) {
+        PostResult(request->id, request->status);
+        delete request;
+    }
+    return 0;
+}
+
+// Main thread, inside the frame's timing wait: one asynchronous save per item.
+void WriteJob(void* data) {
+    AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
+    int32_t writes = 0;
+    for (const UnzipItem& item : request->items) {
+        if (item.buffer >= 0) ++writes;
+    }
+    // An archive with nothing to write still answers with its one event.
+    if (writes == 0) {
+        PostResult(request->id, request->status);
+        delete request;
+        return;
+    }
+    request->pending.store(writes);
+    for (const UnzipItem& item : request->items) {
+        if (item.buffer < 0) continue;
+        Buffer_SaveAsync(item.buffer, item.path.c_str(), 0, -1, SaveDone, request, false, nullptr);
+    }
+}
+
+// Job worker: every accepted entry with data becomes a pinned buffer.
+void DecompressJob(void* data) {
+    AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
+    ZipArchive* archive = Zip_OpenBuffer(request->archive, nullptr);
+    if (archive == nullptr) {
+        ReleaseArchiveBuffer(request);
+        Console_Printf("Unable to open %s for decompression\n", request->archiveName.c_str());
+        Fail(request);
+        return;
+    }
+    int64_t extracted = 0;
+    const int32_t count = Zip_EntryCount(archive);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string path = request->folder + "/" + Zip_EntryName(archive, i);
+        if (!AcceptEntry(archive, i, request->folder.c_str(), path.c_str(), &extracted)) continue;
+        const uint32_t size = Zip_EntrySize(archive, i);
+        if (size == 0) continue;
+        uint8_t* bytes = ReadWholeEntry(archive, i, size);
+        if (bytes == nullptr) {
+            request->status = -1;
+            continue;
+        }
+        UnzipItem item;
+        item.path = path;
+        // Made and pinned before it gets its slot (which takes the table's lock).
+        IBuffer* b = new Buffer_Standard(bytes, int32_t(size), eBuffer_Grow, 1, true);
+        b->usedSize = b->size;
+        b->refCount = 1;
+        item.buffer = Buffer_Adopt(b);
+        if (item.buffer < 0) {
+            delete b;
+            Console_Printf("Couldn't allocate buffer for file %s in zip %s\n", path.c_str(),
+                           request->archiveName.c_str());
+            item.buffer = -1;
+            request->status = -1;
+        }
+        request->items.push_back(std::move(item));
+    }
+    Zip_Free(archive);
+    ReleaseArchiveBuffer(request);
+    if (Runner_Jobs()->Submit(WriteJob, nullptr, request, -1, nullptr, 0, true) < 0) {
+        Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
+        Fail(request);
+    }
+}
+
+// The archive's load completed (main thread, inside the event pass).
+int32_t LoadDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
+    *mapId = -1;
+    ASYNC_SAVE_LOAD_REQ_CONTEXT* load = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(context);
+    AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(user);
+    request->id = load->m_id;
+    bool submitted = false;
+    if (load->status != 0) {
+        for (AsyncBufferFile* e = load->files; e != nullptr; e = e->next) {
+            IBuffer* buffer = Buffer_GetByIndex(e->bufferIndex);
+            if (buffer == nullptr) {
+                Console_Printf("Couldn't load zip file: %s, as buffer %d no longer exists\n",
+                               request->archiveName.c_str(), e->bufferIndex);
+                request->status = -1;
+                continue;
+            }
+            request->archiveBuffer = e->bufferIndex;
+            request->archive = buffer;
+            request->pending.store(0);
+            if (Runner_Jobs()->Submit(DecompressJob, nullptr, request, -1, nullptr, 0, false) < 0) {
+                request->status = -1;
+            } else {
+                submitted = true;
+            }
+        }
+        if (submitted) return 0;
+    } else {
+        Console_Printf("Couldn't load zip file: %s\n", request->archiveName.c_str());
+    }
+    // Nothing went to a worker: the archive buffer and the request end here.
+    for (AsyncBufferFile* e = load->files; e != nullptr; e = e->next) {
+        request->archiveBuffer = e->bufferIndex;
+        request->archive = Buffer_GetByIndex(e->bufferIndex);
+        ReleaseArchiveBuffer(request);
+    }
+    Fail(request);
+    return 0;
+}
+
+#define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
+
+BUILTIN(F_ZipUnzip) {
+    (void)argc;
+    Value_SetReal(result, 0);
+    const char* file = Arg_GetString(args, 0);
+    const char* folder = Arg_GetString(args, 1);
+    // The archive: in the save area, else beside the game, else a save-area name.
+    std::string archive;
+    if (File_ExistsInSave(file)) {
+        archive = Path_ResolveSave(file);
+    } else if (File_Exists(file)) {
+        archive = Path_ResolveBundle(file);
+    } else {
+        archive = Path_ResolveSave(file);
+    }
+    Value_SetReal(result, Unzip_Extract(archive.c_str(), TargetFolder(folder).c_str(), 0, 0, nullptr));
+}
+
+BUILTIN(F_ZipUnzipAsync) {
+    (void)argc;
+    Value_SetReal(result, -1);
+    const char* file = Arg_GetString(args, 0);
+    const char* folder = Arg_GetString(args, 1);
+    if (Buffer_IsGroupOpen()) {
+        Error_ReportRuntime(
+            "zip_unzip_async() not supported within buffer_async_group_begin()/buffer_async_group_end() block");
+        return;
+    }
+    AsyncBufferRequest* request = new AsyncBufferRequest();
+    request->archiveName = file;
+    request->folder = TargetFolder(folder);
+    int32_t buffer = Buffer_Create(0, eBuffer_Grow, 1);
+    int32_t id = Buffer_LoadAsync(buffer, file, 0, -1, LoadDone, request, false, nullptr);
+    if (id < 0) {
+        Buffer_Delete(buffer);
+        delete request;
+        return;
+    }
+    Value_SetReal(result, id);
+}
+
+#undef BUILTIN
+
+}  // namespace
+
+bool Unzip_IsPathInside(const char* folder, const char* path) {
+    if (folder == nullptr || path == nullptr) return false;
+    const size_t n = strlen(folder);
+    if (strlen(path) <= n || !IsSeparator(path[n])) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (tolower(static_cast<unsigned char>(folder[i])) != tolower(static_cast<unsigned char>(path[i]))) {
+            return false;
+        }
+    }
+    // No component of the rest may be "..".
+    const char* p = path + n;
+    while (*p != '\0') {
+        while (IsSeparator(*p)) ++p;
+        const char* start = p;
+        while (*p != '\0' && !IsSeparator(*p)) ++p;
+        if (p - start == 2 && start[0] == '.' && start[1] == '.') return false;
+    }
+    return true;
+}
+
+int32_t Unzip_Extract(const char* archivePath, const char* folder, int32_t reportCount, int32_t reportStride,
+                      char* reportBuffer) {
+    ZipArchive* archive = Zip_OpenFile(archivePath, nullptr);
+    if (archive == nullptr) {
+        Console_Printf("Unable to open %s for decompression\n", archivePath);
+        return 0;
+    }
+    const int32_t count = Zip_EntryCount(archive);
+    int64_t extracted = 0;
+    int32_t reported = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        char path[kMaxPath];
+        const int length = snprintf(path, sizeof path, "%s/%s", folder, Zip_EntryName(archive, i));
+        if (length < 0 || size_t(length) >= sizeof path) {
+            // A cut path would name another file.
+            Console_Printf("UNZIP: Suspicious zip entry file will be ignored: %s\n", path);
+            continue;
+        }
+        if (!AcceptEntry(archive, i, folder, path, &extracted)) continue;
+        if (reported < reportCount && reportStride > 0 && reportBuffer != nullptr) {
+            snprintf(reportBuffer + size_t(reported) * size_t(reportStride), size_t(reportStride), "%s", path);
+            ++reported;
+        }
+        const uint32_t size = Zip_EntrySize(archive, i);
+        if (size == 0) continue;
+        uint8_t* bytes = ReadWholeEntry(archive, i, size);
+        if (bytes == nullptr) continue;
+        if (!File_WriteToSave(path, bytes, size)) Console_Printf("UNZIP: Failed to write compressed file entry :o\n");
+        MEM_FREE(bytes);
+    }
+    Zip_Free(archive);
+    return count;
+}
+
+void Unzip_RegisterBuiltins() {
+    Builtin_Register("zip_unzip", F_ZipUnzip, 2);
+    Builtin_Register("zip_unzip_async", F_ZipUnzipAsync, 2);
+}

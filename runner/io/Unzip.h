@@ -1,0 +1,32 @@
+// Extracting ZIP archives into a folder of the save area: zip_unzip does the
+// work at once; zip_unzip_async loads the archive asynchronously, extracts it
+// on a job worker, writes every file through asynchronous buffer saves and
+// posts one save-and-load event (other event 72) with "id" and "status".
+//
+// Entries that could leave the target folder are refused: names with a ".."
+// component, absolute names and symbolic links. So are entries larger than
+// g_UnzipEntryLimit and entries that would take an archive's extracted bytes
+// past g_UnzipTotalLimit, so that a small archive cannot fill the disk.
+#pragma once
+
+#include <stdint.h>
+
+// Extraction bounds in bytes (1 GiB per entry and 4 GiB per archive unless
+// changed; tests lower them).
+extern int64_t g_UnzipEntryLimit;
+extern int64_t g_UnzipTotalLimit;
+
+// True when path continues folder (compared without regard to letter case)
+// with a '/' or '\' and nothing after that is a ".." component.
+bool Unzip_IsPathInside(const char* folder, const char* path);
+
+// Extracts the archive at archivePath (a full path) into folder (a full path
+// inside the save area). The first reportCount accepted entries' paths are
+// also written, at most reportStride - 1 characters each, into consecutive
+// slots of reportStride bytes of reportBuffer. Gives the number of entries in
+// the archive, 0 when it cannot be opened.
+int32_t Unzip_Extract(const char* archivePath, const char* folder, int32_t reportCount, int32_t reportStride,
+                      char* reportBuffer);
+
+// zip_unzip and zip_unzip_async.
+void Unzip_RegisterBuiltins();

@@ -1,0 +1,148 @@
+// The ZIP reader: directory parsing, entry data with CRC checks, and the
+// archives it must refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/io/Zip.h"
+#include "tests/io/ZipTestArchive.h"
+
+namespace {
+
+ZipArchive* Open(const std::string& bytes, ZipError* error = nullptr) {
+    return Zip_OpenMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+}
+
+// The entry's bytes read in small blocks; "<error>" when a read fails.
+std::string ReadAll(ZipArchive* archive, int32_t index, ZipError* closeError = nullptr) {
+    ZipEntryReader* reader = Zip_OpenEntry(archive, index, nullptr);
+    if (reader == nullptr) return "<no reader>";
+    std::string out;
+    char block[3];
+    for (;;) {
+        int64_t n = Zip_ReadEntry(reader, block, sizeof block);
+        if (n < 0) {
+            out = "<error>";
+            break;
+        }
+        if (n == 0) break;
+        out.append(block, size_t(n));
+    }
+    ZipError e = Zip_CloseEntry(reader);
+    if (closeError != nullptr) *closeError = e;
+    return out;
+}
+
+TEST(ZipReader, StoredDeflatedAndDescriptorEntriesReadBackWithTheirNames) {
+    ziptest::Entry stored{"a/stored.txt", "plain bytes", false};
+    ziptest::Entry deflated{"deflated.txt", std::string(5000, 'z') + "tail"};
+    ziptest::Entry described{"described.bin", "sizes come later"};
+    described.dataDescriptor = true;
+    ziptest::Entry extra{"extra.txt", "after a long local extra field", false};
+    extra.localExtra = std::string(37, 'x');
+    ziptest::Entry empty{"empty.txt", ""};
+    std::string bytes = ziptest::Build({stored, deflated, described, extra, empty});
+    ZipError error = eZip_Read;
+    ZipArchive* archive = Open(bytes, &error);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(error, eZip_Ok);
+    ASSERT_EQ(Zip_EntryCount(archive), 5);
+    const ziptest::Entry* all[] = {&stored, &deflated, &described, &extra, &empty};
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(Zip_EntryName(archive, i), all[i]->name.c_str());
+        EXPECT_EQ(Zip_EntrySize(archive, i), all[i]->data.size());
+        ZipError closed = eZip_Read;
+        EXPECT_EQ(ReadAll(archive, i, &closed), all[i]->data) << all[i]->name;
+        EXPECT_EQ(closed, eZip_Ok) << all[i]->name;
+    }
+    // A read of no bytes leaves the entry open; one read can take it whole.
+    ZipEntryReader* reader = Zip_OpenEntry(archive, 1, nullptr);
+    ASSERT_NE(reader, nullptr);
+    char none = 0;
+    EXPECT_EQ(Zip_ReadEntry(reader, &none, 0), 0);
+    std::string whole(deflated.data.size(), '\0');
+    EXPECT_EQ(Zip_ReadEntry(reader, &whole[0], whole.size()), int64_t(whole.size()));
+    EXPECT_EQ(whole, deflated.data);
+    EXPECT_EQ(Zip_ReadEntry(reader, &none, 1), 0);
+    EXPECT_EQ(Zip_CloseEntry(reader), eZip_Ok);
+
+    EXPECT_EQ(Zip_FindEntry(archive, "deflated.txt"), 1);
+    EXPECT_EQ(Zip_FindEntry(archive, "missing"), -1);
+    EXPECT_EQ(Zip_EntryName(archive, 5), nullptr);
+    Zip_Free(archive);
+}
+
+TEST(ZipReader, DamagedEntriesFailTheirReadWithACrcOrZlibError) {
+    ziptest::Entry wrongCrc{"crc.txt", "checked", false};
+    wrongCrc.wrongCrc = true;
+    ziptest::Entry deflated{"d.txt", std::string(300, 'q') + "0123456789"};
+    std::string bytes = ziptest::Build({wrongCrc, deflated});
+    ZipArchive* archive = Open(bytes);
+    ASSERT_NE(archive, nullptr);
+    ZipError closed = eZip_Ok;
+    EXPECT_EQ(ReadAll(archive, 0, &closed), "<error>");
+    EXPECT_EQ(closed, eZip_Crc);
+    Zip_Free(archive);
+
+    // One byte of the deflated data flipped.
+    size_t data = bytes.find("d.txt") + 5;
+    bytes[data + 3] = char(bytes[data + 3] ^ 0x55);
+    archive = Open(bytes);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(ReadAll(archive, 1, &closed), "<error>");
+    EXPECT_TRUE(closed == eZip_Crc || closed == eZip_Zlib || closed == eZip_Inconsistent) << closed;
+    Zip_Free(archive);
+}
+
+TEST(ZipReader, RefusesWhatIsNoArchiveAndOpensAnEmptyFileAsNoEntries) {
+    ZipError error = eZip_Ok;
+    // Only an end record: a directory without entries.
+    EXPECT_EQ(Open(ziptest::Build({}), &error), nullptr);
+    EXPECT_EQ(error, eZip_NotAZip);
+    EXPECT_EQ(Open("this is plain text, not an archive", &error), nullptr);
+    EXPECT_EQ(error, eZip_NotAZip);
+    // A directory that claims more bytes than there are.
+    std::string cut = ziptest::Build({{"x", "y", false}});
+    cut.erase(cut.find("PK\x01\x02"), 10);
+    EXPECT_EQ(Open(cut, &error), nullptr);
+    EXPECT_NE(error, eZip_Ok);
+
+    ZipArchive* empty = Zip_OpenMemory(nullptr, 0, &error);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(Zip_EntryCount(empty), 0);
+    Zip_Free(empty);
+    EXPECT_EQ(Zip_OpenFile("/no/such/archive.zip", &error), nullptr);
+    EXPECT_EQ(error, eZip_Open);
+}
+
+TEST(ZipReader, AnEndRecordInsideTheCommentDoesNotDisplaceTheRealOne) {
+    // A record-shaped comment whose directory would be empty, and one whose
+    // numbers make no sense: both are refused, the real record stays.
+    std::string fake = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    std::string bytes = ziptest::Build({{"real.txt", "real data"}}, "note " + fake);
+    ZipArchive* archive = Open(bytes);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(Zip_EntryCount(archive), 1);
+    EXPECT_EQ(ReadAll(archive, 0), "real data");
+    Zip_Free(archive);
+}
+
+TEST(ZipReader, SymbolicLinksAreRecognisedFromUnixAttributes) {
+    ziptest::Entry link{"link", "/etc/passwd", false};
+    link.madeBy = 0x0314;
+    link.attributes = 0120777u << 16;
+    ziptest::Entry file{"file", "x", false};
+    file.madeBy = 0x0314;
+    file.attributes = 0100644u << 16;
+    ziptest::Entry dosFile{"dos", "x", false};
+    dosFile.attributes = 0120777u << 16;  // not a Unix host: no mode bits
+    std::string bytes = ziptest::Build({link, file, dosFile});
+    ZipArchive* archive = Open(bytes);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(Zip_EntryIsLink(archive, 0));
+    EXPECT_FALSE(Zip_EntryIsLink(archive, 1));
+    EXPECT_FALSE(Zip_EntryIsLink(archive, 2));
+    Zip_Free(archive);
+}
+
+}  // namespace

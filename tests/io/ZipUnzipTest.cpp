@@ -1,0 +1,201 @@
+// Extracting archives into the save area, at once and asynchronously; entries
+// that would leave the target folder or break the size bounds are refused.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "runner/base/JobManager.h"
+#include "runner/code/Kwl.h"
+#include "runner/io/Unzip.h"
+#include "runner/run/Startup.h"
+#include "tests/io/BufferAsyncTestGame.h"
+#include "tests/io/ZipTestArchive.h"
+
+KWL_EVENT(kwl_Object_oUnzip_Other_72) {
+    line(1);
+    objtest::Log().push_back("id=" + asynctest::MapText(AsyncLoadMapId, "id") +
+                             " status=" + asynctest::MapText(AsyncLoadMapId, "status"));
+}
+
+namespace {
+
+using objtest::Log;
+
+constexpr uint32_t kOtherEvent = 7;
+
+TEST(UnzipPaths, APathIsInsideOnlyBelowTheFolderAndWithoutParentComponents) {
+    struct Case {
+        const char* folder;
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"/save/out", "/save/out/a.txt", true},
+        {"/save/out", "/SAVE/Out/a.txt", true},        // letter case is ignored
+        {"/save/out", "/save/out\\sub\\a.txt", true},
+        {"/save/out", "/save/out/a..b/c..", true},     // two dots inside a longer name
+        {"/save/out", "/save/out/../a.txt", false},
+        {"/save/out", "/save/out/sub/../../a.txt", false},
+        {"/save/out", "/save/out\\sub\\..\\..\\a", false},
+        {"/save/out", "/save/out/sub\\../x", false},   // mixed separators
+        {"/save/out", "/save/out/..", false},
+        {"/save/out", "/save/outside/a", false},
+        {"/save/out", "/save/out", false},
+        {"/save/out", "/other/a", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Unzip_IsPathInside(c.folder, c.path), c.inside) << c.path;
+}
+
+class Unzip : public asynctest::Game {
+protected:
+    void SetUp() override {
+        asynctest::Game::SetUp();
+        SetUpFiles();
+        ASSERT_TRUE(Load({{"oUnzip", -1, {{kOtherEvent, 72, "kwl_Object_oUnzip_Other_72"}}}}));
+        Create(0);
+    }
+    void TearDown() override {
+        g_UnzipEntryLimit = int64_t(1) << 30;
+        g_UnzipTotalLimit = int64_t(4) << 30;
+        asynctest::Game::TearDown();
+    }
+
+    // Runs event passes and main-thread jobs until an event arrived.
+    void WaitForEvent() {
+        for (int i = 0; i < 2000 && Log().empty(); ++i) {
+            Events_HttpResults();
+            Runner_Jobs()->RunMainThreadJobs(1000000);
+            if (Log().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    static std::string MixedArchive() {
+        ziptest::Entry link{"link.txt", "/etc/passwd", false};
+        link.madeBy = 0x0314;
+        link.attributes = 0120777u << 16;
+        return ziptest::Build({
+            {"top.txt", "top"},
+            {"sub/", "", false},
+            {"sub/inner.txt", std::string(2000, 'i')},
+            {"../escape.txt", "no"},
+            {"sub/../../escape2.txt", "no"},
+            {"sub\\..\\..\\escape3.txt", "no"},
+            {"/absolute.txt", "no"},
+            {"a..b.txt", "dots"},
+            link,
+        });
+    }
+
+    void ExpectMixedResult(const std::string& folder) {
+        EXPECT_EQ(Read(folder + "/top.txt"), "top");
+        EXPECT_EQ(Read(folder + "/sub/inner.txt"), std::string(2000, 'i'));
+        EXPECT_EQ(Read(folder + "/a..b.txt"), "dots");
+        EXPECT_FALSE(std::filesystem::exists(folder + "/link.txt"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/absolute.txt"));
+        EXPECT_FALSE(std::filesystem::exists(save + "/escape.txt"));
+        EXPECT_FALSE(std::filesystem::exists(save + "/escape2.txt"));
+        EXPECT_FALSE(std::filesystem::exists(save + "/escape3.txt"));
+        EXPECT_FALSE(std::filesystem::exists(root + "/data/escape.txt"));
+        for (const char* name : {"../escape.txt", "sub/../../escape2.txt", "sub\\..\\..\\escape3.txt", "link.txt"}) {
+            EXPECT_TRUE(console.Has(std::string("UNZIP: Suspicious zip entry file will be ignored: ") + folder + "/" +
+                                    name + "\n"))
+                << name;
+        }
+    }
+};
+
+TEST_F(Unzip, SynchronousExtractionWritesTheSafeEntriesAndCountsThemAll) {
+    Write(save + "/pack.zip", MixedArchive());
+    EXPECT_EQ(Call("zip_unzip", {"pack.zip", "out"}), 9);
+    ExpectMixedResult(save + "/out");
+}
+
+TEST_F(Unzip, TheArchiveIsLookedForInTheSaveAreaThenBesideTheGame) {
+    Write(bundle + "/shipped.zip", ziptest::Build({{"b.txt", "bundle"}}));
+    EXPECT_EQ(Call("zip_unzip", {"shipped.zip", "x"}), 1);
+    EXPECT_EQ(Read(save + "/x/b.txt"), "bundle");
+    Write(save + "/shipped.zip", ziptest::Build({{"b.txt", "save"}}));
+    Call("zip_unzip", {"shipped.zip", "x"});
+    EXPECT_EQ(Read(save + "/x/b.txt"), "save");
+}
+
+TEST_F(Unzip, NoArchiveGivesZeroAndItsMessage) {
+    Write(save + "/text.zip", "not an archive at all");
+    EXPECT_EQ(Call("zip_unzip", {"text.zip", "out"}), 0);
+    EXPECT_TRUE(console.Has("Unable to open " + save + "/text.zip for decompression\n"));
+    EXPECT_EQ(Call("zip_unzip", {"missing.zip", "out"}), 0);
+}
+
+TEST_F(Unzip, EntriesPastTheSizeBoundsAreRefused) {
+    g_UnzipEntryLimit = 1000;
+    g_UnzipTotalLimit = 1500;
+    Write(save + "/big.zip", ziptest::Build({{"small.txt", std::string(800, 's')},
+                                             {"large.txt", std::string(1001, 'l')},
+                                             {"over.txt", std::string(800, 'o')},
+                                             {"fits.txt", std::string(700, 'f')}}));
+    EXPECT_EQ(Call("zip_unzip", {"big.zip", "out"}), 4);
+    EXPECT_TRUE(std::filesystem::exists(save + "/out/small.txt"));
+    EXPECT_FALSE(std::filesystem::exists(save + "/out/large.txt"));
+    EXPECT_FALSE(std::filesystem::exists(save + "/out/over.txt"));  // 800 + 800 passes the total
+    EXPECT_TRUE(std::filesystem::exists(save + "/out/fits.txt"));
+    EXPECT_TRUE(console.Has("UNZIP: Zip entry file is too large and will be ignored: " + save + "/out/large.txt\n"));
+}
+
+TEST_F(Unzip, ADamagedEntryIsNotWritten) {
+    ziptest::Entry bad{"bad.txt", "damaged", false};
+    bad.wrongCrc = true;
+    Write(save + "/bad.zip", ziptest::Build({bad, {"good.txt", "fine"}}));
+    EXPECT_EQ(Call("zip_unzip", {"bad.zip", "out"}), 2);
+    EXPECT_FALSE(std::filesystem::exists(save + "/out/bad.txt"));
+    EXPECT_EQ(Read(save + "/out/good.txt"), "fine");
+}
+
+TEST_F(Unzip, AsynchronousExtractionPostsOneEventWhenEveryFileIsWritten) {
+    Write(save + "/pack.zip", MixedArchive());
+    double id = Call("zip_unzip_async", {"pack.zip", "async"});
+    ASSERT_GE(id, 0);
+    WaitForEvent();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=0");
+    ExpectMixedResult(save + "/async");
+    // Every buffer the extraction made is gone again.
+    int32_t last = -1, slots = 0;
+    EXPECT_EQ(Buffer_CountLive(&last, &slots), 0);
+}
+
+TEST_F(Unzip, AsynchronousFailuresPostStatusMinusOne) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no file
+    } cases[] = {{"text.zip", "plain text"}, {"missing.zip", ""}};
+    for (const Case& c : cases) {
+        Log().clear();
+        if (!c.bytes.empty()) Write(save + "/" + c.name, c.bytes);
+        double id = Call("zip_unzip_async", {c.name, "out"});
+        ASSERT_GE(id, 0) << c.name;
+        WaitForEvent();
+        ASSERT_EQ(Log().size(), 1u) << c.name;
+        EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=-1") << c.name;
+    }
+    EXPECT_TRUE(console.Has("Unable to open text.zip for decompression\n"));
+    EXPECT_TRUE(console.Has("Couldn't load zip file: missing.zip\n"));
+    int32_t last = -1, slots = 0;
+    EXPECT_EQ(Buffer_CountLive(&last, &slots), 0);
+}
+
+TEST_F(Unzip, AnArchiveWithNothingToWriteStillAnswers) {
+    Write(save + "/folders.zip", ziptest::Build({{"only/", "", false}, {"../x", "refused"}}));
+    double id = Call("zip_unzip_async", {"folders.zip", "out"});
+    WaitForEvent();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=0");
+}
+
+TEST_F(Unzip, AsynchronousExtractionIsRefusedInsideABufferGroup) {
+    Call("buffer_async_group_begin", {"g"});
+    EXPECT_EQ(Call("zip_unzip_async", {"pack.zip", "out"}), -1);
+    EXPECT_EQ(LastError(),
+              "zip_unzip_async() not supported within buffer_async_group_begin()/buffer_async_group_end() block");
+}
+
+}  // namespace

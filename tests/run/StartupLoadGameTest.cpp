@@ -1,0 +1,76 @@
+// Finding the game file: beside the game first, then in the save area; the
+// game's folder becomes the bundle folder and the first game prints the
+// launch folder in the "pwd" banner.
+#include <string>
+#include <vector>
+
+#include "runner/run/CommandLine.h"
+#include "runner/run/Startup.h"
+#include "tests/io/FileTestArea.h"
+
+namespace {
+
+class LoadGame : public FileTestArea {
+protected:
+    void SetUp() override {
+        FileTestArea::SetUp();
+        // A process that has not chosen its launch folder yet.
+        SaveArea_Clear();
+        SaveArea_SetProject("TestGame", false);
+        m_previousGame = g_CommandLine.gameFile;
+    }
+    void TearDown() override {
+        g_CommandLine.gameFile = m_previousGame;
+        FileTestArea::TearDown();
+    }
+    ConsoleCapture console;
+
+private:
+    std::string m_previousGame;
+};
+
+TEST_F(LoadGame, AGameBesideItsFolderIsReadAndItsFolderPrintedOnce) {
+    WriteFile(bundle + "/game.win", "FORMgame");
+    g_CommandLine.gameFile = "game.win";  // relative to the current folder, the bundle
+    std::vector<uint8_t> package;
+    ASSERT_TRUE(RunnerLoadGame(&package));
+    EXPECT_EQ(std::string(package.begin(), package.end()), "FORMgame");
+    EXPECT_EQ(g_CommandLine.gameFile, bundle + "/game.win");
+    EXPECT_EQ(Bundle_GetFolder(), bundle + "/");
+    const std::string line(73, '#');
+    const std::string banner = line + "\n####!!!!$$$$$$ pwd - " + bundle + "/\n" + line + "\n";
+    EXPECT_TRUE(console.Has("RunnerLoadGame: game.win\n" + banner + "RunnerLoadGame() - " + bundle + "/game.win\n"))
+        << console.text;
+    EXPECT_FALSE(console.Has("not in bundle"));
+
+    // A second game in the same process keeps the first launch folder.
+    console.text.clear();
+    WriteFile(root + "/other/next.win", "FORMnext");
+    g_CommandLine.gameFile = root + "/other/next.win";
+    package.clear();
+    ASSERT_TRUE(RunnerLoadGame(&package));
+    EXPECT_FALSE(console.Has("pwd - "));
+    EXPECT_EQ(Launch_GetFolder(), bundle + "/");
+    EXPECT_EQ(Bundle_GetFolder(), root + "/other/");
+}
+
+TEST_F(LoadGame, AGameMissingBesideTheGameIsReadFromTheSaveArea) {
+    WriteFile(save + "/kept.win", "FORMsaved");
+    g_CommandLine.gameFile = "kept.win";
+    std::vector<uint8_t> package;
+    ASSERT_TRUE(RunnerLoadGame(&package));
+    EXPECT_TRUE(console.Has("not in bundle\n"));
+    EXPECT_EQ(std::string(package.begin(), package.end()), "FORMsaved");
+    EXPECT_EQ(g_CommandLine.gameFile, save + "/kept.win");
+}
+
+TEST_F(LoadGame, NoGameAnywhereFails) {
+    g_CommandLine.gameFile = "absent.win";
+    std::vector<uint8_t> package;
+    EXPECT_FALSE(RunnerLoadGame(&package));
+    EXPECT_TRUE(console.Has("FAILED to load File "));
+    g_CommandLine.gameFile.clear();
+    EXPECT_FALSE(RunnerLoadGame(&package));
+}
+
+}  // namespace
