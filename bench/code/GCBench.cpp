@@ -7,7 +7,8 @@
 //   loop runs it, in incremental steps (marking, then sweeping) with the GC
 //   thread freeing the dead.
 //   The manual time is the main thread's time over all steps; "max_step_us"
-//   is the longest single step, the pause a frame sees.
+//   is the longest single step, the pause a frame sees, with "p50_step_us"
+//   and "p99_step_us" the median and 99th percentile of the steps.
 // - BM_YoungCollectionAtOnce: the same collection in one synchronous step,
 //   freeing on the main thread.
 // - BM_FullCollection: an explicit collection of all five generations.
@@ -131,6 +132,7 @@ void BM_YoungCollectionPause(benchmark::State& state) {
     // On a loaded machine the longest step is often one the scheduler
     // interrupted; the 99th percentile shows the steps' own length.
     std::sort(stepTimes.begin(), stepTimes.end());
+    state.counters["p50_step_us"] = stepTimes.empty() ? 0.0 : stepTimes[stepTimes.size() / 2];
     state.counters["p99_step_us"] = stepTimes.empty() ? 0.0 : stepTimes[stepTimes.size() * 99 / 100];
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }

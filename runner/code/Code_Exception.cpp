@@ -54,6 +54,12 @@ ZBObjectBase* ErrorPrototype() {
     return g_errorPrototype;
 }
 
+}  // namespace
+
+void Exception_ForgetPrototype() { g_errorPrototype = nullptr; }
+
+namespace {
+
 const char* InnermostRoutine() { return g_StackTraceHead != nullptr ? g_StackTraceHead->name : "unknown"; }
 
 void DefaultHeading(char* buffer, size_t size, const char* text) {

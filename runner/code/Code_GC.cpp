@@ -12,8 +12,12 @@
 // - A generation's [lowestSlot, highestSlot] covers the slots of its objects
 //   (0x7FFFFFFF, -1 when it was never widened since the last reset).
 // - The window [windowStart, windowEnd) is empty unless a collection is
-//   marking or sweeping; registration never hands out a slot inside it, so
-//   everything in the window existed when the collection started.
+//   marking, sweeping or packing; registration never hands out a slot inside
+//   it, so everything in the window existed when the collection started.
+//   While packing, the window is the whole range being packed.
+// - While packing, the objects below the cursor are placed (packed, promoted
+//   and inside their generation's slot range); those from the cursor on are
+//   not yet, and their generations' ranges may not cover them.
 // - A mark bit inside the window is set only for a slot that holds an object
 //   marked by the collection in progress.
 // - An object in a remembered set has flag 0x20; an object on the mark stack
@@ -191,6 +195,19 @@ struct SweepCursor {
     bool firstBatch = false;  // the next batch handed over is the sweep's first
 };
 SweepCursor g_sweep;
+
+// Where a compaction spread over several steps stands. While it runs, the
+// window covers the whole range being packed, so registration places new
+// objects outside it and nothing but the cursor moves objects inside it.
+struct CompactCursor {
+    int32_t next = 0;          // next slot to look at
+    int32_t last = -1;         // the range's last slot
+    int32_t placed = 0;        // first slot after the last object placed
+    int32_t sweptStart = 0;    // the swept window, where a clear bitmap word
+    int32_t sweptEnd = 0;      //   stands for 32 empty slots
+    int64_t frameCounter = 0;  // of the step that began it, for the statistics
+};
+CompactCursor g_compact;
 
 bool InWindow(int32_t index) { return index >= g_windowStart && index < g_windowEnd; }
 void EmptyWindow() { g_windowStart = g_windowEnd = 0; }
@@ -633,9 +650,11 @@ void MoveRememberedSetsUp(int32_t g) {
     }
 }
 
-// Promotes the survivors of generations below g - 1 by one generation and packs
-// every object of the generations' slot range at its low end, in order.
-void PromoteAndCompact(int32_t g) {
+// Begins promoting the survivors of generations below g - 1 by one generation
+// and packing every object of the generations' slot range at its low end, in
+// order. The generations' ranges start empty and are widened again as the
+// cursor places each object. False when the range is empty.
+bool BeginCompaction(int32_t g, int64_t frameCounter) {
     int32_t lowest = kNoLowestSlot;
     int32_t highest = kNoHighestSlot;
     for (int32_t k = 0; k <= g; ++k) {
@@ -646,33 +665,62 @@ void PromoteAndCompact(int32_t g) {
         generation.highestSlot = kNoHighestSlot;
     }
     if (highest > g_table.capacity - 1) highest = g_table.capacity - 1;
-    if (lowest > highest) return;
-    int32_t next = lowest;  // first slot after the last object placed
-    for (int32_t i = lowest; i <= highest; ++i) {
-        // After the sweep, a window slot holds an object exactly when its bit
-        // is set: a clear word of the bitmap is 32 empty slots.
-        if ((i & 31) == 0 && i >= g_windowStart && i + 32 <= g_windowEnd && g_markBits[i >> 5] == 0) {
-            i += 31;
+    if (lowest > highest) return false;
+    g_compact = CompactCursor{lowest, highest, lowest, g_windowStart, g_windowEnd, frameCounter};
+    // The range holds the swept window (the generations' ranges only widen
+    // between a collection's start and its end).
+    if (lowest < g_windowStart || g_windowEnd <= g_windowStart) g_windowStart = lowest;
+    if (highest + 1 > g_windowEnd) g_windowEnd = highest + 1;
+    g_state = kGCCompacting;
+    return true;
+}
+
+// Packs from the cursor until the range is done (true) or, unless
+// synchronous, the step's budget is spent (false). Objects freed meanwhile
+// leave holes that registration's scans find; objects made meanwhile are
+// outside the range.
+bool CompactSome(bool synchronous, const StepBudget& budget) {
+    int64_t start = Timing_Time();
+    int32_t g = g_collectedGeneration;
+    CompactCursor& c = g_compact;
+    int32_t visited = 0;
+    bool done = true;
+    while (c.next <= c.last) {
+        int32_t i = c.next;
+        // After the sweep, a swept slot holds an object exactly when its bit
+        // is set (a free clears it): a clear word of the bitmap is 32 empty
+        // slots. Slots from the cursor on have not been written since.
+        if ((i & 31) == 0 && i >= c.sweptStart && i + 32 <= c.sweptEnd && g_markBits[i >> 5] == 0) {
+            c.next += 32;
             continue;
         }
-        if (i + kSweepPrefetchDistance <= highest) {
+        if (!synchronous && ++visited >= budget.minimum && visited % kSweepSlotsPerClockRead == 0 &&
+            Timing_Time() > budget.deadline) {
+            done = false;
+            break;
+        }
+        c.next = i + 1;
+        if (i + kSweepPrefetchDistance <= c.last) {
             ZBObjectBase* ahead = g_table.slots[i + kSweepPrefetchDistance];
             if (ahead != nullptr) __builtin_prefetch(&ahead->flags, 1);
         }
         ZBObjectBase* object = g_table.slots[i];
         if (object == nullptr) continue;
         if (object->generation < g - 1) ++object->generation;
-        if (next < i) {
-            g_table.slots[next] = object;
+        if (c.placed < i) {
+            g_table.slots[c.placed] = object;
             g_table.slots[i] = nullptr;
-            object->slotIndex = next;
+            object->slotIndex = c.placed;
         }
         g_generations[object->generation].ExtendSlotRange(object->slotIndex);
-        next = object->slotIndex + 1;
+        c.placed = object->slotIndex + 1;
     }
+    g_generations[g].traversalTime += Timing_Time() - start;
+    if (!done) return false;
     g_table.rangeCount = 0;
-    if (next < g_table.capacity) PushRange(next, g_table.capacity - 1);
-    if (g_table.searchHint > next) g_table.searchHint = next;
+    if (c.placed < g_table.capacity) PushRange(c.placed, g_table.capacity - 1);
+    if (g_table.searchHint > c.placed) g_table.searchHint = c.placed;
+    return true;
 }
 
 void RecordStatistics(int32_t g, int64_t frameCounter, int64_t elapsed) {
@@ -733,10 +781,24 @@ bool BeginSweep(bool synchronous) {
     return true;
 }
 
+// The collection is over: its statistics are recorded and the window emptied.
+void EndCollection(int64_t frameCounter, int64_t elapsed) {
+    RecordStatistics(g_collectedGeneration, frameCounter, elapsed);
+    g_state = kGCIdle;
+    EmptyWindow();
+}
+
+// Packs within the step's budget and ends the collection when the range is
+// done.
+void ContinueCompaction(bool synchronous, const StepBudget& budget) {
+    if (CompactSome(synchronous, budget)) EndCollection(g_compact.frameCounter, 0);
+}
+
 // After the last sweep step: the array holders freed on the main thread go,
-// the remembered sets move up, the survivors are promoted and packed, and the
-// statistics are recorded.
-void EndSweep(int64_t frameCounter) {
+// the remembered sets move up, and the survivors are promoted and packed,
+// over as many steps as the packing needs, before the statistics are
+// recorded.
+void EndSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) {
     int64_t start = Timing_Time();
     int32_t g = g_collectedGeneration;
     DecrefList_Process(&g_sweepList);
@@ -745,17 +807,19 @@ void EndSweep(int64_t frameCounter) {
     int32_t live = g_sweep.live;
     MoveRememberedSetsUp(g);
     bool sparse = windowSize > 0 && (live == 0 || static_cast<double>(windowSize) / live > kCompactWhenSlotsPerLive);
-    if (sparse || g > 1) PromoteAndCompact(g);
-    RecordStatistics(g, frameCounter, Timing_Time() - start);
-    g_state = kGCIdle;
-    EmptyWindow();
+    g_generations[g].traversalTime += Timing_Time() - start;
+    if ((sparse || g > 1) && BeginCompaction(g, frameCounter)) {
+        ContinueCompaction(synchronous, budget);
+        return;
+    }
+    EndCollection(frameCounter, 0);
 }
 
-// Sweeps within the step's budget and ends the collection when the sweep is
-// done.
+// Sweeps within the step's budget and goes on to the packing when the sweep
+// is done.
 void ContinueSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) {
     if (!TakeBackThreadLists(synchronous)) return;
-    if (SweepSome(synchronous, budget)) EndSweep(frameCounter);
+    if (SweepSome(synchronous, budget)) EndSweep(frameCounter, synchronous, budget);
 }
 
 }  // namespace
@@ -981,6 +1045,10 @@ void GC_NoteMarked(ZBObjectBase* object) {
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
     if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
     if (g_state == kGCDisposed) g_state = kGCIdle;
+    if (g_state == kGCCompacting) {
+        ContinueCompaction(synchronous, OpenStep());
+        return g_state;
+    }
     if (g_state == kGCIdle) StartCollection(g);
     StepBudget budget = OpenStep();
     if (g_state == kGCMarking) {
@@ -994,10 +1062,15 @@ int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
 int32_t GC_GetState() { return g_state; }
 
 void GC_SetIdle() {
+    StepBudget unbounded{0, 0, 0};
     if (g_state == kGCSweeping) {
-        // Half-swept, the window still holds the dead: finish them now.
-        StepBudget unbounded{0, 0, 0};
+        // Half-swept, the window still holds the dead: finish them now, and
+        // the packing after them.
         ContinueSweep(GC_FrameCounter(), true, unbounded);
+    }
+    if (g_state == kGCCompacting) {
+        // Half-packed, the generations' ranges do not cover every object yet.
+        ContinueCompaction(true, unbounded);
     }
     g_state = kGCIdle;
     g_highestMarked = kNoGenerationLimit;

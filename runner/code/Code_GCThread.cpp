@@ -268,7 +268,8 @@ void GC_CollectStep(int32_t requested) {
     bool synchronous = g_collectRequest || requested >= 0;
     if (synchronous) GC_SetIdle();
     int32_t g;
-    bool inProgress = GC_GetState() == kGCMarking || GC_GetState() == kGCSweeping;
+    int32_t current = GC_GetState();
+    bool inProgress = current == kGCMarking || current == kGCSweeping || current == kGCCompacting;
     if (!synchronous && inProgress) {
         g = GC_CollectedGeneration();
     } else {
@@ -292,7 +293,7 @@ void GC_CollectStep(int32_t requested) {
         ++g_frameCounter;
         return;
     }
-    if (state == kGCMarking || state == kGCSweeping) return;
+    if (state == kGCMarking || state == kGCSweeping || state == kGCCompacting) return;
     g_statisticsValid = true;
     ChooseNextGeneration(g);
 }
@@ -366,7 +367,7 @@ void GC_ThreadStop() {
     if (g_thread == nullptr) return;
     // The holders left to the thread go below, on the main thread: no sweep
     // may still hold releases that read their arrays.
-    if (GC_GetState() == kGCSweeping) GC_SetIdle();
+    if (GC_GetState() == kGCSweeping || GC_GetState() == kGCCompacting) GC_SetIdle();
     GC_WaitForThread();
     g_thread->Stop();
     g_thread->Join();
@@ -382,7 +383,7 @@ void GC_ThreadStop() {
 
 void GC_Shutdown() {
     if (!g_GCEnabled) return;
-    if (GC_GetState() == kGCSweeping) GC_SetIdle();
+    if (GC_GetState() == kGCSweeping || GC_GetState() == kGCCompacting) GC_SetIdle();
     DrainThreadLists();
     if (g_GlobalObject != nullptr) GC_ForgetObject(g_GlobalObject);
     // Nothing reaches them any more; the next full collection frees them. The
@@ -393,6 +394,7 @@ void GC_Shutdown() {
     g_ObjectContainer = nullptr;
     Object_ForgetRootPrototype();
     FunctionPrototype_Forget();
+    Exception_ForgetPrototype();
     g_VariableContainer = nullptr;
     g_ElementContainer = nullptr;
     g_ArrayOwner = nullptr;

@@ -1,381 +1,354 @@
-// JSON for maps: a writer over map entries and their nested marked
-// structures, and a small recursive-descent reader that builds them back.
+// JSON for maps and lists over json-c trees: the writer walks a map's entries
+// and hands each value to the value form's encoder, which comes back here for
+// values marked as nested maps and lists; the reader builds new maps and
+// lists from a parsed tree, so a text that does not parse leaves nothing
+// behind.
 #include "runner/function/DsJson.h"
 
-#include <math.h>
+#include <ctype.h>
+#include <json-c/json.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
-#include <string>
-#include <vector>
-
 #include "runner/base/MemoryManager.h"
-#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Text.h"
+#include "runner/code/Code_Value.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsTables.h"
+#include "runner/io/Json.h"
 
 namespace {
 
-// Nesting deeper than this is written as null and refused when read: a map
-// marked to hold itself must not recurse without end, and a hostile text
-// must not exhaust the stack.
-constexpr int32_t kMaxJsonDepth = 256;
+// json-c's nesting limit for reading: deeper texts fail to parse, so building
+// the structures never recurses further than this.
+constexpr int kJsonMaxDepth = 128;
+// Integers read from JSON up to this magnitude become reals, beyond it int64.
+constexpr int64_t kIntAsRealMax = 2147483647;
+
+// The member a non-object JSON value is wrapped under by json_decode.
+const char kDefaultKey[] = "default";
+
+// A map or list being written; it leaves the traversal set on every exit, so
+// a marked value leading back to it is written as null.
+class Visit {
+public:
+    explicit Visit(const void* address) : m_address(address) { VisitedSet_Insert(address); }
+    ~Visit() { VisitedSet_Remove(m_address); }
+    Visit(const Visit&) = delete;
+    Visit& operator=(const Visit&) = delete;
+
+private:
+    const void* m_address;
+};
+
+// No filter of a running json_stringify applies to the data-structure form.
+class NoFilter {
+public:
+    NoFilter() : m_saved(Json_SetCurrentFilter(nullptr)) {}
+    ~NoFilter() { Json_SetCurrentFilter(m_saved); }
+    NoFilter(const NoFilter&) = delete;
+    NoFilter& operator=(const NoFilter&) = delete;
+
+private:
+    const RValue* m_saved;
+};
+
+// How booleans read back: json_decode makes them reals; the map files keep
+// them as the bool values they were written from.
+enum class Bools { AsReals, AsBools };
+
+// Parses text into a tree (null for the text "null"). False when it does not
+// parse, or, with strictEnd, when anything but white space follows the value.
+bool Parse(const char* text, bool strictEnd, json_object** tree) {
+    *tree = nullptr;
+    json_tokener* tokener = json_tokener_new_ex(kJsonMaxDepth);
+    if (tokener == nullptr) return false;
+    json_object* parsed = json_tokener_parse_ex(tokener, text, -1);
+    bool ok = json_tokener_get_error(tokener) == json_tokener_success;
+    if (ok && strictEnd) {
+        const char* rest = text + json_tokener_get_parse_end(tokener);
+        while (*rest != '\0' && isspace(static_cast<unsigned char>(*rest))) ++rest;
+        ok = *rest == '\0';
+    }
+    json_tokener_free(tokener);
+    if (!ok) {
+        json_object_put(parsed);
+        return false;
+    }
+    *tree = parsed;
+    return true;
+}
+
+int32_t PublishMap(CDS_Map* map) {
+    int32_t slot = DsTable_Allocate(DS_KIND_MAP);
+    DsTable_Put(DS_KIND_MAP, slot, map);
+    return DsTable_Handle(DS_KIND_MAP, slot);
+}
+
+int32_t PublishList(CDS_List* list) {
+    int32_t slot = DsTable_Allocate(DS_KIND_LIST);
+    DsTable_Put(DS_KIND_LIST, slot, list);
+    return DsTable_Handle(DS_KIND_LIST, slot);
+}
+
+void FillMap(json_object* object, CDS_Map* map, Bools bools);
+void FillList(json_object* array, CDS_List* list, Bools bools);
+
+int32_t NewMap(json_object* object, Bools bools) {
+    CDS_Map* map = new CDS_Map();
+    FillMap(object, map, bools);
+    return PublishMap(map);
+}
+
+int32_t NewList(json_object* array, Bools bools) {
+    CDS_List* list = new CDS_List();
+    FillList(array, list, bools);
+    return PublishList(list);
+}
+
+// out (initialised; released first) := the entry value of node: nested objects
+// and arrays become new maps and lists, named by their ids with the mark.
+void DecodeEntry(json_object* node, RValue* out, Bools bools) {
+    switch (json_object_get_type(node)) {
+    case json_type_object:
+        Value_Free(out);
+        Value_InitReal(out, NewMap(node, bools));
+        out->kind |= kDsMarkMap;
+        break;
+    case json_type_array:
+        Value_Free(out);
+        Value_InitReal(out, NewList(node, bools));
+        out->kind |= kDsMarkList;
+        break;
+    case json_type_boolean:
+        if (bools == Bools::AsBools) {
+            Value_Free(out);
+            Value_InitBool(out, json_object_get_boolean(node) ? 1 : 0);
+            break;
+        }
+        Json_DecodeDsScalar(node, out);
+        break;
+    default: Json_DecodeDsScalar(node, out); break;
+    }
+}
+
+void FillMap(json_object* object, CDS_Map* map, Bools bools) {
+    json_object_object_foreach(object, name, member) {
+        RValue key;
+        key.flags = 0;
+        Value_InitString(&key, name);
+        RValue value;
+        value.flags = 0;
+        Value_InitUndefined(&value);
+        DecodeEntry(member, &value, bools);
+        if (!map->Add(&key, &value)) {
+            // The key was there already and keeps its value: a structure made
+            // for this one goes again.
+            uint32_t stamp = 0;
+            Ds_BeginClear(&stamp);
+            Ds_DestroyNested(&value);
+            Ds_EndClear();
+        }
+        Value_Free(&key);
+        Value_Free(&value);
+    }
+}
+
+void FillList(json_object* array, CDS_List* list, Bools bools) {
+    size_t length = json_object_array_length(array);
+    for (size_t i = 0; i < length; ++i) {
+        RValue value;
+        value.flags = 0;
+        Value_InitUndefined(&value);
+        DecodeEntry(json_object_array_get_idx(array, i), &value, bools);
+        list->Add(&value);
+        Value_Free(&value);
+    }
+}
+
+// The text of a tree as a new engine-allocator block.
+char* CopyText(const char* text) {
+    size_t n = strlen(text);
+    char* copy = static_cast<char*>(Memory_Alloc(n + 1, __FILE__, __LINE__, false));
+    memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void SetString(RValue* result, const char* text) {
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitString(result, text);
+}
+
+}  // namespace
 
 // ---- writing ----
 
-void WriteString(std::string& out, const char* text) {
-    out += '"';
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text != nullptr ? text : ""); *p; ++p) {
-        switch (*p) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (*p < 0x20) {
-                char buf[8];
-                snprintf(buf, sizeof buf, "\\u%04x", *p);
-                out += buf;
-            } else {
-                out += static_cast<char>(*p);
-            }
-        }
-    }
-    out += '"';
-}
-
-void WriteNumber(std::string& out, double d) {
-    if (!isfinite(d)) {
-        out += "null";
-        return;
-    }
-    char buf[40];
-    if (d == floor(d) && fabs(d) < 1e15) {
-        snprintf(buf, sizeof buf, "%lld", static_cast<long long>(d));
-    } else {
-        snprintf(buf, sizeof buf, "%.17g", d);
-    }
-    out += buf;
-}
-
-void WriteMap(std::string& out, CDS_Map* map, int32_t depth);
-void WriteList(std::string& out, CDS_List* list, int32_t depth);
-
-// The maps and lists being written, outermost first: a marked value that
-// leads back to one of them is written as null.
-std::vector<const void*> g_open;
-
-bool IsOpen(const void* container) {
-    for (const void* c : g_open) {
-        if (c == container) return true;
-    }
-    return false;
-}
-
-void WriteValue(std::string& out, const RValue* v, int32_t depth) {
-    if (depth >= kMaxJsonDepth) {
-        out += "null";
-        return;
-    }
-    if ((v->kind & kDsMarkMap) != 0) {
-        CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, Ds_SlotOfValue(DS_KIND_MAP, v));
-        if (map != nullptr) {
-            if (IsOpen(map)) {
-                out += "null";
-            } else {
-                WriteMap(out, map, depth + 1);
-            }
-            return;
-        }
-    } else if ((v->kind & kDsMarkList) != 0) {
-        CDS_List* list = Ds_At<CDS_List>(DS_KIND_LIST, Ds_SlotOfValue(DS_KIND_LIST, v));
-        if (list != nullptr) {
-            if (IsOpen(list)) {
-                out += "null";
-            } else {
-                WriteList(out, list, depth + 1);
-            }
-            return;
-        }
-    }
-    switch (Value_Kind(v)) {
-    case VALUE_REAL: WriteNumber(out, v->real); break;
-    case VALUE_INT32: WriteNumber(out, v->i32); break;
-    case VALUE_INT64: WriteNumber(out, static_cast<double>(v->i64)); break;
-    case VALUE_BOOL: out += v->real > 0.5 ? "true" : "false"; break;
-    case VALUE_STRING: WriteString(out, Value_GetText(v)); break;
-    case VALUE_ARRAY: {
-        out += '[';
-        int32_t n = v->arr != nullptr ? v->arr->length : 0;
-        for (int32_t i = 0; i < n; ++i) {
-            if (i > 0) out += ',';
-            WriteValue(out, &v->arr->elements[i], depth + 1);
-        }
-        out += ']';
-        break;
-    }
-    default: out += "null"; break;
-    }
-}
-
-void WriteMap(std::string& out, CDS_Map* map, int32_t depth) {
-    g_open.push_back(map);
-    out += '{';
-    bool first = true;
+json_object* Json_EncodeDsMap(CDS_Map* map) {
+    DsMutexHold hold;
+    Visit visit(map);
+    json_object* out = json_object_new_object();
     for (DsHashNode* n = map->FirstNode(); n != nullptr; n = map->NextNode(n)) {
-        if (!first) out += ',';
-        first = false;
         const RValue* key = &n->entry->key;
         if (Value_Kind(key) == VALUE_STRING) {
-            WriteString(out, Value_GetText(key));
-        } else {
-            std::string number;
-            WriteNumber(number, Value_Kind(key) == VALUE_REAL ? key->real : 0);
-            WriteString(out, number.c_str());
+            const char* name = Value_GetText(key);
+            json_object_object_add(out, name, Json_EncodeValue(name, &n->entry->value));
+            continue;
         }
-        out += ':';
-        WriteValue(out, &n->entry->value, depth);
+        ScopedTextSink name(32);
+        Value_AppendAsText(&name.position, &name.start, &name.capacity, key);
+        const char* text = name.start != nullptr ? name.start : "";
+        json_object_object_add(out, text, Json_EncodeValue(text, &n->entry->value));
     }
-    out += '}';
-    g_open.pop_back();
+    return out;
 }
 
-void WriteList(std::string& out, CDS_List* list, int32_t depth) {
-    g_open.push_back(list);
-    out += '[';
+json_object* Json_EncodeDsList(CDS_List* list) {
+    DsMutexHold hold;
+    Visit visit(list);
+    json_object* out = json_object_new_array();
+    char key[16];
     for (int32_t i = 0; i < list->Size(); ++i) {
-        if (i > 0) out += ',';
-        WriteValue(out, list->GetItem(i), depth);
+        snprintf(key, sizeof key, "%d", i);
+        json_object_array_add(out, Json_EncodeValue(key, list->GetItem(i)));
     }
-    out += ']';
-    g_open.pop_back();
+    return out;
 }
 
 // ---- reading ----
 
-class Reader {
-public:
-    explicit Reader(const char* text) : m_p(text) {}
-
-    // The top-level object into a new map (not in the table).
-    CDS_Map* TopObject() {
-        Skip();
-        if (*m_p != '{') return nullptr;
-        CDS_Map* map = new CDS_Map();
-        if (!ObjectInto(map, 0)) {
-            delete map;
-            return nullptr;
-        }
-        Skip();
-        if (*m_p != '\0') {
-            delete map;
-            return nullptr;
-        }
-        return map;
-    }
-
-private:
-    void Skip() {
-        while (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r') ++m_p;
-    }
-    bool Take(char c) {
-        Skip();
-        if (*m_p != c) return false;
-        ++m_p;
-        return true;
-    }
-
-    static void AppendUtf8(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | cp >> 6);
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | cp >> 12);
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | cp >> 18);
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+int32_t Json_TextToDsMap(const char* text, int32_t mapId) {
+    if (text == nullptr) return -1;
+    json_object* tree = nullptr;
+    if (!Parse(text, false, &tree)) return -1;
+    int32_t id = -1;
+    if (json_object_get_type(tree) == json_type_object) {
+        DsMutexHold hold;
+        if (mapId < 0) {
+            id = Json_NewDsMap(tree);
+        } else if (CDS_Map* map = DsMap_GetById(mapId)) {
+            Json_FillDsMap(tree, map);
         }
     }
+    json_object_put(tree);
+    return id;
+}
 
-    bool Hex4(uint32_t* out) {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = m_p[i];
-            int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
-            if (d < 0) return false;
-            v = v << 4 | static_cast<uint32_t>(d);
-        }
-        m_p += 4;
-        *out = v;
-        return true;
+int32_t Json_NewDsMap(json_object* object) {
+    DsMutexHold hold;
+    return NewMap(object, Bools::AsReals);
+}
+
+void Json_FillDsMap(json_object* object, CDS_Map* map) {
+    DsMutexHold hold;
+    FillMap(object, map, Bools::AsReals);
+}
+
+int32_t Json_NewDsList(json_object* array) {
+    DsMutexHold hold;
+    return NewList(array, Bools::AsReals);
+}
+
+void Json_FillDsList(json_object* array, CDS_List* list) {
+    DsMutexHold hold;
+    FillList(array, list, Bools::AsReals);
+}
+
+void Json_DecodeDsScalar(json_object* node, RValue* out) {
+    Value_Free(out);
+    out->flags = 0;
+    Value_InitUndefined(out);
+    switch (json_object_get_type(node)) {
+    case json_type_boolean: Value_InitReal(out, json_object_get_boolean(node) ? 1 : 0); break;
+    case json_type_double: Value_InitReal(out, json_object_get_double(node)); break;
+    case json_type_int: {
+        int64_t i = json_object_get_int64(node);
+        if (i >= -kIntAsRealMax && i <= kIntAsRealMax) Value_InitReal(out, static_cast<double>(i));
+        else Value_InitInt64(out, i);
+        break;
     }
-
-    bool String(std::string& out) {
-        if (!Take('"')) return false;
-        while (*m_p != '"') {
-            if (*m_p == '\0') return false;
-            if (*m_p != '\\') {
-                out += *m_p++;
-                continue;
-            }
-            ++m_p;
-            char e = *m_p++;
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                uint32_t cp;
-                if (!Hex4(&cp)) return false;
-                if (cp >= 0xD800 && cp < 0xDC00 && m_p[0] == '\\' && m_p[1] == 'u') {
-                    m_p += 2;
-                    uint32_t low;
-                    if (!Hex4(&low) || low < 0xDC00 || low > 0xDFFF) return false;
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                }
-                AppendUtf8(out, cp);
-                break;
-            }
-            default: return false;
-            }
-        }
-        ++m_p;
-        return true;
+    case json_type_string: {
+        const char* text = json_object_get_string(node);
+        if (!Json_DecodeMarker(out, text)) Value_InitString(out, text);
+        break;
     }
-
-    // A nested structure goes into its table; the value names it with its mark.
-    void Publish(RValue* v, int32_t kind, void* container) {
-        int32_t slot = DsTable_Allocate(kind);
-        DsTable_Put(kind, slot, container);
-        v->flags = 0;
-        Value_InitReal(v, DsTable_Handle(kind, slot));
-        v->kind |= kind == DS_KIND_MAP ? kDsMarkMap : kDsMarkList;
+    default: break;  // null; objects and arrays are entries, not scalars
     }
+}
 
-    // One value into v (uninitialised); false on a syntax error.
-    bool Value(RValue* v, int32_t depth) {
-        v->flags = 0;
-        Value_InitUndefined(v);
-        Skip();
-        char c = *m_p;
-        if ((c == '{' || c == '[') && depth >= kMaxJsonDepth) return false;
-        if (c == '{') {
-            CDS_Map* map = new CDS_Map();
-            Publish(v, DS_KIND_MAP, map);  // released with the parent on failure
-            return ObjectInto(map, depth + 1);
-        }
-        if (c == '[') {
-            CDS_List* list = new CDS_List();
-            Publish(v, DS_KIND_LIST, list);
-            return ArrayInto(list, depth + 1);
-        }
-        if (c == '"') {
-            std::string s;
-            if (!String(s)) return false;
-            Value_InitString(v, s.c_str());
-            return true;
-        }
-        if (strncmp(m_p, "true", 4) == 0 || strncmp(m_p, "false", 5) == 0) {
-            bool t = c == 't';
-            m_p += t ? 4 : 5;
-            Value_InitBool(v, t ? 1 : 0);
-            return true;
-        }
-        if (strncmp(m_p, "null", 4) == 0) {
-            m_p += 4;
-            return true;
-        }
-        char* end = nullptr;
-        double d = strtod(m_p, &end);
-        if (end == m_p || (c != '-' && (c < '0' || c > '9'))) return false;
-        m_p = end;
-        Value_InitReal(v, d);
-        return true;
-    }
-
-    // Entries go into the container as they are read, so that a failure
-    // part-way still lets the container's clear destroy every nested one.
-    bool ObjectInto(CDS_Map* map, int32_t depth) {
-        if (!Take('{')) return false;
-        if (Take('}')) return true;
-        do {
-            std::string key;
-            Skip();
-            if (!String(key) || !Take(':')) return false;
-            RValue v;
-            bool ok = Value(&v, depth);
-            RValue k;
-            k.flags = 0;
-            Value_InitString(&k, key.c_str());
-            if (!map->Add(&k, &v)) {
-                // Of two equal keys the first stays; a structure the second
-                // one built goes again.
-                uint32_t stamp = 0;
-                Ds_BeginClear(&stamp);
-                Ds_DestroyNested(&v);
-                Ds_EndClear();
-            }
-            Value_Free(&k);
-            if (!ok) {
-                Value_Free(&v);
-                return false;
-            }
-            Value_Free(&v);
-        } while (Take(','));
-        return Take('}');
-    }
-
-    bool ArrayInto(CDS_List* list, int32_t depth) {
-        if (!Take('[')) return false;
-        if (Take(']')) return true;
-        do {
-            RValue v;
-            bool ok = Value(&v, depth);
-            list->Add(&v);
-            Value_Free(&v);
-            if (!ok) return false;
-        } while (Take(','));
-        return Take(']');
-    }
-
-    const char* m_p;
-};
-
-}  // namespace
+// ---- the map files ----
 
 char* DsJson_MapToText(int32_t mapSlot) {
     DsMutexHold hold;
     CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, mapSlot);
     if (map == nullptr) return nullptr;
-    std::string out;
-    WriteMap(out, map, 0);
-    char* text = static_cast<char*>(Memory_Alloc(out.size() + 1, __FILE__, __LINE__, false));
-    memcpy(text, out.c_str(), out.size() + 1);
+    NoFilter noFilter;
+    json_object* tree = Json_EncodeDsMap(map);
+    char* text = CopyText(json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN));
+    json_object_put(tree);
     return text;
 }
 
 int32_t DsJson_MapFromText(const char* text) {
     if (text == nullptr) return -1;
+    json_object* tree = nullptr;
+    if (!Parse(text, true, &tree)) return -1;
+    int32_t id = -1;
+    if (json_object_get_type(tree) == json_type_object) {
+        DsMutexHold hold;
+        id = NewMap(tree, Bools::AsBools);
+    }
+    json_object_put(tree);
+    return id;
+}
+
+// ---- built-ins ----
+
+void F_JsonEncode(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    if (argc < 1) {
+        SetString(result, "");
+        return;
+    }
     DsMutexHold hold;
-    Reader reader(text);
-    CDS_Map* map = reader.TopObject();
-    if (map == nullptr) return -1;
-    int32_t slot = DsTable_Allocate(DS_KIND_MAP);
-    DsTable_Put(DS_KIND_MAP, slot, map);
-    return DsTable_Handle(DS_KIND_MAP, slot);
+    CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, Ds_SlotOfValue(DS_KIND_MAP, &args[0]));
+    if (map == nullptr) {
+        SetString(result, "");
+        return;
+    }
+    bool pretty = argc >= 2 && Value_ToBool(&args[1]);
+    NoFilter noFilter;
+    json_object* tree = Json_EncodeDsMap(map);
+    SetString(result, json_object_to_json_string_ext(tree, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN));
+    json_object_put(tree);
+}
+
+void F_JsonDecode(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    // The content of the new map: a JSON object as it is; anything else,
+    // even a text that is no JSON, as the only member "default".
+    json_object* content = nullptr;
+    if (argc >= 1 && Value_Kind(&args[0]) == VALUE_STRING) {
+        const char* text = Value_GetText(&args[0]);
+        json_object* tree = nullptr;
+        if (Parse(text, false, &tree) && tree != nullptr) {
+            if (json_object_get_type(tree) == json_type_object) {
+                content = tree;
+            } else {
+                content = json_object_new_object();
+                json_object_object_add(content, kDefaultKey, tree);
+            }
+        } else {
+            content = json_object_new_object();
+            json_object_object_add(content, kDefaultKey, json_object_new_string(text));
+        }
+    } else {
+        content = json_object_new_object();
+        double number = argc >= 1 ? Value_ToReal(&args[0]) : 0.0;
+        json_object_object_add(content, kDefaultKey, json_object_new_double(number));
+    }
+    int32_t id = Json_NewDsMap(content);
+    json_object_put(content);
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitRefTyped(result, REF_DS_MAP, id);
 }

@@ -83,10 +83,20 @@ void String_SetResult(RValue* result, const char* bytes, size_t n) {
         ReportTooLong(n);
         return;
     }
-    char* block = static_cast<char*>(Memory_Alloc(n + 1, __FILE__, __LINE__, false));
-    if (n != 0) memcpy(block, bytes, n);
-    block[n] = '\0';
-    AdoptText(result, block, n);
+    // One block holds the record and, right after it, the text: a result
+    // costs one allocation instead of two. The text is marked static because
+    // it is never freed on its own; it goes with the record's block.
+    auto* record = static_cast<RefString*>(Memory_Alloc(sizeof(RefString) + n + 1, __FILE__, __LINE__, false));
+    char* text = reinterpret_cast<char*>(record + 1);
+    if (n != 0) memcpy(text, bytes, n);
+    text[n] = '\0';
+    record->text = text;
+    record->refCount = 1;
+    record->length = static_cast<uint32_t>(n) | kRefStringStatic;
+    Value_Free(result);
+    result->flags = 0;
+    result->kind = VALUE_STRING;
+    result->str = record;
 }
 
 // ---- placeholders ----

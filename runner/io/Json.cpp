@@ -19,6 +19,9 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsJson.h"
+#include "runner/function/DsTables.h"
 #include "runner/io/BufferManager.h"
 
 const char* const kJsonStructClassName = "___struct___";
@@ -167,27 +170,10 @@ json_object* EncodeInt64(int64_t i) {
 
 bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
-// The marker forms back; false when text is a plain string.
+// The marker forms back; false when text is a plain string or markers are
+// inhibited.
 bool DecodeMarker(RValue* target, const char* text) {
-    if (g_InhibitConversion || text[0] != '@') return false;
-    if (StartsWith(text, "@ref ")) {
-        Json_DecodeRef(target, text);
-        return true;
-    }
-    size_t length = strlen(text);
-    if (StartsWith(text, "@i64@") && length > 10 && strcmp(text + length - 5, "$i64$") == 0) {
-        unsigned long long bits = 0;
-        if (sscanf(text, "@i64@%llx", &bits) == 1) {
-            Value_InitInt64(target, static_cast<int64_t>(bits));
-            return true;
-        }
-        return false;
-    }
-    if (strcmp(text, kNanMarker) == 0) Value_InitReal(target, NAN);
-    else if (strcmp(text, kInfinityMarker) == 0) Value_InitReal(target, INFINITY);
-    else if (strcmp(text, kNegInfinityMarker) == 0) Value_InitReal(target, -INFINITY);
-    else return false;
-    return true;
+    return !g_InhibitConversion && Json_DecodeMarker(target, text);
 }
 
 void DecodeArray(RValue* target, json_object* node) {
@@ -300,7 +286,35 @@ void F_JsonParse(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue*
 
 }  // namespace
 
+bool Json_DecodeMarker(RValue* target, const char* text) {
+    if (text == nullptr || text[0] != '@') return false;
+    if (StartsWith(text, "@ref ")) {
+        Json_DecodeRef(target, text);
+        return true;
+    }
+    size_t length = strlen(text);
+    if (StartsWith(text, "@i64@") && length > 10 && strcmp(text + length - 5, "$i64$") == 0) {
+        unsigned long long bits = 0;
+        if (sscanf(text, "@i64@%llx", &bits) == 1) {
+            Value_InitInt64(target, static_cast<int64_t>(bits));
+            return true;
+        }
+        return false;
+    }
+    if (strcmp(text, kNanMarker) == 0) Value_InitReal(target, NAN);
+    else if (strcmp(text, kInfinityMarker) == 0) Value_InitReal(target, INFINITY);
+    else if (strcmp(text, kNegInfinityMarker) == 0) Value_InitReal(target, -INFINITY);
+    else return false;
+    return true;
+}
+
 const char* Json_LastError() { return g_LastError; }
+
+const RValue* Json_SetCurrentFilter(const RValue* filter) {
+    const RValue* previous = g_CurrentFilter;
+    g_CurrentFilter = filter;
+    return previous;
+}
 
 void Json_SetRefLinks(const JsonRefLinks* links) { g_RefLinks = links != nullptr ? *links : JsonRefLinks{}; }
 
@@ -309,9 +323,18 @@ json_object* Json_EncodeValue(const char* key, const RValue* value) {
     Value_CopyInto(&filtered.v, value);
     if (g_CurrentFilter != nullptr) CallHook(g_CurrentFilter, key, &filtered.v);
     const RValue* v = &filtered.v;
-    // Numbers marked as data-structure ids belong to the data-structure form,
-    // which has no maps or lists to write here.
-    if ((v->kind & 0xC0000000u) != 0) return nullptr;
+    // A number marked as the id of a nested map or list is written as that
+    // structure, unless it is gone or already being written (a cycle).
+    if ((v->kind & kDsMarkMap) != 0) {
+        DsMutexHold hold;
+        CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, Ds_SlotOfValue(DS_KIND_MAP, v));
+        return map != nullptr && !VisitedSet_Contains(map) ? Json_EncodeDsMap(map) : nullptr;
+    }
+    if ((v->kind & kDsMarkList) != 0) {
+        DsMutexHold hold;
+        CDS_List* list = Ds_At<CDS_List>(DS_KIND_LIST, Ds_SlotOfValue(DS_KIND_LIST, v));
+        return list != nullptr && !VisitedSet_Contains(list) ? Json_EncodeDsList(list) : nullptr;
+    }
     switch (Value_Kind(v)) {
     case VALUE_REAL: return EncodeReal(v->real);
     case VALUE_STRING:
@@ -424,4 +447,6 @@ void Json_DecodeRef(RValue* target, const char* text) {
 void Json_RegisterBuiltins() {
     Builtin_Register("json_stringify", F_JsonStringify, -1);
     Builtin_Register("json_parse", F_JsonParse, 1);
+    Builtin_Register("json_encode", F_JsonEncode, -1);
+    Builtin_Register("json_decode", F_JsonDecode, 1);
 }

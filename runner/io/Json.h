@@ -36,6 +36,12 @@ void Json_DecodeValue(RValue* target, const char* key, json_object* node);
 bool Json_ParseText(RValue* target, const char* text);
 // target := the reference a "@ref " marker names, or undefined.
 void Json_DecodeRef(RValue* target, const char* text);
+// target (undefined) := the value a marker text stands for (NaN, the infinities, an int64, a reference); false, target
+// untouched, for any other text. Ignores json_parse's inhibit flag.
+bool Json_DecodeMarker(RValue* target, const char* text);
+// Makes filter the current json_stringify filter (null: none); gives the
+// previous one so the caller can put it back.
+const RValue* Json_SetCurrentFilter(const RValue* filter);
 
 // What references need from the asset and instance layers: the name of an
 // asset (null when it has none), an asset's kind and index by name (false when
@@ -50,5 +56,6 @@ struct JsonRefLinks {
 };
 void Json_SetRefLinks(const JsonRefLinks* links);
 
-// Registers json_stringify and json_parse (the "File.." group).
+// Registers json_stringify, json_parse, json_encode and json_decode (the
+// "File.." group).
 void Json_RegisterBuiltins();

@@ -2,10 +2,12 @@
 // of the next pass when the process starts another game itself.
 #include <string>
 
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/function/Ds.h"
+#include "runner/function/Function_Method.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
@@ -29,9 +31,18 @@ void Runner_Finalise() {
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         Buffer_DeleteAll();
+        // The caches that name collectable objects let go of them, then the
+        // global roots go: everything the run made becomes unreachable and
+        // the full collection frees it, so a next start in the same process
+        // begins from fresh globals and prototypes.
+        Method_ClearCache();
+        Call_ResetStatics();
+        Exception_ResetUnhandledHandler();
+        GC_Shutdown();
         DataStructures_FreeAll();
         Code_FreeTable();
         GC_CollectNow();
+        GC_FlushAndReset();
         Run_SetRunning(false);
         g_FrameHeld = false;
     } catch (ZBKWLException& e) {

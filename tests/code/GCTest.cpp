@@ -355,6 +355,46 @@ TEST_F(GC, AnExplicitCollectionCompletesTheSweepInProgress) {
     EXPECT_EQ(LiveLabels(), std::set<int>({1}));
 }
 
+// With no time to spare, the packing after the sweep is spread over steps as
+// well: the survivors keep their order and end up side by side, promoted, and
+// an object made between two steps is placed outside the range being packed.
+TEST_F(GC, PackingSpreadOverStepsKeepsOrderAndSkipsNewObjects) {
+    RValue list = ArrayOf(Array_Create());
+    std::vector<ZBObjectBase*> kept;
+    for (int i = 0; i < 3000; ++i) {
+        ZBObjectBase* s = Labeled(i % 2 == 0 ? i : -1);
+        if (i % 2 != 0) continue;
+        kept.push_back(s);
+        RValue v = Object(s);
+        Value_SetArrayElement(&list, &v, nullptr, static_cast<int32_t>(kept.size() - 1));
+    }
+    SetGlobalValue("gctest_list", list);
+
+    GC_SetTargetFrameTime(0);
+    int32_t state = kGCIdle;
+    for (int i = 0; i < 100000 && state != kGCCompacting; ++i) state = GC_MarkAndSweep(2, GC_FrameCounter(), false);
+    ASSERT_EQ(state, kGCCompacting);
+    ZBObjectBase* madeMeanwhile = Labeled(-2);
+    SetGlobal("gctest_meanwhile", madeMeanwhile);
+    int32_t meanwhileSlot = madeMeanwhile->slotIndex;
+    int packSteps = 1;
+    while (GC_MarkAndSweep(2, GC_FrameCounter(), false) != kGCIdle) ++packSteps;
+    EXPECT_GT(packSteps, 1);
+
+    EXPECT_EQ(madeMeanwhile->slotIndex, meanwhileSlot);  // never moved by the packing
+    EXPECT_EQ(GC_ObjectAt(meanwhileSlot), madeMeanwhile);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i]->generation, 1);
+        EXPECT_EQ(GC_ObjectAt(kept[i]->slotIndex), kept[i]);
+        if (i > 0) EXPECT_EQ(kept[i]->slotIndex, kept[i - 1]->slotIndex + 1) << i;
+    }
+    int32_t lowest = 0, highest = 0;
+    GC_GetSlotRange(1, &lowest, &highest);
+    EXPECT_LE(lowest, kept.front()->slotIndex);
+    EXPECT_GE(highest, kept.back()->slotIndex);
+    EXPECT_EQ(LiveLabels().count(-1), 0u);
+}
+
 // Marking keeps pace with what is made while a collection is in progress; a
 // burst made before it started does not force the whole marking into its
 // first step.

@@ -14,6 +14,7 @@
 
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
@@ -335,6 +336,37 @@ TEST_F(GCThread, TheThreadSwitchTakesEffectAtTheNextSweep) {
     GC_SetThreadRequested(true);
     FinishedStep();
     EXPECT_TRUE(GC_ThreadInUse());
+}
+
+// The runner's end: the global roots and the shared prototypes are forgotten,
+// a full collection frees everything, and a second start in the same process
+// makes them afresh instead of reaching freed ones.
+TEST_F(GCThread, ShutdownFreesEverythingAndASecondStartMakesFreshPrototypes) {
+    GC_ThreadStart();
+    RValue error;
+    Exception_BuildError(&error, "first run");
+    Put(g_GlobalObject, "gcthread_kept", error);
+    Value_Free(&error);
+    Labeled(1);
+
+    GC_Shutdown();
+    EXPECT_EQ(g_GlobalObject, nullptr);
+    EXPECT_EQ(g_ObjectContainer, nullptr);
+    GC_CollectNow();
+    GC_FlushAndReset();
+    EXPECT_EQ(GC_LiveObjectCount(), 0);
+
+    GC_CreateGlobals(0);
+    Exception_BuildError(&error, "second run");
+    ZBObjectBase* prototype = error.obj->prototype;
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(GC_ObjectAt(prototype->slotIndex), prototype);
+    EXPECT_STREQ(prototype->className, "[[ZBKWLException]]");
+    Put(g_GlobalObject, "gcthread_kept", error);
+    Value_Free(&error);
+    GC_CollectNow();
+    EXPECT_EQ(GC_ObjectAt(prototype->slotIndex), prototype);  // the new container keeps it
+    Put(g_GlobalObject, "gcthread_kept", Undefined());
 }
 
 }  // namespace

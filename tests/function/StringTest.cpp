@@ -18,7 +18,7 @@ protected:
     std::string Text(const char* name, std::initializer_list<RValue> args) {
         RValue& r = Call(name, args);
         if (r.kind != VALUE_STRING) return "<" + std::string(Value_KindName(&r)) + ">";
-        return std::string(r.str->text, r.str->length);
+        return std::string(r.str->text, r.str->length & ~kRefStringStatic);
     }
 };
 
