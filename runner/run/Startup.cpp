@@ -16,7 +16,9 @@
 #include "runner/io/FilePath.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
+#include "runner/object/MPGrid.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/Path.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/DataPackage.h"
@@ -113,4 +115,6 @@ void Runner_Reset() {
     RoomLife_Shutdown();
     Instances_Shutdown();
     Code_FreeTable();
+    Path_FreeAll();
+    MotionGrid_FreeAll();
 }
