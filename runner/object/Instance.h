@@ -25,6 +25,7 @@ class CObject;
 class CCode;
 struct DecrefList;
 struct RotatedBox;
+class ValueBuffer;
 
 // InstanceFlags.
 constexpr uint32_t kInstDestroyed = 0x1;
@@ -163,6 +164,12 @@ public:
     // Makes this instance a copy of source (its id too: callers making a new
     // instance put their own id back); with link it joins its object's lists.
     void CopyFrom(CInstance* source, bool link);
+    // Writes the instance's save record (a dirty box is recomputed first).
+    void SaveToBuffer(ValueBuffer* buffer);
+    // Reads a save record into inst; with link (and the record not
+    // deactivated) it joins its object's lists. Keeps inst's on-a-layer flag.
+    // False when the record is cut short or holds a bad value.
+    static bool LoadFromBuffer(CInstance* inst, ValueBuffer* buffer, bool link);
 
     bool IsLive() const { return (instanceFlags & kInstNotLive) == 0; }
 
