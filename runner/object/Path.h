@@ -45,6 +45,10 @@ public:
     void Scale(float sx, float sy);
     void Reverse();
 
+    // Draws the path as one line strip in the draw colour and alpha: where it
+    // lies when absolute, else moved so that it starts at (x, y).
+    void Draw(float x, float y, bool absolute) const;
+
     // x, y and speed factor at relative position t in [0, 1].
     void GetPosition(float t, float* x, float* y, float* speed) const;
     float GetX(float t) const;

@@ -11,6 +11,7 @@
 #include "runner/object/Path.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
+#include "tests/sprite/SpriteGfxFixture.h"
 #include "tests/object/ObjectFixture.h"
 #include "tools/pack/Chunks_Path.h"
 
@@ -318,6 +319,22 @@ TEST_F(PathStepTest, FrameRunsTheEndOfPathEvent) {
     EXPECT_EQ(inst->x, 10);
     EXPECT_EQ(inst->pathState->pathIndex, -1);
     EXPECT_EQ(objtest::Log(), std::vector<std::string>{"end of path"});
+}
+
+// ---- drawing ----
+
+class PathDrawTest : public spritetest::SpriteGfxTest {};
+
+TEST_F(PathDrawTest, DrawsWhereItLiesOrFromTheGivenStart) {
+    CPath p = Make(0, false, {{2, 10.5f, 100}, {30, 10.5f, 100}});
+    Draw_SetColour(0xFFFFFF);
+    p.Draw(0, 0, true);
+    p.Draw(2, 20.5f, false);
+    EXPECT_NE(Pixel(10, 10) & 0xFFFFFF, 0u);
+    EXPECT_NE(Pixel(10, 20) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixel(10, 15) & 0xFFFFFF, 0u);
+    CPath empty;
+    empty.Draw(0, 0, true);  // length 0: nothing
 }
 
 }  // namespace
