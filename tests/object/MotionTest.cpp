@@ -170,6 +170,20 @@ TEST_F(MotionTest, WrapSnapAndMotionSetters) {
     EXPECT_EQ(m->speed, 2);
 }
 
+TEST_F(MotionTest, MoveRandomLandsFreeSnappedAndInsideTheRoom) {
+    for (int i = 0; i < 20; ++i) Wall(float(i * 30), 40);
+    CInstance* m = Make(kMover, 0, 0, kSprite);
+    for (int i = 0; i < 50; ++i) {
+        Call("move_random", m, {Num(8), Num(8)});
+        EXPECT_EQ(int(m->x) % 8, 0);
+        EXPECT_EQ(int(m->y) % 8, 0);
+        EXPECT_GE(m->x, 0);
+        EXPECT_LE(m->x + 10, float(CurrentRoom->width));
+        EXPECT_LE(m->y + 10, float(CurrentRoom->height));
+        EXPECT_TRUE(Instance_PlaceFree(m, m->x, m->y));
+    }
+}
+
 TEST_F(MotionTest, Distances) {
     CInstance* m = Make(kMover, 0, 0, kSprite);
     RValue d = Call("distance_to_point", m, {Num(13), Num(14)});

@@ -199,6 +199,59 @@ TEST(PathTable, ChunkWithPointsPastTheFileIsRefused) {
     Path_FreeAll();
 }
 
+// ---- the path built-ins ----
+
+class PathBuiltinTest : public objtest::Game {
+protected:
+    void SetUp() override {
+        objtest::Game::SetUp();
+        ASSERT_TRUE(Load({{"oThing"}}));
+    }
+    void TearDown() override {
+        Path_FreeAll();
+        objtest::Game::TearDown();
+    }
+    RValue Call(const char* name, std::vector<RValue> args) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        RValue result;
+        Value_InitUndefined(&result);
+        if (id >= 0) Builtin_Row(id)->routine(&result, nullptr, nullptr, int(args.size()), args.data());
+        return result;
+    }
+    static RValue Num(double d) {
+        RValue v;
+        Value_InitReal(&v, d);
+        return v;
+    }
+};
+
+TEST_F(PathBuiltinTest, AddDuplicateAssignAndPointQueries) {
+    RValue p = Call("path_add", {});
+    ASSERT_EQ(Value_Kind(&p), uint32_t(VALUE_REF));
+    EXPECT_EQ(Value_RefType(&p), uint32_t(REF_PATH));
+    Call("path_add_point", {p, Num(0), Num(0), Num(50)});
+    Call("path_add_point", {p, Num(30), Num(40), Num(70)});
+    EXPECT_EQ(Call("path_get_number", {p}).real, 2);
+    EXPECT_EQ(Call("path_get_closed", {p}).real, 1);  // new paths are closed
+    EXPECT_EQ(Call("path_get_length", {p}).real, 100);
+    EXPECT_EQ(Call("path_get_point_speed", {p, Num(5)}).real, 1);  // past the end
+    EXPECT_EQ(Call("path_get_point_x", {p, Num(1)}).real, 30);
+
+    RValue copy = Call("path_duplicate", {p});
+    EXPECT_EQ(Value_Kind(&copy), uint32_t(VALUE_REAL));
+    EXPECT_EQ(copy.real, 1);
+
+    Error_ClearLast();
+    Call("path_assign", {p, p});
+    EXPECT_STREQ(Error_LastText(), "Error assigning a path.");
+    EXPECT_EQ(Call("path_get_number", {p}).real, 2);
+
+    EXPECT_EQ(Call("path_delete", {p}).real, 1);
+    EXPECT_EQ(Call("path_exists", {p}).real, 0);
+    EXPECT_EQ(Call("path_get_length", {p}).real, -1);
+}
+
 // ---- instances on paths ----
 
 class PathStepTest : public objtest::Game {
