@@ -25,6 +25,7 @@ class CObject;
 class CCode;
 struct DecrefList;
 struct RotatedBox;
+class ValueBuffer;
 
 // InstanceFlags.
 constexpr uint32_t kInstDestroyed = 0x1;
@@ -150,6 +151,25 @@ public:
 
     // The path record, made on first use.
     InstancePathState* Path();
+
+    // ---- paths (Path_Instance.cpp) ----
+    // Starts path p (p < 0 ends any path); relative paths start where the
+    // instance stands, absolute ones move it onto the path.
+    void StartPath(int32_t p, float pathSpeed, float scale, float orientation, bool relative, int32_t endAction);
+    // Moves the instance one step along its path: true when the path's start
+    // or end was reached this step with a non-zero path speed.
+    bool AdvancePath();
+
+    // ---- copies and the save record (Instance_Copy.cpp, Instance_Save.cpp) ----
+    // Makes this instance a copy of source (its id too: callers making a new
+    // instance put their own id back); with link it joins its object's lists.
+    void CopyFrom(CInstance* source, bool link);
+    // Writes the instance's save record (a dirty box is recomputed first).
+    void SaveToBuffer(ValueBuffer* buffer);
+    // Reads a save record into inst; with link (and the record not
+    // deactivated) it joins its object's lists. Keeps inst's on-a-layer flag.
+    // False when the record is cut short or holds a bad value.
+    static bool LoadFromBuffer(CInstance* inst, ValueBuffer* buffer, bool link);
 
     bool IsLive() const { return (instanceFlags & kInstNotLive) == 0; }
 

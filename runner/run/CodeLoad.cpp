@@ -26,7 +26,11 @@
 #include "runner/io/Json.h"
 #include "runner/io/Unzip.h"
 #include "runner/object/Collision.h"
+#include "runner/object/Instance_Copy.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/MPGrid.h"
+#include "runner/object/Motion.h"
+#include "runner/object/Path.h"
 #include "runner/room/Room.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
@@ -290,6 +294,8 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Variable_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
+    if (!registered && std::strcmp(group, "Game..") == 0) { Motion_RegisterBuiltins(); MotionGrid_RegisterBuiltins(); InstanceCopy_RegisterBuiltins(); }
+    if (!registered && std::strcmp(group, "Resource..") == 0) Path_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();

@@ -6,6 +6,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/Path.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -93,7 +94,7 @@ const ChunkEntry kChunkTable[] = {
     {"RASP", nullptr},
     {"PSPS", nullptr},
     {"STAT", nullptr},
-    {"PATH", nullptr},  // paths
+    {"PATH", Path_LoadChunk},
     {"EMBI", nullptr},  // embedded images, then particle shapes
     {"PSEM", nullptr},  // particle emitters
     {"ROOM", Room_LoadChunk},

@@ -113,6 +113,7 @@ void ApplyMotion() {
         CInstance* next = inst->roomNext;
         if (inst->IsLive()) {
             inst->ApplyFrictionAndGravity();
+            if (inst->AdvancePath() && inst->passStamp <= g_EventPassCounter) Event_PerformOnInstance(inst, inst, 7, 8);
             if (inst->hSpeed != 0 || inst->vSpeed != 0) inst->SetPosition(inst->x + inst->hSpeed, inst->y + inst->vSpeed);
         }
         inst = next;

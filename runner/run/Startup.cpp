@@ -21,7 +21,9 @@
 #include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
+#include "runner/object/MPGrid.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/Path.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -170,4 +172,6 @@ void Runner_Reset() {
     RoomLife_Shutdown();
     Instances_Shutdown();
     Code_FreeTable();
+    Path_FreeAll();
+    MotionGrid_FreeAll();
 }
