@@ -25,6 +25,8 @@
 #include "runner/io/Json.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/TimeSource.h"
+#include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
@@ -298,6 +300,8 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) Timeline_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

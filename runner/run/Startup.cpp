@@ -17,6 +17,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/DataPackage.h"
@@ -90,6 +91,8 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
         Console_Printf("Failed to compile the scripts.\n");
         return false;
     }
+    Console_Printf("TimeLine_Prepare() \n");
+    TimeLine_Prepare();
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
     return true;
