@@ -24,6 +24,7 @@
 #include "runner/input/IO_Builtins.h"
 #include "runner/io/Json.h"
 #include "runner/object/Collision.h"
+#include "runner/object/Event_Builtins.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
@@ -297,6 +298,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
     if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Event_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
