@@ -34,7 +34,7 @@ struct Roots {
 };
 
 int32_t g_nextId = 0;
-std::unordered_map<int32_t, CTimeSource*> g_map;
+std::unordered_map<int32_t, CTimeSource*>& g_map = *new std::unordered_map<int32_t, CTimeSource*>();
 int64_t g_deltaTime = 0;
 
 Roots& TheRoots() {

@@ -29,8 +29,10 @@ struct TimelineName {
     bool owned = false;
 };
 
-std::vector<CTimeLine*> g_timelines;  // slot i: timeline i or null
-std::vector<TimelineName> g_names;    // parallel to g_timelines
+// The tables live for the whole process (never destroyed at exit), so the
+// timelines they hold stay reachable until TimeLine_FreeAll.
+std::vector<CTimeLine*>& g_timelines = *new std::vector<CTimeLine*>();  // slot i: timeline i or null
+std::vector<TimelineName>& g_names = *new std::vector<TimelineName>();  // parallel to g_timelines
 
 void FreeName(TimelineName& n) {
     if (n.owned) delete[] n.text;

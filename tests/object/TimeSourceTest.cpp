@@ -193,6 +193,7 @@ TEST_F(TimeSources, ConfigurationErrorsAndClippedPeriods) {
     Error_ClearLast();
     TimeSource_Create(kTimeSourceGameId, 1, kTimeSourceFrames, &cb, &cb, 1, 1);
     EXPECT_STREQ(Error_LastText(), "Time source callback arguments must be an array");
+    Value_Free(&text);
 }
 
 TEST_F(TimeSources, ArgumentsArePassedFromTheirOwnCopy) {
