@@ -308,3 +308,53 @@ TEST_F(Timelines, BuiltinsAddNameAndDeleteTimelines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Timeline chunks whose records or moments lie outside the game file stop
+// the load with a message instead of reading past the file.
+class BrokenTimelines : public objtest::Game {
+protected:
+    bool LoadWithChunk(void (*write)(pack::Chunk&)) {
+        pack::Builder b;
+        pack::GeneralInfo general;
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, {});
+        pack::WriteObjects(b, {pack::ObjectInfo{}});
+        pack::Chunk c = b.AddChunk("TMLN");
+        write(c);
+        m_package = b.Build();
+        Runner_Reset();
+        return Runner_LoadPackage(m_package.data(), m_package.size());
+    }
+    std::vector<uint8_t> m_package;
+};
+
+TEST_F(BrokenTimelines, RecordsAndMomentsOutsideTheFileFailTheLoad) {
+    EXPECT_FALSE(LoadWithChunk([](pack::Chunk& c) {
+        c.U32(1);
+        c.U32(0xFFFFFF00u);  // a record past the end
+    }));
+    EXPECT_NE(console.text.find("TMLN: timeline 0 (offset 4294967040) runs past the end of the game file"),
+              std::string::npos);
+    EXPECT_FALSE(LoadWithChunk([](pack::Chunk& c) {
+        std::vector<pack::Label> slots = c.OffsetList(1, "timeline");
+        c.Bind(slots[0]);
+        c.Null();
+        c.I32(0x10000000);  // more moments than the file holds
+    }));
+    EXPECT_FALSE(LoadWithChunk([](pack::Chunk& c) {
+        std::vector<pack::Label> slots = c.OffsetList(1, "timeline");
+        c.Bind(slots[0]);
+        c.Null();
+        c.I32(1);
+        c.I32(0);
+        c.U32(0xFFFFFF00u);  // the moment's action list lies past the end
+    }));
+    EXPECT_FALSE(LoadWithChunk([](pack::Chunk& c) {
+        c.U32(5);  // five offsets announced, none written
+    }));
+    EXPECT_NE(console.text.find("TMLN: 5 timelines do not fit the chunk"), std::string::npos);
+}
+
+}  // namespace
