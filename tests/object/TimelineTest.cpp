@@ -10,6 +10,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Timeline.h"
+#include "runner/run/MainLoop.h"
 #include "tests/object/ObjectFixture.h"
 #include "tools/pack/Chunks_Timeline.h"
 
@@ -218,6 +219,16 @@ TEST_F(Timelines, MomentsRunUnderTheTimelineContextAndPositionAdvances) {
     for (int i = 0; i < 20; ++i) Events_Timelines();
     EXPECT_EQ(inst->pathState->timelinePosition, 30.0f);
     EXPECT_NE(inst->instanceFlags & kInstTimelineRunning, 0u);
+}
+
+TEST_F(Timelines, TheFrameStepRunsThePassOnlyForRunningInstances) {
+    CInstance* inst = Runner(kMain, 0, 1);
+    DoAStep();
+    EXPECT_EQ(Log(), std::vector<std::string>{"0:100000:1"});
+    EXPECT_EQ(inst->pathState->timelinePosition, 1.0f);
+    inst->instanceFlags &= ~kInstTimelineRunning;
+    DoAStep();
+    EXPECT_EQ(inst->pathState->timelinePosition, 1.0f);
 }
 
 TEST_F(Timelines, AMomentThatMovesThePositionKeepsItsValue) {
