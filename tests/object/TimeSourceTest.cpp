@@ -10,6 +10,7 @@
 
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Kwl.h"
 #include "runner/function/Function_Array.h"
@@ -210,6 +211,25 @@ TEST_F(TimeSources, ArgumentsArePassedFromTheirOwnCopy) {
     TimeSource_Start(id);
     Frame();
     EXPECT_EQ(Log(), std::vector<std::string>{"tick 7 8"});
+}
+
+TEST_F(TimeSources, AMethodCallbackHeldOnlyByItsSourceSurvivesACollection) {
+    ZBObjectBase* bound = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(bound);
+    RValue target;
+    Value_InitObject(&target, bound);
+    TempValue method;
+    Call(&method, "method", {target, Num(kTick)});
+    ASSERT_EQ(Value_Kind(&method.v), VALUE_OBJECT);
+    TempValue made;
+    RValue callback;
+    Value_CopyInto(&callback, &method.v);
+    Call(&made, "call_later", {Num(1), Num(kTimeSourceFrames), callback});
+    Value_Free(&method.v);
+    Value_InitUndefined(&method.v);
+    GC_CollectNow();
+    Frame();
+    EXPECT_EQ(Log(), std::vector<std::string>{"tick"});
 }
 
 TEST_F(TimeSources, PausingTheGameRootPausesItsTreeButNotTheGlobalTree) {
