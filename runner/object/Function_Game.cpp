@@ -2,12 +2,16 @@
 // built-ins, registered in the "Game.." group.
 #include <stdint.h>
 
+#include <algorithm>
+
+#include "runner/base/Console.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "runner/io/TempFolder.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
@@ -80,6 +84,34 @@ void F_InstanceDestroy(RValue*, ZBObjectBase* self, ZBObjectBase* other, int arg
     Instance_Destroy(self, other, target, runEvent, false);
 }
 
+// Every live instance of the room whose precise shape contains the point,
+// in active-list order; the next link is read before fn runs, since fn may
+// destroy or change the instance.
+template <class Fn>
+void ForInstancesAtPoint(float x, float y, Fn fn) {
+    if (CurrentRoom == nullptr) return;
+    CInstance* inst = CurrentRoom->activeHead;
+    while (inst != nullptr) {
+        CInstance* next = inst->roomNext;
+        if (inst->IsLive() && inst->CollidePoint(x, y, true)) fn(inst);
+        inst = next;
+    }
+}
+
+void F_PositionDestroy(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    const float x = Arg_GetFloat(args, 0);
+    const float y = Arg_GetFloat(args, 1);
+    ForInstancesAtPoint(x, y, [](CInstance* inst) { Instance_DestroyWithEvents(inst); });
+}
+
+void F_PositionChange(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    const float x = Arg_GetFloat(args, 0);
+    const float y = Arg_GetFloat(args, 1);
+    const int32_t object = IndexOf(args, 2);
+    const bool runEvents = Arg_GetBool(args, 3);
+    ForInstancesAtPoint(x, y, [&](CInstance* inst) { Instance_ChangeObject(inst, object, runEvents); });
+}
+
 int32_t RoomArgument(RValue* args, int i) { return Arg_GetRef(args, i, REF_ROOM, Room_GetCount(), nullptr, false, false); }
 
 void F_RoomGoto(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) { Room_Goto(RoomArgument(args, 0)); }
@@ -111,6 +143,45 @@ void F_Sleep(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     Timing_WaitMicroseconds(micros < kMaxSleepMicros ? micros : kMaxSleepMicros, false);
 }
 
+// Restarts the runner on this executable with new parameters once the frame
+// is over; the working folder is the current one with the text appended.
+void F_GameChange(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    const char* workingFolder = Arg_GetString(args, 0);
+    const char* parameters = Arg_GetString(args, 1);
+    GameChange_Start("", parameters, workingFolder);
+}
+
+// The scheduler resolution asked for by the game, in milliseconds; the
+// precise wait keeps its sleep margin no longer than it while it is set.
+constexpr int32_t kMinResolutionMs = 1;
+constexpr int32_t kMaxResolutionMs = 1000000;
+struct SchedulerResolution {
+    bool set = false;
+    int32_t period = 0;
+    int32_t savedMargin = 0;  // sleep margin before the period lowered it
+};
+SchedulerResolution g_resolution;
+
+void F_SchedulerResolutionSet(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    const int32_t period = Arg_GetInt32(args, 0);
+    if (g_resolution.set) {
+        Console_Printf("Unsetting previous scheduler resolution of %d\n", g_resolution.period);
+        Timing_SetSleepMargin(g_resolution.savedMargin);
+        g_resolution = SchedulerResolution();
+    }
+    if (period <= 0) return;
+    const int32_t clamped = std::clamp(period, kMinResolutionMs, kMaxResolutionMs);
+    g_resolution.set = true;
+    g_resolution.period = clamped;
+    g_resolution.savedMargin = Timing_GetSleepMargin();
+    Console_Printf("Setting scheduler resolution to %d\n", clamped);
+    if (clamped < g_resolution.savedMargin) Timing_SetSleepMargin(clamped);
+}
+
+void F_SchedulerResolutionGet(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    Value_SetReal(result, g_resolution.set ? g_resolution.period : -1);
+}
+
 }  // namespace
 
 void Game_RegisterBuiltins() {
@@ -118,6 +189,8 @@ void Game_RegisterBuiltins() {
     Builtin_Register("instance_create_layer", F_InstanceCreateLayer, 4);
     Builtin_Register("instance_change", F_InstanceChange, 2);
     Builtin_Register("instance_destroy", F_InstanceDestroy, -1);
+    Builtin_Register("position_destroy", F_PositionDestroy, 2);
+    Builtin_Register("position_change", F_PositionChange, 4);
     Builtin_Register("room_goto", F_RoomGoto, 1);
     Builtin_Register("room_goto_previous", F_RoomGotoPrevious, 0);
     Builtin_Register("room_goto_next", F_RoomGotoNext, 0);
@@ -126,5 +199,8 @@ void Game_RegisterBuiltins() {
     Builtin_Register("room_restart", F_RoomRestart, 0);
     Builtin_Register("game_end", F_GameEnd, -1);
     Builtin_Register("game_restart", F_GameRestart, 0);
+    Builtin_Register("game_change", F_GameChange, 2);
     Builtin_Register("sleep", F_Sleep, 1);
+    Builtin_Register("scheduler_resolution_set", F_SchedulerResolutionSet, 1);
+    Builtin_Register("scheduler_resolution_get", F_SchedulerResolutionGet, 0);
 }

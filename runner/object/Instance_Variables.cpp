@@ -15,6 +15,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/TimeSource.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -296,6 +297,13 @@ INST_GET(GetSequenceInstance, {
 INST_GET(GetDrawnBySequence, { return Real(out, (inst->instanceFlags & kInstDrawnBySequence) != 0 ? 1 : 0); })
 INST_SET(SetDrawnBySequence, { SetFlag(inst, kInstDrawnBySequence, Arg_GetBool(value, 0)); })
 
+// ---- display and frame ----
+
+// The display's multisample levels: the graphics device offers none.
+bool GetDisplayAa(ZBObjectBase*, int32_t, RValue* out) { return Real(out, 0); }
+// Microseconds between the starts of the last two frames.
+bool GetDeltaTime(ZBObjectBase*, int32_t, RValue* out) { return Real(out, double(TimeSource_DeltaTime())); }
+
 // ---- the running event ----
 
 bool GetEventType(ZBObjectBase*, int32_t, RValue* out) { return Real(out, g_EventType); }
@@ -392,6 +400,8 @@ void RegisterInstanceRows() {
     BuiltinVar_Register("phy_col_normal_x", GetContact<kNormalX>, nullptr);
     BuiltinVar_Register("phy_col_normal_y", GetContact<kNormalY>, nullptr);
     BuiltinVar_Register("webgl_enabled", GetWebglEnabled, nullptr);
+    BuiltinVar_Register("display_aa", GetDisplayAa, nullptr);
+    BuiltinVar_Register("delta_time", GetDeltaTime, nullptr);
     BuiltinVar_Register("layer", GetLayer, SetLayer);
     BuiltinVar_Register("on_ui_layer", GetOnUiLayer, nullptr);
     BuiltinVar_Register("in_sequence", GetInSequence, nullptr);

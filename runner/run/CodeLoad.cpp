@@ -31,6 +31,10 @@
 #include "runner/object/MPGrid.h"
 #include "runner/object/Motion.h"
 #include "runner/object/Path.h"
+#include "runner/object/Event_Builtins.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/object/TimeSource.h"
+#include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
@@ -305,10 +309,13 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
     if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) Event_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) Timeline_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

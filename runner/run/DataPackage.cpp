@@ -7,6 +7,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
+#include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -100,7 +101,7 @@ const ChunkEntry kChunkTable[] = {
     {"ROOM", Room_LoadChunk},
     {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
     {"TGIN", nullptr},  // texture groups
-    {"TMLN", nullptr},  // timelines
+    {"TMLN", TimeLine_LoadChunk},
     {"SEQN", nullptr},  // sequences
     {"OPTN", Options_Read},
     {"AUDO", nullptr},  // embedded audio data
@@ -158,6 +159,7 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   g_GameHeader = GameHeader();
   Options_Reset();
   TexturePages_Reset();
+  TimeLine_Init();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

@@ -18,6 +18,8 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/TimeSource.h"
+#include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/RoomLife_Internal.h"
@@ -54,14 +56,11 @@ int32_t g_secondCount = 0;   // frames in that window
 // ---- passes of subsystems that are not part of this runner yet ----
 // Each keeps its place in the frame; the subsystem's own pass goes here.
 
-void AdvanceTimeSources(int64_t /*deltaMicros*/) {}
 void AudioTick() {}
 void DisplayResetCountdown() {}
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
 void NetworkingEvents() {}
-void Timelines() {}
-void TimeSources() {}
 void JoystickPoll() {}
 void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
@@ -186,7 +185,7 @@ int32_t MainLoop_Frame() {
         const int64_t delta = now - g_lastCall;
         g_lastCall = now;
         g_frameStart = std::min(g_frameStart, now);
-        AdvanceTimeSources(delta);
+        TimeSource_FrameStart(delta);
         GameSpeed_Tick(&g_GameSpeed);
 
         // Rate.
@@ -292,9 +291,9 @@ void DoAStep() {
     if (StopStep()) return;
     NetworkingEvents();
     if (StopStep()) return;
-    if (anyTimeline) Timelines();
+    if (anyTimeline) Events_Timelines();
     if (StopStep()) return;
-    TimeSources();
+    Events_TimeSources();
     if (StopStep()) return;
     Events_Alarms();
     if (StopStep()) return;

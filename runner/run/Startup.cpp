@@ -24,6 +24,7 @@
 #include "runner/object/MPGrid.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
+#include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -148,6 +149,8 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
         Console_Printf("Failed to compile the scripts.\n");
         return false;
     }
+    Console_Printf("TimeLine_Prepare() \n");
+    TimeLine_Prepare();
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
     return true;

@@ -1,0 +1,119 @@
+// The game rows beside the event built-ins: position_destroy and
+// position_change, the scheduler resolution, game_change and the delta_time
+// and display_aa variables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/code/Kwl.h"
+#include "runner/io/TempFolder.h"
+#include "runner/object/TimeSource.h"
+#include "tests/object/CollisionFixture.h"
+
+using objtest::Ev;
+using objtest::Log;
+using objtest::Obj;
+
+KWL_EVENT(kwl_Object_oPosBox_Destroy_0) { line(1); Log().push_back("box.destroy"); }
+KWL_EVENT(kwl_Object_oPosOther_Create_0) { line(1); Log().push_back("other.create"); }
+
+namespace {
+
+constexpr int32_t kBox = 0;
+constexpr int32_t kOther = 1;
+
+RValue Num(double d) {
+    RValue v;
+    Value_InitReal(&v, d);
+    return v;
+}
+
+class GameRows : public colltest::CollisionGame {
+protected:
+    void SetUp() override {
+        CollisionGame::SetUp();
+        ASSERT_TRUE(LoadObjects({{"oPosBox", -1, {{EVENT_DESTROY, 0, "kwl_Object_oPosBox_Destroy_0"}}},
+                                 {"oPosOther", -1, {{EVENT_CREATE, 0, "kwl_Object_oPosOther_Create_0"}}}}))
+            << console.text;
+        SpriteMask_Define(0, colltest::BoxSprite(10, 10));
+    }
+
+    double Call(const char* name, std::vector<RValue> args) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        TempValue result;
+        routine(&result.v, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        for (RValue& v : args) Value_Free(&v);
+        return Value_Kind(&result.v) == VALUE_UNDEFINED ? -999 : Value_AsReal(&result.v);
+    }
+};
+
+TEST_F(GameRows, PositionDestroyTakesEveryLiveInstanceUnderThePoint) {
+    CInstance* hit = Make(kBox, 0, 0, 0);
+    CInstance* alsoHit = Make(kBox, 5, 5, 0);
+    CInstance* missed = Make(kBox, 50, 50, 0);
+    Call("position_destroy", {Num(7), Num(7)});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"box.destroy", "box.destroy"}));
+    EXPECT_NE(hit->instanceFlags & kInstDestroyed, 0u);
+    EXPECT_NE(alsoHit->instanceFlags & kInstDestroyed, 0u);
+    EXPECT_EQ(missed->instanceFlags & kInstDestroyed, 0u);
+    // Destroyed instances are not destroyed twice.
+    Log().clear();
+    Call("position_destroy", {Num(7), Num(7)});
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(GameRows, PositionChangeChangesTheObjectsUnderThePoint) {
+    CInstance* hit = Make(kBox, 0, 0, 0);
+    CInstance* missed = Make(kBox, 50, 50, 0);
+    Call("position_change", {Num(3), Num(3), Num(99), Num(0)});
+    EXPECT_EQ(Error_LastText(), std::string("Asking to change into non-existing object: 99"));
+    EXPECT_EQ(hit->objectIndex, kBox);
+    Call("position_change", {Num(3), Num(3), Num(kOther), Num(1)});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"box.destroy", "other.create"}));
+    EXPECT_EQ(hit->objectIndex, kOther);
+    EXPECT_EQ(missed->objectIndex, kBox);
+}
+
+TEST_F(GameRows, SchedulerResolutionIsRememberedAndLowersTheSleepMargin) {
+    const int32_t margin = Timing_GetSleepMargin();
+    EXPECT_EQ(Call("scheduler_resolution_get", {}), -1);
+    Call("scheduler_resolution_set", {Num(2)});
+    EXPECT_EQ(Call("scheduler_resolution_get", {}), 2);
+    EXPECT_EQ(Timing_GetSleepMargin(), std::min(margin, 2));
+    Call("scheduler_resolution_set", {Num(0)});
+    EXPECT_EQ(Call("scheduler_resolution_get", {}), -1);
+    EXPECT_EQ(Timing_GetSleepMargin(), margin);
+    EXPECT_NE(console.text.find("Setting scheduler resolution to 2\n"), std::string::npos);
+    EXPECT_NE(console.text.find("Unsetting previous scheduler resolution of 2\n"), std::string::npos);
+}
+
+TEST_F(GameRows, GameChangeAsksForARestartWithTheParameters) {
+    RValue folder, parameters;
+    Value_InitStaticString(&folder, "/other");
+    Value_InitStaticString(&parameters, "-game other.win");
+    Call("game_change", {folder, parameters});
+    const GameChangeRequest& request = GameChange_GetRequest();
+    EXPECT_TRUE(request.pending);
+    EXPECT_EQ(request.parameters, "-game other.win");
+    EXPECT_EQ(request.workingFolder.substr(request.workingFolder.size() - 6), "/other");
+    GameChange_Clear();
+}
+
+TEST_F(GameRows, DeltaTimeReadsTheLastFrameInterval) {
+    TimeSource_FrameStart(16667);
+    RValue value;
+    Value_InitUndefined(&value);
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("delta_time"), 0, &value));
+    EXPECT_EQ(Value_AsReal(&value), 16667);
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("display_aa"), 0, &value));
+    EXPECT_EQ(Value_AsReal(&value), 0);
+}
+
+}  // namespace
