@@ -205,6 +205,9 @@ void CSprite::SetBBoxMode(int32_t mode) {
   if (mode < kBBoxAutomatic || mode > kBBoxManual || mode == bboxMode) return;
   bboxMode = mode;
   ComputeBoundingBox();
+  // Generated masks cover the old box; reading them through the new one
+  // would go past their bytes, so they are made again (or dropped).
+  if (ownsMasks) GenerateMasks();
 }
 
 void CSprite::BuildFramesFromBitmaps() {

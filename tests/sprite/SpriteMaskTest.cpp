@@ -8,30 +8,11 @@
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteMask.h"
+#include "tests/sprite/SpriteFixture.h"
+
+using spritetest::FromPictures;
 
 namespace {
-
-// A sprite made at run time from pictures: '#' opaque, '+' alpha 128, '.'
-// clear; one picture per frame.
-void FromPictures(CSprite* s, const std::vector<std::vector<std::string>>& frames) {
-  s->width = int32_t(frames[0][0].size());
-  s->height = int32_t(frames[0].size());
-  s->frameCount = int32_t(frames.size());
-  s->bitmapCount = s->frameCount;
-  s->bitmaps = new CBitmap32*[frames.size()];
-  for (size_t f = 0; f < frames.size(); ++f) {
-    CBitmap32* b = new CBitmap32(s->width, s->height, 0xFFFFFF);
-    uint32_t* px = b->GetBits().pixels;
-    for (int32_t y = 0; y < s->height; ++y) {
-      for (int32_t x = 0; x < s->width; ++x) {
-        const char c = frames[f][size_t(y)][size_t(x)];
-        const uint32_t alpha = c == '#' ? 255 : c == '+' ? 128 : 0;
-        px[y * s->width + x] = (px[y * s->width + x] & 0xFFFFFF) | alpha << 24;
-      }
-    }
-    s->bitmaps[f] = b;
-  }
-}
 
 int CountSet(const CSprite& s, int32_t frame) {
   int n = 0;
