@@ -1,6 +1,8 @@
 // Instances collide through their sprites' boxes and precise masks.
 #include <gtest/gtest.h>
 
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/object/Instance.h"
 #include "tests/object/ObjectFixture.h"
 #include "tests/sprite/SpriteFixture.h"
@@ -79,6 +81,25 @@ TEST_F(SpriteCollision, BoxesComeFromTheSpriteScaleAndOrigin) {
   EXPECT_FLOAT_EQ(a->bboxRight, 52);
   EXPECT_FLOAT_EQ(a->bboxTop, 49);
   EXPECT_FLOAT_EQ(a->bboxBottom, 51);
+}
+
+// The bbox_* variables bring a stale box up to date before answering.
+TEST_F(SpriteCollision, BoxVariablesRefreshTheBoxFirst) {
+  ASSERT_TRUE(Load({Thing()}));
+  Sprite_InitTable();
+  const int32_t sprite = MaskedSprite({{"####", "####"}});
+  CInstance* a = Create(0, 10, 20);
+  a->SetSpriteIndex(sprite);
+  a->SetPosition(30, 40);
+  auto read = [&](const char* name) {
+    TempValue out;
+    EXPECT_TRUE(BuiltinVar_Get(a, Variable_FindIdByName(name), int32_t(0x80000000u), &out.v));
+    return Value_AsReal(&out.v);
+  };
+  EXPECT_EQ(read("bbox_left"), 30);
+  EXPECT_EQ(read("bbox_right"), 34);
+  EXPECT_EQ(read("bbox_top"), 40);
+  EXPECT_EQ(read("bbox_bottom"), 42);
 }
 
 }  // namespace
