@@ -125,6 +125,9 @@ class CSprite {
   void SetCollisionMask(bool separate, int32_t mode, float l, float t, float r, float b, int32_t shape,
                         uint32_t tolerance);
   void GenerateMasks();
+  // Masks stored run-length coded (vector sprites): count streams of run
+  // bytes, each decoded into a mask of the current box.
+  void DecodeRunLengthMasks(const uint8_t* const* codes, const int32_t* sizes, int32_t count);
   // Fills `mask` (rows x row bytes of the current box) from the bitmap by
   // shape; or-s `combine` in when given.
   void BuildMask(const CollisionMask* combine, CollisionMask* mask, const CBitmap32* bitmap, int32_t shape,

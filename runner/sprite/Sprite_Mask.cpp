@@ -150,6 +150,38 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, float l, float t, fl
   if (temporary) FreeBitmaps();
 }
 
+void CSprite::DecodeRunLengthMasks(const uint8_t* const* codes, const int32_t* sizes, int32_t count) {
+  if (codes == nullptr || sizes == nullptr) return;
+  FreeMasks();
+  if (collisionKind != kCollisionMask || count <= 0) return;
+  const int32_t rows = std::max(0, MaskRows()), rowBytes = std::max(0, MaskRowBytes());
+  const int32_t size = rows * rowBytes;
+  masks = new CollisionMask[size_t(count)];
+  maskCount = count;
+  ownsMasks = true;
+  for (int32_t i = 0; i < count; ++i) {
+    masks[i].size = size;
+    masks[i].bits = new uint8_t[size_t(std::max(size, 1))]();
+    // Run bytes: bit 7 the pixel value, bits 0-6 the run length minus 1. Bits
+    // are packed eight to a byte, the first into bit 7, rows filling whole
+    // bytes; a stream that ends early leaves the rest clear.
+    const uint8_t* code = codes[i];
+    const int32_t codeSize = code != nullptr ? sizes[i] : 0;
+    int32_t at = 0, left = 0;
+    bool value = false;
+    for (int32_t bit = 0; bit < size * 8; ++bit) {
+      if (left == 0) {
+        if (at >= codeSize) break;
+        value = (code[at] & 0x80) != 0;
+        left = (code[at] & 0x7F) + 1;
+        ++at;
+      }
+      if (value) masks[i].bits[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+      --left;
+    }
+  }
+}
+
 void CSprite::GenerateMasks() {
   FreeMasks();
   if (collisionKind != kCollisionMask || !transparent || kind != kSpriteKindBitmap || frameCount <= 0 ||

@@ -181,3 +181,24 @@ TEST(SpriteMask, BoxTestsOfTheTilemapCode) {
   EXPECT_TRUE(Mask_LineHitsBox(box, 12, 12, 12, 12));
   EXPECT_FALSE(Mask_LineHitsBox(box, 20, 12, 20, 12));  // right edge is open for a point
 }
+
+TEST(SpriteMask, RunLengthMasksDecodeIntoWholeRows) {
+  CSprite s;
+  s.bboxRight = 8, s.bboxBottom = 1;  // 9 x 2: rows of 2 bytes
+  // Six set bits, three clear, then a run of sixteen set bits that fills the
+  // row's spare bits and goes on into the next row.
+  const uint8_t code[] = {0x85, 0x02, 0x8F};
+  const uint8_t* codes[] = {code};
+  const int32_t sizes[] = {int32_t(sizeof(code))};
+  s.DecodeRunLengthMasks(codes, sizes, 1);
+  ASSERT_EQ(s.maskCount, 1);
+  ASSERT_EQ(s.masks[0].size, 4);
+  EXPECT_EQ(s.masks[0].bits[0], 0xFC);
+  EXPECT_EQ(s.masks[0].bits[1], 0x7F);
+  EXPECT_EQ(s.masks[0].bits[2], 0xFF);  // the sixteen: 7 in row 0, 9 in row 1
+  EXPECT_EQ(s.masks[0].bits[3], 0x80);
+  // Only sprites with mask collisions keep decoded masks.
+  s.collisionKind = kCollisionRectangle;
+  s.DecodeRunLengthMasks(codes, sizes, 1);
+  EXPECT_EQ(s.masks, nullptr);
+}
