@@ -230,3 +230,108 @@ void GR_EmitQuad(GpuTexture* texture, float x1, float y1, float x2, float y2, fl
                  float uLeft, float vTop, float uRight, float vBottom, uint32_t c1, uint32_t c2, uint32_t c3,
                  uint32_t c4);
 
+
+// ---------------------------------------------------------------------------
+// Texture groups and the texture load manager
+
+struct DataPackage_Chunk;
+struct PageLoadRequest;
+struct GroupLoadRequest;
+
+// One texture group of the package ("TGIN").
+struct TextureGroupInfo {
+  const char* name;       // inside the package
+  const char* directory;  // of its page files; may be empty
+  const char* extension;  // appended to page file names as it is
+  int32_t loadType;       // 0 default (pages in the package), 1 dynamic (pages in files)
+  uint8_t loaded;         // every page owns its image
+  uint8_t fetched;        // ... and every page's device texture is made
+  uint8_t failed;         // a page failed to load
+  uint32_t textureCount, spriteCount, fontCount, tilesetCount;
+  int32_t* textures;        // texture ids (page indices until the pages are mapped); owned
+  const uint8_t* sprites;   // u32 ids inside the package, or null
+  const uint8_t* fonts;
+  const uint8_t* tilesets;
+};
+
+// The "TGIN" reader: version (above 1 refused), count, then group entries
+// {name, directory, extension, load type, texture list, sprite list, font
+// list, tileset list}, each list a u32 count and that many u32 ids.
+bool TextureGroups_Read(const DataPackage_Chunk& chunk);
+// Links groups and pages once both are read: texture-list page indices become
+// texture ids and every listed slot gets its group (and the built-in flag for
+// names beginning "__ZB__").
+void TextureGroups_MapPages();
+// Forgets the groups, the embedded images and the requests (a new package).
+void TextureGroups_Reset();
+int TextureGroup_Count();
+TextureGroupInfo* TextureGroup_Get(int index);
+// The first group whose name equals name ignoring case; index out when given.
+TextureGroupInfo* TextureGroup_Find(const char* name, int* index);
+TextureGroupInfo* TextureGroup_FindByTexture(int id);
+// Recomputes loaded, fetched and failed from the group's slots.
+void TextureGroup_RefreshState(int index);
+// -1 no such group, 3 fetched, 1 loading (a request pending), 2 loaded, 0 unloaded.
+int TextureGroup_GetStatus(int index);
+
+// The "EMBI" reader: version 1, count, then {name offset, texture page entry
+// offset} pairs.
+bool EmbeddedImages_Read(const DataPackage_Chunk& chunk);
+// The entry of the first embedded image named name (or, when partial, whose
+// name contains it); null when none.
+TexturePageEntry* EmbeddedImage_Find(const char* name, bool partial);
+// Chooses the fallback texture: the first embedded image whose name contains
+// "fallbacktexture". Looked for on first need when not called.
+void EmbeddedImages_FindFallback();
+
+// The sprite layer tells the manager a sprite's first frame texture id (-1:
+// the sprite has none; below -1: no such sprite), for the default sprite.
+typedef int (*SpriteTextureResolver)(int sprite);
+void TextureLoadManager_SetSpriteResolver(SpriteTextureResolver resolver);
+
+// Loads pages and groups: synchronously at once, or one state per frame in
+// Update with file reads and decodes on job workers. Pages in no group are
+// read from "texture_%d.zbtex" (page index); pages of a group from
+// "<directory>/<group>_<index in group><extension>" (no directory: without
+// the folder part); the save area's copy is preferred to the game folder's.
+class TextureLoadManager {
+ public:
+  static void Init();
+  // Once per frame: advances every request by one state, drops finished ones.
+  static void Update();
+  // texturegroup_load: dynamic groups only (a default group logs and answers
+  // true); false while a load of the group is pending.
+  static bool LoadGroup(int index, bool fetch, bool asynchronous);
+  // texturegroup_unload: cancels the group's requests and frees its pages.
+  static bool UnloadGroup(int index);
+  static bool StepPageRequest(PageLoadRequest* request, bool asynchronous);
+  static bool StepGroupRequest(GroupLoadRequest* request, bool asynchronous);
+  // The id of the first pending request for the group (fetchOnly: one that
+  // fetches), or -1.
+  static int32_t FindGroupRequest(int group, bool fetchOnly);
+  static bool PageRequestPending(int textureId);
+  static int PendingPageRequests();
+  static void CancelTexture(int textureId, bool withGroup);
+  static void CancelGroup(int index, bool withPages);
+  // texturegroup_set_mode: explicit turns implicit loading off; a default
+  // sprite that does not exist is logged and dropped.
+  static void SetMode(bool explicitOnly, bool debug, int32_t defaultSprite);
+  static void SetAsynchronous(bool on);
+  static bool Asynchronous();
+  static bool Implicit();
+  static bool Debug();
+  static int32_t DefaultSprite();
+};
+
+// Texture debugging (texture_debug_messages): from 1, textures of a group log
+// when they are made on the device ("unpacked") and released ("flushed");
+// from 2 also textures in no group.
+void GR_Texture_SetDebugLevel(int level);
+int GR_Texture_GetDebugLevel();
+
+// Decodes a QOI-style block on a job worker, then calls done(pixels, width,
+// height, user) there (pixels: an engine block, or null with -1 sizes). The
+// caller keeps the block alive until then. False when the block, its size or
+// done is missing or the job is refused.
+typedef void (*ImageDecodeDone)(uint8_t* pixels, int width, int height, void* user);
+bool QOI_DecodeAsync(const uint8_t* block, size_t blockSize, ImageDecodeDone done, void* user, int32_t taskToken);

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "runner/base/MemoryManager.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/sprite/Image.h"
@@ -37,11 +38,15 @@ uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 bool IsPng(const uint8_t* b, size_t size) { return size >= 4 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G'; }
 bool IsJpeg(const uint8_t* b, size_t size) { return size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 
+// A block of count pixels from the engine allocator: every pixel block this
+// layer hands out is freed with Memory_Free (TextureBlock_FreePixels).
+uint8_t* NewPixels(size_t count) { return static_cast<uint8_t*>(MEM_ALLOC_RAW(count * 4)); }
+
 // Copies decoder-owned pixels into a block the caller frees with
 // TextureBlock_FreePixels.
 uint8_t* CopyPixels(const uint8_t* pixels, int width, int height) {
   const size_t bytes = size_t(width) * size_t(height) * 4;
-  auto* out = new uint8_t[bytes];
+  uint8_t* out = NewPixels(size_t(width) * size_t(height));
   std::memcpy(out, pixels, bytes);
   return out;
 }
@@ -111,9 +116,9 @@ uint8_t* QoiDecodePlain(const uint8_t* block, size_t size, int* width, int* heig
   const int h = U16(block + 6);
   if (w == 0 || h == 0) return nullptr;
   const size_t count = size_t(w) * size_t(h);
-  auto* out = new uint8_t[count * 4];
+  uint8_t* out = NewPixels(count);
   if (!QoiDecodeStream(block + kQoiHeader, size - kQoiHeader, out, count)) {
-    delete[] out;
+    Memory_Free(out);
     return nullptr;
   }
   *width = w;
@@ -124,7 +129,7 @@ uint8_t* QoiDecodePlain(const uint8_t* block, size_t size, int* width, int* heig
 // Expands 16-bit B4G4R4A4 pixels (blue in the low nibble) to RGBA8.
 uint8_t* ExpandRgba4(const uint8_t* src, int width, int height) {
   const size_t count = size_t(width) * size_t(height);
-  auto* out = new uint8_t[count * 4];
+  uint8_t* out = NewPixels(count);
   for (size_t i = 0; i < count; ++i) {
     const uint16_t v = U16(src + 2 * i);
     out[4 * i + 0] = uint8_t(((v >> 8) & 0xF) * 17);
@@ -174,7 +179,7 @@ uint8_t* QOI_DecodeToRGBA(const uint8_t* block, size_t blockSize, int* width, in
   return pixels;
 }
 
-void QOI_FreePixels(uint8_t* pixels) { delete[] pixels; }
+void QOI_FreePixels(uint8_t* pixels) { Memory_Free(pixels); }
 
 bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* info) {
   *info = TextureBlockInfo{0, 0, 32, 0, TEXFMT_RGBA8};
@@ -248,4 +253,4 @@ uint8_t* TextureBlock_Decode(const uint8_t* block, size_t size, bool scalable, i
   return out;
 }
 
-void TextureBlock_FreePixels(uint8_t* pixels) { delete[] pixels; }
+void TextureBlock_FreePixels(uint8_t* pixels) { Memory_Free(pixels); }

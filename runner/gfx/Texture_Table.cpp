@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
@@ -51,7 +52,7 @@ void SetSizes(TextureSlot* s, int width, int height, int textureWidth, int textu
 }
 
 void DropOwnedBlock(TextureSlot* s) {
-  if (s->ownsBlock) delete[] s->block;
+  if (s->ownsBlock) Memory_Free(const_cast<uint8_t*>(s->block));
   s->block = nullptr;
   s->blockSize = 0;
   s->ownsBlock = 0;
@@ -135,6 +136,29 @@ int GR_GetMaxTextureSize() {
 // ---------------------------------------------------------------------------
 // Device textures
 
+namespace {
+
+// The texture debugging lines ("unpacked" when a texture is made on the
+// device, "flushed" when it is released): textures in a group from level 1,
+// the others from level 2.
+void LogTexture(const TextureSlot* s, const char* what) {
+  const int level = GR_Texture_GetDebugLevel();
+  if (level <= 0) return;
+  int id = -1;
+  for (size_t i = 0; i < g_Table.slots.size(); ++i)
+    if (g_Table.slots[i] == s) id = int(i);
+  if (id < 0) return;
+  const char* group = TextureLoad_GroupName(s->groupIndex);
+  if (group != nullptr)
+    Console_Printf("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what, group, id,
+                   s->textureWidth, s->textureHeight);
+  else if (level >= 2)
+    Console_Printf("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, id, s->textureWidth,
+                   s->textureHeight);
+}
+
+}  // namespace
+
 bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int height) {
   if (GR_D3D_Device() == nullptr) return false;
   uint8_t* decoded = nullptr;
@@ -167,7 +191,23 @@ bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int he
   s->borrowed = 0;
   s->loadError = 0;
   s->device = GR_D3D_Device();
+  LogTexture(s, "unpacked");
+  TextureLoad_RefreshGroup(s->groupIndex);
   return true;
+}
+
+void TextureSlot_AdoptBlock(TextureSlot* s, uint8_t* block, uint32_t size) {
+  DropOwnedBlock(s);
+  s->block = block;
+  s->blockSize = size;
+  s->ownsBlock = block != nullptr;
+  TextureBlockInfo info;
+  if (TextureBlock_ReadInfo(block, size, &info)) {
+    s->format = info.format;
+    SetSizes(s, info.width, info.height, info.width, info.height);
+  } else if (block != nullptr) {
+    Console_Printf("an error occured\n");
+  }
 }
 
 void GR_Texture_Delete(GpuTexture* texture) {
@@ -278,7 +318,7 @@ int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int 
 
 int GR_Texture_CreateFromImage(const uint8_t* block, uint32_t blockSize) {
   if (block == nullptr || !TextureBlock_KnownKind(block, blockSize)) return -1;
-  auto* copy = new uint8_t[blockSize];
+  auto* copy = static_cast<uint8_t*>(MEM_ALLOC_RAW(blockSize ? blockSize : 1));
   std::memcpy(copy, block, blockSize);
   const int id = NewSlot(1, 1, 1, 1, TEXFMT_RGBA8);
   TextureSlot* s = g_Table.slots[size_t(id)];
@@ -307,19 +347,18 @@ TextureSlot* GR_Texture_Lookup(int id) {
 bool GR_Texture_EnsureLoaded(int id, bool pendingCounts, bool force, bool synchronous, bool viaGroup) {
   TextureSlot* s = GR_Texture_Lookup(id);
   if (s == nullptr) return false;
-  bool present = MakePresent(s);
+  const bool present = MakePresent(s);
   if (!force && !s->builtinGroup && !TextureLoad_Implicit()) return pendingCounts || present;
   bool groupLoaded = false;
   if (viaGroup && TextureLoad_SlotInDynamicGroup(s, &groupLoaded)) {
     if (groupLoaded && present) return true;
-    if (!TextureLoad_RequestGroupOf(s, synchronous)) return false;
-    present = MakePresent(s);
-    return pendingCounts || present;
+    TextureLoad_RequestGroupOf(s, synchronous);
+    return pendingCounts || MakePresent(s);
   }
   if (present) return true;
-  if (!TextureLoad_RequestPage(id, synchronous)) return false;
-  present = MakePresent(s);
-  return pendingCounts || present;
+  // A page inside the package is never loaded from a file.
+  if (s->block == nullptr && s->pageIndex >= 0) TextureLoad_RequestPage(id, synchronous);
+  return pendingCounts || MakePresent(s);
 }
 
 TextureSlot* GR_Texture_Get(int id, bool pendingCounts, bool force, bool synchronous, bool viaGroup) {
@@ -386,12 +425,18 @@ void GR_Texture_Free(int id) {
   TextureSlot* s = g_Table.slots[size_t(id)];
   if (s->texture != nullptr && !s->borrowed) {
     GpuTexture* t = s->texture;
+    LogTexture(s, "flushed");
     s->texture = nullptr;
     GR_Texture_Delete(t);
   }
-  if (s->groupIndex >= 0) TextureLoad_GroupUnloaded(s->groupIndex);
+  // A page read from its file goes with its texture; a page inside the
+  // package keeps its image.
+  if (s->ownsBlock) DropOwnedBlock(s);
+  if (s->groupIndex >= 0) {
+    TextureLoad_RefreshGroup(s->groupIndex);
+    TextureLoad_GroupUnloaded(s->groupIndex);
+  }
   if (s->pageIndex == -1) {
-    DropOwnedBlock(s);
     s->texture = nullptr;
     s->borrowed = 0;
     s->valid = 0;

@@ -46,6 +46,7 @@ void RelocateEntries() {
 
 void TexturePages_Reset() {
   GR_Texture_ReleasePages();
+  TextureGroups_Reset();
   g_TexturePages = TexturePages();
 }
 
@@ -144,6 +145,7 @@ bool TexturePages_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* d
   TexturePages& t = g_TexturePages;
   t.pagesRead = true;
   if (t.package != nullptr) RelocateEntries();
+  TextureGroups_MapPages();
   return true;
 }
 
