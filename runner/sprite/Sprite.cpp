@@ -6,12 +6,13 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "runner/base/Console.h"
-#include "runner/run/TexturePages.h"
-#include "runner/sprite/Bitmap.h"
-#include "runner/sprite/TextureIds.h"
+#include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/sprite/Bitmap.h"
 
 // ---- nine-slice settings ----
 
@@ -109,9 +110,7 @@ void CSprite::FreeMasks() {
 void CSprite::FreeTextures() {
   for (int32_t i = 0; i < textureCount; ++i) {
     if (textures[i] < 0) continue;
-    GpuTexture* t = TextureId_Get(textures[i]);
-    TextureId_Release(textures[i]);
-    if (t != nullptr) GpuTexture_Free(t);
+    GR_Texture_Free(textures[i]);
     textures[i] = -1;
   }
 }
@@ -238,26 +237,66 @@ void CSprite::CreateFrameTextures() {
   textures = new int32_t[size_t(std::max(frameCount, 1))];
   for (int32_t i = 0; i < frameCount; ++i) {
     textures[i] = -1;
-    if (i >= bitmapCount || bitmaps[i] == nullptr || !bitmaps[i]->IsValid()) continue;
-    const CBitmap32* b = bitmaps[i];
-    // The bitmap holds 0xAARRGGBB words; the device wants R, G, B, A bytes.
-    const size_t n = size_t(b->GetWidth()) * size_t(b->GetHeight());
-    std::vector<uint8_t> rgba(n * 4);
-    const uint32_t* px = b->GetBits().pixels;
-    for (size_t p = 0; p < n; ++p) {
-      rgba[p * 4 + 0] = uint8_t(px[p] >> 16);
-      rgba[p * 4 + 1] = uint8_t(px[p] >> 8);
-      rgba[p * 4 + 2] = uint8_t(px[p]);
-      rgba[p * 4 + 3] = uint8_t(px[p] >> 24);
-    }
-    GpuTexture* t = GpuTexture_Create(uint32_t(b->GetWidth()), uint32_t(b->GetHeight()), rgba.data(), false);
-    if (t != nullptr) textures[i] = TextureId_Register(t);
+    if (i >= bitmapCount || bitmaps[i] == nullptr) continue;
+    textures[i] = GR_Texture_CreateFromBitmap(bitmaps[i]);
+    if (preload && textures[i] >= 0) GR_Texture_Prefetch(textures[i]);
   }
 }
 
+CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame) {
+  if (sprite->kind != kSpriteKindBitmap || frame < 0 || frame >= sprite->frameCount || sprite->frames == nullptr)
+    return nullptr;
+  const TexturePageEntry* e = sprite->frames[frame];
+  if (e == nullptr || e->sourceWidth <= 0 || e->sourceHeight <= 0 || e->targetWidth <= 0 || e->targetHeight <= 0)
+    return nullptr;
+  TextureSlot* slot = GR_Texture_Get(e->texturePage);
+  if (slot == nullptr || slot->borrowed || slot->texture == nullptr) return nullptr;
+  if (slot->format != TEXFMT_RGBA8) {
+    Error_ReportRuntime("GenerateBitmapDataForFrame() - can't use texture with format %s, must be %s",
+                        TextureFormat_Name(slot->format), TextureFormat_Name(TEXFMT_RGBA8));
+    return nullptr;
+  }
+  uint8_t* pixels = GR_Texture_ReadPixels(slot->texture, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight);
+  if (pixels == nullptr) return nullptr;
+  const float sx = float(e->targetWidth) / float(e->sourceWidth);
+  const float sy = float(e->targetHeight) / float(e->sourceHeight);
+  const int32_t W = std::max(int32_t(e->boundingWidth * sx), int32_t(e->targetWidth));
+  const int32_t H = std::max(int32_t(e->boundingHeight * sy), int32_t(e->targetHeight));
+  int32_t px = int32_t(e->targetX * sx), py = int32_t(e->targetY * sy);
+  if (px + e->targetWidth > W) px = W - e->targetWidth;
+  if (py + e->targetHeight > H) py = H - e->targetHeight;
+  const float fx = e->targetX * sx - truncf(e->targetX * sx), fy = e->targetY * sy - truncf(e->targetY * sy);
+  // The bitmap's words are 0xAARRGGBB; the read-back bytes R, G, B, A.
+  CBitmap32* bitmap = new CBitmap32(W, H, 0);
+  uint32_t* out = bitmap->GetBits().pixels;
+  std::fill(out, out + size_t(W) * size_t(H), 0u);
+  const float stepX = sx > 0 ? 1 / sx : 1, stepY = sy > 0 ? 1 / sy : 1;
+  float v = fy;
+  for (int32_t row = 0; row < e->targetHeight; ++row, v += stepY) {
+    const int32_t srow = std::min(int32_t(v), int32_t(e->sourceHeight) - 1);
+    float u = fx;
+    for (int32_t col = 0; col < e->targetWidth; ++col, u += stepX) {
+      const int32_t scol = std::min(int32_t(u), int32_t(e->sourceWidth) - 1);
+      const uint8_t* p = pixels + (size_t(srow) * size_t(e->sourceWidth) + size_t(scol)) * 4;
+      out[size_t(py + row) * size_t(W) + size_t(px + col)] =
+          uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+    }
+  }
+  delete[] pixels;
+  return bitmap;
+}
+
 bool CSprite::GenerateBitmaps() {
-  // Reading frames back from texture pages needs the texture table.
-  return false;
+  FreeBitmaps();
+  if (kind != kSpriteKindBitmap || frameCount <= 0) return false;
+  bitmaps = new CBitmap32*[size_t(frameCount)]();
+  for (int32_t i = 0; i < frameCount; ++i) {
+    CBitmap32* b = GenerateBitmapDataForFrame(this, i);
+    if (b == nullptr) return false;
+    bitmaps[i] = b;
+    bitmapCount = i + 1;
+  }
+  return true;
 }
 
 void CSprite::SetNineSlice(CNineSliceData* data) {

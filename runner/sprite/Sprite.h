@@ -230,6 +230,10 @@ bool Sprite_LoadChunk(const DataPackage_Chunk& chunk);
 // Wraps value into [0, period); period <= 0 leaves it alone.
 float Math_WrapModulo(float value, float period);
 
+// A new bitmap of the frame read back from its texture page: the untrimmed
+// frame with the trimmed image in place; null when the frame cannot be read.
+CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame);
+
 // Frame index for a sub-image: floored, wrapped; -1 when the sprite has no
 // frames.
 int32_t Sprite_FrameFor(const CSprite* sprite, float subimage);
