@@ -47,12 +47,16 @@ class SpriteDraw : public spritetest::SpriteGfxTest {
 
   // Loads a package of the page, two entries and the sprites.
   void Load(std::vector<pack::SpriteInfo> (*sprites)(const std::vector<pack::Label>&)) {
+    Load(sprites, kPage, 4, 2, {spritetest::Entry(0, 0, 2, 2), spritetest::Entry(2, 0, 2, 2)});
+  }
+  void Load(std::vector<pack::SpriteInfo> (*sprites)(const std::vector<pack::Label>&), const uint32_t* page,
+            int width, int height, const std::vector<pack::TexturePageEntryInfo>& entryInfos) {
     pack::Builder b;
     pack::WriteGeneral(b, pack::GeneralInfo());
-    std::vector<pack::Label> entries =
-        pack::WriteTexturePageEntryList(b, {spritetest::Entry(0, 0, 2, 2), spritetest::Entry(2, 0, 2, 2)});
+    std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, entryInfos);
     std::vector<pack::TexturePageInfo> pages(1);
-    pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(kPage))};
+    pages[0] = {0, 0, uint32_t(width), uint32_t(height), 0,
+                pack::EncodePng(width, height, reinterpret_cast<const uint8_t*>(page))};
     pack::WriteTexturePages(b, pages);
     pack::WriteSprites(b, sprites(entries));
     const std::vector<uint8_t> file = b.Build();
@@ -158,6 +162,62 @@ TEST_F(SpriteDraw, PartsStretchingAndMissingSprites) {
   Call("draw_sprite_ext", {vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(1),
                            vt::Real(0), vt::Real(0), vt::Real(1)});
   EXPECT_TRUE(Reported("Unable to render sprite 0"));
+}
+
+// A 6 x 1 frame: borders of 2 (red red | green yellow | blue blue).
+const uint32_t kStrip[6] = {kRed, kRed, kGreen, kYellow, kBlue, kBlue};
+
+std::vector<pack::SpriteInfo> Panel(const std::vector<pack::Label>& e) {
+  pack::SpriteInfo s;
+  s.name = "sPanel";
+  s.width = 6, s.height = 1;
+  s.bboxRight = 5;
+  s.frames = {e[0]};
+  s.hasNineSlice = true;
+  s.nineSlice = {2, 0, 2, 0, true, {0, 0, 0, 0, 0}};
+  return {s};
+}
+
+// One row of the screen as letters: R G Y B W for the colours, . for black.
+std::string Row(const std::vector<uint32_t>& px, int y, int x0, int x1) {
+  std::string out;
+  for (int x = x0; x < x1; ++x) {
+    const uint32_t c = px[size_t(y) * gfxtest::kSize + size_t(x)];
+    out += c == kRed ? 'R' : c == kGreen ? 'G' : c == kYellow ? 'Y' : c == kBlue ? 'B' : c == kWhite ? 'W' : c == kBlack ? '.' : '?';
+  }
+  return out;
+}
+
+TEST_F(SpriteDraw, NineSliceCellsFillTheDrawnSize) {
+  Load(Panel, kStrip, 6, 1, {spritetest::Entry(0, 0, 6, 1)});
+  CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s->nineSlice, nullptr);
+  const uint32_t white = 0xFFFFFF;
+  s->DrawStretched(0, 0, 0, 10, 1, white, 1);   // centre stretched
+  s->DrawStretched(0, 0, 1, 3, 1, white, 1);    // narrower than both borders
+  s->DrawStretched(0, 0, 2, 1, 1, white, 1);    // narrower than the left border
+  s->DrawExt(0, 20, 3, -10.0f / 6, 1, 0, white, 1);  // mirrored
+  int32_t modes[5] = {0, 0, 0, 0, kNineSliceRepeat};
+  s->nineSlice->SetTileModes(modes);
+  s->DrawStretched(0, 0, 4, 11, 1, white, 1);
+  modes[4] = kNineSliceMirror;
+  s->nineSlice->SetTileModes(modes);
+  s->DrawStretched(0, 0, 5, 11, 1, white, 1);
+  modes[4] = kNineSliceHidden;
+  s->nineSlice->SetTileModes(modes);
+  s->DrawStretched(0, 0, 6, 10, 1, white, 1);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 0, 0, 11), "RRGGGYYYBB.");
+  EXPECT_EQ(Row(px, 1, 0, 4), "RRB.");
+  EXPECT_EQ(Row(px, 2, 0, 3), "R..");
+  EXPECT_EQ(Row(px, 3, 9, 21), ".BBYYYGGGRR.");
+  EXPECT_EQ(Row(px, 4, 0, 12), "RRGYGYGYGBB.");
+  EXPECT_EQ(Row(px, 5, 0, 12), "RRGYYGGYYBB.");
+  EXPECT_EQ(Row(px, 6, 0, 11), "RR......BB.");
+  // Parts of a nine-slice sprite are refused.
+  Call("draw_sprite_part", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(1),
+                            vt::Real(0), vt::Real(8)});
+  EXPECT_TRUE(Reported("This function can't be used to draw sprites that have nine-slice drawing enabled"));
 }
 
 }  // namespace
