@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
@@ -32,6 +33,16 @@ RValue SpriteRef(int32_t index) {
   RValue v{};
   Value_InitRefTyped(&v, REF_SPRITE, index);
   return v;
+}
+
+// One row of the screen as letters: R G Y B W for the colours, . for black.
+std::string Row(const std::vector<uint32_t>& px, int y, int x0, int x1) {
+  std::string out;
+  for (int x = x0; x < x1; ++x) {
+    const uint32_t c = px[size_t(y) * gfxtest::kSize + size_t(x)];
+    out += c == kRed ? 'R' : c == kGreen ? 'G' : c == kYellow ? 'Y' : c == kBlue ? 'B' : c == kWhite ? 'W' : c == kBlack ? '.' : '?';
+  }
+  return out;
 }
 
 class SpriteDraw : public spritetest::SpriteGfxTest {
@@ -164,6 +175,60 @@ TEST_F(SpriteDraw, PartsStretchingAndMissingSprites) {
   EXPECT_TRUE(Reported("Unable to render sprite 0"));
 }
 
+// The culling sphere is centred on the origin: a sprite whose origin is far
+// outside the view is still drawn when its image reaches into it.
+TEST_F(SpriteDraw, CullingKeepsImagesThatReachTheView) {
+  Load([](const std::vector<pack::Label>& e) {
+    std::vector<pack::SpriteInfo> list = TwoFrames(e);
+    list[0].originX = list[0].originY = -60;
+    return list;
+  });
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(-50), vt::Real(-50)});
+  Call("draw_sprite_ext", {SpriteRef(0), vt::Real(0), vt::Real(-40), vt::Real(-50), vt::Real(1), vt::Real(1),
+                           vt::Real(0), vt::Real(0xFFFFFF), vt::Real(1)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 10, 10, 22), "RG........RG");
+}
+
+// Frames read back from their page: the trimmed image in place inside the
+// untrimmed frame, scaled when the page holds it smaller.
+TEST_F(SpriteDraw, FrameBitmapsComeBackFromThePage) {
+  pack::TexturePageEntryInfo trimmed = spritetest::Entry(0, 0, 2, 2);
+  trimmed.targetX = 1, trimmed.targetY = 2, trimmed.boundingWidth = 4, trimmed.boundingHeight = 4;
+  pack::TexturePageEntryInfo doubled = spritetest::Entry(0, 0, 2, 2);
+  doubled.targetWidth = doubled.targetHeight = 4;
+  Load(TwoFrames, kPage, 4, 2, {trimmed, doubled});
+  CSprite* s = Sprite_Get(0);
+  auto argb = [](uint32_t rgba) {
+    return (rgba & 0xFF000000u) | (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
+  };
+  std::unique_ptr<CBitmap32> a(GenerateBitmapDataForFrame(s, 0));
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->GetWidth(), 4);
+  ASSERT_EQ(a->GetHeight(), 4);
+  const uint32_t* p = a->GetBits().pixels;
+  EXPECT_EQ(p[0], 0u);
+  EXPECT_EQ(p[2 * 4 + 1], argb(kRed));
+  EXPECT_EQ(p[2 * 4 + 2], argb(kGreen));
+  EXPECT_EQ(p[3 * 4 + 1], argb(kBlue));
+  EXPECT_EQ(p[3 * 4 + 2], argb(kWhite));
+  std::unique_ptr<CBitmap32> b(GenerateBitmapDataForFrame(s, 1));
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetWidth(), 4);  // target twice the source: every texel doubled
+  EXPECT_EQ(b->GetBits().pixels[1], argb(kRed));
+  EXPECT_EQ(b->GetBits().pixels[2], argb(kGreen));
+  EXPECT_EQ(b->GetBits().pixels[3 * 4 + 3], argb(kWhite));
+  EXPECT_EQ(GenerateBitmapDataForFrame(s, 2), nullptr);
+  // The automatic box is the union of the frames' opaque pixels.
+  s->bboxMode = kBBoxManual;
+  s->SetBBoxMode(kBBoxAutomatic);
+  EXPECT_EQ(s->bboxLeft, 0);
+  EXPECT_EQ(s->bboxTop, 0);
+  EXPECT_EQ(s->bboxRight, 3);
+  EXPECT_EQ(s->bboxBottom, 3);
+  EXPECT_EQ(s->bitmaps, nullptr);  // made for the computation only
+}
+
 // A 6 x 1 frame: borders of 2 (red red | green yellow | blue blue).
 const uint32_t kStrip[6] = {kRed, kRed, kGreen, kYellow, kBlue, kBlue};
 
@@ -176,16 +241,6 @@ std::vector<pack::SpriteInfo> Panel(const std::vector<pack::Label>& e) {
   s.hasNineSlice = true;
   s.nineSlice = {2, 0, 2, 0, true, {0, 0, 0, 0, 0}};
   return {s};
-}
-
-// One row of the screen as letters: R G Y B W for the colours, . for black.
-std::string Row(const std::vector<uint32_t>& px, int y, int x0, int x1) {
-  std::string out;
-  for (int x = x0; x < x1; ++x) {
-    const uint32_t c = px[size_t(y) * gfxtest::kSize + size_t(x)];
-    out += c == kRed ? 'R' : c == kGreen ? 'G' : c == kYellow ? 'Y' : c == kBlue ? 'B' : c == kWhite ? 'W' : c == kBlack ? '.' : '?';
-  }
-  return out;
 }
 
 TEST_F(SpriteDraw, NineSliceCellsFillTheDrawnSize) {
