@@ -158,6 +158,7 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   g_GameHeader = GameHeader();
   Options_Reset();
   TexturePages_Reset();
+  Sprite_InitTable();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");
