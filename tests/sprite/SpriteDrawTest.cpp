@@ -7,6 +7,7 @@
 
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
+#include "runner/room/Room.h"
 #include "runner/run/DataPackage.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/sprite/SpriteFixture.h"
@@ -227,6 +228,29 @@ TEST_F(SpriteDraw, FrameBitmapsComeBackFromThePage) {
   EXPECT_EQ(s->bboxRight, 3);
   EXPECT_EQ(s->bboxBottom, 3);
   EXPECT_EQ(s->bitmaps, nullptr);  // made for the computation only
+}
+
+TEST_F(SpriteDraw, StateAndClearBuiltinsCheckTheirArguments) {
+  Call("draw_set_color", {vt::Real(0x123456)});
+  RValue colour = Call("draw_get_colour");
+  EXPECT_EQ(Value_ToReal(&colour), 0x123456);
+  Call("draw_clear_depth", {vt::Real(1), vt::Real(2)});
+  EXPECT_TRUE(Reported("draw_clear_depth() - should be passed a single parameter"));
+  Call("draw_clear_ext", {vt::Real(0xFFFFFF)});
+  EXPECT_TRUE(Reported("draw_clear_ext() - argument alpha must be specified if argument col is not undefined"));
+  EXPECT_EQ(Pixel(0, 0), kBlack);  // nothing cleared
+  Call("draw_clear_ext", {vt::Undefined(), vt::Real(1)});
+  EXPECT_TRUE(Reported("draw_clear_ext() - argument col must be specified if argument alpha is not undefined"));
+  Call("draw_clear_ext", {vt::Real(0x00FF00), vt::Real(1)});
+  EXPECT_EQ(Pixel(0, 0), kGreen);
+}
+
+// Tiling needs a room to cover: without one nothing is drawn.
+TEST_F(SpriteDraw, TiledSpritesNeedARoom) {
+  Load(TwoFrames);
+  ASSERT_EQ(CurrentRoom, nullptr);
+  Call("draw_sprite_tiled", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+  EXPECT_EQ(Row(Screen(), 0, 0, 4), "....");
 }
 
 // A 6 x 1 frame: borders of 2 (red red | green yellow | blue blue).
