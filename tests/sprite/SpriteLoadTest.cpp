@@ -5,6 +5,7 @@
 
 #include "runner/base/PackageRead.h"
 #include "runner/run/TexturePages.h"
+#include "runner/sprite/Draw.h"
 #include "tests/sprite/SpriteFixture.h"
 
 using spritetest::Entry;
@@ -232,4 +233,18 @@ TEST(SpriteModel, BoundingRadiusAndFrameWrapping) {
   EXPECT_EQ(Sprite_FrameFor(&s, 5.7f), 1);
   EXPECT_EQ(Math_WrapModulo(-1, 4), 3);
   EXPECT_EQ(Math_WrapModulo(5, 0), 5);
+}
+
+// The package's "@@DrawColour" option becomes the default draw colour.
+TEST(SpriteLoad, DrawColourOptionReachesTheDrawState) {
+  Draw_ResetState();
+  SpritePackage p;
+  ASSERT_TRUE(p.Load({}, [](auto&) { return std::vector<pack::SpriteInfo>{}; }, [](pack::Builder& b) {
+    pack::OptionsInfo options;
+    options.constants = {{"@@DrawColour", "4259584"}};  // 0x40FF00
+    pack::WriteOptions(b, options);
+  }));
+  EXPECT_EQ(Draw_GetColour() & 0xFFFFFF, 0x40FF00u);
+  EXPECT_EQ(DefaultDrawColour & 0xFFFFFF, 0x40FF00u);
+  Draw_ResetState();
 }
