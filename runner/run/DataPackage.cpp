@@ -14,6 +14,7 @@
 #include "runner/run/Options.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/TexturePages.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -102,6 +103,13 @@ const ChunkEntry kChunkTable[] = {
     {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
     {"TGIN", nullptr},  // texture groups
     {"TMLN", TimeLine_LoadChunk},
+    {"PATH", nullptr},  // paths
+    {"EMBI", EmbeddedImages_Read},  // embedded images, then particle shapes
+    {"PSEM", nullptr},  // particle emitters
+    {"ROOM", Room_LoadChunk},
+    {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
+    {"TGIN", TextureGroups_Read},  // texture groups
+    {"TMLN", nullptr},  // timelines
     {"SEQN", nullptr},  // sequences
     {"OPTN", Options_Read},
     {"AUDO", nullptr},  // embedded audio data
@@ -116,7 +124,7 @@ const ChunkEntry kChunkTable[] = {
     {"OBJT", Object_ReadChunk},
     {"FONT", nullptr},  // fonts
     {"SCPT", Script_ReadChunk},
-    {"SPRT", nullptr},  // sprites
+    {"SPRT", Sprite_LoadChunk},
     {"ACRV", nullptr},  // animation curves
 };
 
@@ -160,6 +168,7 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   Options_Reset();
   TexturePages_Reset();
   TimeLine_Init();
+  Sprite_InitTable();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

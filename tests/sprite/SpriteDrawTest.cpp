@@ -1,0 +1,302 @@
+// Drawing sprites from texture pages, read back from the headless device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "runner/gfx/Texture.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/DataPackage.h"
+#include "runner/sprite/SpriteDraw.h"
+#include "tests/sprite/SpriteFixture.h"
+#include "tests/sprite/SpriteGfxFixture.h"
+#include "tools/pack/Chunks_Texture.h"
+
+using gfxtest::Rgba;
+using spritetest::Call;
+
+namespace {
+
+constexpr uint32_t kRed = Rgba(255, 0, 0, 255);
+constexpr uint32_t kGreen = Rgba(0, 255, 0, 255);
+constexpr uint32_t kBlue = Rgba(0, 0, 255, 255);
+constexpr uint32_t kWhite = Rgba(255, 255, 255, 255);
+constexpr uint32_t kYellow = Rgba(255, 255, 0, 255);
+constexpr uint32_t kBlack = Rgba(0, 0, 0, 255);
+
+// One 4 x 2 page: frame 0 on the left (red, green over blue, white), frame 1
+// on the right (yellow).
+const uint32_t kPage[8] = {kRed, kGreen, kYellow, kYellow, kBlue, kWhite, kYellow, kYellow};
+
+RValue SpriteRef(int32_t index) {
+  RValue v{};
+  Value_InitRefTyped(&v, REF_SPRITE, index);
+  return v;
+}
+
+// One row of the screen as letters: R G Y B W for the colours, . for black.
+std::string Row(const std::vector<uint32_t>& px, int y, int x0, int x1) {
+  std::string out;
+  for (int x = x0; x < x1; ++x) {
+    const uint32_t c = px[size_t(y) * gfxtest::kSize + size_t(x)];
+    out += c == kRed ? 'R' : c == kGreen ? 'G' : c == kYellow ? 'Y' : c == kBlue ? 'B' : c == kWhite ? 'W' : c == kBlack ? '.' : '?';
+  }
+  return out;
+}
+
+class SpriteDraw : public spritetest::SpriteGfxTest {
+ protected:
+  void SetUp() override {
+    SpriteGfxTest::SetUp();
+    Sprite_InitTable();
+  }
+  void TearDown() override {
+    Sprite_InitTable();
+    SpriteGfxTest::TearDown();
+  }
+
+  // Loads a package of the page, two entries and the sprites.
+  void Load(std::vector<pack::SpriteInfo> (*sprites)(const std::vector<pack::Label>&)) {
+    Load(sprites, kPage, 4, 2, {spritetest::Entry(0, 0, 2, 2), spritetest::Entry(2, 0, 2, 2)});
+  }
+  void Load(std::vector<pack::SpriteInfo> (*sprites)(const std::vector<pack::Label>&), const uint32_t* page,
+            int width, int height, const std::vector<pack::TexturePageEntryInfo>& entryInfos) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, entryInfos);
+    std::vector<pack::TexturePageInfo> pages(1);
+    pages[0] = {0, 0, uint32_t(width), uint32_t(height), 0,
+                pack::EncodePng(width, height, reinterpret_cast<const uint8_t*>(page))};
+    pack::WriteTexturePages(b, pages);
+    pack::WriteSprites(b, sprites(entries));
+    const std::vector<uint8_t> file = b.Build();
+    data_.reset(new uint8_t[file.size()]);
+    std::memcpy(data_.get(), file.data(), file.size());
+    ASSERT_TRUE(DataPackage_ProcessChunks(data_.get(), file.size()));
+  }
+
+  // The usual test sprite: 2 x 2, two frames, origin (1, 1).
+  static std::vector<pack::SpriteInfo> TwoFrames(const std::vector<pack::Label>& e) {
+    pack::SpriteInfo s;
+    s.name = "sQuad";
+    s.width = s.height = 2;
+    s.bboxRight = s.bboxBottom = 1;
+    s.originX = s.originY = 1;
+    s.frames = {e[0], e[1]};
+    return {s};
+  }
+
+  std::unique_ptr<uint8_t[]> data_;
+};
+
+TEST_F(SpriteDraw, DrawSpritePicksTheFrameAndPlacesTheOrigin) {
+  Load(TwoFrames);
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(10), vt::Real(10)});
+  Call("draw_sprite", {SpriteRef(0), vt::Real(-1), vt::Real(20), vt::Real(10)});   // the last frame
+  Call("draw_sprite", {SpriteRef(0), vt::Real(2.7), vt::Real(10), vt::Real(20)});  // wraps to frame 0
+  const std::vector<uint32_t> px = Screen();
+  auto at = [&](int x, int y) { return px[size_t(y) * gfxtest::kSize + size_t(x)]; };
+  EXPECT_EQ(at(9, 9), kRed);
+  EXPECT_EQ(at(10, 9), kGreen);
+  EXPECT_EQ(at(9, 10), kBlue);
+  EXPECT_EQ(at(10, 10), kWhite);
+  EXPECT_EQ(at(11, 11), kBlack);
+  EXPECT_EQ(at(8, 8), kBlack);
+  EXPECT_EQ(at(19, 9), kYellow);
+  EXPECT_EQ(at(9, 19), kRed);
+}
+
+TEST_F(SpriteDraw, DrawSpriteExtScalesMirrorsAndBlends) {
+  Load(TwoFrames);
+  // Scale 3 about the origin (1, 1): covers 7..13.
+  Call("draw_sprite_ext", {SpriteRef(0), vt::Real(0), vt::Real(10), vt::Real(10), vt::Real(3), vt::Real(3),
+                           vt::Real(0), vt::Real(0xFFFFFF), vt::Real(1)});
+  // Mirrored and tinted red: the green texel moves left and turns black,
+  // the white one turns red.
+  Call("draw_sprite_ext", {SpriteRef(0), vt::Real(0), vt::Real(24), vt::Real(24), vt::Real(-2), vt::Real(2),
+                           vt::Real(0), vt::Real(0x0000FF), vt::Real(1)});
+  const std::vector<uint32_t> px = Screen();
+  auto at = [&](int x, int y) { return px[size_t(y) * gfxtest::kSize + size_t(x)]; };
+  EXPECT_EQ(at(7, 7), kRed);
+  EXPECT_EQ(at(9, 9), kRed);
+  EXPECT_EQ(at(10, 7), kGreen);
+  EXPECT_EQ(at(12, 12), kWhite);
+  EXPECT_EQ(at(13, 13), kBlack);
+  EXPECT_EQ(at(22, 22), kBlack);  // green under a red tint
+  EXPECT_EQ(at(25, 22), kRed);    // red stays red
+  EXPECT_EQ(at(22, 25), kRed);    // white under a red tint
+  EXPECT_EQ(at(25, 25), kBlack);  // blue under a red tint
+}
+
+TEST_F(SpriteDraw, DrawSelfUsesTheInstanceImage) {
+  Load(TwoFrames);
+  CInstance inst(5, 5, 100001, 0, false);
+  inst.spriteIndex = 0;
+  inst.imageIndex = 1;
+  inst.imageXScale = 2;
+  inst.imageYScale = 2;
+  Draw_Self(&inst);
+  // A negative sub-image with an instance as self takes its image index.
+  Draw_Sprite(&inst, 0, -1, 20, 20);
+  inst.imageIndex = 0;
+  Draw_Sprite(&inst, 0, -1, 28, 20);
+  const std::vector<uint32_t> px = Screen();
+  auto at = [&](int x, int y) { return px[size_t(y) * gfxtest::kSize + size_t(x)]; };
+  EXPECT_EQ(at(3, 3), kYellow);
+  EXPECT_EQ(at(6, 6), kYellow);
+  EXPECT_EQ(at(7, 7), kBlack);
+  EXPECT_EQ(at(19, 19), kYellow);
+  EXPECT_EQ(at(27, 19), kRed);
+}
+
+TEST_F(SpriteDraw, PartsStretchingAndMissingSprites) {
+  Load(TwoFrames);
+  // The bottom-right texel of frame 0 alone, at (2, 2).
+  Call("draw_sprite_part", {SpriteRef(0), vt::Real(0), vt::Real(1), vt::Real(1), vt::Real(1), vt::Real(1),
+                            vt::Real(2), vt::Real(2)});
+  // Stretched to 4 x 2 from (10, 0), ignoring the origin.
+  Call("draw_sprite_stretched", {SpriteRef(0), vt::Real(0), vt::Real(10), vt::Real(0), vt::Real(4), vt::Real(2)});
+  const std::vector<uint32_t> px = Screen();
+  auto at = [&](int x, int y) { return px[size_t(y) * gfxtest::kSize + size_t(x)]; };
+  EXPECT_EQ(at(2, 2), kWhite);
+  EXPECT_EQ(at(1, 1), kBlack);
+  EXPECT_EQ(at(3, 2), kBlack);
+  EXPECT_EQ(at(11, 0), kRed);
+  EXPECT_EQ(at(12, 0), kGreen);
+  EXPECT_EQ(at(13, 1), kWhite);
+  EXPECT_EQ(at(14, 0), kBlack);
+
+  Call("draw_sprite", {vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+  EXPECT_FALSE(Reported("Unable to render sprite"));
+  Sprite_Delete(0);
+  Call("draw_sprite_ext", {vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(1),
+                           vt::Real(0), vt::Real(0), vt::Real(1)});
+  EXPECT_TRUE(Reported("Unable to render sprite 0"));
+}
+
+// The culling sphere is centred on the origin: a sprite whose origin is far
+// outside the view is still drawn when its image reaches into it.
+TEST_F(SpriteDraw, CullingKeepsImagesThatReachTheView) {
+  Load([](const std::vector<pack::Label>& e) {
+    std::vector<pack::SpriteInfo> list = TwoFrames(e);
+    list[0].originX = list[0].originY = -60;
+    return list;
+  });
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(-50), vt::Real(-50)});
+  Call("draw_sprite_ext", {SpriteRef(0), vt::Real(0), vt::Real(-40), vt::Real(-50), vt::Real(1), vt::Real(1),
+                           vt::Real(0), vt::Real(0xFFFFFF), vt::Real(1)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 10, 10, 22), "RG........RG");
+}
+
+// Frames read back from their page: the trimmed image in place inside the
+// untrimmed frame, scaled when the page holds it smaller.
+TEST_F(SpriteDraw, FrameBitmapsComeBackFromThePage) {
+  pack::TexturePageEntryInfo trimmed = spritetest::Entry(0, 0, 2, 2);
+  trimmed.targetX = 1, trimmed.targetY = 2, trimmed.boundingWidth = 4, trimmed.boundingHeight = 4;
+  pack::TexturePageEntryInfo doubled = spritetest::Entry(0, 0, 2, 2);
+  doubled.targetWidth = doubled.targetHeight = 4;
+  Load(TwoFrames, kPage, 4, 2, {trimmed, doubled});
+  CSprite* s = Sprite_Get(0);
+  auto argb = [](uint32_t rgba) {
+    return (rgba & 0xFF000000u) | (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
+  };
+  std::unique_ptr<CBitmap32> a(GenerateBitmapDataForFrame(s, 0));
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->GetWidth(), 4);
+  ASSERT_EQ(a->GetHeight(), 4);
+  const uint32_t* p = a->GetBits().pixels;
+  EXPECT_EQ(p[0], 0u);
+  EXPECT_EQ(p[2 * 4 + 1], argb(kRed));
+  EXPECT_EQ(p[2 * 4 + 2], argb(kGreen));
+  EXPECT_EQ(p[3 * 4 + 1], argb(kBlue));
+  EXPECT_EQ(p[3 * 4 + 2], argb(kWhite));
+  std::unique_ptr<CBitmap32> b(GenerateBitmapDataForFrame(s, 1));
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetWidth(), 4);  // target twice the source: every texel doubled
+  EXPECT_EQ(b->GetBits().pixels[1], argb(kRed));
+  EXPECT_EQ(b->GetBits().pixels[2], argb(kGreen));
+  EXPECT_EQ(b->GetBits().pixels[3 * 4 + 3], argb(kWhite));
+  EXPECT_EQ(GenerateBitmapDataForFrame(s, 2), nullptr);
+  // The automatic box is the union of the frames' opaque pixels.
+  s->bboxMode = kBBoxManual;
+  s->SetBBoxMode(kBBoxAutomatic);
+  EXPECT_EQ(s->bboxLeft, 0);
+  EXPECT_EQ(s->bboxTop, 0);
+  EXPECT_EQ(s->bboxRight, 3);
+  EXPECT_EQ(s->bboxBottom, 3);
+  EXPECT_EQ(s->bitmaps, nullptr);  // made for the computation only
+}
+
+TEST_F(SpriteDraw, StateAndClearBuiltinsCheckTheirArguments) {
+  Call("draw_set_color", {vt::Real(0x123456)});
+  RValue colour = Call("draw_get_colour");
+  EXPECT_EQ(Value_ToReal(&colour), 0x123456);
+  Call("draw_clear_depth", {vt::Real(1), vt::Real(2)});
+  EXPECT_TRUE(Reported("draw_clear_depth() - should be passed a single parameter"));
+  Call("draw_clear_ext", {vt::Real(0xFFFFFF)});
+  EXPECT_TRUE(Reported("draw_clear_ext() - argument alpha must be specified if argument col is not undefined"));
+  EXPECT_EQ(Pixel(0, 0), kBlack);  // nothing cleared
+  Call("draw_clear_ext", {vt::Undefined(), vt::Real(1)});
+  EXPECT_TRUE(Reported("draw_clear_ext() - argument col must be specified if argument alpha is not undefined"));
+  Call("draw_clear_ext", {vt::Real(0x00FF00), vt::Real(1)});
+  EXPECT_EQ(Pixel(0, 0), kGreen);
+}
+
+// Tiling needs a room to cover: without one nothing is drawn.
+TEST_F(SpriteDraw, TiledSpritesNeedARoom) {
+  Load(TwoFrames);
+  ASSERT_EQ(CurrentRoom, nullptr);
+  Call("draw_sprite_tiled", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+  EXPECT_EQ(Row(Screen(), 0, 0, 4), "....");
+}
+
+// A 6 x 1 frame: borders of 2 (red red | green yellow | blue blue).
+const uint32_t kStrip[6] = {kRed, kRed, kGreen, kYellow, kBlue, kBlue};
+
+std::vector<pack::SpriteInfo> Panel(const std::vector<pack::Label>& e) {
+  pack::SpriteInfo s;
+  s.name = "sPanel";
+  s.width = 6, s.height = 1;
+  s.bboxRight = 5;
+  s.frames = {e[0]};
+  s.hasNineSlice = true;
+  s.nineSlice = {2, 0, 2, 0, true, {0, 0, 0, 0, 0}};
+  return {s};
+}
+
+TEST_F(SpriteDraw, NineSliceCellsFillTheDrawnSize) {
+  Load(Panel, kStrip, 6, 1, {spritetest::Entry(0, 0, 6, 1)});
+  CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s->nineSlice, nullptr);
+  const uint32_t white = 0xFFFFFF;
+  s->DrawStretched(0, 0, 0, 10, 1, white, 1);   // centre stretched
+  s->DrawStretched(0, 0, 1, 3, 1, white, 1);    // narrower than both borders
+  s->DrawStretched(0, 0, 2, 1, 1, white, 1);    // narrower than the left border
+  s->DrawExt(0, 20, 3, -10.0f / 6, 1, 0, white, 1);  // mirrored
+  int32_t modes[5] = {0, 0, 0, 0, kNineSliceRepeat};
+  s->nineSlice->SetTileModes(modes);
+  s->DrawStretched(0, 0, 4, 11, 1, white, 1);
+  modes[4] = kNineSliceMirror;
+  s->nineSlice->SetTileModes(modes);
+  s->DrawStretched(0, 0, 5, 11, 1, white, 1);
+  modes[4] = kNineSliceHidden;
+  s->nineSlice->SetTileModes(modes);
+  s->DrawStretched(0, 0, 6, 10, 1, white, 1);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 0, 0, 11), "RRGGGYYYBB.");
+  EXPECT_EQ(Row(px, 1, 0, 4), "RRB.");
+  EXPECT_EQ(Row(px, 2, 0, 3), "R..");
+  EXPECT_EQ(Row(px, 3, 9, 21), ".BBYYYGGGRR.");
+  EXPECT_EQ(Row(px, 4, 0, 12), "RRGYGYGYGBB.");
+  EXPECT_EQ(Row(px, 5, 0, 12), "RRGYYGGYYBB.");
+  EXPECT_EQ(Row(px, 6, 0, 11), "RR......BB.");
+  // Parts of a nine-slice sprite are refused.
+  Call("draw_sprite_part", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(1),
+                            vt::Real(0), vt::Real(8)});
+  EXPECT_TRUE(Reported("This function can't be used to draw sprites that have nine-slice drawing enabled"));
+}
+
+}  // namespace
