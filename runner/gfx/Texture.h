@@ -115,8 +115,10 @@ int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t 
 int GR_Texture_CreateFromBitmap(CBitmap32* bitmap);
 // White pixels whose alpha is the coverage byte (font glyph pages).
 int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage);
-// A render-target texture (renderTarget), or a depth-stencil texture for the
-// depth formats 7 and 8 without renderTarget. Never clamped.
+// A render-target texture (renderTarget) of a colour format (rgba8unorm and
+// the float, r8, rg8 and rgba4 surface formats), or a depth-stencil texture
+// for the depth formats 7 and 8 without renderTarget. Never clamped. -1 for a
+// format the device cannot make.
 int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int format);
 // A texture of an encoded image block (the block is copied).
 int GR_Texture_CreateFromImage(const uint8_t* block, uint32_t blockSize);

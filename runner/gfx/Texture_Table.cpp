@@ -84,6 +84,47 @@ bool Lend(TextureSlot* s, int from) {
   return true;
 }
 
+// The device format of a texture format id that the device can render into.
+bool DeviceFormat(int format, dev::Format* out) {
+  switch (format) {
+    case TEXFMT_RGBA8: *out = dev::Format::RGBA8Unorm; return true;
+    case TEXFMT_R16F: *out = dev::Format::R16Float; return true;
+    case TEXFMT_R32F: *out = dev::Format::R32Float; return true;
+    case TEXFMT_RGBA4: *out = dev::Format::BGRA4Unorm; return true;
+    case TEXFMT_R8: *out = dev::Format::R8Unorm; return true;
+    case TEXFMT_RG8: *out = dev::Format::RG8Unorm; return true;
+    case TEXFMT_RGBA16F: *out = dev::Format::RGBA16Float; return true;
+    case TEXFMT_RGBA32F: *out = dev::Format::RGBA32Float; return true;
+    default: return false;
+  }
+}
+
+// An empty colour texture of the format, a render target when asked.
+GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTarget) {
+  dev::Format f;
+  if (!DeviceFormat(format, &f)) return nullptr;
+  if (f == dev::Format::RGBA8Unorm) return GpuTexture_Create(uint32_t(width), uint32_t(height), nullptr, renderTarget);
+  dev::Device* device = GR_D3D_Device();
+  auto* t = new GpuTexture{};
+  t->width = uint32_t(width);
+  t->height = uint32_t(height);
+  dev::Texture2DDesc td;
+  td.width = t->width;
+  td.height = t->height;
+  td.format = f;
+  td.bindFlags = dev::kBindShaderResource | (renderTarget ? uint32_t(dev::kBindRenderTarget) : 0u);
+  if (!GR_D3D_CheckResult(device->CreateTexture2D(td, nullptr, &t->texture), "GR_D3D_Device->CreateTexture2D",
+                          __FILE__, __LINE__) ||
+      (renderTarget && !GR_D3D_CheckResult(device->CreateRenderTargetView(t->texture, &t->rtv),
+                                           "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__))) {
+    if (t->rtv) t->rtv->Release();
+    if (t->texture) t->texture->Release();
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
 int NewSlot(int width, int height, int textureWidth, int textureHeight, int format) {
   const int id = GR_Texture_AllocSlot();
   TextureSlot* s = g_Table.slots[size_t(id)];
@@ -307,7 +348,7 @@ int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int 
   if (width <= 0 || height <= 0 || GR_D3D_Device() == nullptr) return -1;
   const bool depth = !renderTarget && (format == TEXFMT_DEPTH || format == TEXFMT_DEPTH24S8);
   GpuTexture* t = depth ? GpuTexture_CreateDepth(uint32_t(width), uint32_t(height))
-                        : GpuTexture_Create(uint32_t(width), uint32_t(height), nullptr, renderTarget);
+                        : CreateColourTexture(width, height, format, renderTarget);
   if (t == nullptr) return -1;
   const int id = NewSlot(width, height, width, height, format == TEXFMT_DEPTH ? TEXFMT_DEPTH24S8 : format);
   TextureSlot* s = g_Table.slots[size_t(id)];
