@@ -151,6 +151,13 @@ bool GR_Texture_IsFormatSupported(int format);
 // Drops the id's texture (a lent one is only forgotten). A run-time id becomes
 // free for reuse; a page id stays valid. Out-of-range ids are ignored.
 void GR_Texture_Free(int id);
+// Releases the device texture of a slot that can make it again from its
+// image (texture_flush); the page stays loaded. False when there was nothing
+// to release.
+bool GR_Texture_ReleaseDeviceTexture(int id);
+// The same for every slot (draw_texture_flush), after flushing the batch.
+// Render targets keep their textures.
+void GR_Texture_FlushAll();
 // Frees every slot and releases the table (shutdown).
 void GR_Texture_FreeAll();
 // Forgets the table without touching device textures.

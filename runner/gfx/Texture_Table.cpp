@@ -484,6 +484,22 @@ void GR_Texture_Free(int id) {
   }
 }
 
+bool GR_Texture_ReleaseDeviceTexture(int id) {
+  TextureSlot* s = GR_Texture_Lookup(id);
+  if (s == nullptr || s->borrowed || s->texture == nullptr || s->block == nullptr) return false;
+  GpuTexture* t = s->texture;
+  LogTexture(s, "flushed");
+  s->texture = nullptr;
+  GR_Texture_Delete(t);
+  TextureLoad_RefreshGroup(s->groupIndex);
+  return true;
+}
+
+void GR_Texture_FlushAll() {
+  VertexBuilder_Flush();
+  for (size_t i = 0; i < g_Table.slots.size(); ++i) GR_Texture_ReleaseDeviceTexture(int(i));
+}
+
 void GR_Texture_FreeAll() {
   for (size_t i = 0; i < g_Table.slots.size(); ++i) GR_Texture_Free(int(i));
   for (TextureSlot* s : g_Table.slots) {
