@@ -99,11 +99,12 @@ bool DeviceFormat(int format, dev::Format* out) {
   }
 }
 
-// An empty colour texture of the format, a render target when asked.
-GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTarget) {
+// A colour texture of the format, a render target when asked; pixels (packed
+// rows of the format's texels) or null for zeros.
+GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTarget, const void* pixels = nullptr) {
   dev::Format f;
   if (!DeviceFormat(format, &f)) return nullptr;
-  if (f == dev::Format::RGBA8Unorm) return GpuTexture_Create(uint32_t(width), uint32_t(height), nullptr, renderTarget);
+  if (f == dev::Format::RGBA8Unorm) return GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, renderTarget);
   dev::Device* device = GR_D3D_Device();
   auto* t = new GpuTexture{};
   t->width = uint32_t(width);
@@ -113,8 +114,9 @@ GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTa
   td.height = t->height;
   td.format = f;
   td.bindFlags = dev::kBindShaderResource | (renderTarget ? uint32_t(dev::kBindRenderTarget) : 0u);
-  if (!GR_D3D_CheckResult(device->CreateTexture2D(td, nullptr, &t->texture), "GR_D3D_Device->CreateTexture2D",
-                          __FILE__, __LINE__) ||
+  const dev::SubresourceData init{pixels, uint32_t(width) * uint32_t(TextureFormat_BytesPerPixel(format))};
+  if (!GR_D3D_CheckResult(device->CreateTexture2D(td, pixels ? &init : nullptr, &t->texture),
+                          "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__) ||
       (renderTarget && !GR_D3D_CheckResult(device->CreateRenderTargetView(t->texture, &t->rtv),
                                            "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__))) {
     if (t->rtv) t->rtv->Release();
@@ -309,25 +311,32 @@ int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t 
     }
     return id;
   }
-  // Raw pixels: only RGBA8 data can be uploaded as it is.
-  if (format != TEXFMT_RGBA8) return -1;
+  // Raw pixels, clamped to the largest texture; the slot keeps the size asked for.
+  dev::Format deviceFormat;
+  if (!DeviceFormat(format, &deviceFormat) || GR_D3D_Device() == nullptr) return -1;
+  const size_t bpp = size_t(TextureFormat_BytesPerPixel(format));
   const int max = GR_GetMaxTextureSize();
   const int tw = width < max ? width : max;
   const int th = height < max ? height : max;
   const auto* src = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> cropped;
   if (tw != width || th != height) {
-    cropped.resize(size_t(tw) * size_t(th) * 4);
+    cropped.resize(size_t(tw) * size_t(th) * bpp);
     for (int y = 0; y < th; ++y)
-      std::memcpy(&cropped[size_t(y) * size_t(tw) * 4], src + size_t(y) * size_t(width) * 4, size_t(tw) * 4);
+      std::memcpy(&cropped[size_t(y) * size_t(tw) * bpp], src + size_t(y) * size_t(width) * bpp, size_t(tw) * bpp);
     src = cropped.data();
   }
-  const int id = NewSlot(width, height, tw, th, TEXFMT_RGBA8);
-  if (!TextureSlot_Upload(g_Table.slots[size_t(id)], src, tw, th)) {
-    g_Table.slots[size_t(id)]->valid = 0;
-    return -1;
+  const int id = NewSlot(width, height, tw, th, format);
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  if (format == TEXFMT_RGBA8) {
+    if (TextureSlot_Upload(s, src, tw, th)) return id;
+  } else if (GpuTexture* t = CreateColourTexture(tw, th, format, false, src)) {
+    s->texture = t;
+    s->device = GR_D3D_Device();
+    return id;
   }
-  return id;
+  s->valid = 0;
+  return -1;
 }
 
 int GR_Texture_CreateFromBitmap(CBitmap32* bitmap) {

@@ -84,4 +84,18 @@ TEST_F(TextureFormatTest, SingleChannelTargetsDrawAsRed) {
   EXPECT_EQ(Pixel(5, 5), Rgba(0, 0, 0, 255));
 }
 
+TEST_F(TextureFormatTest, RawDataInOtherFormats) {
+  // Two r8 texels and two rg8 texels; a size that fits no format is an image.
+  const uint8_t r8[2] = {255, 0};
+  const int a = GR_Texture_CreateFromData(2, 1, r8, 2, TEXFMT_R8);
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(ReadFirst(GR_Texture_Lookup(a)->texture), Rgba(255, 0, 0, 255));
+  const uint8_t rg8[4] = {0, 255, 0, 0};
+  const int b = GR_Texture_CreateFromData(2, 1, rg8, 4, TEXFMT_RG8);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(ReadFirst(GR_Texture_Lookup(b)->texture), Rgba(0, 255, 0, 255));
+  EXPECT_EQ(GR_Texture_CreateFromData(2, 1, rg8, 3, TEXFMT_RG8), -1);
+  EXPECT_EQ(GR_Texture_CreateFromData(2, 2, rg8, 4, TEXFMT_BC7), -1);
+}
+
 }  // namespace

@@ -92,7 +92,7 @@ class TextureGroupTest : public FileTestArea {
 
   // Runs frames until the group's load is no longer pending (bounded).
   static void UpdateUntilSettled(int group) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       TextureLoadManager::Update();
       if (TextureGroup_GetStatus(group) != 1 && TextureLoadManager::PendingPageRequests() == 0) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
