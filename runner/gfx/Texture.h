@@ -115,8 +115,10 @@ int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t 
 int GR_Texture_CreateFromBitmap(CBitmap32* bitmap);
 // White pixels whose alpha is the coverage byte (font glyph pages).
 int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage);
-// A render-target texture (renderTarget), or a depth-stencil texture for the
-// depth formats 7 and 8 without renderTarget. Never clamped.
+// A render-target texture (renderTarget) of a colour format (rgba8unorm and
+// the float, r8, rg8 and rgba4 surface formats), or a depth-stencil texture
+// for the depth formats 7 and 8 without renderTarget. Never clamped. -1 for a
+// format the device cannot make.
 int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int format);
 // A texture of an encoded image block (the block is copied).
 int GR_Texture_CreateFromImage(const uint8_t* block, uint32_t blockSize);
@@ -149,6 +151,13 @@ bool GR_Texture_IsFormatSupported(int format);
 // Drops the id's texture (a lent one is only forgotten). A run-time id becomes
 // free for reuse; a page id stays valid. Out-of-range ids are ignored.
 void GR_Texture_Free(int id);
+// Releases the device texture of a slot that can make it again from its
+// image (texture_flush); the page stays loaded. False when there was nothing
+// to release.
+bool GR_Texture_ReleaseDeviceTexture(int id);
+// The same for every slot (draw_texture_flush), after flushing the batch.
+// Render targets keep their textures.
+void GR_Texture_FlushAll();
 // Frees every slot and releases the table (shutdown).
 void GR_Texture_FreeAll();
 // Forgets the table without touching device textures.

@@ -74,7 +74,6 @@ constexpr uint32_t kMagicGif = 0x38464947;    // "GIF8"
 // Blocks the page loader creates without decoding them in the background.
 constexpr uint32_t kMagicNoAsyncDecode = 0x5CA1AB13;
 constexpr size_t kMaxPageFileName = 259;
-constexpr uint32_t kGroupEntrySize = 32;
 
 enum PageState {
   PAGE_NEW = 0,

@@ -84,6 +84,49 @@ bool Lend(TextureSlot* s, int from) {
   return true;
 }
 
+// The device format of a texture format id that the device can render into.
+bool DeviceFormat(int format, dev::Format* out) {
+  switch (format) {
+    case TEXFMT_RGBA8: *out = dev::Format::RGBA8Unorm; return true;
+    case TEXFMT_R16F: *out = dev::Format::R16Float; return true;
+    case TEXFMT_R32F: *out = dev::Format::R32Float; return true;
+    case TEXFMT_RGBA4: *out = dev::Format::BGRA4Unorm; return true;
+    case TEXFMT_R8: *out = dev::Format::R8Unorm; return true;
+    case TEXFMT_RG8: *out = dev::Format::RG8Unorm; return true;
+    case TEXFMT_RGBA16F: *out = dev::Format::RGBA16Float; return true;
+    case TEXFMT_RGBA32F: *out = dev::Format::RGBA32Float; return true;
+    default: return false;
+  }
+}
+
+// A colour texture of the format, a render target when asked; pixels (packed
+// rows of the format's texels) or null for zeros.
+GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTarget, const void* pixels = nullptr) {
+  dev::Format f;
+  if (!DeviceFormat(format, &f)) return nullptr;
+  if (f == dev::Format::RGBA8Unorm) return GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, renderTarget);
+  dev::Device* device = GR_D3D_Device();
+  auto* t = new GpuTexture{};
+  t->width = uint32_t(width);
+  t->height = uint32_t(height);
+  dev::Texture2DDesc td;
+  td.width = t->width;
+  td.height = t->height;
+  td.format = f;
+  td.bindFlags = dev::kBindShaderResource | (renderTarget ? uint32_t(dev::kBindRenderTarget) : 0u);
+  const dev::SubresourceData init{pixels, uint32_t(width) * uint32_t(TextureFormat_BytesPerPixel(format))};
+  if (!GR_D3D_CheckResult(device->CreateTexture2D(td, pixels ? &init : nullptr, &t->texture),
+                          "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__) ||
+      (renderTarget && !GR_D3D_CheckResult(device->CreateRenderTargetView(t->texture, &t->rtv),
+                                           "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__))) {
+    if (t->rtv) t->rtv->Release();
+    if (t->texture) t->texture->Release();
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
 int NewSlot(int width, int height, int textureWidth, int textureHeight, int format) {
   const int id = GR_Texture_AllocSlot();
   TextureSlot* s = g_Table.slots[size_t(id)];
@@ -268,25 +311,32 @@ int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t 
     }
     return id;
   }
-  // Raw pixels: only RGBA8 data can be uploaded as it is.
-  if (format != TEXFMT_RGBA8) return -1;
+  // Raw pixels, clamped to the largest texture; the slot keeps the size asked for.
+  dev::Format deviceFormat;
+  if (!DeviceFormat(format, &deviceFormat) || GR_D3D_Device() == nullptr) return -1;
+  const size_t bpp = size_t(TextureFormat_BytesPerPixel(format));
   const int max = GR_GetMaxTextureSize();
   const int tw = width < max ? width : max;
   const int th = height < max ? height : max;
   const auto* src = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> cropped;
   if (tw != width || th != height) {
-    cropped.resize(size_t(tw) * size_t(th) * 4);
+    cropped.resize(size_t(tw) * size_t(th) * bpp);
     for (int y = 0; y < th; ++y)
-      std::memcpy(&cropped[size_t(y) * size_t(tw) * 4], src + size_t(y) * size_t(width) * 4, size_t(tw) * 4);
+      std::memcpy(&cropped[size_t(y) * size_t(tw) * bpp], src + size_t(y) * size_t(width) * bpp, size_t(tw) * bpp);
     src = cropped.data();
   }
-  const int id = NewSlot(width, height, tw, th, TEXFMT_RGBA8);
-  if (!TextureSlot_Upload(g_Table.slots[size_t(id)], src, tw, th)) {
-    g_Table.slots[size_t(id)]->valid = 0;
-    return -1;
+  const int id = NewSlot(width, height, tw, th, format);
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  if (format == TEXFMT_RGBA8) {
+    if (TextureSlot_Upload(s, src, tw, th)) return id;
+  } else if (GpuTexture* t = CreateColourTexture(tw, th, format, false, src)) {
+    s->texture = t;
+    s->device = GR_D3D_Device();
+    return id;
   }
-  return id;
+  s->valid = 0;
+  return -1;
 }
 
 int GR_Texture_CreateFromBitmap(CBitmap32* bitmap) {
@@ -307,7 +357,7 @@ int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int 
   if (width <= 0 || height <= 0 || GR_D3D_Device() == nullptr) return -1;
   const bool depth = !renderTarget && (format == TEXFMT_DEPTH || format == TEXFMT_DEPTH24S8);
   GpuTexture* t = depth ? GpuTexture_CreateDepth(uint32_t(width), uint32_t(height))
-                        : GpuTexture_Create(uint32_t(width), uint32_t(height), nullptr, renderTarget);
+                        : CreateColourTexture(width, height, format, renderTarget);
   if (t == nullptr) return -1;
   const int id = NewSlot(width, height, width, height, format == TEXFMT_DEPTH ? TEXFMT_DEPTH24S8 : format);
   TextureSlot* s = g_Table.slots[size_t(id)];
@@ -441,6 +491,22 @@ void GR_Texture_Free(int id) {
     s->borrowed = 0;
     s->valid = 0;
   }
+}
+
+bool GR_Texture_ReleaseDeviceTexture(int id) {
+  TextureSlot* s = GR_Texture_Lookup(id);
+  if (s == nullptr || s->borrowed || s->texture == nullptr || s->block == nullptr) return false;
+  GpuTexture* t = s->texture;
+  LogTexture(s, "flushed");
+  s->texture = nullptr;
+  GR_Texture_Delete(t);
+  TextureLoad_RefreshGroup(s->groupIndex);
+  return true;
+}
+
+void GR_Texture_FlushAll() {
+  VertexBuilder_Flush();
+  for (size_t i = 0; i < g_Table.slots.size(); ++i) GR_Texture_ReleaseDeviceTexture(int(i));
 }
 
 void GR_Texture_FreeAll() {

@@ -1528,7 +1528,7 @@ Result ContextImpl::ReadPixelsRect(Texture2D* texture, const Rect& rect, void* d
 
 Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32_t dstRowPitch) {
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadPixels: the texture belongs to another device");
-  if (impl->desc.format != Format::RGBA8Unorm)
+  if (impl->desc.format == Format::D24UnormS8)
     return Fail(kErrInvalidArg, "ReadPixels: a depth-stencil texture is read with ReadDepthStencil");
   const uint32_t w = uint32_t(r.right - r.left), h = uint32_t(r.bottom - r.top);
   const size_t rowBytes = size_t(w) * 4;
@@ -1696,11 +1696,38 @@ void DeviceImpl::ForgetShader(uint64_t serial) {
   }
 }
 
+namespace {
+
+// How a colour texture format is stored and uploaded on GL.
+struct GLColourFormat {
+  GLint internalFormat;
+  GLenum format;
+  GLenum type;
+  uint32_t bytesPerTexel;
+};
+
+bool ColourFormat(Format f, GLColourFormat* out) {
+  switch (f) {
+    case Format::RGBA8Unorm: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4}; return true;
+    case Format::R8Unorm: *out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1}; return true;
+    case Format::RG8Unorm: *out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2}; return true;
+    case Format::BGRA4Unorm: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2}; return true;
+    case Format::R16Float: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT, 2}; return true;
+    case Format::R32Float: *out = {GL_R32F, GL_RED, GL_FLOAT, 4}; return true;
+    case Format::RGBA16Float: *out = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8}; return true;
+    case Format::RGBA32Float: *out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16}; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2D** out) {
   if (!out) return Fail(kErrInvalidArg, "CreateTexture2D: null output");
   *out = nullptr;
   const bool depth = desc.format == Format::D24UnormS8;
-  if (desc.format != Format::RGBA8Unorm && !depth)
+  GLColourFormat colour{};
+  if (!depth && !ColourFormat(desc.format, &colour))
     return Fail(kErrUnsupported, "CreateTexture2D: format %u is not a texture format this device has",
                 unsigned(desc.format));
   if (depth && (desc.bindFlags != kBindDepthStencil || desc.usage != Usage::Default))
@@ -1719,7 +1746,7 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
     return Fail(kErrInvalidArg, "CreateTexture2D: unknown usage %u", unsigned(desc.usage));
   if (desc.usage == Usage::Immutable && (desc.bindFlags & kBindRenderTarget))
     return Fail(kErrInvalidArg, "CreateTexture2D: an immutable texture cannot be a render target");
-  const size_t rowBytes = size_t(desc.width) * 4;
+  const size_t rowBytes = size_t(desc.width) * colour.bytesPerTexel;
   if (initial && (!initial->data || initial->rowPitch < rowBytes))
     return Fail(kErrInvalidArg, "CreateTexture2D: initial data is null or its row pitch %u is less than %zu",
                 initial->rowPitch, rowBytes);
@@ -1752,8 +1779,8 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, GLsizei(desc.width), GLsizei(desc.height), 0,
                  GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(desc.width), GLsizei(desc.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, colour.internalFormat, GLsizei(desc.width), GLsizei(desc.height), 0, colour.format,
+                 colour.type, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
   context_.ForgetTextureUnit0();
   if (GLenum err = glGetError(); err != GL_NO_ERROR) {

@@ -64,6 +64,16 @@ enum class Format : std::uint32_t {
   Float3,
   Float4,
   D24UnormS8,  // textures: 24-bit depth and 8-bit stencil (depth-stencil targets only)
+  // Further colour texture formats (surfaces). Initial data is packed rows of
+  // the format's own texels; read-backs give RGBA8 (missing channels read 0,
+  // alpha 255; floats clamped to 0..1).
+  R8Unorm,
+  RG8Unorm,
+  BGRA4Unorm,   // 16 bits: blue in bits 0-3, green 4-7, red 8-11, alpha 12-15
+  R16Float,     // half float
+  R32Float,
+  RGBA16Float,  // half floats
+  RGBA32Float,
 };
 
 enum class Usage : std::uint32_t {

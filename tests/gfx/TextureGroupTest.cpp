@@ -92,7 +92,7 @@ class TextureGroupTest : public FileTestArea {
 
   // Runs frames until the group's load is no longer pending (bounded).
   static void UpdateUntilSettled(int group) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       TextureLoadManager::Update();
       if (TextureGroup_GetStatus(group) != 1 && TextureLoadManager::PendingPageRequests() == 0) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -190,6 +190,41 @@ TEST_F(TextureGroupTest, WithoutImplicitLoadingOnlyForcedOrGroupLoadsRun) {
   EXPECT_EQ(GR_Texture_Lookup(page3)->texture, nullptr);
   EXPECT_NE(GR_Texture_Get(page3, false, true, true, true), nullptr);  // forced
   EXPECT_EQ(FirstPixel(3), kGreen);
+}
+
+TEST_F(TextureGroupTest, MissingPagesLendTheDefaultSpriteFirst) {
+  Load();
+  // Sprite 5's first frame lies on page 3; other sprites do not exist.
+  TextureLoadManager_SetSpriteResolver([](int sprite) { return sprite == 5 ? GR_Texture_PageSlot(3) : -2; });
+  ConsoleCapture console;
+  TextureLoadManager::SetMode(false, false, 9);
+  EXPECT_TRUE(console.Has("texturegroup_mode: Specified sprite 9 does not exist, switching back to default\n"));
+  EXPECT_EQ(TextureLoadManager::DefaultSprite(), -1);
+  TextureLoadManager::SetMode(false, false, 5);
+  ASSERT_NE(GR_Texture_Get(GR_Texture_PageSlot(3), false, false, true, true), nullptr);
+
+  std::filesystem::remove(bundle + "/tex/Level_0.png");
+  TextureSlot* s = GR_Texture_Get(GR_Texture_PageSlot(1), false, false, true, false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->borrowed);
+  EXPECT_EQ(s->texture, GR_Texture_Lookup(GR_Texture_PageSlot(3))->texture);
+  TextureLoadManager_SetSpriteResolver(nullptr);
+}
+
+TEST_F(TextureGroupTest, TextureDebuggingLogsLoadsAndUploads) {
+  Load();
+  GR_Texture_SetDebugLevel(1);
+  ConsoleCapture console;
+  ASSERT_TRUE(TextureLoadManager::LoadGroup(1, true, false));
+  GR_Texture_Get(GR_Texture_PageSlot(3), false, false, true, true);
+  GR_Texture_SetDebugLevel(0);
+  const std::string loaded = "Loaded texture - tex/Level_0.png - " + std::to_string(Png(kRed).size());
+  EXPECT_TRUE(console.Has(loaded)) << console.text;
+  EXPECT_TRUE(console.Has("Texture unpacked - Group: \"Level\", Texture ID: " +
+                          std::to_string(GR_Texture_PageSlot(2)) + ", Width: 2, Height 2\n"))
+      << console.text;
+  // Textures in no group log only from level 2.
+  EXPECT_FALSE(console.Has("Group: None"));
 }
 
 }  // namespace

@@ -249,6 +249,14 @@ TEST_F(TextureTest, RunTimeIdsAreReusedAndPageIdsStay) {
   ASSERT_TRUE(GR_Texture_DrawExt(page, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
   EXPECT_EQ(Pixel(1, 1), kRed);
   EXPECT_EQ(Pixel(5, 5), kWhite);
+
+  // A flush releases device textures that can be made again and keeps the rest.
+  GR_Texture_FlushAll();
+  EXPECT_EQ(GR_Texture_Lookup(page)->texture, nullptr);
+  EXPECT_NE(GR_Texture_Lookup(b)->texture, nullptr);
+  GR_Clear(kBlack, 1.0f, 0, kClearColour);
+  ASSERT_TRUE(GR_Texture_DrawExt(page, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(Pixel(5, 1), kGreen);
 }
 
 TEST_F(TextureTest, CreationFromDataBlocksAndBitmaps) {

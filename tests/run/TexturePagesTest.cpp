@@ -74,7 +74,10 @@ size_t ChunkBody(const std::vector<uint8_t>& file, const char* tag) {
 
 class TexturePagesTest : public ::testing::Test {
  protected:
-  void TearDown() override { TexturePages_Reset(); }
+  void TearDown() override {
+    TexturePages_Reset();
+    GR_Texture_FreeAll();
+  }
 };
 
 TEST_F(TexturePagesTest, PagesBecomeSlotsAndEntriesAreRelocated) {
