@@ -97,19 +97,12 @@ const ChunkEntry kChunkTable[] = {
     {"PSPS", nullptr},
     {"STAT", nullptr},
     {"PATH", Path_LoadChunk},
-    {"EMBI", nullptr},  // embedded images, then particle shapes
-    {"PSEM", nullptr},  // particle emitters
-    {"ROOM", Room_LoadChunk},
-    {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
-    {"TGIN", nullptr},  // texture groups
-    {"TMLN", TimeLine_LoadChunk},
-    {"PATH", nullptr},  // paths
     {"EMBI", EmbeddedImages_Read},  // embedded images, then particle shapes
     {"PSEM", nullptr},  // particle emitters
     {"ROOM", Room_LoadChunk},
     {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
     {"TGIN", TextureGroups_Read},  // texture groups
-    {"TMLN", nullptr},  // timelines
+    {"TMLN", TimeLine_LoadChunk},
     {"SEQN", nullptr},  // sequences
     {"OPTN", Options_Read},
     {"AUDO", nullptr},  // embedded audio data
