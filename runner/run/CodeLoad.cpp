@@ -26,6 +26,7 @@
 #include "runner/object/Collision.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -298,6 +299,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

@@ -6,6 +6,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
 #include "runner/object/Object_Class.h"
+#include "runner/room/Background.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -79,7 +80,7 @@ const ChunkEntry kChunkTable[] = {
     {"GEN8", ReadGeneral},
     {"GLOB", Script_ReadGlobalChunk},
     {"FUNC", CodeLoad_ReadFunctions},
-    {"BGND", nullptr},  // backgrounds and tilesets
+    {"BGND", Background_LoadChunk},  // backgrounds and tilesets
     {"SOND", nullptr},  // sounds
     {"CODE", CodeLoad_ReadCode},
     {"NINE", ReadNineSlice},
@@ -157,6 +158,7 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   g_GameHeader = GameHeader();
   Options_Reset();
   TexturePages_Reset();
+  Background_Clear();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");
