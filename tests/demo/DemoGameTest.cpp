@@ -37,14 +37,16 @@ int64_t g_now = 0;
 class DemoGame : public ::testing::Test {
 protected:
     void SetUp() override {
+        // One headless device for the whole program, as the demo has one for
+        // its whole run: the draw pass keeps its surfaces from frame to frame.
         static bool initialised = false;
         if (!initialised) {
             Runner_InitSubsystems();
+            ASSERT_TRUE(GR_D3D_Init(nullptr, kRoomWidth, kRoomHeight, 0));
             initialised = true;
         }
         unsetenv(kBenchEnvironment);
         File_SetParameters({"demo"});
-        ASSERT_TRUE(GR_D3D_Init(nullptr, kRoomWidth, kRoomHeight, 0));
         MainLoop_SetClock([] { return g_now; }, [](int64_t) {});
     }
     void TearDown() override {
@@ -52,7 +54,6 @@ protected:
             Game_End();
             Runner_Finalise();
         }
-        GR_Shutdown();
         MainLoop_SetClock(nullptr, nullptr);
         g_MainLoopTiming = MainLoopTiming();
         unsetenv(kBenchEnvironment);
