@@ -18,7 +18,7 @@ struct ScreenPoint {
 inline constexpr ScreenPoint kScreenPoints[] = {
     {"light floor tile", 3 * kTile + 16, 1 * kTile + 16, kFloorLight},
     {"dark floor tile", 4 * kTile + 16, 1 * kTile + 16, kFloorDark},
-    {"border wall", 16, 16, kWallColour},
+    {"border wall", 16, 20, kWallColour},
     {"block", 5 * kTile + 16, 4 * kTile + 16, kBlockColour},
     {"gem", 9 * kTile + 16, 6 * kTile + 16, kGemColour},
     {"player", kPlayerStartX + 12, kPlayerStartY + 12, kPlayerColour},
