@@ -60,7 +60,6 @@ constexpr uint32_t kBlockColour = 0x2F78B8;
 constexpr uint32_t kGemColour = 0xE8D040;
 constexpr uint32_t kPlayerColour = 0x3030E0;
 constexpr uint32_t kBouncerColour = 0x20C0F0;
-constexpr uint32_t kBenchBackground = 0x302020;
 
 // The player's speed in pixels per frame.
 constexpr int32_t kPlayerSpeed = 4;

@@ -15,7 +15,6 @@ constexpr uint32_t kEventCreate = 0;
 constexpr uint32_t kEventStep = 3;
 constexpr uint32_t kEventDraw = 8;
 constexpr int32_t kDrawNormal = 0;
-constexpr int32_t kDrawBegin = 72;
 
 // Instance ids placed in the rooms start here.
 constexpr int32_t kFirstInstanceId = 100001;
@@ -74,7 +73,6 @@ std::vector<pack::ObjectInfo> Objects(CodeTable& code) {
     AddEvent(objects[oDemo], code, kEventDraw, kDrawNormal);
     AddEvent(objects[oBench], code, kEventCreate, 0);
     AddEvent(objects[oBench], code, kEventStep, 0);
-    AddEvent(objects[oBench], code, kEventDraw, kDrawBegin);
     AddEvent(objects[oBouncer], code, kEventCreate, 0);
     AddEvent(objects[oBouncer], code, kEventStep, 0);
     AddEvent(objects[oBouncer], code, kEventDraw, kDrawNormal);

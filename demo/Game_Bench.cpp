@@ -53,11 +53,6 @@ KWL_EVENT(kwl_Object_oBench_Step_0) {
     line(7); Call(game_end);
 }
 
-// Draws the room's backdrop before the instances.
-KWL_EVENT(kwl_Object_oBench_Draw_72) {
-    line(1); Draw_Clear(kBenchBackground);
-}
-
 KWL_EVENT(kwl_Object_oBouncer_Create_0) {
     line(1); self[speed_H] = Call(choose, -1, 1) * Call(random_range, 1, 4);
     line(2); self[speed_V] = Call(choose, -1, 1) * Call(random_range, 1, 4);
