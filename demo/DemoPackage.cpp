@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "demo/DemoArt.h"
 #include "demo/DemoAssets.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Pack.h"
 
 namespace demo {
@@ -155,6 +158,49 @@ pack::RoomInfo BenchRoom(int32_t* nextId) {
     return room;
 }
 
+pack::TexturePageEntryInfo Entry(const ArtRect& r) {
+    pack::TexturePageEntryInfo e;
+    e.sourceX = int16_t(r.x);
+    e.sourceY = int16_t(r.y);
+    e.sourceWidth = e.targetWidth = e.boundingWidth = int16_t(r.width);
+    e.sourceHeight = e.targetHeight = e.boundingHeight = int16_t(r.height);
+    e.texturePage = 0;
+    return e;
+}
+
+// The art's one texture page as a PNG image, an entry per sprite frame, and
+// the sprites: one frame each, the origin at the top-left corner, a box mask
+// over the whole image.
+void WriteSprites(pack::Builder& builder) {
+    static const char* const kNames[kSpriteCount] = {"sPlayer", "sWall", "sBlock", "sGem", "sBouncer"};
+    const ArtPage art = DrawArt();
+    std::vector<pack::TexturePageEntryInfo> entries;
+    for (const ArtRect& r : art.sprites) entries.push_back(Entry(r));
+    const std::vector<pack::Label> frames = pack::WriteTexturePageEntryList(builder, entries);
+
+    pack::TexturePageInfo page;
+    page.width = uint32_t(art.width);
+    page.height = uint32_t(art.height);
+    page.image = pack::EncodePng(art.width, art.height, art.rgba.data());
+    if (page.image.empty()) throw pack::PackError("the demo's texture page could not be encoded");
+    pack::WriteTexturePages(builder, {page});
+
+    std::vector<pack::SpriteInfo> sprites(kSpriteCount);
+    for (int32_t i = 0; i < kSpriteCount; ++i) {
+        pack::SpriteInfo& s = sprites[size_t(i)];
+        s.name = kNames[i];
+        s.width = kSpriteSizes[i].width;
+        s.height = kSpriteSizes[i].height;
+        s.bboxLeft = 0;
+        s.bboxTop = 0;
+        s.bboxRight = s.width - 1;
+        s.bboxBottom = s.height - 1;
+        s.collisionKind = 0;  // the box
+        s.frames = {frames[size_t(i)]};
+    }
+    pack::WriteSprites(builder, sprites);
+}
+
 }  // namespace
 
 void WritePackage(pack::Builder& builder) {
@@ -176,6 +222,7 @@ void WritePackage(pack::Builder& builder) {
     for (int32_t r = 0; r < kRoomCount; ++r) general.roomOrder.push_back(uint32_t(r));
     pack::WriteGeneral(builder, general);
     pack::WriteCode(builder, code.names, general.formatVersion);
+    WriteSprites(builder);
     pack::WriteObjects(builder, objects, general.formatVersion);
     pack::WriteRooms(builder, rooms);
 }

@@ -4,7 +4,6 @@
 #include "demo/DemoAssets.h"
 #include "runner/base/Console.h"
 #include "runner/code/Kwl.h"
-#include "runner/sprite/Draw.h"
 
 using namespace kwl;
 using namespace demo;
@@ -22,6 +21,7 @@ KWL_BUILTIN(random_set_seed);
 KWL_BUILTIN(choose);
 KWL_BUILTIN(get_timer);
 KWL_BUILTIN(game_end);
+KWL_BUILTIN(draw_self);
 
 namespace {
 
@@ -66,8 +66,5 @@ KWL_EVENT(kwl_Object_oBouncer_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_oBouncer_Draw_0) {
-    line(1); const float left = float(ToReal(self[x]));
-    line(2); const float top = float(ToReal(self[y]));
-    line(3); Draw_SetColour(kBouncerColour);
-    line(4); Draw_Rectangle(left, top, left + float(kSpriteSizes[sBouncer].width - 1), top + float(kSpriteSizes[sBouncer].height - 1), false);
+    line(1); Call(draw_self);
 }

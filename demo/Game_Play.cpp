@@ -36,6 +36,7 @@ KWL_BUILTIN(parameter_string);
 KWL_BUILTIN(environment_get_variable);
 KWL_BUILTIN(real);
 KWL_BUILTIN(room_goto);
+KWL_BUILTIN(draw_self);
 KWL_STRING(s_BenchOption, "-bench");
 KWL_STRING(s_BenchEnvironment, "KW_DEMO_BENCH");
 KWL_STRING(s_Empty, "");
@@ -80,32 +81,20 @@ KWL_EVENT(kwl_Object_oPlayer_Step_0) {
     line(17); }
 }
 
-namespace {
-
-// A filled box of the sprite's size at the instance's position.
-void DrawBox(const Scope& self, int32_t sprite, uint32_t colour) {
-    const float left = float(ToReal(self[x]));
-    const float top = float(ToReal(self[y]));
-    Draw_SetColour(colour);
-    Draw_Rectangle(left, top, left + float(kSpriteSizes[sprite].width - 1), top + float(kSpriteSizes[sprite].height - 1), false);
-}
-
-}  // namespace
-
 KWL_EVENT(kwl_Object_oPlayer_Draw_0) {
-    line(1); DrawBox(self, sPlayer, kPlayerColour);
+    line(1); Call(draw_self);
 }
 
 KWL_EVENT(kwl_Object_oWall_Draw_0) {
-    line(1); DrawBox(self, sWall, kWallColour);
+    line(1); Call(draw_self);
 }
 
 KWL_EVENT(kwl_Object_oBlock_Draw_0) {
-    line(1); DrawBox(self, sBlock, kBlockColour);
+    line(1); Call(draw_self);
 }
 
 KWL_EVENT(kwl_Object_oGem_Draw_0) {
-    line(1); DrawBox(self, sGem, kGemColour);
+    line(1); Call(draw_self);
 }
 
 // The floor: a checkerboard of tiles over the whole room.

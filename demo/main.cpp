@@ -20,7 +20,6 @@
 
 #include "demo/DemoAssets.h"
 #include "demo/DemoOptions.h"
-#include "demo/DemoSprites.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Thread.h"
@@ -95,8 +94,6 @@ int RunDemo(bool bench) {
         Runner_Finalise();
         return 1;
     }
-
-    demo::DefineSpriteMasks();
 
     int width = kDefaultWindowWidth;
     int height = kDefaultWindowHeight;

@@ -10,7 +10,6 @@
 #include "demo/DemoAssets.h"
 #include "demo/DemoOptions.h"
 #include "demo/DemoPackage.h"
-#include "demo/DemoSprites.h"
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
@@ -68,7 +67,6 @@ protected:
         m_package = BuildPackage();
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        DefineSpriteMasks();
         IO_Init(nullptr, false, false);
         Game_Prepare();
         Run_Start();
