@@ -196,6 +196,8 @@ struct CLayer {
     CLayerElement* elementsHead = nullptr;
     CLayerElement* elementsTail = nullptr;
     int32_t elementCount = 0;
+    int32_t savedViewport[4] = {0, 0, 0, 0};  // viewport kept while a viewport-space layer draws
+    float savedView[4] = {0, 0, 0, 0};        // the camera's view rectangle kept likewise
     CLayer* next = nullptr;           // room layer list
     CLayer* previous = nullptr;
 

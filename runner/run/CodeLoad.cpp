@@ -36,6 +36,7 @@
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
 #include "runner/function/Ds.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -316,6 +317,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Timeline_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

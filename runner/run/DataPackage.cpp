@@ -8,6 +8,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
+#include "runner/room/Background.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -82,7 +83,7 @@ const ChunkEntry kChunkTable[] = {
     {"GEN8", ReadGeneral},
     {"GLOB", Script_ReadGlobalChunk},
     {"FUNC", CodeLoad_ReadFunctions},
-    {"BGND", nullptr},  // backgrounds and tilesets
+    {"BGND", Background_LoadChunk},  // backgrounds and tilesets
     {"SOND", nullptr},  // sounds
     {"CODE", CodeLoad_ReadCode},
     {"NINE", ReadNineSlice},
@@ -162,6 +163,7 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   TexturePages_Reset();
   TimeLine_Init();
   Sprite_InitTable();
+  Background_Clear();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

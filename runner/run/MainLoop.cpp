@@ -21,6 +21,7 @@
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/Startup.h"
@@ -71,27 +72,6 @@ void VideoFrameWork() {}
 // delivers its finished requests here.
 void DispatchAsyncEvents() {
     Events_HttpResults();
-}
-
-// The draw of the room's instances. The room draw pass proper (layers from
-// the highest depth to the lowest, views, the application surface) takes
-// this place; until then every visible instance gets the draw events in
-// depth order, highest depth first, in the frame's draw order.
-void DrawRoom() {
-    if (CurrentRoom == nullptr) return;
-    std::vector<CInstance*> drawn;
-    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
-        if (inst->IsLive() && (inst->instanceFlags & kInstVisible) != 0) drawn.push_back(inst);
-    }
-    std::stable_sort(drawn.begin(), drawn.end(), [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; });
-    // 76 pre-draw, 72 draw begin, 0 draw, 73 draw end, 77 post-draw, 74 GUI
-    // begin, 64 GUI, 75 GUI end.
-    static const int32_t kDrawOrder[] = {76, 72, 0, 73, 77, 74, 64, 75};
-    for (int32_t subtype : kDrawOrder) {
-        for (CInstance* inst : drawn) {
-            if (inst->IsLive()) Event_PerformOnInstance(inst, inst, EVENT_DRAW, subtype);
-        }
-    }
 }
 
 // The step's check between passes: true when the step must stop.
@@ -324,7 +304,7 @@ void MainLoop_Draw() {
     TextureLoadWork();
     RemoveMarked();
     if (g_DrawEventsEnabled) {
-        DrawRoom();
+        Draw_Room();
         MainLoop_FlushPendingLists();
     }
     VideoFrameWork();

@@ -96,20 +96,6 @@ TEST_F(RunnerProcess, AFailedLoadExits1) {
     EXPECT_NE(run.out.find("Failed to load the game\n"), std::string::npos) << run.out;
 }
 
-// The runner has the demo's script compiled in: a package naming it binds it
-// and runs it once at start-up.
-TEST_F(RunnerProcess, HeadlessBindsAndRunsTheDemoScript) {
-    pack::Builder b;
-    pack::WriteGeneral(b, pack::GeneralInfo());
-    pack::WriteCode(b, {"kwl_Script_demo_hello"});
-    std::string game = File("data.win");
-    b.WriteFile(game);
-    RunResult run = Run({"-headless", "-game", game});
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("Code_Load()\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Hello from kwl_Script_demo_hello\n"), std::string::npos) << run.out;
-}
-
 // Names the package refers to that the runner does not have stop start-up.
 TEST_F(RunnerProcess, UnresolvedNamesExit1) {
     struct Case {

@@ -1,5 +1,7 @@
-// The package command: `pack demo <output file>` writes the demo package the
-// runner is started on.
+// The package command: `pack demo <output file>` writes a small package: a
+// game header and a code table naming one script, no room. The demo game's
+// own package, with its objects and rooms, is written by demo/demo_pack
+// beside the demo executable, whose routines it names.
 //
 // Exit codes: 0 written, 1 the package could not be written, 2 bad usage.
 #include <cstdio>
@@ -17,13 +19,12 @@ const char kUsage[] =
 // Display name of the demo game.
 const char kDisplayName[] = "Kilnworks Demo";
 
-// The script the demo's code table names; the runner has it compiled in and
-// runs it once at start-up.
+// The script the code table names.
 const char kDemoScript[] = "kwl_Script_demo_hello";
 
-// The demo package: the game header naming the demo, with the window size and
-// frame rate the runner opens with, the code table naming the demo's script,
-// and the string pool its texts live in.
+// The package: the game header naming the demo, with the window size and
+// frame rate the runner opens with, the code table naming one script, and the
+// string pool its texts live in.
 void BuildDemo(pack::Builder& b) {
   pack::GeneralInfo general;
   general.configName = "Default";

@@ -1,0 +1,638 @@
+// The room draw pass. The frame's order (Draw_Room): application surface,
+// pre-draw event, the views (or the whole room once), post-draw event, the
+// application surface into the window, the GUI pass. Each view draws its
+// draw-begin events, the layers and the draw-end events; layers are walked
+// from the last in the room's list to the first, which is room space from the
+// highest depth to the lowest, then viewport and GUI space likewise.
+#include "runner/room/Room_Draw.h"
+
+#include <math.h>
+
+#include "runner/code/Code_Error.h"
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+#include "runner/room/Tilemap.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RunServices.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+
+RoomDrawState g_RoomDraw;
+
+namespace {
+
+constexpr int32_t kEventDraw = 8;
+constexpr int32_t kDrawNormal = 0;
+constexpr int32_t kDrawGui = 64;
+constexpr int32_t kDrawBegin = 72;
+constexpr int32_t kDrawEnd = 73;
+constexpr int32_t kDrawGuiBegin = 74;
+constexpr int32_t kDrawGuiEnd = 75;
+constexpr int32_t kDrawPre = 76;
+constexpr int32_t kDrawPost = 77;
+constexpr int32_t kRoomViews = 8;
+// Space masks of the passes.
+constexpr int32_t kMaskRoomAndViewport = LAYER_SPACE_ROOM | LAYER_SPACE_VIEWPORT;
+constexpr int32_t kMaskGui = LAYER_SPACE_GUI;
+// An instance is drawn when visible and neither destroyed, deactivated nor
+// pending destruction.
+constexpr uint32_t kDrawFlagsMask = kInstDestroyed | kInstDeactivated | kInstVisible | kInstDestroyPending;
+constexpr uint32_t kDrawFlagsWanted = kInstVisible;
+// The quick selection considers an object whose first instance is neither
+// destroyed nor pending destruction.
+constexpr uint32_t kGoneMask = kInstDestroyed | kInstDestroyPending;
+// Ports' bounding box before any port grows it.
+constexpr float kPortBoxStart = 999999.0f;
+
+void Flush() { VertexBuilder_Flush(); }
+
+// The frame's deferred work between passes.
+void FlushPending() { MainLoop_FlushPendingLists(); }
+
+void WindowSize(int32_t* w, int32_t* h) { Display_GetSize(w, h); }
+
+bool Drawable(const CInstance* inst) { return (inst->instanceFlags & kDrawFlagsMask) == kDrawFlagsWanted; }
+
+bool HasEvent(const CInstance* inst, int32_t type, int32_t subtype) {
+    return inst->objectRecord != nullptr && inst->objectRecord->HasEvent(type, subtype);
+}
+
+void SetLayerDepth(const CLayer* layer) {
+    Graphics_SetDrawDepth(g_RoomDraw.forceDepth ? g_RoomDraw.forcedDepth : float(layer->depth));
+}
+
+void RunLayerScript(const CLayer* layer, const RValue& script, int32_t type, int32_t subtype) {
+    if (Layer_IsScriptUsable(&script)) Layer_RunScript(layer->id, &script, type, subtype);
+}
+
+// ---- clip rectangles of elements ----
+
+struct ClipState {
+    bool active = false;
+    float rect[4] = {0, 0, 0, 0};
+    GR_Rect full{};
+};
+
+void ApplyClip(const CLayer* layer, const CLayerElement* e, ClipState* clip) {
+    if (e->clip == nullptr) {
+        if (clip->active) {
+            Flush();
+            GR_SetScissorRect(clip->full.x, clip->full.y, clip->full.w, clip->full.h);
+            clip->active = false;
+        }
+        return;
+    }
+    const float* r = e->clip;
+    if (clip->active && r[0] == clip->rect[0] && r[1] == clip->rect[1] && r[2] == clip->rect[2] &&
+        r[3] == clip->rect[3]) {
+        return;
+    }
+    float sx = 1, sy = 1;
+    if (layer->space == LAYER_SPACE_VIEWPORT) {
+        const CCamera* cam = Camera_GetActive();
+        const GR_Rect vp = GR_GetViewport();
+        if (cam != nullptr && cam->viewWidth != 0 && cam->viewHeight != 0) {
+            sx = float(vp.w) / cam->viewWidth;
+            sy = float(vp.h) / cam->viewHeight;
+        }
+    }
+    float ox = 0, oy = 0;
+    if (CurrentRoom != nullptr && CurrentRoom->viewsEnabled) {
+        const GR_Rect vp = GR_GetViewport();
+        ox = float(vp.x);
+        oy = float(vp.y);
+    }
+    Flush();
+    GR_SetScissorRect(int(r[0] * sx + ox), int(r[1] * sy + oy), int((r[2] - r[0] + 1) * sx),
+                      int((r[3] - r[1] + 1) * sy));
+    for (int i = 0; i < 4; ++i) clip->rect[i] = r[i];
+    clip->active = true;
+}
+
+// ---- elements ----
+
+void DrawInstanceElement(CInstance* inst) {
+    if (!Drawable(inst) || inst->objectRecord == nullptr) return;
+    if ((inst->instanceFlags & kInstDrawnBySequence) != 0 && (inst->instanceFlags & kInstOwnedBySequence) != 0) return;
+    if (inst->objectRecord->HasEvent(kEventDraw, kDrawNormal)) {
+        Event_PerformOnInstance(inst, inst, kEventDraw, kDrawNormal);
+    }
+    // An instance without a draw event shows its sprite; sprites are drawn by
+    // the sprite module once it exists.
+}
+
+// Draws one layer's elements; false when a deactivated instance ended the walk.
+void DrawElements(const DrawRegion& region, CLayer* layer) {
+    ClipState clip;
+    clip.full = GR_GetScissorRect();
+    for (CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
+        ApplyClip(layer, e, &clip);
+        switch (e->kind) {
+            case LAYER_ELEMENT_BACKGROUND: Draw_BackgroundElement(region, layer, e); break;
+            case LAYER_ELEMENT_INSTANCE: {
+                CInstance* inst = e->instance.instance;
+                if (inst == nullptr) break;
+                if ((inst->instanceFlags & kInstDeactivated) != 0 && layer->space == LAYER_SPACE_ROOM) {
+                    e = nullptr;  // deactivated instances end the list
+                    break;
+                }
+                DrawInstanceElement(inst);
+                break;
+            }
+            case LAYER_ELEMENT_TILEMAP: Draw_TilemapElement(region, layer, e, 0, 0, 0); break;
+            default: break;  // sprites, tiles, particles, sequences and text are not drawn here yet
+        }
+        if (e == nullptr) break;
+    }
+    if (clip.active) {
+        Flush();
+        GR_SetScissorRect(clip.full.x, clip.full.y, clip.full.w, clip.full.h);
+    }
+}
+
+// ---- the event passes ----
+
+// The walk of one layer's instances for an event pass.
+void EventOnLayer(CLayer* layer, int32_t type, int32_t subtype) {
+    for (CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
+        if (e->kind != LAYER_ELEMENT_INSTANCE) {
+            if (layer->space == LAYER_SPACE_ROOM) return;
+            continue;
+        }
+        CInstance* inst = e->instance.instance;
+        if (inst == nullptr) continue;
+        if ((inst->instanceFlags & kInstDeactivated) != 0 && layer->space == LAYER_SPACE_ROOM) return;
+        if (Drawable(inst) && HasEvent(inst, type, subtype)) Event_PerformOnInstance(inst, inst, type, subtype);
+    }
+}
+
+enum class Quick { Done, Single, Full };
+
+// The quick selection: one object with the event and one instance of it.
+Quick QuickSelect(int32_t type, int32_t subtype, CInstance** single) {
+    int32_t count = 0;
+    const int32_t* objects = ObjectLists_Get(type, subtype, &count);
+    if (count == 0 || objects == nullptr) return Quick::Done;
+    bool considered = false;
+    for (int32_t i = 0; i < count; ++i) {
+        CObject* obj = Object_FindByIndex(objects[i]);
+        if (obj == nullptr || obj->instances.head == nullptr) continue;
+        CInstance* first = obj->instances.head->instance;
+        if (first == nullptr || (first->instanceFlags & kGoneMask) != 0) continue;
+        if (count != 1 || obj->instances.count != 1) return Quick::Full;
+        considered = true;
+        *single = first;
+    }
+    return considered ? Quick::Single : Quick::Done;
+}
+
+// Shared by the draw and pre-draw passes.
+struct PassRules {
+    int32_t spaceMask;   // layers of these spaces take part (pre-draw: all)
+    bool viewportSpace;  // wrap layers in their viewport space and set the draw depth
+    bool scriptsInQuick; // layer scripts also run for the single candidate
+    bool clear;          // clear the display before the first event
+    bool cleared = false;
+};
+
+void ClearBeforeFirst(PassRules* rules) {
+    if (!rules->clear || rules->cleared) return;
+    Draw_Clear(Window_GetColour());
+    rules->cleared = true;
+}
+
+bool LayerTakesPart(const CLayer* layer, int32_t mask) { return layer->visible && (layer->space & mask) != 0; }
+
+void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
+    if (CurrentRoom == nullptr) return;
+    const bool scripts = Layer_GetScriptInstance(false) != nullptr;
+    if (!scripts) {
+        CInstance* single = nullptr;
+        const Quick q = QuickSelect(type, subtype, &single);
+        if (q == Quick::Done) return;
+        if (q == Quick::Single) {
+            CLayer* layer = CurrentRoom->GetLayer(single->layerId);
+            if (layer == nullptr || !LayerTakesPart(layer, rules->spaceMask)) return;
+            if (rules->viewportSpace) Layer_BeginViewportSpace(layer);
+            if (rules->scriptsInQuick) RunLayerScript(layer, layer->beginScript, type, subtype);
+            if (Drawable(single) && HasEvent(single, type, subtype)) {
+                if (rules->viewportSpace) SetLayerDepth(layer);
+                ClearBeforeFirst(rules);
+                Event_PerformOnInstance(single, single, type, subtype);
+            }
+            if (rules->scriptsInQuick) RunLayerScript(layer, layer->endScript, type, subtype);
+            if (rules->viewportSpace) Layer_EndViewportSpace(layer);
+            return;
+        }
+    }
+    const bool runScripts = scripts || rules->scriptsInQuick;
+    for (CLayer* layer = CurrentRoom->layersTail; layer != nullptr; layer = layer->previous) {
+        if (!LayerTakesPart(layer, rules->spaceMask)) continue;
+        if (rules->viewportSpace) Layer_BeginViewportSpace(layer);
+        if (runScripts) RunLayerScript(layer, layer->beginScript, type, subtype);
+        if (rules->viewportSpace) SetLayerDepth(layer);
+        if (rules->clear && !rules->cleared) {
+            // The clear comes just before the first event that runs.
+            for (CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
+                if (e->kind == LAYER_ELEMENT_INSTANCE && e->instance.instance != nullptr &&
+                    Drawable(e->instance.instance) && HasEvent(e->instance.instance, type, subtype)) {
+                    ClearBeforeFirst(rules);
+                    break;
+                }
+            }
+        }
+        EventOnLayer(layer, type, subtype);
+        if (runScripts) RunLayerScript(layer, layer->endScript, type, subtype);
+        if (rules->viewportSpace) Layer_EndViewportSpace(layer);
+    }
+}
+
+// ---- the application surface ----
+
+void PrepareAppSurface(int32_t windowW, int32_t windowH) {
+    ApplicationSurface& s = g_AppSurface;
+    if (s.enabled) {
+        if (!g_RoomDraw.appSurfaceOnThisFrame && s.keptWidth > 0 && s.keptHeight > 0) {
+            s.width = s.keptWidth;
+            s.height = s.keptHeight;
+        }
+        if (s.width <= 0 || s.height <= 0) {
+            s.width = windowW;
+            s.height = windowH;
+        }
+        if (!Surface_Exists(s.id)) {
+            int32_t id = Surface_Create(s.width, s.height, -1, SURFACE_RGBA8UNORM);
+            if (id >= 0) {
+                // Made again under its application id, so that the surface
+                // table records the application surface's size.
+                Surface_SetApplicationId(id);
+                if (Surface_Create(s.width, s.height, id, SURFACE_RGBA8UNORM) < 0) id = -1;
+            }
+            s.id = id >= 0 ? id : kNoSurface;
+            Surface_SetApplicationId(s.id);
+            g_RoomDraw.appSurfaceCreatedWidth = s.width;
+            g_RoomDraw.appSurfaceCreatedHeight = s.height;
+        }
+        int w = 0, h = 0;
+        if (Surface_TakeApplicationResize(&w, &h) && Surface_Exists(s.id)) {
+            Surface_Resize(s.id, w, h);
+            s.width = w;
+            s.height = h;
+        }
+    } else {
+        if (g_RoomDraw.appSurfaceOnThisFrame) {
+            s.keptWidth = s.width;
+            s.keptHeight = s.height;
+        }
+        s.width = windowW;
+        s.height = windowH;
+        if (Surface_Exists(s.id)) Surface_Free(s.id, true);
+        s.id = kNoSurface;
+        Surface_SetApplicationId(kNoSurface);
+    }
+    // Without a surface (it could not be made) the frame draws to the window.
+    g_RoomDraw.appSurfaceOnThisFrame = s.enabled && Surface_Exists(s.id);
+}
+
+// The application surface into the window, letterboxed when asked.
+void DrawAppSurface(int32_t windowW, int32_t windowH) {
+    ApplicationSurface& s = g_AppSurface;
+    Flush();
+    const int tw = Surface_GetWidth(s.id), th = Surface_GetHeight(s.id);
+    if (tw <= 0 || th <= 0) return;
+    float x = 0, y = 0, w = float(windowW), h = float(windowH);
+    if (s.keepAspect) {
+        const float fitH = w * float(th) / float(tw);
+        if (h > fitH) {
+            y = (h - fitH) / 2;
+            h = fitH;
+        } else if (h < fitH) {
+            const float fitW = h * float(tw) / float(th);
+            x = (w - fitW) / 2;
+            w = fitW;
+        }
+    }
+    // The blit ignores the game's culling, depth, fog, blending and tests;
+    // the states are put back for the GUI pass.
+    RenderStateManager::PushState();
+    for (int state : {RS_CULLMODE, RS_ZTESTENABLE, RS_LIGHTING, RS_FOGENABLE, RS_ALPHABLENDENABLE,
+                      RS_ALPHATESTENABLE, RS_STENCILENABLE}) {
+        RenderStateManager::SetState(state, 0);
+    }
+    Draw_SurfaceStretched(s.id, x, y, w, h, 0xFFFFFF, 1.0f);
+    Flush();
+    RenderStateManager::PopState(true);
+}
+
+// ---- views ----
+
+void DrawViews() {
+    CRoom* room = CurrentRoom;
+    if (room->clearViewBackground) Draw_Clear(Window_GetColour());
+    for (int32_t v = 0; v < kRoomViews; ++v) {
+        g_RoomDraw.currentView = v;
+        const CRoomView* view = room->views[v];
+        if (!view->visible) continue;
+        const float keptX = g_PortScaleX, keptY = g_PortScaleY;
+        float portW = float(view->wport), portH = float(view->hport);
+        bool toSurface = false;
+        if (view->surfaceId != -1 && Surface_Exists(view->surfaceId)) {
+            Flush();
+            Camera_SetActive(Camera_Get(view->cameraId));
+            Surface_SetTarget(view->surfaceId, -1);
+            toSurface = true;
+            portW = float(Surface_GetWidth(view->surfaceId));
+            portH = float(Surface_GetHeight(view->surfaceId));
+            GR_SetViewport(0, 0, int(portW), int(portH));
+        } else {
+            GR_SetViewport(int(float(view->xport) * g_PortScaleX), int(float(view->yport) * g_PortScaleY),
+                           int(float(view->wport) * g_PortScaleX), int(float(view->hport) * g_PortScaleY));
+        }
+        CCamera* cam = Camera_Get(view->cameraId);
+        Camera_SetActive(cam);
+        float w = portW, h = portH;
+        if (cam != nullptr) {
+            cam->RunBeginScript();
+            cam->ApplyMatrices();
+            w = cam->viewWidth;
+            h = cam->viewHeight;
+        } else {
+            // A view without a camera shows its own rectangle.
+            GR_SetViewArea(view->xview, view->yview, view->wview, view->hview, view->angle);
+        }
+        const GR_CullBounds b = GR_GetCullBounds();
+        Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, w, h);
+        Camera_SetActive(cam);
+        if (cam != nullptr) cam->RunEndScript();
+        Camera_SetActive(nullptr);
+        if (toSurface) Surface_ResetTarget();
+        g_PortScaleX = keptX;
+        g_PortScaleY = keptY;
+    }
+    Flush();
+}
+
+void DrawWholeRoom() {
+    CRoom* room = CurrentRoom;
+    g_RoomDraw.currentView = 0;
+    Flush();
+    const int32_t w = g_AppSurface.width, h = g_AppSurface.height;
+    GR_SetViewport(0, 0, w, h);
+    Camera_SetDefaultView(0, 0, float(room->width), float(room->height), 0);
+    CCamera* cam = Camera_GetActive();
+    float vw = float(w), vh = float(h);
+    if (cam != nullptr) {
+        cam->RunBeginScript();
+        cam->ApplyMatrices();
+        vw = cam->viewWidth;
+        vh = cam->viewHeight;
+    }
+    const GR_CullBounds b = GR_GetCullBounds();
+    Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, vw, vh);
+    if (cam != nullptr) cam->RunEndScript();
+    Camera_SetActive(nullptr);
+}
+
+// ---- the GUI pass ----
+
+void GuiPass(int32_t windowW, int32_t windowH) {
+    g_RoomDraw.guiPass = true;
+    GR_SetViewport(0, 0, windowW, windowH);
+    const float gw = g_Gui.width > 0 ? float(g_Gui.width) : float(windowW);
+    const float gh = g_Gui.height > 0 ? float(g_Gui.height) : float(windowH);
+    GR_SetViewArea(0, 0, gw, gh, 0);
+    const DrawRegion region{0, 0, gw, gh};
+    g_RoomDraw.visible = region;
+    Draw_EventPass(region, kEventDraw, kDrawBegin, kMaskGui);
+    Draw_EventPass(region, kEventDraw, kDrawGuiBegin, kMaskRoomAndViewport);
+    Draw_Layers(region, kMaskGui);
+    Draw_EventPass(region, kEventDraw, kDrawGui, kMaskRoomAndViewport);
+    Draw_EventPass(region, kEventDraw, kDrawEnd, kMaskGui);
+    Draw_EventPass(region, kEventDraw, kDrawGuiEnd, kMaskRoomAndViewport);
+    g_RoomDraw.guiPass = false;
+}
+
+}  // namespace
+
+// ---- passes ----
+
+void Draw_RoomView(const DrawRegion& region, float, float) {
+    g_RoomDraw.visible = region;
+    if (CurrentRoom != nullptr && CurrentRoom->clearDisplayBuffer) GR_Clear(0, 1.0f, 0, kClearDepth | kClearStencil);
+    Draw_EventPass(region, kEventDraw, kDrawBegin, kMaskRoomAndViewport);
+    Draw_Layers(region, kMaskRoomAndViewport);
+    Draw_EventPass(region, kEventDraw, kDrawEnd, kMaskRoomAndViewport);
+}
+
+void Draw_Layers(const DrawRegion& region, int32_t mask) {
+    if (CurrentRoom == nullptr) return;
+    g_RoomDraw.visible = region;
+    for (CLayer* layer = CurrentRoom->layersTail; layer != nullptr; layer = layer->previous) {
+        if (!LayerTakesPart(layer, mask)) continue;
+        SetLayerDepth(layer);
+        Layer_BeginViewportSpace(layer);
+        RunLayerScript(layer, layer->beginScript, kEventDraw, kDrawNormal);
+        DrawElements(region, layer);
+        RunLayerScript(layer, layer->endScript, kEventDraw, kDrawNormal);
+        Layer_EndViewportSpace(layer);
+    }
+    Flush();
+    FlushPending();
+}
+
+void Draw_EventPass(const DrawRegion& region, int32_t type, int32_t subtype, int32_t mask) {
+    g_RoomDraw.visible = region;
+    PassRules rules{mask, true, false, false};
+    RunPass(type, subtype, &rules);
+    FlushPending();
+}
+
+bool Draw_PreDrawPass(const DrawRegion& region, int32_t type, int32_t subtype, bool clear) {
+    g_RoomDraw.visible = region;
+    PassRules rules{LAYER_SPACE_ROOM | LAYER_SPACE_VIEWPORT | LAYER_SPACE_GUI, false, true, clear};
+    RunPass(type, subtype, &rules);
+    FlushPending();
+    return rules.cleared;
+}
+
+void Layer_BeginViewportSpace(CLayer* layer) {
+    if (layer->space != LAYER_SPACE_VIEWPORT) return;
+    const GR_Rect vp = GR_GetViewport();
+    layer->savedViewport[0] = vp.x;
+    layer->savedViewport[1] = vp.y;
+    layer->savedViewport[2] = vp.w;
+    layer->savedViewport[3] = vp.h;
+    CCamera* cam = Camera_GetActive();
+    if (cam != nullptr) {
+        cam->RunBeginScript();
+        cam->ApplyMatrices();
+        layer->savedView[0] = cam->viewX;
+        layer->savedView[1] = cam->viewY;
+        layer->savedView[2] = cam->viewWidth;
+        layer->savedView[3] = cam->viewHeight;
+    }
+    if (CurrentRoom == nullptr || !CurrentRoom->viewsEnabled) return;
+    const int32_t v = g_RoomDraw.currentView >= 0 && g_RoomDraw.currentView < kRoomViews ? g_RoomDraw.currentView : 0;
+    const CRoomView* view = CurrentRoom->views[v];
+    GR_SetViewport(int(float(view->xport) * g_PortScaleX), int(float(view->yport) * g_PortScaleY),
+                   int(float(view->wport) * g_PortScaleX), int(float(view->hport) * g_PortScaleY));
+    const float w = cam != nullptr ? cam->viewWidth : float(view->wport);
+    const float h = cam != nullptr ? cam->viewHeight : float(view->hport);
+    Camera_SetView(0, 0, w, h, 0, cam);
+}
+
+void Layer_EndViewportSpace(CLayer* layer) {
+    if (layer->space != LAYER_SPACE_VIEWPORT) return;
+    if (CurrentRoom != nullptr && CurrentRoom->viewsEnabled) {
+        GR_SetViewport(int(layer->savedViewport[0]), int(layer->savedViewport[1]), int(layer->savedViewport[2]),
+                       int(layer->savedViewport[3]));
+    }
+    CCamera* cam = Camera_GetActive();
+    if (cam != nullptr) {
+        cam->RunEndScript();
+        Camera_SetView(float(int(layer->savedView[0])), float(int(layer->savedView[1])),
+                       float(int(layer->savedView[2])), float(int(layer->savedView[3])), 0, cam);
+    }
+}
+
+void Room_UpdateViews() {
+    CRoom* room = CurrentRoom;
+    if (room == nullptr) return;
+    if (!room->viewsEnabled) {
+        for (int v = 0; v < kRoomViews; ++v) ViewPort_Clear(v);
+        return;
+    }
+    float left = kPortBoxStart, top = kPortBoxStart, right = -kPortBoxStart, bottom = -kPortBoxStart;
+    for (int v = 0; v < kRoomViews; ++v) {
+        ViewPort_Clear(v);
+        const CRoomView* view = room->views[v];
+        if (!view->visible) continue;
+        ViewPortRecord r;
+        r.active = true;
+        r.toScreen = view->surfaceId == -1;
+        r.viewX = view->xview;
+        r.viewY = view->yview;
+        r.viewW = view->wview;
+        r.viewH = view->hview;
+        r.portX = float(view->xport);
+        r.portY = float(view->yport);
+        r.portW = float(view->wport);
+        r.portH = float(view->hport);
+        r.angle = view->angle;
+        r.surface = view->surfaceId;
+        r.camera = view->cameraId;
+        ViewPort_Set(v, r);
+        left = fminf(left, r.portX);
+        top = fminf(top, r.portY);
+        right = fmaxf(right, r.portX + r.portW);
+        bottom = fmaxf(bottom, r.portY + r.portH);
+    }
+    // Without a visible view there is no port to scale to.
+    if (right > left && bottom > top) {
+        g_PortScaleX = float(g_AppSurface.width) / (right - left);
+        g_PortScaleY = float(g_AppSurface.height) / (bottom - top);
+    }
+}
+
+void Draw_Room() {
+    if (Camera_Get(Camera_GetDefaultId()) == nullptr) Camera_CreateDefault();
+    int32_t windowW = 0, windowH = 0;
+    WindowSize(&windowW, &windowH);
+    PrepareAppSurface(windowW, windowH);
+    const bool onSurface = g_RoomDraw.appSurfaceOnThisFrame;
+
+    DrawRegion region{0, 0, float(windowW), float(windowH)};
+    GR_SetViewport(0, 0, windowW, windowH);
+    Camera_SetDefaultView(0, 0, float(windowW), float(windowH), 0);
+    g_PortScaleX = g_PortScaleY = 1;
+
+    const bool clearFlag = CurrentRoom != nullptr && CurrentRoom->clearDisplayBuffer;
+    const bool cleared = Draw_PreDrawPass(region, kEventDraw, kDrawPre, clearFlag);
+    bool deferredClear = false;
+    if (clearFlag && !cleared) {
+        if (onSurface) deferredClear = true;
+        else Draw_Clear(Window_GetColour());
+    }
+
+    if (onSurface) Surface_SetTargetExt(0, g_AppSurface.id, -1);
+    Room_UpdateViews();
+    if (CurrentRoom != nullptr) {
+        if (CurrentRoom->viewsEnabled) DrawViews();
+        else DrawWholeRoom();
+    }
+    if (onSurface) Surface_ResetTarget();
+
+    GR_SetViewport(0, 0, windowW, windowH);
+    GR_SetViewArea(0, 0, float(windowW), float(windowH), 0);
+    const float keptX = g_PortScaleX, keptY = g_PortScaleY;
+    g_PortScaleX = g_PortScaleY = 1;
+    if (deferredClear) Draw_Clear(Window_GetColour());
+
+    Draw_EventPass(region, kEventDraw, kDrawPost, kMaskRoomAndViewport);
+
+    const int depth = SurfaceStack_Count();
+    if (depth != 0) {
+        Error_ReportRuntime("Unbalanced surface stack. You MUST use surface_reset_target() for each set. {%d}\n", depth);
+        g_RoomDraw.currentView = 0;
+        return;
+    }
+    g_PortScaleX = keptX;
+    g_PortScaleY = keptY;
+    Graphics_SetDrawDepth(0);
+    if (onSurface && g_AppSurface.autoDraw) DrawAppSurface(windowW, windowH);
+    GuiPass(windowW, windowH);
+    g_RoomDraw.currentView = 0;
+}
+
+// ---- background elements ----
+
+void Draw_BackgroundElement(const DrawRegion&, CLayer*, CLayerElement* e) {
+    const CBackgroundSettings* s = e->background.settings;
+    if (s == nullptr || !s->visible) return;
+    // A background with a sprite tiles its image over the view; sprites are
+    // drawn by the sprite module once it exists, so only the colour fill is
+    // drawn here for now.
+    if (s->sprite >= 0 && Sprite_GetFrameCount(s->sprite) > 0) return;
+    float world[16], view[16], projection[16], identity[16];
+    GR_GetMatrix(MATRIX_WORLD, world);
+    GR_GetMatrix(MATRIX_VIEW, view);
+    GR_GetMatrix(MATRIX_PROJECTION, projection);
+    for (int i = 0; i < 16; ++i) identity[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    GR_SetMatrices(identity, identity, identity);
+    RenderStateManager::PushState();
+    RenderStateManager::SetState(RS_CULLMODE, 0);
+    RenderStateManager::SetState(RS_FOGENABLE, 0);
+    const float a = s->alpha * 255.0f;
+    const uint32_t alpha = a > 255.0f ? 0xFFu : (a < 0.0f ? 0u : uint32_t(a));
+    const uint32_t colour = (alpha << 24) | (uint32_t(s->blendColour) & 0xFFFFFF);
+    struct V {
+        float x, y, z;
+        uint32_t c;
+    };
+    auto* v = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, kVertexFormatColour, 4));
+    v[0] = {-1, -1, 1, colour};
+    v[1] = {1, -1, 1, colour};
+    v[2] = {-1, 1, 1, colour};
+    v[3] = {1, 1, 1, colour};
+    Flush();
+    GR_SetMatrices(world, view, projection);
+    RenderStateManager::PopState(false);
+}
+
+// ---- tilemaps and tiles ----
+
+void Draw_TilemapElement(const DrawRegion&, CLayer*, CLayerElement*, float, float, float) {
+    // Tiles are drawn from the tileset's texture, which the texture table
+    // gives; without it nothing can be drawn.
+}
+
+void Draw_Tile(CBackground*, uint32_t, int32_t, float, float, float) {}
+
+void RoomDraw_RegisterBuiltins() {
+    Tilemap_RegisterBuiltins();
+}

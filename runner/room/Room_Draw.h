@@ -1,0 +1,51 @@
+// The room draw pass: one frame of the current room drawn through the
+// application surface, every enabled view (or the whole room once), the
+// layers from the highest depth to the lowest with their draw events, then
+// the GUI pass. Also the drawing of background and tilemap elements and of
+// single tiles.
+//
+// Main thread only.
+#pragma once
+
+#include <stdint.h>
+
+class CBackground;
+struct CLayer;
+struct CLayerElement;
+
+// A world-space rectangle: what the current view shows.
+struct DrawRegion {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// What the draw pass keeps while it runs.
+struct RoomDrawState {
+    DrawRegion visible;            // culling rectangle of the current view
+    int32_t currentView = 0;       // view_current
+    bool guiPass = false;          // set while the GUI pass runs
+    bool forceDepth = false;       // layer_force_draw_depth
+    float forcedDepth = 0;
+    bool appSurfaceOnThisFrame = false;
+    int32_t appSurfaceCreatedWidth = 0, appSurfaceCreatedHeight = 0;
+};
+extern RoomDrawState g_RoomDraw;
+
+void Draw_Room();
+void Draw_RoomView(const DrawRegion& region, float viewWidth, float viewHeight);
+void Draw_Layers(const DrawRegion& region, int32_t spaceMask);
+void Draw_EventPass(const DrawRegion& region, int32_t type, int32_t subtype, int32_t spaceMask);
+// Gives whether it cleared the display before the first event.
+bool Draw_PreDrawPass(const DrawRegion& region, int32_t type, int32_t subtype, bool clear);
+void Room_UpdateViews();
+
+void Layer_BeginViewportSpace(CLayer* layer);
+void Layer_EndViewportSpace(CLayer* layer);
+
+void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerElement* element);
+// With a layer the position is the layer offset plus the element's and the
+// depth the current draw depth; without one x, y and z are used as given.
+void Draw_TilemapElement(const DrawRegion& region, CLayer* layer, CLayerElement* element, float x, float y, float z);
+void Draw_Tile(CBackground* tileset, uint32_t cell, int32_t frame, float x, float y, float z);
+
+// The tilemap and tile built-ins and the direct tile drawing built-ins.
+void RoomDraw_RegisterBuiltins();

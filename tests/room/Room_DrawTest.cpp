@@ -1,0 +1,233 @@
+// The room draw pass on the headless device: layers drawn from the highest
+// depth to the lowest, the draw events in the frame's order, background
+// colour fills, views, and the unbalanced surface stack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Kwl.h"
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+#include "tests/room/TileFixture.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr int kScreen = 32;
+constexpr int32_t kRed = 0, kBlue = 1, kWatcher = 2, kLeaker = 3;
+
+std::vector<std::string>& DrawLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A 16 x 16 square at the instance's position in the given colour.
+void Square(ZBObjectBase* self, uint32_t colour) {
+    CInstance* inst = Instance_From(self);
+    Draw_SetColour(colour);
+    Draw_Rectangle(inst->x, inst->y, inst->x + 15, inst->y + 15, false);
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oRed_Draw_0) { line(1); Square(selfObject(), 0x0000FF); }
+KWL_EVENT(kwl_Object_oBlue_Draw_0) { line(1); Square(selfObject(), 0xFF0000); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_76) { line(1); DrawLog().push_back("pre"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_72) { line(1); DrawLog().push_back("begin"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_0) { line(1); DrawLog().push_back("draw"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_73) { line(1); DrawLog().push_back("end"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_77) { line(1); DrawLog().push_back("post"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_74) { line(1); DrawLog().push_back("gui begin"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_64) { line(1); DrawLog().push_back("gui"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_75) { line(1); DrawLog().push_back("gui end"); }
+KWL_EVENT(kwl_Object_oLeaker_Draw_0) {
+    line(1);
+    static int32_t surface = -1;
+    if (!Surface_Exists(surface)) surface = Surface_Create(8, 8, -1, SURFACE_RGBA8UNORM);
+    Surface_SetTarget(surface, -1);
+}
+
+namespace {
+
+const std::vector<std::string>& DrawCodeNames() {
+    static const std::vector<std::string> names = {
+        "kwl_Object_oRed_Draw_0",     "kwl_Object_oBlue_Draw_0",    "kwl_Object_oWatcher_Draw_76",
+        "kwl_Object_oWatcher_Draw_72", "kwl_Object_oWatcher_Draw_0", "kwl_Object_oWatcher_Draw_73",
+        "kwl_Object_oWatcher_Draw_77", "kwl_Object_oWatcher_Draw_74", "kwl_Object_oWatcher_Draw_64",
+        "kwl_Object_oWatcher_Draw_75", "kwl_Object_oLeaker_Draw_0",
+    };
+    return names;
+}
+
+pack::RoomLayerInfo InstanceLayer(int32_t id, int32_t depth, std::vector<int32_t> ids) {
+    pack::RoomLayerInfo l;
+    l.name = "Instances" + std::to_string(id);
+    l.id = id;
+    l.type = 2;
+    l.depth = depth;
+    l.instanceIds = std::move(ids);
+    return l;
+}
+
+class RoomDrawTest : public roomtest::RoomGame {
+protected:
+    void SetUp() override {
+        RoomGame::SetUp();
+        DrawLog().clear();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kScreen, kScreen, 0));
+        GR_BeginFrame();
+        g_AppSurface = ApplicationSurface();
+        g_RoomDraw = RoomDrawState();
+        Window_SetColour(0);
+    }
+    void TearDown() override {
+        Surface_ResetAll();
+        g_AppSurface = ApplicationSurface();
+        Camera_FreeAll();
+        GR_Shutdown();
+        RoomGame::TearDown();
+    }
+
+    bool LoadRoom(const pack::RoomInfo& room) {
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder = {0};
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, DrawCodeNames());
+        std::vector<pack::ObjectInfo> objects(4);
+        objects[kRed].name = "oRed";
+        objects[kRed].events = {{8, 0, 0}};
+        objects[kBlue].name = "oBlue";
+        objects[kBlue].events = {{8, 0, 1}};
+        objects[kWatcher].name = "oWatcher";
+        objects[kWatcher].events = {{8, 76, 2}, {8, 72, 3}, {8, 0, 4}, {8, 73, 5},
+                                    {8, 77, 6}, {8, 74, 7}, {8, 64, 8}, {8, 75, 9}};
+        objects[kLeaker].name = "oLeaker";
+        objects[kLeaker].events = {{8, 0, 10}};
+        pack::WriteObjects(b, objects);
+        pack::RoomInfo r = room;
+        r.name = "rmFirst";
+        r.width = r.height = kScreen;
+        pack::WriteRooms(b, {r});
+        m_package = b.Build();
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        Runner_StartGame();
+        return Enter(0) != nullptr;
+    }
+
+    uint32_t Pixel(int x, int y) {
+        VertexBuilder_Flush();
+        uint32_t rgba = 0;
+        EXPECT_TRUE(GR_Screen_GetPixel(x, y, &rgba));
+        return rgba & 0xFFFFFF;
+    }
+};
+
+constexpr uint32_t kRedPixel = 0x0000FF, kBluePixel = 0xFF0000, kGreenPixel = 0x00FF00;
+
+TEST_F(RoomDrawTest, LayersDrawFromTheHighestDepthToTheLowest) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}, {8, 8, kBlue, 100002}};
+    // The blue square's layer is listed first but lies nearer (lower depth).
+    room.layers = {InstanceLayer(10, -100, {100002}), InstanceLayer(11, 100, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    Draw_Room();
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
+    EXPECT_EQ(Pixel(10, 10), kBluePixel);  // blue over red where they overlap
+    EXPECT_EQ(Pixel(28, 28), 0u);
+}
+
+TEST_F(RoomDrawTest, BackgroundWithoutSpriteFillsTheView) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    pack::RoomLayerInfo back;
+    back.name = "Background";
+    back.id = 12;
+    back.type = 1;
+    back.depth = 200;
+    back.background.colour = 0xFF00FF00;
+    room.layers = {InstanceLayer(10, 0, {100001}), back};
+    ASSERT_TRUE(LoadRoom(room));
+    Draw_Room();
+    EXPECT_EQ(Pixel(30, 30), kGreenPixel);
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);  // the instance layer above it
+}
+
+TEST_F(RoomDrawTest, DrawEventsRunInTheFramesOrder) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kWatcher, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    Draw_Room();
+    EXPECT_EQ(DrawLog(), (std::vector<std::string>{"pre", "begin", "draw", "end", "post", "gui begin", "gui",
+                                                    "gui end"}));
+
+    // The same instance on a GUI-space layer: its draw begin, draw and draw
+    // end run inside the GUI pass, and it gets no draw GUI events.
+    DrawLog().clear();
+    CurrentRoom->GetLayer(10)->space = LAYER_SPACE_GUI;
+    Draw_Room();
+    EXPECT_EQ(DrawLog(), (std::vector<std::string>{"pre", "begin", "draw", "end"}));
+}
+
+TEST_F(RoomDrawTest, ViewsWithNoneVisibleStillRunTheOtherPasses) {
+    pack::RoomInfo room;
+    room.viewsEnabled = true;
+    room.instances = {{0, 0, kWatcher, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    Draw_Room();
+    EXPECT_EQ(DrawLog(), (std::vector<std::string>{"pre", "post", "gui begin", "gui", "gui end"}));
+}
+
+TEST_F(RoomDrawTest, ViewDrawsItsRectangleIntoItsPort) {
+    pack::RoomInfo room;
+    room.viewsEnabled = true;
+    pack::RoomViewInfo view;
+    view.visible = true;
+    view.x = 8;
+    view.y = 8;
+    view.width = 16;
+    view.height = 16;
+    view.portWidth = kScreen;
+    view.portHeight = kScreen;
+    room.views = {view};
+    room.instances = {{8, 8, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    Draw_Room();
+    // The 16 x 16 square at (8, 8) fills the view, which is scaled to the screen.
+    EXPECT_EQ(Pixel(1, 1), kRedPixel);
+    EXPECT_EQ(Pixel(30, 30), kRedPixel);
+}
+
+TEST_F(RoomDrawTest, UnbalancedSurfaceStackSkipsTheRestOfTheFrame) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kLeaker, 100001}, {0, 0, kWatcher, 100002}};
+    room.layers = {InstanceLayer(10, 0, {100001, 100002})};
+    ASSERT_TRUE(LoadRoom(room));
+    Draw_Room();
+    EXPECT_STREQ(Error_LastText(),
+                 "Unbalanced surface stack. You MUST use surface_reset_target() for each set. {1}\n");
+    EXPECT_EQ(DrawLog(), (std::vector<std::string>{"pre", "begin", "draw", "end", "post"}));
+    Surface_ResetTarget();
+}
+
+TEST_F(RoomDrawTest, CameraCacheSkipsARebuild) {
+    Camera_CreateDefault();
+    Camera_SetDefaultView(0, 0, 100, 50, 0);
+    const int64_t builds = Camera_BuildCount();
+    Camera_SetDefaultView(0, 0, 100, 50, 0);
+    EXPECT_EQ(Camera_BuildCount(), builds);
+    Camera_SetDefaultView(0, 0, 100, 60, 0);
+    EXPECT_EQ(Camera_BuildCount(), builds + 1);
+}
+
+}  // namespace
