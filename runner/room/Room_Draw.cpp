@@ -635,4 +635,5 @@ void Draw_Tile(CBackground*, uint32_t, int32_t, float, float, float) {}
 
 void RoomDraw_RegisterBuiltins() {
     Tilemap_RegisterBuiltins();
+    LayerInstance_RegisterBuiltins();
 }
