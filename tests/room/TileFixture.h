@@ -60,7 +60,9 @@ protected:
         RoomGame::TearDown();
     }
 
-    bool LoadWith(const std::vector<pack::RoomInfo>& rooms, const std::vector<pack::BackgroundInfo>& backgrounds) {
+    bool LoadWith(const std::vector<pack::RoomInfo>& rooms, const std::vector<pack::BackgroundInfo>& backgrounds,
+                  const std::vector<pack::TexturePageEntryInfo>& entries = {},
+                  const std::vector<pack::TexturePageInfo>& pages = {}) {
         pack::Builder b;
         pack::GeneralInfo general;
         for (size_t r = 0; r < rooms.size(); ++r) general.roomOrder.push_back(uint32_t(r));
@@ -71,7 +73,9 @@ protected:
         pack::ObjectInfo other;
         other.name = "oOther";
         pack::WriteObjects(b, {thing, other});
-        pack::WriteBackgrounds(b, backgrounds);
+        const std::vector<pack::Label> entryLabels = pack::WriteTexturePageEntriesLabelled(b, entries);
+        if (!pages.empty()) pack::WriteTexturePages(b, pages);
+        pack::WriteBackgrounds(b, backgrounds, entryLabels);
         pack::WriteRooms(b, rooms);
         m_package = b.Build();
         Runner_Reset();
