@@ -95,11 +95,11 @@ const ChunkEntry kChunkTable[] = {
     {"PSPS", nullptr},
     {"STAT", nullptr},
     {"PATH", nullptr},  // paths
-    {"EMBI", nullptr},  // embedded images, then particle shapes
+    {"EMBI", EmbeddedImages_Read},  // embedded images, then particle shapes
     {"PSEM", nullptr},  // particle emitters
     {"ROOM", Room_LoadChunk},
     {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
-    {"TGIN", nullptr},  // texture groups
+    {"TGIN", TextureGroups_Read},  // texture groups
     {"TMLN", nullptr},  // timelines
     {"SEQN", nullptr},  // sequences
     {"OPTN", Options_Read},

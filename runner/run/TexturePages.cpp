@@ -1,5 +1,7 @@
 #include "runner/run/TexturePages.h"
 
+#include <vector>
+
 #include "runner/base/Console.h"
 #include "runner/run/DataPackage.h"
 
@@ -25,7 +27,7 @@ bool Inside(size_t dataSize, uint64_t offset, uint64_t count) {
 // and its entries were checked when the list was kept.
 void RelocateEntries() {
   TexturePages& t = g_TexturePages;
-  const int pages = int(t.pageToSlot.size());
+  const int pages = GR_Texture_PageCount();
   for (uint32_t i = 0; i < t.entryCount; ++i) {
     uint8_t* field = t.package + LoadU32(t.package + t.entryListAt + 4 * i) + kPageFieldAt;
     const int page = int16_t(uint16_t(field[0] | field[1] << 8));
@@ -33,7 +35,7 @@ void RelocateEntries() {
       Console_Printf("what!!!!\n");
       continue;
     }
-    const uint16_t slot = uint16_t(t.pageToSlot[page] & 0xFFFF);
+    const uint16_t slot = uint16_t(GR_Texture_PageSlot(page) & 0xFFFF);
     field[0] = uint8_t(slot);
     field[1] = uint8_t(slot >> 8);
   }
@@ -42,7 +44,11 @@ void RelocateEntries() {
 
 }  // namespace
 
-void TexturePages_Reset() { g_TexturePages = TexturePages(); }
+void TexturePages_Reset() {
+  GR_Texture_ReleasePages();
+  TextureGroups_Reset();
+  g_TexturePages = TexturePages();
+}
 
 bool TexturePages_ReadEntries(const DataPackage_Chunk& chunk) {
   if (chunk.bodySize < 4) {
@@ -83,8 +89,13 @@ bool TexturePages_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* d
     return false;
   }
   // Every record and every image must lie inside the package before a slot is made.
-  std::vector<TextureSlot> slots;
-  slots.reserve(count);
+  struct Record {
+    uint32_t flags, mipLevels, dataSize, indexInGroup;
+    int width, height;
+    const uint8_t* data;
+  };
+  std::vector<Record> records;
+  records.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = LoadU32(body + 4 + 4 * i);
     if (at == 0 || !Inside(dataSize, at, kPageRecordSize)) {
@@ -92,39 +103,49 @@ bool TexturePages_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* d
       return false;
     }
     const uint8_t* record = data + at;
-    TextureSlot s;
-    s.pageIndex = int(i);
-    s.flags = LoadU32(record + 0x00);
-    s.mipLevels = LoadU32(record + 0x04);
-    s.dataSize = LoadU32(record + 0x08);
-    s.width = Low16(LoadU32(record + 0x0C));
-    s.height = Low16(LoadU32(record + 0x10));
-    s.groupIndex = LoadU32(record + 0x14);
+    Record r;
+    r.flags = LoadU32(record + 0x00);
+    r.mipLevels = LoadU32(record + 0x04);
+    r.dataSize = LoadU32(record + 0x08);
+    r.width = Low16(LoadU32(record + 0x0C));
+    r.height = Low16(LoadU32(record + 0x10));
+    r.indexInGroup = LoadU32(record + 0x14);
+    r.data = nullptr;
     const uint32_t dataAt = LoadU32(record + 0x18);
-    if (dataAt == 0) {
-      // The group loads the image later; until then the record gives the size.
-      s.external = true;
-      s.reciprocalWidth = s.width != 0 ? 1.0f / float(s.width) : 0.0f;
-      s.reciprocalHeight = s.height != 0 ? 1.0f / float(s.height) : 0.0f;
-    } else {
-      if (!Inside(dataSize, dataAt, s.dataSize)) {
+    if (dataAt != 0) {
+      if (!Inside(dataSize, dataAt, r.dataSize)) {
         Console_Printf("The texture page chunk (TXTR) is corrupt: the %u bytes of page %u's image at offset %u "
-                       "are not inside the file\n", s.dataSize, i, dataAt);
+                       "are not inside the file\n", r.dataSize, i, dataAt);
         return false;
       }
-      s.data = data + dataAt;
+      r.data = data + dataAt;
     }
-    slots.push_back(s);
+    records.push_back(r);
   }
+  GR_Texture_ReleasePages();
+  std::vector<int> ids;
+  ids.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Record& r = records[i];
+    const int id = GR_Texture_CreatePageSlot(r.data, r.dataSize, (r.flags & 1) != 0);
+    TextureSlot* s = GR_Texture_Lookup(id);
+    s->pageIndex = int32_t(i);
+    s->indexInGroup = r.indexInGroup;
+    s->mipRequest = r.mipLevels;
+    if (r.data == nullptr) {
+      // The group loads the image later; until then the record gives the size.
+      s->width = s->textureWidth = int16_t(r.width);
+      s->height = s->textureHeight = int16_t(r.height);
+      s->texelWidth = r.width != 0 ? 1.0f / float(r.width) : 1.0f;
+      s->texelHeight = r.height != 0 ? 1.0f / float(r.height) : 1.0f;
+    }
+    ids.push_back(id);
+  }
+  GR_Texture_SetPageSlots(ids.data(), int(ids.size()));
   TexturePages& t = g_TexturePages;
-  t.pageToSlot.clear();
-  t.pageToSlot.reserve(count);
-  for (TextureSlot& s : slots) {
-    t.pageToSlot.push_back(int(t.slots.size()));
-    t.slots.push_back(s);
-  }
   t.pagesRead = true;
   if (t.package != nullptr) RelocateEntries();
+  TextureGroups_MapPages();
   return true;
 }
 

@@ -7,11 +7,10 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
-#include "runner/run/TexturePages.h"
+#include "runner/gfx/Texture.h"
 #include "runner/sprite/Colour.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Draw_Internal.h"
-#include "runner/sprite/TextureIds.h"
 
 namespace {
 
@@ -332,15 +331,14 @@ void Draw_PrimitiveBegin(int kind, const RValue* texture) {
     const auto* entry = static_cast<const TexturePageEntry*>(texture->ptr);
     g_Builder.entry = entry;
     g_Builder.textureId = entry->texturePage;
-    int w = 0, h = 0;
-    TextureId_GetSize(entry->texturePage, &w, &h);
-    g_Builder.pageWidth = float(w);
-    g_Builder.pageHeight = float(h);
+    const TextureSlot* page = GR_Texture_Lookup(entry->texturePage);
+    g_Builder.pageWidth = page ? float(page->width) : 0.0f;
+    g_Builder.pageHeight = page ? float(page->height) : 0.0f;
     return;
   }
   const int id = texture == nullptr ? -1 : (isPointer ? int(uintptr_t(texture->ptr)) : Value_ToInt32(texture));
   g_Builder.textureId = id;
-  if (id == -1 || TextureId_Exists(id)) return;
+  if (id == -1 || GR_Texture_Lookup(id) != nullptr) return;
   // The refused number stays the texture id; the lookup at the end decides.
   Error_ReportRuntime("Illegal texture supplied.");
 }
@@ -373,7 +371,8 @@ void Draw_PrimitiveEnd() {
     default: return;
   }
   if (primitives <= 0) return;
-  void* v = VertexBuilder_Alloc(g_Builder.kind, TextureId_Get(g_Builder.textureId), kVertexFormatTextured, n);
+  const TextureSlot* slot = g_Builder.textureId == -1 ? nullptr : GR_Texture_Get(g_Builder.textureId);
+  void* v = VertexBuilder_Alloc(g_Builder.kind, slot ? slot->texture : nullptr, kVertexFormatTextured, n);
   if (v) std::memcpy(v, g_Builder.vertices, sizeof(TexturedVertex) * size_t(n));
 }
 

@@ -16,9 +16,9 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Draw.h"
-#include "runner/sprite/TextureIds.h"
 
 namespace {
 
@@ -70,12 +70,16 @@ void ForgetDeviceTexture(GpuTexture* t) {
   }
 }
 
+// The device texture of a surface's texture id, or null.
+GpuTexture* TextureOf(int32_t id) {
+  const TextureSlot* s = GR_Texture_Lookup(id);
+  return s ? s->texture : nullptr;
+}
+
 void FreeTextureId(int32_t id) {
   if (id < 0) return;
-  GpuTexture* t = TextureId_Get(id);
-  TextureId_Release(id);
-  ForgetDeviceTexture(t);
-  GpuTexture_Free(t);
+  ForgetDeviceTexture(TextureOf(id));
+  GR_Texture_Free(id);
 }
 
 bool IsCurrentTarget(int32_t id) {
@@ -107,20 +111,20 @@ int32_t Surface_Create(int width, int height, int32_t id, int format) {
     record = Find(id);
     if (!record) return -1;
   }
-  GpuTexture* colour = nullptr;
-  GpuTexture* depth = nullptr;
+  int32_t colour = -1;
+  int32_t depth = -1;
   if (width > 0 && height > 0 && Surface_FormatSupported(format)) {
-    colour = GpuTexture_Create(uint32_t(width), uint32_t(height), nullptr, true);
-    if (colour && g_S.depthBuffers) depth = GpuTexture_CreateDepth(uint32_t(width), uint32_t(height));
+    colour = GR_Texture_CreateRenderTarget(width, height, true, format);
+    if (colour >= 0 && g_S.depthBuffers) depth = GR_Texture_CreateRenderTarget(width, height, false, TEXFMT_DEPTH24S8);
   }
-  if (!colour || (g_S.depthBuffers && !depth)) {
-    GpuTexture_Free(colour);
+  if (colour < 0 || (g_S.depthBuffers && depth < 0)) {
+    GR_Texture_Free(colour);
     if (id == g_S.appId) g_S.appWidth = g_S.appHeight = 1;
     g_S.table.erase(id);
     return -1;
   }
-  record->colourTexture = TextureId_Register(colour);
-  record->depthTexture = depth ? TextureId_Register(depth) : -1;
+  record->colourTexture = colour;
+  record->depthTexture = depth;
   record->width = width;
   record->height = height;
   record->format = format;
@@ -260,9 +264,9 @@ bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
       Error_ReportRuntime("Trying to use a depth buffer of a surface target that does not exist.");
       return false;
     }
-    depthGpu = TextureId_Get(depthRecord->depthTexture);
+    depthGpu = TextureOf(depthRecord->depthTexture);
   }
-  GpuTexture* colourGpu = TextureId_Get(record->colourTexture);
+  GpuTexture* colourGpu = TextureOf(record->colourTexture);
   if (!colourGpu) {
     Console_Printf("surface_set_target failing as texture is NULL\n");
     return false;
@@ -369,12 +373,12 @@ bool Surface_GetDepthBuffers() { return g_S.depthBuffers; }
 
 GpuTexture* Surface_GetColourGpu(int32_t id) {
   const SurfaceRecord* r = Find(id);
-  return r ? TextureId_Get(r->colourTexture) : nullptr;
+  return r ? TextureOf(r->colourTexture) : nullptr;
 }
 
 GpuTexture* Surface_GetDepthGpu(int32_t id) {
   const SurfaceRecord* r = Find(id);
-  return r ? TextureId_Get(r->depthTexture) : nullptr;
+  return r ? TextureOf(r->depthTexture) : nullptr;
 }
 
 int32_t Surface_GetApplicationId() { return g_S.appId; }
@@ -396,8 +400,8 @@ bool Surface_TakeApplicationResize(int* width, int* height) {
 
 void Surface_ResetAll() {
   for (auto& [id, record] : g_S.table) {
-    TextureId_Release(record.colourTexture);
-    TextureId_Release(record.depthTexture);
+    GR_Texture_Free(record.colourTexture);
+    GR_Texture_Free(record.depthTexture);
   }
   g_S = Surfaces{};
 }
@@ -445,7 +449,7 @@ void DrawQuad(GpuTexture* texture, float left, float top, float w, float h, floa
 void Draw_Surface(int32_t id, float x, float y) {
   const SurfaceRecord* r = Find(id);
   if (!r) return;
-  DrawQuad(TextureId_Get(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, 1, 1, 0,
+  DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, 1, 1, 0,
            Draw_GetQuadColours(0xFFFFFF, Draw_GetAlpha()));
 }
 
@@ -453,14 +457,14 @@ void Draw_SurfaceExt(int32_t id, float x, float y, float xscale, float yscale, f
                      float alpha) {
   const SurfaceRecord* r = Find(id);
   if (!r) return;
-  DrawQuad(TextureId_Get(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, xscale, yscale, angle,
+  DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, xscale, yscale, angle,
            Draw_GetQuadColours(colour, alpha));
 }
 
 void Draw_SurfaceStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
   const SurfaceRecord* r = Find(id);
   if (!r || !(width > 0) || !(height > 0) || r->width <= 0 || r->height <= 0) return;
-  DrawQuad(TextureId_Get(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, width / float(r->width),
+  DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, width / float(r->width),
            height / float(r->height), 0, Draw_GetQuadColours(colour, alpha));
 }
 
@@ -471,7 +475,7 @@ bool Draw_SurfacePart(int32_t id, float left, float top, float width, float heig
     Error_ReportRuntime("Trying to use non-existing surface.");
     return false;
   }
-  DrawQuad(TextureId_Get(r->colourTexture), left, top, width, height, x, y, xscale, yscale, 0,
+  DrawQuad(TextureOf(r->colourTexture), left, top, width, height, x, y, xscale, yscale, 0,
            Draw_GetQuadColours(colour, alpha));
   return true;
 }
@@ -483,7 +487,7 @@ void Draw_SurfaceGeneral(int32_t id, float left, float top, float width, float h
   if (!r) return;
   uint32_t a = uint32_t(std::fmax(0.0f, std::fmin(1.0f, alpha)) * 255.0f) << 24;
   const uint32_t c[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
-  DrawQuad(TextureId_Get(r->colourTexture), left, top, width, height, x, y, xscale, yscale, angle, c);
+  DrawQuad(TextureOf(r->colourTexture), left, top, width, height, x, y, xscale, yscale, angle, c);
 }
 
 void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
@@ -500,7 +504,7 @@ void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale,
   const uint32_t* c = Draw_GetQuadColours(colour, alpha);
   uint32_t corners[4];
   std::memcpy(corners, c, sizeof corners);
-  GpuTexture* texture = TextureId_Get(r->colourTexture);
+  GpuTexture* texture = TextureOf(r->colourTexture);
   // A negative scale mirrors each tile inside its own cell.
   const float ox = xscale < 0 ? tw : 0, oy = yscale < 0 ? th : 0;
   for (float ty = startY; ty < roomH; ty += th)

@@ -1,5 +1,5 @@
 // The texture page chunks "TPAG" and "TXTR" through the chunk dispatcher: one
-// slot per page, page fields relocated to slot numbers in the package, and
+// texture slot per page, page fields relocated to slot numbers in the package, and
 // broken chunks refused. Packages are loaded from buffers of exactly their
 // size, so a read past the end shows up under AddressSanitizer.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/gfx/Texture.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/TexturePages.h"
 #include "tests/run/ConsoleCapture.h"
@@ -85,21 +86,29 @@ TEST_F(TexturePagesTest, PagesBecomeSlotsAndEntriesAreRelocated) {
     Load load = Process(Package({EntryOnPage(2), EntryOnPage(0), EntryOnPage(-1), EntryOnPage(3)}, pages, pagesFirst));
     ASSERT_TRUE(load.ok) << load.console;
     const TexturePages& t = g_TexturePages;
-    ASSERT_EQ(t.slots.size(), 3u);
-    EXPECT_EQ(t.pageToSlot, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(t.slots[0].flags, 1u);
-    EXPECT_FALSE(t.slots[0].external);
-    ASSERT_NE(t.slots[0].data, nullptr);
-    EXPECT_EQ(std::memcmp(t.slots[0].data, kPng.data(), kPng.size()), 0);
-    EXPECT_EQ(t.slots[0].dataSize, kPng.size());
-    EXPECT_TRUE(t.slots[1].external);
-    EXPECT_EQ(t.slots[1].data, nullptr);
-    EXPECT_EQ(t.slots[1].width, 0x200);
-    EXPECT_EQ(t.slots[1].height, -1);
-    EXPECT_FLOAT_EQ(t.slots[1].reciprocalWidth, 1.0f / 512);
-    EXPECT_EQ(t.slots[1].mipLevels, 4u);
-    EXPECT_EQ(t.slots[1].groupIndex, 2u);
-    EXPECT_EQ(t.slots[2].pageIndex, 2);
+    ASSERT_EQ(GR_Texture_PageCount(), 3);
+    EXPECT_EQ(GR_Texture_PageSlot(0), 0);
+    EXPECT_EQ(GR_Texture_PageSlot(1), 1);
+    EXPECT_EQ(GR_Texture_PageSlot(2), 2);
+    const TextureSlot* s0 = GR_Texture_Lookup(0);
+    const TextureSlot* s1 = GR_Texture_Lookup(1);
+    const TextureSlot* s2 = GR_Texture_Lookup(2);
+    ASSERT_TRUE(s0 && s1 && s2);
+    EXPECT_TRUE(s0->scalable);
+    ASSERT_NE(s0->block, nullptr);
+    EXPECT_EQ(std::memcmp(s0->block, kPng.data(), kPng.size()), 0);
+    EXPECT_EQ(s0->blockSize, kPng.size());
+    EXPECT_EQ(s0->pageIndex, 0);
+    EXPECT_EQ(s1->block, nullptr);
+    EXPECT_EQ(s1->width, 0x200);
+    EXPECT_EQ(s1->height, -1);
+    EXPECT_FLOAT_EQ(s1->texelWidth, 1.0f / 512);
+    EXPECT_EQ(s1->mipRequest, 4u);
+    EXPECT_EQ(s1->indexInGroup, 2u);
+    EXPECT_EQ(s2->pageIndex, 2);
+    EXPECT_FALSE(s2->scalable);
+    // The images are only signatures: their headers cannot be read.
+    EXPECT_NE(load.console.find("an error occured\n"), std::string::npos);
     EXPECT_TRUE(t.entriesRelocated);
     EXPECT_EQ(load.PageField(0), 2);
     EXPECT_EQ(load.PageField(1), 0);
@@ -117,7 +126,7 @@ TEST_F(TexturePagesTest, PagesBecomeSlotsAndEntriesAreRelocated) {
 TEST_F(TexturePagesTest, NoPagesReportsEveryEntry) {
   Load load = Process(Package({EntryOnPage(0), EntryOnPage(1)}, {}));
   ASSERT_TRUE(load.ok) << load.console;
-  EXPECT_TRUE(g_TexturePages.slots.empty());
+  EXPECT_EQ(GR_Texture_PageCount(), 0);
   EXPECT_NE(load.console.find("what!!!!\nwhat!!!!\n"), std::string::npos);
   EXPECT_EQ(load.PageField(0), 0);
   EXPECT_EQ(load.PageField(1), 1);

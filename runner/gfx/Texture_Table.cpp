@@ -1,0 +1,482 @@
+// The texture table: slots, creation, lookup and release.
+//
+// Invariants:
+// - A slot record is never moved or freed while the table lives; ids index
+//   g_Table.slots. A run-time slot whose valid flag is clear is free for reuse.
+// - A slot owns its texture unless borrowed is set; a lent texture belongs to
+//   another valid slot, and deleting a texture clears every loan of it.
+// - Texture coordinates use the slot's texel size: for a page it is 1 / the
+//   size its block's header gives, so an image decoded smaller (the global
+//   texture scale) is still sampled whole.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/gfx/Texture_Internal.h"
+#include "runner/os/Device.h"
+#include "runner/os/Dialog.h"
+#include "runner/sprite/Bitmap.h"
+
+namespace {
+
+// Largest texture side before a device tells its own.
+constexpr int kDefaultMaxTextureSize = 2048;
+
+struct Table {
+  std::vector<TextureSlot*> slots;
+  std::vector<int> pageToSlot;
+};
+Table g_Table;
+
+void ClearSlot(TextureSlot* s) {
+  std::memset(s, 0, sizeof *s);
+  s->pageIndex = -1;
+  s->groupIndex = -1;
+  s->format = TEXFMT_RGBA8;
+}
+
+void SetSizes(TextureSlot* s, int width, int height, int textureWidth, int textureHeight) {
+  s->width = int16_t(width);
+  s->height = int16_t(height);
+  s->textureWidth = int16_t(textureWidth);
+  s->textureHeight = int16_t(textureHeight);
+  s->texelWidth = textureWidth > 0 ? 1.0f / float(textureWidth) : 1.0f;
+  s->texelHeight = textureHeight > 0 ? 1.0f / float(textureHeight) : 1.0f;
+}
+
+void DropOwnedBlock(TextureSlot* s) {
+  if (s->ownsBlock) Memory_Free(const_cast<uint8_t*>(s->block));
+  s->block = nullptr;
+  s->blockSize = 0;
+  s->ownsBlock = 0;
+}
+
+// A texture made on an earlier device is useless on this one: a page that
+// still has its block is made again at its next use.
+void DropStaleTexture(TextureSlot* s) {
+  if (s->texture == nullptr || s->borrowed || s->block == nullptr) return;
+  if (s->device == static_cast<const void*>(GR_D3D_Device())) return;
+  GR_Texture_Delete(s->texture);
+  s->texture = nullptr;
+}
+
+// Present: the slot has its own texture, or has a block to make it from now.
+bool MakePresent(TextureSlot* s) {
+  DropStaleTexture(s);
+  if (s->texture != nullptr && !s->borrowed) return true;
+  if (s->block == nullptr) return false;
+  return TextureSlot_Upload(s, nullptr, 0, 0);
+}
+
+// Lends the texture of slot `from` to s when from owns one.
+bool Lend(TextureSlot* s, int from) {
+  TextureSlot* lender = GR_Texture_Lookup(from);
+  if (lender == nullptr || lender == s || lender->borrowed || lender->texture == nullptr) return false;
+  s->texture = lender->texture;
+  s->borrowed = 1;
+  return true;
+}
+
+int NewSlot(int width, int height, int textureWidth, int textureHeight, int format) {
+  const int id = GR_Texture_AllocSlot();
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  s->valid = 1;
+  s->format = format;
+  SetSizes(s, width, height, textureWidth, textureHeight);
+  return id;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Formats
+
+int TextureFormat_BytesPerPixel(int format) {
+  switch (format) {
+    case TEXFMT_RGBA8:
+    case TEXFMT_DEPTH24S8:
+    case TEXFMT_R32F: return 4;
+    case TEXFMT_R16F:
+    case TEXFMT_RGBA4:
+    case TEXFMT_RG8: return 2;
+    case TEXFMT_RGBA16F: return 8;
+    case TEXFMT_RGBA32F: return 16;
+    default: return 1;
+  }
+}
+
+const char* TextureFormat_Name(int format) {
+  switch (format) {
+    case TEXFMT_RGBA8: return "surface_rgba8unorm";
+    case TEXFMT_R16F: return "surface_r16float";
+    case TEXFMT_R32F: return "surface_r32float";
+    case TEXFMT_RGBA4: return "surface_rgba4unorm";
+    case TEXFMT_R8: return "surface_r8unorm";
+    case TEXFMT_RG8: return "surface_rg8unorm";
+    case TEXFMT_RGBA16F: return "surface_rgba16float";
+    case TEXFMT_RGBA32F: return "surface_rgba32float";
+    default: return "surface_unknown";
+  }
+}
+
+int GR_GetMaxTextureSize() {
+  dev::Device* device = GR_D3D_Device();
+  if (device == nullptr) return kDefaultMaxTextureSize;
+  const uint32_t size = device->MaxTextureSize();
+  return size > uint32_t(kTextureMaxDimension) ? kTextureMaxDimension : int(size);
+}
+
+// ---------------------------------------------------------------------------
+// Device textures
+
+namespace {
+
+// The texture debugging lines ("unpacked" when a texture is made on the
+// device, "flushed" when it is released): textures in a group from level 1,
+// the others from level 2.
+void LogTexture(const TextureSlot* s, const char* what) {
+  const int level = GR_Texture_GetDebugLevel();
+  if (level <= 0) return;
+  int id = -1;
+  for (size_t i = 0; i < g_Table.slots.size(); ++i)
+    if (g_Table.slots[i] == s) id = int(i);
+  if (id < 0) return;
+  const char* group = TextureLoad_GroupName(s->groupIndex);
+  if (group != nullptr)
+    Console_Printf("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what, group, id,
+                   s->textureWidth, s->textureHeight);
+  else if (level >= 2)
+    Console_Printf("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, id, s->textureWidth,
+                   s->textureHeight);
+}
+
+}  // namespace
+
+bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int height) {
+  if (GR_D3D_Device() == nullptr) return false;
+  uint8_t* decoded = nullptr;
+  if (pixels == nullptr && s->block != nullptr) {
+    decoded = TextureBlock_Decode(s->block, s->blockSize, s->scalable != 0, &width, &height);
+    pixels = decoded;
+    if (decoded == nullptr) {
+      // An image that cannot be decoded leaves an empty texture of its size.
+      width = s->textureWidth > 0 ? s->textureWidth : 1;
+      height = s->textureHeight > 0 ? s->textureHeight : 1;
+    }
+  }
+  if (width <= 0 || height <= 0) return false;
+  if (width > kTextureMaxDimension || height > kTextureMaxDimension) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the "
+                  "maximum allowable dimension (%d)\n",
+                  width, height, kTextureMaxDimension);
+    static const os::DialogButton kOk[] = {{0, "OK"}};
+    os::Dialog_MessageBox(os::DialogRequest{"Error", text, kOk, 1, 0});
+    TextureBlock_FreePixels(decoded);
+    return false;
+  }
+  GpuTexture* t = GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, false);
+  TextureBlock_FreePixels(decoded);
+  if (t == nullptr) return false;
+  if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
+  s->texture = t;
+  s->borrowed = 0;
+  s->loadError = 0;
+  s->device = GR_D3D_Device();
+  LogTexture(s, "unpacked");
+  TextureLoad_RefreshGroup(s->groupIndex);
+  return true;
+}
+
+void TextureSlot_AdoptBlock(TextureSlot* s, uint8_t* block, uint32_t size) {
+  DropOwnedBlock(s);
+  s->block = block;
+  s->blockSize = size;
+  s->ownsBlock = block != nullptr;
+  TextureBlockInfo info;
+  if (TextureBlock_ReadInfo(block, size, &info)) {
+    s->format = info.format;
+    SetSizes(s, info.width, info.height, info.width, info.height);
+  } else if (block != nullptr) {
+    Console_Printf("an error occured\n");
+  }
+}
+
+void GR_Texture_Delete(GpuTexture* texture) {
+  if (texture == nullptr) return;
+  for (TextureSlot* s : g_Table.slots) {
+    if (s->borrowed && s->texture == texture) {
+      s->texture = nullptr;
+      s->borrowed = 0;
+    }
+  }
+  GpuTexture_Free(texture);
+}
+
+// ---------------------------------------------------------------------------
+// The table
+
+int GR_Texture_Count() { return int(g_Table.slots.size()); }
+
+int GR_Texture_AllocSlot() {
+  for (size_t i = 0; i < g_Table.slots.size(); ++i) {
+    if (!g_Table.slots[i]->valid) {
+      ClearSlot(g_Table.slots[i]);
+      return int(i);
+    }
+  }
+  auto* s = new TextureSlot;
+  ClearSlot(s);
+  g_Table.slots.push_back(s);
+  return int(g_Table.slots.size()) - 1;
+}
+
+int GR_Texture_CreatePageSlot(const uint8_t* block, uint32_t blockSize, bool scalable) {
+  const int id = NewSlot(1, 1, 1, 1, TEXFMT_RGBA8);
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  s->scalable = scalable;
+  if (block == nullptr) return id;
+  s->block = block;
+  s->blockSize = blockSize;
+  TextureBlockInfo info;
+  if (TextureBlock_ReadInfo(block, blockSize, &info)) {
+    s->format = info.format;
+    SetSizes(s, info.width, info.height, info.width, info.height);
+  } else if (TextureBlock_KnownKind(block, blockSize)) {
+    Console_Printf("an error occured\n");
+  }
+  return id;
+}
+
+int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t size, int format) {
+  if (width <= 0 || height <= 0 || data == nullptr) return -1;
+  const uint64_t rawSize = uint64_t(width) * uint64_t(height) * uint64_t(TextureFormat_BytesPerPixel(format));
+  if (uint64_t(size) != rawSize) {
+    const int id = GR_Texture_CreateFromImage(static_cast<const uint8_t*>(data), size);
+    if (id >= 0) {
+      TextureSlot* s = g_Table.slots[size_t(id)];
+      s->width = int16_t(width);
+      s->height = int16_t(height);
+    }
+    return id;
+  }
+  // Raw pixels: only RGBA8 data can be uploaded as it is.
+  if (format != TEXFMT_RGBA8) return -1;
+  const int max = GR_GetMaxTextureSize();
+  const int tw = width < max ? width : max;
+  const int th = height < max ? height : max;
+  const auto* src = static_cast<const uint8_t*>(data);
+  std::vector<uint8_t> cropped;
+  if (tw != width || th != height) {
+    cropped.resize(size_t(tw) * size_t(th) * 4);
+    for (int y = 0; y < th; ++y)
+      std::memcpy(&cropped[size_t(y) * size_t(tw) * 4], src + size_t(y) * size_t(width) * 4, size_t(tw) * 4);
+    src = cropped.data();
+  }
+  const int id = NewSlot(width, height, tw, th, TEXFMT_RGBA8);
+  if (!TextureSlot_Upload(g_Table.slots[size_t(id)], src, tw, th)) {
+    g_Table.slots[size_t(id)]->valid = 0;
+    return -1;
+  }
+  return id;
+}
+
+int GR_Texture_CreateFromBitmap(CBitmap32* bitmap) {
+  if (bitmap == nullptr || !bitmap->IsValid() || bitmap->GetBits().pixels == nullptr) return -1;
+  const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  return GR_Texture_CreateFromData(w, h, bitmap->GetBits().pixels, uint32_t(w) * uint32_t(h) * 4, TEXFMT_RGBA8);
+}
+
+int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage) {
+  if (width <= 0 || height <= 0 || coverage == nullptr) return -1;
+  const size_t count = size_t(width) * size_t(height);
+  std::vector<uint32_t> px(count);
+  for (size_t i = 0; i < count; ++i) px[i] = uint32_t(coverage[i]) << 24 | 0xFFFFFFu;
+  return GR_Texture_CreateFromData(width, height, px.data(), uint32_t(count * 4), TEXFMT_RGBA8);
+}
+
+int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int format) {
+  if (width <= 0 || height <= 0 || GR_D3D_Device() == nullptr) return -1;
+  const bool depth = !renderTarget && (format == TEXFMT_DEPTH || format == TEXFMT_DEPTH24S8);
+  GpuTexture* t = depth ? GpuTexture_CreateDepth(uint32_t(width), uint32_t(height))
+                        : GpuTexture_Create(uint32_t(width), uint32_t(height), nullptr, renderTarget);
+  if (t == nullptr) return -1;
+  const int id = NewSlot(width, height, width, height, format == TEXFMT_DEPTH ? TEXFMT_DEPTH24S8 : format);
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  s->texture = t;
+  s->device = GR_D3D_Device();
+  return id;
+}
+
+int GR_Texture_CreateFromImage(const uint8_t* block, uint32_t blockSize) {
+  if (block == nullptr || !TextureBlock_KnownKind(block, blockSize)) return -1;
+  auto* copy = static_cast<uint8_t*>(MEM_ALLOC_RAW(blockSize ? blockSize : 1));
+  std::memcpy(copy, block, blockSize);
+  const int id = NewSlot(1, 1, 1, 1, TEXFMT_RGBA8);
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  s->block = copy;
+  s->blockSize = blockSize;
+  s->ownsBlock = 1;
+  TextureBlockInfo info;
+  if (TextureBlock_ReadInfo(copy, blockSize, &info)) {
+    s->format = info.format;
+    SetSizes(s, info.width, info.height, info.width, info.height);
+  } else {
+    Console_Printf("an error occured\n");
+  }
+  return id;
+}
+
+// ---------------------------------------------------------------------------
+// Lookup
+
+TextureSlot* GR_Texture_Lookup(int id) {
+  if (id < 0 || size_t(id) >= g_Table.slots.size()) return nullptr;
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  return s->valid ? s : nullptr;
+}
+
+bool GR_Texture_EnsureLoaded(int id, bool pendingCounts, bool force, bool synchronous, bool viaGroup) {
+  TextureSlot* s = GR_Texture_Lookup(id);
+  if (s == nullptr) return false;
+  const bool present = MakePresent(s);
+  if (!force && !s->builtinGroup && !TextureLoad_Implicit()) return pendingCounts || present;
+  bool groupLoaded = false;
+  if (viaGroup && TextureLoad_SlotInDynamicGroup(s, &groupLoaded)) {
+    if (groupLoaded && present) return true;
+    TextureLoad_RequestGroupOf(s, synchronous);
+    return pendingCounts || MakePresent(s);
+  }
+  if (present) return true;
+  // A page inside the package is never loaded from a file.
+  if (s->block == nullptr && s->pageIndex >= 0) TextureLoad_RequestPage(id, synchronous);
+  return pendingCounts || MakePresent(s);
+}
+
+TextureSlot* GR_Texture_Get(int id, bool pendingCounts, bool force, bool synchronous, bool viaGroup) {
+  TextureSlot* s = GR_Texture_Lookup(id);
+  if (s == nullptr) return nullptr;
+  if (GR_Texture_EnsureLoaded(id, pendingCounts, force, synchronous, viaGroup)) return s;
+  if (s->texture != nullptr && !s->borrowed) {
+    Console_Printf("State error for texture %d\n", id);
+    return s;
+  }
+  const int stand = TextureLoad_DefaultSpriteTexture();
+  if (stand >= 0 && GR_Texture_EnsureLoaded(stand, true, true, false, false) && Lend(s, stand)) return s;
+  const int fallback = TextureLoad_FallbackTexture();
+  if (fallback >= 0 && GR_Texture_EnsureLoaded(fallback, false, true, false, false) && Lend(s, fallback)) return s;
+  return nullptr;
+}
+
+GpuTexture* GR_Texture_GetNative(int id) {
+  TextureSlot* s = GR_Texture_Get(id);
+  return (s == nullptr || s->borrowed) ? nullptr : s->texture;
+}
+
+int GR_Texture_IdFromHandle(const RValue* handle) {
+  if (handle == nullptr) return -1;
+  if (Value_Kind(handle) == VALUE_PTR) {
+    const uintptr_t p = uintptr_t(handle->ptr);
+    if (p > uintptr_t(g_Table.slots.size())) return static_cast<const TexturePageEntry*>(handle->ptr)->texturePage;
+    return int(p);
+  }
+  return Value_ToInt32(handle);
+}
+
+namespace {
+
+float UVExtent(const RValue* handle, bool horizontal) {
+  const bool isEntry = handle != nullptr && Value_Kind(handle) == VALUE_PTR &&
+                       uintptr_t(handle->ptr) > uintptr_t(g_Table.slots.size());
+  const int id = GR_Texture_IdFromHandle(handle);
+  if (id == -1) return 1.0f;
+  if (!isEntry && !GR_Texture_EnsureLoaded(id, true, false, false, true)) return 1.0f;
+  const TextureSlot* s = GR_Texture_Get(id, true, false, false, true);
+  if (s == nullptr) return 1.0f;
+  return horizontal ? float(s->width) * s->texelWidth : float(s->height) * s->texelHeight;
+}
+
+}  // namespace
+
+float GR_Texture_GetUVWidth(const RValue* handle) { return UVExtent(handle, true); }
+float GR_Texture_GetUVHeight(const RValue* handle) { return UVExtent(handle, false); }
+
+void GR_Texture_Prefetch(int id) {
+  if (GR_Texture_EnsureLoaded(id, false, false, false, true)) GR_Texture_Get(id, false, true, false, true);
+}
+
+void GR_Texture_SetPriority(int id) { GR_Texture_Get(id); }
+
+bool GR_Texture_IsFormatSupported(int format) { return GR_SurfaceFormatSupported(format); }
+
+// ---------------------------------------------------------------------------
+// Release
+
+void GR_Texture_Free(int id) {
+  if (id < 0 || size_t(id) >= g_Table.slots.size()) return;
+  TextureSlot* s = g_Table.slots[size_t(id)];
+  if (s->texture != nullptr && !s->borrowed) {
+    GpuTexture* t = s->texture;
+    LogTexture(s, "flushed");
+    s->texture = nullptr;
+    GR_Texture_Delete(t);
+  }
+  // A page read from its file goes with its texture; a page inside the
+  // package keeps its image.
+  if (s->ownsBlock) DropOwnedBlock(s);
+  if (s->groupIndex >= 0) {
+    TextureLoad_RefreshGroup(s->groupIndex);
+    TextureLoad_GroupUnloaded(s->groupIndex);
+  }
+  if (s->pageIndex == -1) {
+    s->texture = nullptr;
+    s->borrowed = 0;
+    s->valid = 0;
+  }
+}
+
+void GR_Texture_FreeAll() {
+  for (size_t i = 0; i < g_Table.slots.size(); ++i) GR_Texture_Free(int(i));
+  for (TextureSlot* s : g_Table.slots) {
+    DropOwnedBlock(s);
+    delete s;
+  }
+  g_Table = Table();
+}
+
+void GR_Texture_ClearTable() {
+  for (TextureSlot* s : g_Table.slots) {
+    DropOwnedBlock(s);
+    delete s;
+  }
+  g_Table = Table();
+}
+
+void GR_Texture_SetPageSlots(const int* ids, int count) { g_Table.pageToSlot.assign(ids, ids + count); }
+
+int GR_Texture_PageCount() { return int(g_Table.pageToSlot.size()); }
+
+int GR_Texture_PageSlot(int page) {
+  return (page >= 0 && size_t(page) < g_Table.pageToSlot.size()) ? g_Table.pageToSlot[size_t(page)] : -1;
+}
+
+void GR_Texture_ReleasePages() {
+  for (int id : g_Table.pageToSlot) {
+    TextureSlot* s = GR_Texture_Lookup(id);
+    if (s == nullptr) continue;
+    GR_Texture_Free(id);
+    DropOwnedBlock(s);
+    s->texture = nullptr;
+    s->borrowed = 0;
+    s->valid = 0;
+  }
+  g_Table.pageToSlot.clear();
+}

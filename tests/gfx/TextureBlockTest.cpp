@@ -1,0 +1,154 @@
+// Encoded image blocks: the QOI-style "fioq" stream and its bzip2-packed
+// "2zoq" form, "RAW " blocks, and textures made from them.
+#include <bzlib.h>
+
+#include <cstring>
+#include <vector>
+
+#include "runner/gfx/Texture.h"
+#include "tests/gfx/GfxFixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Qoi(int w, int h, const Bytes& ops, const char* magic = "fioq") {
+  Bytes b(magic, magic + 4);
+  b.push_back(uint8_t(w));
+  b.push_back(uint8_t(w >> 8));
+  b.push_back(uint8_t(h));
+  b.push_back(uint8_t(h >> 8));
+  b.insert(b.end(), 4, 0);
+  b.insert(b.end(), ops.begin(), ops.end());
+  return b;
+}
+
+// The decoded pixels as bytes, or empty for a failed decode.
+Bytes Decode(const Bytes& block, int* w = nullptr, int* h = nullptr) {
+  int width = 0, height = 0;
+  uint8_t* px = QOI_DecodeToRGBA(block.data(), block.size(), &width, &height);
+  if (w) *w = width;
+  if (h) *h = height;
+  if (!px) return {};
+  Bytes out(px, px + size_t(width) * size_t(height) * 4);
+  QOI_FreePixels(px);
+  return out;
+}
+
+Bytes Pack(const Bytes& inner, int w, int h, uint32_t unpackedField) {
+  Bytes packed(inner.size() + 1024);
+  unsigned int packedSize = unsigned(packed.size());
+  EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &packedSize,
+                                     const_cast<char*>(reinterpret_cast<const char*>(inner.data())),
+                                     unsigned(inner.size()), 9, 0, 0),
+            BZ_OK);
+  packed.resize(packedSize);
+  Bytes b = Qoi(w, h, packed, "2zoq");
+  std::memcpy(&b[8], &unpackedField, 4);
+  return b;
+}
+
+TEST(TextureBlockTest, QoiOperationsDecode) {
+  // 0xFE sets red, green and blue; alpha stays 255.
+  EXPECT_EQ(Decode(Qoi(1, 1, {0xFE, 10, 20, 30})), (Bytes{10, 20, 30, 255}));
+  // A run right after the start repeats the initial black pixel.
+  EXPECT_EQ(Decode(Qoi(2, 1, {0x41})), (Bytes{0, 0, 0, 255, 0, 0, 0, 255}));
+
+  // Full colour, small delta, table reference, medium delta, large delta.
+  const uint8_t hash = (10 ^ 20 ^ 30 ^ 40) & 63;
+  const uint32_t v = uint32_t(1 + 16) << 15 | uint32_t(-1 + 16) << 10 | uint32_t(0 + 16) << 5 | uint32_t(-16 + 16);
+  const Bytes ops = {0xFF, 10, 20, 30, 40,                     // (10, 20, 30, 40)
+                     0x80 | 3 << 4 | 2 << 2 | 0,                // +1, 0, -2
+                     hash,                                      // back to (10, 20, 30, 40)
+                     0xC0 | (5 + 16), uint8_t((1 + 8) << 4 | (-3 + 8)),  // +5, +1, -3
+                     uint8_t(0xE0 | v >> 16), uint8_t(v >> 8), uint8_t(v)};  // +1, -1, 0, -16
+  EXPECT_EQ(Decode(Qoi(5, 1, ops)), (Bytes{10, 20, 30, 40, 11, 20, 28, 40, 10, 20, 30, 40, 15, 21, 27, 40,
+                                          16, 20, 27, 24}));
+  // A long run (n x 256 + m + 32, plus one) stops at the last pixel.
+  const Bytes longRun = Decode(Qoi(40, 1, {0xFF, 1, 2, 3, 4, 0x60, 100}));
+  ASSERT_EQ(longRun.size(), 160u);
+  EXPECT_EQ(Bytes(longRun.end() - 4, longRun.end()), (Bytes{1, 2, 3, 4}));
+}
+
+TEST(TextureBlockTest, BrokenQoiBlocksGiveNoPixels) {
+  const struct {
+    const char* what;
+    Bytes block;
+  } cases[] = {
+      {"stream ends early", Qoi(3, 1, {0xFE, 1, 2, 3})},
+      {"operation cut short", Qoi(1, 1, {0xFE, 1})},
+      {"zero width", Qoi(0, 1, {0xFE, 1, 2, 3})},
+      {"header cut short", Bytes{'f', 'i', 'o', 'q', 1, 0, 1, 0}},
+      {"another magic", Qoi(1, 1, {0xFE, 1, 2, 3}, "RAW ")},
+      {"packed stream not bzip2", Qoi(1, 1, {1, 2, 3, 4, 5, 6}, "2zoq")},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Decode(c.block).empty()) << c.what;
+}
+
+TEST(TextureBlockTest, PackedBlocksUnpackToTheirInnerBlock) {
+  const Bytes inner = Qoi(2, 1, {0xFE, 10, 20, 30, 0x40});
+  int w = 0, h = 0;
+  EXPECT_EQ(Decode(Pack(inner, 2, 1, uint32_t(inner.size())), &w, &h), (Bytes{10, 20, 30, 255, 10, 20, 30, 255}));
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 1);
+  // An inner block of another size than the outer header is refused, and so
+  // is an unpacked size too small for the stream.
+  EXPECT_TRUE(Decode(Pack(inner, 1, 2, uint32_t(inner.size()))).empty());
+  EXPECT_TRUE(Decode(Pack(inner, 2, 1, 13)).empty());
+}
+
+TEST(TextureBlockTest, RawBlocksAndHeaders) {
+  Bytes raw = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  raw.insert(raw.end(), {0x2F, 0x8A, 0x00, 0xF0});  // B4G4R4A4: (10, 2, 15, 8) -> (170, 34, 255, 136)
+  TextureBlockInfo info;
+  ASSERT_TRUE(TextureBlock_ReadInfo(raw.data(), raw.size(), &info));
+  EXPECT_EQ(info.width, 2);
+  EXPECT_EQ(info.format, TEXFMT_RGBA4);
+  EXPECT_EQ(info.bitsPerPixel, 16);
+  int w = 0, h = 0;
+  uint8_t* px = TextureBlock_Decode(raw.data(), raw.size(), false, &w, &h);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(Bytes(px, px + 8), (Bytes{170, 34, 255, 136, 0, 0, 0, 255}));
+  TextureBlock_FreePixels(px);
+  // A block too short for its pixels is refused.
+  raw.pop_back();
+  EXPECT_FALSE(TextureBlock_ReadInfo(raw.data(), raw.size(), &info));
+  EXPECT_EQ(TextureBlock_Decode(raw.data(), raw.size(), false, &w, &h), nullptr);
+
+  const Bytes qoi = Qoi(300, 7, {});
+  ASSERT_TRUE(TextureBlock_ReadInfo(qoi.data(), qoi.size(), &info));
+  EXPECT_EQ(info.width, 300);
+  EXPECT_EQ(info.height, 7);
+  const Bytes unknown = {'A', 'B', 'C', 'D', 0, 0, 0, 0};
+  EXPECT_FALSE(TextureBlock_ReadInfo(unknown.data(), unknown.size(), &info));
+}
+
+class TextureBlockDrawTest : public gfxtest::GfxTest {
+ protected:
+  void TearDown() override {
+    GR_Texture_FreeAll();
+    GfxTest::TearDown();
+  }
+};
+
+TEST_F(TextureBlockDrawTest, QoiImagesBecomeTextures) {
+  const Bytes block = Qoi(2, 1, {0xFF, 255, 0, 0, 255, 0xFF, 0, 0, 255, 255});
+  const int id = GR_Texture_CreateFromImage(block.data(), uint32_t(block.size()));
+  ASSERT_GE(id, 0);
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  ASSERT_TRUE(GR_Texture_DrawExt(id, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(Pixel(1, 1), gfxtest::Rgba(255, 0, 0, 255));
+  EXPECT_EQ(Pixel(5, 1), gfxtest::Rgba(0, 0, 255, 255));
+
+  // A stream that cannot be decoded leaves an empty texture of the header's
+  // size; a block no decoder knows makes none.
+  const Bytes broken = Qoi(3, 3, {0xFE});
+  const int empty = GR_Texture_CreateFromImage(broken.data(), uint32_t(broken.size()));
+  ASSERT_GE(empty, 0);
+  ASSERT_NE(GR_Texture_GetNative(empty), nullptr);
+  EXPECT_EQ(GR_Texture_Lookup(empty)->width, 3);
+  const Bytes unknown = {'A', 'B', 'C', 'D'};
+  EXPECT_EQ(GR_Texture_CreateFromImage(unknown.data(), 4), -1);
+}
+
+}  // namespace
