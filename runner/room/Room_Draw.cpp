@@ -624,15 +624,6 @@ void Draw_BackgroundElement(const DrawRegion&, CLayer*, CLayerElement* e) {
     RenderStateManager::PopState(false);
 }
 
-// ---- tilemaps and tiles ----
-
-void Draw_TilemapElement(const DrawRegion&, CLayer*, CLayerElement*, float, float, float) {
-    // Tiles are drawn from the tileset's texture, which the texture table
-    // gives; without it nothing can be drawn.
-}
-
-void Draw_Tile(CBackground*, uint32_t, int32_t, float, float, float) {}
-
 void RoomDraw_RegisterBuiltins() {
     Tilemap_RegisterBuiltins();
     LayerInstance_RegisterBuiltins();
