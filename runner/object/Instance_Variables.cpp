@@ -143,10 +143,22 @@ INST_SET(SetDepth, {
 })
 
 // The box comes with the sprite subsystem; until then it stays as stored.
-INST_GET(GetBBoxLeft, { return Real(out, inst->bboxLeft); })
-INST_GET(GetBBoxRight, { return Real(out, inst->bboxRight); })
-INST_GET(GetBBoxTop, { return Real(out, inst->bboxTop); })
-INST_GET(GetBBoxBottom, { return Real(out, inst->bboxBottom); })
+INST_GET(GetBBoxLeft, {
+    inst->RefreshBoundingBox(true);
+    return Real(out, inst->bboxLeft);
+})
+INST_GET(GetBBoxRight, {
+    inst->RefreshBoundingBox(true);
+    return Real(out, inst->bboxRight);
+})
+INST_GET(GetBBoxTop, {
+    inst->RefreshBoundingBox(true);
+    return Real(out, inst->bboxTop);
+})
+INST_GET(GetBBoxBottom, {
+    inst->RefreshBoundingBox(true);
+    return Real(out, inst->bboxBottom);
+})
 
 // ---- drawing ----
 

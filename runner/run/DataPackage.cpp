@@ -13,6 +13,7 @@
 #include "runner/run/Options.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/TexturePages.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ const ChunkEntry kChunkTable[] = {
     {"OBJT", Object_ReadChunk},
     {"FONT", nullptr},  // fonts
     {"SCPT", Script_ReadChunk},
-    {"SPRT", nullptr},  // sprites
+    {"SPRT", Sprite_LoadChunk},
     {"ACRV", nullptr},  // animation curves
 };
 

@@ -16,6 +16,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/sprite/Draw.h"
 
 GameOptions g_GameOptions;
 
@@ -132,6 +133,7 @@ bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, 
     } else if (std::strcmp(name, "@@DrawColour") == 0) {
       o.drawColour = uint32_t(LeadingNumber(value, 0));
       o.drawColourSet = true;
+      Draw_SetDefaultColour(o.drawColour);
       --kept;
     }
   }

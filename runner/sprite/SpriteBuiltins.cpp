@@ -1,9 +1,11 @@
 #include "runner/sprite/SpriteBuiltins.h"
 
 #include "runner/sprite/Colour.h"
+#include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
 
 void Sprite_RegisterBuiltins() {
   Colour_RegisterBuiltins();
   Surface_RegisterBuiltins();
+  Draw_RegisterBuiltins();
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "runner/sprite/Sprite.h"
+
 namespace {
 
 struct TableEntry {
@@ -18,9 +20,32 @@ std::vector<TableEntry> g_table;  // by sprite index
 
 void SpriteMask_SetSource(SpriteMaskSource source) { g_source = source; }
 
+namespace {
+
+// The record of a sprite of the sprite table.
+void FromSprite(const CSprite* s, SpriteMaskInfo* out) {
+    out->frameCount = s->frameCount;
+    out->width = s->width;
+    out->height = s->height;
+    out->originX = s->originX;
+    out->originY = s->originY;
+    out->collisionKind = s->collisionKind;
+    out->maskCount = s->masks != nullptr ? s->maskCount : (s->packageMasks != nullptr ? s->packageMaskCount : 0);
+    out->maskLeft = s->bboxLeft;
+    out->maskTop = s->bboxTop;
+    out->maskRight = s->bboxRight;
+    out->maskBottom = s->bboxBottom;
+}
+
+}  // namespace
+
 bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out) {
     if (sprite < 0) return false;
     if (g_source != nullptr) return g_source(sprite, out);
+    if (const CSprite* s = Sprite_Get(sprite)) {
+        FromSprite(s, out);
+        return true;
+    }
     if (static_cast<size_t>(sprite) >= g_table.size() || !g_table[size_t(sprite)].present) return false;
     *out = g_table[size_t(sprite)].info;
     return true;
@@ -34,3 +59,11 @@ void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info) {
 }
 
 void SpriteMask_ClearTable() { g_table.clear(); }
+
+bool SpriteMask_TestPixel(int32_t sprite, float subimage, int32_t x, int32_t y) {
+    const CSprite* s = Sprite_Get(sprite);
+    if (s == nullptr) return true;
+    if (s->frameCount <= 0) return true;
+    if (x < s->bboxLeft || x > s->bboxRight || y < s->bboxTop || y > s->bboxBottom) return false;
+    return s->TestMaskPixel(x, y, s->GetMaskData(Sprite_FrameFor(s, subimage)));
+}

@@ -1,12 +1,12 @@
 // What the collision code needs of a sprite: its frame count, origin, mask
 // box and collision kind, and the per-pixel tests of its masks.
 //
-// Sprites themselves are loaded elsewhere; the sprite layer installs a source
-// (SpriteMask_SetSource) that answers these questions from its records. Until
-// a source is installed, sprites come from a small table filled with
-// SpriteMask_Define, and no sprite carries pixel masks: a sprite without a
-// mask for a frame counts as full, so the per-pixel tests answer by the
-// shape's overlap with the mask box alone.
+// A sprite of the sprite table (Sprite.h) answers from its own record and
+// masks. A sprite index the table does not hold falls back to a small table
+// filled with SpriteMask_Define (tests, tools), whose sprites carry no pixel
+// masks: a sprite without a mask for a frame counts as full, so the per-pixel
+// tests answer by the shape's overlap with the mask box alone. An installed
+// source (SpriteMask_SetSource) overrides both.
 //
 // Main thread only.
 #pragma once
@@ -41,6 +41,11 @@ using SpriteMaskSource = bool (*)(int32_t sprite, SpriteMaskInfo* out);
 void SpriteMask_SetSource(SpriteMaskSource source);
 // The record of a sprite; false when the index names no sprite.
 bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out);
+
+// Whether pixel (x, y) of the sprite's frame for `subimage` is set: outside
+// the mask box false; inside it the frame's mask bit, or true when the frame
+// has no mask (the box alone decides) or the sprite is not in the table.
+bool SpriteMask_TestPixel(int32_t sprite, float subimage, int32_t x, int32_t y);
 
 // The table used while no source is installed (tests, tools).
 void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info);

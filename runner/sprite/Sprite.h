@@ -1,0 +1,243 @@
+// Sprites: the animated image assets of the game. A sprite is a named,
+// indexed list of frames with an origin, a bounding box, collision masks, a
+// playback speed and optional nine-slice settings.
+//
+// Package sprites point into the data package for their frame entries and
+// mask bytes (the package stays in memory for the run); sprites made at run
+// time own what they allocate, and `ownsFrames` / `ownsMasks` say which.
+//
+// The sprite table (Sprite_* below) owns every CSprite by index. Main thread
+// only.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+struct TexturePageEntry;
+struct DataPackage_Chunk;
+class CBitmap32;
+
+// What a sprite's frames are.
+enum SpriteKind : int32_t {
+  kSpriteKindBitmap = 0,
+  kSpriteKindVectorShapes = 1,
+  kSpriteKindSkeleton = 2,
+  kSpriteKindVector = 3,
+};
+
+// How the bounding box is found.
+enum BBoxMode : int32_t {
+  kBBoxAutomatic = 0,  // union of the opaque areas of all frames
+  kBBoxFullImage = 1,  // (0, 0, width - 1, height - 1)
+  kBBoxManual = 2,     // the stored or given box, unchanged
+};
+
+// How instances of the sprite collide (the collision code interprets them).
+enum CollisionKind : int32_t {
+  kCollisionRectangle = 0,
+  kCollisionMask = 1,
+  kCollisionRotatedRectangle = 2,
+  kCollisionSkeleton = 3,
+};
+
+// Shapes that sprite_collision_mask builds masks from.
+enum MaskShape : int32_t {
+  kMaskPrecise = 0,
+  kMaskRectangle = 1,
+  kMaskEllipse = 2,
+  kMaskDiamond = 3,
+  kMaskSkeleton = 4,
+};
+
+// How a nine-slice edge or centre fills its cell.
+enum NineSliceTileMode : int32_t {
+  kNineSliceStretch = 0,
+  kNineSliceRepeat = 1,
+  kNineSliceMirror = 2,
+  kNineSliceOneCopy = 3,
+  kNineSliceHidden = 4,
+};
+
+// One collision mask: rows of the bounding box, each ((R - L + 1) + 7) / 8
+// bytes, most significant bit leftmost.
+struct CollisionMask {
+  int32_t size = 0;         // bytes
+  uint8_t* bits = nullptr;  // owned by the sprite when it generated the mask
+};
+
+// A sprite's nine-slice settings.
+class CNineSliceData {
+ public:
+  CNineSliceData() = default;
+  ~CNineSliceData();
+  CNineSliceData(const CNineSliceData&) = delete;
+  CNineSliceData& operator=(const CNineSliceData&) = delete;
+
+  int32_t left = 0, top = 0, right = 0, bottom = 0;  // border widths in pixels
+  bool enabled = false;                               // nine-slice drawing on
+  int32_t tileMode[5] = {};  // left edge, top edge, right edge, bottom edge, centre
+  bool cacheDirty = true;    // the cached tile geometry must be rebuilt
+
+  // Cached tile geometry (tiled modes): the key it was built for and the
+  // vertices, positions relative to the drawn rectangle's corner.
+  float cacheWidth = 0, cacheHeight = 0;  // signed drawn size
+  int32_t cacheSprite = -1, cacheFrame = -1;
+  float cacheOriginX = 0, cacheOriginY = 0;
+  int32_t vertexCapacity = 0, vertexCount = 0;
+  float* positions = nullptr;  // pairs, owned
+  float* texCoords = nullptr;  // pairs, owned
+
+  // Sets a border and marks the cache dirty.
+  void SetBorder(int which, int32_t value);
+  // Stores the five tile modes; a mode outside 0..4 becomes stretch with a
+  // console line. Marks the cache dirty.
+  void SetTileModes(const int32_t modes[5]);
+  bool AllStretch() const;
+};
+
+class CSprite {
+ public:
+  CSprite();
+  virtual ~CSprite();
+  CSprite(const CSprite&) = delete;
+  CSprite& operator=(const CSprite&) = delete;
+
+  // Releases what the sprite owns and makes it an empty 1 x 1 bitmap sprite.
+  void Clear();
+  // Releases generated masks (when owned).
+  void FreeMasks();
+  // Frees every owned texture id and marks its slot -1.
+  void FreeTextures();
+  // Rebuilds `bitmaps` from the frames' texture pages; false at the first
+  // frame that cannot be read (bitmapCount counts the frames done).
+  bool GenerateBitmaps();
+  void FreeBitmaps();
+  void ComputeBoundingRadius();
+
+  // Fills the sprite from its SPRT record at absolute offset `at`. False when
+  // the record does not lie inside the package.
+  bool LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at);
+
+  // ---- bounding box and masks ----
+  void ComputeBoundingBox();
+  // sprite_collision_mask's core for bitmap sprites; box ordered by the caller.
+  void SetCollisionMask(bool separate, int32_t mode, float l, float t, float r, float b, int32_t shape,
+                        uint32_t tolerance);
+  void GenerateMasks();
+  // Masks stored run-length coded (vector sprites): count streams of run
+  // bytes, each decoded into a mask of the current box.
+  void DecodeRunLengthMasks(const uint8_t* const* codes, const int32_t* sizes, int32_t count);
+  // Fills `mask` (rows x row bytes of the current box) from the bitmap by
+  // shape; or-s `combine` in when given.
+  void BuildMask(const CollisionMask* combine, CollisionMask* mask, const CBitmap32* bitmap, int32_t shape,
+                 uint32_t tolerance) const;
+  // Whether pixel (x, y) of the frame is set in `mask`; true when null.
+  bool TestMaskPixel(int32_t x, int32_t y, const uint8_t* mask) const;
+  int32_t MaskRows() const;
+  int32_t MaskRowBytes() const;
+
+  // ---- frames ----
+  // The frame's entry (as a pointer value) or texture id; -1 when none.
+  intptr_t GetTPE(int32_t frame) const;
+  const TexturePageEntry* GetFrameEntry(int32_t frame) const;
+  const uint8_t* GetMaskData(int32_t frame) const;
+  void GetFrameRect(float* out, int32_t frame) const;
+  void SetManualBBox(const float* rect);
+  void SetBBoxMode(int32_t mode);
+  // Owned frame entries built from the bitmaps and the textures.
+  void BuildFramesFromBitmaps();
+  // Textures made from the bitmaps, owned.
+  void CreateFrameTextures();
+
+  // ---- nine-slice ----
+  void SetNineSlice(CNineSliceData* data);
+  // The box relative to an instance's position before rotation, scaled.
+  float* GetScaledBBox(float* out, float sx, float sy) const;
+
+  // ---- drawing ----
+  void DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+               float alpha);
+  void Draw(float subimage, float x, float y);
+  void DrawStretched(float subimage, float x, float y, float w, float h, uint32_t colour, float alpha);
+  void DrawPart(float subimage, float left, float top, float w, float h, float x, float y, float xscale,
+                float yscale, uint32_t colour, float alpha);
+  void DrawGeneral(float subimage, float left, float top, float w, float h, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+  void DrawPos(float subimage, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+               float alpha);
+  void DrawTiled(float subimage, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                 float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
+
+  // Fields, as the engine lays them out.
+  int32_t maskCount = 0;                 // entries in `masks`
+  CollisionMask* masks = nullptr;        // generated masks, one per frame
+  int32_t bitmapCount = 0;
+  CBitmap32** bitmaps = nullptr;         // per-frame bitmaps, owned
+  int32_t textureCount = 0;
+  int32_t* textures = nullptr;           // owned texture ids; -1 a freed slot
+  TexturePageEntry** frames = nullptr;   // one per frame; in the package unless ownsFrames
+  void* skeleton = nullptr;              // skeleton sprites only (no loader yet)
+  const uint8_t* packageMasks = nullptr; // first mask byte inside the SPRT record, or null
+  const char* name = nullptr;            // the table's text
+  const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts
+  int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
+  uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
+  CNineSliceData* nineSlice = nullptr;   // owned, null when none
+  int32_t bboxMode = kBBoxAutomatic;
+  float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive, frame pixels
+  int32_t frameCount = 0;
+  int32_t width = 1, height = 1;
+  int32_t originX = 0, originY = 0;
+  int32_t boundingRadius = 0;            // view culling
+  int32_t ownedFrameCount = 0;
+  int32_t index = 0;
+  int32_t packageMaskCount = 0;
+  float playbackSpeed = 30;
+  int32_t playbackSpeedType = 0;         // 0 frames per second, 1 frames per game frame
+  int32_t kind = kSpriteKindBitmap;
+  bool fromPackage = false;
+  int32_t collisionKind = kCollisionMask;
+  bool ownsMasks = false;
+  bool transparent = true;
+  bool smooth = false;
+  bool preload = true;
+  bool separateMasks = true;
+  bool ownsFrames = false;
+};
+
+// ---- the sprite table ----
+
+void Sprite_InitTable();
+int32_t Sprite_CreateEmpty();
+CSprite* Sprite_Get(int32_t index);
+bool Sprite_Exists(int32_t index);
+int32_t Sprite_Find(const char* name);
+const char* Sprite_GetName(int32_t index);
+bool Sprite_Delete(int32_t index);
+int32_t Sprite_Duplicate(int32_t source);
+bool Sprite_Assign(int32_t destination, int32_t source);
+int32_t Sprite_Count();
+// Slots in the table, deleted ones included.
+int32_t Sprite_TableSize();
+void Sprite_CollectIds(std::vector<int32_t>* out);
+void Sprite_PrepareTextures();
+void Sprite_FreeAll();
+
+// The "SPRT" chunk reader.
+bool Sprite_LoadChunk(const DataPackage_Chunk& chunk);
+
+// Wraps value into [0, period); period <= 0 leaves it alone.
+float Math_WrapModulo(float value, float period);
+
+// A new bitmap of the frame read back from its texture page: the untrimmed
+// frame with the trimmed image in place; null when the frame cannot be read.
+CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame);
+
+// Frame index for a sub-image: floored, wrapped; -1 when the sprite has no
+// frames.
+int32_t Sprite_FrameFor(const CSprite* sprite, float subimage);
+
+// The tests of the collision code against sprite masks.
+bool Mask_EllipseHitsBox(const float* box, float x1, float y1, float x2, float y2);
+bool Mask_LineHitsBox(const float* box, float x1, float y1, float x2, float y2);

@@ -1,0 +1,113 @@
+#include "tools/pack/Chunks_Sprite.h"
+
+#include <cstring>
+
+namespace pack {
+
+namespace {
+
+void RefOrZero(Chunk& c, Label label) {
+  if (label.id == Label().id) {
+    c.Null();
+  } else {
+    c.Ref(label);
+  }
+}
+
+void FrameList(Chunk& c, const std::vector<Label>& frames) {
+  c.U32(uint32_t(frames.size()));
+  for (Label l : frames) RefOrZero(c, l);
+}
+
+}  // namespace
+
+std::vector<Label> WriteTexturePageEntryList(Builder& builder, const std::vector<TexturePageEntryInfo>& entries) {
+  Chunk c = builder.AddChunk("TPAG");
+  std::vector<Label> slots = c.OffsetList(uint32_t(entries.size()), "texture page entry");
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TexturePageEntryInfo& e = entries[i];
+    c.Bind(slots[i]);
+    for (int16_t v : {e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight, e.targetX, e.targetY, e.targetWidth,
+                      e.targetHeight, e.boundingWidth, e.boundingHeight, e.texturePage}) {
+      c.U16(uint16_t(v));
+    }
+  }
+  return slots;
+}
+
+Chunk WriteSprites(Builder& builder, const std::vector<SpriteInfo>& sprites) {
+  Chunk c = builder.AddChunk("SPRT");
+  std::vector<Label> slots = c.OffsetList(uint32_t(sprites.size()), "sprite");
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const SpriteInfo& s = sprites[i];
+    if (!s.present) {
+      c.BindNull(slots[i]);
+      continue;
+    }
+    Label nineSlice = builder.NewLabel("sprite nine-slice");
+    c.Bind(slots[i]);
+    c.Str(s.name);
+    c.I32(s.width);
+    c.I32(s.height);
+    c.I32(s.bboxLeft);
+    c.I32(s.bboxRight);
+    c.I32(s.bboxBottom);
+    c.I32(s.bboxTop);
+    c.U32(s.transparent);
+    c.U32(s.smooth);
+    c.U32(s.preload);
+    c.I32(s.bboxMode);
+    c.I32(s.collisionKind);
+    c.I32(s.originX);
+    c.I32(s.originY);
+    const bool extended = s.headerVersion >= 0;
+    if (!extended) {
+      if (s.countAfterZero) c.U32(0);
+      FrameList(c, s.frames);
+    } else {
+      c.I32(-1);
+      c.I32(s.headerVersion);
+      c.I32(s.kind);
+      c.F32(s.playbackSpeed);
+      c.I32(s.playbackSpeedType);
+      if (s.headerVersion >= 2) c.Null();  // no sequence
+      if (s.headerVersion >= 3) RefOrZero(c, s.hasNineSlice ? nineSlice : Label());
+      if (s.kind == 1 || s.kind == 3) {
+        c.I32(s.vectorVersion);
+        if (s.vectorVersion >= (s.kind == 1 ? 8 : 1)) FrameList(c, s.frames);
+        if (!s.kindData.empty()) c.Bytes(s.kindData.data(), s.kindData.size());
+      } else {
+        FrameList(c, s.frames);
+        if (s.kind == 2 && !s.kindData.empty()) c.Bytes(s.kindData.data(), s.kindData.size());
+      }
+    }
+    if (!extended || s.kind == 0) {
+      c.I32(int32_t(s.masks.size()));
+      for (const std::vector<uint8_t>& m : s.masks) c.Bytes(m.data(), m.size());
+    }
+    if (extended && s.headerVersion >= 3 && s.hasNineSlice) {
+      c.Bind(nineSlice);
+      const NineSliceInfo& n = s.nineSlice;
+      for (int32_t v : {n.left, n.top, n.right, n.bottom, int32_t(n.enabled), n.tileModes[0], n.tileModes[1],
+                        n.tileModes[2], n.tileModes[3], n.tileModes[4]}) {
+        c.I32(v);
+      }
+    }
+  }
+  return c;
+}
+
+std::vector<uint8_t> MaskFromRows(const std::vector<std::string>& rows) {
+  std::vector<uint8_t> bytes;
+  for (const std::string& row : rows) {
+    const size_t rowBytes = (row.size() + 7) / 8;
+    const size_t start = bytes.size();
+    bytes.resize(start + rowBytes, 0);
+    for (size_t x = 0; x < row.size(); ++x) {
+      if (row[x] == '#') bytes[start + x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace pack
