@@ -116,3 +116,72 @@ TEST_F(TileDraw, FirstFramePartDrawsMatchTheBatchedWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16 x 8 page: an 8 x 8 green frame, then an 8 x 8 red frame.
+std::vector<uint8_t> SpritePage() {
+    std::vector<uint8_t> rgba(16 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &rgba[size_t(y * 16 + x) * 4];
+            p[x < 8 ? 1 : 0] = 255;
+            p[3] = 255;
+        }
+    }
+    return pack::EncodePng(16, 8, rgba.data());
+}
+
+TEST_F(TileDraw, BackgroundSpritesTileTheViewAndInstancesShowTheirSprites) {
+    pack::TexturePageEntryInfo green, red;
+    for (pack::TexturePageEntryInfo* e : {&green, &red}) {
+        e->sourceWidth = e->targetWidth = e->boundingWidth = 8;
+        e->sourceHeight = e->targetHeight = e->boundingHeight = 8;
+    }
+    red.sourceX = 8;
+    pack::TexturePageInfo page;
+    page.width = 16;
+    page.height = 8;
+    page.image = SpritePage();
+    pack::SpriteInfo sprite;
+    sprite.name = "sSquares";
+    sprite.width = sprite.height = 8;
+    sprite.bboxRight = sprite.bboxBottom = 7;
+    std::vector<pack::ObjectInfo> objects(2);
+    objects[0].name = "oThing";
+    objects[0].sprite = 0;
+    objects[1].name = "oOther";
+
+    pack::RoomInfo room;
+    room.name = "rmFirst";
+    room.width = room.height = kScreen;
+    pack::RoomInstanceInfo square;
+    square.x = square.y = 8;
+    square.object = 0;
+    square.id = 100001;
+    square.imageIndex = 1;
+    square.imageSpeed = 0;
+    room.instances = {square};
+    pack::RoomLayerInfo back;
+    back.name = "Back";
+    back.id = 10;
+    back.type = 1;
+    back.depth = 100;
+    back.background.sprite = 0;
+    back.background.tileH = back.background.tileV = true;
+    pack::RoomLayerInfo things;
+    things.name = "Things";
+    things.id = 11;
+    things.type = 2;
+    things.instanceIds = {100001};
+    room.layers = {back, things};
+    ASSERT_TRUE(LoadWith({room}, {}, {green, red}, {page}, {sprite}, objects));
+    ASSERT_NE(Enter(0), nullptr);
+    Draw_Room();
+    Draw_Room();
+    EXPECT_EQ(Pixel(1, 1), kGreen);
+    EXPECT_EQ(Pixel(30, 30), kGreen);  // tiled over the whole view
+    EXPECT_EQ(Pixel(10, 10), kRed);    // the instance's frame 1 over it
+}
+
+}  // namespace

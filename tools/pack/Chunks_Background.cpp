@@ -36,21 +36,6 @@ Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& back
   return c;
 }
 
-std::vector<Label> WriteTexturePageEntriesLabelled(Builder& builder,
-                                                   const std::vector<TexturePageEntryInfo>& entries) {
-  Chunk c = builder.AddChunk("TPAG");
-  std::vector<Label> slots = c.OffsetList(uint32_t(entries.size()), "texture page entry");
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const TexturePageEntryInfo& e = entries[i];
-    c.Bind(slots[i]);
-    for (int16_t v : {e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight, e.targetX, e.targetY, e.targetWidth,
-                      e.targetHeight, e.boundingWidth, e.boundingHeight, e.texturePage}) {
-      c.U16(uint16_t(v));
-    }
-  }
-  return slots;
-}
-
 BackgroundInfo SimpleTileset(const std::string& name, int32_t tileWidth, int32_t tileHeight, int32_t columns,
                              int32_t tileCount) {
   BackgroundInfo b;

@@ -33,14 +33,10 @@ struct BackgroundInfo {
 };
 
 // `pageEntries`: the labels of the texture page entries the records name
-// (from WriteTexturePageEntriesLabelled).
+// (from WriteTexturePageEntryList).
 Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& backgrounds,
                        const std::vector<Label>& pageEntries = {});
 
-// The texture page entries, chunk "TPAG", as WriteTexturePageEntries writes
-// them, giving each entry's label so that other chunks can point at it.
-std::vector<Label> WriteTexturePageEntriesLabelled(Builder& builder,
-                                                   const std::vector<TexturePageEntryInfo>& entries);
 
 // A tileset of tileCount tiles with one frame each, tile t showing itself.
 BackgroundInfo SimpleTileset(const std::string& name, int32_t tileWidth, int32_t tileHeight, int32_t columns,
