@@ -8,6 +8,8 @@
 
 #include <math.h>
 
+#include <utility>
+
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
@@ -20,6 +22,8 @@
 #include "runner/run/RunServices.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
 
 RoomDrawState g_RoomDraw;
@@ -121,9 +125,41 @@ void DrawInstanceElement(CInstance* inst) {
     if ((inst->instanceFlags & kInstDrawnBySequence) != 0 && (inst->instanceFlags & kInstOwnedBySequence) != 0) return;
     if (inst->objectRecord->HasEvent(kEventDraw, kDrawNormal)) {
         Event_PerformOnInstance(inst, inst, kEventDraw, kDrawNormal);
+    } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
+        Draw_Self(inst);
     }
-    // An instance without a draw event shows its sprite; sprites are drawn by
-    // the sprite module once it exists.
+}
+
+// Whether the box (x, y) to (x + w * xs, y + h * ys) meets the region, edges included.
+bool BoxMeets(const DrawRegion& r, float x, float y, float w, float h, float xs, float ys) {
+    float x0 = x, x1 = x + w * xs, y0 = y, y1 = y + h * ys;
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    return x1 >= r.x0 && x0 <= r.x1 && y1 >= r.y0 && y0 <= r.y1;
+}
+
+void DrawSpriteElement(const CLayer* layer, const CLayerElement* e) {
+    CSprite* sprite = Sprite_Get(e->sprite.sprite);
+    if (sprite == nullptr) return;
+    const auto& s = e->sprite;
+    const uint32_t colour = uint32_t(s.blendColour) & 0xFFFFFF;
+    if (s.tileHorizontal || s.tileVertical) {
+        sprite->DrawTiled(s.imageIndex, s.x + layer->xOffset, s.y + layer->yOffset, s.xScale, s.yScale,
+                          s.tileHorizontal != 0, s.tileVertical != 0, s.regionX, s.regionY, s.regionWidth,
+                          s.regionHeight, colour, s.alpha);
+    } else {
+        sprite->DrawExt(s.imageIndex, s.x + layer->xOffset, s.y + layer->yOffset, s.xScale, s.yScale, s.angle, colour,
+                        s.alpha);
+    }
+}
+
+void DrawTileElement(const DrawRegion& region, const CLayer* layer, const CLayerElement* e) {
+    const auto& t = e->tile;
+    if (!t.visible) return;
+    CSprite* sprite = Sprite_Get(t.sprite);
+    if (sprite == nullptr || !BoxMeets(region, t.x, t.y, float(t.width), float(t.height), t.xScale, t.yScale)) return;
+    sprite->DrawPart(0, float(t.left), float(t.top), float(t.width), float(t.height), layer->xOffset + t.x,
+                     layer->yOffset + t.y, t.xScale, t.yScale, uint32_t(t.blendColour) & 0xFFFFFF, t.alpha);
 }
 
 // Draws one layer's elements; false when a deactivated instance ended the walk.
@@ -144,8 +180,10 @@ void DrawElements(const DrawRegion& region, CLayer* layer) {
                 DrawInstanceElement(inst);
                 break;
             }
+            case LAYER_ELEMENT_SPRITE: DrawSpriteElement(layer, e); break;
             case LAYER_ELEMENT_TILEMAP: Draw_TilemapElement(region, layer, e, 0, 0, 0); break;
-            default: break;  // sprites, tiles, particles, sequences and text are not drawn here yet
+            case LAYER_ELEMENT_TILE: DrawTileElement(region, layer, e); break;
+            default: break;  // particles, sequences and text have no drawing here
         }
         if (e == nullptr) break;
     }
@@ -591,13 +629,28 @@ void Draw_Room() {
 
 // ---- background elements ----
 
-void Draw_BackgroundElement(const DrawRegion&, CLayer*, CLayerElement* e) {
+void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerElement* e) {
     const CBackgroundSettings* s = e->background.settings;
     if (s == nullptr || !s->visible) return;
-    // A background with a sprite tiles its image over the view; sprites are
-    // drawn by the sprite module once it exists, so only the colour fill is
-    // drawn here for now.
-    if (s->sprite >= 0 && Sprite_GetFrameCount(s->sprite) > 0) return;
+    if (CSprite* sprite = Sprite_Get(s->sprite)) {
+        float xs = s->xScale, ys = s->yScale;
+        if (s->stretch && CurrentRoom != nullptr && sprite->width > 0 && sprite->height > 0) {
+            xs = float(CurrentRoom->width) / float(sprite->width);
+            ys = float(CurrentRoom->height) / float(sprite->height);
+        }
+        if (sprite->nineSlice != nullptr && sprite->nineSlice->enabled) {
+            Error_ReportRuntime("Background can't draw sprites that have nine-slice drawing enabled\n");
+        }
+        // The image tiles from the layer's position, without its origin.
+        const int32_t ox = sprite->originX, oy = sprite->originY;
+        sprite->originX = sprite->originY = 0;
+        sprite->DrawTiled(float(int32_t(s->imageIndex)), layer->xOffset, layer->yOffset, xs, ys,
+                          s->tileHorizontal != 0, s->tileVertical != 0, region.x0, region.y0, region.x1 - region.x0,
+                          region.y1 - region.y0, uint32_t(s->blendColour) & 0xFFFFFF, s->alpha);
+        sprite->originX = ox;
+        sprite->originY = oy;
+        return;
+    }
     float world[16], view[16], projection[16], identity[16];
     GR_GetMatrix(MATRIX_WORLD, world);
     GR_GetMatrix(MATRIX_VIEW, view);
@@ -624,15 +677,7 @@ void Draw_BackgroundElement(const DrawRegion&, CLayer*, CLayerElement* e) {
     RenderStateManager::PopState(false);
 }
 
-// ---- tilemaps and tiles ----
-
-void Draw_TilemapElement(const DrawRegion&, CLayer*, CLayerElement*, float, float, float) {
-    // Tiles are drawn from the tileset's texture, which the texture table
-    // gives; without it nothing can be drawn.
-}
-
-void Draw_Tile(CBackground*, uint32_t, int32_t, float, float, float) {}
-
 void RoomDraw_RegisterBuiltins() {
     Tilemap_RegisterBuiltins();
+    LayerInstance_RegisterBuiltins();
 }

@@ -47,5 +47,7 @@ void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerEleme
 void Draw_TilemapElement(const DrawRegion& region, CLayer* layer, CLayerElement* element, float x, float y, float z);
 void Draw_Tile(CBackground* tileset, uint32_t cell, int32_t frame, float x, float y, float z);
 
-// The tilemap and tile built-ins and the direct tile drawing built-ins.
+// The tilemap and tile built-ins, the layer instance built-ins and the
+// direct tile drawing built-ins.
 void RoomDraw_RegisterBuiltins();
+void LayerInstance_RegisterBuiltins();

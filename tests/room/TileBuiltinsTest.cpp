@@ -209,9 +209,10 @@ TEST_F(TileGame, TilesetRecordsFromThePackage) {
     pack::BackgroundInfo old;
     old.name = "bgOld";
     old.version = 1;
-    old.hasEntry = true;
-    old.entry.boundingWidth = 40;
-    old.entry.boundingHeight = 30;
+    old.pageEntry = 0;
+    pack::TexturePageEntryInfo entry;
+    entry.boundingWidth = 40;
+    entry.boundingHeight = 30;
     pack::BackgroundInfo animated = pack::SimpleTileset("tsWater", 8, 8, 5, 10);
     animated.framesPerTile = 4;
     animated.frameLength = 250000;
@@ -221,7 +222,7 @@ TEST_F(TileGame, TilesetRecordsFromThePackage) {
     missing.present = false;
     pack::RoomInfo room;
     room.name = "rmFirst";
-    ASSERT_TRUE(LoadWith({room}, {old, animated, missing}));
+    ASSERT_TRUE(LoadWith({room}, {old, animated, missing}, {entry}));
 
     EXPECT_EQ(Background_Count(), 3);
     const CBackground* a = Background_Get(0);

@@ -13,6 +13,7 @@
 #include "runner/room/Tilemap.h"
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Background.h"
+#include "tools/pack/Chunks_Sprite.h"
 
 namespace tiletest {
 
@@ -60,18 +61,33 @@ protected:
         RoomGame::TearDown();
     }
 
-    bool LoadWith(const std::vector<pack::RoomInfo>& rooms, const std::vector<pack::BackgroundInfo>& backgrounds) {
+    bool LoadWith(const std::vector<pack::RoomInfo>& rooms, const std::vector<pack::BackgroundInfo>& backgrounds,
+                  const std::vector<pack::TexturePageEntryInfo>& entries = {},
+                  const std::vector<pack::TexturePageInfo>& pages = {},
+                  const std::vector<pack::SpriteInfo>& sprites = {}, std::vector<pack::ObjectInfo> objects = {}) {
         pack::Builder b;
         pack::GeneralInfo general;
         for (size_t r = 0; r < rooms.size(); ++r) general.roomOrder.push_back(uint32_t(r));
         pack::WriteGeneral(b, general);
         pack::WriteCode(b, roomtest::CodeNames());
-        pack::ObjectInfo thing;
-        thing.name = "oThing";
-        pack::ObjectInfo other;
-        other.name = "oOther";
-        pack::WriteObjects(b, {thing, other});
-        pack::WriteBackgrounds(b, backgrounds);
+        if (objects.empty()) {
+            objects.resize(2);
+            objects[0].name = "oThing";
+            objects[1].name = "oOther";
+        }
+        pack::WriteObjects(b, objects);
+        const std::vector<pack::Label> entryLabels = pack::WriteTexturePageEntryList(b, entries);
+        if (!pages.empty()) pack::WriteTexturePages(b, pages);
+        if (!sprites.empty()) {
+            std::vector<pack::SpriteInfo> bound = sprites;
+            for (pack::SpriteInfo& sprite : bound) {
+                // Frames name entries by index here: frame i is entry i.
+                sprite.frames.clear();
+                for (size_t i = 0; i < entryLabels.size(); ++i) sprite.frames.push_back(entryLabels[i]);
+            }
+            pack::WriteSprites(b, bound);
+        }
+        pack::WriteBackgrounds(b, backgrounds, entryLabels);
         pack::WriteRooms(b, rooms);
         m_package = b.Build();
         Runner_Reset();

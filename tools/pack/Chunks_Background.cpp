@@ -2,16 +2,14 @@
 
 namespace pack {
 
-Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& backgrounds) {
+Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& backgrounds,
+                       const std::vector<Label>& pageEntries) {
   Chunk c = builder.AddChunk("BGND");
   std::vector<Label> slots = c.OffsetList(uint32_t(backgrounds.size()), "background");
-  std::vector<Label> entries;
   for (size_t i = 0; i < backgrounds.size(); ++i) {
     const BackgroundInfo& b = backgrounds[i];
-    entries.push_back(builder.NewLabel("background page entry"));
     if (!b.present) {
       c.BindNull(slots[i]);
-      c.BindNull(entries.back());
       continue;
     }
     c.Bind(slots[i]);
@@ -19,11 +17,9 @@ Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& back
     c.U32(b.transparent ? 1 : 0);        // 4
     c.U32(b.smooth ? 1 : 0);             // 8
     c.U32(b.preload ? 1 : 0);            // 12
-    if (b.hasEntry) c.Ref(entries.back());  // 16
-    else {
-      c.Null();
-      c.BindNull(entries.back());
-    }
+    if (b.pageEntry >= 0 && size_t(b.pageEntry) < pageEntries.size()) c.Ref(pageEntries[size_t(b.pageEntry)]);  // 16
+    else if (b.pageEntry >= 0) throw PackError("background " + b.name + " names a page entry that was not written");
+    else c.Null();
     c.I32(b.version);                    // 20
     if (b.version < 2) continue;
     c.I32(b.tileWidth);                  // 24
@@ -36,16 +32,6 @@ Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& back
     c.I32(b.collisionSprite);            // 52
     c.U64(uint64_t(b.frameLength));      // 56
     for (uint32_t id : b.frames) c.U32(id);  // 64
-  }
-  for (size_t i = 0; i < backgrounds.size(); ++i) {
-    const BackgroundInfo& b = backgrounds[i];
-    if (!b.present || !b.hasEntry) continue;
-    c.Bind(entries[i]);
-    const TexturePageEntryInfo& e = b.entry;
-    for (int16_t v : {e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight, e.targetX, e.targetY, e.targetWidth,
-                      e.targetHeight, e.boundingWidth, e.boundingHeight, e.texturePage}) {
-      c.U16(uint16_t(v));
-    }
   }
   return c;
 }

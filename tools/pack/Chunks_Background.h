@@ -18,11 +18,9 @@ struct BackgroundInfo {
   bool present = true;  // false: an empty index
   std::string name;
   bool transparent = false, smooth = false, preload = false;
-  // The image's texture page entry, written inside the chunk. Its page field
-  // is used as the texture slot as it stands (pages are numbered as slots
-  // when the pages are read in order).
-  bool hasEntry = false;
-  TexturePageEntryInfo entry;
+  // The image's texture page entry: an index into the entry labels given to
+  // WriteBackgrounds; -1 none.
+  int32_t pageEntry = -1;
   int32_t version = 2;
   int32_t tileWidth = 0, tileHeight = 0;
   int32_t tileHSeparator = 0, tileVSeparator = 0;
@@ -34,7 +32,11 @@ struct BackgroundInfo {
   std::vector<uint32_t> frames;
 };
 
-Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& backgrounds);
+// `pageEntries`: the labels of the texture page entries the records name
+// (from WriteTexturePageEntryList).
+Chunk WriteBackgrounds(Builder& builder, const std::vector<BackgroundInfo>& backgrounds,
+                       const std::vector<Label>& pageEntries = {});
+
 
 // A tileset of tileCount tiles with one frame each, tile t showing itself.
 BackgroundInfo SimpleTileset(const std::string& name, int32_t tileWidth, int32_t tileHeight, int32_t columns,

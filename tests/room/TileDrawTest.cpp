@@ -1,0 +1,187 @@
+// Tilemaps drawn through the room draw pass from a real texture page: cells
+// to tiles, mirror and rotate, layer offsets and the global mask.
+#include <gtest/gtest.h>
+
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Surface.h"
+#include "tests/room/TileFixture.h"
+#include "tools/pack/Chunks_Texture.h"
+
+using namespace tiletest;
+
+namespace {
+
+constexpr int kScreen = 32;
+constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+
+// A 24 x 8 page of three 8 x 8 tiles: black, red, and blue on the left half
+// with green on the right.
+std::vector<uint8_t> TilePage() {
+    std::vector<uint8_t> rgba(24 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            uint8_t* p = &rgba[size_t(y * 24 + x) * 4];
+            p[3] = 255;
+            if (x >= 8 && x < 16) p[0] = 255;
+            if (x >= 16 && x < 20) p[2] = 255;
+            if (x >= 20) p[1] = 255;
+        }
+    }
+    return pack::EncodePng(24, 8, rgba.data());
+}
+
+class TileDraw : public TileGame {
+protected:
+    void SetUp() override {
+        TileGame::SetUp();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kScreen, kScreen, 0));
+        GR_BeginFrame();
+        g_AppSurface = ApplicationSurface();
+        g_RoomDraw = RoomDrawState();
+        Window_SetColour(0);
+    }
+    void TearDown() override {
+        Surface_ResetAll();
+        g_AppSurface = ApplicationSurface();
+        Camera_FreeAll();
+        GR_Shutdown();
+        TileGame::TearDown();
+    }
+
+    // One row of cells at the top of a 32 x 32 room.
+    CRoom* EnterRow(const std::vector<uint32_t>& row, float xOffset = 0) {
+        std::vector<uint32_t> cells(16, 0);
+        for (size_t i = 0; i < row.size(); ++i) cells[i] = row[i];
+        pack::RoomInfo room;
+        room.name = "rmFirst";
+        room.width = room.height = kScreen;
+        pack::RoomLayerInfo tiles = TilemapLayer(10, 0, 0, 4, 4, cells);
+        tiles.xOffset = xOffset;
+        room.layers = {tiles};
+        pack::BackgroundInfo set = pack::SimpleTileset("tsColours", 8, 8, 3, 3);
+        set.pageEntry = 0;
+        pack::TexturePageEntryInfo entry;
+        entry.sourceWidth = entry.targetWidth = entry.boundingWidth = 24;
+        entry.sourceHeight = entry.targetHeight = entry.boundingHeight = 8;
+        pack::TexturePageInfo page;
+        page.width = 24;
+        page.height = 8;
+        page.image = TilePage();
+        if (!LoadWith({room}, {set}, {entry}, {page})) return nullptr;
+        return Enter(0);
+    }
+
+    uint32_t Pixel(int x, int y) {
+        VertexBuilder_Flush();
+        uint32_t rgba = 0;
+        EXPECT_TRUE(GR_Screen_GetPixel(x, y, &rgba));
+        return rgba & 0xFFFFFF;
+    }
+};
+
+TEST_F(TileDraw, CellsShowTheirTilesWithMirrorAndRotate) {
+    ASSERT_NE(EnterRow({1, 2, 2 | kTileMirror, 0}), nullptr);
+    Draw_Room();  // the first frame loads the page through part draws
+    Draw_Room();  // later frames draw in batches
+    EXPECT_EQ(Pixel(2, 2), kRed);
+    EXPECT_EQ(Pixel(9, 2), kBlue);
+    EXPECT_EQ(Pixel(13, 2), kGreen);
+    EXPECT_EQ(Pixel(17, 2), kGreen);  // mirrored
+    EXPECT_EQ(Pixel(21, 2), kBlue);
+    EXPECT_EQ(Pixel(26, 2), 0u);      // an empty cell
+    EXPECT_EQ(Pixel(2, 10), 0u);
+
+    // Without bit 28 in the global mask nothing is mirrored.
+    Tilemap_SetGlobalMask(0x6FFFFFFF);
+    Draw_Room();
+    EXPECT_EQ(Pixel(17, 2), kBlue);
+}
+
+TEST_F(TileDraw, FirstFramePartDrawsMatchTheBatchedWay) {
+    ASSERT_NE(EnterRow({2, 2 | kTileRotate}, 4), nullptr);
+    Draw_Room();
+    const uint32_t first[3] = {Pixel(5, 2), Pixel(13, 2), Pixel(13, 6)};
+    Draw_Room();
+    EXPECT_EQ(Pixel(5, 2), first[0]);
+    EXPECT_EQ(Pixel(13, 2), first[1]);
+    EXPECT_EQ(Pixel(13, 6), first[2]);
+    EXPECT_EQ(Pixel(5, 2), kBlue);   // the layer offset moves the map 4 to the right
+    EXPECT_EQ(Pixel(2, 2), 0u);
+    // A quarter turn clockwise: the tile's left (blue) half is now its top.
+    EXPECT_EQ(Pixel(16, 1), kBlue);
+    EXPECT_EQ(Pixel(16, 6), kGreen);
+}
+
+}  // namespace
+
+namespace {
+
+// A 16 x 8 page: an 8 x 8 green frame, then an 8 x 8 red frame.
+std::vector<uint8_t> SpritePage() {
+    std::vector<uint8_t> rgba(16 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &rgba[size_t(y * 16 + x) * 4];
+            p[x < 8 ? 1 : 0] = 255;
+            p[3] = 255;
+        }
+    }
+    return pack::EncodePng(16, 8, rgba.data());
+}
+
+TEST_F(TileDraw, BackgroundSpritesTileTheViewAndInstancesShowTheirSprites) {
+    pack::TexturePageEntryInfo green, red;
+    for (pack::TexturePageEntryInfo* e : {&green, &red}) {
+        e->sourceWidth = e->targetWidth = e->boundingWidth = 8;
+        e->sourceHeight = e->targetHeight = e->boundingHeight = 8;
+    }
+    red.sourceX = 8;
+    pack::TexturePageInfo page;
+    page.width = 16;
+    page.height = 8;
+    page.image = SpritePage();
+    pack::SpriteInfo sprite;
+    sprite.name = "sSquares";
+    sprite.width = sprite.height = 8;
+    sprite.bboxRight = sprite.bboxBottom = 7;
+    std::vector<pack::ObjectInfo> objects(2);
+    objects[0].name = "oThing";
+    objects[0].sprite = 0;
+    objects[1].name = "oOther";
+
+    pack::RoomInfo room;
+    room.name = "rmFirst";
+    room.width = room.height = kScreen;
+    pack::RoomInstanceInfo square;
+    square.x = square.y = 8;
+    square.object = 0;
+    square.id = 100001;
+    square.imageIndex = 1;
+    square.imageSpeed = 0;
+    room.instances = {square};
+    pack::RoomLayerInfo back;
+    back.name = "Back";
+    back.id = 10;
+    back.type = 1;
+    back.depth = 100;
+    back.background.sprite = 0;
+    back.background.tileH = back.background.tileV = true;
+    pack::RoomLayerInfo things;
+    things.name = "Things";
+    things.id = 11;
+    things.type = 2;
+    things.instanceIds = {100001};
+    room.layers = {back, things};
+    ASSERT_TRUE(LoadWith({room}, {}, {green, red}, {page}, {sprite}, objects));
+    ASSERT_NE(Enter(0), nullptr);
+    Draw_Room();
+    Draw_Room();
+    EXPECT_EQ(Pixel(1, 1), kGreen);
+    EXPECT_EQ(Pixel(30, 30), kGreen);  // tiled over the whole view
+    EXPECT_EQ(Pixel(10, 10), kRed);    // the instance's frame 1 over it
+}
+
+}  // namespace
