@@ -17,6 +17,18 @@
 
 namespace {
 
+// A code id in a room record is the package's code index. The code table's
+// entry at that index was bound when the code chunk was read (compiled
+// routines by their names, whose registration order need not follow the
+// package's); the room's own entry is made for the same routine, or is an
+// empty slot when the package's entry has no routine.
+int32_t AddCodeFor(int32_t codeId) {
+    if (codeId == -1 || Code_GetMode() != CODE_MODE_COMPILED) return Code_Add(codeId, 0);
+    const CCode* bound = Code_GetByIndex(codeId);
+    if (bound == nullptr || bound->kind != kCodeKindCompiled) return Code_Add(-1, 0);
+    return Code_Add(bound->index | bound->codeFlags, 0);
+}
+
 // Bounds-checked reads of one room's data by absolute offset. The first read
 // that does not fit is reported and makes every later read give 0.
 class RoomReader {
@@ -372,7 +384,7 @@ bool LoadRoom(CRoom* room, const DataPackage_Chunk& chunk, uint32_t rec, int32_t
     const int32_t codeId = r.I32(uint64_t(rec) + 0x20, "");
     if (Code_GetMode() != CODE_MODE_NONE) {
         room->creationCodeText = CopyText("");
-        room->creationCode = codeId != -1 ? Code_GetByIndex(Code_Add(codeId, 0)) : nullptr;
+        room->creationCode = codeId != -1 ? Code_GetByIndex(AddCodeFor(codeId)) : nullptr;
     }
     const uint32_t flags = r.U32(uint64_t(rec) + 0x24, "");
     room->viewsEnabled = (flags & 1) != 0;
@@ -421,8 +433,8 @@ bool LoadRoom(CRoom* room, const DataPackage_Chunk& chunk, uint32_t rec, int32_t
         RoomPlacedInstance p;
         memcpy(&p, chunk.data + at, sizeof p);
         // Placed-instance codes are looked up by their code-table index from here on.
-        p.creationCode = Code_Add(p.creationCode, 0);
-        p.preCreationCode = Code_Add(p.preCreationCode, 0);
+        p.creationCode = AddCodeFor(p.creationCode);
+        p.preCreationCode = AddCodeFor(p.preCreationCode);
         room->placed.push_back(p);
     }
     if (r.ListCount(r.U32(uint64_t(rec) + 0x34, ""), "the tile list") != 0) Error_ReportRuntime("Room tiles found\n");
