@@ -150,7 +150,8 @@ Chunk WriteOptions(Builder& builder, const OptionsInfo& info) {
   return c;
 }
 
-Chunk WriteTexturePageEntries(Builder& builder, const std::vector<TexturePageEntryInfo>& entries) {
+Chunk WriteTexturePageEntries(Builder& builder, const std::vector<TexturePageEntryInfo>& entries,
+                              std::vector<Label>* entryLabels) {
   Chunk c = builder.AddChunk("TPAG");
   std::vector<Label> slots = c.OffsetList(uint32_t(entries.size()), "texture page entry");
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -161,6 +162,7 @@ Chunk WriteTexturePageEntries(Builder& builder, const std::vector<TexturePageEnt
       c.U16(uint16_t(v));
     }
   }
+  if (entryLabels != nullptr) *entryLabels = slots;
   return c;
 }
 

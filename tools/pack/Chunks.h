@@ -110,7 +110,10 @@ struct TexturePageEntryInfo {
 
 // The texture page entries, chunk "TPAG": a count, the entries' offsets, then
 // the 22-byte entries. Place it before "TXTR", as the runner expects.
-Chunk WriteTexturePageEntries(Builder& builder, const std::vector<TexturePageEntryInfo>& entries);
+// `entryLabels`, when given, receives each entry's label (other records point
+// at entries through them).
+Chunk WriteTexturePageEntries(Builder& builder, const std::vector<TexturePageEntryInfo>& entries,
+                              std::vector<Label>* entryLabels = nullptr);
 
 // One texture page. Empty `image`: an external page (data offset 0).
 struct TexturePageInfo {

@@ -22,17 +22,9 @@ void FrameList(Chunk& c, const std::vector<Label>& frames) {
 }  // namespace
 
 std::vector<Label> WriteTexturePageEntryList(Builder& builder, const std::vector<TexturePageEntryInfo>& entries) {
-  Chunk c = builder.AddChunk("TPAG");
-  std::vector<Label> slots = c.OffsetList(uint32_t(entries.size()), "texture page entry");
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const TexturePageEntryInfo& e = entries[i];
-    c.Bind(slots[i]);
-    for (int16_t v : {e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight, e.targetX, e.targetY, e.targetWidth,
-                      e.targetHeight, e.boundingWidth, e.boundingHeight, e.texturePage}) {
-      c.U16(uint16_t(v));
-    }
-  }
-  return slots;
+  std::vector<Label> labels;
+  WriteTexturePageEntries(builder, entries, &labels);
+  return labels;
 }
 
 Chunk WriteSprites(Builder& builder, const std::vector<SpriteInfo>& sprites) {
