@@ -38,6 +38,7 @@
 #include "runner/run/Splash.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ int RunGame(bool* noGame) {
         Runner_Finalise();
         return 1;
     }
+    // Sprites made before the device existed get their frame textures now.
+    if (!g_CommandLine.headless) Sprite_PrepareTextures();
     Console_Printf("Splash!\n");
     if (!g_CommandLine.headless) Splash_Show(window);
     RunDemoScript();
