@@ -379,6 +379,15 @@ TEST_F(Loop, FramesAdvanceBackgroundTextureLoads) {
     TextureLoadManager::SetAsynchronous(wasAsynchronous);
 }
 
+TEST_F(Loop, TheTextureLoaderKnowsTheSpritesForItsDefaultSprite) {
+    const int32_t sprite = Sprite_CreateEmpty();
+    TextureLoadManager::SetMode(false, false, sprite);
+    EXPECT_EQ(TextureLoadManager::DefaultSprite(), sprite);
+    TextureLoadManager::SetMode(false, false, sprite + 1);  // no such sprite
+    EXPECT_EQ(TextureLoadManager::DefaultSprite(), -1);
+    TextureLoadManager::SetMode(false, false, -1);
+}
+
 TEST_F(Loop, GameChangeEndsTheGameAfterTheFrame) {
     StartWith(kLogger);
     ASSERT_TRUE(GameChange_Start("", "-game other.win", ""));
