@@ -378,8 +378,10 @@ void GR_Texture_CopyRect(GpuTexture* destination, int x, int y, GpuTexture* sour
 }
 
 bool GR_SurfaceFormatSupported(int format) {
-  // Format 6 is rgba8unorm, the one colour format this device renders into.
-  if (GR_DeviceValid()) return format == 6;
+  // The device renders into, samples and blends rgba8unorm (6) and the
+  // float, r8, rg8 and rgba4 formats (9..15); the depth formats are no
+  // colour targets. Without a device rgba4 is not offered.
+  if (GR_DeviceValid()) return format == 6 || (format >= 9 && format <= 15);
   switch (format) {
     case 6: case 9: case 10: case 12: case 13: case 14: case 15: return true;
     default: return false;

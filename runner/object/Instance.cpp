@@ -8,6 +8,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/object/Object_Class.h"
+#include "runner/sprite/Sprite.h"
 
 int32_t Instance_LastId = 100000;
 int64_t g_EventPassCounter = 0;
@@ -293,7 +294,10 @@ void CInstance::SetMaskIndex(int32_t mask) {
     MarkMoved();
 }
 
-int32_t CInstance::GetImageNumber() const { return 0; }
+int32_t CInstance::GetImageNumber() const {
+    const CSprite* sprite = Sprite_Get(spriteIndex);
+    return sprite != nullptr ? sprite->frameCount : 0;
+}
 
 // ---- alarms ----
 

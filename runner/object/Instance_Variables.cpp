@@ -17,6 +17,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/object/TimeSource.h"
 #include "runner/room/Room.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -187,8 +188,23 @@ INST_SET(SetImageSingle, {
     }
 })
 INST_GET(GetImageNumber, { return Real(out, inst->GetImageNumber()); })
-// No sprite has a size until sprites exist.
-INST_GET(GetSpriteSize, { return Real(out, 0); })
+// The sprite's size and origin scaled like the instance; 0 without a sprite.
+INST_GET(GetSpriteWidth, {
+    const CSprite* s = Sprite_Get(inst->spriteIndex);
+    return Real(out, s != nullptr ? float(s->width) * inst->imageXScale : 0.0f);
+})
+INST_GET(GetSpriteHeight, {
+    const CSprite* s = Sprite_Get(inst->spriteIndex);
+    return Real(out, s != nullptr ? float(s->height) * inst->imageYScale : 0.0f);
+})
+INST_GET(GetSpriteXOffset, {
+    const CSprite* s = Sprite_Get(inst->spriteIndex);
+    return Real(out, s != nullptr ? float(s->originX) * inst->imageXScale : 0.0f);
+})
+INST_GET(GetSpriteYOffset, {
+    const CSprite* s = Sprite_Get(inst->spriteIndex);
+    return Real(out, s != nullptr ? float(s->originY) * inst->imageYScale : 0.0f);
+})
 INST_GET(GetImageXScale, { return Real(out, inst->imageXScale); })
 INST_SET(SetImageXScale, { inst->SetImageXScale(FloatOf(value)); })
 INST_GET(GetImageYScale, { return Real(out, inst->imageYScale); })
@@ -355,10 +371,10 @@ void RegisterInstanceRows() {
     BuiltinVar_Register("image_index", GetImageIndex, SetImageIndex);
     BuiltinVar_Register("image_single", GetImageSingle, SetImageSingle);
     BuiltinVar_Register("image_number", GetImageNumber, nullptr);
-    BuiltinVar_Register("sprite_width", GetSpriteSize, nullptr);
-    BuiltinVar_Register("sprite_height", GetSpriteSize, nullptr);
-    BuiltinVar_Register("sprite_xoffset", GetSpriteSize, nullptr);
-    BuiltinVar_Register("sprite_yoffset", GetSpriteSize, nullptr);
+    BuiltinVar_Register("sprite_width", GetSpriteWidth, nullptr);
+    BuiltinVar_Register("sprite_height", GetSpriteHeight, nullptr);
+    BuiltinVar_Register("sprite_xoffset", GetSpriteXOffset, nullptr);
+    BuiltinVar_Register("sprite_yoffset", GetSpriteYOffset, nullptr);
     BuiltinVar_Register("image_xscale", GetImageXScale, SetImageXScale);
     BuiltinVar_Register("image_yscale", GetImageYScale, SetImageYScale);
     BuiltinVar_Register("image_angle", GetImageAngle, SetImageAngle);

@@ -292,8 +292,28 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
 
 // ---- the application surface ----
 
+// The device the application surface was made on. While the surface lives its
+// textures keep that device alive, so a later device never has its address.
+const void* g_appSurfaceDevice = nullptr;
+
+// Forgets an application surface that is no use any more: made on a device
+// that has gone, or dropped from the surface table (a display reset or the
+// end of a run), in which case its id may already name another surface.
+void ForgetStaleAppSurface() {
+    ApplicationSurface& s = g_AppSurface;
+    if (s.id == kNoSurface) return;
+    const bool forgotten = Surface_GetApplicationId() != s.id || !Surface_Exists(s.id);
+    if (!forgotten && g_appSurfaceDevice == static_cast<const void*>(GR_D3D_Device())) return;
+    if (!forgotten) Surface_Free(s.id, true);
+    if (Surface_GetApplicationId() == s.id) Surface_SetApplicationId(kNoSurface);
+    s.id = kNoSurface;
+    g_RoomDraw.appSurfaceOnThisFrame = false;
+    g_appSurfaceDevice = nullptr;
+}
+
 void PrepareAppSurface(int32_t windowW, int32_t windowH) {
     ApplicationSurface& s = g_AppSurface;
+    ForgetStaleAppSurface();
     if (s.enabled) {
         if (!g_RoomDraw.appSurfaceOnThisFrame && s.keptWidth > 0 && s.keptHeight > 0) {
             s.width = s.keptWidth;
@@ -313,6 +333,7 @@ void PrepareAppSurface(int32_t windowW, int32_t windowH) {
             }
             s.id = id >= 0 ? id : kNoSurface;
             Surface_SetApplicationId(s.id);
+            g_appSurfaceDevice = GR_D3D_Device();
             g_RoomDraw.appSurfaceCreatedWidth = s.width;
             g_RoomDraw.appSurfaceCreatedHeight = s.height;
         }

@@ -10,6 +10,7 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/input/Events_Input.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
@@ -66,8 +67,9 @@ void JoystickPoll() {}
 void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
 void ParticlesUpdate() {}
-void TextureLoadWork() {}
 void VideoFrameWork() {}
+// Texture pages and groups loading in the background advance by one state.
+void TextureLoadWork() { TextureLoadManager::Update(); }
 // The HTTP and other asynchronous results: the asynchronous event channel
 // delivers its finished requests here.
 void DispatchAsyncEvents() {
@@ -312,8 +314,8 @@ void MainLoop_Draw() {
 }
 
 void Instance_AdvanceAnimation(CInstance* inst) {
-    // Sprites come with the sprite subsystem: until then an instance has
-    // none, and its image index moves by its image speed.
+    // The image index moves by the image speed and wraps at the sprite's
+    // frame count, with the animation-end event.
     inst->imageIndex += inst->imageSpeed;
     const int32_t n = inst->GetImageNumber();
     // Without frames there is nothing to wrap around.

@@ -19,6 +19,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/TimeSource.h"
 #include "runner/room/Room.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
@@ -381,6 +382,9 @@ void Game_End() {
         Room_Current = -1;
         Buffer_DeleteAll();
         Collision_ResetTrees();
+        // Every time source and pending delayed call belongs to the game
+        // that ended; a restart begins without them.
+        TimeSource_DestroyAll();
         GC_CollectStep(4);
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);

@@ -8,6 +8,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
+#include "runner/gfx/Texture.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
@@ -15,19 +16,30 @@
 #include "runner/io/TempFolder.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/object/Instance_Setup.h"
+#include "runner/object/TimeSource.h"
+#include "runner/object/Timeline.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Surface.h"
 
 void Runner_Finalise() {
     try {
         RoomLife_Shutdown();
         IO_Shutdown();
         Gesture_Shutdown();
+        TimeSource_DestroyAll();
         // Rooms, instances, object lists and objects.
         Instances_Shutdown();
+        // Sprites and surfaces free the textures they own, then the texture
+        // table goes.
+        Sprite_FreeAll();
+        Surface_ReleaseAllTextures();
+        GR_Texture_FreeAll();
         File_Shutdown();
+        TimeLine_FreeAll();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         Buffer_DeleteAll();

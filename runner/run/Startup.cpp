@@ -14,6 +14,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/DsSecure.h"
+#include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferAsync.h"
 #include "runner/io/FileBuiltins.h"
@@ -31,6 +32,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/RoomLife.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -60,6 +62,17 @@ uint8_t* LoadFromBundle(const char* name, int32_t* sizeOut) {
 
 bool WriteToSave(const char* name, const void* bytes, int32_t length) {
     return length >= 0 && File_WriteToSave(name, bytes, size_t(length));
+}
+
+// The first frame's texture id of a sprite, so the texture loader can draw a
+// chosen default sprite in place of a page that is not loaded yet: -1 when
+// the sprite has no frame texture, -2 when there is no such sprite.
+int SpriteFirstTexture(int sprite) {
+    const CSprite* s = Sprite_Get(sprite);
+    if (s == nullptr) return -2;
+    if (const TexturePageEntry* entry = s->GetFrameEntry(0)) return entry->texturePage;
+    if (s->textures != nullptr && s->textureCount > 0) return s->textures[0];
+    return -1;
 }
 
 const BufferFileAccess kBufferFileAccess = {LoadFromSave, LoadFromBundle, WriteToSave};
@@ -120,6 +133,8 @@ void Runner_InitSubsystems() {
     BuiltinVar_InitTable();
     Buffer_SetFileAccess(&kBufferFileAccess);
     DsSecure_InstallRunnerIo();
+    TextureLoadManager::Init();
+    TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
 }
 
 bool Runner_LoadPackage(uint8_t* data, size_t size) {

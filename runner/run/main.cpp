@@ -19,7 +19,6 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
-#include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/Debug_StartUp.h"
@@ -38,6 +37,7 @@
 #include "runner/run/Splash.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -66,18 +66,6 @@ std::string DefaultGameFile() {
     if (f == nullptr) return std::string();
     fclose(f);
     return path;
-}
-
-// Runs the demo package's script once, when the package names it: the demo
-// shows a code entry bound to its compiled routine and run.
-void RunDemoScript() {
-    for (int32_t i = 0; i < Code_Count(); ++i) {
-        CCode* entry = Code_GetByIndex(i);
-        if (entry != nullptr && entry->name != nullptr && strcmp(entry->name, "kwl_Script_demo_hello") == 0) {
-            CCode_Execute(nullptr, nullptr, entry, nullptr, 0);
-            return;
-        }
-    }
 }
 
 // Runs frames while the game runs: each frame, then one pass of the window's
@@ -124,9 +112,10 @@ int RunGame(bool* noGame) {
         Runner_Finalise();
         return 1;
     }
+    // Sprites made before the device existed get their frame textures now.
+    if (!g_CommandLine.headless) Sprite_PrepareTextures();
     Console_Printf("Splash!\n");
     if (!g_CommandLine.headless) Splash_Show(window);
-    RunDemoScript();
     Game_Prepare();
     Console_Printf("Run_Start\n");
     Run_Start();

@@ -202,7 +202,7 @@ bool Surface_IsFormatKnown(int format) {
 }
 
 // The device layer makes RGBA8 colour targets only.
-bool Surface_FormatSupported(int format) { return format == SURFACE_RGBA8UNORM; }
+bool Surface_FormatSupported(int format) { return GR_SurfaceFormatSupported(format); }
 
 const char* Surface_FormatName(int format) {
   switch (format) {

@@ -179,7 +179,8 @@ TEST_F(GfxTest, CopyRectDrawsThePartAsked) {
   EXPECT_EQ(Pixel(5, 7), Rgba(0, 0, 0, 255));
   GpuTexture_Free(source);
   EXPECT_TRUE(GR_SurfaceFormatSupported(6));
-  EXPECT_FALSE(GR_SurfaceFormatSupported(11));
+  EXPECT_TRUE(GR_SurfaceFormatSupported(11));
+  EXPECT_FALSE(GR_SurfaceFormatSupported(7));
 }
 
 }  // namespace

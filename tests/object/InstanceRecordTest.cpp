@@ -7,6 +7,8 @@
 
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
 
 using objtest::Obj;
@@ -110,6 +112,40 @@ TEST_F(Record, BuiltinVariablesReadAndWriteTheFields) {
     // Per-instance rows come before the global ones.
     EXPECT_LT(Variable_FindIdByName("drawn_by_sequence"), g_BuiltinVarInstanceMark);
     EXPECT_GE(Variable_FindIdByName("event_type"), g_BuiltinVarInstanceMark);
+}
+
+TEST_F(Record, SpriteVariablesAndAnimationFollowTheInstancesSprite) {
+    // Without a sprite there are no frames and no size.
+    for (const char* name : {"image_number", "sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"})
+        EXPECT_EQ(Read(name), 0) << name;
+
+    const int32_t sprite = Sprite_CreateEmpty();
+    CSprite* s = Sprite_Get(sprite);
+    ASSERT_NE(s, nullptr);
+    s->frameCount = 3;
+    s->width = 16;
+    s->height = 8;
+    s->originX = 4;
+    s->originY = 2;
+    Write("sprite_index", sprite);
+    Write("image_xscale", 2);
+    Write("image_yscale", -0.5);
+    EXPECT_EQ(Read("image_number"), 3);
+    EXPECT_EQ(Read("sprite_width"), 32);
+    EXPECT_EQ(Read("sprite_height"), -4);
+    EXPECT_EQ(Read("sprite_xoffset"), 8);
+    EXPECT_EQ(Read("sprite_yoffset"), -1);
+
+    // The image index wraps at the frame count.
+    inst->imageIndex = 2.5f;
+    inst->imageSpeed = 1;
+    Instance_AdvanceAnimation(inst);
+    EXPECT_FLOAT_EQ(inst->imageIndex, 0.5f);
+
+    // A deleted sprite leaves the instance without frames.
+    Sprite_Delete(sprite);
+    EXPECT_EQ(Read("image_number"), 0);
+    EXPECT_EQ(Read("sprite_width"), 0);
 }
 
 }  // namespace

@@ -230,4 +230,22 @@ TEST_F(RoomDrawTest, CameraCacheSkipsARebuild) {
     EXPECT_EQ(Camera_BuildCount(), builds + 1);
 }
 
+TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    Draw_Room();
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
+
+    // The device goes away with the application surface made on it; the next
+    // device draws the same room through a surface of its own.
+    GR_Shutdown();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, kScreen, kScreen, 0));
+    GR_BeginFrame();
+    Draw_Room();
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
+    EXPECT_EQ(Pixel(28, 28), 0u);
+}
+
 }  // namespace

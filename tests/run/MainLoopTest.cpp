@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/code/Kwl.h"
+#include "runner/gfx/Texture.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/TimeSource.h"
+#include "runner/object/Timeline.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
 
 using namespace kwl;
@@ -321,6 +327,65 @@ TEST_F(Loop, EndOfRunReleasesRoomsAndInstances) {
     EXPECT_EQ(InstanceMap_Count(), 0);
     EXPECT_EQ(CurrentRoom, nullptr);
     EXPECT_FALSE(Run_IsRunning());
+}
+
+TEST_F(Loop, RestartDropsTimeSourcesAndPendingCalls) {
+    StartWith(-1);
+    RValue callback;
+    Value_InitReal(&callback, 0);
+    const int32_t source = TimeSource_Create(kTimeSourceGameId, 10, kTimeSourceFrames, &callback, nullptr, 1, 1);
+    const int32_t call = TimeSource_CallLater(10, kTimeSourceFrames, &callback, false);
+    ASSERT_TRUE(TimeSource_Exists(source));
+    ASSERT_EQ(TimeSource_Count(), 2);
+    Game_Restart();
+    Frame();
+    EXPECT_TRUE(Run_IsRunning());
+    EXPECT_FALSE(TimeSource_Exists(source));
+    EXPECT_FALSE(TimeSource_Exists(call));
+    EXPECT_EQ(TimeSource_Count(), 0);
+}
+
+TEST_F(Loop, EndOfRunReleasesSpritesTexturesAndTimelines) {
+    StartWith(-1);
+    Sprite_CreateEmpty();
+    TimeLine_Add();
+    ASSERT_GE(GR_Texture_CreatePageSlot(nullptr, 0, false), 0);
+    ASSERT_GT(Sprite_TableSize(), 0);
+    ASSERT_GT(TimeLine_Count(), 0);
+    Game_End();
+    Runner_Finalise();
+    EXPECT_EQ(Sprite_TableSize(), 0);
+    EXPECT_EQ(TimeLine_Count(), 0);
+    EXPECT_EQ(GR_Texture_Count(), 0);
+}
+
+TEST_F(Loop, FramesAdvanceBackgroundTextureLoads) {
+    StartWith(-1);
+    // A page whose file is missing: its asynchronous load fails and the
+    // request is dropped, but only when the frames move it along.
+    const int id = GR_Texture_CreatePageSlot(nullptr, 0, false);
+    ASSERT_GE(id, 0);
+    GR_Texture_Lookup(id)->pageIndex = 0;
+    const bool wasAsynchronous = TextureLoadManager::Asynchronous();
+    TextureLoadManager::SetAsynchronous(true);
+    GR_Texture_Prefetch(id);
+    EXPECT_EQ(TextureLoadManager::PendingPageRequests(), 1);
+    for (int i = 0; i < 2000 && TextureLoadManager::PendingPageRequests() > 0; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(TextureLoadManager::PendingPageRequests(), 0);
+    EXPECT_EQ(GR_Texture_Lookup(id)->loadError, -1);
+    TextureLoadManager::SetAsynchronous(wasAsynchronous);
+}
+
+TEST_F(Loop, TheTextureLoaderKnowsTheSpritesForItsDefaultSprite) {
+    const int32_t sprite = Sprite_CreateEmpty();
+    TextureLoadManager::SetMode(false, false, sprite);
+    EXPECT_EQ(TextureLoadManager::DefaultSprite(), sprite);
+    TextureLoadManager::SetMode(false, false, sprite + 1);  // no such sprite
+    EXPECT_EQ(TextureLoadManager::DefaultSprite(), -1);
+    TextureLoadManager::SetMode(false, false, -1);
 }
 
 TEST_F(Loop, GameChangeEndsTheGameAfterTheFrame) {

@@ -184,9 +184,17 @@ TEST_F(SurfaceTest, SurfacesInUseAreKeptAndFreedIdsAreNotReused) {
   EXPECT_TRUE(Reported("Can't create a surface with either a width or height with a value less than or equal to zero"));
   Call("surface_create", {vt::Real(4), vt::Real(4), vt::Real(3)});
   EXPECT_TRUE(Reported("Surface can't be created with format 3"));
-  Call("surface_create", {vt::Real(4), vt::Real(4), vt::Real(SURFACE_R32FLOAT)});
-  EXPECT_TRUE(Reported("Platform doesn't support surface created with format 10"));
-  EXPECT_EQ(Real("surface_format_is_supported", {vt::Real(SURFACE_RGBA8UNORM)}), 1);
+  // The device makes every colour format; the depth formats are no surfaces.
+  vt::g_reports.clear();
+  for (int format : {6, 9, 10, 11, 12, 13, 14, 15}) {
+    EXPECT_EQ(Real("surface_format_is_supported", {vt::Real(format)}), 1) << format;
+    RValue r = Call("surface_create", {vt::Real(4), vt::Real(4), vt::Real(format)});
+    ASSERT_EQ(Value_RefType(&r), uint32_t(REF_SURFACE)) << format;
+    EXPECT_EQ(Real("surface_get_format", {r}), format);
+    Call("surface_free", {r});
+  }
+  EXPECT_TRUE(vt::g_reports.empty());
+  for (int format : {7, 8, 16}) EXPECT_EQ(Real("surface_format_is_supported", {vt::Real(format)}), 0) << format;
 
   // Without depth buffers a surface has no depth texture.
   Call("surface_depth_disable", {vt::Real(1)});
