@@ -8,6 +8,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Main.h"
@@ -18,6 +19,7 @@
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
+#include "runner/room/Background.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -36,10 +38,12 @@ void Runner_Finalise() {
         // Sprites and surfaces free the textures they own, then the texture
         // table goes.
         Sprite_FreeAll();
+        Background_FreeAll();
         Surface_ReleaseAllTextures();
         GR_Texture_FreeAll();
         File_Shutdown();
         TimeLine_FreeAll();
+        Camera_FreeAll();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         Buffer_DeleteAll();

@@ -1,3 +1,8 @@
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Texture.h"
+#include "runner/room/Background.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Surface.h"
 #include "runner/run/Startup.h"
 
 #include <cstdint>
@@ -189,6 +194,13 @@ void Runner_Reset() {
     AsyncBuffer_Reset();
     RoomLife_Shutdown();
     Instances_Shutdown();
+    // The asset tables and the textures they own, as at the end of a run.
+    Sprite_FreeAll();
+    Background_FreeAll();
+    Surface_ReleaseAllTextures();
+    GR_Texture_FreeAll();
+    Camera_FreeAll();
+    TimeLine_FreeAll();
     Code_FreeTable();
     Path_FreeAll();
     MotionGrid_FreeAll();

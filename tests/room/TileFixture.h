@@ -69,7 +69,7 @@ protected:
         pack::GeneralInfo general;
         for (size_t r = 0; r < rooms.size(); ++r) general.roomOrder.push_back(uint32_t(r));
         pack::WriteGeneral(b, general);
-        pack::WriteCode(b, roomtest::CodeNames());
+        pack::WriteCode(b, {});  // tile rooms run no game code
         if (objects.empty()) {
             objects.resize(2);
             objects[0].name = "oThing";
