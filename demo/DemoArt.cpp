@@ -11,17 +11,6 @@ constexpr int32_t kPageWidth = 256;
 constexpr int32_t kPageHeight = 64;
 constexpr int32_t kTransparent = -1;
 
-// A colour word 0xBBGGRR scaled towards black (factor below 1) or white.
-uint32_t Shade(uint32_t colour, float factor) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        float c = float((colour >> shift) & 0xFF);
-        c = factor < 1 ? c * factor : c + (255 - c) * (factor - 1);
-        out |= uint32_t(c < 0 ? 0 : c > 255 ? 255 : c) << shift;
-    }
-    return out;
-}
-
 class Canvas {
 public:
     Canvas(ArtPage& page, ArtRect rect) : m_page(page), m_rect(rect) {}
@@ -114,6 +103,17 @@ void DrawBouncer(Canvas c) {
     }
 }
 
+// One floor tile: its flat colour with a lighter top and left edge and a
+// darker bottom and right edge, so the grid of tiles shows.
+void DrawFloorTile(Canvas c, uint32_t colour) {
+    const int32_t w = c.width(), h = c.height();
+    c.Fill(0, 0, w - 1, h - 1, colour);
+    c.Fill(0, 0, w - 1, 0, Shade(colour, kTileEdgeLight));
+    c.Fill(0, 0, 0, h - 1, Shade(colour, kTileEdgeLight));
+    c.Fill(0, h - 1, w - 1, h - 1, Shade(colour, kTileEdgeDark));
+    c.Fill(w - 1, 0, w - 1, h - 1, Shade(colour, kTileEdgeDark));
+}
+
 }  // namespace
 
 ArtPage DrawArt() {
@@ -127,11 +127,16 @@ ArtPage DrawArt() {
         page.sprites[s] = {x, 0, kSpriteSizes[s].width, kSpriteSizes[s].height};
         x += kSpriteSizes[s].width + 1;
     }
+    // The tileset after the sprites: the empty tile stays transparent.
+    page.floorTiles = {x, 0, kTile * kFloorTileCount, kTile};
     DrawPlayer(Canvas(page, page.sprites[sPlayer]));
     DrawWall(Canvas(page, page.sprites[sWall]));
     DrawBlock(Canvas(page, page.sprites[sBlock]));
     DrawGem(Canvas(page, page.sprites[sGem]));
     DrawBouncer(Canvas(page, page.sprites[sBouncer]));
+    const ArtRect& tiles = page.floorTiles;
+    DrawFloorTile(Canvas(page, {tiles.x + int32_t(kFloorTileLight) * kTile, tiles.y, kTile, kTile}), kFloorLight);
+    DrawFloorTile(Canvas(page, {tiles.x + int32_t(kFloorTileDark) * kTile, tiles.y, kTile, kTile}), kFloorDark);
     return page;
 }
 

@@ -14,7 +14,7 @@ constexpr int32_t oWall = 1;      // the room's border, child of pSolid
 constexpr int32_t oBlock = 2;     // blocks inside the room, child of pSolid
 constexpr int32_t oGem = 3;       // picked up when the player touches it
 constexpr int32_t oPlayer = 4;    // the character moved with the arrow keys
-constexpr int32_t oDemo = 5;      // the play room's controller: the floor, the way to the benchmark
+constexpr int32_t oDemo = 5;      // the play room's controller: the way to the benchmark
 constexpr int32_t oBench = 6;     // the benchmark's controller
 constexpr int32_t oBouncer = 7;   // one moving, bouncing benchmark sprite
 constexpr int32_t kObjectCount = 8;
@@ -32,6 +32,13 @@ struct SpriteSize {
     int32_t height;
 };
 constexpr SpriteSize kSpriteSizes[kSpriteCount] = {{24, 24}, {32, 32}, {32, 32}, {16, 16}, {16, 16}};
+
+// ---- tilesets ----
+constexpr int32_t tsFloor = 0;  // the play room's floor
+// Its tiles by index; tile 0 is the empty tile every tileset starts with.
+constexpr uint32_t kFloorTileLight = 1;
+constexpr uint32_t kFloorTileDark = 2;
+constexpr int32_t kFloorTileCount = 3;
 
 // ---- rooms ----
 constexpr int32_t rmPlay = 0;   // the character, its floor, walls, blocks and gems
@@ -53,7 +60,7 @@ constexpr TilePos kBlocks[] = {{5, 4}, {6, 4}, {7, 4}, {12, 8}, {12, 9}, {12, 10
 constexpr TilePos kGems[] = {{9, 6}, {16, 11}, {3, 12}, {14, 2}};
 
 // ---- colours (0xBBGGRR, as the draw colour takes them) ----
-constexpr uint32_t kFloorLight = 0x6A8A4E;  // the floor's two tiles
+constexpr uint32_t kFloorLight = 0x6A8A4E;  // the centres of the floor's two tiles
 constexpr uint32_t kFloorDark = 0x557541;
 constexpr uint32_t kWallColour = 0x3C4A6E;
 constexpr uint32_t kBlockColour = 0x2F78B8;

@@ -5,6 +5,7 @@
 #include "demo/DemoArt.h"
 #include "demo/DemoAssets.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Background.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Pack.h"
@@ -73,7 +74,6 @@ std::vector<pack::ObjectInfo> Objects(CodeTable& code) {
     AddEvent(objects[oPlayer], code, kEventStep, 0);
     AddEvent(objects[oPlayer], code, kEventDraw, kDrawNormal);
     AddEvent(objects[oDemo], code, kEventCreate, 0);
-    AddEvent(objects[oDemo], code, kEventDraw, kDrawNormal);
     AddEvent(objects[oBench], code, kEventCreate, 0);
     AddEvent(objects[oBench], code, kEventStep, 0);
     AddEvent(objects[oBouncer], code, kEventCreate, 0);
@@ -121,15 +121,37 @@ pack::RoomInfo Room(const char* name) {
     return room;
 }
 
-// The play room: the controller drawing the floor, a border of walls, blocks
+// The floor: a tile layer over the whole room, light and dark tiles in a
+// checkerboard.
+pack::RoomLayerInfo FloorLayer(int32_t id) {
+    const int32_t cols = kRoomWidth / kTile;
+    const int32_t rows = kRoomHeight / kTile;
+    std::vector<uint32_t> cells;
+    cells.reserve(size_t(cols) * size_t(rows));
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t col = 0; col < cols; ++col) cells.push_back((row + col) % 2 == 0 ? kFloorTileLight : kFloorTileDark);
+    }
+    pack::RoomLayerInfo layer;
+    layer.name = "Floor";
+    layer.id = id;
+    layer.type = 4;
+    layer.depth = kFloorDepth;
+    layer.tileset = tsFloor;
+    layer.tilemapWidth = cols;
+    layer.tilemapHeight = rows;
+    layer.encodedCells = pack::EncodeTileCells(cells);
+    return layer;
+}
+
+// The play room: the tiled floor, the controller, a border of walls, blocks
 // and gems inside, and the player.
 pack::RoomInfo PlayRoom(int32_t* nextId) {
     pack::RoomInfo room = Room("rmPlay");
-    pack::RoomLayerInfo floor = Layer("Floor", 1, kFloorDepth);
+    pack::RoomLayerInfo floor = FloorLayer(1);
     pack::RoomLayerInfo things = Layer("Instances", 2, kThingsDepth);
     pack::RoomLayerInfo player = Layer("Player", 3, kPlayerDepth);
     Placer placer(room, nextId);
-    placer.Place(floor, oDemo, 0, 0);
+    placer.Place(things, oDemo, 0, 0);
     const int32_t cols = kRoomWidth / kTile;
     const int32_t rows = kRoomHeight / kTile;
     for (int32_t col = 0; col < cols; ++col) {
@@ -168,14 +190,16 @@ pack::TexturePageEntryInfo Entry(const ArtRect& r) {
     return e;
 }
 
-// The art's one texture page as a PNG image, an entry per sprite frame, and
-// the sprites: one frame each, the origin at the top-left corner, a box mask
-// over the whole image.
-void WriteSprites(pack::Builder& builder) {
+// The art's one texture page as a PNG image, an entry per sprite frame and
+// one for the floor's tileset; the sprites: one frame each, the origin at the
+// top-left corner, a box mask over the whole image; and the floor's tileset.
+void WriteArt(pack::Builder& builder) {
     static const char* const kNames[kSpriteCount] = {"sPlayer", "sWall", "sBlock", "sGem", "sBouncer"};
     const ArtPage art = DrawArt();
     std::vector<pack::TexturePageEntryInfo> entries;
     for (const ArtRect& r : art.sprites) entries.push_back(Entry(r));
+    const int32_t floorEntry = int32_t(entries.size());
+    entries.push_back(Entry(art.floorTiles));
     const std::vector<pack::Label> frames = pack::WriteTexturePageEntryList(builder, entries);
 
     pack::TexturePageInfo page;
@@ -199,6 +223,10 @@ void WriteSprites(pack::Builder& builder) {
         s.frames = {frames[size_t(i)]};
     }
     pack::WriteSprites(builder, sprites);
+
+    pack::BackgroundInfo floor = pack::SimpleTileset("tsFloor", kTile, kTile, kFloorTileCount, kFloorTileCount);
+    floor.pageEntry = floorEntry;
+    pack::WriteBackgrounds(builder, {floor}, frames);
 }
 
 }  // namespace
@@ -222,7 +250,7 @@ void WritePackage(pack::Builder& builder) {
     for (int32_t r = 0; r < kRoomCount; ++r) general.roomOrder.push_back(uint32_t(r));
     pack::WriteGeneral(builder, general);
     pack::WriteCode(builder, code.names, general.formatVersion);
-    WriteSprites(builder);
+    WriteArt(builder);
     pack::WriteObjects(builder, objects, general.formatVersion);
     pack::WriteRooms(builder, rooms);
 }

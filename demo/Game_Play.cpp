@@ -1,11 +1,10 @@
 // The play room's objects: the character moved with the arrow keys, the
 // walls and blocks it stops at, the gems it picks up, and the demo's
-// controller, which draws the tiled floor and sends a benchmark run on to the
-// benchmark room.
+// controller, which sends a benchmark run on to the benchmark room. The floor
+// is the room's tile layer.
 #include "demo/DemoAssets.h"
 #include "runner/code/Kwl.h"
 #include "runner/input/IO_Builtins.h"
-#include "runner/sprite/Draw.h"
 
 using namespace kwl;
 using namespace demo;
@@ -95,14 +94,4 @@ KWL_EVENT(kwl_Object_oBlock_Draw_0) {
 
 KWL_EVENT(kwl_Object_oGem_Draw_0) {
     line(1); Call(draw_self);
-}
-
-// The floor: a checkerboard of tiles over the whole room.
-KWL_EVENT(kwl_Object_oDemo_Draw_0) {
-    line(1); for (int32_t row = 0; row < kRoomHeight / kTile; ++row) {
-    line(2);     for (int32_t col = 0; col < kRoomWidth / kTile; ++col) {
-    line(3);         Draw_SetColour((row + col) % 2 == 0 ? kFloorLight : kFloorDark);
-    line(4);         Draw_Rectangle(float(col * kTile), float(row * kTile), float(col * kTile + kTile - 1), float(row * kTile + kTile - 1), false);
-    line(5);     }
-    line(6); }
 }

@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "demo/DemoArt.h"
 #include "demo/DemoAssets.h"
 
 namespace demo {
@@ -18,6 +19,8 @@ struct ScreenPoint {
 inline constexpr ScreenPoint kScreenPoints[] = {
     {"light floor tile", 3 * kTile + 16, 1 * kTile + 16, kFloorLight},
     {"dark floor tile", 4 * kTile + 16, 1 * kTile + 16, kFloorDark},
+    {"light tile's top edge", 3 * kTile + 16, 1 * kTile, Shade(kFloorLight, kTileEdgeLight)},
+    {"dark tile's right edge", 5 * kTile - 1, 1 * kTile + 16, Shade(kFloorDark, kTileEdgeDark)},
     {"border wall", 16, 20, kWallColour},
     {"block", 5 * kTile + 16, 4 * kTile + 16, kBlockColour},
     {"gem", 9 * kTile + 16, 6 * kTile + 16, kGemColour},
