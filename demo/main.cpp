@@ -31,31 +31,15 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/Options.h"
+#include "runner/run/ProgramEntry.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 
 namespace {
 
-// Window size for a package whose header gives none.
-constexpr int kDefaultWindowWidth = 640;
-constexpr int kDefaultWindowHeight = 480;
-// Without a window nothing can ask the play room to stop: such a run ends
-// after this many frames (one second at 60 frames per second).
-constexpr int kWindowlessFrames = 60;
 // The main loop's pacing method that leaves frames unpaced.
 constexpr int32_t kTimingNone = 2;
-
-std::string ExecutableFolder() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
-    char* slash = strrchr(path, '/');
-    if (slash == nullptr) return ".";
-    *slash = '\0';
-    return path;
-}
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
     FILE* f = fopen(name.c_str(), "rb");
@@ -66,16 +50,6 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
     bool ok = ferror(f) == 0;
     fclose(f);
     return ok;
-}
-
-// Runs frames while the game runs: each frame, then one pass of the window's
-// messages.
-void RunFrames(os::Window* window, bool bench) {
-    for (int frame = 0; Run_IsRunning(); ++frame) {
-        if (window == nullptr && !bench && frame >= kWindowlessFrames) break;
-        MainLoop_Frame();
-        if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
-    }
 }
 
 int RunDemo(bool bench) {
@@ -95,15 +69,10 @@ int RunDemo(bool bench) {
         return 1;
     }
 
-    int width = kDefaultWindowWidth;
-    int height = kDefaultWindowHeight;
-    if (g_GameHeader.windowWidth > 0 && g_GameHeader.windowWidth <= INT32_MAX && g_GameHeader.windowHeight > 0 &&
-        g_GameHeader.windowHeight <= INT32_MAX) {
-        width = int(g_GameHeader.windowWidth);
-        height = int(g_GameHeader.windowHeight);
-    }
-    os::Window* window = nullptr;
-    if (!g_CommandLine.headless && os::Display_Available() && Window_Create(width, height)) window = Window_Get();
+    int width = 0;
+    int height = 0;
+    Program_WindowSize(&width, &height);
+    os::Window* window = Program_OpenWindow(width, height);
     IO_Init(nullptr, false, false);
     if (!GR_D3D_Init(os::Window_Native(window), width, height, 0)) {
         fprintf(stderr, "demo: unable to create the graphics device\n");
@@ -114,7 +83,7 @@ int RunDemo(bool bench) {
     if (bench) g_MainLoopTiming.method = kTimingNone;
     Game_Prepare();
     Run_Start();
-    RunFrames(window, bench);
+    Program_RunFrames(window, bench);
     Game_End();
     const int exitCode = g_GameExitCode;
     Runner_Finalise();
@@ -129,7 +98,7 @@ int main(int argc, char** argv) {
     Memory_EnablePools();
     Thread_MarkMainThread();
     Runner_InitSubsystems();
-    g_CommandLine.gameFile = ExecutableFolder() + "/data.win";
+    g_CommandLine.gameFile = Program_ExecutableFolder() + "/data.win";
     CommandLine_ParseArgs(argc, argv);
 
     int32_t benchCount = 0;

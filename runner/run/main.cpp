@@ -32,6 +32,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Options.h"
+#include "runner/run/ProgramEntry.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Splash.h"
@@ -41,42 +42,13 @@
 
 namespace {
 
-// Window size for a package whose header gives none.
-constexpr int kDefaultWindowWidth = 640;
-constexpr int kDefaultWindowHeight = 480;
-// Without a window nothing can ask the runner to stop, so a run that found no
-// display ends after this many frames (one second at 60 frames per second).
-constexpr int kWindowlessFrames = 60;
-
-std::string ExecutableFolder() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
-    char* slash = strrchr(path, '/');
-    if (slash == nullptr) return ".";
-    *slash = '\0';
-    return path;
-}
-
 // "data.win" beside the executable, when it can be opened; else empty.
 std::string DefaultGameFile() {
-    std::string path = ExecutableFolder() + "/data.win";
+    std::string path = Program_ExecutableFolder() + "/data.win";
     FILE* f = fopen(path.c_str(), "rb");
     if (f == nullptr) return std::string();
     fclose(f);
     return path;
-}
-
-// Runs frames while the game runs: each frame, then one pass of the window's
-// messages. Without a window nothing can ask the runner to stop, so such a
-// run ends after a fixed number of frames.
-void RunFrames(os::Window* window) {
-    for (int frame = 0; Run_IsRunning(); ++frame) {
-        if (window == nullptr && frame >= kWindowlessFrames) break;
-        MainLoop_Frame();
-        if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
-    }
 }
 
 // One pass of the process: load the game named by the command line, start
@@ -93,16 +65,10 @@ int RunGame(bool* noGame) {
     }
     CrashDump_InstallFromCommandLine();
 
-    int width = kDefaultWindowWidth;
-    int height = kDefaultWindowHeight;
-    if (g_GameHeader.windowWidth > 0 && g_GameHeader.windowWidth <= INT32_MAX && g_GameHeader.windowHeight > 0 &&
-        g_GameHeader.windowHeight <= INT32_MAX) {
-        width = int(g_GameHeader.windowWidth);
-        height = int(g_GameHeader.windowHeight);
-    }
-    // The window takes its size, flags and caption from the game header.
-    os::Window* window = nullptr;
-    if (!g_CommandLine.headless && os::Display_Available() && Window_Create(width, height)) window = Window_Get();
+    int width = 0;
+    int height = 0;
+    Program_WindowSize(&width, &height);
+    os::Window* window = Program_OpenWindow(width, height);
     Console_Printf("IO Init\n");
     IO_Init(g_CommandLine.inputFile.empty() ? nullptr : g_CommandLine.inputFile.c_str(), g_CommandLine.record,
             g_CommandLine.playback);
@@ -122,7 +88,7 @@ int RunGame(bool* noGame) {
     // Headless: the first room starts, no frame runs, and the run ends
     // without the game-end step.
     if (!g_CommandLine.headless) {
-        RunFrames(window);
+        Program_RunFrames(window, false);
         Game_End();
     }
     const int exitCode = g_GameExitCode;

@@ -1,0 +1,26 @@
+// Pieces of a program entry that starts the runner on a game file: the
+// runner's own and the demo's. Each opens the game's window (when a display
+// exists), runs frames until the game ends and releases everything.
+#pragma once
+
+#include <string>
+
+namespace os {
+struct Window;
+}
+
+// The folder holding the running executable ("." when it cannot be found).
+std::string Program_ExecutableFolder();
+
+// The window size the loaded game's header gives, else 640 x 480.
+void Program_WindowSize(int* width, int* height);
+
+// The game's window at that size, or null when the run is headless, there is
+// no display or the window cannot be made (the device then draws headless).
+os::Window* Program_OpenWindow(int width, int height);
+
+// Runs frames while the game runs: each frame, then one pass of the window's
+// messages. Without a window nothing can ask the game to stop, so such a run
+// ends after one second's worth of frames unless `untilGameEnds` is set (a
+// game that ends itself, such as a benchmark).
+void Program_RunFrames(os::Window* window, bool untilGameEnds);
