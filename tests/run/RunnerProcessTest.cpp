@@ -16,56 +16,15 @@
 
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
-
-extern char** environ;
+#include "tests/support/ProcessTest.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
+using proctest::RunResult;
 
-class RunnerProcess : public ::testing::Test {
+class RunnerProcess : public proctest::ProcessTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kw_runner_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-    RunResult Run(std::vector<std::string> args) {
-        std::string program = KW_RUNNER_COMMAND;
-        std::vector<char*> argv = {program.data()};
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string outFile = File("out.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        RunResult result;
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return result;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-        std::ifstream in(outFile);
-        result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return result;
-    }
-
-    std::filesystem::path dir_;
+    RunResult Run(std::vector<std::string> args) { return ProcessTest::Run(KW_RUNNER_COMMAND, std::move(args)); }
 };
 
 TEST_F(RunnerProcess, HeadlessLoadsAndExits) {
