@@ -26,8 +26,12 @@ namespace {
 constexpr int kScreen = 32;
 constexpr uint32_t kRedPixel = 0x0000FF, kBlack = 0;
 
-// What the test object's draw GUI event does this time.
+// What the test object's draw GUI event and draw event do this time.
 std::function<void()>& GuiBody() {
+    static std::function<void()> body;
+    return body;
+}
+std::function<void()>& DrawBody() {
     static std::function<void()> body;
     return body;
 }
@@ -43,6 +47,10 @@ void GuiSquare() {
 KWL_EVENT(kwl_Object_oGuiTest_Draw_64) {
     line(1);
     if (GuiBody()) GuiBody()();
+}
+KWL_EVENT(kwl_Object_oGuiTest_Draw_0) {
+    line(1);
+    if (DrawBody()) DrawBody()();
 }
 
 namespace {
@@ -60,6 +68,7 @@ protected:
     }
     void TearDown() override {
         GuiBody() = nullptr;
+        DrawBody() = nullptr;
         Window_SetDevicePositionSource(nullptr);
         Surface_ResetAll();
         g_AppSurface = ApplicationSurface();
@@ -68,16 +77,17 @@ protected:
         RoomGame::TearDown();
     }
 
-    // A 32 x 32 room with one instance whose draw GUI event runs GuiBody.
+    // A 32 x 32 room with one instance on layer 10 whose draw GUI event runs
+    // GuiBody and whose draw event runs DrawBody.
     bool LoadRoom() {
         pack::Builder b;
         pack::GeneralInfo general;
         general.roomOrder = {0};
         pack::WriteGeneral(b, general);
-        pack::WriteCode(b, {"kwl_Object_oGuiTest_Draw_64"});
+        pack::WriteCode(b, {"kwl_Object_oGuiTest_Draw_64", "kwl_Object_oGuiTest_Draw_0"});
         pack::ObjectInfo object;
         object.name = "oGuiTest";
-        object.events = {{8, 64, 0}};
+        object.events = {{8, 0, 1}, {8, 64, 0}};
         pack::WriteObjects(b, {object});
         pack::RoomInfo room;
         room.name = "rmFirst";
@@ -167,6 +177,26 @@ TEST_F(GuiDraw, ChangeInsideThePassTakesEffectAtOnceAndSurvivesASurfaceTarget) {
     Draw_Room();
     EXPECT_EQ(Pixel(13, 13), kRedPixel);
     EXPECT_EQ(Pixel(17, 17), kBlack);
+    Gui_Reset();
+}
+
+TEST_F(GuiDraw, ClipRectangleOfAGuiSpaceElementIsMappedIntoTheWindow) {
+    ASSERT_TRUE(LoadRoom());
+    GuiBody() = nullptr;
+    DrawBody() = [] {
+        Draw_SetColour(0x0000FF);
+        Draw_Rectangle(0, 0, 15, 15, false);
+    };
+    CLayer* layer = CurrentRoom->GetLayer(10);
+    layer->space = LAYER_SPACE_GUI;
+    layer->elementsHead->clip = new float[4]{0, 0, 3, 3};
+    Call("display_set_gui_size", {Num(16), Num(16)});
+    Draw_Room();
+    // GUI (3, 3) is window (6, 6): the clip keeps window pixels 0..6.
+    EXPECT_EQ(Pixel(1, 1), kRedPixel);
+    EXPECT_EQ(Pixel(5, 5), kRedPixel);
+    EXPECT_EQ(Pixel(8, 8), kBlack);
+    EXPECT_EQ(Pixel(20, 20), kBlack);
     Gui_Reset();
 }
 
