@@ -77,6 +77,15 @@ void AddInstanceIdToOtherRoom(CRoom* room, CLayer* layer, int32_t instanceId) {
         // Already on that layer: taking it off could destroy an emptied
         // auto-created layer before the id is put back on it.
         if (old->layer == layer) return;
+        // A persistent room's running copy keeps its instances bound while it
+        // waits, and entering it again sets up no elements: the instance
+        // itself moves, or it would stand on a layer that no longer holds it.
+        CInstance* bound = old->instance.instance;
+        if (bound != nullptr && (bound->instanceFlags & kInstOnLayer) != 0 && bound->layerId == old->layer->id) {
+            room->RemoveInstanceFromLayer(bound);
+            room->AddInstanceToLayer(layer, bound, 0);
+            return;
+        }
         CLayer* named = old->layer != nullptr ? room->GetLayer(old->layer->id) : nullptr;
         if (named != old->layer || named == nullptr) {
             Console_Printf("Layer system integrity compromised, instance %d not on layer %d\n", instanceId,

@@ -114,6 +114,27 @@ TEST_F(LayerTargetRoom, InstanceAddedToAnotherRoomStandsOnThatLayerWhenTheRoomRu
     EXPECT_EQ(InstanceElementCount(second->GetLayer(20), 100002), 0);
 }
 
+TEST_F(LayerTargetRoom, InstanceOfAWaitingPersistentRoomMovesWithItsElement) {
+    // A persistent room's running copy keeps its elements bound while another
+    // room runs; entering it again sets up nothing, so the instance moves now.
+    ASSERT_TRUE(LoadTwoRooms(true));
+    CRoom* waiting = Room_Instantiate(1);
+    ASSERT_NE(waiting, nullptr);
+    waiting->SetupLayerElements();
+    CInstance* inst = Instance_FindById(100002);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(inst->layerId, 20);
+    ASSERT_NE(Enter(0), nullptr);
+
+    Call("layer_set_target_room", {Num(1)});
+    Call("layer_add_instance", {Str("Back"), Num(100002)});
+    EXPECT_EQ(inst->layerId, 21);
+    EXPECT_NE(inst->instanceFlags & kInstOnLayer, 0u);
+    EXPECT_EQ(InstanceElementCount(waiting->GetLayer(20), 100002), 0);
+    ASSERT_EQ(InstanceElementCount(waiting->GetLayer(21), 100002), 1);
+    EXPECT_EQ(waiting->GetLayer(21)->elementsHead->instance.instance, inst);
+}
+
 TEST_F(LayerTargetRoom, AddingToTheLayerItAlreadyStandsOnKeepsOneElement) {
     ASSERT_TRUE(LoadTwoRooms());
     ASSERT_NE(Enter(0), nullptr);
