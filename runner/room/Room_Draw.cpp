@@ -16,7 +16,9 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Gui.h"
 #include "runner/room/Tilemap.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RunServices.h"
@@ -96,6 +98,11 @@ void ApplyClip(const CLayer* layer, const CLayerElement* e, ClipState* clip) {
         r[3] == clip->rect[3]) {
         return;
     }
+    float x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
+    if (layer->space == LAYER_SPACE_GUI) {
+        Gui_ToWindow(r[0], r[1], &x0, &y0);
+        Gui_ToWindow(r[2], r[3], &x1, &y1);
+    }
     float sx = 1, sy = 1;
     if (layer->space == LAYER_SPACE_VIEWPORT) {
         const CCamera* cam = Camera_GetActive();
@@ -112,8 +119,7 @@ void ApplyClip(const CLayer* layer, const CLayerElement* e, ClipState* clip) {
         oy = float(vp.y);
     }
     Flush();
-    GR_SetScissorRect(int(r[0] * sx + ox), int(r[1] * sy + oy), int((r[2] - r[0] + 1) * sx),
-                      int((r[3] - r[1] + 1) * sy));
+    GR_SetScissorRect(int(x0 * sx + ox), int(y0 * sy + oy), int((x1 - x0 + 1) * sx), int((y1 - y0 + 1) * sy));
     for (int i = 0; i < 4; ++i) clip->rect[i] = r[i];
     clip->active = true;
 }
@@ -459,14 +465,10 @@ void DrawWholeRoom() {
 
 // ---- the GUI pass ----
 
-void GuiPass(int32_t windowW, int32_t windowH) {
+void GuiPass() {
     g_RoomDraw.guiPass = true;
-    GR_SetViewport(0, 0, windowW, windowH);
-    const float gw = g_Gui.width > 0 ? float(g_Gui.width) : float(windowW);
-    const float gh = g_Gui.height > 0 ? float(g_Gui.height) : float(windowH);
-    GR_SetViewArea(0, 0, gw, gh, 0);
-    const DrawRegion region{0, 0, gw, gh};
-    g_RoomDraw.visible = region;
+    Draw_RestoreGuiTransform();
+    const DrawRegion region = g_RoomDraw.visible;
     Draw_EventPass(region, kEventDraw, kDrawBegin, kMaskGui);
     Draw_EventPass(region, kEventDraw, kDrawGuiBegin, kMaskRoomAndViewport);
     Draw_Layers(region, kMaskGui);
@@ -644,7 +646,8 @@ void Draw_Room() {
     g_PortScaleY = keptY;
     Graphics_SetDrawDepth(0);
     if (onSurface && g_AppSurface.autoDraw) DrawAppSurface(windowW, windowH);
-    GuiPass(windowW, windowH);
+    GuiPass();
+    Draw_Cursor(windowW, windowH);
     g_RoomDraw.currentView = 0;
 }
 
@@ -701,4 +704,6 @@ void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerEleme
 void RoomDraw_RegisterBuiltins() {
     Tilemap_RegisterBuiltins();
     LayerInstance_RegisterBuiltins();
+    LayerTarget_RegisterBuiltins();
+    Cursor_RegisterVariable();
 }

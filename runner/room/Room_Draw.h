@@ -1,7 +1,7 @@
 // The room draw pass: one frame of the current room drawn through the
 // application surface, every enabled view (or the whole room once), the
 // layers from the highest depth to the lowest with their draw events, then
-// the GUI pass. Also the drawing of background and tilemap elements and of
+// the GUI pass and the cursor sprite. Also the drawing of background and tilemap elements and of
 // single tiles.
 //
 // Main thread only.
@@ -46,6 +46,12 @@ void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerEleme
 // depth the current draw depth; without one x, y and z are used as given.
 void Draw_TilemapElement(const DrawRegion& region, CLayer* layer, CLayerElement* element, float x, float y, float z);
 void Draw_Tile(CBackground* tileset, uint32_t cell, int32_t frame, float x, float y, float z);
+
+// The cursor sprite (`cursor_sprite`; -1 none) and its draw at the mouse's
+// window position, over everything else of the frame.
+extern int32_t g_CursorSprite;
+void Draw_Cursor(int32_t windowW, int32_t windowH);
+void Cursor_RegisterVariable();
 
 // The tilemap and tile built-ins, the layer instance built-ins and the
 // direct tile drawing built-ins.

@@ -10,6 +10,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Background.h"
+#include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Tilemap.h"
@@ -30,9 +31,9 @@ bool CountIs(int argc, int wanted, const char* message) {
     return false;
 }
 
-// The layer a layer argument names in the current room.
+// The layer a layer argument names in the target room.
 CLayer* LayerArg(RValue* args, int i) {
-    CRoom* room = Tilemap_TargetRoom();
+    CRoom* room = Layer_GetTargetRoom();
     if (room == nullptr) return nullptr;
     if (Value_Kind(&args[i]) == VALUE_STRING) return room->FindLayerByName(Arg_GetString(args, i));
     return room->GetLayer(int32_t(Arg_GetRefIndex(args, i, REF_LAYER, false)));
@@ -67,6 +68,38 @@ void F_InstanceDeactivateLayer(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc
     }
 }
 
+// Puts an instance id on a layer of a room that is not the current one (a
+// template, or a persistent room's running copy): the id's element there
+// moves to the layer and is bound to its instance when the room is entered.
+void AddInstanceIdToOtherRoom(CRoom* room, CLayer* layer, int32_t instanceId) {
+    if (CLayerElement** found = room->instanceElementMap.FindValue(instanceId)) {
+        CLayerElement* old = *found;
+        // Already on that layer: taking it off could destroy an emptied
+        // auto-created layer before the id is put back on it.
+        if (old->layer == layer) return;
+        // A persistent room's running copy keeps its instances bound while it
+        // waits, and entering it again sets up no elements: the instance
+        // itself moves, or it would stand on a layer that no longer holds it.
+        CInstance* bound = old->instance.instance;
+        if (bound != nullptr && (bound->instanceFlags & kInstOnLayer) != 0 && bound->layerId == old->layer->id) {
+            room->RemoveInstanceFromLayer(bound);
+            room->AddInstanceToLayer(layer, bound, 0);
+            return;
+        }
+        CLayer* named = old->layer != nullptr ? room->GetLayer(old->layer->id) : nullptr;
+        if (named != old->layer || named == nullptr) {
+            Console_Printf("Layer system integrity compromised, instance %d not on layer %d\n", instanceId,
+                           old->layer != nullptr ? old->layer->id : -1);
+        } else {
+            room->RemoveLayerElementById(old->id, true, false);
+        }
+    }
+    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_INSTANCE);
+    e->id = Layer_NextElementId();
+    e->instance.instanceId = instanceId;
+    room->LinkLayerElement(layer, e, false);
+}
+
 void F_LayerAddInstance(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     Value_InitReal(r, -1);
     if (!CountIs(argc, 2, "layer_add_instance() - wrong number of arguments")) return;
@@ -75,12 +108,17 @@ void F_LayerAddInstance(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValu
         Error_ReportRuntime("layer_add_instance() - could not find specified layer in current room");
         return;
     }
-    CInstance* inst = Instance_FindById(Arg_GetInt32(args, 1));
+    CRoom* room = Layer_GetTargetRoom();
+    const int32_t id = Arg_GetInt32(args, 1);
+    if (room != CurrentRoom) {
+        AddInstanceIdToOtherRoom(room, layer, id);
+        return;
+    }
+    CInstance* inst = Instance_FindById(id);
     if (inst == nullptr) {
         Error_ReportRuntime("layer_add_instance() - could not find specified instance");
         return;
     }
-    CRoom* room = Tilemap_TargetRoom();
     room->RemoveInstanceFromLayer(inst);
     room->AddInstanceToLayer(layer, inst, 0);
 }
@@ -116,7 +154,7 @@ void F_LayerHasInstance(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValu
 void F_LayerDestroyInstances(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     Value_InitReal(r, -1);
     if (!CountIs(argc, 1, "layer_destroy_instances() - takes one argument")) return;
-    CRoom* room = Tilemap_TargetRoom();
+    CRoom* room = Layer_GetTargetRoom();
     if (room == nullptr) return;
     CLayer* layer = LayerArg(args, 0);
     if (layer == nullptr) {
@@ -132,7 +170,10 @@ void F_LayerDestroyInstances(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, 
         // The destroy events may change the list: carry on from the element
         // before, which stays, or from the head when there was none.
         CLayerElement* before = e->previous;
-        room->RemoveLayerElementById(e->id, false, true);
+        // Only a bound element has an instance of its own to destroy: the
+        // elements of a room that is not running merely name an id, which a
+        // live instance of the current room may share.
+        room->RemoveLayerElementById(e->id, false, e->instance.instance != nullptr);
         CLayerElement* resume = before != nullptr ? before->next : layer->elementsHead;
         // An element that could not be removed is stepped over, not retried.
         e = resume == e ? e->next : resume;
@@ -142,7 +183,7 @@ void F_LayerDestroyInstances(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, 
 void F_LayerInstanceGetInstance(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     Value_InitRefTyped(r, REF_INSTANCE, kNoInstance);
     if (!CountIs(argc, 1, "layer_instance_get_instance() - wrong number of arguments")) return;
-    CRoom* room = Tilemap_TargetRoom();
+    CRoom* room = Layer_GetTargetRoom();
     if (room == nullptr) return;
     CLayerElement* e = room->GetLayerElement(Arg_GetInt32(args, 0), nullptr);
     if (e != nullptr && e->kind == LAYER_ELEMENT_INSTANCE) Value_InitRefTyped(r, REF_INSTANCE, e->instance.instanceId);
@@ -174,7 +215,7 @@ void F_DrawTile(RValue* r, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* 
 void F_DrawTilemap(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     Value_InitReal(r, -1);
     if (!CountIs(argc, 3, "draw_tilemap() - wrong number of arguments")) return;
-    CLayerElement* e = Tilemap_Find(Tilemap_TargetRoom(), Arg_GetInt32(args, 0), nullptr);
+    CLayerElement* e = Tilemap_Find(Layer_GetTargetRoom(), Arg_GetInt32(args, 0), nullptr);
     if (e == nullptr) {
         Console_Printf("draw_tilemap() - couldn't find specified tilemap\n");
         return;

@@ -22,6 +22,7 @@
 #include "runner/io/FilePath.h"
 #include "runner/os/Os.h"
 #include "runner/os/Window.h"
+#include "runner/room/Room_Gui.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Misc.h"
@@ -83,6 +84,7 @@ KW_BUILTIN(F_SetGuiSize) {
     g_Gui.xOffset = g_Gui.yOffset = kGuiCentred;
     g_Gui.xScale = g_Gui.yScale = 1.0f;
     Value_SetReal(result, 0.0);
+    Gui_SettingsChanged();
 }
 
 KW_BUILTIN(F_SetGuiMaximise) {
@@ -91,11 +93,12 @@ KW_BUILTIN(F_SetGuiMaximise) {
     g_Gui.xOffset = g_Gui.yOffset = kGuiCentred;
     g_Gui.xScale = g_Gui.yScale = 1.0f;
     g_Gui.width = g_Gui.height = -1;
-    if (argc == 2 && Arg_GetReal(args, 0) == -1.0 && Arg_GetReal(args, 1) == -1.0) return;
+    if (argc == 2 && Arg_GetReal(args, 0) == -1.0 && Arg_GetReal(args, 1) == -1.0) return Gui_SettingsChanged();
     if (argc > 0) g_Gui.xScale = Arg_GetFloat(args, 0);
     if (argc > 1) g_Gui.yScale = Arg_GetFloat(args, 1);
     if (argc > 2) g_Gui.xOffset = Arg_GetFloat(args, 2);
     if (argc > 3) g_Gui.yOffset = Arg_GetFloat(args, 3);
+    Gui_SettingsChanged();
 }
 
 int32_t GuiSize(bool width) {
