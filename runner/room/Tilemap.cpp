@@ -13,6 +13,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/object/Collision_Tilemap.h"
 #include "runner/room/Background.h"
+#include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
 
@@ -494,7 +495,7 @@ void Tilemap_SetGlobalMask(uint32_t mask) {
     g_TileGlobalMask = mask;
 }
 
-CRoom* Tilemap_TargetRoom() { return CurrentRoom; }
+CRoom* Tilemap_TargetRoom() { return Layer_GetTargetRoom(); }
 
 CLayerElement* Tilemap_Find(CRoom* room, int32_t elementId, CLayer** layerOut) {
     if (layerOut != nullptr) *layerOut = nullptr;
