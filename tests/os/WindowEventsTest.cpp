@@ -196,9 +196,9 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
 
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Win_ProcessMessages();
-    Pause_Update();
+    OsPause_Update();
     EXPECT_TRUE(Os_IsPaused());
-    Pause_Update();
+    OsPause_Update();
     EXPECT_FALSE(Os_IsPaused());
 
     // Placed by its client area; dragged off every monitor it comes back with
@@ -231,6 +231,43 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
     EXPECT_EQ(monitors[0].visible[0], 0.0);
     EXPECT_EQ(monitors[0].visible[2], 0.0);
     Window_Destroy();
+}
+
+// Waits until the window's position (and size) settle at what was asked.
+bool SettlesAt(int x, int y, int w, int h) {
+    for (int i = 0; i < 50; ++i) {
+        Win_ProcessMessages();
+        if (Window_GetScreenX() == x && Window_GetScreenY() == y && Window_GetClientWidth() == w &&
+            Window_GetClientHeight() == h) {
+            return true;
+        }
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    g_GameHeader = GameHeader();
+    g_GameHeader.optionFlags = kGameHeaderBorderless;
+    ASSERT_TRUE(Window_Create(320, 240));
+    g_DisplayRequest = DisplayResizeRequest();
+
+    // Sticking out past the right and bottom edges: moved back in.
+    Window_SetPosition(screen.x + screen.w - 100, screen.y + screen.h - 50);
+    ASSERT_TRUE(SettlesAt(screen.x + screen.w - 100, screen.y + screen.h - 50, 320, 240));
+    Window_ClampToMonitor();
+    EXPECT_TRUE(SettlesAt(screen.x + screen.w - 320, screen.y + screen.h - 240, 320, 240));
+
+    // A new size is centred when the display resets, then kept inside.
+    Window_SetSize(400, 300);
+    for (int frame = 0; frame < 10; ++frame) Window_UpdateDisplay();
+    EXPECT_EQ(g_DisplayRequest.resetCountdown, 0);
+    EXPECT_TRUE(SettlesAt(screen.x + (screen.w - 400 + 1) / 2, screen.y + (screen.h - 300 + 1) / 2, 400, 300));
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
 }
 
 TEST(RunnerWindow, TooLargeWindowShrinksToTheScreenKeepingItsAspect) {
