@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Window.h"
@@ -268,6 +269,32 @@ TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
     Window_Destroy();
     g_GameHeader = GameHeader();
     g_DisplayRequest = DisplayResizeRequest();
+}
+
+// The input query over the game window is a text-entry dialog: typing,
+// Backspace and Return give the edited text; Escape cancels.
+TEST(RunnerWindow, InputQueryTakesTypedText) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    auto text = [](const char* t) {
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, t, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    };
+    text("Hel");
+    PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    text("y!");
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    std::string result;
+    EXPECT_TRUE(os::Dialog_InputQuery("Game", "Your name?", "Mia ", &result));
+    EXPECT_EQ(result, "Mia Hey!");
+
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(os::Dialog_InputQuery("Game", "Your name?", "Mia", &result));
+    EXPECT_EQ(result, "");
+    Window_Destroy();
+    g_GameHeader = GameHeader();
 }
 
 TEST(RunnerWindow, TooLargeWindowShrinksToTheScreenKeepingItsAspect) {
