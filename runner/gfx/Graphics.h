@@ -352,6 +352,12 @@ GR_Rect GR_GetScissorRect();
 GR_Rect GR_GetDeviceViewport();
 void GR_SetViewArea(float x, float y, float w, float h, float angle);
 GR_ViewArea GR_GetViewArea();
+// The base drawing size the rooms ask for: clamped to the largest allowed
+// size; a change resets the viewport and the view area to (0, 0, w, h).
+void GR_SetBaseSize(int width, int height);
+void GR_GetBaseSize(int* width, int* height);
+// The largest allowed surface width and height (the device's texture limit).
+void GR_MaxSurfaceSize(int* width, int* height);
 void GR_SetCullBounds(float x, float y, float w, float h, float angle);
 GR_CullBounds GR_GetCullBounds();
 void GR_ViewAreaFromMatrices(const float* view, const float* projection, const float* invView,

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "runner/os/DialogText.h"
 #include "runner/os/Window.h"
 
 namespace os {
@@ -98,6 +99,12 @@ bool Dialog_Question(const char* title, const char* text) {
 }
 
 bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaultText, std::string* result) {
+    // Over a game window the query has a text field of its own; a presenter
+    // put in its place and headless runs take the message-box route.
+    if (g_dialogWindow != nullptr && g_presenter == ShowMessageBox) {
+        const int answer = TextEntryDialog_Run(g_dialogWindow, title, prompt, defaultText, result);
+        if (answer >= 0) return answer == 1;
+    }
     static const DialogButton kButtons[] = {{1, "OK"}, {0, "Cancel"}};
     DialogRequest request{title, prompt, kButtons, 2, 1};
     bool ok = Dialog_MessageBox(request) == 1;

@@ -52,8 +52,9 @@ int Dialog_ShowCodeError(const char* text, bool ignoreAllowed);
 bool Dialog_Question(const char* title, const char* text);
 
 // The modal input query: "OK" (the default) gives true and the text in
-// result, "Cancel" false and an empty result. A message box has no text field,
-// so the text that OK gives is the default text offered.
+// result, "Cancel" false and an empty result. Over a game window it is the
+// text-entry dialog (DialogText.h); otherwise a message box without a text
+// field, so the text that OK gives is the default text offered.
 bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaultText, std::string* result);
 
 }  // namespace os

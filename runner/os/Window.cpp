@@ -97,6 +97,14 @@ void DeliverFinger(Window* window, const SDL_TouchFingerEvent& e) {
     if (hook) hook(int64_t(e.fingerId), x, y);
 }
 
+// Whether a focus loss of the window went to no window of this program: a
+// window of ours that holds the keyboard focus now (a dialog of our own)
+// does not count as leaving the program.
+bool FocusLeftProgram(Window* window) {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    return focus == nullptr || focus == window->native;
+}
+
 void DeliverWindowEvent(Window* window, const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -107,7 +115,7 @@ void DeliverWindowEvent(Window* window, const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (g_WindowHooks.focusChanged) g_WindowHooks.focusChanged(false);
-            if (g_WindowHooks.deactivated) g_WindowHooks.deactivated();
+            if (g_WindowHooks.deactivated && FocusLeftProgram(window)) g_WindowHooks.deactivated();
             // Buttons released elsewhere never come back to this window.
             if (window->captureCount > 0) SDL_CaptureMouse(SDL_FALSE);
             window->captureCount = 0;

@@ -575,7 +575,6 @@ void Room_UpdateViews() {
         if (!view->visible) continue;
         ViewPortRecord r;
         r.active = true;
-        r.toScreen = view->surfaceId == -1;
         r.viewX = view->xview;
         r.viewY = view->yview;
         r.viewW = view->wview;

@@ -23,9 +23,11 @@
 #include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
+#include "runner/run/OsPause.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/Startup.h"
+#include "runner/run/Window.h"
 
 GameSpeed g_GameSpeed;
 MainLoopTiming g_MainLoopTiming;
@@ -59,7 +61,7 @@ int32_t g_secondCount = 0;   // frames in that window
 // Each keeps its place in the frame; the subsystem's own pass goes here.
 
 void AudioTick() {}
-void DisplayResetCountdown() {}
+void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
 void NetworkingEvents() {}
@@ -162,6 +164,7 @@ int64_t Timing_FreeDeferredObjects(int64_t budgetMicros) {
 
 int32_t MainLoop_Frame() {
     try {
+        OsPause_Update();
         // Clocks.
         const int64_t now = g_clock();
         const int64_t delta = now - g_lastCall;

@@ -21,6 +21,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/object/TimeSource.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Viewport.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife_Internal.h"
@@ -233,6 +234,7 @@ void Room_Start(int32_t index, bool gameStart) {
     Room_Current = index;
     // The spatial trees hold the new room's instances.
     Collision_RebuildTrees(true);
+    Room_ApplyViewportSize();
 
     AdoptCarried(room);
     if (!existing) RunCreationOrder(creationOrder);

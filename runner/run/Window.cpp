@@ -36,8 +36,7 @@ struct WindowState {
     int32_t cursorCode = 0;
     int32_t cursorEntry = 0;                       // entry on screen
     bool mouseLocked = false;
-    bool pauseRequested = false;
-    bool paused = false;
+    int32_t resetWidth = 0, resetHeight = 0;      // size the display was made or last reset at
 };
 
 WindowState g_Window;
@@ -72,7 +71,7 @@ void OnResized(int width, int height) {
     g_DisplayRequest.resetCountdown = kResetCountdown;
 }
 
-void OnDeactivated() { Pause_Register(); }
+void OnDeactivated() { OsPause_Request(); }
 
 void OnToggleFullscreen() {
     if ((g_GameOptions.OptionFlags & kOptionAltEnterFullScreen) != 0) Window_SetFullscreen(!g_Window.fullscreen);
@@ -165,6 +164,8 @@ bool Window_Create(int width, int height) {
         os::Window_SetClientPosition(window, (sw - w) / 2, (sh - h) / 2);
     }
     Window_NoteClientSize(w, h);
+    g_Window.resetWidth = w;
+    g_Window.resetHeight = h;
     g_Window.bordered = !borderless;
     g_Window.fullscreen = (flags & kGameHeaderFullScreen) != 0;
 
@@ -422,20 +423,122 @@ void Window_KeepOnMonitor() {
     g_DisplayRequest.windowChanged = true;
 }
 
-void Pause_Register() { g_Window.pauseRequested = true; }
-
-void Pause_Update() {
-    if (g_Window.pauseRequested) {
-        g_Window.pauseRequested = false;
-        g_Window.paused = true;
-        Console_Printf("Pause event has been registered for this frame\n");
-    } else if (g_Window.paused) {
-        g_Window.paused = false;
-        Console_Printf("Pause event has been unregistered\n");
+int32_t Window_MonitorOverlappedMost(const ScreenRect& rect, const std::vector<MonitorRecord>& monitors) {
+    int32_t best = -1;
+    int64_t bestArea = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const double* m = monitors[i].monitor;
+        const int64_t w = std::min<int64_t>(rect.x + rect.w, int64_t(m[2])) - std::max<int64_t>(rect.x, int64_t(m[0]));
+        const int64_t h = std::min<int64_t>(rect.y + rect.h, int64_t(m[3])) - std::max<int64_t>(rect.y, int64_t(m[1]));
+        if (w <= 0 || h <= 0) continue;
+        if (w * h > bestArea) {
+            bestArea = w * h;
+            best = int32_t(i);
+        }
     }
+    return best;
 }
 
-bool Os_IsPaused() { return g_Window.paused; }
+bool Window_ClampRect(const ScreenRect& rect, const std::vector<MonitorRecord>& monitors, ScreenRect* out) {
+    const int32_t i = Window_MonitorOverlappedMost(rect, monitors);
+    if (i < 0) return false;
+    const double* m = monitors[size_t(i)].monitor;
+    const int32_t left = int32_t(m[0]), top = int32_t(m[1]), right = int32_t(m[2]), bottom = int32_t(m[3]);
+    ScreenRect r = rect;
+    r.w = std::min(r.w, right - left);
+    r.h = std::min(r.h, bottom - top);
+    r.x = std::clamp(r.x, left, right - r.w);
+    r.y = std::clamp(r.y, top, bottom - r.h);
+    if (r.x == rect.x && r.y == rect.y && r.w == rect.w && r.h == rect.h) return false;
+    *out = r;
+    return true;
+}
+
+namespace {
+
+// The window's outer rectangle (client area and frame) and its frame sizes.
+ScreenRect OuterRect(int* top, int* left, int* bottom, int* right) {
+    os::Window_GetFrame(g_Window.window, top, left, bottom, right);
+    return ScreenRect{Window_GetScreenX() - *left, Window_GetScreenY() - *top,
+                      Window_GetClientWidth() + *left + *right, Window_GetClientHeight() + *top + *bottom};
+}
+
+std::vector<MonitorRecord> Monitors() {
+    std::vector<MonitorRecord> monitors;
+    Window_ListMonitors(0, 0, 0, 0, &monitors);
+    return monitors;
+}
+
+// Places the client area so that the outer rectangle is `outer`.
+void PlaceOuter(const ScreenRect& outer, int top, int left, int bottom, int right) {
+    const int32_t w = outer.w - left - right, h = outer.h - top - bottom;
+    if (w > 0 && h > 0 && (w != Window_GetClientWidth() || h != Window_GetClientHeight())) {
+        os::Window_SetClientSize(g_Window.window, w, h);
+    }
+    os::Window_SetClientPosition(g_Window.window, outer.x + left, outer.y + top);
+}
+
+// Centres the window on the monitor it overlaps most (the primary one when
+// it overlaps none).
+void CentreOnMonitor() {
+    int top, left, bottom, right;
+    ScreenRect outer = OuterRect(&top, &left, &bottom, &right);
+    const std::vector<MonitorRecord> monitors = Monitors();
+    int32_t i = Window_MonitorOverlappedMost(outer, monitors);
+    if (i < 0) i = os::Display_Primary();
+    if (i < 0 || size_t(i) >= monitors.size()) return;
+    const double* m = monitors[size_t(i)].monitor;
+    const int32_t mw = int32_t(m[2] - m[0]), mh = int32_t(m[3] - m[1]);
+    outer.x = int32_t(m[0]) + (mw - outer.w + 1) / 2;
+    outer.y = int32_t(m[1]) + (mh - outer.h + 1) / 2;
+    PlaceOuter(outer, top, left, bottom, right);
+}
+
+// Resets the display to the pending size and places the window for it.
+void ResetDisplay() {
+    const int32_t w = g_DisplayRequest.width, h = g_DisplayRequest.height;
+    const bool newSize = w > 0 && h > 0 && (w != g_Window.resetWidth || h != g_Window.resetHeight);
+    if (newSize) {
+        g_Window.resetWidth = w;
+        g_Window.resetHeight = h;
+    }
+    GR_SetPendingWindowSize(w, h);
+    GR_ResetDisplay();
+    g_DisplayRequest.width = g_DisplayRequest.height = -1;
+    if (g_Window.window == nullptr || g_Window.fullscreen) return;
+    // A window whose size stays keeps its place; a new size is centred.
+    if (newSize) {
+        Console_Printf("Resizing window...\n");
+        CentreOnMonitor();
+    }
+    Window_ClampToMonitor();
+}
+
+}  // namespace
+
+void Window_ClampToMonitor() {
+    if (g_Window.window == nullptr || g_Window.fullscreen) return;
+    int top, left, bottom, right;
+    const ScreenRect outer = OuterRect(&top, &left, &bottom, &right);
+    ScreenRect clamped;
+    if (Window_ClampRect(outer, Monitors(), &clamped)) PlaceOuter(clamped, top, left, bottom, right);
+}
+
+void Window_UpdateDisplay() {
+    DisplayResizeRequest& r = g_DisplayRequest;
+    if (r.resetCountdown > 1) {
+        --r.resetCountdown;
+        return;
+    }
+    if (r.resetCountdown == 1) {
+        r.resetCountdown = 0;
+        ResetDisplay();
+    }
+    if (r.windowChanged) {
+        r.windowChanged = false;
+        Window_KeepOnMonitor();
+    }
+}
 
 void Display_GetSize(int32_t* width, int32_t* height) {
     if (GR_DeviceValid()) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/run/OsPause.h"
+
 namespace os {
 struct Window;
 }
@@ -94,11 +96,27 @@ int32_t Window_ListMonitors(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std:
 // Brings a window that lies off every monitor back onto the nearest one.
 void Window_KeepOnMonitor();
 
-// Pause events: a deactivation to no window of ours registers one; the
-// frame after it `os_is_paused` answers 1. Pause_Update runs once per frame.
-void Pause_Register();
-void Pause_Update();
-bool Os_IsPaused();
+// A rectangle on the desktop: left, top, width, height.
+struct ScreenRect {
+    int32_t x, y, w, h;
+};
+// The monitor (index into monitors) that the rectangle overlaps most, the
+// first winning ties; -1 when it overlaps none.
+int32_t Window_MonitorOverlappedMost(const ScreenRect& rect, const std::vector<MonitorRecord>& monitors);
+// The rectangle moved, and shrunk where it is larger, to lie inside the
+// monitor it overlaps most. False (out untouched) when it already lies
+// inside or overlaps no monitor.
+bool Window_ClampRect(const ScreenRect& rect, const std::vector<MonitorRecord>& monitors, ScreenRect* out);
+// Moves and resizes the window (its frame included) back inside the monitor
+// it overlaps most when it sticks out. Nothing in fullscreen.
+void Window_ClampToMonitor();
+
+// The display code's per-frame window update: counts the display-reset
+// countdown down; at 1 the display is reset to the pending size, the window
+// is placed (centred when its size changed, "Resizing window...") and kept
+// inside its monitor. A changed window is then kept on some monitor.
+void Window_UpdateDisplay();
+
 
 // ---- application surface and GUI space ----
 
@@ -136,7 +154,6 @@ constexpr int kViewPortCount = 32;
 
 struct ViewPortRecord {
     bool active = false;       // set up for this frame
-    bool toScreen = false;     // the room view is visible and draws to the screen
     float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
     float portX = 0, portY = 0, portW = 0, portH = 0;
     float angle = 0;
@@ -157,9 +174,8 @@ void ViewPort_Clear(int view);
 typedef bool (*CameraMatrixSource)(int32_t camera, bool inverse, float out[16]);
 void ViewPort_SetCameraSource(CameraMatrixSource source);
 
-// Room size for the mapping; without a room the window point stands.
-void Window_SetRoomSize(bool hasRoom, int32_t width, int32_t height);
-
+// The mapping reads the current room (its size and its views' visibility
+// and targets); without a room a window point maps to itself.
 void Window_LetterboxOffsets(float* xo, float* yo);
 // False (outputs untouched) when the view cannot map the point.
 bool Window_ToViewCoords(int view, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);

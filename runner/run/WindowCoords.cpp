@@ -2,6 +2,7 @@
 // window points to the application surface, the views and the room.
 #include <math.h>
 
+#include "runner/room/Room.h"
 #include "runner/run/Window.h"
 
 ApplicationSurface g_AppSurface;
@@ -15,11 +16,9 @@ namespace {
 CameraMatrixSource g_CameraSource = nullptr;
 DevicePositionSource g_DeviceSource = nullptr;
 
-struct RoomSize {
-    bool present = false;
-    int32_t width = 0, height = 0;
-};
-RoomSize g_Room;
+
+// Views a room holds.
+constexpr int kRoomViewCount = 8;
 
 bool Letterboxed() { return g_AppSurface.enabled && g_AppSurface.keepAspect && g_AppSurface.width > 0 && g_AppSurface.height > 0; }
 
@@ -35,9 +34,13 @@ void SurfacePixel(int32_t x, int32_t y, float* px, float* py) {
     *py = ch != 0.0f ? truncf((float(y) - yo) * (ah / ch) / g_PortScaleY) : 0.0f;
 }
 
+// A view that maps window points: its port is set up this frame and the
+// current room's view is visible and draws to the screen.
 bool Candidate(int view) {
     const ViewPortRecord& r = g_ViewPorts[view];
-    return r.active && r.toScreen;
+    if (!r.active || CurrentRoom == nullptr || view >= kRoomViewCount) return false;
+    const CRoomView* v = CurrentRoom->views[view];
+    return v->visible && v->surfaceId == -1;
 }
 
 bool PortContains(int view, int32_t x, int32_t y) {
@@ -71,12 +74,6 @@ void ViewPort_Clear(int view) {
 }
 
 void ViewPort_SetCameraSource(CameraMatrixSource source) { g_CameraSource = source; }
-
-void Window_SetRoomSize(bool hasRoom, int32_t width, int32_t height) {
-    g_Room.present = hasRoom;
-    g_Room.width = width;
-    g_Room.height = height;
-}
 
 void Window_LetterboxOffsets(float* xo, float* yo) {
     *xo = 0.0f;
@@ -120,14 +117,15 @@ void Window_ToRoomCoords(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
     // Defined answer when no view can map the point: the window point itself.
     *roomX = int32_t(float(x) - xo);
     *roomY = int32_t(float(y) - yo);
-    if (!g_Room.present) return;
+    const CRoom* room = CurrentRoom;
+    if (room == nullptr) return;
     bool any = false;
     for (int v = 7; v >= 0; --v) any = any || Candidate(v);
     if (!any) {
         const float cw = float(Window_GetClientWidth()) - 2.0f * xo;
         const float ch = float(Window_GetClientHeight()) - 2.0f * yo;
-        if (cw != 0.0f) *roomX = int32_t((float(x) - xo) * float(g_Room.width) / cw);
-        if (ch != 0.0f) *roomY = int32_t((float(y) - yo) * float(g_Room.height) / ch);
+        if (cw != 0.0f) *roomX = int32_t((float(x) - xo) * float(room->width) / cw);
+        if (ch != 0.0f) *roomY = int32_t((float(y) - yo) * float(room->height) / ch);
         return;
     }
     for (int v = 7; v >= 0; --v) {
@@ -138,7 +136,7 @@ void Window_ToRoomCoords(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
 }
 
 int32_t Window_ViewAtPoint(int32_t x, int32_t y) {
-    if (!g_Room.present) return -1;
+    if (CurrentRoom == nullptr) return -1;
     for (int v = 7; v >= 0; --v) {
         if (Candidate(v) && PortContains(v, x, y)) return v;
     }

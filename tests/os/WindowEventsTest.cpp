@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Window.h"
@@ -196,9 +197,9 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
 
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Win_ProcessMessages();
-    Pause_Update();
+    OsPause_Update();
     EXPECT_TRUE(Os_IsPaused());
-    Pause_Update();
+    OsPause_Update();
     EXPECT_FALSE(Os_IsPaused());
 
     // Placed by its client area; dragged off every monitor it comes back with
@@ -231,6 +232,69 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
     EXPECT_EQ(monitors[0].visible[0], 0.0);
     EXPECT_EQ(monitors[0].visible[2], 0.0);
     Window_Destroy();
+}
+
+// Waits until the window's position (and size) settle at what was asked.
+bool SettlesAt(int x, int y, int w, int h) {
+    for (int i = 0; i < 50; ++i) {
+        Win_ProcessMessages();
+        if (Window_GetScreenX() == x && Window_GetScreenY() == y && Window_GetClientWidth() == w &&
+            Window_GetClientHeight() == h) {
+            return true;
+        }
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    g_GameHeader = GameHeader();
+    g_GameHeader.optionFlags = kGameHeaderBorderless;
+    ASSERT_TRUE(Window_Create(320, 240));
+    g_DisplayRequest = DisplayResizeRequest();
+
+    // Sticking out past the right and bottom edges: moved back in.
+    Window_SetPosition(screen.x + screen.w - 100, screen.y + screen.h - 50);
+    ASSERT_TRUE(SettlesAt(screen.x + screen.w - 100, screen.y + screen.h - 50, 320, 240));
+    Window_ClampToMonitor();
+    EXPECT_TRUE(SettlesAt(screen.x + screen.w - 320, screen.y + screen.h - 240, 320, 240));
+
+    // A new size is centred when the display resets, then kept inside.
+    Window_SetSize(400, 300);
+    for (int frame = 0; frame < 10; ++frame) Window_UpdateDisplay();
+    EXPECT_EQ(g_DisplayRequest.resetCountdown, 0);
+    EXPECT_TRUE(SettlesAt(screen.x + (screen.w - 400 + 1) / 2, screen.y + (screen.h - 300 + 1) / 2, 400, 300));
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+}
+
+// The input query over the game window is a text-entry dialog: typing,
+// Backspace and Return give the edited text; Escape cancels.
+TEST(RunnerWindow, InputQueryTakesTypedText) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    auto text = [](const char* t) {
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, t, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    };
+    text("Hel");
+    PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    text("y!");
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    std::string result;
+    EXPECT_TRUE(os::Dialog_InputQuery("Game", "Your name?", "Mia ", &result));
+    EXPECT_EQ(result, "Mia Hey!");
+
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(os::Dialog_InputQuery("Game", "Your name?", "Mia", &result));
+    EXPECT_EQ(result, "");
+    Window_Destroy();
+    g_GameHeader = GameHeader();
 }
 
 TEST(RunnerWindow, TooLargeWindowShrinksToTheScreenKeepingItsAspect) {

@@ -14,6 +14,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/os/Os.h"
 #include "runner/os/Dialog.h"
+#include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Misc.h"
@@ -136,15 +137,16 @@ TEST(WindowState, CaptionColourAndPause) {
     EXPECT_EQ(Call("window_get_colour").Real(), double(0x345678));
 
     EXPECT_EQ(Call("os_is_paused").Real(), 0.0);
-    Pause_Register();
-    Pause_Update();
+    OsPause_Request();
+    OsPause_Update();
     EXPECT_EQ(Call("os_is_paused").Real(), 1.0);
-    Pause_Update();
+    OsPause_Update();
     EXPECT_EQ(Call("os_is_paused").Real(), 0.0);
 }
 
 class CoordinateMapping : public ::testing::Test {
  protected:
+    CRoom room;
     void SetUp() override {
         for (int v = 0; v < kViewPortCount; ++v) ViewPort_Clear(v);
         g_AppSurface = ApplicationSurface();
@@ -152,24 +154,29 @@ class CoordinateMapping : public ::testing::Test {
         g_AppSurface.height = 480;
         g_PortScaleX = g_PortScaleY = 1.0f;
         Window_NoteClientSize(640, 480);
-        Window_SetRoomSize(true, 1280, 960);
+        room.width = 1280;
+        room.height = 960;
+        CurrentRoom = &room;
     }
     void TearDown() override {
         for (int v = 0; v < kViewPortCount; ++v) ViewPort_Clear(v);
-        Window_SetRoomSize(false, 0, 0);
+        CurrentRoom = nullptr;
         g_AppSurface = ApplicationSurface();
     }
-    static ViewPortRecord Port(float x, float y, float w, float h) {
+    // Sets up view's port record as the room draw does, with a visible
+    // room view drawing to the screen.
+    void Port(int view, float x, float y, float w, float h) {
+        room.viewsEnabled = true;
+        room.views[view]->visible = true;
         ViewPortRecord r;
         r.active = true;
-        r.toScreen = true;
         r.viewW = w;
         r.viewH = h;
         r.portX = x;
         r.portY = y;
         r.portW = w;
         r.portH = h;
-        return r;
+        ViewPort_Set(view, r);
     }
 };
 
@@ -179,15 +186,15 @@ TEST_F(CoordinateMapping, WithoutViewsTheWindowScalesToTheRoom) {
     EXPECT_EQ(x, 640);
     EXPECT_EQ(y, 240);
     EXPECT_EQ(Window_ViewAtPoint(320, 120), -1);
-    Window_SetRoomSize(false, 0, 0);
+    CurrentRoom = nullptr;
     Window_ToRoomCoords(320, 120, &x, &y);
     EXPECT_EQ(x, 320);
     EXPECT_EQ(y, 120);
 }
 
 TEST_F(CoordinateMapping, OverlappingPortsMapThroughTheHigherView) {
-    ViewPort_Set(0, Port(0, 0, 400, 400));
-    ViewPort_Set(3, Port(200, 200, 200, 200));
+    Port(0, 0, 0, 400, 400);
+    Port(3, 200, 200, 200, 200);
     EXPECT_EQ(g_ViewPortActiveCount, 2);
     int32_t x = 0, y = 0;
     Window_ToRoomCoords(250, 260, &x, &y);
@@ -203,6 +210,11 @@ TEST_F(CoordinateMapping, OverlappingPortsMapThroughTheHigherView) {
     EXPECT_EQ(x, 600);
     // A view whose port is not set up cannot map.
     EXPECT_FALSE(Window_ToViewCoords(5, 10, 10, &x, &y));
+    // A view drawing into a surface does not take window points.
+    room.views[3]->surfaceId = 5;
+    Window_ToRoomCoords(250, 260, &x, &y);
+    EXPECT_EQ(Window_ViewAtPoint(250, 260), 0);
+    EXPECT_EQ(x, 250);
 }
 
 TEST_F(CoordinateMapping, LetterboxedSurfaceIsCentred) {

@@ -1,0 +1,64 @@
+// The text-entry dialog of the input query: a small modal window of our own
+// (message boxes have no text field) that shows the prompt, a one-line text
+// field and the "OK" and "Cancel" buttons, drawn with a tiny built-in bitmap
+// font so that it needs no font system.
+//
+// The editing model, the font and the prompt layout are plain code; only
+// TextEntryDialog_Run touches SDL. Main thread only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace os {
+
+struct Window;
+
+// The text of the field: UTF-8, the caret a byte offset on a code-point
+// boundary. At most maxBytes bytes are kept (a terminated buffer of
+// maxBytes + 1 bytes holds it); a code point that does not fit is dropped
+// whole.
+struct TextEntry {
+    std::string text;
+    size_t caret = 0;
+    size_t maxBytes = 8193;
+};
+
+// Replaces the text (cut to fit) and puts the caret at its end.
+void TextEntry_Set(TextEntry* entry, const char* utf8);
+// Inserts typed or pasted text at the caret; control characters (line
+// breaks, tabs, ...) are left out, as the field holds one line.
+void TextEntry_Insert(TextEntry* entry, const char* utf8);
+// Removes the code point before (Backspace) or after (Delete) the caret.
+void TextEntry_Backspace(TextEntry* entry);
+void TextEntry_Delete(TextEntry* entry);
+void TextEntry_Left(TextEntry* entry);
+void TextEntry_Right(TextEntry* entry);
+void TextEntry_Home(TextEntry* entry);
+void TextEntry_End(TextEntry* entry);
+
+// The dialog font: 3 x 5 pixel cells; bit (row * 3 + column) of the answer
+// is set where the glyph has ink. Lower-case letters use the capitals;
+// characters without a glyph show as a filled box.
+constexpr int kDialogFontWidth = 3;
+constexpr int kDialogFontHeight = 5;
+uint16_t DialogFont_Glyph(uint32_t codePoint);
+
+// The code points of a UTF-8 text (a broken sequence gives U+FFFD).
+std::vector<uint32_t> Utf8_Decode(const char* utf8);
+
+// The prompt's lines: broken at line breaks and wrapped at spaces (or inside
+// a word longer than a line) to at most `columns` characters.
+std::vector<std::vector<uint32_t>> DialogText_Wrap(const char* utf8, int columns);
+
+// Shows the text-entry dialog over the owner window until OK (Return) or
+// Cancel (Escape, closing the dialog, or quitting) is chosen. Gives 1 for OK
+// with the text in result, 0 for Cancel with result emptied, and -1 when the
+// dialog could not be shown (result untouched).
+int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, const char* defaultText,
+                        std::string* result);
+
+}  // namespace os

@@ -1,0 +1,199 @@
+// The text-entry dialog's window: an SDL window with a software renderer,
+// drawn with the dialog font, run modally until the player answers.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "runner/os/DialogText.h"
+#include "runner/os/Window.h"
+
+namespace os {
+
+namespace {
+
+// Screen pixels per font pixel, and the character cell around a glyph.
+constexpr int kScale = 2;
+constexpr int kCellW = (kDialogFontWidth + 1) * kScale;
+constexpr int kCellH = (kDialogFontHeight + 3) * kScale;
+// Dialog layout in pixels.
+constexpr int kDialogWidth = 480;
+constexpr int kMargin = 12;
+constexpr int kFieldHeight = kCellH + 10;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = kCellH + 12;
+constexpr int kColumns = (kDialogWidth - 2 * kMargin) / kCellW;
+constexpr int kFieldColumns = (kDialogWidth - 2 * kMargin - 8) / kCellW;
+// Prompt lines shown at most; a longer prompt is cut.
+constexpr int kMaxPromptLines = 20;
+// How long the loop sleeps waiting for an event, in milliseconds.
+constexpr int kWaitMillis = 100;
+
+struct Layout {
+    int height;
+    SDL_Rect field, ok, cancel;
+};
+
+Layout MakeLayout(int promptLines) {
+    Layout l;
+    const int fieldTop = kMargin + promptLines * kCellH + kMargin / 2;
+    l.field = SDL_Rect{kMargin, fieldTop, kDialogWidth - 2 * kMargin, kFieldHeight};
+    const int buttonTop = fieldTop + kFieldHeight + kMargin;
+    l.cancel = SDL_Rect{kDialogWidth - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight};
+    l.ok = SDL_Rect{l.cancel.x - kMargin / 2 - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight};
+    l.height = buttonTop + kButtonHeight + kMargin;
+    return l;
+}
+
+void DrawGlyph(SDL_Renderer* r, uint32_t c, int x, int y) {
+    const uint16_t bits = DialogFont_Glyph(c);
+    for (int row = 0; row < kDialogFontHeight; ++row) {
+        for (int col = 0; col < kDialogFontWidth; ++col) {
+            if ((bits & (1u << (row * kDialogFontWidth + col))) == 0) continue;
+            SDL_Rect px{x + col * kScale, y + row * kScale, kScale, kScale};
+            SDL_RenderFillRect(r, &px);
+        }
+    }
+}
+
+void DrawText(SDL_Renderer* r, const std::vector<uint32_t>& text, size_t from, size_t count, int x, int y) {
+    for (size_t i = from; i < text.size() && i < from + count; ++i) {
+        if (text[i] != ' ') DrawGlyph(r, text[i], x + int(i - from) * kCellW, y);
+    }
+}
+
+void DrawBox(SDL_Renderer* r, const SDL_Rect& box, Uint8 fill, int border) {
+    SDL_SetRenderDrawColor(r, 0x30, 0x30, 0x30, 0xFF);
+    SDL_RenderFillRect(r, &box);
+    SDL_Rect inner{box.x + border, box.y + border, box.w - 2 * border, box.h - 2 * border};
+    SDL_SetRenderDrawColor(r, fill, fill, fill, 0xFF);
+    SDL_RenderFillRect(r, &inner);
+}
+
+void DrawButton(SDL_Renderer* r, const SDL_Rect& box, const char* label, bool isDefault) {
+    DrawBox(r, box, 0xDD, isDefault ? 2 : 1);
+    const std::vector<uint32_t> text = Utf8_Decode(label);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0xFF);
+    const int w = int(text.size()) * kCellW - kScale;
+    DrawText(r, text, 0, text.size(), box.x + (box.w - w) / 2, box.y + (box.h - kDialogFontHeight * kScale) / 2);
+}
+
+void Draw(SDL_Renderer* r, const Layout& l, const std::vector<std::vector<uint32_t>>& prompt, const TextEntry& entry) {
+    SDL_SetRenderDrawColor(r, 0xF0, 0xF0, 0xF0, 0xFF);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0xFF);
+    for (size_t i = 0; i < prompt.size(); ++i) {
+        DrawText(r, prompt[i], 0, prompt[i].size(), kMargin, kMargin + int(i) * kCellH);
+    }
+    DrawBox(r, l.field, 0xFF, 1);
+    // The field shows the part of the text that ends at the caret when the
+    // whole text does not fit.
+    const std::vector<uint32_t> text = Utf8_Decode(entry.text.c_str());
+    const size_t caret = Utf8_Decode(entry.text.substr(0, entry.caret).c_str()).size();
+    const size_t columns = size_t(kFieldColumns);
+    const size_t from = caret >= columns ? caret - columns + 1 : 0;
+    const int textX = l.field.x + 4, textY = l.field.y + (l.field.h - kDialogFontHeight * kScale) / 2;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0xFF);
+    DrawText(r, text, from, columns, textX, textY);
+    SDL_Rect bar{textX + int(caret - from) * kCellW - kScale, textY - kScale, 1, (kDialogFontHeight + 2) * kScale};
+    SDL_RenderFillRect(r, &bar);
+    DrawButton(r, l.ok, "OK", true);
+    DrawButton(r, l.cancel, "Cancel", false);
+    SDL_RenderPresent(r);
+}
+
+bool Inside(const SDL_Rect& box, int x, int y) {
+    return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+}
+
+// One event: the answer it gives (1 OK, 0 Cancel) or -1 to go on.
+int HandleEvent(const SDL_Event& e, Uint32 dialogId, const Layout& l, TextEntry* entry, bool* quit) {
+    switch (e.type) {
+        // The dialog is modal: typing goes to its field whichever window
+        // the system reports it for.
+        case SDL_TEXTINPUT: TextEntry_Insert(entry, e.text.text); break;
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: return 1;
+                case SDLK_ESCAPE: return 0;
+                case SDLK_BACKSPACE: TextEntry_Backspace(entry); break;
+                case SDLK_DELETE: TextEntry_Delete(entry); break;
+                case SDLK_LEFT: TextEntry_Left(entry); break;
+                case SDLK_RIGHT: TextEntry_Right(entry); break;
+                case SDLK_HOME: TextEntry_Home(entry); break;
+                case SDLK_END: TextEntry_End(entry); break;
+                case SDLK_v:
+                    if ((e.key.keysym.mod & KMOD_CTRL) != 0 && SDL_HasClipboardText()) {
+                        char* clip = SDL_GetClipboardText();
+                        TextEntry_Insert(entry, clip);
+                        SDL_free(clip);
+                    }
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.windowID != dialogId || e.button.button != SDL_BUTTON_LEFT) break;
+            if (Inside(l.ok, e.button.x, e.button.y)) return 1;
+            if (Inside(l.cancel, e.button.x, e.button.y)) return 0;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID == dialogId && e.window.event == SDL_WINDOWEVENT_CLOSE) return 0;
+            break;
+        case SDL_QUIT:
+            *quit = true;
+            return 0;
+        default: break;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, const char* defaultText,
+                        std::string* result) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return -1;
+    std::vector<std::vector<uint32_t>> lines = DialogText_Wrap(prompt != nullptr ? prompt : "", kColumns);
+    if (lines.size() > size_t(kMaxPromptLines)) lines.resize(size_t(kMaxPromptLines));
+    const Layout layout = MakeLayout(int(lines.size()));
+    SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, kDialogWidth, layout.height, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return -1;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        SDL_DestroyWindow(window);
+        return -1;
+    }
+    if (SDL_Window* native = Window_Native(owner)) SDL_SetWindowModalFor(window, native);
+    SDL_RaiseWindow(window);
+    const bool textWasOn = SDL_IsTextInputActive() == SDL_TRUE;
+    SDL_StartTextInput();
+
+    TextEntry entry;
+    TextEntry_Set(&entry, defaultText);
+    const Uint32 dialogId = SDL_GetWindowID(window);
+    bool quit = false;
+    int answer = -1;
+    while (answer < 0) {
+        Draw(renderer, layout, lines, entry);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, kWaitMillis) == 0) continue;
+        answer = HandleEvent(e, dialogId, layout, &entry, &quit);
+    }
+
+    if (!textWasOn) SDL_StopTextInput();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    // The quit request belongs to the game; it sees it on its next pump.
+    if (quit) {
+        SDL_Event e = {};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    // Keys and buttons held when the dialog opened were released into it.
+    if (g_WindowHooks.focusChanged) g_WindowHooks.focusChanged(false);
+    *result = answer == 1 ? entry.text : std::string();
+    return answer;
+}
+
+}  // namespace os

@@ -1,0 +1,39 @@
+#include "runner/room/Room_Viewport.h"
+
+#include <algorithm>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/room/Room.h"
+#include "runner/run/Window.h"
+
+namespace {
+
+// The smallest side the port extent gives, so that a room whose visible
+// views have empty ports still draws at a usable size.
+constexpr int32_t kMinPortExtent = 8;
+
+}  // namespace
+
+void Room_ViewportSize(const CRoom* room, int32_t* width, int32_t* height) {
+    int32_t w = room->width, h = room->height;
+    if (room->viewsEnabled) {
+        w = kMinPortExtent;
+        h = kMinPortExtent;
+        for (const CRoomView* view : room->views) {
+            if (!view->visible) continue;
+            w = std::max(w, view->xport + view->wport);
+            h = std::max(h, view->yport + view->hport);
+        }
+    }
+    int maxW = 0, maxH = 0;
+    GR_MaxSurfaceSize(&maxW, &maxH);
+    *width = std::min(w, int32_t(maxW));
+    *height = std::min(h, int32_t(maxH));
+}
+
+void Room_ApplyViewportSize() {
+    if (CurrentRoom == nullptr) return;
+    int32_t w = 0, h = 0;
+    Room_ViewportSize(CurrentRoom, &w, &h);
+    if (w != Window_GetInitialWidth() || h != Window_GetInitialHeight()) GR_SetBaseSize(w, h);
+}
