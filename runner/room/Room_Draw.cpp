@@ -342,6 +342,8 @@ void PrepareAppSurface(int32_t windowW, int32_t windowH) {
             g_appSurfaceDevice = GR_D3D_Device();
             g_RoomDraw.appSurfaceCreatedWidth = s.width;
             g_RoomDraw.appSurfaceCreatedHeight = s.height;
+            // Room starts compare their port extent against this size.
+            Window_SetInitialSize(s.width, s.height);
         }
         int w = 0, h = 0;
         if (Surface_TakeApplicationResize(&w, &h) && Surface_Exists(s.id)) {
