@@ -165,6 +165,42 @@ TEST_F(SpeedAndCollector, CollectorSwitchesReachTheCollector) {
     EXPECT_EQ(GC_GetTargetFrameTime(), 250);
 }
 
+TEST_F(SpeedAndCollector, ARequestedCollectionRunsWhileTheCollectorIsOff) {
+    vt::GC_StartAfresh();
+    CallWith("gc_enable", {vt::Bool(0)});
+    const int64_t frame = GC_FrameCounter();
+    GC_CollectStep(-1);
+    EXPECT_EQ(GC_FrameCounter(), frame);  // off: the step does nothing
+    CallWith("gc_collect", {});
+    GC_CollectStep(-1);
+    EXPECT_GT(GC_FrameCounter(), frame);
+    EXPECT_EQ(GC_LastGeneration(), 3);
+    GC_ThreadStop();
+}
+
+TEST_F(SpeedAndCollector, WrongArgumentKindsGiveTheReadersTexts) {
+    const struct {
+        const char* name;
+        int textAt;  // the argument that is text; the others are 0
+        int argc;
+        const char* report;
+    } cases[] = {
+        {"game_set_speed", 0, 2, "game_set_speed argument 1 incorrect type (string) expecting a Number (ZBGR)"},
+        {"game_set_speed", 1, 2, "game_set_speed argument 2 incorrect type (string) expecting a Number (ZBGI32)"},
+        {"game_get_speed", 0, 1, "game_get_speed argument 1 incorrect type (string) expecting a Number (ZBGI32)"},
+        {"gif_open", 1, 2, "gif_open argument 2 incorrect type (string) expecting a Number (ZBGI32)"},
+    };
+    for (const auto& c : cases) {
+        vt::g_reports.clear();
+        std::vector<RValue> args;
+        for (int i = 0; i < c.argc; ++i) args.push_back(i == c.textAt ? vt::Text("fast") : Real(0));
+        CallWith(c.name, args);
+        for (RValue& a : args) Value_Free(&a);
+        ASSERT_FALSE(vt::g_reports.empty()) << c.name;
+        EXPECT_EQ(vt::g_reports[0], c.report);
+    }
+}
+
 TEST_F(SpeedAndCollector, StatsAreAStructOfTheCollectorsCounters) {
     // Counted before the call: the call adds its own struct and array.
     GCStats expected{};
