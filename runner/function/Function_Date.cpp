@@ -1,5 +1,6 @@
 #include "runner/function/Function_Date.h"
 
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -48,15 +49,25 @@ void Increment(RValue* result, RValue* args, Step step) {
         SetNumber(result, -1);
         return;
     }
+    int* field = nullptr;
+    int64_t change = amount;
     switch (step) {
-        case Step::Year: t.tm_year += amount; break;
-        case Step::Month: t.tm_mon += amount; break;
-        case Step::Week: t.tm_mday += 7 * amount; break;
-        case Step::Day: t.tm_mday += amount; break;
-        case Step::Hour: t.tm_hour += amount; break;
-        case Step::Minute: t.tm_min += amount; break;
-        case Step::Second: t.tm_sec += amount; break;
+        case Step::Year: field = &t.tm_year; break;
+        case Step::Month: field = &t.tm_mon; break;
+        case Step::Week: field = &t.tm_mday, change = 7 * int64_t(amount); break;
+        case Step::Day: field = &t.tm_mday; break;
+        case Step::Hour: field = &t.tm_hour; break;
+        case Step::Minute: field = &t.tm_min; break;
+        case Step::Second: field = &t.tm_sec; break;
     }
+    // A field pushed past the range of int cannot be rebuilt: it converts as
+    // a failed rebuild does.
+    const int64_t value = *field + change;
+    if (value < INT_MIN || value > INT_MAX) {
+        SetNumber(result, Date_FromSeconds(-1));
+        return;
+    }
+    *field = int(value);
     SetNumber(result, Date_FromSeconds(Date_Rebuild(&t)));
 }
 
@@ -169,7 +180,8 @@ KW_BUILTIN(F_DateCreateDatetime) {
     struct tm t;
     memset(&t, 0, sizeof t);
     const int32_t year = Arg_GetInt32(args, 0);
-    t.tm_year = year - 1900 < 0 ? 0 : year - 1900;
+    const int64_t years = int64_t(year) - 1900;
+    t.tm_year = years < 0 ? 0 : int(years);
     t.tm_mon = Arg_GetInt32(args, 1) - 1;
     t.tm_mday = Arg_GetInt32(args, 2);
     t.tm_hour = Arg_GetInt32(args, 3);

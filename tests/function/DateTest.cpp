@@ -146,6 +146,10 @@ TEST_F(Dates, SteppingCarriesAcrossMonthAndYearEnds) {
     };
     for (const auto& c : cases) EXPECT_EQ(Fields(Two(c.name, c.from, c.amount)), c.expected) << c.name;
     EXPECT_EQ(Two("date_inc_day", 0, 1), -1);
+    // Steps beyond the representable range give the failed rebuild's datetime.
+    const double failed = 25569 - 0.5 / 86400;
+    EXPECT_DOUBLE_EQ(Two("date_inc_year", Create(2023, 1, 1), 5000), failed);
+    EXPECT_DOUBLE_EQ(Two("date_inc_week", Create(2023, 1, 1), 2147483647), failed);
 }
 
 TEST_F(Dates, SpansAndComparisons) {
