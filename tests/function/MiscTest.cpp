@@ -23,6 +23,15 @@ namespace {
 using namespace corefn;
 using vt::Real;
 
+// Calls the built-in and frees the string arguments made for the call.
+Result CallFreeing(const char* name, std::vector<RValue> args) {
+    Result r = CallWith(name, args);
+    for (RValue& a : args) {
+        if (Value_Kind(&a) == VALUE_STRING) Value_Free(&a);
+    }
+    return r;
+}
+
 struct NamedRow {
     const char* name;
     int32_t count;
@@ -209,7 +218,7 @@ TEST_F(SpeedAndCollector, StatsAreAStructOfTheCollectorsCounters) {
     ASSERT_EQ(stats.kind(), VALUE_OBJECT);
     m_objects.push_back(stats.v.obj);
     auto member = [&](const char* name) {
-        Result r = CallWith("struct_get", {stats.v, vt::Text(name)});
+        Result r = CallFreeing("struct_get", {stats.v, vt::Text(name)});
         return r.kind() == VALUE_REAL ? r.real() : -12345.0;
     };
     EXPECT_EQ(member("num_generations"), 5);
@@ -218,7 +227,7 @@ TEST_F(SpeedAndCollector, StatsAreAStructOfTheCollectorsCounters) {
     for (const char* name : {"objects_touched", "objects_collected", "traversal_time", "collection_time"}) {
         EXPECT_NE(member(name), -12345.0) << name;
     }
-    Result counts = CallWith("struct_get", {stats.v, vt::Text("num_objects_in_generation")});
+    Result counts = CallFreeing("struct_get", {stats.v, vt::Text("num_objects_in_generation")});
     ASSERT_EQ(counts.kind(), VALUE_ARRAY);
     ASSERT_EQ(counts.v.arr->length, 5);
     for (int g = 0; g < 5; ++g) EXPECT_EQ(counts.v.arr->elements[g].real, expected.objectsInGeneration[g]);
@@ -407,19 +416,21 @@ const ExtensionOption kOptions[] = {
 const ExtensionPackage kPackages[] = {{"Services", "1.2.0", kOptions, 6}};
 
 TEST_F(Extensions, WithoutPackagesEveryNameIsUnknown) {
-    EXPECT_EQ(CallWith("extension_exists", {vt::Text("Services")}).real(), 0);
-    EXPECT_EQ(CallWith("extension_get_version", {vt::Text("Services")}).kind(), VALUE_UNDEFINED);
-    EXPECT_EQ(CallWith("extension_get_options", {vt::Text("Services")}).kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("Services")}).real(), 0);
+    EXPECT_EQ(CallFreeing("extension_get_version", {vt::Text("Services")}).kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(CallFreeing("extension_get_options", {vt::Text("Services")}).kind(), VALUE_UNDEFINED);
     EXPECT_TRUE(vt::g_reports.empty());
 }
 
 TEST_F(Extensions, OptionsAreTypedByTheirKind) {
     Extension_SetPackages(kPackages, 1);
-    EXPECT_EQ(CallWith("extension_exists", {vt::Text("Services")}).real(), 1);
-    EXPECT_EQ(CallWith("extension_exists", {vt::Text("services")}).real(), 0);
-    EXPECT_EQ(CallWith("extension_get_version", {vt::Text("Services")}).text(), "1.2.0");
-    EXPECT_EQ(CallWith("extension_get_option_count", {vt::Text("Services")}).real(), 6);
-    auto value = [&](const char* option) { return CallWith("extension_get_option_value", {vt::Text("Services"), vt::Text(option)}); };
+    EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("Services")}).real(), 1);
+    EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("services")}).real(), 0);
+    EXPECT_EQ(CallFreeing("extension_get_version", {vt::Text("Services")}).text(), "1.2.0");
+    EXPECT_EQ(CallFreeing("extension_get_option_count", {vt::Text("Services")}).real(), 6);
+    auto value = [&](const char* option) {
+        return CallFreeing("extension_get_option_value", {vt::Text("Services"), vt::Text(option)});
+    };
     Result upper = value("upper");
     EXPECT_EQ(upper.kind(), VALUE_BOOL);
     EXPECT_EQ(upper.real(), 1);
@@ -430,22 +441,22 @@ TEST_F(Extensions, OptionsAreTypedByTheirKind) {
     EXPECT_EQ(value("empty").kind(), VALUE_UNDEFINED);
     EXPECT_EQ(value("missing").kind(), VALUE_UNDEFINED);
 
-    Result names = CallWith("extension_get_option_names", {vt::Text("Services")});
+    Result names = CallFreeing("extension_get_option_names", {vt::Text("Services")});
     ASSERT_EQ(names.kind(), VALUE_ARRAY);
     ASSERT_EQ(names.v.arr->length, 6);
     EXPECT_STREQ(Value_GetText(&names.v.arr->elements[2]), "number");
 
-    Result options = CallWith("extension_get_options", {vt::Text("Services")});
+    Result options = CallFreeing("extension_get_options", {vt::Text("Services")});
     ASSERT_EQ(options.kind(), VALUE_OBJECT);
     m_objects.push_back(options.v.obj);
-    EXPECT_EQ(CallWith("struct_get", {options.v, vt::Text("text")}).text(), "hello");
-    EXPECT_EQ(CallWith("struct_get", {options.v, vt::Text("number")}).real(), 2.5);
+    EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("text")}).text(), "hello");
+    EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("number")}).real(), 2.5);
 }
 
 TEST_F(Extensions, WrongArgumentCountsAreReported) {
     CallWith("extension_exists", {});
-    CallWith("extension_get_option_names", {vt::Text("a"), vt::Text("b")});
-    CallWith("extension_get_option_value", {vt::Text("a")});
+    CallFreeing("extension_get_option_names", {vt::Text("a"), vt::Text("b")});
+    CallFreeing("extension_get_option_value", {vt::Text("a")});
     ASSERT_EQ(vt::g_reports.size(), 3u);
     EXPECT_EQ(vt::g_reports[0], "extension_exists() - requires one argument to be passed in");
     EXPECT_EQ(vt::g_reports[1], "extension_get_option_names() - requires one argument to be passed in");
