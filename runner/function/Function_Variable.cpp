@@ -216,6 +216,8 @@ bool MethodArgument(RValue* args, int i, RValue* out) {
     return false;
 }
 
+}  // namespace
+
 #define ROUTINE(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
 
 ROUTINE(F_StructGet) {
@@ -245,6 +247,7 @@ ROUTINE(F_StructSetFromHash) {
 }
 
 // The set-pre and set-post forms: post gives the old value, pre the new one.
+namespace {
 void SetPrePost(RValue* result, ZBObjectBase* self, ZBObjectBase* other, RValue* args, bool post) {
     ZBObjectBase* target = TargetOf(self, other, args);
     const char* name = Arg_GetString(args, 1);
@@ -272,6 +275,8 @@ void SetPrePost(RValue* result, ZBObjectBase* self, ZBObjectBase* other, RValue*
         Value_Copy(result, &args[2]);
     }
 }
+
+}  // namespace
 
 ROUTINE(F_StructSetPre) { SetPrePost(result, self, other, args, false); }
 ROUTINE(F_StructSetPost) { SetPrePost(result, self, other, args, true); }
@@ -417,8 +422,6 @@ ROUTINE(F_StaticSet) {
 
 #undef ROUTINE
 
-}  // namespace
-
 void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value) {
     RValue args[3] = {*target, *name, *value};
     TempValue result;
@@ -447,38 +450,4 @@ void Result_SetUndefined(RValue* result) {
     Value_Free(result);
     result->flags = 0;
     Value_InitUndefined(result);
-}
-
-void Variable_RegisterBuiltins() {
-    Builtin_Register("variable_global_exists", F_VariableGlobalExists, 1);
-    Builtin_Register("variable_global_get", F_VariableGlobalGet, 1);
-    Builtin_Register("variable_global_set", F_VariableGlobalSet, 2);
-    Builtin_Register("variable_instance_exists", F_StructExists, 2);
-    Builtin_Register("variable_instance_get", F_StructGet, 2);
-    Builtin_Register("variable_instance_set", F_StructSet, 3);
-    Builtin_Register("variable_instance_get_names", F_StructGetNames, 1);
-    Builtin_Register("variable_instance_names_count", F_StructNamesCount, 1);
-    Builtin_Register("variable_struct_exists", F_StructExists, 2);
-    Builtin_Register("variable_struct_get", F_StructGet, 2);
-    Builtin_Register("variable_struct_set", F_StructSet, 3);
-    Builtin_Register("variable_struct_set_pre", F_StructSetPre, 3);
-    Builtin_Register("variable_struct_set_post", F_StructSetPost, 3);
-    Builtin_Register("variable_struct_get_names", F_StructGetNames, 1);
-    Builtin_Register("variable_struct_names_count", F_StructNamesCount, 1);
-    Builtin_Register("variable_struct_remove", F_StructRemove, 2);
-    Builtin_Register("variable_clone", F_VariableClone, -1);
-    Builtin_Register("variable_get_hash", F_VariableGetHash, 1);
-    Builtin_Register("struct_exists", F_StructExists, 2);
-    Builtin_Register("struct_exists_from_hash", F_StructExistsFromHash, 2);
-    Builtin_Register("struct_get", F_StructGet, 2);
-    Builtin_Register("struct_get_from_hash", F_StructGetFromHash, 2);
-    Builtin_Register("struct_set", F_StructSet, 3);
-    Builtin_Register("struct_set_from_hash", F_StructSetFromHash, 3);
-    Builtin_Register("struct_get_names", F_StructGetNames, 1);
-    Builtin_Register("struct_names_count", F_StructNamesCount, 1);
-    Builtin_Register("struct_remove", F_StructRemove, 2);
-    Builtin_Register("struct_remove_from_hash", F_StructRemoveFromHash, 2);
-    Builtin_Register("struct_foreach", F_StructForeach, 2);
-    Builtin_Register("static_get", F_StaticGet, 1);
-    Builtin_Register("static_set", F_StaticSet, 2);
 }

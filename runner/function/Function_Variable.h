@@ -24,9 +24,29 @@ void Result_SetReal(RValue* result, double d);
 void Result_SetBool(RValue* result, bool b);
 void Result_SetUndefined(RValue* result);
 
-// Appends the rows of this module and of variable_clone, in the order of the
-// misc group.
-void Variable_RegisterBuiltins();
+// The built-in routines of this module; the misc registration
+// (runner/function/Function_Misc.h) appends their rows.
+#define VARIABLE_ROUTINE(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
+VARIABLE_ROUTINE(F_VariableGlobalExists);
+VARIABLE_ROUTINE(F_VariableGlobalGet);
+VARIABLE_ROUTINE(F_VariableGlobalSet);
+VARIABLE_ROUTINE(F_VariableGetHash);
+VARIABLE_ROUTINE(F_StructExists);
+VARIABLE_ROUTINE(F_StructExistsFromHash);
+VARIABLE_ROUTINE(F_StructGet);
+VARIABLE_ROUTINE(F_StructGetFromHash);
+VARIABLE_ROUTINE(F_StructSet);
+VARIABLE_ROUTINE(F_StructSetFromHash);
+VARIABLE_ROUTINE(F_StructSetPre);
+VARIABLE_ROUTINE(F_StructSetPost);
+VARIABLE_ROUTINE(F_StructGetNames);
+VARIABLE_ROUTINE(F_StructNamesCount);
+VARIABLE_ROUTINE(F_StructRemove);
+VARIABLE_ROUTINE(F_StructRemoveFromHash);
+VARIABLE_ROUTINE(F_StructForeach);
+VARIABLE_ROUTINE(F_StaticGet);
+VARIABLE_ROUTINE(F_StaticSet);
+#undef VARIABLE_ROUTINE
 
 // struct_set and struct_remove for compiled code.
 void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);

@@ -11,10 +11,12 @@
 
 namespace {
 
-#define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
-
 // User event n is other-event subtype 10 + n.
 constexpr int32_t kUserEventBase = 10;
+
+}  // namespace
+
+#define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
 
 KW_BUILTIN(F_EventInherited) {
     (void)result, (void)argc, (void)args;
@@ -73,18 +75,8 @@ KW_BUILTIN(F_AlarmGet) {
     Value_SetReal(result, inst != nullptr ? inst->GetAlarm(index) : -1);
 }
 
-}  // namespace
+#undef KW_BUILTIN
 
 bool Event_Perform(ZBObjectBase* self, ZBObjectBase* other, int32_t type, int32_t subtype) {
     return Event_PerformOnInstance(self, other, type, subtype);
-}
-
-void Event_RegisterBuiltins() {
-    Builtin_Register("event_inherited", F_EventInherited, 0);
-    Builtin_Register("event_perform", F_EventPerform, 2);
-    Builtin_Register("event_perform_async", F_EventPerformAsync, 2);
-    Builtin_Register("event_user", F_EventUser, 1);
-    Builtin_Register("event_perform_object", F_EventPerformObject, 3);
-    Builtin_Register("alarm_set", F_AlarmSet, 2);
-    Builtin_Register("alarm_get", F_AlarmGet, 1);
 }

@@ -17,6 +17,7 @@
 #include "runner/function/Function_Array.h"
 #include "runner/function/Function_String.h"
 #include "runner/function/Function_Math.h"
+#include "runner/function/Function_Misc.h"
 #include "runner/function/Function_Variable.h"
 #include "runner/io/BufferAsync.h"
 #include "runner/io/BufferManager.h"
@@ -297,7 +298,6 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Graphic..") == 0) Sprite_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Misc..") == 0) Variable_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Game..") == 0) { Motion_RegisterBuiltins(); MotionGrid_RegisterBuiltins(); InstanceCopy_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Resource..") == 0) Path_RegisterBuiltins();
@@ -310,7 +310,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
     if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Misc..") == 0) Event_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Misc..") == 0) MiscFunctions_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();

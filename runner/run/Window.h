@@ -199,3 +199,15 @@ int32_t Window_GetDeviceRoomY(int device);
 // The window, display, clipboard and misc built-ins and the OS variables.
 void Window_RegisterBuiltins();
 void Misc_RegisterBuiltins();
+
+// The window_handle, window_device and clipboard routines; the misc
+// registration (runner/function/Function_Misc.h) appends their rows.
+struct RValue;
+class ZBObjectBase;
+#define WINDOW_ROUTINE(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
+WINDOW_ROUTINE(F_WindowHandle);
+WINDOW_ROUTINE(F_WindowDevice);
+WINDOW_ROUTINE(F_ClipboardHasText);
+WINDOW_ROUTINE(F_ClipboardGetText);
+WINDOW_ROUTINE(F_ClipboardSetText);
+#undef WINDOW_ROUTINE

@@ -104,13 +104,6 @@ KW_BUILTIN(F_AppGetPosition) {
 }
 
 KW_BUILTIN(F_HasFocus) { KW_UNUSED; Value_SetReal(result, Window_HasFocus() ? 1.0 : 0.0); }
-KW_BUILTIN(F_Handle) { KW_UNUSED; SetPointer(result, os::Window_Native(Window_Get())); }
-KW_BUILTIN(F_Device) { KW_UNUSED; SetPointer(result, GR_D3D_Device()); }
-
-KW_BUILTIN(F_ClipboardHasText) { KW_UNUSED; Value_SetReal(result, os::Clipboard_HasText() ? 1.0 : 0.0); }
-KW_BUILTIN(F_ClipboardGetText) { KW_UNUSED; Value_AssignString(result, os::Clipboard_GetText().c_str()); }
-KW_BUILTIN(F_ClipboardSetText) { KW_UNUSED; os::Clipboard_SetText(Arg_GetString(args, 0)); }
-
 struct Row {
     const char* name;
     BuiltinRoutine routine;
@@ -118,6 +111,13 @@ struct Row {
 };
 
 }  // namespace
+
+KW_BUILTIN(F_WindowHandle) { KW_UNUSED; SetPointer(result, os::Window_Native(Window_Get())); }
+KW_BUILTIN(F_WindowDevice) { KW_UNUSED; SetPointer(result, GR_D3D_Device()); }
+
+KW_BUILTIN(F_ClipboardHasText) { KW_UNUSED; Value_SetReal(result, os::Clipboard_HasText() ? 1.0 : 0.0); }
+KW_BUILTIN(F_ClipboardGetText) { KW_UNUSED; Value_AssignString(result, os::Clipboard_GetText().c_str()); }
+KW_BUILTIN(F_ClipboardSetText) { KW_UNUSED; os::Clipboard_SetText(Arg_GetString(args, 0)); }
 
 void Window_RegisterBuiltins() {
     static const Row kRows[] = {
@@ -166,11 +166,6 @@ void Window_RegisterBuiltins() {
         {"window_get_visible_rects", F_GetVisibleRects, 4},
         {"application_get_position", F_AppGetPosition, 0},
         {"window_has_focus", F_HasFocus, 0},
-        {"window_handle", F_Handle, 0},
-        {"window_device", F_Device, 0},
-        {"clipboard_has_text", F_ClipboardHasText, 0},
-        {"clipboard_get_text", F_ClipboardGetText, 0},
-        {"clipboard_set_text", F_ClipboardSetText, 1},
     };
     for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
 }

@@ -14,6 +14,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Value.h"
 #include "runner/function/Function_Math.h"
+#include "runner/function/Function_Misc.h"
 #include "runner/function/Function_Variable.h"
 #include "tests/code/ValueFixtures.h"
 
@@ -38,7 +39,7 @@ struct Result {
 inline void RegisterOnce() {
     int32_t id = -1;
     if (!Function_FindIdByName("is_bool", &id)) Math_RegisterBuiltins();
-    if (!Function_FindIdByName("struct_get", &id)) Variable_RegisterBuiltins();
+    if (!Function_FindIdByName("struct_get", &id)) MiscFunctions_RegisterBuiltins();
 }
 
 inline int32_t RowOf(const char* name) {

@@ -1,0 +1,589 @@
+#include "runner/function/Gif.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <memory>
+
+#include "runner/base/Console.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/sprite/Surface.h"
+
+namespace {
+
+// ---- file layout ----
+
+constexpr int kColours = 256;
+// Logical screen flags: a global table of 256 colours, colour resolution 8.
+constexpr uint8_t kScreenFlags = 0x80 | 0x70 | 0x07;
+// Image descriptor flags of a frame with a local table of 256 colours.
+constexpr uint8_t kLocalTableFlags = 0x80 | 0x07;
+constexpr uint8_t kExtensionIntroducer = 0x21;
+constexpr uint8_t kApplicationLabel = 0xFF;
+constexpr uint8_t kGraphicControlLabel = 0xF9;
+constexpr uint8_t kImageSeparator = 0x2C;
+constexpr uint8_t kTrailer = 0x3B;
+// Neither the width nor the height of a GIF can pass 16 bits.
+constexpr int32_t kMaxGifSide = 65535;
+
+// ---- LZW ----
+
+constexpr int kMinCodeSize = 8;
+constexpr int kClearCode = 256;
+constexpr int kEndCode = 257;
+constexpr int kFirstFreeCode = 258;
+// The table is cleared before code 4095 would be given out.
+constexpr int kLastCode = 4095;
+constexpr int kMaxCodeBits = 12;
+// Open-addressing table of (prefix code, byte) -> code; prime, above 4096 / 0.8.
+constexpr int kHashSize = 5003;
+constexpr int kSubBlockBytes = 255;
+
+// ---- the output buffer of gif_open ----
+
+constexpr int32_t kBufferInitialSize = 16384;
+constexpr int32_t kBufferTypeGrow = 1;
+constexpr int32_t kBufferAlignment = 1;
+
+// ---- the quantiser ----
+
+constexpr int kReserved = 3;  // 0 black, 1 white, 2 background
+constexpr int kFreeNeurons = kColours - kReserved;
+constexpr int kCycles = 100;
+constexpr int kSamplingFactor = 30;
+constexpr int kRadiusBiasShift = 6;
+constexpr int kInitialRadius = 32;
+constexpr int kInitialBiasedRadius = kInitialRadius << kRadiusBiasShift;
+constexpr int kRadiusDecrement = 30;
+constexpr int kAlphaBiasShift = 10;
+constexpr int kInitialAlpha = 1 << kAlphaBiasShift;
+constexpr double kBeta = 1.0 / 1024.0;
+constexpr double kBetaGamma = 1.0;
+constexpr double kFarDistance = 3.4028234663852886e38;
+// The pixel steps through the frame: primes, so the samples spread over it.
+constexpr int kPrimes[4] = {499, 491, 487, 503};
+// Frames with fewer pixels than the largest step are reported.
+constexpr int kMinPixels = 503;
+
+// Writes codes of varying width, low bits first, into sub-blocks.
+class CodeWriter {
+public:
+    explicit CodeWriter(std::vector<uint8_t>* out) : m_out(out) {}
+    void Put(int code, int bits) {
+        m_accumulator |= uint32_t(code) << m_bitCount;
+        m_bitCount += bits;
+        while (m_bitCount >= 8) {
+            Byte(uint8_t(m_accumulator & 0xFF));
+            m_accumulator >>= 8;
+            m_bitCount -= 8;
+        }
+    }
+    void Finish() {
+        if (m_bitCount > 0) Byte(uint8_t(m_accumulator & 0xFF));
+        m_accumulator = 0;
+        m_bitCount = 0;
+        FlushBlock();
+        m_out->push_back(0);
+    }
+
+private:
+    void Byte(uint8_t b) {
+        m_block[m_blockLength++] = b;
+        if (m_blockLength == kSubBlockBytes) FlushBlock();
+    }
+    void FlushBlock() {
+        if (m_blockLength == 0) return;
+        m_out->push_back(uint8_t(m_blockLength));
+        m_out->insert(m_out->end(), m_block, m_block + m_blockLength);
+        m_blockLength = 0;
+    }
+    std::vector<uint8_t>* m_out;
+    uint32_t m_accumulator = 0;
+    int m_bitCount = 0;
+    uint8_t m_block[kSubBlockBytes];
+    int m_blockLength = 0;
+};
+
+void PutU16(std::vector<uint8_t>* out, uint32_t v) {
+    out->push_back(uint8_t(v & 0xFF));
+    out->push_back(uint8_t((v >> 8) & 0xFF));
+}
+
+void PutFixedTable(std::vector<uint8_t>* out) {
+    for (int i = 0; i < kColours; ++i) {
+        uint8_t rgb[3];
+        Gif_FixedColour(i, rgb);
+        out->insert(out->end(), rgb, rgb + 3);
+    }
+}
+
+// One open GIF: the frames are encoded as they are added and the file is
+// put together when it is saved.
+struct GifRecord {
+    int32_t buffer;              // the runner buffer the file is written into
+    int32_t width;
+    int32_t height;
+    uint8_t background;          // fixed-palette index
+    std::vector<uint8_t> frames; // the encoded frames, extension blocks included
+};
+
+std::vector<std::unique_ptr<GifRecord>> g_gifs;
+
+GifRecord* GifAt(int32_t id) {
+    if (id < 0 || size_t(id) >= g_gifs.size()) return nullptr;
+    return g_gifs[size_t(id)].get();
+}
+
+int32_t TakeSlot() {
+    for (size_t i = 0; i < g_gifs.size(); ++i) {
+        if (!g_gifs[i]) return int32_t(i);
+    }
+    const size_t first = g_gifs.size();
+    g_gifs.resize(first == 0 ? 1 : first * 2);
+    return int32_t(first);
+}
+
+// Writes the whole file into the GIF's buffer and closes the GIF; gives the buffer.
+int32_t WriteAndClose(int32_t id) {
+    GifRecord* gif = GifAt(id);
+    std::vector<uint8_t> file;
+    file.reserve(13 + 3 * kColours + gif->frames.size() + 1);
+    const char* signature = "GIF89a";
+    file.insert(file.end(), signature, signature + 6);
+    PutU16(&file, uint32_t(gif->width));
+    PutU16(&file, uint32_t(gif->height));
+    file.push_back(kScreenFlags);
+    file.push_back(gif->background);
+    file.push_back(0);  // no aspect ratio
+    PutFixedTable(&file);
+    file.insert(file.end(), gif->frames.begin(), gif->frames.end());
+    file.push_back(kTrailer);
+    const int32_t buffer = gif->buffer;
+    Buffer_WriteRawById(buffer, file.data(), int32_t(file.size()));
+    g_gifs[size_t(id)].reset();
+    return buffer;
+}
+
+// The frame's extension blocks: loop forever, then the frame's delay.
+void PutFrameExtensions(std::vector<uint8_t>* out, int32_t delay) {
+    out->push_back(kExtensionIntroducer);
+    out->push_back(kApplicationLabel);
+    out->push_back(11);
+    const char* application = "NETSCAPE2.0";
+    out->insert(out->end(), application, application + 11);
+    const uint8_t loop[4] = {3, 1, 0, 0};  // sub-block: loop count 0
+    out->insert(out->end(), loop, loop + 4);
+    out->push_back(0);
+    out->push_back(kExtensionIntroducer);
+    out->push_back(kGraphicControlLabel);
+    out->push_back(4);
+    out->push_back(0);  // disposal 0, no user input, no transparent colour
+    PutU16(out, uint32_t(delay < 0 ? 0 : delay > 0xFFFF ? 0xFFFF : delay));
+    out->push_back(0xFF);  // the transparent index, unused
+    out->push_back(0);
+}
+
+#define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
+
+}  // namespace
+
+uint8_t Gif_FixedIndex(uint8_t red, uint8_t green, uint8_t blue) {
+    return uint8_t((red >> 5) * 32 + (green >> 5) * 4 + (blue >> 6));
+}
+
+void Gif_FixedColour(int i, uint8_t rgb[3]) {
+    const int r = (i >> 5) & 7, g = (i >> 2) & 7, b = i & 3;
+    rgb[0] = uint8_t(floor((r + 0.5) * 255 / 8));
+    rgb[1] = uint8_t(floor((g + 0.5) * 255 / 8));
+    rgb[2] = uint8_t(floor((b + 0.5) * 255 / 4));
+}
+
+void Gif_CompressImage(const uint8_t* indices, size_t count, std::vector<uint8_t>* out) {
+    out->push_back(kMinCodeSize);
+    CodeWriter writer(out);
+    std::vector<int32_t> keys(kHashSize, -1);
+    std::vector<int16_t> codes(kHashSize, 0);
+    int bits = kMinCodeSize + 1;
+    int next = kFirstFreeCode;
+    // After each code the width grows once the next free code needs more bits.
+    auto emit = [&](int code) {
+        writer.Put(code, bits);
+        if (next >= (1 << bits) && bits < kMaxCodeBits) ++bits;
+    };
+    emit(kClearCode);
+    if (count == 0) {
+        emit(kEndCode);
+        writer.Finish();
+        return;
+    }
+    int current = indices[0];
+    for (size_t i = 1; i < count; ++i) {
+        const int pixel = indices[i];
+        const int32_t key = (current << 8) | pixel;
+        int slot = int((uint32_t(key) * 2654435761u) % kHashSize);
+        while (keys[size_t(slot)] != -1 && keys[size_t(slot)] != key) slot = slot + 1 == kHashSize ? 0 : slot + 1;
+        if (keys[size_t(slot)] == key) {
+            current = codes[size_t(slot)];
+            continue;
+        }
+        emit(current);
+        current = pixel;
+        if (next >= kLastCode) {
+            emit(kClearCode);
+            std::fill(keys.begin(), keys.end(), -1);
+            next = kFirstFreeCode;
+            bits = kMinCodeSize + 1;
+        } else {
+            keys[size_t(slot)] = key;
+            codes[size_t(slot)] = int16_t(next++);
+        }
+    }
+    emit(current);
+    emit(kEndCode);
+    writer.Finish();
+}
+
+// ---- the quantiser ----
+
+GifQuantiser::GifQuantiser(const uint32_t* pixels, int32_t count) : m_pixels(pixels), m_count(count) {
+    memset(m_network, 0, sizeof m_network);
+    memset(m_colourMap, 0, sizeof m_colourMap);
+    memset(m_index, 0, sizeof m_index);
+    for (int c = 0; c < 3; ++c) {
+        m_network[0][c] = 0;
+        m_network[1][c] = 255;
+    }
+    for (int i = 0; i < kColours; ++i) {
+        m_freq[i] = 1.0 / kColours;
+        m_bias[i] = 0;
+    }
+    for (int i = kReserved; i < kColours; ++i) {
+        const double level = double(i - kReserved) * 255.0 / kFreeNeurons;
+        for (int c = 0; c < 3; ++c) m_network[i][c] = level;
+    }
+}
+
+void GifQuantiser::Run() {
+    if (m_count < kMinPixels) Error_ReportRuntime("Gif too small");
+    if (m_count > 0) Learn();
+    for (int i = 0; i < kColours; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            int v = int(m_network[i][c] + 0.5);
+            m_colourMap[i][c] = v < 0 ? 0 : v > 255 ? 255 : v;
+        }
+        m_colourMap[i][3] = i;
+    }
+    BuildIndex();
+}
+
+void GifQuantiser::Colour(int i, uint8_t rgb[3]) const {
+    rgb[0] = uint8_t(m_colourMap[i][2]);
+    rgb[1] = uint8_t(m_colourMap[i][1]);
+    rgb[2] = uint8_t(m_colourMap[i][0]);
+}
+
+void GifQuantiser::MoveNeuron(int i, double a, double b, double g, double r) {
+    m_network[i][0] -= a * (m_network[i][0] - b);
+    m_network[i][1] -= a * (m_network[i][1] - g);
+    m_network[i][2] -= a * (m_network[i][2] - r);
+}
+
+void GifQuantiser::MoveNeighbours(int radius, int i, double a, double b, double g, double r) {
+    const int lo = i - radius < kReserved - 1 ? kReserved - 1 : i - radius;
+    const int hi = i + radius > kColours ? kColours : i + radius;
+    const double radiusSquared = double(radius) * radius;
+    int up = i + 1, down = i - 1, q = 0;
+    while (up < hi || down > lo) {
+        const double moved = a * (radiusSquared - double(q) * q) / radiusSquared;
+        ++q;
+        if (up < hi) MoveNeuron(up++, moved, b, g, r);
+        if (down > lo) MoveNeuron(down--, moved, b, g, r);
+    }
+}
+
+int GifQuantiser::Contest(double b, double g, double r) {
+    double best = kFarDistance, bestBiased = kFarDistance;
+    int bestPos = kReserved, bestBiasedPos = kReserved;
+    for (int i = kReserved; i < kColours; ++i) {
+        const double distance = fabs(m_network[i][0] - b) + fabs(m_network[i][1] - g) + fabs(m_network[i][2] - r);
+        if (distance < best) {
+            best = distance;
+            bestPos = i;
+        }
+        const double biased = distance - m_bias[i];
+        if (biased < bestBiased) {
+            bestBiased = biased;
+            bestBiasedPos = i;
+        }
+        m_freq[i] -= kBeta * m_freq[i];
+        m_bias[i] += kBetaGamma * m_freq[i];
+    }
+    m_freq[bestPos] += kBeta;
+    m_bias[bestPos] -= kBetaGamma;
+    return bestBiasedPos;
+}
+
+void GifQuantiser::Learn() {
+    const int samples = m_count / kSamplingFactor;
+    // Frames under 3000 pixels would have no decay steps at all: they decay
+    // after every sample instead.
+    int delta = samples / kCycles;
+    if (delta == 0) delta = 1;
+    int alpha = kInitialAlpha;
+    int biasedRadius = kInitialBiasedRadius;
+    int radius = biasedRadius >> kRadiusBiasShift;
+    if (radius <= 1) radius = 0;
+    const int alphaDecrement = kSamplingFactor + (kSamplingFactor - 1) / 3;
+    int step = kPrimes[3];
+    for (int p = 0; p < 3; ++p) {
+        if (m_count % kPrimes[p] != 0) {
+            step = kPrimes[p];
+            break;
+        }
+    }
+    int64_t position = 0;
+    for (int i = 0; i < samples;) {
+        const uint32_t pixel = m_pixels[position];
+        const double b = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, r = pixel & 0xFF;
+        if (i == 0) {
+            m_network[2][0] = b;
+            m_network[2][1] = g;
+            m_network[2][2] = r;
+        }
+        int winner = -1;
+        for (int n = 0; n < kReserved && winner < 0; ++n) {
+            if (m_network[n][0] == b && m_network[n][1] == g && m_network[n][2] == r) winner = n;
+        }
+        if (winner < 0) winner = Contest(b, g, r);
+        if (winner >= kReserved) {
+            const double a = double(alpha) / kInitialAlpha;
+            MoveNeuron(winner, a, b, g, r);
+            if (radius > 0) MoveNeighbours(radius, winner, a, b, g, r);
+        }
+        position = (position + step) % m_count;
+        ++i;
+        if (i % delta == 0) {
+            alpha -= alpha / alphaDecrement;
+            biasedRadius -= biasedRadius / kRadiusDecrement;
+            radius = biasedRadius >> kRadiusBiasShift;
+            if (radius <= 1) radius = 0;
+        }
+    }
+}
+
+void GifQuantiser::BuildIndex() {
+    int previous = 0, start = 0;
+    for (int i = 0; i < kColours; ++i) {
+        int smallest = i, smallestGreen = m_colourMap[i][1];
+        for (int j = i + 1; j < kColours; ++j) {
+            if (m_colourMap[j][1] < smallestGreen) {
+                smallest = j;
+                smallestGreen = m_colourMap[j][1];
+            }
+        }
+        if (smallest != i) {
+            for (int c = 0; c < 4; ++c) std::swap(m_colourMap[i][c], m_colourMap[smallest][c]);
+        }
+        if (smallestGreen != previous) {
+            m_index[previous] = (start + i) >> 1;
+            for (int j = previous + 1; j < smallestGreen; ++j) m_index[j] = i;
+            previous = smallestGreen;
+            start = i;
+        }
+    }
+    m_index[previous] = (start + kColours - 1) >> 1;
+    for (int j = previous + 1; j < kColours; ++j) m_index[j] = kColours - 1;
+}
+
+int GifQuantiser::Map(int blue, int green, int red) const {
+    int best = 1000, answer = -1;
+    int up = m_index[green & 0xFF], down = up - 1;
+    while (up < kColours || down >= 0) {
+        if (up < kColours) {
+            const int* p = m_colourMap[up];
+            int distance = p[1] - green;
+            if (distance >= best) {
+                up = kColours;
+            } else {
+                ++up;
+                if (distance < 0) distance = -distance;
+                distance += abs(p[0] - blue);
+                if (distance < best) {
+                    distance += abs(p[2] - red);
+                    if (distance < best) {
+                        best = distance;
+                        answer = up - 1;
+                    }
+                }
+            }
+        }
+        if (down >= 0) {
+            const int* p = m_colourMap[down];
+            int distance = green - p[1];
+            if (distance >= best) {
+                down = -1;
+            } else {
+                --down;
+                if (distance < 0) distance = -distance;
+                distance += abs(p[0] - blue);
+                if (distance < best) {
+                    distance += abs(p[2] - red);
+                    if (distance < best) {
+                        best = distance;
+                        answer = down + 1;
+                    }
+                }
+            }
+        }
+    }
+    return answer;
+}
+
+// ---- built-ins ----
+
+KW_BUILTIN(F_GifOpen) {
+    (void)self, (void)other;
+    Value_SetReal(result, -1);
+    if (argc < 2) {
+        Error_ReportRuntime("gif_open: must specify dimensions for gif");
+        return;
+    }
+    const int32_t width = Arg_GetInt32(args, 0);
+    const int32_t height = Arg_GetInt32(args, 1);
+    const bool hasColour = argc > 2;
+    const uint32_t colour = hasColour ? uint32_t(Arg_GetInt32(args, 2)) : 0;
+    // A GIF's sides are 16-bit numbers: larger or empty sizes cannot be written.
+    if (width <= 0 || height <= 0 || width > kMaxGifSide || height > kMaxGifSide) return;
+    const int32_t buffer = Buffer_Create(kBufferInitialSize, kBufferTypeGrow, kBufferAlignment);
+    if (buffer < 0) return;
+    const int32_t id = TakeSlot();
+    auto gif = std::make_unique<GifRecord>();
+    gif->buffer = buffer;
+    gif->width = width;
+    gif->height = height;
+    gif->background =
+        hasColour ? Gif_FixedIndex(uint8_t(colour & 0xFF), uint8_t((colour >> 8) & 0xFF), uint8_t((colour >> 16) & 0xFF))
+                  : 0;
+    g_gifs[size_t(id)] = std::move(gif);
+    Value_SetReal(result, id);
+}
+
+KW_BUILTIN(F_GifAddSurface) {
+    (void)self, (void)other;
+    Value_SetReal(result, -1);
+    const int32_t id = Arg_GetInt32(args, 0);
+    const int32_t surface = Arg_GetRefChecked(args, 1, REF_SURFACE, nullptr, true, false);
+    const int32_t delay = Arg_GetInt32(args, 2);
+    const int32_t offsetX = argc >= 5 ? Arg_GetInt32(args, 3) : 0;
+    const int32_t offsetY = argc >= 5 ? Arg_GetInt32(args, 4) : 0;
+    const bool quantise = argc >= 6 ? Arg_GetInt32(args, 5) != 0 : true;
+    GifRecord* gif = GifAt(id);
+    if (gif == nullptr || !Surface_Exists(surface)) return;
+    const int format = Surface_GetFormat(surface);
+    if (format != SURFACE_RGBA8UNORM) {
+        DebugConsole->Output("gif_add_surface - can't add surface with format %s, must be %s\n",
+                             Surface_FormatName(format), Surface_FormatName(SURFACE_RGBA8UNORM));
+        return;
+    }
+    const int32_t width = gif->width, height = gif->height;
+    const size_t pixelCount = size_t(width) * size_t(height);
+    std::vector<uint8_t> raster;
+    try {
+        raster.assign(pixelCount, gif->background);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    const int sw = Surface_GetWidth(surface), sh = Surface_GetHeight(surface);
+    GpuTexture* texture = Surface_GetColourGpu(surface);
+    if (GR_DeviceValid()) VertexBuilder_Flush();
+    uint8_t* pixels = texture != nullptr && sw > 0 && sh > 0 ? GR_Texture_ReadPixels(texture, 0, 0, sw, sh) : nullptr;
+    Value_SetReal(result, 0);
+    if (pixels == nullptr) return;
+    // The source pixel of frame pixel (c, r), or null outside the surface.
+    auto source = [&](int32_t c, int32_t r) -> const uint8_t* {
+        const int64_t sx = int64_t(offsetX) + c, sy = int64_t(offsetY) + r;
+        if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) return nullptr;
+        return pixels + (size_t(sy) * size_t(sw) + size_t(sx)) * 4;
+    };
+    std::vector<uint8_t> frame;
+    PutFrameExtensions(&frame, delay);
+    frame.push_back(kImageSeparator);
+    PutU16(&frame, 0);
+    PutU16(&frame, 0);
+    PutU16(&frame, uint32_t(width));
+    PutU16(&frame, uint32_t(height));
+    if (quantise) {
+        std::vector<uint32_t> words(pixelCount, 0);
+        for (int32_t r = 0; r < height; ++r) {
+            for (int32_t c = 0; c < width; ++c) {
+                if (const uint8_t* p = source(c, r)) {
+                    words[size_t(r) * size_t(width) + size_t(c)] =
+                        uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+                }
+            }
+        }
+        auto quantiser = std::make_unique<GifQuantiser>(words.data(), int32_t(pixelCount));
+        quantiser->Run();
+        frame.push_back(kLocalTableFlags);
+        for (int i = 0; i < kColours; ++i) {
+            uint8_t rgb[3];
+            quantiser->Colour(i, rgb);
+            frame.insert(frame.end(), rgb, rgb + 3);
+        }
+        for (size_t i = 0; i < pixelCount; ++i) {
+            const uint32_t w = words[i];
+            raster[i] = uint8_t(quantiser->Map(int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)));
+        }
+    } else {
+        frame.push_back(0);  // the global (fixed) table
+        for (int32_t r = 0; r < height; ++r) {
+            for (int32_t c = 0; c < width; ++c) {
+                if (const uint8_t* p = source(c, r)) {
+                    raster[size_t(r) * size_t(width) + size_t(c)] = Gif_FixedIndex(p[0], p[1], p[2]);
+                }
+            }
+        }
+    }
+    delete[] pixels;
+    Gif_CompressImage(raster.data(), raster.size(), &frame);
+    gif->frames.insert(gif->frames.end(), frame.begin(), frame.end());
+}
+
+KW_BUILTIN(F_GifSave) {
+    (void)self, (void)other, (void)argc;
+    const int32_t id = Arg_GetInt32(args, 0);
+    const char* name = Arg_GetString(args, 1);
+    if (GifAt(id) == nullptr) {
+        Value_SetReal(result, -1);
+        return;
+    }
+    const int32_t buffer = WriteAndClose(id);
+    // Saved as buffer_save saves, so the name goes through the save area.
+    if (IBuffer* file = Buffer_GetByIndex(buffer)) file->Save(name, 0, -1);
+    Buffer_Delete(buffer);
+    Value_SetReal(result, 0);
+}
+
+// The buffer now belongs to the game.
+KW_BUILTIN(F_GifSaveBuffer) {
+    (void)self, (void)other, (void)argc;
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (GifAt(id) == nullptr) {
+        Value_SetReal(result, -1);
+        return;
+    }
+    Value_SetReal(result, WriteAndClose(id));
+}
+
+void Gif_CloseAll() {
+    for (auto& gif : g_gifs) {
+        if (gif) Buffer_Delete(gif->buffer);
+    }
+    g_gifs.clear();
+}
