@@ -75,9 +75,13 @@ void DropProxy(Camera_GCProxy* proxy) {
 }
 
 void ForgetScriptInstance(CCameraManager* m) {
-    // Left to the collector once registered; freed here otherwise.
-    if (m->scriptInstance != nullptr && m->scriptInstance->slotIndex < 0) delete m->scriptInstance;
+    // Out of the object container, the collector frees it; one made while the
+    // collector was off has no slot and is freed here.
+    CInstance* inst = m->scriptInstance;
     m->scriptInstance = nullptr;
+    if (inst == nullptr) return;
+    ObjectContainer_Remove(inst);
+    if (inst->slotIndex < 0) delete inst;
 }
 
 // A script value may be a number (script index or id, -1 for none), a method
@@ -481,6 +485,8 @@ void CCameraManager::DestroyAll() {
 CInstance* CCameraManager::ScriptInstance(bool make) {
     if (scriptInstance == nullptr && make && Object_InternalIndex() >= 0) {
         scriptInstance = new CInstance(0, 0, 0, Object_InternalIndex(), false);
+        // Nothing else refers to it, so the object container keeps it alive.
+        ObjectContainer_Add(scriptInstance);
     }
     return scriptInstance;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
@@ -283,6 +284,22 @@ TEST_F(CameraRoomTest, FollowSkipsInstancesThatAreNotLiveAndUpdateScriptsReplace
     c->Update();
     EXPECT_FLOAT_EQ(c->viewX, 60);
     EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+}
+
+TEST_F(CameraRoomTest, AMethodHeldOnlyByACameraSurvivesACollection) {
+    ASSERT_TRUE(LoadRoom({}, true));
+    ASSERT_TRUE(g_GCEnabled);
+    CCamera* c = g_CameraManager.CreateCamera();
+    {
+        Method update(LogUpdate);
+        ASSERT_TRUE(c->SetScript(&c->updateScript, &update.value, "camera_set_update_script"));
+    }
+    GC_CollectNow();
+    c->Update();
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+    // The camera's end lets the proxy and the method go.
+    g_CameraManager.DestroyCamera(c->id);
+    GC_CollectNow();
 }
 
 }  // namespace

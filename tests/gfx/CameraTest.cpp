@@ -11,6 +11,7 @@
 #include "runner/gfx/Matrix.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferValue.h"
+#include "runner/room/Room.h"
 
 namespace {
 
@@ -117,6 +118,36 @@ TEST_F(CameraTest, RectangleCornersMapToTheClipCorners) {
     c->Rebuild();
     EXPECT_NE(c->projection[11], 0);
     EXPECT_FLOAT_EQ(c->view[14], 200);  // the eye stands the view width away
+}
+
+TEST_F(CameraTest, PerRoomCopiesEndWithTheirRoomUnlessKept) {
+    CRoomView view;
+    view.xview = 10;
+    view.yview = 20;
+    view.wview = 64;
+    view.hview = 48;
+    view.hborder = 8;
+    view.hspeed = 3;
+    view.object = 5;
+    CCamera* packaged = m.CreateFromView(view);
+    EXPECT_FLOAT_EQ(packaged->invView[12], 42);  // built around the centre
+    EXPECT_EQ(packaged->target, 5);
+    EXPECT_FLOAT_EQ(packaged->speedX, 3);
+    m.firstFreeStart = m.cachedSlot;
+
+    EXPECT_EQ(m.CloneForView(77), nullptr);
+    CCamera* copy = m.CloneForView(packaged->id);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->madeForView);
+    EXPECT_FLOAT_EQ(copy->borderX, 8);
+    EXPECT_EQ(std::vector<float>(copy->view, copy->view + 16), std::vector<float>(packaged->view, packaged->view + 16));
+    CCamera* kept = m.CloneForView(packaged->id);
+    kept->kept = true;
+    const int32_t copyId = copy->id, keptId = kept->id;
+    m.RoomEnd();
+    EXPECT_EQ(Camera_Get(copyId), nullptr);
+    EXPECT_EQ(Camera_Get(keptId), kept);
+    EXPECT_EQ(Camera_Get(packaged->id), packaged);  // the package's own camera stays
 }
 
 // ---- saved games ----
