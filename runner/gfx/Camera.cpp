@@ -593,6 +593,14 @@ void Camera_CreateDefault() {
     if (g_CameraManager.GetCamera(g_DefaultCameraId) == nullptr) g_DefaultCameraId = Camera_Create();
 }
 
+bool Camera_GetViewProjection(int32_t id, bool inverse, float out[16]) {
+    CCamera* c = g_CameraManager.GetCamera(id);
+    if (c == nullptr) return false;
+    if (c->dirty) c->Rebuild();
+    memcpy(out, inverse ? c->invViewProjection : c->viewProjection, 16 * sizeof(float));
+    return true;
+}
+
 int32_t Camera_GetDefaultId() { return g_DefaultCameraId; }
 int64_t Camera_BuildCount() { return g_cache.builds; }
 

@@ -163,5 +163,11 @@ int64_t Camera_BuildCount();
 // Forgets every camera and the default id (shutdown and tests).
 void Camera_FreeAll();
 
-// The camera and view built-ins.
+// The view-projection matrix of camera id (inverse: its inverse, which maps
+// port points in -1..1, y down, into the room), rebuilt first when dirty;
+// false when no camera has that id. The window's point mapping reads it.
+bool Camera_GetViewProjection(int32_t id, bool inverse, float out[16]);
+
+// The camera and view built-ins; also hands the window's point mapping its
+// camera matrices.
 void Camera_RegisterBuiltins();

@@ -12,6 +12,7 @@
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/room/Room.h"
+#include "runner/run/Window.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ CAMERA_BUILTIN(F_ViewSetSurfaceId) {
 }  // namespace
 
 void Camera_RegisterBuiltins() {
+    ViewPort_SetCameraSource(Camera_GetViewProjection);
     Builtin_Register("camera_create", F_CameraCreate, 0);
     Builtin_Register("camera_create_view", F_CameraCreateView, 4);
     Builtin_Register("camera_destroy", F_CameraDestroy, 1);

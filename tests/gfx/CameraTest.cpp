@@ -102,6 +102,22 @@ TEST_F(CameraTest, RectangleCornersMapToTheClipCorners) {
     EXPECT_NEAR(back[0] / back[3], 300, 1e-3);
     EXPECT_NEAR(back[1] / back[3], 150, 1e-3);
 
+    // What the window's point mapping reads: port corners (y down) to room
+    // corners and back.
+    float m[16];
+    EXPECT_FALSE(Camera_GetViewProjection(c->id + 1, true, m));
+    ASSERT_TRUE(Camera_GetViewProjection(c->id, true, m));
+    Matrix_TransformVertex(m, -1, -1, 0, 1, p);
+    EXPECT_NEAR(p[0], 100, 1e-3);
+    EXPECT_NEAR(p[1], 50, 1e-3);
+    Matrix_TransformVertex(m, 1, 1, 0, 1, p);
+    EXPECT_NEAR(p[0], 300, 1e-3);
+    EXPECT_NEAR(p[1], 150, 1e-3);
+    ASSERT_TRUE(Camera_GetViewProjection(c->id, false, m));
+    Matrix_TransformVertex(m, 100, 150, 0, 1, p);  // bottom-left of the rectangle
+    EXPECT_NEAR(p[0], -1, 1e-5);
+    EXPECT_NEAR(p[1], 1, 1e-5);
+
     // Turned by 90 degrees, the rectangle's x axis lies along clip y.
     c->angle = 90;
     c->Rebuild();
