@@ -575,6 +575,8 @@ void Room_UpdateViews() {
         ViewPort_Clear(v);
         const CRoomView* view = room->views[v];
         if (!view->visible) continue;
+        g_RoomDraw.currentView = v;
+        if (CCamera* cam = Camera_Get(view->cameraId)) cam->Update();
         ViewPortRecord r;
         r.active = true;
         r.viewX = view->xview;

@@ -12,6 +12,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/sprite/SpriteBuiltins.h"
 #include "runner/function/Function_Array.h"
@@ -318,6 +319,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Resource..") == 0) Timeline_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

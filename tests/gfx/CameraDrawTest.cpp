@@ -1,0 +1,305 @@
+// Cameras in a running room: a view's camera puts its rectangle of the room
+// on the screen, its scripts run around the view's draw, and it follows its
+// target within the borders and speeds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Kwl.h"
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+#include "tests/room/RoomFixture.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr int kScreen = 32;
+constexpr int32_t kSquare = 0, kMarker = 1;
+constexpr int32_t kRoomW = 200, kRoomH = 100;
+
+std::vector<std::string>& CamLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oCamSquare_Draw_0) {
+    line(1);
+    CInstance* inst = Instance_From(selfObject());
+    CamLog().push_back("draw");
+    Draw_SetColour(0x0000FF);
+    Draw_Rectangle(inst->x, inst->y, inst->x + 15, inst->y + 15, false);
+}
+
+namespace {
+
+RValue* LogUpdate(ZBObjectBase*, ZBObjectBase*, RValue* r, int, RValue**) {
+    CamLog().push_back("update");
+    return r;
+}
+RValue* LogBegin(ZBObjectBase*, ZBObjectBase*, RValue* r, int, RValue**) {
+    CamLog().push_back("begin " + std::to_string(g_EventObject));
+    return r;
+}
+RValue* LogEnd(ZBObjectBase*, ZBObjectBase*, RValue* r, int, RValue**) {
+    CamLog().push_back("end");
+    return r;
+}
+
+// A method value for a native routine, released with the test.
+struct Method {
+    explicit Method(KwlRoutine routine) {
+        Value_InitUndefined(&value);
+        value.flags = 0;
+        Value_MakeMethod(&value, routine, nullptr);
+    }
+    ~Method() { Value_Free(&value); }
+    RValue value;
+};
+
+class CameraRoomTest : public roomtest::RoomGame {
+protected:
+    void SetUp() override {
+        RoomGame::SetUp();
+        CamLog().clear();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kScreen, kScreen, 0));
+        GR_BeginFrame();
+        g_AppSurface = ApplicationSurface();
+        g_RoomDraw = RoomDrawState();
+        Window_SetColour(0);
+    }
+    void TearDown() override {
+        Surface_ResetAll();
+        g_AppSurface = ApplicationSurface();
+        Camera_FreeAll();
+        GR_Shutdown();
+        RoomGame::TearDown();
+    }
+
+    // One room of kRoomW x kRoomH with these instances on one layer, entered.
+    bool LoadRoom(std::vector<pack::RoomInstanceInfo> instances, bool views) {
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder = {0};
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, {"kwl_Object_oCamSquare_Draw_0"});
+        std::vector<pack::ObjectInfo> objects(2);
+        objects[kSquare].name = "oCamSquare";
+        objects[kSquare].events = {{8, 0, 0}};
+        objects[kMarker].name = "oCamMarker";
+        pack::WriteObjects(b, objects);
+        pack::RoomInfo r;
+        r.name = "rmCamera";
+        r.width = kRoomW;
+        r.height = kRoomH;
+        r.viewsEnabled = views;
+        pack::RoomViewInfo view;
+        view.visible = true;
+        view.portWidth = kScreen;
+        view.portHeight = kScreen;
+        r.views = {view};
+        r.instances = std::move(instances);
+        pack::RoomLayerInfo layer;
+        layer.name = "Instances";
+        layer.id = 10;
+        layer.type = 2;
+        for (const auto& i : r.instances) layer.instanceIds.push_back(i.id);
+        r.layers = {layer};
+        pack::WriteRooms(b, {r});
+        m_package = b.Build();
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        Runner_StartGame();
+        return Enter(0) != nullptr;
+    }
+
+    // A camera on view 0 looking at the rectangle.
+    CCamera* ViewCamera(float x, float y, float w, float h) {
+        CCamera* c = g_CameraManager.CreateCamera();
+        c->viewX = x;
+        c->viewY = y;
+        c->viewWidth = w;
+        c->viewHeight = h;
+        c->Rebuild();
+        CurrentRoom->views[0]->cameraId = c->id;
+        return c;
+    }
+
+    uint32_t Pixel(int x, int y) {
+        VertexBuilder_Flush();
+        uint32_t rgba = 0;
+        EXPECT_TRUE(GR_Screen_GetPixel(x, y, &rgba));
+        return rgba & 0xFFFFFF;
+    }
+};
+
+constexpr uint32_t kRed = 0x0000FF;
+
+TEST_F(CameraRoomTest, ViewCameraShowsItsRectangleOfTheRoom) {
+    ASSERT_TRUE(LoadRoom({{100, 50, kSquare, 100001}}, true));
+    // 32 x 32 of the room around the square, one room unit per pixel.
+    ViewCamera(92, 42, 32, 32);
+    Draw_Room();
+    EXPECT_EQ(Pixel(4, 4), 0u);
+    EXPECT_EQ(Pixel(9, 9), kRed);
+    EXPECT_EQ(Pixel(22, 22), kRed);
+    EXPECT_EQ(Pixel(27, 27), 0u);
+
+    // Half the size, twice the scale: the square starts at 8 and runs off the screen.
+    CCamera* c = Camera_Get(CurrentRoom->views[0]->cameraId);
+    c->viewX = 96;
+    c->viewY = 46;
+    c->viewWidth = 16;
+    c->viewHeight = 16;
+    c->dirty = true;
+    Draw_Room();
+    EXPECT_EQ(Pixel(6, 6), 0u);
+    EXPECT_EQ(Pixel(9, 9), kRed);
+    EXPECT_EQ(Pixel(30, 30), kRed);
+}
+
+TEST_F(CameraRoomTest, ScriptsRunAroundTheViewsDraw) {
+    ASSERT_TRUE(LoadRoom({{100, 50, kSquare, 100001}}, true));
+    CCamera* c = ViewCamera(92, 42, 32, 32);
+    Method update(LogUpdate), begin(LogBegin), end(LogEnd);
+    ASSERT_TRUE(c->SetScript(&c->updateScript, &update.value, "camera_set_update_script"));
+    ASSERT_TRUE(c->SetScript(&c->beginScript, &begin.value, "camera_set_begin_script"));
+    ASSERT_TRUE(c->SetScript(&c->endScript, &end.value, "camera_set_end_script"));
+    Draw_Room();
+    // The event object is the camera's id while its script runs.
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update", "begin " + std::to_string(c->id), "draw", "end"}));
+    EXPECT_EQ(Camera_GetActive(), nullptr);
+
+    // Without views the default camera's scripts wrap the whole room's draw.
+    CamLog().clear();
+    CurrentRoom->viewsEnabled = false;
+    Camera_CreateDefault();
+    CCamera* d = Camera_Get(Camera_GetDefaultId());
+    ASSERT_TRUE(d->SetScript(&d->beginScript, &begin.value, "camera_set_begin_script"));
+    ASSERT_TRUE(d->SetScript(&d->endScript, &end.value, "camera_set_end_script"));
+    Draw_Room();
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"begin " + std::to_string(d->id), "draw", "end"}));
+}
+
+// ---- following ----
+
+struct FollowCase {
+    const char* name;
+    float start, size, border, speed;
+    float position;  // of the followed instance, on the axis tested
+    float expected;
+};
+
+TEST_F(CameraRoomTest, ViewFollowsItsTargetWithinBordersAndSpeeds) {
+    ASSERT_TRUE(LoadRoom({{0, 0, kMarker, 100001}}, true));
+    CInstance* target = Instance_FindById(100001);
+    ASSERT_NE(target, nullptr);
+    const FollowCase cases[] = {
+        {"centred when the border is half the size", 0, 50, 25, -1, 100, 75},
+        {"inside the margin: no move", 50, 100, 10, -1, 100, 50},
+        {"left of the margin", 50, 100, 20, -1, 60, 40},
+        {"right of the margin", 0, 100, 20, -1, 150, 70},
+        {"clamped at the room's start", 50, 100, 20, -1, 10, 0},
+        {"clamped at the room's end", 0, 100, 20, -1, 195, 100},
+        {"wider than the room ends at a negative start", 0, 300, 10, -1, 100, -100},
+        {"speed 0 freezes", 0, 100, 20, 0, 150, 0},
+        {"speed limits the move", 0, 100, 20, 5, 150, 5},
+        {"speed limits moving back", 60, 100, 20, 5, 10, 55},
+        {"fractional positions are floored", 0, 50, 25, -1, 100.9f, 75},
+    };
+    CCamera* c = g_CameraManager.CreateCamera();
+    c->target = 100001;
+    for (const FollowCase& t : cases) {
+        // x axis; the y axis stays inside its margin.
+        c->viewX = t.start;
+        c->viewWidth = t.size;
+        c->borderX = t.border;
+        c->speedX = t.speed;
+        c->viewY = 0;
+        c->viewHeight = 100;
+        c->borderY = 0;
+        c->speedY = -1;
+        target->SetPosition(t.position, 50);
+        c->Update();
+        EXPECT_FLOAT_EQ(c->viewX, t.expected) << t.name;
+        EXPECT_FLOAT_EQ(c->viewY, 0) << t.name;
+    }
+    // The y axis follows the same rules.
+    c->viewX = 0;
+    c->viewWidth = 200;
+    c->viewY = 0;
+    c->viewHeight = 40;
+    c->borderY = 20;
+    c->speedY = -1;
+    target->SetPosition(10, 70);
+    c->Update();
+    EXPECT_FLOAT_EQ(c->viewY, 50);
+    EXPECT_FLOAT_EQ(c->viewX, 0);
+    // Moving the rectangle rebuilt the matrices around its new centre.
+    EXPECT_FLOAT_EQ(c->invView[13], 70);
+}
+
+TEST_F(CameraRoomTest, FollowSkipsInstancesThatAreNotLiveAndUpdateScriptsReplaceIt) {
+    ASSERT_TRUE(LoadRoom({{20, 0, kMarker, 100001}, {150, 0, kMarker, 100002}}, true));
+    CInstance* first = Instance_FindById(100001);
+    CCamera* c = g_CameraManager.CreateCamera();
+    c->viewWidth = 50;
+    c->viewHeight = 100;
+    c->borderX = 25;
+    c->speedX = c->speedY = -1;
+
+    // An object target follows the first of its instances that is live.
+    c->target = kMarker;
+    c->Update();
+    EXPECT_FLOAT_EQ(c->viewX, 0);  // centred on x 20, clamped at 0
+    for (uint32_t flag : {kInstDeactivated, kInstDestroyed, kInstDestroyPending}) {
+        c->viewX = 0;
+        first->instanceFlags |= flag;
+        c->Update();
+        EXPECT_FLOAT_EQ(c->viewX, 125) << flag;  // the second instance
+        first->instanceFlags &= ~flag;
+    }
+
+    // An instance target that is not live is not followed at all.
+    c->target = 100001;
+    c->viewX = 60;
+    first->instanceFlags |= kInstDeactivated;
+    c->Update();
+    EXPECT_FLOAT_EQ(c->viewX, 60);
+    first->instanceFlags &= ~kInstDeactivated;
+
+    // A camera with an update script never follows.
+    Method update(LogUpdate);
+    ASSERT_TRUE(c->SetScript(&c->updateScript, &update.value, "camera_set_update_script"));
+    c->Update();
+    EXPECT_FLOAT_EQ(c->viewX, 60);
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+}
+
+TEST_F(CameraRoomTest, AMethodHeldOnlyByACameraSurvivesACollection) {
+    ASSERT_TRUE(LoadRoom({}, true));
+    ASSERT_TRUE(g_GCEnabled);
+    CCamera* c = g_CameraManager.CreateCamera();
+    {
+        Method update(LogUpdate);
+        ASSERT_TRUE(c->SetScript(&c->updateScript, &update.value, "camera_set_update_script"));
+    }
+    GC_CollectNow();
+    c->Update();
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+    // The camera's end lets the proxy and the method go.
+    g_CameraManager.DestroyCamera(c->id);
+    GC_CollectNow();
+}
+
+}  // namespace
