@@ -1,67 +1,541 @@
 #include "runner/gfx/Camera.h"
 
 #include <math.h>
+#include <string.h>
 
-#include <vector>
-
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Script.h"
+#include "runner/gfx/Camera_Internal.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Matrix.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+#include "runner/sprite/Surface.h"
+
+CCameraManager g_CameraManager;
+int32_t g_DefaultCameraId = -1;
 
 namespace {
 
-// Rectangles within this distance of a cached one reuse its state.
+// The eye sits this far in front of the room plane; the depth range covers
+// every layer depth (-16000..16000) seen from there.
+constexpr float kEyeZ = -16000.0f;
+constexpr float kNear = 0.0f;
+constexpr float kFar = 32000.0f;
+// Perspective cameras look from a unit-wide near plane.
+constexpr float kPerspectiveNear = 1.0f;
+// Targets from this value up are instance ids; below it, object indices.
+constexpr int32_t kFirstInstanceId = 100000;
+// Script indices below this become script ids by adding it.
+constexpr int32_t kScriptIdBase = 100000;
+// Instances a camera never follows: destroyed, deactivated or pending destruction.
+constexpr uint32_t kNotFollowed = kInstDestroyed | kInstDeactivated | kInstDestroyPending;
+
+// Rectangles within this distance of a cached one reuse its matrices.
 constexpr float kCacheEpsilon = 0.00001f;
-// Camera states kept for reuse; the one used longest ago is replaced.
+// Matrix sets kept for reuse; the one used longest ago is replaced.
 constexpr int kCacheSize = 16;
 
 struct CacheEntry {
-    CCamera state;
-    int64_t stamp = -1;  // -1: empty
+    float matrices[6][16];  // projection, view, view-projection, and their inverses
+    float x, y, w, h, angle;
+    bool perspective;
+    bool plain2D;
+    int64_t stamp = -1;     // -1: empty
 };
 
-struct CameraState {
-    std::vector<CCamera*> cameras;  // by id; null once freed
-    CCamera* active = nullptr;
-    CCamera* spare = nullptr;       // used when the default camera is gone
-    int32_t defaultId = -1;
-    CacheEntry cache[kCacheSize];
-    int64_t clock = 0;              // stamps cache entries in use order
+struct CameraCache {
+    CacheEntry entries[kCacheSize];
+    int64_t clock = 0;      // stamps entries in use order
     int64_t builds = 0;
 };
-CameraState g_cam;
+CameraCache g_cache;
 
 bool Near(float a, float b) { return fabsf(a - b) <= kCacheEpsilon; }
 
+void Invert(float* out, const float* m) {
+    memcpy(out, m, 16 * sizeof(float));
+    // A singular matrix stays as it is.
+    Matrix_Invert(out);
+}
+
+// The collector frees an unreachable proxy; one made while the collector was
+// off has no slot and is deleted by its owner.
+void DropProxy(Camera_GCProxy* proxy) {
+    if (proxy == nullptr) return;
+    proxy->camera = nullptr;
+    ObjectContainer_Remove(proxy);
+    if (proxy->slotIndex < 0) delete proxy;
+}
+
+void ForgetScriptInstance(CCameraManager* m) {
+    // Left to the collector once registered; freed here otherwise.
+    if (m->scriptInstance != nullptr && m->scriptInstance->slotIndex < 0) delete m->scriptInstance;
+    m->scriptInstance = nullptr;
+}
+
+// A script value may be a number (script index or id, -1 for none), a method
+// value or a script reference.
+bool IsScriptRef(const RValue* value) {
+    switch (Value_Kind(value)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: return true;
+    case VALUE_OBJECT: return value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
+    case VALUE_REF: return Value_RefType(value) == REF_SCRIPT;
+    default: return false;
+    }
+}
+
+bool IsMethod(const RValue* value) {
+    return Value_Kind(value) == VALUE_OBJECT && value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
+}
+
+// The instance a target names, or null: an instance id, or the first live
+// instance of an object.
+CInstance* FollowedInstance(int32_t target) {
+    if (target >= kFirstInstanceId) {
+        CInstance* inst = Instance_FindById(target);
+        if (inst == nullptr || (inst->instanceFlags & kNotFollowed) != 0) return nullptr;
+        return inst;
+    }
+    CObject* object = Object_FindByIndex(target);
+    if (object == nullptr) return nullptr;
+    for (SLinkedListNode* n = object->instances.head; n != nullptr; n = n->next) {
+        if (n->instance != nullptr && (n->instance->instanceFlags & kNotFollowed) == 0) return n->instance;
+    }
+    return nullptr;
+}
+
+// One axis of the follow step: the new start of a span of length size that
+// keeps position at least border away from its edges, clamped to the room
+// and limited to speed per update.
+float FollowAxis(float start, float size, float position, float border, float speed, bool hasRoom, float roomSize) {
+    float next = start;
+    if (2 * border >= size) next = position - size / 2;
+    else if (start > position - border) next = position - border;
+    else if (position + border > start + size) next = position + border - size;
+    next = fmaxf(0.0f, next);
+    if (hasRoom && next + size > roomSize) next = roomSize - size;
+    if (speed >= 0) {
+        if (start - next > speed) next = start - speed;
+        if (next - start > speed) next = start + speed;
+    }
+    return next;
+}
+
 }  // namespace
 
-void CCamera::ApplyMatrices() const { GR_SetViewArea(viewX, viewY, viewWidth, viewHeight, angle); }
+// ---- the proxy ----
 
-int32_t Camera_Create() {
+Camera_GCProxy::Camera_GCProxy(CCamera* owner) : ZBObjectBase(0, VALUE_UNSET), camera(owner) {
+    GC_RegisterObject(this);
+    kind = OBJECT_KIND_CONTAINER;
+    ObjectContainer_Add(this);
+}
+
+Camera_GCProxy::~Camera_GCProxy() {
+    if (camera != nullptr && camera->proxy == this) camera->proxy = nullptr;
+}
+
+bool Camera_GCProxy::Mark() {
+    if (!ZBObjectBase::Mark()) return false;
+    if (camera != nullptr) {
+        GC_MarkValue(&camera->beginScript);
+        GC_MarkValue(&camera->endScript);
+        GC_MarkValue(&camera->updateScript);
+    }
+    return true;
+}
+
+void Camera_GCProxy::Free(bool keepSmallMap) {
+    ZBObjectBase::Free(keepSmallMap);
+    delete this;
+}
+
+void Camera_GCProxy::FreeToList(bool keepSmallMap, DecrefList* list) {
+    ZBObjectBase::FreeToList(keepSmallMap, list);
+    delete this;
+}
+
+// ---- CCamera ----
+
+CCamera::CCamera() {
+    for (float* m : {projection, view, viewProjection, invProjection, invView, invViewProjection}) Matrix_Identity(m);
+    Value_InitReal(&beginScript, -1);
+    Value_InitReal(&endScript, -1);
+    Value_InitReal(&updateScript, -1);
+    beginScript.flags = endScript.flags = updateScript.flags = 0;
+}
+
+CCamera::~CCamera() { Release(); }
+
+void CCamera::Release() {
+    DropProxy(proxy);
+    proxy = nullptr;
+    Value_Free(&beginScript);
+    Value_Free(&endScript);
+    Value_Free(&updateScript);
+    Value_InitReal(&beginScript, -1);
+    Value_InitReal(&endScript, -1);
+    Value_InitReal(&updateScript, -1);
+}
+
+namespace {
+
+bool IsPlain2D(const float* projection, const float* view) {
+    for (int i : {1, 2, 4, 6, 8, 9, 11}) {
+        if (projection[i] != 0) return false;
+    }
+    return view[2] == 0 && view[6] == 0;
+}
+
+void DeriveProducts(CCamera* c) {
+    Matrix_Multiply(c->viewProjection, c->view, c->projection);
+    Invert(c->invViewProjection, c->viewProjection);
+    c->plain2D = IsPlain2D(c->projection, c->view);
+}
+
+}  // namespace
+
+void CCamera::SetViewMatrix(const float* m) {
+    memmove(view, m, sizeof view);
+    Invert(invView, view);
+    DeriveProducts(this);
+}
+
+void CCamera::SetProjMatrix(const float* m) {
+    memmove(projection, m, sizeof projection);
+    Invert(invProjection, projection);
+    DeriveProducts(this);
+}
+
+void CCamera::RebuildAround(float cx, float cy) {
+    const bool perspective = projection[11] != 0;
+    const float a = angle * kDegToRad;
+    const float eye[3] = {cx, cy, perspective ? -viewWidth : kEyeZ};
+    const float at[3] = {cx, cy, 0};
+    const float up[3] = {sinf(-a), cosf(-a), 0};
+    float v[16], p[16];
+    Matrix_BuildLookAt(v, eye, at, up);
+    if (perspective) {
+        const float h = viewWidth != 0 ? -(viewHeight / viewWidth) : 0.0f;
+        Matrix_BuildPerspective(p, 1.0f, h, kPerspectiveNear, kFar);
+    } else {
+        Matrix_BuildOrtho(p, viewWidth, viewHeight, kNear, kFar);
+    }
+    SetViewMatrix(v);
+    SetProjMatrix(p);
+    dirty = false;
+}
+
+void CCamera::Rebuild() { RebuildAround(viewX + viewWidth / 2, viewY + viewHeight / 2); }
+
+void CCamera::DeviceProjection(float* out) const {
+    // The back end never turns the vertical flip off, so the device always
+    // receives the flipped projection.
+    memcpy(out, projection, sizeof projection);
+    for (int c = 0; c < 4; ++c) out[4 + c] = -out[4 + c];
+}
+
+void CCamera::ApplyMatrices() {
+    if (dirty) Rebuild();
+    GR_ViewAreaFromMatrices(view, projection, invView, invViewProjection);
+    float p[16];
+    DeviceProjection(p);
+    GR_SetMatrices(nullptr, view, p);
+}
+
+void CCamera::CopyTransforms(const CCamera& other) {
+    if (&other == this) return;
+    memcpy(projection, other.projection, sizeof projection);
+    memcpy(view, other.view, sizeof view);
+    memcpy(viewProjection, other.viewProjection, sizeof viewProjection);
+    memcpy(invProjection, other.invProjection, sizeof invProjection);
+    memcpy(invView, other.invView, sizeof invView);
+    memcpy(invViewProjection, other.invViewProjection, sizeof invViewProjection);
+    viewX = other.viewX;
+    viewY = other.viewY;
+    viewWidth = other.viewWidth;
+    viewHeight = other.viewHeight;
+    angle = other.angle;
+}
+
+bool CCamera::SetScript(RValue* field, const RValue* value, const char* routineName) {
+    if (!IsScriptRef(value)) {
+        Error_ReportRuntime("%s :: invalid script reference", routineName);
+        return false;
+    }
+    if (IsMethod(value) && proxy == nullptr) proxy = new Camera_GCProxy(this);
+    // The proxy is the container the write barrier records a method under.
+    if (proxy != nullptr) {
+        RootHold keep(proxy);
+        Value_Assign(field, value);
+    } else {
+        Value_Assign(field, value);
+    }
+    return true;
+}
+
+bool CCamera::RunScript(const RValue* value) {
+    RValue copy = *value;
+    if (!IsMethod(value) && Arg_GetInt32(&copy, 0) == -1) return false;
+    CInstance* self = g_CameraManager.ScriptInstance(true);
+    if (self == nullptr) return true;
+    const int32_t savedObject = g_EventObject;
+    g_EventObject = id;
+    struct Restore {
+        int32_t object;
+        ~Restore() { g_EventObject = object; }
+    } restore{savedObject};
+    TempValue result;
+    if (IsMethod(value)) {
+        Method_Invoke(self, &result.v, &copy, 0, nullptr);
+        return true;
+    }
+    int32_t script = Arg_GetInt32(&copy, 0);
+    if (script < kScriptIdBase) script += kScriptIdBase;
+    Script_Perform(script, self, self, 0, &result.v, nullptr);
+    return true;
+}
+
+void CCamera::Update() {
+    if (!RunScript(&updateScript) && target >= 0) {
+        if (CInstance* inst = FollowedInstance(target)) {
+            if ((inst->instanceFlags & kInstBoxDirty) != 0) inst->ComputeBoundingBox(true);
+            const float tx = floorf(inst->x), ty = floorf(inst->y);
+            const CRoom* room = CurrentRoom;
+            const float x = FollowAxis(viewX, viewWidth, tx, borderX, speedX, room != nullptr,
+                                       room != nullptr ? float(room->width) : 0.0f);
+            const float y = FollowAxis(viewY, viewHeight, ty, borderY, speedY, room != nullptr,
+                                       room != nullptr ? float(room->height) : 0.0f);
+            viewX = x;
+            viewY = y;
+            Rebuild();
+        }
+    }
+    if (dirty) Rebuild();
+}
+
+// ---- CCameraManager ----
+
+void CCameraManager::Grow(int32_t n) {
+    if (n <= capacity) return;
+    CCamera** grown = new CCamera*[size_t(n)]();
+    for (int32_t i = 0; i < capacity; ++i) grown[i] = slots[i];
+    delete[] slots;
+    slots = grown;
+    capacity = n;
+}
+
+int32_t CCameraManager::FreeSlot() {
+    if (capacity == 0) Grow(1);
+    for (int32_t i = firstFreeStart < 0 ? 0 : firstFreeStart; i < capacity; ++i) {
+        if (slots[i] == nullptr) return i;
+    }
+    const int32_t at = capacity;
+    Grow(capacity * 2 > at ? capacity * 2 : at + 1);
+    return at;
+}
+
+CCamera* CCameraManager::CreateCamera() {
     auto* c = new CCamera();
-    c->id = static_cast<int32_t>(g_cam.cameras.size());
-    g_cam.cameras.push_back(c);
-    return c->id;
+    const int32_t at = FreeSlot();
+    slots[at] = c;
+    c->id = at;
+    cachedSlot = at;
+    return c;
 }
 
-CCamera* Camera_Get(int32_t id) {
-    if (id < 0 || size_t(id) >= g_cam.cameras.size()) return nullptr;
-    return g_cam.cameras[size_t(id)];
+CCamera* CCameraManager::CreateFromView(const CRoomView& v) {
+    CCamera* c = CreateCamera();
+    c->viewX = v.xview;
+    c->viewY = v.yview;
+    c->viewWidth = v.wview;
+    c->viewHeight = v.hview;
+    c->speedX = float(v.hspeed);
+    c->speedY = float(v.vspeed);
+    c->borderX = float(v.hborder);
+    c->borderY = float(v.vborder);
+    c->target = v.object;
+    c->angle = 0;
+    c->Rebuild();
+    return c;
 }
 
-CCamera* Camera_GetActive() { return g_cam.active; }
-void Camera_SetActive(CCamera* camera) { g_cam.active = camera; }
+CCamera* CCameraManager::CloneForView(int32_t id) {
+    CCamera* source = GetCamera(id);
+    if (source == nullptr) return nullptr;
+    CCamera* c = CreateCamera();
+    c->viewX = source->viewX;
+    c->viewY = source->viewY;
+    c->viewWidth = source->viewWidth;
+    c->viewHeight = source->viewHeight;
+    c->speedX = source->speedX;
+    c->speedY = source->speedY;
+    c->borderX = source->borderX;
+    c->borderY = source->borderY;
+    c->angle = source->angle;
+    c->target = source->target;
+    c->SetScript(&c->beginScript, &source->beginScript, "camera_set_begin_script");
+    c->SetScript(&c->endScript, &source->endScript, "camera_set_end_script");
+    c->SetScript(&c->updateScript, &source->updateScript, "camera_set_update_script");
+    c->SetViewMatrix(source->view);
+    c->SetProjMatrix(source->projection);
+    c->madeForView = true;
+    c->kept = source->kept;
+    return c;
+}
+
+CCamera* CCameraManager::GetCamera(int32_t id) {
+    if (cachedSlot >= 0 && cachedSlot < capacity && slots[cachedSlot] != nullptr && slots[cachedSlot]->id == id) {
+        return slots[cachedSlot];
+    }
+    for (CCamera* c : viewCameras) {
+        if (c != nullptr && c->id == id) return c;
+    }
+    const int32_t at = FindSlot(id);
+    if (at < 0) return nullptr;
+    cachedSlot = at;
+    return slots[at];
+}
+
+int32_t CCameraManager::FindSlot(int32_t id) {
+    if (id < 0 || id >= capacity) return -1;
+    // A camera's id is its slot.
+    return slots[id] != nullptr ? id : -1;
+}
+
+void CCameraManager::SetActiveCamera(int32_t id) { active = GetCamera(id); }
+
+CCamera* CCameraManager::GetFallbackCamera() {
+    if (fallback == nullptr) fallback = CreateCamera();
+    return fallback;
+}
+
+void CCameraManager::DestroyCamera(int32_t id) {
+    const int32_t at = FindSlot(id);
+    if (at < 0) return;
+    CCamera* c = slots[at];
+    if (active == c) active = nullptr;
+    if (fallback == c) fallback = nullptr;
+    SurfaceStack_ForgetCamera(id);
+    delete c;
+    slots[at] = nullptr;
+    if (cachedSlot == at) cachedSlot = -1;
+    for (CCamera*& v : viewCameras) {
+        if (v == c) v = nullptr;
+    }
+    RebuildViewCameras();
+}
+
+void CCameraManager::RebuildViewCameras() {
+    const CRoom* room = CurrentRoom;
+    if (room == nullptr) return;
+    const int32_t at = FindSlot(g_DefaultCameraId);
+    viewCameras[0] = at >= 0 ? slots[at] : nullptr;
+    for (int32_t v = 0; v < kCameraViewEntries - 1; ++v) {
+        const int32_t s = FindSlot(room->views[v]->cameraId);
+        viewCameras[v + 1] = s >= 0 ? slots[s] : nullptr;
+    }
+}
+
+bool CCameraManager::InsertAt(CCamera* camera, int32_t id) {
+    if (id < -1) {
+        delete camera;
+        return false;
+    }
+    if (id == -1) {
+        id = FreeSlot();
+    } else if (id >= capacity) {
+        int32_t n = capacity * 2;
+        if (n <= id) n = id + 16;
+        Grow(n);
+    }
+    if (slots[id] != nullptr) DestroyCamera(id);
+    slots[id] = camera;
+    camera->id = id;
+    cachedSlot = id;
+    return true;
+}
+
+void CCameraManager::DestroyAll() {
+    for (int32_t i = 0; i < capacity; ++i) {
+        delete slots[i];
+        slots[i] = nullptr;
+    }
+    for (CCamera*& v : viewCameras) v = nullptr;
+    active = nullptr;
+    fallback = nullptr;
+    cachedSlot = -1;
+    ForgetScriptInstance(this);
+}
+
+CInstance* CCameraManager::ScriptInstance(bool make) {
+    if (scriptInstance == nullptr && make && Object_InternalIndex() >= 0) {
+        scriptInstance = new CInstance(0, 0, 0, Object_InternalIndex(), false);
+    }
+    return scriptInstance;
+}
+
+void CCameraManager::RoomStart() {
+    ScriptInstance(true);
+    RebuildViewCameras();
+}
+
+void CCameraManager::RoomEnd() {
+    ForgetScriptInstance(this);
+    for (int32_t i = firstFreeStart < 0 ? 0 : firstFreeStart; i < capacity; ++i) {
+        CCamera* c = slots[i];
+        if (c != nullptr && c->madeForView && !c->kept) DestroyCamera(i);
+    }
+    for (CCamera*& v : viewCameras) v = nullptr;
+}
+
+void CCameraManager::Reset() {
+    DestroyAll();
+    delete[] slots;
+    slots = nullptr;
+    capacity = 0;
+    firstFreeStart = 0;
+}
+
+// ---- the room draw's camera calls ----
+
+int32_t Camera_Create() { return g_CameraManager.CreateCamera()->id; }
+CCamera* Camera_Get(int32_t id) { return g_CameraManager.GetCamera(id); }
+CCamera* Camera_GetActive() { return g_CameraManager.active; }
+void Camera_SetActive(CCamera* camera) { g_CameraManager.active = camera; }
 
 void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* camera) {
     if (camera == nullptr) return;
-    const int64_t now = ++g_cam.clock;
-    for (CacheEntry& e : g_cam.cache) {
-        if (e.stamp < 0) continue;
-        const CCamera& s = e.state;
-        if (Near(s.viewHeight, h) && Near(s.viewWidth, w) && Near(s.viewX, x) && Near(s.viewY, y) &&
-            Near(s.angle, angle)) {
+    // A camera that is not plain 2D is set up with a perspective projection.
+    const bool perspective = !camera->plain2D;
+    const int64_t now = ++g_cache.clock;
+    for (CacheEntry& e : g_cache.entries) {
+        if (e.stamp < 0 || e.perspective != perspective) continue;
+        if (Near(e.h, h) && Near(e.w, w) && Near(e.x, x) && Near(e.y, y) && Near(e.angle, angle)) {
             e.stamp = now;
-            const int32_t id = camera->id;
-            *camera = s;
-            camera->id = id;
+            memcpy(camera->projection, e.matrices[0], sizeof camera->projection);
+            memcpy(camera->view, e.matrices[1], sizeof camera->view);
+            memcpy(camera->viewProjection, e.matrices[2], sizeof camera->viewProjection);
+            memcpy(camera->invProjection, e.matrices[3], sizeof camera->invProjection);
+            memcpy(camera->invView, e.matrices[4], sizeof camera->invView);
+            memcpy(camera->invViewProjection, e.matrices[5], sizeof camera->invViewProjection);
+            camera->viewX = e.x;
+            camera->viewY = e.y;
+            camera->viewWidth = e.w;
+            camera->viewHeight = e.h;
+            camera->angle = e.angle;
+            camera->plain2D = e.plain2D;
+            camera->dirty = false;
             camera->ApplyMatrices();
             return;
         }
@@ -71,41 +545,54 @@ void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* ca
     camera->viewWidth = w;
     camera->viewHeight = h;
     camera->angle = angle;
-    ++g_cam.builds;
+    if (perspective) camera->projection[11] = 1;
+    else camera->projection[11] = 0;
+    camera->Rebuild();
+    ++g_cache.builds;
     camera->ApplyMatrices();
-    CacheEntry* slot = &g_cam.cache[0];
-    for (CacheEntry& e : g_cam.cache) {
+    CacheEntry* slot = &g_cache.entries[0];
+    for (CacheEntry& e : g_cache.entries) {
         if (e.stamp < 0) {
             slot = &e;
             break;
         }
         if (e.stamp < slot->stamp) slot = &e;
     }
-    slot->state = *camera;
+    memcpy(slot->matrices[0], camera->projection, sizeof slot->matrices[0]);
+    memcpy(slot->matrices[1], camera->view, sizeof slot->matrices[1]);
+    memcpy(slot->matrices[2], camera->viewProjection, sizeof slot->matrices[2]);
+    memcpy(slot->matrices[3], camera->invProjection, sizeof slot->matrices[3]);
+    memcpy(slot->matrices[4], camera->invView, sizeof slot->matrices[4]);
+    memcpy(slot->matrices[5], camera->invViewProjection, sizeof slot->matrices[5]);
+    slot->x = x;
+    slot->y = y;
+    slot->w = w;
+    slot->h = h;
+    slot->angle = angle;
+    slot->perspective = perspective;
+    slot->plain2D = camera->plain2D;
     slot->stamp = now;
 }
 
 CCamera* Camera_SetDefaultView(float x, float y, float w, float h, float angle) {
-    CCamera* previous = g_cam.active;
-    CCamera* c = Camera_Get(g_cam.defaultId);
-    if (c == nullptr) {
-        if (g_cam.spare == nullptr) g_cam.spare = new CCamera();
-        c = g_cam.spare;
-    }
+    CCamera* previous = g_CameraManager.active;
+    CCamera* c = g_CameraManager.GetCamera(g_DefaultCameraId);
+    if (c == nullptr) c = g_CameraManager.GetFallbackCamera();
     Camera_SetView(x, y, w, h, angle, c);
-    g_cam.active = c;
+    g_CameraManager.active = c;
     return previous;
 }
 
 void Camera_CreateDefault() {
-    if (Camera_Get(g_cam.defaultId) == nullptr) g_cam.defaultId = Camera_Create();
+    if (g_CameraManager.GetCamera(g_DefaultCameraId) == nullptr) g_DefaultCameraId = Camera_Create();
 }
 
-int32_t Camera_GetDefaultId() { return g_cam.defaultId; }
-int64_t Camera_BuildCount() { return g_cam.builds; }
+int32_t Camera_GetDefaultId() { return g_DefaultCameraId; }
+int64_t Camera_BuildCount() { return g_cache.builds; }
 
 void Camera_FreeAll() {
-    for (CCamera* c : g_cam.cameras) delete c;
-    delete g_cam.spare;
-    g_cam = CameraState();
+    g_CameraManager.Reset();
+    g_DefaultCameraId = -1;
+    for (CacheEntry& e : g_cache.entries) e.stamp = -1;
+    g_cache.clock = 0;
 }

@@ -1,0 +1,259 @@
+// The camera table: slot placement and growth, destroying, the matrices a
+// camera builds for its rectangle, and the table in saved games.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Main.h"
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Matrix.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferValue.h"
+
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override { Camera_FreeAll(); }
+    void TearDown() override { Camera_FreeAll(); }
+
+    CCameraManager& m = g_CameraManager;
+};
+
+// Where a room point lands in clip space through the camera.
+void ToClip(const CCamera* c, float x, float y, float out[4]) {
+    Matrix_TransformVertex(c->viewProjection, x, y, 0, 1, out);
+}
+
+TEST_F(CameraTest, NewCamerasTakeFreeSlotsAndTheTableDoubles) {
+    EXPECT_EQ(m.CreateCamera()->id, 0);
+    EXPECT_EQ(m.capacity, 1);
+    EXPECT_EQ(m.CreateCamera()->id, 1);
+    EXPECT_EQ(m.capacity, 2);
+    EXPECT_EQ(m.CreateCamera()->id, 2);
+    EXPECT_EQ(m.capacity, 4);
+    m.DestroyCamera(1);
+    EXPECT_EQ(Camera_Get(1), nullptr);
+    EXPECT_EQ(m.CreateCamera()->id, 1);  // the freed slot is reused
+
+    // Slots below the first-free start stay for the package's cameras.
+    m.firstFreeStart = 3;
+    m.DestroyCamera(0);
+    EXPECT_EQ(m.CreateCamera()->id, 3);
+    EXPECT_EQ(m.CreateCamera()->id, 4);
+    EXPECT_EQ(m.capacity, 8);
+}
+
+TEST_F(CameraTest, InsertAtGrowsAndReplaces) {
+    m.CreateCamera();
+    // Beyond the table: twice the capacity, or the id + 16 when that is short.
+    ASSERT_TRUE(m.InsertAt(new CCamera(), 1));
+    EXPECT_EQ(m.capacity, 2);
+    ASSERT_TRUE(m.InsertAt(new CCamera(), 10));
+    EXPECT_EQ(m.capacity, 26);
+    EXPECT_EQ(Camera_Get(10)->id, 10);
+
+    auto* replacement = new CCamera();
+    replacement->viewX = 7;
+    m.SetActiveCamera(10);
+    ASSERT_TRUE(m.InsertAt(replacement, 10));
+    EXPECT_EQ(Camera_Get(10), replacement);
+    EXPECT_EQ(Camera_GetActive(), nullptr);  // the camera it replaced was active
+
+    EXPECT_FALSE(m.InsertAt(new CCamera(), -2));
+    EXPECT_EQ(m.InsertAt(new CCamera(), -1), true);
+    EXPECT_NE(Camera_Get(2), nullptr);  // -1 places like a new camera
+}
+
+TEST_F(CameraTest, DestroyingClearsActiveAndFallback) {
+    CCamera* fallback = m.GetFallbackCamera();
+    EXPECT_EQ(m.GetFallbackCamera(), fallback);
+    m.SetActiveCamera(fallback->id);
+    EXPECT_EQ(Camera_GetActive(), fallback);
+    m.DestroyCamera(fallback->id);
+    EXPECT_EQ(Camera_GetActive(), nullptr);
+    EXPECT_NE(m.GetFallbackCamera(), nullptr);
+    m.DestroyCamera(-1);  // nothing
+    m.SetActiveCamera(-1);
+    EXPECT_EQ(Camera_GetActive(), nullptr);
+}
+
+TEST_F(CameraTest, RectangleCornersMapToTheClipCorners) {
+    CCamera* c = m.CreateCamera();
+    c->viewX = 100;
+    c->viewY = 50;
+    c->viewWidth = 200;
+    c->viewHeight = 100;
+    c->Rebuild();
+    EXPECT_TRUE(c->plain2D);
+    EXPECT_FALSE(c->dirty);
+    float p[4];
+    ToClip(c, 200, 100, p);  // the centre
+    EXPECT_NEAR(p[0], 0, 1e-5);
+    EXPECT_NEAR(p[1], 0, 1e-5);
+    ToClip(c, 300, 150, p);
+    EXPECT_NEAR(std::fabs(p[0]), 1, 1e-5);
+    EXPECT_NEAR(std::fabs(p[1]), 1, 1e-5);
+    float back[4];
+    Matrix_TransformVertex(c->invViewProjection, p[0], p[1], p[2], 1, back);
+    EXPECT_NEAR(back[0] / back[3], 300, 1e-3);
+    EXPECT_NEAR(back[1] / back[3], 150, 1e-3);
+
+    // Turned by 90 degrees, the rectangle's x axis lies along clip y.
+    c->angle = 90;
+    c->Rebuild();
+    ToClip(c, 300, 100, p);  // right of the centre by half the width
+    EXPECT_NEAR(p[0], 0, 1e-4);
+    EXPECT_NEAR(std::fabs(p[1]), 2, 1e-4);  // half the width over half the height
+
+    // A perspective projection stays perspective when the camera is rebuilt.
+    float persp[16];
+    Matrix_BuildPerspective(persp, 1, -0.5f, 1, 32000);
+    c->SetProjMatrix(persp);
+    EXPECT_FALSE(c->plain2D);
+    c->viewX = 0;
+    c->Rebuild();
+    EXPECT_NE(c->projection[11], 0);
+    EXPECT_FLOAT_EQ(c->view[14], 200);  // the eye stands the view width away
+}
+
+// ---- saved games ----
+
+class CameraStateTest : public CameraTest {
+protected:
+    // Writes the table into a fresh buffer.
+    void Save() {
+        BufferValueStream out(&m_buffer);
+        m.WriteState(&out);
+    }
+    bool Load(int32_t bytes = -1) {
+        IBuffer cut(bytes < 0 ? m_buffer.usedSize : bytes, eBuffer_Grow, 1);
+        m_buffer.CopyTo(0, cut.size, &cut, 0, false);
+        BufferValueStream in(&cut);
+        return m.ReadState(&in);
+    }
+
+    IBuffer m_buffer{0, eBuffer_Grow, 1};
+};
+
+void SetUpCamera(CCamera* c, float x) {
+    c->viewX = x;
+    c->viewY = 20;
+    c->viewWidth = 320;
+    c->viewHeight = 240;
+    c->speedX = 4;
+    c->speedY = -1;
+    c->borderX = 32;
+    c->borderY = 16;
+    c->angle = 30;
+    c->target = 100005;
+    c->Rebuild();
+}
+
+TEST_F(CameraStateTest, RoundTripKeepsIdsFieldsAndFreeSlots) {
+    CCamera* a = m.CreateCamera();
+    m.CreateCamera();
+    CCamera* c = m.CreateCamera();
+    m.DestroyCamera(1);
+    SetUpCamera(a, 10);
+    SetUpCamera(c, 99.5f);
+    c->dirty = true;
+    RValue script;
+    Value_InitReal(&script, 7);
+    script.flags = 0;
+    ASSERT_TRUE(a->SetScript(&a->beginScript, &script, "camera_set_begin_script"));
+    RValue method;
+    Value_InitUndefined(&method);
+    method.flags = 0;
+    Value_MakeEmptyMethod(&method);
+    ASSERT_TRUE(c->SetScript(&c->updateScript, &method, "camera_set_update_script"));
+    ASSERT_TRUE(c->SetScript(&c->endScript, &script, "camera_set_end_script"));
+    std::vector<float> viewBefore(c->view, c->view + 16);
+    std::vector<float> ivpBefore(a->invViewProjection, a->invViewProjection + 16);
+    Save();
+    Value_Free(&method);
+
+    // Changes after the save are undone by the load.
+    m.DestroyCamera(0);
+    m.CreateCamera()->viewX = 5;
+    m.CreateCamera();
+    ASSERT_TRUE(Load());
+
+    EXPECT_EQ(m.capacity, 4);
+    ASSERT_NE(Camera_Get(0), nullptr);
+    EXPECT_EQ(Camera_Get(1), nullptr);
+    ASSERT_NE(Camera_Get(2), nullptr);
+    EXPECT_EQ(Camera_Get(3), nullptr);
+    const CCamera* ra = Camera_Get(0);
+    const CCamera* rc = Camera_Get(2);
+    EXPECT_EQ(ra->id, 0);
+    EXPECT_EQ(rc->id, 2);
+    EXPECT_FLOAT_EQ(rc->viewX, 99.5f);
+    EXPECT_FLOAT_EQ(rc->viewY, 20);
+    EXPECT_FLOAT_EQ(rc->viewWidth, 320);
+    EXPECT_FLOAT_EQ(rc->viewHeight, 240);
+    EXPECT_FLOAT_EQ(rc->speedX, 4);
+    EXPECT_FLOAT_EQ(rc->speedY, -1);
+    EXPECT_FLOAT_EQ(rc->borderX, 32);
+    EXPECT_FLOAT_EQ(rc->borderY, 16);
+    EXPECT_FLOAT_EQ(rc->angle, 30);
+    EXPECT_EQ(rc->target, 100005);
+    EXPECT_TRUE(rc->dirty);
+    EXPECT_FALSE(ra->dirty);
+    EXPECT_TRUE(rc->plain2D);
+    EXPECT_EQ(std::vector<float>(rc->view, rc->view + 16), viewBefore);
+    EXPECT_EQ(std::vector<float>(ra->invViewProjection, ra->invViewProjection + 16), ivpBefore);
+    // Script ids come back as numbers; a method value comes back as none.
+    EXPECT_EQ(Value_Kind(&ra->beginScript), uint32_t(VALUE_REAL));
+    EXPECT_EQ(Value_ToReal(&ra->beginScript), 7);
+    EXPECT_EQ(Value_ToReal(&rc->endScript), 7);
+    EXPECT_EQ(Value_Kind(&rc->updateScript), uint32_t(VALUE_REAL));
+    EXPECT_EQ(Value_ToReal(&rc->updateScript), -1);
+    EXPECT_EQ(rc->proxy, nullptr);
+
+    // New cameras go to the free slots of the loaded table.
+    EXPECT_EQ(m.CreateCamera()->id, 1);
+}
+
+TEST_F(CameraStateTest, CutShortOrCorruptSaveLeavesTheTableAlone) {
+    SetUpCamera(m.CreateCamera(), 1);
+    SetUpCamera(m.CreateCamera(), 2);
+    Save();
+    m.DestroyCamera(0);
+    CCamera* live = Camera_Get(1);
+    live->viewX = 42;
+    for (int32_t bytes : {0, 3, 8, 100, m_buffer.usedSize - 1}) {
+        EXPECT_FALSE(Load(bytes)) << bytes;
+        EXPECT_EQ(Camera_Get(1), live) << bytes;
+        EXPECT_EQ(Camera_Get(0), nullptr) << bytes;
+        EXPECT_FLOAT_EQ(live->viewX, 42) << bytes;
+    }
+
+    // A huge slot count or an id past the table is no saved camera table.
+    IBuffer bad(0, eBuffer_Grow, 1);
+    RValue n;
+    Value_InitReal(&n, 1000000);
+    n.flags = 0;
+    bad.Write(eBuffer_S32, &n);
+    BufferValueStream in(&bad);
+    bad.Seek(eBufferSeek_Start, 0);
+    EXPECT_FALSE(m.ReadState(&in));
+
+    m_buffer.Seek(eBufferSeek_Start, 4 + 4);  // the first record's id
+    Value_InitReal(&n, 5);
+    m_buffer.Write(eBuffer_S32, &n);
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(Camera_Get(1), live);
+}
+
+TEST_F(CameraStateTest, EmptyTableRoundTrips) {
+    Save();
+    m.CreateCamera();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Camera_Get(0), nullptr);
+    EXPECT_EQ(m.CreateCamera()->id, 0);
+}
+
+}  // namespace
