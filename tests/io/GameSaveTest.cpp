@@ -21,6 +21,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/gfx/Camera.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
@@ -209,6 +210,8 @@ protected:
         sprite->sprite.x = 33;
         sprite->sprite.imageIndex = 3;  // mid-animation: saved without the frame
         CurrentRoom->AddLayerElement(CurrentRoom->GetLayer(m_actorsId), sprite, false);
+        m_cameraId = Camera_Create();
+        Camera_Get(m_cameraId)->viewX = 12;
         m_lastId = Instance_LastId;
     }
 
@@ -220,6 +223,7 @@ protected:
         SetVar(g_GlobalObject, "gs_coins", 9);
         SetBuiltinVar("score", 5);
         IO_VirtualKeyDeleteAll();
+        g_CameraManager.DestroyCamera(m_cameraId);
     }
 
     // What MakeState saved is what the game holds.
@@ -247,6 +251,8 @@ protected:
         EXPECT_EQ(key.y2, 45);
         EXPECT_EQ(key.key, 65);
         EXPECT_EQ(IO_VirtualKeys()[1].flags, 0);
+        ASSERT_NE(Camera_Get(m_cameraId), nullptr);
+        EXPECT_FLOAT_EQ(Camera_Get(m_cameraId)->viewX, 12);
 
         CLayer* actors = CurrentRoom->GetLayer(m_actorsId);
         ASSERT_NE(actors, nullptr);
@@ -285,6 +291,7 @@ protected:
     int32_t m_sleeperId = -1;
     int32_t m_extraId = -1;
     int32_t m_lastId = 0;
+    int32_t m_cameraId = -1;
 };
 
 TEST_F(GameSaveTest, ABufferLoadBringsTheSavedRoomBackAtTheNextFrame) {
@@ -312,6 +319,35 @@ TEST_F(GameSaveTest, ABufferLoadBringsTheSavedRoomBackAtTheNextFrame) {
     m_extraId = Instance_CreateDepth(kMover, 1, 1, 0, nullptr, nullptr)->id;
     EXPECT_FALSE(GameSave_ApplyQueuedLoad());
     EXPECT_NE(Instance_FindById(m_extraId), nullptr);
+}
+
+TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
+    SetBuiltinVar("show_lives", 1);
+    TempValue caption;
+    Value_InitString(&caption.v, "Points: ");
+    BuiltinVar_Set(nullptr, Variable_FindIdByName("caption_score"), static_cast<int32_t>(kIndexWholeValue), &caption.v);
+    g_FramesDrawn = 41;
+    g_DrawEventsEnabled = false;
+    RoomChangeCode = 1;  // asked for during the frame that saved
+    const std::vector<uint8_t> bytes = SaveBytes();
+    RoomChangeCode = kRoomChangeNone;
+    SetBuiltinVar("show_lives", 0);
+    SetBuiltinVar("caption_score", 0);
+    g_FramesDrawn = 3;
+    g_DrawEventsEnabled = true;
+
+    QueueBytes(bytes);
+    Frame();
+    EXPECT_EQ(Room_Current, 1);  // the frame's room change handling took it up
+    EXPECT_EQ(RoomChangeCode, kRoomChangeNone);
+    EXPECT_EQ(BuiltinVar("show_lives"), 1);
+    TempValue text;
+    BuiltinVar_Get(nullptr, Variable_FindIdByName("caption_score"), static_cast<int32_t>(kIndexWholeValue), &text.v);
+    ASSERT_EQ(Value_Kind(&text.v), VALUE_STRING);
+    EXPECT_STREQ(RefString_GetText(text.v.str), "Points: ");
+    EXPECT_EQ(g_FramesDrawn, 41);  // the frame changed room and drew nothing
+    EXPECT_FALSE(g_DrawEventsEnabled);
+    g_DrawEventsEnabled = true;
 }
 
 TEST_F(GameSaveTest, AFileSaveLoadsBackAndItsBufferIsReleased) {
