@@ -18,6 +18,8 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Save.h"
+#include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -25,11 +27,13 @@
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/BufferValue.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/GameSave.h"
 #include "runner/io/SaveArea.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/room/Room_State.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "tests/object/ObjectFixture.h"
@@ -444,15 +448,79 @@ TEST_F(GameSaveTest, AWrongFormatNumberChangesNothingAndReleasesTheFile) {
 
 TEST_F(GameSaveTest, ADamagedVirtualKeySectionFailsAfterTheOtherSections) {
     MakeState();
-    std::vector<uint8_t> bytes = SaveBytes();
-    bytes[bytes.size() - kVirtualKeyBytes] = 0;  // the leading 854
-    ChangeState();
-    IO_VirtualKeyAdd(100, 100, 5, 5, 66);
-    QueueBytes(bytes);
-    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
-    EXPECT_EQ(Instance_FindById(m_extraId), nullptr);  // the rooms came back
-    EXPECT_FLOAT_EQ(Instance_FindById(m_moverId)->x, 10);
-    EXPECT_EQ(IO_VirtualKeys()[0].key, 66);  // the keys did not
+    const std::vector<uint8_t> whole = SaveBytes();
+    const size_t start = whole.size() - kVirtualKeyBytes;
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {"mark not 854", start, 0},
+        {"more slots than the table's 128", start + 4, 129},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = whole;
+        bytes[c.at] = c.byte;
+        ChangeState();
+        IO_VirtualKeyAdd(100, 100, 5, 5, 66);
+        QueueBytes(bytes);
+        EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << c.what;
+        EXPECT_EQ(Instance_FindById(m_extraId), nullptr) << c.what;  // the rooms came back
+        m_mover = Instance_FindById(m_moverId);
+        ASSERT_NE(m_mover, nullptr) << c.what;
+        EXPECT_FLOAT_EQ(m_mover->x, 10) << c.what;
+        EXPECT_EQ(IO_VirtualKeys()[0].key, 66) << c.what;  // the keys did not
+        EXPECT_EQ(IO_VirtualKeys()[1].flags, 0) << c.what;
+        IO_VirtualKeyDeleteAll();
+    }
+}
+
+TEST_F(GameSaveTest, RoomRecordsKeepTheirViewsLayersAndElements) {
+    auto* room = new CRoom(1);
+    room->views[2]->visible = true;
+    room->views[2]->xview = 10.75f;
+    room->views[2]->cameraId = 4;
+    room->caption = String_Duplicate("Cave");
+    CLayer* layer = room->AddLayer(900, 50, "Back");
+    RValue script;
+    Value_InitReal(&script, 3);
+    Layer_SetBeginScript(layer, &script);
+    for (int32_t i = 0; i < 2; ++i) {
+        CLayerElement* tile = Layer_NewElement(LAYER_ELEMENT_TILE);
+        tile->tile.x = float(16 * i);
+        tile->tile.sprite = 7;
+        room->AddLayerElement(layer, tile, false);
+    }
+    // Kinds a saved game does not carry.
+    room->AddLayerElement(layer, Layer_NewElement(LAYER_ELEMENT_SEQUENCE), false);
+    room->AddLayerElement(layer, Layer_NewElement(LAYER_ELEMENT_TEXT), false);
+    Buffer_Standard bytes(64, eBuffer_Grow, 1);
+    BufferValueStream stream(&bytes);
+    Room_WriteState(room, &stream);
+    Room_DiscardLoaded(room);
+
+    stream.Seek(0);
+    auto* back = new CRoom(1);
+    ASSERT_TRUE(Room_ReadState(back, &stream));
+    EXPECT_EQ(stream.Tell(), stream.Size());
+    EXPECT_STREQ(back->caption, "Cave");
+    EXPECT_TRUE(back->views[2]->visible);
+    EXPECT_FLOAT_EQ(back->views[2]->xview, 10);  // saved as a whole number
+    EXPECT_EQ(back->views[2]->cameraId, 4);
+    CLayer* read = back->GetLayer(900);
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->name, "Back");
+    EXPECT_EQ(read->depth, 50);
+    EXPECT_EQ(Value_ToReal(&read->beginScript), 3);
+    std::vector<int32_t> tileIds;
+    for (const CLayerElement* e = read->elementsHead; e != nullptr; e = e->next) {
+        EXPECT_EQ(e->kind, LAYER_ELEMENT_TILE);
+        if (e->kind == LAYER_ELEMENT_TILE) tileIds.push_back(e->id);
+    }
+    ASSERT_EQ(tileIds.size(), 2u);
+    EXPECT_NE(tileIds[0], tileIds[1]);
+    Room_DiscardLoaded(back);
 }
 
 TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
