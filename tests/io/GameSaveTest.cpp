@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -520,6 +521,35 @@ TEST_F(GameSaveTest, RoomRecordsKeepTheirViewsLayersAndElements) {
     }
     ASSERT_EQ(tileIds.size(), 2u);
     EXPECT_NE(tileIds[0], tileIds[1]);
+    Room_DiscardLoaded(back);
+}
+
+TEST_F(GameSaveTest, ARoomRecordClaimingAHugeTilemapIsRefusedBeforeAnyCellIsMade) {
+    auto* room = new CRoom(1);
+    CLayer* layer = room->AddLayer(901, 0, "Tiles");
+    CLayerElement* tiles = Layer_NewElement(LAYER_ELEMENT_TILEMAP);
+    Layer_ResizeTilemap(tiles, 3, 2);
+    tiles->tilemap.tileset = 0x5A5A1234;  // a marker to find the record by
+    room->AddLayerElement(layer, tiles, false);
+    Buffer_Standard bytes(64, eBuffer_Grow, 1);
+    BufferValueStream stream(&bytes);
+    Room_WriteState(room, &stream);
+    Room_DiscardLoaded(room);
+
+    const uint8_t marker[] = {0x34, 0x12, 0x5A, 0x5A};
+    const uint8_t* end = bytes.data + bytes.usedSize;
+    const uint8_t* at = std::search(static_cast<const uint8_t*>(bytes.data), end, marker, marker + 4);
+    ASSERT_NE(at, end);
+    // Tileset, the empty name, x and y come before the width.
+    uint8_t* width = bytes.data + (at - bytes.data) + 4 + 1 + 4 + 4;
+    ASSERT_EQ(width[0], 3);
+    width[0] = 0xFF;
+    width[1] = 0xFF;
+    width[2] = 0xFF;
+    width[3] = 0x7F;
+    stream.Seek(0);
+    auto* back = new CRoom(1);
+    EXPECT_FALSE(Room_ReadState(back, &stream));
     Room_DiscardLoaded(back);
 }
 
