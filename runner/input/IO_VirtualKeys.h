@@ -43,3 +43,18 @@ void IO_VirtualKeyCopyPointers();
 void IO_UpdateVirtualKeys();
 void IO_DrawVirtualKeys();
 void VirtualKey_RegisterBuiltins();
+
+// ---- the virtual-key section of saved games (IO_VirtualKeys_Save.cpp) ----
+// The section: s32 854, s32 slot count (128), then per slot flags and slot
+// number (s16 each), x1, y1, x2, y2, width, height, the two reserved words,
+// key code and mouse button (s32 each).
+
+class ValueBuffer;
+
+constexpr int32_t kVirtualKeySaveMark = 854;
+
+void IO_SaveVirtualKeys(ValueBuffer* buffer);
+// Reads the section into the table. False, the table untouched, when the
+// section does not start with 854, holds more slots than the table, or is cut
+// short. Without a table (input not started) the section is read and dropped.
+bool IO_LoadVirtualKeys(ValueBuffer* buffer);

@@ -11,6 +11,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "runner/io/GameSave.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -199,6 +200,7 @@ void Game_RegisterBuiltins() {
     Builtin_Register("room_restart", F_RoomRestart, 0);
     Builtin_Register("game_end", F_GameEnd, -1);
     Builtin_Register("game_restart", F_GameRestart, 0);
+    GameSave_RegisterBuiltins();
     Builtin_Register("game_change", F_GameChange, 2);
     Builtin_Register("sleep", F_Sleep, 1);
     Builtin_Register("scheduler_resolution_set", F_SchedulerResolutionSet, 1);

@@ -14,6 +14,7 @@
 #include "runner/input/Events_Input.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/GameSave.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
@@ -244,6 +245,7 @@ int32_t MainLoop_Frame() {
 
 void MainLoop_UpdateAndDraw() {
     RenderStateManager::ForceApplyAll();
+    GameSave_ApplyQueuedLoad();
     IO_Poll();
     DoAStep();
     if (RoomChangeCode != kRoomChangeNone) return;

@@ -14,6 +14,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
+#include "runner/io/GameSave.h"
 #include "runner/io/TempFolder.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/object/Instance_Setup.h"
@@ -46,6 +47,7 @@ void Runner_Finalise() {
         Camera_FreeAll();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
+        GameSave_Reset();
         Buffer_DeleteAll();
         // The caches that name collectable objects let go of them, then the
         // global roots go: everything the run made becomes unreachable and

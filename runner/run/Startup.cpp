@@ -24,6 +24,7 @@
 #include "runner/io/BufferAsync.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
+#include "runner/io/GameSave.h"
 #include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
@@ -192,6 +193,7 @@ JobManager* Runner_Jobs() {
 
 void Runner_Reset() {
     AsyncBuffer_Reset();
+    GameSave_Reset();
     RoomLife_Shutdown();
     Instances_Shutdown();
     // The asset tables and the textures they own, as at the end of a run.

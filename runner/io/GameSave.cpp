@@ -1,0 +1,315 @@
+// The queue of saved games to load, the five-section save and load, and the
+// header section with the run state.
+#include "runner/io/GameSave.h"
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Save.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/input/IO_VirtualKeys.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/BufferValue.h"
+#include "runner/io/FilePath.h"
+#include "runner/io/GameSave_Internal.h"
+#include "runner/room/Room.h"
+#include "runner/run/DataPackage.h"
+#include "runner/run/MainLoop.h"
+
+namespace {
+
+// The pending load: the buffer and the slot it was in when queued. A buffer
+// the game deleted since is no longer in its slot and is not read.
+IBuffer* g_pendingLoad = nullptr;
+int32_t g_pendingIndex = -1;
+// The buffer game_load filled from the file, which the load releases; -1 when none.
+int32_t g_queuedFileBuffer = -1;
+
+const char kAlreadyQueued[] = "WARNING: Load game being ignored due to load game already queued\n";
+
+// Starting size of the buffer game_save writes into; it grows as needed.
+constexpr int32_t kSaveBufferStart = 1024;
+
+// Buffer value types of the header (the byte buffers' numbering).
+constexpr int32_t kTypeS32 = 6;
+constexpr int32_t kTypeF64 = 9;
+
+// Legacy values without a variable row of their own are saved with their
+// starting values.
+constexpr int32_t kDefaultLives = -1;
+constexpr double kDefaultHealth = 100;
+constexpr int32_t kDefaultCursorSprite = -1;
+
+void Put(ValueBuffer* b, int32_t type, double v) {
+    RValue value;
+    Value_InitReal(&value, v);
+    b->Write(type, &value);
+}
+
+// A built-in variable of the run state by name; false when the runner has no
+// such row.
+bool GetVar(const char* name, RValue* out) {
+    const int32_t id = Variable_FindIdByName(name);
+    if (id < 0) return false;
+    return BuiltinVar_Get(nullptr, id, static_cast<int32_t>(kIndexWholeValue), out);
+}
+
+double NumberVar(const char* name, double fallback) {
+    TempValue v;
+    if (!GetVar(name, &v.v)) return fallback;
+    const int32_t kind = Value_Kind(&v.v);
+    if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED) return fallback;
+    return Value_ToReal(&v.v);
+}
+
+void PutTextVar(ValueBuffer* b, const char* name) {
+    TempValue v;
+    const bool found = GetVar(name, &v.v) && Value_Kind(&v.v) == VALUE_STRING && v.v.str != nullptr;
+    b->WriteString(found ? RefString_GetText(v.v.str) : "");
+}
+
+// Sets a run-state variable when its row exists and its value differs, so
+// that setters with side effects only run for values that change.
+void SetNumberVar(const char* name, double value) {
+    const int32_t id = Variable_FindIdByName(name);
+    if (id < 0) return;
+    TempValue current;
+    if (BuiltinVar_Get(nullptr, id, static_cast<int32_t>(kIndexWholeValue), &current.v) &&
+        Value_Kind(&current.v) != VALUE_UNSET && Value_ToReal(&current.v) == value) {
+        return;
+    }
+    RValue v;
+    Value_InitReal(&v, value);
+    BuiltinVar_Set(nullptr, id, static_cast<int32_t>(kIndexWholeValue), &v);
+}
+
+void SetTextVar(const char* name, const char* text) {
+    const int32_t id = Variable_FindIdByName(name);
+    if (id < 0) return;
+    TempValue v;
+    Value_InitString(&v.v, text);
+    BuiltinVar_Set(nullptr, id, static_cast<int32_t>(kIndexWholeValue), &v.v);
+}
+
+// Reads one value after another; ok turns false for good when the buffer runs out.
+struct Reader {
+    ValueBuffer* b;
+    bool ok = true;
+    double Next(int32_t type) {
+        RValue v;
+        Value_InitReal(&v, 0);
+        if (ok && !b->Read(type, &v)) ok = false;
+        return ok ? v.real : 0;
+    }
+    int32_t S32() { return static_cast<int32_t>(Next(kTypeS32)); }
+    double F64() { return Next(kTypeF64); }
+    bool Flag() { return Next(kTypeS32) > 0.5; }
+    char* Text() {
+        if (!ok) return nullptr;
+        char* t = b->ReadString();
+        if (t == nullptr) ok = false;
+        return t;
+    }
+};
+
+// The run state a header holds.
+struct Header {
+    int32_t gameId = 0;
+    int32_t room = -1;
+    int32_t roomChange = kRoomChangeNone;
+    int32_t transitionKind = 0;
+    int32_t score = 0;
+    bool showScore = false;
+    bool showScoreSet = false;
+    char* captionScore = nullptr;
+    int32_t lives = 0;
+    bool showLives = false;
+    char* captionLives = nullptr;
+    double health = 0;
+    bool showHealth = false;
+    char* captionHealth = nullptr;
+    int32_t cursorSprite = -1;
+    int32_t frameCounter = 0;
+    bool drawEvents = true;
+
+    ~Header() {
+        Memory_Free(captionScore, 0);
+        Memory_Free(captionLives, 0);
+        Memory_Free(captionHealth, 0);
+    }
+};
+
+}  // namespace
+
+// The room index the last header read named; GameSave_ReadRooms makes it current.
+int32_t g_GameSaveLoadedRoom = -1;
+
+// ---- the header ----
+
+void GameSave_WriteHeader(ValueBuffer* b) {
+    Put(b, kTypeS32, kGameSaveFormat);
+    Put(b, kTypeS32, static_cast<double>(g_GameHeader.gameId));
+    Put(b, kTypeS32, Room_Current);
+    Put(b, kTypeS32, RoomChangeCode);
+    Put(b, kTypeS32, NumberVar("transition_kind", 0));
+    Put(b, kTypeS32, NumberVar("score", 0));
+    Put(b, kTypeS32, NumberVar("show_score", 0));
+    // Whether show_score was assigned: the runner keeps no such mark.
+    Put(b, kTypeS32, 0);
+    PutTextVar(b, "caption_score");
+    Put(b, kTypeS32, NumberVar("lives", kDefaultLives));
+    Put(b, kTypeS32, NumberVar("show_lives", 0));
+    PutTextVar(b, "caption_lives");
+    Put(b, kTypeF64, NumberVar("health", kDefaultHealth));
+    Put(b, kTypeS32, NumberVar("show_health", 0));
+    PutTextVar(b, "caption_health");
+    Put(b, kTypeS32, NumberVar("cursor_sprite", kDefaultCursorSprite));
+    Put(b, kTypeS32, static_cast<double>(static_cast<int32_t>(g_FramesDrawn)));
+    Put(b, kTypeS32, g_DrawEventsEnabled ? 1 : 0);
+}
+
+bool GameSave_ReadHeader(ValueBuffer* b) {
+    Reader r{b};
+    if (r.S32() != kGameSaveFormat || !r.ok) return false;
+    Header h;
+    h.gameId = r.S32();
+    h.room = r.S32();
+    h.roomChange = r.S32();
+    h.transitionKind = r.S32();
+    h.score = r.S32();
+    h.showScore = r.Flag();
+    h.showScoreSet = r.Flag();
+    h.captionScore = r.Text();
+    h.lives = r.S32();
+    h.showLives = r.Flag();
+    h.captionLives = r.Text();
+    h.health = r.F64();
+    h.showHealth = r.Flag();
+    h.captionHealth = r.Text();
+    h.cursorSprite = r.S32();
+    h.frameCounter = r.S32();
+    h.drawEvents = r.Flag();
+    if (!r.ok) return false;
+
+    // game_id is the package's own and cannot change.
+    g_GameSaveLoadedRoom = h.room;
+    RoomChangeCode = h.roomChange;
+    SetNumberVar("transition_kind", h.transitionKind);
+    SetNumberVar("score", h.score);
+    SetNumberVar("show_score", h.showScore ? 1 : 0);
+    SetTextVar("caption_score", h.captionScore);
+    SetNumberVar("lives", h.lives);
+    SetNumberVar("show_lives", h.showLives ? 1 : 0);
+    SetTextVar("caption_lives", h.captionLives);
+    SetNumberVar("health", h.health);
+    SetNumberVar("show_health", h.showHealth ? 1 : 0);
+    SetTextVar("caption_health", h.captionHealth);
+    SetNumberVar("cursor_sprite", h.cursorSprite);
+    g_FramesDrawn = h.frameCounter;
+    g_DrawEventsEnabled = h.drawEvents;
+    return true;
+}
+
+// ---- the whole save ----
+
+bool GameSave_Write(ValueBuffer* b) {
+    GameSave_WriteHeader(b);
+    if (!GlobalVars_Save(b)) return false;
+    GameSave_WriteCameras(b);
+    GameSave_WriteRooms(b);
+    IO_SaveVirtualKeys(b);
+    return true;
+}
+
+bool GameSave_Save(const char* fileName) {
+    if (fileName == nullptr) return false;
+    Buffer_Standard buffer(kSaveBufferStart, eBuffer_Grow, 1);
+    BufferValueStream stream(&buffer);
+    if (!GameSave_Write(&stream)) return false;
+    if (!File_WriteToSave(fileName, buffer.data, static_cast<size_t>(buffer.usedSize))) {
+        Console_Printf("WARNING: Game save failed, %s could not be written\n", fileName);
+        return false;
+    }
+    return true;
+}
+
+bool GameSave_SaveBuffer(int32_t index) {
+    IBuffer* buffer = Buffer_GetByIndex(index);
+    if (buffer == nullptr) return false;
+    BufferValueStream stream(buffer);
+    return GameSave_Write(&stream);
+}
+
+// ---- the queue ----
+
+void GameSave_QueueLoad(const char* fileName) {
+    if (fileName == nullptr) {
+        Console_Printf("WARNING: Game load failed, null filename passed\n");
+        return;
+    }
+    int32_t size = 0;
+    uint8_t* bytes = Buffer_LoadWholeFile(fileName, &size);
+    if (bytes == nullptr) {
+        Console_Printf("WARNING: Game load failed, %s not found\n", fileName);
+        return;
+    }
+    const int32_t index = Buffer_CreateFromMemory(bytes, size, true, eBuffer_Grow, 1);
+    if (g_queuedFileBuffer != -1) {
+        Console_Printf("%s", kAlreadyQueued);
+        Buffer_Delete(index);
+        return;
+    }
+    g_pendingLoad = Buffer_GetByIndex(index);
+    g_pendingIndex = index;
+    g_queuedFileBuffer = index;
+}
+
+bool GameSave_QueueLoadBuffer(int32_t index) {
+    if (g_queuedFileBuffer != -1) {
+        Console_Printf("%s", kAlreadyQueued);
+        return false;
+    }
+    IBuffer* buffer = Buffer_GetByIndex(index);
+    if (buffer == nullptr) {
+        Console_Printf("WARNING: No buffer available for %d\n", index);
+        return false;
+    }
+    g_pendingLoad = buffer;
+    g_pendingIndex = index;
+    return true;
+}
+
+bool GameSave_LoadPending() { return g_pendingLoad != nullptr; }
+
+bool GameSave_ApplyQueuedLoad() {
+    if (g_pendingLoad == nullptr) return false;
+    IBuffer* buffer = g_pendingLoad;
+    const int32_t index = g_pendingIndex;
+    g_pendingLoad = nullptr;
+    g_pendingIndex = -1;
+
+    bool ok = false;
+    if (Buffer_GetByIndex(index) != buffer) {
+        Console_Printf("WARNING: Game load failed, buffer %d was deleted\n", index);
+    } else {
+        if (buffer->position != 0) buffer->Seek(eBufferSeek_Start, 0);
+        BufferValueStream stream(buffer);
+        ok = GameSave_ReadHeader(&stream) && GlobalVars_Load(&stream) && GameSave_ReadCameras(&stream) &&
+             GameSave_ReadRooms(&stream) && IO_LoadVirtualKeys(&stream);
+    }
+    if (g_queuedFileBuffer != -1) {
+        Buffer_Delete(g_queuedFileBuffer);
+        g_queuedFileBuffer = -1;
+    }
+    return ok;
+}
+
+void GameSave_Reset() {
+    g_pendingLoad = nullptr;
+    g_pendingIndex = -1;
+    g_queuedFileBuffer = -1;
+    g_GameSaveLoadedRoom = -1;
+}

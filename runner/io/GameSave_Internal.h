@@ -1,0 +1,8 @@
+// What the section files of saved games share among themselves.
+#pragma once
+
+#include <stdint.h>
+
+// The room index the last header read named (-1 before any); the rooms
+// section makes that room current.
+extern int32_t g_GameSaveLoadedRoom;
