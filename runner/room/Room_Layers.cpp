@@ -314,7 +314,10 @@ CInstance* Layer_GetScriptInstance(bool make) {
 
 void Layer_ForgetScriptInstance() {
     // The collector frees it once nothing refers to it; one made while the
-    // collector was off has no slot and is freed here.
+    // collector was off has no slot and is freed here. It points at its
+    // object without being in its lists: cut that first, as the collector
+    // may free it after the object table is gone.
+    if (g_layerScriptInstance != nullptr) g_layerScriptInstance->Unlink();
     if (g_layerScriptInstance != nullptr && g_layerScriptInstance->slotIndex < 0) delete g_layerScriptInstance;
     g_layerScriptInstance = nullptr;
 }

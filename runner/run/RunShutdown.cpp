@@ -21,6 +21,7 @@
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Background.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -35,6 +36,10 @@ void Runner_Finalise() {
         Gesture_Shutdown();
         TimeSource_DestroyAll();
         // Rooms, instances, object lists and objects.
+        // The instances that camera and layer scripts run on point at an
+        // object: they are let go before the object table.
+        Camera_FreeAll();
+        Layer_ForgetScriptInstance();
         Instances_Shutdown();
         // Sprites and surfaces free the textures they own, then the texture
         // table goes.
@@ -44,7 +49,6 @@ void Runner_Finalise() {
         GR_Texture_FreeAll();
         File_Shutdown();
         TimeLine_FreeAll();
-        Camera_FreeAll();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         GameSave_Reset();

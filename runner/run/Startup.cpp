@@ -33,6 +33,7 @@
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -195,13 +196,16 @@ void Runner_Reset() {
     AsyncBuffer_Reset();
     GameSave_Reset();
     RoomLife_Shutdown();
+    // The instances that camera and layer scripts run on point at an
+    // object: they are let go before the object table.
+    Camera_FreeAll();
+    Layer_ForgetScriptInstance();
     Instances_Shutdown();
     // The asset tables and the textures they own, as at the end of a run.
     Sprite_FreeAll();
     Background_FreeAll();
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
-    Camera_FreeAll();
     TimeLine_FreeAll();
     Code_FreeTable();
     Path_FreeAll();
