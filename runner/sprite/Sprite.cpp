@@ -1,5 +1,4 @@
-// The sprite record: construction, clearing, ownership, frame lookups and the
-// nine-slice settings record.
+// The sprite record: construction, clearing, ownership and frame lookups.
 #include "runner/sprite/Sprite.h"
 
 #include <math.h>
@@ -13,39 +12,6 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/Bitmap.h"
-
-// ---- nine-slice settings ----
-
-CNineSliceData::~CNineSliceData() {
-  delete[] positions;
-  delete[] texCoords;
-}
-
-void CNineSliceData::SetBorder(int which, int32_t value) {
-  int32_t* borders[4] = {&left, &top, &right, &bottom};
-  if (which < 0 || which > 3) return;
-  *borders[which] = value;
-  cacheDirty = true;
-}
-
-void CNineSliceData::SetTileModes(const int32_t modes[5]) {
-  for (int i = 0; i < 5; ++i) {
-    int32_t m = modes[i];
-    if (uint32_t(m) > uint32_t(kNineSliceHidden)) {
-      Console_Printf("Invalid mode (%d) passed to tilemode property in nineslice, defaulting to stretch mode\n", m);
-      m = kNineSliceStretch;
-    }
-    tileMode[i] = m;
-  }
-  cacheDirty = true;
-}
-
-bool CNineSliceData::AllStretch() const {
-  for (int32_t m : tileMode) {
-    if (m != kNineSliceStretch) return false;
-  }
-  return true;
-}
 
 // ---- the sprite ----
 
@@ -73,8 +39,7 @@ void CSprite::Clear() {
   ownsFrames = false;
   ownedFrameCount = 0;
   FreeBitmaps();
-  delete nineSlice;
-  nineSlice = nullptr;
+  SetNineSlice(nullptr);
   FreeTextures();
   delete[] textures;
   textures = nullptr;
@@ -299,8 +264,3 @@ bool CSprite::GenerateBitmaps() {
   return true;
 }
 
-void CSprite::SetNineSlice(CNineSliceData* data) {
-  if (data == nineSlice) return;
-  delete nineSlice;
-  nineSlice = data;
-}

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+#include "runner/code/Code_Object.h"
+
 struct TexturePageEntry;
 struct DataPackage_Chunk;
 class CBitmap32;
@@ -66,13 +68,21 @@ struct CollisionMask {
   uint8_t* bits = nullptr;  // owned by the sprite when it generated the mask
 };
 
-// A sprite's nine-slice settings.
-class CNineSliceData {
+constexpr int32_t OBJECT_KIND_NINESLICE = 20;
+
+// A sprite's nine-slice settings: a managed script object (object kind 20)
+// whose members "left", "top", "right", "bottom", "enabled" and "tilemode"
+// are properties of the shared prototype "NineSlicePrototype".
+//
+// While the collector runs, the object belongs to it and a sprite keeps it
+// reachable through its Sprite_GCProxy; an object the collector never
+// registered belongs to the sprite it is attached to.
+class CNineSliceData : public ZBObjectBase {
  public:
-  CNineSliceData() = default;
-  ~CNineSliceData();
-  CNineSliceData(const CNineSliceData&) = delete;
-  CNineSliceData& operator=(const CNineSliceData&) = delete;
+  CNineSliceData();
+  ~CNineSliceData() override;
+  void Free(bool keepSmallMap) override;
+  void FreeToList(bool keepSmallMap, DecrefList* list) override;
 
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // border widths in pixels
   bool enabled = false;                               // nine-slice drawing on
@@ -94,6 +104,27 @@ class CNineSliceData {
   // console line. Marks the cache dirty.
   void SetTileModes(const int32_t modes[5]);
   bool AllStretch() const;
+};
+
+// The nine-slice prototype is rebuilt for each game: the object container
+// that kept the last one is gone after a game change.
+void NineSlice_ForgetPrototype();
+// sprite_nineslice_create, sprite_get_nineslice, sprite_set_nineslice.
+void NineSlice_RegisterBuiltins();
+
+class CSprite;
+
+// Keeps a sprite's nine-slice object reachable for the collector: a managed
+// object (kind 7) held by the object container, marking the nine-slice
+// object of its sprite.
+class Sprite_GCProxy : public ZBObjectBase {
+ public:
+  explicit Sprite_GCProxy(CSprite* owner);
+  bool Mark() override;
+  void Free(bool keepSmallMap) override;
+  void FreeToList(bool keepSmallMap, DecrefList* list) override;
+
+  CSprite* sprite;  // null once the sprite let it go
 };
 
 class CSprite {
@@ -149,8 +180,13 @@ class CSprite {
   void BuildFramesFromBitmaps();
   // Textures made from the bitmaps, owned.
   void CreateFrameTextures();
+  // Makes this sprite a copy of a bitmap sprite (other kinds: nothing); the
+  // name, index, kind and playback settings stay.
+  void Assign(const CSprite* source);
 
   // ---- nine-slice ----
+  // Attaches data (or none). Re-attaching the current object changes
+  // nothing; a replaced object the sprite owns is deleted.
   void SetNineSlice(CNineSliceData* data);
   // The box relative to an instance's position before rotation, scaled.
   float* GetScaledBBox(float* out, float sx, float sy) const;
@@ -183,7 +219,8 @@ class CSprite {
   const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
-  CNineSliceData* nineSlice = nullptr;   // owned, null when none
+  CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it
+  Sprite_GCProxy* gcProxy = nullptr;     // while the collector keeps nineSlice; null otherwise
   int32_t bboxMode = kBBoxAutomatic;
   float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive, frame pixels
   int32_t frameCount = 0;
