@@ -300,3 +300,68 @@ TEST_F(SpriteDraw, NineSliceCellsFillTheDrawnSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of a package sprite gets its frames read back from the page: it
+// owns its entries and textures, and draws the same pixels; the original's
+// page and entries stay as they were.
+TEST_F(SpriteDraw, DuplicatedSpritesDrawTheSamePixelsFromTexturesOfTheirOwn) {
+  Load(TwoFrames);
+  const int32_t copy = Sprite_Duplicate(0);
+  ASSERT_EQ(copy, 1);
+  const CSprite* s = Sprite_Get(0);
+  const CSprite* d = Sprite_Get(copy);
+  EXPECT_STREQ(d->name, "__newsprite1");
+  EXPECT_EQ(d->index, copy);
+  EXPECT_TRUE(d->ownsFrames);
+  EXPECT_FALSE(s->ownsFrames);
+  ASSERT_EQ(d->frameCount, 2);
+  ASSERT_EQ(d->bitmapCount, 2);
+  EXPECT_EQ(d->originX, 1);
+  EXPECT_EQ(d->bboxRight, 1);
+  for (int32_t f = 0; f < 2; ++f) {
+    EXPECT_NE(d->frames[f]->texturePage, s->frames[f]->texturePage);
+    EXPECT_EQ(d->frames[f]->targetWidth, 2);
+    std::unique_ptr<CBitmap32> a(GenerateBitmapDataForFrame(s, f));
+    std::unique_ptr<CBitmap32> b(GenerateBitmapDataForFrame(d, f));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->GetWidth(), a->GetWidth());
+    ASSERT_EQ(b->GetHeight(), a->GetHeight());
+    EXPECT_EQ(std::memcmp(a->GetBits().pixels, b->GetBits().pixels, size_t(a->GetWidth() * a->GetHeight()) * 4), 0);
+  }
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(5), vt::Real(5)});
+  Call("draw_sprite", {SpriteRef(copy), vt::Real(0), vt::Real(15), vt::Real(5)});
+  Call("draw_sprite", {SpriteRef(copy), vt::Real(1), vt::Real(25), vt::Real(5)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 4, 4, 6), "RG");
+  EXPECT_EQ(Row(px, 5, 4, 6), "BW");
+  EXPECT_EQ(Row(px, 4, 14, 16), "RG");
+  EXPECT_EQ(Row(px, 5, 14, 16), "BW");
+  EXPECT_EQ(Row(px, 4, 24, 26), "YY");
+  // The copy outlives its source.
+  EXPECT_TRUE(Sprite_Delete(0));
+  Call("draw_sprite", {SpriteRef(copy), vt::Real(0), vt::Real(15), vt::Real(15)});
+  EXPECT_EQ(Row(Screen(), 15, 14, 16), "BW");
+}
+
+// A frame stored at half size on its page keeps its drawn size in the copy:
+// the width scale applies to both sides of the new entry.
+TEST_F(SpriteDraw, DuplicatesOfScaledFramesScaleTheirEntries) {
+  pack::TexturePageEntryInfo doubled = spritetest::Entry(0, 0, 2, 2);
+  doubled.targetWidth = doubled.targetHeight = 4;
+  Load(TwoFrames, kPage, 4, 2, {doubled, spritetest::Entry(2, 0, 2, 2)});
+  const int32_t copy = Sprite_Duplicate(0);
+  const CSprite* d = Sprite_Get(copy);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->ownsFrames);
+  EXPECT_EQ(d->bitmaps[0]->GetWidth(), 4);
+  EXPECT_EQ(d->frames[0]->targetWidth, 8);
+  EXPECT_EQ(d->frames[0]->targetHeight, 8);
+  EXPECT_EQ(d->frames[0]->boundingWidth, 8);
+  EXPECT_EQ(d->frames[0]->boundingHeight, 8);
+  EXPECT_EQ(d->frames[1]->targetWidth, 2);
+}
+
+}  // namespace
