@@ -194,10 +194,7 @@ void CSprite::BuildFramesFromBitmaps() {
   ownedFrameCount = bitmapCount;
 }
 
-namespace {
-
-// A texture of the bitmap's pixels. Bitmap words are 0xAARRGGBB; the texture
-// takes bytes R, G, B, A.
+// Bitmap words are 0xAARRGGBB; the texture takes bytes R, G, B, A.
 int32_t TextureFromBitmap(const CBitmap32* bitmap) {
   if (bitmap == nullptr || !bitmap->IsValid() || bitmap->GetBits().pixels == nullptr) return -1;
   const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
@@ -212,8 +209,6 @@ int32_t TextureFromBitmap(const CBitmap32* bitmap) {
   }
   return GR_Texture_CreateFromData(w, h, rgba.data(), uint32_t(rgba.size()), TEXFMT_RGBA8);
 }
-
-}  // namespace
 
 void CSprite::CreateFrameTextures() {
   FreeTextures();

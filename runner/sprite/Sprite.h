@@ -19,6 +19,8 @@
 struct TexturePageEntry;
 struct DataPackage_Chunk;
 class CBitmap32;
+class IBitmap;
+class TBitmap;
 
 // What a sprite's frames are.
 enum SpriteKind : int32_t {
@@ -183,6 +185,22 @@ class CSprite {
   // Makes this sprite a copy of a bitmap sprite (other kinds: nothing); the
   // name, index, kind and playback settings stay.
   void Assign(const CSprite* source);
+  // Makes this a one-frame sprite of the image (the name and index stay):
+  // textures, owned frame entries, the automatic box and the masks.
+  void SetFromBitmap(IBitmap* image, int32_t collision, bool isTransparent, bool isSmooth, bool isPreload,
+                     int32_t ox, int32_t oy, bool keepAlpha);
+  // Appends a frame of the image, resized to the sprite's size; in automatic
+  // mode the box grows by the frame's opaque pixels only.
+  void AddFrameFromBitmap(IBitmap* image, bool isTransparent, bool isSmooth, bool keepAlpha);
+  // Appends every frame of source. A sprite from the package is refused with
+  // a runtime error (false) and left as it was.
+  bool AddFromSprite(const CSprite* source);
+  // A new TBitmap of the frame's bitmap; null without one.
+  TBitmap* GetFrameBitmapCopy(int32_t frame) const;
+  // Each frame's alpha becomes at most the brightness of the source frame
+  // (frame modulo the source's count); package frames on either side are
+  // refused with a runtime error.
+  void SetAlphaFromSprite(const CSprite* source);
 
   // ---- nine-slice ----
   // Attaches data (or none). Re-attaching the current object changes
@@ -270,6 +288,8 @@ float Math_WrapModulo(float value, float period);
 // A new bitmap of the frame read back from its texture page: the untrimmed
 // frame with the trimmed image in place; null when the frame cannot be read.
 CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame);
+// A texture of the bitmap's pixels (rgba8unorm); -1 without a valid bitmap.
+int32_t TextureFromBitmap(const CBitmap32* bitmap);
 
 // Frame index for a sub-image: floored, wrapped; -1 when the sprite has no
 // frames.

@@ -365,3 +365,124 @@ TEST_F(SpriteDraw, DuplicatesOfScaledFramesScaleTheirEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image from rows of letters: R G B W Y opaque colours, '.' clear.
+std::unique_ptr<TBitmap> Image(const std::vector<std::string>& rows) {
+  const int w = int(rows[0].size()), h = int(rows.size());
+  CBitmap32 b(w, h, 0);
+  uint32_t* px = b.GetBits().pixels;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const char c = rows[size_t(y)][size_t(x)];
+      px[y * w + x] = c == 'R' ? 0xFFFF0000u : c == 'G' ? 0xFF00FF00u : c == 'B' ? 0xFF0000FFu
+                    : c == 'W' ? 0xFFFFFFFFu : c == 'Y' ? 0xFFFFFF00u : 0u;
+    }
+  }
+  return std::unique_ptr<TBitmap>(b.CreateTBitmap());
+}
+
+// A sprite made from an image draws it in its colours; frames added later are
+// fitted to its size and widen the automatic box only by their opaque pixels.
+TEST_F(SpriteDraw, SpritesFromImagesGrowFrameByFrame) {
+  CSprite* s = Sprite_Get(Sprite_CreateEmpty());
+  s->SetFromBitmap(Image({"....", ".RG.", ".BW.", "...."}).get(), kCollisionMask, true, false, false, 0, 0, true);
+  EXPECT_STREQ(s->name, "__newsprite0");
+  EXPECT_EQ(s->width, 4);
+  EXPECT_EQ(s->frameCount, 1);
+  EXPECT_TRUE(s->ownsFrames);
+  EXPECT_EQ(s->bboxLeft, 1);
+  EXPECT_EQ(s->bboxRight, 2);
+  ASSERT_NE(s->GetMaskData(0), nullptr);
+
+  // 8 x 8 with one opaque 2 x 2 block in the corner: halved to 4 x 4.
+  s->AddFrameFromBitmap(Image({"YY......", "YY......", "........", "........", "........", "........", "........",
+                               "........"})
+                            .get(),
+                        true, false, true);
+  EXPECT_EQ(s->frameCount, 2);
+  EXPECT_EQ(s->bitmaps[1]->GetWidth(), 4);
+  EXPECT_EQ(s->bboxLeft, 0);
+  EXPECT_EQ(s->bboxTop, 0);
+  EXPECT_EQ(s->bboxRight, 2);
+  EXPECT_EQ(s->bboxBottom, 2);
+  EXPECT_EQ(s->maskCount, 2);
+
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);  // clear pixels leave the black background
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(4), vt::Real(4)});
+  Call("draw_sprite", {SpriteRef(0), vt::Real(1), vt::Real(12), vt::Real(4)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 5, 4, 8), ".RG.");
+  EXPECT_EQ(Row(px, 6, 4, 8), ".BW.");
+  EXPECT_EQ(Row(px, 4, 12, 16), "Y...");
+  EXPECT_EQ(Row(px, 5, 12, 16), "....");
+
+  std::unique_ptr<TBitmap> copy(s->GetFrameBitmapCopy(0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetWidth(), 4);
+  EXPECT_EQ(s->GetFrameBitmapCopy(2), nullptr);
+}
+
+// Merging fits the merged frames to the destination's size; a destination
+// from the package is refused and both sprites stay as they were.
+TEST_F(SpriteDraw, MergedFramesAreStretchedAndPackageDestinationsRefused) {
+  Load(TwoFrames);
+  const int32_t big = Sprite_CreateEmpty();
+  CSprite* d = Sprite_Get(big);
+  d->SetFromBitmap(Image({"WWWW", "WWWW", "WWWW", "WWWW"}).get(), kCollisionMask, false, false, false, 0, 0, true);
+  ASSERT_TRUE(d->AddFromSprite(Sprite_Get(0)));
+  ASSERT_EQ(d->frameCount, 3);
+  ASSERT_EQ(d->bitmapCount, 3);
+  EXPECT_EQ(d->bitmaps[1]->GetWidth(), 4);
+  EXPECT_EQ(d->bitmaps[2]->GetHeight(), 4);
+  Call("draw_sprite", {SpriteRef(big), vt::Real(1), vt::Real(4), vt::Real(4)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 4, 4, 8), "RRGG");
+  EXPECT_EQ(Row(px, 7, 4, 8), "BBWW");
+
+  CSprite* package = Sprite_Get(0);
+  const int32_t frames = package->frameCount;
+  EXPECT_FALSE(package->AddFromSprite(d));
+  EXPECT_TRUE(Reported("sprite_merge() requires the destination sprite to have been either duplicated or loaded "
+                       "dynamically"));
+  EXPECT_EQ(package->frameCount, frames);
+  EXPECT_EQ(d->frameCount, 3);
+}
+
+// A copy assigned from a package sprite shares the package's entries;
+// clearing the copy leaves them intact for the original.
+TEST_F(SpriteDraw, AssignedPackageFramesAreSharedAndSurviveTheCopy) {
+  Load(TwoFrames);
+  const int32_t copy = Sprite_CreateEmpty();
+  ASSERT_TRUE(Sprite_Assign(copy, 0));
+  CSprite* d = Sprite_Get(copy);
+  EXPECT_FALSE(d->ownsFrames);
+  EXPECT_EQ(d->frames[0], Sprite_Get(0)->frames[0]);
+  d->Clear();
+  EXPECT_EQ(Sprite_Get(0)->frames[0]->sourceWidth, 2);
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(5), vt::Real(5)});
+  EXPECT_EQ(Row(Screen(), 4, 4, 6), "RG");
+}
+
+// Alpha from another sprite: each pixel keeps at most the brightness of the
+// other's pixel; package frames are refused.
+TEST_F(SpriteDraw, AlphaFromAnotherSpriteFollowsItsBrightness) {
+  Load(TwoFrames);
+  CSprite* d = Sprite_Get(Sprite_CreateEmpty());
+  d->SetFromBitmap(Image({"WW", "WW"}).get(), kCollisionMask, false, false, false, 0, 0, true);
+  CSprite* mask = Sprite_Get(Sprite_CreateEmpty());
+  mask->SetFromBitmap(Image({"W.", "RW"}).get(), kCollisionMask, false, false, false, 0, 0, true);
+  d->SetAlphaFromSprite(mask);
+  const uint32_t* p = d->bitmaps[0]->GetBits().pixels;
+  EXPECT_EQ(p[0] >> 24, 255u);
+  EXPECT_EQ(p[1] >> 24, 0u);
+  EXPECT_EQ(p[2] >> 24, 85u);  // red: (255 + 0 + 0) / 3
+  EXPECT_EQ(p[3] >> 24, 255u);
+  d->SetAlphaFromSprite(Sprite_Get(0));
+  EXPECT_TRUE(Reported("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated"));
+  Sprite_Get(0)->SetAlphaFromSprite(mask);
+  EXPECT_TRUE(Reported("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated"));
+}
+
+}  // namespace
