@@ -76,6 +76,16 @@ TEST_F(PixelPathTest, DrawPathDrawsTheLineWhereAsked) {
   EXPECT_TRUE(Reported("Trying to drawn non-existing path."));
 }
 
+// Arguments of the wrong kind are reported by the argument readers.
+TEST_F(PixelPathTest, WrongArgumentsAreReportedWithTheValueModelsTexts) {
+  RValue pixel = Call("draw_getpixel", {vt::Text("left"), vt::Real(1)});
+  EXPECT_EQ(pixel.real, 0);
+  EXPECT_TRUE(Reported("argument 1 incorrect type (string) expecting a Number"));
+  vt::g_reports.clear();
+  Call("draw_path", {vt::Undefined(), vt::Real(0), vt::Real(0), vt::Real(1)});
+  EXPECT_TRUE(Reported("argument 1 incorrect type (undefined) expecting a Number"));
+}
+
 // The switches keep what they are given: levels clamped to 0..1, the
 // skeleton switch answering -1 when set and 1 or 0 when read.
 TEST_F(PixelPathTest, DrawingSwitchesKeepTheirSettings) {

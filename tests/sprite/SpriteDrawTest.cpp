@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Variable.h"
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -483,6 +485,37 @@ TEST_F(SpriteDraw, AlphaFromAnotherSpriteFollowsItsBrightness) {
   EXPECT_TRUE(Reported("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated"));
   Sprite_Get(0)->SetAlphaFromSprite(mask);
   EXPECT_TRUE(Reported("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated"));
+}
+
+}  // namespace
+
+namespace {
+
+// Writing the record's properties the way game code does changes what the
+// sprite draws next.
+TEST_F(SpriteDraw, NineSlicePropertiesWrittenFromScriptChangeTheDrawing) {
+  Load(Panel, kStrip, 6, 1, {spritetest::Entry(0, 0, 6, 1)});
+  CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s->nineSlice, nullptr);
+  RValue target = vt::Object(s->nineSlice);
+  auto set = [&](const char* member, RValue value) {
+    Variable_SetOnTarget(&target, Variable_GetMemberId(s->nineSlice, member), int32_t(kIndexWholeValue), &value);
+  };
+  const uint32_t white = 0xFFFFFF;
+  s->DrawStretched(0, 0, 0, 10, 1, white, 1);
+  set("enabled", vt::Real(0));
+  s->DrawStretched(0, 0, 1, 12, 1, white, 1);  // a plain stretch: every texel doubled
+  set("enabled", vt::Real(1));
+  set("right", vt::Real(0));
+  RValue modes = vt::Undefined();
+  const double hidden[5] = {0, 0, 0, 0, kNineSliceHidden};
+  Array_CreateFromReals(&modes, 5, hidden);
+  set("tilemode", modes);
+  s->DrawStretched(0, 0, 2, 10, 1, white, 1);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 0, 0, 11), "RRGGGYYYBB.");
+  EXPECT_EQ(Row(px, 1, 0, 13), "RRRRGGYYBBBB.");
+  EXPECT_EQ(Row(px, 2, 0, 11), "RR.........");
 }
 
 }  // namespace
