@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/gfx/Camera.h"
 #include "runner/object/Path.h"
+#include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 
@@ -52,6 +55,28 @@ TEST_F(PixelPathTest, GetPixelReadsTheScreenWithAndWithoutAlpha) {
     EXPECT_EQ(plain.real, c.plain) << c.x << "," << c.y;
     EXPECT_EQ(ext.real, c.ext) << c.x << "," << c.y;
   }
+}
+
+// While a view with a camera is drawn, room positions are projected through
+// the camera into the view's port; a view without a camera rounds them.
+TEST_F(PixelPathTest, GetPixelProjectsThroughTheViewBeingDrawn) {
+  CRoom room;
+  room.viewsEnabled = true;
+  CCamera* camera = Camera_Get(Camera_Create());
+  camera->viewX = 100, camera->viewY = 200, camera->viewWidth = 64, camera->viewHeight = 64;
+  CRoomView* view = room.views[1];
+  view->cameraId = camera->id;
+  view->xport = 0, view->yport = 0, view->wport = 32, view->hport = 32;
+  CurrentRoom = &room;
+  Draw_SetColour(0x0000FF);
+  Draw_Rectangle(8, 8, 12, 12, false);
+  g_RoomDraw.currentView = 1;
+  EXPECT_EQ(Call("draw_getpixel", {vt::Real(120), vt::Real(220)}).real, 0x0000FF);  // pixel (10, 10)
+  EXPECT_EQ(Call("draw_getpixel", {vt::Real(104), vt::Real(204)}).real, 0);        // pixel (2, 2)
+  g_RoomDraw.currentView = 0;
+  EXPECT_EQ(Call("draw_getpixel", {vt::Real(10), vt::Real(10)}).real, 0x0000FF);
+  CurrentRoom = nullptr;
+  Camera_FreeAll();
 }
 
 // A path is drawn as a line at its own place (absolute) or moved so that it
