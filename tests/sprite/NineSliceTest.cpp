@@ -198,6 +198,28 @@ TEST_F(NineSlice, PropertiesShapeTheScaledBox) {
   EXPECT_EQ(box[2], 64);
 }
 
+// The sprite keeps its record alive through collections; a record no sprite
+// and no value holds is collected.
+TEST_F(NineSlice, CollectionsKeepAttachedRecordsOnly) {
+  CSprite* s = Sprite_Get(Sprite_CreateEmpty());
+  RValue got = CallBuiltin("sprite_get_nineslice", {SpriteRef(s->index)});
+  auto* kept = static_cast<CNineSliceData*>(got.obj);
+  const int32_t keptSlot = kept->slotIndex;
+  ASSERT_GE(keptSlot, 0);
+  CNineSliceData* loose = new CNineSliceData();
+  const int32_t looseSlot = loose->slotIndex;
+  ASSERT_GE(looseSlot, 0);
+  GC_CollectNow();
+  EXPECT_EQ(GC_ObjectAt(keptSlot), kept);
+  EXPECT_NE(GC_ObjectAt(looseSlot), loose);
+  Set(kept, "left", vt::Real(6));
+  EXPECT_EQ(Get(kept, "left").real, 6);  // the shared prototype survived too
+  // Detached, it goes with the next collection.
+  s->SetNineSlice(nullptr);
+  GC_CollectNow();
+  EXPECT_NE(GC_ObjectAt(keptSlot), kept);
+}
+
 // Without the collector a record belongs to the sprites it is attached to:
 // it goes with the last of them, never twice.
 TEST(NineSliceOwned, UnregisteredRecordsGoWithTheirLastSprite) {
