@@ -19,6 +19,7 @@
 struct TexturePageEntry;
 struct DataPackage_Chunk;
 class CBitmap32;
+class CInstance;
 class IBitmap;
 class TBitmap;
 
@@ -213,6 +214,10 @@ class CSprite {
   void DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                float alpha);
   void Draw(float subimage, float x, float y);
+  // The instance's image index, position, scales, angle, blend and alpha.
+  void DrawInstance(CInstance* inst);
+  // The instance's image index (truncated) at its position, natural size.
+  void DrawInstanceSimple(CInstance* inst);
   void DrawStretched(float subimage, float x, float y, float w, float h, uint32_t colour, float alpha);
   void DrawPart(float subimage, float left, float top, float w, float h, float x, float y, float xscale,
                 float yscale, uint32_t colour, float alpha);

@@ -519,3 +519,28 @@ TEST_F(SpriteDraw, NineSlicePropertiesWrittenFromScriptChangeTheDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The layer forms draw an instance's own image: scaled and tinted, or at
+// natural size with the image index cut toward zero.
+TEST_F(SpriteDraw, InstanceFormsDrawTheInstanceImage) {
+  Load(TwoFrames);
+  CSprite* s = Sprite_Get(0);
+  CInstance inst(6, 6, 100001, 0, false);
+  inst.spriteIndex = 0;
+  inst.imageIndex = 0;
+  inst.imageXScale = 2;
+  inst.imageYScale = 2;
+  s->DrawInstance(&inst);
+  inst.x = 20;
+  inst.imageIndex = -0.5f;  // cut to 0, not floored to the last frame
+  s->DrawInstanceSimple(&inst);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 4, 4, 8), "RRGG");
+  EXPECT_EQ(Row(px, 7, 4, 8), "BBWW");
+  EXPECT_EQ(Row(px, 5, 19, 21), "RG");
+  EXPECT_EQ(Row(px, 6, 19, 21), "BW");
+}
+
+}  // namespace
