@@ -9,6 +9,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
+#include "runner/object/Instance.h"
 #include "runner/run/TexturePages.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
@@ -85,46 +86,79 @@ void DrawFrame(const CSprite* s, int32_t frame, int entryNumber, int idNumber, B
 void NineSlice_Draw(CSprite* s, float x, float y, float w, float h, float angle, uint32_t colour, float alpha,
                     int32_t frame, bool ignoreOrigin);
 
-void CSprite::DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                      float alpha) {
-  if (frameCount <= 0 || (sequenceOffset != 0 && subimage < 0)) return;
-  if (kind != kSpriteKindSkeleton &&
-      !Sprite_IsVisible(x, y, boundingRadius * std::max(fabsf(xscale), fabsf(yscale))))
+namespace {
+
+// The body of DrawExt and DrawInstance; entryNumber < 0 prints the failure
+// text without a number.
+void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale, float yscale, float angle,
+                     uint32_t colour, float alpha, int entryNumber, int idNumber) {
+  if (s->frameCount <= 0 || (s->sequenceOffset != 0 && subimage < 0)) return;
+  if (s->kind != kSpriteKindSkeleton &&
+      !Sprite_IsVisible(x, y, s->boundingRadius * std::max(fabsf(xscale), fabsf(yscale))))
     return;
-  if (kind != kSpriteKindBitmap) return;  // no vector or skeleton drawing in this runner
-  const int32_t frame = Sprite_FrameFor(this, subimage);
-  if (NineSliceOn(this)) {
-    NineSlice_Draw(this, x, y, width * xscale, height * yscale, angle, colour, alpha, frame, false);
+  if (s->kind != kSpriteKindBitmap) return;  // no vector or skeleton drawing in this runner
+  const int32_t frame = Sprite_FrameFor(s, subimage);
+  if (NineSliceOn(s)) {
+    NineSlice_Draw(s, x, y, s->width * xscale, s->height * yscale, angle, colour, alpha, frame, false);
     return;
   }
-  int32_t texture;
-  TexturePageEntry* e = FrameImage(this, frame, &texture);
   const float radians = angle * kRadiansPerDegree;
-  bool ok;
-  if (e != nullptr) {
-    ok = GR_TPE_Draw(e, float(originX), float(originY), x, y, xscale, yscale, radians, colour, alpha);
-  } else if (frames != nullptr || texture < 0) {
-    ReportMissingPage(this);
+  const float ox = float(s->originX), oy = float(s->originY);
+  if (entryNumber < 0) {
+    int32_t texture;
+    TexturePageEntry* e = FrameImage(s, frame, &texture);
+    bool ok;
+    if (e != nullptr) {
+      ok = GR_TPE_Draw(e, ox, oy, x, y, xscale, yscale, radians, colour, alpha);
+    } else if (s->frames != nullptr || texture < 0) {
+      ReportMissingPage(s);
+      return;
+    } else {
+      ok = GR_Texture_DrawExt(texture, ox, oy, x, y, xscale, yscale, radians, colour, alpha);
+    }
+    if (!ok) Console_Printf("Error attempting to draw sprite %s\n", s->name);
     return;
-  } else {
-    ok = GR_Texture_DrawExt(texture, float(originX), float(originY), x, y, xscale, yscale, radians, colour, alpha);
   }
-  if (!ok) Console_Printf("Error attempting to draw sprite %s\n", name);
+  DrawFrame(
+      s, frame, entryNumber, idNumber,
+      [&](TexturePageEntry* e) { return GR_TPE_Draw(e, ox, oy, x, y, xscale, yscale, radians, colour, alpha); },
+      [&](int32_t id) { return GR_Texture_DrawExt(id, ox, oy, x, y, xscale, yscale, radians, colour, alpha); });
 }
 
-void CSprite::Draw(float subimage, float x, float y) {
-  if (frameCount <= 0 || (sequenceOffset != 0 && subimage < 0)) return;
-  if (kind != kSpriteKindSkeleton && !Sprite_IsVisible(x, y, float(boundingRadius))) return;
-  if (kind != kSpriteKindBitmap) return;
-  const int32_t frame = Sprite_FrameFor(this, subimage);
-  if (NineSliceOn(this)) {
-    NineSlice_Draw(this, x, y, float(width), float(height), 0, kWhite, Draw_GetAlpha(), frame, false);
+// The body of Draw and DrawInstanceSimple.
+void DrawNumbered(CSprite* s, float subimage, float x, float y, int entryNumber, int idNumber) {
+  if (s->frameCount <= 0 || (s->sequenceOffset != 0 && subimage < 0)) return;
+  if (s->kind != kSpriteKindSkeleton && !Sprite_IsVisible(x, y, float(s->boundingRadius))) return;
+  if (s->kind != kSpriteKindBitmap) return;
+  const int32_t frame = Sprite_FrameFor(s, subimage);
+  if (NineSliceOn(s)) {
+    NineSlice_Draw(s, x, y, float(s->width), float(s->height), 0, kWhite, Draw_GetAlpha(), frame, false);
     return;
   }
-  const float ax = x - originX, ay = y - originY;
+  const float ax = x - s->originX, ay = y - s->originY;
   DrawFrame(
-      this, frame, 7, 6, [&](TexturePageEntry* e) { return GR_TPE_DrawAt(e, ax, ay); },
+      s, frame, entryNumber, idNumber, [&](TexturePageEntry* e) { return GR_TPE_DrawAt(e, ax, ay); },
       [&](int32_t id) { return GR_Texture_DrawAt(id, ax, ay); });
+}
+
+}  // namespace
+
+void CSprite::DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                      float alpha) {
+  DrawExtNumbered(this, subimage, x, y, xscale, yscale, angle, colour, alpha, -1, -1);
+}
+
+void CSprite::DrawInstance(CInstance* inst) {
+  if (inst == nullptr) return;
+  DrawExtNumbered(this, inst->GetImageIndex(), inst->x, inst->y, inst->imageXScale, inst->imageYScale,
+                  inst->imageAngle, inst->imageBlend, inst->imageAlpha, 3, 4);
+}
+
+void CSprite::Draw(float subimage, float x, float y) { DrawNumbered(this, subimage, x, y, 7, 6); }
+
+void CSprite::DrawInstanceSimple(CInstance* inst) {
+  if (inst == nullptr) return;
+  DrawNumbered(this, truncf(inst->GetImageIndex()), inst->x, inst->y, 9, 8);
 }
 
 void CSprite::DrawStretched(float subimage, float x, float y, float w, float h, uint32_t colour, float alpha) {

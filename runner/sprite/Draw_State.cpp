@@ -5,6 +5,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/sprite/Colour.h"
 #include "runner/sprite/Draw.h"
+#include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Draw_Internal.h"
 
 uint32_t DefaultDrawColour = 0xFFFFFFFFu;
@@ -83,6 +84,7 @@ void Draw_ResetState() {
     g_WhiteCornerQuad[i] = kWhiteCornerIds[i];
   }
   Draw_InitCircleTables();
+  Draw_ResetSettings();
 }
 
 const uint32_t* Draw_GetQuadColours(uint32_t colour, float alpha) {

@@ -1,5 +1,4 @@
-// The sprite record: construction, clearing, ownership, frame lookups and the
-// nine-slice settings record.
+// The sprite record: construction, clearing, ownership and frame lookups.
 #include "runner/sprite/Sprite.h"
 
 #include <math.h>
@@ -13,39 +12,6 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/Bitmap.h"
-
-// ---- nine-slice settings ----
-
-CNineSliceData::~CNineSliceData() {
-  delete[] positions;
-  delete[] texCoords;
-}
-
-void CNineSliceData::SetBorder(int which, int32_t value) {
-  int32_t* borders[4] = {&left, &top, &right, &bottom};
-  if (which < 0 || which > 3) return;
-  *borders[which] = value;
-  cacheDirty = true;
-}
-
-void CNineSliceData::SetTileModes(const int32_t modes[5]) {
-  for (int i = 0; i < 5; ++i) {
-    int32_t m = modes[i];
-    if (uint32_t(m) > uint32_t(kNineSliceHidden)) {
-      Console_Printf("Invalid mode (%d) passed to tilemode property in nineslice, defaulting to stretch mode\n", m);
-      m = kNineSliceStretch;
-    }
-    tileMode[i] = m;
-  }
-  cacheDirty = true;
-}
-
-bool CNineSliceData::AllStretch() const {
-  for (int32_t m : tileMode) {
-    if (m != kNineSliceStretch) return false;
-  }
-  return true;
-}
 
 // ---- the sprite ----
 
@@ -73,8 +39,7 @@ void CSprite::Clear() {
   ownsFrames = false;
   ownedFrameCount = 0;
   FreeBitmaps();
-  delete nineSlice;
-  nineSlice = nullptr;
+  SetNineSlice(nullptr);
   FreeTextures();
   delete[] textures;
   textures = nullptr;
@@ -229,6 +194,22 @@ void CSprite::BuildFramesFromBitmaps() {
   ownedFrameCount = bitmapCount;
 }
 
+// Bitmap words are 0xAARRGGBB; the texture takes bytes R, G, B, A.
+int32_t TextureFromBitmap(const CBitmap32* bitmap) {
+  if (bitmap == nullptr || !bitmap->IsValid() || bitmap->GetBits().pixels == nullptr) return -1;
+  const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  const uint32_t* words = bitmap->GetBits().pixels;
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+    const uint32_t c = words[i];
+    rgba[4 * i] = uint8_t(c >> 16);
+    rgba[4 * i + 1] = uint8_t(c >> 8);
+    rgba[4 * i + 2] = uint8_t(c);
+    rgba[4 * i + 3] = uint8_t(c >> 24);
+  }
+  return GR_Texture_CreateFromData(w, h, rgba.data(), uint32_t(rgba.size()), TEXFMT_RGBA8);
+}
+
 void CSprite::CreateFrameTextures() {
   FreeTextures();
   if (frames != nullptr && !ownsFrames) return;
@@ -238,7 +219,7 @@ void CSprite::CreateFrameTextures() {
   for (int32_t i = 0; i < frameCount; ++i) {
     textures[i] = -1;
     if (i >= bitmapCount || bitmaps[i] == nullptr) continue;
-    textures[i] = GR_Texture_CreateFromBitmap(bitmaps[i]);
+    textures[i] = TextureFromBitmap(bitmaps[i]);
     if (preload && textures[i] >= 0) GR_Texture_Prefetch(textures[i]);
   }
 }
@@ -299,8 +280,3 @@ bool CSprite::GenerateBitmaps() {
   return true;
 }
 
-void CSprite::SetNineSlice(CNineSliceData* data) {
-  if (data == nineSlice) return;
-  delete nineSlice;
-  nineSlice = data;
-}

@@ -14,9 +14,14 @@
 
 #include <vector>
 
+#include "runner/code/Code_Object.h"
+
 struct TexturePageEntry;
 struct DataPackage_Chunk;
 class CBitmap32;
+class CInstance;
+class IBitmap;
+class TBitmap;
 
 // What a sprite's frames are.
 enum SpriteKind : int32_t {
@@ -66,13 +71,21 @@ struct CollisionMask {
   uint8_t* bits = nullptr;  // owned by the sprite when it generated the mask
 };
 
-// A sprite's nine-slice settings.
-class CNineSliceData {
+constexpr int32_t OBJECT_KIND_NINESLICE = 20;
+
+// A sprite's nine-slice settings: a managed script object (object kind 20)
+// whose members "left", "top", "right", "bottom", "enabled" and "tilemode"
+// are properties of the shared prototype "NineSlicePrototype".
+//
+// While the collector runs, the object belongs to it and a sprite keeps it
+// reachable through its Sprite_GCProxy; an object the collector never
+// registered belongs to the sprite it is attached to.
+class CNineSliceData : public ZBObjectBase {
  public:
-  CNineSliceData() = default;
-  ~CNineSliceData();
-  CNineSliceData(const CNineSliceData&) = delete;
-  CNineSliceData& operator=(const CNineSliceData&) = delete;
+  CNineSliceData();
+  ~CNineSliceData() override;
+  void Free(bool keepSmallMap) override;
+  void FreeToList(bool keepSmallMap, DecrefList* list) override;
 
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // border widths in pixels
   bool enabled = false;                               // nine-slice drawing on
@@ -94,6 +107,27 @@ class CNineSliceData {
   // console line. Marks the cache dirty.
   void SetTileModes(const int32_t modes[5]);
   bool AllStretch() const;
+};
+
+// The nine-slice prototype is rebuilt for each game: the object container
+// that kept the last one is gone after a game change.
+void NineSlice_ForgetPrototype();
+// sprite_nineslice_create, sprite_get_nineslice, sprite_set_nineslice.
+void NineSlice_RegisterBuiltins();
+
+class CSprite;
+
+// Keeps a sprite's nine-slice object reachable for the collector: a managed
+// object (kind 7) held by the object container, marking the nine-slice
+// object of its sprite.
+class Sprite_GCProxy : public ZBObjectBase {
+ public:
+  explicit Sprite_GCProxy(CSprite* owner);
+  bool Mark() override;
+  void Free(bool keepSmallMap) override;
+  void FreeToList(bool keepSmallMap, DecrefList* list) override;
+
+  CSprite* sprite;  // null once the sprite let it go
 };
 
 class CSprite {
@@ -149,8 +183,29 @@ class CSprite {
   void BuildFramesFromBitmaps();
   // Textures made from the bitmaps, owned.
   void CreateFrameTextures();
+  // Makes this sprite a copy of a bitmap sprite (other kinds: nothing); the
+  // name, index, kind and playback settings stay.
+  void Assign(const CSprite* source);
+  // Makes this a one-frame sprite of the image (the name and index stay):
+  // textures, owned frame entries, the automatic box and the masks.
+  void SetFromBitmap(IBitmap* image, int32_t collision, bool isTransparent, bool isSmooth, bool isPreload,
+                     int32_t ox, int32_t oy, bool keepAlpha);
+  // Appends a frame of the image, resized to the sprite's size; in automatic
+  // mode the box grows by the frame's opaque pixels only.
+  void AddFrameFromBitmap(IBitmap* image, bool isTransparent, bool isSmooth, bool keepAlpha);
+  // Appends every frame of source. A sprite from the package is refused with
+  // a runtime error (false) and left as it was.
+  bool AddFromSprite(const CSprite* source);
+  // A new TBitmap of the frame's bitmap; null without one.
+  TBitmap* GetFrameBitmapCopy(int32_t frame) const;
+  // Each frame's alpha becomes at most the brightness of the source frame
+  // (frame modulo the source's count); package frames on either side are
+  // refused with a runtime error.
+  void SetAlphaFromSprite(const CSprite* source);
 
   // ---- nine-slice ----
+  // Attaches data (or none). Re-attaching the current object changes
+  // nothing; a replaced object the sprite owns is deleted.
   void SetNineSlice(CNineSliceData* data);
   // The box relative to an instance's position before rotation, scaled.
   float* GetScaledBBox(float* out, float sx, float sy) const;
@@ -159,6 +214,10 @@ class CSprite {
   void DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                float alpha);
   void Draw(float subimage, float x, float y);
+  // The instance's image index, position, scales, angle, blend and alpha.
+  void DrawInstance(CInstance* inst);
+  // The instance's image index (truncated) at its position, natural size.
+  void DrawInstanceSimple(CInstance* inst);
   void DrawStretched(float subimage, float x, float y, float w, float h, uint32_t colour, float alpha);
   void DrawPart(float subimage, float left, float top, float w, float h, float x, float y, float xscale,
                 float yscale, uint32_t colour, float alpha);
@@ -183,7 +242,8 @@ class CSprite {
   const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
-  CNineSliceData* nineSlice = nullptr;   // owned, null when none
+  CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it
+  Sprite_GCProxy* gcProxy = nullptr;     // while the collector keeps nineSlice; null otherwise
   int32_t bboxMode = kBBoxAutomatic;
   float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive, frame pixels
   int32_t frameCount = 0;
@@ -233,6 +293,8 @@ float Math_WrapModulo(float value, float period);
 // A new bitmap of the frame read back from its texture page: the untrimmed
 // frame with the trimmed image in place; null when the frame cannot be read.
 CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame);
+// A texture of the bitmap's pixels (rgba8unorm); -1 without a valid bitmap.
+int32_t TextureFromBitmap(const CBitmap32* bitmap);
 
 // Frame index for a sub-image: floored, wrapped; -1 when the sprite has no
 // frames.

@@ -1,6 +1,7 @@
 #include "runner/sprite/SpriteBuiltins.h"
 
 #include "runner/sprite/Colour.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
 
@@ -8,4 +9,6 @@ void Sprite_RegisterBuiltins() {
   Colour_RegisterBuiltins();
   Surface_RegisterBuiltins();
   Draw_RegisterBuiltins();
+  DrawSettings_RegisterBuiltins();
+  NineSlice_RegisterBuiltins();
 }

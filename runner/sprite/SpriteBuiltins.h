@@ -1,4 +1,5 @@
-// The drawing area's built-ins: colours and surfaces (the "Graphic.." group).
+// The drawing area's built-ins: colours, surfaces, drawing, the drawing
+// switches and nine-slice records (the "Graphic.." group).
 #pragma once
 
 void Sprite_RegisterBuiltins();

@@ -16,3 +16,44 @@ void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, fl
 
 // Registers the draw state, primitive, clear, sprite and surface built-ins.
 void Draw_RegisterBuiltins();
+
+// Whether the frame's draw (and its present) runs: draw_enable_drawevent.
+// On at start; saved games keep it.
+bool Draw_GetDrawEventEnabled();
+void Draw_SetDrawEventEnabled(bool on);
+
+// Antialiasing of vector sprites (svg: kind 3, swf: kind 1), off at start
+// with levels 1; the skeleton blend-mode switch, off at start.
+bool Draw_GetSvgAA();
+bool Draw_GetSwfAA();
+float Draw_GetSvgAALevel();
+float Draw_GetSwfAALevel();
+bool Draw_GetSkeletonBlendModes();
+// The settings above as they are at start.
+void Draw_ResetSettings();
+
+// Registers draw_getpixel, draw_path, draw_enable_drawevent and the drawing
+// switches.
+void DrawSettings_RegisterBuiltins();
+
+// ---- array results of the graphics built-ins ----
+
+struct RValue;
+struct ArrayData;
+
+// One element of Array_CreateFromPairs: the text when not null, else the real.
+struct ArrayPair {
+  double real;
+  const char* text;
+};
+
+// result := a new array of the n reals.
+void Array_CreateFromReals(RValue* result, int n, const double* reals);
+// result := a new array of n elements, each a copy of its text or its real.
+void Array_CreateFromPairs(RValue* result, int n, const ArrayPair* pairs);
+// Appends a copy of value to an array value holding a record; nothing else.
+void Array_AppendValue(RValue* array, const RValue* value);
+// The same on an array record.
+void Array_AppendToRecord(ArrayData* record, const RValue* value);
+// The array's length; -1 for a value that is no array or has no record.
+int32_t Array_LengthOf(const RValue* value);

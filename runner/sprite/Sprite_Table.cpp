@@ -68,11 +68,18 @@ void Sprite_SetSlot(int32_t index, CSprite* sprite, const char* name) {
 }
 
 void Sprite_InitTable() {
-  for (CSprite* s : g_Sprites.sprites) delete s;
+  // Each slot is emptied before its sprite goes, so a sprite being deleted
+  // never sees one already deleted.
+  for (CSprite*& slot : g_Sprites.sprites) {
+    CSprite* s = slot;
+    slot = nullptr;
+    delete s;
+  }
   for (char* n : g_Sprites.names) delete[] n;
   g_Sprites.sprites.clear();
   g_Sprites.names.clear();
   g_Sprites.byName.clear();
+  NineSlice_ForgetPrototype();
 }
 
 int32_t Sprite_CreateEmpty() { return AppendSlot(); }
@@ -110,78 +117,41 @@ bool Sprite_Delete(int32_t index) {
   return true;
 }
 
-namespace {
-
-// Copies what a sprite made at run time can share: sizes, bounds, settings,
-// frame entries (copied, owned), bitmaps (copied) and nine-slice settings.
-void CopySprite(CSprite* d, const CSprite* s) {
-  const int32_t keepIndex = d->index;
-  const char* keepName = d->name;
-  d->Clear();
-  d->index = keepIndex;
-  d->name = keepName;
-  d->kind = s->kind;
-  d->width = s->width;
-  d->height = s->height;
-  d->originX = s->originX;
-  d->originY = s->originY;
-  d->bboxMode = s->bboxMode;
-  d->bboxLeft = s->bboxLeft;
-  d->bboxTop = s->bboxTop;
-  d->bboxRight = s->bboxRight;
-  d->bboxBottom = s->bboxBottom;
-  d->transparent = s->transparent;
-  d->smooth = s->smooth;
-  d->preload = s->preload;
-  d->collisionKind = s->collisionKind;
-  d->separateMasks = s->separateMasks;
-  d->playbackSpeed = s->playbackSpeed;
-  d->playbackSpeedType = s->playbackSpeedType;
-  d->boundingRadius = s->boundingRadius;
-  d->frameCount = s->frameCount;
-  if (s->frames != nullptr && s->frameCount > 0) {
-    d->frames = new TexturePageEntry*[size_t(s->frameCount)];
-    for (int32_t i = 0; i < s->frameCount; ++i) {
-      d->frames[i] = nullptr;
-      if (s->frames[i] != nullptr) d->frames[i] = new TexturePageEntry(*s->frames[i]);
-    }
-    d->ownsFrames = true;
-    d->ownedFrameCount = s->frameCount;
-  }
-  // Masks: a copy of whichever masks the source uses, owned.
-  const int32_t maskTotal = s->masks != nullptr ? s->maskCount : (s->packageMasks != nullptr ? s->packageMaskCount : 0);
-  if (maskTotal > 0) {
-    const int32_t size = s->MaskRows() * s->MaskRowBytes();
-    d->masks = new CollisionMask[size_t(maskTotal)];
-    d->maskCount = maskTotal;
-    d->ownsMasks = true;
-    for (int32_t i = 0; i < maskTotal; ++i) {
-      const uint8_t* src = s->masks != nullptr ? s->masks[i].bits : s->packageMasks + size_t(i) * size_t(size);
-      const int32_t n = s->masks != nullptr ? s->masks[i].size : size;
-      d->masks[i].size = n;
-      d->masks[i].bits = new uint8_t[size_t(std::max(n, 1))];
-      memcpy(d->masks[i].bits, src, size_t(n));
-    }
-  }
-  if (s->nineSlice != nullptr) {
-    CNineSliceData* n = new CNineSliceData();
-    n->left = s->nineSlice->left;
-    n->top = s->nineSlice->top;
-    n->right = s->nineSlice->right;
-    n->bottom = s->nineSlice->bottom;
-    n->enabled = s->nineSlice->enabled;
-    memcpy(n->tileMode, s->nineSlice->tileMode, sizeof(n->tileMode));
-    d->SetNineSlice(n);
-  }
-}
-
-}  // namespace
-
 int32_t Sprite_Duplicate(int32_t source) {
   const CSprite* s = Sprite_Get(source);
   if (s == nullptr) return -1;
   const int32_t index = AppendSlot();
-  CopySprite(g_Sprites.sprites[size_t(index)], s);
+  CSprite* d = g_Sprites.sprites[size_t(index)];
+  d->Assign(s);
+  // A copy without frame bitmaps gets them read back from its texture pages,
+  // and its frames become textures of its own made from them.
+  if (d->bitmapCount == 0 && d->GenerateBitmaps()) {
+    std::vector<TexturePageEntry> old;
+    if (d->frames != nullptr && d->frameCount > 0) {
+      for (int32_t i = 0; i < d->frameCount; ++i) {
+        old.push_back(d->frames[i] != nullptr ? *d->frames[i] : TexturePageEntry{});
+      }
+    }
+    if (d->frames != nullptr && !d->ownsFrames) {
+      delete[] d->frames;
+      d->frames = nullptr;
+    }
+    d->CreateFrameTextures();
+    d->BuildFramesFromBitmaps();
+    // A frame stored scaled on its page keeps its drawn size: the scale is
+    // taken from the widths and applied to both axes.
+    for (int32_t i = 0; i < d->frameCount && size_t(i) < old.size(); ++i) {
+      TexturePageEntry* e = d->frames[i];
+      if (e == nullptr || old[size_t(i)].sourceWidth == 0) continue;
+      const int32_t k = int32_t(float(old[size_t(i)].targetWidth) / float(old[size_t(i)].sourceWidth));
+      e->targetWidth = int16_t(k * e->targetWidth);
+      e->targetHeight = int16_t(k * e->targetHeight);
+      e->boundingWidth = e->targetWidth;
+      e->boundingHeight = e->targetHeight;
+    }
+  }
+  d->index = index;
+  d->name = g_Sprites.names[size_t(index)];
   return index;
 }
 
@@ -194,7 +164,10 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
     snprintf(name, sizeof(name), "__newsprite%d", destination);
     Sprite_SetSlot(destination, new CSprite(), name);
   }
-  CopySprite(g_Sprites.sprites[size_t(destination)], s);
+  CSprite* d = g_Sprites.sprites[size_t(destination)];
+  d->Assign(s);
+  d->index = destination;
+  d->name = g_Sprites.names[size_t(destination)];
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Variable.h"
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -297,6 +299,248 @@ TEST_F(SpriteDraw, NineSliceCellsFillTheDrawnSize) {
   Call("draw_sprite_part", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(1),
                             vt::Real(0), vt::Real(8)});
   EXPECT_TRUE(Reported("This function can't be used to draw sprites that have nine-slice drawing enabled"));
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of a package sprite gets its frames read back from the page: it
+// owns its entries and textures, and draws the same pixels; the original's
+// page and entries stay as they were.
+TEST_F(SpriteDraw, DuplicatedSpritesDrawTheSamePixelsFromTexturesOfTheirOwn) {
+  Load(TwoFrames);
+  const int32_t copy = Sprite_Duplicate(0);
+  ASSERT_EQ(copy, 1);
+  const CSprite* s = Sprite_Get(0);
+  const CSprite* d = Sprite_Get(copy);
+  EXPECT_STREQ(d->name, "__newsprite1");
+  EXPECT_EQ(d->index, copy);
+  EXPECT_TRUE(d->ownsFrames);
+  EXPECT_FALSE(s->ownsFrames);
+  ASSERT_EQ(d->frameCount, 2);
+  ASSERT_EQ(d->bitmapCount, 2);
+  EXPECT_EQ(d->originX, 1);
+  EXPECT_EQ(d->bboxRight, 1);
+  for (int32_t f = 0; f < 2; ++f) {
+    EXPECT_NE(d->frames[f]->texturePage, s->frames[f]->texturePage);
+    EXPECT_EQ(d->frames[f]->targetWidth, 2);
+    std::unique_ptr<CBitmap32> a(GenerateBitmapDataForFrame(s, f));
+    std::unique_ptr<CBitmap32> b(GenerateBitmapDataForFrame(d, f));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->GetWidth(), a->GetWidth());
+    ASSERT_EQ(b->GetHeight(), a->GetHeight());
+    EXPECT_EQ(std::memcmp(a->GetBits().pixels, b->GetBits().pixels, size_t(a->GetWidth() * a->GetHeight()) * 4), 0);
+  }
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(5), vt::Real(5)});
+  Call("draw_sprite", {SpriteRef(copy), vt::Real(0), vt::Real(15), vt::Real(5)});
+  Call("draw_sprite", {SpriteRef(copy), vt::Real(1), vt::Real(25), vt::Real(5)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 4, 4, 6), "RG");
+  EXPECT_EQ(Row(px, 5, 4, 6), "BW");
+  EXPECT_EQ(Row(px, 4, 14, 16), "RG");
+  EXPECT_EQ(Row(px, 5, 14, 16), "BW");
+  EXPECT_EQ(Row(px, 4, 24, 26), "YY");
+  // The copy outlives its source.
+  EXPECT_TRUE(Sprite_Delete(0));
+  Call("draw_sprite", {SpriteRef(copy), vt::Real(0), vt::Real(15), vt::Real(15)});
+  EXPECT_EQ(Row(Screen(), 15, 14, 16), "BW");
+}
+
+// A frame stored at half size on its page keeps its drawn size in the copy:
+// the width scale applies to both sides of the new entry.
+TEST_F(SpriteDraw, DuplicatesOfScaledFramesScaleTheirEntries) {
+  pack::TexturePageEntryInfo doubled = spritetest::Entry(0, 0, 2, 2);
+  doubled.targetWidth = doubled.targetHeight = 4;
+  Load(TwoFrames, kPage, 4, 2, {doubled, spritetest::Entry(2, 0, 2, 2)});
+  const int32_t copy = Sprite_Duplicate(0);
+  const CSprite* d = Sprite_Get(copy);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->ownsFrames);
+  EXPECT_EQ(d->bitmaps[0]->GetWidth(), 4);
+  EXPECT_EQ(d->frames[0]->targetWidth, 8);
+  EXPECT_EQ(d->frames[0]->targetHeight, 8);
+  EXPECT_EQ(d->frames[0]->boundingWidth, 8);
+  EXPECT_EQ(d->frames[0]->boundingHeight, 8);
+  EXPECT_EQ(d->frames[1]->targetWidth, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// An image from rows of letters: R G B W Y opaque colours, '.' clear.
+std::unique_ptr<TBitmap> Image(const std::vector<std::string>& rows) {
+  const int w = int(rows[0].size()), h = int(rows.size());
+  CBitmap32 b(w, h, 0);
+  uint32_t* px = b.GetBits().pixels;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const char c = rows[size_t(y)][size_t(x)];
+      px[y * w + x] = c == 'R' ? 0xFFFF0000u : c == 'G' ? 0xFF00FF00u : c == 'B' ? 0xFF0000FFu
+                    : c == 'W' ? 0xFFFFFFFFu : c == 'Y' ? 0xFFFFFF00u : 0u;
+    }
+  }
+  return std::unique_ptr<TBitmap>(b.CreateTBitmap());
+}
+
+// A sprite made from an image draws it in its colours; frames added later are
+// fitted to its size and widen the automatic box only by their opaque pixels.
+TEST_F(SpriteDraw, SpritesFromImagesGrowFrameByFrame) {
+  CSprite* s = Sprite_Get(Sprite_CreateEmpty());
+  s->SetFromBitmap(Image({"....", ".RG.", ".BW.", "...."}).get(), kCollisionMask, true, false, false, 0, 0, true);
+  EXPECT_STREQ(s->name, "__newsprite0");
+  EXPECT_EQ(s->width, 4);
+  EXPECT_EQ(s->frameCount, 1);
+  EXPECT_TRUE(s->ownsFrames);
+  EXPECT_EQ(s->bboxLeft, 1);
+  EXPECT_EQ(s->bboxRight, 2);
+  ASSERT_NE(s->GetMaskData(0), nullptr);
+
+  // 8 x 8 with one opaque 2 x 2 block in the corner: halved to 4 x 4.
+  s->AddFrameFromBitmap(Image({"YY......", "YY......", "........", "........", "........", "........", "........",
+                               "........"})
+                            .get(),
+                        true, false, true);
+  EXPECT_EQ(s->frameCount, 2);
+  EXPECT_EQ(s->bitmaps[1]->GetWidth(), 4);
+  EXPECT_EQ(s->bboxLeft, 0);
+  EXPECT_EQ(s->bboxTop, 0);
+  EXPECT_EQ(s->bboxRight, 2);
+  EXPECT_EQ(s->bboxBottom, 2);
+  EXPECT_EQ(s->maskCount, 2);
+
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);  // clear pixels leave the black background
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(4), vt::Real(4)});
+  Call("draw_sprite", {SpriteRef(0), vt::Real(1), vt::Real(12), vt::Real(4)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 5, 4, 8), ".RG.");
+  EXPECT_EQ(Row(px, 6, 4, 8), ".BW.");
+  EXPECT_EQ(Row(px, 4, 12, 16), "Y...");
+  EXPECT_EQ(Row(px, 5, 12, 16), "....");
+
+  std::unique_ptr<TBitmap> copy(s->GetFrameBitmapCopy(0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetWidth(), 4);
+  EXPECT_EQ(s->GetFrameBitmapCopy(2), nullptr);
+}
+
+// Merging fits the merged frames to the destination's size; a destination
+// from the package is refused and both sprites stay as they were.
+TEST_F(SpriteDraw, MergedFramesAreStretchedAndPackageDestinationsRefused) {
+  Load(TwoFrames);
+  const int32_t big = Sprite_CreateEmpty();
+  CSprite* d = Sprite_Get(big);
+  d->SetFromBitmap(Image({"WWWW", "WWWW", "WWWW", "WWWW"}).get(), kCollisionMask, false, false, false, 0, 0, true);
+  ASSERT_TRUE(d->AddFromSprite(Sprite_Get(0)));
+  ASSERT_EQ(d->frameCount, 3);
+  ASSERT_EQ(d->bitmapCount, 3);
+  EXPECT_EQ(d->bitmaps[1]->GetWidth(), 4);
+  EXPECT_EQ(d->bitmaps[2]->GetHeight(), 4);
+  Call("draw_sprite", {SpriteRef(big), vt::Real(1), vt::Real(4), vt::Real(4)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 4, 4, 8), "RRGG");
+  EXPECT_EQ(Row(px, 7, 4, 8), "BBWW");
+
+  CSprite* package = Sprite_Get(0);
+  const int32_t frames = package->frameCount;
+  EXPECT_FALSE(package->AddFromSprite(d));
+  EXPECT_TRUE(Reported("sprite_merge() requires the destination sprite to have been either duplicated or loaded "
+                       "dynamically"));
+  EXPECT_EQ(package->frameCount, frames);
+  EXPECT_EQ(d->frameCount, 3);
+}
+
+// A copy assigned from a package sprite shares the package's entries;
+// clearing the copy leaves them intact for the original.
+TEST_F(SpriteDraw, AssignedPackageFramesAreSharedAndSurviveTheCopy) {
+  Load(TwoFrames);
+  const int32_t copy = Sprite_CreateEmpty();
+  ASSERT_TRUE(Sprite_Assign(copy, 0));
+  CSprite* d = Sprite_Get(copy);
+  EXPECT_FALSE(d->ownsFrames);
+  EXPECT_EQ(d->frames[0], Sprite_Get(0)->frames[0]);
+  d->Clear();
+  EXPECT_EQ(Sprite_Get(0)->frames[0]->sourceWidth, 2);
+  Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(5), vt::Real(5)});
+  EXPECT_EQ(Row(Screen(), 4, 4, 6), "RG");
+}
+
+// Alpha from another sprite: each pixel keeps at most the brightness of the
+// other's pixel; package frames are refused.
+TEST_F(SpriteDraw, AlphaFromAnotherSpriteFollowsItsBrightness) {
+  Load(TwoFrames);
+  CSprite* d = Sprite_Get(Sprite_CreateEmpty());
+  d->SetFromBitmap(Image({"WW", "WW"}).get(), kCollisionMask, false, false, false, 0, 0, true);
+  CSprite* mask = Sprite_Get(Sprite_CreateEmpty());
+  mask->SetFromBitmap(Image({"W.", "RW"}).get(), kCollisionMask, false, false, false, 0, 0, true);
+  d->SetAlphaFromSprite(mask);
+  const uint32_t* p = d->bitmaps[0]->GetBits().pixels;
+  EXPECT_EQ(p[0] >> 24, 255u);
+  EXPECT_EQ(p[1] >> 24, 0u);
+  EXPECT_EQ(p[2] >> 24, 85u);  // red: (255 + 0 + 0) / 3
+  EXPECT_EQ(p[3] >> 24, 255u);
+  d->SetAlphaFromSprite(Sprite_Get(0));
+  EXPECT_TRUE(Reported("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated"));
+  Sprite_Get(0)->SetAlphaFromSprite(mask);
+  EXPECT_TRUE(Reported("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated"));
+}
+
+}  // namespace
+
+namespace {
+
+// Writing the record's properties the way game code does changes what the
+// sprite draws next.
+TEST_F(SpriteDraw, NineSlicePropertiesWrittenFromScriptChangeTheDrawing) {
+  Load(Panel, kStrip, 6, 1, {spritetest::Entry(0, 0, 6, 1)});
+  CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s->nineSlice, nullptr);
+  RValue target = vt::Object(s->nineSlice);
+  auto set = [&](const char* member, RValue value) {
+    Variable_SetOnTarget(&target, Variable_GetMemberId(s->nineSlice, member), int32_t(kIndexWholeValue), &value);
+  };
+  const uint32_t white = 0xFFFFFF;
+  s->DrawStretched(0, 0, 0, 10, 1, white, 1);
+  set("enabled", vt::Real(0));
+  s->DrawStretched(0, 0, 1, 12, 1, white, 1);  // a plain stretch: every texel doubled
+  set("enabled", vt::Real(1));
+  set("right", vt::Real(0));
+  RValue modes = vt::Undefined();
+  const double hidden[5] = {0, 0, 0, 0, kNineSliceHidden};
+  Array_CreateFromReals(&modes, 5, hidden);
+  set("tilemode", modes);
+  s->DrawStretched(0, 0, 2, 10, 1, white, 1);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 0, 0, 11), "RRGGGYYYBB.");
+  EXPECT_EQ(Row(px, 1, 0, 13), "RRRRGGYYBBBB.");
+  EXPECT_EQ(Row(px, 2, 0, 11), "RR.........");
+}
+
+}  // namespace
+
+namespace {
+
+// The layer forms draw an instance's own image: scaled and tinted, or at
+// natural size with the image index cut toward zero.
+TEST_F(SpriteDraw, InstanceFormsDrawTheInstanceImage) {
+  Load(TwoFrames);
+  CSprite* s = Sprite_Get(0);
+  CInstance inst(6, 6, 100001, 0, false);
+  inst.spriteIndex = 0;
+  inst.imageIndex = 0;
+  inst.imageXScale = 2;
+  inst.imageYScale = 2;
+  s->DrawInstance(&inst);
+  inst.x = 20;
+  inst.imageIndex = -0.5f;  // cut to 0, not floored to the last frame
+  s->DrawInstanceSimple(&inst);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 4, 4, 8), "RRGG");
+  EXPECT_EQ(Row(px, 7, 4, 8), "BBWW");
+  EXPECT_EQ(Row(px, 5, 19, 21), "RG");
+  EXPECT_EQ(Row(px, 6, 19, 21), "BW");
 }
 
 }  // namespace

@@ -198,7 +198,9 @@ TEST(SpriteTable, SlotsAreAppendedNamedAndNeverReused) {
   Sprite_InitTable();
 }
 
-TEST(SpriteTable, DuplicateOwnsCopiesOfFramesAndMasks) {
+// Without a device the frames cannot be read back: the copy shares the
+// package's frame entries and owns copies of the masks.
+TEST(SpriteTable, DuplicateSharesPackageFramesAndOwnsCopiesOfMasks) {
   const std::vector<uint8_t> mask = pack::MaskFromRows({"#.", ".#"});
   SpritePackage p;
   ASSERT_TRUE(p.Load({Entry(4, 4, 2, 2)}, [&](auto& e) {
@@ -211,8 +213,10 @@ TEST(SpriteTable, DuplicateOwnsCopiesOfFramesAndMasks) {
   ASSERT_EQ(copy, 1);
   CSprite* d = Sprite_Get(copy);
   EXPECT_STREQ(d->name, "__newsprite1");
-  EXPECT_TRUE(d->ownsFrames);
-  EXPECT_NE(d->frames[0], Sprite_Get(0)->frames[0]);
+  EXPECT_FALSE(d->ownsFrames);
+  EXPECT_EQ(d->frames[0], Sprite_Get(0)->frames[0]);
+  EXPECT_TRUE(d->ownsMasks);
+  EXPECT_NE(d->GetMaskData(0), Sprite_Get(0)->GetMaskData(0));
   EXPECT_EQ(d->frames[0]->sourceX, 4);
   EXPECT_TRUE(d->TestMaskPixel(1, 1, d->GetMaskData(0)));
   EXPECT_FALSE(d->TestMaskPixel(1, 0, d->GetMaskData(0)));
