@@ -13,6 +13,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
+#include "runner/gfx/RenderTarget.h"
 #include "runner/os/Device.h"
 
 namespace {
@@ -227,6 +228,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   if (g_display.device) ReleaseAll();
   DisplayState fresh;
   g_display = fresh;
+  GR_ResetRenderTargets();
   g_display.window = window;
   g_display.flags = flags;
   g_display.vsync = (flags & kDisplayFlagVSync) != 0;
@@ -282,10 +284,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   GR_ResetViewState(g_display.backWidth, g_display.backHeight);
   GR_SetViewportAndScissor(0, 0, g_display.backWidth, g_display.backHeight);
   GR_SetViewArea(0, 0, float(g_display.backWidth), float(g_display.backHeight), 0);
-  if (!WhitePixelTexture) {
-    const uint32_t white = 0xFFFFFFFFu;
-    WhitePixelTexture = GpuTexture_Create(1, 1, &white, false);
-  }
+  if (!WhitePixelTexture) GR_CreateWhiteTexture();
   GR_SetTexture(0, nullptr);
   return WhitePixelTexture != nullptr;
 }

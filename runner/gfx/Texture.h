@@ -162,8 +162,10 @@ void GR_Texture_FlushAll();
 void GR_Texture_FreeAll();
 // Forgets the table without touching device textures.
 void GR_Texture_ClearTable();
-// Deletes a device texture.
-void GR_Texture_Delete(GpuTexture* texture);
+// Deletes a device texture. A texture that is a colour target of the render-
+// target stack (other than the screen target) is kept: the runtime error
+// "Cannot free this surface - ..." is raised and the answer is false.
+bool GR_Texture_Delete(GpuTexture* texture);
 
 // The page-to-slot map the TXTR reader builds (page index -> texture id).
 void GR_Texture_SetPageSlots(const int* ids, int count);
@@ -331,6 +333,9 @@ class TextureLoadManager {
   static bool Debug();
   static int32_t DefaultSprite();
 };
+
+// texture_is_ready ... texture_debug_messages (the "Resource.." group).
+void Texture_RegisterBuiltins();
 
 // Texture debugging (texture_debug_messages): from 1, textures of a group log
 // when they are made on the device ("unpacked") and released ("flushed");

@@ -18,6 +18,8 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/RenderTarget.h"
+#include "runner/code/Code_Error.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/os/Device.h"
@@ -253,8 +255,14 @@ void TextureSlot_AdoptBlock(TextureSlot* s, uint8_t* block, uint32_t size) {
   }
 }
 
-void GR_Texture_Delete(GpuTexture* texture) {
-  if (texture == nullptr) return;
+bool GR_Texture_Delete(GpuTexture* texture) {
+  if (texture == nullptr) return true;
+  // Deleting a texture that a pushed level still draws into would leave that
+  // level without its target when it comes back.
+  if (texture != ScreenTarget && GR_IsColourTargetInStack(texture)) {
+    Error_ReportRuntime("Cannot free this surface - call surface_reset_target before calling surface_free\n");
+    return false;
+  }
   for (TextureSlot* s : g_Table.slots) {
     if (s->borrowed && s->texture == texture) {
       s->texture = nullptr;
@@ -262,6 +270,7 @@ void GR_Texture_Delete(GpuTexture* texture) {
     }
   }
   GpuTexture_Free(texture);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -474,10 +483,10 @@ void GR_Texture_Free(int id) {
   if (id < 0 || size_t(id) >= g_Table.slots.size()) return;
   TextureSlot* s = g_Table.slots[size_t(id)];
   if (s->texture != nullptr && !s->borrowed) {
-    GpuTexture* t = s->texture;
+    // A texture still bound as a target stays with its slot.
+    if (!GR_Texture_Delete(s->texture)) return;
     LogTexture(s, "flushed");
     s->texture = nullptr;
-    GR_Texture_Delete(t);
   }
   // A page read from its file goes with its texture; a page inside the
   // package keeps its image.
