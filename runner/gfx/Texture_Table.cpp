@@ -204,8 +204,119 @@ void LogTexture(const TextureSlot* s, const char* what) {
 
 }  // namespace
 
+namespace {
+
+int LevelSide(int side, int level) { return side >> level > 0 ? side >> level : 1; }
+
+int FullMipCount(int w, int h) {
+  int n = 1;
+  for (int side = w > h ? w : h; side > 1; side >>= 1) ++n;
+  return n;
+}
+
+// A sampled texture of levels mip levels, level i filled from data[i]
+// (packed rows or block rows of the format). Null on failure.
+GpuTexture* CreateLevels(dev::Format format, int width, int height, int levels, const uint8_t* const* data) {
+  dev::Device* device = GR_D3D_Device();
+  dev::Context* ctx = GR_D3D_Context();
+  auto* t = new GpuTexture{};
+  t->width = uint32_t(width);
+  t->height = uint32_t(height);
+  dev::Texture2DDesc td;
+  td.width = t->width;
+  td.height = t->height;
+  td.format = format;
+  td.bindFlags = dev::kBindShaderResource;
+  td.mipLevels = uint32_t(levels);
+  bool ok = GR_D3D_CheckResult(device->CreateTexture2D(td, nullptr, &t->texture), "GR_D3D_Device->CreateTexture2D",
+                               __FILE__, __LINE__);
+  for (int i = 0; ok && i < levels; ++i) {
+    const int lw = LevelSide(width, i), lh = LevelSide(height, i);
+    ok = GR_D3D_CheckResult(ctx->UpdateTextureLevel(t->texture, uint32_t(i), data[i],
+                                                    dev::LevelBytes(format, uint32_t(lw), uint32_t(lh))),
+                            "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+  }
+  if (!ok) {
+    if (t->texture) t->texture->Release();
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+// The next level of an RGBA8 mip chain: half the size (at least 1), each
+// texel the truncated per-channel mean of the 2x2 texels below it, or of two
+// texels when the level is one texel wide or high.
+std::vector<uint8_t> HalveLevel(const uint8_t* src, int w, int h) {
+  const int nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+  std::vector<uint8_t> out(size_t(nw) * size_t(nh) * 4);
+  auto at = [&](int x, int y, int c) { return uint32_t(src[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]); };
+  for (int y = 0; y < nh; ++y)
+    for (int x = 0; x < nw; ++x)
+      for (int c = 0; c < 4; ++c) {
+        uint32_t v;
+        if (w == 1) v = (at(0, 2 * y, c) + at(0, 2 * y + 1, c)) >> 1;
+        else if (h == 1) v = (at(2 * x, 0, c) + at(2 * x + 1, 0, c)) >> 1;
+        else v = (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c)) >> 2;
+        out[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] = uint8_t(v);
+      }
+  return out;
+}
+
+// An RGBA8 texture with levels levels generated from level 0.
+GpuTexture* CreateMipChain(const uint8_t* pixels, int width, int height, int levels) {
+  std::vector<std::vector<uint8_t>> chain;
+  std::vector<const uint8_t*> data{pixels};
+  for (int i = 1; i < levels; ++i) {
+    chain.push_back(HalveLevel(data.back(), LevelSide(width, i - 1), LevelSide(height, i - 1)));
+    data.push_back(chain.back().data());
+  }
+  return CreateLevels(dev::Format::RGBA8Unorm, width, height, levels, data.data());
+}
+
+dev::Format BlockFormat(int format) {
+  return format == TEXFMT_BC1 ? dev::Format::BC1 : format == TEXFMT_BC2 ? dev::Format::BC2 : dev::Format::BC3;
+}
+
+// A texture of a DDS page with all its levels: the blocks as they are when
+// the device takes them, else decoded here.
+GpuTexture* CreateFromDds(const DdsImage& dds) {
+  dev::Device* device = GR_D3D_Device();
+  std::vector<const uint8_t*> levels;
+  const uint8_t* at = dds.data;
+  for (int i = 0; i < dds.levels; ++i) {
+    levels.push_back(at);
+    at += TextureBlock_LevelBytes(dds.format, LevelSide(dds.width, i), LevelSide(dds.height, i));
+  }
+  const dev::Format blockFormat = BlockFormat(dds.format);
+  if (TextureBlock_CompressedUpload() && device->FormatSupported(blockFormat))
+    return CreateLevels(blockFormat, dds.width, dds.height, dds.levels, levels.data());
+  std::vector<uint8_t*> decoded;
+  for (int i = 0; i < dds.levels; ++i)
+    decoded.push_back(BC_DecodeToRGBA(dds.format, levels[size_t(i)], LevelSide(dds.width, i), LevelSide(dds.height, i)));
+  std::vector<const uint8_t*> data(decoded.begin(), decoded.end());
+  GpuTexture* t = CreateLevels(dev::Format::RGBA8Unorm, dds.width, dds.height, dds.levels, data.data());
+  for (uint8_t* p : decoded) TextureBlock_FreePixels(p);
+  return t;
+}
+
+}  // namespace
+
 bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int height) {
   if (GR_D3D_Device() == nullptr) return false;
+  DdsImage dds;
+  if (pixels == nullptr && s->block != nullptr && TextureBlock_ReadDds(s->block, s->blockSize, &dds)) {
+    GpuTexture* t = CreateFromDds(dds);
+    if (t == nullptr) return false;
+    if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
+    s->texture = t;
+    s->borrowed = 0;
+    s->loadError = 0;
+    s->device = GR_D3D_Device();
+    LogTexture(s, "unpacked");
+    TextureLoad_RefreshGroup(s->groupIndex);
+    return true;
+  }
   uint8_t* decoded = nullptr;
   if (pixels == nullptr && s->block != nullptr) {
     decoded = TextureBlock_Decode(s->block, s->blockSize, s->scalable != 0, &width, &height);
@@ -228,7 +339,15 @@ bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int he
     TextureBlock_FreePixels(decoded);
     return false;
   }
-  GpuTexture* t = GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, false);
+  // A page that asks for mip levels gets them generated, up to one more than
+  // it asks for.
+  int levels = 1;
+  if (pixels != nullptr && s->mipRequest > 0) {
+    levels = FullMipCount(width, height);
+    if (uint32_t(levels) > s->mipRequest + 1) levels = int(s->mipRequest + 1);
+  }
+  GpuTexture* t = levels > 1 ? CreateMipChain(pixels, width, height, levels)
+                             : GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, false);
   TextureBlock_FreePixels(decoded);
   if (t == nullptr) return false;
   if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
