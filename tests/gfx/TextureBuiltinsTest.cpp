@@ -191,4 +191,27 @@ TEST_F(TextureBuiltinsTest, ModeAndDebugMessages) {
   EXPECT_TRUE(console.Has("Texture unpacked - Group: \"Default\", Texture ID: "));
 }
 
+// The overlay draws a row per group: its status swatch and a square per page.
+TEST_F(TextureBuiltinsTest, TheDebugOverlayDrawsARowPerGroup) {
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 200, 200, 0));
+  GR_BeginFrame();
+  Real("texture_prefetch", {vt::Text("Default")});
+  TextureGroup_DrawDebugInfo();
+  VertexBuilder_Flush();
+  auto pixel = [](int x, int y) {
+    uint32_t v = 0;
+    if (uint8_t* px = GR_Screen_ReadPixels(x, y, 1, 1)) {
+      std::memcpy(&v, px, 4);
+      delete[] px;
+    }
+    return v;
+  };
+  EXPECT_EQ(pixel(15, 137), 0xFF00C000u) << "Default: fetched";
+  EXPECT_EQ(pixel(31, 137), 0xFFFFFFFFu) << "its page is on the device";
+  EXPECT_EQ(pixel(15, 153), 0xFF0000C0u) << "Level: unloaded";
+  EXPECT_EQ(pixel(31, 153), 0xFF404040u);
+  EXPECT_EQ(pixel(43, 153), 0xFF404040u) << "its second page";
+  EXPECT_EQ(pixel(55, 153), 0u) << "nothing after the last page";
+}
+
 }  // namespace
