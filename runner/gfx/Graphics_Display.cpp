@@ -42,8 +42,7 @@ struct DisplayState {
   int clientWidth = 0, clientHeight = 0;
   int pendingWidth = -1, pendingHeight = -1;  // a client size asked for, or -1
   int antialias = 0;
-  // Multisample counts (bits 2, 4, 8, 16) usable for colour and depth; this
-  // device offers none.
+  // Multisample counts (bits 2, 4, 8, 16) usable for colour and depth.
   uint32_t multisampleMask = 0;
   bool vsync = false;
   bool interpolate = false;
@@ -243,6 +242,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   }
   Console_Printf(window ? "DirectX11: Using hardware device\n" : "DirectX11: Using warp device\n");
   g_display.context = g_display.device->ImmediateContext();
+  for (uint32_t n = 2; n <= 16 && n <= g_display.device->MaxSampleCount(); n *= 2) g_display.multisampleMask |= n;
   // A window's swap chain takes the window's drawable size (the client size);
   // the headless one takes the size asked for.
   if (!CreateSwapChain(window ? 0 : width, window ? 0 : height)) {

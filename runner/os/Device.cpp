@@ -438,6 +438,8 @@ class ContextImpl final : public Context {
   void ApplyRasterizer();
   void ApplyResources();
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
+  // Copies a multisampled target's drawing into its texture when some is pending.
+  void Resolve(TextureImpl* tex);
 
   DeviceImpl* const dev_;
 
@@ -533,6 +535,7 @@ class DeviceImpl final : public Device {
   Result CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override;
   Result CreateSamplerState(const SamplerDesc& desc, SamplerState** out) override;
   uint32_t MaxTextureSize() const override { return uint32_t(maxTextureSize_); }
+  uint32_t MaxSampleCount() const override { return uint32_t(maxSamples_); }
   bool FormatSupported(Format format) const override {
     if (BlockBytes(format) != 0) return hasS3tc_;
     GLColourFormat unused{};
@@ -564,6 +567,7 @@ class DeviceImpl final : public Device {
   uint64_t NextSerial() { return nextSerial_++; }
   GLuint ScratchReadFbo() const { return readFbo_; }
   GLuint DrawFbo() const { return drawFbo_; }
+  GLuint ResolveFbo() const { return resolveFbo_; }
   GLuint DefaultSampler() const { return defaultSampler_; }
   bool HasAnisotropy() const { return hasAnisotropy_; }
 
@@ -589,6 +593,8 @@ class DeviceImpl final : public Device {
   GLuint vao_ = 0;
   GLuint readFbo_ = 0;  // scratch framebuffer for read-back, zero-fill and present
   GLuint drawFbo_ = 0;  // the framebuffer every draw goes into
+  GLuint resolveFbo_ = 0;  // scratch framebuffer a multisampled target resolves into
+  GLint maxSamples_ = 1;
   GLuint defaultSampler_ = 0;  // what a texture slot with no sampler samples with
   bool hasAnisotropy_ = false;
   bool hasS3tc_ = false;  // GL_EXT_texture_compression_s3tc: BC1..BC3 upload as they are
@@ -618,14 +624,26 @@ void DrainGLErrors() {
 
 class TextureImpl final : public Child<Texture2D> {
  public:
-  TextureImpl(DeviceImpl* device, const Texture2DDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
+  TextureImpl(DeviceImpl* device, const Texture2DDesc& desc, GLuint id, GLuint msBuffer = 0)
+      : Child(device), desc(desc), id(id), msBuffer(msBuffer) {}
   ~TextureImpl() override {
-    if (dev->MakeCurrent()) glDeleteTextures(1, &id);
+    if (dev->MakeCurrent()) {
+      glDeleteTextures(1, &id);
+      if (msBuffer) glDeleteRenderbuffers(1, &msBuffer);
+    }
   }
   const Texture2DDesc& Desc() const override { return desc; }
+  // The attachment drawing goes into: the multisampled renderbuffer when
+  // there is one, else the texture.
+  void Attach(GLenum target, GLenum attachment) const {
+    if (msBuffer) glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, msBuffer);
+    else glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, id, 0);
+  }
 
   const Texture2DDesc desc;
   const GLuint id;
+  const GLuint msBuffer;        // multisampled image drawn into, or 0
+  bool resolvePending = false;  // msBuffer holds drawing the texture has not got yet
 };
 
 class RenderTargetViewImpl final : public Child<RenderTargetView> {
@@ -1219,6 +1237,7 @@ Result ContextImpl::ClearRenderTargetView(RenderTargetView* view, const float rg
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glClearBufferfv(GL_COLOR, 0, rgba);
+  if (impl->texture->msBuffer) impl->texture->resolvePending = true;
   ForgetTargetAndMask();
   return kOk;
 }
@@ -1231,7 +1250,7 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   if (flags == 0) return kOk;
   if (!dev_->MakeCurrent()) return DeviceLost();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ScratchReadFbo());
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->texture->id, 0);
+  impl->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -1242,6 +1261,7 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
     const GLint s = stencil;
     glClearBufferiv(GL_STENCIL, 0, &s);
   }
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
   ForgetTargetAndMask();
   return kOk;
@@ -1405,6 +1425,9 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
     case Topology::LineStrip: mode = GL_LINE_STRIP; break;
   }
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+  for (const Ref<RenderTargetViewImpl>& t : targets_)
+    if (t && t->texture->msBuffer) t->texture->resolvePending = true;
+  if (depthView_ && depthView_->texture->msBuffer) depthView_->texture->resolvePending = true;
   return kOk;
 }
 
@@ -1418,12 +1441,15 @@ void ContextImpl::ApplyTargets() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->DrawFbo());
   GLenum drawBuffers[kMaxRenderTargets];
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
-    const GLuint tex = targets_[i] ? targets_[i]->texture->id : 0;
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, tex, 0);
-    drawBuffers[i] = tex ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    // Detach both kinds first; then the view's own attachment.
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+    if (targets_[i]) targets_[i]->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i);
+    drawBuffers[i] = targets_[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
   }
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                         depthView_ ? depthView_->texture->id : 0, 0);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  if (depthView_) depthView_->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
   glDrawBuffers(GLsizei(kMaxRenderTargets), drawBuffers);
   std::memcpy(applied_.targets, want, sizeof want);
   applied_.depthView = wantDepth;
@@ -1499,7 +1525,33 @@ void ContextImpl::ApplyRasterizer() {
 }
 
 // Textures, samplers and constant buffers.
+void ContextImpl::Resolve(TextureImpl* tex) {
+  if (!tex || !tex->resolvePending) return;
+  tex->resolvePending = false;
+  const GLint w = GLint(tex->desc.width), h = GLint(tex->desc.height);
+  const bool depth = tex->desc.format == Format::D24UnormS8;
+  const GLenum attachment = depth ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, attachment, GL_RENDERBUFFER, tex->msBuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ResolveFbo());
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, tex->id, 0);
+  if (!depth) {
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const GLenum draw = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &draw);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
+  ForgetTargetAndMask();
+}
+
 void ContextImpl::ApplyResources() {
+  for (const Ref<TextureImpl>& t : textures_)
+    if (t && t->resolvePending) Resolve(t.Get());
   bool unitMoved = false;
   for (uint32_t i = 0; i < kMaxTextureSlots; ++i) {
     const uint64_t tex = textures_[i] ? textures_[i]->serial : 0;
@@ -1591,6 +1643,7 @@ Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32
   if (dstRowPitch < rowBytes)
     return Fail(kErrInvalidArg, "ReadPixels: row pitch %u is less than %zu", dstRowPitch, rowBytes);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  Resolve(impl);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl->id, 0);
@@ -1650,6 +1703,7 @@ Result ContextImpl::ReadTextureLevel(Texture2D* texture, uint32_t level, void* d
     return Fail(kErrInvalidArg, "ReadTextureLevel: level %u of a texture with %u levels", level,
                 impl->desc.mipLevels);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  Resolve(impl);
   glBindTexture(GL_TEXTURE_2D, impl->id);
   // Row 0 in memory is the top row (see the top of this file).
   glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, dst);
@@ -1664,6 +1718,8 @@ Result ContextImpl::ReadDepthStencil(Texture2D* texture, uint32_t* dst) {
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadDepthStencil: the texture belongs to another device");
   if (impl->desc.format != Format::D24UnormS8)
     return Fail(kErrInvalidArg, "ReadDepthStencil: the texture is not a depth-stencil texture");
+  if (impl->msBuffer)
+    return Fail(kErrUnsupported, "ReadDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->id, 0);
@@ -1681,6 +1737,8 @@ Result ContextImpl::WriteDepthStencil(Texture2D* texture, const uint32_t* src) {
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "WriteDepthStencil: the texture belongs to another device");
   if (impl->desc.format != Format::D24UnormS8)
     return Fail(kErrInvalidArg, "WriteDepthStencil: the texture is not a depth-stencil texture");
+  if (impl->msBuffer)
+    return Fail(kErrUnsupported, "WriteDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
   const size_t n = size_t(impl->desc.width) * impl->desc.height;
   std::vector<uint32_t> packed(n);
@@ -1703,6 +1761,7 @@ DeviceImpl::~DeviceImpl() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
     if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
     if (defaultSampler_) glDeleteSamplers(1, &defaultSampler_);
   }
   host_->ReleaseCurrent();
@@ -1730,6 +1789,9 @@ Result DeviceImpl::InitGL() {
   glBindVertexArray(vao_);
   glGenFramebuffers(1, &readFbo_);
   glGenFramebuffers(1, &drawFbo_);
+  glGenFramebuffers(1, &resolveFbo_);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  if (maxSamples_ < 1) maxSamples_ = 1;
   // A slot with no sampler state samples linear and clamped.
   glGenSamplers(1, &defaultSampler_);
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -1846,6 +1908,12 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
                 desc.width, desc.height);
   if ((compressed || desc.mipLevels > 1) && (desc.bindFlags & (kBindRenderTarget | kBindDepthStencil)))
     return Fail(kErrInvalidArg, "CreateTexture2D: block-compressed and mipmapped textures are sampled only");
+  const bool multisampled = desc.sampleCount > 1;
+  if (desc.sampleCount == 0 || desc.sampleCount > uint32_t(maxSamples_))
+    return Fail(kErrUnsupported, "CreateTexture2D: %u samples; this device offers 1..%d", desc.sampleCount,
+                maxSamples_);
+  if (multisampled && !(desc.bindFlags & (kBindRenderTarget | kBindDepthStencil)))
+    return Fail(kErrInvalidArg, "CreateTexture2D: only render targets and depth-stencil textures are multisampled");
   if (!MakeCurrent()) return DeviceLost();
 
   DrainGLErrors();
@@ -1915,6 +1983,22 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
       return Fail(kErrOutOfMemory, "CreateTexture2D: out of memory for %ux%u", desc.width, desc.height);
     return Fail(kErrFail, "CreateTexture2D: glTexImage2D failed (GL error 0x%x)", unsigned(err));
   }
+  // The multisampled image drawing goes into; the texture takes it at each resolve.
+  GLuint msBuffer = 0;
+  if (multisampled) {
+    glGenRenderbuffers(1, &msBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, msBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(desc.sampleCount),
+                                     depth ? GL_DEPTH24_STENCIL8 : GLenum(colour.internalFormat), GLsizei(desc.width),
+                                     GLsizei(desc.height));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+      glDeleteRenderbuffers(1, &msBuffer);
+      glDeleteTextures(1, &id);
+      return Fail(kErrFail, "CreateTexture2D: the %u-sample image failed (GL error 0x%x)", desc.sampleCount,
+                  unsigned(err));
+    }
+  }
   if (!initial && !compressed) {
     // GL leaves new storage undefined; start from transparent black (depth
     // 1, stencil 0) so nothing depends on what the driver had lying around.
@@ -1933,9 +2017,17 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
       glClearBufferfv(GL_COLOR, 0, kZero);
       glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     }
+    if (msBuffer) {
+      // The multisampled image starts the same way.
+      const GLenum attachment = depth ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+      glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, msBuffer);
+      if (depth) glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+      else glClearBufferfv(GL_COLOR, 0, kZero);
+      glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
+    }
     context_.ForgetTargetAndMask();
   }
-  *out = new TextureImpl(this, desc, id);
+  *out = new TextureImpl(this, desc, id, msBuffer);
   return kOk;
 }
 
@@ -1953,7 +2045,7 @@ Result DeviceImpl::CreateRenderTargetView(Texture2D* texture, RenderTargetView**
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
+  tex->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
   const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
   context_.ForgetTargetAndMask();
   if (status != GL_FRAMEBUFFER_COMPLETE) {

@@ -117,6 +117,12 @@ struct Texture2DDesc {
   // Mip levels, 1 or more; level i is max(1, size >> i) on each side.
   // Textures with more than one level are sampled only.
   std::uint32_t mipLevels = 1;
+  // Render targets and depth-stencil textures: above 1, drawing goes into a
+  // multisampled image of that many samples, which is resolved into the
+  // texture when the texture is next sampled or read. At most
+  // Device::MaxSampleCount(). A multisampled depth-stencil texture cannot be
+  // read or written with ReadDepthStencil and WriteDepthStencil.
+  std::uint32_t sampleCount = 1;
 };
 
 // Initial contents of a texture: rows top first, rowPitch bytes apart.
@@ -458,6 +464,8 @@ class Device : public Object {
   // Whether textures of the format can be made (the block-compressed formats
   // need the driver's S3TC support).
   virtual bool FormatSupported(Format format) const = 0;
+  // Most samples a multisampled target can have (1: no multisampling).
+  virtual std::uint32_t MaxSampleCount() const = 0;
   virtual Result CreateInputLayout(const InputElement* elements, std::uint32_t count, InputLayout** out) = 0;
   // GLSL source text, with its own #version line. On kErrShader LastError()
   // holds the compiler's log.

@@ -199,4 +199,48 @@ TEST_F(RenderTargetTest, SurfacesNestEightDeepOnTheStack) {
   EXPECT_EQ(Pixel(5, 5), kBlack);
 }
 
+// With antialiasing on, targets draw multisampled and resolve when read or
+// sampled: a diagonal edge gives partly covered texels, the rest stays exact.
+TEST_F(RenderTargetTest, MultisampledTargetsResolveToTheCoveredPixels) {
+  if (GR_D3D_Device()->MaxSampleCount() < 4) GTEST_SKIP() << "the device offers no 4-sample targets";
+  GR_SetAntialias(4);
+  ASSERT_EQ(GR_GetAntialias(), 4);
+  ids.push_back(GR_Texture_CreateRenderTarget(8, 8, true, TEXFMT_RGBA8));
+  ids.push_back(GR_Texture_CreateRenderTarget(8, 8, false, TEXFMT_DEPTH24S8));
+  GR_SetAntialias(0);
+  GpuTexture* target = GR_Texture_Lookup(ids[0])->texture;
+  GpuTexture* depth = GR_Texture_Lookup(ids[1])->texture;
+  ASSERT_EQ(target->texture->Desc().sampleCount, 4u);
+  ASSERT_EQ(depth->texture->Desc().sampleCount, 4u);
+
+  ASSERT_TRUE(GR_PushRenderTargets());
+  ASSERT_TRUE(GR_SetRenderTarget(0, target, depth));
+  GR_SetViewport(0, 0, 8, 8);
+  GR_SetViewArea(0, 0, 8, 8, 0);
+  // The triangle below the diagonal from (0, 0) to (8, 8).
+  auto* v = static_cast<gfxtest::ColourVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, kVertexFormatColour, 3));
+  v[0] = {0, 0, 0, kRed};
+  v[1] = {8, 8, 0, kRed};
+  v[2] = {0, 8, 0, kRed};
+  GR_PopRenderTargets();
+
+  const std::vector<uint32_t> px = ReadAll(target);
+  EXPECT_EQ(px[7 * 8 + 0], kRed) << "inside";
+  EXPECT_EQ(px[0 * 8 + 7], 0u) << "outside";
+  int partial = 0;
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t alpha = px[size_t(i) * 8 + size_t(i)] >> 24;
+    partial += alpha > 0 && alpha < 255;
+  }
+  EXPECT_GT(partial, 0) << "texels on the edge are partly covered";
+
+  // Sampling the target resolves it as well: drawn onto the screen.
+  GR_SetViewport(0, 0, kSize, kSize);
+  GR_SetViewArea(0, 0, kSize, kSize, 0);
+  GR_EmitQuad(target, 10, 10, 18, 10, 18, 18, 10, 18, 0, 0, 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+              0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(10, 17), kRed);
+  EXPECT_EQ(Pixel(17, 10), 0u) << "the target's empty texels, blending off";
+}
+
 }  // namespace
