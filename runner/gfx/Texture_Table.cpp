@@ -303,22 +303,26 @@ GpuTexture* CreateFromDds(const DdsImage& dds) {
   return t;
 }
 
+// Gives the slot its new device texture (false when none was made).
+bool Install(TextureSlot* s, GpuTexture* t) {
+  if (t == nullptr) return false;
+  if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
+  s->texture = t;
+  s->borrowed = 0;
+  s->loadError = 0;
+  s->device = GR_D3D_Device();
+  LogTexture(s, "unpacked");
+  TextureLoad_RefreshGroup(s->groupIndex);
+  return true;
+}
+
 }  // namespace
 
 bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int height) {
   if (GR_D3D_Device() == nullptr) return false;
   DdsImage dds;
   if (pixels == nullptr && s->block != nullptr && TextureBlock_ReadDds(s->block, s->blockSize, &dds)) {
-    GpuTexture* t = CreateFromDds(dds);
-    if (t == nullptr) return false;
-    if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
-    s->texture = t;
-    s->borrowed = 0;
-    s->loadError = 0;
-    s->device = GR_D3D_Device();
-    LogTexture(s, "unpacked");
-    TextureLoad_RefreshGroup(s->groupIndex);
-    return true;
+    return Install(s, CreateFromDds(dds));
   }
   uint8_t* decoded = nullptr;
   if (pixels == nullptr && s->block != nullptr) {
@@ -352,15 +356,7 @@ bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int he
   GpuTexture* t = levels > 1 ? CreateMipChain(pixels, width, height, levels)
                              : GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, false);
   TextureBlock_FreePixels(decoded);
-  if (t == nullptr) return false;
-  if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
-  s->texture = t;
-  s->borrowed = 0;
-  s->loadError = 0;
-  s->device = GR_D3D_Device();
-  LogTexture(s, "unpacked");
-  TextureLoad_RefreshGroup(s->groupIndex);
-  return true;
+  return Install(s, t);
 }
 
 void TextureSlot_AdoptBlock(TextureSlot* s, uint8_t* block, uint32_t size) {

@@ -23,7 +23,10 @@
 //
 // Drawing goes through one framebuffer object per device (drawFbo_), whose
 // attachments follow the bound colour targets and depth-stencil view. Each
-// render-target view keeps a framebuffer of its own for clears.
+// render-target view keeps a framebuffer of its own for clears. A
+// multisampled target attaches its multisampled renderbuffer instead of its
+// texture; draws and clears mark it pending, and it is blitted (resolved) into
+// the texture when the texture is next bound for sampling or read back.
 //
 // Other invariants:
 //   - All GL calls of a device run with its context current: every entry point

@@ -109,6 +109,14 @@ TEST_F(TextureBuiltinsTest, ReadinessPrefetchAndFlushOfPagesAndGroups) {
   EXPECT_EQ(Real("texture_flush", {vt::Text("Default")}), -1);
   EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Default")}), 2);
 
+  // A texture with no image to make it again from (a surface's) keeps its
+  // device texture, so its contents are not lost.
+  const int target = GR_Texture_CreateRenderTarget(4, 4, true, TEXFMT_RGBA8);
+  EXPECT_EQ(Real("texture_flush", {vt::Real(target)}), -1);
+  EXPECT_NE(GR_Texture_Lookup(target)->texture, nullptr);
+  EXPECT_EQ(Real("texture_is_ready", {vt::Real(target)}), 1);
+  GR_Texture_Free(target);
+
   for (const char* name : {"texture_is_ready", "texture_prefetch", "texture_flush"}) {
     Real(name, {vt::Text("Nope")});
     EXPECT_TRUE(console.Has(std::string(name) + "(): Texture group Nope not found\n")) << console.text;
