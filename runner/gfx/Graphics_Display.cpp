@@ -13,6 +13,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
+#include "runner/gfx/RenderTarget.h"
 #include "runner/os/Device.h"
 
 namespace {
@@ -41,8 +42,7 @@ struct DisplayState {
   int clientWidth = 0, clientHeight = 0;
   int pendingWidth = -1, pendingHeight = -1;  // a client size asked for, or -1
   int antialias = 0;
-  // Multisample counts (bits 2, 4, 8, 16) usable for colour and depth; this
-  // device offers none.
+  // Multisample counts (bits 2, 4, 8, 16) usable for colour and depth.
   uint32_t multisampleMask = 0;
   bool vsync = false;
   bool interpolate = false;
@@ -227,6 +227,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   if (g_display.device) ReleaseAll();
   DisplayState fresh;
   g_display = fresh;
+  GR_ResetRenderTargets();
   g_display.window = window;
   g_display.flags = flags;
   g_display.vsync = (flags & kDisplayFlagVSync) != 0;
@@ -241,6 +242,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   }
   Console_Printf(window ? "DirectX11: Using hardware device\n" : "DirectX11: Using warp device\n");
   g_display.context = g_display.device->ImmediateContext();
+  for (uint32_t n = 2; n <= 16 && n <= g_display.device->MaxSampleCount(); n *= 2) g_display.multisampleMask |= n;
   // A window's swap chain takes the window's drawable size (the client size);
   // the headless one takes the size asked for.
   if (!CreateSwapChain(window ? 0 : width, window ? 0 : height)) {
@@ -282,10 +284,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   GR_ResetViewState(g_display.backWidth, g_display.backHeight);
   GR_SetViewportAndScissor(0, 0, g_display.backWidth, g_display.backHeight);
   GR_SetViewArea(0, 0, float(g_display.backWidth), float(g_display.backHeight), 0);
-  if (!WhitePixelTexture) {
-    const uint32_t white = 0xFFFFFFFFu;
-    WhitePixelTexture = GpuTexture_Create(1, 1, &white, false);
-  }
+  if (!WhitePixelTexture) GR_CreateWhiteTexture();
   GR_SetTexture(0, nullptr);
   return WhitePixelTexture != nullptr;
 }

@@ -1,6 +1,19 @@
-// Device textures, texture stages and the bound render targets.
+// Device textures, texture stages, the render-target stack and the special
+// textures.
+//
+// Invariants:
+// - g_stack.current is 0..kRenderTargetLevels - 1; levels above it are
+//   garbage and are overwritten by the next push.
+// - A freed GpuTexture appears in no level, no stage and no batch
+//   (GpuTexture_Free removes it from all of them before it goes).
+#include <cstring>
+#include <vector>
+
+#include "runner/base/Console.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
+#include "runner/gfx/RenderTarget.h"
+#include "runner/gfx/Texture.h"
 #include "runner/os/Device.h"
 
 GpuTexture* WhitePixelTexture = nullptr;
@@ -9,11 +22,22 @@ GpuTexture* ScreenDepth = nullptr;
 
 namespace {
 
-struct Targets {
-  GpuTexture* colour[dev::kMaxRenderTargets];
+// Side of the white texture: big enough that filtering and wrapping never
+// reach an edge that is not white.
+constexpr uint32_t kWhiteTextureSide = 16;
+
+struct Level {
+  GpuTexture* colour[kRenderTargetSlots];
   GpuTexture* depth;
 };
-Targets g_targets;
+
+struct RenderTargetStack {
+  Level levels[kRenderTargetLevels];
+  int current;  // 0 at start, kRenderTargetLevels - 1 at most
+};
+RenderTargetStack g_stack;
+
+Level& Current() { return g_stack.levels[g_stack.current]; }
 
 void FreeRecord(GpuTexture* t) {
   if (t->rtv) t->rtv->Release();
@@ -70,15 +94,11 @@ void GpuTexture_Free(GpuTexture* texture) {
   if (!texture) return;
   VertexBuilder_ForgetTexture(texture);
   RenderStateManager::ForgetTexture(texture);
-  bool bound = texture == g_targets.depth;
-  for (GpuTexture*& c : g_targets.colour) bound = bound || c == texture;
-  if (bound) {
-    VertexBuilder_Flush();
-    for (GpuTexture*& c : g_targets.colour)
-      if (c == texture) c = nullptr;
-    if (g_targets.depth == texture) g_targets.depth = nullptr;
-    GR_CommitRenderTargets();
-  }
+  bool bound = Current().depth == texture;
+  for (GpuTexture* c : Current().colour) bound = bound || c == texture;
+  if (bound) VertexBuilder_Flush();
+  GR_ForgetRenderTarget(texture);
+  if (bound) GR_ApplyRenderTargets();
   if (dev::Context* ctx = GR_D3D_Context()) {
     // The context holds its own references; unbind so the texture really goes.
     for (uint32_t s = 0; s < dev::kMaxTextureSlots; ++s) {
@@ -86,6 +106,7 @@ void GpuTexture_Free(GpuTexture* texture) {
       if (RenderStateManager::GetTexture(int(s)) == nullptr) ctx->SetTextures(s, 1, &none);
     }
   }
+  if (texture == WhitePixelTexture) WhitePixelTexture = nullptr;
   FreeRecord(texture);
 }
 
@@ -101,42 +122,171 @@ void GR_SetTexture(int stage, GpuTexture* texture) {
   }
 }
 
-void GR_SetRenderTarget(int slot, GpuTexture* colour) {
-  if (slot < 0 || slot >= int(dev::kMaxRenderTargets)) return;
-  if (g_targets.colour[slot] == colour) return;
+// ---------------------------------------------------------------------------
+// The render-target stack
+
+bool GR_PushRenderTargets() {
+  if (g_stack.current >= kRenderTargetLevels - 1) return false;
+  g_stack.levels[g_stack.current + 1] = g_stack.levels[g_stack.current];
+  ++g_stack.current;
+  return true;
+}
+
+bool GR_PopRenderTargets() {
   VertexBuilder_Flush();
-  g_targets.colour[slot] = colour;
-  GR_CommitRenderTargets();
+  if (g_stack.current > 0) --g_stack.current;
+  GR_ApplyRenderTargets();
+  return true;
+}
+
+bool GR_SetRenderTarget(int slot, GpuTexture* texture, GpuTexture* depthTexture) {
+  VertexBuilder_Flush();
+  if (slot < 0 || slot >= kRenderTargetSlots) return false;
+  Current().colour[slot] = texture;
+  if (slot == 0) Current().depth = depthTexture ? depthTexture : texture;
+  GR_ApplyRenderTargets();
+  return true;
+}
+
+void GR_SetRenderTarget(int slot, GpuTexture* colour) {
+  if (slot < 0 || slot >= kRenderTargetSlots) return;
+  if (Current().colour[slot] == colour) return;
+  VertexBuilder_Flush();
+  Current().colour[slot] = colour;
+  GR_ApplyRenderTargets();
 }
 
 void GR_SetDepthTarget(GpuTexture* depth) {
-  if (g_targets.depth == depth) return;
+  if (Current().depth == depth) return;
   VertexBuilder_Flush();
-  g_targets.depth = depth;
-  GR_CommitRenderTargets();
+  Current().depth = depth;
+  GR_ApplyRenderTargets();
 }
 
 GpuTexture* GR_GetRenderTarget(int slot) {
-  return (slot >= 0 && slot < int(dev::kMaxRenderTargets)) ? g_targets.colour[slot] : nullptr;
+  return (slot >= 0 && slot < kRenderTargetSlots) ? Current().colour[slot] : nullptr;
 }
 
-GpuTexture* GR_GetDepthTarget() { return g_targets.depth; }
+GpuTexture* GR_GetDepthTarget() { return Current().depth; }
 
-void GR_CommitRenderTargets() {
+int GR_RenderTargetLevel() { return g_stack.current; }
+
+bool GR_IsColourTargetInStack(const GpuTexture* texture) {
+  if (!texture) return false;
+  for (int l = 0; l <= g_stack.current; ++l)
+    for (GpuTexture* c : g_stack.levels[l].colour)
+      if (c == texture) return true;
+  return false;
+}
+
+void GR_ForgetRenderTarget(const GpuTexture* texture) {
+  if (!texture) return;
+  for (Level& level : g_stack.levels) {
+    for (GpuTexture*& c : level.colour)
+      if (c == texture) c = nullptr;
+    if (level.depth == texture) level.depth = nullptr;
+  }
+}
+
+void GR_ResetRenderTargets() { g_stack = RenderTargetStack{}; }
+
+void GR_ApplyRenderTargets() {
   dev::Context* ctx = GR_D3D_Context();
   if (!ctx) return;
-  dev::RenderTargetView* views[dev::kMaxRenderTargets] = {};
+  const Level& level = Current();
+  dev::RenderTargetView* views[kRenderTargetSlots] = {};
   bool any = false;
-  for (uint32_t i = 0; i < dev::kMaxRenderTargets; ++i) {
-    views[i] = g_targets.colour[i] ? g_targets.colour[i]->rtv : nullptr;
+  for (int i = 0; i < kRenderTargetSlots; ++i) {
+    GpuTexture* t = level.colour[i];
+    if (!t) continue;
+    views[i] = t->rtv;
     any = any || views[i];
+    // A texture cannot be sampled while it is drawn into.
+    for (int s = 0; s < kSamplerStages; ++s)
+      if (RenderStateManager::GetTexture(s) == t) GR_SetTexture(s, nullptr);
   }
-  if (!any) {
-    // No colour target: the back buffer, with no depth (as the device has none).
+  // A colour texture in the depth slot has no depth view: no depth buffer.
+  dev::DepthStencilView* depth = level.depth ? level.depth->dsv : nullptr;
+  if (!any && !depth) {
+    // Nothing bound: the back buffer, with no depth (the swap chain has none).
     GpuTexture* back = GR_BackBuffer();
     views[0] = back ? back->rtv : nullptr;
-    ctx->SetRenderTargets(1, views, g_targets.depth ? g_targets.depth->dsv : nullptr);
+    ctx->SetRenderTargets(1, views, nullptr);
     return;
   }
-  ctx->SetRenderTargets(dev::kMaxRenderTargets, views, g_targets.depth ? g_targets.depth->dsv : nullptr);
+  ctx->SetRenderTargets(kRenderTargetSlots, views, depth);
+}
+
+void GR_CommitRenderTargets() { GR_ApplyRenderTargets(); }
+
+// ---------------------------------------------------------------------------
+// Special textures
+
+GpuTexture* GR_CreateWhiteTexture() {
+  GpuTexture* old = WhitePixelTexture;
+  WhitePixelTexture = nullptr;
+  GpuTexture_Free(old);
+  uint32_t side = kWhiteTextureSide;
+  if (dev::Device* device = GR_D3D_Device(); device && device->MaxTextureSize() < side)
+    side = device->MaxTextureSize();
+  const std::vector<uint32_t> white(size_t(side) * side, 0xFFFFFFFFu);
+  WhitePixelTexture = GpuTexture_Create(side, side, white.data(), false);
+  return WhitePixelTexture;
+}
+
+// ---------------------------------------------------------------------------
+// Copying CPU pixels into a texture
+
+namespace {
+
+// The texture format id of a device texture's format.
+int FormatOf(const GpuTexture* t) {
+  switch (t->texture->Desc().format) {
+    case dev::Format::RGBA8Unorm: return TEXFMT_RGBA8;
+    case dev::Format::R8Unorm: return TEXFMT_R8;
+    case dev::Format::RG8Unorm: return TEXFMT_RG8;
+    case dev::Format::BGRA4Unorm: return TEXFMT_RGBA4;
+    case dev::Format::R16Float: return TEXFMT_R16F;
+    case dev::Format::R32Float: return TEXFMT_R32F;
+    case dev::Format::RGBA16Float: return TEXFMT_RGBA16F;
+    case dev::Format::RGBA32Float: return TEXFMT_RGBA32F;
+    case dev::Format::D24UnormS8: return TEXFMT_DEPTH24S8;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool Graphics::CopySurface(GpuTexture* texture, int width, int height, const void* pixels, size_t size, int format) {
+  if (!texture || width <= 0 || height <= 0) return true;
+  if (format != FormatOf(texture)) {
+    Console_Printf("Graphics::CopySurface - source buffer does not match format of destination texture\n");
+    return false;
+  }
+  const size_t bpp = size_t(TextureFormat_BytesPerPixel(format));
+  const int texW = int(texture->width), texH = int(texture->height);
+  const int rows = height < texH ? height : texH;
+  const int cols = width < texW ? width : texW;
+  if (!pixels || size < bpp * size_t(rows) * size_t(width)) {
+    Console_Printf("Graphics::CopySurface - source buffer does not have enough data for specified width/height\n");
+    return false;
+  }
+  // The rectangle written: the copied texels plus the duplicated edge.
+  const int outW = cols < texW ? cols + 1 : cols;
+  const int outH = rows < texH ? rows + 1 : rows;
+  std::vector<uint8_t> block(size_t(outW) * size_t(outH) * bpp);
+  const auto* src = static_cast<const uint8_t*>(pixels);
+  const size_t srcPitch = size_t(width) * bpp, outPitch = size_t(outW) * bpp;
+  for (int y = 0; y < rows; ++y) {
+    uint8_t* row = &block[size_t(y) * outPitch];
+    std::memcpy(row, src + size_t(y) * srcPitch, size_t(cols) * bpp);
+    if (outW > cols) std::memcpy(row + size_t(cols) * bpp, row + size_t(cols - 1) * bpp, bpp);
+  }
+  if (outH > rows) std::memcpy(&block[size_t(rows) * outPitch], &block[size_t(rows - 1) * outPitch], outPitch);
+  if (dev::Context* ctx = GR_D3D_Context()) {
+    const dev::Rect rect{0, 0, outW, outH};
+    GR_D3D_CheckResult(ctx->UpdateTexture(texture->texture, rect, block.data(), uint32_t(outPitch)),
+                       "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+  }
+  return true;
 }

@@ -162,8 +162,10 @@ void GR_Texture_FlushAll();
 void GR_Texture_FreeAll();
 // Forgets the table without touching device textures.
 void GR_Texture_ClearTable();
-// Deletes a device texture.
-void GR_Texture_Delete(GpuTexture* texture);
+// Deletes a device texture. A texture that is a colour target of the render-
+// target stack (other than the screen target) is kept: the runtime error
+// "Cannot free this surface - ..." is raised and the answer is false.
+bool GR_Texture_Delete(GpuTexture* texture);
 
 // The page-to-slot map the TXTR reader builds (page index -> texture id).
 void GR_Texture_SetPageSlots(const int* ids, int count);
@@ -246,6 +248,8 @@ void GR_EmitQuad(GpuTexture* texture, float x1, float y1, float x2, float y2, fl
 struct DataPackage_Chunk;
 struct PageLoadRequest;
 struct GroupLoadRequest;
+struct SpriteLoadRequest;
+class Mutex;
 
 // One texture group of the package ("TGIN").
 struct TextureGroupInfo {
@@ -293,6 +297,9 @@ TexturePageEntry* EmbeddedImage_Find(const char* name, bool partial);
 // "fallbacktexture". Looked for on first need when not called.
 void EmbeddedImages_FindFallback();
 
+// "TextureLoadMutex" (re-entrant): guards the manager's request lists.
+Mutex& TextureLoadManager_Mutex();
+
 // The sprite layer tells the manager a sprite's first frame texture id (-1:
 // the sprite has none; below -1: no such sprite), for the default sprite.
 typedef int (*SpriteTextureResolver)(int sprite);
@@ -315,6 +322,17 @@ class TextureLoadManager {
   static bool UnloadGroup(int index);
   static bool StepPageRequest(PageLoadRequest* request, bool asynchronous);
   static bool StepGroupRequest(GroupLoadRequest* request, bool asynchronous);
+  // Sprite requests (runner/sprite/SpriteLoad.h): one state per call when
+  // asynchronous, else until the request finishes or waits on a loader; true
+  // once it is finished. A new request in asynchronous mode joins the list.
+  static bool StepSpriteRequest(SpriteLoadRequest* request, bool asynchronous);
+  // The listed request with that id, or null (loader callbacks use it).
+  static SpriteLoadRequest* FindRequest(int32_t id);
+  // Marks every listed request for the sprite cancelled (the sprite is deleted).
+  static void CancelSpriteRequests(int32_t sprite);
+  // Advances every listed sprite request by one state and destroys the
+  // finished ones (part of Update).
+  static void UpdateSpriteRequests();
   // The id of the first pending request for the group (fetchOnly: one that
   // fetches), or -1.
   static int32_t FindGroupRequest(int group, bool fetchOnly);
@@ -331,6 +349,15 @@ class TextureLoadManager {
   static bool Debug();
   static int32_t DefaultSprite();
 };
+
+// The group overlay the debug pass draws while the manager's debug flag
+// (texturegroup_set_mode) is on: per group a status swatch and a square per
+// page, present or not. Names and status texts need the debug text, which
+// this does not draw.
+void TextureGroup_DrawDebugInfo();
+
+// texture_is_ready ... texture_debug_messages (the "Resource.." group).
+void Texture_RegisterBuiltins();
 
 // Texture debugging (texture_debug_messages): from 1, textures of a group log
 // when they are made on the device ("unpacked") and released ("flushed");

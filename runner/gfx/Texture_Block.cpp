@@ -202,7 +202,14 @@ bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* 
   else if (magic == kMagicQoi || magic == kMagicQoiBz) ok = size >= kQoiHeader && QOI_ReadHeader(block, &w, &h);
   else if (magic == kMagicGif) ok = GIF_GetSize(block, size, &w, &h);
   else if (IsJpeg(block, size)) ok = JPEG_GetSize(block, size, &w, &h);
-  else if (magic == kMagicDds) {
+  else if (DdsImage dds; magic == kMagicDds && TextureBlock_ReadDds(block, size, &dds)) {
+    info->width = dds.width;
+    info->height = dds.height;
+    info->mipCount = dds.levels;
+    info->format = dds.format;
+    info->bitsPerPixel = 16;
+    return true;
+  } else if (magic == kMagicDds) {
     int mips = 0, format = TEXFMT_RGBA8;
     if (!DDS_ParseHeader(block, size, &w, &h, &mips, &format)) return false;
     info->width = w;
@@ -246,6 +253,11 @@ uint8_t* TextureBlock_Decode(const uint8_t* block, size_t size, bool scalable, i
       out = CopyPixels(px, w, h);
       JPEG_FreePixels(px);
     }
+  } else if (DdsImage dds; magic == kMagicDds && TextureBlock_ReadDds(block, size, &dds)) {
+    // Level 0 only; the texture layer uploads the other levels itself.
+    w = dds.width;
+    h = dds.height;
+    out = BC_DecodeToRGBA(dds.format, dds.data, w, h);
   }
   if (out == nullptr) return nullptr;
   *width = w;
@@ -254,3 +266,152 @@ uint8_t* TextureBlock_Decode(const uint8_t* block, size_t size, bool scalable, i
 }
 
 void TextureBlock_FreePixels(uint8_t* pixels) { Memory_Free(pixels); }
+
+// ---------------------------------------------------------------------------
+// DDS blocks of the S3TC family (BC1, BC2, BC3) and their software decoder
+
+namespace {
+
+// Off only in tests that check the software decoder on a driver with S3TC.
+bool g_CompressedUpload = true;
+
+constexpr uint32_t kDdsHeaderEnd = 128;     // magic and the 124-byte header
+constexpr uint32_t kDdsExtendedEnd = 148;   // ... and the "DX10" extension
+constexpr uint32_t kDdsFourCCFlag = 0x4;    // pixel-format flag: the fourCC names the format
+constexpr uint32_t kDxgiBC1 = 71, kDxgiBC1Srgb = 72;
+constexpr uint32_t kDxgiBC2 = 74, kDxgiBC2Srgb = 75;
+constexpr uint32_t kDxgiBC3 = 77, kDxgiBC3Srgb = 78;
+
+constexpr uint32_t FourCC(const char (&s)[5]) {
+  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
+         uint32_t(uint8_t(s[3])) << 24;
+}
+
+// Expands a 5:6:5 colour to 8 bits a channel by repeating its top bits.
+void Colour565(uint16_t c, uint8_t* out) {
+  const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+  out[0] = uint8_t(r << 3 | r >> 2);
+  out[1] = uint8_t(g << 2 | g >> 4);
+  out[2] = uint8_t(b << 3 | b >> 2);
+  out[3] = 255;
+}
+
+// The colour half of a block: two endpoints and 2-bit indices. Four colours
+// (the endpoints and two thirds between them), except in BC1 blocks whose
+// first endpoint is not above the second: the endpoints, their midpoint and
+// transparent black.
+void DecodeColourBlock(const uint8_t* b, bool bc1, uint8_t out[16][4]) {
+  const uint16_t c0 = U16(b), c1 = U16(b + 2);
+  uint8_t palette[4][4];
+  Colour565(c0, palette[0]);
+  Colour565(c1, palette[1]);
+  if (!bc1 || c0 > c1) {
+    for (int i = 0; i < 3; ++i) {
+      palette[2][i] = uint8_t((2 * palette[0][i] + palette[1][i]) / 3);
+      palette[3][i] = uint8_t((palette[0][i] + 2 * palette[1][i]) / 3);
+    }
+    palette[2][3] = palette[3][3] = 255;
+  } else {
+    for (int i = 0; i < 3; ++i) palette[2][i] = uint8_t((palette[0][i] + palette[1][i]) / 2);
+    palette[2][3] = 255;
+    std::memset(palette[3], 0, 4);
+  }
+  const uint32_t indices = U32(b + 4);
+  for (int t = 0; t < 16; ++t) std::memcpy(out[t], palette[(indices >> (2 * t)) & 3], 4);
+}
+
+// The alpha half of a BC3 block: two endpoints and 3-bit indices; with
+// a0 > a1 six interpolated steps, else four and then 0 and 255.
+void DecodeAlphaBlock(const uint8_t* b, uint8_t out[16][4]) {
+  const uint32_t a0 = b[0], a1 = b[1];
+  uint8_t alpha[8] = {uint8_t(a0), uint8_t(a1)};
+  if (a0 > a1) {
+    for (int i = 1; i <= 6; ++i) alpha[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
+  } else {
+    for (int i = 1; i <= 4; ++i) alpha[i + 1] = uint8_t(((5 - i) * a0 + i * a1) / 5);
+    alpha[6] = 0;
+    alpha[7] = 255;
+  }
+  uint64_t bits = 0;
+  for (int i = 0; i < 6; ++i) bits |= uint64_t(b[2 + i]) << (8 * i);
+  for (int t = 0; t < 16; ++t) out[t][3] = alpha[(bits >> (3 * t)) & 7];
+}
+
+}  // namespace
+
+bool TextureBlock_ReadDds(const uint8_t* block, size_t size, DdsImage* image) {
+  *image = DdsImage{};
+  if (block == nullptr || size < kDdsHeaderEnd || U32(block) != kMagicDds || U32(block + 4) != 124) return false;
+  if (!(U32(block + 80) & kDdsFourCCFlag)) return false;
+  const uint32_t h = U32(block + 12), w = U32(block + 16), mips = U32(block + 28);
+  const uint32_t code = U32(block + 84);
+  uint32_t start = kDdsHeaderEnd;
+  int format = 0;
+  if (code == FourCC("DXT1")) format = TEXFMT_BC1;
+  else if (code == FourCC("DXT3")) format = TEXFMT_BC2;
+  else if (code == FourCC("DXT5")) format = TEXFMT_BC3;
+  else if (code == FourCC("DX10") && size >= kDdsExtendedEnd) {
+    start = kDdsExtendedEnd;
+    const uint32_t dxgi = U32(block + kDdsHeaderEnd);
+    if (dxgi == kDxgiBC1 || dxgi == kDxgiBC1Srgb) format = TEXFMT_BC1;
+    else if (dxgi == kDxgiBC2 || dxgi == kDxgiBC2Srgb) format = TEXFMT_BC2;
+    else if (dxgi == kDxgiBC3 || dxgi == kDxgiBC3Srgb) format = TEXFMT_BC3;
+  }
+  if (format == 0 || !Image_SizeAcceptable(w, h)) return false;
+  uint32_t maxLevels = 1;
+  for (uint32_t side = w > h ? w : h; side > 1; side >>= 1) ++maxLevels;
+  const uint32_t levels = mips == 0 ? 1 : mips;
+  if (levels > maxLevels) return false;
+  // Every level must be inside the block.
+  size_t need = 0;
+  for (uint32_t i = 0, lw = w, lh = h; i < levels; ++i) {
+    need += TextureBlock_LevelBytes(format, int(lw), int(lh));
+    lw = lw > 1 ? lw / 2 : 1;
+    lh = lh > 1 ? lh / 2 : 1;
+  }
+  if (need > size - start) return false;
+  image->width = int(w);
+  image->height = int(h);
+  image->levels = int(levels);
+  image->format = format;
+  image->data = block + start;
+  image->dataSize = need;
+  return true;
+}
+
+size_t TextureBlock_LevelBytes(int format, int width, int height) {
+  const size_t blocks = size_t((width + 3) / 4) * size_t((height + 3) / 4);
+  return blocks * (format == TEXFMT_BC1 ? 8 : 16);
+}
+
+uint8_t* BC_DecodeToRGBA(int format, const uint8_t* blocks, int width, int height) {
+  if (blocks == nullptr || width <= 0 || height <= 0) return nullptr;
+  if (format != TEXFMT_BC1 && format != TEXFMT_BC2 && format != TEXFMT_BC3) return nullptr;
+  uint8_t* out = NewPixels(size_t(width) * size_t(height));
+  const size_t blockBytes = format == TEXFMT_BC1 ? 8 : 16;
+  const int bw = (width + 3) / 4, bh = (height + 3) / 4;
+  for (int by = 0; by < bh; ++by) {
+    for (int bx = 0; bx < bw; ++bx) {
+      const uint8_t* b = blocks + (size_t(by) * size_t(bw) + size_t(bx)) * blockBytes;
+      uint8_t texels[16][4];
+      if (format == TEXFMT_BC1) {
+        DecodeColourBlock(b, true, texels);
+      } else {
+        DecodeColourBlock(b + 8, false, texels);
+        if (format == TEXFMT_BC2) {
+          for (int t = 0; t < 16; ++t) texels[t][3] = uint8_t(((b[t / 2] >> (4 * (t & 1))) & 15) * 17);
+        } else {
+          DecodeAlphaBlock(b, texels);
+        }
+      }
+      for (int t = 0; t < 16; ++t) {
+        const int x = bx * 4 + (t & 3), y = by * 4 + (t >> 2);
+        if (x < width && y < height) std::memcpy(out + (size_t(y) * size_t(width) + size_t(x)) * 4, texels[t], 4);
+      }
+    }
+  }
+  return out;
+}
+
+void TextureBlock_SetCompressedUpload(bool on) { g_CompressedUpload = on; }
+bool TextureBlock_CompressedUpload() { return g_CompressedUpload; }

@@ -37,6 +37,7 @@
 #include "runner/io/FilePath.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/Image.h"
+#include "runner/sprite/SpriteLoad.h"
 
 struct PageLoadRequest {
   int32_t id = 0;
@@ -429,6 +430,7 @@ void TextureGroups_Reset() {
       delete r;
     }
   }
+  SpriteLoad_Reset();
   for (TextureGroupInfo& g : g_G.table) delete[] g.textures;
   g_G = Groups();
 }
@@ -777,7 +779,10 @@ void TextureLoadManager::Update() {
     }
     r = next;
   }
+  UpdateSpriteRequests();
 }
+
+Mutex& TextureLoadManager_Mutex() { return Lock(); }
 
 int TextureLoadManager::PendingPageRequests() {
   Locked l;

@@ -21,6 +21,31 @@ bool TextureSlot_Upload(TextureSlot* slot, const uint8_t* pixels, int width, int
 // format come from the block's header.
 void TextureSlot_AdoptBlock(TextureSlot* slot, uint8_t* block, uint32_t size);
 
+// A DDS block of the S3TC family: its size, level count, format (TEXFMT_BC1,
+// TEXFMT_BC2 or TEXFMT_BC3) and the levels' blocks inside the block, level 0
+// first, each level right after the one before.
+struct DdsImage {
+  int width, height;
+  int levels;  // at least 1
+  int format;
+  const uint8_t* data;
+  size_t dataSize;  // all levels
+};
+// Reads the header of a "DDS " block whose fourCC is "DXT1", "DXT3" or
+// "DXT5", or whose "DX10" extension names BC1, BC2 or BC3 (the payload then
+// starts at byte 148). False for other formats, a size the image decoders
+// refuse, more levels than the size has, or levels that pass the block's end.
+bool TextureBlock_ReadDds(const uint8_t* block, size_t size, DdsImage* image);
+// Bytes of one level: 4x4 blocks of 8 bytes (BC1) or 16 (BC2, BC3).
+size_t TextureBlock_LevelBytes(int format, int width, int height);
+// Decodes one level of blocks to width x height RGBA8 pixels (free with
+// TextureBlock_FreePixels); null for another format.
+uint8_t* BC_DecodeToRGBA(int format, const uint8_t* blocks, int width, int height);
+// Whether block-compressed pages go to the device as they are when it offers
+// the format (the default), or are always decoded here first.
+void TextureBlock_SetCompressedUpload(bool on);
+bool TextureBlock_CompressedUpload();
+
 // ---- the load manager's side (Texture_Groups.cpp) ----
 
 // Whether the manager loads pages implicitly (the default).

@@ -18,6 +18,8 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/RenderTarget.h"
+#include "runner/code/Code_Error.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/os/Device.h"
@@ -101,10 +103,12 @@ bool DeviceFormat(int format, dev::Format* out) {
 
 // A colour texture of the format, a render target when asked; pixels (packed
 // rows of the format's texels) or null for zeros.
-GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTarget, const void* pixels = nullptr) {
+GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTarget, const void* pixels = nullptr,
+                                uint32_t samples = 1) {
   dev::Format f;
   if (!DeviceFormat(format, &f)) return nullptr;
-  if (f == dev::Format::RGBA8Unorm) return GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, renderTarget);
+  if (f == dev::Format::RGBA8Unorm && samples <= 1)
+    return GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, renderTarget);
   dev::Device* device = GR_D3D_Device();
   auto* t = new GpuTexture{};
   t->width = uint32_t(width);
@@ -114,6 +118,7 @@ GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTa
   td.height = t->height;
   td.format = f;
   td.bindFlags = dev::kBindShaderResource | (renderTarget ? uint32_t(dev::kBindRenderTarget) : 0u);
+  td.sampleCount = samples;
   const dev::SubresourceData init{pixels, uint32_t(width) * uint32_t(TextureFormat_BytesPerPixel(format))};
   if (!GR_D3D_CheckResult(device->CreateTexture2D(td, pixels ? &init : nullptr, &t->texture),
                           "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__) ||
@@ -202,8 +207,123 @@ void LogTexture(const TextureSlot* s, const char* what) {
 
 }  // namespace
 
+namespace {
+
+int LevelSide(int side, int level) { return side >> level > 0 ? side >> level : 1; }
+
+int FullMipCount(int w, int h) {
+  int n = 1;
+  for (int side = w > h ? w : h; side > 1; side >>= 1) ++n;
+  return n;
+}
+
+// A sampled texture of levels mip levels, level i filled from data[i]
+// (packed rows or block rows of the format). Null on failure.
+GpuTexture* CreateLevels(dev::Format format, int width, int height, int levels, const uint8_t* const* data) {
+  dev::Device* device = GR_D3D_Device();
+  dev::Context* ctx = GR_D3D_Context();
+  auto* t = new GpuTexture{};
+  t->width = uint32_t(width);
+  t->height = uint32_t(height);
+  dev::Texture2DDesc td;
+  td.width = t->width;
+  td.height = t->height;
+  td.format = format;
+  td.bindFlags = dev::kBindShaderResource;
+  td.mipLevels = uint32_t(levels);
+  bool ok = GR_D3D_CheckResult(device->CreateTexture2D(td, nullptr, &t->texture), "GR_D3D_Device->CreateTexture2D",
+                               __FILE__, __LINE__);
+  for (int i = 0; ok && i < levels; ++i) {
+    const int lw = LevelSide(width, i), lh = LevelSide(height, i);
+    ok = GR_D3D_CheckResult(ctx->UpdateTextureLevel(t->texture, uint32_t(i), data[i],
+                                                    dev::LevelBytes(format, uint32_t(lw), uint32_t(lh))),
+                            "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+  }
+  if (!ok) {
+    if (t->texture) t->texture->Release();
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+// The next level of an RGBA8 mip chain: half the size (at least 1), each
+// texel the truncated per-channel mean of the 2x2 texels below it, or of two
+// texels when the level is one texel wide or high.
+std::vector<uint8_t> HalveLevel(const uint8_t* src, int w, int h) {
+  const int nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+  std::vector<uint8_t> out(size_t(nw) * size_t(nh) * 4);
+  auto at = [&](int x, int y, int c) { return uint32_t(src[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]); };
+  for (int y = 0; y < nh; ++y)
+    for (int x = 0; x < nw; ++x)
+      for (int c = 0; c < 4; ++c) {
+        uint32_t v;
+        if (w == 1) v = (at(0, 2 * y, c) + at(0, 2 * y + 1, c)) >> 1;
+        else if (h == 1) v = (at(2 * x, 0, c) + at(2 * x + 1, 0, c)) >> 1;
+        else v = (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c)) >> 2;
+        out[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] = uint8_t(v);
+      }
+  return out;
+}
+
+// An RGBA8 texture with levels levels generated from level 0.
+GpuTexture* CreateMipChain(const uint8_t* pixels, int width, int height, int levels) {
+  std::vector<std::vector<uint8_t>> chain;
+  std::vector<const uint8_t*> data{pixels};
+  for (int i = 1; i < levels; ++i) {
+    chain.push_back(HalveLevel(data.back(), LevelSide(width, i - 1), LevelSide(height, i - 1)));
+    data.push_back(chain.back().data());
+  }
+  return CreateLevels(dev::Format::RGBA8Unorm, width, height, levels, data.data());
+}
+
+dev::Format BlockFormat(int format) {
+  return format == TEXFMT_BC1 ? dev::Format::BC1 : format == TEXFMT_BC2 ? dev::Format::BC2 : dev::Format::BC3;
+}
+
+// A texture of a DDS page with all its levels: the blocks as they are when
+// the device takes them, else decoded here.
+GpuTexture* CreateFromDds(const DdsImage& dds) {
+  dev::Device* device = GR_D3D_Device();
+  std::vector<const uint8_t*> levels;
+  const uint8_t* at = dds.data;
+  for (int i = 0; i < dds.levels; ++i) {
+    levels.push_back(at);
+    at += TextureBlock_LevelBytes(dds.format, LevelSide(dds.width, i), LevelSide(dds.height, i));
+  }
+  const dev::Format blockFormat = BlockFormat(dds.format);
+  if (TextureBlock_CompressedUpload() && device->FormatSupported(blockFormat))
+    return CreateLevels(blockFormat, dds.width, dds.height, dds.levels, levels.data());
+  std::vector<uint8_t*> decoded;
+  for (int i = 0; i < dds.levels; ++i)
+    decoded.push_back(BC_DecodeToRGBA(dds.format, levels[size_t(i)], LevelSide(dds.width, i), LevelSide(dds.height, i)));
+  std::vector<const uint8_t*> data(decoded.begin(), decoded.end());
+  GpuTexture* t = CreateLevels(dev::Format::RGBA8Unorm, dds.width, dds.height, dds.levels, data.data());
+  for (uint8_t* p : decoded) TextureBlock_FreePixels(p);
+  return t;
+}
+
+// Gives the slot its new device texture (false when none was made).
+bool Install(TextureSlot* s, GpuTexture* t) {
+  if (t == nullptr) return false;
+  if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
+  s->texture = t;
+  s->borrowed = 0;
+  s->loadError = 0;
+  s->device = GR_D3D_Device();
+  LogTexture(s, "unpacked");
+  TextureLoad_RefreshGroup(s->groupIndex);
+  return true;
+}
+
+}  // namespace
+
 bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int height) {
   if (GR_D3D_Device() == nullptr) return false;
+  DdsImage dds;
+  if (pixels == nullptr && s->block != nullptr && TextureBlock_ReadDds(s->block, s->blockSize, &dds)) {
+    return Install(s, CreateFromDds(dds));
+  }
   uint8_t* decoded = nullptr;
   if (pixels == nullptr && s->block != nullptr) {
     decoded = TextureBlock_Decode(s->block, s->blockSize, s->scalable != 0, &width, &height);
@@ -226,17 +346,17 @@ bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int he
     TextureBlock_FreePixels(decoded);
     return false;
   }
-  GpuTexture* t = GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, false);
+  // A page that asks for mip levels gets them generated, up to one more than
+  // it asks for.
+  int levels = 1;
+  if (pixels != nullptr && s->mipRequest > 0) {
+    levels = FullMipCount(width, height);
+    if (uint32_t(levels) > s->mipRequest + 1) levels = int(s->mipRequest + 1);
+  }
+  GpuTexture* t = levels > 1 ? CreateMipChain(pixels, width, height, levels)
+                             : GpuTexture_Create(uint32_t(width), uint32_t(height), pixels, false);
   TextureBlock_FreePixels(decoded);
-  if (t == nullptr) return false;
-  if (s->texture != nullptr && !s->borrowed) GR_Texture_Delete(s->texture);
-  s->texture = t;
-  s->borrowed = 0;
-  s->loadError = 0;
-  s->device = GR_D3D_Device();
-  LogTexture(s, "unpacked");
-  TextureLoad_RefreshGroup(s->groupIndex);
-  return true;
+  return Install(s, t);
 }
 
 void TextureSlot_AdoptBlock(TextureSlot* s, uint8_t* block, uint32_t size) {
@@ -253,8 +373,14 @@ void TextureSlot_AdoptBlock(TextureSlot* s, uint8_t* block, uint32_t size) {
   }
 }
 
-void GR_Texture_Delete(GpuTexture* texture) {
-  if (texture == nullptr) return;
+bool GR_Texture_Delete(GpuTexture* texture) {
+  if (texture == nullptr) return true;
+  // Deleting a texture that a pushed level still draws into would leave that
+  // level without its target when it comes back.
+  if (texture != ScreenTarget && GR_IsColourTargetInStack(texture)) {
+    Error_ReportRuntime("Cannot free this surface - call surface_reset_target before calling surface_free\n");
+    return false;
+  }
   for (TextureSlot* s : g_Table.slots) {
     if (s->borrowed && s->texture == texture) {
       s->texture = nullptr;
@@ -262,6 +388,7 @@ void GR_Texture_Delete(GpuTexture* texture) {
     }
   }
   GpuTexture_Free(texture);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -353,11 +480,42 @@ int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage) 
   return GR_Texture_CreateFromData(width, height, px.data(), uint32_t(count * 4), TEXFMT_RGBA8);
 }
 
+namespace {
+
+// A depth-stencil texture of the sample count.
+GpuTexture* CreateDepthTexture(int width, int height, uint32_t samples) {
+  if (samples <= 1) return GpuTexture_CreateDepth(uint32_t(width), uint32_t(height));
+  auto* t = new GpuTexture{};
+  t->width = uint32_t(width);
+  t->height = uint32_t(height);
+  dev::Texture2DDesc td;
+  td.width = t->width;
+  td.height = t->height;
+  td.format = dev::Format::D24UnormS8;
+  td.bindFlags = dev::kBindDepthStencil;
+  td.sampleCount = samples;
+  dev::Device* device = GR_D3D_Device();
+  if (!GR_D3D_CheckResult(device->CreateTexture2D(td, nullptr, &t->texture), "GR_D3D_Device->CreateTexture2D",
+                          __FILE__, __LINE__) ||
+      !GR_D3D_CheckResult(device->CreateDepthStencilView(t->texture, &t->dsv),
+                          "GR_D3D_Device->CreateDepthStencilView", __FILE__, __LINE__)) {
+    if (t->texture) t->texture->Release();
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+}  // namespace
+
 int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int format) {
   if (width <= 0 || height <= 0 || GR_D3D_Device() == nullptr) return -1;
   const bool depth = !renderTarget && (format == TEXFMT_DEPTH || format == TEXFMT_DEPTH24S8);
-  GpuTexture* t = depth ? GpuTexture_CreateDepth(uint32_t(width), uint32_t(height))
-                        : CreateColourTexture(width, height, format, renderTarget);
+  // With antialiasing on, targets draw multisampled and resolve when used.
+  const uint32_t samples = GR_GetAntialias() > 1 ? uint32_t(GR_GetAntialias()) : 1u;
+  GpuTexture* t = depth ? CreateDepthTexture(width, height, samples)
+                        : CreateColourTexture(width, height, format, renderTarget, nullptr,
+                                              renderTarget ? samples : 1u);
   if (t == nullptr) return -1;
   const int id = NewSlot(width, height, width, height, format == TEXFMT_DEPTH ? TEXFMT_DEPTH24S8 : format);
   TextureSlot* s = g_Table.slots[size_t(id)];
@@ -474,10 +632,10 @@ void GR_Texture_Free(int id) {
   if (id < 0 || size_t(id) >= g_Table.slots.size()) return;
   TextureSlot* s = g_Table.slots[size_t(id)];
   if (s->texture != nullptr && !s->borrowed) {
-    GpuTexture* t = s->texture;
+    // A texture still bound as a target stays with its slot.
+    if (!GR_Texture_Delete(s->texture)) return;
     LogTexture(s, "flushed");
     s->texture = nullptr;
-    GR_Texture_Delete(t);
   }
   // A page read from its file goes with its texture; a page inside the
   // package keeps its image.

@@ -23,7 +23,10 @@
 //
 // Drawing goes through one framebuffer object per device (drawFbo_), whose
 // attachments follow the bound colour targets and depth-stencil view. Each
-// render-target view keeps a framebuffer of its own for clears.
+// render-target view keeps a framebuffer of its own for clears. A
+// multisampled target attaches its multisampled renderbuffer instead of its
+// texture; draws and clears mark it pending, and it is blitted (resolved) into
+// the texture when the texture is next bound for sampling or read back.
 //
 // Other invariants:
 //   - All GL calls of a device run with its context current: every entry point
@@ -87,6 +90,15 @@ Result FailText(Result code, std::string text) {
 Result DeviceLost() { return Fail(kErrDeviceLost, "the device's OpenGL context could not be made current"); }
 
 }  // namespace
+
+uint32_t BlockBytes(Format format) {
+  switch (format) {
+    case Format::BC1: return 8;
+    case Format::BC2:
+    case Format::BC3: return 16;
+    default: return 0;
+  }
+}
 
 const char* ResultName(Result r) {
   switch (r) {
@@ -321,6 +333,42 @@ class Child : public Counted<Iface> {
   const uint64_t serial;
 };
 
+namespace {
+
+struct GLColourFormat {
+  GLint internalFormat;
+  GLenum format;
+  GLenum type;
+  uint32_t bytesPerTexel;
+};
+
+bool ColourFormat(Format f, GLColourFormat* out) {
+  switch (f) {
+    case Format::RGBA8Unorm: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4}; return true;
+    case Format::R8Unorm: *out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1}; return true;
+    case Format::RG8Unorm: *out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2}; return true;
+    case Format::BGRA4Unorm: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2}; return true;
+    case Format::R16Float: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT, 2}; return true;
+    case Format::R32Float: *out = {GL_R32F, GL_RED, GL_FLOAT, 4}; return true;
+    case Format::RGBA16Float: *out = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8}; return true;
+    case Format::RGBA32Float: *out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16}; return true;
+    // Block-compressed: no texel size; their level sizes come from LevelBytes.
+    case Format::BC1: *out = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0}; return true;
+    case Format::BC2: *out = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0}; return true;
+    case Format::BC3: *out = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0}; return true;
+    default: return false;
+  }
+}
+
+// Levels a w x h texture can have: halvings of the larger side down to 1, plus one.
+uint32_t FullMipCount(uint32_t w, uint32_t h) {
+  uint32_t n = 1;
+  for (uint32_t side = w > h ? w : h; side > 1; side >>= 1) ++n;
+  return n;
+}
+
+}  // namespace
+
 class TextureImpl;
 class RenderTargetViewImpl;
 class BufferImpl;
@@ -350,6 +398,8 @@ class ContextImpl final : public Context {
   Result ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) override;
   Result UpdateSubresource(Buffer* buffer, const void* data, uint32_t byteCount) override;
   Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, uint32_t rowPitch) override;
+  Result UpdateTextureLevel(Texture2D* texture, uint32_t level, const void* data, size_t byteCount) override;
+  Result ReadTextureLevel(Texture2D* texture, uint32_t level, void* dst) override;
   Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
   Result ReadDepthStencil(Texture2D* texture, uint32_t* dst) override;
   Result WriteDepthStencil(Texture2D* texture, const uint32_t* src) override;
@@ -391,6 +441,8 @@ class ContextImpl final : public Context {
   void ApplyRasterizer();
   void ApplyResources();
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
+  // Copies a multisampled target's drawing into its texture when some is pending.
+  void Resolve(TextureImpl* tex);
 
   DeviceImpl* const dev_;
 
@@ -486,6 +538,12 @@ class DeviceImpl final : public Device {
   Result CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override;
   Result CreateSamplerState(const SamplerDesc& desc, SamplerState** out) override;
   uint32_t MaxTextureSize() const override { return uint32_t(maxTextureSize_); }
+  uint32_t MaxSampleCount() const override { return uint32_t(maxSamples_); }
+  bool FormatSupported(Format format) const override {
+    if (BlockBytes(format) != 0) return hasS3tc_;
+    GLColourFormat unused{};
+    return format == Format::D24UnormS8 || ColourFormat(format, &unused);
+  }
   Result CreateInputLayout(const InputElement* elements, uint32_t count, InputLayout** out) override;
   Result CreateVertexShader(const char* glsl, VertexShader** out) override;
   Result CreatePixelShader(const char* glsl, PixelShader** out) override;
@@ -512,6 +570,7 @@ class DeviceImpl final : public Device {
   uint64_t NextSerial() { return nextSerial_++; }
   GLuint ScratchReadFbo() const { return readFbo_; }
   GLuint DrawFbo() const { return drawFbo_; }
+  GLuint ResolveFbo() const { return resolveFbo_; }
   GLuint DefaultSampler() const { return defaultSampler_; }
   bool HasAnisotropy() const { return hasAnisotropy_; }
 
@@ -537,8 +596,11 @@ class DeviceImpl final : public Device {
   GLuint vao_ = 0;
   GLuint readFbo_ = 0;  // scratch framebuffer for read-back, zero-fill and present
   GLuint drawFbo_ = 0;  // the framebuffer every draw goes into
+  GLuint resolveFbo_ = 0;  // scratch framebuffer a multisampled target resolves into
+  GLint maxSamples_ = 1;
   GLuint defaultSampler_ = 0;  // what a texture slot with no sampler samples with
   bool hasAnisotropy_ = false;
+  bool hasS3tc_ = false;  // GL_EXT_texture_compression_s3tc: BC1..BC3 upload as they are
   GLint maxTextureSize_ = 0;
   GLint maxVertexAttribs_ = 0;
   std::map<std::pair<uint64_t, uint64_t>, LinkedProgram> programs_;  // by (vs, ps) serial
@@ -565,14 +627,26 @@ void DrainGLErrors() {
 
 class TextureImpl final : public Child<Texture2D> {
  public:
-  TextureImpl(DeviceImpl* device, const Texture2DDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
+  TextureImpl(DeviceImpl* device, const Texture2DDesc& desc, GLuint id, GLuint msBuffer = 0)
+      : Child(device), desc(desc), id(id), msBuffer(msBuffer) {}
   ~TextureImpl() override {
-    if (dev->MakeCurrent()) glDeleteTextures(1, &id);
+    if (dev->MakeCurrent()) {
+      glDeleteTextures(1, &id);
+      if (msBuffer) glDeleteRenderbuffers(1, &msBuffer);
+    }
   }
   const Texture2DDesc& Desc() const override { return desc; }
+  // The attachment drawing goes into: the multisampled renderbuffer when
+  // there is one, else the texture.
+  void Attach(GLenum target, GLenum attachment) const {
+    if (msBuffer) glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, msBuffer);
+    else glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, id, 0);
+  }
 
   const Texture2DDesc desc;
   const GLuint id;
+  const GLuint msBuffer;        // multisampled image drawn into, or 0
+  bool resolvePending = false;  // msBuffer holds drawing the texture has not got yet
 };
 
 class RenderTargetViewImpl final : public Child<RenderTargetView> {
@@ -1166,6 +1240,7 @@ Result ContextImpl::ClearRenderTargetView(RenderTargetView* view, const float rg
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glClearBufferfv(GL_COLOR, 0, rgba);
+  if (impl->texture->msBuffer) impl->texture->resolvePending = true;
   ForgetTargetAndMask();
   return kOk;
 }
@@ -1178,7 +1253,7 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   if (flags == 0) return kOk;
   if (!dev_->MakeCurrent()) return DeviceLost();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ScratchReadFbo());
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->texture->id, 0);
+  impl->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -1189,6 +1264,7 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
     const GLint s = stencil;
     glClearBufferiv(GL_STENCIL, 0, &s);
   }
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
   ForgetTargetAndMask();
   return kOk;
@@ -1221,18 +1297,21 @@ Result ContextImpl::UpdateTexture(Texture2D* texture, const Rect& rect, const vo
   auto* impl = static_cast<TextureImpl*>(texture);
   if (!impl || !data) return Fail(kErrInvalidArg, "UpdateTexture: null texture or data");
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "UpdateTexture: the texture belongs to another device");
-  if (impl->desc.format != Format::RGBA8Unorm || impl->desc.usage == Usage::Immutable)
-    return Fail(kErrInvalidArg, "UpdateTexture: only non-immutable RGBA8 textures can be written");
+  GLColourFormat f{};
+  if (!ColourFormat(impl->desc.format, &f) || f.bytesPerTexel == 0 || impl->desc.usage == Usage::Immutable)
+    return Fail(kErrInvalidArg, "UpdateTexture: only non-immutable uncompressed colour textures can be written");
   if (!RectInside(rect, impl->desc.width, impl->desc.height))
     return Fail(kErrInvalidArg, "UpdateTexture: rectangle (%d,%d)-(%d,%d) is empty or outside the %ux%u texture",
                 rect.left, rect.top, rect.right, rect.bottom, impl->desc.width, impl->desc.height);
   const uint32_t w = uint32_t(rect.right - rect.left), h = uint32_t(rect.bottom - rect.top);
-  if (rowPitch < w * 4 || rowPitch % 4 != 0)
-    return Fail(kErrInvalidArg, "UpdateTexture: row pitch %u is below %u or not a multiple of 4", rowPitch, w * 4);
+  const uint32_t bpp = f.bytesPerTexel;
+  if (rowPitch < w * bpp || rowPitch % bpp != 0)
+    return Fail(kErrInvalidArg, "UpdateTexture: row pitch %u is below %u or not a multiple of %u", rowPitch, w * bpp,
+                bpp);
   if (!dev_->MakeCurrent()) return DeviceLost();
   glBindTexture(GL_TEXTURE_2D, impl->id);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowPitch / 4));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, data);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowPitch / bpp));
+  glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, GLsizei(w), GLsizei(h), f.format, f.type, data);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   ForgetTextureUnit0();
@@ -1349,6 +1428,9 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
     case Topology::LineStrip: mode = GL_LINE_STRIP; break;
   }
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+  for (const Ref<RenderTargetViewImpl>& t : targets_)
+    if (t && t->texture->msBuffer) t->texture->resolvePending = true;
+  if (depthView_ && depthView_->texture->msBuffer) depthView_->texture->resolvePending = true;
   return kOk;
 }
 
@@ -1362,12 +1444,15 @@ void ContextImpl::ApplyTargets() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->DrawFbo());
   GLenum drawBuffers[kMaxRenderTargets];
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
-    const GLuint tex = targets_[i] ? targets_[i]->texture->id : 0;
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, tex, 0);
-    drawBuffers[i] = tex ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    // Detach both kinds first; then the view's own attachment.
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+    if (targets_[i]) targets_[i]->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i);
+    drawBuffers[i] = targets_[i] ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
   }
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                         depthView_ ? depthView_->texture->id : 0, 0);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  if (depthView_) depthView_->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
   glDrawBuffers(GLsizei(kMaxRenderTargets), drawBuffers);
   std::memcpy(applied_.targets, want, sizeof want);
   applied_.depthView = wantDepth;
@@ -1443,7 +1528,33 @@ void ContextImpl::ApplyRasterizer() {
 }
 
 // Textures, samplers and constant buffers.
+void ContextImpl::Resolve(TextureImpl* tex) {
+  if (!tex || !tex->resolvePending) return;
+  tex->resolvePending = false;
+  const GLint w = GLint(tex->desc.width), h = GLint(tex->desc.height);
+  const bool depth = tex->desc.format == Format::D24UnormS8;
+  const GLenum attachment = depth ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, attachment, GL_RENDERBUFFER, tex->msBuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ResolveFbo());
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, tex->id, 0);
+  if (!depth) {
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const GLenum draw = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &draw);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
+  ForgetTargetAndMask();
+}
+
 void ContextImpl::ApplyResources() {
+  for (const Ref<TextureImpl>& t : textures_)
+    if (t && t->resolvePending) Resolve(t.Get());
   bool unitMoved = false;
   for (uint32_t i = 0; i < kMaxTextureSlots; ++i) {
     const uint64_t tex = textures_[i] ? textures_[i]->serial : 0;
@@ -1535,6 +1646,7 @@ Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32
   if (dstRowPitch < rowBytes)
     return Fail(kErrInvalidArg, "ReadPixels: row pitch %u is less than %zu", dstRowPitch, rowBytes);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  Resolve(impl);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl->id, 0);
@@ -1553,12 +1665,64 @@ Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32
   return kOk;
 }
 
+Result ContextImpl::UpdateTextureLevel(Texture2D* texture, uint32_t level, const void* data, size_t byteCount) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !data) return Fail(kErrInvalidArg, "UpdateTextureLevel: null texture or data");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "UpdateTextureLevel: the texture belongs to another device");
+  GLColourFormat f{};
+  if (!ColourFormat(impl->desc.format, &f) || impl->desc.usage == Usage::Immutable)
+    return Fail(kErrInvalidArg, "UpdateTextureLevel: only non-immutable colour textures can be written");
+  if (level >= impl->desc.mipLevels)
+    return Fail(kErrInvalidArg, "UpdateTextureLevel: level %u of a texture with %u levels", level,
+                impl->desc.mipLevels);
+  const uint32_t w = impl->desc.width >> level ? impl->desc.width >> level : 1;
+  const uint32_t h = impl->desc.height >> level ? impl->desc.height >> level : 1;
+  const size_t want = LevelBytes(impl->desc.format, w, h);
+  if (byteCount != want)
+    return Fail(kErrInvalidArg, "UpdateTextureLevel: level %u (%ux%u) takes %zu bytes, not %zu", level, w, h, want,
+                byteCount);
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  DrainGLErrors();
+  glBindTexture(GL_TEXTURE_2D, impl->id);
+  if (f.bytesPerTexel == 0)
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(w), GLsizei(h), GLenum(f.internalFormat),
+                              GLsizei(byteCount), data);
+  else
+    glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(w), GLsizei(h), f.format, f.type, data);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  ForgetTextureUnit0();
+  if (GLenum err = glGetError(); err != GL_NO_ERROR)
+    return Fail(kErrFail, "UpdateTextureLevel: the upload failed (GL error 0x%x)", unsigned(err));
+  return kOk;
+}
+
+Result ContextImpl::ReadTextureLevel(Texture2D* texture, uint32_t level, void* dst) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !dst) return Fail(kErrInvalidArg, "ReadTextureLevel: null texture or destination");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadTextureLevel: the texture belongs to another device");
+  if (impl->desc.format == Format::D24UnormS8)
+    return Fail(kErrInvalidArg, "ReadTextureLevel: a depth-stencil texture is read with ReadDepthStencil");
+  if (level >= impl->desc.mipLevels)
+    return Fail(kErrInvalidArg, "ReadTextureLevel: level %u of a texture with %u levels", level,
+                impl->desc.mipLevels);
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  Resolve(impl);
+  glBindTexture(GL_TEXTURE_2D, impl->id);
+  // Row 0 in memory is the top row (see the top of this file).
+  glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, dst);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  ForgetTextureUnit0();
+  return kOk;
+}
+
 Result ContextImpl::ReadDepthStencil(Texture2D* texture, uint32_t* dst) {
   auto* impl = static_cast<TextureImpl*>(texture);
   if (!impl || !dst) return Fail(kErrInvalidArg, "ReadDepthStencil: null texture or destination");
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadDepthStencil: the texture belongs to another device");
   if (impl->desc.format != Format::D24UnormS8)
     return Fail(kErrInvalidArg, "ReadDepthStencil: the texture is not a depth-stencil texture");
+  if (impl->msBuffer)
+    return Fail(kErrUnsupported, "ReadDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->id, 0);
@@ -1576,6 +1740,8 @@ Result ContextImpl::WriteDepthStencil(Texture2D* texture, const uint32_t* src) {
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "WriteDepthStencil: the texture belongs to another device");
   if (impl->desc.format != Format::D24UnormS8)
     return Fail(kErrInvalidArg, "WriteDepthStencil: the texture is not a depth-stencil texture");
+  if (impl->msBuffer)
+    return Fail(kErrUnsupported, "WriteDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
   const size_t n = size_t(impl->desc.width) * impl->desc.height;
   std::vector<uint32_t> packed(n);
@@ -1598,6 +1764,7 @@ DeviceImpl::~DeviceImpl() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
     if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
     if (defaultSampler_) glDeleteSamplers(1, &defaultSampler_);
   }
   host_->ReleaseCurrent();
@@ -1625,6 +1792,9 @@ Result DeviceImpl::InitGL() {
   glBindVertexArray(vao_);
   glGenFramebuffers(1, &readFbo_);
   glGenFramebuffers(1, &drawFbo_);
+  glGenFramebuffers(1, &resolveFbo_);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  if (maxSamples_ < 1) maxSamples_ = 1;
   // A slot with no sampler state samples linear and clamped.
   glGenSamplers(1, &defaultSampler_);
   glSamplerParameteri(defaultSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -1638,6 +1808,7 @@ Result DeviceImpl::InitGL() {
     if (ext && (std::strcmp(ext, "GL_EXT_texture_filter_anisotropic") == 0 ||
                 std::strcmp(ext, "GL_ARB_texture_filter_anisotropic") == 0))
       hasAnisotropy_ = true;
+    if (ext && std::strcmp(ext, "GL_EXT_texture_compression_s3tc") == 0) hasS3tc_ = true;
   }
   // Rows are tightly packed in every upload and read-back.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -1699,26 +1870,6 @@ void DeviceImpl::ForgetShader(uint64_t serial) {
 namespace {
 
 // How a colour texture format is stored and uploaded on GL.
-struct GLColourFormat {
-  GLint internalFormat;
-  GLenum format;
-  GLenum type;
-  uint32_t bytesPerTexel;
-};
-
-bool ColourFormat(Format f, GLColourFormat* out) {
-  switch (f) {
-    case Format::RGBA8Unorm: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4}; return true;
-    case Format::R8Unorm: *out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1}; return true;
-    case Format::RG8Unorm: *out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2}; return true;
-    case Format::BGRA4Unorm: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2}; return true;
-    case Format::R16Float: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT, 2}; return true;
-    case Format::R32Float: *out = {GL_R32F, GL_RED, GL_FLOAT, 4}; return true;
-    case Format::RGBA16Float: *out = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8}; return true;
-    case Format::RGBA32Float: *out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16}; return true;
-    default: return false;
-  }
-}
 
 }  // namespace
 
@@ -1752,18 +1903,52 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
                 initial->rowPitch, rowBytes);
   if (desc.usage == Usage::Immutable && !initial)
     return Fail(kErrInvalidArg, "CreateTexture2D: an immutable texture needs initial data");
+  const bool compressed = BlockBytes(desc.format) != 0;
+  if (compressed && !FormatSupported(desc.format))
+    return Fail(kErrUnsupported, "CreateTexture2D: the driver offers no S3TC block compression");
+  if (desc.mipLevels == 0 || desc.mipLevels > FullMipCount(desc.width, desc.height))
+    return Fail(kErrInvalidArg, "CreateTexture2D: %u mip levels do not fit a %ux%u texture", desc.mipLevels,
+                desc.width, desc.height);
+  if ((compressed || desc.mipLevels > 1) && (desc.bindFlags & (kBindRenderTarget | kBindDepthStencil)))
+    return Fail(kErrInvalidArg, "CreateTexture2D: block-compressed and mipmapped textures are sampled only");
+  const bool multisampled = desc.sampleCount > 1;
+  if (desc.sampleCount == 0 || desc.sampleCount > uint32_t(maxSamples_))
+    return Fail(kErrUnsupported, "CreateTexture2D: %u samples; this device offers 1..%d", desc.sampleCount,
+                maxSamples_);
+  if (multisampled && !(desc.bindFlags & (kBindRenderTarget | kBindDepthStencil)))
+    return Fail(kErrInvalidArg, "CreateTexture2D: only render targets and depth-stencil textures are multisampled");
   if (!MakeCurrent()) return DeviceLost();
 
   DrainGLErrors();
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(desc.mipLevels - 1));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   const void* pixels = nullptr;
   std::vector<uint8_t> packed;
-  if (initial) {
+  if (compressed) {
+    // Level 0 holds the given blocks (rows of blocks rowPitch apart) or zero
+    // blocks, which decode to transparent black.
+    const uint32_t blockRows = (desc.height + 3) / 4;
+    const size_t blockRowBytes = LevelBytes(desc.format, desc.width, 4);
+    packed.assign(blockRowBytes * blockRows, 0);
+    if (initial) {
+      if (!initial->data || initial->rowPitch < blockRowBytes) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &id);
+        context_.ForgetTextureUnit0();
+        return Fail(kErrInvalidArg, "CreateTexture2D: block rows of %u bytes need a row pitch of at least %zu",
+                    initial->rowPitch, blockRowBytes);
+      }
+      for (uint32_t y = 0; y < blockRows; ++y)
+        std::memcpy(packed.data() + y * blockRowBytes,
+                    static_cast<const uint8_t*>(initial->data) + size_t(y) * initial->rowPitch, blockRowBytes);
+    }
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, GLenum(colour.internalFormat), GLsizei(desc.width),
+                           GLsizei(desc.height), 0, GLsizei(packed.size()), packed.data());
+  } else if (initial) {
     // Rows go in top first: GL's first row is row 0, our top row.
     if (initial->rowPitch == rowBytes) {
       pixels = initial->data;
@@ -1778,9 +1963,21 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
   if (depth)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, GLsizei(desc.width), GLsizei(desc.height), 0,
                  GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
-  else
+  else if (!compressed)
     glTexImage2D(GL_TEXTURE_2D, 0, colour.internalFormat, GLsizei(desc.width), GLsizei(desc.height), 0, colour.format,
                  colour.type, pixels);
+  // Further levels start as zeros (transparent black) until they are written.
+  for (uint32_t level = 1; level < desc.mipLevels; ++level) {
+    const uint32_t lw = desc.width >> level ? desc.width >> level : 1;
+    const uint32_t lh = desc.height >> level ? desc.height >> level : 1;
+    const std::vector<uint8_t> zeros(LevelBytes(desc.format, lw, lh), 0);
+    if (compressed)
+      glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), GLenum(colour.internalFormat), GLsizei(lw), GLsizei(lh), 0,
+                             GLsizei(zeros.size()), zeros.data());
+    else
+      glTexImage2D(GL_TEXTURE_2D, GLint(level), colour.internalFormat, GLsizei(lw), GLsizei(lh), 0, colour.format,
+                   colour.type, zeros.data());
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
   context_.ForgetTextureUnit0();
   if (GLenum err = glGetError(); err != GL_NO_ERROR) {
@@ -1789,7 +1986,23 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
       return Fail(kErrOutOfMemory, "CreateTexture2D: out of memory for %ux%u", desc.width, desc.height);
     return Fail(kErrFail, "CreateTexture2D: glTexImage2D failed (GL error 0x%x)", unsigned(err));
   }
-  if (!initial) {
+  // The multisampled image drawing goes into; the texture takes it at each resolve.
+  GLuint msBuffer = 0;
+  if (multisampled) {
+    glGenRenderbuffers(1, &msBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, msBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(desc.sampleCount),
+                                     depth ? GL_DEPTH24_STENCIL8 : GLenum(colour.internalFormat), GLsizei(desc.width),
+                                     GLsizei(desc.height));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+      glDeleteRenderbuffers(1, &msBuffer);
+      glDeleteTextures(1, &id);
+      return Fail(kErrFail, "CreateTexture2D: the %u-sample image failed (GL error 0x%x)", desc.sampleCount,
+                  unsigned(err));
+    }
+  }
+  if (!initial && !compressed) {
     // GL leaves new storage undefined; start from transparent black (depth
     // 1, stencil 0) so nothing depends on what the driver had lying around.
     static const float kZero[4] = {0, 0, 0, 0};
@@ -1807,9 +2020,17 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
       glClearBufferfv(GL_COLOR, 0, kZero);
       glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     }
+    if (msBuffer) {
+      // The multisampled image starts the same way.
+      const GLenum attachment = depth ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+      glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, msBuffer);
+      if (depth) glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+      else glClearBufferfv(GL_COLOR, 0, kZero);
+      glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
+    }
     context_.ForgetTargetAndMask();
   }
-  *out = new TextureImpl(this, desc, id);
+  *out = new TextureImpl(this, desc, id, msBuffer);
   return kOk;
 }
 
@@ -1827,7 +2048,7 @@ Result DeviceImpl::CreateRenderTargetView(Texture2D* texture, RenderTargetView**
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
+  tex->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
   const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
   context_.ForgetTargetAndMask();
   if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -2035,6 +2256,14 @@ Result CreateDevice(const DeviceDesc& desc, Device** out) {
   }
   *out = device;
   return kOk;
+}
+
+size_t LevelBytes(Format format, uint32_t width, uint32_t height) {
+  if (const uint32_t block = BlockBytes(format))
+    return size_t((width + 3) / 4 ? (width + 3) / 4 : 1) * size_t((height + 3) / 4 ? (height + 3) / 4 : 1) * block;
+  GLColourFormat f{};
+  if (!ColourFormat(format, &f)) return 0;
+  return size_t(width) * height * f.bytesPerTexel;
 }
 
 }  // namespace dev

@@ -74,7 +74,19 @@ enum class Format : std::uint32_t {
   R32Float,
   RGBA16Float,  // half floats
   RGBA32Float,
+  // Block-compressed colour textures: 4x4 texel blocks, rows of blocks top
+  // first; 8 bytes a block for BC1, 16 for BC2 and BC3. Sampled only (no
+  // render targets), and only where Device::FormatSupported says so.
+  BC1,
+  BC2,
+  BC3,
 };
+
+// Bytes of one 4x4 block of a block-compressed format; 0 for the others.
+std::uint32_t BlockBytes(Format format);
+// Bytes one mip level of the format takes when packed: rows of texels, or
+// rows of 4x4 blocks (at least one block each way).
+std::size_t LevelBytes(Format format, std::uint32_t width, std::uint32_t height);
 
 enum class Usage : std::uint32_t {
   Default,    // GPU reads and writes (render targets)
@@ -102,6 +114,15 @@ struct Texture2DDesc {
   Format format = Format::RGBA8Unorm;
   Usage usage = Usage::Default;
   std::uint32_t bindFlags = kBindRenderTarget | kBindShaderResource;
+  // Mip levels, 1 or more; level i is max(1, size >> i) on each side.
+  // Textures with more than one level are sampled only.
+  std::uint32_t mipLevels = 1;
+  // Render targets and depth-stencil textures: above 1, drawing goes into a
+  // multisampled image of that many samples, which is resolved into the
+  // texture when the texture is next sampled or read. At most
+  // Device::MaxSampleCount(). A multisampled depth-stencil texture cannot be
+  // read or written with ReadDepthStencil and WriteDepthStencil.
+  std::uint32_t sampleCount = 1;
 };
 
 // Initial contents of a texture: rows top first, rowPitch bytes apart.
@@ -371,8 +392,16 @@ class Context {
   // Rewrites the first byteCount bytes (at most byteWidth) of a Default-usage
   // buffer.
   virtual Result UpdateSubresource(Buffer* buffer, const void* data, std::uint32_t byteCount) = 0;
-  // Writes a rectangle of an RGBA8 texture from rows top first.
+  // Writes a rectangle of level 0 of an uncompressed colour texture from rows
+  // of the texture's own texels, top first.
   virtual Result UpdateTexture(Texture2D* texture, const Rect& rect, const void* data, std::uint32_t rowPitch) = 0;
+  // Writes a whole mip level from packed data of LevelBytes(format, level
+  // width, level height) bytes (texel rows or block rows, top first).
+  virtual Result UpdateTextureLevel(Texture2D* texture, std::uint32_t level, const void* data,
+                                    std::size_t byteCount) = 0;
+  // Reads a whole mip level of a colour texture as RGBA8, top row first,
+  // tightly packed; block-compressed levels come out decoded.
+  virtual Result ReadTextureLevel(Texture2D* texture, std::uint32_t level, void* dst) = 0;
 
   // Draws vertexCount vertices from startVertex. Fails, drawing nothing,
   // when the pipeline is incomplete, a vertex would be read from outside the
@@ -432,6 +461,11 @@ class Device : public Object {
   virtual Result CreateSamplerState(const SamplerDesc& desc, SamplerState** out) = 0;
   // Largest texture width and height.
   virtual std::uint32_t MaxTextureSize() const = 0;
+  // Whether textures of the format can be made (the block-compressed formats
+  // need the driver's S3TC support).
+  virtual bool FormatSupported(Format format) const = 0;
+  // Most samples a multisampled target can have (1: no multisampling).
+  virtual std::uint32_t MaxSampleCount() const = 0;
   virtual Result CreateInputLayout(const InputElement* elements, std::uint32_t count, InputLayout** out) = 0;
   // GLSL source text, with its own #version line. On kErrShader LastError()
   // holds the compiler's log.

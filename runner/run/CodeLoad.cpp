@@ -14,6 +14,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/sprite/SpriteBuiltins.h"
 #include "runner/function/Function_Array.h"
 #include "runner/function/Function_String.h"
@@ -301,6 +302,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Game..") == 0) { Motion_RegisterBuiltins(); MotionGrid_RegisterBuiltins(); InstanceCopy_RegisterBuiltins(); }
+    if (!registered && std::strcmp(group, "Resource..") == 0) Texture_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Path_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();

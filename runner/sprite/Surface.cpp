@@ -16,6 +16,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/RenderTarget.h"
 #include "runner/gfx/Texture.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Draw.h"
@@ -33,11 +34,6 @@ struct SurfaceStackEntry {
   int32_t depth;
 };
 
-struct DeviceTargets {
-  GpuTexture* colour[4];
-  GpuTexture* depth;
-};
-
 struct Surfaces {
   std::map<int32_t, SurfaceRecord> table;
   int32_t nextId = 0;  // only grows: a freed id is never handed out again
@@ -46,8 +42,6 @@ struct Surfaces {
   int32_t currentDepth = -1;
   SurfaceStackEntry stack[kSurfaceStackSize];
   int stackCount = 0;
-  DeviceTargets deviceStack[kRenderTargetStackLevels];
-  int deviceCount = 0;
   int32_t appId = NoSurfaceId;
   int32_t appWidth = -1, appHeight = -1;
   int32_t appRequestedWidth = 0, appRequestedHeight = 0;
@@ -60,16 +54,6 @@ SurfaceRecord* Find(int32_t id) {
   return it == g_S.table.end() ? nullptr : &it->second;
 }
 
-// A freed device texture leaves no pointer to it in the saved device targets.
-void ForgetDeviceTexture(GpuTexture* t) {
-  if (!t) return;
-  for (int i = 0; i < g_S.deviceCount; ++i) {
-    for (GpuTexture*& c : g_S.deviceStack[i].colour)
-      if (c == t) c = nullptr;
-    if (g_S.deviceStack[i].depth == t) g_S.deviceStack[i].depth = nullptr;
-  }
-}
-
 // The device texture of a surface's texture id, or null.
 GpuTexture* TextureOf(int32_t id) {
   const TextureSlot* s = GR_Texture_Lookup(id);
@@ -78,7 +62,6 @@ GpuTexture* TextureOf(int32_t id) {
 
 void FreeTextureId(int32_t id) {
   if (id < 0) return;
-  ForgetDeviceTexture(TextureOf(id));
   GR_Texture_Free(id);
 }
 
@@ -278,7 +261,7 @@ bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
   if (stage != 0) {
     if (real) {
       g_S.current[stage] = id;
-      GR_SetRenderTarget(stage, colourGpu);
+      GR_SetRenderTarget(stage, colourGpu, nullptr);
     }
     return true;
   }
@@ -294,16 +277,17 @@ bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
   e.depth = g_S.currentDepth;
   if (!real) return true;
 
-  if (g_S.deviceCount >= kRenderTargetStackLevels) {
+  if (!GR_PushRenderTargets()) {
     // The entry stays: one reset removes it without touching the device.
     Error_ReportRuntime("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
     return false;
   }
-  DeviceTargets& saved = g_S.deviceStack[g_S.deviceCount++];
-  for (int i = 0; i < 4; ++i) saved.colour[i] = GR_GetRenderTarget(i);
-  saved.depth = GR_GetDepthTarget();
-  GR_SetRenderTarget(0, colourGpu);
-  GR_SetDepthTarget(depthGpu);
+  // Without a depth surface the colour texture goes in the depth slot, which
+  // gives the level no depth buffer.
+  if (!GR_SetRenderTarget(0, colourGpu, depthGpu)) {
+    Console_Printf("surface_set_target failing as SetRenderTarget failed %d\n", g_S.stackCount);
+    return false;
+  }
   GR_SetViewport(0, 0, record->width, record->height);
   GR_SetViewArea(0, 0, float(record->width), float(record->height), 0);
   g_S.current[0] = id;
@@ -327,13 +311,10 @@ bool Surface_ResetTarget() {
       return false;
     }
     VertexBuilder_Flush();
-    if (g_S.deviceCount == 0) {
+    if (GR_RenderTargetLevel() == 0 || !GR_PopRenderTargets()) {
       Console_Printf("surface_reset_target failing as RestoreRenderTarget fails %d\n", g_S.stackCount);
       return false;
     }
-    const DeviceTargets& saved = g_S.deviceStack[--g_S.deviceCount];
-    for (int i = 0; i < 4; ++i) GR_SetRenderTarget(i, saved.colour[i]);
-    GR_SetDepthTarget(saved.depth);
   }
   --g_S.stackCount;
   std::memcpy(g_S.current, e.colour, sizeof e.colour);

@@ -113,7 +113,8 @@ TEST_F(DisplayTest, ResetResizesToThePendingSize) {
   EXPECT_EQ(back[39 * 48 + 47], Rgba(255, 0, 0, 255));
   EXPECT_EQ(back[0], Rgba(0, 0, 0, 0));
   GR_SetAntialias(4);
-  EXPECT_EQ(GR_GetAntialias(), 0);  // no multisampling on this device
+  EXPECT_EQ(GR_GetAntialias(), GR_D3D_Device()->MaxSampleCount() >= 4 ? 4 : 0);  // kept when the device offers it
+  GR_SetAntialias(0);
 }
 
 }  // namespace

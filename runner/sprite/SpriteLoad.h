@@ -1,0 +1,107 @@
+// Sprite load requests: one background load of a sprite from a file or URL,
+// carried through the texture load manager's sprite-request list.
+//
+// The sprite loader fills a request with the file's bytes and decoded image
+// and moves it to the apply state; for a skeleton source the skeleton loader
+// fills in its texts and atlas page files and moves it to the page-fetch
+// state, after which the pages are read and decoded here. Each frame the
+// manager's update advances every request by one state; a finished request
+// posts an image-loaded event (other-event subtype 60) with "filename",
+// "id" (the sprite), "http_status" and "status", and is destroyed.
+//
+// The list and the requests' fields are guarded by "TextureLoadMutex".
+#pragma once
+
+#include <atomic>
+#include <stdint.h>
+
+struct TexturePageEntry;
+
+// Request states; see TextureLoadManager::StepSpriteRequest.
+enum SpriteLoadState : int32_t {
+  SPRITELOAD_NEW = 0,
+  SPRITELOAD_QUEUED = 1,        // waits for the sprite or skeleton loader
+  SPRITELOAD_FETCH_PAGES = 2,   // set by the skeleton loader
+  SPRITELOAD_READING_PAGES = 3,
+  SPRITELOAD_DECODE_PAGES = 4,
+  SPRITELOAD_DECODING_PAGES = 5,
+  SPRITELOAD_APPLY = 6,         // set by the loaders once the images are in
+  SPRITELOAD_APPLIED = 7,
+  SPRITELOAD_CANCELLED = 8,
+  SPRITELOAD_ABANDONED = 9,
+  SPRITELOAD_REPORTED = 10,
+  SPRITELOAD_FINISHED = 11,     // removed and destroyed by the next update
+  SPRITELOAD_NOTHING = 12,      // no sprite to fill or nothing to load: status -3
+  SPRITELOAD_FETCH_FAILED = 13, // status -4
+  SPRITELOAD_DECODE_FAILED = 14,// status -5
+  SPRITELOAD_APPLY_FAILED = 15, // status -6
+};
+
+// Status values of the image-loaded event.
+constexpr int kSpriteLoadOk = 0;
+constexpr int kSpriteLoadCancelled = -2;
+constexpr int kSpriteLoadNothing = -3;
+constexpr int kSpriteLoadFetchFailed = -4;
+constexpr int kSpriteLoadDecodeFailed = -5;
+constexpr int kSpriteLoadApplyFailed = -6;
+
+// One atlas page of a skeleton source.
+struct SpriteLoadPage {
+  uint8_t* bytes;     // the page file, or null when missing (engine block)
+  uint32_t length;
+  uint8_t* pixels;    // decoded RGBA8, or null (engine block)
+  int width, height;
+};
+
+struct SpriteLoadRequest {
+  SpriteLoadRequest(const char* source, int32_t sprite, int32_t frameCount, int32_t xOrigin, int32_t yOrigin,
+                    bool prefetch);
+  ~SpriteLoadRequest();
+  SpriteLoadRequest(const SpriteLoadRequest&) = delete;
+  SpriteLoadRequest& operator=(const SpriteLoadRequest&) = delete;
+
+  int32_t id;          // from a counter starting at 0, back to 0 after the largest
+  int32_t sprite;      // the sprite index filled
+  int32_t frameCount;  // at least 0
+  int32_t xOrigin, yOrigin;
+  bool prefetch;       // keep decoded pixels and upload them at once
+  char* fileName;      // copy of the source ("filename" of the event)
+  uint8_t* data;       // the whole file or download (engine block), or null
+  uint32_t dataSize;
+  uint8_t* pixels;     // the decoded strip (engine block), or null
+  int width, height;
+  int32_t httpStatus;  // 200, or a download's status
+  TexturePageEntry* frames;  // made by the sprite loader (engine block), or null
+  int32_t frameEntryCount;
+  int32_t bounds[4];         // left, top, right, bottom of the frames
+  void* skeleton;            // the skeleton of a ".json" source, or null
+  void (*releaseSkeleton)(void* skeleton);  // frees it while the request owns it
+  char* json;                // the skeleton's texts (engine blocks), or null
+  char* atlas;
+  char** pageFiles;          // atlas page file names (engine blocks), pageCount of them
+  int32_t pageCount;
+  SpriteLoadPage* pages;     // one per page file once fetching starts
+  std::atomic<int32_t> pending;  // page files not yet delivered
+  std::atomic<int32_t> state;
+  bool abandoned;  // ends without an event
+  bool cancelled;  // the sprite was deleted
+  bool delivered;  // the sprite took the data; it is no longer the request's
+  SpriteLoadRequest* next;
+  SpriteLoadRequest* previous;
+};
+
+// Takes the loaded result into the sprite (the sprite loader installs it);
+// false when the sprite refuses it. Without one every apply fails. Once it
+// succeeds the data, frames, page bytes and skeleton are the sprite's; the
+// strip's pixels, the texts and the pages' pixels are still freed with the
+// request unless the routine takes them and clears their pointers.
+typedef bool (*SpriteLoadApply)(SpriteLoadRequest* request);
+void SpriteLoad_SetApply(SpriteLoadApply apply);
+// Whether a sprite index names a sprite; defaults to the sprite table.
+typedef bool (*SpriteLoadExists)(int32_t sprite);
+void SpriteLoad_SetExists(SpriteLoadExists exists);
+
+// Requests in the list.
+int SpriteLoad_PendingCount();
+// Destroys every request without events (a new game).
+void SpriteLoad_Reset();

@@ -1,0 +1,225 @@
+// The texture and texture-group built-ins on a small package: pages ready or
+// not, prefetch and flush, group loads, statuses, lists and the mode.
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/run/DataPackage.h"
+#include "runner/run/TexturePages.h"
+#include "tests/code/ValueFixtures.h"
+#include "tests/gfx/GfxFixture.h"
+#include "tests/io/FileTestArea.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Texture.h"
+#include "tools/pack/Pack.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FF;
+
+std::vector<uint8_t> Png(uint32_t colour) {
+  const std::vector<uint32_t> px(4, colour);
+  return pack::EncodePng(2, 2, reinterpret_cast<const uint8_t*>(px.data()));
+}
+
+// Groups: 0 "Default" (page 0 in the package, sprites 4 and 7, font 2),
+// 1 "Level" (dynamic, pages 1 and 2 in files "tex/Level_<n>.png"), 2 "Empty"
+// (no pages).
+class TextureBuiltinsTest : public FileTestArea {
+ protected:
+  std::unique_ptr<uint8_t[]> package;
+
+  void SetUp() override {
+    FileTestArea::SetUp();
+    vt::g_reports.clear();
+    Error_SetReportHandler(vt::CaptureReport);
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
+    TextureLoadManager::Init();
+    TextureLoadManager::SetAsynchronous(false);
+    int32_t id = -1;
+    if (!Function_FindIdByName("texture_is_ready", &id)) Texture_RegisterBuiltins();
+    std::filesystem::create_directories(bundle + "/tex");
+    for (int i = 0; i < 2; ++i) {
+      const std::vector<uint8_t> png = Png(kRed);
+      std::ofstream(bundle + "/tex/Level_" + std::to_string(i) + ".png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    std::vector<pack::TexturePageInfo> pages(3);
+    pages[0] = {0, 0, 2, 2, 0, Png(kRed)};
+    pages[1] = {0, 0, 2, 2, 0, {}};
+    pages[2] = {0, 0, 2, 2, 1, {}};
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::WriteTextureGroups(b, {{"Default", "", "", 0, {0}, {4, 7}, {2}, {}},
+                                 {"Level", "tex", ".png", 1, {1, 2}, {}, {}, {}},
+                                 {"Empty", "", "", 0, {}, {}, {}, {}}});
+    pack::WriteTexturePages(b, pages);
+    const std::vector<uint8_t> file = b.Build();
+    package.reset(new uint8_t[file.size()]);
+    std::memcpy(package.get(), file.data(), file.size());
+    ASSERT_TRUE(DataPackage_ProcessChunks(package.get(), file.size()));
+  }
+  void TearDown() override {
+    TexturePages_Reset();
+    GR_Texture_FreeAll();
+    TextureLoadManager::SetMode(false, false, -1);
+    GR_Texture_SetDebugLevel(0);
+    GR_Shutdown();
+    Error_SetReportHandler(nullptr);
+    FileTestArea::TearDown();
+  }
+
+  static RValue Call(const char* name, std::vector<RValue> args) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue result = vt::Undefined();
+    if (routine) routine(&result, nullptr, nullptr, int(args.size()), args.data());
+    for (RValue& a : args) Value_Free(&a);
+    return result;
+  }
+  static double Real(const char* name, std::vector<RValue> args) {
+    RValue r = Call(name, std::move(args));
+    const double d = Value_ToReal(&r);
+    Value_Free(&r);
+    return d;
+  }
+  static int Page(int page) { return GR_Texture_PageSlot(page); }
+};
+
+TEST_F(TextureBuiltinsTest, ReadinessPrefetchAndFlushOfPagesAndGroups) {
+  ConsoleCapture console;
+  EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(0))}), 0) << "a page inside the package is not made yet";
+  EXPECT_EQ(Real("texture_prefetch", {vt::Real(Page(0))}), -1);
+  EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(0))}), 1);
+  EXPECT_EQ(Real("texture_is_ready", {vt::Text("DEFAULT")}), 1) << "group names ignore case";
+  EXPECT_EQ(Real("texture_is_ready", {vt::Text("Empty")}), 1) << "a group without pages is ready";
+  EXPECT_EQ(Real("texture_is_ready", {vt::Text("Level")}), 0);
+  EXPECT_EQ(Real("texture_is_ready", {vt::Real(999)}), 0);
+
+  EXPECT_EQ(Real("texture_flush", {vt::Real(Page(0))}), -1);
+  EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(0))}), 0);
+  EXPECT_NE(GR_Texture_Lookup(Page(0)), nullptr) << "the page stays, only its device texture goes";
+  EXPECT_EQ(Real("texture_prefetch", {vt::Text("Default")}), -1);
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Default")}), 3);
+  EXPECT_EQ(Real("texture_flush", {vt::Text("Default")}), -1);
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Default")}), 2);
+
+  // A texture with no image to make it again from (a surface's) keeps its
+  // device texture, so its contents are not lost.
+  const int target = GR_Texture_CreateRenderTarget(4, 4, true, TEXFMT_RGBA8);
+  EXPECT_EQ(Real("texture_flush", {vt::Real(target)}), -1);
+  EXPECT_NE(GR_Texture_Lookup(target)->texture, nullptr);
+  EXPECT_EQ(Real("texture_is_ready", {vt::Real(target)}), 1);
+  GR_Texture_Free(target);
+
+  for (const char* name : {"texture_is_ready", "texture_prefetch", "texture_flush"}) {
+    Real(name, {vt::Text("Nope")});
+    EXPECT_TRUE(console.Has(std::string(name) + "(): Texture group Nope not found\n")) << console.text;
+  }
+}
+
+TEST_F(TextureBuiltinsTest, DynamicGroupsLoadAndUnload) {
+  ConsoleCapture console;
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Level")}), 0);
+  EXPECT_EQ(Real("texturegroup_load", {vt::Real(1)}), -1) << "a number names no group";
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Level")}), 0);
+  EXPECT_EQ(Real("texturegroup_load", {vt::Text("Level"), vt::Real(0)}), 0);
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Level")}), 2) << "loaded without fetching";
+  EXPECT_EQ(Real("texturegroup_load", {vt::Text("Level")}), 0);
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Level")}), 3) << "one argument prefetches";
+  EXPECT_EQ(Real("texture_is_ready", {vt::Text("Level")}), 1);
+  EXPECT_EQ(Real("texturegroup_unload", {vt::Text("Level")}), 0);
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Level")}), 0);
+  EXPECT_EQ(Real("texturegroup_unload", {vt::Text("Default")}), -1) << "a default group cannot be unloaded";
+
+  EXPECT_EQ(Real("texturegroup_load", {vt::Text("Nope")}), -1);
+  EXPECT_TRUE(console.Has("texturegroup_load(): Texture group \"Nope\" not found\n"));
+  EXPECT_EQ(Real("texturegroup_unload", {vt::Text("Nope")}), -1);
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Nope")}), -1);
+  EXPECT_EQ(Real("texturegroup_get_status", {vt::Real(0)}), -1);
+  EXPECT_TRUE(console.Has("texturegroup_unload(): Texture group \"Nope\" not found"));
+  EXPECT_TRUE(console.Has("texturegroup_get_status(): Texture group \"Nope\" not found"));
+}
+
+TEST_F(TextureBuiltinsTest, GroupListsAndNames) {
+  EXPECT_EQ(gfxtest::Reals(Call("texturegroup_get_textures", {vt::Text("Level")})),
+            (std::vector<double>{double(Page(1)), double(Page(2))}));
+  EXPECT_EQ(gfxtest::Reals(Call("texturegroup_get_sprites", {vt::Text("Default")})), (std::vector<double>{4, 7}));
+  EXPECT_EQ(gfxtest::Reals(Call("texturegroup_get_fonts", {vt::Text("Default")})), (std::vector<double>{2}));
+  EXPECT_EQ(gfxtest::Reals(Call("texturegroup_get_tilesets", {vt::Text("Default")})), std::vector<double>{});
+  {
+    RValue none = Call("texturegroup_get_sprites", {vt::Text("Nope")});
+    EXPECT_EQ(Value_Kind(&none), VALUE_ARRAY) << "an unknown group gives an empty array";
+    EXPECT_EQ(gfxtest::Reals(none), std::vector<double>{});
+  }
+  EXPECT_TRUE(vt::g_reports.empty());
+
+  const struct {
+    const char* name;
+  } lists[] = {{"texturegroup_get_textures"}, {"texturegroup_get_sprites"}, {"texturegroup_get_fonts"},
+               {"texturegroup_get_tilesets"}};
+  for (const auto& l : lists) {
+    vt::g_reports.clear();
+    EXPECT_EQ(Real(l.name, {}), -1);
+    ASSERT_EQ(vt::g_reports.size(), 1u) << l.name;
+    EXPECT_NE(vt::g_reports[0].find(std::string(l.name) + "() - needs the name of the texture group"),
+              std::string::npos);
+  }
+
+  RValue names = Call("texturegroup_get_names", {});
+  ASSERT_EQ(Value_Kind(&names), VALUE_ARRAY);
+  ASSERT_EQ(names.arr->length, 3);
+  EXPECT_STREQ(Value_GetText(&names.arr->elements[0]), "Default");
+  EXPECT_STREQ(Value_GetText(&names.arr->elements[2]), "Empty");
+  gfxtest::FreeResult(&names);
+}
+
+TEST_F(TextureBuiltinsTest, ModeAndDebugMessages) {
+  ConsoleCapture console;
+  EXPECT_EQ(Real("texturegroup_set_mode", {vt::Bool(1), vt::Bool(0), vt::Real(12)}), -1);
+  EXPECT_FALSE(TextureLoadManager::Implicit());
+  EXPECT_FALSE(TextureLoadManager::Debug());
+  EXPECT_EQ(TextureLoadManager::DefaultSprite(), -1);
+  EXPECT_TRUE(console.Has("texturegroup_mode: Specified sprite 12 does not exist, switching back to default\n"));
+  Real("texturegroup_set_mode", {vt::Bool(0), vt::Bool(1)});
+  EXPECT_TRUE(TextureLoadManager::Implicit());
+  EXPECT_TRUE(TextureLoadManager::Debug());
+  Real("texturegroup_set_mode", {vt::Bool(1)});
+  EXPECT_FALSE(TextureLoadManager::Implicit());
+  EXPECT_TRUE(TextureLoadManager::Debug()) << "arguments not given keep their settings";
+
+  EXPECT_EQ(Real("texture_debug_messages", {vt::Real(2)}), -1);
+  EXPECT_EQ(GR_Texture_GetDebugLevel(), 2);
+  Real("texture_prefetch", {vt::Real(Page(0))});
+  EXPECT_TRUE(console.Has("Texture unpacked - Group: \"Default\", Texture ID: "));
+}
+
+// The overlay draws a row per group: its status swatch and a square per page.
+TEST_F(TextureBuiltinsTest, TheDebugOverlayDrawsARowPerGroup) {
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 200, 200, 0));
+  GR_BeginFrame();
+  Real("texture_prefetch", {vt::Text("Default")});
+  TextureGroup_DrawDebugInfo();
+  VertexBuilder_Flush();
+  auto pixel = [](int x, int y) {
+    uint32_t v = 0;
+    if (uint8_t* px = GR_Screen_ReadPixels(x, y, 1, 1)) {
+      std::memcpy(&v, px, 4);
+      delete[] px;
+    }
+    return v;
+  };
+  EXPECT_EQ(pixel(15, 137), 0xFF00C000u) << "Default: fetched";
+  EXPECT_EQ(pixel(31, 137), 0xFFFFFFFFu) << "its page is on the device";
+  EXPECT_EQ(pixel(15, 153), 0xFF0000C0u) << "Level: unloaded";
+  EXPECT_EQ(pixel(31, 153), 0xFF404040u);
+  EXPECT_EQ(pixel(43, 153), 0xFF404040u) << "its second page";
+  EXPECT_EQ(pixel(55, 153), 0u) << "nothing after the last page";
+}
+
+}  // namespace

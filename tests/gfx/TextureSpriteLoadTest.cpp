@@ -1,0 +1,188 @@
+// Sprite load requests: their states through the load manager's updates and
+// the image-loaded events they post.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Kwl.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
+#include "runner/gfx/Texture.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/sprite/SpriteLoad.h"
+#include "tests/object/ObjectFixture.h"
+
+using objtest::Log;
+
+namespace {
+
+constexpr uint32_t kOtherEvent = 7;
+
+std::string MapValue(int32_t id, const char* key) {
+  CDS_Map* map = DsMap_GetById(id);
+  if (map == nullptr) return "-";
+  TempValue k;
+  Value_InitString(&k.v, key);
+  DsMapEntry* e = map->Find(&k.v);
+  if (e == nullptr) return "-";
+  const RValue& v = e->value;
+  if ((v.kind & kValueKindMask) == VALUE_STRING) return v.str != nullptr && v.str->text ? v.str->text : "";
+  char text[32];
+  snprintf(text, sizeof text, "%g", v.real);
+  return text;
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oSpriteLoad_Other_60) {
+  line(1);
+  Log().push_back("loaded " + MapValue(AsyncLoadMapId, "filename") + " id=" + MapValue(AsyncLoadMapId, "id") +
+                  " http=" + MapValue(AsyncLoadMapId, "http_status") + " status=" +
+                  MapValue(AsyncLoadMapId, "status"));
+}
+
+namespace {
+
+std::set<int32_t> g_sprites;  // the sprite indices that exist
+bool g_accept = true;         // what the sprite answers when it takes a result
+int g_applied = 0;
+
+bool Exists(int32_t sprite) { return g_sprites.count(sprite) != 0; }
+bool Apply(SpriteLoadRequest*) {
+  ++g_applied;
+  return g_accept;
+}
+
+char* Text(const char* s) {
+  auto* copy = static_cast<char*>(MEM_ALLOC_RAW(std::strlen(s) + 1));
+  std::strcpy(copy, s);
+  return copy;
+}
+
+class SpriteLoadTest : public objtest::Game {
+ protected:
+  void SetUp() override {
+    objtest::Game::SetUp();
+    ASSERT_TRUE(Load({{"oSpriteLoad", -1, {{kOtherEvent, 60, "kwl_Object_oSpriteLoad_Other_60"}}}}));
+    Create(0);
+    g_sprites = {3, 4};
+    g_accept = true;
+    g_applied = 0;
+    SpriteLoad_SetExists(Exists);
+    SpriteLoad_SetApply(Apply);
+  }
+  void TearDown() override {
+    SpriteLoad_Reset();
+    SpriteLoad_SetExists(nullptr);
+    SpriteLoad_SetApply(nullptr);
+    AsyncEvent_FreeAll();
+    objtest::Game::TearDown();
+  }
+  // A listed request for the sprite, waiting for its loader.
+  static SpriteLoadRequest* Start(int32_t sprite, const char* file = "pic.png") {
+    auto* r = new SpriteLoadRequest(file, sprite, -3, 1, 2, false);
+    TextureLoadManager::StepSpriteRequest(r, true);
+    return r;
+  }
+  // Runs frames of the manager until no request is left (bounded).
+  static void Settle() {
+    for (int i = 0; i < 20 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::Update();
+    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    Events_HttpResults();
+  }
+};
+
+TEST_F(SpriteLoadTest, ALoadedResultIsAppliedReportedAndTheRequestGoes) {
+  SpriteLoadRequest* r = Start(3);
+  EXPECT_EQ(r->state.load(), SPRITELOAD_QUEUED);
+  EXPECT_EQ(r->frameCount, 0) << "a negative frame count becomes 0";
+  EXPECT_EQ(r->httpStatus, 200);
+  EXPECT_EQ(TextureLoadManager::FindRequest(r->id), r);
+  TextureLoadManager::Update();
+  EXPECT_EQ(r->state.load(), SPRITELOAD_QUEUED) << "waits for the loader";
+
+  r->data = static_cast<uint8_t*>(MEM_ALLOC_RAW(8));  // what the loader read; the sprite takes it
+  r->state.store(SPRITELOAD_APPLY);
+  TextureLoadManager::Update();
+  EXPECT_EQ(r->state.load(), SPRITELOAD_APPLIED);
+  EXPECT_EQ(g_applied, 1);
+  const int32_t id = r->id;
+  Events_HttpResults();
+  EXPECT_TRUE(Log().empty()) << "one state a frame: no event yet";
+  const uint8_t* data = r->data;
+  Settle();
+  EXPECT_EQ(TextureLoadManager::FindRequest(id), nullptr);
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0], "loaded pic.png id=3 http=200 status=0");
+  Memory_Free(const_cast<uint8_t*>(data));  // delivered: the stand-in sprite owns it
+}
+
+TEST_F(SpriteLoadTest, DeletingTheSpriteCancelsEveryRequestForIt) {
+  Start(3, "a.png");
+  Start(3, "b.png");
+  SpriteLoadRequest* other = Start(4, "c.png");
+  TextureLoadManager::CancelSpriteRequests(3);
+  for (int i = 0; i < 4; ++i) TextureLoadManager::Update();
+  Events_HttpResults();
+  EXPECT_EQ(g_applied, 0) << "nothing is applied";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"loaded a.png id=3 http=200 status=-2",
+                                             "loaded b.png id=3 http=200 status=-2"}));
+  EXPECT_EQ(SpriteLoad_PendingCount(), 1);
+  EXPECT_EQ(other->state.load(), SPRITELOAD_QUEUED) << "another sprite's request goes on";
+}
+
+// Failures end with their status and no apply after them.
+TEST_F(SpriteLoadTest, FailuresReportTheirStatus) {
+  struct Case {
+    const char* name;
+    int32_t state;       // where the loader leaves the request
+    bool skeleton;       // a skeleton with missing page files
+    bool spriteExists;
+    bool accept;
+    const char* event;
+  } cases[] = {
+      {"fetch failed", SPRITELOAD_FETCH_FAILED, false, true, true, "status=-4"},
+      {"decode failed", SPRITELOAD_DECODE_FAILED, false, true, true, "status=-5"},
+      {"sprite gone before the apply", SPRITELOAD_APPLY, false, false, true, "status=-3"},
+      {"sprite refuses", SPRITELOAD_APPLY, false, true, false, "status=-6"},
+      {"no skeleton to fetch pages for", SPRITELOAD_FETCH_PAGES, false, true, true, "status=-3"},
+      // Missing page files still reach the apply; the refusal gives -6.
+      {"skeleton pages all missing", SPRITELOAD_FETCH_PAGES, true, true, false, "status=-6"},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    g_sprites = c.spriteExists ? std::set<int32_t>{3} : std::set<int32_t>{};
+    g_accept = c.accept;
+    SpriteLoadRequest* r = Start(3, "x.json");
+    if (c.skeleton) {
+      static int skeleton;
+      r->skeleton = &skeleton;  // not owned: no release routine
+      r->pageCount = 2;
+      r->pageFiles = static_cast<char**>(MEM_ALLOC_RAW(2 * sizeof(char*)));
+      r->pageFiles[0] = Text("missing_page_0.png");
+      r->pageFiles[1] = Text("missing_page_1.png");
+      r->prefetch = true;
+    }
+    r->state.store(c.state);
+    Settle();
+    ASSERT_EQ(Log().size(), 1u) << c.name;
+    EXPECT_EQ(Log()[0], std::string("loaded x.json id=3 http=200 ") + c.event) << c.name;
+  }
+}
+
+TEST_F(SpriteLoadTest, ASynchronousStepRunsUntilTheRequestFinishesOrWaits) {
+  SpriteLoadRequest waiting("w.png", 3, 1, 0, 0, false);
+  EXPECT_FALSE(TextureLoadManager::StepSpriteRequest(&waiting, false));
+  EXPECT_EQ(waiting.state.load(), SPRITELOAD_QUEUED) << "stops where a loader must act";
+  waiting.state.store(SPRITELOAD_APPLY);
+  EXPECT_TRUE(TextureLoadManager::StepSpriteRequest(&waiting, false));
+  EXPECT_EQ(waiting.state.load(), SPRITELOAD_FINISHED);
+  EXPECT_EQ(SpriteLoad_PendingCount(), 0) << "a synchronous request is never listed";
+  Events_HttpResults();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"loaded w.png id=3 http=200 status=0"}));
+}
+
+}  // namespace
