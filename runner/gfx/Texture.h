@@ -112,7 +112,7 @@ int GR_Texture_CreatePageSlot(const uint8_t* block, uint32_t blockSize, bool sca
 // size. -1 when no texture could be made.
 int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t size, int format);
 // A texture of the bitmap's pixels; -1 for a null or invalid bitmap.
-int GR_Texture_CreateFromBitmap(CBitmap32* bitmap);
+int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap);
 // White pixels whose alpha is the coverage byte (font glyph pages).
 int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage);
 // A render-target texture (renderTarget) of a colour format (rgba8unorm and

@@ -466,10 +466,20 @@ int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t 
   return -1;
 }
 
-int GR_Texture_CreateFromBitmap(CBitmap32* bitmap) {
+// Bitmap words are 0xAARRGGBB; the texture takes bytes R, G, B, A.
+int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap) {
   if (bitmap == nullptr || !bitmap->IsValid() || bitmap->GetBits().pixels == nullptr) return -1;
   const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-  return GR_Texture_CreateFromData(w, h, bitmap->GetBits().pixels, uint32_t(w) * uint32_t(h) * 4, TEXFMT_RGBA8);
+  const uint32_t* words = bitmap->GetBits().pixels;
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+    const uint32_t c = words[i];
+    rgba[4 * i] = uint8_t(c >> 16);
+    rgba[4 * i + 1] = uint8_t(c >> 8);
+    rgba[4 * i + 2] = uint8_t(c);
+    rgba[4 * i + 3] = uint8_t(c >> 24);
+  }
+  return GR_Texture_CreateFromData(w, h, rgba.data(), uint32_t(rgba.size()), TEXFMT_RGBA8);
 }
 
 int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage) {

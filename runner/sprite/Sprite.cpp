@@ -194,22 +194,6 @@ void CSprite::BuildFramesFromBitmaps() {
   ownedFrameCount = bitmapCount;
 }
 
-// Bitmap words are 0xAARRGGBB; the texture takes bytes R, G, B, A.
-int32_t TextureFromBitmap(const CBitmap32* bitmap) {
-  if (bitmap == nullptr || !bitmap->IsValid() || bitmap->GetBits().pixels == nullptr) return -1;
-  const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-  const uint32_t* words = bitmap->GetBits().pixels;
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-    const uint32_t c = words[i];
-    rgba[4 * i] = uint8_t(c >> 16);
-    rgba[4 * i + 1] = uint8_t(c >> 8);
-    rgba[4 * i + 2] = uint8_t(c);
-    rgba[4 * i + 3] = uint8_t(c >> 24);
-  }
-  return GR_Texture_CreateFromData(w, h, rgba.data(), uint32_t(rgba.size()), TEXFMT_RGBA8);
-}
-
 void CSprite::CreateFrameTextures() {
   FreeTextures();
   if (frames != nullptr && !ownsFrames) return;
@@ -219,7 +203,7 @@ void CSprite::CreateFrameTextures() {
   for (int32_t i = 0; i < frameCount; ++i) {
     textures[i] = -1;
     if (i >= bitmapCount || bitmaps[i] == nullptr) continue;
-    textures[i] = TextureFromBitmap(bitmaps[i]);
+    textures[i] = GR_Texture_CreateFromBitmap(bitmaps[i]);
     if (preload && textures[i] >= 0) GR_Texture_Prefetch(textures[i]);
   }
 }

@@ -293,8 +293,6 @@ float Math_WrapModulo(float value, float period);
 // A new bitmap of the frame read back from its texture page: the untrimmed
 // frame with the trimmed image in place; null when the frame cannot be read.
 CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame);
-// A texture of the bitmap's pixels (rgba8unorm); -1 without a valid bitmap.
-int32_t TextureFromBitmap(const CBitmap32* bitmap);
 
 // Frame index for a sub-image: floored, wrapped; -1 when the sprite has no
 // frames.

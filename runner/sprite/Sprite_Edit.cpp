@@ -187,7 +187,7 @@ void CSprite::AddFrameFromBitmap(IBitmap* image, bool isTransparent, bool isSmoo
     delete[] textures;
     textures = grownTextures;
     textureCount = n;
-    textures[n - 1] = TextureFromBitmap(added);
+    textures[n - 1] = GR_Texture_CreateFromBitmap(added);
     if (preload && textures[n - 1] >= 0) GR_Texture_Prefetch(textures[n - 1]);
   }
   BuildFramesFromBitmaps();
