@@ -407,7 +407,10 @@ void GR_SetPendingWindowSize(int width, int height) {
 }
 
 void GR_SetAntialias(int level) {
-  g_display.antialias = (level > 0 && (g_display.multisampleMask & uint32_t(level))) ? level : 0;
+  // The mask has one bit per supported sample count (2, 4, 8, ...): a level
+  // is kept only when it is one of those counts, so 3 or 6 become 0.
+  const bool single = level > 0 && (level & (level - 1)) == 0;
+  g_display.antialias = (single && (g_display.multisampleMask & uint32_t(level)) != 0) ? level : 0;
 }
 
 int GR_GetAntialias() { return g_display.antialias; }

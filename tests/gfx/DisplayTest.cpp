@@ -114,6 +114,10 @@ TEST_F(DisplayTest, ResetResizesToThePendingSize) {
   EXPECT_EQ(back[0], Rgba(0, 0, 0, 0));
   GR_SetAntialias(4);
   EXPECT_EQ(GR_GetAntialias(), GR_D3D_Device()->MaxSampleCount() >= 4 ? 4 : 0);  // kept when the device offers it
+  GR_SetAntialias(6);  // not a sample count, even where 2 and 4 are offered
+  EXPECT_EQ(GR_GetAntialias(), 0);
+  GR_SetAntialias(3);
+  EXPECT_EQ(GR_GetAntialias(), 0);
   GR_SetAntialias(0);
 }
 
