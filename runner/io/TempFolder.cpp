@@ -153,13 +153,9 @@ const GameChangeRequest& GameChange_GetRequest() { return g_GameChange; }
 void GameChange_Clear() { g_GameChange = GameChangeRequest(); }
 
 void TempFolder_RegisterVariables() {
-    if (Variable_FindIdByName("temp_directory") < 0) BuiltinVar_Register("temp_directory", GetTempDirectory, nullptr);
-    if (Variable_FindIdByName("cache_directory") < 0) {
-        BuiltinVar_Register("cache_directory", GetCacheDirectory, nullptr);
-    }
-    if (Variable_FindIdByName("working_directory") < 0) {
-        BuiltinVar_Register("working_directory", GetWorkingDirectory, nullptr);
-    }
+    BuiltinVar_Provide("temp_directory", GetTempDirectory, nullptr);
+    BuiltinVar_Provide("cache_directory", GetCacheDirectory, nullptr);
+    BuiltinVar_Provide("working_directory", GetWorkingDirectory, nullptr);
 }
 
 void TempFolder_Forget() { g_Folders = Folders(); }
