@@ -2,12 +2,14 @@
 // current room of a package built with the package builder; the frame rate
 // behind room_speed; the answers without a room.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/input/IO_Main.h"
 #include "runner/run/MainLoop.h"
 #include "tests/room/RoomFixture.h"
 
@@ -103,6 +105,13 @@ TEST_F(RoomVariables, RoomSpeedSetsTheFrameRateAndRefusesZero) {
     Error_SetReportHandler(nullptr);
     EXPECT_EQ(g_lastError, "Trying to set the room speed to a value <= 0.");
     EXPECT_EQ(Number("room_speed"), 50);
+}
+
+TEST_F(RoomVariables, MouseRowsReadThePointersRoomPositionWholePart) {
+    IO_SetDeviceWindowPosition(0, 37, 21);
+    EXPECT_EQ(Number("mouse_x"), trunc(Input_GetDeviceRoomX(0)));
+    EXPECT_EQ(Number("mouse_y"), trunc(Input_GetDeviceRoomY(0)));
+    EXPECT_EQ(Number("mouse_x"), trunc(Number("mouse_x")));
 }
 
 TEST_F(RoomVariables, ReadOnlyRowsRefuseWrites) {
