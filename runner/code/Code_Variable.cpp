@@ -101,10 +101,18 @@ int32_t Table_Find(const NameTable* table, const char* name) {
     return -1;
 }
 
-// Appends name to the variable-name table and maps it to its new id.
+// The variable-name table and the legacy table name the same ids: which one
+// Variable_GetName reads depends on the package's code format, so every name
+// is stored in both, at one position past the end of either. A name added at
+// run time is then found under an older format too, and no position names two
+// different variables.
+int32_t NextFreePosition() { return g_names.count > g_legacy.count ? g_names.count : g_legacy.count; }
+
+// Appends name to both tables and maps it to its new id.
 int32_t AddNewName(const char* name) {
-    int32_t position = g_names.count;
+    int32_t position = NextFreePosition();
     Table_Put(&g_names, position, name);
+    Table_Put(&g_legacy, position, name);
     int32_t id = kFirstScriptVariableId + position;
     NameMap()->Insert(String_Duplicate(name), id);
     return id;
@@ -170,11 +178,10 @@ int32_t Variable_FindOrAddLegacy(const char* name) {
     int32_t id = Variable_FindIdByName(name);
     if (id >= 0) return id;
     int32_t position = Table_Find(&g_legacy, name);
-    if (position < 0) {
-        position = g_legacy.count;
-        Table_Put(&g_legacy, position, name);
-    }
-    return kFirstScriptVariableId + position;
+    if (position >= 0) return kFirstScriptVariableId + position;
+    // Entered in the map as well, so a later lookup of the same name by
+    // Variable_GetMemberId answers this id instead of adding a second one.
+    return AddNewName(name);
 }
 
 void Variable_SetCodeFormat(int32_t version) { g_codeFormat = version; }

@@ -69,7 +69,8 @@ void Variable_AddNameId(const char* name, int32_t id);
 // legacy tables (raising their counts to cover it) and into the map.
 void Variable_PlaceName(const char* name, int32_t id);
 // The older fix-up (code formats below 15): built-in id, else the position of
-// the name in the legacy table + 100000, appending it when missing.
+// the name in the legacy table + 100000, adding it when missing (to both
+// tables and the name map, like Variable_GetMemberId).
 int32_t Variable_FindOrAddLegacy(const char* name);
 // The code format the data package declares; Variable_GetName reads the
 // legacy table below version 15. Starts at 15.

@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
@@ -123,6 +125,7 @@ bool GetUndefined(ZBObjectBase*, int32_t, RValue* out) {
     return true;
 }
 
+bool GetZero(ZBObjectBase*, int32_t, RValue* out) { return Answer(out, 0.0); }
 bool GetNaN(ZBObjectBase*, int32_t, RValue* out) { return Answer(out, NAN); }
 bool GetInfinity(ZBObjectBase*, int32_t, RValue* out) { return Answer(out, INFINITY); }
 
@@ -168,6 +171,13 @@ bool SetRoundedFlag(ZBObjectBase*, int32_t, RValue* value) {
     return true;
 }
 
+bool g_showScoreAssigned = false;
+
+bool SetShowScore(ZBObjectBase* inst, int32_t index, RValue* value) {
+    g_showScoreAssigned = true;
+    return SetRoundedFlag<&g_showScore>(inst, index, value);
+}
+
 bool SetErrorOccurred(ZBObjectBase*, int32_t, RValue* value) {
     g_errorOccurred = NumberOf(value) >= 0.5;
     return true;
@@ -193,6 +203,72 @@ bool SetHeldString(ZBObjectBase*, int32_t, RValue* value) {
         Value_InitUnset(Held);
     }
     return true;
+}
+
+// The starting edge of the glyph-cache texture, in pixels.
+constexpr int64_t kDefaultFontPageSize = 1024;
+int64_t g_fontTexturePageSize = kDefaultFontPageSize;
+
+bool GetFontTexturePageSize(ZBObjectBase*, int32_t, RValue* out) {
+    Value_InitInt64(out, g_fontTexturePageSize);
+    return true;
+}
+bool SetFontTexturePageSize(ZBObjectBase*, int32_t, RValue* value) {
+    g_fontTexturePageSize = static_cast<int32_t>(Value_ToInt64(value));
+    return true;
+}
+
+// Not in a rollback session: frame 0, no confirmed frame, no event, not
+// running, and no API host configured beyond the scheme.
+bool GetInt64Zero(ZBObjectBase*, int32_t, RValue* out) {
+    Value_InitInt64(out, 0);
+    return true;
+}
+bool GetInt64MinusOne(ZBObjectBase*, int32_t, RValue* out) {
+    Value_InitInt64(out, -1);
+    return true;
+}
+bool GetFalse(ZBObjectBase*, int32_t, RValue* out) {
+    Value_InitBool(out, 0);
+    return true;
+}
+bool GetApiServer(ZBObjectBase*, int32_t, RValue* out) {
+    Value_InitStaticString(out, "https://");
+    return true;
+}
+
+// Not provided by the layer that owns the state (it is not linked or not yet
+// set up): reads as undefined; without a setter the row refuses writes.
+bool GetNotProvided(ZBObjectBase*, int32_t, RValue* out) {
+    Value_InitUndefined(out);
+    return true;
+}
+
+struct ProvidedRow {
+    const char* name;  // the caller's literal
+    BuiltinVarRoutine getter;
+    BuiltinVarRoutine setter;
+};
+// Room for every global row whose state lives above this layer.
+constexpr int32_t kMaxProvidedRows = 128;
+ProvidedRow g_provided[kMaxProvidedRows];
+int32_t g_providedCount = 0;
+
+const ProvidedRow* FindProvided(const char* name) {
+    for (int32_t i = 0; i < g_providedCount; ++i) {
+        if (strcmp(g_provided[i].name, name) == 0) return &g_provided[i];
+    }
+    return nullptr;
+}
+
+// Registers a row at its place whose routines come from a higher layer.
+void RegisterProvided(const char* name) {
+    const ProvidedRow* row = FindProvided(name);
+    if (row != nullptr) {
+        BuiltinVar_Register(name, row->getter, row->setter);
+    } else {
+        BuiltinVar_Register(name, GetNotProvided, nullptr);
+    }
 }
 
 // ---- the room's instances ----
@@ -289,7 +365,9 @@ void BuiltinVar_InitTable() {
     }
     BuiltinVar_MarkInstanceRows();
 
-    // Global rows.
+    // Global rows, in their fixed order (their ids follow from it).
+    // Game code is compiled: no action ever runs relative.
+    BuiltinVar_Register("argument_relative", GetZero, nullptr);
     BuiltinVar_Register("argument", GetArgument, SetArgument);
     BuiltinVar_Register("argument0", GetArgumentK<0>, SetArgumentK<0>);
     BuiltinVar_Register("argument1", GetArgumentK<1>, SetArgumentK<1>);
@@ -308,27 +386,92 @@ void BuiltinVar_InitTable() {
     BuiltinVar_Register("argument14", GetArgumentK<14>, SetArgumentK<14>);
     BuiltinVar_Register("argument15", GetArgumentK<15>, SetArgumentK<15>);
     BuiltinVar_Register("argument_count", GetArgumentCount, nullptr);
+    RegisterProvided("debug_mode");
     BuiltinVar_Register("pointer_invalid", GetPointerInvalid, nullptr);
     BuiltinVar_Register("pointer_null", GetPointerNull, nullptr);
     BuiltinVar_Register("undefined", GetUndefined, nullptr);
     BuiltinVar_Register("NaN", GetNaN, nullptr);
     BuiltinVar_Register("infinity", GetInfinity, nullptr);
+    for (const char* name : {"room", "room_first", "room_last"}) RegisterProvided(name);
     BuiltinVar_Register("transition_kind", GetTransitionKind, SetTransitionKind);
     BuiltinVar_Register("transition_steps", GetTransitionSteps, SetTransitionSteps);
     BuiltinVar_Register("score", GetScore, SetScore);
+    for (const char* name : {"lives", "health", "game_id", "game_display_name", "game_project_name", "game_save_id",
+                             "working_directory", "temp_directory", "cache_directory", "program_directory"}) {
+        RegisterProvided(name);
+    }
     BuiltinVar_Register("instance_count", GetInstanceCount, nullptr);
     BuiltinVar_Register("instance_id", GetInstanceId, nullptr);
-    BuiltinVar_Register("show_score", GetFlag<&g_showScore>, SetRoundedFlag<&g_showScore>);
+    for (const char* name :
+         {"room_width", "room_height", "room_caption", "room_speed", "room_persistent", "view_enabled", "view_current",
+          "view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport", "view_yport",
+          "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", "view_hspeed", "view_vspeed",
+          "view_object", "view_surface_id", "view_camera", "mouse_x", "mouse_y", "mouse_button", "mouse_lastbutton",
+          "keyboard_key", "keyboard_lastkey", "keyboard_lastchar", "keyboard_string", "cursor_sprite"}) {
+        RegisterProvided(name);
+    }
+    BuiltinVar_Register("show_score", GetFlag<&g_showScore>, SetShowScore);
     BuiltinVar_Register("show_lives", GetFlag<&g_showLives>, SetRoundedFlag<&g_showLives>);
     BuiltinVar_Register("show_health", GetFlag<&g_showHealth>, SetRoundedFlag<&g_showHealth>);
     BuiltinVar_Register("caption_score", GetHeldString<&g_captionScore>, SetHeldString<&g_captionScore>);
     BuiltinVar_Register("caption_lives", GetHeldString<&g_captionLives>, SetHeldString<&g_captionLives>);
     BuiltinVar_Register("caption_health", GetHeldString<&g_captionHealth>, SetHeldString<&g_captionHealth>);
+    RegisterProvided("fps");
+    RegisterProvided("fps_real");
     BuiltinVar_Register("current_time", GetCurrentTime, nullptr);
-    if (g_EventVarRows != nullptr) g_EventVarRows();
+    for (const char* name : {"current_year", "current_month", "current_day", "current_weekday", "current_hour",
+                             "current_minute", "current_second"}) {
+        RegisterProvided(name);
+    }
+    if (g_EventVarRows != nullptr) {
+        g_EventVarRows();
+    } else {
+        for (const char* name : {"event_type", "event_number", "event_object", "event_action"}) RegisterProvided(name);
+    }
     BuiltinVar_Register("error_occurred", GetFlag<&g_errorOccurred>, SetErrorOccurred);
     BuiltinVar_Register("error_last", GetHeldString<&g_errorLast>, SetHeldString<&g_errorLast>);
+    RegisterProvided("application_surface");
+    BuiltinVar_Register("font_texture_page_size", GetFontTexturePageSize, SetFontTexturePageSize);
+    // No audio system: there is no main bus object to answer with.
+    BuiltinVar_Register("audio_bus_main", GetUndefined, nullptr);
+
+    // The operating-system rows.
+    for (const char* name : {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"}) {
+        RegisterProvided(name);
+    }
+    // The rollback rows, answering as outside a session.
+    BuiltinVar_Register("rollback_current_frame", GetInt64Zero, nullptr);
+    BuiltinVar_Register("rollback_confirmed_frame", GetInt64MinusOne, nullptr);
+    BuiltinVar_Register("rollback_event_id", GetInt64Zero, nullptr);
+    BuiltinVar_Register("rollback_event_param", GetUndefined, nullptr);
+    BuiltinVar_Register("rollback_game_running", GetFalse, nullptr);
+    BuiltinVar_Register("rollback_api_server", GetApiServer, nullptr);
+    // The wallpaper rows: no wallpaper link, so no config or subscriptions.
+    BuiltinVar_Register("wallpaper_config", GetUndefined, nullptr);
+    BuiltinVar_Register("wallpaper_subscription_data", GetUndefined, nullptr);
 }
+
+void BuiltinVar_Provide(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter) {
+    ProvidedRow* row = const_cast<ProvidedRow*>(FindProvided(name));
+    if (row == nullptr) {
+        if (g_providedCount >= kMaxProvidedRows) {
+            Console_Printf("INTERNAL ERROR: Adding too many variables\n");
+            return;
+        }
+        row = &g_provided[g_providedCount++];
+        row->name = name;
+    }
+    row->getter = getter;
+    row->setter = setter;
+    const int32_t id = Variable_FindIdByName(name);
+    if (id < g_BuiltinVarInstanceMark || id >= g_BuiltinVarCount) return;
+    g_BuiltinVars[id].getter = getter;
+    g_BuiltinVars[id].setter = setter;
+    g_BuiltinVars[id].canSet = setter != nullptr;
+}
+
+bool BuiltinVar_ShowScoreAssigned() { return g_showScoreAssigned; }
+void BuiltinVar_SetShowScoreAssigned(bool assigned) { g_showScoreAssigned = assigned; }
 
 int32_t Variable_FindIdByName(const char* name) { return g_builtinNames ? g_builtinNames->FindId(name) : -1; }
 
@@ -346,6 +489,11 @@ bool BuiltinVar_Get(ZBObjectBase* self, int32_t id, int32_t arrayIndex, RValue* 
 }
 
 bool BuiltinVar_Set(ZBObjectBase* inst, int32_t id, int32_t arrayIndex, RValue* value) {
-    if (id < 0 || id >= g_BuiltinVarCount || g_BuiltinVars[id].setter == nullptr) return false;
-    return g_BuiltinVars[id].setter(inst, arrayIndex, value);
+    if (id < 0 || id >= g_BuiltinVarCount) return false;
+    const BuiltinVarEntry& row = g_BuiltinVars[id];
+    if (row.setter == nullptr) {
+        Error_ReportRuntime("unable to set built in variable %s\n", row.name);
+        return false;
+    }
+    return row.setter(inst, arrayIndex, value);
 }

@@ -50,6 +50,21 @@ void BuiltinVar_Register(const char* name, BuiltinVarRoutine getter, BuiltinVarR
 // Ends the per-instance rows: the mark becomes the current row count.
 void BuiltinVar_MarkInstanceRows();
 
+// Global rows whose state lives above this layer (the room, the views, input,
+// the frame counters, folders, ...) keep their place in the table's order: the
+// table registers them by name, and the layer that owns the state hands in
+// their routines here. A row provided before BuiltinVar_InitTable gets them
+// when the table is built; one provided afterwards is changed in place, so its
+// id never moves. Provided routines are kept for later rebuilds of the table.
+// Until a row is provided it reads as undefined and refuses writes. name must
+// live for the whole run (a literal).
+void BuiltinVar_Provide(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter);
+
+// Whether `show_score` was ever assigned (its setter sets the mark); kept by
+// the saved-game header.
+bool BuiltinVar_ShowScoreAssigned();
+void BuiltinVar_SetShowScoreAssigned(bool assigned);
+
 // The id of a built-in variable name, or -1.
 int32_t Variable_FindIdByName(const char* name);
 // The row's name, or "<unknown built-in variable>" outside the table.
@@ -60,5 +75,6 @@ const char* BuiltinVar_GetName(int32_t id);
 // table (nothing read) and when the getter failed.
 bool BuiltinVar_Get(ZBObjectBase* self, int32_t id, int32_t arrayIndex, RValue* out);
 // The row's setter, without looking at the per-instance mark; false for ids
-// outside the table and for rows without a setter.
+// outside the table, and for a read-only row after reporting
+// "unable to set built in variable %s\n" with its name.
 bool BuiltinVar_Set(ZBObjectBase* inst, int32_t id, int32_t arrayIndex, RValue* value);

@@ -211,16 +211,12 @@ bool SetMouseLastButton(ZBObjectBase*, int32_t, RValue* v) {
     return true;
 }
 
-bool GetEventData(ZBObjectBase*, int32_t, RValue* v) {
-    Value_InitReal(v, g_GestureEventData);
+}  // namespace
+
+bool Input_GetEventData(ZBObjectBase*, int32_t, RValue* v) {
+    Value_InitRefTyped(v, REF_DS_MAP, g_GestureEventData);
     return true;
 }
-
-void RegisterVarOnce(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter) {
-    if (Variable_FindIdByName(name) < 0) BuiltinVar_Register(name, getter, setter);
-}
-
-}  // namespace
 
 bool Keyboard_Check(int32_t key) {
     if (key == 0 || key == 1) {
@@ -283,13 +279,12 @@ void Input_RegisterRunnerBuiltins() {
 }
 
 void Input_RegisterBuiltinVars() {
-    RegisterVarOnce("keyboard_key", GetKeyboardKey, SetKeyboardKey);
-    RegisterVarOnce("keyboard_lastkey", GetKeyboardLastKey, SetKeyboardLastKey);
-    RegisterVarOnce("keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar);
-    RegisterVarOnce("keyboard_string", GetKeyboardString, SetKeyboardString);
-    RegisterVarOnce("mouse_button", GetMouseButton, SetMouseButton);
-    RegisterVarOnce("mouse_lastbutton", GetMouseLastButton, SetMouseLastButton);
-    RegisterVarOnce("event_data", GetEventData, nullptr);
+    BuiltinVar_Provide("keyboard_key", GetKeyboardKey, SetKeyboardKey);
+    BuiltinVar_Provide("keyboard_lastkey", GetKeyboardLastKey, SetKeyboardLastKey);
+    BuiltinVar_Provide("keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar);
+    BuiltinVar_Provide("keyboard_string", GetKeyboardString, SetKeyboardString);
+    BuiltinVar_Provide("mouse_button", GetMouseButton, SetMouseButton);
+    BuiltinVar_Provide("mouse_lastbutton", GetMouseLastButton, SetMouseLastButton);
 }
 
 void Input_RegisterBuiltins() {

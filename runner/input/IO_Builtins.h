@@ -27,6 +27,9 @@ void Keyboard_ResetBuiltinState();
 
 // The id of the map of the gesture event being performed; -1 outside one.
 extern int32_t g_GestureEventData;
+// The getter of the per-instance row `event_data`: a ds_map reference to the
+// map of the event being performed (index -1 outside one).
+bool Input_GetEventData(ZBObjectBase* inst, int32_t arrayIndex, RValue* value);
 
 // The input rows of the interaction group (the key and mouse checks, Num Lock,
 // synthetic keys, the virtual keyboard), then the gesture settings.
@@ -35,5 +38,5 @@ void Input_RegisterInteractionBuiltins();
 void Input_RegisterRunnerBuiltins();
 // Both of the above and the built-in variables: the registration hook.
 void Input_RegisterBuiltins();
-// Appends the built-in variable rows that are not in the table yet.
+// Hands the keyboard and mouse-button rows to the built-in variable table.
 void Input_RegisterBuiltinVars();

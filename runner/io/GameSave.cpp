@@ -157,8 +157,7 @@ void GameSave_WriteHeader(ValueBuffer* b) {
     Put(b, kTypeS32, NumberVar("transition_kind", 0));
     Put(b, kTypeS32, NumberVar("score", 0));
     Put(b, kTypeS32, NumberVar("show_score", 0));
-    // Whether show_score was assigned: the runner keeps no such mark.
-    Put(b, kTypeS32, 0);
+    Put(b, kTypeS32, BuiltinVar_ShowScoreAssigned() ? 1 : 0);
     PutTextVar(b, "caption_score");
     Put(b, kTypeS32, NumberVar("lives", kDefaultLives));
     Put(b, kTypeS32, NumberVar("show_lives", 0));
@@ -200,6 +199,7 @@ bool GameSave_ReadHeader(ValueBuffer* b) {
     SetNumberVar("transition_kind", h.transitionKind);
     SetNumberVar("score", h.score);
     SetNumberVar("show_score", h.showScore ? 1 : 0);
+    BuiltinVar_SetShowScoreAssigned(h.showScoreSet);
     SetTextVar("caption_score", h.captionScore);
     SetNumberVar("lives", h.lives);
     SetNumberVar("show_lives", h.showLives ? 1 : 0);

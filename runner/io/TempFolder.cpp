@@ -50,17 +50,19 @@ void Grant(const std::string& folder) {
     AllowedPaths_Add(&AllowedPaths_Save, folder.c_str(), 1);
 }
 
-bool GetTempDirectory(ZBObjectBase*, int32_t, RValue* value) {
-    const char* folder = Temp_GetFolder();
-    Value_InitString(value, folder != nullptr ? folder : "");
+// The folder, or undefined when there is none.
+bool AnswerFolder(const char* folder, RValue* value) {
+    if (folder != nullptr) {
+        Value_InitString(value, folder);
+    } else {
+        Value_InitUndefined(value);
+    }
     return true;
 }
 
-bool GetCacheDirectory(ZBObjectBase*, int32_t, RValue* value) {
-    const char* folder = Cache_GetFolder();
-    Value_InitString(value, folder != nullptr ? folder : "");
-    return true;
-}
+bool GetTempDirectory(ZBObjectBase*, int32_t, RValue* value) { return AnswerFolder(Temp_GetFolder(), value); }
+
+bool GetCacheDirectory(ZBObjectBase*, int32_t, RValue* value) { return AnswerFolder(Cache_GetFolder(), value); }
 
 bool GetWorkingDirectory(ZBObjectBase*, int32_t, RValue* value) {
     Value_InitString(value, Launch_GetFolder().c_str());
@@ -153,13 +155,9 @@ const GameChangeRequest& GameChange_GetRequest() { return g_GameChange; }
 void GameChange_Clear() { g_GameChange = GameChangeRequest(); }
 
 void TempFolder_RegisterVariables() {
-    if (Variable_FindIdByName("temp_directory") < 0) BuiltinVar_Register("temp_directory", GetTempDirectory, nullptr);
-    if (Variable_FindIdByName("cache_directory") < 0) {
-        BuiltinVar_Register("cache_directory", GetCacheDirectory, nullptr);
-    }
-    if (Variable_FindIdByName("working_directory") < 0) {
-        BuiltinVar_Register("working_directory", GetWorkingDirectory, nullptr);
-    }
+    BuiltinVar_Provide("temp_directory", GetTempDirectory, nullptr);
+    BuiltinVar_Provide("cache_directory", GetCacheDirectory, nullptr);
+    BuiltinVar_Provide("working_directory", GetWorkingDirectory, nullptr);
 }
 
 void TempFolder_Forget() { g_Folders = Folders(); }

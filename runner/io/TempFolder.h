@@ -41,8 +41,9 @@ bool GameChange_Start(const char* program, const char* parameters, const char* w
 const GameChangeRequest& GameChange_GetRequest();
 void GameChange_Clear();
 
-// Registers the built-in variables `temp_directory`, `cache_directory` and
-// `working_directory` unless the table has them.
+// Hands the routines of the built-in variables `temp_directory`,
+// `cache_directory` and `working_directory` to the table (their rows keep
+// their fixed places).
 void TempFolder_RegisterVariables();
 // Forgets the folders (tests): nothing is deleted.
 void TempFolder_Forget();

@@ -11,6 +11,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/input/IO_Builtins.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
@@ -399,6 +400,7 @@ void RegisterInstanceRows() {
     BuiltinVar_Register("timeline_running", GetTimelineRunning, SetTimelineRunning);
     BuiltinVar_Register("timeline_loop", GetTimelineLoop, SetTimelineLoop);
     BuiltinVar_Register("async_load", AsyncEvent_GetAsyncLoad, nullptr);
+    BuiltinVar_Register("event_data", Input_GetEventData, nullptr);
     BuiltinVar_Register("phy_rotation", GetPhysics, SetPhysicsProperty);
     BuiltinVar_Register("phy_position_x", GetPhysics, SetPhysicsMotion);
     BuiltinVar_Register("phy_position_y", GetPhysics, SetPhysicsMotion);
@@ -427,9 +429,9 @@ void RegisterInstanceRows() {
     BuiltinVar_Register("phy_collision_y", GetContact<kCollisionY>, nullptr);
     BuiltinVar_Register("phy_col_normal_x", GetContact<kNormalX>, nullptr);
     BuiltinVar_Register("phy_col_normal_y", GetContact<kNormalY>, nullptr);
-    BuiltinVar_Register("webgl_enabled", GetWebglEnabled, nullptr);
     BuiltinVar_Register("display_aa", GetDisplayAa, nullptr);
     BuiltinVar_Register("delta_time", GetDeltaTime, nullptr);
+    BuiltinVar_Register("webgl_enabled", GetWebglEnabled, nullptr);
     BuiltinVar_Register("layer", GetLayer, SetLayer);
     BuiltinVar_Register("on_ui_layer", GetOnUiLayer, nullptr);
     BuiltinVar_Register("in_sequence", GetInSequence, nullptr);

@@ -51,6 +51,7 @@ void Draw_Tile(CBackground* tileset, uint32_t cell, int32_t frame, float x, floa
 // window position, over everything else of the frame.
 extern int32_t g_CursorSprite;
 void Draw_Cursor(int32_t windowW, int32_t windowH);
+// Hands the `cursor_sprite` routines to the built-in variable table.
 void Cursor_RegisterVariable();
 
 // The tilemap and tile built-ins, the layer instance built-ins and the

@@ -54,5 +54,5 @@ void Draw_Cursor(int32_t windowW, int32_t windowH) {
 }
 
 void Cursor_RegisterVariable() {
-    if (Variable_FindIdByName("cursor_sprite") < 0) BuiltinVar_Register("cursor_sprite", GetCursorSprite, SetCursorSprite);
+    BuiltinVar_Provide("cursor_sprite", GetCursorSprite, SetCursorSprite);
 }

@@ -45,6 +45,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
+#include "runner/run/Run_Variables.h"
 
 CodeLoadState g_CodeLoad;
 
@@ -290,6 +291,7 @@ void Builtins_RegisterAll() {
   // second load must not append them again.
   int32_t existing = -1;
   const bool registered = Function_FindIdByName("@@NewKWLObject@@", &existing);
+  RunVariables_Provide();
   static const char* const kGroups[] = {
       "Game..",    "Math..",  "Graphic..", "File..",       "Resource..", "Interaction..", "3D..",
       "Particle..", "Misc..", "Time..",    "DS..",         "Sound..",    "Physics..",     "Gamepad..",

@@ -382,9 +382,7 @@ bool GetBrowserHeight(ZBObjectBase*, int32_t, RValue* out) {
     return true;
 }
 
-void RegisterVariable(const char* name, BuiltinVarRoutine getter) {
-    if (Variable_FindIdByName(name) < 0) BuiltinVar_Register(name, getter, nullptr);
-}
+void RegisterVariable(const char* name, BuiltinVarRoutine getter) { BuiltinVar_Provide(name, getter, nullptr); }
 
 struct Row {
     const char* name;

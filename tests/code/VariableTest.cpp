@@ -735,7 +735,9 @@ TEST_F(VariableNames, LoaderNumbersNamesAndGrowsPastItsCounts) {
     EXPECT_EQ(legacy, kFirstScriptVariableId + 501);
     Variable_SetCodeFormat(14);
     EXPECT_STREQ(Variable_GetName(legacy), "vt_legacy");
-    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId), "<unknown variable>");
+    // Both numberings share one table of names: the older format reads the
+    // names added the newer way too.
+    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId), "vt_load_global");
     Variable_SetCodeFormat(15);
 }
 

@@ -87,9 +87,6 @@ protected:
         g_MainLoopTiming.method = 0;
         Obj stayer{"oStayer", -1, {{EVENT_CLEANUP, 0, "kwl_Object_oStayer_CleanUp_0"}}};
         ASSERT_TRUE(Load({{"oMover", -1, {{EVENT_STEP, 0, "kwl_Object_oMover_Step_0"}}}, stayer}, 2));
-        // Variables named at run time are known by name only in the code
-        // format with a name table; the saved globals name theirs.
-        Variable_SetCodeFormat(15);
         CurrentRoom = nullptr;
         Room_Current = -1;
         Game_Prepare();

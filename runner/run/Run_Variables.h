@@ -1,0 +1,8 @@
+// The global built-in variables whose state lives in the run, room and input
+// layers: their routines, handed to the built-in variable table.
+#pragma once
+
+// Provides the rows (room, room_*, view_*, mouse_x, mouse_y, lives, health,
+// game_*, debug_mode, game_save_id, program_directory, fps, fps_real,
+// current_*, application_surface) to the table; safe to run more than once.
+void RunVariables_Provide();
