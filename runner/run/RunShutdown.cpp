@@ -8,6 +8,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
+#include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/Gesture.h"
@@ -48,6 +49,8 @@ void Runner_Finalise() {
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         GameSave_Reset();
+        // GIF captures that were never saved, with their buffers.
+        Gif_CloseAll();
         Buffer_DeleteAll();
         // The caches that name collectable objects let go of them, then the
         // global roots go: everything the run made becomes unreachable and
