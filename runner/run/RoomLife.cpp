@@ -12,6 +12,7 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/TempFolder.h"
@@ -406,6 +407,8 @@ void Game_End() {
         for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
         CurrentRoom = nullptr;
         Room_Current = -1;
+        // Unsaved GIF captures go with the buffers they write into.
+        Gif_CloseAll();
         Buffer_DeleteAll();
         Collision_ResetTrees();
         // Every time source and pending delayed call belongs to the game

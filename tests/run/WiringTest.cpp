@@ -17,6 +17,7 @@
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
+#include "runner/object/Event_Dispatch.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/GameSave.h"
@@ -68,15 +69,15 @@ std::pair<int, int> BaseSize() {
     return {w, h};
 }
 
-double CallBuiltin(const char* name, double arg) {
+double CallBuiltin(const char* name, std::vector<double> numbers) {
     int32_t id = -1;
     EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
     BuiltinRoutine routine = nullptr;
     Builtin_GetEntry(id, nullptr, &routine, nullptr);
-    RValue args[1];
-    Value_InitReal(&args[0], arg);
+    std::vector<RValue> args(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) Value_InitReal(&args[i], numbers[i]);
     TempValue result;
-    routine(&result.v, nullptr, nullptr, 1, args);
+    routine(&result.v, nullptr, nullptr, int(args.size()), args.data());
     RValue copy = result.v;
     return Arg_GetReal(&copy, 0);
 }
@@ -89,6 +90,16 @@ bool Registered(const ZBObjectBase* object) {
     }
     return false;
 }
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oWiringThing_Other_40) {
+    line(1);
+    const CInstance* inst = Instance_From(selfObject());
+    Ran().push_back("outside " + std::to_string(int(inst->x)) + "," + std::to_string(int(inst->y)));
+}
+
+namespace {
 
 class Wiring : public roomtest::RoomGame {
 protected:
@@ -114,9 +125,10 @@ protected:
         pack::GeneralInfo general;
         general.roomOrder = {0, 1, 2};
         pack::WriteGeneral(b, general);
-        pack::WriteCode(b, {});
+        pack::WriteCode(b, {"kwl_Object_oWiringThing_Other_40"});
         pack::ObjectInfo thing;
         thing.name = "oWiringThing";
+        thing.events = {{EVENT_OTHER, 40, 0}};
         pack::WriteObjects(b, {thing});
         pack::WriteRooms(b, {views, keeps, plain});
         m_package = b.Build();
@@ -217,11 +229,38 @@ TEST_F(Wiring, ThePointMappingSeesTheInputDevicePositions) {
     EXPECT_EQ(Window_GetDeviceWindowX(0), 37);
     EXPECT_EQ(Window_GetDeviceWindowY(0), 21);
     EXPECT_EQ(Window_GetDeviceWindowY(3), 6);
-    EXPECT_EQ(CallBuiltin("device_mouse_raw_x", 3), 5);
+    EXPECT_EQ(CallBuiltin("device_mouse_raw_x", {3}), 5);
     // The GUI starts the same size as the window: the point maps to itself.
-    EXPECT_EQ(CallBuiltin("device_mouse_x_to_gui", 0), 37);
-    EXPECT_EQ(CallBuiltin("device_mouse_y_to_gui", 0), 21);
+    EXPECT_EQ(CallBuiltin("device_mouse_x_to_gui", {0}), 37);
+    EXPECT_EQ(CallBuiltin("device_mouse_y_to_gui", {0}), 21);
     IO_Shutdown();
+}
+
+TEST_F(Wiring, TheOutsideViewEventSeesTheViewCameraAfterItsUpdate) {
+    // Only view 0 takes part: it looks at (10, 20) to (110, 70).
+    CurrentRoom->views[1]->visible = false;
+    const std::vector<std::pair<int, int>> points = {{60, 45}, {200, 45}, {60, 100}, {550, 45}};
+    for (const auto& [x, y] : points) CurrentRoom->CreateInstanceAtDepth(float(x), float(y), 0, 0);
+    Events_OutsideAndBoundary();
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"outside 200,45", "outside 60,100", "outside 550,45"}));
+
+    // A camera moved by game code is rebuilt before the pass reads it.
+    CCamera* camera = Camera_Get(CurrentRoom->views[0]->cameraId);
+    ASSERT_NE(camera, nullptr);
+    camera->viewX = 500;
+    camera->dirty = true;
+    Ran().clear();
+    Events_OutsideAndBoundary();
+    EXPECT_FALSE(camera->dirty);
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"outside 60,45", "outside 200,45", "outside 60,100"}));
+}
+
+TEST_F(Wiring, AnUnsavedGifCaptureClosesWhenTheGameEnds) {
+    ASSERT_EQ(CallBuiltin("gif_open", {8, 8}), 0);
+    Game_End();
+    // The game end deleted every buffer: the capture that wrote into one is gone.
+    EXPECT_EQ(CallBuiltin("gif_save_buffer", {0}), -1);
+    EXPECT_EQ(CallBuiltin("gif_open", {8, 8}), 0);
 }
 
 TEST_F(Wiring, LayerScriptsTheirEffectAndTheScriptInstanceSurviveACollection) {
