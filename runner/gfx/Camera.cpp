@@ -80,6 +80,9 @@ void ForgetScriptInstance(CCameraManager* m) {
     CInstance* inst = m->scriptInstance;
     m->scriptInstance = nullptr;
     if (inst == nullptr) return;
+    // It leaves its object first, so that freeing it later never reaches the
+    // object record of a game that ended.
+    inst->Unlink();
     ObjectContainer_Remove(inst);
     if (inst->slotIndex < 0) delete inst;
 }

@@ -386,6 +386,9 @@ void Layer_ForgetScriptInstance() {
     CInstance* inst = g_layerScriptInstance;
     g_layerScriptInstance = nullptr;
     if (inst == nullptr) return;
+    // It leaves its object first, so that freeing it later never reaches the
+    // object record of a game that ended.
+    inst->Unlink();
     ObjectContainer_Remove(inst);
     if (inst->slotIndex < 0) delete inst;
 }

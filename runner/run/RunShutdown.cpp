@@ -35,6 +35,8 @@ void Runner_Finalise() {
         IO_Shutdown();
         Gesture_Shutdown();
         TimeSource_DestroyAll();
+        // The cameras' script instance leaves its object before the objects go.
+        Camera_FreeAll();
         // Rooms, instances, object lists and objects.
         Instances_Shutdown();
         // Sprites and surfaces free the textures they own, then the texture
@@ -45,7 +47,6 @@ void Runner_Finalise() {
         GR_Texture_FreeAll();
         File_Shutdown();
         TimeLine_FreeAll();
-        Camera_FreeAll();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         GameSave_Reset();

@@ -205,13 +205,14 @@ void Runner_Reset() {
     AsyncBuffer_Reset();
     GameSave_Reset();
     RoomLife_Shutdown();
+    // The cameras' script instance leaves its object before the objects go.
+    Camera_FreeAll();
     Instances_Shutdown();
     // The asset tables and the textures they own, as at the end of a run.
     Sprite_FreeAll();
     Background_FreeAll();
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
-    Camera_FreeAll();
     TimeLine_FreeAll();
     Code_FreeTable();
     Path_FreeAll();

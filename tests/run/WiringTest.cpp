@@ -236,6 +236,34 @@ TEST_F(Wiring, ThePointMappingSeesTheInputDevicePositions) {
     IO_Shutdown();
 }
 
+TEST_F(Wiring, ReadingAPackageResetsTheGuiSettings) {
+    g_Gui.width = 200;
+    g_Gui.xScale = 3;
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
+    EXPECT_EQ(g_Gui.width, -1);
+    EXPECT_EQ(g_Gui.xScale, 1.0f);
+}
+
+TEST_F(Wiring, ScriptInstancesLetGoLeaveTheirObjectBeforeTheObjectsGo) {
+    CInstance* cameraRunner = g_CameraManager.scriptInstance;
+    ASSERT_NE(cameraRunner, nullptr);
+    RValue scriptId;
+    Value_InitReal(&scriptId, 0);
+    Layer_SetEndScript(Room_Get(kPlain)->layersHead, &scriptId);
+    CInstance* layerRunner = Layer_GetScriptInstance(false);
+    ASSERT_NE(layerRunner, nullptr);
+    Room_Switch(kPlain);   // the room end lets the cameras' instance go
+    RoomLife_Shutdown();   // the game's end lets the layers' instance go
+    // Not collected yet: once the objects are freed, freeing these must not
+    // reach them.
+    EXPECT_EQ(cameraRunner->objectRecord, nullptr);
+    EXPECT_EQ(layerRunner->objectRecord, nullptr);
+    EXPECT_EQ(Layer_GetScriptInstance(false), nullptr);
+    Runner_Reset();
+    GC_CollectNow();
+}
+
 TEST_F(Wiring, TheOutsideViewEventSeesTheViewCameraAfterItsUpdate) {
     // Only view 0 takes part: it looks at (10, 20) to (110, 70).
     CurrentRoom->views[1]->visible = false;
