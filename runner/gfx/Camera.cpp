@@ -80,8 +80,8 @@ void ForgetScriptInstance(CCameraManager* m) {
     CInstance* inst = m->scriptInstance;
     m->scriptInstance = nullptr;
     if (inst == nullptr) return;
-    // It was never put in its object's lists but points at the object: cut
-    // that now, as the collector may free it after the object table is gone.
+    // It leaves its object first, so that freeing it later never reaches the
+    // object record of a game that ended.
     inst->Unlink();
     ObjectContainer_Remove(inst);
     if (inst->slotIndex < 0) delete inst;

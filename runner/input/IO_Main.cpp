@@ -6,6 +6,7 @@
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/input/InputRecorder.h"
 #include "runner/object/Instance.h"
+#include "runner/run/Window.h"
 
 InputServices g_InputServices = {};
 KeyboardState g_IOFrame = {};
@@ -165,6 +166,12 @@ int32_t EncodeUtf8(uint32_t c, char* out) {
 }
 
 // The next code point of UTF-8 text; a malformed byte is taken as it is.
+// The window's point mapping reads the mouse and touch positions from here.
+void DeviceWindowPosition(int device, int32_t* x, int32_t* y) {
+    *x = Input_GetDeviceWindowX(device);
+    *y = Input_GetDeviceWindowY(device);
+}
+
 uint32_t DecodeUtf8(const unsigned char** p) {
     const unsigned char* s = *p;
     uint32_t c = s[0];
@@ -312,6 +319,7 @@ void IO_Init(const char* legacyFile, bool record, bool playback) {
         if (g_legacyFile != nullptr) setvbuf(g_legacyFile, nullptr, _IONBF, 0);
     }
     IO_VirtualKeysCreate();
+    Window_SetDevicePositionSource(DeviceWindowPosition);
 }
 
 void IO_Shutdown() {

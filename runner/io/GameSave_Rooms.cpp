@@ -18,6 +18,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_State.h"
+#include "runner/room/Room_Viewport.h"
 #include "runner/run/DataPackage.h"
 
 namespace {
@@ -129,6 +130,9 @@ bool GameSave_ReadRooms(ValueBuffer* b) {
     CRoom* room = loaded[size_t(current)];
     CurrentRoom = room;
     Room_Current = current;
+    // The window and application surface are sized for the loaded room as
+    // at room start.
+    Room_ApplyViewportSize();
     Room_EnterLoadedState(room);
     Collision_RebuildTrees(true);
     return true;

@@ -1,8 +1,11 @@
 #include "runner/object/Event_Dispatch.h"
 
+#include <algorithm>
+
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
+#include "runner/gfx/Camera.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
@@ -210,6 +213,77 @@ bool CrossesBoundary(const CInstance* inst, float width, float height) {
     return inst->x < 0 || inst->x > width || inst->y < 0 || inst->y > height;
 }
 
+// Other events 40 to 47: outside view 0 to 7.
+constexpr int32_t kOtherOutsideView0 = 40;
+
+// What a view sees: the corners of its camera's rectangle in the room (the
+// window's corners through the inverse view-projection), the edges between
+// them and their bounding rectangle. A view without a camera sees the empty
+// rectangle and has no edges.
+struct ViewBounds {
+    bool hasCamera = false;
+    float px[4] = {}, py[4] = {};  // corners, going round the window
+    float ex[4] = {}, ey[4] = {};  // edge i runs from corner i to corner i + 1
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+void ViewGeometry(const CRoomView* view, ViewBounds* b) {
+    *b = ViewBounds();
+    CCamera* camera = Camera_Get(view->cameraId);
+    if (camera == nullptr) return;
+    // A camera moved or resized since its last update rebuilds first.
+    if (camera->dirty) camera->Update();
+    const float* m = camera->invViewProjection;
+    static const float kWindowCorners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        const float a = kWindowCorners[i][0], c = kWindowCorners[i][1];
+        b->px[i] = a * m[0] + c * m[4] + m[12];
+        b->py[i] = a * m[1] + c * m[5] + m[13];
+    }
+    float minX = b->px[0], minY = b->py[0], maxX = b->px[0], maxY = b->py[0];
+    for (int i = 0; i < 4; ++i) {
+        b->ex[i] = b->px[(i + 1) % 4] - b->px[i];
+        b->ey[i] = b->py[(i + 1) % 4] - b->py[i];
+        minX = std::min(minX, b->px[i]);
+        minY = std::min(minY, b->py[i]);
+        maxX = std::max(maxX, b->px[i]);
+        maxY = std::max(maxY, b->py[i]);
+    }
+    b->minX = float(int32_t(minX));
+    b->minY = float(int32_t(minY));
+    b->maxX = float(int32_t(maxX));
+    b->maxY = float(int32_t(maxY));
+    b->hasCamera = true;
+}
+
+// 0 or more: the point lies on the outer side of edge i.
+float EdgeSide(const ViewBounds& b, int i, float x, float y) {
+    return (y - b.py[i]) * b.ex[i] - (x - b.px[i]) * b.ey[i];
+}
+
+bool OutsideView(const CInstance* inst, const ViewBounds& b) {
+    if (HasSpriteOrMask(inst)) {
+        if (b.minX > inst->bboxRight || inst->bboxLeft > b.maxX || b.minY > inst->bboxBottom || inst->bboxTop > b.maxY) {
+            return true;
+        }
+        if (!b.hasCamera) return false;
+        const float cx[4] = {inst->bboxLeft, inst->bboxRight, inst->bboxRight, inst->bboxLeft};
+        const float cy[4] = {inst->bboxTop, inst->bboxTop, inst->bboxBottom, inst->bboxBottom};
+        for (int i = 0; i < 4; ++i) {
+            bool allOuter = true;
+            for (int k = 0; k < 4 && allOuter; ++k) allOuter = EdgeSide(b, i, cx[k], cy[k]) >= 0;
+            if (allOuter) return true;
+        }
+        return false;
+    }
+    if (inst->x < b.minX || inst->x > b.maxX || inst->y < b.minY || inst->y > b.maxY) return true;
+    if (!b.hasCamera) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (EdgeSide(b, i, inst->x, inst->y) >= 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void Events_OutsideAndBoundary() {
@@ -232,6 +306,24 @@ void Events_OutsideAndBoundary() {
     WalkList(EVENT_OTHER, kOtherBoundary, start, [&](CInstance* inst) {
         if (CrossesBoundary(inst, width, height)) Event_PerformOnInstance(inst, inst, EVENT_OTHER, kOtherBoundary);
     });
+
+    // The outside-view events, every step while an instance is outside the view.
+    const CRoom* room = CurrentRoom;
+    ViewBounds bounds[8];
+    bool enabled[8] = {};
+    for (int v = 0; v < 8; ++v) {
+        enabled[v] = room->viewsEnabled && room->views[v]->visible;
+        if (enabled[v]) ViewGeometry(room->views[v], &bounds[v]);
+    }
+    start = NewPass();
+    for (int v = 0; v < 8; ++v) {
+        if (!enabled[v]) continue;
+        const int32_t subtype = kOtherOutsideView0 + v;
+        WalkList(EVENT_OTHER, subtype, start, [&](CInstance* inst) {
+            if ((inst->instanceFlags & kInstTreeOther) != 0) return;
+            if (OutsideView(inst, bounds[v])) Event_PerformOnInstance(inst, inst, EVENT_OTHER, subtype);
+        });
+    }
 }
 
 void Events_OtherForAll(int32_t subtype) {

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -107,6 +108,67 @@ int32_t g_layerIdFloor = 0;
 int32_t g_nextElementId = 0;
 
 CInstance* g_layerScriptInstance = nullptr;
+
+// Every layer taken from the pool and not yet given back.
+std::unordered_set<CLayer*> g_liveLayers;
+
+// Keeps what layers hold reachable for the collector: the begin and end
+// scripts (method values among them) and the effect of every live layer.
+// Nothing else refers to those values, so this object is the collector's
+// layer-scripts root, marked in every collection while a room exists, and
+// sits in the object container, which keeps it alive between rooms.
+class LayerValueRoot final : public ZBObjectBase {
+public:
+    LayerValueRoot();
+    ~LayerValueRoot() override;
+    bool Mark() override;
+    void Free(bool keepSmallMap) override;
+    void FreeToList(bool keepSmallMap, DecrefList* list) override;
+};
+
+LayerValueRoot* g_layerValueRoot = nullptr;
+
+LayerValueRoot::LayerValueRoot() : ZBObjectBase(0, VALUE_UNSET) {
+    GC_RegisterObject(this);
+    kind = OBJECT_KIND_CONTAINER;
+}
+
+LayerValueRoot::~LayerValueRoot() {
+    if (g_layerValueRoot != this) return;
+    g_layerValueRoot = nullptr;
+    GC_SetEngineRoot(kGCRootLayerScripts, nullptr);
+}
+
+bool LayerValueRoot::Mark() {
+    if (!ZBObjectBase::Mark()) return false;
+    for (CLayer* layer : g_liveLayers) {
+        GC_MarkValue(&layer->beginScript);
+        GC_MarkValue(&layer->endScript);
+        GC_MarkValue(&layer->effect);
+    }
+    return true;
+}
+
+void LayerValueRoot::Free(bool keepSmallMap) {
+    ZBObjectBase::Free(keepSmallMap);
+    delete this;
+}
+
+void LayerValueRoot::FreeToList(bool keepSmallMap, DecrefList* list) {
+    ZBObjectBase::FreeToList(keepSmallMap, list);
+    delete this;
+}
+
+// Makes the root when the collector runs and there is none, and keeps it in
+// the current object container (a new game makes a new container).
+void EnsureLayerValueRoot() {
+    if (!g_GCEnabled || g_ObjectContainer == nullptr) return;
+    if (g_layerValueRoot == nullptr) {
+        g_layerValueRoot = new LayerValueRoot();
+        GC_SetEngineRoot(kGCRootLayerScripts, g_layerValueRoot);
+    }
+    ObjectContainer_Add(g_layerValueRoot);
+}
 
 bool IsActiveInstanceElement(const CLayerElement* e) {
     return e->kind == LAYER_ELEMENT_INSTANCE && e->instance.instance != nullptr &&
@@ -211,11 +273,15 @@ void Layer_InitPools() {
 
 CLayer* Layer_New() {
     Layer_InitPools();
-    return g_pools->layers.Take();
+    EnsureLayerValueRoot();
+    CLayer* layer = g_pools->layers.Take();
+    g_liveLayers.insert(layer);
+    return layer;
 }
 
 void Layer_Release(CLayer* layer) {
     if (layer == nullptr) return;
+    g_liveLayers.erase(layer);
     Memory_Free(const_cast<char*>(layer->name), 0);
     layer->name = nullptr;
     LayerEffectInfo_Free(layer->effectInfo);
@@ -308,18 +374,23 @@ LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info) {
 CInstance* Layer_GetScriptInstance(bool make) {
     if (g_layerScriptInstance == nullptr && make) {
         g_layerScriptInstance = new CInstance(0, 0, 0, Object_InternalIndex(), false);
+        // Nothing else refers to it, so the object container keeps it alive.
+        ObjectContainer_Add(g_layerScriptInstance);
     }
     return g_layerScriptInstance;
 }
 
 void Layer_ForgetScriptInstance() {
-    // The collector frees it once nothing refers to it; one made while the
-    // collector was off has no slot and is freed here. It points at its
-    // object without being in its lists: cut that first, as the collector
-    // may free it after the object table is gone.
-    if (g_layerScriptInstance != nullptr) g_layerScriptInstance->Unlink();
-    if (g_layerScriptInstance != nullptr && g_layerScriptInstance->slotIndex < 0) delete g_layerScriptInstance;
+    // Out of the object container, the collector frees it; one made while the
+    // collector was off has no slot and is freed here.
+    CInstance* inst = g_layerScriptInstance;
     g_layerScriptInstance = nullptr;
+    if (inst == nullptr) return;
+    // It leaves its object first, so that freeing it later never reaches the
+    // object record of a game that ended.
+    inst->Unlink();
+    ObjectContainer_Remove(inst);
+    if (inst->slotIndex < 0) delete inst;
 }
 
 bool Layer_IsScriptUsable(const RValue* value) {
@@ -332,6 +403,7 @@ bool Layer_IsScriptUsable(const RValue* value) {
 
 namespace {
 void StoreLayerValue(RValue* slot, const RValue* value) {
+    EnsureLayerValueRoot();
     Value_Assign(slot, value);
 }
 }  // namespace

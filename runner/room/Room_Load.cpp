@@ -13,6 +13,7 @@
 #include "runner/base/PackageRead.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
+#include "runner/gfx/Camera.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -422,6 +423,8 @@ bool LoadRoom(CRoom* room, const DataPackage_Chunk& chunk, uint32_t rec, int32_t
         v->hspeed = r.I32(uint64_t(at) + 44, "");
         v->vspeed = r.I32(uint64_t(at) + 48, "");
         v->object = r.I32(uint64_t(at) + 52, "");
+        // Each package view has a camera of its own; room starts copy it.
+        v->cameraId = g_CameraManager.CreateFromView(*v)->id;
     }
     const uint32_t placedAt = r.U32(uint64_t(rec) + 0x30, "");
     const uint32_t placedCount = r.ListCount(placedAt, "the placed-instance list");
@@ -506,5 +509,8 @@ bool Room_LoadChunk(const DataPackage_Chunk& chunk) {
         }
         Room_StoreLoaded(static_cast<int32_t>(i), room, CopyText(room->name));
     }
+    // Cameras made later by game code search for a free slot from the last
+    // view camera on, so they never take the package views' slots.
+    g_CameraManager.firstFreeStart = g_CameraManager.cachedSlot;
     return true;
 }

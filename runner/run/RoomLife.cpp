@@ -12,6 +12,8 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/function/Gif.h"
+#include "runner/gfx/Camera.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Collision.h"
@@ -21,6 +23,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/object/TimeSource.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/room/Room_Viewport.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
@@ -142,6 +145,25 @@ void RunCreationOrder(const std::vector<int32_t>& order) {
     }
 }
 
+// A new running room's views take copies of the package views' cameras, so
+// that game code changing a view camera leaves the package's one as it was.
+void CloneViewCameras(CRoom* room, int32_t index) {
+    const CRoom* source = Room_Get(index);
+    for (int32_t v = 0; v < 8; ++v) {
+        CCamera* copy = source != nullptr ? g_CameraManager.CloneForView(source->views[v]->cameraId) : nullptr;
+        room->views[v]->cameraId = copy != nullptr ? copy->id : -1;
+    }
+}
+
+// The view cameras of a persistent room outlive its end; the other rooms'
+// copies go.
+void EndViewCameras(CRoom* room) {
+    for (int32_t v = 0; v < 8; ++v) {
+        if (CCamera* c = Camera_Get(room->views[v]->cameraId)) c->kept = room->persistent;
+    }
+    g_CameraManager.RoomEnd();
+}
+
 void DeleteRunningRoom(int32_t index) {
     CRoom* room = Room_GetRunning(index);
     if (room == nullptr) return;
@@ -228,12 +250,14 @@ void Room_Start(int32_t index, bool gameStart) {
         }
     } else {
         room = RoomModel_MakeRunningCopy(index, &creationOrder);
+        if (room != nullptr) CloneViewCameras(room, index);
         Room_SetRunning(index, room);
     }
     Run_SetCurrentRoom(room);
     Room_Current = index;
     // The spatial trees hold the new room's instances.
     Collision_RebuildTrees(true);
+    g_CameraManager.RoomStart();
     Room_ApplyViewportSize();
 
     AdoptCarried(room);
@@ -253,6 +277,7 @@ void Room_Start(int32_t index, bool gameStart) {
 void Room_End(bool gameEnding) {
     CRoom* room = CurrentRoom;
     if (room == nullptr) return;
+    EndViewCameras(room);
     FlushAndRemove();
 
     const int32_t savedCode = RoomChangeCode;
@@ -382,6 +407,8 @@ void Game_End() {
         for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
         CurrentRoom = nullptr;
         Room_Current = -1;
+        // Unsaved GIF captures go with the buffers they write into.
+        Gif_CloseAll();
         Buffer_DeleteAll();
         Collision_ResetTrees();
         // Every time source and pending delayed call belongs to the game
@@ -396,6 +423,8 @@ void Game_End() {
 void RoomLife_Shutdown() {
     for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
     ClearCarried(true);
+    // The layer-script instance belongs to the game that ends.
+    Layer_ForgetScriptInstance();
     CurrentRoom = nullptr;
     Room_Current = -1;
     g_RoomJustStarted = false;

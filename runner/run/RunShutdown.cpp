@@ -8,6 +8,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
+#include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/Gesture.h"
@@ -21,7 +22,6 @@
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Background.h"
-#include "runner/room/Room_Layers.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -35,11 +35,9 @@ void Runner_Finalise() {
         IO_Shutdown();
         Gesture_Shutdown();
         TimeSource_DestroyAll();
-        // Rooms, instances, object lists and objects.
-        // The instances that camera and layer scripts run on point at an
-        // object: they are let go before the object table.
+        // The cameras' script instance leaves its object before the objects go.
         Camera_FreeAll();
-        Layer_ForgetScriptInstance();
+        // Rooms, instances, object lists and objects.
         Instances_Shutdown();
         // Sprites and surfaces free the textures they own, then the texture
         // table goes.
@@ -52,6 +50,8 @@ void Runner_Finalise() {
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         GameSave_Reset();
+        // GIF captures that were never saved, with their buffers.
+        Gif_CloseAll();
         Buffer_DeleteAll();
         // The caches that name collectable objects let go of them, then the
         // global roots go: everything the run made becomes unreachable and

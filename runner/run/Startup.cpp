@@ -19,6 +19,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/DsSecure.h"
+#include "runner/function/Gif.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferAsync.h"
@@ -33,12 +34,12 @@
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
-#include "runner/room/Room_Layers.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/Sprite.h"
 
 namespace {
@@ -151,6 +152,12 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
         return false;
     }
     CodeLoad_CreateGlobals();
+    // The cameras of an earlier package go; the default camera is made first,
+    // so the rooms' view cameras take the slots after it.
+    g_CameraManager.DestroyAll();
+    g_DefaultCameraId = Camera_Create();
+    // The GUI size, offsets and scale start from their defaults for each game.
+    Gui_Reset();
     Console_Printf("LoadGameData()\n");
     if (!DataPackage_ProcessChunks(data, size)) {
         Console_Printf("Failed to load the game\n");
@@ -193,13 +200,13 @@ JobManager* Runner_Jobs() {
 }
 
 void Runner_Reset() {
+    // GIF captures that were never saved go with their buffers.
+    Gif_CloseAll();
     AsyncBuffer_Reset();
     GameSave_Reset();
     RoomLife_Shutdown();
-    // The instances that camera and layer scripts run on point at an
-    // object: they are let go before the object table.
+    // The cameras' script instance leaves its object before the objects go.
     Camera_FreeAll();
-    Layer_ForgetScriptInstance();
     Instances_Shutdown();
     // The asset tables and the textures they own, as at the end of a run.
     Sprite_FreeAll();

@@ -1,0 +1,328 @@
+// Start-up and room changes drive the cameras, the drawing size after a
+// game load, the mouse positions the window's point mapping reads, and the
+// layer scripts' values across collections.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Kwl.h"
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/GameSave.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Window.h"
+#include "tests/room/RoomFixture.h"
+
+namespace {
+
+// Room 0: two views, not persistent. Room 1: one view, persistent. Room 2:
+// no views, one layer.
+constexpr int32_t kTwoViews = 0, kKeeps = 1, kPlain = 2;
+
+std::vector<std::string>& Ran() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+RValue* LayerBegin(ZBObjectBase*, ZBObjectBase*, RValue* r, int, RValue**) {
+    Ran().push_back("begin");
+    return r;
+}
+
+pack::RoomViewInfo View(int32_t x, int32_t y, int32_t w, int32_t h, int32_t px, int32_t py, int32_t pw, int32_t ph) {
+    pack::RoomViewInfo v;
+    v.visible = true;
+    v.x = x;
+    v.y = y;
+    v.width = w;
+    v.height = h;
+    v.portX = px;
+    v.portY = py;
+    v.portWidth = pw;
+    v.portHeight = ph;
+    return v;
+}
+
+int CameraCount() {
+    int n = 0;
+    for (int32_t i = 0; i < g_CameraManager.capacity; ++i) n += g_CameraManager.slots[i] != nullptr ? 1 : 0;
+    return n;
+}
+
+std::pair<int, int> BaseSize() {
+    int w = 0, h = 0;
+    GR_GetBaseSize(&w, &h);
+    return {w, h};
+}
+
+double CallBuiltin(const char* name, std::vector<double> numbers) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    std::vector<RValue> args(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) Value_InitReal(&args[i], numbers[i]);
+    TempValue result;
+    routine(&result.v, nullptr, nullptr, int(args.size()), args.data());
+    RValue copy = result.v;
+    return Arg_GetReal(&copy, 0);
+}
+
+// Whether the collector's object table still lists the object (it may have
+// moved to another slot). Reads no field of a freed object.
+bool Registered(const ZBObjectBase* object) {
+    for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
+        if (GC_ObjectAt(i) == object) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oWiringThing_Other_40) {
+    line(1);
+    const CInstance* inst = Instance_From(selfObject());
+    Ran().push_back("outside " + std::to_string(int(inst->x)) + "," + std::to_string(int(inst->y)));
+}
+
+namespace {
+
+class Wiring : public roomtest::RoomGame {
+protected:
+    void SetUp() override {
+        RoomGame::SetUp();
+        Ran().clear();
+        pack::RoomInfo views;
+        views.name = "rmTwoViews";
+        views.viewsEnabled = true;
+        views.views = {View(10, 20, 100, 50, 0, 0, 300, 200), View(5, 6, 40, 30, 300, 0, 100, 100)};
+        pack::RoomInfo keeps;
+        keeps.name = "rmKeeps";
+        keeps.persistent = true;
+        keeps.viewsEnabled = true;
+        keeps.views = {View(1, 2, 64, 48, 0, 0, 320, 240)};
+        pack::RoomInfo plain;
+        plain.name = "rmPlain";
+        pack::RoomLayerInfo layer;
+        layer.name = "Backdrop";
+        layer.id = 7;
+        plain.layers = {layer};
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder = {0, 1, 2};
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, {"kwl_Object_oWiringThing_Other_40"});
+        pack::ObjectInfo thing;
+        thing.name = "oWiringThing";
+        thing.events = {{EVENT_OTHER, 40, 0}};
+        pack::WriteObjects(b, {thing});
+        pack::WriteRooms(b, {views, keeps, plain});
+        m_package = b.Build();
+        Runner_Reset();
+        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        Runner_StartGame();
+        // Saved globals are named by id; this code format knows run-time names.
+        Variable_SetCodeFormat(15);
+        Window_SetInitialSize(0, 0);
+        Game_Prepare();
+        Run_Start();
+        ASSERT_EQ(Room_Current, kTwoViews);
+    }
+    void TearDown() override {
+        g_AppSurface = ApplicationSurface();
+        Runner_Finalise();
+        RoomGame::TearDown();
+    }
+};
+
+TEST_F(Wiring, PackageViewsGetCamerasAndRoomStartCopiesThem) {
+    // The default camera comes first, then one camera per package view.
+    EXPECT_EQ(Camera_GetDefaultId(), 0);
+    const CRoom* tpl = Room_Get(kTwoViews);
+    EXPECT_EQ(tpl->views[0]->cameraId, 1);
+    EXPECT_EQ(tpl->views[1]->cameraId, 2);
+    EXPECT_EQ(tpl->views[2]->cameraId, -1);
+    EXPECT_EQ(Room_Get(kKeeps)->views[0]->cameraId, 3);
+    EXPECT_EQ(g_CameraManager.firstFreeStart, 3);
+    const CCamera* package = Camera_Get(1);
+    ASSERT_NE(package, nullptr);
+    EXPECT_FALSE(package->madeForView);
+
+    // The running room's views hold copies of the package cameras.
+    for (int v = 0; v < 2; ++v) {
+        SCOPED_TRACE(v);
+        const int32_t id = CurrentRoom->views[v]->cameraId;
+        const CCamera* source = Camera_Get(tpl->views[v]->cameraId);
+        const CCamera* copy = Camera_Get(id);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(id, tpl->views[v]->cameraId);
+        EXPECT_TRUE(copy->madeForView);
+        EXPECT_EQ(std::vector<float>({copy->viewX, copy->viewY, copy->viewWidth, copy->viewHeight}),
+                  std::vector<float>({source->viewX, source->viewY, source->viewWidth, source->viewHeight}));
+        EXPECT_EQ(g_CameraManager.viewCameras[v + 1], copy);
+    }
+    EXPECT_FLOAT_EQ(Camera_Get(CurrentRoom->views[0]->cameraId)->viewX, 10);
+    EXPECT_EQ(CurrentRoom->views[2]->cameraId, -1);
+    EXPECT_NE(g_CameraManager.scriptInstance, nullptr);
+
+    // A camera the game makes never takes a package view's slot, even a freed one.
+    g_CameraManager.DestroyCamera(1);
+    const int32_t made = Camera_Create();
+    EXPECT_GT(made, 3);
+}
+
+TEST_F(Wiring, APersistentRoomKeepsItsViewCamerasAcrossARoomChange) {
+    // Default, three package cameras and the two copies of the running room.
+    EXPECT_EQ(CameraCount(), 6);
+    Room_Switch(kKeeps);
+    EXPECT_EQ(CameraCount(), 5);  // the ended room's copies went
+    const int32_t kept = CurrentRoom->views[0]->cameraId;
+    ASSERT_NE(Camera_Get(kept), nullptr);
+    Camera_Get(kept)->viewX = 33;  // as game code would move it
+
+    Room_Switch(kPlain);
+    EXPECT_EQ(CameraCount(), 5);
+    ASSERT_NE(Camera_Get(kept), nullptr);
+    EXPECT_TRUE(Camera_Get(kept)->kept);
+    EXPECT_EQ(g_CameraManager.viewCameras[1], nullptr);
+
+    Room_Switch(kKeeps);
+    EXPECT_EQ(CameraCount(), 5);  // the kept copy serves again; no new one
+    EXPECT_EQ(CurrentRoom->views[0]->cameraId, kept);
+    EXPECT_FLOAT_EQ(Camera_Get(kept)->viewX, 33);
+    EXPECT_EQ(g_CameraManager.viewCameras[1], Camera_Get(kept));
+}
+
+TEST_F(Wiring, AGameLoadSizesTheDrawingForTheLoadedRoom) {
+    Room_Switch(kKeeps);
+    EXPECT_EQ(BaseSize(), std::make_pair(320, 240));
+    const int32_t save = Buffer_Create(64, eBuffer_Grow, 1);
+    ASSERT_TRUE(GameSave_SaveBuffer(save));
+    Room_Switch(kPlain);
+    EXPECT_EQ(BaseSize(), std::make_pair(640, 480));
+
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(save));
+    ASSERT_TRUE(GameSave_ApplyQueuedLoad()) << console.text;
+    EXPECT_EQ(Room_Current, kKeeps);
+    EXPECT_EQ(BaseSize(), std::make_pair(320, 240));
+}
+
+TEST_F(Wiring, ThePointMappingSeesTheInputDevicePositions) {
+    IO_Init(nullptr, false, false);
+    Gui_Reset();
+    IO_SetDeviceWindowPosition(0, 37, 21);
+    IO_SetDeviceWindowPosition(3, 5, 6);
+    EXPECT_EQ(Window_GetDeviceWindowX(0), 37);
+    EXPECT_EQ(Window_GetDeviceWindowY(0), 21);
+    EXPECT_EQ(Window_GetDeviceWindowY(3), 6);
+    EXPECT_EQ(CallBuiltin("device_mouse_raw_x", {3}), 5);
+    // The GUI starts the same size as the window: the point maps to itself.
+    EXPECT_EQ(CallBuiltin("device_mouse_x_to_gui", {0}), 37);
+    EXPECT_EQ(CallBuiltin("device_mouse_y_to_gui", {0}), 21);
+    IO_Shutdown();
+}
+
+TEST_F(Wiring, ReadingAPackageResetsTheGuiSettings) {
+    g_Gui.width = 200;
+    g_Gui.xScale = 3;
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
+    EXPECT_EQ(g_Gui.width, -1);
+    EXPECT_EQ(g_Gui.xScale, 1.0f);
+}
+
+TEST_F(Wiring, ScriptInstancesLetGoLeaveTheirObjectBeforeTheObjectsGo) {
+    CInstance* cameraRunner = g_CameraManager.scriptInstance;
+    ASSERT_NE(cameraRunner, nullptr);
+    RValue scriptId;
+    Value_InitReal(&scriptId, 0);
+    Layer_SetEndScript(Room_Get(kPlain)->layersHead, &scriptId);
+    CInstance* layerRunner = Layer_GetScriptInstance(false);
+    ASSERT_NE(layerRunner, nullptr);
+    Room_Switch(kPlain);   // the room end lets the cameras' instance go
+    RoomLife_Shutdown();   // the game's end lets the layers' instance go
+    // Not collected yet: once the objects are freed, freeing these must not
+    // reach them.
+    EXPECT_EQ(cameraRunner->objectRecord, nullptr);
+    EXPECT_EQ(layerRunner->objectRecord, nullptr);
+    EXPECT_EQ(Layer_GetScriptInstance(false), nullptr);
+    Runner_Reset();
+    GC_CollectNow();
+}
+
+TEST_F(Wiring, TheOutsideViewEventSeesTheViewCameraAfterItsUpdate) {
+    // Only view 0 takes part: it looks at (10, 20) to (110, 70).
+    CurrentRoom->views[1]->visible = false;
+    const std::vector<std::pair<int, int>> points = {{60, 45}, {200, 45}, {60, 100}, {550, 45}};
+    for (const auto& [x, y] : points) CurrentRoom->CreateInstanceAtDepth(float(x), float(y), 0, 0);
+    Events_OutsideAndBoundary();
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"outside 200,45", "outside 60,100", "outside 550,45"}));
+
+    // A camera moved by game code is rebuilt before the pass reads it.
+    CCamera* camera = Camera_Get(CurrentRoom->views[0]->cameraId);
+    ASSERT_NE(camera, nullptr);
+    camera->viewX = 500;
+    camera->dirty = true;
+    Ran().clear();
+    Events_OutsideAndBoundary();
+    EXPECT_FALSE(camera->dirty);
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"outside 60,45", "outside 200,45", "outside 60,100"}));
+}
+
+TEST_F(Wiring, AnUnsavedGifCaptureClosesWhenTheGameEnds) {
+    ASSERT_EQ(CallBuiltin("gif_open", {8, 8}), 0);
+    Game_End();
+    // The game end deleted every buffer: the capture that wrote into one is gone.
+    EXPECT_EQ(CallBuiltin("gif_save_buffer", {0}), -1);
+    EXPECT_EQ(CallBuiltin("gif_open", {8, 8}), 0);
+}
+
+TEST_F(Wiring, LayerScriptsTheirEffectAndTheScriptInstanceSurviveACollection) {
+    Room_Switch(kPlain);
+    ASSERT_TRUE(g_GCEnabled);
+    CLayer* layer = CurrentRoom->layersHead;
+    ASSERT_NE(layer, nullptr);
+    // The layer holds the only references to a method and to a struct.
+    ZBObjectBase* method = nullptr;
+    ZBObjectBase* effect = nullptr;
+    {
+        TempValue value;
+        Value_MakeMethod(&value.v, LayerBegin, nullptr);
+        method = value.v.obj;
+        Layer_SetBeginScript(layer, &value.v);
+        TempValue fx;
+        Value_MakeStruct(&fx.v);
+        effect = fx.v.obj;
+        Layer_SetEffect(layer, &fx.v);
+    }
+    RValue scriptId;
+    Value_InitReal(&scriptId, 0);
+    Layer_SetEndScript(layer, &scriptId);  // a script id needs the script instance
+    CInstance* runner = Layer_GetScriptInstance(false);
+    ASSERT_NE(runner, nullptr);
+    const std::vector<ZBObjectBase*> held = {method, effect, runner};
+    for (ZBObjectBase* object : held) ASSERT_TRUE(Registered(object)) << "not registered";
+
+    GC_CollectNow();
+    EXPECT_TRUE(Registered(method));
+    EXPECT_TRUE(Registered(effect));
+    EXPECT_TRUE(Registered(runner));
+    Layer_RunScript(layer->id, &layer->beginScript, 8, 0);
+    EXPECT_EQ(Ran(), std::vector<std::string>{"begin"});
+}
+
+}  // namespace
