@@ -23,6 +23,7 @@
 #include "runner/code/Code_Operators.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
 
 namespace kwl {
 
@@ -80,6 +81,13 @@ const char* GlobalName(int32_t id, bool slot) {
 constexpr uint32_t kPlainKinds = (1u << VALUE_REAL) | (1u << VALUE_STRING) | (1u << VALUE_PTR) |
                                  (1u << VALUE_UNDEFINED) | (1u << VALUE_INT32) | (1u << VALUE_INT64) |
                                  (1u << VALUE_NULL) | (1u << VALUE_BOOL) | (1u << VALUE_REF);
+
+// The global rows of the built-in variable table (room, score, mouse_x, ...)
+// belong to no object: whichever object names one, the read and the write go
+// to the row's getter and setter. The object stores nothing under such an id.
+bool IsGlobalBuiltin(int32_t id) {
+    return id >= g_BuiltinVarInstanceMark && id < g_BuiltinVarCount && id < kBuiltinVarIdLimit;
+}
 
 void ReadObject(ZBObjectBase* object, int32_t id, int32_t index, RValue* result) {
     // The most common read of game code, a whole script variable of the
@@ -302,7 +310,11 @@ Ref Ref::operator[](const Var& name) const {
 
 void Ref::Read(RValue* result) const {
     int32_t first = m_depth > 0 ? m_index[0] : kWhole;
-    switch (m_where) {
+    if (m_where != Where::Slot && !(m_where == Where::Global && m_globalSlot) && IsGlobalBuiltin(m_id)) {
+        Val value;
+        BuiltinVar_Get(m_where == Where::Object ? m_object : g_GlobalObject, m_id, first, &value.v);
+        ReplaceWithCopy(result, &value.v);
+    } else switch (m_where) {
     case Where::Object: ReadObject(m_object, m_id, first, result); break;
     case Where::Global: ReadGlobal(m_id, m_globalSlot, first, result); break;
     case Where::Target: ReadTarget(m_target, m_id, first, result); break;
@@ -327,6 +339,10 @@ void Ref::Write(const RValue* value) const {
     auto* source = const_cast<RValue*>(value);
     if (m_depth <= 1) {
         int32_t index = m_depth == 1 ? m_index[0] : kWhole;
+        if (m_where != Where::Slot && !(m_where == Where::Global && m_globalSlot) && IsGlobalBuiltin(m_id)) {
+            BuiltinVar_Set(m_where == Where::Object ? m_object : g_GlobalObject, m_id, index, source);
+            return;
+        }
         switch (m_where) {
         case Where::Object:
             if (m_object == nullptr) {
