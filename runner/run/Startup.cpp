@@ -38,6 +38,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Sprite.h"
@@ -200,6 +201,8 @@ JobManager* Runner_Jobs() {
 }
 
 void Runner_Reset() {
+    // A new start draws its frames, whatever the last game switched off.
+    g_DrawEventsEnabled = true;
     // GIF captures that were never saved go with their buffers.
     Gif_CloseAll();
     AsyncBuffer_Reset();
