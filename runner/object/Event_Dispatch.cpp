@@ -9,6 +9,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/sprite/SpriteMask.h"
 
 int32_t g_EventType = 0;
 int32_t g_EventSubtype = 0;
@@ -195,26 +196,32 @@ void Events_Alarms() {
 
 namespace {
 
-// Sprites and masks come with the sprite subsystem; until then no instance
-// has one, and the position alone decides.
-bool HasSpriteOrMask(const CInstance*) { return false; }
+// An instance whose sprite or mask index names an existing sprite is tested
+// by its box (recomputed first when stale); any other by its position.
+bool HasSpriteOrMask(CInstance* inst) {
+    SpriteMaskInfo info;
+    if (!SpriteMask_Get(inst->spriteIndex, &info) && !SpriteMask_Get(inst->maskIndex, &info)) return false;
+    if ((inst->instanceFlags & kInstBoxDirty) != 0) inst->ComputeBoundingBox(true);
+    return true;
+}
 
-bool OutsideRoom(const CInstance* inst, float width, float height) {
+bool OutsideRoom(CInstance* inst, float width, float height) {
     if (HasSpriteOrMask(inst)) {
         return inst->bboxRight < 0 || inst->bboxLeft > width || inst->bboxBottom < 0 || inst->bboxTop > height;
     }
     return inst->x < 0 || inst->x > width || inst->y < 0 || inst->y > height;
 }
 
-bool CrossesBoundary(const CInstance* inst, float width, float height) {
+bool CrossesBoundary(CInstance* inst, float width, float height) {
     if (HasSpriteOrMask(inst)) {
         return inst->bboxLeft < 0 || inst->bboxRight > width || inst->bboxTop < 0 || inst->bboxBottom > height;
     }
     return inst->x < 0 || inst->x > width || inst->y < 0 || inst->y > height;
 }
 
-// Other events 40 to 47: outside view 0 to 7.
+// Other events 40 to 47: outside view 0 to 7; 50 to 57: boundary view 0 to 7.
 constexpr int32_t kOtherOutsideView0 = 40;
+constexpr int32_t kOtherBoundaryView0 = 50;
 
 // What a view sees: the corners of its camera's rectangle in the room (the
 // window's corners through the inverse view-projection), the edges between
@@ -261,7 +268,7 @@ float EdgeSide(const ViewBounds& b, int i, float x, float y) {
     return (y - b.py[i]) * b.ex[i] - (x - b.px[i]) * b.ey[i];
 }
 
-bool OutsideView(const CInstance* inst, const ViewBounds& b) {
+bool OutsideView(CInstance* inst, const ViewBounds& b) {
     if (HasSpriteOrMask(inst)) {
         if (b.minX > inst->bboxRight || inst->bboxLeft > b.maxX || b.minY > inst->bboxBottom || inst->bboxTop > b.maxY) {
             return true;
@@ -284,6 +291,28 @@ bool OutsideView(const CInstance* inst, const ViewBounds& b) {
     return false;
 }
 
+// The box of an instance with a sprite or mask touches or crosses an edge of
+// the view while still overlapping it.
+bool OnViewBoundary(CInstance* inst, const ViewBounds& b) {
+    if (!HasSpriteOrMask(inst)) return false;
+    const float left = inst->bboxLeft, top = inst->bboxTop, right = inst->bboxRight, bottom = inst->bboxBottom;
+    if (b.minX > right || left > b.maxX || b.minY > bottom || top > b.maxY) return false;
+    if (!b.hasCamera) return right >= b.maxX || left <= b.minX || bottom >= b.maxY || top <= b.minY;
+    const float cx[4] = {left, right, right, left};
+    const float cy[4] = {top, top, bottom, bottom};
+    bool anyOuter = false;
+    for (int i = 0; i < 4; ++i) {
+        bool allOuter = true;
+        for (int k = 0; k < 4; ++k) {
+            const float side = EdgeSide(b, i, cx[k], cy[k]);
+            if (side < 0) allOuter = false;
+            if (side > 0) anyOuter = true;
+        }
+        if (allOuter) return false;  // wholly outside the view
+    }
+    return anyOuter;  // no corner beyond any edge: wholly inside
+}
+
 }  // namespace
 
 void Events_OutsideAndBoundary() {
@@ -304,6 +333,7 @@ void Events_OutsideAndBoundary() {
     });
     start = NewPass();
     WalkList(EVENT_OTHER, kOtherBoundary, start, [&](CInstance* inst) {
+        if ((inst->instanceFlags & kInstTreeOther) != 0) return;
         if (CrossesBoundary(inst, width, height)) Event_PerformOnInstance(inst, inst, EVENT_OTHER, kOtherBoundary);
     });
 
@@ -322,6 +352,17 @@ void Events_OutsideAndBoundary() {
         WalkList(EVENT_OTHER, subtype, start, [&](CInstance* inst) {
             if ((inst->instanceFlags & kInstTreeOther) != 0) return;
             if (OutsideView(inst, bounds[v])) Event_PerformOnInstance(inst, inst, EVENT_OTHER, subtype);
+        });
+    }
+
+    // The boundary-view events, every step while a box lies across a view's edge.
+    start = NewPass();
+    for (int v = 0; v < 8; ++v) {
+        if (!enabled[v]) continue;
+        const int32_t subtype = kOtherBoundaryView0 + v;
+        WalkList(EVENT_OTHER, subtype, start, [&](CInstance* inst) {
+            if ((inst->instanceFlags & kInstTreeOther) != 0) return;
+            if (OnViewBoundary(inst, bounds[v])) Event_PerformOnInstance(inst, inst, EVENT_OTHER, subtype);
         });
     }
 }

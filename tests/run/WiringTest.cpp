@@ -25,6 +25,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Window.h"
+#include "runner/sprite/SpriteMask.h"
 #include "tests/room/RoomFixture.h"
 
 namespace {
@@ -99,6 +100,16 @@ KWL_EVENT(kwl_Object_oWiringThing_Other_40) {
     Ran().push_back("outside " + std::to_string(int(inst->x)) + "," + std::to_string(int(inst->y)));
 }
 
+// The box-tested events of an object with a sprite: outside room, intersect
+// boundary and boundary view 0.
+void LogAt(const char* what, ZBObjectBase* self) {
+    const CInstance* inst = Instance_From(self);
+    Ran().push_back(std::string(what) + " " + std::to_string(int(inst->x)) + "," + std::to_string(int(inst->y)));
+}
+KWL_EVENT(kwl_Object_oWiringBox_Other_0) { line(1); LogAt("outside room", selfObject()); }
+KWL_EVENT(kwl_Object_oWiringBox_Other_1) { line(1); LogAt("boundary", selfObject()); }
+KWL_EVENT(kwl_Object_oWiringBox_Other_50) { line(1); LogAt("view boundary", selfObject()); }
+
 namespace {
 
 class Wiring : public roomtest::RoomGame {
@@ -125,11 +136,15 @@ protected:
         pack::GeneralInfo general;
         general.roomOrder = {0, 1, 2};
         pack::WriteGeneral(b, general);
-        pack::WriteCode(b, {"kwl_Object_oWiringThing_Other_40"});
+        pack::WriteCode(b, {"kwl_Object_oWiringThing_Other_40", "kwl_Object_oWiringBox_Other_0",
+                            "kwl_Object_oWiringBox_Other_1", "kwl_Object_oWiringBox_Other_50"});
         pack::ObjectInfo thing;
         thing.name = "oWiringThing";
         thing.events = {{EVENT_OTHER, 40, 0}};
-        pack::WriteObjects(b, {thing});
+        pack::ObjectInfo box;
+        box.name = "oWiringBox";
+        box.events = {{EVENT_OTHER, 0, 1}, {EVENT_OTHER, 1, 2}, {EVENT_OTHER, 50, 3}};
+        pack::WriteObjects(b, {thing, box});
         pack::WriteRooms(b, {views, keeps, plain});
         m_package = b.Build();
         Runner_Reset();
@@ -281,6 +296,32 @@ TEST_F(Wiring, TheOutsideViewEventSeesTheViewCameraAfterItsUpdate) {
     Events_OutsideAndBoundary();
     EXPECT_FALSE(camera->dirty);
     EXPECT_EQ(Ran(), (std::vector<std::string>{"outside 60,45", "outside 200,45", "outside 60,100"}));
+}
+
+TEST_F(Wiring, InstancesWithASpriteAreTestedByTheirBoxAgainstTheRoomAndTheViews) {
+    // View 0 looks at (10, 20) to (110, 70); the room is 640 x 480.
+    CurrentRoom->views[1]->visible = false;
+    SpriteMaskInfo box;  // 10 x 10, origin at the top left, the whole image its mask
+    box.frameCount = 1;
+    box.width = box.height = 10;
+    box.collisionKind = kSpriteCollideBox;
+    box.maskCount = 1;
+    box.maskRight = box.maskBottom = 9;
+    SpriteMask_Define(0, box);
+    const std::vector<std::pair<int, int>> boxed = {{50, 40}, {105, 40}, {200, 40}, {-5, 40}, {-20, 40}};
+    for (const auto& [x, y] : boxed) {
+        CInstance* inst = CurrentRoom->CreateInstanceAtDepth(float(x), float(y), 0, 1);
+        ASSERT_NE(inst, nullptr);
+        inst->spriteIndex = 0;
+        inst->instanceFlags |= kInstBoxDirty;
+    }
+    // Without a sprite the position decides, and the view-boundary event
+    // never comes.
+    CurrentRoom->CreateInstanceAtDepth(108, 40, 0, 1);
+    Events_OutsideAndBoundary();
+    EXPECT_EQ(Ran(), (std::vector<std::string>{"outside room -20,40", "boundary -5,40", "boundary -20,40",
+                                               "view boundary 105,40"}));
+    SpriteMask_ClearTable();
 }
 
 TEST_F(Wiring, AnUnsavedGifCaptureClosesWhenTheGameEnds) {
