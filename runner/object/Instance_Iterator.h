@@ -17,17 +17,16 @@
 
 #include <stdint.h>
 
+#include "runner/code/Code_Variable.h"
+
 class ZBObjectBase;
 class CObject;
 class CInstance;
 struct SLinkedListNode;
 
-constexpr int32_t kTargetSelf = -1;
-constexpr int32_t kTargetOther = -2;
-constexpr int32_t kTargetAll = -3;
-constexpr int32_t kTargetNoone = -4;
-constexpr int32_t kTargetGlobal = -5;
-constexpr int32_t kFirstInstanceIdTarget = 100000;
+// The special targets (self, other, all, noone, global) are the variable
+// layer's; ids from here up are instance ids.
+constexpr int32_t kFirstInstanceIdTarget = kFirstInstanceId;
 
 class InstanceIterator {
 public:
