@@ -6,6 +6,7 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Object.h"
+#include "runner/gfx/Camera.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
@@ -145,8 +146,11 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
         const int32_t surface = views[i]->surfaceId;
         *views[i] = *src->views[i];
         views[i]->surfaceId = surface;
-        // No camera is made for a view: the copy has none.
-        views[i]->cameraId = -1;
+        // The copy owns clones of the source's view cameras, so that game code
+        // changing one leaves the source's as it was; a view whose camera is
+        // gone has none.
+        CCamera* camera = g_CameraManager.CloneForView(src->views[i]->cameraId);
+        views[i]->cameraId = camera != nullptr ? camera->id : -1;
     }
     Room_CopyLayers(this, src);
 

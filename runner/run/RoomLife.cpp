@@ -145,16 +145,6 @@ void RunCreationOrder(const std::vector<int32_t>& order) {
     }
 }
 
-// A new running room's views take copies of the package views' cameras, so
-// that game code changing a view camera leaves the package's one as it was.
-void CloneViewCameras(CRoom* room, int32_t index) {
-    const CRoom* source = Room_Get(index);
-    for (int32_t v = 0; v < 8; ++v) {
-        CCamera* copy = source != nullptr ? g_CameraManager.CloneForView(source->views[v]->cameraId) : nullptr;
-        room->views[v]->cameraId = copy != nullptr ? copy->id : -1;
-    }
-}
-
 // The view cameras of a persistent room outlive its end; the other rooms'
 // copies go.
 void EndViewCameras(CRoom* room) {
@@ -249,8 +239,8 @@ void Room_Start(int32_t index, bool gameStart) {
             inst->instanceFlags &= ~kInstInTree;
         }
     } else {
+        // The copy's views take clones of the package views' cameras.
         room = RoomModel_MakeRunningCopy(index, &creationOrder);
-        if (room != nullptr) CloneViewCameras(room, index);
         Room_SetRunning(index, room);
     }
     Run_SetCurrentRoom(room);

@@ -200,6 +200,20 @@ TEST_F(Wiring, PackageViewsGetCamerasAndRoomStartCopiesThem) {
     EXPECT_GT(made, 3);
 }
 
+TEST_F(Wiring, ADuplicatedRoomOwnsClonesOfItsSourcesViewCameras) {
+    const CRoom* tpl = Room_Get(kTwoViews);
+    g_CameraManager.DestroyCamera(tpl->views[1]->cameraId);  // a view whose camera is gone
+    const int32_t copyIndex = Room_Duplicate(kTwoViews);
+    const CRoom* copy = Room_Get(copyIndex);
+    ASSERT_NE(copy, nullptr);
+    const CCamera* clone = Camera_Get(copy->views[0]->cameraId);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(copy->views[0]->cameraId, tpl->views[0]->cameraId);
+    EXPECT_FLOAT_EQ(clone->viewX, 10);
+    EXPECT_EQ(copy->views[1]->cameraId, -1);
+    EXPECT_EQ(copy->views[2]->cameraId, -1);
+}
+
 TEST_F(Wiring, APersistentRoomKeepsItsViewCamerasAcrossARoomChange) {
     // Default, three package cameras and the two copies of the running room.
     EXPECT_EQ(CameraCount(), 6);
