@@ -577,3 +577,23 @@ void Variables_Reset() {
     g_globalFlags = nullptr;
     g_globalFlagCount = 0;
 }
+
+void SaveField_Put(ValueBuffer* b, int32_t type, double v) {
+    RValue value;
+    Value_InitReal(&value, v);
+    b->Write(type, &value);
+}
+
+double SaveFieldReader::Next(int32_t type) {
+    RValue v;
+    Value_InitReal(&v, 0);
+    if (ok && !b->Read(type, &v)) ok = false;
+    return ok ? v.real : 0;
+}
+
+char* SaveFieldReader::Text() {
+    if (!ok) return nullptr;
+    char* text = b->ReadString();
+    if (text == nullptr) ok = false;
+    return text;
+}

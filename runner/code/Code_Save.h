@@ -23,8 +23,10 @@ struct RValue;
 
 // Buffer value types, in the byte buffers' own numbering.
 enum SaveNumberType : int32_t {
+    kBufferS16 = 4,
     kBufferU32 = 5,
     kBufferS32 = 6,
+    kBufferF32 = 8,
     kBufferF64 = 9,
     kBufferU64 = 12,
 };
@@ -47,6 +49,29 @@ public:
     virtual size_t Tell() const = 0;
     virtual void Seek(size_t position) = 0;
     virtual size_t Size() const = 0;
+};
+
+// Fixed records (saved games, instance records) written and read one number
+// after another. SaveField_Put writes v as the type.
+void SaveField_Put(ValueBuffer* b, int32_t type, double v);
+
+// Reads one field after another; ok turns false for good when the buffer runs
+// out, and every later read gives 0 (or null).
+struct SaveFieldReader {
+    ValueBuffer* b;
+    bool ok = true;
+
+    double Next(int32_t type);
+    int16_t S16() { return static_cast<int16_t>(Next(kBufferS16)); }
+    int32_t S32() { return static_cast<int32_t>(Next(kBufferS32)); }
+    uint32_t U32() { return static_cast<uint32_t>(Next(kBufferU32)); }
+    float F32() { return static_cast<float>(Next(kBufferF32)); }
+    double F64() { return Next(kBufferF64); }
+    bool Bool() { return S32() != 0; }
+    // A 32-bit flag: true above 0.5.
+    bool Flag() { return Next(kBufferS32) > 0.5; }
+    // A copy (engine allocator) of the text, or null once the buffer ran out.
+    char* Text();
 };
 
 // Little-endian bytes in the engine allocator: a growable block to write, or

@@ -10,35 +10,13 @@
 
 namespace {
 
-// Buffer value types of the section (the byte buffers' numbering).
-constexpr int32_t kTypeS16 = 4;
-constexpr int32_t kTypeS32 = 6;
-
-void Put(ValueBuffer* b, int32_t type, double v) {
-    RValue value;
-    Value_InitReal(&value, v);
-    b->Write(type, &value);
-}
-
-// Reads one number; ok turns false for good when the buffer runs out.
-struct Reader {
-    ValueBuffer* b;
-    bool ok = true;
-    double Next(int32_t type) {
-        RValue v;
-        Value_InitReal(&v, 0);
-        if (ok && !b->Read(type, &v)) ok = false;
-        return ok ? v.real : 0;
-    }
-    int32_t S32() { return static_cast<int32_t>(Next(kTypeS32)); }
-    int16_t S16() { return static_cast<int16_t>(Next(kTypeS16)); }
-};
+using Reader = SaveFieldReader;
 
 }  // namespace
 
 void IO_SaveVirtualKeys(ValueBuffer* b) {
-    Put(b, kTypeS32, kVirtualKeySaveMark);
-    Put(b, kTypeS32, kVirtualKeyCount);
+    SaveField_Put(b, kBufferS32, kVirtualKeySaveMark);
+    SaveField_Put(b, kBufferS32, kVirtualKeyCount);
     const VirtualKey* keys = IO_VirtualKeys();
     for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
         VirtualKey k{};
@@ -47,10 +25,10 @@ void IO_SaveVirtualKeys(ValueBuffer* b) {
         } else {
             k.slot = static_cast<uint16_t>(i);
         }
-        Put(b, kTypeS16, static_cast<int16_t>(k.flags));
-        Put(b, kTypeS16, static_cast<int16_t>(k.slot));
+        SaveField_Put(b, kBufferS16, static_cast<int16_t>(k.flags));
+        SaveField_Put(b, kBufferS16, static_cast<int16_t>(k.slot));
         for (int32_t v : {k.x1, k.y1, k.x2, k.y2, k.width, k.height, k.reserved[0], k.reserved[1], k.key, k.button}) {
-            Put(b, kTypeS32, v);
+            SaveField_Put(b, kBufferS32, v);
         }
     }
 }

@@ -33,21 +33,11 @@ const char kAlreadyQueued[] = "WARNING: Load game being ignored due to load game
 // Starting size of the buffer game_save writes into; it grows as needed.
 constexpr int32_t kSaveBufferStart = 1024;
 
-// Buffer value types of the header (the byte buffers' numbering).
-constexpr int32_t kTypeS32 = 6;
-constexpr int32_t kTypeF64 = 9;
-
 // Legacy values without a variable row of their own are saved with their
 // starting values.
 constexpr int32_t kDefaultLives = -1;
 constexpr double kDefaultHealth = 100;
 constexpr int32_t kDefaultCursorSprite = -1;
-
-void Put(ValueBuffer* b, int32_t type, double v) {
-    RValue value;
-    Value_InitReal(&value, v);
-    b->Write(type, &value);
-}
 
 // A built-in variable of the run state by name; false when the runner has no
 // such row.
@@ -94,26 +84,7 @@ void SetTextVar(const char* name, const char* text) {
     BuiltinVar_Set(nullptr, id, static_cast<int32_t>(kIndexWholeValue), &v.v);
 }
 
-// Reads one value after another; ok turns false for good when the buffer runs out.
-struct Reader {
-    ValueBuffer* b;
-    bool ok = true;
-    double Next(int32_t type) {
-        RValue v;
-        Value_InitReal(&v, 0);
-        if (ok && !b->Read(type, &v)) ok = false;
-        return ok ? v.real : 0;
-    }
-    int32_t S32() { return static_cast<int32_t>(Next(kTypeS32)); }
-    double F64() { return Next(kTypeF64); }
-    bool Flag() { return Next(kTypeS32) > 0.5; }
-    char* Text() {
-        if (!ok) return nullptr;
-        char* t = b->ReadString();
-        if (t == nullptr) ok = false;
-        return t;
-    }
-};
+using Reader = SaveFieldReader;
 
 // The run state a header holds.
 struct Header {
@@ -150,24 +121,24 @@ int32_t g_GameSaveLoadedRoom = -1;
 // ---- the header ----
 
 void GameSave_WriteHeader(ValueBuffer* b) {
-    Put(b, kTypeS32, kGameSaveFormat);
-    Put(b, kTypeS32, static_cast<double>(g_GameHeader.gameId));
-    Put(b, kTypeS32, Room_Current);
-    Put(b, kTypeS32, RoomChangeCode);
-    Put(b, kTypeS32, NumberVar("transition_kind", 0));
-    Put(b, kTypeS32, NumberVar("score", 0));
-    Put(b, kTypeS32, NumberVar("show_score", 0));
-    Put(b, kTypeS32, BuiltinVar_ShowScoreAssigned() ? 1 : 0);
+    SaveField_Put(b, kBufferS32, kGameSaveFormat);
+    SaveField_Put(b, kBufferS32, static_cast<double>(g_GameHeader.gameId));
+    SaveField_Put(b, kBufferS32, Room_Current);
+    SaveField_Put(b, kBufferS32, RoomChangeCode);
+    SaveField_Put(b, kBufferS32, NumberVar("transition_kind", 0));
+    SaveField_Put(b, kBufferS32, NumberVar("score", 0));
+    SaveField_Put(b, kBufferS32, NumberVar("show_score", 0));
+    SaveField_Put(b, kBufferS32, BuiltinVar_ShowScoreAssigned() ? 1 : 0);
     PutTextVar(b, "caption_score");
-    Put(b, kTypeS32, NumberVar("lives", kDefaultLives));
-    Put(b, kTypeS32, NumberVar("show_lives", 0));
+    SaveField_Put(b, kBufferS32, NumberVar("lives", kDefaultLives));
+    SaveField_Put(b, kBufferS32, NumberVar("show_lives", 0));
     PutTextVar(b, "caption_lives");
-    Put(b, kTypeF64, NumberVar("health", kDefaultHealth));
-    Put(b, kTypeS32, NumberVar("show_health", 0));
+    SaveField_Put(b, kBufferF64, NumberVar("health", kDefaultHealth));
+    SaveField_Put(b, kBufferS32, NumberVar("show_health", 0));
     PutTextVar(b, "caption_health");
-    Put(b, kTypeS32, NumberVar("cursor_sprite", kDefaultCursorSprite));
-    Put(b, kTypeS32, static_cast<double>(static_cast<int32_t>(g_FramesDrawn)));
-    Put(b, kTypeS32, g_DrawEventsEnabled ? 1 : 0);
+    SaveField_Put(b, kBufferS32, NumberVar("cursor_sprite", kDefaultCursorSprite));
+    SaveField_Put(b, kBufferS32, static_cast<double>(static_cast<int32_t>(g_FramesDrawn)));
+    SaveField_Put(b, kBufferS32, g_DrawEventsEnabled ? 1 : 0);
 }
 
 bool GameSave_ReadHeader(ValueBuffer* b) {

@@ -23,19 +23,14 @@
 
 namespace {
 
-constexpr int32_t kTypeS32 = 6;
 constexpr int32_t kViewCount = 8;
 
-void PutS32(ValueBuffer* b, int32_t v) {
-    RValue value;
-    Value_InitReal(&value, v);
-    b->Write(kTypeS32, &value);
-}
+void PutS32(ValueBuffer* b, int32_t v) { SaveField_Put(b, kBufferS32, v); }
 
 bool ReadS32(ValueBuffer* b, int32_t* out) {
     RValue v;
     Value_InitReal(&v, 0);
-    if (!b->Read(kTypeS32, &v)) return false;
+    if (!b->Read(kBufferS32, &v)) return false;
     *out = static_cast<int32_t>(v.real);
     return true;
 }

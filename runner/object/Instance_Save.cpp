@@ -22,34 +22,11 @@ namespace {
 // describe this instance, not the one that was saved).
 constexpr uint32_t kKeptFlags = kInstOnLayer | kInstPendingChange;
 
-// The single-precision type of the byte buffers (the others are in Code_Save.h).
-constexpr int32_t kBufferF32 = 8;
+void PutS32(ValueBuffer* b, int32_t v) { SaveField_Put(b, kBufferS32, v); }
+void PutU32(ValueBuffer* b, uint32_t v) { SaveField_Put(b, kBufferU32, v); }
+void PutF32(ValueBuffer* b, float v) { SaveField_Put(b, kBufferF32, v); }
 
-void Put(ValueBuffer* b, int32_t type, double v) {
-    RValue value;
-    Value_InitReal(&value, v);
-    b->Write(type, &value);
-}
-
-void PutS32(ValueBuffer* b, int32_t v) { Put(b, kBufferS32, v); }
-void PutU32(ValueBuffer* b, uint32_t v) { Put(b, kBufferU32, v); }
-void PutF32(ValueBuffer* b, float v) { Put(b, kBufferF32, v); }
-
-// Reads one number; ok turns false (for good) when the buffer runs out.
-struct Reader {
-    ValueBuffer* b;
-    bool ok = true;
-
-    double Next(int32_t type) {
-        RValue v;
-        Value_InitReal(&v, 0);
-        if (ok && !b->Read(type, &v)) ok = false;
-        return ok ? v.real : 0;
-    }
-    int32_t S32() { return static_cast<int32_t>(Next(kBufferS32)); }
-    uint32_t U32() { return static_cast<uint32_t>(Next(kBufferU32)); }
-    float F32() { return static_cast<float>(Next(kBufferF32)); }
-};
+using Reader = SaveFieldReader;
 
 void SetFlag(uint32_t* flags, uint32_t bit, bool on) {
     if (on) {

@@ -21,49 +21,16 @@
 
 namespace {
 
-// Buffer value types of the record (the byte buffers' numbering).
-constexpr int32_t kTypeU32 = 5;
-constexpr int32_t kTypeS32 = 6;
-constexpr int32_t kTypeF32 = 8;
-
 // The internal object every read instance is made on before its record
 // names its own.
 constexpr int32_t kReadObject = 0;
 
-void Put(ValueBuffer* b, int32_t type, double v) {
-    RValue value;
-    Value_InitReal(&value, v);
-    b->Write(type, &value);
-}
-void PutS32(ValueBuffer* b, int32_t v) { Put(b, kTypeS32, v); }
-void PutU32(ValueBuffer* b, uint32_t v) { Put(b, kTypeU32, v); }
-void PutF32(ValueBuffer* b, float v) { Put(b, kTypeF32, v); }
+void PutS32(ValueBuffer* b, int32_t v) { SaveField_Put(b, kBufferS32, v); }
+void PutU32(ValueBuffer* b, uint32_t v) { SaveField_Put(b, kBufferU32, v); }
+void PutF32(ValueBuffer* b, float v) { SaveField_Put(b, kBufferF32, v); }
 void PutBool(ValueBuffer* b, bool v) { PutS32(b, v ? 1 : 0); }
 
-// Reads one value after another; ok turns false for good when the buffer
-// runs out, and every later read gives 0 (or null).
-struct Reader {
-    ValueBuffer* b;
-    bool ok = true;
-
-    double Next(int32_t type) {
-        RValue v;
-        Value_InitReal(&v, 0);
-        if (ok && !b->Read(type, &v)) ok = false;
-        return ok ? v.real : 0;
-    }
-    int32_t S32() { return static_cast<int32_t>(Next(kTypeS32)); }
-    uint32_t U32() { return static_cast<uint32_t>(Next(kTypeU32)); }
-    float F32() { return static_cast<float>(Next(kTypeF32)); }
-    bool Bool() { return S32() != 0; }
-    // A copy (engine allocator) of the text, or null once the buffer ran out.
-    char* Text() {
-        if (!ok) return nullptr;
-        char* text = b->ReadString();
-        if (text == nullptr) ok = false;
-        return text;
-    }
-};
+using Reader = SaveFieldReader;
 
 // Element names are held unowned (most lie in the data package), so the names
 // read from saved games are kept here, once each, for the rest of the run.
