@@ -12,6 +12,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/object/Path.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
@@ -159,19 +160,7 @@ float Draw_GetSwfAALevel() { return g_Settings.swfAALevel; }
 bool Draw_GetSkeletonBlendModes() { return g_Settings.skeletonBlendModes; }
 void Draw_ResetSettings() { g_Settings = DrawSettings(); }
 
-void Array_CreateFromReals(RValue* result, int n, const double* reals) {
-  Value_Free(result);
-  result->flags = 0;
-  result->kind = VALUE_ARRAY;
-  result->arr = Array_Create();
-  // The last element first, so the element block is sized once.
-  for (int i = n - 1; i >= 0; --i) {
-    RValue e;
-    e.flags = 0;
-    Value_InitReal(&e, reals[i]);
-    Value_SetArrayElement(result, &e, nullptr, i);
-  }
-}
+void Array_CreateFromReals(RValue* result, int n, const double* reals) { Builtin_ResultReals(result, reals, n); }
 
 void Array_CreateFromPairs(RValue* result, int n, const ArrayPair* pairs) {
   Value_Free(result);
