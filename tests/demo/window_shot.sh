@@ -7,7 +7,7 @@
 set -u
 demo=$1
 out=$2
-settle=${3:-2}
+settle=${3:-4}
 
 for tool in xvfb-run Xvfb xwd; do
   if ! command -v "$tool" >/dev/null 2>&1; then
