@@ -5,6 +5,7 @@
 // A texture argument that is a string names a texture group (ignoring case);
 // anything else is a texture id.
 #include <cstring>
+#include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_Array.h"
@@ -25,6 +26,14 @@ bool IsString(const RValue* v) { return Value_Kind(v) == VALUE_STRING; }
 // The group a string argument names; index out. Null when none matches.
 TextureGroupInfo* GroupArg(const RValue* args, int i, int* index) {
   return TextureGroup_Find(Arg_GetString(args, i), index);
+}
+
+// The group named by the first argument, or null after "<name>(): Texture
+// group <group> not found" on the console.
+const TextureGroupInfo* NamedGroupOrReport(const RValue* args, const char* builtin, int* index) {
+  const TextureGroupInfo* g = GroupArg(args, 0, index);
+  if (g == nullptr) Console_Printf("%s(): Texture group %s not found\n", builtin, Arg_GetString(args, 0));
+  return g;
 }
 
 // A slot that owns a device texture made for it (not one lent by another).
@@ -51,11 +60,8 @@ KW_BUILTIN(F_TextureIsReady) {
   if (argc < 1) return;
   if (IsString(&args[0])) {
     int index = -1;
-    const TextureGroupInfo* g = GroupArg(args, 0, &index);
-    if (g == nullptr) {
-      Console_Printf("texture_is_ready(): Texture group %s not found\n", Arg_GetString(args, 0));
-      return;
-    }
+    const TextureGroupInfo* g = NamedGroupOrReport(args, "texture_is_ready", &index);
+    if (g == nullptr) return;
     for (uint32_t i = 0; i < g->textureCount; ++i)
       if (!SlotReady(GR_Texture_Lookup(g->textures[i]))) return;
     Value_SetReal(result, 1);
@@ -69,11 +75,8 @@ KW_BUILTIN(F_TexturePrefetch) {
   if (argc < 1) return;
   if (IsString(&args[0])) {
     int index = -1;
-    const TextureGroupInfo* g = GroupArg(args, 0, &index);
-    if (g == nullptr) {
-      Console_Printf("texture_prefetch(): Texture group %s not found\n", Arg_GetString(args, 0));
-      return;
-    }
+    const TextureGroupInfo* g = NamedGroupOrReport(args, "texture_prefetch", &index);
+    if (g == nullptr) return;
     for (uint32_t i = 0; i < g->textureCount; ++i) PrefetchPage(g->textures[i]);
     TextureGroup_RefreshState(index);
     return;
@@ -88,11 +91,8 @@ KW_BUILTIN(F_TextureFlush) {
   if (argc < 1) return;
   if (IsString(&args[0])) {
     int index = -1;
-    const TextureGroupInfo* g = GroupArg(args, 0, &index);
-    if (g == nullptr) {
-      Console_Printf("texture_flush(): Texture group %s not found\n", Arg_GetString(args, 0));
-      return;
-    }
+    const TextureGroupInfo* g = NamedGroupOrReport(args, "texture_flush", &index);
+    if (g == nullptr) return;
     TextureLoadManager::CancelGroup(index, true);
     VertexBuilder_Flush();
     for (uint32_t i = 0; i < g->textureCount; ++i) FlushPage(g->textures[i]);
@@ -104,18 +104,11 @@ KW_BUILTIN(F_TextureFlush) {
   FlushPage(id);
 }
 
-// result := an array of count reals, filled from the last element down so
-// the array is sized once.
+// result := an array of the count values at(source, i).
 void ResultIds(RValue* result, int count, double (*at)(const void*, int), const void* source) {
-  Value_Free(result);
-  result->kind = VALUE_ARRAY;
-  result->flags = 0;
-  result->arr = Array_Create();
-  for (int i = count - 1; i >= 0; --i) {
-    RValue v;
-    Value_InitReal(&v, at(source, i));
-    Value_SetArrayElement(result, &v, nullptr, i);
-  }
+  std::vector<double> ids(size_t(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) ids[size_t(i)] = at(source, i);
+  Builtin_ResultReals(result, ids.data(), count > 0 ? count : 0);
 }
 
 double TextureAt(const void* group, int i) { return static_cast<const TextureGroupInfo*>(group)->textures[i]; }
