@@ -1,0 +1,289 @@
+// Writes the seeds of the fuzz targets into <folder>/<target>/: small inputs
+// made by the runner's, the package builder's and the tests' own writers.
+//   fuzz_write_seeds tests/fuzz/seeds
+#include <bzlib.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "demo/DemoPackage.h"
+#include "runner/base/Base64.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Save.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/HighScore.h"
+#include "runner/io/IniFile.h"
+#include "runner/io/SaveArea.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/io/ZipTestArchive.h"
+#include "tests/sprite/ImageFixtures.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Path.h"
+#include "tools/pack/Chunks_Texture.h"
+#include "tools/pack/Chunks_Timeline.h"
+#include "tools/pack/Pack.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+std::filesystem::path g_folder;
+
+void Put(const char* target, const char* name, const Bytes& bytes) {
+    std::filesystem::path dir = g_folder / target;
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+void Put(const char* target, const char* name, const std::string& text) { Put(target, name, Bytes(text.begin(), text.end())); }
+Bytes With(uint8_t selector, const Bytes& bytes) {
+    Bytes out{selector};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+Bytes With(uint8_t selector, const std::string& text) { return With(selector, Bytes(text.begin(), text.end())); }
+
+Bytes ReadSaveFile(const char* name) {
+    std::ifstream in(Save_GetPrePend() + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes BufferBytes(int32_t index) {
+    IBuffer* b = Buffer_GetByIndex(index);
+    return Bytes(b->data, b->data + b->usedSize);
+}
+
+// The text a built-in gives.
+std::string CallText(const char* name, std::initializer_list<RValue> args) {
+    std::vector<RValue> values(args);
+    std::vector<RValue*> pointers;
+    for (RValue& v : values) pointers.push_back(&v);
+    int32_t id = -1;
+    Function_FindIdByName(name, &id);
+    RValue result{};
+    Value_InitUndefined(&result);
+    Builtin_CallByIndex(nullptr, nullptr, &result, int(values.size()), id, pointers.data());
+    std::string text = result.kind == VALUE_STRING ? Value_GetText(&result) : "";
+    Value_Free(&result);
+    for (RValue& v : values) Value_Free(&v);
+    return text;
+}
+
+Bytes Pixels(int width, int height) {
+    Bytes rgba;
+    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {uint8_t(i * 40), 90, uint8_t(200 - i), uint8_t(i % 2 ? 255 : 128)});
+    return rgba;
+}
+
+void U32(Bytes* b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b->push_back(uint8_t(v >> (8 * i)));
+}
+
+// "fioq" blocks: magic, u16 width and height, a u32 word, then the stream.
+Bytes Qoi(const char* magic, uint32_t word, const Bytes& stream) {
+    Bytes b(magic, magic + 4);
+    b.insert(b.end(), {2, 0, 2, 0});
+    U32(&b, word);
+    b.insert(b.end(), stream.begin(), stream.end());
+    return b;
+}
+
+Bytes Bzip2(const Bytes& bytes) {
+    Bytes packed(bytes.size() + 1024);
+    unsigned packedSize = unsigned(packed.size());
+    BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &packedSize,
+                             const_cast<char*>(reinterpret_cast<const char*>(bytes.data())), unsigned(bytes.size()), 9, 0,
+                             0);
+    packed.resize(packedSize);
+    return packed;
+}
+
+void ImageSeeds() {
+    const Bytes png = pack::EncodePng(3, 2, Pixels(3, 2).data());
+    Put("fuzz_png", "rgba3x2.png", png);
+    imgtest::GifSpec gif;
+    gif.width = 3;
+    gif.height = 2;
+    gif.colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    gif.indices = {0, 1, 2, 2, 1, 0};
+    gif.graphicControl = {1, 0, 0, 2};  // colour 2 transparent
+    Put("fuzz_gif", "transparent3x2.gif", imgtest::MakeGif(gif));
+    Bytes samples;
+    for (int i = 0; i < 8 * 8 * 3; ++i) samples.push_back(uint8_t(i * 5));
+    Put("fuzz_jpeg", "rgb8x8.jpg", imgtest::MakeJpeg(8, 8, 3, samples));
+    const Bytes dds = imgtest::MakeDds(4, 4, 1, "DXT5", 0, 16);
+    Put("fuzz_dds", "dxt5.dds", dds);
+    Put("fuzz_dds", "dx10.dds", imgtest::MakeDds(4, 4, 1, "DX10", 98, 16));
+    const Bytes stream = {0xFE, 10, 20, 30, 0x41, 0xFF, 1, 2, 3, 4};
+    Put("fuzz_texture_block", "fioq", With(0, Qoi("fioq", 0, stream)));
+    Put("fuzz_texture_block", "2zoq", With(1, Qoi("2zoq", uint32_t(stream.size()), Bzip2(stream))));
+    Bytes raw = {'R', 'A', 'W', ' '};
+    U32(&raw, 2);
+    U32(&raw, 1);
+    U32(&raw, 0);
+    const Bytes pixels = Pixels(2, 1);
+    raw.insert(raw.end(), pixels.begin(), pixels.end());
+    Put("fuzz_texture_block", "raw", With(0, raw));
+    Put("fuzz_texture_block", "png", With(1, png));
+    Put("fuzz_texture_block", "dds", With(0, dds));
+}
+
+void TextSeeds() {
+    const char* text = "Seeds, made by the writers.";
+    char encoded[128];
+    Base64_Encode(reinterpret_cast<const uint8_t*>(text), strlen(text), encoded, sizeof encoded);
+    Put("fuzz_base64", "text", std::string(encoded));
+
+    const double map = fuzz::Call("ds_map_create", {});
+    fuzz::Call("ds_map_add", {fuzz::Real(map), fuzz::String("name"), fuzz::String("seed")});
+    fuzz::Call("ds_map_add", {fuzz::Real(map), fuzz::String("count"), fuzz::Real(3.5)});
+    const double list = fuzz::Call("ds_list_create", {});
+    fuzz::Call("ds_list_add", {fuzz::Real(list), fuzz::Real(1), fuzz::String("two")});
+    fuzz::Call("ds_map_add_list", {fuzz::Real(map), fuzz::String("list"), fuzz::Real(list)});
+    Put("fuzz_json", "map.json", CallText("json_encode", {fuzz::Real(map)}));
+    Put("fuzz_json", "nested.json",
+        CallText("json_stringify", {fuzz::String("")}) + "\n" +
+            std::string("{\"a\":[1,2.5,\"x\",{\"b\":true,\"c\":null}],\"d\":-1e3}"));
+
+    const char* kinds[] = {"map", "list", "grid", "queue", "stack", "priority"};
+    const double grid = fuzz::Call("ds_grid_create", {fuzz::Real(2), fuzz::Real(2)});
+    fuzz::Call("ds_grid_set", {fuzz::Real(grid), fuzz::Real(1), fuzz::Real(0), fuzz::String("cell")});
+    const double queue = fuzz::Call("ds_queue_create", {});
+    fuzz::Call("ds_queue_enqueue", {fuzz::Real(queue), fuzz::Real(4), fuzz::String("q")});
+    const double stack = fuzz::Call("ds_stack_create", {});
+    fuzz::Call("ds_stack_push", {fuzz::Real(stack), fuzz::Real(5)});
+    const double priority = fuzz::Call("ds_priority_create", {});
+    fuzz::Call("ds_priority_add", {fuzz::Real(priority), fuzz::String("p"), fuzz::Real(2)});
+    const double ids[] = {map, list, grid, queue, stack, priority};
+    for (int i = 0; i < 6; ++i) {
+        std::string written = CallText((std::string("ds_") + kinds[i] + "_write").c_str(), {fuzz::Real(ids[i])});
+        Put("fuzz_ds_read", kinds[i], With(uint8_t(i), written));
+    }
+
+    IniFile* ini = IniFile_CreateEmpty();
+    IniFile_SetValue(ini, "section", "key", "\"a value\"");
+    IniFile_SetValue(ini, "section", "number", "12.5");
+    IniFile_SetValue(ini, "other", "key", "x");
+    Put("fuzz_ini", "two_sections.ini", IniFile_Serialise(ini));
+    IniFile_Destroy(ini);
+
+    const char* numbers[] = {"12.5", "  -3e4", "0x1F", "1,5", "true", "caf\xC3\xA9 %d 12"};
+    for (int i = 0; i < 6; ++i) Put("fuzz_string_parse", ("text" + std::to_string(i)).c_str(), With(uint8_t(i * 3), numbers[i]));
+    Put("fuzz_csv", "table.csv", std::string("name,score\n\"Ann, B\",12\nCid,\"3\"\"\"\n"));
+    fuzz::FreeRunState();
+}
+
+void BufferSeeds() {
+    const int32_t index = Buffer_Create(8, eBuffer_Grow, 1);
+    fuzz::Call("buffer_write", {fuzz::Real(index), fuzz::Real(eBuffer_U8), fuzz::Real(200)});
+    fuzz::Call("buffer_write", {fuzz::Real(index), fuzz::Real(eBuffer_S16), fuzz::Real(-300)});
+    fuzz::Call("buffer_write", {fuzz::Real(index), fuzz::Real(9), fuzz::Real(3.25)});  // f64
+    fuzz::Call("buffer_write", {fuzz::Real(index), fuzz::Real(11), fuzz::String("text")});  // string
+    fuzz::Call("buffer_write", {fuzz::Real(index), fuzz::Real(12), fuzz::Real(1e12)});  // u64
+    const Bytes written = BufferBytes(index);
+    Put("fuzz_buffer_read", "grow", With(1, With(0, With(3, With(8, With(10, With(11, With(12, With(100, With(230, written))))))))));
+    fuzz::Call("buffer_save", {fuzz::Real(index), fuzz::String("saved.bin")});
+    Put("fuzz_buffer_load", "saved.bin", ReadSaveFile("saved.bin"));
+    const double packed = fuzz::Call("buffer_compress", {fuzz::Real(index), fuzz::Real(0), fuzz::Real(double(written.size()))});
+    Put("fuzz_zlib", "compressed", BufferBytes(int32_t(packed)));
+    Put("fuzz_zlib", "compressed_zeros", [] {
+        const int32_t zeros = Buffer_Create(1, eBuffer_Grow, 1);
+        for (int i = 0; i < 1024; ++i) fuzz::Call("buffer_write", {fuzz::Real(zeros), fuzz::Real(eBuffer_U8), fuzz::Real(0)});
+        const double z = fuzz::Call("buffer_compress", {fuzz::Real(zeros), fuzz::Real(0), fuzz::Real(1024)});
+        return BufferBytes(int32_t(z));
+    }());
+
+    const double map = fuzz::Call("ds_map_create", {});
+    fuzz::Call("ds_map_add", {fuzz::Real(map), fuzz::String("key"), fuzz::String("secret")});
+    fuzz::Call("ds_map_secure_save", {fuzz::Real(map), fuzz::String("secure.dat")});
+    Put("fuzz_secure_map", "map.dat", ReadSaveFile("secure.dat"));
+
+    Highscore_Reset();
+    Highscore_Add("Ann", 300);
+    Highscore_Add("Bo", 20);
+    Highscore_Save();
+    Put("fuzz_highscore", "hiscore.dat", ReadSaveFile("hiscore.dat"));
+
+    std::string zip = ziptest::Build({{"a.txt", "alpha alpha alpha", true}, {"dir/b.txt", "beta", false}});
+    Put("fuzz_zip", "two_entries.zip", zip);
+    fuzz::FreeRunState();
+}
+
+void PackageSeeds() {
+    Put("fuzz_package", "demo.win", demo::BuildPackage());
+
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.roomOrder = {0};
+    pack::WriteGeneral(b, general);
+    pack::WriteCode(b, {"kwl_Timeline_tl_0"});
+    pack::PathInfo path;
+    path.name = "pWalk";
+    path.points = {{0, 0, 100}, {10, 5, 50}, {20, 0, 100}};
+    pack::WritePaths(b, {path});
+    pack::TimelineInfo timeline;
+    timeline.name = "tl";
+    timeline.moments = {{0, 0}, {5, -1}};
+    pack::WriteTimelines(b, {timeline});
+    pack::TexturePageEntryInfo entry;
+    entry.sourceWidth = entry.targetWidth = entry.boundingWidth = 3;
+    entry.sourceHeight = entry.targetHeight = entry.boundingHeight = 2;
+    pack::WriteTexturePageEntries(b, {entry});
+    pack::TexturePageInfo page;
+    page.width = 3;
+    page.height = 2;
+    page.image = pack::EncodePng(3, 2, Pixels(3, 2).data());
+    pack::WriteTexturePages(b, {page});
+    pack::OptionsInfo options;
+    options.constants = {{"@@SEED", "1"}};
+    pack::WriteOptions(b, options);
+    Put("fuzz_package", "paths_timelines_pages.win", b.Build());
+
+    pack::Builder d;
+    pack::Chunk dbgi = d.AddChunk("DBGI");
+    pack::Label record = d.NewLabel("record");
+    dbgi.U32(2);
+    dbgi.U32(0);
+    dbgi.U32(0);
+    dbgi.U32(1);
+    dbgi.Ref(record);
+    pack::Chunk records = d.AddChunk("RECS");
+    records.Bind(record);
+    records.U32(0x12345678);
+    pack::Chunk scripts = d.AddChunk("SCPT");
+    scripts.U32(1);
+    scripts.U32(0);
+    Put("fuzz_debug_symbols", "two_entries.zbdebug", d.Build());
+}
+
+void GameSeeds() {
+    fuzz::StartSmallGame();
+    Put("fuzz_game_save", "small_game.sav", fuzz::SaveGameBytes());
+    ByteBuffer globals;
+    GlobalVars_Save(&globals);
+    Put("fuzz_saved_globals", "small_game.globals", Bytes(globals.Data(), globals.Data() + globals.Tell()));
+    fuzz::FreeRunState();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: fuzz_write_seeds <seeds folder>\n");
+        return 2;
+    }
+    g_folder = std::filesystem::absolute(argv[1]);
+    fuzz::Init();
+    ImageSeeds();
+    TextSeeds();
+    BufferSeeds();
+    PackageSeeds();
+    GameSeeds();
+    return 0;
+}

@@ -1,0 +1,45 @@
+// Typed reads from a buffer holding outside bytes. The first byte picks the
+// buffer type; each of the next eight picks a read (value kind, or a peek or
+// seek at a position taken from the buffer); the rest is the buffer's bytes.
+#include <string.h>
+
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+constexpr size_t kOps = 8;
+constexpr unsigned kKinds = 13;  // value kinds 1 .. 13
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Init();
+    const int32_t type = int32_t(fuzz::TakeSelector(&data, &size, 4));
+    uint8_t ops[kOps] = {};
+    const size_t opCount = size < kOps ? size : kOps;
+    memcpy(ops, data, opCount);
+    data += opCount;
+    size -= opCount;
+
+    const int32_t index = fuzz::NewBuffer(data, size, type);
+    for (size_t i = 0; i < opCount; ++i) {
+        const unsigned kind = 1 + ops[i] % kKinds;
+        switch (ops[i] / 64) {
+            case 0:
+            case 1:
+                fuzz::Call("buffer_read", {fuzz::Real(index), fuzz::Real(kind)});
+                break;
+            case 2:
+                fuzz::Call("buffer_peek", {fuzz::Real(index), fuzz::Real(double(ops[i]) - 160), fuzz::Real(kind)});
+                break;
+            default:
+                fuzz::Call("buffer_seek", {fuzz::Real(index), fuzz::Real(ops[i] % 3), fuzz::Real(double(ops[i]) - 224)});
+                break;
+        }
+    }
+    fuzz::Call("buffer_read", {fuzz::Real(index), fuzz::Real(11)});  // a string up to its NUL
+    fuzz::FreeRunState();
+    return 0;
+}

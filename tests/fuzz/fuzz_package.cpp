@@ -1,0 +1,23 @@
+// Data packages: the whole load (first pass, every chunk reader, name
+// resolution, game start), then the reset a next load starts from. The FORM
+// size is set to the input's length, so that inputs of any length reach the
+// chunk readers (the FORM check has its own tests).
+#include <string.h>
+
+#include <vector>
+
+#include "runner/run/Startup.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Init();
+    std::vector<uint8_t> file(data, data + size);
+    if (file.size() >= 8 && file.size() - 8 <= UINT32_MAX) {
+        const uint32_t formSize = uint32_t(file.size() - 8);
+        memcpy(&file[4], &formSize, 4);
+    }
+    if (Runner_LoadPackage(file.data(), file.size())) Runner_StartGame();
+    Runner_Reset();
+    fuzz::FreeRunState();
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The saved-globals block of a game save, read over the globals of a running
+// game; the game's own block is read back afterwards, so every input meets
+// the same globals.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "runner/code/Code_Save.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+ByteBuffer* g_original = nullptr;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::StartSmallGame();
+    if (g_original == nullptr) {
+        g_original = new ByteBuffer();
+        GlobalVars_Save(g_original);
+    }
+    ByteBuffer bytes(data, size);
+    if (GlobalVars_Load(&bytes)) {
+        g_original->Seek(0);
+        if (!GlobalVars_Load(g_original)) {
+            fprintf(stderr, "fuzz: the game's own globals no longer load\n");
+            abort();
+        }
+    }
+    fuzz::FreeRunState();
+    return 0;
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a fixed time each, starting from
+# its seeds (tests/fuzz/seeds/<target>). A finding (a crash, a sanitizer
+# report, a hang, a leak, an allocation over the limit) fails the run: the
+# target's report is printed with the input in base64, and the input is kept
+# in <build>/fuzz-findings/<target>/.
+#   tests/fuzz/run.sh <fuzz build folder> [target...]
+# Settings from the environment:
+#   FUZZ_SECONDS  time per target (default 8)
+#   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang (default 20)
+#   JOBS          targets run at once (default 2)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: tests/fuzz/run.sh <fuzz build folder> [target...]}" && pwd)
+shift
+FUZZ_SECONDS=${FUZZ_SECONDS:-8}
+FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-20}
+jobs=${JOBS:-2}
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for bin in "$build"/tests/fuzz/fuzz_*; do
+    name=$(basename "$bin")
+    [ "$name" = fuzz_write_seeds ] && continue
+    [ -x "$bin" ] && targets+=("$name")
+  done
+fi
+
+findings=$build/fuzz-findings
+work=$build/fuzz-work
+rm -rf "$work"
+mkdir -p "$findings" "$work"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+run_one() {
+  local name=$1
+  local corpus=$work/corpus/$name
+  mkdir -p "$corpus" "$findings/$name"
+  # New inputs go to the scratch corpus; the committed seeds are only read.
+  if "$build/tests/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_TIMEOUT" \
+       -rss_limit_mb=2048 -artifact_prefix="$findings/$name/" -print_final_stats=1 \
+       "$corpus" "$here/seeds/$name" >"$work/$name.log" 2>&1; then
+    echo "fuzz: $name: no finding ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$') inputs in ${FUZZ_SECONDS}s)"
+    rmdir "$findings/$name" 2>/dev/null || true
+    return 0
+  fi
+  echo "fuzz: $name: FINDING"
+  tail -n 60 "$work/$name.log"
+  for input in "$findings/$name"/*; do
+    [ -f "$input" ] || continue
+    echo "fuzz: $name: input kept in $input ($(stat -c %s "$input") bytes), base64:"
+    head -c 65536 "$input" | base64 -w 0
+    echo
+  done
+  return 1
+}
+export -f run_one
+export build here work findings FUZZ_SECONDS FUZZ_TIMEOUT
+
+echo "fuzz: ${#targets[@]} targets, ${FUZZ_SECONDS}s each, $jobs at a time"
+if printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}; then
+  echo "fuzz: no findings"
+else
+  echo "fuzz: findings above; inputs kept in $findings" >&2
+  exit 1
+fi
