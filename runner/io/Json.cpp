@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
@@ -225,7 +227,9 @@ json_object* ParseTree(const char* text, bool* failed) {
     json_object* tree = json_tokener_parse_ex(tokener, text, -1);
     json_tokener_error error = json_tokener_get_error(tokener);
     if (tree != nullptr || error == json_tokener_success) {
-        size_t end = json_tokener_get_parse_end(tokener);
+        // A comment that runs to the end of the text takes the parse end one
+        // past the text's NUL: nothing after the end is read.
+        const size_t end = std::min(json_tokener_get_parse_end(tokener), strlen(text));
         const char* rest = text + end;
         while (*rest != '\0' && isspace(static_cast<unsigned char>(*rest))) ++rest;
         if (g_JsonStrictEnd && *rest != '\0') {

@@ -271,6 +271,15 @@ TEST_F(Json, ParseErrors) {
     EXPECT_EQ(Value_Kind(&lax), VALUE_OBJECT);
     EXPECT_TRUE(g_reports.empty());
 
+    // A comment running to the end of the text ends the parse there: nothing
+    // past the text is read (the strings are copied to blocks of their exact
+    // size, so the sanitizer build sees a read past them).
+    RValue commented = Parse("3//");
+    EXPECT_EQ(Value_Kind(&commented), VALUE_REAL);
+    EXPECT_EQ(commented.real, 3);
+    RValue commentedList = Parse("[1] // the end");
+    EXPECT_EQ(Value_Kind(&commentedList), VALUE_ARRAY);
+
     RValue out;
     Value_InitReal(&out, 1);
     EXPECT_FALSE(Json_ParseText(&out, "[1,"));
