@@ -1,6 +1,7 @@
 // GIF reading through giflib: the first frame over the logical screen.
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "runner/base/Console.h"
@@ -41,9 +42,14 @@ void CloseGif(GifFileType* gif) {
 
 // Transparent pixels take the average colour of the opaque pixels in their
 // 3 x 3 neighbourhood. Only opaque pixels are read, so the order is free.
-void Bleed(uint8_t* px, int width, int height) {
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
+// Opaque pixels lie only inside the frame (d), so only the frame and the ring
+// of pixels around it can change: the walk stays there, and a small frame on
+// a huge screen costs no more than the frame.
+void Bleed(uint8_t* px, int width, int height, const GifImageDesc& d) {
+  const int left = std::max(0, d.Left - 1), right = std::min(width, d.Left + d.Width + 1);
+  const int top = std::max(0, d.Top - 1), bottom = std::min(height, d.Top + d.Height + 1);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
       uint8_t* p = px + (size_t(y) * width + x) * 4;
       if (p[3] != 0) continue;
       int r = 0, g = 0, b = 0, n = 0;
@@ -108,7 +114,7 @@ uint8_t* DecodeGif(const void* data, size_t size, int* width, int* height, bool 
         p[3] = index == transparent ? 0 : 0xFF;
       }
     }
-    if (bleed) Bleed(px, w, h);
+    if (bleed) Bleed(px, w, h, d);
   }
   CloseGif(gif);
   *width = w;

@@ -212,6 +212,41 @@ TEST(Gif, SmallFramesBrokenAndHugeFilesStayInsideTheirBuffers) {
   EXPECT_EQ(ReadGIF(nullptr, 0, &w, &h, false), nullptr);
 }
 
+TEST(Gif, BleedingReachesOnlyTheRingAroundTheFrame) {
+  // A 2 x 1 frame, one opaque pixel and one transparent, at (1, 1) of a 4 x 4
+  // screen: the transparent frame pixel and the screen pixels around the
+  // opaque one take its colour (still transparent); the rest stays clear.
+  GifSpec spec;
+  spec.width = spec.height = 4;
+  spec.left = spec.top = 1;
+  spec.frameWidth = 2;
+  spec.frameHeight = 1;
+  spec.colours = {{90, 60, 30}, {0, 0, 0}};
+  spec.indices = {0, 1};
+  spec.graphicControl = {1, 0, 0, 1};
+  int w = 0, h = 0;
+  const std::vector<uint32_t> px = GifPixels(MakeGif(spec), &w, &h, true);
+  const uint32_t ring = Rgba(90, 60, 30, 0);
+  const uint32_t opaque = Rgba(90, 60, 30, 255);
+  EXPECT_EQ(px, (std::vector<uint32_t>{ring, ring, ring, 0,       //
+                                       ring, opaque, ring, 0,     //
+                                       ring, ring, ring, 0,       //
+                                       0, 0, 0, 0}));
+  // The same frame on a large screen (a file of a few dozen bytes): the walk
+  // covers the frame's ring only, so its cost does not grow with the screen
+  // (a 13,187 x 8,454 screen used to take seconds).
+  spec.width = 4096;
+  spec.height = 2048;
+  const Bytes file = MakeGif(spec);
+  uint8_t* big = ReadGIF(file.data(), file.size(), &w, &h, true);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(Word(big, 0), ring);
+  EXPECT_EQ(Word(big, 4096 + 1), opaque);
+  EXPECT_EQ(Word(big, 4096 + 3), 0u);
+  EXPECT_EQ(Word(big, 4096 * 2048 - 1), 0u);
+  GIF_FreePixels(big);
+}
+
 TEST(Jpeg, GreyAndColourImagesDecode) {
   int w = 0, h = 0;
   const Bytes grey = MakeJpeg(8, 8, 1, Bytes(64, 90));
