@@ -16,6 +16,7 @@
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Save.h"
+#include "runner/input/InputRecorder.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/HighScore.h"
@@ -26,6 +27,7 @@
 #include "tests/sprite/ImageFixtures.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Path.h"
+#include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Chunks_Timeline.h"
 #include "tools/pack/Pack.h"
@@ -210,6 +212,13 @@ void BufferSeeds() {
     Highscore_Save();
     Put("fuzz_highscore", "hiscore.dat", ReadSaveFile("hiscore.dat"));
 
+    InputRecorder_Reset();
+    InputRecorder_StartRecording(kRecordMouse0 | kRecordKeyboard);
+    for (int i = 0; i < 3; ++i) InputRecorder_RecordFrame();
+    InputRecorder_Save("input.rec");
+    InputRecorder_Reset();
+    Put("fuzz_input_recording", "three_frames.rec", ReadSaveFile("input.rec"));
+
     std::string zip = ziptest::Build({{"a.txt", "alpha alpha alpha", true}, {"dir/b.txt", "beta", false}});
     Put("fuzz_zip", "two_entries.zip", zip);
     fuzz::FreeRunState();
@@ -244,6 +253,32 @@ void PackageSeeds() {
     options.constants = {{"@@SEED", "1"}};
     pack::WriteOptions(b, options);
     Put("fuzz_package", "paths_timelines_pages.win", b.Build());
+
+    pack::Builder c;
+    pack::WriteGeneral(c, general);
+    pack::WriteCode(c, {"kwl_Timeline_tl_0"});
+    pack::VariablesInfo variables;
+    variables.variables = {{"hp", -1, -1, 0, {}}};
+    pack::WriteVariables(c, variables);
+    pack::WriteFunctions(c, {{"abs", 0, {}}});
+    pack::WriteScripts(c, {{"scr_seed", 0, false}, {"", 0, true}});
+    const std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(c, {entry});
+    pack::WriteTexturePages(c, {page});
+    pack::TextureGroupSpec group;
+    group.name = "Default";
+    group.pages = {0};
+    pack::WriteTextureGroups(c, {group});
+    pack::WriteEmbeddedImages(c, {{"seed_image", entry}});
+    pack::SpriteInfo sprite;
+    sprite.name = "sSeed";
+    sprite.width = 3;
+    sprite.height = 2;
+    sprite.bboxRight = 2;
+    sprite.bboxBottom = 1;
+    sprite.frames = {entries[0]};
+    sprite.masks = {pack::MaskFromRows({"#.#", ".#."})};
+    pack::WriteSprites(c, {sprite});
+    Put("fuzz_package", "scripts_groups_sprites.win", c.Build());
 
     pack::Builder d;
     pack::Chunk dbgi = d.AddChunk("DBGI");

@@ -1,13 +1,18 @@
 // Data packages: the whole load (first pass, every chunk reader, name
 // resolution, game start), then the reset a next load starts from. The FORM
 // size is set to the input's length, so that inputs of any length reach the
-// chunk readers (the FORM check has its own tests).
+// chunk readers (the FORM check has its own tests). The seeds hold every
+// chunk the runner reads; the demo game's routines and the seeds' own are
+// linked in, so that their code entries resolve and a load can go to its end.
 #include <string.h>
 
 #include <vector>
 
+#include "runner/code/Kwl.h"
 #include "runner/run/Startup.h"
 #include "tests/fuzz/FuzzSupport.h"
+
+KWL_EVENT(kwl_Timeline_tl_0) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();

@@ -37,6 +37,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run_one() {
   local name=$1
   local corpus=$work/corpus/$name
+  # The findings of a target's last run stay until it runs again.
+  rm -rf "${findings:?}/$name"
   mkdir -p "$corpus" "$findings/$name"
   # New inputs go to the scratch corpus; the committed seeds are only read.
   if "$build/tests/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_TIMEOUT" \
