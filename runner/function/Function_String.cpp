@@ -309,7 +309,7 @@ void F_StringRepeat(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVal
         return;
     }
     char* block = static_cast<char*>(Memory_Alloc(static_cast<size_t>(total) + 1, __FILE__, __LINE__, false));
-    for (int32_t i = 0; i < count; ++i) memcpy(block + static_cast<size_t>(i) * length, text, length);
+    Text_FillRepeated(block, text, length, static_cast<size_t>(total));
     block[total] = '\0';
     AdoptText(result, block, static_cast<size_t>(total));
 }
