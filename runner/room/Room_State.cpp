@@ -266,9 +266,11 @@ bool ReadTilemaps(CRoom* room, CLayer* layer, Reader* r) {
         const float frame = r->F32();
         const int64_t cells = int64_t(width) * height;
         // The cells must be there before any is allocated: a damaged size
-        // must not make a huge block.
+        // must not make a huge block. A resize makes both sides at least 1,
+        // so a tilemap without cells on one side only is damaged too (it
+        // would be given a whole row or column of them).
         const int64_t left = int64_t(r->b->Size()) - int64_t(r->b->Tell());
-        if (!r->ok || width < 0 || height < 0 || cells * 4 > left) {
+        if (!r->ok || width < 0 || height < 0 || (width == 0) != (height == 0) || cells * 4 > left) {
             Memory_Free(name, 0);
             r->ok = false;
             return false;

@@ -540,14 +540,22 @@ TEST_F(GameSaveTest, ARoomRecordClaimingAHugeTilemapIsRefusedBeforeAnyCellIsMade
     // Tileset, the empty name, x and y come before the width.
     uint8_t* width = bytes.data + (at - bytes.data) + 4 + 1 + 4 + 4;
     ASSERT_EQ(width[0], 3);
-    width[0] = 0xFF;
-    width[1] = 0xFF;
-    width[2] = 0xFF;
-    width[3] = 0x7F;
-    stream.Seek(0);
-    auto* back = new CRoom(1);
-    EXPECT_FALSE(Room_ReadState(back, &stream));
-    Room_DiscardLoaded(back);
+    const std::vector<uint8_t> saved(bytes.data, bytes.data + bytes.usedSize);
+    // A huge width; then no width and a huge height, which hold no cells but
+    // would make a whole column of them.
+    const struct {
+        uint8_t width[4];
+        uint8_t height[4];
+    } cases[] = {{{0xFF, 0xFF, 0xFF, 0x7F}, {2, 0, 0, 0}}, {{0, 0, 0, 0}, {0x00, 0x00, 0x60, 0x40}}};
+    for (const auto& c : cases) {
+        std::copy(saved.begin(), saved.end(), bytes.data);
+        std::copy(c.width, c.width + 4, width);
+        std::copy(c.height, c.height + 4, width + 4);
+        stream.Seek(0);
+        auto* back = new CRoom(1);
+        EXPECT_FALSE(Room_ReadState(back, &stream)) << int(c.width[0]);
+        Room_DiscardLoaded(back);
+    }
 }
 
 TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
