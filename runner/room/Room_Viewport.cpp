@@ -15,20 +15,21 @@ constexpr int32_t kMinPortExtent = 8;
 }  // namespace
 
 void Room_ViewportSize(const CRoom* room, int32_t* width, int32_t* height) {
-    int32_t w = room->width, h = room->height;
+    // Ports may come from a saved game: their edges are summed in 64 bits.
+    int64_t w = room->width, h = room->height;
     if (room->viewsEnabled) {
         w = kMinPortExtent;
         h = kMinPortExtent;
         for (const CRoomView* view : room->views) {
             if (!view->visible) continue;
-            w = std::max(w, view->xport + view->wport);
-            h = std::max(h, view->yport + view->hport);
+            w = std::max(w, int64_t(view->xport) + view->wport);
+            h = std::max(h, int64_t(view->yport) + view->hport);
         }
     }
     int maxW = 0, maxH = 0;
     GR_MaxSurfaceSize(&maxW, &maxH);
-    *width = std::min(w, int32_t(maxW));
-    *height = std::min(h, int32_t(maxH));
+    *width = int32_t(std::min(w, int64_t(maxW)));
+    *height = int32_t(std::min(h, int64_t(maxH)));
 }
 
 void Room_ApplyViewportSize() {

@@ -74,6 +74,18 @@ TEST_F(RoomViewSize, RoomStartSizesTheDrawingFromItsPorts) {
     EXPECT_EQ(Base(), std::make_pair(maxW, 60));  // capped to a surface's size
 }
 
+TEST_F(RoomViewSize, PortEdgesBeyondTheIntegersAreCapped) {
+    // Ports as a damaged saved game may give them: right and bottom edges
+    // past the 32-bit range either way.
+    Ports(3, {{0, 2000000000, -2000000000, 2000000000, -2000000000, true}});
+    int32_t w = 0, h = 0;
+    Room_ViewportSize(Room_Get(3), &w, &h);
+    int maxW = 0, maxH = 0;
+    GR_MaxSurfaceSize(&maxW, &maxH);
+    EXPECT_EQ(w, maxW);
+    EXPECT_EQ(h, 8);
+}
+
 TEST_F(RoomViewSize, TheApplicationSurfaceSizeLeavesTheBaseAlone) {
     Room_Switch(1);
     GR_SetBaseSize(123, 45);
