@@ -75,6 +75,8 @@ void Init() {
     Builtins_RegisterAll();
 }
 
+const std::string& RootFolder() { return g_root; }
+
 std::string Text(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(strnlen(text.c_str(), size));

@@ -25,6 +25,10 @@ namespace fuzz {
 // a fresh save area (removed when the process ends). Safe to call again.
 void Init();
 
+// The process's temporary folder: the game's folder "game/" and the save area
+// "data/Fuzz/" lie below it, and nothing a target does may reach outside it.
+const std::string& RootFolder();
+
 // The bytes as a text (cut at the first NUL, as the runner's C texts are).
 std::string Text(const uint8_t* data, size_t size);
 

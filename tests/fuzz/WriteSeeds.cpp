@@ -221,6 +221,12 @@ void BufferSeeds() {
 
     std::string zip = ziptest::Build({{"a.txt", "alpha alpha alpha", true}, {"dir/b.txt", "beta", false}});
     Put("fuzz_zip", "two_entries.zip", zip);
+    // Names and links that point out of the folder: the extraction refuses them.
+    ziptest::Entry escape{"../escape.txt", "out", false};
+    ziptest::Entry link{"link", "/etc", false};
+    link.madeBy = 3 << 8;
+    link.attributes = 0120777u << 16;
+    Put("fuzz_zip", "escaping.zip", ziptest::Build({escape, link}));
     fuzz::FreeRunState();
 }
 

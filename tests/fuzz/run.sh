@@ -5,6 +5,9 @@
 # target's report is printed with the input in base64, and the input is kept
 # in <build>/fuzz-findings/<target>/.
 #   tests/fuzz/run.sh <fuzz build folder> [target...]
+# To replay a kept input with the runner's console and reports shown:
+#   KW_FUZZ_VERBOSE=1 build-fuzz/tests/fuzz/fuzz_<target> <input file>
+# New seeds: build-fuzz/tests/fuzz/fuzz_write_seeds tests/fuzz/seeds
 # Settings from the environment:
 #   FUZZ_SECONDS  time per target (default 8)
 #   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang (default 20)
