@@ -154,10 +154,25 @@ void StartSmallGame() {
     }
     Runner_StartGame();
     Room_Define(0);
+    Room_Instantiate(0);
     Room_SetCurrent(0);
     Instance_CreateDepth(0, 10, 20, 0, nullptr, nullptr);
     Instance_CreateDepth(1, 30, 40, -5, nullptr, nullptr);
     if (IO_VirtualKeys() == nullptr) IO_VirtualKeysCreate();
+    // The game's own save loaded once, so that the first input meets the
+    // game as every later one does: just after a load.
+    const std::vector<uint8_t> own = SaveGameBytes();
+    if (!LoadGameBytes(own.data(), own.size())) {
+        fprintf(stderr, "fuzz: the small game's own save does not load\n");
+        abort();
+    }
+    // The game goes before the tables holding it are destroyed at exit.
+    atexit([] {
+        Runner_Finalise();
+        Runner_Reset();
+        Room_Free();
+        IO_VirtualKeysFree();
+    });
 }
 
 std::vector<uint8_t> SaveGameBytes() {
