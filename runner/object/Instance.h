@@ -168,7 +168,8 @@ public:
     void SaveToBuffer(ValueBuffer* buffer);
     // Reads a save record into inst; with link (and the record not
     // deactivated) it joins its object's lists. Keeps inst's on-a-layer flag.
-    // False when the record is cut short or holds a bad value.
+    // False when the record is cut short, holds a bad value or is of an
+    // instance destroyed or about to be (never saved).
     static bool LoadFromBuffer(CInstance* inst, ValueBuffer* buffer, bool link);
 
     bool IsLive() const { return (instanceFlags & kInstNotLive) == 0; }

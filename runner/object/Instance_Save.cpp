@@ -90,6 +90,10 @@ bool CInstance::LoadFromBuffer(CInstance* inst, ValueBuffer* b, bool link) {
     Reader r{b};
     inst->id = r.S32();
     const uint32_t flags = r.U32();
+    // Instances that are gone or about to go are never saved: a record that
+    // says so is damaged, and an instance taken from it would be freed by
+    // the collector while its room still lists it.
+    if ((flags & (kInstDestroyed | kInstDestroyPending)) != 0) return false;
     inst->instanceFlags = (flags & ~kKeptFlags) | (inst->instanceFlags & kKeptFlags);
     const int32_t object = r.S32();
     if (!r.ok) return false;

@@ -187,6 +187,21 @@ TEST_F(InstanceCopyTest, SaveRecordRoundTrip) {
     shortStream.Seek(0);
     CInstance* other = Make(kOther, 0, 0, -1);
     EXPECT_FALSE(CInstance::LoadFromBuffer(other, &shortStream, true));
+
+    // A record of an instance destroyed or about to be is never written: one
+    // that says so (the flags follow the id) is refused.
+    for (uint32_t gone : {kInstDestroyed, kInstDestroyPending}) {
+        uint32_t flags = 0;
+        memcpy(&flags, buffer.data + 4, 4);
+        flags |= gone;
+        memcpy(buffer.data + 4, &flags, 4);
+        stream.Seek(0);
+        CInstance* damaged = Make(kOther, 0, 0, -1);
+        EXPECT_FALSE(CInstance::LoadFromBuffer(damaged, &stream, false)) << gone;
+        memcpy(&flags, buffer.data + 4, 4);
+        flags &= ~gone;
+        memcpy(buffer.data + 4, &flags, 4);
+    }
 }
 
 }  // namespace
