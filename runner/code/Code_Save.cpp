@@ -398,6 +398,15 @@ void ApplyBlock(ValueBuffer* buffer, ZBObjectBase* global) {
         bool unrestorable = false;
         ReadCheckedValue(&loaded, buffer, &unrestorable);
         if (unrestorable) continue;
+        // Members the runtime defines on the global object (the container
+        // that keeps every managed object alive among them) are not the
+        // game's: a block naming one leaves it as it is.
+        const RValue* existing = global->FindVarById(id);
+        if (existing != nullptr && existing->flags == kPropertyBuiltin) {
+            Value_Free(&loaded);
+            Value_InitUndefined(&loaded);
+            continue;
+        }
         RValue* cell = global->GetOrCreateVarSlot(id);
         bool wasUnset = Value_Kind(cell) == VALUE_UNSET;
         uint32_t flags = cell->flags;

@@ -299,6 +299,31 @@ TEST_F(Save, AMapCountThatDiffersOnlyReports) {
     EXPECT_EQ(made->flags, kPropertyPut);  // unset before: flags 7
 }
 
+TEST_F(Save, MembersTheRuntimeDefinesAreNotReplaced) {
+    // A member the runtime defines on the global object, as the container of
+    // every managed object is: a block that gives it a number leaves it alone.
+    ZBObjectBase* engine = NewPlainStruct();
+    m_global->AddObject("savetest_engine", engine, kPropertyBuiltin);
+    const Bytes saved = SavedGlobals();
+    Bytes entry;
+    S32(&entry, Id("savetest_engine"));
+    U32(&entry, VALUE_OBJECT);
+    auto at = std::search(saved.begin(), saved.end(), entry.begin(), entry.end());
+    ASSERT_NE(at, saved.end());
+    Bytes damaged(saved.begin(), at);
+    S32(&damaged, Id("savetest_engine"));
+    U32(&damaged, VALUE_REAL);
+    F64(&damaged, 5);
+    damaged.insert(damaged.end(), at + long(entry.size()), saved.end());
+    ByteBuffer buffer(damaged.data(), damaged.size());
+    EXPECT_TRUE(GlobalVars_Load(&buffer));
+    EXPECT_EQ(buffer.Tell(), damaged.size());
+    const RValue* kept = m_global->FindVarById(Id("savetest_engine"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Value_Kind(kept), VALUE_OBJECT);
+    EXPECT_EQ(kept->obj, engine);
+}
+
 TEST_F(Save, BlocksThatDoNotFitAreRefusedWholeAndChangeNothing) {
     FillGlobals();
     Bytes good = SavedGlobals();
