@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned pick = fuzz::TakeSelector(&data, &size, kKindCount * 2);
     const Kind& kind = kKinds[pick % kKindCount];
     const bool legacy = pick >= kKindCount;
+    const bool grid = pick % kKindCount == 2;  // made with a size
     const std::string text = fuzz::Text(data, size);
-    double id = kind.create == kKinds[2].create ? fuzz::Call(kind.create, {fuzz::Real(1), fuzz::Real(1)})
-                                                : fuzz::Call(kind.create, {});
+    const double id = grid ? fuzz::Call(kind.create, {fuzz::Real(1), fuzz::Real(1)}) : fuzz::Call(kind.create, {});
     fuzz::Call(kind.read, {fuzz::Real(id), fuzz::String(text), fuzz::Real(legacy)});
     fuzz::FreeRunState();
     return 0;

@@ -34,11 +34,13 @@ void CheckRooms() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartSmallGame();
     if (g_original.empty()) g_original = fuzz::SaveGameBytes();
-    const bool loaded = fuzz::LoadGameBytes(data, size);
+    // A load that fails may have applied the sections before the failing
+    // one: the game's own save is loaded back whatever the outcome.
+    fuzz::LoadGameBytes(data, size);
     CheckRooms();
     fuzz::FreeRunState();
     CheckRooms();
-    if (loaded && !fuzz::LoadGameBytes(g_original.data(), g_original.size())) {
+    if (!fuzz::LoadGameBytes(g_original.data(), g_original.size())) {
         fprintf(stderr, "fuzz: the game's own save no longer loads\n");
         abort();
     }
