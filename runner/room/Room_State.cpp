@@ -270,7 +270,7 @@ bool ReadTilemaps(CRoom* room, CLayer* layer, Reader* r) {
         // so a tilemap without cells on one side only is damaged too (it
         // would be given a whole row or column of them).
         const int64_t left = int64_t(r->b->Size()) - int64_t(r->b->Tell());
-        if (!r->ok || width < 0 || height < 0 || (width == 0) != (height == 0) || cells * 4 > left) {
+        if (!r->ok || width < 0 || height < 0 || (width == 0) != (height == 0) || cells > left / 4) {
             Memory_Free(name, 0);
             r->ok = false;
             return false;

@@ -541,12 +541,15 @@ TEST_F(GameSaveTest, ARoomRecordClaimingAHugeTilemapIsRefusedBeforeAnyCellIsMade
     uint8_t* width = bytes.data + (at - bytes.data) + 4 + 1 + 4 + 4;
     ASSERT_EQ(width[0], 3);
     const std::vector<uint8_t> saved(bytes.data, bytes.data + bytes.usedSize);
-    // A huge width; then no width and a huge height, which hold no cells but
+    // A huge width; both sides huge (a cell count whose byte count passes
+    // 64 bits); then no width and a huge height, which hold no cells but
     // would make a whole column of them.
     const struct {
         uint8_t width[4];
         uint8_t height[4];
-    } cases[] = {{{0xFF, 0xFF, 0xFF, 0x7F}, {2, 0, 0, 0}}, {{0, 0, 0, 0}, {0x00, 0x00, 0x60, 0x40}}};
+    } cases[] = {{{0xFF, 0xFF, 0xFF, 0x7F}, {2, 0, 0, 0}},
+                 {{0xFF, 0xFF, 0xFF, 0x7F}, {0xFF, 0xFF, 0xFF, 0x7F}},
+                 {{0, 0, 0, 0}, {0x00, 0x00, 0x60, 0x40}}};
     for (const auto& c : cases) {
         std::copy(saved.begin(), saved.end(), bytes.data);
         std::copy(c.width, c.width + 4, width);
