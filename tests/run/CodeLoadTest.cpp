@@ -30,12 +30,12 @@ int g_eventRuns = 0;
 
 // Routines the test packages' code tables name.
 KWL_ROUTINE(kwl_Script_codeload_probe, 0) {
-    line(1);
+    
     ++g_scriptRuns;
 }
 
 KWL_EVENT(kwl_Object_oProbe_Create_0) {
-    line(1);
+    
     ++g_eventRuns;
 }
 

@@ -1,0 +1,9 @@
+// Must not compile: speed_h is not in the game's table (speed_H is). The
+// build fails when it does compile.
+#include "game/names/Names.h"
+
+KWL_EVENT(kwl_Object_oNameCheck_Step_0) {
+    self[speed_h] += 1;
+    if (IsTrue(global[g::pause_All])) return;
+    Call(fn::instance_create_depth, self[x], self[y], 0, 0);
+}
