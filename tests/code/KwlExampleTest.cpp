@@ -33,6 +33,7 @@ void kwl_Object_oPlayer_Step_0(ZBObjectBase* self, ZBObjectBase* other);
 void kwl_Object_oPlayer_Other_10(ZBObjectBase* self, ZBObjectBase* other);
 void kwl_Object_oPlayer_Other_11(ZBObjectBase* self, ZBObjectBase* other);
 void kwl_Object_oPlayer_Create_0(ZBObjectBase* self, ZBObjectBase* other);
+void kwl_Object_oBatcher_Step_0(ZBObjectBase* self, ZBObjectBase* other);
 RValue* kwl_Script_args_Seen(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_level_Load(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
@@ -329,6 +330,20 @@ TEST_F(KwlExample, AConstructorSetsUpItsStaticsOnceAndItsMethodsRunOnTheirStruct
     const CompiledCodeRow* row = CompiledCode_Find("kwl_Script_area@anon@1@Hitbox@Hitbox");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->style, kRoutineStyleScript);
+}
+
+TEST_F(KwlExample, ARoutineToldInPartsSharesItsLocals) {
+    Set(bat2, hp, 2);
+    State before;
+    kwl_Object_oBatcher_Step_0(player, player);
+    EXPECT_TRUE(State() == before);
+    EXPECT_EQ(Real(player, hits), 2.0);  // two enemies counted by one part
+    EXPECT_EQ(Real(bat2, hp), 1.0);      // the weakest, hurt by the other part
+    EXPECT_EQ(Real(bat1, hp), 3.0);
+    EXPECT_EQ(Real(player, hp), 4.0);    // their hp, 3 + 2, less the hurt
+    const CompiledCodeRow* row = CompiledCode_Find("kwl_Object_oBatcher_Step_0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->routine, reinterpret_cast<void*>(kwl_Object_oBatcher_Step_0));
 }
 
 TEST_F(KwlExample, AThrownValueIsCaughtAsItself) {
