@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/input/Gamepad.h"
+#include "runner/input/GamepadMapping.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CommandLine.h"
 #include "tests/input/InputTestSupport.h"
@@ -108,6 +109,20 @@ TEST(GamepadSlotQueries, DisconnectingZeroesValuesAndCountsReadZero) {
     EXPECT_EQ(pad.s->previousAxes, std::vector<float>(2, 0.0f));
     GamepadSlot_SetDescription(pad.s, std::string(600, 'd').c_str());
     EXPECT_EQ(pad.s->description.size(), size_t(kGamepadDescriptionMax));
+}
+
+TEST(GamepadDeviceGuid, ProductGuidsBecomeDatabaseGuids) {
+    // A product GUID that ends in "PIDVID": vendor 0x0F30, product 0x010A.
+    const uint8_t pidVid[16] = {0x30, 0x0f, 0x0a, 0x01, 0, 0, 0, 0, 0, 0, 'P', 'I', 'D', 'V', 'I', 'D'};
+    uint8_t out[16];
+    DInput_SdlGuid(pidVid, 0x0f30, 0x010a, out);
+    EXPECT_EQ(GamepadGuid_ToText(out), "03000000300f00000a01000000000000");
+    // Any other GUID is kept; unknown ids mark the bus byte 5.
+    const uint8_t sdl[16] = {0xff, 0, 0, 0, 0x30, 0x0f, 0, 0, 0x0a, 0x01, 0, 0, 0, 0, 0x76, 0};
+    DInput_SdlGuid(sdl, 0x0f30, 0x010a, out);
+    EXPECT_EQ(GamepadGuid_ToText(out), "ff000000300f00000a01000000007600");
+    DInput_SdlGuid(sdl, 0, 0x010a, out);
+    EXPECT_EQ(out[0], 5);
 }
 
 // The slot table as the start-up makes it when the controller library is
