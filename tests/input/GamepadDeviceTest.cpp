@@ -152,6 +152,13 @@ TEST_F(Pads, XInputStylePadFillsSlotZeroReadsAndGoes) {
     EXPECT_EQ(Real("gamepad_axis_value", {0.0, 1}), 1);
     EXPECT_EQ(Real("gamepad_axis_value", {0.0, 32786}), -1);   // gp_axislv
     EXPECT_EQ(Real("gamepad_button_check", {0.0, 32770}), 0);  // gp_face2
+    // With a dead zone of 0.5 a stick three quarters out reads half.
+    Call("gamepad_set_axis_deadzone", {0.0, 0.5});
+    EXPECT_EQ(Real("gamepad_get_axis_deadzone", {0.0}), 0.5);
+    os::VirtualPad_SetAxis(pad, 0, 24576);
+    Frame();
+    EXPECT_NEAR(Real("gamepad_axis_value", {0.0, gp_axislh}), 0.5, 1e-3);
+    EXPECT_EQ(Real("gamepad_axis_value", {0.0, 32786}), -1);
 
     os::VirtualPad_SetButton(pad, 0, false);
     Frame();
