@@ -12,6 +12,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/Events_Input.h"
+#include "runner/input/Gamepad.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/GameSave.h"
@@ -66,7 +67,6 @@ void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
 void NetworkingEvents() {}
-void JoystickPoll() {}
 void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
 void ParticlesUpdate() {}
@@ -286,7 +286,7 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Keyboard();
     if (StopStep()) return;
-    JoystickPoll();
+    Joystick_EventPass();
     if (StopStep()) return;
     Events_Mouse();
     if (StopStep()) return;

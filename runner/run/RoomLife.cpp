@@ -15,6 +15,7 @@
 #include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
 #include "runner/io/BufferManager.h"
+#include "runner/input/Gamepad.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
@@ -172,6 +173,7 @@ void Run_SetRunning(bool on) { g_GameRunning = on; }
 void Game_Prepare() {
     GameSpeed_SetFPS(&g_GameSpeed, g_GameHeader.frameRate);
     g_FramesDrawn = 0;
+    XInput_Init();
 }
 
 void Run_Start() {
@@ -378,6 +380,8 @@ bool MainLoop_HandleRoomChange() {
     }
     if (code == kRoomChangeRestart) {
         Game_End();
+        // The restarted game learns of the pads already present.
+        Gamepad_PostDiscoveredAll();
         Game_Start(true);
         return false;
     }
