@@ -51,12 +51,12 @@ constexpr const char* kBoxGuid = "ff000000300f00000a01000000007600";
 }  // namespace
 
 KWL_EVENT(kwl_Object_oPad_Other_75) {
-    line(1); Log().push_back(MapText("event_type") + " " + MapText("pad_index"));
+    Log().push_back(MapText("event_type") + " " + MapText("pad_index"));
 }
-KWL_EVENT(kwl_Object_oPad_Mouse_16) { line(1); Log().push_back("joy left"); }
-KWL_EVENT(kwl_Object_oPad_Mouse_17) { line(1); Log().push_back("joy right"); }
-KWL_EVENT(kwl_Object_oPad_Mouse_21) { line(1); Log().push_back("joy button 1"); }
-KWL_EVENT(kwl_Object_oPad_Mouse_22) { line(1); Log().push_back("joy button 2"); }
+KWL_EVENT(kwl_Object_oPad_Mouse_16) { Log().push_back("joy left"); }
+KWL_EVENT(kwl_Object_oPad_Mouse_17) { Log().push_back("joy right"); }
+KWL_EVENT(kwl_Object_oPad_Mouse_21) { Log().push_back("joy button 1"); }
+KWL_EVENT(kwl_Object_oPad_Mouse_22) { Log().push_back("joy button 2"); }
 
 namespace {
 
