@@ -87,6 +87,20 @@ TEST_F(ZbalBus, EmittersRouteVoicesThroughBuses) {
     EXPECT_EQ(Block(16)[0], 0.5f);
 }
 
+// A source routed to a bus without an emitter is sent to the main bus when
+// that bus goes, rather than keeping a pointer to freed memory.
+TEST_F(ZbalBus, DestroyedBusLeavesNoSourcePointingAtIt) {
+    std::vector<int16_t> samples(48000, 16384);
+    uint32_t source = MakeSource(MakeBuffer(Mono16, samples, 48000), true);
+    AudioBus* bus = AudioMixer_FindBus(AudioMixer_CreateBus());
+    zbalSourcePointer(source, kZbalSourceBus, bus);
+    zbalSourcePlay(source);
+    EXPECT_EQ(Block(16)[0], 0.5f);  // a bus without emitters is summed, unprocessed
+    AudioMixer_DestroyBus(bus);
+    EXPECT_EQ(Source(source)->bus, AudioMixer_Get()->mainBus);
+    EXPECT_EQ(Block(16)[0], 0.5f);
+}
+
 TEST_F(ZbalBus, EmitterReusesInactiveVoiceEntries) {
     AudioEmitter* emitter = Emitter();
     AudioNoise a, b, c;

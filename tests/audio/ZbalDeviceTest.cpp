@@ -67,6 +67,23 @@ TEST_F(ZbalDevice, DeviceChangeMakesTheNextDeviceCatchUp) {
     Zbal_InitialDevice().store(true);
 }
 
+// The first block of such a device first advances voices by the frames that
+// came due while no device ran, so they keep their wall-clock positions.
+TEST_F(ZbalDevice, CatchUpKeepsWallClockPositions) {
+    std::vector<int16_t> samples(48000, 100);
+    uint32_t source = MakeSource(MakeBuffer(Mono16, samples, 48000));
+    zbalSourcePlay(source);
+    Block(480);
+    ASSERT_EQ(Source(source)->playPosition, 480u);
+    MarkMixClock(NowNanoseconds() - 100000000, 0, 48000);  // the last block ended 100 ms ago
+    device->catchUp = true;
+    std::vector<float> out(480 * 2);
+    ALCdevice_RenderBlock(device, reinterpret_cast<uint8_t*>(out.data()), 480);
+    EXPECT_FALSE(device->catchUp);
+    EXPECT_GE(Source(source)->playPosition, 480u + 4800u);
+    EXPECT_LT(Source(source)->playPosition, 480u + 4800u + 2400u);
+}
+
 TEST_F(ZbalDevice, Queries) {
     LogCapture log;
     EXPECT_EQ(zbalcGetString(nullptr, kZbalcDeviceName), nullptr);

@@ -1,5 +1,6 @@
 // Spatialisation: distance models, cones, doppler, panning, and the speaker
 // layouts and panning tables of the devices.
+#include "runner/audio/zbal/AudioListener.h"
 #include "tests/audio/ZbalFixture.h"
 
 namespace {
@@ -147,6 +148,34 @@ TEST_F(ZbalSpatial, ListenerSpaceFollowsOrientation) {
     CalcSourceGains(&source, context, device, 1.0f, &gains, true);
     EXPECT_NEAR(gains.gains[0], 0.0f, 1e-6f);
     EXPECT_GT(gains.gains[1], 0.19f);
+}
+
+// The listener object stores; its update pushes into the context each tick,
+// and a negative gain is refused with the error logged.
+TEST_F(ZbalSpatial, ListenerObjectPushesIntoTheContext) {
+    AudioListener listener;
+    AudioListener_Init(&listener);
+    AudioListener_SetPosition(&listener, 1, 2, 3);
+    AudioListener_SetOrientation(&listener, 0, 0, 1, 0, 1, 0);
+    EXPECT_EQ(context->listenerPosition[0], 0.0f);
+    AudioListener_Update(&listener);
+    EXPECT_EQ(context->listenerPosition[2], 3.0f);
+    EXPECT_EQ(context->listenerAt[2], 1.0f);
+    EXPECT_EQ(context->listenerUp[1], 1.0f);
+
+    LogCapture log;
+    AudioListener_SetGain(&listener, -1.0f);
+    EXPECT_EQ(AudioListener_GetGain(&listener), -1.0f);
+    EXPECT_EQ(context->listenerGain, 1.0f);
+    EXPECT_TRUE(log.Contains("OpenAL Error: 40963 (Invalid value)\n    After: Setting listener gain\n"));
+    AudioListener_SetGain(&listener, 0.25f);
+    EXPECT_EQ(context->listenerGain, 0.25f);
+
+    zbalMakeContextCurrent(nullptr);
+    AudioListener_SetPosition(&listener, 9, 9, 9);
+    AudioListener_Update(&listener);  // no context: nothing
+    EXPECT_EQ(context->listenerPosition[0], 1.0f);
+    zbalMakeContextCurrent(context);
 }
 
 TEST_F(ZbalSpatial, SpeakerLayouts) {

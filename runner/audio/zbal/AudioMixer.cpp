@@ -8,6 +8,7 @@
 #include "runner/audio/zbal/AudioMain.h"
 #include "runner/audio/zbal/ZBOpenAL/AL.h"
 #include "runner/audio/zbal/ZBOpenAL/ALmixer.h"
+#include "runner/audio/zbal/ZBOpenAL/ALtypes.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ void AudioMixer_DestroyBus(AudioBus* bus) {
     AudioMutexHold hold(&g_mixer->lock);
     // Its emitters feed the main bus from now on, without entering its list.
     for (AudioEmitter* emitter : bus->emitters) AudioEmitter_SetBus(emitter, g_mixer->mainBus);
+    // A source routed to the bus by other means (or whose voice has left the
+    // emitter) must not keep pointing at a freed bus.
+    Zbal_ReplaceBus(bus, g_mixer->mainBus);
     g_mixer->buses.erase(it);
     Audio_Delete(bus);
 }

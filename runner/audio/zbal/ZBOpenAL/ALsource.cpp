@@ -249,6 +249,15 @@ void BufferNewData(ALCcontext_struct* context, ALsource* source) {
     }
 }
 
+void Zbal_ReplaceBus(AudioBus* from, AudioBus* to) {
+    WithContext([&](ALCcontext_struct* context) {
+        for (ALsource* source : context->sources)
+            if (source->bus == from) source->bus = to;
+        for (ALsource* source : context->freeSources)
+            if (source->bus == from) source->bus = to;
+    });
+}
+
 // ---- sources ----
 
 void zbalGenSources(int32_t n, uint32_t* names) {

@@ -124,6 +124,10 @@ ALbuffer* Zbal_FindBuffer(ALCcontext_struct* context, uint32_t name);
 void Zbal_AddPlaying(ALCcontext_struct* context, ALsource* source);
 void Zbal_RemovePlaying(ALCcontext_struct* context, ALsource* source);
 
+// Every source routed to the bus from is routed to the bus to instead (a bus
+// being destroyed; takes the context lock).
+void Zbal_ReplaceBus(AudioBus* from, AudioBus* to);
+
 // Source operations used by the mixer.
 void StopSourceNow(ALCcontext_struct* context, ALsource* source);
 void UnqueueProcessedBuffers(ALCcontext_struct* context, ALsource* source);
