@@ -6,8 +6,31 @@
 
 namespace {
 
+// Sets an environment variable for the life of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        const char* previous = getenv(name);
+        m_had = previous != nullptr;
+        if (m_had) m_previous = previous;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (m_had) setenv(m_name, m_previous.c_str(), 1);
+        else unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_previous;
+};
+
 class ZbalDevice : public ZbalTest {
 protected:
+    // SDL's silent driver, also when the program runs outside ctest.
+    ScopedEnv m_driver{"SDL_AUDIODRIVER", "dummy"};
+
     // Plays a 50 ms sound on the open device and waits for the tracker to hear of it.
     void PlaysToTheEnd(ALCdevice_struct* output) {
         zbalSetContextsDevice(context, output);
@@ -43,12 +66,11 @@ TEST_F(ZbalDevice, SdlOutputPlaysSoundsToTheirEnd) {
 
 TEST_F(ZbalDevice, FallsBackToTheNullDevice) {
     LogCapture log;
-    const char* previous = getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ALCdevice_struct* output = zbalcOpenDevice(nullptr);
-    if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    ALCdevice_struct* output;
+    {
+        ScopedEnv broken("SDL_AUDIODRIVER", "no-such-driver");
+        output = zbalcOpenDevice(nullptr);
+    }
     ASSERT_NE(dynamic_cast<ALCdevice_null*>(output), nullptr);
     EXPECT_TRUE(log.Contains("3:Warning: Could not initialize audio output device. Falling back to dummy device.\n"));
     EXPECT_TRUE(log.Contains("3:Note: No audio will be heard.\n"));

@@ -6,6 +6,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "runner/audio/zbal/ZBOpenAL/AL.h"
 #include "runner/audio/zbal/ZBOpenAL/ALmixer.h"
 
@@ -179,7 +181,7 @@ int32_t DeviceFormatFor(int32_t channels, bool isFloat, int32_t bitsPerSample) {
 void ALCdevice_RenderBlock(ALCdevice_struct* device, uint8_t* destination, uint32_t frames) {
     if (device->catchUp) {
         int64_t extra = FramesDueSinceMix(frames, device->frequency);
-        if (extra > 0) AdvanceSources(device, static_cast<uint32_t>(extra));
+        if (extra > 0) AdvanceSources(device, static_cast<uint32_t>(std::min<int64_t>(extra, UINT32_MAX)));
         device->catchUp = false;
     }
     MixSources(device, destination, frames, true);

@@ -247,6 +247,8 @@ void MarkMixClock(int64_t time, uint32_t frames, uint32_t frequency) {
 }
 
 int64_t FramesDueSinceMix(uint32_t frames, uint32_t frequency) {
+    // No block was ever mixed: nothing to catch up on.
+    if (g_dueClock.load() == 0) return 0;
     for (;;) {
         double due = static_cast<double>(NowNanoseconds() - g_dueClock.load()) / 1e9 * frequency + g_carry;
         int64_t whole = static_cast<int64_t>(due);

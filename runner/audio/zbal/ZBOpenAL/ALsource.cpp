@@ -591,6 +591,7 @@ void zbalDeleteBuffers(int32_t n, const uint32_t* names) {
             // its source: it is refused instead.
             bool inUse = buffer->queued;
             for (ALsource* source : context->sources) inUse = inUse || source->current == buffer;
+            for (ALsource* source : context->freeSources) inUse = inUse || source->current == buffer;
             if (inUse) {
                 Zbal_SetError(context, kZbalInvalidOperation);
                 continue;
