@@ -95,7 +95,10 @@ TEST_F(ZbalDevice, CatchUpKeepsWallClockPositions) {
     std::vector<int16_t> samples(48000, 100);
     uint32_t source = MakeSource(MakeBuffer(Mono16, samples, 48000));
     zbalSourcePlay(source);
-    Block(480);
+    // No block mixed before: nothing to catch up on (not the whole clock).
+    device->catchUp = true;
+    std::vector<float> first(480 * 2);
+    ALCdevice_RenderBlock(device, reinterpret_cast<uint8_t*>(first.data()), 480);
     ASSERT_EQ(Source(source)->playPosition, 480u);
     MarkMixClock(NowNanoseconds() - 100000000, 0, 48000);  // the last block ended 100 ms ago
     device->catchUp = true;
