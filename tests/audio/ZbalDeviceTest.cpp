@@ -3,28 +3,9 @@
 #include <stdlib.h>
 
 #include "tests/audio/ZbalFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
-
-// Sets an environment variable for the life of a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* previous = getenv(name);
-        m_had = previous != nullptr;
-        if (m_had) m_previous = previous;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (m_had) setenv(m_name, m_previous.c_str(), 1);
-        else unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_previous;
-};
 
 class ZbalDevice : public ZbalTest {
 protected:
