@@ -152,9 +152,12 @@ TEST_F(ZbalFormat, WavImagesThatAreRefused) {
     };
     int index = 0;
     for (const std::vector<uint8_t>& image : images) {
+        LogCapture log;
         EXPECT_EQ(CreateWavBuffer(image.data(), image.size()), 0u) << "image " << index;
+        EXPECT_TRUE(log.Contains("2:Error: WAV image refused: ")) << "image " << index;
         ++index;
     }
+    LogCapture quiet;
     EXPECT_EQ(CreateWavBuffer(nullptr, 0), 0u);
     // Refused images leave no buffers behind.
     EXPECT_TRUE(context->buffers.empty());

@@ -129,9 +129,19 @@ uint32_t CreatePcmBuffer(const uint8_t* data, size_t size, int32_t channels, int
     return name;
 }
 
+namespace {
+
+// Logs why an image is no usable WAV and gives the refusal (0).
+uint32_t RefuseWav(const char* reason) {
+    Audio_Log(kAudioLogError, "Error: WAV image refused: %s\n", reason);
+    return 0;
+}
+
+}  // namespace
+
 uint32_t CreateWavBuffer(const uint8_t* image, size_t size) {
-    if (!image || size < 12) return 0;
-    if (memcmp(image, "RIFF", 4) != 0 || memcmp(image + 8, "WAVE", 4) != 0) return 0;
+    if (!image || size < 12 || memcmp(image, "RIFF", 4) != 0 || memcmp(image + 8, "WAVE", 4) != 0)
+        return RefuseWav("not a RIFF WAVE image");
     size_t at = 12;
     bool haveFormat = false;
     uint16_t channels = 0, bits = 0;
@@ -140,25 +150,31 @@ uint32_t CreateWavBuffer(const uint8_t* image, size_t size) {
         const uint8_t* id = image + at;
         uint32_t chunkSize = Read32(image + at + 4);
         at += 8;
-        if (chunkSize > size - at) return 0;  // a body past the end of the image
+        if (chunkSize > size - at) return RefuseWav("a chunk runs past the end of the image");
         const uint8_t* body = image + at;
         if (memcmp(id, "fmt ", 4) == 0) {
-            if (chunkSize < 16) return 0;
+            if (chunkSize < 16) return RefuseWav("the format chunk is shorter than 16 bytes");
             uint16_t tag = Read16(body);
             channels = Read16(body + 2);
             rate = Read32(body + 4);
             bits = Read16(body + 14);
-            if (tag != kWavIntegerPcm) return 0;
+            if (tag != kWavIntegerPcm) return RefuseWav("the samples are not integer PCM");
             haveFormat = true;
         } else if (memcmp(id, "data", 4) == 0) {
-            if (!haveFormat || rate == 0 || rate > INT32_MAX) return 0;
-            return CreatePcmBuffer(body, chunkSize, channels, bits, static_cast<int32_t>(rate));
+            if (!haveFormat) return RefuseWav("the data comes before the format");
+            if (rate == 0 || rate > INT32_MAX) return RefuseWav("the sample rate is out of range");
+            if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16))
+                return RefuseWav("only mono or stereo 8- or 16-bit samples are played");
+            if (chunkSize == 0 || chunkSize % (channels * bits / 8u) != 0)
+                return RefuseWav("the data is not a whole number of frames");
+            uint32_t buffer = CreatePcmBuffer(body, chunkSize, channels, bits, static_cast<int32_t>(rate));
+            return buffer ? buffer : RefuseWav("no device buffer could be made");
         }
         at += chunkSize;
         if (chunkSize & 1) {
-            if (at >= size) return 0;
+            if (at >= size) return RefuseWav("a chunk runs past the end of the image");
             ++at;
         }
     }
-    return 0;
+    return RefuseWav("there is no data chunk");
 }
