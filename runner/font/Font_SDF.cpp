@@ -42,7 +42,9 @@ namespace {
   "in float v_Fog;\n"                                                        \
   "out vec4 o_Colour;\n"                                                     \
   /* Half the width of the edge's soft band, in distance units. */          \
-  "float Band() { return max(length(fwidth(v_TexCoord) * kw_SDF_Dist_UV.xy), 0.0001); }\n"
+  "float Band() { return max(length(fwidth(v_TexCoord) * kw_SDF_Dist_UV.xy), 0.0001); }\n"                    \
+  /* 0 below e.x rising to 1 at e.y; a hard edge when they meet. */         \
+  "float Ramp(vec2 e, float d) { return e.y > e.x ? smoothstep(e.x, e.y, d) : step(e.x, d); }\n"
 
 const char* const kPlainPS = KW_SDF_HEADER
     "void main() {\n"
@@ -57,7 +59,7 @@ const char* const kEffectPS = KW_SDF_HEADER
     "  float b = Band();\n"
     "  vec4 c = vec4(0.0);\n"
     "  if (kw_SDF_Draw.x > 0.5) {\n"
-    "    float g = smoothstep(kw_SDF_Glow_MinMax.x, kw_SDF_Glow_MinMax.y, d);\n"
+    "    float g = Ramp(kw_SDF_Glow_MinMax.xy, d);\n"
     "    c = vec4(kw_SDF_Glow_Col.rgb, kw_SDF_Glow_Col.a * g);\n"
     "  }\n"
     "  if (kw_SDF_Draw.y > 0.5) {\n"
@@ -72,7 +74,7 @@ const char* const kEffectPS = KW_SDF_HEADER
 const char* const kBlurPS = KW_SDF_HEADER
     "void main() {\n"
     "  float d = texture(simpleTexture, v_TexCoord).a;\n"
-    "  float s = smoothstep(kw_SDF_Blur_MinMax.x, kw_SDF_Blur_MinMax.y, d);\n"
+    "  float s = Ramp(kw_SDF_Blur_MinMax.xy, d);\n"
     "  o_Colour = vec4(kw_SDF_Blur_Col.rgb, kw_SDF_Blur_Col.a * s * v_Colour.a);\n"
     "}\n";
 
