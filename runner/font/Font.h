@@ -113,6 +113,9 @@ class CFontKW {
 
   bool IsFreeType() const { return cacheSlots != nullptr; }
   bool IsSpriteFont() const { return spriteIndex >= 0; }
+  // The spread glyph images are made and drawn with: the font's own, or for
+  // a font from a file that was never given one, FreeType's default.
+  int32_t DrawSpread() const;
   // The texture id glyphs are drawn from: the page of the entry, else the
   // glyph cache texture; -1 when none.
   int32_t GlyphTextureId() const;

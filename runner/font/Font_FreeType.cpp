@@ -41,6 +41,8 @@ constexpr uint32_t kClearPixel = 0x00FFFFFF;
 constexpr int32_t kLastKerned = 255;
 constexpr int32_t kDotsPerInch = 96;
 constexpr int32_t kDefaultPageSize = 1024;
+// FreeType's own default for the distance-field spread.
+constexpr int32_t kDefaultSpread = 8;
 
 FT_Library g_library = nullptr;
 bool g_triedInit = false;
@@ -169,6 +171,8 @@ void GlyphCache_Add(CFontKW* f, FontGlyph* glyph, int64_t frame, bool antialiase
 }
 
 }  // namespace
+
+int32_t CFontKW::DrawSpread() const { return sdfSpread > 0 || !IsFreeType() ? sdfSpread : kDefaultSpread; }
 
 void FreeType_Init() {
   if (g_triedInit) return;
@@ -352,7 +356,7 @@ void GlyphCache_Layout(CFontKW* f) {
 void GlyphCache_Touch(CFontKW* f, FontGlyph* g) {
   const int64_t frame = Font_FrameNumber();
   if (g->x == -1 && g->y == -1) {
-    if (f->sdfEnabled) FreeType_SetSpread(f->sdfSpread, f->name);
+    if (f->sdfEnabled) FreeType_SetSpread(f->DrawSpread(), f->name);
     GlyphCache_Add(f, g, frame, f->antialias != 0);
   }
   const int32_t index = GlyphIndex(f, g);

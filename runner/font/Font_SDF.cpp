@@ -109,9 +109,8 @@ void Colour4(float out[4], uint32_t colour, float alpha) {
   out[3] = alpha;
 }
 
-// A spread of 0 (a font never given one) draws with the library's default.
-constexpr int32_t kFallbackSpread = 8;
-float SpreadOf(const CFontKW* f) { return float(f->sdfSpread > 0 ? f->sdfSpread : kFallbackSpread); }
+// A package font always has a spread above 0 when SDF is on.
+float SpreadOf(const CFontKW* f) { return float(std::max(f->DrawSpread(), 1)); }
 
 // Reads one effect key; NaN clamps to the upper bound.
 bool ReadFloat(ZBObjectBase* s, const char* key, float lo, float hi, float* out) {
@@ -157,7 +156,7 @@ bool Font_NeedsShadowPass(CFontKW* font, const FontEffects* effects) {
 void Font_BeginSDFPass(CFontKW* font, bool shadowPass, const FontEffects* effects) {
   TextureSlot* slot = GR_Texture_Lookup(font->GlyphTextureId());
   if (slot == nullptr || slot->width == 0 || slot->height == 0) return;
-  if (font->IsFreeType() && font->sdfSpread > 0) FreeType_SetSpread(font->sdfSpread, font->name);
+  if (font->IsFreeType()) FreeType_SetSpread(font->DrawSpread(), font->name);
   const FontEffects& fx = effects != nullptr ? *effects : font->effects;
   const int kind = !fx.effectsEnabled ? kPlain : shadowPass && fx.dropShadowEnable ? kBlur : kEffects;
   Font_InitSDFShaders();

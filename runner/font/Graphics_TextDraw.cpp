@@ -98,7 +98,7 @@ void DrawGlyphLine(CFontKW* f, const uint32_t* text, float px, float py, const L
   const bool rotated = st.kind == LineStyle::Transformed || st.kind == LineStyle::TransformedColours;
   const bool colours = st.kind == LineStyle::Colours || st.kind == LineStyle::TransformedColours;
   const float sx = f->xScale * (rotated ? st.xs : 1), sy = f->yScale * (rotated ? st.ys : 1);
-  const float p = f->sdfEnabled ? float(f->sdfSpread) : 0;
+  const float p = f->sdfEnabled ? float(f->DrawSpread()) : 0;
   // Along the line and down it.
   const float ax = rotated ? st.cs : 1, ay = rotated ? -st.sn : 0;
   const float dx = rotated ? st.sn : 0, dy = rotated ? st.cs : 1;

@@ -3,6 +3,7 @@
 // the font built-ins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -259,6 +260,20 @@ TEST_F(FontDraw, SpriteFontsDrawFramesAndGiveTheSpaceTheWidestAdvance) {
   EXPECT_EQ(Font_Get(fixed)->first, ' ');
 }
 
+TEST_F(FontDraw, JustifiedTextElementsWidenTheirSpaces) {
+  Font_SetCurrent(0);
+  // "A A" fills 10 of 12: its one space gets 2 more; "A" ends the paragraph.
+  TextLineList list;
+  Text_LayoutItem("A A A", &list, 12, 0, 3, true, 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(list.lines.size(), 2u);
+  EXPECT_EQ(list.lines[0].justifyGap, 2);
+  Text_DrawItemLines(2, 2, list, 0, nullptr, false);
+  EXPECT_EQ(Rows(2, 14, 3, 7), (std::vector<std::string>{"RRR.....RRR.",  //
+                                                          "RRR.....RRR.",  //
+                                                          "RRR.....RRR.",  //
+                                                          "RRR........."}));
+}
+
 TEST_F(FontDraw, TextShowsInEverySurfaceFormat) {
   Font_SetCurrent(0);
   for (int format : {6, 9, 10, 11, 12, 13, 14, 15}) {
@@ -487,6 +502,29 @@ TEST_F(FreeTypeDraw, SignedDistanceFieldTextDrawsWithItsEffects) {
   EXPECT_GT(green, 20);
   EXPECT_GT(red, 20);
   EXPECT_EQ(Font_ActiveSDFPass(), -1);
+}
+
+// The box of the lit pixels: left, top, right, bottom.
+std::vector<int> LitBox(const std::vector<uint32_t>& px) {
+  std::vector<int> box = {128, 32, -1, -1};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 128; ++x)
+      if ((px[size_t(y) * 128 + size_t(x)] & 0xFF) > 128) {
+        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+      }
+  return box;
+}
+
+TEST_F(FreeTypeDraw, SignedDistanceFieldTextWithoutASpreadLandsWhereCoverageTextDoes) {
+  const int32_t f = Font_AddFromFile("DejaVuSans", 18, false, false, 32, 127);
+  ASSERT_GE(f, 0);
+  const std::vector<int> plain = LitBox(DrawOnSurface(f, "Hx"));
+  ASSERT_GE(plain[2], 0);
+  gfxtest::Call("font_enable_sdf", {FontRef(f), vt::Real(1)});
+  EXPECT_EQ(Real("font_get_sdf_spread", {FontRef(f)}), 0);
+  const std::vector<int> sdf = LitBox(DrawOnSurface(f, "Hx"));
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(sdf[size_t(i)], plain[size_t(i)], 1) << i;
 }
 
 TEST_F(FreeTypeDraw, ADropShadowPassDrawsAtTheShadowOffset) {
