@@ -9,7 +9,6 @@
 #include "runner/base/PackageRead.h"
 #include "runner/font/Font.h"
 #include "runner/font/Font_Internal.h"
-#include "runner/gfx/Texture.h"
 #include "runner/run/DataPackage.h"
 #include "runner/sprite/Sprite.h"
 
@@ -102,7 +101,8 @@ void Font_Init() {
 
 bool Font_LoadChunk(const DataPackage_Chunk& chunk) {
   uint32_t n = 0;
-  if (!DataPackage_ReadU32(chunk.data, chunk.size, chunk.bodyOffset, &n) || uint64_t(n) * 4 > chunk.bodySize - 4) {
+  if (chunk.bodySize < 4 || !DataPackage_ReadU32(chunk.data, chunk.size, chunk.bodyOffset, &n) ||
+      uint64_t(n) * 4 > chunk.bodySize - 4) {
     Console_Printf("FONT: the font count runs past the chunk\n");
     return false;
   }
@@ -132,14 +132,8 @@ bool Font_LoadChunk(const DataPackage_Chunk& chunk) {
   return true;
 }
 
-void Font_Finalise() {
-  for (CFontKW* f : g_table.fonts)
-    if (f != nullptr && f->textureId >= 0) {
-      GR_Texture_Free(f->textureId);
-      f->textureId = -1;
-    }
-  DestroyAll();
-}
+// Destroying a font frees the textures it owns.
+void Font_Finalise() { DestroyAll(); }
 
 int32_t Font_AddFromFile(const char* fileName, float size, bool bold, bool italic, int32_t first, int32_t last) {
   auto* f = new CFontKW();

@@ -154,7 +154,8 @@ bool Font_NeedsShadowPass(CFontKW* font, const FontEffects* effects) {
 }
 
 void Font_BeginSDFPass(CFontKW* font, bool shadowPass, const FontEffects* effects) {
-  TextureSlot* slot = GR_Texture_Lookup(font->GlyphTextureId());
+  const int32_t id = font->GlyphTextureId();
+  TextureSlot* slot = font->entry != nullptr ? GR_Texture_Get(id) : GR_Texture_Lookup(id);
   if (slot == nullptr || slot->width == 0 || slot->height == 0) return;
   if (font->IsFreeType()) FreeType_SetSpread(font->DrawSpread(), font->name);
   const FontEffects& fx = effects != nullptr ? *effects : font->effects;

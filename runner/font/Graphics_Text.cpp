@@ -22,7 +22,6 @@ struct TextState {
   int32_t currentFont = -1;
   int32_t hAlign = 0, vAlign = 0;
   CFontKW* builtin = nullptr;
-  CFontKW* drawing = nullptr;
 };
 TextState g_text;
 
@@ -83,16 +82,16 @@ int32_t Text_GetVAlign() { return g_text.vAlign; }
 
 CFontKW* Text_ResolveFont() {
   CFontKW* f = Font_Get(g_text.currentFont);
-  g_text.drawing = f != nullptr ? f : BuiltinFont();
-  return g_text.drawing;
+  return f != nullptr ? f : BuiltinFont();
 }
 
-CFontKW* Text_DrawingFont() { return g_text.drawing != nullptr ? g_text.drawing : Text_ResolveFont(); }
+// Resolved again at each use: a font deleted since the last operation is
+// never used.
+CFontKW* Text_DrawingFont() { return Text_ResolveFont(); }
 
 void Text_Reset() {
   g_text.currentFont = -1;
   g_text.hAlign = g_text.vAlign = 0;
-  g_text.drawing = nullptr;
   Draw_SetColour(DefaultDrawColour);
   Draw_SetAlpha(1.0f);
 }

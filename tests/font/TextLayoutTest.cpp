@@ -47,7 +47,6 @@ class TextLayout : public fonttest::FontTest {
     FontTest::TearDown();
   }
   std::vector<std::string> Lines(const char* text, int32_t wrap) {
-    Text_ResolveFont();
     TextLineList list;
     Text_BreakLines(text, wrap, &list);
     std::vector<std::string> out;
@@ -127,6 +126,13 @@ TEST_F(TextLayout, AFontIndexThatNamesNoFontSelectsTheBuiltInFont) {
   EXPECT_GT(one, 0);
   EXPECT_EQ(Text_GetWidth("Mi.", -1, -1), 3 * one);
   EXPECT_GT(Text_GetHeight("M", -1, -1), 0);
+}
+
+TEST_F(TextLayout, ADeletedCurrentFontIsNeverUsed) {
+  EXPECT_EQ(Lines("ab ab", 30), (std::vector<std::string>{"ab ab"}));
+  ASSERT_TRUE(Font_Delete(0));
+  // The built-in font (8 per character) breaks the same text in two.
+  EXPECT_EQ(Lines("ab ab", 30), (std::vector<std::string>{"ab", "ab"}));
 }
 
 TEST_F(TextLayout, AlignmentsKeepOnlyKnownValues) {
