@@ -225,6 +225,26 @@ TEST_F(FontDraw, TransformedTextScalesGlyphsAndTheirBorders) {
   EXPECT_EQ(rows[10], "..........");
 }
 
+TEST_F(FontDraw, RotatedTextRunsUpwardsAndTheColourFormAgrees) {
+  Font_SetCurrent(0);
+  // At 90 degrees the line runs up the screen and glyph tops face left.
+  Text_DrawTransformed(10, 20, "AB", -1, -1, 1, 1, 90);
+  const std::vector<std::string> plain = Rows(8, 16, 12, 22);
+  EXPECT_EQ(plain, (std::vector<std::string>{"........",  // y 12
+                                             "........",  //
+                                             "...RRR..",  // y 14: B
+                                             "...RRR..",  //
+                                             "........",  //
+                                             "..RRRR..",  // y 17: A
+                                             "..RRRR..",  //
+                                             "..RRRR..",  //
+                                             "........",  //
+                                             "........"}));
+  Draw_Clear(kBlack);
+  Text_DrawTransformedColours(10, 20, "AB", -1, -1, 1, 1, 90, 0xFF, 0xFF, 0xFF, 0xFF, 1);
+  EXPECT_EQ(Rows(8, 16, 12, 22), plain);
+}
+
 TEST_F(FontDraw, SpriteFontsDrawFramesAndGiveTheSpaceTheWidestAdvance) {
   // Five fonts, the fourth deleted: an added font takes index 5.
   for (int i = 0; i < 4; ++i) ASSERT_GE(Font_AddSpriteExt(0, "xy", true, 1), 0);
