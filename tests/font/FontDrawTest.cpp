@@ -304,25 +304,42 @@ TEST_F(FontDraw, TextShowsInEverySurfaceFormat) {
     Draw_ClearAlpha(0, 0);
     Text_Draw(4, 4, "A", -1, -1);
     Surface_ResetTarget();
-    RValue ref{};
-    Value_InitRefTyped(&ref, REF_SURFACE, s);
-    RValue lit = gfxtest::Call("surface_getpixel_ext", {ref, vt::Real(5), vt::Real(6)});
-    RValue dark = gfxtest::Call("surface_getpixel_ext", {ref, vt::Real(9), vt::Real(6)});
-    RValue empty = gfxtest::Call("surface_getpixel_ext", {ref, vt::Real(5), vt::Real(12)});
-    if (Value_Kind(&lit) == VALUE_ARRAY) {
-      const std::vector<double> a = gfxtest::Reals(lit), b = gfxtest::Reals(dark), c = gfxtest::Reals(empty);
-      EXPECT_NE(a, c);
-      EXPECT_EQ(b, c);
-    } else {
-      EXPECT_NE(Value_ToReal(&lit), Value_ToReal(&empty));
-      EXPECT_EQ(Value_ToReal(&dark), Value_ToReal(&empty));
-    }
+    // Read back as 8-bit channels: red where the glyph is, nothing beside it.
+    uint8_t* px = GR_Texture_ReadPixels(GR_Texture_GetNative(Surface_GetTexture(s)), 0, 0, 16, 16);
+    ASSERT_NE(px, nullptr);
+    auto red = [&](int x, int y) { return px[(size_t(y) * 16 + size_t(x)) * 4]; };
+    EXPECT_GT(red(5, 6), 200);
+    EXPECT_EQ(red(9, 6), 0);
+    EXPECT_EQ(red(5, 12), 0);
+    delete[] px;
     Surface_Free(s, true);
   }
 }
 
+TEST_F(FontDraw, TheBuiltInFontDrawsWhenNoFontIsSet) {
+  RValue r = gfxtest::Call("draw_set_font", {FontRef(7)});
+  RValue current = gfxtest::Call("draw_get_font", {});
+  EXPECT_EQ(Value_RefType(&current), uint32_t(REF_FONT));
+  EXPECT_EQ(Value_RefIndex(&current), -1);
+  gfxtest::Call("draw_text", {vt::Real(1), vt::Real(1), vt::Text("H")});
+  // An H of the 3 x 5 cells at two pixels each: both posts and the bar.
+  EXPECT_EQ(Rows(1, 9, 2, 12), (std::vector<std::string>{"RR..RR..",  //
+                                                         "RR..RR..",  //
+                                                         "RR..RR..",  //
+                                                         "RR..RR..",  //
+                                                         "RRRRRR..",  //
+                                                         "RRRRRR..",  //
+                                                         "RR..RR..",  //
+                                                         "RR..RR..",  //
+                                                         "RR..RR..",  //
+                                                         "RR..RR.."}));
+  gfxtest::FreeResult(&r);
+}
+
 TEST_F(FontDraw, FontBuiltinsReportAndQuery) {
-  Font_SetCurrent(0);
+  RValue r = gfxtest::Call("draw_set_font", {FontRef(0)});
+  EXPECT_EQ(Font_GetCurrent(), 0);
+  gfxtest::FreeResult(&r);
   EXPECT_EQ(Real("string_width", {vt::Text("AB")}), 7);
   EXPECT_EQ(Real("string_height", {vt::Text("A\nB")}), 8);
   EXPECT_EQ(Real("string_width_ext", {vt::Text("AB A"), vt::Real(-1), vt::Real(1e12)}), 13);
