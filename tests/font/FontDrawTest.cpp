@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "runner/font/Font.h"
 #include "runner/font/Font_Internal.h"
 #include "runner/gfx/Texture.h"
+#include "runner/io/FilePath.h"
+#include "runner/io/SaveArea.h"
 #include "runner/run/DataPackage.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
@@ -446,6 +450,47 @@ TEST_F(FreeTypeDraw, AFontFileOpensFromTheSystemFontsByNameWithoutExtension) {
   EXPECT_EQ(gfxtest::Reals(gfxtest::Call("font_get_uvs", {FontRef(f)})), (std::vector<double>{0, 0, 1, 1}));
   EXPECT_EQ(Font_AddFromFile("NoSuchFontAnywhere", 12, false, false, 32, 127), -1);
   EXPECT_EQ(Font_AddFromFile("../../etc/passwd", 12, false, false, 32, 127), -1);
+}
+
+TEST_F(FreeTypeDraw, TheSaveAreaCopyOfAFontFileComesBeforeTheGamesOwn) {
+  // A game folder with the proportional face and a save area with the
+  // monospaced one, both under the name "Face.ttf".
+  char pattern[] = "/tmp/kw_fonts_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path root = std::filesystem::canonical(pattern);
+  const std::filesystem::path bundle = root / "game", save = root / "data" / "FontGame";
+  std::filesystem::create_directories(bundle);
+  std::filesystem::create_directories(save);
+  const std::filesystem::path dejavu = "/usr/share/fonts/truetype/dejavu";
+  std::filesystem::copy_file(dejavu / "DejaVuSans.ttf", bundle / "Face.ttf");
+  std::filesystem::copy_file(dejavu / "DejaVuSansMono.ttf", save / "Face.ttf");
+  std::ofstream(bundle / "data.win") << "FORM";
+  const char* oldData = getenv("XDG_DATA_HOME");
+  const std::string previousData = oldData != nullptr ? oldData : "";
+  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  const std::filesystem::path previousFolder = std::filesystem::current_path();
+  std::filesystem::current_path(bundle);
+  SaveArea_Clear();
+  SaveArea_SetGameFile((bundle / "data.win").c_str());
+  SaveArea_SetProject("FontGame", false);
+
+  auto monospaced = [](int32_t f) {
+    CFontKW* font = Font_Get(f);
+    return font != nullptr && font->GetAdvance('i') == font->GetAdvance('W');
+  };
+  EXPECT_TRUE(monospaced(Font_AddFromFile("Face.ttf", 12, false, false, 32, 127)));
+  std::filesystem::remove(save / "Face.ttf");
+  const int32_t own = Font_AddFromFile("Face.ttf", 12, false, false, 32, 127);
+  ASSERT_GE(own, 0);
+  EXPECT_FALSE(monospaced(own));
+
+  std::filesystem::current_path(previousFolder);
+  if (oldData != nullptr) setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  SaveArea_Clear();
+  AllowedPaths_Clear(&AllowedPaths_Bundle);
+  AllowedPaths_Clear(&AllowedPaths_Save);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(FreeTypeDraw, EvictionFromASmallCacheKeepsDrawingCorrect) {
