@@ -218,6 +218,19 @@ TEST_F(FontDraw, MiddleAlignmentHalvesDifferentlyForTheColourForm) {
   EXPECT_EQ(Rows(2, 6, 0, 3), (std::vector<std::string>{"....", "GGG.", "GGG."}));
 }
 
+TEST_F(FontDraw, ColourFormsRunTheirGradientAcrossTheWholeLine) {
+  Font_SetCurrent(0);
+  // Red at the line's left, green at its right (top and bottom alike).
+  Text_DrawColours(2, 2, "AA", -1, -1, 0x0000FF, 0x00FF00, 0x00FF00, 0x0000FF, 1);
+  const std::vector<uint32_t> px = Screen();
+  auto at = [&](int x, int y) { return px[size_t(y) * gfxtest::kSize + size_t(x)]; };
+  const uint32_t left = at(2, 3), right = at(8, 3);
+  EXPECT_GT(left & 0xFF, 180u);
+  EXPECT_LT(left >> 8 & 0xFF, 80u);
+  EXPECT_GT(right >> 8 & 0xFF, 140u);
+  EXPECT_LT(right & 0xFF, 120u);
+}
+
 TEST_F(FontDraw, TransformedTextScalesGlyphsAndTheirBorders) {
   Font_SetCurrent(0);
   Text_DrawTransformed(4, 5, "A", -1, -1, 2, 2, 0);
