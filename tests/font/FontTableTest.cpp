@@ -5,6 +5,8 @@
 
 #include "runner/font/Font.h"
 #include "runner/gfx/Texture.h"
+#include "runner/code/Code_Error.h"
+#include "tests/code/ValueFixtures.h"
 #include "tests/font/FontFixture.h"
 
 using fonttest::FontPackage;
@@ -147,6 +149,16 @@ TEST_F(FontTable, MissingCharactersFallBackToTheMissingGlyph) {
   // still falls back.
   EXPECT_EQ(boxed->FindGlyph(0x10061, false)->ch, 0x25AF);
   EXPECT_EQ(plain->FindGlyph(0x10061, false), nullptr);
+}
+
+TEST_F(FontTable, AFontFileWithoutAGlyphCacheTextureIsRefused) {
+  // No graphics device in this program: the cache texture cannot be made.
+  vt::g_reports.clear();
+  Error_SetReportHandler(vt::CaptureReport);
+  EXPECT_EQ(Font_AddFromFile("DejaVuSans", 12, false, false, 32, 127), -1);
+  Error_SetReportHandler(nullptr);
+  EXPECT_EQ(vt::g_reports, std::vector<std::string>{"Couldn't initialise glyph cache due to missing texture"});
+  EXPECT_EQ(Font_Count(), 0);
 }
 
 TEST_F(FontTable, DeletedSlotsStayEmptyAndAddedFontsAppend) {
