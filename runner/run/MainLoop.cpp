@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "runner/font/Font.h"
 #include "runner/base/JobManager.h"
 #include "runner/base/Mutex.h"
 #include "runner/base/Timing.h"
@@ -245,6 +246,7 @@ int32_t MainLoop_Frame() {
 
 void MainLoop_UpdateAndDraw() {
     RenderStateManager::ForceApplyAll();
+    Font_UpdateCaches();
     GameSave_ApplyQueuedLoad();
     IO_Poll();
     DoAStep();

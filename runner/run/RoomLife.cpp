@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/font/Font.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/PackageRead.h"
@@ -408,6 +409,7 @@ void Game_End() {
         // Every time source and pending delayed call belongs to the game
         // that ended; a restart begins without them.
         TimeSource_DestroyAll();
+        Text_Reset();
         GC_CollectStep(4);
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);
