@@ -57,4 +57,3 @@ void Cursor_RegisterVariable();
 // The tilemap and tile built-ins, the layer instance built-ins and the
 // direct tile drawing built-ins.
 void RoomDraw_RegisterBuiltins();
-void LayerInstance_RegisterBuiltins();

@@ -35,4 +35,3 @@ CLayerElement* Tilemap_Find(CRoom* room, int32_t elementId, CLayer** layerOut);
 // Installs the collision tests' tilemap lookup and the tileset animation
 // source of the per-frame layer upkeep.
 void Tilemap_InstallHooks();
-void Tilemap_RegisterBuiltins();
