@@ -309,7 +309,6 @@ void F_LayerGetFlexpanelNode(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, 
     if (!CountIs(argc, 1, "layer_get_flexpanel_node() - wrong number of arguments")) return;
     UILayer* ui = UILayer_FindByName(Arg_GetString(args, 0));
     if (ui == nullptr) {
-        Value_Free(r);
         Value_InitUndefined(r);
         return;
     }

@@ -472,9 +472,17 @@ TEST_F(LayerBuiltins, ElementQueriesAndMovesBetweenSpaces) {
     EXPECT_EQ(inst->instanceFlags & (kInstTreeOther | kInstTreeGui), kInstTreeOther | kInstTreeGui);
     EXPECT_NE(CurrentRoom->GetLayer(kInstanceLayer), nullptr);  // the emptied layer stays
     EXPECT_EQ(Call("layer_get_element_layer", {Num(element)}), gui);
+    // Hiding a layer outside room space deactivates its instances; showing
+    // it activates them again.
+    Call("layer_set_visible", {LayerRef(gui), Num(0)});
+    EXPECT_NE(inst->instanceFlags & kInstDeactivated, 0u);
+    Call("layer_set_visible", {LayerRef(gui), Num(1)});
+    EXPECT_EQ(inst->instanceFlags & kInstDeactivated, 0u);
     Call("layer_element_move", {Num(element), LayerRef(kInstanceLayer)});
     EXPECT_EQ(inst->layerId, kInstanceLayer);
     EXPECT_EQ(inst->instanceFlags & (kInstTreeOther | kInstTreeGui), 0u);
+    Call("layer_set_visible", {LayerRef(kInstanceLayer), Num(0)});
+    EXPECT_EQ(inst->instanceFlags & kInstDeactivated, 0u);  // room space: instances stay
     console.text.clear();
     Call("layer_element_move", {Num(element), Str("nope")});
     EXPECT_EQ(console.text, "layer_element_move() - can't find target layer\n");
