@@ -148,13 +148,8 @@ void F_LayerTilemapExists(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RVa
         Console_Printf("layer_tilemap_exists() - specified tilemap not found\n");
         return;
     }
-    const int32_t id = Arg_GetInt32(args, 1);
-    for (CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
-        if (e->id == id) {
-            Value_InitReal(r, e->kind == LAYER_ELEMENT_TILEMAP ? 1 : 0);
-            return;
-        }
-    }
+    const CLayerElement* e = Layer_FindElementOnLayer(layer, Arg_GetInt32(args, 1));
+    if (e != nullptr) Value_InitReal(r, e->kind == LAYER_ELEMENT_TILEMAP ? 1 : 0);
 }
 
 void F_LayerTilemapGetId(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
