@@ -122,7 +122,8 @@ void F_RoomInstanceClear(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* arg
     if (CRoom* room = RoomArg(args, 0)) room->ClearPlacedInstances();
 }
 
-void F_DoNothing(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {}
+// The rows this runner keeps only for their names: the result is 0.
+void F_StubZero(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 0); }
 
 // ---- room_get_info ----
 
@@ -439,22 +440,22 @@ void F_RoomGetInfo(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
 }  // namespace
 
 void Room_RegisterBuiltins() {
-    Builtin_Register("room_add", F_RoomAdd, 0);
-    Builtin_Register("room_duplicate", F_RoomDuplicate, 1);
-    Builtin_Register("room_assign", F_RoomAssign, 2);
     Builtin_Register("room_exists", F_RoomExists, 1);
     Builtin_Register("room_get_name", F_RoomGetName, 1);
     Builtin_Register("room_get_info", F_RoomGetInfo, 1);
     Builtin_Register("room_set_width", F_RoomSetWidth, 2);
     Builtin_Register("room_set_height", F_RoomSetHeight, 2);
     Builtin_Register("room_set_persistent", F_RoomSetPersistent, 2);
-    Builtin_Register("room_set_view_enabled", F_RoomSetViewEnabled, 2);
+    Builtin_Register("room_set_background_color", F_StubZero, 3);
+    Builtin_Register("room_set_background_colour", F_StubZero, 3);
     Builtin_Register("room_set_viewport", F_RoomSetViewport, 7);
     Builtin_Register("room_get_viewport", F_RoomGetViewport, 2);
-    Builtin_Register("room_get_camera", F_RoomGetCamera, 2);
-    Builtin_Register("room_set_camera", F_RoomSetCamera, 3);
+    Builtin_Register("room_set_view_enabled", F_RoomSetViewEnabled, 2);
+    Builtin_Register("room_add", F_RoomAdd, 0);
+    Builtin_Register("room_duplicate", F_RoomDuplicate, 1);
+    Builtin_Register("room_assign", F_RoomAssign, 2);
     Builtin_Register("room_instance_add", F_RoomInstanceAdd, 4);
     Builtin_Register("room_instance_clear", F_RoomInstanceClear, 1);
-    Builtin_Register("room_set_background_color", F_DoNothing, 3);
-    Builtin_Register("room_set_background_colour", F_DoNothing, 3);
+    Builtin_Register("room_get_camera", F_RoomGetCamera, 2);
+    Builtin_Register("room_set_camera", F_RoomSetCamera, 3);
 }

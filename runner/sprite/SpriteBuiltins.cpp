@@ -10,5 +10,4 @@ void Sprite_RegisterBuiltins() {
   Surface_RegisterBuiltins();
   Draw_RegisterBuiltins();
   DrawSettings_RegisterBuiltins();
-  NineSlice_RegisterBuiltins();
 }
