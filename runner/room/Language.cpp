@@ -42,7 +42,7 @@ bool Language_ReadChunk(const DataPackage_Chunk& chunk) {
     if (l <= 0 || e <= 0) return true;  // no table: current language -1
     // Every offset word must lie in the body before anything is allocated.
     const uint64_t recordWords = uint64_t(e) + 2;
-    if (body + 12 + 4 * uint64_t(e) + 4 * recordWords * uint64_t(l) > end) return Refuse("the language records");
+    if (body + 12 + 4 * uint64_t(e) + 4 * recordWords * uint64_t(l) > end) return Refuse("a language record");
     g_table.entryIds.resize(size_t(e));
     for (int32_t i = 0; i < e; ++i) {
         if (!TextAt(chunk, body + 12 + 4 * uint64_t(i), &g_table.entryIds[size_t(i)])) return Refuse("an entry id");
