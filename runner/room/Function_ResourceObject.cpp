@@ -148,8 +148,9 @@ void AddAnimatedTiles(ZBObjectBase* frames, const CBackground* b) {
             ++length;
         }
         if (length == 0 || !animated) continue;
-        RValue* list = frames->AddValue(std::to_string(tile).c_str(), nullptr, kPropertyPut);
-        Value_InitUndefined(list);
+        RValue undefined;
+        Value_InitUndefined(&undefined);
+        RValue* list = frames->AddValue(std::to_string(tile).c_str(), &undefined, kPropertyPut);
         for (int32_t f = length - 1; f >= 0; --f) {
             RValue v;
             Value_InitReal(&v, b->FrameTile(tile, f));
