@@ -203,6 +203,19 @@ protected:
         return true;
     }
 
+    // The console's text less the lines runtime error reports print.
+    std::string Printed() const {
+        std::string out;
+        size_t at = 0;
+        while (at < console.text.size()) {
+            size_t end = console.text.find('\n', at);
+            end = end == std::string::npos ? console.text.size() : end + 1;
+            if (console.text.compare(at, 11, "ERROR!!! ::") != 0) out += console.text.substr(at, end - at);
+            at = end;
+        }
+        return out;
+    }
+
     ConsoleCapture console;
     std::vector<uint8_t> m_package;
     int m_errorBase = 0;
