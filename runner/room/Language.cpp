@@ -33,7 +33,8 @@ bool Language_ReadChunk(const DataPackage_Chunk& chunk) {
     Language_Reset();
     const uint64_t body = chunk.bodyOffset;
     const uint64_t end = body + chunk.bodySize;
-    if (chunk.bodySize < 12) return Refuse("the header");
+    // A body too short for its counts holds no table.
+    if (chunk.bodySize < 12) return true;
     uint32_t languages = 0, entries = 0;
     DataPackage_ReadU32(chunk.data, chunk.size, size_t(body + 4), &languages);
     DataPackage_ReadU32(chunk.data, chunk.size, size_t(body + 8), &entries);

@@ -110,12 +110,13 @@ bool TagManager::LoadFromChunk(const DataPackage_Chunk& chunk, bool* refused) {
     Reader r{chunk};
     const uint64_t body = chunk.bodyOffset;
     const uint64_t end = body + chunk.bodySize;
-    const uint32_t version = r.U32(body);
-    if (!r.ok || body + 8 > end) return Refuse("the header", refused);
+    // A body too short for its version word reads as version 0.
+    const uint32_t version = chunk.bodySize >= 4 ? r.U32(body) : 0;
     if (version != kTagsVersion) {
         Console_Printf("unknown TAGS_VERSION:%d expected:%d\n", int(version), int(kTagsVersion));
         return false;
     }
+    if (!r.ok || body + 8 > end) return Refuse("the header", refused);
     const uint32_t tagCount = r.U32(body + 4);
     if (body + 12 + 4 * uint64_t(tagCount) > end) return Refuse("the tag list", refused);
     for (uint32_t i = 0; i < tagCount; ++i) {

@@ -101,6 +101,9 @@ struct Extra {
     void (*write)(pack::Builder& b) = nullptr;
     std::vector<std::string> code;                // code entries after the scripts'
     std::vector<pack::ScriptInfo> moreScripts;    // after the three of the fixture
+    // The scripts' routines are ScriptBuiltinsTest's: a program without that
+    // file loads the package without scripts.
+    bool scripts = true;
 };
 
 class AssetGame : public ::testing::Test {
@@ -127,10 +130,14 @@ protected:
         pack::GeneralInfo general;
         general.roomOrder = {0};
         pack::WriteGeneral(b, general);
-        std::vector<std::string> code = {"kwl_Script_scr_add", "kwl_Script_Maker"};
+        std::vector<std::string> code;
+        std::vector<pack::ScriptInfo> scripts;
+        if (extra.scripts) {
+            code = {"kwl_Script_scr_add", "kwl_Script_Maker"};
+            scripts = {{"scr_add", 0, false}, {"", 0, true}, {"Maker", 1, false}};
+        }
         code.insert(code.end(), extra.code.begin(), extra.code.end());
         pack::WriteCode(b, code);
-        std::vector<pack::ScriptInfo> scripts = {{"scr_add", 0, false}, {"", 0, true}, {"Maker", 1, false}};
         scripts.insert(scripts.end(), extra.moreScripts.begin(), extra.moreScripts.end());
         pack::WriteScripts(b, scripts);
 
