@@ -23,6 +23,7 @@
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteFile.h"
 #include "runner/sprite/Surface.h"
 
 void Room_InvalidateSpriteUsers(int32_t sprite) {
@@ -294,14 +295,18 @@ KW_RESOURCE_BUILTIN(F_CacheSize) {
 
 // ---- creating, copying and deleting ----
 
-// Sprites are not read from image files by this runner: the file rows fail
-// as they do for a file that cannot be read.
 KW_RESOURCE_BUILTIN(F_SpriteAdd) {
     (void)self, (void)other, (void)argc;
-    Console_Printf("sprite_add: cannot load \"%s\"\n", Arg_GetString(args, 0));
-    SpriteRef(result, -1);
+    const char* file = Arg_GetString(args, 0);
+    const int32_t frames = Arg_GetInt32(args, 1);
+    const bool removeBackground = Arg_GetInt32(args, 2) > 0;
+    const bool smooth = Arg_GetInt32(args, 3) > 0;
+    const int32_t ox = Arg_GetInt32(args, 4), oy = Arg_GetInt32(args, 5);
+    SpriteRef(result, Sprite_Add(file, frames, removeBackground, smooth, ox, oy));
 }
 
+// Sprites are loaded in the background only by a sprite loader, which this
+// runner does not have: the row fails as for a file that cannot be read.
 KW_RESOURCE_BUILTIN(F_SpriteAddExt) {
     (void)self, (void)other, (void)argc;
     Console_Printf("sprite_add_ext: cannot load \"%s\"\n", Arg_GetString(args, 0));
@@ -310,13 +315,19 @@ KW_RESOURCE_BUILTIN(F_SpriteAddExt) {
 
 KW_RESOURCE_BUILTIN(F_SpriteReplace) {
     (void)self, (void)other, (void)argc;
-    const CSprite* s = StrictSprite(args, 0);
+    int32_t index = -1;
+    const CSprite* s = StrictSprite(args, 0, &index);
+    const char* file = Arg_GetString(args, 1);
+    const int32_t frames = Arg_GetInt32(args, 2);
+    const bool removeBackground = Arg_GetInt32(args, 3) > 0;
+    const bool smooth = Arg_GetInt32(args, 4) > 0;
+    const int32_t ox = Arg_GetInt32(args, 5), oy = Arg_GetInt32(args, 6);
     if (s == nullptr) {
         SpriteRef(result, -1);
         return;
     }
-    Console_Printf("sprite_replace: cannot load \"%s\"\n", Arg_GetString(args, 1));
-    SpriteRef(result, 0);
+    // Not a sprite index: 1 when replaced, 0 when not.
+    SpriteRef(result, Sprite_Replace(index, file, frames, removeBackground, smooth, ox, oy) ? 1 : 0);
 }
 
 // The surface argument: a surface reference read without validation (an

@@ -131,6 +131,46 @@ TEST_F(SpriteSurfaces, SpriteFromSurfaceGrowsFramesAndSavesAStrip) {
     EXPECT_FALSE(ReadPng("none.png", &w, &h, &first));
 }
 
+// An 8 x 4 strip in the save area: its left half red, its right half green.
+void WriteStrip(const char* name) {
+    std::vector<uint8_t> px(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &px[size_t(y * 8 + x) * 4];
+            p[x < 4 ? 0 : 1] = 255;
+            p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(write_png_file(name, px.data(), 8, 4));
+}
+
+TEST_F(SpriteSurfaces, SpritesFromImageFiles) {
+    WriteStrip("strip2.png");
+    Arg sprite = Call("sprite_add", {Arg("strip2.png"), Arg(2.0), Arg(0.0), Arg(0.0), Arg(1.0), Arg(2.0)});
+    ASSERT_EQ(sprite.RefType(), REF_SPRITE);
+    ASSERT_GE(sprite.RefIndex(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 2);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 4);
+    EXPECT_EQ(Call("sprite_get_yoffset", {sprite}).Real(), 2);
+    Call("sprite_save", {sprite, Arg(1.0), Arg("second.png")});
+    int w = 0, h = 0;
+    uint32_t first = 0;
+    ASSERT_TRUE(ReadPng("second.png", &w, &h, &first));
+    EXPECT_EQ(first, 0xFF00FF00u);  // green
+
+    const int32_t size = Sprite_TableSize();
+    EXPECT_EQ(Call("sprite_add", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)}).RefIndex(), -1);
+    EXPECT_EQ(Sprite_TableSize(), size);
+
+    Arg replaced = Call("sprite_replace", {Arg::Ref(REF_SPRITE, kOnlySprite), Arg("strip2.png"), Arg(1.0), Arg(0.0),
+                                           Arg(0.0), Arg(0.0), Arg(0.0)});
+    EXPECT_EQ(replaced.RefType(), REF_SPRITE);
+    EXPECT_EQ(replaced.RefIndex(), 1);
+    EXPECT_EQ(Call("sprite_get_width", {Arg::Ref(REF_SPRITE, kOnlySprite)}).Real(), 8);
+    EXPECT_EQ(Call("sprite_get_name", {Arg::Ref(REF_SPRITE, kOnlySprite)}).Text(), "sOnly");
+    EXPECT_EQ(Reports(), 0);
+}
+
 TEST_F(SpriteSurfaces, PackageSpritesTakeNoSurfaceFrames) {
     Arg surface = Surface(4, 4, 0x00FF00);
     Call("sprite_add_from_surface",
