@@ -39,7 +39,23 @@ int32_t RoutineId(RValue* args) {
 bool Perform(int32_t id, ZBObjectBase* self, ZBObjectBase* other, RValue* result, int count, RValue* values) {
     if (id >= 0 && id < kFunctionIdScriptBase) {
         if (id >= Builtin_Count()) return false;
-        Script_Perform(id, self, other, count, result, count > 0 ? values : nullptr);
+        // A row reads its declared arguments by position: fewer values than it
+        // declares are padded with undefined, so it never reads past them.
+        int32_t declared = 0;
+        Builtin_GetEntry(id, nullptr, nullptr, &declared);
+        std::vector<RValue> padded;
+        if (count < declared) {
+            padded.resize(size_t(declared));
+            for (int32_t i = 0; i < declared; ++i) {
+                if (i < count) {
+                    padded[size_t(i)] = values[i];
+                } else {
+                    Value_InitUndefined(&padded[size_t(i)]);
+                }
+            }
+            values = padded.data();
+        }
+        Script_Perform(id, self, other, count, result, values);
         return true;
     }
     if (id < kFunctionIdScriptBase || Script_Get(id - kFunctionIdScriptBase) == nullptr) return false;

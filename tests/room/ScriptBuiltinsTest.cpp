@@ -122,6 +122,18 @@ TEST_F(ScriptRows, ExecuteExtTakesArgumentsFromAnArray) {
     }
 }
 
+// A built-in run with fewer values than it declares reads undefined for the
+// rest; a method value names and runs the script it calls.
+TEST_F(ScriptRows, MissingArgumentsAndMethodValues) {
+    Arg none = Call("script_execute", {Builtin("asset_get_index")});
+    EXPECT_EQ(none.Real(), -1);  // looked up as "undefined"
+    Arg method = Call("method", {Arg::Undefined(), Script(kAddScript)});
+    ASSERT_EQ(method.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(Call("script_get_name", {method}).Text(), "scr_add");
+    EXPECT_EQ(Call("script_execute", {method, Arg(4.0), Arg(5.0)}).Real(), 9);
+    EXPECT_EQ(Call("script_execute_ext", {method, Arg::Array({Arg(1.0), Arg(2.0)})}).Real(), 3);
+}
+
 // The array's elements are copied for the call: the caller's array keeps its
 // values, and a built-in run this way sees the elements as its arguments.
 TEST_F(ScriptRows, ExecuteExtRunsBuiltinsOnCopies) {
