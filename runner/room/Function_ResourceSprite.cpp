@@ -305,12 +305,13 @@ KW_RESOURCE_BUILTIN(F_SpriteAdd) {
     SpriteRef(result, Sprite_Add(file, frames, removeBackground, smooth, ox, oy));
 }
 
-// Sprites are loaded in the background only by a sprite loader, which this
-// runner does not have: the row fails as for a file that cannot be read.
 KW_RESOURCE_BUILTIN(F_SpriteAddExt) {
     (void)self, (void)other, (void)argc;
-    Console_Printf("sprite_add_ext: cannot load \"%s\"\n", Arg_GetString(args, 0));
-    SpriteRef(result, -1);
+    const char* file = Arg_GetString(args, 0);
+    const int32_t frames = Arg_GetInt32(args, 1);
+    const int32_t ox = Arg_GetInt32(args, 2), oy = Arg_GetInt32(args, 3);
+    const bool prefetch = Arg_GetBool(args, 4);
+    SpriteRef(result, Sprite_AddAsync(file, frames, ox, oy, prefetch));
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteReplace) {

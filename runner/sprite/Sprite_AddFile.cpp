@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteFile.h"
+#include "runner/sprite/SpriteLoad.h"
 
 namespace {
 
@@ -104,7 +106,38 @@ void Fill(CSprite* sprite, const Image& image, int32_t frames, bool removeBackgr
     }
 }
 
+// The apply step of a load request made by Sprite_AddAsync: the decoded strip
+// becomes the sprite's frames.
+bool ApplyStrip(SpriteLoadRequest* r) {
+    CSprite* sprite = Sprite_Get(r->sprite);
+    if (sprite == nullptr || r->pixels == nullptr || r->width <= 0 || r->height <= 0) return false;
+    Image image;
+    image.width = r->width;
+    image.height = r->height;
+    image.rgba.assign(r->pixels, r->pixels + size_t(r->width) * size_t(r->height) * 4);
+    Fill(sprite, image, r->frameCount, false, false, r->xOrigin, r->yOrigin);
+    return true;
+}
+
 }  // namespace
+
+int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch) {
+    const int32_t index = Sprite_CreateEmpty();
+    auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
+    // The file is read and decoded now; the texture load manager applies it
+    // to the sprite and posts the image-loaded event in the frames after.
+    const Image image = Load(file);
+    if (!image.rgba.empty()) {
+        r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
+        memcpy(r->pixels, image.rgba.data(), image.rgba.size());
+        r->width = image.width;
+        r->height = image.height;
+    }
+    SpriteLoad_SetApply(ApplyStrip);
+    TextureLoadManager::StepSpriteRequest(r, true);  // listed, waiting for its loader
+    r->state.store(image.rgba.empty() ? SPRITELOAD_FETCH_FAILED : SPRITELOAD_APPLY);
+    return index;
+}
 
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
     // The slot is made only for a file that decodes, so a failure leaves the

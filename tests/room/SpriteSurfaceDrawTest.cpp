@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/io/SaveArea.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteLoad.h"
 #include "runner/sprite/Surface.h"
 #include "tests/room/AssetFixture.h"
 
@@ -169,6 +172,23 @@ TEST_F(SpriteSurfaces, SpritesFromImageFiles) {
     EXPECT_EQ(Call("sprite_get_width", {Arg::Ref(REF_SPRITE, kOnlySprite)}).Real(), 8);
     EXPECT_EQ(Call("sprite_get_name", {Arg::Ref(REF_SPRITE, kOnlySprite)}).Text(), "sOnly");
     EXPECT_EQ(Reports(), 0);
+}
+
+// sprite_add_ext gives an empty sprite at once; the load manager fills it in
+// a later frame.
+TEST_F(SpriteSurfaces, SpritesLoadedInTheBackground) {
+    WriteStrip("strip3.png");
+    Arg sprite = Call("sprite_add_ext", {Arg("strip3.png"), Arg(4.0), Arg(1.0), Arg(1.0), Arg(1.0)});
+    Arg missing = Call("sprite_add_ext", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)});
+    ASSERT_GE(sprite.RefIndex(), 0);
+    ASSERT_GE(missing.RefIndex(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 0);
+    for (int i = 0; i < 20 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::UpdateSpriteRequests();
+    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 4);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 2);
+    EXPECT_EQ(Call("sprite_get_number", {missing}).Real(), 0);
+    AsyncEvent_FreeAll();
 }
 
 TEST_F(SpriteSurfaces, PackageSpritesTakeNoSurfaceFrames) {
