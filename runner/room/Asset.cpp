@@ -180,7 +180,6 @@ bool AssetRefArg(const RValue* arg, int32_t* index, int32_t* kind) {
 }
 
 KW_RESOURCE_BUILTIN(F_AssetGetIndex) {
-    (void)self, (void)other, (void)argc;
     int32_t index = -1;
     int32_t kind = -1;
     if (AssetRefArg(&args[0], &index, &kind)) {
@@ -192,7 +191,6 @@ KW_RESOURCE_BUILTIN(F_AssetGetIndex) {
 }
 
 KW_RESOURCE_BUILTIN(F_AssetGetType) {
-    (void)self, (void)other, (void)argc;
     int32_t index = -1;
     int32_t kind = -1;
     if (!AssetRefArg(&args[0], &index, &kind)) {
@@ -202,7 +200,6 @@ KW_RESOURCE_BUILTIN(F_AssetGetType) {
 }
 
 KW_RESOURCE_BUILTIN(F_AssetGetIds) {
-    (void)self, (void)other, (void)argc;
     const int32_t kind = Arg_GetInt32(args, 0);
     std::vector<int32_t> ids;
     Asset_CollectIds(kind, &ids);

@@ -83,20 +83,17 @@ FontFacts StrictFacts(RValue* args, int i, bool* found) {
 }
 
 KW_RESOURCE_BUILTIN(F_FontExists) {
-    (void)self, (void)other, (void)argc;
     const int32_t index = Arg_GetRef(args, 0, REF_FONT, ResourceFont_Count(), nullptr, true, true);
     Value_SetReal(result, ResourceFont_Exists(index) ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_FontGetName) {
-    (void)self, (void)other, (void)argc;
     const char* name = ResourceFont_GetName(Arg_GetRef(args, 0, REF_FONT, ResourceFont_Count(), nullptr, true, false));
     Value_Free(result);
     Value_InitString(result, name != nullptr ? name : "<undefined>");
 }
 
 KW_RESOURCE_BUILTIN(F_FontGetFontName) {
-    (void)self, (void)other, (void)argc;
     bool found = false;
     const FontFacts f = StrictFacts(args, 0, &found);
     Value_Free(result);
@@ -104,47 +101,39 @@ KW_RESOURCE_BUILTIN(F_FontGetFontName) {
 }
 
 KW_RESOURCE_BUILTIN(F_FontGetSize) {
-    (void)self, (void)other, (void)argc;
     bool found = false;
     Value_SetReal(result, StrictFacts(args, 0, &found).size);
 }
 
 KW_RESOURCE_BUILTIN(F_FontGetBold) {
-    (void)self, (void)other, (void)argc;
     bool found = false;
     Value_SetReal(result, StrictFacts(args, 0, &found).bold ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_FontGetItalic) {
-    (void)self, (void)other, (void)argc;
     bool found = false;
     Value_SetReal(result, StrictFacts(args, 0, &found).italic ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_FontGetFirst) {
-    (void)self, (void)other, (void)argc;
     bool found = false;
     Value_SetReal(result, StrictFacts(args, 0, &found).first);
 }
 
 KW_RESOURCE_BUILTIN(F_FontGetLast) {
-    (void)self, (void)other, (void)argc;
     bool found = false;
     Value_SetReal(result, StrictFacts(args, 0, &found).last);
 }
 
 KW_RESOURCE_BUILTIN(F_FontAddEnableAA) {
-    (void)result, (void)self, (void)other, (void)argc;
     SetAddAA(Arg_GetBool(args, 0));
 }
 
 KW_RESOURCE_BUILTIN(F_FontAddGetEnableAA) {
-    (void)self, (void)other, (void)argc, (void)args;
     Value_SetReal(result, GetAddAA() ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_FontAdd) {
-    (void)self, (void)other, (void)argc;
     const int32_t index = AddFromFile(Arg_GetString(args, 0), Arg_GetFloat(args, 1), Arg_GetBool(args, 2),
                                       Arg_GetBool(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
     Resource_SetRef(result, REF_FONT, index);
@@ -162,14 +151,12 @@ void AddSpriteRow(RValue* result, RValue* args, Make make) {
 }
 
 KW_RESOURCE_BUILTIN(F_FontAddSprite) {
-    (void)self, (void)other, (void)argc;
     AddSpriteRow(result, args, [&](int32_t sprite) {
         return AddSprite(sprite, Arg_GetInt32(args, 1), Arg_GetBool(args, 2), Arg_GetInt32(args, 3));
     });
 }
 
 KW_RESOURCE_BUILTIN(F_FontAddSpriteExt) {
-    (void)self, (void)other, (void)argc;
     AddSpriteRow(result, args, [&](int32_t sprite) {
         return AddSpriteExt(sprite, Arg_GetString(args, 1), Arg_GetBool(args, 2), Arg_GetInt32(args, 3));
     });
@@ -191,7 +178,6 @@ bool ReplaceChecks(RValue* result, RValue* args, int32_t* font, int32_t* sprite)
 }
 
 KW_RESOURCE_BUILTIN(F_FontReplaceSprite) {
-    (void)self, (void)other, (void)argc;
     int32_t font = -1, sprite = -1;
     if (!ReplaceChecks(result, args, &font, &sprite)) return;
     const bool done = ReplaceSprite(font, sprite, Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetInt32(args, 4));
@@ -199,7 +185,6 @@ KW_RESOURCE_BUILTIN(F_FontReplaceSprite) {
 }
 
 KW_RESOURCE_BUILTIN(F_FontReplaceSpriteExt) {
-    (void)self, (void)other, (void)argc;
     int32_t font = -1, sprite = -1;
     if (!ReplaceChecks(result, args, &font, &sprite)) return;
     const bool done =
@@ -208,7 +193,6 @@ KW_RESOURCE_BUILTIN(F_FontReplaceSpriteExt) {
 }
 
 KW_RESOURCE_BUILTIN(F_FontDelete) {
-    (void)self, (void)other, (void)argc;
     const int32_t index = Strict(args, 0);
     if (!ResourceFont_Exists(index)) {
         Error_ReportRuntime("Trying to delete non-existing font.");

@@ -25,33 +25,28 @@ CObject* StrictObject(RValue* args, int i) {
 }
 
 KW_RESOURCE_BUILTIN(F_ObjectExists) {
-    (void)self, (void)other, (void)argc;
     const int32_t index = Arg_GetRef(args, 0, REF_OBJECT, Object_Count(), nullptr, true, true);
     Value_Free(result);
     Value_InitBool(result, Object_Exists(index) ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_ObjectGetName) {
-    (void)self, (void)other, (void)argc;
     const int32_t index = Arg_GetRef(args, 0, REF_OBJECT, Object_Count(), nullptr, true, false);
     Value_Free(result);
     Value_InitString(result, Object_GetName(index));
 }
 
 KW_RESOURCE_BUILTIN(F_ObjectGetSprite) {
-    (void)self, (void)other, (void)argc;
     const CObject* o = StrictObject(args, 0);
     Resource_SetRef(result, REF_SPRITE, o != nullptr ? o->spriteIndex : -1);
 }
 
 KW_RESOURCE_BUILTIN(F_ObjectGetMask) {
-    (void)self, (void)other, (void)argc;
     const CObject* o = StrictObject(args, 0);
     Resource_SetRef(result, REF_SPRITE, o != nullptr ? o->maskIndex : -1);
 }
 
 KW_RESOURCE_BUILTIN(F_ObjectGetParent) {
-    (void)self, (void)other, (void)argc;
     const CObject* o = StrictObject(args, 0);
     Resource_SetRef(result, REF_OBJECT, o != nullptr ? o->parentIndex : -1);
 }
@@ -61,18 +56,11 @@ void FlagResult(RValue* result, RValue* args, uint32_t flag) {
     Value_SetReal(result, o != nullptr && (o->flags & flag) != 0 ? 1 : 0);
 }
 
-KW_RESOURCE_BUILTIN(F_ObjectGetSolid) { (void)self, (void)other, (void)argc; FlagResult(result, args, kObjectSolid); }
-KW_RESOURCE_BUILTIN(F_ObjectGetVisible) {
-    (void)self, (void)other, (void)argc;
-    FlagResult(result, args, kObjectVisible);
-}
-KW_RESOURCE_BUILTIN(F_ObjectGetPersistent) {
-    (void)self, (void)other, (void)argc;
-    FlagResult(result, args, kObjectPersistent);
-}
+KW_RESOURCE_BUILTIN(F_ObjectGetSolid) { FlagResult(result, args, kObjectSolid); }
+KW_RESOURCE_BUILTIN(F_ObjectGetVisible) { FlagResult(result, args, kObjectVisible); }
+KW_RESOURCE_BUILTIN(F_ObjectGetPersistent) { FlagResult(result, args, kObjectPersistent); }
 
 KW_RESOURCE_BUILTIN(F_ObjectGetPhysics) {
-    (void)self, (void)other, (void)argc;
     const CObject* o = StrictObject(args, 0);
     Value_SetReal(result, o != nullptr && o->usesPhysics ? 1 : 0);
 }
@@ -80,7 +68,6 @@ KW_RESOURCE_BUILTIN(F_ObjectGetPhysics) {
 // Walks the parent chain from the object's parent up: the object itself is
 // never compared, so an object is not its own ancestor.
 KW_RESOURCE_BUILTIN(F_ObjectIsAncestor) {
-    (void)self, (void)other, (void)argc;
     const CObject* o = StrictObject(args, 0);
     if (o == nullptr) {
         Value_SetReal(result, 0);
@@ -99,14 +86,12 @@ KW_RESOURCE_BUILTIN(F_ObjectIsAncestor) {
 }
 
 KW_RESOURCE_BUILTIN(F_ObjectSetSprite) {
-    (void)result, (void)self, (void)other, (void)argc;
     CObject* o = StrictObject(args, 0);
     const int32_t sprite = Arg_GetInt32(args, 1);
     if (o != nullptr) o->spriteIndex = sprite;
 }
 
 KW_RESOURCE_BUILTIN(F_ObjectSetMask) {
-    (void)result, (void)self, (void)other, (void)argc;
     CObject* o = StrictObject(args, 0);
     const int32_t sprite = Arg_GetInt32(args, 1);
     if (o != nullptr) o->maskIndex = sprite;
@@ -119,15 +104,9 @@ void SetFlag(RValue* args, uint32_t flag) {
     o->flags = on ? (o->flags | flag) : (o->flags & ~flag);
 }
 
-KW_RESOURCE_BUILTIN(F_ObjectSetSolid) { (void)result, (void)self, (void)other, (void)argc; SetFlag(args, kObjectSolid); }
-KW_RESOURCE_BUILTIN(F_ObjectSetVisible) {
-    (void)result, (void)self, (void)other, (void)argc;
-    SetFlag(args, kObjectVisible);
-}
-KW_RESOURCE_BUILTIN(F_ObjectSetPersistent) {
-    (void)result, (void)self, (void)other, (void)argc;
-    SetFlag(args, kObjectPersistent);
-}
+KW_RESOURCE_BUILTIN(F_ObjectSetSolid) { SetFlag(args, kObjectSolid); }
+KW_RESOURCE_BUILTIN(F_ObjectSetVisible) { SetFlag(args, kObjectVisible); }
+KW_RESOURCE_BUILTIN(F_ObjectSetPersistent) { SetFlag(args, kObjectPersistent); }
 
 // ---- tilesets ----
 
@@ -160,7 +139,6 @@ void AddAnimatedTiles(ZBObjectBase* frames, const CBackground* b) {
 }
 
 KW_RESOURCE_BUILTIN(F_TilesetGetInfo) {
-    (void)self, (void)other, (void)argc;
     const CBackground* b = Background_Get(Arg_GetInt32(args, 0));
     if (b == nullptr) return;
     const uint32_t p = kPropertyPut;
@@ -185,7 +163,6 @@ KW_RESOURCE_BUILTIN(F_TilesetGetInfo) {
 }
 
 KW_RESOURCE_BUILTIN(F_TilesetGetName) {
-    (void)self, (void)other, (void)argc;
     Value_Free(result);
     Value_InitString(result, Background_GetName(Arg_GetInt32(args, 0)));
 }

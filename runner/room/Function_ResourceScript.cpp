@@ -67,7 +67,6 @@ bool Perform(int32_t id, ZBObjectBase* self, ZBObjectBase* other, RValue* result
 }
 
 KW_RESOURCE_BUILTIN(F_ScriptExists) {
-    (void)self, (void)other, (void)argc;
     const int32_t id = Arg_GetRef(args, 0, REF_SCRIPT, INT32_MAX, nullptr, true, true);
     Value_SetReal(result, Script_Exists(id) ? 1 : 0);
 }
@@ -87,7 +86,6 @@ const char* MethodName(ZBObjectBase* object) {
 }
 
 KW_RESOURCE_BUILTIN(F_ScriptGetName) {
-    (void)self, (void)other, (void)argc;
     if (Value_Kind(&args[0]) == VALUE_OBJECT && JS_IsCallable(&args[0])) {
         const char* name = MethodName(args[0].obj);
         if (name != nullptr) {

@@ -56,13 +56,11 @@ void NotAvailable(const char* builtin) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceCreate) {
-    (void)self, (void)other, (void)argc, (void)args;
     Value_SetReal(result, -1);
     Error_ReportRuntime("sequence_create() - could not create new sequence");
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceDestroy) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("sequence_destroy() - requires a sequence ID or object");
@@ -72,7 +70,6 @@ KW_RESOURCE_BUILTIN(F_SequenceDestroy) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceExists) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("sequence_exists() - requires a sequence ID or struct");
@@ -83,7 +80,6 @@ KW_RESOURCE_BUILTIN(F_SequenceExists) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceGet) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("sequence_get() - requires a sequence ID");
@@ -93,7 +89,6 @@ KW_RESOURCE_BUILTIN(F_SequenceGet) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceGetObjects) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("sequence_get_objects() - wrong number of arguments");
@@ -103,7 +98,6 @@ KW_RESOURCE_BUILTIN(F_SequenceGetObjects) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceInstanceOverrideObject) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 3) {
         Error_ReportRuntime("sequence_instance_override_object() - wrong number of arguments");
@@ -115,7 +109,6 @@ KW_RESOURCE_BUILTIN(F_SequenceInstanceOverrideObject) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceTrackNew) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("sequencetrack_new() - requires a type parameter");
@@ -129,7 +122,6 @@ KW_RESOURCE_BUILTIN(F_SequenceTrackNew) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceKeyframeNew) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("sequencekeyframe_new() - requires a type parameter");
@@ -143,7 +135,6 @@ KW_RESOURCE_BUILTIN(F_SequenceKeyframeNew) {
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceKeyframeDataNew) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("sequencekeyframedata_new() - requires a type parameter");
@@ -157,13 +148,11 @@ KW_RESOURCE_BUILTIN(F_SequenceKeyframeDataNew) {
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveCreate) {
-    (void)self, (void)other, (void)argc, (void)args;
     Value_SetReal(result, -1);
     Error_ReportRuntime("animcurve_create() - could not create new curve");
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveDestroy) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("animcurve_destroy() - requires a curve ID or object");
@@ -173,7 +162,6 @@ KW_RESOURCE_BUILTIN(F_AnimCurveDestroy) {
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveExists) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("animcurve_exists() - requires an animcurve ID or struct");
@@ -184,7 +172,6 @@ KW_RESOURCE_BUILTIN(F_AnimCurveExists) {
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveGet) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 1) {
         Error_ReportRuntime("animcurve_get() - requires a curve ID");
@@ -194,7 +181,6 @@ KW_RESOURCE_BUILTIN(F_AnimCurveGet) {
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveGetChannel) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 2) {
         Error_ReportRuntime("animcurve_get_channel() - wrong number of arguments");
@@ -208,7 +194,6 @@ KW_RESOURCE_BUILTIN(F_AnimCurveGetChannel) {
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveGetChannelIndex) {
-    (void)self, (void)other;
     Value_SetReal(result, -1);
     if (argc != 2) {
         Error_ReportRuntime("animcurve_get_channel_index() - wrong number of arguments");
@@ -218,7 +203,6 @@ KW_RESOURCE_BUILTIN(F_AnimCurveGetChannelIndex) {
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveChannelEvaluate) {
-    (void)self, (void)other;
     Value_SetReal(result, 0);
     if (argc != 2) {
         Error_ReportRuntime("animcurve_channel_evaluate() - wrong number of arguments");
@@ -230,13 +214,11 @@ KW_RESOURCE_BUILTIN(F_AnimCurveChannelEvaluate) {
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveChannelNew) {
-    (void)self, (void)other, (void)argc, (void)args;
     Value_SetReal(result, -1);
     NotAvailable("animcurve_channel_new");
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurvePointNew) {
-    (void)self, (void)other, (void)argc, (void)args;
     Value_SetReal(result, -1);
     NotAvailable("animcurve_point_new");
 }

@@ -76,24 +76,20 @@ void Text(RValue* result, const char* text) {
 // ---- getters ----
 
 KW_RESOURCE_BUILTIN(F_SpriteExists) {
-    (void)self, (void)other, (void)argc;
     Value_SetReal(result, LenientSprite(args, 0, true) != nullptr ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetName) {
-    (void)self, (void)other, (void)argc;
     const CSprite* s = LenientSprite(args, 0, false);
     Text(result, s != nullptr ? s->name : "<undefined>");
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetNumber) {
-    (void)self, (void)other, (void)argc;
     const CSprite* s = LenientSprite(args, 0, false);
     Value_SetReal(result, s != nullptr ? s->frameCount : -1);
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetWidth) {
-    (void)self, (void)other, (void)argc;
     const CSprite* s = LenientSprite(args, 0, false);
     Value_SetReal(result, s != nullptr ? s->width : -1);
 }
@@ -106,35 +102,27 @@ void StrictGetter(RValue* result, RValue* args, Field field) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetHeight) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->height; });
 }
 KW_RESOURCE_BUILTIN(F_SpriteGetXOffset) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->originX; });
 }
 KW_RESOURCE_BUILTIN(F_SpriteGetYOffset) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->originY; });
 }
 KW_RESOURCE_BUILTIN(F_SpriteGetBBoxMode) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->bboxMode; });
 }
 KW_RESOURCE_BUILTIN(F_SpriteGetBBoxLeft) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->bboxLeft; });
 }
 KW_RESOURCE_BUILTIN(F_SpriteGetBBoxTop) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->bboxTop; });
 }
 KW_RESOURCE_BUILTIN(F_SpriteGetBBoxRight) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->bboxRight; });
 }
 KW_RESOURCE_BUILTIN(F_SpriteGetBBoxBottom) {
-    (void)self, (void)other, (void)argc;
     StrictGetter(result, args, [](const CSprite* s) { return s->bboxBottom; });
 }
 
@@ -149,18 +137,15 @@ void SpeedGetter(RValue* result, RValue* args, Field field) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetSpeed) {
-    (void)self, (void)other, (void)argc;
     SpeedGetter(result, args, [](const CSprite* s) { return s->playbackSpeed; });
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetSpeedType) {
-    (void)self, (void)other, (void)argc;
     SpeedGetter(result, args, [](const CSprite* s) { return s->playbackSpeedType; });
 }
 
 // No texture page entry is handed out to game code: always 0.
 KW_RESOURCE_BUILTIN(F_SpriteGetTPE) {
-    (void)self, (void)other;
     Value_SetReal(result, 0);
     StrictSprite(args, 0);
     if (argc >= 2 && Value_Kind(&args[1]) != VALUE_REAL) {
@@ -171,7 +156,6 @@ KW_RESOURCE_BUILTIN(F_SpriteGetTPE) {
 // ---- shape and speed ----
 
 KW_RESOURCE_BUILTIN(F_SpriteSetOffset) {
-    (void)result, (void)self, (void)other, (void)argc;
     int32_t index = -1;
     CSprite* s = StrictSprite(args, 0, &index);
     const int32_t x = Arg_GetInt32(args, 1);
@@ -184,7 +168,6 @@ KW_RESOURCE_BUILTIN(F_SpriteSetOffset) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteSetBBoxMode) {
-    (void)result, (void)self, (void)other, (void)argc;
     int32_t index = -1;
     CSprite* s = StrictSprite(args, 0, &index);
     const int32_t mode = Arg_GetInt32(args, 1);
@@ -199,7 +182,6 @@ KW_RESOURCE_BUILTIN(F_SpriteSetBBoxMode) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteSetBBox) {
-    (void)result, (void)self, (void)other, (void)argc;
     int32_t index = -1;
     CSprite* s = StrictSprite(args, 0, &index);
     const float box[4] = {Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4)};
@@ -209,7 +191,6 @@ KW_RESOURCE_BUILTIN(F_SpriteSetBBox) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteSetSpeed) {
-    (void)result, (void)self, (void)other, (void)argc;
     int32_t index = -1;
     CSprite* s = StrictSprite(args, 0, &index);
     const float speed = Arg_GetFloat(args, 1);
@@ -223,7 +204,6 @@ KW_RESOURCE_BUILTIN(F_SpriteSetSpeed) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteSetAlphaFromSprite) {
-    (void)result, (void)self, (void)other, (void)argc;
     CSprite* s = StrictSprite(args, 0);
     const CSprite* source = StrictSprite(args, 1);
     if (s == nullptr || source == nullptr) return;
@@ -246,7 +226,6 @@ constexpr int32_t kMaskKindRectangle = 1;
 constexpr int32_t kMaskKindSkeleton = 4;
 
 KW_RESOURCE_BUILTIN(F_SpriteCollisionMask) {
-    (void)result, (void)self, (void)other, (void)argc;
     int32_t index = -1;
     CSprite* s = StrictSprite(args, 0, &index);
     const bool separate = Arg_GetInt32(args, 1) > 0;
@@ -289,14 +268,12 @@ KW_RESOURCE_BUILTIN(F_SpriteCollisionMask) {
 }
 
 KW_RESOURCE_BUILTIN(F_CacheSize) {
-    (void)self, (void)other, (void)argc, (void)args;
     Value_SetReal(result, 0);
 }
 
 // ---- creating, copying and deleting ----
 
 KW_RESOURCE_BUILTIN(F_SpriteAdd) {
-    (void)self, (void)other, (void)argc;
     const char* file = Arg_GetString(args, 0);
     const int32_t frames = Arg_GetInt32(args, 1);
     const bool removeBackground = Arg_GetInt32(args, 2) > 0;
@@ -306,7 +283,6 @@ KW_RESOURCE_BUILTIN(F_SpriteAdd) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteAddExt) {
-    (void)self, (void)other, (void)argc;
     const char* file = Arg_GetString(args, 0);
     const int32_t frames = Arg_GetInt32(args, 1);
     const int32_t ox = Arg_GetInt32(args, 2), oy = Arg_GetInt32(args, 3);
@@ -315,7 +291,6 @@ KW_RESOURCE_BUILTIN(F_SpriteAddExt) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteReplace) {
-    (void)self, (void)other, (void)argc;
     int32_t index = -1;
     const CSprite* s = StrictSprite(args, 0, &index);
     const char* file = Arg_GetString(args, 1);
@@ -352,7 +327,6 @@ TBitmap* SurfaceArea(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteCreateFromSurface) {
-    (void)self, (void)other, (void)argc;
     const int32_t surface = SurfaceArg(args, 0);
     const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     const int32_t w = Arg_GetInt32(args, 3), h = Arg_GetInt32(args, 4);
@@ -373,7 +347,6 @@ KW_RESOURCE_BUILTIN(F_SpriteCreateFromSurface) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteAddFromSurface) {
-    (void)result, (void)self, (void)other, (void)argc;
     CSprite* s = StrictSprite(args, 0);
     const int32_t surface = SurfaceArg(args, 1);
     const int32_t x = Arg_GetInt32(args, 2), y = Arg_GetInt32(args, 3);
@@ -396,7 +369,6 @@ KW_RESOURCE_BUILTIN(F_SpriteAddFromSurface) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteDuplicate) {
-    (void)self, (void)other, (void)argc;
     int32_t index = -1;
     const CSprite* s = StrictSprite(args, 0, &index);
     if (s != nullptr && IsVector(s)) {
@@ -428,7 +400,6 @@ bool PairChecks(const CSprite* d, const CSprite* s, const char* missing, const c
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteAssign) {
-    (void)result, (void)self, (void)other, (void)argc;
     int32_t destination = -1, source = -1;
     const CSprite* d = StrictSprite(args, 0, &destination);
     const CSprite* s = StrictSprite(args, 1, &source);
@@ -437,7 +408,6 @@ KW_RESOURCE_BUILTIN(F_SpriteAssign) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteMerge) {
-    (void)result, (void)self, (void)other, (void)argc;
     CSprite* d = StrictSprite(args, 0);
     const CSprite* s = StrictSprite(args, 1);
     if (!PairChecks(d, s, "Cannot merge to or from non-existing sprite", "sprite_merge")) return;
@@ -445,7 +415,6 @@ KW_RESOURCE_BUILTIN(F_SpriteMerge) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteDelete) {
-    (void)self, (void)other, (void)argc;
     int32_t index = -1;
     if (StrictSprite(args, 0, &index) == nullptr) {
         Value_SetReal(result, -1);
@@ -483,7 +452,6 @@ const CBitmap32* FrameBitmap(const CSprite* s, int32_t frame) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteSave) {
-    (void)result, (void)self, (void)other, (void)argc;
     const CSprite* s = StrictSprite(args, 0);
     const int32_t frame = Arg_GetInt32(args, 1);
     const char* file = Arg_GetString(args, 2);
@@ -503,7 +471,6 @@ KW_RESOURCE_BUILTIN(F_SpriteSave) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteSaveStrip) {
-    (void)result, (void)self, (void)other, (void)argc;
     const CSprite* s = StrictSprite(args, 0);
     const char* file = Arg_GetString(args, 1);
     if (s == nullptr) return;
@@ -580,12 +547,10 @@ int32_t PagesOf(RValue* args, int i, const char* builtin, bool prefetch) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpritePrefetch) {
-    (void)self, (void)other, (void)argc;
     Value_SetReal(result, PagesOf(args, 0, "sprite_prefetch", true));
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteFlush) {
-    (void)self, (void)other, (void)argc;
     VertexBuilder_Flush();
     Value_SetReal(result, PagesOf(args, 0, "sprite_flush", false));
 }
@@ -611,12 +576,10 @@ void MultiRow(RValue* result, RValue* args, const char* builtin, bool prefetch) 
 }
 
 KW_RESOURCE_BUILTIN(F_SpritePrefetchMulti) {
-    (void)self, (void)other, (void)argc;
     MultiRow(result, args, "sprite_prefetch_multi", true);
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteFlushMulti) {
-    (void)self, (void)other, (void)argc;
     MultiRow(result, args, "sprite_flush_multi", false);
 }
 

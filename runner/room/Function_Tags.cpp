@@ -89,7 +89,6 @@ bool AssetArg(const char* builtin, int argc, const RValue* args, int minCount, i
 }
 
 KW_RESOURCE_BUILTIN(F_TagGetAssetIds) {
-    (void)self, (void)other;
     EmptyArray(result);
     if (argc != 2) {
         Error_ReportRuntime("tag_get_asset_ids() - wrong number of arguments");
@@ -114,7 +113,6 @@ KW_RESOURCE_BUILTIN(F_TagGetAssetIds) {
 }
 
 KW_RESOURCE_BUILTIN(F_TagGetAssets) {
-    (void)self, (void)other;
     EmptyArray(result);
     if (argc != 1) {
         Error_ReportRuntime("tag_get_assets() - wrong number of arguments");
@@ -128,7 +126,6 @@ KW_RESOURCE_BUILTIN(F_TagGetAssets) {
 }
 
 KW_RESOURCE_BUILTIN(F_AssetGetTags) {
-    (void)self, (void)other;
     EmptyArray(result);
     int32_t index = -1, kind = -1;
     if (!AssetArg("asset_get_tags", argc, args, 1, 2, &index, &kind)) return;
@@ -156,27 +153,22 @@ bool Remove(int32_t index, int32_t kind, const char** tags, int32_t n, bool) {
 }
 
 KW_RESOURCE_BUILTIN(F_AssetAddTags) {
-    (void)self, (void)other;
     TagsRow(result, argc, args, "asset_add_tags", "asset_add_tags", Add, false);
 }
 
 KW_RESOURCE_BUILTIN(F_AssetRemoveTags) {
-    (void)self, (void)other;
     TagsRow(result, argc, args, "asset_remove_tags", "asset_remove_tags", Remove, false);
 }
 
 KW_RESOURCE_BUILTIN(F_AssetHasTags) {
-    (void)self, (void)other;
     TagsRow(result, argc, args, "asset_has_tags", "asset_has_tag", TagManager::HasTags, true);
 }
 
 KW_RESOURCE_BUILTIN(F_AssetHasAnyTag) {
-    (void)self, (void)other;
     TagsRow(result, argc, args, "asset_has_any_tag", "asset_has_tag", TagManager::HasTags, false);
 }
 
 KW_RESOURCE_BUILTIN(F_AssetClearTags) {
-    (void)self, (void)other;
     Value_SetReal(result, 0);
     int32_t index = -1, kind = -1;
     if (!AssetArg("asset_clear_tags", argc, args, 1, 2, &index, &kind)) return;

@@ -10,8 +10,10 @@
 struct RValue;
 class ZBObjectBase;
 
-#define KW_RESOURCE_BUILTIN(name) \
-    void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
+// A row of the registry; a row need not use every parameter.
+#define KW_RESOURCE_BUILTIN(name)                                                                       \
+    void name([[maybe_unused]] RValue* result, [[maybe_unused]] ZBObjectBase* self,                   \
+              [[maybe_unused]] ZBObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 // ---- fonts (Function_ResourceFont.cpp) ----
 int32_t ResourceFont_Count();

@@ -1032,7 +1032,6 @@ void MergeElements(CRoom* room, CLayer* from, CLayer* to) {
             ElementInsertBefore(to, e, at);
         }
     }
-    (void)room;
 }
 
 }  // namespace
