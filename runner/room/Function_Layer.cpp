@@ -22,6 +22,7 @@
 #include "runner/font/UILayer.h"
 #include "runner/function/Function_Array.h"
 #include "runner/object/Instance.h"
+#include "runner/room/Asset.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Tilemap.h"
@@ -624,5 +625,7 @@ void Layer_RegisterBuiltins() {
     RegisterRows(Tilemap_LayerRows());
     RegisterRows(Tilemap_Rows());
     RegisterRows(TileCell_Rows());
+    // The tileset queries of the resource area close the layer table.
+    Tileset_RegisterBuiltins();
     RegisterRows(LayerFx_Rows());
 }

@@ -1056,7 +1056,6 @@ void MergeElements(CRoom* room, CLayer* from, CLayer* to) {
             ElementInsertBefore(to, e, at);
         }
     }
-    (void)room;
 }
 
 }  // namespace
