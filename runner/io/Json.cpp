@@ -31,8 +31,6 @@ bool g_JsonStrictEnd = true;
 
 namespace {
 
-// The hidden variable that marks a constructor's statics as initialised.
-constexpr int32_t kStaticsInitialisedId = 99999;
 // int64 values in this range are written as JSON integers; the two ends of the
 // 32-bit range are not.
 constexpr int64_t kInt64AsIntLow = -2147483647;

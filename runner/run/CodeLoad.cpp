@@ -25,6 +25,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/Hash.h"
+#include "runner/input/Gamepad.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/io/Json.h"
 #include "runner/io/Unzip.h"
@@ -38,6 +39,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
+#include "runner/room/Asset.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/function/Ds.h"
@@ -304,8 +306,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Game..") == 0) { Motion_RegisterBuiltins(); MotionGrid_RegisterBuiltins(); InstanceCopy_RegisterBuiltins(); }
-    if (!registered && std::strcmp(group, "Resource..") == 0) Texture_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Path_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) Resource_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
@@ -318,9 +319,8 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Misc..") == 0) MiscFunctions_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Gamepad..") == 0) Gamepad_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Timeline_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();

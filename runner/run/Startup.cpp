@@ -33,6 +33,9 @@
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
+#include "runner/sequence/Sequence.h"
+#include "runner/font/UILayer.h"
+#include "runner/gfx/Effects.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -164,7 +167,9 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
         Console_Printf("Failed to load the game\n");
         return false;
     }
-    // Every name the compiled game code uses must resolve before any of it runs.
+    // Every name the compiled game code uses must resolve before any of it
+    // runs, scripts to the routines their code entries are bound to.
+    Script_Bind();
     Kwl_InitRuntime();
     if (!Kwl_ResolveNames()) {
         Console_Printf("Failed to load the game\n");
@@ -217,6 +222,9 @@ void Runner_Reset() {
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
+    SequenceManager::Clear();
+    UILayer_Clear();
+    Effects_Clear();
     Code_FreeTable();
     Path_FreeAll();
     MotionGrid_FreeAll();

@@ -18,7 +18,7 @@
 using namespace kwl;
 
 KWL_EVENT(kwl_Object_oWalker_Other_8) {
-    line(1); objtest::Log().push_back("end of path");
+    objtest::Log().push_back("end of path");
 }
 
 namespace {

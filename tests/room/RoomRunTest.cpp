@@ -25,14 +25,14 @@ std::string Who(ZBObjectBase* self) {
 }
 }  // namespace
 
-KWL_EVENT(kwl_RoomCC_rmFirst_0_Create) { line(1); Log().push_back("cc " + Who(selfObject())); }
-KWL_EVENT(kwl_RoomCC_rmFirst_1_Create) { line(1); Log().push_back("cc " + Who(selfObject())); }
-KWL_EVENT(kwl_RoomCC_rmFirst_2_Create) { line(1); Log().push_back("precc " + Who(selfObject())); }
-KWL_EVENT(kwl_Object_oThing_PreCreate_0) { line(1); Log().push_back("precreate " + Who(selfObject())); }
-KWL_EVENT(kwl_Object_oThing_Create_0) { line(1); Log().push_back("create " + Who(selfObject())); }
+KWL_EVENT(kwl_RoomCC_rmFirst_0_Create) { Log().push_back("cc " + Who(selfObject())); }
+KWL_EVENT(kwl_RoomCC_rmFirst_1_Create) { Log().push_back("cc " + Who(selfObject())); }
+KWL_EVENT(kwl_RoomCC_rmFirst_2_Create) { Log().push_back("precc " + Who(selfObject())); }
+KWL_EVENT(kwl_Object_oThing_PreCreate_0) { Log().push_back("precreate " + Who(selfObject())); }
+KWL_EVENT(kwl_Object_oThing_Create_0) { Log().push_back("create " + Who(selfObject())); }
 // Registered after the instance codes although the package lists it first:
 // rooms bind their codes through the package's code table, not by position.
-KWL_EVENT(kwl_Room_rmFirst_Create) { line(1); Log().push_back("room code"); }
+KWL_EVENT(kwl_Room_rmFirst_Create) { Log().push_back("room code"); }
 
 namespace {
 
