@@ -113,8 +113,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <source_location>
-
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
@@ -131,7 +129,20 @@ class Str;
 class WithTarget;
 class Frame;
 
-using Where = std::source_location;
+// The C++ position of a call: Where::current() as a default argument takes
+// the file and line of the call that uses it. Ours rather than
+// std::source_location, which the standard library gives clang 14 no way to
+// build (the fuzz targets are built with clang).
+struct Where {
+    const char* file = "";
+    uint32_t lineNumber = 0;
+
+    static constexpr Where current(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE()) {
+        return Where{file, line};
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr uint32_t line() const { return lineNumber; }
+};
 
 // The routine's record notes the C++ position of what runs next, for error
 // reports and stack traces.
