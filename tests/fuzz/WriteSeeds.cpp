@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@
 #include "tests/io/ZipTestArchive.h"
 #include "tests/sprite/ImageFixtures.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Font.h"
+#include "tools/pack/Chunks_Language.h"
 #include "tools/pack/Chunks_Path.h"
 #include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Chunks_Tags.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Chunks_Timeline.h"
 #include "tools/pack/Pack.h"
@@ -285,6 +289,23 @@ void PackageSeeds() {
     sprite.masks = {pack::MaskFromRows({"#.#", ".#."})};
     pack::WriteSprites(c, {sprite});
     Put("fuzz_package", "scripts_groups_sprites.win", c.Build());
+
+    pack::Builder f;
+    pack::WriteGeneral(f, general);
+    pack::WriteCode(f, {});
+    const std::vector<pack::Label> fontEntries = pack::WriteTexturePageEntryList(f, {entry});
+    pack::WriteTexturePages(f, {page});
+    pack::FontInfo font;
+    font.name = "fSeed";
+    font.typeface = "Seed Sans";
+    font.last = 66;
+    font.entry = fontEntries[0];
+    font.glyphs = {{65, 0, 0, 1, 2, 1, 0, 0, {}}, {66, 1, 0, 2, 2, 2, 0, 0, {{65, -1}}}};
+    pack::WriteFonts(f, {font}, 17);
+    pack::LanguageInfo english{"English", "GB", {std::string("Hello"), std::nullopt}};
+    pack::WriteLanguages(f, {"greeting", "farewell"}, {english});
+    pack::WriteTags(f, {"seed", "first"}, {{pack::AssetKey(2, 0), {"seed"}}});
+    Put("fuzz_package", "fonts_languages_tags.win", f.Build());
 
     pack::Builder d;
     pack::Chunk dbgi = d.AddChunk("DBGI");
