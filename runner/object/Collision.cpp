@@ -255,6 +255,10 @@ CInstance* PlaceSearch(CInstance* inst, float x, float y, int32_t target, ShapeK
     // The asker must be off the dirty list while it stands at (x, y): the
     // flush of the tree search would otherwise move its tree entry there.
     Collision_FlushDirtyBoxes();
+    // The first search of a target puts its instances into the tree: that
+    // happens before the asker moves to (x, y), so the asker goes in with
+    // its own box and not with the one it has only while it is placed.
+    if (!direct) Collision_PrepareTree(target);
     PlacedState placed(inst, x, y);
     Query q = MakeQuery(kind, 0, 0, 0, 0, true, inst, Collision_TreeIndex(inst), hits);
     q.placed = inst;

@@ -83,8 +83,16 @@ protected:
         const float scales[] = {1, 2, -1, 0.5f};
         const float angles[] = {0, 30, 90, 200};
         for (int32_t i = 0; i < count; ++i) {
-            all.push_back(Make(int32_t(rng() % 4), pos(rng), pos(rng), int32_t(rng() % 4), scales[rng() % 4],
-                               scales[rng() % 4], angles[rng() % 4]));
+            // One draw per statement: the field is the same whatever order a
+            // compiler evaluates arguments in.
+            const int32_t object = int32_t(rng() % 4);
+            const float x = pos(rng);
+            const float y = pos(rng);
+            const int32_t sprite = int32_t(rng() % 4);
+            const float xs = scales[rng() % 4];
+            const float ys = scales[rng() % 4];
+            const float angle = angles[rng() % 4];
+            all.push_back(Make(object, x, y, sprite, xs, ys, angle));
         }
     }
 
@@ -244,6 +252,22 @@ TEST_F(PlaceTest, AFirstQueryAgainstAnObjectPutsItsInstancesInTheTree) {
     EXPECT_EQ(d->dirtyNext, nullptr);
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(0), Num(0), Num(kC)}).Number(), 0);
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(196), Num(196), Num(kC)}).Number(), 1);
+}
+
+TEST_F(PlaceTest, TheAskerOfTheFirstQueryGoesIntoTheTreeWithItsOwnBox) {
+    // The first query against everything puts every instance into the tree,
+    // the asker too, while the asker is placed far from where it stands.
+    // Another instance then asks at the asker's own place and finds it.
+    CInstance* asker = Make(kA, 0, 0, 0);
+    CInstance* other = Make(kB, 300, 300, 0);
+    Collision_FlushDirtyBoxes();
+    EXPECT_EQ(Call("place_meeting", asker, nullptr, {Num(500), Num(500), Num(kTargetAll)}).Number(), 0);
+    EXPECT_NE(asker->instanceFlags & kInstInTree, 0u);
+    EXPECT_EQ(Call("place_meeting", other, nullptr, {Num(0), Num(0), Num(kTargetAll)}).Number(), 1);
+    std::vector<CInstance*> tree, scan;
+    Instance_PlaceQuery(other, 0, 0, kTargetAll, &tree);
+    Instance_PlaceQueryDirect(other, 0, 0, kTargetAll, &scan);
+    EXPECT_EQ(Ids(tree), Ids(scan));
 }
 
 TEST_F(PlaceTest, StaleBoxesMetDuringATreeSearchLeaveTheTreeWhole) {
