@@ -21,12 +21,11 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-8}
 FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-20}
 jobs=${JOBS:-2}
 
+# Every target, named after its source file.
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for bin in "$build"/tests/fuzz/fuzz_*; do
-    name=$(basename "$bin")
-    [ "$name" = fuzz_write_seeds ] && continue
-    [ -x "$bin" ] && targets+=("$name")
+  for source in "$here"/fuzz_*.cpp; do
+    targets+=("$(basename "$source" .cpp)")
   done
 fi
 
