@@ -401,6 +401,7 @@ class ContextImpl final : public Context {
   Result UpdateTextureLevel(Texture2D* texture, uint32_t level, const void* data, size_t byteCount) override;
   Result ReadTextureLevel(Texture2D* texture, uint32_t level, void* dst) override;
   Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
+  Result ReadTexels(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
   Result ReadDepthStencil(Texture2D* texture, uint32_t* dst) override;
   Result WriteDepthStencil(Texture2D* texture, const uint32_t* src) override;
   Result SetBlendState(BlendState* state, const float blendFactor[4]) override;
@@ -1635,6 +1636,34 @@ Result ContextImpl::ReadPixelsRect(Texture2D* texture, const Rect& rect, void* d
     return Fail(kErrInvalidArg, "ReadPixelsRect: rectangle (%d,%d)-(%d,%d) is empty or outside the %ux%u texture",
                 rect.left, rect.top, rect.right, rect.bottom, impl->desc.width, impl->desc.height);
   return ReadRect(impl, rect, dst, dstRowPitch);
+}
+
+Result ContextImpl::ReadTexels(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !dst) return Fail(kErrInvalidArg, "ReadTexels: null texture or destination");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadTexels: the texture belongs to another device");
+  GLColourFormat f{};
+  if (!ColourFormat(impl->desc.format, &f) || f.bytesPerTexel == 0)
+    return Fail(kErrInvalidArg, "ReadTexels: only uncompressed colour textures are read as texels");
+  if (!RectInside(rect, impl->desc.width, impl->desc.height))
+    return Fail(kErrInvalidArg, "ReadTexels: rectangle (%d,%d)-(%d,%d) is empty or outside the %ux%u texture",
+                rect.left, rect.top, rect.right, rect.bottom, impl->desc.width, impl->desc.height);
+  const uint32_t w = uint32_t(rect.right - rect.left), h = uint32_t(rect.bottom - rect.top);
+  const uint32_t bpp = f.bytesPerTexel;
+  if (uint64_t(dstRowPitch) < uint64_t(w) * bpp || dstRowPitch % bpp != 0)
+    return Fail(kErrInvalidArg, "ReadTexels: row pitch %u is below %llu or not a multiple of %u", dstRowPitch,
+                static_cast<unsigned long long>(uint64_t(w) * bpp), bpp);
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  Resolve(impl);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl->id, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  // Row 0 of the framebuffer is the top row (see the top of this file).
+  glPixelStorei(GL_PACK_ROW_LENGTH, GLint(dstRowPitch / bpp));
+  glReadPixels(rect.left, rect.top, GLsizei(w), GLsizei(h), f.format, f.type, dst);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  return kOk;
 }
 
 Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32_t dstRowPitch) {

@@ -417,6 +417,10 @@ class Context {
   virtual Result ReadPixels(Texture2D* texture, void* dst, std::uint32_t dstRowPitch) = 0;
   // The same for a rectangle inside the texture.
   virtual Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, std::uint32_t dstRowPitch) = 0;
+  // A rectangle of an uncompressed colour texture as rows of the texture's
+  // own texels (the layout UpdateTexture takes), top first, dstRowPitch bytes
+  // between rows (a multiple of the texel size, at least the row's bytes).
+  virtual Result ReadTexels(Texture2D* texture, const Rect& rect, void* dst, std::uint32_t dstRowPitch) = 0;
   // Depth-stencil textures: one 32-bit word per texel, rows top first, depth
   // in the low 24 bits (a fraction of 0xFFFFFF), stencil in the top 8.
   virtual Result ReadDepthStencil(Texture2D* texture, std::uint32_t* dst) = 0;
