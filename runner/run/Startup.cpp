@@ -187,8 +187,10 @@ bool Runner_PrepareGame(bool gamePrepare) {
     Console_Printf("Variable_Global_Init()\n");
     Console_Printf("PrepareGame()\n");
     Console_Printf("Audio_Init()\n");
-    Console_Printf("Game_Prepare()\n");
-    if (gamePrepare) Game_Prepare();
+    if (gamePrepare) {
+        Console_Printf("Game_Prepare()\n");
+        Game_Prepare();
+    }
     Console_Printf("Script_Prepare() \n");
     if (!Script_Prepare()) {
         Console_Printf("Failed to compile the scripts.\n");
