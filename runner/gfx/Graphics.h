@@ -6,6 +6,7 @@
 // names its types only by forward declaration.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace dev {
@@ -386,6 +387,8 @@ float GR_GetDrawDepth();
 // is larger than any texture (a side above the largest texture size, or more
 // than 1 GiB).
 uint8_t* GR_Texture_ReadPixels(GpuTexture* texture, int x, int y, int w, int h);
+// Whether a w x h rectangle of bpp-byte pixels is small enough to read back.
+bool GR_Texture_ReadBackAllowed(int w, int h, size_t bpp);
 uint8_t* GR_Screen_ReadPixels(int x, int y, int w, int h);
 bool GR_Screen_GetPixel(int x, int y, uint32_t* rgba);
 // w x h pixels in the texture's own format into the texture at (x, y),

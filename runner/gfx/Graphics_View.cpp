@@ -94,15 +94,13 @@ void Clip(int pos, int len, int limit, int* first, int* inside) {
 // rgba8unorm texture, the largest a surface of that format can be.
 constexpr uint64_t kMaxReadBackBytes = uint64_t(1) << 30;
 
-// Whether a w x h rectangle of bpp-byte pixels may be read back: no side
-// longer than the largest texture and no more than kMaxReadBackBytes.
-bool ReadBackSizeAllowed(int w, int h, size_t bpp) {
+}  // namespace
+
+bool GR_Texture_ReadBackAllowed(int w, int h, size_t bpp) {
   const dev::Device* device = GR_D3D_Device();
   const int64_t side = device ? int64_t(device->MaxTextureSize()) : 16384;
   return w <= side && h <= side && uint64_t(w) * uint64_t(h) * bpp <= kMaxReadBackBytes;
 }
-
-}  // namespace
 
 void GR_ResetViewState(int width, int height) {
   g_view.viewport = {0, 0, width, height};
@@ -276,7 +274,7 @@ uint8_t* GR_Texture_ReadPixels(GpuTexture* texture, int x, int y, int w, int h) 
   dev::Context* ctx = GR_D3D_Context();
   if (!ctx) return nullptr;
   const size_t bpp = size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
-  if (!ReadBackSizeAllowed(w, h, bpp)) {
+  if (!GR_Texture_ReadBackAllowed(w, h, bpp)) {
     Console_Printf("GR_Texture_ReadPixels - a %d x %d rectangle is too large to read back\n", w, h);
     return nullptr;
   }

@@ -374,7 +374,8 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t id, int x, int y, int width, int hei
   if (x < 0 || y < 0 || int64_t(x) + width > texture->width || int64_t(y) + height > texture->height)
     Console_Printf("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, width,
                    height);
-  if (int64_t(width) * height * 4 > INT32_MAX) return nullptr;
+  // Game code gives the size: one larger than any texture makes no bitmap.
+  if (!GR_Texture_ReadBackAllowed(width, height, 4)) return nullptr;
   uint8_t* px = GR_Texture_ReadPixels(texture, x, y, width, height);
   TBitmap* image = TBitmap_Create();
   image->SetFormat(BITMAP_32BPP);

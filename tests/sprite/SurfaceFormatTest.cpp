@@ -172,6 +172,7 @@ TEST_F(SurfaceFormatTest, HugeAndFarRectanglesAreRefusedOrClipped) {
   EXPECT_FALSE(std::filesystem::exists(save + "/huge.png"));
   EXPECT_TRUE(console.Has("GR_Texture_ReadPixels - a 100000 x 100000 rectangle is too large to read back\n"));
   EXPECT_EQ(GR_Texture_ReadPixels(Surface_GetColourGpu(s), INT32_MIN, 0, INT32_MAX, 1), nullptr);
+  EXPECT_EQ(GR_Surface_Screenshot_Part(s, 0, 0, 20000, 20000), nullptr);  // would be a 1.6 GB bitmap
 
   const int32_t d = Create(kW, kH, SURFACE_RGBA8UNORM);
   ASSERT_TRUE(Surface_SetTarget(d, -1));
