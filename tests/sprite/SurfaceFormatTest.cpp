@@ -204,10 +204,11 @@ TEST_F(SurfaceFormatTest, ASurfaceThatIsTheTargetIsNotSampled) {
 
   // A surface's depth texture while it is the depth target.
   ASSERT_TRUE(Surface_SetTarget(s, -1));
-  if (GpuTexture* depth = Surface_GetDepthGpu(s)) {
-    GR_SetTexture(1, depth);
-    EXPECT_TRUE(console.Has("Trying to set texture that is also bound as depth buffer - bailing...\n"));
-  }
+  GpuTexture* depth = Surface_GetDepthGpu(s);
+  ASSERT_NE(depth, nullptr);
+  GR_SetTexture(1, depth);
+  EXPECT_TRUE(console.Has("Trying to set texture that is also bound as depth buffer - bailing...\n"));
+  EXPECT_NE(RenderStateManager::GetTexture(1), depth);
   ASSERT_TRUE(Surface_ResetTarget());
 
   Call("surface_copy", {SurfaceRef(s), vt::Real(0), vt::Real(0), SurfaceRef(s)});
