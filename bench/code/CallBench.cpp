@@ -25,7 +25,7 @@ KWL_SCRIPT(bench_Add);
 
 // function bench_Add(a, b) { return a + b; }
 KWL_ROUTINE(kwl_Script_bench_Add, 2) {
-    line(1); Return(arg(0) + arg(1));
+    Return(arg(0) + arg(1));
 }
 
 namespace {

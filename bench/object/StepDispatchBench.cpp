@@ -26,7 +26,7 @@ using namespace kwl;
 KWL_VAR(ticks);
 
 KWL_EVENT(kwl_Object_oBench_Step_0) {
-    line(1); self[ticks] += 1;
+    self[ticks] += 1;
 }
 
 namespace {

@@ -36,6 +36,7 @@ struct StackTraceRecord {
     StackTraceRecord* previous;  // the caller's record; null at the outermost routine
     const char* name;            // the routine's code-table name, e.g. "kwl_Script_translate"
     int32_t line;                // current source line; negative: not known
+    const char* file = nullptr;  // the source file of line when it is a C++ file of the game; null: not known
 };
 
 // The innermost record; null between frames.
@@ -46,6 +47,7 @@ inline StackTraceRecord* StackTrace_Push(StackTraceRecord* record, const char* n
     record->previous = g_StackTraceHead;
     record->name = name;
     record->line = line;
+    record->file = nullptr;
     g_StackTraceHead = record;
     return record;
 }
@@ -172,6 +174,9 @@ void WithIterator_FreeList(WithIterator* it);
 ZBObjectBase* Script_GetStatics(int32_t scriptId);
 // Forgets every statics lookup (game end, tests).
 void Call_ResetStatics();
+// The member a statics struct holds once its static variables are set up; the
+// text forms of a struct never show it.
+constexpr int32_t kStaticsInitialisedId = 99999;
 
 // Armed to 1 by `new` and script_execute around a constructor call.
 extern int32_t g_PendingNew;

@@ -77,6 +77,8 @@ void BuildStackLines(RValue* value) {
         char line[512];
         if (r->line < 0) {
             snprintf(line, sizeof line, "%s", r->name);
+        } else if (r->file != nullptr) {
+            snprintf(line, sizeof line, "%s (line %d, %s)", r->name, r->line, r->file);
         } else {
             snprintf(line, sizeof line, "%s (line %d)", r->name, r->line);
         }
@@ -180,7 +182,10 @@ void Exception_BuildError(RValue* value, const char* text) {
     error->AddString("message", text, kPropertyPut);
     error->AddString("longMessage", heading, kPropertyPut);
     error->AddString("script", InnermostRoutine(), kPropertyPut);
-    error->AddReal("line", 0.0, kPropertyPut);
+    // The line of the game's C++ file when the routine records it, else 0.
+    const StackTraceRecord* head = g_StackTraceHead;
+    double line = head != nullptr && head->file != nullptr && head->line >= 0 ? head->line : 0.0;
+    error->AddReal("line", line, kPropertyPut);
     RValue lines;
     BuildStackLines(&lines);
     error->AddValue("stacktrace", &lines, kPropertyPut);

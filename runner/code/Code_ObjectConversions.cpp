@@ -438,10 +438,6 @@ int Value_ToStringJS(RValue* out, const RValue* value) {
 
 namespace {
 
-// The variable id the interpreter uses as its statics-initialised marker; it
-// never shows in a struct's text.
-constexpr int32_t kStaticsMarkerId = 99999;
-
 bool IsStructValue(const RValue* v) { return Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr; }
 
 void AppendMember(TextSink* sink, bool* first, int32_t id, const RValue* value) {
@@ -492,7 +488,7 @@ void Struct_ToText(RValue* result, ZBObjectBase* s) {
             if (!map->IsUsed(i)) continue;
             const RValue* value = map->entries[i].value;
             int32_t id = map->entries[i].key;
-            if (value == nullptr || Value_Kind(value) == VALUE_UNSET || id == kStaticsMarkerId) continue;
+            if (value == nullptr || Value_Kind(value) == VALUE_UNSET || id == kStaticsInitialisedId) continue;
             AppendMember(&sink, &first, id, value);
             map = s->varMap;  // a text form may have run script code
         }

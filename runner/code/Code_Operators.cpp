@@ -3,6 +3,10 @@
 #include <math.h>
 #include <string.h>
 
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
@@ -315,32 +319,55 @@ inline bool IsLessEqual(int32_t c) { return c == COMPARE_BEFORE || c == COMPARE_
 inline bool IsGreater(int32_t c) { return c == COMPARE_AFTER; }
 inline bool IsGreaterEqual(int32_t c) { return c == COMPARE_EQUAL || c == COMPARE_AFTER; }
 
-// A pair of arrays being compared, on the stack of the deep comparison: a
-// pair met again inside itself is taken as equal, so arrays that contain
-// themselves end instead of recursing for ever.
-struct ArrayPair {
-    const ArrayData* a;
-    const ArrayData* b;
-    const ArrayPair* outer;
+// The deep comparison of two arrays: the difference of the lengths, then the
+// elements in order, nested arrays element by element, giving the first
+// non-zero result. It walks with a stack of its own, so no nesting depth can
+// exhaust the thread's stack, and keeps the pairs on that stack in a set: a
+// pair met again inside itself is taken as equal (arrays that contain
+// themselves end), found without walking the chain of outer pairs.
+struct ArrayPairHash {
+    size_t operator()(const std::pair<const ArrayData*, const ArrayData*>& p) const {
+        return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+    }
 };
 
-int32_t ArraysEqualDeep(const ArrayData* a, const ArrayData* b, const ArrayPair* outer) {
+int32_t ArraysEqualDeep(const ArrayData* a, const ArrayData* b) {
     if (a == nullptr || b == nullptr) return a == b ? 0 : 1;
-    for (const ArrayPair* p = outer; p != nullptr; p = p->outer) {
-        if (p->a == a && p->b == b) return 0;
-    }
-    ArrayPair here{a, b, outer};
+    struct Frame {
+        const ArrayData* a;
+        const ArrayData* b;
+        int32_t next;  // the next element to compare
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<std::pair<const ArrayData*, const ArrayData*>, ArrayPairHash> open;
     int32_t result = Sub32(b->length, a->length);
-    for (int32_t i = 0; result == 0 && i < a->length; ++i) {
-        const RValue* ea = &a->elements[i];
-        const RValue* eb = &b->elements[i];
-        if (ea->kind == VALUE_ARRAY && eb->kind == VALUE_ARRAY) {
-            result = ArraysEqualDeep(ea->arr, eb->arr, &here);
-        } else {
-            result = Value_Compare(eb, ea, g_RuntimeEpsilon, false);
+    if (result != 0) return result;
+    stack.push_back({a, b, 0});
+    open.insert({a, b});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.a->length) {
+            open.erase({f.a, f.b});
+            stack.pop_back();
+            continue;
         }
+        const RValue* ea = &f.a->elements[f.next];
+        const RValue* eb = &f.b->elements[f.next];
+        ++f.next;
+        if (ea->kind != VALUE_ARRAY || eb->kind != VALUE_ARRAY) {
+            result = Value_Compare(eb, ea, g_RuntimeEpsilon, false);
+        } else if (ea->arr == nullptr || eb->arr == nullptr) {
+            result = ea->arr == eb->arr ? 0 : 1;
+        } else if (open.count({ea->arr, eb->arr}) == 0) {
+            result = Sub32(eb->arr->length, ea->arr->length);
+            if (result == 0) {
+                stack.push_back({ea->arr, eb->arr, 0});
+                open.insert({ea->arr, eb->arr});
+            }
+        }
+        if (result != 0) return result;
     }
-    return result;
+    return 0;
 }
 
 }  // namespace
@@ -754,7 +781,7 @@ bool Value_IntNotEqual(int32_t a, const RValue* b) {
     return CompareWith(&l, b, false) != COMPARE_EQUAL;
 }
 
-int32_t Value_ArraysEqualDeep(const ArrayData* a, const ArrayData* b) { return ArraysEqualDeep(a, b, nullptr); }
+int32_t Value_ArraysEqualDeep(const ArrayData* a, const ArrayData* b) { return ArraysEqualDeep(a, b); }
 
 void Value_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right) {
     ScopedTextSink lhs(kMessageTextFirstBlock);

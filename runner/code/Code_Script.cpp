@@ -212,13 +212,17 @@ bool Script_ReadGlobalChunk(const DataPackage_Chunk& chunk) {
 
 void Script_SetEndQuery(bool (*endRequested)()) { g_endQuery = endRequested; }
 
-bool Script_Prepare() {
-    // The shared prototype of every method value exists before any code runs.
-    FunctionPrototype_Get();
+void Script_Bind() {
     for (int32_t i = 0; i < g_slotCount; ++i) {
         if (g_slots[i] != nullptr) g_slots[i]->Compile();
     }
     ClearCaches();
+}
+
+bool Script_Prepare() {
+    // The shared prototype of every method value exists before any code runs.
+    FunctionPrototype_Get();
+    Script_Bind();
     Memory_Free(g_globalCode, 0);
     g_globalCode = nullptr;
     if (g_globalCount == 0) return true;

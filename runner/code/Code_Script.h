@@ -65,6 +65,9 @@ void Script_SetGlobalCode(const uint32_t* codeIndices, uint32_t count);
 // indices; a count that runs past the body refuses the chunk.
 bool Script_ReadGlobalChunk(const DataPackage_Chunk& chunk);
 
+// Binds every script to its code entry (start-up does this before it resolves
+// the names game code uses, so scripts resolve to their routines).
+void Script_Bind();
 // Binds every script to its code entry and runs the global code, in order, on
 // the global object; stops before the next entry once the game has asked to
 // end (see Script_SetEndQuery). True.

@@ -224,22 +224,6 @@ void MoveBuffer(TextBuffer* buffer, uint64_t capacity, Allocate allocate, Releas
     buffer->capacity = static_cast<uint32_t>(capacity);
 }
 
-// Appends text to buffer with the repetition's growth rule, which keeps two
-// spare bytes.
-void AppendRepeated(TextBuffer* buffer, const char* text, uint32_t textLength) {
-    uint64_t want = static_cast<uint64_t>(textLength) + 2;
-    if (NeedsGrowth(buffer, want)) {
-        uint64_t grown = (buffer->capacity != 0 ? buffer->capacity : want) * 3 / 2;
-        if (grown < static_cast<uint64_t>(buffer->length) + want) {
-            grown = (3 * static_cast<uint64_t>(textLength) + 3 * static_cast<uint64_t>(buffer->length) + 6) / 2;
-        }
-        MoveBuffer(buffer, grown, Memory_AllocForCode, [](void* block) { Memory_Free(block, 0); });
-    }
-    memcpy(buffer->text + buffer->length, text, textLength);
-    buffer->length += textLength;
-    buffer->text[buffer->length] = '\0';
-}
-
 }  // namespace
 
 // ---- text sinks ----
@@ -352,11 +336,23 @@ void Value_RepeatString(RValue* target, const RValue* right) {
                             static_cast<unsigned long long>(textLength) * static_cast<unsigned long long>(times));
         return;
     }
-    TextBuffer buffer = {nullptr, 0, 0};
-    for (int32_t i = 0; i < times && textLength != 0; ++i) AppendRepeated(&buffer, text, textLength);
+    const size_t total = times > 0 ? static_cast<size_t>(textLength) * static_cast<size_t>(times) : 0;
+    char* block = static_cast<char*>(Memory_Alloc(total + 1, __FILE__, __LINE__, false));
+    Text_FillRepeated(block, text, textLength, total);
+    block[total] = '\0';
     Value_Free(target);
-    Value_AssignString(target, buffer.text != nullptr ? buffer.text : "");
-    TextBuffer_Free(&buffer);
+    Value_AssignString(target, block);
+    Memory_Free(block, 0);
+}
+
+void Text_FillRepeated(char* out, const char* text, size_t length, size_t total) {
+    if (total == 0) return;
+    memcpy(out, text, length);
+    for (size_t done = length; done < total;) {
+        const size_t n = done < total - done ? done : total - done;
+        memcpy(out + done, out, n);
+        done += n;
+    }
 }
 
 // ---- visited set ----

@@ -75,6 +75,11 @@ void TextBuffer_AppendValue(TextBuffer* buffer, const RValue* value);
 // repeated Value_ToInt32(target) times (0 or fewer: the empty string).
 void Value_RepeatString(RValue* target, const RValue* right);
 
+// Fills out with total bytes (a whole number of copies of the length bytes of
+// text), doubling what is written at each step: log2 of the count copies, not
+// one per repetition.
+void Text_FillRepeated(char* out, const char* text, size_t length, size_t total);
+
 // ---- cycle guard and nesting ----
 
 // Sorted addresses of the arrays and structs whose text is being built (also

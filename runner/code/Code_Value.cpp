@@ -4,9 +4,11 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Text.h"
 
 namespace {
 
@@ -64,9 +66,15 @@ RefString* NewRecord(const char* text, uint32_t length, bool isStatic) {
     return record;
 }
 
+// A text too long for a string record's 31-bit length is refused: the
+// report comes first (it may throw), then the string is empty.
 RefString* NewCopiedRecord(const char* text) {
     if (text == nullptr) return NewRecord(nullptr, 0, false);
     size_t n = strlen(text);
+    if (n > kStringMaxLength) {
+        Error_ReportRuntime("unable to copy string: %llu bytes is too long", static_cast<unsigned long long>(n));
+        return NewRecord(nullptr, 0, false);
+    }
     char* copy = static_cast<char*>(Memory_Alloc(n + 1, __FILE__, __LINE__, false));
     memcpy(copy, text, n + 1);
     return NewRecord(copy, static_cast<uint32_t>(n), false);

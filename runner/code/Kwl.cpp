@@ -142,29 +142,29 @@ void ReadTarget(int32_t target, int32_t id, int32_t index, RValue* result) {
 // The element slot index of the first level, handed out in write mode (the
 // element made an array when it is none, so a deeper index can be written);
 // null after a report. *container becomes the array holder the slot lies in.
-RValue* HandOutFirst(Ref::Where where, ZBObjectBase* object, RValue* slot, int32_t id, int32_t target, bool globalSlot,
+RValue* HandOutFirst(Ref::Place where, ZBObjectBase* object, RValue* slot, int32_t id, int32_t target, bool globalSlot,
                      int32_t index, RValue* handed) {
     ArrayRange_Clear();
     bool ok = false;
     switch (where) {
-    case Ref::Where::Object:
+    case Ref::Place::Object:
         ok = object != nullptr && Variable_GetFromObject(object, id, index, handed, true, true);
         break;
-    case Ref::Where::Global:
+    case Ref::Place::Global:
         if (globalSlot) {
             ok = GlobalVar_Get(id, index, handed, true, true);
         } else if (g_GlobalObject != nullptr) {
             ok = Variable_GetFromObject(g_GlobalObject, id, index, handed, true, true);
         }
         break;
-    case Ref::Where::Target:
+    case Ref::Place::Target:
         ok = Variable_ReadOnTarget(target, id, index, handed, true, true);
         if (!ok && !ArrayRange_Test()) {
             Error_ReportRuntime("Unable to find any instance for object index '%d'", target);
             return nullptr;
         }
         break;
-    case Ref::Where::Slot: ok = Array_GetElement(handed, slot, nullptr, index, true, true); break;
+    case Ref::Place::Slot: ok = Array_GetElement(handed, slot, nullptr, index, true, true); break;
     }
     if (!ok || Value_Kind(handed) != VALUE_PTR) {
         Error_ReportRuntime("index out of bounds request %d maximum size is %d", ArrayRange_Index(), ArrayRange_Range());
@@ -183,7 +183,7 @@ void Str::Build() const { Value_InitStaticString(&m_value, m_text); }
 
 In::In(const Val& v) : m_ptr(const_cast<RValue*>(&v.v)) {}
 
-In::In(const Ref& r) : m_value{{0}, 0, VALUE_UNDEFINED}, m_ptr(&m_value) {
+In::In(Ref&& r) : m_value{{0}, 0, VALUE_UNDEFINED}, m_ptr(&m_value) {
     // A value of the game code (an argument, a Val) is seen in place.
     if (RValue* slot = r.InPlace()) {
         m_ptr = slot;
@@ -196,7 +196,7 @@ In::In(const Scope& s) : m_ptr(&m_value) { Value_InitObject(&m_value, s.get()); 
 
 In::In(const WithTarget& t) : m_ptr(&m_value) { Value_InitObject(&m_value, t.get()); }
 
-Val::Val(const Ref& r) {
+Val::Val(Ref&& r) {
     Value_InitUndefined(&v);
     r.Read(&v);
 }
@@ -212,8 +212,8 @@ Val& Val::operator=(Val&& o) noexcept {
     return *this;
 }
 
-Val& Val::operator=(const Ref& r) {
-    Val read(r);
+Val& Val::operator=(Ref&& r) {
+    Val read(static_cast<Ref&&>(r));
     return *this = static_cast<Val&&>(read);
 }
 
@@ -235,13 +235,22 @@ Val& Val::operator/=(const In& r) {
 }
 
 Ref Val::operator[](const In& index) {
-    Ref element(Ref::Where::Slot, nullptr, 0, 0, &v, false);
-    return element[index];
+    return Ref(Ref::Place::Slot, nullptr, 0, 0, &v, false, Where::current())[index];
 }
 
-Ref Val::operator[](const Var& name) const {
-    if (Value_Kind(&v) == VALUE_OBJECT) return Ref(Ref::Where::Object, v.obj, name.id, 0, nullptr, false);
-    return Ref(Ref::Where::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false);
+Ref Val::operator[](const VarAt& name) const {
+    if (Value_Kind(&v) == VALUE_OBJECT) return Ref(Ref::Place::Object, v.obj, name.id, 0, nullptr, false, name.at);
+    return Ref(Ref::Place::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false, name.at);
+}
+
+VarAt Member(const In& text, const Where& where) {
+    const RValue* v = text.ptr();
+    if (Value_Kind(v) != VALUE_STRING) {
+        Mark(where);
+        Error_ReportRuntime("member name is not a string (%s)", Value_KindName(v));
+        return VarAt(-1, where);
+    }
+    return VarAt(Variable_GetMemberId(nullptr, Value_GetText(v)), where);
 }
 
 bool IsTrue(const In& v) { return Value_ToBool(v.ptr()); }
@@ -256,6 +265,14 @@ bool IsString(const In& v) { return Value_Kind(v.ptr()) == VALUE_STRING; }
 bool IsNumber(const In& v) {
     uint32_t kind = Value_Kind(v.ptr());
     return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
+}
+bool IsStruct(const In& v) {
+    const RValue* value = v.ptr();
+    return Value_Kind(value) == VALUE_OBJECT && value->obj != nullptr && value->obj->kind != OBJECT_KIND_METHOD;
+}
+bool IsMethod(const In& v) {
+    const RValue* value = v.ptr();
+    return Value_Kind(value) == VALUE_OBJECT && value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
 }
 double ToReal(const In& v) { return Value_ToReal(v.ptr()); }
 int32_t ToInt(const In& v) { return Value_ToInt32(v.ptr()); }
@@ -293,32 +310,37 @@ Val operator-(const In& a) {
 
 // ---- references ----
 
-Ref Ref::operator[](const In& index) const {
+Ref Ref::Element(int32_t index) const {
     Ref element(*this);
     if (m_depth >= kMaxDepth) {
+        Mark(m_at);
         Error_ReportRuntime("array access nested deeper than %d levels", kMaxDepth);
         return element;
     }
-    element.m_index[element.m_depth++] = Value_ToInt32(index.ptr());
+    element.m_index[element.m_depth++] = index;
     return element;
 }
 
-Ref Ref::operator[](const Var& name) const {
-    Val holder(*this);
+Ref Ref::operator[](const In& index) const&& { return Element(Value_ToInt32(index.ptr())); }
+
+Ref Ref::operator[](const VarAt& name) const&& {
+    Val holder;
+    Read(&holder.v);
     return holder[name];
 }
 
 void Ref::Read(RValue* result) const {
+    Mark(m_at);
     int32_t first = m_depth > 0 ? m_index[0] : kWhole;
-    if (m_where != Where::Slot && !(m_where == Where::Global && m_globalSlot) && IsGlobalBuiltin(m_id)) {
+    if (m_where != Place::Slot && !(m_where == Place::Global && m_globalSlot) && IsGlobalBuiltin(m_id)) {
         Val value;
-        BuiltinVar_Get(m_where == Where::Object ? m_object : g_GlobalObject, m_id, first, &value.v);
+        BuiltinVar_Get(m_where == Place::Object ? m_object : g_GlobalObject, m_id, first, &value.v);
         ReplaceWithCopy(result, &value.v);
     } else switch (m_where) {
-    case Where::Object: ReadObject(m_object, m_id, first, result); break;
-    case Where::Global: ReadGlobal(m_id, m_globalSlot, first, result); break;
-    case Where::Target: ReadTarget(m_target, m_id, first, result); break;
-    case Where::Slot:
+    case Place::Object: ReadObject(m_object, m_id, first, result); break;
+    case Place::Global: ReadGlobal(m_id, m_globalSlot, first, result); break;
+    case Place::Target: ReadTarget(m_target, m_id, first, result); break;
+    case Place::Slot:
         if (m_depth == 0) {
             ReplaceWithCopy(result, m_slot);
         } else {
@@ -336,35 +358,36 @@ void Ref::Read(RValue* result) const {
 }
 
 void Ref::Write(const RValue* value) const {
+    Mark(m_at);
     auto* source = const_cast<RValue*>(value);
     if (m_depth <= 1) {
         int32_t index = m_depth == 1 ? m_index[0] : kWhole;
-        if (m_where != Where::Slot && !(m_where == Where::Global && m_globalSlot) && IsGlobalBuiltin(m_id)) {
-            BuiltinVar_Set(m_where == Where::Object ? m_object : g_GlobalObject, m_id, index, source);
+        if (m_where != Place::Slot && !(m_where == Place::Global && m_globalSlot) && IsGlobalBuiltin(m_id)) {
+            BuiltinVar_Set(m_where == Place::Object ? m_object : g_GlobalObject, m_id, index, source);
             return;
         }
         switch (m_where) {
-        case Where::Object:
+        case Place::Object:
             if (m_object == nullptr) {
                 Error_ReportRuntime("Unable to set variable %s on a missing object", Variable_GetName(m_id));
                 return;
             }
             m_object->SetVariable(m_id, index, source);
             return;
-        case Where::Global:
+        case Place::Global:
             if (m_globalSlot) {
                 GlobalVar_Set(m_id, index, source);
             } else if (g_GlobalObject != nullptr) {
                 g_GlobalObject->SetVariable(m_id, index, source);
             }
             return;
-        case Where::Target: {
+        case Place::Target: {
             RValue target;
             Value_InitReal(&target, m_target);
             Variable_TrySetOnTarget(&target, m_id, index, source);
             return;
         }
-        case Where::Slot:
+        case Place::Slot:
             if (m_depth == 0) {
                 Value_Assign(m_slot, source);
             } else {
@@ -398,45 +421,41 @@ void Ref::Write(const RValue* value) const {
     Value_SetArrayElement(slot, source, m_object, m_index[m_depth - 1]);
 }
 
-Ref& Ref::operator=(const In& value) {
-    Write(value.ptr());
-    return *this;
-}
+void Ref::operator=(const In& value) && { Write(value.ptr()); }
 
-Ref& Ref::operator=(const Ref& value) {
-    Val read(value);
+void Ref::operator=(Ref&& value) && {
+    Val read(static_cast<Ref&&>(value));
     Write(&read.v);
-    return *this;
 }
 
 // Read, change in place, write back: the compound assignments of a reference.
 namespace {
 template <class Change>
-Ref& Update(Ref& ref, Change change) {
-    Val current(ref);
+void Update(const Ref& ref, Change change) {
+    Val current;
+    ref.Read(&current.v);
     change(&current.v);
     ref.Write(&current.v);
-    return ref;
 }
 }  // namespace
 
-Ref& Ref::operator+=(const In& r) {
-    return Update(*this, [&r](RValue* v) { Value_AddAssign(v, r.ptr()); });
+void Ref::operator+=(const In& r) && {
+    Update(*this, [&r](RValue* v) { Value_AddAssign(v, r.ptr()); });
 }
-Ref& Ref::operator-=(const In& r) {
-    return Update(*this, [&r](RValue* v) { Value_SubAssign(v, r.ptr()); });
+void Ref::operator-=(const In& r) && {
+    Update(*this, [&r](RValue* v) { Value_SubAssign(v, r.ptr()); });
 }
-Ref& Ref::operator*=(const In& r) {
-    return Update(*this, [&r](RValue* v) { Value_MulAssign(v, r.ptr()); });
+void Ref::operator*=(const In& r) && {
+    Update(*this, [&r](RValue* v) { Value_MulAssign(v, r.ptr()); });
 }
-Ref& Ref::operator/=(const In& r) {
-    return Update(*this, [&r](RValue* v) { Value_DivAssign(v, r.ptr()); });
+void Ref::operator/=(const In& r) && {
+    Update(*this, [&r](RValue* v) { Value_DivAssign(v, r.ptr()); });
 }
-Ref& Ref::operator++() {
-    return Update(*this, [](RValue* v) { Value_Increment(v); });
+void Ref::operator++() && {
+    Update(*this, [](RValue* v) { Value_Increment(v); });
 }
-Ref& Ref::operator--() {
-    return Update(*this, [](RValue* v) { Value_Decrement(v); });
+void Ref::operator--() && {
+    Update(*this, [](RValue* v) { Value_Decrement(v); });
 }
 
 // ---- with ----
@@ -472,40 +491,32 @@ bool TakeCaught(Val* e) {
 
 // ---- the frame ----
 
-Frame::Frame(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject)
-    : m_self(selfObject),
-      m_other(otherObject),
-      m_result(nullptr),
-      m_arguments(nullptr),
-      m_argumentCount(0),
-      m_given(0),
-      m_frame{0, 0, nullptr},
-      m_savedArguments(g_ArgumentPointers),
-      m_savedArgumentCount(g_ArgumentCount),
-      m_savedGiven(g_ArgumentGiven) {
+void Frame::Begin(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject) {
+    m_self = selfObject;
+    m_other = otherObject;
+    m_savedArguments = g_ArgumentPointers;
+    m_savedArgumentCount = g_ArgumentCount;
+    m_savedGiven = g_ArgumentGiven;
     ArrayOwner_Save(&m_savedOwner);
     StackTrace_Push(&m_record, name, -1);
     g_ArrayOwner = selfObject;
+    m_entered = true;
+}
+
+void Frame::EnterEvent(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject) {
+    Begin(name, selfObject, otherObject);
     g_ArgumentPointers = nullptr;
     g_ArgumentCount = 0;
     g_ArgumentGiven = 0;
 }
 
-Frame::Frame(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, RValue* result, int argc,
-             RValue** argv, int declared)
-    : m_self(selfObject),
-      m_other(otherObject),
-      m_result(result),
-      m_arguments(argv),
-      m_argumentCount(argc),
-      m_given(argc),
-      m_frame{0, 0, nullptr},
-      m_savedArguments(g_ArgumentPointers),
-      m_savedArgumentCount(g_ArgumentCount),
-      m_savedGiven(g_ArgumentGiven) {
-    ArrayOwner_Save(&m_savedOwner);
-    StackTrace_Push(&m_record, name, -1);
-    g_ArrayOwner = selfObject;
+void Frame::EnterScript(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, RValue* result,
+                        int argc, RValue** argv, int declared) {
+    Begin(name, selfObject, otherObject);
+    m_result = result;
+    m_arguments = argv;
+    m_argumentCount = argc;
+    m_given = argc;
     result->bits = 0;
     result->flags = 0;
     result->kind = VALUE_UNDEFINED;
@@ -522,7 +533,22 @@ Frame::Frame(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObje
     g_ArgumentGiven = argc;
 }
 
-Frame::~Frame() {
+void Frame::EnterConstructor(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, RValue* result,
+                             int argc, RValue** argv, int declared, KwlRoutine routine) {
+    EnterScript(name, selfObject, otherObject, result, argc, argv, declared);
+    ZBObjectBase* statics = nullptr;
+    if (CScript* script = Script_GetForRoutine(reinterpret_cast<void*>(routine))) {
+        for (int32_t i = 0; i < Script_Count(); ++i) {
+            if (Script_Get(i) == script) {
+                statics = Script_GetStatics(kFunctionIdScriptBase + i);
+                break;
+            }
+        }
+    }
+    Constructor_CheckNew(m_self, statics);
+}
+
+void Frame::Exit() {
     ArgFrame_Free(&m_frame);
     g_ArgumentPointers = m_savedArguments;
     g_ArgumentCount = m_savedArgumentCount;
@@ -531,15 +557,16 @@ Frame::~Frame() {
     ArrayOwner_Restore(&m_savedOwner);
 }
 
-Ref Frame::MissingArgument(int32_t i) {
+Ref Frame::MissingArgument(int32_t i, const Where& at) {
+    Mark(at);
     Error_ReportRuntime("argument index %d out of range [%d]", i, m_argumentCount);
     Value_Free(&g_noArgument);
     Value_InitUndefined(&g_noArgument);
-    return Ref(Ref::Where::Slot, nullptr, 0, 0, &g_noArgument, false);
+    return Ref(Ref::Place::Slot, nullptr, 0, 0, &g_noArgument, false, at);
 }
 
-Ref Frame::arg(int32_t i, const In& defaultValue) {
-    Ref argument = arg(i);
+Ref Frame::arg(int32_t i, const In& defaultValue, const Where& at) {
+    Ref argument = arg(i, at);
     if (i >= 0 && i < m_argumentCount && Value_Kind(m_arguments[i]) == VALUE_UNDEFINED) {
         Value_Assign(m_arguments[i], defaultValue.ptr());
     }
@@ -555,35 +582,39 @@ void Frame::Return(const In& v) {
     }
 }
 
-Target Frame::Of(const In& target) const {
+Target Frame::Of(const In& target) {
     const RValue* v = target.ptr();
-    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Where::Object, v->obj, 0);
+    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Place::Object, v->obj, 0, this);
     int32_t n = Value_ToInt32(v);
-    if (n == -1) return Target(Ref::Where::Object, m_self, 0);
-    if (n == -2) return Target(Ref::Where::Object, m_other, 0);
-    return Target(Ref::Where::Target, nullptr, n);
+    if (n == -1) return Target(Ref::Place::Object, m_self, 0, this);
+    if (n == -2) return Target(Ref::Place::Object, m_other, 0, this);
+    return Target(Ref::Place::Target, nullptr, n, this);
 }
 
-namespace {
-
-KwlRoutine RoutineOfScript(const Script& script) {
-    CScript* resource = Script_Get(script.id - kFunctionIdScriptBase);
-    if (resource == nullptr || resource->code == nullptr) return nullptr;
-    const CompiledCodeRow* row = resource->code->compiledRow;
-    if (row == nullptr || row->style != kRoutineStyleScript) return nullptr;
-    return reinterpret_cast<KwlRoutine>(row->routine);
+Val Target::CallMember(const VarAt& member, int argc, RValue** args) const {
+    // The struct or instance first: the method is read from it and runs on it.
+    ZBObjectBase* object = m_object;
+    if (m_where == Ref::Place::Target) {
+        object = Instance_FindForObject(m_target);
+        if (object == nullptr) {
+            Error_ReportRuntime("Unable to find any instance for object index '%d'", m_target);
+            return Val();
+        }
+    }
+    Val method;
+    Ref(Ref::Place::Object, object, member.id, 0, nullptr, false, member.at).Read(&method.v);
+    Val result;
+    Method_Call(object, m_frame->m_self, &result.v, argc, &method.v, args);
+    return result;
 }
-
-}  // namespace
 
 Val Frame::CallScript(const Script& script, int argc, RValue** args) {
     Val result;
-    KwlRoutine routine = script.id >= kFunctionIdScriptBase ? RoutineOfScript(script) : nullptr;
-    if (routine == nullptr) {
-        Error_ReportRuntime("script %s has no compiled routine", script.text);
+    if (script.routine == nullptr) {
+        Error_ReportRuntime("script %s was not resolved at start-up", script.text);
         return result;
     }
-    routine(m_self, m_other, &result.v, argc, args);
+    script.routine(m_self, m_other, &result.v, argc, args);
     return result;
 }
 
@@ -603,18 +634,27 @@ Val Frame::CallMethodValue(const In& method, int argc, RValue** args) {
     return result;
 }
 
+namespace {
+
+// The registry row of a runner routine game code reaches by name, looked up
+// again when the registry changed; -1 after a report when it is missing.
+int32_t RowOf(const char* name, int32_t* cached) {
+    int32_t row = *cached;
+    if (row < 0 || row >= Builtin_Count() || strcmp(Builtin_Row(row)->name, name) != 0) {
+        if (!Function_FindIdByName(name, &row) || row >= Builtin_Count()) row = -1;
+        *cached = row;
+    }
+    if (row < 0) Error_ReportRuntime("built-in %s is not registered", name);
+    return row;
+}
+
+}  // namespace
+
 Val Frame::NewStruct(int argc, RValue** args) {
-    // The row of "@@NewKWLObject@@", looked up again when the registry changed.
-    static int32_t s_newId = -1;
-    if (s_newId < 0 || s_newId >= Builtin_Count() || strcmp(Builtin_Row(s_newId)->name, kNewRoutineName) != 0) {
-        if (!Function_FindIdByName(kNewRoutineName, &s_newId) || s_newId >= Builtin_Count()) s_newId = -1;
-    }
+    static int32_t s_newRow = -1;
     Val result;
-    if (s_newId < 0) {
-        Error_ReportRuntime("built-in %s is not registered", kNewRoutineName);
-        return result;
-    }
-    Builtin_CallByIndex(m_self, m_other, &result.v, argc, s_newId, args);
+    int32_t row = RowOf(kNewRoutineName, &s_newRow);
+    if (row >= 0) Builtin_CallByIndex(m_self, m_other, &result.v, argc, row, args);
     return result;
 }
 
@@ -630,19 +670,71 @@ Val Frame::Method(KwlRoutine routine) const {
     return result;
 }
 
-void Frame::Throw(const In& v) const { Exception_ThrowValue(v.ptr()); }
+Val Frame::Unbound(KwlRoutine routine) const {
+    Val result;
+    Value_MakeMethod(&result.v, routine, nullptr);
+    return result;
+}
 
-void Frame::EnterConstructor(KwlRoutine routine) {
-    ZBObjectBase* statics = nullptr;
-    if (CScript* script = Script_GetForRoutine(reinterpret_cast<void*>(routine))) {
-        for (int32_t i = 0; i < Script_Count(); ++i) {
-            if (Script_Get(i) == script) {
-                statics = Script_GetStatics(kFunctionIdScriptBase + i);
-                break;
-            }
-        }
+void Frame::Throw(const In& v, const Where& at) const {
+    Mark(at);
+    Exception_ThrowValue(v.ptr());
+}
+
+bool Frame::Has(const In& target, const VarAt& name) const {
+    // The runtime's own test, as struct_exists_from_hash gives it to scripts.
+    static int32_t s_existsRow = -1;
+    Mark(name.at);
+    int32_t row = RowOf("struct_exists_from_hash", &s_existsRow);
+    if (row < 0) return false;
+    Val id = name.id;
+    RValue* args[] = {target.ptr(), &id.v};
+    Val result;
+    Builtin_CallByIndex(m_self, m_other, &result.v, 2, row, args);
+    return Value_ToBool(&result.v);
+}
+
+bool Frame::Has(const GlobalAt& name) const {
+    static int32_t s_globalRow = -1;
+    Mark(name.at);
+    int32_t row = RowOf("variable_global_exists", &s_globalRow);
+    if (row < 0) return false;
+    Val text;
+    Value_InitString(&text.v, name.global.text);
+    RValue* args[] = {&text.v};
+    Val result;
+    Builtin_CallByIndex(m_self, m_other, &result.v, 1, row, args);
+    return Value_ToBool(&result.v);
+}
+
+Ref Frame::Static(const VarAt& name) const {
+    ZBObjectBase* statics = m_self != nullptr ? m_self->prototype : nullptr;
+    return Ref(Ref::Place::Object, statics, name.id, 0, nullptr, false, name.at);
+}
+
+bool Frame::StaticsFirst() {
+    ZBObjectBase* statics = m_self != nullptr ? m_self->prototype : nullptr;
+    if (statics == nullptr) {
+        Error_ReportRuntime("static variables outside a constructor");
+        return false;
     }
-    Constructor_CheckNew(m_self, statics);
+    if (statics->FindVarById(kStaticsInitialisedId) != nullptr) return false;
+    RValue one;
+    Value_InitReal(&one, 1.0);
+    statics->SetVariable(kStaticsInitialisedId, static_cast<int32_t>(kIndexWholeValue), &one);
+    return true;
+}
+
+// ---- views ----
+
+View::View(const In& value, const Where& where) : m_object(nullptr) {
+    const RValue* v = value.ptr();
+    if (IsStruct(v)) {
+        m_object = v->obj;
+        return;
+    }
+    Mark(where);
+    Error_ReportRuntime("expected a struct, got %s", Value_KindName(v));
 }
 
 }  // namespace kwl

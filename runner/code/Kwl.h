@@ -7,75 +7,95 @@
 // kwl_RoomCC_<room>_<n>_Create). This header makes such a routine read like the
 // script it came from: one statement of logic per line.
 //
-//   #include "runner/code/Kwl.h"
-//   using namespace kwl;
-//
-//   KWL_VAR(hp);                          // names, declared once per file and
-//   KWL_VAR(speed_H);                     // resolved once at start-up
-//   KWL_VAR(x);                           // built-in variables too
-//   KWL_VAR(y);
-//   KWL_GLOBAL(pause_All);
-//   KWL_BUILTIN(instance_create_depth);
-//   KWL_SCRIPT(player_Damage);
-//   KWL_STRING(s_Hurt, "hurt");           // a constant string, built once
-//   constexpr int32_t oEnemy = 4, oShot = 9;  // object indexes, from the game's asset table
+//   #include "game/names/Names.h"        // every name of the game, declared once
 //
 //   KWL_EVENT(kwl_Object_oPlayer_Step_0) {
-//       line(2); if (IsTrue(global[pause_All])) return;
-//       line(3); self[speed_H] += 0.5;
-//       line(4); for (auto enemy : With(oEnemy)) {
-//       line(5);     if (Lt(self[hp], 1)) Call(player_Damage, other, 2);
-//       line(6); }
-//       line(7); Val shot = Call(instance_create_depth, self[x], self[y], 0, oShot);
+//       if (IsTrue(global[g::pause_All])) return;
+//       self[speed_H] += 0.5;
+//       for (auto enemy : With(oEnemy)) {
+//           if (Lt(self[hp], 1)) Call(player_Damage, other, 2);
+//       }
+//       Val shot = Call(fn::instance_create_depth, self[x], self[y], 0, oShot);
+//       Call(fn::show_debug_message, "fired"_s);
 //   }
 //
 //   KWL_ROUTINE(kwl_Script_player_Damage, 2) {   // (target, amount = 1)
-//       line(1); Val target = arg(0);
-//       line(2); Val amount = arg(1, 1);
-//       line(3); Of(target)[hp] -= amount;
-//       line(4); Return(Of(target)[hp]);
+//       Val target = arg(0);
+//       Val amount = arg(1, 1);
+//       Of(target)[hp] -= amount;
+//       Return(Of(target)[hp]);
 //   }
 //
 // The pieces:
+// - Names. The game declares every instance variable (and struct member),
+//   global, script and built-in once, in its name table (game/names/Names.def,
+//   see KwlTable.h): a misspelled name does not compile. Variables and scripts
+//   are used by their plain names, globals as g::name, built-ins as fn::name
+//   (so fn::abs, fn::round never meet the C library's). A name that starts with
+//   "__" is spelled in C++ without those two underscores and with one trailing
+//   underscore: "__input_error" is input_error_. Start-up resolves every
+//   declared name after the package's code is bound and refuses to start on
+//   one that does not resolve, naming the file and line that declared it.
+//   (KWL_VAR and its siblings below declare names for one file only; they are
+//   for the runner's own tests and benchmarks, never for game code.)
 // - Routines. KWL_EVENT(fn) defines an object event or room routine (self,
 //   other); KWL_ROUTINE(fn, parameters) a script or method routine (self, other,
 //   result, argc, argv) with its declared parameter count; KWL_CONSTRUCTOR(fn,
-//   parameters) a constructor, which sets up its new struct first. The *_NAMED
-//   forms take a code-table name that is no C++ identifier (methods:
-//   "kwl_Script_<method>@<routine>"). Each registers itself in the compiled-code
-//   table before main, so the runner binds it to the package's code entries.
-//   The body runs inside a frame that pushes the routine's stack-trace record,
-//   sets the current array owner, builds the argument frame and undoes all of
-//   it on every way out, exceptions included. line(n) stores the source line
-//   before a statement; error reports and the call stack show it.
-// - Names. KWL_VAR (instance variables and struct members, built-in variables
-//   included), KWL_GLOBAL, KWL_BUILTIN and KWL_SCRIPT declare a name once per
-//   file (the *_AS forms give the C++ name separately, for names that clash).
-//   Kwl_ResolveNames resolves every declaration at start-up and refuses to
-//   start, naming every name that does not resolve, so no call ever goes
-//   through an unresolved id.
+//   parameters) a constructor, which sets up its new struct first;
+//   KWL_METHOD(ident, method, n, constructor, parameters) a method defined in a
+//   constructor, registered as "kwl_Script_<method>@anon@<n>@<constructor>@
+//   <constructor>". The *_NAMED forms take any code-table name. Each registers
+//   itself in the compiled-code table before main, so the runner binds it to
+//   the package's code entries. The body runs inside a frame that pushes the
+//   routine's stack-trace record, sets the current array owner, builds the
+//   argument frame and undoes all of it on every way out, exceptions included.
+// - Frames told in many parts. A routine whose body is long and shared by many
+//   pieces of logic is a class derived from kwl::Frame: its locals are
+//   members, each piece a member function, Run() the body:
+//       struct PlayerStep : kwl::Frame { Val i; Val p; void Run(); void Move(); };
+//       KWL_EVENT_FRAME(kwl_Object_oPlayerBatcher_Step_0, PlayerStep);
+//       void PlayerStep::Run() { ... Move(); ... }
+//   KWL_ROUTINE_FRAME(fn, Class, parameters) does the same for scripts.
+// - Source positions. Calls, writes and reads record the C++ file and line in
+//   the routine's stack-trace record, so runtime errors, error structs and
+//   stack traces name the game file and line. Nothing is numbered by hand.
 // - Values. Val holds one script value and frees it on scope exit; copies and
-//   assignments follow the runtime's rules. Arithmetic (+ - * / %, unary -)
-//   runs the runtime's operators. Truth and comparison go through the runtime
-//   too: IsTrue (above 0.5 is true), Eq/Ne/Lt/Le/Gt/Ge (numbers equal within
-//   the runtime epsilon). Never compare doubles with ==.
-// - Access. self[v], other[v], global[g], Of(target)[v] (other, an object
+//   assignments follow the runtime's rules. `undefined` is the undefined value
+//   (a skipped argument); trailing arguments may be left out. Constant strings
+//   are literals with the _s suffix ("hurt"_s): each is one static string
+//   value built on first use and kept for the run. Arithmetic (+ - * / %,
+//   unary -) runs the runtime's operators; truth and comparison go through the
+//   runtime too: IsTrue (above 0.5 is true), Eq/Ne/Lt/Le/Gt/Ge (numbers equal
+//   within the runtime epsilon). Never compare doubles with ==.
+// - Access. self[v], other[v], global[g::v], Of(target)[v] (other, an object
 //   index, an instance id, a struct, all; a missing instance is reported) and
 //   value[v] for a struct or instance held in a Val are proxies: reading one
 //   gives the value ("not set before reading it" when unset), assigning one
 //   writes through the runtime's setter, so built-in variables run their
 //   setters. [i] after any of them is an array element, copied on write when
-//   shared; any depth of [i][j]... works.
+//   shared; any depth of [i][j]... works. [Member(text)] names a member by a
+//   runtime string. A proxy lives for its statement only: `auto r = self[v]`
+//   gives a name that cannot be read or written (copy the value into a Val).
+//   Has(target, v), Has(g::v) test that a member, instance variable or global
+//   exists.
 // - with. for (auto inst : With(target)) runs the body with self set to each
 //   target and other to the outer self; break, return and exceptions put self
 //   and other back. Targets: self, other, all, noone, an object index, an
 //   instance id, a struct or instance value.
-// - Calls. Call(script, args...) calls a script through the code table;
-//   Call(builtin, args...) a built-in by registry index; CallMethod(method,
-//   args...) a method value; New(constructor, args...) constructs a struct.
-//   Inside a script, arg(i) is argument i (undefined when not given) and
-//   arg(i, default) applies the script's default to a missing one; argc() is
-//   the number given. Return(v) sets the result.
+// - Calls. Call(script, args...) calls a script; Call(fn::builtin, args...) a
+//   built-in; CallMethod(method, args...) a method value; Of(s).Call(member,
+//   args...) the method held in member of s with self = s and other = the
+//   caller's self; New(constructor, args...) constructs a struct. Inside a
+//   script, arg(i) is argument i (undefined when not given) and arg(i,
+//   default) applies the script's default to a missing one; argc() is the
+//   number given. Return(v) sets the result.
+// - Structs and methods. Struct() makes a plain struct; Method(routine) a
+//   method bound to self; Unbound(routine) a method with no self (it runs on
+//   whoever calls it). In a constructor, `if (StaticsFirst()) { Static(v) = ...; }`
+//   sets up the constructor's static variables once, on its first `new`;
+//   Static(v) reads and writes them. kwl::View (a struct or instance seen
+//   through named members) is the base of typed views of records the game's
+//   libraries keep as structs.
 // - Exceptions. Throw(v) throws a value; runtime errors throw the error struct
 //   {message, longMessage, script, line, stacktrace}. Catch with
 //       KWL_TRY {
@@ -90,7 +110,10 @@
 // Main thread only, like all game code.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <source_location>
 
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
@@ -106,6 +129,18 @@ class Ref;
 class Scope;
 class Str;
 class WithTarget;
+class Frame;
+
+using Where = std::source_location;
+
+// The routine's record notes the C++ position of what runs next, for error
+// reports and stack traces.
+inline void Mark(const Where& at) {
+    if (StackTraceRecord* record = g_StackTraceHead) {
+        record->line = static_cast<int32_t>(at.line());
+        record->file = at.file_name();
+    }
+}
 
 // ---- names ----
 
@@ -117,45 +152,98 @@ enum class NameKind : uint8_t {
 };
 
 class Name;
-// A list of declared names. Every KWL_* declaration joins Names(); tests may
-// keep lists of their own.
+// A list of declared names. Every declaration joins Names(); tests may keep
+// lists of their own.
 struct NameList {
     Name* head = nullptr;
 };
 NameList& Names();
 
-// One declared name and what it resolved to.
+// One declared name, where it was declared, and what it resolved to.
 class Name {
 public:
-    Name(const char* text, NameKind kind, NameList& list = Names());
+    Name(const char* text, NameKind kind, const char* file, int line, NameList& list);
     Name(const Name&) = delete;
     Name& operator=(const Name&) = delete;
 
-    const char* text;  // the name as game code spells it
-    int32_t id;        // variable id, global slot or id, registry row, script function id; -1 unresolved
+    const char* text;     // the name as game code spells it
+    const char* file;     // the C++ file that declared it
+    int32_t line;         // and the line there
+    int32_t id;           // variable id, global slot or id, registry row, script function id; -1 unresolved
+    KwlRoutine routine;   // scripts: the compiled routine the script is bound to; null unresolved
     NameKind kind;
-    bool slot;         // globals: id is a slot of the global object's slot array
-    Name* next;        // next declaration of the list
+    bool slot;            // globals: id is a slot of the global object's slot array
+    Name* next;           // next declaration of the list
 };
 
 struct Var : Name {
-    explicit Var(const char* text, NameList& list = Names()) : Name(text, NameKind::Variable, list) {}
+    explicit Var(const char* text, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                 NameList& list = Names())
+        : Name(text, NameKind::Variable, file, line, list) {}
 };
 struct Global : Name {
-    explicit Global(const char* text, NameList& list = Names()) : Name(text, NameKind::Global, list) {}
+    explicit Global(const char* text, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                    NameList& list = Names())
+        : Name(text, NameKind::Global, file, line, list) {}
 };
 struct Builtin : Name {
-    explicit Builtin(const char* text, NameList& list = Names()) : Name(text, NameKind::Builtin, list) {}
+    explicit Builtin(const char* text, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                     NameList& list = Names())
+        : Name(text, NameKind::Builtin, file, line, list) {}
 };
 struct Script : Name {
-    explicit Script(const char* text, NameList& list = Names()) : Name(text, NameKind::Script, list) {}
+    explicit Script(const char* text, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                    NameList& list = Names())
+        : Name(text, NameKind::Script, file, line, list) {}
 };
 
+// A variable as one access names it: its id (a declared name's, or one found
+// by text at run time) and the C++ position of the access.
+struct VarAt {
+    VarAt(const Var& name, const Where& where = Where::current()) : id(name.id), at(where) {}
+    VarAt(int32_t variableId, const Where& where) : id(variableId), at(where) {}
+    int32_t id;
+    Where at;
+};
+struct GlobalAt {
+    GlobalAt(const Global& name, const Where& where = Where::current()) : global(name), at(where) {}
+    const Global& global;
+    Where at;
+};
+struct ScriptAt {
+    ScriptAt(const Script& name, const Where& where = Where::current()) : script(name), at(where) {}
+    const Script& script;
+    Where at;
+};
+struct BuiltinAt {
+    BuiltinAt(const Builtin& name, const Where& where = Where::current()) : builtin(name), at(where) {}
+    const Builtin& builtin;
+    Where at;
+};
+
+class In;
+// The member whose name is the text of a runtime value: s[Member(key)].
+VarAt Member(const In& text, const Where& where = Where::current());
+
+// ---- constant strings ----
+
+// The text of a string literal as a template argument.
+template <size_t N>
+struct Literal {
+    constexpr Literal(const char (&s)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
+    char text[N];
+};
+
+template <Literal L>
+const Str& StaticString();
+
 // A constant string of the game: one static string value, built on first use
-// and kept for the whole run.
+// and kept for the whole run. Only the "..."_s literals make them, so each
+// literal has exactly one.
 class Str {
 public:
-    explicit constexpr Str(const char* text) : m_text(text) {}
     Str(const Str&) = delete;
     Str& operator=(const Str&) = delete;
     const RValue* get() const {
@@ -165,24 +253,45 @@ public:
     const char* text() const { return m_text; }
 
 private:
+    explicit constexpr Str(const char* text) : m_text(text) {}
+    template <Literal L>
+    friend const Str& StaticString();
     void Build() const;
     const char* m_text;
     mutable RValue m_value{{0}, 0, VALUE_UNSET};
 };
 
+template <Literal L>
+const Str& StaticString() {
+    static constinit Str s_string(L.text);
+    return s_string;
+}
+
+inline namespace literals {
+template <Literal L>
+const Str& operator""_s() {
+    return StaticString<L>();
+}
+}  // namespace literals
+
 // Targets of with and Of that have no object of their own.
 constexpr int32_t all = -3;
 constexpr int32_t noone = -4;
+
+// The undefined value, for an argument left out before others.
+struct Undefined {};
+inline constexpr Undefined undefined{};
 
 // ---- arguments ----
 
 // Any operand or argument, seen as one script value for the length of one
 // expression: numbers and bools inline, a Val, constant string or RValue in
-// place, a proxy read into its own storage. C++ text is refused: declare
-// constant strings with KWL_STRING.
+// place, a proxy read into its own storage. C++ text is refused: write
+// constant strings as "..."_s.
 class In {
 public:
     In() : m_value{{0}, 0, VALUE_UNDEFINED}, m_ptr(&m_value) {}
+    In(Undefined) : In() {}
     In(double d) : m_ptr(&m_value) { SetReal(d); }
     In(int i) : m_ptr(&m_value) { SetReal(i); }
     In(bool b) : m_ptr(&m_value) { Value_InitBool(&m_value, b); }
@@ -190,10 +299,11 @@ public:
     In(const Val& v);
     In(const Str& s) : m_ptr(const_cast<RValue*>(s.get())) {}
     In(const RValue* v) : m_ptr(const_cast<RValue*>(v)) {}
-    In(const Ref& r);
+    In(Ref&& r);
     In(const Scope& s);
     In(const WithTarget& t);
     In(const char*) = delete;
+    In(const Ref&) = delete;  // a proxy kept in a name: copy its value into a Val
     In(const In&) = delete;
     In& operator=(const In&) = delete;
     ~In() {
@@ -218,12 +328,14 @@ private:
 class Val {
 public:
     Val() : v{{0}, 0, VALUE_UNDEFINED} {}
+    Val(Undefined) : Val() {}
     Val(double d) { Value_InitReal(&v, d); }
     Val(int i) { Value_InitReal(&v, i); }
     Val(bool b) { Value_InitBool(&v, b); }
     Val(ZBObjectBase* object) { Value_InitObject(&v, object); }
     Val(const Str& s) { Value_CopyInto(&v, s.get()); }
-    Val(const Ref& r);
+    Val(Ref&& r);
+    Val(const Ref&) = delete;  // a proxy kept in a name: read it where it is made
     Val(const Scope& s);
     explicit Val(const RValue* value) { Value_CopyInto(&v, value); }
     Val(const char*) = delete;
@@ -236,7 +348,7 @@ public:
         return *this;
     }
     Val& operator=(Val&& o) noexcept;
-    Val& operator=(const Ref& r);
+    Val& operator=(Ref&& r);
     Val& operator=(const Str& s) {
         Value_Assign(&v, s.get());
         return *this;
@@ -250,6 +362,11 @@ public:
         Value_SetBool(&v, b);
         return *this;
     }
+    Val& operator=(Undefined) {
+        Value_Free(&v);
+        Value_InitUndefined(&v);
+        return *this;
+    }
     Val& operator=(const char*) = delete;
 
     Val& operator+=(const In& r);
@@ -261,7 +378,7 @@ public:
     Ref operator[](const In& index);
     // Member name of the struct or instance this holds, or of the object
     // index or instance id it holds.
-    Ref operator[](const Var& name) const;
+    Ref operator[](const VarAt& name) const;
 
     RValue* get() { return &v; }
     const RValue* get() const { return &v; }
@@ -282,6 +399,8 @@ bool Ge(const In& a, const In& b);
 bool IsUndefined(const In& v);
 bool IsString(const In& v);
 bool IsNumber(const In& v);  // real, int32, int64 or bool
+bool IsStruct(const In& v);  // a struct or an instance (not a method)
+bool IsMethod(const In& v);
 // Conversions.
 double ToReal(const In& v);
 int32_t ToInt(const In& v);
@@ -307,30 +426,34 @@ Val operator-(const In& a);
 // or an instance), on the global object, on an integer target (an object
 // index, an instance id, all), or in a value of the game code (a Val or an
 // argument), followed by up to kMaxDepth element indices. Reading gives its
-// value; assigning writes through the runtime.
+// value; assigning writes through the runtime. It lives for its statement
+// only: every use takes it as a temporary.
 class Ref {
 public:
     static constexpr int kMaxDepth = 4;
-    enum class Where : uint8_t { Object, Global, Target, Slot };
+    enum class Place : uint8_t { Object, Global, Target, Slot };
 
-    Ref(Where where, ZBObjectBase* object, int32_t id, int32_t target, RValue* slot, bool globalSlot)
-        : m_object(object), m_slot(slot), m_id(id), m_target(target), m_where(where), m_globalSlot(globalSlot) {}
+    Ref(Place where, ZBObjectBase* object, int32_t id, int32_t target, RValue* slot, bool globalSlot,
+        const kwl::Where& at)
+        : m_object(object), m_slot(slot), m_id(id), m_target(target), m_at(at), m_where(where),
+          m_globalSlot(globalSlot) {}
     Ref(const Ref&) = default;
+    Ref& operator=(const Ref&) = delete;
 
     // Element index of this (an array).
-    Ref operator[](const In& index) const;
+    Ref operator[](const In& index) const&&;
+    // Member name of the struct or instance this holds.
+    Ref operator[](const VarAt& name) const&&;
 
     // Writes.
-    Ref& operator=(const In& value);
-    Ref& operator=(const Ref& value);
-    Ref& operator+=(const In& r);
-    Ref& operator-=(const In& r);
-    Ref& operator*=(const In& r);
-    Ref& operator/=(const In& r);
-    Ref& operator++();
-    Ref& operator--();
-    // Member name of the struct or instance this holds.
-    Ref operator[](const Var& name) const;
+    void operator=(const In& value) &&;
+    void operator=(Ref&& value) &&;
+    void operator+=(const In& r) &&;
+    void operator-=(const In& r) &&;
+    void operator*=(const In& r) &&;
+    void operator/=(const In& r) &&;
+    void operator++() &&;
+    void operator--() &&;
 
     // result (initialised) := the value; reports a value never set.
     void Read(RValue* result) const;
@@ -340,12 +463,15 @@ public:
     RValue* InPlace() const { return m_slot != nullptr && m_depth == 0 ? m_slot : nullptr; }
 
 private:
+    Ref Element(int32_t index) const;
+
     ZBObjectBase* m_object;
     RValue* m_slot;
     int32_t m_id;
     int32_t m_target;
     int32_t m_index[kMaxDepth] = {};
-    Where m_where;
+    kwl::Where m_at;
+    Place m_where;
     bool m_globalSlot;
     uint8_t m_depth = 0;
 };
@@ -356,32 +482,64 @@ public:
     explicit Scope(ZBObjectBase** slot) : m_slot(slot) {}
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
-    Ref operator[](const Var& name) const { return Ref(Ref::Where::Object, *m_slot, name.id, 0, nullptr, false); }
+    Ref operator[](const VarAt& name) const {
+        return Ref(Ref::Place::Object, *m_slot, name.id, 0, nullptr, false, name.at);
+    }
     ZBObjectBase* get() const { return *m_slot; }
 
 private:
     ZBObjectBase** m_slot;
 };
 
-// The global object: [name] gives a global variable.
+// The global object: [g::name] gives a global variable.
 class GlobalScope {
 public:
-    Ref operator[](const Global& name) const {
-        return Ref(Ref::Where::Global, nullptr, name.id, 0, nullptr, name.slot);
+    Ref operator[](const GlobalAt& name) const {
+        return Ref(Ref::Place::Global, nullptr, name.global.id, 0, nullptr, name.global.slot, name.at);
     }
 };
 
-// Another target, for Of(target)[name].
+// Another target, for Of(target)[name] and Of(target).Call(member, ...). It
+// lives for its statement only: the object it names may be let go after.
 class Target {
 public:
-    explicit Target(Ref::Where where, ZBObjectBase* object, int32_t target)
-        : m_object(object), m_target(target), m_where(where) {}
-    Ref operator[](const Var& name) const { return Ref(m_where, m_object, name.id, m_target, nullptr, false); }
+    Target(Ref::Place where, ZBObjectBase* object, int32_t target, Frame* frame)
+        : m_object(object), m_frame(frame), m_target(target), m_where(where) {}
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    Ref operator[](const VarAt& name) const&& {
+        return Ref(m_where, m_object, name.id, m_target, nullptr, false, name.at);
+    }
+    // Calls the method held in member of this struct or instance with self =
+    // it and other = the caller's self.
+    template <class... A>
+    Val Call(const VarAt& member, A&&... a) const&&;
 
 private:
+    Val CallMember(const VarAt& member, int argc, RValue** args) const;
     ZBObjectBase* m_object;
+    Frame* m_frame;
     int32_t m_target;
-    Ref::Where m_where;
+    Ref::Place m_where;
+};
+
+// A struct or instance seen through its members: the base of typed views of
+// records a library keeps as structs, whose members are the declared names.
+//     struct VerbState : kwl::View {
+//         using View::View;
+//         Ref held() const { return (*this)[names::held]; }
+//     };
+// A view must not outlive the value it was made from.
+class View {
+public:
+    explicit View(const In& value, const Where& where = Where::current());
+    Ref operator[](const VarAt& name) const {
+        return Ref(Ref::Place::Object, m_object, name.id, 0, nullptr, false, name.at);
+    }
+    ZBObjectBase* get() const { return m_object; }
+
+protected:
+    ZBObjectBase* m_object;  // the struct or instance; null after a report
 };
 
 // ---- with ----
@@ -391,7 +549,9 @@ private:
 class __attribute__((unused)) WithTarget {
 public:
     explicit WithTarget(ZBObjectBase* object) : m_object(object) {}
-    Ref operator[](const Var& name) const { return Ref(Ref::Where::Object, m_object, name.id, 0, nullptr, false); }
+    Ref operator[](const VarAt& name) const {
+        return Ref(Ref::Place::Object, m_object, name.id, 0, nullptr, false, name.at);
+    }
     ZBObjectBase* get() const { return m_object; }
 
 private:
@@ -451,31 +611,40 @@ bool TakeCaught(Val* e);
 // ---- the frame of a routine ----
 
 // What a routine body sees: self, other, global, its arguments and result,
-// and the calls. Constructing it runs the entry protocol of a compiled routine
-// and destroying it the exit protocol.
+// and the calls. Entering runs the entry protocol of a compiled routine;
+// destroying an entered frame runs the exit protocol. Routine classes derive
+// from it (their members are the routine's locals).
 class Frame {
 public:
-    // An object event or room routine.
-    Frame(const char* name, ZBObjectBase* self, ZBObjectBase* other);
-    // A script routine with declared parameters.
-    Frame(const char* name, ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv,
-          int declared);
+    Frame() = default;
+    // A frame entered at once (tests and tools).
+    Frame(const char* name, ZBObjectBase* self, ZBObjectBase* other) { EnterEvent(name, self, other); }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
-    ~Frame();
+    ~Frame() {
+        if (m_entered) Exit();
+    }
 
-    // The source line of the next statement.
-    void line(int32_t n) { m_record.line = n; }
+    // Entry: an object event or room routine.
+    void EnterEvent(const char* name, ZBObjectBase* self, ZBObjectBase* other);
+    // Entry: a script routine with declared parameters.
+    void EnterScript(const char* name, ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc,
+                     RValue** argv, int declared);
+    // Entry of a constructor: the script entry, then self set up as a struct
+    // made by new (the constructor's statics become its prototype).
+    void EnterConstructor(const char* name, ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc,
+                          RValue** argv, int declared, KwlRoutine routine);
 
     // Argument i (an error beyond the frame); with a default, a missing or
     // undefined argument takes it first.
-    Ref arg(int32_t i) {
+    Ref arg(int32_t i, const Where& at = Where::current()) {
+        Mark(at);
         if (static_cast<uint32_t>(i) < static_cast<uint32_t>(m_argumentCount)) {
-            return Ref(Ref::Where::Slot, nullptr, 0, 0, m_arguments[i], false);
+            return Ref(Ref::Place::Slot, nullptr, 0, 0, m_arguments[i], false, at);
         }
-        return MissingArgument(i);
+        return MissingArgument(i, at);
     }
-    Ref arg(int32_t i, const In& defaultValue);
+    Ref arg(int32_t i, const In& defaultValue, const Where& at = Where::current());
     // The number of arguments the caller gave.
     int32_t argc() const { return m_given; }
     // result := v (scripts; ignored in events).
@@ -483,73 +652,99 @@ public:
 
     // Variables of another target: other, an object index, an instance id,
     // all, a struct or an instance; -1 and -2 mean self and other.
-    Target Of(const In& target) const;
+    Target Of(const In& target);
 
     // `with`: for (auto inst : With(target)) { ... }.
-    WithRange With(const In& target) { return WithRange(&m_self, &m_other, target.ptr()); }
+    WithRange With(const In& target, const Where& at = Where::current()) {
+        Mark(at);
+        return WithRange(&m_self, &m_other, target.ptr());
+    }
 
     // Calls. Arguments are anything In takes.
     template <class... A>
-    Val Call(const kwl::Script& script, const A&... a) {
-        return WithArguments([&](int argc, RValue** args) { return CallScript(script, argc, args); }, a...);
+    Val Call(const ScriptAt& script, A&&... a) {
+        Mark(script.at);
+        return WithArguments([&](int argc, RValue** args) { return CallScript(script.script, argc, args); },
+                             static_cast<A&&>(a)...);
     }
     template <class... A>
-    Val Call(const kwl::Builtin& builtin, const A&... a) {
-        return WithArguments([&](int argc, RValue** args) { return CallBuiltin(builtin, argc, args); }, a...);
+    Val Call(const BuiltinAt& builtin, A&&... a) {
+        Mark(builtin.at);
+        return WithArguments([&](int argc, RValue** args) { return CallBuiltin(builtin.builtin, argc, args); },
+                             static_cast<A&&>(a)...);
     }
     template <class... A>
-    Val CallMethod(const In& method, const A&... a) {
-        return WithArguments([&](int argc, RValue** args) { return CallMethodValue(method, argc, args); }, a...);
+    Val CallMethod(const In& method, A&&... a) {
+        return WithArguments([&](int argc, RValue** args) { return CallMethodValue(method, argc, args); },
+                             static_cast<A&&>(a)...);
     }
     // The constructor's id goes first, then the arguments.
     template <class... A>
-    Val New(const kwl::Script& constructor, const A&... a) {
-        return WithArguments([&](int argc, RValue** args) { return NewStruct(argc, args); }, constructor.id, a...);
+    Val New(const ScriptAt& constructor, A&&... a) {
+        Mark(constructor.at);
+        return WithArguments([&](int argc, RValue** args) { return NewStruct(argc, args); },
+                             constructor.script.id, static_cast<A&&>(a)...);
     }
 
-    // A new plain struct; a method value for routine bound to self.
+    // A new plain struct; a method value for routine bound to self; one with
+    // no self.
     Val Struct() const;
     Val Method(KwlRoutine routine) const;
+    Val Unbound(KwlRoutine routine) const;
     // Throws v as a script exception.
-    [[noreturn]] void Throw(const In& v) const;
+    [[noreturn]] void Throw(const In& v, const Where& at = Where::current()) const;
+
+    // Whether target (a struct, an instance, an object index, an instance id)
+    // has variable name; whether global name exists.
+    bool Has(const In& target, const VarAt& name) const;
+    bool Has(const GlobalAt& name) const;
+
+    // In a constructor: true once, on the first construction, while its
+    // statics are set up (marked set up by this call); Static(name) is a
+    // static variable of the constructor.
+    bool StaticsFirst();
+    Ref Static(const VarAt& name) const;
 
     // The runtime's frame state, for tests and the routine macros.
     ZBObjectBase* selfObject() const { return m_self; }
     ZBObjectBase* otherObject() const { return m_other; }
-    // First step of a constructor: sets up self as a struct made by new.
-    void EnterConstructor(KwlRoutine routine);
 
 protected:
+    friend class Target;
     // Sees each argument as an In for the length of the call and hands their
     // pointers to call. One spare entry keeps the arrays non-empty.
     template <class F, class... A>
-    static Val WithArguments(const F& call, const A&... a) {
-        const In in[] = {In(a)..., In()};
+    static Val WithArguments(const F& call, A&&... a) {
+        const In in[] = {In(static_cast<A&&>(a))..., In()};
         RValue* args[sizeof...(A) + 1];
         for (size_t i = 0; i < sizeof...(A); ++i) args[i] = in[i].ptr();
         return call(static_cast<int>(sizeof...(A)), args);
     }
-    Ref MissingArgument(int32_t i);
+    // The part of every entry: self, other, the saved state, the record.
+    void Begin(const char* name, ZBObjectBase* self, ZBObjectBase* other);
+    void Exit();
+    Ref MissingArgument(int32_t i, const Where& at);
     Val CallScript(const kwl::Script& script, int argc, RValue** args);
     Val CallBuiltin(const kwl::Builtin& builtin, int argc, RValue** args);
     Val CallMethodValue(const In& method, int argc, RValue** args);
     Val NewStruct(int argc, RValue** args);
 
-    ZBObjectBase* m_self;
-    ZBObjectBase* m_other;
-    RValue* m_result;
-    RValue** m_arguments;  // the frame's pointers, or the caller's when none was built
-    int32_t m_argumentCount;
-    int32_t m_given;
+    ZBObjectBase* m_self = nullptr;
+    ZBObjectBase* m_other = nullptr;
+    RValue* m_result = nullptr;
+    RValue** m_arguments = nullptr;  // the frame's pointers, or the caller's when none was built
+    int32_t m_argumentCount = 0;
+    int32_t m_given = 0;
+    bool m_entered = false;
     StackTraceRecord m_record;
-    ArgFrame m_frame;
+    ArgFrame m_frame{0, 0, nullptr};
     // Storage of the argument frame of most scripts, so a call allocates nothing.
     static constexpr int kInlineArguments = 6;
     alignas(RValue) unsigned char m_frameStorage[ArgFrame_Bytes(kInlineArguments)];
-    ZBObjectBase* m_savedOwner;
-    RValue** m_savedArguments;
-    int32_t m_savedArgumentCount;
-    int32_t m_savedGiven;
+    ZBObjectBase* m_savedOwner = nullptr;
+    RValue** m_savedArguments = nullptr;
+    int32_t m_savedArgumentCount = 0;
+    int32_t m_savedGiven = 0;
 
 public:
     // self, other and global as the body names them.
@@ -558,6 +753,13 @@ public:
     const GlobalScope global{};
 };
 
+template <class... A>
+Val Target::Call(const VarAt& member, A&&... a) const&& {
+    Mark(member.at);
+    return Frame::WithArguments([&](int argc, RValue** args) { return CallMember(member, argc, args); },
+                                static_cast<A&&>(a)...);
+}
+
 }  // namespace kwl
 
 // ---- start-up ----
@@ -565,21 +767,19 @@ public:
 // Installs the runtime's call-backs (the text form's toString caller).
 void Kwl_InitRuntime();
 // Resolves every declared name. When any does not resolve, prints one message
-// naming each of them and answers false: start-up must then stop.
+// naming each of them with the file and line that declared it and answers
+// false: start-up must then stop.
 bool Kwl_ResolveNames();
 bool Kwl_ResolveNameList(kwl::NameList& list);
 
-// ---- declarations ----
+// ---- names of one file (the runner's tests and benchmarks) ----
 
 #define KWL_VAR(name) static kwl::Var name(#name)
 #define KWL_VAR_AS(ident, text) static kwl::Var ident(text)
 #define KWL_GLOBAL(name) static kwl::Global name(#name)
-#define KWL_GLOBAL_AS(ident, text) static kwl::Global ident(text)
 #define KWL_BUILTIN(name) static kwl::Builtin name(#name)
 #define KWL_BUILTIN_AS(ident, text) static kwl::Builtin ident(text)
 #define KWL_SCRIPT(name) static kwl::Script name(#name)
-#define KWL_SCRIPT_AS(ident, text) static kwl::Script ident(text)
-#define KWL_STRING(ident, text) static const kwl::Str ident(text)
 
 // ---- routines ----
 
@@ -587,42 +787,59 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
 #define KWL_BODY_(fn)                                                                     \
     namespace {                                                                           \
     struct fn##_Body final : kwl::Frame {                                                 \
-        using kwl::Frame::Frame;                                                          \
         void Run();                                                                       \
     };                                                                                    \
     }
 
+// An event routine named name whose body is frameClass::Run.
+#define KWL_EVENT_WITH_(fn, name, frameClass)                                             \
+    void fn(ZBObjectBase* self, ZBObjectBase* other) {                                    \
+        frameClass frame;                                                                 \
+        frame.EnterEvent(name, self, other);                                              \
+        frame.Run();                                                                      \
+    }                                                                                     \
+    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlEventRoutine>(fn))
+
+#define KWL_ROUTINE_WITH_(fn, name, frameClass, parameters)                               \
+    RValue* fn(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) { \
+        frameClass frame;                                                                 \
+        frame.EnterScript(name, self, other, result, argc, argv, parameters);             \
+        frame.Run();                                                                      \
+        return result;                                                                    \
+    }                                                                                     \
+    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlRoutine>(fn))
+
 #define KWL_EVENT(fn) KWL_EVENT_NAMED(fn, #fn)
 #define KWL_EVENT_NAMED(fn, name)                                                         \
     KWL_BODY_(fn)                                                                         \
-    void fn(ZBObjectBase* self, ZBObjectBase* other) {                                    \
-        fn##_Body frame(name, self, other);                                               \
-        frame.Run();                                                                      \
-    }                                                                                     \
-    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlEventRoutine>(fn)); \
+    KWL_EVENT_WITH_(fn, name, fn##_Body);                                                 \
     void fn##_Body::Run()
 
 #define KWL_ROUTINE(fn, parameters) KWL_ROUTINE_NAMED(fn, #fn, parameters)
 #define KWL_ROUTINE_NAMED(fn, name, parameters)                                           \
     KWL_BODY_(fn)                                                                         \
-    RValue* fn(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) { \
-        fn##_Body frame(name, self, other, result, argc, argv, parameters);               \
-        frame.Run();                                                                      \
-        return result;                                                                    \
-    }                                                                                     \
-    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlRoutine>(fn)); \
+    KWL_ROUTINE_WITH_(fn, name, fn##_Body, parameters);                                   \
     void fn##_Body::Run()
 
 #define KWL_CONSTRUCTOR(fn, parameters)                                                   \
     KWL_BODY_(fn)                                                                         \
     RValue* fn(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) { \
-        fn##_Body frame(#fn, self, other, result, argc, argv, parameters);                \
-        frame.EnterConstructor(fn);                                                       \
+        fn##_Body frame;                                                                  \
+        frame.EnterConstructor(#fn, self, other, result, argc, argv, parameters, fn);     \
         frame.Run();                                                                      \
         return result;                                                                    \
     }                                                                                     \
     static const CompiledCodeRegistrar fn##_registrar(#fn, static_cast<KwlRoutine>(fn));  \
     void fn##_Body::Run()
+
+// A method defined inside constructor (the script's name, a string literal),
+// the n-th function of its file: ident is its C++ name, method its name.
+#define KWL_METHOD(ident, method, n, constructor, parameters)                            \
+    KWL_ROUTINE_NAMED(ident, "kwl_Script_" method "@anon@" #n "@" constructor "@" constructor, parameters)
+
+// Routines whose body is Run of a frame class of the game's.
+#define KWL_EVENT_FRAME(fn, frameClass) KWL_EVENT_WITH_(fn, #fn, frameClass)
+#define KWL_ROUTINE_FRAME(fn, frameClass, parameters) KWL_ROUTINE_WITH_(fn, #fn, frameClass, parameters)
 
 // try/catch of game code: KWL_TRY { ... } KWL_CATCH(e) { ... }
 #define KWL_TRY if (kwl::TryScope kwl_try_scope_; true) try

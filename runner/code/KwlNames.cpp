@@ -4,6 +4,7 @@
 // static record that joins a process-wide list while static objects are
 // constructed; nothing is allocated then. Kwl_ResolveNames walks the list once
 // the runtime's tables are filled and gives each record its id.
+#include <stdio.h>
 #include <string.h>
 
 #include "runner/base/Console.h"
@@ -22,8 +23,15 @@ NameList& Names() {
     return list;
 }
 
-Name::Name(const char* nameText, NameKind nameKind, NameList& list)
-    : text(nameText), id(-1), kind(nameKind), slot(false), next(list.head) {
+Name::Name(const char* nameText, NameKind nameKind, const char* declaredIn, int declaredAt, NameList& list)
+    : text(nameText),
+      file(declaredIn),
+      line(declaredAt),
+      id(-1),
+      routine(nullptr),
+      kind(nameKind),
+      slot(false),
+      next(list.head) {
     list.head = this;
 }
 
@@ -47,6 +55,7 @@ const char* KindWord(NameKind kind) {
 // Resolves one name; null when it resolved, else why not.
 const char* Resolve(Name* name) {
     name->id = -1;
+    name->routine = nullptr;
     name->slot = false;
     if (name->text == nullptr || name->text[0] == '\0') return "empty name";
     int32_t id = -1;
@@ -71,6 +80,8 @@ const char* Resolve(Name* name) {
         CScript* script = Script_Get(id - kFunctionIdScriptBase);
         const CompiledCodeRow* row = script != nullptr && script->code != nullptr ? script->code->compiledRow : nullptr;
         if (row == nullptr || row->style != kRoutineStyleScript) return "has no compiled routine";
+        // Calls go straight to the routine the script is bound to now.
+        name->routine = reinterpret_cast<KwlRoutine>(row->routine);
         break;
     }
     }
@@ -111,6 +122,14 @@ bool Kwl_ResolveNameList(kwl::NameList& list) {
         Append(&message, name->text != nullptr ? name->text : "(null)");
         Append(&message, ": ");
         Append(&message, why);
+        if (name->file != nullptr) {
+            char where[32];
+            snprintf(where, sizeof where, ":%d", static_cast<int>(name->line));
+            Append(&message, " (declared at ");
+            Append(&message, name->file);
+            Append(&message, where);
+            Append(&message, ")");
+        }
         Append(&message, "\n");
     }
     if (failed > 0) Console_Printf("%s", message.text);

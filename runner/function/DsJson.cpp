@@ -20,9 +20,6 @@
 
 namespace {
 
-// json-c's nesting limit for reading: deeper texts fail to parse, so building
-// the structures never recurses further than this.
-constexpr int kJsonMaxDepth = 128;
 // Integers read from JSON up to this magnitude become reals, beyond it int64.
 constexpr int64_t kIntAsRealMax = 2147483647;
 
@@ -186,6 +183,8 @@ void SetString(RValue* result, const char* text) {
 // ---- writing ----
 
 json_object* Json_EncodeDsMap(CDS_Map* map) {
+    JsonEncodeLevel level;
+    if (level.TooDeep()) return nullptr;
     DsMutexHold hold;
     Visit visit(map);
     json_object* out = json_object_new_object();
@@ -205,6 +204,8 @@ json_object* Json_EncodeDsMap(CDS_Map* map) {
 }
 
 json_object* Json_EncodeDsList(CDS_List* list) {
+    JsonEncodeLevel level;
+    if (level.TooDeep()) return nullptr;
     DsMutexHold hold;
     Visit visit(list);
     json_object* out = json_object_new_array();
@@ -284,7 +285,12 @@ char* DsJson_MapToText(int32_t mapSlot) {
     CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, mapSlot);
     if (map == nullptr) return nullptr;
     NoFilter noFilter;
+    JsonEncodeRoot root;
     json_object* tree = Json_EncodeDsMap(map);
+    if (root.TooDeep()) {
+        json_object_put(tree);
+        return nullptr;
+    }
     char* text = CopyText(json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN));
     json_object_put(tree);
     return text;
@@ -318,7 +324,13 @@ void F_JsonEncode(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue
     }
     bool pretty = argc >= 2 && Value_ToBool(&args[1]);
     NoFilter noFilter;
+    JsonEncodeRoot root;
     json_object* tree = Json_EncodeDsMap(map);
+    if (root.TooDeep()) {
+        json_object_put(tree);
+        Json_ReportTooDeep("json_encode");
+        return;
+    }
     SetString(result, json_object_to_json_string_ext(tree, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN));
     json_object_put(tree);
 }

@@ -46,7 +46,8 @@ void Json_DecodeDsScalar(json_object* node, RValue* out);
 // ---- the map files ----
 
 // The JSON text of the map with that slot (an engine-allocator block the caller
-// frees), or null when the slot holds no map. Takes DsMutex.
+// frees), or null when the slot holds no map or the map nests deeper than JSON
+// text is read back. Takes DsMutex.
 char* DsJson_MapToText(int32_t mapSlot);
 // A new map (with its nested lists and maps) from the text of a JSON object
 // with nothing after it but white space; gives the new map's id, or -1 when the

@@ -3,7 +3,6 @@
 // Only the machine that saved such a text loads it back.
 #include "runner/function/DsSecure.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -11,7 +10,9 @@
 #include <string>
 
 #include "runner/base/Base64.h"
+#include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/function/Ds.h"
@@ -22,6 +23,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/Digest.h"
 #include "runner/io/FilePath.h"
+#include "runner/io/Json.h"
 
 namespace {
 
@@ -35,10 +37,14 @@ constexpr int32_t kSignatureMixEven = 0x5C;
 constexpr int32_t kSignatureMixOdd = 0x36;
 // Save-area paths are resolved into a buffer of this size.
 constexpr size_t kPathCapacity = 1024;
+// The longest secure map text written or read: a signature and 192 MiB of
+// JSON in Base64, far beyond the map of any saved game. A longer file is not
+// read into memory at all, and a map whose text would be longer is not saved
+// (it could not be loaded back).
+constexpr size_t kSecureTextMaxBytes = size_t(256) << 20;
 
 const char kMachineIdFile[] = "/etc/machine-id";
 const char kNoMachineId[] = "NOT SUPPORTED";
-const char kEmptyJson[] = "{ }";
 
 DsSecureIo g_io = {};
 
@@ -52,26 +58,28 @@ void Digest(const std::string& text, uint32_t out[5]) {
 
 // ---- files ----
 
-// Makes the folders above the file, one level at a time.
-void MakeParentFolders(const char* path) {
-    std::string p = path;
-    for (size_t i = 1; i < p.size(); ++i) {
-        if (p[i] != '/') continue;
-        std::string folder = p.substr(0, i);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return;
-    }
-}
-
 bool ResolvePath(const char* name, char* path) {
     return g_io.resolveSavePath != nullptr && name != nullptr && g_io.resolveSavePath(name, path, kPathCapacity);
 }
 
 // The secure text of the map in the slot: signature then Base64 (a new engine
-// block), or null when the slot holds no map.
+// block). Null, with the error reported, when the map nests deeper than its
+// JSON text would read back or the text would be longer than a secure map
+// file may be: nothing is saved then.
 char* SecureText(int32_t slot) {
     char* json = DsJson_MapToText(slot);
-    const char* body = json != nullptr ? json : kEmptyJson;
+    if (json == nullptr) {
+        Json_ReportTooDeep(Builtin_GetName(g_CurrentBuiltin));
+        return nullptr;
+    }
+    const char* body = json;
     size_t length = strlen(body);
+    if (kSignatureLength + (length + 1 + 2) / 3 * 4 > kSecureTextMaxBytes) {
+        Memory_Free(json, 0);
+        Error_ReportRuntime("%s : the map's text of %zu bytes is longer than a secure map file may be",
+                            Builtin_GetName(g_CurrentBuiltin), length);
+        return nullptr;
+    }
     size_t capacity = kSignatureLength + (length + 1 + 2) / 3 * 4 + 1;
     char* text = static_cast<char*>(Memory_Alloc(capacity, __FILE__, __LINE__, true));
     char* signature = DsMap_BuildSecureSignature();
@@ -107,10 +115,12 @@ DS_BUILTIN(F_DsMapSecureSave) {
     char path[kPathCapacity];
     if (!ResolvePath(name, path)) return;
     char* text = SecureText(slot);
-    MakeParentFolders(path);
-    if (FILE* f = fopen(path, "wb")) {
-        fwrite(text, 1, strlen(text), f);
-        fclose(f);
+    if (text == nullptr) return;
+    // A new file renamed over the old one: a failed or cut-short write leaves
+    // the previous save whole.
+    File_CreateParentDir(path);
+    if (!File_WriteWhole(path, text, strlen(text))) {
+        Console_Printf("ds_map_secure_save : could not write \"%s\", the previous file is kept\n", name);
     }
     Memory_Free(text, 0);
 }
@@ -122,10 +132,11 @@ DS_BUILTIN(F_DsMapSecureLoad) {
     if (!ResolvePath(name, path)) return;
     FILE* f = fopen(path, "rb");
     if (f == nullptr) return;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    if (size < static_cast<long>(kSignatureLength)) {
+    // Only a plain file of a size a secure map text can have is read.
+    struct stat info;
+    const bool readable = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
+    const long size = readable ? static_cast<long>(info.st_size) : -1;
+    if (size < static_cast<long>(kSignatureLength) || static_cast<size_t>(size) > kSecureTextMaxBytes) {
         fclose(f);
         return;
     }
@@ -160,6 +171,10 @@ DS_BUILTIN(F_DsMapSecureSaveBuffer) {
     if (slot < 0) return;
     int32_t buffer = Arg_GetInt32(args, 1);
     char* text = SecureText(slot);
+    if (text == nullptr) {
+        Ds_ReturnNumber(result, -1);
+        return;
+    }
     Ds_ReturnNumber(result, g_io.bufferWriteText != nullptr ? g_io.bufferWriteText(buffer, text) : -1);
     Memory_Free(text, 0);
 }

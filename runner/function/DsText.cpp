@@ -326,7 +326,7 @@ private:
 
 // The mode for a version of the kind, or -1 when the version is not one of its three.
 int32_t ModeFor(int32_t version, int32_t base, bool legacy) {
-    int32_t minor = version - base;
+    const int64_t minor = int64_t(version) - base;  // any version, even INT32_MIN
     if (minor < 1 || minor > 3) return -1;
     if (legacy) return kLegacy;
     return minor == 1 ? kFirstVersion : (minor == 2 ? kSecondVersion : kCurrent);

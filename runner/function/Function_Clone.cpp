@@ -21,6 +21,11 @@
 namespace {
 
 constexpr int32_t kDefaultDepth = 128;
+// The deepest a copy goes whatever depth is asked for: the copy and its
+// fix-up recurse once a level, and a value nested far deeper (a chain of
+// 100,000 arrays) would exhaust the stack. Below it parts are shared, as
+// below any depth given.
+constexpr int32_t kMaxDepth = 1024;
 const int32_t kWhole = static_cast<int32_t>(kIndexWholeValue);
 
 struct CloneCall {
@@ -258,6 +263,7 @@ void F_VariableClone(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc
     if (argc >= 2) {
         depth = Arg_GetInt32(args, 1);
         if (depth < 1) depth = 0;
+        if (depth > kMaxDepth) depth = kMaxDepth;
     }
     CloneCall call{self, PtrHashMap(64), PtrHashMap(64), PtrHashMap(64)};
     CloneValue(result, &args[0], depth, &call);

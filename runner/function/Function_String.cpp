@@ -5,6 +5,7 @@
 #include "runner/function/Function_String.h"
 
 #include <limits.h>
+#include <math.h>
 #include <stdio.h>
 
 #include <vector>
@@ -25,6 +26,14 @@ namespace {
 // A built block much larger than its text is cut down before it becomes a
 // string, so long-lived strings do not keep their growth slack.
 constexpr size_t kStringSlackLimit = 4096;
+
+// Decimal places past which every double prints only zeros: the smallest
+// subnormal, 2^-1074, has 1074 decimals, and every double is a whole multiple
+// of it.
+constexpr int64_t kFormatExactDecimals = 1074;
+// Room for a double printed with kFormatExactDecimals places: a sign, up to
+// 309 whole digits, the point and the decimals.
+constexpr size_t kFormatNumberRoom = 1 + 309 + 1 + kFormatExactDecimals + 1;
 
 void ReportTooLong(unsigned long long n) {
     Error_ReportRuntime("%s :: result of %llu bytes is too long for a string", Builtin_GetName(g_CurrentBuiltin), n);
@@ -192,31 +201,35 @@ void F_StringFormat(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVal
     if (total < 0) total = 0;
     if (decimals < 0) decimals = 0;
     const int64_t width = decimals == 0 ? total : total + decimals + 1;
-    if (width > INT_MAX) {
-        ReportTooLong(static_cast<unsigned long long>(width));
-        return;
-    }
+    // The C library's %f sets aside room for every decimal asked for before
+    // it writes one, gigabytes for a huge count. A double's exact decimal
+    // form ends within kFormatExactDecimals places, so the number is printed
+    // with at most that many and the zeros beyond are added here; the width
+    // is padded here too. The result's length is known before any of it is
+    // allocated. (An infinity or NaN prints no decimals at all.)
+    const int64_t printed = decimals > kFormatExactDecimals ? kFormatExactDecimals : decimals;
+    char number[kFormatNumberRoom];
     char format[32];
-    snprintf(format, sizeof format, "%%%d.%df", static_cast<int>(width), static_cast<int>(decimals));
-    // The text is measured first, so a wide field or many decimals grow the
-    // buffer instead of overflowing it.
-    char small[256];
-    int n = snprintf(small, sizeof small, format, x);
-    if (n < 0) {
+    snprintf(format, sizeof format, "%%.%df", static_cast<int>(printed));
+    const int n = snprintf(number, sizeof number, format, x);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof number) {
         String_SetResult(result, "", 0);
         return;
     }
-    if (static_cast<size_t>(n) < sizeof small) {
-        String_SetResult(result, small, static_cast<size_t>(n));
+    const int64_t zeros = isfinite(x) ? decimals - printed : 0;
+    const int64_t length = n + zeros;
+    const int64_t padding = width > length ? width - length : 0;
+    if (static_cast<uint64_t>(padding + length) > kStringMaxLength) {
+        ReportTooLong(static_cast<unsigned long long>(padding + length));
         return;
     }
-    if (static_cast<uint64_t>(n) > kStringMaxLength) {
-        ReportTooLong(static_cast<unsigned long long>(n));
-        return;
-    }
-    char* block = static_cast<char*>(Memory_Alloc(static_cast<size_t>(n) + 1, __FILE__, __LINE__, false));
-    snprintf(block, static_cast<size_t>(n) + 1, format, x);
-    AdoptText(result, block, static_cast<size_t>(n));
+    const size_t size = static_cast<size_t>(padding + length);
+    char* block = static_cast<char*>(Memory_Alloc(size + 1, __FILE__, __LINE__, false));
+    memset(block, ' ', static_cast<size_t>(padding));
+    memcpy(block + padding, number, static_cast<size_t>(n));
+    memset(block + padding + n, '0', static_cast<size_t>(zeros));
+    block[size] = '\0';
+    AdoptText(result, block, size);
 }
 
 // ---- joining ----
@@ -296,7 +309,7 @@ void F_StringRepeat(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVal
         return;
     }
     char* block = static_cast<char*>(Memory_Alloc(static_cast<size_t>(total) + 1, __FILE__, __LINE__, false));
-    for (int32_t i = 0; i < count; ++i) memcpy(block + static_cast<size_t>(i) * length, text, length);
+    Text_FillRepeated(block, text, length, static_cast<size_t>(total));
     block[total] = '\0';
     AdoptText(result, block, static_cast<size_t>(total));
 }

@@ -31,6 +31,14 @@ constexpr uint32_t kQoiHeader = 12;
 // operation of one flag byte and four channel bytes. Bounds the unpacked size
 // a "2zoq" header may ask for.
 constexpr uint64_t kQoiMaxBytesPerPixel = 5;
+// The most pixels one byte of a QOI-style stream can give: the long run, two
+// bytes for up to 31 x 256 + 255 + 33 pixels. A stream too short for its
+// header's size is refused before any pixels are allocated.
+constexpr uint64_t kQoiMaxPixelsPerByte = (31 * 256 + 255 + 33) / 2;
+// The first output block for unpacking a "2zoq" stream; it doubles as the
+// stream fills it, up to the size the header gives, so a header alone never
+// makes the decoder allocate what the stream does not hold.
+constexpr size_t kUnpackFirstBlock = size_t(1) << 16;
 
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -114,8 +122,9 @@ bool QoiDecodeStream(const uint8_t* ops, size_t size, uint8_t* out, size_t pixel
 uint8_t* QoiDecodePlain(const uint8_t* block, size_t size, int* width, int* height) {
   const int w = U16(block + 4);
   const int h = U16(block + 6);
-  if (w == 0 || h == 0) return nullptr;
+  if (!Image_SizeAcceptable(w, h)) return nullptr;
   const size_t count = size_t(w) * size_t(h);
+  if (count > uint64_t(size - kQoiHeader) * kQoiMaxPixelsPerByte) return nullptr;
   uint8_t* out = NewPixels(count);
   if (!QoiDecodeStream(block + kQoiHeader, size - kQoiHeader, out, count)) {
     Memory_Free(out);
@@ -123,6 +132,40 @@ uint8_t* QoiDecodePlain(const uint8_t* block, size_t size, int* width, int* heig
   }
   *width = w;
   *height = h;
+  return out;
+}
+
+// Unpacks a whole bzip2 stream of at most limit bytes (the small-memory
+// mode), into a block that grows only as the stream fills it. Null when the
+// stream is broken, cut short or longer than limit.
+uint8_t* Unpack(const uint8_t* packed, size_t packedSize, size_t limit, size_t* outSize) {
+  bz_stream s = {};
+  if (packedSize > UINT32_MAX || BZ2_bzDecompressInit(&s, 0, 1) != BZ_OK) return nullptr;
+  size_t capacity = limit < kUnpackFirstBlock ? limit : kUnpackFirstBlock;
+  auto* out = static_cast<uint8_t*>(MEM_ALLOC_RAW(capacity));
+  s.next_in = const_cast<char*>(reinterpret_cast<const char*>(packed));
+  s.avail_in = unsigned(packedSize);
+  size_t used = 0;
+  int rc = BZ_OK;
+  for (;;) {
+    if (used == capacity) {
+      if (capacity == limit) break;
+      capacity = capacity > limit / 2 ? limit : capacity * 2;
+      out = static_cast<uint8_t*>(Memory_Realloc(out, capacity, __FILE__, __LINE__));
+    }
+    s.next_out = reinterpret_cast<char*>(out + used);
+    s.avail_out = unsigned(capacity - used);
+    rc = BZ2_bzDecompress(&s);
+    used = capacity - s.avail_out;
+    // Output room left without the stream's end: the stream is cut short.
+    if (rc != BZ_OK || s.avail_out > 0) break;
+  }
+  BZ2_bzDecompressEnd(&s);
+  if (rc != BZ_STREAM_END) {
+    Memory_Free(out);
+    return nullptr;
+  }
+  *outSize = used;
   return out;
 }
 
@@ -163,19 +206,18 @@ uint8_t* QOI_DecodeToRGBA(const uint8_t* block, size_t blockSize, int* width, in
   const uint32_t w = U16(block + 4);
   const uint32_t h = U16(block + 6);
   const uint32_t unpacked = U32(block + 8);
-  if (w == 0 || h == 0 || unpacked < kQoiHeader || unpacked > kQoiHeader + uint64_t(w) * h * kQoiMaxBytesPerPixel + 8)
+  if (!Image_SizeAcceptable(w, h) || unpacked < kQoiHeader ||
+      unpacked > kQoiHeader + uint64_t(w) * h * kQoiMaxBytesPerPixel + 8)
     return nullptr;
-  auto* inner = new uint8_t[unpacked];
-  unsigned int innerSize = unpacked;
-  const int rc = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(inner), &innerSize,
-                                            const_cast<char*>(reinterpret_cast<const char*>(block + kQoiHeader)),
-                                            unsigned(blockSize - kQoiHeader), 1, 0);
+  size_t innerSize = 0;
+  uint8_t* inner = Unpack(block + kQoiHeader, blockSize - kQoiHeader, unpacked, &innerSize);
   uint8_t* pixels = nullptr;
   // The inner block must be a plain block of the outer block's size, so the
   // pixels match the size the texture was made with.
-  if (rc == BZ_OK && innerSize >= kQoiHeader && U32(inner) == kMagicQoi && U16(inner + 4) == w && U16(inner + 6) == h)
+  if (inner != nullptr && innerSize >= kQoiHeader && U32(inner) == kMagicQoi && U16(inner + 4) == w &&
+      U16(inner + 6) == h)
     pixels = QoiDecodePlain(inner, innerSize, width, height);
-  delete[] inner;
+  Memory_Free(inner);
   return pixels;
 }
 
@@ -219,7 +261,9 @@ bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* 
     info->bitsPerPixel = info->format == TEXFMT_RGBA8 ? 32 : 16;
     return true;
   }
-  if (!ok || w <= 0 || h <= 0) return false;
+  // A header may claim any size; one the decoders would refuse is refused
+  // here, so no texture is made at that size either.
+  if (!ok || !Image_SizeAcceptable(w, h)) return false;
   info->width = w;
   info->height = h;
   return true;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "runner/input/Gamepad.h"
 #include "runner/input/IO_Internal.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/input/InputRecorder.h"
@@ -319,11 +320,12 @@ void IO_Init(const char* legacyFile, bool record, bool playback) {
         if (g_legacyFile != nullptr) setvbuf(g_legacyFile, nullptr, _IONBF, 0);
     }
     IO_VirtualKeysCreate();
+    Joystick_Reset();
     Window_SetDevicePositionSource(DeviceWindowPosition);
 }
 
 void IO_Shutdown() {
-    if (g_InputServices.gamepadShutdown != nullptr) g_InputServices.gamepadShutdown();
+    Gamepad_Shutdown();
     CloseLegacyFile();
     IO_VirtualKeysFree();
     Keyboard_ReleaseSyntheticKeys();
@@ -436,7 +438,7 @@ void IO_Poll() {
 
     IO_ApplyWindowInput();
     UpdateMouseLock();
-    if (g_InputServices.gamepadPoll != nullptr) g_InputServices.gamepadPoll();
+    Gamepad_Poll();
     IO_UpdateVirtualKeys();
     if (InputRecorder_IsRecording()) {
         InputRecorder_RecordFrame();

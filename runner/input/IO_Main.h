@@ -60,8 +60,6 @@ struct InputServices {
     bool (*overlayWantsKeyboard)();                  // null: no
     bool (*overlayWantsMouse)();                     // null: no
     void (*overlayAddChar)(int32_t ch);              // null: nothing
-    void (*gamepadPoll)();                           // null: nothing
-    void (*gamepadShutdown)();                       // null: nothing
     void (*processMessages)();                       // pumps pending window messages; null: nothing
     // GUI size set by the game (negative: unset); null: unset.
     int32_t (*guiWidth)();

@@ -335,7 +335,11 @@ void IBuffer::Fill(int32_t offset, int32_t size_, int32_t kind, const RValue* va
     int64_t at = offset;
     const bool wrap = type == eBuffer_Wrap;
     if (wrap) {
+        // The range wraps, but once over the whole buffer is all a fill can
+        // cover: a longer range would only rewrite the same bytes, up to 2^31
+        // times.
         at = Mod(at, size);
+        if (length > size) length = size;
     } else {
         if (at < 0 || at >= size) return;
         if (length > size - at) length = size - at;

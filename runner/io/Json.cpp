@@ -29,10 +29,6 @@ bool g_JsonStrictEnd = true;
 
 namespace {
 
-// json-c's nesting limit for reading.
-constexpr int kJsonMaxDepth = 128;
-// The hidden variable that marks a constructor's statics as initialised.
-constexpr int32_t kStaticsInitialisedId = 99999;
 // int64 values in this range are written as JSON integers; the two ends of the
 // 32-bit range are not.
 constexpr int64_t kInt64AsIntLow = -2147483647;
@@ -44,6 +40,8 @@ const RValue* g_CurrentFilter = nullptr;   // the running json_stringify's filte
 const RValue* g_CurrentReviver = nullptr;  // the running json_parse's reviver, or null
 bool g_InhibitConversion = false;          // markers stay strings while set
 char g_LastError[256] = "";
+int g_EncodeDepth = 0;         // levels of the value being written, the current one included
+bool g_EncodeTooDeep = false;  // a level past kJsonMaxDepth was met in the current write
 JsonRefLinks g_RefLinks{};
 
 const char* const kNanMarker = "@@nan$$";
@@ -255,8 +253,14 @@ void F_JsonStringify(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVa
     bool pretty = argc >= 2 && Value_ToBool(&args[1]);
     Saved<const RValue*> filter(g_CurrentFilter);
     g_CurrentFilter = argc >= 3 ? &args[2] : nullptr;
+    JsonEncodeRoot root;
     json_object* tree = Json_EncodeValue(nullptr, &args[0]);
     g_CurrentFilter = filter.old;
+    if (root.TooDeep()) {
+        json_object_put(tree);
+        Json_ReportTooDeep("json_stringify");
+        return;
+    }
     const char* text = json_object_to_json_string_ext(tree, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN);
     SetString(result, tree != nullptr ? text : "null");
     json_object_put(tree);
@@ -335,6 +339,9 @@ json_object* Json_EncodeValue(const char* key, const RValue* value) {
         CDS_List* list = Ds_At<CDS_List>(DS_KIND_LIST, Ds_SlotOfValue(DS_KIND_LIST, v));
         return list != nullptr && !VisitedSet_Contains(list) ? Json_EncodeDsList(list) : nullptr;
     }
+    // (The map and list writers count their own level.)
+    JsonEncodeLevel level;
+    if (level.TooDeep()) return nullptr;
     switch (Value_Kind(v)) {
     case VALUE_REAL: return EncodeReal(v->real);
     case VALUE_STRING:
@@ -363,6 +370,27 @@ json_object* Json_EncodeValue(const char* key, const RValue* value) {
     case VALUE_REF: return EncodeRef(v);
     default: return nullptr;  // undefined, vectors, matrices, accessors, null, iterators, unset
     }
+}
+
+JsonEncodeLevel::JsonEncodeLevel() {
+    ++g_EncodeDepth;
+    if (TooDeep()) g_EncodeTooDeep = true;
+}
+JsonEncodeLevel::~JsonEncodeLevel() { --g_EncodeDepth; }
+bool JsonEncodeLevel::TooDeep() const { return g_EncodeDepth > kJsonMaxDepth; }
+
+JsonEncodeRoot::JsonEncodeRoot() : m_outerDepth(g_EncodeDepth), m_outerTooDeep(g_EncodeTooDeep) {
+    g_EncodeDepth = 0;
+    g_EncodeTooDeep = false;
+}
+JsonEncodeRoot::~JsonEncodeRoot() {
+    g_EncodeDepth = m_outerDepth;
+    g_EncodeTooDeep = m_outerTooDeep;
+}
+bool JsonEncodeRoot::TooDeep() const { return g_EncodeTooDeep; }
+
+void Json_ReportTooDeep(const char* builtin) {
+    Error_ReportRuntime("%s : value nested deeper than %d levels", builtin, kJsonMaxDepth);
 }
 
 void Json_DecodeValue(RValue* target, const char* key, json_object* node) {

@@ -26,9 +26,46 @@ extern bool g_JsonStrictEnd;
 // The description of the last failed Json_ParseText.
 const char* Json_LastError();
 
+// json-c's nesting limit for reading, every value counting one level (an
+// array of arrays of a number: three). Deeper texts fail to parse, and the
+// writers leave out what lies deeper, so what they write reads back.
+constexpr int kJsonMaxDepth = 128;
+
 // A new JSON node for value (null stands for JSON null). key is the member
 // name or "%d" element index handed to the current filter (null: the top).
+// A part nested deeper than kJsonMaxDepth levels is left out (the writer does
+// not recurse further) and noted in the JsonEncodeRoot of the write.
 json_object* Json_EncodeValue(const char* key, const RValue* value);
+
+// One level of the value being written, for as long as it lives: the map and
+// list writers take one too. TooDeep: this level is past kJsonMaxDepth (also
+// noted in the write's root), and the caller writes nothing below it.
+class JsonEncodeLevel {
+public:
+    JsonEncodeLevel();
+    ~JsonEncodeLevel();
+    JsonEncodeLevel(const JsonEncodeLevel&) = delete;
+    JsonEncodeLevel& operator=(const JsonEncodeLevel&) = delete;
+    bool TooDeep() const;
+};
+// One whole write, from its top value: its own level count and note, the
+// outer write's kept aside meanwhile (a getter or filter met in the middle of
+// a write may write JSON of its own). TooDeep: a part was left out; the
+// built-ins refuse such a tree.
+class JsonEncodeRoot {
+public:
+    JsonEncodeRoot();
+    ~JsonEncodeRoot();
+    JsonEncodeRoot(const JsonEncodeRoot&) = delete;
+    JsonEncodeRoot& operator=(const JsonEncodeRoot&) = delete;
+    bool TooDeep() const;
+
+private:
+    int m_outerDepth;
+    bool m_outerTooDeep;
+};
+// The runtime error of a refused write of the named built-in.
+void Json_ReportTooDeep(const char* builtin);
 // target (initialised; released first) := the value of node.
 void Json_DecodeValue(RValue* target, const char* key, json_object* node);
 // Parses text into target (undefined first). False, with Json_LastError set

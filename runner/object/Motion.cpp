@@ -17,6 +17,10 @@ constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 constexpr double kDegreesPerRadian = 180.0 / 3.1415927;
 // How far contact and outside moves go when no positive limit is given.
 constexpr int32_t kDefaultMoveSteps = 1000;
+// The most pixels one contact or outside move walks: past any room's size, so
+// only a distance meant as "until something is met" is cut, and it costs at
+// most this many collision tests instead of up to 2^31.
+constexpr int32_t kMaxMoveSteps = 100000;
 // Advanced bounce tries angles in 10-degree steps, at most 35 on each side
 // (just short of a full turn).
 constexpr int32_t kBounceAngleStep = 10;
@@ -29,8 +33,13 @@ bool Free(CInstance* inst, float x, float y, bool all) {
     return all ? Instance_PlaceEmpty(inst, x, y, kTargetAll) : Instance_PlaceFree(inst, x, y);
 }
 
+// One collision test a pixel: a NaN distance moves nothing (as the
+// processor's conversion of it would), and a distance beyond kMaxMoveSteps
+// stops there.
 int32_t MoveSteps(float maxDistance) {
-    return maxDistance <= 0 ? kDefaultMoveSteps : static_cast<int32_t>(nearbyintf(maxDistance));
+    if (maxDistance <= 0) return kDefaultMoveSteps;
+    if (!(maxDistance < float(kMaxMoveSteps))) return maxDistance != maxDistance ? 0 : kMaxMoveSteps;
+    return static_cast<int32_t>(nearbyintf(maxDistance));
 }
 
 // The free test of the planners: -3 asks free (solid only unless checkAll);

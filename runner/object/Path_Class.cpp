@@ -189,12 +189,15 @@ void CPath::Compute() {
         if (m_closed && n > 0) AddComputed(m_points[0]);
     } else if (n > 0) {
         if (!m_closed) AddComputed(m_points[0]);
+        // A precision loaded from the package is kept as read, but subdivides
+        // no deeper than the setter allows: each level doubles the points.
+        const int32_t depth = std::clamp(m_precision, 0, kMaxPrecision);
         const int32_t last = m_closed ? n - 1 : n - 3;
         for (int32_t i = 0; i <= last; ++i) {
             const PathPoint a = m_points[static_cast<size_t>(i % n)];
             const PathPoint b = m_points[static_cast<size_t>((i + 1) % n)];
             const PathPoint c = m_points[static_cast<size_t>((i + 2) % n)];
-            SubdivideCurve(m_precision, Mid(a, b), b, Mid(b, c));
+            SubdivideCurve(depth, Mid(a, b), b, Mid(b, c));
         }
         if (m_closed) {
             if (!m_computed.empty()) m_computed.push_back(m_computed[0]);

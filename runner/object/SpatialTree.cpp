@@ -17,8 +17,14 @@ constexpr int32_t kMin = RTree::kMinBranches;
 
 inline float Area(const TreeRect& r) { return (r.maxX - r.minX) * (r.maxY - r.minY); }
 
+// A NaN coordinate on either side gives NaN: a rectangle with a NaN overlaps
+// every query, so a branch above a box with NaN coordinates (from a save or a
+// script) is always searched and the box is always found again.
+inline float Lower(float a, float b) { return a != a || b != b ? a + b : std::min(a, b); }
+inline float Upper(float a, float b) { return a != a || b != b ? a + b : std::max(a, b); }
+
 inline TreeRect Combine(const TreeRect& a, const TreeRect& b) {
-    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+    return {Lower(a.minX, b.minX), Lower(a.minY, b.minY), Upper(a.maxX, b.maxX), Upper(a.maxY, b.maxY)};
 }
 
 inline bool Overlap(const TreeRect& a, const TreeRect& b) {
@@ -245,6 +251,9 @@ void RTree::SplitNode(Node* node, const Branch& extra, Node** newNode) {
             const float g0 = Area(Combine(all[i].rect, cover[0])) - coverArea[0];
             const float g1 = Area(Combine(all[i].rect, cover[1])) - coverArea[1];
             float diff = g1 - g0;
+            // A box with NaN coordinates grows neither group by a number: it
+            // counts as no preference, so every branch is still assigned.
+            if (diff != diff) diff = 0;
             int32_t g = 0;
             if (diff < 0) {
                 g = 1;

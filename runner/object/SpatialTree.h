@@ -11,7 +11,8 @@
 //   list and blocks are returned only when the tree is deleted.
 //
 // Rectangles are closed: two overlap unless one's min is greater than the
-// other's max on some axis. Main thread only.
+// other's max on some axis; a rectangle with a NaN coordinate overlaps every
+// other, and a branch above it keeps the NaN. Main thread only.
 #pragma once
 
 #include <stdint.h>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
@@ -209,7 +210,7 @@ CInstance* CRoom::CreateInstance(float x, float y, int32_t object) {
 
 CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t object) {
     auto* inst = new CInstance(x, y, ++Instance_LastId, object, true);
-    inst->depth = static_cast<float>(static_cast<int32_t>(depth));
+    inst->depth = static_cast<float>(Real_TruncateInt32(depth));
     ObjectContainer_Add(inst);
     LinkAtEnd(ActiveList(this), inst);
     InstanceMap_Insert(inst);

@@ -718,7 +718,7 @@ void CRoom::AddInstanceToLayerByDepth(CInstance* inst) {
     if (inst == nullptr || (inst->instanceFlags & kInstOnLayer) != 0) return;
     CLayer* layer = inst->layerId != -1 ? GetLayer(inst->layerId) : nullptr;
     if (layer == nullptr) {
-        const int32_t depth = static_cast<int32_t>(inst->depth);
+        const int32_t depth = Real_TruncateInt32(inst->depth);
         for (CLayer* l = layersHead; l != nullptr; l = l->next) {
             if (l->depth == depth && l->autoCreated) {
                 layer = l;
@@ -991,7 +991,7 @@ void CRoom::UpdateInstanceDepth(CInstance* inst) {
     if (inst == nullptr || (inst->instanceFlags & kInstOnLayer) == 0) return;
     CLayer* layer = GetLayer(inst->layerId);
     if (layer == nullptr) return;
-    const int32_t d = static_cast<int32_t>(inst->depth);
+    const int32_t d = Real_TruncateInt32(inst->depth);
     if (layer->depth == d) return;
     if (fabsf(inst->depth - static_cast<float>(layer->depth)) < 20.0f && layer->autoCreated &&
         layer->elementCount == 1) {

@@ -13,6 +13,7 @@
 #include "runner/base/PackageRead.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Main.h"
 #include "runner/gfx/Camera.h"
 #include "runner/room/Room.h"
 
@@ -395,8 +396,8 @@ bool LoadRoom(CRoom* room, const DataPackage_Chunk& chunk, uint32_t rec, int32_t
     room->formatVersion = version;
     if (PackageFormatVersion(chunk) >= 6) {
         room->physicsWorldEnabled = r.U32(uint64_t(rec) + 0x3C, "") != 0;
-        room->physicsGravityX = static_cast<int32_t>(r.F32(uint64_t(rec) + 0x50, ""));
-        room->physicsGravityY = static_cast<int32_t>(r.F32(uint64_t(rec) + 0x54, ""));
+        room->physicsGravityX = Real_TruncateInt32(r.F32(uint64_t(rec) + 0x50, ""));
+        room->physicsGravityY = Real_TruncateInt32(r.F32(uint64_t(rec) + 0x54, ""));
         room->physicsPixelsToMetres = r.F32(uint64_t(rec) + 0x58, "");
     }
     if (r.ListCount(r.U32(uint64_t(rec) + 0x28, ""), "the background list") != 0) {

@@ -25,6 +25,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/Hash.h"
+#include "runner/input/Gamepad.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/io/Json.h"
 #include "runner/io/Unzip.h"
@@ -318,6 +319,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Misc..") == 0) MiscFunctions_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Gamepad..") == 0) Gamepad_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Timeline_RegisterBuiltins();

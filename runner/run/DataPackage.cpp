@@ -5,6 +5,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
+#include "runner/font/Font.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
@@ -116,7 +117,7 @@ const ChunkEntry kChunkTable[] = {
     {"PSYS", nullptr},  // particle systems
     {"FEAT", nullptr},  // feature names
     {"OBJT", Object_ReadChunk},
-    {"FONT", nullptr},  // fonts
+    {"FONT", Font_LoadChunk},
     {"SCPT", Script_ReadChunk},
     {"SPRT", Sprite_LoadChunk},
     {"ACRV", nullptr},  // animation curves
@@ -164,6 +165,7 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   TimeLine_Init();
   Sprite_InitTable();
   Background_Clear();
+  Font_Init();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "runner/font/Font.h"
 #include "runner/base/JobManager.h"
 #include "runner/base/Mutex.h"
 #include "runner/base/Timing.h"
@@ -12,6 +13,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/Events_Input.h"
+#include "runner/input/Gamepad.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/GameSave.h"
@@ -66,7 +68,6 @@ void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
 void NetworkingEvents() {}
-void JoystickPoll() {}
 void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
 void ParticlesUpdate() {}
@@ -245,6 +246,7 @@ int32_t MainLoop_Frame() {
 
 void MainLoop_UpdateAndDraw() {
     RenderStateManager::ForceApplyAll();
+    Font_UpdateCaches();
     GameSave_ApplyQueuedLoad();
     IO_Poll();
     DoAStep();
@@ -286,7 +288,7 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Keyboard();
     if (StopStep()) return;
-    JoystickPoll();
+    Joystick_EventPass();
     if (StopStep()) return;
     Events_Mouse();
     if (StopStep()) return;

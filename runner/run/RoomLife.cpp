@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/font/Font.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/PackageRead.h"
@@ -15,6 +16,7 @@
 #include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
 #include "runner/io/BufferManager.h"
+#include "runner/input/Gamepad.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
@@ -172,6 +174,7 @@ void Run_SetRunning(bool on) { g_GameRunning = on; }
 void Game_Prepare() {
     GameSpeed_SetFPS(&g_GameSpeed, g_GameHeader.frameRate);
     g_FramesDrawn = 0;
+    XInput_Init();
 }
 
 void Run_Start() {
@@ -378,6 +381,8 @@ bool MainLoop_HandleRoomChange() {
     }
     if (code == kRoomChangeRestart) {
         Game_End();
+        // The restarted game learns of the pads already present.
+        Gamepad_PostDiscoveredAll();
         Game_Start(true);
         return false;
     }
@@ -404,6 +409,7 @@ void Game_End() {
         // Every time source and pending delayed call belongs to the game
         // that ended; a restart begins without them.
         TimeSource_DestroyAll();
+        Text_Reset();
         GC_CollectStep(4);
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);

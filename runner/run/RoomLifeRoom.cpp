@@ -6,6 +6,7 @@
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/object/Instance.h"
@@ -106,7 +107,7 @@ CLayer* RoomModel_LayerForCarried(CRoom* room, const char* name, float depth) {
     for (const CLayer* layer = room->layersHead; layer != nullptr; layer = layer->next) {
         id = layer->id >= id ? layer->id + 1 : id;
     }
-    return room->AddLayer(id, static_cast<int32_t>(depth), name);
+    return room->AddLayer(id, Real_TruncateInt32(depth), name);
 }
 
 const char* RoomModel_CarriedLayerName(CRoom* room, CInstance* inst) {

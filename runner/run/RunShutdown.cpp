@@ -27,6 +27,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/font/Font.h"
 #include "runner/sprite/Surface.h"
 
 void Runner_Finalise() {
@@ -43,6 +44,8 @@ void Runner_Finalise() {
         // table goes.
         Sprite_FreeAll();
         Background_FreeAll();
+        Font_Finalise();
+        Text_Finalise();
         Surface_ReleaseAllTextures();
         GR_Texture_FreeAll();
         File_Shutdown();

@@ -169,7 +169,9 @@ bool Runner_LoadGameData(uint8_t* data, size_t size) {
         Console_Printf("Failed to load the game\n");
         return false;
     }
-    // Every name the compiled game code uses must resolve before any of it runs.
+    // Every name the compiled game code uses must resolve before any of it
+    // runs, scripts to the routines their code entries are bound to.
+    Script_Bind();
     Kwl_InitRuntime();
     if (!Kwl_ResolveNames()) {
         Console_Printf("Failed to load the game\n");

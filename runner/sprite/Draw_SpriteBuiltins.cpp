@@ -11,6 +11,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "runner/font/Font.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Colour.h"
@@ -434,6 +435,8 @@ void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, fl
 
 void Draw_RegisterBuiltins() {
   for (const Row& row : kRows) {
+    // The font, alignment and text rows come before the primitive builder.
+    if (row.routine == F_PrimitiveBegin) Text_RegisterDrawBuiltins();
     Builtin_Register(row.name, row.routine, row.args);
     if (row.colorName != nullptr) Builtin_Register(row.colorName, row.routine, row.args);
   }

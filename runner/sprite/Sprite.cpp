@@ -83,12 +83,14 @@ void CSprite::FreeTextures() {
 void CSprite::ComputeBoundingRadius() {
   const double cx[4] = {0, double(width), 0, double(width)};
   const double cy[4] = {0, 0, double(height), double(height)};
-  int32_t r = 0;
+  double r = 0;
   for (int i = 0; i < 4; ++i) {
     const double dx = cx[i] - originX, dy = cy[i] - originY;
-    r = std::max(r, int32_t(ceil(sqrt(dx * dx + dy * dy))));
+    r = std::max(r, ceil(sqrt(dx * dx + dy * dy)));
   }
-  boundingRadius = r;
+  // An origin far outside the frame (from the package or sprite_set_offset)
+  // can put a corner further than an int holds: the radius stops there.
+  boundingRadius = r < double(INT32_MAX) ? int32_t(r) : INT32_MAX;
 }
 
 float Math_WrapModulo(float value, float period) {

@@ -1,5 +1,6 @@
 #include "runner/sprite/SpriteBuiltins.h"
 
+#include "runner/font/Font.h"
 #include "runner/sprite/Colour.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -11,4 +12,5 @@ void Sprite_RegisterBuiltins() {
   Draw_RegisterBuiltins();
   DrawSettings_RegisterBuiltins();
   NineSlice_RegisterBuiltins();
+  Font_RegisterBuiltins();
 }

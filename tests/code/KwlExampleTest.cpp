@@ -1,11 +1,13 @@
-// The game-code layer, shown on a small game: the routines at the top are
-// written the way every game file writes its own (names first, then one
-// routine per event or script, one statement of logic per line); the tests
-// below run them on a stand-in instance layer and look at what they did.
+// The game-code layer, shown on a small game: the example game in
+// tests/code/example is written the way every game file writes its own (its
+// names in one table, one routine per event or script, one statement of
+// logic per line); the tests here run it on a stand-in instance layer and
+// look at what it did.
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -23,136 +25,21 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/code/example/Names.h"
 
-using namespace kwl;
-
-// ============================================================================
-// The example game code
-// ============================================================================
-
-// Object indexes of the example's package (a game takes them from its asset
-// table).
-constexpr int32_t oPlayer = 0;
-constexpr int32_t pEnemy = 1;
-constexpr int32_t oBat = 2;  // a child of pEnemy
-constexpr int32_t oShot = 3;
-
-// Every name the routines below use, declared once and resolved at start-up.
-KWL_VAR(hp);
-KWL_VAR(power);
-KWL_VAR(speed_H);
-KWL_VAR(hits);
-KWL_VAR(target_Id);
-KWL_VAR(level_Name);
-KWL_VAR(level_Result);
-KWL_VAR(error_Where);
-KWL_VAR(error_Stack);
-KWL_VAR(error_Line);
-KWL_VAR(error_Report);
-KWL_VAR(message);
-KWL_VAR(longMessage);
-KWL_VAR(script);
-KWL_VAR(stacktrace);
-KWL_VAR(width);
-KWL_VAR(height);
-KWL_VAR_AS(line_Number, "line");  // the frame's line(n) already has the C++ name
-KWL_GLOBAL(pause_All);
-KWL_GLOBAL(kills_Total);
-KWL_BUILTIN(instance_create_depth);
-KWL_SCRIPT(player_Damage);
-KWL_SCRIPT(args_Seen);
-KWL_SCRIPT(level_Load);
-KWL_SCRIPT(level_Parse);
-KWL_SCRIPT(level_Check);
-KWL_SCRIPT(Hitbox);
-KWL_STRING(s_NotALevel, "not a level");
-
-// The player's step: a global, its own variables, every enemy through `with`,
-// a new shot set up by instance id and by object index, and a script called
-// with one argument of two.
-KWL_EVENT(kwl_Object_oPlayer_Step_0) {
-    line(1);  if (IsTrue(global[pause_All])) return;
-    line(2);  self[speed_H] += 0.5;
-    line(3);  for (auto enemy : With(pEnemy)) {
-    line(4);      self[hp] -= other[power];
-    line(5);      if (Le(self[hp], 0)) global[kills_Total] += 1;
-    line(6);  }
-    line(7);  Val shot = Call(instance_create_depth, 16, 32, 0, oShot);
-    line(8);  Of(shot)[speed_H] = self[speed_H] * 2;
-    line(9);  Of(oShot)[power] = self[power];
-    line(10); Call(player_Damage, self);
-}
-
-// `with` over each kind of target; `hits` of the player counts the passes.
-KWL_EVENT(kwl_Object_oPlayer_Other_10) {
-    line(1); for (auto inst : With(self)) other[hits] += 1;
-    line(2); for (auto inst : With(other)) other[hits] += 10;
-    line(3); for (auto inst : With(all)) other[hits] += 100;
-    line(4); for (auto inst : With(noone)) other[hits] += 1000;
-    line(5); for (auto inst : With(self[target_Id])) self[hp] = 0;
-}
-
-// function player_Damage(target, amount = 1)
-KWL_ROUTINE(kwl_Script_player_Damage, 2) {
-    line(1); Val target = arg(0);
-    line(2); Val amount = arg(1, 1);
-    line(3); Of(target)[hp] -= amount;
-    line(4); Return(Of(target)[hp]);
-}
-
-// function args_Seen(a, b, c): a call with fewer arguments sees undefined.
-KWL_ROUTINE(kwl_Script_args_Seen, 3) {
-    line(1); if (IsUndefined(arg(1)) && IsUndefined(arg(2))) Return(argc());
-}
-
-// Three scripts deep: level_Check throws its own value for a level that is
-// no string, and otherwise fails with a runtime error (a string called as a
-// method).
-KWL_ROUTINE(kwl_Script_level_Load, 1) {
-    line(3); Return(Call(level_Parse, arg(0)));
-}
-
-KWL_ROUTINE(kwl_Script_level_Parse, 1) {
-    line(7); Return(Call(level_Check, arg(0)));
-}
-
-KWL_ROUTINE(kwl_Script_level_Check, 1) {
-    line(1); if (Not(IsString(arg(0)))) Throw(s_NotALevel);
-    line(2); Return(CallMethod(arg(0)));
-}
-
-// function Hitbox(width, height = 16) constructor
-KWL_CONSTRUCTOR(kwl_Script_Hitbox, 2) {
-    line(1); self[width] = arg(0);
-    line(2); self[height] = arg(1, 16);
-}
-
-// The player's creation catches what level_Load throws and keeps the parts of
-// the error struct.
-KWL_EVENT(kwl_Object_oPlayer_Create_0) {
-    line(1);  KWL_TRY {
-    line(2);      self[level_Result] = Call(level_Load, self[level_Name]);
-    line(3);  } KWL_CATCH(e) {
-    line(4);      if (IsString(e)) { self[level_Result] = e; return; }
-    line(5);      self[level_Result] = e[message];
-    line(6);      self[error_Where] = e[script];
-    line(7);      self[error_Line] = e[line_Number];
-    line(8);      self[error_Stack] = e[stacktrace];
-    line(9);      self[error_Report] = e[longMessage];
-    line(10); }
-}
-
-// ============================================================================
-// The tests
-// ============================================================================
+// The example game's routines the tests run directly (the runner reaches them
+// through the code table).
+void kwl_Object_oPlayer_Step_0(ZBObjectBase* self, ZBObjectBase* other);
+void kwl_Object_oPlayer_Other_10(ZBObjectBase* self, ZBObjectBase* other);
+void kwl_Object_oPlayer_Other_11(ZBObjectBase* self, ZBObjectBase* other);
+void kwl_Object_oPlayer_Create_0(ZBObjectBase* self, ZBObjectBase* other);
+void kwl_Object_oBatcher_Step_0(ZBObjectBase* self, ZBObjectBase* other);
+RValue* kwl_Script_args_Seen(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_level_Load(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
 namespace {
 
 using vt::g_reports;
-
-// Names only the tests use.
-KWL_VAR_AS(argumentCount, "argument_count");  // a built-in variable
-KWL_BUILTIN_AS(pushAndFail, "kwltest_push_and_fail");
 
 // instance_create_depth(x, y, depth, object) of the stand-in instance layer.
 fakeinst::World* g_world = nullptr;
@@ -167,12 +54,27 @@ void PushAndFail(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
     Error_ReportRuntime("kwltest failure");
 }
 
+// The presence tests of the variable built-ins, for the members of structs
+// and the globals of this stand-in runner.
+void StructExistsFromHash(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    ZBObjectBase* object = Value_Kind(&args[0]) == VALUE_OBJECT ? args[0].obj : nullptr;
+    Value_InitBool(result, object != nullptr && object->FindVarById(Value_ToInt32(&args[1])) != nullptr);
+}
+void VariableGlobalExists(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    bool found = false;
+    for (int32_t slot = 0; !found && Variable_GetGlobalName(slot) != nullptr; ++slot) {
+        found = strcmp(Variable_GetGlobalName(slot), Value_GetText(&args[0])) == 0;
+    }
+    Value_InitBool(result, found);
+}
+
 void RegisterOnce(const char* name, BuiltinRoutine routine) {
     int32_t id = -1;
     if (!Function_FindIdByName(name, &id) || id >= Builtin_Count()) Builtin_Register(name, routine, -1);
 }
 
-// The script resources of the example, as the package loader enters them.
+// The script resources of the example, as the package loader enters them, and
+// the methods its constructor defines.
 const char* const kScripts[] = {"player_Damage", "args_Seen", "level_Load", "level_Parse", "level_Check", "Hitbox"};
 
 std::string g_console;
@@ -191,6 +93,8 @@ protected:
         BuiltinVar_InitTable();
         RegisterOnce("instance_create_depth", InstanceCreateDepth);
         RegisterOnce("kwltest_push_and_fail", PushAndFail);
+        RegisterOnce("struct_exists_from_hash", StructExistsFromHash);
+        RegisterOnce("variable_global_exists", VariableGlobalExists);
         int32_t newRow = -1;
         if (!Function_FindIdByName("@@NewKWLObject@@", &newRow)) Internal_RegisterBuiltins();  // all its rows, in order
         Script_FreeTable();
@@ -223,8 +127,8 @@ protected:
         }
         Set(player, speed_H, 1);
         Set(player, power, 2);
-        SetGlobal(pause_All, 0);  // what the game's boot script sets
-        SetGlobal(kills_Total, 0);
+        SetGlobal(g::pause_All, 0);  // what the game's boot script sets
+        SetGlobal(g::kills_Total, 0);
     }
     void TearDown() override {
         g_ErrorsThrow = false;
@@ -328,7 +232,7 @@ TEST_F(KwlExample, ThePlayersStep) {
     EXPECT_EQ(Real(player, speed_H), 1.5);
     EXPECT_EQ(Real(bat1, hp), 1.0);  // hit by the player's power 2
     EXPECT_EQ(Real(bat2, hp), 1.0);
-    EXPECT_EQ(GlobalReal(kills_Total), 0.0);  // nobody died yet
+    EXPECT_EQ(GlobalReal(g::kills_Total), 0.0);  // nobody died yet
     ASSERT_EQ(world.instances.size(), 4u);
     ZBObjectBase* shot = world.instances[3].object;
     EXPECT_EQ(world.instances[3].objectIndex, oShot);
@@ -337,11 +241,11 @@ TEST_F(KwlExample, ThePlayersStep) {
     EXPECT_EQ(Real(player, hp), 2.0);  // player_Damage's default amount 1
 
     kwl_Object_oPlayer_Step_0(player, player);  // the second step kills both bats
-    EXPECT_EQ(GlobalReal(kills_Total), 2.0);
+    EXPECT_EQ(GlobalReal(g::kills_Total), 2.0);
 }
 
 TEST_F(KwlExample, APausedGameSkipsTheStep) {
-    SetGlobal(pause_All, 1);
+    SetGlobal(g::pause_All, 1);
     kwl_Object_oPlayer_Step_0(player, player);
     EXPECT_EQ(Real(player, speed_H), 1.0);
     EXPECT_EQ(world.instances.size(), 3u);
@@ -397,17 +301,49 @@ TEST_F(KwlExample, ARuntimeErrorThreeCallsDeepIsCaughtWithItsErrorStruct) {
     EXPECT_TRUE(State() == before);
     EXPECT_EQ(Text(player, level_Result), "argument is not a method, unable to call");
     EXPECT_EQ(Text(player, error_Where), "kwl_Script_level_Check");
-    EXPECT_EQ(Real(player, error_Line), 0.0);
+    EXPECT_EQ(Real(player, error_Line), 30.0);  // the line of the example's file
     EXPECT_EQ(Text(player, error_Report),
               "ERROR in kwl_Script_level_Check:\nargument is not a method, unable to call\n");
     RValue stack = Get(player, error_Stack);
     ASSERT_EQ(Value_Kind(&stack), VALUE_ARRAY);
     std::vector<std::string> lines;
     for (int32_t i = 0; i < stack.arr->length; ++i) lines.push_back(Value_GetText(&stack.arr->elements[i]));
-    EXPECT_EQ(lines, (std::vector<std::string>{"kwl_Script_level_Check (line 2)", "kwl_Script_level_Parse (line 7)",
-                                               "kwl_Script_level_Load (line 3)",
-                                               "kwl_Object_oPlayer_Create_0 (line 2)"}));
+    // Each routine at the line of its C++ file where it called on or failed.
+    EXPECT_EQ(lines, (std::vector<std::string>{"kwl_Script_level_Check (line 30, tests/code/example/Scripts.cpp)",
+                                               "kwl_Script_level_Parse (line 25, tests/code/example/Scripts.cpp)",
+                                               "kwl_Script_level_Load (line 21, tests/code/example/Scripts.cpp)",
+                                               "kwl_Object_oPlayer_Create_0 (line 33, tests/code/example/oPlayer.cpp)"}));
     Value_Free(&stack);
+}
+
+TEST_F(KwlExample, AConstructorSetsUpItsStaticsOnceAndItsMethodsRunOnTheirStruct) {
+    State before;
+    kwl_Object_oPlayer_Other_11(player, player);
+    EXPECT_TRUE(State() == before);
+    // 8 x 16 and, grown by 3, 13 x 5.
+    EXPECT_EQ(Real(player, box_Area), 8.0 * 16.0 + 13.0 * 5.0);
+    EXPECT_EQ(Real(player, boxes_Made), 2.0);  // one static shared by both boxes
+    ZBObjectBase* statics = Script_GetStatics(Hitbox.id);
+    ASSERT_NE(statics, nullptr);
+    EXPECT_NE(statics->FindVarById(area.id), nullptr);
+    EXPECT_NE(statics->FindVarById(kStaticsInitialisedId), nullptr);
+    const CompiledCodeRow* row = CompiledCode_Find("kwl_Script_area@anon@1@Hitbox@Hitbox");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->style, kRoutineStyleScript);
+}
+
+TEST_F(KwlExample, ARoutineToldInPartsSharesItsLocals) {
+    Set(bat2, hp, 2);
+    State before;
+    kwl_Object_oBatcher_Step_0(player, player);
+    EXPECT_TRUE(State() == before);
+    EXPECT_EQ(Real(player, hits), 2.0);  // two enemies counted by one part
+    EXPECT_EQ(Real(bat2, hp), 1.0);      // the weakest, hurt by the other part
+    EXPECT_EQ(Real(bat1, hp), 3.0);
+    EXPECT_EQ(Real(player, hp), 4.0);    // their hp, 3 + 2, less the hurt
+    const CompiledCodeRow* row = CompiledCode_Find("kwl_Object_oBatcher_Step_0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->routine, reinterpret_cast<void*>(kwl_Object_oBatcher_Step_0));
 }
 
 TEST_F(KwlExample, AThrownValueIsCaughtAsItself) {
@@ -435,22 +371,25 @@ TEST_F(KwlExample, AnUncaughtErrorLeavesEveryFrameAsItWas) {
 // ---- names ----
 
 TEST_F(KwlNames, StartUpRefusesNamesThatDoNotResolve) {
+    // Declared at the line of each and in this file, as a table declares them.
+    const char* file = "tests/code/KwlExampleTest.cpp";
     NameList list;
-    kwl::Var fine("kwltest_fine", list);
-    kwl::Builtin missing("kwltest_no_such_builtin", list);
-    kwl::Builtin again("kwltest_no_such_builtin", list);
-    kwl::Script noScript("kwltest_no_such_script", list);
-    kwl::Builtin aScript("player_Damage", list);
-    kwl::Script aBuiltin("instance_create_depth", list);
+    kwl::Var fine("kwltest_fine", file, 1, list);
+    kwl::Builtin missing("kwltest_no_such_builtin", file, 2, list);
+    kwl::Builtin again("kwltest_no_such_builtin", file, 3, list);
+    kwl::Script noScript("kwltest_no_such_script", file, 4, list);
+    kwl::Builtin aScript("player_Damage", file, 5, list);
+    kwl::Script aBuiltin("instance_create_depth", file, 6, list);
     g_console.clear();
     Console_SetSink(ToConsoleText, nullptr);
     EXPECT_FALSE(Kwl_ResolveNameList(list));
     EXPECT_EQ(g_console,
               "Game code names that do not resolve:\n"
-              "  script instance_create_depth: not a script\n"
-              "  built-in player_Damage: names a script or extension function, not a built-in\n"
-              "  script kwltest_no_such_script: no such script\n"
-              "  built-in kwltest_no_such_builtin: not registered\n");
+              "  script instance_create_depth: not a script (declared at tests/code/KwlExampleTest.cpp:6)\n"
+              "  built-in player_Damage: names a script or extension function, not a built-in"
+              " (declared at tests/code/KwlExampleTest.cpp:5)\n"
+              "  script kwltest_no_such_script: no such script (declared at tests/code/KwlExampleTest.cpp:4)\n"
+              "  built-in kwltest_no_such_builtin: not registered (declared at tests/code/KwlExampleTest.cpp:3)\n");
     EXPECT_GE(fine.id, 100000);
     EXPECT_EQ(missing.id, -1);
 
@@ -462,7 +401,7 @@ TEST_F(KwlNames, StartUpRefusesNamesThatDoNotResolve) {
 
 // A method's code-table name is no C++ identifier.
 KWL_ROUTINE_NAMED(kwltest_enemy_Think, "kwl_Script_enemy_Think@kwl_Object_pEnemy_Create_0", 0) {
-    line(1); Return(self);
+    Return(self);
 }
 
 TEST_F(KwlNames, RoutinesRegisterUnderTheirCodeTableNames) {
@@ -477,14 +416,17 @@ TEST_F(KwlNames, RoutinesRegisterUnderTheirCodeTableNames) {
 
 TEST_F(KwlNames, NamesResolveToTheRuntimesIds) {
     EXPECT_EQ(hp.id, Variable_FindNameId("hp"));
-    EXPECT_TRUE(pause_All.slot);
-    EXPECT_STREQ(Variable_GetGlobalName(pause_All.id), "pause_All");
+    EXPECT_TRUE(g::pause_All.slot);
+    EXPECT_STREQ(Variable_GetGlobalName(g::pause_All.id), "pause_All");
     int32_t id = -1;
     ASSERT_TRUE(Function_FindIdByName("instance_create_depth", &id));
-    EXPECT_EQ(instance_create_depth.id, id);
+    EXPECT_EQ(fn::instance_create_depth.id, id);
     EXPECT_EQ(player_Damage.id, 100000 + 0);
-    EXPECT_EQ(argumentCount.id, Variable_FindIdByName("argument_count"));
-    EXPECT_LT(argumentCount.id, 10000);
+    EXPECT_EQ(player_Damage.routine, reinterpret_cast<KwlRoutine>(CompiledCode_Find("kwl_Script_player_Damage")->routine));
+    // A name that starts with "__" has its own C++ spelling.
+    EXPECT_STREQ(hidden_.text, "__hidden");
+    EXPECT_EQ(argument_count.id, Variable_FindIdByName("argument_count"));
+    EXPECT_LT(argument_count.id, 10000);
 }
 
 // ---- access ----
@@ -495,9 +437,9 @@ TEST_F(KwlAccess, ReadingAVariableNeverSetIsAnError) {
     EXPECT_EQ(g_reports.back(), "Variable oPlayer.error_Where(" + std::to_string(error_Where.id) +
                                     ", -2147483648) not set before reading it.");
     RValue unset = vt::Unset();
-    GlobalVar_Set(pause_All.id, static_cast<int32_t>(kIndexWholeValue), &unset);
-    EXPECT_THROW(Val v = frame.global[pause_All], ZBKWLException);
-    EXPECT_EQ(g_reports.back(), "global variable name 'pause_All' index (" + std::to_string(pause_All.id) +
+    GlobalVar_Set(g::pause_All.id, static_cast<int32_t>(kIndexWholeValue), &unset);
+    EXPECT_THROW(Val v = frame.global[g::pause_All], ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "global variable name 'pause_All' index (" + std::to_string(g::pause_All.id) +
                                     ") not set before reading it.");
 }
 
@@ -555,12 +497,12 @@ TEST_F(KwlAccess, ArrayElementsAtAnyDepthAndCopyOnWrite) {
         kwl::Frame batStep("kwltest", bat1, bat1);  // arrays made here belong to the bat
         batStep.self[error_Stack][2] = 5;            // a variable's element: the array is made
         batStep.self[error_Stack][1][3] = 6;         // an element's element
-        batStep.global[kills_Total][0] = 1;          // a global's element
+        batStep.global[g::kills_Total][0] = 1;          // a global's element
     }
     kwl::Frame frame("kwltest", player, player);
     EXPECT_EQ(Val(frame.Of(bat1)[error_Stack][2]).v.real, 5.0);
     EXPECT_EQ(Val(frame.Of(bat1)[error_Stack][1][3]).v.real, 6.0);
-    EXPECT_EQ(Val(frame.global[kills_Total][0]).v.real, 1.0);
+    EXPECT_EQ(Val(frame.global[g::kills_Total][0]).v.real, 1.0);
 
     Val copy = frame.Of(bat1)[error_Stack];  // shares the bat's array
     copy[2] = 50;                            // another owner writes: copied first
@@ -595,6 +537,59 @@ TEST_F(KwlAccess, TruthAndComparisonFollowTheRuntime) {
     EXPECT_EQ(ToReal(Val(7) / 2), 3.5);
 }
 
+TEST_F(KwlAccess, MembersByRuntimeTextAndPresenceTests) {
+    kwl::Frame frame("kwltest", player, player);
+    Val s = frame.Struct();
+    m_objects.push_back(s.v.obj);
+    Val key = "width"_s;
+    s[Member(key)] = 4;                          // the member named by a runtime string
+    EXPECT_EQ(Val(s[width]).v.real, 4.0);
+    EXPECT_TRUE(frame.Has(s, width));
+    EXPECT_FALSE(frame.Has(s, height));
+    EXPECT_TRUE(frame.Has(frame.self, hp));      // an instance variable
+    EXPECT_FALSE(frame.Has(frame.self, box_Area));
+    EXPECT_TRUE(frame.Has(g::pause_All));
+    EXPECT_THROW(s[Member(3)] = 1, ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "member name is not a string (number)");
+}
+
+// A typed view of a record kept as a struct, as a library's records are seen.
+struct BoxView : kwl::View {
+    using View::View;
+    Ref boxWidth() const { return (*this)[width]; }
+    Ref boxHeight() const { return (*this)[height]; }
+};
+
+TEST_F(KwlAccess, TypedViewsReadAndWriteTheirStructsMembers) {
+    kwl::Frame frame("kwltest", player, player);
+    Val box = frame.New(Hitbox, 2, 3);
+    m_objects.push_back(box.v.obj);
+    BoxView view(box);
+    view.boxWidth() += 5;
+    EXPECT_EQ(ToReal(view.boxWidth()), 7.0);
+    EXPECT_EQ(ToReal(view.boxHeight()), 3.0);
+    EXPECT_THROW(BoxView notAStruct(4), ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "expected a struct, got number");
+}
+
+// Kept proxies and C++ text are refused when the game is compiled.
+static_assert(!std::is_constructible_v<kwl::Val, const kwl::Ref&>, "a kept proxy is no value");
+static_assert(!std::is_constructible_v<kwl::In, const kwl::Ref&>, "a kept proxy is no argument");
+static_assert(!std::is_constructible_v<kwl::Val, const char*>, "C++ text is no script string");
+static_assert(!std::is_constructible_v<kwl::Str, const char*>, "constant strings are literals only");
+static_assert(!std::is_copy_constructible_v<kwl::Target>, "a target lives for its statement");
+
+TEST_F(KwlAccess, ErrorsNameTheGameFileAndLine) {
+    kwl::Frame frame("kwltest", player, player);
+    int line = __LINE__ + 1;
+    EXPECT_THROW(Val v = frame.Of(oShot)[hp], ZBKWLException);
+    EXPECT_EQ(g_StackTraceHead->line, line);
+    EXPECT_STREQ(g_StackTraceHead->file, "tests/code/KwlExampleTest.cpp");
+    line = __LINE__ + 1;
+    frame.self[hits] = 5;
+    EXPECT_EQ(g_StackTraceHead->line, line);
+}
+
 // ---- calls ----
 
 RValue* RecordingDamage(ZBObjectBase* self, ZBObjectBase*, RValue* result, int argc, RValue**) {
@@ -607,6 +602,7 @@ TEST_F(KwlCalls, ScriptCallsGoThroughTheCodeTable) {
     // A test swaps the script's code entry for a recorder.
     int32_t code = Code_AddCompiled("kwltest_RecordingDamage");
     Script_Get(player_Damage.id - 100000)->code = Code_GetByIndex(code);
+    ASSERT_TRUE(Kwl_ResolveNames());  // names resolve to the routines bound now
     kwl::Frame frame("kwltest", player, player);
     EXPECT_EQ(frame.Call(player_Damage, frame.self, 3).v.real, 102.0);
     EXPECT_EQ(Real(player, hp), 3.0);  // the real script did not run
@@ -614,18 +610,25 @@ TEST_F(KwlCalls, ScriptCallsGoThroughTheCodeTable) {
 
 // function arg_Writer(): writes over its first argument.
 RValue* ArgWriter(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) {
-    kwl::Frame frame("kwltest_ArgWriter", self, other, result, argc, argv, 0);
+    kwl::Frame frame;
+    frame.EnterScript("kwltest_ArgWriter", self, other, result, argc, argv, 0);
     frame.arg(0) = 99;
     return result;
 }
 
 TEST_F(KwlCalls, ACalleeWritingItsArgumentsLeavesTheCallersValues) {
     Val mine = 1;
-    RValue* args[] = {mine.get(), const_cast<RValue*>(s_NotALevel.get())};
+    RValue* args[] = {mine.get(), const_cast<RValue*>("not a level"_s.get())};
     RValue result;
     ArgWriter(player, player, &result, 2, args);
     EXPECT_EQ(mine.v.real, 1.0);
-    EXPECT_STREQ(Value_GetText(s_NotALevel.get()), "not a level");
+    EXPECT_STREQ(Value_GetText("not a level"_s.get()), "not a level");
+}
+
+TEST_F(KwlCalls, UndefinedFillsASkippedArgument) {
+    kwl::Frame caller("kwltest", player, player);
+    EXPECT_EQ(caller.Call(args_Seen, 5, undefined, undefined).v.real, 3.0);
+    EXPECT_EQ(Value_Kind(caller.Call(args_Seen, 5, undefined, 7).get()), VALUE_UNDEFINED);
 }
 
 TEST_F(KwlCalls, AMethodValueRunsBoundToSelf) {
@@ -655,7 +658,7 @@ TEST_F(KwlTry, ACatchPutsTheRootStackBack) {
     int depth = RootStack_Depth();
     bool caught = false;
     KWL_TRY {
-        frame.Call(pushAndFail);
+        frame.Call(fn::kwltest_push_and_fail);
     } KWL_CATCH(e) {
         caught = true;
         EXPECT_EQ(RootStack_Depth(), depth);
@@ -663,7 +666,7 @@ TEST_F(KwlTry, ACatchPutsTheRootStackBack) {
     }
     EXPECT_TRUE(caught);
     KWL_TRY {
-        frame.line(4);
+        frame.self[hits] = 1;
     } KWL_CATCH(e) {
         ADD_FAILURE() << "nothing was thrown";
     }

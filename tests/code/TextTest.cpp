@@ -6,6 +6,10 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 
 #include <functional>
 #include <string>
@@ -415,6 +419,77 @@ TEST_F(TextRepeat, RepeatsTheRightTextByTheTargetCount) {
     Value_Free(&big);
     Value_Free(&ab);
     Value_Free(&empty);
+}
+
+// A text of 2 GiB of 'a' and a terminator that costs 1 MiB of memory: one
+// shared 1 MiB block mapped 2048 times in a row, then a page of zeros.
+class HugeText {
+public:
+    static constexpr size_t kChunk = size_t(1) << 20;
+    static constexpr size_t kChunks = 2048;
+    HugeText() {
+        const int fd = memfd_create("huge-text", 0);
+        if (fd < 0 || ftruncate(fd, kChunk) != 0) return;
+        void* chunk = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        memset(chunk, 'a', kChunk);
+        munmap(chunk, kChunk);
+        void* range = mmap(nullptr, Length(), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED) return;
+        m_range = static_cast<char*>(range);
+        for (size_t i = 0; i < kChunks; ++i) {
+            mmap(m_range + i * kChunk, kChunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0);
+        }
+        mmap(m_range + kChunks * kChunk, kPage, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        close(fd);
+    }
+    ~HugeText() {
+        if (m_range != nullptr) munmap(m_range, Length());
+    }
+    const char* Text() const { return m_range; }
+
+private:
+    static constexpr size_t kPage = 4096;
+    static size_t Length() { return kChunks * kChunk + kPage; }
+    char* m_range = nullptr;
+};
+
+TEST_F(TextRepeat, TextsTooLongForAStringAreRefusedWhenCopied) {
+    HugeText huge;
+    ASSERT_NE(huge.Text(), nullptr);
+    // 2^31 bytes: the length would not fit the string record's 31 bits.
+    RValue v = Real(1);
+    Value_AssignString(&v, huge.Text());
+    // (Compared by length: a failure must not print two gigabytes.)
+    ASSERT_EQ(v.kind, VALUE_STRING);
+    EXPECT_EQ(strlen(Value_GetText(&v)), 0u);
+    EXPECT_EQ(g_reports, std::vector<std::string>{"unable to copy string: 2147483648 bytes is too long"});
+    Value_Free(&v);
+    RValue w;
+    Value_InitString(&w, huge.Text() + 1);  // one byte shorter, still too long
+    EXPECT_EQ(strlen(Value_GetText(&w)), 0u);
+    EXPECT_EQ(g_reports.size(), 2u);
+    Value_Free(&w);
+}
+
+TEST_F(TextRepeat, RepetitionsAreCopiedByDoubling) {
+    // Totals that are not a power of two of the text end on a part copy.
+    for (size_t count : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+        std::string out(3 * count, '?');
+        Text_FillRepeated(out.data(), "abc", 3, out.size());
+        std::string expected;
+        for (size_t i = 0; i < count; ++i) expected += "abc";
+        EXPECT_EQ(out, expected) << count;
+    }
+    // 64 MiB of one byte, which one copy per repetition would make in 2^26
+    // calls.
+    RValue one = Text("x");
+    RValue target = Real(1 << 26);
+    Value_RepeatString(&target, &one);
+    ASSERT_EQ(target.kind, VALUE_STRING);
+    EXPECT_EQ(target.str->length, 1u << 26);
+    EXPECT_EQ(strspn(target.str->text, "x"), size_t(1) << 26);
+    Value_Free(&target);
+    Value_Free(&one);
 }
 
 // ---- visited set ----

@@ -90,23 +90,30 @@ struct Exited {
 }  // namespace
 
 // Three calls deep: an object event calls a script that calls a script that fails.
+// Each routine records the position of the statement that calls on or
+// fails, as the layer's calls and accesses do.
+constexpr int kInnerLine = __LINE__ + 2;
 KWL_ROUTINE(kwl_Script_report_inner, 0) {
-    line(7);
-    Error_ReportRuntime("value %d out of range", 12);
+    kwl::Mark(kwl::Where::current()); Error_ReportRuntime("value %d out of range", 12);
 }
 
+constexpr int kMiddleLine = __LINE__ + 4;
 KWL_ROUTINE(kwl_Script_report_middle, 0) {
-    line(4);
     RValue r;
     Value_InitUndefined(&r);
-    kwl_Script_report_inner(nullptr, nullptr, &r, 0, nullptr);
+    kwl::Mark(kwl::Where::current()); kwl_Script_report_inner(nullptr, nullptr, &r, 0, nullptr);
 }
 
+constexpr int kStepLine = __LINE__ + 4;
 KWL_EVENT(kwl_Object_oPlayer_Step_0) {
-    line(2);
     RValue r;
     Value_InitUndefined(&r);
-    kwl_Script_report_middle(nullptr, nullptr, &r, 0, nullptr);
+    kwl::Mark(kwl::Where::current()); kwl_Script_report_middle(nullptr, nullptr, &r, 0, nullptr);
+}
+
+// The stack line of a routine at line of this file.
+std::string StackLine(const char* routine, int line) {
+    return std::string(routine) + " (line " + std::to_string(line) + ", tests/debug/ErrorReportTest.cpp)";
 }
 
 namespace {
@@ -270,9 +277,9 @@ TEST_F(ErrorReports, AnErrorThreeCallsDeepReachesTheGamesHandler) {
     EXPECT_EQ(g_handledMessage, "value 12 out of range");
     EXPECT_EQ(g_handledLongMessage, kStepHeading + "value 12 out of range\n");
     EXPECT_EQ(g_handledScript, "kwl_Script_report_inner");
-    EXPECT_EQ(g_handledStack, (std::vector<std::string>{"kwl_Script_report_inner (line 7)",
-                                                        "kwl_Script_report_middle (line 4)",
-                                                        "kwl_Object_oPlayer_Step_0 (line 2)"}));
+    EXPECT_EQ(g_handledStack, (std::vector<std::string>{StackLine("kwl_Script_report_inner", kInnerLine),
+                                                        StackLine("kwl_Script_report_middle", kMiddleLine),
+                                                        StackLine("kwl_Object_oPlayer_Step_0", kStepLine)}));
     EXPECT_TRUE(g_dialogs.empty());  // the game handled it
 }
 
@@ -293,11 +300,12 @@ void RunUncaughtError() {
 TEST_F(ErrorReportsDeathTest, WithoutAHandlerTheReportIsPrintedBetweenRulesAndTheProcessFails) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string rule = "#{92}\n";
+    const std::string kFile = "tests/debug/ErrorReportTest\\.cpp";
     EXPECT_EXIT(RunUncaughtError(), ::testing::ExitedWithCode(1),
                 "ERROR!!! :: " + rule + kStepHeading + "value 12 out of range\n" + rule +
-                    "kwl_Script_report_inner \\(line 7\\)\n"
-                    "kwl_Script_report_middle \\(line 4\\)\n"
-                    "kwl_Object_oPlayer_Step_0 \\(line 2\\)\n");
+                    "kwl_Script_report_inner \\(line " + std::to_string(kInnerLine) + ", " + kFile + "\\)\n" +
+                    "kwl_Script_report_middle \\(line " + std::to_string(kMiddleLine) + ", " + kFile + "\\)\n" +
+                    "kwl_Object_oPlayer_Step_0 \\(line " + std::to_string(kStepLine) + ", " + kFile + "\\)\n");
 }
 
 // ---- reports shown before errors throw ----

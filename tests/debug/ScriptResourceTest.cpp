@@ -32,7 +32,7 @@ bool g_endRequested = false;
 }  // namespace
 
 KWL_ROUTINE(kwl_Script_scpt_probe, 0) {
-    line(1);
+    
     g_runs.push_back("probe");
     g_lastArgc = argc();
     if (argc() > 0) g_firstArgument = kwl::ToReal(arg(0));
@@ -40,18 +40,18 @@ KWL_ROUTINE(kwl_Script_scpt_probe, 0) {
 }
 
 KWL_ROUTINE(kwl_Script_scpt_maker, 0) {
-    line(1);
+    
     g_runs.push_back("maker");
 }
 
 KWL_ROUTINE(kwl_GlobalScript_scpt_first, 0) {
-    line(1);
+    
     g_runs.push_back("global first");
     g_endRequested = true;  // this file's top-level code ends the game
 }
 
 KWL_ROUTINE(kwl_GlobalScript_scpt_second, 0) {
-    line(1);
+    
     g_runs.push_back("global second");
 }
 

@@ -467,6 +467,30 @@ TEST_F(ArrayBuiltins, EqualsComparesNestedArraysByContent) {
     EXPECT_EQ(LastReport(), "array_equals :: takes 2 arguments");
 }
 
+TEST_F(ArrayBuiltins, EqualsComparesArraysNestedAnyDepth) {
+    // Chains of 100,000 arrays, each holding the next and the innermost a
+    // number: compared without recursing once a level (the stack would give
+    // out) and without walking the outer levels at every level.
+    auto chain = [&](double innermost) {
+        RValue v = N(innermost);
+        for (int i = 0; i < 100000; ++i) v = A({v});
+        return v;
+    };
+    const RValue a = chain(1), same = chain(1), other = chain(2);
+    EXPECT_EQ(Show("array_equals", {a, same}), "1");
+    EXPECT_EQ(Show("array_equals", {a, other}), "0");
+    // Arrays that hold themselves end: a pair met again inside itself is equal.
+    RValue self = A({N(1)});
+    Array_Resize(self.arr, 2);
+    Value_Copy(&self.arr->elements[1], &self);
+    RValue twin = A({N(1)});
+    Array_Resize(twin.arr, 2);
+    Value_Copy(&twin.arr->elements[1], &twin);
+    EXPECT_EQ(Show("array_equals", {self, twin}), "1");
+    twin.arr->elements[0].real = 3;
+    EXPECT_EQ(Show("array_equals", {self, twin}), "0");
+}
+
 // Built-ins called with fewer arguments than they read (a call through a
 // function value): the missing ones read as undefined, never past the array.
 TEST_F(ArrayBuiltins, MissingArgumentsReadAsUndefined) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Accessor.h"
@@ -104,6 +105,29 @@ TEST_F(VariableClone, DepthLimitsWhatIsCopied) {
     Result negative = CallWith("variable_clone", {vt::Object(s), Real(-5)});  // counts as 0
     Adopt(negative.v);
     EXPECT_EQ(Member(negative.v, m_a)->arr, list);
+}
+
+TEST_F(VariableClone, AnyDepthAskedForCopiesAtMost1024LevelsBelowTheTop) {
+    // A chain of 100,000 arrays, each holding the next: the copy recurses once
+    // a level, so however deep it is asked to go it stops where the stack is
+    // still safe and shares the rest, as below any depth given.
+    std::vector<ArrayData*> source;
+    RValue v = Real(1);
+    for (int i = 0; i < 100000; ++i) {
+        source.push_back(NewArray({v}));
+        v = vt::ArrayOf(source.back());
+    }
+    std::reverse(source.begin(), source.end());  // source[k]: k levels below the top
+    Result copy = CallWith("variable_clone", {v, Real(2147483647)});
+    ASSERT_EQ(copy.kind(), VALUE_ARRAY);
+    size_t copied = 0;
+    for (const ArrayData* c = copy.v.arr; c != source[copied]; c = c->elements[0].arr) {
+        m_holders.push_back(c->holder);  // freed with the fixture
+        ++copied;
+        ASSERT_LT(copied, source.size());
+    }
+    EXPECT_EQ(copied, 1025u);
+    EXPECT_TRUE(vt::g_reports.empty());
 }
 
 TEST_F(VariableClone, MethodsBoundToACopiedStructFollowTheCopy) {

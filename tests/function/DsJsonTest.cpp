@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/code/Code_Function.h"
 #include "runner/function/Ds.h"
@@ -86,6 +87,27 @@ TEST_F(DsJson, EncodeNestedMarkedStructuresAndCycles) {
     // An id that names no map gives the empty string and no message.
     EXPECT_EQ(Call("json_encode", {Real(999)}).Str(), "");
     EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(DsJson, MapsNestedDeeperThanTheParserReadsAreRefused) {
+    // n maps, each holding the next under "in", the innermost the number 1.
+    auto chain = [&](int n) {
+        std::vector<Owned> maps;
+        for (int i = 0; i < n; ++i) maps.push_back(Call("ds_map_create"));
+        Call("ds_map_add", {R(maps.back()), Text("in"), Real(1)});
+        for (int i = n - 1; i > 0; --i) Call("ds_map_add_map", {R(maps[i - 1]), Text("in"), R(maps[i])});
+        return maps;
+    };
+    std::vector<Owned> readable = chain(127);  // 128 levels with the number
+    const std::string text = Encode(readable[0]);
+    EXPECT_EQ(text.size(), 127 * 7 + 3u);
+    EXPECT_GE(Json_TextToDsMap(text.c_str(), -1), 0);
+    EXPECT_TRUE(g_reports.empty());
+    std::vector<Owned> deep = chain(2000);
+    Owned r = Call("json_encode", {R(deep[0])});
+    EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back(), "json_encode : value nested deeper than 128 levels");
 }
 
 TEST_F(DsJson, DecodeAnObjectIntoNestedMapsAndLists) {

@@ -2,12 +2,16 @@
 // stand-in save area (a temporary folder) and a stand-in buffer, and the
 // texts that must not load.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runner/base/MemoryManager.h"
 #include "runner/function/DsSecure.h"
@@ -193,6 +197,56 @@ TEST_F(DsSecure, NestedMapsAndSelfMarkedMapsSave) {
     EXPECT_EQ(deep.Kind(), VALUE_BOOL);
     EXPECT_EQ(deep.Real(), 1);
     EXPECT_EQ(Call("ds_map_find_value", {Ref(REF_DS_MAP, id), Text("self")}).Kind(), VALUE_UNDEFINED);
+}
+
+TEST_F(DsSecure, AFailedSaveKeepsThePreviousFile) {
+    Owned map = SampleMap();
+    Call("ds_map_secure_save", {R(map), Text("slot.dat")});
+    const std::string previous = FileText("slot.dat");
+    ASSERT_GT(previous.size(), 80u);
+    // A bigger map whose write stops short: files may grow no further than
+    // the previous save's size while it is written.
+    Call("ds_map_add", {R(map), Text("more"), Text(std::string(4000, 'm').c_str())});
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = previous.size();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_EQ(Call("ds_map_secure_save", {R(map), Text("slot.dat")}).Real(), 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(FileText("slot.dat"), previous);
+    ExpectSample(LoadId("slot.dat"));
+    // Nothing is left beside it.
+    std::string command = "test $(ls -A '" + g_saveFolder + "' | wc -l) -eq 1";
+    EXPECT_EQ(system(command.c_str()), 0);
+
+    // A map nested deeper than its JSON text reads back is not saved at all.
+    std::vector<Owned> chain;
+    for (int i = 0; i < 300; ++i) chain.push_back(Call("ds_map_create"));
+    for (int i = 299; i > 0; --i) Call("ds_map_add_map", {R(chain[i - 1]), Text("in"), R(chain[i])});
+    g_reports.clear();
+    Call("ds_map_secure_save", {R(chain[0]), Text("slot.dat")});
+    EXPECT_EQ(g_reports, std::vector<std::string>{"ds_map_secure_save : value nested deeper than 128 levels"});
+    EXPECT_EQ(FileText("slot.dat"), previous);
+    EXPECT_EQ(Call("ds_map_secure_save_buffer", {R(chain[0]), Real(kBufferId)}).Real(), -1);
+    EXPECT_TRUE(g_buffer.empty());
+}
+
+TEST_F(DsSecure, FilesLargerThanAnyMapTextAreNotRead) {
+    // A signed file of 300 MiB (sparse: it costs no disk) is refused before
+    // any of it is read into memory.
+    char* signature = DsMap_BuildSecureSignature();
+    WriteFile("huge.dat", signature);
+    Memory_Free(signature, 0);
+    ASSERT_EQ(truncate((g_saveFolder + "/huge.dat").c_str(), off_t(300) << 20), 0);
+    const int64_t peakBefore = Memory_HeapPeak();
+    EXPECT_EQ(LoadId("huge.dat"), -1);
+    EXPECT_LT(Memory_HeapPeak() - peakBefore, int64_t(1) << 20);
+    // Something other than a plain file neither.
+    ASSERT_EQ(mkdir((g_saveFolder + "/folder.dat").c_str(), 0755), 0);
+    EXPECT_EQ(LoadId("folder.dat"), -1);
 }
 
 // The runner's own save area and buffer table behind the secure map files.

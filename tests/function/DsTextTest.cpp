@@ -237,6 +237,13 @@ TEST_F(DsText, MapVersionsAndTheColonForm) {
     map.Add(&k, &k);
     EXPECT_FALSE(map.ReadFromString((Hex32(503) + Hex32(0)).c_str()));
     EXPECT_EQ(map.Size(), 0);
+    // Versions far from the map's are refused, the lowest int included (its
+    // distance from 400 does not fit an int).
+    for (uint32_t version : {0x80000000u, 0x7FFFFFFFu, 0x80000190u, 400u}) {
+        EXPECT_FALSE(map.ReadFromString((Hex32(version) + Hex32(0)).c_str())) << version;
+        CDS_List list;
+        EXPECT_FALSE(list.ReadFromString((Hex32(version) + Hex32(0)).c_str(), false)) << version;
+    }
 
     // 401: the value's array is read as rows.
     std::string v401 = Hex32(401) + Hex32(1) + Hex32(1) + Hex32(1) + "6B" + Hex32(2) + Hex32(1) + Hex32(1) + Hex32(0) +

@@ -3,6 +3,9 @@
 // and splitting, on well-formed and malformed UTF-8.
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -83,6 +86,27 @@ TEST_F(StringBuiltins, FixedWidthNumbers) {
     // Wider than the first buffer: grows rather than overflowing.
     EXPECT_EQ(Text("string_format", {N(1), N(300), N(0)}).size(), 300u);
     EXPECT_EQ(Text("string_format", {N(1), N(0), N(400)}).size(), 402u);
+}
+
+TEST_F(StringBuiltins, FormatWithHugeCountsAsksForNoMoreThanItsResult) {
+    // Past the places where a double's exact form ends the decimals are
+    // zeros: the text still equals the C library's, which is asked for no
+    // more places than that.
+    const double values[] = {1.0 / 3, 5e-324, -2.5, 1e300, -0.0};
+    for (double x : values) {
+        for (int decimals : {1074, 1075, 3000}) {
+            std::vector<char> expected(8000);
+            snprintf(expected.data(), expected.size(), "%*.*f", 5 + decimals + 1, decimals, x);
+            EXPECT_EQ(Text("string_format", {N(x), N(5), N(decimals)}), expected.data()) << x << " " << decimals;
+        }
+    }
+    EXPECT_EQ(Text("string_format", {N(INFINITY), N(2), N(3000)}), std::string(3000, ' ') + "inf");
+    EXPECT_EQ(Text("string_format", {N(1), N(1000000), N(0)}).size(), 1000000u);
+    // A result longer than a string can be is refused before it is made.
+    EXPECT_EQ(Text("string_format", {N(1), N(0), N(2147483646)}), "<undefined>");
+    EXPECT_EQ(LastReport(), "string_format :: result of 2147483648 bytes is too long for a string");
+    EXPECT_EQ(Text("string_format", {N(NAN), N(2147483647), N(2147483647)}), "<undefined>");
+    EXPECT_EQ(Text("string_format", {N(1), N(2147483647), N(0)}), "<undefined>");
 }
 
 TEST_F(StringBuiltins, ConcatJoinRepeatAndHashes) {

@@ -34,7 +34,7 @@ std::vector<std::string>& CamLog() {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCamSquare_Draw_0) {
-    line(1);
+    
     CInstance* inst = Instance_From(selfObject());
     CamLog().push_back("draw");
     Draw_SetColour(0x0000FF);

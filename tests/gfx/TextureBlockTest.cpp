@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/base/MemoryManager.h"
 #include "runner/gfx/Texture.h"
 #include "tests/gfx/GfxFixture.h"
 
@@ -95,6 +96,56 @@ TEST(TextureBlockTest, PackedBlocksUnpackToTheirInnerBlock) {
   // is an unpacked size too small for the stream.
   EXPECT_TRUE(Decode(Pack(inner, 1, 2, uint32_t(inner.size()))).empty());
   EXPECT_TRUE(Decode(Pack(inner, 2, 1, 13)).empty());
+}
+
+TEST(TextureBlockTest, HeadersClaimingHugeImagesAllocateNothing) {
+  // A 16-byte block may claim any size: blocks beyond what the image
+  // decoders accept, and streams far too short for the size they claim, are
+  // refused before any pixels or unpacking room are allocated.
+  Bytes garbage(8, 0x5A);
+  const uint32_t maxUnpacked = 12 + 16384u * 16384u * 5 + 8;
+  const struct {
+    const char* what;
+    Bytes block;
+  } cases[] = {
+      {"plain, 65535 x 65535", Qoi(65535, 65535, {0xFE, 1, 2, 3})},
+      {"plain, 16384 x 16384 from four bytes", Qoi(16384, 16384, {0xFE, 1, 2, 3})},
+      {"packed, 65535 x 65535", Pack(Qoi(1, 1, {0xFE, 1, 2, 3}), 65535, 65535, 20)},
+      {"packed, not bzip2, claiming 1.3 GB", [&] {
+         Bytes b = Qoi(16384, 16384, garbage, "2zoq");
+         std::memcpy(&b[8], &maxUnpacked, 4);
+         return b;
+       }()},
+      {"packed, a small stream claiming 1.3 GB", Pack(Qoi(16384, 16384, {0xFE, 1, 2, 3}), 16384, 16384, maxUnpacked)},
+  };
+  for (const auto& c : cases) {
+    const int64_t peakBefore = Memory_HeapPeak();
+    EXPECT_TRUE(Decode(c.block).empty()) << c.what;
+    EXPECT_LT(Memory_HeapPeak() - peakBefore, int64_t(1) << 20) << c.what;
+  }
+  TextureBlockInfo info;
+  const Bytes header = Qoi(40000, 2, {});
+  EXPECT_FALSE(TextureBlock_ReadInfo(header.data(), header.size(), &info)) << "wider than any decoder accepts";
+}
+
+TEST(TextureBlockTest, LargePackedBlocksUnpackInFull) {
+  // 256 x 256 pixels of full-colour operations: the inner block is about
+  // 320 KB, more than the first unpacking block, and packs small.
+  Bytes ops;
+  Bytes expected;
+  for (int i = 0; i < 256 * 256; ++i) {
+    const uint8_t c[4] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i * 3), uint8_t(200 + (i & 7))};
+    ops.push_back(0xFF);
+    ops.insert(ops.end(), c, c + 4);
+    expected.insert(expected.end(), c, c + 4);
+  }
+  const Bytes inner = Qoi(256, 256, ops);
+  ASSERT_GT(inner.size(), size_t(1) << 16);
+  int w = 0, h = 0;
+  EXPECT_EQ(Decode(Pack(inner, 256, 256, uint32_t(inner.size())), &w, &h), expected);
+  EXPECT_EQ(w, 256);
+  // An unpacked size one byte short of the stream is refused.
+  EXPECT_TRUE(Decode(Pack(inner, 256, 256, uint32_t(inner.size() - 1))).empty());
 }
 
 TEST(TextureBlockTest, RawBlocksAndHeaders) {

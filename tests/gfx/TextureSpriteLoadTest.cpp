@@ -38,7 +38,7 @@ std::string MapValue(int32_t id, const char* key) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oSpriteLoad_Other_60) {
-  line(1);
+  
   Log().push_back("loaded " + MapValue(AsyncLoadMapId, "filename") + " id=" + MapValue(AsyncLoadMapId, "id") +
                   " http=" + MapValue(AsyncLoadMapId, "http_status") + " status=" +
                   MapValue(AsyncLoadMapId, "status"));

@@ -52,7 +52,7 @@ int64_t g_now = 0;
 }  // namespace
 
 #define NOTE_GESTURE(fn, text) \
-    KWL_EVENT(fn) { line(1); Note(text, selfObject()); }
+    KWL_EVENT(fn) { Note(text, selfObject()); }
 
 NOTE_GESTURE(kwl_Object_oTouch_Gesture_0, "tap")
 NOTE_GESTURE(kwl_Object_oTouch_Gesture_1, "double tap")

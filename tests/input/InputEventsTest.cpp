@@ -29,7 +29,7 @@ void Note(const char* what) { Log().push_back(what); }
 }  // namespace
 
 #define NOTE_EVENT(fn, text) \
-    KWL_EVENT(fn) { line(1); Note(text); }
+    KWL_EVENT(fn) { Note(text); }
 
 NOTE_EVENT(kwl_Object_oKeys_Keyboard_0, "kb none")
 NOTE_EVENT(kwl_Object_oKeys_Keyboard_1, "kb any")
@@ -50,11 +50,11 @@ NOTE_EVENT(kwl_Object_oMouse_Mouse_60, "wheel up")
 NOTE_EVENT(kwl_Object_oGui_Mouse_4, "gui pressed")
 
 KWL_EVENT(kwl_Object_oKeys_Keyboard_65) {
-    line(1); Note("kb 65");
-    line(2); if (g_spawn) {
-    line(3);     g_spawn = false;
-    line(4);     CurrentRoom->CreateInstanceAtDepth(0, 0, 0, kKeys);
-    line(5); }
+    Note("kb 65");
+    if (g_spawn) {
+        g_spawn = false;
+        CurrentRoom->CreateInstanceAtDepth(0, 0, 0, kKeys);
+    }
 }
 
 namespace {

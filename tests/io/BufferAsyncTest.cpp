@@ -13,7 +13,7 @@ constexpr uint32_t kOtherEvent = 7;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oSaveLoad_Other_72) {
-    line(1);
+    
     objtest::Log().push_back("id=" + asynctest::MapText(AsyncLoadMapId, "id") +
                              " status=" + asynctest::MapText(AsyncLoadMapId, "status") +
                              " error=" + asynctest::MapText(AsyncLoadMapId, "error"));

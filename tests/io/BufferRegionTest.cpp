@@ -3,6 +3,7 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -101,6 +102,18 @@ TEST(BufferRegion, FillStepsByAlignmentWithZeroPadding) {
     wrap.Fill(4, 4, eBuffer_U8, &v, -1, true);  // offsets 4, 5, 0, 1
     const uint8_t wantWrap[6] = {7, 0, 0, 0, 7, 0};
     EXPECT_EQ(memcmp(wrap.data, wantWrap, 6), 0);
+}
+
+TEST(BufferRegion, AWrapFillLongerThanTheBufferCoversItOnce) {
+    // A fill of 2^31 - 1 bytes over ten wrapping bytes writes each byte once
+    // and returns at once, not after 2^31 rounds of the same bytes.
+    Buffer_Standard wrap(10, eBuffer_Wrap, 1);
+    RValue v = vt::Real(0x0201);
+    const auto start = std::chrono::steady_clock::now();
+    wrap.Fill(3, INT32_MAX, eBuffer_U16, &v, -1, true);  // 3, 5, 7, 9 (crossing the end), 1
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Bytes(wrap, 0, 10), "\2\1\2\1\2\1\2\1\2\1");
+    EXPECT_EQ(wrap.usedSize, 10);
 }
 
 TEST(BufferRegion, DigestsOverTheWholeRange) {

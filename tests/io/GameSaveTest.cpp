@@ -58,9 +58,9 @@ void FakeSleep(int64_t micros) { g_now += micros; }
 }  // namespace
 
 KWL_EVENT(kwl_Object_oMover_Step_0) {
-    line(1); Log().push_back("step x=" + std::to_string(int(static_cast<CInstance*>(selfObject())->x)));
+    Log().push_back("step x=" + std::to_string(int(static_cast<CInstance*>(selfObject())->x)));
 }
-KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { line(1); Log().push_back("stayer clean-up"); }
+KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { Log().push_back("stayer clean-up"); }
 
 namespace {
 

@@ -179,6 +179,29 @@ TEST_F(Json, CyclesBecomeNullButSharedStructsAreWrittenTwice) {
     EXPECT_EQ(Stringify(vt::ArrayOf(twice)), "[{\"v\":1.0},{\"v\":1.0}]");
 }
 
+TEST_F(Json, ValuesNestedDeeperThanTheParserReadsAreRefused) {
+    // n arrays, each holding the next, the innermost holding the number 1.
+    auto nested = [&](int n) {
+        RValue v = Real(1);
+        for (int i = 0; i < n; ++i) v = vt::ArrayOf(NewArray({v}));
+        return v;
+    };
+    // 128 levels (127 arrays and the number) is what json_parse reads back.
+    const std::string deepest = Stringify(nested(127));
+    EXPECT_EQ(deepest, std::string(127, '[') + "1.0" + std::string(127, ']'));
+    RValue back = Parse(deepest.c_str());
+    EXPECT_EQ(Value_Kind(&back), VALUE_ARRAY);
+    EXPECT_TRUE(g_reports.empty());
+    for (int n : {128, 100000}) {
+        RValue copy = nested(n);
+        RValue r = Call("json_stringify", {copy});
+        EXPECT_EQ(Value_Kind(&r), VALUE_UNDEFINED) << n;
+        EXPECT_EQ(LastReport(), "json_stringify : value nested deeper than 128 levels") << n;
+    }
+    // The next write starts afresh.
+    EXPECT_EQ(Stringify(nested(3)), "[[[1.0]]]");
+}
+
 TEST_F(Json, PrototypeMembersFollowOwnOnesAndMethodsAreLeftOut) {
     ZBObjectBase* statics = NewStruct();
     RValue shadowed = Real(1), inherited = Real(2);

@@ -13,7 +13,7 @@
 #include "tests/io/ZipTestArchive.h"
 
 KWL_EVENT(kwl_Object_oUnzip_Other_72) {
-    line(1);
+    
     objtest::Log().push_back("id=" + asynctest::MapText(AsyncLoadMapId, "id") +
                              " status=" + asynctest::MapText(AsyncLoadMapId, "status"));
 }

@@ -45,15 +45,15 @@ void LogEvent(const char* what) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oNet_Other_68) {
-    line(1); LogEvent("net");
+    LogEvent("net");
 }
 
 KWL_EVENT(kwl_Object_oNet_Other_72) {
-    line(1); LogEvent("save");
+    LogEvent("save");
 }
 
 KWL_EVENT(kwl_Object_oNet_Other_62) {
-    line(1); Log().push_back("http id=" + MapValue(AsyncLoadMapId, "id") + " status=" + MapValue(AsyncLoadMapId, "status") +
+    Log().push_back("http id=" + MapValue(AsyncLoadMapId, "id") + " status=" + MapValue(AsyncLoadMapId, "status") +
                              " length=" + MapValue(AsyncLoadMapId, "contentLength"));
 }
 

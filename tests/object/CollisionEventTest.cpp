@@ -27,15 +27,15 @@ std::string Who(ZBObjectBase* o) { return std::to_string(static_cast<CInstance*>
 }  // namespace
 
 KWL_EVENT(kwl_Object_oA_Collision_oP) {
-    line(1); Log().push_back("A:" + Who(selfObject()) + "x" + Who(otherObject()));
+    Log().push_back("A:" + Who(selfObject()) + "x" + Who(otherObject()));
 }
 
 KWL_EVENT(kwl_Object_oA_Collision_oB) {
-    line(1); Log().push_back("AB:" + Who(selfObject()) + "x" + Who(otherObject()));
+    Log().push_back("AB:" + Who(selfObject()) + "x" + Who(otherObject()));
 }
 
 KWL_EVENT(kwl_Object_oP_Collision_oA) {
-    line(1); Log().push_back("P:" + Who(selfObject()) + "x" + Who(otherObject()));
+    Log().push_back("P:" + Who(selfObject()) + "x" + Who(otherObject()));
 }
 
 namespace {

@@ -18,8 +18,8 @@ using objtest::Ev;
 using objtest::Log;
 using objtest::Obj;
 
-KWL_EVENT(kwl_Object_oPosBox_Destroy_0) { line(1); Log().push_back("box.destroy"); }
-KWL_EVENT(kwl_Object_oPosOther_Create_0) { line(1); Log().push_back("other.create"); }
+KWL_EVENT(kwl_Object_oPosBox_Destroy_0) { Log().push_back("box.destroy"); }
+KWL_EVENT(kwl_Object_oPosOther_Create_0) { Log().push_back("other.create"); }
 
 namespace {
 

@@ -32,21 +32,21 @@ std::string Tag(const char* what) { return std::string(what) + " eo=" + std::to_
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvGrand_Create_0) {
-    line(1); Log().push_back(Tag("grand.create"));
-    line(2); Call(event_inherited);
+    Log().push_back(Tag("grand.create"));
+    Call(event_inherited);
 }
-KWL_EVENT(kwl_Object_oEvGrand_Other_10) { line(1); Log().push_back(Tag("grand.user0")); }
+KWL_EVENT(kwl_Object_oEvGrand_Other_10) { Log().push_back(Tag("grand.user0")); }
 KWL_EVENT(kwl_Object_oEvParent_Create_0) {
-    line(1); Log().push_back(Tag("parent.create"));
-    line(2); Call(event_inherited);
+    Log().push_back(Tag("parent.create"));
+    Call(event_inherited);
 }
 KWL_EVENT(kwl_Object_oEvChild_Create_0) {
-    line(1); Log().push_back(Tag("child.create"));
-    line(2); Call(event_inherited);
-    line(3); Log().push_back(Tag("child.create.after"));
+    Log().push_back(Tag("child.create"));
+    Call(event_inherited);
+    Log().push_back(Tag("child.create.after"));
 }
 KWL_EVENT(kwl_Object_oEvAsync_Other_63) {
-    line(1); Log().push_back("async load=" + std::to_string(AsyncLoadMapId));
+    Log().push_back("async load=" + std::to_string(AsyncLoadMapId));
 }
 
 namespace {

@@ -20,7 +20,6 @@ KWL_VAR(event_object);
 KWL_VAR(greet);
 KWL_BUILTIN(instance_create_depth);
 KWL_BUILTIN(instance_create_layer);
-KWL_STRING(s_Walls, "WALLS");
 
 namespace {
 
@@ -41,58 +40,58 @@ int g_nested = 0;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oGrand_Create_0) {
-    line(1); Log().push_back(Name("grand.create", selfObject()));
+    Log().push_back(Name("grand.create", selfObject()));
 }
 
 KWL_EVENT(kwl_Object_oGrand_Step_0) {
-    line(1); Log().push_back(Name("grand.step", selfObject()));
+    Log().push_back(Name("grand.step", selfObject()));
 }
 
 KWL_EVENT(kwl_Object_oParent_Step_0) {
-    line(1); Log().push_back(Name("parent.step", selfObject()));
-    line(2); Event_CallInherited(selfObject(), otherObject());
-    line(3); Log().push_back(Name("parent.step.after", selfObject()));
+    Log().push_back(Name("parent.step", selfObject()));
+    Event_CallInherited(selfObject(), otherObject());
+    Log().push_back(Name("parent.step.after", selfObject()));
 }
 
 KWL_EVENT(kwl_Object_oThing_PreCreate_0) {
-    line(1); Log().push_back(selfObject()->FindVarById(hp.id) == nullptr ? "precreate hp=unset" : "precreate hp=set");
+    Log().push_back(selfObject()->FindVarById(hp.id) == nullptr ? "precreate hp=unset" : "precreate hp=set");
 }
 
 KWL_EVENT(kwl_Object_oThing_Create_0) {
-    line(1); Val seen = self[hp];
-    line(2); Log().push_back("create hp=" + std::to_string(static_cast<int>(Value_AsReal(seen.get()))));
+    Val seen = self[hp];
+    Log().push_back("create hp=" + std::to_string(static_cast<int>(Value_AsReal(seen.get()))));
 }
 
 // Performs its own user event again and again.
 KWL_EVENT(kwl_Object_oThing_Other_11) {
-    line(1); ++g_nested;
-    line(2); static_cast<CInstance*>(selfObject())->PerformEvent(static_cast<CInstance*>(otherObject()), kThing,
+    ++g_nested;
+    static_cast<CInstance*>(selfObject())->PerformEvent(static_cast<CInstance*>(otherObject()), kThing,
                                                                 EVENT_OTHER, 11, false);
 }
 
 KWL_EVENT(kwl_Object_oTop_Step_0) {
-    line(1); Log().push_back("top.step");
-    line(2); Event_CallInherited(selfObject(), otherObject());
+    Log().push_back("top.step");
+    Event_CallInherited(selfObject(), otherObject());
 }
 
 KWL_ROUTINE(kwl_Script_spawn_thing, 0) {
-    line(1); Val s = Struct();
-    line(2); s[hp] = 7;
-    line(3); Return(Call(instance_create_depth, 1, 2, 3, kThing, s));
+    Val s = Struct();
+    s[hp] = 7;
+    Return(Call(instance_create_depth, 1, 2, 3, kThing, s));
 }
 
 // Creates a thing with a struct by depth, on layer "Walls" by name and on
 // layer 7 by id, and in a missing layer; logs what each gave.
 KWL_ROUTINE(kwl_Script_spawn_all, 0) {
-    line(1); Val s = Struct();
-    line(2); s[hp] = 9;
-    line(3); Val byDepth = Call(instance_create_depth, 0, 0, 0, kThing, s);
-    line(4); Val byName = Call(instance_create_layer, 0, 0, s_Walls, kThing, s);
-    line(5); Val byId = Call(instance_create_layer, 0, 0, 7, kThing);
-    line(6); Val missing = Call(instance_create_layer, 0, 0, 999, kThing);
-    line(7); for (const Val* v : {&byDepth, &byName, &byId, &missing}) {
-    line(8);     Log().push_back("ref " + std::to_string(Value_RefIndex(v->get())));
-    line(9); }
+    Val s = Struct();
+    s[hp] = 9;
+    Val byDepth = Call(instance_create_depth, 0, 0, 0, kThing, s);
+    Val byName = Call(instance_create_layer, 0, 0, "WALLS"_s, kThing, s);
+    Val byId = Call(instance_create_layer, 0, 0, 7, kThing);
+    Val missing = Call(instance_create_layer, 0, 0, 999, kThing);
+    for (const Val* v : {&byDepth, &byName, &byId, &missing}) {
+        Log().push_back("ref " + std::to_string(Value_RefIndex(v->get())));
+    }
 }
 
 namespace {

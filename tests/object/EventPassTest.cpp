@@ -29,36 +29,36 @@ bool g_spawnOnce = false;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oA_Step_0) {
-    line(1); Log().push_back("A:" + Who(selfObject()));
+    Log().push_back("A:" + Who(selfObject()));
 }
 
 KWL_EVENT(kwl_Object_oB_Step_0) {
-    line(1); Log().push_back("B:" + Who(selfObject()));
-    line(2); if (g_spawnOnce) {
-    line(3);     g_spawnOnce = false;
-    line(4);     CurrentRoom->CreateInstanceAtDepth(0, 0, 0, kB);
-    line(5); }
+    Log().push_back("B:" + Who(selfObject()));
+    if (g_spawnOnce) {
+        g_spawnOnce = false;
+        CurrentRoom->CreateInstanceAtDepth(0, 0, 0, kB);
+    }
 }
 
 KWL_EVENT(kwl_Object_oD_Alarm_0) {
-    line(1); Log().push_back("alarm0");
+    Log().push_back("alarm0");
 }
 
 KWL_EVENT(kwl_Object_oD_Alarm_1) {
-    line(1); Log().push_back("alarm1");
-    line(2); static_cast<CInstance*>(selfObject())->alarm[1] = 2;  // re-armed inside its own event
+    Log().push_back("alarm1");
+    static_cast<CInstance*>(selfObject())->alarm[1] = 2;  // re-armed inside its own event
 }
 
 KWL_EVENT(kwl_Object_oD_Other_0) {
-    line(1); Log().push_back("outside");
+    Log().push_back("outside");
 }
 
 KWL_EVENT(kwl_Object_oD_Other_1) {
-    line(1); Log().push_back("boundary");
+    Log().push_back("boundary");
 }
 
 KWL_EVENT(kwl_Object_oD_Other_62) {
-    line(1); Log().push_back("http");
+    Log().push_back("http");
 }
 
 namespace {

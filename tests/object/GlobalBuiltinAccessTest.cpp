@@ -22,16 +22,16 @@ KWL_VAR(seen_Speed);
 // An instance writes both through self, then reads them back into its own
 // variables; code running on the global object adds to score.
 KWL_EVENT(kwl_Script_globals_Through_Self) {
-    line(1); self[score] = 120;
-    line(2); self[room_speed] = 45;
-    line(3); self[seen_Score] = self[score];
-    line(4); self[seen_Speed] = self[room_speed];
+    self[score] = 120;
+    self[room_speed] = 45;
+    self[seen_Score] = self[score];
+    self[seen_Speed] = self[room_speed];
 }
 KWL_EVENT(kwl_Script_globals_Through_Global) {
-    line(1); self[score] += 5;
+    self[score] += 5;
 }
 KWL_EVENT(kwl_Script_globals_Read_Only) {
-    line(1); self[instance_count] = 99;
+    self[instance_count] = 99;
 }
 
 namespace {

@@ -18,10 +18,10 @@
 using namespace kwl;
 
 KWL_EVENT(kwl_Object_oCopied_Create_0) {
-    line(1); objtest::Log().push_back("create");
+    objtest::Log().push_back("create");
 }
 KWL_EVENT(kwl_Object_oCopied_PreCreate_0) {
-    line(1); objtest::Log().push_back("precreate");
+    objtest::Log().push_back("precreate");
 }
 
 namespace {

@@ -33,24 +33,24 @@ std::string Who(ZBObjectBase* self) { return std::to_string(static_cast<CInstanc
 // Destroys every enemy, each from inside its own `with` pass, and touches
 // the destroyed instance afterwards.
 KWL_EVENT(kwl_Object_oPlayer_Other_10) {
-    line(1); for (auto enemy : With(kEnemy)) {
-    line(2);     Call(instance_destroy);
-    line(3);     self[hp] = 0;
-    line(4); }
+    for (auto enemy : With(kEnemy)) {
+        Call(instance_destroy);
+        self[hp] = 0;
+    }
 }
 
 KWL_EVENT(kwl_Object_oEnemy_Destroy_0) {
-    line(1); Log().push_back("destroy:" + Who(selfObject()));
+    Log().push_back("destroy:" + Who(selfObject()));
 }
 
 KWL_EVENT(kwl_Object_oEnemy_CleanUp_0) {
-    line(1); Log().push_back("cleanup:" + Who(selfObject()));
+    Log().push_back("cleanup:" + Who(selfObject()));
 }
 
 // An end script that asks for the end of the game again.
 KWL_ROUTINE(kwl_Script_on_game_end, 0) {
-    line(1); Log().push_back("end script");
-    line(2); Call(game_end, 5);
+    Log().push_back("end script");
+    Call(game_end, 5);
 }
 
 namespace {

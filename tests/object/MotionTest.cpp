@@ -3,6 +3,8 @@
 // linear and potential planners.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <vector>
 
 #include "runner/code/Code_Array.h"
@@ -65,6 +67,24 @@ TEST_F(MotionTest, MoveContactStopsAtTheWallOrTheLimit) {
     CInstance* free = Make(kMover, 0, 100, kSprite);
     Call("move_contact_solid", free, {Num(0), Num(-1)});
     EXPECT_EQ(free->x, 1000);  // no limit: at most 1000 pixels
+}
+
+TEST_F(MotionTest, ContactAndOutsideMovesWithNaNOrHugeDistances) {
+    // A NaN distance moves nothing; a huge one walks at most 100,000 pixels
+    // (one collision test each), not a billion.
+    CInstance* m = Make(kMover, 0, 0, kSprite);
+    Call("move_contact_solid", m, {Num(0), Num(NAN)});
+    EXPECT_EQ(m->x, 0);
+    Call("move_contact_all", m, {Num(0), Num(1e9)});
+    EXPECT_EQ(m->x, 100000);
+    Call("move_contact_solid", m, {Num(180), Num(INFINITY)});
+    EXPECT_EQ(m->x, 0);
+    Wall(200, 0);
+    CInstance* stuck = Make(kMover, 205, 0, kSprite);
+    Call("move_outside_solid", stuck, {Num(0), Num(NAN)});
+    EXPECT_EQ(stuck->x, 205);
+    Call("move_outside_solid", stuck, {Num(0), Num(3e38)});
+    EXPECT_EQ(stuck->x, 210);
 }
 
 TEST_F(MotionTest, MoveOutsideLeavesTheWall) {

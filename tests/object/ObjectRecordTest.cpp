@@ -12,7 +12,7 @@ using objtest::Ev;
 using objtest::Obj;
 
 KWL_EVENT(kwl_Object_oRecord_Event_0) {
-    line(1);
+    
 }
 
 namespace {

@@ -18,7 +18,7 @@
 using namespace kwl;
 
 KWL_EVENT(kwl_Object_oWalker_Other_8) {
-    line(1); objtest::Log().push_back("end of path");
+    objtest::Log().push_back("end of path");
 }
 
 namespace {
@@ -179,6 +179,33 @@ TEST(PathTable, ChunkRoundTripAndTableOperations) {
     std::vector<int32_t> ids;
     Path_CollectIds(&ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
+    Path_FreeAll();
+}
+
+TEST(PathTable, AChunkPrecisionOutsideTheSetterRangeSubdividesAsTheNearestEnd) {
+    // Far apart points: each level of subdivision doubles the points until
+    // they are a pixel apart, so a precision of 1000 or -1 from the package
+    // would make millions of them. They subdivide as 8 and 0 do, and the
+    // precision reads back as stored.
+    pack::Builder b;
+    std::vector<pack::PathInfo> paths;
+    for (int32_t precision : {8, 1000, 0, -1}) {
+        pack::PathInfo smooth;
+        smooth.kind = 1;
+        smooth.closed = true;
+        smooth.precision = precision;
+        smooth.points = {{0, 0, 100}, {1e6f, 0, 100}, {1e6f, 1e6f, 100}};
+        paths.push_back(smooth);
+    }
+    pack::WritePaths(b, paths);
+    std::vector<uint8_t> file = b.Build();
+    DataPackage_Chunk chunk{};
+    ForEachChunk(file, "PATH", &chunk);
+    ASSERT_TRUE(Path_LoadChunk(chunk));
+    EXPECT_EQ(Path_Get(1)->GetPrecision(), 1000);
+    EXPECT_EQ(Path_Get(1)->GetComputedCount(), Path_Get(0)->GetComputedCount());
+    EXPECT_EQ(Path_Get(3)->GetPrecision(), -1);
+    EXPECT_EQ(Path_Get(3)->GetComputedCount(), Path_Get(2)->GetComputedCount());
     Path_FreeAll();
 }
 

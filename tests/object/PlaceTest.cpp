@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -266,4 +267,26 @@ TEST_F(PlaceTest, StaleBoxesMetDuringATreeSearchLeaveTheTreeWhole) {
         Instance_PlaceQueryDirect(asker, inst->x, inst->y, kTargetAll, &scan);
         ASSERT_EQ(Ids(tree), Ids(scan));
     }
+}
+
+TEST_F(PlaceTest, InstancesMovedToNaNStayFindableAndLeaveTheTree) {
+    // A script or a save can put an instance at x = NaN: its box goes NaN in
+    // the tree, which must still split, answer like the scan and let go of it.
+    Populate(120, 300, 6);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (size_t i = 0; i < all.size(); i += 2) all[i]->SetPosition(nan, all[i]->y);
+    for (CInstance* asker : {all[1], all[3], all[0]}) {
+        for (float x : {0.0f, 150.0f, 290.0f}) {
+            std::vector<CInstance*> tree, scan;
+            Instance_PlaceQuery(asker, x, x, kTargetAll, &tree);
+            Instance_PlaceQueryDirect(asker, x, x, kTargetAll, &scan);
+            ASSERT_EQ(Ids(tree), Ids(scan)) << "at " << x;
+        }
+    }
+    for (size_t i = 0; i < all.size(); i += 2) all[i]->SetPosition(float(i), 10);
+    std::vector<CInstance*> tree, scan;
+    Instance_PlaceQuery(all[1], 50, 10, kTargetAll, &tree);
+    Instance_PlaceQueryDirect(all[1], 50, 10, kTargetAll, &scan);
+    EXPECT_EQ(Ids(tree), Ids(scan));
+    EXPECT_FALSE(scan.empty());
 }

@@ -25,19 +25,19 @@ int32_t g_selfDestroying = -1;  // the source ts_destroy_self destroys
 
 // Logs "tick" and its arguments.
 KWL_ROUTINE(kwl_Script_ts_tick, 0) {
-    line(1); std::string text = "tick";
-    line(2); for (int32_t i = 0; i < argc(); ++i) {
-    line(3);     kwl::Val v = arg(i);
-    line(4);     text += " " + std::to_string(static_cast<int>(Value_AsReal(v.get())));
-    line(5); }
-    line(6); Log().push_back(text);
+    std::string text = "tick";
+    for (int32_t i = 0; i < argc(); ++i) {
+        kwl::Val v = arg(i);
+        text += " " + std::to_string(static_cast<int>(Value_AsReal(v.get())));
+    }
+    Log().push_back(text);
 }
 
 // Destroys its own source while it runs.
 KWL_ROUTINE(kwl_Script_ts_destroy_self, 0) {
-    line(1); Log().push_back("destroying");
-    line(2); TimeSource_Destroy(g_selfDestroying);
-    line(3); Log().push_back(TimeSource_Exists(g_selfDestroying) ? "still in map" : "left the map");
+    Log().push_back("destroying");
+    TimeSource_Destroy(g_selfDestroying);
+    Log().push_back(TimeSource_Exists(g_selfDestroying) ? "still in map" : "left the map");
 }
 
 namespace {

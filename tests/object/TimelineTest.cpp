@@ -25,15 +25,15 @@ std::string Context() {
 
 }  // namespace
 
-KWL_EVENT(kwl_Timeline_tlMain_0) { line(1); Log().push_back(Context()); }
-KWL_EVENT(kwl_Timeline_tlMain_10) { line(1); Log().push_back(Context()); }
-KWL_EVENT(kwl_Timeline_tlMain_20) { line(1); Log().push_back(Context()); }
+KWL_EVENT(kwl_Timeline_tlMain_0) { Log().push_back(Context()); }
+KWL_EVENT(kwl_Timeline_tlMain_10) { Log().push_back(Context()); }
+KWL_EVENT(kwl_Timeline_tlMain_20) { Log().push_back(Context()); }
 // Moves the instance's timeline position to 5.
 KWL_EVENT(kwl_Timeline_tlJump_4) {
-    line(1); Log().push_back("jump");
-    line(2); static_cast<CInstance*>(selfObject())->Path()->timelinePosition = 5;
+    Log().push_back("jump");
+    static_cast<CInstance*>(selfObject())->Path()->timelinePosition = 5;
 }
-KWL_ROUTINE(kwl_Script_tl_script, 0) { line(1); Log().push_back("script " + Context()); }
+KWL_ROUTINE(kwl_Script_tl_script, 0) { Log().push_back("script " + Context()); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -29,6 +30,17 @@ std::vector<CInstance*> Found(const RTree& tree, const TreeRect& r) {
 
 bool Overlaps(const TreeRect& a, const TreeRect& b) {
     return !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
+}
+
+// Whether every node below the root holds between the least and the most
+// branches a node may hold.
+bool NodesFilled(const RTree::Node* node, bool root) {
+    if (!root && (node->count < RTree::kMinBranches || node->count > RTree::kMaxBranches)) return false;
+    if (node->level == 0) return true;
+    for (int32_t i = 0; i < node->count; ++i) {
+        if (!NodesFilled(node->branch[i].child, false)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -108,4 +120,29 @@ TEST(RTreeTest, AVisitorCanStopTheSearch) {
         {0, 0, 1, 1}, &counter, [](CInstance*, void* c) { return ++*static_cast<int*>(c) < 3; }, &seen);
     EXPECT_FALSE(finished);
     EXPECT_EQ(seen, 3);
+}
+
+TEST(RTreeTest, BoxesWithNaNCoordinatesSplitLikeAnyOther) {
+    // A NaN coordinate (from a save or a script) makes every growth a NaN;
+    // splits must still assign each branch to one of the two nodes.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RTree tree;
+    std::vector<CInstance*> all;
+    for (int i = 0; i < 200; ++i) {
+        const TreeRect r = i % 3 == 0 ? TreeRect{float(i), float(i), float(i + 4), float(i + 4)}
+                                      : TreeRect{nan, float(i), nan, float(i + 4)};
+        tree.Insert(r, Fake(i));
+        all.push_back(Fake(i));
+        ASSERT_TRUE(NodesFilled(tree.Root(), true)) << "after entry " << i;
+    }
+    std::sort(all.begin(), all.end());
+    // A NaN box overlaps every query (no comparison with it is false), so a
+    // search over everything finds each entry exactly once.
+    EXPECT_EQ(Found(tree, {-1000, -1000, 1000, 1000}), all);
+    for (int i = 0; i < 200; ++i) {
+        const TreeRect r = i % 3 == 0 ? TreeRect{float(i), float(i), float(i + 4), float(i + 4)}
+                                      : TreeRect{nan, float(i), nan, float(i + 4)};
+        EXPECT_FALSE(tree.Remove(r, Fake(i))) << i;
+    }
+    EXPECT_EQ(tree.Root()->count, 0);
 }

@@ -45,11 +45,11 @@ void GuiSquare() {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oGuiTest_Draw_64) {
-    line(1);
+    
     if (GuiBody()) GuiBody()();
 }
 KWL_EVENT(kwl_Object_oGuiTest_Draw_0) {
-    line(1);
+    
     if (DrawBody()) DrawBody()();
 }
 

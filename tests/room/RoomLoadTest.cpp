@@ -3,8 +3,10 @@
 // room data that does not fit the package.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "runner/code/Code_Code.h"
@@ -98,6 +100,24 @@ TEST_F(RoomLoad, RoomsBecomeTemplatesWithTheirSettingsViewsAndPlacedInstances) {
     EXPECT_EQ(o->formatVersion, 1);
     EXPECT_EQ(o->layersHead, nullptr);
     EXPECT_TRUE(o->clearDisplayBuffer);
+}
+
+TEST_F(RoomLoad, GravityThatIsNoWholeNumberBecomesTheLowestInteger) {
+    // NaN and values beyond the int range convert as the processor converts
+    // them, never through an undefined cast.
+    std::vector<pack::RoomInfo> rooms;
+    for (float g : {NAN, 3e9f, -1e20f}) {
+        pack::RoomInfo r = BasicRoom("rm" + std::to_string(rooms.size()));
+        r.physicsWorld = true;
+        r.gravityX = g;
+        r.gravityY = 4.5f;
+        rooms.push_back(r);
+    }
+    ASSERT_TRUE(Load(rooms)) << console.text;
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Room_Get(i)->physicsGravityX, INT32_MIN) << i;
+        EXPECT_EQ(Room_Get(i)->physicsGravityY, 4) << i;
+    }
 }
 
 TEST_F(RoomLoad, A_NewRoomHasTheDefaults) {

@@ -3,6 +3,8 @@
 // between layers, removing elements and layers, and purging instances.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -23,14 +25,14 @@ std::string Who(ZBObjectBase* self) {
 }
 }  // namespace
 
-KWL_EVENT(kwl_RoomCC_rmFirst_0_Create) { line(1); Log().push_back("cc " + Who(selfObject())); }
-KWL_EVENT(kwl_RoomCC_rmFirst_1_Create) { line(1); Log().push_back("cc " + Who(selfObject())); }
-KWL_EVENT(kwl_RoomCC_rmFirst_2_Create) { line(1); Log().push_back("precc " + Who(selfObject())); }
-KWL_EVENT(kwl_Object_oThing_PreCreate_0) { line(1); Log().push_back("precreate " + Who(selfObject())); }
-KWL_EVENT(kwl_Object_oThing_Create_0) { line(1); Log().push_back("create " + Who(selfObject())); }
+KWL_EVENT(kwl_RoomCC_rmFirst_0_Create) { Log().push_back("cc " + Who(selfObject())); }
+KWL_EVENT(kwl_RoomCC_rmFirst_1_Create) { Log().push_back("cc " + Who(selfObject())); }
+KWL_EVENT(kwl_RoomCC_rmFirst_2_Create) { Log().push_back("precc " + Who(selfObject())); }
+KWL_EVENT(kwl_Object_oThing_PreCreate_0) { Log().push_back("precreate " + Who(selfObject())); }
+KWL_EVENT(kwl_Object_oThing_Create_0) { Log().push_back("create " + Who(selfObject())); }
 // Registered after the instance codes although the package lists it first:
 // rooms bind their codes through the package's code table, not by position.
-KWL_EVENT(kwl_Room_rmFirst_Create) { line(1); Log().push_back("room code"); }
+KWL_EVENT(kwl_Room_rmFirst_Create) { Log().push_back("room code"); }
 
 namespace {
 
@@ -269,6 +271,21 @@ TEST_F(Layers, A_DepthChangeMovesTheAutomaticLayerOrTheInstance) {
     EXPECT_NE(second->layerId, inst->layerId);
     EXPECT_EQ(room->GetLayer(second->layerId)->depth, 145);
     EXPECT_EQ(room->GetLayer(inst->layerId)->depth, 140);
+}
+
+TEST_F(Layers, DepthsThatAreNoWholeNumberGoToTheLowestIntegerLayer) {
+    // A NaN depth (from a save or a script) or one beyond the int range gives
+    // the processor's answer for the conversion, never an undefined cast.
+    CInstance* created = Make(NAN);
+    ASSERT_NE(room->GetLayer(created->layerId), nullptr);
+    EXPECT_EQ(room->GetLayer(created->layerId)->depth, INT32_MIN);
+    CInstance* moved = Make(10);
+    moved->depth = NAN;
+    room->UpdateInstanceDepth(moved);
+    EXPECT_EQ(moved->layerId, created->layerId);
+    moved->depth = 1e10f;
+    room->UpdateInstanceDepth(moved);
+    EXPECT_EQ(moved->layerId, created->layerId);
 }
 
 TEST_F(Layers, LoweringAnAutomaticLayerOntoAnotherMergesThem) {

@@ -36,18 +36,18 @@ void Square(ZBObjectBase* self, uint32_t colour) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_oRed_Draw_0) { line(1); Square(selfObject(), 0x0000FF); }
-KWL_EVENT(kwl_Object_oBlue_Draw_0) { line(1); Square(selfObject(), 0xFF0000); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_76) { line(1); DrawLog().push_back("pre"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_72) { line(1); DrawLog().push_back("begin"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_0) { line(1); DrawLog().push_back("draw"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_73) { line(1); DrawLog().push_back("end"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_77) { line(1); DrawLog().push_back("post"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_74) { line(1); DrawLog().push_back("gui begin"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_64) { line(1); DrawLog().push_back("gui"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_75) { line(1); DrawLog().push_back("gui end"); }
+KWL_EVENT(kwl_Object_oRed_Draw_0) { Square(selfObject(), 0x0000FF); }
+KWL_EVENT(kwl_Object_oBlue_Draw_0) { Square(selfObject(), 0xFF0000); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_76) { DrawLog().push_back("pre"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_72) { DrawLog().push_back("begin"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_0) { DrawLog().push_back("draw"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_73) { DrawLog().push_back("end"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_77) { DrawLog().push_back("post"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_74) { DrawLog().push_back("gui begin"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_64) { DrawLog().push_back("gui"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_75) { DrawLog().push_back("gui end"); }
 KWL_EVENT(kwl_Object_oLeaker_Draw_0) {
-    line(1);
+    
     static int32_t surface = -1;
     if (!Surface_Exists(surface)) surface = Surface_Create(8, 8, -1, SURFACE_RGBA8UNORM);
     Surface_SetTarget(surface, -1);

@@ -30,12 +30,12 @@ int g_eventRuns = 0;
 
 // Routines the test packages' code tables name.
 KWL_ROUTINE(kwl_Script_codeload_probe, 0) {
-    line(1);
+    
     ++g_scriptRuns;
 }
 
 KWL_EVENT(kwl_Object_oProbe_Create_0) {
-    line(1);
+    
     ++g_eventRuns;
 }
 
@@ -107,10 +107,14 @@ TEST_F(CodeLoad, FirstPassReadsHeaderRegistersBuiltinsAndPrintsItsSteps) {
     pack::WriteCode(b, {"kwl_Script_codeload_probe"});
     Load load = LoadPackage(b.Build());
     ASSERT_TRUE(Loaded(load)) << load.console;
+    // The gamepad group looks for the mapping database file, which may print
+    // the file layer's lines between the group names.
     EXPECT_NE(load.console.find("Get Header Information\nInitKWLFunctions\n"
                                 "Game..Math..Graphic..File..Resource..Interaction..3D..Particle..Misc..Time..DS.."
-                                "Sound..Physics..Gamepad..Buffers..Networking..Shaders..Zumbel..Multiplayer..Fini\n"
-                                "Code_Load()\nID_STRG\n"),
+                                "Sound..Physics..Gamepad.."),
+              std::string::npos)
+        << load.console;
+    EXPECT_NE(load.console.find("Buffers..Networking..Shaders..Zumbel..Multiplayer..Fini\nCode_Load()\nID_STRG\n"),
               std::string::npos)
         << load.console;
     int32_t id = -1;

@@ -8,7 +8,7 @@
 #include "tests/io/BufferAsyncTestGame.h"
 
 KWL_EVENT(kwl_Object_oDialog_Other_63) {
-    line(1);
+    
     std::string entry;
     for (const char* key : {"id", "status", "result", "value", "username", "password"}) {
         std::string value = asynctest::MapText(AsyncLoadMapId, key);

@@ -51,47 +51,47 @@ std::string RoomText() { return std::to_string(Room_Current); }
 }  // namespace
 
 KWL_EVENT(kwl_Object_oLogger_Create_0) {
-    line(1); Note("create");
-    line(2); static_cast<CInstance*>(selfObject())->alarm[0] = 1;
+    Note("create");
+    static_cast<CInstance*>(selfObject())->alarm[0] = 1;
 }
-KWL_EVENT(kwl_Object_oLogger_Step_1) { line(1); Note("begin step"); }
-KWL_EVENT(kwl_Object_oLogger_Alarm_0) { line(1); Note("alarm 0"); }
-KWL_EVENT(kwl_Object_oLogger_Step_0) { line(1); Note("step"); }
-KWL_EVENT(kwl_Object_oLogger_Step_2) { line(1); Note("end step"); }
-KWL_EVENT(kwl_Object_oLogger_Other_0) { line(1); Note("outside room"); }
-KWL_EVENT(kwl_Object_oLogger_Other_7) { line(1); Note("animation end"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_76) { line(1); Note("pre-draw"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_72) { line(1); Note("draw begin"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_0) { line(1); Note("draw"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_73) { line(1); Note("draw end"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_77) { line(1); Note("post-draw"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_74) { line(1); Note("gui begin"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_64) { line(1); Note("gui"); }
-KWL_EVENT(kwl_Object_oLogger_Draw_75) { line(1); Note("gui end"); }
+KWL_EVENT(kwl_Object_oLogger_Step_1) { Note("begin step"); }
+KWL_EVENT(kwl_Object_oLogger_Alarm_0) { Note("alarm 0"); }
+KWL_EVENT(kwl_Object_oLogger_Step_0) { Note("step"); }
+KWL_EVENT(kwl_Object_oLogger_Step_2) { Note("end step"); }
+KWL_EVENT(kwl_Object_oLogger_Other_0) { Note("outside room"); }
+KWL_EVENT(kwl_Object_oLogger_Other_7) { Note("animation end"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_76) { Note("pre-draw"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_72) { Note("draw begin"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_0) { Note("draw"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_73) { Note("draw end"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_77) { Note("post-draw"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_74) { Note("gui begin"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_64) { Note("gui"); }
+KWL_EVENT(kwl_Object_oLogger_Draw_75) { Note("gui end"); }
 
 KWL_EVENT(kwl_Object_oGoer_Step_1) {
-    line(1); Note("goer begin step");
-    line(2); if (!g_gotoDone) {
-    line(3);     g_gotoDone = true;
-    line(4);     Room_Goto(1);
-    line(5); }
+    Note("goer begin step");
+    if (!g_gotoDone) {
+        g_gotoDone = true;
+        Room_Goto(1);
+    }
 }
-KWL_EVENT(kwl_Object_oGoer_Step_0) { line(1); Note("goer step"); }
-KWL_EVENT(kwl_Object_oGoer_Step_2) { line(1); Note("goer end step"); }
-KWL_EVENT(kwl_Object_oGoer_Draw_0) { line(1); Note("goer draw"); }
-KWL_EVENT(kwl_Object_oGoer_Other_5) { line(1); Log().push_back("goer room end " + RoomText()); }
+KWL_EVENT(kwl_Object_oGoer_Step_0) { Note("goer step"); }
+KWL_EVENT(kwl_Object_oGoer_Step_2) { Note("goer end step"); }
+KWL_EVENT(kwl_Object_oGoer_Draw_0) { Note("goer draw"); }
+KWL_EVENT(kwl_Object_oGoer_Other_5) { Log().push_back("goer room end " + RoomText()); }
 
-KWL_EVENT(kwl_Object_oTraveller_Create_0) { line(1); Note("traveller create"); }
-KWL_EVENT(kwl_Object_oTraveller_Other_4) { line(1); Log().push_back("traveller room start " + RoomText()); }
-KWL_EVENT(kwl_Object_oTraveller_Other_5) { line(1); Log().push_back("traveller room end " + RoomText()); }
-KWL_EVENT(kwl_Object_oTraveller_Other_3) { line(1); Note("traveller game end"); }
-KWL_EVENT(kwl_Object_oTraveller_Other_2) { line(1); Note("traveller game start"); }
+KWL_EVENT(kwl_Object_oTraveller_Create_0) { Note("traveller create"); }
+KWL_EVENT(kwl_Object_oTraveller_Other_4) { Log().push_back("traveller room start " + RoomText()); }
+KWL_EVENT(kwl_Object_oTraveller_Other_5) { Log().push_back("traveller room end " + RoomText()); }
+KWL_EVENT(kwl_Object_oTraveller_Other_3) { Note("traveller game end"); }
+KWL_EVENT(kwl_Object_oTraveller_Other_2) { Note("traveller game start"); }
 
-KWL_EVENT(kwl_Script_on_game_end) { line(1); Note("end script"); }
+KWL_EVENT(kwl_Script_on_game_end) { Note("end script"); }
 
-KWL_EVENT(kwl_Object_oStayer_Other_4) { line(1); Log().push_back("stayer room start " + RoomText()); }
-KWL_EVENT(kwl_Object_oStayer_Other_5) { line(1); Log().push_back("stayer room end " + RoomText()); }
-KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { line(1); Note("stayer clean-up"); }
+KWL_EVENT(kwl_Object_oStayer_Other_4) { Log().push_back("stayer room start " + RoomText()); }
+KWL_EVENT(kwl_Object_oStayer_Other_5) { Log().push_back("stayer room end " + RoomText()); }
+KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { Note("stayer clean-up"); }
 
 namespace {
 

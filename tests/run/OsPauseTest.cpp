@@ -25,7 +25,7 @@ void Sleep(int64_t micros) { g_now += micros; }
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_oWatcher_Step_0) { line(1); Log().push_back(Os_IsPaused() ? "paused" : "running"); }
+KWL_EVENT(kwl_Object_oWatcher_Step_0) { Log().push_back(Os_IsPaused() ? "paused" : "running"); }
 
 namespace {
 

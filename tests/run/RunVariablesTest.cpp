@@ -21,8 +21,8 @@
 using objtest::Log;
 using objtest::Obj;
 
-KWL_EVENT(kwl_Object_oLife_Other_6) { line(1); Log().push_back("no more lives"); }
-KWL_EVENT(kwl_Object_oLife_Other_9) { line(1); Log().push_back("no more health"); }
+KWL_EVENT(kwl_Object_oLife_Other_6) { Log().push_back("no more lives"); }
+KWL_EVENT(kwl_Object_oLife_Other_9) { Log().push_back("no more health"); }
 
 namespace {
 

@@ -95,7 +95,7 @@ bool Registered(const ZBObjectBase* object) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oWiringThing_Other_40) {
-    line(1);
+    
     const CInstance* inst = Instance_From(selfObject());
     Ran().push_back("outside " + std::to_string(int(inst->x)) + "," + std::to_string(int(inst->y)));
 }
@@ -106,9 +106,9 @@ void LogAt(const char* what, ZBObjectBase* self) {
     const CInstance* inst = Instance_From(self);
     Ran().push_back(std::string(what) + " " + std::to_string(int(inst->x)) + "," + std::to_string(int(inst->y)));
 }
-KWL_EVENT(kwl_Object_oWiringBox_Other_0) { line(1); LogAt("outside room", selfObject()); }
-KWL_EVENT(kwl_Object_oWiringBox_Other_1) { line(1); LogAt("boundary", selfObject()); }
-KWL_EVENT(kwl_Object_oWiringBox_Other_50) { line(1); LogAt("view boundary", selfObject()); }
+KWL_EVENT(kwl_Object_oWiringBox_Other_0) { LogAt("outside room", selfObject()); }
+KWL_EVENT(kwl_Object_oWiringBox_Other_1) { LogAt("boundary", selfObject()); }
+KWL_EVENT(kwl_Object_oWiringBox_Other_50) { LogAt("view boundary", selfObject()); }
 
 namespace {
 

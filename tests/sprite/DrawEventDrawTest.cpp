@@ -13,8 +13,8 @@
 using objtest::Ev;
 using objtest::Log;
 
-KWL_EVENT(kwl_Object_oPainter_Step_0) { line(1); Log().push_back("step"); }
-KWL_EVENT(kwl_Object_oPainter_Draw_0) { line(1); Log().push_back("draw"); }
+KWL_EVENT(kwl_Object_oPainter_Step_0) { Log().push_back("step"); }
+KWL_EVENT(kwl_Object_oPainter_Draw_0) { Log().push_back("draw"); }
 
 namespace {
 

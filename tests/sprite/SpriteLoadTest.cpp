@@ -232,6 +232,13 @@ TEST(SpriteModel, BoundingRadiusAndFrameWrapping) {
   s.width = 10, s.height = 10;
   s.ComputeBoundingRadius();
   EXPECT_EQ(s.boundingRadius, 15);
+  // An origin so far out that the far corner lies beyond the int range (the
+  // package's origin fields are any 32-bit numbers): the radius stops at the
+  // largest int instead of wrapping.
+  s.originX = INT32_MIN, s.originY = INT32_MAX;
+  s.ComputeBoundingRadius();
+  EXPECT_EQ(s.boundingRadius, INT32_MAX);
+  s.originX = s.originY = 0;
   s.frameCount = 4;
   EXPECT_EQ(Sprite_FrameFor(&s, -1), 3);
   EXPECT_EQ(Sprite_FrameFor(&s, 5.7f), 1);

@@ -212,6 +212,13 @@ Chunk WriteScripts(Builder& builder, const std::vector<ScriptInfo>& scripts) {
   return c;
 }
 
+Chunk WriteGlobalCode(Builder& builder, const std::vector<uint32_t>& codeIndices) {
+  Chunk c = builder.AddChunk("GLOB");
+  c.U32(uint32_t(codeIndices.size()));
+  for (uint32_t index : codeIndices) c.U32(index);
+  return c;
+}
+
 // ---- Objects ----
 
 Chunk WriteObjects(Builder& builder, const std::vector<ObjectInfo>& objects, uint8_t formatVersion) {

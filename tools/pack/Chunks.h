@@ -143,6 +143,10 @@ struct ScriptInfo {
 // records {name, code word}.
 Chunk WriteScripts(Builder& builder, const std::vector<ScriptInfo>& scripts);
 
+// The top-level code of the script files, chunk "GLOB": a count, then the code
+// indices in the order they run.
+Chunk WriteGlobalCode(Builder& builder, const std::vector<uint32_t>& codeIndices);
+
 // One event of an object: its type and subtype and the code index its one
 // action runs (-1: none). Without an action the entry has an action count of 0.
 struct ObjectEventInfo {

@@ -1,0 +1,110 @@
+// The game-code layer through the runner's real start-up: a package whose
+// code calls scripts, a constructor with statics and a method defined in it
+// is loaded as a game file is, and its routines run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+#include "runner/run/Startup.h"
+#include "tests/code/startup/Names.h"
+#include "tests/run/ConsoleCapture.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Pack.h"
+
+namespace {
+
+// The code entries of the package, in package order.
+const std::vector<std::string> kCode = {
+    "kwl_Script_add_Two", "kwl_Script_Counter", "kwl_Script_bump@anon@1@Counter@Counter",
+    "kwl_Object_oGame_Create_0", "kwl_GlobalScript_scripts",
+};
+constexpr uint32_t kConstructorBit = 0x80000000u;
+
+class KwlStartup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = false;
+        if (!initialised) {
+            Runner_InitSubsystems();
+            initialised = true;
+        }
+    }
+    void TearDown() override {
+        g_ErrorsThrow = false;
+        Runner_Reset();
+        Error_ClearLast();
+    }
+
+    // The game's package: its code, its two scripts, the top-level code of
+    // its script file and the object oGame; `scripts` may leave one out.
+    bool Load(std::vector<pack::ScriptInfo> scripts) {
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder = {0};
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, kCode);
+        pack::WriteScripts(b, scripts);
+        pack::WriteGlobalCode(b, {4});
+        pack::ObjectInfo game;
+        game.name = "oGame";
+        game.events = {{EVENT_CREATE, 0, 3, true}};
+        pack::WriteObjects(b, {game});
+        m_package = b.Build();
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        Runner_StartGame();
+        Room_Define(0);
+        return Room_SetCurrent(0);
+    }
+
+    static double Read(ZBObjectBase* object, const Var& name) {
+        RValue v;
+        Value_InitUndefined(&v);
+        Variable_GetFromObject(object, name.id, static_cast<int32_t>(kIndexWholeValue), &v, false, false);
+        double real = Value_Kind(&v) == VALUE_UNSET ? -1 : Value_ToReal(&v);
+        Value_Free(&v);
+        return real;
+    }
+
+    ConsoleCapture console;
+    std::vector<uint8_t> m_package;
+};
+
+TEST_F(KwlStartup, ScriptsConstructorsAndTheirMethodsRunFromARealStart) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    // The script file's code ran at start-up and called a script.
+    RValue boot;
+    Value_InitUndefined(&boot);
+    ASSERT_TRUE(Variable_GetFromObject(g_GlobalObject, g::boot_Sum.id, static_cast<int32_t>(kIndexWholeValue),
+                                       &boot, false, false) ||
+                GlobalVar_Get(g::boot_Sum.id, static_cast<int32_t>(kIndexWholeValue), &boot, false, false));
+    EXPECT_EQ(Value_ToReal(&boot), 42.0);
+
+    g_ErrorsThrow = true;
+    CInstance* game = Instance_CreateDepth(0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(Read(game, total), 8.0);           // 5 bumped by 3, the method running on its counter
+    EXPECT_EQ(Read(game, sum_Seen), 8.0 + 101);  // the second counter bumped on its own
+    EXPECT_EQ(Read(game, counters_Made), 2.0);   // one static for both counters
+    EXPECT_EQ(Read(game, has_Bump), 1.0);
+    EXPECT_EQ(Read(game, has_Missing), 0.0);
+}
+
+TEST_F(KwlStartup, AScriptTheGameNamesButThePackageLacksStopsTheStart) {
+    EXPECT_FALSE(Load({{"add_Two", 0}}));
+    EXPECT_NE(console.text.find("  script Counter: no such script (declared at tests/code/startup/Names.def:15)"),
+              std::string::npos)
+        << console.text;
+}
+
+}  // namespace

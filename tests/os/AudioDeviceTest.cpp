@@ -1,0 +1,82 @@
+// SDL audio devices on the dummy driver: the callback runs only while the
+// device is not paused, and a removal event for the open output device reaches
+// its lost callback.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <string>
+
+#include "runner/os/AudioDevice.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+struct Counter {
+    std::atomic<int> calls{0};
+    std::atomic<int> bytes{0};
+};
+
+void Count(void* user, uint8_t* data, int32_t length) {
+    Counter* counter = static_cast<Counter*>(user);
+    memset(data, 0, static_cast<size_t>(length));
+    counter->calls.fetch_add(1);
+    counter->bytes.store(length);
+}
+
+void Lost(void* user) { static_cast<std::atomic<int>*>(user)->fetch_add(1); }
+
+TEST(OsAudioDevice, OutputRunsItsCallbackWhileUnpaused) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    Counter counter;
+    os::AudioDeviceSpec wanted;
+    wanted.frames = 512;
+    os::AudioDeviceSpec obtained;
+    os::AudioDevice* device = os::AudioDevice_OpenOutput(wanted, false, &obtained, Count, &counter);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(obtained.frequency, 48000);
+    EXPECT_EQ(obtained.channels, 2);
+    EXPECT_EQ(obtained.type, os::kAudioSampleF32);
+    SDL_Delay(50);
+    EXPECT_EQ(counter.calls.load(), 0);  // opened paused
+    os::AudioDevice_Pause(device, false);
+    for (int i = 0; i < 200 && counter.calls.load() < 2; ++i) SDL_Delay(5);
+    EXPECT_GE(counter.calls.load(), 2);
+    EXPECT_EQ(counter.bytes.load(), obtained.frames * 2 * 4);
+    os::AudioDevice_Pause(device, true);
+    int after = counter.calls.load();
+    SDL_Delay(50);
+    EXPECT_EQ(counter.calls.load(), after);
+
+    std::atomic<int> lost{0};
+    os::AudioDevice_SetLostCallback(device, Lost, &lost);
+    // The id SDL gave the device is its own business: announce every low id gone.
+    for (Uint32 id = 1; id < 16; ++id) {
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEREMOVED;
+        event.adevice.which = id;
+        event.adevice.iscapture = 0;
+        SDL_PushEvent(&event);
+    }
+    EXPECT_EQ(lost.load(), 1);
+    os::AudioDevice_Close(device);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // nothing of SDL audio left behind
+}
+
+TEST(OsAudioDevice, CaptureNamesAndOpen) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::vector<std::string> names = os::AudioDevice_CaptureNames();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_FALSE(names.empty());
+    Counter counter;
+    os::AudioDeviceSpec wanted;
+    wanted.frequency = 16000;
+    wanted.channels = 1;
+    os::AudioDevice* device = os::AudioDevice_OpenCapture(names[0].c_str(), wanted, Count, &counter);
+    ASSERT_NE(device, nullptr);
+    os::AudioDevice_Close(device);
+    EXPECT_EQ(os::AudioDevice_OpenCapture("no such input", wanted, Count, &counter), nullptr);
+}
+
+}  // namespace
