@@ -39,6 +39,21 @@ struct StackTraceRecord {
     const char* file = nullptr;  // the source file of line when it is a C++ file of the game; null: not known
 };
 
+// file as reports show it: a path from the repository's top, without the
+// leading "./" and "../" a build folder's relative paths carry.
+inline const char* SourcePath_Display(const char* file) {
+    if (file == nullptr) return nullptr;
+    for (;;) {
+        if (file[0] == '.' && file[1] == '/') {
+            file += 2;
+        } else if (file[0] == '.' && file[1] == '.' && file[2] == '/') {
+            file += 3;
+        } else {
+            return file;
+        }
+    }
+}
+
 // The innermost record; null between frames.
 extern StackTraceRecord* g_StackTraceHead;
 

@@ -78,7 +78,7 @@ void BuildStackLines(RValue* value) {
         if (r->line < 0) {
             snprintf(line, sizeof line, "%s", r->name);
         } else if (r->file != nullptr) {
-            snprintf(line, sizeof line, "%s (line %d, %s)", r->name, r->line, r->file);
+            snprintf(line, sizeof line, "%s (line %d, %s)", r->name, r->line, SourcePath_Display(r->file));
         } else {
             snprintf(line, sizeof line, "%s (line %d)", r->name, r->line);
         }

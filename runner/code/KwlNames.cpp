@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "runner/base/Console.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Script.h"
@@ -126,7 +127,7 @@ bool Kwl_ResolveNameList(kwl::NameList& list) {
             char where[32];
             snprintf(where, sizeof where, ":%d", static_cast<int>(name->line));
             Append(&message, " (declared at ");
-            Append(&message, name->file);
+            Append(&message, SourcePath_Display(name->file));
             Append(&message, where);
             Append(&message, ")");
         }

@@ -11,8 +11,11 @@ namespace {
 
 #define PATH_BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args)
 
-// A path argument that must name an existing path (reported otherwise).
-int32_t StrictIndex(RValue* args, int i) { return Arg_GetRefChecked(args, i, REF_PATH, Path_Exists, false, false); }
+// A path argument checked against the table: an index outside it is reported;
+// an empty slot inside it passes and reads as a missing path.
+int32_t StrictIndex(RValue* args, int i) {
+    return Arg_GetRef(args, i, REF_PATH, Path_GetCount(), nullptr, false, false);
+}
 CPath* StrictPath(RValue* args, int i) { return Path_Get(StrictIndex(args, i)); }
 
 void Number(RValue* result, double v) { Value_InitReal(result, v); }

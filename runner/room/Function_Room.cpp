@@ -122,9 +122,18 @@ void F_RoomInstanceClear(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* arg
     if (CRoom* room = RoomArg(args, 0)) room->ClearPlacedInstances();
 }
 
-void F_DoNothing(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {}
+// The rows this runner keeps only for their names: the result is 0.
+void F_StubZero(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 0); }
 
 // ---- room_get_info ----
+
+// The value a list member starts as before its elements are set.
+const RValue kUndefinedValue = [] {
+    RValue v;
+    Value_InitUndefined(&v);
+    v.flags = 0;
+    return v;
+}();
 
 ZBObjectBase* NewStruct() {
     ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
@@ -212,7 +221,7 @@ void DescribeElement(ZBObjectBase* s, const CLayerElement* e, bool tileData) {
                 } else if (t.encoded != nullptr && n > 0) {
                     Tilemap_DecodeCells(t.encoded, t.encodedEnd, cells.data(), n);
                 }
-                RValue* tiles = s->AddValue("tiles", nullptr, p);
+                RValue* tiles = s->AddValue("tiles", &kUndefinedValue, p);
                 if (tiles != nullptr) {
                     RootHold hold(s);
                     Value_InitUndefined(tiles);
@@ -319,15 +328,13 @@ void DescribeLayer(ZBObjectBase* s, const CLayer* l, bool elements, bool tileDat
         RootHold holdInfo(info);
         info->AddString("name", l->effectInfo->name != nullptr ? l->effectInfo->name : "", p);
         info->AddBool("singleLayerOnly", l->effectInfo->singleLayerOnly, p);
-        RValue* params = info->AddValue("effectParams", nullptr, p);
-        Value_InitUndefined(params);
+        RValue* params = info->AddValue("effectParams", &kUndefinedValue, p);
         for (int32_t i = 0; i < l->effectInfo->paramCount; ++i) {
             const LayerEffectParam& param = l->effectInfo->params[i];
             ZBObjectBase* ps = NewStruct();
             RootHold holdParam(ps);
             ps->AddString("name", param.name != nullptr ? param.name : "", p);
-            RValue* values = ps->AddValue("values", nullptr, p);
-            Value_InitUndefined(values);
+            RValue* values = ps->AddValue("values", &kUndefinedValue, p);
             for (int32_t v = 0; v < param.count; ++v) {
                 RValue value;
                 if (param.kind == 4) {
@@ -344,8 +351,7 @@ void DescribeLayer(ZBObjectBase* s, const CLayer* l, bool elements, bool tileDat
         s->AddObject("effectInfo", info, p);
     }
     if (!elements) return;
-    RValue* list = s->AddValue("elements", nullptr, p);
-    Value_InitUndefined(list);
+    RValue* list = s->AddValue("elements", &kUndefinedValue, p);
     int32_t i = 0;
     for (const CLayerElement* e = l->elementsHead; e != nullptr; e = e->next) {
         ZBObjectBase* es = NewStruct();
@@ -376,8 +382,7 @@ void F_RoomGetInfo(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
     s->AddBool("enableViews", room->viewsEnabled, p);
     s->AddBool("clearViewportBackground", room->clearViewBackground, p);
     if (views) {
-        RValue* list = s->AddValue("views", nullptr, p);
-        Value_InitUndefined(list);
+        RValue* list = s->AddValue("views", &kUndefinedValue, p);
         for (int32_t i = 0; i < 8; ++i) {
             const CRoomView* v = room->views[i];
             ZBObjectBase* vs = NewStruct();
@@ -402,8 +407,7 @@ void F_RoomGetInfo(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
         }
     }
     if (layers) {
-        RValue* list = s->AddValue("layers", nullptr, p);
-        Value_InitUndefined(list);
+        RValue* list = s->AddValue("layers", &kUndefinedValue, p);
         int32_t i = 0;
         for (const CLayer* l = room->layersHead; l != nullptr; l = l->next) {
             ZBObjectBase* ls = NewStruct();
@@ -413,8 +417,7 @@ void F_RoomGetInfo(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
         }
     }
     if (instances) {
-        RValue* list = s->AddValue("instances", nullptr, p);
-        Value_InitUndefined(list);
+        RValue* list = s->AddValue("instances", &kUndefinedValue, p);
         int32_t i = 0;
         for (const RoomPlacedInstance& r : room->placed) {
             ZBObjectBase* is = NewStruct();
@@ -439,22 +442,22 @@ void F_RoomGetInfo(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
 }  // namespace
 
 void Room_RegisterBuiltins() {
-    Builtin_Register("room_add", F_RoomAdd, 0);
-    Builtin_Register("room_duplicate", F_RoomDuplicate, 1);
-    Builtin_Register("room_assign", F_RoomAssign, 2);
     Builtin_Register("room_exists", F_RoomExists, 1);
     Builtin_Register("room_get_name", F_RoomGetName, 1);
     Builtin_Register("room_get_info", F_RoomGetInfo, 1);
     Builtin_Register("room_set_width", F_RoomSetWidth, 2);
     Builtin_Register("room_set_height", F_RoomSetHeight, 2);
     Builtin_Register("room_set_persistent", F_RoomSetPersistent, 2);
-    Builtin_Register("room_set_view_enabled", F_RoomSetViewEnabled, 2);
+    Builtin_Register("room_set_background_color", F_StubZero, 3);
+    Builtin_Register("room_set_background_colour", F_StubZero, 3);
     Builtin_Register("room_set_viewport", F_RoomSetViewport, 7);
     Builtin_Register("room_get_viewport", F_RoomGetViewport, 2);
-    Builtin_Register("room_get_camera", F_RoomGetCamera, 2);
-    Builtin_Register("room_set_camera", F_RoomSetCamera, 3);
+    Builtin_Register("room_set_view_enabled", F_RoomSetViewEnabled, 2);
+    Builtin_Register("room_add", F_RoomAdd, 0);
+    Builtin_Register("room_duplicate", F_RoomDuplicate, 1);
+    Builtin_Register("room_assign", F_RoomAssign, 2);
     Builtin_Register("room_instance_add", F_RoomInstanceAdd, 4);
     Builtin_Register("room_instance_clear", F_RoomInstanceClear, 1);
-    Builtin_Register("room_set_background_color", F_DoNothing, 3);
-    Builtin_Register("room_set_background_colour", F_DoNothing, 3);
+    Builtin_Register("room_get_camera", F_RoomGetCamera, 2);
+    Builtin_Register("room_set_camera", F_RoomSetCamera, 3);
 }

@@ -10,6 +10,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/code/Code_Text.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -52,7 +53,10 @@ CLayerElement* CopyElement(const CLayerElement* e) {
             c->sequence = e->sequence;
             c->sequence.sequenceInstance = -1;
             break;
-        case LAYER_ELEMENT_TEXT: c->text = e->text; break;
+        case LAYER_ELEMENT_TEXT:
+            c->text = e->text;
+            if (e->text.ownsText && e->text.text != nullptr) c->text.text = String_Duplicate(e->text.text);
+            break;
         case LAYER_ELEMENT_TILEMAP: {
             c->tilemap.tileset = e->tilemap.tileset;
             c->tilemap.x = e->tilemap.x;

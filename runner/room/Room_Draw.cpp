@@ -705,8 +705,7 @@ void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerEleme
 }
 
 void RoomDraw_RegisterBuiltins() {
-    Tilemap_RegisterBuiltins();
-    LayerInstance_RegisterBuiltins();
-    LayerTarget_RegisterBuiltins();
+    Tilemap_InstallHooks();
+    Layer_RegisterBuiltins();
     Cursor_RegisterVariable();
 }

@@ -54,7 +54,6 @@ void Draw_Cursor(int32_t windowW, int32_t windowH);
 // Hands the `cursor_sprite` routines to the built-in variable table.
 void Cursor_RegisterVariable();
 
-// The tilemap and tile built-ins, the layer instance built-ins and the
-// direct tile drawing built-ins.
+// The layer built-in table (Function_Layer.h) with the tilemap hooks, and the
+// `cursor_sprite` variable.
 void RoomDraw_RegisterBuiltins();
-void LayerInstance_RegisterBuiltins();

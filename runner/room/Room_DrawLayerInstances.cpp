@@ -31,13 +31,7 @@ bool CountIs(int argc, int wanted, const char* message) {
     return false;
 }
 
-// The layer a layer argument names in the target room.
-CLayer* LayerArg(RValue* args, int i) {
-    CRoom* room = Layer_GetTargetRoom();
-    if (room == nullptr) return nullptr;
-    if (Value_Kind(&args[i]) == VALUE_STRING) return room->FindLayerByName(Arg_GetString(args, i));
-    return room->GetLayer(int32_t(Arg_GetRefIndex(args, i, REF_LAYER, false)));
-}
+CLayer* LayerArg(RValue* args, int i) { return Layer_FindArg(Layer_GetTargetRoom(), args, i); }
 
 void F_InstanceActivateLayer(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     Value_InitReal(r, 0);
@@ -229,15 +223,18 @@ void F_DrawTilemap(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* ar
                         DirectDepth(GR_GetDrawDepth()));
 }
 
+// Rows of the layer built-in table, in the order it registers them.
+const BuiltinEntry kRows[] = {
+    {"instance_activate_layer", F_InstanceActivateLayer, 1},
+    {"instance_deactivate_layer", F_InstanceDeactivateLayer, 1},
+    {"layer_add_instance", F_LayerAddInstance, 2},
+    {"layer_has_instance", F_LayerHasInstance, 2},
+    {"layer_destroy_instances", F_LayerDestroyInstances, 1},
+    {"layer_instance_get_instance", F_LayerInstanceGetInstance, 1},
+    {"draw_tile", F_DrawTile, 5},
+    {"draw_tilemap", F_DrawTilemap, 3},
+};
+
 }  // namespace
 
-void LayerInstance_RegisterBuiltins() {
-    Builtin_Register("instance_activate_layer", F_InstanceActivateLayer, -1);
-    Builtin_Register("instance_deactivate_layer", F_InstanceDeactivateLayer, -1);
-    Builtin_Register("layer_add_instance", F_LayerAddInstance, -1);
-    Builtin_Register("layer_has_instance", F_LayerHasInstance, -1);
-    Builtin_Register("layer_destroy_instances", F_LayerDestroyInstances, -1);
-    Builtin_Register("layer_instance_get_instance", F_LayerInstanceGetInstance, -1);
-    Builtin_Register("draw_tile", F_DrawTile, -1);
-    Builtin_Register("draw_tilemap", F_DrawTilemap, -1);
-}
+LayerBuiltinRows LayerInstance_Rows() { return {kRows, int(sizeof kRows / sizeof kRows[0])}; }

@@ -21,6 +21,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/Sequence.h"
 
 uint32_t g_TilemapGlobalMask = 0x7FFFFFFF;
 LayerAssetHooks g_LayerAssetHooks;
@@ -245,6 +246,9 @@ void GiveBackElement(CLayerElement* e) {
     switch (e->kind) {
         case LAYER_ELEMENT_BACKGROUND: delete e->background.settings; break;
         case LAYER_ELEMENT_TILEMAP: Memory_Free(e->tilemap.cells, 0); break;
+        case LAYER_ELEMENT_TEXT:
+            if (e->text.ownsText) Memory_Free(const_cast<char*>(e->text.text), 0);
+            break;
         default: break;
     }
     Layer_InitPools();
@@ -394,11 +398,19 @@ void Layer_ForgetScriptInstance() {
 }
 
 bool Layer_IsScriptUsable(const RValue* value) {
-    if (Value_Kind(value) == VALUE_OBJECT) {
-        return value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
+    switch (Value_Kind(value)) {
+        case VALUE_OBJECT: return value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
+        case VALUE_REAL:
+        case VALUE_INT32:
+        case VALUE_INT64:
+        case VALUE_BOOL:
+        case VALUE_REF: {
+            RValue copy = *value;
+            return Arg_GetInt32(&copy, 0) >= 0;
+        }
+        // Text, arrays and undefined name nothing to run.
+        default: return false;
     }
-    RValue copy = *value;
-    return Arg_GetInt32(&copy, 0) >= 0;
 }
 
 namespace {
@@ -773,6 +785,17 @@ void CRoom::SetupLayerElement(CLayer* layer, CLayerElement* e) {
             e->instance.instance = inst;
             SetInstanceLayerFlags(inst, layer);
         }
+    } else if (e->kind == LAYER_ELEMENT_SEQUENCE) {
+        // The running sequence starts from the element's sequence, starting
+        // head position and speed scale.
+        if (CSequenceInstance* running = SequenceManager::CreateInstance()) {
+            running->sequence = e->sequence.sequence;
+            running->headPosition = running->lastHeadPosition = e->sequence.headPosition;
+            running->speedScale = e->sequence.speedScale;
+            e->sequence.sequenceInstance = running->id;
+            SequenceManager::CallInstanceEvent(running, kSequenceEventCreate, 0);
+        }
+        AddSequenceElementId(e->id);
     }
     e->setUp = 1;
 }
@@ -853,6 +876,7 @@ void LayerElement_Reset(CRoom* room, CLayerElement* e) {
             break;
         case LAYER_ELEMENT_SEQUENCE:
             if (room != nullptr) room->RemoveSequenceElementId(e->id);
+            SequenceManager::DestroyInstance(e->sequence.sequenceInstance);
             e->sequence.sequenceInstance = -1;
             break;
         default: break;
@@ -1032,7 +1056,6 @@ void MergeElements(CRoom* room, CLayer* from, CLayer* to) {
             ElementInsertBefore(to, e, at);
         }
     }
-    (void)room;
 }
 
 }  // namespace

@@ -165,11 +165,12 @@ struct CLayerElement {
         int32_t blendColour = 0xFFFFFF;
         float alpha = 1;
         float xOrigin = 0, yOrigin = 0;
-        const char* text = nullptr;   // owned unless it lies in the data package
+        const char* text = nullptr;   // in the data package, or owned when ownsText
         uint8_t hAlign = 0, vAlign = 0;
         float charSpacing = 0, lineSpacing = 0;
         float frameWidth = -1, frameHeight = -1;
         uint8_t wrap = 0;
+        uint8_t ownsText = 0;         // text is an engine-allocator block of this element
     } text;
     struct {
         int32_t tileCount = 0;   // legacy tile blocks are not built by this runner
@@ -252,6 +253,8 @@ void LayerElement_Reset(CRoom* room, CLayerElement* element);
 // Sources of asset facts the layer upkeep reads; unset ones answer "none".
 struct LayerAssetHooks {
     int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
+    // Slots in the font table (fonts 0 .. count - 1); unset: not checked.
+    int32_t (*fontCount)() = nullptr;
     // Playback speed of a sprite and whether it is per second.
     bool (*spriteSpeed)(int32_t sprite, float* speed, bool* perSecond) = nullptr;
     // A tileset's animation: frame count and microseconds per frame.

@@ -9,6 +9,7 @@
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
+#include "runner/font/Font.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/object/Collision_Tilemap.h"
@@ -97,13 +98,7 @@ void F_TileSetRotate(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* 
 
 // ---- lookups ----
 
-// The layer a layer argument names: a string by name (case-insensitive),
-// anything else as a layer reference or id.
-CLayer* LayerArg(CRoom* room, RValue* args, int i) {
-    if (room == nullptr) return nullptr;
-    if (Value_Kind(&args[i]) == VALUE_STRING) return room->FindLayerByName(Arg_GetString(args, i));
-    return room->GetLayer(int32_t(Arg_GetRefIndex(args, i, REF_LAYER, false)));
-}
+CLayer* LayerArg(CRoom* room, RValue* args, int i) { return Layer_FindArg(room, args, i); }
 
 // The tilemap of argument 0, or null (the console line printed when given).
 CLayerElement* TilemapArg(RValue* args, CLayer** layer, bool needLayer, const char* notFoundLine) {
@@ -154,13 +149,8 @@ void F_LayerTilemapExists(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RVa
         Console_Printf("layer_tilemap_exists() - specified tilemap not found\n");
         return;
     }
-    const int32_t id = Arg_GetInt32(args, 1);
-    for (CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
-        if (e->id == id) {
-            Value_InitReal(r, e->kind == LAYER_ELEMENT_TILEMAP ? 1 : 0);
-            return;
-        }
-    }
+    const CLayerElement* e = Layer_FindElementOnLayer(layer, Arg_GetInt32(args, 1));
+    if (e != nullptr) Value_InitReal(r, e->kind == LAYER_ELEMENT_TILEMAP ? 1 : 0);
 }
 
 void F_LayerTilemapGetId(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
@@ -475,6 +465,52 @@ bool TilesetAnimation(int32_t tileset, int32_t* frames, int64_t* frameTime) {
 
 double FramesPerSecond() { return GameSpeed_GetFPS(&g_GameSpeed); }
 
+// Rows of the layer built-in table, in the order it registers them.
+const BuiltinEntry kLayerTilemapRows[] = {
+    {"layer_tilemap_create", F_LayerTilemapCreate, 6},
+    {"layer_tilemap_destroy", F_LayerTilemapDestroy, 1},
+    {"layer_tilemap_exists", F_LayerTilemapExists, 2},
+    {"layer_tilemap_get_id", F_LayerTilemapGetId, 1},
+};
+const BuiltinEntry kTilemapRows[] = {
+    {"tilemap_get", F_TilemapGet, 3},
+    {"tilemap_set", F_TilemapSet, 4},
+    {"tilemap_get_at_pixel", F_TilemapGetAtPixel, 3},
+    {"tilemap_set_at_pixel", F_TilemapSetAtPixel, 4},
+    {"tilemap_get_cell_x_at_pixel", F_TilemapGetCellXAtPixel, 3},
+    {"tilemap_get_cell_y_at_pixel", F_TilemapGetCellYAtPixel, 3},
+    {"tilemap_clear", F_TilemapClear, 2},
+    {"tilemap_get_frame", F_TilemapGetFrame, 1},
+    {"tilemap_get_mask", F_TilemapGetMask, 1},
+    {"tilemap_set_mask", F_TilemapSetMask, 2},
+    {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0},
+    {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1},
+    {"tilemap_get_width", F_TilemapGetWidth, 1},
+    {"tilemap_get_height", F_TilemapGetHeight, 1},
+    {"tilemap_set_width", F_TilemapSetWidth, 2},
+    {"tilemap_set_height", F_TilemapSetHeight, 2},
+    {"tilemap_get_tile_width", F_TilemapGetTileWidth, 1},
+    {"tilemap_get_tile_height", F_TilemapGetTileHeight, 1},
+    {"tilemap_get_tileset", F_TilemapGetTileset, 1},
+    {"tilemap_tileset", F_TilemapTileset, 2},
+    {"tilemap_get_x", F_TilemapGetX, 1},
+    {"tilemap_get_y", F_TilemapGetY, 1},
+    {"tilemap_x", F_TilemapX, 2},
+    {"tilemap_y", F_TilemapY, 2},
+};
+const BuiltinEntry kTileCellRows[] = {
+    {"tile_get_index", F_TileGetIndex, 1},
+    {"tile_get_empty", F_TileGetEmpty, 1},
+    {"tile_get_mirror", F_TileGetMirror, 1},
+    {"tile_get_flip", F_TileGetFlip, 1},
+    {"tile_get_rotate", F_TileGetRotate, 1},
+    {"tile_set_index", F_TileSetIndex, 2},
+    {"tile_set_empty", F_TileSetEmpty, 1},
+    {"tile_set_mirror", F_TileSetMirror, 2},
+    {"tile_set_flip", F_TileSetFlip, 2},
+    {"tile_set_rotate", F_TileSetRotate, 2},
+};
+
 }  // namespace
 
 void Tilemap_Expand(CLayerElement* e) {
@@ -510,47 +546,10 @@ CLayerElement* Tilemap_Find(CRoom* room, int32_t elementId, CLayer** layerOut) {
 void Tilemap_InstallHooks() {
     Tilemap_SetLookup(CollisionLookup);
     g_LayerAssetHooks.tilesetAnimation = TilesetAnimation;
+    g_LayerAssetHooks.fontCount = Font_Count;
     if (g_LayerAssetHooks.framesPerSecond == nullptr) g_LayerAssetHooks.framesPerSecond = FramesPerSecond;
 }
 
-void Tilemap_RegisterBuiltins() {
-    Tilemap_InstallHooks();
-    Builtin_Register("tile_get_index", F_TileGetIndex, -1);
-    Builtin_Register("tile_get_empty", F_TileGetEmpty, -1);
-    Builtin_Register("tile_get_mirror", F_TileGetMirror, -1);
-    Builtin_Register("tile_get_flip", F_TileGetFlip, -1);
-    Builtin_Register("tile_get_rotate", F_TileGetRotate, -1);
-    Builtin_Register("tile_set_index", F_TileSetIndex, -1);
-    Builtin_Register("tile_set_empty", F_TileSetEmpty, -1);
-    Builtin_Register("tile_set_mirror", F_TileSetMirror, -1);
-    Builtin_Register("tile_set_flip", F_TileSetFlip, -1);
-    Builtin_Register("tile_set_rotate", F_TileSetRotate, -1);
-    Builtin_Register("layer_tilemap_create", F_LayerTilemapCreate, -1);
-    Builtin_Register("layer_tilemap_destroy", F_LayerTilemapDestroy, -1);
-    Builtin_Register("layer_tilemap_exists", F_LayerTilemapExists, -1);
-    Builtin_Register("layer_tilemap_get_id", F_LayerTilemapGetId, -1);
-    Builtin_Register("tilemap_get", F_TilemapGet, -1);
-    Builtin_Register("tilemap_set", F_TilemapSet, -1);
-    Builtin_Register("tilemap_get_at_pixel", F_TilemapGetAtPixel, -1);
-    Builtin_Register("tilemap_set_at_pixel", F_TilemapSetAtPixel, -1);
-    Builtin_Register("tilemap_get_cell_x_at_pixel", F_TilemapGetCellXAtPixel, -1);
-    Builtin_Register("tilemap_get_cell_y_at_pixel", F_TilemapGetCellYAtPixel, -1);
-    Builtin_Register("tilemap_clear", F_TilemapClear, -1);
-    Builtin_Register("tilemap_get_frame", F_TilemapGetFrame, -1);
-    Builtin_Register("tilemap_get_mask", F_TilemapGetMask, -1);
-    Builtin_Register("tilemap_set_mask", F_TilemapSetMask, -1);
-    Builtin_Register("tilemap_get_global_mask", F_TilemapGetGlobalMask, -1);
-    Builtin_Register("tilemap_set_global_mask", F_TilemapSetGlobalMask, -1);
-    Builtin_Register("tilemap_get_width", F_TilemapGetWidth, -1);
-    Builtin_Register("tilemap_get_height", F_TilemapGetHeight, -1);
-    Builtin_Register("tilemap_set_width", F_TilemapSetWidth, -1);
-    Builtin_Register("tilemap_set_height", F_TilemapSetHeight, -1);
-    Builtin_Register("tilemap_get_tile_width", F_TilemapGetTileWidth, -1);
-    Builtin_Register("tilemap_get_tile_height", F_TilemapGetTileHeight, -1);
-    Builtin_Register("tilemap_get_tileset", F_TilemapGetTileset, -1);
-    Builtin_Register("tilemap_tileset", F_TilemapTileset, -1);
-    Builtin_Register("tilemap_get_x", F_TilemapGetX, -1);
-    Builtin_Register("tilemap_get_y", F_TilemapGetY, -1);
-    Builtin_Register("tilemap_x", F_TilemapX, -1);
-    Builtin_Register("tilemap_y", F_TilemapY, -1);
-}
+LayerBuiltinRows Tilemap_LayerRows() { return {kLayerTilemapRows, int(sizeof kLayerTilemapRows / sizeof kLayerTilemapRows[0])}; }
+LayerBuiltinRows Tilemap_Rows() { return {kTilemapRows, int(sizeof kTilemapRows / sizeof kTilemapRows[0])}; }
+LayerBuiltinRows TileCell_Rows() { return {kTileCellRows, int(sizeof kTileCellRows / sizeof kTileCellRows[0])}; }

@@ -27,7 +27,7 @@ void Tilemap_Expand(CLayerElement* element);
 // The global tile mask, as the drawing and the collision tests read it.
 uint32_t Tilemap_GetGlobalMask();
 void Tilemap_SetGlobalMask(uint32_t mask);
-// The room the layer built-ins act on (the current room; null when none).
+// The room the layer built-ins act on (Layer_GetTargetRoom; null when none).
 CRoom* Tilemap_TargetRoom();
 // The tilemap element with that id in the room (null for any other kind).
 CLayerElement* Tilemap_Find(CRoom* room, int32_t elementId, CLayer** layerOut);
@@ -35,4 +35,3 @@ CLayerElement* Tilemap_Find(CRoom* room, int32_t elementId, CLayer** layerOut);
 // Installs the collision tests' tilemap lookup and the tileset animation
 // source of the per-frame layer upkeep.
 void Tilemap_InstallHooks();
-void Tilemap_RegisterBuiltins();

@@ -39,6 +39,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
+#include "runner/room/Asset.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/function/Ds.h"
@@ -305,8 +306,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Game..") == 0) { Motion_RegisterBuiltins(); MotionGrid_RegisterBuiltins(); InstanceCopy_RegisterBuiltins(); }
-    if (!registered && std::strcmp(group, "Resource..") == 0) Texture_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Path_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Resource..") == 0) Resource_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
@@ -321,8 +321,6 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Gamepad..") == 0) Gamepad_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Room_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Timeline_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();

@@ -10,7 +10,9 @@
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Background.h"
+#include "runner/room/Language.h"
 #include "runner/room/Room.h"
+#include "runner/room/TagManager.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
@@ -89,7 +91,7 @@ const ChunkEntry kChunkTable[] = {
     {"CODE", CodeLoad_ReadCode},
     {"NINE", ReadNineSlice},
     {"TPAG", TexturePages_ReadEntries},
-    {"LANG", nullptr},  // languages
+    {"LANG", Language_ReadChunk},  // languages
     {"STRG", nullptr},  // read with the code tables
     {"VARI", nullptr},  // read with the code tables
     {"DAFL", nullptr},
@@ -113,7 +115,7 @@ const ChunkEntry kChunkTable[] = {
     {"UILR", nullptr},  // UI layers
     {"TXTR", TexturePages_Read},
     {"FEDS", nullptr},  // filter and effect descriptions
-    {"TAGS", nullptr},  // asset tags
+    {"TAGS", Tags_ReadChunk},  // asset tags
     {"PSYS", nullptr},  // particle systems
     {"FEAT", nullptr},  // feature names
     {"OBJT", Object_ReadChunk},
@@ -166,6 +168,8 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   Sprite_InitTable();
   Background_Clear();
   Font_Init();
+  TagManager::Reset();
+  Language_Reset();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

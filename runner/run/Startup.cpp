@@ -34,6 +34,9 @@
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
+#include "runner/sequence/Sequence.h"
+#include "runner/font/UILayer.h"
+#include "runner/gfx/Effects.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -276,6 +279,9 @@ void Runner_Reset() {
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
+    SequenceManager::Clear();
+    UILayer_Clear();
+    Effects_Clear();
     Code_FreeTable();
     Path_FreeAll();
     MotionGrid_FreeAll();

@@ -306,7 +306,7 @@ void CSprite::SetNineSlice(CNineSliceData* data) {
 }
 
 void NineSlice_RegisterBuiltins() {
+  Builtin_Register("sprite_get_nineslice", F_GetNineSlice, 1);
+  Builtin_Register("sprite_set_nineslice", F_SetNineSlice, 2);
   Builtin_Register("sprite_nineslice_create", F_NineSliceCreate, 0);
-  Builtin_Register("sprite_get_nineslice", F_GetNineSlice, -1);
-  Builtin_Register("sprite_set_nineslice", F_SetNineSlice, -1);
 }

@@ -112,7 +112,8 @@ class CNineSliceData : public ZBObjectBase {
 // The nine-slice prototype is rebuilt for each game: the object container
 // that kept the last one is gone after a game change.
 void NineSlice_ForgetPrototype();
-// sprite_nineslice_create, sprite_get_nineslice, sprite_set_nineslice.
+// sprite_get_nineslice, sprite_set_nineslice, sprite_nineslice_create (with
+// the sprite resource built-ins).
 void NineSlice_RegisterBuiltins();
 
 class CSprite;

@@ -11,6 +11,5 @@ void Sprite_RegisterBuiltins() {
   Surface_RegisterBuiltins();
   Draw_RegisterBuiltins();
   DrawSettings_RegisterBuiltins();
-  NineSlice_RegisterBuiltins();
   Font_RegisterBuiltins();
 }

@@ -584,7 +584,7 @@ TEST_F(KwlAccess, ErrorsNameTheGameFileAndLine) {
     int line = __LINE__ + 1;
     EXPECT_THROW(Val v = frame.Of(oShot)[hp], ZBKWLException);
     EXPECT_EQ(g_StackTraceHead->line, line);
-    EXPECT_STREQ(g_StackTraceHead->file, "tests/code/KwlExampleTest.cpp");
+    EXPECT_STREQ(SourcePath_Display(g_StackTraceHead->file), "tests/code/KwlExampleTest.cpp");
     line = __LINE__ + 1;
     frame.self[hits] = 5;
     EXPECT_EQ(g_StackTraceHead->line, line);

@@ -521,6 +521,72 @@ TEST_F(GameSaveTest, RoomRecordsKeepTheirViewsLayersAndElements) {
     Room_DiscardLoaded(back);
 }
 
+TEST_F(GameSaveTest, ElementsComeBackWithTheirSettingsAndRunTimeStateStartsAgain) {
+    auto* room = new CRoom(1);
+    CLayer* layer = room->AddLayer(902, -20, "Mixed");
+    layer->xOffset = 3.5f;
+    layer->visible = 0;
+    // A method as begin script and an object as effect are saved as -1.
+    auto* method = new CScriptRef();
+    RValue v;
+    Value_InitObject(&v, method);
+    Layer_SetBeginScript(layer, &v);
+    Layer_SetEffect(layer, &v);
+    CLayerElement* back = Layer_NewElement(LAYER_ELEMENT_BACKGROUND);
+    back->background.settings = new CBackgroundSettings();
+    back->background.settings->sprite = 6;
+    back->background.settings->blendColour = 0x123456;
+    room->AddLayerElement(layer, back, false);
+    CLayerElement* map = Layer_NewElement(LAYER_ELEMENT_TILEMAP);
+    Layer_ResizeTilemap(map, 2, 2);
+    map->tilemap.cells[3] = 0x10000007;
+    map->tilemap.mask = 0xFF;
+    room->AddLayerElement(layer, map, false);
+    CLayerElement* sprite = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+    sprite->sprite.sprite = 2;
+    sprite->sprite.imageIndex = 3;  // mid-animation
+    sprite->sprite.x = 40;
+    sprite->sprite.blendColour = -1;
+    room->AddLayerElement(layer, sprite, false);
+    room->AddLayerElement(layer, Layer_NewElement(LAYER_ELEMENT_PARTICLE), false);
+    Buffer_Standard bytes(64, eBuffer_Grow, 1);
+    BufferValueStream stream(&bytes);
+    Room_WriteState(room, &stream);
+    Room_DiscardLoaded(room);
+
+    stream.Seek(0);
+    auto* read = new CRoom(1);
+    ASSERT_TRUE(Room_ReadState(read, &stream));
+    CLayer* l = read->GetLayer(902);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->depth, -20);
+    EXPECT_FLOAT_EQ(l->xOffset, 3.5f);
+    EXPECT_EQ(l->visible, 0);
+    EXPECT_EQ(Value_ToReal(&l->beginScript), -1);
+    EXPECT_NE(Value_Kind(&l->effect), VALUE_OBJECT);
+    std::vector<int32_t> kinds;
+    for (const CLayerElement* e = l->elementsHead; e != nullptr; e = e->next) {
+        kinds.push_back(e->kind);
+        if (e->kind == LAYER_ELEMENT_BACKGROUND) {
+            ASSERT_NE(e->background.settings, nullptr);
+            EXPECT_EQ(e->background.settings->sprite, 6);
+            EXPECT_EQ(e->background.settings->blendColour, 0x123456);
+        } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
+            ASSERT_NE(e->tilemap.cells, nullptr);
+            EXPECT_EQ(e->tilemap.cells[3], 0x10000007u);
+            EXPECT_EQ(e->tilemap.mask, 0xFF);
+        } else if (e->kind == LAYER_ELEMENT_SPRITE) {
+            EXPECT_EQ(e->sprite.sprite, 2);
+            EXPECT_EQ(e->sprite.imageIndex, 0);  // the frame shown is not saved
+            EXPECT_EQ(e->sprite.x, 40);
+            EXPECT_EQ(e->sprite.blendColour, -1);
+        }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{LAYER_ELEMENT_BACKGROUND, LAYER_ELEMENT_SPRITE, LAYER_ELEMENT_TILEMAP}));
+    Room_DiscardLoaded(read);
+}
+
 TEST_F(GameSaveTest, ARoomRecordClaimingAHugeTilemapIsRefusedBeforeAnyCellIsMade) {
     auto* room = new CRoom(1);
     CLayer* layer = room->AddLayer(901, 0, "Tiles");

@@ -1,0 +1,205 @@
+// Sprite resource rows that read pixels: sprites made from surfaces, frames
+// added from surfaces, and frames saved as PNG files in the save area.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/io/SaveArea.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Image.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteLoad.h"
+#include "runner/sprite/Surface.h"
+#include "tests/room/AssetFixture.h"
+
+using namespace assettest;
+
+namespace {
+
+constexpr int kDeviceSize = 64;
+
+class SpriteSurfaces : public AssetGame {
+protected:
+    void SetUp() override {
+        AssetGame::SetUp();
+        Extra extra;
+        extra.scripts = false;
+        ASSERT_TRUE(Load(extra)) << console.text;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
+        GR_BeginFrame();
+        char pattern[] = "/tmp/kw_sprites_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        const char* old = getenv("XDG_DATA_HOME");
+        m_hadData = old != nullptr;
+        if (m_hadData) m_previousData = old;
+        setenv("XDG_DATA_HOME", m_root.c_str(), 1);
+        SaveArea_Clear();
+        SaveArea_SetGameFile((m_root + "/data.win").c_str());
+        SaveArea_SetProject("SpriteGame", false);
+    }
+    void TearDown() override {
+        SaveArea_Clear();
+        if (m_hadData) {
+            setenv("XDG_DATA_HOME", m_previousData.c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        std::filesystem::remove_all(m_root);
+        AssetGame::TearDown();
+        Surface_ResetAll();
+        GR_Shutdown();
+    }
+
+    // A w x h surface cleared to the colour (red in the low byte).
+    Arg Surface(int w, int h, double colour) {
+        Arg s = Call("surface_create", {Arg(double(w)), Arg(double(h))});
+        Call("surface_set_target", {s});
+        Call("draw_clear", {Arg(colour)});
+        Call("surface_reset_target");
+        return s;
+    }
+
+    // The size and first pixel (RGBA bytes) of a PNG in the save area; false
+    // when there is no such file.
+    bool ReadPng(const std::string& name, int* w, int* h, uint32_t* first) {
+        std::ifstream in(m_root + "/SpriteGame/" + name, std::ios::binary);
+        if (!in) return false;
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uint8_t* px = PNG_DecodeToRGBA(bytes.data(), bytes.size(), w, h, false);
+        if (px == nullptr) return false;
+        *first = uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16 | uint32_t(px[3]) << 24;
+        PNG_ReleaseReader();
+        return true;
+    }
+
+    std::string m_root;
+    std::string m_previousData;
+    bool m_hadData = false;
+};
+
+TEST_F(SpriteSurfaces, SpriteFromSurfaceGrowsFramesAndSavesAStrip) {
+    Arg surface = Surface(16, 8, 0x0000FF);
+    Arg sprite = Call("sprite_create_from_surface", {surface, Arg(0.0), Arg(0.0), Arg(16.0), Arg(8.0), Arg(0.0),
+                                                     Arg(0.0), Arg(2.0), Arg(3.0)});
+    ASSERT_EQ(sprite.RefType(), REF_SPRITE);
+    ASSERT_GE(sprite.RefIndex(), 0);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 16);
+    EXPECT_EQ(Call("sprite_get_height", {sprite}).Real(), 8);
+    EXPECT_EQ(Call("sprite_get_xoffset", {sprite}).Real(), 2);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 1);
+
+    // Drawn, the sprite shows the surface's colour.
+    Draw_ResetState();
+    Draw_Clear(0);
+    Call("draw_sprite", {sprite, Arg(0.0), Arg(10.0), Arg(10.0)});
+    VertexBuilder_Flush();
+    uint8_t* drawn = GR_Screen_ReadPixels(12, 12, 1, 1);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn[0], 255);
+    EXPECT_EQ(drawn[2], 0);
+    delete[] drawn;
+
+    for (int i = 0; i < 2; ++i) {
+        Call("sprite_add_from_surface",
+             {sprite, surface, Arg(0.0), Arg(0.0), Arg(16.0), Arg(8.0), Arg(0.0), Arg(0.0)});
+    }
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 3);
+
+    Call("sprite_save_strip", {sprite, Arg("strip.png")});
+    int w = 0, h = 0;
+    uint32_t first = 0;
+    ASSERT_TRUE(ReadPng("strip.png", &w, &h, &first)) << console.text;
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(first, 0xFF0000FFu);  // opaque red
+
+    Call("sprite_save", {sprite, Arg(2.0), Arg("one.png")});
+    ASSERT_TRUE(ReadPng("one.png", &w, &h, &first));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(Reports(), 0);
+
+    console.text.clear();
+    Call("sprite_save", {sprite, Arg(3.0), Arg("none.png")});
+    EXPECT_EQ(Printed(), "sprite_save() failed - no bitmap data available\n");
+    EXPECT_FALSE(ReadPng("none.png", &w, &h, &first));
+}
+
+// An 8 x 4 strip in the save area: its left half red, its right half green.
+void WriteStrip(const char* name) {
+    std::vector<uint8_t> px(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &px[size_t(y * 8 + x) * 4];
+            p[x < 4 ? 0 : 1] = 255;
+            p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(write_png_file(name, px.data(), 8, 4));
+}
+
+TEST_F(SpriteSurfaces, SpritesFromImageFiles) {
+    WriteStrip("strip2.png");
+    Arg sprite = Call("sprite_add", {Arg("strip2.png"), Arg(2.0), Arg(0.0), Arg(0.0), Arg(1.0), Arg(2.0)});
+    ASSERT_EQ(sprite.RefType(), REF_SPRITE);
+    ASSERT_GE(sprite.RefIndex(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 2);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 4);
+    EXPECT_EQ(Call("sprite_get_yoffset", {sprite}).Real(), 2);
+    Call("sprite_save", {sprite, Arg(1.0), Arg("second.png")});
+    int w = 0, h = 0;
+    uint32_t first = 0;
+    ASSERT_TRUE(ReadPng("second.png", &w, &h, &first));
+    EXPECT_EQ(first, 0xFF00FF00u);  // green
+
+    const int32_t size = Sprite_TableSize();
+    EXPECT_EQ(Call("sprite_add", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)}).RefIndex(), -1);
+    EXPECT_EQ(Sprite_TableSize(), size);
+
+    Arg replaced = Call("sprite_replace", {Arg::Ref(REF_SPRITE, kOnlySprite), Arg("strip2.png"), Arg(1.0), Arg(0.0),
+                                           Arg(0.0), Arg(0.0), Arg(0.0)});
+    EXPECT_EQ(replaced.RefType(), REF_SPRITE);
+    EXPECT_EQ(replaced.RefIndex(), 1);
+    EXPECT_EQ(Call("sprite_get_width", {Arg::Ref(REF_SPRITE, kOnlySprite)}).Real(), 8);
+    EXPECT_EQ(Call("sprite_get_name", {Arg::Ref(REF_SPRITE, kOnlySprite)}).Text(), "sOnly");
+    EXPECT_EQ(Reports(), 0);
+}
+
+// sprite_add_ext gives an empty sprite at once; the load manager fills it in
+// a later frame.
+TEST_F(SpriteSurfaces, SpritesLoadedInTheBackground) {
+    WriteStrip("strip3.png");
+    Arg sprite = Call("sprite_add_ext", {Arg("strip3.png"), Arg(4.0), Arg(1.0), Arg(1.0), Arg(1.0)});
+    Arg missing = Call("sprite_add_ext", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)});
+    ASSERT_GE(sprite.RefIndex(), 0);
+    ASSERT_GE(missing.RefIndex(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 0);
+    for (int i = 0; i < 20 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::UpdateSpriteRequests();
+    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 4);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 2);
+    EXPECT_EQ(Call("sprite_get_number", {missing}).Real(), 0);
+    AsyncEvent_FreeAll();
+}
+
+TEST_F(SpriteSurfaces, PackageSpritesTakeNoSurfaceFrames) {
+    Arg surface = Surface(4, 4, 0x00FF00);
+    Call("sprite_add_from_surface",
+         {Arg::Ref(REF_SPRITE, kPlayerSprite), surface, Arg(0.0), Arg(0.0), Arg(4.0), Arg(4.0), Arg(0.0), Arg(0.0)});
+    EXPECT_EQ(LastError(), "sprite_add_from_surface() requires the destination sprite to have been duplicated");
+    console.text.clear();
+    Call("sprite_save_strip", {Arg::Ref(REF_SPRITE, kPlayerSprite), Arg("strip.png")});  // no frames: nothing
+    Call("sprite_save", {Arg::Ref(REF_SPRITE, kPlayerSprite), Arg(0.0), Arg("one.png")});
+    EXPECT_EQ(Printed(), "sprite_save() failed - no bitmap data available\n");
+}
+
+}  // namespace
