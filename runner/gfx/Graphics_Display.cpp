@@ -10,6 +10,9 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
+#include "runner/gfx/Lights.h"
+#include "runner/gfx/Shader.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
@@ -275,6 +278,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   RenderStateManager::Init();
   StateManager_Reset();
   RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
+  Lights_Reset();
   GR_SetTexture(0, nullptr);
   GR_SetInterpolation(g_display.interpolate);
   VertexBuilder_Flush();
@@ -441,5 +445,10 @@ bool GR_VBlankFallback() { return g_display.vblankFallback; }
 void GR_Shutdown() {
   if (!g_display.device) return;
   VertexBuilder_Flush();
+  // Game shaders, vertex buffers and formats go with the device they were made on.
+  VertexBuffer_DeleteAll();
+  Shader_FreeAll();
+  VertexFormat_DeleteAll();
+  Lights_Reset();
   ReleaseAll();
 }
