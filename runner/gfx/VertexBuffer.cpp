@@ -19,6 +19,8 @@
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/VertexFormat.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
 
 namespace {
 
@@ -29,11 +31,15 @@ constexpr uint32_t kDefaultCapacity = 32768;
 // A memory buffer is copied into the batch in pieces no larger than these.
 constexpr int kPieceVertices = 16384;
 constexpr uint32_t kPieceBytes = 0x90000;
+// Most bytes one vertex buffer holds (sizes and offsets are 32-bit words).
+constexpr int64_t kMaxBytes = 0x7FFFFFFF;
 
 struct VertexBuffer {
   std::vector<uint8_t> data;  // size() is the capacity
   uint32_t length = 0;        // bytes of vertex data held
   uint32_t writtenBits = 0;   // elements of the current vertex already written
+  int elementCounter = 0;     // elements of the current vertex (fast writers)
+  int elementsPerVertex = 1;  // the writing format's element count
   int vertexCount = 0;
   bool frozen = false;
   int writingFormat = -1;     // -1 outside vertex_begin .. vertex_end
@@ -234,6 +240,8 @@ KW_BUILTIN(F_Begin) {
   b->writingFormat = format;
   b->length = 0;
   b->vertexCount = 0;
+  b->elementCounter = 0;
+  b->elementsPerVertex = VertexFormat_Find(format)->elementCount;
 }
 
 KW_BUILTIN(F_End) {
@@ -305,6 +313,19 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
   }
 }
 
+// Moves the vertices into an immutable device buffer and drops the memory copy.
+bool Freeze(VertexBuffer* b) {
+  if (b->frozen) return true;
+  if (!DeviceVertexBuffer_Create(&b->device, b->finishedFormat, b->vertexCount, 0)) {
+    FrozenVertexBuffer_Release(&b->device);
+    return false;
+  }
+  DeviceVertexBuffer_Update(&b->device, b->data.data(), b->length);
+  b->frozen = true;
+  std::vector<uint8_t>().swap(b->data);
+  return true;
+}
+
 // The checks both submit built-ins make; the buffer index, or -1 after an error.
 int SubmitChecks(const RValue* args, int argc, int wanted, const char* builtin) {
   if (argc != wanted) {
@@ -363,14 +384,7 @@ KW_BUILTIN(F_Freeze) {
     return;
   }
   if (b->frozen) return;
-  if (!DeviceVertexBuffer_Create(&b->device, b->finishedFormat, b->vertexCount, 0)) {
-    FrozenVertexBuffer_Release(&b->device);
-    return;
-  }
-  DeviceVertexBuffer_Update(&b->device, b->data.data(), b->length);
-  b->frozen = true;
-  std::vector<uint8_t>().swap(b->data);
-  Value_SetReal(result, 0);
+  Value_SetReal(result, Freeze(b) ? 0 : -1);
 }
 
 KW_BUILTIN(F_GetNumber) {
@@ -398,12 +412,317 @@ KW_BUILTIN(F_GetBufferSize) {
   Value_SetReal(result, double(b->data.size()));
 }
 
+// ---- fast writers: no checks; values go at the current length in call order
+
+// The buffer of a fast writer, grown for a whole vertex at its start.
+VertexBuffer* FastBuffer(const RValue* args) {
+  VertexBuffer* b = Get(BufferArg(args, 0));
+  if (!b || b->frozen) return nullptr;
+  const VertexFormat* f = VertexFormat_Find(b->writingFormat);
+  const size_t stride = f ? size_t(f->stride) : 16;
+  if (b->data.size() < size_t(b->length) + stride) b->data.resize(b->data.size() + b->data.size() / 2 + stride, 0);
+  return b;
+}
+
+void FastWrite(VertexBuffer* b, const void* bytes, uint32_t count) {
+  if (size_t(b->length) + count > b->data.size()) b->data.resize(size_t(b->length) + count, 0);
+  std::memcpy(b->data.data() + b->length, bytes, count);
+  b->length += count;
+  if (++b->elementCounter >= b->elementsPerVertex) {
+    b->elementCounter = 0;
+    ++b->vertexCount;
+  }
+}
+
+void FastFloats(RValue* result, const RValue* args, int argc, int n) {
+  Value_SetReal(result, 0);
+  VertexBuffer* b = FastBuffer(args);
+  if (!b) return;
+  float v[4] = {};
+  for (int i = 0; i < n && i + 1 < argc; ++i) v[i] = Arg_GetFloat(args, i + 1);
+  FastWrite(b, v, uint32_t(n) * 4);
+}
+
+KW_BUILTIN(F_FastFloat1) { FastFloats(result, args, argc, 1); }
+KW_BUILTIN(F_FastFloat2) { FastFloats(result, args, argc, 2); }
+KW_BUILTIN(F_FastFloat3) { FastFloats(result, args, argc, 3); }
+KW_BUILTIN(F_FastFloat4) { FastFloats(result, args, argc, 4); }
+
+KW_BUILTIN(F_FastColour) {
+  Value_SetReal(result, 0);
+  VertexBuffer* b = FastBuffer(args);
+  if (!b || argc < 3) return;
+  int alpha = int(Arg_GetReal(args, 2) * 255.0);
+  alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
+  const uint32_t word = (Arg_GetUInt32(args, 1) & 0xFFFFFFu) | uint32_t(alpha) << 24;
+  FastWrite(b, &word, 4);
+}
+
+KW_BUILTIN(F_FastArgb) {
+  Value_SetReal(result, 0);
+  VertexBuffer* b = FastBuffer(args);
+  if (!b || argc < 2) return;
+  const uint32_t word = Arg_GetUInt32(args, 1);
+  FastWrite(b, &word, 4);
+}
+
+KW_BUILTIN(F_FastUByte4) {
+  Value_SetReal(result, 0);
+  VertexBuffer* b = FastBuffer(args);
+  if (!b) return;
+  uint8_t bytes[4] = {};
+  for (int i = 0; i < 4 && i + 1 < argc; ++i) bytes[i] = uint8_t(Arg_GetInt32(args, i + 1));
+  FastWrite(b, bytes, 4);
+}
+
+KW_BUILTIN(F_FastSubmit) {
+  Value_SetReal(result, 0);
+  if (argc >= 3) Submit(BufferArg(args, 0), Arg_GetInt32(args, 1), args, 2, 0, -1);
+}
+
+KW_BUILTIN(F_FastSubmitExt) {
+  Value_SetReal(result, 0);
+  if (argc < 5) return;
+  const int first = Arg_GetInt32(args, 3);
+  if (first < 0) {
+    Error_ReportRuntime("vertex_submit_ext: offset cannot be a negative number!");
+    return;
+  }
+  Submit(BufferArg(args, 0), Arg_GetInt32(args, 1), args, 2, first, Arg_GetInt32(args, 4));
+}
+
+KW_BUILTIN(F_FastFreeze) {
+  Value_SetReal(result, -1);
+  if (argc >= 1 && Get(BufferArg(args, 0))) Value_SetReal(result, Freeze(Get(BufferArg(args, 0))) ? 0 : -1);
+}
+
+// ---- vertex data from byte buffers and other vertex buffers
+
+// Copies vertices from a byte buffer into b (offset 0 and vertices < 0: the
+// used size whole).
+void FillFromBuffer(VertexBuffer* b, IBuffer* source, const VertexFormat* f, int32_t offset, int32_t vertices) {
+  std::vector<uint8_t> bytes;
+  if (offset == 0 && vertices < 0) {
+    bytes.assign(source->data, source->data + source->usedSize);
+    vertices = int32_t(bytes.size() / size_t(f->stride));
+  } else {
+    const int64_t wanted = int64_t(f->stride) * (vertices < 0 ? 0 : vertices);
+    bytes.assign(size_t(wanted > kMaxBytes ? 0 : wanted), 0);
+    const int32_t end = Buffer_CopyRaw(bytes.data(), int32_t(bytes.size()), source->data, source->size, offset,
+                                       int32_t(bytes.size()), 0, false, source->type == eBuffer_Wrap);
+    bytes.resize(size_t(end < 0 ? 0 : end));
+    vertices = int32_t(bytes.size() / size_t(f->stride));
+  }
+  b->data = std::move(bytes);
+  b->length = uint32_t(b->data.size());
+  b->vertexCount = vertices;
+  b->finishedFormat = f->id;
+  b->writingFormat = -1;
+  b->writtenBits = 0;
+  b->elementCounter = 0;
+}
+
+// The two create-from-buffer built-ins; ext reads an offset and a vertex count.
+void CreateFromBuffer(RValue* result, int argc, const RValue* args, bool ext) {
+  const char* builtin = ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
+  ResultBuffer(result, -1);
+  if (argc != (ext ? 4 : 2)) {
+    Error_ReportRuntime("%s: Illegal argument count", builtin);
+    return;
+  }
+  IBuffer* source = Buffer_GetByIndex(Arg_GetRefChecked(args, 0, REF_BUFFER, nullptr, true, false));
+  if (!source) {
+    Error_ReportRuntime("%s: specified buffer doesn't exists", builtin);
+    return;
+  }
+  const VertexFormat* f = VertexFormat_Find(Arg_GetRefChecked(args, 1, REF_VERTEX_FORMAT, nullptr, true, false));
+  if (!f) {
+    Error_ReportRuntime("%s: specified vertex format doesn't exist", builtin);
+    return;
+  }
+  const int32_t offset = ext ? Arg_GetInt32(args, 2) : 0, vertices = ext ? Arg_GetInt32(args, 3) : -1;
+  const int64_t reserve = ext ? int64_t(f->stride) * (vertices < 0 ? 0 : vertices) : source->usedSize;
+  if (offset < 0 || reserve > kMaxBytes) {
+    Error_ReportRuntime("%s: could not create vertex buffer", builtin);
+    return;
+  }
+  const int index = Create(uint32_t(reserve < 256 ? 256 : reserve));
+  FillFromBuffer(Get(index), source, f, offset, vertices);
+  ResultBuffer(result, index);
+}
+
+KW_BUILTIN(F_CreateFromBuffer) { CreateFromBuffer(result, argc, args, false); }
+KW_BUILTIN(F_CreateFromBufferExt) { CreateFromBuffer(result, argc, args, true); }
+
+// Whether a byte position inside a vertex lies in an element at a multiple of
+// 4 bytes from its start.
+bool AlignedToElement(const VertexFormat* f, int64_t position) {
+  const int64_t at = position % f->stride;
+  for (int i = 0; i < f->elementCount; ++i) {
+    const VertexElement& e = f->elements[i];
+    if (at >= e.offset && at < e.offset + VertexType_Size(e.type) && (at - e.offset) % 4 == 0) return true;
+  }
+  return false;
+}
+
+// Copies bytes into b at destination (growing it to exactly the end when
+// short) and leaves b finished in its format.
+void WriteVertexBytes(VertexBuffer* b, const VertexFormat* f, uint32_t destination, const uint8_t* bytes,
+                      uint32_t count) {
+  const size_t end = size_t(destination) + count;
+  if (b->data.size() < end) b->data.resize(end, 0);
+  std::memcpy(b->data.data() + destination, bytes, count);
+  if (end > b->length) b->length = uint32_t(end);
+  if (int(end / size_t(f->stride)) > b->vertexCount) b->vertexCount = int(end / size_t(f->stride));
+  b->writtenBits = 0;
+  b->elementCounter = 0;
+  b->writingFormat = -1;
+  b->elementsPerVertex = f->elementCount;
+}
+
+KW_BUILTIN(F_UpdateFromBuffer) {
+  Value_SetReal(result, 0);
+  if (argc < 3 || argc > 5) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: Illegal argument count");
+    return;
+  }
+  VertexBuffer* b = Get(BufferArg(args, 0));
+  if (!b) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: Vertex Buffer index is out of range");
+    return;
+  }
+  const int32_t destination = Arg_GetInt32(args, 1);
+  if (destination < 0) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: destination offset must be a positive number");
+    return;
+  }
+  IBuffer* source = Buffer_GetByIndex(Arg_GetRefChecked(args, 2, REF_BUFFER, nullptr, true, false));
+  if (!source) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: specified buffer doesn't exists");
+    return;
+  }
+  const int32_t sourceOffset = argc > 3 ? Arg_GetInt32(args, 3) : 0;
+  if (sourceOffset < 0) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: source offset must be a positive number");
+    return;
+  }
+  if (b->frozen) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: cannot update a frozen vertex buffer");
+    return;
+  }
+  const VertexFormat* f = VertexFormat_Find(b->finishedFormat);
+  if (!f) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: unknown vertex buffer format");
+    return;
+  }
+  int64_t bytes = argc > 4 ? Arg_GetInt32(args, 4) : -1;
+  if (bytes < 0) bytes = source->usedSize;
+  if (bytes > int64_t(source->usedSize) - sourceOffset) bytes = int64_t(source->usedSize) - sourceOffset;
+  if (bytes <= 0) return;
+  if (!AlignedToElement(f, destination)) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: destination offset must be aligned to a vertex element");
+    return;
+  }
+  if (!AlignedToElement(f, destination + bytes)) {
+    Error_ReportRuntime("vertex_update_buffer_from_buffer: destination size must be aligned to a vertex element");
+    return;
+  }
+  if (int64_t(destination) + bytes > kMaxBytes) return;
+  WriteVertexBytes(b, f, uint32_t(destination), source->data + sourceOffset, uint32_t(bytes));
+}
+
+KW_BUILTIN(F_UpdateFromVertex) {
+  Value_SetReal(result, 0);
+  constexpr const char* kName = "vertex_update_buffer_from_vertex";
+  if (argc < 3 || argc > 5) {
+    Error_ReportRuntime("%s: Illegal argument count", kName);
+    return;
+  }
+  const int di = BufferArg(args, 0), si = BufferArg(args, 2);
+  VertexBuffer* d = Get(di);
+  if (!d) {
+    Error_ReportRuntime("%s: destination vertex buffer index is out of range", kName);
+    return;
+  }
+  const int32_t destinationVertex = Arg_GetInt32(args, 1);
+  if (destinationVertex < 0) {
+    Error_ReportRuntime("%s: destination vertex must be a positive number", kName);
+    return;
+  }
+  VertexBuffer* s = Get(si);
+  if (!s) {
+    Error_ReportRuntime("%s: source vertex buffer index is out of range", kName);
+    return;
+  }
+  if (s == d) {
+    Error_ReportRuntime("%s: source and destination cannot be the same vertex buffer", kName);
+    return;
+  }
+  if (d->frozen) {
+    Error_ReportRuntime("%s: destination vertex buffer cannot be frozen", kName);
+    return;
+  }
+  if (s->frozen) {
+    Error_ReportRuntime("%s: source vertex buffer cannot be frozen", kName);
+    return;
+  }
+  const VertexFormat* f = VertexFormat_Find(s->finishedFormat);
+  if (!f) {
+    Error_ReportRuntime("%s: unknown source vertex buffer format", kName);
+    return;
+  }
+  const int32_t sourceVertex = argc > 3 ? Arg_GetInt32(args, 3) : 0;
+  if (sourceVertex < 0) {
+    Error_ReportRuntime("%s: source vertex must be a positive number", kName);
+    return;
+  }
+  const VertexFormat* df = VertexFormat_Find(d->finishedFormat);
+  if (df && !VertexFormat_SameLayout(df, f)) {
+    Error_ReportRuntime("%s: source and destination vertex buffers must use the same vertex format", kName);
+    return;
+  }
+  if (!df) d->finishedFormat = f->id;
+  const int32_t count = argc > 4 ? Arg_GetInt32(args, 4) : -1;
+  const int64_t stride = f->stride;
+  int64_t bytes = (count < 0 ? int64_t(s->vertexCount) : count) * stride;
+  if (bytes > (int64_t(s->vertexCount) - sourceVertex) * stride) bytes = (int64_t(s->vertexCount) - sourceVertex) * stride;
+  if (bytes <= 0 || bytes + destinationVertex * stride > kMaxBytes) return;
+  WriteVertexBytes(d, f, uint32_t(destinationVertex * stride), s->data.data() + sourceVertex * stride,
+                   uint32_t(bytes));
+}
+
 }  // namespace
 
 void VertexBuffer_DeleteAll() {
   VertexBuilder_Flush();
   for (size_t i = 0; i < g_buffers.size(); ++i) Free(int(i));
   g_buffers.clear();
+}
+
+namespace {
+
+// The vertex built-ins that have a validating and a fast form.
+struct WriterRow {
+  const char* name;
+  BuiltinRoutine validating;
+  BuiltinRoutine fast;
+};
+const WriterRow kWriters[] = {
+    {"vertex_position", F_Position, F_FastFloat2},   {"vertex_position_3d", F_Position3D, F_FastFloat3},
+    {"vertex_colour", F_Colour, F_FastColour},       {"vertex_color", F_Colour, F_FastColour},
+    {"vertex_argb", F_Argb, F_FastArgb},             {"vertex_texcoord", F_Texcoord, F_FastFloat2},
+    {"vertex_normal", F_Normal, F_FastFloat3},       {"vertex_float1", F_Float1, F_FastFloat1},
+    {"vertex_float2", F_Float2, F_FastFloat2},       {"vertex_float3", F_Float3, F_FastFloat3},
+    {"vertex_float4", F_Float4, F_FastFloat4},       {"vertex_ubyte4", F_UByte4, F_FastUByte4},
+    {"vertex_submit", F_Submit, F_FastSubmit},       {"vertex_submit_ext", F_SubmitExt, F_FastSubmitExt},
+    {"vertex_freeze", F_Freeze, F_FastFreeze},
+};
+const int32_t kWriterCounts[] = {3, 4, 3, 3, 2, 3, 4, 2, 3, 4, 5, 5, 3, 5, 1};
+
+}  // namespace
+
+void VertexBuffer_SetWriterMode(bool validating) {
+  for (const WriterRow& w : kWriters) Builtin_Rebind(w.name, validating ? w.validating : w.fast);
 }
 
 void VertexBuffer_RegisterBuiltins() {
@@ -418,23 +737,14 @@ void VertexBuffer_RegisterBuiltins() {
       {"vertex_delete_buffer", F_DeleteBuffer, 1},
       {"vertex_begin", F_Begin, 2},
       {"vertex_end", F_End, 1},
-      {"vertex_position", F_Position, 3},
-      {"vertex_position_3d", F_Position3D, 4},
-      {"vertex_colour", F_Colour, 3},
-      {"vertex_color", F_Colour, 3},
-      {"vertex_argb", F_Argb, 2},
-      {"vertex_texcoord", F_Texcoord, 3},
-      {"vertex_normal", F_Normal, 4},
-      {"vertex_float1", F_Float1, 2},
-      {"vertex_float2", F_Float2, 3},
-      {"vertex_float3", F_Float3, 4},
-      {"vertex_float4", F_Float4, 5},
-      {"vertex_ubyte4", F_UByte4, 5},
-      {"vertex_submit", F_Submit, 3},
-      {"vertex_submit_ext", F_SubmitExt, 5},
-      {"vertex_freeze", F_Freeze, 1},
       {"vertex_get_number", F_GetNumber, 1},
       {"vertex_get_buffer_size", F_GetBufferSize, 1},
+      {"vertex_create_buffer_from_buffer", F_CreateFromBuffer, 2},
+      {"vertex_create_buffer_from_buffer_ext", F_CreateFromBufferExt, 4},
+      {"vertex_update_buffer_from_buffer", F_UpdateFromBuffer, -1},
+      {"vertex_update_buffer_from_vertex", F_UpdateFromVertex, -1},
   };
   for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+  for (size_t i = 0; i < sizeof kWriters / sizeof kWriters[0]; ++i)
+    Builtin_Register(kWriters[i].name, kWriters[i].validating, kWriterCounts[i]);
 }

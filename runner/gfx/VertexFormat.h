@@ -43,6 +43,10 @@ void VertexFormat_DeleteAll();
 // Vertex buffers: frees every buffer and frozen device buffer (shutdown, tests).
 void VertexBuffer_DeleteAll();
 
+// Binds the vertex writers, vertex_submit, vertex_submit_ext and
+// vertex_freeze to their validating or their fast (unchecked) forms.
+void VertexBuffer_SetWriterMode(bool validating);
+
 // The vertex format and vertex buffer built-ins.
 void VertexFormat_RegisterBuiltins();
 void VertexBuffer_RegisterBuiltins();

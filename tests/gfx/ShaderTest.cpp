@@ -18,11 +18,7 @@ using gfxtest::Call;
 using gfxtest::Rgba;
 using vt::Real;
 
-double Num(RValue v) {
-  const double d = Value_ToReal(&v);
-  gfxtest::FreeResult(&v);
-  return d;
-}
+using gfxtest::Num;
 
 // A position (2 floats) and colour vertex shader over kw_Matrices.
 const char* const kVertexGlsl =
