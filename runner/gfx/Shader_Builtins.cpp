@@ -228,11 +228,8 @@ GpuTexture* Builtin_TextureArg(const RValue* args, int i, bool* known, int* id) 
   *id = -1;
   const int64_t v = Arg_GetPointerOrNumber(args, i);
   if (v < 0) return nullptr;
-  int texture = int(v);
-  if (Value_Kind(&args[i]) == VALUE_PTR && v > GR_Texture_Count()) {
-    const auto* entry = reinterpret_cast<const TexturePageEntry*>(uintptr_t(v));
-    texture = entry->texturePage;
-  }
+  // A pointer value above the slot count holds a texture page entry.
+  const int texture = Value_Kind(&args[i]) == VALUE_PTR ? GR_Texture_IdFromHandle(&args[i]) : int(v);
   if (texture < 0 || texture >= GR_Texture_Count()) return nullptr;
   *id = texture;
   if (!GR_Texture_EnsureLoaded(texture, false, false, true, false)) return nullptr;

@@ -7,8 +7,12 @@
 
 #include "runner/code/Code_Error.h"
 #include "runner/debug/Error_Report.h"
+#include "runner/gfx/Lights.h"
 #include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
+#include "runner/io/BufferManager.h"
 #include "runner/run/DataPackage.h"
+#include "runner/code/Code_Array.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tools/pack/Chunks_Shader.h"
 
@@ -274,6 +278,170 @@ TEST_F(ShaderTest, LightBuiltinsReadBackAndRefuseBadIndexes) {
   }
   Call("draw_light_define_ambient", {Real(0x123456)});
   EXPECT_EQ(Num(Call("draw_light_get_ambient")), double(0x123456));
+}
+
+// A full-target rectangle in a position and colour format, submitted.
+void SubmitRect(ShaderTest* t, uint32_t colour, int texture = -1);
+
+TEST_F(ShaderTest, UniformLookupsMatrixPackingAndSelection) {
+  // Pixel output: the first column of u_M as the shader sees it.
+  auto matrixShader = [](const char* name, int type) {
+    pack::ShaderInfo s = TintShader();
+    s.name = name;
+    s.type = type;
+    // kw_Matrices arrives transposed only for type 1, so type 0 reads it row-major.
+    if (type != 1) {
+      std::string& glsl = s.vertex.glsl;
+      glsl.replace(glsl.find("layout(std140)"), 14, "layout(std140, row_major)");
+    }
+    s.pixel = PixelStage("vec4 _u_Under; mat4 u_M;", "o_Colour = vec4(u_M[0].rgb, 1.0) + _u_Under;",
+                         {{"_u_Under", 0, 0, 16, 1, 4, 1, 0}, {"u_M", 0, 16, 64, 5, 4, 4, 0}}, 80);
+    s.pixel.samplers = {{"sampler__kw_BaseTexture", 3}};
+    return s;
+  };
+  Load({matrixShader("shType1", 1), matrixShader("shType0", 0)});
+  EXPECT_EQ(Shader_GetUniform(0, "u_Under"), 1);
+  EXPECT_EQ(Shader_GetUniform(0, "u_M"), 2);
+  EXPECT_EQ(Shader_GetUniform(0, "nothing"), -1);
+  EXPECT_EQ(Shader_GetSamplerIndex(0, "kw_BaseTexture"), 3);
+
+  // m[4] (row 1, column 0) is 1: stored transposed for type 1, so the
+  // shader's first column holds (m0, m4, m8, m12); as given for type 0, so it
+  // holds (m0, m1, m2, m3).
+  float m[16] = {};
+  m[4] = 1;
+  const struct {
+    int shader;
+    uint32_t expected;
+  } cases[] = {{1, Rgba(0, 0, 0, 255)}, {0, Rgba(0, 255, 0, 255)}};
+  for (const auto& c : cases) {
+    Shader_Set(c.shader);
+    EXPECT_TRUE(Shader_SetUniformMatrix(Shader_GetUniform(c.shader, "u_M"), 1, m));
+    SubmitRect(this, 0xFFFFFFFF);
+    Shader_Reset();
+    EXPECT_EQ(Pixel(4, 4), c.expected) << Shader_GetName(c.shader);
+  }
+
+  // The built-ins: matrix arrays need 16 numbers per matrix.
+  Call("shader_set", {Real(0)});
+  const int handle = Shader_GetUniform(0, "u_M");
+  RValue arr = vt::Undefined();
+  for (int i = 0; i < 15; ++i) {
+    RValue e = Real(0);
+    Value_SetArrayElement(&arr, &e, nullptr, i);
+  }
+  vt::g_reports.clear();
+  Call("shader_set_uniform_matrix_array", {Real(handle), arr});
+  ASSERT_EQ(vt::g_reports.size(), 1u);
+  EXPECT_EQ(vt::g_reports[0], "Illegal array count");
+  gfxtest::FreeResult(&arr);
+  const int buffer = Buffer_Create(12, 0, 1);
+  Call("shader_set_uniform_f_buffer", {Real(handle), Real(buffer), Real(0), Real(4)});
+  EXPECT_EQ(vt::g_reports.back(), "Illegal Buffer Count 4. Trying to read outside of the buffer.");
+  Buffer_Delete(buffer);
+  RValue current = Call("shader_current");
+  EXPECT_EQ(Value_RefType(&current), uint32_t(REF_SHADER));
+  EXPECT_EQ(Value_RefIndex(&current), 0);
+  Call("shader_reset");
+  EXPECT_EQ(Num(Call("shader_current")), -1);
+  EXPECT_EQ(Num(Call("texture_get_texel_width", {Real(-1)})), 1);
+}
+
+TEST_F(ShaderTest, SelectingTheCurrentShaderCommitsNothing) {
+  pack::ShaderInfo bad;
+  bad.name = "shBad";
+  bad.error = "compile failed";
+  Load({bad});
+  Shader_Set(0);
+  EXPECT_EQ(vt::g_reports.size(), 1u);
+  Shader_Set(0);
+  Call("shader_set", {Real(0)});
+  EXPECT_EQ(vt::g_reports.size(), 1u);
+}
+
+TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
+  pack::ShaderInfo s = TintShader();
+  s.pixel = PixelStage("vec4 u_Unused;",
+                       "o_Colour = texture(kw_BaseTexture, vec2(0.5)) + texture(u_Second1, vec2(0.5));",
+                       {{"u_Unused", 0, 0, 16, 1, 4, 1, 0}}, 16);
+  s.pixel.glsl = "#version 330 core\nuniform sampler2D kw_BaseTexture;\nuniform sampler2D u_Second1;\n" +
+                 s.pixel.glsl.substr(s.pixel.glsl.find('\n') + 1);
+  s.pixel.samplers = {{"kw_BaseTexture", 0}, {"u_Second1", 1}};
+  Load({s});
+  const uint32_t red = Rgba(255, 0, 0, 255), blue = Rgba(0, 0, 255, 255);
+  const int redTexture = GR_Texture_CreateFromData(1, 1, &red, 4, TEXFMT_RGBA8);
+  const int blueTexture = GR_Texture_CreateFromData(1, 1, &blue, 4, TEXFMT_RGBA8);
+  Call("shader_set", {Real(0)});
+  const int stage = int(Num(Call("shader_get_sampler_index", {Real(0), vt::Text("u_Second1")})));
+  EXPECT_EQ(stage, 1);
+  Call("texture_set_stage", {Real(stage), Real(blueTexture)});
+  SubmitRect(this, 0xFFFFFFFF, redTexture);
+  Call("shader_reset");
+  Call("texture_set_stage", {Real(stage), Real(-1)});
+  EXPECT_EQ(Pixel(4, 4), Rgba(255, 0, 255, 255));
+  GR_Texture_Free(redTexture);
+  GR_Texture_Free(blueTexture);
+}
+
+TEST_F(ShaderTest, LightUniformsReachUserShadersWhenCommitted) {
+  // Output: light 1's position-range w and light 0's direction w, and the
+  // lighting switch.
+  pack::ShaderInfo s = TintShader();
+  s.pixel = PixelStage("vec4 kw_Lights_Direction[8]; vec4 kw_Lights_PosRange[8]; int kw_LightingEnabled;",
+                       "o_Colour = vec4(kw_Lights_PosRange[1].w / 100.0, kw_Lights_Direction[0].w, "
+                       "float(kw_LightingEnabled), 1.0);",
+                       {{"kw_Lights_Direction", 0, 0, 128, 1, 4, 1, 8},
+                        {"kw_Lights_PosRange", 0, 128, 128, 1, 4, 1, 8},
+                        {"kw_LightingEnabled", 0, 256, 4, 0, 1, 1, 0}},
+                       272);
+  Load({s});
+  Call("draw_light_define_direction", {Real(0), Real(1), Real(0), Real(0), Real(0xFFFFFF)});
+  Call("draw_light_define_point", {Real(1), Real(0), Real(0), Real(0), Real(100), Real(0xFFFFFF)});
+  struct Case {
+    bool enabled, lighting;
+    uint32_t expected;
+  } cases[] = {{false, false, Rgba(0, 0, 0, 255)}, {true, true, Rgba(255, 255, 255, 255)}};
+  for (const Case& c : cases) {
+    Call("draw_light_enable", {Real(0), Real(c.enabled)});
+    Call("draw_light_enable", {Real(1), Real(c.enabled)});
+    Call("draw_set_lighting", {Real(c.lighting)});
+    Call("shader_set", {Real(0)});
+    SubmitRect(this, 0xFFFFFFFF);
+    Call("shader_reset");
+    EXPECT_EQ(Pixel(4, 4), c.expected);
+  }
+}
+
+TEST_F(ShaderTest, ShaderInputsMissingFromTheFormatKeepTheOthersInPlace) {
+  // Inputs POSITION, NORMAL, COLOR; the format has no normal, so colour must
+  // still reach location 2.
+  pack::ShaderInfo s = TintShader();
+  s.vertex.inputs = {{"POSITION", 0}, {"NORMAL", 0}, {"COLOR", 0}};
+  s.vertex.glsl =
+      "#version 330 core\n"
+      "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
+      "layout(location = 0) in vec2 in_Position;\n"
+      "layout(location = 1) in vec3 in_Normal;\n"
+      "layout(location = 2) in vec4 in_Colour;\n"
+      "out vec4 v_Colour;\n"
+      "void main() { gl_Position = vec4(in_Position, 0.0, 1.0) * kw_Matrices[4]; v_Colour = in_Colour + "
+      "vec4(in_Normal, 0.0); }\n";
+  Load({s});
+  Shader_Set(0);
+  const float white[4] = {1, 1, 1, 1};
+  Shader_SetUniformF(Shader_GetUniform(0, "u_Tint"), 4, white);
+  SubmitRect(this, Rgba(0, 0, 255, 255));
+  Shader_Reset();
+  EXPECT_EQ(Pixel(4, 4), Rgba(0, 0, 255, 255));
+}
+
+void SubmitRect(ShaderTest* t, uint32_t colour, int texture) {
+  struct Access : ShaderTest {
+    using ShaderTest::RectBuffer;
+  };
+  RValue buffer = static_cast<Access*>(t)->RectBuffer(0, 0, gfxtest::kSize, gfxtest::kSize, colour & 0xFFFFFF,
+                                                       double(colour >> 24) / 255.0);
+  Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(texture)});
 }
 
 }  // namespace
