@@ -183,6 +183,7 @@ void ReleaseAll() {
   GpuTexture_Free(WhitePixelTexture);
   ScreenTarget = ScreenDepth = WhitePixelTexture = nullptr;
   VertexBuilder_ReleaseDeviceObjects();
+  DeviceShader_ReleaseAll();
   StateManager::Release();
   if (g_display.context) g_display.context->ClearState();
   ReleaseBackBuffer();
@@ -267,6 +268,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
     ReleaseAll();
     return false;
   }
+  DeviceShader_RecreateAll();
   StateManager_SetFlags(0x7FFF);
   g_display.deviceValid = true;
   g_display.interpolate = (flags & kDisplayFlagInterpolate) != 0;

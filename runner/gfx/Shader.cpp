@@ -618,6 +618,25 @@ bool Shader_LoadChunk(const DataPackage_Chunk& chunk) {
   return true;
 }
 
+void DeviceShader_ReleaseAll() {
+  for (auto& d : g_device) FreeDeviceShader(d.get());
+}
+
+void DeviceShader_RecreateAll() {
+  dev::Device* device = GR_D3D_Device();
+  if (!device) return;
+  for (auto& d : g_device) {
+    FreeDeviceShader(d.get());
+    // A stage that compiled once compiles again; should it not, the shader
+    // draws nothing of its own and the built-in shaders take over.
+    if (dev::Failed(device->CreateVertexShader(d->vertex.code.c_str(), &d->vs)) ||
+        dev::Failed(device->CreatePixelShader(d->pixel.code.c_str(), &d->ps)) || !CreateDeviceBuffers(d.get())) {
+      Console_Printf("%s\n", dev::LastError());
+      FreeDeviceShader(d.get());
+    }
+  }
+}
+
 void Shader_FreeAll() {
   if (g_current != -1) VertexBuilder_Flush();
   for (auto& d : g_device) FreeDeviceShader(d.get());

@@ -48,6 +48,11 @@ const char* VertexUsage_Name(int usage);
 // device objects and looks up its built-in uniforms. Refuses (false) only a
 // chunk whose entry list runs past the package.
 bool Shader_LoadChunk(const DataPackage_Chunk& chunk);
+// Device reset: releases the device shaders, constant buffers and input
+// layouts, keeping the descriptions and the uniform values; recreating makes
+// them again on the current device, every constant buffer to be uploaded.
+void DeviceShader_ReleaseAll();
+void DeviceShader_RecreateAll();
 // Frees every shader record and device object (game end, tests).
 void Shader_FreeAll();
 

@@ -294,6 +294,10 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
     return;
   }
   const size_t stride = size_t(f->stride);
+  // The unchecked writers can count more vertices than their bytes hold.
+  const int held = int(b->length / stride);
+  if (first + n > held) n = held - first;
+  if (n <= 0) return;
   const uint8_t* src = b->data.data() + size_t(first) * stride;
   if (uint64_t(n) * stride < kPieceBytes && n < kPieceVertices) {
     std::memcpy(VertexBuilder_Alloc(kind, texture, f->id, n), src, size_t(n) * stride);

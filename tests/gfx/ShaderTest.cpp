@@ -130,6 +130,15 @@ TEST_F(ShaderTest, ChunkShaderDrawsCustomFormatBufferWithUniformSetByHandle) {
   EXPECT_EQ((inside >> 16) & 0xFF, 0u);
   EXPECT_EQ(Pixel(25, 25), Rgba(0, 0, 0, 0));
 
+  // A new device: the shader is made again and keeps its uniform value.
+  ASSERT_TRUE(GR_D3D_Init(nullptr, gfxtest::kSize, gfxtest::kSize, 0));
+  GR_BeginFrame();
+  EXPECT_EQ(Pixel(10, 10), Rgba(0, 0, 0, 0));
+  Call("shader_set", {vt::Ref(REF_SHADER, 0)});
+  Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(-1)});
+  Call("shader_reset");
+  EXPECT_EQ(Pixel(10, 10) & 0xFFFF00FFu, Rgba(255, 0, 0, 255));
+
   // With the shader reset the same buffer draws in its own colour.
   Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(-1)});
   EXPECT_EQ(Pixel(10, 10), Rgba(255, 255, 255, 255));
@@ -442,6 +451,46 @@ void SubmitRect(ShaderTest* t, uint32_t colour, int texture) {
   RValue buffer = static_cast<Access*>(t)->RectBuffer(0, 0, gfxtest::kSize, gfxtest::kSize, colour & 0xFFFFFF,
                                                        double(colour >> 24) / 255.0);
   Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(texture)});
+}
+
+TEST_F(ShaderTest, DamagedChunksAreReadWithoutGoingOutsideThePackage) {
+  pack::Builder b;
+  pack::WriteShaders(b, {TintShader()});
+  const std::vector<uint8_t> good = b.Build();
+  struct Find {
+    uint32_t offset = 0, size = 0;
+  } find;
+  DataPackage_WalkChunks(
+      good.data(), good.size(),
+      [](const char* tag, uint32_t, const uint8_t*, uint32_t bodySize, uint32_t bodyOffset, void* user) {
+        if (std::strcmp(tag, "SHDR") == 0) *static_cast<Find*>(user) = {bodyOffset, bodySize};
+      },
+      &find);
+  ASSERT_GT(find.size, 0u);
+  // Without a device the records are read and checked but nothing is compiled.
+  GR_Shutdown();
+  // Every word of the chunk's entry and its stage records set to a large
+  // value in turn: offsets and counts then point past the package.
+  const uint32_t tableEnd = find.offset + (find.size < 600 ? find.size : 600);
+  for (uint32_t at = find.offset; at + 4 <= tableEnd; at += 4) {
+    for (uint32_t value : {0xFFFFFFF0u, uint32_t(good.size())}) {
+      file_ = good;
+      std::memcpy(file_.data() + at, &value, 4);
+      DataPackage_Chunk chunk{file_.data(), file_.size(), file_.data() + find.offset, find.offset, find.size, "SHDR"};
+      if (!Shader_LoadChunk(chunk)) continue;
+      for (int i = 0; i < Shader_Count(); ++i) {
+        Shader_GetName(i);
+        Shader_GetUniform(i, "u_Tint");
+      }
+    }
+  }
+  Shader_FreeAll();
+  // A count that runs past the chunk is refused.
+  file_ = good;
+  const uint32_t huge = 0x40000000u;
+  std::memcpy(file_.data() + find.offset, &huge, 4);
+  DataPackage_Chunk chunk{file_.data(), file_.size(), file_.data() + find.offset, find.offset, find.size, "SHDR"};
+  EXPECT_FALSE(Shader_LoadChunk(chunk));
 }
 
 }  // namespace
