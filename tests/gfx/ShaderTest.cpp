@@ -421,6 +421,26 @@ TEST_F(ShaderTest, LightUniformsReachUserShadersWhenCommitted) {
   }
 }
 
+TEST_F(ShaderTest, FogAndAlphaTestStatesReachUserShadersWhenCommitted) {
+  pack::ShaderInfo s = TintShader();
+  s.pixel = PixelStage("int kw_PS_FogEnabled; float kw_AlphaRefValue; vec4 kw_FogColour;",
+                       "o_Colour = vec4(kw_FogColour.rg, kw_AlphaRefValue, float(kw_PS_FogEnabled));",
+                       {{"kw_PS_FogEnabled", 0, 0, 4, 0, 1, 1, 0},
+                        {"kw_AlphaRefValue", 0, 4, 4, 0, 1, 1, 0},
+                        {"kw_FogColour", 0, 16, 16, 1, 4, 1, 0}},
+                       32);
+  Load({s});
+  RenderStateManager::SetState(RS_FOGENABLE, 1);
+  RenderStateManager::SetState(RS_FOGCOLOR, Rgba(255, 0, 0, 0));
+  RenderStateManager::SetState(RS_ALPHAREF, 255);
+  Call("shader_set", {Real(0)});
+  SubmitRect(this, 0xFFFFFFFF);
+  Call("shader_reset");
+  RenderStateManager::SetState(RS_FOGENABLE, 0);
+  RenderStateManager::SetState(RS_ALPHAREF, 0);
+  EXPECT_EQ(Pixel(4, 4), Rgba(255, 0, 255, 255));
+}
+
 TEST_F(ShaderTest, ShaderInputsMissingFromTheFormatKeepTheOthersInPlace) {
   // Inputs POSITION, NORMAL, COLOR; the format has no normal, so colour must
   // still reach location 2.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Object.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
@@ -53,6 +54,18 @@ TEST_F(VertexBufferTest, FormatsLayElementsOutInOrder) {
   EXPECT_EQ(v->bitsMask, 7u);
   const int offsets[] = {0, 8, 12};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(v->elements[i].offset, offsets[i]);
+
+  RValue info = Call("vertex_format_get_info", {f});
+  ASSERT_EQ(Value_Kind(&info), uint32_t(VALUE_OBJECT));
+  EXPECT_EQ(Value_ToReal(info.obj->FindVarByName("stride")), 20);
+  EXPECT_EQ(Value_ToReal(info.obj->FindVarByName("num_elements")), 3);
+  const RValue* elements = info.obj->FindVarByName("elements");
+  ASSERT_TRUE(elements && Value_Kind(elements) == VALUE_ARRAY && elements->arr->length == 3);
+  ZBObjectBase* colour = elements->arr->elements[1].obj;
+  EXPECT_EQ(Value_ToReal(colour->FindVarByName("usage")), 2);
+  EXPECT_EQ(Value_ToReal(colour->FindVarByName("type")), 5);
+  EXPECT_EQ(Value_ToReal(colour->FindVarByName("size")), 4);
+  EXPECT_EQ(Value_ToReal(colour->FindVarByName("offset")), 8);
 
   RValue g = Format({"vertex_format_add_position", "vertex_format_add_colour", "vertex_format_add_texcoord"});
   EXPECT_NE(Value_RefIndex(&f), Value_RefIndex(&g));
