@@ -20,6 +20,7 @@
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
+#include "runner/io/BufferGraphics.h"
 #include "runner/io/BufferManager.h"
 
 namespace {
@@ -696,6 +697,20 @@ KW_BUILTIN(F_UpdateFromVertex) {
 }
 
 }  // namespace
+
+bool VertexBuffer_View(int32_t id, BufferVertexView* out) {
+  const VertexBuffer* b = Get(int(id));
+  if (b == nullptr) return false;
+  const VertexFormat* format = VertexFormat_Find(b->finishedFormat);
+  out->bytes = b->data.data();
+  out->vertexSize = format != nullptr ? format->stride : 0;
+  // The unchecked writers may count vertices they never wrote: only the whole
+  // vertices held are handed out.
+  const int held = out->vertexSize > 0 ? int(b->length / uint32_t(out->vertexSize)) : 0;
+  out->vertexCount = b->vertexCount < held ? b->vertexCount : held;
+  out->frozen = b->frozen;
+  return true;
+}
 
 void VertexBuffer_DeleteAll() {
   VertexBuilder_Flush();

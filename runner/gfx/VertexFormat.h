@@ -42,6 +42,10 @@ void VertexFormat_DeleteAll();
 
 // Vertex buffers: frees every buffer and frozen device buffer (shutdown, tests).
 void VertexBuffer_DeleteAll();
+// What the buffer built-ins read of vertex buffer id: its vertex bytes, the
+// whole vertices it holds and their size; false when no buffer has the id.
+struct BufferVertexView;
+bool VertexBuffer_View(int32_t id, BufferVertexView* out);
 
 // Binds the vertex writers, vertex_submit, vertex_submit_ext and
 // vertex_freeze to their validating or their fast (unchecked) forms.

@@ -11,6 +11,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/gfx/Texture.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferGraphics.h"
 #include "runner/sprite/Bitmap.h"
@@ -357,7 +358,7 @@ bool LinkWrite(int32_t id, bool depth, const uint8_t* bytes) {
   return GR_Surface_WriteDepth(values.data(), t);
 }
 
-const BufferGraphicsLinks kLinks = {nullptr, LinkExists, LinkSize, LinkRead, LinkWrite};
+const BufferGraphicsLinks kLinks = {VertexBuffer_View, LinkExists, LinkSize, LinkRead, LinkWrite};
 
 }  // namespace
 

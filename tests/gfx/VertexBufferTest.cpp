@@ -9,6 +9,7 @@
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
+#include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
 
 namespace {
@@ -237,3 +238,21 @@ TEST_F(VertexBufferTest, FastWritersFillInCallOrder) {
 }
 
 }  // namespace
+
+TEST_F(VertexBufferTest, BufferBuiltinsCopyTheVerticesHeld) {
+  // The buffer built-ins, and the surface built-ins that link them to the
+  // graphics layer, as the runner registers them.
+  int32_t id = -1;
+  if (!Function_FindIdByName("buffer_create", &id)) Buffer_RegisterBuiltins();
+  if (!Function_FindIdByName("surface_create", &id)) Surface_RegisterBuiltins();
+  RValue format = PositionColour();
+  RValue b = Points(format, {{1, 2}, {3, 4}}, 0x0000FF);
+  RValue bytes = Call("buffer_create", {Real(0), Real(1), Real(1)});  // a growing buffer
+  Call("buffer_copy_from_vertex_buffer", {b, Real(0), Real(2), bytes, Real(0)});
+  // Two vertices of 12 bytes: x, y as floats, then the colour's four bytes.
+  EXPECT_EQ(Num(Call("buffer_get_size", {bytes})), 24);
+  EXPECT_EQ(Num(Call("buffer_peek", {bytes, Real(12), Real(8)})), 3.5);  // buffer_f32
+  EXPECT_EQ(Num(Call("buffer_peek", {bytes, Real(16), Real(8)})), 4.5);
+  Call("buffer_delete", {bytes});
+  Call("vertex_delete_buffer", {b});
+}
