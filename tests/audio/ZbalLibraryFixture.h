@@ -133,6 +133,7 @@ protected:
     void TearDown() override {
         ZBAL_Quit();
         AudioGroups_Clear();
+        Audio_ResetProcessState();
         // Every library thread (decoders, the device's mixing thread) has been joined.
         EXPECT_EQ(ThreadCount(), m_threadsBefore);
     }

@@ -221,6 +221,102 @@ TEST_F(ZbalPlay, FalloffModelAndEngineQueries) {
     EXPECT_EQ(AudioGroups_PopLoaded(), 0);
 }
 
+TEST_F(ZbalPlay, DebugModeCapturesTheMix) {
+    ZBAL_EngineSetDebugMode(1);
+    Play(wav, 0, true);
+    float* samples = nullptr;
+    int32_t frames = 0, channels = 0;
+    ASSERT_TRUE(TickUntil([&] {
+        if (ZBAL_EngineAcquireDebugSignal(&samples, &frames, &channels) != kZBALOk) return false;
+        bool sound = false;
+        for (int32_t i = 0; i < frames * channels; ++i) sound = sound || samples[i] != 0.0f;
+        ZBAL_EngineReleaseDebugSignal();
+        return frames > 0 && sound;
+    }));
+    EXPECT_EQ(channels, Audio_GetDevice()->channelCount);
+}
+
+// Voices placed in space get the distance model of the falloff model chosen
+// before they start; none until one is chosen.
+TEST_F(ZbalPlay, FalloffModelReachesLaterVoices) {
+    AudioPlayParams params;
+    params.kind = 1;
+    params.sound = wav;
+    params.x = 500.0f;
+    params.falloffRef = 10.0f;
+    params.falloffMax = 1000.0f;
+    auto model = [&] {
+        uint32_t id = 0;
+        ZBAL_AudioPlay(&params, &id);
+        uint32_t source = AudioNoise_Source(Audio_FindNoise(static_cast<int32_t>(id)));
+        return Zbal_FindSource(zbalGetCurrentContext(), source)->distanceModel;
+    };
+    EXPECT_EQ(model(), kZbalNoDistanceModel);
+    ZBAL_EngineSetFalloffModel(4);
+    EXPECT_EQ(model(), kZbalLinearDistanceClamped);
+}
+
+// Five compressed voices on an idle engine go to the workers 1, 1, 1, 1, then
+// the fifth to the first; a seek reaches a playing one.
+TEST_F(ZbalPlay, DecodingTasksSpreadOverTheWorkers) {
+    LogCapture log;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(Play(ogg, 0, true));
+    EXPECT_EQ(DecoderEngine_WorkerLoads(), (std::vector<int32_t>{2, 1, 1, 1}));
+    EXPECT_EQ(ZBAL_AudioSetPlaybackPosition(ids[0], 0.05f), kZBALOk);
+    ASSERT_TRUE(TickUntil([&] { return IsPlaying(ids[0]); }));
+    for (int i = 0; i < 20; ++i) {
+        ZBAL_Tick();
+        AudioThread_Sleep(5);
+    }
+    for (int32_t id : ids) EXPECT_TRUE(IsPlaying(id));
+    EXPECT_FALSE(log.Contains("Error"));
+}
+
+TEST_F(ZbalPlay, AChangeOfDefaultDeviceIsPickedUpAtTheNextTick) {
+    int32_t id = Play(wav, 0, true);
+    Audio_GetDevice()->numPeriods = 77;  // a mark the reopened device does not carry
+    Zbal_NotifyDefaultDeviceChanged();
+    ZBAL_Tick();
+    ASSERT_NE(Audio_GetDevice(), nullptr);
+    EXPECT_NE(Audio_GetDevice()->numPeriods, 77);
+    EXPECT_TRUE(IsPlaying(id));
+}
+
+TEST_F(ZbalPlay, StreamsReadTheirFileHeader) {
+    LogCapture log;
+    std::vector<uint8_t> image = OggImage(2, kRate, kRate / 2);
+    std::string path = ::testing::TempDir() + "zbal_stream.ogg";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(image.data(), 1, image.size(), file);
+    fclose(file);
+    int32_t id = -1;
+    ASSERT_EQ(ZBAL_StreamCreate(path.c_str(), &id), kZBALOk);
+    EXPECT_EQ(id, 300000);
+    float duration = 0;
+    ZBAL_AudioGetDuration(id, &duration);
+    EXPECT_NEAR(duration, 0.5f, 1e-4);
+    uint32_t type = 0;
+    ZBAL_AudioGetType(id, &type);
+    EXPECT_EQ(type, 1u);
+    int32_t voice = Play(id);
+    ASSERT_TRUE(TickUntil([] { return Ended(1); }));
+    EXPECT_EQ(EndOf(voice)->stopped, 0);
+    EXPECT_EQ(ZBAL_StreamFree(id), kZBALOk);
+    remove(path.c_str());
+
+    // An unreadable file still gets an id; playing it fails and stops the voice.
+    int32_t missing = -1;
+    ASSERT_EQ(ZBAL_StreamCreate(path.c_str(), &missing), kZBALOk);
+    EXPECT_EQ(missing, 300000);
+    EXPECT_TRUE(log.Contains("2:Error: Failed to open file stream\n"));
+    int32_t failing = Play(missing);
+    ASSERT_TRUE(TickUntil([] { return Ended(2); }));
+    EXPECT_EQ(EndOf(failing)->stopped, 1);
+    EXPECT_TRUE(log.Contains("2:Error: Failed to open file stream"));
+}
+
 TEST_F(ZbalPlay, SyncGroupsStartPauseAndStopTogether) {
     LogCapture log;
     uint32_t group = 0;

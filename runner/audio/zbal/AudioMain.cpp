@@ -186,6 +186,14 @@ void Audio_DeleteSources(const char* function) {
     g_sourcesMade = false;
 }
 
+void Audio_ResetProcessState() {
+    g_nextVoiceId = kFirstVoiceId;
+    g_falloffModel = 0;
+    Audio_SetDefaultListenerMask(1);
+    Zbal_DefaultDeviceCurrent().store(1);
+    Zbal_InitialDevice().store(true);
+}
+
 // ---- start, tick, shutdown ----
 
 ZBALStatus ZBAL_Init() {

@@ -89,6 +89,12 @@ int32_t Audio_GetNumVoices();
 void Audio_CreateSources(int32_t count);
 void Audio_DeleteSources(const char* function);
 
+// The voice id counter, the falloff model, the default listener mask and the
+// default-device flags outlive ZBAL_Quit (ids never repeat within a run); this
+// puts them back as at process start, for a host that runs the library afresh
+// in one process.
+void Audio_ResetProcessState();
+
 // ---- context entry points ----
 ZBALStatus ZBAL_Init();
 ZBALStatus ZBAL_Tick();

@@ -56,10 +56,12 @@ struct DecoderEngine {
     AudioMutex debugLock;
     int32_t debugRead = -1;
     int32_t debugWrite = 0;
-    std::atomic<uint8_t> debugMode{0};
 };
 
 DecoderEngine* g_engine = nullptr;
+// The debug-mode flag lives beside the engine: the mixing thread reads it
+// while the main thread may still be creating the engine.
+std::atomic<uint8_t> g_debugMode{0};
 SyncGroup* g_emptySlot = nullptr;
 
 int64_t MonotonicNs() {
@@ -246,6 +248,7 @@ void DecoderEngine_Create() {
 
 void DecoderEngine_Destroy() {
     if (!g_engine) return;
+    g_debugMode.store(0);
     for (SyncGroup*& group : g_engine->syncGroups) {
         DestroySyncGroup(group);
         group = nullptr;
@@ -380,10 +383,10 @@ void DecoderEngine_ResumeSyncGroups() {
 // ---- debug capture ----
 
 void DecoderEngine_SetDebugMode(bool on) {
-    if (g_engine) g_engine->debugMode.store(on ? 1 : 0);
+    if (g_engine) g_debugMode.store(on ? 1 : 0);
 }
 
-bool DecoderEngine_IsDebugMode() { return g_engine && g_engine->debugMode.load() != 0; }
+bool DecoderEngine_IsDebugMode() { return g_debugMode.load() != 0; }
 
 void DecoderEngine_CaptureDebugSignal(const float* samples, int32_t channels, int32_t frames) {
     if (!g_engine) return;
