@@ -464,6 +464,32 @@ TEST_F(ZbalPlay, PlayQueuesReportTheirBuffers) {
     EXPECT_TRUE(Ended(0) && g_ended.empty());  // queues make no playback-ended records
 }
 
+// A new voice count deletes every voice record: a queue reserves a new voice
+// and a playing sync group is stopped rather than left naming old records.
+TEST_F(ZbalPlay, ANewVoiceCountLeavesNothingNamingOldVoices) {
+    uint32_t queue = 0;
+    ZBAL_QueueCreate(2, kRate, 0, 0, &queue);
+    std::vector<int16_t> pcm = Tone(1, kRate, 1000);
+    int32_t voice = 0;
+    ASSERT_EQ(ZBAL_QueueBuffer(static_cast<int32_t>(queue), pcm.data(), 1, 0, 2000, &voice), kZBALOk);
+    uint32_t group = 0, track = 0;
+    ZBAL_SyncGroupCreate(true, &group);
+    ZBAL_SyncGroupAddSound(static_cast<int32_t>(group), wav, &track);
+    ZBAL_SyncGroupPlay(static_cast<int32_t>(group));
+    ZBAL_EngineSetNumVoices(4);
+    ZBAL_Tick();
+    bool playing = true;
+    ZBAL_SyncGroupIsPlaying(static_cast<int32_t>(group), &playing);
+    EXPECT_FALSE(playing);
+    int32_t again = 0;
+    ASSERT_EQ(ZBAL_QueueBuffer(static_cast<int32_t>(queue), pcm.data(), 2, 0, 2000, &again), kZBALOk);
+    EXPECT_GT(again, voice);
+    EXPECT_GT(Play(static_cast<int32_t>(queue)), again);
+    ZBAL_SyncGroupPlay(static_cast<int32_t>(group));
+    ZBAL_SyncGroupIsPlaying(static_cast<int32_t>(group), &playing);
+    EXPECT_TRUE(playing);
+}
+
 TEST_F(ZbalPlay, EmittersAndListener) {
     int32_t first = -1;
     ASSERT_EQ(ZBAL_EmitterCreate(&first), kZBALOk);

@@ -44,7 +44,12 @@ uint32_t g_defaultListenerMask = 1;
 
 ZBALStatus NullOut() { return ZBAL_ReportError(kZBALNullParameter, "A given parameter was nullptr\n"); }
 
+// Nothing may keep a voice record past this: queues forget their reserved
+// voice and sync groups stop (their tracks name voice records).
 void DeleteVoices() {
+    for (AudioSound* queue : g_tables[kTableQueues])
+        if (queue) queue->queueVoice = nullptr;
+    DecoderEngine_StopSyncGroups();
     for (AudioNoise* voice : g_voices) {
         GainFader_Unregister(&voice->gain);
         Audio_Delete(voice);
@@ -326,8 +331,8 @@ ZBALStatus ZBAL_EngineSetNumVoices(int32_t count) {
     Audio_Log(kAudioLogInfo, "Setting audio channel count to %d\n", n);
     ZBAL_AudioStopAll(true);
     DecoderEngine_SetNumVoices(static_cast<uint64_t>(n));
-    Audio_DeleteSources("ZBAL_EngineSetNumVoices");
     DeleteVoices();
+    Audio_DeleteSources("ZBAL_EngineSetNumVoices");
     PlaybackEndTracker_FlushAll();
     Audio_CreateSources(n);
     return kZBALOk;

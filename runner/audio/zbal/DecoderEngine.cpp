@@ -380,6 +380,12 @@ void DecoderEngine_ResumeSyncGroups() {
         if (group && group->State() == kSyncPaused) group->Resume();
 }
 
+void DecoderEngine_StopSyncGroups() {
+    if (!g_engine) return;
+    for (SyncGroup* group : g_engine->syncGroups)
+        if (group && group->State() != kSyncStopped) group->ForceStop();
+}
+
 // ---- debug capture ----
 
 void DecoderEngine_SetDebugMode(bool on) {

@@ -77,6 +77,8 @@ void DecoderEngine_UpdateSyncGroups();
 // Pauses the playing groups, or resumes the paused ones.
 void DecoderEngine_PauseSyncGroups();
 void DecoderEngine_ResumeSyncGroups();
+// Every group that is not stopped stops at once (its voices are going away).
+void DecoderEngine_StopSyncGroups();
 
 void DecoderEngine_SetDebugMode(bool on);
 bool DecoderEngine_IsDebugMode();
