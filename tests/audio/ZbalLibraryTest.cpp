@@ -422,6 +422,23 @@ TEST_F(ZbalLibrary, ADamagedOggStreamStopsOnlyItsVoice) {
     EXPECT_EQ(errors, 3);
 }
 
+// An asset decoded on load plays from a device buffer holding the whole
+// decoded sound; one whose image is not Ogg Vorbis gets none and plays nothing.
+TEST_F(ZbalLibrary, AssetsDecodedOnLoadPlayFromABuffer) {
+    int32_t decoded = AddAsset("decoded", 103, OggImage(2, kRate, kRate / 10), 0.1f);
+    int32_t broken = AddAsset("broken", 103, std::vector<uint8_t>(300, 'x'), 0.1f);
+    LogCapture log;
+    ZBAL_Init();
+    EXPECT_TRUE(log.Contains("4:Decoding decoded...\n"));
+    EXPECT_GT(Audio_GetAsset(decoded)->deviceBuffer, 0);
+    EXPECT_LE(Audio_GetAsset(broken)->deviceBuffer, 0);
+    EXPECT_EQ(Play(broken), -1);
+    g_ended.clear();
+    int32_t id = Play(decoded);
+    ASSERT_TRUE(TickUntil([] { return Ended(1); }));
+    EXPECT_EQ(EndOf(id)->stopped, 0);
+}
+
 TEST_F(ZbalLibrary, ShutdownJoinsEveryThread) {
     int before = ThreadCount();
     ZBAL_Init();

@@ -152,7 +152,13 @@ uint32_t DecodeMemoryStream(AudioSound* sound) {
         return 0;
     }
     zbalBufferData(buffer, chunk->Format(), chunk->Data(), static_cast<int32_t>(chunk->Filled()), chunk->Frequency());
-    AUDIO_CHECK("Buffering data", "DecodeMemoryStream");
+    bool refused = AUDIO_CHECK("Buffering data", "DecodeMemoryStream") != kZbalNoError;
+    if (refused) {
+        // A layout the buffers do not take (more than two channels).
+        zbalDeleteBuffers(1, &buffer);
+        Audio_Free(chunk->Data());
+        buffer = 0;
+    }
     Audio_Delete(chunk);  // the samples now belong to the buffer
     return buffer;
 }
