@@ -270,7 +270,13 @@ TEST_F(ZbalPlay, DecodingTasksSpreadOverTheWorkers) {
         AudioThread_Sleep(5);
     }
     for (int32_t id : ids) EXPECT_TRUE(IsPlaying(id));
+    EXPECT_EQ(ZBAL_LoopSetState(ids[1], false), kZBALOk);
     EXPECT_FALSE(log.Contains("Error"));
+    DecoderMessage message;
+    message.kind = MsgSeek;
+    message.value.seconds = 0.0;
+    DecoderEngine_PostMessage(12345, message);
+    EXPECT_TRUE(log.Contains("2:Error: Could not find decoding task for sound with id 12345\n"));
 }
 
 TEST_F(ZbalPlay, AChangeOfDefaultDeviceIsPickedUpAtTheNextTick) {
