@@ -148,6 +148,7 @@ TEST_F(ZbalPlay, AssetsResolveByIdAndName) {
     EXPECT_EQ(Audio_GetAsset(100000), nullptr);
     int32_t sound = -1;
     std::vector<int16_t> pcm = Tone(1, kRate, 100);
+    const size_t buffers = zbalGetCurrentContext()->buffers.size();
     ASSERT_EQ(ZBAL_BufferSoundCreate(pcm.data(), 7, 2, kRate, 0, 200, 0, &sound), kZBALOk);
     EXPECT_EQ(sound, 100000);
     EXPECT_EQ(Audio_GetAsset(100000), Audio_AssetTable(kTableBufferSounds)[0]);
@@ -164,6 +165,7 @@ TEST_F(ZbalPlay, AssetsResolveByIdAndName) {
     int32_t buffer = 0;
     EXPECT_EQ(ZBAL_BufferSoundFree(sound, &buffer), kZBALOk);
     EXPECT_EQ(buffer, 7);
+    EXPECT_EQ(zbalGetCurrentContext()->buffers.size(), buffers);  // its device buffer went with it
     EXPECT_EQ(ZBAL_BufferSoundFree(sound, &buffer), kZBALNoSuchIndex);
     // 16-bit stereo needs whole frames of four bytes.
     EXPECT_EQ(ZBAL_BufferSoundCreate(pcm.data(), 7, 2, kRate, 0, 6, 1, &sound), kZBALFailed);
@@ -556,6 +558,9 @@ TEST_F(ZbalPlay, EmittersAndListener) {
 }
 
 TEST_F(ZbalLibrary, ListenerAndInputsBeforeStart) {
+    uint32_t group = 0;
+    EXPECT_EQ(ZBAL_SyncGroupCreate(false, &group), kZBALNotInitialised);
+    EXPECT_EQ(ZBAL_SyncGroupPlay(0), kZBALNoSuchIndex);
     EXPECT_EQ(ZBAL_ListenerSetPosition(0, 0, 0, 0), kZBALNotInitialised);
     EXPECT_STREQ(ZBAL_GetLastErrorText(), "Audio listener has not been initialised\n");
     char bytes[4];
