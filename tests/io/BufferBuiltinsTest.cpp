@@ -114,7 +114,10 @@ TEST_F(BufferBuiltins, WriteReadPeekAndTheirErrors) {
     EXPECT_EQ(Num(Call("buffer_tell", {Real(20)})), -1);
     EXPECT_EQ(LastReport(), "Illegal Buffer Index 20");
     EXPECT_EQ(Num(Call("buffer_tell", {Real(99)})), -1);
-    EXPECT_EQ(LastReport(), "buffer_tell argument 1 invalid reference to (buffer) - requested 99 max is 32");
+    // The slot table only grows, so earlier tests of the program may have made it larger.
+    ASSERT_LE(Buffer_SlotCount(), 99);
+    EXPECT_EQ(LastReport(), "buffer_tell argument 1 invalid reference to (buffer) - requested 99 max is " +
+                                std::to_string(Buffer_SlotCount()));
 }
 
 TEST_F(BufferBuiltins, QueriesAnswerWithoutErrors) {

@@ -85,13 +85,19 @@ protected:
                 g_saveFiles[name].assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
                 return true;
             }};
+        m_previousAccess = *Buffer_GetFileAccess();
         Buffer_SetFileAccess(&access);
     }
     void TearDown() override {
-        Buffer_SetFileAccess(nullptr);
+        // The runner's own file layer, when a test before installed it, stays
+        // for the tests after.
+        Buffer_SetFileAccess(&m_previousAccess);
         Buffer_DeleteAll();
         vt::ReportFixture::TearDown();
     }
+
+private:
+    BufferFileAccess m_previousAccess{};
 };
 
 }  // namespace iot
