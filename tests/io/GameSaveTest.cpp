@@ -20,6 +20,8 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Save.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
@@ -444,7 +446,7 @@ TEST_F(GameSaveTest, AWrongFormatNumberChangesNothingAndReleasesTheFile) {
     EXPECT_EQ(console.text, "");
 }
 
-TEST_F(GameSaveTest, ADamagedVirtualKeySectionFailsAfterTheOtherSections) {
+TEST_F(GameSaveTest, ADamagedVirtualKeySectionRefusesTheWholeSave) {
     MakeState();
     const std::vector<uint8_t> whole = SaveBytes();
     const size_t start = whole.size() - kVirtualKeyBytes;
@@ -457,20 +459,19 @@ TEST_F(GameSaveTest, ADamagedVirtualKeySectionFailsAfterTheOtherSections) {
         {"mark not 854", start, 0},
         {"more slots than the table's 128", start + 4, 129},
     };
+    ChangeState();
+    IO_VirtualKeyAdd(100, 100, 5, 5, 66);
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = whole;
         bytes[c.at] = c.byte;
-        ChangeState();
-        IO_VirtualKeyAdd(100, 100, 5, 5, 66);
         QueueBytes(bytes);
         EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << c.what;
-        EXPECT_EQ(Instance_FindById(m_extraId), nullptr) << c.what;  // the rooms came back
-        m_mover = Instance_FindById(m_moverId);
-        ASSERT_NE(m_mover, nullptr) << c.what;
-        EXPECT_FLOAT_EQ(m_mover->x, 10) << c.what;
-        EXPECT_EQ(IO_VirtualKeys()[0].key, 66) << c.what;  // the keys did not
-        EXPECT_EQ(IO_VirtualKeys()[1].flags, 0) << c.what;
-        IO_VirtualKeyDeleteAll();
+        // Nothing before the keys was applied either.
+        EXPECT_NE(Instance_FindById(m_extraId), nullptr) << c.what;
+        EXPECT_FLOAT_EQ(m_mover->x, 99) << c.what;
+        EXPECT_EQ(BuiltinVar("score"), 5) << c.what;
+        EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 9) << c.what;
+        EXPECT_EQ(IO_VirtualKeys()[0].key, 66) << c.what;
     }
 }
 
@@ -628,9 +629,13 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
         EXPECT_FLOAT_EQ(m_mover->x, 99) << what;
         EXPECT_NE(Instance_FindById(m_extraId), nullptr) << what;
         EXPECT_EQ(CurrentRoom->activeCount, 2) << what;
+        // Nor the run state, the globals or the cameras.
+        EXPECT_EQ(BuiltinVar("score"), 5) << what;
+        EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 9) << what;
+        EXPECT_EQ(Camera_Get(m_cameraId), nullptr) << what;
     };
-    // Every cut before the virtual-key section.
-    for (size_t cut = 0; cut < whole.size() - kVirtualKeyBytes; ++cut) {
+    // Every cut, the virtual-key section included.
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
         QueueBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
         EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << cut;
         expectRoomsUntouched("cut at " + std::to_string(cut));
@@ -643,6 +648,45 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
     QueueBytes(noRoom);
     EXPECT_FALSE(GameSave_ApplyQueuedLoad());
     expectRoomsUntouched("header names room 1");
+    // The whole save still loads.
+    QueueBytes(whole);
+    EXPECT_TRUE(GameSave_ApplyQueuedLoad());
+    ExpectSavedState();
+}
+
+TEST_F(GameSaveTest, AFileLoadWhoseErrorUnwindsStillFreesTheQueue) {
+    MakeState();
+    std::vector<uint8_t> bytes = SaveBytes();
+    // The saved globals' slot count follows the header: one the game does not
+    // have raises "Save game format has changed".
+    Buffer_Standard header(64, eBuffer_Grow, 1);
+    BufferValueStream stream(&header);
+    GameSave_WriteHeader(&stream);
+    bytes[size_t(header.usedSize)] ^= 0x40;
+    std::filesystem::create_directories(m_root + "/data/SaveGame");
+    std::ofstream(SavePath("other.sav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ChangeState();
+    const int32_t live = Buffer_CountLive(nullptr, nullptr);
+    GameSave_QueueLoad("other.sav");
+    g_ErrorsThrow = true;
+    bool thrown = false;
+    try {
+        GameSave_ApplyQueuedLoad();
+    } catch (...) {
+        thrown = true;
+    }
+    g_ErrorsThrow = false;
+    EXPECT_TRUE(thrown);
+    EXPECT_STREQ(Error_LastText(), "Save game format has changed");
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), live);
+    EXPECT_FLOAT_EQ(m_mover->x, 99);
+    EXPECT_EQ(BuiltinVar("score"), 5);
+    // The queue takes the next load.
+    console.text.clear();
+    GameSave_QueueLoad("other.sav");
+    EXPECT_TRUE(GameSave_LoadPending());
+    EXPECT_EQ(console.text, "");
 }
 
 TEST_F(GameSaveTest, ABufferDeletedBeforeTheFrameIsNotRead) {
