@@ -16,6 +16,7 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
@@ -202,6 +203,12 @@ protected:
         sleeper->Deactivate();
         CurrentRoom->SyncLists();
         SetVar(g_GlobalObject, "gs_coins", 3);
+        // A global array holding a number, a text and a nested array.
+        RValue* bag = g_GlobalObject->GetOrCreateVarSlot(Id("gs_bag"));
+        Value_InitReal(Array_PrepareForWrite(bag, 0), 4);
+        Value_InitString(Array_PrepareForWrite(bag, 1), "two");
+        RValue* inner = Array_PrepareForWrite(bag, 2);
+        Value_InitReal(Array_PrepareForWrite(inner, 1), 6);
         SetBuiltinVar("score", 120);
         ASSERT_EQ(IO_VirtualKeyAdd(4, 5, 30, 40, 65), 1);
 
@@ -225,6 +232,7 @@ protected:
         SetVar(m_mover, "gs_hp", 1);
         m_extraId = Instance_CreateDepth(kMover, 1, 1, 0, nullptr, nullptr)->id;
         SetVar(g_GlobalObject, "gs_coins", 9);
+        SetVar(g_GlobalObject, "gs_bag", 0);
         SetBuiltinVar("score", 5);
         IO_VirtualKeyDeleteAll();
         g_CameraManager.DestroyCamera(m_cameraId);
@@ -248,6 +256,19 @@ protected:
         EXPECT_EQ(Instance_FindById(m_extraId), nullptr);
         EXPECT_EQ(Instance_LastId, m_lastId);
         EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 3);
+        RValue* bag = g_GlobalObject->FindVarById(Id("gs_bag"));
+        ASSERT_NE(bag, nullptr);
+        ASSERT_EQ(Value_Kind(bag), VALUE_ARRAY);
+        RValue* number = Value_ArrayElementOrNull(bag, 0);
+        RValue* text = Value_ArrayElementOrNull(bag, 1);
+        RValue* inner = Value_ArrayElementOrNull(bag, 2);
+        ASSERT_TRUE(number != nullptr && text != nullptr && inner != nullptr);
+        EXPECT_EQ(Value_ToReal(number), 4);
+        ASSERT_EQ(Value_Kind(text), VALUE_STRING);
+        EXPECT_STREQ(RefString_GetText(text->str), "two");
+        RValue* six = Value_ArrayElementOrNull(inner, 1);
+        ASSERT_NE(six, nullptr);
+        EXPECT_EQ(Value_ToReal(six), 6);
         EXPECT_EQ(BuiltinVar("score"), 120);
         const VirtualKey& key = IO_VirtualKeys()[0];
         EXPECT_EQ(key.flags, kVirtualKeyInUse);
