@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,6 +149,49 @@ TEST(ZipWriter, EntriesOfAnOpenedArchiveAreCarriedOverBesideTheAddedOnes) {
     Zip_Free(back);
     const std::string bytes = Bytes(b.input);
     EXPECT_EQ(bytes.substr(bytes.size() - 11), "the comment");
+}
+
+TEST(ZipWriter, EntriesAreFoundByNameWithTheFlagsAndStated) {
+    ziptest::Entry upper{"Dir/Name.TXT", "upper", false};
+    ziptest::Entry lower{"other/name.txt", std::string(400, 'n')};
+    Building b(ziptest::Build({upper, lower}));
+    ASSERT_NE(b.archive, nullptr);
+    ASSERT_EQ(b.Add("added/name.txt", "added"), 2);
+    struct Case {
+        const char* name;
+        int32_t flags;
+        int32_t index;
+    } cases[] = {
+        {"Dir/Name.TXT", 0, 0},
+        {"dir/name.txt", 0, -1},
+        {"dir/name.txt", eZipFind_NoCase, 0},
+        {"name.txt", eZipFind_NoDirectory, 1},
+        {"NAME.txt", eZipFind_NoDirectory | eZipFind_NoCase, 0},
+        {"added/name.txt", 0, 2},
+        {"added/name.txt", eZipFind_Unchanged, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Zip_FindEntry(b.archive, c.name, c.flags), c.index) << c.name << " " << c.flags;
+        if (c.index < 0) EXPECT_EQ(Zip_ArchiveError(b.archive), eZip_NoSuchEntry);
+    }
+    ZipStat st;
+    ASSERT_TRUE(Zip_StatEntry(b.archive, "other/name.txt", 0, &st));
+    EXPECT_EQ(st.index, 1);
+    EXPECT_EQ(st.method, 8);
+    EXPECT_EQ(st.size, 400u);
+    EXPECT_EQ(st.crc, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(lower.data.data()), 400)));
+    EXPECT_EQ(st.encryption, 0);
+    // The DOS date 1980-01-01 00:00 in local time.
+    struct tm t = {};
+    t.tm_year = 80;
+    t.tm_mday = 1;
+    t.tm_isdst = -1;
+    EXPECT_EQ(st.modified, int64_t(mktime(&t)));
+    ASSERT_TRUE(Zip_StatEntry(b.archive, "added/name.txt", 0, &st));
+    EXPECT_EQ(st.index, 2);
+    EXPECT_EQ(st.size, 5u);
+    EXPECT_FALSE(Zip_StatEntry(b.archive, "nothing", 0, &st));
+    Zip_Free(b.archive);
 }
 
 TEST(ZipWriter, AnArchiveOfSeventyThousandEntriesCountsThemModulo65536) {
