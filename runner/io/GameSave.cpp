@@ -32,7 +32,7 @@ int32_t g_queuedFileBuffer = -1;
 const char kAlreadyQueued[] = "WARNING: Load game being ignored due to load game already queued\n";
 
 // Starting size of the buffer game_save writes into; it grows as needed.
-constexpr int32_t kSaveBufferStart = 1024;
+constexpr int32_t kSaveBufferStart = 131072;
 
 // Legacy values without a variable row of their own are saved with their
 // starting values.

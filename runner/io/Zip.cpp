@@ -90,6 +90,7 @@ struct ZipArchive {
     std::string comment;            // the archive comment read at open
     IBuffer* input = nullptr;       // archives opened on buffers: the bytes read, and
     IBuffer* output = nullptr;      // where Zip_Commit writes the new archive
+    std::vector<ZipEntryReader*> readers;  // open entry readers, cut off when the archive goes
     mutable ZipError error = eZip_Ok;  // the last error (lookups record theirs too)
 };
 
@@ -309,6 +310,13 @@ ZipArchive* Zip_OpenFile(const char* path, ZipError* error) {
 
 void Zip_Free(ZipArchive* archive) {
     if (archive == nullptr) return;
+    // A reader left open fails from now on instead of reading freed bytes.
+    for (ZipEntryReader* r : archive->readers) {
+        r->archive = nullptr;
+        r->input = nullptr;
+        r->inputLeft = 0;
+        r->error = eZip_ArchiveClosed;
+    }
     for (AddedEntry& e : archive->added) Zip_FreeSource(e.source);
     if (archive->owned != nullptr) Memory_Free(archive->owned);
     delete archive;
@@ -438,6 +446,7 @@ ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* erro
         return nullptr;
     }
     ZipEntryReader* reader = new ZipEntryReader();
+    archive->readers.push_back(reader);
     reader->archive = archive;
     reader->method = e.method;
     reader->expectedCrc = e.crc;
@@ -530,6 +539,10 @@ int64_t Zip_ReadEntry(ZipEntryReader* r, void* block, size_t size) {
 ZipError Zip_CloseEntry(ZipEntryReader* r) {
     if (r == nullptr) return eZip_InvalidArgument;
     ZipError e = r->error;
+    if (r->archive != nullptr) {
+        std::vector<ZipEntryReader*>& list = r->archive->readers;
+        list.erase(std::remove(list.begin(), list.end(), r), list.end());
+    }
     if (r->inflating) inflateEnd(&r->stream);
     delete r;
     return e;

@@ -33,6 +33,7 @@ enum ZipError : int32_t {
     eZip_Changed,   // an added entry has no data to read back
     eZip_Write,     // the output buffer refused bytes
     eZip_Internal,  // a source answered against its contract
+    eZip_ArchiveClosed,  // the reader's archive was freed while it was open
 };
 
 struct ZipArchive;
@@ -49,8 +50,8 @@ ZipArchive* Zip_OpenFile(const char* path, ZipError* error);
 ZipArchive* Zip_OpenBuffer(IBuffer* input, ZipError* error, IBuffer* output = nullptr);
 // The archive in bytes [data, data + length), read in place.
 ZipArchive* Zip_OpenMemory(const uint8_t* data, size_t length, ZipError* error);
-// Frees the archive (and the file bytes Zip_OpenFile read). Every reader must
-// be closed first.
+// Frees the archive (and the file bytes Zip_OpenFile read). Readers still
+// open fail from then on with eZip_ArchiveClosed; each must still be closed.
 void Zip_Free(ZipArchive* archive);
 
 // The archive's last error.
