@@ -101,6 +101,16 @@ TEST_F(Unzip, SynchronousExtractionWritesTheSafeEntriesAndCountsThemAll) {
     ExpectMixedResult(save + "/out");
 }
 
+TEST_F(Unzip, ADestinationOutsideTheSaveAreaReceivesNothing) {
+    Write(save + "/pack.zip", ziptest::Build({{"top.txt", "top"}}));
+    const std::string outside = root + "/outside";
+    for (const std::string& folder : {std::string("../../outside"), outside, std::string("sub/../../../outside")}) {
+        Call("zip_unzip", {"pack.zip", folder});
+        EXPECT_FALSE(std::filesystem::exists(outside + "/top.txt")) << folder;
+        EXPECT_FALSE(std::filesystem::exists(root + "/data/outside/top.txt")) << folder;
+    }
+}
+
 TEST_F(Unzip, TheArchiveIsLookedForInTheSaveAreaThenBesideTheGame) {
     Write(bundle + "/shipped.zip", ziptest::Build({{"b.txt", "bundle"}}));
     EXPECT_EQ(Call("zip_unzip", {"shipped.zip", "x"}), 1);
