@@ -89,8 +89,7 @@ protected:
         Buffer_SetFileAccess(&access);
     }
     void TearDown() override {
-        // The runner's own file layer, when a test before installed it, stays
-        // for the tests after.
+        // What the runner's start-up installed stays for the suites after.
         Buffer_SetFileAccess(&m_previousAccess);
         Buffer_DeleteAll();
         vt::ReportFixture::TearDown();
