@@ -20,6 +20,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_ObjectConversions.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
 
@@ -125,7 +126,16 @@ RValue* MemberOf(ZBObjectBase* object, const char* name) { return object->FindVa
 // between rows of '#' and the stack lines; otherwise the value's text.
 void BuildUncaughtReport(TextBuffer* text, const RValue* value) {
     if (!Exception_IsErrorStruct(value)) {
-        TextBuffer_AppendValue(text, value);
+        // Any other thrown value is shown in its script text form ("1.5",
+        // "true", "undefined"); one whose conversion fails itself falls back
+        // to the runner's own text of the value.
+        RValue shown;
+        Value_InitUndefined(&shown);
+        if (Value_ToStringJS(&shown, value) == CONVERT_DONE && Value_Kind(&shown) == VALUE_STRING)
+            AppendText(text, Value_GetText(&shown));
+        else
+            TextBuffer_AppendValue(text, value);
+        Value_Free(&shown);
         AppendText(text, "\n");
         return;
     }

@@ -564,6 +564,14 @@ bool GlobalVars_Load(ValueBuffer* buffer) {
     return true;
 }
 
+bool GlobalVars_Check(ValueBuffer* buffer) {
+    const size_t start = buffer->Tell();
+    int32_t savedMapCount = 0;
+    if (CheckBlock(buffer, g_GlobalObject, &savedMapCount)) return true;
+    buffer->Seek(start);
+    return false;
+}
+
 // ---- global-variable flags ----
 
 void GlobalFlags_Init() {

@@ -131,6 +131,9 @@ bool GlobalVars_Save(ValueBuffer* buffer);
 // corrupt one reports what is wrong; both fail before anything changes, with
 // the buffer's position where it was. A different map count only reports.
 bool GlobalVars_Load(ValueBuffer* buffer);
+// Checks the block as GlobalVars_Load does, changing nothing: true with the
+// position after the block, false (reported) with the position where it was.
+bool GlobalVars_Check(ValueBuffer* buffer);
 
 // ---- global-variable flags ----
 // Byte i belongs to variable id 100000 + i; 1 makes the interpreter read and

@@ -452,6 +452,11 @@ void BuiltinVar_InitTable() {
 }
 
 void BuiltinVar_Provide(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter) {
+    if (getter == nullptr) {
+        // Withdrawn: the row reads as not provided again.
+        getter = GetNotProvided;
+        setter = nullptr;
+    }
     ProvidedRow* row = const_cast<ProvidedRow*>(FindProvided(name));
     if (row == nullptr) {
         if (g_providedCount >= kMaxProvidedRows) {

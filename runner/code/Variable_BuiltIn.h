@@ -56,8 +56,9 @@ void BuiltinVar_MarkInstanceRows();
 // their routines here. A row provided before BuiltinVar_InitTable gets them
 // when the table is built; one provided afterwards is changed in place, so its
 // id never moves. Provided routines are kept for later rebuilds of the table.
-// Until a row is provided it reads as undefined and refuses writes. name must
-// live for the whole run (a literal).
+// Until a row is provided it reads as undefined and refuses writes; a null
+// getter withdraws a row's routines the same way. name must live for the
+// whole run (a literal).
 void BuiltinVar_Provide(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter);
 
 // Whether `show_score` was ever assigned (its setter sets the mark); kept by

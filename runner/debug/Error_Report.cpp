@@ -38,6 +38,8 @@ bool g_dialogsEnabled = true;
 bool g_headless = false;
 const uint64_t* g_optionFlags = nullptr;
 bool g_aborting = false;
+const char* g_shaderName = nullptr;  // the shader reports are located at, or null
+bool g_shaderFragment = false;
 
 const char* NameOr(const char* name) { return name != nullptr ? name : "<undefined>"; }
 
@@ -45,6 +47,10 @@ void CurrentEvent(int32_t* type, int32_t* number, int32_t* object) {
     *type = 0;
     *number = 0;
     *object = -1;
+    if (g_shaderName != nullptr) {
+        *type = kErrorEventShader;
+        return;
+    }
     if (g_context.currentEvent != nullptr) g_context.currentEvent(type, number, object);
 }
 
@@ -72,6 +78,10 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 void Error_SetContextSource(const ErrorContextSource* source) { g_context = source != nullptr ? *source : ErrorContextSource{}; }
+void Error_SetShaderLocation(const char* name, bool fragment) {
+    g_shaderName = name;
+    g_shaderFragment = fragment;
+}
 void Error_SetShowHooks(const ErrorShowHooks* hooks) { g_hooks = hooks != nullptr ? *hooks : ErrorShowHooks{}; }
 
 void Error_Configure(bool dialogsEnabled, bool headless, const uint64_t* optionFlags) {
@@ -106,7 +116,13 @@ void Error_ComposeHeading(char* buffer, size_t size, const char* text) {
         snprintf(buffer, size, "FATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", NameOr(room), text);
     } else if (type == kErrorEventShader) {
         bool fragment = false;
-        const char* shader = g_context.failingShader != nullptr ? g_context.failingShader(&fragment) : nullptr;
+        const char* shader = nullptr;
+        if (g_shaderName != nullptr) {
+            shader = g_shaderName;
+            fragment = g_shaderFragment;
+        } else if (g_context.failingShader != nullptr) {
+            shader = g_context.failingShader(&fragment);
+        }
         snprintf(buffer, size, "FATAL ERROR in %s Shader compilation\n\nShaderName: %s\n\n\n%s\n",
                  fragment ? "Fragment" : "Vertex", NameOr(shader), text);
     } else if (type == kErrorEventTimeline) {

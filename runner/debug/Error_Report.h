@@ -40,6 +40,9 @@ struct ErrorContextSource {
 };
 // Copies the source (null: nothing known).
 void Error_SetContextSource(const ErrorContextSource* source);
+// While a shader location is set, reports are located at that shader (event
+// type kErrorEventShader) in place of the running event; a null name clears it.
+void Error_SetShaderLocation(const char* name, bool fragment);
 
 // What showing a report does to the rest of the runner; any may be null.
 struct ErrorShowHooks {

@@ -126,6 +126,9 @@ public:
     // Replaces the table by the one read. False, and the table unchanged,
     // when the bytes are cut short or do not hold a camera table.
     bool ReadState(ValueBuffer* buffer);
+    // Reads the table as ReadState does, changing nothing: true with the
+    // position after it, false with the position where it was.
+    bool CheckState(ValueBuffer* buffer);
     // The script instance, made when missing and make is set.
     CInstance* ScriptInstance(bool make);
 

@@ -134,7 +134,11 @@ void CCameraManager::WriteState(ValueBuffer* buffer) {
     }
 }
 
-bool CCameraManager::ReadState(ValueBuffer* buffer) {
+namespace {
+
+// The cameras of a saved table and its slot count. False, with the position
+// where it was, when the bytes are cut short or hold no camera table.
+bool ParseState(ValueBuffer* buffer, std::vector<std::unique_ptr<CCamera>>* read, int32_t* slots) {
     const size_t start = buffer->Tell();
     auto fail = [&] {
         buffer->Seek(start);
@@ -144,7 +148,6 @@ bool CCameraManager::ReadState(ValueBuffer* buffer) {
     if (!GetS32(buffer, &count) || count < 0) return fail();
     // Every slot takes at least one s32, which bounds a count from corrupt bytes.
     if (size_t(count) > (buffer->Size() - buffer->Tell()) / kFreeSlotBytes) return fail();
-    std::vector<std::unique_ptr<CCamera>> read;
     for (int32_t i = 0; i < count; ++i) {
         double present;
         if (!GetNumber(buffer, kBufferS32, &present)) return fail();
@@ -152,8 +155,24 @@ bool CCameraManager::ReadState(ValueBuffer* buffer) {
         std::unique_ptr<CCamera> c = ReadCamera(buffer);
         // A saved camera's id is its slot, so no id lies past the table.
         if (c == nullptr || c->id >= count) return fail();
-        read.push_back(std::move(c));
+        read->push_back(std::move(c));
     }
+    *slots = count;
+    return true;
+}
+
+}  // namespace
+
+bool CCameraManager::CheckState(ValueBuffer* buffer) {
+    std::vector<std::unique_ptr<CCamera>> read;
+    int32_t count = 0;
+    return ParseState(buffer, &read, &count);
+}
+
+bool CCameraManager::ReadState(ValueBuffer* buffer) {
+    std::vector<std::unique_ptr<CCamera>> read;
+    int32_t count = 0;
+    if (!ParseState(buffer, &read, &count)) return false;
     DestroyAll();
     Grow(count);
     for (std::unique_ptr<CCamera>& c : read) {

@@ -12,6 +12,9 @@
 #include "runner/code/Code_Value.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/gfx/Lights.h"
+#include "runner/gfx/Shader.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 
@@ -689,4 +692,8 @@ void Graphics3D_RegisterBuiltins() {
   };
   for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
   Matrix_RegisterBuiltins();
+  Shader_RegisterBuiltins();
+  VertexFormat_RegisterBuiltins();
+  VertexBuffer_RegisterBuiltins();
+  Lights_RegisterBuiltins();
 }

@@ -6,6 +6,7 @@
 // names its types only by forward declaration.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace dev {
@@ -34,6 +35,8 @@ struct GpuTexture {
 // rgba: width x height pixels, rows top first, or null for transparent black.
 GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba, bool renderTarget);
 GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height);
+// The texture format id (TEXFMT_*) of the device texture; 0 for none.
+int GpuTexture_Format(const GpuTexture* texture);
 void GpuTexture_Free(GpuTexture* texture);
 
 // The 1x1 opaque white texture every untextured primitive samples.
@@ -388,12 +391,18 @@ bool GR_GetSpriteCull();
 void GR_SetDrawDepth(float depth);
 float GR_GetDrawDepth();
 
-// A new block of w x h RGBA8 pixels (free with delete[]); the part outside the
-// texture reads as zero bytes. Null when nothing of the rectangle is inside.
+// A new block of w x h pixels in the texture's own format, its bytes per
+// pixel each (free with delete[]); the part outside the texture reads as zero
+// bytes. Null when nothing of the rectangle is inside, or when the rectangle
+// is larger than any texture (a side above the largest texture size, or more
+// than 1 GiB).
 uint8_t* GR_Texture_ReadPixels(GpuTexture* texture, int x, int y, int w, int h);
+// Whether a w x h rectangle of bpp-byte pixels is small enough to read back.
+bool GR_Texture_ReadBackAllowed(int w, int h, size_t bpp);
 uint8_t* GR_Screen_ReadPixels(int x, int y, int w, int h);
 bool GR_Screen_GetPixel(int x, int y, uint32_t* rgba);
-// w x h RGBA8 pixels into the texture at (x, y), clipped to it.
+// w x h pixels in the texture's own format into the texture at (x, y),
+// clipped to it.
 void GR_Texture_WritePixels(const uint8_t* bytes, GpuTexture* texture, int x, int y, int w, int h);
 // Draws the rectangle (sx, sy, w, h) of source at (x, y) into the current
 // render target, whose size destination gives, under the current states.

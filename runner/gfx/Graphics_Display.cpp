@@ -10,6 +10,9 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
+#include "runner/gfx/Lights.h"
+#include "runner/gfx/Shader.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
@@ -180,6 +183,7 @@ void ReleaseAll() {
   GpuTexture_Free(WhitePixelTexture);
   ScreenTarget = ScreenDepth = WhitePixelTexture = nullptr;
   VertexBuilder_ReleaseDeviceObjects();
+  DeviceShader_ReleaseAll();
   StateManager::Release();
   if (g_display.context) g_display.context->ClearState();
   ReleaseBackBuffer();
@@ -264,6 +268,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
     ReleaseAll();
     return false;
   }
+  DeviceShader_RecreateAll();
   StateManager_SetFlags(0x7FFF);
   g_display.deviceValid = true;
   g_display.interpolate = (flags & kDisplayFlagInterpolate) != 0;
@@ -275,6 +280,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   RenderStateManager::Init();
   StateManager_Reset();
   RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
+  Lights_Reset();
   GR_SetTexture(0, nullptr);
   GR_SetInterpolation(g_display.interpolate);
   VertexBuilder_Flush();
@@ -441,5 +447,10 @@ bool GR_VBlankFallback() { return g_display.vblankFallback; }
 void GR_Shutdown() {
   if (!g_display.device) return;
   VertexBuilder_Flush();
+  // Game shaders, vertex buffers and formats go with the device they were made on.
+  VertexBuffer_DeleteAll();
+  Shader_FreeAll();
+  VertexFormat_DeleteAll();
+  Lights_Reset();
   ReleaseAll();
 }

@@ -112,6 +112,21 @@ void GpuTexture_Free(GpuTexture* texture) {
 
 void GR_SetTexture(int stage, GpuTexture* texture) {
   if (stage < 0 || stage >= int(dev::kMaxTextureSlots)) return;
+  // While a surface is the target, a texture it draws into cannot also be
+  // sampled (the driver would read what it writes): the stage keeps what it
+  // had. A colour texture in the depth slot is no depth buffer.
+  if (texture && g_stack.current > 0) {
+    if (texture == Current().depth && texture->dsv) {
+      Console_Printf("Trying to set texture that is also bound as depth buffer - bailing...\n");
+      return;
+    }
+    for (const GpuTexture* c : Current().colour) {
+      if (c == texture) {
+        Console_Printf("Trying to set texture that is also bound as surface - bailing...\n");
+        return;
+      }
+    }
+  }
   if (!texture) texture = WhitePixelTexture;
   // A stage that had no texture gets its sampler made at the next draw.
   if (RenderStateManager::GetTexture(stage) == nullptr && texture) StateManager_MarkSamplerDirty(stage);
@@ -237,10 +252,8 @@ GpuTexture* GR_CreateWhiteTexture() {
 // ---------------------------------------------------------------------------
 // Copying CPU pixels into a texture
 
-namespace {
-
-// The texture format id of a device texture's format.
-int FormatOf(const GpuTexture* t) {
+int GpuTexture_Format(const GpuTexture* t) {
+  if (!t || !t->texture) return 0;
   switch (t->texture->Desc().format) {
     case dev::Format::RGBA8Unorm: return TEXFMT_RGBA8;
     case dev::Format::R8Unorm: return TEXFMT_R8;
@@ -255,11 +268,9 @@ int FormatOf(const GpuTexture* t) {
   }
 }
 
-}  // namespace
-
 bool Graphics::CopySurface(GpuTexture* texture, int width, int height, const void* pixels, size_t size, int format) {
   if (!texture || width <= 0 || height <= 0) return true;
-  if (format != FormatOf(texture)) {
+  if (format != GpuTexture_Format(texture)) {
     Console_Printf("Graphics::CopySurface - source buffer does not match format of destination texture\n");
     return false;
   }

@@ -2,7 +2,9 @@
 // frustum, and pixels between the device and memory.
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "runner/base/Console.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Main.h"
@@ -10,6 +12,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
+#include "runner/gfx/Texture.h"
 #include "runner/os/Device.h"
 
 namespace {
@@ -87,7 +90,17 @@ void Clip(int pos, int len, int limit, int* first, int* inside) {
   *inside = n;
 }
 
+// Read-backs larger than this are refused: the pixels of a 16384 x 16384
+// rgba8unorm texture, the largest a surface of that format can be.
+constexpr uint64_t kMaxReadBackBytes = uint64_t(1) << 30;
+
 }  // namespace
+
+bool GR_Texture_ReadBackAllowed(int w, int h, size_t bpp) {
+  const dev::Device* device = GR_D3D_Device();
+  const int64_t side = device ? int64_t(device->MaxTextureSize()) : 16384;
+  return w <= side && h <= side && uint64_t(w) * uint64_t(h) * bpp <= kMaxReadBackBytes;
+}
 
 void GR_ResetViewState(int width, int height) {
   g_view.viewport = {0, 0, width, height};
@@ -260,15 +273,21 @@ uint8_t* GR_Texture_ReadPixels(GpuTexture* texture, int x, int y, int w, int h) 
   if (cw <= 0 || ch <= 0) return nullptr;
   dev::Context* ctx = GR_D3D_Context();
   if (!ctx) return nullptr;
-  auto* out = new uint8_t[size_t(w) * size_t(h) * 4]();
+  const size_t bpp = size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
+  if (!GR_Texture_ReadBackAllowed(w, h, bpp)) {
+    Console_Printf("GR_Texture_ReadPixels - a %d x %d rectangle is too large to read back\n", w, h);
+    return nullptr;
+  }
+  auto* out = new (std::nothrow) uint8_t[size_t(w) * size_t(h) * bpp]();
+  if (!out) return nullptr;
   dev::Rect r;
   r.left = x0;
   r.top = y0;
   r.right = x0 + cw;
   r.bottom = y0 + ch;
-  const size_t dstX = x < 0 ? size_t(-x) : 0, dstY = y < 0 ? size_t(-y) : 0;
-  uint8_t* dst = out + (dstY * size_t(w) + dstX) * 4;
-  if (!GR_D3D_CheckResult(ctx->ReadPixelsRect(texture->texture, r, dst, uint32_t(w) * 4), "GR_D3D_Context->Map",
+  const size_t dstX = size_t(x0 - int64_t(x)), dstY = size_t(y0 - int64_t(y));
+  uint8_t* dst = out + (dstY * size_t(w) + dstX) * bpp;
+  if (!GR_D3D_CheckResult(ctx->ReadTexels(texture->texture, r, dst, uint32_t(size_t(w) * bpp)), "GR_D3D_Context->Map",
                           __FILE__, __LINE__)) {
     delete[] out;
     return nullptr;
@@ -304,8 +323,10 @@ void GR_Texture_WritePixels(const uint8_t* bytes, GpuTexture* texture, int x, in
   r.top = y0;
   r.right = x0 + cw;
   r.bottom = y0 + ch;
-  const size_t skipX = size_t(x0 - x), skipY = size_t(y0 - y);
-  GR_D3D_CheckResult(ctx->UpdateTexture(texture->texture, r, bytes + (skipY * size_t(w) + skipX) * 4, uint32_t(w) * 4),
+  const size_t bpp = size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
+  const size_t skipX = size_t(x0 - int64_t(x)), skipY = size_t(y0 - int64_t(y));
+  GR_D3D_CheckResult(ctx->UpdateTexture(texture->texture, r, bytes + (skipY * size_t(w) + skipX) * bpp,
+                                        uint32_t(size_t(w) * bpp)),
                      "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
 }
 
@@ -362,8 +383,9 @@ void GR_Texture_CopyRect(GpuTexture* destination, int x, int y, GpuTexture* sour
     float x, y, z;
   };
   const float u0 = float(sx) / float(source->width), v0 = float(sy) / float(source->height);
-  const float u1 = float(sx + w) / float(source->width), v1 = float(sy + h) / float(source->height);
-  const float x0 = float(x), y0 = float(y), x1 = float(x + w), y1 = float(y + h);
+  // Sums in double: game code can pass any 32-bit position and size.
+  const float u1 = float((double(sx) + w) / source->width), v1 = float((double(sy) + h) / source->height);
+  const float x0 = float(x), y0 = float(y), x1 = float(double(x) + w), y1 = float(double(y) + h);
   auto* q = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLELIST, source, kVertexFormatTextured, 6));
   q[0] = {u0, v0, 0xFFFFFFFFu, x0, y0, 0};
   q[1] = {u1, v0, 0xFFFFFFFFu, x1, y0, 0};

@@ -19,6 +19,7 @@
 #include "runner/gfx/BuiltinShaders.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
+#include "runner/gfx/Shader.h"
 #include "runner/os/Device.h"
 
 namespace {
@@ -33,6 +34,8 @@ constexpr int kCustomFormatBit = 0x1000000;
 constexpr uint32_t kMaskPositionColour = 6;
 constexpr uint32_t kMaskTextured = 22;
 constexpr uint32_t kMask3D = 30;
+// State-manager flags of the built-in constant blocks (matrices, materials, lights).
+constexpr uint32_t kBuiltinBlockFlags = 0x1 | 0x1000 | 0x2000 | 0x4000;
 
 struct Batch {
   int kind = -1;  // -1: no open batch
@@ -68,7 +71,13 @@ struct DeviceObjects {
   dev::InputLayout* layout16 = nullptr;
   dev::InputLayout* layout24 = nullptr;
   dev::InputLayout* layout36 = nullptr;
+  // Layouts of custom formats for the colour, textured and 3D inputs.
+  InputLayoutCache* custom[3] = {};
 };
+// Inputs of the built-in pairs, in their GLSL locations.
+constexpr ShaderInput kColourInputs[] = {{VU_POSITION, 0}, {VU_COLOR, 0}};
+constexpr ShaderInput kTexturedInputs[] = {{VU_POSITION, 0}, {VU_COLOR, 0}, {VU_TEXCOORD, 0}};
+constexpr ShaderInput k3DInputs[] = {{VU_POSITION, 0}, {VU_NORMAL, 0}, {VU_COLOR, 0}, {VU_TEXCOORD, 0}};
 DeviceObjects g_objects;
 
 // Pixel shaders of other areas for the textured format (text effects), and
@@ -88,6 +97,20 @@ void ReleaseObject(T*& object) {
     object->Release();
     object = nullptr;
   }
+}
+
+// Binds the batch's texture at the stage the current shader samples it from.
+void BindBatchTexture(GpuTexture* texture) {
+  const int stage = Shader_BaseTextureStage();
+  if (stage >= 0 && stage < kSamplerStages) GR_SetTexture(stage, texture);
+}
+
+// The layout of a custom format for the inputs of built-in pair k.
+dev::InputLayout* CustomLayout(int k, int format) {
+  static const ShaderInput* const kInputs[] = {kColourInputs, kTexturedInputs, k3DInputs};
+  static const int kCounts[] = {2, 3, 4};
+  if (!g_objects.custom[k]) g_objects.custom[k] = InputLayoutCache_Create();
+  return InputLayout_GetForFormat(format, g_objects.custom[k], kInputs[k], kCounts[k]);
 }
 
 // Stride and element mask of a format id.
@@ -228,13 +251,17 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
   const bool lit = RenderStateManager::GetState(RS_LIGHTING) != 0;
   const Pair* pair = nullptr;
   dev::InputLayout* layout = nullptr;
-  if (format & kCustomFormatBit) {
-    // Custom layouts are made from the format table's elements; without one
-    // of the three known masks there is no layout.
-    pair = mask == kMaskPositionColour ? &g_objects.colour
-           : mask == kMaskTextured     ? &g_objects.textured
-           : mask == kMask3D           ? (lit ? &g_objects.lit : &g_objects.threeD)
-                                       : nullptr;
+  ShaderDrawObjects user = {};
+  const bool userShader = Shader_GetDrawObjects(format, &user);
+  if (userShader) {
+    layout = user.layout;
+  } else if (format & kCustomFormatBit) {
+    // Custom formats take the pair of their element mask, with a layout made
+    // from the format table's elements.
+    const int k = mask == kMaskPositionColour ? 0 : mask == kMaskTextured ? 1 : mask == kMask3D ? 2 : -1;
+    pair = k == 0 ? &g_objects.colour : k == 1 ? &g_objects.textured : k == 2 ? (lit ? &g_objects.lit : &g_objects.threeD)
+                                                                             : nullptr;
+    if (k >= 0) layout = CustomLayout(k, format);
   } else if (format == kVertexFormatColour) {
     pair = &g_objects.colour;
     layout = g_objects.layout16;
@@ -245,7 +272,7 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     pair = lit ? &g_objects.lit : &g_objects.threeD;
     layout = g_objects.layout36;
   }
-  if (!pair || !layout || !pair->vs || !pair->ps) {
+  if (!layout || (!userShader && (!pair || !pair->vs || !pair->ps))) {
     Console_Printf("Draw failed due to invalid input layout\n");
     return;
   }
@@ -253,6 +280,16 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
   ctx->SetVertexBuffer(buffer, uint32_t(stride), byteOffset);
   ctx->SetTopology(TopologyOf(kind));
   ctx->SetInputLayout(layout);
+  if (userShader) {
+    ctx->SetVertexShader(user.vs);
+    ctx->SetPixelShader(user.ps);
+    StateManager::Apply(false);
+    Shader_BeforeDraw();
+    GR_D3D_CheckResult(ctx->Draw(uint32_t(n), 0), "GR_D3D_Context->Draw", __FILE__, __LINE__);
+    // The shader's constant buffers took the built-in blocks' slots.
+    StateManager_SetFlags(kBuiltinBlockFlags);
+    return;
+  }
   ctx->SetVertexShader(pair->vs);
   const bool extra = pair == &g_objects.textured && g_extra.selected >= 0;
   ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : pair->ps);
@@ -294,7 +331,7 @@ void VertexBuilder_Flush() {
           std::memcpy(dst, b.staging, bytes);
         }
         ctx->Unmap(ring->buffer);
-        GR_SetTexture(0, b.texture);
+        BindBatchTexture(b.texture);
         g_lastBufferSize = ring->size;
         g_lastWriteOffset = ring->writeOffset;
         VertexBuilder_DrawBuffer(drawKind, vertices, ring->writeOffset, b.format, ring->buffer);
@@ -374,6 +411,10 @@ void VertexBuilder_ReleaseDeviceObjects() {
   ReleaseObject(g_objects.layout16);
   ReleaseObject(g_objects.layout24);
   ReleaseObject(g_objects.layout36);
+  for (InputLayoutCache*& cache : g_objects.custom) {
+    InputLayoutCache_Free(cache);
+    cache = nullptr;
+  }
   for (dev::PixelShader*& ps : g_extra.shaders) ReleaseObject(ps);
   g_extra.shaders.clear();
   ReleaseObject(g_extra.constants);
@@ -454,7 +495,7 @@ void VertexBuilder_DrawFrozen(int kind, int vertexCount, uint32_t byteOffset, in
                               DeviceVertexBuffer* frozen) {
   if (!frozen) return;
   VertexBuilder_Flush();
-  GR_SetTexture(0, texture);
+  BindBatchTexture(texture);
   VertexBuilder_DrawBuffer(kind, vertexCount, byteOffset, format, frozen->buffer);
   ++g_drawCount;
 }

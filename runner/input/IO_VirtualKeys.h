@@ -58,3 +58,5 @@ void IO_SaveVirtualKeys(ValueBuffer* buffer);
 // section does not start with 854, holds more slots than the table, or is cut
 // short. Without a table (input not started) the section is read and dropped.
 bool IO_LoadVirtualKeys(ValueBuffer* buffer);
+// Reads the section as IO_LoadVirtualKeys does, changing nothing.
+bool IO_CheckVirtualKeys(ValueBuffer* buffer);

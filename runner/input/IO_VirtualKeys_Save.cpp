@@ -33,13 +33,15 @@ void IO_SaveVirtualKeys(ValueBuffer* b) {
     }
 }
 
-bool IO_LoadVirtualKeys(ValueBuffer* b) {
+namespace {
+
+// Reads the section over a copy of the table (zeros without one).
+bool ParseKeys(ValueBuffer* b, VirtualKey (&loaded)[kVirtualKeyCount]) {
     Reader r{b};
     if (r.S32() != kVirtualKeySaveMark || !r.ok) return false;
     const int32_t count = r.S32();
     if (!r.ok || count > kVirtualKeyCount) return false;
-    VirtualKey loaded[kVirtualKeyCount];
-    VirtualKey* keys = IO_VirtualKeys();
+    const VirtualKey* keys = IO_VirtualKeys();
     if (keys != nullptr) {
         memcpy(loaded, keys, sizeof loaded);
     } else {
@@ -55,7 +57,19 @@ bool IO_LoadVirtualKeys(ValueBuffer* b) {
             *v = r.S32();
         }
     }
-    if (!r.ok) return false;
-    if (keys != nullptr) memcpy(keys, loaded, sizeof loaded);
+    return r.ok;
+}
+
+}  // namespace
+
+bool IO_LoadVirtualKeys(ValueBuffer* b) {
+    VirtualKey loaded[kVirtualKeyCount];
+    if (!ParseKeys(b, loaded)) return false;
+    if (VirtualKey* keys = IO_VirtualKeys()) memcpy(keys, loaded, sizeof loaded);
     return true;
+}
+
+bool IO_CheckVirtualKeys(ValueBuffer* b) {
+    VirtualKey loaded[kVirtualKeyCount];
+    return ParseKeys(b, loaded);
 }

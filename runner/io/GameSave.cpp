@@ -9,6 +9,7 @@
 #include "runner/code/Code_Save.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/gfx/Camera.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
@@ -31,7 +32,7 @@ int32_t g_queuedFileBuffer = -1;
 const char kAlreadyQueued[] = "WARNING: Load game being ignored due to load game already queued\n";
 
 // Starting size of the buffer game_save writes into; it grows as needed.
-constexpr int32_t kSaveBufferStart = 1024;
+constexpr int32_t kSaveBufferStart = 131072;
 
 // Legacy values without a variable row of their own are saved with their
 // starting values.
@@ -141,28 +142,38 @@ void GameSave_WriteHeader(ValueBuffer* b) {
     SaveField_Put(b, kBufferS32, g_DrawEventsEnabled ? 1 : 0);
 }
 
-bool GameSave_ReadHeader(ValueBuffer* b) {
+namespace {
+
+// The run state of a header; false when it is not a save of this format or
+// is cut short.
+bool ParseHeader(ValueBuffer* b, Header* h) {
     Reader r{b};
     if (r.S32() != kGameSaveFormat || !r.ok) return false;
+    h->gameId = r.S32();
+    h->room = r.S32();
+    h->roomChange = r.S32();
+    h->transitionKind = r.S32();
+    h->score = r.S32();
+    h->showScore = r.Flag();
+    h->showScoreSet = r.Flag();
+    h->captionScore = r.Text();
+    h->lives = r.S32();
+    h->showLives = r.Flag();
+    h->captionLives = r.Text();
+    h->health = r.F64();
+    h->showHealth = r.Flag();
+    h->captionHealth = r.Text();
+    h->cursorSprite = r.S32();
+    h->frameCounter = r.S32();
+    h->drawEvents = r.Flag();
+    return r.ok;
+}
+
+}  // namespace
+
+bool GameSave_ReadHeader(ValueBuffer* b) {
     Header h;
-    h.gameId = r.S32();
-    h.room = r.S32();
-    h.roomChange = r.S32();
-    h.transitionKind = r.S32();
-    h.score = r.S32();
-    h.showScore = r.Flag();
-    h.showScoreSet = r.Flag();
-    h.captionScore = r.Text();
-    h.lives = r.S32();
-    h.showLives = r.Flag();
-    h.captionLives = r.Text();
-    h.health = r.F64();
-    h.showHealth = r.Flag();
-    h.captionHealth = r.Text();
-    h.cursorSprite = r.S32();
-    h.frameCounter = r.S32();
-    h.drawEvents = r.Flag();
-    if (!r.ok) return false;
+    if (!ParseHeader(b, &h)) return false;
 
     // game_id is the package's own and cannot change.
     g_GameSaveLoadedRoom = h.room;
@@ -261,21 +272,38 @@ bool GameSave_ApplyQueuedLoad() {
     const int32_t index = g_pendingIndex;
     g_pendingLoad = nullptr;
     g_pendingIndex = -1;
+    // The buffer game_load made goes whatever the outcome, also when a reader
+    // raises an error that unwinds through here: the queue then accepts the
+    // next load.
+    struct FileBufferRelease {
+        ~FileBufferRelease() {
+            if (g_queuedFileBuffer == -1) return;
+            Buffer_Delete(g_queuedFileBuffer);
+            g_queuedFileBuffer = -1;
+        }
+    } release;
 
     bool ok = false;
     if (Buffer_GetByIndex(index) != buffer) {
         Console_Printf("WARNING: Game load failed, buffer %d was deleted\n", index);
     } else {
-        if (buffer->position != 0) buffer->Seek(eBufferSeek_Start, 0);
+        // The whole save is read once without changing anything, so that a
+        // damaged or cut save is refused before any section is applied.
         BufferValueStream stream(buffer);
-        ok = GameSave_ReadHeader(&stream) && GlobalVars_Load(&stream) && GameSave_ReadCameras(&stream) &&
-             GameSave_ReadRooms(&stream) && IO_LoadVirtualKeys(&stream);
-    }
-    if (g_queuedFileBuffer != -1) {
-        Buffer_Delete(g_queuedFileBuffer);
-        g_queuedFileBuffer = -1;
+        stream.Seek(0);
+        if (GameSave_Check(&stream)) {
+            stream.Seek(0);
+            ok = GameSave_ReadHeader(&stream) && GlobalVars_Load(&stream) && GameSave_ReadCameras(&stream) &&
+                 GameSave_ReadRooms(&stream) && IO_LoadVirtualKeys(&stream);
+        }
     }
     return ok;
+}
+
+bool GameSave_Check(ValueBuffer* b) {
+    Header h;
+    return ParseHeader(b, &h) && GlobalVars_Check(b) && g_CameraManager.CheckState(b) &&
+           GameSave_CheckRooms(b, h.room) && IO_CheckVirtualKeys(b);
 }
 
 void GameSave_Reset() {

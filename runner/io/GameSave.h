@@ -45,8 +45,12 @@ void GameSave_QueueLoad(const char* fileName);
 // or when no buffer has the index.
 bool GameSave_QueueLoadBuffer(int32_t index);
 // Applies the pending load, if any, from the start of its buffer; then
-// releases the buffer game_load made. True when all five sections were read.
+// releases the buffer game_load made. The save is checked whole first: a
+// damaged or cut save changes nothing. True when all five sections were read.
 bool GameSave_ApplyQueuedLoad();
+// Reads a whole save from the position on, changing nothing: true when every
+// section is whole and the rooms hold the room the header names.
+bool GameSave_Check(ValueBuffer* buffer);
 // Whether a load waits for the next frame.
 bool GameSave_LoadPending();
 // Forgets the queued load (the game is reset or shut down; its buffers go

@@ -75,16 +75,29 @@ void GameSave_WriteRooms(ValueBuffer* b) {
     }
 }
 
-bool GameSave_ReadRooms(ValueBuffer* b) {
+namespace {
+
+// The counters and the rooms of a section, read into new rooms. False, with
+// nothing kept, when the section is cut short, holds a bad value or does not
+// hold the room `current`.
+struct ReadSection {
     int32_t slots = 0;
     int32_t lastId = 0;
     int32_t secondId = 0;
-    if (!ReadS32(b, &slots) || !ReadS32(b, &lastId) || !ReadS32(b, &secondId)) return false;
+    std::vector<CRoom*> loaded;
+};
+
+bool ParseRooms(ValueBuffer* b, int32_t current, ReadSection* section) {
+    if (!ReadS32(b, &section->slots) || !ReadS32(b, &section->lastId) || !ReadS32(b, &section->secondId)) {
+        return false;
+    }
+    const int32_t slots = section->slots;
     // Every slot takes at least its presence flag: a count beyond the bytes
     // left is damaged.
     if (slots < 0 || int64_t(slots) * 4 > int64_t(b->Size()) - int64_t(b->Tell())) return false;
 
-    std::vector<CRoom*> loaded(static_cast<size_t>(slots), nullptr);
+    std::vector<CRoom*>& loaded = section->loaded;
+    loaded.assign(static_cast<size_t>(slots), nullptr);
     for (int32_t i = 0; i < slots; ++i) {
         int32_t present = 0;
         if (!ReadS32(b, &present)) {
@@ -98,11 +111,29 @@ bool GameSave_ReadRooms(ValueBuffer* b) {
             return false;
         }
     }
-    const int32_t current = g_GameSaveLoadedRoom;
     if (current < 0 || current >= slots || loaded[size_t(current)] == nullptr) {
         DiscardAll(&loaded);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool GameSave_CheckRooms(ValueBuffer* b, int32_t current) {
+    ReadSection section;
+    if (!ParseRooms(b, current, &section)) return false;
+    DiscardAll(&section.loaded);
+    return true;
+}
+
+bool GameSave_ReadRooms(ValueBuffer* b) {
+    const int32_t current = g_GameSaveLoadedRoom;
+    ReadSection section;
+    if (!ParseRooms(b, current, &section)) return false;
+    const int32_t slots = section.slots;
+    const int32_t lastId = section.lastId;
+    std::vector<CRoom*>& loaded = section.loaded;
 
     // The instances of the room that was current go without any event.
     if (CurrentRoom != nullptr) CurrentRoom->ClearInstances();

@@ -135,11 +135,6 @@ struct AsyncBufferRequest {
     }
 };
 
-void PostResult(int32_t id, int32_t status) {
-    AsyncEvent_Post(DsMap_CreateFromPairs(2, "id", double(id), nullptr, "status", double(status), nullptr),
-                    kSaveLoadSubtype);
-}
-
 // Drops the archive buffer's pin and deletes it.
 void ReleaseArchiveBuffer(AsyncBufferRequest* request) {
     if (request->archive != nullptr && --request->archive->refCount < 0) {
@@ -151,7 +146,7 @@ void ReleaseArchiveBuffer(AsyncBufferRequest* request) {
 }
 
 void Fail(AsyncBufferRequest* request) {
-    PostResult(request->id, -1);
+    Unzip_PostResult(request->id, -1);
     delete request;
 }
 
@@ -180,7 +175,7 @@ int32_t SaveDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
         }
     }
     if (request->pending.fetch_sub(1) == 1) {
-        PostResult(request->id, request->status);
+        Unzip_PostResult(request->id, request->status);
         delete request;
     }
     return 0;
@@ -195,7 +190,7 @@ void WriteJob(void* data) {
     }
     // An archive with nothing to write still answers with its one event.
     if (writes == 0) {
-        PostResult(request->id, request->status);
+        Unzip_PostResult(request->id, request->status);
         delete request;
         return;
     }
@@ -391,7 +386,13 @@ int32_t Unzip_Extract(const char* archivePath, const char* folder, int32_t repor
     return count;
 }
 
+void Unzip_PostResult(int32_t id, int32_t status) {
+    AsyncEvent_Post(DsMap_CreateFromPairs(2, "id", double(id), nullptr, "status", double(status), nullptr),
+                    kSaveLoadSubtype);
+}
+
 void Unzip_RegisterBuiltins() {
+    ZipSave_RegisterBuiltins();
     Builtin_Register("zip_unzip", F_ZipUnzip, 2);
     Builtin_Register("zip_unzip_async", F_ZipUnzipAsync, 2);
 }

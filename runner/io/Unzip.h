@@ -1,3 +1,7 @@
+// ZIP built-ins. zip_create, zip_add_file and zip_save build an archive from
+// files and write it asynchronously (ZipSave.cpp), posting one save-and-load
+// event (other event 72) with "id" and "status".
+//
 // Extracting ZIP archives into a folder of the save area: zip_unzip does the
 // work at once; zip_unzip_async loads the archive asynchronously, extracts it
 // on a job worker, writes every file through asynchronous buffer saves and
@@ -28,5 +32,13 @@ bool Unzip_IsPathInside(const char* folder, const char* path);
 int32_t Unzip_Extract(const char* archivePath, const char* folder, int32_t reportCount, int32_t reportStride,
                       char* reportBuffer);
 
-// zip_unzip and zip_unzip_async.
+// Posts the save-and-load event {"id": id, "status": status}.
+void Unzip_PostResult(int32_t id, int32_t status);
+
+// The object kind of the zip objects zip_create makes.
+constexpr int32_t kObjectKindZipFile = 28;
+
+// zip_create, zip_add_file and zip_save (ZipSave.cpp), then zip_unzip and
+// zip_unzip_async.
 void Unzip_RegisterBuiltins();
+void ZipSave_RegisterBuiltins();

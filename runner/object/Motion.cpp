@@ -49,11 +49,7 @@ bool PlanFree(CInstance* inst, float x, float y, int32_t target, bool checkAll) 
     return Instance_PlaceQuery(inst, x, y, target, nullptr) == nullptr;
 }
 
-float DirectionTo(const CInstance* inst, float x, float y) {
-    double d = atan2(-(double(y) - inst->y), double(x) - inst->x) * kDegreesPerRadian;
-    if (d < 0) d += 360;
-    return static_cast<float>(d);
-}
+float DirectionTo(const CInstance* inst, float x, float y) { return Motion_PointDirection(inst->x, inst->y, x, y); }
 
 bool OnGoal(const CInstance* inst, float x, float y) { return inst->x == x && inst->y == y; }
 
@@ -90,7 +86,9 @@ void MoveTowards(CInstance* inst, float x, float y) {
     inst->SetPosition(x, y);
 }
 
-bool PotentialTry(float direction, CInstance* inst, float stepSize, int32_t target, bool checkAll) {
+}  // namespace
+
+bool Motion_TryDirection(CInstance* inst, float direction, float stepSize, int32_t target, bool checkAll) {
     float a = fmodf(direction, 360.0f);
     if (a < 0) a += 360;
     float diff = fabsf(a - inst->direction);
@@ -107,12 +105,14 @@ bool PotentialTry(float direction, CInstance* inst, float stepSize, int32_t targ
     return true;
 }
 
+namespace {
+
 // The turning search of a potential step towards the goal.
 void PotentialTurn(CInstance* inst, float xGoal, float yGoal, float stepSize, int32_t target, bool checkAll) {
     const float d = DirectionTo(inst, xGoal, yGoal);
     for (float a = 0; a < 180; a += g_potential.rotationStep) {
-        if (PotentialTry(d - a, inst, stepSize, target, checkAll)) return;
-        if (PotentialTry(d + a, inst, stepSize, target, checkAll)) return;
+        if (Motion_TryDirection(inst, d - a, stepSize, target, checkAll)) return;
+        if (Motion_TryDirection(inst, d + a, stepSize, target, checkAll)) return;
     }
     if (g_potential.onSpot) inst->SetDirection(inst->direction + g_potential.maxRotation);
 }
@@ -212,6 +212,14 @@ void Motion_MoveBounce(CInstance* inst, bool advanced, bool all) {
 }
 
 // ---- planners ----
+
+float Motion_PointDirection(float x1, float y1, float x2, float y2) {
+    const double dx = double(x2) - x1;
+    const double dy = double(y2) - y1;
+    if (dx == 0) return dy > 0 ? 270.0f : dy < 0 ? 90.0f : 0.0f;
+    const double a = atan2(dy, dx) * kDegreesPerRadian;
+    return static_cast<float>(a <= 0 ? -a : 360 - a);
+}
 
 bool Motion_LinearStep(CInstance* inst, float xGoal, float yGoal, float stepSize, int32_t target, bool checkAll) {
     if (OnGoal(inst, xGoal, yGoal)) return true;

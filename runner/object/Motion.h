@@ -31,10 +31,18 @@ bool Motion_LinearStep(CInstance* inst, float xGoal, float yGoal, float stepSize
 // where it started.
 bool Motion_LinearPath(CInstance* inst, int32_t path, float xGoal, float yGoal, float stepSize, int32_t target,
                        bool checkAll);
+// Each number below 1 is stored as 1.
 void Motion_PotentialSettings(float maxRotation, float rotationStep, float ahead, bool onSpot);
+// Turns the instance to direction and moves it one step that way, when the
+// turn is within the maximum rotation and both the look-ahead point and the
+// step's point are free: true when it moved.
+bool Motion_TryDirection(CInstance* inst, float direction, float stepSize, int32_t target, bool checkAll);
 bool Motion_PotentialStep(CInstance* inst, float xGoal, float yGoal, float stepSize, int32_t target, bool checkAll);
 bool Motion_PotentialPath(CInstance* inst, int32_t path, float xGoal, float yGoal, float stepSize, float factor,
                           int32_t target, bool checkAll);
+
+// The direction in degrees from (x1, y1) to (x2, y2): 0 for the same point.
+float Motion_PointDirection(float x1, float y1, float x2, float y2);
 
 // Registers the motion, path start and end, and planner built-ins.
 void Motion_RegisterBuiltins();

@@ -28,8 +28,6 @@ namespace {
 constexpr char kNotInstance[] = "current self is not an instance";
 // Tries of move_random before it gives up and leaves the instance in place.
 constexpr int32_t kRandomTries = 100;
-// distance_to_object's answer when the target has no other live instance.
-constexpr double kNoDistance = 1000000;
 // The single-precision 1/sqrt(2) of the diagonal slide steps.
 constexpr float kHalfDiagonal = 0.70710677f;
 constexpr int32_t kDefaultCollideIterations = 4;
@@ -307,41 +305,6 @@ MOTION_BUILTIN(F_MoveAndCollide) {
     }
 }
 
-// ---- distances ----
-
-// Per axis the gap between two intervals, 0 when they overlap.
-double Gap(double lo1, double hi1, double lo2, double hi2) { return std::max({0.0, lo2 - hi1, lo1 - hi2}); }
-
-MOTION_BUILTIN(F_DistanceToPoint) {
-    (void)other, (void)argc;
-    CInstance* inst = SelfInstance(self);
-    if (inst == nullptr) return;
-    const double px = Arg_GetReal(args, 0);
-    const double py = Arg_GetReal(args, 1);
-    inst->RefreshBoundingBox(true);
-    const double gx = Gap(inst->bboxLeft, inst->bboxRight, px, px);
-    const double gy = Gap(inst->bboxTop, inst->bboxBottom, py, py);
-    Value_InitReal(result, sqrt(gx * gx + gy * gy));
-}
-
-MOTION_BUILTIN(F_DistanceToObject) {
-    (void)argc;
-    CInstance* inst = SelfInstance(self);
-    if (inst == nullptr) return;
-    const int32_t target = TargetOf(&args[0]);
-    inst->RefreshBoundingBox(true);
-    double best = kNoDistance;
-    for (InstanceIterator it(target, self, other, false); it.Current() != nullptr; it.Advance()) {
-        CInstance* o = Instance_From(it.Current());
-        if (o == nullptr || o == inst || !o->IsLive()) continue;
-        o->RefreshBoundingBox(true);
-        const double gx = Gap(inst->bboxLeft, inst->bboxRight, o->bboxLeft, o->bboxRight);
-        const double gy = Gap(inst->bboxTop, inst->bboxBottom, o->bboxTop, o->bboxBottom);
-        best = std::min(best, sqrt(gx * gx + gy * gy));
-    }
-    Value_InitReal(result, best);
-}
-
 // ---- paths ----
 
 MOTION_BUILTIN(F_PathStart) {
@@ -451,8 +414,6 @@ void Motion_RegisterBuiltins() {
     Builtin_Register("move_wrap", F_MoveWrap, 3);
     Builtin_Register("motion_set", F_MotionSet, 2);
     Builtin_Register("motion_add", F_MotionAdd, 2);
-    Builtin_Register("distance_to_point", F_DistanceToPoint, 2);
-    Builtin_Register("distance_to_object", F_DistanceToObject, 1);
     Builtin_Register("path_start", F_PathStart, 4);
     Builtin_Register("path_end", F_PathEnd, 0);
     Builtin_Register("mp_linear_step", F_LinearStep<false>, 4);

@@ -401,6 +401,7 @@ class ContextImpl final : public Context {
   Result UpdateTextureLevel(Texture2D* texture, uint32_t level, const void* data, size_t byteCount) override;
   Result ReadTextureLevel(Texture2D* texture, uint32_t level, void* dst) override;
   Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
+  Result ReadTexels(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) override;
   Result ReadDepthStencil(Texture2D* texture, uint32_t* dst) override;
   Result WriteDepthStencil(Texture2D* texture, const uint32_t* src) override;
   Result SetBlendState(BlendState* state, const float blendFactor[4]) override;
@@ -495,7 +496,7 @@ class ContextImpl final : public Context {
     uint64_t inputBuffer = kUnknown;
     uint32_t inputStride = 0;
     uint32_t inputOffset = 0;
-    uint32_t enabledAttribs = 0;  // attribute arrays 0..n-1 are enabled
+    uint32_t enabledAttribs = 0;  // bit i: attribute array i is enabled
     Applied() {
       for (uint64_t& t : textures) t = kUnknown;
       for (uint64_t& t : samplers) t = kUnknown;
@@ -727,6 +728,7 @@ class InputLayoutImpl final : public Child<InputLayout> {
     std::string name;
     Format format;
     uint32_t offset;
+    uint32_t location;
   };
   InputLayoutImpl(DeviceImpl* device, std::vector<Element> elements) : Child(device), elements(std::move(elements)) {}
   uint32_t ElementCount() const override { return uint32_t(elements.size()); }
@@ -757,6 +759,7 @@ class PixelShaderImpl final : public Child<PixelShader> {
 uint32_t VertexFormatSize(Format f) {
   switch (f) {
     case Format::RGBA8Unorm: return 4;
+    case Format::RGBA8Uint: return 4;
     case Format::Float1: return 4;
     case Format::Float2: return 8;
     case Format::Float3: return 12;
@@ -1347,22 +1350,27 @@ Result ContextImpl::ApplyVertexInput() {
     return kOk;
   const uint32_t count = layout_ ? uint32_t(layout_->elements.size()) : 0;
   if (count > 0) glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_->id);
+  uint32_t enabled = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const InputLayoutImpl::Element& e = layout_->elements[i];
     const uintptr_t offset = uintptr_t(vertexOffset_) + e.offset;
     const void* pointer = reinterpret_cast<const void*>(offset);
-    glEnableVertexAttribArray(i);
+    const GLuint at = e.location;
+    glEnableVertexAttribArray(at);
+    enabled |= 1u << at;
     switch (e.format) {
-      case Format::RGBA8Unorm: glVertexAttribPointer(i, 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride_), pointer); break;
-      case Format::Float1: glVertexAttribPointer(i, 1, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
-      case Format::Float2: glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
-      case Format::Float3: glVertexAttribPointer(i, 3, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
-      case Format::Float4: glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
+      case Format::RGBA8Unorm: glVertexAttribPointer(at, 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride_), pointer); break;
+      case Format::RGBA8Uint: glVertexAttribIPointer(at, 4, GL_UNSIGNED_BYTE, GLsizei(stride_), pointer); break;
+      case Format::Float1: glVertexAttribPointer(at, 1, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
+      case Format::Float2: glVertexAttribPointer(at, 2, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
+      case Format::Float3: glVertexAttribPointer(at, 3, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
+      case Format::Float4: glVertexAttribPointer(at, 4, GL_FLOAT, GL_FALSE, GLsizei(stride_), pointer); break;
       default: break;  // rejected when the layout was made
     }
   }
-  for (uint32_t i = count; i < applied_.enabledAttribs; ++i) glDisableVertexAttribArray(i);
-  applied_.enabledAttribs = count;
+  for (uint32_t i = 0; i < 32; ++i)
+    if ((applied_.enabledAttribs & ~enabled) & (1u << i)) glDisableVertexAttribArray(i);
+  applied_.enabledAttribs = enabled;
   applied_.inputLayout = layoutSerial;
   applied_.inputBuffer = bufferSerial;
   applied_.inputStride = stride_;
@@ -1635,6 +1643,34 @@ Result ContextImpl::ReadPixelsRect(Texture2D* texture, const Rect& rect, void* d
     return Fail(kErrInvalidArg, "ReadPixelsRect: rectangle (%d,%d)-(%d,%d) is empty or outside the %ux%u texture",
                 rect.left, rect.top, rect.right, rect.bottom, impl->desc.width, impl->desc.height);
   return ReadRect(impl, rect, dst, dstRowPitch);
+}
+
+Result ContextImpl::ReadTexels(Texture2D* texture, const Rect& rect, void* dst, uint32_t dstRowPitch) {
+  auto* impl = static_cast<TextureImpl*>(texture);
+  if (!impl || !dst) return Fail(kErrInvalidArg, "ReadTexels: null texture or destination");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "ReadTexels: the texture belongs to another device");
+  GLColourFormat f{};
+  if (!ColourFormat(impl->desc.format, &f) || f.bytesPerTexel == 0)
+    return Fail(kErrInvalidArg, "ReadTexels: only uncompressed colour textures are read as texels");
+  if (!RectInside(rect, impl->desc.width, impl->desc.height))
+    return Fail(kErrInvalidArg, "ReadTexels: rectangle (%d,%d)-(%d,%d) is empty or outside the %ux%u texture",
+                rect.left, rect.top, rect.right, rect.bottom, impl->desc.width, impl->desc.height);
+  const uint32_t w = uint32_t(rect.right - rect.left), h = uint32_t(rect.bottom - rect.top);
+  const uint32_t bpp = f.bytesPerTexel;
+  if (uint64_t(dstRowPitch) < uint64_t(w) * bpp || dstRowPitch % bpp != 0)
+    return Fail(kErrInvalidArg, "ReadTexels: row pitch %u is below %llu or not a multiple of %u", dstRowPitch,
+                static_cast<unsigned long long>(uint64_t(w) * bpp), bpp);
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  Resolve(impl);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl->id, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  // Row 0 of the framebuffer is the top row (see the top of this file).
+  glPixelStorei(GL_PACK_ROW_LENGTH, GLint(dstRowPitch / bpp));
+  glReadPixels(rect.left, rect.top, GLsizei(w), GLsizei(h), f.format, f.type, dst);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  return kOk;
 }
 
 Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32_t dstRowPitch) {
@@ -2175,12 +2211,19 @@ Result DeviceImpl::CreateInputLayout(const InputElement* elements, uint32_t coun
     return Fail(kErrInvalidArg, "CreateInputLayout: %u elements, at most %d", count, maxVertexAttribs_);
   std::vector<InputLayoutImpl::Element> copy;
   copy.reserve(count);
+  uint32_t used = 0;
+  const uint32_t locations = maxVertexAttribs_ < 32 ? uint32_t(maxVertexAttribs_) : 32u;
   for (uint32_t i = 0; i < count; ++i) {
     const InputElement& e = elements[i];
     if (VertexFormatSize(e.format) == 0)
       return Fail(kErrInvalidArg, "CreateInputLayout: element %u has format %u, not a vertex format", i,
                   unsigned(e.format));
-    copy.push_back({e.name ? e.name : "", e.format, e.offset});
+    const uint32_t location = e.location < 0 ? i : uint32_t(e.location);
+    if (location >= locations || (used & (1u << location)))
+      return Fail(kErrInvalidArg, "CreateInputLayout: element %u has location %d, used twice or not below %u", i,
+                  int(e.location), locations);
+    used |= 1u << location;
+    copy.push_back({e.name ? e.name : "", e.format, e.offset, location});
   }
   *out = new InputLayoutImpl(this, std::move(copy));
   return kOk;

@@ -80,6 +80,8 @@ enum class Format : std::uint32_t {
   BC1,
   BC2,
   BC3,
+  // Vertices only: four unsigned bytes read as integers (a uvec4 input).
+  RGBA8Uint,
 };
 
 // Bytes of one 4x4 block of a block-compressed format; 0 for the others.
@@ -253,11 +255,13 @@ struct Rect {
 enum ClearFlags : std::uint32_t { kClearDepth = 0x1, kClearStencil = 0x2 };
 
 // One vertex attribute. Element i of a layout feeds the vertex shader input
-// at location i (write `layout(location = i) in ...` in the GLSL).
+// at location i (write `layout(location = i) in ...` in the GLSL), or at the
+// element's own location when it gives one (0..31, each used once).
 struct InputElement {
   const char* name = nullptr;  // for diagnostics only
   Format format = Format::Float4;
   std::uint32_t offset = 0;    // byte offset inside a vertex
+  std::int32_t location = -1;  // -1: the element's index in the layout
 };
 
 enum class Topology : std::uint32_t { TriangleList, TriangleStrip, PointList, LineList, LineStrip };
@@ -417,6 +421,10 @@ class Context {
   virtual Result ReadPixels(Texture2D* texture, void* dst, std::uint32_t dstRowPitch) = 0;
   // The same for a rectangle inside the texture.
   virtual Result ReadPixelsRect(Texture2D* texture, const Rect& rect, void* dst, std::uint32_t dstRowPitch) = 0;
+  // A rectangle of an uncompressed colour texture as rows of the texture's
+  // own texels (the layout UpdateTexture takes), top first, dstRowPitch bytes
+  // between rows (a multiple of the texel size, at least the row's bytes).
+  virtual Result ReadTexels(Texture2D* texture, const Rect& rect, void* dst, std::uint32_t dstRowPitch) = 0;
   // Depth-stencil textures: one 32-bit word per texel, rows top first, depth
   // in the low 24 bits (a fraction of 0xFFFFFF), stencil in the top 8.
   virtual Result ReadDepthStencil(Texture2D* texture, std::uint32_t* dst) = 0;

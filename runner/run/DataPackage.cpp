@@ -6,6 +6,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
 #include "runner/font/Font.h"
+#include "runner/gfx/Shader.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
@@ -111,7 +112,7 @@ const ChunkEntry kChunkTable[] = {
     {"OPTN", Options_Read},
     {"AUDO", nullptr},  // embedded audio data
     {"AGRP", nullptr},  // audio groups
-    {"SHDR", nullptr},  // shaders
+    {"SHDR", Shader_LoadChunk},  // shaders
     {"UILR", nullptr},  // UI layers
     {"TXTR", TexturePages_Read},
     {"FEDS", nullptr},  // filter and effect descriptions

@@ -1,7 +1,7 @@
 // The runner's misc built-ins: application surface and GUI size, display and
-// OS queries, URL opening, OS services this build does not have, virtual
-// keys, input recording, the video player's built-ins, the do-nothing console
-// and platform rows, and the OS read-only variables.
+// OS queries, URL opening, OS services this build does not have, the video
+// player's built-ins, the do-nothing console and platform rows, and the OS
+// read-only variables.
 #include <math.h>
 #include <string.h>
 #include <strings.h>
@@ -30,8 +30,6 @@
 #include "runner/run/OsInfo.h"
 #include "runner/run/Window.h"
 
-VirtualKeyRecord g_VirtualKeys[kVirtualKeyCount];
-InputRecorderHooks g_InputRecorder = {};
 bool g_ReleaseMode = false;
 
 namespace {
@@ -277,70 +275,6 @@ KW_BUILTIN(F_CloudStringSave) {
 }
 KW_BUILTIN(F_CloudSynchronise) { KW_UNUSED; Value_SetReal(result, kAsyncRequestCounter); }
 
-// ---- virtual keys ----
-
-KW_BUILTIN(F_VirtualKeyAdd) {
-    KW_UNUSED;
-    Value_SetReal(result, -1.0);
-    for (int i = 0; i < kVirtualKeyCount; ++i) {
-        VirtualKeyRecord& k = g_VirtualKeys[i];
-        if (k.flags != 0) continue;
-        k = VirtualKeyRecord();
-        k.index = i;
-        k.x = Arg_GetInt32(args, 0);
-        k.y = Arg_GetInt32(args, 1);
-        k.width = Arg_GetInt32(args, 2);
-        k.height = Arg_GetInt32(args, 3);
-        k.key = Arg_GetInt32(args, 4);
-        k.right = k.x + k.width;
-        k.bottom = k.y + k.height;
-        k.flags = kVirtualKeyInUse;
-        Value_SetReal(result, i + 1);
-        return;
-    }
-}
-
-VirtualKeyRecord* VirtualKeyArg(RValue* args) {
-    int32_t handle = Arg_GetInt32(args, 0);
-    if (handle < 1 || handle > kVirtualKeyCount) {
-        Error_ReportRuntime("Illegal virtual key handle");
-        return nullptr;
-    }
-    return &g_VirtualKeys[handle - 1];
-}
-KW_BUILTIN(F_VirtualKeyDelete) {
-    KW_UNUSED;
-    if (VirtualKeyRecord* k = VirtualKeyArg(args)) k->flags = 0;
-}
-KW_BUILTIN(F_VirtualKeyShow) {
-    KW_UNUSED;
-    if (VirtualKeyRecord* k = VirtualKeyArg(args)) k->flags |= kVirtualKeyShown;
-}
-KW_BUILTIN(F_VirtualKeyHide) {
-    KW_UNUSED;
-    if (VirtualKeyRecord* k = VirtualKeyArg(args)) k->flags &= ~kVirtualKeyShown;
-}
-
-// ---- input recording: the input module's recorder ----
-
-KW_BUILTIN(F_InputRecord) {
-    KW_UNUSED;
-    int32_t value = Arg_GetInt32(args, 0);
-    if (g_InputRecorder.startRecording) g_InputRecorder.startRecording(value);
-}
-KW_BUILTIN(F_InputSave) {
-    KW_UNUSED;
-    const char* name = Arg_GetString(args, 0);
-    if (g_InputRecorder.save) g_InputRecorder.save(name);
-}
-KW_BUILTIN(F_InputPlayback) {
-    KW_UNUSED;
-    const char* name = Arg_GetString(args, 0);
-    if (g_InputRecorder.load && g_InputRecorder.load(name) && g_InputRecorder.startPlayback) {
-        g_InputRecorder.startPlayback();
-    }
-}
-
 // ---- video: no player exists on this build, so every query answers "none" ----
 
 bool g_VideoLooping = false;
@@ -432,18 +366,11 @@ void Misc_RegisterBuiltins() {
         {"os_set_orientation_lock", F_OsSetOrientationLock, 2},
         {"os_request_permission", F_StubZero, 1},
         {"os_check_permission", F_StubZero, 1},
-        {"virtual_key_add", F_VirtualKeyAdd, 5},
-        {"virtual_key_delete", F_VirtualKeyDelete, 1},
-        {"virtual_key_show", F_VirtualKeyShow, 1},
-        {"virtual_key_hide", F_VirtualKeyHide, 1},
         {"cloud_file_save", F_CloudFileSave, 2},
         {"cloud_string_save", F_CloudStringSave, 2},
         {"cloud_synchronise", F_CloudSynchronise, 0},
         {"analytics_event", F_AnalyticsEvent, 1},
         {"analytics_event_ext", F_AnalyticsEventExt, -1},
-        {"debug_input_record", F_InputRecord, 1},
-        {"debug_input_save", F_InputSave, 1},
-        {"debug_input_playback", F_InputPlayback, 1},
         {"video_open", F_VideoOpen, 1},
         {"video_close", F_VideoNothing, 0},
         {"video_draw", F_VideoDraw, 0},

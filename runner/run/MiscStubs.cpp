@@ -171,7 +171,6 @@ const StubRow kMinusOneRows[] = {
     {"psn_name_for_pad", -1},
     {"psn_age_level_for_pad", -1},
     {"psn_account_id_for_pad", -1},
-    {"psn_account_id_for_pad", -1},
     {"psn_unlock_trophy", 2},
     {"psn_get_trophy_unlock_state", -1},
     {"psn_init_np_libs", 3},

@@ -15,6 +15,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
 #include "runner/input/Gamepad.h"
 #include "runner/io/TempFolder.h"
@@ -405,6 +406,7 @@ void Game_End() {
         // Unsaved GIF captures go with the buffers they write into.
         Gif_CloseAll();
         Buffer_DeleteAll();
+        VertexFormat_DeleteAll();
         Collision_ResetTrees();
         // Every time source and pending delayed call belongs to the game
         // that ended; a restart begins without them.

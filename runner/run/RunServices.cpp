@@ -5,6 +5,7 @@
 #include "runner/function/Ds.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Matrix.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/room/Room.h"
 
 ProjectionState g_ProjectionState;
@@ -53,8 +54,7 @@ void Graphics_SetOrtho2D(float x, float y, float w, float h, float angle) {
 void Run_SetReleaseMode(bool checked) {
     g_checkedMode = checked;
     DsGrid_RebindBuiltins(checked);
-    // The vertex-buffer built-ins have a checked and an unchecked form too;
-    // they are rebound here as soon as they are registered.
+    VertexBuffer_SetWriterMode(checked);
 }
 
 bool Run_IsCheckedMode() { return g_checkedMode; }

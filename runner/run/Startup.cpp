@@ -14,6 +14,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/JobManager.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Code_Script.h"
@@ -149,7 +150,7 @@ void Runner_InitSubsystems() {
     TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
 }
 
-bool Runner_LoadPackage(uint8_t* data, size_t size) {
+bool Runner_LoadCode(uint8_t* data, size_t size) {
     // First pass: header, built-ins, strings and variable fix-ups.
     if (!Code_Load(data, size)) {
         Console_Printf("Failed to load the game\n");
@@ -162,6 +163,10 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
     g_DefaultCameraId = Camera_Create();
     // The GUI size, offsets and scale start from their defaults for each game.
     Gui_Reset();
+    return true;
+}
+
+bool Runner_LoadGameData(uint8_t* data, size_t size) {
     Console_Printf("LoadGameData()\n");
     if (!DataPackage_ProcessChunks(data, size)) {
         Console_Printf("Failed to load the game\n");
@@ -179,6 +184,18 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
     std::vector<int32_t> order(g_GameHeader.roomOrder.begin(), g_GameHeader.roomOrder.end());
     Room_SetOrder(order.data(), static_cast<int32_t>(order.size()));
     File_InitSubsystems();
+    return true;
+}
+
+bool Runner_PrepareGame(bool gamePrepare) {
+    // The global variables' table is made with the globals (Runner_LoadCode).
+    Console_Printf("Variable_Global_Init()\n");
+    Console_Printf("PrepareGame()\n");
+    Console_Printf("Audio_Init()\n");
+    if (gamePrepare) {
+        Console_Printf("Game_Prepare()\n");
+        Game_Prepare();
+    }
     Console_Printf("Script_Prepare() \n");
     if (!Script_Prepare()) {
         Console_Printf("Failed to compile the scripts.\n");
@@ -188,8 +205,48 @@ bool Runner_LoadPackage(uint8_t* data, size_t size) {
     TimeLine_Prepare();
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
+    Console_Printf("Room_Prepare() \n");
+    Console_Printf("Finished PrepareGame() \n");
     return true;
 }
+
+bool Runner_LoadPackage(uint8_t* data, size_t size) {
+    return Runner_LoadCode(data, size) && Runner_LoadGameData(data, size) && Runner_PrepareGame(false);
+}
+
+// ---- the timer period ----
+
+namespace {
+
+// The finest and coarsest periods the timer takes, in milliseconds. Sleeps
+// wait on clock_nanosleep, far finer than a millisecond, so the frame pacing
+// can ask for 1 ms.
+constexpr int kTimerPeriodMinMs = 1;
+constexpr int kTimerPeriodMaxMs = 1000000;
+
+int g_timerPeriod = 0;              // the period in force, 0 when none
+int32_t g_sleepMarginBeforePeriod;  // the sleep margin to restore with it
+
+}  // namespace
+
+void Timer_SetSchedulerResolution(int period) {
+    Timer_RestoreSchedulerResolution();
+    if (period <= 0) return;
+    period = period < kTimerPeriodMinMs ? kTimerPeriodMinMs : (period > kTimerPeriodMaxMs ? kTimerPeriodMaxMs : period);
+    g_timerPeriod = period;
+    Console_Printf("Setting scheduler resolution to %d\n", period);
+    g_sleepMarginBeforePeriod = Timing_GetSleepMargin();
+    if (period < g_sleepMarginBeforePeriod) Timing_SetSleepMargin(period);
+}
+
+void Timer_RestoreSchedulerResolution() {
+    if (g_timerPeriod == 0) return;
+    Console_Printf("Unsetting previous scheduler resolution of %d\n", g_timerPeriod);
+    g_timerPeriod = 0;
+    Timing_SetSleepMargin(g_sleepMarginBeforePeriod);
+}
+
+int Timer_MinimumPeriod() { return kTimerPeriodMinMs; }
 
 void Runner_StartGame() {
     ObjectLists_Build();

@@ -24,11 +24,30 @@ bool RunnerLoadGame(std::vector<uint8_t>* package);
 // Run once before the first load.
 void Runner_InitSubsystems();
 
-// Loads the package: first pass, globals, chunk readers, name resolution,
-// then the preparation steps of the loaded game. The package must stay
-// alive (and writable: fix-ups patch it) for as long as the game runs. False,
-// with the reason on the debug console, when the load cannot go on.
+// The load of a package in the order start-up runs it: the first pass (the
+// header, whose window size the window is made with, built-ins, strings,
+// variable fix-ups) and the globals; later the chunk readers and the name
+// resolution; then the preparation of the loaded game, printing the label of
+// each step (with gamePrepare set it runs Game_Prepare among them). The
+// package must stay alive (and writable: fix-ups patch it) for as long as
+// the game runs. Each gives false, with the reason on the debug console,
+// when the load cannot go on.
+bool Runner_LoadCode(uint8_t* data, size_t size);
+bool Runner_LoadGameData(uint8_t* data, size_t size);
+bool Runner_PrepareGame(bool gamePrepare);
+
+// All three, without Game_Prepare.
 bool Runner_LoadPackage(uint8_t* data, size_t size);
+
+// The timer period the frame pacing runs with: sets it (after undoing an
+// earlier one), printing "Setting scheduler resolution to %d", and lowers the
+// sleep margin to at most the period; the restore prints "Unsetting previous
+// scheduler resolution of %d" and gives the sleep margin back. Periods are
+// milliseconds, clamped to what the timer takes; 0 or less sets none.
+void Timer_SetSchedulerResolution(int period);
+void Timer_RestoreSchedulerResolution();
+// The finest period the timer takes.
+int Timer_MinimumPeriod();
 
 // Game start: the per-event object lists and the collision pairs.
 void Runner_StartGame();

@@ -79,8 +79,6 @@ KW_BUILTIN(F_ViewMouseX) { KW_UNUSED; ViewMouse(result, args, true); }
 KW_BUILTIN(F_ViewMouseY) { KW_UNUSED; ViewMouse(result, args, false); }
 KW_BUILTIN(F_ViewsMouseX) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceRoomX(0)); }
 KW_BUILTIN(F_ViewsMouseY) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceRoomY(0)); }
-KW_BUILTIN(F_DeviceMouseX) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceRoomX(Arg_GetInt32(args, 0))); }
-KW_BUILTIN(F_DeviceMouseY) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceRoomY(Arg_GetInt32(args, 0))); }
 
 KW_BUILTIN(F_GetVisibleRects) {
     KW_UNUSED;
@@ -161,8 +159,6 @@ void Window_RegisterBuiltins() {
         {"window_view_mouse_get_y", F_ViewMouseY, 1},
         {"window_views_mouse_get_x", F_ViewsMouseX, 0},
         {"window_views_mouse_get_y", F_ViewsMouseY, 0},
-        {"device_mouse_x", F_DeviceMouseX, 1},
-        {"device_mouse_y", F_DeviceMouseY, 1},
         {"window_get_visible_rects", F_GetVisibleRects, 4},
         {"application_get_position", F_AppGetPosition, 0},
         {"window_has_focus", F_HasFocus, 0},

@@ -7,7 +7,9 @@
 // With "-headless" the first room starts and no frame runs. A game change, or
 // an "-exit" game, runs next in the same process with its own command line.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -51,38 +53,81 @@ std::string DefaultGameFile() {
     return path;
 }
 
+// The start-up banner: the runner's name and version in a box of asterisks.
+void PrintBanner() {
+    char text[96];
+    snprintf(text, sizeof text, "Zumbel Games Runner v%d.%d(%d)[r%d]", KW_RUNNER_VERSION_MAJOR,
+             KW_RUNNER_VERSION_MINOR, KW_RUNNER_VERSION_BUILD, KW_RUNNER_VERSION_REVISION);
+    const std::string rule(strlen(text) + 4, '*');
+    Console_Printf("%s\n* %s *\n%s\n", rule.c_str(), text, rule.c_str());
+}
+
 // One pass of the process: load the game named by the command line, start
-// it, run its frames, end it and release everything. Gives the exit code;
-// *noGame is set when there was no game file to load, which ends the process.
+// it, run its frames, end it and release everything. Each start-up step
+// prints its label before it runs. Gives the exit code; *noGame is set when
+// there was no game file to load, which ends the process.
 int RunGame(bool* noGame) {
+    // No error form exists on this platform: reports go to the console and
+    // the error dialog.
+    Console_Printf("Create Error Form\n");
+    PrintBanner();
     std::vector<uint8_t> package;
     *noGame = !RunnerLoadGame(&package);
     if (*noGame) return 1;
     Options_LoadStartupIni(g_CommandLine.gameFile);
-    if (!Runner_LoadPackage(package.data(), package.size())) {
+    Console_Printf("Get Resolution\n");
+    if (!Runner_LoadCode(package.data(), package.size())) {
         Runner_Finalise();
         return 1;
     }
     CrashDump_InstallFromCommandLine();
 
+    Console_Printf("Create Window\n");
     int width = 0;
     int height = 0;
     Program_WindowSize(&width, &height);
     os::Window* window = Program_OpenWindow(width, height);
+    Console_Printf("Init Graphics\n");
+    // Headless runs draw nothing and make no device.
+    if (!g_CommandLine.headless) {
+        Console_Printf("GR_D3D_Init()\n");
+        if (!GR_D3D_Init(os::Window_Native(window), width, height, 0)) {
+            fprintf(stderr, "Unable to create the graphics device\n");
+            Window_Destroy();
+            Runner_Finalise();
+            return 1;
+        }
+    }
+    // Tilesets and sprites take their textures as their chunks are read,
+    // which comes later; what exists now (nothing on a first start) gets them.
+    Console_Printf("Tileset_InitTextures()\n");
+    Console_Printf("Sprite_InitTextures()\n");
+    if (!g_CommandLine.headless) Sprite_PrepareTextures();
     Console_Printf("IO Init\n");
     IO_Init(g_CommandLine.inputFile.empty() ? nullptr : g_CommandLine.inputFile.c_str(), g_CommandLine.record,
             g_CommandLine.playback);
-    if (!g_CommandLine.headless && !GR_D3D_Init(os::Window_Native(window), width, height, 0)) {
-        fprintf(stderr, "Unable to create the graphics device\n");
-        Window_Destroy();
-        Runner_Finalise();
-        return 1;
-    }
-    // Sprites made before the device existed get their frame textures now.
-    if (!g_CommandLine.headless) Sprite_PrepareTextures();
+    Console_Printf("Process Messages\n");
+    if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
     Console_Printf("Splash!\n");
     if (!g_CommandLine.headless) Splash_Show(window);
-    Game_Prepare();
+    // Each frame begins in the main loop; particles and the debugger link are
+    // not part of this runner, and the compiled game code keeps no
+    // interpreter state.
+    Console_Printf("Start Frame\n");
+    Console_Printf("Part Create Textures\n");
+    Console_Printf("Debug Init Remote Interface\n");
+    Console_Printf("VM Init\n");
+    Console_Printf("Create Load Form\n");
+    Console_Printf("Do The Work\n");
+    srand(static_cast<unsigned>(time(nullptr)));
+    if (!Runner_LoadGameData(package.data(), package.size()) || !Runner_PrepareGame(true)) {
+        Runner_Finalise();
+        GR_Shutdown();
+        Window_Destroy();
+        return 1;
+    }
+    // Sprites the chunks made from bitmaps before a device existed.
+    if (!g_CommandLine.headless) Sprite_PrepareTextures();
     Console_Printf("Run_Start\n");
     Run_Start();
     // Headless: the first room starts, no frame runs, and the run ends
@@ -113,12 +158,16 @@ int main(int argc, char** argv) {
     for (;;) {
         Debug_StartUpFromCommandLine();
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
+        Timer_SetSchedulerResolution(Timer_MinimumPeriod());
         bool noGame = false;
         const int exitCode = RunGame(&noGame);
         // A game change or an "-exit" game runs next in this process.
         std::string commandLine;
         std::string workingFolder;
-        if (noGame || !Runner_PrepareNextPass(&commandLine, &workingFolder)) return exitCode;
+        if (noGame || !Runner_PrepareNextPass(&commandLine, &workingFolder)) {
+            Timer_RestoreSchedulerResolution();
+            return exitCode;
+        }
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
             Console_Printf("Unable to change to the folder %s\n", workingFolder.c_str());
         }

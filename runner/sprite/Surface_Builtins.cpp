@@ -10,6 +10,8 @@
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
+#include "runner/gfx/Texture.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferGraphics.h"
 #include "runner/sprite/Bitmap.h"
@@ -37,14 +39,21 @@ bool ExistingSurfaceArg(RValue* args, int i, int32_t* id) {
 
 void ResultSurface(RValue* result, int32_t id) { Value_InitRefTyped(result, REF_SURFACE, id); }
 
-// A new engine block of the rectangle's pixels, read from the texture; the
-// part outside reads as zero. Null when nothing could be read.
+// Bytes per pixel of a device texture's format.
+size_t BytesPerPixel(const GpuTexture* texture) {
+  return size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
+}
+
+// A new engine block of the rectangle's pixels in the texture's format, read
+// from the texture; the part outside reads as zero. Null when nothing could
+// be read.
 uint8_t* ReadRect(GpuTexture* texture, int x, int y, int w, int h) {
   if (!texture || w <= 0 || h <= 0) return nullptr;
   uint8_t* px = GR_Texture_ReadPixels(texture, x, y, w, h);
   if (!px) return nullptr;
-  auto* block = static_cast<uint8_t*>(MEM_ALLOC_RAW(size_t(w) * size_t(h) * 4));
-  std::memcpy(block, px, size_t(w) * size_t(h) * 4);
+  const size_t bytes = size_t(w) * size_t(h) * BytesPerPixel(texture);
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC_RAW(bytes));
+  std::memcpy(block, px, bytes);
   delete[] px;
   return block;
 }
@@ -58,22 +67,20 @@ bool SaveRect(int32_t id, const char* file, int x, int y, int w, int h) {
   return ok;
 }
 
-// Copies the rectangle of source to (x, y) of dest, clipped to both: what a
-// quad drawn with blending and depth testing off would leave.
+// Draws the rectangle of source at (x, y) of dest with blending and depth
+// testing off, so dest takes the source's pixels as they are (converted to
+// its own format).
 void CopyRect(int32_t dest, int x, int y, int32_t source, int sx, int sy, int w, int h) {
   GpuTexture* to = Surface_GetColourGpu(dest);
   GpuTexture* from = Surface_GetColourGpu(source);
-  if (!to || !from || w <= 0 || h <= 0) return;
-  VertexBuilder_Flush();
-  // Only the part inside the source is copied; the rest of dest keeps its pixels.
-  int x0 = sx < 0 ? 0 : sx, y0 = sy < 0 ? 0 : sy;
-  int x1 = sx + w > int(from->width) ? int(from->width) : sx + w;
-  int y1 = sy + h > int(from->height) ? int(from->height) : sy + h;
-  if (x1 <= x0 || y1 <= y0) return;
-  uint8_t* px = GR_Texture_ReadPixels(from, x0, y0, x1 - x0, y1 - y0);
-  if (!px) return;
-  GR_Texture_WritePixels(px, to, x + (x0 - sx), y + (y0 - sy), x1 - x0, y1 - y0);
-  delete[] px;
+  if (!to || !from) return;
+  if (!Surface_SetTargetExt(0, dest, -1)) return;
+  RenderStateManager::PushState();
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  RenderStateManager::SetState(RS_ZTESTENABLE, 0);
+  GR_Texture_CopyRect(to, x, y, from, sx, sy, w, h);
+  RenderStateManager::PopState(false);
+  Surface_ResetTarget();
 }
 
 int PixelToValue(RValue* result, const uint8_t* p, int format, int n);
@@ -318,7 +325,7 @@ bool LinkSize(int32_t id, bool depth, int32_t* width, int32_t* height, int32_t* 
   if (!t) return false;
   *width = int32_t(t->width);
   *height = int32_t(t->height);
-  *bytesPerPixel = 4;
+  *bytesPerPixel = depth ? 4 : int32_t(BytesPerPixel(t));
   return true;
 }
 
@@ -351,7 +358,7 @@ bool LinkWrite(int32_t id, bool depth, const uint8_t* bytes) {
   return GR_Surface_WriteDepth(values.data(), t);
 }
 
-const BufferGraphicsLinks kLinks = {nullptr, LinkExists, LinkSize, LinkRead, LinkWrite};
+const BufferGraphicsLinks kLinks = {VertexBuffer_View, LinkExists, LinkSize, LinkRead, LinkWrite};
 
 }  // namespace
 
@@ -368,7 +375,8 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t id, int x, int y, int width, int hei
   if (x < 0 || y < 0 || int64_t(x) + width > texture->width || int64_t(y) + height > texture->height)
     Console_Printf("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, width,
                    height);
-  if (int64_t(width) * height * 4 > INT32_MAX) return nullptr;
+  // Game code gives the size: one larger than any texture makes no bitmap.
+  if (!GR_Texture_ReadBackAllowed(width, height, 4)) return nullptr;
   uint8_t* px = GR_Texture_ReadPixels(texture, x, y, width, height);
   TBitmap* image = TBitmap_Create();
   image->SetFormat(BITMAP_32BPP);

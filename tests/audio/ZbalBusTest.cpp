@@ -1,5 +1,6 @@
 // Buses, effects, emitters, gain faders and audio groups at the mixer.
 #include "runner/audio/zbal/AudioGroup.h"
+#include "runner/audio/zbal/AudioNoise.h"
 #include "runner/audio/zbal/AudioSound.h"
 #include "tests/audio/ZbalFixture.h"
 
@@ -52,7 +53,8 @@ TEST_F(ZbalBus, EmittersRouteVoicesThroughBuses) {
     uint32_t source = MakeSource(MakeBuffer(Mono16, samples, 48000), true);
     AudioNoise voice;
     voice.active = true;
-    voice.source = source;
+    Audio_SetSourceNames(&source, 1);
+    voice.slot = 0;
     AudioEmitter* emitter = Emitter();
     EXPECT_EQ(AudioEmitter_GetBus(emitter), AudioMixer_Get()->mainBus);
     AudioEmitter_AddVoice(emitter, &voice);
@@ -156,12 +158,16 @@ TEST_F(ZbalBus, GroupsLoadOnTheirThreadAndUnload) {
     EXPECT_FALSE(AudioGroup_Load(1, &data));  // no assets
     EXPECT_TRUE(log.Lines().empty());
 
-    std::vector<uint8_t> image = TinyWav();
+    // An asset's data is its image's byte count, then the image.
+    std::vector<uint8_t> wav = TinyWav();
+    std::vector<uint8_t> image(4);
+    uint32_t size = static_cast<uint32_t>(wav.size());
+    memcpy(image.data(), &size, 4);
+    image.insert(image.end(), wav.begin(), wav.end());
     AudioSound sound;
     sound.data = image.data();
-    sound.size = image.size();
     AudioGroup_AddAsset(group, &sound);
-    EXPECT_EQ(sound.buffer, 0u);  // not prepared while unloaded
+    EXPECT_EQ(sound.deviceBuffer, -1);  // not prepared while unloaded
     ASSERT_TRUE(AudioGroup_Load(1, &data));
     EXPECT_FALSE(AudioGroup_Load(1, &data));
     for (int i = 0; i < 2000 && !group->done.load(); ++i) AudioThread_Sleep(1);
@@ -171,14 +177,14 @@ TEST_F(ZbalBus, GroupsLoadOnTheirThreadAndUnload) {
     EXPECT_EQ(AudioGroup_GetLoadProgress(1), 100.0);
     EXPECT_EQ(AudioGroups_PopLoaded(), 1);
     EXPECT_EQ(AudioGroups_PopLoaded(), -1);
-    EXPECT_NE(sound.buffer, 0u);
+    EXPECT_GT(sound.deviceBuffer, 0);
 
     EXPECT_FALSE(AudioGroup_Unload(0));
     ASSERT_TRUE(AudioGroup_Unload(1));
     EXPECT_EQ(group->state, kGroupUnloading);
     AudioGroups_Update();
     EXPECT_EQ(group->state, kGroupUnloaded);
-    EXPECT_EQ(sound.buffer, 0u);
+    EXPECT_EQ(sound.deviceBuffer, -1);
     EXPECT_EQ(AudioGroups_PopFreedData(), &data);
     EXPECT_EQ(AudioGroups_PopFreedData(), nullptr);
     const std::vector<std::string> expected = {"5:Audio group 1 -> Loading...\n", "5:Audio group 1 -> Loaded\n",

@@ -206,11 +206,16 @@ TEST_F(ExceptionUnhandled, WithoutAHandlerTheReportIsPrintedAndTheCodeIs1) {
     EXPECT_EQ(g_console, "ERROR!!! :: " + rule + "\nERROR in kwl_Script_translate:\noops\n" + rule +
                              "\nkwl_Script_translate (line 4)\n\n");
 
-    g_console.clear();
-    RValue number = Real(5);
-    ZBKWLException thrown(&number);
-    EXPECT_EQ(ExitCodeOf(thrown), 1);
-    EXPECT_EQ(g_console, "ERROR!!! :: 5\n\n");
+    // Any other value is shown in its script text form.
+    const std::pair<RValue, const char*> values[] = {
+        {Real(5), "5"}, {Real(1.5), "1.5"}, {Real(-0.1), "-0.1"}, {Real(1e21), "1e+21"}, {Undefined(), "undefined"},
+    };
+    for (const auto& [value, shown] : values) {
+        g_console.clear();
+        ZBKWLException thrown(&value);
+        EXPECT_EQ(ExitCodeOf(thrown), 1);
+        EXPECT_EQ(g_console, std::string("ERROR!!! :: ") + shown + "\n\n");
+    }
 }
 
 // Handlers the tests install: they answer what g_answer holds.

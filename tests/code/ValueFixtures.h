@@ -154,9 +154,14 @@ inline void GC_StartAfresh() {
     } else {
         GC_Generation(kGCOldestGeneration)->Remember(g_GlobalObject);
     }
+    // The reset emptied the generations' slot ranges: the objects that are
+    // left join the oldest one's range, or no collection would ever look at
+    // them again.
     for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
         ZBObjectBase* object = GC_ObjectAt(i);
-        if (object == nullptr || object == g_GlobalObject || object == g_ObjectContainer) continue;
+        if (object == nullptr) continue;
+        GC_ExtendSlotRange(kGCOldestGeneration, i);
+        if (object == g_GlobalObject || object == g_ObjectContainer) continue;
         object->generation = kGCOldestGeneration;
         ObjectContainer_Add(object);
     }

@@ -321,10 +321,17 @@ TEST_F(FontDraw, TextShowsInEverySurfaceFormat) {
     Draw_ClearAlpha(0, 0);
     Text_Draw(4, 4, "A", -1, -1);
     Surface_ResetTarget();
-    // Read back as 8-bit channels: red where the glyph is, nothing beside it.
+    // Read back in the surface's own format: red where the glyph is, nothing
+    // beside it (red as 0..255, whatever the format holds it in).
     uint8_t* px = GR_Texture_ReadPixels(GR_Texture_GetNative(Surface_GetTexture(s)), 0, 0, 16, 16);
     ASSERT_NE(px, nullptr);
-    auto red = [&](int x, int y) { return px[(size_t(y) * 16 + size_t(x)) * 4]; };
+    const size_t bpp = size_t(TextureFormat_BytesPerPixel(format));
+    auto red = [&](int x, int y) {
+      RValue v{};
+      Pixel_ToValue(&v, px + (size_t(y) * 16 + size_t(x)) * bpp, format);
+      if (Value_Kind(&v) == VALUE_ARRAY) return int(std::lround(gfxtest::Reals(v)[0] * 255));
+      return int(uint32_t(v.real) & 0xFF);
+    };
     EXPECT_GT(red(5, 6), 200);
     EXPECT_EQ(red(9, 6), 0);
     EXPECT_EQ(red(5, 12), 0);

@@ -24,6 +24,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/function/Function_Array.h"
 #include "runner/function/Function_String.h"
+#include "runner/run/CodeLoad.h"
 
 namespace ft {
 
@@ -99,9 +100,8 @@ protected:
 
     void SetUp() override {
         int32_t id = -1;
-        if (!Function_FindIdByName("array_push", &id)) {
-            Array_RegisterBuiltins();
-            String_RegisterBuiltins();
+        if (!Function_FindIdByName("f_record", &id)) {
+            Builtins_RegisterAll();
             Builtin_Register("f_record", FRecord, -1);
             Builtin_Register("f_double", FDouble, 2);
             Builtin_Register("f_square", FSquare, 1);

@@ -11,6 +11,7 @@
 #include "runner/function/Ds.h"
 #include "runner/function/DsJson.h"
 #include "runner/io/Json.h"
+#include "runner/run/CodeLoad.h"
 #include "tests/function/DsTestFixtures.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         DsFixture::SetUp();
         int32_t id = -1;
-        if (!Function_FindIdByName("json_encode", &id)) Json_RegisterBuiltins();
+        if (!Function_FindIdByName("json_encode", &id)) Builtins_RegisterAll();
     }
 
     // A map holding key -> value, alone.

@@ -381,6 +381,9 @@ TEST_F(DsEntry, FreeAllEmptiesEveryTable) {
     DsTable_Put(DS_KIND_GRID, g, new CDS_Grid(2, 2));
     int32_t q = DsTable_Allocate(DS_KIND_QUEUE);
     DsTable_Put(DS_KIND_QUEUE, q, new CDS_Queue());
+    int32_t slotsBefore = 0;
+    DsList_GetTable(&slotsBefore);
+    ASSERT_GE(slotsBefore, 2);
     DataStructures_FreeAll();
     EXPECT_FALSE(Call("ds_exists", {R(l2), Real(DS_KIND_LIST)}).Real());
     EXPECT_FALSE(Call("ds_exists", {R(m), Real(DS_KIND_MAP)}).Real());
@@ -388,9 +391,10 @@ TEST_F(DsEntry, FreeAllEmptiesEveryTable) {
     EXPECT_FALSE(Call("ds_exists", {Real(q), Real(DS_KIND_QUEUE)}).Real());
     Owned next = Call("ds_list_create");
     EXPECT_EQ(Value_RefIndex(&next.v), 0);
+    // The table keeps its slots (as many as the process ever needed).
     int32_t size = 0;
     DsList_GetTable(&size);
-    EXPECT_EQ(size, 2);
+    EXPECT_EQ(size, slotsBefore);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
 #include "runner/function/DsTables.h"
+#include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -53,7 +54,7 @@ protected:
         ReportFixture::SetUp();
         GC_StartAfresh();
         int32_t id = -1;
-        if (!Function_FindIdByName("ds_list_create", &id)) DataStructures_RegisterBuiltins();
+        if (!Function_FindIdByName("ds_list_create", &id)) Builtins_RegisterAll();
         DataStructures_FreeAll();
         DsCompareEpsilon_Set(1e-08);
         DsGrid_RebindBuiltins(true);

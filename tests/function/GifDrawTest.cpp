@@ -258,6 +258,7 @@ TEST_F(GifCapture, SavingWritesTheFileThroughTheSaveArea) {
                                              g_savedFiles[name].assign(b, b + length);
                                              return true;
                                          }};
+    const BufferFileAccess previous = *Buffer_GetFileAccess();
     Buffer_SetFileAccess(&access);
     g_savedFiles.clear();
     const int32_t surface = Paint(-1, 16, 16, kRedClear, kTealRect, 0, 0, 3, 3);
@@ -267,7 +268,7 @@ TEST_F(GifCapture, SavingWritesTheFileThroughTheSaveArea) {
     int32_t highest = -1, slots = 0;
     const int32_t live = Buffer_CountLive(&highest, &slots);
     EXPECT_EQ(Number("gif_save", {Real(gif), vt::Text("capture.gif")}), 0);
-    Buffer_SetFileAccess(nullptr);
+    Buffer_SetFileAccess(&previous);
     EXPECT_EQ(Buffer_CountLive(&highest, &slots), live - 1);  // the GIF's buffer is gone
     ASSERT_EQ(g_savedFiles.count("capture.gif"), 1u);
     const std::vector<DecodedFrame> frames = DecodeAll(g_savedFiles["capture.gif"]);

@@ -16,6 +16,7 @@
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Misc.h"
 #include "runner/function/Function_Variable.h"
+#include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace corefn {
@@ -36,11 +37,10 @@ struct Result {
     std::string text() const { return Value_GetText(&v) ? Value_GetText(&v) : ""; }
 };
 
-inline void RegisterOnce() {
-    int32_t id = -1;
-    if (!Function_FindIdByName("is_bool", &id)) Math_RegisterBuiltins();
-    if (!Function_FindIdByName("struct_get", &id)) MiscFunctions_RegisterBuiltins();
-}
+// Every built-in, once per process: the suites of one program share the
+// registry, so none registers a group of its own that a later one would add
+// again.
+inline void RegisterOnce() { Builtins_RegisterAll(); }
 
 inline int32_t RowOf(const char* name) {
     int32_t id = -1;

@@ -54,6 +54,13 @@ inline void FreeResult(RValue* v) {
   *v = vt::Undefined();
 }
 
+// A result as a number (the result is freed).
+inline double Num(RValue v) {
+  const double d = Value_ToReal(&v);
+  FreeResult(&v);
+  return d;
+}
+
 // The elements of an array result as doubles (the result is freed).
 inline std::vector<double> Reals(RValue v) {
   std::vector<double> out;

@@ -1,9 +1,10 @@
-// Render-target textures in every surface format: cleared, read back as
-// RGBA8 and drawn.
+// Render-target textures in every surface format: cleared, converted to
+// RGBA8 by the device and drawn.
 #include <cstdlib>
 #include <cstring>
 
 #include "runner/gfx/Texture.h"
+#include "runner/os/Device.h"
 #include "runner/sprite/Draw.h"
 #include "tests/gfx/GfxFixture.h"
 
@@ -19,11 +20,15 @@ class TextureFormatTest : public GfxTest {
   }
 };
 
+// The first texel converted to RGBA8 by the device (GR_Texture_ReadPixels
+// gives the texture's own bytes; SurfaceFormatTest covers those).
 uint32_t ReadFirst(GpuTexture* t) {
-  uint8_t* px = GR_Texture_ReadPixels(t, 0, 0, 1, 1);
+  VertexBuilder_Flush();
+  dev::Rect r;
+  r.right = 1;
+  r.bottom = 1;
   uint32_t v = 0;
-  if (px) std::memcpy(&v, px, 4);
-  delete[] px;
+  EXPECT_EQ(GR_D3D_Context()->ReadPixelsRect(t->texture, r, &v, 4), dev::kOk);
   return v;
 }
 

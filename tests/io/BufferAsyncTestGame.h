@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/JobManager.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
@@ -28,6 +31,7 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
 #include "runner/net/AsyncEvent.h"
+#include "runner/run/Startup.h"
 #include "tests/object/ObjectFixture.h"
 
 namespace asynctest {
@@ -98,6 +102,16 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(root, error);
         objtest::Game::TearDown();
+    }
+
+    // Runs event passes and main-thread jobs until the game logged an event
+    // (at most about two seconds): background jobs post theirs later.
+    static void WaitForEvent() {
+        for (int i = 0; i < 2000 && objtest::Log().empty(); ++i) {
+            Events_HttpResults();
+            Runner_Jobs()->RunMainThreadJobs(1000000);
+            if (objtest::Log().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     static void Write(const std::string& path, const std::string& bytes) {

@@ -113,8 +113,11 @@ TEST_F(BufferBuiltins, WriteReadPeekAndTheirErrors) {
 
     EXPECT_EQ(Num(Call("buffer_tell", {Real(20)})), -1);
     EXPECT_EQ(LastReport(), "Illegal Buffer Index 20");
-    EXPECT_EQ(Num(Call("buffer_tell", {Real(99)})), -1);
-    EXPECT_EQ(LastReport(), "buffer_tell argument 1 invalid reference to (buffer) - requested 99 max is 32");
+    // Beyond the slot table, whose size earlier buffers of the process set.
+    const int32_t slots = Buffer_SlotCount();
+    EXPECT_EQ(Num(Call("buffer_tell", {Real(slots + 67)})), -1);
+    EXPECT_EQ(LastReport(), "buffer_tell argument 1 invalid reference to (buffer) - requested " +
+                                std::to_string(slots + 67) + " max is " + std::to_string(slots));
 }
 
 TEST_F(BufferBuiltins, QueriesAnswerWithoutErrors) {

@@ -85,13 +85,18 @@ protected:
                 g_saveFiles[name].assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
                 return true;
             }};
+        m_previousAccess = *Buffer_GetFileAccess();
         Buffer_SetFileAccess(&access);
     }
     void TearDown() override {
-        Buffer_SetFileAccess(nullptr);
+        // What the runner's start-up installed stays for the suites after.
+        Buffer_SetFileAccess(&m_previousAccess);
         Buffer_DeleteAll();
         vt::ReportFixture::TearDown();
     }
+
+private:
+    BufferFileAccess m_previousAccess{};
 };
 
 }  // namespace iot

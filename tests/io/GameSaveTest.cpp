@@ -16,10 +16,13 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Save.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
@@ -200,6 +203,12 @@ protected:
         sleeper->Deactivate();
         CurrentRoom->SyncLists();
         SetVar(g_GlobalObject, "gs_coins", 3);
+        // A global array holding a number, a text and a nested array.
+        RValue* bag = g_GlobalObject->GetOrCreateVarSlot(Id("gs_bag"));
+        Value_InitReal(Array_PrepareForWrite(bag, 0), 4);
+        Value_InitString(Array_PrepareForWrite(bag, 1), "two");
+        RValue* inner = Array_PrepareForWrite(bag, 2);
+        Value_InitReal(Array_PrepareForWrite(inner, 1), 6);
         SetBuiltinVar("score", 120);
         ASSERT_EQ(IO_VirtualKeyAdd(4, 5, 30, 40, 65), 1);
 
@@ -223,6 +232,7 @@ protected:
         SetVar(m_mover, "gs_hp", 1);
         m_extraId = Instance_CreateDepth(kMover, 1, 1, 0, nullptr, nullptr)->id;
         SetVar(g_GlobalObject, "gs_coins", 9);
+        SetVar(g_GlobalObject, "gs_bag", 0);
         SetBuiltinVar("score", 5);
         IO_VirtualKeyDeleteAll();
         g_CameraManager.DestroyCamera(m_cameraId);
@@ -246,6 +256,19 @@ protected:
         EXPECT_EQ(Instance_FindById(m_extraId), nullptr);
         EXPECT_EQ(Instance_LastId, m_lastId);
         EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 3);
+        RValue* bag = g_GlobalObject->FindVarById(Id("gs_bag"));
+        ASSERT_NE(bag, nullptr);
+        ASSERT_EQ(Value_Kind(bag), VALUE_ARRAY);
+        RValue* number = Value_ArrayElementOrNull(bag, 0);
+        RValue* text = Value_ArrayElementOrNull(bag, 1);
+        RValue* inner = Value_ArrayElementOrNull(bag, 2);
+        ASSERT_TRUE(number != nullptr && text != nullptr && inner != nullptr);
+        EXPECT_EQ(Value_ToReal(number), 4);
+        ASSERT_EQ(Value_Kind(text), VALUE_STRING);
+        EXPECT_STREQ(RefString_GetText(text->str), "two");
+        RValue* six = Value_ArrayElementOrNull(inner, 1);
+        ASSERT_NE(six, nullptr);
+        EXPECT_EQ(Value_ToReal(six), 6);
         EXPECT_EQ(BuiltinVar("score"), 120);
         const VirtualKey& key = IO_VirtualKeys()[0];
         EXPECT_EQ(key.flags, kVirtualKeyInUse);
@@ -444,7 +467,7 @@ TEST_F(GameSaveTest, AWrongFormatNumberChangesNothingAndReleasesTheFile) {
     EXPECT_EQ(console.text, "");
 }
 
-TEST_F(GameSaveTest, ADamagedVirtualKeySectionFailsAfterTheOtherSections) {
+TEST_F(GameSaveTest, ADamagedVirtualKeySectionRefusesTheWholeSave) {
     MakeState();
     const std::vector<uint8_t> whole = SaveBytes();
     const size_t start = whole.size() - kVirtualKeyBytes;
@@ -457,20 +480,19 @@ TEST_F(GameSaveTest, ADamagedVirtualKeySectionFailsAfterTheOtherSections) {
         {"mark not 854", start, 0},
         {"more slots than the table's 128", start + 4, 129},
     };
+    ChangeState();
+    IO_VirtualKeyAdd(100, 100, 5, 5, 66);
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = whole;
         bytes[c.at] = c.byte;
-        ChangeState();
-        IO_VirtualKeyAdd(100, 100, 5, 5, 66);
         QueueBytes(bytes);
         EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << c.what;
-        EXPECT_EQ(Instance_FindById(m_extraId), nullptr) << c.what;  // the rooms came back
-        m_mover = Instance_FindById(m_moverId);
-        ASSERT_NE(m_mover, nullptr) << c.what;
-        EXPECT_FLOAT_EQ(m_mover->x, 10) << c.what;
-        EXPECT_EQ(IO_VirtualKeys()[0].key, 66) << c.what;  // the keys did not
-        EXPECT_EQ(IO_VirtualKeys()[1].flags, 0) << c.what;
-        IO_VirtualKeyDeleteAll();
+        // Nothing before the keys was applied either.
+        EXPECT_NE(Instance_FindById(m_extraId), nullptr) << c.what;
+        EXPECT_FLOAT_EQ(m_mover->x, 99) << c.what;
+        EXPECT_EQ(BuiltinVar("score"), 5) << c.what;
+        EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 9) << c.what;
+        EXPECT_EQ(IO_VirtualKeys()[0].key, 66) << c.what;
     }
 }
 
@@ -639,9 +661,13 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
         EXPECT_FLOAT_EQ(m_mover->x, 99) << what;
         EXPECT_NE(Instance_FindById(m_extraId), nullptr) << what;
         EXPECT_EQ(CurrentRoom->activeCount, 2) << what;
+        // Nor the run state, the globals or the cameras.
+        EXPECT_EQ(BuiltinVar("score"), 5) << what;
+        EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 9) << what;
+        EXPECT_EQ(Camera_Get(m_cameraId), nullptr) << what;
     };
-    // Every cut before the virtual-key section.
-    for (size_t cut = 0; cut < whole.size() - kVirtualKeyBytes; ++cut) {
+    // Every cut, the virtual-key section included.
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
         QueueBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
         EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << cut;
         expectRoomsUntouched("cut at " + std::to_string(cut));
@@ -654,6 +680,45 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
     QueueBytes(noRoom);
     EXPECT_FALSE(GameSave_ApplyQueuedLoad());
     expectRoomsUntouched("header names room 1");
+    // The whole save still loads.
+    QueueBytes(whole);
+    EXPECT_TRUE(GameSave_ApplyQueuedLoad());
+    ExpectSavedState();
+}
+
+TEST_F(GameSaveTest, AFileLoadWhoseErrorUnwindsStillFreesTheQueue) {
+    MakeState();
+    std::vector<uint8_t> bytes = SaveBytes();
+    // The saved globals' slot count follows the header: one the game does not
+    // have raises "Save game format has changed".
+    Buffer_Standard header(64, eBuffer_Grow, 1);
+    BufferValueStream stream(&header);
+    GameSave_WriteHeader(&stream);
+    bytes[size_t(header.usedSize)] ^= 0x40;
+    std::filesystem::create_directories(m_root + "/data/SaveGame");
+    std::ofstream(SavePath("other.sav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ChangeState();
+    const int32_t live = Buffer_CountLive(nullptr, nullptr);
+    GameSave_QueueLoad("other.sav");
+    g_ErrorsThrow = true;
+    bool thrown = false;
+    try {
+        GameSave_ApplyQueuedLoad();
+    } catch (...) {
+        thrown = true;
+    }
+    g_ErrorsThrow = false;
+    EXPECT_TRUE(thrown);
+    EXPECT_STREQ(Error_LastText(), "Save game format has changed");
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), live);
+    EXPECT_FLOAT_EQ(m_mover->x, 99);
+    EXPECT_EQ(BuiltinVar("score"), 5);
+    // The queue takes the next load.
+    console.text.clear();
+    GameSave_QueueLoad("other.sav");
+    EXPECT_TRUE(GameSave_LoadPending());
+    EXPECT_EQ(console.text, "");
 }
 
 TEST_F(GameSaveTest, ABufferDeletedBeforeTheFrameIsNotRead) {

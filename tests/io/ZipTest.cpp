@@ -66,10 +66,15 @@ TEST(ZipReader, StoredDeflatedAndDescriptorEntriesReadBackWithTheirNames) {
     EXPECT_EQ(Zip_ReadEntry(reader, &none, 1), 0);
     EXPECT_EQ(Zip_CloseEntry(reader), eZip_Ok);
 
+    // A reader left open when its archive goes fails instead of reading.
+    reader = Zip_OpenEntry(archive, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
     EXPECT_EQ(Zip_FindEntry(archive, "deflated.txt"), 1);
     EXPECT_EQ(Zip_FindEntry(archive, "missing"), -1);
     EXPECT_EQ(Zip_EntryName(archive, 5), nullptr);
     Zip_Free(archive);
+    EXPECT_EQ(Zip_ReadEntry(reader, &none, 1), -1);
+    EXPECT_EQ(Zip_CloseEntry(reader), eZip_ArchiveClosed);
 }
 
 TEST(ZipReader, DamagedEntriesFailTheirReadWithACrcOrZlibError) {

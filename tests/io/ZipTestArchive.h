@@ -3,12 +3,29 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <string>
 #include <vector>
 
 namespace ziptest {
+
+// Where the system's unzip tool is looked for (Debian package unzip).
+constexpr const char* kUnzipTool = "/usr/bin/unzip";
+inline bool HaveUnzipTool() { return access(kUnzipTool, X_OK) == 0; }
+
+// Runs "unzip -tq" on the archive: true when it reports no errors; what it
+// printed goes to *output.
+inline bool UnzipToolAccepts(const std::string& path, std::string* output) {
+    const std::string command = std::string(kUnzipTool) + " -tq '" + path + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    char line[256];
+    while (fgets(line, sizeof line, pipe) != nullptr) *output += line;
+    return pclose(pipe) == 0 && output->find("No errors detected") != std::string::npos;
+}
 
 struct Entry {
     std::string name;

@@ -60,15 +60,6 @@ protected:
         asynctest::Game::TearDown();
     }
 
-    // Runs event passes and main-thread jobs until an event arrived.
-    void WaitForEvent() {
-        for (int i = 0; i < 2000 && Log().empty(); ++i) {
-            Events_HttpResults();
-            Runner_Jobs()->RunMainThreadJobs(1000000);
-            if (Log().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
     static std::string MixedArchive() {
         ziptest::Entry link{"link.txt", "/etc/passwd", false};
         link.madeBy = 0x0314;
@@ -110,6 +101,16 @@ TEST_F(Unzip, SynchronousExtractionWritesTheSafeEntriesAndCountsThemAll) {
     ExpectMixedResult(save + "/out");
 }
 
+TEST_F(Unzip, ADestinationOutsideTheSaveAreaReceivesNothing) {
+    Write(save + "/pack.zip", ziptest::Build({{"top.txt", "top"}}));
+    const std::string outside = root + "/outside";
+    for (const std::string& folder : {std::string("../../outside"), outside, std::string("sub/../../../outside")}) {
+        Call("zip_unzip", {"pack.zip", folder});
+        EXPECT_FALSE(std::filesystem::exists(outside + "/top.txt")) << folder;
+        EXPECT_FALSE(std::filesystem::exists(root + "/data/outside/top.txt")) << folder;
+    }
+}
+
 TEST_F(Unzip, TheArchiveIsLookedForInTheSaveAreaThenBesideTheGame) {
     Write(bundle + "/shipped.zip", ziptest::Build({{"b.txt", "bundle"}}));
     EXPECT_EQ(Call("zip_unzip", {"shipped.zip", "x"}), 1);
@@ -148,6 +149,25 @@ TEST_F(Unzip, ADamagedEntryIsNotWritten) {
     EXPECT_EQ(Call("zip_unzip", {"bad.zip", "out"}), 2);
     EXPECT_FALSE(std::filesystem::exists(save + "/out/bad.txt"));
     EXPECT_EQ(Read(save + "/out/good.txt"), "fine");
+}
+
+TEST_F(Unzip, EntriesWhoseSizesLieAreNotWritten) {
+    // The first entry's uncompressed size, in its local and central headers,
+    // claims less (a stream that would inflate past it) or more than its data.
+    const std::string data(50000, 'b');
+    for (uint32_t claimed : {100u, 60000u}) {
+        std::string bytes = ziptest::Build({{"liar.bin", data}, {"honest.txt", "fine"}});
+        const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+        ASSERT_NE(central, std::string::npos);
+        for (size_t at : {size_t(22), central + 24}) {
+            for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((claimed >> (8 * i)) & 0xFF);
+        }
+        const std::string folder = "out" + std::to_string(claimed);
+        Write(save + "/liar.zip", bytes);
+        EXPECT_EQ(Call("zip_unzip", {"liar.zip", folder}), 2);
+        EXPECT_FALSE(std::filesystem::exists(save + "/" + folder + "/liar.bin")) << claimed;
+        EXPECT_EQ(Read(save + "/" + folder + "/honest.txt"), "fine") << claimed;
+    }
 }
 
 TEST_F(Unzip, AsynchronousExtractionPostsOneEventWhenEveryFileIsWritten) {

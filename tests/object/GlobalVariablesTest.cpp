@@ -109,6 +109,17 @@ TEST_F(BuiltinVarOrder, EveryNameHasItsListedId) {
 }
 
 TEST_F(BuiltinVarOrder, ProvidedRowsKeepTheirPlace) {
+    // The runner's own routines for the row (when an earlier start provided
+    // them) are withdrawn for the test and handed back at its end.
+    const int32_t fpsRow = Variable_FindIdByName("fps_real");
+    const BuiltinVarRoutine savedGetter = g_BuiltinVars[fpsRow].getter;
+    const BuiltinVarRoutine savedSetter = g_BuiltinVars[fpsRow].setter;
+    struct Restore {
+        BuiltinVarRoutine getter, setter;
+        ~Restore() { BuiltinVar_Provide("fps_real", getter, setter); }
+    } restore{savedGetter, savedSetter};
+    BuiltinVar_Provide("fps_real", nullptr, nullptr);
+
     // Not provided: undefined, and writes are refused with the value model's text.
     const int32_t id = Variable_FindIdByName("wallpaper_config");
     RValue out = Unset();

@@ -36,6 +36,7 @@ protected:
         SpriteMask_Define(kSprite, BoxSprite(10, 10));
     }
     void TearDown() override {
+        Motion_PotentialSettings(30, 10, 3, true);  // the defaults, for the tests after
         Path_FreeAll();
         CollisionGame::TearDown();
     }
@@ -262,6 +263,48 @@ TEST_F(MotionTest, PotentialPlannerGoesAroundAWall) {
     EXPECT_EQ(p->GetPoint(p->GetPointCount() - 1).x, 150);
     // A factor below 1 refuses.
     EXPECT_EQ(Call("mp_potential_path", m, {pathRef, Num(150), Num(100), Num(4), Num(0.5), Num(0)}).real, 0);
+}
+
+TEST_F(MotionTest, PlannersFollowTheWorkedCases) {
+    struct Direction {
+        float x, y, degrees;
+    } directions[] = {{0, 10, 270}, {0, -10, 90}, {10, 0, 0}, {-10, 0, 180}, {10, -10, 45}, {0, 0, 0}};
+    for (const Direction& d : directions) {
+        EXPECT_FLOAT_EQ(Motion_PointDirection(0, 0, d.x, d.y), d.degrees) << d.x << "," << d.y;
+    }
+
+    // A goal at the instance's place: every planner succeeds at once, a path
+    // holds the start and the goal.
+    CInstance* m = Make(kMover, 40, 40, kSprite);
+    EXPECT_TRUE(Motion_LinearStep(m, 40, 40, 4, kTargetAll, false));
+    EXPECT_TRUE(Motion_PotentialStep(m, 40, 40, 4, kTargetAll, false));
+    const int32_t path = Path_Add();
+    for (bool potential : {false, true}) {
+        EXPECT_TRUE(potential ? Motion_PotentialPath(m, path, 40, 40, 4, 2, kTargetAll, false)
+                              : Motion_LinearPath(m, path, 40, 40, 4, kTargetAll, false));
+        ASSERT_EQ(Path_Get(path)->GetPointCount(), 2) << potential;
+        EXPECT_EQ(Path_Get(path)->GetPoint(1).x, 40) << potential;
+    }
+
+    // A goal one step away but blocked: reached, and not moved.
+    CInstance* s = Make(kMover, 0, 200, kSprite);
+    Wall(15, 200);
+    EXPECT_TRUE(Motion_LinearStep(s, 8, 200, 8, kTargetAll, false));
+    EXPECT_EQ(s->x, 0);
+
+    // A wall straight ahead: the potential step turns on the spot by the
+    // maximum rotation; with every setting 0 (stored as 1) by one degree.
+    CInstance* p = Make(kMover, 0, 100, kSprite);
+    for (int i = -2; i <= 2; ++i) Wall(12, float(100 + i * 10));
+    EXPECT_FALSE(Motion_PotentialStep(p, 100, 100, 4, kTargetAll, false));
+    EXPECT_EQ(p->x, 0);
+    EXPECT_EQ(p->y, 100);
+    EXPECT_FLOAT_EQ(p->direction, 30);
+    p->SetDirection(0);
+    Motion_PotentialSettings(0, 0, 0, true);
+    EXPECT_FALSE(Motion_PotentialStep(p, 100, 100, 4, kTargetAll, false));
+    EXPECT_EQ(p->x, 0);
+    EXPECT_FLOAT_EQ(p->direction, 1);
 }
 
 }  // namespace

@@ -104,6 +104,51 @@ TEST(DeviceHeadless, UploadAndReadBackAreTopRowFirstWithAnyPitch) {
   EXPECT_EQ(fresh, std::vector<uint8_t>(fresh.size(), 0));
 }
 
+// Texels come back in the texture's own format: a rectangle of a 3-wide r8
+// texture (rows not a multiple of 4 bytes) and of an rgba32float one, with
+// padding between rows left alone; compressed textures and short pitches are
+// refused.
+TEST(DeviceHeadless, TexelsReadBackInTheTexturesOwnFormat) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Texture2DDesc td;
+  td.width = 3;
+  td.height = 2;
+  td.format = Format::R8Unorm;
+  td.bindFlags = kBindShaderResource;
+  const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+  SubresourceData init{bytes, 3};
+  Ref<Texture2D> r8;
+  ASSERT_EQ(t.device->CreateTexture2D(td, &init, r8.Put()), kOk) << LastError();
+  Rect right;
+  right.left = 1;
+  right.right = 3;
+  right.bottom = 2;
+  uint8_t padded[8];
+  std::memset(padded, 0x55, sizeof padded);
+  ASSERT_EQ(t.ctx()->ReadTexels(r8.Get(), right, padded, 4), kOk) << LastError();
+  EXPECT_EQ(std::vector<uint8_t>(padded, padded + 8), (std::vector<uint8_t>{2, 3, 0x55, 0x55, 5, 6, 0x55, 0x55}));
+
+  td.width = 1;
+  td.height = 1;
+  td.format = Format::RGBA32Float;
+  const float texel[4] = {0.5f, -2.0f, 3.25f, 1.0f};
+  SubresourceData one{texel, 16};
+  Ref<Texture2D> f32;
+  ASSERT_EQ(t.device->CreateTexture2D(td, &one, f32.Put()), kOk) << LastError();
+  Rect all;
+  all.right = 1;
+  all.bottom = 1;
+  float back[4] = {};
+  ASSERT_EQ(t.ctx()->ReadTexels(f32.Get(), all, back, 16), kOk) << LastError();
+  EXPECT_EQ(std::memcmp(back, texel, sizeof back), 0);
+  EXPECT_NE(t.ctx()->ReadTexels(f32.Get(), all, back, 8), kOk);   // shorter than a row
+  EXPECT_NE(t.ctx()->ReadTexels(f32.Get(), all, back, 20), kOk);  // not whole texels
+  Rect outside = all;
+  outside.right = 2;
+  EXPECT_NE(t.ctx()->ReadTexels(f32.Get(), outside, back, 32), kOk);
+}
+
 // Viewport y counts rows from the top: a full-screen strip drawn into the
 // top band fills exactly rows 0..15.
 TEST(DeviceHeadless, ViewportYIsRowsFromTheTop) {

@@ -27,15 +27,63 @@ protected:
     RunResult Run(std::vector<std::string> args) { return ProcessTest::Run(KW_RUNNER_COMMAND, std::move(args)); }
 };
 
-TEST_F(RunnerProcess, HeadlessLoadsAndExits) {
+// A headless run loads and exits 0. Start-up prints the label of each step,
+// in the order the steps run, and holds the timer period from before the
+// load until the process ends.
+TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     pack::Builder b;
     pack::WriteGeneral(b, pack::GeneralInfo());
     std::string game = File("data.win");
     b.WriteFile(game);
     RunResult run = Run({"-headless", "-game", game});
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("Process Chunk: GEN8"), std::string::npos) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out.find("Failed to load the game"), std::string::npos) << run.out;
+    const char* labels[] = {
+        "Setting scheduler resolution to 1\n",
+        "Create Error Form\n",
+        "* Zumbel Games Runner v",
+        "RunnerLoadGame: ",
+        "Get Resolution\n",
+        "Get Header Information\n",
+        "Create Window\n",
+        "Init Graphics\n",
+        "Tileset_InitTextures()\n",
+        "Sprite_InitTextures()\n",
+        "IO Init\n",
+        "Process Messages\n",
+        "Splash!\n",
+        "Start Frame\n",
+        "Part Create Textures\n",
+        "Debug Init Remote Interface\n",
+        "VM Init\n",
+        "Create Load Form\n",
+        "Do The Work\n",
+        "Process Chunk: GEN8",
+        "Variable_Global_Init()\n",
+        "PrepareGame()\n",
+        "Audio_Init()\n",
+        "Game_Prepare()\n",
+        "Script_Prepare() \n",
+        "TimeLine_Prepare() \n",
+        "Object_Prepare() \n",
+        "Room_Prepare() \n",
+        "Finished PrepareGame() \n",
+        "Run_Start\n",
+        "Unsetting previous scheduler resolution of 1\n",
+    };
+    size_t at = 0;
+    for (const char* label : labels) {
+        const size_t found = run.out.find(label, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << run.out;
+        at = found + 1;
+    }
+    // The banner is a box: its rows of asterisks are as wide as its middle.
+    const size_t banner = run.out.find("* Zumbel Games Runner v");
+    const size_t end = run.out.find('\n', banner);
+    const std::string middle = run.out.substr(banner, end - banner);
+    EXPECT_EQ(middle.back(), '*');
+    EXPECT_NE(run.out.find(std::string(middle.size(), '*') + "\n" + middle + "\n" + std::string(middle.size(), '*')),
+              std::string::npos);
 }
 
 TEST_F(RunnerProcess, AFailedLoadExits1) {
@@ -49,7 +97,7 @@ TEST_F(RunnerProcess, AFailedLoadExits1) {
     EXPECT_NE(run.out.find("unknown Chunk ABCD:1145258561\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Failed to load the game\n"), std::string::npos) << run.out;
 
-    // A window run fails the same way, before any window opens.
+    // A window run fails the same way.
     run = Run({"-game", game});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Failed to load the game\n"), std::string::npos) << run.out;

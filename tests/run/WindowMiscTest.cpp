@@ -1,6 +1,5 @@
 // The window code without a window (state, cursor codes, resize requests,
-// coordinate mapping) and the misc built-ins: registration, URLs, virtual
-// keys, GUI size, OS queries, the save area and system font names.
+// coordinate mapping) and the misc built-ins: registration, URLs, GUI size, OS queries, the save area and system font names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -27,7 +27,7 @@ namespace {
 
 Val Call(const char* name, std::initializer_list<Val> arguments = {}) {
     int32_t id = -1;
-    if (!Function_FindIdByName("virtual_key_add", &id)) {
+    if (!Function_FindIdByName("analytics_event_ext", &id)) {
         Misc_RegisterBuiltins();
         Window_RegisterBuiltins();
     }
@@ -76,6 +76,13 @@ TEST(MiscRegistration, EveryNameResolvesAndStubsAnswerTheirConstant) {
                              "debug_input_playback", "extension_stubfunc_string", "Zumbel_IsKeypadOpen"}) {
         int32_t id = -1;
         EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    }
+    // Every name has one row: a second row of a name would never be called.
+    std::set<std::string> names;
+    for (int32_t i = 0; i < Builtin_Count(); ++i) {
+        const char* name = nullptr;
+        Builtin_GetEntry(i, &name, nullptr, nullptr);
+        EXPECT_TRUE(names.insert(name).second) << name << " is registered twice";
     }
     int count = 0;
     const StubRow* rows = MiscStubs_MinusOne(&count);
@@ -262,26 +269,6 @@ TEST(GuiSize, FollowsSurfaceWindowAndScale) {
     EXPECT_EQ(Value_Kind(&unmapped.v), uint32_t(VALUE_UNDEFINED));
     Gui_Reset();
     g_AppSurface = ApplicationSurface();
-}
-
-TEST(MiscBuiltins, VirtualKeysFillUpAndCheckHandles) {
-    for (VirtualKeyRecord& k : g_VirtualKeys) k = VirtualKeyRecord();
-    Val first = Call("virtual_key_add", {10.0, 20.0, 30.0, 40.0, 65.0});
-    ASSERT_EQ(first.Real(), 1.0);
-    EXPECT_EQ(g_VirtualKeys[0].right, 40);
-    EXPECT_EQ(g_VirtualKeys[0].bottom, 60);
-    EXPECT_EQ(g_VirtualKeys[0].flags, kVirtualKeyInUse);
-    Call("virtual_key_show", {1.0});
-    EXPECT_EQ(g_VirtualKeys[0].flags, kVirtualKeyInUse | kVirtualKeyShown);
-    for (int i = 1; i < kVirtualKeyCount; ++i) Call("virtual_key_add", {0.0, 0.0, 1.0, 1.0, 66.0});
-    EXPECT_EQ(Call("virtual_key_add", {0.0, 0.0, 1.0, 1.0, 66.0}).Real(), -1.0);
-    Call("virtual_key_show", {0.0});
-    EXPECT_EQ(LastError(), "Illegal virtual key handle");
-    Call("virtual_key_delete", {129.0});
-    EXPECT_EQ(LastError(), "Illegal virtual key handle");
-    Call("virtual_key_delete", {1.0});
-    EXPECT_EQ(g_VirtualKeys[0].flags, 0);
-    for (VirtualKeyRecord& k : g_VirtualKeys) k = VirtualKeyRecord();
 }
 
 TEST(MiscBuiltins, ArgumentChecksOfTheServiceRows) {

@@ -198,26 +198,34 @@ TEST_F(NineSlice, PropertiesShapeTheScaledBox) {
   EXPECT_EQ(box[2], 64);
 }
 
+// Whether the object is in the collector's table. Objects move between slots
+// when a collection compacts the table (as it does once earlier tests left it
+// sparse), so the whole table is searched; the pointer is never read.
+bool InTable(const ZBObjectBase* object) {
+  for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i)
+    if (GC_ObjectAt(i) == object) return true;
+  return false;
+}
+
 // The sprite keeps its record alive through collections; a record no sprite
 // and no value holds is collected.
 TEST_F(NineSlice, CollectionsKeepAttachedRecordsOnly) {
   CSprite* s = Sprite_Get(Sprite_CreateEmpty());
   RValue got = CallBuiltin("sprite_get_nineslice", {SpriteRef(s->index)});
   auto* kept = static_cast<CNineSliceData*>(got.obj);
-  const int32_t keptSlot = kept->slotIndex;
-  ASSERT_GE(keptSlot, 0);
+  ASSERT_TRUE(InTable(kept));
   CNineSliceData* loose = new CNineSliceData();
-  const int32_t looseSlot = loose->slotIndex;
-  ASSERT_GE(looseSlot, 0);
+  ASSERT_TRUE(InTable(loose));
   GC_CollectNow();
-  EXPECT_EQ(GC_ObjectAt(keptSlot), kept);
-  EXPECT_NE(GC_ObjectAt(looseSlot), loose);
+  ASSERT_TRUE(InTable(kept));
+  EXPECT_EQ(s->nineSlice, kept);
+  EXPECT_FALSE(InTable(loose));
   Set(kept, "left", vt::Real(6));
   EXPECT_EQ(Get(kept, "left").real, 6);  // the shared prototype survived too
   // Detached, it goes with the next collection.
   s->SetNineSlice(nullptr);
   GC_CollectNow();
-  EXPECT_NE(GC_ObjectAt(keptSlot), kept);
+  EXPECT_FALSE(InTable(kept));
 }
 
 // Without the collector a record belongs to the sprites it is attached to:

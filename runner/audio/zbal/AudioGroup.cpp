@@ -171,6 +171,4 @@ void Audio_PrepareGroupAssets(int32_t id) {
     if (AudioGroup* group = AudioGroup_Find(id)) PrepareAssets(group);
 }
 
-bool Audio_GroupIsSilent(int32_t) { return true; }
 
-void ZBAL_GroupStopAll(int32_t) {}

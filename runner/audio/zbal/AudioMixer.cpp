@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/zbal/AudioNoise.h"
 #include "runner/audio/zbal/ZBOpenAL/AL.h"
 #include "runner/audio/zbal/ZBOpenAL/ALmixer.h"
 #include "runner/audio/zbal/ZBOpenAL/ALtypes.h"
@@ -229,7 +230,7 @@ void AudioEmitter_RemoveVoice(AudioEmitter* emitter, AudioNoise* voice) {
 void AudioEmitter_SetBus(AudioEmitter* emitter, AudioBus* bus) {
     emitter->bus = bus;
     for (AudioNoise* voice : emitter->voices)
-        if (voice) zbalSourcePointer(voice->source, kZbalSourceBus, bus);
+        if (voice) zbalSourcePointer(AudioNoise_Source(voice), kZbalSourceBus, bus);
 }
 
 AudioBus* AudioEmitter_GetBus(AudioEmitter* emitter) { return emitter->bus; }

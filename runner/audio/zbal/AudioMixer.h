@@ -14,7 +14,7 @@
 #include "runner/audio/zbal/AudioEffect.h"
 #include "runner/audio/zbal/AudioPlatform.h"
 
-#include "runner/audio/zbal/AudioNoise.h"
+struct AudioNoise;
 
 // A block of interleaved float frames. A resize always clears; the allocation
 // only grows.

@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "runner/audio/zbal/AudioMixer.h"
+#include "runner/audio/zbal/DecoderEngine.h"
 #include "runner/audio/zbal/PlaybackEndTracker.h"
 #include "runner/audio/zbal/ZBOpenAL/AL.h"
 #include "runner/audio/zbal/ZBOpenAL/ALdevice.h"
@@ -340,6 +341,7 @@ void MixSources(ALCdevice_struct* device, void* destination, uint32_t n, bool pa
     ProcessBus(main, c, static_cast<int32_t>(n));
     AddInto(out.data, main->buffer.data, count);
 
+    if (DecoderEngine_IsDebugMode()) DecoderEngine_CaptureDebugSignal(out.data, c, static_cast<int32_t>(n));
     WriteDestination(destination, out.data, count, s);
     MarkMixClock(NowNanoseconds(), n, device->frequency);
 }

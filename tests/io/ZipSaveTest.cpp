@@ -1,0 +1,184 @@
+// zip_create, zip_add_file and zip_save in a running game: files loaded,
+// the archive built on a worker and written into the save area, one
+// save-and-load event; the argument and busy errors; saves that fail.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "runner/base/JobManager.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Kwl.h"
+#include "runner/io/Unzip.h"
+#include "runner/io/Zip.h"
+#include "runner/run/Startup.h"
+#include "tests/io/BufferAsyncTestGame.h"
+#include "tests/io/ZipTestArchive.h"
+
+KWL_EVENT(kwl_Object_oZipSave_Other_72) {
+    objtest::Log().push_back("id=" + asynctest::MapText(AsyncLoadMapId, "id") +
+                             " status=" + asynctest::MapText(AsyncLoadMapId, "status"));
+}
+
+namespace {
+
+using asynctest::Arg;
+using objtest::Log;
+
+constexpr uint32_t kOtherEvent = 7;
+
+class ZipSave : public asynctest::Game {
+protected:
+    void SetUp() override {
+        asynctest::Game::SetUp();
+        SetUpFiles();
+        ASSERT_TRUE(Load({{"oZipSave", -1, {{kOtherEvent, 72, "kwl_Object_oZipSave_Other_72"}}}}));
+        Create(0);
+    }
+    void TearDown() override {
+        Value_Free(&m_zip);
+        asynctest::Game::TearDown();
+    }
+
+    // A new zip object, kept in m_zip.
+    const RValue& NewZip(std::initializer_list<Arg> arguments = {}) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName("zip_create", &id));
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        std::vector<RValue> args;
+        for (const Arg& a : arguments) args.push_back(a.v);
+        Value_Free(&m_zip);
+        Value_InitUndefined(&m_zip);
+        routine(&m_zip, nullptr, nullptr, int(args.size()), args.data());
+        return m_zip;
+    }
+    Arg Zip() const {
+        Arg a(0);
+        Value_CopyInto(&a.v, &m_zip);
+        return a;
+    }
+
+    // The entries of the archive at path, as "name=data" lines.
+    static std::string Entries(const std::string& path) {
+        ZipArchive* archive = Zip_OpenFile(path.c_str(), nullptr);
+        if (archive == nullptr) return "<no archive>";
+        std::string out;
+        for (int32_t i = 0; i < Zip_EntryCount(archive); ++i) {
+            std::string data(Zip_EntrySize(archive, i), '\0');
+            ZipEntryReader* reader = Zip_OpenEntry(archive, i, nullptr);
+            const int64_t n = reader != nullptr ? Zip_ReadEntry(reader, &data[0], data.size()) : -1;
+            if (reader != nullptr) Zip_CloseEntry(reader);
+            out += std::string(Zip_EntryName(archive, i)) + "=" + (n == int64_t(data.size()) ? data : "<error>") + "\n";
+        }
+        Zip_Free(archive);
+        return out;
+    }
+
+    RValue m_zip{};
+};
+
+TEST_F(ZipSave, FilesFromTheSaveAreaAndBesideTheGameAreWrittenIntoOneArchive) {
+    Write(save + "/notes.txt", "saved notes");
+    Write(bundle + "/shipped.txt", std::string(3000, 's'));
+    const RValue& zip = NewZip();
+    ASSERT_EQ(Value_Kind(&zip), VALUE_OBJECT);
+    EXPECT_EQ(zip.obj->kind, kObjectKindZipFile);
+    EXPECT_EQ(Call("zip_add_file", {Zip(), "a/notes.txt", "notes.txt"}), 0);
+    EXPECT_EQ(Call("zip_add_file", {Zip(), "shipped.txt", "shipped.txt"}), 0);
+    // A name used twice keeps the first file.
+    EXPECT_EQ(Call("zip_add_file", {Zip(), "a/notes.txt", "shipped.txt"}), 0);
+    const double id = Call("zip_save", {Zip(), "out/pack.zip"});
+    ASSERT_GE(id, 0);
+    // Busy until the event: the object cannot change or be saved again.
+    EXPECT_EQ(Call("zip_add_file", {Zip(), "late.txt", "notes.txt"}), -1);
+    EXPECT_EQ(LastError(), "zip_add_file() - can't add new file as specified zip file is currently being saved");
+    EXPECT_EQ(Call("zip_save", {Zip(), "other.zip"}), -1);
+    EXPECT_EQ(LastError(),
+              "zip_save() - can't trigger save as a save of the specified zip file is currently in progress");
+
+    WaitForEvent();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=0");
+    EXPECT_EQ(Entries(save + "/out/pack.zip"), "a/notes.txt=saved notes\nshipped.txt=" + std::string(3000, 's') + "\n");
+    EXPECT_FALSE(std::filesystem::exists(save + "/other.zip"));
+    if (ziptest::HaveUnzipTool()) {
+        std::string output;
+        EXPECT_TRUE(ziptest::UnzipToolAccepts(save + "/out/pack.zip", &output)) << output;
+    } else {
+        printf("Skipped the unzip tool's check: it is not installed (Debian package unzip)\n");
+    }
+
+    // Saving again reloads the same files; the object is free again.
+    Write(save + "/notes.txt", "changed");
+    Log().clear();
+    const double again = Call("zip_save", {Zip(), "out/pack.zip"});
+    ASSERT_GE(again, 0);
+    EXPECT_NE(again, id);
+    WaitForEvent();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(int(again)) + " status=0");
+    EXPECT_EQ(Entries(save + "/out/pack.zip"), "a/notes.txt=changed\nshipped.txt=" + std::string(3000, 's') + "\n");
+}
+
+TEST_F(ZipSave, AMissingSourceFailsTheSaveAndWritesNoArchive) {
+    Write(save + "/here.txt", "here");
+    NewZip();
+    Call("zip_add_file", {Zip(), "here.txt", "here.txt"});
+    Call("zip_add_file", {Zip(), "gone.txt", "gone.txt"});
+    const double id = Call("zip_save", {Zip(), "broken.zip"});
+    ASSERT_GE(id, 0);
+    WaitForEvent();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=-1");
+    EXPECT_TRUE(console.Has("Couldn't load file: gone.txt to add to zip: broken.zip\n")) << console.text;
+    EXPECT_FALSE(std::filesystem::exists(save + "/broken.zip"));
+    // The object is free again and every pin is gone.
+    EXPECT_EQ(Call("zip_add_file", {Zip(), "more.txt", "here.txt"}), 0);
+    for (int32_t i = 0; i < Buffer_SlotCount(); ++i) {
+        if (IBuffer* b = Buffer_GetByIndex(i)) EXPECT_EQ(b->refCount, 0) << i;
+    }
+}
+
+TEST_F(ZipSave, CreateLevelsAndTheRefusalsOfTheBuiltIns) {
+    NewZip({12});
+    EXPECT_EQ(Value_Kind(&m_zip), VALUE_OBJECT);
+    EXPECT_TRUE(console.Has(
+        "zip_create() - compression level must be between 0 and 9 but specified value was 12 - reverting to default\n"));
+    // No files: nothing to save and no event.
+    EXPECT_EQ(Call("zip_save", {Zip(), "empty.zip"}), -1);
+
+    struct Case {
+        double (*call)(const Arg& zip);
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](const Arg& z) { return Call("zip_add_file", {z, "a"}); },
+         "zip_add_file() - wrong number of arguments passed to function"},
+        {[](const Arg&) { return Call("zip_add_file", {1, "a", "b"}); },
+         "zip_add_file() - first argument should be zip file object"},
+        {[](const Arg& z) { return Call("zip_add_file", {z, 3, "b"}); },
+         "zip_add_file() - second argument should be path to destination location in zip file"},
+        {[](const Arg& z) { return Call("zip_add_file", {z, "a", 4}); },
+         "zip_add_file() - third argument should be path to source file"},
+        {[](const Arg& z) { return Call("zip_save", {z}); }, "zip_save() - wrong number of arguments passed to function"},
+        {[](const Arg&) { return Call("zip_save", {"x", "y"}); }, "zip_save() - first argument should be zip file object"},
+        {[](const Arg& z) { return Call("zip_save", {z, 5}); }, "zip_save() - second argument should be output path"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(Zip()), -1) << c.error;
+        EXPECT_EQ(LastError(), c.error);
+    }
+    Call("buffer_async_group_begin", {"g"});
+    EXPECT_EQ(Call("zip_save", {Zip(), "x.zip"}), -1);
+    EXPECT_EQ(LastError(), "zip_save() not supported within buffer_async_group_begin()/buffer_async_group_end() block");
+    Call("buffer_async_group_end");
+
+    for (int i = 0; i < 5; ++i) {
+        Events_HttpResults();
+        Runner_Jobs()->RunMainThreadJobs(1000000);
+    }
+    EXPECT_TRUE(Log().empty());
+}
+
+}  // namespace
