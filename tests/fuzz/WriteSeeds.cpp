@@ -30,6 +30,7 @@
 #include "tools/pack/Chunks_Font.h"
 #include "tools/pack/Chunks_Language.h"
 #include "tools/pack/Chunks_Path.h"
+#include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Tags.h"
 #include "tools/pack/Chunks_Texture.h"
@@ -306,6 +307,28 @@ void PackageSeeds() {
     pack::WriteLanguages(f, {"greeting", "farewell"}, {english});
     pack::WriteTags(f, {"seed", "first"}, {{pack::AssetKey(2, 0), {"seed"}}});
     Put("fuzz_package", "fonts_languages_tags.win", f.Build());
+
+    // A shader with a uniform block, and one whose entry holds only the build
+    // tool's error.
+    pack::Builder h;
+    pack::WriteGeneral(h, general);
+    pack::WriteCode(h, {});
+    pack::ShaderInfo tint;
+    tint.name = "shTint";
+    tint.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}};
+    tint.vertex.glsl = "#version 330 core\nlayout(location = 0) in vec3 a_Position;\n"
+                       "layout(location = 1) in vec4 a_Colour;\nout vec4 v_Colour;\n"
+                       "void main() { v_Colour = a_Colour; gl_Position = vec4(a_Position, 1.0); }\n";
+    tint.pixel.buffers = {{"ParamsPS0", 0, 16}};
+    tint.pixel.variables = {{"u_Tint", 0, 0, 16, 1, 4, 1, 0}};
+    tint.pixel.glsl = "#version 330 core\nlayout(std140) uniform ParamsPS0 { vec4 u_Tint; };\n"
+                      "in vec4 v_Colour;\nout vec4 o_Colour;\nvoid main() { o_Colour = v_Colour * u_Tint; }\n";
+    tint.attributes = {"a_Position", "a_Colour"};
+    pack::ShaderInfo broken;
+    broken.name = "shBroken";
+    broken.error = "error: the shader did not build";
+    pack::WriteShaders(h, {tint, broken});
+    Put("fuzz_package", "shaders.win", h.Build());
 
     pack::Builder d;
     pack::Chunk dbgi = d.AddChunk("DBGI");
