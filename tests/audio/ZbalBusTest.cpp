@@ -82,7 +82,7 @@ TEST_F(ZbalBus, EmittersRouteVoicesThroughBuses) {
     AudioMixer_DestroyEffect(handle);
     EXPECT_EQ(AudioMixer_FindEffect(handle), nullptr);
     EXPECT_EQ(Block(16)[0], 0.125f);  // the slot keeps it alive
-    EXPECT_EQ(AudioMixer_CreateEffect(kEffectReverb1, nullptr), -1);  // not built
+    EXPECT_EQ(AudioMixer_CreateEffect(kEffectTypeCount, nullptr), -1);  // no such type
 
     AudioMixer_DestroyBus(bus);
     EXPECT_EQ(AudioEmitter_GetBus(emitter), AudioMixer_Get()->mainBus);
