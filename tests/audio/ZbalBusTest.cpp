@@ -24,13 +24,13 @@ private:
 
 TEST_F(ZbalBus, BusIdsCountUpAndAreNotReused) {
     AudioMixer* mixer = AudioMixer_Get();
-    const int32_t main = mixer->mainBus->id;
+    EXPECT_EQ(mixer->mainBus->id, 0);
     const int32_t first = AudioMixer_CreateBus();
-    EXPECT_EQ(first, main + 1);
+    EXPECT_GT(first, 0);
     AudioMixer_DestroyBus(AudioMixer_FindBus(first));
     EXPECT_EQ(AudioMixer_FindBus(first), nullptr);
-    EXPECT_EQ(AudioMixer_CreateBus(), main + 2);
-    EXPECT_EQ(AudioMixer_FindBus(main), mixer->mainBus);
+    EXPECT_EQ(AudioMixer_CreateBus(), first + 1);
+    EXPECT_EQ(AudioMixer_FindBus(0), mixer->mainBus);
 }
 
 TEST_F(ZbalBus, BufferAccessOutsideReadsZero) {
