@@ -340,9 +340,25 @@ bool EQEffectStruct::Mark() {
 int32_t EQEffectStruct::CreateEngineEffect() {
     const int32_t id = AudioEffectStruct::CreateEngineEffect();
     if (id < 0) return id;
-    for (int32_t b = 0; b < kBands; ++b)
-        if (bands[b]) ZBAL_EffectSetBand(id, b, bands[b]->CreateEngineEffect());
+    std::vector<int32_t> made(kBands, -1);
+    for (int32_t b = 0; b < kBands; ++b) {
+        if (!bands[b]) continue;
+        made[static_cast<size_t>(b)] = bands[b]->CreateEngineEffect();
+        ZBAL_EffectSetBand(id, b, made[static_cast<size_t>(b)]);
+    }
+    bandEffects.push_back(std::move(made));
     return id;
+}
+
+void EQEffectStruct::ReleaseEngineEffect(int32_t handle) {
+    for (size_t i = 0; i < engineEffects.size() && i < bandEffects.size(); ++i) {
+        if (engineEffects[i] != handle) continue;
+        for (int32_t b = 0; b < kBands; ++b)
+            if (bands[b]) bands[b]->ReleaseEngineEffect(bandEffects[i][static_cast<size_t>(b)]);
+        bandEffects.erase(bandEffects.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+    AudioEffectStruct::ReleaseEngineEffect(handle);
 }
 
 // ---- bus structs ----

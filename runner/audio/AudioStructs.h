@@ -31,7 +31,7 @@ public:
     virtual void SetParameter(int32_t index, double value);
     const EffectParamDesc* GetParamTable(int32_t* count) const { return AudioEffect_GetParamTable(type, count); }
     // Destroys the engine effect when it is one of this struct's.
-    void ReleaseEngineEffect(int32_t handle);
+    virtual void ReleaseEngineEffect(int32_t handle);
     const std::vector<double>& GetParams() const { return params; }
 
     int32_t type;
@@ -46,8 +46,13 @@ public:
     bool Mark() override;
     // The equaliser's engine effect, then one per band, each band's recorded in its own struct.
     int32_t CreateEngineEffect() override;
+    // Ends the placement's band effects with it, so that placing an equaliser
+    // again and again does not pile up band effects nothing plays.
+    void ReleaseEngineEffect(int32_t handle) override;
 
     AudioEffectStruct* bands[kBands] = {};
+    // Per placement (parallel to engineEffects): the band effects made for it.
+    std::vector<std::vector<int32_t>> bandEffects;
 };
 
 class AudioBusStruct : public ZBObjectBase {

@@ -215,6 +215,10 @@ TEST_F(AudioStruct, EqualiserBandsAndPlacement) {
     bus->SetEffect(0, shaped);
     EXPECT_EQ(AudioMixer_Get()->effects.size(), before + 9);
     EXPECT_EQ(band->engineEffects.size(), 1u);
+    // The band effects of a placement end with it.
+    bus->SetEffect(0, nullptr);
+    EXPECT_EQ(AudioMixer_Get()->effects.size(), before);
+    EXPECT_TRUE(band->engineEffects.empty());
 }
 
 }  // namespace
