@@ -9,6 +9,7 @@
 
 class AudioBusStruct;
 class AudioEffectStruct;
+class ZBObjectBase;
 
 // True when the status is an error. The error prints as "Error: %s" with the
 // library's last error text, or is raised as a runtime error when the
@@ -25,4 +26,4 @@ AudioBusStruct* Audio_BusCreate();
 // Destroys the struct's engine bus (never the main bus) and forgets its handle.
 void Audio_BusDestroy(AudioBusStruct* bus);
 // A new effect struct of the type, with an optional initialiser; null for an unknown type.
-AudioEffectStruct* Audio_EffectStructCreate(int32_t type, class ZBObjectBase* initialiser);
+AudioEffectStruct* Audio_EffectStructCreate(int32_t type, ZBObjectBase* initialiser);
