@@ -1,3 +1,4 @@
+#include "runner/audio/AudioStructs.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Texture.h"
 #include "runner/room/Background.h"
@@ -285,4 +286,5 @@ void Runner_Reset() {
     Code_FreeTable();
     Path_FreeAll();
     MotionGrid_FreeAll();
+    AudioStructs_Reset();
 }

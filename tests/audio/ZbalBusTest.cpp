@@ -24,13 +24,13 @@ private:
 
 TEST_F(ZbalBus, BusIdsCountUpAndAreNotReused) {
     AudioMixer* mixer = AudioMixer_Get();
-    const int32_t main = mixer->mainBus->id;
+    EXPECT_EQ(mixer->mainBus->id, 0);
     const int32_t first = AudioMixer_CreateBus();
-    EXPECT_EQ(first, main + 1);
+    EXPECT_GT(first, 0);
     AudioMixer_DestroyBus(AudioMixer_FindBus(first));
     EXPECT_EQ(AudioMixer_FindBus(first), nullptr);
-    EXPECT_EQ(AudioMixer_CreateBus(), main + 2);
-    EXPECT_EQ(AudioMixer_FindBus(main), mixer->mainBus);
+    EXPECT_EQ(AudioMixer_CreateBus(), first + 1);
+    EXPECT_EQ(AudioMixer_FindBus(0), mixer->mainBus);
 }
 
 TEST_F(ZbalBus, BufferAccessOutsideReadsZero) {
@@ -82,7 +82,7 @@ TEST_F(ZbalBus, EmittersRouteVoicesThroughBuses) {
     AudioMixer_DestroyEffect(handle);
     EXPECT_EQ(AudioMixer_FindEffect(handle), nullptr);
     EXPECT_EQ(Block(16)[0], 0.125f);  // the slot keeps it alive
-    EXPECT_EQ(AudioMixer_CreateEffect(kEffectReverb1, nullptr), -1);  // not built
+    EXPECT_EQ(AudioMixer_CreateEffect(kEffectTypeCount, nullptr), -1);  // no such type
 
     AudioMixer_DestroyBus(bus);
     EXPECT_EQ(AudioEmitter_GetBus(emitter), AudioMixer_Get()->mainBus);

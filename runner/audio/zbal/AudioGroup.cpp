@@ -58,6 +58,8 @@ AudioGroup* AudioGroup_Find(int32_t id) {
     return it == g_groups.end() ? nullptr : it->second;
 }
 
+int32_t AudioGroups_Count() { return static_cast<int32_t>(g_groups.size()); }
+
 std::string AudioGroup_GetName(int32_t id) {
     AudioGroup* group = AudioGroup_Find(id);
     return group ? group->name : std::string();

@@ -39,6 +39,7 @@ struct AudioGroup {
 // A new group with the next id; null when that id is taken already.
 AudioGroup* AudioGroup_Create(const char* name);
 AudioGroup* AudioGroup_Find(int32_t id);
+int32_t AudioGroups_Count();
 std::string AudioGroup_GetName(int32_t id);
 bool AudioGroup_IsLoaded(int32_t id);
 double AudioGroup_GetLoadProgress(int32_t id);
@@ -62,4 +63,4 @@ void Audio_PrepareGroupAssets(int32_t id);
 // Whether no active voice plays an asset of the group (no voices exist yet: true).
 bool Audio_GroupIsSilent(int32_t id);
 // Fades out every voice of the group (no voices exist yet: nothing to do).
-void ZBAL_GroupStopAll(int32_t id);
+ZBALStatus ZBAL_GroupStopAll(int32_t id);

@@ -253,5 +253,39 @@ ZBALStatus ZBAL_SyncGroupGetPlaybackPosition(int32_t index, float* seconds);
 ZBALStatus ZBAL_SyncGroupIsPlaying(int32_t index, bool* out);
 ZBALStatus ZBAL_SyncGroupIsPaused(int32_t index, bool* out);
 
+// ---- buses, effects and audio groups ----
+// Bus 0 is the main bus; effect handles come from the mixer's effect registry.
+ZBALStatus ZBAL_BusCreate(int32_t* handle);
+ZBALStatus ZBAL_BusDestroy(int32_t handle);
+ZBALStatus ZBAL_BusClearEmitters(int32_t handle);
+ZBALStatus ZBAL_BusGetNumEmitters(int32_t handle, int32_t* out);
+ZBALStatus ZBAL_BusGetEmitterIds(int32_t handle, std::vector<int32_t>* out);
+// Parameter 0 is the bypass (0 or 1), 1 the gain.
+ZBALStatus ZBAL_BusGetParameter(int32_t handle, int32_t parameter, double* out);
+ZBALStatus ZBAL_BusSetParameter(int32_t handle, int32_t parameter, double value);
+// -1 for an empty slot or one outside 0 to 7.
+ZBALStatus ZBAL_BusGetEffect(int32_t handle, int32_t slot, int32_t* out);
+ZBALStatus ZBAL_BusSetEffect(int32_t handle, int32_t slot, int32_t effect);
+ZBALStatus ZBAL_BusClearEffect(int32_t handle, int32_t slot);
+// parameters: one value per row of the type's table, or null for the defaults.
+ZBALStatus ZBAL_EffectCreate(int32_t type, const double* parameters, uint32_t* handle);
+ZBALStatus ZBAL_EffectDestroy(int32_t handle);
+ZBALStatus ZBAL_EffectSetParameter(int32_t handle, uint32_t index, double value);
+// Makes the band effect (none when the handle names nothing) band `band` of an equaliser.
+ZBALStatus ZBAL_EffectSetBand(int32_t handle, int32_t band, int32_t bandHandle);
+ZBALStatus ZBAL_GroupCreate(const char* name, int32_t* id);
+ZBALStatus ZBAL_GroupGetCount(int32_t* out);
+ZBALStatus ZBAL_GroupGetName(int32_t id, const char** out);
+ZBALStatus ZBAL_GroupGetState(int32_t id, int32_t* out);
+ZBALStatus ZBAL_GroupGetLoadProgress(int32_t id, double* out);
+ZBALStatus ZBAL_GroupGetNumAssets(int32_t id, int32_t* out);
+ZBALStatus ZBAL_GroupGetAssetIds(int32_t id, std::vector<int32_t>* out);
+ZBALStatus ZBAL_GroupGetGain(int32_t id, float* out);
+ZBALStatus ZBAL_GroupSetGain(int32_t id, float gain, int32_t milliseconds);
+ZBALStatus ZBAL_GroupLoad(int32_t id, void* data);
+ZBALStatus ZBAL_GroupUnload(int32_t id);
+ZBALStatus ZBAL_GroupPopLoaded(int32_t* id);
+ZBALStatus ZBAL_GroupPopFreedData(void** data);
+
 // The device-error check with this file and line.
 #define AUDIO_CHECK(step, function) Audio_CheckDeviceError(step, __FILE__, function, __LINE__)

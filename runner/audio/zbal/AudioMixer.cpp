@@ -14,8 +14,9 @@
 namespace {
 
 AudioMixer* g_mixer = nullptr;
-// Counts every bus ever created; the first mixer's main bus is 0.
-int32_t g_nextBusId = 0;
+// Counts every bus ever created other than main buses, which are always 0,
+// so that a handle never names a bus of an earlier mixer.
+int32_t g_nextBusId = 1;
 uint32_t g_defaultListenerMask = 1;
 // Faders on the move, newest first (main thread only).
 std::vector<GainFader*> g_activeFaders;
@@ -68,7 +69,8 @@ void AudioMixer_Create() {
     if (g_mixer) return;
     AudioMixer* mixer = Audio_New<AudioMixer>();
     AudioMutex_Create(&mixer->lock);
-    mixer->mainBus = NewBus();
+    mixer->mainBus = Audio_New<AudioBus>();
+    mixer->mainBus->id = 0;
     g_mixer = mixer;
 }
 

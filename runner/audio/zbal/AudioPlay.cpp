@@ -293,9 +293,10 @@ bool Audio_GroupIsSilent(int32_t id) {
     return true;
 }
 
-void ZBAL_GroupStopAll(int32_t id) {
+ZBALStatus ZBAL_GroupStopAll(int32_t id) {
     for (AudioNoise* voice : Audio_Voices()) {
         AudioSound* asset = Audio_GetAsset(static_cast<int32_t>(voice->assetId));
         if (voice->active && asset && asset->groupId == id) Audio_StopSoundNoise(voice, false);
     }
+    return kZBALOk;
 }
