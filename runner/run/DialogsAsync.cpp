@@ -209,21 +209,23 @@ void DialogsAsync_Reset() {
 
 // ---- built-ins ----
 
-namespace {
-
-#define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
-
-// Any value as the text a dialog shows.
-std::string ValueText(const RValue* value) {
+std::string Dialog_ValueText(const RValue* value) {
     ScopedTextSink sink(kArgumentTextFirstBlock);
     Value_AppendAsText(&sink.position, &sink.start, &sink.capacity, value);
     return sink.start != nullptr ? sink.start : "";
 }
 
-const char* Caption() {
+const char* Dialog_CaptionText() {
     const char* caption = Window_GetCaption();
     return caption != nullptr ? caption : "";
 }
+
+namespace {
+
+#define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
+
+std::string ValueText(const RValue* value) { return Dialog_ValueText(value); }
+const char* Caption() { return Dialog_CaptionText(); }
 
 BUILTIN(F_ShowMessageAsync) {
     (void)argc;
