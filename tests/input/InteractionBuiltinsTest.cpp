@@ -11,6 +11,7 @@
 #include "runner/io/HighScore.h"
 #include "runner/os/Dialog.h"
 #include "runner/run/Dialogs.h"
+#include "runner/run/FileChooser.h"
 #include "tests/input/InputTestSupport.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -252,6 +253,41 @@ TEST_F(Interaction, ClearsForgetKeysButtonsAndWheel) {
     Call("device_mouse_dbclick_enable", {1.0});
     Call("browser_input_capture", {1.0});
     EXPECT_EQ(LastError(), "");
+}
+
+}  // namespace
+
+// The game window's file dialog: its prompt, start path and typed answers.
+namespace {
+
+TEST(FileChooser, PromptStartPathAndTypedAnswers) {
+    const char* const filter[] = {"Text files", "*.txt", "Levels", "*.lvl;*.map"};
+    FileDialogRequest open{false, filter, 4, "a.txt", nullptr, nullptr, nullptr};
+    EXPECT_EQ(FileChooser_Prompt(open), "Open file\nText files (*.txt)\nLevels (*.lvl;*.map)");
+    EXPECT_EQ(FileChooser_StartPath(open), "a.txt");
+    FileDialogRequest save{true, filter, 3, "b", "txt", "/srv/data", "Keep"};
+    EXPECT_EQ(FileChooser_Prompt(save), "Save file as\nText files (*.txt)") << "an unpaired text is left out";
+    EXPECT_EQ(FileChooser_StartPath(save), "/srv/data/b");
+
+    struct Case {
+        const FileDialogRequest* request;
+        const char* typed;
+        const char* want;
+    };
+    const Case cases[] = {
+        {&open, "level.txt", "/home/p/level.txt"},
+        {&open, "../x/level", "/home/x/level"},
+        {&open, "/abs/f.txt", "/abs/f.txt"},
+        {&open, "", ""},
+        {&save, "out", "/srv/data/out.txt"},
+        {&save, "out.dat", "/srv/data/out.dat"},
+        {&save, "dir.d/out", "/srv/data/dir.d/out.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileChooser_Resolve(*c.request, c.typed, "/home/p"), c.want) << c.typed;
+    // Without a game window nothing is shown.
+    char path[kFileDialogPathMax] = "untouched";
+    EXPECT_FALSE(FileChooser_Present(open, path, kFileDialogPathMax));
+    EXPECT_STREQ(path, "untouched");
 }
 
 }  // namespace
