@@ -73,7 +73,8 @@ struct RValue;
 // Any value as the text a dialog shows (numbers by the integral rule, arrays
 // and structs in their text form).
 std::string Dialog_ValueText(const RValue* value);
-// The title of message boxes, questions and queries: the window caption.
+// The title of message boxes, questions and queries: the window caption;
+// before one is set, the game's display name or "Made with Kilnworks".
 const char* Dialog_CaptionText();
 
 // The modal dialogs (show_message, show_question, get_string, get_integer,

@@ -16,6 +16,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/os/Dialog.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 
@@ -217,7 +218,8 @@ std::string Dialog_ValueText(const RValue* value) {
 
 const char* Dialog_CaptionText() {
     const char* caption = Window_GetCaption();
-    return caption != nullptr ? caption : "";
+    if (caption != nullptr && caption[0] != '\0') return caption;
+    return g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Made with Kilnworks";
 }
 
 namespace {

@@ -10,7 +10,9 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/HighScore.h"
 #include "runner/os/Dialog.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/Dialogs.h"
+#include "runner/run/Window.h"
 #include "runner/run/FileChooser.h"
 #include "tests/input/InputTestSupport.h"
 #include "tests/run/ConsoleCapture.h"
@@ -61,9 +63,16 @@ protected:
 };
 
 TEST_F(Interaction, ModalDialogsShowValueTextAndAnswerAsScripted) {
+    Window_SetCaption("");
     Call("show_message", {5.0});
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].substr(Shown()[0].find('|')), "|5");
+    EXPECT_EQ(Shown()[0], std::string(g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName
+                                                                           : "Made with Kilnworks") + "|5");
+    Window_SetCaption("My Game");
+    Call("show_message", {"hi"});
+    EXPECT_EQ(Shown()[1], "My Game|hi");
+    Window_SetCaption("");
+    Shown().clear();
 
     // "No" answers 0, and the key that answered it is not seen afterwards.
     PressKey(78);
