@@ -3,6 +3,10 @@
 // table and its layout, the keyboard checks, the key map and the clears.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -137,6 +141,22 @@ TEST_F(Interaction, FileChoosersGrantThePathChosenAndAnswerEmptyWhenCancelled) {
     EXPECT_TRUE(AllowedPaths_Match(AllowedPaths_Bundle, g_chosen));
     EXPECT_FALSE(AllowedPaths_Match(AllowedPaths_Save, g_chosen));
 
+    // A real file outside the save area becomes readable once chosen.
+    char folder[] = "/tmp/kw-interaction-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string picked = std::string(folder) + "/picked.txt";
+    FILE* f = fopen(picked.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("x", f);
+    fclose(f);
+    const bool before = File_Exists(picked.c_str());
+    g_chosen = picked.c_str();
+    Call("get_open_filename", {"", ""});
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(File_Exists(picked.c_str()));
+    remove(picked.c_str());
+    rmdir(folder);
+
     g_chosen = "/tmp/kw-interaction-save/out.txt";
     EXPECT_EQ(Call("get_save_filename_ext", {"Text|*.txt", "b.txt", "/tmp", "Keep"}).Text(), g_chosen);
     EXPECT_TRUE(AllowedPaths_Match(AllowedPaths_Save, g_chosen));
@@ -145,7 +165,7 @@ TEST_F(Interaction, FileChoosersGrantThePathChosenAndAnswerEmptyWhenCancelled) {
     g_chosen = nullptr;  // cancelled
     EXPECT_EQ(Call("get_open_filename_ext", {"", "c.txt", "/srv", "Pick"}).Text(), "");
     EXPECT_EQ(Call("get_save_filename", {"", "d.txt"}).Text(), "");
-    const std::vector<std::string> want = {"open a.txt - -", "save b.txt /tmp Keep", "open c.txt /srv Pick",
+    const std::vector<std::string> want = {"open a.txt - -", "open  - -", "save b.txt /tmp Keep", "open c.txt /srv Pick",
                                            "save d.txt - -"};
     EXPECT_EQ(g_requests, want);
 }
