@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/Console.h"
+
 namespace {
 
 FileDialogPresenter g_presenter = nullptr;
@@ -48,7 +50,10 @@ const char* Show(bool save, const char* filter, const char* defaultName, const c
         strncpy(g_path, defaultName, kFileDialogPathMax - 1);
         g_path[kFileDialogPathMax - 1] = '\0';
     }
-    if (g_presenter == nullptr) return nullptr;
+    if (g_presenter == nullptr) {
+        Console_Printf("%s file dialog: none can be shown here, answered as cancelled\n", save ? "Save" : "Open");
+        return nullptr;
+    }
 
     const std::vector<std::string> parts = SplitFilter(filter);
     std::vector<const char*> texts;

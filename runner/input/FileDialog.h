@@ -1,7 +1,8 @@
 // The open and save file dialogs behind get_open_filename, get_save_filename
 // and their "_ext" forms. The window layer installs a presenter that shows the
 // system's file dialog; without one (headless runs, no native dialog) every
-// call answers null, the answer of a cancelled dialog.
+// call answers null, the answer of a cancelled dialog, and says so on the
+// debug console.
 //
 // Main thread; the dialogs are modal.
 #pragma once

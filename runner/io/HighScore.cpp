@@ -48,6 +48,11 @@ void Highscore_Reset() {
     }
 }
 
+void Highscore_Clear() {
+    Highscore_Reset();
+    g_Highscores.loaded = true;
+}
+
 void Highscore_Load() {
     g_Highscores.loaded = true;
     g_Highscores.changed = false;

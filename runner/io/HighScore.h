@@ -17,6 +17,9 @@ constexpr const char* kHighscoreDefaultName = "<nobody>";
 // Every entry gets the default name and score 0; the table does not count as
 // changed.
 void Highscore_Reset();
+// highscore_clear: a reset that also counts as loaded, so the stored table
+// is not read over it later in the run.
+void Highscore_Clear();
 // Reads "hiscore.dat" from the save area over the table; a missing, short or
 // foreign file leaves the table as it is. The table is unchanged afterwards.
 void Highscore_Load();

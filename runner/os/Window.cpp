@@ -298,6 +298,15 @@ void Window_WarpMouse(Window* window, int x, int y) {
     if (window != nullptr) SDL_WarpMouseInWindow(window->native, x, y);
 }
 
+void Mouse_GetGlobalPosition(int* x, int* y) {
+    *x = *y = 0;
+    if (VideoReady()) SDL_GetGlobalMouseState(x, y);
+}
+
+void Mouse_WarpGlobal(int x, int y) {
+    if (VideoReady()) SDL_WarpMouseGlobal(x, y);
+}
+
 int Window_MouseCaptureCount(Window* window) { return window != nullptr ? window->captureCount : 0; }
 
 void Cursor_Set(int entry) {

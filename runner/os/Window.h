@@ -96,6 +96,9 @@ bool Window_HasInputFocus(Window* window);
 void Window_SetMinimumSize(Window* window, int width, int height);  // 0: no limit
 void Window_SetMaximumSize(Window* window, int width, int height);  // 0: no limit
 void Window_WarpMouse(Window* window, int x, int y);                // client position
+// The system cursor in desktop coordinates; (0, 0) without video.
+void Mouse_GetGlobalPosition(int* x, int* y);
+void Mouse_WarpGlobal(int x, int y);
 // Mouse capture while buttons are held: counted, released with the last button.
 int Window_MouseCaptureCount(Window* window);
 // The system cursor of a cursor-table entry (0 arrow, 1 none, 2 cross, 3 I-beam,

@@ -321,6 +321,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Gamepad..") == 0) Gamepad_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Interaction..") == 0) Interaction_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();

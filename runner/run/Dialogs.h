@@ -66,3 +66,24 @@ void DialogsAsync_Reset();
 
 // The five asynchronous dialog built-ins.
 void DialogsAsync_RegisterBuiltins();
+
+// ---- the interaction built-ins ----
+
+struct RValue;
+// Any value as the text a dialog shows (numbers by the integral rule, arrays
+// and structs in their text form).
+std::string Dialog_ValueText(const RValue* value);
+// The title of message boxes, questions and queries: the window caption;
+// before one is set, the game's display name or "Made with Kilnworks".
+const char* Dialog_CaptionText();
+
+// The modal dialogs (show_message, show_question, get_string, get_integer,
+// the file choosers), show_error, show_info, load_info, the high-score rows,
+// the keyboard checks, the key map, the wheel queries and the input clears.
+void Interaction_RegisterBuiltins();
+
+// draw_highscore's layout, with the text routines handed in: places 1 to 10
+// from y1 down, (y2 - y1) / 10 apart; names at x1, scores right-aligned at x2.
+typedef void (*HighscoreTextDraw)(float x, float y, const char* text);
+typedef int32_t (*HighscoreTextWidth)(const char* text);
+void Highscore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2, HighscoreTextDraw draw, HighscoreTextWidth width);

@@ -16,6 +16,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/os/Dialog.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 
@@ -209,21 +210,24 @@ void DialogsAsync_Reset() {
 
 // ---- built-ins ----
 
-namespace {
-
-#define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
-
-// Any value as the text a dialog shows.
-std::string ValueText(const RValue* value) {
+std::string Dialog_ValueText(const RValue* value) {
     ScopedTextSink sink(kArgumentTextFirstBlock);
     Value_AppendAsText(&sink.position, &sink.start, &sink.capacity, value);
     return sink.start != nullptr ? sink.start : "";
 }
 
-const char* Caption() {
+const char* Dialog_CaptionText() {
     const char* caption = Window_GetCaption();
-    return caption != nullptr ? caption : "";
+    if (caption != nullptr && caption[0] != '\0') return caption;
+    return g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Made with Kilnworks";
 }
+
+namespace {
+
+#define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
+
+std::string ValueText(const RValue* value) { return Dialog_ValueText(value); }
+const char* Caption() { return Dialog_CaptionText(); }
 
 BUILTIN(F_ShowMessageAsync) {
     (void)argc;

@@ -6,10 +6,12 @@
 
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/input/FileDialog.h"
 #include "runner/input/IO_Main.h"
 #include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/FileChooser.h"
 #include "runner/run/Options.h"
 
 namespace {
@@ -180,12 +182,14 @@ bool Window_Create(int width, int height) {
     g_Window.cursorCode = cursor ? 0 : -1;
     ApplyCursorEntry(cursor ? 0 : 1);
     os::Dialog_UseWindow(window);
+    FileDialog_SetPresenter(FileChooser_Present);
     return true;
 }
 
 void Window_Destroy() {
     if (g_Window.window == nullptr) return;
     os::Dialog_UseWindow(nullptr);
+    FileDialog_SetPresenter(nullptr);
     os::g_WindowHooks.resized = nullptr;
     os::g_WindowHooks.deactivated = nullptr;
     os::g_WindowHooks.toggleFullscreen = nullptr;

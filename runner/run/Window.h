@@ -198,6 +198,9 @@ int32_t Window_GetDeviceRoomY(int device);
 
 // The window, display, clipboard and misc built-ins and the OS variables.
 void Window_RegisterBuiltins();
+// The display built-ins and the window built-ins with nothing to do here;
+// Window_RegisterBuiltins runs it.
+void Display_RegisterBuiltins();
 void Misc_RegisterBuiltins();
 
 // The window_handle, window_device and clipboard routines; the misc

@@ -10,6 +10,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/function/Function_Array.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
 #include "runner/os/Window.h"
 #include "runner/run/Window.h"
 
@@ -63,8 +64,9 @@ KW_BUILTIN(F_Restore) { KW_UNUSED; Window_Restore(); }
 KW_BUILTIN(F_MouseSet) { KW_UNUSED; Window_SetMousePosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
 KW_BUILTIN(F_MouseSetLocked) { KW_UNUSED; Window_SetMouseLocked(Arg_GetBool(args, 0)); }
 KW_BUILTIN(F_MouseGetLocked) { KW_UNUSED; Value_SetReal(result, Window_GetMouseLocked() ? 1.0 : 0.0); }
-// The deltas are the input module's; until it reports them they are 0.
-KW_BUILTIN(F_MouseGetDelta) { KW_UNUSED; Value_SetReal(result, 0.0); }
+// The movement of the last frame that the input module keeps for locked-mouse play.
+KW_BUILTIN(F_MouseGetDeltaX) { KW_UNUSED; Value_SetReal(result, IO_GetMouseDeltaX()); }
+KW_BUILTIN(F_MouseGetDeltaY) { KW_UNUSED; Value_SetReal(result, IO_GetMouseDeltaY()); }
 KW_BUILTIN(F_MouseGetX) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceWindowX(0)); }
 KW_BUILTIN(F_MouseGetY) { KW_UNUSED; Value_SetReal(result, Window_GetDeviceWindowY(0)); }
 
@@ -151,8 +153,8 @@ void Window_RegisterBuiltins() {
         {"window_mouse_set", F_MouseSet, 2},
         {"window_mouse_set_locked", F_MouseSetLocked, 1},
         {"window_mouse_get_locked", F_MouseGetLocked, 0},
-        {"window_mouse_get_delta_x", F_MouseGetDelta, 0},
-        {"window_mouse_get_delta_y", F_MouseGetDelta, 0},
+        {"window_mouse_get_delta_x", F_MouseGetDeltaX, 0},
+        {"window_mouse_get_delta_y", F_MouseGetDeltaY, 0},
         {"window_mouse_get_x", F_MouseGetX, 0},
         {"window_mouse_get_y", F_MouseGetY, 0},
         {"window_view_mouse_get_x", F_ViewMouseX, 1},
@@ -164,4 +166,5 @@ void Window_RegisterBuiltins() {
         {"window_has_focus", F_HasFocus, 0},
     };
     for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+    Display_RegisterBuiltins();
 }

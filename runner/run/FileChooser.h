@@ -1,0 +1,26 @@
+// The file dialog of a game window: the text-entry window asks for the path,
+// with the filter's patterns in the prompt. Window_Create installs it as the
+// file-dialog presenter (runner/input/FileDialog.h); without a window the
+// file dialogs answer cancelled.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+struct FileDialogRequest;
+
+// The prompt: "Open file" or "Save file as", then one line per filter pair
+// ("Text files (*.txt)").
+std::string FileChooser_Prompt(const FileDialogRequest& request);
+// The path the field starts with: the default name, inside the folder when
+// one is given.
+std::string FileChooser_StartPath(const FileDialogRequest& request);
+// The typed text as a full path: relative to the folder when one is given,
+// else to currentFolder; a save name without an extension gets the default
+// extension. Empty when nothing was typed.
+std::string FileChooser_Resolve(const FileDialogRequest& request, const std::string& typed,
+                                const std::string& currentFolder);
+
+// The presenter itself; false when cancelled or when no window can show it.
+bool FileChooser_Present(const FileDialogRequest& request, char* path, int32_t pathSize);
