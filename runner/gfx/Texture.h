@@ -134,6 +134,11 @@ TextureSlot* GR_Texture_Get(int id, bool pendingCounts = false, bool force = fal
                             bool viaGroup = true);
 // The slot when the id is in range and valid; never loads.
 TextureSlot* GR_Texture_Lookup(int id);
+// The eight numbers that place entry on its page (left, top, right, bottom
+// as fractions of the page, the target offset, and the target size over the
+// untrimmed size); 0, 0, 1, 1, 0, 0, 1, 1 when there is no entry or no page.
+// Loads the page on demand.
+void GR_Texture_UVArray(const TexturePageEntry* entry, double out[8]);
 // The slot's own device texture (null when missing or lent).
 GpuTexture* GR_Texture_GetNative(int id);
 // u and v extents of a whole texture (texture_get_width / height): the handle

@@ -369,3 +369,22 @@ bool GR_TPE_DrawTiled(TexturePageEntry* entry, float xorig, float yorig, float x
   }
   return true;
 }
+
+void GR_Texture_UVArray(const TexturePageEntry* entry, double out[8]) {
+  static const double kDefault[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+  for (int i = 0; i < 8; ++i) out[i] = kDefault[i];
+  const TextureSlot* page = entry != nullptr ? GR_Texture_Get(entry->texturePage) : nullptr;
+  if (page == nullptr || page->width <= 0 || page->height <= 0) return;
+  // The page fractions in single precision, the reciprocal first; the size
+  // ratios in double precision.
+  const float inverseWidth = 1.0f / float(page->width);
+  const float inverseHeight = 1.0f / float(page->height);
+  out[0] = float(entry->sourceX) * inverseWidth;
+  out[1] = float(entry->sourceY) * inverseHeight;
+  out[2] = float(entry->sourceX + entry->sourceWidth) * inverseWidth;
+  out[3] = float(entry->sourceY + entry->sourceHeight) * inverseHeight;
+  out[4] = entry->targetX;
+  out[5] = entry->targetY;
+  out[6] = entry->boundingWidth != 0 ? double(entry->targetWidth) / entry->boundingWidth : 1.0;
+  out[7] = entry->boundingHeight != 0 ? double(entry->targetHeight) / entry->boundingHeight : 1.0;
+}

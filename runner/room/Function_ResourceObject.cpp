@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
@@ -15,6 +16,7 @@
 #include "runner/room/Asset.h"
 #include "runner/room/Background.h"
 #include "runner/room/Resource_Internal.h"
+#include "runner/sprite/SpriteDraw.h"
 
 namespace {
 
@@ -162,6 +164,33 @@ KW_RESOURCE_BUILTIN(F_TilesetGetInfo) {
     Value_InitObject(result, s);
 }
 
+// The tileset of argument 0; null after the report for an index without one.
+const CBackground* TextureTileset(RValue* args) {
+    const CBackground* b = Background_Get(Arg_GetInt32(args, 0));
+    if (b == nullptr) Error_ReportRuntime("Trying to get texture from non-existing tileset.");
+    return b;
+}
+
+KW_RESOURCE_BUILTIN(F_TilesetGetUVs) {
+    const CBackground* b = TextureTileset(args);
+    if (b == nullptr) return;
+    double uv[8];
+    GR_Texture_UVArray(b->entry, uv);
+    Array_CreateFromReals(result, 8, uv);
+}
+
+// The tileset's page entry as a texture handle, or its texture id when it
+// has no entry.
+KW_RESOURCE_BUILTIN(F_TilesetGetTexture) {
+    const CBackground* b = TextureTileset(args);
+    if (b == nullptr) return;
+    Value_Free(result);
+    result->kind = VALUE_PTR;
+    result->flags = 0;
+    result->ptr = b->entry != nullptr ? static_cast<void*>(const_cast<TexturePageEntry*>(b->entry))
+                                      : reinterpret_cast<void*>(intptr_t(b->texture));
+}
+
 KW_RESOURCE_BUILTIN(F_TilesetGetName) {
     Value_Free(result);
     Value_InitString(result, Background_GetName(Arg_GetInt32(args, 0)));
@@ -188,6 +217,8 @@ void ResourceObject_RegisterBuiltins() {
 }
 
 void Tileset_RegisterBuiltins() {
+    Builtin_Register("tileset_get_texture", F_TilesetGetTexture, 1);
+    Builtin_Register("tileset_get_uvs", F_TilesetGetUVs, 1);
     Builtin_Register("tileset_get_name", F_TilesetGetName, 1);
     Builtin_Register("tileset_get_info", F_TilesetGetInfo, 1);
 }

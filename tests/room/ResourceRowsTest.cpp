@@ -158,7 +158,15 @@ TEST_F(ResourceRows, TilesetInfoDescribesTilesAndAnimatedFrames) {
     EXPECT_EQ(Call("tileset_get_info", {Arg(5.0)}).Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Call("tileset_get_name", {Arg(double(kTiles))}).Text(), "tsGround");
     EXPECT_EQ(Call("tileset_get_name", {Arg(5.0)}).Text(), "<undefined>");
+    Arg uvs = Call("tileset_get_uvs", {Arg(double(kTiles))});
+    EXPECT_EQ(uvs.Length(), 8);
+    EXPECT_EQ(Call("tileset_get_texture", {Arg(double(kTiles))}).Kind(), VALUE_PTR);
     EXPECT_EQ(Reports(), 0);
+    for (const char* row : {"tileset_get_uvs", "tileset_get_texture"}) {
+        Error_ClearLast();
+        Call(row, {Arg(5.0)});
+        EXPECT_EQ(LastError(), "Trying to get texture from non-existing tileset.") << row;
+    }
 }
 
 // No sequence or curve table: every lookup misses, with the rows' texts.
