@@ -109,8 +109,8 @@ bool CFontKW::Load(const DataPackage_Chunk& chunk, uint32_t at, int formatVersio
   const char* typeface = DataPackage_TextAt(chunk.data, chunk.size, U32At(r + 4));
   const uint32_t entryAt = U32At(r + 28);
   if (entryAt != 0) {
-    if (size_t(entryAt) + kTexturePageEntrySize > chunk.size) return false;
-    entry = reinterpret_cast<TexturePageEntry*>(chunk.data + entryAt);
+    entry = TexturePageEntry_At(chunk.data, chunk.size, entryAt);
+    if (entry == nullptr) return false;
   }
   if (newLayout) {
     size = std::fabs(F32At(r + 8));

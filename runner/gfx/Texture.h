@@ -37,6 +37,13 @@ struct TexturePageEntry {
   int16_t texturePage;  // the page's texture id once the pages are read
 };
 constexpr uint32_t kTexturePageEntrySize = 22;
+// The page entry at offset in a package of size bytes, read in place; null
+// when it does not lie inside the package or does not sit on the 2-byte
+// boundary its fields need (only a damaged package has such an entry).
+inline TexturePageEntry* TexturePageEntry_At(const uint8_t* data, size_t size, uint64_t offset) {
+  if (offset > size || size - offset < kTexturePageEntrySize || offset % alignof(TexturePageEntry) != 0) return nullptr;
+  return reinterpret_cast<TexturePageEntry*>(const_cast<uint8_t*>(data) + offset);
+}
 
 // ---------------------------------------------------------------------------
 // Formats

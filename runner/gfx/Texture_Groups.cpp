@@ -456,12 +456,13 @@ bool EmbeddedImages_Read(const DataPackage_Chunk& chunk) {
   for (uint32_t i = 0; i < count; ++i) {
     const char* name = DataPackage_TextAt(chunk.data, chunk.size, U32(chunk.body + 8 + 8 * i));
     const uint32_t entryAt = U32(chunk.body + 12 + 8 * i);
-    if (name == nullptr || entryAt == 0 || entryAt > chunk.size || chunk.size - entryAt < kTexturePageEntrySize) {
+    TexturePageEntry* entry = entryAt != 0 ? TexturePageEntry_At(chunk.data, chunk.size, entryAt) : nullptr;
+    if (name == nullptr || entry == nullptr) {
       Console_Printf("The embedded image chunk (%s) is corrupt: image %u lies outside the file\n", chunk.tag, i);
       g_G.embedded.clear();
       return false;
     }
-    g_G.embedded.push_back({name, reinterpret_cast<TexturePageEntry*>(chunk.data + entryAt)});
+    g_G.embedded.push_back({name, entry});
   }
   return true;
 }

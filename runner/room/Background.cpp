@@ -92,8 +92,8 @@ bool CBackground::LoadFromChunk(const uint8_t* data, size_t size, uint32_t at) {
     uint32_t entryAt = 0;
     memcpy(&entryAt, data + at + 16, 4);
     if (entryAt != 0) {
-        if (entryAt > size || size - entryAt < kTexturePageEntrySize) return false;
-        entry = reinterpret_cast<const TexturePageEntry*>(data + entryAt);
+        entry = TexturePageEntry_At(data, size, entryAt);
+        if (entry == nullptr) return false;
         width = entry->boundingWidth;
         height = entry->boundingHeight;
     }

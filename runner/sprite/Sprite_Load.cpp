@@ -58,8 +58,8 @@ bool ReadFrameList(Reader& r, CSprite* s, size_t at, uint32_t count) {
     const uint32_t offset = r.U32(at + size_t(i) * 4);
     s->frames[i] = nullptr;
     if (offset == 0) continue;
-    if (!r.Inside(offset, kTexturePageEntrySize)) return false;
-    s->frames[i] = reinterpret_cast<TexturePageEntry*>(r.chunk.data + offset);
+    s->frames[i] = TexturePageEntry_At(r.chunk.data, r.chunk.size, offset);
+    if (s->frames[i] == nullptr) return false;
   }
   return true;
 }

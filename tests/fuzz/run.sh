@@ -12,6 +12,9 @@
 #   FUZZ_SECONDS  time per target (default 8)
 #   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang (default 20)
 #   JOBS          targets run at once (default 2)
+#   FUZZ_SEED     libFuzzer's random seed (default 1: a run explores the same
+#                 inputs first each time, so CI gives the same answer for the
+#                 same code; set 0 for a seed from the clock when hunting)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +22,7 @@ build=$(cd "${1:?usage: tests/fuzz/run.sh <fuzz build folder> [target...]}" && p
 shift
 FUZZ_SECONDS=${FUZZ_SECONDS:-8}
 FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-20}
+FUZZ_SEED=${FUZZ_SEED:-1}
 jobs=${JOBS:-2}
 
 # Every target, named after its source file.
@@ -43,7 +47,7 @@ run_one() {
   rm -rf "${findings:?}/$name"
   mkdir -p "$corpus" "$findings/$name"
   # New inputs go to the scratch corpus; the committed seeds are only read.
-  if "$build/tests/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_TIMEOUT" \
+  if "$build/tests/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_TIMEOUT" -seed="$FUZZ_SEED" \
        -rss_limit_mb=2048 -artifact_prefix="$findings/$name/" -print_final_stats=1 \
        "$corpus" "$here/seeds/$name" >"$work/$name.log" 2>&1; then
     echo "fuzz: $name: no finding ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$') inputs in ${FUZZ_SECONDS}s)"

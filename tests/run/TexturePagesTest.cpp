@@ -170,3 +170,17 @@ TEST_F(TexturePagesTest, BrokenChunksAreRefused) {
 }
 
 }  // namespace
+
+// Records of a damaged package may name a page entry at any offset: only an
+// entry that lies wholly inside the package, on the 2-byte boundary its
+// fields need, is read in place.
+TEST(TexturePageEntryAt, EntriesOutsideThePackageOrOffTheirBoundaryAreRefused) {
+    alignas(8) uint8_t package[64] = {};
+    const struct {
+        uint64_t offset;
+        bool found;
+    } cases[] = {{0, true}, {2, true}, {42, true}, {1, false}, {41, false}, {43, false}, {44, false}, {1ull << 40, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TexturePageEntry_At(package, sizeof package, c.offset) != nullptr, c.found) << c.offset;
+    }
+}
