@@ -5,6 +5,8 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_GC.h"
 #include "runner/function/Function_Array.h"
+#include "runner/gfx/Effects_Internal.h"
+#include "runner/gfx/Shader.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ EffectInstance::EffectInstance(const EffectType* type_) : ZBObjectBase(0, VALUE_
     for (const EffectParameter& p : type->parameters) AddReal(p.name.c_str(), p.firstValue, kPropertyPut);
     AddInt(kEffectSingleLayerParameter, 0, kPropertyPut);
 }
+
+EffectInstance::~EffectInstance() { delete filter; }
 
 bool EffectInstance::IsParameter(const char* name) const {
     if (name == nullptr) return false;
@@ -80,7 +84,14 @@ void EffectInstance::SetParameterRaw(const char* name, int32_t valueKind, int32_
 EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
     if (typeName == nullptr) return nullptr;
     for (const EffectType* t : g_types) {
-        if (t->name == typeName) return new EffectInstance(t);
+        if (t->name != typeName) continue;
+        EffectInstance* fx = new EffectInstance(t);
+        if (t->kind == EFFECT_KIND_FILTER) {
+            const std::string program = t->programName.empty() ? t->name + "_shader" : t->programName;
+            const int shader = Shader_FindByName(program.c_str());
+            if (shader >= 0) fx->filter = new FilterHost(shader, t);
+        }
+        return fx;
     }
     return nullptr;
 }

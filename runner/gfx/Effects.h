@@ -1,9 +1,11 @@
-// Layer effects, in the form the effect built-ins need: a table of effect
-// types (a name and its parameters with their first values) and effect
-// instances, script-visible structs (object kind 22) whose members hold the
-// parameter values. Shader filters, script effects and their drawing are not
-// built, and no chunk of the data package fills the type table yet: types
-// come from Effects_AddType.
+// Layer effects: a table of effect types (a name, a kind, and parameters with
+// their first values) and effect instances, script-visible structs (object
+// kind 22) whose members hold the parameter values. An instance of a filter
+// type whose shader exists carries a filter host that runs the shader over
+// the pixels around the drawing of its layer, either over everything drawn so
+// far on the target surface or over the layer alone. Script effects (structs
+// made by a constructor script) are not built: their types make instances
+// without a host.
 //
 // Main thread only.
 #pragma once
@@ -21,15 +23,37 @@ constexpr int32_t kObjectKindEffect = 22;
 // The parameter every instance has: whether it applies to one layer only.
 constexpr const char* kEffectSingleLayerParameter = "kwAffectsSingleLayerOnly";
 
+// Parameter types (also the value kinds of a layer's stored parameters).
+enum EffectParamType : int32_t {
+    EFFECT_PARAM_OTHER = 0,
+    EFFECT_PARAM_FLOAT = 1,
+    EFFECT_PARAM_INT = 2,
+    EFFECT_PARAM_BOOL = 3,
+    EFFECT_PARAM_SAMPLER = 4,
+};
+
+// Effect kinds.
+enum EffectKind : int32_t { EFFECT_KIND_NONE = 0, EFFECT_KIND_FILTER = 1, EFFECT_KIND_SCRIPT = 2 };
+
 struct EffectParameter {
     std::string name;
     double firstValue = 0;
+    int32_t type = EFFECT_PARAM_FLOAT;
+    // Positive: a float value v is sent as the phase sign(v) * fmod(t, P) / P
+    // with P = timeModulation / |v| and t the filter's running seconds.
+    float timeModulation = 0;
 };
 
 struct EffectType {
     std::string name;
     std::vector<EffectParameter> parameters;  // in declaration order
+    int32_t kind = EFFECT_KIND_FILTER;
+    // The shader of a filter; empty: name + "_shader".
+    std::string programName;
 };
+
+class FilterHost;
+class CRoom;
 
 class EffectInstance : public ZBObjectBase {
 public:
@@ -46,13 +70,40 @@ public:
     RValue* FindMember(const char* name);
     bool IsParameter(const char* name) const;
 
+    ~EffectInstance() override;
+
     const EffectType* type;
     int32_t creation;  // order of creation
+    FilterHost* filter = nullptr;  // owned; null unless a filter with a shader
+    int32_t lastStepFrame = -1;
 };
 
 namespace EffectsManager {
 // A new effect instance of the named type, or null when no type has the name.
 EffectInstance* CreateInstance(const char* typeName);
+
+// Around the drawing of one layer in the draw event: a filter instance in
+// single-layer mode redirects the layer into a capture surface at the
+// begin; at the end the filter runs over the target (or the capture).
+// Values that hold no filter instance do nothing.
+void LayerBegin(const RValue* effect);
+void LayerEnd(const RValue* effect);
+// Once per step, before the step event: each effect layer of the room takes
+// its requested enabled flag; the instances of visible enabled layers step
+// (once per frame however many layers share one); the temporary surfaces are
+// swept and the frame counted. Null: only the sweep and the count.
+void Step(CRoom* room);
+// The filter's capture surface is dropped at the room's end.
+void RoomEnd(const RValue* effect);
+
+// Pooled surfaces that filters draw through: a free one of that size, or a
+// new one; marked in use. -1 when no surface can be made.
+int32_t GetTempSurface(int width, int height);
+void ReleaseTempSurface(int32_t id);
+// Frees every pooled surface (shutdown, tests).
+void FreeTempSurfaces();
+int32_t TempSurfaceCount();
+int32_t FrameCounter();
 }  // namespace EffectsManager
 
 // Adds an effect type; its index.
