@@ -37,23 +37,36 @@ enum EffectKind : int32_t { EFFECT_KIND_NONE = 0, EFFECT_KIND_FILTER = 1, EFFECT
 
 struct EffectParameter {
     std::string name;
-    double firstValue = 0;
+    double firstValue = 0;  // the value written when there are no defaults
     int32_t type = EFFECT_PARAM_FLOAT;
     // Positive: a float value v is sent as the phase sign(v) * fmod(t, P) / P
     // with P = timeModulation / |v| and t the filter's running seconds.
     float timeModulation = 0;
+    std::string displayName;
+    int32_t elements = 0;
+    int32_t arraySize = 0;  // 0: not an array
+    // Defaults: numbers for float, int and bool (0 or 1), sprite names for
+    // samplers; one value is written as itself, more as an array.
+    std::vector<double> defaults;
+    std::vector<std::string> samplerDefaults;
+    std::vector<double> minimum, maximum;  // float and int only
+    bool repeat = false;  // sampler options
+    bool filter = false;
 };
 
 struct EffectType {
     std::string name;
     std::vector<EffectParameter> parameters;  // in declaration order
     int32_t kind = EFFECT_KIND_FILTER;
-    // The shader of a filter; empty: name + "_shader".
+    // The shader of a filter (empty: name + "_shader") or the constructor
+    // script of a script effect.
     std::string programName;
+    std::string displayName;
 };
 
 class FilterHost;
 class CRoom;
+struct CLayer;
 
 class EffectInstance : public ZBObjectBase {
 public:
@@ -63,9 +76,14 @@ public:
     bool SetParameter(const char* name, const RValue* value);
     // Copies the members of a struct that name parameters of the type.
     void SetParameters(ZBObjectBase* parameters);
-    // Stores count values of kind (1 float, 2 int, 3 bool, 4 sampler) as the
-    // member name: one value as itself, more as an array.
+    // Stores count values of kind (1 float as f32, 2 int and 3 bool as int32,
+    // 4 sampler as sprite names) as the member name: one value as itself, more
+    // as an array. A sampler becomes the index of the sprite of that name.
     void SetParameterRaw(const char* name, int32_t kind, int32_t count, const void* data);
+    // Writes every parameter's default onto the instance.
+    void SetDefaults();
+    // count numbers as the member name, converted for the parameter type.
+    void WriteValues(const char* name, int32_t kind, int32_t count, const double* values);
     // The member of that exact name, or null.
     RValue* FindMember(const char* name);
     bool IsParameter(const char* name) const;
@@ -96,6 +114,15 @@ void Step(CRoom* room);
 // The filter's capture surface is dropped at the room's end.
 void RoomEnd(const RValue* effect);
 
+// At game start, once: every layer of every room with an effect
+// description gets an instance of its type with the stored parameters and
+// single-layer flag; a layer without one named "effect_..." or "filter_..."
+// gets an instance of the type "_" + its name.
+void Init();
+void InstantiateLayerEffect(CRoom* room, CLayer* layer);
+// At game end: frees the temporary surfaces; the next start initialises again.
+void Shutdown();
+
 // Pooled surfaces that filters draw through: a free one of that size, or a
 // new one; marked in use. -1 when no surface can be made.
 int32_t GetTempSurface(int width, int height);
@@ -106,8 +133,22 @@ int32_t TempSurfaceCount();
 int32_t FrameCounter();
 }  // namespace EffectsManager
 
-// Adds an effect type; its index.
+// Adds an effect type, replacing one of the same name; its index.
 int32_t Effects_AddType(const EffectType& type);
+// The type of that name, or null.
+const EffectType* Effects_FindType(const char* name);
+
+// Parses one effect definition from its JSON text into *out (reset first).
+// Text that does not parse is reported as the runtime error "JSON parse
+// error" and leaves *out empty (no name, kind 0), as does a value that is no
+// object; false then.
+bool Effects_ParseDefinition(const char* json, EffectType* out);
+
+struct DataPackage_Chunk;
+// The package's filter and effect definitions: a count and offsets of
+// entries {name offset, JSON text offset}, each registered under its name.
+// Entries that lie outside the package are skipped; never refuses.
+bool Effects_ReadChunk(const DataPackage_Chunk& chunk);
 // Forgets every effect type (a new package, shutdown).
 void Effects_Clear();
 

@@ -102,7 +102,10 @@ protected:
         RoomGame::TearDown();
     }
 
-    bool LoadRoom() {
+    // The room, with the Fx layer carrying a described effect when fxType is
+    // given and a FEDS chunk holding these definitions (name, JSON).
+    bool LoadRoom(const std::string& fxType = "", std::vector<pack::RoomEffectProperty> properties = {},
+                  const std::vector<std::pair<std::string, std::string>>& definitions = {}) {
         pack::Builder b;
         pack::GeneralInfo general;
         general.roomOrder = {0};
@@ -115,6 +118,16 @@ protected:
         objects[1].events = {{8, 0, 1}};
         pack::WriteObjects(b, objects);
         pack::WriteShaders(b, {SwapShader()});
+        if (!definitions.empty()) {
+            pack::Chunk feds = b.AddChunk("FEDS");
+            feds.U32(1);
+            std::vector<pack::Label> slots = feds.OffsetList(uint32_t(definitions.size()), "fx");
+            for (size_t i = 0; i < definitions.size(); ++i) {
+                feds.Bind(slots[i]);
+                feds.Str(definitions[i].first);
+                feds.Str(definitions[i].second);
+            }
+        }
         pack::RoomInfo r;
         r.name = "rmFx";
         r.width = kScreen;
@@ -130,6 +143,8 @@ protected:
         own.id = kFxLayer;
         own.depth = 0;
         own.instanceIds = {100002};
+        own.effectType = fxType;
+        own.properties = std::move(properties);
         r.layers = {own, below};
         pack::WriteRooms(b, {r});
         m_package = b.Build();
@@ -209,6 +224,23 @@ TEST_F(EffectFilterTest, ParametersAndTheEnabledFlagReachTheDraw) {
     EffectsManager::Step(CurrentRoom);
     Draw_Room();
     EXPECT_EQ(Pixel(4, 4), kRed);
+}
+
+TEST_F(EffectFilterTest, APackageLayerGetsItsDescribedFilterAtGameStart) {
+    // The definition's default leaves pixels alone; the layer's stored value
+    // swaps, and an instance layer's effect works on that layer only.
+    ASSERT_TRUE(LoadRoom("flt_swap", {{0, "g_Mix", "1"}},
+                         {{"flt_swap", R"({"name": "flt_swap", "type": "filter",
+                            "parameters": [{"name": "g_Mix", "type": "float", "elements": 1, "default": 0}]})"}}));
+    const EffectType* type = Effects_FindType("flt_swap");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->programName, "flt_swap_shader");
+    RValue* effect = &CurrentRoom->GetLayer(kFxLayer)->effect;
+    ASSERT_TRUE(Value_IsEffectStruct(effect));
+    EXPECT_EQ(CurrentRoom->effectLayerIds, std::vector<int32_t>{kFxLayer});
+    EXPECT_EQ(Value_AsReal(static_cast<EffectInstance*>(effect->obj)->FindMember("g_Mix")), 1);
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kRed, 0}));
 }
 
 TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
