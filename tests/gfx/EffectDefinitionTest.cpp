@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/PackageRead.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Value.h"
 #include "runner/debug/Error_Report.h"
@@ -144,6 +145,46 @@ TEST_F(EffectDefinitionTest, NewInstancesHoldTheDefaults) {
     // A name with no definition and no shader makes nothing.
     EXPECT_EQ(EffectsManager::CreateInstance("_filter_nothing"), nullptr);
     EXPECT_EQ(Effects_FindType("_filter_nothing"), nullptr);
+}
+
+TEST_F(EffectDefinitionTest, DamagedChunksReadOnlyWhatLiesInsideThePackage) {
+    // Body: version, count, entry offsets; entry: name offset, JSON offset.
+    auto U32 = [](std::vector<uint8_t>* b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b->push_back(uint8_t(v >> (8 * i)));
+    };
+    const std::string name = "_filter_ok", json = R"({"name": "_filter_ok", "type": "filter"})";
+    std::vector<uint8_t> bytes;
+    U32(&bytes, 0);
+    U32(&bytes, 1000);        // more entries than the body holds
+    U32(&bytes, 20);          // a good entry
+    U32(&bytes, 0xFFFFFFF0);  // an entry outside the package
+    U32(&bytes, 28);          // an entry whose texts lie outside
+    U32(&bytes, 36);          // 20: name, JSON
+    U32(&bytes, 36 + uint32_t(name.size()) + 1);
+    U32(&bytes, 0x7FFFFFFF);  // 28
+    U32(&bytes, 0x7FFFFFFF);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), json.begin(), json.end());
+    bytes.push_back(0);
+    DataPackage_Chunk chunk{bytes.data(), bytes.size(), bytes.data(), 0, 20, "FEDS"};
+    EXPECT_TRUE(Effects_ReadChunk(chunk));
+    const EffectType* t = Effects_FindType("_filter_ok");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind, EFFECT_KIND_FILTER);
+    // A JSON text cut short by the end of the package is no text.
+    bytes.pop_back();
+    Effects_Clear();
+    chunk = {bytes.data(), bytes.size(), bytes.data(), 0, 20, "FEDS"};
+    EXPECT_TRUE(Effects_ReadChunk(chunk));
+    t = Effects_FindType("_filter_ok");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind, EFFECT_KIND_NONE);
+    // A body too short for its count reads nothing.
+    Effects_Clear();
+    chunk = {bytes.data(), bytes.size(), bytes.data(), 0, 6, "FEDS"};
+    EXPECT_TRUE(Effects_ReadChunk(chunk));
+    EXPECT_EQ(Effects_FindType("_filter_ok"), nullptr);
 }
 
 }  // namespace
