@@ -18,6 +18,9 @@
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Effects_Internal.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_BuiltinsCommon.h"
+#include "runner/code/Code_Main.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
@@ -101,7 +104,11 @@ FilterHost::FilterHost(int shader_, const EffectType* type_) : shader(shader_), 
     camOffset = Shader_GetUniform(shader, "kw_pCamOffset");
     preMultiplyAlpha = Shader_GetUniform(shader, "kw_pPreMultiplyAlpha");
     for (const EffectParameter& p : type->parameters) {
-        paramHandles.push_back(p.type == EFFECT_PARAM_SAMPLER ? -1 : Shader_GetUniform(shader, p.name.c_str()));
+        const bool sampler = p.type == EFFECT_PARAM_SAMPLER;
+        paramHandles.push_back(sampler ? Shader_GetSamplerIndex(shader, p.name.c_str())
+                                       : Shader_GetUniform(shader, p.name.c_str()));
+        dimensionHandles.push_back(sampler ? Shader_GetUniform(shader, (p.name + "Dimensions").c_str()) : -1);
+        texelSizeHandles.push_back(sampler ? Shader_GetUniform(shader, (p.name + "TexelSize").c_str()) : -1);
     }
     memcpy(savedWorld, kIdentity, sizeof savedWorld);
     memcpy(savedView, kIdentity, sizeof savedView);
@@ -267,6 +274,10 @@ void FilterHost::SendParameters(EffectInstance* fx, double seconds) {
             else Shader_SetUniformIArray(handle, n, ints.data());
             continue;
         }
+        if (p.type == EFFECT_PARAM_SAMPLER) {
+            BindSampler(i, v);
+            continue;
+        }
         float f = 0;
         if (!ReadFloat(v, &f)) continue;
         if (isFloat) {
@@ -277,6 +288,30 @@ void FilterHost::SendParameters(EffectInstance* fx, double seconds) {
             Shader_SetUniformI(handle, 1, &sent);
         }
     }
+}
+
+void FilterHost::BindSampler(size_t index, const RValue* value) {
+    const int stage = paramHandles[index];
+    const EffectParameter& p = type->parameters[index];
+    const int32_t spriteIndex = int32_t(Arg_GetRefIndex(value, 0, REF_SPRITE, true));
+    const CSprite* sprite = Sprite_Get(spriteIndex);
+    if (sprite == nullptr || sprite->kind != kSpriteKindBitmap || sprite->frameCount <= 0) return;
+    RValue frame;
+    Value_InitUndefined(&frame);
+    frame.kind = VALUE_PTR;
+    frame.ptr = reinterpret_cast<void*>(sprite->GetTPE(0));
+    bool known = false;
+    int id = -1;
+    GpuTexture* texture = Builtin_TextureArg(&frame, 0, &known, &id);
+    if (texture != nullptr) GR_SetTexture(stage, texture);
+    const float w = float(sprite->width), h = float(sprite->height);
+    SetVec2(dimensionHandles[index], w, h);
+    SetVec2(texelSizeHandles[index], w > 0 ? 1.0f / w : 0.0f, h > 0 ? 1.0f / h : 0.0f);
+    const uint32_t address = p.repeat ? 0 : 1, filter = p.filter ? 1 : 0;
+    RenderStateManager::SetSamplerState(stage, SS_ADDRESSU, address);
+    RenderStateManager::SetSamplerState(stage, SS_ADDRESSV, address);
+    RenderStateManager::SetSamplerState(stage, SS_MAGFILTER, filter);
+    RenderStateManager::SetSamplerState(stage, SS_MINFILTER, filter);
 }
 
 // ---- the manager's side ----

@@ -19,6 +19,9 @@ public:
     void RoomEnd();
     // Sends the parameters the instance holds as members to the shader.
     void SendParameters(EffectInstance* fx, double seconds);
+    // A sampler parameter naming a bitmap sprite: its first frame goes to the
+    // parameter's stage with its size and the parameter's sampler options.
+    void BindSampler(size_t index, const RValue* value);
 
     // The value a float parameter sends after time modulation.
     static float Modulate(float value, float modulation, double seconds);
@@ -30,5 +33,8 @@ public:
     int64_t elapsed = 0;
     int vTime, pTime, surfaceDimensions, surfaceTexelSize, camOffset, preMultiplyAlpha;
     std::vector<int> paramHandles;  // uniform (or sampler slot) per parameter
+    // Samplers: the uniforms name + "Dimensions" and name + "TexelSize"; -1
+    // for other types.
+    std::vector<int> dimensionHandles, texelSizeHandles;
     float savedWorld[16], savedView[16], savedProj[16];
 };

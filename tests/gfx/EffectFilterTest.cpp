@@ -20,6 +20,7 @@
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
+#include "tests/gfx/GfxFixture.h"
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Shader.h"
 
@@ -74,6 +75,24 @@ pack::ShaderInfo SwapShader() {
     return s;
 }
 
+// Shows the sampler g_Tex (stage 1: the GLSL name carries its unit) where the sprite's size reached the shader as
+// (4, 4) and its texel size as (0.25, 0.25); black otherwise.
+pack::ShaderInfo TextureShader() {
+    pack::ShaderInfo s = SwapShader();
+    s.name = "flt_tex_shader";
+    s.pixel.buffers = {{"ParamsPS0", 0, 16}};
+    s.pixel.variables = {{"g_TexDimensions", 0, 0, 8, 1, 2, 1, 0}, {"g_TexTexelSize", 0, 8, 8, 1, 2, 1, 0}};
+    s.pixel.samplers = {{"kw_BaseTexture", 0}, {"g_Tex", 1}};
+    s.pixel.glsl =
+        "#version 330 core\n"
+        "uniform sampler2D kw_BaseTexture;\nuniform sampler2D g_Tex1;\n"
+        "layout(std140) uniform ParamsPS0 { vec2 g_TexDimensions; vec2 g_TexTexelSize; };\n"
+        "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+        "void main() { bool sized = g_TexDimensions == vec2(4.0) && g_TexTexelSize == vec2(0.25);\n"
+        "  o_Colour = sized ? vec4(texture(g_Tex1, vec2(0.5)).rgb, 1.0) : vec4(0.0, 0.0, 0.0, 1.0); }\n";
+    return s;
+}
+
 class EffectFilterTest : public roomtest::RoomGame {
 protected:
     void SetUp() override {
@@ -117,7 +136,7 @@ protected:
         objects[1].name = "oFxOwn";
         objects[1].events = {{8, 0, 1}};
         pack::WriteObjects(b, objects);
-        pack::WriteShaders(b, {SwapShader()});
+        pack::WriteShaders(b, {SwapShader(), TextureShader()});
         if (!definitions.empty()) {
             pack::Chunk feds = b.AddChunk("FEDS");
             feds.U32(1);
@@ -241,6 +260,42 @@ TEST_F(EffectFilterTest, APackageLayerGetsItsDescribedFilterAtGameStart) {
     EXPECT_EQ(Value_AsReal(static_cast<EffectInstance*>(effect->obj)->FindMember("g_Mix")), 1);
     Draw_Room();
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kRed, 0}));
+}
+
+TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
+    EffectType tex;
+    tex.name = "flt_tex";
+    EffectParameter sampler;
+    sampler.name = "g_Tex";
+    sampler.type = EFFECT_PARAM_SAMPLER;
+    tex.parameters = {sampler};
+    Effects_AddType(tex);
+    // A 4 x 4 green sprite made from a surface.
+    const int32_t surface = Surface_Create(4, 4, -1, SURFACE_RGBA8UNORM);
+    ASSERT_GE(surface, 0);
+    Surface_SetTarget(surface, -1);
+    Draw_Clear(0x00FF00);
+    Surface_ResetTarget();
+    const double sprite = gfxtest::Num(gfxtest::Call(
+        "sprite_create_from_surface", {vt::Real(surface), vt::Real(0), vt::Real(0), vt::Real(4), vt::Real(4),
+                                       vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)}));
+    ASSERT_GE(sprite, 0);
+
+    EffectInstance* fx = EffectsManager::CreateInstance("flt_tex");
+    ASSERT_NE(fx, nullptr);
+    ASSERT_NE(fx->filter, nullptr);
+    RValue v;
+    Value_InitObject(&v, fx);
+    Layer_SetEffect(CurrentRoom->GetLayer(kFxLayer), &v);
+    Value_Free(&v);
+    // No sprite: the sampler is left alone and its size uniforms unset.
+    Draw_Room();
+    EXPECT_EQ(Pixel(4, 4), 0u);
+    RValue index;
+    Value_InitReal(&index, sprite);
+    Value_Assign(fx->FindMember("g_Tex"), &index);
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0x00FF00}));
 }
 
 TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
