@@ -23,6 +23,8 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/run/Window.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -70,6 +72,20 @@ void Unflip(float* m) {
 void DrawOverClipSpace(int32_t id, int w, int h) {
     Draw_SurfaceExt(id, -1.0f, 1.0f, 2.0f / float(w), -2.0f / float(h), 0.0f, 0xFFFFFF, 1.0f);
     VertexBuilder_Flush();
+}
+
+// With the room's views on, the filter reaches only the current view's area.
+void ScissorToCurrentView() {
+    const CRoom* room = CurrentRoom;
+    if (room == nullptr || !room->viewsEnabled) return;
+    const int32_t v = g_RoomDraw.currentView;
+    const CRoomView* view = room->views[v >= 0 && v < 8 ? v : 0];
+    if (view->surfaceId != -1 && Surface_Exists(view->surfaceId)) {
+        GR_SetScissorRect(0, 0, Surface_GetWidth(view->surfaceId), Surface_GetHeight(view->surfaceId));
+        return;
+    }
+    GR_SetScissorRect(int(float(view->xport) * g_PortScaleX), int(float(view->yport) * g_PortScaleY),
+                      int(float(view->wport) * g_PortScaleX), int(float(view->hport) * g_PortScaleY));
 }
 
 void SetFloat(int handle, float value) {
@@ -229,6 +245,7 @@ void FilterHost::LayerEnd(EffectInstance* fx) {
         RenderStateManager::SetState(RS_DESTBLEND, 6);
     }
     GR_SetDrawDepth(0);
+    ScissorToCurrentView();
     DrawOverClipSpace(source, w, h);
 
     if (singleLayer) {

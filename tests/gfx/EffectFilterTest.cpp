@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kScreen = 32;
 constexpr int32_t kBelowLayer = 20, kFxLayer = 10;
-constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;
+constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kYellow = 0x00FFFF;
 
 }  // namespace
 
@@ -48,7 +48,8 @@ KWL_EVENT(kwl_Object_oFxOwn_Draw_0) {
 
 namespace {
 
-// Swaps red and blue of the sampled pixel by the parameter g_Mix.
+// Swaps red and blue of the sampled pixel by the parameter g_Mix, and turns
+// on green where the pixel is covered when kw_pPreMultiplyAlpha is 1.
 pack::ShaderInfo SwapShader() {
     pack::ShaderInfo s;
     s.name = "flt_swap_shader";
@@ -64,14 +65,15 @@ pack::ShaderInfo SwapShader() {
         "out vec4 v_Colour;\nout vec2 v_Uv;\n"
         "void main() { gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4]; v_Colour = in_Colour; v_Uv = in_Uv; }\n";
     s.pixel.buffers = {{"ParamsPS0", 0, 16}};
-    s.pixel.variables = {{"g_Mix", 0, 0, 4, 0, 1, 1, 0}};
+    s.pixel.variables = {{"g_Mix", 0, 0, 4, 0, 1, 1, 0}, {"kw_pPreMultiplyAlpha", 0, 4, 4, 0, 1, 1, 0}};
     s.pixel.samplers = {{"kw_BaseTexture", 0}};
     s.pixel.glsl =
         "#version 330 core\n"
         "uniform sampler2D kw_BaseTexture;\n"
-        "layout(std140) uniform ParamsPS0 { float g_Mix; };\n"
+        "layout(std140) uniform ParamsPS0 { float g_Mix; float kw_pPreMultiplyAlpha; };\n"
         "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
-        "void main() { vec4 c = texture(kw_BaseTexture, v_Uv) * v_Colour; o_Colour = mix(c, c.bgra, g_Mix); }\n";
+        "void main() { vec4 c = texture(kw_BaseTexture, v_Uv) * v_Colour; o_Colour = mix(c, c.bgra, g_Mix);\n"
+        "  o_Colour.g = max(o_Colour.g, kw_pPreMultiplyAlpha * o_Colour.a); }\n";
     return s;
 }
 
@@ -219,9 +221,10 @@ TEST_F(EffectFilterTest, FullModeFiltersEverythingDrawnSoFar) {
 TEST_F(EffectFilterTest, SingleLayerModeFiltersOnlyItsOwnLayer) {
     AttachFilter(true);
     Draw_Room();
-    // The layer below is untouched; the captured layer was swapped and
-    // blended over it, its empty pixels leaving the target as it was.
-    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kRed, 0}));
+    // The layer below is untouched; the captured layer was swapped (and told
+    // it is premultiplied: green) and blended over it, its empty pixels
+    // leaving the target as it was.
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kYellow, 0}));
 }
 
 TEST_F(EffectFilterTest, ParametersAndTheEnabledFlagReachTheDraw) {
@@ -259,7 +262,7 @@ TEST_F(EffectFilterTest, APackageLayerGetsItsDescribedFilterAtGameStart) {
     EXPECT_EQ(CurrentRoom->effectLayerIds, std::vector<int32_t>{kFxLayer});
     EXPECT_EQ(Value_AsReal(static_cast<EffectInstance*>(effect->obj)->FindMember("g_Mix")), 1);
     Draw_Room();
-    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kRed, 0}));
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kYellow, 0}));
 }
 
 TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
@@ -296,6 +299,29 @@ TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
     Value_Assign(fx->FindMember("g_Tex"), &index);
     Draw_Room();
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0x00FF00}));
+}
+
+TEST_F(EffectFilterTest, WithViewsAFilterReachesOnlyTheCurrentViewsArea) {
+    // Two views side by side, each showing its half of the room; the filter
+    // runs once per view, so each half is swapped exactly once.
+    AttachFilter(false);
+    CurrentRoom->viewsEnabled = true;
+    for (int v = 0; v < 2; ++v) {
+        CRoomView* view = CurrentRoom->views[v];
+        view->visible = true;
+        view->xport = 16 * v;
+        view->yport = 0;
+        view->wport = 16;
+        view->hport = 32;
+        CCamera* c = g_CameraManager.CreateCamera();
+        c->viewX = float(16 * v);
+        c->viewWidth = 16;
+        c->viewHeight = 32;
+        c->Rebuild();
+        view->cameraId = c->id;
+    }
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kBlue, kRed, 0}));
 }
 
 TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
