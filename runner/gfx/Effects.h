@@ -111,8 +111,9 @@ void LayerEnd(const RValue* effect);
 // (once per frame however many layers share one); the temporary surfaces are
 // swept and the frame counted. Null: only the sweep and the count.
 void Step(CRoom* room);
-// The filter's capture surface is dropped at the room's end.
-void RoomEnd(const RValue* effect);
+// Before the room-end event: the filters of the room's effect layers (visible
+// or not) free their capture surfaces.
+void RoomEnd(CRoom* room);
 
 // At game start, once: every layer of every room with an effect
 // description gets an instance of its type with the stored parameters and

@@ -358,8 +358,13 @@ void EffectsManager::Step(CRoom* room) {
     ++g_frame;
 }
 
-void EffectsManager::RoomEnd(const RValue* effect) {
-    if (FilterHost* host = HostOf(effect)) host->RoomEnd();
+void EffectsManager::RoomEnd(CRoom* room) {
+    if (room == nullptr) return;
+    for (int32_t id : room->effectLayerIds) {
+        const CLayer* layer = room->GetLayer(id);
+        if (layer == nullptr) continue;
+        if (FilterHost* host = HostOf(&layer->effect)) host->RoomEnd();
+    }
 }
 
 

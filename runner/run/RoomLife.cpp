@@ -15,6 +15,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
+#include "runner/gfx/Effects.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
 #include "runner/input/Gamepad.h"
@@ -273,6 +274,7 @@ void Room_End(bool gameEnding) {
     if (room == nullptr) return;
     EndViewCameras(room);
     FlushAndRemove();
+    EffectsManager::RoomEnd(room);
 
     const int32_t savedCode = RoomChangeCode;
     RoomChangeCode = kRoomChangeNone;

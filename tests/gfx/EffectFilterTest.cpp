@@ -332,6 +332,19 @@ TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
     EXPECT_EQ(EffectsManager::TempSurfaceCount(), 0);
 }
 
+TEST_F(EffectFilterTest, TheRoomsEndFreesALeftOverCaptureSurface) {
+    EffectInstance* fx = AttachFilter(true);
+    ASSERT_NE(fx, nullptr);
+    const int32_t capture = EffectsManager::GetTempSurface(8, 8);
+    fx->filter->captureSurface = capture;
+    EffectsManager::RoomEnd(CurrentRoom);
+    EXPECT_EQ(fx->filter->captureSurface, -1);
+    EXPECT_FALSE(Surface_Exists(capture));
+    // The pool forgets the freed surface at its next sweep.
+    EffectsManager::Step(nullptr);
+    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 0);
+}
+
 TEST_F(EffectFilterTest, PooledSurfacesOutliveTwoSweepsAfterRelease) {
     const int32_t a = EffectsManager::GetTempSurface(8, 8);
     ASSERT_GE(a, 0);
