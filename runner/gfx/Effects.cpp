@@ -126,6 +126,7 @@ bool StartsWith(const char* text, const char* prefix) { return strncmp(text, pre
 EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
     if (typeName == nullptr || typeName[0] == '\0') return nullptr;
     const EffectType* t = Effects_FindType(typeName);
+    if (t == nullptr && Effects_DefinitionFromGlobal(typeName)) t = Effects_FindType(typeName);
     if (t == nullptr) {
         // A name with no definition stands for a filter of its own name,
         // made when the package has that filter's shader.

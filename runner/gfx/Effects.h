@@ -145,6 +145,11 @@ const EffectType* Effects_FindType(const char* name);
 // object; false then.
 bool Effects_ParseDefinition(const char* json, EffectType* out);
 
+// A definition from the global variable name + "_info" (a JSON text), when
+// the game has one: logged, parsed and registered under name. False when
+// there is no such text.
+bool Effects_DefinitionFromGlobal(const char* name);
+
 struct DataPackage_Chunk;
 // The package's filter and effect definitions: a count and offsets of
 // entries {name offset, JSON text offset}, each registered under its name.

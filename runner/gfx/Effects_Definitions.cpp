@@ -7,7 +7,10 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/PackageRead.h"
+#include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Value.h"
 #include "runner/gfx/Effects.h"
 
 namespace {
@@ -139,7 +142,43 @@ EffectParameter ReadParameter(json_object* p) {
     return out;
 }
 
+// Calls a registered built-in with one text argument; false when there is none.
+bool CallWithText(const char* routineName, const std::string& text, RValue* result) {
+    int32_t id = -1;
+    BuiltinRoutine routine = nullptr;
+    if (!Function_FindIdByName(routineName, &id)) return false;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    if (routine == nullptr) return false;
+    RValue arg;
+    Value_InitString(&arg, text.c_str());
+    routine(result, nullptr, nullptr, 1, &arg);
+    Value_Free(&arg);
+    return true;
+}
+
 }  // namespace
+
+bool Effects_DefinitionFromGlobal(const char* name) {
+    if (name == nullptr) return false;
+    const std::string global = std::string(name) + "_info";
+    RValue exists, value;
+    Value_InitReal(&exists, 0);
+    Value_InitUndefined(&value);
+    bool made = false;
+    if (CallWithText("variable_global_exists", global, &exists) && Value_AsBool(&exists) &&
+        CallWithText("variable_global_get", global, &value) && Value_Kind(&value) == VALUE_STRING) {
+        const char* text = Value_GetText(&value);
+        Console_Printf("Info string found for filter/effect \"%s\":\n%s\n", name, text != nullptr ? text : "");
+        EffectType type;
+        Effects_ParseDefinition(text, &type);
+        type.name = name;
+        Effects_AddType(type);
+        made = true;
+    }
+    Value_Free(&exists);
+    Value_Free(&value);
+    return made;
+}
 
 bool Effects_ParseDefinition(const char* json, EffectType* out) {
     *out = EffectType();

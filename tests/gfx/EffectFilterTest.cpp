@@ -332,6 +332,23 @@ TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
     EXPECT_EQ(EffectsManager::TempSurfaceCount(), 0);
 }
 
+TEST_F(EffectFilterTest, ANameWithoutADefinitionTakesItFromAGlobalInfoText) {
+    EXPECT_EQ(EffectsManager::CreateInstance("_filter_global"), nullptr);
+    RValue set = gfxtest::Call(
+        "variable_global_set",
+        {vt::Text("_filter_global_info"),
+         vt::Text(R"({"name": "_filter_global", "type": "filter",
+                      "parameters": [{"name": "g_A", "type": "float", "elements": 1, "default": 3}]})")});
+    gfxtest::FreeResult(&set);
+    EffectInstance* fx = EffectsManager::CreateInstance("_filter_global");
+    ASSERT_NE(fx, nullptr);
+    RValue keep;
+    Value_InitObject(&keep, fx);
+    EXPECT_EQ(Value_AsReal(fx->FindMember("g_A")), 3);
+    EXPECT_NE(Effects_FindType("_filter_global"), nullptr);
+    Value_Free(&keep);
+}
+
 TEST_F(EffectFilterTest, TheRoomsEndFreesALeftOverCaptureSurface) {
     EffectInstance* fx = AttachFilter(true);
     ASSERT_NE(fx, nullptr);
