@@ -194,6 +194,7 @@ void Run_Start() {
 bool Game_Start(bool restarting) {
     ObjectLists_Build();
     Console_Printf("Done ObjectLists\n");
+    EffectsManager::Init();
     if (!g_carried.empty()) {
         Console_Printf("Doing Persistent Instances\n");
         for (CarriedInstance& c : g_carried) {
