@@ -96,6 +96,8 @@ TEST_F(EffectDefinitionTest, ParameterFieldsAndDefaultsByType) {
         {R"("type": "float", "elements": 2, "default": 1)", EFFECT_PARAM_FLOAT, {}},
         {R"("type": "vec9", "elements": 1, "default": 1)", EFFECT_PARAM_OTHER, {0}},
         {R"("elements": 1)", EFFECT_PARAM_OTHER, {}},
+        // Value counts no shader could hold are refused rather than allocated.
+        {R"("type": "float", "elements": 100000, "arraysize": 100000, "defaults": [1])", EFFECT_PARAM_FLOAT, {}},
     };
     for (const Case& c : cases) {
         EffectParameter p = Param(c.members);
