@@ -5,6 +5,9 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_GC.h"
 #include "runner/function/Function_Array.h"
+#include "runner/gfx/Effects_Internal.h"
+#include "runner/gfx/Shader.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -21,9 +24,11 @@ EffectInstance::EffectInstance(const EffectType* type_) : ZBObjectBase(0, VALUE_
     Struct_SetupPlain(this);
     className = "EffectInstance";
     creation = g_created++;
-    for (const EffectParameter& p : type->parameters) AddReal(p.name.c_str(), p.firstValue, kPropertyPut);
+    SetDefaults();
     AddInt(kEffectSingleLayerParameter, 0, kPropertyPut);
 }
+
+EffectInstance::~EffectInstance() { delete filter; }
 
 bool EffectInstance::IsParameter(const char* name) const {
     if (name == nullptr) return false;
@@ -50,14 +55,14 @@ void EffectInstance::SetParameters(ZBObjectBase* parameters) {
     }
 }
 
-void EffectInstance::SetParameterRaw(const char* name, int32_t valueKind, int32_t count, const void* data) {
+void EffectInstance::WriteValues(const char* name, int32_t valueKind, int32_t count, const double* values) {
     RValue* slot = GetOrCreateVarByName(name);
     if (slot == nullptr || count <= 0) return;
     auto one = [&](int32_t i, RValue* out) {
         switch (valueKind) {
-            case 1: Value_InitReal(out, static_cast<const float*>(data)[i]); break;
-            case 3: Value_InitFromInt(out, static_cast<const int32_t*>(data)[i] != 0 ? 1 : 0); break;
-            default: Value_InitFromInt(out, static_cast<const int32_t*>(data)[i]); break;
+            case EFFECT_PARAM_FLOAT: Value_InitReal(out, values[i]); break;
+            case EFFECT_PARAM_BOOL: Value_InitFromInt(out, values[i] != 0 ? 1 : 0); break;
+            default: Value_InitFromInt(out, int32_t(values[i])); break;
         }
     };
     RValue v;
@@ -77,17 +82,87 @@ void EffectInstance::SetParameterRaw(const char* name, int32_t valueKind, int32_
     Value_Free(&array);
 }
 
-EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
-    if (typeName == nullptr) return nullptr;
-    for (const EffectType* t : g_types) {
-        if (t->name == typeName) return new EffectInstance(t);
+void EffectInstance::SetParameterRaw(const char* name, int32_t valueKind, int32_t count, const void* data) {
+    if (count <= 0 || data == nullptr) return;
+    std::vector<double> values(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        switch (valueKind) {
+            case EFFECT_PARAM_FLOAT: values[size_t(i)] = static_cast<const float*>(data)[i]; break;
+            case EFFECT_PARAM_SAMPLER: values[size_t(i)] = Sprite_Find(static_cast<const char* const*>(data)[i]); break;
+            default: values[size_t(i)] = static_cast<const int32_t*>(data)[i]; break;
+        }
     }
-    return nullptr;
+    WriteValues(name, valueKind, count, values.data());
+}
+
+void EffectInstance::SetDefaults() {
+    for (const EffectParameter& p : type->parameters) {
+        if (p.name.empty()) continue;
+        if (p.type == EFFECT_PARAM_SAMPLER) {
+            std::vector<double> ids;
+            for (const std::string& sprite : p.samplerDefaults) ids.push_back(Sprite_Find(sprite.c_str()));
+            if (ids.empty()) ids.push_back(-1);
+            WriteValues(p.name.c_str(), p.type, int32_t(ids.size()), ids.data());
+        } else if (!p.defaults.empty()) {
+            WriteValues(p.name.c_str(), p.type, int32_t(p.defaults.size()), p.defaults.data());
+        } else {
+            WriteValues(p.name.c_str(), p.type == EFFECT_PARAM_OTHER ? EFFECT_PARAM_FLOAT : p.type, 1, &p.firstValue);
+        }
+    }
+}
+
+namespace {
+
+// The shader of a filter type, or -1.
+int FilterShader(const EffectType* t) {
+    const std::string program = t->programName.empty() ? t->name + "_shader" : t->programName;
+    return Shader_FindByName(program.c_str());
+}
+
+bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+}  // namespace
+
+EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
+    if (typeName == nullptr || typeName[0] == '\0') return nullptr;
+    const EffectType* t = Effects_FindType(typeName);
+    if (t == nullptr && Effects_DefinitionFromGlobal(typeName)) t = Effects_FindType(typeName);
+    if (t == nullptr) {
+        // A name with no definition stands for a filter of its own name,
+        // made when the package has that filter's shader.
+        if (StartsWith(typeName, "effect_") || StartsWith(typeName, "_effect_")) return nullptr;
+        EffectType made;
+        made.name = typeName;
+        made.displayName = typeName;
+        made.programName = made.name + "_shader";
+        if (FilterShader(&made) < 0) return nullptr;
+        t = Effects_FindType(made.name.c_str());
+        if (t == nullptr) t = g_types[size_t(Effects_AddType(made))];
+    }
+    if (t->kind != EFFECT_KIND_FILTER) return nullptr;
+    EffectInstance* fx = new EffectInstance(t);
+    const int shader = FilterShader(t);
+    if (shader >= 0) fx->filter = new FilterHost(shader, t);
+    return fx;
 }
 
 int32_t Effects_AddType(const EffectType& type) {
+    for (size_t i = 0; i < g_types.size(); ++i) {
+        if (g_types[i]->name != type.name) continue;
+        g_retiredTypes.push_back(g_types[i]);
+        g_types[i] = new EffectType(type);
+        return int32_t(i);
+    }
     g_types.push_back(new EffectType(type));
     return int32_t(g_types.size() - 1);
+}
+
+const EffectType* Effects_FindType(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const EffectType* t : g_types) {
+        if (t->name == name) return t;
+    }
+    return nullptr;
 }
 
 void Effects_Clear() {

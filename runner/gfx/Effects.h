@@ -1,9 +1,11 @@
-// Layer effects, in the form the effect built-ins need: a table of effect
-// types (a name and its parameters with their first values) and effect
-// instances, script-visible structs (object kind 22) whose members hold the
-// parameter values. Shader filters, script effects and their drawing are not
-// built, and no chunk of the data package fills the type table yet: types
-// come from Effects_AddType.
+// Layer effects: a table of effect types (a name, a kind, and parameters with
+// their first values) and effect instances, script-visible structs (object
+// kind 22) whose members hold the parameter values. An instance of a filter
+// type whose shader exists carries a filter host that runs the shader over
+// the pixels around the drawing of its layer, either over everything drawn so
+// far on the target surface or over the layer alone. Script effects (structs
+// made by a constructor script) are not built: their types make instances
+// without a host.
 //
 // Main thread only.
 #pragma once
@@ -21,15 +23,50 @@ constexpr int32_t kObjectKindEffect = 22;
 // The parameter every instance has: whether it applies to one layer only.
 constexpr const char* kEffectSingleLayerParameter = "kwAffectsSingleLayerOnly";
 
+// Parameter types (also the value kinds of a layer's stored parameters).
+enum EffectParamType : int32_t {
+    EFFECT_PARAM_OTHER = 0,
+    EFFECT_PARAM_FLOAT = 1,
+    EFFECT_PARAM_INT = 2,
+    EFFECT_PARAM_BOOL = 3,
+    EFFECT_PARAM_SAMPLER = 4,
+};
+
+// Effect kinds.
+enum EffectKind : int32_t { EFFECT_KIND_NONE = 0, EFFECT_KIND_FILTER = 1, EFFECT_KIND_SCRIPT = 2 };
+
 struct EffectParameter {
     std::string name;
-    double firstValue = 0;
+    double firstValue = 0;  // the value written when there are no defaults
+    int32_t type = EFFECT_PARAM_FLOAT;
+    // Positive: a float value v is sent as the phase sign(v) * fmod(t, P) / P
+    // with P = timeModulation / |v| and t the filter's running seconds.
+    float timeModulation = 0;
+    std::string displayName;
+    int32_t elements = 0;
+    int32_t arraySize = 0;  // 0: not an array
+    // Defaults: numbers for float, int and bool (0 or 1), sprite names for
+    // samplers; one value is written as itself, more as an array.
+    std::vector<double> defaults;
+    std::vector<std::string> samplerDefaults;
+    std::vector<double> minimum, maximum;  // float and int only
+    bool repeat = false;  // sampler options
+    bool filter = false;
 };
 
 struct EffectType {
     std::string name;
     std::vector<EffectParameter> parameters;  // in declaration order
+    int32_t kind = EFFECT_KIND_FILTER;
+    // The shader of a filter (empty: name + "_shader") or the constructor
+    // script of a script effect.
+    std::string programName;
+    std::string displayName;
 };
+
+class FilterHost;
+class CRoom;
+struct CLayer;
 
 class EffectInstance : public ZBObjectBase {
 public:
@@ -39,24 +76,85 @@ public:
     bool SetParameter(const char* name, const RValue* value);
     // Copies the members of a struct that name parameters of the type.
     void SetParameters(ZBObjectBase* parameters);
-    // Stores count values of kind (1 float, 2 int, 3 bool, 4 sampler) as the
-    // member name: one value as itself, more as an array.
+    // Stores count values of kind (1 float as f32, 2 int and 3 bool as int32,
+    // 4 sampler as sprite names) as the member name: one value as itself, more
+    // as an array. A sampler becomes the index of the sprite of that name.
     void SetParameterRaw(const char* name, int32_t kind, int32_t count, const void* data);
+    // Writes every parameter's default onto the instance.
+    void SetDefaults();
+    // count numbers as the member name, converted for the parameter type.
+    void WriteValues(const char* name, int32_t kind, int32_t count, const double* values);
     // The member of that exact name, or null.
     RValue* FindMember(const char* name);
     bool IsParameter(const char* name) const;
 
+    ~EffectInstance() override;
+
     const EffectType* type;
     int32_t creation;  // order of creation
+    FilterHost* filter = nullptr;  // owned; null unless a filter with a shader
+    int32_t lastStepFrame = -1;
 };
 
 namespace EffectsManager {
 // A new effect instance of the named type, or null when no type has the name.
 EffectInstance* CreateInstance(const char* typeName);
+
+// Around the drawing of one layer in the draw event: a filter instance in
+// single-layer mode redirects the layer into a capture surface at the
+// begin; at the end the filter runs over the target (or the capture).
+// Values that hold no filter instance do nothing.
+void LayerBegin(const RValue* effect);
+void LayerEnd(const RValue* effect);
+// Once per step, before the step event: each effect layer of the room takes
+// its requested enabled flag; the instances of visible enabled layers step
+// (once per frame however many layers share one); the temporary surfaces are
+// swept and the frame counted. Null: only the sweep and the count.
+void Step(CRoom* room);
+// Before the room-end event: the filters of the room's effect layers (visible
+// or not) free their capture surfaces.
+void RoomEnd(CRoom* room);
+
+// At game start, once: every layer of every room with an effect
+// description gets an instance of its type with the stored parameters and
+// single-layer flag; a layer without one named "effect_..." or "filter_..."
+// gets an instance of the type "_" + its name.
+void Init();
+void InstantiateLayerEffect(CRoom* room, CLayer* layer);
+// At game end: frees the temporary surfaces; the next start initialises again.
+void Shutdown();
+
+// Pooled surfaces that filters draw through: a free one of that size, or a
+// new one; marked in use. -1 when no surface can be made.
+int32_t GetTempSurface(int width, int height);
+void ReleaseTempSurface(int32_t id);
+// Frees every pooled surface (shutdown, tests).
+void FreeTempSurfaces();
+int32_t TempSurfaceCount();
+int32_t FrameCounter();
 }  // namespace EffectsManager
 
-// Adds an effect type; its index.
+// Adds an effect type, replacing one of the same name; its index.
 int32_t Effects_AddType(const EffectType& type);
+// The type of that name, or null.
+const EffectType* Effects_FindType(const char* name);
+
+// Parses one effect definition from its JSON text into *out (reset first).
+// Text that does not parse is reported as the runtime error "JSON parse
+// error" and leaves *out empty (no name, kind 0), as does a value that is no
+// object; false then.
+bool Effects_ParseDefinition(const char* json, EffectType* out);
+
+// A definition from the global variable name + "_info" (a JSON text), when
+// the game has one: logged, parsed and registered under name. False when
+// there is no such text.
+bool Effects_DefinitionFromGlobal(const char* name);
+
+struct DataPackage_Chunk;
+// The package's filter and effect definitions: a count and offsets of
+// entries {name offset, JSON text offset}, each registered under its name.
+// Entries that lie outside the package are skipped; never refuses.
+bool Effects_ReadChunk(const DataPackage_Chunk& chunk);
 // Forgets every effect type (a new package, shutdown).
 void Effects_Clear();
 

@@ -172,13 +172,13 @@ FX_BUILTIN(F_LayerClearFx) {
 FX_BUILTIN(F_LayerEnableFx) {
     Value_InitReal(r, -1);
     if (!CountIs(argc, 2, "layer_enable_fx")) return;
-    if (CLayer* layer = Layer_FindArg(Layer_GetTargetRoom(), args, 0)) layer->effectEnabled = Arg_GetBool(args, 1) ? 1 : 0;
+    if (CLayer* layer = Layer_FindArg(Layer_GetTargetRoom(), args, 0)) layer->effectToBeEnabled = Arg_GetBool(args, 1) ? 1 : 0;
 }
 
 FX_BUILTIN(F_LayerFxIsEnabled) {
     Value_InitReal(r, 1);
     if (!CountIs(argc, 1, "layer_fx_is_enabled")) return;
-    if (CLayer* layer = Layer_FindArg(Layer_GetTargetRoom(), args, 0)) Value_InitReal(r, layer->effectEnabled ? 1 : 0);
+    if (CLayer* layer = Layer_FindArg(Layer_GetTargetRoom(), args, 0)) Value_InitReal(r, layer->effectToBeEnabled ? 1 : 0);
 }
 
 const BuiltinEntry kRows[] = {

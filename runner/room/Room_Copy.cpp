@@ -100,6 +100,7 @@ void Room_CopyLayers(CRoom* dst, const CRoom* src) {
         Value_Assign(&layer->beginScript, &from->beginScript);
         Value_Assign(&layer->endScript, &from->endScript);
         Value_Assign(&layer->effect, &from->effect);
+        if (Value_Kind(&layer->effect) == VALUE_OBJECT) dst->AddEffectLayer(layer->id);
         layer->effectEnabled = from->effectEnabled;
         layer->effectToBeEnabled = from->effectToBeEnabled;
         layer->shader = from->shader;

@@ -12,6 +12,7 @@
 
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Camera.h"
+#include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
@@ -499,9 +500,12 @@ void Draw_Layers(const DrawRegion& region, int32_t mask) {
         if (!LayerTakesPart(layer, mask)) continue;
         SetLayerDepth(layer);
         Layer_BeginViewportSpace(layer);
+        const bool fx = layer->effectEnabled != 0;
+        if (fx) EffectsManager::LayerBegin(&layer->effect);
         RunLayerScript(layer, layer->beginScript, kEventDraw, kDrawNormal);
         DrawElements(region, layer);
         RunLayerScript(layer, layer->endScript, kEventDraw, kDrawNormal);
+        if (fx) EffectsManager::LayerEnd(&layer->effect);
         Layer_EndViewportSpace(layer);
     }
     Flush();

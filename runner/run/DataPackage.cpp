@@ -6,6 +6,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
 #include "runner/font/Font.h"
+#include "runner/gfx/Effects.h"
 #include "runner/gfx/Shader.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
@@ -115,7 +116,7 @@ const ChunkEntry kChunkTable[] = {
     {"SHDR", Shader_LoadChunk},  // shaders
     {"UILR", nullptr},  // UI layers
     {"TXTR", TexturePages_Read},
-    {"FEDS", nullptr},  // filter and effect descriptions
+    {"FEDS", Effects_ReadChunk},  // filter and effect descriptions
     {"TAGS", Tags_ReadChunk},  // asset tags
     {"PSYS", nullptr},  // particle systems
     {"FEAT", nullptr},  // feature names

@@ -10,6 +10,7 @@
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/Events_Input.h"
@@ -276,6 +277,7 @@ void DoAStep() {
         Instance_AdvanceAnimation(inst);
     }
 
+    EffectsManager::Step(CurrentRoom);
     Events_Step(kStepBegin);
     if (StopStep()) return;
     NetworkingEvents();

@@ -15,6 +15,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
+#include "runner/gfx/Effects.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
 #include "runner/input/Gamepad.h"
@@ -193,6 +194,7 @@ void Run_Start() {
 bool Game_Start(bool restarting) {
     ObjectLists_Build();
     Console_Printf("Done ObjectLists\n");
+    EffectsManager::Init();
     if (!g_carried.empty()) {
         Console_Printf("Doing Persistent Instances\n");
         for (CarriedInstance& c : g_carried) {
@@ -273,6 +275,7 @@ void Room_End(bool gameEnding) {
     if (room == nullptr) return;
     EndViewCameras(room);
     FlushAndRemove();
+    EffectsManager::RoomEnd(room);
 
     const int32_t savedCode = RoomChangeCode;
     RoomChangeCode = kRoomChangeNone;

@@ -252,6 +252,7 @@ int Timer_MinimumPeriod() { return kTimerPeriodMinMs; }
 void Runner_StartGame() {
     ObjectLists_Build();
     Console_Printf("Done ObjectLists\n");
+    EffectsManager::Init();
 }
 
 JobManager* Runner_Jobs() {
@@ -282,6 +283,7 @@ void Runner_Reset() {
     TimeLine_FreeAll();
     SequenceManager::Clear();
     UILayer_Clear();
+    EffectsManager::Shutdown();
     Effects_Clear();
     Code_FreeTable();
     Path_FreeAll();

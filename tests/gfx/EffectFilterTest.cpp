@@ -1,0 +1,400 @@
+// Layer filters in a running room: a filter layer runs its shader over what
+// is drawn so far (full mode) or over its own layer only (single-layer mode),
+// read back from the screen; parameters reach the shader, and the pool of
+// temporary surfaces keeps a released surface for two sweeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runner/code/Kwl.h"
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Effects.h"
+#include "runner/gfx/Effects_Internal.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
+#include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+#include "tests/gfx/GfxFixture.h"
+#include "tests/room/RoomFixture.h"
+#include "tools/pack/Chunks_Shader.h"
+
+using namespace kwl;
+
+namespace {
+
+constexpr int kScreen = 32;
+constexpr int32_t kBelowLayer = 20, kFxLayer = 10;
+constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kYellow = 0x00FFFF;
+
+}  // namespace
+
+// The layer below: red over the left half.
+KWL_EVENT(kwl_Object_oFxBelow_Draw_0) {
+    Draw_SetColour(kRed);
+    Draw_Rectangle(0, 0, 15, 31, false);
+}
+
+// The filter's own layer: a blue square at the bottom right.
+KWL_EVENT(kwl_Object_oFxOwn_Draw_0) {
+    Draw_SetColour(kBlue);
+    Draw_Rectangle(16, 16, 31, 31, false);
+}
+
+namespace {
+
+// Swaps red and blue of the sampled pixel by the parameter g_Mix, and turns
+// on green where the pixel is covered when kw_pPreMultiplyAlpha is 1.
+pack::ShaderInfo SwapShader() {
+    pack::ShaderInfo s;
+    s.name = "flt_swap_shader";
+    s.vertex.buffers = {{"MatricesVS0", 0, 320}};
+    s.vertex.variables = {{"kw_Matrices", 0, 0, 320, 5, 4, 4, 5}};
+    s.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    s.vertex.glsl =
+        "#version 330 core\n"
+        "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
+        "layout(location = 0) in vec3 in_Position;\n"
+        "layout(location = 1) in vec4 in_Colour;\n"
+        "layout(location = 2) in vec2 in_Uv;\n"
+        "out vec4 v_Colour;\nout vec2 v_Uv;\n"
+        "void main() { gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4]; v_Colour = in_Colour; v_Uv = in_Uv; }\n";
+    s.pixel.buffers = {{"ParamsPS0", 0, 16}};
+    s.pixel.variables = {{"g_Mix", 0, 0, 4, 0, 1, 1, 0}, {"kw_pPreMultiplyAlpha", 0, 4, 4, 0, 1, 1, 0}};
+    s.pixel.samplers = {{"kw_BaseTexture", 0}};
+    s.pixel.glsl =
+        "#version 330 core\n"
+        "uniform sampler2D kw_BaseTexture;\n"
+        "layout(std140) uniform ParamsPS0 { float g_Mix; float kw_pPreMultiplyAlpha; };\n"
+        "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+        "void main() { vec4 c = texture(kw_BaseTexture, v_Uv) * v_Colour; o_Colour = mix(c, c.bgra, g_Mix);\n"
+        "  o_Colour.g = max(o_Colour.g, kw_pPreMultiplyAlpha * o_Colour.a); }\n";
+    return s;
+}
+
+// Shows the sampler g_Tex (stage 1: the GLSL name carries its unit) where the sprite's size reached the shader as
+// (4, 4) and its texel size as (0.25, 0.25); black otherwise.
+pack::ShaderInfo TextureShader() {
+    pack::ShaderInfo s = SwapShader();
+    s.name = "flt_tex_shader";
+    s.pixel.buffers = {{"ParamsPS0", 0, 16}};
+    s.pixel.variables = {{"g_TexDimensions", 0, 0, 8, 1, 2, 1, 0}, {"g_TexTexelSize", 0, 8, 8, 1, 2, 1, 0}};
+    s.pixel.samplers = {{"kw_BaseTexture", 0}, {"g_Tex", 1}};
+    s.pixel.glsl =
+        "#version 330 core\n"
+        "uniform sampler2D kw_BaseTexture;\nuniform sampler2D g_Tex1;\n"
+        "layout(std140) uniform ParamsPS0 { vec2 g_TexDimensions; vec2 g_TexTexelSize; };\n"
+        "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+        "void main() { bool sized = g_TexDimensions == vec2(4.0) && g_TexTexelSize == vec2(0.25);\n"
+        "  o_Colour = sized ? vec4(texture(g_Tex1, vec2(0.5)).rgb, 1.0) : vec4(0.0, 0.0, 0.0, 1.0); }\n";
+    return s;
+}
+
+class EffectFilterTest : public roomtest::RoomGame {
+protected:
+    void SetUp() override {
+        RoomGame::SetUp();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kScreen, kScreen, 0));
+        GR_BeginFrame();
+        g_AppSurface = ApplicationSurface();
+        g_RoomDraw = RoomDrawState();
+        Window_SetColour(0);
+        ASSERT_TRUE(LoadRoom());
+        EffectType swap;
+        swap.name = "flt_swap";
+        EffectParameter mix;
+        mix.name = "g_Mix";
+        mix.firstValue = 1;
+        swap.parameters = {mix};
+        Effects_AddType(swap);
+    }
+    void TearDown() override {
+        EffectsManager::FreeTempSurfaces();
+        Surface_ResetAll();
+        g_AppSurface = ApplicationSurface();
+        Camera_FreeAll();
+        Shader_FreeAll();
+        GR_Shutdown();
+        RoomGame::TearDown();
+    }
+
+    // The room, with the Fx layer carrying a described effect when fxType is
+    // given and a FEDS chunk holding these definitions (name, JSON).
+    bool LoadRoom(const std::string& fxType = "", std::vector<pack::RoomEffectProperty> properties = {},
+                  const std::vector<std::pair<std::string, std::string>>& definitions = {}) {
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder = {0};
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, {"kwl_Object_oFxBelow_Draw_0", "kwl_Object_oFxOwn_Draw_0"});
+        std::vector<pack::ObjectInfo> objects(2);
+        objects[0].name = "oFxBelow";
+        objects[0].events = {{8, 0, 0}};
+        objects[1].name = "oFxOwn";
+        objects[1].events = {{8, 0, 1}};
+        pack::WriteObjects(b, objects);
+        pack::WriteShaders(b, {SwapShader(), TextureShader()});
+        if (!definitions.empty()) {
+            pack::Chunk feds = b.AddChunk("FEDS");
+            feds.U32(1);
+            std::vector<pack::Label> slots = feds.OffsetList(uint32_t(definitions.size()), "fx");
+            for (size_t i = 0; i < definitions.size(); ++i) {
+                feds.Bind(slots[i]);
+                feds.Str(definitions[i].first);
+                feds.Str(definitions[i].second);
+            }
+        }
+        pack::RoomInfo r;
+        r.name = "rmFx";
+        r.width = kScreen;
+        r.height = kScreen;
+        r.instances = {{0, 0, 0, 100001}, {0, 0, 1, 100002}};
+        pack::RoomLayerInfo below;
+        below.name = "Below";
+        below.id = kBelowLayer;
+        below.depth = 100;
+        below.instanceIds = {100001};
+        pack::RoomLayerInfo own;
+        own.name = "Fx";
+        own.id = kFxLayer;
+        own.depth = 0;
+        own.instanceIds = {100002};
+        own.effectType = fxType;
+        own.properties = std::move(properties);
+        r.layers = {own, below};
+        pack::WriteRooms(b, {r});
+        m_package = b.Build();
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        Runner_StartGame();
+        return Enter(0) != nullptr;
+    }
+
+    // Puts a new filter instance on the Fx layer; gives it.
+    EffectInstance* AttachFilter(bool singleLayer) {
+        EffectInstance* fx = EffectsManager::CreateInstance("flt_swap");
+        EXPECT_NE(fx, nullptr);
+        if (fx == nullptr) return nullptr;
+        EXPECT_NE(fx->filter, nullptr);
+        RValue v;
+        Value_InitObject(&v, fx);
+        CLayer* layer = CurrentRoom->GetLayer(kFxLayer);
+        Layer_SetEffect(layer, &v);
+        CurrentRoom->AddEffectLayer(kFxLayer);
+        Value_Free(&v);
+        RValue flag;
+        Value_InitFromInt(&flag, singleLayer ? 1 : 0);
+        Value_Assign(fx->FindMember(kEffectSingleLayerParameter), &flag);
+        return fx;
+    }
+
+    uint32_t Pixel(int x, int y) {
+        VertexBuilder_Flush();
+        uint32_t rgba = 0;
+        EXPECT_TRUE(GR_Screen_GetPixel(x, y, &rgba));
+        return rgba & 0xFFFFFF;
+    }
+
+    // Below-only, filter-layer-only and empty pixels.
+    std::vector<uint32_t> Probe() { return {Pixel(4, 4), Pixel(24, 24), Pixel(28, 4)}; }
+};
+
+TEST_F(EffectFilterTest, WithoutAFilterTheLayersDrawAsThemselves) {
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kBlue, 0}));
+}
+
+TEST_F(EffectFilterTest, FullModeFiltersEverythingDrawnSoFar) {
+    AttachFilter(false);
+    Draw_Room();
+    // The layer below and the filter's own layer both went through the swap.
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kBlue, kRed, 0}));
+    // The pooled surface went back to the pool.
+    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 1);
+}
+
+TEST_F(EffectFilterTest, SingleLayerModeFiltersOnlyItsOwnLayer) {
+    AttachFilter(true);
+    Draw_Room();
+    // The layer below is untouched; the captured layer was swapped (and told
+    // it is premultiplied: green) and blended over it, its empty pixels
+    // leaving the target as it was.
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kYellow, 0}));
+}
+
+TEST_F(EffectFilterTest, ParametersAndTheEnabledFlagReachTheDraw) {
+    EffectInstance* fx = AttachFilter(false);
+    ASSERT_NE(fx, nullptr);
+    RValue zero;
+    Value_InitReal(&zero, 0);
+    ASSERT_TRUE(fx->SetParameter("g_Mix", &zero));
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kBlue, 0}));
+
+    // A layer whose effect is switched off draws plainly after the next step.
+    RValue one;
+    Value_InitReal(&one, 1);
+    fx->SetParameter("g_Mix", &one);
+    CurrentRoom->GetLayer(kFxLayer)->effectToBeEnabled = 0;
+    Draw_Room();
+    EXPECT_EQ(Pixel(4, 4), kBlue);  // not stepped yet
+    EffectsManager::Step(CurrentRoom);
+    Draw_Room();
+    EXPECT_EQ(Pixel(4, 4), kRed);
+}
+
+TEST_F(EffectFilterTest, APackageLayerGetsItsDescribedFilterAtGameStart) {
+    // The definition's default leaves pixels alone; the layer's stored value
+    // swaps, and an instance layer's effect works on that layer only.
+    ASSERT_TRUE(LoadRoom("flt_swap", {{0, "g_Mix", "1"}},
+                         {{"flt_swap", R"({"name": "flt_swap", "type": "filter",
+                            "parameters": [{"name": "g_Mix", "type": "float", "elements": 1, "default": 0}]})"}}));
+    const EffectType* type = Effects_FindType("flt_swap");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->programName, "flt_swap_shader");
+    RValue* effect = &CurrentRoom->GetLayer(kFxLayer)->effect;
+    ASSERT_TRUE(Value_IsEffectStruct(effect));
+    EXPECT_EQ(CurrentRoom->effectLayerIds, std::vector<int32_t>{kFxLayer});
+    EXPECT_EQ(Value_AsReal(static_cast<EffectInstance*>(effect->obj)->FindMember("g_Mix")), 1);
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kYellow, 0}));
+}
+
+TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
+    EffectType tex;
+    tex.name = "flt_tex";
+    EffectParameter sampler;
+    sampler.name = "g_Tex";
+    sampler.type = EFFECT_PARAM_SAMPLER;
+    tex.parameters = {sampler};
+    Effects_AddType(tex);
+    // A 4 x 4 green sprite made from a surface.
+    const int32_t surface = Surface_Create(4, 4, -1, SURFACE_RGBA8UNORM);
+    ASSERT_GE(surface, 0);
+    Surface_SetTarget(surface, -1);
+    Draw_Clear(0x00FF00);
+    Surface_ResetTarget();
+    const double sprite = gfxtest::Num(gfxtest::Call(
+        "sprite_create_from_surface", {vt::Real(surface), vt::Real(0), vt::Real(0), vt::Real(4), vt::Real(4),
+                                       vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)}));
+    ASSERT_GE(sprite, 0);
+
+    EffectInstance* fx = EffectsManager::CreateInstance("flt_tex");
+    ASSERT_NE(fx, nullptr);
+    ASSERT_NE(fx->filter, nullptr);
+    RValue v;
+    Value_InitObject(&v, fx);
+    Layer_SetEffect(CurrentRoom->GetLayer(kFxLayer), &v);
+    Value_Free(&v);
+    // No sprite: the sampler is left alone and its size uniforms unset.
+    Draw_Room();
+    EXPECT_EQ(Pixel(4, 4), 0u);
+    RValue index;
+    Value_InitReal(&index, sprite);
+    Value_Assign(fx->FindMember("g_Tex"), &index);
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0x00FF00}));
+}
+
+TEST_F(EffectFilterTest, WithViewsAFilterReachesOnlyTheCurrentViewsArea) {
+    // Two views side by side, each showing its half of the room; the filter
+    // runs once per view, so each half is swapped exactly once.
+    AttachFilter(false);
+    CurrentRoom->viewsEnabled = true;
+    for (int v = 0; v < 2; ++v) {
+        CRoomView* view = CurrentRoom->views[v];
+        view->visible = true;
+        view->xport = 16 * v;
+        view->yport = 0;
+        view->wport = 16;
+        view->hport = 32;
+        CCamera* c = g_CameraManager.CreateCamera();
+        c->viewX = float(16 * v);
+        c->viewWidth = 16;
+        c->viewHeight = 32;
+        c->Rebuild();
+        view->cameraId = c->id;
+    }
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kBlue, kRed, 0}));
+}
+
+TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
+    g_AppSurface.enabled = false;
+    AttachFilter(false);
+    Draw_Room();
+    EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kBlue, 0}));
+    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 0);
+}
+
+TEST_F(EffectFilterTest, ANameWithoutADefinitionTakesItFromAGlobalInfoText) {
+    EXPECT_EQ(EffectsManager::CreateInstance("_filter_global"), nullptr);
+    RValue set = gfxtest::Call(
+        "variable_global_set",
+        {vt::Text("_filter_global_info"),
+         vt::Text(R"({"name": "_filter_global", "type": "filter",
+                      "parameters": [{"name": "g_A", "type": "float", "elements": 1, "default": 3}]})")});
+    gfxtest::FreeResult(&set);
+    EffectInstance* fx = EffectsManager::CreateInstance("_filter_global");
+    ASSERT_NE(fx, nullptr);
+    RValue keep;
+    Value_InitObject(&keep, fx);
+    EXPECT_EQ(Value_AsReal(fx->FindMember("g_A")), 3);
+    EXPECT_NE(Effects_FindType("_filter_global"), nullptr);
+    Value_Free(&keep);
+}
+
+TEST_F(EffectFilterTest, TheRoomsEndFreesALeftOverCaptureSurface) {
+    EffectInstance* fx = AttachFilter(true);
+    ASSERT_NE(fx, nullptr);
+    const int32_t capture = EffectsManager::GetTempSurface(8, 8);
+    fx->filter->captureSurface = capture;
+    EffectsManager::RoomEnd(CurrentRoom);
+    EXPECT_EQ(fx->filter->captureSurface, -1);
+    EXPECT_FALSE(Surface_Exists(capture));
+    // The pool forgets the freed surface at its next sweep.
+    EffectsManager::Step(nullptr);
+    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 0);
+}
+
+TEST_F(EffectFilterTest, PooledSurfacesOutliveTwoSweepsAfterRelease) {
+    const int32_t a = EffectsManager::GetTempSurface(8, 8);
+    ASSERT_GE(a, 0);
+    EXPECT_NE(EffectsManager::GetTempSurface(8, 8), a);  // in use: a second one
+    EffectsManager::ReleaseTempSurface(a);
+    EffectsManager::ReleaseTempSurface(a);  // not in use: a line, no change
+    EXPECT_EQ(EffectsManager::GetTempSurface(8, 8), a);  // taken again
+    EffectsManager::ReleaseTempSurface(a);
+    EffectsManager::Step(nullptr);
+    EffectsManager::Step(nullptr);
+    EXPECT_TRUE(Surface_Exists(a));
+    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 2);
+    EffectsManager::Step(nullptr);
+    EXPECT_FALSE(Surface_Exists(a));
+    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 1);  // the one still in use stays
+}
+
+TEST(EffectFilterModulation, TimeModulatedValuesAreASignedPhase) {
+    struct Case {
+        float value, modulation;
+        double seconds;
+        float expected;
+    } cases[] = {
+        {0.5f, 2, 1, 0.25f},    // period 4 seconds
+        {0.5f, 2, 5, 0.25f},    // wraps
+        {-0.5f, 2, 3, -0.75f},  // negative values give a negative phase
+        {0, 2, 3, 0},           // zero stays zero
+        {0.5f, 0, 3, 0.5f},     // no modulation: the value itself
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(FilterHost::Modulate(c.value, c.modulation, c.seconds), c.expected)
+            << c.value << " " << c.modulation << " " << c.seconds;
+    }
+}
+
+}  // namespace
