@@ -11,10 +11,18 @@
 
 namespace {
 
-// Types are kept for the whole run, cleared ones too: instances point at them.
+// Types replaced or cleared are kept while any instance lives, as instances
+// point at their type; once none lives they are deleted.
 std::vector<EffectType*> g_types;
 std::vector<EffectType*> g_retiredTypes;
 int32_t g_created = 0;
+int32_t g_liveInstances = 0;
+
+void FreeRetiredTypesWhenUnused() {
+    if (g_liveInstances != 0) return;
+    for (EffectType* t : g_retiredTypes) delete t;
+    g_retiredTypes.clear();
+}
 
 }  // namespace
 
@@ -24,11 +32,16 @@ EffectInstance::EffectInstance(const EffectType* type_) : ZBObjectBase(0, VALUE_
     Struct_SetupPlain(this);
     className = "EffectInstance";
     creation = g_created++;
+    ++g_liveInstances;
     SetDefaults();
     AddInt(kEffectSingleLayerParameter, 0, kPropertyPut);
 }
 
-EffectInstance::~EffectInstance() { delete filter; }
+EffectInstance::~EffectInstance() {
+    delete filter;
+    --g_liveInstances;
+    FreeRetiredTypesWhenUnused();
+}
 
 bool EffectInstance::IsParameter(const char* name) const {
     if (name == nullptr) return false;
@@ -151,6 +164,7 @@ int32_t Effects_AddType(const EffectType& type) {
         if (g_types[i]->name != type.name) continue;
         g_retiredTypes.push_back(g_types[i]);
         g_types[i] = new EffectType(type);
+        FreeRetiredTypesWhenUnused();
         return int32_t(i);
     }
     g_types.push_back(new EffectType(type));
@@ -168,6 +182,7 @@ const EffectType* Effects_FindType(const char* name) {
 void Effects_Clear() {
     g_retiredTypes.insert(g_retiredTypes.end(), g_types.begin(), g_types.end());
     g_types.clear();
+    FreeRetiredTypesWhenUnused();
 }
 
 bool Value_IsEffectStruct(const RValue* value) {

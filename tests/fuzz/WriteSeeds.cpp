@@ -328,6 +328,13 @@ void PackageSeeds() {
     broken.name = "shBroken";
     broken.error = "error: the shader did not build";
     pack::WriteShaders(h, {tint, broken});
+    // Effect definitions: a name and its JSON description.
+    pack::Chunk feds = h.AddChunk("FEDS");
+    feds.U32(1);
+    std::vector<pack::Label> fx = feds.OffsetList(1, "fx");
+    feds.Bind(fx[0]);
+    feds.Str("_filter_tint");
+    feds.Str("{\"name\": \"_filter_wave\", \"displayname\": \"Wave\", \"type\": \"filter\", \"parameters\": [{\"name\": \"g_Speed\", \"type\": \"float\", \"elements\": 1, \"default\": 0.5, \"convertValueToTimeModulated\": 2, \"min\": 0, \"max\": 4}, {\"name\": \"g_Tint\", \"type\": \"float\", \"elements\": 4, \"defaults\": [1, 1, 1, 1]}, {\"name\": \"g_Noise\", \"type\": \"sampler\", \"elements\": 1, \"default\": \"sprNoise\", \"options\": \"repeat|filter\"}, 3]}");
     Put("fuzz_package", "shaders.win", h.Build());
 
     pack::Builder d;

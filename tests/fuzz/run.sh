@@ -65,7 +65,7 @@ run_one() {
   return 1
 }
 export -f run_one
-export build here work findings FUZZ_SECONDS FUZZ_TIMEOUT
+export build here work findings FUZZ_SECONDS FUZZ_TIMEOUT FUZZ_SEED
 
 echo "fuzz: ${#targets[@]} targets, ${FUZZ_SECONDS}s each, $jobs at a time"
 if printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}; then
