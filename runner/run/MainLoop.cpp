@@ -1,3 +1,4 @@
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/run/MainLoop.h"
 
 #include <math.h>
@@ -63,7 +64,7 @@ int32_t g_secondCount = 0;   // frames in that window
 // ---- passes of subsystems that are not part of this runner yet ----
 // Each keeps its place in the frame; the subsystem's own pass goes here.
 
-void AudioTick() {}
+void AudioTick() { Audio_Tick(); }
 void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}

@@ -1,0 +1,4 @@
+// Registers the audio built-ins of game code.
+#pragma once
+
+void Sound_RegisterBuiltins();
