@@ -127,7 +127,7 @@ void F_Pause(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) { Forward("A
 void F_Resume(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) { Forward("Audio_SoundResume", ZBAL_AudioResume, Arg_GetInt32(a, 0)); }
 void F_PauseAll(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Forward("Audio_SoundPauseAll", ZBAL_AudioPauseAll); }
 void F_ResumeAll(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Forward("Audio_SoundResumeAll", ZBAL_AudioResumeAll); }
-void F_StopAll(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Forward("Audio_SoundStopAll", ZBAL_AudioStopAll, false); }
+void F_StopAll(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Audio_SoundStopAll(false); }
 void F_IsPlaying(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
     Value_SetReal(r, Get<bool>("Audio_SoundIsPlaying", false, ZBAL_AudioIsPlaying, Arg_GetInt32(a, 0)) ? 1.0 : 0.0);
 }

@@ -179,6 +179,11 @@ void Audio_Quit() {
     g_state = kAudioShutDown;
 }
 
+void Audio_SoundStopAll(bool immediately) {
+    if (!Audio_Guard("Audio_SoundStopAll")) return;
+    Audio_CheckStatus(ZBAL_AudioStopAll(immediately));
+}
+
 void Audio_PostSystemStatusEvent() {
     bool available = false;
     if (!g_noAudio && Audio_Guard("Audio_EngineIsAvailable")) {

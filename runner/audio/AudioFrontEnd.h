@@ -39,6 +39,8 @@ void Audio_Init();
 void Audio_Tick();
 void Audio_SubTick();
 void Audio_Quit();
+// Stops every voice: at once (game end) or letting each fade out.
+void Audio_SoundStopAll(bool immediately);
 // Posts event 75 with "available" or "unavailable" (also with "-noaudio").
 void Audio_PostSystemStatusEvent();
 // Puts the front end back as at process start (state 0, flags, loaded group

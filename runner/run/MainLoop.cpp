@@ -84,6 +84,7 @@ void DispatchAsyncEvents() {
 // The step's check between passes: true when the step must stop.
 bool StopStep() {
     MainLoop_FlushPendingLists();
+    Audio_SubTick();
     return RoomChangeCode != kRoomChangeNone;
 }
 

@@ -26,6 +26,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/RoomLife.h"
 #include "tests/audio/ZbalLibraryFixture.h"
 #include "tests/io/BufferAsyncTestGame.h"
 #include "tests/object/ObjectFixture.h"
@@ -188,6 +189,13 @@ TEST_F(AudioGame, SoundsFromThePackagePlayAndTheirEndReachesGameCode) {
     Call("audio_stop_sound", {looping});
     snprintf(expected, sizeof expected, "ended sound_id=%g asset_id=3 was_stopped=1", looping);
     ASSERT_TRUE(TickUntil([&] { return Logged(expected); }));
+}
+
+TEST_F(AudioGame, StartingTheGameTellsGameCodeWhetherSoundIsAvailable) {
+    ASSERT_TRUE(LoadAudioGame());
+    Run_Start();
+    Events_HttpResults();
+    EXPECT_TRUE(Logged("status event_type=audio_system_status status=available"));
 }
 
 TEST_F(AudioGame, PlayBuiltinsCheckTheirArgumentCount) {
