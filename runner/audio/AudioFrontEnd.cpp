@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "runner/audio/AudioPlayParams.h"
+#include "runner/audio/AudioRuntimeSounds.h"
 #include "runner/audio/AudioStructs.h"
 #include "runner/audio/Audio_Interface.h"
 #include "runner/audio/zbal/AudioMixer.h"
@@ -58,7 +59,9 @@ void GenerateEndOfPlaybackEvents() {
     }
 }
 
-void GenerateQueueEvents() {
+}  // namespace
+
+void Audio_GenerateQueueEvents() {
     if (!Audio_Guard("Audio_GenerateQueueEvents")) return;
     int32_t count = 0;
     if (Audio_CheckStatus(ZBAL_GetNumQueueEvents(&count)) || count <= 0) return;
@@ -75,6 +78,8 @@ void GenerateQueueEvents() {
     }
     Memory_Free(events);
 }
+
+namespace {
 
 void TickGroups() {
     if (!Audio_Guard("Audio_TickGroups")) return;
@@ -163,7 +168,7 @@ void Audio_Tick() {
     if (!Audio_Guard("Audio_Tick")) return;
     Audio_CheckStatus(ZBAL_Tick());
     GenerateEndOfPlaybackEvents();
-    GenerateQueueEvents();
+    Audio_GenerateQueueEvents();
     TickGroups();
     TickInputs();
 }

@@ -52,6 +52,22 @@ void AudioFrontEnd_Reset();
 // "-noaudio") "Warning: Prevented call into an uninitialised zbal from %s".
 bool Audio_Guard(const char* name);
 
+// A guarded library call without a result, its status checked.
+template <typename... A, typename... B>
+void Audio_Forward(const char* name, ZBALStatus (*fn)(A...), B... args) {
+    if (Audio_Guard(name)) Audio_CheckStatus(fn(args...));
+}
+
+// A guarded library call with one result, preset to the default the caller
+// sees when the call is refused or fails.
+template <typename T, typename... A, typename... B>
+T Audio_Get(const char* name, T fallback, ZBALStatus (*fn)(A...), B... args) {
+    if (!Audio_Guard(name)) return fallback;
+    T out = fallback;
+    Audio_CheckStatus(fn(args..., &out));
+    return out;
+}
+
 // ---- play requests ----
 // The new voice id, -1 when nothing plays. A streamed sound's file is checked
 // once before its first play.

@@ -17,12 +17,15 @@
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioPlayParams.h"
+#include "runner/audio/AudioRuntimeSounds.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
 #include "runner/io/SaveArea.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CommandLine.h"
@@ -65,6 +68,8 @@ double Call(const char* name, std::initializer_list<double> arguments = {}, std:
     return kind == VALUE_STRING || kind == VALUE_UNDEFINED ? NAN : Value_ToReal(&result.v);
 }
 
+const char* LastError() { return Error_LastText() ? Error_LastText() : ""; }
+
 std::vector<uint8_t> ShortTone() { return WavImage(1, 48000, 2400); }  // 50 ms
 
 // The four bytes of a little-endian u32 at `at`.
@@ -82,6 +87,7 @@ size_t Find(const std::vector<uint8_t>& bytes, const char* tag) {
 
 KWL_EVENT(kwl_Object_oAudio_Other_80) { LogEvent("ended", {"sound_id", "asset_id", "was_stopped"}); }
 KWL_EVENT(kwl_Object_oAudio_Other_72) { LogEvent("group", {"type", "group_id"}); }
+KWL_EVENT(kwl_Object_oAudio_Other_74) { LogEvent("queue", {"queue_id", "buffer_id", "queue_shutdown"}); }
 KWL_EVENT(kwl_Object_oAudio_Other_75) { LogEvent("status", {"event_type", "status"}); }
 
 namespace {
@@ -126,6 +132,7 @@ protected:
                          -1,
                          {{kOtherEvent, 80, "kwl_Object_oAudio_Other_80"},
                           {kOtherEvent, 72, "kwl_Object_oAudio_Other_72"},
+                          {kOtherEvent, 74, "kwl_Object_oAudio_Other_74"},
                           {kOtherEvent, 75, "kwl_Object_oAudio_Other_75"}}}},
                        1, {}, chunks);
         if (ok) Create(0);
@@ -341,6 +348,124 @@ TEST_F(AudioGame, SoundRecordsOutsideTheFileAreRefusedAtLoad) {
                     console.Has("inside the game file"))
             << c.what << ": ";
     }
+}
+
+// A fixed-size buffer of n bytes, all written.
+int32_t FilledBuffer(int32_t n, int32_t type = 0) {
+    const int32_t index = Buffer_Create(n, type, 1);
+    IBuffer* buffer = Buffer_GetByIndex(index);
+    memset(buffer->data, 0x80, size_t(n));
+    buffer->usedSize = n;
+    return index;
+}
+
+TEST_F(AudioGame, BufferSoundArgumentsAreCheckedInOrder) {
+    ASSERT_TRUE(LoadAudioGame());
+    const int32_t buffer = FilledBuffer(109);
+    const int32_t grow = FilledBuffer(16, 1);
+    const int32_t empty = Buffer_Create(16, 0, 1);
+    struct Case {
+        int32_t buffer, format, rate, offset, length, channels;
+        const char* error;  // null: accepted
+    } cases[] = {
+        {999, 1, 8000, 0, 10, 0, "audio_create_buffer_sound: invalid buffer id: 999\n"},
+        {grow, 7, 1, -1, 0, 9, "audio_create_buffer_sound: unsupported buffer type (buffer_grow)\n"},
+        {empty, 1, 8000, 0, 10, 0, nullptr},  // replaced below by its own index
+        {buffer, 2, 8000, 0, 10, 0, "audio_create_buffer_sound: unsupported format (use buffer_u8 or buffer_s16)\n"},
+        {buffer, 1, 7999, 0, 10, 0,
+         "audio_create_buffer_sound: unsupported sample rate (use a value between 8kHz and 48kHz)\n"},
+        {buffer, 1, 48001, 0, 10, 0,
+         "audio_create_buffer_sound: unsupported sample rate (use a value between 8kHz and 48kHz)\n"},
+        {buffer, 1, 8000, -1, 10, 0, "audio_create_buffer_sound: offset cannot be a negative value\n"},
+        {buffer, 1, 8000, 10, 100, 0,
+         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 10 length 100"},
+        {buffer, 1, 8000, 2147483000, 2147483000, 0,
+         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 2147483000 length 2147483000"},
+        {buffer, 1, 8000, 0, 10, 3, "audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d"},
+        {buffer, 1, 8000, 0, 0, 0, "audio_create_buffer_sound: length must be greater than zero"},
+        {buffer, 1, 8000, 0, 109, 2, nullptr},
+        {buffer, 4, 48000, 12, 96, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.buffer == empty) {
+            Error_ClearLast();
+            EXPECT_EQ(Audio_BufferSoundCreate(empty, 1, 8000, 0, 10, 0), -1);
+            char text[96];
+            snprintf(text, sizeof text, "audio_create_buffer_sound: buffer with index %d is empty\n", empty);
+            EXPECT_STREQ(Error_LastText(), text);
+            continue;
+        }
+        Error_ClearLast();
+        const int32_t id = Audio_BufferSoundCreate(c.buffer, c.format, c.rate, c.offset, c.length, c.channels);
+        if (c.error) {
+            EXPECT_EQ(id, -1) << c.error;
+            EXPECT_STREQ(Error_LastText(), c.error);
+        } else {
+            EXPECT_GE(id, 100000) << c.rate << " " << console.text;
+            EXPECT_STREQ(LastError(), "");
+        }
+    }
+    // Two sounds play from the buffer: it cannot be deleted until both are freed.
+    EXPECT_EQ(Buffer_GetByIndex(buffer)->audioRefCount, 2);
+    Error_ClearLast();
+    Call("buffer_delete", {double(buffer)});
+    EXPECT_STREQ(Error_LastText(), "Cannot delete buffer, it's in use by 2 others");
+    EXPECT_NE(Buffer_GetByIndex(buffer), nullptr);
+    EXPECT_TRUE(Audio_BufferSoundFree(100000));
+    EXPECT_TRUE(Audio_BufferSoundFree(100001));
+    EXPECT_FALSE(Audio_BufferSoundFree(100001));
+    Call("buffer_delete", {double(buffer)});
+    EXPECT_EQ(Buffer_GetByIndex(buffer), nullptr);
+}
+
+TEST_F(AudioGame, FreeingAPlayQueuePostsItsRemainingChunksAtOnce) {
+    ASSERT_TRUE(LoadAudioGame());
+    const int32_t buffer = FilledBuffer(48000);
+    const int32_t queue = Audio_QueueCreate(4, 48000, 0, true);
+    ASSERT_GE(queue, 200000);
+    EXPECT_GE(Audio_QueueBuffer(queue, buffer, 0, 24000), 400000);
+    EXPECT_GE(Audio_QueueBuffer(queue, buffer, 24000, 24000), 400000);
+    EXPECT_EQ(Buffer_GetByIndex(buffer)->audioRefCount, 2);
+    Error_ClearLast();
+    EXPECT_EQ(Audio_QueueBuffer(queue, buffer, 24000, 24001), -1);
+    EXPECT_STREQ(Error_LastText(),
+                 "audio_queue_sound: not enough data in buffer to queue sound with offset 24000 and length 24001");
+    Log().clear();
+    EXPECT_TRUE(Audio_QueueFree(queue));
+    Events_HttpResults();
+    char expected[96];
+    snprintf(expected, sizeof expected, "queue queue_id=%d buffer_id=%d queue_shutdown=1", queue, buffer);
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0], expected);
+    EXPECT_EQ(Log()[1], expected);
+    EXPECT_EQ(Buffer_GetByIndex(buffer)->audioRefCount, 0);
+    Error_ClearLast();
+    EXPECT_EQ(Audio_QueueCreate(4, 48000, 3, true), -1);
+    EXPECT_STREQ(Error_LastText(), "audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d");
+}
+
+TEST_F(AudioGame, LibraryErrorsAreRaisedOrPrintedByTheThrowOnErrorFlag) {
+    ASSERT_TRUE(LoadAudioGame());
+    Error_ClearLast();
+    EXPECT_EQ(Call("audio_emitter_get_gain", {77}), 0);
+    EXPECT_STREQ(Error_LastText(), "Index did not map to an existing audio emitter\n");
+    Call("audio_throw_on_error", {0});
+    Error_ClearLast();
+    console.text.clear();
+    EXPECT_EQ(Call("audio_emitter_get_gain", {77}), 0);
+    EXPECT_STREQ(LastError(), "");
+    EXPECT_TRUE(console.Has("Error: Index did not map to an existing audio emitter\n"));
+}
+
+TEST_F(AudioGame, PlayingOnAnEmitterTakesItsListenerMaskUnlessOneIsGiven) {
+    ASSERT_TRUE(LoadAudioGame());
+    const double emitter = Call("audio_emitter_create");
+    ASSERT_GE(emitter, 0);
+    Call("audio_emitter_set_listener_mask", {emitter, 2});
+    const double onEmitter = Call("audio_play_sound_on", {emitter, 0, 1, 0});
+    EXPECT_EQ(Call("audio_sound_get_listener_mask", {onEmitter}), 2);
+    const double given = Call("audio_play_sound_on", {emitter, 0, 1, 0, 1, 0, 1, 4});
+    EXPECT_EQ(Call("audio_sound_get_listener_mask", {given}), 4);
 }
 
 TEST(AudioGroupFile, CheckAcceptsWellFormedFiles) {
