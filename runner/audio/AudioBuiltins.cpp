@@ -149,10 +149,10 @@ void F_IsPaused(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
 }
 void F_Exists(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
     const int32_t id = Arg_GetRefChecked(a, 0, REF_SOUND, nullptr, true, true);
-    Value_SetReal(r, Audio_Get<bool>("Audio_SoundExists", false, ZBAL_AudioExists, id) ? 1.0 : 0.0);
+    Value_SetReal(r, Audio_SoundExists(id) ? 1.0 : 0.0);
 }
 void F_IsPlayable(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
-    Value_SetReal(r, Audio_Get<bool>("Audio_SoundExists", false, ZBAL_AudioExists, Arg_GetInt32(a, 0)) ? 1.0 : 0.0);
+    Value_SetReal(r, Audio_SoundExists(Arg_GetInt32(a, 0)) ? 1.0 : 0.0);
 }
 void F_Length(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
     Value_SetReal(r, Audio_Get<float>("Audio_SoundGetDuration", -1.0f, ZBAL_AudioGetDuration, Arg_GetInt32(a, 0)));
@@ -161,8 +161,7 @@ void F_GetType(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
     Value_SetReal(r, int32_t(Audio_Get<uint32_t>("Audio_SoundGetType", uint32_t(-1), ZBAL_AudioGetType, Arg_GetInt32(a, 0))));
 }
 void F_GetName(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
-    const char* name = Audio_Get<const char*>("Audio_SoundGetName", nullptr, ZBAL_AudioGetName, Arg_GetInt32(a, 0));
-    Value_AssignString(r, name ? name : "<undefined>");
+    Value_AssignString(r, Audio_SoundGetName(Arg_GetInt32(a, 0)));
 }
 void F_SoundGain(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
     Audio_Forward("Audio_SoundSetGain", ZBAL_AudioSetGain, Arg_GetInt32(a, 0), Arg_GetFloat(a, 1), Arg_GetInt32(a, 2));

@@ -230,6 +230,30 @@ int32_t Audio_SoundPlay(const AudioPlayParams* params) {
     return int32_t(voice);
 }
 
+// ---- asset look-ups ----
+
+int32_t Audio_Find(const char* name) {
+    if (!Audio_Guard("Audio_Find")) return -1;
+    uint32_t index = uint32_t(-1);
+    ZBAL_AudioFind(name, &index);
+    return int32_t(index);
+}
+
+bool Audio_SoundExists(int32_t id) { return Audio_Get<bool>("Audio_SoundExists", false, ZBAL_AudioExists, id); }
+
+const char* Audio_SoundGetName(int32_t id) {
+    const char* name = Audio_Get<const char*>("Audio_SoundGetName", nullptr, ZBAL_AudioGetName, id);
+    return name ? name : "<undefined>";
+}
+
+void Audio_SoundList(std::vector<int32_t>* list) {
+    if (!Audio_Guard("Audio_SoundList")) return;
+    int32_t count = 0;
+    if (Audio_CheckStatus(ZBAL_AudioGetCount(&count))) return;
+    if (list->size() < size_t(count)) list->resize(size_t(count), 0);
+    if (count > 0) Audio_CheckStatus(ZBAL_AudioList(list->data()));
+}
+
 // ---- buses and effects ----
 
 void Audio_BusSetParameter(int32_t handle, int32_t parameter, double value) {

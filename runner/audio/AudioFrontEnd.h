@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "runner/audio/zbal/AudioMain.h"
 
 class AudioBusStruct;
@@ -75,6 +77,16 @@ int32_t Audio_SoundPlay(const AudioPlayParams* params);
 // Forgets the checked streams (stream freed, reset).
 void Audio_ForgetCheckedStream(int32_t id);
 void Audio_MarkCheckedStream(int32_t id);
+
+// ---- asset look-ups ----
+// The asset index of a sound name, -1 for none (an unknown name prints nothing).
+int32_t Audio_Find(const char* name);
+bool Audio_SoundExists(int32_t id);
+// "<undefined>" when the library gives no name or is not running.
+const char* Audio_SoundGetName(int32_t id);
+// Grows the list to at least the asset count (new entries 0) and writes the
+// asset ids into its first entries; not running: the list stays as it was.
+void Audio_SoundList(std::vector<int32_t>* list);
 
 // ---- audio groups ----
 // Reads "audiogroup%d.dat" from the bundle folder and starts loading the group.

@@ -198,6 +198,18 @@ TEST_F(AudioGame, SoundsFromThePackagePlayAndTheirEndReachesGameCode) {
     ASSERT_TRUE(TickUntil([&] { return Logged(expected); }));
 }
 
+TEST_F(AudioGame, SoundsAreFoundAndListedByTheirAssetIds) {
+    ASSERT_TRUE(LoadAudioGame());
+    console.text.clear();
+    EXPECT_EQ(Audio_Find("snd_last"), 3);
+    EXPECT_EQ(Audio_Find("snd_none"), -1);
+    EXPECT_EQ(console.text, "");  // an unknown name prints nothing
+    std::vector<int32_t> list(6, 9);
+    Audio_SoundList(&list);
+    EXPECT_EQ(list, (std::vector<int32_t>{0, 1, 2, 3, 9, 9}));
+    EXPECT_STREQ(Audio_SoundGetName(77), "<undefined>");
+}
+
 TEST_F(AudioGame, StartingTheGameTellsGameCodeWhetherSoundIsAvailable) {
     ASSERT_TRUE(LoadAudioGame());
     Run_Start();
