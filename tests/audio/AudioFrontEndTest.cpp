@@ -456,6 +456,25 @@ TEST_F(AudioGame, FreeingAPlayQueuePostsItsRemainingChunksAtOnce) {
     EXPECT_STREQ(Error_LastText(), "audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d");
 }
 
+TEST_F(AudioGame, StreamsPlayFromFilesOfTheBundleFolder) {
+    ASSERT_TRUE(LoadAudioGame());
+    const std::vector<uint8_t> ogg = OggImage(1, 22050, 4410);
+    std::ofstream(m_folder + "/theme.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+    Error_ClearLast();
+    EXPECT_EQ(Audio_StreamCreate("missing.ogg"), -1);
+    EXPECT_STREQ(LastError(), "audio_create_stream: could not find file 'missing.ogg'\n");
+    const int32_t stream = Audio_StreamCreate("theme.ogg");
+    ASSERT_GE(stream, 300000);
+    const char* path = nullptr;
+    EXPECT_EQ(ZBAL_AudioGetPath(stream, &path), kZBALOk);
+    EXPECT_EQ(std::string(path ? path : ""), m_folder + "/theme.ogg");
+    const double voice = Call("audio_play_sound", {double(stream), 0, 0});
+    EXPECT_GE(voice, 400000);
+    EXPECT_EQ(Audio_StreamFree(stream), 1);
+    EXPECT_EQ(Audio_StreamFree(stream), -1);
+}
+
 TEST_F(AudioGame, LibraryErrorsAreRaisedOrPrintedByTheThrowOnErrorFlag) {
     ASSERT_TRUE(LoadAudioGame());
     Error_ClearLast();
