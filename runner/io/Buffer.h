@@ -143,6 +143,7 @@ public:
     RValue scratch;               // undefined when idle; used by WriteString and ReadString
     bool ownsMemory = true;       // the destructor frees rawBlock only when set
     int32_t refCount = 0;         // pending asynchronous loads into this buffer
+    int32_t audioRefCount = 0;    // buffer sounds and queued chunks that play from its bytes
 
 protected:
     // Rounds the position up to the alignment (logical offset for wrap

@@ -98,8 +98,10 @@ BUILTIN(F_BufferDelete) {
     int32_t index = Arg_GetRef(args, 0, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
     IBuffer* buffer = Buffer_GetByIndex(index);
     if (buffer == nullptr) return;
-    if (buffer->refCount > 0) {
-        Error_ReportRuntime("Cannot delete buffer, it's in use by %d others", buffer->refCount);
+    // Pending loads and the sounds that play from its bytes keep it alive.
+    const int32_t users = buffer->refCount + buffer->audioRefCount;
+    if (users > 0) {
+        Error_ReportRuntime("Cannot delete buffer, it's in use by %d others", users);
         return;
     }
     Buffer_Delete(index);

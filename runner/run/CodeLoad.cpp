@@ -1,3 +1,4 @@
+#include "runner/audio/AudioBuiltins.h"
 #include "runner/run/CodeLoad.h"
 
 #include <cstring>
@@ -325,6 +326,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Sound..") == 0) Sound_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

@@ -1,3 +1,4 @@
+#include "runner/audio/AudioPackage.h"
 #include "runner/run/DataPackage.h"
 
 #include <cstring>
@@ -89,7 +90,7 @@ const ChunkEntry kChunkTable[] = {
     {"GLOB", Script_ReadGlobalChunk},
     {"FUNC", CodeLoad_ReadFunctions},
     {"BGND", Background_LoadChunk},  // backgrounds and tilesets
-    {"SOND", nullptr},  // sounds
+    {"SOND", Sound_LoadChunk},  // sounds
     {"CODE", CodeLoad_ReadCode},
     {"NINE", ReadNineSlice},
     {"TPAG", TexturePages_ReadEntries},
@@ -111,8 +112,8 @@ const ChunkEntry kChunkTable[] = {
     {"TMLN", TimeLine_LoadChunk},
     {"SEQN", nullptr},  // sequences
     {"OPTN", Options_Read},
-    {"AUDO", nullptr},  // embedded audio data
-    {"AGRP", nullptr},  // audio groups
+    {"AUDO", AudioData_LoadChunk},  // sound data of audio group 0
+    {"AGRP", AudioGroup_LoadChunk},  // audio groups
     {"SHDR", Shader_LoadChunk},  // shaders
     {"UILR", nullptr},  // UI layers
     {"TXTR", TexturePages_Read},

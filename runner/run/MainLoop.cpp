@@ -1,3 +1,4 @@
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/run/MainLoop.h"
 
 #include <math.h>
@@ -64,7 +65,7 @@ int32_t g_secondCount = 0;   // frames in that window
 // ---- passes of subsystems that are not part of this runner yet ----
 // Each keeps its place in the frame; the subsystem's own pass goes here.
 
-void AudioTick() {}
+void AudioTick() { Audio_Tick(); }
 void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
@@ -84,6 +85,7 @@ void DispatchAsyncEvents() {
 // The step's check between passes: true when the step must stop.
 bool StopStep() {
     MainLoop_FlushPendingLists();
+    Audio_SubTick();
     return RoomChangeCode != kRoomChangeNone;
 }
 

@@ -1,3 +1,4 @@
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/run/Options.h"
 
 #include <climits>
@@ -36,6 +37,7 @@ void ApplySwitches(uint64_t flags) {
   g_ArrayCopyOnWrite = (flags & kOptionArrayCopyOnWrite) != 0;
   g_StrictNumberParsing = (flags & kOptionLaxNumberText) == 0;
   g_JsonStrictEnd = (flags & kOptionLaxJson) == 0;
+  Audio_SetThrowOnError((flags & kOptionAudioOption) == 0);
   // Wallpaper mode always keeps the save-area sandbox.
   SaveArea_SetSandboxOff((flags & kOptionNoSandbox) != 0 && !g_CommandLine.wallpaper);
 }

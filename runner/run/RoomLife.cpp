@@ -1,3 +1,4 @@
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/run/RoomLife.h"
 
 #include <string.h>
@@ -223,6 +224,7 @@ bool Game_Start(bool restarting) {
     Console_Printf("About to startroom\n");
     Room_Start(code, true);
     if (RoomChangeCode >= 0) Room_Switch(RoomChangeCode);
+    Audio_PostSystemStatusEvent();
     return true;
 }
 
@@ -373,6 +375,7 @@ bool MainLoop_HandleRoomChange() {
     }
     if (code == kRoomChangeNone) return false;
     if (code == kRoomChangeEndAfterError || code == kRoomChangeEndGame) {
+        Audio_SoundStopAll(true);
         Run_SetRunning(false);
         return true;
     }

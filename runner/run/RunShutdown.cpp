@@ -2,6 +2,7 @@
 // of the next pass when the process starts another game itself.
 #include <string>
 
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
@@ -33,6 +34,7 @@
 void Runner_Finalise() {
     try {
         RoomLife_Shutdown();
+        Audio_Quit();
         IO_Shutdown();
         Gesture_Shutdown();
         TimeSource_DestroyAll();

@@ -1,3 +1,4 @@
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioStructs.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Texture.h"
@@ -169,6 +170,7 @@ bool Runner_LoadCode(uint8_t* data, size_t size) {
 
 bool Runner_LoadGameData(uint8_t* data, size_t size) {
     Console_Printf("LoadGameData()\n");
+    Audio_SetNoAudio(g_CommandLine.noAudio);
     if (!DataPackage_ProcessChunks(data, size)) {
         Console_Printf("Failed to load the game\n");
         return false;
@@ -193,6 +195,7 @@ bool Runner_PrepareGame(bool gamePrepare) {
     Console_Printf("Variable_Global_Init()\n");
     Console_Printf("PrepareGame()\n");
     Console_Printf("Audio_Init()\n");
+    Audio_Init();
     if (gamePrepare) {
         Console_Printf("Game_Prepare()\n");
         Game_Prepare();
@@ -288,5 +291,6 @@ void Runner_Reset() {
     Code_FreeTable();
     Path_FreeAll();
     MotionGrid_FreeAll();
+    AudioFrontEnd_Reset();
     AudioStructs_Reset();
 }

@@ -31,6 +31,7 @@
 #include "tools/pack/Chunks_Language.h"
 #include "tools/pack/Chunks_Path.h"
 #include "tools/pack/Chunks_Shader.h"
+#include "tools/pack/Chunks_Sound.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Tags.h"
 #include "tools/pack/Chunks_Texture.h"
@@ -48,6 +49,13 @@ void Put(const char* target, const char* name, const Bytes& bytes) {
     std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
+
+// A seed already in the folder (kept in the repository), empty when missing.
+Bytes ReadSeed(const char* target, const char* name) {
+    std::ifstream in(g_folder / target / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void Put(const char* target, const char* name, const std::string& text) { Put(target, name, Bytes(text.begin(), text.end())); }
 Bytes With(uint8_t selector, const Bytes& bytes) {
     Bytes out{selector};
@@ -336,6 +344,24 @@ void PackageSeeds() {
     feds.Str("_filter_tint");
     feds.Str("{\"name\": \"_filter_wave\", \"displayname\": \"Wave\", \"type\": \"filter\", \"parameters\": [{\"name\": \"g_Speed\", \"type\": \"float\", \"elements\": 1, \"default\": 0.5, \"convertValueToTimeModulated\": 2, \"min\": 0, \"max\": 4}, {\"name\": \"g_Tint\", \"type\": \"float\", \"elements\": 4, \"defaults\": [1, 1, 1, 1]}, {\"name\": \"g_Noise\", \"type\": \"sampler\", \"elements\": 1, \"default\": \"sprNoise\", \"options\": \"repeat|filter\"}, 3]}");
     Put("fuzz_package", "shaders.win", h.Build());
+
+    // Sounds of group 0 with their data, a placeholder, a sound of group 1,
+    // and the group file that holds group 1's data.
+    const Bytes wav = ReadSeed("fuzz_wav", "mono16");
+    pack::Builder snd;
+    pack::WriteGeneral(snd, general);
+    pack::WriteCode(snd, {});
+    std::vector<pack::SoundInfo> sounds(3);
+    sounds[0].name = "snd_a";
+    sounds[1].present = false;
+    sounds[2].name = "snd_b";
+    sounds[2].group = 1;
+    pack::WriteSounds(snd, sounds);
+    pack::WriteAudioData(snd, {wav});
+    pack::WriteAudioGroups(snd, {"audiogroup_default", "music"});
+    Put("fuzz_package", "sounds.win", snd.Build());
+    Put("fuzz_audio_group", "one_block.dat", pack::BuildAudioGroupFile({wav}));
+    Put("fuzz_audio_group", "gap.dat", pack::BuildAudioGroupFile({wav, {}, wav}));
 
     pack::Builder d;
     pack::Chunk dbgi = d.AddChunk("DBGI");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,9 @@ protected:
     // Builds and loads the package of these objects (code entries in the
     // order the routines are first named), starts the game and makes rooms
     // 0 .. roomCount - 1 with room 0 running.
-    bool Load(const std::vector<Obj>& objects, int32_t roomCount = 1, std::vector<std::string> extraCode = {}) {
+    // extraChunks, when given, writes further chunks after the objects.
+    bool Load(const std::vector<Obj>& objects, int32_t roomCount = 1, std::vector<std::string> extraCode = {},
+              const std::function<void(pack::Builder&)>& extraChunks = nullptr) {
         pack::Builder b;
         pack::GeneralInfo general;
         for (int32_t r = 0; r < roomCount; ++r) general.roomOrder.push_back(uint32_t(r));
@@ -88,6 +91,7 @@ protected:
         }
         pack::WriteCode(b, code);
         pack::WriteObjects(b, infos);
+        if (extraChunks) extraChunks(b);
         m_package = b.Build();
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;

@@ -1,0 +1,26 @@
+// The sound chunks of the data package and the audio group files beside it.
+// "SOND" describes the sounds, "AUDO" holds the data of group 0, "AGRP" names
+// the groups; "audiogroup%d.dat" holds the data of every other group.
+//
+// Both come from outside the program: every offset, count and byte count is
+// checked against the real size before the library sees it, so a sound's data
+// block always lies wholly inside its package or group file.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "runner/base/PackageRead.h"
+
+// Chunk readers (run before the library starts). With "-noaudio" they pass
+// the chunk over (true). A record that does not lie inside the package refuses
+// the chunk (false, with a line on the debug console).
+bool Sound_LoadChunk(const DataPackage_Chunk& chunk);
+bool AudioData_LoadChunk(const DataPackage_Chunk& chunk);
+bool AudioGroup_LoadChunk(const DataPackage_Chunk& chunk);
+
+// Whether an audio group file's contents are well formed: the "AUDO" tag at 8,
+// a non-zero chunk size at 12, a block count at 16 whose offset table fits,
+// and every data block (u32 byte count, then the bytes) inside the file. On
+// false *reason tells what is wrong.
+bool AudioGroupFile_Check(const uint8_t* data, size_t size, const char** reason);
