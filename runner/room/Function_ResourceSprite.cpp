@@ -625,5 +625,6 @@ void ResourceSprite_RegisterBuiltins() {
     Builtin_Register("sprite_set_speed", F_SpriteSetSpeed, 3);
     Builtin_Register("sprite_get_speed", F_SpriteGetSpeed, 1);
     Builtin_Register("sprite_get_speed_type", F_SpriteGetSpeedType, 1);
+    ResourceSpriteQuery_RegisterBuiltins();
     NineSlice_RegisterBuiltins();  // sprite_get_nineslice, sprite_set_nineslice, sprite_nineslice_create
 }

@@ -302,3 +302,14 @@ int32_t Sprite_FrameFor(const CSprite* sprite, float subimage);
 // The tests of the collision code against sprite masks.
 bool Mask_EllipseHitsBox(const float* box, float x1, float y1, float x2, float y2);
 bool Mask_LineHitsBox(const float* box, float x1, float y1, float x2, float y2);
+
+// One corner of a sprite's convex hull: frame pixel coordinates (x column, y
+// row) and the sort angle used while it was built.
+struct HullPoint {
+  float x, y, angle;
+};
+
+// The convex hull of the opaque pixels of the sprite's first frame, corners
+// in hull order; merged down to at most maxPoints corners when maxPoints > 0.
+// Empty for a missing sprite, a frame without a bitmap or a clear frame.
+std::vector<HullPoint> Sprite_ConvexHull(int32_t index, int32_t maxPoints);
