@@ -131,6 +131,17 @@ class Sprite_GCProxy : public ZBObjectBase {
   CSprite* sprite;  // null once the sprite let it go
 };
 
+// Where an instance puts a sprite frame for a collision test: the frame, the
+// instance's world box (left, top, right, bottom), position, scales and angle
+// in degrees.
+struct MaskPlacement {
+  int32_t frame = 0;
+  float box[4] = {};
+  float x = 0, y = 0;
+  float xscale = 1, yscale = 1;
+  float angle = 0;
+};
+
 class CSprite {
  public:
   CSprite();
@@ -171,6 +182,22 @@ class CSprite {
   bool TestMaskPixel(int32_t x, int32_t y, const uint8_t* mask) const;
   int32_t MaskRows() const;
   int32_t MaskRowBytes() const;
+
+  // ---- precise collision tests ----
+  // Whether a set mask pixel of the placed frame is touched. The *Int forms
+  // serve the integer collision mode (positions and query coordinates already
+  // whole numbers, box edges inclusive); the others sample pixel centres. A
+  // frame without a mask passes its mask step.
+  bool MaskHitsSpriteInt(const MaskPlacement& p, const CSprite* other, const MaskPlacement& q) const;
+  bool MaskHitsSprite(const MaskPlacement& p, const CSprite* other, const MaskPlacement& q) const;
+  bool MaskHitsLineInt(const MaskPlacement& p, float x1, float y1, float x2, float y2) const;
+  bool MaskHitsLine(const MaskPlacement& p, float x1, float y1, float x2, float y2) const;
+  bool MaskHitsPointInt(const MaskPlacement& p, float px, float py) const;
+  bool MaskHitsPoint(const MaskPlacement& p, float px, float py) const;
+  // rect: left, top, right, bottom.
+  bool MaskHitsRectInt(const MaskPlacement& p, const float* rect) const;
+  bool MaskHitsRect(const MaskPlacement& p, const float* rect) const;
+  bool MaskHitsEllipse(const MaskPlacement& p, const float* rect) const;
 
   // ---- frames ----
   // The frame's entry (as a pointer value) or texture id; -1 when none.
