@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "runner/code/Code_Operators.h"
+#include "runner/sprite/MaskGrid.h"
 #include "runner/sprite/Sprite.h"
 
 namespace {
@@ -15,10 +16,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 
 float Epsilon() { return float(g_RuntimeEpsilon); }
-
-// floor and ceil over the range the grids use.
-int32_t GridFloor(float v) { return int32_t(v + 32768.0f) - 32768; }
-int32_t GridCeil(float v) { return 32768 - int32_t(32768.0f - v); }
 
 // World to frame pixels for one placement: the position taken back through
 // the rotation, then the scale, then moved by the origin.
@@ -38,16 +35,6 @@ struct LocalMap {
     *ly = (dy * cosT - dx * sinT) / sy + oy;
   }
 };
-
-// The pixel-centre samples of [p, q) handed to `visit` until it answers true.
-template <typename Visit>
-bool Grid(float p, float q, Visit visit) {
-  const int32_t end = GridCeil(q);
-  for (float v = float(GridFloor(p)) + 0.5f; v < float(end); v += 1.0f) {
-    if (visit(v)) return true;
-  }
-  return false;
-}
 
 // Within the sprite's mask box, half-open on the far edges.
 bool InMaskBox(const CSprite& s, float lx, float ly) {
@@ -124,8 +111,8 @@ bool CSprite::MaskHitsSprite(const MaskPlacement& p, const CSprite* other, const
     }
     return InMaskBox(s, lx, ly) && s.TestMaskPixel(int32_t(lx), int32_t(ly), mask);
   };
-  return Grid(std::max(p.box[0], q.box[0]), std::min(p.box[2], q.box[2]), [&](float x) {
-    return Grid(std::max(p.box[1], q.box[1]), std::min(p.box[3], q.box[3]), [&](float y) {
+  return MaskGrid_Visit(std::max(p.box[0], q.box[0]), std::min(p.box[2], q.box[2]), false, [&](float x) {
+    return MaskGrid_Visit(std::max(p.box[1], q.box[1]), std::min(p.box[3], q.box[3]), false, [&](float y) {
       return sideHits(*this, a, p, aRotated, ia, m1, x, y) && sideHits(*other, b, q, bRotated, ib, m2, x, y);
     });
   });
@@ -235,9 +222,9 @@ bool CSprite::MaskHitsRect(const MaskPlacement& p, const float* rect) const {
   const bool rotated = fabsf(p.angle) > Epsilon();
   const LocalMap map(*this, p);
   const float ix = 1.0f / p.xscale, iy = 1.0f / p.yscale;
-  return Grid(std::max(p.box[0], rect[0]), std::min(p.box[2], rect[2]), [&](float x) {
+  return MaskGrid_Visit(std::max(p.box[0], rect[0]), std::min(p.box[2], rect[2]), false, [&](float x) {
     if (x < rect[0] || x > rect[2]) return false;
-    return Grid(std::max(p.box[1], rect[1]), std::min(p.box[3], rect[3]), [&](float y) {
+    return MaskGrid_Visit(std::max(p.box[1], rect[1]), std::min(p.box[3], rect[3]), false, [&](float y) {
       if (y < rect[1] || y > rect[3]) return false;
       float lx, ly;
       if (rotated) {
