@@ -1,11 +1,12 @@
 // Sprites read from image files (sprite_add, sprite_replace): a PNG, GIF or
-// JPEG strip read whole from the save area or else the game folder, cut into
-// frames of equal width side by side.
+// JPEG strip read whole from the save area or else the game folder, or given
+// as a base64 "data:" URI, cut into frames of equal width side by side.
 #include <string.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "runner/base/Base64.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
@@ -52,8 +53,18 @@ Image Decode(const uint8_t* data, uint32_t size) {
     return image;
 }
 
-Image Load(const char* file) {
+// A "data:" URI: the base64 text after its first ',' is the image file.
+Image LoadDataUri(const char* uri) {
+    std::vector<uint8_t> bytes;
+    if (!Sprite_DecodeDataUri(uri, &bytes) || bytes.empty()) return Image();
+    return Decode(bytes.data(), uint32_t(bytes.size()));
+}
+
+// sprite_add and sprite_replace also take data URIs; sprite_add_ext reads
+// files only.
+Image Load(const char* file, bool dataUris) {
     if (file == nullptr || file[0] == '\0') return Image();
+    if (dataUris && strncmp(file, "data:", 5) == 0) return LoadDataUri(file);
     uint32_t size = 0;
     uint8_t* data = nullptr;
     if (File_ExistsInSave(file)) {
@@ -121,12 +132,21 @@ bool ApplyStrip(SpriteLoadRequest* r) {
 
 }  // namespace
 
+bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out) {
+    out->clear();
+    const char* comma = uri != nullptr ? strchr(uri, ',') : nullptr;
+    if (comma == nullptr) return false;
+    out->resize(Base64_DecodedLength(comma + 1));
+    out->resize(Base64_Decode(comma + 1, out->data(), out->size(), false));
+    return true;
+}
+
 int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch) {
     const int32_t index = Sprite_CreateEmpty();
     auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
     // The file is read and decoded now; the texture load manager applies it
     // to the sprite and posts the image-loaded event in the frames after.
-    const Image image = Load(file);
+    const Image image = Load(file, false);
     if (!image.rgba.empty()) {
         r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
         memcpy(r->pixels, image.rgba.data(), image.rgba.size());
@@ -142,7 +162,7 @@ int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
     // The slot is made only for a file that decodes, so a failure leaves the
     // table as it was.
-    const Image image = Load(file);
+    const Image image = Load(file, true);
     if (image.rgba.empty()) return -1;
     const int32_t index = Sprite_CreateEmpty();
     Fill(Sprite_Get(index), image, frames, removeBackground, smooth, ox, oy);
@@ -153,7 +173,7 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
                     int32_t oy) {
     CSprite* sprite = Sprite_Get(index);
     if (sprite == nullptr) return false;
-    const Image image = Load(file);
+    const Image image = Load(file, true);
     if (image.rgba.empty()) return false;
     Fill(sprite, image, frames, removeBackground, smooth, ox, oy);
     return true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/Base64.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/net/AsyncEvent.h"
@@ -330,4 +331,32 @@ TEST_F(SpriteSurfaces, ConvexHullOfASurfaceSprite) {
     EXPECT_EQ(LastError(), "sprite_get_convex_hull takes 1 or 2 parameters, called with 3\n");
     EXPECT_EQ(extra.Length(), 8);
     EXPECT_EQ(Call("sprite_get_convex_hull", {sprite, Arg(3.0)}).Length(), 6);
+}
+
+// A base64 "data:" URI stands in for the file in sprite_add and
+// sprite_replace; one without a ',' or with no image in it adds nothing.
+TEST_F(SpriteSurfaces, SpritesFromDataUris) {
+    WriteStrip("uri.png");
+    std::ifstream in(m_root + "/SpriteGame/uri.png", std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    std::string text(png.size() * 2 + 8, '\0');
+    ASSERT_GT(Base64_Encode(png.data(), png.size(), text.data(), text.size()), 0);
+    const std::string uri = "data:image/png;base64," + std::string(text.c_str());
+
+    Arg sprite = Call("sprite_add", {Arg(uri.c_str()), Arg(2.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)});
+    ASSERT_GE(sprite.RefIndex(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 2);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 4);
+    EXPECT_TRUE(Call("sprite_replace", {sprite, Arg(uri.c_str()), Arg(1.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)})
+                    .RefIndex() >= 0);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 8);
+
+    const int32_t size = Sprite_TableSize();
+    for (const char* bad : {"data:image/png;base64", "data:,", "data:image/png;base64,AAAA", "data:,!!!"}) {
+        EXPECT_EQ(Call("sprite_add", {Arg(bad), Arg(1.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)}).RefIndex(), -1)
+            << bad;
+    }
+    EXPECT_EQ(Sprite_TableSize(), size);
+    EXPECT_EQ(Reports(), 0);
 }
