@@ -96,7 +96,11 @@ void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale,
   if (s->kind != kSpriteKindSkeleton &&
       !Sprite_IsVisible(x, y, s->boundingRadius * std::max(fabsf(xscale), fabsf(yscale))))
     return;
-  if (s->kind != kSpriteKindBitmap) return;  // no vector or skeleton drawing in this runner
+  if (s->kind == kSpriteKindVector) {
+    s->DrawVector(x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
+  if (s->kind != kSpriteKindBitmap) return;  // no vector-shape or skeleton drawing in this runner
   const int32_t frame = Sprite_FrameFor(s, subimage);
   if (NineSliceOn(s)) {
     NineSlice_Draw(s, x, y, s->width * xscale, s->height * yscale, angle, colour, alpha, frame, false);

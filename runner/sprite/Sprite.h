@@ -10,6 +10,7 @@
 // only.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -17,6 +18,7 @@
 #include "runner/code/Code_Object.h"
 
 struct TexturePageEntry;
+struct VectorData;
 struct DataPackage_Chunk;
 class CBitmap32;
 class CInstance;
@@ -183,6 +185,14 @@ class CSprite {
   int32_t MaskRows() const;
   int32_t MaskRowBytes() const;
 
+  // ---- vector sprites (kind 3) ----
+  // Reads the kind-3 block of `size` bytes into `vectorShapes` (VectorSprite.h);
+  // false, the sprite unchanged, for a block that does not read.
+  bool LoadVectorData(const uint8_t* block, size_t size, int32_t ox, int32_t oy);
+  void FreeVectorData();
+  // Draws the shapes' solid and per-vertex coloured fills and their lines.
+  void DrawVector(float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+
   // ---- precise collision tests ----
   // Whether a set mask pixel of the placed frame is touched. The *Int forms
   // serve the integer collision mode (positions and query coordinates already
@@ -268,6 +278,7 @@ class CSprite {
   const uint8_t* packageMasks = nullptr; // first mask byte inside the SPRT record, or null
   const char* name = nullptr;            // the table's text
   const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts
+  VectorData* vectorShapes = nullptr;   // kind 3: the shapes read from vectorData, owned
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
   CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it

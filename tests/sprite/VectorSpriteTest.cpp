@@ -1,0 +1,112 @@
+// Vector sprites of kind 3: the block reader and drawing on the headless
+// device.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <limits>
+#include <vector>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/VectorSprite.h"
+#include "tests/sprite/SpriteGfxFixture.h"
+
+using spritetest::SpriteGfxTest;
+using gfxtest::Rgba;
+
+namespace {
+
+struct Block {
+  std::vector<uint8_t> bytes;
+  Block& U(uint32_t v) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+    bytes.insert(bytes.end(), p, p + 4);
+    return *this;
+  }
+  Block& F(float f) {
+    uint32_t v;
+    memcpy(&v, &f, 4);
+    return U(v);
+  }
+};
+
+// One shape: a w x h rectangle of two triangles in the solid fill colour,
+// and a one-pixel-high line triangle pair along its top in the line colour.
+Block Rectangle(float w, float h, uint32_t fill, uint32_t line, uint32_t triangleIndex = 2) {
+  Block b;
+  b.U(0).F(0).F(w).F(0).F(h).U(1);         // unread word, bounds, one shape
+  b.U(1).U(1).U(1);                         // one fill, one line style, one part
+  b.U(1).U(fill);                           // solid fill
+  b.U(line);                                // line colour
+  b.U(0).U(0).U(0);                         // fill side, fill 0, line 0
+  b.U(4).U(0).U(0).U(2).U(4).U(2).U(0).U(0).U(0).U(0);  // the ten counts
+  for (float v : {0.f, 0.f, w, 0.f, w, h, 0.f, h}) b.F(v);
+  for (uint32_t i : {0u, 1u, triangleIndex, 0u, 2u, 3u}) b.U(i);
+  for (float v : {0.f, -1.f, w, -1.f, w, 0.f, 0.f, 0.f}) b.F(v);
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.U(i);
+  b.U(0).U(0).U(0);                         // no masks, width, height
+  return b;
+}
+
+}  // namespace
+
+class VectorSprite : public SpriteGfxTest {};
+
+TEST_F(VectorSprite, ShapesDrawTheirFillsAndLinesThroughTheDrawColour) {
+  const Block b = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 255, 255, 255));
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 2, 0));
+  EXPECT_EQ(s.width, 8);
+  EXPECT_EQ(s.height, 6);
+  EXPECT_EQ(s.frameCount, 1);
+  EXPECT_EQ(s.originX, 2);
+  EXPECT_EQ(s.collisionKind, kCollisionRectangle);
+
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  // The fill, moved left by the origin: red is 255 x 255 / 256 twice = 253.
+  EXPECT_EQ(Pixel(8, 12), Rgba(253, 0, 0, 253));
+  EXPECT_EQ(Pixel(15, 15), Rgba(253, 0, 0, 253));
+  EXPECT_EQ(Pixel(16, 12), Rgba(0, 0, 0, 255));
+  EXPECT_EQ(Pixel(7, 12), Rgba(0, 0, 0, 255));
+  // The white line above the fill.
+  EXPECT_EQ(Pixel(10, 9), Rgba(253, 253, 253, 253));
+
+  // Scaled by 2 and drawn in green: red x green gives black.
+  Draw_Clear(Rgba(0, 0, 0, 255));
+  s.DrawVector(20, 20, 2, 2, 0, 0x00FF00, 1);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(28, 25), Rgba(0, 0, 0, 253));
+  EXPECT_EQ(Pixel(28, 19), Rgba(0, 253, 0, 253));  // the line, two pixels high
+  EXPECT_EQ(Pixel(28, 18), Rgba(0, 253, 0, 253));
+}
+
+TEST(VectorData, BadBlocksAreRefused) {
+  const Block good = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
+  VectorData d;
+  ASSERT_TRUE(VectorData_Parse(good.bytes.data(), good.bytes.size(), &d));
+  ASSERT_EQ(d.shapes.size(), 1u);
+  EXPECT_EQ(d.shapes[0].parts[0].triangles.size(), 6u);
+  // Every shortened block runs short somewhere and is refused.
+  for (size_t n = 0; n < good.bytes.size(); n += 4) {
+    VectorData cut;
+    EXPECT_FALSE(VectorData_Parse(good.bytes.data(), n, &cut)) << n;
+  }
+  // A triangle index beyond the points, and a huge shape count.
+  const Block outside = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF, 4);
+  VectorData bad;
+  EXPECT_FALSE(VectorData_Parse(outside.bytes.data(), outside.bytes.size(), &bad));
+  Block huge = good;
+  huge.bytes[20] = 0xFF, huge.bytes[21] = 0xFF, huge.bytes[22] = 0xFF, huge.bytes[23] = 0x7F;
+  EXPECT_FALSE(VectorData_Parse(huge.bytes.data(), huge.bytes.size(), &bad));
+  CSprite s;
+  EXPECT_FALSE(s.LoadVectorData(outside.bytes.data(), outside.bytes.size(), 0, 0));
+  // Bounds no sprite box can have are refused before any mask is sized.
+  for (float bound : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+    Block far = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
+    memcpy(&far.bytes[8], &bound, 4);
+    EXPECT_FALSE(s.LoadVectorData(far.bytes.data(), far.bytes.size(), 0, 0)) << bound;
+  }
+  EXPECT_EQ(s.vectorShapes, nullptr);
+  EXPECT_FALSE(s.LoadVectorData(nullptr, 0, 0, 0));
+}
