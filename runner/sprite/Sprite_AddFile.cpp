@@ -60,18 +60,21 @@ Image LoadDataUri(const char* uri) {
     return Decode(bytes.data(), uint32_t(bytes.size()));
 }
 
-// sprite_add and sprite_replace also take data URIs; sprite_add_ext reads
-// files only.
-Image Load(const char* file, bool dataUris) {
+// The whole file, from the save area or else the game folder (an engine
+// block), or null when it is in neither or cannot be read.
+uint8_t* ReadWhole(const char* file, uint32_t* size) {
+    *size = 0;
+    if (File_ExistsInSave(file)) return File_LoadFromSave(file, size);
+    if (File_Exists(file)) return File_LoadFromBundle(file, size);
+    return nullptr;
+}
+
+// sprite_add and sprite_replace also take data URIs.
+Image Load(const char* file) {
     if (file == nullptr || file[0] == '\0') return Image();
-    if (dataUris && strncmp(file, "data:", 5) == 0) return LoadDataUri(file);
+    if (strncmp(file, "data:", 5) == 0) return LoadDataUri(file);
     uint32_t size = 0;
-    uint8_t* data = nullptr;
-    if (File_ExistsInSave(file)) {
-        data = File_LoadFromSave(file, &size);
-    } else if (File_Exists(file)) {
-        data = File_LoadFromBundle(file, &size);
-    }
+    uint8_t* data = ReadWhole(file, &size);
     if (data == nullptr) return Image();
     Image image = Decode(data, size);
     Memory_Free(data);
@@ -142,27 +145,42 @@ bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out) {
 }
 
 int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch) {
+    if (file == nullptr) return -1;
+    // A file in neither place makes no sprite; the event says so at once.
+    if (!File_ExistsInSave(file) && !File_Exists(file)) {
+        SpriteLoad_PostFailure(file, kSpriteLoadNothing);
+        return -1;
+    }
     const int32_t index = Sprite_CreateEmpty();
     auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
     // The file is read and decoded now; the texture load manager applies it
-    // to the sprite and posts the image-loaded event in the frames after.
-    const Image image = Load(file, false);
-    if (!image.rgba.empty()) {
-        r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
-        memcpy(r->pixels, image.rgba.data(), image.rgba.size());
-        r->width = image.width;
-        r->height = image.height;
+    // to the sprite and posts the image-loaded event in the frames after:
+    // status -4 for a file that cannot be read, -5 for one that holds no
+    // image this runner decodes.
+    uint32_t size = 0;
+    uint8_t* data = ReadWhole(file, &size);
+    SpriteLoadState state = SPRITELOAD_FETCH_FAILED;
+    if (data != nullptr && size > 0) {
+        const Image image = Decode(data, size);
+        state = image.rgba.empty() ? SPRITELOAD_DECODE_FAILED : SPRITELOAD_APPLY;
+        if (!image.rgba.empty()) {
+            r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
+            memcpy(r->pixels, image.rgba.data(), image.rgba.size());
+            r->width = image.width;
+            r->height = image.height;
+        }
     }
+    if (data != nullptr) Memory_Free(data);
     SpriteLoad_SetApply(ApplyStrip);
     TextureLoadManager::StepSpriteRequest(r, true);  // listed, waiting for its loader
-    r->state.store(image.rgba.empty() ? SPRITELOAD_FETCH_FAILED : SPRITELOAD_APPLY);
+    r->state.store(state);
     return index;
 }
 
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
     // The slot is made only for a file that decodes, so a failure leaves the
     // table as it was.
-    const Image image = Load(file, true);
+    const Image image = Load(file);
     if (image.rgba.empty()) return -1;
     const int32_t index = Sprite_CreateEmpty();
     Fill(Sprite_Get(index), image, frames, removeBackground, smooth, ox, oy);
@@ -173,7 +191,7 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
                     int32_t oy) {
     CSprite* sprite = Sprite_Get(index);
     if (sprite == nullptr) return false;
-    const Image image = Load(file, true);
+    const Image image = Load(file);
     if (image.rgba.empty()) return false;
     Fill(sprite, image, frames, removeBackground, smooth, ox, oy);
     return true;

@@ -180,16 +180,25 @@ TEST_F(SpriteSurfaces, SpritesFromImageFiles) {
 // a later frame.
 TEST_F(SpriteSurfaces, SpritesLoadedInTheBackground) {
     WriteStrip("strip3.png");
+    {
+        std::ofstream bad(m_root + "/SpriteGame/bad.png", std::ios::binary);
+        bad << "\x89PNG not really";
+    }
     Arg sprite = Call("sprite_add_ext", {Arg("strip3.png"), Arg(4.0), Arg(1.0), Arg(1.0), Arg(1.0)});
-    Arg missing = Call("sprite_add_ext", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)});
+    // A file in neither place makes no sprite.
+    const int32_t size = Sprite_TableSize();
+    EXPECT_EQ(Call("sprite_add_ext", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)}).RefIndex(), -1);
+    EXPECT_EQ(Sprite_TableSize(), size);
+    // A file that holds no image keeps its empty sprite.
+    Arg undecodable = Call("sprite_add_ext", {Arg("bad.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)});
     ASSERT_GE(sprite.RefIndex(), 0);
-    ASSERT_GE(missing.RefIndex(), 0);
+    ASSERT_GE(undecodable.RefIndex(), 0);
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 0);
     for (int i = 0; i < 20 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::UpdateSpriteRequests();
     EXPECT_EQ(SpriteLoad_PendingCount(), 0);
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 4);
     EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 2);
-    EXPECT_EQ(Call("sprite_get_number", {missing}).Real(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {undecodable}).Real(), 0);
     AsyncEvent_FreeAll();
 }
 
