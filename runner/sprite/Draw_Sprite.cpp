@@ -100,6 +100,10 @@ void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale,
     s->DrawVector(x, y, xscale, yscale, angle, colour, alpha);
     return;
   }
+  if (s->kind == kSpriteKindVectorShapes) {
+    s->DrawVectorShapes(Sprite_FrameFor(s, subimage), x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
   if (s->kind != kSpriteKindBitmap) return;  // no vector-shape or skeleton drawing in this runner
   const int32_t frame = Sprite_FrameFor(s, subimage);
   if (NineSliceOn(s)) {

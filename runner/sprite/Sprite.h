@@ -19,6 +19,7 @@
 
 struct TexturePageEntry;
 struct VectorData;
+struct VectorShapes;
 struct DataPackage_Chunk;
 class CBitmap32;
 class CInstance;
@@ -185,8 +186,16 @@ class CSprite {
   int32_t MaskRows() const;
   int32_t MaskRowBytes() const;
 
-  // ---- vector sprites (kind 3) ----
-  // Reads the kind-3 block of `size` bytes into `vectorShapes` (VectorSprite.h);
+  // ---- vector sprites (kinds 1 and 3) ----
+  // Reads the kind-1 block into `vectorShapes`; false, the sprite unchanged,
+  // for a block that does not read.
+  bool LoadVectorShapes(const uint8_t* block, size_t size, int32_t ox, int32_t oy);
+  void FreeVectorShapes();
+  // Draws one frame of a kind-1 sprite: its display list with the entries'
+  // matrices and colour transforms, masking layers through the stencil.
+  void DrawVectorShapes(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                        float alpha);
+  // Reads the kind-3 block of `size` bytes into `vectorRecord` (VectorSprite.h);
   // false, the sprite unchanged, for a block that does not read.
   bool LoadVectorData(const uint8_t* block, size_t size, int32_t ox, int32_t oy);
   void FreeVectorData();
@@ -278,7 +287,8 @@ class CSprite {
   const uint8_t* packageMasks = nullptr; // first mask byte inside the SPRT record, or null
   const char* name = nullptr;            // the table's text
   const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts
-  VectorData* vectorShapes = nullptr;   // kind 3: the shapes read from vectorData, owned
+  VectorData* vectorRecord = nullptr;   // kind 3: the shapes read from vectorData, owned
+  VectorShapes* vectorShapes = nullptr; // kind 1: the items and frames read from vectorData, owned
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
   CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it

@@ -107,6 +107,71 @@ TEST(VectorData, BadBlocksAreRefused) {
     memcpy(&far.bytes[8], &bound, 4);
     EXPECT_FALSE(s.LoadVectorData(far.bytes.data(), far.bytes.size(), 0, 0)) << bound;
   }
-  EXPECT_EQ(s.vectorShapes, nullptr);
+  EXPECT_EQ(s.vectorRecord, nullptr);
   EXPECT_FALSE(s.LoadVectorData(nullptr, 0, 0, 0));
+}
+
+namespace {
+
+// A kind-1 shape item: a w x h square (pixels) in twentieths, one solid fill.
+void SquareItem(Block* b, int32_t id, float w, float h, uint32_t colour) {
+  b->U(1).U(uint32_t(id)).F(0).F(w * 20).F(0).F(h * 20).U(1);  // shape item, bounds, one subshape
+  b->U(1).U(0).U(1).U(1).U(colour);                             // one fill, no lines, one part; solid
+  b->U(0).U(0).U(0xFFFFFFFF);                                   // fill side, fill 0, no line
+  b->U(4).U(0).U(0).U(2).U(0).U(0).U(0).U(0).U(0).U(0);
+  for (float v : {0.f, 0.f, w * 20, 0.f, w * 20, h * 20, 0.f, h * 20}) b->F(v);
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b->U(i);
+}
+
+void Entry(Block* b, int32_t item, int32_t depth, int32_t clip, float tx) {
+  b->U(1).U(uint32_t(item)).U(uint32_t(depth)).U(uint32_t(clip));
+  for (int i = 0; i < 4; ++i) b->U(256);
+  for (int i = 0; i < 4; ++i) b->U(0);
+  for (int i = 0; i < 4; ++i) b->F(0);
+  for (float m : {1.f, 0.f, tx * 20, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f}) b->F(m);
+}
+
+// Item 0 a red 16 x 16 square, item 1 an 8 x 8 mask; one frame: the mask
+// over depths up to 5, the square at depth 2 (masked) and again 16 pixels to
+// the right at depth 6 (unmasked).
+Block MaskedFrame() {
+  Block b;
+  b.U(0x80000000u).U(8);  // no image table, format 8
+  b.U(2);
+  SquareItem(&b, 10, 16, 16, Rgba(255, 0, 0, 255));
+  SquareItem(&b, 11, 8, 8, Rgba(0, 255, 0, 255));
+  b.U(0).U(1).F(0).F(640).F(0).F(320).U(0).U(32).U(16);  // kept, one frame, bounds, no masks
+  b.U(3).F(0).F(0).F(0).F(0);
+  Entry(&b, 1, 1, 5, 0);
+  Entry(&b, 0, 2, 0, 0);
+  Entry(&b, 0, 6, 0, 16);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(VectorSprite, MaskingLayersClipTheEntriesUpToTheirDepth) {
+  const Block b = MaskedFrame();
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorShapes(b.bytes.data(), b.bytes.size(), 0, 0));
+  EXPECT_EQ(s.frameCount, 1);
+  EXPECT_EQ(s.width, 32);
+  EXPECT_EQ(s.height, 16);
+  s.DrawVectorShapes(0, 2, 2, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  const uint32_t red = Rgba(254, 0, 0, 254), black = Rgba(0, 0, 0, 255);
+  EXPECT_EQ(Pixel(5, 5), red);      // inside the mask
+  EXPECT_EQ(Pixel(14, 14), black);  // the masked square outside the mask
+  EXPECT_EQ(Pixel(12, 3), black);
+  EXPECT_EQ(Pixel(20, 14), red);    // depth 6 draws unmasked
+  // The mask itself never shows, and the states are back.
+  EXPECT_EQ(Pixel(3, 3), red);
+  EXPECT_EQ(RenderStateManager::GetState(RS_STENCILENABLE), 0u);
+  EXPECT_EQ(RenderStateManager::GetState(RS_COLORWRITEENABLE), 0xFu);
+
+  // Every shortened block is refused.
+  for (size_t n = 0; n < b.bytes.size(); n += 4) {
+    VectorShapes cut;
+    EXPECT_FALSE(VectorShapes_Parse(b.bytes.data(), n, &cut)) << n;
+  }
 }
