@@ -2,6 +2,7 @@
 // JPEG strip read whole from the save area or else the game folder, or given
 // as a base64 "data:" URI, cut into frames of equal width side by side.
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <vector>
@@ -177,7 +178,37 @@ int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy
     return index;
 }
 
+namespace {
+
+// Whether the file name ends in ".zbs", in any case.
+bool IsVectorFile(const char* file) {
+    const char* dot = strrchr(file, '.');
+    return dot != nullptr && strcasecmp(dot, ".zbs") == 0;
+}
+
+// A new vector-shape sprite of the file; -1 (no sprite made) when the file
+// is missing or does not read.
+int32_t AddVectorFile(const char* file, int32_t ox, int32_t oy) {
+    uint32_t size = 0;
+    uint8_t* data = ReadWhole(file, &size);
+    if (data == nullptr) return -1;
+    // Read once to check, so that a file that does not read makes no slot.
+    CSprite check;
+    int32_t index = -1;
+    if (check.LoadVectorShapes(data, size, ox, oy)) {
+        index = Sprite_CreateEmpty();
+        CSprite* s = Sprite_Get(index);
+        s->kind = kSpriteKindVectorShapes;
+        s->LoadVectorShapes(data, size, ox, oy);
+    }
+    Memory_Free(data);
+    return index;
+}
+
+}  // namespace
+
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
+    if (file != nullptr && strncmp(file, "data:", 5) != 0 && IsVectorFile(file)) return AddVectorFile(file, ox, oy);
     // The slot is made only for a file that decodes, so a failure leaves the
     // table as it was.
     const Image image = Load(file);

@@ -1,13 +1,22 @@
 // Vector sprites of kind 3: the block reader and drawing on the headless
 // device.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <limits>
+#include <utility>
+#include <string>
 #include <vector>
 
 #include "runner/gfx/Graphics.h"
+#include "runner/io/SaveArea.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteFile.h"
 #include "runner/sprite/VectorSprite.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 
@@ -174,4 +183,46 @@ TEST_F(VectorSprite, MaskingLayersClipTheEntriesUpToTheirDepth) {
     VectorShapes cut;
     EXPECT_FALSE(VectorShapes_Parse(b.bytes.data(), n, &cut)) << n;
   }
+}
+
+// A ".zbs" file (any case) given to sprite_add is a vector-shape sprite.
+TEST_F(VectorSprite, VectorFilesMakeVectorShapeSprites) {
+  char folder[] = "/tmp/kw_vector_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const char* old = getenv("XDG_DATA_HOME");
+  const std::string previous = old != nullptr ? old : "";
+  setenv("XDG_DATA_HOME", folder, 1);
+  SaveArea_Clear();
+  SaveArea_SetGameFile((std::string(folder) + "/data.win").c_str());
+  SaveArea_SetProject("VectorGame", false);
+  const std::string area = std::string(folder) + "/VectorGame";
+  mkdir(area.c_str(), 0700);
+  const Block b = MaskedFrame();
+  for (const auto& [name, length] : {std::pair<const char*, size_t>{"shape.ZBS", b.bytes.size()}, {"bad.zbs", 40}}) {
+    FILE* f = fopen((area + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(b.bytes.data(), 1, length, f);
+    fclose(f);
+  }
+
+  Sprite_InitTable();
+  const int32_t index = Sprite_Add("shape.ZBS", 1, false, false, 1, 2);
+  ASSERT_GE(index, 0);
+  const CSprite* s = Sprite_Get(index);
+  EXPECT_EQ(s->kind, kSpriteKindVectorShapes);
+  EXPECT_EQ(s->frameCount, 1);
+  EXPECT_EQ(s->width, 32);
+  EXPECT_EQ(s->originY, 2);
+  const int32_t size = Sprite_TableSize();
+  EXPECT_EQ(Sprite_Add("bad.zbs", 1, false, false, 0, 0), -1);
+  EXPECT_EQ(Sprite_TableSize(), size);
+  Sprite_InitTable();
+
+  SaveArea_Clear();
+  if (old != nullptr) {
+    setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::filesystem::remove_all(folder);
 }
