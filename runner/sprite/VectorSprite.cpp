@@ -5,10 +5,12 @@
 #include <string.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
 
@@ -298,26 +300,81 @@ void EmitTriangles(const std::vector<float>& points, const std::vector<uint16_t>
   }
 }
 
-// Every part of a shape: solid and per-vertex coloured fills, then lines.
-void DrawShape(const VectorShape& shape, const uint8_t draw[4], const ColourTransform& ct, const Affine& t) {
+// The fringe of one part: for each edge (a, b) the triangles (a, b, a') and
+// (a', b, b'), primed points moved out by their offset times the width and
+// coloured with the fringe colour. Needs one offset per point.
+void EmitFringe(const std::vector<float>& points, const std::vector<uint16_t>& edges,
+                const std::vector<float>& offsets, const std::vector<uint32_t>* perVertex, uint32_t colour,
+                const uint8_t draw[4], const ColourTransform& ct, const Affine& t, float width) {
+  if (edges.empty() || offsets.size() != points.size()) return;
+  uint8_t fringeDraw[4] = {draw[0], draw[1], draw[2], 0};
+  ColourTransform fringe = ct;
+  fringe.add[0] = 0;
+  const size_t n = edges.size() / 2 * 6;
+  auto* v = static_cast<VectorVertex*>(
+      VertexBuilder_Alloc(PR_TRIANGLELIST, WhitePixelTexture, kVertexFormatColour, int(std::min<size_t>(n, 16380))));
+  if (v == nullptr) return;
+  size_t at = 0;
+  auto put = [&](uint16_t k, bool moved) {
+    float px = points[2 * size_t(k)], py = points[2 * size_t(k) + 1];
+    if (moved) px += offsets[2 * size_t(k)] * width, py += offsets[2 * size_t(k) + 1] * width;
+    float wx, wy;
+    t.Apply(px, py, &wx, &wy);
+    const uint32_t c = perVertex != nullptr ? (*perVertex)[k] : colour;
+    v[at++] = {wx, wy, GR_GetDrawDepth(), moved ? Tint(c, fringeDraw, fringe) : Tint(c, draw, ct)};
+  };
+  for (size_t e = 0; e + 1 < edges.size() && at + 6 <= 16380; e += 2) {
+    const uint16_t a = edges[e], b = edges[e + 1];
+    put(a, false), put(b, false), put(a, true);
+    put(a, true), put(b, false), put(b, true);
+  }
+}
+
+// Every part of a shape: solid and per-vertex coloured fills, then lines,
+// each with its fringe when `fringe` (a width in shape units) is above 0.
+void DrawShape(const VectorShape& shape, const uint8_t draw[4], const ColourTransform& ct, const Affine& t,
+               float fringe) {
   for (const VectorPart& part : shape.parts) {
     const size_t points = part.points.size() / 2;
     if (part.fillStyle >= 0 && size_t(part.fillStyle) < shape.fills.size() && !part.triangles.empty()) {
       const VectorFill& fill = shape.fills[size_t(part.fillStyle)];
       const bool perVertex = fill.type == 2 && part.colours.size() == points;
+      const std::vector<uint32_t>* colours = perVertex ? &part.colours : nullptr;
       if (points > 65536) {
         Console_Printf("SWF/Vector subshape has too many verts!!");
+      } else if (fringe > 0 && part.fringeOffsets.size() / 2 > 65536) {
+        Console_Printf("SWF/Vector subshape has too many aa verts!!");
       } else if (fill.type == 1 || perVertex) {
-        EmitTriangles(part.points, part.triangles, perVertex ? &part.colours : nullptr, fill.colour, draw, ct, t);
+        if (fringe > 0) {
+          EmitFringe(part.points, part.fringeEdges, part.fringeOffsets, colours, fill.colour, draw, ct, t, fringe);
+        }
+        EmitTriangles(part.points, part.triangles, colours, fill.colour, draw, ct, t);
       }
     }
     // Lines beyond the vertex limit are left out without a message.
     if (part.lineStyle >= 0 && size_t(part.lineStyle) < shape.lineColours.size() && !part.lineTriangles.empty() &&
         part.linePoints.size() / 2 <= 65536) {
-      EmitTriangles(part.linePoints, part.lineTriangles, nullptr, shape.lineColours[size_t(part.lineStyle)], draw, ct,
-                    t);
+      const uint32_t colour = shape.lineColours[size_t(part.lineStyle)];
+      if (fringe > 0) {
+        EmitFringe(part.linePoints, part.lineFringeEdges, part.lineFringeOffsets, nullptr, colour, draw, ct, t,
+                   fringe);
+      }
+      EmitTriangles(part.linePoints, part.lineTriangles, nullptr, colour, draw, ct, t);
     }
   }
+}
+
+// The fringe width in shape units for the level: the level over half the
+// longer on-screen length, in pixels, of the shape's unit x and y vectors.
+float FringeWidth(const Affine& t, float level) {
+  const float* m = GR_GetMatrixRef(MATRIX_WORLD_VIEW_PROJECTION);
+  const GR_Rect port = GR_GetViewport();
+  float longest = 0;
+  for (const auto& [vx, vy] : {std::pair<float, float>{t.a, t.d}, {t.b, t.e}}) {
+    const float cx = m != nullptr ? vx * m[0] + vy * m[4] : vx, cy = m != nullptr ? vx * m[1] + vy * m[5] : vy;
+    longest = std::max(longest, hypotf(cx * float(port.w) * 0.5f, cy * float(port.h) * 0.5f));
+  }
+  return longest > 0 ? level / (longest * 0.5f) : level;
 }
 
 void DrawColourBytes(uint32_t colour, float alpha, uint8_t out[4]) {
@@ -382,7 +439,9 @@ void CSprite::DrawVector(float x, float y, float xscale, float yscale, float ang
   uint8_t draw[4];
   DrawColourBytes(colour, alpha, draw);
   const Affine t = FrameTransform(1.0f, float(originX), float(originY), x, y, xscale, yscale, angle);
-  for (const VectorShape& shape : vectorRecord->shapes) DrawShape(shape, draw, kPlainColours, t);
+  float level = 0;
+  const float fringe = Draw_VectorAntialiasing(false, &level) ? FringeWidth(t, level) : 0.0f;
+  for (const VectorShape& shape : vectorRecord->shapes) DrawShape(shape, draw, kPlainColours, t, fringe);
 }
 
 void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, float yscale, float angle,
@@ -395,6 +454,9 @@ void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, fl
   DrawColourBytes(colour, alpha, draw);
   const Affine base = FrameTransform(0.05f, float(originX) / 0.05f, float(originY) / 0.05f, x, y, xscale, yscale,
                                      angle);
+  float level = 0;
+  const bool antialias = Draw_VectorAntialiasing(true, &level);
+  // Masking layers are drawn without a fringe.
   auto drawEntry = [&](const VectorDisplayEntry& e) {
     if (e.draw == 0 || e.item < 0 || size_t(e.item) >= v->items.size()) return;
     const VectorItem& item = v->items[size_t(e.item)];
@@ -402,7 +464,8 @@ void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, fl
     ColourTransform ct;
     for (int i = 0; i < 4; ++i) ct.multiply[i] = e.multiply[i], ct.add[i] = e.add[i];
     const Affine t = base.After(e.matrix);
-    for (const VectorShape& shape : item.subshapes) DrawShape(shape, draw, ct, t);
+    const float fringe = antialias && e.clipDepth <= 0 ? FringeWidth(t, level) : 0.0f;
+    for (const VectorShape& shape : item.subshapes) DrawShape(shape, draw, ct, t, fringe);
   };
 
   // Masking layers count up in the stencil while they are open: entries draw

@@ -41,18 +41,24 @@ struct Block {
 
 // One shape: a w x h rectangle of two triangles in the solid fill colour,
 // and a one-pixel-high line triangle pair along its top in the line colour.
-Block Rectangle(float w, float h, uint32_t fill, uint32_t line, uint32_t triangleIndex = 2) {
+// With `fringe`, the fill has a fringe on all four edges, each corner moved
+// out diagonally.
+Block Rectangle(float w, float h, uint32_t fill, uint32_t line, uint32_t triangleIndex = 2, bool fringe = false) {
   Block b;
   b.U(0).F(0).F(w).F(0).F(h).U(1);         // unread word, bounds, one shape
   b.U(1).U(1).U(1);                         // one fill, one line style, one part
   b.U(1).U(fill);                           // solid fill
   b.U(line);                                // line colour
   b.U(0).U(0).U(0);                         // fill side, fill 0, line 0
-  b.U(4).U(0).U(0).U(2).U(4).U(2).U(0).U(0).U(0).U(0);  // the ten counts
+  b.U(4).U(0).U(0).U(2).U(4).U(2).U(fringe ? 4 : 0).U(fringe ? 4 : 0).U(0).U(0);  // the ten counts
   for (float v : {0.f, 0.f, w, 0.f, w, h, 0.f, h}) b.F(v);
   for (uint32_t i : {0u, 1u, triangleIndex, 0u, 2u, 3u}) b.U(i);
   for (float v : {0.f, -1.f, w, -1.f, w, 0.f, 0.f, 0.f}) b.F(v);
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.U(i);
+  if (fringe) {
+    for (uint32_t i : {0u, 1u, 1u, 2u, 2u, 3u, 3u, 0u}) b.U(i);
+    for (float v : {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f}) b.F(v);
+  }
   b.U(0).U(0).U(0);                         // no masks, width, height
   return b;
 }
@@ -88,6 +94,26 @@ TEST_F(VectorSprite, ShapesDrawTheirFillsAndLinesThroughTheDrawColour) {
   EXPECT_EQ(Pixel(28, 25), Rgba(0, 0, 0, 253));
   EXPECT_EQ(Pixel(28, 19), Rgba(0, 253, 0, 253));  // the line, two pixels high
   EXPECT_EQ(Pixel(28, 18), Rgba(0, 253, 0, 253));
+}
+
+// The fringe is drawn only while anti-aliasing is on; it fades to alpha 0
+// outside the shape.
+TEST_F(VectorSprite, FringesFollowTheAntialiasingSwitch) {
+  const Block b = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 255, 255, 255), 2, true);
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 0, 0));
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(9, 13), Rgba(0, 0, 0, 255));  // left of the fill: untouched
+  RValue r = spritetest::Call("draw_enable_svg_aa", {vt::Real(1)});
+  Value_Free(&r);
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_NE(Pixel(9, 13), Rgba(0, 0, 0, 255));
+  EXPECT_LT(Pixel(9, 13) >> 24, 253u);          // part of the way to alpha 0
+  EXPECT_EQ(Pixel(12, 13), Rgba(253, 0, 0, 253));  // the fill itself
+  r = spritetest::Call("draw_enable_svg_aa", {vt::Real(0)});
+  Value_Free(&r);
 }
 
 TEST(VectorData, BadBlocksAreRefused) {
