@@ -242,7 +242,12 @@ void CSprite::DrawPos(float subimage, float x1, float y1, float x2, float y2, fl
 void CSprite::DrawTiled(float subimage, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                         float alpha) {
-  if (frameCount <= 0 || IsVector(this)) return;
+  if (frameCount <= 0) return;
+  if (IsVector(this)) {
+    DrawVectorTiled(Sprite_FrameFor(this, subimage), x, y, xscale, yscale, tileH, tileV, areaLeft, areaTop,
+                    areaWidth, areaHeight, colour, alpha);
+    return;
+  }
   if (NineSliceOn(this)) {
     Error_ReportRuntime("%s", kNineSliceRefused);
     return;

@@ -202,6 +202,12 @@ class CSprite {
   // Draws the shapes' solid and per-vertex coloured fills and their lines.
   void DrawVector(float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
 
+  // Tiled forms of both kinds: copies of the frame `width` x xscale apart
+  // across the area (only the wrapped position without tiling on an axis),
+  // each drawn unrotated.
+  void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
+
   // ---- precise collision tests ----
   // Whether a set mask pixel of the placed frame is touched. The *Int forms
   // serve the integer collision mode (positions and query coordinates already

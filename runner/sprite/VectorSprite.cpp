@@ -561,3 +561,44 @@ void CSprite::FreeVectorData() {
   delete vectorRecord;
   vectorRecord = nullptr;
 }
+
+namespace {
+
+// One axis of a tiled draw: the first tile position and the tile count.
+void TileAxis(float position, float origin, float scale, float size, bool tile, float areaStart, float areaSize,
+              float* first, int32_t* count, float* step) {
+  const float w = fabsf(scale) * size;
+  float o = origin * scale;
+  if (scale < 0) o += w;
+  const float start = tile ? areaStart : 0.0f;
+  float c = position - start - o;
+  if (w > 0 && (c < 0 || c >= w)) c = fmodf(fmodf(c, w) + w, w);
+  if (c > 0) c -= w;
+  *first = start + o + c;
+  *step = w;
+  *count = tile && w > 0 ? int32_t(ceilf(areaSize / w)) + 1 : 1;
+}
+
+}  // namespace
+
+void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                              float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                              float alpha) {
+  if (xscale == 0 || yscale == 0) return;
+  float x0, y0, dx, dy;
+  int32_t nx, ny;
+  TileAxis(x, float(originX), xscale, float(width), tileH, areaLeft, areaWidth, &x0, &nx, &dx);
+  TileAxis(y, float(originY), yscale, float(height), tileV, areaTop, areaHeight, &y0, &ny, &dy);
+  // A bound on the copies of one draw.
+  if (int64_t(nx) * ny > 1 << 20) return;
+  for (int32_t j = 0; j < ny; ++j) {
+    for (int32_t i = 0; i < nx; ++i) {
+      const float tx = x0 + float(i) * dx, ty = y0 + float(j) * dy;
+      if (kind == kSpriteKindVectorShapes) {
+        DrawVectorShapes(frame, tx, ty, xscale, yscale, 0, colour, alpha);
+      } else {
+        DrawVector(tx, ty, xscale, yscale, 0, colour, alpha);
+      }
+    }
+  }
+}

@@ -116,6 +116,24 @@ TEST_F(VectorSprite, FringesFollowTheAntialiasingSwitch) {
   Value_Free(&r);
 }
 
+// Tiled across the area on x only: copies every width apart from the
+// wrapped position; the one row also sits at its wrapped position (y 10
+// wraps by the height 6 to -2).
+TEST_F(VectorSprite, TiledCopiesFillTheAreaAcross) {
+  const Block b = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 0, 0, 255));
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 0, 0));
+  s.kind = kSpriteKindVector;
+  s.DrawTiled(0, 10, 10, 1, 1, true, false, 0, 0, 64, 64, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  const uint32_t red = Rgba(253, 0, 0, 253);
+  EXPECT_EQ(Pixel(0, 2), red);
+  EXPECT_EQ(Pixel(33, 2), red);
+  EXPECT_EQ(Pixel(60, 2), red);
+  EXPECT_EQ(Pixel(33, 12), Rgba(0, 0, 0, 255));
+  s.DrawVectorTiled(0, 10, 10, 0, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1);  // a zero scale draws nothing
+}
+
 TEST(VectorData, BadBlocksAreRefused) {
   const Block good = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
   VectorData d;
