@@ -153,6 +153,9 @@ GpuTexture* GR_Texture_GetNative(int id);
 // unknown ids give 1.0.
 float GR_Texture_GetUVWidth(const RValue* handle);
 float GR_Texture_GetUVHeight(const RValue* handle);
+// The texture page entry a handle holds: a pointer value that is neither -1
+// nor a texture id (at most the slot count); null otherwise.
+const TexturePageEntry* GR_Texture_HandleEntry(const RValue* handle);
 // The texture id a handle names (an entry's page for an entry pointer), or -1.
 int GR_Texture_IdFromHandle(const RValue* handle);
 // texture_preload and texture_set_priority.

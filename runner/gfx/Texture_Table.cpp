@@ -599,12 +599,19 @@ GpuTexture* GR_Texture_GetNative(int id) {
   return (s == nullptr || s->borrowed) ? nullptr : s->texture;
 }
 
+const TexturePageEntry* GR_Texture_HandleEntry(const RValue* handle) {
+  if (handle == nullptr || Value_Kind(handle) != VALUE_PTR) return nullptr;
+  const uintptr_t p = uintptr_t(handle->ptr);
+  // -1 and small values are texture ids carried in a pointer value.
+  if (p == UINTPTR_MAX || p <= uintptr_t(g_Table.slots.size())) return nullptr;
+  return static_cast<const TexturePageEntry*>(handle->ptr);
+}
+
 int GR_Texture_IdFromHandle(const RValue* handle) {
   if (handle == nullptr) return -1;
   if (Value_Kind(handle) == VALUE_PTR) {
-    const uintptr_t p = uintptr_t(handle->ptr);
-    if (p > uintptr_t(g_Table.slots.size())) return static_cast<const TexturePageEntry*>(handle->ptr)->texturePage;
-    return int(p);
+    if (const TexturePageEntry* e = GR_Texture_HandleEntry(handle)) return e->texturePage;
+    return int(intptr_t(handle->ptr));
   }
   return Value_ToInt32(handle);
 }
@@ -612,8 +619,7 @@ int GR_Texture_IdFromHandle(const RValue* handle) {
 namespace {
 
 float UVExtent(const RValue* handle, bool horizontal) {
-  const bool isEntry = handle != nullptr && Value_Kind(handle) == VALUE_PTR &&
-                       uintptr_t(handle->ptr) > uintptr_t(g_Table.slots.size());
+  const bool isEntry = GR_Texture_HandleEntry(handle) != nullptr;
   const int id = GR_Texture_IdFromHandle(handle);
   if (id == -1) return 1.0f;
   if (!isEntry && !GR_Texture_EnsureLoaded(id, true, false, false, true)) return 1.0f;

@@ -287,7 +287,7 @@ KW_RESOURCE_BUILTIN(F_SpriteAddExt) {
     const int32_t frames = Arg_GetInt32(args, 1);
     const int32_t ox = Arg_GetInt32(args, 2), oy = Arg_GetInt32(args, 3);
     const bool prefetch = Arg_GetBool(args, 4);
-    SpriteRef(result, Sprite_AddAsync(file, frames, ox, oy, prefetch));
+    SpriteRef(result, Sprite_AddAsync(file, frames == 0 ? 1 : frames, ox, oy, prefetch));
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteReplace) {
@@ -625,5 +625,6 @@ void ResourceSprite_RegisterBuiltins() {
     Builtin_Register("sprite_set_speed", F_SpriteSetSpeed, 3);
     Builtin_Register("sprite_get_speed", F_SpriteGetSpeed, 1);
     Builtin_Register("sprite_get_speed_type", F_SpriteGetSpeedType, 1);
+    ResourceSpriteQuery_RegisterBuiltins();
     NineSlice_RegisterBuiltins();  // sprite_get_nineslice, sprite_set_nineslice, sprite_nineslice_create
 }

@@ -32,6 +32,7 @@ void ResourceCurve_CollectIds(std::vector<int32_t>* out);
 
 // ---- the families of rows, in registration order ----
 void ResourceSprite_RegisterBuiltins();
+void ResourceSpriteQuery_RegisterBuiltins();  // Function_ResourceSpriteQuery.cpp
 void ResourceFont_RegisterBuiltins();
 void ResourceScript_RegisterBuiltins();
 void ResourceObject_RegisterBuiltins();

@@ -85,3 +85,7 @@ void Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colou
 void Draw_PrimitiveEnd();
 // Vertices collected since the last begin.
 int Draw_PrimitiveVertexCount();
+
+// The anti-aliasing switch and level (0..1) of vector drawing: kind-1
+// vector-shape sprites when `shapes`, else kind-3 vector sprites.
+bool Draw_VectorAntialiasing(bool shapes, float* level);

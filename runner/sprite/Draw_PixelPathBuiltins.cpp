@@ -35,6 +35,15 @@ DrawSettings g_Settings;
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+}  // namespace
+
+bool Draw_VectorAntialiasing(bool shapes, float* level) {
+  *level = shapes ? g_Settings.swfAALevel : g_Settings.svgAALevel;
+  return shapes ? g_Settings.swfAA : g_Settings.svgAA;
+}
+
+namespace {
+
 // The screen-target pixel for a room position: rounded, or projected through
 // the camera of the view being drawn into that view's port.
 void RoomToTargetPixel(int32_t view, float x, float y, int* px, int* py) {

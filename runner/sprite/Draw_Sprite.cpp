@@ -96,7 +96,15 @@ void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale,
   if (s->kind != kSpriteKindSkeleton &&
       !Sprite_IsVisible(x, y, s->boundingRadius * std::max(fabsf(xscale), fabsf(yscale))))
     return;
-  if (s->kind != kSpriteKindBitmap) return;  // no vector or skeleton drawing in this runner
+  if (s->kind == kSpriteKindVector) {
+    s->DrawVector(x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
+  if (s->kind == kSpriteKindVectorShapes) {
+    s->DrawVectorShapes(Sprite_FrameFor(s, subimage), x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
+  if (s->kind != kSpriteKindBitmap) return;  // no vector-shape or skeleton drawing in this runner
   const int32_t frame = Sprite_FrameFor(s, subimage);
   if (NineSliceOn(s)) {
     NineSlice_Draw(s, x, y, s->width * xscale, s->height * yscale, angle, colour, alpha, frame, false);
@@ -234,7 +242,12 @@ void CSprite::DrawPos(float subimage, float x1, float y1, float x2, float y2, fl
 void CSprite::DrawTiled(float subimage, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                         float alpha) {
-  if (frameCount <= 0 || IsVector(this)) return;
+  if (frameCount <= 0) return;
+  if (IsVector(this)) {
+    DrawVectorTiled(Sprite_FrameFor(this, subimage), x, y, xscale, yscale, tileH, tileV, areaLeft, areaTop,
+                    areaWidth, areaHeight, colour, alpha);
+    return;
+  }
   if (NineSliceOn(this)) {
     Error_ReportRuntime("%s", kNineSliceRefused);
     return;

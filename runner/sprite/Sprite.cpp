@@ -27,6 +27,8 @@ void CSprite::FreeBitmaps() {
 }
 
 void CSprite::Clear() {
+  FreeVectorData();
+  FreeVectorShapes();
   // The pointer array is always the sprite's; the entries only when owned
   // (package sprites point into the package).
   if (frames != nullptr) {

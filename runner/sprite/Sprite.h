@@ -10,6 +10,7 @@
 // only.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -17,6 +18,8 @@
 #include "runner/code/Code_Object.h"
 
 struct TexturePageEntry;
+struct VectorData;
+struct VectorShapes;
 struct DataPackage_Chunk;
 class CBitmap32;
 class CInstance;
@@ -131,6 +134,17 @@ class Sprite_GCProxy : public ZBObjectBase {
   CSprite* sprite;  // null once the sprite let it go
 };
 
+// Where an instance puts a sprite frame for a collision test: the frame, the
+// instance's world box (left, top, right, bottom), position, scales and angle
+// in degrees.
+struct MaskPlacement {
+  int32_t frame = 0;
+  float box[4] = {};
+  float x = 0, y = 0;
+  float xscale = 1, yscale = 1;
+  float angle = 0;
+};
+
 class CSprite {
  public:
   CSprite();
@@ -171,6 +185,44 @@ class CSprite {
   bool TestMaskPixel(int32_t x, int32_t y, const uint8_t* mask) const;
   int32_t MaskRows() const;
   int32_t MaskRowBytes() const;
+
+  // ---- vector sprites (kinds 1 and 3) ----
+  // Reads the kind-1 block into `vectorShapes`; false, the sprite unchanged,
+  // for a block that does not read.
+  bool LoadVectorShapes(const uint8_t* block, size_t size, int32_t ox, int32_t oy);
+  void FreeVectorShapes();
+  // Draws one frame of a kind-1 sprite: its display list with the entries'
+  // matrices and colour transforms, masking layers through the stencil.
+  void DrawVectorShapes(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                        float alpha);
+  // Reads the kind-3 block of `size` bytes into `vectorRecord` (VectorSprite.h);
+  // false, the sprite unchanged, for a block that does not read.
+  bool LoadVectorData(const uint8_t* block, size_t size, int32_t ox, int32_t oy);
+  void FreeVectorData();
+  // Draws the shapes' solid and per-vertex coloured fills and their lines.
+  void DrawVector(float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+
+  // Tiled forms of both kinds: copies of the frame `width` x xscale apart
+  // across the area (only the wrapped position without tiling on an axis),
+  // each drawn unrotated.
+  void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
+
+  // ---- precise collision tests ----
+  // Whether a set mask pixel of the placed frame is touched. The *Int forms
+  // serve the integer collision mode (positions and query coordinates already
+  // whole numbers, box edges inclusive); the others sample pixel centres. A
+  // frame without a mask passes its mask step.
+  bool MaskHitsSpriteInt(const MaskPlacement& p, const CSprite* other, const MaskPlacement& q) const;
+  bool MaskHitsSprite(const MaskPlacement& p, const CSprite* other, const MaskPlacement& q) const;
+  bool MaskHitsLineInt(const MaskPlacement& p, float x1, float y1, float x2, float y2) const;
+  bool MaskHitsLine(const MaskPlacement& p, float x1, float y1, float x2, float y2) const;
+  bool MaskHitsPointInt(const MaskPlacement& p, float px, float py) const;
+  bool MaskHitsPoint(const MaskPlacement& p, float px, float py) const;
+  // rect: left, top, right, bottom.
+  bool MaskHitsRectInt(const MaskPlacement& p, const float* rect) const;
+  bool MaskHitsRect(const MaskPlacement& p, const float* rect) const;
+  bool MaskHitsEllipse(const MaskPlacement& p, const float* rect) const;
 
   // ---- frames ----
   // The frame's entry (as a pointer value) or texture id; -1 when none.
@@ -241,6 +293,8 @@ class CSprite {
   const uint8_t* packageMasks = nullptr; // first mask byte inside the SPRT record, or null
   const char* name = nullptr;            // the table's text
   const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts
+  VectorData* vectorRecord = nullptr;   // kind 3: the shapes read from vectorData, owned
+  VectorShapes* vectorShapes = nullptr; // kind 1: the items and frames read from vectorData, owned
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
   CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it
@@ -302,3 +356,14 @@ int32_t Sprite_FrameFor(const CSprite* sprite, float subimage);
 // The tests of the collision code against sprite masks.
 bool Mask_EllipseHitsBox(const float* box, float x1, float y1, float x2, float y2);
 bool Mask_LineHitsBox(const float* box, float x1, float y1, float x2, float y2);
+
+// One corner of a sprite's convex hull: frame pixel coordinates (x column, y
+// row) and the sort angle used while it was built.
+struct HullPoint {
+  float x, y, angle;
+};
+
+// The convex hull of the opaque pixels of the sprite's first frame, corners
+// in hull order; merged down to at most maxPoints corners when maxPoints > 0.
+// Empty for a missing sprite, a frame without a bitmap or a clear frame.
+std::vector<HullPoint> Sprite_ConvexHull(int32_t index, int32_t maxPoints);

@@ -122,6 +122,12 @@ void DecodePages(SpriteLoadRequest* r) {
 
 }  // namespace
 
+void SpriteLoad_PostFailure(const char* source, int status) {
+  const int32_t map = DsMap_CreateFromPairs(4, "filename", 0.0, source != nullptr ? source : "", "id", -1.0, nullptr,
+                                            "http_status", 0.0, nullptr, "status", double(status), nullptr);
+  AsyncEvent_Post(map, kImageLoadedEvent);
+}
+
 SpriteLoadRequest::SpriteLoadRequest(const char* source, int32_t spriteIndex, int32_t frames_, int32_t x, int32_t y,
                                      bool prefetch_)
     : sprite(spriteIndex),

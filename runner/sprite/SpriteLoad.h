@@ -45,6 +45,10 @@ constexpr int kSpriteLoadFetchFailed = -4;
 constexpr int kSpriteLoadDecodeFailed = -5;
 constexpr int kSpriteLoadApplyFailed = -6;
 
+// Posts the image-loaded event of a load that made no sprite: "id" -1,
+// "http_status" 0 and the status.
+void SpriteLoad_PostFailure(const char* source, int status);
+
 // One atlas page of a skeleton source.
 struct SpriteLoadPage {
   uint8_t* bytes;     // the page file, or null when missing (engine block)

@@ -1,11 +1,13 @@
 // Sprites read from image files (sprite_add, sprite_replace): a PNG, GIF or
-// JPEG strip read whole from the save area or else the game folder, cut into
-// frames of equal width side by side.
+// JPEG strip read whole from the save area or else the game folder, or given
+// as a base64 "data:" URI, cut into frames of equal width side by side.
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "runner/base/Base64.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
@@ -52,15 +54,28 @@ Image Decode(const uint8_t* data, uint32_t size) {
     return image;
 }
 
+// A "data:" URI: the base64 text after its first ',' is the image file.
+Image LoadDataUri(const char* uri) {
+    std::vector<uint8_t> bytes;
+    if (!Sprite_DecodeDataUri(uri, &bytes) || bytes.empty()) return Image();
+    return Decode(bytes.data(), uint32_t(bytes.size()));
+}
+
+// The whole file, from the save area or else the game folder (an engine
+// block), or null when it is in neither or cannot be read.
+uint8_t* ReadWhole(const char* file, uint32_t* size) {
+    *size = 0;
+    if (File_ExistsInSave(file)) return File_LoadFromSave(file, size);
+    if (File_Exists(file)) return File_LoadFromBundle(file, size);
+    return nullptr;
+}
+
+// sprite_add and sprite_replace also take data URIs.
 Image Load(const char* file) {
     if (file == nullptr || file[0] == '\0') return Image();
+    if (strncmp(file, "data:", 5) == 0) return LoadDataUri(file);
     uint32_t size = 0;
-    uint8_t* data = nullptr;
-    if (File_ExistsInSave(file)) {
-        data = File_LoadFromSave(file, &size);
-    } else if (File_Exists(file)) {
-        data = File_LoadFromBundle(file, &size);
-    }
+    uint8_t* data = ReadWhole(file, &size);
     if (data == nullptr) return Image();
     Image image = Decode(data, size);
     Memory_Free(data);
@@ -121,25 +136,79 @@ bool ApplyStrip(SpriteLoadRequest* r) {
 
 }  // namespace
 
+bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out) {
+    out->clear();
+    const char* comma = uri != nullptr ? strchr(uri, ',') : nullptr;
+    if (comma == nullptr) return false;
+    out->resize(Base64_DecodedLength(comma + 1));
+    out->resize(Base64_Decode(comma + 1, out->data(), out->size(), false));
+    return true;
+}
+
 int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch) {
+    if (file == nullptr) return -1;
+    // A file in neither place makes no sprite; the event says so at once.
+    if (!File_ExistsInSave(file) && !File_Exists(file)) {
+        SpriteLoad_PostFailure(file, kSpriteLoadNothing);
+        return -1;
+    }
     const int32_t index = Sprite_CreateEmpty();
     auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
     // The file is read and decoded now; the texture load manager applies it
-    // to the sprite and posts the image-loaded event in the frames after.
-    const Image image = Load(file);
-    if (!image.rgba.empty()) {
-        r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
-        memcpy(r->pixels, image.rgba.data(), image.rgba.size());
-        r->width = image.width;
-        r->height = image.height;
+    // to the sprite and posts the image-loaded event in the frames after:
+    // status -4 for a file that cannot be read, -5 for one that holds no
+    // image this runner decodes.
+    uint32_t size = 0;
+    uint8_t* data = ReadWhole(file, &size);
+    SpriteLoadState state = SPRITELOAD_FETCH_FAILED;
+    if (data != nullptr && size > 0) {
+        const Image image = Decode(data, size);
+        state = image.rgba.empty() ? SPRITELOAD_DECODE_FAILED : SPRITELOAD_APPLY;
+        if (!image.rgba.empty()) {
+            r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
+            memcpy(r->pixels, image.rgba.data(), image.rgba.size());
+            r->width = image.width;
+            r->height = image.height;
+        }
     }
+    if (data != nullptr) Memory_Free(data);
     SpriteLoad_SetApply(ApplyStrip);
     TextureLoadManager::StepSpriteRequest(r, true);  // listed, waiting for its loader
-    r->state.store(image.rgba.empty() ? SPRITELOAD_FETCH_FAILED : SPRITELOAD_APPLY);
+    r->state.store(state);
     return index;
 }
 
+namespace {
+
+// Whether the file name ends in ".zbs", in any case.
+bool IsVectorFile(const char* file) {
+    const char* dot = strrchr(file, '.');
+    return dot != nullptr && strcasecmp(dot, ".zbs") == 0;
+}
+
+// A new vector-shape sprite of the file; -1 (no sprite made) when the file
+// is missing or does not read.
+int32_t AddVectorFile(const char* file, int32_t ox, int32_t oy) {
+    uint32_t size = 0;
+    uint8_t* data = ReadWhole(file, &size);
+    if (data == nullptr) return -1;
+    // Read once to check, so that a file that does not read makes no slot.
+    CSprite check;
+    int32_t index = -1;
+    if (check.LoadVectorShapes(data, size, ox, oy)) {
+        index = Sprite_CreateEmpty();
+        CSprite* s = Sprite_Get(index);
+        s->kind = kSpriteKindVectorShapes;
+        s->LoadVectorShapes(data, size, ox, oy);
+    }
+    Memory_Free(data);
+    return index;
+}
+
+}  // namespace
+
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
+    if (file != nullptr && strncmp(file, "data:", 5) != 0 && IsVectorFile(file)) return AddVectorFile(file, ox, oy);
     // The slot is made only for a file that decodes, so a failure leaves the
     // table as it was.
     const Image image = Load(file);

@@ -153,6 +153,11 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
       }
       if (!r.ok) return false;
       vectorData = next <= chunk.size ? chunk.data + next : nullptr;
+      // A vector block that does not read leaves the sprite undrawn.
+      if (kind == kSpriteKindVector && vectorData != nullptr) LoadVectorData(vectorData, chunk.size - next, 0, 0);
+      if (kind == kSpriteKindVectorShapes && vectorData != nullptr) {
+        LoadVectorShapes(vectorData, chunk.size - next, 0, 0);
+      }
       ComputeBoundingRadius();
       break;
     }

@@ -122,6 +122,10 @@ Bytes Bzip2(const Bytes& bytes) {
 void ImageSeeds() {
     const Bytes png = pack::EncodePng(3, 2, Pixels(3, 2).data());
     Put("fuzz_png", "rgba3x2.png", png);
+    std::string pngText(png.size() * 2 + 8, '\0');
+    Base64_Encode(png.data(), png.size(), pngText.data(), pngText.size());
+    Put("fuzz_sprite_data_uri", "png", "data:image/png;base64," + std::string(pngText.c_str()));
+    Put("fuzz_sprite_data_uri", "no_comma", std::string("data:image/png;base64"));
     imgtest::GifSpec gif;
     gif.width = 3;
     gif.height = 2;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "runner/base/Base64.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/net/AsyncEvent.h"
@@ -178,16 +180,25 @@ TEST_F(SpriteSurfaces, SpritesFromImageFiles) {
 // a later frame.
 TEST_F(SpriteSurfaces, SpritesLoadedInTheBackground) {
     WriteStrip("strip3.png");
+    {
+        std::ofstream bad(m_root + "/SpriteGame/bad.png", std::ios::binary);
+        bad << "\x89PNG not really";
+    }
     Arg sprite = Call("sprite_add_ext", {Arg("strip3.png"), Arg(4.0), Arg(1.0), Arg(1.0), Arg(1.0)});
-    Arg missing = Call("sprite_add_ext", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)});
+    // A file in neither place makes no sprite.
+    const int32_t size = Sprite_TableSize();
+    EXPECT_EQ(Call("sprite_add_ext", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)}).RefIndex(), -1);
+    EXPECT_EQ(Sprite_TableSize(), size);
+    // A file that holds no image keeps its empty sprite.
+    Arg undecodable = Call("sprite_add_ext", {Arg("bad.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(1.0)});
     ASSERT_GE(sprite.RefIndex(), 0);
-    ASSERT_GE(missing.RefIndex(), 0);
+    ASSERT_GE(undecodable.RefIndex(), 0);
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 0);
     for (int i = 0; i < 20 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::UpdateSpriteRequests();
     EXPECT_EQ(SpriteLoad_PendingCount(), 0);
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 4);
     EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 2);
-    EXPECT_EQ(Call("sprite_get_number", {missing}).Real(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {undecodable}).Real(), 0);
     AsyncEvent_FreeAll();
 }
 
@@ -203,3 +214,158 @@ TEST_F(SpriteSurfaces, PackageSpritesTakeNoSurfaceFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Member `name` of a struct result.
+Arg Member(const Arg& s, const char* name) {
+    RValue* v = s.v.obj != nullptr ? s.v.obj->FindVarByName(name) : nullptr;
+    return v != nullptr ? Arg(*v) : Arg::Undefined();
+}
+
+}  // namespace
+
+TEST_F(SpriteSurfaces, SpriteAndTextureQueries) {
+    Arg surface = Surface(16, 8, 0x0000FF);
+    Arg sprite = Call("sprite_create_from_surface", {surface, Arg(0.0), Arg(0.0), Arg(16.0), Arg(8.0), Arg(0.0),
+                                                     Arg(0.0), Arg(2.0), Arg(3.0)});
+    ASSERT_EQ(sprite.RefType(), REF_SPRITE);
+
+    Arg info = Call("sprite_get_info", {sprite});
+    ASSERT_EQ(info.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(Member(info, "width").Real(), 16);
+    EXPECT_EQ(Member(info, "xoffset").Real(), 2);
+    EXPECT_EQ(Member(info, "num_subimages").Real(), 1);
+    EXPECT_EQ(Member(info, "type").Real(), kSpriteKindBitmap);
+    EXPECT_EQ(Member(info, "frame_info").Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Member(info, "messages").Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Member(info, "nineslice").Kind(), VALUE_UNDEFINED);
+    Arg frames = Member(info, "frames");
+    ASSERT_EQ(frames.Length(), 1);
+    const CSprite* s = Sprite_Get(sprite.RefIndex());
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->textures, nullptr);
+    EXPECT_EQ(Member(frames.At(0), "texture").Real(), s->textures[0]);
+    EXPECT_EQ(Member(frames.At(0), "crop_width").Real(), Member(frames.At(0), "original_width").Real());
+
+    // The frame's page entry: a whole-page frame spans 0..1 with no trim.
+    Arg texture = Call("sprite_get_texture", {sprite, Arg(0.0)});
+    ASSERT_EQ(texture.Kind(), VALUE_PTR);
+    for (const Arg& uvs : {Call("sprite_get_uvs", {sprite, Arg(0.0)}), Call("texture_get_uvs", {texture})}) {
+        ASSERT_EQ(uvs.Length(), 8);
+        const double expected[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(uvs.At(i).Real(), expected[i]) << i;
+    }
+    EXPECT_EQ(Call("texture_get_width", {texture}).Real(), 1.0);
+    EXPECT_EQ(Reports(), 0);
+
+    // A trimmed frame reports its offset and the kept fraction.
+    TexturePageEntry* e = s->frames[0];
+    const TexturePageEntry saved = *e;
+    e->sourceWidth = 8, e->targetX = 4, e->targetWidth = 8;
+    Arg trimmed = Call("sprite_get_uvs", {sprite, Arg(0.0)});
+    EXPECT_EQ(trimmed.At(2).Real(), 0.5);
+    EXPECT_EQ(trimmed.At(4).Real(), 4);
+    EXPECT_EQ(trimmed.At(6).Real(), 0.5);
+    *e = saved;
+
+    // A texture id, also one carried by a pointer value (-1 included), gives
+    // the default array; -1 never reads as an entry.
+    RValue minusOne;
+    minusOne.kind = VALUE_PTR;
+    minusOne.flags = 0;
+    minusOne.ptr = reinterpret_cast<void*>(intptr_t(-1));
+    for (const Arg& handle : {Arg(double(s->textures[0])), Arg(minusOne)}) {
+        Arg uvs = Call("texture_get_uvs", {handle});
+        ASSERT_EQ(uvs.Length(), 8);
+        EXPECT_EQ(uvs.At(4).Real(), 0);
+        EXPECT_EQ(uvs.At(6).Real(), 1);
+    }
+    EXPECT_EQ(Call("texture_get_width", {Arg(minusOne)}).Real(), 1.0);
+
+    // Missing sprites and vector sprites are refused.
+    for (const char* row : {"sprite_get_uvs", "sprite_get_texture"}) {
+        Error_ClearLast();
+        Call(row, {Arg::Ref(REF_SPRITE, 999), Arg(0.0)});
+        EXPECT_EQ(LastError(), "Trying to get texture from non-existing sprite.") << row;
+    }
+    EXPECT_EQ(Call("sprite_get_info", {Arg::Ref(REF_SPRITE, 999)}).Kind(), VALUE_UNDEFINED);
+    CSprite* vector = Sprite_Get(sprite.RefIndex());
+    vector->kind = kSpriteKindVector;
+    Error_ClearLast();
+    Call("sprite_get_uvs", {sprite, Arg(0.0)});
+    EXPECT_EQ(LastError(), "sprite_get_uvs: not supported for vector sprites");
+    Error_ClearLast();
+    Arg none = Call("sprite_get_texture", {sprite, Arg(0.0)});
+    EXPECT_EQ(LastError(), "sprite_get_texture: not supported for vector sprites");
+    ASSERT_EQ(none.Kind(), VALUE_PTR);
+    EXPECT_EQ(intptr_t(none.v.ptr), -1);
+    vector->kind = kSpriteKindSkeleton;
+    Error_ClearLast();
+    Call("sprite_get_texture", {sprite, Arg(0.0)});
+    EXPECT_EQ(LastError(), "sprite_get_texture: not supported for skeleton based sprites");
+    vector->kind = kSpriteKindBitmap;
+}
+
+TEST_F(SpriteSurfaces, TextureGlobalScaleTakesPowersOfTwo) {
+    const int before = Image_GetTextureGlobalScale();
+    Call("texture_global_scale", {Arg(4.0)});
+    EXPECT_EQ(Image_GetTextureGlobalScale(), 4);
+    for (double bad : {3.0, 0.0, -2.0}) {
+        Error_ClearLast();
+        Call("texture_global_scale", {Arg(bad)});
+        EXPECT_EQ(LastError(),
+                  "texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)")
+            << bad;
+        EXPECT_EQ(Image_GetTextureGlobalScale(), 4);
+    }
+    Image_SetTextureGlobalScale(before);
+}
+
+TEST_F(SpriteSurfaces, ConvexHullOfASurfaceSprite) {
+    Arg surface = Surface(6, 4, 0x00FF00);
+    Arg sprite = Call("sprite_create_from_surface", {surface, Arg(0.0), Arg(0.0), Arg(6.0), Arg(4.0), Arg(0.0),
+                                                     Arg(0.0), Arg(0.0), Arg(0.0)});
+    Arg hull = Call("sprite_get_convex_hull", {sprite});
+    // The opaque rectangle's four corners.
+    ASSERT_EQ(hull.Length(), 8);
+    std::vector<std::pair<double, double>> corners;
+    for (int i = 0; i < 8; i += 2) corners.emplace_back(hull.At(i).Real(), hull.At(i + 1).Real());
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<std::pair<double, double>>{{0, 0}, {0, 3}, {5, 0}, {5, 3}}));
+    EXPECT_EQ(Reports(), 0);
+    // Three arguments are reported, and the hull still comes back unlimited.
+    Error_ClearLast();
+    Arg extra = Call("sprite_get_convex_hull", {sprite, Arg(2.0), Arg(1.0)});
+    EXPECT_EQ(LastError(), "sprite_get_convex_hull takes 1 or 2 parameters, called with 3\n");
+    EXPECT_EQ(extra.Length(), 8);
+    EXPECT_EQ(Call("sprite_get_convex_hull", {sprite, Arg(3.0)}).Length(), 6);
+}
+
+// A base64 "data:" URI stands in for the file in sprite_add and
+// sprite_replace; one without a ',' or with no image in it adds nothing.
+TEST_F(SpriteSurfaces, SpritesFromDataUris) {
+    WriteStrip("uri.png");
+    std::ifstream in(m_root + "/SpriteGame/uri.png", std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    std::string text(png.size() * 2 + 8, '\0');
+    ASSERT_GT(Base64_Encode(png.data(), png.size(), text.data(), text.size()), 0);
+    const std::string uri = "data:image/png;base64," + std::string(text.c_str());
+
+    Arg sprite = Call("sprite_add", {Arg(uri.c_str()), Arg(2.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)});
+    ASSERT_GE(sprite.RefIndex(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 2);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 4);
+    EXPECT_TRUE(Call("sprite_replace", {sprite, Arg(uri.c_str()), Arg(1.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)})
+                    .RefIndex() >= 0);
+    EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 8);
+
+    const int32_t size = Sprite_TableSize();
+    for (const char* bad : {"data:image/png;base64", "data:,", "data:image/png;base64,AAAA", "data:,!!!"}) {
+        EXPECT_EQ(Call("sprite_add", {Arg(bad), Arg(1.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)}).RefIndex(), -1)
+            << bad;
+    }
+    EXPECT_EQ(Sprite_TableSize(), size);
+    EXPECT_EQ(Reports(), 0);
+}

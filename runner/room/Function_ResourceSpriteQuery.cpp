@@ -1,0 +1,210 @@
+// Built-ins that look into sprites and textures: a sprite's full description
+// (sprite_get_info), frame and texture coordinates, texture handles and
+// sizes, texture preloading, the global texture scale and the convex hull.
+#include <math.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
+#include "runner/gfx/Texture.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Resource_Internal.h"
+#include "runner/sprite/Image.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteDraw.h"
+
+namespace {
+
+constexpr uint32_t kPut = kPropertyPut;
+
+ZBObjectBase* NewStruct() {
+    ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(s);
+    return s;
+}
+
+void PointerResult(RValue* result, intptr_t value) {
+    Value_Free(result);
+    result->kind = VALUE_PTR;
+    result->flags = 0;
+    result->ptr = reinterpret_cast<void*>(value);
+}
+
+void UVResult(RValue* result, const TexturePageEntry* entry) {
+    double uv[8];
+    GR_Texture_UVArray(entry, uv);
+    Array_CreateFromReals(result, 8, uv);
+}
+
+// The sprite of a texture query; null after the report.
+CSprite* TextureSprite(RValue* args) {
+    CSprite* s = Sprite_Get(Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, true, false));
+    if (s == nullptr) Error_ReportRuntime("Trying to get texture from non-existing sprite.");
+    return s;
+}
+
+// "frames": one struct per frame entry, 0 when there is none.
+void AddFrames(ZBObjectBase* info, const CSprite* s) {
+    const int32_t count = s->frames != nullptr ? s->frameCount : 0;
+    if (count <= 0) {
+        info->AddInt("frames", 0, kPut);
+        return;
+    }
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    RValue* list = info->AddValue("frames", &undefined, kPut);
+    for (int32_t f = count - 1; f >= 0; --f) {
+        const TexturePageEntry* e = s->frames[f];
+        ZBObjectBase* frame = NewStruct();
+        RootHold hold(frame);
+        if (e != nullptr) {
+            frame->AddInt("x", e->sourceX, kPut);
+            frame->AddInt("y", e->sourceY, kPut);
+            frame->AddInt("w", e->sourceWidth, kPut);
+            frame->AddInt("h", e->sourceHeight, kPut);
+            frame->AddInt("x_offset", e->targetX, kPut);
+            frame->AddInt("y_offset", e->targetY, kPut);
+            frame->AddInt("crop_width", e->targetWidth, kPut);
+            frame->AddInt("crop_height", e->targetHeight, kPut);
+            frame->AddInt("original_width", e->boundingWidth, kPut);
+            frame->AddInt("original_height", e->boundingHeight, kPut);
+            frame->AddInt("texture", e->texturePage, kPut);
+        }
+        RValue v;
+        Value_InitObject(&v, frame);
+        Value_SetArrayElement(list, &v, info, f);
+    }
+}
+
+// A sprite that does not exist leaves the result as it was. Sprites carry no
+// sequence or skeleton data here, so the playback settings are the sprite's
+// own and "frame_info" and "messages" are undefined.
+KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
+    const CSprite* s = Sprite_Get(Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, true, false));
+    if (s == nullptr) return;
+    ZBObjectBase* info = NewStruct();
+    RootHold hold(info);
+    info->AddInt("width", s->width, kPut);
+    info->AddInt("height", s->height, kPut);
+    info->AddInt("xoffset", s->originX, kPut);
+    info->AddInt("yoffset", s->originY, kPut);
+    info->AddBool("transparent", s->transparent, kPut);
+    info->AddBool("smooth", s->smooth, kPut);
+    info->AddBool("preload", s->preload, kPut);
+    info->AddInt("type", s->kind, kPut);
+    info->AddReal("bbox_left", s->bboxLeft, kPut);
+    info->AddReal("bbox_top", s->bboxTop, kPut);
+    info->AddReal("bbox_right", s->bboxRight, kPut);
+    info->AddReal("bbox_bottom", s->bboxBottom, kPut);
+    info->AddString("name", s->name != nullptr ? s->name : "", kPut);
+    const bool noFirstFrame = s->kind == kSpriteKindBitmap && (s->frames == nullptr || s->frames[0] == nullptr) &&
+                              (s->textures == nullptr || s->textureCount <= 0);
+    info->AddInt("num_subimages", noFirstFrame ? 0 : s->frameCount, kPut);
+    info->AddReal("frame_speed", s->playbackSpeed, kPut);
+    info->AddInt("frame_type", s->playbackSpeedType, kPut);
+    info->AddBool("use_mask", s->collisionKind == kCollisionMask, kPut);
+    info->AddBool("rotated_bounds", s->collisionKind == kCollisionRotatedRectangle, kPut);
+    info->AddInt("num_masks", s->masks != nullptr ? s->maskCount : s->packageMaskCount, kPut);
+    if (s->kind == kSpriteKindBitmap) AddFrames(info, s);
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    if (s->nineSlice != nullptr) {
+        info->AddObject("nineslice", s->nineSlice, kPut);
+    } else {
+        info->AddValue("nineslice", &undefined, kPut);
+    }
+    info->AddValue("frame_info", &undefined, kPut);
+    info->AddValue("messages", &undefined, kPut);
+    Value_Free(result);
+    Value_InitObject(result, info);
+}
+
+KW_RESOURCE_BUILTIN(F_SpriteGetUVs) {
+    const CSprite* s = TextureSprite(args);
+    if (s == nullptr) return;
+    if (s->kind != kSpriteKindBitmap) {
+        Error_ReportRuntime("sprite_get_uvs: not supported for vector sprites");
+        return;
+    }
+    int32_t frame = Arg_GetInt32(args, 1);
+    if (frame < 0) {
+        const bool isInstance = self != nullptr && self->kind == OBJECT_KIND_INSTANCE;
+        frame = isInstance ? int32_t(floorf(static_cast<CInstance*>(self)->GetImageIndex())) : 0;
+    }
+    UVResult(result, s->frameCount > 0 ? s->GetFrameEntry(frame) : nullptr);
+}
+
+KW_RESOURCE_BUILTIN(F_SpriteGetTexture) {
+    const CSprite* s = TextureSprite(args);
+    if (s == nullptr) return;
+    const int32_t frame = Arg_GetInt32(args, 1);
+    if (s->kind == kSpriteKindVectorShapes || s->kind == kSpriteKindVector) {
+        PointerResult(result, -1);
+        Error_ReportRuntime("sprite_get_texture: not supported for vector sprites");
+        return;
+    }
+    if (s->kind == kSpriteKindSkeleton) {
+        PointerResult(result, -1);
+        Error_ReportRuntime("sprite_get_texture: not supported for skeleton based sprites");
+        return;
+    }
+    PointerResult(result, s->GetTPE(frame));
+}
+
+// A texture id (also one carried by a pointer value) gives the default.
+KW_RESOURCE_BUILTIN(F_TextureGetUVs) { UVResult(result, GR_Texture_HandleEntry(&args[0])); }
+
+KW_RESOURCE_BUILTIN(F_TextureGetWidth) { Value_SetReal(result, GR_Texture_GetUVWidth(&args[0])); }
+KW_RESOURCE_BUILTIN(F_TextureGetHeight) { Value_SetReal(result, GR_Texture_GetUVHeight(&args[0])); }
+KW_RESOURCE_BUILTIN(F_TexturePreload) { GR_Texture_Prefetch(GR_Texture_IdFromHandle(&args[0])); }
+KW_RESOURCE_BUILTIN(F_TextureSetPriority) { GR_Texture_SetPriority(GR_Texture_IdFromHandle(&args[0])); }
+
+KW_RESOURCE_BUILTIN(F_TextureGlobalScale) {
+    const int32_t scale = Arg_GetInt32(args, 0);
+    if (scale <= 0 || (scale & (scale - 1)) != 0) {
+        Error_ReportRuntime("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
+        return;
+    }
+    Image_SetTextureGlobalScale(scale);
+}
+
+// Any argument count is taken: a count other than 1 or 2 is reported and the
+// hull is still given, without a corner limit.
+KW_RESOURCE_BUILTIN(F_SpriteGetConvexHull) {
+    if (argc != 1 && argc != 2) {
+        Error_ReportRuntime("sprite_get_convex_hull takes 1 or 2 parameters, called with %d\n", argc);
+    }
+    if (argc < 1) return;
+    const int32_t sprite = Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, false, false);
+    const int32_t limit = argc == 2 ? Arg_GetInt32(args, 1) : -1;
+    const std::vector<HullPoint> hull = Sprite_ConvexHull(sprite, limit);
+    std::vector<double> flat;
+    flat.reserve(hull.size() * 2);
+    for (const HullPoint& p : hull) {
+        flat.push_back(p.x);
+        flat.push_back(p.y);
+    }
+    Array_CreateFromReals(result, int(flat.size()), flat.data());
+}
+
+}  // namespace
+
+void ResourceSpriteQuery_RegisterBuiltins() {
+    Builtin_Register("sprite_get_info", F_SpriteGetInfo, 1);
+    Builtin_Register("sprite_get_uvs", F_SpriteGetUVs, 2);
+    Builtin_Register("sprite_get_texture", F_SpriteGetTexture, 2);
+    Builtin_Register("sprite_get_convex_hull", F_SpriteGetConvexHull, -1);
+    Builtin_Register("texture_get_uvs", F_TextureGetUVs, 1);
+    Builtin_Register("texture_get_width", F_TextureGetWidth, 1);
+    Builtin_Register("texture_get_height", F_TextureGetHeight, 1);
+    Builtin_Register("texture_preload", F_TexturePreload, 1);
+    Builtin_Register("texture_set_priority", F_TextureSetPriority, 2);
+    Builtin_Register("texture_global_scale", F_TextureGlobalScale, 1);
+}

@@ -1,0 +1,272 @@
+// Vector sprites of kind 3: the block reader and drawing on the headless
+// device.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <limits>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/io/SaveArea.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteFile.h"
+#include "runner/sprite/VectorSprite.h"
+#include "tests/sprite/SpriteGfxFixture.h"
+
+using spritetest::SpriteGfxTest;
+using gfxtest::Rgba;
+
+namespace {
+
+struct Block {
+  std::vector<uint8_t> bytes;
+  Block& U(uint32_t v) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+    bytes.insert(bytes.end(), p, p + 4);
+    return *this;
+  }
+  Block& F(float f) {
+    uint32_t v;
+    memcpy(&v, &f, 4);
+    return U(v);
+  }
+};
+
+// One shape: a w x h rectangle of two triangles in the solid fill colour,
+// and a one-pixel-high line triangle pair along its top in the line colour.
+// With `fringe`, the fill has a fringe on all four edges, each corner moved
+// out diagonally.
+Block Rectangle(float w, float h, uint32_t fill, uint32_t line, uint32_t triangleIndex = 2, bool fringe = false) {
+  Block b;
+  b.U(0).F(0).F(w).F(0).F(h).U(1);         // unread word, bounds, one shape
+  b.U(1).U(1).U(1);                         // one fill, one line style, one part
+  b.U(1).U(fill);                           // solid fill
+  b.U(line);                                // line colour
+  b.U(0).U(0).U(0);                         // fill side, fill 0, line 0
+  b.U(4).U(0).U(0).U(2).U(4).U(2).U(fringe ? 4 : 0).U(fringe ? 4 : 0).U(0).U(0);  // the ten counts
+  for (float v : {0.f, 0.f, w, 0.f, w, h, 0.f, h}) b.F(v);
+  for (uint32_t i : {0u, 1u, triangleIndex, 0u, 2u, 3u}) b.U(i);
+  for (float v : {0.f, -1.f, w, -1.f, w, 0.f, 0.f, 0.f}) b.F(v);
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.U(i);
+  if (fringe) {
+    for (uint32_t i : {0u, 1u, 1u, 2u, 2u, 3u, 3u, 0u}) b.U(i);
+    for (float v : {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f}) b.F(v);
+  }
+  b.U(0).U(0).U(0);                         // no masks, width, height
+  return b;
+}
+
+}  // namespace
+
+class VectorSprite : public SpriteGfxTest {};
+
+TEST_F(VectorSprite, ShapesDrawTheirFillsAndLinesThroughTheDrawColour) {
+  const Block b = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 255, 255, 255));
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 2, 0));
+  EXPECT_EQ(s.width, 8);
+  EXPECT_EQ(s.height, 6);
+  EXPECT_EQ(s.frameCount, 1);
+  EXPECT_EQ(s.originX, 2);
+  EXPECT_EQ(s.collisionKind, kCollisionRectangle);
+
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  // The fill, moved left by the origin: red is 255 x 255 / 256 twice = 253.
+  EXPECT_EQ(Pixel(8, 12), Rgba(253, 0, 0, 253));
+  EXPECT_EQ(Pixel(15, 15), Rgba(253, 0, 0, 253));
+  EXPECT_EQ(Pixel(16, 12), Rgba(0, 0, 0, 255));
+  EXPECT_EQ(Pixel(7, 12), Rgba(0, 0, 0, 255));
+  // The white line above the fill.
+  EXPECT_EQ(Pixel(10, 9), Rgba(253, 253, 253, 253));
+
+  // Scaled by 2 and drawn in green: red x green gives black.
+  Draw_Clear(Rgba(0, 0, 0, 255));
+  s.DrawVector(20, 20, 2, 2, 0, 0x00FF00, 1);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(28, 25), Rgba(0, 0, 0, 253));
+  EXPECT_EQ(Pixel(28, 19), Rgba(0, 253, 0, 253));  // the line, two pixels high
+  EXPECT_EQ(Pixel(28, 18), Rgba(0, 253, 0, 253));
+}
+
+// The fringe is drawn only while anti-aliasing is on; it fades to alpha 0
+// outside the shape.
+TEST_F(VectorSprite, FringesFollowTheAntialiasingSwitch) {
+  const Block b = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 255, 255, 255), 2, true);
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 0, 0));
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(9, 13), Rgba(0, 0, 0, 255));  // left of the fill: untouched
+  RValue r = spritetest::Call("draw_enable_svg_aa", {vt::Real(1)});
+  Value_Free(&r);
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_NE(Pixel(9, 13), Rgba(0, 0, 0, 255));
+  EXPECT_LT(Pixel(9, 13) >> 24, 253u);          // part of the way to alpha 0
+  EXPECT_EQ(Pixel(12, 13), Rgba(253, 0, 0, 253));  // the fill itself
+  r = spritetest::Call("draw_enable_svg_aa", {vt::Real(0)});
+  Value_Free(&r);
+}
+
+// Tiled across the area on x only: copies every width apart from the
+// wrapped position; the one row also sits at its wrapped position (y 10
+// wraps by the height 6 to -2).
+TEST_F(VectorSprite, TiledCopiesFillTheAreaAcross) {
+  const Block b = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 0, 0, 255));
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 0, 0));
+  s.kind = kSpriteKindVector;
+  s.DrawTiled(0, 10, 10, 1, 1, true, false, 0, 0, 64, 64, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  const uint32_t red = Rgba(253, 0, 0, 253);
+  EXPECT_EQ(Pixel(0, 2), red);
+  EXPECT_EQ(Pixel(33, 2), red);
+  EXPECT_EQ(Pixel(60, 2), red);
+  EXPECT_EQ(Pixel(33, 12), Rgba(0, 0, 0, 255));
+  s.DrawVectorTiled(0, 10, 10, 0, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1);  // a zero scale draws nothing
+}
+
+TEST(VectorData, BadBlocksAreRefused) {
+  const Block good = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
+  VectorData d;
+  ASSERT_TRUE(VectorData_Parse(good.bytes.data(), good.bytes.size(), &d));
+  ASSERT_EQ(d.shapes.size(), 1u);
+  EXPECT_EQ(d.shapes[0].parts[0].triangles.size(), 6u);
+  // Every shortened block runs short somewhere and is refused.
+  for (size_t n = 0; n < good.bytes.size(); n += 4) {
+    VectorData cut;
+    EXPECT_FALSE(VectorData_Parse(good.bytes.data(), n, &cut)) << n;
+  }
+  // A triangle index beyond the points, and a huge shape count.
+  const Block outside = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF, 4);
+  VectorData bad;
+  EXPECT_FALSE(VectorData_Parse(outside.bytes.data(), outside.bytes.size(), &bad));
+  Block huge = good;
+  huge.bytes[20] = 0xFF, huge.bytes[21] = 0xFF, huge.bytes[22] = 0xFF, huge.bytes[23] = 0x7F;
+  EXPECT_FALSE(VectorData_Parse(huge.bytes.data(), huge.bytes.size(), &bad));
+  CSprite s;
+  EXPECT_FALSE(s.LoadVectorData(outside.bytes.data(), outside.bytes.size(), 0, 0));
+  // Bounds no sprite box can have are refused before any mask is sized.
+  for (float bound : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+    Block far = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
+    memcpy(&far.bytes[8], &bound, 4);
+    EXPECT_FALSE(s.LoadVectorData(far.bytes.data(), far.bytes.size(), 0, 0)) << bound;
+  }
+  EXPECT_EQ(s.vectorRecord, nullptr);
+  EXPECT_FALSE(s.LoadVectorData(nullptr, 0, 0, 0));
+}
+
+namespace {
+
+// A kind-1 shape item: a w x h square (pixels) in twentieths, one solid fill.
+void SquareItem(Block* b, int32_t id, float w, float h, uint32_t colour) {
+  b->U(1).U(uint32_t(id)).F(0).F(w * 20).F(0).F(h * 20).U(1);  // shape item, bounds, one subshape
+  b->U(1).U(0).U(1).U(1).U(colour);                             // one fill, no lines, one part; solid
+  b->U(0).U(0).U(0xFFFFFFFF);                                   // fill side, fill 0, no line
+  b->U(4).U(0).U(0).U(2).U(0).U(0).U(0).U(0).U(0).U(0);
+  for (float v : {0.f, 0.f, w * 20, 0.f, w * 20, h * 20, 0.f, h * 20}) b->F(v);
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b->U(i);
+}
+
+void Entry(Block* b, int32_t item, int32_t depth, int32_t clip, float tx) {
+  b->U(1).U(uint32_t(item)).U(uint32_t(depth)).U(uint32_t(clip));
+  for (int i = 0; i < 4; ++i) b->U(256);
+  for (int i = 0; i < 4; ++i) b->U(0);
+  for (int i = 0; i < 4; ++i) b->F(0);
+  for (float m : {1.f, 0.f, tx * 20, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f}) b->F(m);
+}
+
+// Item 0 a red 16 x 16 square, item 1 an 8 x 8 mask; one frame: the mask
+// over depths up to 5, the square at depth 2 (masked) and again 16 pixels to
+// the right at depth 6 (unmasked).
+Block MaskedFrame() {
+  Block b;
+  b.U(0x80000000u).U(8);  // no image table, format 8
+  b.U(2);
+  SquareItem(&b, 10, 16, 16, Rgba(255, 0, 0, 255));
+  SquareItem(&b, 11, 8, 8, Rgba(0, 255, 0, 255));
+  b.U(0).U(1).F(0).F(640).F(0).F(320).U(0).U(32).U(16);  // kept, one frame, bounds, no masks
+  b.U(3).F(0).F(0).F(0).F(0);
+  Entry(&b, 1, 1, 5, 0);
+  Entry(&b, 0, 2, 0, 0);
+  Entry(&b, 0, 6, 0, 16);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(VectorSprite, MaskingLayersClipTheEntriesUpToTheirDepth) {
+  const Block b = MaskedFrame();
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorShapes(b.bytes.data(), b.bytes.size(), 0, 0));
+  EXPECT_EQ(s.frameCount, 1);
+  EXPECT_EQ(s.width, 32);
+  EXPECT_EQ(s.height, 16);
+  s.DrawVectorShapes(0, 2, 2, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  const uint32_t red = Rgba(254, 0, 0, 254), black = Rgba(0, 0, 0, 255);
+  EXPECT_EQ(Pixel(5, 5), red);      // inside the mask
+  EXPECT_EQ(Pixel(14, 14), black);  // the masked square outside the mask
+  EXPECT_EQ(Pixel(12, 3), black);
+  EXPECT_EQ(Pixel(20, 14), red);    // depth 6 draws unmasked
+  // The mask itself never shows, and the states are back.
+  EXPECT_EQ(Pixel(3, 3), red);
+  EXPECT_EQ(RenderStateManager::GetState(RS_STENCILENABLE), 0u);
+  EXPECT_EQ(RenderStateManager::GetState(RS_COLORWRITEENABLE), 0xFu);
+
+  // Every shortened block is refused.
+  for (size_t n = 0; n < b.bytes.size(); n += 4) {
+    VectorShapes cut;
+    EXPECT_FALSE(VectorShapes_Parse(b.bytes.data(), n, &cut)) << n;
+  }
+}
+
+// A ".zbs" file (any case) given to sprite_add is a vector-shape sprite.
+TEST_F(VectorSprite, VectorFilesMakeVectorShapeSprites) {
+  char folder[] = "/tmp/kw_vector_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const char* old = getenv("XDG_DATA_HOME");
+  const std::string previous = old != nullptr ? old : "";
+  setenv("XDG_DATA_HOME", folder, 1);
+  SaveArea_Clear();
+  SaveArea_SetGameFile((std::string(folder) + "/data.win").c_str());
+  SaveArea_SetProject("VectorGame", false);
+  const std::string area = std::string(folder) + "/VectorGame";
+  mkdir(area.c_str(), 0700);
+  const Block b = MaskedFrame();
+  for (const auto& [name, length] : {std::pair<const char*, size_t>{"shape.ZBS", b.bytes.size()}, {"bad.zbs", 40}}) {
+    FILE* f = fopen((area + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(b.bytes.data(), 1, length, f);
+    fclose(f);
+  }
+
+  Sprite_InitTable();
+  const int32_t index = Sprite_Add("shape.ZBS", 1, false, false, 1, 2);
+  ASSERT_GE(index, 0);
+  const CSprite* s = Sprite_Get(index);
+  EXPECT_EQ(s->kind, kSpriteKindVectorShapes);
+  EXPECT_EQ(s->frameCount, 1);
+  EXPECT_EQ(s->width, 32);
+  EXPECT_EQ(s->originY, 2);
+  const int32_t size = Sprite_TableSize();
+  EXPECT_EQ(Sprite_Add("bad.zbs", 1, false, false, 0, 0), -1);
+  EXPECT_EQ(Sprite_TableSize(), size);
+  Sprite_InitTable();
+
+  SaveArea_Clear();
+  if (old != nullptr) {
+    setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::filesystem::remove_all(folder);
+}
