@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
@@ -16,9 +17,9 @@
 #include "runner/room/Room.h"
 #include "runner/sprite/Sprite.h"
 
-// Kinds without a table in this runner: sounds (the audio engine keeps none
-// while it is not running), shaders and particle system resources. Their
-// lookups find nothing and list nothing.
+// Sounds come from the audio front end, which finds and lists none while audio
+// is off or the engine is not running. Kinds without a table in this runner
+// (shaders as assets, particle system resources) find and list nothing.
 
 namespace {
 
@@ -61,6 +62,7 @@ const char* Asset_GetName(int32_t index, int32_t kind) {
     switch (kind) {
         case ASSET_OBJECT: return OrNull(Object_Exists(index), Object_GetName(index));
         case ASSET_SPRITE: return OrNull(Sprite_Exists(index), Sprite_GetName(index));
+        case ASSET_SOUND: return OrNull(Audio_SoundExists(index), Audio_SoundGetName(index));
         case ASSET_ROOM: return OrNull(Room_Exists(index), Room_GetName(index));
         case ASSET_PATH: return OrNull(Path_Exists(index), Path_GetName(index));
         case ASSET_FONT: return ResourceFont_GetName(index);
@@ -75,7 +77,7 @@ const char* Asset_GetName(int32_t index, int32_t kind) {
             Builtin_GetEntry(index, &rowName, nullptr, nullptr);
             return rowName;
         }
-        default: return nullptr;  // sounds, shaders, particle systems, tilemaps, unknown kinds
+        default: return nullptr;  // shaders, particle systems, tilemaps, unknown kinds
     }
 }
 
@@ -88,6 +90,7 @@ int32_t Asset_FindByName(const char* name, int32_t* outKind) {
     static const Probe kOrder[] = {
         {ASSET_OBJECT, Object_GetIndexByName},
         {ASSET_SPRITE, Sprite_Find},
+        {ASSET_SOUND, Audio_Find},
         {ASSET_TILESET, Background_FindByName},
         {ASSET_PATH, Path_FindByName},
         {ASSET_FONT, ResourceFont_FindByName},
@@ -130,6 +133,7 @@ void Asset_CollectIds(int32_t kind, std::vector<int32_t>* out) {
     switch (kind) {
         case ASSET_OBJECT: Object_ListIds(out); return;
         case ASSET_SPRITE: Sprite_CollectIds(out); return;
+        case ASSET_SOUND: Audio_SoundList(out); return;
         case ASSET_ROOM: Room_ListIds(out); return;
         case ASSET_PATH: Path_CollectIds(out); return;
         case ASSET_SCRIPT: Script_CollectIds(out); return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runner/audio/AudioFrontEnd.h"
+#include "runner/room/Asset.h"
 #include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioPlayParams.h"
 #include "runner/audio/AudioRuntimeSounds.h"
@@ -208,6 +209,14 @@ TEST_F(AudioGame, SoundsAreFoundAndListedByTheirAssetIds) {
     Audio_SoundList(&list);
     EXPECT_EQ(list, (std::vector<int32_t>{0, 1, 2, 3, 9, 9}));
     EXPECT_STREQ(Audio_SoundGetName(77), "<undefined>");
+    // Asset lookup finds sounds through the front end, after sprites.
+    int32_t kind = -1;
+    EXPECT_EQ(Asset_FindByName("snd_last", &kind), 3);
+    EXPECT_EQ(kind, ASSET_SOUND);
+    EXPECT_STREQ(Asset_GetName(3, ASSET_SOUND), "snd_last");
+    std::vector<int32_t> ids;
+    Asset_CollectIds(ASSET_SOUND, &ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 TEST_F(AudioGame, StartingTheGameTellsGameCodeWhetherSoundIsAvailable) {
