@@ -60,6 +60,10 @@ void Builtin_Register(const char* name, BuiltinRoutine routine, int32_t argument
     row.argumentCount = argumentCount;
 }
 
+void Builtin_RegisterRows(const BuiltinRowSpec* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) Builtin_Register(rows[i].name, rows[i].routine, rows[i].count);
+}
+
 bool Function_FindIdByName(const char* name, int32_t* outId) {
     int32_t id = -1;
     if (name != nullptr && name[0] != '\0') {

@@ -9,6 +9,8 @@
 //   -1                         a name that is not known
 #pragma once
 
+#include <stddef.h>
+
 #include <stdint.h>
 
 #include "runner/code/Code_Builtin.h"
@@ -26,6 +28,18 @@ const char* Builtin_GetName(const BuiltinEntry* row);
 // Appends one row; its id is the row count before the call. The registry keeps
 // the name pointer as given: it must live for the whole run (a literal).
 void Builtin_Register(const char* name, BuiltinRoutine routine, int32_t argumentCount);
+
+// One row of a registration table, and the rows of a table appended in order.
+struct BuiltinRowSpec {
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t count;  // -1: any argument count
+};
+void Builtin_RegisterRows(const BuiltinRowSpec* rows, size_t count);
+template <size_t N>
+void Builtin_RegisterRows(const BuiltinRowSpec (&rows)[N]) {
+    Builtin_RegisterRows(rows, N);
+}
 
 // Resolves a function name to its id: scripts first, then extension functions,
 // then registry rows from row 0 upward (exact, case-sensitive). A script thus

@@ -201,16 +201,10 @@ KW_BUILTIN(F_GetOption) {
 
 #undef KW_BUILTIN
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-
 }  // namespace
 
 void Gamepad_RegisterBuiltins() {
-    static const Row kRows[] = {
+    static const BuiltinRowSpec kRows[] = {
         {"gamepad_is_supported", F_IsSupported, 0},
         {"gamepad_get_device_count", F_DeviceCount, 0},
         {"gamepad_is_connected", F_IsConnected, 1},
@@ -242,6 +236,6 @@ void Gamepad_RegisterBuiltins() {
         {"gamepad_set_option", F_SetOption, 3},
         {"gamepad_get_option", F_GetOption, 2},
     };
-    for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+    Builtin_RegisterRows(kRows);
     GamepadMappings_Fill();
 }

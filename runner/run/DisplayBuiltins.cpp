@@ -71,16 +71,10 @@ BUILTIN(F_Nothing) { UNUSED; }
 #undef UNUSED
 #undef BUILTIN
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-
 }  // namespace
 
 void Display_RegisterBuiltins() {
-    static const Row kRows[] = {
+    static const BuiltinRowSpec kRows[] = {
         {"display_get_width", F_DisplayWidth, 0},
         {"display_get_height", F_DisplayHeight, 0},
         {"display_get_frequency", F_DisplayFrequency, 0},
@@ -106,5 +100,5 @@ void Display_RegisterBuiltins() {
         {"window_view_mouse_set", F_Nothing, 3},
         {"window_views_mouse_set", F_Nothing, 2},
     };
-    for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+    Builtin_RegisterRows(kRows);
 }

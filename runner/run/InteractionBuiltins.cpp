@@ -245,12 +245,6 @@ BUILTIN(F_BrowserInputCapture) { (void)result, (void)argc, (void)args; }
 
 #undef BUILTIN
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-
 }  // namespace
 
 void Highscore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2, HighscoreTextDraw draw, HighscoreTextWidth width) {
@@ -266,7 +260,7 @@ void Highscore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2, HighscoreTex
 }
 
 void Interaction_RegisterBuiltins() {
-    static const Row kRows[] = {
+    static const BuiltinRowSpec kRows[] = {
         {"show_message", F_ShowMessage, 1},
         {"show_question", F_ShowQuestion, 1},
         {"show_error", F_ShowError, 2},
@@ -297,5 +291,5 @@ void Interaction_RegisterBuiltins() {
         {"device_mouse_dbclick_enable", F_DbClickEnable, 0},
         {"browser_input_capture", F_BrowserInputCapture, 1},
     };
-    for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+    Builtin_RegisterRows(kRows);
 }

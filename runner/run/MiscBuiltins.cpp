@@ -318,16 +318,10 @@ bool GetBrowserHeight(ZBObjectBase*, int32_t, RValue* out) {
 
 void RegisterVariable(const char* name, BuiltinVarRoutine getter) { BuiltinVar_Provide(name, getter, nullptr); }
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-
 }  // namespace
 
 void Misc_RegisterBuiltins() {
-    static const Row kRows[] = {
+    static const BuiltinRowSpec kRows[] = {
         {"application_surface_enable", F_AppSurfaceEnable, 1},
         {"application_surface_is_enabled", F_AppSurfaceIsEnabled, 0},
         {"application_surface_draw_enable", F_AppSurfaceDrawEnable, 1},
@@ -387,7 +381,7 @@ void Misc_RegisterBuiltins() {
         {"video_get_volume", F_VideoGetVolume, 0},
         {"extension_stubfunc_string", F_StubString, 0},
     };
-    for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+    Builtin_RegisterRows(kRows);
     int count = 0;
     const StubRow* rows = MiscStubs_MinusOne(&count);
     for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubMinusOne, rows[i].argumentCount);

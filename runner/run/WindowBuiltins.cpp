@@ -104,11 +104,6 @@ KW_BUILTIN(F_AppGetPosition) {
 }
 
 KW_BUILTIN(F_HasFocus) { KW_UNUSED; Value_SetReal(result, Window_HasFocus() ? 1.0 : 0.0); }
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
 
 }  // namespace
 
@@ -120,7 +115,7 @@ KW_BUILTIN(F_ClipboardGetText) { KW_UNUSED; Value_AssignString(result, os::Clipb
 KW_BUILTIN(F_ClipboardSetText) { KW_UNUSED; os::Clipboard_SetText(Arg_GetString(args, 0)); }
 
 void Window_RegisterBuiltins() {
-    static const Row kRows[] = {
+    static const BuiltinRowSpec kRows[] = {
         {"window_get_fullscreen", F_GetFullscreen, 0},
         {"window_set_fullscreen", F_SetFullscreen, 1},
         {"window_enable_borderless_fullscreen", F_EnableBorderless, 1},
@@ -165,6 +160,6 @@ void Window_RegisterBuiltins() {
         {"application_get_position", F_AppGetPosition, 0},
         {"window_has_focus", F_HasFocus, 0},
     };
-    for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+    Builtin_RegisterRows(kRows);
     Display_RegisterBuiltins();
 }
