@@ -235,7 +235,9 @@ Val& Val::operator/=(const In& r) {
 }
 
 Ref Val::operator[](const In& index) {
-    return Ref(Ref::Place::Slot, nullptr, 0, 0, &v, false, Where::current())[index];
+    // The element of a local value has no position of its own: what the
+    // statement recorded last stays.
+    return Ref(Ref::Place::Slot, nullptr, 0, 0, &v, false, Where{})[index];
 }
 
 Ref Val::operator[](const VarAt& name) const {

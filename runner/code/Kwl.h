@@ -146,8 +146,11 @@ struct Where {
 
 // The routine's record notes the C++ position of what runs next, for error
 // reports and stack traces.
+// A position of line 0 (an access the layer makes for itself) leaves the
+// record as it is.
 inline void Mark(const Where& at) {
-    if (StackTraceRecord* record = g_StackTraceHead) {
+    StackTraceRecord* record = g_StackTraceHead;
+    if (record != nullptr && at.line() != 0) {
         record->line = static_cast<int32_t>(at.line());
         record->file = at.file_name();
     }

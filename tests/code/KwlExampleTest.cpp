@@ -588,6 +588,11 @@ TEST_F(KwlAccess, ErrorsNameTheGameFileAndLine) {
     line = __LINE__ + 1;
     frame.self[hits] = 5;
     EXPECT_EQ(g_StackTraceHead->line, line);
+    // An element of a local value has no position of its own.
+    Val local;
+    local[0] = 1;
+    EXPECT_EQ(g_StackTraceHead->line, line);
+    EXPECT_STREQ(SourcePath_Display(g_StackTraceHead->file), "tests/code/KwlExampleTest.cpp");
 }
 
 // ---- calls ----
