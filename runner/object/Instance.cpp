@@ -9,6 +9,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/object/Object_Class.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sequence/Skeleton.h"
 
 int32_t Instance_LastId = 100000;
 int64_t g_EventPassCounter = 0;
@@ -106,6 +107,7 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool
 
 CInstance::~CInstance() {
     Unlink();
+    Instance_FreeSkeleton(this);
     delete pathState;
     pathState = nullptr;
 }
