@@ -222,7 +222,10 @@ void Skeleton_DrawBounds(const sk::SkeletonBounds* bounds) {
 void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                            float alpha, CSprite* sprite) {
   sk::g_YDown = true;
-  CSkeletonInstance* si = Instance_GetSkeleton(Draw_CurrentInstance);
+  // The drawn instance's own skeleton when it shows this sprite.
+  CInstance* inst = Draw_CurrentInstance;
+  CSkeletonInstance* si =
+      inst != nullptr && Sprite_Get(inst->spriteIndex) == sprite ? Instance_GetSkeleton(inst) : nullptr;
   if (si != nullptr && si->skeleton != nullptr) {
     si->Pose(frame, x, y, xscale, yscale, angle, Draw_CurrentInstance, sprite);
     Skeleton_RenderSkeleton(this, si->skeleton, colour, alpha, angle, si->skeleton->x, si->skeleton->y);

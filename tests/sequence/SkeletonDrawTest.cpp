@@ -1,0 +1,157 @@
+// Skeleton drawing read back from the headless device: the attachments'
+// triangles placed by the pose, turned by the angle, meshes, custom
+// attachments, and the instance's own drawing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "runner/object/Instance.h"
+#include "runner/run/DataPackage.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sequence/Skeleton.h"
+#include "runner/sprite/SpriteDraw.h"
+#include "tests/sequence/SkeletonFixture.h"
+#include "tests/sprite/SpriteFixture.h"
+#include "tests/sprite/SpriteGfxFixture.h"
+#include "tools/pack/Chunks_Texture.h"
+
+using gfxtest::Rgba;
+using spritetest::Call;
+
+namespace {
+
+constexpr uint32_t kRed = Rgba(255, 0, 0, 255);
+constexpr uint32_t kGreen = Rgba(0, 255, 0, 255);
+constexpr uint32_t kBlack = Rgba(0, 0, 0, 255);
+
+// The atlas page: "body" red on the left, "arm" green on the right.
+const uint32_t kPage[8] = {kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen};
+
+// The fixture's skeleton with the body a mesh: one triangle over the body's
+// top-left half.
+std::string MeshJson() {
+  std::string json = skeltest::Json();
+  const std::string body = R"("body": {"body": {"width": 8, "height": 8}})";
+  const std::string mesh = R"("body": {"body": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1],
+      "vertices": [-4, 4, 4, 4, -4, -4], "triangles": [0, 1, 2]}})";
+  json.replace(json.find(body), body.size(), mesh);
+  return json;
+}
+
+RValue SpriteRef(int32_t index) {
+  RValue v{};
+  Value_InitRefTyped(&v, REF_SPRITE, index);
+  return v;
+}
+
+class SkeletonDraw : public spritetest::SpriteGfxTest {
+ protected:
+  void SetUp() override {
+    SpriteGfxTest::SetUp();
+    Sprite_InitTable();
+    GameSpeed_SetFPS(&g_GameSpeed, 30);
+  }
+  void TearDown() override {
+    Sprite_InitTable();
+    SpriteGfxTest::TearDown();
+  }
+
+  // Sprite 0 the skeleton (its page on entry 0), sprite 1 a bitmap of the
+  // whole page.
+  void Load(const std::string& json = skeltest::Json()) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {spritetest::Entry(0, 0, 4, 2)});
+    std::vector<pack::TexturePageInfo> pages(1);
+    pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(kPage))};
+    pack::WriteTexturePages(b, pages);
+    pack::SpriteInfo box;
+    box.name = "sBox";
+    box.width = 4;
+    box.height = 2;
+    box.frames = {entries[0]};
+    pack::WriteSprites(b, {skeltest::SpriteInfo("sSkel", entries[0], json), box});
+    const std::vector<uint8_t> file = b.Build();
+    data_.reset(new uint8_t[file.size()]);
+    std::memcpy(data_.get(), file.data(), file.size());
+    ASSERT_TRUE(DataPackage_ProcessChunks(data_.get(), file.size()));
+  }
+
+  // draw_skeleton of "walk" in the default skin at frame 0.
+  void DrawSkeleton(float x, float y, float angle) {
+    Call("draw_skeleton", {SpriteRef(0), vt::Text("walk"), vt::Undefined(), vt::Real(0), vt::Real(x), vt::Real(y),
+                           vt::Real(1), vt::Real(1), vt::Real(angle), vt::Real(0xFFFFFF), vt::Real(1)});
+  }
+
+  std::unique_ptr<uint8_t[]> data_;
+};
+
+TEST_F(SkeletonDraw, RegionsLandWhereTheBonesPutThem) {
+  Load();
+  DrawSkeleton(10, 12, 0);
+  // The 8 x 8 body about (10, 12); the 4 x 4 arm about the arm bone at (20, 12).
+  EXPECT_EQ(Pixel(6, 8), kRed);
+  EXPECT_EQ(Pixel(13, 15), kRed);
+  EXPECT_EQ(Pixel(14, 12), kBlack);
+  EXPECT_EQ(Pixel(5, 12), kBlack);
+  EXPECT_EQ(Pixel(18, 10), kGreen);
+  EXPECT_EQ(Pixel(21, 13), kGreen);
+  EXPECT_EQ(Pixel(22, 12), kBlack);
+  EXPECT_EQ(Pixel(19, 14), kBlack);
+}
+
+TEST_F(SkeletonDraw, TheAngleTurnsTheFinishedVertices) {
+  Load();
+  DrawSkeleton(16, 20, 90);
+  // Turned a quarter anticlockwise on screen: the arm stands above the body.
+  EXPECT_EQ(Pixel(12, 16), kRed);
+  EXPECT_EQ(Pixel(19, 23), kRed);
+  EXPECT_EQ(Pixel(14, 8), kGreen);
+  EXPECT_EQ(Pixel(17, 11), kGreen);
+  EXPECT_EQ(Pixel(24, 20), kBlack);  // where the unturned arm would be
+}
+
+TEST_F(SkeletonDraw, MeshesDrawTheirTriangles) {
+  Load(MeshJson());
+  DrawSkeleton(10, 12, 0);
+  EXPECT_EQ(Pixel(6, 8), kRed);      // inside the top-left triangle
+  EXPECT_EQ(Pixel(7, 12), kRed);
+  EXPECT_EQ(Pixel(13, 15), kBlack);  // the bottom-right half stays empty
+  EXPECT_EQ(Pixel(12, 14), kBlack);
+  EXPECT_EQ(Pixel(19, 11), kGreen);
+}
+
+TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
+  Load();
+  CInstance inst(10, 12, 100001, 0, false);
+  inst.spriteIndex = 0;
+  inst.imageIndex = 0;
+  Draw_Self(&inst);
+  CSkeletonInstance* s = Instance_GetSkeleton(&inst);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Pixel(8, 10), kRed);
+  EXPECT_EQ(Pixel(19, 11), kGreen);
+
+  // A custom attachment from the bitmap sprite's frame (the whole 4 x 2
+  // page) shown on the arm slot.
+  ASSERT_TRUE(s->CreateAttachmentFromSprite("box", Sprite_Get(1), 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1, false));
+  EXPECT_FALSE(s->CreateAttachmentFromSprite("plain", Sprite_Get(0), 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1, false));
+  s->SetSlotAttachment("arm", "box", false);
+  Draw_Clear(kBlack);
+  Draw_Self(&inst);
+  EXPECT_EQ(Pixel(18, 11), kRed);
+  EXPECT_EQ(Pixel(21, 12), kGreen);
+  EXPECT_EQ(Pixel(20, 13), kBlack);
+
+  // Destroyed, the slot draws nothing.
+  EXPECT_TRUE(s->DestroyCustomAttachment("box"));
+  Draw_Clear(kBlack);
+  Draw_Self(&inst);
+  EXPECT_EQ(Pixel(18, 11), kBlack);
+  EXPECT_EQ(Pixel(8, 10), kRed);
+  Instance_FreeSkeleton(&inst);
+}
+
+}  // namespace
