@@ -249,9 +249,14 @@ extern CInstance* Draw_CurrentInstance;
 // list); sets sprite->skeleton. False when the block does not lie inside the
 // package.
 bool Skeleton_LoadPackageBlock(CSprite* sprite, const uint8_t* data, size_t size, size_t at, const char* name);
-// A ".json" sprite file: makes the sprite a skeleton sprite; false (sprite
-// unchanged) when no skeleton loads from it.
-bool Skeleton_LoadSpriteFile(CSprite* sprite, const char* path);
+// Whether a sprite file is a skeleton's ".json" (in any case).
+bool Skeleton_IsSpriteFile(const char* path);
+// The skeleton of a ".json" sprite file and its ".atlas" beside it, loaded
+// now; null when it does not load.
+CSkeletonSprite* Skeleton_LoadSpriteFile(const char* path);
+// Makes the sprite a skeleton sprite of the loaded skeleton (owned from now
+// on), sized by its setup pose.
+void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton);
 // Frees a sprite's skeleton.
 void Skeleton_FreeSprite(CSprite* sprite);
 // Draws a kind-2 sprite (the sprite drawing's dispatch).

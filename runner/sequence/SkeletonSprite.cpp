@@ -5,6 +5,7 @@
 // into a copy, never in the package itself, so that a package read twice (a
 // game restart over the same memory) reads the same both times.
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <string>
@@ -310,13 +311,27 @@ bool Skeleton_LoadPackageBlock(CSprite* sprite, const uint8_t* data, size_t size
   return true;
 }
 
-bool Skeleton_LoadSpriteFile(CSprite* sprite, const char* path) {
+bool Skeleton_IsSpriteFile(const char* path) {
+  const size_t n = path != nullptr ? strlen(path) : 0;
+  return n > 5 && strcasecmp(path + n - 5, ".json") == 0;
+}
+
+CSkeletonSprite* Skeleton_LoadSpriteFile(const char* path) {
   auto* skeleton = new CSkeletonSprite();
   if (!skeleton->LoadFromFileNow(path) || !skeleton->IsLoaded()) {
     delete skeleton;
-    return false;
+    return nullptr;
   }
+  return skeleton;
+}
+
+void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton) {
+  // The table's name and index stay.
+  const char* name = sprite->name;
+  const int32_t index = sprite->index;
   sprite->Clear();
+  sprite->name = name;
+  sprite->index = index;
   sprite->skeleton = skeleton;
   sprite->kind = kSpriteKindSkeleton;
   sprite->frameCount = 0x7FFFFFFF;
@@ -333,7 +348,6 @@ bool Skeleton_LoadSpriteFile(CSprite* sprite, const char* path) {
     sprite->width = int32_t(skeleton->data->width);
     sprite->height = int32_t(skeleton->data->height);
   }
-  return true;
 }
 
 void Skeleton_FreeSprite(CSprite* sprite) {

@@ -11,6 +11,7 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
@@ -209,6 +210,14 @@ int32_t AddVectorFile(const char* file, int32_t ox, int32_t oy) {
 
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
     if (file != nullptr && strncmp(file, "data:", 5) != 0 && IsVectorFile(file)) return AddVectorFile(file, ox, oy);
+    // A skeleton's ".json" that does not load is read as an image below.
+    if (Skeleton_IsSpriteFile(file)) {
+        if (CSkeletonSprite* skeleton = Skeleton_LoadSpriteFile(file)) {
+            const int32_t index = Sprite_CreateEmpty();
+            Skeleton_SetSprite(Sprite_Get(index), skeleton);
+            return index;
+        }
+    }
     // The slot is made only for a file that decodes, so a failure leaves the
     // table as it was.
     const Image image = Load(file);
@@ -222,6 +231,12 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
                     int32_t oy) {
     CSprite* sprite = Sprite_Get(index);
     if (sprite == nullptr) return false;
+    if (Skeleton_IsSpriteFile(file)) {
+        if (CSkeletonSprite* skeleton = Skeleton_LoadSpriteFile(file)) {
+            Skeleton_SetSprite(sprite, skeleton);
+            return true;
+        }
+    }
     const Image image = Load(file);
     if (image.rgba.empty()) return false;
     Fill(sprite, image, frames, removeBackground, smooth, ox, oy);

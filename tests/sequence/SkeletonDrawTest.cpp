@@ -3,15 +3,21 @@
 // attachments, and the instance's own drawing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/SpriteDraw.h"
+#include "runner/sprite/SpriteFile.h"
 #include "tests/sequence/SkeletonFixture.h"
 #include "tests/sprite/SpriteFixture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
@@ -152,6 +158,56 @@ TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
   EXPECT_EQ(Pixel(18, 11), kBlack);
   EXPECT_EQ(Pixel(8, 10), kRed);
   Instance_FreeSkeleton(&inst);
+}
+
+// A ".json" sprite file with its ".atlas" and page image beside it, in the
+// save area, becomes a skeleton sprite; a broken one makes no sprite.
+TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
+  char folder[] = "/tmp/kw_skeleton_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const char* old = getenv("XDG_DATA_HOME");
+  const std::string previous = old != nullptr ? old : "";
+  setenv("XDG_DATA_HOME", folder, 1);
+  SaveArea_Clear();
+  SaveArea_SetGameFile((std::string(folder) + "/data.win").c_str());
+  SaveArea_SetProject("SkeletonGame", false);
+  const std::string area = std::string(folder) + "/SkeletonGame/art";
+  std::filesystem::create_directories(area);
+  const std::vector<uint8_t> png = pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(kPage));
+  auto write = [&](const std::string& name, const void* bytes, size_t size) {
+    FILE* f = fopen((area + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes, 1, size, f);
+    fclose(f);
+  };
+  write("hero.json", skeltest::Json().data(), skeltest::Json().size());
+  write("hero.atlas", skeltest::Atlas().data(), skeltest::Atlas().size());
+  write("page.png", png.data(), png.size());
+  write("broken.json", "{\"bones\": []}", 14);
+  write("broken.atlas", skeltest::Atlas().data(), skeltest::Atlas().size());
+
+  const int32_t index = Sprite_Add("art/hero.json", 1, false, false, 0, 0);
+  ASSERT_GE(index, 0);
+  CSprite* s = Sprite_Get(index);
+  EXPECT_EQ(s->kind, kSpriteKindSkeleton);
+  EXPECT_EQ(s->frameCount, 0x7FFFFFFF);
+  EXPECT_EQ(s->width, 8);  // the setup pose's bounding box
+  s->DrawExt(0, 10, 12, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Pixel(7, 9), kRed);
+  EXPECT_EQ(Pixel(19, 11), kGreen);
+
+  const int32_t size = Sprite_TableSize();
+  EXPECT_EQ(Sprite_Add("art/broken.json", 1, false, false, 0, 0), -1);
+  EXPECT_EQ(Sprite_TableSize(), size);
+
+  Sprite_InitTable();
+  SaveArea_Clear();
+  if (old != nullptr) {
+    setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
