@@ -3,21 +3,17 @@
 // attachments, and the instance's own drawing.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/SpriteFile.h"
+#include "tests/io/FileTestArea.h"
 #include "tests/sequence/SkeletonFixture.h"
 #include "tests/sprite/SpriteFixture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
@@ -51,6 +47,15 @@ RValue SpriteRef(int32_t index) {
   Value_InitRefTyped(&v, REF_SPRITE, index);
   return v;
 }
+
+// A save area of a test's own (FileTestArea's), started and stopped by hand.
+struct SaveFiles : FileTestArea {
+  void TestBody() override {}
+  void Start() { SetUp(); }
+  void Stop() { TearDown(); }
+  using FileTestArea::save;
+  using FileTestArea::WriteFile;
+};
 
 class SkeletonDraw : public spritetest::SpriteGfxTest {
  protected:
@@ -163,28 +168,15 @@ TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
 // A ".json" sprite file with its ".atlas" and page image beside it, in the
 // save area, becomes a skeleton sprite; a broken one makes no sprite.
 TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
-  char folder[] = "/tmp/kw_skeleton_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const char* old = getenv("XDG_DATA_HOME");
-  const std::string previous = old != nullptr ? old : "";
-  setenv("XDG_DATA_HOME", folder, 1);
-  SaveArea_Clear();
-  SaveArea_SetGameFile((std::string(folder) + "/data.win").c_str());
-  SaveArea_SetProject("SkeletonGame", false);
-  const std::string area = std::string(folder) + "/SkeletonGame/art";
-  std::filesystem::create_directories(area);
+  SaveFiles files;
+  files.Start();
+  const std::string art = files.save + "/art/";
+  files.WriteFile(art + "hero.json", skeltest::Json());
+  files.WriteFile(art + "hero.atlas", skeltest::Atlas());
   const std::vector<uint8_t> png = pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(kPage));
-  auto write = [&](const std::string& name, const void* bytes, size_t size) {
-    FILE* f = fopen((area + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes, 1, size, f);
-    fclose(f);
-  };
-  write("hero.json", skeltest::Json().data(), skeltest::Json().size());
-  write("hero.atlas", skeltest::Atlas().data(), skeltest::Atlas().size());
-  write("page.png", png.data(), png.size());
-  write("broken.json", "{\"bones\": []}", 14);
-  write("broken.atlas", skeltest::Atlas().data(), skeltest::Atlas().size());
+  files.WriteFile(art + "page.png", std::string(png.begin(), png.end()));
+  files.WriteFile(art + "broken.json", "{\"bones\": []}");
+  files.WriteFile(art + "broken.atlas", skeltest::Atlas());
 
   const int32_t index = Sprite_Add("art/hero.json", 1, false, false, 0, 0);
   ASSERT_GE(index, 0);
@@ -201,13 +193,7 @@ TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
   EXPECT_EQ(Sprite_TableSize(), size);
 
   Sprite_InitTable();
-  SaveArea_Clear();
-  if (old != nullptr) {
-    setenv("XDG_DATA_HOME", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_DATA_HOME");
-  }
-  std::filesystem::remove_all(folder);
+  files.Stop();
 }
 
 }  // namespace
