@@ -172,6 +172,17 @@ class CSkeletonInstance {
                    float y2);
   bool CollideRectangle(float frame, float x, float y, float sx, float sy, float angle, float x1, float y1, float x2,
                         float y2);
+  // rect: left, top, right, bottom of the ellipse's rectangle.
+  bool CollideEllipse(float frame, float x, float y, float sx, float sy, float angle, const float* rect);
+  // Whether an edge of other's polygons (posed as given) meets this one's.
+  bool CollideSkeleton(float frame, float x, float y, float sx, float sy, float angle, CSkeletonInstance* other,
+                       float otherFrame, float ox, float oy, float osx, float osy, float oangle);
+  // Whether a set pixel of the sprite's mask, placed by its box (left, top,
+  // right, bottom), frame, position, scales and angle, lies in this one's
+  // polygons.
+  bool CollideSprite(float frame, float x, float y, float sx, float sy, float angle, const CSprite* sprite,
+                     const float* spriteBox, int32_t spriteFrame, float spriteX, float spriteY, float spriteXScale,
+                     float spriteYScale, float spriteAngle);
   // The slots whose attachments contain (px, py), topmost first.
   std::vector<std::string> FindSlotsAt(float px, float py) const;
 

@@ -381,6 +381,69 @@ bool CSkeletonInstance::CollideRectangle(float f, float x, float y, float sx, fl
          bounds->IntersectsSegment(x1, y2, x1, y1);
 }
 
+bool CSkeletonInstance::CollideEllipse(float f, float x, float y, float sx, float sy, float ang, const float* rect) {
+  if (skeleton == nullptr) return false;
+  Pose(f, x, y, sx, sy, ang, nullptr, nullptr);
+  if (bounds->polygons.empty()) return false;
+  const float l = std::max(bounds->minX, std::min(rect[0], rect[2]));
+  const float r = std::min(bounds->maxX, std::max(rect[0], rect[2]));
+  const float t = std::max(bounds->minY, std::min(rect[1], rect[3]));
+  const float b = std::min(bounds->maxY, std::max(rect[1], rect[3]));
+  const double cx = (double(rect[0]) + rect[2]) / 2, cy = (double(rect[1]) + rect[3]) / 2;
+  const double rx = fabs(double(rect[2]) - rect[0]) / 2, ry = fabs(double(rect[3]) - rect[1]) / 2;
+  if (rx <= 0 || ry <= 0) return false;
+  for (float py = ceilf(t); py <= b; py += 1) {
+    for (float px = ceilf(l); px <= r; px += 1) {
+      const double dx = (px - cx) / rx, dy = (py - cy) / ry;
+      if (dx * dx + dy * dy > 1) continue;
+      if (bounds->ContainsPoint(px, py)) return true;
+    }
+  }
+  return false;
+}
+
+bool CSkeletonInstance::CollideSkeleton(float f, float x, float y, float sx, float sy, float ang,
+                                        CSkeletonInstance* other, float otherFrame, float ox, float oy, float osx,
+                                        float osy, float oangle) {
+  if (skeleton == nullptr || other == nullptr || other->skeleton == nullptr) return false;
+  Pose(f, x, y, sx, sy, ang, nullptr, nullptr);
+  other->Pose(otherFrame, ox, oy, osx, osy, oangle, nullptr, nullptr);
+  for (const sk::Polygon& p : other->bounds->polygons) {
+    const size_t n = p.vertices.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+      const size_t j = (i + 1) % n;
+      if (bounds->IntersectsSegment(p.vertices[i * 2], p.vertices[i * 2 + 1], p.vertices[j * 2],
+                                    p.vertices[j * 2 + 1]))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool CSkeletonInstance::CollideSprite(float f, float x, float y, float sx, float sy, float ang, const CSprite* s,
+                                      const float* box, int32_t spriteFrame, float spriteX, float spriteY,
+                                      float spriteXScale, float spriteYScale, float spriteAngle) {
+  if (skeleton == nullptr || s == nullptr || spriteXScale == 0 || spriteYScale == 0) return false;
+  Pose(f, x, y, sx, sy, ang, nullptr, nullptr);
+  if (bounds->polygons.empty()) return false;
+  const float l = std::max(bounds->minX, box[0]), r = std::min(bounds->maxX, box[2]);
+  const float t = std::max(bounds->minY, box[1]), b = std::min(bounds->maxY, box[3]);
+  const double a = double(spriteAngle) * kDegreesToRadians;
+  const float c = float(cos(a)), sn = float(sin(a));
+  const uint8_t* mask = s->GetMaskData(spriteFrame);
+  for (float py = ceilf(t); py <= b; py += 1) {
+    for (float px = ceilf(l); px <= r; px += 1) {
+      // Into the sprite's frame: turned back by its angle, unscaled, from its origin.
+      const float dx = px - spriteX, dy = py - spriteY;
+      const float fx = (dx * c - dy * sn) / spriteXScale + float(s->originX);
+      const float fy = (dx * sn + dy * c) / spriteYScale + float(s->originY);
+      if (!s->TestMaskPixel(int32_t(floorf(fx)), int32_t(floorf(fy)), mask)) continue;
+      if (bounds->ContainsPoint(px, py)) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> CSkeletonInstance::FindSlotsAt(float px, float py) const {
   std::vector<std::string> found;
   if (skeleton == nullptr) return found;

@@ -411,6 +411,12 @@ TEST_F(SkeletonGame, BoundsAndSlotsAtAPoint) {
   // Turned by 90 degrees the box turns with the skeleton (a square stays put;
   // the arm moves above the body).
   EXPECT_TRUE(s->CollideLine(0, 50, 60, 1, 1, 90, 40, 60, 60, 60));
+  const float nearEllipse[4] = {52, 58, 60, 62}, farEllipse[4] = {55, 58, 65, 62};
+  EXPECT_TRUE(s->CollideEllipse(0, 50, 60, 1, 1, 0, nearEllipse));
+  EXPECT_FALSE(s->CollideEllipse(0, 50, 60, 1, 1, 0, farEllipse));
+  CSkeletonInstance other(Sprite_Get(0));
+  EXPECT_TRUE(s->CollideSkeleton(0, 50, 60, 1, 1, 0, &other, 0, 56, 62, 1, 1, 0));
+  EXPECT_FALSE(s->CollideSkeleton(0, 50, 60, 1, 1, 0, &other, 0, 70, 60, 1, 1, 0));
 
   const int32_t list = DsList_CreateId();
   inst->imageAngle = 0;
