@@ -42,6 +42,22 @@ std::string MeshJson() {
   return json;
 }
 
+// The fixture's skeleton with a clipping slot first that keeps the body's
+// left half, ending at the body, and the arm slot drawn additively.
+std::string ClippedAdditiveJson() {
+  std::string json = skeltest::Json();
+  auto replace = [&](const std::string& from, const std::string& to) { json.replace(json.find(from), from.size(), to); };
+  replace(R"("slots": [)", R"("slots": [
+    {"name": "clip", "bone": "root", "attachment": "clip"},)");
+  replace(R"("color": "ffffffff"})", R"("color": "ffffffff", "blend": "additive"})");
+  replace(R"("attachments": {
+      "body")", R"("attachments": {
+      "clip": {"clip": {"type": "clipping", "end": "body", "vertexCount": 4,
+                        "vertices": [-4, -4, 0, -4, 0, 4, -4, 4]}},
+      "body")");
+  return json;
+}
+
 RValue SpriteRef(int32_t index) {
   RValue v{};
   Value_InitRefTyped(&v, REF_SPRITE, index);
@@ -132,6 +148,37 @@ TEST_F(SkeletonDraw, MeshesDrawTheirTriangles) {
   EXPECT_EQ(Pixel(13, 15), kBlack);  // the bottom-right half stays empty
   EXPECT_EQ(Pixel(12, 14), kBlack);
   EXPECT_EQ(Pixel(19, 11), kGreen);
+}
+
+TEST_F(SkeletonDraw, ClippingKeepsTheSlotsUpToItsEnd) {
+  Load(ClippedAdditiveJson());
+  DrawSkeleton(10, 12, 0);
+  EXPECT_EQ(Pixel(7, 10), kRed);
+  EXPECT_EQ(Pixel(9, 14), kRed);
+  EXPECT_EQ(Pixel(10, 10), kBlack);  // the body's right half is clipped away
+  EXPECT_EQ(Pixel(13, 14), kBlack);
+  EXPECT_EQ(Pixel(19, 11), kGreen);  // the arm comes after the clipping's end
+}
+
+// With slot blend modes on, the additive arm adds to what lies below; off,
+// it draws with the caller's blend. The caller's blend states come back.
+TEST_F(SkeletonDraw, SlotBlendModesOnlyWhenSwitchedOn) {
+  Load(ClippedAdditiveJson());
+  constexpr uint32_t kBlue = Rgba(0, 0, 255, 255);
+  constexpr uint32_t kCyan = Rgba(0, 255, 255, 255);
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
+  const uint32_t source = RenderStateManager::GetState(RS_SRCBLEND);
+  const uint32_t destination = RenderStateManager::GetState(RS_DESTBLEND);
+  for (const bool on : {false, true}) {
+    Call("draw_enable_skeleton_blendmodes", {vt::Real(on ? 1 : 0)});
+    Draw_Clear(kBlue);
+    DrawSkeleton(10, 12, 0);
+    EXPECT_EQ(Pixel(19, 11), on ? kCyan : kGreen) << on;
+    EXPECT_EQ(Pixel(7, 10), kRed) << on;
+    EXPECT_EQ(RenderStateManager::GetState(RS_SRCBLEND), source);
+    EXPECT_EQ(RenderStateManager::GetState(RS_DESTBLEND), destination);
+  }
+  Call("draw_enable_skeleton_blendmodes", {vt::Real(0)});
 }
 
 TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
