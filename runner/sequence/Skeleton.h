@@ -79,6 +79,9 @@ class CSkeletonSprite {
   // Loads "<folder><name>.atlas" and "<folder><name>.json" beside path now;
   // page images come from the atlas's folder.
   bool LoadFromFileNow(const char* path);
+  // The same with the page images left for later: each page's path is added
+  // to deferredPages and the page gets an empty texture record.
+  bool LoadFromFileDeferred(const char* path, std::vector<std::string>* deferredPages);
   void Free();
 
   bool IsLoaded() const { return reader != nullptr && data != nullptr && atlas != nullptr; }
@@ -268,6 +271,20 @@ CSkeletonSprite* Skeleton_LoadSpriteFile(const char* path);
 // Makes the sprite a skeleton sprite of the loaded skeleton (owned from now
 // on), sized by its setup pose.
 void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton);
+// A ".json" sprite file loaded for a background load request: the texts are
+// read and parsed now, the atlas pages' image files are named in pageFiles
+// (engine-allocated texts) for the texture load manager to fetch, and the
+// pages get their textures when the request is applied. Null when the files
+// do not read or parse.
+CSkeletonSprite* Skeleton_LoadDeferred(const char* path, std::vector<std::string>* pageFiles);
+// The apply step of such a request: the fetched page images become the pages'
+// textures and the sprite becomes a skeleton sprite; the request's skeleton
+// is then the sprite's. False when the sprite is gone.
+struct SpriteLoadRequest;
+bool Skeleton_ApplyLoad(SpriteLoadRequest* request);
+// Frees a skeleton a request still owns.
+void Skeleton_ReleaseLoad(void* skeleton);
+
 // Frees a sprite's skeleton.
 void Skeleton_FreeSprite(CSprite* sprite);
 // Draws a kind-2 sprite (the sprite drawing's dispatch).

@@ -77,6 +77,7 @@ Atlas* Atlas_Create(const char* text, int32_t length, const char* folder, void* 
       if (expectPage) {
         page = new AtlasPage();
         page->name = line;
+        page->atlas = atlas;
         *pageTail = page;
         pageTail = &page->next;
         pagePaths.push_back({page, std::string(folder != nullptr ? folder : "") + line});

@@ -45,6 +45,7 @@ struct AtlasPage {
   std::string name;
   int32_t width = 0, height = 0;
   void* rendererObject = nullptr;  // the host's page texture record
+  struct Atlas* atlas = nullptr;   // the atlas the page belongs to
   AtlasPage* next = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "runner/sequence/Skeleton.h"
 #include "runner/sequence/SkeletonKit.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteLoad.h"
 
 namespace {
 
@@ -93,6 +94,11 @@ const char* Skeleton_LastError() { return g_LastError.c_str(); }
 void Skeleton_CreatePageTexture(sk::AtlasPage* page, const char* path) {
   auto* record = new SkeletonPageTexture();
   page->rendererObject = record;
+  if (page->atlas != nullptr && page->atlas->rendererObject != nullptr) {
+    // A background load: the page image is fetched later.
+    static_cast<std::vector<std::string>*>(page->atlas->rendererObject)->push_back(path);
+    return;
+  }
   if (!g_HandOver.pages.empty()) {
     // A package load: the pages take the sprite's entries in order; extra
     // page lines reuse the last.
@@ -171,7 +177,9 @@ bool CSkeletonSprite::LoadFromPackage(uint8_t* bytes, uint32_t jsonLength, uint3
   return true;
 }
 
-bool CSkeletonSprite::LoadFromFileNow(const char* path) {
+bool CSkeletonSprite::LoadFromFileNow(const char* path) { return LoadFromFileDeferred(path, nullptr); }
+
+bool CSkeletonSprite::LoadFromFileDeferred(const char* path, std::vector<std::string>* deferredPages) {
   Free();
   g_HandOver.pages.clear();
   // Folder (up to and including the last separator), name (up to the last
@@ -189,11 +197,12 @@ bool CSkeletonSprite::LoadFromFileNow(const char* path) {
     g_LastError = "skeleton files not found";
     return false;
   }
-  atlas = sk::Atlas_Create(atlasText.data(), int32_t(atlasText.size()), folder.c_str(), nullptr);
+  atlas = sk::Atlas_Create(atlasText.data(), int32_t(atlasText.size()), folder.c_str(), deferredPages);
   if (atlas == nullptr) {
     g_LastError = "the atlas holds no page";
     return false;
   }
+  atlas->rendererObject = nullptr;
   for (sk::AtlasRegion* r = atlas->regions; r != nullptr; r = r->next) {
     Console_Printf("First region name: %s, x: %d, y: %d\n", r->name.c_str(), r->x, r->y);
     break;
@@ -348,6 +357,41 @@ void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton) {
     sprite->width = int32_t(skeleton->data->width);
     sprite->height = int32_t(skeleton->data->height);
   }
+}
+
+CSkeletonSprite* Skeleton_LoadDeferred(const char* path, std::vector<std::string>* pageFiles) {
+  auto* skeleton = new CSkeletonSprite();
+  if (!skeleton->LoadFromFileDeferred(path, pageFiles) || !skeleton->IsLoaded()) {
+    delete skeleton;
+    return nullptr;
+  }
+  return skeleton;
+}
+
+void Skeleton_ReleaseLoad(void* skeleton) { delete static_cast<CSkeletonSprite*>(skeleton); }
+
+bool Skeleton_ApplyLoad(SpriteLoadRequest* r) {
+  CSprite* sprite = Sprite_Get(r->sprite);
+  auto* skeleton = static_cast<CSkeletonSprite*>(r->skeleton);
+  if (sprite == nullptr || skeleton == nullptr) return false;
+  int32_t i = 0;
+  for (sk::AtlasPage* page = skeleton->atlas->pages; page != nullptr && i < r->pageCount; page = page->next, ++i) {
+    auto* record = static_cast<SkeletonPageTexture*>(page->rendererObject);
+    const SpriteLoadPage& loaded = r->pages != nullptr ? r->pages[i] : SpriteLoadPage{};
+    if (record == nullptr || loaded.bytes == nullptr) continue;
+    int id = -1;
+    if (loaded.pixels != nullptr && loaded.width > 0 && loaded.height > 0) {
+      // Prefetched: the decoded pixels go up at once.
+      id = GR_Texture_CreateFromData(loaded.width, loaded.height, loaded.pixels,
+                                     uint32_t(loaded.width) * uint32_t(loaded.height) * 4, TEXFMT_RGBA8);
+    } else {
+      id = GR_Texture_CreateFromImage(loaded.bytes, loaded.length);
+    }
+    if (id < 0) Console_Printf("Skeleton atlas page image %s is not an image\n", page->name.c_str());
+    record->textureId = id;
+  }
+  Skeleton_SetSprite(sprite, skeleton);
+  return true;
 }
 
 void Skeleton_FreeSprite(CSprite* sprite) {

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "runner/base/Base64.h"
@@ -123,8 +124,9 @@ void Fill(CSprite* sprite, const Image& image, int32_t frames, bool removeBackgr
 }
 
 // The apply step of a load request made by Sprite_AddAsync: the decoded strip
-// becomes the sprite's frames.
+// becomes the sprite's frames (a skeleton's request takes its skeleton).
 bool ApplyStrip(SpriteLoadRequest* r) {
+    if (r->skeleton != nullptr) return Skeleton_ApplyLoad(r);
     CSprite* sprite = Sprite_Get(r->sprite);
     if (sprite == nullptr || r->pixels == nullptr || r->width <= 0 || r->height <= 0) return false;
     Image image;
@@ -155,6 +157,22 @@ int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy
     }
     const int32_t index = Sprite_CreateEmpty();
     auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
+    if (Skeleton_IsSpriteFile(file)) {
+        // A skeleton: its texts now, its page images fetched by the manager.
+        std::vector<std::string> pages;
+        r->skeleton = Skeleton_LoadDeferred(file, &pages);
+        r->releaseSkeleton = Skeleton_ReleaseLoad;
+        r->pageCount = int32_t(pages.size());
+        r->pageFiles = static_cast<char**>(MEM_ALLOC(sizeof(char*) * (pages.size() + 1)));
+        for (size_t i = 0; i < pages.size(); ++i) {
+            r->pageFiles[i] = static_cast<char*>(MEM_ALLOC_RAW(pages[i].size() + 1));
+            memcpy(r->pageFiles[i], pages[i].c_str(), pages[i].size() + 1);
+        }
+        SpriteLoad_SetApply(ApplyStrip);
+        TextureLoadManager::StepSpriteRequest(r, true);
+        r->state.store(r->skeleton != nullptr ? SPRITELOAD_FETCH_PAGES : SPRITELOAD_FETCH_FAILED);
+        return index;
+    }
     // The file is read and decoded now; the texture load manager applies it
     // to the sprite and posts the image-loaded event in the frames after:
     // status -4 for a file that cannot be read, -5 for one that holds no

@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/SpriteFile.h"
+#include "runner/sprite/SpriteLoad.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/sequence/SkeletonFixture.h"
 #include "tests/sprite/SpriteFixture.h"
@@ -238,6 +240,21 @@ TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
   const int32_t size = Sprite_TableSize();
   EXPECT_EQ(Sprite_Add("art/broken.json", 1, false, false, 0, 0), -1);
   EXPECT_EQ(Sprite_TableSize(), size);
+
+  // In the background (with and without the pages decoded ahead): the sprite
+  // is a skeleton once the texture load manager has applied the request.
+  for (const bool prefetch : {false, true}) {
+    const int32_t later = Sprite_AddAsync("art/hero.json", 1, 0, 0, prefetch);
+    ASSERT_GE(later, 0);
+    EXPECT_NE(Sprite_Get(later)->kind, kSpriteKindSkeleton);
+    for (int i = 0; i < 8 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::UpdateSpriteRequests();
+    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    ASSERT_EQ(Sprite_Get(later)->kind, kSpriteKindSkeleton) << prefetch;
+    Draw_Clear(kBlack);
+    Sprite_Get(later)->DrawExt(0, 10, 12, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Pixel(7, 9), kRed) << prefetch;
+    EXPECT_EQ(Pixel(19, 11), kGreen) << prefetch;
+  }
 
   Sprite_InitTable();
   files.Stop();
