@@ -49,13 +49,13 @@ float SpriteFps(const CSprite* sprite) {
 
 // The listener: events (only) while an instance is being drawn or posed for
 // become other event 59 on it, "event_data" naming a map of the event.
-void OnStateEvent(sk::AnimationState*, int32_t kind, sk::TrackEntry* entry, const sk::Event* event) {
+void OnStateEvent(sk::AnimationState*, int32_t kind, int32_t track, const sk::Event* event) {
   if (kind != sk::kEventEvent || event == nullptr || Draw_CurrentInstance == nullptr) return;
   const std::string& name = event->data != nullptr ? event->data->name : std::string();
   const std::string& text =
       event->hasString ? event->stringValue : (event->data != nullptr ? event->data->stringValue : std::string());
   const int32_t map =
-      DsMap_CreateFromPairs(5, "name", 0.0, name.c_str(), "track", double(entry->trackIndex), nullptr, "integer",
+      DsMap_CreateFromPairs(5, "name", 0.0, name.c_str(), "track", double(track), nullptr, "integer",
                             double(event->intValue), nullptr, "float", double(event->floatValue), nullptr, "string",
                             0.0, text.c_str());
   g_GestureEventData = map;
@@ -66,6 +66,25 @@ void OnStateEvent(sk::AnimationState*, int32_t kind, sk::TrackEntry* entry, cons
     DsMap_DestroyById(map);
   }
   g_GestureEventData = -1;
+}
+
+// Game code runs inside a pose (the events it raises) and may change the
+// instance's sprite or destroy it meanwhile; the skeleton instance being
+// posed must outlive the pose and whoever called it. Skeleton instances
+// freed while any pose runs wait here until the next lookup made outside one.
+int32_t g_PoseDepth = 0;
+std::vector<CSkeletonInstance*> g_Freed;
+
+struct PoseScope {
+  PoseScope() { ++g_PoseDepth; }
+  ~PoseScope() { --g_PoseDepth; }
+};
+
+void DeleteFreed() {
+  if (g_PoseDepth > 0 || g_Freed.empty()) return;
+  std::vector<CSkeletonInstance*> freed;
+  freed.swap(g_Freed);
+  for (CSkeletonInstance* s : freed) delete s;
 }
 
 // A backward step applied by hand: every entry and what it mixes from move
@@ -254,6 +273,7 @@ bool CSkeletonInstance::PoseAtGameSpeed(float a, float x, float y, float sx, flo
 bool CSkeletonInstance::PoseWithRate(float a, float x, float y, float sx, float sy, float ang, CInstance* inst,
                                      float fps, float n) {
   if (skeleton == nullptr) return false;
+  PoseScope scope;
   sk::g_YDown = true;
   const bool frameMoved = fabs(double(frame) - double(a)) > g_RuntimeEpsilon;
   const bool change = poseDirty || frameMoved || x != skeleton->x || y != skeleton->y || sx != skeleton->scaleX ||
@@ -532,6 +552,7 @@ CSkeletonInstance* CSkeletonInstance::CopyFrom(const CSkeletonInstance* other) {
 // ---- the object area's hooks ----
 
 CSkeletonInstance* Instance_GetSkeleton(CInstance* inst) {
+  DeleteFreed();
   if (inst == nullptr) return nullptr;
   auto* current = static_cast<CSkeletonInstance*>(inst->skeleton);
   CSprite* s = Sprite_Get(inst->spriteIndex);
@@ -547,8 +568,10 @@ CSkeletonInstance* Instance_GetSkeleton(CInstance* inst) {
 
 void Instance_FreeSkeleton(CInstance* inst) {
   if (inst == nullptr) return;
-  delete static_cast<CSkeletonInstance*>(inst->skeleton);
+  auto* s = static_cast<CSkeletonInstance*>(inst->skeleton);
   inst->skeleton = nullptr;
+  if (s != nullptr) g_Freed.push_back(s);
+  DeleteFreed();
 }
 
 void Instance_CopySkeleton(CInstance* dest, const CInstance* source) {

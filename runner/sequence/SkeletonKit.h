@@ -333,7 +333,9 @@ struct TrackEntry {
 enum EventKind : int32_t { kEventStart, kEventInterrupt, kEventEnd, kEventComplete, kEventDispose, kEventEvent = 5 };
 
 struct AnimationState;
-typedef void (*StateListener)(AnimationState* state, int32_t kind, TrackEntry* entry, const Event* event);
+// Called with the track the notification is about. Events are handed over
+// after every track has been applied, so a listener may change the state.
+typedef void (*StateListener)(AnimationState* state, int32_t kind, int32_t track, const Event* event);
 
 struct AnimationState {
   AnimationState(AnimationStateData* data, StateListener listener, void* rendererObject);

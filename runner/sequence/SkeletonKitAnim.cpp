@@ -102,21 +102,23 @@ void ApplyTimelines(const Animation* animation, Skeleton* skeleton, float time, 
   }
 }
 
-// Fires the event keys with from < time <= to (from < 0 takes keys at 0 too).
-void FireRange(AnimationState* state, TrackEntry* entry, const Timeline* tl, float from, float to) {
+// Events passed by an apply, in order: the track and the event key.
+using Fired = std::vector<std::pair<int32_t, const Event*>>;
+
+// Queues the event keys with from < time <= to (from < 0 takes keys at 0 too).
+void FireRange(Fired* fired, TrackEntry* entry, const Timeline* tl, float from, float to) {
   for (const Event& e : tl->events) {
-    if ((e.time > from || (from < 0 && e.time >= 0)) && e.time <= to && state->listener != nullptr)
-      state->listener(state, kEventEvent, entry, &e);
+    if ((e.time > from || (from < 0 && e.time >= 0)) && e.time <= to) fired->push_back({entry->trackIndex, &e});
   }
 }
 
-void FireEvents(AnimationState* state, TrackEntry* entry) {
+void FireEvents(Fired* fired, TrackEntry* entry) {
   const Timeline* tl = entry->animation->EventTimeline();
   if (tl == nullptr || entry->trackTime <= entry->trackLast) return;
   const float duration = entry->animation->duration;
   if (!entry->loop || duration <= 0) {
     const float end = duration > 0 ? std::min(entry->trackTime, duration) : entry->trackTime;
-    if (entry->trackLast < end) FireRange(state, entry, tl, entry->trackLast, end);
+    if (entry->trackLast < end) FireRange(fired, entry, tl, entry->trackLast, end);
     return;
   }
   // Looping: the rest of the loop the last apply was in, then every loop
@@ -127,7 +129,7 @@ void FireEvents(AnimationState* state, TrackEntry* entry) {
   for (float k = first; k <= current && k - first <= kMaxLoopsFired; k += 1) {
     const float from = (k == first && last >= 0) ? last - k * duration : -1;
     const float to = k == current ? now - k * duration : duration;
-    FireRange(state, entry, tl, from, to);
+    FireRange(fired, entry, tl, from, to);
   }
 }
 
@@ -207,6 +209,7 @@ void AnimationState::Update(float delta) {
 }
 
 void AnimationState::Apply(Skeleton* skeleton) {
+  Fired fired;
   for (TrackEntry* e : tracks) {
     if (e == nullptr) continue;
     if (e->mixingFrom != nullptr && e->mixDuration > 0) {
@@ -221,9 +224,13 @@ void AnimationState::Apply(Skeleton* skeleton) {
     } else {
       ApplyTimelines(e->animation, skeleton, e->AnimationTime(), 1, true);
     }
-    FireEvents(this, e);
+    FireEvents(&fired, e);
     e->trackLast = e->trackTime;
   }
+  // The listener may change tracks (or the whole state's owner may be asked
+  // to change): nothing of the loop above is used after this point.
+  if (listener == nullptr) return;
+  for (const auto& f : fired) listener(this, kEventEvent, f.first, f.second);
 }
 
 TrackEntry* AnimationState::SetAnimation(int32_t track, const Animation* animation, bool loop) {

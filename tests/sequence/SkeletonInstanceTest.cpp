@@ -53,7 +53,21 @@ std::string EventText() {
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_oSkel_Other_59) { Log().push_back(EventText()); }
+// What the skeleton event handler does besides logging.
+enum class OnEvent { kLog, kSwitchAnimation, kDropSkeleton };
+OnEvent g_onEvent = OnEvent::kLog;
+
+KWL_EVENT(kwl_Object_oSkel_Other_59) {
+  Log().push_back(EventText());
+  auto* inst = static_cast<CInstance*>(selfObject());
+  if (g_onEvent == OnEvent::kSwitchAnimation) {
+    Instance_GetSkeleton(inst)->SetAnimation("wave", true, inst);
+  } else if (g_onEvent == OnEvent::kDropSkeleton) {
+    // A bitmap sprite: the skeleton instance being posed is let go.
+    inst->SetSpriteIndex(1);
+    Log().push_back(Instance_GetSkeleton(inst) == nullptr ? "dropped" : "kept");
+  }
+}
 KWL_EVENT(kwl_Object_oSkel_Other_58) { Log().push_back("update"); }
 
 namespace {
@@ -148,6 +162,31 @@ TEST_F(SkeletonGame, LoadsPosesFromImageIndexAndRaisesItsEvents) {
     s->UpdateFromInstance(inst);
   }
   EXPECT_EQ(Log(), (std::vector<std::string>{"hit 0 0 0 bang"}));
+}
+
+// An event handler may change the animation, or drop the skeleton by changing
+// the sprite, in the middle of the pose that raised the event.
+TEST_F(SkeletonGame, EventHandlersMayChangeTheSkeletonThatRaisedTheEvent) {
+  LoadSkeleton();
+  for (OnEvent mode : {OnEvent::kSwitchAnimation, OnEvent::kDropSkeleton}) {
+    Log().clear();
+    g_onEvent = mode;
+    CInstance* inst = MakeSkeletonInstance();
+    CSkeletonInstance* s = Instance_GetSkeleton(inst);
+    ASSERT_NE(s, nullptr);
+    inst->imageIndex = 0;
+    s->UpdateFromInstance(inst);
+    inst->imageIndex = 16;  // passes "hit" and "step" in one pose
+    s->UpdateFromInstance(inst);
+    if (mode == OnEvent::kSwitchAnimation) {
+      EXPECT_EQ(Log().size(), 2u);
+      EXPECT_EQ(s->GetAnimationName(0), "wave");
+    } else {
+      EXPECT_EQ(Log(), (std::vector<std::string>{"hit 0 0 0 bang", "dropped", "step 0 3 1.5 left", "dropped"}));
+      EXPECT_EQ(Instance_GetSkeleton(inst), nullptr);
+    }
+  }
+  g_onEvent = OnEvent::kLog;
 }
 
 TEST_F(SkeletonGame, PosingWithoutADrawnInstanceRaisesNoEventsButDrawingPosesRaiseTheUpdateEvent) {
