@@ -27,6 +27,7 @@ namespace {
 // The page hand-over table: the package loader fills it right before it
 // builds an atlas; the page-texture callback takes the pages in order.
 struct PageHandOver {
+  bool active = false;  // a package atlas is being built
   std::vector<CSkeletonSprite::PackagePage> pages;
   size_t cursor = 0;
 };
@@ -99,9 +100,10 @@ void Skeleton_CreatePageTexture(sk::AtlasPage* page, const char* path) {
     static_cast<std::vector<std::string>*>(page->atlas->rendererObject)->push_back(path);
     return;
   }
-  if (!g_HandOver.pages.empty()) {
+  if (g_HandOver.active) {
     // A package load: the pages take the sprite's entries in order; extra
-    // page lines reuse the last.
+    // page lines reuse the last. A package names no page files.
+    if (g_HandOver.pages.empty()) return;
     const CSkeletonSprite::PackagePage& p = g_HandOver.pages[g_HandOver.cursor];
     record->entry = p.entry;
     page->width = p.width;
@@ -159,9 +161,11 @@ bool CSkeletonSprite::LoadFromPackage(uint8_t* bytes, uint32_t jsonLength, uint3
   Free();
   Skeleton_Unscramble(bytes, jsonLength);
   Skeleton_Unscramble(bytes + jsonLength, atlasLength);
+  g_HandOver.active = true;
   g_HandOver.pages = pages;
   g_HandOver.cursor = 0;
   atlas = sk::Atlas_Create(reinterpret_cast<const char*>(bytes + jsonLength), int32_t(atlasLength), "", nullptr);
+  g_HandOver.active = false;
   g_HandOver.pages.clear();
   if (atlas == nullptr) {
     g_LastError = "the atlas holds no page";
@@ -181,7 +185,6 @@ bool CSkeletonSprite::LoadFromFileNow(const char* path) { return LoadFromFileDef
 
 bool CSkeletonSprite::LoadFromFileDeferred(const char* path, std::vector<std::string>* deferredPages) {
   Free();
-  g_HandOver.pages.clear();
   // Folder (up to and including the last separator), name (up to the last
   // '.'), extension dropped. A path without a folder loads from the current
   // folder.

@@ -308,6 +308,28 @@ TEST(SkeletonReader, RefusesBadTextsWithAReason) {
   sk::Atlas_Dispose(atlas);
 }
 
+// The package's texts are read into a copy: the same package memory read a
+// second time (a game restart) loads the same skeleton.
+TEST(SkeletonPackage, TheSamePackageBytesLoadTwice) {
+  const std::vector<uint8_t> block = pack::SkeletonBlock(skeltest::Json(), skeltest::Atlas(), {{4, 2, 0}});
+  for (int round = 0; round < 2; ++round) {
+    CSprite sprite;
+    ASSERT_TRUE(Skeleton_LoadPackageBlock(&sprite, block.data(), block.size(), 0, "sSkel"));
+    auto* skeleton = static_cast<CSkeletonSprite*>(sprite.skeleton);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_TRUE(skeleton->IsLoaded()) << round << ": " << Skeleton_LastError();
+    EXPECT_EQ(skeleton->GetSlotAttachmentNames("body"), (std::vector<std::string>{"body", "shiny"}));
+  }
+  // A block cut short is refused; an unknown block version loads nothing.
+  CSprite cut;
+  EXPECT_FALSE(Skeleton_LoadPackageBlock(&cut, block.data(), block.size() - 13, 0, "sCut"));
+  std::vector<uint8_t> later = block;
+  later[0] = 4;
+  CSprite future;
+  ASSERT_TRUE(Skeleton_LoadPackageBlock(&future, later.data(), later.size(), 0, "sFuture"));
+  EXPECT_FALSE(static_cast<CSkeletonSprite*>(future.skeleton)->IsLoaded());
+}
+
 TEST(SkeletonKit, CurvesInterpolateLinearSteppedAndBezier) {
   sk::Timeline tl;
   tl.valueCount = 1;
@@ -427,6 +449,21 @@ TEST_F(SkeletonGame, SkinsAttachmentsAndSlots) {
   }
   EXPECT_EQ(x, 3);
   EXPECT_EQ(Num(a, "skeleton_bone_data_get", {vt::Text("nobone"), vt::Real(map)}), 0);
+
+  // A world position given to the root bone becomes its position in the
+  // skeleton's space; the arm's turns into the root's space.
+  CSkeletonInstance* s = Instance_GetSkeleton(a);
+  s->UpdateFromInstance(a);
+  const int32_t state = DsMap_CreateFromPairs(2, "worldX", 53.0, nullptr, "worldY", 58.0, nullptr);
+  EXPECT_EQ(Num(a, "skeleton_bone_state_set", {vt::Text("root"), vt::Real(state)}), 1);
+  EXPECT_FLOAT_EQ(s->skeleton->FindBone("root")->x, 3);
+  EXPECT_FLOAT_EQ(s->skeleton->FindBone("root")->y, 2);  // y points up in the skeleton's space
+  s->skeleton->UpdateWorldTransform();
+  const int32_t armState = DsMap_CreateFromPairs(2, "worldX", 60.0, nullptr, "worldY", 50.0, nullptr);
+  EXPECT_EQ(Num(a, "skeleton_bone_state_set", {vt::Text("arm"), vt::Real(armState)}), 1);
+  EXPECT_NEAR(s->skeleton->FindBone("arm")->x, 7, 1e-4);
+  EXPECT_NEAR(s->skeleton->FindBone("arm")->y, 8, 1e-4);
+  EXPECT_EQ(Num(a, "skeleton_bone_state_get", {vt::Text("arm"), vt::Real(armState)}), 1);
 }
 
 TEST_F(SkeletonGame, BoundsAndSlotsAtAPoint) {
