@@ -297,8 +297,14 @@ void CInstance::SetMaskIndex(int32_t mask) {
 }
 
 int32_t CInstance::GetImageNumber() const {
-    const CSprite* sprite = Sprite_Get(spriteIndex);
-    return sprite != nullptr ? sprite->frameCount : 0;
+    CSprite* sprite = Sprite_Get(spriteIndex);
+    if (sprite == nullptr) return 0;
+    if (sprite->kind == kSpriteKindSkeleton) {
+        // A skeleton's frames are those of its current animation.
+        const CSkeletonInstance* s = Instance_GetSkeleton(const_cast<CInstance*>(this));
+        return s != nullptr ? int32_t(s->GetAnimationFrameCount(sprite, 0)) : 0;
+    }
+    return sprite->frameCount;
 }
 
 // ---- alarms ----

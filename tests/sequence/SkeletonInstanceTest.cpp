@@ -359,8 +359,10 @@ TEST(SkeletonKit, CurvesInterpolateLinearSteppedAndBezier) {
 TEST_F(SkeletonGame, AnimationControlAndFrameBuiltins) {
   LoadSkeleton();
   CInstance* inst = MakeSkeletonInstance();
+  EXPECT_EQ(inst->GetImageNumber(), 30);  // the frames of "walk"
   EXPECT_EQ(Num(inst, "skeleton_animation_set", {vt::Text("wave")}), 1);
   EXPECT_EQ(Text(inst, "skeleton_animation_get", {}), "wave");
+  EXPECT_EQ(inst->GetImageNumber(), 15);
   EXPECT_EQ(Num(inst, "skeleton_animation_get_frames", {vt::Text("walk")}), 30);
   EXPECT_EQ(Num(inst, "skeleton_animation_get_duration", {vt::Text("nothing")}), 0);
   EXPECT_TRUE(console.Has("WARNING: Could not find animation \"nothing\""));
