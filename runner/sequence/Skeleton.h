@@ -112,6 +112,7 @@ class CSkeletonSprite {
   sk::Atlas* atlas = nullptr;
   sk::Clipper* clipper = nullptr;  // made by the first clipping attachment drawn
   bool premultiplied = false;
+  uint32_t serial = 0;  // a new number for every load: instances of older data are stale
 };
 
 // The kit's last error text (reader failures), for the sprite loader's report.
@@ -239,6 +240,7 @@ class CSkeletonInstance {
   const sk::SkeletonData* data = nullptr;  // the sprite's
   CSkeletonSkin* skinObject = nullptr;
   CSprite* sprite = nullptr;  // for the frame rate of frame counts
+  uint32_t serial = 0;        // the sprite's load it was built over
 
  private:
   bool PoseWithRate(float frame, float x, float y, float sx, float sy, float angle, CInstance* inst, float fps,

@@ -107,6 +107,7 @@ CSkeletonInstance::CSkeletonInstance(CSprite* s) : sprite(s) {
   auto* owner = s != nullptr ? static_cast<CSkeletonSprite*>(s->skeleton) : nullptr;
   if (owner == nullptr || owner->data == nullptr) return;
   data = owner->data;
+  serial = owner->serial;
   skeleton = new sk::Skeleton(data);
   stateData = new sk::AnimationStateData(data);
   state = new sk::AnimationState(stateData, OnStateEvent, this);
@@ -556,7 +557,11 @@ CSkeletonInstance* Instance_GetSkeleton(CInstance* inst) {
   if (inst == nullptr) return nullptr;
   auto* current = static_cast<CSkeletonInstance*>(inst->skeleton);
   CSprite* s = Sprite_Get(inst->spriteIndex);
-  if (current != nullptr && current->sprite == s) return current;
+  // A sprite replaced or reloaded since has new data: the old instance goes.
+  const auto* owner = s != nullptr && s->kind == kSpriteKindSkeleton ? static_cast<CSkeletonSprite*>(s->skeleton)
+                                                                      : nullptr;
+  if (current != nullptr && current->sprite == s && owner != nullptr && current->serial == owner->serial)
+    return current;
   Instance_FreeSkeleton(inst);
   if (s == nullptr || s->kind != kSpriteKindSkeleton || s->skeleton == nullptr ||
       !static_cast<CSkeletonSprite*>(s->skeleton)->IsLoaded())

@@ -39,6 +39,13 @@ bool g_DisposingSprite = false;
 
 std::string g_LastError;
 
+// Numbers the loads of skeleton sprites (0: never loaded).
+uint32_t g_LoadSerial = 0;
+uint32_t NextSerial() {
+  if (++g_LoadSerial == 0) ++g_LoadSerial;
+  return g_LoadSerial;
+}
+
 // The whole file, from the save area or else the game folder; empty when in
 // neither.
 bool ReadWholeFile(const std::string& name, std::string* out) {
@@ -144,6 +151,7 @@ CSkeletonSprite::CSkeletonSprite() = default;
 CSkeletonSprite::~CSkeletonSprite() { Free(); }
 
 void CSkeletonSprite::Free() {
+  serial = 0;
   delete data;
   data = nullptr;
   delete reader;
@@ -178,6 +186,7 @@ bool CSkeletonSprite::LoadFromPackage(uint8_t* bytes, uint32_t jsonLength, uint3
     g_LastError = reader->error;
     return false;
   }
+  serial = NextSerial();
   return true;
 }
 
@@ -221,6 +230,7 @@ bool CSkeletonSprite::LoadFromFileDeferred(const char* path, std::vector<std::st
     return false;
   }
   Console_Printf("Default skin name: %s\n", data->defaultSkin != nullptr ? data->defaultSkin->name.c_str() : "");
+  serial = NextSerial();
   return true;
 }
 

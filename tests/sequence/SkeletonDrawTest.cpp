@@ -237,6 +237,22 @@ TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
   EXPECT_EQ(Pixel(7, 9), kRed);
   EXPECT_EQ(Pixel(19, 11), kGreen);
 
+  // Replaced, the sprite has new data: an instance showing it gets a new
+  // skeleton instance over that data.
+  {
+    CInstance inst(10, 12, 100001, 0, false);
+    inst.spriteIndex = index;
+    const CSkeletonInstance* before = Instance_GetSkeleton(&inst);
+    ASSERT_NE(before, nullptr);
+    const uint32_t serial = before->serial;
+    ASSERT_TRUE(Sprite_Replace(index, "art/hero.json", 1, false, false, 0, 0));
+    const CSkeletonInstance* after = Instance_GetSkeleton(&inst);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->serial, serial);
+    EXPECT_EQ(after->data, static_cast<CSkeletonSprite*>(Sprite_Get(index)->skeleton)->data);
+    Instance_FreeSkeleton(&inst);
+  }
+
   const int32_t size = Sprite_TableSize();
   EXPECT_EQ(Sprite_Add("art/broken.json", 1, false, false, 0, 0), -1);
   EXPECT_EQ(Sprite_TableSize(), size);
