@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/run/DataPackage.h"
@@ -19,6 +20,7 @@
 #include "tests/sequence/SkeletonFixture.h"
 #include "tests/sprite/SpriteFixture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
+#include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Texture.h"
 
 using gfxtest::Rgba;
@@ -60,6 +62,33 @@ std::string ClippedAdditiveJson() {
   return json;
 }
 
+// A textured shader that adds the tint-black colour to every pixel.
+pack::ShaderInfo TintBlackShader() {
+  pack::ShaderInfo s;
+  s.name = "shTintBlack";
+  s.vertex.buffers = {{"MatricesVS0", 0, 320}};
+  s.vertex.variables = {{"kw_Matrices", 0, 0, 320, 5, 4, 4, 5}};
+  s.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+  s.vertex.glsl =
+      "#version 330 core\n"
+      "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
+      "layout(location = 0) in vec3 in_Position;\n"
+      "layout(location = 1) in vec4 in_Colour;\n"
+      "layout(location = 2) in vec2 in_Uv;\n"
+      "out vec4 v_Colour;\nout vec2 v_Uv;\n"
+      "void main() { gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4]; v_Colour = in_Colour; v_Uv = in_Uv; }\n";
+  s.pixel.buffers = {{"ParamsPS0", 0, 16}};
+  s.pixel.variables = {{"kw_SpineTintBlackColour", 0, 0, 16, 1, 4, 1, 0}};
+  s.pixel.samplers = {{"kw_BaseTexture", 0}};
+  s.pixel.glsl =
+      "#version 330 core\n"
+      "uniform sampler2D kw_BaseTexture;\n"
+      "layout(std140) uniform ParamsPS0 { vec4 kw_SpineTintBlackColour; };\n"
+      "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+      "void main() { o_Colour = texture(kw_BaseTexture, v_Uv) * v_Colour + vec4(kw_SpineTintBlackColour.rgb, 0.0); }\n";
+  return s;
+}
+
 RValue SpriteRef(int32_t index) {
   RValue v{};
   Value_InitRefTyped(&v, REF_SPRITE, index);
@@ -83,13 +112,15 @@ class SkeletonDraw : public spritetest::SpriteGfxTest {
     GameSpeed_SetFPS(&g_GameSpeed, 30);
   }
   void TearDown() override {
+    Shader_Reset();
+    Shader_FreeAll();
     Sprite_InitTable();
     SpriteGfxTest::TearDown();
   }
 
   // Sprite 0 the skeleton (its page on entry 0), sprite 1 a bitmap of the
   // whole page.
-  void Load(const std::string& json = skeltest::Json()) {
+  void Load(const std::string& json = skeltest::Json(), bool withShader = false) {
     pack::Builder b;
     pack::WriteGeneral(b, pack::GeneralInfo());
     std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {spritetest::Entry(0, 0, 4, 2)});
@@ -102,6 +133,7 @@ class SkeletonDraw : public spritetest::SpriteGfxTest {
     box.height = 2;
     box.frames = {entries[0]};
     pack::WriteSprites(b, {skeltest::SpriteInfo("sSkel", entries[0], json), box});
+    if (withShader) pack::WriteShaders(b, {TintBlackShader()});
     const std::vector<uint8_t> file = b.Build();
     data_.reset(new uint8_t[file.size()]);
     std::memcpy(data_.get(), file.data(), file.size());
@@ -181,6 +213,26 @@ TEST_F(SkeletonDraw, SlotBlendModesOnlyWhenSwitchedOn) {
     EXPECT_EQ(RenderStateManager::GetState(RS_DESTBLEND), destination);
   }
   Call("draw_enable_skeleton_blendmodes", {vt::Real(0)});
+}
+
+// A shader with the tint-black uniform gets each slot's dark colour: sent
+// once for slots that share it, with a flush before a slot that changes it.
+TEST_F(SkeletonDraw, TheTintBlackUniformFollowsTheSlotsDarkColours) {
+  std::string json = skeltest::Json();
+  const std::string arm = R"("color": "ffffffff"})";
+  json.replace(json.find(arm), arm.size(), R"("color": "ffffffff", "dark": "0000ff"})");
+  Load(json, true);
+  ASSERT_EQ(Shader_Count(), 1);
+  Shader_Set(0);
+  VertexBuilder_Flush();
+  const int before = VertexBuilder_DrawCount();
+  DrawSkeleton(10, 12, 0);
+  VertexBuilder_Flush();
+  // The body (no dark colour) and the arm (dark blue) in two batches.
+  EXPECT_EQ(VertexBuilder_DrawCount() - before, 2);
+  Shader_Reset();
+  EXPECT_EQ(Pixel(7, 9), kRed);
+  EXPECT_EQ(Pixel(19, 11), Rgba(0, 255, 255, 255));
 }
 
 TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
