@@ -165,6 +165,26 @@ TEST_F(SkeletonDraw, TheAngleTurnsTheFinishedVertices) {
   EXPECT_EQ(Pixel(24, 20), kBlack);  // where the unturned arm would be
 }
 
+TEST_F(SkeletonDraw, AtATimeAndTheCollisionOutlines) {
+  Load();
+  Call("draw_skeleton_time", {SpriteRef(0), vt::Text("walk"), vt::Undefined(), vt::Real(0.5), vt::Real(10),
+                              vt::Real(12), vt::Real(1), vt::Real(1), vt::Real(0), vt::Real(0xFFFFFF), vt::Real(1)});
+  EXPECT_EQ(Pixel(7, 9), kRed);
+  EXPECT_EQ(Pixel(19, 11), kGreen);
+
+  // The bounding box's outline (46..54 about x 50): white lines, nothing inside.
+  Draw_Clear(kBlack);
+  Draw_SetColour(0xFFFFFF);
+  Call("draw_skeleton_collision", {SpriteRef(0), vt::Text("walk"), vt::Real(0), vt::Real(16), vt::Real(16),
+                                   vt::Real(1), vt::Real(1), vt::Real(0), vt::Real(0xFFFFFF)});
+  int lit = 0;
+  for (int x = 11; x <= 21; ++x)
+    for (int y = 11; y <= 12; ++y) lit += Pixel(x, y) != kBlack;
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(Pixel(16, 16), kBlack);
+  EXPECT_EQ(Pixel(14, 18), kBlack);
+}
+
 TEST_F(SkeletonDraw, MeshesDrawTheirTriangles) {
   Load(MeshJson());
   DrawSkeleton(10, 12, 0);
@@ -247,6 +267,13 @@ TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
   EXPECT_EQ(Pixel(18, 11), kRed);
   EXPECT_EQ(Pixel(21, 12), kGreen);
   EXPECT_EQ(Pixel(20, 13), kBlack);
+
+  // Drawn as a copy elsewhere, the attachment comes along.
+  Draw_Clear(kBlack);
+  Skeleton_DrawInstanceCopy(s, "walk", nullptr, 0xFFFFFF, 1, 0, 10, 24, 1, 1, 0);
+  EXPECT_EQ(Pixel(18, 23), kRed);
+  EXPECT_EQ(Pixel(21, 24), kGreen);
+  EXPECT_EQ(Pixel(8, 22), kRed);
 
   // Destroyed, the slot draws nothing.
   EXPECT_TRUE(s->DestroyCustomAttachment("box"));
