@@ -228,6 +228,9 @@ void StateManager_Restore();
 // 0x2000 vertex material, 0x4000 lights).
 uint32_t StateManager_Flags();
 void StateManager_SetFlags(uint32_t flags);
+// Whether the draws being made have both the alpha test and fog off (the
+// built-in pairs then use their plain pixel shaders).
+bool StateManager_PlainPixels();
 // Marks a stage's sampler for (re)creation; the texture layer calls it when it
 // binds a texture at an empty stage.
 void StateManager_MarkSamplerDirty(int stage);

@@ -28,6 +28,8 @@ namespace {
 constexpr int kMaxVertices = 16384;
 // Smallest ring buffer: 576 KiB.
 constexpr uint32_t kRingBufferBytes = 0x90000;
+// Vertices drawn between flushes of the device.
+constexpr int kFlushVertices = 4096;
 // Custom vertex formats carry this bit in their id.
 constexpr int kCustomFormatBit = 0x1000000;
 // Element-mask bits of custom formats.
@@ -60,11 +62,13 @@ uint64_t g_frame = 0;  // completed frames
 int g_drawCount = 0;
 uint32_t g_lastBufferSize = 0;
 uint32_t g_lastWriteOffset = 0;
+int g_unflushedVertices = 0;  // drawn since the device was last flushed
 VertexFormatResolver g_resolver = nullptr;
 
 struct Pair {
   dev::VertexShader* vs = nullptr;
   dev::PixelShader* ps = nullptr;
+  dev::PixelShader* plainPs = nullptr;  // for draws with alpha test and fog off
 };
 struct DeviceObjects {
   Pair colour, textured, threeD, lit;
@@ -292,7 +296,8 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
   }
   ctx->SetVertexShader(pair->vs);
   const bool extra = pair == &g_objects.textured && g_extra.selected >= 0;
-  ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : pair->ps);
+  dev::PixelShader* ps = StateManager_PlainPixels() && pair->plainPs ? pair->plainPs : pair->ps;
+  ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : ps);
   StateManager::Apply(true);
   if (extra) ctx->SetPSConstantBuffers(1, 1, &g_extra.constants);
   GR_D3D_CheckResult(ctx->Draw(uint32_t(n), 0), "GR_D3D_Context->Draw", __FILE__, __LINE__);
@@ -337,6 +342,13 @@ void VertexBuilder_Flush() {
         VertexBuilder_DrawBuffer(drawKind, vertices, ring->writeOffset, b.format, ring->buffer);
         ring->writeOffset += bytes;
         ++g_drawCount;
+        // Hands the drawing so far on every so many vertices, so a software
+        // rasteriser draws it while the frame's later batches are built.
+        g_unflushedVertices += vertices;
+        if (g_unflushedVertices >= kFlushVertices) {
+          ctx->Flush();
+          g_unflushedVertices = 0;
+        }
       }
     }
     b.count = 0;
@@ -369,12 +381,16 @@ bool VertexBuilder_CreateDeviceObjects() {
   };
   vs(kShaderColourVS, &g_objects.colour.vs);
   ps(kShaderColourPS, &g_objects.colour.ps);
+  ps(kShaderColourPlainPS, &g_objects.colour.plainPs);
   vs(kShaderTexturedVS, &g_objects.textured.vs);
   ps(kShaderTexturedPS, &g_objects.textured.ps);
+  ps(kShaderTexturedPlainPS, &g_objects.textured.plainPs);
   vs(kShader3DVS, &g_objects.threeD.vs);
   ps(kShaderTexturedPS, &g_objects.threeD.ps);
+  ps(kShaderTexturedPlainPS, &g_objects.threeD.plainPs);
   vs(kShaderLit3DVS, &g_objects.lit.vs);
   ps(kShaderTexturedPS, &g_objects.lit.ps);
+  ps(kShaderTexturedPlainPS, &g_objects.lit.plainPs);
 
   using dev::Format;
   // Elements in shader input order (position, [normal,] colour, [texcoord]).
@@ -407,6 +423,7 @@ void VertexBuilder_ReleaseDeviceObjects() {
   for (Pair* p : {&g_objects.colour, &g_objects.textured, &g_objects.threeD, &g_objects.lit}) {
     ReleaseObject(p->vs);
     ReleaseObject(p->ps);
+    ReleaseObject(p->plainPs);
   }
   ReleaseObject(g_objects.layout16);
   ReleaseObject(g_objects.layout24);

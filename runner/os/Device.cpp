@@ -20,6 +20,14 @@
 //     becomes GL_CCW).
 //   - The same wrapper maps clip-space z from 0..w (the convention callers
 //     use) to GL's -w..w, so window depth and clipping match it.
+//   - A guard band: the wrapper also scales clip-space x and y by
+//     dev_GuardScale. While a viewport is even-sized and its double fits GL's
+//     limits, the scale is 0.5 and GL's viewport is twice the caller's, about
+//     the same centre, with the scissor test holding drawing to the caller's
+//     rectangle. Every pixel lands where it did (the halving is exact in
+//     floating point), but a triangle that crosses the caller's viewport
+//     edge by less than half its size is no longer clipped: software
+//     rasterisers take a much slower path for every draw that needs clipping.
 //
 // Drawing goes through one framebuffer object per device (drawFbo_), whose
 // attachments follow the bound colour targets and depth-stencil view. Each
@@ -48,6 +56,7 @@
 
 #include "runner/os/Device.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -413,6 +422,7 @@ class ContextImpl final : public Context {
   void ClearState() override;
   Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
+  Result Flush() override;
   Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) override;
   Result Unmap(Buffer* buffer) override;
   Result ReadPixels(Texture2D* texture, void* dst, uint32_t dstRowPitch) override;
@@ -439,7 +449,9 @@ class ContextImpl final : public Context {
   void ApplyBlend();
   void ApplyTargets();
   void ApplyDepthStencil();
-  void ApplyRasterizer();
+  // `guardViewport`, when set, is the caller's viewport that the scissor
+  // test must hold drawing to, GL's own viewport being wider.
+  void ApplyRasterizer(const Viewport* guardViewport);
   void ApplyResources();
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
   // Copies a multisampled target's drawing into its texture when some is pending.
@@ -487,6 +499,7 @@ class ContextImpl final : public Context {
     uint64_t samplers[kMaxTextureSlots];
     uint64_t buffers[2 * kMaxConstantBufferSlots];
     bool viewportKnown = false;
+    bool viewportGuard = false;  // GL's viewport is the doubled one
     Viewport viewport{};
     bool blendKnown = false;
     BlendDesc blend{};
@@ -575,19 +588,26 @@ class DeviceImpl final : public Device {
   GLuint DefaultSampler() const { return defaultSampler_; }
   bool HasAnisotropy() const { return hasAnisotropy_; }
 
+  struct LinkedProgram {
+    GLuint id = 0;      // 0 when linking failed
+    std::string error;  // the link log when it failed
+    GLint guardLocation = -1;  // dev_GuardScale's location
+    float guardScale = 1.0f;   // what dev_GuardScale holds
+  };
+
   // The linked program of a shader pair, linked on first use and cached.
-  // Returns 0 and sets the failure text when the pair does not link.
-  GLuint Program(VertexShaderImpl* vs, PixelShaderImpl* ps);
+  // Returns null and sets the failure text when the pair does not link.
+  LinkedProgram* Program(VertexShaderImpl* vs, PixelShaderImpl* ps);
+  // The largest viewport GL takes, and the range its corners may lie in.
+  GLint MaxViewportWidth() const { return maxViewport_[0]; }
+  GLint MaxViewportHeight() const { return maxViewport_[1]; }
+  GLint ViewportBoundMin() const { return viewportBounds_[0]; }
+  GLint ViewportBoundMax() const { return viewportBounds_[1]; }
   void ForgetShader(uint64_t serial);
 
   SwapChainImpl* swapChain = nullptr;  // the device's only swap chain, not owned
 
  private:
-  struct LinkedProgram {
-    GLuint id = 0;      // 0 when linking failed
-    std::string error;  // the link log when it failed
-  };
-
   const Route route_;
   std::unique_ptr<GLHost> host_;
   ContextImpl context_;
@@ -604,6 +624,8 @@ class DeviceImpl final : public Device {
   bool hasS3tc_ = false;  // GL_EXT_texture_compression_s3tc: BC1..BC3 upload as they are
   GLint maxTextureSize_ = 0;
   GLint maxVertexAttribs_ = 0;
+  GLint maxViewport_[2] = {0, 0};
+  GLint viewportBounds_[2] = {0, 0};
   std::map<std::pair<uint64_t, uint64_t>, LinkedProgram> programs_;  // by (vs, ps) serial
 };
 
@@ -713,13 +735,22 @@ class RasterizerStateImpl final : public Child<RasterizerState> {
 
 class SamplerStateImpl final : public Child<SamplerState> {
  public:
-  SamplerStateImpl(DeviceImpl* device, const SamplerDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
+  SamplerStateImpl(DeviceImpl* device, const SamplerDesc& desc, GLuint id, GLuint levelZeroId)
+      : Child(device), desc(desc), id(id), levelZeroId(levelZeroId) {}
   ~SamplerStateImpl() override {
-    if (dev->MakeCurrent()) glDeleteSamplers(1, &id);
+    if (dev->MakeCurrent()) {
+      glDeleteSamplers(1, &id);
+      if (levelZeroId != id) glDeleteSamplers(1, &levelZeroId);
+    }
   }
   const SamplerDesc& Desc() const override { return desc; }
   const SamplerDesc desc;
   const GLuint id;
+  // What a texture with one level samples with: the same filtering without
+  // choosing a level, which spares the rasteriser a level-of-detail
+  // computation per pixel. The same GL object as `id` when the minifying and
+  // magnifying filters differ (the level of detail then picks between them).
+  const GLuint levelZeroId;
 };
 
 class InputLayoutImpl final : public Child<InputLayout> {
@@ -876,6 +907,8 @@ void BindProgramSlots(GLuint program) {
     if (unit < 0 || unit >= int(kMaxTextureSlots)) unit = 0;
     glUniform1i(glGetUniformLocation(program, name), unit);
   }
+  const GLint guard = glGetUniformLocation(program, "dev_GuardScale");
+  if (guard >= 0) glUniform2f(guard, 1.0f, 1.0f);
   glUseProgram(0);
 }
 
@@ -923,7 +956,8 @@ std::string WrapVertexSource(std::string_view src) {
   out += "#define main dev_user_main\n#line " + std::to_string(nextLine) + "\n";
   out.append(src.substr(insertAt));
   out +=
-      "\n#undef main\nvoid main() { dev_user_main(); gl_Position.y = -gl_Position.y;"
+      "\n#undef main\nuniform vec2 dev_GuardScale;\n"
+      "void main() { dev_user_main(); gl_Position.xy *= dev_GuardScale; gl_Position.y = -gl_Position.y;"
       " gl_Position.z = 2.0 * gl_Position.z - gl_Position.w; }\n";
   return out;
 }
@@ -1378,6 +1412,12 @@ Result ContextImpl::ApplyVertexInput() {
   return kOk;
 }
 
+Result ContextImpl::Flush() {
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  glFlush();
+  return kOk;
+}
+
 Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0) return kOk;
   bool anyTarget = bool(depthView_);
@@ -1406,24 +1446,43 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   }
 
   if (!dev_->MakeCurrent()) return DeviceLost();
-  const GLuint program = dev_->Program(vs_.Get(), ps_.Get());
-  if (program == 0) return kErrShader;  // Program() set the link log
+  DeviceImpl::LinkedProgram* linked = dev_->Program(vs_.Get(), ps_.Get());
+  if (linked == nullptr) return kErrShader;  // Program() set the link log
+  const GLuint program = linked->id;
+
+  // The viewport as GL takes it (whole pixels), doubled about its centre
+  // when it can be (the guard band, see the top of this file).
+  const Viewport& vp = viewport_;
+  const GLint vx = GLint(vp.x), vy = GLint(vp.y);
+  const GLsizei vw = GLsizei(vp.width), vh = GLsizei(vp.height);
+  const bool guard = vw > 0 && vh > 0 && vw % 2 == 0 && vh % 2 == 0 && vw <= dev_->MaxViewportWidth() / 2 &&
+                     vh <= dev_->MaxViewportHeight() / 2 && int64_t(vx) - vw / 2 >= dev_->ViewportBoundMin() &&
+                     int64_t(vy) - vh / 2 >= dev_->ViewportBoundMin() &&
+                     int64_t(vx) + vw + vw / 2 <= dev_->ViewportBoundMax() &&
+                     int64_t(vy) + vh + vh / 2 <= dev_->ViewportBoundMax();
 
   ApplyTargets();
   ApplyDepthStencil();
-  ApplyRasterizer();
+  ApplyRasterizer(guard ? &vp : nullptr);
   ApplyResources();
-  const Viewport& vp = viewport_;
-  if (!applied_.viewportKnown || std::memcmp(&applied_.viewport, &vp, sizeof vp) != 0) {
-    glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+  if (!applied_.viewportKnown || applied_.viewportGuard != guard ||
+      std::memcmp(&applied_.viewport, &vp, sizeof vp) != 0) {
+    if (guard) glViewport(vx - vw / 2, vy - vh / 2, 2 * vw, 2 * vh);
+    else glViewport(vx, vy, vw, vh);
     glDepthRange(vp.minDepth, vp.maxDepth);
     applied_.viewport = vp;
+    applied_.viewportGuard = guard;
     applied_.viewportKnown = true;
   }
   ApplyBlend();
   if (applied_.program != program) {
     glUseProgram(program);
     applied_.program = program;
+  }
+  const float guardScale = guard ? 0.5f : 1.0f;
+  if (linked->guardLocation >= 0 && linked->guardScale != guardScale) {
+    glUniform2f(linked->guardLocation, guardScale, guardScale);
+    linked->guardScale = guardScale;
   }
   if (Result r = ApplyVertexInput(); Failed(r)) return r;
 
@@ -1500,7 +1559,7 @@ void ContextImpl::ApplyDepthStencil() {
   applied_.depthKnown = true;
 }
 
-void ContextImpl::ApplyRasterizer() {
+void ContextImpl::ApplyRasterizer(const Viewport* guardViewport) {
   const uint64_t serial = raster_ ? raster_->serial : 0;
   static const RasterizerDesc kDefault{};
   const RasterizerDesc& r = raster_ ? raster_->desc : kDefault;
@@ -1519,18 +1578,35 @@ void ContextImpl::ApplyRasterizer() {
     applied_.raster = serial;
     applied_.rasterKnown = true;
   }
-  if (!applied_.scissorKnown || applied_.scissorEnable != r.scissorEnable ||
-      (r.scissorEnable && std::memcmp(&applied_.scissor, &scissor_, sizeof scissor_) != 0)) {
-    if (r.scissorEnable) {
+  // The scissor rectangle GL needs: the caller's (when on), cut to the
+  // caller's viewport while GL's viewport is the wider guard band.
+  bool enable = r.scissorEnable;
+  Rect want = enable ? scissor_ : Rect{};
+  if (guardViewport != nullptr) {
+    const int32_t left = int32_t(guardViewport->x), top = int32_t(guardViewport->y);
+    const Rect port{left, top, left + int32_t(guardViewport->width), top + int32_t(guardViewport->height)};
+    if (enable) {
+      want.left = std::max(want.left, port.left);
+      want.top = std::max(want.top, port.top);
+      want.right = std::min(want.right, port.right);
+      want.bottom = std::min(want.bottom, port.bottom);
+    } else {
+      want = port;
+    }
+    enable = true;
+  }
+  if (!applied_.scissorKnown || applied_.scissorEnable != enable ||
+      (enable && std::memcmp(&applied_.scissor, &want, sizeof want) != 0)) {
+    if (enable) {
       glEnable(GL_SCISSOR_TEST);
-      const GLsizei w = scissor_.right > scissor_.left ? scissor_.right - scissor_.left : 0;
-      const GLsizei h = scissor_.bottom > scissor_.top ? scissor_.bottom - scissor_.top : 0;
-      glScissor(scissor_.left, scissor_.top, w, h);
+      const GLsizei w = want.right > want.left ? want.right - want.left : 0;
+      const GLsizei h = want.bottom > want.top ? want.bottom - want.top : 0;
+      glScissor(want.left, want.top, w, h);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    applied_.scissorEnable = r.scissorEnable;
-    applied_.scissor = scissor_;
+    applied_.scissorEnable = enable;
+    applied_.scissor = want;
     applied_.scissorKnown = true;
   }
 }
@@ -1572,9 +1648,12 @@ void ContextImpl::ApplyResources() {
       applied_.textures[i] = tex;
       unitMoved = unitMoved || i != 0;
     }
-    const uint64_t smp = samplers_[i] ? samplers_[i]->serial : 0;
+    // The shadow names the sampler and which of its two GL objects is bound.
+    const bool levelZero = textures_[i] && textures_[i]->desc.mipLevels == 1;
+    const uint64_t smp = samplers_[i] ? samplers_[i]->serial * 2 + (levelZero ? 1 : 0) : 0;
     if (applied_.samplers[i] != smp) {
-      glBindSampler(i, samplers_[i] ? samplers_[i]->id : dev_->DefaultSampler());
+      const SamplerStateImpl* sampler = samplers_[i].Get();
+      glBindSampler(i, sampler ? (levelZero ? sampler->levelZeroId : sampler->id) : dev_->DefaultSampler());
       applied_.samplers[i] = smp;
     }
   }
@@ -1821,6 +1900,15 @@ Result DeviceImpl::InitGL() {
                 kMinGLMinor);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxVertexAttribs_);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
+  // GL 4.1 names the range a viewport's corners may lie in; before it, the
+  // least that version guarantees (twice the largest size either way).
+  DrainGLErrors();
+  glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, viewportBounds_);
+  if (glGetError() != GL_NO_ERROR || viewportBounds_[1] <= viewportBounds_[0]) {
+    viewportBounds_[0] = -2 * std::max(maxViewport_[0], maxViewport_[1]);
+    viewportBounds_[1] = 2 * std::max(maxViewport_[0], maxViewport_[1]) - 1;
+  }
 
   // A core context draws nothing without a vertex array object; the layer
   // keeps one bound for its whole life.
@@ -1855,7 +1943,7 @@ Result DeviceImpl::InitGL() {
   return kOk;
 }
 
-GLuint DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
+DeviceImpl::LinkedProgram* DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
   const auto key = std::make_pair(vs->serial, ps->serial);
   auto it = programs_.find(key);
   if (it == programs_.end()) {
@@ -1871,6 +1959,7 @@ GLuint DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
     if (ok == GL_TRUE) {
       linked.id = id;
       BindProgramSlots(id);
+      linked.guardLocation = glGetUniformLocation(id, "dev_GuardScale");
       context_.ProgramUnbound();
     } else {
       GLint logLength = 0;
@@ -1884,8 +1973,11 @@ GLuint DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
     it = programs_.emplace(key, std::move(linked)).first;
   }
   // A pair that failed once keeps failing without linking again.
-  if (it->second.id == 0) FailText(kErrShader, it->second.error);
-  return it->second.id;
+  if (it->second.id == 0) {
+    FailText(kErrShader, it->second.error);
+    return nullptr;
+  }
+  return &it->second;
 }
 
 void DeviceImpl::ForgetShader(uint64_t serial) {
@@ -2187,19 +2279,26 @@ Result DeviceImpl::CreateSamplerState(const SamplerDesc& desc, SamplerState** ou
   const bool minLinear = aniso || (desc.filter & kFilterMinLinear);
   const bool magLinear = aniso || (desc.filter & kFilterMagLinear);
   const bool mipLinear = aniso || (desc.filter & kFilterMipLinear);
-  glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER,
-                      minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
-  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-  glSamplerParameteri(id, GL_TEXTURE_WRAP_S, desc.addressU == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(id, GL_TEXTURE_WRAP_T, desc.addressV == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  glSamplerParameterf(id, GL_TEXTURE_LOD_BIAS, desc.mipBias);
-  glSamplerParameterf(id, GL_TEXTURE_MIN_LOD, desc.minLod);
-  glSamplerParameterf(id, GL_TEXTURE_MAX_LOD, desc.maxLod);
-  // GL_TEXTURE_MAX_ANISOTROPY: the same enum in the EXT and ARB extensions.
-  constexpr GLenum kMaxAnisotropy = 0x84FE;
-  if (hasAnisotropy_) glSamplerParameterf(id, kMaxAnisotropy, aniso ? float(desc.maxAnisotropy) : 1.0f);
-  *out = new SamplerStateImpl(this, desc, id);
+  const auto setUp = [&](GLuint sampler, GLint minFilter) {
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, desc.addressU == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, desc.addressV == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, desc.mipBias);
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, desc.minLod);
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, desc.maxLod);
+    // GL_TEXTURE_MAX_ANISOTROPY: the same enum in the EXT and ARB extensions.
+    constexpr GLenum kMaxAnisotropy = 0x84FE;
+    if (hasAnisotropy_) glSamplerParameterf(sampler, kMaxAnisotropy, aniso ? float(desc.maxAnisotropy) : 1.0f);
+  };
+  setUp(id, minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                      : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
+  GLuint levelZeroId = id;
+  if (!aniso && minLinear == magLinear) {
+    glGenSamplers(1, &levelZeroId);
+    setUp(levelZeroId, minLinear ? GL_LINEAR : GL_NEAREST);
+  }
+  *out = new SamplerStateImpl(this, desc, id, levelZeroId);
   return kOk;
 }
 

@@ -411,6 +411,9 @@ class Context {
   // when the pipeline is incomplete, a vertex would be read from outside the
   // bound buffer, or the shader pair does not link.
   virtual Result Draw(std::uint32_t vertexCount, std::uint32_t startVertex) = 0;
+  // Sends the commands given so far on to be carried out, without waiting
+  // for them: a software rasteriser starts drawing while more are given.
+  virtual Result Flush() = 0;
 
   // Dynamic buffers only. The pointer is valid until Unmap.
   virtual Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) = 0;
