@@ -10,6 +10,7 @@
 // - a ring buffer is written with discard only at offset 0 and only when it
 //   was not used in the current frame; otherwise appended to with no-overwrite,
 //   so the device never waits on an earlier frame's draws.
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
@@ -72,6 +73,8 @@ struct Pair {
 };
 struct DeviceObjects {
   Pair colour, textured, threeD, lit;
+  // Six indices per quad for kMaxVertices / 4 quads: what quad lists draw with.
+  dev::Buffer* quadIndices = nullptr;
   dev::InputLayout* layout16 = nullptr;
   dev::InputLayout* layout24 = nullptr;
   dev::InputLayout* layout36 = nullptr;
@@ -148,6 +151,7 @@ dev::Topology TopologyOf(int kind) {
     case PR_TRIANGLELIST: return dev::Topology::TriangleList;
     case PR_TRIANGLESTRIP: return dev::Topology::TriangleStrip;
     case PR_TRIANGLEFAN: return dev::Topology::TriangleList;  // expanded at flush
+    case PR_QUADLIST: return dev::Topology::TriangleList;     // drawn indexed
     default: return dev::Topology::PointList;
   }
 }
@@ -280,6 +284,18 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     Console_Printf("Draw failed due to invalid input layout\n");
     return;
   }
+  const bool quads = kind == PR_QUADLIST;
+  if (quads && (!g_objects.quadIndices || n % 4 != 0 || n > kMaxVertices)) {
+    Console_Printf("Draw failed: a quad list of %d vertices\n", n);
+    return;
+  }
+  const auto issue = [&]() {
+    if (quads) {
+      ctx->SetIndexBuffer(g_objects.quadIndices);
+      return ctx->DrawIndexed(uint32_t(n / 4 * 6), 0);
+    }
+    return ctx->Draw(uint32_t(n), 0);
+  };
   GR_CommitRenderTargets();
   ctx->SetVertexBuffer(buffer, uint32_t(stride), byteOffset);
   ctx->SetTopology(TopologyOf(kind));
@@ -289,7 +305,7 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     ctx->SetPixelShader(user.ps);
     StateManager::Apply(false);
     Shader_BeforeDraw();
-    GR_D3D_CheckResult(ctx->Draw(uint32_t(n), 0), "GR_D3D_Context->Draw", __FILE__, __LINE__);
+    GR_D3D_CheckResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
     // The shader's constant buffers took the built-in blocks' slots.
     StateManager_SetFlags(kBuiltinBlockFlags);
     return;
@@ -300,7 +316,7 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
   ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : ps);
   StateManager::Apply(true);
   if (extra) ctx->SetPSConstantBuffers(1, 1, &g_extra.constants);
-  GR_D3D_CheckResult(ctx->Draw(uint32_t(n), 0), "GR_D3D_Context->Draw", __FILE__, __LINE__);
+  GR_D3D_CheckResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
 }
 
 void VertexBuilder_Flush() {
@@ -339,7 +355,12 @@ void VertexBuilder_Flush() {
         BindBatchTexture(b.texture);
         g_lastBufferSize = ring->size;
         g_lastWriteOffset = ring->writeOffset;
-        VertexBuilder_DrawBuffer(drawKind, vertices, ring->writeOffset, b.format, ring->buffer);
+        // A quad list longer than its index buffer draws in parts.
+        const int part = drawKind == PR_QUADLIST ? kMaxVertices : vertices;
+        for (int first = 0; first < vertices; first += part) {
+          VertexBuilder_DrawBuffer(drawKind, std::min(part, vertices - first),
+                                   ring->writeOffset + uint32_t(first) * uint32_t(b.stride), b.format, ring->buffer);
+        }
         ring->writeOffset += bytes;
         ++g_drawCount;
         // Hands the drawing so far on every so many vertices, so a software
@@ -405,6 +426,17 @@ bool VertexBuilder_CreateDeviceObjects() {
     ok = GR_D3D_CheckResult(device->CreateInputLayout(e, n, out), "GR_D3D_Device->CreateInputLayout", __FILE__,
                             __LINE__) && ok;
   };
+  std::vector<uint16_t> quads(size_t(kMaxVertices / 4 * 6));
+  for (size_t q = 0; q < quads.size() / 6; ++q) {
+    const uint16_t first = uint16_t(q * 4);
+    const uint16_t corners[6] = {0, 1, 2, 2, 3, 0};
+    for (size_t i = 0; i < 6; ++i) quads[q * 6 + i] = uint16_t(first + corners[i]);
+  }
+  dev::BufferDesc indexDesc;
+  indexDesc.byteWidth = uint32_t(quads.size() * sizeof(uint16_t));
+  indexDesc.bindFlags = dev::kBindIndexBuffer;
+  ok = GR_D3D_CheckResult(device->CreateBuffer(indexDesc, quads.data(), &g_objects.quadIndices),
+                          "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__) && ok;
   layout(e36, 4, &g_objects.layout36);
   layout(e16, 2, &g_objects.layout16);
   layout(e24, 3, &g_objects.layout24);
@@ -425,6 +457,7 @@ void VertexBuilder_ReleaseDeviceObjects() {
     ReleaseObject(p->ps);
     ReleaseObject(p->plainPs);
   }
+  ReleaseObject(g_objects.quadIndices);
   ReleaseObject(g_objects.layout16);
   ReleaseObject(g_objects.layout24);
   ReleaseObject(g_objects.layout36);

@@ -422,6 +422,8 @@ class ContextImpl final : public Context {
   void ClearState() override;
   Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
+  Result DrawIndexed(uint32_t indexCount, uint32_t startIndex) override;
+  Result SetIndexBuffer(Buffer* buffer) override;
   Result Flush() override;
   Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) override;
   Result Unmap(Buffer* buffer) override;
@@ -446,6 +448,10 @@ class ContextImpl final : public Context {
 
  private:
   Result ApplyVertexInput();
+  // Checks the pipeline and the vertices up to lastVertex, then sets GL's
+  // state for a draw and gives its primitive mode; `what` names the call.
+  void MarkTargetsDrawn();
+  Result PrepareDraw(const char* what, uint64_t firstVertex, uint64_t lastVertex, GLenum* mode);
   void ApplyBlend();
   void ApplyTargets();
   void ApplyDepthStencil();
@@ -475,6 +481,7 @@ class ContextImpl final : public Context {
   float blendFactor_[4] = {1, 1, 1, 1};
   Ref<InputLayoutImpl> layout_;
   Ref<BufferImpl> vertexBuffer_;
+  Ref<BufferImpl> indexBuffer_;
   uint32_t stride_ = 0;
   uint32_t vertexOffset_ = 0;
   Topology topology_ = Topology::TriangleList;
@@ -510,6 +517,7 @@ class ContextImpl final : public Context {
     uint32_t inputStride = 0;
     uint32_t inputOffset = 0;
     uint32_t enabledAttribs = 0;  // bit i: attribute array i is enabled
+    uint64_t indexBuffer = kUnknown;  // serial of GL_ELEMENT_ARRAY_BUFFER's buffer
     Applied() {
       for (uint64_t& t : textures) t = kUnknown;
       for (uint64_t& t : samplers) t = kUnknown;
@@ -688,6 +696,8 @@ class RenderTargetViewImpl final : public Child<RenderTargetView> {
 class BufferImpl final : public Child<Buffer> {
  public:
   BufferImpl(DeviceImpl* device, const BufferDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
+  // An index buffer's indices, which draws are checked against.
+  std::vector<uint16_t> indices;
   ~BufferImpl() override {
     if (dev->MakeCurrent()) {
       if (mapped) {
@@ -1260,6 +1270,7 @@ void ContextImpl::ClearState() {
   for (float& f : blendFactor_) f = 1.0f;
   layout_.Reset();
   vertexBuffer_.Reset();
+  indexBuffer_.Reset();
   stride_ = 0;
   vertexOffset_ = 0;
   topology_ = Topology::TriangleList;
@@ -1420,31 +1431,70 @@ Result ContextImpl::Flush() {
 
 Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0) return kOk;
+  GLenum mode = GL_TRIANGLES;
+  if (Result r = PrepareDraw("Draw", startVertex, uint64_t(startVertex) + vertexCount - 1, &mode); Failed(r)) return r;
+  glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+  MarkTargetsDrawn();
+  return kOk;
+}
+
+Result ContextImpl::SetIndexBuffer(Buffer* buffer) {
+  auto* impl = static_cast<BufferImpl*>(buffer);
+  if (impl && impl->dev != dev_) return Fail(kErrInvalidArg, "SetIndexBuffer: the buffer belongs to another device");
+  if (impl && impl->desc.bindFlags != kBindIndexBuffer)
+    return Fail(kErrInvalidArg, "SetIndexBuffer: the buffer is not an index buffer");
+  indexBuffer_ = Ref<BufferImpl>::Retain(impl);
+  return kOk;
+}
+
+Result ContextImpl::DrawIndexed(uint32_t indexCount, uint32_t startIndex) {
+  if (indexCount == 0) return kOk;
+  if (!indexBuffer_) return Fail(kErrInvalidArg, "DrawIndexed: no index buffer is bound");
+  const std::vector<uint16_t>& indices = indexBuffer_->indices;
+  if (uint64_t(startIndex) + indexCount > indices.size())
+    return Fail(kErrInvalidArg, "DrawIndexed: indices %u..%llu are past the %zu-index buffer", startIndex,
+                static_cast<unsigned long long>(uint64_t(startIndex) + indexCount - 1), indices.size());
+  uint16_t lowest = 0xFFFF, highest = 0;
+  for (uint32_t i = startIndex; i < startIndex + indexCount; ++i) {
+    lowest = std::min(lowest, indices[i]);
+    highest = std::max(highest, indices[i]);
+  }
+  GLenum mode = GL_TRIANGLES;
+  if (Result r = PrepareDraw("DrawIndexed", lowest, highest, &mode); Failed(r)) return r;
+  if (applied_.indexBuffer != indexBuffer_->serial) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_->id);
+    applied_.indexBuffer = indexBuffer_->serial;
+  }
+  glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT,
+                 reinterpret_cast<const void*>(uintptr_t(startIndex) * sizeof(uint16_t)));
+  MarkTargetsDrawn();
+  return kOk;
+}
+
+Result ContextImpl::PrepareDraw(const char* what, uint64_t firstVertex, uint64_t lastVertex, GLenum* mode) {
   bool anyTarget = bool(depthView_);
   for (const auto& t : targets_) anyTarget = anyTarget || bool(t);
-  if (!anyTarget) return Fail(kErrInvalidArg, "Draw: no render target is bound");
-  if (!vs_ || !ps_) return Fail(kErrInvalidArg, "Draw: a vertex and a pixel shader must be bound");
-  const uint64_t lastVertex = uint64_t(startVertex) + vertexCount - 1;
+  if (!anyTarget) return Fail(kErrInvalidArg, "%s: no render target is bound", what);
+  if (!vs_ || !ps_) return Fail(kErrInvalidArg, "%s: a vertex and a pixel shader must be bound", what);
   if (lastVertex > uint64_t(INT32_MAX))
-    return Fail(kErrInvalidArg, "Draw: vertices %u..%llu are beyond what one draw can address", startVertex,
-                static_cast<unsigned long long>(lastVertex));
+    return Fail(kErrInvalidArg, "%s: vertices %llu..%llu are beyond what one draw can address", what,
+                static_cast<unsigned long long>(firstVertex), static_cast<unsigned long long>(lastVertex));
 
   // Every vertex the layout reads must lie inside the buffer: reading past
   // its end is undefined in OpenGL and can crash the driver.
   const uint32_t elementCount = layout_ ? uint32_t(layout_->elements.size()) : 0;
   if (elementCount > 0) {
-    if (!vertexBuffer_) return Fail(kErrInvalidArg, "Draw: the input layout needs a vertex buffer");
-    if (vertexBuffer_->mapped) return Fail(kErrInvalidArg, "Draw: the vertex buffer is still mapped");
-    if (stride_ == 0) return Fail(kErrUnsupported, "Draw: a vertex stride of 0 is not supported");
+    if (!vertexBuffer_) return Fail(kErrInvalidArg, "%s: the input layout needs a vertex buffer", what);
+    if (vertexBuffer_->mapped) return Fail(kErrInvalidArg, "%s: the vertex buffer is still mapped", what);
+    if (stride_ == 0) return Fail(kErrUnsupported, "%s: a vertex stride of 0 is not supported", what);
     for (const InputLayoutImpl::Element& e : layout_->elements) {
       const uint64_t end = uint64_t(vertexOffset_) + lastVertex * stride_ + e.offset + VertexFormatSize(e.format);
       if (end > vertexBuffer_->desc.byteWidth)
-        return Fail(kErrInvalidArg, "Draw: element \"%s\" of vertex %llu ends at byte %llu, past the %u-byte buffer",
-                    e.name.c_str(), static_cast<unsigned long long>(lastVertex),
+        return Fail(kErrInvalidArg, "%s: element \"%s\" of vertex %llu ends at byte %llu, past the %u-byte buffer",
+                    what, e.name.c_str(), static_cast<unsigned long long>(lastVertex),
                     static_cast<unsigned long long>(end), vertexBuffer_->desc.byteWidth);
     }
   }
-
   if (!dev_->MakeCurrent()) return DeviceLost();
   DeviceImpl::LinkedProgram* linked = dev_->Program(vs_.Get(), ps_.Get());
   if (linked == nullptr) return kErrShader;  // Program() set the link log
@@ -1486,19 +1536,21 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   }
   if (Result r = ApplyVertexInput(); Failed(r)) return r;
 
-  GLenum mode = GL_TRIANGLES;
   switch (topology_) {
-    case Topology::TriangleList: mode = GL_TRIANGLES; break;
-    case Topology::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
-    case Topology::PointList: mode = GL_POINTS; break;
-    case Topology::LineList: mode = GL_LINES; break;
-    case Topology::LineStrip: mode = GL_LINE_STRIP; break;
+    case Topology::TriangleList: *mode = GL_TRIANGLES; break;
+    case Topology::TriangleStrip: *mode = GL_TRIANGLE_STRIP; break;
+    case Topology::PointList: *mode = GL_POINTS; break;
+    case Topology::LineList: *mode = GL_LINES; break;
+    case Topology::LineStrip: *mode = GL_LINE_STRIP; break;
   }
-  glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+  return kOk;
+}
+
+// Draws and clears leave a multisampled target's texture behind its image.
+void ContextImpl::MarkTargetsDrawn() {
   for (const Ref<RenderTargetViewImpl>& t : targets_)
     if (t && t->texture->msBuffer) t->texture->resolvePending = true;
   if (depthView_ && depthView_->texture->msBuffer) depthView_->texture->resolvePending = true;
-  return kOk;
 }
 
 // Points the draw framebuffer's attachments at the bound views.
@@ -2193,9 +2245,13 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
   *out = nullptr;
   if (desc.byteWidth == 0) return Fail(kErrInvalidArg, "CreateBuffer: size 0");
   const bool constant = desc.bindFlags == kBindConstantBuffer;
-  if (desc.bindFlags != kBindVertexBuffer && !constant)
-    return Fail(kErrUnsupported, "CreateBuffer: bind flags 0x%x; only vertex and constant buffers are supported",
+  const bool index = desc.bindFlags == kBindIndexBuffer;
+  if (desc.bindFlags != kBindVertexBuffer && !constant && !index)
+    return Fail(kErrUnsupported,
+                "CreateBuffer: bind flags 0x%x; only vertex, index and constant buffers are supported",
                 desc.bindFlags);
+  if (index && (desc.usage != Usage::Immutable || desc.byteWidth % sizeof(uint16_t) != 0))
+    return Fail(kErrUnsupported, "CreateBuffer: an index buffer is immutable and holds whole 16-bit indices");
   if (constant && desc.usage != Usage::Default)
     return Fail(kErrUnsupported, "CreateBuffer: a constant buffer has default usage");
   if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic && desc.usage != Usage::Default)
@@ -2215,7 +2271,12 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
     if (err == GL_OUT_OF_MEMORY) return Fail(kErrOutOfMemory, "CreateBuffer: out of memory for %u bytes", desc.byteWidth);
     return Fail(kErrFail, "CreateBuffer: glBufferData failed (GL error 0x%x)", unsigned(err));
   }
-  *out = new BufferImpl(this, desc, id);
+  auto* buffer = new BufferImpl(this, desc, id);
+  if (index) {
+    const auto* first = static_cast<const uint16_t*>(initialData);
+    buffer->indices.assign(first, first + desc.byteWidth / sizeof(uint16_t));
+  }
+  *out = buffer;
   return kOk;
 }
 
