@@ -29,6 +29,7 @@
 #include "runner/base/Mutex.h"
 #include "runner/base/Thread.h"
 #include "runner/code/Code_Text.h"
+#include "runner/net/HttpHeaders.h"
 
 int32_t HttpConnectTimeout = 60000;
 bool HttpRequestsMade = false;
@@ -41,9 +42,6 @@ constexpr const char* kUserAgent = "Kilnworks HTTP";
 // (http to https, a trailing slash, a login hop), few enough to end a loop.
 constexpr long kMaxRedirects = 10;
 constexpr size_t kErrorTextSize = 512;
-// The header block of one response may hold at most this much; servers send
-// a few kilobytes, so more is refused rather than collected without bound.
-constexpr size_t kHeaderBlockLimit = 256 * 1024;
 
 // What failed, named by the step of the request (the texts the error lines
 // have always carried).
@@ -110,8 +108,7 @@ void FailAtStart(HTTP_REQ_CONTEXT_WIN32* c, const char* step, const char* messag
 struct Transfer {
     HTTP_REQ_CONTEXT_WIN32* c;
     CURL* easy = nullptr;
-    std::string headers;        // header block of the latest response
-    bool statusSeen = false;    // a status line arrived
+    HttpHeaderBlock headers;    // of the latest response
     bool headersDone = false;   // the block went to the header map; the body is being read
     const char* failure = nullptr;  // our own reason to stop the transfer
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -126,7 +123,7 @@ bool FinishHeaders(Transfer& t) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     c->m_httpStatus.store(int32_t(status));
-    HttpRequest_ParseResponseHeaders(c, t.headers.c_str());
+    HttpRequest_ParseResponseHeaders(c, t.headers.text.c_str());
     c->m_state.store(eHttpState_Reading);
     curl_off_t length = -1;
     curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -143,17 +140,10 @@ bool FinishHeaders(Transfer& t) {
 size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
     Transfer& t = *static_cast<Transfer*>(user);
     const size_t length = size * count;
-    // Each response (a redirect, an interim 100) starts with its status line:
-    // only the last one's headers are kept.
-    if (length >= 5 && std::memcmp(bytes, "HTTP/", 5) == 0) {
-        t.headers.clear();
-        t.statusSeen = true;
-    }
-    if (t.headers.size() + length > kHeaderBlockLimit) {
+    if (!t.headers.Add(bytes, length)) {
         t.failure = "the response headers are too long";
         return 0;
     }
-    t.headers.append(bytes, length);
     return length;
 }
 
@@ -333,7 +323,7 @@ int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
     if (SetUpRequest(t, kind, &lines)) {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines);
         const CURLcode code = curl_easy_perform(easy);
-        if (t.statusSeen && !FinishHeaders(t) && t.failure == nullptr) t.failure = "the response is larger than the limit";
+        if (t.headers.statusSeen && !FinishHeaders(t) && t.failure == nullptr) t.failure = "the response is larger than the limit";
         if (code == CURLE_OK && t.failure == nullptr) {
             c->m_complete.store(true);
         } else {
@@ -341,14 +331,14 @@ int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
             // whole, or the response broke off.
             double connectTime = 0;
             curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME, &connectTime);
-            const char* step = t.statusSeen ? kStepRead : connectTime > 0 ? kStepSend : kStepConnect;
+            const char* step = t.headers.statusSeen ? kStepRead : connectTime > 0 ? kStepSend : kStepConnect;
             const char* message = t.failure != nullptr       ? t.failure
                                   : c->m_abort.load()        ? "the request was stopped"
                                   : t.errorBuffer[0] != '\0' ? t.errorBuffer
                                                              : curl_easy_strerror(code);
             Http_FormatError(c, step, message);
         }
-        exitCode = t.statusSeen ? 0 : -1;
+        exitCode = t.headers.statusSeen ? 0 : -1;
     }
     curl_slist_free_all(lines);
     curl_easy_cleanup(easy);

@@ -294,12 +294,17 @@ TEST_F(Http, RefusedConnectionsAndEarlyClosesAreReportedAsFailed) {
 }
 
 // Sizes are 64-bit, and a response past the limit fails instead of being
-// collected without bound, whether its length is announced or not.
+// collected without bound, whether its length is announced or not; so does
+// a header block past its own limit.
 TEST_F(Http, ResponsesBeyondTheLimitFail) {
     HttpTestServer server([](const HttpTestRequest& r) {
         HttpTestResponse h;
         if (r.target == "/huge") {
             h.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\nConnection: close\r\n\r\nabc";
+        } else if (r.target == "/headers") {
+            std::string many;
+            for (int i = 0; i < 300; ++i) many += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'h') + "\r\n";
+            h = HttpReply(200, "small", many);
         } else if (r.target == "/long") {
             h.bytes = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'y');
         } else {
@@ -310,6 +315,7 @@ TEST_F(Http, ResponsesBeyondTheLimitFail) {
     EventMap huge = Result(CallBuiltin("http_get", {Val(server.Url("/huge"))}).Real());
     EXPECT_EQ(huge["status"], "-1");
     EXPECT_TRUE(console.Has("larger than the limit")) << console.text;
+    EXPECT_EQ(Result(CallBuiltin("http_get", {Val(server.Url("/headers"))}).Real())["status"], "-1");
 
     g_HttpResponseLimit = 1000;
     EXPECT_EQ(Result(CallBuiltin("http_get", {Val(server.Url("/long"))}).Real())["status"], "-1");

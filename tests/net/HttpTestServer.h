@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/net/Loopback.h"
+
 struct HttpTestRequest {
     std::string method;
     std::string target;                         // path and query as sent
@@ -54,18 +56,7 @@ public:
     using Handler = std::function<HttpTestResponse(const HttpTestRequest&)>;
 
     explicit HttpTestServer(Handler handler) : m_handler(std::move(handler)) {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 64);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listener = Loopback_Listen(&m_port);
         m_acceptor = std::thread([this] { AcceptLoop(); });
     }
 
@@ -91,15 +82,9 @@ public:
 
     // A loopback port that nothing listens on.
     static int ClosedPort() {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        close(s);
-        return ntohs(address.sin_port);
+        int port = 0;
+        close(Loopback_Listen(&port));
+        return port;
     }
 
 private:
