@@ -42,6 +42,10 @@ constexpr const char* kUserAgent = "Kilnworks HTTP";
 // (http to https, a trailing slash, a login hop), few enough to end a loop.
 constexpr long kMaxRedirects = 10;
 constexpr size_t kErrorTextSize = 512;
+// The most a Content-Length makes the receive buffer grow before the body
+// arrives: the length is the server's word, and memory is not spent on it
+// beyond this.
+constexpr int64_t kPresizeLimit = 64 * 1024 * 1024;
 
 // What failed, named by the step of the request (the texts the error lines
 // have always carried).
@@ -130,9 +134,12 @@ bool FinishHeaders(Transfer& t) {
     if (length < 0) return true;
     c->m_contentLength.store(int64_t(length));
     if (length > g_HttpResponseLimit) return false;
-    if (c->m_capacity < length) {
-        c->m_data = static_cast<uint8_t*>(MEM_REALLOC(c->m_data, size_t(length) + 1));
-        c->m_capacity = int64_t(length) + 1;
+    // The buffer takes the announced length at once, so a body is read
+    // without moves; a larger claim is only believed as the bytes arrive.
+    const int64_t presize = std::min(int64_t(length) + 1, kPresizeLimit);
+    if (c->m_capacity < presize) {
+        c->m_data = static_cast<uint8_t*>(MEM_REALLOC(c->m_data, size_t(presize)));
+        c->m_capacity = presize;
     }
     return true;
 }

@@ -25,6 +25,7 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/net/Http.h"
 #include "runner/net/HttpResult.h"
+#include "runner/run/CommandLine.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/HttpTestServer.h"
 #include "tests/object/ObjectFixture.h"
@@ -211,10 +212,11 @@ TEST_F(Http, AnEmptyBufferReceivesTheResponseAfterItsPosition) {
     Buffer_Delete(buffer);
 }
 
-TEST_F(Http, RedirectsAreFollowedAndALoopFails) {
+TEST_F(Http, RedirectsAreFollowedButNotInALoopOrOutOfHttp) {
     HttpTestServer server([](const HttpTestRequest& r) {
         if (r.target == "/old") return HttpReply(302, "", "Location: /new\r\nX-Hop: yes\r\n");
         if (r.target == "/loop") return HttpReply(302, "", "Location: /loop\r\n");
+        if (r.target == "/file") return HttpReply(302, "", "Location: file:///etc/hostname\r\n");
         return HttpReply(200, "moved", "X-Final: yes\r\n");
     });
     EventMap e = Result(CallBuiltin("http_get", {Val(server.Url("/old"))}).Real());
@@ -227,6 +229,10 @@ TEST_F(Http, RedirectsAreFollowedAndALoopFails) {
 
     EventMap loop = Result(CallBuiltin("http_get", {Val(server.Url("/loop"))}).Real());
     EXPECT_EQ(loop["status"], "-1");
+    // A redirect may lead to HTTP and HTTPS only, never to a local file.
+    EventMap file = Result(CallBuiltin("http_get", {Val(server.Url("/file"))}).Real());
+    EXPECT_EQ(file["status"], "-1");
+    EXPECT_EQ(file["result"], "");
 }
 
 // A body far beyond the first receive buffer arrives whole, with and without
@@ -364,6 +370,65 @@ TEST_F(Http, GetFileWritesOnlyCompleteDownloads) {
     std::filesystem::remove_all(root);
 }
 
+// A length past 4 GiB is counted in 64 bits; the buffer is not sized to the
+// server's claim, and a body that stops short of it fails.
+TEST_F(Http, SizesAreSixtyFourBit) {
+    g_HttpResponseLimit = int64_t(8) << 30;
+    std::atomic<bool> resume{false};
+    HttpTestServer server([&](const HttpTestRequest&) {
+        HttpTestResponse h;
+        h.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\nConnection: close\r\n\r\n0123456789";
+        h.pauseAt = h.bytes.size();
+        h.resume = &resume;
+        return h;
+    });
+    const double id = CallBuiltin("http_get", {Val(server.Url("/big"))}).Real();
+    bool seen = false;
+    for (int i = 0; i < 5000 && !seen; ++i) {
+        Events_HttpResults();
+        for (const EventMap& e : g_events) {
+            if (e.at("status") == "1" && e.at("sizeDownloaded") == "10") {
+                seen = true;
+                EXPECT_EQ(e.at("contentLength"), "5000000000");
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(seen);
+    {
+        MutexHold hold(HttpRequest_Mutex());
+        for (HTTP_REQ_CONTEXT* c = HttpRequest_ListHead(); c != nullptr; c = c->m_next) {
+            EXPECT_LE(c->m_capacity, int64_t(64) << 20);
+        }
+    }
+    resume.store(true);
+    EventMap e = Result(id);
+    EXPECT_EQ(e["status"], "-1");
+    EXPECT_EQ(e["result"], "0123456789");
+}
+
+// A URL's user name goes with the request, its password never; the port and
+// query are used as written.
+TEST_F(Http, AUrlPasswordIsNeverSent) {
+    HttpTestServer server(Echo);
+    const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/p?q=1";
+    EXPECT_EQ(Result(CallBuiltin("http_get", {Val(url)}).Real())["result"], "GET /p?q=1 ");
+    const HttpTestRequest r = server.Requests().at(0);
+    for (const std::string& line : r.headerLines) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("c2VjcmV0"), std::string::npos) << line;  // "secret" in base64
+    }
+}
+
+TEST_F(Http, InWallpaperModeRequestsReportTheirError) {
+    HttpTestServer server(Echo);
+    g_CommandLine.wallpaper = true;
+    Val id = CallBuiltin("http_get", {Val(server.Url("/w"))});
+    g_CommandLine.wallpaper = false;
+    EXPECT_EQ(LastError().find("Error :: http_get invalid in a Live Wallpaper"), 0u) << LastError();
+    EXPECT_EQ(Result(id.Real())["status"], "0");  // where the report returns, the request goes on
+}
+
 TEST_F(Http, TheNinthRequestWaitsForAThread) {
     std::atomic<bool> release{false};
     HttpTestServer server([&](const HttpTestRequest&) {
@@ -432,6 +497,13 @@ TEST_F(Http, OnlyHttpAndHttpsUrlsStartRequests) {
         EXPECT_EQ(CallBuiltin("http_request", {Val(url), Val("GET"), Val(-1.0), Val("")}).Real(), -1) << url;
     }
     EXPECT_EQ(RequestIdCounter, before);
+    // An empty buffer named as the body of a refused URL is not held.
+    const int32_t buffer = Buffer_Create(4, eBuffer_Grow, 1);
+    Val body;
+    Value_InitRefTyped(&body.v, REF_BUFFER, buffer);
+    EXPECT_EQ(CallBuiltin("http_request", {Val("ftp://x/"), Val("GET"), Val(-1.0), body}).Real(), -1);
+    EXPECT_EQ(Buffer_GetByIndex(buffer)->refCount, 0);
+    Buffer_Delete(buffer);
 }
 
 TEST_F(Http, ConnectTimeoutIsClampedAndCrossOriginIgnored) {

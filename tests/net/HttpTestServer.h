@@ -148,10 +148,11 @@ private:
         }
         HttpTestResponse response = m_handler(request);
         size_t total = std::min(response.sendOnly, response.bytes.size());
-        for (size_t sent = 0; sent < total;) {
+        for (size_t sent = 0;;) {
             if (sent == response.pauseAt && response.resume != nullptr) {
                 while (!response.resume->load() && !m_stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
+            if (sent >= total) break;
             size_t piece = total - sent;
             if (sent < response.pauseAt && response.pauseAt < total) piece = response.pauseAt - sent;
             ssize_t n = send(client, response.bytes.data() + sent, piece, MSG_NOSIGNAL);
