@@ -110,6 +110,20 @@ protected:
         ADD_FAILURE() << "no result for request " << key;
         return {};
     }
+
+    // Dispatches frames until a progress event of the request that passes
+    // the test; empty when none comes.
+    EventMap Progress(double id, bool (*wanted)(const EventMap&)) {
+        const std::string key = Id(id);
+        for (int i = 0; i < 5000; ++i) {
+            Events_HttpResults();
+            for (const EventMap& e : g_events) {
+                if (e.at("id") == key && e.at("status") == "1" && wanted(e)) return e;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return {};
+    }
 };
 
 HttpTestResponse Echo(const HttpTestRequest& r) {
@@ -254,18 +268,10 @@ TEST_F(Http, ALargeBodyArrivesWholeWithProgressEvents) {
     });
     const double id = CallBuiltin("http_get", {Val(server.Url("/sized"))}).Real();
     // The server holds the rest back until a progress event has been seen.
-    bool progress = false;
-    for (int i = 0; i < 5000 && !progress; ++i) {
-        Events_HttpResults();
-        for (const EventMap& e : g_events) {
-            if (e.at("status") == "1" && e.at("id") == Id(id) && e.at("sizeDownloaded") != "0") {
-                progress = true;
-                EXPECT_EQ(e.at("contentLength"), std::to_string(big.size()));
-                EXPECT_EQ(e.at("url"), server.Url("/sized"));
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    EventMap p = Progress(id, [](const EventMap& e) { return e.at("sizeDownloaded") != "0"; });
+    const bool progress = !p.empty();
+    EXPECT_EQ(p["contentLength"], std::to_string(big.size()));
+    EXPECT_EQ(p["url"], server.Url("/sized"));
     EXPECT_TRUE(progress);
     resume.store(true);
     EventMap e = Result(id);
@@ -383,17 +389,9 @@ TEST_F(Http, SizesAreSixtyFourBit) {
         return h;
     });
     const double id = CallBuiltin("http_get", {Val(server.Url("/big"))}).Real();
-    bool seen = false;
-    for (int i = 0; i < 5000 && !seen; ++i) {
-        Events_HttpResults();
-        for (const EventMap& e : g_events) {
-            if (e.at("status") == "1" && e.at("sizeDownloaded") == "10") {
-                seen = true;
-                EXPECT_EQ(e.at("contentLength"), "5000000000");
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    EventMap p = Progress(id, [](const EventMap& e) { return e.at("sizeDownloaded") == "10"; });
+    const bool seen = !p.empty();
+    EXPECT_EQ(p["contentLength"], "5000000000");
     EXPECT_TRUE(seen);
     {
         MutexHold hold(HttpRequest_Mutex());
