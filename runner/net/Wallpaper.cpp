@@ -50,6 +50,8 @@ constexpr int64_t kPingIntervalMicros = 10000000;
 // How long a send waits for a connect still under way: on the loopback host
 // a connect completes at once, so this is only a guard.
 constexpr int kConnectWaitMs = 50;
+// Rounds of waiting for room to send before a packet counts as not sent.
+constexpr int kSendTries = 20;
 constexpr char kPing[] = "{\"type\": \"ping\"}";
 
 ZBObjectBase* g_configHolder = nullptr;
@@ -354,9 +356,16 @@ int32_t NetworkManager::Send(const char* text, size_t length) {
     const uint32_t n = uint32_t(length);
     for (int i = 0; i < 4; ++i) packet[size_t(i)] = char((n >> (8 * i)) & 0xFF);
     packet.append(text, length);
-    AwaitConnected(m_socket);
-    const ssize_t sent = send(m_socket, packet.data(), packet.size(), MSG_NOSIGNAL);
-    const int32_t result = sent < 0 ? -1 : int32_t(sent);
+    // The whole packet goes out, or the host would read the rest of it as
+    // the next length; a full send buffer is waited on for a moment.
+    size_t sent = 0;
+    for (int tries = 0; sent < packet.size() && tries < kSendTries; ++tries) {
+        AwaitConnected(m_socket);
+        const ssize_t n = send(m_socket, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN) break;
+        if (n > 0) sent += size_t(n);
+    }
+    const int32_t result = sent < packet.size() ? -1 : int32_t(sent);
     if (result < 0) Console_Printf("Error sending packet. Error code: %i!\n", result);
     return result;
 }
