@@ -229,6 +229,25 @@ bool HasHeader(const char* lines, const char* name) {
     return false;
 }
 
+// Failures before a connection to the server stood (with TLS done).
+bool FailedToConnect(CURLcode code) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum class Kind { Get, Post, Request };
 
 // Sets the method, body and header lines; false (with the error text) when
@@ -336,9 +355,7 @@ int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
         } else {
             // Which step failed: nothing answered, the request did not go out
             // whole, or the response broke off.
-            double connectTime = 0;
-            curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME, &connectTime);
-            const char* step = t.headers.statusSeen ? kStepRead : connectTime > 0 ? kStepSend : kStepConnect;
+            const char* step = t.headers.statusSeen ? kStepRead : FailedToConnect(code) ? kStepConnect : kStepSend;
             const char* message = t.failure != nullptr       ? t.failure
                                   : c->m_abort.load()        ? "the request was stopped"
                                   : t.errorBuffer[0] != '\0' ? t.errorBuffer
