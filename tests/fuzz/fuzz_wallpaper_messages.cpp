@@ -8,7 +8,9 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::Init();
+    // A running game: events 79 and 81 go to its instances, and the
+    // collector's object container keeps the link's structs.
+    fuzz::StartSmallGame();
     if (size == 0) return 0;
     // A config and subscriptions for the messages to change.
     g_CommandLine.wallpaper = true;
@@ -26,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!Wallpaper_TakeMessages(received, NetworkManager::HandleMessage)) break;
     }
     Wallpaper_Reset();
+    fuzz::FreeRunState();
     return 0;
 }
