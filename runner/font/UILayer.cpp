@@ -362,9 +362,11 @@ bool UILayer_ReadChunk(const DataPackage_Chunk& chunk) {
     for (uint32_t i = 0; r.ok && i < count; ++i) {
         const uint32_t record = r.U32(chunk.bodyOffset + 4 + 4 * i);
         if (!r.ok || record == 0) continue;
-        const uint32_t kind = r.U32(record);
-        if (!r.ok || kind != kRecordUILayer) continue;
-        if (UILayer* ui = ReadUILayer(r, record)) g_uiLayers.push_back(ui);
+        // Each record is read on its own: a bad one does not stop the others.
+        Reader one{chunk};
+        const uint32_t kind = one.U32(record);
+        if (!one.ok || kind != kRecordUILayer) continue;
+        if (UILayer* ui = ReadUILayer(one, record)) g_uiLayers.push_back(ui);
         g_elementCounter = kElementOrderStep;
     }
     g_elementCounter = kElementOrderStep;
