@@ -74,6 +74,7 @@ FLEX_BUILTIN(F_CreateNode) {
     FlexNode* node = FlexPanel_CreateNode(nullptr);
     SetNodeRef(r, node);
     if (node == nullptr || argc < 1 || Value_Kind(&args[0]) == VALUE_UNDEFINED) return;
+    const int mark = Error_ReportCount();
     bool ok;
     if (Value_Kind(&args[0]) == VALUE_OBJECT) {
         ok = FlexPanel_ApplyStruct(node, &args[0]);
@@ -85,12 +86,13 @@ FLEX_BUILTIN(F_CreateNode) {
         }
         ok = FlexPanel_ApplyStruct(node, &parsed.v);
     }
-    if (!ok) Error_ReportRuntime("%s", FlexPanel_LastStyleError());
+    // A runtime error already ended the application; else unknown keys are reported.
+    if (!ok && !UILayer_ErrorSince(mark)) Error_ReportRuntime("%s", FlexPanel_LastStyleError());
 }
 
 FLEX_BUILTIN(F_DeleteNode) {
     const int64_t payload = Arg_GetRefIndex(args, 0, REF_FLEXPANEL, true);
-    FlexNode* node = payload < 0 || payload > INT32_MAX ? nullptr : FlexPanel_GetNode(int32_t(payload));
+    FlexNode* node = FlexPanel_GetNode(int32_t(payload & 0xFFFFFFFF));
     if (node == nullptr) {
         Error_ReportRuntime("Flexpanel node has already been deleted");
         return;
