@@ -2,12 +2,14 @@
 // the room at the first room start, and laying them out.
 //
 // The chunk comes from outside the program: every record, name and text
-// position is checked against the package before it is read, and a tree
-// deeper than kMaxRecordDepth (a record that names itself, say) is cut off.
+// position is checked against the package before it is read, every record is
+// read at most once (a record named twice, or naming itself, is skipped), and
+// a tree deeper than kMaxRecordDepth is cut off.
 #include "runner/font/UILayer.h"
 
 #include <string.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -17,6 +19,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/font/FlexPanel.h"
 #include "runner/gfx/Camera.h"
+#include "runner/io/Buffer.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Gui.h"
@@ -29,6 +32,8 @@ namespace {
 
 std::vector<UILayer*> g_uiLayers;
 bool g_attached = false;  // the first room start has attached them
+// The chunk as loaded, for the debugger's listing; data is null without one.
+DataPackage_Chunk g_chunk{};
 
 // Record kinds of the chunk.
 constexpr uint32_t kRecordUILayer = 0;
@@ -48,7 +53,15 @@ int32_t g_elementCounter = kElementOrderStep;
 // Bounds-checked reads of the chunk's records.
 struct Reader {
     const DataPackage_Chunk& chunk;
+    std::unordered_set<uint32_t>* seen;  // records met so far in this chunk
     bool ok = true;
+
+    // False, reported, for a record met before.
+    bool FirstVisit(uint32_t record) {
+        if (seen->insert(record).second) return true;
+        Console_Printf("UILR chunk: the record at offset %u is named twice; skipped\n", record);
+        return false;
+    }
 
     uint32_t U32(uint32_t pos) {
         uint32_t v = 0;
@@ -268,7 +281,7 @@ void ReadChildren(Reader& r, UILayerContainer* container, uint32_t record, int32
     for (uint32_t i = 0; r.ok && i < count; ++i) {
         const uint32_t child = r.U32(record + 12 + 4 * i);
         if (!r.ok) return;
-        if (child == 0) continue;
+        if (child == 0 || !r.FirstVisit(child)) continue;
         const uint32_t kind = r.U32(child);
         if (!r.ok) return;
         if (kind == kRecordPanel) {
@@ -302,6 +315,43 @@ UILayer* ReadUILayer(Reader& r, uint32_t record) {
     ui->space = space;
     ui->visible = visible;
     return ui;
+}
+
+void WriteU32(IBuffer* buffer, uint32_t v) {
+    RValue value;
+    Value_InitReal(&value, double(v));
+    buffer->Write(eBuffer_U32, &value);
+}
+
+// One record of the listing: instance elements whose creation code exists;
+// panels list their children.
+void WriteNodeDebugData(Reader& r, uint32_t record, IBuffer* buffer, uint32_t* count, int32_t depth) {
+    const uint32_t kind = r.U32(record);
+    if (!r.ok) return;
+    if (kind == kRecordPanel) {
+        if (depth > kMaxRecordDepth) return;
+        const uint32_t children = r.U32(record + 8);
+        for (uint32_t i = 0; r.ok && i < children; ++i) {
+            const uint32_t child = r.U32(record + 12 + 4 * i);
+            if (r.ok && child != 0 && r.seen->insert(child).second) {
+                WriteNodeDebugData(r, child, buffer, count, depth + 1);
+            }
+        }
+    } else if (kind == kRecordInstance) {
+        const int32_t object = r.I32(record + 20);
+        const CCode* code = Code_GetByIndex(r.I32(record + 28));
+        if (!r.ok || object < 0 || code == nullptr) return;
+        WriteU32(buffer, uint32_t(code->index));
+        // Compiled code has no bytecode to point at.
+        RValue address;
+        Value_InitInt64(&address, int64_t(reinterpret_cast<uintptr_t>(code->bytecode)));
+        buffer->Write(eBuffer_U64, &address);
+        buffer->WriteString("");
+        WriteU32(buffer, uint32_t(object));
+        ++*count;
+    } else if (kind < kRecordSequence || kind > kRecordText) {
+        Console_Printf("WriteUILayerNodeDebugData: Unexpected node type %d\n", int32_t(kind));
+    }
 }
 
 }  // namespace
@@ -357,13 +407,16 @@ void UILayer::Relayout(const UIRect& rect, int32_t spaceFlag) {
 }  // namespace kw::uilayer
 
 bool UILayer_ReadChunk(const DataPackage_Chunk& chunk) {
-    Reader r{chunk};
+    g_chunk = chunk;
+    std::unordered_set<uint32_t> seen;
+    Reader r{chunk, &seen};
     const uint32_t count = r.U32(chunk.bodyOffset);
     for (uint32_t i = 0; r.ok && i < count; ++i) {
         const uint32_t record = r.U32(chunk.bodyOffset + 4 + 4 * i);
         if (!r.ok || record == 0) continue;
         // Each record is read on its own: a bad one does not stop the others.
-        Reader one{chunk};
+        Reader one{chunk, &seen};
+        if (!one.FirstVisit(record)) continue;
         const uint32_t kind = one.U32(record);
         if (!one.ok || kind != kRecordUILayer) continue;
         if (UILayer* ui = ReadUILayer(one, record)) g_uiLayers.push_back(ui);
@@ -371,6 +424,32 @@ bool UILayer_ReadChunk(const DataPackage_Chunk& chunk) {
     }
     g_elementCounter = kElementOrderStep;
     return true;
+}
+
+void UILayer_WriteDebugData(IBuffer* buffer, int32_t) {
+    if (buffer == nullptr) return;
+    const int32_t at = buffer->position;
+    WriteU32(buffer, 0);
+    if (g_chunk.data == nullptr) return;
+    uint32_t count = 0;
+    std::unordered_set<uint32_t> seen;
+    Reader r{g_chunk, &seen};
+    const uint32_t records = r.U32(g_chunk.bodyOffset);
+    for (uint32_t i = 0; r.ok && i < records; ++i) {
+        const uint32_t record = r.U32(g_chunk.bodyOffset + 4 + 4 * i);
+        if (!r.ok || record == 0) continue;
+        Reader one{g_chunk, &seen};
+        if (!seen.insert(record).second || one.U32(record) != kRecordUILayer || !one.ok) continue;
+        const uint32_t children = one.U32(record + 8);
+        for (uint32_t c = 0; one.ok && c < children; ++c) {
+            const uint32_t child = one.U32(record + 12 + 4 * c);
+            if (one.ok && child != 0 && seen.insert(child).second) WriteNodeDebugData(one, child, buffer, &count, 1);
+        }
+    }
+    const int32_t end = buffer->position;
+    buffer->position = at;
+    WriteU32(buffer, count);
+    buffer->position = end;
 }
 
 void UILayers_AttachAll() {
@@ -467,5 +546,6 @@ void UILayer_Clear() {
     g_uiLayers.clear();
     g_attached = false;
     g_elementCounter = kElementOrderStep;
+    g_chunk = DataPackage_Chunk{};
     FlexPanel_Reset();
 }

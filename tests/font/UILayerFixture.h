@@ -45,11 +45,15 @@ protected:
         Error_ClearLast();
     }
 
-    bool Load(const std::vector<pack::UILayerInfo>& layers, bool writeChunk = true) {
+    // Loads the game with these UI layers (none and no chunk without
+    // writeChunk) and code entries naming compiled routines; starts room 0.
+    bool Load(const std::vector<pack::UILayerInfo>& layers, bool writeChunk = true,
+              const std::vector<std::string>& code = {}) {
         pack::Builder b;
         pack::GeneralInfo general;
         general.roomOrder = {0};
         pack::WriteGeneral(b, general);
+        if (!code.empty()) pack::WriteCode(b, code);
         pack::ObjectInfo widget;
         widget.name = "oWidget";
         widget.sprite = kWideSprite;

@@ -2,12 +2,16 @@
 // start, their elements placed in the boxes the layout gives them.
 #include <gtest/gtest.h>
 
+#include "runner/code/Kwl.h"
+#include "runner/io/Buffer.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room_Layers.h"
 #include "tests/font/UILayerFixture.h"
 
 using namespace uitest;
 using namespace kw::uilayer;
+
+KWL_EVENT(kwl_RoomCC_rmUI_0_Create) {}
 
 namespace {
 
@@ -163,11 +167,39 @@ TEST_F(UIGame, LaterRoomStartsAttachNothingAndOffsetsAndVisibilityTakeEffectAtTh
     EXPECT_FLOAT_EQ(corner->sprite.y, 225);
 }
 
-TEST_F(UIGame, EmptyAndMissingChunksMakeNoUILayers) {
-    ASSERT_TRUE(Load({}));
-    EXPECT_EQ(UILayer_Count(), 0);
-    ASSERT_TRUE(Load({}, false));
-    EXPECT_EQ(UILayer_Count(), 0);
+uint32_t U32At(const IBuffer& b, int32_t at) {
+    uint32_t v = 0;
+    memcpy(&v, b.data + at, 4);
+    return v;
+}
+
+TEST_F(UIGame, EmptyAndMissingChunksMakeNoUILayersAndAnEmptyDebugListing) {
+    for (bool chunk : {true, false}) {
+        ASSERT_TRUE(Load({}, chunk));
+        EXPECT_EQ(UILayer_Count(), 0);
+        IBuffer listing;
+        UILayer_WriteDebugData(&listing, 0);
+        EXPECT_EQ(listing.position, 4);
+        EXPECT_EQ(U32At(listing, 0), 0u);
+    }
+}
+
+TEST_F(UIGame, DebugListingNamesInstanceElementsWithCreationCode) {
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    pack::UINodeInfo panel = pack::UIPanel("p");
+    pack::UINodeInfo coded = pack::UIElement(3, kWidget);
+    coded.element.creationCode = 0;
+    panel.children = {pack::UIElement(3, kWidget), coded, pack::UIElement(5, kWideSprite)};
+    hud.children = {panel};
+    ASSERT_TRUE(Load({hud}, true, {"kwl_RoomCC_rmUI_0_Create"}));
+    IBuffer listing;
+    UILayer_WriteDebugData(&listing, 0);
+    ASSERT_EQ(U32At(listing, 0), 1u);
+    // code index, bytecode address (none: compiled), empty name, object.
+    EXPECT_EQ(listing.position, 4 + 4 + 8 + 1 + 4);
+    EXPECT_EQ(U32At(listing, 17), uint32_t(kWidget));
 }
 
 TEST_F(UIGame, ARecordThatNamesItselfIsCutOffAndBadOffsetsAreRefused) {
@@ -206,7 +238,7 @@ TEST_F(UIGame, ARecordThatNamesItselfIsCutOffAndBadOffsetsAreRefused) {
     Runner_Reset();
     ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
     EXPECT_NE(console.text.find("UILR chunk: a record reaches outside the package"), std::string::npos);
-    EXPECT_NE(console.text.find("UILR chunk: panels nested deeper than 64 are skipped"), std::string::npos);
+    EXPECT_NE(console.text.find("is named twice; skipped\n"), std::string::npos);
     ASSERT_EQ(UILayer_Count(), 1);
     EXPECT_STREQ(UILayer_Get(0)->name, "loop");
 }
