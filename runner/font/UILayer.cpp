@@ -317,6 +317,22 @@ UILayer* ReadUILayer(Reader& r, uint32_t record) {
     return ui;
 }
 
+// Calls visit(reader, record) for each UI-layer record of the chunk, each
+// read on its own so that a bad one does not stop the others.
+template <typename Visit>
+void ForEachLayerRecord(const DataPackage_Chunk& chunk, std::unordered_set<uint32_t>* seen, Visit visit) {
+    Reader r{chunk, seen};
+    const uint32_t count = r.U32(chunk.bodyOffset);
+    for (uint32_t i = 0; r.ok && i < count; ++i) {
+        const uint32_t record = r.U32(chunk.bodyOffset + 4 + 4 * i);
+        if (!r.ok || record == 0) continue;
+        Reader one{chunk, seen};
+        if (!one.FirstVisit(record)) continue;
+        const uint32_t kind = one.U32(record);
+        if (one.ok && kind == kRecordUILayer) visit(one, record);
+    }
+}
+
 void WriteU32(IBuffer* buffer, uint32_t v) {
     RValue value;
     Value_InitReal(&value, double(v));
@@ -333,9 +349,7 @@ void WriteNodeDebugData(Reader& r, uint32_t record, IBuffer* buffer, uint32_t* c
         const uint32_t children = r.U32(record + 8);
         for (uint32_t i = 0; r.ok && i < children; ++i) {
             const uint32_t child = r.U32(record + 12 + 4 * i);
-            if (r.ok && child != 0 && r.seen->insert(child).second) {
-                WriteNodeDebugData(r, child, buffer, count, depth + 1);
-            }
+            if (r.ok && child != 0 && r.FirstVisit(child)) WriteNodeDebugData(r, child, buffer, count, depth + 1);
         }
     } else if (kind == kRecordInstance) {
         const int32_t object = r.I32(record + 20);
@@ -409,19 +423,10 @@ void UILayer::Relayout(const UIRect& rect, int32_t spaceFlag) {
 bool UILayer_ReadChunk(const DataPackage_Chunk& chunk) {
     g_chunk = chunk;
     std::unordered_set<uint32_t> seen;
-    Reader r{chunk, &seen};
-    const uint32_t count = r.U32(chunk.bodyOffset);
-    for (uint32_t i = 0; r.ok && i < count; ++i) {
-        const uint32_t record = r.U32(chunk.bodyOffset + 4 + 4 * i);
-        if (!r.ok || record == 0) continue;
-        // Each record is read on its own: a bad one does not stop the others.
-        Reader one{chunk, &seen};
-        if (!one.FirstVisit(record)) continue;
-        const uint32_t kind = one.U32(record);
-        if (!one.ok || kind != kRecordUILayer) continue;
-        if (UILayer* ui = ReadUILayer(one, record)) g_uiLayers.push_back(ui);
+    ForEachLayerRecord(chunk, &seen, [](Reader& r, uint32_t record) {
+        if (UILayer* ui = ReadUILayer(r, record)) g_uiLayers.push_back(ui);
         g_elementCounter = kElementOrderStep;
-    }
+    });
     g_elementCounter = kElementOrderStep;
     return true;
 }
@@ -433,19 +438,13 @@ void UILayer_WriteDebugData(IBuffer* buffer, int32_t) {
     if (g_chunk.data == nullptr) return;
     uint32_t count = 0;
     std::unordered_set<uint32_t> seen;
-    Reader r{g_chunk, &seen};
-    const uint32_t records = r.U32(g_chunk.bodyOffset);
-    for (uint32_t i = 0; r.ok && i < records; ++i) {
-        const uint32_t record = r.U32(g_chunk.bodyOffset + 4 + 4 * i);
-        if (!r.ok || record == 0) continue;
-        Reader one{g_chunk, &seen};
-        if (!seen.insert(record).second || one.U32(record) != kRecordUILayer || !one.ok) continue;
-        const uint32_t children = one.U32(record + 8);
-        for (uint32_t c = 0; one.ok && c < children; ++c) {
-            const uint32_t child = one.U32(record + 12 + 4 * c);
-            if (one.ok && child != 0 && seen.insert(child).second) WriteNodeDebugData(one, child, buffer, &count, 1);
+    ForEachLayerRecord(g_chunk, &seen, [&](Reader& r, uint32_t record) {
+        const uint32_t children = r.U32(record + 8);
+        for (uint32_t c = 0; r.ok && c < children; ++c) {
+            const uint32_t child = r.U32(record + 12 + 4 * c);
+            if (r.ok && child != 0 && r.FirstVisit(child)) WriteNodeDebugData(r, child, buffer, &count, 1);
         }
-    }
+    });
     const int32_t end = buffer->position;
     buffer->position = at;
     WriteU32(buffer, count);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
@@ -124,6 +125,23 @@ ZBObjectBase* StartStruct(RValue* result, const char* type, int32_t elementId, i
 }
 
 int64_t RefPayload(uint32_t type, int32_t index) { return (int64_t(type) << 32) | uint32_t(index); }
+
+// The keys of a sprite or sequence struct: the kind's word, then the field.
+void WriteGraphic(ZBObjectBase* s, const char* kind, uint32_t refType, const char* headKey,
+                  const GraphicDescription& d) {
+    const uint32_t p = kPropertyPut;
+    auto key = [&](const char* field) { return std::string(kind) + field; };
+    s->AddRef(key("Index").c_str(), RefPayload(refType, d.index), p);
+    s->AddReal(key("OffsetX").c_str(), d.offsetX, p);
+    s->AddReal(key("OffsetY").c_str(), d.offsetY, p);
+    s->AddReal(key("ScaleX").c_str(), d.scaleX, p);
+    s->AddReal(key("ScaleY").c_str(), d.scaleY, p);
+    s->AddInt(key("Colour").c_str(), int32_t(d.colour), p);
+    s->AddReal(key("ImageSpeed").c_str(), d.imageSpeed, p);
+    s->AddInt(key("SpeedType").c_str(), d.speedType, p);
+    s->AddReal(key(headKey).c_str(), d.headPosition, p);
+    s->AddReal(key("Angle").c_str(), d.angle, p);
+}
 
 }  // namespace
 
@@ -361,17 +379,7 @@ void UILayerSpriteGraphic::ApplyLayout(const UIRect& b, const UIRect& clip, bool
 
 void UILayerSpriteGraphic::ToStruct(RValue* result) {
     ZBObjectBase* s = StartStruct(result, "Sprite", elementId, desc.elementOrder, desc.flex);
-    const uint32_t p = kPropertyPut;
-    s->AddRef("spriteIndex", RefPayload(REF_SPRITE, desc.index), p);
-    s->AddReal("spriteOffsetX", desc.offsetX, p);
-    s->AddReal("spriteOffsetY", desc.offsetY, p);
-    s->AddReal("spriteScaleX", desc.scaleX, p);
-    s->AddReal("spriteScaleY", desc.scaleY, p);
-    s->AddInt("spriteColour", int32_t(desc.colour), p);
-    s->AddReal("spriteImageSpeed", desc.imageSpeed, p);
-    s->AddInt("spriteSpeedType", desc.speedType, p);
-    s->AddReal("spriteImageIndex", desc.headPosition, p);
-    s->AddReal("spriteAngle", desc.angle, p);
+    WriteGraphic(s, "sprite", REF_SPRITE, "ImageIndex", desc);
 }
 
 // ---- sequences ----
@@ -414,17 +422,7 @@ void UILayerSequenceGraphic::ApplyLayout(const UIRect& b, const UIRect& clip, bo
 
 void UILayerSequenceGraphic::ToStruct(RValue* result) {
     ZBObjectBase* s = StartStruct(result, "Sequence", elementId, desc.elementOrder, desc.flex);
-    const uint32_t p = kPropertyPut;
-    s->AddRef("sequenceIndex", RefPayload(REF_SEQUENCE, desc.index), p);
-    s->AddReal("sequenceOffsetX", desc.offsetX, p);
-    s->AddReal("sequenceOffsetY", desc.offsetY, p);
-    s->AddReal("sequenceScaleX", desc.scaleX, p);
-    s->AddReal("sequenceScaleY", desc.scaleY, p);
-    s->AddInt("sequenceColour", int32_t(desc.colour), p);
-    s->AddReal("sequenceImageSpeed", desc.imageSpeed, p);
-    s->AddInt("sequenceSpeedType", desc.speedType, p);
-    s->AddReal("sequenceHeadPosition", desc.headPosition, p);
-    s->AddReal("sequenceAngle", desc.angle, p);
+    WriteGraphic(s, "sequence", REF_SEQUENCE, "HeadPosition", desc);
 }
 
 // ---- texts ----
