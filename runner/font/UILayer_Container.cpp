@@ -313,6 +313,7 @@ void UILayerContainer::ElementsToArray(RValue* result) {
     result->flags = 0;
     result->kind = VALUE_ARRAY;
     result->arr = Array_Create();
+    RootHold hold(result->arr->holder);
     for (size_t i = 0; i < elements.size(); ++i) {
         RValue item;
         Value_InitUndefined(&item);

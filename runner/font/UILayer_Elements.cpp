@@ -379,6 +379,7 @@ void UILayerSpriteGraphic::ApplyLayout(const UIRect& b, const UIRect& clip, bool
 
 void UILayerSpriteGraphic::ToStruct(RValue* result) {
     ZBObjectBase* s = StartStruct(result, "Sprite", elementId, desc.elementOrder, desc.flex);
+    RootHold hold(s);
     WriteGraphic(s, "sprite", REF_SPRITE, "ImageIndex", desc);
 }
 
@@ -422,6 +423,7 @@ void UILayerSequenceGraphic::ApplyLayout(const UIRect& b, const UIRect& clip, bo
 
 void UILayerSequenceGraphic::ToStruct(RValue* result) {
     ZBObjectBase* s = StartStruct(result, "Sequence", elementId, desc.elementOrder, desc.flex);
+    RootHold hold(s);
     WriteGraphic(s, "sequence", REF_SEQUENCE, "HeadPosition", desc);
 }
 
@@ -538,6 +540,7 @@ void UILayerTextItem::ApplyLayout(const UIRect& b, const UIRect& clip, bool clip
 
 void UILayerTextItem::ToStruct(RValue* result) {
     ZBObjectBase* s = StartStruct(result, "Text", elementId, desc.elementOrder, desc.flex);
+    RootHold hold(s);
     const uint32_t p = kPropertyPut;
     s->AddRef("textFontIndex", RefPayload(REF_FONT, desc.font), p);
     s->AddReal("textOffsetX", desc.offsetX, p);

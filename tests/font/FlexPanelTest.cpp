@@ -144,6 +144,16 @@ TEST_F(UIGame, TreeBuiltinsKeepTheirRulesAndReportMisuse) {
     EXPECT_EQ(Error_LastText(), std::string("Flexpanel node has already been deleted"));
     Call("flexpanel_node_get_num_children", {Node(parent)});
     EXPECT_NE(std::string(Error_LastText()).find("invalid"), std::string::npos);
+    // The debugger's view of the table: unset outside it, undefined for a deleted node.
+    RValue seen;
+    Value_InitUndefined(&seen);
+    FlexPanel_StructByIndex(FlexPanel_NextId(), &seen);
+    EXPECT_EQ(Value_Kind(&seen), uint32_t(VALUE_UNSET));
+    FlexPanel_StructByIndex(parent, &seen);
+    EXPECT_EQ(Value_Kind(&seen), uint32_t(VALUE_UNDEFINED));
+    FlexPanel_StructByIndex(a, &seen);
+    EXPECT_EQ(Member(seen, "name"), "a");
+    Value_Free(&seen);
     RValue root = CallValue("layer_get_flexpanel_node", {Str("hud")});
     CallValue("flexpanel_delete_node", {root});
     EXPECT_EQ(Error_LastText(), std::string("The root node of a UI layer cannot be deleted"));

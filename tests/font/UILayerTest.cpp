@@ -167,6 +167,42 @@ TEST_F(UIGame, LaterRoomStartsAttachNothingAndOffsetsAndVisibilityTakeEffectAtTh
     EXPECT_FLOAT_EQ(corner->sprite.y, 225);
 }
 
+TEST_F(UIGame, TextElementsMeasureTheirPanelsAndStretchByScale) {
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    hud.container.alignItems = FLEX_ALIGN_FLEX_START;
+    pack::UINodeInfo sized = pack::UIPanel("sized");  // takes its text's size
+    pack::UINodeInfo label = pack::UIElement(6, -1);   // the built-in font
+    label.element.text = "abcd";
+    sized.children = {label};
+    pack::UINodeInfo wide = pack::UIPanel("wide");
+    wide.panel.width = Points(84);
+    wide.panel.height = Points(30);
+    pack::UINodeInfo stretched = pack::UIElement(6, -1);
+    stretched.element.text = "abc";
+    stretched.element.stretchWidth = true;
+    stretched.element.frameWidth = 5;
+    wide.children = {stretched};
+    hud.children = {sized, wide};
+    ASSERT_TRUE(Load({hud}));
+    UILayer* ui = UILayer_FindByName("hud");
+    const FlexNode* sizedNode = Flex_GetChild(ui->node, 0);
+    const float charWidth = sizedNode->layout.width / 4;
+    ASSERT_GT(charWidth, 0);
+    EXPECT_GT(sizedNode->layout.height, 0);
+    // "abc" is 3 characters across; stretched to 84 its x scale is 84 / (3 w)
+    // and its frame is the box's width in its own units.
+    const CLayerElement* e = RoomElement(PanelOf(ui, 1)->elements[0]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->text.xScale, 84 / (3 * charWidth));
+    EXPECT_FLOAT_EQ(e->text.yScale, 1);
+    EXPECT_FLOAT_EQ(e->text.frameWidth, 3 * charWidth);
+    EXPECT_FLOAT_EQ(e->text.x, 0);
+    EXPECT_FLOAT_EQ(e->text.y, sizedNode->layout.height);
+    EXPECT_STREQ(e->text.text, "abc");
+}
+
 uint32_t U32At(const IBuffer& b, int32_t at) {
     uint32_t v = 0;
     memcpy(&v, b.data + at, 4);
