@@ -214,6 +214,48 @@ TEST(FlexLayout, PercentagesAutoMarginsAndInsets) {
     ExpectBox(hidden, {0, 0, 0, 0});
 }
 
+TEST(FlexLayout, AlignSelfOverridesTheContainersAlignment) {
+    Tree t;
+    FlexNode* root = t.Node();
+    root->style.flexDirection = FLEX_DIRECTION_ROW;
+    root->style.alignItems = FLEX_ALIGN_FLEX_START;
+    FlexNode* end = t.Sized(root, 10, 20);
+    end->style.alignSelf = FLEX_ALIGN_FLEX_END;
+    FlexNode* centre = t.Sized(root, 10, 20);
+    centre->style.alignSelf = FLEX_ALIGN_CENTER;
+    FlexNode* stretch = t.Node(root);
+    Flex_SetValue(&stretch->style.width, 10, FLEX_UNIT_POINT);
+    stretch->style.alignSelf = FLEX_ALIGN_STRETCH;
+    FlexNode* start = t.Sized(root, 10, 20);
+    Flex_CalculateLayout(root, 300, 100, FLEX_DIR_LTR);
+    EXPECT_FLOAT_EQ(end->layout.top, 80);
+    EXPECT_FLOAT_EQ(centre->layout.top, 40);
+    EXPECT_FLOAT_EQ(stretch->layout.height, 100);
+    EXPECT_FLOAT_EQ(start->layout.top, 0);
+}
+
+TEST(FlexLayout, ContentSizedPanelsWrapTheirChildrenWithinTheirMaximum) {
+    Tree t;
+    FlexNode* root = t.Node();
+    root->style.alignItems = FLEX_ALIGN_FLEX_START;
+    FlexNode* panel = t.Node(root);
+    panel->style.flexDirection = FLEX_DIRECTION_ROW;
+    Flex_SetValue(&panel->style.padding[FLEX_EDGE_ALL], 5, FLEX_UNIT_POINT);
+    FlexNode* a = t.Sized(panel, 30, 10);
+    FlexNode* b = t.Sized(panel, 20, 15);
+    Flex_CalculateLayout(root, 300, 200, FLEX_DIR_LTR);
+    ExpectBox(panel, {0, 0, 60, 25});
+    ExpectBox(b, {35, 5, 20, 15});
+
+    // At most 40 across: the 30 inside shrink 30 : 20 from 50.
+    Flex_SetValue(&panel->style.maxWidth, 40, FLEX_UNIT_POINT);
+    a->style.flexShrink = b->style.flexShrink = 1;
+    Flex_CalculateLayout(root, 300, 200, FLEX_DIR_LTR);
+    EXPECT_FLOAT_EQ(panel->layout.width, 40);
+    EXPECT_FLOAT_EQ(a->layout.width, 18);
+    EXPECT_FLOAT_EQ(b->layout.width, 12);
+}
+
 FlexSize MeasureText(FlexNode*, float w, int32_t wMode, float, int32_t) {
     float width = 30;
     if (wMode == FLEX_MEASURE_AT_MOST && w < width) width = w;
