@@ -1,4 +1,5 @@
-// A small game for the UI-layer tests: one 640 x 480 room, an object with a
+// A small game for the UI-layer tests: a 640 x 480 first room and a 320 x 240
+// second one, an object with a
 // 50 x 25 sprite, and the UI layers a test describes, loaded and started in
 // process; plus calls of registered built-ins.
 #pragma once
@@ -68,7 +69,11 @@ protected:
         pack::WriteSprites(b, {wide});
         pack::RoomInfo room;
         room.name = "rmUI";
-        pack::WriteRooms(b, {room});
+        pack::RoomInfo next;
+        next.name = "rmNext";
+        next.width = 320;
+        next.height = 240;
+        pack::WriteRooms(b, {room, next});
         if (writeChunk) pack::WriteUILayers(b, layers);
         m_package = b.Build();
         Runner_Reset();

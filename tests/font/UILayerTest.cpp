@@ -6,6 +6,7 @@
 #include "runner/io/Buffer.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/run/RoomLife.h"
 #include "tests/font/UILayerFixture.h"
 
 using namespace uitest;
@@ -207,6 +208,24 @@ uint32_t U32At(const IBuffer& b, int32_t at) {
     uint32_t v = 0;
     memcpy(&v, b.data + at, 4);
     return v;
+}
+
+TEST_F(UIGame, TheRoomLayersOfUILayersTravelToTheNextRoom) {
+    ASSERT_TRUE(Load(TwoLayers()));
+    UILayer* hud = UILayer_FindByName("hud");
+    CLayer* layer = hud->layer;
+    const UILayerElement* corner = PanelOf(hud, 0)->elements[0];
+    Room_Switch(1);
+    ASSERT_EQ(Room_Current, 1);
+    EXPECT_EQ(CurrentRoom->GetLayer(layer->id), layer);
+    EXPECT_EQ(hud->layer, layer);
+    ASSERT_NE(RoomElement(corner), nullptr);
+    const CLayerElement* ie = RoomElement(PanelOf(hud, 2)->elements[0]);
+    ASSERT_NE(ie, nullptr);
+    EXPECT_EQ(Instance_FindById(ie->instance.instanceId), ie->instance.instance);
+    // Laid out in the new room's view space: 320 x 240.
+    UILayers_RelayoutAll(UILayer_GetViewArea(), LAYER_SPACE_VIEWPORT);
+    EXPECT_FLOAT_EQ(RoomElement(corner)->sprite.y, 225);
 }
 
 TEST_F(UIGame, EmptyAndMissingChunksMakeNoUILayersAndAnEmptyDebugListing) {
