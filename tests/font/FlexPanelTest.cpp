@@ -281,6 +281,12 @@ TEST_F(UIGame, InsertingIntoAUILayerNumbersAttachesAndLaysOutTheNewElements) {
     EXPECT_EQ(e->layer, UILayer_FindByName("hud")->layer);
     EXPECT_FLOAT_EQ(e->sprite.x, 59);
     EXPECT_FLOAT_EQ(e->sprite.y, 24);
+    // A turned sprite measures its turned extent.
+    const int32_t turned = MakeNode(R"({"layerElements":[{"type":"Sprite","spriteIndex":0,"spriteAngle":90}]})");
+    Call("flexpanel_node_insert_child", {Node(int32_t(fill)), Node(turned), Num(1)});
+    RValue box = CallValue("flexpanel_node_layout_get_position", {Node(turned)});
+    EXPECT_EQ(Member(box, "height"), "51");
+    Value_Free(&box);
     // Deleting the panel takes its elements off the room layer.
     const int32_t elementId = c->elements[0]->elementId;
     Call("flexpanel_delete_node", {Node(panel), Num(1)});

@@ -54,7 +54,13 @@ std::vector<pack::UILayerInfo> TwoLayers() {
     pack::UINodeInfo widget = pack::UIElement(3, kWidget);
     widget.element.stretchWidth = widget.element.stretchHeight = true;
     abs.children = {widget};
-    hud.children = {left, fill, abs};
+    pack::UINodeInfo square = abs;  // 200 x 200 at (420, 240): the widget keeps its 2 : 1 aspect
+    square.panel.name = "square";
+    square.panel.left = Points(420);
+    square.panel.top = Points(240);
+    square.panel.height = Points(200);
+    square.children[0].element.keepAspect = true;
+    hud.children = {left, fill, abs, square};
 
     pack::UILayerInfo menu;
     menu.name = "menu";
@@ -131,6 +137,12 @@ TEST_F(UIGame, ChunkAttachesAtTheFirstRoomStartAndPlacesElementsInTheirBoxes) {
     EXPECT_FLOAT_EQ(inst->imageXScale, 4);
     EXPECT_FLOAT_EQ(inst->imageYScale, 4);
     EXPECT_EQ(abs->elements[0]->order, 40);
+    // Keeping the aspect, it fills the width and is centred down the box.
+    const CInstance* kept = RoomElement(PanelOf(hud, 3)->elements[0])->instance.instance;
+    EXPECT_FLOAT_EQ(kept->x, 420);
+    EXPECT_FLOAT_EQ(kept->y, 290);
+    EXPECT_FLOAT_EQ(kept->imageXScale, 4);
+    EXPECT_FLOAT_EQ(kept->imageYScale, 4);
 
     // Each UI layer numbers its elements from 10 again.
     const UILayer* menu = UILayer_FindByName("menu");
