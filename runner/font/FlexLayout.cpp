@@ -19,6 +19,10 @@
 namespace {
 
 bool Defined(float v) { return !isnan(v); }
+bool Same(float a, float b) { return a == b || (isnan(a) && isnan(b)); }
+
+// The layout pass under way; measurements cached in another pass are stale.
+uint32_t g_LayoutPass = 0;
 
 // Percentages resolve against ref; auto and undefined give NaN.
 float Resolve(const FlexValue& v, float ref) {
@@ -227,6 +231,37 @@ void LayoutNode(FlexNode* node, float availW, int32_t wMode, float availH, int32
     const float pbH = pad[1] + pad[3] + bor[1] + bor[3];
     const float minW = Resolve(s.minWidth, ownerW), maxW = Resolve(s.maxWidth, ownerW);
     const float minH = Resolve(s.minHeight, ownerH), maxH = Resolve(s.maxHeight, ownerH);
+    const FlexMeasureCacheEntry key{availW, availH, ownerW, ownerH, wMode, hMode, direction, 0, 0, false};
+    if (!perform && node->cachePass == g_LayoutPass) {
+        const int32_t count = std::min(node->cacheCount, kFlexMeasureCacheSize);
+        for (int32_t i = 0; i < count; ++i) {
+            const FlexMeasureCacheEntry& c = node->cache[i];
+            if (Same(c.availW, availW) && Same(c.availH, availH) && Same(c.ownerW, ownerW) &&
+                Same(c.ownerH, ownerH) && c.wMode == wMode && c.hMode == hMode && c.direction == direction) {
+                out.width = c.width;
+                out.height = c.height;
+                out.hadOverflow = c.hadOverflow;
+                return;
+            }
+        }
+    }
+    // Measurements are remembered for the rest of the pass.
+    struct Remember {
+        FlexNode* node;
+        FlexMeasureCacheEntry entry;
+        bool active;
+        ~Remember() {
+            if (!active) return;
+            if (node->cachePass != g_LayoutPass) {
+                node->cachePass = g_LayoutPass;
+                node->cacheCount = 0;
+            }
+            entry.width = node->layout.width;
+            entry.height = node->layout.height;
+            entry.hadOverflow = node->layout.hadOverflow;
+            node->cache[node->cacheCount++ % kFlexMeasureCacheSize] = entry;
+        }
+    } remember{node, key, !perform};
     // A side that is at most a size, or free, keeps within the maximum too.
     if (wMode != FLEX_MEASURE_EXACTLY && Defined(maxW) && (!Defined(availW) || maxW < availW)) {
         availW = maxW;
@@ -712,6 +747,7 @@ void Flex_CalculateLayout(FlexNode* node, float width, float height, int32_t dir
     if (node == nullptr) return;
     const FlexStyle& s = node->style;
     const int32_t dir = direction == FLEX_DIR_INHERIT ? FLEX_DIR_LTR : direction;
+    ++g_LayoutPass;
     // The root takes its own size when it has one, else fills the space given.
     float w, h;
     StyleSize(s, width, height, &w, &h);

@@ -105,6 +105,17 @@ struct FlexLayoutResult {
     float border[4] = {0, 0, 0, 0};
 };
 
+// One measurement a layout pass made of a node: its bounds and the size
+// they gave. A pass asks for the same measurement many times over in a deep
+// tree; the cache answers the repeats.
+struct FlexMeasureCacheEntry {
+    float availW, availH, ownerW, ownerH;
+    int32_t wMode, hMode, direction;
+    float width, height;
+    bool hadOverflow;
+};
+constexpr int32_t kFlexMeasureCacheSize = 8;
+
 struct FlexNode {
     FlexStyle style;
     FlexLayoutResult layout;          // width and height NaN until the first layout
@@ -113,6 +124,9 @@ struct FlexNode {
     void* context = nullptr;          // the owner's record for this node
     FlexMeasureFunc measure = nullptr;  // only on nodes without children
     bool dirty = true;                // set by style and tree changes
+    uint32_t cachePass = 0;           // layout pass the cache entries belong to
+    int32_t cacheCount = 0;           // entries made in that pass (the ring wraps)
+    FlexMeasureCacheEntry cache[kFlexMeasureCacheSize];
 };
 
 // ---- life and tree ----

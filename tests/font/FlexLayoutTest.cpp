@@ -276,6 +276,37 @@ TEST(FlexLayout, LeavesTakeTheirMeasuredSize) {
     EXPECT_FLOAT_EQ(leaf->layout.width, 20);
 }
 
+int g_measureCalls = 0;
+FlexSize CountedMeasure(FlexNode*, float, int32_t, float, int32_t) {
+    ++g_measureCalls;
+    return FlexSize{30, 12};
+}
+
+TEST(FlexLayout, DeepTreesMeasureEachLeafAFewTimesNotOncePerPath) {
+    // Nested auto-sized panels, rows and columns by turns, each with a
+    // measured leaf beside the next panel: without remembering measurements
+    // the calls double with every level.
+    Tree t;
+    FlexNode* root = t.Node();
+    FlexNode* n = root;
+    constexpr int kDepth = 16;
+    for (int d = 0; d < kDepth; ++d) {
+        FlexNode* panel = t.Node(n);
+        panel->style.flexDirection = d % 2 ? FLEX_DIRECTION_ROW : FLEX_DIRECTION_COLUMN;
+        Flex_SetMeasureFunc(t.Node(n), CountedMeasure);
+        n = panel;
+    }
+    Flex_SetMeasureFunc(n, CountedMeasure);
+    g_measureCalls = 0;
+    Flex_CalculateLayout(root, 640, 480, FLEX_DIR_LTR);
+    EXPECT_LE(g_measureCalls, 8 * (kDepth + 1));
+    EXPECT_FLOAT_EQ(n->layout.width, 30);
+    // A second pass measures again: the leaves may have changed.
+    g_measureCalls = 0;
+    Flex_CalculateLayout(root, 640, 480, FLEX_DIR_LTR);
+    EXPECT_GT(g_measureCalls, 0);
+}
+
 TEST(FlexLayout, TreeEditsKeepParentsAndChildrenInStep) {
     Tree t;
     FlexNode* root = t.Node();
