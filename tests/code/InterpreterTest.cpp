@@ -324,6 +324,84 @@ TEST_F(Interpreter, LocalsAndBackwardBranchesRunALoop) {
     EXPECT_TRUE(g_reports.empty());
 }
 
+
+TEST_F(Interpreter, DupSwapAndRotationMoveSlots) {
+    // dup of two ints: 1 2 -> 1 2 1 2, summed to 6.
+    Asm dup;
+    dup.PushI(1);
+    dup.PushI(2);
+    dup.Op(0x86, I, 0, 1);
+    for (int i = 0; i < 3; ++i) dup.Op(0x0C, I, I);
+    dup.Ret(I);
+    RValue result = Run(Entry(dup));
+    EXPECT_EQ(result.real, 6);
+
+    // 1 - 2 with the two values swapped first (swap mode, then rotation) is 1.
+    for (uint32_t swap : {0x86050000u | 0x8000u | 1u | (1u << 11), 0x055F0004u}) {
+        Asm a;
+        a.PushI(1);
+        a.Conv(I, V);
+        a.PushI(2);
+        a.Conv(I, V);
+        a.Word(swap);
+        a.Op(0x0D, V, V);
+        a.Ret(V);
+        result = Run(Entry(a));
+        EXPECT_EQ(result.real, 1) << std::hex << swap;
+    }
+    EXPECT_TRUE(g_reports.empty());
+
+    // Swap mode on doubles is reported and changes nothing.
+    Asm d;
+    d.PushD(1);
+    d.PushD(2);
+    d.Op(0x86, D, 0, 0x8000u | 1u | (1u << 11));
+    d.Op(0x0D, D, D);
+    d.Ret(D);
+    result = Run(Entry(d));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "Argument type 0 currently unhandled by DoDup swap mode");
+}
+
+TEST_F(Interpreter, IsnullishAndPushref) {
+    Asm nullish;
+    nullish.PushVar(-13, 0);  // undefined
+    nullish.Break(-10);
+    nullish.Ret(VM_TYPE_BOOL);
+    RValue result = Run(Entry(nullish));
+    EXPECT_EQ(Value_Kind(&result), VALUE_BOOL);
+    EXPECT_EQ(result.real, 1);
+
+    const struct {
+        uint32_t operand;
+        uint32_t type;
+        int32_t index;
+    } refs[] = {{14u << 24 | 5u, REF_INSTANCE, 5}, {1u << 24 | 3u, REF_SPRITE, 3}};
+    for (const auto& r : refs) {
+        Asm a;
+        a.Op(0xFF, I, 0, static_cast<uint32_t>(-11));
+        a.bytes[a.Here() - 1] |= 0x40;  // an operand follows
+        a.I32(static_cast<int32_t>(r.operand));
+        a.Ret(V);
+        result = Run(Entry(a));
+        ASSERT_EQ(Value_Kind(&result), VALUE_REF);
+        EXPECT_EQ(Value_RefType(&result), r.type);
+        EXPECT_EQ(Value_RefIndex(&result), r.index);
+    }
+    EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(Interpreter, EndlessRecursionStopsAtTheFrameLimit) {
+    Asm self;
+    int32_t index = Script_Count();
+    self.Call(index + kFunctionIdScriptBase, 0);
+    self.Ret(V);
+    ASSERT_EQ(Script_Add("vmtest_recurse", Entry(self, "vmtest_recurse"), 0), index);
+    Run(Entry(self));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("nested script calls"), std::string::npos);
+}
+
 // ---- with ----
 
 TEST_F(Interpreter, WithOverAStructRunsOnceWithItAsSelf) {
