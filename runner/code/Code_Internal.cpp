@@ -4,7 +4,6 @@
 // throws once the game runs. So whatever a routine changes for its own time
 // (the GC root stack, the current array owner, the pending-new counter) is
 // put back by a guard object, never by a statement after a call.
-#include "runner/code/VM_Exec.h"
 #include "runner/code/Code_Internal.h"
 
 #include <string.h>
@@ -26,6 +25,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
 
 namespace {
 

@@ -119,6 +119,7 @@ protected:
         g_ErrorsThrow = false;
         Code_SetMode(m_savedMode);
         VM_SetStringTable(nullptr, 0);
+        Source_ForgetTables();
         EXPECT_EQ(g_StackTraceHead, nullptr);
         EXPECT_EQ(VM_FrameDepth(), 0);
         ValueFixture::TearDown();
@@ -644,6 +645,7 @@ TEST(InterpreterSourceLines, LineDirectivesRenumberAndRename) {
     std::string longLine(300, 'q');
     DebugLineEntry start{0, 5};
     EXPECT_EQ(strlen(Source_GetLineText(&start, longLine.c_str())), 255u);
+    Source_ForgetTables();
 }
 
 // ---- buffers and the dump ----
