@@ -467,12 +467,23 @@ VMHandler TableHandler(uint32_t op) {
 
 bool Checker::Run() {
     if (!Decode()) return false;
-    for (VMInsn& in : m_insns) in.handler = TableHandler((in.word >> 24) & 0x1F);
+    for (VMInsn& in : m_insns) {
+        in.handler = TableHandler((in.word >> 24) & 0x1F);
+        uint32_t op = (in.word >> 24) & 0x1F;
+        if (op >= 8 && op <= 21) {
+            if (VMHandler fast = VM_FastHandler(in.word)) in.handler = fast;
+        }
+    }
     if (!Walk()) return false;
     size_t n = m_insns.size();
     m_out->insns = static_cast<VMInsn*>(MEM_ALLOC(sizeof(VMInsn) * (n + 1)));
     memcpy(m_out->insns, m_insns.data(), sizeof(VMInsn) * n);
     m_out->insns[n] = VMInsn{nullptr, 0, m_size, m_code + m_size, static_cast<int32_t>(n), 0};
+    // Branches read their target through the operand pointer: one load.
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t op = (m_out->insns[k].word >> 24) & 0x1F;
+        if (op >= 22 && op <= 24) m_out->insns[k].operand = reinterpret_cast<const uint8_t*>(&m_out->insns[k].target);
+    }
     m_out->count = static_cast<int32_t>(n);
     m_out->words = m_size / 4;
     m_out->wordMap = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * m_wordMap.size()));

@@ -480,18 +480,19 @@ uint8_t* VM_DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
     return sp;
 }
 
-uint8_t* VM_DoBranch(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
-    f->next = f->prepared->insns[f->current].target;
+// A branch's operand pointer points at its target's instruction index.
+uint8_t* VM_DoBranch(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    f->next = *reinterpret_cast<const int32_t*>(target);
     return sp;
 }
 
-uint8_t* VM_DoBranchTrue(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
-    if (VM_Load<int32_t>(sp) != 0) f->next = f->prepared->insns[f->current].target;
+uint8_t* VM_DoBranchTrue(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    if (VM_Load<int32_t>(sp) != 0) f->next = *reinterpret_cast<const int32_t*>(target);
     return sp + 4;
 }
 
-uint8_t* VM_DoBranchFalse(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
-    if (VM_Load<int32_t>(sp) == 0) f->next = f->prepared->insns[f->current].target;
+uint8_t* VM_DoBranchFalse(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    if (VM_Load<int32_t>(sp) == 0) f->next = *reinterpret_cast<const int32_t*>(target);
     return sp + 4;
 }
 
@@ -744,12 +745,12 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     case -2: {  // pushaf
         int32_t index = VM_Load<int32_t>(sp);
         sp += 4;
+        // Pointer values are not followed: without the element-reference
+        // instructions that make them, a pointer here is some native object.
         RValue array = VM_LoadValue(sp);
-        RValue* source = &array;
-        if (Value_Kind(&array) == VALUE_PTR && array.ptr != nullptr) source = static_cast<RValue*>(array.ptr);
         RValue element = Undefined();
         ArrayRange_Clear();
-        if (!Array_GetElement(&element, source, f->self, index, false, false) && ArrayRange_Test()) {
+        if (!Array_GetElement(&element, &array, f->self, index, false, false) && ArrayRange_Test()) {
             Error_ReportRuntime("Variable Index [%d] out of range [%d]", ArrayRange_Index(), ArrayRange_Range());
         }
         Value_Free(&array);

@@ -35,7 +35,7 @@ struct VMInsn {
     VMHandler handler;       // null for the end sentinel
     uint32_t word;
     int32_t offset;          // byte offset of the word
-    const uint8_t* operand;  // the bytes after the word (unaligned)
+    const uint8_t* operand;  // the bytes after the word (unaligned); for b, bt and bf: &target
     int32_t target;          // branches, pushenv and popenv: index of the instruction they jump to
     uint8_t aux;             // 1: a scope or `with` target taken from the stack may be -9 (or -10)
 };
@@ -148,6 +148,10 @@ uint8_t* VM_DoNot(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
 uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_DoConvIntToValue(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_DoSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// A specialised handler for a common typed form of an operator or
+// comparison, or null; it behaves as the general handler does.
+VMHandler VM_FastHandler(uint32_t word);
 
 // Handlers of variable access.
 uint8_t* VM_DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);

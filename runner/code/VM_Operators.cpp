@@ -773,3 +773,170 @@ uint8_t* VM_DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
     VM_Store<int32_t>(at, result ? 1 : 0);
     return at;
 }
+
+// ---- fast paths ----
+//
+// The common typed pairs skip the general dispatch on types: integer pairs,
+// double pairs, and number values (kind 0 or 13) beside numbers. Anything they
+// do not cover (a divisor of 0, a value of another kind) goes to the general
+// handler, which gives the same result or raises the same error.
+
+namespace {
+
+inline bool IsNumberValue(const RValue& v) { return (v.kind & kValueKindMask) == VALUE_REAL || (v.kind & kValueKindMask) == VALUE_BOOL; }
+
+template <uint32_t OP>
+uint8_t* IntPair(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    int32_t b = VM_Load<int32_t>(sp);
+    int32_t a = VM_Load<int32_t>(sp + 4);
+    auto ua = static_cast<uint32_t>(a);
+    auto ub = static_cast<uint32_t>(b);
+    int32_t r;
+    switch (OP) {
+    case OP_ADD: r = static_cast<int32_t>(ua + ub); break;
+    case OP_SUB: r = static_cast<int32_t>(ua - ub); break;
+    case OP_MUL: r = static_cast<int32_t>(ua * ub); break;
+    case OP_AND: r = a & b; break;
+    case OP_OR: r = a | b; break;
+    case OP_XOR: r = a ^ b; break;
+    default:
+        if (b == 0 || b == -1) return VM_DoBinary(word, sp, operand, f);
+        r = OP == OP_MOD ? a % b : a / b;
+        break;
+    }
+    VM_Store<int32_t>(sp + 4, r);
+    return sp + 4;
+}
+
+template <uint32_t OP>
+inline double Arith(double a, double b) {
+    switch (OP) {
+    case OP_ADD: return a + b;
+    case OP_SUB: return a - b;
+    case OP_MUL: return a * b;
+    default: return a / b;
+    }
+}
+
+template <uint32_t OP>
+uint8_t* DoublePair(uint32_t, uint8_t* sp, const uint8_t*, VMFrame*) {
+    double b = VM_Load<double>(sp);
+    double a = VM_Load<double>(sp + 8);
+    VM_Store<double>(sp + 8, Arith<OP>(a, b));
+    return sp + 8;
+}
+
+// Number values on one or both sides (the other side an int or a value).
+template <uint32_t OP, uint32_t RT, uint32_t LT>
+uint8_t* ValuePair(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    constexpr int32_t rBytes = RT == VM_TYPE_VARIABLE ? 16 : 4;
+    constexpr int32_t lBytes = LT == VM_TYPE_VARIABLE ? 16 : 4;
+    double b;
+    double a;
+    if (RT == VM_TYPE_VARIABLE) {
+        RValue v = VM_LoadValue(sp);
+        if (!IsNumberValue(v)) return VM_DoBinary(word, sp, operand, f);
+        b = v.real;
+    } else {
+        b = VM_Load<int32_t>(sp);
+    }
+    if (LT == VM_TYPE_VARIABLE) {
+        RValue v = VM_LoadValue(sp + rBytes);
+        if (!IsNumberValue(v)) return VM_DoBinary(word, sp, operand, f);
+        a = v.real;
+    } else {
+        a = VM_Load<int32_t>(sp + rBytes);
+    }
+    RValue r;
+    r.real = Arith<OP>(a, b);
+    r.flags = 0;
+    r.kind = VALUE_REAL;
+    uint8_t* at = sp + rBytes + lBytes - 16;
+    VM_StoreValue(at, r);
+    return at;
+}
+
+template <uint32_t RT, uint32_t LT>
+uint8_t* FastSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    constexpr int32_t rBytes = RT == VM_TYPE_VARIABLE ? 16 : RT == VM_TYPE_DOUBLE ? 8 : 4;
+    constexpr int32_t lBytes = LT == VM_TYPE_VARIABLE ? 16 : LT == VM_TYPE_DOUBLE ? 8 : 4;
+    double d;
+    if (RT == VM_TYPE_INT && LT == VM_TYPE_INT) {
+        d = static_cast<double>(static_cast<int64_t>(VM_Load<int32_t>(sp + 4)) - VM_Load<int32_t>(sp));
+    } else {
+        double b;
+        double a;
+        if (RT == VM_TYPE_VARIABLE) {
+            RValue v = VM_LoadValue(sp);
+            if (!IsNumberValue(v)) return VM_DoSet(word, sp, operand, f);
+            b = v.real;
+        } else {
+            b = RT == VM_TYPE_DOUBLE ? VM_Load<double>(sp) : VM_Load<int32_t>(sp);
+        }
+        if (LT == VM_TYPE_VARIABLE) {
+            RValue v = VM_LoadValue(sp + rBytes);
+            if (!IsNumberValue(v)) return VM_DoSet(word, sp, operand, f);
+            a = v.real;
+        } else {
+            a = LT == VM_TYPE_DOUBLE ? VM_Load<double>(sp + rBytes) : VM_Load<int32_t>(sp + rBytes);
+        }
+        d = a - b;
+        if (d != d) return VM_DoSet(word, sp, operand, f);
+    }
+    bool result = Holds(static_cast<int32_t>((word >> 8) & 0xF), Order(d, g_RuntimeEpsilon));
+    uint8_t* at = sp + rBytes + lBytes - 4;
+    VM_Store<int32_t>(at, result ? 1 : 0);
+    return at;
+}
+
+template <uint32_t OP>
+VMHandler ValueHandler(uint32_t rt, uint32_t lt) {
+    if (rt == VM_TYPE_VARIABLE && lt == VM_TYPE_VARIABLE) return ValuePair<OP, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE>;
+    if (rt == VM_TYPE_INT && lt == VM_TYPE_VARIABLE) return ValuePair<OP, VM_TYPE_INT, VM_TYPE_VARIABLE>;
+    if (rt == VM_TYPE_VARIABLE && lt == VM_TYPE_INT) return ValuePair<OP, VM_TYPE_VARIABLE, VM_TYPE_INT>;
+    return nullptr;
+}
+
+}  // namespace
+
+VMHandler VM_FastHandler(uint32_t word) {
+    const uint32_t op = (word >> 24) & 0x1F;
+    const uint32_t rt = (word >> 16) & 0xF;
+    const uint32_t lt = (word >> 20) & 0xF;
+    if (op == 21) {
+        if (rt == VM_TYPE_INT && lt == VM_TYPE_INT) return FastSet<VM_TYPE_INT, VM_TYPE_INT>;
+        if (rt == VM_TYPE_DOUBLE && lt == VM_TYPE_DOUBLE) return FastSet<VM_TYPE_DOUBLE, VM_TYPE_DOUBLE>;
+        if (rt == VM_TYPE_VARIABLE && lt == VM_TYPE_VARIABLE) return FastSet<VM_TYPE_VARIABLE, VM_TYPE_VARIABLE>;
+        if (rt == VM_TYPE_INT && lt == VM_TYPE_VARIABLE) return FastSet<VM_TYPE_INT, VM_TYPE_VARIABLE>;
+        if (rt == VM_TYPE_DOUBLE && lt == VM_TYPE_VARIABLE) return FastSet<VM_TYPE_DOUBLE, VM_TYPE_VARIABLE>;
+        return nullptr;
+    }
+    if (rt == VM_TYPE_INT && lt == VM_TYPE_INT) {
+        switch (op) {
+        case OP_ADD: return IntPair<OP_ADD>;
+        case OP_SUB: return IntPair<OP_SUB>;
+        case OP_MUL: return IntPair<OP_MUL>;
+        case OP_DIV: return IntPair<OP_DIV>;
+        case OP_MOD: return IntPair<OP_MOD>;
+        case OP_AND: return IntPair<OP_AND>;
+        case OP_OR: return IntPair<OP_OR>;
+        case OP_XOR: return IntPair<OP_XOR>;
+        default: return nullptr;
+        }
+    }
+    if (rt == VM_TYPE_DOUBLE && lt == VM_TYPE_DOUBLE) {
+        switch (op) {
+        case OP_ADD: return DoublePair<OP_ADD>;
+        case OP_SUB: return DoublePair<OP_SUB>;
+        case OP_MUL: return DoublePair<OP_MUL>;
+        case OP_DIV: return DoublePair<OP_DIV>;
+        default: return nullptr;
+        }
+    }
+    switch (op) {
+    case OP_ADD: return ValueHandler<OP_ADD>(rt, lt);
+    case OP_SUB: return ValueHandler<OP_SUB>(rt, lt);
+    case OP_MUL: return ValueHandler<OP_MUL>(rt, lt);
+    default: return nullptr;
+    }
+}

@@ -297,7 +297,7 @@ uint8_t* VM_DoPushGlobal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame*
     return sp;
 }
 
-uint8_t* VM_DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame*) {
+uint8_t* VM_DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     int32_t n = VM_Load<int32_t>(operand);
     if (n < 0 || n >= g_BuiltinVarCount) {
         VM_Error("DoPushBuiltin :: variable index is out of range %d max is %d", n, g_BuiltinVarCount);
@@ -305,7 +305,17 @@ uint8_t* VM_DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame
     }
     RValue v;
     Value_InitUnset(&v);
-    BuiltinVar_Get(nullptr, n, kWholeValue, &v);
+    if (n < g_BuiltinVarInstanceMark) {
+        // A per-instance variable is read on the running instance; its getter
+        // would otherwise be handed no instance to read.
+        if (f->self == nullptr || f->self->kind != OBJECT_KIND_INSTANCE) {
+            VM_Error("DoPushBuiltin :: %s needs an instance", BuiltinVar_GetName(n));
+            return sp;
+        }
+        Variable_GetFromObject(f->self, n, kWholeValue, &v, false, false);
+    } else {
+        BuiltinVar_Get(nullptr, n, kWholeValue, &v);
+    }
     v.flags = 0;
     sp -= 16;
     VM_StoreValue(sp, v);

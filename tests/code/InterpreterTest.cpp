@@ -21,6 +21,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace {
@@ -401,6 +402,27 @@ TEST_F(Interpreter, EndlessRecursionStopsAtTheFrameLimit) {
     Run(Entry(self));
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_NE(g_reports[0].find("nested script calls"), std::string::npos);
+}
+
+TEST_F(Interpreter, PerInstanceBuiltInVariablesNeedAnInstance) {
+    if (g_BuiltinVarInstanceMark == 0) BuiltinVar_InitTable();
+    ASSERT_GT(g_BuiltinVarInstanceMark, 0);
+    Asm a;
+    a.Op(0xC3, V);  // push.b of row 0, a per-instance variable, on a struct
+    a.I32(0);
+    a.Ret(V);
+    Run(Entry(a));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("needs an instance"), std::string::npos);
+    g_reports.clear();
+    Asm out;
+    out.Op(0xC3, V);
+    out.I32(g_BuiltinVarCount);
+    out.Ret(V);
+    Run(Entry(out));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "DoPushBuiltin :: variable index is out of range " + std::to_string(g_BuiltinVarCount) +
+                                " max is " + std::to_string(g_BuiltinVarCount));
 }
 
 // ---- with ----
