@@ -472,6 +472,8 @@ bool Checker::Run() {
         uint32_t op = (in.word >> 24) & 0x1F;
         if (op >= 8 && op <= 21) {
             if (VMHandler fast = VM_FastHandler(in.word)) in.handler = fast;
+        } else if (op == 0 || op == 5) {
+            if (VMHandler fast = VM_LocalFastHandler(in.word, in.operand)) in.handler = fast;
         }
     }
     if (!Walk()) return false;

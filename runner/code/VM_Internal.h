@@ -153,6 +153,10 @@ uint8_t* VM_DoSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
 // comparison, or null; it behaves as the general handler does.
 VMHandler VM_FastHandler(uint32_t word);
 
+// A specialised handler for a whole local read or stored with its scope in
+// the word (push.v and pop.v.v of scope -7 without an index), or null.
+VMHandler VM_LocalFastHandler(uint32_t word, const uint8_t* operand);
+
 // Handlers of variable access.
 uint8_t* VM_DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);

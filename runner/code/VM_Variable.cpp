@@ -461,3 +461,51 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
     ReleaseAccess(&a);
     return a.sp;
 }
+
+// ---- fast paths for locals ----
+//
+// A local read or stored whole, with its scope in the word: the cell of the
+// locals object is used directly when it holds a plain value (for a store, a
+// value that owns nothing, over a cell that owns nothing, so no reference or
+// barrier is involved). Everything else takes the general handlers.
+
+namespace {
+
+bool PlainCell(const RValue* cell) {
+    uint32_t kind = cell->kind & kValueKindMask;
+    return kind != VALUE_UNSET && !Value_KindOwns(kind) && kind != VALUE_ACCESSOR;
+}
+
+uint8_t* PushLocalWhole(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    RValue* cell = f->locals != nullptr ? f->locals->FindVarById(static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x7FFFFFF)) : nullptr;
+    if (cell == nullptr || !PlainCell(cell)) return VM_DoPush(word, sp, operand, f);
+    RValue v = *cell;
+    v.flags = 0;
+    sp -= 16;
+    VM_StoreValue(sp, v);
+    return sp;
+}
+
+uint8_t* PopLocalWhole(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    RValue* cell = f->locals != nullptr ? f->locals->FindVarById(static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x7FFFFFF)) : nullptr;
+    if (cell == nullptr || !PlainCell(cell)) return VM_DoPop(word, sp, operand, f);
+    RValue v = VM_LoadValue(sp);
+    uint32_t kind = v.kind & kValueKindMask;
+    if (Value_KindOwns(kind) || kind == VALUE_UNSET || kind == VALUE_ACCESSOR) return VM_DoPop(word, sp, operand, f);
+    cell->bits = v.bits;
+    cell->kind = v.kind;
+    return sp + 16;
+}
+
+}  // namespace
+
+VMHandler VM_LocalFastHandler(uint32_t word, const uint8_t* operand) {
+    if (static_cast<int16_t>(word & 0xFFFF) != -7 || (word & 0x40000000u) == 0) return nullptr;
+    if ((VM_Load<uint32_t>(operand) & 0xE0000000u) != 0xA0000000u) return nullptr;
+    uint32_t op = (word >> 24) & 0x1F;
+    uint32_t t1 = (word >> 16) & 0xF;
+    uint32_t t2 = (word >> 20) & 0xF;
+    if (op == 0 && t1 == VM_TYPE_VARIABLE) return PushLocalWhole;
+    if (op == 5 && t1 == VM_TYPE_VARIABLE && t2 == VM_TYPE_VARIABLE) return PopLocalWhole;
+    return nullptr;
+}
