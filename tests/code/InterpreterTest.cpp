@@ -180,6 +180,7 @@ TEST_F(Interpreter, OperatorsGiveTheirTypedResults) {
         {"4.0 or true", [](Asm& a) { a.PushD(4.0); a.Op(0xC0, VM_TYPE_BOOL); a.I32(1); a.Op(0x0F, VM_TYPE_BOOL, D); a.Ret(D); }, VALUE_REAL, 5},
         {"1.0 == 1.0 + e/2", [](Asm& a) { a.PushD(1.0); a.PushD(1.000005); a.Set(3, D, D); a.Ret(VM_TYPE_BOOL); }, VALUE_BOOL, 1},
         {"-3 converted to bool", [](Asm& a) { a.PushI(-3); a.Conv(I, VM_TYPE_BOOL); a.Ret(VM_TYPE_BOOL); }, VALUE_BOOL, 0},
+        {"the lowest int / -1 wraps", [](Asm& a) { a.Op(0xC0, I); a.I32(INT32_MIN); a.PushI(-1); a.Op(0x09, I, I); a.Ret(I); }, VALUE_REAL, -2147483648.0},
         {"neg of 2.5", [](Asm& a) { a.PushD(2.5); a.Op(0x11, D); a.Ret(D); }, VALUE_REAL, -2.5},
         {"int64 from pop.v.l", [](Asm& a) { a.Op(0xC0, VM_TYPE_LONG); a.F64(0); a.Ret(VM_TYPE_LONG); }, VALUE_INT64, 0},
     };
@@ -423,6 +424,20 @@ TEST_F(Interpreter, PerInstanceBuiltInVariablesNeedAnInstance) {
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0], "DoPushBuiltin :: variable index is out of range " + std::to_string(g_BuiltinVarCount) +
                                 " max is " + std::to_string(g_BuiltinVarCount));
+}
+
+TEST_F(Interpreter, AScopeOfMinus9FromTheStackMustBeKnownBeforeTheCodeRuns) {
+    Asm a;
+    a.PushI(-10);
+    a.PushI(1);
+    a.Op(0x0C, I, I);  // -9, a value the check does not follow
+    a.Op(0xC0, V);     // push.v with its scope on the stack, no index
+    a.I32(static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(m_x)));
+    a.Ret(V);
+    RValue result = Run(Entry(a));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("scope -9 taken from the stack was not known"), std::string::npos);
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
 }
 
 // ---- with ----
