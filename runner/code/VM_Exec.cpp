@@ -17,6 +17,7 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Cells.h"
@@ -480,18 +481,34 @@ uint8_t* VM_DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
     return sp;
 }
 
+namespace {
+
+// Branches taken or not since start: every 4096th pumps the window messages,
+// so a long interpreted loop keeps the window answering.
+uint32_t g_branchCount = 0;
+constexpr uint32_t kBranchPumpMask = 0xFFF;
+
+inline void CountBranch() {
+    if ((g_branchCount++ & kBranchPumpMask) == kBranchPumpMask) Timing_PumpMessages();
+}
+
+}  // namespace
+
 // A branch's operand pointer points at its target's instruction index.
 uint8_t* VM_DoBranch(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    CountBranch();
     f->next = *reinterpret_cast<const int32_t*>(target);
     return sp;
 }
 
 uint8_t* VM_DoBranchTrue(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    CountBranch();
     if (VM_Load<int32_t>(sp) != 0) f->next = *reinterpret_cast<const int32_t*>(target);
     return sp + 4;
 }
 
 uint8_t* VM_DoBranchFalse(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    CountBranch();
     if (VM_Load<int32_t>(sp) == 0) f->next = *reinterpret_cast<const int32_t*>(target);
     return sp + 4;
 }

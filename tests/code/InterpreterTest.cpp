@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
@@ -438,6 +439,29 @@ TEST_F(Interpreter, AScopeOfMinus9FromTheStackMustBeKnownBeforeTheCodeRuns) {
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_NE(g_reports[0].find("scope -9 taken from the stack was not known"), std::string::npos);
     EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+}
+
+int g_pumps = 0;
+void CountPump() { ++g_pumps; }
+
+TEST_F(Interpreter, Every4096thBranchPumpsTheWindowMessages) {
+    // i = 8192; do i = i - 1 while (i > 0): 8192 branches.
+    Asm a;
+    a.Op(0xC0, I);
+    a.I32(8192);
+    int32_t top = a.Here();
+    a.PushI(1);
+    a.Op(0x0D, I, I);
+    a.Op(0x86, I);
+    a.PushI(0);
+    a.Set(6, I, I);
+    a.Jump(0xB7, top);
+    a.Ret(I);
+    g_pumps = 0;
+    Timing_SetMessagePump(CountPump);
+    Run(Entry(a));
+    Timing_SetMessagePump(nullptr);
+    EXPECT_EQ(g_pumps, 2);
 }
 
 // ---- with ----
