@@ -234,13 +234,46 @@ struct FrameScope {
     }
 };
 
+// The argument values of a frame: the caller's argc values bit-copied in and,
+// on every exit, back out (ownership returns to the caller as the callee left
+// them), padded with undefined up to the declared count; the padding is the
+// frame's own.
+struct FrameArguments {
+    FrameArguments(RValue* callerArgs, int given, int count)
+        : caller(callerArgs), argc(given), n(count),
+          values(n <= kInlineArgs ? inlineValues : static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * static_cast<size_t>(n)))),
+          pointers(n <= kInlineArgs ? inlinePointers : static_cast<RValue**>(MEM_ALLOC(sizeof(RValue*) * static_cast<size_t>(n)))) {
+        if (argc > 0) memcpy(values, caller, sizeof(RValue) * static_cast<size_t>(argc));
+        for (int i = 0; i < n; ++i) {
+            if (i >= argc) values[i] = Undefined();
+            pointers[i] = &values[i];
+        }
+    }
+    ~FrameArguments() {
+        if (argc > 0) memcpy(caller, values, sizeof(RValue) * static_cast<size_t>(argc));
+        for (int i = argc; i < n; ++i) Value_Free(&values[i]);
+        if (values != inlineValues) MEM_FREE(values);
+        if (pointers != inlinePointers) MEM_FREE(pointers);
+    }
+    FrameArguments(const FrameArguments&) = delete;
+    FrameArguments& operator=(const FrameArguments&) = delete;
+
+    RValue* caller;
+    int argc;
+    int n;
+    RValue inlineValues[kInlineArgs];
+    RValue* inlinePointers[kInlineArgs];
+    RValue* values;
+    RValue** pointers;
+};
+
 // Sends execution to the innermost try block of the frame that can take the
 // exception; false when none can.
 bool CatchHere(VMFrame* f, const RValue* value) {
     while (VMTryRecord* r = f->tries) {
         f->self = r->self;
         f->other = r->other;
-        RootStack_Pop(RootStack_Depth() - r->rootDepth);
+        if (RootStack_Depth() > r->rootDepth) RootStack_Pop(RootStack_Depth() - r->rootDepth);
         g_VMFrame = f;
         g_ArrayOwner = f->self;
         g_ArgumentPointers = f->argPointers;
@@ -304,15 +337,9 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
     if (declared == 0) declared = code->argumentCount;
     if (argc < 0) argc = 0;
     int n = argc > declared ? argc : declared;
-    RValue inlineArgs[kInlineArgs];
-    RValue* inlinePointers[kInlineArgs];
-    RValue* values = n <= kInlineArgs ? inlineArgs : static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * static_cast<size_t>(n)));
-    RValue** pointers = n <= kInlineArgs ? inlinePointers : static_cast<RValue**>(MEM_ALLOC(sizeof(RValue*) * static_cast<size_t>(n)));
-    if (argc > 0) memcpy(values, args, sizeof(RValue) * static_cast<size_t>(argc));  // bit copy: ownership comes back below
-    for (int i = 0; i < n; ++i) {
-        if (i >= argc) values[i] = Undefined();
-        pointers[i] = &values[i];
-    }
+    FrameArguments frameArgs(const_cast<RValue*>(args), argc, n);
+    RValue* values = frameArgs.values;
+    RValue** pointers = frameArgs.pointers;
 
     VMFrame f{};
     f.outer = g_VMFrame;
@@ -371,15 +398,7 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
             RunLoop(&f);
             break;
         } catch (ZBKWLException& e) {
-            if (!CatchHere(&f, e.GetValue())) {
-                // Ownership of the argument values goes back to the caller as
-                // they are; the padding this frame added is its own.
-                if (argc > 0) memcpy(const_cast<RValue*>(args), values, sizeof(RValue) * static_cast<size_t>(argc));
-                for (int i = argc; i < n; ++i) Value_Free(&values[i]);
-                if (values != inlineArgs) MEM_FREE(values);
-                if (pointers != inlinePointers) MEM_FREE(pointers);
-                throw;
-            }
+            if (!CatchHere(&f, e.GetValue())) throw;
         }
     }
 
@@ -413,10 +432,6 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
             }
         }
     }
-    if (argc > 0) memcpy(const_cast<RValue*>(args), values, sizeof(RValue) * static_cast<size_t>(argc));
-    for (int i = argc; i < n; ++i) Value_Free(&values[i]);
-    if (values != inlineArgs) MEM_FREE(values);
-    if (pointers != inlinePointers) MEM_FREE(pointers);
     if (f.hasResult) {
         if (result != nullptr) {
             Value_Free(result);
