@@ -59,6 +59,12 @@ int32_t ShapeBytes(const Shape& shape) {
 class Checker {
 public:
     Checker(const uint8_t* code, int32_t size, VMPrepared* out) : m_code(code), m_size(size), m_out(out) {}
+    ~Checker() {
+        // Shapes not handed to the buffer (a refused check) are this check's.
+        for (VMEndShape& e : m_ends) MEM_FREE(e.classes);
+    }
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
 
     bool Run();
 
@@ -409,8 +415,8 @@ bool Checker::Step(int32_t index, Shape s) {
     case 29:  // exit
         AddEnd(at, s);
         return true;
-    case 30:  // popz
-        if (t1 <= VM_TYPE_STRING && !PopType(s, t1, at)) return false;
+    case 30:  // popz: types with no slot (e, and 8 to 14) drop nothing
+        if (t1 <= VM_TYPE_DEBUG_STRING && !PopType(s, t1, at)) return false;
         break;
     case 31:  // break
         switch (imm) {
@@ -479,7 +485,7 @@ bool Checker::Run() {
     if (!Walk()) return false;
     size_t n = m_insns.size();
     m_out->insns = static_cast<VMInsn*>(MEM_ALLOC(sizeof(VMInsn) * (n + 1)));
-    memcpy(m_out->insns, m_insns.data(), sizeof(VMInsn) * n);
+    if (n > 0) memcpy(m_out->insns, m_insns.data(), sizeof(VMInsn) * n);
     m_out->insns[n] = VMInsn{nullptr, 0, m_size, m_code + m_size, static_cast<int32_t>(n), 0};
     // Branches read their target through the operand pointer: one load.
     for (size_t k = 0; k < n; ++k) {

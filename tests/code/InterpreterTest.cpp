@@ -766,6 +766,7 @@ TEST_F(Interpreter, MalformedBytecodeIsRefusedBeforeAnythingRuns) {
         {"a jump into an operand word", call({0xB6000001u - 0u + 0u, 0xC0000000u, 0, 0}), "lands outside"},
         {"an add with one operand", call({0x84020001u, 0x0C220000u}), "stack underflow"},
         {"a popz of an empty stack", call({0x9E050000u}), "stack underflow"},
+        {"a popz of a debugger string on an empty stack", call({0x9E070000u}), "stack underflow"},
         {"a value read where an int lies", call({0x84020001u, 0x9E050000u}), "read as class"},
         {"an operand past the end", call({0xC0000000u, 0}), "runs past the end"},
         {"a call of a built-in that does not exist", call({0xD9020000u, 99990u}), "unknown function"},

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* buffer = new VMBuffer();
     buffer->size = static_cast<int32_t>(size);
     buffer->code = static_cast<uint8_t*>(MEM_ALLOC(size + 1));
-    memcpy(buffer->code, data, size);
+    if (size > 0) memcpy(buffer->code, data, size);
     buffer->ownsCode = true;
     entry->bytecode = buffer;
 
