@@ -182,19 +182,21 @@ void VM_Error(const char* format, ...) {
 
 namespace {
 
-// Releases the slots an ending frame leaves, as the check saw them there.
-void ReleaseLeftovers(VMFrame* f, int32_t offset, uint8_t* sp) {
+// The check's shape of the stack where a frame ends at offset; null for none.
+const VMEndShape* EndShape(const VMFrame* f, int32_t offset) {
     const VMPrepared* p = f->prepared;
     for (int32_t i = 0; i < p->endCount; ++i) {
-        const VMEndShape& end = p->ends[i];
-        if (end.offset != offset) continue;
-        uint8_t* at = f->base;
-        for (int32_t k = 0; k < end.count; ++k) {
-            at -= VM_SlotBytes(end.classes[k]);
-            VM_ReleaseSlot(end.classes[k], at);
-        }
-        (void)sp;
-        return;
+        if (p->ends[i].offset == offset) return &p->ends[i];
+    }
+    return nullptr;
+}
+
+// Releases the bottom count slots of an ending frame's stack of that shape.
+void ReleaseSlots(const VMFrame* f, const VMEndShape* shape, int32_t count) {
+    uint8_t* at = f->base;
+    for (int32_t k = 0; k < count; ++k) {
+        at -= VM_SlotBytes(shape->classes[k]);
+        VM_ReleaseSlot(shape->classes[k], at);
     }
 }
 
@@ -403,30 +405,23 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
     }
 
     if (!f.aborted) {
-        int32_t endOffset = f.prepared->insns[f.current].offset;
         if (f.hasResult) {
-            ReleaseLeftovers(&f, endOffset, f.sp);
+            // ret or exit: what the stack still holds there is released.
+            const VMEndShape* shape = EndShape(&f, f.prepared->insns[f.current].offset);
+            if (shape != nullptr) ReleaseSlots(&f, shape, shape->count);
         } else {
             // Ran off the end: a script call returns 0; the outermost frame
             // hands out the value left on top, when there is one.
-            for (int32_t i = 0; i < p->endCount; ++i) {
-                const VMEndShape& end = p->ends[i];
-                if (end.offset != f.size) continue;
-                int32_t k = end.count;
-                if (!isCall && k > 0 && end.classes[k - 1] == VM_SLOT_VALUE) {
-                    f.result = VM_LoadValue(f.sp);
-                    f.hasResult = true;
-                    f.sp += 16;
-                    --k;
-                }
-                uint8_t* at = f.base;
-                for (int32_t j = 0; j < k; ++j) {
-                    at -= VM_SlotBytes(end.classes[j]);
-                    VM_ReleaseSlot(end.classes[j], at);
-                }
-                break;
+            const VMEndShape* shape = EndShape(&f, f.size);
+            int32_t count = shape != nullptr ? shape->count : 0;
+            if (!isCall && count > 0 && shape->classes[count - 1] == VM_SLOT_VALUE) {
+                f.result = VM_LoadValue(f.sp);
+                f.hasResult = true;
+                --count;
             }
+            if (shape != nullptr) ReleaseSlots(&f, shape, count);
             if (isCall) {
+                Value_Free(&f.result);
                 Value_InitReal(&f.result, 0.0);
                 f.hasResult = true;
             }
