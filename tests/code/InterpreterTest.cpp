@@ -23,6 +23,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace {
@@ -488,6 +489,54 @@ TEST_F(Interpreter, WithOverAStructRunsOnceWithItAsSelf) {
     EXPECT_TRUE(g_reports.empty());
     EXPECT_EQ(Member(target, m_y), 5);
     EXPECT_EQ(Member(m_self, m_y), 6);
+}
+
+TEST_F(Interpreter, WithOverInstancesVisitsTheLiveOnesLastFirst) {
+    fakeinst::World world;
+    int32_t thing = world.AddObject("oThing");
+    ZBObjectBase* a = world.Create(thing);
+    ZBObjectBase* b = world.Create(thing);
+    ZBObjectBase* c = world.Create(thing);
+    ZBObjectBase* gone = world.Create(thing);
+    world.SetFlags(gone, fakeinst::kDeactivated);
+    const int32_t n = 100003;
+    const struct {
+        int32_t target;
+        std::vector<std::pair<ZBObjectBase*, double>> visits;
+    } cases[] = {
+        {-3, {{c, 1}, {b, 2}, {a, 3}}},
+        {thing, {{c, 1}, {b, 2}, {a, 3}}},
+        {world.IdOf(b), {{b, 1}}},
+    };
+    for (const auto& k : cases) {
+        for (ZBObjectBase* inst : {a, b, c, gone}) {
+            RValue zero = Real(0);
+            inst->SetVariable(m_y, static_cast<int32_t>(0x80000000u), &zero);
+        }
+        // n = 0; with (target) { n = n + 1; y = n }
+        Asm code;
+        code.PushI(0);
+        code.Conv(I, V);
+        code.PopVar(-7, n);
+        code.Op(0xC0, I);
+        code.I32(k.target);
+        code.Op(0xBA, 0);
+        int32_t pushenv = code.Here() - 4;
+        code.PushVar(-7, n);
+        code.PushI(1);
+        code.Op(0x0C, I, V);
+        code.PopVar(-7, n);
+        code.PushVar(-7, n);
+        code.PopVar(-1, m_y);
+        int32_t popenv = code.Here();
+        code.Jump(0xBB, pushenv + 4);
+        code.Patch(pushenv, popenv);
+        code.Exit();
+        Run(Entry(code, "vmtest_with", 1));
+        EXPECT_TRUE(g_reports.empty()) << k.target;
+        for (const auto& [inst, order] : k.visits) EXPECT_EQ(Member(inst, m_y), order) << k.target;
+        EXPECT_EQ(Member(gone, m_y), 0) << k.target;
+    }
 }
 
 TEST_F(Interpreter, WithOverNooneOrUndefinedSkipsItsBlock) {
