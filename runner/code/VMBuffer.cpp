@@ -578,6 +578,36 @@ int32_t VMBuffer_WordMapEntry(const VMBuffer* buffer, int32_t word) {
     return p->wordMap[word];
 }
 
+// ---- older packages ----
+
+int32_t Bytecode_OperandSize(uint32_t type) {
+    switch (type) {
+    case 0:
+    case 3: return 8;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6: return 4;
+    default: return 0;
+    }
+}
+
+void Bytecode_FixUpOld(uint8_t* code, int32_t length) {
+    // Old operation -> new operation; old 17 to 22 were the comparisons.
+    static const uint8_t kNewOp[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                       20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+    for (int32_t at = 0; at + 4 <= length;) {
+        uint32_t word = VM_Load<uint32_t>(code + at);
+        uint32_t oldByte = word >> 24;
+        uint32_t op = kNewOp[oldByte & 0x1F];
+        word = (word & 0xE0FFFFFFu) | (op << 24);
+        if (op == 21) word = (word & 0xFFFF00FFu) | (((oldByte - 16) & 0xFF) << 8);
+        VM_Store<uint32_t>(code + at, word);
+        at += 4 + ((word & 0x40000000u) != 0 ? Bytecode_OperandSize((word >> 16) & 0xF) : 0);
+    }
+}
+
 // ---- source lines ----
 
 namespace {

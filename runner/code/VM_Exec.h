@@ -91,6 +91,17 @@ constexpr int32_t kVMMaxFrameDepth = 1024;
 // Interpreter frames running now.
 int32_t VM_FrameDepth();
 
+// ---- older packages ----
+
+// Bytes of an operand of the given type as the CODE chunk lays it out: 8 for
+// types 0 and 3, 4 for 1, 2, 4, 5 and 6, 0 for every other type.
+int32_t Bytecode_OperandSize(uint32_t type);
+// Renumbers the operations of bytecode written before version 15 in place:
+// each word's operation (bits 24-28) goes through the old-to-new table, the
+// six old comparison operations become `set` with their kind in bits 8-15.
+// Stops at an operand that would run past the end.
+void Bytecode_FixUpOld(uint8_t* code, int32_t length);
+
 // ---- source lines ----
 
 // One entry of a debug line table: 8 bytes {bytecode offset, source position

@@ -794,6 +794,30 @@ TEST(InterpreterDump, InstructionsPrintTheirArgument) {
     TextBuffer_Free(&text);
 }
 
+TEST(InterpreterOldBytecode, OperationsAreRenumberedAndComparisonsBecomeSet) {
+    Asm a;
+    a.Word(0x11220000u);  // old "<" on two ints
+    a.Word(0x16220000u);  // old ">"
+    a.Word(0x41000000u | (0u << 16));  // old pop (1) with a double operand: two words skipped
+    a.F64(1.5);
+    a.Word(0x0F000000u);  // old 15 becomes 19
+    a.Word(0x1F000000u);  // old 31 stays 31
+    Bytecode_FixUpOld(a.bytes.data(), a.Here());
+    uint32_t words[7];
+    memcpy(words, a.bytes.data(), sizeof words);
+    EXPECT_EQ(words[0], 0x15220100u);
+    EXPECT_EQ(words[1], 0x15220600u);
+    EXPECT_EQ(words[2], 0x45000000u);
+    EXPECT_EQ(words[5], 0x13000000u);
+    EXPECT_EQ(words[6], 0x1F000000u);
+    double operand;
+    memcpy(&operand, &words[3], 8);
+    EXPECT_EQ(operand, 1.5);  // operands are left alone
+    EXPECT_EQ(Bytecode_OperandSize(7), 0);
+    EXPECT_EQ(Bytecode_OperandSize(3), 8);
+    EXPECT_EQ(Bytecode_OperandSize(6), 4);
+}
+
 // ---- malformed bytecode ----
 
 TEST_F(Interpreter, MalformedBytecodeIsRefusedBeforeAnythingRuns) {
