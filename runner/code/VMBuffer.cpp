@@ -826,12 +826,12 @@ int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, Te
     int32_t operandBytes = (word & 0x40000000u) != 0 ? VM_OperandBytes(t1) : 0;
     if (offset + 4 + operandBytes > size) operandBytes = 0;
     std::string line;
-    char piece[512];
-    snprintf(piece, sizeof piece, "[%08x] %08x : ", offset, word);
-    line += piece;
+    char field[512];
+    snprintf(field, sizeof field, "[%08x] %08x : ", offset, word);
+    line += field;
     for (int32_t i = 0; i < 4 + operandBytes; ++i) {
-        snprintf(piece, sizeof piece, "%02x", code[offset + i]);
-        line += piece;
+        snprintf(field, sizeof field, "%02x", code[offset + i]);
+        line += field;
     }
     int32_t c = 11 + 2 * (4 + operandBytes);
     if (c < 36) {
@@ -851,44 +851,44 @@ int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, Te
     }
     if (c < 46) line.append(static_cast<size_t>(46 - c), ' ');
     const uint8_t* operand = code + offset + 4;
-    piece[0] = '\0';
+    field[0] = '\0';
     if (byte == 0x84) {
-        snprintf(piece, sizeof piece, "%d", imm);
+        snprintf(field, sizeof field, "%d", imm);
     } else if (operandBytes > 0 || t1 == VM_TYPE_IMMEDIATE) {
         switch (t1) {
-        case VM_TYPE_DOUBLE: snprintf(piece, sizeof piece, "%f", VM_Load<double>(operand)); break;
-        case VM_TYPE_FLOAT: snprintf(piece, sizeof piece, "%f", static_cast<double>(VM_Load<float>(operand))); break;
+        case VM_TYPE_DOUBLE: snprintf(field, sizeof field, "%f", VM_Load<double>(operand)); break;
+        case VM_TYPE_FLOAT: snprintf(field, sizeof field, "%f", static_cast<double>(VM_Load<float>(operand))); break;
         case VM_TYPE_INT: {
             int32_t v = VM_Load<int32_t>(operand);
             if (byte == 0xD9 && v >= 0 && v < Builtin_Count()) {
                 const char* builtin = nullptr;
                 Builtin_GetEntry(v, &builtin, nullptr, nullptr);
-                snprintf(piece, sizeof piece, "%s", builtin != nullptr ? builtin : "");
+                snprintf(field, sizeof field, "%s", builtin != nullptr ? builtin : "");
             } else {
-                snprintf(piece, sizeof piece, "%d", v);
+                snprintf(field, sizeof field, "%d", v);
             }
             break;
         }
-        case VM_TYPE_LONG: snprintf(piece, sizeof piece, "%lld", static_cast<long long>(VM_Load<int64_t>(operand))); break;
-        case VM_TYPE_BOOL: snprintf(piece, sizeof piece, "%s", VM_Load<int32_t>(operand) == 1 ? "true" : "false"); break;
+        case VM_TYPE_LONG: snprintf(field, sizeof field, "%lld", static_cast<long long>(VM_Load<int64_t>(operand))); break;
+        case VM_TYPE_BOOL: snprintf(field, sizeof field, "%s", VM_Load<int32_t>(operand) == 1 ? "true" : "false"); break;
         case VM_TYPE_VARIABLE: {
             uint32_t ref = VM_Load<uint32_t>(operand);
             if ((ref & 0x20000000u) != 0) {
-                snprintf(piece, sizeof piece, "$%s$", Variable_GetName(static_cast<int32_t>(ref & 0x7FFFFFF)));
+                snprintf(field, sizeof field, "$%s$", Variable_GetName(static_cast<int32_t>(ref & 0x7FFFFFF)));
             } else {
-                snprintf(piece, sizeof piece, "$unknown$");
+                snprintf(field, sizeof field, "$unknown$");
             }
             break;
         }
-        case VM_TYPE_STRING: snprintf(piece, sizeof piece, "\"%d\"", VM_Load<int32_t>(operand)); break;
-        case VM_TYPE_IMMEDIATE: snprintf(piece, sizeof piece, "%d", imm); break;
+        case VM_TYPE_STRING: snprintf(field, sizeof field, "\"%d\"", VM_Load<int32_t>(operand)); break;
+        case VM_TYPE_IMMEDIATE: snprintf(field, sizeof field, "%d", imm); break;
         default: break;
         }
     } else if ((byte & 0x20) != 0 && byte != 0xFF) {
         int32_t words = static_cast<int32_t>(word << 9) >> 9;
-        snprintf(piece, sizeof piece, "0x%08x", static_cast<uint32_t>(offset + 4 * words));
+        snprintf(field, sizeof field, "0x%08x", static_cast<uint32_t>(offset + 4 * words));
     }
-    line += piece;
+    line += field;
     line += "\n";
     Append(out, line.c_str());
     return offset + 4 + operandBytes;
