@@ -18,6 +18,7 @@
 #include "runner/sprite/Sprite.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/run/ConsoleCapture.h"
 #include "tests/sequence/SkeletonFixture.h"
 #include "tools/pack/Chunks_Sprite.h"
 
@@ -320,6 +321,16 @@ TEST(SkeletonPackage, TheSamePackageBytesLoadTwice) {
     EXPECT_TRUE(skeleton->IsLoaded()) << round << ": " << Skeleton_LastError();
     EXPECT_EQ(skeleton->GetSlotAttachmentNames("body"), (std::vector<std::string>{"body", "shiny"}));
   }
+  // A block with no page records names no page files: nothing is opened.
+  {
+    ConsoleCapture console;
+    const std::vector<uint8_t> pageless = pack::SkeletonBlock(skeltest::Json(), skeltest::Atlas(), {});
+    CSprite sprite;
+    ASSERT_TRUE(Skeleton_LoadPackageBlock(&sprite, pageless.data(), pageless.size(), 0, "sPageless"));
+    EXPECT_TRUE(static_cast<CSkeletonSprite*>(sprite.skeleton)->IsLoaded());
+    EXPECT_EQ(static_cast<CSkeletonSprite*>(sprite.skeleton)->GetAtlasPageTexture(0), -1);
+    EXPECT_FALSE(console.Has("page.png"));
+  }
   // A block cut short is refused; an unknown block version loads nothing.
   CSprite cut;
   EXPECT_FALSE(Skeleton_LoadPackageBlock(&cut, block.data(), block.size() - 13, 0, "sCut"));
@@ -432,6 +443,17 @@ TEST_F(SkeletonGame, SkinsAttachmentsAndSlots) {
   EXPECT_EQ(Text(a, "skeleton_attachment_get", {vt::Text("body")}), "body");  // setup pose again
   Num(a, "skeleton_skin_set", {vt::Text("default")});
   EXPECT_EQ(object->referenceCount, 1);
+
+  // A custom attachment over a texture that is not there: made, shown,
+  // destroyed (its page record goes with it).
+  const float white[4] = {1, 1, 1, 1};
+  CSkeletonInstance* own = Instance_GetSkeleton(a);
+  ASSERT_TRUE(own->AddCustomAttachment("patch", "none", -1, 4, 4, 0, 0, 1, 1, 0, 0, 1, 1, 0, white, false));
+  ASSERT_TRUE(own->AddCustomAttachment("patch", "none", -1, 2, 2, 0, 0, 1, 1, 0, 0, 1, 1, 0, white, true));
+  own->SetSlotAttachment("arm", "patch", true);
+  EXPECT_EQ(Text(a, "skeleton_attachment_get", {vt::Text("arm")}), "patch");
+  EXPECT_TRUE(own->DestroyCustomAttachment("patch"));
+  EXPECT_EQ(Text(a, "skeleton_attachment_get", {vt::Text("arm")}), "");
 
   // Slot colours: bytes over 255, red in the low byte.
   EXPECT_EQ(Num(a, "skeleton_slot_colour_set", {vt::Text("arm"), vt::Real(0x0000FF), vt::Real(0.5)}), 1);
