@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include "runner/code/Code_Instances.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -94,6 +95,10 @@ void Instances_Shutdown() {
     InstanceMap_Clear();
     ObjectLists_Free();
     Object_FreeTable();
+    // The trees held instances of the table just freed, and the mark that a
+    // query asked for every object belonged to those objects.
+    Collision_ResetTrees();
+    Collision_ClearAllObjectsSpatial();
     g_PendingActivations.clear();
     g_PendingObjectChanges.clear();
     g_DepthChanges.clear();
