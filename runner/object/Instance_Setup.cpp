@@ -90,6 +90,23 @@ void Instances_Install() {
     Instance_InstallVariableRows();
 }
 
+CInstance* Instance_MakeInternal() {
+    if (Object_InternalIndex() < 0) return nullptr;
+    CInstance* inst = new CInstance(0, 0, 0, Object_InternalIndex(), false);
+    // Nothing else refers to it, so the object container keeps it alive.
+    ObjectContainer_Add(inst);
+    return inst;
+}
+
+void Instance_ForgetInternal(CInstance** slot) {
+    CInstance* inst = *slot;
+    *slot = nullptr;
+    if (inst == nullptr) return;
+    inst->Unlink();
+    ObjectContainer_Remove(inst);
+    if (inst->slotIndex < 0) delete inst;
+}
+
 void Instances_Shutdown() {
     Room_FreeTable();
     InstanceMap_Clear();
