@@ -32,6 +32,10 @@ bool Sprite_IsUrl(const char* source);
 // slot holds no sprite or the image cannot be drawn.
 int32_t Sprite_MakePlaceholder(int32_t index);
 
+// A PNG, GIF (first frame) or JPEG file as RGBA bytes, chosen by its first
+// bytes; false (rgba empty) for anything else or an image that does not decode.
+bool Sprite_DecodeImage(const uint8_t* data, uint32_t size, std::vector<uint8_t>* rgba, int* width, int* height);
+
 // The bytes of a "data:" URI: the base64 text after its first ',', decoded
 // up to its end, a '=' or the first character outside the alphabet. False
 // (out empty) for a text without a ','.

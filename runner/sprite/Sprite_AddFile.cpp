@@ -156,6 +156,14 @@ bool ApplyStrip(SpriteLoadRequest* r) {
 
 }  // namespace
 
+bool Sprite_DecodeImage(const uint8_t* data, uint32_t size, std::vector<uint8_t>* rgba, int* width, int* height) {
+    Image image = Decode(data, size);
+    rgba->swap(image.rgba);
+    *width = image.width;
+    *height = image.height;
+    return !rgba->empty();
+}
+
 bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out) {
     out->clear();
     const char* comma = uri != nullptr ? strchr(uri, ',') : nullptr;
