@@ -35,11 +35,17 @@ bool StartsWith(const uint8_t* data, uint32_t size, const char* magic, uint32_t 
     return size >= length && memcmp(data, magic, length) == 0;
 }
 
-Image Decode(const uint8_t* data, uint32_t size) {
+// textureBlocks: the engine's QOI-style blocks ("fioq", "2zoq") are images
+// too (background loads only).
+Image Decode(const uint8_t* data, uint32_t size, bool textureBlocks = false) {
     Image image;
     uint8_t* px = nullptr;
     int w = 0, h = 0;
-    if (StartsWith(data, size, "\x89PNG", 4)) {
+    if (textureBlocks && (StartsWith(data, size, "fioq", 4) || StartsWith(data, size, "2zoq", 4))) {
+        px = TextureBlock_Decode(data, size, false, &w, &h);
+        if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+        TextureBlock_FreePixels(px);
+    } else if (StartsWith(data, size, "\x89PNG", 4)) {
         px = PNG_DecodeToRGBA(data, size, &w, &h, false);
         if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
         PNG_ReleaseReader();
@@ -129,7 +135,7 @@ void Fill(CSprite* sprite, const Image& image, int32_t frames, bool removeBackgr
 // The request's strip from the file or download bytes: the apply state with
 // the pixels, or the decode-failed state.
 void DecodeInto(SpriteLoadRequest* r, const uint8_t* data, uint32_t size) {
-    const Image image = Decode(data, size);
+    const Image image = Decode(data, size, true);
     if (image.rgba.empty()) {
         r->state.store(SPRITELOAD_DECODE_FAILED);
         return;

@@ -86,6 +86,13 @@ std::vector<uint8_t> Strip() {
     return Png(8, 2, px);
 }
 
+// A 4 x 1 QOI-style "fioq" block: four opaque pixels, one operation each.
+std::vector<uint8_t> QoiStrip() {
+    std::vector<uint8_t> b = {'f', 'i', 'o', 'q', 4, 0, 1, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) b.insert(b.end(), {0xFF, uint8_t(40 * i), 0, 0, 255});
+    return b;
+}
+
 std::string DataUri(const std::vector<uint8_t>& bytes) {
     std::string text(bytes.size() * 2 + 8, '\0');
     Base64_Encode(bytes.data(), bytes.size(), text.data(), text.size());
@@ -228,6 +235,10 @@ TEST_F(SpriteDownload, SpriteAddExtReportsEveryOutcomeByEvent) {
     const double gone = Call("sprite_add_ext", {Text("http://example.test/gone.png"), Num(1), Num(0), Num(0), Num(1)});
     const double junk = Call("sprite_add_ext", {Text("http://example.test/junk.png"), Num(1), Num(0), Num(0), Num(1)});
     EXPECT_EQ(Call("sprite_add_ext", {Text("none.png"), Num(1), Num(0), Num(0), Num(1)}), -1);
+    // The QOI-style blocks load in the background only.
+    const std::string qoi = DataUri(QoiStrip());
+    const double fromBlock = Call("sprite_add_ext", {Text(qoi), Num(2), Num(0), Num(0), Num(1)});
+    EXPECT_EQ(Call("sprite_add", {Text(qoi), Num(2), Num(0), Num(0), Num(0), Num(0)}), -1);
     ASSERT_GE(fromUri, 0);
     ASSERT_GE(fromUrl, 0);
     for (int i = 0; i < 10 && SpriteLoad_PendingCount() > 0; ++i) Frames(1);
@@ -237,10 +248,13 @@ TEST_F(SpriteDownload, SpriteAddExtReportsEveryOutcomeByEvent) {
     EXPECT_EQ(Call("sprite_get_width", {Num(fromUri)}), 4);
     EXPECT_EQ(Call("sprite_get_number", {Num(fromUrl)}), 4);
     EXPECT_EQ(Call("sprite_get_width", {Num(fromUrl)}), 2);
+    EXPECT_EQ(Call("sprite_get_number", {Num(fromBlock)}), 2);
+    EXPECT_EQ(Call("sprite_get_width", {Num(fromBlock)}), 2);
     auto id = [](double d) { return std::to_string(int(d)); };
     const std::vector<std::string> events = {
         "none.png id=-1 http=0 status=-3",
         "data:image/png;base64,iV id=" + id(fromUri) + " http=200 status=0",
+        "data:image/png;base64,Zm id=" + id(fromBlock) + " http=200 status=0",
         "http://example.test/gone id=" + id(gone) + " http=404 status=-4",
         "http://example.test/stri id=" + id(fromUrl) + " http=200 status=0",
         "http://example.test/junk id=" + id(junk) + " http=200 status=-5",
