@@ -329,7 +329,7 @@ std::vector<uint8_t> VectorFill_DecodeBitmap(int32_t kind, int32_t width, int32_
       if (width <= 0 || height <= 0 || !Image_SizeAcceptable(width, height)) return {};
       w = width, h = height;
       rgba.assign(size_t(w) * size_t(h) * 4, 0);
-      memcpy(rgba.data(), data.data(), std::min(rgba.size(), data.size() / 4 * 4));
+      if (!data.empty()) memcpy(rgba.data(), data.data(), std::min(rgba.size(), data.size() / 4 * 4));
       SwapRedBlue(rgba.data(), size_t(w) * size_t(h));
       break;
     }
