@@ -89,8 +89,9 @@ void EffectsManager::RoomStart(CRoom* room) { CallOnLayers("room_start", room, f
 
 void EffectsManager::Init() {
     if (g_initialised) return;
+    // The constructors' instance of an earlier start goes; a new one is made
+    // when the first script effect is.
     ForgetConstructorSelf();
-    Effects_ConstructorSelf();
     for (int32_t i = 0; i < Room_GetCount(); ++i) {
         CRoom* room = Room_Get(i);
         if (room == nullptr) continue;

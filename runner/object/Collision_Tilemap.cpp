@@ -1,6 +1,7 @@
 #include "runner/object/Collision_Tilemap.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -67,7 +68,10 @@ int32_t ShownTile(const TilemapView& v, int32_t column, int32_t row, uint32_t* w
     if (index == 0) return 0;
     const int64_t slot = index * v.framesPerTile + static_cast<int64_t>(v.animationFrame);
     if (slot < 0 || slot >= v.frameTableCount) return 0;
-    return v.frameTable[slot];
+    // The table lies in the package, where a word need not be aligned.
+    int32_t shown;
+    memcpy(&shown, reinterpret_cast<const uint8_t*>(v.frameTable) + slot * int64_t(sizeof shown), sizeof shown);
+    return shown;
 }
 
 // The cell's corners in the room and the shown tile's corners in the
