@@ -41,6 +41,10 @@ bool Sprite_DecodeImage(const uint8_t* data, uint32_t size, std::vector<uint8_t>
 // (out empty) for a text without a ','.
 bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out);
 
+// sprite_add's sprites collide by their box, sprite_replace's by per-pixel
+// masks; with remove background the key colour's pixels become the
+// transparent ones in place of the image's own alpha.
+//
 // A new sprite of the file's frames (a "data:" URI serves as the file); its
 // index, or -1 (no sprite made) when the file is missing or no image this
 // runner decodes. A URL gives a new empty sprite at once, filled when the

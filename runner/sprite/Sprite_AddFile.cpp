@@ -115,18 +115,21 @@ TBitmap* Frame(const Image& image, int frameWidth, int f) {
     return bitmap;
 }
 
-// Fills the sprite with the strip's frames.
-void Fill(CSprite* sprite, const Image& image, int32_t frames, bool removeBackground, bool smooth, int32_t ox,
-          int32_t oy) {
+// Fills the sprite with the strip's frames; precise gives it per-pixel masks
+// (collision kind 1), else its box alone collides. Removing the background
+// drops the image's own alpha for the key colour's.
+void Fill(CSprite* sprite, const Image& image, int32_t frames, bool precise, bool removeBackground, bool smooth,
+          int32_t ox, int32_t oy) {
     // At least one frame, and no frame narrower than a pixel.
     const int count = std::clamp(frames, 1, image.width);
     const int frameWidth = image.width / count;
     for (int f = 0; f < count; ++f) {
         TBitmap* bitmap = Frame(image, frameWidth, f);
         if (f == 0) {
-            sprite->SetFromBitmap(bitmap, kCollisionMask, removeBackground, smooth, true, ox, oy, true);
+            sprite->SetFromBitmap(bitmap, precise ? kCollisionMask : kCollisionRectangle, removeBackground, smooth,
+                                  true, ox, oy, !removeBackground);
         } else {
-            sprite->AddFrameFromBitmap(bitmap, removeBackground, smooth, true);
+            sprite->AddFrameFromBitmap(bitmap, removeBackground, smooth, !removeBackground);
         }
         delete bitmap;
     }
@@ -156,7 +159,7 @@ bool ApplyStrip(SpriteLoadRequest* r) {
     image.width = r->width;
     image.height = r->height;
     image.rgba.assign(r->pixels, r->pixels + size_t(r->width) * size_t(r->height) * 4);
-    Fill(sprite, image, r->frameCount, false, false, r->xOrigin, r->yOrigin);
+    Fill(sprite, image, r->frameCount, false, false, false, r->xOrigin, r->yOrigin);
     return true;
 }
 
@@ -186,7 +189,7 @@ namespace {
 // What a download of Sprite_Add or Sprite_Replace fills in when it finishes.
 struct SpriteDownload {
     int32_t sprite, frames, ox, oy;
-    bool removeBackground, smooth;
+    bool precise, removeBackground, smooth;
 };
 
 // A download of Sprite_AddAsync: the load request it feeds.
@@ -232,7 +235,7 @@ int32_t HttpLoaded(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
         if (image.rgba.empty()) {
             Console_Printf("Failed to decode data in Sprite_Add %s\n", c->m_url != nullptr ? c->m_url : "");
         } else {
-            Fill(sprite, image, d->frames, d->removeBackground, d->smooth, d->ox, d->oy);
+            Fill(sprite, image, d->frames, d->precise, d->removeBackground, d->smooth, d->ox, d->oy);
         }
     }
     return kImageLoadedEvent;
@@ -263,9 +266,9 @@ int32_t HttpLoadedAsync(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
     return -1;
 }
 
-void StartSpriteDownload(const char* url, int32_t sprite, int32_t frames, bool removeBackground, bool smooth,
-                         int32_t ox, int32_t oy, bool placeholder) {
-    auto* d = new SpriteDownload{sprite, frames, ox, oy, removeBackground, smooth};
+void StartSpriteDownload(const char* url, int32_t sprite, int32_t frames, bool precise, bool removeBackground,
+                         bool smooth, int32_t ox, int32_t oy, bool placeholder) {
+    auto* d = new SpriteDownload{sprite, frames, ox, oy, precise, removeBackground, smooth};
     StartGet(url, placeholder ? HttpLoadedOrPlaceholder : HttpLoaded, ReleaseDownload, d);
 }
 
@@ -368,7 +371,7 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool
                    bool placeholder) {
     if (Sprite_IsUrl(file)) {
         const int32_t index = Sprite_CreateEmpty();
-        StartSpriteDownload(file, index, frames, removeBackground, smooth, ox, oy, placeholder);
+        StartSpriteDownload(file, index, frames, false, removeBackground, smooth, ox, oy, placeholder);
         return index;
     }
     if (file != nullptr && strncmp(file, "data:", 5) != 0 && IsVectorFile(file)) return AddVectorFile(file, ox, oy);
@@ -377,7 +380,7 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool
     const Image image = Load(file);
     if (image.rgba.empty()) return -1;
     const int32_t index = Sprite_CreateEmpty();
-    Fill(Sprite_Get(index), image, frames, removeBackground, smooth, ox, oy);
+    Fill(Sprite_Get(index), image, frames, false, removeBackground, smooth, ox, oy);
     return index;
 }
 
@@ -386,11 +389,11 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
     CSprite* sprite = Sprite_Get(index);
     if (sprite == nullptr) return false;
     if (Sprite_IsUrl(file)) {
-        StartSpriteDownload(file, index, frames, removeBackground, smooth, ox, oy, false);
+        StartSpriteDownload(file, index, frames, true, removeBackground, smooth, ox, oy, false);
         return false;
     }
     const Image image = Load(file);
     if (image.rgba.empty()) return false;
-    Fill(sprite, image, frames, removeBackground, smooth, ox, oy);
+    Fill(sprite, image, frames, true, removeBackground, smooth, ox, oy);
     return true;
 }

@@ -268,3 +268,41 @@ TEST_F(SpriteDownload, SpriteAddExtReportsEveryOutcomeByEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alpha of pixel (x, y) of a sprite's frame; -1 without a frame bitmap.
+int Alpha(const CSprite* s, int frame, int x, int y) {
+    TBitmap* bitmap = s != nullptr ? s->GetFrameBitmapCopy(frame) : nullptr;
+    if (bitmap == nullptr) return -1;
+    int pitch = 0;
+    const uint8_t* px = bitmap->Lock(0, nullptr, &pitch);
+    const int a = px != nullptr ? px[size_t(y) * size_t(pitch) + size_t(x) * 4 + 3] : -1;
+    bitmap->Unlock(nullptr);
+    delete bitmap;
+    return a;
+}
+
+// sprite_add's sprites collide by their box and sprite_replace's by their
+// masks; removing the background makes the key colour (the bottom-left
+// pixel's) transparent.
+TEST_F(SpriteDownload, CollisionKindAndBackgroundOfSynchronousLoads) {
+    std::vector<uint32_t> px(16, 0xFF0000FFu);
+    px[8] = 0xFF00FF00u;  // bottom-left green, the key colour
+    px[0] = 0xFF00FF00u;
+    px[1] = 0x800000FFu;  // half-transparent red
+    const std::string uri = DataUri(Png(8, 2, px));
+    const int32_t plain = int32_t(Call("sprite_add", {Text(uri), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+    const int32_t keyed = int32_t(Call("sprite_add", {Text(uri), Num(1), Num(1), Num(0), Num(0), Num(0)}));
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(keyed, 0);
+    EXPECT_EQ(Sprite_Get(plain)->collisionKind, 0);
+    EXPECT_EQ(Alpha(Sprite_Get(plain), 0, 0, 0), 255);
+    EXPECT_EQ(Alpha(Sprite_Get(plain), 0, 1, 0), 128);  // its own alpha kept
+    EXPECT_EQ(Alpha(Sprite_Get(keyed), 0, 0, 0), 0);     // the key colour
+    EXPECT_EQ(Alpha(Sprite_Get(keyed), 0, 1, 0), 255);   // its own alpha dropped
+    EXPECT_EQ(Call("sprite_replace", {Num(plain), Text(uri), Num(1), Num(0), Num(0), Num(0), Num(0)}), 1);
+    EXPECT_EQ(Sprite_Get(plain)->collisionKind, 1);
+}
+
+}  // namespace
