@@ -53,6 +53,17 @@ void EffectInstance::ClearWeakRefs() {
     ZBObjectBase::ClearWeakRefs();
 }
 
+void EffectInstance::Free(bool keepSmallMap) {
+    ClearWeakRefs();
+    ReleaseVars(keepSmallMap, nullptr);
+    delete this;
+}
+
+void EffectInstance::FreeToList(bool keepSmallMap, DecrefList* list) {
+    ReleaseVars(keepSmallMap, list);
+    delete this;
+}
+
 void EffectInstance::CallHost(const char* method) {
     if (host == nullptr) return;
     RootHold keep(this);  // the method may take the effect off its last layer

@@ -97,6 +97,9 @@ public:
 
     bool Mark() override;
     void ClearWeakRefs() override;
+    // The collector frees an instance through these: it is deleted.
+    void Free(bool keepSmallMap) override;
+    void FreeToList(bool keepSmallMap, DecrefList* list) override;
     ~EffectInstance() override;
 
     const EffectType* type;

@@ -402,6 +402,13 @@ bool Layer_IsScriptUsable(const RValue* value) {
 namespace {
 void StoreLayerValue(RValue* slot, const RValue* value) {
     EnsureLayerValueRoot();
+    if (g_layerValueRoot == nullptr) {
+        Value_Assign(slot, value);
+        return;
+    }
+    // The root marks what layers hold: the write barrier must see it as the
+    // container, or a young collection frees a new value an old root holds.
+    RootHold container(g_layerValueRoot);
     Value_Assign(slot, value);
 }
 }  // namespace

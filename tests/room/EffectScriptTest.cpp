@@ -72,6 +72,9 @@ protected:
     void TearDown() override {
         g_GameRunning = false;
         RoomGame::TearDown();
+        // The effects the game left are garbage now: collected, they take
+        // their retired types with them.
+        GC_CollectNow();
     }
 
     // One room: the Fx layer carries the described effect with g_Strength 2;
@@ -171,10 +174,15 @@ TEST_F(EffectScriptTest, ANameWithoutAConstructorMakesNothing) {
 }
 
 TEST_F(EffectScriptTest, TheCollectorRunsTheEffectsCleanupOnce) {
+    // A layer's effect survives young collections: the layers' root holds it.
+    EffectInstance* layerEffect = EffectOf(Room_Get(0), kFxLayer);
+    ASSERT_NE(layerEffect, nullptr);
+    const int32_t slot = layerEffect->slotIndex;
     // What earlier games left goes first, without its clean-up (the game
     // that made it is not running).
     GC_CollectStep(0);
     GC_CollectStep(0);
+    EXPECT_EQ(GC_ObjectAt(slot), layerEffect);
     g_GameRunning = true;
     EffectInstance* fx = EffectsManager::CreateInstance("effect_counter");
     ASSERT_NE(fx, nullptr);
