@@ -14,6 +14,7 @@
 #include "runner/function/Ds.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
+#include "runner/room/Room.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
@@ -160,6 +161,7 @@ bool ApplyStrip(SpriteLoadRequest* r) {
     image.height = r->height;
     image.rgba.assign(r->pixels, r->pixels + size_t(r->width) * size_t(r->height) * 4);
     Fill(sprite, image, r->frameCount, false, false, false, r->xOrigin, r->yOrigin);
+    Room_InvalidateSpriteUsers(r->sprite);
     return true;
 }
 
@@ -236,6 +238,7 @@ int32_t HttpLoaded(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
             Console_Printf("Failed to decode data in Sprite_Add %s\n", c->m_url != nullptr ? c->m_url : "");
         } else {
             Fill(sprite, image, d->frames, d->precise, d->removeBackground, d->smooth, d->ox, d->oy);
+            Room_InvalidateSpriteUsers(d->sprite);
         }
     }
     return kImageLoadedEvent;
@@ -395,5 +398,6 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
     const Image image = Load(file);
     if (image.rgba.empty()) return false;
     Fill(sprite, image, frames, true, removeBackground, smooth, ox, oy);
+    Room_InvalidateSpriteUsers(index);
     return true;
 }

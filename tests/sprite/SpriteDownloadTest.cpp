@@ -19,6 +19,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/net/AsyncEvent.h"
+#include "runner/object/Instance.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
@@ -182,7 +183,14 @@ TEST_F(SpriteDownload, SpriteAddFromAUrlFillsTheSpriteWhenTheDownloadEnds) {
     ASSERT_GE(strip, 0);
     EXPECT_EQ(Call("sprite_get_number", {Num(strip)}), 0) << "empty until the download ends";
     EXPECT_TRUE(Log().empty());
+    // An instance showing the sprite has its box brought up to date.
+    CInstance* shower = CurrentRoom->activeHead;  // the loader itself
+    ASSERT_NE(shower, nullptr);
+    shower->SetSpriteIndex(int32_t(strip));
+    shower->ComputeBoundingBox(false);
+    ASSERT_EQ(shower->instanceFlags & kInstBoxDirty, 0u);
     Frames(1);
+    EXPECT_NE(shower->instanceFlags & kInstBoxDirty, 0u);
     EXPECT_EQ(Call("sprite_get_number", {Num(strip)}), 2);
     EXPECT_EQ(Call("sprite_get_width", {Num(strip)}), 4);
     EXPECT_EQ(Call("sprite_get_number", {Num(junk)}), 0);
