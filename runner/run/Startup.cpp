@@ -274,6 +274,8 @@ void Runner_Reset() {
     Gif_CloseAll();
     AsyncBuffer_Reset();
     GameSave_Reset();
+    // The rooms' effect layers let their effects go while the rooms exist.
+    EffectsManager::Shutdown();
     RoomLife_Shutdown();
     // The cameras' script instance leaves its object before the objects go.
     Camera_FreeAll();
@@ -286,7 +288,6 @@ void Runner_Reset() {
     TimeLine_FreeAll();
     SequenceManager::Clear();
     UILayer_Clear();
-    EffectsManager::Shutdown();
     Effects_Clear();
     Code_FreeTable();
     Path_FreeAll();
