@@ -207,6 +207,7 @@ bool Runner_PrepareGame(bool gamePrepare) {
     }
     Console_Printf("TimeLine_Prepare() \n");
     TimeLine_Prepare();
+    Sequence_BindEventMethods();
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
     Console_Printf("Room_Prepare() \n");
@@ -284,7 +285,7 @@ void Runner_Reset() {
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
-    SequenceManager::Clear();
+    Sequence_FreeAll();
     UILayer_Clear();
     EffectsManager::Shutdown();
     Effects_Clear();
