@@ -190,7 +190,8 @@ void DrawElements(const DrawRegion& region, CLayer* layer) {
             case LAYER_ELEMENT_SPRITE: DrawSpriteElement(layer, e); break;
             case LAYER_ELEMENT_TILEMAP: Draw_TilemapElement(region, layer, e, 0, 0, 0); break;
             case LAYER_ELEMENT_TILE: DrawTileElement(region, layer, e); break;
-            default: break;  // particles, sequences and text have no drawing here
+            case LAYER_ELEMENT_SEQUENCE: Draw_SequenceElement(region, layer, e); break;
+            default: break;  // particles and text have no drawing here
         }
         if (e == nullptr) break;
     }

@@ -44,6 +44,8 @@ void Layer_EndViewportSpace(CLayer* layer);
 void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerElement* element);
 // With a layer the position is the layer offset plus the element's and the
 // depth the current draw depth; without one x, y and z are used as given.
+// A sequence element: its running sequence's tracks as last evaluated.
+void Draw_SequenceElement(const DrawRegion& region, CLayer* layer, CLayerElement* element);
 void Draw_TilemapElement(const DrawRegion& region, CLayer* layer, CLayerElement* element, float x, float y, float z);
 void Draw_Tile(CBackground* tileset, uint32_t cell, int32_t frame, float x, float y, float z);
 

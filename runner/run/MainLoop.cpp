@@ -33,6 +33,7 @@
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sequence/Sequence.h"
 
 GameSpeed g_GameSpeed;
 MainLoopTiming g_MainLoopTiming;
@@ -70,7 +71,6 @@ void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
 void NetworkingEvents() {}
-void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
 void ParticlesUpdate() {}
 void VideoFrameWork() {}
@@ -280,6 +280,7 @@ void DoAStep() {
     }
 
     EffectsManager::Step(CurrentRoom);
+    SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 1);
     Events_Step(kStepBegin);
     if (StopStep()) return;
     NetworkingEvents();
@@ -296,7 +297,9 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Mouse();
     if (StopStep()) return;
-    LayerEffectsAndSequences();
+    SequenceRoom_Update(CurrentRoom);
+    if (StopStep()) return;
+    SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 0);
     Events_Step(kStepNormal);
     if (StopStep()) return;
     BroadcastEvents();
@@ -308,6 +311,7 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Collisions();
     if (StopStep()) return;
+    SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 2);
     Events_Step(kStepEnd);
     if (StopStep()) return;
     ParticlesUpdate();

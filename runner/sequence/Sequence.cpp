@@ -76,21 +76,6 @@ bool CSequence::Mark() {
     return true;
 }
 
-CSequenceInstance::CSequenceInstance() {
-    kind = kObjectKindSequenceInstance;
-    SequenceProps_SetupInstance(this);
-}
-
-bool CSequenceInstance::Mark() {
-    if (!ZBObjectBase::Mark()) return false;
-    if (CSequence* s = SequenceManager::GetSequence(sequence)) GC_QueueMark(s, false);
-    if (evalRoot != nullptr) GC_QueueMark(reinterpret_cast<ZBObjectBase*>(evalRoot), false);
-    return true;
-}
-
-void CSequenceInstance::Pause() { paused = true; }
-
-void CSequenceInstance::Resume() { paused = false; }
 
 int32_t SequenceManager::Create(const char* name, float length) {
     const int32_t index = FirstFree(&g_sequences);
@@ -152,14 +137,15 @@ CSequenceInstance* SequenceManager::GetInstance(int32_t id) {
     return g_instances[size_t(id)];
 }
 
+void SequenceInstance_Release(CSequenceInstance* instance, bool endOfGame);
+
 void SequenceManager::DestroyInstance(int32_t id) {
     CSequenceInstance* inst = GetInstance(id);
     if (inst == nullptr) return;
+    SequenceInstance_Release(inst, false);
     g_instances[size_t(id)] = nullptr;
     LetGo(inst);
 }
-
-void SequenceManager::CallInstanceEvent(CSequenceInstance*, int32_t, int32_t) {}
 
 int32_t SequenceManager::InstanceCount() {
     int32_t n = 0;
@@ -169,7 +155,10 @@ int32_t SequenceManager::InstanceCount() {
 
 void SequenceManager::Clear() {
     for (CSequenceInstance*& inst : g_instances) {
-        if (inst != nullptr) LetGo(inst);
+        if (inst != nullptr) {
+            SequenceInstance_Release(inst, true);
+            LetGo(inst);
+        }
         inst = nullptr;
     }
     g_instances.clear();

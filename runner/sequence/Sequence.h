@@ -24,10 +24,16 @@ struct SeqCursor;
 class IKeyframeStore;
 class CSequenceBaseTrack;
 class TrackEvalNode;
+struct SequenceInstanceMaps;
+struct CLayerElement;
+class CRoom;
 
 // Sequence events handed to CallInstanceEvent.
 constexpr int32_t kSequenceEventCreate = 0;
 constexpr int32_t kSequenceEventDestroy = 1;
+constexpr int32_t kSequenceEventStep = 3;      // subtype 0 step, 1 begin step, 2 end step
+constexpr int32_t kSequenceEventCleanUp = 12;
+constexpr int32_t kSequenceEventOther = 7;     // subtype 75 system, 76 broadcast
 // The sequence members that receive event methods, by event number.
 constexpr int32_t kSequenceEventMemberCount = 8;
 extern const char* const kSequenceEventMembers[kSequenceEventMemberCount];
@@ -64,7 +70,9 @@ public:
 class CSequenceInstance : public CSequenceBaseClass {
 public:
     CSequenceInstance();
+    ~CSequenceInstance() override;
     bool Mark() override;
+    void ClearWeakRefs() override;
 
     int32_t id = -1;                 // slot in the running-sequence table
     TrackEvalNode* evalRoot = nullptr;  // first top-level evaluation node
@@ -82,6 +90,7 @@ public:
     // Objects whose instance-track instances are made as another object or
     // taken from a live instance: {object, replacement}.
     std::vector<std::pair<int32_t, int32_t>> objectOverrides;
+    SequenceInstanceMaps* maps = nullptr;  // owned; made on first use
 
     void Pause();
     void Resume();
@@ -103,8 +112,15 @@ void Destroy(int32_t index);
 CSequenceInstance* GetInstance(int32_t id);  // null when none
 void DestroyInstance(int32_t id);
 // Calls the sequence's event method for the running sequence, when the
-// sequence defines it.
+// sequence defines it (event types 0 create, 1 destroy, 3 step with subtype
+// 0, 1 or 2, 12 clean up).
 void CallInstanceEvent(CSequenceInstance* instance, int32_t event, int32_t subtype);
+// Calls the event method of every running sequence of the room's sequence
+// elements that is neither paused nor finished (step events; other 75, 76).
+void DispatchRoomEvents(CRoom* room, int32_t event, int32_t subtype);
+// Advances the element's running sequence by one frame (or, in draw mode,
+// only evaluates it), evaluates its tracks and queues the keys it crossed.
+void UpdateElement(CLayerElement* element, bool drawMode);
 // Running sequences in the table (live ones).
 int32_t InstanceCount();
 // Drops both tables (a new package, shutdown).
@@ -140,6 +156,16 @@ void Sequence_FreeAll();
 int32_t SequenceInstance_FindElementId(CSequenceInstance* instance);
 // The map of the asynchronous event being dispatched (-1 outside one).
 int32_t SequenceInstance_AsyncLoadMap();
+// Applies the playback mode to a head: clamps (once), wraps (loop) or
+// reflects (ping-pong, turning the direction).
+void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction, bool* finished, bool* wrapped);
+// The room's sequence pass of the frame: updates every sequence element,
+// then delivers the broadcast messages and moments their heads crossed.
+void SequenceRoom_Update(CRoom* room);
+// Pausing and resuming a running sequence pause and resume its voices.
+void SequenceLayer_PauseVoices(CSequenceInstance* instance);
+void SequenceLayer_ResumeVoices(CSequenceInstance* instance);
+
 // Makes the running sequence's instance tracks that create object make
 // replacement instead (an object index, or the id of a live instance).
 void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement);

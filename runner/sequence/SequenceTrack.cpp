@@ -252,7 +252,7 @@ CurveSample* CSequenceParameterTrack::AddSample(int32_t row) {
     if (row < 0) row = 0;
     if (size_t(row) >= rows.size()) {
         rows.resize(size_t(row) + 1);
-        rowStamps.resize(size_t(row) + 1, -1);
+        rowBuilt.resize(size_t(row) + 1, 0);
     }
     rows[size_t(row)].push_back({0, 0});
     return &rows[size_t(row)].back();

@@ -158,8 +158,8 @@ public:
     int32_t GetKeyframesStamp();
 
     int32_t interpolation = 0;  // 0 hold, 1 linear
-    std::vector<std::vector<CurveSample>> rows;  // sample cache by channel row
-    std::vector<int32_t> rowStamps;              // store stamp each row was built at; -1 never
+    std::vector<std::vector<CurveSample>> rows;  // channel points {time, value} by channel, in time order
+    std::vector<int8_t> rowBuilt;                // 0: the channel was never asked for
 };
 
 class CSequenceRealTrack : public CSequenceParameterTrack {

@@ -13,6 +13,7 @@
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Sequence_Internal.h"
+#include "runner/sequence/Sequence_Player.h"
 
 namespace {
 
@@ -384,7 +385,9 @@ const ZBObjectBase::AccessorRow kNodeRows[] = {
     {"activeTracks", GetActiveTracks, nullptr},
 };
 
-void Multiply(const float a[16], const float b[16], float out[16]) {
+}  // namespace
+
+void SeqMatrix_Multiply(const float a[16], const float b[16], float out[16]) {
     float r[16];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -395,12 +398,10 @@ void Multiply(const float a[16], const float b[16], float out[16]) {
     memcpy(out, r, sizeof r);
 }
 
-void Identity(float m[16]) {
+void SeqMatrix_Identity(float m[16]) {
     memset(m, 0, 16 * sizeof(float));
     m[0] = m[5] = m[10] = m[15] = 1;
 }
-
-}  // namespace
 
 TrackEvalNode::TrackEvalNode() {
     kind = kObjectKindEvalNode;
@@ -426,30 +427,30 @@ TextEffects* TrackEvalNode::Effects() {
 }
 
 void TrackEvalNode::RebuildMatrix() {
-    Identity(matrix);
+    SeqMatrix_Identity(matrix);
     Matrix_ComposeTransform(matrix, posx, posy, rotation, scalex, scaley, xorigin, yorigin);
 }
 
 void Matrix_ComposeTransform(float m[16], float x, float y, float rotation, float sx, float sy, float ox, float oy) {
     float t[16], s[16], r[16], u[16];
-    Identity(t);
+    SeqMatrix_Identity(t);
     t[12] = -ox;
     t[13] = -oy;
-    Identity(s);
+    SeqMatrix_Identity(s);
     s[0] = sx;
     s[5] = sy;
-    Identity(r);
+    SeqMatrix_Identity(r);
     const float a = rotation * 0.017453292f;
     r[0] = cosf(a);
     r[1] = -sinf(a);
     r[4] = sinf(a);
     r[5] = cosf(a);
-    Identity(u);
+    SeqMatrix_Identity(u);
     u[12] = x;
     u[13] = y;
-    Multiply(t, s, m);
-    Multiply(m, r, m);
-    Multiply(m, u, m);
+    SeqMatrix_Multiply(t, s, m);
+    SeqMatrix_Multiply(m, r, m);
+    SeqMatrix_Multiply(m, u, m);
 }
 
 void SequenceProps_ResetNode() { g_nodePrototype = nullptr; }

@@ -1,0 +1,243 @@
+// A room's sequence element played frame by frame: the head advances by the
+// playback mode, tracks create and move instances, audio keys start voices
+// (or are recorded without the audio front end), moments call their methods
+// and message keys broadcast to instances (other event 76) and sequences.
+#include <gtest/gtest.h>
+
+#include "runner/audio/AudioFrontEnd.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Kwl.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/room/Function_Layer.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sequence/Sequence_Player.h"
+#include "runner/audio/zbal/AudioMain.h"
+#include "tests/audio/ZbalLibraryFixture.h"
+#include "tools/pack/Chunks_Sound.h"
+#include "tests/sequence/SequenceFixture.h"
+
+namespace {
+
+std::vector<std::string>& Heard() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oListener_Other_76) {
+    Heard().push_back("instance " + std::to_string(AsyncLoadMapId >= 0));
+}
+
+namespace {
+
+using seqtest::Frame;
+using seqtest::Key;
+using seqtest::SequenceGame;
+using seqtest::Track;
+using W = pack::SeqWord;
+
+RValue* MomentHit(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(std::string("moment ") + (self != nullptr && self->kind == kObjectKindSequenceInstance ? "instance" : "?"));
+    return result;
+}
+RValue* SequenceHeard(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(std::string("sequence ") + (self != nullptr && self->kind == kObjectKindSequenceInstance ? "instance" : "?"));
+    return result;
+}
+
+constexpr int32_t kActor = 0, kListener = 1;
+
+pack::SequenceInfo PlaySequence(int32_t mode) {
+    pack::SequenceInfo s;
+    s.name = "seqPlay";
+    s.playbackMode = mode;
+    s.playbackSpeed = 1;
+    s.speedType = 1;  // frames per game frame
+    s.length = 10;
+    pack::SeqTrackInfo actor = Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(kActor)})}, 10)});
+    pack::SeqTrackInfo position = Track("RealTrack", "position",
+                                        {Frame(0, {Key({W::I(0), W::F(10), W::I(0), W::I(-1)}),
+                                                   Key({W::I(1), W::F(20), W::I(0), W::I(-1)})}),
+                                         Frame(10, {Key({W::I(0), W::F(30), W::I(0), W::I(-1)}),
+                                                    Key({W::I(1), W::F(40), W::I(0), W::I(-1)})})});
+    position.subType = 14;
+    position.interpolation = 1;
+    actor.children = {position};
+    pack::SeqTrackInfo sound = Track("AudioTrack", "sfx", {Frame(2, {Key({W::I(0), W::I(0), W::I(-1), W::I(0)})}, 3)});
+    s.tracks = {actor, sound};
+    s.messages = {Frame(3, {Key({W::I(0), W::I(2), W::S("hello"), W::S("world")})})};
+    s.moments = {Frame(5, {Key({W::I(0), W::I(0)})})};
+    return s;
+}
+
+class SequencePlay : public SequenceGame {
+protected:
+    void SetUp() override {
+        SequenceGame::SetUp();
+        Heard().clear();
+        SequenceAudio_Requests().clear();
+    }
+    void TearDown() override {
+        Audio_SetNoAudio(false);
+        SequenceGame::TearDown();
+    }
+    bool LoadPlay(int32_t mode) {
+        std::vector<objtest::Obj> objects = {{"oActor"}, {"oListener", -1, {{7, 76, "kwl_Object_oListener_Other_76"}}}};
+        return Load(objects, 1, {}, [&](pack::Builder& b) {
+            std::vector<pack::SoundInfo> sounds(1);
+            sounds[0].name = "snd_tone";
+            sounds[0].duration = 1;
+            pack::WriteSounds(b, sounds);
+            pack::WriteAudioData(b, {WavImage(1, 48000, 48000)});
+            pack::WriteAudioGroups(b, {"audiogroup_default"});
+            pack::WriteSequences(b, {PlaySequence(mode)});
+        });
+    }
+    // A sequence element on a new layer of the current room, set up.
+    CLayerElement* AddElement(float x = 0, float y = 0) {
+        CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+        CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        e->sequence.sequence = 0;
+        e->sequence.x = x;
+        e->sequence.y = y;
+        Layer_AddNewElement(CurrentRoom, layer, e);
+        return e;
+    }
+    static CSequenceInstance* Running(CLayerElement* e) {
+        return SequenceManager::GetInstance(e->sequence.sequenceInstance);
+    }
+    // The instance the actor track made.
+    static CInstance* Actor(CSequenceInstance* running) {
+        if (running->maps == nullptr) return nullptr;
+        for (auto& entry : running->maps->instances) return Instance_FindById(entry.second.instanceId);
+        return nullptr;
+    }
+};
+
+TEST_F(SequencePlay, TheHeadAdvancesAndTracksDriveTheirInstances) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+    Audio_SetNoAudio(true);
+    CLayerElement* e = AddElement(100, 0);
+    CSequenceInstance* running = Running(e);
+    ASSERT_NE(running, nullptr);
+    CSequence* seq = SequenceManager::GetSequence(0);
+    RValue method;
+    Value_MakeMethod(&method, SequenceHeard, nullptr);
+    seq->AddValue("event_broadcast_message", &method, kPropertyPut);
+    RValue moment;
+    Value_MakeMethod(&moment, MomentHit, nullptr);
+    seq->moments->keyframes[0]->FirstKey()->AddValue("event", &moment, kPropertyPut);
+
+    SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(running->headPosition, 1);
+    CInstance* actor = Actor(running);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->objectIndex, kActor);
+    EXPECT_NE(actor->instanceFlags & kInstInSequence, 0u);
+    // Position keyed from (10, 20) at 0 to (30, 40) at 10, moved by the element.
+    EXPECT_FLOAT_EQ(actor->x, 112);
+    EXPECT_FLOAT_EQ(actor->y, 22);
+    ASSERT_NE(running->evalRoot, nullptr);
+    EXPECT_EQ(GetObjects(running, "activeTracks").size(), 2u);
+
+    for (int frame = 2; frame <= 6; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(running->headPosition, 6);
+    EXPECT_FLOAT_EQ(actor->x, 122);
+    // Leaving 3: one broadcast per text (no listener instance exists here);
+    // leaving 5: the moment's method with the running sequence as self.
+    const std::vector<std::string> expected = {"sequence instance", "sequence instance", "moment instance"};
+    EXPECT_EQ(Heard(), expected);
+
+    // Without the audio front end the key's request is kept, once.
+    ASSERT_EQ(SequenceAudio_Requests().size(), 1u);
+    EXPECT_EQ(SequenceAudio_Requests()[0].sound, 0);
+    // The key starts at 2; the head first stood in it at 2: no offset.
+    EXPECT_FLOAT_EQ(float(SequenceAudio_Requests()[0].offset), 0);
+    EXPECT_FALSE(SequenceAudio_Requests()[0].loop);
+
+    // Once mode stops at the end and reports finished.
+    for (int frame = 0; frame < 10; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(running->headPosition, 10);
+    EXPECT_TRUE(running->finished);
+    EXPECT_EQ(actor->instanceFlags & kInstInSequence, 0u);
+
+    // Removing the element destroys the instances its tracks made.
+    CurrentRoom->RemoveLayerElementById(e->id, true, false);
+    EXPECT_NE(actor->instanceFlags & kInstDestroyed, 0u);
+}
+
+TEST_F(SequencePlay, BroadcastsReachListeningInstances) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayLoop));
+    Audio_SetNoAudio(true);
+    Create(kListener);
+    CLayerElement* e = AddElement();
+    for (int frame = 0; frame < 4; ++frame) SequenceRoom_Update(CurrentRoom);
+    const std::vector<std::string> expected = {"instance 1", "instance 1"};
+    EXPECT_EQ(Heard(), expected);
+    EXPECT_EQ(AsyncLoadMapId, -1);
+    // Looping wraps the head and keeps the sequence going.
+    for (int frame = 0; frame < 7; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(Running(e)->headPosition, 1);
+    EXPECT_FALSE(Running(e)->finished);
+}
+
+TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+    ASSERT_EQ(Audio_GetState(), kAudioRunning);
+    CLayerElement* e = AddElement();
+    CSequenceInstance* running = Running(e);
+    SequenceRoom_Update(CurrentRoom);
+    auto& audio = running->maps->audio;
+    ASSERT_EQ(audio.size(), 1u);
+    AudioMapEntry& entry = audio.begin()->second;
+    EXPECT_GE(entry.emitter, 0);
+    EXPECT_EQ(entry.voice, -1);  // the key starts at 2
+    SequenceRoom_Update(CurrentRoom);
+    ASSERT_GE(entry.voice, 0);
+    bool playing = false;
+    ASSERT_EQ(ZBAL_AudioIsPlaying(entry.voice, &playing), kZBALOk);
+    EXPECT_TRUE(playing);
+    EXPECT_TRUE(SequenceAudio_Requests().empty());
+    // The node shows the emitter and the voice.
+    TrackEvalNode* node = running->evalRoot;  // the audio track comes first in list order
+    EXPECT_EQ(node->emitterIndex, entry.emitter);
+    EXPECT_EQ(node->soundIndex, entry.voice);
+    const int32_t voice = entry.voice;
+    for (int frame = 0; frame < 3; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: the key is left
+    EXPECT_EQ(entry.voice, -1);
+    ASSERT_EQ(ZBAL_AudioIsPlaying(voice, &playing), kZBALOk);
+    EXPECT_FALSE(playing);
+}
+
+TEST_F(SequencePlay, PlaybackModesWrapTheHead) {
+    ASSERT_TRUE(LoadSequences({}));
+    CSequence* s = SequenceManager::GetSequence(SequenceManager::Create("wrap", 10));
+    struct Case {
+        int32_t mode;
+        float head, direction;
+        float outHead, outDirection;
+        bool finished;
+    };
+    const Case cases[] = {
+        {kSequencePlayOnce, 12, 1, 10, 1, true},
+        {kSequencePlayOnce, -1, -1, 0, -1, true},
+        {kSequencePlayOnce, 10, 0, 10, 0, false},
+        {kSequencePlayLoop, -0.5f, 1, 9.5f, 1, false},
+        {kSequencePlayLoop, 10, 1, 0, 1, false},
+        {kSequencePlayPingPong, 10.5f, 1, 9.5f, -1, false},
+        {kSequencePlayPingPong, -0.5f, -1, 0.5f, 1, false},
+    };
+    for (const Case& c : cases) {
+        s->playbackMode = c.mode;
+        float head = c.head, direction = c.direction;
+        bool finished, wrapped;
+        Sequence_WrapHead(s, &head, &direction, &finished, &wrapped);
+        EXPECT_FLOAT_EQ(head, c.outHead) << c.mode << " " << c.head;
+        EXPECT_FLOAT_EQ(direction, c.outDirection) << c.mode << " " << c.head;
+        EXPECT_EQ(finished, c.finished) << c.mode << " " << c.head;
+    }
+}
+
+}  // namespace
