@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Walk w{file.data(), file.size()};
     DataPackage_WalkChunks(file.data(), file.size(), ReadChunk, &w);
-    Sequence_BindEventMethods();
     Sequence_FreeAll();
     fuzz::FreeRunState();
     return 0;

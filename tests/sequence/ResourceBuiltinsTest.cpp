@@ -2,33 +2,13 @@
 // curves and those game code makes.
 #include <gtest/gtest.h>
 
-#include "runner/code/Code_Function.h"
 #include "tests/sequence/SequenceFixture.h"
 
 namespace {
 
 using seqtest::SequenceGame;
 
-class ResourceBuiltins : public SequenceGame {
-protected:
-    // Calls a built-in; the caller frees the result.
-    static RValue Call(const char* name, std::vector<RValue> args) {
-        int32_t id = -1;
-        BuiltinRoutine routine = nullptr;
-        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
-        Builtin_GetEntry(id, nullptr, &routine, nullptr);
-        RValue result = vt::Undefined();
-        routine(&result, nullptr, nullptr, int(args.size()), args.data());
-        for (RValue& a : args) Value_Free(&a);
-        return result;
-    }
-    static double CallReal(const char* name, std::vector<RValue> args) {
-        RValue r = Call(name, std::move(args));
-        const double d = Value_ToReal(&r);
-        Value_Free(&r);
-        return d;
-    }
-};
+class ResourceBuiltins : public SequenceGame {};
 
 TEST_F(ResourceBuiltins, PackageAssetsAreFoundAndKept) {
     pack::SequenceInfo s;

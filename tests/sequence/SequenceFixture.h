@@ -11,6 +11,7 @@
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/sequence/AnimCurve.h"
@@ -123,6 +124,23 @@ protected:
             Value_InitObject(slot, objects[i]);
         }
         return a;
+    }
+    // Calls a built-in; the caller frees the result.
+    static RValue Call(const char* name, std::vector<RValue> args) {
+        int32_t id = -1;
+        BuiltinRoutine routine = nullptr;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        RValue result = vt::Undefined();
+        if (routine != nullptr) routine(&result, nullptr, nullptr, int(args.size()), args.data());
+        for (RValue& a : args) Value_Free(&a);
+        return result;
+    }
+    static double CallReal(const char* name, std::vector<RValue> args) {
+        RValue r = Call(name, std::move(args));
+        const double d = Value_ToReal(&r);
+        Value_Free(&r);
+        return d;
     }
     static bool Reported(const std::string& text) {
         for (const std::string& r : vt::g_reports)

@@ -1,0 +1,112 @@
+// A sequence element drawn on the headless device: its graphic track's
+// sprite shows where the track's position keys put it at the head, in
+// surfaces of every colour layout.
+#include <gtest/gtest.h>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/room/Function_Layer.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+#include "tests/sequence/SequenceFixture.h"
+
+namespace {
+
+using seqtest::Frame;
+using seqtest::Key;
+using seqtest::SequenceGame;
+using seqtest::Track;
+using W = pack::SeqWord;
+
+constexpr int kDeviceSize = 64;
+
+class SequenceDraw : public SequenceGame {
+protected:
+    void SetUp() override {
+        SequenceGame::SetUp();
+        pack::SequenceInfo s;
+        s.name = "seqSlide";
+        s.playbackMode = kSequencePlayLoop;
+        s.playbackSpeed = 1;
+        s.speedType = 1;
+        s.length = 20;
+        pack::SeqTrackInfo body = Track("GraphicTrack", "body", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
+        pack::SeqTrackInfo position = Track("RealTrack", "position",
+                                            {Frame(0, {Key({W::I(0), W::F(20), W::I(0), W::I(-1)}),
+                                                       Key({W::I(1), W::F(30), W::I(0), W::I(-1)})}),
+                                             Frame(10, {Key({W::I(0), W::F(40), W::I(0), W::I(-1)}),
+                                                        Key({W::I(1), W::F(30), W::I(0), W::I(-1)})})});
+        position.subType = 14;
+        position.interpolation = 1;
+        body.children = {position};
+        s.tracks = {body};
+        ASSERT_TRUE(LoadSequences({s}));
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
+        GR_BeginFrame();
+        // Sprite 0: an 8 x 8 red square made from a surface.
+        RValue square = Call("surface_create", {vt::Real(8), vt::Real(8)});
+        Call("surface_set_target", {square});
+        Call("draw_clear", {vt::Real(0x0000FF)});
+        Call("surface_reset_target", {});
+        RValue sprite = Call("sprite_create_from_surface", {square, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                                            vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+        ASSERT_EQ(Value_ToInt32(&sprite), 0);
+        layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+        element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        element->sequence.sequence = 0;
+        Layer_AddNewElement(CurrentRoom, layer, element);
+    }
+    void TearDown() override {
+        Surface_ResetAll();
+        GR_Shutdown();
+        SequenceGame::TearDown();
+    }
+    // The red of a pixel of a surface, 0 to 1, whatever its layout.
+    static double Red(RValue surface, int32_t format, int x, int y) {
+        RValue v = Call("surface_getpixel_ext", {surface, vt::Real(x), vt::Real(y)});
+        double red;
+        if (Value_Kind(&v) == VALUE_ARRAY) red = Value_ToReal(&v.arr->elements[0]);
+        else if (format == SURFACE_R8UNORM) red = Value_ToReal(&v) / 255;
+        else red = double(uint32_t(Value_ToInt64(&v)) & 0xFF) / 255;
+        Value_Free(&v);
+        return red;
+    }
+    CLayer* layer = nullptr;
+    CLayerElement* element = nullptr;
+};
+
+TEST_F(SequenceDraw, TheGraphicTrackDrawsItsSpriteWhereThePositionTrackPutsIt) {
+    for (int frame = 0; frame < 5; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: x 30, y 30
+    for (int32_t format : {SURFACE_RGBA8UNORM, SURFACE_RGBA4UNORM, SURFACE_R8UNORM, SURFACE_R16FLOAT,
+                           SURFACE_RGBA16FLOAT, SURFACE_RGBA32FLOAT}) {
+        RValue target = Call("surface_create", {vt::Real(kDeviceSize), vt::Real(kDeviceSize), vt::Real(format)});
+        Call("surface_set_target", {target});
+        Draw_Clear(0);
+        DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+        Draw_SequenceElement(region, layer, element);
+        VertexBuilder_Flush();
+        Call("surface_reset_target", {});
+        EXPECT_GT(Red(target, format, 31, 31), 0.9) << "format " << format;
+        EXPECT_GT(Red(target, format, 37, 37), 0.9) << "format " << format;
+        EXPECT_LT(Red(target, format, 29, 31), 0.1) << "format " << format;  // left of the square
+        EXPECT_LT(Red(target, format, 21, 31), 0.1) << "format " << format;  // where it started
+        Call("surface_free", {target});
+    }
+    // The element's own position moves the whole sequence.
+    element->sequence.x = 10;
+    element->sequence.overrides |= uint64_t(1) << 14;
+    SequenceRoom_Update(CurrentRoom);  // head 6: x 32
+    Draw_Clear(0);
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    Draw_SequenceElement(region, layer, element);
+    VertexBuilder_Flush();
+    uint8_t* moved = GR_Screen_ReadPixels(43, 31, 1, 1);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved[0], 255);
+    uint8_t* before = GR_Screen_ReadPixels(40, 31, 1, 1);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before[0], 0);
+}
+
+}  // namespace
