@@ -114,15 +114,6 @@ void SequenceManager::Destroy(int32_t index) {
     LetGo(s);
 }
 
-void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement) {
-    for (auto& o : instance->objectOverrides) {
-        if (o.first != object) continue;
-        o.second = replacement;
-        return;
-    }
-    instance->objectOverrides.push_back({object, replacement});
-}
-
 CSequenceInstance* SequenceManager::CreateInstance() {
     const int32_t id = FirstFree(&g_instances);
     auto* inst = new CSequenceInstance();

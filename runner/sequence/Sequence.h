@@ -87,9 +87,6 @@ public:
     bool started = false;
     bool wrapped = false;
     int32_t elementID = -1;          // last layer element found showing it
-    // Objects whose instance-track instances are made as another object or
-    // taken from a live instance: {object, replacement}.
-    std::vector<std::pair<int32_t, int32_t>> objectOverrides;
     SequenceInstanceMaps* maps = nullptr;  // owned; made on first use
 
     void Pause();
@@ -166,8 +163,10 @@ void SequenceRoom_Update(CRoom* room);
 void SequenceLayer_PauseVoices(CSequenceInstance* instance);
 void SequenceLayer_ResumeVoices(CSequenceInstance* instance);
 
-// Makes the running sequence's instance tracks that create object make
-// replacement instead (an object index, or the id of a live instance).
+// Makes the running sequence's instance tracks that create object (-3: every
+// object) use replacement instead: an object index, made by the next walk, or
+// an instance id (10000 and up) that stands in at once. The sequence's own
+// instance of that object is destroyed.
 void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement);
 // The map of the sequence event being dispatched (-1 outside one).
 extern int32_t g_SequenceEventDataMap;

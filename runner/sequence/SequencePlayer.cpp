@@ -90,12 +90,8 @@ CInstance* LiveInstance(int32_t id) {
 
 // ---- starting: instances and emitters ----
 
-int32_t OverrideOf(const CSequenceInstance* instance, int32_t object) {
-    for (const auto& o : instance->objectOverrides)
-        if (o.first == object) return o.second;
-    return object;
-}
-
+// Walks a track list as the maps see it: each track pushed, its keys visited
+// (keyframe and key pushed), nested sequences entered through their keys.
 template <typename Visit>
 void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit) {
     if (depth > kMaxNesting) return;
@@ -108,6 +104,11 @@ void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit) {
                     if (e.second == nullptr) continue;
                     TrackStackHold keyHold(e.second);
                     visit(t, e.second);
+                    if (t->type != SEQ_TRACK_SEQUENCE || e.second->keyType != SEQ_KEY_SEQUENCE) continue;
+                    CSequence* nested = SequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.second)->sequenceId);
+                    if (nested == nullptr) continue;
+                    TrackStackHold nestedHold(nested);
+                    WalkKeys(nested->lastTrack, depth + 1, visit);
                 }
             }
         }
@@ -115,29 +116,54 @@ void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit) {
     }
 }
 
-void CreateTrackInstances(CSequenceInstance* instance, CSequence* sequence, int32_t layerId) {
+// Ids above this name instances rather than objects.
+constexpr int32_t kFirstInstanceId = 10000;
+
+CInstance* CreateFor(CSequenceInstance* instance, int32_t object, int32_t layerId) {
+    return layerId != -1 ? Instance_CreateLayer(object, 0, 0, layerId, instance, nullptr)
+                         : Instance_CreateDepth(object, 0, 0, 0, instance, nullptr);
+}
+
+// Makes the instances of the instance tracks below the sequence, or (with a
+// filter: -3 every object, else one object index) replaces them.
+void SyncInstanceTracks(CSequenceInstance* instance, CSequence* sequence, int32_t filter, int32_t replacement,
+                        int32_t layerId) {
     SequenceInstanceMaps& maps = SequenceInstance_Maps(instance);
     WalkKeys(sequence->lastTrack, 0, [&](CSequenceBaseTrack* t, CTrackKeyBase* key) {
         if (t->type != SEQ_TRACK_INSTANCE || key->keyType != SEQ_KEY_INSTANCE) return;
         const int32_t object = static_cast<CInstanceTrackKey*>(key)->objectIndex;
-        if (object < 0) return;
-        TrackPath path = SequenceTrackStack_CopyPath();
-        if (maps.instances.count(path) != 0) return;
-        InstanceMapEntry entry;
-        entry.key = key;
-        const int32_t replacement = OverrideOf(instance, object);
-        // A replacement that names a live instance takes the track's place as it is.
-        if (replacement != object && LiveInstance(replacement) != nullptr) {
-            entry.instanceId = replacement;
-        } else {
-            entry.objectIndex = replacement;
-            CInstance* made = Instance_CreateLayer(replacement, 0, 0, layerId, instance, nullptr);
-            if (made != nullptr) {
-                entry.instanceId = made->id;
+        if (object == -1) return;
+        const TrackPath path = SequenceTrackStack_CopyPath();
+        auto found = maps.instances.find(path);
+        if (filter == -3 || filter == object) {
+            if (found != maps.instances.end()) {
+                if (found->second.createdByTrack) {
+                    if (CInstance* own = LiveInstance(found->second.instanceId)) Instance_DestroyWithEvents(own);
+                }
+                maps.instances.erase(found);
+            }
+            InstanceMapEntry entry;
+            entry.key = key;
+            if (replacement >= kFirstInstanceId) {
+                entry.instanceId = replacement;
+            } else {
+                entry.objectIndex = replacement;
                 entry.createdByTrack = true;
             }
+            maps.instances[path] = entry;
+            return;
         }
-        maps.instances[path] = entry;
+        if (found == maps.instances.end()) {
+            CInstance* made = CreateFor(instance, object, layerId);
+            if (made == nullptr) return;
+            InstanceMapEntry entry;
+            entry.key = key;
+            entry.instanceId = made->id;
+            entry.createdByTrack = true;
+            maps.instances[path] = entry;
+        } else if (found->second.objectIndex != -1 && found->second.instanceId == -1) {
+            if (CInstance* made = CreateFor(instance, found->second.objectIndex, layerId)) found->second.instanceId = made->id;
+        }
     });
 }
 
@@ -549,14 +575,16 @@ void EvaluateText(TrackEvalNode* node, CSequenceBaseTrack* t, float head, float 
     fx->effectsEnabled = fx->effectsEnabled || fx->glowEnabled || fx->outlineEnabled || fx->dropShadowEnabled;
 }
 
-// The nested sequence of a sequence track's active key, with its span.
-CSequence* NestedKey(CSequenceBaseTrack* t, const CSequence* sequence, float head, float* start, float* span) {
+// The nested sequence of a sequence track's active key, with its span, its
+// keyframe and its channel key.
+CSequence* NestedKey(CSequenceBaseTrack* t, const CSequence* sequence, float head, float* start, float* span,
+                     Keyframe** keyframe, CTrackKeyBase** channel) {
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
     if (store == nullptr) return nullptr;
     const float h = truncf(head);
     for (size_t i = 0; i < store->keyframes.size(); ++i) {
-        const Keyframe* k = store->keyframes[i];
-        const CTrackKeyBase* key = k->FirstKey();
+        Keyframe* k = store->keyframes[i];
+        CTrackKeyBase* key = k->FirstKey();
         if (key == nullptr || key->keyType != SEQ_KEY_SEQUENCE) continue;
         CSequence* s = SequenceManager::GetSequence(static_cast<const CSequenceTrackKey*>(key)->sequenceId);
         if (s == nullptr) continue;
@@ -565,6 +593,8 @@ CSequence* NestedKey(CSequenceBaseTrack* t, const CSequence* sequence, float hea
         if (k->time <= h && h < k->time + d) {
             *start = k->time;
             *span = d;
+            *keyframe = k;
+            *channel = key;
             return s;
         }
     }
@@ -709,6 +739,13 @@ void SequenceLayer_ResumeVoices(CSequenceInstance* instance) {
     }
 }
 
+void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement) {
+    CSequence* sequence = SequenceManager::GetSequence(instance->sequence);
+    if (sequence == nullptr) return;
+    TrackStackHold hold(sequence);
+    SyncInstanceTracks(instance, sequence, object, replacement, -1);
+}
+
 // ---- the playback mode ----
 
 void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction, bool* finished, bool* wrapped) {
@@ -782,10 +819,12 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
         if (t->type == SEQ_TRACK_GRAPHIC) EvaluateGraphic(node, t, head, sequence->length);
         float nestedStart = 0, nestedSpan = 0;
         CSequence* nested = nullptr;
+        Keyframe* nestedKeyframe = nullptr;
+        CTrackKeyBase* nestedChannel = nullptr;
         node->nestedSequence = nullptr;
         node->sequenceId = -1;
         if (t->type == SEQ_TRACK_SEQUENCE) {
-            nested = NestedKey(t, sequence, head, &nestedStart, &nestedSpan);
+            nested = NestedKey(t, sequence, head, &nestedStart, &nestedSpan, &nestedKeyframe, &nestedChannel);
             if (nested != nullptr) {
                 if ((node->flags & kNodeFlagOriginX) == 0) node->xorigin += nested->xOrigin;
                 if ((node->flags & kNodeFlagOriginY) == 0) node->yorigin += nested->yOrigin;
@@ -824,6 +863,8 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
                     float localDirection = head < previous ? -1.0f : 1.0f;
                     bool finished, wrapped;
                     Sequence_WrapHead(nested, &j, &localDirection, &finished, &wrapped);
+                    TrackStackHold keyframeHold(nestedKeyframe);
+                    TrackStackHold channelHold(nestedChannel);
                     TrackStackHold nestedHold(nested);
                     SequenceManager_EvaluateTracks(element, nested, instance, &node->firstChild, node, world, t,
                                                    nested->lastTrack, j, k, localDirection, changed, depth + 1);
@@ -934,7 +975,7 @@ void SequenceManager::UpdateElement(CLayerElement* element, bool drawMode) {
     if (!instance->started) {
         if (sequence != nullptr) {
             TrackStackHold hold(sequence);
-            CreateTrackInstances(instance, sequence, element->layer != nullptr ? element->layer->id : -1);
+            SyncInstanceTracks(instance, sequence, -1, -1, element->layer != nullptr ? element->layer->id : -1);
             CreateAudioEmitters(instance, sequence);
         }
         instance->started = true;

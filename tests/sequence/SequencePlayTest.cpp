@@ -84,7 +84,8 @@ protected:
         SequenceGame::TearDown();
     }
     bool LoadPlay(int32_t mode) {
-        std::vector<objtest::Obj> objects = {{"oActor"}, {"oListener", -1, {{7, 76, "kwl_Object_oListener_Other_76"}}}};
+        std::vector<objtest::Obj> objects = {
+            {"oActor"}, {"oListener", -1, {{7, 76, "kwl_Object_oListener_Other_76"}}}, {"oStandIn"}};
         return Load(objects, 1, {}, [&](pack::Builder& b) {
             std::vector<pack::SoundInfo> sounds(1);
             sounds[0].name = "snd_tone";
@@ -209,6 +210,29 @@ TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
     EXPECT_EQ(entry.voice, -1);
     ASSERT_EQ(ZBAL_AudioIsPlaying(voice, &playing), kZBALOk);
     EXPECT_FALSE(playing);
+}
+
+TEST_F(SequencePlay, OverridesReplaceTheObjectsOfInstanceTracks) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayLoop));
+    Audio_SetNoAudio(true);
+    constexpr int32_t kStandIn = 2;
+    CLayerElement* e = AddElement();
+    CSequenceInstance* running = Running(e);
+    // Before the first update: the track makes the replacement object.
+    RValue arg = vt::Object(running);
+    Call("sequence_instance_override_object", {arg, vt::Real(kActor), vt::Real(kStandIn)});
+    SequenceRoom_Update(CurrentRoom);
+    CInstance* made = Actor(running);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectIndex, kStandIn);
+    // After it: a live instance stands in, the sequence's own is destroyed.
+    CInstance* other = Create(kActor, 5, 5);
+    ASSERT_GE(other->id, 10000);
+    Call("sequence_instance_override_object", {vt::Object(running), vt::Real(kActor), vt::Real(other->id)});
+    EXPECT_NE(made->instanceFlags & kInstDestroyed, 0u);
+    SequenceRoom_Update(CurrentRoom);
+    EXPECT_EQ(Actor(running), other);
+    EXPECT_FLOAT_EQ(other->x, 14);  // head 2 of the position keys
 }
 
 TEST_F(SequencePlay, PlaybackModesWrapTheHead) {
