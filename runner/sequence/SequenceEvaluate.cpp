@@ -61,8 +61,10 @@ void BuildChannelPoints(CSequenceParameterTrack* track, int32_t channel, float l
         const Keyframe* next = i + 1 < n ? store->keyframes[size_t(i) + 1] : nullptr;
         const CCurveTrackKey* key = AsCurveKey(k->KeyOfChannel(channel));
         if (key == nullptr) {
+            // Another channel's key serves when it follows a curve; a colour
+            // key's packed colour holds all four channels.
             key = AsCurveKey(k->FirstKey());
-            if (key == nullptr || !HasCurve(key)) continue;
+            if (key == nullptr || (!HasCurve(key) && !colour)) continue;
         }
         if (!HasCurve(key)) {
             const float v = KeyValue(key, channel, colour);

@@ -51,7 +51,8 @@ TEST_F(ChangeStamp, CurveEditsReachTheStoresOfTheKeysThatFollowTheCurve) {
     EXPECT_TRUE(store->IsNewerThan(seen));
     EXPECT_TRUE(store->keyframes[0]->IsNewerThan(seen));
 
-    // A real key's own edit is not looked for: the setters of the key push it.
+    // A real key's own edit is not looked for: its keyframe follows only the
+    // curves its keys name.
     const int32_t later = store->changeStamp;
     key->Touch();
     EXPECT_FALSE(store->IsNewerThan(later));
