@@ -44,6 +44,10 @@ uint32_t SeqCursor::RecordOffset(size_t table, uint32_t i) {
 bool SeqCursor_OpenTable(const DataPackage_Chunk& chunk, const char* what, SeqCursor* cursor, uint32_t* count,
                          size_t* table) {
     *cursor = SeqCursor{chunk.data, chunk.size, size_t(chunk.bodyOffset) + 4};
+    *count = 0;
+    *table = cursor->pos;
+    // A body too short to hold a count holds no records.
+    if (chunk.bodySize < 8) return true;
     *count = cursor->U32();
     *table = cursor->pos;
     if (cursor->failed || uint64_t(*count) * 4 + 8 > chunk.bodySize) {

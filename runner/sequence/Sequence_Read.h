@@ -31,7 +31,8 @@ struct SeqCursor {
 struct DataPackage_Chunk;
 // Opens a chunk whose body is {a word not interpreted, record count, one
 // offset per record}: the cursor, the count and where the offsets start.
-// False, with a console line naming the chunk and what it holds, when the
-// offsets do not fit the chunk.
+// A body shorter than the word and the count holds no records. False, with a
+// console line naming the chunk and what it holds, when the offsets do not
+// fit the chunk.
 bool SeqCursor_OpenTable(const DataPackage_Chunk& chunk, const char* what, SeqCursor* cursor, uint32_t* count,
                          size_t* table);
