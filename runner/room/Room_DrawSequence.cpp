@@ -107,6 +107,28 @@ void DrawInstances(const SequenceDraw& d, CSequenceBaseTrack* t, const CSequence
     GR_SetMatrix(MATRIX_WORLD, saved);
 }
 
+void DrawText(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+              float head) {
+    IKeyframeStore* store = t->GetLinkedKeyframeStore();
+    const int32_t k = Sequence_ActiveKeyframe(store, head, sequence->length);
+    if (k < 0) return;
+    const CTextTrackKey* key = nullptr;
+    for (auto& e : store->keyframes[size_t(k)]->channels) {
+        if (e.second != nullptr && e.second->keyType == SEQ_KEY_TEXT) {
+            key = static_cast<const CTextTrackKey*>(e.second);
+            break;
+        }
+    }
+    if (key == nullptr || key->text == nullptr) return;
+    uint32_t colour;
+    float alpha;
+    NodeColour(d, node, &colour, &alpha);
+    auto set = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0; };
+    Draw_TextBlock(key->text, key->fontIndex, colour, alpha, set(20) ? node->frameSizeX : -1,
+                   set(20) ? node->frameSizeY : -1, key->alignment, key->wrap, set(21) ? node->characterSpacing : 0,
+                   set(22) ? node->lineSpacing : 0, set(23) ? node->paragraphSpacing : 0, node->textEffects, true);
+}
+
 void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTrack* last, const CSequence* sequence,
                    float head, float previous, int32_t depth);
 
@@ -143,6 +165,7 @@ void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTra
                 case SEQ_TRACK_GRAPHIC: DrawGraphic(d, node, t, sequence, head); break;
                 case SEQ_TRACK_INSTANCE: DrawInstances(d, t, sequence, head); break;
                 case SEQ_TRACK_SEQUENCE: DrawNested(d, node, sequence, head, previous, depth); break;
+                case SEQ_TRACK_TEXT: DrawText(d, node, t, sequence, head); break;
                 default: break;
             }
             if (t->lastChild != nullptr) DrawTrackList(d, node->firstChild, t->lastChild, sequence, head, previous, depth);

@@ -3,6 +3,7 @@
 // surfaces of every colour layout.
 #include <gtest/gtest.h>
 
+#include "runner/font/Font.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Draw.h"
@@ -40,7 +41,14 @@ protected:
         position.subType = 14;
         position.interpolation = 1;
         body.children = {position};
-        s.tracks = {body};
+        pack::SeqTrackInfo caption = Track("TextTrack", "caption",
+                                           {Frame(0, {Key({W::I(0), W::S("####"), W::I(0), W::I(0), W::I(-1)})}, 20)});
+        pack::SeqTrackInfo at = Track("RealTrack", "position",
+                                      {Frame(0, {Key({W::I(0), W::F(4), W::I(0), W::I(-1)}),
+                                                 Key({W::I(1), W::F(48), W::I(0), W::I(-1)})}, 20)});
+        at.subType = 14;
+        caption.children = {at};
+        s.tracks = {body, caption};
         ASSERT_TRUE(LoadSequences({s}));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
@@ -58,6 +66,8 @@ protected:
         Layer_AddNewElement(CurrentRoom, layer, element);
     }
     void TearDown() override {
+        // The built-in font's texture belongs to this device.
+        Text_Finalise();
         Surface_ResetAll();
         GR_Shutdown();
         SequenceGame::TearDown();
@@ -107,6 +117,27 @@ TEST_F(SequenceDraw, TheGraphicTrackDrawsItsSpriteWhereThePositionTrackPutsIt) {
     uint8_t* before = GR_Screen_ReadPixels(40, 31, 1, 1);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before[0], 0);
+}
+
+TEST_F(SequenceDraw, TheTextTrackDrawsItsKeysTextAtItsPosition) {
+    SequenceRoom_Update(CurrentRoom);
+    Draw_Clear(0);
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    Draw_SequenceElement(region, layer, element);
+    VertexBuilder_Flush();
+    // Somewhere in the block below (4, 48) the glyphs are lit; above it nothing is.
+    auto litIn = [](int x0, int y0, int x1, int y1) {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+                if (p != nullptr && p[0] > 128 && p[1] > 128 && p[2] > 128) ++lit;
+            }
+        }
+        return lit;
+    };
+    EXPECT_GT(litIn(4, 48, 36, 62), 10);
+    EXPECT_EQ(litIn(0, 40, 64, 47), 0);
 }
 
 }  // namespace
