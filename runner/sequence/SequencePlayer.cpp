@@ -495,6 +495,36 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
     }
 }
 
+// The effects of an audio track's effect children fill its bus from slot 7
+// down, in child order; lower slots are emptied and the emitter routed there.
+void SeatEffects(CSequenceAudioTrack* audio, int32_t emitter) {
+    int32_t slot = kBusSlots - 1;
+    for (CSequenceBaseTrack* c = audio->lastChild; c != nullptr; c = c->prevSibling) {
+        if (c->type != SEQ_TRACK_AUDIO_EFFECT) continue;
+        auto* effect = static_cast<AudioEffectStruct*>(static_cast<CSequenceAudioEffectTrack*>(c)->effect);
+        if (effect == nullptr) continue;
+        if (audio->bus == nullptr) {
+            audio->bus = Audio_BusCreate();
+            if (audio->bus == nullptr) return;
+            GC_WriteBarrier(audio, audio->bus);
+        }
+        if (slot < 0) {
+            Error_ReportRuntime(
+                "Failed to assign effect to bus. Audio tracks cannot hold more than %d audio effect tracks\n", kBusSlots);
+            break;
+        }
+        auto* bus = static_cast<AudioBusStruct*>(audio->bus);
+        if (bus->GetEffectSlot(slot) != effect) bus->SetEffect(slot, effect);
+        --slot;
+    }
+    auto* bus = static_cast<AudioBusStruct*>(audio->bus);
+    if (bus == nullptr) return;
+    for (; slot >= 0; --slot)
+        if (bus->GetEffectSlot(slot) != nullptr) bus->SetEffect(slot, nullptr);
+    if (Audio_Get<int32_t>("audio_emitter_get_bus", -1, ZBAL_EmitterGetBus, emitter) != bus->GetHandle())
+        Audio_Forward("audio_emitter_bus", ZBAL_EmitterSetBus, emitter, bus->GetHandle());
+}
+
 void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequence* sequence,
                    CSequenceInstance* instance, float head, float previous, float direction) {
     node->emitterIndex = node->soundIndex = -1;
@@ -553,6 +583,7 @@ void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t
                               double(node->falloffMax), double(node->falloffFactor));
                 Audio_Forward("audio_emitter_position", ZBAL_EmitterSetPosition, entry.emitter, double(w[12]),
                               double(w[13]), 0.0);
+                SeatEffects(audio, entry.emitter);
             }
             node->emitterIndex = entry.emitter;
             node->soundIndex = entry.voice;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/audio/AudioFrontEnd.h"
+#include "runner/audio/AudioStructs.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Kwl.h"
 #include "runner/net/AsyncEvent.h"
@@ -66,6 +67,12 @@ pack::SequenceInfo PlaySequence(int32_t mode) {
     position.interpolation = 1;
     actor.children = {position};
     pack::SeqTrackInfo sound = Track("AudioTrack", "sfx", {Frame(2, {Key({W::I(0), W::I(0), W::I(-1), W::I(0)})}, 3)});
+    pack::SeqTrackInfo gain = Track("AudioEffectTrack", "audioEffect_gain",
+                                    {Frame(0, {Key({W::I(1), W::F(0.5f), W::I(0), W::I(-1)})}, 10)});
+    gain.subType = 38;
+    pack::SeqTrackInfo delay = Track("AudioEffectTrack", "audioEffect_delay");
+    delay.subType = 37;
+    sound.children = {gain, delay};
     s.tracks = {actor, sound};
     s.messages = {Frame(3, {Key({W::I(0), W::I(2), W::S("hello"), W::S("world")})})};
     s.moments = {Frame(5, {Key({W::I(0), W::I(0)})})};
@@ -205,6 +212,17 @@ TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
     TrackEvalNode* node = running->evalRoot;  // the audio track comes first in list order
     EXPECT_EQ(node->emitterIndex, entry.emitter);
     EXPECT_EQ(node->soundIndex, entry.voice);
+    // Its effect tracks fill the track's bus from slot 7 down, in list order
+    // (the reverse of the records'), the keyed gain set on the gain effect.
+    auto* track = static_cast<CSequenceAudioTrack*>(SequenceManager::GetSequence(0)->lastTrack);
+    ASSERT_NE(track->bus, nullptr);
+    auto* bus = static_cast<AudioBusStruct*>(track->bus);
+    auto* delayTrack = static_cast<CSequenceAudioEffectTrack*>(track->lastChild);
+    auto* gainTrack = static_cast<CSequenceAudioEffectTrack*>(delayTrack->prevSibling);
+    EXPECT_EQ(bus->GetEffectSlot(7), delayTrack->effect);
+    EXPECT_EQ(bus->GetEffectSlot(6), gainTrack->effect);
+    EXPECT_EQ(bus->GetEffectSlot(5), nullptr);
+    EXPECT_DOUBLE_EQ(static_cast<AudioEffectStruct*>(gainTrack->effect)->GetParams()[1], 0.5);
     const int32_t voice = entry.voice;
     for (int frame = 0; frame < 3; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: the key is left
     EXPECT_EQ(entry.voice, -1);
