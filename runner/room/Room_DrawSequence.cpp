@@ -132,6 +132,72 @@ void DrawText(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTra
 void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTrack* last, const CSequence* sequence,
                    float head, float previous, int32_t depth);
 
+// Nesting of clip masks being drawn: the stencil value inside the current one.
+int32_t g_clipDepth = 0;
+
+// Render state values of the device encoding.
+constexpr uint32_t kCompareEqual = 3, kCompareGreater = 5;
+constexpr uint32_t kStencilKeep = 1, kStencilIncrement = 7, kStencilDecrement = 8;
+
+void SetMaskPassStates(uint32_t passOp) {
+    RenderStateManager::SetState(RS_ALPHATESTENABLE, 1);
+    RenderStateManager::SetState(RS_ALPHAREF, 0);
+    RenderStateManager::SetState(RS_ALPHAFUNC, kCompareGreater);
+    RenderStateManager::SetState(RS_STENCILENABLE, 1);
+    RenderStateManager::SetState(RS_STENCILFUNC, kCompareEqual);
+    RenderStateManager::SetState(RS_STENCILREF, uint32_t(g_clipDepth));
+    RenderStateManager::SetState(RS_STENCILPASS, passOp);
+    RenderStateManager::SetState(RS_COLORWRITEENABLE, 0);
+    RenderStateManager::SetState(RS_ZWRITEENABLE, 0);
+}
+
+void RestoreFromPushed(std::initializer_list<int> states) {
+    for (int s : states) RenderStateManager::SetState(s, RenderStateManager::PeekPrevState(s));
+}
+
+// A clip mask: its subject shows only where its mask draws, through the
+// stencil buffer (incremented by the mask, tested by the subject, then
+// decremented again so that enclosing masks keep their values).
+void DrawClipMask(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+                  float head, float previous, int32_t depth) {
+    CSequenceBaseTrack *mask = nullptr, *subject = nullptr;
+    TrackEvalNode *maskNode = nullptr, *subjectNode = nullptr;
+    TrackEvalNode* n = node->firstChild;
+    for (CSequenceBaseTrack* c = t->lastChild; c != nullptr && (mask == nullptr || subject == nullptr); c = c->prevSibling) {
+        if (IsParameterKind(c->type) || !c->IsEnabled()) continue;
+        if (c->type == SEQ_TRACK_CLIP_MASK_MASK && mask == nullptr) {
+            mask = c;
+            maskNode = n;
+        } else if (c->type == SEQ_TRACK_CLIP_MASK_SUBJECT && subject == nullptr) {
+            subject = c;
+            subjectNode = n;
+        }
+        if (n != nullptr) n = n->nextSibling;
+    }
+    if (mask == nullptr || subject == nullptr || maskNode == nullptr || subjectNode == nullptr) return;
+    const bool outermost = g_clipDepth == 0;
+    if (outermost) RenderStateManager::PushState();
+    auto drawPart = [&](CSequenceBaseTrack* part, TrackEvalNode* partNode) {
+        TrackStackHold hold(part);
+        DrawTrackList(d, partNode->firstChild, part->lastChild, sequence, head, previous, depth);
+    };
+    SetMaskPassStates(kStencilIncrement);
+    ++g_clipDepth;
+    drawPart(mask, maskNode);
+    --g_clipDepth;
+    if (outermost) {
+        RestoreFromPushed({RS_COLORWRITEENABLE, RS_ZWRITEENABLE, RS_ALPHATESTENABLE, RS_ALPHAREF, RS_ALPHAFUNC});
+    }
+    RenderStateManager::SetState(RS_STENCILREF, uint32_t(g_clipDepth + 1));
+    RenderStateManager::SetState(RS_STENCILPASS, kStencilKeep);
+    drawPart(subject, subjectNode);
+    SetMaskPassStates(kStencilDecrement);
+    ++g_clipDepth;
+    drawPart(mask, maskNode);
+    --g_clipDepth;
+    if (outermost) RenderStateManager::PopState(false);
+}
+
 void DrawNested(const SequenceDraw& d, TrackEvalNode* node, const CSequence* sequence, float head, float previous,
                 int32_t depth) {
     CSequence* nested = node->nestedSequence;
@@ -166,6 +232,7 @@ void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTra
                 case SEQ_TRACK_INSTANCE: DrawInstances(d, t, sequence, head); break;
                 case SEQ_TRACK_SEQUENCE: DrawNested(d, node, sequence, head, previous, depth); break;
                 case SEQ_TRACK_TEXT: DrawText(d, node, t, sequence, head); break;
+                case SEQ_TRACK_CLIP_MASK: DrawClipMask(d, node, t, sequence, head, previous, depth); break;
                 default: break;
             }
             if (t->lastChild != nullptr) DrawTrackList(d, node->firstChild, t->lastChild, sequence, head, previous, depth);

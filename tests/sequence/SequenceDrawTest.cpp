@@ -49,7 +49,27 @@ protected:
         at.subType = 14;
         caption.children = {at};
         s.tracks = {body, caption};
-        ASSERT_TRUE(LoadSequences({s}));
+        // Sequence 1: a clip mask whose mask is sprite 0 at (10, 10) and whose
+        // subject is sprite 1 (a 32 x 32 green square) at (0, 0).
+        pack::SequenceInfo clip;
+        clip.name = "seqClip";
+        clip.length = 20;
+        clip.playbackSpeed = 1;
+        clip.speedType = 1;
+        pack::SeqTrackInfo maskBody = Track("GraphicTrack", "maskBody", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
+        pack::SeqTrackInfo maskAt = Track("RealTrack", "position",
+                                          {Frame(0, {Key({W::I(0), W::F(10), W::I(0), W::I(-1)}),
+                                                     Key({W::I(1), W::F(10), W::I(0), W::I(-1)})}, 20)});
+        maskAt.subType = 14;
+        maskBody.children = {maskAt};
+        pack::SeqTrackInfo maskPart = Track("ClipMask_Mask", "mask");
+        maskPart.children = {maskBody};
+        pack::SeqTrackInfo subjectPart = Track("ClipMask_Subject", "subject");
+        subjectPart.children = {Track("GraphicTrack", "subjectBody", {Frame(0, {Key({W::I(0), W::I(1)})}, 20)})};
+        pack::SeqTrackInfo clipTrack = Track("ClipMaskTrack", "clip");
+        clipTrack.children = {maskPart, subjectPart};
+        clip.tracks = {clipTrack};
+        ASSERT_TRUE(LoadSequences({s, clip}));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
         // Sprite 0: an 8 x 8 red square made from a surface.
@@ -60,6 +80,13 @@ protected:
         RValue sprite = Call("sprite_create_from_surface", {square, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
                                                             vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
         ASSERT_EQ(Value_ToInt32(&sprite), 0);
+        RValue big = Call("surface_create", {vt::Real(32), vt::Real(32)});
+        Call("surface_set_target", {big});
+        Call("draw_clear", {vt::Real(0x00FF00)});
+        Call("surface_reset_target", {});
+        RValue green = Call("sprite_create_from_surface", {big, vt::Real(0), vt::Real(0), vt::Real(32), vt::Real(32),
+                                                           vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+        ASSERT_EQ(Value_ToInt32(&green), 1);
         layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
         element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
         element->sequence.sequence = 0;
@@ -117,6 +144,27 @@ TEST_F(SequenceDraw, TheGraphicTrackDrawsItsSpriteWhereThePositionTrackPutsIt) {
     uint8_t* before = GR_Screen_ReadPixels(40, 31, 1, 1);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before[0], 0);
+}
+
+TEST_F(SequenceDraw, AClipMaskShowsItsSubjectOnlyWhereItsMaskDraws) {
+    CLayerElement* clip = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    clip->sequence.sequence = 1;
+    Layer_AddNewElement(CurrentRoom, layer, clip);
+    SequenceRoom_Update(CurrentRoom);
+    Draw_Clear(0);
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    Draw_SequenceElement(region, layer, clip);
+    VertexBuilder_Flush();
+    auto pixel = [](int x, int y) {
+        uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+        return p != nullptr ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 : 0xDEADu;
+    };
+    EXPECT_EQ(pixel(12, 12), 0x00FF00u);  // subject inside the mask
+    EXPECT_EQ(pixel(17, 17), 0x00FF00u);
+    EXPECT_EQ(pixel(5, 5), 0u);           // subject outside the mask: clipped
+    EXPECT_EQ(pixel(25, 12), 0u);
+    // The mask itself draws nothing of its own colour.
+    EXPECT_NE(pixel(12, 12), 0x0000FFu);
 }
 
 TEST_F(SequenceDraw, TheTextTrackDrawsItsKeysTextAtItsPosition) {
