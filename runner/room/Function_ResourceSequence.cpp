@@ -109,24 +109,6 @@ KW_RESOURCE_BUILTIN(F_SequenceGet) {
     ResultObject(result, s);
 }
 
-// The objects the instance tracks below a track list use, each once.
-void CollectObjects(CSequenceBaseTrack* last, std::vector<int32_t>* out) {
-    for (CSequenceBaseTrack* t = last; t != nullptr; t = t->prevSibling) {
-        if (t->type == SEQ_TRACK_INSTANCE) {
-            if (IKeyframeStore* store = t->GetLinkedKeyframeStore()) {
-                for (Keyframe* k : store->keyframes) {
-                    for (auto& e : k->channels) {
-                        if (e.second == nullptr || e.second->keyType != SEQ_KEY_INSTANCE) continue;
-                        const int32_t object = static_cast<CInstanceTrackKey*>(e.second)->objectIndex;
-                        if (std::find(out->begin(), out->end(), object) == out->end()) out->push_back(object);
-                    }
-                }
-            }
-        }
-        CollectObjects(t->lastChild, out);
-    }
-}
-
 KW_RESOURCE_BUILTIN(F_SequenceGetObjects) {
     Value_SetReal(result, -1);
     if (argc != 1) {
@@ -135,8 +117,7 @@ KW_RESOURCE_BUILTIN(F_SequenceGetObjects) {
     }
     CSequence* s = SequenceArg(args, 0);
     if (s == nullptr) return;
-    std::vector<int32_t> objects;
-    CollectObjects(s->lastTrack, &objects);
+    const std::vector<int32_t> objects = SequenceGetObjects(s);
     Value_Free(result);
     result->kind = VALUE_ARRAY;
     result->flags = 0;

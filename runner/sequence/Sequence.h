@@ -153,6 +153,9 @@ void Sequence_FreeAll();
 int32_t SequenceInstance_FindElementId(CSequenceInstance* instance);
 // The map of the asynchronous event being dispatched (-1 outside one).
 int32_t SequenceInstance_AsyncLoadMap();
+// The distinct object indices the sequence's instance tracks create, nested
+// sequences included, in the order they are met.
+std::vector<int32_t> SequenceGetObjects(CSequence* sequence);
 // Applies the playback mode to a head: clamps (once), wraps (loop) or
 // reflects (ping-pong, turning the direction).
 void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction, bool* finished, bool* wrapped);

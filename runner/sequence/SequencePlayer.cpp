@@ -770,6 +770,18 @@ void SequenceLayer_ResumeVoices(CSequenceInstance* instance) {
     }
 }
 
+std::vector<int32_t> SequenceGetObjects(CSequence* sequence) {
+    std::vector<int32_t> objects;
+    if (sequence == nullptr) return objects;
+    TrackStackHold hold(sequence);
+    WalkKeys(sequence->lastTrack, 0, [&](CSequenceBaseTrack* t, CTrackKeyBase* key) {
+        if (t->type != SEQ_TRACK_INSTANCE || key->keyType != SEQ_KEY_INSTANCE) return;
+        const int32_t object = static_cast<CInstanceTrackKey*>(key)->objectIndex;
+        if (object != -1 && std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    });
+    return objects;
+}
+
 void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement) {
     CSequence* sequence = SequenceManager::GetSequence(instance->sequence);
     if (sequence == nullptr) return;
