@@ -189,3 +189,38 @@ TEST_F(SequenceDraw, TheTextTrackDrawsItsKeysTextAtItsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SequenceDraw, TextElementsClipTextThatOverflowsTheirFrame) {
+    auto litIn = [](int x0, int y0, int x1, int y1) {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+                if (p != nullptr && p[0] > 128) ++lit;
+            }
+        return lit;
+    };
+    CLayerElement* text = Layer_NewElement(LAYER_ELEMENT_TEXT);
+    text->text.text = "########";
+    text->text.x = 4;
+    text->text.y = 20;
+    text->text.frameWidth = 12;
+    text->text.frameHeight = 14;
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    for (int wrap : {0, 1}) {
+        text->text.wrap = uint8_t(wrap);
+        Draw_Clear(0);
+        Draw_TextElement(region, layer, text);
+        VertexBuilder_Flush();
+        EXPECT_GT(litIn(4, 20, 16, 34), 5) << "wrap " << wrap;
+        // Past the frame (and its 2-pixel allowance) only the unclipped block shows.
+        if (wrap) EXPECT_EQ(litIn(20, 20, 60, 34), 0);
+        else EXPECT_GT(litIn(20, 20, 60, 34), 5);
+    }
+    text->text.text = nullptr;
+    Layer_AddNewElement(CurrentRoom, layer, text);
+}
+
+}  // namespace
