@@ -194,8 +194,7 @@ void Sequence_PlaceAt(CSequence* s, int32_t index) {
     if (size_t(index) >= g_sequences.size()) g_sequences.resize(size_t(index) + 1, nullptr);
     if (CSequence* occupant = g_sequences[size_t(index)]) {
         // A sequence made before the chunk moves out of the package's slots.
-        const int32_t to = FirstFree(&g_sequences) == index ? int32_t(g_sequences.size()) : FirstFree(&g_sequences);
-        if (size_t(to) >= g_sequences.size()) g_sequences.resize(size_t(to) + 1, nullptr);
+        const int32_t to = FirstFree(&g_sequences);  // not index: that slot is taken
         g_sequences[size_t(to)] = occupant;
         occupant->index = to;
     }
