@@ -982,6 +982,7 @@ void Broadcast(const char* text, int32_t id, const char* eventType) {
                                               "message", 0.0, text != nullptr ? text : "");
     const int32_t savedMap = AsyncLoadMapId;
     AsyncLoadMapId = map;
+    g_SequenceEventDataMap = map;
     SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventOther, 76);
     std::vector<int32_t> receivers;
     for (int32_t o = 0; o < Object_Count(); ++o) {
@@ -999,6 +1000,7 @@ void Broadcast(const char* text, int32_t id, const char* eventType) {
         DsMap_DestroyById(map);
     }
     AsyncLoadMapId = savedMap;
+    g_SequenceEventDataMap = -1;
 }
 
 }  // namespace

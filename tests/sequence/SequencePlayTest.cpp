@@ -45,6 +45,11 @@ RValue* MomentHit(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue
 }
 RValue* SequenceHeard(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
     Heard().push_back(std::string("sequence ") + (self != nullptr && self->kind == kObjectKindSequenceInstance ? "instance" : "?"));
+    // The running sequence's "event_data" names the broadcast's map.
+    RValue target = vt::Object(self);
+    RValue data = vt::Undefined();
+    Variable_GetById(&target, Variable_GetMemberId(self, "event_data"), int32_t(kIndexWholeValue), &data, false, false);
+    if (Value_ToReal(&data) != AsyncLoadMapId || AsyncLoadMapId < 0) Heard().push_back("event_data wrong");
     return result;
 }
 
@@ -223,6 +228,15 @@ TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
     EXPECT_EQ(bus->GetEffectSlot(6), gainTrack->effect);
     EXPECT_EQ(bus->GetEffectSlot(5), nullptr);
     EXPECT_DOUBLE_EQ(static_cast<AudioEffectStruct*>(gainTrack->effect)->GetParams()[1], 0.5);
+    // Pausing pauses the voice and lets go of the instances; playing resumes it.
+    Call("layer_sequence_pause", {vt::Real(e->id)});
+    bool paused = false;
+    ASSERT_EQ(ZBAL_AudioIsPaused(entry.voice, &paused), kZBALOk);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(Actor(running)->instanceFlags & kInstInSequence, 0u);
+    Call("layer_sequence_play", {vt::Real(e->id)});
+    ASSERT_EQ(ZBAL_AudioIsPaused(entry.voice, &paused), kZBALOk);
+    EXPECT_FALSE(paused);
     const int32_t voice = entry.voice;
     for (int frame = 0; frame < 3; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: the key is left
     EXPECT_EQ(entry.voice, -1);
