@@ -16,6 +16,7 @@ namespace {
 
 using seqtest::Frame;
 using seqtest::Key;
+using seqtest::Position;
 using seqtest::SequenceGame;
 using seqtest::Track;
 using W = pack::SeqWord;
@@ -33,21 +34,10 @@ protected:
         s.speedType = 1;
         s.length = 20;
         pack::SeqTrackInfo body = Track("GraphicTrack", "body", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
-        pack::SeqTrackInfo position = Track("RealTrack", "position",
-                                            {Frame(0, {Key({W::I(0), W::F(20), W::I(0), W::I(-1)}),
-                                                       Key({W::I(1), W::F(30), W::I(0), W::I(-1)})}),
-                                             Frame(10, {Key({W::I(0), W::F(40), W::I(0), W::I(-1)}),
-                                                        Key({W::I(1), W::F(30), W::I(0), W::I(-1)})})});
-        position.subType = 14;
-        position.interpolation = 1;
-        body.children = {position};
+        body.children = {Position({{0, 20, 30}, {10, 40, 30}})};
         pack::SeqTrackInfo caption = Track("TextTrack", "caption",
                                            {Frame(0, {Key({W::I(0), W::S("####"), W::I(0), W::I(0), W::I(-1)})}, 20)});
-        pack::SeqTrackInfo at = Track("RealTrack", "position",
-                                      {Frame(0, {Key({W::I(0), W::F(4), W::I(0), W::I(-1)}),
-                                                 Key({W::I(1), W::F(48), W::I(0), W::I(-1)})}, 20)});
-        at.subType = 14;
-        caption.children = {at};
+        caption.children = {Position({{0, 4, 48}}, 20)};
         s.tracks = {body, caption};
         // Sequence 1: a clip mask whose mask is sprite 0 at (10, 10) and whose
         // subject is sprite 1 (a 32 x 32 green square) at (0, 0).
@@ -57,11 +47,7 @@ protected:
         clip.playbackSpeed = 1;
         clip.speedType = 1;
         pack::SeqTrackInfo maskBody = Track("GraphicTrack", "maskBody", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
-        pack::SeqTrackInfo maskAt = Track("RealTrack", "position",
-                                          {Frame(0, {Key({W::I(0), W::F(10), W::I(0), W::I(-1)}),
-                                                     Key({W::I(1), W::F(10), W::I(0), W::I(-1)})}, 20)});
-        maskAt.subType = 14;
-        maskBody.children = {maskAt};
+        maskBody.children = {Position({{0, 10, 10}}, 20)};
         pack::SeqTrackInfo maskPart = Track("ClipMask_Mask", "mask");
         maskPart.children = {maskBody};
         pack::SeqTrackInfo subjectPart = Track("ClipMask_Subject", "subject");

@@ -47,6 +47,24 @@ inline pack::SeqTrackInfo Track(const std::string& kind, const std::string& name
     return t;
 }
 
+// A linear "position" track (parameter 14) with one keyframe {x, y} per time.
+struct PositionKey {
+    float time, x, y;
+};
+inline pack::SeqTrackInfo Position(std::vector<PositionKey> keys, float length = 1) {
+    std::vector<pack::SeqKeyframeInfo> frames;
+    for (const PositionKey& k : keys) {
+        frames.push_back(Frame(k.time,
+                               {Key({SeqWord::I(0), SeqWord::F(k.x), SeqWord::I(0), SeqWord::I(-1)}),
+                                Key({SeqWord::I(1), SeqWord::F(k.y), SeqWord::I(0), SeqWord::I(-1)})},
+                               length));
+    }
+    pack::SeqTrackInfo t = Track("RealTrack", "position", std::move(frames));
+    t.subType = 14;
+    t.interpolation = 1;
+    return t;
+}
+
 class SequenceGame : public objtest::Game {
 protected:
     void SetUp() override {

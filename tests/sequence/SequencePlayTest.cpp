@@ -63,14 +63,7 @@ pack::SequenceInfo PlaySequence(int32_t mode) {
     s.speedType = 1;  // frames per game frame
     s.length = 10;
     pack::SeqTrackInfo actor = Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(kActor)})}, 10)});
-    pack::SeqTrackInfo position = Track("RealTrack", "position",
-                                        {Frame(0, {Key({W::I(0), W::F(10), W::I(0), W::I(-1)}),
-                                                   Key({W::I(1), W::F(20), W::I(0), W::I(-1)})}),
-                                         Frame(10, {Key({W::I(0), W::F(30), W::I(0), W::I(-1)}),
-                                                    Key({W::I(1), W::F(40), W::I(0), W::I(-1)})})});
-    position.subType = 14;
-    position.interpolation = 1;
-    actor.children = {position};
+    actor.children = {seqtest::Position({{0, 10, 20}, {10, 30, 40}})};
     pack::SeqTrackInfo sound = Track("AudioTrack", "sfx", {Frame(2, {Key({W::I(0), W::I(0), W::I(-1), W::I(0)})}, 3)});
     pack::SeqTrackInfo gain = Track("AudioEffectTrack", "audioEffect_gain",
                                     {Frame(0, {Key({W::I(1), W::F(0.5f), W::I(0), W::I(-1)})}, 10)});
