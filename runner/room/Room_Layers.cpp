@@ -870,6 +870,8 @@ void LayerElement_Reset(CRoom* room, CLayerElement* e) {
             break;
         case LAYER_ELEMENT_SEQUENCE:
             if (room != nullptr) room->RemoveSequenceElementId(e->id);
+            SequenceManager::CallInstanceEvent(SequenceManager::GetInstance(e->sequence.sequenceInstance),
+                                               kSequenceEventCleanUp, 0);
             SequenceManager::DestroyInstance(e->sequence.sequenceInstance);
             e->sequence.sequenceInstance = -1;
             break;

@@ -207,6 +207,7 @@ bool Runner_PrepareGame(bool gamePrepare) {
     }
     Console_Printf("TimeLine_Prepare() \n");
     TimeLine_Prepare();
+    Sequence_BindEventMethods();
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
     Console_Printf("Room_Prepare() \n");
@@ -286,7 +287,7 @@ void Runner_Reset() {
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
-    SequenceManager::Clear();
+    Sequence_FreeAll();
     UILayer_Clear();
     Effects_Clear();
     Code_FreeTable();
