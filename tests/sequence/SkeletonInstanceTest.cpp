@@ -490,6 +490,43 @@ TEST_F(SkeletonGame, SkinsAttachmentsAndSlots) {
   EXPECT_EQ(Num(a, "skeleton_bone_state_get", {vt::Text("arm"), vt::Real(armState)}), 1);
 }
 
+// sprite_get_info describes a skeleton sprite: its atlas pages, animation and
+// skin names, bones in bone order and slots with their available attachments.
+TEST_F(SkeletonGame, SpriteGetInfoDescribesTheSkeleton) {
+  ASSERT_NO_FATAL_FAILURE(LoadSkeleton());
+  CInstance* inst = MakeSkeletonInstance();
+  RValue info = CallOn(inst, "sprite_get_info", {vt::Ref(REF_SPRITE, kSkel)});
+  ASSERT_EQ(Value_Kind(&info), VALUE_OBJECT);
+  ZBObjectBase* o = info.obj;
+  auto member = [](ZBObjectBase* obj, const char* name) { return obj->FindVarByName(name); };
+  auto text = [](RValue* v) { return v != nullptr && Value_Kind(v) == VALUE_STRING ? std::string(Value_GetText(v)) : "?"; };
+  EXPECT_EQ(Value_AsReal(member(o, "num_atlas")), 1);
+  EXPECT_EQ(Value_AsReal(member(o, "type")), 2);
+  RValue* animations = member(o, "animation_names");
+  EXPECT_EQ(text(Value_ArrayElementOrNull(animations, 0)), "walk");
+  EXPECT_EQ(text(Value_ArrayElementOrNull(animations, 1)), "wave");
+  RValue* skins = member(o, "skin_names");
+  EXPECT_EQ(text(Value_ArrayElementOrNull(skins, 1)), "gold");
+  RValue* bones = member(o, "bones");
+  ZBObjectBase* root = Value_ArrayElementOrNull(bones, 0)->obj;
+  ZBObjectBase* arm = Value_ArrayElementOrNull(bones, 1)->obj;
+  EXPECT_EQ(Value_Kind(member(root, "parent")), VALUE_UNDEFINED);
+  EXPECT_EQ(text(member(arm, "parent")), "root");
+  EXPECT_EQ(text(member(arm, "name")), "arm");
+  EXPECT_EQ(Value_AsReal(member(arm, "x")), 10);
+  EXPECT_EQ(Value_AsReal(member(arm, "length")), 4);
+  RValue* slots = member(o, "slots");
+  ZBObjectBase* body = Value_ArrayElementOrNull(slots, 0)->obj;
+  EXPECT_EQ(text(member(body, "bone")), "root");
+  EXPECT_EQ(text(member(body, "attachment")), "body");
+  EXPECT_EQ(member(body, "dark_red"), nullptr);
+  RValue* attachments = member(body, "attachments");
+  EXPECT_EQ(text(Value_ArrayElementOrNull(attachments, 0)), "body");
+  EXPECT_EQ(text(Value_ArrayElementOrNull(attachments, 1)), "shiny");
+  EXPECT_EQ(Value_ArrayElementOrNull(attachments, 2), nullptr);
+  Value_Free(&info);
+}
+
 TEST_F(SkeletonGame, BoundsAndSlotsAtAPoint) {
   LoadSkeleton();
   CInstance* inst = MakeSkeletonInstance();
