@@ -124,6 +124,15 @@ protected:
         return Value_Kind(&last) == VALUE_REAL ? last.real : -12345;
     }
 
+    // The runtime error a call of the built-in with these numbers reports.
+    std::string ErrorOf(const char* name, const std::vector<double>& numbers, CInstance* self) {
+        Error_ClearLast();
+        std::vector<RValue> args;
+        for (double d : numbers) args.push_back(N(d));
+        Call(name, args, self);
+        return LastError();
+    }
+
     static RValue N(double d) {
         RValue v;
         Value_InitReal(&v, d);
