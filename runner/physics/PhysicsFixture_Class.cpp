@@ -265,7 +265,8 @@ int32_t CPhysicsWorld::CreateBody(CPhysicsFixture* f, CInstance* inst, float ox,
     const b2Vec2 shift = po != nullptr || !offsetMovesBody ? Rotate(b2Vec2(ox * scale, oy * scale), b) : b2Vec2(0, 0);
     std::vector<std::unique_ptr<b2Shape>> shapes = BuildShapes(f, shift, name, dynamic);
     if (shapes.empty()) return -1;
-    const int32_t c = AssignCollisionCategory(inst->objectIndex);
+    int32_t unassigned = -1;
+    const int32_t c = AssignCollisionCategory(inst->objectIndex, &unassigned);
 
     if (po == nullptr) {
         b2BodyDef def;
@@ -315,6 +316,8 @@ int32_t CPhysicsWorld::CreateBody(CPhysicsFixture* f, CInstance* inst, float ox,
     }
     const int32_t id = po->AddFixture(parts);
     RefreshFilters();
+    // Reported once the body stands: the report may not come back.
+    if (unassigned >= 0) Physics_ReportNoCategory(unassigned);
     return id;
 }
 

@@ -15,6 +15,7 @@
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/physics/Physics_Internal.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 
 namespace {
@@ -93,7 +94,12 @@ void DrawParticles(CPhysicsWorld* w, RValue* args, bool ext) {
     const uint32_t typeMask = Arg_GetUInt32(args, 0);
     const int32_t category = Arg_GetInt32(args, 1);
     const int32_t sprite = Arg_GetInt32(args, 2);
-    const float subimage = floorf(Arg_GetFloat(args, 3));
+    // A sprite without frames draws nothing; the sub-image wraps into its frames.
+    const CSprite* s = Sprite_Get(sprite);
+    if (s == nullptr || s->frameCount <= 0) return;
+    int32_t frame = Arg_GetInt32(args, 3) % s->frameCount;
+    if (frame < 0) frame += s->frameCount;
+    const float subimage = float(frame);
     const float xscale = ext ? Arg_GetFloat(args, 4) : 1.0f;
     const float yscale = ext ? Arg_GetFloat(args, 5) : 1.0f;
     float angle = ext ? Arg_GetFloat(args, 6) : 0.0f;
@@ -103,7 +109,7 @@ void DrawParticles(CPhysicsWorld* w, RValue* args, bool ext) {
         if (!Matches(p, typeMask, category)) continue;
         const uint32_t colour = ext ? Arg_GetUInt32(args, 7) : p.colour[0] | p.colour[1] << 8 | p.colour[2] << 16;
         const float alpha = ext ? Arg_GetFloat(args, 8) : p.colour[3] / 255.0f;
-        Draw_SpriteExt(nullptr, sprite, subimage < 0 ? 0 : subimage, p.position.x * k, p.position.y * k, xscale,
+        Draw_SpriteExt(nullptr, sprite, subimage, p.position.x * k, p.position.y * k, xscale,
                        yscale, angle, colour, alpha);
     }
 }

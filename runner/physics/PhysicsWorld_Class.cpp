@@ -153,7 +153,15 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPath) {
     }
 
     // Delivery: the last record first. Game code run by the events may
-    // remove fixtures, which clears them in the records still waiting.
+    // remove fixtures, which clears them in the records still waiting. An
+    // error thrown out of an event drops the records left.
+    struct DeliveryEnd {
+        CPhysicsWorld* w;
+        ~DeliveryEnd() {
+            w->hasCurrentContact = false;
+            w->contacts.clear();
+        }
+    } end{this};
     while (!contacts.empty()) {
         currentContact = contacts.back();
         contacts.pop_back();
@@ -173,7 +181,14 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPath) {
 
 // ---- collision categories ----
 
-int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
+void Physics_ReportNoCategory(int32_t objectIndex) {
+    Error_ReportRuntime(
+        "Unable to assign a collision category for object %s.\nConsider using parenting to reduce collision "
+        "overheads where possible.",
+        Object_GetName(objectIndex));
+}
+
+int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex, int32_t* unassigned) {
     const std::vector<int32_t> partners = CollisionPartners(objectIndex);
     if (partners.empty()) return -1;
     int32_t c = objectIndex;
@@ -193,10 +208,7 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
         }
     }
     if (chosen < 0) {
-        Error_ReportRuntime(
-            "Unable to assign a collision category for object %s.\nConsider using parenting to reduce collision "
-            "overheads where possible.",
-            Object_GetName(c));
+        if (unassigned != nullptr) *unassigned = c;
         return -1;
     }
     for (int32_t p : partners) {

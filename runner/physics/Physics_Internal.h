@@ -234,7 +234,10 @@ public:
 
     void SetGravity(float x, float y);
     void Update(int32_t fps, bool anyPath);
-    int32_t AssignCollisionCategory(int32_t objectIndex);
+    // The category slot of the object's instances, or -1: with no collision
+    // partner, or (unassigned set to the object that wanted one) when all
+    // 32 slots are taken.
+    int32_t AssignCollisionCategory(int32_t objectIndex, int32_t* unassigned);
     // Gives every body's fixtures their slot's current bits.
     void RefreshFilters();
     // The fixture id made on the instance's body, or -1 (reported).
@@ -281,6 +284,8 @@ public:
     PhysicsParticleSystem particles;
 };
 
+// Reports that an object found no free collision category.
+void Physics_ReportNoCategory(int32_t objectIndex);
 // The current room's world, or null.
 CPhysicsWorld* Physics_CurrentWorld();
 CPhysicsObject* Physics_ObjectOf(CInstance* inst);
