@@ -334,3 +334,39 @@ TEST_F(PhysicsCategoryTest, AThirtyThirdCollidingObjectGetsNoCategoryButStillIts
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs the kit answers by stopping the process: each is refused, clamped
+// or reported, and the world goes on stepping.
+TEST_F(PhysicsBuiltinsTest, InputsTheKitWouldStopOnAreCaughtFirst) {
+    CInstance* anchor = BoxBody(100, 100, 4, 4, 0);
+    CInstance* bob = BoxBody(140, 100, 4, 4, 1);
+    const double nan = std::nan("");
+    Call("physics_set_density", {N(0), N(-2)}, bob);
+    EXPECT_EQ(Call("physics_get_density", {N(0)}, bob), 0);
+    Call("physics_mass_properties", {N(2), N(10), N(0), N(0.5)}, bob);  // inertia below m r^2
+    Physics_SetVariable(bob, PHY_LINEAR_DAMPING, -1);
+    EXPECT_EQ(Var(bob, PHY_LINEAR_DAMPING), 0);
+    Call("physics_world_gravity", {N(nan), N(1)});
+    Physics_SetVariable(bob, PHY_POSITION_X, nan);
+    EXPECT_NEAR(Var(bob, PHY_POSITION_X), 140, 1e-3);
+    // Crossed limits meet; a pulley needs a positive ratio.
+    EXPECT_GT(Call("physics_joint_revolute_create",
+                   {N(anchor->id), N(bob->id), N(100), N(100), N(30), N(-30), N(1), N(0), N(0), N(0), N(0)}),
+              0);
+    Error_ClearLast();
+    EXPECT_EQ(Call("physics_joint_pulley_create", {N(anchor->id), N(bob->id), N(100), N(0), N(140), N(0), N(0), N(0),
+                                                    N(0), N(0), N(0), N(0)}),
+              -1);
+    EXPECT_EQ(LastError(), "physics_joint_pulley_create: the ratio must be greater than 0");
+    // A box without area cannot carry mass.
+    Error_ClearLast();
+    CInstance* flat = Create(kPlain, 10, 10);
+    EXPECT_EQ(Call("physics_fixture_bind", {N(Box(0, 4, 1)), N(flat->id)}), -1);
+    EXPECT_EQ(LastError(), "Too few vertices in polygon shape fixture for oPlain");
+    Step(30);
+    EXPECT_TRUE(std::isfinite(bob->x) && std::isfinite(bob->y));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/code/Kwl.h"
+#include "runner/physics/Physics_Internal.h"
 #include "tests/physics/PhysicsFixture.h"
 
 using namespace kwl;
@@ -28,6 +29,9 @@ struct ContactSeen {
     double normalY = 0;
 };
 ContactSeen g_ballSeen;
+ContactSeen g_groundSeen;
+// Set: the ball's event removes the ground's fixture 0.
+bool g_removeGroundFixture = false;
 
 std::string Who(ZBObjectBase* o) { return std::to_string(static_cast<CInstance*>(o)->id); }
 
@@ -38,10 +42,13 @@ KWL_EVENT(kwl_Object_oBall_Collision_oGround) {
     CInstance* me = static_cast<CInstance*>(selfObject());
     Physics_GetVariable(me, PHY_COLLISION_POINTS, 0, &g_ballSeen.points);
     Physics_GetVariable(me, PHY_COL_NORMAL_Y, 0, &g_ballSeen.normalY);
+    if (g_removeGroundFixture) static_cast<CInstance*>(otherObject())->physicsObject->RemoveFixture(0);
 }
 
 KWL_EVENT(kwl_Object_oGround_Collision_oBall) {
     Log().push_back("ground:" + Who(selfObject()) + "x" + Who(otherObject()));
+    g_groundSeen.points = -1;
+    Physics_GetVariable(static_cast<CInstance*>(selfObject()), PHY_COLLISION_POINTS, 0, &g_groundSeen.points);
 }
 
 namespace {
@@ -51,6 +58,8 @@ protected:
     void SetUp() override {
         PhysicsGame::SetUp();
         g_ballSeen = ContactSeen();
+        g_groundSeen = ContactSeen();
+        g_removeGroundFixture = false;
         pack::ObjectInfo wheel = phystest::Object("oWheel");
         wheel.usesPhysics = true;
         wheel.shape = 0;
@@ -218,6 +227,19 @@ TEST_F(PhysicsWorldTest, AFixedSceneGivesTheSamePositionsOnEveryRun) {
     EXPECT_GT(first[1], 150);
 }
 
+TEST_F(PhysicsWorldTest, ACircleObjectNeedsEqualScales) {
+    CInstance* wheel = Create(kWheel, 50, 60);
+    wheel->SetImageXScale(2);
+    wheel->SetImageYScale(2.00001f);
+    Physics_RebuildInstanceBody(wheel, CurrentRoom);
+    ASSERT_NE(wheel->physicsObject, nullptr);
+    EXPECT_NEAR(Var(wheel, PHY_POSITION_X), 66, 1e-3);
+    wheel->SetImageYScale(2.5f);
+    Physics_RebuildInstanceBody(wheel, CurrentRoom);
+    EXPECT_EQ(wheel->physicsObject, nullptr);
+    EXPECT_EQ(LastError(), "Image scale for physics object using circle collision should not vary across axes: oWheel\n");
+}
+
 TEST_F(PhysicsWorldTest, ObjectChangeRebuildsTheBody) {
     CInstance* ball = Create(kBall, 100, 100);
     Create(kGround, 0, 200);
@@ -240,6 +262,94 @@ TEST_F(PhysicsNoWorldTest, InstancesOfPhysicsObjectsInARoomWithoutAWorldHaveNoBo
     Step();
     EXPECT_FALSE(Physics_CurrentRoomHasWorld());
     EXPECT_FLOAT_EQ(ball->y, 10);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kSensor = 4;
+
+class PhysicsContactTest : public phystest::PhysicsGame {
+protected:
+    void SetUp() override {
+        PhysicsGame::SetUp();
+        pack::ObjectInfo sensor = phystest::BoxObject("oSensor", 64, 64, 0, {{4, 0, 2, true}});
+        sensor.sensor = true;
+        ASSERT_TRUE(Load({phystest::BoxObject("oBall", 16, 16, 0.5f, {{4, kGround, 0, true}}),
+                          phystest::BoxObject("oGround", 320, 16, 0, {{4, kBall, 1, true}}), phystest::Object("oGhost"),
+                          phystest::Object("oWheel"), sensor},
+                         {"kwl_Object_oBall_Collision_oGround", "kwl_Object_oGround_Collision_oBall",
+                          "kwl_Object_oSensor_Collision_oBall"}));
+    }
+};
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oSensor_Collision_oBall) {
+    double points = -1;
+    Physics_GetVariable(static_cast<CInstance*>(selfObject()), PHY_COLLISION_POINTS, 0, &points);
+    Log().push_back("sensor:" + std::to_string(int(points)));
+}
+
+namespace {
+
+TEST_F(PhysicsContactTest, ASensorReportsOnceWhenTheOverlapBeginsWithoutPoints) {
+    Create(kSensor, 80, 80);
+    Create(kBall, 100, 20);
+    Step(60);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"sensor:0"}));
+}
+
+TEST_F(PhysicsContactTest, GravityWakesSleepingBodiesUnlessItIsZero) {
+    CInstance* ball = Create(kBall, 100, 184);
+    Create(kGround, 0, 200);
+    Step(120);
+    ASSERT_EQ(Var(ball, PHY_SLEEPING), 1);
+    Call("physics_world_gravity", {N(0), N(0)});
+    EXPECT_EQ(Var(ball, PHY_SLEEPING), 1);
+    Call("physics_world_gravity", {N(0), N(-10)});
+    EXPECT_EQ(Var(ball, PHY_SLEEPING), 0);
+    Step(30);
+    EXPECT_LT(ball->y, 180);
+}
+
+TEST_F(PhysicsContactTest, AFixtureRemovedDuringAnEventIsNotReachedAgain) {
+    CInstance* ball = Create(kBall, 100, 184);
+    CInstance* ground = Create(kGround, 0, 200);
+    g_removeGroundFixture = true;
+    Step(1);
+    // The ground's event of the same record still runs, with no contact to read.
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(g_groundSeen.points, 0);
+    EXPECT_TRUE(ground->physicsObject->fixtures.empty());
+    g_removeGroundFixture = false;
+    Log().clear();
+    Step(30);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_GT(ball->y, 190);
+}
+
+TEST_F(PhysicsContactTest, ABodyDroppedByAnObjectChangeTakesItsContactsWithIt) {
+    CInstance* ball = Create(kBall, 100, 184);
+    CInstance* ground = Create(kGround, 0, 200);
+    Step(1);
+    ASSERT_FALSE(Log().empty());
+    ground->SetObjectIndex(kGhost);
+    EXPECT_EQ(ground->physicsObject, nullptr);
+    Log().clear();
+    Step(30);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_GT(ball->y, 190);
+}
+
+TEST_F(PhysicsContactTest, AMirroredInstanceOfAPolygonObjectGetsItsBody) {
+    CInstance* ball = Create(kBall, 100, 100);
+    ball->SetImageXScale(-1);
+    Physics_RebuildInstanceBody(ball, CurrentRoom);
+    ASSERT_NE(ball->physicsObject, nullptr);
+    // The box now reaches left of the instance: its centre of mass is at x - 8.
+    EXPECT_NEAR(Var(ball, PHY_COM_X), 92, 1e-3);
 }
 
 }  // namespace
