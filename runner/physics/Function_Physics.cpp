@@ -443,6 +443,11 @@ bool JointBodies(const char* name, ZBObjectBase* self, ZBObjectBase* other, RVal
     }
     *a = insts[0]->physicsObject->body;
     *b = insts[1]->physicsObject->body;
+    // The kit stops the process on a joint of a body with itself.
+    if (*a == *b) {
+        Error_ReportRuntime("%s: A joint needs two different physics bodies", name);
+        return false;
+    }
     return true;
 }
 
@@ -548,8 +553,8 @@ JOINT_BUILTIN(F_JointWeld, "physics_joint_weld_create")
 JOINT_BUILTIN(F_JointFriction, "physics_joint_friction_create")
     b2FrictionJointDef def;
     def.Initialize(a, b, at(2));
-    def.maxForce = Arg_GetFloat(args, 4);
-    def.maxTorque = Arg_GetFloat(args, 5);
+    def.maxForce = fmaxf(0.0f, Arg_GetFloat(args, 4));
+    def.maxTorque = fmaxf(0.0f, Arg_GetFloat(args, 5));
     def.collideConnected = Arg_GetBool(args, 6);
 JOINT_END(JOINT_FRICTION)
 

@@ -115,7 +115,7 @@ std::vector<std::unique_ptr<b2Shape>> BuildShapes(const CPhysicsFixture* f, b2Ve
         break;
     case SHAPE_CIRCLE: {
         auto c = std::make_unique<b2CircleShape>();
-        c->m_radius = f->radius;
+        c->m_radius = fabsf(f->radius);
         c->m_p = shift;
         parts.push_back(std::move(c));
         break;
@@ -394,7 +394,8 @@ void CPhysicsObject::SetMassProperties(float mass, float cx, float cy, float ine
     data.center = b2Vec2(cx, cy);
     // The kit needs the inertia about the centre to stay positive; one that
     // is not is taken as none (the body then does not turn from contacts).
-    data.I = inertia - mass * b2Dot(data.center, data.center) > 0 ? inertia : 0.0f;
+    const float kitMass = mass > 0 ? mass : 1.0f;  // the kit takes a mass of 1 for none
+    data.I = inertia - kitMass * b2Dot(data.center, data.center) > 0 ? inertia : 0.0f;
     if (!b2IsValid(mass) || !data.center.IsValid()) return;
     body->SetMassData(&data);
 }

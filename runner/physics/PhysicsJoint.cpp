@@ -233,11 +233,12 @@ void CPhysicsJoint::SetValue(int32_t valueId, float value) {
             dj->SetLength(dj->GetMaxLength());
         }
         return;
+    // The kit stops the process on negative friction limits.
     case 23:
-        if (fri) fri->SetMaxTorque(value);
+        if (fri) fri->SetMaxTorque(value > 0 ? value : 0.0f);
         return;
     case 24:
-        if (fri) fri->SetMaxForce(value);
+        if (fri) fri->SetMaxForce(value > 0 ? value : 0.0f);
         return;
     default:
         return;

@@ -193,6 +193,8 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
             inst->imageAlpha = static_cast<float>(p.colour >> 24) / 255.0f;
             inst->UpdatePlainDrawFlag();
             inst->SetImageAngle(p.angle);
+            // Its body takes the placed scale and angle.
+            Physics_CreateInstanceBody(inst, this);
             AddInstanceToLayer(GetLayer(GetInstanceLayerId(p.id)), inst, 0);
             ObjectContainer_Add(inst);
             inst->roomPrevious = activeTail;

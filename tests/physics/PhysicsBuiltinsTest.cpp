@@ -12,6 +12,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/object/Instance_Iterator.h"
+#include "runner/object/Path.h"
 #include "runner/physics/Physics_Internal.h"
 #include "tests/physics/PhysicsFixture.h"
 
@@ -360,6 +361,10 @@ TEST_F(PhysicsBuiltinsTest, InputsTheKitWouldStopOnAreCaughtFirst) {
                                                     N(0), N(0), N(0), N(0)}),
               -1);
     EXPECT_EQ(LastError(), "physics_joint_pulley_create: the ratio must be greater than 0");
+    // A joint of a body with itself.
+    Error_ClearLast();
+    EXPECT_EQ(Call("physics_joint_weld_create", {N(bob->id), N(bob->id), N(0), N(0), N(0), N(0), N(0), N(0)}), -1);
+    EXPECT_EQ(LastError(), "physics_joint_weld_create: A joint needs two different physics bodies");
     // A box without area cannot carry mass.
     Error_ClearLast();
     CInstance* flat = Create(kPlain, 10, 10);
@@ -367,6 +372,27 @@ TEST_F(PhysicsBuiltinsTest, InputsTheKitWouldStopOnAreCaughtFirst) {
     EXPECT_EQ(LastError(), "Too few vertices in polygon shape fixture for oPlain");
     Step(30);
     EXPECT_TRUE(std::isfinite(bob->x) && std::isfinite(bob->y));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsBuiltinsTest, InAPausedWorldPathsStillMoveInstancesAndTheirKinematicBodies) {
+    const int32_t path = Path_Add();
+    Path_Get(path)->SetClosed(false);
+    Path_Get(path)->AddPoint(10, 20, 100);
+    Path_Get(path)->AddPoint(110, 20, 100);
+    CInstance* mover = Create(kPlain, 10, 20);
+    const int32_t f = Box(4, 4, 0);
+    Call("physics_fixture_set_kinematic", {N(f)});
+    Call("physics_fixture_bind", {N(f), N(mover->id)});
+    mover->StartPath(path, 5, 1, 0, false, 0);
+    Call("physics_pause_enable", {N(1)});
+    Step(4);
+    EXPECT_NEAR(mover->x, 30, 1e-3);
+    EXPECT_NEAR(Var(mover, PHY_POSITION_X), 30, 1e-3);
+    Path_FreeAll();
 }
 
 }  // namespace

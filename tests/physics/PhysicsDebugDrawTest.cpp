@@ -19,7 +19,7 @@ protected:
         // A static 10 x 10 pixel box centred at (16, 16).
         b2BodyDef def;
         def.position = b2Vec2(1.6f, 1.6f);
-        b2Body* body = world->world.CreateBody(&def);
+        body = world->world.CreateBody(&def);
         b2PolygonShape box;
         box.SetAsBox(0.5f, 0.5f);
         body->CreateFixture(&box, 0);
@@ -29,6 +29,7 @@ protected:
         SpriteGfxTest::TearDown();
     }
     CPhysicsWorld* world = nullptr;
+    b2Body* body = nullptr;
 };
 
 TEST_F(PhysicsDebugDrawTest, FlagsChooseWhatIsDrawnAndTheDrawColourComesBack) {
@@ -48,6 +49,17 @@ TEST_F(PhysicsDebugDrawTest, FlagsChooseWhatIsDrawnAndTheDrawColourComesBack) {
     EXPECT_EQ(Pixel(16, 12), kStaticShape);
     EXPECT_EQ(Pixel(28, 28), kBlack);
     EXPECT_EQ(Draw_GetColour() & 0xFFFFFF, 0x123456u);
+}
+
+TEST_F(PhysicsDebugDrawTest, OneBodyDrawsItsOutlineInTheDrawColour) {
+    CPhysicsObject po;
+    po.world = world;
+    po.body = body;
+    Draw_SetColour(0xFFFFFF);
+    po.DrawDebug(10);
+    EXPECT_EQ(Pixel(16, 16), kBlack);
+    EXPECT_TRUE(Pixel(16, 10) == Rgba(255, 255, 255, 255) || Pixel(16, 11) == Rgba(255, 255, 255, 255));
+    EXPECT_TRUE(Pixel(10, 16) == Rgba(255, 255, 255, 255) || Pixel(11, 16) == Rgba(255, 255, 255, 255));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ protected:
     // Loads the objects (routines named in code, in that order) and enters
     // the room, which has a world unless told otherwise.
     bool Load(const std::vector<pack::ObjectInfo>& objects, const std::vector<std::string>& code = {},
-              bool world = true) {
+              bool world = true, const std::vector<pack::RoomInstanceInfo>& placed = {}) {
         pack::Builder b;
         pack::GeneralInfo general;
         general.roomOrder = {0};
@@ -89,6 +89,7 @@ protected:
         pack::RoomInfo room;
         room.name = "rmPhysics";
         room.physicsWorld = world;
+        room.instances = placed;
         pack::WriteRooms(b, {room});
         m_package = b.Build();
         Runner_Reset();

@@ -255,6 +255,26 @@ TEST_F(PhysicsWorldTest, ObjectChangeRebuildsTheBody) {
 
 class PhysicsNoWorldTest : public phystest::PhysicsGame {};
 
+class PhysicsPlacedTest : public phystest::PhysicsGame {};
+
+TEST_F(PhysicsPlacedTest, PlacedInstancesGetBodiesWithTheirScaleAndAngle) {
+    pack::RoomInstanceInfo placed;
+    placed.x = 100;
+    placed.y = 50;
+    placed.object = 0;
+    placed.id = 100500;
+    placed.angle = 45;
+    placed.xScale = 2;
+    ASSERT_TRUE(Load({phystest::BoxObject("oBall", 16, 16, 0.5f)}, {}, true, {placed}));
+    CInstance* ball = Instance_FindById(100500);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(ball->physicsObject, nullptr);
+    EXPECT_NEAR(Var(ball, PHY_ROTATION), -45, 1e-3);
+    EXPECT_NEAR(Var(ball, PHY_MASS), 0.5 * 3.2 * 1.6, 1e-3);
+    Step();
+    EXPECT_NEAR(ball->imageAngle, 45, 1e-3);
+}
+
 TEST_F(PhysicsNoWorldTest, InstancesOfPhysicsObjectsInARoomWithoutAWorldHaveNoBody) {
     ASSERT_TRUE(Load({phystest::BoxObject("oBall", 16, 16, 0.5f)}, {}, false));
     CInstance* ball = Create(0, 10, 10);
