@@ -492,7 +492,7 @@ JOINT_BUILTIN(F_JointRevolute, "physics_joint_revolute_create")
     def.lowerAngle = Radians(Arg_GetFloat(args, 4));
     def.upperAngle = Radians(Arg_GetFloat(args, 5));
     // The kit stops the process on crossed limits: they meet at the lower one.
-    if (def.upperAngle < def.lowerAngle) def.upperAngle = def.lowerAngle;
+    Physics_OrderLimits(&def.lowerAngle, &def.upperAngle);
     def.enableLimit = Arg_GetBool(args, 6);
     def.maxMotorTorque = Arg_GetFloat(args, 7);
     def.motorSpeed = Arg_GetFloat(args, 8);
@@ -506,7 +506,7 @@ JOINT_BUILTIN(F_JointPrismatic, "physics_joint_prismatic_create")
     def.Initialize(a, b, at(2), axis);
     def.lowerTranslation = Arg_GetFloat(args, 6) * s;
     def.upperTranslation = Arg_GetFloat(args, 7) * s;
-    if (def.upperTranslation < def.lowerTranslation) def.upperTranslation = def.lowerTranslation;
+    Physics_OrderLimits(&def.lowerTranslation, &def.upperTranslation);
     def.enableLimit = Arg_GetBool(args, 8);
     def.maxMotorForce = Arg_GetFloat(args, 9);
     def.motorSpeed = Arg_GetFloat(args, 10);

@@ -65,30 +65,32 @@ std::vector<b2Vec2> ConvexHull(std::vector<b2Vec2> pts) {
     return hull;
 }
 
+// The area as the kit reckons it: triangles fanned from the first vertex,
+// so that far-off polygons lose no precision the kit would not.
 float PolygonArea(const std::vector<b2Vec2>& p) {
     float area = 0;
-    for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
-    return area * 0.5f;
+    for (size_t i = 1; i + 1 < p.size(); ++i) area += 0.5f * b2Cross(p[i] - p[0], p[i + 1] - p[0]);
+    return area;
 }
 
 // Kit polygons for a convex hull: one when the kit can hold it, else a fan
 // around the first vertex. Empty when it has no area.
-std::vector<std::unique_ptr<b2Shape>> PolygonParts(const std::vector<b2Vec2>& points, b2Vec2 shift) {
+std::vector<std::unique_ptr<b2Shape>> PolygonParts(std::vector<b2Vec2> points, b2Vec2 shift) {
     std::vector<std::unique_ptr<b2Shape>> parts;
+    // Moved first: far from the origin, points may fall together.
+    for (b2Vec2& v : points) v += shift;
     std::vector<b2Vec2> hull = ConvexHull(points);
-    if (hull.size() < 3 || PolygonArea(hull) <= kMinPolygonArea) return parts;
-    for (b2Vec2& v : hull) v += shift;
+    if (hull.size() < 3 || !(PolygonArea(hull) > kMinPolygonArea)) return parts;
     const size_t n = hull.size();
     for (size_t i = 1; i + 1 < n;) {
         const size_t end = std::min(i + size_t(b2_maxPolygonVertices) - 2, n - 1);
         std::vector<b2Vec2> piece{hull[0]};
         piece.insert(piece.end(), hull.begin() + long(i), hull.begin() + long(end) + 1);
-        if (PolygonArea(piece) > kMinPolygonArea) {
-            auto shape = std::make_unique<b2PolygonShape>();
-            shape->Set(piece.data(), int32(piece.size()));
-            shape->m_radius = kPhysicsPolygonRadius;
-            parts.push_back(std::move(shape));
-        }
+        if (!(PolygonArea(piece) > kMinPolygonArea)) return {};
+        auto shape = std::make_unique<b2PolygonShape>();
+        shape->Set(piece.data(), int32(piece.size()));
+        shape->m_radius = kPhysicsPolygonRadius;
+        parts.push_back(std::move(shape));
         i = end;
     }
     return parts;
@@ -106,8 +108,7 @@ std::vector<b2Vec2> ChainPoints(const std::vector<b2Vec2>& points, b2Vec2 shift)
 
 // The kit shapes of a definition moved by shift (metres); empty with the
 // message reported when the shape cannot be built.
-std::vector<std::unique_ptr<b2Shape>> BuildShapes(const CPhysicsFixture* f, b2Vec2 shift, const char* objectName,
-                                                  bool hasMass) {
+std::vector<std::unique_ptr<b2Shape>> BuildShapes(const CPhysicsFixture* f, b2Vec2 shift, const char* objectName) {
     std::vector<std::unique_ptr<b2Shape>> parts;
     switch (f->shape) {
     case SHAPE_NONE:
@@ -121,15 +122,11 @@ std::vector<std::unique_ptr<b2Shape>> BuildShapes(const CPhysicsFixture* f, b2Ve
         break;
     }
     case SHAPE_BOX: {
+        // Made as a polygon of its corners, which checks that it has area: a
+        // later density would make the kit weigh it.
         const float hw = fabsf(f->halfWidth), hh = fabsf(f->halfHeight);
-        if (hasMass && 4 * hw * hh <= kMinPolygonArea) {
-            Error_ReportRuntime("Too few vertices in polygon shape fixture for %s", objectName);
-            break;
-        }
-        auto p = std::make_unique<b2PolygonShape>();
-        p->SetAsBox(hw, hh, shift, 0.0f);
-        p->m_radius = kPhysicsPolygonRadius;
-        parts.push_back(std::move(p));
+        parts = PolygonParts({b2Vec2(-hw, -hh), b2Vec2(hw, -hh), b2Vec2(hw, hh), b2Vec2(-hw, hh)}, shift);
+        if (parts.empty()) Error_ReportRuntime("Too few vertices in polygon shape fixture for %s", objectName);
         break;
     }
     case SHAPE_EDGE: {
@@ -172,6 +169,33 @@ b2Vec2 Rotate(b2Vec2 v, float angle) {
 }
 
 }  // namespace
+
+bool Physics_MassIsSound(const b2Body* body, b2BodyType type, const b2Fixture* changed, float newDensity,
+                         const std::vector<std::unique_ptr<b2Shape>>& added, float addedDensity) {
+    if (type != b2_dynamicBody) return true;
+    // The kit's own sums, in its order: mass, centre and inertia about the origin.
+    float mass = 0, inertia = 0;
+    b2Vec2 centre(0, 0);
+    auto add = [&](const b2Shape* shape, float density) {
+        if (density == 0) return;
+        b2MassData md;
+        shape->ComputeMass(&md, density);
+        mass += md.mass;
+        centre += md.mass * md.center;
+        inertia += md.I;
+    };
+    if (body != nullptr) {
+        for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            add(f->GetShape(), f == changed ? newDensity : f->GetDensity());
+        }
+    }
+    for (const std::unique_ptr<b2Shape>& shape : added) add(shape.get(), addedDensity);
+    if (!b2IsValid(mass) || !b2IsValid(inertia) || !centre.IsValid()) return false;
+    if (mass > 0) centre *= 1.0f / mass;
+    const bool fixedRotation = body != nullptr && body->IsFixedRotation();
+    if (inertia > 0 && !fixedRotation) return inertia - (mass > 0 ? mass : 1.0f) * b2Dot(centre, centre) > 0;
+    return true;
+}
 
 // ---- definitions ----
 
@@ -263,8 +287,15 @@ int32_t CPhysicsWorld::CreateBody(CPhysicsFixture* f, CInstance* inst, float ox,
     CPhysicsObject* po = inst->physicsObject;
     // Where the shape sits in the body frame.
     const b2Vec2 shift = po != nullptr || !offsetMovesBody ? Rotate(b2Vec2(ox * scale, oy * scale), b) : b2Vec2(0, 0);
-    std::vector<std::unique_ptr<b2Shape>> shapes = BuildShapes(f, shift, name, dynamic);
+    std::vector<std::unique_ptr<b2Shape>> shapes = BuildShapes(f, shift, name);
     if (shapes.empty()) return -1;
+    const b2Body* existing = po != nullptr ? po->body : nullptr;
+    const b2BodyType finalType =
+        existing != nullptr && existing->GetFixtureList() != nullptr ? existing->GetType() : type;
+    if (!Physics_MassIsSound(existing, finalType, nullptr, 0, shapes, std::max(0.0f, f->density))) {
+        Error_ReportRuntime("The fixture shape for %s is too large or too far from its body to be weighed", name);
+        return -1;
+    }
     int32_t unassigned = -1;
     const int32_t c = AssignCollisionCategory(inst->objectIndex, &unassigned);
 
@@ -274,8 +305,9 @@ int32_t CPhysicsWorld::CreateBody(CPhysicsFixture* f, CInstance* inst, float ox,
         def.angle = b;
         const b2Vec2 r = offsetMovesBody ? Rotate(b2Vec2(ox, oy), b) : b2Vec2(0, 0);
         def.position = b2Vec2((inst->x - r.x) * scale, (inst->y - r.y) * scale);
-        def.linearDamping = std::max(0.0f, f->linearDamping);
-        def.angularDamping = std::max(0.0f, f->angularDamping);
+        // The kit stops the process on damping that is negative or not finite.
+        def.linearDamping = b2IsValid(f->linearDamping) && f->linearDamping > 0 ? f->linearDamping : 0.0f;
+        def.angularDamping = b2IsValid(f->angularDamping) && f->angularDamping > 0 ? f->angularDamping : 0.0f;
         def.allowSleep = true;
         def.awake = f->awake;
         def.userData.pointer = reinterpret_cast<uintptr_t>(inst);
@@ -371,8 +403,12 @@ float CPhysicsObject::GetFixtureRestitution(int32_t id) const {
 void CPhysicsObject::SetFixtureDensity(int32_t id, float density) {
     auto it = fixtures.find(id);
     if (it == fixtures.end()) return;
-    // The kit refuses negative densities by stopping the process.
-    for (b2Fixture* f : it->second) f->SetDensity(b2IsValid(density) ? std::max(0.0f, density) : 0.0f);
+    // The kit refuses negative densities, and bodies it cannot weigh, by
+    // stopping the process: such a density is not taken.
+    const float d = b2IsValid(density) ? std::max(0.0f, density) : 0.0f;
+    for (b2Fixture* f : it->second) {
+        if (Physics_MassIsSound(body, body->GetType(), f, d, {}, 0)) f->SetDensity(d);
+    }
     body->ResetMassData();
 }
 
@@ -450,7 +486,7 @@ void CPhysicsObject::SetRotation(float degrees) {
 }
 
 bool CPhysicsObject::TestOverlap(CPhysicsObject* other, float x, float y, float angle) const {
-    if (other == nullptr) return false;
+    if (other == nullptr || !b2IsValid(x) || !b2IsValid(y) || !b2IsValid(angle)) return false;
     const b2Transform at(b2Vec2(x, y), b2Rot(angle));
     for (const b2Fixture* a = body->GetFixtureList(); a != nullptr; a = a->GetNext()) {
         for (const b2Fixture* o = other->body->GetFixtureList(); o != nullptr; o = o->GetNext()) {
@@ -467,6 +503,8 @@ bool CPhysicsObject::RayCast(float x1, float y1, float x2, float y2, float maxFr
     in.p1 = b2Vec2(x1 * s, y1 * s);
     in.p2 = b2Vec2(x2 * s, y2 * s);
     in.maxFraction = maxFraction;
+    // The kit's shape ray casts stop the process on NaNs or a negative reach.
+    if (!in.p1.IsValid() || !in.p2.IsValid() || !(maxFraction >= 0) || !b2IsValid(maxFraction)) return false;
     bool hit = false;
     for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
         for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {

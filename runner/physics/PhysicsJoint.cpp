@@ -6,6 +6,9 @@
 // spring frequency and damping ratio game code sets are kept in the record
 // and turned into the kit's stiffness and damping.
 #include <float.h>
+#include <math.h>
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -69,6 +72,12 @@ void WakeBoth(b2Joint* joint) {
 }
 
 }  // namespace
+
+void Physics_OrderLimits(float* lower, float* upper) {
+    if (*lower <= *upper) return;
+    if (isnan(*lower)) *lower = 0;
+    if (isnan(*upper) || *upper < *lower) *upper = *lower;
+}
 
 CPhysicsJoint* PhysicsJoint_Find(int32_t id) {
     auto it = Joints().find(id);
@@ -219,7 +228,12 @@ void CPhysicsJoint::SetValue(int32_t valueId, float value) {
             // The kit needs lower <= upper; a crossing pair meets at the new value.
             float lower = rev->GetLowerLimit(), upper = rev->GetUpperLimit();
             (valueId == 19 ? lower : upper) = value * b2_pi / 180.0f;
-            if (lower > upper) (valueId == 19 ? upper : lower) = (valueId == 19 ? lower : upper);
+            if (valueId == 19) {
+                Physics_OrderLimits(&lower, &upper);
+            } else if (!(lower <= upper)) {
+                upper = isnan(upper) ? lower : upper;
+                lower = std::min(lower, upper);
+            }
             rev->SetLimits(lower, upper);
         }
         return;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "runner/code/Code_Error.h"
 #include "runner/physics/Physics_Internal.h"
 
 namespace {
@@ -22,6 +23,9 @@ constexpr uint32_t kZombieParticle = 1u << 1;
 constexpr uint32_t kWallParticle = 1u << 2;
 // How far from a fixture surface a stopped particle stays, metres.
 constexpr float kSurfaceGap = 0.001f;
+// Grid points one group may test: a shape far larger than its particles
+// (or a radius near 0) would otherwise take all memory.
+constexpr int32_t kMaxGroupGrid = 4 * 1024 * 1024;
 
 // The nearest fixture hit along a particle's move (sensors pass).
 class NearestHit : public b2RayCastCallback {
@@ -83,6 +87,7 @@ b2AABB BoundsOf(const PhysicsGroupDefinition& def) {
 int32_t PhysicsParticleSystem::Create(uint32_t flags, b2Vec2 position, b2Vec2 velocity, const uint8_t* colour,
                                       int64_t category) {
     if (maxCount > 0 && int32_t(particles.size()) >= maxCount) return -1;
+    if (!position.IsValid() || !velocity.IsValid()) return -1;
     PhysicsParticle p;
     p.flags = flags;
     p.position = position;
@@ -145,6 +150,17 @@ int32_t PhysicsParticleSystem::DestroyInPolygon(const std::vector<b2Vec2>& point
 
 int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
     if (def.shape == SHAPE_NONE) return -1;
+    const b2Transform xf(def.position, b2Rot(def.angle));
+    const float stride = kParticleStride * 2 * radius;
+    const b2AABB box = BoundsOf(def);
+    const double x0 = floor(double(box.lowerBound.x) / stride) * stride;
+    const double y0 = floor(double(box.lowerBound.y) / stride) * stride;
+    const double columns = floor((double(box.upperBound.x) - x0) / stride) + 1;
+    const double rows = floor((double(box.upperBound.y) - y0) / stride) + 1;
+    if (!(stride > 0) || !(columns * rows <= kMaxGroupGrid)) {
+        Error_ReportRuntime("physics_particle_group_end: the shape holds more than %d particles", kMaxGroupGrid);
+        return -1;
+    }
     int32_t slot = -1;
     for (size_t i = 0; i < groups.size() && slot < 0; ++i) {
         if (groups[i] == nullptr) slot = int32_t(i);
@@ -158,11 +174,9 @@ int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
     g->position = def.position;
     g->angle = def.angle;
     g->first = int32_t(particles.size());
-    const b2Transform xf(def.position, b2Rot(def.angle));
-    const float stride = kParticleStride * 2 * radius;
-    const b2AABB box = BoundsOf(def);
-    for (float y = floorf(box.lowerBound.y / stride) * stride; y <= box.upperBound.y; y += stride) {
-        for (float x = floorf(box.lowerBound.x / stride) * stride; x <= box.upperBound.x; x += stride) {
+    for (int32_t row = 0; row < int32_t(rows); ++row) {
+        for (int32_t column = 0; column < int32_t(columns); ++column) {
+            const float x = float(x0 + column * double(stride)), y = float(y0 + row * double(stride));
             if (!InsideShape(def, b2Vec2(x, y))) continue;
             const b2Vec2 p = b2Mul(xf, b2Vec2(x, y));
             const b2Vec2 v = def.linearVelocity + b2Cross(def.angularVelocity, p - def.position);
@@ -218,7 +232,12 @@ void PhysicsParticleSystem::Step(b2World* world, float dt) {
         }
         p.velocity += dt * gravity;
         const b2Vec2 target = p.position + dt * p.velocity;
-        if (b2DistanceSquared(target, p.position) <= b2_epsilon) continue;
+        // The kit's ray cast stops the process on a ray of no length or of NaNs.
+        if (!target.IsValid()) {
+            p.velocity.SetZero();
+            continue;
+        }
+        if (!(b2DistanceSquared(target, p.position) > b2_epsilon)) continue;
         NearestHit hit;
         world->RayCast(&hit, p.position, target);
         if (!hit.hit) {

@@ -284,6 +284,15 @@ public:
     PhysicsParticleSystem particles;
 };
 
+// Puts a pair of joint limits in the order the kit insists on (a NaN
+// becomes 0, an upper below the lower meets it).
+void Physics_OrderLimits(float* lower, float* upper);
+// Whether the kit can weigh the body once its fixtures' densities are as
+// given (changed: a fixture taking newDensity; added: new shapes of
+// addedDensity): the kit stops the process on a rotational inertia about
+// the centre of mass that is not positive.
+bool Physics_MassIsSound(const b2Body* body, b2BodyType type, const b2Fixture* changed, float newDensity,
+                         const std::vector<std::unique_ptr<b2Shape>>& added, float addedDensity);
 // Reports that an object found no free collision category.
 void Physics_ReportNoCategory(int32_t objectIndex);
 // The current room's world, or null.
