@@ -243,6 +243,18 @@ TEST_F(PhysicsBuiltinsTest, JointsHoldTheirBodies) {
 
     // A gear needs two revolute or prismatic joints.
     EXPECT_EQ(Call("physics_joint_gear_create", {N(anchor->id), N(wheel->id), N(rod), N(pin), N(1)}), -1);
+    // A gear over two pins goes before either pin does.
+    CInstance* wheel2 = BoxBody(140, 100, 6, 2, 1);
+    const int32_t pin2 = int32_t(Call("physics_joint_revolute_create", {N(anchor->id), N(wheel2->id), N(140), N(100),
+                                                                        N(0), N(0), N(0), N(0), N(0), N(0), N(0)}));
+    const int32_t gear = int32_t(Call("physics_joint_gear_create", {N(wheel->id), N(wheel2->id), N(pin), N(pin2), N(1)}));
+    ASSERT_GT(gear, 0);
+    Step(5);
+    Call("physics_joint_delete", {N(pin2)});
+    Error_ClearLast();
+    Call("physics_joint_get_value", {N(gear), N(0)});
+    EXPECT_EQ(LastError(), "A joint does not exist");
+    Step(5);
     // Deleting the body's instance takes its joints with it.
     bob->instanceFlags |= kInstDestroyed;
     Step();
