@@ -8,6 +8,8 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/object/Object_Class.h"
+#include "runner/physics/Physics.h"
+#include "runner/room/Room.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sequence/Skeleton.h"
 
@@ -108,6 +110,7 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool
 CInstance::~CInstance() {
     Unlink();
     Instance_FreeSkeleton(this);
+    Physics_FreeInstanceBody(this);
     delete pathState;
     pathState = nullptr;
 }
@@ -166,6 +169,8 @@ void CInstance::SetObjectIndex(int32_t objectIndex_) {
     SetSpriteIndex(objectRecord->spriteIndex);
     instanceFlags |= kInstBoxDirty;
     MarkMoved();
+    // The body of the old object goes; the new object may make its own.
+    Physics_RebuildInstanceBody(this, CurrentRoom);
 }
 
 void CInstance::ApplyObjectChange() {

@@ -26,6 +26,7 @@ class CCode;
 struct DecrefList;
 struct RotatedBox;
 class ValueBuffer;
+class CPhysicsObject;
 
 // InstanceFlags.
 constexpr uint32_t kInstDestroyed = 0x1;
@@ -176,7 +177,7 @@ public:
 
     int64_t passStamp;                 // event-pass counter when made
     CObject* objectRecord = nullptr;   // null when the object index names no object
-    void* physicsObject = nullptr;     // physics body, none yet
+    CPhysicsObject* physicsObject = nullptr;  // physics body (owned), null when none
     void* skeleton = nullptr;          // skeleton animation state, none yet
     void* maskSkeleton = nullptr;
     ZBObjectBase* sequenceInstance = nullptr;  // the sequence instance that drives it, or null

@@ -17,6 +17,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/TimeSource.h"
+#include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Sprite.h"
 
@@ -269,34 +270,50 @@ INST_SET(SetTimelineRunning, { SetFlag(inst, kInstTimelineRunning, RoundedTruthO
 INST_GET(GetTimelineLoop, { return Real(out, (inst->instanceFlags & kInstTimelineLoop) != 0 ? 1 : 0); })
 INST_SET(SetTimelineLoop, { SetFlag(inst, kInstTimelineLoop, RoundedTruthOf(value)); })
 
-// ---- physics: no instance has a body until the physics world exists ----
+// ---- physics: the body of the instance in the current room's world ----
 
-bool GetPhysics(ZBObjectBase*, int32_t, RValue* out) { return Undefined(out); }
+template <PhysicsVar V>
+INST_GET(GetPhysics, {
+    double d = 0;
+    return Physics_GetVariable(inst, V, 0, &d) ? Real(out, d) : Undefined(out);
+})
 
 void ReportNoBody(CInstance* inst) {
     Error_ReportRuntime("Can not set the physics property for object \"%s\", as physics have not been enabled for this object.",
                         Object_GetName(inst->objectIndex));
 }
 
-// Bullet, fixed rotation, active and the dampings: the instance has no body.
+// Bullet, fixed rotation, active, the dampings, angle and turn rate.
+template <PhysicsVar V>
 INST_SET(SetPhysicsProperty, {
-    ReportNoBody(inst);
-    return false;
+    if (!Physics_SetVariable(inst, V, NumberOf(value))) {
+        ReportNoBody(inst);
+        return false;
+    }
 })
-// Position, velocity and speed: no room has a physics world.
+// Position, velocity and speed: the room must have a world.
+template <PhysicsVar V>
 INST_SET(SetPhysicsMotion, {
     if (CurrentRoom == nullptr) return true;
-    Error_ReportRuntime("Can not set any physics properties as physics has not been in this room.");
-    return false;
+    if (!Physics_CurrentRoomHasWorld()) {
+        Error_ReportRuntime("Can not set any physics properties as physics has not been in this room.");
+        return false;
+    }
+    if (!Physics_SetVariable(inst, V, NumberOf(value))) {
+        ReportNoBody(inst);
+        return false;
+    }
 })
 
-template <const char* Name>
-bool GetContact(ZBObjectBase*, int32_t index, RValue* out) {
+template <const char* Name, PhysicsVar V>
+bool GetContact(ZBObjectBase* self, int32_t index, RValue* out) {
     if (index < 0) {
         Error_ReportRuntime("Invalid index passed to %s %d", Name, index);
         return false;
     }
-    return Undefined(out);
+    CInstance* inst = Instance_From(self);
+    double d = 0;
+    return inst != nullptr && Physics_GetVariable(inst, V, index, &d) ? Real(out, d) : Undefined(out);
 }
 constexpr char kCollisionX[] = "phy_collision_x";
 constexpr char kCollisionY[] = "phy_collision_y";
@@ -401,34 +418,37 @@ void RegisterInstanceRows() {
     BuiltinVar_Register("timeline_loop", GetTimelineLoop, SetTimelineLoop);
     BuiltinVar_Register("async_load", AsyncEvent_GetAsyncLoad, nullptr);
     BuiltinVar_Register("event_data", Input_GetEventData, nullptr);
-    BuiltinVar_Register("phy_rotation", GetPhysics, SetPhysicsProperty);
-    BuiltinVar_Register("phy_position_x", GetPhysics, SetPhysicsMotion);
-    BuiltinVar_Register("phy_position_y", GetPhysics, SetPhysicsMotion);
-    BuiltinVar_Register("phy_angular_velocity", GetPhysics, SetPhysicsProperty);
-    BuiltinVar_Register("phy_linear_velocity_x", GetPhysics, SetPhysicsMotion);
-    BuiltinVar_Register("phy_linear_velocity_y", GetPhysics, SetPhysicsMotion);
-    BuiltinVar_Register("phy_speed_x", GetPhysics, SetPhysicsMotion);
-    BuiltinVar_Register("phy_speed_y", GetPhysics, SetPhysicsMotion);
-    BuiltinVar_Register("phy_angular_damping", GetPhysics, SetPhysicsProperty);
-    BuiltinVar_Register("phy_linear_damping", GetPhysics, SetPhysicsProperty);
-    BuiltinVar_Register("phy_bullet", GetPhysics, SetPhysicsProperty);
-    BuiltinVar_Register("phy_fixed_rotation", GetPhysics, SetPhysicsProperty);
-    BuiltinVar_Register("phy_active", GetPhysics, SetPhysicsProperty);
-    BuiltinVar_Register("phy_mass", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_inertia", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_com_x", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_com_y", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_speed", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_dynamic", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_kinematic", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_sleeping", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_position_xprevious", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_position_yprevious", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_collision_points", GetPhysics, nullptr);
-    BuiltinVar_Register("phy_collision_x", GetContact<kCollisionX>, nullptr);
-    BuiltinVar_Register("phy_collision_y", GetContact<kCollisionY>, nullptr);
-    BuiltinVar_Register("phy_col_normal_x", GetContact<kNormalX>, nullptr);
-    BuiltinVar_Register("phy_col_normal_y", GetContact<kNormalY>, nullptr);
+    BuiltinVar_Register("phy_rotation", GetPhysics<PHY_ROTATION>, SetPhysicsProperty<PHY_ROTATION>);
+    BuiltinVar_Register("phy_position_x", GetPhysics<PHY_POSITION_X>, SetPhysicsMotion<PHY_POSITION_X>);
+    BuiltinVar_Register("phy_position_y", GetPhysics<PHY_POSITION_Y>, SetPhysicsMotion<PHY_POSITION_Y>);
+    BuiltinVar_Register("phy_angular_velocity", GetPhysics<PHY_ANGULAR_VELOCITY>,
+                        SetPhysicsProperty<PHY_ANGULAR_VELOCITY>);
+    BuiltinVar_Register("phy_linear_velocity_x", GetPhysics<PHY_LINEAR_VELOCITY_X>,
+                        SetPhysicsMotion<PHY_LINEAR_VELOCITY_X>);
+    BuiltinVar_Register("phy_linear_velocity_y", GetPhysics<PHY_LINEAR_VELOCITY_Y>,
+                        SetPhysicsMotion<PHY_LINEAR_VELOCITY_Y>);
+    BuiltinVar_Register("phy_speed_x", GetPhysics<PHY_SPEED_X>, SetPhysicsMotion<PHY_SPEED_X>);
+    BuiltinVar_Register("phy_speed_y", GetPhysics<PHY_SPEED_Y>, SetPhysicsMotion<PHY_SPEED_Y>);
+    BuiltinVar_Register("phy_angular_damping", GetPhysics<PHY_ANGULAR_DAMPING>, SetPhysicsProperty<PHY_ANGULAR_DAMPING>);
+    BuiltinVar_Register("phy_linear_damping", GetPhysics<PHY_LINEAR_DAMPING>, SetPhysicsProperty<PHY_LINEAR_DAMPING>);
+    BuiltinVar_Register("phy_bullet", GetPhysics<PHY_BULLET>, SetPhysicsProperty<PHY_BULLET>);
+    BuiltinVar_Register("phy_fixed_rotation", GetPhysics<PHY_FIXED_ROTATION>, SetPhysicsProperty<PHY_FIXED_ROTATION>);
+    BuiltinVar_Register("phy_active", GetPhysics<PHY_ACTIVE>, SetPhysicsProperty<PHY_ACTIVE>);
+    BuiltinVar_Register("phy_mass", GetPhysics<PHY_MASS>, nullptr);
+    BuiltinVar_Register("phy_inertia", GetPhysics<PHY_INERTIA>, nullptr);
+    BuiltinVar_Register("phy_com_x", GetPhysics<PHY_COM_X>, nullptr);
+    BuiltinVar_Register("phy_com_y", GetPhysics<PHY_COM_Y>, nullptr);
+    BuiltinVar_Register("phy_speed", GetPhysics<PHY_SPEED>, nullptr);
+    BuiltinVar_Register("phy_dynamic", GetPhysics<PHY_DYNAMIC>, nullptr);
+    BuiltinVar_Register("phy_kinematic", GetPhysics<PHY_KINEMATIC>, nullptr);
+    BuiltinVar_Register("phy_sleeping", GetPhysics<PHY_SLEEPING>, nullptr);
+    BuiltinVar_Register("phy_position_xprevious", GetPhysics<PHY_POSITION_XPREVIOUS>, nullptr);
+    BuiltinVar_Register("phy_position_yprevious", GetPhysics<PHY_POSITION_YPREVIOUS>, nullptr);
+    BuiltinVar_Register("phy_collision_points", GetPhysics<PHY_COLLISION_POINTS>, nullptr);
+    BuiltinVar_Register("phy_collision_x", GetContact<kCollisionX, PHY_COLLISION_X>, nullptr);
+    BuiltinVar_Register("phy_collision_y", GetContact<kCollisionY, PHY_COLLISION_Y>, nullptr);
+    BuiltinVar_Register("phy_col_normal_x", GetContact<kNormalX, PHY_COL_NORMAL_X>, nullptr);
+    BuiltinVar_Register("phy_col_normal_y", GetContact<kNormalY, PHY_COL_NORMAL_Y>, nullptr);
     BuiltinVar_Register("display_aa", GetDisplayAa, nullptr);
     BuiltinVar_Register("delta_time", GetDeltaTime, nullptr);
     BuiltinVar_Register("webgl_enabled", GetWebglEnabled, nullptr);

@@ -12,6 +12,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
+#include "runner/physics/Physics.h"
 
 CRoom* CurrentRoom = nullptr;
 int32_t Room_Current = -1;
@@ -95,6 +96,7 @@ bool InList(const InstanceList& list, const CInstance* inst) {
 // Leaves the object container; an instance made while the collector was off
 // has no slot and nothing else frees it.
 void LetGo(CInstance* inst) {
+    Physics_FreeInstanceBody(inst);
     ObjectContainer_Remove(inst);
     if (inst->slotIndex < 0) delete inst;
 }
@@ -154,6 +156,15 @@ void CRoom::Clear() {
     hasRecord = ownsRecord = hasPlacedTable = false;
     placed.clear();
     physicsWorldEnabled = false;
+    // The world goes first, with this room current: it takes the bodies of
+    // the room's instances with it.
+    if (physicsWorld != nullptr) {
+        CRoom* previous = CurrentRoom;
+        CurrentRoom = this;
+        PhysicsWorld_Delete(physicsWorld);
+        physicsWorld = nullptr;
+        CurrentRoom = previous;
+    }
     for (CRoomView* v : views) v->Clear();
     DestroyActiveInstances();
     DestroyDeactivatedInstances();
@@ -200,6 +211,7 @@ CRoom::~CRoom() {
 
 CInstance* CRoom::CreateInstance(float x, float y, int32_t object) {
     auto* inst = new CInstance(x, y, ++Instance_LastId, object, true);
+    Physics_CreateInstanceBody(inst, this);
     ObjectContainer_Add(inst);
     LinkAtEnd(ActiveList(this), inst);
     InstanceMap_Insert(inst);
@@ -211,6 +223,7 @@ CInstance* CRoom::CreateInstance(float x, float y, int32_t object) {
 CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t object) {
     auto* inst = new CInstance(x, y, ++Instance_LastId, object, true);
     inst->depth = static_cast<float>(Real_TruncateInt32(depth));
+    Physics_CreateInstanceBody(inst, this);
     ObjectContainer_Add(inst);
     LinkAtEnd(ActiveList(this), inst);
     InstanceMap_Insert(inst);
@@ -223,6 +236,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t
     if (layer == nullptr) return nullptr;
     auto* inst = new CInstance(x, y, ++Instance_LastId, object, true);
     inst->depth = static_cast<float>(layer->depth);
+    Physics_CreateInstanceBody(inst, this);
     ObjectContainer_Add(inst);
     LinkAtEnd(ActiveList(this), inst);
     InstanceMap_Insert(inst);
@@ -246,7 +260,11 @@ void CRoom::DeleteInstance(CInstance* inst, bool removeFromContainer, bool remov
     inst->Unlink();
     const InstanceList list = ListByFlag(this, inst);
     if (checkMembership && !InList(list, inst)) return;
-    if (removeFromContainer) ObjectContainer_Remove(inst);
+    if (removeFromContainer) {
+        // The body goes on the main thread, before the collector may free the instance.
+        Physics_FreeInstanceBody(inst);
+        ObjectContainer_Remove(inst);
+    }
     UnlinkFrom(list, inst);
 }
 

@@ -23,6 +23,7 @@
 
 class CInstance;
 class CCode;
+class CPhysicsWorld;
 struct DataPackage_Chunk;
 
 struct CRoomView {
@@ -172,6 +173,7 @@ public:
     bool physicsWorldEnabled = false;
     int32_t physicsGravityX = 0, physicsGravityY = 0;
     float physicsPixelsToMetres = 0.1f;
+    CPhysicsWorld* physicsWorld = nullptr;  // owned; null when the room has none
     int32_t formatVersion = 0;              // the room record's format version
 
     CInstance* activeHead = nullptr;        // active list, creation order

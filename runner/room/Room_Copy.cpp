@@ -11,6 +11,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/code/Code_Text.h"
+#include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -143,6 +144,15 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
     physicsGravityX = src->physicsGravityX;
     physicsGravityY = src->physicsGravityY;
     physicsPixelsToMetres = src->physicsPixelsToMetres;
+    // A copy gets an empty world like the source's, before its instances
+    // are made so that they get their bodies.
+    if (physicsWorld != nullptr) {
+        CRoom* previous = CurrentRoom;
+        CurrentRoom = this;
+        PhysicsWorld_Delete(physicsWorld);
+        CurrentRoom = previous;
+    }
+    physicsWorld = PhysicsWorld_Clone(src->physicsWorld);
     viewsEnabled = src->viewsEnabled;
     clearViewBackground = src->clearViewBackground;
     clearDisplayBuffer = src->clearDisplayBuffer;
@@ -183,6 +193,8 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
             inst->imageAlpha = static_cast<float>(p.colour >> 24) / 255.0f;
             inst->UpdatePlainDrawFlag();
             inst->SetImageAngle(p.angle);
+            // Its body takes the placed scale and angle.
+            Physics_CreateInstanceBody(inst, this);
             AddInstanceToLayer(GetLayer(GetInstanceLayerId(p.id)), inst, 0);
             ObjectContainer_Add(inst);
             inst->roomPrevious = activeTail;

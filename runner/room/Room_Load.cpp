@@ -15,7 +15,9 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Main.h"
 #include "runner/gfx/Camera.h"
+#include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
+#include "runner/run/DataPackage.h"
 
 namespace {
 
@@ -399,6 +401,11 @@ bool LoadRoom(CRoom* room, const DataPackage_Chunk& chunk, uint32_t rec, int32_t
         room->physicsGravityX = Real_TruncateInt32(r.F32(uint64_t(rec) + 0x50, ""));
         room->physicsGravityY = Real_TruncateInt32(r.F32(uint64_t(rec) + 0x54, ""));
         room->physicsPixelsToMetres = r.F32(uint64_t(rec) + 0x58, "");
+    }
+    if (room->physicsWorldEnabled && room->physicsWorld == nullptr) {
+        room->physicsWorld =
+            PhysicsWorld_Create(room->physicsPixelsToMetres, Real_TruncateInt32(g_GameHeader.frameRate));
+        PhysicsWorld_SetGravity(room->physicsWorld, float(room->physicsGravityX), float(room->physicsGravityY));
     }
     if (r.ListCount(r.U32(uint64_t(rec) + 0x28, ""), "the background list") != 0) {
         Error_ReportRuntime("Background found");

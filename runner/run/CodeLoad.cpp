@@ -50,6 +50,7 @@
 #include "runner/run/Window.h"
 #include "runner/run/Run_Variables.h"
 #include "runner/net/Wallpaper.h"
+#include "runner/physics/Physics.h"
 
 CodeLoadState g_CodeLoad;
 
@@ -329,6 +330,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Sound..") == 0) Sound_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Physics..") == 0) Physics_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

@@ -26,6 +26,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
+#include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/OsPause.h"
@@ -273,10 +274,12 @@ void MainLoop_FlushPendingLists() {
 void DoAStep() {
     if (CurrentRoom == nullptr) return;
     bool anyTimeline = false;
+    bool anyPath = false;
     for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
         inst->xPrevious = inst->x;
         inst->yPrevious = inst->y;
         if (inst->pathState != nullptr) inst->pathState->pathPositionPrevious = inst->pathState->pathPosition;
+        if (inst->pathState != nullptr && inst->pathState->pathIndex >= 0) anyPath = true;
         if ((inst->instanceFlags & kInstTimelineRunning) != 0) anyTimeline = true;
         Instance_AdvanceAnimation(inst);
     }
@@ -305,13 +308,20 @@ void DoAStep() {
     Events_Step(kStepNormal);
     if (StopStep()) return;
     BroadcastEvents();
-    ApplyMotion();
+    // A room with a physics world moves its instances by the world's step,
+    // which also delivers the collisions it found.
+    CPhysicsWorld* physics = CurrentRoom != nullptr ? CurrentRoom->physicsWorld : nullptr;
+    if (physics != nullptr) {
+        PhysicsWorld_Update(physics, int32_t(GameSpeed_GetFPS(&g_GameSpeed)), anyPath);
+    } else {
+        ApplyMotion();
+    }
     if (StopStep()) return;
     Events_OutsideAndBoundary();
     if (StopStep()) return;
     DispatchAsyncEvents();
     if (StopStep()) return;
-    Events_Collisions();
+    if (CurrentRoom == nullptr || CurrentRoom->physicsWorld == nullptr) Events_Collisions();
     if (StopStep()) return;
     SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 2);
     Events_Step(kStepEnd);

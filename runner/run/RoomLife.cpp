@@ -1,5 +1,6 @@
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/run/RoomLife.h"
+#include "runner/physics/Physics.h"
 
 #include <string.h>
 
@@ -119,6 +120,8 @@ void AdoptCarried(CRoom* room) {
         inst->instanceFlags |= kInstBoxDirty;
         inst->MarkMoved();
         RoomModel_Attach(room, inst);
+        // Its body belonged to the room it left: it gets one in this room's world.
+        Physics_RebuildInstanceBody(inst, room);
         if ((inst->instanceFlags & kInstTreeOther) == 0) RoomModel_PlaceOnLayer(room, inst, layer);
         inst->instanceFlags &= ~kInstInTree;
         inst->instanceFlags |= kInstCarriedIn;

@@ -1,0 +1,410 @@
+// The physics built-ins: fixture definitions bound to instances, the body
+// built-ins of self, ray casts, joints that hold, and the errors of bad
+// arguments.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Object.h"
+#include "runner/sprite/SpriteDraw.h"
+#include "runner/object/Instance_Iterator.h"
+#include "runner/object/Path.h"
+#include "runner/physics/Physics_Internal.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace {
+
+constexpr int32_t kPlain = 0;
+constexpr int32_t kOther = 1;
+
+class PhysicsBuiltinsTest : public phystest::PhysicsGame {
+protected:
+    void SetUp() override {
+        PhysicsGame::SetUp();
+        ASSERT_TRUE(Load({phystest::Object("oPlain", {{4, kPlain, -1, false}}), phystest::Object("oOther")}));
+    }
+
+    // A fixture definition: a box of the half extents (pixels) and density.
+    int32_t Box(float hw, float hh, float density) {
+        const int32_t f = int32_t(Call("physics_fixture_create", {}));
+        Call("physics_fixture_set_box_shape", {N(f), N(hw), N(hh)});
+        Call("physics_fixture_set_density", {N(f), N(density)});
+        return f;
+    }
+
+    // An instance of oPlain at (x, y) with a box body.
+    CInstance* BoxBody(float x, float y, float hw, float hh, float density) {
+        CInstance* inst = Create(kPlain, x, y);
+        Call("physics_fixture_bind", {N(Box(hw, hh, density)), N(inst->id)});
+        return inst;
+    }
+};
+
+TEST_F(PhysicsBuiltinsTest, BindingGivesEveryLiveInstanceOfTheTargetItsOwnBody) {
+    CInstance* a = Create(kPlain, 10, 10);
+    CInstance* b = Create(kPlain, 50, 10);
+    CInstance* off = Create(kPlain, 90, 10);
+    off->instanceFlags |= kInstDeactivated;
+    const int32_t f = Box(8, 8, 0.5f);
+    EXPECT_EQ(Call("physics_fixture_bind", {N(f), N(kPlain)}), 0);
+    ASSERT_NE(a->physicsObject, nullptr);
+    ASSERT_NE(b->physicsObject, nullptr);
+    EXPECT_EQ(off->physicsObject, nullptr);
+    EXPECT_NE(a->physicsObject->body, b->physicsObject->body);
+    EXPECT_EQ(Var(a, PHY_DYNAMIC), 1);
+
+    // A second definition adds a fixture with id 1 to the same body.
+    const int32_t g = Box(2, 2, 0);
+    EXPECT_EQ(Call("physics_fixture_bind_ext", {N(g), N(a->id), N(4), N(0)}), 1);
+    EXPECT_EQ(a->physicsObject->fixtures.size(), 2u);
+    EXPECT_EQ(Var(a, PHY_DYNAMIC), 1);
+
+    // Fixture properties by id; an unknown id reads 0, a body-less self -1.
+    EXPECT_NEAR(Call("physics_get_density", {N(0)}, a), 0.5, 1e-6);
+    EXPECT_EQ(Call("physics_get_density", {N(7)}, a), 0);
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(Call("physics_set_friction", {N(0), N(-3)}, a), 0);
+    EXPECT_EQ(Call("physics_get_friction", {N(0)}, a), 0);
+    EXPECT_EQ(Call("physics_get_density", {N(0)}, off), -1);
+    EXPECT_EQ(LastError(), "The instance does not have an associated physics representation");
+
+    // Removing a fixture: 1 for the last instance that had it.
+    EXPECT_EQ(Call("physics_remove_fixture", {N(a->id), N(1)}), 1);
+    EXPECT_EQ(Call("physics_remove_fixture", {N(a->id), N(1)}), 0);
+}
+
+TEST_F(PhysicsBuiltinsTest, BodyTypeFollowsDensityAndTheKinematicFlag) {
+    struct Case {
+        float density;
+        bool kinematic;
+        PhysicsVar expectTrue;
+    };
+    const Case cases[] = {{0, false, PHY_DYNAMIC}, {0, true, PHY_KINEMATIC}, {0.5f, true, PHY_DYNAMIC}};
+    for (const Case& c : cases) {
+        CInstance* inst = Create(kPlain, 10, 10);
+        const int32_t f = Box(4, 4, c.density);
+        if (c.kinematic) Call("physics_fixture_set_kinematic", {N(f)});
+        Call("physics_fixture_bind", {N(f), N(inst->id)});
+        const bool isStatic = c.density == 0 && !c.kinematic;
+        EXPECT_EQ(Var(inst, c.expectTrue), isStatic ? 0 : 1) << c.density << " " << c.kinematic;
+    }
+}
+
+TEST_F(PhysicsBuiltinsTest, PolygonPointsMustStayConvexAndClockwiseUpToThirtyTwo) {
+    const int32_t f = int32_t(Call("physics_fixture_create", {}));
+    Call("physics_fixture_set_polygon_shape", {N(f)});
+    Call("physics_fixture_add_point", {N(f), N(0), N(0)});
+    Call("physics_fixture_add_point", {N(f), N(10), N(0)});
+    Call("physics_fixture_add_point", {N(f), N(10), N(10)});
+    EXPECT_EQ(LastError(), "");
+    // A point inside the triangle makes it concave: reported, yet kept.
+    Call("physics_fixture_add_point", {N(f), N(6), N(3)});
+    EXPECT_NE(LastError().find("concave or ordered anti-clockwise"), std::string::npos) << LastError();
+    EXPECT_EQ(PhysicsFixture_Find(f)->points.size(), 4u);
+
+    // A circle of 32 points is taken; the 33rd is refused.
+    Call("physics_fixture_set_polygon_shape", {N(f)});
+    Error_ClearLast();
+    for (int32_t i = 0; i < 32; ++i) {
+        const double a = 2 * M_PI * i / 32;
+        Call("physics_fixture_add_point", {N(f), N(20 * cos(a)), N(20 * sin(a))});
+    }
+    EXPECT_EQ(PhysicsFixture_Find(f)->points.size(), 32u);
+    Error_ClearLast();
+    Call("physics_fixture_add_point", {N(f), N(25), N(0)});
+    EXPECT_EQ(PhysicsFixture_Find(f)->points.size(), 32u);
+    EXPECT_NE(LastError().find("no more than 32 points"), std::string::npos);
+
+    // More vertices than the kit holds in one polygon still make one fixture.
+    Call("physics_fixture_set_density", {N(f), N(1)});
+    CInstance* inst = Create(kPlain, 100, 100);
+    EXPECT_EQ(Call("physics_fixture_bind", {N(f), N(inst->id)}), 0);
+    ASSERT_NE(inst->physicsObject, nullptr);
+    EXPECT_NEAR(Var(inst, PHY_MASS), M_PI * 2 * 2, 0.1);
+
+    // Chains take any number of points.
+    const int32_t c = int32_t(Call("physics_fixture_create", {}));
+    Call("physics_fixture_set_chain_shape", {N(c), N(0)});
+    for (int32_t i = 0; i < 40; ++i) Call("physics_fixture_add_point", {N(c), N(i * 5), N(i % 2)});
+    EXPECT_EQ(PhysicsFixture_Find(c)->points.size(), 40u);
+}
+
+TEST_F(PhysicsBuiltinsTest, ShapesTheKitCannotTakeAreRefusedWithAMessage) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> points;
+        bool chain;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two points", {{0, 0}, {10, 0}}, false, "Too few vertices in polygon shape fixture for oPlain"},
+        {"a line", {{0, 0}, {10, 0}, {20, 0}}, false, "Too few vertices in polygon shape fixture for oPlain"},
+        {"one point twice", {{0, 0}, {0, 0}}, true, "Too few vertices in chain shape fixture for oPlain"},
+    };
+    for (const Case& c : cases) {
+        const int32_t f = int32_t(Call("physics_fixture_create", {}));
+        Call(c.chain ? "physics_fixture_set_chain_shape" : "physics_fixture_set_polygon_shape", {N(f), N(0)});
+        for (auto [x, y] : c.points) Call("physics_fixture_add_point", {N(f), N(x), N(y)});
+        Error_ClearLast();
+        CInstance* inst = Create(kPlain, 10, 10);
+        EXPECT_EQ(Call("physics_fixture_bind", {N(f), N(inst->id)}), -1) << c.what;
+        EXPECT_EQ(inst->physicsObject, nullptr) << c.what;
+        EXPECT_EQ(LastError(), c.message) << c.what;
+    }
+    // A definition without a shape.
+    const int32_t f = int32_t(Call("physics_fixture_create", {}));
+    EXPECT_EQ(Call("physics_fixture_bind", {N(f), N(Create(kPlain, 0, 0)->id)}), -1);
+    EXPECT_EQ(LastError(), "No fixture shape data present for oPlain\n");
+}
+
+TEST_F(PhysicsBuiltinsTest, BadArgumentsGiveTheirMessages) {
+    CInstance* plain = Create(kPlain, 0, 0);
+    struct Case {
+        const char* builtin;
+        std::vector<double> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"physics_fixture_set_density", {999, 1}, "The physics fixture does not exist"},
+        {"physics_fixture_bind", {999, -3}, "The physics fixture does not exist"},
+        {"physics_apply_force", {0, 0, 1, 1}, "The instance does not have an associated physics representation"},
+        {"physics_joint_distance_create", {double(plain->id), 123456, 0, 0, 0, 0, 0}, "Unable to find instance: 123456"},
+        {"physics_joint_distance_create", {double(plain->id), double(plain->id), 0, 0, 0, 0, 0},
+         "physics_joint_distance_create: An instance does not have an associated physics representation"},
+        {"physics_joint_rope_create", {double(plain->id), double(plain->id), 0, 0, 0, 0, 5, 0},
+         "physics_rope_distance_create: An instance does not have an associated physics representation"},
+        {"physics_joint_get_value", {424242, 0}, "A joint does not exist"},
+        {"physics_raycast", {0, 0, 10, 10}, "physics_raycast() :: must have at least 5 parameters"},
+        {"physics_fixture_add_point", {double(Call("physics_fixture_create", {})), 1, 1},
+         "physics_fixture_add_point called without shape having been set"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.builtin, c.args, plain), c.message) << c.builtin;
+    EXPECT_EQ(Value_Kind(&last), VALUE_UNDEFINED);
+}
+
+TEST_F(PhysicsBuiltinsTest, RaycastGivesTheNearestHitOrEveryHitInWalkOrder) {
+    CInstance* far = BoxBody(200, 50, 10, 10, 0);
+    CInstance* near = BoxBody(100, 50, 10, 10, 0);
+    Call("physics_raycast", {N(0), N(50), N(300), N(50), N(kPlain)});
+    ASSERT_EQ(Array_LengthOf(&last), 1);
+    auto member = [&](int32_t i, const char* name) {
+        RValue hit;
+        Value_InitUndefined(&hit);
+        Array_GetElement(&hit, &last, nullptr, i, false, false);
+        RValue* m = hit.obj->FindVarByName(name);
+        const double d = m != nullptr ? Value_ToReal(m) : -1;
+        Value_Free(&hit);
+        return d;
+    };
+    EXPECT_EQ(member(0, "instance"), near->id);
+    EXPECT_NEAR(member(0, "hitpointX"), 90, 0.2);
+    EXPECT_NEAR(member(0, "normalX"), -1, 1e-5);
+    Call("physics_raycast", {N(0), N(50), N(300), N(50), N(kPlain), N(1)});
+    ASSERT_EQ(Array_LengthOf(&last), 2);
+    EXPECT_EQ(member(0, "instance"), far->id);
+    EXPECT_EQ(member(1, "instance"), near->id);
+    // Nothing hit: undefined.
+    Call("physics_raycast", {N(0), N(0), N(10), N(0), N(kPlain)});
+    EXPECT_EQ(Value_Kind(&last), VALUE_UNDEFINED);
+    // Overlap of self placed elsewhere.
+    EXPECT_EQ(Call("physics_test_overlap", {N(195), N(50), N(0), N(far->id)}, near), 1);
+    EXPECT_EQ(Call("physics_test_overlap", {N(100), N(150), N(0), N(far->id)}, near), 0);
+}
+
+TEST_F(PhysicsBuiltinsTest, JointsHoldTheirBodies) {
+    CInstance* anchor = BoxBody(100, 100, 4, 4, 0);
+    CInstance* bob = BoxBody(120, 100, 4, 4, 1);
+    const int32_t rod =
+        int32_t(Call("physics_joint_distance_create", {N(anchor->id), N(bob->id), N(100), N(100), N(120), N(100), N(0)}));
+    ASSERT_GT(rod, 0);
+    EXPECT_NEAR(Call("physics_joint_get_value", {N(rod), N(15)}), 20, 1e-3);
+    Step(40);
+    // The bob swung down on its rod: still 20 pixels from the anchor.
+    EXPECT_NEAR(hypot(bob->x - 100, bob->y - 100), 20, 0.5);
+    EXPECT_GT(bob->y, 110);
+    Call("physics_joint_set_value", {N(rod), N(15), N(30)});
+    EXPECT_NEAR(Call("physics_joint_get_value", {N(rod), N(15)}), 30, 1e-3);
+    Step(60);
+    EXPECT_NEAR(hypot(bob->x - 100, bob->y - 100), 30, 0.5);
+
+    // A revolute joint pins a second bob to the anchor's centre.
+    CInstance* wheel = BoxBody(100, 100, 6, 2, 1);
+    const int32_t pin = int32_t(Call("physics_joint_revolute_create",
+                                     {N(anchor->id), N(wheel->id), N(100), N(100), N(0), N(0), N(0), N(0), N(0), N(0), N(0)}));
+    Call("physics_apply_angular_impulse", {N(1)}, wheel);
+    Step(30);
+    EXPECT_NEAR(wheel->x, 100, 0.1);
+    EXPECT_NEAR(wheel->y, 100, 0.1);
+    EXPECT_NE(wheel->imageAngle, 0);
+
+    // A gear needs two revolute or prismatic joints.
+    EXPECT_EQ(Call("physics_joint_gear_create", {N(anchor->id), N(wheel->id), N(rod), N(pin), N(1)}), -1);
+    // A gear over two pins goes before either pin does.
+    CInstance* wheel2 = BoxBody(140, 100, 6, 2, 1);
+    const int32_t pin2 = int32_t(Call("physics_joint_revolute_create", {N(anchor->id), N(wheel2->id), N(140), N(100),
+                                                                        N(0), N(0), N(0), N(0), N(0), N(0), N(0)}));
+    const int32_t gear = int32_t(Call("physics_joint_gear_create", {N(wheel->id), N(wheel2->id), N(pin), N(pin2), N(1)}));
+    ASSERT_GT(gear, 0);
+    Step(5);
+    Call("physics_joint_delete", {N(pin2)});
+    Error_ClearLast();
+    Call("physics_joint_get_value", {N(gear), N(0)});
+    EXPECT_EQ(LastError(), "A joint does not exist");
+    Step(5);
+    // Deleting the body's instance takes its joints with it.
+    bob->instanceFlags |= kInstDestroyed;
+    Step();
+    Error_ClearLast();
+    Call("physics_joint_get_value", {N(rod), N(15)});
+    EXPECT_EQ(LastError(), "A joint does not exist");
+}
+
+TEST_F(PhysicsBuiltinsTest, WorldCreateOnARoomWithAWorldOnlyChangesItsScaleAndSpeed) {
+    CPhysicsWorld* w = Physics_CurrentWorld();
+    Call("physics_world_update_speed", {N(30)});
+    Call("physics_world_create", {N(0.05)});
+    EXPECT_EQ(Physics_CurrentWorld(), w);
+    EXPECT_EQ(w->scale, 0.05f);
+    EXPECT_EQ(w->updateSpeed, 60);
+}
+
+class PhysicsNoWorldBuiltinsTest : public phystest::PhysicsGame {
+protected:
+    void SetUp() override {
+        PhysicsGame::SetUp();
+        ASSERT_TRUE(Load({phystest::Object("oPlain")}, {}, false));
+    }
+};
+
+TEST_F(PhysicsNoWorldBuiltinsTest, BuiltinsNeedingAWorldSayThatTheRoomHasNone) {
+    CInstance* plain = Create(kPlain, 0, 0);
+    const char* kNoWorld = "The current room does not have a physics world representation";
+    struct Case {
+        const char* builtin;
+        std::vector<double> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"physics_world_gravity", {0, 1}, kNoWorld},
+        {"physics_apply_angular_impulse", {1}, kNoWorld},
+        {"physics_pause_enable", {1}, std::string("physics_pause_enable() ") + kNoWorld},
+        {"physics_raycast", {0, 0, 1, 1, -3}, std::string("physics_raycast() ") + kNoWorld},
+        {"physics_fixture_bind", {double(Call("physics_fixture_create", {})), -3},
+         "Cannot bind a fixture if no physics world exists for the current room"},
+        {"physics_particle_count", {}, std::string("physics_particle_count() ") + kNoWorld},
+        {"physics_particle_draw", {0, 0, 0, 0}, std::string("physics_particles_draw() ") + kNoWorld},
+        // Torque does not look for a world: it finds no body first.
+        {"physics_apply_torque", {1}, "The instance does not have an associated physics representation"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.builtin, c.args, plain), c.message) << c.builtin;
+    // physics_world_create gives the room a world; instances made then get bodies.
+    Call("physics_world_create", {N(0.05)});
+    ASSERT_TRUE(Physics_CurrentRoomHasWorld());
+    EXPECT_EQ(Physics_CurrentWorld()->scale, 0.05f);
+    // Without a room there is none to give one.
+    CRoom* room = CurrentRoom;
+    CurrentRoom = nullptr;
+    Error_ClearLast();
+    Call("physics_world_create", {N(0.1)});
+    EXPECT_EQ(LastError(), "No room is available to create a physics world for");
+    CurrentRoom = room;
+}
+
+}  // namespace
+
+namespace {
+
+class PhysicsCategoryTest : public phystest::PhysicsGame {};
+
+TEST_F(PhysicsCategoryTest, AThirtyThirdCollidingObjectGetsNoCategoryButStillItsBody) {
+    std::vector<pack::ObjectInfo> objects;
+    static std::vector<std::string> names;
+    for (int32_t i = 0; i < 33; ++i) {
+        names.push_back("o" + std::to_string(i));
+        objects.push_back(phystest::Object(names.back().c_str(), {{4, i, -1, false}}));
+    }
+    ASSERT_TRUE(Load(objects));
+    const int32_t f = int32_t(Call("physics_fixture_create", {}));
+    Call("physics_fixture_set_circle_shape", {N(f), N(4)});
+    std::vector<CInstance*> made;
+    for (int32_t i = 0; i < 33; ++i) {
+        made.push_back(Create(i, 20.0f * i, 0));
+        Call("physics_fixture_bind", {N(f), N(made.back()->id)});
+    }
+    EXPECT_EQ(LastError(),
+              "Unable to assign a collision category for object o32.\nConsider using parenting to reduce collision "
+              "overheads where possible.");
+    ASSERT_NE(made[32]->physicsObject, nullptr);
+    EXPECT_EQ(made[32]->physicsObject->categorySlot, -1);
+    EXPECT_EQ(made[31]->physicsObject->categorySlot, 31);
+    // Each of the others meets its own kind only.
+    const CPhysicsWorld* w = Physics_CurrentWorld();
+    EXPECT_EQ(w->slots[5].mask, w->slots[5].category);
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs the kit answers by stopping the process: each is refused, clamped
+// or reported, and the world goes on stepping.
+TEST_F(PhysicsBuiltinsTest, InputsTheKitWouldStopOnAreCaughtFirst) {
+    CInstance* anchor = BoxBody(100, 100, 4, 4, 0);
+    CInstance* bob = BoxBody(140, 100, 4, 4, 1);
+    const double nan = std::nan("");
+    Call("physics_set_density", {N(0), N(-2)}, bob);
+    EXPECT_EQ(Call("physics_get_density", {N(0)}, bob), 0);
+    Call("physics_mass_properties", {N(2), N(10), N(0), N(0.5)}, bob);  // inertia below m r^2
+    Physics_SetVariable(bob, PHY_LINEAR_DAMPING, -1);
+    EXPECT_EQ(Var(bob, PHY_LINEAR_DAMPING), 0);
+    Call("physics_world_gravity", {N(nan), N(1)});
+    Physics_SetVariable(bob, PHY_POSITION_X, nan);
+    EXPECT_NEAR(Var(bob, PHY_POSITION_X), 140, 1e-3);
+    // Crossed limits meet; a pulley needs a positive ratio.
+    EXPECT_GT(Call("physics_joint_revolute_create",
+                   {N(anchor->id), N(bob->id), N(100), N(100), N(30), N(-30), N(1), N(0), N(0), N(0), N(0)}),
+              0);
+    Error_ClearLast();
+    EXPECT_EQ(Call("physics_joint_pulley_create", {N(anchor->id), N(bob->id), N(100), N(0), N(140), N(0), N(0), N(0),
+                                                    N(0), N(0), N(0), N(0)}),
+              -1);
+    EXPECT_EQ(LastError(), "physics_joint_pulley_create: the ratio must be greater than 0");
+    // A joint of a body with itself.
+    Error_ClearLast();
+    EXPECT_EQ(Call("physics_joint_weld_create", {N(bob->id), N(bob->id), N(0), N(0), N(0), N(0), N(0), N(0)}), -1);
+    EXPECT_EQ(LastError(), "physics_joint_weld_create: A joint needs two different physics bodies");
+    // A box without area cannot carry mass.
+    Error_ClearLast();
+    CInstance* flat = Create(kPlain, 10, 10);
+    EXPECT_EQ(Call("physics_fixture_bind", {N(Box(0, 4, 1)), N(flat->id)}), -1);
+    EXPECT_EQ(LastError(), "Too few vertices in polygon shape fixture for oPlain");
+    Step(30);
+    EXPECT_TRUE(std::isfinite(bob->x) && std::isfinite(bob->y));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsBuiltinsTest, InAPausedWorldPathsStillMoveInstancesAndTheirKinematicBodies) {
+    const int32_t path = Path_Add();
+    Path_Get(path)->SetClosed(false);
+    Path_Get(path)->AddPoint(10, 20, 100);
+    Path_Get(path)->AddPoint(110, 20, 100);
+    CInstance* mover = Create(kPlain, 10, 20);
+    const int32_t f = Box(4, 4, 0);
+    Call("physics_fixture_set_kinematic", {N(f)});
+    Call("physics_fixture_bind", {N(f), N(mover->id)});
+    mover->StartPath(path, 5, 1, 0, false, 0);
+    Call("physics_pause_enable", {N(1)});
+    Step(4);
+    EXPECT_NEAR(mover->x, 30, 1e-3);
+    EXPECT_NEAR(Var(mover, PHY_POSITION_X), 30, 1e-3);
+    Path_FreeAll();
+}
+
+}  // namespace
