@@ -28,6 +28,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
+#include "runner/sequence/Particle.h"
 
 RoomDrawState g_RoomDraw;
 
@@ -190,7 +191,8 @@ void DrawElements(const DrawRegion& region, CLayer* layer) {
             case LAYER_ELEMENT_SPRITE: DrawSpriteElement(layer, e); break;
             case LAYER_ELEMENT_TILEMAP: Draw_TilemapElement(region, layer, e, 0, 0, 0); break;
             case LAYER_ELEMENT_TILE: DrawTileElement(region, layer, e); break;
-            default: break;  // particles, sequences and text have no drawing here
+            case LAYER_ELEMENT_PARTICLE: Particles_DrawElement(e); break;
+            default: break;  // sequences and text have no drawing here
         }
         if (e == nullptr) break;
     }

@@ -33,6 +33,7 @@
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sequence/Particle.h"
 
 GameSpeed g_GameSpeed;
 MainLoopTiming g_MainLoopTiming;
@@ -72,7 +73,7 @@ void DebuggerPoll() {}
 void NetworkingEvents() {}
 void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
-void ParticlesUpdate() {}
+void ParticlesUpdate() { Particles_UpdateAll(); }
 void VideoFrameWork() {}
 // Texture pages and groups loading in the background advance by one state.
 void TextureLoadWork() { TextureLoadManager::Update(); }
@@ -266,6 +267,7 @@ void MainLoop_FlushPendingLists() {
     std::vector<CInstance*> depthChanges;
     depthChanges.swap(g_DepthChanges);
     for (CInstance* inst : depthChanges) RoomModel_UpdateInstanceDepth(CurrentRoom, inst);
+    Particles_ApplyPendingDepths();
 }
 
 void DoAStep() {

@@ -34,6 +34,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/RunServices.h"
+#include "runner/sequence/Particle.h"
 
 bool g_RoomJustStarted = false;
 
@@ -259,6 +260,7 @@ void Room_Start(int32_t index, bool gameStart) {
     Room_ApplyViewportSize();
 
     AdoptCarried(room);
+    Particles_RoomStart();
     if (!existing) RunCreationOrder(creationOrder);
     FlushAndRemove();
 
@@ -296,6 +298,7 @@ void Room_End(bool gameEnding) {
         FlushAndRemove();
     }
     RoomChangeCode = savedCode;
+    Particles_RoomEnd();
 
     if (!g_PendingActivations.empty()) room->SyncLists();
     g_PendingActivations.clear();

@@ -30,6 +30,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/font/Font.h"
 #include "runner/sprite/Surface.h"
+#include "runner/sequence/Particle.h"
 
 void Runner_Finalise() {
     try {
@@ -48,6 +49,7 @@ void Runner_Finalise() {
         Background_FreeAll();
         Font_Finalise();
         Text_Finalise();
+        Particles_Shutdown();
         Surface_ReleaseAllTextures();
         GR_Texture_FreeAll();
         File_Shutdown();

@@ -48,6 +48,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sequence/Particle.h"
 
 namespace {
 
@@ -284,6 +285,7 @@ void Runner_Reset() {
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
+    Particles_Shutdown();
     SequenceManager::Clear();
     UILayer_Clear();
     EffectsManager::Shutdown();
