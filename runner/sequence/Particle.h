@@ -195,6 +195,8 @@ int32_t ParticleSystem_CreateFromResource(int32_t resource, int32_t layerId, boo
                                           CLayerElement* element);
 void Particles_BurstResource(int32_t system, float x, float y, int32_t resource);
 bool ParticleResource_Exists(int32_t resource);
+// Slots of the system resource table (filled or not).
+int32_t ParticleResource_Count();
 const ParticleSystemResource* ParticleResource_Get(int32_t resource);
 const ParticleEmitter* ParticleEmitterResource_Get(int32_t index);
 // A room's particle-system element made with the room: its system from its resource.

@@ -259,11 +259,11 @@ EMITTER_OP(F_EmitterClear) ParticleEmitter_Clear(s, e); }
 EMITTER_OP(F_EmitterRegion) ParticleEmitter_SetRegion(s, e, F(2), F(3), F(4), F(5), I(6), I(7)); }
 EMITTER_OP(F_EmitterBurst)
     const int32_t type = TypeArg(args, 2);
-    ParticleEmitter_Burst(s, e, type, float(int32_t(Arg_GetReal(args, 3))));
+    ParticleEmitter_Burst(s, e, type, float(Particle_ToInt(Arg_GetReal(args, 3))));
 }
 EMITTER_OP(F_EmitterStream)
     const int32_t type = TypeArg(args, 2);
-    ParticleEmitter_SetStream(s, e, type, float(int32_t(Arg_GetReal(args, 3))));
+    ParticleEmitter_SetStream(s, e, type, float(Particle_ToInt(Arg_GetReal(args, 3))));
 }
 EMITTER_OP(F_EmitterDelay)
     const int32_t unit = UnitArg(args, 4);

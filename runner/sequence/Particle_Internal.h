@@ -26,6 +26,15 @@ struct TypeLookup {
     const ParticleType* Of(int32_t type) const { return type >= 0 && type < count ? types[type] : nullptr; }
 };
 
+// The integer part of v, saturated to the int32 range (NaN gives 0): values
+// from the package and from game code may lie outside it.
+inline int32_t Particle_ToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return int32_t(v);
+}
+
 // The triangle wave in [-1, 1] of period `period` steps, phased by the seed.
 inline float Particle_Wiggle(int32_t age, int32_t seed, int32_t k, int32_t period) {
     float w = float((age + k * seed) % period) * 4.0f / float(period);

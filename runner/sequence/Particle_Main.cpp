@@ -28,8 +28,8 @@ constexpr double kRelativeDensity = 2.9999999242136255e-05;
 // emission does not reallocate every step.
 constexpr int32_t kSpareParticles = 100;
 
-void Reserve(ParticleEmitter* e, int32_t needed) {
-    if (int32_t(e->particles.size()) <= needed) e->particles.resize(size_t(needed + kSpareParticles));
+void Reserve(ParticleEmitter* e, int64_t needed) {
+    if (int64_t(e->particles.size()) <= needed) e->particles.resize(size_t(needed + kSpareParticles));
 }
 
 // Whether a negative number n (one particle with probability 1/|n|) fires.
@@ -63,7 +63,7 @@ double ParticleEmitter_DrawTime(double min, double max, int32_t unit) {
     if (range == 0) return lo;
     if (unit == 1) {
         // A frames range below one frame has no whole frame to draw from.
-        const int32_t frames = int32_t(range);
+        const int32_t frames = Particle_ToInt(range);
         if (frames == 0) return lo;
         return lo + double(Random_IRandom(frames));
     }
@@ -90,16 +90,16 @@ void Particle_ComputeColour(Particle* p) {
     }
     switch (p->colourMode) {
         case 3: {
-            const int32_t r = int32_t(Particle_RandomInRange(float(c[0]), float(c[1]), 0)) & 0xFF;
-            const int32_t g = int32_t(Particle_RandomInRange(float(c[2]), float(c[3]), 0)) & 0xFF;
-            const int32_t b = int32_t(Particle_RandomInRange(float(c[4]), float(c[5]), 0)) & 0xFF;
+            const int32_t r = Particle_ToInt(Particle_RandomInRange(float(c[0]), float(c[1]), 0)) & 0xFF;
+            const int32_t g = Particle_ToInt(Particle_RandomInRange(float(c[2]), float(c[3]), 0)) & 0xFF;
+            const int32_t b = Particle_ToInt(Particle_RandomInRange(float(c[4]), float(c[5]), 0)) & 0xFF;
             p->colour = r | g << 8 | b << 16;
             break;
         }
         case 4: {
-            const int32_t h = int32_t(Particle_RandomInRange(float(c[0]), float(c[1]), 0));
-            const int32_t s = int32_t(Particle_RandomInRange(float(c[2]), float(c[3]), 0));
-            const int32_t v = int32_t(Particle_RandomInRange(float(c[4]), float(c[5]), 0));
+            const int32_t h = Particle_ToInt(Particle_RandomInRange(float(c[0]), float(c[1]), 0));
+            const int32_t s = Particle_ToInt(Particle_RandomInRange(float(c[2]), float(c[3]), 0));
+            const int32_t v = Particle_ToInt(Particle_RandomInRange(float(c[4]), float(c[5]), 0));
             p->colour = int32_t(ColourHSV_ToRGB(ColourHSV_Set(float(h), float(s), float(v))));
             break;
         }
@@ -111,7 +111,7 @@ void Particle_ComputeColour(Particle* p) {
 void Particle_Spawn(ParticleSystem* system, ParticleEmitter* emitter, float x, float y, int32_t type, int32_t count,
                     bool withColour, int32_t colour) {
     if (count <= 0) return;
-    Reserve(emitter, emitter->count + count);
+    Reserve(emitter, int64_t(emitter->count) + count);
     for (int32_t k = 0; k < count; ++k) {
         const ParticleType* t = ParticleType_Get(type);
         if (t == nullptr) continue;
@@ -123,7 +123,7 @@ void Particle_Spawn(ParticleSystem* system, ParticleEmitter* emitter, float x, f
         p.speed = Particle_RandomInRange(t->speedMin, t->speedMax, 0);
         p.direction = Particle_RandomInRange(t->dirMin, t->dirMax, 0);
         p.angle = Particle_RandomInRange(t->angMin, t->angMax, 0);
-        p.lifetime = int32_t(Particle_RandomInRange(float(t->lifeMin), float(t->lifeMax), 0));
+        p.lifetime = Particle_ToInt(Particle_RandomInRange(float(t->lifeMin), float(t->lifeMax), 0));
         p.age = 0;
         p.colourMode = t->colourMode;
         for (int i = 0; i < 6; ++i) p.colourParams[i] = t->colour[i];
@@ -152,15 +152,15 @@ void ParticleEmitter_Emit(ParticleSystem* system, ParticleEmitter* emitter, floa
     double n = emitter->relative ? double(number) * width * height * kRelativeDensity : double(number);
     if (n < 0) {
         // Between -1 and 0 there is no whole chance to draw from: nothing.
-        const int32_t odds = int32_t(-n);
+        const int32_t odds = Particle_ToInt(-n);
         if (odds == 0 || Random_IRandom(odds) != 0) return;
         n = 1;
     }
-    int32_t m = int32_t(n);
+    int32_t m = Particle_ToInt(n);
     const double fraction = n - m;
-    if (fraction > 0 && Random_Real(1) <= fraction) ++m;
+    if (fraction > 0 && Random_Real(1) <= fraction && m < 2147483647) ++m;
     if (m == 0) return;
-    Reserve(emitter, emitter->count + m);
+    Reserve(emitter, int64_t(emitter->count) + m);
 
     double ox = xMin, oy = yMin, ux = width, uy = 0, vx = 0, vy = height;
     if (system->globalSpace) {

@@ -76,7 +76,7 @@ bool Inside(const DataPackage_Chunk& chunk, uint32_t offset, uint64_t length) {
 void FillType(ParticleType* t, const Record& r) {
     t->sprite = r.I32(72);
     t->shape = r.I32(76);
-    t->subimage = int32_t(r.F32(80));
+    t->subimage = Particle_ToInt(r.F32(80));
     t->animate = r.Bool(84);
     t->stretch = r.Bool(88);
     t->randomSubimage = r.Bool(92);
@@ -88,8 +88,8 @@ void FillType(ParticleType* t, const Record& r) {
     }
     t->colourMode = 2;
     t->additive = r.Bool(108);
-    t->lifeMin = int32_t(r.F32(112));
-    t->lifeMax = int32_t(r.F32(116));
+    t->lifeMin = Particle_ToInt(r.F32(112));
+    t->lifeMax = Particle_ToInt(r.F32(116));
     t->xScale = r.F32(120);
     t->yScale = r.F32(124);
     t->sizeXMin = r.F32(128);
@@ -214,6 +214,8 @@ void ParticleResources_Free() {
     }
     g_systemResources.clear();
 }
+
+int32_t ParticleResource_Count() { return int32_t(g_systemResources.size()); }
 
 bool ParticleResource_Exists(int32_t resource) { return ParticleResource_Get(resource) != nullptr; }
 

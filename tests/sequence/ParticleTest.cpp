@@ -5,6 +5,7 @@
 // their info structs, and the simple effects.
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/object/TimeSource.h"
 #include "runner/room/Function_Layer.h"
+#include "runner/run/DataPackage.h"
 #include "tests/sequence/ParticleFixture.h"
 
 using namespace parttest;
@@ -476,6 +478,47 @@ TEST_F(Particles, ResourcesMakeSystemsAndBurstIntoThem) {
     }
     EXPECT_STREQ(Value_GetText(info.obj->FindVarByName("name")), "psABC");
     EXPECT_EQ(Value_ToReal(info.obj->FindVarByName("xorigin")), 3);
+}
+
+// Resource chunks cut short or with counts and offsets past the file: the
+// readers leave such records out and read nothing outside the package.
+TEST_F(Particles, CorruptResourceChunksAreReadWithinTheFile) {
+    pack::Builder b;
+    pack::ParticleEmitterInfo e = Emitter("E");
+    pack::WriteParticleEmitters(b, {e, e});
+    pack::WriteParticleSystems(b, {{true, "ps", 0, 0, 0, false, {0, 1}}});
+    const std::vector<uint8_t> whole = b.Build();
+    auto read = [](std::vector<uint8_t> file) {
+        // The dispatcher's walk hands each body over; its bounds hold.
+        DataPackage_WalkChunks(file.data(), file.size(),
+                               [](const char* tag, uint32_t, const uint8_t*, uint32_t size, uint32_t at, void* user) {
+                                   auto* f = static_cast<std::vector<uint8_t>*>(user);
+                                   DataPackage_Chunk c{f->data(), f->size(), f->data() + at, at, size, {}};
+                                   memcpy(c.tag, tag, 5);
+                                   if (memcmp(tag, "PSEM", 4) == 0) PSEM_Load(c);
+                                   if (memcmp(tag, "PSYS", 4) == 0) PSYS_Load(c);
+                               },
+                               &file);
+        for (int32_t r = 0; r < ParticleResource_Count(); ++r) ParticleSystem_CreateFromResource(r, -1, true, nullptr);
+        Particles_PreLoad();
+    };
+    ASSERT_TRUE(Load());
+    read(whole);
+    // Every length the file could be cut to (with a FORM size that agrees).
+    for (size_t cut = 8; cut < whole.size(); cut += 3) {
+        std::vector<uint8_t> file(whole.begin(), whole.begin() + cut);
+        const uint32_t form = uint32_t(cut - 8);
+        memcpy(&file[4], &form, 4);
+        read(file);
+    }
+    // Counts and offsets replaced by large values, word by word.
+    for (size_t at = 8; at + 4 <= whole.size(); at += 4) {
+        std::vector<uint8_t> file = whole;
+        const uint32_t big = 0xFFFFFFF0u;
+        memcpy(&file[at], &big, 4);
+        read(file);
+    }
+    EXPECT_TRUE(console.Has("lies outside the game file"));
 }
 
 TEST_F(Particles, BuiltinArgumentsAndInfo) {
