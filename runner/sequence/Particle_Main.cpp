@@ -261,6 +261,10 @@ void AgePass(ParticleSystem* s, ParticleEmitter* e) {
 
 void MovePass(ParticleEmitter* e) {
     const TypeLookup types;
+    // The gravity vector of the last type seen: particles of one emitter
+    // mostly share their type.
+    const ParticleType* gravityType = nullptr;
+    float gravityDir = 0, gx = 0, gy = 0;
     for (int32_t i = 0; i < e->count; ++i) {
         Particle& p = e->particles[size_t(i)];
         const ParticleType* type = types.Of(p.type);
@@ -273,9 +277,15 @@ void MovePass(ParticleEmitter* e) {
         p.direction += t.dirIncr;
         p.angle += t.angIncr;
         if (t.gravAmount != 0) {
-            const float d = p.direction * kPi / 180, g = t.gravDir * kPi / 180;
-            const float vx = cosf(d) * p.speed + cosf(g) * t.gravAmount;
-            const float vy = -sinf(d) * p.speed - sinf(g) * t.gravAmount;
+            if (type != gravityType || t.gravDir != gravityDir) {
+                gravityType = type;
+                gravityDir = t.gravDir;
+                sincosf(t.gravDir * kPi / 180, &gy, &gx);
+            }
+            float sd, cd;
+            sincosf(p.direction * kPi / 180, &sd, &cd);
+            const float vx = cd * p.speed + gx * t.gravAmount;
+            const float vy = -sd * p.speed - gy * t.gravAmount;
             if (vx != 0) {
                 const float a = float(atan2(double(vy), double(vx)) * 180 / kPi);
                 p.direction = a <= 0 ? -a : 360 - a;
@@ -289,8 +299,10 @@ void MovePass(ParticleEmitter* e) {
         }
         const float dir = (p.direction + Particle_Wiggle(p.age, p.seed, 3, 24) * t.dirWiggle) * kPi / 180;
         const float speed = p.speed + Particle_Wiggle(p.age, p.seed, 4, 20) * t.speedWiggle;
-        p.x += cosf(dir) * speed;
-        p.y -= sinf(dir) * speed;
+        float sd, cd;
+        sincosf(dir, &sd, &cd);
+        p.x += cd * speed;
+        p.y -= sd * speed;
     }
 }
 
