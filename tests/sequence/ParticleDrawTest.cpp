@@ -30,6 +30,8 @@ protected:
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
     }
     void TearDown() override {
+        // The shape textures go while their device still exists.
+        Particles_Shutdown();
         Surface_ReleaseAllTextures();
         Surface_ResetAll();
         GR_Shutdown();
@@ -82,6 +84,27 @@ TEST_F(ParticleDraw, ShapeQuadsCentreOnWholePixelsInEveryFormat) {
         EXPECT_EQ(Red(s, 6, 8), 0);
         EXPECT_EQ(Red(s, 10, 12), 0);
         Surface_Free(s, true);
+    }
+}
+
+// A type whose sprite is gone draws its shape; a shape outside 0-13 with no
+// sprite draws nothing.
+TEST_F(ParticleDraw, ImageChoice) {
+    MakeSquareSystem();
+    Particles_CreateColouredAt(system, 8, 8, type, 0xFFFFFF, 1);
+    const int32_t surface = Surface_Create(kW, kH, -1, SURFACE_RGBA8UNORM);
+    const struct {
+        int32_t sprite, shape;
+        double red;
+    } cases[] = {{40, 2, 1}, {-1, 14, 0}, {-1, -1, 0}, {-1, 1, 1}};
+    for (const auto& c : cases) {
+        ParticleType_Get(type)->sprite = c.sprite;
+        ParticleType_Get(type)->shape = c.shape;
+        ASSERT_TRUE(Surface_SetTarget(surface, -1));
+        Draw_Clear(0);
+        ParticleSystem_DrawNow(system);
+        ASSERT_TRUE(Surface_ResetTarget());
+        EXPECT_NEAR(Red(surface, 8, 8), c.red, 0.01) << c.sprite << " " << c.shape;
     }
 }
 

@@ -81,6 +81,11 @@ TEST_F(Particles, TypeSlotsAreReusedLowestFirstAndClearKeepsAdditive) {
     EXPECT_FALSE(ParticleType_Exists(2));
     EXPECT_EQ(ParticleType_Create(), 2);
     EXPECT_EQ(ParticleType_Create(), 4);
+    ParticleType_Destroy(3);
+    int32_t highest = 0, size = 0;
+    EXPECT_EQ(Particles_CountTypes(&highest, &size), 4);
+    EXPECT_EQ(highest, 4);
+    EXPECT_EQ(size, 5);
 
     ParticleType* t = ParticleType_Get(1);
     t->additive = true;
