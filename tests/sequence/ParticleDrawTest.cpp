@@ -8,9 +8,11 @@
 
 #include "runner/code/Code_Array.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/sequence/ParticleFixture.h"
+#include "tools/pack/Chunks_Texture.h"
 
 using namespace parttest;
 
@@ -105,6 +107,37 @@ TEST_F(ParticleDraw, ImageChoice) {
         ParticleSystem_DrawNow(system);
         ASSERT_TRUE(Surface_ResetTarget());
         EXPECT_NEAR(Red(surface, 8, 8), c.red, 0.01) << c.sprite << " " << c.shape;
+    }
+}
+
+// An embedded image whose name holds a shape's name replaces that shape.
+TEST_F(ParticleDraw, EmbeddedImagesReplaceTheirShapes) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA")}, {}, {}, [](pack::Builder& b) {
+        std::vector<uint8_t> red(64 * 64 * 4);
+        for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+        pack::TexturePageInfo page;
+        page.width = page.height = 64;
+        page.image = pack::EncodePng(64, 64, red.data());
+        pack::WriteTexturePages(b, {page});
+        pack::TexturePageEntryInfo entry;
+        entry.sourceWidth = entry.targetWidth = entry.boundingWidth = 64;
+        entry.sourceHeight = entry.targetHeight = entry.boundingHeight = 64;
+        pack::WriteEmbeddedImages(b, {{"big_pt_shape_star_red", entry}});
+    }));
+    Draw_ResetState();
+    RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+    MakeSquareSystem();
+    Particles_CreateColouredAt(system, 8, 8, type, 0xFFFFFF, 1);
+    const int32_t surface = Surface_Create(kW, kH, -1, SURFACE_RGBA8UNORM);
+    for (int32_t shape : {4, 2}) {
+        ParticleType_Get(type)->shape = shape;
+        ASSERT_TRUE(Surface_SetTarget(surface, -1));
+        Draw_Clear(0);
+        ParticleSystem_DrawNow(system);
+        ASSERT_TRUE(Surface_ResetTarget());
+        const std::vector<double> px = Rgba(surface, 8, 8);
+        EXPECT_EQ(px[0], 1) << shape;
+        EXPECT_EQ(px[1], shape == 4 ? 0 : 1) << shape;  // the star is the red image, the square stays white
     }
 }
 

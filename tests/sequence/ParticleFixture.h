@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,16 +79,19 @@ protected:
         Error_ClearLast();
     }
 
-    // Loads the package and starts room 0.
+    // Loads the package and starts room 0; extraChunks writes further chunks
+    // before the particle and room chunks.
     bool Load(std::vector<pack::RoomInfo> rooms = {RoomWithLayer("rmA")},
               const std::vector<pack::ParticleEmitterInfo>& emitters = {},
-              const std::vector<pack::ParticleSystemInfo>& systems = {}) {
+              const std::vector<pack::ParticleSystemInfo>& systems = {},
+              const std::function<void(pack::Builder&)>& extraChunks = nullptr) {
         pack::Builder b;
         pack::GeneralInfo general;
         for (size_t r = 0; r < rooms.size(); ++r) general.roomOrder.push_back(uint32_t(r));
         pack::WriteGeneral(b, general);
         pack::WriteCode(b, {});
         pack::WriteObjects(b, {pack::ObjectInfo{}});
+        if (extraChunks) extraChunks(b);
         if (!emitters.empty()) pack::WriteParticleEmitters(b, emitters);
         pack::WriteRooms(b, rooms);
         if (!systems.empty()) pack::WriteParticleSystems(b, systems);
