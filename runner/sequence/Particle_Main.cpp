@@ -223,10 +223,11 @@ namespace {
 // Ages every particle, spawns at death and every step, and squeezes the dead
 // out. Particles spawned during the pass are reached by it too.
 void AgePass(ParticleSystem* s, ParticleEmitter* e) {
+    const TypeLookup types;  // spawning makes no types
     for (int32_t i = 0; i <= e->count - 1; ++i) {
         Particle* p = &e->particles[size_t(i)];
         ++p->age;
-        const ParticleType* t = ParticleType_Get(p->type);
+        const ParticleType* t = types.Of(p->type);
         const float x = p->x, y = p->y;
         if (p->age >= p->lifetime) {
             p->alive = false;
@@ -259,77 +260,84 @@ void AgePass(ParticleSystem* s, ParticleEmitter* e) {
     e->count = live;
 }
 
-void MovePass(ParticleEmitter* e) {
-    const TypeLookup types;
-    // The gravity vector of the last type seen: particles of one emitter
-    // mostly share their type.
-    const ParticleType* gravityType = nullptr;
-    float gravityDir = 0, gx = 0, gy = 0;
-    for (int32_t i = 0; i < e->count; ++i) {
-        Particle& p = e->particles[size_t(i)];
-        const ParticleType* type = types.Of(p.type);
-        if (type == nullptr) continue;
-        const ParticleType& t = *type;
-        p.xPrevious = p.x;
-        p.yPrevious = p.y;
-        p.speed += t.speedIncr;
-        if (p.speed < 0) p.speed = 0;
-        p.direction += t.dirIncr;
-        p.angle += t.angIncr;
-        if (t.gravAmount != 0) {
-            if (type != gravityType || t.gravDir != gravityDir) {
-                gravityType = type;
-                gravityDir = t.gravDir;
-                sincosf(t.gravDir * kPi / 180, &gy, &gx);
-            }
-            float sd, cd;
-            sincosf(p.direction * kPi / 180, &sd, &cd);
-            const float vx = cd * p.speed + gx * t.gravAmount;
-            const float vy = -sd * p.speed - gy * t.gravAmount;
-            if (vx != 0) {
-                const float a = float(atan2(double(vy), double(vx)) * 180 / kPi);
-                p.direction = a <= 0 ? -a : 360 - a;
-            } else if (vy > 0) {
-                p.direction = 270;
-            } else if (vy < 0) {
-                p.direction = 90;
-            }  // gravity cancelling the motion exactly keeps the direction
-            p.direction -= 360 * floorf(p.direction / 360);
-            p.speed = sqrtf(vx * vx + vy * vy);
-        }
-        const float dir = (p.direction + Particle_Wiggle(p.age, p.seed, 3, 24) * t.dirWiggle) * kPi / 180;
-        const float speed = p.speed + Particle_Wiggle(p.age, p.seed, 4, 20) * t.speedWiggle;
+// The gravity vector of the last type seen: particles of one emitter mostly
+// share their type, and its sine and cosine are taken once.
+struct GravityCache {
+    const ParticleType* type = nullptr;
+    float direction = 0, x = 0, y = 0;
+    void For(const ParticleType* t) {
+        if (t == type && t->gravDir == direction) return;
+        type = t;
+        direction = t->gravDir;
+        sincosf(t->gravDir * kPi / 180, &y, &x);
+    }
+};
+
+// The move pass's work on one particle.
+void Move(Particle& p, const ParticleType& t, GravityCache& gravity) {
+    p.xPrevious = p.x;
+    p.yPrevious = p.y;
+    p.speed += t.speedIncr;
+    if (p.speed < 0) p.speed = 0;
+    p.direction += t.dirIncr;
+    p.angle += t.angIncr;
+    if (t.gravAmount != 0) {
+        gravity.For(&t);
         float sd, cd;
-        sincosf(dir, &sd, &cd);
-        p.x += cd * speed;
-        p.y -= sd * speed;
+        sincosf(p.direction * kPi / 180, &sd, &cd);
+        const float vx = cd * p.speed + gravity.x * t.gravAmount;
+        const float vy = -sd * p.speed - gravity.y * t.gravAmount;
+        if (vx != 0) {
+            const float a = float(atan2(double(vy), double(vx)) * 180 / kPi);
+            p.direction = a <= 0 ? -a : 360 - a;
+        } else if (vy > 0) {
+            p.direction = 270;
+        } else if (vy < 0) {
+            p.direction = 90;
+        }  // gravity cancelling the motion exactly keeps the direction
+        p.direction -= 360 * floorf(p.direction / 360);
+        p.speed = sqrtf(vx * vx + vy * vy);
+    }
+    const float dir = (p.direction + Particle_Wiggle(p.age, p.seed, 3, 24) * t.dirWiggle) * kPi / 180;
+    const float speed = p.speed + Particle_Wiggle(p.age, p.seed, 4, 20) * t.speedWiggle;
+    float sd, cd;
+    sincosf(dir, &sd, &cd);
+    p.x += cd * speed;
+    p.y -= sd * speed;
+}
+
+// The look pass's work on one particle.
+void Look(Particle& p, const ParticleType& t) {
+    p.xSize += t.sizeXIncr;
+    if (p.xSize < 0) p.xSize = 0;
+    p.ySize += t.sizeYIncr;
+    if (p.ySize < 0) p.ySize = 0;
+    Particle_ComputeColour(&p);
+    const float life = p.lifetime > 0 ? 2 * float(p.age) / float(p.lifetime) : 1;
+    p.alpha = life < 1 ? (1 - life) * t.alpha1 + life * t.alpha2 : (life - 1) * t.alpha3 + (2 - life) * t.alpha2;
+    if (t.sprite < 0) return;
+    const CSprite* sprite = Sprite_Get(t.sprite);
+    if (sprite == nullptr || sprite->frameCount < 1) return;
+    if (!t.animate) {
+        p.subimage = float(p.startSubimage);
+    } else if (t.stretch) {
+        p.subimage = float(p.startSubimage) + float(p.age) * float(sprite->frameCount) / float(p.lifetime);
+    } else {
+        p.subimage += 1;
     }
 }
 
-void LookPass(ParticleEmitter* e) {
+// The move pass, then the look pass. Each touches only its own particle and
+// neither draws a random number, so both run in one walk over the particles.
+void MoveAndLookPasses(ParticleEmitter* e) {
     const TypeLookup types;
+    GravityCache gravity;
     for (int32_t i = 0; i < e->count; ++i) {
         Particle& p = e->particles[size_t(i)];
-        const ParticleType* type = types.Of(p.type);
-        if (type == nullptr) continue;
-        const ParticleType& t = *type;
-        p.xSize += t.sizeXIncr;
-        if (p.xSize < 0) p.xSize = 0;
-        p.ySize += t.sizeYIncr;
-        if (p.ySize < 0) p.ySize = 0;
-        Particle_ComputeColour(&p);
-        const float life = p.lifetime > 0 ? 2 * float(p.age) / float(p.lifetime) : 1;
-        p.alpha = life < 1 ? (1 - life) * t.alpha1 + life * t.alpha2 : (life - 1) * t.alpha3 + (2 - life) * t.alpha2;
-        if (t.sprite < 0) continue;
-        const CSprite* sprite = Sprite_Get(t.sprite);
-        if (sprite == nullptr || sprite->frameCount < 1) continue;
-        if (!t.animate) {
-            p.subimage = float(p.startSubimage);
-        } else if (t.stretch) {
-            p.subimage = float(p.startSubimage) + float(p.age) * float(sprite->frameCount) / float(p.lifetime);
-        } else {
-            p.subimage += 1;
-        }
+        const ParticleType* t = types.Of(p.type);
+        if (t == nullptr) continue;
+        Move(p, *t, gravity);
+        Look(p, *t);
     }
 }
 
@@ -339,8 +347,7 @@ void StepEmitter(int32_t systemId, ParticleSystem* s, int32_t index) {
     ParticleEmitter* e = s->emitters[size_t(index)];
     if (!e->enabled || !(e->exists || e->draining)) return;
     AgePass(s, e);
-    MovePass(e);
-    LookPass(e);
+    MoveAndLookPasses(e);
     const double frameSeconds = double(float(double(TimeSource_DeltaTime()) * 1e-6));
     if (e->delayRemaining > 0) {
         e->delayRemaining -= e->delayUnit == 1 ? 1.0 : frameSeconds;
