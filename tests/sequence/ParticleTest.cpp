@@ -15,6 +15,7 @@
 #include "runner/object/TimeSource.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/MainLoop.h"
 #include "tests/sequence/ParticleFixture.h"
 
 using namespace parttest;
@@ -619,6 +620,42 @@ TEST_F(Particles, EffectsMakeTheirSystemsAndTypesOnce) {
 
     Call("effect_create_layer", {Str("NoSuchLayer"), Num(6), Num(1), Num(1), Num(0), Num(0)});
     EXPECT_STREQ(Error_LastText(), "Specified layer does not exist");
+}
+
+// Effects look alike at higher frame rates: speeds scale by the time scale
+// and lifetimes by its inverse.
+TEST_F(Particles, EffectsFollowTheFrameRate) {
+    ASSERT_TRUE(Load());
+    const double savedSpeed = GameSpeed_GetFPS(&g_GameSpeed);
+    const int32_t savedMeasured = g_FramesLastSecond;
+    const struct {
+        double gameSpeed;
+        int32_t measured;
+        float speed;            // of a small explosion's main particles
+        int32_t lifeMin, lifeMax;
+    } cases[] = {
+        {30, 30, 2, 10, 15},
+        {60, 60, 1, 20, 30},                       // e = 0.5
+        {60, 45, 2 * 30.0f / 45, 15, 22},          // a / b = 1.33: e = 30 / 45
+    };
+    for (const auto& c : cases) {
+        GameSpeed_SetFPS(&g_GameSpeed, c.gameSpeed);
+        g_FramesLastSecond = c.measured;
+        Call("effect_create_below", {Num(0), Num(10), Num(10), Num(0), Num(0xFFFFFF)});
+        int32_t below = -1;
+        for (int32_t id = 0; id < ParticleSystem_TableSize(); ++id) {
+            if (Particles_Count(id) > 0) below = id;
+        }
+        ASSERT_NE(below, -1);
+        const ParticleEmitter* e = ParticleSystem_Get(below)->emitters[0];
+        EXPECT_FLOAT_EQ(e->particles[0].speed, c.speed) << c.gameSpeed << " " << c.measured;
+        const ParticleType* main = ParticleType_Get(e->particles[0].type);
+        EXPECT_EQ(main->lifeMin, c.lifeMin);
+        EXPECT_EQ(main->lifeMax, c.lifeMax);
+        Call("effect_clear");
+    }
+    GameSpeed_SetFPS(&g_GameSpeed, savedSpeed);
+    g_FramesLastSecond = savedMeasured;
 }
 
 }  // namespace
