@@ -410,14 +410,20 @@ TEST_F(Particles, ResourcesMakeSystemsAndBurstIntoThem) {
     stream.mode = 0;
     pack::ParticleEmitterInfo missing;
     missing.present = false;
+    pack::ParticleEmitterInfo huge = Emitter("H");  // lives beyond any integer
+    huge.lifeMin = -1e30f;
+    huge.lifeMax = NAN;
     pack::ParticleSystemInfo abc{true, "psABC", 3, 4, 1, false, {0, 1, 2}};
     pack::ParticleSystemInfo placed{true, "psPlaced", 0, 0, 0, false, {3}};
     pack::RoomParticleInfo element;
     element.name = "fx";
     element.system = 1;
     element.x = 5;
-    ASSERT_TRUE(Load({RoomWithLayer("rmA", {element}), RoomWithLayer("rmB")}, {a, b, c, stream, missing},
+    ASSERT_TRUE(Load({RoomWithLayer("rmA", {element}), RoomWithLayer("rmB")}, {a, b, c, stream, missing, huge},
                      {abc, placed}));
+    const ParticleType* th = ParticleType_Get(ParticleEmitterResource_Get(5)->type);
+    EXPECT_EQ(th->lifeMin, INT32_MIN);
+    EXPECT_EQ(th->lifeMax, 0);
 
     // The emitter records made types: alpha from the top byte, lives truncated.
     const ParticleEmitter* ra = ParticleEmitterResource_Get(0);
