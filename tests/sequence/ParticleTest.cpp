@@ -628,6 +628,22 @@ TEST_F(Particles, EffectsMakeTheirSystemsAndTypesOnce) {
     EXPECT_STREQ(Error_LastText(), "Specified layer does not exist");
 }
 
+// The step of a frame: depth changes are applied at the checks between its
+// passes and the particle pass ends it, for systems that update themselves.
+TEST_F(Particles, TheFramesStepUpdatesSystemsAndAppliesDepths) {
+    ASSERT_TRUE(Load());
+    Rig automatic = MakeRig();
+    Rig manual = MakeRig();
+    ParticleSystem_Get(manual.system)->autoUpdate = false;
+    Particles_CreateAt(automatic.system, 0, 0, automatic.type, 1);
+    Particles_CreateAt(manual.system, 0, 0, manual.type, 1);
+    ParticleSystem_SetDepth(automatic.system, -40);
+    DoAStep();
+    EXPECT_EQ(First(automatic).age, 1);
+    EXPECT_EQ(First(manual).age, 0);
+    EXPECT_EQ(CurrentRoom->GetLayer(ParticleSystem_GetLayer(automatic.system))->depth, -40);
+}
+
 // Effects look alike at higher frame rates: speeds scale by the time scale
 // and lifetimes by its inverse.
 TEST_F(Particles, EffectsFollowTheFrameRate) {
