@@ -498,6 +498,7 @@ void Particles_Shutdown() {
     ParticleResources_Free();
     ParticleEffects_Reset();
     ParticleShapes_FreeTextures();
+    ParticleShapes_Forget();
     g_liveEmitters = 0;
 }
 
