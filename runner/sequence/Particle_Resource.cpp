@@ -65,7 +65,7 @@ std::vector<uint32_t> RecordOffsets(const DataPackage_Chunk& chunk) {
         count = fits;
     }
     offsets.resize(count);
-    memcpy(offsets.data(), chunk.body + 8, size_t(count) * 4);
+    if (count > 0) memcpy(offsets.data(), chunk.body + 8, size_t(count) * 4);
     return offsets;
 }
 
@@ -143,6 +143,13 @@ void FillEmitter(ParticleEmitter* e, const Record& r) {
     e->yMax = y + h * 0.5f;
 }
 
+void FreeSystemResources() {
+    for (auto& r : g_systemResources) {
+        if (r) free(r->name);
+    }
+    g_systemResources.clear();
+}
+
 const EmitterResource* EmitterResourceAt(int32_t index) {
     if (index < 0 || size_t(index) >= g_emitterResources.size()) return nullptr;
     return g_emitterResources[size_t(index)].get();
@@ -178,7 +185,7 @@ bool PSEM_Load(const DataPackage_Chunk& chunk) {
 
 bool PSYS_Load(const DataPackage_Chunk& chunk) {
     const std::vector<uint32_t> offsets = RecordOffsets(chunk);
-    g_systemResources.clear();
+    FreeSystemResources();
     for (size_t i = 0; i < offsets.size(); ++i) {
         const uint32_t at = offsets[i];
         g_systemResources.emplace_back();
@@ -209,10 +216,7 @@ bool PSYS_Load(const DataPackage_Chunk& chunk) {
 
 void ParticleResources_Free() {
     g_emitterResources.clear();
-    for (auto& r : g_systemResources) {
-        if (r) free(r->name);
-    }
-    g_systemResources.clear();
+    FreeSystemResources();
 }
 
 int32_t ParticleResource_Count() { return int32_t(g_systemResources.size()); }

@@ -531,6 +531,11 @@ TEST_F(Particles, CorruptResourceChunksAreReadWithinTheFile) {
         read(file);
     }
     EXPECT_TRUE(console.Has("lies outside the game file"));
+    // A second system chunk replaces the first, whose names go with it.
+    pack::Builder twice;
+    pack::WriteParticleSystems(twice, {{true, "first", 0, 0, 0, false, {}}});
+    pack::WriteParticleSystems(twice, {{true, "second", 0, 0, 0, false, {}}});
+    read(twice.Build());
 }
 
 TEST_F(Particles, BuiltinArgumentsAndInfo) {
