@@ -47,6 +47,10 @@ constexpr int32_t kRoomCount = 2;
 
 constexpr int32_t kRoomWidth = 640;
 constexpr int32_t kRoomHeight = 480;
+// The benchmark room is the size desktop games run at; the benchmark sizes
+// the window and the application surface to it.
+constexpr int32_t kBenchRoomWidth = 1280;
+constexpr int32_t kBenchRoomHeight = 720;
 constexpr int32_t kTile = 32;  // the floor's tile and the walls' grid
 
 // Where the player starts, and the blocks and gems of the play room, in tiles.

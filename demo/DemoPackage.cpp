@@ -173,6 +173,8 @@ pack::RoomInfo PlayRoom(int32_t* nextId) {
 // instances it measures.
 pack::RoomInfo BenchRoom(int32_t* nextId) {
     pack::RoomInfo room = Room("rmBench");
+    room.width = kBenchRoomWidth;
+    room.height = kBenchRoomHeight;
     pack::RoomLayerInfo things = Layer("Instances", 1, kThingsDepth);
     Placer placer(room, nextId);
     placer.Place(things, oBench, 0, 0);

@@ -11,13 +11,16 @@ using namespace demo;
 namespace {
 
 // The largest top-left corner that keeps a bouncer inside the room.
-constexpr int32_t kBouncerRight = kRoomWidth - kSpriteSizes[sBouncer].width;
-constexpr int32_t kBouncerBottom = kRoomHeight - kSpriteSizes[sBouncer].height;
+constexpr int32_t kBouncerRight = kBenchRoomWidth - kSpriteSizes[sBouncer].width;
+constexpr int32_t kBouncerBottom = kBenchRoomHeight - kSpriteSizes[sBouncer].height;
 
 }  // namespace
 
-// Makes the instances, at the same places on every run.
+// Sizes the window and the application surface to the room, then makes the
+// instances, at the same places on every run.
 KWL_EVENT(kwl_Object_oBench_Create_0) {
+    Call(fn::window_set_size, kBenchRoomWidth, kBenchRoomHeight);
+    Call(fn::surface_resize, self[application_surface], kBenchRoomWidth, kBenchRoomHeight);
     self[frames_Run] = 0;
     self[time_Start] = 0;
     Call(fn::random_set_seed, 1);

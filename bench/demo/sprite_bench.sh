@@ -20,5 +20,5 @@ cmake --build "$build_dir" --target demo
 
 export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0 SDL_AUDIODRIVER=dummy
 for n in "${counts[@]}"; do
-  xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$build_dir/demo/demo" -bench "$n" | grep "Sprite benchmark"
+  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$build_dir/demo/demo" -bench "$n" | grep "Sprite benchmark"
 done

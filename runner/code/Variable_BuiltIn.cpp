@@ -446,9 +446,9 @@ void BuiltinVar_InitTable() {
     BuiltinVar_Register("rollback_event_param", GetUndefined, nullptr);
     BuiltinVar_Register("rollback_game_running", GetFalse, nullptr);
     BuiltinVar_Register("rollback_api_server", GetApiServer, nullptr);
-    // The wallpaper rows: no wallpaper link, so no config or subscriptions.
-    BuiltinVar_Register("wallpaper_config", GetUndefined, nullptr);
-    BuiltinVar_Register("wallpaper_subscription_data", GetUndefined, nullptr);
+    // The wallpaper rows: the live-wallpaper link provides them.
+    RegisterProvided("wallpaper_config");
+    RegisterProvided("wallpaper_subscription_data");
 }
 
 void BuiltinVar_Provide(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter) {

@@ -7,6 +7,9 @@
 // - the pixel is discarded while the alpha test is on and alpharef >= its
 //   alpha; fog blends the colour (never the alpha) towards the fog colour;
 // - the textured pairs multiply the texel of slot 0 by the vertex colour;
+// - the plain pixel shaders do the same with neither alpha test nor fog, for
+//   draws with both off: a shader without branches keeps software
+//   rasterisers on their quicker paths;
 // - the lit pair adds directional and point lights (no attenuation inside a
 //   point light's range) to the ambient colour while lighting is on.
 #include "runner/gfx/BuiltinShaders.h"
@@ -54,6 +57,11 @@ const char* const kShaderColourPS = KW_GLSL_HEADER KW_PS_BLOCKS
     "out vec4 o_Colour;\n"
     "void main() { o_Colour = Finish(v_Colour, v_Fog); }\n";
 
+const char* const kShaderColourPlainPS = KW_GLSL_HEADER
+    "in vec4 v_Colour;\n"
+    "out vec4 o_Colour;\n"
+    "void main() { o_Colour = v_Colour; }\n";
+
 const char* const kShaderTexturedVS = KW_GLSL_HEADER KW_VS_BLOCKS
     "layout(location = 0) in vec3 in_Position;\n"
     "layout(location = 1) in vec4 in_Colour;\n"
@@ -76,6 +84,13 @@ const char* const kShaderTexturedPS = KW_GLSL_HEADER KW_PS_BLOCKS
     "in float v_Fog;\n"
     "out vec4 o_Colour;\n"
     "void main() { o_Colour = Finish(texture(simpleTexture, v_TexCoord) * v_Colour, v_Fog); }\n";
+
+const char* const kShaderTexturedPlainPS = KW_GLSL_HEADER
+    "uniform sampler2D simpleTexture;\n"
+    "in vec4 v_Colour;\n"
+    "in vec2 v_TexCoord;\n"
+    "out vec4 o_Colour;\n"
+    "void main() { o_Colour = texture(simpleTexture, v_TexCoord) * v_Colour; }\n";
 
 const char* const kShader3DVS = KW_GLSL_HEADER KW_VS_BLOCKS
     "layout(location = 0) in vec3 in_Position;\n"

@@ -5,6 +5,8 @@
 
 extern const char* const kShaderColourVS;
 extern const char* const kShaderColourPS;
+extern const char* const kShaderColourPlainPS;
+extern const char* const kShaderTexturedPlainPS;
 extern const char* const kShaderTexturedVS;
 extern const char* const kShaderTexturedPS;
 extern const char* const kShader3DVS;

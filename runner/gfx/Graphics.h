@@ -228,6 +228,9 @@ void StateManager_Restore();
 // 0x2000 vertex material, 0x4000 lights).
 uint32_t StateManager_Flags();
 void StateManager_SetFlags(uint32_t flags);
+// Whether the draws being made have both the alpha test and fog off (the
+// built-in pairs then use their plain pixel shaders).
+bool StateManager_PlainPixels();
 // Marks a stage's sampler for (re)creation; the texture layer calls it when it
 // binds a texture at an empty stage.
 void StateManager_MarkSamplerDirty(int stage);
@@ -248,6 +251,10 @@ enum PrimitiveKind {
   PR_TRIANGLELIST = 4,
   PR_TRIANGLESTRIP = 5,
   PR_TRIANGLEFAN = 6,
+  // The batcher's own kind, never a game's: four vertices per quad, drawn as
+  // the triangles 0,1,2 and 2,3,0 through a shared index buffer (a third
+  // fewer vertices than two triangles of a list).
+  PR_QUADLIST = 64,
 };
 
 // Built-in vertex formats: the id is the stride.

@@ -519,6 +519,8 @@ void StateManager_Restore() {
 uint32_t StateManager_Flags() { return g_sm.flags; }
 void StateManager_SetFlags(uint32_t flags) { g_sm.flags |= flags; }
 
+bool StateManager_PlainPixels() { return !g_sm.desc.alphaTestEnable && !g_sm.desc.fogEnable; }
+
 void StateManager_SetLightsBlock(const void* block) {
   std::memcpy(g_sm.lights, block, kLightsBlockBytes);
   g_sm.flags |= kFlagLights;

@@ -10,6 +10,7 @@
 // - a ring buffer is written with discard only at offset 0 and only when it
 //   was not used in the current frame; otherwise appended to with no-overwrite,
 //   so the device never waits on an earlier frame's draws.
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
@@ -28,6 +29,8 @@ namespace {
 constexpr int kMaxVertices = 16384;
 // Smallest ring buffer: 576 KiB.
 constexpr uint32_t kRingBufferBytes = 0x90000;
+// Vertices drawn between flushes of the device.
+constexpr int kFlushVertices = 4096;
 // Custom vertex formats carry this bit in their id.
 constexpr int kCustomFormatBit = 0x1000000;
 // Element-mask bits of custom formats.
@@ -60,14 +63,18 @@ uint64_t g_frame = 0;  // completed frames
 int g_drawCount = 0;
 uint32_t g_lastBufferSize = 0;
 uint32_t g_lastWriteOffset = 0;
+int g_unflushedVertices = 0;  // drawn since the device was last flushed
 VertexFormatResolver g_resolver = nullptr;
 
 struct Pair {
   dev::VertexShader* vs = nullptr;
   dev::PixelShader* ps = nullptr;
+  dev::PixelShader* plainPs = nullptr;  // for draws with alpha test and fog off
 };
 struct DeviceObjects {
   Pair colour, textured, threeD, lit;
+  // Six indices per quad for kMaxVertices / 4 quads: what quad lists draw with.
+  dev::Buffer* quadIndices = nullptr;
   dev::InputLayout* layout16 = nullptr;
   dev::InputLayout* layout24 = nullptr;
   dev::InputLayout* layout36 = nullptr;
@@ -144,6 +151,7 @@ dev::Topology TopologyOf(int kind) {
     case PR_TRIANGLELIST: return dev::Topology::TriangleList;
     case PR_TRIANGLESTRIP: return dev::Topology::TriangleStrip;
     case PR_TRIANGLEFAN: return dev::Topology::TriangleList;  // expanded at flush
+    case PR_QUADLIST: return dev::Topology::TriangleList;     // drawn indexed
     default: return dev::Topology::PointList;
   }
 }
@@ -276,6 +284,18 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     Console_Printf("Draw failed due to invalid input layout\n");
     return;
   }
+  const bool quads = kind == PR_QUADLIST;
+  if (quads && (!g_objects.quadIndices || n % 4 != 0 || n > kMaxVertices)) {
+    Console_Printf("Draw failed: a quad list of %d vertices\n", n);
+    return;
+  }
+  const auto issue = [&]() {
+    if (quads) {
+      ctx->SetIndexBuffer(g_objects.quadIndices);
+      return ctx->DrawIndexed(uint32_t(n / 4 * 6), 0);
+    }
+    return ctx->Draw(uint32_t(n), 0);
+  };
   GR_CommitRenderTargets();
   ctx->SetVertexBuffer(buffer, uint32_t(stride), byteOffset);
   ctx->SetTopology(TopologyOf(kind));
@@ -285,17 +305,18 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     ctx->SetPixelShader(user.ps);
     StateManager::Apply(false);
     Shader_BeforeDraw();
-    GR_D3D_CheckResult(ctx->Draw(uint32_t(n), 0), "GR_D3D_Context->Draw", __FILE__, __LINE__);
+    GR_D3D_CheckResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
     // The shader's constant buffers took the built-in blocks' slots.
     StateManager_SetFlags(kBuiltinBlockFlags);
     return;
   }
   ctx->SetVertexShader(pair->vs);
   const bool extra = pair == &g_objects.textured && g_extra.selected >= 0;
-  ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : pair->ps);
+  dev::PixelShader* ps = StateManager_PlainPixels() && pair->plainPs ? pair->plainPs : pair->ps;
+  ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : ps);
   StateManager::Apply(true);
   if (extra) ctx->SetPSConstantBuffers(1, 1, &g_extra.constants);
-  GR_D3D_CheckResult(ctx->Draw(uint32_t(n), 0), "GR_D3D_Context->Draw", __FILE__, __LINE__);
+  GR_D3D_CheckResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
 }
 
 void VertexBuilder_Flush() {
@@ -334,9 +355,21 @@ void VertexBuilder_Flush() {
         BindBatchTexture(b.texture);
         g_lastBufferSize = ring->size;
         g_lastWriteOffset = ring->writeOffset;
-        VertexBuilder_DrawBuffer(drawKind, vertices, ring->writeOffset, b.format, ring->buffer);
+        // A quad list longer than its index buffer draws in parts.
+        const int part = drawKind == PR_QUADLIST ? kMaxVertices : vertices;
+        for (int first = 0; first < vertices; first += part) {
+          VertexBuilder_DrawBuffer(drawKind, std::min(part, vertices - first),
+                                   ring->writeOffset + uint32_t(first) * uint32_t(b.stride), b.format, ring->buffer);
+        }
         ring->writeOffset += bytes;
         ++g_drawCount;
+        // Hands the drawing so far on every so many vertices, so a software
+        // rasteriser draws it while the frame's later batches are built.
+        g_unflushedVertices += vertices;
+        if (g_unflushedVertices >= kFlushVertices) {
+          ctx->Flush();
+          g_unflushedVertices = 0;
+        }
       }
     }
     b.count = 0;
@@ -369,12 +402,16 @@ bool VertexBuilder_CreateDeviceObjects() {
   };
   vs(kShaderColourVS, &g_objects.colour.vs);
   ps(kShaderColourPS, &g_objects.colour.ps);
+  ps(kShaderColourPlainPS, &g_objects.colour.plainPs);
   vs(kShaderTexturedVS, &g_objects.textured.vs);
   ps(kShaderTexturedPS, &g_objects.textured.ps);
+  ps(kShaderTexturedPlainPS, &g_objects.textured.plainPs);
   vs(kShader3DVS, &g_objects.threeD.vs);
   ps(kShaderTexturedPS, &g_objects.threeD.ps);
+  ps(kShaderTexturedPlainPS, &g_objects.threeD.plainPs);
   vs(kShaderLit3DVS, &g_objects.lit.vs);
   ps(kShaderTexturedPS, &g_objects.lit.ps);
+  ps(kShaderTexturedPlainPS, &g_objects.lit.plainPs);
 
   using dev::Format;
   // Elements in shader input order (position, [normal,] colour, [texcoord]).
@@ -389,6 +426,17 @@ bool VertexBuilder_CreateDeviceObjects() {
     ok = GR_D3D_CheckResult(device->CreateInputLayout(e, n, out), "GR_D3D_Device->CreateInputLayout", __FILE__,
                             __LINE__) && ok;
   };
+  std::vector<uint16_t> quads(size_t(kMaxVertices / 4 * 6));
+  for (size_t q = 0; q < quads.size() / 6; ++q) {
+    const uint16_t first = uint16_t(q * 4);
+    const uint16_t corners[6] = {0, 1, 2, 2, 3, 0};
+    for (size_t i = 0; i < 6; ++i) quads[q * 6 + i] = uint16_t(first + corners[i]);
+  }
+  dev::BufferDesc indexDesc;
+  indexDesc.byteWidth = uint32_t(quads.size() * sizeof(uint16_t));
+  indexDesc.bindFlags = dev::kBindIndexBuffer;
+  ok = GR_D3D_CheckResult(device->CreateBuffer(indexDesc, quads.data(), &g_objects.quadIndices),
+                          "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__) && ok;
   layout(e36, 4, &g_objects.layout36);
   layout(e16, 2, &g_objects.layout16);
   layout(e24, 3, &g_objects.layout24);
@@ -407,7 +455,9 @@ void VertexBuilder_ReleaseDeviceObjects() {
   for (Pair* p : {&g_objects.colour, &g_objects.textured, &g_objects.threeD, &g_objects.lit}) {
     ReleaseObject(p->vs);
     ReleaseObject(p->ps);
+    ReleaseObject(p->plainPs);
   }
+  ReleaseObject(g_objects.quadIndices);
   ReleaseObject(g_objects.layout16);
   ReleaseObject(g_objects.layout24);
   ReleaseObject(g_objects.layout36);

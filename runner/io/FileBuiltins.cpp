@@ -19,6 +19,7 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
+#include "runner/net/HttpResult.h"
 #include "runner/io/TempFolder.h"
 #include "runner/run/Support.h"
 
@@ -722,6 +723,7 @@ void File_RegisterBuiltins() {
     Builtin_Register("environment_get_variable", &F_EnvironmentGetVariable, 1);
     Ini_RegisterBuiltins();
     Builtin_Register("load_csv", &F_LoadCsv, 1);
+    Http_RegisterBuiltins();
     TempFolder_RegisterVariables();
 }
 

@@ -50,6 +50,7 @@ DeferredScriptCall* g_DeferredHead = nullptr;
 DeferredScriptCall* g_DeferredTail = nullptr;
 
 void (*g_Reaper)() = nullptr;
+void (*g_Stopper)() = nullptr;
 
 ZBObjectBase* ObjectOf(const RValue& v) {
     return (v.kind & kValueKindMask) == VALUE_OBJECT ? v.obj : nullptr;
@@ -120,7 +121,7 @@ void Deliver(HTTP_REQ_CONTEXT* c) {
 
 }  // namespace
 
-HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t bufferSize, HttpResultFn onResult,
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int64_t bufferSize, HttpResultFn onResult,
                                    HttpCleanupFn onCleanup, void* userData, bool atTail)
     : m_next(nullptr),
       m_data(nullptr),
@@ -235,6 +236,33 @@ void AsyncEvent_SetReaper(void (*reaper)()) {
     g_Reaper = reaper;
 }
 
+void AsyncEvent_SetStopper(void (*stopper)()) {
+    g_Stopper = stopper;
+}
+
+Mutex& HttpRequest_Mutex() {
+    return HttpMutex();
+}
+
+HTTP_REQ_CONTEXT* HttpRequest_ListHead() {
+    return g_RequestHead;
+}
+
+void HttpRequest_Remove(HTTP_REQ_CONTEXT* context) {
+    MutexHold hold(HttpMutex());
+    HTTP_REQ_CONTEXT* previous = nullptr;
+    for (HTTP_REQ_CONTEXT* c = g_RequestHead; c != nullptr; previous = c, c = c->m_next) {
+        if (c != context) continue;
+        if (previous != nullptr) {
+            previous->m_next = c->m_next;
+        } else {
+            g_RequestHead = c->m_next;
+        }
+        delete c;
+        return;
+    }
+}
+
 void Events_HttpResults() {
     if (g_Reaper != nullptr) g_Reaper();
     // Held to the end, also while game code runs in the events: a producer on
@@ -272,6 +300,7 @@ void Events_HttpResults() {
 }
 
 void AsyncEvent_FreeAll() {
+    if (g_Stopper != nullptr) g_Stopper();
     MutexHold hold(HttpMutex());
     while (g_RequestHead != nullptr) {
         HTTP_REQ_CONTEXT* c = g_RequestHead;

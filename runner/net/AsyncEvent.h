@@ -46,7 +46,7 @@ struct HTTP_REQ_CONTEXT {
     // Links the context into the request list: at the tail when atTail is set
     // and the list is not empty (posted events keep their order), else at the
     // head. The dispatcher can see it once the constructor has returned.
-    HTTP_REQ_CONTEXT(const char* url, int32_t bufferSize, HttpResultFn onResult, HttpCleanupFn onCleanup,
+    HTTP_REQ_CONTEXT(const char* url, int64_t bufferSize, HttpResultFn onResult, HttpCleanupFn onCleanup,
                      void* userData, bool atTail);
     // Frees the receive buffer, the URL and the header map. Does not unlink:
     // only contexts already taken out of the list are deleted.
@@ -69,9 +69,9 @@ struct HTTP_REQ_CONTEXT {
     std::atomic<int32_t> m_httpStatus;     // 200 until the response says otherwise
     int32_t m_headerMap;                   // ds_map id of the response headers; destroyed with the context
     int32_t m_kind;                        // 0; dialogs set 1
-    int32_t m_capacity;                    // bytes in m_data
-    std::atomic<int32_t> m_downloaded;     // bytes received so far
-    std::atomic<int32_t> m_contentLength;  // -1 until the response gives a Content-Length
+    int64_t m_capacity;                    // bytes in m_data
+    std::atomic<int64_t> m_downloaded;     // bytes received so far
+    std::atomic<int64_t> m_contentLength;  // -1 until the response gives a Content-Length
 };
 
 // Ids of all kinds of context: the value the next context takes (0 at start).
@@ -100,6 +100,21 @@ void AsyncEvent_QueueScriptCall(const RValue* callable, const RValue* argument);
 // The HTTP client's reaper, run first by every dispatch: it marks contexts of
 // ended request threads finished and starts waiting requests. Null: none.
 void AsyncEvent_SetReaper(void (*reaper)());
+
+// Program end of a producer that runs threads: AsyncEvent_FreeAll calls it
+// first, without "HttpMutex", so that no thread still works on a context that
+// is about to be deleted. Null: none.
+void AsyncEvent_SetStopper(void (*stopper)());
+
+// "HttpMutex" (re-entrant) and the head of the request list it guards; the
+// list is walked only while the lock is held.
+class Mutex;
+Mutex& HttpRequest_Mutex();
+HTTP_REQ_CONTEXT* HttpRequest_ListHead();
+
+// Takes the context out of the request list and deletes it, under
+// "HttpMutex"; a context that is not in the list is left alone.
+void HttpRequest_Remove(HTTP_REQ_CONTEXT* context);
 
 // The per-frame dispatcher (main thread, once per step).
 void Events_HttpResults();

@@ -20,6 +20,14 @@
 //     becomes GL_CCW).
 //   - The same wrapper maps clip-space z from 0..w (the convention callers
 //     use) to GL's -w..w, so window depth and clipping match it.
+//   - A guard band: the wrapper also scales clip-space x and y by
+//     dev_GuardScale. While a viewport is even-sized and its double fits GL's
+//     limits, the scale is 0.5 and GL's viewport is twice the caller's, about
+//     the same centre, with the scissor test holding drawing to the caller's
+//     rectangle. Every pixel lands where it did (the halving is exact in
+//     floating point), but a triangle that crosses the caller's viewport
+//     edge by less than half its size is no longer clipped: software
+//     rasterisers take a much slower path for every draw that needs clipping.
 //
 // Drawing goes through one framebuffer object per device (drawFbo_), whose
 // attachments follow the bound colour targets and depth-stencil view. Each
@@ -48,6 +56,7 @@
 
 #include "runner/os/Device.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -413,6 +422,9 @@ class ContextImpl final : public Context {
   void ClearState() override;
   Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
+  Result DrawIndexed(uint32_t indexCount, uint32_t startIndex) override;
+  Result SetIndexBuffer(Buffer* buffer) override;
+  Result Flush() override;
   Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) override;
   Result Unmap(Buffer* buffer) override;
   Result ReadPixels(Texture2D* texture, void* dst, uint32_t dstRowPitch) override;
@@ -436,10 +448,16 @@ class ContextImpl final : public Context {
 
  private:
   Result ApplyVertexInput();
+  // Checks the pipeline and the vertices up to lastVertex, then sets GL's
+  // state for a draw and gives its primitive mode; `what` names the call.
+  void MarkTargetsDrawn();
+  Result PrepareDraw(const char* what, uint64_t firstVertex, uint64_t lastVertex, GLenum* mode);
   void ApplyBlend();
   void ApplyTargets();
   void ApplyDepthStencil();
-  void ApplyRasterizer();
+  // `guardViewport`, when set, is the caller's viewport that the scissor
+  // test must hold drawing to, GL's own viewport being wider.
+  void ApplyRasterizer(const Viewport* guardViewport);
   void ApplyResources();
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
   // Copies a multisampled target's drawing into its texture when some is pending.
@@ -463,6 +481,7 @@ class ContextImpl final : public Context {
   float blendFactor_[4] = {1, 1, 1, 1};
   Ref<InputLayoutImpl> layout_;
   Ref<BufferImpl> vertexBuffer_;
+  Ref<BufferImpl> indexBuffer_;
   uint32_t stride_ = 0;
   uint32_t vertexOffset_ = 0;
   Topology topology_ = Topology::TriangleList;
@@ -487,6 +506,7 @@ class ContextImpl final : public Context {
     uint64_t samplers[kMaxTextureSlots];
     uint64_t buffers[2 * kMaxConstantBufferSlots];
     bool viewportKnown = false;
+    bool viewportGuard = false;  // GL's viewport is the doubled one
     Viewport viewport{};
     bool blendKnown = false;
     BlendDesc blend{};
@@ -497,6 +517,7 @@ class ContextImpl final : public Context {
     uint32_t inputStride = 0;
     uint32_t inputOffset = 0;
     uint32_t enabledAttribs = 0;  // bit i: attribute array i is enabled
+    uint64_t indexBuffer = kUnknown;  // serial of GL_ELEMENT_ARRAY_BUFFER's buffer
     Applied() {
       for (uint64_t& t : textures) t = kUnknown;
       for (uint64_t& t : samplers) t = kUnknown;
@@ -575,19 +596,26 @@ class DeviceImpl final : public Device {
   GLuint DefaultSampler() const { return defaultSampler_; }
   bool HasAnisotropy() const { return hasAnisotropy_; }
 
+  struct LinkedProgram {
+    GLuint id = 0;      // 0 when linking failed
+    std::string error;  // the link log when it failed
+    GLint guardLocation = -1;  // dev_GuardScale's location
+    float guardScale = 1.0f;   // what dev_GuardScale holds
+  };
+
   // The linked program of a shader pair, linked on first use and cached.
-  // Returns 0 and sets the failure text when the pair does not link.
-  GLuint Program(VertexShaderImpl* vs, PixelShaderImpl* ps);
+  // Returns null and sets the failure text when the pair does not link.
+  LinkedProgram* Program(VertexShaderImpl* vs, PixelShaderImpl* ps);
+  // The largest viewport GL takes, and the range its corners may lie in.
+  GLint MaxViewportWidth() const { return maxViewport_[0]; }
+  GLint MaxViewportHeight() const { return maxViewport_[1]; }
+  GLint ViewportBoundMin() const { return viewportBounds_[0]; }
+  GLint ViewportBoundMax() const { return viewportBounds_[1]; }
   void ForgetShader(uint64_t serial);
 
   SwapChainImpl* swapChain = nullptr;  // the device's only swap chain, not owned
 
  private:
-  struct LinkedProgram {
-    GLuint id = 0;      // 0 when linking failed
-    std::string error;  // the link log when it failed
-  };
-
   const Route route_;
   std::unique_ptr<GLHost> host_;
   ContextImpl context_;
@@ -604,6 +632,8 @@ class DeviceImpl final : public Device {
   bool hasS3tc_ = false;  // GL_EXT_texture_compression_s3tc: BC1..BC3 upload as they are
   GLint maxTextureSize_ = 0;
   GLint maxVertexAttribs_ = 0;
+  GLint maxViewport_[2] = {0, 0};
+  GLint viewportBounds_[2] = {0, 0};
   std::map<std::pair<uint64_t, uint64_t>, LinkedProgram> programs_;  // by (vs, ps) serial
 };
 
@@ -666,6 +696,8 @@ class RenderTargetViewImpl final : public Child<RenderTargetView> {
 class BufferImpl final : public Child<Buffer> {
  public:
   BufferImpl(DeviceImpl* device, const BufferDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
+  // An index buffer's indices, which draws are checked against.
+  std::vector<uint16_t> indices;
   ~BufferImpl() override {
     if (dev->MakeCurrent()) {
       if (mapped) {
@@ -713,13 +745,22 @@ class RasterizerStateImpl final : public Child<RasterizerState> {
 
 class SamplerStateImpl final : public Child<SamplerState> {
  public:
-  SamplerStateImpl(DeviceImpl* device, const SamplerDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
+  SamplerStateImpl(DeviceImpl* device, const SamplerDesc& desc, GLuint id, GLuint levelZeroId)
+      : Child(device), desc(desc), id(id), levelZeroId(levelZeroId) {}
   ~SamplerStateImpl() override {
-    if (dev->MakeCurrent()) glDeleteSamplers(1, &id);
+    if (dev->MakeCurrent()) {
+      glDeleteSamplers(1, &id);
+      if (levelZeroId != id) glDeleteSamplers(1, &levelZeroId);
+    }
   }
   const SamplerDesc& Desc() const override { return desc; }
   const SamplerDesc desc;
   const GLuint id;
+  // What a texture with one level samples with: the same filtering without
+  // choosing a level, which spares the rasteriser a level-of-detail
+  // computation per pixel. The same GL object as `id` when the minifying and
+  // magnifying filters differ (the level of detail then picks between them).
+  const GLuint levelZeroId;
 };
 
 class InputLayoutImpl final : public Child<InputLayout> {
@@ -876,6 +917,8 @@ void BindProgramSlots(GLuint program) {
     if (unit < 0 || unit >= int(kMaxTextureSlots)) unit = 0;
     glUniform1i(glGetUniformLocation(program, name), unit);
   }
+  const GLint guard = glGetUniformLocation(program, "dev_GuardScale");
+  if (guard >= 0) glUniform2f(guard, 1.0f, 1.0f);
   glUseProgram(0);
 }
 
@@ -923,7 +966,8 @@ std::string WrapVertexSource(std::string_view src) {
   out += "#define main dev_user_main\n#line " + std::to_string(nextLine) + "\n";
   out.append(src.substr(insertAt));
   out +=
-      "\n#undef main\nvoid main() { dev_user_main(); gl_Position.y = -gl_Position.y;"
+      "\n#undef main\nuniform vec2 dev_GuardScale;\n"
+      "void main() { dev_user_main(); gl_Position.xy *= dev_GuardScale; gl_Position.y = -gl_Position.y;"
       " gl_Position.z = 2.0 * gl_Position.z - gl_Position.w; }\n";
   return out;
 }
@@ -1226,6 +1270,7 @@ void ContextImpl::ClearState() {
   for (float& f : blendFactor_) f = 1.0f;
   layout_.Reset();
   vertexBuffer_.Reset();
+  indexBuffer_.Reset();
   stride_ = 0;
   vertexOffset_ = 0;
   topology_ = Topology::TriangleList;
@@ -1378,46 +1423,105 @@ Result ContextImpl::ApplyVertexInput() {
   return kOk;
 }
 
+Result ContextImpl::Flush() {
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  glFlush();
+  return kOk;
+}
+
 Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0) return kOk;
+  GLenum mode = GL_TRIANGLES;
+  if (Result r = PrepareDraw("Draw", startVertex, uint64_t(startVertex) + vertexCount - 1, &mode); Failed(r)) return r;
+  glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+  MarkTargetsDrawn();
+  return kOk;
+}
+
+Result ContextImpl::SetIndexBuffer(Buffer* buffer) {
+  auto* impl = static_cast<BufferImpl*>(buffer);
+  if (impl && impl->dev != dev_) return Fail(kErrInvalidArg, "SetIndexBuffer: the buffer belongs to another device");
+  if (impl && impl->desc.bindFlags != kBindIndexBuffer)
+    return Fail(kErrInvalidArg, "SetIndexBuffer: the buffer is not an index buffer");
+  indexBuffer_ = Ref<BufferImpl>::Retain(impl);
+  return kOk;
+}
+
+Result ContextImpl::DrawIndexed(uint32_t indexCount, uint32_t startIndex) {
+  if (indexCount == 0) return kOk;
+  if (!indexBuffer_) return Fail(kErrInvalidArg, "DrawIndexed: no index buffer is bound");
+  const std::vector<uint16_t>& indices = indexBuffer_->indices;
+  if (uint64_t(startIndex) + indexCount > indices.size())
+    return Fail(kErrInvalidArg, "DrawIndexed: indices %u..%llu are past the %zu-index buffer", startIndex,
+                static_cast<unsigned long long>(uint64_t(startIndex) + indexCount - 1), indices.size());
+  uint16_t lowest = 0xFFFF, highest = 0;
+  for (uint32_t i = startIndex; i < startIndex + indexCount; ++i) {
+    lowest = std::min(lowest, indices[i]);
+    highest = std::max(highest, indices[i]);
+  }
+  GLenum mode = GL_TRIANGLES;
+  if (Result r = PrepareDraw("DrawIndexed", lowest, highest, &mode); Failed(r)) return r;
+  if (applied_.indexBuffer != indexBuffer_->serial) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_->id);
+    applied_.indexBuffer = indexBuffer_->serial;
+  }
+  glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT,
+                 reinterpret_cast<const void*>(uintptr_t(startIndex) * sizeof(uint16_t)));
+  MarkTargetsDrawn();
+  return kOk;
+}
+
+Result ContextImpl::PrepareDraw(const char* what, uint64_t firstVertex, uint64_t lastVertex, GLenum* mode) {
   bool anyTarget = bool(depthView_);
   for (const auto& t : targets_) anyTarget = anyTarget || bool(t);
-  if (!anyTarget) return Fail(kErrInvalidArg, "Draw: no render target is bound");
-  if (!vs_ || !ps_) return Fail(kErrInvalidArg, "Draw: a vertex and a pixel shader must be bound");
-  const uint64_t lastVertex = uint64_t(startVertex) + vertexCount - 1;
+  if (!anyTarget) return Fail(kErrInvalidArg, "%s: no render target is bound", what);
+  if (!vs_ || !ps_) return Fail(kErrInvalidArg, "%s: a vertex and a pixel shader must be bound", what);
   if (lastVertex > uint64_t(INT32_MAX))
-    return Fail(kErrInvalidArg, "Draw: vertices %u..%llu are beyond what one draw can address", startVertex,
-                static_cast<unsigned long long>(lastVertex));
+    return Fail(kErrInvalidArg, "%s: vertices %llu..%llu are beyond what one draw can address", what,
+                static_cast<unsigned long long>(firstVertex), static_cast<unsigned long long>(lastVertex));
 
   // Every vertex the layout reads must lie inside the buffer: reading past
   // its end is undefined in OpenGL and can crash the driver.
   const uint32_t elementCount = layout_ ? uint32_t(layout_->elements.size()) : 0;
   if (elementCount > 0) {
-    if (!vertexBuffer_) return Fail(kErrInvalidArg, "Draw: the input layout needs a vertex buffer");
-    if (vertexBuffer_->mapped) return Fail(kErrInvalidArg, "Draw: the vertex buffer is still mapped");
-    if (stride_ == 0) return Fail(kErrUnsupported, "Draw: a vertex stride of 0 is not supported");
+    if (!vertexBuffer_) return Fail(kErrInvalidArg, "%s: the input layout needs a vertex buffer", what);
+    if (vertexBuffer_->mapped) return Fail(kErrInvalidArg, "%s: the vertex buffer is still mapped", what);
+    if (stride_ == 0) return Fail(kErrUnsupported, "%s: a vertex stride of 0 is not supported", what);
     for (const InputLayoutImpl::Element& e : layout_->elements) {
       const uint64_t end = uint64_t(vertexOffset_) + lastVertex * stride_ + e.offset + VertexFormatSize(e.format);
       if (end > vertexBuffer_->desc.byteWidth)
-        return Fail(kErrInvalidArg, "Draw: element \"%s\" of vertex %llu ends at byte %llu, past the %u-byte buffer",
-                    e.name.c_str(), static_cast<unsigned long long>(lastVertex),
+        return Fail(kErrInvalidArg, "%s: element \"%s\" of vertex %llu ends at byte %llu, past the %u-byte buffer",
+                    what, e.name.c_str(), static_cast<unsigned long long>(lastVertex),
                     static_cast<unsigned long long>(end), vertexBuffer_->desc.byteWidth);
     }
   }
-
   if (!dev_->MakeCurrent()) return DeviceLost();
-  const GLuint program = dev_->Program(vs_.Get(), ps_.Get());
-  if (program == 0) return kErrShader;  // Program() set the link log
+  DeviceImpl::LinkedProgram* linked = dev_->Program(vs_.Get(), ps_.Get());
+  if (linked == nullptr) return kErrShader;  // Program() set the link log
+  const GLuint program = linked->id;
+
+  // The viewport as GL takes it (whole pixels), doubled about its centre
+  // when it can be (the guard band, see the top of this file).
+  const Viewport& vp = viewport_;
+  const GLint vx = GLint(vp.x), vy = GLint(vp.y);
+  const GLsizei vw = GLsizei(vp.width), vh = GLsizei(vp.height);
+  const bool guard = vw > 0 && vh > 0 && vw % 2 == 0 && vh % 2 == 0 && vw <= dev_->MaxViewportWidth() / 2 &&
+                     vh <= dev_->MaxViewportHeight() / 2 && int64_t(vx) - vw / 2 >= dev_->ViewportBoundMin() &&
+                     int64_t(vy) - vh / 2 >= dev_->ViewportBoundMin() &&
+                     int64_t(vx) + vw + vw / 2 <= dev_->ViewportBoundMax() &&
+                     int64_t(vy) + vh + vh / 2 <= dev_->ViewportBoundMax();
 
   ApplyTargets();
   ApplyDepthStencil();
-  ApplyRasterizer();
+  ApplyRasterizer(guard ? &vp : nullptr);
   ApplyResources();
-  const Viewport& vp = viewport_;
-  if (!applied_.viewportKnown || std::memcmp(&applied_.viewport, &vp, sizeof vp) != 0) {
-    glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+  if (!applied_.viewportKnown || applied_.viewportGuard != guard ||
+      std::memcmp(&applied_.viewport, &vp, sizeof vp) != 0) {
+    if (guard) glViewport(vx - vw / 2, vy - vh / 2, 2 * vw, 2 * vh);
+    else glViewport(vx, vy, vw, vh);
     glDepthRange(vp.minDepth, vp.maxDepth);
     applied_.viewport = vp;
+    applied_.viewportGuard = guard;
     applied_.viewportKnown = true;
   }
   ApplyBlend();
@@ -1425,21 +1529,28 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
     glUseProgram(program);
     applied_.program = program;
   }
+  const float guardScale = guard ? 0.5f : 1.0f;
+  if (linked->guardLocation >= 0 && linked->guardScale != guardScale) {
+    glUniform2f(linked->guardLocation, guardScale, guardScale);
+    linked->guardScale = guardScale;
+  }
   if (Result r = ApplyVertexInput(); Failed(r)) return r;
 
-  GLenum mode = GL_TRIANGLES;
   switch (topology_) {
-    case Topology::TriangleList: mode = GL_TRIANGLES; break;
-    case Topology::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
-    case Topology::PointList: mode = GL_POINTS; break;
-    case Topology::LineList: mode = GL_LINES; break;
-    case Topology::LineStrip: mode = GL_LINE_STRIP; break;
+    case Topology::TriangleList: *mode = GL_TRIANGLES; break;
+    case Topology::TriangleStrip: *mode = GL_TRIANGLE_STRIP; break;
+    case Topology::PointList: *mode = GL_POINTS; break;
+    case Topology::LineList: *mode = GL_LINES; break;
+    case Topology::LineStrip: *mode = GL_LINE_STRIP; break;
   }
-  glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+  return kOk;
+}
+
+// Draws and clears leave a multisampled target's texture behind its image.
+void ContextImpl::MarkTargetsDrawn() {
   for (const Ref<RenderTargetViewImpl>& t : targets_)
     if (t && t->texture->msBuffer) t->texture->resolvePending = true;
   if (depthView_ && depthView_->texture->msBuffer) depthView_->texture->resolvePending = true;
-  return kOk;
 }
 
 // Points the draw framebuffer's attachments at the bound views.
@@ -1500,7 +1611,7 @@ void ContextImpl::ApplyDepthStencil() {
   applied_.depthKnown = true;
 }
 
-void ContextImpl::ApplyRasterizer() {
+void ContextImpl::ApplyRasterizer(const Viewport* guardViewport) {
   const uint64_t serial = raster_ ? raster_->serial : 0;
   static const RasterizerDesc kDefault{};
   const RasterizerDesc& r = raster_ ? raster_->desc : kDefault;
@@ -1519,18 +1630,35 @@ void ContextImpl::ApplyRasterizer() {
     applied_.raster = serial;
     applied_.rasterKnown = true;
   }
-  if (!applied_.scissorKnown || applied_.scissorEnable != r.scissorEnable ||
-      (r.scissorEnable && std::memcmp(&applied_.scissor, &scissor_, sizeof scissor_) != 0)) {
-    if (r.scissorEnable) {
+  // The scissor rectangle GL needs: the caller's (when on), cut to the
+  // caller's viewport while GL's viewport is the wider guard band.
+  bool enable = r.scissorEnable;
+  Rect want = enable ? scissor_ : Rect{};
+  if (guardViewport != nullptr) {
+    const int32_t left = int32_t(guardViewport->x), top = int32_t(guardViewport->y);
+    const Rect port{left, top, left + int32_t(guardViewport->width), top + int32_t(guardViewport->height)};
+    if (enable) {
+      want.left = std::max(want.left, port.left);
+      want.top = std::max(want.top, port.top);
+      want.right = std::min(want.right, port.right);
+      want.bottom = std::min(want.bottom, port.bottom);
+    } else {
+      want = port;
+    }
+    enable = true;
+  }
+  if (!applied_.scissorKnown || applied_.scissorEnable != enable ||
+      (enable && std::memcmp(&applied_.scissor, &want, sizeof want) != 0)) {
+    if (enable) {
       glEnable(GL_SCISSOR_TEST);
-      const GLsizei w = scissor_.right > scissor_.left ? scissor_.right - scissor_.left : 0;
-      const GLsizei h = scissor_.bottom > scissor_.top ? scissor_.bottom - scissor_.top : 0;
-      glScissor(scissor_.left, scissor_.top, w, h);
+      const GLsizei w = want.right > want.left ? want.right - want.left : 0;
+      const GLsizei h = want.bottom > want.top ? want.bottom - want.top : 0;
+      glScissor(want.left, want.top, w, h);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    applied_.scissorEnable = r.scissorEnable;
-    applied_.scissor = scissor_;
+    applied_.scissorEnable = enable;
+    applied_.scissor = want;
     applied_.scissorKnown = true;
   }
 }
@@ -1572,9 +1700,12 @@ void ContextImpl::ApplyResources() {
       applied_.textures[i] = tex;
       unitMoved = unitMoved || i != 0;
     }
-    const uint64_t smp = samplers_[i] ? samplers_[i]->serial : 0;
+    // The shadow names the sampler and which of its two GL objects is bound.
+    const bool levelZero = textures_[i] && textures_[i]->desc.mipLevels == 1;
+    const uint64_t smp = samplers_[i] ? samplers_[i]->serial * 2 + (levelZero ? 1 : 0) : 0;
     if (applied_.samplers[i] != smp) {
-      glBindSampler(i, samplers_[i] ? samplers_[i]->id : dev_->DefaultSampler());
+      const SamplerStateImpl* sampler = samplers_[i].Get();
+      glBindSampler(i, sampler ? (levelZero ? sampler->levelZeroId : sampler->id) : dev_->DefaultSampler());
       applied_.samplers[i] = smp;
     }
   }
@@ -1821,6 +1952,15 @@ Result DeviceImpl::InitGL() {
                 kMinGLMinor);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxVertexAttribs_);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
+  // GL 4.1 names the range a viewport's corners may lie in; before it, the
+  // least that version guarantees (twice the largest size either way).
+  DrainGLErrors();
+  glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, viewportBounds_);
+  if (glGetError() != GL_NO_ERROR || viewportBounds_[1] <= viewportBounds_[0]) {
+    viewportBounds_[0] = -2 * std::max(maxViewport_[0], maxViewport_[1]);
+    viewportBounds_[1] = 2 * std::max(maxViewport_[0], maxViewport_[1]) - 1;
+  }
 
   // A core context draws nothing without a vertex array object; the layer
   // keeps one bound for its whole life.
@@ -1855,7 +1995,7 @@ Result DeviceImpl::InitGL() {
   return kOk;
 }
 
-GLuint DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
+DeviceImpl::LinkedProgram* DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
   const auto key = std::make_pair(vs->serial, ps->serial);
   auto it = programs_.find(key);
   if (it == programs_.end()) {
@@ -1871,6 +2011,7 @@ GLuint DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
     if (ok == GL_TRUE) {
       linked.id = id;
       BindProgramSlots(id);
+      linked.guardLocation = glGetUniformLocation(id, "dev_GuardScale");
       context_.ProgramUnbound();
     } else {
       GLint logLength = 0;
@@ -1884,8 +2025,11 @@ GLuint DeviceImpl::Program(VertexShaderImpl* vs, PixelShaderImpl* ps) {
     it = programs_.emplace(key, std::move(linked)).first;
   }
   // A pair that failed once keeps failing without linking again.
-  if (it->second.id == 0) FailText(kErrShader, it->second.error);
-  return it->second.id;
+  if (it->second.id == 0) {
+    FailText(kErrShader, it->second.error);
+    return nullptr;
+  }
+  return &it->second;
 }
 
 void DeviceImpl::ForgetShader(uint64_t serial) {
@@ -2101,9 +2245,13 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
   *out = nullptr;
   if (desc.byteWidth == 0) return Fail(kErrInvalidArg, "CreateBuffer: size 0");
   const bool constant = desc.bindFlags == kBindConstantBuffer;
-  if (desc.bindFlags != kBindVertexBuffer && !constant)
-    return Fail(kErrUnsupported, "CreateBuffer: bind flags 0x%x; only vertex and constant buffers are supported",
+  const bool index = desc.bindFlags == kBindIndexBuffer;
+  if (desc.bindFlags != kBindVertexBuffer && !constant && !index)
+    return Fail(kErrUnsupported,
+                "CreateBuffer: bind flags 0x%x; only vertex, index and constant buffers are supported",
                 desc.bindFlags);
+  if (index && (desc.usage != Usage::Immutable || desc.byteWidth % sizeof(uint16_t) != 0))
+    return Fail(kErrUnsupported, "CreateBuffer: an index buffer is immutable and holds whole 16-bit indices");
   if (constant && desc.usage != Usage::Default)
     return Fail(kErrUnsupported, "CreateBuffer: a constant buffer has default usage");
   if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic && desc.usage != Usage::Default)
@@ -2123,7 +2271,12 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
     if (err == GL_OUT_OF_MEMORY) return Fail(kErrOutOfMemory, "CreateBuffer: out of memory for %u bytes", desc.byteWidth);
     return Fail(kErrFail, "CreateBuffer: glBufferData failed (GL error 0x%x)", unsigned(err));
   }
-  *out = new BufferImpl(this, desc, id);
+  auto* buffer = new BufferImpl(this, desc, id);
+  if (index) {
+    const auto* first = static_cast<const uint16_t*>(initialData);
+    buffer->indices.assign(first, first + desc.byteWidth / sizeof(uint16_t));
+  }
+  *out = buffer;
   return kOk;
 }
 
@@ -2187,19 +2340,26 @@ Result DeviceImpl::CreateSamplerState(const SamplerDesc& desc, SamplerState** ou
   const bool minLinear = aniso || (desc.filter & kFilterMinLinear);
   const bool magLinear = aniso || (desc.filter & kFilterMagLinear);
   const bool mipLinear = aniso || (desc.filter & kFilterMipLinear);
-  glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER,
-                      minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
-  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-  glSamplerParameteri(id, GL_TEXTURE_WRAP_S, desc.addressU == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(id, GL_TEXTURE_WRAP_T, desc.addressV == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  glSamplerParameterf(id, GL_TEXTURE_LOD_BIAS, desc.mipBias);
-  glSamplerParameterf(id, GL_TEXTURE_MIN_LOD, desc.minLod);
-  glSamplerParameterf(id, GL_TEXTURE_MAX_LOD, desc.maxLod);
-  // GL_TEXTURE_MAX_ANISOTROPY: the same enum in the EXT and ARB extensions.
-  constexpr GLenum kMaxAnisotropy = 0x84FE;
-  if (hasAnisotropy_) glSamplerParameterf(id, kMaxAnisotropy, aniso ? float(desc.maxAnisotropy) : 1.0f);
-  *out = new SamplerStateImpl(this, desc, id);
+  const auto setUp = [&](GLuint sampler, GLint minFilter) {
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, desc.addressU == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, desc.addressV == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, desc.mipBias);
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, desc.minLod);
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, desc.maxLod);
+    // GL_TEXTURE_MAX_ANISOTROPY: the same enum in the EXT and ARB extensions.
+    constexpr GLenum kMaxAnisotropy = 0x84FE;
+    if (hasAnisotropy_) glSamplerParameterf(sampler, kMaxAnisotropy, aniso ? float(desc.maxAnisotropy) : 1.0f);
+  };
+  setUp(id, minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                      : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
+  GLuint levelZeroId = id;
+  if (!aniso && minLinear == magLinear) {
+    glGenSamplers(1, &levelZeroId);
+    setUp(levelZeroId, minLinear ? GL_LINEAR : GL_NEAREST);
+  }
+  *out = new SamplerStateImpl(this, desc, id, levelZeroId);
   return kOk;
 }
 

@@ -214,13 +214,7 @@ void F_LayerSetVisible(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue
     layer->visible = visible ? 1 : 0;
     if (layer->space == LAYER_SPACE_ROOM) return;
     if (visible && layer->name != nullptr) {
-        if (UILayer* ui = UILayer_FindByName(layer->name)) {
-            if (layer->space == LAYER_SPACE_GUI) {
-                ui->Layout(UILayer_GetGuiArea(), LAYER_SPACE_GUI);
-            } else {
-                ui->Layout(UILayer_GetViewArea(), LAYER_SPACE_VIEWPORT);
-            }
-        }
+        UILayer_RelayoutForLayer(UILayer_FindByName(layer->name));
     }
     SetLayerInstancesActive(layer, visible);
 }

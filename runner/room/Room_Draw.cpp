@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "runner/code/Code_Error.h"
+#include "runner/font/UILayer.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
@@ -436,6 +437,7 @@ void DrawViews() {
             GR_SetViewArea(view->xview, view->yview, view->wview, view->hview, view->angle);
         }
         const GR_CullBounds b = GR_GetCullBounds();
+        UILayers_RelayoutAll(UILayerArea{0, 0, w, h}, LAYER_SPACE_VIEWPORT);
         Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, w, h);
         Camera_SetActive(cam);
         if (cam != nullptr) cam->RunEndScript();
@@ -463,6 +465,7 @@ void DrawWholeRoom() {
         vh = cam->viewHeight;
     }
     const GR_CullBounds b = GR_GetCullBounds();
+    UILayers_RelayoutAll(UILayerArea{0, 0, vw, vh}, LAYER_SPACE_VIEWPORT);
     Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, vw, vh);
     if (cam != nullptr) cam->RunEndScript();
     Camera_SetActive(nullptr);
@@ -474,6 +477,7 @@ void GuiPass() {
     g_RoomDraw.guiPass = true;
     Draw_RestoreGuiTransform();
     const DrawRegion region = g_RoomDraw.visible;
+    UILayers_RelayoutAll(UILayerArea{region.x0, region.y0, region.x1, region.y1}, LAYER_SPACE_GUI);
     Draw_EventPass(region, kEventDraw, kDrawBegin, kMaskGui);
     Draw_EventPass(region, kEventDraw, kDrawGuiBegin, kMaskRoomAndViewport);
     Draw_Layers(region, kMaskGui);

@@ -7,6 +7,7 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Script.h"
 #include "runner/font/Font.h"
+#include "runner/font/UILayer.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Shader.h"
 #include "runner/object/Object_Class.h"
@@ -123,7 +124,7 @@ const ChunkEntry kChunkTable[] = {
     {"AUDO", AudioData_LoadChunk},  // sound data of audio group 0
     {"AGRP", AudioGroup_LoadChunk},  // audio groups
     {"SHDR", Shader_LoadChunk},  // shaders
-    {"UILR", nullptr},  // UI layers
+    {"UILR", UILayer_ReadChunk},  // UI layers
     {"TXTR", TexturePages_Read},
     {"FEDS", Effects_ReadChunk},  // filter and effect descriptions
     {"TAGS", Tags_ReadChunk},  // asset tags

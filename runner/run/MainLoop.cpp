@@ -33,6 +33,8 @@
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/net/Wallpaper.h"
+#include "runner/run/CommandLine.h"
 #include "runner/sequence/Particle.h"
 
 GameSpeed g_GameSpeed;
@@ -313,6 +315,7 @@ void DoAStep() {
     Events_Step(kStepEnd);
     if (StopStep()) return;
     ParticlesUpdate();
+    if (g_CommandLine.wallpaper && g_NetworkManager != nullptr) g_NetworkManager->Process();
 }
 
 void MainLoop_Draw() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/font/Font.h"
+#include "runner/font/UILayer.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/PackageRead.h"
@@ -259,6 +260,10 @@ void Room_Start(int32_t index, bool gameStart) {
     g_CameraManager.RoomStart();
     Room_ApplyViewportSize();
 
+    // Viewport and GUI layers of the room left behind travel on; the UI
+    // layers get their room layers at the first room start.
+    room->AdoptCarriedLayers();
+    UILayers_AttachAll();
     AdoptCarried(room);
     Particles_RoomStart();
     if (!existing) RunCreationOrder(creationOrder);

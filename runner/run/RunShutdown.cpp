@@ -30,6 +30,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/font/Font.h"
 #include "runner/sprite/Surface.h"
+#include "runner/net/Wallpaper.h"
 #include "runner/sequence/Particle.h"
 
 void Runner_Finalise() {
@@ -56,6 +57,9 @@ void Runner_Finalise() {
         TimeLine_FreeAll();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
+        // The wallpaper link lets go of its connection and its structs.
+        NetworkManager_Destroy();
+        Wallpaper_Reset();
         GameSave_Reset();
         // GIF captures that were never saved, with their buffers.
         Gif_CloseAll();

@@ -41,6 +41,7 @@
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/net/Wallpaper.h"
 
 namespace {
 
@@ -117,6 +118,10 @@ int RunGame(bool* noGame) {
     Console_Printf("Part Create Textures\n");
     Console_Printf("Debug Init Remote Interface\n");
     Console_Printf("VM Init\n");
+    if (g_CommandLine.wallpaper) {
+        Console_Printf("Wallpaper Network\n");
+        NetworkManager_Create();
+    }
     Console_Printf("Create Load Form\n");
     Console_Printf("Do The Work\n");
     srand(static_cast<unsigned>(time(nullptr)));

@@ -289,7 +289,7 @@ class CSprite {
   int32_t textureCount = 0;
   int32_t* textures = nullptr;           // owned texture ids; -1 a freed slot
   TexturePageEntry** frames = nullptr;   // one per frame; in the package unless ownsFrames
-  void* skeleton = nullptr;              // skeleton sprites only (no loader yet)
+  void* skeleton = nullptr;              // kind 2: its CSkeletonSprite, owned
   const uint8_t* packageMasks = nullptr; // first mask byte inside the SPRT record, or null
   const char* name = nullptr;            // the table's text
   const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts

@@ -5,12 +5,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "runner/base/Base64.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
@@ -122,8 +124,9 @@ void Fill(CSprite* sprite, const Image& image, int32_t frames, bool removeBackgr
 }
 
 // The apply step of a load request made by Sprite_AddAsync: the decoded strip
-// becomes the sprite's frames.
+// becomes the sprite's frames (a skeleton's request takes its skeleton).
 bool ApplyStrip(SpriteLoadRequest* r) {
+    if (r->skeleton != nullptr) return Skeleton_ApplyLoad(r);
     CSprite* sprite = Sprite_Get(r->sprite);
     if (sprite == nullptr || r->pixels == nullptr || r->width <= 0 || r->height <= 0) return false;
     Image image;
@@ -154,6 +157,22 @@ int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy
     }
     const int32_t index = Sprite_CreateEmpty();
     auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
+    if (Skeleton_IsSpriteFile(file)) {
+        // A skeleton: its texts now, its page images fetched by the manager.
+        std::vector<std::string> pages;
+        r->skeleton = Skeleton_LoadDeferred(file, &pages);
+        r->releaseSkeleton = Skeleton_ReleaseLoad;
+        r->pageCount = int32_t(pages.size());
+        r->pageFiles = static_cast<char**>(MEM_ALLOC(sizeof(char*) * (pages.size() + 1)));
+        for (size_t i = 0; i < pages.size(); ++i) {
+            r->pageFiles[i] = static_cast<char*>(MEM_ALLOC_RAW(pages[i].size() + 1));
+            memcpy(r->pageFiles[i], pages[i].c_str(), pages[i].size() + 1);
+        }
+        SpriteLoad_SetApply(ApplyStrip);
+        TextureLoadManager::StepSpriteRequest(r, true);
+        r->state.store(r->skeleton != nullptr ? SPRITELOAD_FETCH_PAGES : SPRITELOAD_FETCH_FAILED);
+        return index;
+    }
     // The file is read and decoded now; the texture load manager applies it
     // to the sprite and posts the image-loaded event in the frames after:
     // status -4 for a file that cannot be read, -5 for one that holds no
@@ -209,6 +228,14 @@ int32_t AddVectorFile(const char* file, int32_t ox, int32_t oy) {
 
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
     if (file != nullptr && strncmp(file, "data:", 5) != 0 && IsVectorFile(file)) return AddVectorFile(file, ox, oy);
+    // A skeleton's ".json" that does not load is read as an image below.
+    if (Skeleton_IsSpriteFile(file)) {
+        if (CSkeletonSprite* skeleton = Skeleton_LoadSpriteFile(file)) {
+            const int32_t index = Sprite_CreateEmpty();
+            Skeleton_SetSprite(Sprite_Get(index), skeleton);
+            return index;
+        }
+    }
     // The slot is made only for a file that decodes, so a failure leaves the
     // table as it was.
     const Image image = Load(file);
@@ -222,6 +249,12 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
                     int32_t oy) {
     CSprite* sprite = Sprite_Get(index);
     if (sprite == nullptr) return false;
+    if (Skeleton_IsSpriteFile(file)) {
+        if (CSkeletonSprite* skeleton = Skeleton_LoadSpriteFile(file)) {
+            Skeleton_SetSprite(sprite, skeleton);
+            return true;
+        }
+    }
     const Image image = Load(file);
     if (image.rgba.empty()) return false;
     Fill(sprite, image, frames, removeBackground, smooth, ox, oy);

@@ -228,9 +228,9 @@ TEST_F(DemoGame, TheBenchmarkRunsItsInstancesThenPrintsTheAverageAndEnds) {
         ASSERT_TRUE(Run_IsRunning());
         for (CInstance* b : Instances(oBouncer)) {
             ASSERT_GE(b->x, -4);
-            ASSERT_LE(b->x, kRoomWidth - kSpriteSizes[sBouncer].width + 4);
+            ASSERT_LE(b->x, kBenchRoomWidth - kSpriteSizes[sBouncer].width + 4);
             ASSERT_GE(b->y, -4);
-            ASSERT_LE(b->y, kRoomHeight - kSpriteSizes[sBouncer].height + 4);
+            ASSERT_LE(b->y, kBenchRoomHeight - kSpriteSizes[sBouncer].height + 4);
         }
         EXPECT_FALSE(console.Has("Sprite benchmark"));
         Frames(1);

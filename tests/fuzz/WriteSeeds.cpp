@@ -34,6 +34,7 @@
 #include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sound.h"
 #include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Chunks_UILayer.h"
 #include "tools/pack/Chunks_Tags.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Chunks_Timeline.h"
@@ -385,6 +386,24 @@ void PackageSeeds() {
     Put("fuzz_debug_symbols", "two_entries.zbdebug", d.Build());
 }
 
+// A UI layer with a panel holding one element of each kind.
+void UILayerSeeds() {
+    pack::Builder b;
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    pack::UINodeInfo panel = pack::UIPanel("bar");
+    panel.panel.width = pack::UIValue{50, 2};
+    panel.panel.clipContent = true;
+    pack::UINodeInfo text = pack::UIElement(6, 0);
+    text.element.text = "score";
+    text.element.wrap = true;
+    panel.children = {pack::UIElement(3, 0), pack::UIElement(4, 0), pack::UIElement(5, 0), text};
+    hud.children = {panel, pack::UIElement(5, 1)};
+    pack::WriteUILayers(b, {hud});
+    Put("fuzz_uilayer_chunk", "one_layer.win", b.Build());
+}
+
 // A package with particle emitter and system resources: a stream, a delayed
 // relative burst, an empty emitter slot, an empty system slot and a system
 // listing an emitter that does not exist.
@@ -448,6 +467,7 @@ int main(int argc, char** argv) {
     TextSeeds();
     BufferSeeds();
     PackageSeeds();
+    UILayerSeeds();
     ParticleSeeds();
     GameSeeds();
     return 0;

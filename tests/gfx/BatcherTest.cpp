@@ -98,6 +98,34 @@ TEST_F(BatcherTest, FansExpandAroundTheirFirstVertex) {
   EXPECT_EQ(VertexBuilder_DrawCount(), before);
 }
 
+// A quad list draws the triangles 0,1,2 and 2,3,0 of every four vertices; a
+// batch longer than the shared index buffer draws in parts, the quads of the
+// second part where they belong.
+TEST_F(BatcherTest, QuadListsDrawTwoTrianglesPerFourVerticesInParts) {
+  constexpr int kQuads = 5000;  // 20,000 vertices: past one part of 16,384
+  auto quad = [](ColourVertex* v, float l, float t, float r, float b, uint32_t c) {
+    v[0] = {l, t, 0, c};
+    v[1] = {r, t, 0, c};
+    v[2] = {r, b, 0, c};
+    v[3] = {l, b, 0, c};
+  };
+  const int before = VertexBuilder_DrawCount();
+  ColourVertex* v = Alloc(PR_QUADLIST, 4 * kQuads);
+  quad(v, 0, 0, 4, 4, kBlue);
+  for (int i = 1; i < kQuads - 1; ++i) quad(v + 4 * i, 40, 40, 40, 40, kBlue);  // empty
+  quad(v + 4 * (kQuads - 1), 8, 8, 16, 12, kRed);
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_DrawCount(), before + 1);
+  const std::vector<uint32_t> px = Screen();
+  auto at = [&](int x, int y) { return px[size_t(y) * kSize + size_t(x)]; };
+  EXPECT_EQ(at(0, 0), kBlue);
+  EXPECT_EQ(at(3, 3), kBlue);
+  EXPECT_EQ(at(4, 4), kBlack);
+  for (int y = 6; y < 14; ++y)
+    for (int x = 6; x < 18; ++x)
+      EXPECT_EQ(at(x, y), x >= 8 && x < 16 && y >= 8 && y < 12 ? kRed : kBlack) << x << "," << y;
+}
+
 // Reservations of one kind, texture and format share a draw; any change, or a
 // pending state, starts another; strips are never merged.
 TEST_F(BatcherTest, BatchesBreakOnKindTextureFormatAndPendingState) {

@@ -16,6 +16,8 @@ namespace {
 using namespace dev;
 
 constexpr uint32_t kSize = 64;
+// A pixel shader that writes opaque white.
+constexpr const char* kWhitePixels = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
 
 // A headless device with one kSize x kSize render target.
 struct Target {
@@ -164,7 +166,7 @@ TEST(DeviceHeadless, ViewportYIsRowsFromTheTop) {
                                          vs.Put()),
             kOk)
       << LastError();
-  ASSERT_EQ(t.device->CreatePixelShader("#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n", ps.Put()),
+  ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, ps.Put()),
             kOk)
       << LastError();
   RenderTargetView* views[] = {t.view.Get()};
@@ -190,6 +192,145 @@ TEST(DeviceHeadless, ViewportYIsRowsFromTheTop) {
     }
 }
 
+// Drawing stays inside the viewport, and inside the scissor rectangle while
+// that is on, however far a triangle reaches past them; a quad inside the
+// viewport covers the pixels its corners name. Even and odd viewport sizes,
+// since GL may be given a wider viewport than the caller's.
+TEST(DeviceHeadless, DrawingStaysInsideTheViewportAndTheScissor) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  // A quad from -reach to +reach in clip space, corners from gl_VertexID.
+  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\n"
+                                         "layout(std140) uniform ReachVS0 { vec4 reach; };\n"
+                                         "void main() {\n"
+                                         "  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;\n"
+                                         "  gl_Position = vec4(p * reach.x, 0.0, 1.0);\n"
+                                         "}\n",
+                                         vs.Put()),
+            kOk)
+      << LastError();
+  ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, ps.Put()),
+            kOk)
+      << LastError();
+  struct Case {
+    float x, y, w, h;   // the viewport
+    bool scissor;
+    Rect scissorRect;
+    float reach;        // the quad's half size in clip space
+    Rect expected;      // the pixels drawn
+  };
+  const Case cases[] = {
+      {8, 4, 48, 16, false, {}, 1.5f, {8, 4, 56, 20}},
+      {8, 4, 47, 15, false, {}, 1.5f, {8, 4, 55, 19}},
+      {8, 4, 48, 16, false, {}, 40.0f, {8, 4, 56, 20}},
+      {8, 4, 48, 16, true, {20, 0, 40, 64}, 1.5f, {20, 4, 40, 20}},
+      {8, 4, 48, 16, false, {}, 0.5f, {20, 8, 44, 16}},
+      {0, 0, 64, 64, false, {}, 0.25f, {24, 24, 40, 40}},
+  };
+  RenderTargetView* views[] = {t.view.Get()};
+  const float black[4] = {0, 0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "viewport " << c.x << "," << c.y << " " << c.w << "x" << c.h << " reach "
+                                    << c.reach << (c.scissor ? " scissored" : ""));
+    BufferDesc bd;
+    bd.byteWidth = 16;
+    bd.usage = Usage::Default;
+    bd.bindFlags = kBindConstantBuffer;
+    const float reach[4] = {c.reach, 0, 0, 0};
+    Ref<Buffer> constants;
+    ASSERT_EQ(t.device->CreateBuffer(bd, reach, constants.Put()), kOk) << LastError();
+    RasterizerDesc rd;
+    rd.cull = CullMode::None;
+    rd.scissorEnable = c.scissor;
+    Ref<RasterizerState> raster;
+    ASSERT_EQ(t.device->CreateRasterizerState(rd, raster.Put()), kOk) << LastError();
+    t.ctx()->SetRenderTargets(1, views);
+    t.ctx()->ClearRenderTargetView(t.view.Get(), black);
+    t.ctx()->SetRasterizerState(raster.Get());
+    t.ctx()->SetScissorRect(c.scissorRect);
+    Viewport vp;
+    vp.x = c.x;
+    vp.y = c.y;
+    vp.width = c.w;
+    vp.height = c.h;
+    t.ctx()->SetViewport(vp);
+    t.ctx()->SetTopology(Topology::TriangleStrip);
+    Buffer* buffers[] = {constants.Get()};
+    t.ctx()->SetVSConstantBuffers(0, 1, buffers);
+    t.ctx()->SetVertexShader(vs.Get());
+    t.ctx()->SetPixelShader(ps.Get());
+    ASSERT_EQ(t.ctx()->Draw(4, 0), kOk) << LastError();
+    std::vector<uint8_t> px = t.Read();
+    for (int32_t y = 0; y < int32_t(kSize); ++y)
+      for (int32_t x = 0; x < int32_t(kSize); ++x) {
+        const bool inside = x >= c.expected.left && x < c.expected.right && y >= c.expected.top && y < c.expected.bottom;
+        ASSERT_EQ(px[(size_t(y) * kSize + size_t(x)) * 4], inside ? 255 : 0) << "pixel " << x << "," << y;
+      }
+  }
+}
+
+// An indexed draw takes the vertices its indices name: a quad from four
+// vertices and six indices fills the left half. Indices outside the index
+// buffer, vertices outside the vertex buffer, a missing or a writable index
+// buffer are refused with a text, drawing nothing.
+TEST(DeviceHeadless, IndexedDrawsTakeTheVerticesTheirIndicesNameAndAreChecked) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  Ref<InputLayout> layout;
+  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\nlayout(location = 0) in vec2 p;\n"
+                                         "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n",
+                                         vs.Put()),
+            kOk)
+      << LastError();
+  ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, ps.Put()), kOk) << LastError();
+  const InputElement elements[] = {{"POSITION", Format::Float2, 0}};
+  ASSERT_EQ(t.device->CreateInputLayout(elements, 1, layout.Put()), kOk) << LastError();
+  const float corners[] = {-1, -1, 0, -1, 0, 1, -1, 1};
+  BufferDesc vd;
+  vd.byteWidth = sizeof corners;
+  Ref<Buffer> vertices;
+  ASSERT_EQ(t.device->CreateBuffer(vd, corners, vertices.Put()), kOk) << LastError();
+  const uint16_t quad[] = {0, 1, 2, 2, 3, 0, 0, 1, 4};
+  BufferDesc id;
+  id.byteWidth = sizeof quad;
+  id.bindFlags = kBindIndexBuffer;
+  Ref<Buffer> indices;
+  ASSERT_EQ(t.device->CreateBuffer(id, quad, indices.Put()), kOk) << LastError();
+
+  RenderTargetView* views[] = {t.view.Get()};
+  const float black[4] = {0, 0, 0, 1};
+  t.ctx()->SetRenderTargets(1, views);
+  t.ctx()->ClearRenderTargetView(t.view.Get(), black);
+  Viewport vp;
+  vp.width = vp.height = float(kSize);
+  t.ctx()->SetViewport(vp);
+  t.ctx()->SetInputLayout(layout.Get());
+  t.ctx()->SetVertexBuffer(vertices.Get(), 8, 0);
+  t.ctx()->SetVertexShader(vs.Get());
+  t.ctx()->SetPixelShader(ps.Get());
+  EXPECT_NE(t.ctx()->DrawIndexed(6, 0), kOk);  // no index buffer yet
+  EXPECT_NE(std::string(LastError()).find("no index buffer"), std::string::npos) << LastError();
+  EXPECT_NE(t.ctx()->SetIndexBuffer(vertices.Get()), kOk);
+  ASSERT_EQ(t.ctx()->SetIndexBuffer(indices.Get()), kOk) << LastError();
+  ASSERT_EQ(t.ctx()->DrawIndexed(6, 0), kOk) << LastError();
+  EXPECT_NE(t.ctx()->DrawIndexed(6, 6), kOk);  // indices 6..11 of 9
+  EXPECT_NE(std::string(LastError()).find("past the 9-index buffer"), std::string::npos) << LastError();
+  EXPECT_NE(t.ctx()->DrawIndexed(3, 6), kOk);  // names vertex 4 of 4
+  EXPECT_NE(std::string(LastError()).find("past the 32-byte buffer"), std::string::npos) << LastError();
+  std::vector<uint8_t> px = t.Read();
+  for (uint32_t y = 0; y < kSize; ++y)
+    for (uint32_t x = 0; x < kSize; ++x) ASSERT_EQ(px[(y * kSize + x) * 4], x < kSize / 2 ? 255 : 0) << x << "," << y;
+
+  id.usage = Usage::Dynamic;
+  Ref<Buffer> writable;
+  EXPECT_NE(t.device->CreateBuffer(id, nullptr, writable.Put()), kOk);
+  EXPECT_EQ(writable.Get(), nullptr);
+}
+
 // The write mask limits drawing but not clearing.
 TEST(DeviceHeadless, WriteMaskLimitsDrawsButNotClears) {
   Target t;
@@ -202,7 +343,7 @@ TEST(DeviceHeadless, WriteMaskLimitsDrawsButNotClears) {
                                          vs.Put()),
             kOk)
       << LastError();
-  ASSERT_EQ(t.device->CreatePixelShader("#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n", ps.Put()),
+  ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, ps.Put()),
             kOk);
   BlendDesc bd;
   bd.writeMask = kWriteRed;

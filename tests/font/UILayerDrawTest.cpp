@@ -1,0 +1,75 @@
+// The frame's draw lays the UI layers out: view-space layers in the view
+// pass, GUI-space layers in the GUI pass with the visible GUI rectangle.
+#include <gtest/gtest.h>
+
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/room/Room_Gui.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Surface.h"
+#include "tests/font/UILayerFixture.h"
+
+using namespace uitest;
+using namespace kw::uilayer;
+
+namespace {
+
+constexpr int kWindowWidth = 64, kWindowHeight = 48;
+
+class UILayerDraw : public UIGame {
+protected:
+    void SetUp() override {
+        UIGame::SetUp();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kWindowWidth, kWindowHeight, 0));
+        GR_BeginFrame();
+        g_AppSurface = ApplicationSurface();
+        g_RoomDraw = RoomDrawState();
+    }
+    void TearDown() override {
+        Gui_Reset();
+        Surface_ResetAll();
+        g_AppSurface = ApplicationSurface();
+        Camera_FreeAll();
+        GR_Shutdown();
+        UIGame::TearDown();
+    }
+};
+
+// A layer of the space holding one sprite anchored at the bottom-right corner.
+pack::UILayerInfo CornerLayer(const char* name, int32_t space) {
+    pack::UILayerInfo l;
+    l.name = name;
+    l.space = space;
+    pack::UINodeInfo corner = pack::UIElement(5, kWideSprite);
+    corner.element.anchor = ORIGIN_BOTTOM_RIGHT;
+    l.children = {corner};
+    return l;
+}
+
+const CLayerElement* CornerOf(const char* name) {
+    const UILayer* ui = UILayer_FindByName(name);
+    return ui != nullptr && !ui->elements.empty() ? CurrentRoom->GetLayerElement(ui->elements[0]->elementId) : nullptr;
+}
+
+TEST_F(UILayerDraw, EachPassLaysOutTheLayersOfItsSpace) {
+    ASSERT_TRUE(Load({CornerLayer("menu", 1), CornerLayer("hud", 2)}));
+    Draw_Room();
+    const CLayerElement* gui = CornerOf("menu");
+    const CLayerElement* view = CornerOf("hud");
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The GUI is the window's size; the view pass shows the whole room.
+    EXPECT_FLOAT_EQ(gui->sprite.x, kWindowWidth - 1);
+    EXPECT_FLOAT_EQ(gui->sprite.y, kWindowHeight - 1);
+    EXPECT_FLOAT_EQ(view->sprite.x, 639);
+    EXPECT_FLOAT_EQ(view->sprite.y, 479);
+
+    Call("display_set_gui_size", {Num(32), Num(24)});
+    Draw_Room();
+    EXPECT_FLOAT_EQ(gui->sprite.x, 31);
+    EXPECT_FLOAT_EQ(gui->sprite.y, 23);
+    EXPECT_FLOAT_EQ(view->sprite.x, 639);
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// UI layers read from a "UILR" chunk built here: attached at the first room
+// start, their elements placed in the boxes the layout gives them.
+#include <gtest/gtest.h>
+
+#include "runner/code/Kwl.h"
+#include "runner/io/Buffer.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/run/RoomLife.h"
+#include "tests/font/UILayerFixture.h"
+
+using namespace uitest;
+using namespace kw::uilayer;
+
+KWL_EVENT(kwl_RoomCC_rmUI_0_Create) {}
+
+namespace {
+
+pack::UIValue Points(float v) { return pack::UIValue{v, 1}; }
+
+// "hud": a view-space row with 10 points of padding holding
+//   left  (100 wide): a sprite anchored bottom-right at (-4, -4) and a
+//                     sprite tiled across,
+//   fill  (grows, clips): a sprite stretched across keeping its aspect,
+//   abs   (absolute at 300, 200, 200 x 100): the widget instance stretched both ways;
+// "menu": a GUI-space layer with two sprites and a record of an unknown kind.
+std::vector<pack::UILayerInfo> TwoLayers() {
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    hud.container.flexDirection = 2;
+    hud.container.paddingLeft = hud.container.paddingRight = Points(10);
+    hud.container.paddingTop = hud.container.paddingBottom = Points(10);
+    pack::UINodeInfo left = pack::UIPanel("left");
+    left.panel.width = Points(100);
+    pack::UINodeInfo corner = pack::UIElement(5, kWideSprite);
+    corner.element.anchor = ORIGIN_BOTTOM_RIGHT;
+    corner.element.offsetX = corner.element.offsetY = -4;
+    pack::UINodeInfo tiled = pack::UIElement(5, kWideSprite);
+    tiled.element.tileHorizontal = true;
+    left.children = {corner, tiled};
+    pack::UINodeInfo fill = pack::UIPanel("fill");
+    fill.panel.flexGrow = 1;
+    fill.panel.clipContent = true;
+    pack::UINodeInfo banner = pack::UIElement(5, kWideSprite);
+    banner.element.stretchWidth = banner.element.keepAspect = true;
+    fill.children = {banner};
+    pack::UINodeInfo abs = pack::UIPanel("abs");
+    abs.panel.positionType = 2;
+    abs.panel.left = Points(300);
+    abs.panel.top = Points(200);
+    abs.panel.width = Points(200);
+    abs.panel.height = Points(100);
+    pack::UINodeInfo widget = pack::UIElement(3, kWidget);
+    widget.element.stretchWidth = widget.element.stretchHeight = true;
+    abs.children = {widget};
+    pack::UINodeInfo square = abs;  // 200 x 200 at (420, 240): the widget keeps its 2 : 1 aspect
+    square.panel.name = "square";
+    square.panel.left = Points(420);
+    square.panel.top = Points(240);
+    square.panel.height = Points(200);
+    square.children[0].element.keepAspect = true;
+    hud.children = {left, fill, abs, square};
+
+    pack::UILayerInfo menu;
+    menu.name = "menu";
+    menu.space = 1;
+    pack::UINodeInfo odd = pack::UIElement(2, 0);
+    menu.children = {pack::UIElement(5, kWideSprite), odd, pack::UIElement(5, kWideSprite)};
+    pack::UILayerInfo skipped;
+    skipped.kind = 1;
+    skipped.name = "skipped";
+    return {hud, menu, skipped};
+}
+
+UILayerContainer* PanelOf(UILayer* ui, int32_t child) {
+    return FlexPanel_GetContainer(Flex_GetChild(ui->node, child));
+}
+
+CLayerElement* RoomElement(const UILayerElement* e) { return CurrentRoom->GetLayerElement(e->elementId); }
+
+TEST_F(UIGame, ChunkAttachesAtTheFirstRoomStartAndPlacesElementsInTheirBoxes) {
+    ASSERT_TRUE(Load(TwoLayers()));
+    ASSERT_EQ(UILayer_Count(), 2);
+    EXPECT_NE(console.text.find("Unexpected node type 2 in UILR chunk\n"), std::string::npos);
+    UILayer* hud = UILayer_FindByName("hud");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->layer, nullptr);
+    EXPECT_EQ(hud->layer->depth, 1);
+    EXPECT_EQ(hud->layer->space, LAYER_SPACE_VIEWPORT);
+    EXPECT_EQ(UILayer_FindByName("menu")->layer->space, LAYER_SPACE_GUI);
+    EXPECT_EQ(UILayer_FindByLayer(hud->layer), hud);
+
+    // Boxes: left {10, 10, 109, 469}; fill {110, 10, 629, 469}; abs {300, 200, 499, 299}.
+    const UILayerContainer* left = PanelOf(hud, 0);
+    const UILayerContainer* fill = PanelOf(hud, 1);
+    const UILayerContainer* abs = PanelOf(hud, 2);
+    ASSERT_EQ(left->elements.size(), 2u);
+    struct SpriteCase {
+        const UILayerElement* element;
+        float x, y, xScale, yScale;
+        int32_t order;
+    };
+    const SpriteCase sprites[] = {
+        {left->elements[0], 105, 465, 1, 1, 10},      // bottom-right corner, offsets -4
+        {left->elements[1], 10, 10, 1, 1, 20},        // top-left, tiled
+        {fill->elements[0], 110, 10, 10.4f, 10.4f, 30},  // 520 across at 2 : 1
+    };
+    for (const SpriteCase& c : sprites) {
+        CLayerElement* e = RoomElement(c.element);
+        ASSERT_NE(e, nullptr) << c.order;
+        EXPECT_FLOAT_EQ(e->sprite.x, c.x) << c.order;
+        EXPECT_FLOAT_EQ(e->sprite.y, c.y) << c.order;
+        EXPECT_FLOAT_EQ(e->sprite.xScale, c.xScale) << c.order;
+        EXPECT_FLOAT_EQ(e->sprite.yScale, c.yScale) << c.order;
+        EXPECT_EQ(e->order, c.order);
+    }
+    // Clips: none for the corner; the tiled one is held to its box across and
+    // to the layer's area down; the clipping panel clips to its own box.
+    EXPECT_EQ(RoomElement(left->elements[0])->clip, nullptr);
+    const float* tileClip = RoomElement(left->elements[1])->clip;
+    ASSERT_NE(tileClip, nullptr);
+    EXPECT_EQ(std::vector<float>(tileClip, tileClip + 4), (std::vector<float>{10, 0, 109, 480}));
+    EXPECT_FLOAT_EQ(RoomElement(left->elements[1])->sprite.regionHeight, 460);
+    const float* fillClip = RoomElement(fill->elements[0])->clip;
+    ASSERT_NE(fillClip, nullptr);
+    EXPECT_EQ(std::vector<float>(fillClip, fillClip + 4), (std::vector<float>{110, 10, 629, 469}));
+
+    // The instance: stretched to 200 x 100 from its 50 x 25 box.
+    CLayerElement* ie = RoomElement(abs->elements[0]);
+    ASSERT_NE(ie, nullptr);
+    CInstance* inst = ie->instance.instance;
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(inst->objectIndex, kWidget);
+    EXPECT_FLOAT_EQ(inst->x, 300);
+    EXPECT_FLOAT_EQ(inst->y, 200);
+    EXPECT_FLOAT_EQ(inst->imageXScale, 4);
+    EXPECT_FLOAT_EQ(inst->imageYScale, 4);
+    EXPECT_EQ(abs->elements[0]->order, 40);
+    // Keeping the aspect, it fills the width and is centred down the box.
+    const CInstance* kept = RoomElement(PanelOf(hud, 3)->elements[0])->instance.instance;
+    EXPECT_FLOAT_EQ(kept->x, 420);
+    EXPECT_FLOAT_EQ(kept->y, 290);
+    EXPECT_FLOAT_EQ(kept->imageXScale, 4);
+    EXPECT_FLOAT_EQ(kept->imageYScale, 4);
+
+    // Each UI layer numbers its elements from 10 again.
+    const UILayer* menu = UILayer_FindByName("menu");
+    ASSERT_EQ(menu->elements.size(), 2u);
+    EXPECT_EQ(menu->elements[0]->order, 10);
+    EXPECT_EQ(menu->elements[1]->order, 20);
+}
+
+TEST_F(UIGame, LaterRoomStartsAttachNothingAndOffsetsAndVisibilityTakeEffectAtTheNextLayout) {
+    ASSERT_TRUE(Load(TwoLayers()));
+    UILayer* hud = UILayer_FindByName("hud");
+    ASSERT_NE(hud, nullptr);
+    CLayer* layer = hud->layer;
+    ASSERT_NE(layer, nullptr);
+    const int32_t layers = CurrentRoom->layerCount;
+    UILayers_AttachAll();
+    EXPECT_EQ(hud->layer, layer);
+    EXPECT_EQ(CurrentRoom->layerCount, layers);
+
+    CLayerElement* corner = RoomElement(PanelOf(hud, 0)->elements[0]);
+    ASSERT_NE(corner, nullptr);
+    hud->x = 5;
+    EXPECT_FLOAT_EQ(corner->sprite.x, 105);
+    UILayers_RelayoutAll(UILayerArea{0, 0, 640, 480}, LAYER_SPACE_VIEWPORT);
+    EXPECT_FLOAT_EQ(corner->sprite.x, 110);
+    // Only layers of the pass's space react; a hidden one keeps its layout.
+    const int32_t count = hud->layoutCount;
+    UILayers_RelayoutAll(UILayerArea{0, 0, 320, 240}, LAYER_SPACE_GUI);
+    layer->visible = 0;
+    UILayers_RelayoutAll(UILayerArea{0, 0, 320, 240}, LAYER_SPACE_VIEWPORT);
+    EXPECT_EQ(hud->layoutCount, count);
+    EXPECT_FLOAT_EQ(corner->sprite.y, 465);
+    layer->visible = 1;
+    UILayers_RelayoutAll(UILayerArea{0, 0, 320, 240}, LAYER_SPACE_VIEWPORT);
+    EXPECT_FLOAT_EQ(corner->sprite.y, 225);
+}
+
+TEST_F(UIGame, TextElementsMeasureTheirPanelsAndStretchByScale) {
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    hud.container.alignItems = FLEX_ALIGN_FLEX_START;
+    pack::UINodeInfo sized = pack::UIPanel("sized");  // takes its text's size
+    pack::UINodeInfo label = pack::UIElement(6, -1);   // the built-in font
+    label.element.text = "abcd";
+    sized.children = {label};
+    pack::UINodeInfo wide = pack::UIPanel("wide");
+    wide.panel.width = Points(84);
+    wide.panel.height = Points(30);
+    pack::UINodeInfo stretched = pack::UIElement(6, -1);
+    stretched.element.text = "abc";
+    stretched.element.stretchWidth = true;
+    stretched.element.frameWidth = 5;
+    wide.children = {stretched};
+    hud.children = {sized, wide};
+    ASSERT_TRUE(Load({hud}));
+    UILayer* ui = UILayer_FindByName("hud");
+    const FlexNode* sizedNode = Flex_GetChild(ui->node, 0);
+    const float charWidth = sizedNode->layout.width / 4;
+    ASSERT_GT(charWidth, 0);
+    EXPECT_GT(sizedNode->layout.height, 0);
+    // "abc" is 3 characters across; stretched to 84 its x scale is 84 / (3 w)
+    // and its frame is the box's width in its own units.
+    const CLayerElement* e = RoomElement(PanelOf(ui, 1)->elements[0]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->text.xScale, 84 / (3 * charWidth));
+    EXPECT_FLOAT_EQ(e->text.yScale, 1);
+    EXPECT_FLOAT_EQ(e->text.frameWidth, 3 * charWidth);
+    EXPECT_FLOAT_EQ(e->text.x, 0);
+    EXPECT_FLOAT_EQ(e->text.y, sizedNode->layout.height);
+    EXPECT_STREQ(e->text.text, "abc");
+}
+
+uint32_t U32At(const IBuffer& b, int32_t at) {
+    uint32_t v = 0;
+    memcpy(&v, b.data + at, 4);
+    return v;
+}
+
+TEST_F(UIGame, TheRoomLayersOfUILayersTravelToTheNextRoom) {
+    ASSERT_TRUE(Load(TwoLayers()));
+    UILayer* hud = UILayer_FindByName("hud");
+    CLayer* layer = hud->layer;
+    const UILayerElement* corner = PanelOf(hud, 0)->elements[0];
+    Room_Switch(1);
+    ASSERT_EQ(Room_Current, 1);
+    EXPECT_EQ(CurrentRoom->GetLayer(layer->id), layer);
+    EXPECT_EQ(hud->layer, layer);
+    ASSERT_NE(RoomElement(corner), nullptr);
+    const CLayerElement* ie = RoomElement(PanelOf(hud, 2)->elements[0]);
+    ASSERT_NE(ie, nullptr);
+    EXPECT_EQ(Instance_FindById(ie->instance.instanceId), ie->instance.instance);
+    // Laid out in the new room's view space: 320 x 240.
+    UILayers_RelayoutAll(UILayer_GetViewArea(), LAYER_SPACE_VIEWPORT);
+    EXPECT_FLOAT_EQ(RoomElement(corner)->sprite.y, 225);
+}
+
+TEST_F(UIGame, EmptyAndMissingChunksMakeNoUILayersAndAnEmptyDebugListing) {
+    for (bool chunk : {true, false}) {
+        ASSERT_TRUE(Load({}, chunk));
+        EXPECT_EQ(UILayer_Count(), 0);
+        IBuffer listing;
+        UILayer_WriteDebugData(&listing, 0);
+        EXPECT_EQ(listing.position, 4);
+        EXPECT_EQ(U32At(listing, 0), 0u);
+    }
+}
+
+TEST_F(UIGame, DebugListingNamesInstanceElementsWithCreationCode) {
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    pack::UINodeInfo panel = pack::UIPanel("p");
+    pack::UINodeInfo coded = pack::UIElement(3, kWidget);
+    coded.element.creationCode = 0;
+    panel.children = {pack::UIElement(3, kWidget), coded, pack::UIElement(5, kWideSprite)};
+    hud.children = {panel};
+    ASSERT_TRUE(Load({hud}, true, {"kwl_RoomCC_rmUI_0_Create"}));
+    IBuffer listing;
+    UILayer_WriteDebugData(&listing, 0);
+    ASSERT_EQ(U32At(listing, 0), 1u);
+    // code index, bytecode address (none: compiled), empty name, object.
+    EXPECT_EQ(listing.position, 4 + 4 + 8 + 1 + 4);
+    EXPECT_EQ(U32At(listing, 17), uint32_t(kWidget));
+}
+
+TEST_F(UIGame, ARecordThatNamesItselfIsCutOffAndBadOffsetsAreRefused) {
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.roomOrder = {0};
+    pack::WriteGeneral(b, general);
+    pack::RoomInfo room;
+    room.name = "rmUI";
+    pack::WriteRooms(b, {room});
+    pack::Chunk c = b.AddChunk("UILR");
+    pack::Label record = b.NewLabel("record"), data = b.NewLabel("data");
+    pack::Label panel = b.NewLabel("panel"), panelData = b.NewLabel("panelData");
+    c.U32(3);
+    c.U32(0x7FFFFFF0);  // outside the package
+    c.U32(0);           // none
+    c.Ref(record);
+    c.Bind(record);
+    c.U32(0);
+    c.Ref(data);
+    c.U32(1);
+    c.Ref(panel);
+    c.Bind(data);
+    c.Str("loop");
+    c.I32(2);
+    c.U32(1);
+    c.Pad(64);
+    c.Bind(panel);  // a panel whose only child is itself
+    c.U32(1);
+    c.Ref(panelData);
+    c.U32(1);
+    c.Ref(panel);
+    c.Bind(panelData);
+    c.Pad(200);
+    m_package = b.Build();
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
+    EXPECT_NE(console.text.find("UILR chunk: a record reaches outside the package"), std::string::npos);
+    EXPECT_NE(console.text.find("is named twice; skipped\n"), std::string::npos);
+    ASSERT_EQ(UILayer_Count(), 1);
+    EXPECT_STREQ(UILayer_Get(0)->name, "loop");
+}
+
+}  // namespace
