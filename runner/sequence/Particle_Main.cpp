@@ -10,13 +10,24 @@
 #include "runner/base/Console.h"
 #include "runner/code/Code_Error.h"
 #include "runner/object/TimeSource.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
 #include "runner/sequence/Particle.h"
 #include "runner/sequence/Particle_Internal.h"
+#include "runner/sequence/Skeleton.h"
+#include "runner/sequence/SkeletonKit.h"
 #include "runner/sprite/Colour.h"
 #include "runner/sprite/Sprite.h"
 
 namespace {
+
+// The length in seconds of the first animation of a skeleton sprite's
+// skeleton; 0 when it has none.
+float SkeletonFirstAnimationDuration(const CSprite* sprite) {
+    const auto* skeleton = static_cast<const CSkeletonSprite*>(sprite->skeleton);
+    if (skeleton == nullptr || skeleton->data == nullptr || skeleton->data->animations.empty()) return 0;
+    return skeleton->data->animations[0]->duration;
+}
 
 // The float pi the direction and gravity arithmetic uses.
 constexpr float kPi = 3.1415927f;
@@ -318,12 +329,18 @@ void Look(Particle& p, const ParticleType& t) {
     if (t.sprite < 0) return;
     const CSprite* sprite = Sprite_Get(t.sprite);
     if (sprite == nullptr || sprite->frameCount < 1) return;
+    // A skeleton sprite's sub-image is a time in seconds into its animation.
+    const bool skeleton = sprite->kind == kSpriteKindSkeleton;
     if (!t.animate) {
         p.subimage = float(p.startSubimage);
     } else if (t.stretch) {
-        p.subimage = float(p.startSubimage) + float(p.age) * float(sprite->frameCount) / float(p.lifetime);
-    } else {
+        const float frames = skeleton ? SkeletonFirstAnimationDuration(sprite) : float(sprite->frameCount);
+        p.subimage = float(p.startSubimage) + float(p.age) * frames / float(p.lifetime);
+    } else if (!skeleton) {
         p.subimage += 1;
+    } else {
+        const double rate = GameSpeed_GetFPS(&g_GameSpeed);
+        if (rate > 0) p.subimage += float(1 / rate);
     }
 }
 

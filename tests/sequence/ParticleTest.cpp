@@ -17,6 +17,8 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "tests/sequence/ParticleFixture.h"
+#include "tests/sequence/SkeletonFixture.h"
+#include "tools/pack/Chunks_Sprite.h"
 
 using namespace parttest;
 
@@ -631,6 +633,50 @@ TEST_F(Particles, EffectsMakeTheirSystemsAndTypesOnce) {
 
     Call("effect_create_layer", {Str("NoSuchLayer"), Num(6), Num(1), Num(1), Num(0), Num(0)});
     EXPECT_STREQ(Error_LastText(), "Specified layer does not exist");
+}
+
+// Sprite particles advance their sub-image: by frames over the life when
+// stretched, else one a step; a skeleton sprite's sub-image is a time, so it
+// stretches over its first animation and otherwise moves 1 / game speed.
+TEST_F(Particles, SpriteSubimagesFollowTheLife) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA")}, {}, {}, [](pack::Builder& b) {
+        pack::TexturePageEntryInfo e;
+        e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+        e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+        const std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+        pack::SpriteInfo bitmap;
+        bitmap.name = "sFour";
+        bitmap.width = bitmap.height = 2;
+        bitmap.frames = {entries[0], entries[0], entries[0], entries[0]};
+        pack::WriteSprites(b, {bitmap, skeltest::SpriteInfo("sSkel", entries[0])});
+    }));
+    const double savedSpeed = GameSpeed_GetFPS(&g_GameSpeed);
+    GameSpeed_SetFPS(&g_GameSpeed, 30);
+    Rig rig = MakeRig();
+    ParticleType* t = ParticleType_Get(rig.type);
+    t->lifeMin = t->lifeMax = 8;
+    const struct {
+        int32_t sprite;
+        bool animate, stretch;
+        float afterTwo;  // sub-image after two steps, starting at 0
+    } cases[] = {
+        {0, true, true, 1},        // 2 x 4 frames / 8 steps
+        {0, true, false, 2},
+        {0, false, false, 0},
+        {1, true, true, 0.25f},    // 2 x 1 s ("walk") / 8 steps
+        {1, true, false, 2.0f / 30},
+    };
+    for (const auto& c : cases) {
+        t->sprite = c.sprite;
+        t->animate = c.animate;
+        t->stretch = c.stretch;
+        Particles_Clear(rig.system);
+        Particles_CreateAt(rig.system, 0, 0, rig.type, 1);
+        ParticleSystem_Update(rig.system);
+        ParticleSystem_Update(rig.system);
+        EXPECT_FLOAT_EQ(First(rig).subimage, c.afterTwo) << c.sprite << c.animate << c.stretch;
+    }
+    GameSpeed_SetFPS(&g_GameSpeed, savedSpeed);
 }
 
 // The step of a frame: depth changes are applied at the checks between its
