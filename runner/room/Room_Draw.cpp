@@ -192,8 +192,10 @@ void DrawElements(const DrawRegion& region, CLayer* layer) {
             case LAYER_ELEMENT_SPRITE: DrawSpriteElement(layer, e); break;
             case LAYER_ELEMENT_TILEMAP: Draw_TilemapElement(region, layer, e, 0, 0, 0); break;
             case LAYER_ELEMENT_TILE: DrawTileElement(region, layer, e); break;
+            case LAYER_ELEMENT_SEQUENCE: Draw_SequenceElement(region, layer, e); break;
+            case LAYER_ELEMENT_TEXT: Draw_TextElement(region, layer, e); break;
             case LAYER_ELEMENT_PARTICLE: Particles_DrawElement(e); break;
-            default: break;  // sequences and text have no drawing here
+            default: break;
         }
         if (e == nullptr) break;
     }

@@ -296,6 +296,7 @@ class CSprite {
   VectorData* vectorRecord = nullptr;   // kind 3: the shapes read from vectorData, owned
   VectorShapes* vectorShapes = nullptr; // kind 1: the items and frames read from vectorData, owned
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
+  int32_t vectorEntryCount = 0;          // kinds 1 and 3: entries in `frames` (the fills' prepared images)
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
   CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it
   Sprite_GCProxy* gcProxy = nullptr;     // while the collector keeps nineSlice; null otherwise

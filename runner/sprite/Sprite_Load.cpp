@@ -150,6 +150,7 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
       if (vectorVersion >= (kind == kSpriteKindVectorShapes ? 8 : 1)) {
         const uint32_t count = r.U32(next);
         if (!r.ok || !ReadFrameList(r, this, next + 4, count)) return false;
+        vectorEntryCount = int32_t(count);
         next += 4 + size_t(count) * 4;
       }
       if (!r.ok) return false;
