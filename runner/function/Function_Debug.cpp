@@ -26,6 +26,7 @@
 #include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sprite/Sprite.h"
 
 uint32_t DebugOverlay_OpenWindows = 0;
@@ -118,7 +119,7 @@ void AddCount(const Report& report, const char* name, const char* format, int32_
 typedef int32_t (*DsStats)(int32_t* highest, int32_t* size);
 
 // Counts of the resource tables. Tables of subsystems this runner does not
-// have (vertex buffers, audio emitters, particles, fonts) hold nothing.
+// have (vertex buffers, audio emitters, fonts) hold nothing.
 void ResourceCounts(const Report& report) {
     if (!report.silent) DebugConsole->Output("Resource Counts\n");
     const struct {
@@ -163,13 +164,21 @@ void ResourceCounts(const Report& report) {
     static const char* const emitters[3] = {"audioEmitterCount", "audioEmitterMaxIndex",
                                             "audioEmitterArrayAllocatedSize"};
     AddTable(report, emitters, "Audio Emitters : %d (Max Index %d Allocated Size %d)\n", 0, -1, 0);
-    static const char* const systems[3] = {"partSystemCount", "partSystemMaxIndex", "partSystemArrayAllocatedSize"};
-    AddTable(report, systems, "Particle Systems : %d (Max Index %d Allocated Size %d)\n", 0, -1, 0);
-    report.result->AddReal("partEmitterCount", 0, 0);
-    static const char* const types[3] = {"partTypeCount", "partTypeMaxIndex", "partTypeArrayAllocatedSize"};
-    AddTable(report, types, "Particle Types : %d (Max Index %d Allocated Size %d)\n", 0, -1, 0);
+    {
+        static const char* const systems[3] = {"partSystemCount", "partSystemMaxIndex", "partSystemArrayAllocatedSize"};
+        int32_t highest = -1, size = 0;
+        const int32_t count = Particles_CountSystems(&highest, &size);
+        AddTable(report, systems, "Particle Systems : %d (Max Index %d Allocated Size %d)\n", count, highest, size);
+    }
+    report.result->AddReal("partEmitterCount", ParticleEmitter_LiveCount(), 0);
+    {
+        static const char* const types[3] = {"partTypeCount", "partTypeMaxIndex", "partTypeArrayAllocatedSize"};
+        int32_t highest = -1, size = 0;
+        const int32_t count = Particles_CountTypes(&highest, &size);
+        AddTable(report, types, "Particle Types : %d (Max Index %d Allocated Size %d)\n", count, highest, size);
+    }
     if (!report.silent) DebugConsole->Output("Surfaces: %d\n", 0);
-    if (!report.silent) DebugConsole->Output("Particle Emitters: %d\n", 0);
+    if (!report.silent) DebugConsole->Output("Particle Emitters: %d\n", ParticleEmitter_LiveCount());
     AddCount(report, "timeSourceCount", "Time Sources: %d\n", TimeSource_Count());
     AddCount(report, "spriteCount", "Sprites: %d\n", Sprite_Count());
     AddCount(report, "pathCount", "Paths: %d\n", Path_CountUsed());

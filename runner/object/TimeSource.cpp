@@ -570,7 +570,8 @@ int32_t TimeSource_CallLater(double period, int32_t units, const RValue* callbac
 
 void TimeSource_CancelCall(int32_t id) {
     CTimeSource* internal = TheRoots().internal;
-    CTimeSource* s = FindInTree(internal, id);
+    // The root of the calls answers for its own index: it is refused below.
+    CTimeSource* s = internal->id == id ? internal : FindInTree(internal, id);
     if (s == nullptr) {
         Console_Printf(kIndexText, id);
         return;

@@ -29,6 +29,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
+#include "runner/sequence/Particle.h"
 
 RoomDrawState g_RoomDraw;
 
@@ -193,7 +194,8 @@ void DrawElements(const DrawRegion& region, CLayer* layer) {
             case LAYER_ELEMENT_TILE: DrawTileElement(region, layer, e); break;
             case LAYER_ELEMENT_SEQUENCE: Draw_SequenceElement(region, layer, e); break;
             case LAYER_ELEMENT_TEXT: Draw_TextElement(region, layer, e); break;
-            default: break;  // particle systems have no drawing here
+            case LAYER_ELEMENT_PARTICLE: Particles_DrawElement(e); break;
+            default: break;
         }
         if (e == nullptr) break;
     }

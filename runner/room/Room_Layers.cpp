@@ -22,6 +22,7 @@
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 
 uint32_t g_TilemapGlobalMask = 0x7FFFFFFF;
@@ -790,6 +791,8 @@ void CRoom::SetupLayerElement(CLayer* layer, CLayerElement* e) {
             SequenceManager::CallInstanceEvent(running, kSequenceEventCreate, 0);
         }
         AddSequenceElementId(e->id);
+    } else if (e->kind == LAYER_ELEMENT_PARTICLE) {
+        Particles_SetupElement(e);
     }
     e->setUp = 1;
 }

@@ -1,5 +1,6 @@
 #include "runner/audio/AudioBuiltins.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/sequence/Particle.h"
 
 #include <cstring>
 #include <string>
@@ -331,6 +332,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Sound..") == 0) Sound_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Physics..") == 0) Physics_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Particle..") == 0) Particle_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

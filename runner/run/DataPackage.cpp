@@ -23,6 +23,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/TexturePages.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sprite/Sprite.h"
 
@@ -74,6 +75,13 @@ bool ReadGeneral(const DataPackage_Chunk& chunk) {
   return GameHeader_Read(chunk, g_CommandLine.inAWindow, &g_GameHeader);
 }
 
+// The embedded images, then the ones that replace the particle shapes.
+bool ReadEmbeddedImages(const DataPackage_Chunk& chunk) {
+  const bool ok = EmbeddedImages_Read(chunk);
+  ParticleShapes_Bind();
+  return ok;
+}
+
 bool ReadNineSlice(const DataPackage_Chunk&) {
   Console_Printf("Nine-slice resource type not handled yet\n");
   return true;
@@ -107,8 +115,8 @@ const ChunkEntry kChunkTable[] = {
     {"PSPS", nullptr},
     {"STAT", nullptr},
     {"PATH", Path_LoadChunk},
-    {"EMBI", EmbeddedImages_Read},  // embedded images, then particle shapes
-    {"PSEM", nullptr},  // particle emitters
+    {"EMBI", ReadEmbeddedImages},  // embedded images, then particle shapes
+    {"PSEM", PSEM_Load},  // particle emitters
     {"ROOM", Room_LoadChunk},
     {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
     {"TGIN", TextureGroups_Read},  // texture groups
@@ -122,7 +130,7 @@ const ChunkEntry kChunkTable[] = {
     {"TXTR", TexturePages_Read},
     {"FEDS", Effects_ReadChunk},  // filter and effect descriptions
     {"TAGS", Tags_ReadChunk},  // asset tags
-    {"PSYS", nullptr},  // particle systems
+    {"PSYS", PSYS_Load},  // particle systems
     {"FEAT", nullptr},  // feature names
     {"OBJT", Object_ReadChunk},
     {"FONT", Font_LoadChunk},
@@ -176,6 +184,7 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   Font_Init();
   TagManager::Reset();
   Language_Reset();
+  Particles_PreLoad();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

@@ -36,6 +36,7 @@
 #include "runner/run/Window.h"
 #include "runner/net/Wallpaper.h"
 #include "runner/run/CommandLine.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 
 GameSpeed g_GameSpeed;
@@ -75,7 +76,7 @@ void InputEndOfFrame() {}
 void DebuggerPoll() {}
 void NetworkingEvents() {}
 void BroadcastEvents() {}
-void ParticlesUpdate() {}
+void ParticlesUpdate() { Particles_UpdateAll(); }
 void VideoFrameWork() {}
 // Texture pages and groups loading in the background advance by one state.
 void TextureLoadWork() { TextureLoadManager::Update(); }
@@ -269,6 +270,7 @@ void MainLoop_FlushPendingLists() {
     std::vector<CInstance*> depthChanges;
     depthChanges.swap(g_DepthChanges);
     for (CInstance* inst : depthChanges) RoomModel_UpdateInstanceDepth(CurrentRoom, inst);
+    Particles_ApplyPendingDepths();
 }
 
 void DoAStep() {

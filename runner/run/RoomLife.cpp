@@ -36,6 +36,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/RunServices.h"
+#include "runner/sequence/Particle.h"
 
 bool g_RoomJustStarted = false;
 
@@ -267,6 +268,7 @@ void Room_Start(int32_t index, bool gameStart) {
     room->AdoptCarriedLayers();
     UILayers_AttachAll();
     AdoptCarried(room);
+    Particles_RoomStart();
     if (!existing) RunCreationOrder(creationOrder);
     FlushAndRemove();
 
@@ -305,6 +307,7 @@ void Room_End(bool gameEnding) {
         FlushAndRemove();
     }
     RoomChangeCode = savedCode;
+    Particles_RoomEnd();
 
     if (!g_PendingActivations.empty()) room->SyncLists();
     g_PendingActivations.clear();

@@ -32,6 +32,7 @@
 #include "runner/font/Font.h"
 #include "runner/sprite/Surface.h"
 #include "runner/net/Wallpaper.h"
+#include "runner/sequence/Particle.h"
 
 void Runner_Finalise() {
     try {
@@ -53,6 +54,7 @@ void Runner_Finalise() {
         Background_FreeAll();
         Font_Finalise();
         Text_Finalise();
+        Particles_Shutdown();
         Surface_ReleaseAllTextures();
         GR_Texture_FreeAll();
         File_Shutdown();

@@ -48,6 +48,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sequence/Particle.h"
 
 namespace {
 
@@ -287,6 +288,7 @@ void Runner_Reset() {
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
+    Particles_Shutdown();
     Sequence_FreeAll();
     UILayer_Clear();
     Effects_Clear();

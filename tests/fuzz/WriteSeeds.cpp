@@ -29,6 +29,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Font.h"
 #include "tools/pack/Chunks_Language.h"
+#include "tools/pack/Chunks_Particle.h"
 #include "tools/pack/Chunks_Path.h"
 #include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Chunks_Shader.h"
@@ -404,6 +405,47 @@ void UILayerSeeds() {
     Put("fuzz_uilayer_chunk", "one_layer.win", b.Build());
 }
 
+// A package with particle emitter and system resources: a stream, a delayed
+// relative burst, an empty emitter slot, an empty system slot and a system
+// listing an emitter that does not exist.
+void ParticleSeeds() {
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.roomOrder = {0};
+    pack::WriteGeneral(b, general);
+    pack::WriteCode(b, {});
+    pack::ParticleEmitterInfo stream;
+    stream.name = "stream";
+    stream.number = 2.5f;
+    stream.width = 40;
+    stream.height = 20;
+    stream.regionShape = 1;
+    stream.distribution = 1;
+    stream.speedMin = 1;
+    stream.speedMax = 3;
+    stream.gravAmount = 0.1f;
+    pack::ParticleEmitterInfo burst = stream;
+    burst.name = "burst";
+    burst.mode = 1;
+    burst.number = 8;
+    burst.delayMin = 2;
+    burst.delayMax = 5;
+    burst.relative = true;
+    pack::ParticleEmitterInfo missing;
+    missing.present = false;
+    pack::WriteParticleEmitters(b, {stream, burst, missing});
+    pack::RoomInfo room;
+    room.name = "rmSeed";
+    pack::WriteRooms(b, {room});
+    pack::ParticleSystemInfo both{true, "psBoth", 4, 5, 1, true, {0, 1, 2, 7}};
+    pack::ParticleSystemInfo none;
+    none.present = false;
+    pack::WriteParticleSystems(b, {both, none});
+    const std::vector<uint8_t> bytes = b.Build();
+    Put("fuzz_particle_resources", "two_emitters.win", bytes);
+    Put("fuzz_package", "particles.win", bytes);
+}
+
 void GameSeeds() {
     fuzz::StartSmallGame();
     Put("fuzz_game_save", "small_game.sav", fuzz::SaveGameBytes());
@@ -489,6 +531,7 @@ int main(int argc, char** argv) {
     PackageSeeds();
     SequenceSeeds();
     UILayerSeeds();
+    ParticleSeeds();
     GameSeeds();
     return 0;
 }
