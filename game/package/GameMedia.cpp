@@ -85,6 +85,8 @@ std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t widt
     return rgba;
 }
 
+float PlaceholderToneSeconds() { return float(kToneSamples) / float(kToneRate); }
+
 std::vector<uint8_t> PlaceholderTone(int32_t index) {
     const double pitch = kToneBase * pow(2.0, double(index % kToneSteps) / 12.0);
     const uint32_t dataBytes = kToneSamples * 2;

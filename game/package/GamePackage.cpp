@@ -204,11 +204,8 @@ void WriteSounds(pack::Builder& builder, const Table& table) {
     for (size_t i = 0; i < sounds.size(); ++i) {
         sounds[i].name = PackageName(table, Kind::Sound, int32_t(i));
         sounds[i].groupIndex = int32_t(i);
+        sounds[i].duration = PlaceholderToneSeconds();
         data.push_back(PlaceholderTone(int32_t(i)));
-        // The data size of the 16-bit mono tone over its rate.
-        const uint32_t bytes = uint32_t(data.back().size() - 44);
-        const uint32_t rate = uint32_t(data.back()[24]) | uint32_t(data.back()[25]) << 8 | uint32_t(data.back()[26]) << 16;
-        sounds[i].duration = float(bytes / 2) / float(rate);
     }
     pack::WriteSounds(builder, sounds);
     pack::WriteAudioData(builder, data);

@@ -53,5 +53,7 @@ uint32_t PlaceholderColour(int32_t index, int32_t frame);
 // The stand-in of sound `index`: a short mono 16-bit WAV tone, a pitch of
 // its own for each index.
 std::vector<uint8_t> PlaceholderTone(int32_t index);
+// How long every tone lasts.
+float PlaceholderToneSeconds();
 
 }  // namespace game
