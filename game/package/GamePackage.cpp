@@ -81,6 +81,10 @@ std::vector<pack::ObjectInfo> Objects(const Table& table, CodeTable& code) {
     for (size_t i = 0; i < objects.size(); ++i) objects[i].name = PackageName(table, Kind::Object, int32_t(i));
     for (const ObjectRow& o : table.objects) objects[size_t(o.index)].parent = o.parent;
     for (const EventRow& e : table.events) {
+        if (e.object < 0 || size_t(e.object) >= objects.size()) {
+            throw pack::PackError(std::string("the event ") + e.routine + " belongs to object " +
+                                  std::to_string(e.object) + ", which the table does not hold");
+        }
         const int32_t index = code.Bind(e.routine);
         objects[size_t(e.object)].events.push_back({e.kind, e.number, index, index >= 0});
     }
@@ -241,7 +245,11 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     int32_t nextId = kFirstInstanceId;
     *lastId = kFirstInstanceId;
     for (const InstanceRow& i : table.instances) {
-        pack::RoomInfo& room = rooms.at(size_t(i.room));
+        if (i.room < 0 || i.room >= count || !rooms[size_t(i.room)].present) {
+            throw pack::PackError("an instance is placed in room " + std::to_string(i.room) +
+                                  ", which the table does not hold");
+        }
+        pack::RoomInfo& room = rooms[size_t(i.room)];
         int32_t id = i.id;
         if (id == 0) {
             while (given.count(nextId) != 0) ++nextId;

@@ -23,11 +23,13 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/Sprite.h"
+#include "tests/game/TableCopy.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Pack.h"
 
 using namespace game;
 using namespace game::assets;
+using gametest::TableCopy;
 
 namespace {
 
@@ -101,24 +103,24 @@ protected:
     std::vector<uint8_t> m_package;
 };
 
-// A copy of the game's table whose rows a test may change.
-struct TableCopy {
-    TableCopy() : table(Game()) {
-        objects.assign(table.objects.begin(), table.objects.end());
-        rooms.assign(table.rooms.begin(), table.rooms.end());
-        Bind();
-    }
-    void Bind() {
-        table.objects = {objects.data(), objects.size()};
-        table.rooms = {rooms.data(), rooms.size()};
-    }
-    ObjectRow& Object(int32_t index) {
-        return *std::find_if(objects.begin(), objects.end(), [&](const ObjectRow& o) { return o.index == index; });
-    }
-    Table table;
-    std::vector<ObjectRow> objects;
-    std::vector<RoomRow> rooms;
-};
+TEST(GamePackageWriter, RefusesEventsAndInstancesOutsideItsTable) {
+    TableCopy table;
+    table.DropObjectsFrom(oStage);  // the stage manager's events stay behind
+    table.events.push_back({oStage, ev::Create, 0, "kwl_Object_oStage_Create_0"});
+    table.Bind();
+    pack::Builder builder;
+    EXPECT_THROW(WritePackage(builder, table.table), pack::PackError);
+
+    TableCopy rooms;
+    rooms.rooms.pop_back();  // s62, which nothing is placed in
+    rooms.Bind();
+    pack::Builder fine;
+    EXPECT_NO_THROW(WritePackage(fine, rooms.table));
+    rooms.rooms.resize(size_t(pStage));  // pStage holds placed coins
+    rooms.Bind();
+    pack::Builder refused;
+    EXPECT_THROW(WritePackage(refused, rooms.table), pack::PackError);
+}
 
 TEST_F(GamePackage, ThePackageTheBuildWritesLoadsAndIsTheTablesPackage) {
     std::vector<uint8_t> written = ReadFile(KW_GAME_DATA);
@@ -211,15 +213,17 @@ TEST_F(GamePackage, StartUpRefusesAPackageThatLacksOrMisnamesAnAsset) {
     ASSERT_FALSE(LoadTable(renamed.table));
     EXPECT_TRUE(console.Has("room sTitle (1): named \"sTitleScreen\" in the package")) << console.text;
 
-    // A table that stops short of the highest object: those past it are missing.
+    // A package written from a table that stops short of the highest
+    // objects: those past its end are missing (the first index past it holds
+    // the runner's own object).
     console.text.clear();
     TableCopy shorter;
-    shorter.objects.erase(std::remove_if(shorter.objects.begin(), shorter.objects.end(),
-                                         [](const ObjectRow& o) { return o.index >= 1300; }),
-                          shorter.objects.end());
-    shorter.Bind();
+    shorter.DropObjectsFrom(oWarpBack);
     ASSERT_FALSE(LoadTable(shorter.table));
-    EXPECT_TRUE(console.Has("): missing")) << console.text;
+    const ObjectRow& last = *std::max_element(Game().objects.begin(), Game().objects.end(),
+                                              [](const ObjectRow& a, const ObjectRow& b) { return a.index < b.index; });
+    EXPECT_TRUE(console.Has("object " + std::string(last.name) + " (" + std::to_string(last.index) + "): missing"))
+        << console.text;
 }
 
 TEST_F(GamePackage, ARoomOfTheListStartsItsInstancesInCreationOrderThenRunsItsRoomCode) {
