@@ -6,22 +6,36 @@ namespace {
 
 #define OBJECT(name, index, parent) {#name, index, parent},
 #define OBJECT_AT(index, parent) {nullptr, index, parent},
+#define FLAGS(object, flags)
 #define EVENT(object, kind, number)
 const ObjectRow kObjects[] = {
 #include "game/assets/Objects.def"
 };
 #undef OBJECT
 #undef OBJECT_AT
+#undef FLAGS
 #undef EVENT
 
+using namespace flag;
 #define OBJECT(name, index, parent)
 #define OBJECT_AT(index, parent)
+#define FLAGS(object, flags) {object, flags},
+#define EVENT(object, kind, number)
+// One entry more than the file gives, so the array is never empty.
+const FlagRow kFlags[] = {
+#include "game/assets/Objects.def"
+    {-1, 0}};
+#undef FLAGS
+#undef EVENT
+
+#define FLAGS(object, flags)
 #define EVENT(object, kind, number) {object, ev::kind, number, "kwl_Object_" #object "_" #kind "_" #number},
 const EventRow kEvents[] = {
 #include "game/assets/Objects.def"
 };
 #undef OBJECT
 #undef OBJECT_AT
+#undef FLAGS
 #undef EVENT
 
 #define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
@@ -74,7 +88,7 @@ Rows<T> All(const T (&rows)[N], size_t spare = 0) {
 }
 
 const Table kGame = {
-    All(kObjects), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
+    All(kObjects), All(kFlags, 1), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
     kSpriteCount, kSoundCount,
 };
 

@@ -26,13 +26,20 @@ namespace ev {
 enum : uint32_t { Create = 0, Destroy = 1, Alarm = 2, Step = 3, Collision = 4, Keyboard = 5, Mouse = 6, Other = 7, Draw = 8 };
 }
 
+// What an object's record says beyond its parent.
+namespace flag {
+enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
+}
+
 // Object and room indices by name.
 #define OBJECT(name, index, parent) constexpr int32_t name = index;
 #define OBJECT_AT(index, parent)
+#define FLAGS(object, flags)
 #define EVENT(object, kind, number)
 #include "game/assets/Objects.def"
 #undef OBJECT
 #undef OBJECT_AT
+#undef FLAGS
 #undef EVENT
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"
@@ -56,6 +63,12 @@ struct ObjectRow {
     const char* name;
     int32_t index;
     int32_t parent;  // noParent, or an object index
+};
+
+// The flags of an object (flag::invisible, ...).
+struct FlagRow {
+    int32_t object;
+    uint32_t flags;
 };
 
 // One event of an object, with the name of the compiled routine it runs.
@@ -103,6 +116,7 @@ struct Rows {
 // A whole table. Tests may make tables of their own.
 struct Table {
     Rows<ObjectRow> objects;
+    Rows<FlagRow> flags;
     Rows<EventRow> events;
     Rows<SpriteRow> sprites;
     Rows<SoundRow> sounds;

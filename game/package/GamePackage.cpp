@@ -80,6 +80,12 @@ std::vector<pack::ObjectInfo> Objects(const Table& table, CodeTable& code) {
     std::vector<pack::ObjectInfo> objects(size_t(ObjectCount(table)));
     for (size_t i = 0; i < objects.size(); ++i) objects[i].name = PackageName(table, Kind::Object, int32_t(i));
     for (const ObjectRow& o : table.objects) objects[size_t(o.index)].parent = o.parent;
+    for (const FlagRow& f : table.flags) {
+        pack::ObjectInfo& object = objects.at(size_t(f.object));
+        object.visible = (f.flags & flag::invisible) == 0;
+        object.solid = (f.flags & flag::solid) != 0;
+        object.persistent = (f.flags & flag::persistent) != 0;
+    }
     for (const EventRow& e : table.events) {
         if (e.object < 0 || size_t(e.object) >= objects.size()) {
             throw pack::PackError(std::string("the event ") + e.routine + " belongs to object " +

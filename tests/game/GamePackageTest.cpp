@@ -145,6 +145,17 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
         EXPECT_EQ(std::string(Object_GetName(o.index)), PackageName(table, Kind::Object, o.index));
         EXPECT_EQ(object->parentIndex, o.parent) << Object_GetName(o.index);
     }
+    for (int32_t i = 0; i < ObjectCount(table); ++i) {
+        uint32_t flags = 0;
+        for (const FlagRow& f : table.flags) {
+            if (f.object == i) flags = f.flags;
+        }
+        const uint32_t held = Object_FindByIndex(i)->flags;
+        EXPECT_EQ((held & kObjectVisible) == 0, (flags & flag::invisible) != 0) << i;
+        EXPECT_EQ((held & kObjectSolid) != 0, (flags & flag::solid) != 0) << i;
+        EXPECT_EQ((held & kObjectPersistent) != 0, (flags & flag::persistent) != 0) << i;
+    }
+    EXPECT_EQ(Object_FindByIndex(oPlayer_Multi)->flags & kObjectVisible, 0u);
     // Every index up to the highest one exists, named or not.
     for (int32_t i = 0; i < ObjectCount(table); ++i) EXPECT_TRUE(Object_Exists(i)) << i;
     for (const EventRow& e : table.events) {
