@@ -3,6 +3,7 @@
 #include "game/assets/Assets.h"
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/base/Console.h"
+#include "runner/gfx/Shader.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Asset.h"
 #include "runner/run/Startup.h"
@@ -47,6 +48,17 @@ public:
         }
         for (const RoomRow& r : m_table.rooms) Named(Kind::Room, r.index, r.name);
         for (int32_t i = 0; i < m_table.spriteCount; ++i) Named(Kind::Sprite, i, PackageName(m_table, Kind::Sprite, i));
+        // Shaders through their own table: the lookup across kinds does not
+        // reach them.
+        for (int32_t i = 0; i < m_table.shaderCount; ++i) {
+            const std::string name = PackageName(m_table, Kind::Shader, i);
+            const char* held = Shader_Exists(i) ? Shader_GetName(i) : nullptr;
+            if (held == nullptr) {
+                Problem(Kind::Shader, i, name, "missing");
+            } else if (name != held) {
+                Problem(Kind::Shader, i, name, std::string("named \"") + held + "\" in the package");
+            }
+        }
         if (Audio_GetState() == kAudioRunning) {
             for (int32_t i = 0; i < m_table.soundCount; ++i) Named(Kind::Sound, i, PackageName(m_table, Kind::Sound, i));
         }

@@ -82,6 +82,19 @@ const InstanceRow kInstances[] = {
 #undef INSTANCE
 #undef INSTANCE_ID
 
+#define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
+#define UNIFORM(shader, name)
+#include "game/assets/Shaders.def"
+#undef SHADER_COUNT
+#undef UNIFORM
+#define SHADER_COUNT(count)
+#define UNIFORM(shader, name) {shader, #name},
+const UniformRow kUniforms[] = {
+#include "game/assets/Shaders.def"
+};
+#undef SHADER_COUNT
+#undef UNIFORM
+
 template <class T, size_t N>
 Rows<T> All(const T (&rows)[N], size_t spare = 0) {
     return Rows<T>{rows, N - spare};
@@ -89,7 +102,7 @@ Rows<T> All(const T (&rows)[N], size_t spare = 0) {
 
 const Table kGame = {
     All(kObjects), All(kFlags, 1), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
-    kSpriteCount, kSoundCount,
+    All(kUniforms), kSpriteCount, kSoundCount, kShaderCount,
 };
 
 }  // namespace
@@ -102,6 +115,7 @@ const char* KindName(Kind kind) {
     case Kind::Sprite: return "sprite";
     case Kind::Sound: return "sound";
     case Kind::Room: return "room";
+    case Kind::Shader: return "shader";
     }
     return "asset";
 }
@@ -136,6 +150,8 @@ std::string PackageName(const Table& table, Kind kind, int32_t index) {
         for (const RoomRow& r : table.rooms) {
             if (r.index == index) name = r.name;
         }
+        break;
+    case Kind::Shader:
         break;
     }
     if (name != nullptr) return name;

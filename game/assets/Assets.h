@@ -55,7 +55,7 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #undef SOUND_COUNT
 
 // Asset kinds, numbered as the runner numbers them.
-enum class Kind : int32_t { Object = 0, Sprite = 1, Sound = 2, Room = 3 };
+enum class Kind : int32_t { Object = 0, Sprite = 1, Sound = 2, Room = 3, Shader = 8 };
 const char* KindName(Kind kind);
 
 // One object. A null name: an object the game reaches by index only.
@@ -96,6 +96,12 @@ struct RoomRow {
     int32_t width, height;
 };
 
+// A uniform a shader declares, by name.
+struct UniformRow {
+    int32_t shader;
+    const char* name;
+};
+
 // A placed instance. id 0: the package gives it the next free id.
 struct InstanceRow {
     int32_t room;
@@ -122,8 +128,10 @@ struct Table {
     Rows<SoundRow> sounds;
     Rows<RoomRow> rooms;
     Rows<InstanceRow> instances;
+    Rows<UniformRow> uniforms;
     int32_t spriteCount = 0;  // sprites that exist by index, named or not
     int32_t soundCount = 0;
+    int32_t shaderCount = 0;
 };
 
 // The game's table.
@@ -134,8 +142,8 @@ const Table& Game();
 int32_t ObjectCount(const Table& table);
 
 // The name the package gives an asset: the table's name for it, or
-// "object<index>", "sprite<index>", "sound<index>" for one the game reaches
-// by index only.
+// "object<index>", "sprite<index>", "sound<index>", "shader<index>" for one
+// the game reaches by index only.
 std::string PackageName(const Table& table, Kind kind, int32_t index);
 
 // The first placed instance id.

@@ -6,6 +6,7 @@
 #include "game/assets/Assets.h"
 #include "runner/code/Code_Code.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sound.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
@@ -222,6 +223,73 @@ void WriteSounds(pack::Builder& builder, const Table& table) {
     pack::WriteAudioGroups(builder, {"audiogroup_default"});
 }
 
+// The stand-in shaders: each draws the sprite's texture times the vertex
+// colour, and declares its uniforms as vec4s of one constant block, so the
+// game can look them up and set them. The vertex stage takes the textured
+// format: position, colour, texture coordinate.
+constexpr const char* kShaderVertexGlsl =
+    "#version 330 core\n"
+    "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
+    "layout(location = 0) in vec3 in_Position;\n"
+    "layout(location = 1) in vec4 in_Colour;\n"
+    "layout(location = 2) in vec2 in_TextureCoord;\n"
+    "out vec4 v_Colour;\n"
+    "out vec2 v_Texcoord;\n"
+    "void main() {\n"
+    "  gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4];\n"
+    "  v_Colour = in_Colour;\n"
+    "  v_Texcoord = in_TextureCoord;\n"
+    "}\n";
+// The bytes of one uniform: a vec4 at std140's 16-byte stride.
+constexpr uint32_t kUniformBytes = 16;
+// The world-view-projection matrices the runner hands every shader.
+constexpr uint32_t kMatricesBytes = 5 * 64;
+
+pack::ShaderInfo StandInShader(const Table& table, int32_t index) {
+    pack::ShaderInfo shader;
+    shader.name = PackageName(table, Kind::Shader, index);
+    shader.vertex.buffers = {{"MatricesVS0", 0, kMatricesBytes}};
+    shader.vertex.variables = {{"kw_Matrices", 0, 0, kMatricesBytes, 5, 4, 4, 5}};
+    shader.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    shader.vertex.glsl = kShaderVertexGlsl;
+    shader.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+
+    std::string block;
+    for (const UniformRow& u : table.uniforms) {
+        if (u.shader != index) continue;
+        const uint32_t offset = uint32_t(shader.pixel.variables.size()) * kUniformBytes;
+        shader.pixel.variables.push_back({u.name, 0, offset, kUniformBytes, 1, 4, 1, 0});
+        block += std::string(" vec4 ") + u.name + ";";
+    }
+    std::string glsl = "#version 330 core\n";
+    if (!block.empty()) {
+        const uint32_t size = uint32_t(shader.pixel.variables.size()) * kUniformBytes;
+        shader.pixel.buffers = {{"ParamsPS0", 0, size}};
+        glsl += "layout(std140) uniform ParamsPS0 {" + block + " };\n";
+    }
+    shader.pixel.samplers = {{"kw_BaseTexture", 0}};
+    glsl +=
+        "uniform sampler2D kw_BaseTexture;\n"
+        "in vec4 v_Colour;\n"
+        "in vec2 v_Texcoord;\n"
+        "out vec4 o_Colour;\n"
+        "void main() { o_Colour = texture(kw_BaseTexture, v_Texcoord) * v_Colour; }\n";
+    shader.pixel.glsl = glsl;
+    return shader;
+}
+
+void WriteShaders(pack::Builder& builder, const Table& table) {
+    std::vector<pack::ShaderInfo> shaders;
+    for (int32_t i = 0; i < table.shaderCount; ++i) shaders.push_back(StandInShader(table, i));
+    for (const UniformRow& u : table.uniforms) {
+        if (u.shader < 0 || u.shader >= table.shaderCount) {
+            throw pack::PackError(std::string("the uniform ") + u.name + " belongs to shader " +
+                                  std::to_string(u.shader) + ", which the table does not hold");
+        }
+    }
+    if (!shaders.empty()) pack::WriteShaders(builder, shaders);
+}
+
 std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* lastId) {
     int32_t count = 0;
     for (const RoomRow& r : table.rooms) count = std::max(count, r.index + 1);
@@ -312,6 +380,7 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
     if (!scripts.global.empty()) pack::WriteGlobalCode(builder, scripts.global);
     WriteArt(builder, table);
     WriteSounds(builder, table);
+    WriteShaders(builder, table);
     pack::WriteObjects(builder, objects, general.formatVersion);
     pack::WriteRooms(builder, rooms);
 }

@@ -19,6 +19,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
@@ -175,6 +176,9 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
         EXPECT_EQ(sprite->frameCount, 1);
         EXPECT_EQ(sprite->packageMaskCount, 1);
     }
+    for (int32_t i = 0; i < table.shaderCount; ++i) {
+        EXPECT_EQ(std::string(Shader_GetName(i)), "shader" + std::to_string(i));
+    }
     EXPECT_TRUE(CheckLoadedPackage(table).empty());
 
     // Indices the game's code relies on.
@@ -198,6 +202,7 @@ TEST_F(GamePackage, TheCheckNamesWhatThePackageLacksOrHoldsOtherwise) {
     expected.Object(697).parent = noParent;
     expected.rooms[size_t(s61)].index = 203;
     expected.table.soundCount += 1;
+    expected.table.shaderCount += 1;
     expected.Bind();
     const std::vector<std::string> problems = CheckLoadedPackage(expected.table);
     EXPECT_EQ(problems, (std::vector<std::string>{
@@ -205,6 +210,7 @@ TEST_F(GamePackage, TheCheckNamesWhatThePackageLacksOrHoldsOtherwise) {
                             "object object697 (697): has parent 1224, not -1",
                             "object oMissing (5000): missing",
                             "room s61 (203): named \"xTest_Interactions\" in the package",
+                            "shader shader15 (15): missing",
                             "sound sound406 (406): missing",
                         }));
 }
