@@ -42,16 +42,17 @@ public:
         auto standIn = m_options.standIns.find(routine);
         const std::string& linked = standIn != m_options.standIns.end() ? standIn->second : routine;
         if (CompiledCode_Find(linked.c_str()) == nullptr) return -1;
-        auto known = std::find(names.begin(), names.end(), linked);
-        if (known != names.end()) return int32_t(known - names.begin());
+        auto known = m_indices.find(linked);
+        if (known != m_indices.end()) return known->second;
         names.push_back(linked);
-        return int32_t(names.size() - 1);
+        return m_indices[linked] = int32_t(names.size() - 1);
     }
 
     std::vector<std::string> names;
 
 private:
     const PackageOptions& m_options;
+    std::map<std::string, int32_t> m_indices;  // names' positions
 };
 
 // Scripts and script files: every linked script routine becomes a script of
