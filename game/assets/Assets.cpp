@@ -68,11 +68,13 @@ const SoundRow kSounds[] = {
 #undef SPRITE_COUNT
 #undef SOUND_COUNT
 
-#define ROOM(name, index, width, height) {#name, index, width, height},
+#define ROOM(name, index, width, height) {#name, index, width, height, true},
+#define BOOT_ROOM(name, index, width, height) {#name, index, width, height, false},
 const RoomRow kRooms[] = {
 #include "game/assets/Rooms.def"
 };
 #undef ROOM
+#undef BOOT_ROOM
 
 #define INSTANCE(room, object, code) {room, 0, object, code},
 #define INSTANCE_ID(room, id, object, code) {room, id, object, code},

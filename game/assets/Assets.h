@@ -42,8 +42,10 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #undef FLAGS
 #undef EVENT
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
+#define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"
 #undef ROOM
+#undef BOOT_ROOM
 #define SPRITE(name, index, width, height, frames) constexpr int32_t name = index;
 #define SOUND(name, index) constexpr int32_t name = index;
 #define SPRITE_COUNT(count)
@@ -94,6 +96,7 @@ struct RoomRow {
     const char* name;
     int32_t index;
     int32_t width, height;
+    bool hasCode;  // has a room creation routine (every room but the boot room)
 };
 
 // A uniform a shader declares, by name.

@@ -304,7 +304,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.width = r.width;
         room.height = r.height;
         room.speed = 60;
-        room.creationCode = code.Bind(std::string("kwl_Room_") + r.name + "_Create");
+        if (r.hasCode) room.creationCode = code.Bind(std::string("kwl_Room_") + r.name + "_Create");
         pack::RoomLayerInfo layer;
         layer.name = "Instances";
         layer.id = 1;

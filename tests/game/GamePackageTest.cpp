@@ -286,6 +286,25 @@ TEST_F(GamePackage, ARoomOfTheListStartsItsInstancesInCreationOrderThenRunsItsRo
     EXPECT_EQ(CurrentRoom->activeHead->objectIndex, oSplashScreen);
 }
 
+TEST_F(GamePackage, EveryRoomButTheBootRoomRunsItsOwnRoomRoutineOnce) {
+    // A routine for every room of the list, the boot room's too.
+    PackageOptions options;
+    for (const RoomRow& r : Game().rooms) {
+        options.standIns[std::string("kwl_Room_") + r.name + "_Create"] = "gametest_Room";
+    }
+    ASSERT_TRUE(Load(BuildPackage(options))) << console.text;
+    for (const RoomRow& r : Game().rooms) {
+        Log().clear();
+        Room_Start(r.index, r.index == 0);
+        ASSERT_EQ(Room_Current, r.index);
+        // The boot room has no room creation code; every other room runs its
+        // own routine.
+        const size_t runs = size_t(std::count(Log().begin(), Log().end(), "room code on a struct"));
+        EXPECT_EQ(runs, r.index == 0 ? 0u : 1u) << r.name;
+        Room_End(false);
+    }
+}
+
 TEST(GamePlaceholders, NeighbouringSpritesAndFramesLookDifferentAndTonesDifferInPitch) {
     auto distance = [](uint32_t a, uint32_t b) {
         int d = 0;
