@@ -53,6 +53,11 @@ int32_t Timing_GetSleepMargin() { return g_sleepMarginMs.load(std::memory_order_
 
 void Timing_SetMessagePump(TimingMessagePump pump) { g_pump.store(pump, std::memory_order_relaxed); }
 
+void Timing_PumpMessages() {
+    TimingMessagePump pump = g_pump.load(std::memory_order_relaxed);
+    if (pump != nullptr) pump();
+}
+
 // A negative margin counts as 0: it would otherwise sleep past the end of the wait.
 int64_t Timing_CoarseMilliseconds(int64_t micros, int32_t marginMs) {
     if (marginMs < 0) marginMs = 0;
@@ -77,8 +82,7 @@ void Timing_Sleep(int64_t micros, bool precise) {
     if (ms > 0) SleepNanos(ms * 1000000);
     int64_t now;
     do {
-        TimingMessagePump pump = g_pump.load(std::memory_order_relaxed);
-        if (pump != nullptr) pump();
+        Timing_PumpMessages();
         now = Timing_Time();
     } while (start <= now && now < end);
 }

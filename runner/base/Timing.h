@@ -42,3 +42,5 @@ int32_t Timing_GetSleepMargin();
 // spins; null (the default) pumps nothing.
 typedef void (*TimingMessagePump)();
 void Timing_SetMessagePump(TimingMessagePump pump);
+// Runs the pump once (nothing without one); long interpreted loops call it.
+void Timing_PumpMessages();

@@ -27,6 +27,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
+#include "runner/code/VM_Exec.h"
 
 StackTraceRecord* g_StackTraceHead = nullptr;
 RValue** g_ArgumentPointers = nullptr;
@@ -221,6 +222,12 @@ bool Value_MakeFunctionMethod(RValue* value, int32_t functionId) {
     if (functionId < kFunctionIdScriptBase) return false;
     CScript* script = Script_Get(functionId - kFunctionIdScriptBase);
     KwlRoutine routine = ScriptRoutine(script);
+    if (routine == nullptr && script != nullptr && script->code != nullptr && script->code->bytecode != nullptr) {
+        CScriptRef* ref = NewScriptRef(value);
+        ref->script = script;
+        ref->name = script->name;
+        return true;
+    }
     if (routine == nullptr) return false;
     Value_MakeMethod(value, routine, nullptr);
     return true;
@@ -270,8 +277,6 @@ RValue* Method_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int
 int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function, int argc,
                         RValue* args) {
     auto* ref = static_cast<CScriptRef*>(function);
-    // A function object that runs bytecode needs the bytecode interpreter,
-    // which this runner does not have: its code entries report that when run.
     if (ref->nativeRoutine != nullptr) {
         RootScope root(self);
         ref->nativeRoutine(result, self, other, argc, args);
@@ -282,6 +287,13 @@ int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result,
         auto** pointers = static_cast<RValue**>(alloca(sizeof(RValue*) * static_cast<size_t>(argc > 0 ? argc : 1)));
         for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
         reinterpret_cast<KwlRoutine>(ref->compiledRoutine)(self, other, result, argc, pointers);
+        return 0;
+    }
+    // A script that runs as bytecode: through the interpreter, on these values.
+    auto* script = static_cast<CScript*>(ref->script);
+    if (script != nullptr && script->code != nullptr && script->code->bytecode != nullptr) {
+        RootScope root(self);
+        VM_ExecCode(script->code, self, other, result, nullptr, argc, args);
     }
     return 0;
 }

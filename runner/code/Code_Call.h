@@ -37,6 +37,7 @@ struct StackTraceRecord {
     const char* name;            // the routine's code-table name, e.g. "kwl_Script_translate"
     int32_t line;                // current source line; negative: not known
     const char* file = nullptr;  // the source file of line when it is a C++ file of the game; null: not known
+    bool interpreted = false;    // an interpreter frame: line is the script's own source line
 };
 
 // file as reports show it: a path from the repository's top, without the
@@ -63,6 +64,7 @@ inline StackTraceRecord* StackTrace_Push(StackTraceRecord* record, const char* n
     record->name = name;
     record->line = line;
     record->file = nullptr;
+    record->interpreted = false;
     g_StackTraceHead = record;
     return record;
 }
@@ -138,9 +140,9 @@ RValue* Method_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int
 
 // Runs a function object (a CScriptRef) on self and other with contiguous
 // argument values: a native routine directly, a compiled routine through an
-// array of pointers to the values; self stays on the GC root stack meanwhile.
-// Gives 0 (2 is kept for an exception left pending by the bytecode
-// interpreter, which this runner does not have).
+// array of pointers to the values, a script held as bytecode through the
+// interpreter; self stays on the GC root stack meanwhile. Gives 0: script
+// exceptions pass through to the caller.
 int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function, int argc,
                         RValue* args);
 

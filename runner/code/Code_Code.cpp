@@ -16,6 +16,7 @@
 #include "runner/base/Scoped.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
+#include "runner/code/VM_Exec.h"
 
 // ---- the compiled-code table ----
 //
@@ -112,6 +113,7 @@ void Code_SetMode(CodeMode mode) { g_codeMode = mode; }
 CodeMode Code_GetMode() { return g_codeMode; }
 
 VMBuffer::~VMBuffer() {
+    VMBuffer_Release(this);
     if (ownsCode) Memory_Free(code, 0);
     code = nullptr;
 }
@@ -198,7 +200,7 @@ void Code_FreeTable() {
 // ---- running an entry ----
 
 bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc) {
-    (void)argc;  // compiled entries run without arguments; bytecode would take them
+    (void)argc;  // entries run without arguments
     if (!g_CodeExecEnabled) return true;
     g_ErrorPending = false;
     if (entry == nullptr) return true;
@@ -221,8 +223,7 @@ bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue
                     reinterpret_cast<KwlEventRoutine>(row->routine)(self, other);
                 }
             } else if (entry->bytecode != nullptr && entry->bytecode->size > 0) {
-                Error_ReportRuntime("%s: this runner runs compiled code only; no bytecode interpreter is built in",
-                                    entry->name != nullptr ? entry->name : "<unnamed code>");
+                VM_ExecCode(entry, self, other, result, nullptr, 0, nullptr);
             }
             break;
         case kCodeKindConstant:

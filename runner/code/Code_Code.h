@@ -13,6 +13,7 @@
 #include "runner/code/Code_Value.h"
 
 class ZBObjectBase;
+struct VMPrepared;
 
 // Scripts, methods and global scripts: (self, other, result, argc, argv).
 typedef RValue* (*KwlRoutine)(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
@@ -70,8 +71,8 @@ constexpr uint8_t kCodeKindConstant = 3;  // running it hands out constantValue
 // Bit of the creation index word copied to code flags bit 31.
 constexpr uint32_t kCodeIndexTopBit = 0x80000000u;
 
-// Bytecode of one entry. The interpreter adds its decoded forms; this is the
-// part every entry shares.
+// Bytecode of one entry, and the decoded form the interpreter makes of it
+// before it first runs (VM_Exec.h).
 class VMBuffer {
 public:
     VMBuffer() = default;
@@ -83,6 +84,7 @@ public:
     int32_t argumentWord = 0;
     uint8_t* code = nullptr;     // often points into the loaded package
     bool ownsCode = false;       // freed with the buffer only when set
+    VMPrepared* prepared = nullptr;  // checked and decoded form; null until first run
 };
 
 class CCode {
@@ -137,9 +139,8 @@ void Code_FreeTable();
 extern bool g_CodeExecEnabled;
 
 // Runs an entry: a compiled routine (scripts with no arguments and result,
-// events with self and other), or hands out a constant entry's value. An entry
-// with bytecode is reported as a runtime error, since no bytecode interpreter
-// is built into this runner. Clears the error reporter's pending flag first.
+// events with self and other), bytecode through the interpreter, or hands out
+// a constant entry's value. Clears the error reporter's pending flag first.
 // Always answers true.
 bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);
 bool CCode_ExecuteChecked(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);

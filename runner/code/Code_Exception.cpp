@@ -23,6 +23,7 @@
 #include "runner/code/Code_ObjectConversions.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
+#include "runner/code/VM_Exec.h"
 
 bool g_ErrorSuppressed = false;
 bool g_ErrorPending = false;
@@ -172,6 +173,7 @@ void Exception_SetHeadingSource(ErrorHeadingSource source) { g_headingSource = s
 
 void Exception_BuildError(RValue* value, const char* text) {
     if (text == nullptr) text = "";
+    VM_RefreshTraceLines();
     char heading[kHeadingBytes];
     (g_headingSource != nullptr ? g_headingSource : DefaultHeading)(heading, sizeof heading - 1, text);
     heading[sizeof heading - 2] = '\0';
@@ -182,9 +184,11 @@ void Exception_BuildError(RValue* value, const char* text) {
     error->AddString("message", text, kPropertyPut);
     error->AddString("longMessage", heading, kPropertyPut);
     error->AddString("script", InnermostRoutine(), kPropertyPut);
-    // The line of the game's C++ file when the routine records it, else 0.
+    // The line of the game's C++ file when the routine records it, the
+    // script's own line in interpreted code, else 0.
     const StackTraceRecord* head = g_StackTraceHead;
-    double line = head != nullptr && head->file != nullptr && head->line >= 0 ? head->line : 0.0;
+    bool known = head != nullptr && (head->file != nullptr || head->interpreted) && head->line >= 0;
+    double line = known ? head->line : 0.0;
     error->AddReal("line", line, kPropertyPut);
     RValue lines;
     BuildStackLines(&lines);

@@ -25,6 +25,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
 
 namespace {
 
@@ -274,16 +275,10 @@ void F_NewProperty(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
     SetObject(result, pair);
 }
 
-// Rows whose work happens inside interpreted code only: try records, the
-// catch and finally bookkeeping, and the statics of interpreted constructors.
+// Rows whose work happens inside interpreted code only: the statics of
+// interpreted constructors.
 void ReportNoInterpreter(const char* name) {
-    Error_ReportRuntime("%s: bytecode is not run by this runner (compiled code only)", name);
-}
-void F_TryHook(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { ReportNoInterpreter("@@try_hook@@"); }
-void F_TryUnhook(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { ReportNoInterpreter("@@try_unhook@@"); }
-void F_FinishCatch(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { ReportNoInterpreter("@@finish_catch@@"); }
-void F_FinishFinally(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
-    ReportNoInterpreter("@@finish_finally@@");
+    Error_ReportRuntime("%s: statics of interpreted constructors are not supported", name);
 }
 void F_CopyStatic(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { ReportNoInterpreter("@@CopyStatic@@"); }
 void F_SetStatic(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { ReportNoInterpreter("@@SetStatic@@"); }
@@ -553,11 +548,11 @@ void Internal_RegisterBuiltins() {
     Builtin_Register("@@NewKWLArray@@", Builtin_NewKWLArray, 0);
     Builtin_Register("@@This@@", F_This, 0);
     Builtin_Register("@@Global@@", F_Global, 0);
-    Builtin_Register("@@try_hook@@", F_TryHook, 2);
-    Builtin_Register("@@try_unhook@@", F_TryUnhook, 0);
+    Builtin_Register("@@try_hook@@", VM_TryHook, 2);
+    Builtin_Register("@@try_unhook@@", VM_TryUnhook, 0);
     Builtin_Register("@@throw@@", F_Throw, 1);
-    Builtin_Register("@@finish_catch@@", F_FinishCatch, 0);
-    Builtin_Register("@@finish_finally@@", F_FinishFinally, 0);
+    Builtin_Register("@@finish_catch@@", VM_FinishCatch, 0);
+    Builtin_Register("@@finish_finally@@", VM_FinishFinally, 0);
     Builtin_Register("$PRINT", F_Print, 1);
     Builtin_Register("$FAIL", F_Fail, 1);
     Builtin_Register("$ERROR", F_Fail, 1);

@@ -5,10 +5,10 @@
 // registry rows under names game code cannot spell ("@@NewKWLObject@@", ...),
 // plus the test hooks "$PRINT", "$FAIL", "$ERROR", "ERROR" and "testFailed".
 // Compiled code calls "@@NewKWLObject@@" and "@@NewKWLArray@@" by id; the rest
-// serve the bytecode interpreter. The rows that only make sense inside
-// interpreted code (try records, catch and finally bookkeeping, statics of
-// interpreted constructors) are registered so ids stay in place, and report
-// that this runner has no bytecode interpreter when called.
+// serve the bytecode interpreter, whose try blocks run through "@@try_hook@@",
+// "@@try_unhook@@", "@@finish_catch@@" and "@@finish_finally@@" (VM_Exec.h).
+// The statics rows of interpreted constructors are registered so ids stay in
+// place, and report that they are not supported when called.
 #pragma once
 
 #include <stdint.h>

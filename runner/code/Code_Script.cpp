@@ -24,6 +24,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "runner/code/VM_Exec.h"
 
 namespace {
 
@@ -362,6 +363,11 @@ bool Script_Perform(int32_t id, ZBObjectBase* self, ZBObjectBase* other, int arg
         return true;
     }
     CScript* script = Script_Get(id - kFunctionIdScriptBase);
+    if (script != nullptr && script->code != nullptr && script->code->compiledRow == nullptr &&
+        script->code->bytecode != nullptr) {
+        // A script held as bytecode runs through the interpreter.
+        return VM_ExecCode(script->code, self, other, result, nullptr, argc, args);
+    }
     if (script == nullptr || script->code == nullptr || script->code->compiledRow == nullptr ||
         script->code->compiledRow->style != kRoutineStyleScript) {
         return false;

@@ -115,7 +115,8 @@ CScript* Script_GetForCode(int32_t codeIndex);
 // values run it with no arguments). A
 // built-in runs as the current built-in under a stack-trace record {its name,
 // line -1}; a script's compiled routine gets an array of pointers to the
-// values. False, with nothing run, for an id naming neither. Script
+// values; a script held as bytecode runs through the interpreter. False, with
+// nothing run, for an id naming neither. Script
 // exceptions pass through to the caller with the runtime's state restored.
 bool Script_Perform(int32_t id, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* result, RValue* args);
 

@@ -14,6 +14,7 @@
 #include "runner/gfx/Matrix.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Surface.h"
@@ -74,18 +75,7 @@ void DropProxy(Camera_GCProxy* proxy) {
     if (proxy->slotIndex < 0) delete proxy;
 }
 
-void ForgetScriptInstance(CCameraManager* m) {
-    // Out of the object container, the collector frees it; one made while the
-    // collector was off has no slot and is freed here.
-    CInstance* inst = m->scriptInstance;
-    m->scriptInstance = nullptr;
-    if (inst == nullptr) return;
-    // It leaves its object first, so that freeing it later never reaches the
-    // object record of a game that ended.
-    inst->Unlink();
-    ObjectContainer_Remove(inst);
-    if (inst->slotIndex < 0) delete inst;
-}
+void ForgetScriptInstance(CCameraManager* m) { Instance_ForgetInternal(&m->scriptInstance); }
 
 // A script value may be a number (script index or id, -1 for none), a method
 // value or a script reference.
@@ -486,11 +476,7 @@ void CCameraManager::DestroyAll() {
 }
 
 CInstance* CCameraManager::ScriptInstance(bool make) {
-    if (scriptInstance == nullptr && make && Object_InternalIndex() >= 0) {
-        scriptInstance = new CInstance(0, 0, 0, Object_InternalIndex(), false);
-        // Nothing else refers to it, so the object container keeps it alive.
-        ObjectContainer_Add(scriptInstance);
-    }
+    if (scriptInstance == nullptr && make) scriptInstance = Instance_MakeInternal();
     return scriptInstance;
 }
 

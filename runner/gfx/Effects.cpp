@@ -3,7 +3,10 @@
 #include <string.h>
 
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Script.h"
 #include "runner/function/Function_Array.h"
 #include "runner/gfx/Effects_Internal.h"
 #include "runner/gfx/Shader.h"
@@ -26,15 +29,45 @@ void FreeRetiredTypesWhenUnused() {
 
 }  // namespace
 
-EffectInstance::EffectInstance(const EffectType* type_) : ZBObjectBase(0, VALUE_UNSET), type(type_) {
+EffectInstance::EffectInstance(const EffectType* type_, ZBObjectBase* host_)
+    : ZBObjectBase(0, VALUE_UNSET), type(type_), host(host_) {
     GC_RegisterObject(this);
     kind = kObjectKindEffect;
     Struct_SetupPlain(this);
     className = "EffectInstance";
     creation = g_created++;
     ++g_liveInstances;
+    if (host != nullptr) GC_WriteBarrier(this, host);
     SetDefaults();
-    AddInt(kEffectSingleLayerParameter, 0, kPropertyPut);
+    Holder()->AddInt(kEffectSingleLayerParameter, 0, kPropertyPut);
+}
+
+bool EffectInstance::Mark() {
+    if (!ZBObjectBase::Mark()) return false;
+    GC_QueueMark(host, false);
+    return true;
+}
+
+void EffectInstance::ClearWeakRefs() {
+    host = nullptr;
+    ZBObjectBase::ClearWeakRefs();
+}
+
+void EffectInstance::Free(bool keepSmallMap) {
+    ClearWeakRefs();
+    ReleaseVars(keepSmallMap, nullptr);
+    delete this;
+}
+
+void EffectInstance::FreeToList(bool keepSmallMap, DecrefList* list) {
+    ReleaseVars(keepSmallMap, list);
+    delete this;
+}
+
+void EffectInstance::CallHost(const char* method) {
+    if (host == nullptr) return;
+    RootHold keep(this);  // the method may take the effect off its last layer
+    Struct_CallMethodByName(host, method);
 }
 
 EffectInstance::~EffectInstance() {
@@ -51,12 +84,16 @@ bool EffectInstance::IsParameter(const char* name) const {
     return false;
 }
 
-RValue* EffectInstance::FindMember(const char* name) { return name != nullptr ? FindVarByName(name) : nullptr; }
+RValue* EffectInstance::FindMember(const char* name) {
+    return name != nullptr ? Holder()->FindVarByName(name) : nullptr;
+}
 
 bool EffectInstance::SetParameter(const char* name, const RValue* value) {
     if (!IsParameter(name)) return false;
-    RValue* slot = GetOrCreateVarByName(name);
+    ZBObjectBase* holder = Holder();
+    RValue* slot = holder->GetOrCreateVarByName(name);
     if (slot == nullptr) return false;
+    RootHold barrier(holder);  // what the value refers to is now reachable from the holder
     Value_Assign(slot, value);
     return true;
 }
@@ -69,8 +106,10 @@ void EffectInstance::SetParameters(ZBObjectBase* parameters) {
 }
 
 void EffectInstance::WriteValues(const char* name, int32_t valueKind, int32_t count, const double* values) {
-    RValue* slot = GetOrCreateVarByName(name);
+    ZBObjectBase* holder = Holder();
+    RValue* slot = holder->GetOrCreateVarByName(name);
     if (slot == nullptr || count <= 0) return;
+    RootHold barrier(holder);
     auto one = [&](int32_t i, RValue* out) {
         switch (valueKind) {
             case EFFECT_PARAM_FLOAT: Value_InitReal(out, values[i]); break;
@@ -134,6 +173,38 @@ int FilterShader(const EffectType* t) {
 
 bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
+// The host's "@@Dispose@@": the collector calls it once when it finds the
+// host unreachable, and it runs the effect's "cleanup" method.
+void DisposeHost(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    Value_InitUndefined(result);
+    Struct_CallMethodByName(self, "cleanup");
+}
+
+// A script effect: the struct the type's constructor script makes, wrapped in
+// an instance; null when the game has no such script.
+EffectInstance* CreateScriptEffect(const EffectType* t) {
+    const int32_t script = Script_FindIdByName(t->programName.c_str());
+    if (script < 0) return nullptr;
+    RValue made;
+    Value_InitUndefined(&made);
+    RValue scriptId;
+    Value_InitReal(&scriptId, script);
+    Builtin_NewKWLObject(&made, Effects_ConstructorSelf(), nullptr, 1, &scriptId);
+    if (Value_Kind(&made) != VALUE_OBJECT || made.obj == nullptr) {
+        Value_Free(&made);
+        return nullptr;
+    }
+    ZBObjectBase* host = made.obj;
+    RootHold keep(host);
+    RValue dispose;
+    Value_InitObject(&dispose, FunctionObject_Create(DisposeHost, 0, false));
+    host->AddValue("@@Dispose@@", &dispose, kPropertyPut);
+    Value_Free(&dispose);
+    EffectInstance* fx = new EffectInstance(t, host);
+    Value_Free(&made);
+    return fx;
+}
+
 }  // namespace
 
 EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
@@ -141,17 +212,22 @@ EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
     const EffectType* t = Effects_FindType(typeName);
     if (t == nullptr && Effects_DefinitionFromGlobal(typeName)) t = Effects_FindType(typeName);
     if (t == nullptr) {
-        // A name with no definition stands for a filter of its own name,
-        // made when the package has that filter's shader.
-        if (StartsWith(typeName, "effect_") || StartsWith(typeName, "_effect_")) return nullptr;
+        // A name with no definition stands for a script effect made by the
+        // constructor of that name ("effect_..." and "_effect_..."), else for
+        // a filter of its own name, made when the package has its shader.
         EffectType made;
         made.name = typeName;
         made.displayName = typeName;
-        made.programName = made.name + "_shader";
-        if (FilterShader(&made) < 0) return nullptr;
-        t = Effects_FindType(made.name.c_str());
-        if (t == nullptr) t = g_types[size_t(Effects_AddType(made))];
+        if (StartsWith(typeName, "effect_") || StartsWith(typeName, "_effect_")) {
+            made.kind = EFFECT_KIND_SCRIPT;
+            made.programName = made.name;
+        } else {
+            made.programName = made.name + "_shader";
+            if (FilterShader(&made) < 0) return nullptr;
+        }
+        t = g_types[size_t(Effects_AddType(made))];
     }
+    if (t->kind == EFFECT_KIND_SCRIPT) return CreateScriptEffect(t);
     if (t->kind != EFFECT_KIND_FILTER) return nullptr;
     EffectInstance* fx = new EffectInstance(t);
     const int shader = FilterShader(t);
@@ -183,6 +259,21 @@ void Effects_Clear() {
     g_retiredTypes.insert(g_retiredTypes.end(), g_types.begin(), g_types.end());
     g_types.clear();
     FreeRetiredTypesWhenUnused();
+}
+
+void Struct_CallMethodByName(ZBObjectBase* object, const char* name) {
+    if (object == nullptr) return;
+    const RValue* member = object->FindVarByName(name);
+    if (member == nullptr || Value_Kind(member) != VALUE_OBJECT || member->obj == nullptr ||
+        member->obj->kind != OBJECT_KIND_METHOD) {
+        return;
+    }
+    // The call may change the object's members: it runs on a copy.
+    TempValue method;
+    Value_Copy(&method.v, member);
+    TempValue result;
+    RootHold keep(object);
+    Method_Invoke(object, &result.v, &method.v, 0, nullptr);
 }
 
 bool Value_IsEffectStruct(const RValue* value) {

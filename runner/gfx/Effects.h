@@ -3,9 +3,10 @@
 // kind 22) whose members hold the parameter values. An instance of a filter
 // type whose shader exists carries a filter host that runs the shader over
 // the pixels around the drawing of its layer, either over everything drawn so
-// far on the target surface or over the layer alone. Script effects (structs
-// made by a constructor script) are not built: their types make instances
-// without a host.
+// far on the target surface or over the layer alone. An instance of a script
+// effect type holds the struct its constructor script made (the host): the
+// parameters live on the host, and the runner calls the host's "step",
+// "layer_begin", "layer_end", "room_start" and "room_end" methods.
 //
 // Main thread only.
 #pragma once
@@ -70,7 +71,10 @@ struct CLayer;
 
 class EffectInstance : public ZBObjectBase {
 public:
-    explicit EffectInstance(const EffectType* type);
+    // host: the struct of a script effect (kept alive through this
+    // instance), or null; the parameters and the single-layer flag are
+    // written onto it, or onto the instance itself without one.
+    explicit EffectInstance(const EffectType* type, ZBObjectBase* host = nullptr);
 
     // False when name is no parameter of the type (nothing stored).
     bool SetParameter(const char* name, const RValue* value);
@@ -84,13 +88,22 @@ public:
     void SetDefaults();
     // count numbers as the member name, converted for the parameter type.
     void WriteValues(const char* name, int32_t kind, int32_t count, const double* values);
-    // The member of that exact name, or null.
+    // The member of that exact name on the host (or the instance), or null.
     RValue* FindMember(const char* name);
     bool IsParameter(const char* name) const;
+    // Calls the host's method of that name when it has one (script effects).
+    void CallHost(const char* method);
+    ZBObjectBase* Holder() { return host != nullptr ? host : this; }
 
+    bool Mark() override;
+    void ClearWeakRefs() override;
+    // The collector frees an instance through these: it is deleted.
+    void Free(bool keepSmallMap) override;
+    void FreeToList(bool keepSmallMap, DecrefList* list) override;
     ~EffectInstance() override;
 
     const EffectType* type;
+    ZBObjectBase* host = nullptr;  // the script effect's struct, or null
     int32_t creation;  // order of creation
     FilterHost* filter = nullptr;  // owned; null unless a filter with a shader
     int32_t lastStepFrame = -1;
@@ -111,9 +124,17 @@ void LayerEnd(const RValue* effect);
 // (once per frame however many layers share one); the temporary surfaces are
 // swept and the frame counted. Null: only the sweep and the count.
 void Step(CRoom* room);
-// Before the room-end event: the filters of the room's effect layers (visible
-// or not) free their capture surfaces.
+// Before the room-end event: the script effects of the room's effect layers
+// (visible or not) get "room_end" and the filters free their capture
+// surfaces.
 void RoomEnd(CRoom* room);
+// After the room-start event: the script effects of the room's effect layers
+// (visible or not) get "room_start".
+void RoomStart(CRoom* room);
+// Calls the host method of that name of every script effect on the room's
+// effect layers (the current room for null), in list order, optionally of
+// visible layers only.
+void CallOnLayers(const char* method, CRoom* room, bool visibleOnly);
 
 // At game start, once: every layer of every room with an effect
 // description gets an instance of its type with the stored parameters and
@@ -121,7 +142,9 @@ void RoomEnd(CRoom* room);
 // gets an instance of the type "_" + its name.
 void Init();
 void InstantiateLayerEffect(CRoom* room, CLayer* layer);
-// At game end: frees the temporary surfaces; the next start initialises again.
+// At game end: every room's effect layers lose their effects and the rooms
+// their effect-layer lists, the constructor scripts' instance goes and the
+// temporary surfaces are freed; the next start initialises again.
 void Shutdown();
 
 // Pooled surfaces that filters draw through: a free one of that size, or a
@@ -160,3 +183,7 @@ void Effects_Clear();
 
 // Whether a value holds an effect instance.
 bool Value_IsEffectStruct(const RValue* value);
+
+// Calls the object's member of that name with no arguments, the object as
+// self, when the member is a method; the result is dropped.
+void Struct_CallMethodByName(ZBObjectBase* object, const char* name);

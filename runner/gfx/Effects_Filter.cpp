@@ -334,16 +334,24 @@ void FilterHost::BindSampler(size_t index, const RValue* value) {
 // ---- the manager's side ----
 
 void EffectsManager::LayerBegin(const RValue* effect) {
-    if (FilterHost* host = HostOf(effect)) host->LayerBegin(static_cast<EffectInstance*>(effect->obj));
+    if (!Value_IsEffectStruct(effect)) return;
+    EffectInstance* fx = static_cast<EffectInstance*>(effect->obj);
+    if (fx->filter != nullptr) fx->filter->LayerBegin(fx);
+    fx->CallHost("layer_begin");
 }
 
 void EffectsManager::LayerEnd(const RValue* effect) {
-    if (FilterHost* host = HostOf(effect)) host->LayerEnd(static_cast<EffectInstance*>(effect->obj));
+    if (!Value_IsEffectStruct(effect)) return;
+    EffectInstance* fx = static_cast<EffectInstance*>(effect->obj);
+    if (fx->filter != nullptr) fx->filter->LayerEnd(fx);
+    fx->CallHost("layer_end");
 }
 
 void EffectsManager::Step(CRoom* room) {
     if (room != nullptr) {
-        for (int32_t id : room->effectLayerIds) {
+        // A "step" method may change the list (layer_set_fx, layer_clear_fx): walk a copy.
+        const std::vector<int32_t> ids = room->effectLayerIds;
+        for (int32_t id : ids) {
             CLayer* layer = room->GetLayer(id);
             if (layer == nullptr) continue;
             layer->effectEnabled = layer->effectToBeEnabled;
@@ -352,6 +360,7 @@ void EffectsManager::Step(CRoom* room) {
             if (fx->lastStepFrame == g_frame) continue;
             fx->lastStepFrame = g_frame;
             if (fx->filter != nullptr) fx->filter->Step();
+            fx->CallHost("step");
         }
     }
     SweepTempSurfaces();
@@ -360,6 +369,7 @@ void EffectsManager::Step(CRoom* room) {
 
 void EffectsManager::RoomEnd(CRoom* room) {
     if (room == nullptr) return;
+    CallOnLayers("room_end", room, false);
     for (int32_t id : room->effectLayerIds) {
         const CLayer* layer = room->GetLayer(id);
         if (layer == nullptr) continue;

@@ -7,7 +7,13 @@
 #include <vector>
 
 class EffectInstance;
+class ZBObjectBase;
 struct EffectType;
+
+// The instance of the internal object that the effects' constructor scripts
+// run on: made at the first need, kept in the object container until the
+// effects shut down.
+ZBObjectBase* Effects_ConstructorSelf();
 
 class FilterHost {
 public:

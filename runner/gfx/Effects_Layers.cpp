@@ -1,16 +1,34 @@
-// Giving the package's room layers their effects at game start.
+// Giving the package's room layers their effects at game start, calling the
+// script effects of a room's layers, and taking the effects away at game end.
 #include <string.h>
 
 #include <string>
 
 #include "runner/base/Console.h"
 #include "runner/gfx/Effects.h"
+#include "runner/gfx/Effects_Internal.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Instance_Setup.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
 
 namespace {
 
 bool g_initialised = false;
+CInstance* g_constructorSelf = nullptr;
+
+void ForgetConstructorSelf() { Instance_ForgetInternal(&g_constructorSelf); }
+
+// Every layer in the room's effect-layer list loses its effect; the list empties.
+void ClearRoomEffects(CRoom* room) {
+    if (room == nullptr) return;
+    RValue none;
+    Value_InitUndefined(&none);
+    for (int32_t id : room->effectLayerIds) {
+        if (CLayer* layer = room->GetLayer(id)) Layer_SetEffect(layer, &none);
+    }
+    room->ClearEffectLayers();
+}
 
 void Attach(CRoom* room, CLayer* layer, EffectInstance* fx) {
     RValue v;
@@ -50,8 +68,30 @@ void EffectsManager::InstantiateLayerEffect(CRoom* room, CLayer* layer) {
     }
 }
 
+ZBObjectBase* Effects_ConstructorSelf() {
+    if (g_constructorSelf == nullptr) g_constructorSelf = Instance_MakeInternal();
+    return g_constructorSelf;
+}
+
+void EffectsManager::CallOnLayers(const char* method, CRoom* room, bool visibleOnly) {
+    if (room == nullptr) room = CurrentRoom;
+    if (room == nullptr) return;
+    // A method may change the list (layer_set_fx, layer_clear_fx): walk a copy.
+    const std::vector<int32_t> ids = room->effectLayerIds;
+    for (int32_t id : ids) {
+        const CLayer* layer = room->GetLayer(id);
+        if (layer == nullptr || (visibleOnly && !layer->visible) || !Value_IsEffectStruct(&layer->effect)) continue;
+        static_cast<EffectInstance*>(layer->effect.obj)->CallHost(method);
+    }
+}
+
+void EffectsManager::RoomStart(CRoom* room) { CallOnLayers("room_start", room, false); }
+
 void EffectsManager::Init() {
     if (g_initialised) return;
+    // The constructors' instance of an earlier start goes; a new one is made
+    // when the first script effect is.
+    ForgetConstructorSelf();
     for (int32_t i = 0; i < Room_GetCount(); ++i) {
         CRoom* room = Room_Get(i);
         if (room == nullptr) continue;
@@ -64,6 +104,9 @@ void EffectsManager::Init() {
 }
 
 void EffectsManager::Shutdown() {
+    for (int32_t i = 0; i < Room_GetCount(); ++i) ClearRoomEffects(Room_Get(i));
+    for (int32_t i = 0; i < Room_RunningSlots(); ++i) ClearRoomEffects(Room_GetRunning(i));
+    ForgetConstructorSelf();
     FreeTempSurfaces();
     g_initialised = false;
 }

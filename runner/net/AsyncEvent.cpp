@@ -13,6 +13,8 @@
 #include "runner/function/Ds.h"
 #include "runner/io/BufferManager.h"
 #include "runner/object/Event_Dispatch.h"
+#include "runner/room/Room.h"
+#include "runner/sequence/Sequence.h"
 
 int32_t RequestIdCounter = 0;
 int32_t AsyncLoadMapId = -1;
@@ -21,6 +23,7 @@ namespace {
 
 // Subtypes below this are not asynchronous events: nothing is performed.
 constexpr int32_t kFirstAsyncSubtype = 60;
+constexpr int32_t kAsyncSystemSubtype = 75;  // the asynchronous system event
 
 // Head of the request list; guarded by HttpMutex.
 HTTP_REQ_CONTEXT* g_RequestHead = nullptr;
@@ -111,6 +114,8 @@ void Deliver(HTTP_REQ_CONTEXT* c) {
     AsyncLoadMapId = -1;
     if (c->m_onResult != nullptr) {
         int32_t subtype = c->m_onResult(c, c->m_userData, &AsyncLoadMapId);
+        // The system event reaches the running sequences first.
+        if (subtype == kAsyncSystemSubtype) SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventOther, subtype);
         if (subtype >= kFirstAsyncSubtype) Events_OtherForAll(subtype);
     }
     if (AsyncLoadMapId >= 0) DsMap_DestroyById(AsyncLoadMapId);

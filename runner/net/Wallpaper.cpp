@@ -280,10 +280,14 @@ void F_WallpaperSetSubscriptions(RValue*, ZBObjectBase*, ZBObjectBase*, int, RVa
 }
 
 // The holder's "value"; no value while the holder does not exist.
+// The held struct, or undefined while the host has sent none (or there is
+// no host): the row always reads.
 bool GetHeld(ZBObjectBase* holder, RValue* out) {
-    if (holder == nullptr) return false;
-    const RValue* v = holder->FindVarByName("value");
-    if (!IsStruct(v)) return false;
+    const RValue* v = holder != nullptr ? holder->FindVarByName("value") : nullptr;
+    if (!IsStruct(v)) {
+        Value_InitUndefined(out);
+        return true;
+    }
     Value_InitObject(out, v->obj);
     return true;
 }

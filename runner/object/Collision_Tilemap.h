@@ -31,7 +31,9 @@ struct TilemapView {
     int32_t tileWidth = 0;            // of the tileset
     int32_t tileHeight = 0;
     int32_t framesPerTile = 1;
-    const int32_t* frameTable = nullptr;  // tile index * frames per tile + frame -> shown tile (0 none)
+    // tile index * frames per tile + frame -> shown tile (0 none); may lie
+    // unaligned in the package
+    const int32_t* frameTable = nullptr;
     int32_t frameTableCount = 0;
     int32_t imageSprite = -1;         // the tileset's image
 };

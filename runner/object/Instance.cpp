@@ -9,6 +9,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/object/Object_Class.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sequence/Skeleton.h"
 
 int32_t Instance_LastId = 100000;
 int64_t g_EventPassCounter = 0;
@@ -106,6 +107,7 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool
 
 CInstance::~CInstance() {
     Unlink();
+    Instance_FreeSkeleton(this);
     delete pathState;
     pathState = nullptr;
 }
@@ -295,8 +297,14 @@ void CInstance::SetMaskIndex(int32_t mask) {
 }
 
 int32_t CInstance::GetImageNumber() const {
-    const CSprite* sprite = Sprite_Get(spriteIndex);
-    return sprite != nullptr ? sprite->frameCount : 0;
+    CSprite* sprite = Sprite_Get(spriteIndex);
+    if (sprite == nullptr) return 0;
+    if (sprite->kind == kSpriteKindSkeleton) {
+        // A skeleton's frames are those of its current animation.
+        const CSkeletonInstance* s = Instance_GetSkeleton(const_cast<CInstance*>(this));
+        return s != nullptr ? int32_t(s->GetAnimationFrameCount(sprite, 0)) : 0;
+    }
+    return sprite->frameCount;
 }
 
 // ---- alarms ----

@@ -8,6 +8,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/run/Options.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteMask.h"
 
 namespace {
@@ -58,66 +59,29 @@ bool CoversPixelCentre(float l, float r, float t, float b) {
     return floor(t + 0.49999) != floor(b + 0.5);
 }
 
-// Whether the world point (px, py) lies on a set pixel of the instance's mask:
-// the point is taken back through the instance's rotation and scale into the
-// collision sprite's pixels. A sprite without masks counts as full.
-bool MaskAt(const CInstance* inst, const SpriteMaskInfo& s, double px, double py) {
-    const int32_t sprite = inst->maskIndex >= 0 ? inst->maskIndex : inst->spriteIndex;
-    double lx = px - inst->x;
-    double ly = py - inst->y;
-    if (inst->imageAngle != 0.0f) {
-        const double a = inst->imageAngle * kRadiansPerDegree;
-        const double c = cos(a);
-        const double sn = sin(a);
-        const double rx = c * lx - sn * ly;
-        const double ry = sn * lx + c * ly;
-        lx = rx;
-        ly = ry;
-    }
-    if (inst->imageXScale == 0.0f || inst->imageYScale == 0.0f) return false;
-    const double fx = lx / inst->imageXScale + s.originX;
-    const double fy = ly / inst->imageYScale + s.originY;
-    return SpriteMask_TestPixel(sprite, inst->GetImageIndex(), int32_t(floor(fx)), int32_t(floor(fy)));
+// The collision sprite's record in the sprite table; null for a sprite that
+// only the mask table knows (it carries no pixel masks, so its mask step
+// passes and the box answer stands).
+const CSprite* CollisionRecord(const CInstance* inst) {
+    return Sprite_Get(inst->maskIndex >= 0 ? inst->maskIndex : inst->spriteIndex);
 }
 
-// Visits the pixel centres of a world rectangle (clipped to the instance's
-// box) until `hit` answers true.
-template <typename Hit>
-bool AnyPixel(float l, float t, float r, float b, Hit hit) {
-    const double x0 = floor(l), x1 = ceil(r), y0 = floor(t), y1 = ceil(b);
-    for (double y = y0; y < y1; ++y) {
-        const double cy = y + 0.5;
-        if (cy < t || cy > b) continue;
-        for (double x = x0; x < x1; ++x) {
-            const double cx = x + 0.5;
-            if (cx < l || cx > r) continue;
-            if (hit(cx, cy)) return true;
-        }
-    }
-    return false;
-}
-
-// Masks are only walked when a sprite of the pair carries them.
-bool HasMasks(const SpriteMaskInfo& s) { return s.collisionKind == kSpriteCollidePrecise && s.maskCount > 0; }
-
-// The per-pixel test of two instances whose boxes overlap: some pixel centre
-// of the overlap lies on both masks. A sprite without a mask for its frame
-// counts as full, so without masks the test holds wherever the overlap
-// reaches a pixel centre.
-bool PreciseInstances(const CInstance* a, const SpriteMaskInfo& sa, const CInstance* b, const SpriteMaskInfo& sb) {
-    const float l = std::max(a->bboxLeft, b->bboxLeft);
-    const float r = std::min(a->bboxRight, b->bboxRight);
-    const float t = std::max(a->bboxTop, b->bboxTop);
-    const float btm = std::min(a->bboxBottom, b->bboxBottom);
-    if (!HasMasks(sa) && !HasMasks(sb)) {
-        if (Collision_LegacyMode()) return true;
-        return CoversPixelCentre(l, r, t, btm);
-    }
-    const float m = Collision_LegacyMode() ? 1.0f : 0.0f;
-    return AnyPixel(l, t, r + m, btm + m, [&](double x, double y) {
-        return (sa.collisionKind != kSpriteCollidePrecise || MaskAt(a, sa, x, y)) &&
-               (sb.collisionKind != kSpriteCollidePrecise || MaskAt(b, sb, x, y));
-    });
+// Where an instance's mask stands for the per-pixel tests: the frame is the
+// image index cut toward zero; in the legacy mode the position is taken to
+// the nearest whole numbers (halves to even).
+MaskPlacement Placement(const CInstance* inst, bool legacy) {
+    MaskPlacement p;
+    p.frame = static_cast<int32_t>(inst->GetImageIndex());
+    p.box[0] = inst->bboxLeft;
+    p.box[1] = inst->bboxTop;
+    p.box[2] = inst->bboxRight;
+    p.box[3] = inst->bboxBottom;
+    p.x = legacy ? Whole(inst->x) : inst->x;
+    p.y = legacy ? Whole(inst->y) : inst->y;
+    p.xscale = inst->imageXScale;
+    p.yscale = inst->imageYScale;
+    p.angle = inst->imageAngle;
+    return p;
 }
 
 }  // namespace
@@ -323,7 +287,15 @@ bool CInstance::CollideInstance(CInstance* other, bool refreshBoxes) {
         other->GetRotatedBox(&rb);
         if (!ra.Overlaps(rb)) return false;
     }
-    if (precise) return PreciseInstances(this, sa, other, sb);
+    if (precise) {
+        const CSprite* ra = CollisionRecord(this);
+        const CSprite* rb = CollisionRecord(other);
+        if (ra != nullptr && rb != nullptr) {
+            const MaskPlacement p = Placement(this, legacy);
+            const MaskPlacement q = Placement(other, legacy);
+            return legacy ? ra->MaskHitsSpriteInt(p, rb, q) : ra->MaskHitsSprite(p, rb, q);
+        }
+    }
     if (legacy) return true;
     return CoversPixelCentre(std::max(bboxLeft, other->bboxLeft), std::min(bboxRight, other->bboxRight),
                              std::max(bboxTop, other->bboxTop), std::min(bboxBottom, other->bboxBottom));
@@ -345,9 +317,12 @@ bool CInstance::CollidePoint(float px, float py, bool precise) {
         GetRotatedBox(&rb);
         if (!rb.ContainsPoint(px, py)) return false;
     }
+    if (!precise || s.collisionKind != kSpriteCollidePrecise) return true;
     // Past the box a precise point test asks the mask.
-    if (precise && HasMasks(s)) return MaskAt(this, s, px, py);
-    return true;
+    const CSprite* record = CollisionRecord(this);
+    if (record == nullptr) return true;
+    if (Collision_LegacyMode()) return record->MaskHitsPointInt(Placement(this, true), Whole(px), Whole(py));
+    return record->MaskHitsPoint(Placement(this, false), px, py);
 }
 
 bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool precise) {
@@ -382,20 +357,13 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool precise
         GetRotatedBox(&rb);
         if (!rb.OverlapsLine(x1, y1, cx2, cy2)) return false;
     }
-    if (precise && HasMasks(s)) {
-        // Samples the clipped line once per pixel along its longer axis.
-        const double dx = double(cx2) - x1, dy = double(cy2) - y1;
-        const int steps = std::max(1, int(ceil(std::max(fabs(dx), fabs(dy)))));
-        for (int i = 0; i <= steps; ++i) {
-            const double px = x1 + dx * i / steps, py = y1 + dy * i / steps;
-            if (px < bboxLeft || py < bboxTop || px > bboxRight + (legacy ? 1.0f : 0.0f) ||
-                py > bboxBottom + (legacy ? 1.0f : 0.0f))
-                continue;
-            if (MaskAt(this, s, px, py)) return true;
-        }
-        return false;
+    if (!precise || (instanceFlags & kInstPrecise) == 0) return true;
+    const CSprite* record = CollisionRecord(this);
+    if (record == nullptr) return true;
+    if (legacy) {
+        return record->MaskHitsLineInt(Placement(this, true), Whole(x1), Whole(y1), Whole(cx2), Whole(cy2));
     }
-    return true;
+    return record->MaskHitsLine(Placement(this, false), x1, y1, cx2, cy2);
 }
 
 bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool precise) {
@@ -417,13 +385,14 @@ bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool pr
         if (!rb.Overlaps(q)) return false;
     }
     if (precise && (instanceFlags & kInstPrecise) != 0) {
-        if (HasMasks(s)) {
-            return AnyPixel(std::max(lx, bboxLeft), std::max(ly, bboxTop), std::min(hx, bboxRight + m),
-                            std::min(hy, bboxBottom + m), [&](double px, double py) { return MaskAt(this, s, px, py); });
+        if (const CSprite* record = CollisionRecord(this)) {
+            if (legacy) {
+                const float rect[4] = {Whole(lx), Whole(ly), Whole(hx), Whole(hy)};
+                return record->MaskHitsRectInt(Placement(this, true), rect);
+            }
+            const float rect[4] = {lx, ly, hx, hy};
+            return record->MaskHitsRect(Placement(this, false), rect);
         }
-        // Without a mask the rectangle reaches the sprite past the box test.
-        return legacy || CoversPixelCentre(std::max(lx, bboxLeft), std::min(hx, bboxRight), std::max(ly, bboxTop),
-                                           std::min(hy, bboxBottom));
     }
     if (legacy) return true;
     if (floor(std::max(lx, bboxLeft) + 0.5) == floor(std::min(hx, bboxRight) + 0.5)) return false;
@@ -469,13 +438,10 @@ bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool prec
         GetRotatedBox(&rb);
         if (!rb.OverlapsEllipse(cx, cy, (hx - lx) * 0.5f, (hy - ly) * 0.5f)) return false;
     }
-    if (precise && HasMasks(s)) {
-        const double rx = (hx - lx) * 0.5, ry = (hy - ly) * 0.5;
-        return AnyPixel(std::max(lx, bboxLeft), std::max(ly, bboxTop), std::min(hx, bboxRight + (legacy ? 1.0f : 0.0f)),
-                        std::min(hy, bboxBottom + (legacy ? 1.0f : 0.0f)), [&](double px, double py) {
-                            const double dx = rx > 0 ? (px - cx) / rx : 0, dy = ry > 0 ? (py - cy) / ry : 0;
-                            return dx * dx + dy * dy <= 1.0 && MaskAt(this, s, px, py);
-                        });
-    }
-    return true;
+    if (!precise || (instanceFlags & kInstPrecise) == 0) return true;
+    const CSprite* record = CollisionRecord(this);
+    if (record == nullptr) return true;
+    // Both modes hand the ellipse test whole numbers.
+    const float rect[4] = {float(gx1), float(gy1), float(gx2), float(gy2)};
+    return record->MaskHitsEllipse(Placement(this, true), rect);
 }

@@ -13,6 +13,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/Skeleton.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void CInstance::CopyFrom(CInstance* source, bool link) {
     id = source->id;
 
     spriteIndex = source->spriteIndex;
+    Instance_CopySkeleton(this, source);
     sequenceHead = source->sequenceHead;
     sequenceHeadPrevious = source->sequenceHeadPrevious;
     sequenceHeadDirection = source->sequenceHeadDirection;

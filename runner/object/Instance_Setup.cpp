@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include "runner/code/Code_Instances.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -89,11 +90,32 @@ void Instances_Install() {
     Instance_InstallVariableRows();
 }
 
+CInstance* Instance_MakeInternal() {
+    if (Object_InternalIndex() < 0) return nullptr;
+    CInstance* inst = new CInstance(0, 0, 0, Object_InternalIndex(), false);
+    // Nothing else refers to it, so the object container keeps it alive.
+    ObjectContainer_Add(inst);
+    return inst;
+}
+
+void Instance_ForgetInternal(CInstance** slot) {
+    CInstance* inst = *slot;
+    *slot = nullptr;
+    if (inst == nullptr) return;
+    inst->Unlink();
+    ObjectContainer_Remove(inst);
+    if (inst->slotIndex < 0) delete inst;
+}
+
 void Instances_Shutdown() {
     Room_FreeTable();
     InstanceMap_Clear();
     ObjectLists_Free();
     Object_FreeTable();
+    // The trees held instances of the table just freed, and the mark that a
+    // query asked for every object belonged to those objects.
+    Collision_ResetTrees();
+    Collision_ClearAllObjectsSpatial();
     g_PendingActivations.clear();
     g_PendingObjectChanges.clear();
     g_DepthChanges.clear();

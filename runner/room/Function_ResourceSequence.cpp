@@ -1,48 +1,50 @@
-// The sequence_* and animcurve_* resource built-ins.
-//
-// This runner keeps no sequence or animation curve table: the package's
-// "SEQN" and "ACRV" chunks are passed over and no sequence, track, keyframe
-// or curve object can be made. So every lookup finds nothing and answers as
-// the rows do for a missing sequence or curve, and the rows that would make a
-// new one report that they could not.
+// The sequence_* and animcurve_* resource built-ins: the package's sequences
+// and curves looked up, tested and destroyed, and empty sequences, curves,
+// tracks, keyframes, keyframe data, channels and points made for game code to
+// fill through their members.
 #include <stdint.h>
+#include <string.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "runner/object/Object_Class.h"
 #include "runner/room/Resource_Internal.h"
+#include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/Sequence.h"
+#include "runner/sequence/SequenceTrack.h"
 
 namespace {
 
-// Object kinds of the script-visible sequence objects.
-constexpr int32_t kObjectKindSequenceInstance = 9;
-constexpr int32_t kObjectKindAnimCurve = 11;
-constexpr int32_t kObjectKindAnimCurveChannel = 12;
-
-constexpr int32_t kSequenceTableSize = 0;
-constexpr int32_t kCurveTableSize = 0;
-
-bool IsStructOfKind(const RValue* v, int32_t kind) {
-    return Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == kind;
+void ResultObject(RValue* result, ZBObjectBase* object) {
+    Value_Free(result);
+    Value_InitObject(result, object);
 }
 
-// Whether an argument names a sequence: a struct of the sequence kind, a
-// name, or an index read strictly against the (empty) table.
-bool SequenceArg(RValue* args, int i) {
-    if (Value_Kind(&args[i]) == VALUE_OBJECT) return false;
-    if (Value_Kind(&args[i]) == VALUE_STRING) return ResourceSequence_FindByName(Value_GetText(&args[i])) >= 0;
-    Arg_GetRef(args, i, REF_SEQUENCE, kSequenceTableSize, nullptr, false, false);
-    return false;
+// A sequence struct, a sequence name, or an index read strictly against the table.
+CSequence* SequenceArg(RValue* args, int i) {
+    if (Value_Kind(&args[i]) == VALUE_OBJECT) {
+        ZBObjectBase* o = Sequence_ObjectOfKind(&args[i], kObjectKindSequence);
+        return o != nullptr ? static_cast<CSequence*>(o) : nullptr;
+    }
+    if (Value_Kind(&args[i]) == VALUE_STRING) return SequenceManager::GetSequence(Sequence_FindByName(Value_GetText(&args[i])));
+    return SequenceManager::GetSequence(
+        Arg_GetRef(args, i, REF_SEQUENCE, SequenceManager::Capacity(), nullptr, false, false));
 }
 
-bool CurveArg(RValue* args, int i) {
-    if (Value_Kind(&args[i]) == VALUE_OBJECT) return false;
-    Arg_GetRef(args, i, REF_ANIMCURVE, kCurveTableSize, nullptr, false, false);
-    return false;
+CAnimCurve* CurveArg(RValue* args, int i) {
+    if (Value_Kind(&args[i]) == VALUE_OBJECT) {
+        ZBObjectBase* o = Sequence_ObjectOfKind(&args[i], kObjectKindAnimCurve);
+        return o != nullptr ? static_cast<CAnimCurve*>(o) : nullptr;
+    }
+    return AnimCurveManager::Get(Arg_GetRef(args, i, REF_ANIMCURVE, AnimCurveManager::Capacity(), nullptr, false, false));
 }
 
 // Type numbers the track, keyframe and keyframe-data constructors accept.
@@ -51,13 +53,14 @@ bool TrackTypeSupported(int32_t type) {
 }
 bool KeyTypeSupported(int32_t type) { return (type >= 1 && type <= 7) || (type >= 13 && type <= 18); }
 
-void NotAvailable(const char* builtin) {
-    Error_ReportRuntime("%s() - sequences and animation curves are not available in this runner", builtin);
-}
-
 KW_RESOURCE_BUILTIN(F_SequenceCreate) {
     Value_SetReal(result, -1);
-    Error_ReportRuntime("sequence_create() - could not create new sequence");
+    CSequence* s = SequenceManager::GetSequence(SequenceManager::Create(nullptr, 0));
+    if (s == nullptr) {
+        Error_ReportRuntime("sequence_create() - could not create new sequence");
+        return;
+    }
+    ResultObject(result, s);
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceDestroy) {
@@ -66,7 +69,16 @@ KW_RESOURCE_BUILTIN(F_SequenceDestroy) {
         Error_ReportRuntime("sequence_destroy() - requires a sequence ID or object");
         return;
     }
-    if (!SequenceArg(args, 0)) Error_ReportRuntime("sequence_destroy() - specified sequence not valid");
+    CSequence* s = SequenceArg(args, 0);
+    if (s == nullptr || !SequenceManager::Contains(s)) {
+        Error_ReportRuntime("sequence_destroy() - specified sequence not valid");
+        return;
+    }
+    if (s->fromPackage) {
+        Error_ReportRuntime("sequence_destroy() - can't delete a sequence created in the IDE");
+        return;
+    }
+    SequenceManager::Destroy(s->index);
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceExists) {
@@ -75,8 +87,12 @@ KW_RESOURCE_BUILTIN(F_SequenceExists) {
         Error_ReportRuntime("sequence_exists() - requires a sequence ID or struct");
         return;
     }
-    if (Value_Kind(&args[0]) != VALUE_OBJECT) Arg_GetRef(args, 0, REF_SEQUENCE, kSequenceTableSize, nullptr, true, true);
-    Value_SetReal(result, 0);
+    if (Value_Kind(&args[0]) == VALUE_OBJECT) {
+        Value_SetReal(result, SequenceManager::Contains(args[0].obj) ? 1 : 0);
+        return;
+    }
+    const int32_t i = Arg_GetRef(args, 0, REF_SEQUENCE, SequenceManager::Capacity(), nullptr, true, true);
+    Value_SetReal(result, Sequence_Exists(i) ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceGet) {
@@ -85,7 +101,12 @@ KW_RESOURCE_BUILTIN(F_SequenceGet) {
         Error_ReportRuntime("sequence_get() - requires a sequence ID");
         return;
     }
-    if (!SequenceArg(args, 0)) Error_ReportRuntime("sequence_get() - specified sequence not valid");
+    CSequence* s = SequenceArg(args, 0);
+    if (s == nullptr) {
+        Error_ReportRuntime("sequence_get() - specified sequence not valid");
+        return;
+    }
+    ResultObject(result, s);
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceGetObjects) {
@@ -94,7 +115,19 @@ KW_RESOURCE_BUILTIN(F_SequenceGetObjects) {
         Error_ReportRuntime("sequence_get_objects() - wrong number of arguments");
         return;
     }
-    SequenceArg(args, 0);
+    CSequence* s = SequenceArg(args, 0);
+    if (s == nullptr) return;
+    const std::vector<int32_t> objects = SequenceGetObjects(s);
+    Value_Free(result);
+    result->kind = VALUE_ARRAY;
+    result->flags = 0;
+    result->arr = Array_Create();
+    for (int32_t i = int32_t(objects.size()) - 1; i >= 0; --i) {
+        RValue* slot = Array_PrepareForWrite(result, i);
+        if (slot == nullptr) return;
+        Value_Free(slot);
+        Value_InitRefTyped(slot, REF_OBJECT, objects[size_t(i)]);
+    }
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceInstanceOverrideObject) {
@@ -103,9 +136,15 @@ KW_RESOURCE_BUILTIN(F_SequenceInstanceOverrideObject) {
         Error_ReportRuntime("sequence_instance_override_object() - wrong number of arguments");
         return;
     }
-    if (!IsStructOfKind(&args[0], kObjectKindSequenceInstance)) {
+    ZBObjectBase* o = Sequence_ObjectOfKind(&args[0], kObjectKindSequenceInstance);
+    if (o == nullptr) {
         Error_ReportRuntime("sequence_instance_override_object() - specified sequence instance is not valid");
+        return;
     }
+    auto* inst = static_cast<CSequenceInstance*>(o);
+    if (SequenceManager::GetSequence(inst->sequence) == nullptr) return;
+    const int32_t object = Arg_GetRef(args, 1, REF_OBJECT, Object_Count(), nullptr, false, false);
+    SequenceInstance_OverrideObject(inst, object, Arg_GetInt32(args, 2));
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceTrackNew) {
@@ -114,11 +153,13 @@ KW_RESOURCE_BUILTIN(F_SequenceTrackNew) {
         Error_ReportRuntime("sequencetrack_new() - requires a type parameter");
         return;
     }
-    if (!TrackTypeSupported(Arg_GetInt32(args, 0))) {
+    const int32_t type = Arg_GetInt32(args, 0);
+    CSequenceBaseTrack* track = TrackTypeSupported(type) ? SequenceTrack_Create(type) : nullptr;
+    if (track == nullptr) {
         Error_ReportRuntime("Unsupported track type");
         return;
     }
-    NotAvailable("sequence_track_new");
+    ResultObject(result, track);
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceKeyframeNew) {
@@ -127,11 +168,12 @@ KW_RESOURCE_BUILTIN(F_SequenceKeyframeNew) {
         Error_ReportRuntime("sequencekeyframe_new() - requires a type parameter");
         return;
     }
-    if (!KeyTypeSupported(Arg_GetInt32(args, 0))) {
+    const int32_t type = Arg_GetInt32(args, 0);
+    if (!KeyTypeSupported(type)) {
         Error_ReportRuntime("Unsupported keyframe type");
         return;
     }
-    NotAvailable("sequence_keyframe_new");
+    ResultObject(result, new Keyframe(type));
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceKeyframeDataNew) {
@@ -140,16 +182,23 @@ KW_RESOURCE_BUILTIN(F_SequenceKeyframeDataNew) {
         Error_ReportRuntime("sequencekeyframedata_new() - requires a type parameter");
         return;
     }
-    if (!KeyTypeSupported(Arg_GetInt32(args, 0))) {
+    const int32_t type = Arg_GetInt32(args, 0);
+    CTrackKeyBase* key = KeyTypeSupported(type) ? TrackKey_Create(type) : nullptr;
+    if (key == nullptr) {
         Error_ReportRuntime("Unsupported keyframe type");
         return;
     }
-    NotAvailable("sequence_keyframedata_new");
+    ResultObject(result, key);
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveCreate) {
     Value_SetReal(result, -1);
-    Error_ReportRuntime("animcurve_create() - could not create new curve");
+    CAnimCurve* c = AnimCurveManager::Create();
+    if (c == nullptr) {
+        Error_ReportRuntime("animcurve_create() - could not create new curve");
+        return;
+    }
+    ResultObject(result, c);
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveDestroy) {
@@ -158,7 +207,16 @@ KW_RESOURCE_BUILTIN(F_AnimCurveDestroy) {
         Error_ReportRuntime("animcurve_destroy() - requires a curve ID or object");
         return;
     }
-    if (!CurveArg(args, 0)) Error_ReportRuntime("animcurve_destroy() - specified curve not valid");
+    CAnimCurve* c = CurveArg(args, 0);
+    if (c == nullptr || !AnimCurveManager::Contains(c)) {
+        Error_ReportRuntime("animcurve_destroy() - specified curve not valid");
+        return;
+    }
+    if (c->fromPackage) {
+        Error_ReportRuntime("animcurve_destroy() - can't delete a curve created in the IDE");
+        return;
+    }
+    AnimCurveManager::Destroy(c);
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveExists) {
@@ -167,8 +225,13 @@ KW_RESOURCE_BUILTIN(F_AnimCurveExists) {
         Error_ReportRuntime("animcurve_exists() - requires an animcurve ID or struct");
         return;
     }
-    if (Value_Kind(&args[0]) != VALUE_OBJECT) Arg_GetRef(args, 0, REF_ANIMCURVE, kCurveTableSize, nullptr, true, true);
-    Value_SetReal(result, 0);
+    if (Value_Kind(&args[0]) == VALUE_OBJECT) {
+        ZBObjectBase* o = Sequence_ObjectOfKind(&args[0], kObjectKindAnimCurve);
+        Value_SetReal(result, o != nullptr && AnimCurveManager::Contains(static_cast<CAnimCurve*>(o)) ? 1 : 0);
+        return;
+    }
+    const int32_t i = Arg_GetRef(args, 0, REF_ANIMCURVE, AnimCurveManager::Capacity(), nullptr, true, true);
+    Value_SetReal(result, AnimCurve_Exists(i) ? 1 : 0);
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveGet) {
@@ -177,7 +240,21 @@ KW_RESOURCE_BUILTIN(F_AnimCurveGet) {
         Error_ReportRuntime("animcurve_get() - requires a curve ID");
         return;
     }
-    if (!CurveArg(args, 0)) Error_ReportRuntime("animcurve_get() - specified curve not valid");
+    CAnimCurve* c = CurveArg(args, 0);
+    if (c == nullptr) {
+        Error_ReportRuntime("animcurve_get() - specified curve not valid");
+        return;
+    }
+    ResultObject(result, c);
+}
+
+// The first channel with exactly that name, or -1.
+int32_t ChannelIndexByName(const CAnimCurve* c, const char* name) {
+    for (size_t i = 0; i < c->channels.size(); ++i) {
+        const CAnimCurveChannel* ch = c->channels[i];
+        if (ch != nullptr && ch->name != nullptr && strcmp(ch->name, name) == 0) return int32_t(i);
+    }
+    return -1;
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveGetChannel) {
@@ -186,11 +263,34 @@ KW_RESOURCE_BUILTIN(F_AnimCurveGetChannel) {
         Error_ReportRuntime("animcurve_get_channel() - wrong number of arguments");
         return;
     }
-    // A curve index that names no curve leaves -1 without a report.
-    if (Value_Kind(&args[0]) == VALUE_OBJECT && !IsStructOfKind(&args[0], kObjectKindAnimCurve)) {
-        Error_ReportRuntime(
-            "animcurve_get_channel() - invalid object specified as curve object (either null or wrong type)");
+    CAnimCurve* c;
+    if (Value_Kind(&args[0]) == VALUE_OBJECT) {
+        ZBObjectBase* o = Sequence_ObjectOfKind(&args[0], kObjectKindAnimCurve);
+        if (o == nullptr) {
+            Error_ReportRuntime(
+                "animcurve_get_channel() - invalid object specified as curve object (either null or wrong type)");
+            return;
+        }
+        c = static_cast<CAnimCurve*>(o);
+    } else {
+        c = AnimCurveManager::Get(Arg_GetInt32(args, 0));
     }
+    if (c == nullptr) return;
+    if (Value_Kind(&args[1]) == VALUE_STRING) {
+        const int32_t i = ChannelIndexByName(c, Value_GetText(&args[1]));
+        if (i >= 0) ResultObject(result, c->channels[size_t(i)]);
+        return;
+    }
+    const int32_t i = Arg_GetInt32(args, 1);
+    if (i < 0 || size_t(i) >= c->channels.size()) {
+        Error_ReportRuntime("animcurve_get_channel() - specified channel index out of range");
+        return;
+    }
+    if (c->channels[size_t(i)] == nullptr) {
+        Error_ReportRuntime("animcurve_get_channel() - specified channel is invalid");
+        return;
+    }
+    ResultObject(result, c->channels[size_t(i)]);
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveGetChannelIndex) {
@@ -199,7 +299,16 @@ KW_RESOURCE_BUILTIN(F_AnimCurveGetChannelIndex) {
         Error_ReportRuntime("animcurve_get_channel_index() - wrong number of arguments");
         return;
     }
-    if (!CurveArg(args, 0)) Error_ReportRuntime("animcurve_get() - specified curve not valid");
+    CAnimCurve* c = CurveArg(args, 0);
+    if (c == nullptr) {
+        Error_ReportRuntime("animcurve_get() - specified curve not valid");
+        return;
+    }
+    if (Value_Kind(&args[1]) != VALUE_STRING) {
+        Error_ReportRuntime("animcurve_get_channel() - second parameter must be channel name");
+        return;
+    }
+    Value_SetReal(result, ChannelIndexByName(c, Value_GetText(&args[1])));
 }
 
 KW_RESOURCE_BUILTIN(F_AnimCurveChannelEvaluate) {
@@ -208,29 +317,26 @@ KW_RESOURCE_BUILTIN(F_AnimCurveChannelEvaluate) {
         Error_ReportRuntime("animcurve_channel_evaluate() - wrong number of arguments");
         return;
     }
-    if (!IsStructOfKind(&args[0], kObjectKindAnimCurveChannel)) {
+    ZBObjectBase* o = Sequence_ObjectOfKind(&args[0], kObjectKindCurveChannel);
+    if (o == nullptr) {
         Error_ReportRuntime("animcurve_channel_evaluate() - first parameter is not valid animation curve channel");
+        return;
     }
+    Value_SetReal(result, static_cast<CAnimCurveChannel*>(o)->Evaluate(Arg_GetFloat(args, 1)));
 }
 
-KW_RESOURCE_BUILTIN(F_AnimCurveChannelNew) {
-    Value_SetReal(result, -1);
-    NotAvailable("animcurve_channel_new");
-}
+KW_RESOURCE_BUILTIN(F_AnimCurveChannelNew) { ResultObject(result, new CAnimCurveChannel()); }
 
-KW_RESOURCE_BUILTIN(F_AnimCurvePointNew) {
-    Value_SetReal(result, -1);
-    NotAvailable("animcurve_point_new");
-}
+KW_RESOURCE_BUILTIN(F_AnimCurvePointNew) { ResultObject(result, new CCurvePoint()); }
 
 }  // namespace
 
-int32_t ResourceSequence_FindByName(const char*) { return -1; }
-const char* ResourceSequence_GetName(int32_t) { return nullptr; }
-void ResourceSequence_CollectIds(std::vector<int32_t>*) {}
-int32_t ResourceCurve_FindByName(const char*) { return -1; }
-const char* ResourceCurve_GetName(int32_t) { return nullptr; }
-void ResourceCurve_CollectIds(std::vector<int32_t>*) {}
+int32_t ResourceSequence_FindByName(const char* name) { return Sequence_FindByName(name); }
+const char* ResourceSequence_GetName(int32_t index) { return Sequence_GetName(index); }
+void ResourceSequence_CollectIds(std::vector<int32_t>* out) { Sequence_ListIds(out); }
+int32_t ResourceCurve_FindByName(const char* name) { return AnimCurve_Find(name); }
+const char* ResourceCurve_GetName(int32_t index) { return AnimCurve_GetName(index); }
+void ResourceCurve_CollectIds(std::vector<int32_t>* out) { AnimCurve_ListIds(out); }
 
 void ResourceSequence_RegisterBuiltins() {
     Builtin_Register("animcurve_create", F_AnimCurveCreate, 0);

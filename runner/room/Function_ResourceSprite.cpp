@@ -20,6 +20,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Resource_Internal.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
@@ -534,8 +535,24 @@ int32_t PagesOf(RValue* args, int i, const char* builtin, bool prefetch) {
         return -1;
     }
     if (IsSkeleton(s)) {
-        // Skeleton sprites carry no skeleton in this runner, so no atlas pages.
-        Console_Printf("%s: spine sprite does not have skeleton (sprite id %d)\n", builtin, index);
+        // A skeleton sprite's textures are its atlas pages'.
+        const auto* skeleton = static_cast<const CSkeletonSprite*>(s->skeleton);
+        if (skeleton == nullptr || !skeleton->IsLoaded()) {
+            Console_Printf("%s: spine sprite does not have skeleton (sprite id %d)\n", builtin, index);
+            return -1;
+        }
+        for (int32_t p = 0; p < skeleton->GetAtlasPageCount(); ++p) {
+            const int32_t id = skeleton->GetAtlasPageTexture(p);
+            if (id < 0) {
+                Console_Printf("%s: spine sprite atlas texture not valid (sprite id %d)\n", builtin, index);
+                continue;
+            }
+            if (prefetch) {
+                GR_Texture_Get(id, false, true, true);
+            } else if (const TextureSlot* slot = GR_Texture_Lookup(id); slot != nullptr && !slot->borrowed) {
+                GR_Texture_ReleaseDeviceTexture(id);
+            }
+        }
         return -1;
     }
     if (prefetch) {

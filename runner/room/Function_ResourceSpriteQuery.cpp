@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "runner/code/Code_Array.h"
@@ -16,6 +17,8 @@
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Resource_Internal.h"
+#include "runner/sequence/Skeleton.h"
+#include "runner/sequence/SkeletonKit.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -83,9 +86,112 @@ void AddFrames(ZBObjectBase* info, const CSprite* s) {
     }
 }
 
+// Element i of the owner's list member `key` becomes the value made by
+// `make(i)`; the member is the number 0 when the list has no element (or an
+// empty array when `alwaysArray`).
+template <class Make>
+void AddList(ZBObjectBase* owner, const char* key, int32_t count, bool alwaysArray, Make make) {
+    if (count <= 0 && !alwaysArray) {
+        owner->AddInt(key, 0, kPut);
+        return;
+    }
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    RValue* list = owner->AddValue(key, &undefined, kPut);
+    if (count <= 0) {
+        Array_CreateFromReals(list, 0, nullptr);
+        return;
+    }
+    for (int32_t i = count - 1; i >= 0; --i) {
+        RValue v = make(i);
+        Value_SetArrayElement(list, &v, owner, i);
+        Value_Free(&v);
+    }
+}
+
+RValue TextValue(const std::string& text) {
+    RValue v;
+    Value_InitString(&v, text.c_str());
+    return v;
+}
+
+RValue StructValue(ZBObjectBase* object) {
+    RValue v;
+    Value_InitObject(&v, object);
+    return v;
+}
+
+// A skeleton sprite's atlas pages, and with its data loaded its animation and
+// skin names, bones and slots.
+void AddSkeleton(ZBObjectBase* info, const CSprite* s) {
+    const auto* skeleton = static_cast<const CSkeletonSprite*>(s->skeleton);
+    if (skeleton == nullptr) return;
+    const int32_t pages = skeleton->GetAtlasPageCount();
+    info->AddInt("num_atlas", pages, kPut);
+    AddList(info, "atlas_textures", pages, false, [&](int32_t n) {
+        RValue v;
+        Value_InitReal(&v, skeleton->GetAtlasPageTexture(n));
+        return v;
+    });
+    info->AddBool("premultiplied", skeleton->premultiplied, kPut);
+    const sk::SkeletonData* data = skeleton->data;
+    if (data == nullptr) return;
+    AddList(info, "animation_names", int32_t(data->animations.size()), false,
+            [&](int32_t i) { return TextValue(data->animations[size_t(i)]->name); });
+    AddList(info, "skin_names", int32_t(data->skins.size()), false,
+            [&](int32_t i) { return TextValue(data->skins[size_t(i)]->name); });
+    AddList(info, "bones", int32_t(data->bones.size()), false, [&](int32_t i) {
+        const sk::BoneData& b = *data->bones[size_t(i)];
+        ZBObjectBase* bone = NewStruct();
+        RootHold hold(bone);
+        RValue parent;
+        if (b.parent != nullptr) Value_InitString(&parent, b.parent->name.c_str());
+        else Value_InitUndefined(&parent);
+        bone->AddValue("parent", &parent, kPut);
+        Value_Free(&parent);
+        bone->AddString("name", b.name.c_str(), kPut);
+        bone->AddInt("index", b.index, kPut);
+        bone->AddReal("length", b.length, kPut);
+        bone->AddReal("x", b.x, kPut);
+        bone->AddReal("y", b.y, kPut);
+        bone->AddReal("rotation", b.rotation, kPut);
+        bone->AddReal("scale_x", b.scaleX, kPut);
+        bone->AddReal("scale_y", b.scaleY, kPut);
+        // The skeleton kit keeps no shear and inherits every transform.
+        bone->AddReal("shear_x", 0, kPut);
+        bone->AddReal("shear_y", 0, kPut);
+        bone->AddInt("transform_mode", 0, kPut);
+        return StructValue(bone);
+    });
+    AddList(info, "slots", int32_t(data->slots.size()), false, [&](int32_t i) {
+        const sk::SlotData& d = *data->slots[size_t(i)];
+        ZBObjectBase* slot = NewStruct();
+        RootHold hold(slot);
+        slot->AddString("name", d.name.c_str(), kPut);
+        slot->AddInt("index", d.index, kPut);
+        slot->AddString("bone", d.bone != nullptr ? d.bone->name.c_str() : "(none)", kPut);
+        slot->AddString("attachment", d.attachmentName.c_str(), kPut);
+        slot->AddReal("red", d.colour.r, kPut);
+        slot->AddReal("green", d.colour.g, kPut);
+        slot->AddReal("blue", d.colour.b, kPut);
+        slot->AddReal("alpha", d.colour.a, kPut);
+        slot->AddInt("blend_mode", d.blendMode, kPut);
+        if (d.hasDark) {
+            slot->AddReal("dark_red", d.dark.r, kPut);
+            slot->AddReal("dark_green", d.dark.g, kPut);
+            slot->AddReal("dark_blue", d.dark.b, kPut);
+            slot->AddReal("dark_alpha", d.dark.a, kPut);
+        }
+        const std::vector<std::string> names = skeleton->GetSlotAttachmentNames(d.name.c_str());
+        AddList(slot, "attachments", int32_t(names.size()), true,
+                [&](int32_t n) { return TextValue(names[size_t(n)]); });
+        return StructValue(slot);
+    });
+}
+
 // A sprite that does not exist leaves the result as it was. Sprites carry no
-// sequence or skeleton data here, so the playback settings are the sprite's
-// own and "frame_info" and "messages" are undefined.
+// sequence of their own here, so the playback settings are the sprite's own
+// and "frame_info" and "messages" are undefined.
 KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
     const CSprite* s = Sprite_Get(Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, true, false));
     if (s == nullptr) return;
@@ -113,6 +219,7 @@ KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
     info->AddBool("rotated_bounds", s->collisionKind == kCollisionRotatedRectangle, kPut);
     info->AddInt("num_masks", s->masks != nullptr ? s->maskCount : s->packageMaskCount, kPut);
     if (s->kind == kSpriteKindBitmap) AddFrames(info, s);
+    if (s->kind == kSpriteKindSkeleton) AddSkeleton(info, s);
     RValue undefined;
     Value_InitUndefined(&undefined);
     if (s->nineSlice != nullptr) {

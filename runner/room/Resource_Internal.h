@@ -40,10 +40,6 @@ void ResourceAsset_RegisterBuiltins();
 void ResourceSequence_RegisterBuiltins();
 void Tags_RegisterBuiltins();
 
-// Marks the instances of the current room whose collision mask is the sprite,
-// or that have no mask and show the sprite: their boxes are out of date.
-void Room_InvalidateSpriteUsers(int32_t sprite);
-
 // ---- argument readers shared by the rows ----
 // *result (released first) becomes a reference of typeCode to index.
 void Resource_SetRef(RValue* result, uint32_t typeCode, int32_t index);

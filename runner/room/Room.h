@@ -266,5 +266,10 @@ bool Room_SetCurrent(int32_t index);
 void Room_Free();
 void Room_FreeTable();
 
+// Marks the instances of the current room whose collision mask is the sprite,
+// or that have no mask and show the sprite: their boxes are out of date (the
+// sprite's frames changed).
+void Room_InvalidateSpriteUsers(int32_t sprite);
+
 // Registers the room built-ins.
 void Room_RegisterBuiltins();

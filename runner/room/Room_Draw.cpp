@@ -191,7 +191,9 @@ void DrawElements(const DrawRegion& region, CLayer* layer) {
             case LAYER_ELEMENT_SPRITE: DrawSpriteElement(layer, e); break;
             case LAYER_ELEMENT_TILEMAP: Draw_TilemapElement(region, layer, e, 0, 0, 0); break;
             case LAYER_ELEMENT_TILE: DrawTileElement(region, layer, e); break;
-            default: break;  // particles, sequences and text have no drawing here
+            case LAYER_ELEMENT_SEQUENCE: Draw_SequenceElement(region, layer, e); break;
+            case LAYER_ELEMENT_TEXT: Draw_TextElement(region, layer, e); break;
+            default: break;  // particle systems have no drawing here
         }
         if (e == nullptr) break;
     }

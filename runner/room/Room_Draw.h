@@ -44,6 +44,16 @@ void Layer_EndViewportSpace(CLayer* layer);
 void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerElement* element);
 // With a layer the position is the layer offset plus the element's and the
 // depth the current draw depth; without one x, y and z are used as given.
+struct TextEffects;
+// A text block laid out for its frame (-1: none), alignment (horizontal in
+// bits 0-7, vertical in 8-15) and spacings, drawn at the world origin.
+void Draw_TextBlock(const char* text, int32_t font, uint32_t colour, float alpha, float frameWidth, float frameHeight,
+                    int32_t alignment, bool wrap, float charSpacing, float lineSpacing, float paragraphSpacing,
+                    const TextEffects* effects, bool effectsOn);
+// A text element: its block moved by its position, scale, angle and origin.
+void Draw_TextElement(const DrawRegion& region, CLayer* layer, CLayerElement* element);
+// A sequence element: its running sequence's tracks as last evaluated.
+void Draw_SequenceElement(const DrawRegion& region, CLayer* layer, CLayerElement* element);
 void Draw_TilemapElement(const DrawRegion& region, CLayer* layer, CLayerElement* element, float x, float y, float z);
 void Draw_Tile(CBackground* tileset, uint32_t cell, int32_t frame, float x, float y, float z);
 

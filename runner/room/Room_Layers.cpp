@@ -19,6 +19,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/sequence/Sequence.h"
@@ -376,26 +377,11 @@ LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info) {
 // ---- layer scripts ----
 
 CInstance* Layer_GetScriptInstance(bool make) {
-    if (g_layerScriptInstance == nullptr && make) {
-        g_layerScriptInstance = new CInstance(0, 0, 0, Object_InternalIndex(), false);
-        // Nothing else refers to it, so the object container keeps it alive.
-        ObjectContainer_Add(g_layerScriptInstance);
-    }
+    if (g_layerScriptInstance == nullptr && make) g_layerScriptInstance = Instance_MakeInternal();
     return g_layerScriptInstance;
 }
 
-void Layer_ForgetScriptInstance() {
-    // Out of the object container, the collector frees it; one made while the
-    // collector was off has no slot and is freed here.
-    CInstance* inst = g_layerScriptInstance;
-    g_layerScriptInstance = nullptr;
-    if (inst == nullptr) return;
-    // It leaves its object first, so that freeing it later never reaches the
-    // object record of a game that ended.
-    inst->Unlink();
-    ObjectContainer_Remove(inst);
-    if (inst->slotIndex < 0) delete inst;
-}
+void Layer_ForgetScriptInstance() { Instance_ForgetInternal(&g_layerScriptInstance); }
 
 bool Layer_IsScriptUsable(const RValue* value) {
     switch (Value_Kind(value)) {
@@ -416,6 +402,13 @@ bool Layer_IsScriptUsable(const RValue* value) {
 namespace {
 void StoreLayerValue(RValue* slot, const RValue* value) {
     EnsureLayerValueRoot();
+    if (g_layerValueRoot == nullptr) {
+        Value_Assign(slot, value);
+        return;
+    }
+    // The root marks what layers hold: the write barrier must see it as the
+    // container, or a young collection frees a new value an old root holds.
+    RootHold container(g_layerValueRoot);
     Value_Assign(slot, value);
 }
 }  // namespace
@@ -464,6 +457,7 @@ void Layer_RunScript(int32_t layerId, const RValue* value, int32_t eventType, in
     if (id == -1) return;
     if (id < 100000) id += 100000;
     CInstance* runner = Layer_GetScriptInstance(true);
+    if (runner == nullptr) return;  // no package loaded: no internal object
     runner->instanceFlags |= kInstOnLayer;
     runner->layerId = layerId;
     struct Detach {
@@ -876,6 +870,8 @@ void LayerElement_Reset(CRoom* room, CLayerElement* e) {
             break;
         case LAYER_ELEMENT_SEQUENCE:
             if (room != nullptr) room->RemoveSequenceElementId(e->id);
+            SequenceManager::CallInstanceEvent(SequenceManager::GetInstance(e->sequence.sequenceInstance),
+                                               kSequenceEventCleanUp, 0);
             SequenceManager::DestroyInstance(e->sequence.sequenceInstance);
             e->sequence.sequenceInstance = -1;
             break;

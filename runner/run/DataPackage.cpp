@@ -22,6 +22,8 @@
 #include "runner/run/Options.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/TexturePages.h"
+#include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sprite/Sprite.h"
 
 namespace {
@@ -111,7 +113,7 @@ const ChunkEntry kChunkTable[] = {
     {"KWEN", GameEnd_ReadChunk},  // code ids run on the global object at game end
     {"TGIN", TextureGroups_Read},  // texture groups
     {"TMLN", TimeLine_LoadChunk},
-    {"SEQN", nullptr},  // sequences
+    {"SEQN", Sequence_LoadChunk},  // sequences
     {"OPTN", Options_Read},
     {"AUDO", AudioData_LoadChunk},  // sound data of audio group 0
     {"AGRP", AudioGroup_LoadChunk},  // audio groups
@@ -126,7 +128,7 @@ const ChunkEntry kChunkTable[] = {
     {"FONT", Font_LoadChunk},
     {"SCPT", Script_ReadChunk},
     {"SPRT", Sprite_LoadChunk},
-    {"ACRV", nullptr},  // animation curves
+    {"ACRV", AnimCurve_LoadChunk},  // animation curves
 };
 
 const ChunkEntry* FindChunkEntry(const char* tag) {

@@ -35,6 +35,7 @@
 #include "runner/run/Window.h"
 #include "runner/net/Wallpaper.h"
 #include "runner/run/CommandLine.h"
+#include "runner/sequence/Sequence.h"
 
 GameSpeed g_GameSpeed;
 MainLoopTiming g_MainLoopTiming;
@@ -72,7 +73,6 @@ void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
 void NetworkingEvents() {}
-void LayerEffectsAndSequences() {}
 void BroadcastEvents() {}
 void ParticlesUpdate() {}
 void VideoFrameWork() {}
@@ -282,6 +282,7 @@ void DoAStep() {
     }
 
     EffectsManager::Step(CurrentRoom);
+    SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 1);
     Events_Step(kStepBegin);
     if (StopStep()) return;
     NetworkingEvents();
@@ -298,7 +299,9 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Mouse();
     if (StopStep()) return;
-    LayerEffectsAndSequences();
+    SequenceRoom_Update(CurrentRoom);
+    if (StopStep()) return;
+    SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 0);
     Events_Step(kStepNormal);
     if (StopStep()) return;
     BroadcastEvents();
@@ -310,6 +313,7 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Collisions();
     if (StopStep()) return;
+    SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 2);
     Events_Step(kStepEnd);
     if (StopStep()) return;
     ParticlesUpdate();

@@ -274,6 +274,7 @@ void Room_Start(int32_t index, bool gameStart) {
     if (!existing) RoomModel_RunCreationCode(room);
     Event_PerformAll(EVENT_OTHER, 4);
     FlushAndRemove();
+    EffectsManager::RoomStart(room);
     g_RoomJustStarted = true;
 }
 
@@ -411,6 +412,7 @@ bool MainLoop_HandleRoomChange() {
 void Game_End() {
     try {
         Room_End(true);
+        EffectsManager::Shutdown();
         for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
         CurrentRoom = nullptr;
         Room_Current = -1;

@@ -11,6 +11,7 @@
 #include "runner/function/Function_Method.h"
 #include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
+#include "runner/gfx/Effects.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Main.h"
@@ -34,6 +35,9 @@
 
 void Runner_Finalise() {
     try {
+        // The rooms' effect layers let their effects go while the rooms
+        // exist, and the effects' constructor instance leaves its object.
+        EffectsManager::Shutdown();
         RoomLife_Shutdown();
         Audio_Quit();
         IO_Shutdown();

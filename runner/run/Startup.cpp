@@ -214,6 +214,7 @@ bool Runner_PrepareGame(bool gamePrepare) {
     }
     Console_Printf("TimeLine_Prepare() \n");
     TimeLine_Prepare();
+    Sequence_BindEventMethods();
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
     Console_Printf("Room_Prepare() \n");
@@ -285,6 +286,8 @@ void Runner_Reset() {
     Gif_CloseAll();
     AsyncBuffer_Reset();
     GameSave_Reset();
+    // The rooms' effect layers let their effects go while the rooms exist.
+    EffectsManager::Shutdown();
     RoomLife_Shutdown();
     // The cameras' script instance leaves its object before the objects go.
     Camera_FreeAll();
@@ -295,9 +298,8 @@ void Runner_Reset() {
     Surface_ReleaseAllTextures();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
-    SequenceManager::Clear();
+    Sequence_FreeAll();
     UILayer_Clear();
-    EffectsManager::Shutdown();
     Effects_Clear();
     Code_FreeTable();
     Path_FreeAll();

@@ -2,25 +2,34 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
+#include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/KeyframeStore.h"
+#include "runner/sequence/SequenceTrack.h"
+#include "runner/sequence/Sequence_Internal.h"
+
+const char* const kSequenceEventMembers[kSequenceEventMemberCount] = {
+    "event_create",     "event_destroy",   "event_clean_up",     "event_step",
+    "event_step_begin", "event_step_end",  "event_async_system", "event_broadcast_message",
+};
 
 namespace {
 
 std::vector<CSequence*> g_sequences;
 std::vector<CSequenceInstance*> g_instances;
+int32_t g_packageSequences = 0;
 
-// Registered with the collector and kept alive by the object container while
-// a table holds it.
+// Kept alive by the object container while a table holds it.
 void Keep(ZBObjectBase* object) {
-    GC_RegisterObject(object);
-    Struct_SetupPlain(object);
-    ObjectContainer_Add(object);
+    if (g_GCEnabled) ObjectContainer_Add(object);
 }
 
 // Out of the object container: the collector frees it once nothing refers to
@@ -41,21 +50,37 @@ int32_t FirstFree(std::vector<T*>* table) {
 
 }  // namespace
 
-CSequence::CSequence() : ZBObjectBase(0, VALUE_UNSET) {}
+CSequence::CSequence() {
+    kind = kObjectKindSequence;
+    messageEvents = KeyframeStore_Create(SEQ_KEY_MESSAGE);
+    moments = KeyframeStore_Create(SEQ_KEY_MOMENT);
+    GC_WriteBarrier(this, messageEvents);
+    GC_WriteBarrier(this, moments);
+    SequenceProps_SetupSequence(this);
+    for (const char* member : kSequenceEventMembers) AddReal(member, -1, kPropertyPut);
+}
 
-CSequence::~CSequence() { Memory_Free(name, 0); }
+CSequence::~CSequence() {
+    if (!g_GCEnabled) {
+        delete messageEvents;
+        delete moments;
+    }
+    Memory_Free(name);
+}
 
-CSequenceInstance::CSequenceInstance() : ZBObjectBase(0, VALUE_UNSET) {}
+bool CSequence::Mark() {
+    if (!ZBObjectBase::Mark()) return false;
+    if (messageEvents != nullptr) GC_QueueMark(messageEvents, false);
+    if (moments != nullptr) GC_QueueMark(moments, false);
+    for (CSequenceBaseTrack* t = lastTrack; t != nullptr; t = t->prevSibling) GC_QueueMark(t, false);
+    return true;
+}
 
-void CSequenceInstance::Pause() { paused = true; }
-
-void CSequenceInstance::Resume() { paused = false; }
 
 int32_t SequenceManager::Create(const char* name, float length) {
     const int32_t index = FirstFree(&g_sequences);
     auto* s = new CSequence();
     Keep(s);
-    s->className = "Sequence";
     s->index = index;
     s->name = String_Duplicate(name != nullptr ? name : "");
     s->length = length;
@@ -68,20 +93,31 @@ CSequence* SequenceManager::GetSequence(int32_t index) {
     return g_sequences[size_t(index)];
 }
 
+bool SequenceManager::Contains(const ZBObjectBase* object) {
+    return object != nullptr && std::find(g_sequences.begin(), g_sequences.end(), object) != g_sequences.end();
+}
+
 int32_t SequenceManager::FindByName(const char* name) {
     if (name == nullptr) return -1;
     for (CSequence* s : g_sequences) {
-        if (s != nullptr && strcmp(s->name, name) == 0) return s->index;
+        if (s != nullptr && s->name != nullptr && strcmp(s->name, name) == 0) return s->index;
     }
     return -1;
+}
+
+int32_t SequenceManager::Capacity() { return int32_t(g_sequences.size()); }
+
+void SequenceManager::Destroy(int32_t index) {
+    CSequence* s = GetSequence(index);
+    if (s == nullptr) return;
+    g_sequences[size_t(index)] = nullptr;
+    LetGo(s);
 }
 
 CSequenceInstance* SequenceManager::CreateInstance() {
     const int32_t id = FirstFree(&g_instances);
     auto* inst = new CSequenceInstance();
     Keep(inst);
-    inst->kind = kObjectKindSequenceInstance;
-    inst->className = "SequenceInstance";
     inst->id = id;
     g_instances[size_t(id)] = inst;
     return inst;
@@ -92,14 +128,15 @@ CSequenceInstance* SequenceManager::GetInstance(int32_t id) {
     return g_instances[size_t(id)];
 }
 
+void SequenceInstance_Release(CSequenceInstance* instance, bool endOfGame);
+
 void SequenceManager::DestroyInstance(int32_t id) {
     CSequenceInstance* inst = GetInstance(id);
     if (inst == nullptr) return;
+    SequenceInstance_Release(inst, false);
     g_instances[size_t(id)] = nullptr;
     LetGo(inst);
 }
-
-void SequenceManager::CallInstanceEvent(CSequenceInstance*, int32_t, int32_t) {}
 
 int32_t SequenceManager::InstanceCount() {
     int32_t n = 0;
@@ -109,7 +146,10 @@ int32_t SequenceManager::InstanceCount() {
 
 void SequenceManager::Clear() {
     for (CSequenceInstance*& inst : g_instances) {
-        if (inst != nullptr) LetGo(inst);
+        if (inst != nullptr) {
+            SequenceInstance_Release(inst, true);
+            LetGo(inst);
+        }
         inst = nullptr;
     }
     g_instances.clear();
@@ -118,19 +158,97 @@ void SequenceManager::Clear() {
         s = nullptr;
     }
     g_sequences.clear();
+    g_packageSequences = 0;
 }
 
 CSequence* Arg_GetSequence(const RValue* args, int i) {
     const RValue* v = &args[i];
     switch (Value_Kind(v)) {
         case VALUE_OBJECT:
-            for (CSequence* s : g_sequences) {
-                if (s != nullptr && static_cast<ZBObjectBase*>(s) == v->obj) return s;
-            }
-            return nullptr;
+            return SequenceManager::Contains(v->obj) ? static_cast<CSequence*>(v->obj) : nullptr;
         case VALUE_STRING:
             return SequenceManager::GetSequence(SequenceManager::FindByName(Arg_GetString(args, i)));
         default:
             return SequenceManager::GetSequence(int32_t(Arg_GetRefIndex(args, i, REF_SEQUENCE, true)));
     }
+}
+
+bool Sequence_Exists(int32_t index) { return SequenceManager::GetSequence(index) != nullptr; }
+
+const char* Sequence_GetName(int32_t index) {
+    const CSequence* s = SequenceManager::GetSequence(index);
+    return s != nullptr ? s->name : nullptr;
+}
+
+int32_t Sequence_FindByName(const char* name) { return SequenceManager::FindByName(name); }
+
+void Sequence_ListIds(std::vector<int32_t>* out) {
+    for (size_t i = 0; i < g_sequences.size(); ++i)
+        if (g_sequences[i] != nullptr) out->push_back(int32_t(i));
+}
+
+int32_t Sequence_PackageCount() { return g_packageSequences; }
+
+// Places a package sequence at slot index (the table grows to hold it).
+void Sequence_PlaceAt(CSequence* s, int32_t index) {
+    if (size_t(index) >= g_sequences.size()) g_sequences.resize(size_t(index) + 1, nullptr);
+    if (CSequence* occupant = g_sequences[size_t(index)]) {
+        // A sequence made before the chunk moves out of the package's slots.
+        const int32_t to = FirstFree(&g_sequences);  // not index: that slot is taken
+        g_sequences[size_t(to)] = occupant;
+        occupant->index = to;
+    }
+    g_sequences[size_t(index)] = s;
+    s->index = index;
+    Keep(s);
+}
+
+void Sequence_SetPackageCount(int32_t count) { g_packageSequences = count; }
+
+bool Sequence_BindEventMethods() {
+    int32_t methodId = -1;
+    BuiltinRoutine method = nullptr;
+    if (Function_FindIdByName("method", &methodId)) Builtin_GetEntry(methodId, nullptr, &method, nullptr);
+    auto makeMethod = [&](int32_t functionId, RValue* out) {
+        Value_InitUndefined(out);
+        if (method == nullptr) return false;
+        RValue args[2];
+        Value_InitUndefined(&args[0]);
+        Value_InitReal(&args[1], functionId);
+        method(out, nullptr, nullptr, 2, args);
+        return Value_Kind(out) == VALUE_OBJECT && out->obj != nullptr && out->obj->kind == OBJECT_KIND_METHOD;
+    };
+    for (CSequence* s : g_sequences) {
+        if (s == nullptr) continue;
+        for (const auto& e : s->eventMethods) {
+            if (e.first < 0 || e.first > 6) continue;
+            RValue m;
+            if (makeMethod(e.second, &m)) {
+                s->AddValue(kSequenceEventMembers[e.first], &m, kPropertyPut);
+                GC_WriteBarrier(s, m.obj);
+            }
+            Value_Free(&m);
+        }
+        for (Keyframe* k : s->moments->keyframes) {
+            auto* key = static_cast<CMomentEventKey*>(k->FirstKey());
+            if (key == nullptr) continue;
+            int32_t id = -1;
+            RValue m;
+            if (key->eventName != nullptr && Function_FindIdByName(key->eventName, &id) && makeMethod(id, &m)) {
+                key->AddValue("event", &m, kPropertyPut);
+                GC_WriteBarrier(key, m.obj);
+                Value_Free(&m);
+            }
+            Memory_Free(key->eventName);
+            key->eventName = nullptr;
+        }
+    }
+    return true;
+}
+
+void Sequence_FreeAll() {
+    SequenceManager::Clear();
+    AnimCurveManager::Clear();
+    SequenceTrack_ResetSerials();
+    SequenceProps_Reset();
 }

@@ -1,51 +1,93 @@
-// Sequences, in the form the layer built-ins need: the sequence table (name
-// and length of each sequence) and the table of running sequences, each the
-// playback state of one sequence element (head position, direction, speed
-// scale, paused and finished). Tracks, keyframes, evaluation and drawing are
-// not built: a running sequence holds its head where the built-ins put it.
+// Sequences: timeline assets, each a tree of tracks with keyframe stores
+// (SequenceTrack.h, KeyframeStore.h), plus its own message-event and moment
+// keys; and running sequences (sequence instances), the playback state of one
+// sequence element.
 //
-// A running sequence is a managed object (script code holds it as an object
-// value); the running-sequence table keeps it alive through the object
-// container until it is destroyed.
+// The sequence table holds the package's sequences at their chunk positions
+// and those made at run time in the next free slots; the running-sequence
+// table holds one entry per live sequence element. Both keep their objects
+// alive through the object container until they leave the table.
 //
 // Main thread only.
 #pragma once
 
 #include <stdint.h>
 
-#include "runner/code/Code_Object.h"
+#include <utility>
+#include <vector>
+
+#include "runner/sequence/SequenceBase.h"
 
 struct RValue;
-
-// The object kind of a running sequence (never recycled).
-constexpr int32_t kObjectKindSequenceInstance = 14;
+struct DataPackage_Chunk;
+struct SeqCursor;
+class IKeyframeStore;
+class CSequenceBaseTrack;
+class TrackEvalNode;
+struct SequenceInstanceMaps;
+struct CLayerElement;
+class CRoom;
 
 // Sequence events handed to CallInstanceEvent.
 constexpr int32_t kSequenceEventCreate = 0;
 constexpr int32_t kSequenceEventDestroy = 1;
+constexpr int32_t kSequenceEventStep = 3;      // subtype 0 step, 1 begin step, 2 end step
+constexpr int32_t kSequenceEventCleanUp = 12;
+constexpr int32_t kSequenceEventOther = 7;     // subtype 75 system, 76 broadcast
+// The sequence members that receive event methods, by event number.
+constexpr int32_t kSequenceEventMemberCount = 8;
+extern const char* const kSequenceEventMembers[kSequenceEventMemberCount];
 
-class CSequence : public ZBObjectBase {
+// SequencePlaybackMode.
+constexpr int32_t kSequencePlayOnce = 0;
+constexpr int32_t kSequencePlayLoop = 1;
+constexpr int32_t kSequencePlayPingPong = 2;
+
+class CSequence : public CSequenceBaseClass {
 public:
     CSequence();
     ~CSequence() override;
+    bool Mark() override;
 
-    int32_t index = -1;     // slot in the sequence table
-    char* name = nullptr;   // owned
-    float length = 0;       // frames
+    int32_t index = 0;          // slot in the sequence table
+    char* name = nullptr;       // owned
+    int32_t playbackMode = 0;   // SequencePlaybackMode
+    float playbackSpeed = 30.0f;
+    int32_t speedType = 0;      // 0 frames per second, 1 frames per game frame
+    float length = 0;           // frames
+    float xOrigin = 0, yOrigin = 0;
+    float volume = 1.0f;
+    uint32_t reserved[2] = {};  // kept as read from the package
+    bool fromPackage = false;
+    IKeyframeStore* messageEvents;  // message-event keyframes
+    IKeyframeStore* moments;        // moment keyframes
+    CSequenceBaseTrack* lastTrack = nullptr;   // first in list order
+    CSequenceBaseTrack* firstTrack = nullptr;
+    int32_t eventMethodCount = 0;
+    std::vector<std::pair<int32_t, int32_t>> eventMethods;  // event number -> function id
 };
 
-class CSequenceInstance : public ZBObjectBase {
+class CSequenceInstance : public CSequenceBaseClass {
 public:
     CSequenceInstance();
+    ~CSequenceInstance() override;
+    bool Mark() override;
+    void ClearWeakRefs() override;
 
     int32_t id = -1;                 // slot in the running-sequence table
+    TrackEvalNode* evalRoot = nullptr;  // first top-level evaluation node
     int32_t sequence = -1;           // sequence index it plays
     float headPosition = 0;          // frames
     float lastHeadPosition = 0;      // head position before the last advance
     float headDirection = 1;         // 1 forward, -1 backward
     float speedScale = 1;
+    float volume = 1;
     bool paused = false;
     bool finished = false;
+    bool started = false;
+    bool wrapped = false;
+    int32_t elementID = -1;          // last layer element found showing it
+    SequenceInstanceMaps* maps = nullptr;  // owned; made on first use
 
     void Pause();
     void Resume();
@@ -56,14 +98,26 @@ namespace SequenceManager {
 // frames; its index.
 int32_t Create(const char* name, float length);
 CSequence* GetSequence(int32_t index);       // null when none
+bool Contains(const ZBObjectBase* object);   // the pointer stands in the table
 int32_t FindByName(const char* name);        // -1 when none
+// Slots of the sequence table.
+int32_t Capacity();
 // A new running sequence in the first free slot of the running table.
 CSequenceInstance* CreateInstance();
+// Empties a run-time sequence's slot; the collector frees it once unreachable.
+void Destroy(int32_t index);
 CSequenceInstance* GetInstance(int32_t id);  // null when none
 void DestroyInstance(int32_t id);
 // Calls the sequence's event method for the running sequence, when the
-// sequence defines it (sequences built here define none).
+// sequence defines it (event types 0 create, 1 destroy, 3 step with subtype
+// 0, 1 or 2, 12 clean up).
 void CallInstanceEvent(CSequenceInstance* instance, int32_t event, int32_t subtype);
+// Calls the event method of every running sequence of the room's sequence
+// elements that is neither paused nor finished (step events; other 75, 76).
+void DispatchRoomEvents(CRoom* room, int32_t event, int32_t subtype);
+// Advances the element's running sequence by one frame (or, in draw mode,
+// only evaluates it), evaluates its tracks and queues the keys it crossed.
+void UpdateElement(CLayerElement* element, bool drawMode);
 // Running sequences in the table (live ones).
 int32_t InstanceCount();
 // Drops both tables (a new package, shutdown).
@@ -73,3 +127,49 @@ void Clear();
 // The sequence a value names: a sequence object, a sequence name, or a
 // sequence index or reference; null when none.
 CSequence* Arg_GetSequence(const RValue* args, int i);
+
+bool Sequence_Exists(int32_t index);
+const char* Sequence_GetName(int32_t index);  // null when none
+int32_t Sequence_FindByName(const char* name);
+void Sequence_ListIds(std::vector<int32_t>* out);
+// Sequences read from the package (the first slots of the table).
+int32_t Sequence_PackageCount();
+
+// Reads the package's "SEQN" chunk into the sequence table. A chunk whose
+// records run past the package, or hold a track of an unknown kind, is
+// refused (false, with a console line).
+bool Sequence_LoadChunk(const DataPackage_Chunk& chunk);
+// Reads one sequence record at the cursor into the sequence; false (cursor
+// failed) when the record cannot be read whole.
+bool Sequence_LoadRecord(CSequence* sequence, SeqCursor* cursor);
+// Turns the function names read with the sequences into method values:
+// event members and moment "event" members. Run once the code is bound.
+bool Sequence_BindEventMethods();
+// At game end: both sequence tables and the curve table.
+void Sequence_FreeAll();
+
+// The id of the room layer element (a sequence element) that shows the
+// running sequence in the current room, or -1; remembered on the instance.
+int32_t SequenceInstance_FindElementId(CSequenceInstance* instance);
+// The map of the asynchronous event being dispatched (-1 outside one).
+int32_t SequenceInstance_AsyncLoadMap();
+// The distinct object indices the sequence's instance tracks create, nested
+// sequences included, in the order they are met.
+std::vector<int32_t> SequenceGetObjects(CSequence* sequence);
+// Applies the playback mode to a head: clamps (once), wraps (loop) or
+// reflects (ping-pong, turning the direction).
+void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction, bool* finished, bool* wrapped);
+// The room's sequence pass of the frame: updates every sequence element,
+// then delivers the broadcast messages and moments their heads crossed.
+void SequenceRoom_Update(CRoom* room);
+// Pausing and resuming a running sequence pause and resume its voices.
+void SequenceLayer_PauseVoices(CSequenceInstance* instance);
+void SequenceLayer_ResumeVoices(CSequenceInstance* instance);
+
+// Makes the running sequence's instance tracks that create object (-3: every
+// object) use replacement instead: an object index, made by the next walk, or
+// an instance id (10000 and up) that stands in at once. The sequence's own
+// instance of that object is destroyed.
+void SequenceInstance_OverrideObject(CSequenceInstance* instance, int32_t object, int32_t replacement);
+// The map of the sequence event being dispatched (-1 outside one).
+extern int32_t g_SequenceEventDataMap;

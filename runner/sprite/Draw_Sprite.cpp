@@ -11,6 +11,7 @@
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/run/TexturePages.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
 
@@ -104,7 +105,11 @@ void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale,
     s->DrawVectorShapes(Sprite_FrameFor(s, subimage), x, y, xscale, yscale, angle, colour, alpha);
     return;
   }
-  if (s->kind != kSpriteKindBitmap) return;  // no vector-shape or skeleton drawing in this runner
+  if (s->kind == kSpriteKindSkeleton) {
+    Skeleton_DrawSprite(s, subimage, x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
+  if (s->kind != kSpriteKindBitmap) return;
   const int32_t frame = Sprite_FrameFor(s, subimage);
   if (NineSliceOn(s)) {
     NineSlice_Draw(s, x, y, s->width * xscale, s->height * yscale, angle, colour, alpha, frame, false);
@@ -158,8 +163,12 @@ void CSprite::DrawExt(float subimage, float x, float y, float xscale, float ysca
 
 void CSprite::DrawInstance(CInstance* inst) {
   if (inst == nullptr) return;
+  // A skeleton raises its events on the instance it is drawn for.
+  CInstance* previous = Draw_CurrentInstance;
+  Draw_CurrentInstance = inst;
   DrawExtNumbered(this, inst->GetImageIndex(), inst->x, inst->y, inst->imageXScale, inst->imageYScale,
                   inst->imageAngle, inst->imageBlend, inst->imageAlpha, 3, 4);
+  Draw_CurrentInstance = previous;
 }
 
 void CSprite::Draw(float subimage, float x, float y) { DrawNumbered(this, subimage, x, y, 7, 6); }

@@ -19,6 +19,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
+#include "runner/sequence/Skeleton.h"
 
 namespace {
 
@@ -408,8 +409,12 @@ const Row kRows[] = {
 void Draw_Self(CInstance* inst) {
   CSprite* s = Sprite_Get(inst->spriteIndex);
   if (s == nullptr) return;
+  // A skeleton sprite poses and raises its events on the instance drawn.
+  CInstance* previous = Draw_CurrentInstance;
+  Draw_CurrentInstance = inst;
   s->DrawExt(inst->GetImageIndex(), inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle,
              inst->imageBlend, inst->imageAlpha);
+  Draw_CurrentInstance = previous;
 }
 
 void Draw_Sprite(CInstance* inst, int32_t sprite, float subimage, float x, float y) {
@@ -430,7 +435,10 @@ void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, fl
     Error_ReportRuntime("Unable to render sprite %d\n", sprite);
     return;
   }
+  CInstance* previous = Draw_CurrentInstance;
+  Draw_CurrentInstance = inst;
   s->DrawExt(subimage, x, y, xscale, yscale, angle, colour & 0xFFFFFF, alpha);
+  Draw_CurrentInstance = previous;
 }
 
 void Draw_RegisterBuiltins() {

@@ -12,6 +12,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/Bitmap.h"
+#include "runner/sequence/Skeleton.h"
 
 // ---- the sprite ----
 
@@ -55,7 +56,7 @@ void CSprite::Clear() {
   smooth = false;
   bboxMode = kBBoxAutomatic;
   collisionKind = kCollisionMask;
-  skeleton = nullptr;
+  Skeleton_FreeSprite(this);
   vectorData = nullptr;
   vectorVersion = 0;
   sequenceOffset = 0;

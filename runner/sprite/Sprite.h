@@ -289,13 +289,14 @@ class CSprite {
   int32_t textureCount = 0;
   int32_t* textures = nullptr;           // owned texture ids; -1 a freed slot
   TexturePageEntry** frames = nullptr;   // one per frame; in the package unless ownsFrames
-  void* skeleton = nullptr;              // skeleton sprites only (no loader yet)
+  void* skeleton = nullptr;              // kind 2: its CSkeletonSprite, owned
   const uint8_t* packageMasks = nullptr; // first mask byte inside the SPRT record, or null
   const char* name = nullptr;            // the table's text
   const uint8_t* vectorData = nullptr;   // kinds 1 and 3: where the record's vector data starts
   VectorData* vectorRecord = nullptr;   // kind 3: the shapes read from vectorData, owned
   VectorShapes* vectorShapes = nullptr; // kind 1: the items and frames read from vectorData, owned
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
+  int32_t vectorEntryCount = 0;          // kinds 1 and 3: entries in `frames` (the fills' prepared images)
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
   CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it
   Sprite_GCProxy* gcProxy = nullptr;     // while the collector keeps nineSlice; null otherwise

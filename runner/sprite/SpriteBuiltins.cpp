@@ -1,6 +1,7 @@
 #include "runner/sprite/SpriteBuiltins.h"
 
 #include "runner/font/Font.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Colour.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -12,4 +13,5 @@ void Sprite_RegisterBuiltins() {
   Draw_RegisterBuiltins();
   DrawSettings_RegisterBuiltins();
   Font_RegisterBuiltins();
+  Skeleton_RegisterBuiltins();
 }

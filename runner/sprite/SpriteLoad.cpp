@@ -20,9 +20,6 @@
 
 namespace {
 
-// Other-event subtype of the image-loaded event.
-constexpr int32_t kImageLoadedEvent = 60;
-
 struct List {
   SpriteLoadRequest* first = nullptr;
   SpriteLoadRequest* last = nullptr;

@@ -37,6 +37,9 @@ enum SpriteLoadState : int32_t {
   SPRITELOAD_APPLY_FAILED = 15, // status -6
 };
 
+// The image-loaded event: other-event subtype 60.
+constexpr int32_t kImageLoadedEvent = 60;
+
 // Status values of the image-loaded event.
 constexpr int kSpriteLoadOk = 0;
 constexpr int kSpriteLoadCancelled = -2;

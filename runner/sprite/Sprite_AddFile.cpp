@@ -1,17 +1,26 @@
-// Sprites read from image files (sprite_add, sprite_replace): a PNG, GIF or
-// JPEG strip read whole from the save area or else the game folder, or given
-// as a base64 "data:" URI, cut into frames of equal width side by side.
+// Sprites read from image files (sprite_add, sprite_replace, sprite_add_ext):
+// a PNG, GIF or JPEG strip read whole from the save area or else the game
+// folder, given as a base64 "data:" URI or downloaded from a URL, cut into
+// frames of equal width side by side.
 #include <string.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "runner/base/Base64.h"
+#include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/function/Ds.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
+#include "runner/net/Http.h"
+#include "runner/room/Room.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Bitmap.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteFile.h"
@@ -30,11 +39,17 @@ bool StartsWith(const uint8_t* data, uint32_t size, const char* magic, uint32_t 
     return size >= length && memcmp(data, magic, length) == 0;
 }
 
-Image Decode(const uint8_t* data, uint32_t size) {
+// textureBlocks: the engine's QOI-style blocks ("fioq", "2zoq") are images
+// too (background loads only).
+Image Decode(const uint8_t* data, uint32_t size, bool textureBlocks = false) {
     Image image;
     uint8_t* px = nullptr;
     int w = 0, h = 0;
-    if (StartsWith(data, size, "\x89PNG", 4)) {
+    if (textureBlocks && (StartsWith(data, size, "fioq", 4) || StartsWith(data, size, "2zoq", 4))) {
+        px = TextureBlock_Decode(data, size, false, &w, &h);
+        if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+        TextureBlock_FreePixels(px);
+    } else if (StartsWith(data, size, "\x89PNG", 4)) {
         px = PNG_DecodeToRGBA(data, size, &w, &h, false);
         if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
         PNG_ReleaseReader();
@@ -104,37 +119,65 @@ TBitmap* Frame(const Image& image, int frameWidth, int f) {
     return bitmap;
 }
 
-// Fills the sprite with the strip's frames.
-void Fill(CSprite* sprite, const Image& image, int32_t frames, bool removeBackground, bool smooth, int32_t ox,
-          int32_t oy) {
+// Fills the sprite with the strip's frames; precise gives it per-pixel masks
+// (collision kind 1), else its box alone collides. Removing the background
+// drops the image's own alpha for the key colour's.
+void Fill(CSprite* sprite, const Image& image, int32_t frames, bool precise, bool removeBackground, bool smooth,
+          int32_t ox, int32_t oy) {
     // At least one frame, and no frame narrower than a pixel.
     const int count = std::clamp(frames, 1, image.width);
     const int frameWidth = image.width / count;
     for (int f = 0; f < count; ++f) {
         TBitmap* bitmap = Frame(image, frameWidth, f);
         if (f == 0) {
-            sprite->SetFromBitmap(bitmap, kCollisionMask, removeBackground, smooth, true, ox, oy, true);
+            sprite->SetFromBitmap(bitmap, precise ? kCollisionMask : kCollisionRectangle, removeBackground, smooth,
+                                  true, ox, oy, !removeBackground);
         } else {
-            sprite->AddFrameFromBitmap(bitmap, removeBackground, smooth, true);
+            sprite->AddFrameFromBitmap(bitmap, removeBackground, smooth, !removeBackground);
         }
         delete bitmap;
     }
 }
 
+// The request's strip from the file or download bytes: the apply state with
+// the pixels, or the decode-failed state.
+void DecodeInto(SpriteLoadRequest* r, const uint8_t* data, uint32_t size) {
+    const Image image = Decode(data, size, true);
+    if (image.rgba.empty()) {
+        r->state.store(SPRITELOAD_DECODE_FAILED);
+        return;
+    }
+    r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
+    memcpy(r->pixels, image.rgba.data(), image.rgba.size());
+    r->width = image.width;
+    r->height = image.height;
+    r->state.store(SPRITELOAD_APPLY);
+}
+
 // The apply step of a load request made by Sprite_AddAsync: the decoded strip
-// becomes the sprite's frames.
+// becomes the sprite's frames (a skeleton's request takes its skeleton).
 bool ApplyStrip(SpriteLoadRequest* r) {
+    if (r->skeleton != nullptr) return Skeleton_ApplyLoad(r);
     CSprite* sprite = Sprite_Get(r->sprite);
     if (sprite == nullptr || r->pixels == nullptr || r->width <= 0 || r->height <= 0) return false;
     Image image;
     image.width = r->width;
     image.height = r->height;
     image.rgba.assign(r->pixels, r->pixels + size_t(r->width) * size_t(r->height) * 4);
-    Fill(sprite, image, r->frameCount, false, false, r->xOrigin, r->yOrigin);
+    Fill(sprite, image, r->frameCount, false, false, false, r->xOrigin, r->yOrigin);
+    Room_InvalidateSpriteUsers(r->sprite);
     return true;
 }
 
 }  // namespace
+
+bool Sprite_DecodeImage(const uint8_t* data, uint32_t size, std::vector<uint8_t>* rgba, int* width, int* height) {
+    Image image = Decode(data, size);
+    rgba->swap(image.rgba);
+    *width = image.width;
+    *height = image.height;
+    return !rgba->empty();
+}
 
 bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out) {
     out->clear();
@@ -145,36 +188,174 @@ bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out) {
     return true;
 }
 
+namespace {
+
+// ---- downloads ----
+
+// What a download of Sprite_Add or Sprite_Replace fills in when it finishes.
+struct SpriteDownload {
+    int32_t sprite, frames, ox, oy;
+    bool precise, removeBackground, smooth;
+};
+
+// A download of Sprite_AddAsync: the load request it feeds.
+struct AsyncDownload {
+    int32_t request;
+};
+
+// Downloads go through the runner's HTTP client unless a getter is installed.
+void ClientGet(const char* url, HttpResultFn onResult, HttpCleanupFn onCleanup, void* userData) {
+    Http_Get(url, onResult, onCleanup, userData, HttpConnectTimeout);
+}
+
+SpriteHttpGet g_httpGet = nullptr;
+
+void StartGet(const char* url, HttpResultFn onResult, HttpCleanupFn onCleanup, void* record) {
+    (g_httpGet != nullptr ? g_httpGet : ClientGet)(url, onResult, onCleanup, record);
+}
+
+const uint8_t* Body(const HTTP_REQ_CONTEXT* c, uint32_t* size) {
+    const int32_t n = c->m_data != nullptr ? std::min(c->m_downloaded.load(), c->m_capacity) : 0;
+    *size = uint32_t(std::max(n, 0));
+    return c->m_data;
+}
+
+void ReleaseDownload(HTTP_REQ_CONTEXT* c) { delete static_cast<SpriteDownload*>(c->m_userData); }
+void ReleaseAsyncDownload(HTTP_REQ_CONTEXT* c) { delete static_cast<AsyncDownload*>(c->m_userData); }
+
+// The image-loaded event's map and the sprite filled from a 200 body; a body
+// that does not decode leaves the sprite as it was and is only logged.
+int32_t HttpLoaded(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
+    const auto* d = static_cast<const SpriteDownload*>(record);
+    uint32_t size = 0;
+    const uint8_t* body = Body(c, &size);
+    const int32_t status = c->m_httpStatus.load();
+    *mapId = DsMap_CreateFromPairs(4, "filename", 0.0, c->m_url != nullptr ? c->m_url : "", "id", double(d->sprite),
+                                   nullptr, "http_status", double(status), nullptr, "status", size == 0 ? -1.0 : 0.0,
+                                   nullptr);
+    CSprite* sprite = Sprite_Get(d->sprite);
+    if (status == 200 && size > 0 && sprite != nullptr) {
+        const Image image = Decode(body, size);
+        if (image.rgba.empty()) {
+            Console_Printf("Failed to decode data in Sprite_Add %s\n", c->m_url != nullptr ? c->m_url : "");
+        } else {
+            Fill(sprite, image, d->frames, d->precise, d->removeBackground, d->smooth, d->ox, d->oy);
+            Room_InvalidateSpriteUsers(d->sprite);
+        }
+    }
+    return kImageLoadedEvent;
+}
+
+// A failed download shows the placeholder circle; its event has no map.
+int32_t HttpLoadedOrPlaceholder(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
+    if (c->m_httpStatus.load() == 200) return HttpLoaded(c, record, mapId);
+    Sprite_MakePlaceholder(static_cast<const SpriteDownload*>(record)->sprite);
+    return kImageLoadedEvent;
+}
+
+// The download's bytes go to the load request, which reports in a later
+// frame; a failed download reports "status" -4 with its status.
+int32_t HttpLoadedAsync(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
+    *mapId = -1;
+    SpriteLoadRequest* r = TextureLoadManager::FindRequest(static_cast<const AsyncDownload*>(record)->request);
+    if (r == nullptr) return -1;
+    uint32_t size = 0;
+    const uint8_t* body = Body(c, &size);
+    const int32_t status = c->m_httpStatus.load();
+    if (status == 200 && size > 0 && Sprite_Get(r->sprite) != nullptr) {
+        DecodeInto(r, body, size);
+    } else {
+        r->httpStatus = status;
+        r->state.store(SPRITELOAD_FETCH_FAILED);
+    }
+    return -1;
+}
+
+void StartSpriteDownload(const char* url, int32_t sprite, int32_t frames, bool precise, bool removeBackground,
+                         bool smooth, int32_t ox, int32_t oy, bool placeholder) {
+    auto* d = new SpriteDownload{sprite, frames, ox, oy, precise, removeBackground, smooth};
+    StartGet(url, placeholder ? HttpLoadedOrPlaceholder : HttpLoaded, ReleaseDownload, d);
+}
+
+}  // namespace
+
+void Sprite_SetHttpGet(SpriteHttpGet get) { g_httpGet = get; }
+
+bool Sprite_IsUrl(const char* source) {
+    return source != nullptr && (strncmp(source, "http://", 7) == 0 || strncmp(source, "https://", 8) == 0);
+}
+
+int32_t Sprite_MakePlaceholder(int32_t index) {
+    const int32_t surface = Surface_Create(64, 64, -1, SURFACE_RGBA8UNORM);
+    if (surface < 0) return -1;
+    if (!Surface_SetTarget(surface, -1)) {
+        Surface_Free(surface, false);
+        return -1;
+    }
+    Draw_Circle(32, 32, 32, false);
+    TBitmap* bitmap = GR_Surface_Screenshot_Part(surface, 0, 0, 64, 64);
+    CSprite* sprite = Sprite_Get(index);
+    if (bitmap != nullptr && sprite != nullptr) sprite->SetFromBitmap(bitmap, kCollisionMask, false, false, true, 0, 0, true);
+    delete bitmap;
+    Surface_ResetTarget();
+    Surface_Free(surface, false);
+    return sprite != nullptr && bitmap != nullptr ? index : -1;
+}
+
 int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch) {
     if (file == nullptr) return -1;
+    const bool url = Sprite_IsUrl(file);
+    const bool dataUri = strncmp(file, "data:", 5) == 0;
     // A file in neither place makes no sprite; the event says so at once.
-    if (!File_ExistsInSave(file) && !File_Exists(file)) {
+    if (!url && !dataUri && !File_ExistsInSave(file) && !File_Exists(file)) {
         SpriteLoad_PostFailure(file, kSpriteLoadNothing);
         return -1;
     }
     const int32_t index = Sprite_CreateEmpty();
     auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
-    // The file is read and decoded now; the texture load manager applies it
-    // to the sprite and posts the image-loaded event in the frames after:
-    // status -4 for a file that cannot be read, -5 for one that holds no
-    // image this runner decodes.
-    uint32_t size = 0;
-    uint8_t* data = ReadWhole(file, &size);
-    SpriteLoadState state = SPRITELOAD_FETCH_FAILED;
-    if (data != nullptr && size > 0) {
-        const Image image = Decode(data, size);
-        state = image.rgba.empty() ? SPRITELOAD_DECODE_FAILED : SPRITELOAD_APPLY;
-        if (!image.rgba.empty()) {
-            r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
-            memcpy(r->pixels, image.rgba.data(), image.rgba.size());
-            r->width = image.width;
-            r->height = image.height;
+    if (!url && !dataUri && Skeleton_IsSpriteFile(file)) {
+        // A skeleton: its texts now, its page images fetched by the manager.
+        std::vector<std::string> pages;
+        r->skeleton = Skeleton_LoadDeferred(file, &pages);
+        r->releaseSkeleton = Skeleton_ReleaseLoad;
+        r->pageCount = int32_t(pages.size());
+        r->pageFiles = static_cast<char**>(MEM_ALLOC(sizeof(char*) * (pages.size() + 1)));
+        for (size_t i = 0; i < pages.size(); ++i) {
+            r->pageFiles[i] = static_cast<char*>(MEM_ALLOC_RAW(pages[i].size() + 1));
+            memcpy(r->pageFiles[i], pages[i].c_str(), pages[i].size() + 1);
         }
+        SpriteLoad_SetApply(ApplyStrip);
+        TextureLoadManager::StepSpriteRequest(r, true);
+        r->state.store(r->skeleton != nullptr ? SPRITELOAD_FETCH_PAGES : SPRITELOAD_FETCH_FAILED);
+        return index;
     }
-    if (data != nullptr) Memory_Free(data);
     SpriteLoad_SetApply(ApplyStrip);
     TextureLoadManager::StepSpriteRequest(r, true);  // listed, waiting for its loader
-    r->state.store(state);
+    if (url) {
+        // The download's bytes reach the request when it finishes.
+        StartGet(file, HttpLoadedAsync, ReleaseAsyncDownload, new AsyncDownload{r->id});
+        return index;
+    }
+    // The file (or the URI's bytes) is read and decoded now; the texture
+    // load manager applies it to the sprite and posts the image-loaded event
+    // in the frames after: status -4 for a file that cannot be read, -5 for
+    // one that holds no image this runner decodes.
+    std::vector<uint8_t> bytes;
+    uint32_t size = 0;
+    uint8_t* data = nullptr;
+    if (dataUri) {
+        Sprite_DecodeDataUri(file, &bytes);
+        size = uint32_t(bytes.size());
+    } else {
+        data = ReadWhole(file, &size);
+    }
+    const uint8_t* block = dataUri ? bytes.data() : data;
+    if (block != nullptr && size > 0) {
+        DecodeInto(r, block, size);
+    } else {
+        r->state.store(SPRITELOAD_FETCH_FAILED);
+    }
+    if (data != nullptr) Memory_Free(data);
     return index;
 }
 
@@ -207,14 +388,28 @@ int32_t AddVectorFile(const char* file, int32_t ox, int32_t oy) {
 
 }  // namespace
 
-int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy) {
+int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy,
+                   bool placeholder) {
+    if (Sprite_IsUrl(file)) {
+        const int32_t index = Sprite_CreateEmpty();
+        StartSpriteDownload(file, index, frames, false, removeBackground, smooth, ox, oy, placeholder);
+        return index;
+    }
     if (file != nullptr && strncmp(file, "data:", 5) != 0 && IsVectorFile(file)) return AddVectorFile(file, ox, oy);
+    // A skeleton's ".json" that does not load is read as an image below.
+    if (Skeleton_IsSpriteFile(file)) {
+        if (CSkeletonSprite* skeleton = Skeleton_LoadSpriteFile(file)) {
+            const int32_t index = Sprite_CreateEmpty();
+            Skeleton_SetSprite(Sprite_Get(index), skeleton);
+            return index;
+        }
+    }
     // The slot is made only for a file that decodes, so a failure leaves the
     // table as it was.
     const Image image = Load(file);
     if (image.rgba.empty()) return -1;
     const int32_t index = Sprite_CreateEmpty();
-    Fill(Sprite_Get(index), image, frames, removeBackground, smooth, ox, oy);
+    Fill(Sprite_Get(index), image, frames, false, removeBackground, smooth, ox, oy);
     return index;
 }
 
@@ -222,8 +417,19 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
                     int32_t oy) {
     CSprite* sprite = Sprite_Get(index);
     if (sprite == nullptr) return false;
+    if (Sprite_IsUrl(file)) {
+        StartSpriteDownload(file, index, frames, true, removeBackground, smooth, ox, oy, false);
+        return false;
+    }
+    if (Skeleton_IsSpriteFile(file)) {
+        if (CSkeletonSprite* skeleton = Skeleton_LoadSpriteFile(file)) {
+            Skeleton_SetSprite(sprite, skeleton);
+            return true;
+        }
+    }
     const Image image = Load(file);
     if (image.rgba.empty()) return false;
-    Fill(sprite, image, frames, removeBackground, smooth, ox, oy);
+    Fill(sprite, image, frames, true, removeBackground, smooth, ox, oy);
+    Room_InvalidateSpriteUsers(index);
     return true;
 }

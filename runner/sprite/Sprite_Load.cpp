@@ -17,6 +17,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/PackageRead.h"
 #include "runner/run/TexturePages.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Sprite.h"
 
 void Sprite_ResizeTable(int32_t count);
@@ -149,6 +150,7 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
       if (vectorVersion >= (kind == kSpriteKindVectorShapes ? 8 : 1)) {
         const uint32_t count = r.U32(next);
         if (!r.ok || !ReadFrameList(r, this, next + 4, count)) return false;
+        vectorEntryCount = int32_t(count);
         next += 4 + size_t(count) * 4;
       }
       if (!r.ok) return false;
@@ -164,14 +166,11 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
     case kSpriteKindSkeleton: {
       const uint32_t count = r.U32(blockAt);
       if (!r.ok || !ReadFrameList(r, this, blockAt + 4, count)) return false;
-      frameCount = 0x7FFFFFFF;
-      // No skeleton kit is linked: the sprite stays a skeleton sprite without a
-      // usable skeleton, as when its data fails to load.
-      const std::string bang(77, '!');
+      frameCount = int32_t(count);
       const char* spriteName = DataPackage_TextAt(chunk.data, chunk.size, r.U32(at));
-      Console_Printf("%s\n%s\nSpine Error Detected: %s - %s\n%s\n%s\n", bang.c_str(), bang.c_str(),
-                     spriteName != nullptr ? spriteName : "", "skeleton sprites are not supported", bang.c_str(),
-                     bang.c_str());
+      if (!Skeleton_LoadPackageBlock(this, chunk.data, chunk.size, blockAt + 4 + size_t(count) * 4, spriteName))
+        return false;
+      frameCount = 0x7FFFFFFF;
       break;
     }
     default:

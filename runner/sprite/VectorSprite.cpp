@@ -8,11 +8,15 @@
 #include <utility>
 #include <cmath>
 
+#include <zlib.h>
+
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteFile.h"
 
 namespace {
 
@@ -169,14 +173,16 @@ bool VectorShapes_Parse(const uint8_t* block, size_t size, VectorShapes* out) {
     table = uint32_t(head) & 0x7FFFFFFFu;
     out->version = r.I32();
   }
-  // The shared image table: skipped, its JPEG images are not drawn here.
+  // The shared image table that JPEG images of bitmap kind 0 are joined to.
   if (!r.Fits((table + 3) / 4, 1)) return false;
+  out->table.assign(r.data + r.at, r.data + r.at + table);
   r.at += (size_t(table) + 3) & ~size_t(3);
   const int counts = out->version < 5 ? 6 : out->version == 5 ? 8 : 10;
   const uint32_t items = r.U32();
   if (!r.Fits(items, 2)) return false;
   out->items.resize(items);
-  for (VectorItem& item : out->items) {
+  for (size_t k = 0; k < out->items.size(); ++k) {
+    VectorItem& item = out->items[k];
     item.type = r.I32();
     item.id = r.I32();
     if (item.type == 1) {
@@ -186,16 +192,26 @@ bool VectorShapes_Parse(const uint8_t* block, size_t size, VectorShapes* out) {
       item.subshapes.resize(subshapes);
       for (VectorShape& s : item.subshapes) {
         if (!ReadShape(&r, &s, out->version >= 8, counts)) return false;
+        // A bitmap fill draws the earlier bitmap item with its id.
+        for (VectorFill& f : s.fills) {
+          for (size_t j = 0; f.type == 3 && j < k && f.item < 0; ++j) {
+            if (out->items[j].type == 2 && out->items[j].id == f.reference) f.item = int32_t(j);
+          }
+        }
       }
     } else if (item.type == 2) {
-      // Bitmap items are read past; their images are not drawn here.
-      r.I32(), r.I32(), r.I32();
+      item.bitmapKind = r.I32(), item.width = r.I32(), item.height = r.I32();
       if (out->version >= 8) {
-        r.I32();
+        item.entry = r.I32();
       } else {
-        const uint64_t bytes = uint64_t(r.U32()) + r.U32() + r.U32();
+        const uint32_t sizes[3] = {r.U32(), r.U32(), r.U32()};
+        const uint64_t bytes = uint64_t(sizes[0]) + sizes[1] + sizes[2];
         const uint64_t padded = (bytes + 3) & ~uint64_t(3);
         if (!r.ok || padded > r.size - r.at) return false;
+        const uint8_t* at = r.data + r.at;
+        item.data.assign(at, at + sizes[0]);
+        item.alpha.assign(at + sizes[0], at + sizes[0] + sizes[1]);
+        item.palette.assign(at + sizes[0] + sizes[1], at + bytes);
         r.at += size_t(padded);
       }
     }
@@ -229,6 +245,100 @@ bool VectorShapes_Parse(const uint8_t* block, size_t size, VectorShapes* out) {
   return ReadMasks(&r, masks, &out->masks);
 }
 
+uint32_t VectorGradient_ColourAt(const VectorFill& gradient, int32_t t) {
+  const std::vector<uint32_t>& s = gradient.stops;  // position, colour pairs
+  const size_t n = s.size() / 2;
+  if (n == 0) return 0;
+  t = std::clamp(t, 0, 255);
+  if (t < int32_t(s[0])) return s[1];
+  size_t i = 1;
+  while (i < n && int32_t(s[2 * i]) < t) ++i;
+  if (i == n) return s[2 * n - 1];
+  const int32_t lo = int32_t(s[2 * (i - 1)]), hi = int32_t(s[2 * i]);
+  const uint32_t w = hi == lo ? 0 : uint32_t((t - lo) * 256 / (hi - lo));
+  const uint32_t a = s[2 * (i - 1) + 1], b = s[2 * i + 1];
+  uint32_t out = 0;
+  for (int k = 0; k < 32; k += 8) {
+    out |= (((w * (b >> k & 0xFF)) >> 8) + (((256 - w) * (a >> k & 0xFF)) >> 8)) << k;
+  }
+  return out;
+}
+
+namespace {
+
+// 32-bit pixels with their bytes 0 and 2 swapped (blue, green, red, alpha
+// stored; red, green, blue, alpha wanted).
+void SwapRedBlue(uint8_t* px, size_t count) {
+  for (size_t i = 0; i < count; ++i) std::swap(px[4 * i], px[4 * i + 2]);
+}
+
+// A zlib stream of exactly `expected` bytes, or empty.
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, size_t expected) {
+  std::vector<uint8_t> out(expected);
+  uLongf length = uLongf(expected);
+  if (packed.empty() || uncompress(out.data(), &length, packed.data(), uLong(packed.size())) != Z_OK ||
+      length != expected) {
+    out.clear();
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> VectorFill_DecodeBitmap(int32_t kind, int32_t width, int32_t height,
+                                             const std::vector<uint8_t>& data, const std::vector<uint8_t>& alpha,
+                                             const std::vector<uint8_t>& palette, const std::vector<uint8_t>& table,
+                                             int* outWidth, int* outHeight) {
+  std::vector<uint8_t> rgba;
+  *outWidth = *outHeight = 0;
+  int w = 0, h = 0;
+  switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+      std::vector<uint8_t> file = data;
+      if (kind == 0 && !table.empty()) file.insert(file.begin(), table.begin(), table.end());
+      if (!Sprite_DecodeImage(file.data(), uint32_t(file.size()), &rgba, &w, &h)) return {};
+      if (kind == 2) {
+        const std::vector<uint8_t> a = Inflate(alpha, size_t(w) * size_t(h));
+        for (size_t i = 0; i < a.size(); ++i) rgba[4 * i + 3] = a[i];
+      }
+      break;
+    }
+    case 5:
+    case 8: {
+      if (width <= 0 || height <= 0 || !Image_SizeAcceptable(width, height)) return {};
+      const size_t pitch = (size_t(width) + 3) & ~size_t(3);
+      if (data.size() < pitch * size_t(height)) return {};
+      w = width, h = height;
+      rgba.assign(size_t(w) * size_t(h) * 4, 0);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const size_t entry = size_t(data[size_t(y) * pitch + size_t(x)]) * 4;
+          if (entry + 4 <= palette.size()) memcpy(&rgba[(size_t(y) * size_t(w) + size_t(x)) * 4], &palette[entry], 4);
+        }
+      }
+      SwapRedBlue(rgba.data(), size_t(w) * size_t(h));
+      break;
+    }
+    case 6:
+    case 7:
+    case 9: {
+      if (width <= 0 || height <= 0 || !Image_SizeAcceptable(width, height)) return {};
+      w = width, h = height;
+      rgba.assign(size_t(w) * size_t(h) * 4, 0);
+      if (!data.empty()) memcpy(rgba.data(), data.data(), std::min(rgba.size(), data.size() / 4 * 4));
+      SwapRedBlue(rgba.data(), size_t(w) * size_t(h));
+      break;
+    }
+    default: return {};
+  }
+  *outWidth = w, *outHeight = h;
+  return rgba;
+}
+
 namespace {
 
 // The 16-byte untextured vertex layout.
@@ -236,6 +346,23 @@ struct VectorVertex {
   float x, y, z;
   uint32_t colour;
 };
+
+// The 24-byte textured vertex layout.
+struct TexturedVectorVertex {
+  float u, v;
+  uint32_t colour;
+  float x, y, z;
+};
+
+// How a fill paints its vertices: untextured (no texture) in their colours,
+// or textured, the texture coordinates being the shape point through the
+// fill's matrix, then u = au + bu x', v = av + bv y'.
+struct Paint {
+  GpuTexture* texture = nullptr;
+  const float* matrix = nullptr;
+  float au = 0, bu = 1, av = 0, bv = 1;
+};
+const Paint kUntextured;
 
 // How an entry recolours: multiply and add terms per channel (red, green,
 // blue, alpha).
@@ -279,23 +406,51 @@ Affine FrameTransform(float k, float ox, float oy, float x, float y, float sx, f
   return {c * sx * k, s * sy * k, x - c * sx * ox - s * sy * oy, -s * sx * k, c * sy * k, y + s * sx * ox - c * sy * oy};
 }
 
+// A batch reservation of triangle-list vertices written in the paint's
+// layout, shape points going through the transform.
+class VertexRun {
+public:
+  VertexRun(const Paint& paint, const Affine& t, int count) : paint_(paint), t_(t) {
+    const bool textured = paint.texture != nullptr;
+    base_ = VertexBuilder_Alloc(PR_TRIANGLELIST, textured ? paint.texture : WhitePixelTexture,
+                                textured ? kVertexFormatTextured : kVertexFormatColour, count);
+  }
+  bool Ok() const { return base_ != nullptr; }
+  void Put(float px, float py, uint32_t colour) {
+    float wx, wy;
+    t_.Apply(px, py, &wx, &wy);
+    const float z = GR_GetDrawDepth();
+    if (paint_.texture == nullptr) {
+      static_cast<VectorVertex*>(base_)[at_++] = {wx, wy, z, colour};
+      return;
+    }
+    const float* m = paint_.matrix;
+    const float fx = m[0] * px + m[1] * py + m[2], fy = m[3] * px + m[4] * py + m[5];
+    static_cast<TexturedVectorVertex*>(base_)[at_++] = {paint_.au + paint_.bu * fx, paint_.av + paint_.bv * fy,
+                                                        colour, wx, wy, z};
+  }
+
+private:
+  const Paint& paint_;
+  const Affine& t_;
+  void* base_ = nullptr;
+  size_t at_ = 0;
+};
+
 // Triangles of one part's points in one colour (or the part's per-vertex
 // colours when `perVertex`).
 void EmitTriangles(const std::vector<float>& points, const std::vector<uint16_t>& triangles,
                    const std::vector<uint32_t>* perVertex, uint32_t colour, const uint8_t draw[4],
-                   const ColourTransform& ct, const Affine& t) {
+                   const ColourTransform& ct, const Affine& t, const Paint& paint) {
   constexpr size_t kRun = 16383 / 3 * 3;  // whole triangles per batch request
   for (size_t start = 0; start < triangles.size(); start += kRun) {
     const size_t n = std::min(kRun, triangles.size() - start);
-    auto* v = static_cast<VectorVertex*>(
-        VertexBuilder_Alloc(PR_TRIANGLELIST, WhitePixelTexture, kVertexFormatColour, int(n)));
-    if (v == nullptr) return;
+    VertexRun run(paint, t, int(n));
+    if (!run.Ok()) return;
     for (size_t i = 0; i < n; ++i) {
       const uint16_t k = triangles[start + i];
-      float wx, wy;
-      t.Apply(points[2 * size_t(k)], points[2 * size_t(k) + 1], &wx, &wy);
       const uint32_t c = perVertex != nullptr ? (*perVertex)[k] : colour;
-      v[i] = {wx, wy, GR_GetDrawDepth(), Tint(c, draw, ct)};
+      run.Put(points[2 * size_t(k)], points[2 * size_t(k) + 1], Tint(c, draw, ct));
     }
   }
 }
@@ -305,23 +460,21 @@ void EmitTriangles(const std::vector<float>& points, const std::vector<uint16_t>
 // coloured with the fringe colour. Needs one offset per point.
 void EmitFringe(const std::vector<float>& points, const std::vector<uint16_t>& edges,
                 const std::vector<float>& offsets, const std::vector<uint32_t>* perVertex, uint32_t colour,
-                const uint8_t draw[4], const ColourTransform& ct, const Affine& t, float width) {
+                const uint8_t draw[4], const ColourTransform& ct, const Affine& t, float width, const Paint& paint) {
   if (edges.empty() || offsets.size() != points.size()) return;
   uint8_t fringeDraw[4] = {draw[0], draw[1], draw[2], 0};
   ColourTransform fringe = ct;
   fringe.add[0] = 0;
   const size_t n = edges.size() / 2 * 6;
-  auto* v = static_cast<VectorVertex*>(
-      VertexBuilder_Alloc(PR_TRIANGLELIST, WhitePixelTexture, kVertexFormatColour, int(std::min<size_t>(n, 16380))));
-  if (v == nullptr) return;
+  VertexRun run(paint, t, int(std::min<size_t>(n, 16380)));
+  if (!run.Ok()) return;
   size_t at = 0;
   auto put = [&](uint16_t k, bool moved) {
     float px = points[2 * size_t(k)], py = points[2 * size_t(k) + 1];
     if (moved) px += offsets[2 * size_t(k)] * width, py += offsets[2 * size_t(k) + 1] * width;
-    float wx, wy;
-    t.Apply(px, py, &wx, &wy);
     const uint32_t c = perVertex != nullptr ? (*perVertex)[k] : colour;
-    v[at++] = {wx, wy, GR_GetDrawDepth(), moved ? Tint(c, fringeDraw, fringe) : Tint(c, draw, ct)};
+    run.Put(px, py, moved ? Tint(c, fringeDraw, fringe) : Tint(c, draw, ct));
+    ++at;
   };
   for (size_t e = 0; e + 1 < edges.size() && at + 6 <= 16380; e += 2) {
     const uint16_t a = edges[e], b = edges[e + 1];
@@ -330,25 +483,108 @@ void EmitFringe(const std::vector<float>& points, const std::vector<uint16_t>& e
   }
 }
 
-// Every part of a shape: solid and per-vertex coloured fills, then lines,
-// each with its fringe when `fringe` (a width in shape units) is above 0.
-void DrawShape(const VectorShape& shape, const uint8_t draw[4], const ColourTransform& ct, const Affine& t,
-               float fringe) {
+// What textured fills draw from: the sprite's frame entries (prepared
+// images) and, for kind 1, its bitmap items.
+struct FillSource {
+  const CSprite* sprite;
+  const VectorShapes* shapes;  // null for kind 3
+};
+
+// Gradient space spans -16384 to 16384: scaled by 2^-15 about 0.5 it spans 0 to 1.
+constexpr float kGradientScale = 1.0f / 32768.0f;
+
+// Fill entry i of the sprite with its page's texture slot; false when either is missing.
+bool EntryTexture(const CSprite* s, int32_t i, const TexturePageEntry** entry, const TextureSlot** slot) {
+  if (s == nullptr || s->frames == nullptr || i < 0 || i >= s->vectorEntryCount || s->frames[i] == nullptr) {
+    return false;
+  }
+  *entry = s->frames[i];
+  *slot = GR_Texture_Get((*entry)->texturePage);
+  return *slot != nullptr && (*slot)->texture != nullptr && (*slot)->textureWidth > 0 && (*slot)->textureHeight > 0;
+}
+
+const TextureSlot* OwnTexture(int32_t id) {
+  if (id < 0) return nullptr;
+  const TextureSlot* slot = GR_Texture_Get(id);
+  return slot != nullptr && slot->texture != nullptr && slot->textureWidth > 0 && slot->textureHeight > 0 ? slot
+                                                                                                          : nullptr;
+}
+
+void SetAddress(int kind, bool clamp) { RenderStateManager::SetSamplerState(0, kind, clamp ? 1 : 0); }
+
+// The paint of a gradient (without per-vertex colours) or bitmap fill, with
+// stage 0's addressing set for it; false when it has nothing to draw with.
+bool FillPaint(const VectorFill& fill, const FillSource& src, Paint* out) {
+  out->matrix = fill.matrix;
+  const TexturePageEntry* e = nullptr;
+  const TextureSlot* slot = nullptr;
+  if (fill.type == 2) {
+    if (fill.reference >= 0) {
+      // A prepared image: gradient position g (0..1) is source x + g (source width - 1).
+      if (!EntryTexture(src.sprite, fill.reference, &e, &slot)) return false;
+      const float tw = float(slot->textureWidth), th = float(slot->textureHeight);
+      out->bu = float(e->sourceWidth - 1) * kGradientScale / tw;
+      out->au = (float(e->sourceX) + 0.5f * float(e->sourceWidth - 1)) / tw;
+      out->bv = float(e->sourceHeight - 1) * kGradientScale / th;
+      out->av = (float(e->sourceY) + 0.5f * float(e->sourceHeight - 1)) / th;
+    } else {
+      slot = OwnTexture(fill.texture);
+      if (slot == nullptr) return false;
+      out->au = 0.5f, out->bu = kGradientScale;
+      // A linear gradient's texture is one row; a radial one spans both axes.
+      out->av = 0.5f, out->bv = fill.kind == 1 ? kGradientScale : 0.0f;
+    }
+    SetAddress(SS_ADDRESSU, true);
+  } else if (fill.type == 3) {
+    if (src.shapes == nullptr || fill.item < 0 || size_t(fill.item) >= src.shapes->items.size()) return false;
+    const VectorItem& item = src.shapes->items[size_t(fill.item)];
+    const bool clamp = (fill.kind & ~2) != 0;
+    if (item.entry >= 0) {
+      // Bitmap coordinates span the image's untrimmed size.
+      if (!EntryTexture(src.sprite, item.entry, &e, &slot) || e->boundingWidth <= 0 || e->boundingHeight <= 0) {
+        return false;
+      }
+      const float tw = float(slot->textureWidth), th = float(slot->textureHeight);
+      out->au = float(e->sourceX) / tw, out->bu = float(e->sourceWidth) / float(e->boundingWidth) / tw;
+      out->av = float(e->sourceY) / th, out->bv = float(e->sourceHeight) / float(e->boundingHeight) / th;
+      SetAddress(SS_ADDRESSU, clamp);
+    } else {
+      slot = OwnTexture(item.texture);
+      if (slot == nullptr) return false;
+      out->au = 0, out->bu = 1.0f / float(slot->textureWidth);
+      out->av = 0, out->bv = 1.0f / float(slot->textureHeight);
+      SetAddress(SS_ADDRESSU, clamp);
+      SetAddress(SS_ADDRESSV, clamp);
+    }
+  } else {
+    return false;
+  }
+  out->texture = slot->texture;
+  return true;
+}
+
+// Every part of a shape: solid, per-vertex coloured, gradient and bitmap
+// fills, then lines, each with its fringe when `fringe` (a width in shape
+// units) is above 0. Textured fills take the draw colour.
+void DrawShape(const VectorShape& shape, const FillSource& src, const uint8_t draw[4], const ColourTransform& ct,
+               const Affine& t, float fringe) {
   for (const VectorPart& part : shape.parts) {
     const size_t points = part.points.size() / 2;
     if (part.fillStyle >= 0 && size_t(part.fillStyle) < shape.fills.size() && !part.triangles.empty()) {
       const VectorFill& fill = shape.fills[size_t(part.fillStyle)];
       const bool perVertex = fill.type == 2 && part.colours.size() == points;
       const std::vector<uint32_t>* colours = perVertex ? &part.colours : nullptr;
+      Paint paint;
       if (points > 65536) {
         Console_Printf("SWF/Vector subshape has too many verts!!");
       } else if (fringe > 0 && part.fringeOffsets.size() / 2 > 65536) {
         Console_Printf("SWF/Vector subshape has too many aa verts!!");
-      } else if (fill.type == 1 || perVertex) {
+      } else if (fill.type == 1 || perVertex || FillPaint(fill, src, &paint)) {
+        const uint32_t colour = paint.texture != nullptr ? 0xFFFFFFFFu : fill.colour;
         if (fringe > 0) {
-          EmitFringe(part.points, part.fringeEdges, part.fringeOffsets, colours, fill.colour, draw, ct, t, fringe);
+          EmitFringe(part.points, part.fringeEdges, part.fringeOffsets, colours, colour, draw, ct, t, fringe, paint);
         }
-        EmitTriangles(part.points, part.triangles, colours, fill.colour, draw, ct, t);
+        EmitTriangles(part.points, part.triangles, colours, colour, draw, ct, t, paint);
       }
     }
     // Lines beyond the vertex limit are left out without a message.
@@ -357,9 +593,9 @@ void DrawShape(const VectorShape& shape, const uint8_t draw[4], const ColourTran
       const uint32_t colour = shape.lineColours[size_t(part.lineStyle)];
       if (fringe > 0) {
         EmitFringe(part.linePoints, part.lineFringeEdges, part.lineFringeOffsets, nullptr, colour, draw, ct, t,
-                   fringe);
+                   fringe, kUntextured);
       }
-      EmitTriangles(part.linePoints, part.lineTriangles, nullptr, colour, draw, ct, t);
+      EmitTriangles(part.linePoints, part.lineTriangles, nullptr, colour, draw, ct, t, kUntextured);
     }
   }
 }
@@ -432,6 +668,69 @@ void ApplyVectorSize(CSprite* s, const VectorData& d, int32_t ox, int32_t oy, bo
   s->boundingRadius = int32_t(ceiling ? ceilf(far) : far);
 }
 
+// Stage 0's addressing, put back when a vector draw that may change it for
+// its textured fills ends.
+struct SavedAddressing {
+  uint32_t u = RenderStateManager::GetSamplerState(0, SS_ADDRESSU);
+  uint32_t v = RenderStateManager::GetSamplerState(0, SS_ADDRESSV);
+  ~SavedAddressing() {
+    VertexBuilder_Flush();
+    RenderStateManager::SetSamplerState(0, SS_ADDRESSU, u);
+    RenderStateManager::SetSamplerState(0, SS_ADDRESSV, v);
+  }
+};
+
+// A texture of RGBA bytes, or -1.
+int32_t TextureOf(const std::vector<uint8_t>& rgba, int w, int h) {
+  if (rgba.empty() || w <= 0 || h <= 0) return -1;
+  return GR_Texture_CreateFromData(w, h, rgba.data(), uint32_t(rgba.size()), TEXFMT_RGBA8);
+}
+
+// The textures a kind-1 record draws its fills with: gradients without a
+// prepared image from their stops (linear 256 x 1, radial 64 x 64), and the
+// bitmap items' embedded images.
+void MakeFillTextures(VectorShapes* v) {
+  for (VectorItem& item : v->items) {
+    if (item.type == 2 && item.entry < 0) {
+      int w = 0, h = 0;
+      const std::vector<uint8_t> rgba = VectorFill_DecodeBitmap(item.bitmapKind, item.width, item.height, item.data,
+                                                                item.alpha, item.palette, v->table, &w, &h);
+      item.texture = TextureOf(rgba, w, h);
+      item.textureWidth = w, item.textureHeight = h;
+    }
+    for (VectorShape& shape : item.subshapes) {
+      for (VectorFill& f : shape.fills) {
+        if (f.type != 2 || f.reference >= 0 || (f.kind != 0 && f.kind != 1)) continue;
+        const int w = f.kind == 0 ? 256 : 64, h = f.kind == 0 ? 1 : 64;
+        std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            const int32_t at = f.kind == 0 ? x
+                                           : std::min(255, int32_t(sqrtf(float((x - 31) * (x - 31) + (y - 31) * (y - 31))) /
+                                                                   31.0f * 255.0f));
+            const uint32_t c = VectorGradient_ColourAt(f, at);  // 0xAABBGGRR: bytes R, G, B, A
+            memcpy(&rgba[(size_t(y) * size_t(w) + size_t(x)) * 4], &c, 4);
+          }
+        }
+        f.texture = TextureOf(rgba, w, h);
+      }
+    }
+  }
+}
+
+void FreeFillTextures(VectorShapes* v) {
+  for (VectorItem& item : v->items) {
+    if (item.texture >= 0) GR_Texture_Free(item.texture);
+    item.texture = -1;
+    for (VectorShape& shape : item.subshapes) {
+      for (VectorFill& f : shape.fills) {
+        if (f.texture >= 0) GR_Texture_Free(f.texture);
+        f.texture = -1;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void CSprite::DrawVector(float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha) {
@@ -441,7 +740,9 @@ void CSprite::DrawVector(float x, float y, float xscale, float yscale, float ang
   const Affine t = FrameTransform(1.0f, float(originX), float(originY), x, y, xscale, yscale, angle);
   float level = 0;
   const float fringe = Draw_VectorAntialiasing(false, &level) ? FringeWidth(t, level) : 0.0f;
-  for (const VectorShape& shape : vectorRecord->shapes) DrawShape(shape, draw, kPlainColours, t, fringe);
+  const SavedAddressing addressing;
+  const FillSource src{this, nullptr};
+  for (const VectorShape& shape : vectorRecord->shapes) DrawShape(shape, src, draw, kPlainColours, t, fringe);
 }
 
 void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, float yscale, float angle,
@@ -456,6 +757,8 @@ void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, fl
                                      angle);
   float level = 0;
   const bool antialias = Draw_VectorAntialiasing(true, &level);
+  const SavedAddressing addressing;
+  const FillSource src{this, v};
   // Masking layers are drawn without a fringe.
   auto drawEntry = [&](const VectorDisplayEntry& e) {
     if (e.draw == 0 || e.item < 0 || size_t(e.item) >= v->items.size()) return;
@@ -465,7 +768,7 @@ void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, fl
     for (int i = 0; i < 4; ++i) ct.multiply[i] = e.multiply[i], ct.add[i] = e.add[i];
     const Affine t = base.After(e.matrix);
     const float fringe = antialias && e.clipDepth <= 0 ? FringeWidth(t, level) : 0.0f;
-    for (const VectorShape& shape : item.subshapes) DrawShape(shape, draw, ct, t, fringe);
+    for (const VectorShape& shape : item.subshapes) DrawShape(shape, src, draw, ct, t, fringe);
   };
 
   // Masking layers count up in the stencil while they are open: entries draw
@@ -530,6 +833,7 @@ bool CSprite::LoadVectorShapes(const uint8_t* block, size_t size, int32_t ox, in
     return false;
   }
   FreeVectorShapes();
+  MakeFillTextures(v);
   vectorShapes = v;
   transparent = true;
   frameCount = int32_t(v->frames.size());
@@ -538,6 +842,7 @@ bool CSprite::LoadVectorShapes(const uint8_t* block, size_t size, int32_t ox, in
 }
 
 void CSprite::FreeVectorShapes() {
+  if (vectorShapes != nullptr) FreeFillTextures(vectorShapes);
   delete vectorShapes;
   vectorShapes = nullptr;
 }

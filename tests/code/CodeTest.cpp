@@ -257,7 +257,7 @@ TEST_F(CodeRun, EntryWithoutRoutineDoesNothing) {
     EXPECT_TRUE(g_reports.empty());
 }
 
-TEST_F(CodeRun, BytecodeIsReportedAsNotRunnable) {
+TEST_F(CodeRun, MalformedBytecodeIsRefusedWithItsName) {
     Code_SetMode(CODE_MODE_BYTECODE);
     CCode* entry = Code_GetByIndex(Code_Add(0, 1));
     ASSERT_NE(entry, nullptr);
@@ -269,6 +269,7 @@ TEST_F(CodeRun, BytecodeIsReportedAsNotRunnable) {
     EXPECT_TRUE(CCode_Execute(m_self, m_other, entry, nullptr, 0));
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_NE(g_reports[0].find("gml_Object_test"), std::string::npos);
+    EXPECT_NE(g_reports[0].find("bytecode refused"), std::string::npos);
 }
 
 // ---- scripts ----

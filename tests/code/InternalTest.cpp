@@ -146,14 +146,22 @@ TEST_F(InternalRows, TestHooksReportTheirTextAsData) {
     }
 }
 
-TEST_F(InternalRows, InterpreterOnlyRowsReportClearly) {
-    for (const char* name :
-         {"@@try_hook@@", "@@try_unhook@@", "@@finish_catch@@", "@@finish_finally@@", "@@CopyStatic@@", "@@SetStatic@@"}) {
+TEST_F(InternalRows, InterpreterOnlyRowsOutsideInterpretedCode) {
+    g_reports.clear();
+    Call("@@try_hook@@", &m_result, nullptr, nullptr, {Real(1), Real(2)});
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("outside interpreted code"), std::string::npos);
+    for (const char* name : {"@@try_unhook@@", "@@finish_catch@@", "@@finish_finally@@"}) {
+        g_reports.clear();
+        Call(name, &m_result, nullptr, nullptr, {});
+        EXPECT_TRUE(g_reports.empty()) << name;
+    }
+    for (const char* name : {"@@CopyStatic@@", "@@SetStatic@@"}) {
         g_reports.clear();
         Call(name, &m_result, nullptr, nullptr, {Real(1), Real(2)});
         ASSERT_EQ(g_reports.size(), 1u) << name;
         EXPECT_NE(g_reports[0].find(name), std::string::npos);
-        EXPECT_NE(g_reports[0].find("compiled code only"), std::string::npos);
+        EXPECT_NE(g_reports[0].find("not supported"), std::string::npos);
     }
 }
 

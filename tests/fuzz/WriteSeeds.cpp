@@ -30,6 +30,7 @@
 #include "tools/pack/Chunks_Font.h"
 #include "tools/pack/Chunks_Language.h"
 #include "tools/pack/Chunks_Path.h"
+#include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sound.h"
 #include "tools/pack/Chunks_Sprite.h"
@@ -412,6 +413,67 @@ void GameSeeds() {
     fuzz::FreeRunState();
 }
 
+// Packages with curves and a sequence of every track kind.
+void SequenceSeeds() {
+    using W = pack::SeqWord;
+    auto key = [](std::vector<W> words) { return pack::SeqKeyInfo{std::move(words), false, {}}; };
+    auto frame = [](float time, std::vector<pack::SeqKeyInfo> keys) {
+        pack::SeqKeyframeInfo k;
+        k.time = time;
+        k.channels = std::move(keys);
+        return k;
+    };
+    const std::vector<pack::CurveChannelInfo> curve = {{"x", 1, 4, {{0, 0, 0, 0, 0.1f, 0}, {1, 1, -0.1f, 0, 0, 0}}}};
+    pack::SequenceInfo s;
+    s.name = "seq";
+    s.messages = {frame(1, {key({W::I(0), W::I(1), W::S("go")})})};
+    s.moments = {frame(2, {key({W::I(0), W::I(1), W::S("show_debug_message")})})};
+    s.eventMethods = {{0, "show_debug_message"}};
+    const struct {
+        const char* kind;
+        std::vector<W> words;
+    } kinds[] = {
+        {"GMGraphicTrack", {W::I(0), W::I(0)}},
+        {"GMAudioTrack", {W::I(0), W::I(0), W::I(-1), W::I(0)}},
+        {"GMRealTrack", {W::I(0), W::F(1), W::I(0), W::I(0)}},
+        {"GMColourTrack", {W::I(0), W::I(-1), W::I(0), W::I(-1)}},
+        {"GMBoolTrack", {W::I(0), W::I(1)}},
+        {"GMStringTrack", {W::I(0), W::S("text")}},
+        {"GMSequenceTrack", {W::I(0), W::I(0)}},
+        {"GMSpriteFramesTrack", {W::I(0), W::I(1)}},
+        {"GMInstanceTrack", {W::I(0), W::I(0)}},
+        {"GMTextTrack", {W::I(0), W::S("hi"), W::I(1), W::I(0x101), W::I(-1)}},
+        {"GMParticleTrack", {W::I(0), W::I(-1)}},
+        {"GMAudioEffectTrack", {W::I(0), W::F(0.5f), W::I(0), W::I(-1)}},
+    };
+    pack::SeqTrackInfo group;
+    group.typeName = "GMGroupTrack";
+    group.tags = {{1}, {2}, {0, 0}};
+    group.resources = {{"KWAnimCurve", curve}};
+    for (const auto& k : kinds) {
+        pack::SeqTrackInfo t;
+        t.typeName = k.kind;
+        t.name = "position";
+        pack::SeqKeyInfo channel = key(k.words);
+        if (std::string(k.kind) == "GMRealTrack") {
+            channel.words[2] = W::I(1);
+            channel.hasCurve = true;
+            channel.curve = curve;
+        }
+        t.keyframes = {frame(0, {channel}), frame(5, {key(k.words)})};
+        group.children.push_back(t);
+    }
+    pack::SeqTrackInfo clip;
+    clip.typeName = "GMClipMaskTrack";
+    clip.children = {pack::SeqTrackInfo{"GMClipMask_Mask"}, pack::SeqTrackInfo{"GMClipMask_Subject"}};
+    s.tracks = {group, clip};
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo{});
+    pack::WriteAnimCurves(b, {{true, "curve", curve}, {false, "", {}}});
+    pack::WriteSequences(b, {s, pack::SequenceInfo{false}});
+    Put("fuzz_sequence", "sequences.win", b.Build());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -425,6 +487,7 @@ int main(int argc, char** argv) {
     TextSeeds();
     BufferSeeds();
     PackageSeeds();
+    SequenceSeeds();
     UILayerSeeds();
     GameSeeds();
     return 0;

@@ -21,6 +21,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Shader.h"
 
@@ -53,17 +54,7 @@ namespace {
 pack::ShaderInfo SwapShader() {
     pack::ShaderInfo s;
     s.name = "flt_swap_shader";
-    s.vertex.buffers = {{"MatricesVS0", 0, 320}};
-    s.vertex.variables = {{"kw_Matrices", 0, 0, 320, 5, 4, 4, 5}};
-    s.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
-    s.vertex.glsl =
-        "#version 330 core\n"
-        "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
-        "layout(location = 0) in vec3 in_Position;\n"
-        "layout(location = 1) in vec4 in_Colour;\n"
-        "layout(location = 2) in vec2 in_Uv;\n"
-        "out vec4 v_Colour;\nout vec2 v_Uv;\n"
-        "void main() { gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4]; v_Colour = in_Colour; v_Uv = in_Uv; }\n";
+    s.vertex = gfxtest::TexturedVertexStage();
     s.pixel.buffers = {{"ParamsPS0", 0, 16}};
     s.pixel.variables = {{"g_Mix", 0, 0, 4, 0, 1, 1, 0}, {"kw_pPreMultiplyAlpha", 0, 4, 4, 0, 1, 1, 0}};
     s.pixel.samplers = {{"kw_BaseTexture", 0}};

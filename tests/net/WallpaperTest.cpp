@@ -230,7 +230,7 @@ TEST_F(Wallpaper, OutsideWallpaperModeTheConfigIsBuiltButNothingIsSent) {
     EXPECT_EQ(Log().size(), 1u);
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"desktop_mouse\"]")});
     EXPECT_FALSE(Wallpaper_DesktopMouseWanted());
-    EXPECT_EQ(Read("wallpaper_subscription_data", "x"), "<none>");
+    EXPECT_EQ(Read("wallpaper_subscription_data", "x"), "<not a struct>");  // undefined until the host sends some
     EXPECT_EQ(host.Read(), "<none>");
 }
 

@@ -169,7 +169,7 @@ TEST_F(ResourceRows, TilesetInfoDescribesTilesAndAnimatedFrames) {
     }
 }
 
-// No sequence or curve table: every lookup misses, with the rows' texts.
+// A package without sequences or curves: every lookup misses, with the rows' texts.
 TEST_F(ResourceRows, SequenceAndCurveRowsAnswerForMissingAssets) {
     const struct {
         const char* builtin;
@@ -192,7 +192,6 @@ TEST_F(ResourceRows, SequenceAndCurveRowsAnswerForMissingAssets) {
         {"sequence_track_new", {}, -1, "sequencetrack_new() - requires a type parameter"},
         {"sequence_keyframe_new", {Arg(19.0)}, -1, "Unsupported keyframe type"},
         {"sequence_keyframedata_new", {Arg(8.0)}, -1, "Unsupported keyframe type"},
-        {"sequence_create", {}, -1, "sequence_create() - could not create new sequence"},
         {"animcurve_exists", {Arg::Struct()}, 0, ""},
         {"animcurve_get_channel", {Arg(4.0), Arg("x")}, -1, ""},
         {"animcurve_get_channel", {Arg::Struct(), Arg("x")}, -1,
@@ -201,7 +200,6 @@ TEST_F(ResourceRows, SequenceAndCurveRowsAnswerForMissingAssets) {
         {"animcurve_channel_evaluate", {Arg::Struct(), Arg(0.5)}, 0,
          "animcurve_channel_evaluate() - first parameter is not valid animation curve channel"},
         {"animcurve_destroy", {}, -1, "animcurve_destroy() - requires a curve ID or object"},
-        {"animcurve_create", {}, -1, "animcurve_create() - could not create new curve"},
     };
     for (const auto& c : cases) {
         Error_ClearLast();

@@ -64,11 +64,13 @@ protected:
     bool LoadWith(const std::vector<pack::RoomInfo>& rooms, const std::vector<pack::BackgroundInfo>& backgrounds,
                   const std::vector<pack::TexturePageEntryInfo>& entries = {},
                   const std::vector<pack::TexturePageInfo>& pages = {},
-                  const std::vector<pack::SpriteInfo>& sprites = {}, std::vector<pack::ObjectInfo> objects = {}) {
+                  const std::vector<pack::SpriteInfo>& sprites = {}, std::vector<pack::ObjectInfo> objects = {},
+                  const pack::OptionsInfo* options = nullptr) {
         pack::Builder b;
         pack::GeneralInfo general;
         for (size_t r = 0; r < rooms.size(); ++r) general.roomOrder.push_back(uint32_t(r));
         pack::WriteGeneral(b, general);
+        if (options != nullptr) pack::WriteOptions(b, *options);
         pack::WriteCode(b, {});  // tile rooms run no game code
         if (objects.empty()) {
             objects.resize(2);

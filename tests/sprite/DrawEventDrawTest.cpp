@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "runner/code/Kwl.h"
-#include "runner/gfx/Graphics.h"
 #include "runner/object/Instance_Create.h"
-#include "runner/run/MainLoop.h"
-#include "runner/run/RoomLife.h"
 #include "runner/sprite/SpriteDraw.h"
-#include "tests/object/ObjectFixture.h"
+#include "tests/object/RunningGameFixture.h"
 
 using objtest::Ev;
 using objtest::Log;
@@ -18,40 +15,20 @@ KWL_EVENT(kwl_Object_oPainter_Draw_0) { Log().push_back("draw"); }
 
 namespace {
 
-int64_t g_now = 0;
-int64_t FakeClock() { return g_now; }
-void FakeSleep(int64_t micros) { g_now += micros; }
-
-class DrawEvent : public objtest::Game {
+class DrawEvent : public objtest::RunningGame {
  protected:
   void SetUp() override {
-    Game::SetUp();
-    ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
-    g_now = 1000000;
-    MainLoop_SetClock(FakeClock, FakeSleep);
-    g_MainLoopTiming = MainLoopTiming();
-    g_MainLoopTiming.method = 0;
+    RunningGame::SetUp();
+    StartDevice();
     ASSERT_TRUE(Load({{"oPainter",
                        -1,
                        {{EVENT_STEP, 0, "kwl_Object_oPainter_Step_0"}, {EVENT_DRAW, 0, "kwl_Object_oPainter_Draw_0"}}}}));
-    CurrentRoom = nullptr;
-    Room_Current = -1;
-    Game_Prepare();
-    Run_Start();
-    ASSERT_TRUE(Run_IsRunning());
+    StartGame();
     Instance_CreateDepth(0, 10, 10, 0, nullptr, nullptr);
   }
   void TearDown() override {
     Draw_SetDrawEventEnabled(true);
-    Runner_Finalise();
-    MainLoop_SetClock(nullptr, nullptr);
-    g_MainLoopTiming = MainLoopTiming();
-    Game::TearDown();
-    GR_Shutdown();
-  }
-  void Frame() {
-    g_now += 20000;
-    MainLoop_Frame();
+    RunningGame::TearDown();
   }
 };
 

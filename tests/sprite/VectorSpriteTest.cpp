@@ -270,3 +270,93 @@ TEST_F(VectorSprite, VectorFilesMakeVectorShapeSprites) {
   }
   std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+// A kind-1 block of format 7: item 0 a 2 x 2 embedded bitmap (raw pixels,
+// id 5: red, green / blue, white), item 1 a shape whose top 32 x 8 pixels
+// take a black-to-white linear gradient across and whose 32 x 16 pixels
+// below take the bitmap, 8 pixels a texel, repeated.
+Block FilledShapes() {
+  Block b;
+  b.U(0x80000000u).U(7);  // no image table, format 7
+  b.U(2);
+  b.U(2).U(5).U(6).U(2).U(2).U(16).U(0).U(0);  // raw bitmap 2 x 2, 16 bytes of data
+  for (uint32_t bgra : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}) b.U(bgra);
+  b.U(1).U(6).F(0).F(640).F(0).F(480).U(1);  // the shape item, one subshape
+  b.U(2).U(0).U(2);                          // two fills, no lines, two parts
+  b.U(2).U(0);                               // linear gradient: shape x 0..640 across gradient space
+  for (float m : {51.2f, 0.f, -16384.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f}) b.F(m);
+  b.U(2).U(0).U(0xFF000000u).U(255).U(0xFFFFFFFFu);
+  b.U(3).U(0).U(5);                          // bitmap fill of item id 5, repeated
+  for (float m : {1 / 160.f, 0.f, 0.f, 0.f, 1 / 160.f, -1.f, 0.f, 0.f, 1.f}) b.F(m);
+  auto part = [&](uint32_t fill, float top, float bottom) {
+    b.U(0).U(fill).U(0xFFFFFFFFu);
+    b.U(4).U(0).U(0).U(2).U(0).U(0).U(0).U(0).U(0).U(0);
+    for (float v : {0.f, top, 640.f, top, 640.f, bottom, 0.f, bottom}) b.F(v);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.U(i);
+  };
+  part(0, 0, 160);
+  part(1, 160, 480);
+  b.U(0).U(1).F(0).F(640).F(0).F(480).U(0).U(32).U(24);  // kept, one frame, bounds, no masks
+  b.U(1).F(0).F(0).F(0).F(0);
+  Entry(&b, 1, 1, 0, 0);
+  return b;
+}
+
+uint32_t Channel(uint32_t pixel, int i) { return pixel >> (8 * i) & 0xFF; }
+
+}  // namespace
+
+TEST_F(VectorSprite, GradientAndBitmapFillsDrawTextured) {
+  const Block b = FilledShapes();
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorShapes(b.bytes.data(), b.bytes.size(), 0, 0));
+  const uint32_t clampU = RenderStateManager::GetSamplerState(0, SS_ADDRESSU);
+  s.DrawVectorShapes(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  // The gradient: dark on the left, bright on the right, growing across.
+  EXPECT_LT(Channel(Pixel(1, 4), 0), 24u);
+  EXPECT_GT(Channel(Pixel(30, 4), 0), 230u);
+  EXPECT_LT(Channel(Pixel(10, 4), 1), Channel(Pixel(20, 4), 1));
+  // The bitmap, repeated to the right.
+  struct Case {
+    int x, y;
+    uint32_t r, g, b;
+  };
+  const Case cases[] = {{3, 11, 254, 0, 0}, {11, 11, 0, 254, 0}, {19, 11, 254, 0, 0}, {27, 11, 0, 254, 0},
+                        {3, 19, 0, 0, 254}, {11, 19, 254, 254, 254}};
+  for (const Case& c : cases) {
+    const uint32_t p = Pixel(c.x, c.y);
+    EXPECT_NEAR(double(Channel(p, 0)), c.r, 2) << c.x << "," << c.y;
+    EXPECT_NEAR(double(Channel(p, 1)), c.g, 2) << c.x << "," << c.y;
+    EXPECT_NEAR(double(Channel(p, 2)), c.b, 2) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_ADDRESSU), clampU) << "addressing put back";
+}
+
+TEST(VectorFills, GradientColoursAndEmbeddedBitmaps) {
+  VectorFill g;
+  g.stops = {10, 0xFF000000u, 138, 0xFF0000FFu, 138, 0xFFFFFFFFu};
+  EXPECT_EQ(VectorGradient_ColourAt(g, -5), 0xFF000000u);   // below the first stop
+  // Half way: each byte is (128 x upper) >> 8 + (128 x lower) >> 8, so two
+  // opaque alphas blend to 254.
+  EXPECT_EQ(VectorGradient_ColourAt(g, 74), 0xFE00007Fu);
+  EXPECT_EQ(VectorGradient_ColourAt(g, 300), 0xFFFFFFFFu);  // past the last stop
+  EXPECT_EQ(VectorGradient_ColourAt(VectorFill(), 5), 0u);
+
+  // 8-bit indices (rows padded to 4 bytes) into palette entries stored blue
+  // first; raw pixels likewise; unknown kinds and short data give nothing.
+  const std::vector<uint8_t> palette = {0, 0, 255, 255, 255, 0, 0, 255};  // red, blue
+  const std::vector<uint8_t> indices = {0, 1, 9, 9, 1, 0, 9, 9};
+  int w = 0, h = 0;
+  std::vector<uint8_t> px = VectorFill_DecodeBitmap(5, 2, 2, indices, {}, palette, {}, &w, &h);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(px, std::vector<uint8_t>({255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255}));
+  px = VectorFill_DecodeBitmap(6, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h);
+  EXPECT_EQ(px, std::vector<uint8_t>({3, 2, 1, 4}));
+  EXPECT_TRUE(VectorFill_DecodeBitmap(5, 2, 2, {0, 1}, {}, palette, {}, &w, &h).empty());
+  EXPECT_TRUE(VectorFill_DecodeBitmap(10, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
+  EXPECT_TRUE(VectorFill_DecodeBitmap(3, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
+}

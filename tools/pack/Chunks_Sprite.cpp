@@ -89,6 +89,38 @@ Chunk WriteSprites(Builder& builder, const std::vector<SpriteInfo>& sprites) {
   return c;
 }
 
+// The running key of the skeleton texts: starts at this byte and becomes
+// key * (key + 1) after every byte (the runner's skeleton loader undoes it).
+constexpr uint8_t kSkeletonTextSeed = 0x5B;
+
+std::vector<uint8_t> SkeletonBlock(const std::string& json, const std::string& atlas,
+                                   const std::vector<SkeletonPageInfo>& pages) {
+  std::vector<uint8_t> out;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto text = [&](const std::string& t) {
+    uint8_t key = kSkeletonTextSeed;
+    for (char c : t) {
+      out.push_back(uint8_t(uint8_t(c) + key));
+      key = uint8_t(key * uint8_t(key + 1));
+    }
+  };
+  u32(3);
+  u32(0);
+  u32(uint32_t(json.size()));
+  u32(uint32_t(atlas.size()));
+  u32(uint32_t(pages.size()));
+  text(json);
+  text(atlas);
+  for (const SkeletonPageInfo& p : pages) {
+    u32(uint32_t(p.width));
+    u32(uint32_t(p.height));
+    u32(uint32_t(p.third));
+  }
+  return out;
+}
+
 std::vector<uint8_t> MaskFromRows(const std::vector<std::string>& rows) {
   std::vector<uint8_t> bytes;
   for (const std::string& row : rows) {

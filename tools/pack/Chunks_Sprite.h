@@ -61,6 +61,16 @@ struct SpriteInfo {
 // The sprites, chunk "SPRT": a count, the records' offsets, then the records.
 Chunk WriteSprites(Builder& builder, const std::vector<SpriteInfo>& sprites);
 
+// One atlas page of a skeleton sprite: its size in pixels.
+struct SkeletonPageInfo {
+  int32_t width = 0, height = 0, third = 0;
+};
+// The skeleton block of a kind-2 sprite (goes to `kindData`; the sprite's
+// `frames` are the pages' entries): block version 3, the JSON and atlas
+// texts scrambled with the runner's running key, then one record a page.
+std::vector<uint8_t> SkeletonBlock(const std::string& json, const std::string& atlas,
+                                   const std::vector<SkeletonPageInfo>& pages);
+
 // Mask bytes from rows of '#' (set) and '.' (clear) covering the mask box.
 std::vector<uint8_t> MaskFromRows(const std::vector<std::string>& rows);
 

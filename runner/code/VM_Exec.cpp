@@ -1,0 +1,884 @@
+// The bytecode interpreter: frames, the dispatch loop, control flow, calls,
+// `with` blocks, the extended instructions, try blocks and errors.
+//
+// Invariants:
+// - g_VMFrame is the innermost running frame, or null; each frame links its
+//   outer one and restores it on every exit, unwinding included.
+// - A frame's stack holds exactly the slots the check of its buffer predicts
+//   at the running instruction; after an interpreter error ends a frame early
+//   (aborted) nothing reads the stack again.
+// - Script calls run in a frame of their own (a native call), at most
+//   kVMMaxFrameDepth deep.
+// - A try record of a frame lives from "@@try_hook@@" to "@@try_unhook@@", to
+//   the jump into its finally block, or to the frame's end.
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "runner/base/MemoryManager.h"
+#include "runner/base/Scoped.h"
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Cells.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Script.h"
+#include "runner/code/VM_Internal.h"
+
+VMFrame* g_VMFrame = nullptr;
+
+namespace {
+
+// The message length of an interpreter error.
+constexpr size_t kErrorTextBytes = 1024;
+// Bytes kept free below the deepest stack: a built-in call may move its
+// arguments 4 bytes down to align them.
+constexpr int32_t kStackSpare = 64;
+// Argument values kept in the frame's own storage before a block is taken.
+constexpr int kInlineArgs = 16;
+
+int32_t g_frameDepth = 0;
+
+const char* const* g_strings = nullptr;
+int32_t g_stringCount = 0;
+
+int32_t g_tryHookId = -2;  // -2: not looked up yet
+
+const char* CodeName(const CCode* code) { return code != nullptr && code->name != nullptr ? code->name : "<bytecode>"; }
+
+// The source line of the instruction a frame runs, -1 when unknown.
+int32_t FrameLine(const VMFrame* f) {
+    if (f->code == nullptr || f->code->lineTable == nullptr) return -1;
+    int32_t offset = f->prepared->insns[f->current].offset;
+    const DebugLineEntry* entry = Debug_FindLineEntry(f->code->lineTable, offset);
+    return Source_GetLine(entry, f->code->source, nullptr);
+}
+
+}  // namespace
+
+void VM_RefreshTraceLines() {
+    for (VMFrame* f = g_VMFrame; f != nullptr; f = f->outer) {
+        if (f->trace != nullptr) f->trace->line = FrameLine(f);
+    }
+}
+
+namespace {
+
+uint8_t* PushValue(uint8_t* sp, const RValue& v) {
+    sp -= 16;
+    VM_StoreValue(sp, v);
+    return sp;
+}
+
+RValue Undefined() {
+    RValue v;
+    Value_InitUndefined(&v);
+    v.flags = 0;
+    return v;
+}
+
+}  // namespace
+
+void VM_SetStringTable(const char* const* texts, int32_t count) {
+    g_strings = texts;
+    g_stringCount = count;
+}
+
+const char* VM_GetString(int32_t index) {
+    if (index < 0 || index >= g_stringCount || g_strings == nullptr) return nullptr;
+    return g_strings[index];
+}
+
+int32_t VM_FrameDepth() { return g_frameDepth; }
+
+int32_t VM_TryHookId() {
+    if (g_tryHookId == -2 || g_tryHookId == -1) {
+        int32_t id = -1;
+        g_tryHookId = Function_FindIdByName("@@try_hook@@", &id) && id < Builtin_Count() ? id : -1;
+    }
+    return g_tryHookId;
+}
+
+RefString* VM_NewString(const char* text) {
+    RValue v;
+    Value_InitString(&v, text != nullptr ? text : "");
+    return v.str;
+}
+
+RValue VM_SlotToValue(uint32_t type, const uint8_t* at) {
+    RValue v;
+    v.flags = 0;
+    switch (type) {
+    case VM_TYPE_DOUBLE: Value_InitReal(&v, VM_Load<double>(at)); break;
+    case VM_TYPE_FLOAT: Value_InitReal(&v, VM_Load<float>(at)); break;
+    case VM_TYPE_INT:
+    case VM_TYPE_IMMEDIATE: Value_InitReal(&v, VM_Load<int32_t>(at)); break;
+    case VM_TYPE_LONG: Value_InitInt64(&v, VM_Load<int64_t>(at)); break;
+    case VM_TYPE_BOOL: Value_InitBool(&v, VM_Load<int32_t>(at) != 0 ? 1 : 0); break;
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: {
+        RefString* s = VM_Load<RefString*>(at);
+        if (s == nullptr) {
+            Value_InitString(&v, "");
+        } else {
+            v.kind = VALUE_STRING;
+            v.str = s;  // takes over the slot's reference
+        }
+        break;
+    }
+    case VM_TYPE_VARIABLE: v = VM_LoadValue(at); break;
+    default: v = Undefined(); break;
+    }
+    v.flags = type == VM_TYPE_VARIABLE ? v.flags : 0;
+    return v;
+}
+
+void VM_ReleaseSlot(uint8_t slotClass, uint8_t* at) {
+    switch (slotClass) {
+    case VM_SLOT_VALUE: {
+        RValue v = VM_LoadValue(at);
+        Value_Free(&v);
+        break;
+    }
+    case VM_SLOT_STRING: {
+        RefString* s = VM_Load<RefString*>(at);
+        if (s != nullptr) RefString_Release(s);
+        break;
+    }
+    case VM_SLOT_WITH: {
+        WithIterator it = VM_Load<WithIterator>(at);
+        WithIterator_FreeList(&it);
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- errors ----
+
+void VM_Error(const char* format, ...) {
+    char text[kErrorTextBytes];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    VM_RefreshTraceLines();
+    Error_ReportRuntime("%s", text);
+    // The report returned (suppressed, or before errors throw): the frame ends
+    // here and what its stack holds is left as it is.
+    if (g_VMFrame != nullptr) {
+        g_VMFrame->aborted = true;
+        VM_EndFrame(g_VMFrame);
+    }
+}
+
+// ---- the frame ----
+
+namespace {
+
+// The check's shape of the stack where a frame ends at offset; null for none.
+const VMEndShape* EndShape(const VMFrame* f, int32_t offset) {
+    const VMPrepared* p = f->prepared;
+    for (int32_t i = 0; i < p->endCount; ++i) {
+        if (p->ends[i].offset == offset) return &p->ends[i];
+    }
+    return nullptr;
+}
+
+// Releases the bottom count slots of an ending frame's stack of that shape.
+void ReleaseSlots(const VMFrame* f, const VMEndShape* shape, int32_t count) {
+    uint8_t* at = f->base;
+    for (int32_t k = 0; k < count; ++k) {
+        at -= VM_SlotBytes(shape->classes[k]);
+        VM_ReleaseSlot(shape->classes[k], at);
+    }
+}
+
+// Restores what a frame changed, on every exit.
+struct FrameScope {
+    VMFrame* frame;
+    void* block;
+    bool pooled;
+    ZBObjectBase* savedOwner;
+    RValue** savedPointers;
+    int32_t savedCount;
+    int32_t savedGiven;
+    StackTraceRecord record;
+    bool inContainer = false;
+
+    ~FrameScope() {
+        VMFrame* f = frame;
+        while (f->tries != nullptr) {
+            VMTryRecord* r = f->tries;
+            f->tries = r->previous;
+            MEM_FREE(r);
+        }
+        Value_Free(&f->pending);
+        if (f->locals != nullptr && !f->localsShared) {
+            if (inContainer) ObjectContainer_Remove(f->locals);
+            GC_FreeObject(f->locals, false);
+        }
+        if (pooled) VMStackPool_Release(block);
+        else MEM_FREE(block);
+        StackTrace_Pop(&record);
+        g_ArrayOwner = savedOwner;
+        g_ArgumentPointers = savedPointers;
+        g_ArgumentCount = savedCount;
+        g_ArgumentGiven = savedGiven;
+        g_VMFrame = f->outer;
+        --g_frameDepth;
+    }
+};
+
+// The argument values of a frame: the caller's argc values bit-copied in and,
+// on every exit, back out (ownership returns to the caller as the callee left
+// them), padded with undefined up to the declared count; the padding is the
+// frame's own.
+struct FrameArguments {
+    FrameArguments(RValue* callerArgs, int given, int count)
+        : caller(callerArgs), argc(given), n(count),
+          values(n <= kInlineArgs ? inlineValues : static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * static_cast<size_t>(n)))),
+          pointers(n <= kInlineArgs ? inlinePointers : static_cast<RValue**>(MEM_ALLOC(sizeof(RValue*) * static_cast<size_t>(n)))) {
+        if (argc > 0) memcpy(values, caller, sizeof(RValue) * static_cast<size_t>(argc));
+        for (int i = 0; i < n; ++i) {
+            if (i >= argc) values[i] = Undefined();
+            pointers[i] = &values[i];
+        }
+    }
+    ~FrameArguments() {
+        if (argc > 0) memcpy(caller, values, sizeof(RValue) * static_cast<size_t>(argc));
+        for (int i = argc; i < n; ++i) Value_Free(&values[i]);
+        if (values != inlineValues) MEM_FREE(values);
+        if (pointers != inlinePointers) MEM_FREE(pointers);
+    }
+    FrameArguments(const FrameArguments&) = delete;
+    FrameArguments& operator=(const FrameArguments&) = delete;
+
+    RValue* caller;
+    int argc;
+    int n;
+    RValue inlineValues[kInlineArgs];
+    RValue* inlinePointers[kInlineArgs];
+    RValue* values;
+    RValue** pointers;
+};
+
+// Sends execution to the innermost try block of the frame that can take the
+// exception; false when none can.
+bool CatchHere(VMFrame* f, const RValue* value) {
+    while (VMTryRecord* r = f->tries) {
+        f->self = r->self;
+        f->other = r->other;
+        if (RootStack_Depth() > r->rootDepth) RootStack_Pop(RootStack_Depth() - r->rootDepth);
+        g_VMFrame = f;
+        g_ArrayOwner = f->self;
+        g_ArgumentPointers = f->argPointers;
+        g_ArgumentCount = f->argCount;
+        g_ArgumentGiven = f->argc;
+        if (r->catchOffset != -1) {
+            int32_t target = r->catchOffset;
+            r->catchOffset = -1;  // a throw inside the catch block goes to the finally block
+            RValue caught;
+            Value_CopyInto(&caught, value);
+            f->sp = PushValue(f->base - r->depth, caught);
+            VM_JumpTo(f, target);
+            return true;
+        }
+        f->tries = r->previous;
+        int32_t finallyOffset = r->finallyOffset;
+        int32_t depth = r->depth;
+        MEM_FREE(r);
+        if (finallyOffset != -1) {
+            Value_Free(&f->pending);
+            Value_CopyInto(&f->pending, value);
+            f->thrown = true;
+            f->sp = f->base - depth;
+            VM_JumpTo(f, finallyOffset);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RunLoop(VMFrame* f) {
+    const VMInsn* insns = f->prepared->insns;
+    const int32_t count = f->prepared->count;
+    uint8_t* sp = f->sp;
+    int32_t i = f->next;
+    while (i < count) {
+        const VMInsn& in = insns[i];
+        f->current = i;
+        f->next = i + 1;
+        sp = in.handler(in.word, sp, in.operand, f);
+        i = f->next;
+    }
+    f->sp = sp;
+}
+
+bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* locals, int argc,
+          const RValue* args, bool isCall) {
+    VMBuffer* buffer = code->bytecode;
+    if (buffer == nullptr) return false;
+    if (!VMBuffer_Prepare(buffer)) {
+        Error_ReportRuntime("%s: bytecode refused: %s", CodeName(code), VMBuffer_Refusal(buffer));
+        return false;
+    }
+    if (g_frameDepth >= kVMMaxFrameDepth) {
+        VM_Error("%s: more than %d nested script calls", CodeName(code), kVMMaxFrameDepth);
+        return false;
+    }
+    VMPrepared* p = buffer->prepared;
+
+    int declared = buffer->argumentWord & 0x1FFF;
+    if (declared == 0) declared = code->argumentCount;
+    if (argc < 0) argc = 0;
+    int n = argc > declared ? argc : declared;
+    FrameArguments frameArgs(const_cast<RValue*>(args), argc, n);
+    RValue* values = frameArgs.values;
+    RValue** pointers = frameArgs.pointers;
+
+    VMFrame f{};
+    f.outer = g_VMFrame;
+    f.code = code;
+    f.prepared = p;
+    f.bytecode = buffer->code;
+    f.size = buffer->size;
+    f.self = self;
+    f.other = other;
+    f.args = values;
+    f.argPointers = pointers;
+    f.argc = argc;
+    f.argCount = n;
+    f.isCall = isCall;
+    f.result = Undefined();
+    f.pending = Undefined();
+
+    FrameScope scope{};
+    scope.frame = &f;
+    int32_t need = p->maxDepth + kStackSpare;
+    scope.pooled = need <= static_cast<int32_t>(kVMStackBlockBytes);
+    scope.block = scope.pooled ? VMStackPool_Get(false) : MEM_ALLOC(static_cast<size_t>(need));
+    f.base = static_cast<uint8_t*>(scope.block) + (scope.pooled ? static_cast<int32_t>(kVMStackBlockBytes) : need);
+    f.sp = f.base;
+    scope.savedOwner = g_ArrayOwner;
+    scope.savedPointers = g_ArgumentPointers;
+    scope.savedCount = g_ArgumentCount;
+    scope.savedGiven = g_ArgumentGiven;
+    StackTrace_Push(&scope.record, CodeName(code), -1);
+    scope.record.interpreted = true;
+    f.trace = &scope.record;
+    ++g_frameDepth;
+    g_VMFrame = &f;
+    g_ArrayOwner = self;
+    g_ArgumentPointers = pointers;
+    g_ArgumentCount = n;
+    g_ArgumentGiven = argc;
+
+    if (locals != nullptr) {
+        f.locals = locals;
+        f.localsShared = true;
+    } else {
+        int32_t localsCount = buffer->localsCount > 0 ? buffer->localsCount : code->localsCount;
+        if (localsCount > 0) {
+            f.locals = ZBObjectBase_Alloc(static_cast<uint32_t>(localsCount), VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+            f.locals->className = "Locals";
+            if (g_ObjectContainer != nullptr) {
+                ObjectContainer_Add(f.locals);
+                scope.inContainer = true;
+            }
+        }
+    }
+
+    for (;;) {
+        try {
+            RunLoop(&f);
+            break;
+        } catch (ZBKWLException& e) {
+            if (!CatchHere(&f, e.GetValue())) throw;
+        }
+    }
+
+    if (!f.aborted) {
+        if (f.hasResult) {
+            // ret or exit: what the stack still holds there is released.
+            const VMEndShape* shape = EndShape(&f, f.prepared->insns[f.current].offset);
+            if (shape != nullptr) ReleaseSlots(&f, shape, shape->count);
+        } else {
+            // Ran off the end: a script call returns 0; the outermost frame
+            // hands out the value left on top, when there is one.
+            const VMEndShape* shape = EndShape(&f, f.size);
+            int32_t count = shape != nullptr ? shape->count : 0;
+            if (!isCall && count > 0 && shape->classes[count - 1] == VM_SLOT_VALUE) {
+                f.result = VM_LoadValue(f.sp);
+                f.hasResult = true;
+                --count;
+            }
+            if (shape != nullptr) ReleaseSlots(&f, shape, count);
+            if (isCall) {
+                Value_Free(&f.result);
+                Value_InitReal(&f.result, 0.0);
+                f.hasResult = true;
+            }
+        }
+    }
+    if (f.hasResult) {
+        if (result != nullptr) {
+            Value_Free(result);
+            *result = f.result;
+        } else {
+            Value_Free(&f.result);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* locals, int argc,
+                 RValue* args) {
+    if (code == nullptr) return false;
+    return Exec(code, self, other, result, locals, argc, args, false);
+}
+
+// ---- stack shuffling and branches ----
+
+uint8_t* VM_DoPushI(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
+    sp -= 4;
+    VM_Store<int32_t>(sp, static_cast<int16_t>(word & 0xFFFF));
+    return sp;
+}
+
+uint8_t* VM_DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
+    uint32_t type = (word >> 16) & 0xF;
+    int32_t size = VM_SlotBytes(VM_TypeSlot(type));
+    if ((word & 0x8000u) == 0) {
+        int32_t n = static_cast<int32_t>(word & 0x7FFF) + 1;
+        int32_t bytes = n * size;
+        memcpy(sp - bytes, sp, static_cast<size_t>(bytes));
+        uint8_t* copy = sp - bytes;
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t* at = copy + i * size;
+            if (type == VM_TYPE_VARIABLE) {
+                RValue original = VM_LoadValue(at);
+                RValue v;
+                Value_CopyInto(&v, &original);
+                VM_StoreValue(at, v);
+            } else if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING) {
+                VM_Store<RefString*>(at, VM_NewString(VM_SlotText(at)));
+            }
+        }
+        return copy;
+    }
+    if (type != VM_TYPE_INT && type != VM_TYPE_VARIABLE) {
+        Error_ReportRuntime("Argument type %d currently unhandled by DoDup swap mode", static_cast<int>(type));
+        return sp;
+    }
+    int32_t d = static_cast<int32_t>(word & 0x7FF);
+    int32_t e = static_cast<int32_t>((word >> 11) & 0xF);
+    // The top d slots go below the e slots under them.
+    uint8_t saved[16 * 0x7FF];
+    int32_t top = d * size;
+    int32_t under = e * size;
+    memcpy(saved, sp, static_cast<size_t>(top));
+    memmove(sp, sp + top, static_cast<size_t>(under));
+    memcpy(sp + under, saved, static_cast<size_t>(top));
+    return sp;
+}
+
+namespace {
+
+// Branches taken or not since start: every 4096th pumps the window messages,
+// so a long interpreted loop keeps the window answering.
+uint32_t g_branchCount = 0;
+constexpr uint32_t kBranchPumpMask = 0xFFF;
+
+inline void CountBranch() {
+    if ((g_branchCount++ & kBranchPumpMask) == kBranchPumpMask) Timing_PumpMessages();
+}
+
+}  // namespace
+
+// A branch's operand pointer points at its target's instruction index.
+uint8_t* VM_DoBranch(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    CountBranch();
+    f->next = *reinterpret_cast<const int32_t*>(target);
+    return sp;
+}
+
+uint8_t* VM_DoBranchTrue(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    CountBranch();
+    if (VM_Load<int32_t>(sp) != 0) f->next = *reinterpret_cast<const int32_t*>(target);
+    return sp + 4;
+}
+
+uint8_t* VM_DoBranchFalse(uint32_t, uint8_t* sp, const uint8_t* target, VMFrame* f) {
+    CountBranch();
+    if (VM_Load<int32_t>(sp) == 0) f->next = *reinterpret_cast<const int32_t*>(target);
+    return sp + 4;
+}
+
+// ---- calls ----
+
+namespace {
+
+// Frees argc argument values at args and puts result in their place.
+uint8_t* ReplaceArguments(uint8_t* sp, int32_t argc, int32_t extra, const RValue& result) {
+    for (int32_t i = 0; i < argc + extra; ++i) {
+        RValue v = VM_LoadValue(sp + 16 * i);
+        Value_Free(&v);
+    }
+    sp += 16 * (argc + extra) - 16;
+    VM_StoreValue(sp, result);
+    return sp;
+}
+
+// Arguments moved onto an 8-byte boundary for a callee that reads them as an
+// array of values; the room below the stack pointer is the frame's spare.
+RValue* AlignedArguments(uint8_t* sp, int32_t argc) {
+    if ((reinterpret_cast<uintptr_t>(sp) & 7) == 0) return reinterpret_cast<RValue*>(sp);
+    memmove(sp - 4, sp, static_cast<size_t>(argc) * 16);
+    return reinterpret_cast<RValue*>(sp - 4);
+}
+void UnalignArguments(uint8_t* sp, RValue* moved, int32_t argc) {
+    if (reinterpret_cast<uint8_t*>(moved) != sp) memmove(sp, moved, static_cast<size_t>(argc) * 16);
+}
+
+// Pointers to argc contiguous values, for callees that take an array of
+// pointers: on the native stack for the usual few, an engine block beyond.
+class PointerList {
+public:
+    PointerList(RValue* values, int32_t argc)
+        : m_list(argc <= kInlineArgs ? m_inline : static_cast<RValue**>(MEM_ALLOC(sizeof(RValue*) * static_cast<size_t>(argc)))) {
+        for (int32_t i = 0; i < argc; ++i) m_list[i] = &values[i];
+    }
+    ~PointerList() {
+        if (m_list != m_inline) MEM_FREE(m_list);
+    }
+    PointerList(const PointerList&) = delete;
+    PointerList& operator=(const PointerList&) = delete;
+    RValue** Get() { return m_list; }
+
+private:
+    RValue* m_inline[kInlineArgs];
+    RValue** m_list;
+};
+
+struct TracePop {
+    StackTraceRecord* record;
+    ~TracePop() { StackTrace_Pop(record); }
+};
+
+// Runs script index on argc values at args; result receives what it gives.
+void CallScript(VMFrame* f, int32_t index, int32_t argc, RValue* args, RValue* result) {
+    CScript* script = Script_Get(index);
+    if (script == nullptr) {
+        VM_Error("call to non-existent script\n");
+        return;
+    }
+    CCode* code = script->code;
+    if (code != nullptr && code->bytecode != nullptr) {
+        if (script->codeIndexWord < 0) {
+            if (g_PendingNew > 0) --g_PendingNew;
+            else Error_ReportRuntime("calling a constructor directly - constructors should only be called using new");
+        }
+        Exec(code, f->self, f->other, result, nullptr, argc, args, true);
+        g_VMFrame = f;
+        return;
+    }
+    if (code != nullptr && code->compiledRow != nullptr && code->compiledRow->style == kRoutineStyleScript) {
+        PointerList list(args, argc);
+        reinterpret_cast<KwlRoutine>(code->compiledRow->routine)(f->self, f->other, result, argc, list.Get());
+        g_VMFrame = f;
+    }
+}
+
+}  // namespace
+
+uint8_t* VM_DoCallBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    int32_t argc = static_cast<int16_t>(word & 0xFFFF);
+    int32_t id = VM_Load<int32_t>(operand);
+    const BuiltinEntry* row = Builtin_Row(id);
+    f->sp = sp;
+    RValue result = Undefined();
+    RValue* args = AlignedArguments(sp, argc);
+    {
+        StackTraceRecord record;
+        StackTrace_Push(&record, row->name, -1);
+        TracePop pop{&record};
+        ScopedAssign current(g_CurrentBuiltin, row);
+        row->routine(&result, f->self, f->other, argc, args);
+    }
+    g_VMFrame = f;
+    UnalignArguments(sp, args, argc);
+    return ReplaceArguments(sp, argc, 0, result);
+}
+
+uint8_t* VM_DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    int32_t argc = static_cast<int16_t>(word & 0xFFFF);
+    f->sp = sp;
+    RValue result = Undefined();
+    if (((word >> 16) & 0xF) == VM_TYPE_INT) {
+        int32_t id = VM_Load<int32_t>(operand);
+        RValue* args = AlignedArguments(sp, argc);
+        if (id == 499999) {
+            int32_t index = Value_ToInt32(&args[0]);
+            CallScript(f, index, argc - 1, args + 1, &result);
+        } else if (id >= kFunctionIdExtensionBase) {
+            PointerList list(args, argc);
+            Extension_CallFromCode(f->self, f->other, &result, argc, id, list.Get());
+        } else {
+            CallScript(f, id - kFunctionIdScriptBase, argc, args, &result);
+        }
+        if (f->aborted) return sp;
+        UnalignArguments(sp, args, argc);
+        return ReplaceArguments(sp, argc, 0, result);
+    }
+    // call.v: the callee on top, its receiver below it, then the arguments.
+    RValue callee = VM_LoadValue(sp);
+    RValue receiver = VM_LoadValue(sp + 16);
+    if (Value_Kind(&callee) == VALUE_UNSET) Exception_ThrowReferenceError("Invalid callv target");
+    ZBObjectBase* calleeSelf = f->self;
+    if (Value_Kind(&receiver) == VALUE_OBJECT && receiver.obj != nullptr) {
+        calleeSelf = receiver.obj;
+    } else if (Value_Kind(&receiver) == VALUE_REF && Value_RefType(&receiver) == REF_INSTANCE) {
+        ZBObjectBase* inst = Value_ToInstance(&receiver);
+        if (inst != nullptr) calleeSelf = inst;
+    }
+    RValue* args = AlignedArguments(sp + 32, argc);
+    {
+        PointerList list(args, argc);
+        Method_Call(calleeSelf, f->other, &result, argc, &callee, list.Get());
+    }
+    g_VMFrame = f;
+    UnalignArguments(sp + 32, args, argc);
+    return ReplaceArguments(sp, argc, 2, result);
+}
+
+// ---- return ----
+
+uint8_t* VM_DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+    uint32_t type = (word >> 16) & 0xF;
+    if (type == VM_TYPE_IMMEDIATE) {
+        f->result = Undefined();
+    } else {
+        f->result = VM_SlotToValue(type, sp);
+        sp += VM_SlotBytes(VM_TypeSlot(type));
+    }
+    f->hasResult = true;
+    VM_EndFrame(f);
+    return sp;
+}
+
+uint8_t* VM_DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
+    f->result = Undefined();
+    f->hasResult = true;
+    VM_EndFrame(f);
+    return sp;
+}
+
+uint8_t* VM_DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    if ((word >> 24) == 0xFF) return VM_DoBreak(word, sp, operand, f);
+    uint32_t type = (word >> 16) & 0xF;
+    if (type == VM_TYPE_VARIABLE) {
+        RValue v = VM_LoadValue(sp);
+        if (Value_Kind(&v) == VALUE_UNSET) Exception_ThrowReferenceError("DoPopNull : Could not find variable");
+        Value_Free(&v);
+        return sp + 16;
+    }
+    if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING) {
+        VM_ReleaseSlot(VM_SLOT_STRING, sp);
+        return sp + 8;
+    }
+    if (type > VM_TYPE_STRING) return sp;
+    return sp + VM_SlotBytes(VM_TypeSlot(type));
+}
+
+// ---- with ----
+
+uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+    RValue target;
+    bool fromValue = false;
+    if ((word & 0x800000u) != 0) {
+        target = VM_LoadValue(sp);
+        if (Value_Kind(&target) != VALUE_OBJECT) {
+            VM_Error("FOo");
+            return sp;
+        }
+        sp += 16;
+        fromValue = true;
+    } else {
+        int32_t n = VM_Load<int32_t>(sp);
+        sp += 4;
+        if (n == -9) {
+            if (f->prepared->insns[f->current].aux == 0) {
+                VM_Error("with target -9 taken from the stack was not known before the code ran");
+                return sp;
+            }
+            target = VM_LoadValue(sp);
+            sp += 16;
+            fromValue = true;
+        } else if (n == -7) {
+            VM_Error("Cannot use local in with statement");
+            return sp;
+        } else if (n == -5) {
+            VM_Error("Cannot use global in with statement");
+            return sp;
+        } else {
+            Value_InitReal(&target, n);
+            target.flags = 0;
+        }
+    }
+    WithIterator it{};
+    int32_t count = With_Begin(&it, &f->self, &f->other, &target);
+    if (fromValue) Value_Free(&target);
+    sp -= sizeof(WithIterator);
+    VM_Store<WithIterator>(sp, it);
+    g_ArrayOwner = f->self;
+    if (count <= 0) f->next = f->prepared->insns[f->current].target;  // the partner popenv ends it
+    return sp;
+}
+
+uint8_t* VM_DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+    WithIterator it = VM_Load<WithIterator>(sp);
+    bool leave = ((word >> 16) & 0xFF) == 0xF0;  // a break out of the block
+    if (!leave && With_Next(&it, &f->self)) {
+        VM_Store<WithIterator>(sp, it);
+        g_ArrayOwner = f->self;
+        f->next = f->prepared->insns[f->current].target;
+        return sp;
+    }
+    With_End(&it, &f->self, &f->other);
+    g_ArrayOwner = f->self;
+    return sp + sizeof(WithIterator);
+}
+
+// ---- extended instructions ----
+
+uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    int32_t sub = static_cast<int16_t>(word & 0xFFFF);
+    switch (sub) {
+    case -1: {  // chkindex
+        int32_t index = VM_Load<int32_t>(sp);
+        if (index < 0) VM_Error("Array index must be positive");
+        else if (index >= 32000) VM_Error("Array index must be < %d", 32000);
+        return sp;
+    }
+    case -2: {  // pushaf
+        int32_t index = VM_Load<int32_t>(sp);
+        sp += 4;
+        // Pointer values are not followed: without the element-reference
+        // instructions that make them, a pointer here is some native object.
+        RValue array = VM_LoadValue(sp);
+        RValue element = Undefined();
+        ArrayRange_Clear();
+        if (!Array_GetElement(&element, &array, f->self, index, false, false) && ArrayRange_Test()) {
+            Error_ReportRuntime("Variable Index [%d] out of range [%d]", ArrayRange_Index(), ArrayRange_Range());
+        }
+        Value_Free(&array);
+        VM_StoreValue(sp, element);
+        return sp;
+    }
+    case -5: {  // setowner
+        int32_t owner = VM_Load<int32_t>(sp);
+        g_ArrayOwner = reinterpret_cast<ZBObjectBase*>(static_cast<intptr_t>(owner));
+        return sp + 4;
+    }
+    case -6: {  // isstaticok
+        ZBObjectBase* statics = f->code->statics;
+        bool ok = statics != nullptr && statics->FindVarById(kStaticsInitialisedId) != nullptr;
+        sp -= 4;
+        VM_Store<int32_t>(sp, ok ? 1 : 0);
+        return sp;
+    }
+    case -7: {  // setstatic
+        if (f->code->statics == nullptr) f->code->statics = Statics_NewObject();
+        f->code->statics->AddRealAtId(kStaticsInitialisedId, 1.0, kPropertyPut);
+        return sp;
+    }
+    case -8:
+    case -9: return sp;
+    case -10: {  // isnullish
+        RValue v = VM_LoadValue(sp);
+        bool nullish = Value_Kind(&v) == VALUE_UNDEFINED || (Value_Kind(&v) == VALUE_PTR && v.ptr == nullptr);
+        sp -= 4;
+        VM_Store<int32_t>(sp, nullish ? 1 : 0);
+        return sp;
+    }
+    case -11: {  // pushref
+        uint32_t packed = VM_Load<uint32_t>(operand);
+        uint32_t family = packed >> 24;
+        RValue v;
+        v.flags = 0;
+        Value_InitRefTyped(&v, family == 14 ? REF_INSTANCE : REF_OBJECT + family, static_cast<int32_t>(packed & 0xFFFFFF));
+        return PushValue(sp, v);
+    }
+    default: VM_Error("Unhandled break instruction %08x", word); return sp;
+    }
+}
+
+// ---- try blocks ----
+
+void VM_TryHook(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    VMFrame* f = g_VMFrame;
+    if (f == nullptr || argc != 2) {
+        Error_ReportRuntime("@@try_hook@@ outside interpreted code");
+        return;
+    }
+    int32_t catchOffset = Value_ToInt32(&args[0]);
+    int32_t finallyOffset = Value_ToInt32(&args[1]);
+    int32_t depth = static_cast<int32_t>(f->base - (f->sp + 32));
+    for (int32_t target : {catchOffset, finallyOffset}) {
+        if (target == -1) continue;
+        bool approved = false;
+        for (int32_t i = 0; i < f->prepared->tryCount; ++i) {
+            const VMTryTarget& t = f->prepared->tryTargets[i];
+            if (t.offset == target && t.depth == depth) approved = true;
+        }
+        if (!approved) {
+            VM_Error("try block sends execution to offset %d, which was not checked", target);
+            return;
+        }
+    }
+    auto* r = static_cast<VMTryRecord*>(MEM_ALLOC(sizeof(VMTryRecord)));
+    r->previous = f->tries;
+    r->self = f->self;
+    r->other = f->other;
+    r->depth = depth;
+    r->catchOffset = catchOffset;
+    r->finallyOffset = finallyOffset;
+    r->rootDepth = RootStack_Depth();
+    f->tries = r;
+}
+
+void VM_TryUnhook(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    VMFrame* f = g_VMFrame;
+    if (f == nullptr || f->tries == nullptr) return;
+    VMTryRecord* r = f->tries;
+    f->self = r->self;
+    f->other = r->other;
+    f->tries = r->previous;
+    MEM_FREE(r);
+}
+
+void VM_FinishCatch(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    if (g_VMFrame != nullptr) g_VMFrame->thrown = false;
+}
+
+void VM_FinishFinally(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    VMFrame* f = g_VMFrame;
+    if (f == nullptr || !f->thrown) return;
+    f->thrown = false;
+    RValue pending = f->pending;
+    f->pending = Undefined();
+    Value_Free(result);
+    Value_CopyInto(result, &pending);
+    ZBKWLException exception(&pending);
+    Value_Free(&pending);
+    throw exception;
+}

@@ -1,0 +1,133 @@
+// The bytecode interpreter: runs code entries whose CCode holds bytecode
+// (a VMBuffer) instead of a compiled routine.
+//
+// Bytecode is checked once, when its buffer is prepared, and refused before it
+// ever runs when it is malformed: an instruction word that names no
+// instruction, an operand running past the end, a jump that does not land on
+// an instruction inside the buffer, a stack slot read as the wrong kind or
+// read when it is not there, or stacks of different shapes meeting at one
+// place. What passes runs without bounds checks in its loop; the only checks
+// left at run time are those that depend on values (a scope or a `with`
+// target taken from the stack, the offsets a try block is handed).
+//
+// Instruction word (32 bits, little-endian): bits 24-28 the operation, bit 29
+// a branch (bits 0-22 a signed word offset), bit 30 an operand follows (its
+// size given by the first type), bit 31 a one-type form; bits 16-19 the first
+// type, 20-23 the second; bits 0-15 a signed immediate.
+//
+// Main thread only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+class CCode;
+class VMBuffer;
+class ZBObjectBase;
+struct RValue;
+struct TextBuffer;
+
+// Operand types of the instruction word.
+enum VMType : uint32_t {
+    VM_TYPE_DOUBLE = 0,
+    VM_TYPE_FLOAT = 1,
+    VM_TYPE_INT = 2,
+    VM_TYPE_LONG = 3,
+    VM_TYPE_BOOL = 4,
+    VM_TYPE_VARIABLE = 5,
+    VM_TYPE_STRING = 6,
+    VM_TYPE_DEBUG_STRING = 7,
+    VM_TYPE_DELETE = 8,
+    VM_TYPE_UNDEFINED = 9,
+    VM_TYPE_IMMEDIATE = 15,
+};
+
+// Runs code (which must hold bytecode) on self and other with argc argument
+// values (the caller's; bit-copied in and back out). locals: the caller's
+// locals object to share, or null for a new one when the code declares locals.
+// result (may be null) receives the value the code leaves on top. Bytecode that
+// does not pass the check is reported through the runtime error report and not
+// run; false then. Script exceptions the code does not catch pass through.
+bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* locals, int argc,
+                 RValue* args);
+
+// The data package's string table that push.s reads: texts by index, living
+// for the run (null: none).
+void VM_SetStringTable(const char* const* texts, int32_t count);
+// Text index of the table, or null outside it.
+const char* VM_GetString(int32_t index);
+
+// Checks and decodes a buffer once; later calls answer at once. False when the
+// bytecode is refused (VMBuffer_Refusal says why).
+bool VMBuffer_Prepare(VMBuffer* buffer);
+// Why a prepared buffer was refused; "" when it was not.
+const char* VMBuffer_Refusal(const VMBuffer* buffer);
+// Frees what preparing made (the buffer's destructor calls it).
+void VMBuffer_Release(VMBuffer* buffer);
+// Instructions of a prepared buffer; -1 when refused or not prepared.
+int32_t VMBuffer_InstructionCount(const VMBuffer* buffer);
+// Word map of a prepared buffer: the index of the instruction starting at word
+// `word` (byte offset / 4), -1 for an operand word; word = size / 4 gives -1.
+int32_t VMBuffer_WordMapEntry(const VMBuffer* buffer, int32_t word);
+
+// An interpreter error: formats at most 1024 characters and raises it through
+// the runtime error report, with the running code's source line. While reports
+// are suppressed (or when the report returns) the running frame ends.
+void VM_Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Interpreted try blocks, behind "@@try_hook@@", "@@try_unhook@@",
+// "@@finish_catch@@" and "@@finish_finally@@" (built-in routine signature).
+void VM_TryHook(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+void VM_TryUnhook(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+void VM_FinishCatch(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+void VM_FinishFinally(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+
+// Brings the stack-trace lines of the running interpreter frames up to date
+// (the error struct's builder calls it before it reads them).
+void VM_RefreshTraceLines();
+
+// Nested interpreter frames at most; a deeper call is an interpreter error.
+constexpr int32_t kVMMaxFrameDepth = 1024;
+// Interpreter frames running now.
+int32_t VM_FrameDepth();
+
+// ---- older packages ----
+
+// Bytes of an operand of the given type as the CODE chunk lays it out: 8 for
+// types 0 and 3, 4 for 1, 2, 4, 5 and 6, 0 for every other type.
+int32_t Bytecode_OperandSize(uint32_t type);
+// Renumbers the operations of bytecode written before version 15 in place:
+// each word's operation (bits 24-28) goes through the old-to-new table, the
+// six old comparison operations become `set` with their kind in bits 8-15.
+// Stops at an operand that would run past the end.
+void Bytecode_FixUpOld(uint8_t* code, int32_t length);
+
+// ---- source lines ----
+
+// One entry of a debug line table: 8 bytes {bytecode offset, source position
+// in code points}, in increasing offset order.
+struct DebugLineEntry {
+    int32_t offset;
+    int32_t position;
+};
+// The last entry whose offset is at most offset; null without one or without
+// a table.
+const DebugLineEntry* Debug_FindLineEntry(const VMBuffer* table, int32_t offset);
+// The line number of the entry's source position in source (lines counted from
+// 1, "#line name n" directives at the start of a line after a newline renumber
+// and rename); -1 without an entry or a line. With name, *name receives the
+// directive's script name (a pointer into a kept table) or null.
+int32_t Source_GetLine(const DebugLineEntry* entry, const char* source, const char** name);
+// The text of the line holding the entry's position, at most 255 bytes, in a
+// static buffer; "<unknown source line>" without an entry.
+const char* Source_GetLineText(const DebugLineEntry* entry, const char* source);
+// Forgets the line tables built so far (tests, game end).
+void Source_ForgetTables();
+
+// ---- trace dump ----
+
+// Appends one line for the instruction at offset (size bytes of code) to out
+// and gives the offset of the next instruction.
+int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, TextBuffer* out);
+// Every instruction of a buffer, one line each.
+void VM_DumpCode(const VMBuffer* buffer, TextBuffer* out);

@@ -1,0 +1,511 @@
+// The interpreter's push and pop: constants onto the stack, variables of every
+// scope read onto it, and the value on top stored into a variable.
+//
+// A variable reference (the 4-byte operand) holds the variable id in bits
+// 0-26; bit 29 set: the scope is the word's immediate, clear: a 4-byte scope is
+// on the stack; bit 30 adds 100000 to the scope; bit 31 clear: a 4-byte array
+// index is on the stack (on a push also when bits 31 and 28 are both set).
+// From the top the stack holds the index, then the scope, then for scope -9
+// the instance value, for -10 the container and the key.
+#include <string.h>
+
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Internal.h"
+#include "runner/code/Variable_BuiltIn.h"
+
+namespace {
+
+constexpr int32_t kWholeValue = static_cast<int32_t>(kIndexWholeValue);
+
+// What a variable instruction names once its stack operands are taken.
+struct VarAccess {
+    int32_t id;
+    int32_t scope;
+    int32_t index;
+    RValue first;   // -9: the instance value; -10: the container
+    RValue second;  // -10: the key
+    uint8_t* sp;    // the stack after the operands
+};
+
+// Takes the index, scope and scope values of a variable access off the stack.
+// False after raising an error.
+bool TakeAccess(uint32_t word, const uint8_t* operand, uint8_t* sp, bool push, VMFrame* f, VarAccess* a) {
+    uint32_t ref = VM_Load<uint32_t>(operand);
+    a->id = static_cast<int32_t>(ref & 0x7FFFFFF);
+    a->index = kWholeValue;
+    bool hasIndex = (ref & 0x80000000u) == 0 || (push && (ref & 0x90000000u) == 0x90000000u);
+    if (hasIndex) {
+        a->index = VM_Load<int32_t>(sp);
+        sp += 4;
+    }
+    if ((ref & 0x20000000u) != 0) {
+        a->scope = static_cast<int16_t>(word & 0xFFFF);
+    } else {
+        a->scope = VM_Load<int32_t>(sp);
+        sp += 4;
+        if ((a->scope == -9 || a->scope == -10) && f->prepared->insns[f->current].aux == 0) {
+            VM_Error("%s :: Execution Error - scope %d taken from the stack was not known before the code ran",
+                     push ? "Push" : "Pop", a->scope);
+            return false;
+        }
+    }
+    if ((ref & 0x40000000u) != 0) a->scope += 100000;
+    if (a->scope == -9) {
+        a->first = VM_LoadValue(sp);
+        sp += 16;
+    } else if (a->scope == -10) {
+        a->first = VM_LoadValue(sp);
+        a->second = VM_LoadValue(sp + 16);
+        sp += 32;
+    }
+    a->sp = sp;
+    return true;
+}
+
+void ReleaseAccess(VarAccess* a) {
+    if (a->scope == -9) Value_Free(&a->first);
+    if (a->scope == -10) {
+        Value_Free(&a->first);
+        Value_Free(&a->second);
+    }
+}
+
+const char* ScopeName(int32_t scope) {
+    switch (scope) {
+    case -1: return "self";
+    case -2: return "other";
+    case -3: return "all";
+    case -4: return "noone";
+    case -5: return "global";
+    case -6: return "builtin";
+    case -7: return "local";
+    case -8: return "stacktop";
+    case -13: return "argument";
+    case -16: return "static";
+    default: return "instance";
+    }
+}
+
+ZBObjectBase* Statics(VMFrame* f) {
+    if (f->code->statics == nullptr) f->code->statics = Statics_NewObject();
+    return f->code->statics;
+}
+
+// The object an instance value on the stack names; null when none.
+ZBObjectBase* ObjectOfValue(const RValue* v) {
+    if (Value_Kind(v) == VALUE_OBJECT) return v->obj;
+    return Value_ToInstance(v);
+}
+
+// The member id a container key names.
+int32_t KeyId(const RValue* key) {
+    if (Value_Kind(key) == VALUE_STRING) return Variable_GetMemberId(nullptr, Value_GetText(key));
+    return -1;
+}
+
+bool ReadOn(ZBObjectBase* object, int32_t id, int32_t index, RValue* out) {
+    return object != nullptr && Variable_GetFromObject(object, id, index, out, false, false);
+}
+
+// Reads the variable into out (which starts unset). False for a failed read;
+// *reported when the failure has been reported already.
+bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
+    switch (a->scope) {
+    case -1:
+    case -6: return ReadOn(f->self, a->id, a->index, out);
+    case -2: return ReadOn(f->other, a->id, a->index, out);
+    case -4:
+        VM_Error("Unable to find any instance for object index '%d' name '%s'", a->scope, "noone");
+        *reported = true;
+        return false;
+    case -5: return ReadOn(g_GlobalObject, a->id, a->index, out);
+    case -7: return f->locals == nullptr || ReadOn(f->locals, a->id, a->index, out);
+    case -8:
+        if (a->id > 99999 && f->locals != nullptr && f->locals->FindVarById(a->id) != nullptr) {
+            return ReadOn(f->locals, a->id, a->index, out);
+        }
+        return ReadOn(f->self, a->id, a->index, out);
+    case -9:
+    case -10: {
+        const RValue* target = &a->first;
+        if (Value_Kind(target) == VALUE_UNSET) {
+            Exception_ThrowReferenceError("Variable cannot be resolved: the value is not set");
+        }
+        if (Value_Kind(target) == VALUE_UNDEFINED) {
+            Error_ReportRuntime("Variable %s.%s(%d, %d) cannot be resolved.", "undefined", Variable_GetName(a->id),
+                                a->id, a->index);
+            Value_InitUndefined(out);
+            *reported = true;
+            return true;
+        }
+        if (a->scope == -10 && Value_Kind(target) == VALUE_ARRAY) {
+            RValue container = *target;
+            ArrayRange_Clear();
+            return Array_GetElement(out, &container, f->self, Value_ToInt32(&a->second), false, false);
+        }
+        ZBObjectBase* object = ObjectOfValue(target);
+        if (object == nullptr) {
+            Error_ReportRuntime("Unable to get object for index %d\n", Value_ToInt32(target));
+            *reported = true;
+            return false;
+        }
+        int32_t id = a->scope == -10 ? KeyId(&a->second) : a->id;
+        if (id < 0) {
+            Error_ReportRuntime("could not convert array-style access key to a string");
+            *reported = true;
+            return false;
+        }
+        return ReadOn(object, id, a->scope == -10 ? kWholeValue : a->index, out);
+    }
+    case -13: {
+        int32_t k = a->id & 0xFF;
+        if (((a->id >> 8) & 0xFF) != 0) {
+            VM_Error("Unable to find any instance for argument scope '%d / %d'", k, (a->id >> 8) & 0xFF);
+            *reported = true;
+            return false;
+        }
+        if (k >= f->argCount) {
+            Value_InitUndefined(out);
+            return true;
+        }
+        Value_Free(out);
+        Value_CopyInto(out, &f->args[k]);
+        return true;
+    }
+    case -14: return true;
+    case -16: return ReadOn(Statics(f), a->id, a->index, out);
+    default: break;
+    }
+    if (a->scope == -3 || a->scope >= 0) {
+        bool read = Variable_ReadOnTarget(a->scope, a->id, a->index, out, false, false);
+        if (!read && g_InstanceNotFound) {
+            VM_Error("Unable to find any instance for object index '%d' name '%s'", a->scope, Variable_GetName(a->id));
+            *reported = true;
+        }
+        return read;
+    }
+    VM_Error("Push :: Execution Error - Variable references invalid object (%d).%s", a->scope, Variable_GetName(a->id));
+    *reported = true;
+    return false;
+}
+
+uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    VarAccess a{};
+    if (!TakeAccess(word, operand, sp, true, f, &a)) return sp;
+    RValue out;
+    Value_InitUnset(&out);
+    out.flags = 0;
+    bool reported = false;
+    ArrayRange_Clear();
+    bool read = Read(f, &a, &out, &reported);
+    if (f->aborted) return sp;
+    if (!read && !reported) {
+        if (ArrayRange_Test()) {
+            VM_Error("Push :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayRange_Index(),
+                     ArrayRange_Range(), a.scope, Variable_GetName(a.id), a.id, a.index);
+        } else {
+            VM_Error("Push :: Execution Error - Variable Get %d.%s(%d, %d)", a.scope, Variable_GetName(a.id), a.id, a.index);
+        }
+        Value_Free(&out);
+        return sp;
+    }
+    if (read && Value_Kind(&out) == VALUE_UNSET) {
+        VM_Error("Variable %s.%s(%d, %d) not set before reading it.", ScopeName(a.scope), Variable_GetName(a.id), a.id,
+                 a.index);
+        return sp;
+    }
+    if (f->aborted) {
+        Value_Free(&out);
+        return sp;
+    }
+    ReleaseAccess(&a);
+    out.flags = 0;
+    uint8_t* at = a.sp - 16;
+    VM_StoreValue(at, out);
+    return at;
+}
+
+}  // namespace
+
+uint8_t* VM_DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    uint32_t type = (word >> 16) & 0xF;
+    switch (type) {
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_LONG:
+        sp -= 8;
+        memcpy(sp, operand, 8);
+        return sp;
+    case VM_TYPE_FLOAT:
+    case VM_TYPE_INT:
+    case VM_TYPE_BOOL:
+        sp -= 4;
+        memcpy(sp, operand, 4);
+        return sp;
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: {
+        const char* text = VM_GetString(VM_Load<int32_t>(operand));
+        sp -= 8;
+        VM_Store<RefString*>(sp, text != nullptr ? VM_NewString(text) : nullptr);
+        return sp;
+    }
+    case VM_TYPE_IMMEDIATE:
+        sp -= 4;
+        VM_Store<int32_t>(sp, static_cast<int16_t>(word & 0xFFFF));
+        return sp;
+    case VM_TYPE_VARIABLE: return PushVariable(word, sp, operand, f);
+    default: return sp;
+    }
+}
+
+uint8_t* VM_DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    int32_t n = VM_Load<int32_t>(operand);
+    RValue* cell = f->locals != nullptr ? f->locals->FindVarById(n) : nullptr;
+    if (cell == nullptr || Value_Kind(cell) == VALUE_UNSET) {
+        VM_Error("local variable %s(%d) not set before reading it.", Variable_GetName(n), n);
+        return sp;
+    }
+    RValue v;
+    Value_CopyInto(&v, cell);
+    v.flags = 0;
+    sp -= 16;
+    VM_StoreValue(sp, v);
+    return sp;
+}
+
+uint8_t* VM_DoPushGlobal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame*) {
+    int32_t n = VM_Load<int32_t>(operand);
+    RValue v;
+    Value_InitUnset(&v);
+    v.flags = 0;
+    if (!GlobalVar_Get(n, kWholeValue, &v, false, false) || Value_Kind(&v) == VALUE_UNSET) {
+        const char* name = Variable_GetGlobalName(n);
+        Value_Free(&v);
+        VM_Error("global variable name '%s' index (%d) not set before reading it.", name != nullptr ? name : "<unknown>", n);
+        return sp;
+    }
+    v.flags = 0;
+    sp -= 16;
+    VM_StoreValue(sp, v);
+    return sp;
+}
+
+uint8_t* VM_DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    int32_t n = VM_Load<int32_t>(operand);
+    if (n < 0 || n >= g_BuiltinVarCount) {
+        VM_Error("DoPushBuiltin :: variable index is out of range %d max is %d", n, g_BuiltinVarCount);
+        return sp;
+    }
+    RValue v;
+    Value_InitUnset(&v);
+    if (n < g_BuiltinVarInstanceMark) {
+        // A per-instance variable is read on the running instance; its getter
+        // would otherwise be handed no instance to read.
+        if (f->self == nullptr || f->self->kind != OBJECT_KIND_INSTANCE) {
+            VM_Error("DoPushBuiltin :: %s needs an instance", BuiltinVar_GetName(n));
+            return sp;
+        }
+        Variable_GetFromObject(f->self, n, kWholeValue, &v, false, false);
+    } else {
+        BuiltinVar_Get(nullptr, n, kWholeValue, &v);
+    }
+    v.flags = 0;
+    sp -= 16;
+    VM_StoreValue(sp, v);
+    return sp;
+}
+
+// ---- stores ----
+
+namespace {
+
+// Takes the value of the second type off the stack as a whole value.
+RValue TakeStored(uint32_t firstType, uint32_t type, uint8_t** sp) {
+    RValue v = VM_SlotToValue(type, *sp);
+    if (type == VM_TYPE_INT) {
+        Value_InitReal(&v, VM_Load<int32_t>(*sp));
+    } else if (type == VM_TYPE_LONG && firstType == VM_TYPE_INT) {
+        Value_InitReal(&v, static_cast<double>(VM_Load<int64_t>(*sp)));
+    }
+    v.flags = 0;
+    *sp += VM_SlotBytes(VM_TypeSlot(type));
+    return v;
+}
+
+// Stores value; false for a failed write (reported when *reported).
+bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
+    switch (a->scope) {
+    case -1:
+    case -6:
+    case -8: return f->self != nullptr && f->self->SetVariable(a->id, a->index, value);
+    case -2: return f->other != nullptr && f->other->SetVariable(a->id, a->index, value);
+    case -5: return g_GlobalObject != nullptr && g_GlobalObject->SetVariable(a->id, a->index, value);
+    case -7: {
+        if (f->locals == nullptr) {
+            // Code that declared no locals stores one anyway: the frame makes them.
+            f->locals = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+            f->locals->className = "Locals";
+            f->localsShared = false;
+        }
+        RootHold hold(f->locals);
+        return f->locals->SetVariable(a->id, a->index, value);
+    }
+    case -9:
+    case -10: {
+        const RValue* target = &a->first;
+        if (a->scope == -10 && Value_Kind(target) == VALUE_ARRAY) {
+            RValue container = *target;
+            int32_t key = Value_ToInt32(&a->second);
+            if (key < 0) return false;
+            Array_EnsureSlot(&container, value, f->self, key);
+            return true;
+        }
+        ZBObjectBase* object = Value_Kind(target) == VALUE_UNDEFINED ? nullptr : ObjectOfValue(target);
+        if (object == nullptr) {
+            Error_ReportRuntime("Variable %s[%s](%d, %d) cannot be resolved.", "undefined", Variable_GetName(a->id), a->id,
+                                a->index);
+            *reported = true;
+            return true;
+        }
+        int32_t id = a->scope == -10 ? KeyId(&a->second) : a->id;
+        if (id < 0) {
+            Error_ReportRuntime("could not convert array-style access key to a string");
+            *reported = true;
+            return true;
+        }
+        RootHold hold(object);
+        return object->SetVariable(id, a->scope == -10 ? kWholeValue : a->index, value);
+    }
+    case -13: {
+        int32_t k = a->id & 0xFF;
+        if (((a->id >> 8) & 0xFF) != 0 || k >= f->argCount) {
+            VM_Error("Unable to find any instance for argument scope '%d / %d'", k, (a->id >> 8) & 0xFF);
+            *reported = true;
+            return false;
+        }
+        Value_Replace(&f->args[k], value);
+        return true;
+    }
+    case -16: {
+        ZBObjectBase* statics = Statics(f);
+        RootHold hold(statics);
+        return statics->SetVariable(a->id, a->index, value);
+    }
+    default: break;
+    }
+    if (a->scope == -3 || a->scope >= 0) return Variable_SetOnIndex(a->scope, a->id, a->index, value);
+    VM_Error("Pop :: Execution Error - Variable references invalid object (%d).%s", a->scope, Variable_GetName(a->id));
+    *reported = true;
+    return false;
+}
+
+}  // namespace
+
+uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    uint32_t first = (word >> 16) & 0xF;
+    uint32_t second = (word >> 20) & 0xF;
+    if (first == VM_TYPE_IMMEDIATE) {
+        int32_t size = second == VM_TYPE_DOUBLE || second == VM_TYPE_LONG || second == VM_TYPE_STRING ? 8
+                       : second == VM_TYPE_VARIABLE                                                  ? 16
+                                                                                                      : 4;
+        int32_t below = static_cast<int8_t>(word & 0xFF) * 4;
+        uint8_t saved[16];
+        memcpy(saved, sp, static_cast<size_t>(size));
+        memmove(sp, sp + size, static_cast<size_t>(below));
+        memcpy(sp + below, saved, static_cast<size_t>(size));
+        return sp;
+    }
+    if (second == VM_TYPE_DELETE) {
+        // Delete mode on a local: answers whether the local held undefined.
+        uint32_t ref = VM_Load<uint32_t>(operand);
+        RValue* cell = f->locals != nullptr ? f->locals->FindVarById(static_cast<int32_t>(ref & 0x7FFFFFF)) : nullptr;
+        sp -= 4;
+        VM_Store<int32_t>(sp, cell != nullptr && Value_Kind(cell) == VALUE_UNDEFINED ? 1 : 0);
+        return sp;
+    }
+    uint8_t* top = sp;
+    RValue value;
+    VarAccess a{};
+    if (first == VM_TYPE_INT) {
+        uint8_t* after = top;
+        value = TakeStored(first, second, &after);
+        if (!TakeAccess(word, operand, after, false, f, &a)) {
+            Value_Free(&value);
+            return sp;
+        }
+    } else {
+        if (!TakeAccess(word, operand, top, false, f, &a)) return sp;
+        value = TakeStored(first, second, &a.sp);
+    }
+    bool reported = false;
+    ArrayRange_Clear();
+    bool written = Write(f, &a, &value, &reported);
+    if (f->aborted) return sp;
+    if (!written && !reported) {
+        if (ArrayRange_Test()) {
+            VM_Error("Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayRange_Index(),
+                     ArrayRange_Range(), a.scope, Variable_GetName(a.id), a.id, a.index);
+        } else {
+            VM_Error("Pop :: Execution Error - Variable set failed %s - read only variable?", Variable_GetName(a.id));
+        }
+        return sp;
+    }
+    Value_Free(&value);
+    ReleaseAccess(&a);
+    return a.sp;
+}
+
+// ---- fast paths for locals ----
+//
+// A local read or stored whole, with its scope in the word: the cell of the
+// locals object is used directly when it holds a plain value (for a store, a
+// value that owns nothing, over a cell that owns nothing, so no reference or
+// barrier is involved). Everything else takes the general handlers.
+
+namespace {
+
+bool PlainCell(const RValue* cell) {
+    uint32_t kind = cell->kind & kValueKindMask;
+    return kind != VALUE_UNSET && !Value_KindOwns(kind) && kind != VALUE_ACCESSOR;
+}
+
+uint8_t* PushLocalWhole(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    RValue* cell = f->locals != nullptr ? f->locals->FindVarById(static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x7FFFFFF)) : nullptr;
+    if (cell == nullptr || !PlainCell(cell)) return VM_DoPush(word, sp, operand, f);
+    RValue v = *cell;
+    v.flags = 0;
+    sp -= 16;
+    VM_StoreValue(sp, v);
+    return sp;
+}
+
+uint8_t* PopLocalWhole(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    RValue* cell = f->locals != nullptr ? f->locals->FindVarById(static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x7FFFFFF)) : nullptr;
+    if (cell == nullptr || !PlainCell(cell)) return VM_DoPop(word, sp, operand, f);
+    RValue v = VM_LoadValue(sp);
+    uint32_t kind = v.kind & kValueKindMask;
+    if (Value_KindOwns(kind) || kind == VALUE_UNSET || kind == VALUE_ACCESSOR) return VM_DoPop(word, sp, operand, f);
+    cell->bits = v.bits;
+    cell->kind = v.kind;
+    return sp + 16;
+}
+
+}  // namespace
+
+VMHandler VM_LocalFastHandler(uint32_t word, const uint8_t* operand) {
+    if (static_cast<int16_t>(word & 0xFFFF) != -7 || (word & 0x40000000u) == 0) return nullptr;
+    if ((VM_Load<uint32_t>(operand) & 0xE0000000u) != 0xA0000000u) return nullptr;
+    uint32_t op = (word >> 24) & 0x1F;
+    uint32_t t1 = (word >> 16) & 0xF;
+    uint32_t t2 = (word >> 20) & 0xF;
+    if (op == 0 && t1 == VM_TYPE_VARIABLE) return PushLocalWhole;
+    if (op == 5 && t1 == VM_TYPE_VARIABLE && t2 == VM_TYPE_VARIABLE) return PopLocalWhole;
+    return nullptr;
+}

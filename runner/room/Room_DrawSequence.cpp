@@ -1,0 +1,279 @@
+// Drawing a sequence element: its running sequence evaluated for drawing,
+// then its tracks walked beside their evaluation nodes, each node's matrix
+// applied over its parent's; graphic tracks draw their key's sprite, instance
+// tracks the instances the sequence drives, nested sequences their own tracks.
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "runner/gfx/Graphics.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/sequence/Sequence.h"
+#include "runner/sequence/SequenceTrack.h"
+#include "runner/sequence/Sequence_Player.h"
+#include "runner/sequence/TrackEvalNode.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteDraw.h"
+
+namespace {
+
+constexpr int32_t kMaxNesting = 32;
+
+struct SequenceDraw {
+    CLayer* layer;
+    CLayerElement* element;
+    CSequenceInstance* instance;
+};
+
+bool IsParameterKind(int32_t type) {
+    return (type >= SEQ_TRACK_REAL && type <= SEQ_TRACK_STRING) || type == SEQ_TRACK_AUDIO_EFFECT;
+}
+
+// The element's blend colour times the node's colour factors, and its alpha.
+void NodeColour(const SequenceDraw& d, const TrackEvalNode* node, uint32_t* colour, float* alpha) {
+    const uint32_t blend = uint32_t(d.element->sequence.blendColour);
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const float factor = node->colourMultiply[c] + node->colourAdd[c];
+        const float v = float((blend >> (8 * c)) & 0xFF) * factor;
+        out |= uint32_t(std::min(255.0f, std::max(0.0f, v))) << (8 * c);
+    }
+    *colour = out;
+    *alpha = std::min(1.0f, std::max(0.0f, (node->colourMultiply[3] + node->colourAdd[3]) * d.element->sequence.alpha));
+}
+
+void DrawGraphic(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+                 float head) {
+    IKeyframeStore* store = t->GetLinkedKeyframeStore();
+    const int32_t k = Sequence_ActiveKeyframe(store, head, sequence->length);
+    if (k < 0) return;
+    const Keyframe* key = store->keyframes[size_t(k)];
+    const CTrackKeyBase* channel = key->FirstKey();
+    if (channel == nullptr || channel->keyType != SEQ_KEY_GRAPHIC) return;
+    CSprite* sprite = Sprite_Get(static_cast<const CGraphicTrackKey*>(channel)->spriteIndex);
+    if (sprite == nullptr) return;
+    float image = 0;
+    const int32_t frames = sprite->frameCount;
+    if (frames >= 2) {
+        const float t0 = std::min(std::max(head, key->time), key->time + key->length) - key->time;
+        float speed = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
+        if (sprite->playbackSpeedType == 0 && sequence->playbackSpeed != 0) speed /= sequence->playbackSpeed;
+        float f = speed * t0;
+        if ((node->flags & kNodeFlagImageSpeed) != 0 && node->imageFrames >= 0) f = node->imageFrames * speed;
+        if ((node->flags & kNodeFlagImageIndex) != 0) {
+            image = std::min(std::max(node->imageindex, 0.0f), float(frames - 1));
+        } else {
+            int32_t i = int32_t(f) % frames;
+            if (i < 0) i += frames;
+            image = float(i);
+        }
+    }
+    uint32_t colour;
+    float alpha;
+    NodeColour(d, node, &colour, &alpha);
+    sprite->DrawExt(image, float(sprite->originX) + d.layer->xOffset, float(sprite->originY) + d.layer->yOffset, 1, 1,
+                    0, colour, alpha);
+}
+
+void DrawInstances(const SequenceDraw& d, CSequenceBaseTrack* t, const CSequence* sequence, float head) {
+    IKeyframeStore* store = t->GetLinkedKeyframeStore();
+    const int32_t k = Sequence_ActiveKeyframe(store, head, sequence->length);
+    if (k < 0 || d.instance->maps == nullptr) return;
+    Keyframe* key = store->keyframes[size_t(k)];
+    TrackStackHold keyHold(key);
+    float saved[16], identity[16];
+    GR_GetMatrix(MATRIX_WORLD, saved);
+    SeqMatrix_Identity(identity);
+    GR_SetMatrix(MATRIX_WORLD, identity);
+    for (auto& e : key->channels) {
+        if (e.second == nullptr) continue;
+        TrackStackHold channelHold(e.second);
+        auto found = d.instance->maps->instances.find(SequenceTrackStack_CopyPath());
+        if (found == d.instance->maps->instances.end()) continue;
+        CInstance* inst = Instance_FindById(found->second.instanceId);
+        if (inst == nullptr || (inst->instanceFlags & kInstDrawnBySequence) == 0) continue;
+        if ((inst->instanceFlags & (kInstNotLive | kInstVisible)) != kInstVisible) continue;
+        if (inst->objectRecord != nullptr && inst->objectRecord->HasEvent(EVENT_DRAW, 0)) {
+            Event_PerformOnInstance(inst, inst, EVENT_DRAW, 0);
+        } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
+            Draw_Self(inst);
+        }
+    }
+    GR_SetMatrix(MATRIX_WORLD, saved);
+}
+
+void DrawText(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+              float head) {
+    IKeyframeStore* store = t->GetLinkedKeyframeStore();
+    const int32_t k = Sequence_ActiveKeyframe(store, head, sequence->length);
+    if (k < 0) return;
+    const CTextTrackKey* key = nullptr;
+    for (auto& e : store->keyframes[size_t(k)]->channels) {
+        if (e.second != nullptr && e.second->keyType == SEQ_KEY_TEXT) {
+            key = static_cast<const CTextTrackKey*>(e.second);
+            break;
+        }
+    }
+    if (key == nullptr || key->text == nullptr) return;
+    uint32_t colour;
+    float alpha;
+    NodeColour(d, node, &colour, &alpha);
+    auto set = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0; };
+    Draw_TextBlock(key->text, key->fontIndex, colour, alpha, set(20) ? node->frameSizeX : -1,
+                   set(20) ? node->frameSizeY : -1, key->alignment, key->wrap, set(21) ? node->characterSpacing : 0,
+                   set(22) ? node->lineSpacing : 0, set(23) ? node->paragraphSpacing : 0, node->textEffects, true);
+}
+
+void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTrack* last, const CSequence* sequence,
+                   float head, float previous, int32_t depth);
+
+// Nesting of clip masks being drawn: the stencil value inside the current one.
+int32_t g_clipDepth = 0;
+
+// Render state values of the device encoding.
+constexpr uint32_t kCompareEqual = 3, kCompareGreater = 5;
+constexpr uint32_t kStencilKeep = 1, kStencilIncrement = 7, kStencilDecrement = 8;
+
+void SetMaskPassStates(uint32_t passOp) {
+    RenderStateManager::SetState(RS_ALPHATESTENABLE, 1);
+    RenderStateManager::SetState(RS_ALPHAREF, 0);
+    RenderStateManager::SetState(RS_ALPHAFUNC, kCompareGreater);
+    RenderStateManager::SetState(RS_STENCILENABLE, 1);
+    RenderStateManager::SetState(RS_STENCILFUNC, kCompareEqual);
+    RenderStateManager::SetState(RS_STENCILREF, uint32_t(g_clipDepth));
+    RenderStateManager::SetState(RS_STENCILPASS, passOp);
+    RenderStateManager::SetState(RS_COLORWRITEENABLE, 0);
+    RenderStateManager::SetState(RS_ZWRITEENABLE, 0);
+}
+
+void RestoreFromPushed(std::initializer_list<int> states) {
+    for (int s : states) RenderStateManager::SetState(s, RenderStateManager::PeekPrevState(s));
+}
+
+// A clip mask: its subject shows only where its mask draws, through the
+// stencil buffer (incremented by the mask, tested by the subject, then
+// decremented again so that enclosing masks keep their values).
+void DrawClipMask(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+                  float head, float previous, int32_t depth) {
+    CSequenceBaseTrack *mask = nullptr, *subject = nullptr;
+    TrackEvalNode *maskNode = nullptr, *subjectNode = nullptr;
+    TrackEvalNode* n = node->firstChild;
+    for (CSequenceBaseTrack* c = t->lastChild; c != nullptr && (mask == nullptr || subject == nullptr); c = c->prevSibling) {
+        if (IsParameterKind(c->type) || !c->IsEnabled()) continue;
+        if (c->type == SEQ_TRACK_CLIP_MASK_MASK && mask == nullptr) {
+            mask = c;
+            maskNode = n;
+        } else if (c->type == SEQ_TRACK_CLIP_MASK_SUBJECT && subject == nullptr) {
+            subject = c;
+            subjectNode = n;
+        }
+        if (n != nullptr) n = n->nextSibling;
+    }
+    if (mask == nullptr || subject == nullptr || maskNode == nullptr || subjectNode == nullptr) return;
+    const bool outermost = g_clipDepth == 0;
+    if (outermost) RenderStateManager::PushState();
+    auto drawPart = [&](CSequenceBaseTrack* part, TrackEvalNode* partNode) {
+        TrackStackHold hold(part);
+        DrawTrackList(d, partNode->firstChild, part->lastChild, sequence, head, previous, depth);
+    };
+    SetMaskPassStates(kStencilIncrement);
+    ++g_clipDepth;
+    drawPart(mask, maskNode);
+    --g_clipDepth;
+    if (outermost) {
+        RestoreFromPushed({RS_COLORWRITEENABLE, RS_ZWRITEENABLE, RS_ALPHATESTENABLE, RS_ALPHAREF, RS_ALPHAFUNC});
+    }
+    RenderStateManager::SetState(RS_STENCILREF, uint32_t(g_clipDepth + 1));
+    RenderStateManager::SetState(RS_STENCILPASS, kStencilKeep);
+    drawPart(subject, subjectNode);
+    SetMaskPassStates(kStencilDecrement);
+    ++g_clipDepth;
+    drawPart(mask, maskNode);
+    --g_clipDepth;
+    if (outermost) RenderStateManager::PopState(false);
+}
+
+void DrawNested(const SequenceDraw& d, TrackEvalNode* node, const CSequence* sequence, float head, float previous,
+                int32_t depth) {
+    CSequence* nested = node->nestedSequence;
+    if (nested == nullptr || depth >= kMaxNesting) return;
+    // The evaluation left the nested head in the node's children: redraw at
+    // the head they were evaluated at.
+    const float localHead = node->firstChild != nullptr ? node->firstChild->lastHead : 0;
+    TrackStackHold hold(nested);
+    DrawTrackList(d, node->firstChild, nested->lastTrack, nested, localHead, localHead, depth + 1);
+    (void)sequence;
+    (void)head;
+    (void)previous;
+}
+
+void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTrack* last, const CSequence* sequence,
+                   float head, float previous, int32_t depth) {
+    TrackEvalNode* node = nodes;
+    for (CSequenceBaseTrack* t = last; t != nullptr; t = t->prevSibling) {
+        if (IsParameterKind(t->type) || !t->IsEnabled()) continue;
+        if (!t->IsVisible() || node == nullptr) {
+            if (node != nullptr) node = node->nextSibling;
+            continue;
+        }
+        TrackStackHold trackHold(t);
+        if (t->type != SEQ_TRACK_CLIP_MASK_MASK && t->type != SEQ_TRACK_CLIP_MASK_SUBJECT) {
+            float saved[16], world[16];
+            GR_GetMatrix(MATRIX_WORLD, saved);
+            SeqMatrix_Multiply(node->matrix, saved, world);
+            GR_SetMatrix(MATRIX_WORLD, world);
+            switch (t->type) {
+                case SEQ_TRACK_GRAPHIC: DrawGraphic(d, node, t, sequence, head); break;
+                case SEQ_TRACK_INSTANCE: DrawInstances(d, t, sequence, head); break;
+                case SEQ_TRACK_SEQUENCE: DrawNested(d, node, sequence, head, previous, depth); break;
+                case SEQ_TRACK_TEXT: DrawText(d, node, t, sequence, head); break;
+                case SEQ_TRACK_CLIP_MASK: DrawClipMask(d, node, t, sequence, head, previous, depth); break;
+                default: break;
+            }
+            if (t->lastChild != nullptr) DrawTrackList(d, node->firstChild, t->lastChild, sequence, head, previous, depth);
+            GR_SetMatrix(MATRIX_WORLD, saved);
+        }
+        node = node->nextSibling;
+    }
+}
+
+}  // namespace
+
+void Draw_SequenceElement(const DrawRegion&, CLayer* layer, CLayerElement* element) {
+    SequenceManager::UpdateElement(element, true);
+    CSequenceInstance* instance = SequenceManager::GetInstance(element->sequence.sequenceInstance);
+    if (instance == nullptr || instance->evalRoot == nullptr) return;
+    CSequence* sequence = SequenceManager::GetSequence(instance->sequence);
+    if (sequence == nullptr) return;
+    const auto& e = element->sequence;
+    float saved[16];
+    GR_GetMatrix(MATRIX_WORLD, saved);
+    float world[16];
+    memcpy(world, saved, sizeof world);
+    if (e.x != 0 || e.y != 0 || e.angle != 0 || e.xScale != 1 || e.yScale != 1) {
+        float m[16];
+        SeqMatrix_Identity(m);
+        Matrix_ComposeTransform(m, e.x, e.y, e.angle, e.xScale, e.yScale, 0, 0);
+        SeqMatrix_Multiply(m, saved, world);
+    }
+    if (sequence->xOrigin != 0 || sequence->yOrigin != 0) {
+        float origin[16];
+        SeqMatrix_Identity(origin);
+        origin[12] = -sequence->xOrigin;
+        origin[13] = -sequence->yOrigin;
+        SeqMatrix_Multiply(origin, world, world);
+    }
+    GR_SetMatrix(MATRIX_WORLD, world);
+    {
+        TrackStackHold hold(sequence);
+        SequenceDraw d{layer, element, instance};
+        DrawTrackList(d, instance->evalRoot, sequence->lastTrack, sequence, instance->headPosition,
+                      instance->lastHeadPosition, 0);
+    }
+    GR_SetMatrix(MATRIX_WORLD, saved);
+}

@@ -1,0 +1,885 @@
+// The bytecode interpreter on hand-assembled code: arithmetic and returns,
+// locals and loops, `with`, try/catch/finally through nested script calls,
+// the array index limits, errors with their source lines, and malformed
+// bytecode refused before anything runs.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+#include "runner/base/MemoryManager.h"
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Script.h"
+#include "runner/code/Code_Text.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "tests/code/FakeInstances.h"
+#include "tests/code/ValueFixtures.h"
+
+namespace {
+
+using namespace vt;
+
+constexpr uint32_t D = VM_TYPE_DOUBLE, I = VM_TYPE_INT, V = VM_TYPE_VARIABLE, S = VM_TYPE_STRING, E = VM_TYPE_IMMEDIATE;
+
+// Writes instructions the way the compiler lays them out.
+struct Asm {
+    std::vector<uint8_t> bytes;
+
+    int32_t Here() const { return static_cast<int32_t>(bytes.size()); }
+    void Word(uint32_t w) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    }
+    void I32(int32_t v) { Word(static_cast<uint32_t>(v)); }
+    void F64(double d) {
+        uint64_t bits;
+        memcpy(&bits, &d, 8);
+        Word(static_cast<uint32_t>(bits));
+        Word(static_cast<uint32_t>(bits >> 32));
+    }
+    void Op(uint32_t byte, uint32_t t1, uint32_t t2 = 0, uint32_t low = 0) {
+        Word(byte << 24 | t2 << 20 | t1 << 16 | (low & 0xFFFF));
+    }
+    void PushI(int32_t v) { Op(0x84, I, 0, static_cast<uint32_t>(v)); }
+    void PushD(double d) {
+        Op(0xC0, D);
+        F64(d);
+    }
+    void PushS(int32_t index) {
+        Op(0xC0, S);
+        I32(index);
+    }
+    void Conv(uint32_t from, uint32_t to) { Op(0x07, from, to); }
+    void Ret(uint32_t t) { Op(0x9C, t); }
+    void Exit() { Op(0x9D, 0); }
+    void Popz(uint32_t t) { Op(0x9E, t); }
+    void Set(int kind, uint32_t right, uint32_t left) { Op(0x15, right, left, static_cast<uint32_t>(kind) << 8); }
+    // A jump to an offset; Patch fixes one written before its target was known.
+    void Jump(uint32_t byte, int32_t target) {
+        Word(byte << 24 | (static_cast<uint32_t>((target - Here()) / 4) & 0x7FFFFF));
+    }
+    void Patch(int32_t at, int32_t target) {
+        uint32_t w;
+        memcpy(&w, &bytes[static_cast<size_t>(at)], 4);
+        w = (w & 0xFF800000u) | (static_cast<uint32_t>((target - at) / 4) & 0x7FFFFF);
+        memcpy(&bytes[static_cast<size_t>(at)], &w, 4);
+    }
+    void Call(int32_t id, int argc) {
+        Op(0xD9, I, 0, static_cast<uint32_t>(argc));
+        I32(id);
+    }
+    // A variable of an immediate scope, no index.
+    void PushVar(int scope, int32_t id) {
+        Op(0xC0, V, 0, static_cast<uint32_t>(scope));
+        I32(static_cast<int32_t>(0xA0000000u | static_cast<uint32_t>(id)));
+    }
+    void PopVar(int scope, int32_t id) {
+        Op(0x45, V, V, static_cast<uint32_t>(scope));
+        I32(static_cast<int32_t>(0xA0000000u | static_cast<uint32_t>(id)));
+    }
+    void Break(int sub) { Op(0xFF, 0xF, 0xF, static_cast<uint32_t>(sub)); }
+};
+
+int32_t RowId(const char* name) {
+    int32_t id = -1;
+    if (!Function_FindIdByName(name, &id) || id >= Builtin_Count()) return -1;
+    return id;
+}
+
+// Counts its calls; registered once for the program.
+int g_sideEffects = 0;
+void F_SideEffect(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    ++g_sideEffects;
+    Value_InitReal(result, 1);
+}
+
+class Interpreter : public ValueFixture {
+protected:
+    void SetUp() override {
+        ValueFixture::SetUp();
+        if (RowId("@@NewKWLObject@@") < 0) Internal_RegisterBuiltins();
+        if (RowId("vmtest_side_effect") < 0) Builtin_Register("vmtest_side_effect", F_SideEffect, -1);
+        m_savedMode = Code_GetMode();
+        Code_SetMode(CODE_MODE_BYTECODE);
+        static const char* const kStrings[] = {"ab", "cd", "2.9", "7", "x"};
+        VM_SetStringTable(kStrings, 5);
+        g_sideEffects = 0;
+        m_self = NewStruct();
+        m_x = Variable_GetMemberId(nullptr, "vmtest_x");
+        m_y = Variable_GetMemberId(nullptr, "vmtest_y");
+    }
+    void TearDown() override {
+        g_ErrorsThrow = false;
+        Code_SetMode(m_savedMode);
+        VM_SetStringTable(nullptr, 0);
+        Source_ForgetTables();
+        EXPECT_EQ(g_StackTraceHead, nullptr);
+        EXPECT_EQ(VM_FrameDepth(), 0);
+        ValueFixture::TearDown();
+    }
+
+    // A code entry over a copy of the assembled bytes.
+    CCode* Entry(const Asm& a, const char* name = "vmtest_code", int32_t locals = 0) {
+        CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
+        entry->name = name;
+        auto* buffer = new VMBuffer();
+        buffer->size = a.Here();
+        buffer->code = static_cast<uint8_t*>(MEM_ALLOC(a.bytes.size() + 1));
+        memcpy(buffer->code, a.bytes.data(), a.bytes.size());
+        buffer->ownsCode = true;
+        buffer->localsCount = locals;
+        entry->bytecode = buffer;
+        return entry;
+    }
+    // Runs an entry on m_self; the result as left by the code.
+    RValue Run(CCode* entry, std::vector<RValue> args = {}) {
+        RValue result = Undefined();
+        VM_ExecCode(entry, m_self, m_self, &result, nullptr, static_cast<int>(args.size()), args.data());
+        for (RValue& v : args) Value_Free(&v);
+        return result;
+    }
+    double Member(ZBObjectBase* object, int32_t id) {
+        RValue* cell = object->FindVarById(id);
+        return cell != nullptr ? Value_AsReal(cell) : -12345;
+    }
+
+    CodeMode m_savedMode = CODE_MODE_NONE;
+    ZBObjectBase* m_self = nullptr;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+};
+
+// ---- arithmetic and returns ----
+
+struct ArithmeticCase {
+    const char* what;
+    void (*emit)(Asm&);
+    uint32_t kind;  // of the result
+    double expected;
+};
+
+TEST_F(Interpreter, OperatorsGiveTheirTypedResults) {
+    const ArithmeticCase cases[] = {
+        {"2 + 3 as ints", [](Asm& a) { a.PushI(2); a.PushI(3); a.Op(0x0C, I, I); a.Ret(I); }, VALUE_REAL, 5},
+        {"0 - 1 as ints", [](Asm& a) { a.PushI(0); a.PushI(1); a.Op(0x0D, I, I); a.Conv(I, V); a.Ret(V); }, VALUE_REAL, -1},
+        {"7.5 - 5 as values", [](Asm& a) { a.PushD(7.5); a.Conv(D, V); a.PushI(5); a.Conv(I, V); a.Op(0x0D, V, V); a.Ret(V); }, VALUE_REAL, 2.5},
+        {"int + int value stays int32", [](Asm& a) { a.PushI(4); a.PushI(6); a.Op(0x0C, I, I); a.Ret(I); }, VALUE_REAL, 10},
+        {"7.5 rem 2.0", [](Asm& a) { a.PushD(7.5); a.PushD(2.0); a.Op(0x0A, D, D); a.Ret(D); }, VALUE_REAL, 3},
+        {"7.5 mod 2.0", [](Asm& a) { a.PushD(7.5); a.PushD(2.0); a.Op(0x0B, D, D); a.Ret(D); }, VALUE_REAL, 1.5},
+        {"1.0 + the text 2.9", [](Asm& a) { a.PushD(1.0); a.PushS(2); a.Op(0x0C, S, D); a.Ret(D); }, VALUE_REAL, 3},
+        {"1 + the text 7", [](Asm& a) { a.PushI(1); a.PushS(3); a.Op(0x0C, S, I); a.Ret(I); }, VALUE_REAL, 8},
+        {"-8 >> 1.0 unsigned", [](Asm& a) { a.PushI(-8); a.PushD(1.0); a.Op(0x14, D, I); a.Ret(D); }, VALUE_REAL, 4294967292.0},
+        {"4.0 or true", [](Asm& a) { a.PushD(4.0); a.Op(0xC0, VM_TYPE_BOOL); a.I32(1); a.Op(0x0F, VM_TYPE_BOOL, D); a.Ret(D); }, VALUE_REAL, 5},
+        {"1.0 == 1.0 + e/2", [](Asm& a) { a.PushD(1.0); a.PushD(1.000005); a.Set(3, D, D); a.Ret(VM_TYPE_BOOL); }, VALUE_BOOL, 1},
+        {"-3 converted to bool", [](Asm& a) { a.PushI(-3); a.Conv(I, VM_TYPE_BOOL); a.Ret(VM_TYPE_BOOL); }, VALUE_BOOL, 0},
+        {"the lowest int / -1 wraps", [](Asm& a) { a.Op(0xC0, I); a.I32(INT32_MIN); a.PushI(-1); a.Op(0x09, I, I); a.Ret(I); }, VALUE_REAL, -2147483648.0},
+        {"neg of 2.5", [](Asm& a) { a.PushD(2.5); a.Op(0x11, D); a.Ret(D); }, VALUE_REAL, -2.5},
+        {"int64 from pop.v.l", [](Asm& a) { a.Op(0xC0, VM_TYPE_LONG); a.F64(0); a.Ret(VM_TYPE_LONG); }, VALUE_INT64, 0},
+    };
+    for (const ArithmeticCase& c : cases) {
+        Asm a;
+        c.emit(a);
+        RValue result = Run(Entry(a));
+        EXPECT_EQ(Value_Kind(&result), c.kind) << c.what;
+        EXPECT_DOUBLE_EQ(Value_AsReal(&result), c.expected) << c.what;
+        Value_Free(&result);
+    }
+    EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(Interpreter, StringsConcatenateAndRepeat) {
+    Asm cat;
+    cat.PushS(0);
+    cat.PushS(1);
+    cat.Op(0x0C, S, S);
+    cat.Conv(S, V);
+    cat.Ret(V);
+    RValue result = Run(Entry(cat));
+    ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(&result), "abcd");
+    Value_Free(&result);
+
+    Asm rep;
+    rep.PushI(3);
+    rep.Conv(I, V);
+    rep.PushS(0);
+    rep.Conv(S, V);
+    rep.Op(0x08, V, V);
+    rep.Ret(V);
+    result = Run(Entry(rep));
+    ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(&result), "ababab");
+    Value_Free(&result);
+}
+
+TEST_F(Interpreter, DivisionByZeroOfIntegersIsAnErrorAndOfDoublesInfinity) {
+    Asm ints;
+    ints.PushI(1);
+    ints.PushI(0);
+    ints.Op(0x09, I, I);
+    ints.Ret(I);
+    RValue result = Run(Entry(ints));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "DoDiv :: Divide by zero");
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);  // the frame ended there
+
+    Asm doubles;
+    doubles.PushD(1.0);
+    doubles.PushD(0.0);
+    doubles.Op(0x09, D, D);
+    doubles.Ret(D);
+    result = Run(Entry(doubles));
+    EXPECT_TRUE(std::isinf(result.real));
+}
+
+TEST_F(Interpreter, EndOfCodeExitAndReturnGiveTheirResults) {
+    // Running off the end hands out the value left on top.
+    Asm offEnd;
+    offEnd.PushI(9);
+    offEnd.Conv(I, V);
+    RValue result = Run(Entry(offEnd));
+    EXPECT_EQ(result.real, 9);
+
+    // Nothing left: the result is untouched.
+    Asm empty;
+    empty.PushI(1);
+    empty.Popz(I);
+    result = Real(42);
+    VM_ExecCode(Entry(empty), m_self, m_self, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, 42);
+
+    // exit gives undefined even with slots left, which are released.
+    Asm exits;
+    exits.PushS(0);
+    exits.Exit();
+    result = Real(42);
+    VM_ExecCode(Entry(exits), m_self, m_self, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+}
+
+TEST_F(Interpreter, ScriptCallsPassArgumentsAndReturn) {
+    // callee(a, b) = a - b; one that runs off its end returns 0.
+    Asm callee;
+    callee.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    callee.I32(static_cast<int32_t>(0xA0000000u | 0));
+    callee.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    callee.I32(static_cast<int32_t>(0xA0000000u | 1));
+    callee.Op(0x0D, V, V);
+    callee.Ret(V);
+    int32_t sub = Script_Add("vmtest_sub", Entry(callee, "vmtest_sub"), 0) + kFunctionIdScriptBase;
+    Asm silent;
+    silent.PushI(1);
+    silent.Popz(I);
+    int32_t quiet = Script_Add("vmtest_quiet", Entry(silent, "vmtest_quiet"), 0) + kFunctionIdScriptBase;
+
+    Asm caller;
+    caller.PushI(3);  // second argument below
+    caller.Conv(I, V);
+    caller.PushI(10);  // first argument on top
+    caller.Conv(I, V);
+    caller.Call(sub, 2);
+    caller.Call(quiet, 0);
+    caller.Op(0x0C, V, V);
+    caller.Ret(V);
+    RValue result = Run(Entry(caller));
+    EXPECT_EQ(result.real, 7);
+    EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(Interpreter, LocalsAndBackwardBranchesRunALoop) {
+    // i = 0; s = 0; while (i < 100) { s = s + i; i = i + 1 } return s
+    int32_t i = 100001, s = 100002;
+    Asm a;
+    a.PushI(0);
+    a.Conv(I, V);
+    a.PopVar(-7, i);
+    a.PushI(0);
+    a.Conv(I, V);
+    a.PopVar(-7, s);
+    int32_t top = a.Here();
+    a.PushVar(-7, i);
+    a.PushI(100);
+    a.Set(1, I, V);
+    int32_t exitJump = a.Here();
+    a.Jump(0xB8, 0);
+    a.PushVar(-7, s);
+    a.PushVar(-7, i);
+    a.Op(0x0C, V, V);
+    a.PopVar(-7, s);
+    a.PushVar(-7, i);
+    a.PushI(1);
+    a.Op(0x0C, I, V);
+    a.PopVar(-7, i);
+    a.Jump(0xB6, top);
+    a.Patch(exitJump, a.Here());
+    a.PushVar(-7, s);
+    a.Ret(V);
+    RValue result = Run(Entry(a, "vmtest_loop", 2));
+    EXPECT_EQ(result.real, 4950);
+    EXPECT_TRUE(g_reports.empty());
+}
+
+
+TEST_F(Interpreter, DupSwapAndRotationMoveSlots) {
+    // dup of two ints: 1 2 -> 1 2 1 2, summed to 6.
+    Asm dup;
+    dup.PushI(1);
+    dup.PushI(2);
+    dup.Op(0x86, I, 0, 1);
+    for (int i = 0; i < 3; ++i) dup.Op(0x0C, I, I);
+    dup.Ret(I);
+    RValue result = Run(Entry(dup));
+    EXPECT_EQ(result.real, 6);
+
+    // 1 - 2 with the two values swapped first (swap mode, then rotation) is 1.
+    for (uint32_t swap : {0x86050000u | 0x8000u | 1u | (1u << 11), 0x055F0004u}) {
+        Asm a;
+        a.PushI(1);
+        a.Conv(I, V);
+        a.PushI(2);
+        a.Conv(I, V);
+        a.Word(swap);
+        a.Op(0x0D, V, V);
+        a.Ret(V);
+        result = Run(Entry(a));
+        EXPECT_EQ(result.real, 1) << std::hex << swap;
+    }
+    EXPECT_TRUE(g_reports.empty());
+
+    // Swap mode on doubles is reported and changes nothing.
+    Asm d;
+    d.PushD(1);
+    d.PushD(2);
+    d.Op(0x86, D, 0, 0x8000u | 1u | (1u << 11));
+    d.Op(0x0D, D, D);
+    d.Ret(D);
+    result = Run(Entry(d));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "Argument type 0 currently unhandled by DoDup swap mode");
+}
+
+TEST_F(Interpreter, IsnullishAndPushref) {
+    Asm nullish;
+    nullish.PushVar(-13, 0);  // undefined
+    nullish.Break(-10);
+    nullish.Ret(VM_TYPE_BOOL);
+    RValue result = Run(Entry(nullish));
+    EXPECT_EQ(Value_Kind(&result), VALUE_BOOL);
+    EXPECT_EQ(result.real, 1);
+
+    const struct {
+        uint32_t operand;
+        uint32_t type;
+        int32_t index;
+    } refs[] = {{14u << 24 | 5u, REF_INSTANCE, 5}, {1u << 24 | 3u, REF_SPRITE, 3}};
+    for (const auto& r : refs) {
+        Asm a;
+        a.Op(0xFF, I, 0, static_cast<uint32_t>(-11));
+        a.bytes[a.Here() - 1] |= 0x40;  // an operand follows
+        a.I32(static_cast<int32_t>(r.operand));
+        a.Ret(V);
+        result = Run(Entry(a));
+        ASSERT_EQ(Value_Kind(&result), VALUE_REF);
+        EXPECT_EQ(Value_RefType(&result), r.type);
+        EXPECT_EQ(Value_RefIndex(&result), r.index);
+    }
+    EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(Interpreter, EndlessRecursionStopsAtTheFrameLimit) {
+    Asm self;
+    int32_t index = Script_Count();
+    self.Call(index + kFunctionIdScriptBase, 0);
+    self.Ret(V);
+    ASSERT_EQ(Script_Add("vmtest_recurse", Entry(self, "vmtest_recurse"), 0), index);
+    Run(Entry(self));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("nested script calls"), std::string::npos);
+}
+
+TEST_F(Interpreter, PerInstanceBuiltInVariablesNeedAnInstance) {
+    if (g_BuiltinVarInstanceMark == 0) BuiltinVar_InitTable();
+    ASSERT_GT(g_BuiltinVarInstanceMark, 0);
+    Asm a;
+    a.Op(0xC3, V);  // push.b of row 0, a per-instance variable, on a struct
+    a.I32(0);
+    a.Ret(V);
+    Run(Entry(a));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("needs an instance"), std::string::npos);
+    g_reports.clear();
+    Asm out;
+    out.Op(0xC3, V);
+    out.I32(g_BuiltinVarCount);
+    out.Ret(V);
+    Run(Entry(out));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "DoPushBuiltin :: variable index is out of range " + std::to_string(g_BuiltinVarCount) +
+                                " max is " + std::to_string(g_BuiltinVarCount));
+}
+
+TEST_F(Interpreter, AScopeOfMinus9FromTheStackMustBeKnownBeforeTheCodeRuns) {
+    Asm a;
+    a.PushI(-10);
+    a.PushI(1);
+    a.Op(0x0C, I, I);  // -9, a value the check does not follow
+    a.Op(0xC0, V);     // push.v with its scope on the stack, no index
+    a.I32(static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(m_x)));
+    a.Ret(V);
+    RValue result = Run(Entry(a));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("scope -9 taken from the stack was not known"), std::string::npos);
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+}
+
+int g_pumps = 0;
+void CountPump() { ++g_pumps; }
+
+TEST_F(Interpreter, Every4096thBranchPumpsTheWindowMessages) {
+    // i = 8192; do i = i - 1 while (i > 0): 8192 branches.
+    Asm a;
+    a.Op(0xC0, I);
+    a.I32(8192);
+    int32_t top = a.Here();
+    a.PushI(1);
+    a.Op(0x0D, I, I);
+    a.Op(0x86, I);
+    a.PushI(0);
+    a.Set(6, I, I);
+    a.Jump(0xB7, top);
+    a.Ret(I);
+    g_pumps = 0;
+    Timing_SetMessagePump(CountPump);
+    Run(Entry(a));
+    Timing_SetMessagePump(nullptr);
+    EXPECT_EQ(g_pumps, 2);
+}
+
+// ---- with ----
+
+TEST_F(Interpreter, WithOverAStructRunsOnceWithItAsSelf) {
+    ZBObjectBase* target = NewStruct();
+    RValue t = Object(target);
+    Asm a;
+    a.PushVar(-1, m_x);      // the target, read from self
+    a.Op(0xBA, 0, 0x8, 0);   // pushenv with bit 23: the value on top
+    int32_t pushenv = a.Here() - 4;
+    a.PushI(5);
+    a.Conv(I, V);
+    a.PopVar(-1, m_y);       // self.y = 5 inside the block
+    int32_t popenv = a.Here();
+    a.Jump(0xBB, pushenv + 4);
+    a.Patch(pushenv, popenv);
+    a.PushI(6);
+    a.Conv(I, V);
+    a.PopVar(-1, m_y);       // back on the old self
+    a.Exit();
+    m_self->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &t);
+    RValue result = Run(Entry(a));
+    EXPECT_TRUE(g_reports.empty());
+    EXPECT_EQ(Member(target, m_y), 5);
+    EXPECT_EQ(Member(m_self, m_y), 6);
+}
+
+TEST_F(Interpreter, WithOverInstancesVisitsTheLiveOnesLastFirst) {
+    fakeinst::World world;
+    int32_t thing = world.AddObject("oThing");
+    ZBObjectBase* a = world.Create(thing);
+    ZBObjectBase* b = world.Create(thing);
+    ZBObjectBase* c = world.Create(thing);
+    ZBObjectBase* gone = world.Create(thing);
+    world.SetFlags(gone, fakeinst::kDeactivated);
+    const int32_t n = 100003;
+    const struct {
+        int32_t target;
+        std::vector<std::pair<ZBObjectBase*, double>> visits;
+    } cases[] = {
+        {-3, {{c, 1}, {b, 2}, {a, 3}}},
+        {thing, {{c, 1}, {b, 2}, {a, 3}}},
+        {world.IdOf(b), {{b, 1}}},
+    };
+    for (const auto& k : cases) {
+        for (ZBObjectBase* inst : {a, b, c, gone}) {
+            RValue zero = Real(0);
+            inst->SetVariable(m_y, static_cast<int32_t>(0x80000000u), &zero);
+        }
+        // n = 0; with (target) { n = n + 1; y = n }
+        Asm code;
+        code.PushI(0);
+        code.Conv(I, V);
+        code.PopVar(-7, n);
+        code.Op(0xC0, I);
+        code.I32(k.target);
+        code.Op(0xBA, 0);
+        int32_t pushenv = code.Here() - 4;
+        code.PushVar(-7, n);
+        code.PushI(1);
+        code.Op(0x0C, I, V);
+        code.PopVar(-7, n);
+        code.PushVar(-7, n);
+        code.PopVar(-1, m_y);
+        int32_t popenv = code.Here();
+        code.Jump(0xBB, pushenv + 4);
+        code.Patch(pushenv, popenv);
+        code.Exit();
+        Run(Entry(code, "vmtest_with", 1));
+        EXPECT_TRUE(g_reports.empty()) << k.target;
+        for (const auto& [inst, order] : k.visits) EXPECT_EQ(Member(inst, m_y), order) << k.target;
+        EXPECT_EQ(Member(gone, m_y), 0) << k.target;
+    }
+}
+
+TEST_F(Interpreter, WithOverNooneOrUndefinedSkipsItsBlock) {
+    for (bool undefinedTarget : {false, true}) {
+        Asm a;
+        if (undefinedTarget) {
+            a.PushVar(-13, 0);  // argument 0 of a call without arguments: undefined
+            a.PushI(-9);        // the target is the value below
+        } else {
+            a.PushI(-4);
+        }
+        a.Op(0xBA, 0, 0, 0);
+        int32_t pushenv = a.Here() - 4;
+        a.Call(RowId("vmtest_side_effect"), 0);
+        a.Popz(V);
+        int32_t popenv = a.Here();
+        a.Jump(0xBB, pushenv + 4);
+        a.Patch(pushenv, popenv);
+        a.Exit();
+        Run(Entry(a));
+        EXPECT_EQ(g_sideEffects, 0);
+        EXPECT_TRUE(g_reports.empty());
+    }
+}
+
+// ---- try, catch and finally ----
+
+class InterpreterTry : public Interpreter {
+protected:
+    // try_hook(catchAt, finallyAt) with offsets patched later: the two
+    // pushes are at the returned offsets.
+    void Hook(Asm& a, int32_t* catchPush, int32_t* finallyPush) {
+        *finallyPush = a.Here();
+        a.PushI(-1);
+        a.Conv(I, V);
+        *catchPush = a.Here();
+        a.PushI(-1);
+        a.Conv(I, V);
+        a.Call(RowId("@@try_hook@@"), 2);
+        a.Popz(V);
+    }
+    static void SetImmediate(Asm& a, int32_t at, int32_t value) {
+        a.bytes[static_cast<size_t>(at)] = static_cast<uint8_t>(value);
+        a.bytes[static_cast<size_t>(at) + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    void Builtin(Asm& a, const char* name) {
+        a.Call(RowId(name), 0);
+        a.Popz(V);
+    }
+};
+
+// thrower(v): throw v, one script call below the try block.
+TEST_F(InterpreterTry, CatchAndFinallyRunForAThrowInANestedCall) {
+    Asm thrower;
+    thrower.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    thrower.I32(static_cast<int32_t>(0xA0000000u));
+    thrower.Call(RowId("@@throw@@"), 1);
+    thrower.Ret(V);
+    int32_t throwId = Script_Add("vmtest_throw", Entry(thrower, "vmtest_throw"), 0) + kFunctionIdScriptBase;
+    Asm middle;  // passes its argument on
+    middle.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    middle.I32(static_cast<int32_t>(0xA0000000u));
+    middle.Call(throwId, 1);
+    middle.Ret(V);
+    int32_t middleId = Script_Add("vmtest_middle", Entry(middle, "vmtest_middle"), 0) + kFunctionIdScriptBase;
+
+    // try { middle(7) } catch (e) { self.x = e } finally { self.y = 1 }
+    Asm a;
+    int32_t catchPush = 0;
+    int32_t finallyPush = 0;
+    Hook(a, &catchPush, &finallyPush);
+    a.PushI(7);
+    a.Conv(I, V);
+    a.Call(middleId, 1);
+    a.Popz(V);
+    Builtin(a, "@@try_unhook@@");
+    int32_t skipCatch = a.Here();
+    a.Jump(0xB6, 0);
+    int32_t catchAt = a.Here();
+    a.PopVar(-1, m_x);
+    Builtin(a, "@@try_unhook@@");
+    Builtin(a, "@@finish_catch@@");
+    int32_t finallyAt = a.Here();
+    a.Patch(skipCatch, finallyAt);
+    a.PushI(1);
+    a.Conv(I, V);
+    a.PopVar(-1, m_y);
+    Builtin(a, "@@finish_finally@@");
+    a.Exit();
+    SetImmediate(a, catchPush, catchAt);
+    SetImmediate(a, finallyPush, finallyAt);
+    Run(Entry(a));
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(Member(m_self, m_x), 7);
+    EXPECT_EQ(Member(m_self, m_y), 1);
+}
+
+TEST_F(InterpreterTry, FinallyRunsThenTheExceptionLeavesTheFrame) {
+    // try { throw 3 } finally { self.y = 2 }: no catch.
+    Asm a;
+    int32_t catchPush = 0;
+    int32_t finallyPush = 0;
+    Hook(a, &catchPush, &finallyPush);
+    a.PushI(3);
+    a.Conv(I, V);
+    a.Call(RowId("@@throw@@"), 1);
+    a.Popz(V);
+    Builtin(a, "@@try_unhook@@");
+    int32_t finallyAt = a.Here();
+    a.PushI(2);
+    a.Conv(I, V);
+    a.PopVar(-1, m_y);
+    Builtin(a, "@@finish_finally@@");
+    a.Exit();
+    SetImmediate(a, finallyPush, finallyAt);
+    double thrown = 0;
+    try {
+        Run(Entry(a));
+        ADD_FAILURE() << "the exception was swallowed";
+    } catch (ZBKWLException& e) {
+        thrown = Value_AsReal(e.GetValue());
+    }
+    EXPECT_EQ(thrown, 3);
+    EXPECT_EQ(Member(m_self, m_y), 2);
+}
+
+TEST_F(InterpreterTry, TryTargetsThatAreNotConstantsAreRefused) {
+    Asm a;
+    a.PushVar(-1, m_x);  // a finally offset the check cannot know
+    a.PushI(-1);
+    a.Conv(I, V);
+    a.Call(RowId("@@try_hook@@"), 2);
+    a.Exit();
+    Run(Entry(a));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_NE(g_reports[0].find("not known before it runs"), std::string::npos);
+}
+
+// ---- index limits and errors ----
+
+TEST_F(Interpreter, ChkindexAcceptsUpTo31999) {
+    const struct {
+        int32_t index;
+        const char* report;
+    } cases[] = {{0, nullptr}, {31999, nullptr}, {32000, "Array index must be < 32000"}, {-1, "Array index must be positive"}};
+    for (const auto& c : cases) {
+        g_reports.clear();
+        Asm a;
+        a.Op(0xC0, I);
+        a.I32(c.index);
+        a.Break(-1);
+        a.Conv(I, V);
+        a.Ret(V);
+        RValue result = Run(Entry(a));
+        if (c.report == nullptr) {
+            EXPECT_TRUE(g_reports.empty()) << c.index;
+            EXPECT_EQ(result.real, c.index);
+        } else {
+            ASSERT_EQ(g_reports.size(), 1u) << c.index;
+            EXPECT_EQ(g_reports[0], c.report);
+            EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+        }
+    }
+}
+
+TEST_F(Interpreter, RuntimeErrorsCarryTheSourceLine) {
+    static const char kSource[] = "x = 1\ny = 2\nz = 1 div 0\n";
+    static const DebugLineEntry kLines[] = {{0, 0}, {8, 6}, {16, 12}};
+    Asm a;
+    a.PushI(1);
+    a.Popz(I);
+    a.PushI(2);
+    a.Popz(I);
+    a.PushI(1);  // offset 16
+    a.PushI(0);
+    a.Op(0x09, I, I);
+    a.Ret(I);
+    CCode* entry = Entry(a, "vmtest_lines");
+    entry->source = kSource;
+    entry->lineTable = new VMBuffer();
+    entry->lineTable->code = reinterpret_cast<uint8_t*>(const_cast<DebugLineEntry*>(kLines));
+    entry->lineTable->size = sizeof kLines;
+    g_ErrorsThrow = true;
+    Error_SetReportHandler(nullptr);
+    RValue caught = Undefined();
+    try {
+        Run(entry);
+        ADD_FAILURE() << "no error";
+    } catch (ZBKWLException& e) {
+        Value_CopyInto(&caught, e.GetValue());
+    }
+    ASSERT_TRUE(Exception_IsErrorStruct(&caught));
+    EXPECT_STREQ(Value_GetText(caught.obj->FindVarByName("message")), "DoDiv :: Divide by zero");
+    EXPECT_STREQ(Value_GetText(caught.obj->FindVarByName("script")), "vmtest_lines");
+    EXPECT_EQ(Value_AsReal(caught.obj->FindVarByName("line")), 3);
+    RValue* lines = caught.obj->FindVarByName("stacktrace");
+    ASSERT_TRUE(lines != nullptr && Value_Kind(lines) == VALUE_ARRAY && lines->arr->length >= 1);
+    EXPECT_STREQ(Value_GetText(&lines->arr->elements[0]), "vmtest_lines (line 3)");
+    m_objects.push_back(caught.obj);
+    Value_Free(&caught);
+    entry->lineTable->code = nullptr;
+}
+
+TEST(InterpreterSourceLines, LineDirectivesRenumberAndRename) {
+    static const char kSource[] = "a\n #line foo 10\nb\n#line bar 20\nc";
+    const char* name = nullptr;
+    DebugLineEntry atB{16, 16};  // 'b'
+    EXPECT_EQ(Source_GetLine(&atB, kSource, &name), 3);  // the directive after a space is not one
+    EXPECT_EQ(name, nullptr);
+    DebugLineEntry atC{0, static_cast<int32_t>(strlen(kSource)) - 1};
+    EXPECT_EQ(Source_GetLine(&atC, kSource, &name), 21);  // the directive's own line is 20
+    EXPECT_STREQ(name, "bar");
+    EXPECT_STREQ(Source_GetLineText(&atB, kSource), "b");
+    EXPECT_EQ(Source_GetLine(nullptr, kSource, nullptr), -1);
+    EXPECT_STREQ(Source_GetLineText(nullptr, kSource), "<unknown source line>");
+    std::string longLine(300, 'q');
+    DebugLineEntry start{0, 5};
+    EXPECT_EQ(strlen(Source_GetLineText(&start, longLine.c_str())), 255u);
+    Source_ForgetTables();
+}
+
+// ---- buffers and the dump ----
+
+TEST_F(Interpreter, TheWordMapNamesInstructionStarts) {
+    Asm a;
+    a.PushD(2.0);  // three words: the operand words map to -1
+    a.PushI(1);
+    a.Conv(I, D);
+    a.Op(0x0C, D, D);
+    a.Ret(D);
+    CCode* entry = Entry(a);
+    ASSERT_TRUE(VMBuffer_Prepare(entry->bytecode));
+    EXPECT_EQ(VMBuffer_InstructionCount(entry->bytecode), 5);
+    const int32_t expected[] = {0, -1, -1, 1, 2, 3, 4, -1};
+    for (int32_t w = 0; w < 8; ++w) EXPECT_EQ(VMBuffer_WordMapEntry(entry->bytecode, w), expected[w]) << w;
+}
+
+TEST(InterpreterDump, InstructionsPrintTheirArgument) {
+    Asm a;
+    a.PushI(-1);
+    a.Op(0, 0);  // padding words up to offset 0x10
+    a.bytes.resize(16);
+    a.Word(0xB6000002u);  // b +2 words at 0x10
+    TextBuffer text = {nullptr, 0, 0};
+    int32_t next = VM_DumpInstruction(a.bytes.data(), a.Here(), 0, &text);
+    EXPECT_EQ(next, 4);
+    std::string first(text.text);
+    EXPECT_EQ(first.substr(first.size() - 3), "-1\n");
+    TextBuffer_Free(&text);
+    text = {nullptr, 0, 0};
+    VM_DumpInstruction(a.bytes.data(), a.Here(), 16, &text);
+    std::string branch(text.text);
+    EXPECT_NE(branch.find("b"), std::string::npos);
+    EXPECT_EQ(branch.substr(branch.size() - 11), "0x00000018\n");
+    TextBuffer_Free(&text);
+}
+
+TEST(InterpreterOldBytecode, OperationsAreRenumberedAndComparisonsBecomeSet) {
+    Asm a;
+    a.Word(0x11220000u);  // old "<" on two ints
+    a.Word(0x16220000u);  // old ">"
+    a.Word(0x41000000u | (0u << 16));  // old pop (1) with a double operand: two words skipped
+    a.F64(1.5);
+    a.Word(0x0F000000u);  // old 15 becomes 19
+    a.Word(0x1F000000u);  // old 31 stays 31
+    Bytecode_FixUpOld(a.bytes.data(), a.Here());
+    uint32_t words[7];
+    memcpy(words, a.bytes.data(), sizeof words);
+    EXPECT_EQ(words[0], 0x15220100u);
+    EXPECT_EQ(words[1], 0x15220600u);
+    EXPECT_EQ(words[2], 0x45000000u);
+    EXPECT_EQ(words[5], 0x13000000u);
+    EXPECT_EQ(words[6], 0x1F000000u);
+    double operand;
+    memcpy(&operand, &words[3], 8);
+    EXPECT_EQ(operand, 1.5);  // operands are left alone
+    EXPECT_EQ(Bytecode_OperandSize(7), 0);
+    EXPECT_EQ(Bytecode_OperandSize(3), 8);
+    EXPECT_EQ(Bytecode_OperandSize(6), 4);
+}
+
+// ---- malformed bytecode ----
+
+TEST_F(Interpreter, MalformedBytecodeIsRefusedBeforeAnythingRuns) {
+    const int32_t side = RowId("vmtest_side_effect");
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> words;
+        const char* refusal;
+    };
+    auto call = [side](std::vector<uint32_t> rest) {
+        std::vector<uint32_t> w = {0xD9020000u, static_cast<uint32_t>(side), 0x9E050000u};
+        w.insert(w.end(), rest.begin(), rest.end());
+        return w;
+    };
+    const Case cases[] = {
+        {"an unknown opcode", call({0x42000000u}), "unknown instruction"},
+        {"a jump past the end", call({0xB6000010u}), "lands outside"},
+        {"a jump before the start", call({0xB67FFFF0u}), "lands outside"},
+        {"a jump into an operand word", call({0xB6000001u - 0u + 0u, 0xC0000000u, 0, 0}), "lands outside"},
+        {"an add with one operand", call({0x84020001u, 0x0C220000u}), "stack underflow"},
+        {"a popz of an empty stack", call({0x9E050000u}), "stack underflow"},
+        {"a popz of a debugger string on an empty stack", call({0x9E070000u}), "stack underflow"},
+        {"a value read where an int lies", call({0x84020001u, 0x9E050000u}), "read as class"},
+        {"an operand past the end", call({0xC0000000u, 0}), "runs past the end"},
+        {"a call of a built-in that does not exist", call({0xD9020000u, 99990u}), "unknown function"},
+        {"paths meeting with different stacks", call({0x84020001u, 0xB7000003u, 0x84020002u, 0x84020003u}), "paths meet"},
+        {"a popenv outside a with block", call({0xBB000000u}), "popenv outside"},
+    };
+    for (const Case& c : cases) {
+        g_reports.clear();
+        Asm a;
+        for (uint32_t w : c.words) a.Word(w);
+        // The branch into an operand: b +2 words lands on the push's first operand word.
+        if (std::string(c.what) == "a jump into an operand word") {
+            a.bytes.clear();
+            for (uint32_t w : call({0xB6000002u, 0xC0000000u, 0, 0, 0x9E000000u})) a.Word(w);
+        }
+        Run(Entry(a, "vmtest_bad"));
+        EXPECT_EQ(g_sideEffects, 0) << c.what;
+        ASSERT_EQ(g_reports.size(), 1u) << c.what;
+        EXPECT_NE(g_reports[0].find("vmtest_bad: bytecode refused"), std::string::npos) << c.what;
+        EXPECT_NE(g_reports[0].find(c.refusal), std::string::npos) << c.what << ": " << g_reports[0];
+    }
+    Asm odd;
+    odd.bytes = {0x9D, 0, 0};
+    Run(Entry(odd, "vmtest_bad"));
+    EXPECT_NE(g_reports.back().find("whole number of words"), std::string::npos);
+}
+
+// ---- function objects ----
+
+TEST_F(Interpreter, MethodsOfBytecodeScriptsRunThroughTheInterpreter) {
+    Asm body;
+    body.PushI(11);
+    body.Conv(I, V);
+    body.Ret(V);
+    int32_t id = Script_Add("vmtest_method", Entry(body, "vmtest_method"), 0) + kFunctionIdScriptBase;
+    RValue number = Real(id);
+    RValue result = Undefined();
+    Method_Call(m_self, m_self, &result, 0, &number, nullptr);
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(result.real, 11);
+}
+
+}  // namespace

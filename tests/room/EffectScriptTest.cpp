@@ -1,0 +1,213 @@
+// Script effects: a layer effect whose host is the struct a constructor
+// script of the game makes. The runner writes the parameters onto the host,
+// calls its step, layer, room start and room end methods, runs its cleanup
+// when the collector lets it go, and takes every room's layer effects away
+// at game end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Object.h"
+#include "runner/gfx/Effects.h"
+#include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/run/RoomLife.h"
+#include "tests/room/RoomFixture.h"
+
+namespace {
+
+constexpr int32_t kFxLayer = 10, kSecondLayer = 11;
+
+// The host methods' calls, each with the host's g_Strength at the time.
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+template <const char* kName>
+void Record(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    Value_InitUndefined(result);
+    const RValue* strength = self != nullptr ? self->FindVarByName("g_Strength") : nullptr;
+    Calls().push_back(std::string(kName) + " " +
+                      (strength != nullptr ? std::to_string(int(Value_AsReal(strength) * 10)) : "-"));
+}
+
+constexpr char kStep[] = "step", kBegin[] = "layer_begin", kEnd[] = "layer_end", kRoomStart[] = "room_start",
+               kRoomEnd[] = "room_end", kCleanup[] = "cleanup";
+
+void AddMethod(ZBObjectBase* self, const char* name, BuiltinRoutine routine) {
+    RValue v;
+    Value_InitObject(&v, FunctionObject_Create(routine, 0, false));
+    self->AddValue(name, &v, kPropertyPut);
+    Value_Free(&v);
+}
+
+// The constructor script "effect_counter": a struct with the six methods.
+RValue* EffectCounter(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    AddMethod(self, "step", Record<kStep>);
+    AddMethod(self, "layer_begin", Record<kBegin>);
+    AddMethod(self, "layer_end", Record<kEnd>);
+    AddMethod(self, "room_start", Record<kRoomStart>);
+    AddMethod(self, "room_end", Record<kRoomEnd>);
+    AddMethod(self, "cleanup", Record<kCleanup>);
+    return result;
+}
+const CompiledCodeRegistrar g_effectCounter("kwl_Script_effect_counter", EffectCounter);
+
+const char* const kDefinition =
+    R"({"name":"effect_counter","type":"effect","scriptname":"effect_counter",)"
+    R"("parameters":[{"name":"g_Strength","type":"float","elements":1,"default":0.5}]})";
+
+class EffectScriptTest : public roomtest::RoomGame {
+protected:
+    void SetUp() override {
+        RoomGame::SetUp();
+        Calls().clear();
+        ASSERT_TRUE(Load());
+    }
+    void TearDown() override {
+        g_GameRunning = false;
+        RoomGame::TearDown();
+        // The effects the game left are garbage now: collected, they take
+        // their retired types with them.
+        GC_CollectNow();
+    }
+
+    // One room: the Fx layer carries the described effect with g_Strength 2;
+    // a second layer carries none.
+    bool Load() {
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.roomOrder = {0};
+        pack::WriteGeneral(b, general);
+        pack::WriteCode(b, {"kwl_Script_effect_counter"});
+        pack::WriteObjects(b, {});
+        pack::WriteScripts(b, {{"effect_counter", 0x80000000u}});
+        pack::Chunk feds = b.AddChunk("FEDS");
+        feds.U32(1);
+        std::vector<pack::Label> slots = feds.OffsetList(1, "fx");
+        feds.Bind(slots[0]);
+        feds.Str("effect_counter");
+        feds.Str(kDefinition);
+        pack::RoomInfo r;
+        r.name = "rmFx";
+        pack::RoomLayerInfo fx;
+        fx.name = "Fx";
+        fx.id = kFxLayer;
+        fx.effectType = "effect_counter";
+        fx.properties = {{0, "g_Strength", "2"}};
+        pack::RoomLayerInfo second;
+        second.name = "Second";
+        second.id = kSecondLayer;
+        second.depth = 10;
+        r.layers = {fx, second};
+        pack::WriteRooms(b, {r});
+        m_package = b.Build();
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        Runner_StartGame();
+        return true;
+    }
+
+    static EffectInstance* EffectOf(CRoom* room, int32_t layerId) {
+        CLayer* layer = room != nullptr ? room->GetLayer(layerId) : nullptr;
+        if (layer == nullptr || !Value_IsEffectStruct(&layer->effect)) return nullptr;
+        return static_cast<EffectInstance*>(layer->effect.obj);
+    }
+};
+
+}  // namespace
+
+TEST_F(EffectScriptTest, TheHostsMethodsRunThroughTheRoomsLife) {
+    Room_Start(0, true);
+    ASSERT_NE(CurrentRoom, nullptr);
+    EffectInstance* fx = EffectOf(CurrentRoom, kFxLayer);
+    ASSERT_NE(fx, nullptr);
+    ASSERT_NE(fx->host, nullptr);
+    // The layer's stored value replaced the default, on the host.
+    ASSERT_NE(fx->FindMember("g_Strength"), nullptr);
+    EXPECT_EQ(Value_AsReal(fx->FindMember("g_Strength")), 2);
+    EXPECT_EQ(fx->FindVarByName("g_Strength"), nullptr) << "parameters live on the host";
+    EXPECT_EQ(Calls(), std::vector<std::string>({"room_start 20"}));
+
+    // An instance shared by two layers steps once per frame.
+    RValue shared;
+    Value_InitObject(&shared, fx);
+    Layer_SetEffect(CurrentRoom->GetLayer(kSecondLayer), &shared);
+    Value_Free(&shared);
+    CurrentRoom->AddEffectLayer(kSecondLayer);
+    Calls().clear();
+    EffectsManager::Step(CurrentRoom);
+    EffectsManager::Step(CurrentRoom);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"step 20", "step 20"}));
+
+    // A parameter set by the game reaches the host; the draw calls the layer methods.
+    RValue strength;
+    Value_InitReal(&strength, 0.3);
+    EXPECT_TRUE(fx->SetParameter("g_Strength", &strength));
+    EXPECT_FALSE(fx->SetParameter("g_Nothing", &strength));
+    Calls().clear();
+    EffectsManager::LayerBegin(&CurrentRoom->GetLayer(kFxLayer)->effect);
+    EffectsManager::LayerEnd(&CurrentRoom->GetLayer(kFxLayer)->effect);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"layer_begin 3", "layer_end 3"}));
+
+    // A hidden layer's effect does not step, but hears of the room's end.
+    CurrentRoom->GetLayer(kFxLayer)->visible = false;
+    CurrentRoom->GetLayer(kSecondLayer)->visible = false;
+    Calls().clear();
+    EffectsManager::Step(CurrentRoom);
+    Room_End(false);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"room_end 3", "room_end 3"}));
+}
+
+TEST_F(EffectScriptTest, ANameWithoutAConstructorMakesNothing) {
+    EXPECT_EQ(EffectsManager::CreateInstance("effect_missing"), nullptr);
+    EXPECT_EQ(EffectsManager::CreateInstance("_effect_missing"), nullptr);
+    const EffectType* made = Effects_FindType("effect_missing");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->kind, EFFECT_KIND_SCRIPT);
+    EXPECT_EQ(made->programName, "effect_missing");
+}
+
+TEST_F(EffectScriptTest, TheCollectorRunsTheEffectsCleanupOnce) {
+    // A layer's effect survives young collections: the layers' root holds it.
+    EffectInstance* layerEffect = EffectOf(Room_Get(0), kFxLayer);
+    ASSERT_NE(layerEffect, nullptr);
+    const int32_t slot = layerEffect->slotIndex;
+    // What earlier games left goes first, without its clean-up (the game
+    // that made it is not running).
+    GC_CollectStep(0);
+    GC_CollectStep(0);
+    EXPECT_EQ(GC_ObjectAt(slot), layerEffect);
+    g_GameRunning = true;
+    EffectInstance* fx = EffectsManager::CreateInstance("effect_counter");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(Value_AsReal(fx->FindMember("g_Strength")), 0.5);  // the default
+    Calls().clear();
+    GC_CollectStep(0);
+    GC_CollectStep(0);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"cleanup 5"}));
+}
+
+TEST_F(EffectScriptTest, GameEndTakesEveryRoomsEffectsAway) {
+    Room_Start(0, true);
+    CRoom* running = CurrentRoom;
+    CRoom* model = Room_Get(0);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(EffectOf(model, kFxLayer), nullptr);
+    ASSERT_FALSE(model->effectLayerIds.empty());
+    ASSERT_FALSE(running->effectLayerIds.empty());
+    EffectsManager::Shutdown();
+    EXPECT_EQ(EffectOf(model, kFxLayer), nullptr);
+    EXPECT_EQ(EffectOf(running, kFxLayer), nullptr);
+    EXPECT_TRUE(model->effectLayerIds.empty());
+    EXPECT_TRUE(running->effectLayerIds.empty());
+    // The next start gives the layers new effects.
+    EffectsManager::Init();
+    EXPECT_NE(EffectOf(model, kFxLayer), nullptr);
+    EXPECT_EQ(model->effectLayerIds, std::vector<int32_t>({kFxLayer}));
+}

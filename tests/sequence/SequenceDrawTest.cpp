@@ -1,0 +1,212 @@
+// A sequence element drawn on the headless device: its graphic track's
+// sprite shows where the track's position keys put it at the head, in
+// surfaces of every colour layout.
+#include <gtest/gtest.h>
+
+#include "runner/font/Font.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/room/Function_Layer.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+#include "tests/sequence/SequenceFixture.h"
+
+namespace {
+
+using seqtest::Frame;
+using seqtest::Key;
+using seqtest::Position;
+using seqtest::SequenceGame;
+using seqtest::Track;
+using W = pack::SeqWord;
+
+constexpr int kDeviceSize = 64;
+
+class SequenceDraw : public SequenceGame {
+protected:
+    void SetUp() override {
+        SequenceGame::SetUp();
+        pack::SequenceInfo s;
+        s.name = "seqSlide";
+        s.playbackMode = kSequencePlayLoop;
+        s.playbackSpeed = 1;
+        s.speedType = 1;
+        s.length = 20;
+        pack::SeqTrackInfo body = Track("GraphicTrack", "body", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
+        body.children = {Position({{0, 20, 30}, {10, 40, 30}})};
+        pack::SeqTrackInfo caption = Track("TextTrack", "caption",
+                                           {Frame(0, {Key({W::I(0), W::S("####"), W::I(0), W::I(0), W::I(-1)})}, 20)});
+        caption.children = {Position({{0, 4, 48}}, 20)};
+        s.tracks = {body, caption};
+        // Sequence 1: a clip mask whose mask is sprite 0 at (10, 10) and whose
+        // subject is sprite 1 (a 32 x 32 green square) at (0, 0).
+        pack::SequenceInfo clip;
+        clip.name = "seqClip";
+        clip.length = 20;
+        clip.playbackSpeed = 1;
+        clip.speedType = 1;
+        pack::SeqTrackInfo maskBody = Track("GraphicTrack", "maskBody", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
+        maskBody.children = {Position({{0, 10, 10}}, 20)};
+        pack::SeqTrackInfo maskPart = Track("ClipMask_Mask", "mask");
+        maskPart.children = {maskBody};
+        pack::SeqTrackInfo subjectPart = Track("ClipMask_Subject", "subject");
+        subjectPart.children = {Track("GraphicTrack", "subjectBody", {Frame(0, {Key({W::I(0), W::I(1)})}, 20)})};
+        pack::SeqTrackInfo clipTrack = Track("ClipMaskTrack", "clip");
+        clipTrack.children = {maskPart, subjectPart};
+        clip.tracks = {clipTrack};
+        ASSERT_TRUE(LoadSequences({s, clip}));
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
+        GR_BeginFrame();
+        // Sprite 0: an 8 x 8 red square made from a surface.
+        RValue square = Call("surface_create", {vt::Real(8), vt::Real(8)});
+        Call("surface_set_target", {square});
+        Call("draw_clear", {vt::Real(0x0000FF)});
+        Call("surface_reset_target", {});
+        RValue sprite = Call("sprite_create_from_surface", {square, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                                            vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+        ASSERT_EQ(Value_ToInt32(&sprite), 0);
+        RValue big = Call("surface_create", {vt::Real(32), vt::Real(32)});
+        Call("surface_set_target", {big});
+        Call("draw_clear", {vt::Real(0x00FF00)});
+        Call("surface_reset_target", {});
+        RValue green = Call("sprite_create_from_surface", {big, vt::Real(0), vt::Real(0), vt::Real(32), vt::Real(32),
+                                                           vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+        ASSERT_EQ(Value_ToInt32(&green), 1);
+        layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+        element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        element->sequence.sequence = 0;
+        Layer_AddNewElement(CurrentRoom, layer, element);
+    }
+    void TearDown() override {
+        // The built-in font's texture belongs to this device.
+        Text_Finalise();
+        Surface_ResetAll();
+        GR_Shutdown();
+        SequenceGame::TearDown();
+    }
+    // The red of a pixel of a surface, 0 to 1, whatever its layout.
+    static double Red(RValue surface, int32_t format, int x, int y) {
+        RValue v = Call("surface_getpixel_ext", {surface, vt::Real(x), vt::Real(y)});
+        double red;
+        if (Value_Kind(&v) == VALUE_ARRAY) red = Value_ToReal(&v.arr->elements[0]);
+        else if (format == SURFACE_R8UNORM) red = Value_ToReal(&v) / 255;
+        else red = double(uint32_t(Value_ToInt64(&v)) & 0xFF) / 255;
+        Value_Free(&v);
+        return red;
+    }
+    CLayer* layer = nullptr;
+    CLayerElement* element = nullptr;
+};
+
+TEST_F(SequenceDraw, TheGraphicTrackDrawsItsSpriteWhereThePositionTrackPutsIt) {
+    for (int frame = 0; frame < 5; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: x 30, y 30
+    for (int32_t format : {SURFACE_RGBA8UNORM, SURFACE_RGBA4UNORM, SURFACE_R8UNORM, SURFACE_R16FLOAT,
+                           SURFACE_RGBA16FLOAT, SURFACE_RGBA32FLOAT}) {
+        RValue target = Call("surface_create", {vt::Real(kDeviceSize), vt::Real(kDeviceSize), vt::Real(format)});
+        Call("surface_set_target", {target});
+        Draw_Clear(0);
+        DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+        Draw_SequenceElement(region, layer, element);
+        VertexBuilder_Flush();
+        Call("surface_reset_target", {});
+        EXPECT_GT(Red(target, format, 31, 31), 0.9) << "format " << format;
+        EXPECT_GT(Red(target, format, 37, 37), 0.9) << "format " << format;
+        EXPECT_LT(Red(target, format, 29, 31), 0.1) << "format " << format;  // left of the square
+        EXPECT_LT(Red(target, format, 21, 31), 0.1) << "format " << format;  // where it started
+        Call("surface_free", {target});
+    }
+    // The element's own position moves the whole sequence.
+    element->sequence.x = 10;
+    element->sequence.overrides |= uint64_t(1) << 14;
+    SequenceRoom_Update(CurrentRoom);  // head 6: x 32
+    Draw_Clear(0);
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    Draw_SequenceElement(region, layer, element);
+    VertexBuilder_Flush();
+    uint8_t* moved = GR_Screen_ReadPixels(43, 31, 1, 1);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved[0], 255);
+    uint8_t* before = GR_Screen_ReadPixels(40, 31, 1, 1);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before[0], 0);
+}
+
+TEST_F(SequenceDraw, AClipMaskShowsItsSubjectOnlyWhereItsMaskDraws) {
+    CLayerElement* clip = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    clip->sequence.sequence = 1;
+    Layer_AddNewElement(CurrentRoom, layer, clip);
+    SequenceRoom_Update(CurrentRoom);
+    Draw_Clear(0);
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    Draw_SequenceElement(region, layer, clip);
+    VertexBuilder_Flush();
+    auto pixel = [](int x, int y) {
+        uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+        return p != nullptr ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 : 0xDEADu;
+    };
+    EXPECT_EQ(pixel(12, 12), 0x00FF00u);  // subject inside the mask
+    EXPECT_EQ(pixel(17, 17), 0x00FF00u);
+    EXPECT_EQ(pixel(5, 5), 0u);           // subject outside the mask: clipped
+    EXPECT_EQ(pixel(25, 12), 0u);
+    // The mask itself draws nothing of its own colour.
+    EXPECT_NE(pixel(12, 12), 0x0000FFu);
+}
+
+TEST_F(SequenceDraw, TheTextTrackDrawsItsKeysTextAtItsPosition) {
+    SequenceRoom_Update(CurrentRoom);
+    Draw_Clear(0);
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    Draw_SequenceElement(region, layer, element);
+    VertexBuilder_Flush();
+    // Somewhere in the block below (4, 48) the glyphs are lit; above it nothing is.
+    auto litIn = [](int x0, int y0, int x1, int y1) {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+                if (p != nullptr && p[0] > 128 && p[1] > 128 && p[2] > 128) ++lit;
+            }
+        }
+        return lit;
+    };
+    EXPECT_GT(litIn(4, 48, 36, 62), 10);
+    EXPECT_EQ(litIn(0, 40, 64, 47), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SequenceDraw, TextElementsClipTextThatOverflowsTheirFrame) {
+    auto litIn = [](int x0, int y0, int x1, int y1) {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+                if (p != nullptr && p[0] > 128) ++lit;
+            }
+        return lit;
+    };
+    CLayerElement* text = Layer_NewElement(LAYER_ELEMENT_TEXT);
+    text->text.text = "########";
+    text->text.x = 4;
+    text->text.y = 20;
+    text->text.frameWidth = 12;
+    text->text.frameHeight = 14;
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    for (int wrap : {0, 1}) {
+        text->text.wrap = uint8_t(wrap);
+        Draw_Clear(0);
+        Draw_TextElement(region, layer, text);
+        VertexBuilder_Flush();
+        EXPECT_GT(litIn(4, 20, 16, 34), 5) << "wrap " << wrap;
+        // Past the frame (and its 2-pixel allowance) only the unclipped block shows.
+        if (wrap) EXPECT_EQ(litIn(20, 20, 60, 34), 0);
+        else EXPECT_GT(litIn(20, 20, 60, 34), 5);
+    }
+    text->text.text = nullptr;
+    Layer_AddNewElement(CurrentRoom, layer, text);
+}
+
+}  // namespace

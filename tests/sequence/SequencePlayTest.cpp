@@ -1,0 +1,292 @@
+// A room's sequence element played frame by frame: the head advances by the
+// playback mode, tracks create and move instances, audio keys start voices
+// (or are recorded without the audio front end), moments call their methods
+// and message keys broadcast to instances (other event 76) and sequences.
+#include <gtest/gtest.h>
+
+#include "runner/audio/AudioFrontEnd.h"
+#include "runner/audio/AudioStructs.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Kwl.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/room/Function_Layer.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sequence/Sequence_Player.h"
+#include "runner/audio/zbal/AudioMain.h"
+#include "tests/audio/ZbalLibraryFixture.h"
+#include "tools/pack/Chunks_Sound.h"
+#include "tests/sequence/SequenceFixture.h"
+
+namespace {
+
+std::vector<std::string>& Heard() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oListener_Other_76) {
+    Heard().push_back("instance " + std::to_string(AsyncLoadMapId >= 0));
+}
+
+namespace {
+
+using seqtest::Frame;
+using seqtest::Key;
+using seqtest::SequenceGame;
+using seqtest::Track;
+using W = pack::SeqWord;
+
+RValue* MomentHit(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(std::string("moment ") + (self != nullptr && self->kind == kObjectKindSequenceInstance ? "instance" : "?"));
+    return result;
+}
+RValue* SequenceHeard(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(std::string("sequence ") + (self != nullptr && self->kind == kObjectKindSequenceInstance ? "instance" : "?"));
+    // The running sequence's "event_data" names the broadcast's map.
+    RValue target = vt::Object(self);
+    RValue data = vt::Undefined();
+    Variable_GetById(&target, Variable_GetMemberId(self, "event_data"), int32_t(kIndexWholeValue), &data, false, false);
+    if (Value_ToReal(&data) != AsyncLoadMapId || AsyncLoadMapId < 0) Heard().push_back("event_data wrong");
+    return result;
+}
+
+constexpr int32_t kActor = 0, kListener = 1;
+
+pack::SequenceInfo PlaySequence(int32_t mode) {
+    pack::SequenceInfo s;
+    s.name = "seqPlay";
+    s.playbackMode = mode;
+    s.playbackSpeed = 1;
+    s.speedType = 1;  // frames per game frame
+    s.length = 10;
+    pack::SeqTrackInfo actor = Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(kActor)})}, 10)});
+    actor.children = {seqtest::Position({{0, 10, 20}, {10, 30, 40}})};
+    pack::SeqTrackInfo sound = Track("AudioTrack", "sfx", {Frame(2, {Key({W::I(0), W::I(0), W::I(-1), W::I(0)})}, 3)});
+    pack::SeqTrackInfo gain = Track("AudioEffectTrack", "audioEffect_gain",
+                                    {Frame(0, {Key({W::I(1), W::F(0.5f), W::I(0), W::I(-1)})}, 10)});
+    gain.subType = 38;
+    pack::SeqTrackInfo delay = Track("AudioEffectTrack", "audioEffect_delay");
+    delay.subType = 37;
+    sound.children = {gain, delay};
+    s.tracks = {actor, sound};
+    s.messages = {Frame(3, {Key({W::I(0), W::I(2), W::S("hello"), W::S("world")})})};
+    s.moments = {Frame(5, {Key({W::I(0), W::I(0)})})};
+    return s;
+}
+
+class SequencePlay : public SequenceGame {
+protected:
+    void SetUp() override {
+        SequenceGame::SetUp();
+        Heard().clear();
+        SequenceAudio_Requests().clear();
+    }
+    void TearDown() override {
+        Audio_SetNoAudio(false);
+        SequenceGame::TearDown();
+    }
+    bool LoadPlay(int32_t mode) {
+        std::vector<objtest::Obj> objects = {
+            {"oActor"}, {"oListener", -1, {{7, 76, "kwl_Object_oListener_Other_76"}}}, {"oStandIn"}};
+        return Load(objects, 1, {}, [&](pack::Builder& b) {
+            std::vector<pack::SoundInfo> sounds(1);
+            sounds[0].name = "snd_tone";
+            sounds[0].duration = 1;
+            pack::WriteSounds(b, sounds);
+            pack::WriteAudioData(b, {WavImage(1, 48000, 48000)});
+            pack::WriteAudioGroups(b, {"audiogroup_default"});
+            pack::WriteSequences(b, {PlaySequence(mode)});
+        });
+    }
+    // A sequence element on a new layer of the current room, set up.
+    CLayerElement* AddElement(float x = 0, float y = 0) {
+        CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+        CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        e->sequence.sequence = 0;
+        e->sequence.x = x;
+        e->sequence.y = y;
+        Layer_AddNewElement(CurrentRoom, layer, e);
+        return e;
+    }
+    static CSequenceInstance* Running(CLayerElement* e) {
+        return SequenceManager::GetInstance(e->sequence.sequenceInstance);
+    }
+    // The instance the actor track made.
+    static CInstance* Actor(CSequenceInstance* running) {
+        if (running->maps == nullptr) return nullptr;
+        for (auto& entry : running->maps->instances) return Instance_FindById(entry.second.instanceId);
+        return nullptr;
+    }
+};
+
+TEST_F(SequencePlay, TheHeadAdvancesAndTracksDriveTheirInstances) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+    Audio_SetNoAudio(true);
+    CLayerElement* e = AddElement(100, 0);
+    CSequenceInstance* running = Running(e);
+    ASSERT_NE(running, nullptr);
+    CSequence* seq = SequenceManager::GetSequence(0);
+    RValue method;
+    Value_MakeMethod(&method, SequenceHeard, nullptr);
+    seq->AddValue("event_broadcast_message", &method, kPropertyPut);
+    RValue moment;
+    Value_MakeMethod(&moment, MomentHit, nullptr);
+    seq->moments->keyframes[0]->FirstKey()->AddValue("event", &moment, kPropertyPut);
+
+    SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(running->headPosition, 1);
+    CInstance* actor = Actor(running);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->objectIndex, kActor);
+    EXPECT_NE(actor->instanceFlags & kInstInSequence, 0u);
+    // Position keyed from (10, 20) at 0 to (30, 40) at 10, moved by the element.
+    EXPECT_FLOAT_EQ(actor->x, 112);
+    EXPECT_FLOAT_EQ(actor->y, 22);
+    ASSERT_NE(running->evalRoot, nullptr);
+    EXPECT_EQ(GetObjects(running, "activeTracks").size(), 2u);
+
+    for (int frame = 2; frame <= 6; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(running->headPosition, 6);
+    EXPECT_FLOAT_EQ(actor->x, 122);
+    // Leaving 3: one broadcast per text (no listener instance exists here);
+    // leaving 5: the moment's method with the running sequence as self.
+    const std::vector<std::string> expected = {"sequence instance", "sequence instance", "moment instance"};
+    EXPECT_EQ(Heard(), expected);
+
+    // Without the audio front end the key's request is kept, once.
+    ASSERT_EQ(SequenceAudio_Requests().size(), 1u);
+    EXPECT_EQ(SequenceAudio_Requests()[0].sound, 0);
+    // The key starts at 2; the head first stood in it at 2: no offset.
+    EXPECT_FLOAT_EQ(float(SequenceAudio_Requests()[0].offset), 0);
+    EXPECT_FALSE(SequenceAudio_Requests()[0].loop);
+
+    // Once mode stops at the end and reports finished.
+    for (int frame = 0; frame < 10; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(running->headPosition, 10);
+    EXPECT_TRUE(running->finished);
+    EXPECT_EQ(actor->instanceFlags & kInstInSequence, 0u);
+
+    // Removing the element destroys the instances its tracks made.
+    CurrentRoom->RemoveLayerElementById(e->id, true, false);
+    EXPECT_NE(actor->instanceFlags & kInstDestroyed, 0u);
+}
+
+TEST_F(SequencePlay, BroadcastsReachListeningInstances) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayLoop));
+    Audio_SetNoAudio(true);
+    Create(kListener);
+    CLayerElement* e = AddElement();
+    for (int frame = 0; frame < 4; ++frame) SequenceRoom_Update(CurrentRoom);
+    const std::vector<std::string> expected = {"instance 1", "instance 1"};
+    EXPECT_EQ(Heard(), expected);
+    EXPECT_EQ(AsyncLoadMapId, -1);
+    // Looping wraps the head and keeps the sequence going.
+    for (int frame = 0; frame < 7; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(Running(e)->headPosition, 1);
+    EXPECT_FALSE(Running(e)->finished);
+}
+
+TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+    ASSERT_EQ(Audio_GetState(), kAudioRunning);
+    CLayerElement* e = AddElement();
+    CSequenceInstance* running = Running(e);
+    SequenceRoom_Update(CurrentRoom);
+    auto& audio = running->maps->audio;
+    ASSERT_EQ(audio.size(), 1u);
+    AudioMapEntry& entry = audio.begin()->second;
+    EXPECT_GE(entry.emitter, 0);
+    EXPECT_EQ(entry.voice, -1);  // the key starts at 2
+    SequenceRoom_Update(CurrentRoom);
+    ASSERT_GE(entry.voice, 0);
+    bool playing = false;
+    ASSERT_EQ(ZBAL_AudioIsPlaying(entry.voice, &playing), kZBALOk);
+    EXPECT_TRUE(playing);
+    EXPECT_TRUE(SequenceAudio_Requests().empty());
+    // The node shows the emitter and the voice.
+    TrackEvalNode* node = running->evalRoot;  // the audio track comes first in list order
+    EXPECT_EQ(node->emitterIndex, entry.emitter);
+    EXPECT_EQ(node->soundIndex, entry.voice);
+    // Its effect tracks fill the track's bus from slot 7 down, in list order
+    // (the reverse of the records'), the keyed gain set on the gain effect.
+    auto* track = static_cast<CSequenceAudioTrack*>(SequenceManager::GetSequence(0)->lastTrack);
+    ASSERT_NE(track->bus, nullptr);
+    auto* bus = static_cast<AudioBusStruct*>(track->bus);
+    auto* delayTrack = static_cast<CSequenceAudioEffectTrack*>(track->lastChild);
+    auto* gainTrack = static_cast<CSequenceAudioEffectTrack*>(delayTrack->prevSibling);
+    EXPECT_EQ(bus->GetEffectSlot(7), delayTrack->effect);
+    EXPECT_EQ(bus->GetEffectSlot(6), gainTrack->effect);
+    EXPECT_EQ(bus->GetEffectSlot(5), nullptr);
+    EXPECT_DOUBLE_EQ(static_cast<AudioEffectStruct*>(gainTrack->effect)->GetParams()[1], 0.5);
+    // Pausing pauses the voice and lets go of the instances; playing resumes it.
+    Call("layer_sequence_pause", {vt::Real(e->id)});
+    bool paused = false;
+    ASSERT_EQ(ZBAL_AudioIsPaused(entry.voice, &paused), kZBALOk);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(Actor(running)->instanceFlags & kInstInSequence, 0u);
+    Call("layer_sequence_play", {vt::Real(e->id)});
+    ASSERT_EQ(ZBAL_AudioIsPaused(entry.voice, &paused), kZBALOk);
+    EXPECT_FALSE(paused);
+    const int32_t voice = entry.voice;
+    for (int frame = 0; frame < 3; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: the key is left
+    EXPECT_EQ(entry.voice, -1);
+    ASSERT_EQ(ZBAL_AudioIsPlaying(voice, &playing), kZBALOk);
+    EXPECT_FALSE(playing);
+}
+
+TEST_F(SequencePlay, OverridesReplaceTheObjectsOfInstanceTracks) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayLoop));
+    Audio_SetNoAudio(true);
+    constexpr int32_t kStandIn = 2;
+    CLayerElement* e = AddElement();
+    CSequenceInstance* running = Running(e);
+    // Before the first update: the track makes the replacement object.
+    RValue arg = vt::Object(running);
+    Call("sequence_instance_override_object", {arg, vt::Real(kActor), vt::Real(kStandIn)});
+    SequenceRoom_Update(CurrentRoom);
+    CInstance* made = Actor(running);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectIndex, kStandIn);
+    // After it: a live instance stands in, the sequence's own is destroyed.
+    CInstance* other = Create(kActor, 5, 5);
+    ASSERT_GE(other->id, 10000);
+    Call("sequence_instance_override_object", {vt::Object(running), vt::Real(kActor), vt::Real(other->id)});
+    EXPECT_NE(made->instanceFlags & kInstDestroyed, 0u);
+    SequenceRoom_Update(CurrentRoom);
+    EXPECT_EQ(Actor(running), other);
+    EXPECT_FLOAT_EQ(other->x, 14);  // head 2 of the position keys
+}
+
+TEST_F(SequencePlay, PlaybackModesWrapTheHead) {
+    ASSERT_TRUE(LoadSequences({}));
+    CSequence* s = SequenceManager::GetSequence(SequenceManager::Create("wrap", 10));
+    struct Case {
+        int32_t mode;
+        float head, direction;
+        float outHead, outDirection;
+        bool finished;
+    };
+    const Case cases[] = {
+        {kSequencePlayOnce, 12, 1, 10, 1, true},
+        {kSequencePlayOnce, -1, -1, 0, -1, true},
+        {kSequencePlayOnce, 10, 0, 10, 0, false},
+        {kSequencePlayLoop, -0.5f, 1, 9.5f, 1, false},
+        {kSequencePlayLoop, 10, 1, 0, 1, false},
+        {kSequencePlayPingPong, 10.5f, 1, 9.5f, -1, false},
+        {kSequencePlayPingPong, -0.5f, -1, 0.5f, 1, false},
+    };
+    for (const Case& c : cases) {
+        s->playbackMode = c.mode;
+        float head = c.head, direction = c.direction;
+        bool finished, wrapped;
+        Sequence_WrapHead(s, &head, &direction, &finished, &wrapped);
+        EXPECT_FLOAT_EQ(head, c.outHead) << c.mode << " " << c.head;
+        EXPECT_FLOAT_EQ(direction, c.outDirection) << c.mode << " " << c.head;
+        EXPECT_EQ(finished, c.finished) << c.mode << " " << c.head;
+    }
+}
+
+}  // namespace

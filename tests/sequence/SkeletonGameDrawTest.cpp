@@ -1,0 +1,85 @@
+// A skeleton sprite in a running game: frame by frame the instance's
+// image_index advances through the current animation, wraps at its frame
+// count, and each draw poses the skeleton and raises the events passed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Kwl.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
+#include "runner/input/IO_Builtins.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sequence/Skeleton.h"
+#include "tests/object/RunningGameFixture.h"
+#include "tests/sequence/SkeletonFixture.h"
+#include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Chunks_Texture.h"
+
+using objtest::Log;
+
+namespace {
+
+int g_frame = 0;
+
+// The event's name from event_data.
+std::string EventName() {
+  CDS_Map* map = DsMap_GetById(g_GestureEventData);
+  if (map == nullptr) return "?";
+  RValue k{};
+  Value_InitString(&k, "name");
+  DsMapEntry* e = map->Find(&k);
+  Value_Free(&k);
+  return e != nullptr ? Value_GetText(&e->value) : "?";
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oDancer_Other_59) { Log().push_back(EventName() + "@" + std::to_string(g_frame)); }
+
+namespace {
+
+class SkeletonFrames : public objtest::RunningGame {
+ protected:
+  void SetUp() override {
+    RunningGame::SetUp();
+    g_frame = 0;
+    StartDevice();
+    ASSERT_TRUE(Load({{"oDancer", -1, {{EVENT_OTHER, 59, "kwl_Object_oDancer_Other_59"}}}}, 1, {},
+                     [](pack::Builder& b) {
+                       pack::TexturePageEntryInfo e;
+                       e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+                       e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+                       std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+                       const uint32_t page[8] = {};
+                       std::vector<pack::TexturePageInfo> pages(1);
+                       pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
+                       pack::WriteTexturePages(b, pages);
+                       pack::WriteSprites(b, {skeltest::SpriteInfo("sDancer", entries[0])});
+                     }));
+    StartGame();
+    GameSpeed_SetFPS(&g_GameSpeed, 30);
+    CInstance* inst = Instance_CreateDepth(0, 10, 12, 0, nullptr, nullptr);
+    ASSERT_NE(inst, nullptr);
+    inst->SetSpriteIndex(0);
+    dancer_ = inst;
+  }
+  void Step() {
+    ++g_frame;
+    Frame(33333);
+  }
+  CInstance* dancer_ = nullptr;
+};
+
+TEST_F(SkeletonFrames, ImageIndexRunsThroughTheAnimationAndItsEvents) {
+  EXPECT_EQ(dancer_->GetImageNumber(), 30);
+  for (int i = 0; i < 40; ++i) Step();
+  // "hit" at 0.25 s (frame 7.5), "step" at 0.5 s (frame 15); the index wraps
+  // at 30 and the next loop's "hit" comes 30 frames after the first.
+  EXPECT_EQ(Log(), (std::vector<std::string>{"hit@8", "step@15", "hit@38"}));
+  EXPECT_FLOAT_EQ(dancer_->imageIndex, 10);
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// Sprites from data URIs and URLs through the built-ins, with the
+// image-loaded events (other-event subtype 60) game code sees: downloads go
+// through a stand-in HTTP getter that answers from a table, in the results
+// pass of the asynchronous channel.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/base/Base64.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Kwl.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/net/Http.h"
+#include "runner/object/Instance.h"
+#include "runner/sprite/Bitmap.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteFile.h"
+#include "runner/sprite/SpriteLoad.h"
+#include "tests/io/BufferAsyncTestGame.h"
+#include "tests/net/HttpTestServer.h"
+#include "tests/object/ObjectFixture.h"
+
+using objtest::Log;
+
+using asynctest::MapText;
+
+// The image-loaded event: the map's fields, or "no map".
+KWL_EVENT(kwl_Object_oLoader_Other_60) {
+    if (AsyncLoadMapId < 0) {
+        Log().push_back("no map");
+        return;
+    }
+    Log().push_back(MapText(AsyncLoadMapId, "filename").substr(0, 24) + " id=" + MapText(AsyncLoadMapId, "id") +
+                    " http=" + MapText(AsyncLoadMapId, "http_status") +
+                    " status=" + MapText(AsyncLoadMapId, "status"));
+}
+
+namespace {
+
+// A w x h RGBA PNG file of the pixels (rows top first).
+std::vector<uint8_t> Png(int w, int h, const std::vector<uint32_t>& pixels) {
+    auto u32 = [](std::vector<uint8_t>* out, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out->push_back(uint8_t(v >> s));
+    };
+    auto chunk = [&](std::vector<uint8_t>* out, const char* type, const std::vector<uint8_t>& body) {
+        u32(out, uint32_t(body.size()));
+        std::vector<uint8_t> typed(type, type + 4);
+        typed.insert(typed.end(), body.begin(), body.end());
+        out->insert(out->end(), typed.begin(), typed.end());
+        u32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+    };
+    std::vector<uint8_t> header;
+    u32(&header, uint32_t(w));
+    u32(&header, uint32_t(h));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixels[size_t(y * w + x)];
+            raw.insert(raw.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)});
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    chunk(&file, "IHDR", header);
+    chunk(&file, "IDAT", packed);
+    chunk(&file, "IEND", {});
+    return file;
+}
+
+// An 8 x 2 strip: opaque red, with a green first column.
+std::vector<uint8_t> Strip() {
+    std::vector<uint32_t> px(16, 0xFF0000FFu);
+    px[0] = px[8] = 0xFF00FF00u;
+    return Png(8, 2, px);
+}
+
+// A 4 x 1 QOI-style "fioq" block: four opaque pixels, one operation each.
+std::vector<uint8_t> QoiStrip() {
+    std::vector<uint8_t> b = {'f', 'i', 'o', 'q', 4, 0, 1, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) b.insert(b.end(), {0xFF, uint8_t(40 * i), 0, 0, 255});
+    return b;
+}
+
+std::string DataUri(const std::vector<uint8_t>& bytes) {
+    std::string text(bytes.size() * 2 + 8, '\0');
+    Base64_Encode(bytes.data(), bytes.size(), text.data(), text.size());
+    return "data:image/png;base64," + std::string(text.c_str());
+}
+
+// The stand-in getter's answers: URL -> status and body.
+struct Answer {
+    int32_t status;
+    std::vector<uint8_t> body;
+};
+std::map<std::string, Answer>& Answers() {
+    static std::map<std::string, Answer> answers;
+    return answers;
+}
+
+void TableGet(const char* url, HttpResultFn onResult, HttpCleanupFn onCleanup, void* userData) {
+    const auto it = Answers().find(url);
+    const Answer answer = it != Answers().end() ? it->second : Answer{404, {}};
+    auto* c = new HTTP_REQ_CONTEXT(url, int32_t(answer.body.size()), onResult, onCleanup, userData, true);
+    if (!answer.body.empty()) memcpy(c->m_data, answer.body.data(), answer.body.size());
+    c->m_downloaded.store(int32_t(answer.body.size()));
+    c->m_httpStatus.store(answer.status);
+    c->m_state.store(eHttpState_Finished);
+}
+
+RValue Text(const std::string& s) {
+    RValue v;
+    Value_InitString(&v, s.c_str());
+    return v;
+}
+
+RValue Num(double d) {
+    RValue v;
+    Value_InitReal(&v, d);
+    return v;
+}
+
+// A built-in's sprite result (its index, or -1) or number.
+double Call(const char* name, std::vector<RValue> args) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    if (id < 0) return -12345;
+    RValue result;
+    Value_InitUndefined(&result);
+    Builtin_Row(id)->routine(&result, nullptr, nullptr, int(args.size()), args.data());
+    const double d = Value_Kind(&result) == VALUE_REF ? Value_RefIndex(&result) : Value_AsReal(&result);
+    Value_Free(&result);
+    for (RValue& a : args) Value_Free(&a);
+    return d;
+}
+
+class SpriteDownload : public objtest::Game {
+protected:
+    void SetUp() override {
+        Game::SetUp();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
+        ASSERT_TRUE(Load({{"oLoader", -1, {{EVENT_OTHER, 60, "kwl_Object_oLoader_Other_60"}}}}));
+        Create(0);
+        Log().clear();
+        Answers().clear();
+        Sprite_SetHttpGet(TableGet);
+    }
+    void TearDown() override {
+        Sprite_SetHttpGet(nullptr);
+        AsyncEvent_FreeAll();
+        Game::TearDown();
+        GR_Shutdown();
+    }
+    // The frames after a load: the load manager's steps and the results pass.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            TextureLoadManager::UpdateSpriteRequests();
+            Events_HttpResults();
+        }
+    }
+};
+
+TEST_F(SpriteDownload, SpriteAddFromAUrlFillsTheSpriteWhenTheDownloadEnds) {
+    Answers()["http://example.test/strip.png"] = {200, Strip()};
+    Answers()["http://example.test/empty.png"] = {200, {}};
+    Answers()["http://example.test/junk.png"] = {200, {1, 2, 3, 4}};
+    const double strip = Call("sprite_add", {Text("http://example.test/strip.png"), Num(2), Num(0), Num(0), Num(0), Num(0)});
+    const double empty = Call("sprite_add", {Text("http://example.test/empty.png"), Num(1), Num(0), Num(0), Num(0), Num(0)});
+    const double junk = Call("sprite_add", {Text("http://example.test/junk.png"), Num(1), Num(0), Num(0), Num(0), Num(0)});
+    const double missing = Call("sprite_add", {Text("https://example.test/gone.png"), Num(1), Num(0), Num(0), Num(0), Num(0)});
+    ASSERT_GE(strip, 0);
+    EXPECT_EQ(Call("sprite_get_number", {Num(strip)}), 0) << "empty until the download ends";
+    EXPECT_TRUE(Log().empty());
+    // An instance showing the sprite has its box brought up to date.
+    CInstance* shower = CurrentRoom->activeHead;  // the loader itself
+    ASSERT_NE(shower, nullptr);
+    shower->SetSpriteIndex(int32_t(strip));
+    shower->ComputeBoundingBox(false);
+    ASSERT_EQ(shower->instanceFlags & kInstBoxDirty, 0u);
+    Frames(1);
+    EXPECT_NE(shower->instanceFlags & kInstBoxDirty, 0u);
+    EXPECT_EQ(Call("sprite_get_number", {Num(strip)}), 2);
+    EXPECT_EQ(Call("sprite_get_width", {Num(strip)}), 4);
+    EXPECT_EQ(Call("sprite_get_number", {Num(junk)}), 0);
+    EXPECT_EQ(Log(), std::vector<std::string>({
+                         "http://example.test/stri id=" + std::to_string(int(strip)) + " http=200 status=0",
+                         "http://example.test/empt id=" + std::to_string(int(empty)) + " http=200 status=-1",
+                         "http://example.test/junk id=" + std::to_string(int(junk)) + " http=200 status=0",
+                         "https://example.test/gon id=" + std::to_string(int(missing)) + " http=404 status=-1",
+                     }));
+    EXPECT_NE(console.text.find("Failed to decode data in Sprite_Add http://example.test/junk.png\n"),
+              std::string::npos);
+
+    // sprite_replace from a URL answers false now and refills the sprite later.
+    EXPECT_EQ(Call("sprite_replace", {Num(junk), Text("http://example.test/strip.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), 0);
+    Frames(1);
+    EXPECT_EQ(Call("sprite_get_width", {Num(junk)}), 8);
+}
+
+// With no getter installed, a URL goes through the runner's HTTP client: a
+// strip served on the loopback host fills the sprite.
+TEST_F(SpriteDownload, WithoutAGetterTheRunnersHttpClientDownloads) {
+    Sprite_SetHttpGet(nullptr);
+    const std::vector<uint8_t> png = Strip();
+    HttpTestServer server([&](const HttpTestRequest&) {
+        return HttpReply(200, std::string(png.begin(), png.end()), "Content-Type: image/png\r\n");
+    });
+    const std::string url = server.Url("/strip.png");
+    const double strip = Call("sprite_add", {Text(url.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)});
+    ASSERT_GE(strip, 0);
+    for (int i = 0; i < 500 && Log().empty(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_NE(Log()[0].find("http=200 status=0"), std::string::npos) << Log()[0];
+    EXPECT_EQ(Call("sprite_get_number", {Num(strip)}), 2);
+    EXPECT_EQ(Call("sprite_get_width", {Num(strip)}), 4);
+    Http_Shutdown();
+}
+
+TEST_F(SpriteDownload, AFailedDownloadCanLeaveThePlaceholderCircle) {
+    Draw_SetColour(0x00FFFF);
+    const int32_t index = Sprite_Add("http://example.test/gone.png", 1, false, false, 0, 0, true);
+    Frames(1);
+    EXPECT_EQ(Log(), std::vector<std::string>({"no map"}));
+    const CSprite* s = Sprite_Get(index);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->frameCount, 1);
+    EXPECT_EQ(s->width, 64);
+    EXPECT_EQ(s->height, 64);
+    // The circle's box: it reaches the image's edges in the middle only.
+    EXPECT_EQ(s->bboxLeft, 0);
+    EXPECT_EQ(s->bboxRight, 63);
+    TBitmap* frame = s->GetFrameBitmapCopy(0);
+    ASSERT_NE(frame, nullptr);
+    int pitch = 0;
+    const uint8_t* px = frame->Lock(0, nullptr, &pitch);
+    ASSERT_NE(px, nullptr);
+    auto alpha = [&](int x, int y) { return px[size_t(y) * size_t(pitch) + size_t(x) * 4 + 3]; };
+    EXPECT_EQ(alpha(32, 32), 255);
+    EXPECT_EQ(alpha(0, 0), 0);
+    frame->Unlock(nullptr);
+    delete frame;
+}
+
+TEST_F(SpriteDownload, SpriteAddExtReportsEveryOutcomeByEvent) {
+    Answers()["http://example.test/strip.png"] = {200, Strip()};
+    Answers()["http://example.test/junk.png"] = {200, {1, 2, 3, 4}};
+    const std::string uri = DataUri(Strip());
+    const double fromUri = Call("sprite_add_ext", {Text(uri), Num(2), Num(0), Num(0), Num(1)});
+    const double fromUrl = Call("sprite_add_ext", {Text("http://example.test/strip.png"), Num(4), Num(0), Num(0), Num(1)});
+    const double gone = Call("sprite_add_ext", {Text("http://example.test/gone.png"), Num(1), Num(0), Num(0), Num(1)});
+    const double junk = Call("sprite_add_ext", {Text("http://example.test/junk.png"), Num(1), Num(0), Num(0), Num(1)});
+    EXPECT_EQ(Call("sprite_add_ext", {Text("none.png"), Num(1), Num(0), Num(0), Num(1)}), -1);
+    // The QOI-style blocks load in the background only.
+    const std::string qoi = DataUri(QoiStrip());
+    const double fromBlock = Call("sprite_add_ext", {Text(qoi), Num(2), Num(0), Num(0), Num(1)});
+    EXPECT_EQ(Call("sprite_add", {Text(qoi), Num(2), Num(0), Num(0), Num(0), Num(0)}), -1);
+    ASSERT_GE(fromUri, 0);
+    ASSERT_GE(fromUrl, 0);
+    for (int i = 0; i < 10 && SpriteLoad_PendingCount() > 0; ++i) Frames(1);
+    Frames(1);
+    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(Call("sprite_get_number", {Num(fromUri)}), 2);
+    EXPECT_EQ(Call("sprite_get_width", {Num(fromUri)}), 4);
+    EXPECT_EQ(Call("sprite_get_number", {Num(fromUrl)}), 4);
+    EXPECT_EQ(Call("sprite_get_width", {Num(fromUrl)}), 2);
+    EXPECT_EQ(Call("sprite_get_number", {Num(fromBlock)}), 2);
+    EXPECT_EQ(Call("sprite_get_width", {Num(fromBlock)}), 2);
+    auto id = [](double d) { return std::to_string(int(d)); };
+    const std::vector<std::string> events = {
+        "none.png id=-1 http=0 status=-3",
+        "data:image/png;base64,iV id=" + id(fromUri) + " http=200 status=0",
+        "data:image/png;base64,Zm id=" + id(fromBlock) + " http=200 status=0",
+        "http://example.test/gone id=" + id(gone) + " http=404 status=-4",
+        "http://example.test/stri id=" + id(fromUrl) + " http=200 status=0",
+        "http://example.test/junk id=" + id(junk) + " http=200 status=-5",
+    };
+    std::vector<std::string> seen = Log();
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::string> wanted = events;
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(seen, wanted);
+    EXPECT_EQ(Log().front(), events.front()) << "a missing file reports at once";
+}
+
+}  // namespace
+
+namespace {
+
+// Alpha of pixel (x, y) of a sprite's frame; -1 without a frame bitmap.
+int Alpha(const CSprite* s, int frame, int x, int y) {
+    TBitmap* bitmap = s != nullptr ? s->GetFrameBitmapCopy(frame) : nullptr;
+    if (bitmap == nullptr) return -1;
+    int pitch = 0;
+    const uint8_t* px = bitmap->Lock(0, nullptr, &pitch);
+    const int a = px != nullptr ? px[size_t(y) * size_t(pitch) + size_t(x) * 4 + 3] : -1;
+    bitmap->Unlock(nullptr);
+    delete bitmap;
+    return a;
+}
+
+// sprite_add's sprites collide by their box and sprite_replace's by their
+// masks; removing the background makes the key colour (the bottom-left
+// pixel's) transparent.
+TEST_F(SpriteDownload, CollisionKindAndBackgroundOfSynchronousLoads) {
+    std::vector<uint32_t> px(16, 0xFF0000FFu);
+    px[8] = 0xFF00FF00u;  // bottom-left green, the key colour
+    px[0] = 0xFF00FF00u;
+    px[1] = 0x800000FFu;  // half-transparent red
+    const std::string uri = DataUri(Png(8, 2, px));
+    const int32_t plain = int32_t(Call("sprite_add", {Text(uri), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+    const int32_t keyed = int32_t(Call("sprite_add", {Text(uri), Num(1), Num(1), Num(0), Num(0), Num(0)}));
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(keyed, 0);
+    EXPECT_EQ(Sprite_Get(plain)->collisionKind, 0);
+    EXPECT_EQ(Alpha(Sprite_Get(plain), 0, 0, 0), 255);
+    EXPECT_EQ(Alpha(Sprite_Get(plain), 0, 1, 0), 128);  // its own alpha kept
+    EXPECT_EQ(Alpha(Sprite_Get(keyed), 0, 0, 0), 0);     // the key colour
+    EXPECT_EQ(Alpha(Sprite_Get(keyed), 0, 1, 0), 255);   // its own alpha dropped
+    EXPECT_EQ(Call("sprite_replace", {Num(plain), Text(uri), Num(1), Num(0), Num(0), Num(0), Num(0)}), 1);
+    EXPECT_EQ(Sprite_Get(plain)->collisionKind, 1);
+}
+
+}  // namespace
