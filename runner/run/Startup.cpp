@@ -191,6 +191,13 @@ bool Runner_LoadGameData(uint8_t* data, size_t size) {
     return true;
 }
 
+namespace {
+// Set before main by the game's code, when it has a check.
+Runner_PackageCheck g_packageCheck = nullptr;
+}  // namespace
+
+void Runner_SetPackageCheck(Runner_PackageCheck check) { g_packageCheck = check; }
+
 bool Runner_PrepareGame(bool gamePrepare) {
     // The global variables' table is made with the globals (Runner_LoadCode).
     Console_Printf("Variable_Global_Init()\n");
@@ -213,6 +220,10 @@ bool Runner_PrepareGame(bool gamePrepare) {
     Object_Prepare();
     Console_Printf("Room_Prepare() \n");
     Console_Printf("Finished PrepareGame() \n");
+    if (g_packageCheck != nullptr && !g_packageCheck()) {
+        Console_Printf("Failed to load the game\n");
+        return false;
+    }
     return true;
 }
 

@@ -39,6 +39,12 @@ bool Runner_PrepareGame(bool gamePrepare);
 // All three, without Game_Prepare.
 bool Runner_LoadPackage(uint8_t* data, size_t size);
 
+// A check of the loaded package that the game's code installs before main
+// (its assets must be the ones its code names). Runner_PrepareGame runs it
+// last and refuses the game when it answers false; the check prints why.
+using Runner_PackageCheck = bool (*)();
+void Runner_SetPackageCheck(Runner_PackageCheck check);
+
 // The timer period the frame pacing runs with: sets it (after undoing an
 // earlier one), printing "Setting scheduler resolution to %d", and lowers the
 // sleep margin to at most the period; the restore prints "Unsetting previous

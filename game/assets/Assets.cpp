@@ -1,0 +1,163 @@
+#include "game/assets/Assets.h"
+
+namespace game::assets {
+
+namespace {
+
+#define OBJECT(name, index, parent) {#name, index, parent},
+#define OBJECT_AT(index, parent) {nullptr, index, parent},
+#define FLAGS(object, flags)
+#define EVENT(object, kind, number)
+const ObjectRow kObjects[] = {
+#include "game/assets/Objects.def"
+};
+#undef OBJECT
+#undef OBJECT_AT
+#undef FLAGS
+#undef EVENT
+
+using namespace flag;
+#define OBJECT(name, index, parent)
+#define OBJECT_AT(index, parent)
+#define FLAGS(object, flags) {object, flags},
+#define EVENT(object, kind, number)
+// One entry more than the file gives, so the array is never empty.
+const FlagRow kFlags[] = {
+#include "game/assets/Objects.def"
+    {-1, 0}};
+#undef FLAGS
+#undef EVENT
+
+#define FLAGS(object, flags)
+#define EVENT(object, kind, number) {object, ev::kind, number, "kwl_Object_" #object "_" #kind "_" #number},
+const EventRow kEvents[] = {
+#include "game/assets/Objects.def"
+};
+#undef OBJECT
+#undef OBJECT_AT
+#undef FLAGS
+#undef EVENT
+
+#define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
+#define SOUND(name, index)
+#define SPRITE_COUNT(count)
+#define SOUND_COUNT(count)
+// One entry more than the file gives, so the array is never empty.
+const SpriteRow kSprites[] = {
+#include "game/assets/Media.def"
+    {nullptr, -1, 0, 0, 0}};
+#undef SPRITE
+#undef SOUND
+#define SPRITE(name, index, width, height, frames)
+#define SOUND(name, index) {#name, index},
+const SoundRow kSounds[] = {
+#include "game/assets/Media.def"
+    {nullptr, -1}};
+#undef SPRITE
+#undef SOUND
+#undef SPRITE_COUNT
+#undef SOUND_COUNT
+
+#define SPRITE(name, index, width, height, frames)
+#define SOUND(name, index)
+#define SPRITE_COUNT(count) constexpr int32_t kSpriteCount = count;
+#define SOUND_COUNT(count) constexpr int32_t kSoundCount = count;
+#include "game/assets/Media.def"
+#undef SPRITE
+#undef SOUND
+#undef SPRITE_COUNT
+#undef SOUND_COUNT
+
+#define ROOM(name, index, width, height) {#name, index, width, height, true},
+#define BOOT_ROOM(name, index, width, height) {#name, index, width, height, false},
+const RoomRow kRooms[] = {
+#include "game/assets/Rooms.def"
+};
+#undef ROOM
+#undef BOOT_ROOM
+
+#define INSTANCE(room, object, code) {room, 0, object, code},
+#define INSTANCE_ID(room, id, object, code) {room, id, object, code},
+const InstanceRow kInstances[] = {
+#include "game/assets/Instances.def"
+};
+#undef INSTANCE
+#undef INSTANCE_ID
+
+#define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
+#define UNIFORM(shader, name)
+#include "game/assets/Shaders.def"
+#undef SHADER_COUNT
+#undef UNIFORM
+#define SHADER_COUNT(count)
+#define UNIFORM(shader, name) {shader, #name},
+const UniformRow kUniforms[] = {
+#include "game/assets/Shaders.def"
+};
+#undef SHADER_COUNT
+#undef UNIFORM
+
+template <class T, size_t N>
+Rows<T> All(const T (&rows)[N], size_t spare = 0) {
+    return Rows<T>{rows, N - spare};
+}
+
+const Table kGame = {
+    All(kObjects), All(kFlags, 1), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
+    All(kUniforms), kSpriteCount, kSoundCount, kShaderCount,
+};
+
+}  // namespace
+
+const Table& Game() { return kGame; }
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Object: return "object";
+    case Kind::Sprite: return "sprite";
+    case Kind::Sound: return "sound";
+    case Kind::Room: return "room";
+    case Kind::Shader: return "shader";
+    }
+    return "asset";
+}
+
+int32_t ObjectCount(const Table& table) {
+    int32_t count = 0;
+    for (const ObjectRow& o : table.objects) {
+        if (o.index >= count) count = o.index + 1;
+    }
+    return count;
+}
+
+std::string PackageName(const Table& table, Kind kind, int32_t index) {
+    const char* name = nullptr;
+    switch (kind) {
+    case Kind::Object:
+        for (const ObjectRow& o : table.objects) {
+            if (o.index == index) name = o.name;
+        }
+        break;
+    case Kind::Sprite:
+        for (const SpriteRow& s : table.sprites) {
+            if (s.index == index) name = s.name;
+        }
+        break;
+    case Kind::Sound:
+        for (const SoundRow& s : table.sounds) {
+            if (s.index == index) name = s.name;
+        }
+        break;
+    case Kind::Room:
+        for (const RoomRow& r : table.rooms) {
+            if (r.index == index) name = r.name;
+        }
+        break;
+    case Kind::Shader:
+        break;
+    }
+    if (name != nullptr) return name;
+    return KindName(kind) + std::to_string(index);
+}
+
+}  // namespace game::assets

@@ -1,0 +1,155 @@
+// The game's asset table: every object, sprite, sound and room that the
+// game's code names, with the index the game's package gives it, its name and
+// what the game says of it (an object's parent and events, a sprite's size
+// and frame count, a room's size and its placed instances). The tables are
+// the .def files of this folder; the package writer writes the stand-in
+// package from them, start-up checks the loaded package against them, and
+// game code names assets by the constants declared here (oCamera, s61, ...).
+//
+// Plain data: nothing here depends on the runner.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+namespace game::assets {
+
+// "No parent", "no sprite", "no creation code".
+constexpr int32_t noParent = -1;
+constexpr int32_t noSprite = -1;
+constexpr int32_t noCode = -1;
+
+// Event kinds as object records number them.
+namespace ev {
+enum : uint32_t { Create = 0, Destroy = 1, Alarm = 2, Step = 3, Collision = 4, Keyboard = 5, Mouse = 6, Other = 7, Draw = 8 };
+}
+
+// What an object's record says beyond its parent.
+namespace flag {
+enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
+}
+
+// Object and room indices by name.
+#define OBJECT(name, index, parent) constexpr int32_t name = index;
+#define OBJECT_AT(index, parent)
+#define FLAGS(object, flags)
+#define EVENT(object, kind, number)
+#include "game/assets/Objects.def"
+#undef OBJECT
+#undef OBJECT_AT
+#undef FLAGS
+#undef EVENT
+#define ROOM(name, index, width, height) constexpr int32_t name = index;
+#define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
+#include "game/assets/Rooms.def"
+#undef ROOM
+#undef BOOT_ROOM
+#define SPRITE(name, index, width, height, frames) constexpr int32_t name = index;
+#define SOUND(name, index) constexpr int32_t name = index;
+#define SPRITE_COUNT(count)
+#define SOUND_COUNT(count)
+#include "game/assets/Media.def"
+#undef SPRITE
+#undef SOUND
+#undef SPRITE_COUNT
+#undef SOUND_COUNT
+
+// Asset kinds, numbered as the runner numbers them.
+enum class Kind : int32_t { Object = 0, Sprite = 1, Sound = 2, Room = 3, Shader = 8 };
+const char* KindName(Kind kind);
+
+// One object. A null name: an object the game reaches by index only.
+struct ObjectRow {
+    const char* name;
+    int32_t index;
+    int32_t parent;  // noParent, or an object index
+};
+
+// The flags of an object (flag::invisible, ...).
+struct FlagRow {
+    int32_t object;
+    uint32_t flags;
+};
+
+// One event of an object, with the name of the compiled routine it runs.
+struct EventRow {
+    int32_t object;
+    uint32_t kind;    // ev::Create, ...
+    int32_t number;   // the subtype; a collision event's other object
+    const char* routine;
+};
+
+struct SpriteRow {
+    const char* name;
+    int32_t index;
+    int32_t width, height, frames;
+};
+
+struct SoundRow {
+    const char* name;
+    int32_t index;
+};
+
+struct RoomRow {
+    const char* name;
+    int32_t index;
+    int32_t width, height;
+    bool hasCode;  // has a room creation routine (every room but the boot room)
+};
+
+// A uniform a shader declares, by name.
+struct UniformRow {
+    int32_t shader;
+    const char* name;
+};
+
+// A placed instance. id 0: the package gives it the next free id.
+struct InstanceRow {
+    int32_t room;
+    int32_t id;
+    int32_t object;
+    int32_t creationCode;  // n of kwl_RoomCC_<room>_<n>_Create, or noCode
+};
+
+template <class T>
+struct Rows {
+    const T* data = nullptr;
+    size_t count = 0;
+    const T* begin() const { return data; }
+    const T* end() const { return data + count; }
+    size_t size() const { return count; }
+};
+
+// A whole table. Tests may make tables of their own.
+struct Table {
+    Rows<ObjectRow> objects;
+    Rows<FlagRow> flags;
+    Rows<EventRow> events;
+    Rows<SpriteRow> sprites;
+    Rows<SoundRow> sounds;
+    Rows<RoomRow> rooms;
+    Rows<InstanceRow> instances;
+    Rows<UniformRow> uniforms;
+    int32_t spriteCount = 0;  // sprites that exist by index, named or not
+    int32_t soundCount = 0;
+    int32_t shaderCount = 0;
+};
+
+// The game's table.
+const Table& Game();
+
+// How many objects the package holds: one past the highest index of the
+// table's objects.
+int32_t ObjectCount(const Table& table);
+
+// The name the package gives an asset: the table's name for it, or
+// "object<index>", "sprite<index>", "sound<index>", "shader<index>" for one
+// the game reaches by index only.
+std::string PackageName(const Table& table, Kind kind, int32_t index);
+
+// The first placed instance id.
+constexpr int32_t kFirstInstanceId = 100000;
+
+}  // namespace game::assets

@@ -1,0 +1,395 @@
+#include "game/package/GamePackage.h"
+
+#include <algorithm>
+#include <set>
+
+#include "game/assets/Assets.h"
+#include "runner/code/Code_Code.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Shader.h"
+#include "tools/pack/Chunks_Sound.h"
+#include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Chunks_Texture.h"
+#include "tools/pack/Pack.h"
+
+namespace game {
+
+namespace {
+
+using namespace assets;
+
+// Size of a placeholder image where the table gives none.
+constexpr int32_t kDefaultSpriteSize = 16;
+// The texture pages the placeholder art is packed into: wide enough for
+// every 16 x 16 sprite of the game on one page.
+constexpr int32_t kPageWidth = 1024;
+constexpr int32_t kPageMaxHeight = 2048;
+// The instance grid of a room laid out here: a margin, then a cell per
+// instance, wide enough that 16 x 16 placeholders never touch.
+constexpr int32_t kLayoutMargin = 64;
+constexpr int32_t kLayoutCell = 48;
+
+// The code table, in package order: an entry's position is its code index.
+// Only routines that are linked get an entry (the runner refuses an entry
+// without a routine); one routine gets one entry however often it is used.
+class CodeTable {
+public:
+    explicit CodeTable(const PackageOptions& options) : m_options(options) {}
+
+    // The code index of the routine the table names `routine`, or -1 when
+    // neither it nor a stand-in for it is linked.
+    int32_t Bind(const std::string& routine) {
+        auto standIn = m_options.standIns.find(routine);
+        const std::string& linked = standIn != m_options.standIns.end() ? standIn->second : routine;
+        if (CompiledCode_Find(linked.c_str()) == nullptr) return -1;
+        auto known = m_indices.find(linked);
+        if (known != m_indices.end()) return known->second;
+        names.push_back(linked);
+        return m_indices[linked] = int32_t(names.size() - 1);
+    }
+
+    std::vector<std::string> names;
+
+private:
+    const PackageOptions& m_options;
+    std::map<std::string, int32_t> m_indices;  // names' positions
+};
+
+// Scripts and script files: every linked script routine becomes a script of
+// the package (methods, named with '@', are reached through their
+// constructors), and every linked script file's top-level code runs at
+// start, in the order the routines were linked.
+struct Scripts {
+    std::vector<pack::ScriptInfo> scripts;
+    std::vector<uint32_t> global;
+};
+Scripts CollectScripts(CodeTable& code) {
+    static const std::string kScript = "kwl_Script_";
+    static const std::string kGlobal = "kwl_GlobalScript_";
+    Scripts out;
+    for (int32_t i = 0; i < CompiledCode_Count(); ++i) {
+        const std::string name = CompiledCode_Row(i)->name;
+        if (name.compare(0, kScript.size(), kScript) == 0 && name.find('@') == std::string::npos) {
+            out.scripts.push_back({name.substr(kScript.size()), uint32_t(code.Bind(name)), false});
+        } else if (name.compare(0, kGlobal.size(), kGlobal) == 0) {
+            out.global.push_back(uint32_t(code.Bind(name)));
+        }
+    }
+    return out;
+}
+
+std::vector<pack::ObjectInfo> Objects(const Table& table, CodeTable& code) {
+    std::vector<pack::ObjectInfo> objects(size_t(ObjectCount(table)));
+    for (size_t i = 0; i < objects.size(); ++i) objects[i].name = PackageName(table, Kind::Object, int32_t(i));
+    for (const ObjectRow& o : table.objects) objects[size_t(o.index)].parent = o.parent;
+    for (const FlagRow& f : table.flags) {
+        pack::ObjectInfo& object = objects.at(size_t(f.object));
+        object.visible = (f.flags & flag::invisible) == 0;
+        object.solid = (f.flags & flag::solid) != 0;
+        object.persistent = (f.flags & flag::persistent) != 0;
+    }
+    for (const EventRow& e : table.events) {
+        if (e.object < 0 || size_t(e.object) >= objects.size()) {
+            throw pack::PackError(std::string("the event ") + e.routine + " belongs to object " +
+                                  std::to_string(e.object) + ", which the table does not hold");
+        }
+        const int32_t index = code.Bind(e.routine);
+        objects[size_t(e.object)].events.push_back({e.kind, e.number, index, index >= 0});
+    }
+    return objects;
+}
+
+// One sprite's frames and where each lies on its page.
+struct PlacedFrame {
+    int32_t page, x, y;
+};
+
+// Shelf packing: frames left to right in rows as tall as their tallest
+// frame, a new page when a page is full.
+class Packer {
+public:
+    PlacedFrame Place(int32_t width, int32_t height) {
+        if (width > kPageWidth || height > kPageMaxHeight) {
+            throw pack::PackError("a placeholder sprite of " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " does not fit a texture page");
+        }
+        if (m_x + width > kPageWidth) NextRow();
+        if (m_y + height > kPageMaxHeight) {
+            ++m_page;
+            m_x = m_y = m_rowHeight = 0;
+            heights.push_back(0);
+        }
+        PlacedFrame at{m_page, m_x, m_y};
+        m_x += width;
+        m_rowHeight = std::max(m_rowHeight, height);
+        heights[size_t(m_page)] = std::max(heights[size_t(m_page)], m_y + m_rowHeight);
+        return at;
+    }
+    std::vector<int32_t> heights{0};  // used height of each page
+
+private:
+    void NextRow() {
+        m_x = 0;
+        m_y += m_rowHeight;
+        m_rowHeight = 0;
+    }
+    int32_t m_page = 0, m_x = 0, m_y = 0, m_rowHeight = 0;
+};
+
+void WriteArt(pack::Builder& builder, const Table& table) {
+    struct Size {
+        int32_t width = kDefaultSpriteSize, height = kDefaultSpriteSize, frames = 1;
+    };
+    std::vector<Size> sizes(size_t(table.spriteCount));
+    for (const SpriteRow& s : table.sprites) {
+        if (s.index >= int32_t(sizes.size())) sizes.resize(size_t(s.index) + 1);
+        sizes[size_t(s.index)] = {s.width, s.height, s.frames};
+    }
+
+    Packer packer;
+    std::vector<std::vector<PlacedFrame>> placed(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        for (int32_t f = 0; f < sizes[i].frames; ++f) placed[i].push_back(packer.Place(sizes[i].width, sizes[i].height));
+    }
+    std::vector<std::vector<uint8_t>> pixels;
+    for (int32_t h : packer.heights) pixels.emplace_back(size_t(kPageWidth) * size_t(std::max(h, 1)) * 4, 0);
+
+    std::vector<pack::TexturePageEntryInfo> entries;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const Size& size = sizes[i];
+        for (int32_t f = 0; f < size.frames; ++f) {
+            const PlacedFrame& at = placed[i][size_t(f)];
+            const std::vector<uint8_t> image = PlaceholderImage(int32_t(i), f, size.width, size.height);
+            std::vector<uint8_t>& page = pixels[size_t(at.page)];
+            for (int32_t row = 0; row < size.height; ++row) {
+                std::copy_n(image.begin() + ptrdiff_t(row) * size.width * 4, size_t(size.width) * 4,
+                            page.begin() + (ptrdiff_t(at.y + row) * kPageWidth + at.x) * 4);
+            }
+            pack::TexturePageEntryInfo e;
+            e.sourceX = int16_t(at.x);
+            e.sourceY = int16_t(at.y);
+            e.sourceWidth = e.targetWidth = e.boundingWidth = int16_t(size.width);
+            e.sourceHeight = e.targetHeight = e.boundingHeight = int16_t(size.height);
+            e.texturePage = int16_t(at.page);
+            entries.push_back(e);
+        }
+    }
+    const std::vector<pack::Label> frames = pack::WriteTexturePageEntryList(builder, entries);
+
+    std::vector<pack::TexturePageInfo> pages;
+    for (size_t p = 0; p < pixels.size(); ++p) {
+        pack::TexturePageInfo page;
+        page.width = uint32_t(kPageWidth);
+        page.height = uint32_t(std::max(packer.heights[p], 1));
+        page.image = pack::EncodePng(int(page.width), int(page.height), pixels[p].data());
+        if (page.image.empty()) throw pack::PackError("a texture page of the game's art could not be encoded");
+        pages.push_back(std::move(page));
+    }
+    pack::WriteTexturePages(builder, pages);
+
+    // Every sprite: its frames, the origin at its top-left corner and a
+    // precise mask per frame that covers the whole image.
+    std::vector<pack::SpriteInfo> sprites(sizes.size());
+    size_t entry = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        pack::SpriteInfo& s = sprites[i];
+        s.name = PackageName(table, Kind::Sprite, int32_t(i));
+        s.width = sizes[i].width;
+        s.height = sizes[i].height;
+        s.bboxLeft = 0;
+        s.bboxTop = 0;
+        s.bboxRight = s.width - 1;
+        s.bboxBottom = s.height - 1;
+        s.collisionKind = 1;
+        const std::vector<uint8_t> mask(size_t((s.width + 7) / 8) * size_t(s.height), 0xFF);
+        for (int32_t f = 0; f < sizes[i].frames; ++f) {
+            s.frames.push_back(frames[entry++]);
+            s.masks.push_back(mask);
+        }
+    }
+    pack::WriteSprites(builder, sprites);
+}
+
+void WriteSounds(pack::Builder& builder, const Table& table) {
+    std::vector<pack::SoundInfo> sounds(size_t(table.soundCount));
+    std::vector<std::vector<uint8_t>> data;
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        sounds[i].name = PackageName(table, Kind::Sound, int32_t(i));
+        sounds[i].groupIndex = int32_t(i);
+        sounds[i].duration = PlaceholderToneSeconds();
+        data.push_back(PlaceholderTone(int32_t(i)));
+    }
+    pack::WriteSounds(builder, sounds);
+    pack::WriteAudioData(builder, data);
+    pack::WriteAudioGroups(builder, {"audiogroup_default"});
+}
+
+// The stand-in shaders: each draws the sprite's texture times the vertex
+// colour, and declares its uniforms as vec4s of one constant block, so the
+// game can look them up and set them. The vertex stage takes the textured
+// format: position, colour, texture coordinate.
+constexpr const char* kShaderVertexGlsl =
+    "#version 330 core\n"
+    "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
+    "layout(location = 0) in vec3 in_Position;\n"
+    "layout(location = 1) in vec4 in_Colour;\n"
+    "layout(location = 2) in vec2 in_TextureCoord;\n"
+    "out vec4 v_Colour;\n"
+    "out vec2 v_Texcoord;\n"
+    "void main() {\n"
+    "  gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4];\n"
+    "  v_Colour = in_Colour;\n"
+    "  v_Texcoord = in_TextureCoord;\n"
+    "}\n";
+// The bytes of one uniform: a vec4 at std140's 16-byte stride.
+constexpr uint32_t kUniformBytes = 16;
+// The world-view-projection matrices the runner hands every shader.
+constexpr uint32_t kMatricesBytes = 5 * 64;
+
+pack::ShaderInfo StandInShader(const Table& table, int32_t index) {
+    pack::ShaderInfo shader;
+    shader.name = PackageName(table, Kind::Shader, index);
+    shader.vertex.buffers = {{"MatricesVS0", 0, kMatricesBytes}};
+    shader.vertex.variables = {{"kw_Matrices", 0, 0, kMatricesBytes, 5, 4, 4, 5}};
+    shader.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    shader.vertex.glsl = kShaderVertexGlsl;
+    shader.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+
+    std::string block;
+    for (const UniformRow& u : table.uniforms) {
+        if (u.shader != index) continue;
+        const uint32_t offset = uint32_t(shader.pixel.variables.size()) * kUniformBytes;
+        shader.pixel.variables.push_back({u.name, 0, offset, kUniformBytes, 1, 4, 1, 0});
+        block += std::string(" vec4 ") + u.name + ";";
+    }
+    std::string glsl = "#version 330 core\n";
+    if (!block.empty()) {
+        const uint32_t size = uint32_t(shader.pixel.variables.size()) * kUniformBytes;
+        shader.pixel.buffers = {{"ParamsPS0", 0, size}};
+        glsl += "layout(std140) uniform ParamsPS0 {" + block + " };\n";
+    }
+    shader.pixel.samplers = {{"kw_BaseTexture", 0}};
+    glsl +=
+        "uniform sampler2D kw_BaseTexture;\n"
+        "in vec4 v_Colour;\n"
+        "in vec2 v_Texcoord;\n"
+        "out vec4 o_Colour;\n"
+        "void main() { o_Colour = texture(kw_BaseTexture, v_Texcoord) * v_Colour; }\n";
+    shader.pixel.glsl = glsl;
+    return shader;
+}
+
+void WriteShaders(pack::Builder& builder, const Table& table) {
+    std::vector<pack::ShaderInfo> shaders;
+    for (int32_t i = 0; i < table.shaderCount; ++i) shaders.push_back(StandInShader(table, i));
+    for (const UniformRow& u : table.uniforms) {
+        if (u.shader < 0 || u.shader >= table.shaderCount) {
+            throw pack::PackError(std::string("the uniform ") + u.name + " belongs to shader " +
+                                  std::to_string(u.shader) + ", which the table does not hold");
+        }
+    }
+    if (!shaders.empty()) pack::WriteShaders(builder, shaders);
+}
+
+std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* lastId) {
+    int32_t count = 0;
+    for (const RoomRow& r : table.rooms) count = std::max(count, r.index + 1);
+    std::vector<pack::RoomInfo> rooms(static_cast<size_t>(count));
+    for (pack::RoomInfo& room : rooms) room.present = false;
+    for (const RoomRow& r : table.rooms) {
+        pack::RoomInfo& room = rooms[size_t(r.index)];
+        room.present = true;
+        room.name = r.name;
+        room.caption = r.name;
+        room.width = r.width;
+        room.height = r.height;
+        room.speed = 60;
+        if (r.hasCode) room.creationCode = code.Bind(std::string("kwl_Room_") + r.name + "_Create");
+        pack::RoomLayerInfo layer;
+        layer.name = "Instances";
+        layer.id = 1;
+        layer.type = 2;
+        room.layers.push_back(layer);
+    }
+
+    // Ids the table gives are kept; the others take the free ids in order.
+    std::set<int32_t> given;
+    for (const InstanceRow& i : table.instances) {
+        if (i.id != 0) given.insert(i.id);
+    }
+    int32_t nextId = kFirstInstanceId;
+    *lastId = kFirstInstanceId;
+    for (const InstanceRow& i : table.instances) {
+        if (i.room < 0 || i.room >= count || !rooms[size_t(i.room)].present) {
+            throw pack::PackError("an instance is placed in room " + std::to_string(i.room) +
+                                  ", which the table does not hold");
+        }
+        pack::RoomInfo& room = rooms[size_t(i.room)];
+        int32_t id = i.id;
+        if (id == 0) {
+            while (given.count(nextId) != 0) ++nextId;
+            id = nextId++;
+        }
+        *lastId = std::max(*lastId, id);
+        const Position at = LayOut(int32_t(room.instances.size()), room.width);
+        pack::RoomInstanceInfo inst;
+        inst.x = at.x;
+        inst.y = at.y;
+        inst.object = i.object;
+        inst.id = id;
+        if (i.creationCode != noCode) {
+            inst.creationCode =
+                code.Bind("kwl_RoomCC_" + room.name + "_" + std::to_string(i.creationCode) + "_Create");
+        }
+        room.instances.push_back(inst);
+        room.creationOrder.push_back(id);
+        room.layers[0].instanceIds.push_back(id);
+    }
+    return rooms;
+}
+
+}  // namespace
+
+Position LayOut(int32_t k, int32_t roomWidth) {
+    const int32_t columns = std::max(1, (roomWidth - 2 * kLayoutMargin) / kLayoutCell);
+    return {kLayoutMargin + (k % columns) * kLayoutCell, kLayoutMargin + (k / columns) * kLayoutCell};
+}
+
+void WritePackage(pack::Builder& builder, const Table& table, const PackageOptions& options) {
+    CodeTable code(options);
+    std::vector<pack::ObjectInfo> objects = Objects(table, code);
+    int32_t lastId = 0;
+    std::vector<pack::RoomInfo> rooms = Rooms(table, code, &lastId);
+
+    pack::GeneralInfo general;
+    general.configName = "Default";
+    general.projectName = "Kilnworks";
+    general.displayName = "Kilnworks";
+    if (!rooms.empty()) {
+        general.windowWidth = uint32_t(rooms[0].width);
+        general.windowHeight = uint32_t(rooms[0].height);
+    }
+    general.frameRate = 60.0f;
+    general.lastObjectId = uint32_t(lastId);
+    for (size_t r = 0; r < rooms.size(); ++r) {
+        if (rooms[r].present) general.roomOrder.push_back(uint32_t(r));
+    }
+    pack::WriteGeneral(builder, general);
+    const Scripts scripts = CollectScripts(code);
+    pack::WriteCode(builder, code.names, general.formatVersion);
+    if (!scripts.scripts.empty()) pack::WriteScripts(builder, scripts.scripts);
+    if (!scripts.global.empty()) pack::WriteGlobalCode(builder, scripts.global);
+    WriteArt(builder, table);
+    WriteSounds(builder, table);
+    WriteShaders(builder, table);
+    pack::WriteObjects(builder, objects, general.formatVersion);
+    pack::WriteRooms(builder, rooms);
+}
+
+std::vector<uint8_t> BuildPackage(const PackageOptions& options) {
+    pack::Builder builder;
+    WritePackage(builder, assets::Game(), options);
+    return builder.Build();
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+// The game's stand-in data package, written from the asset table
+// (game/assets): every object, sprite, sound and room the game's code names
+// is in it at its index, under its name. Objects carry their parents and
+// their events; an event whose routine is linked runs it, one whose routine
+// is not yet written has no action. Rooms of the room list carry their
+// placed instances at positions laid out here, with their instance and room
+// creation code where those routines are linked. Sprites are plain, distinct
+// placeholder images and sounds short tones. The build writes it beside the
+// game executable as "data.win"; tests build it in memory.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pack {
+class Builder;
+}
+
+namespace game::assets {
+struct Table;
+}
+
+namespace game {
+
+struct PackageOptions {
+    // Routines linked in place of routines the table names (tests run rooms
+    // with routines of their own): the table's routine name, then the name
+    // of the linked routine that stands in for it.
+    std::map<std::string, std::string> standIns;
+};
+
+// Adds every chunk of the package for `table` to the builder.
+void WritePackage(pack::Builder& builder, const assets::Table& table, const PackageOptions& options = {});
+// The game's whole package, laid out.
+std::vector<uint8_t> BuildPackage(const PackageOptions& options = {});
+
+// Where the writer places the k-th instance of a room that gives no
+// position: a grid from the room's top-left corner.
+struct Position {
+    int32_t x, y;
+};
+Position LayOut(int32_t k, int32_t roomWidth);
+
+// The placeholder image of sprite `index`, frame `frame`: RGBA rows, top
+// first, width * height * 4 bytes. A plain fill in a colour of its own, with
+// a darker border a pixel wide.
+std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t width, int32_t height);
+// Its fill colour as 0xRRGGBB.
+uint32_t PlaceholderColour(int32_t index, int32_t frame);
+
+// The stand-in of sound `index`: a short mono 16-bit WAV tone, a pitch of
+// its own for each index.
+std::vector<uint8_t> PlaceholderTone(int32_t index);
+// How long every tone lasts.
+float PlaceholderToneSeconds();
+
+}  // namespace game

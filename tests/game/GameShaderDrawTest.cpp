@@ -1,0 +1,120 @@
+// The stand-in shaders on the headless device: each compiles, declares the
+// uniforms the game's code looks up by name, and draws a sprite's texture
+// unchanged, as drawing with no shader does.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
+#include "runner/run/Startup.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+#include "tests/run/ConsoleCapture.h"
+
+using namespace game;
+using namespace game::assets;
+
+namespace {
+
+RValue Number(double d) {
+    RValue v;
+    Value_InitReal(&v, d);
+    return v;
+}
+
+// Calls a built-in by name; the result is a number or a reference.
+RValue Call(const char* name, std::initializer_list<RValue> args = {}) {
+    std::vector<RValue> argv(args);
+    int32_t id = -1;
+    BuiltinRoutine routine = nullptr;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue result;
+    Value_InitUndefined(&result);
+    if (routine != nullptr) routine(&result, nullptr, nullptr, int(argv.size()), argv.data());
+    return result;
+}
+
+class GameShaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = false;
+        if (!initialised) {
+            Runner_InitSubsystems();
+            ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+            initialised = true;
+        }
+        m_package = BuildPackage();
+        Runner_Reset();
+        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        GR_BeginFrame();
+        Draw_ResetState();
+        RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+    }
+    void TearDown() override {
+        Surface_ReleaseAllTextures();
+        Surface_ResetAll();
+        Runner_Reset();
+        Error_ClearLast();
+    }
+
+    // Sprite `sprite` drawn at (8, 8) on a black 32 x 32 surface with shader
+    // `shader` (-1 none); the colour at (x, y) as 0xBBGGRR.
+    uint32_t DrawnColour(int32_t shader, int32_t sprite, int x, int y) {
+        RValue surface = Call("surface_create", {Number(32), Number(32)});
+        RValue targetSet = Call("surface_set_target", {surface});
+        EXPECT_EQ(Value_ToReal(&targetSet), 1.0);
+        Draw_Clear(0);
+        if (shader >= 0) Call("shader_set", {Number(shader)});
+        RValue current = Call("shader_current");
+        EXPECT_EQ(Value_ToReal(&current), double(shader));
+        Call("draw_sprite", {Number(sprite), Number(0), Number(8), Number(8)});
+        if (shader >= 0) Call("shader_reset");
+        Call("surface_reset_target");
+        RValue pixel = Call("surface_getpixel", {surface, Number(x), Number(y)});
+        return uint32_t(Value_ToReal(&pixel));
+    }
+
+    ConsoleCapture console;
+    std::vector<uint8_t> m_package;
+};
+
+// The fill of a placeholder as the draw colour reads it (0xBBGGRR).
+uint32_t FillAsDrawn(int32_t sprite) {
+    const uint32_t rgb = PlaceholderColour(sprite, 0);
+    return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
+}
+
+TEST_F(GameShaders, EveryShaderCompilesAndDeclaresTheUniformsTheGameLooksUp) {
+    const Table& table = Game();
+    for (int32_t i = 0; i < table.shaderCount; ++i) {
+        int stage = -1;
+        EXPECT_EQ(Shader_GetError(i, &stage), nullptr) << i << ": " << console.text;
+    }
+    for (const UniformRow& u : table.uniforms) {
+        EXPECT_GE(Shader_GetUniform(u.shader, u.name), 0) << u.shader << " " << u.name;
+    }
+    // Names the game does not use are not there.
+    EXPECT_EQ(Shader_GetUniform(12, "time"), -1);
+}
+
+TEST_F(GameShaders, AStandInShaderDrawsTheSpriteAsNoShaderDoes) {
+    const int32_t sprite = 5;
+    const uint32_t plain = DrawnColour(-1, sprite, 14, 14);
+    EXPECT_EQ(plain, FillAsDrawn(sprite));
+    for (int32_t shader : {0, 9, 12}) {
+        SCOPED_TRACE(shader);
+        EXPECT_EQ(DrawnColour(shader, sprite, 14, 14), plain);
+        EXPECT_EQ(DrawnColour(shader, sprite, 8, 8), DrawnColour(-1, sprite, 8, 8));  // the border
+    }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// A copy of the game's asset table whose rows a test may change, to write a
+// package that differs from the game's or to check the game's package
+// against a table that differs from it.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "game/assets/Assets.h"
+
+namespace gametest {
+
+struct TableCopy {
+    TableCopy() : table(game::assets::Game()) {
+        objects.assign(table.objects.begin(), table.objects.end());
+        rooms.assign(table.rooms.begin(), table.rooms.end());
+        events.assign(table.events.begin(), table.events.end());
+        Bind();
+    }
+    void Bind() {
+        table.objects = {objects.data(), objects.size()};
+        table.rooms = {rooms.data(), rooms.size()};
+        table.events = {events.data(), events.size()};
+    }
+    // Leaves out the objects from `index` on, with their events.
+    void DropObjectsFrom(int32_t index) {
+        std::erase_if(objects, [&](const game::assets::ObjectRow& o) { return o.index >= index; });
+        std::erase_if(events, [&](const game::assets::EventRow& e) { return e.object >= index; });
+        Bind();
+    }
+    game::assets::ObjectRow& Object(int32_t index) {
+        return *std::find_if(objects.begin(), objects.end(),
+                             [&](const game::assets::ObjectRow& o) { return o.index == index; });
+    }
+    game::assets::Table table;
+    std::vector<game::assets::ObjectRow> objects;
+    std::vector<game::assets::RoomRow> rooms;
+    std::vector<game::assets::EventRow> events;
+};
+
+}  // namespace gametest
