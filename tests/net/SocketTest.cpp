@@ -189,6 +189,45 @@ TEST_F(Sockets, FramedTcpClientAndServerExchangePacketsAfterTheHandshake) {
     EXPECT_EQ(SocketTable_Get(accepted), nullptr);
 }
 
+TEST_F(Sockets, AsynchronousConnectsPostOneResultAfterTheHandshake) {
+    const int32_t server = Id(CallBuiltin("network_create_server", {0.0, 0.0, 4.0}));
+    const int32_t client = Id(CallBuiltin("network_create_socket", {0.0}));
+    EXPECT_EQ(CallBuiltin("network_connect_async", {double(client), "127.0.0.1", double(ServerPort(server))}).Real(),
+              client);
+    EXPECT_FALSE(g_network_async_connect);  // left as it was
+    Frames(2);
+    ASSERT_EQ(Log().size(), 2u);
+    std::sort(Log().begin(), Log().end());
+    EXPECT_EQ(Log()[0].substr(0, 2), "1 ");
+    EXPECT_EQ(Log()[1], "4 id=" + std::to_string(client) + " socket=" + std::to_string(client) + " succeeded=1");
+    Frames(3, 100);
+    EXPECT_EQ(Log().size(), 2u);  // exactly one result
+
+    // Nobody listens: the result says so.
+    int port = 0;
+    const int listener = Loopback_Listen(&port);
+    close(listener);
+    Log().clear();
+    const int32_t lonely = Id(CallBuiltin("network_create_socket", {0.0}));
+    CallBuiltin("network_connect_raw_async", {double(lonely), "127.0.0.1", double(port)});
+    Frames(1);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "4 id=" + std::to_string(lonely) + " socket=" + std::to_string(lonely) + " succeeded=0");
+}
+
+TEST_F(Sockets, ASynchronousConnectToASilentPeerTimesOutInTheHandshake) {
+    int port = 0;
+    const int listener = Loopback_Listen(&port);
+    CallBuiltin("network_set_config", {0.0, 200.0});
+    const int32_t client = Id(CallBuiltin("network_create_socket", {0.0}));
+    EXPECT_EQ(CallBuiltin("network_connect", {double(client), "127.0.0.1", double(port)}).Real(), -1);
+    EXPECT_TRUE(console.Has("Handshake step 1 timed out"));
+    EXPECT_EQ(SocketTable_SocketOf(client)->m_socket, -1);
+    close(listener);
+    EXPECT_EQ(CallBuiltin("network_connect", {double(client), "127.0.0.1", double(port)}).Real(), -1);
+    EXPECT_TRUE(console.Has("Connection to 127.0.0.1 failed"));
+}
+
 TEST_F(Sockets, RawServerDeliversEachReadAndPostsTheConnectAtAccept) {
     const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 4.0}));
     const int32_t client = Id(CallBuiltin("network_create_socket", {0.0}));
