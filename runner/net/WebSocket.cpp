@@ -18,8 +18,6 @@
 #include "runner/base/Console.h"
 #include "runner/net/Socket.h"
 
-std::string g_WebSocketExtraCaFile;
-
 // ---- URL ----
 
 WebSocketURL::WebSocketURL(const std::string& text, bool secureByDefault) : secure(secureByDefault ? 1 : 0), port(0) {
@@ -148,7 +146,6 @@ LwsWebSocketClient::LwsWebSocketClient(int32_t socketId, const WebSocketURL& url
     info.protocols = kProtocols;
     info.user = this;
     info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
-    if (!g_WebSocketExtraCaFile.empty()) info.client_ssl_ca_filepath = g_WebSocketExtraCaFile.c_str();
     m_context = lws_create_context(&info);
     if (m_context == nullptr) {
         Fail("no context");

@@ -42,10 +42,7 @@ public:
     virtual bool IsClosed() = 0;
 };
 
-// A client that starts connecting at once on its own service thread.
+// A client that starts connecting at once on its own service thread. Secure
+// connections verify the server's certificate against the system's trusted ones.
 // protocol: the subprotocol to ask for, or null.
 WebSocketClient* WebSocketClient_Create(int32_t socketId, const WebSocketURL& url, const char* protocol);
-
-// Certificate checks of secure connections are on; tests of the runner's own
-// servers may name a file of extra trusted certificates (empty: none).
-extern std::string g_WebSocketExtraCaFile;
