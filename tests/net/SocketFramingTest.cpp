@@ -287,6 +287,15 @@ TEST(WebSocketUpgrade, TheAcceptValueIsTheOneOfTheProtocolsExample) {
     EXPECT_STREQ(accept, "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 }
 
+TEST(SocketLog, TheHexDumpShowsSixteenBytesALine) {
+    ConsoleCapture console;
+    const std::string bytes = "ABCDEFGHIJKLMNOP\x01\x02yz";
+    Console_HexDump(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
+    EXPECT_EQ(console.text,
+              "00000000 ::  41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50\t A B C D E F G H I J K L M N O P\n"
+              "00000010 ::  01 02 79 7a\t . . y z\n");
+}
+
 // ---- reliable-UDP datagrams ----
 
 Bytes Reliable(uint32_t type, uint32_t sequence, const std::string& body) {
@@ -335,6 +344,22 @@ TEST_F(ReliableDatagrams, DuplicatesAreDeliveredOnce) {
     EXPECT_TRUE(console.Has("Already received packet 7 from 10.0.0.1:4000"));
     EXPECT_EQ(Receive(Reliable(1, 7, "data"), "10.0.0.2"), 12);  // another peer's number 7
     EXPECT_EQ(ReliableUDP_PeerCount(), 2);
+}
+
+TEST_F(ReliableDatagrams, OnlyThePeerAPacketWentToCanAcknowledgeIt) {
+    const uint8_t payload[] = {'h', 'i'};
+    // No socket entry 3: the first send fails, and the packet waits for its resend.
+    ReliableUDP_Send(3, "localhost", 4000, payload, 2);
+    const uint32_t sequence = ReliableUDP_NextSequenceValue() - 1;
+    Bytes ack;
+    PutU32(ack, sequence);
+    const std::string acked(ack.begin(), ack.end());
+    EXPECT_EQ(Receive(Reliable(2, 900, acked), "10.0.0.9"), -1);  // a stranger names it
+    EXPECT_TRUE(ReliableUDP_IsPending(sequence));
+    EXPECT_EQ(ReliableUDP_Receive(4, Reliable(2, 901, acked).data(), 16, "127.0.0.1", 4000), -1);  // another socket
+    EXPECT_TRUE(ReliableUDP_IsPending(sequence));
+    EXPECT_EQ(Receive(Reliable(2, 902, acked), "127.0.0.1"), -1);
+    EXPECT_FALSE(ReliableUDP_IsPending(sequence));
 }
 
 }  // namespace

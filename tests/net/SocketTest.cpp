@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -381,6 +382,30 @@ TEST_F(Sockets, ReliableUdpDeliversEveryPacketOnceUnderLoss) {
     EXPECT_EQ(got, (std::vector<std::string>{from + "3 buffer=one", from + "3 buffer=two", from + "4 buffer=four",
                                              from + "5 buffer=three"}));
     EXPECT_FALSE(dataPending());  // every data packet was acknowledged
+}
+
+TEST_F(Sockets, AReliablePacketCarriesItsChecksumAndTheFirstSequenceNumber) {
+    const int32_t a = Id(CallBuiltin("network_create_socket_ext", {1.0, 0.0}));
+    CallBuiltin("network_set_config", {2.0, double(a)});
+    int receiver = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    bind(receiver, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    getsockname(receiver, reinterpret_cast<sockaddr*>(&at), &length);
+    EXPECT_EQ(CallBuiltin("network_send_udp",
+                          {double(a), "127.0.0.1", double(ntohs(at.sin_port)), Buffer(std::string(100, 'p')), 100.0})
+                  .Real(),
+              100);
+    uint8_t datagram[256];
+    pollfd p{receiver, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    ASSERT_EQ(recv(receiver, datagram, sizeof datagram, 0), 112);
+    EXPECT_EQ(Net_ReadU32(datagram), ~uint32_t(crc32(0, datagram + 4, 108)));  // the complement of the standard CRC
+    EXPECT_EQ(Net_ReadU32(datagram + 4), 1u);  // reliable data
+    EXPECT_EQ(Net_ReadU32(datagram + 8), 1u);  // the first number of the process
+    close(receiver);
 }
 
 TEST_F(Sockets, WebSocketClientTalksToTheServer) {
