@@ -218,7 +218,7 @@ int zbSocket::Listen(int backlog) {
 int zbSocket::Accept() {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
-    const int s = accept4(m_socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    const int s = accept4(m_socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (s < 0) Network_LogLastError();
     return s;
 }

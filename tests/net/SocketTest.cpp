@@ -274,6 +274,19 @@ TEST_F(Sockets, AWrongHandshakeReplyEndsTheClientWithoutAnEvent) {
     close(good);
 }
 
+TEST_F(Sockets, AClientThatDoesNotReadNeverStallsTheServer) {
+    const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 4.0}));
+    const int peer = Dial(ServerPort(server));
+    Frames(1);
+    ASSERT_EQ(Log().size(), 1u);
+    const double accepted = server + 1;
+    const auto start = std::chrono::steady_clock::now();
+    const double sent = CallBuiltin("network_send_raw", {accepted, Buffer(std::string(32 << 20, 'b')), 32.0 * (1 << 20)}).Real();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(sent, 32.0 * (1 << 20));  // what the socket took; the rest is not waited for
+    close(peer);
+}
+
 TEST_F(Sockets, ClientsBeyondTheLimitAreRefused) {
     const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 1.0}));
     const int first = Dial(ServerPort(server));
