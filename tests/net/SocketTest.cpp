@@ -28,6 +28,7 @@
 #include "runner/net/Socket.h"
 #include "runner/net/SocketServer.h"
 #include "runner/net/SocketTable.h"
+#include "runner/net/WebSocket.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/Loopback.h"
 #include "tests/object/ObjectFixture.h"
@@ -287,6 +288,40 @@ TEST_F(Sockets, AClientThatDoesNotReadNeverStallsTheServer) {
     close(peer);
 }
 
+TEST_F(Sockets, AClientLeavingBeforeTheHandshakeEndsGetsNoEvent) {
+    const int32_t server = Id(CallBuiltin("network_create_server", {0.0, 0.0, 4.0}));
+    const int peer = Dial(ServerPort(server));
+    EXPECT_EQ(Read(peer, kGreetingSize).size(), kGreetingSize);
+    close(peer);
+    Frames(1, 200);
+    EXPECT_TRUE(console.Has("Client(" + std::to_string(server + 1) + ") Disconnected: 127.0.0.1\n"));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(SocketTable_Get(server + 1), nullptr);
+}
+
+TEST_F(Sockets, AFullSocketTableRefusesNewClients) {
+    const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 4.0}));
+    while (CallBuiltin("network_create_socket", {0.0}).Real() >= 0) {
+    }
+    const int peer = Dial(ServerPort(server));
+    EXPECT_EQ(Read(peer, 6), "KW:BYE");
+    EXPECT_EQ(SocketTable_Get(server)->server->m_clientCount, 0);
+    close(peer);
+}
+
+TEST_F(Sockets, ASecureSocketGivenAPlainUrlIsUpgraded) {
+    const int32_t secure = Id(CallBuiltin("network_create_socket", {7.0}));
+    EXPECT_EQ(CallBuiltin("network_connect_async", {double(secure), "ws://127.0.0.1/x", 0.0}).Real(), secure);
+    EXPECT_TRUE(console.Has("Socket type is eSocketType_wss, but URL (ws://127.0.0.1/x) is insecure - upgrading to wss://\n"));
+    const zbSocket* s = SocketTable_SocketOf(secure);
+    EXPECT_EQ(s->m_url->secure, 1);
+    EXPECT_EQ(s->m_url->port, 443);
+    CallBuiltin("network_connect_async", {double(secure), "ws://127.0.0.1/x", 9.0});
+    EXPECT_EQ(SocketTable_SocketOf(secure)->m_url->port, 9);  // a port argument wins
+    EXPECT_EQ(CallBuiltin("network_connect_async", {double(secure), "WS://127.0.0.1", 0.0}).Real(), -1);
+    EXPECT_TRUE(console.Has("Unable to parse WebSocket URL 'WS://127.0.0.1'\n"));
+}
+
 TEST_F(Sockets, ClientsBeyondTheLimitAreRefused) {
     const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 1.0}));
     const int first = Dial(ServerPort(server));
@@ -481,6 +516,8 @@ TEST_F(Sockets, IdsAreRangeCheckedAndReusedLowestFirst) {
     }
     EXPECT_EQ(CallBuiltin("network_connect", {-1.0, "127.0.0.1", 9.0}).Real(), 0);
     EXPECT_EQ(LastError(), "Illegal socket index");
+    EXPECT_EQ(CallBuiltin("network_connect", {0.0, "127.0.0.1"}).Real(), 0);
+    EXPECT_EQ(LastError(), "Illegal argument count");
     EXPECT_EQ(CallBuiltin("network_connect_raw", {1024.0, "127.0.0.1", 9.0}).Real(), -1);
     // 1024 entries, then the table is full; a freed id is the next one given.
     for (int i = 0; i < kSocketTableSize; ++i) ASSERT_EQ(CallBuiltin("network_create_socket", {0.0}).Real(), i);
