@@ -1,13 +1,17 @@
 // WebSocket URL parsing, the frame writer, and the client over libwebsockets:
 // each client has its own libwebsockets context served by a thread of its
 // own; the main thread queues messages and takes whole received messages
-// under the client's lock.
+// under the client's lock. Lines for the debug console made on the service
+// thread wait in the client until the main thread next asks it something, so
+// that only the main thread prints.
 #include "runner/net/WebSocket.h"
 
 #include <libwebsockets.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -113,6 +117,10 @@ public:
 private:
     int32_t Answer();  // under m_lock
     void Fail(const char* why);
+    // Keeps a console line (under m_lock); PrintLog prints the kept lines
+    // (main thread, without the lock).
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void PrintLog();
 
     int32_t m_id;                       // the owning socket's id (log lines only)
     WebSocketURL m_url;
@@ -122,6 +130,7 @@ private:
     bool m_open = false;
     bool m_failed = false;
     bool m_closed = false;              // the connection ended after it was open
+    std::vector<std::string> m_log;     // console lines not yet printed
     std::deque<Message> m_sendQueue;    // waiting to go out, oldest first
     std::deque<Message> m_received;     // whole messages not yet handed out
     Message m_assembling;               // the message whose frames are arriving
@@ -181,10 +190,29 @@ LwsWebSocketClient::~LwsWebSocketClient() {
     if (m_context != nullptr) lws_context_destroy(m_context);
 }
 
+void LwsWebSocketClient::Log(const char* format, ...) {
+    if (m_stop.load()) return;  // the owner ends the connection: nothing to tell
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    m_log.push_back(line);
+}
+
+void LwsWebSocketClient::PrintLog() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        lines.swap(m_log);
+    }
+    for (const std::string& line : lines) Console_Printf("%s", line.c_str());
+}
+
 void LwsWebSocketClient::Fail(const char* why) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_open && !m_failed) {
-        Console_Printf("Socket(%d): WebSocket connection failed (%s)\n", int(m_id), why);
+        Log("Socket(%d): WebSocket connection failed (%s)\n", int(m_id), why);
     }
     m_failed = true;
     m_changed.notify_all();
@@ -209,7 +237,7 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
         break;
     case LWS_CALLBACK_CLIENT_ESTABLISHED: {
         std::lock_guard<std::mutex> hold(self->m_lock);
-        Console_Printf("Socket(%d): WebSocket connection established\n", int(self->m_id));
+        self->Log("Socket(%d): WebSocket connection established\n", int(self->m_id));
         self->m_open = true;
         self->m_wsi = wsi;
         self->m_changed.notify_all();
@@ -224,7 +252,7 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
             m.text = lws_frame_is_binary(wsi) == 0;
         }
         if (m.bytes.size() + len > kMaxPacketSize) {
-            Console_Printf("Socket(%d): WebSocket message too large, closing\n", int(self->m_id));
+            self->Log("Socket(%d): WebSocket message too large, closing\n", int(self->m_id));
             self->m_closed = true;
             return -1;
         }
@@ -252,7 +280,7 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
     case LWS_CALLBACK_CLIENT_CLOSED: {
         std::lock_guard<std::mutex> hold(self->m_lock);
         if (self->m_open && !self->m_closed) {
-            Console_Printf("Socket(%d) - Lost connection to %s\n", int(self->m_id), self->m_url.host.c_str());
+            self->Log("Socket(%d) - Lost connection to %s\n", int(self->m_id), self->m_url.host.c_str());
         }
         self->m_closed = true;
         if (reason == LWS_CALLBACK_CLIENT_CLOSED) self->m_wsi = nullptr;
@@ -278,6 +306,7 @@ int32_t LwsWebSocketClient::Answer() {
 }
 
 int32_t LwsWebSocketClient::CheckConnection() {
+    PrintLog();
     std::lock_guard<std::mutex> hold(m_lock);
     return Answer();
 }
@@ -290,10 +319,14 @@ int32_t LwsWebSocketClient::WaitForConnection(int32_t ms) {
     } else if (ms > 0) {
         m_changed.wait_for(hold, std::chrono::milliseconds(ms), ready);
     }
-    return Answer();
+    const int32_t answer = Answer();
+    hold.unlock();
+    PrintLog();
+    return answer;
 }
 
 bool LwsWebSocketClient::Send(const uint8_t* data, uint64_t length, bool text) {
+    PrintLog();
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_closed) {
@@ -311,6 +344,7 @@ bool LwsWebSocketClient::Send(const uint8_t* data, uint64_t length, bool text) {
 }
 
 bool LwsWebSocketClient::Receive(const uint8_t** data, uint64_t* length, bool* text) {
+    PrintLog();
     std::lock_guard<std::mutex> hold(m_lock);
     // Messages that arrived before the server closed are still handed out.
     if (m_received.empty()) return false;
