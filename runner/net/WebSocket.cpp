@@ -232,9 +232,16 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
     }
     if (self == nullptr) return 0;
     switch (reason) {
-    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
+    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: {
+        // A server that answered the upgrade request with another status.
+        const unsigned status = wsi != nullptr ? unsigned(lws_http_client_http_response(wsi)) : 0;
+        if (status != 0 && status != 101) {
+            std::lock_guard<std::mutex> hold(self->m_lock);
+            self->Log("Socket(%d): Bad HTTP response code from server (%u)\n", int(self->m_id), status);
+        }
         self->Fail(in != nullptr ? static_cast<const char*>(in) : "unknown error");
         break;
+    }
     case LWS_CALLBACK_CLIENT_ESTABLISHED: {
         std::lock_guard<std::mutex> hold(self->m_lock);
         self->Log("Socket(%d): WebSocket connection established\n", int(self->m_id));
