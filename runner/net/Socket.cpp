@@ -7,6 +7,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -38,6 +40,7 @@ std::atomic<bool> Network_InterfacesChanged{true};
 namespace {
 
 std::set<uint32_t> g_interfaceSet;  // IPv6 link-local interfaces of this machine
+int g_interfaceWatch = -1;           // routing socket told of IPv6 address changes; -1 when none
 
 // The shared text of the last datagram's sender (RecvFrom).
 char g_senderText[256];
@@ -445,12 +448,27 @@ void zbSocket::GetPeerAddress() {
 // ---- process-wide ----
 
 int Network_Startup() {
-    // POSIX sockets need no start-up; interface changes are found by
-    // re-reading the interfaces, which the first refresh does.
+    // Sockets need no start-up. Interface changes arrive on a routing socket
+    // that the per-frame poll drains; nothing is sent for the present state
+    // (the change flag starts set, so the first refresh reads it).
+    if (g_interfaceWatch >= 0) return 0;
+    g_interfaceWatch = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    sockaddr_nl local{};
+    local.nl_family = AF_NETLINK;
+    local.nl_groups = RTMGRP_IPV6_IFADDR;
+    if (g_interfaceWatch < 0 || bind(g_interfaceWatch, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        Console_Printf("Unable to register for network interface change events (%u)\n", unsigned(errno));
+        if (g_interfaceWatch >= 0) close(g_interfaceWatch);
+        g_interfaceWatch = -1;
+    }
     return 0;
 }
 
-void Network_PlatformPoll() {}
+void Network_PlatformPoll() {
+    if (g_interfaceWatch < 0) return;
+    char message[4096];
+    while (recv(g_interfaceWatch, message, sizeof message, MSG_DONTWAIT) > 0) Network_InterfacesChanged.store(true);
+}
 
 bool Network_RefreshInterfaces() {
     if (!Network_InterfacesChanged.exchange(false)) return false;
