@@ -50,6 +50,7 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 #include "runner/run/Run_Variables.h"
+#include "runner/net/SocketTable.h"
 #include "runner/net/Wallpaper.h"
 #include "runner/physics/Physics.h"
 
@@ -316,6 +317,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Networking..") == 0) Wallpaper_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Networking..") == 0) Network_Init();
     if (!registered && std::strcmp(group, "Buffers..") == 0) { AsyncBuffer_RegisterBuiltins(); Unzip_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();

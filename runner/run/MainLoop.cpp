@@ -20,6 +20,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/GameSave.h"
 #include "runner/net/AsyncEvent.h"
+#include "runner/net/SocketTable.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
@@ -74,7 +75,8 @@ void AudioTick() { Audio_Tick(); }
 void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
 void DebuggerPoll() {}
-void NetworkingEvents() {}
+// Sockets and servers are read and their events posted.
+void NetworkingEvents() { Network_Process(); }
 void BroadcastEvents() {}
 void ParticlesUpdate() { Particles_UpdateAll(); }
 void VideoFrameWork() {}

@@ -20,6 +20,7 @@
 #include "runner/io/GameSave.h"
 #include "runner/io/TempFolder.h"
 #include "runner/net/AsyncEvent.h"
+#include "runner/net/SocketTable.h"
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
@@ -59,6 +60,8 @@ void Runner_Finalise() {
         GR_Texture_FreeAll();
         File_Shutdown();
         TimeLine_FreeAll();
+        // Sockets and servers close; nothing posts events afterwards.
+        Network_Shutdown();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
         // The wallpaper link lets go of its connection and its structs.

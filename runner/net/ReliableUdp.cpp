@@ -1,0 +1,213 @@
+// Reliable UDP: numbering, checksums, duplicate detection, acknowledgement
+// rounds and resends. Packets awaiting acknowledgement are kept with their
+// whole bytes (header included), so that a resend repeats them exactly.
+#include "runner/net/ReliableUdp.h"
+
+#include <cstring>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/base/Timing.h"
+#include "runner/io/Digest.h"
+#include "runner/net/Socket.h"
+#include "runner/net/SocketTable.h"
+
+namespace {
+
+constexpr float kAckInterval = 1.0f;     // seconds between acknowledgement rounds of a peer
+constexpr float kResendInterval = 3.0f;  // seconds before an unacknowledged packet goes again
+constexpr int kRingSize = 255;           // received sequence numbers remembered per peer
+constexpr int32_t kHeaderSize = 12;
+
+enum PacketType : uint8_t { eUnreliable = 0, eReliable = 1, eAck = 2 };
+
+struct Peer {
+    std::string address;     // the sender's numeric address text
+    int32_t port;            // the sender's port
+    int32_t socketId;        // the receiving socket
+    uint32_t ring[kRingSize];  // the last sequence numbers received
+    uint8_t read;            // first entry not yet acknowledged
+    uint8_t write;           // next entry to fill
+    int64_t lastRound;       // Timing_Time of creation or of the last acknowledgement sent
+};
+
+struct Pending {
+    uint32_t sequence;
+    std::vector<uint8_t> bytes;  // the whole datagram
+    std::string address;         // the destination as given
+    std::string peerText;        // its numeric text: acknowledgements must come from there
+    int32_t port;
+    int32_t socketId;
+    int64_t lastSend;
+};
+
+uint32_t g_nextSequence = 1;
+std::list<Peer> g_peers;        // in creation order
+std::list<Pending> g_pending;   // in order of last send
+
+float Seconds(int64_t from, int64_t to) {
+    return float(to - from) / 1000000.0f;
+}
+
+// A whole numbered packet of the type around the body.
+std::vector<uint8_t> BuildPacket(uint8_t type, uint32_t sequence, const uint8_t* body, size_t size) {
+    std::vector<uint8_t> packet(kHeaderSize + size);
+    Net_WriteU32(packet.data() + 4, type);
+    Net_WriteU32(packet.data() + 8, sequence);
+    if (size > 0) std::memcpy(packet.data() + kHeaderSize, body, size);
+    Net_WriteU32(packet.data(), Digest_Crc32Continue(kDigestCrc32Start, packet.data() + 4, packet.size() - 4));
+    return packet;
+}
+
+int32_t SendRaw(int32_t socketId, const std::string& address, int32_t port, const std::vector<uint8_t>& bytes) {
+    return Network_SendUDP(socketId, address.c_str(), port, bytes.data(), int32_t(bytes.size()), false);
+}
+
+void QueueResend(int32_t socketId, const char* address, int32_t port, std::vector<uint8_t>&& bytes, uint32_t sequence) {
+    Pending p;
+    p.sequence = sequence;
+    p.bytes = std::move(bytes);
+    p.address = address;
+    char* text = Network_ResolveToText(address);
+    p.peerText = text != nullptr ? text : address;
+    MEM_FREE(text);
+    p.port = port;
+    p.socketId = socketId;
+    p.lastSend = Timing_Time();
+    g_pending.push_back(std::move(p));
+}
+
+void SendAcks(Peer& peer) {
+    const int count = (int(peer.write) - int(peer.read) + kRingSize) % kRingSize;
+    if (count == 0) return;
+    std::vector<uint8_t> body(size_t(count) * 4);
+    for (int i = 0; i < count; ++i) Net_WriteU32(body.data() + 4 * i, peer.ring[(peer.read + i) % kRingSize]);
+    const uint32_t sequence = g_nextSequence++;
+    std::vector<uint8_t> packet = BuildPacket(eAck, sequence, body.data(), body.size());
+    SendRaw(peer.socketId, peer.address, peer.port, packet);
+    QueueResend(peer.socketId, peer.address.c_str(), peer.port, std::move(packet), sequence);
+    peer.read = peer.write;
+    peer.lastRound = Timing_Time();
+}
+
+// False for a sequence number already received from this peer.
+bool RecordReceived(int32_t socketId, const char* address, int32_t port, uint32_t sequence) {
+    Peer* peer = nullptr;
+    for (Peer& p : g_peers) {
+        if (p.port == port && p.socketId == socketId && p.address == address) {
+            peer = &p;
+            break;
+        }
+    }
+    if (peer == nullptr) {
+        g_peers.push_back(Peer{address, port, socketId, {}, 0, 0, Timing_Time()});
+        peer = &g_peers.back();
+    } else {
+        for (uint32_t seen : peer->ring) {
+            if (seen == sequence) {
+                Console_Printf("Already received packet %u from %s:%d\n", sequence, address, int(port));
+                return false;
+            }
+        }
+    }
+    // A ring full of numbers not yet acknowledged is acknowledged now, so
+    // that none is overwritten before its sender hears of it.
+    if ((peer->write + 1) % kRingSize == peer->read) SendAcks(*peer);
+    peer->ring[peer->write] = sequence;
+    peer->write = uint8_t((peer->write + 1) % kRingSize);
+    return true;
+}
+
+}  // namespace
+
+int32_t ReliableUDP_Send(int32_t socketId, const char* address, int32_t port, const uint8_t* payload, int32_t size) {
+    const uint32_t sequence = g_nextSequence++;
+    std::vector<uint8_t> packet = BuildPacket(eReliable, sequence, payload, size_t(size));
+    const int32_t r = SendRaw(socketId, address, port, packet);
+    QueueResend(socketId, address, port, std::move(packet), sequence);
+    if (r > kHeaderSize) return r - kHeaderSize;
+    return r >= 0 ? -4 : r;
+}
+
+int32_t ReliableUDP_Receive(int32_t socketId, const uint8_t* datagram, int32_t length, const char* address,
+                            int32_t port) {
+    if (length < 8) {
+        Console_Printf("RELY: malformed packet from %s:%d (too short).  discarding!\n", address, int(port));
+        return -1;
+    }
+    if (Digest_Crc32Continue(kDigestCrc32Start, datagram + 4, size_t(length - 4)) != Net_ReadU32(datagram)) {
+        Console_Printf("RELY: crc on incoming packet from %s:%d does not match, discarding!\n", address, int(port));
+        return -1;
+    }
+    const uint8_t type = datagram[4];
+    if (type == eUnreliable) return 8;
+    if ((type == eReliable || type == eAck) && length < kHeaderSize) {
+        Console_Printf("RELY: malformed packet from %s:%d (too short).  discarding!\n", address, int(port));
+        return -1;
+    }
+    if (type == eReliable) return RecordReceived(socketId, address, port, Net_ReadU32(datagram + 8)) ? kHeaderSize : -1;
+    if (type == eAck) {
+        if (!RecordReceived(socketId, address, port, Net_ReadU32(datagram + 8))) return -1;
+        for (int32_t at = kHeaderSize; at + 4 <= length; at += 4) {
+            const uint32_t sequence = Net_ReadU32(datagram + at);
+            // Only the peer a packet went to can acknowledge it.
+            for (auto it = g_pending.begin(); it != g_pending.end(); ++it) {
+                if (it->sequence == sequence && it->socketId == socketId && it->port == port &&
+                    it->peerText == address) {
+                    g_pending.erase(it);
+                    break;
+                }
+            }
+        }
+        return -1;
+    }
+    Console_Printf("RELY: malformed packet from %s:%d (unknown type).  discarding!\n", address, int(port));
+    return -1;
+}
+
+void ReliableUDP_Process() {
+    const int64_t now = Timing_Time();
+    for (Peer& peer : g_peers) {
+        if (Seconds(peer.lastRound, now) > kAckInterval) SendAcks(peer);
+    }
+    const int64_t later = Timing_Time();
+    while (!g_pending.empty()) {
+        Pending& head = g_pending.front();
+        if (!(Seconds(head.lastSend, later) > kResendInterval)) return;
+        if (SendRaw(head.socketId, head.address, head.port, head.bytes) < 0) {
+            g_pending.pop_front();
+            continue;
+        }
+        head.lastSend = later;
+        g_pending.splice(g_pending.end(), g_pending, g_pending.begin());
+        return;
+    }
+}
+
+void ReliableUDP_Reset() {
+    g_nextSequence = 1;
+    g_peers.clear();
+    g_pending.clear();
+}
+
+int32_t ReliableUDP_PendingCount() {
+    return int32_t(g_pending.size());
+}
+
+int32_t ReliableUDP_PeerCount() {
+    return int32_t(g_peers.size());
+}
+
+bool ReliableUDP_IsPending(uint32_t sequence) {
+    for (const Pending& p : g_pending) {
+        if (p.sequence == sequence) return true;
+    }
+    return false;
+}
+
+uint32_t ReliableUDP_NextSequenceValue() {
+    return g_nextSequence;
+}
