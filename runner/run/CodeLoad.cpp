@@ -49,6 +49,7 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 #include "runner/run/Run_Variables.h"
+#include "runner/net/Rollback.h"
 #include "runner/net/Wallpaper.h"
 
 CodeLoadState g_CodeLoad;
@@ -329,6 +330,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Sound..") == 0) Sound_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Multiplayer..") == 0) Rollback_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }
