@@ -23,6 +23,9 @@
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
 #include "runner/io/SaveArea.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Object.h"
+#include "runner/net/Rollback_State.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/io/ZipTestArchive.h"
 #include "tests/sprite/ImageFixtures.h"
@@ -403,8 +406,34 @@ void UILayerSeeds() {
     Put("fuzz_uilayer_chunk", "one_layer.win", b.Build());
 }
 
+// A state of no instances and the preferences value of a struct holding a
+// number, a text, an array and itself, each behind its selector byte.
+void RollbackSeeds() {
+    StateBytesOut state;
+    state.U8(0);
+    state.U64(12);
+    state.S32(0);
+    state.S32(0);
+    for (size_t i = 0; i < kRollbackRandomStateBytes; ++i) state.U8(uint8_t(i));
+    Put("fuzz_rollback_state", "empty_state.bin", state.bytes);
+    ZBObjectBase* prefs = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(prefs);
+    prefs->AddReal("volume", 0.5, kPropertyPut);
+    prefs->AddString("name", "ada", kPropertyPut);
+    prefs->AddObject("self", prefs, kPropertyPut);
+    RValue* list = prefs->GetOrCreateVarByName("list");
+    Array_PrepareForWrite(list, 2);
+    RValue value;
+    Value_InitObject(&value, prefs);
+    std::vector<uint8_t> bytes;
+    RollbackValue_Write(&value, &bytes);
+    bytes.insert(bytes.begin(), 1);
+    Put("fuzz_rollback_state", "prefs_struct.bin", bytes);
+}
+
 void GameSeeds() {
     fuzz::StartSmallGame();
+    RollbackSeeds();
     Put("fuzz_game_save", "small_game.sav", fuzz::SaveGameBytes());
     ByteBuffer globals;
     GlobalVars_Save(&globals);

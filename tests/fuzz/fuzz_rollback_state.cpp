@@ -1,0 +1,35 @@
+// Rollback states and player preferences from outside (a peer's state, a
+// saved state): the first byte picks the reader. A whole state is checked
+// and, when the check passes, its instance section is read into instances
+// of no room, as the diff report and the state summary read it; preferences
+// are read as one lone value.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "runner/net/Rollback_State.h"
+#include "runner/object/Instance.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::StartSmallGame();
+    const unsigned selector = fuzz::TakeSelector(&data, &size, 2);
+    if (selector == 0) {
+        const bool passed = RollbackState_Check(data, size, kRollbackRandomStateBytes);
+        StateBytesIn in(data, size);
+        in.U64();
+        in.S32();
+        std::vector<CInstance*> instances;
+        const bool read = RollbackState_ReadDetached(in, &instances) && in.ok;
+        // What the check passes, the reader reads to the same end.
+        if (passed && (!read || in.Left() != kRollbackRandomStateBytes)) {
+            fprintf(stderr, "fuzz: a state that passed the check did not read\n");
+            abort();
+        }
+        RollbackState_FreeDetached(&instances);
+    } else {
+        TempValue value;
+        RollbackValue_Read(data, size, &value.v);
+    }
+    fuzz::FreeRunState();
+    return 0;
+}
