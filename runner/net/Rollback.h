@@ -23,7 +23,7 @@
 #include <vector>
 
 class ZBObjectBase;
-class CLayer;
+struct CLayer;
 struct RValue;
 
 // ---- session results and events ----

@@ -227,6 +227,11 @@ void RollbackInput_Define(ZBObjectBase* definition) {
     std::sort(l.definitions.begin(), l.definitions.end(),
               [](const InputDefinition& a, const InputDefinition& b) { return a.key < b.key; });
     l.inputSize = (total + 7) / 8;
+    // The backends carry 30 bytes a player: the fields past them would read as 0.
+    if (l.inputSize > kRollbackInputBytes) {
+        Error_ReportRuntime("Input definition needs %d bits but at most %d are carried.", total,
+                            kRollbackInputBytes * 8);
+    }
 }
 
 void RollbackInput_DefineMock(int32_t player, ZBObjectBase* definition) {

@@ -522,7 +522,8 @@ bool RollbackDeserializer::ReadValue(StateBytesIn& in, CInstance* self, ZBObject
                 const int32_t id = in.S32();
                 if (!in.ok) return false;
                 auto found = m_objects.find(id);
-                if (found == m_objects.end() || found->second->kind != OBJECT_KIND_ARRAY_HOLDER) {
+                if (found == m_objects.end() || found->second == nullptr ||
+                    found->second->kind != OBJECT_KIND_ARRAY_HOLDER) {
                     Error_ReportRuntime("RefID %d has no object (malformed input?).", id);
                     return true;
                 }
@@ -617,8 +618,9 @@ bool RollbackDeserializer::ReadObject(StateBytesIn& in, CInstance* self, ZBObjec
             Error_ReportRuntime("RefID %d has no object (malformed input?).", id);
             return true;
         }
+        // An id whose object could not be made stands for no object.
         Value_InitObject(out, found->second);
-        if (container != nullptr) GC_WriteBarrier(container, found->second);
+        if (container != nullptr && found->second != nullptr) GC_WriteBarrier(container, found->second);
         return true;
     }
     if (marker == kMarkerSelf) {

@@ -193,7 +193,6 @@ private:
     void ScanValue(CInstance* inst, int32_t variableId, const RValue* value);
     bool IsVisited(CInstance* inst, const void* address);
 
-    std::vector<const void*> m_visitedList;
     std::unordered_map<const void*, bool> m_visited;
     std::unordered_map<int32_t, bool> m_liveIds;
 };

@@ -3,7 +3,10 @@
 // guard their order, and the single-player session passes inputs through.
 #include <gtest/gtest.h>
 
+#include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/io/FileBuiltins.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance_Create.h"
@@ -213,6 +216,52 @@ TEST_F(Session, ManualStartWaitsForStartGame) {
     Frames(2);
     EXPECT_TRUE(Rollback_State().running);
     EXPECT_EQ(CurrentFrame(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, PreferencesSetBeforeTheGameReachEveryLocalPlayer) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_use_player_prefs");
+    ZBObjectBase* prefs = Rollback_NewStruct();
+    prefs->AddReal("colour", 3, kPropertyPut);
+    RValue value;
+    Value_InitObject(&value, prefs);
+    value.flags = 0;
+    Call("rollback_set_player_prefs", {value});
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(2)});
+    EXPECT_TRUE(console.Has("Preferences set for player 0.\n"));
+    EXPECT_TRUE(console.Has("Preferences set for player 1.\n"));
+    // With preferences in use the game waits for its start.
+    Frames(1);
+    EXPECT_FALSE(Rollback_State().running);
+    Call("rollback_start_game");
+    Frames(2);
+    EXPECT_TRUE(Rollback_State().running);
+    TempValue got;
+    Call("rollback_get_player_prefs", {Real(1)}, &got.v);
+    ASSERT_EQ(Value_Kind(&got.v), VALUE_OBJECT);
+    EXPECT_EQ(Member(got.v.obj, "colour"), 3);
+    RValue* own = Managed()[0]->FindVarByName("player_prefs");
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(Value_Kind(own), VALUE_OBJECT);
+    EXPECT_EQ(Member(own->obj, "colour"), 3);
+}
+
+TEST_F(Session, TheApiServerTakesItsHostFromTheLaunchParameters) {
+    ASSERT_TRUE(LoadGame());
+    const int32_t id = Variable_FindIdByName("rollback_api_server");
+    File_SetParameters({"game", "api_env", "api_env=example.test"});
+    TempValue server;
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, id, int32_t(kIndexWholeValue), &server.v));
+    EXPECT_STREQ(Value_GetText(&server.v), "https://example.test");
+    File_SetParameters({});
+    TempValue plain;
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, id, int32_t(kIndexWholeValue), &plain.v));
+    EXPECT_STREQ(Value_GetText(&plain.v), "https://");
 }
 
 }  // namespace

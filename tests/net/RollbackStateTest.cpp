@@ -236,6 +236,16 @@ TEST_F(State, TheReaderStopsAtDamagedValuesWithoutReadingPastThem) {
     EXPECT_TRUE(console.Has("RefID 9 has no object (malformed input?)."));
     Value_Free(&value);
 
+    // An id whose object could not be made, then named again as an array.
+    const uint8_t unmade[] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,                // array, id 0, two elements
+                              6, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0,  // kind 9, id 5
+                              2, 0, 0, 0, 1, 5, 0, 0, 0};                            // array: id 5 again
+    Value_InitUndefined(&value);
+    EXPECT_TRUE(RollbackValue_Read(unmade, sizeof unmade, &value));
+    EXPECT_TRUE(console.Has("No idea how to create OBJECT_KIND=9."));
+    EXPECT_TRUE(console.Has("RefID 5 has no object (malformed input?)."));
+    Value_Free(&value);
+
     // Nesting deeper than the limit is refused, not followed down the stack.
     std::vector<uint8_t> deep;
     for (int i = 0; i < kRollbackMaxDepth + 2; ++i) {
