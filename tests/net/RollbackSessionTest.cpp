@@ -3,6 +3,9 @@
 // guard their order, and the single-player session passes inputs through.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -77,7 +80,25 @@ KWL_EVENT(kwl_Object_oWobbly_Step_0) {
     SetReal(self, "ticks", g_outside++);
 }
 
+// An unmanaged watcher: records the rollback start event and, when asked,
+// makes a managed shot every step.
+bool g_spawn = false;
+std::vector<std::string> g_starts;
+
+KWL_EVENT(kwl_Object_oWatcher_Step_0) {
+    if (g_spawn) Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
+}
+
+KWL_EVENT(kwl_Object_oWatcher_Other_77) {
+    ZBObjectBase* param = Rollback_State().eventParam;
+    g_starts.push_back("players=" + std::to_string(int(Member(param, "num_players"))) +
+                       " first=" + std::to_string(int(Member(param, "first_start"))) +
+                       " id=" + std::to_string(Rollback_State().eventId));
+}
+
 namespace {
+
+constexpr int32_t kWatcher = 4;
 
 class Session : public RollbackGame {
 protected:
@@ -86,8 +107,11 @@ protected:
         Obj shot{"oShot", -1, {{EVENT_CREATE, 0, "kwl_Object_oShot_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oShot_Step_0"}}};
         Obj wobbly{"oWobbly", -1, {{EVENT_STEP, 0, "kwl_Object_oWobbly_Step_0"}}};
         Obj plain{"oPlain"};
+        Obj watcher{"oWatcher", -1, {{EVENT_STEP, 0, "kwl_Object_oWatcher_Step_0"}, {EVENT_OTHER, 77, "kwl_Object_oWatcher_Other_77"}}};
         runner.managed = shot.managed = wobbly.managed = true;
-        return LoadRollback({runner, shot, wobbly, plain});
+        g_spawn = false;
+        g_starts.clear();
+        return LoadRollback({runner, shot, wobbly, plain, watcher});
     }
     void Frames(int32_t n) {
         for (int32_t i = 0; i < n; ++i) Rollback_FrameCallback();
@@ -202,6 +226,26 @@ TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {
     EXPECT_TRUE(console.Has("Info player_id 5 is out of range."));
     ASSERT_EQ(Value_Kind(&outside.v), VALUE_OBJECT);
     EXPECT_EQ(outside.v.obj->varMap == nullptr ? 0 : outside.v.obj->varMap->count, 0);
+}
+
+TEST_F(Session, TheStartEventFiresOnceWhenTheGameRuns) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(3)});
+    Frames(4);
+    EXPECT_EQ(g_starts, std::vector<std::string>{"players=3 first=1 id=0"});
+}
+
+TEST_F(Session, ManagedInstancesCannotBeMadeBeforeTheGameRuns) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    g_spawn = true;
+    Call("rollback_use_manual_start");
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(1);
+    EXPECT_TRUE(console.Has("Unable to create managed object during draw or destroy event and before the rollback "
+                            "start event. Managed object can't be changed before the game has started"));
 }
 
 TEST_F(Session, ManualStartWaitsForStartGame) {
