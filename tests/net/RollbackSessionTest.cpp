@@ -3,6 +3,8 @@
 // guard their order, and the single-player session passes inputs through.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +91,15 @@ KWL_EVENT(kwl_Object_oWatcher_Step_0) {
     if (g_spawn) Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
 }
 
+bool g_drawSpawn = false;
+int32_t g_draws = 0;
+
+KWL_EVENT(kwl_Object_oWatcher_Draw_0) {
+    ++g_draws;
+    Random_Next();
+    if (g_drawSpawn) Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
+}
+
 KWL_EVENT(kwl_Object_oWatcher_Other_77) {
     ZBObjectBase* param = Rollback_State().eventParam;
     g_starts.push_back("players=" + std::to_string(int(Member(param, "num_players"))) +
@@ -107,9 +118,11 @@ protected:
         Obj shot{"oShot", -1, {{EVENT_CREATE, 0, "kwl_Object_oShot_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oShot_Step_0"}}};
         Obj wobbly{"oWobbly", -1, {{EVENT_STEP, 0, "kwl_Object_oWobbly_Step_0"}}};
         Obj plain{"oPlain"};
-        Obj watcher{"oWatcher", -1, {{EVENT_STEP, 0, "kwl_Object_oWatcher_Step_0"}, {EVENT_OTHER, 77, "kwl_Object_oWatcher_Other_77"}}};
+        Obj watcher{"oWatcher", -1, {{EVENT_STEP, 0, "kwl_Object_oWatcher_Step_0"}, {EVENT_OTHER, 77, "kwl_Object_oWatcher_Other_77"},
+                                        {EVENT_DRAW, 0, "kwl_Object_oWatcher_Draw_0"}}};
         runner.managed = shot.managed = wobbly.managed = true;
-        g_spawn = false;
+        g_spawn = g_drawSpawn = false;
+        g_draws = 0;
         g_starts.clear();
         return LoadRollback({runner, shot, wobbly, plain, watcher});
     }
@@ -246,6 +259,21 @@ TEST_F(Session, ManagedInstancesCannotBeMadeBeforeTheGameRuns) {
     Frames(1);
     EXPECT_TRUE(console.Has("Unable to create managed object during draw or destroy event and before the rollback "
                             "start event. Managed object can't be changed before the game has started"));
+}
+
+TEST_F(Session, DrawEventsChangeNeitherManagedInstancesNorTheSimulationsRandomNumbers) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    Call("rollback_define_player", {Real(kWobbly)});
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(2);
+    uint8_t before[72];
+    memcpy(before, Rollback_State().sessionRandom, sizeof before);
+    g_drawSpawn = true;
+    Frames(3);
+    ASSERT_GT(g_draws, 0);
+    EXPECT_EQ(memcmp(before, Rollback_State().sessionRandom, sizeof before), 0);
+    EXPECT_TRUE(console.Has("Managed object can't be changed during the draw event"));
 }
 
 TEST_F(Session, ManualStartWaitsForStartGame) {
