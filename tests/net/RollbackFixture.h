@@ -24,10 +24,14 @@ protected:
         objtest::Game::TearDown();
     }
 
-    bool LoadRollback(const std::vector<Obj>& objects) {
+    // Every room gets an "Instances" layer.
+    bool LoadRollback(const std::vector<Obj>& objects, int32_t roomCount = 1) {
         Rollback_ResetAll();
-        if (!Load(objects)) return false;
-        CurrentRoom->AddLayer(7, 0, "Instances");
+        if (!Load(objects, roomCount)) return false;
+        for (int32_t r = 0; r < roomCount; ++r) {
+            CRoom* room = r == Room_Current ? CurrentRoom : Room_Get(r);
+            room->AddLayer(7, 0, "Instances");
+        }
         return true;
     }
 

@@ -76,6 +76,12 @@ KWL_EVENT(kwl_Object_oShot_Step_0) {
     if (Member(self, "life") <= 0) Instance_Destroy(self, self, kTargetSelf, true, false);
 }
 
+KWL_EVENT(kwl_Object_oMover_Step_0) {
+    auto* self = static_cast<CInstance*>(selfObject());
+    self->x += 1;
+    if (Room_Current == 0 && self->x == 5) Room_Goto(1);
+}
+
 KWL_EVENT(kwl_Object_oWobbly_Step_0) {
     auto* self = static_cast<CInstance*>(selfObject());
     self->x += 1;
@@ -110,6 +116,7 @@ KWL_EVENT(kwl_Object_oWatcher_Other_77) {
 namespace {
 
 constexpr int32_t kWatcher = 4;
+constexpr int32_t kMover = 5;
 
 class Session : public RollbackGame {
 protected:
@@ -120,11 +127,13 @@ protected:
         Obj plain{"oPlain"};
         Obj watcher{"oWatcher", -1, {{EVENT_STEP, 0, "kwl_Object_oWatcher_Step_0"}, {EVENT_OTHER, 77, "kwl_Object_oWatcher_Other_77"},
                                         {EVENT_DRAW, 0, "kwl_Object_oWatcher_Draw_0"}}};
-        runner.managed = shot.managed = wobbly.managed = true;
+        Obj mover{"oMover", -1, {{EVENT_STEP, 0, "kwl_Object_oMover_Step_0"}}};
+        watcher.persistent = true;
+        runner.managed = shot.managed = wobbly.managed = mover.managed = true;
         g_spawn = g_drawSpawn = false;
         g_draws = 0;
         g_starts.clear();
-        return LoadRollback({runner, shot, wobbly, plain, watcher});
+        return LoadRollback({runner, shot, wobbly, plain, watcher, mover}, 2);
     }
     void Frames(int32_t n) {
         for (int32_t i = 0; i < n; ++i) Rollback_FrameCallback();
@@ -274,6 +283,20 @@ TEST_F(Session, DrawEventsChangeNeitherManagedInstancesNorTheSimulationsRandomNu
     ASSERT_GT(g_draws, 0);
     EXPECT_EQ(memcmp(before, Rollback_State().sessionRandom, sizeof before), 0);
     EXPECT_TRUE(console.Has("Managed object can't be changed during the draw event"));
+}
+
+TEST_F(Session, ARoomChangeAtASynchronisedFrameMakesThePlayersAgain) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    Call("rollback_define_player", {Real(kMover)});
+    Call("rollback_create_game", {Real(1)});
+    Frames(12);
+    EXPECT_EQ(Room_Current, 1);
+    EXPECT_TRUE(console.Has("Success sync_on_frame: 4, change room to 1.\n")) << console.text.substr(0, 3000);
+    EXPECT_EQ(g_starts, (std::vector<std::string>{"players=1 first=1 id=0", "players=1 first=0 id=0"}));
+    ASSERT_EQ(Managed().size(), 1u);
+    EXPECT_EQ(Managed()[0]->objectIndex, kMover);
+    EXPECT_FALSE(console.Has("Diff"));
 }
 
 TEST_F(Session, ManualStartWaitsForStartGame) {
