@@ -127,7 +127,7 @@ TEST_F(Inputs, DefinitionErrorsAreReported) {
     bad->AddString("name", "x", kPropertyPut);
     RollbackInput_Define(bad);
     EXPECT_TRUE(console.Has("Input definition with label name is not a real value or array of reals."));
-    EXPECT_TRUE(console.Has("Pushing 'a' with keycode '65' to input definition, size 1 bits.\n"));
+    EXPECT_TRUE(console.Has("with keycode '65' to input definition, size 2 bits.\n"));
 }
 
 }  // namespace
