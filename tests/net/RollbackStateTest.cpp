@@ -96,6 +96,31 @@ TEST_F(State, SaveAndLoadBringTheInstancesBack) {
     EXPECT_EQ(Random_Next(), draw);
 }
 
+TEST_F(State, DestroysAskedForAfterTheSavedFrameAreUndone) {
+    CInstance* saved = Create(kBox);
+    std::vector<int32_t> ids;
+    Rollback_State().currentFrame = 4;
+    const std::vector<uint8_t> state = Save(&ids);
+    CInstance* early = Create(kBox);
+    CInstance* late = Create(kBox);
+    g_RollbackDeferDestroy = true;
+    g_RoomRollbackFrame = 4;
+    Instance_Destroy(early, early, early->id, true, false);
+    g_RoomRollbackFrame = 6;
+    Instance_Destroy(saved, saved, saved->id, true, false);
+    Instance_Destroy(late, late, late->id, true, false);
+    g_RollbackDeferDestroy = false;
+    ASSERT_EQ(g_PendingDestroyCount, 3);
+    ASSERT_TRUE(LoadState(state, &ids));
+    // The saved instance lives again, the later destroy runs now (without
+    // its destroy event), the one asked for by the saved frame stays pending.
+    EXPECT_TRUE(saved->IsLive());
+    EXPECT_NE(late->instanceFlags & kInstDestroyed, 0u);
+    EXPECT_NE(early->instanceFlags & kInstDestroyPending, 0u);
+    EXPECT_EQ(g_PendingDestroyCount, 1);
+    EXPECT_EQ(g_destroys, 0);
+}
+
 TEST_F(State, WithoutAnIdListEverySavedInstanceIsMadeAnew) {
     for (int i = 0; i < 3; ++i) Create(kBox, float(i), 0)->AddReal("n", i, kPropertyPut);
     std::vector<int32_t> ids;
