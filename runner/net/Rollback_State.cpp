@@ -413,7 +413,14 @@ bool RollbackDeserializer::ReadInstance(StateBytesIn& in, CInstance* inst, bool 
     if (bind) inst->SetObject(object, !m_detached && (flags & kInstDeactivated) == 0);
     // A pending destroy the state does not know of is dropped with its count.
     if ((inst->instanceFlags & kInstDestroyPending) != 0) --g_PendingDestroyCount;
+    const uint32_t before = inst->instanceFlags;
     inst->instanceFlags = (flags & ~kKeptFlags) | (inst->instanceFlags & kKeptFlags);
+    // A change of activation moves the instance between the room's lists at
+    // the next flush, as the activation built-ins do.
+    if (!m_detached && ((before ^ inst->instanceFlags) & kInstDeactivated) != 0) {
+        g_PendingActivations.push_back(inst);
+        g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+    }
     inst->frameCountSeen = -1;
     inst->spriteIndex = in.S32();
     for (float* f : {&inst->sequenceHead, &inst->sequenceHeadPrevious, &inst->sequenceHeadDirection,
