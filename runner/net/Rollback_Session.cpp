@@ -142,9 +142,14 @@ public:
         }
         RollbackSessionState& s = S();
         StateBytesIn in(data, size);
-        s.currentFrame = int64_t(in.U64());
-        SetRunnerFrame(s.currentFrame);
+        const int64_t frame = int64_t(in.U64());
         const int32_t room = in.S32();
+        if (ids == nullptr && room != Room_Current && Room_Get(room) == nullptr) {
+            Console_Printf("Rollback state names room %d, which the game does not have; not loaded.\n", room);
+            return false;
+        }
+        s.currentFrame = frame;
+        SetRunnerFrame(frame);
         if (ids == nullptr) {
             if (room != Room_Current) Room_Switch(room);
             if (CurrentRoom != nullptr) CurrentRoom->RemoveManagedInstances();

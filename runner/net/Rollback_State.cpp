@@ -80,6 +80,7 @@ std::vector<std::pair<int32_t, RValue*>> SetVariables(VarHashMap* map) {
 // ---- bytes ----
 
 void StateBytesOut::Raw(const void* data, size_t size) {
+    if (size == 0) return;
     const auto* p = static_cast<const uint8_t*>(data);
     bytes.insert(bytes.end(), p, p + size);
 }
@@ -89,6 +90,7 @@ void StateBytesOut::Text(const char* text) { Raw(text, strlen(text) + 1); }
 void StateBytesOut::PatchS32(size_t position, int32_t v) { memcpy(bytes.data() + position, &v, 4); }
 
 bool StateBytesIn::Take(void* out, size_t size) {
+    if (size == 0) return ok;
     if (!ok || size > m_size - m_pos) {
         ok = false;
         memset(out, 0, size);

@@ -241,6 +241,12 @@ TEST_F(State, DamagedStatesAreRefusedAndChangeNothing) {
         EXPECT_TRUE(a->IsLive()) << c.what;
     }
     EXPECT_TRUE(console.Has("is damaged; not loaded"));
+    // Without an id list the state's room is entered: a room the game lacks refuses the state.
+    std::vector<uint8_t> elsewhere = good;
+    elsewhere[8] = 42;
+    EXPECT_FALSE(LoadState(elsewhere, nullptr));
+    EXPECT_TRUE(console.Has("Rollback state names room 42, which the game does not have; not loaded.\n"));
+    EXPECT_TRUE(a->IsLive());
     EXPECT_TRUE(LoadState(good, &ids));
     EXPECT_EQ(a->x, 10);
 }
