@@ -128,6 +128,13 @@ TEST_F(Inputs, DefinitionErrorsAreReported) {
     RollbackInput_Define(bad);
     EXPECT_TRUE(console.Has("Input definition with label name is not a real value or array of reals."));
     EXPECT_TRUE(console.Has("with keycode '65' to input definition, size 2 bits.\n"));
+
+    // More bits than a backend carries for a player.
+    ZBObjectBase* wide = Rollback_NewStruct();
+    RValue* keys = wide->GetOrCreateVarByName("keys");
+    for (int32_t i = 0; i < 250; ++i) Value_SetReal(Array_PrepareForWrite(keys, i), 300 + i);
+    RollbackInput_Define(wide);
+    EXPECT_TRUE(console.Has("Input definition needs 250 bits but at most 240 are carried."));
 }
 
 }  // namespace
