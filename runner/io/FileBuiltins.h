@@ -20,3 +20,5 @@ void BinaryFiles_CloseAll();
 // The command-line parameters `parameter_count` and `parameter_string` read
 // (start-up's list, the executable first).
 void File_SetParameters(const std::vector<std::string>& parameters);
+// The program arguments game code sees (parameter_string).
+const std::vector<std::string>& File_GetParameters();

@@ -19,6 +19,7 @@ int32_t g_DestroyedCount = 0;
 int32_t g_ManagedObjectGuard = 0;
 const char* g_ManagedObjectGuardReason = "";
 int32_t g_PendingDestroyCount = 0;
+bool g_RollbackDeferDestroy = false;
 int32_t g_GameExitCode = 0;
 
 namespace {
@@ -31,8 +32,7 @@ bool Guarded(const CInstance* inst) {
     return g_ManagedObjectGuard > 0 && (inst->instanceFlags & kInstManaged) != 0;
 }
 
-// Rollback play is not part of this runner yet: no destroy is ever deferred.
-bool RollbackRunning() { return false; }
+bool RollbackRunning() { return g_RollbackDeferDestroy; }
 
 // A method value bound to `from`, copied and bound to `to`.
 CScriptRef* RebindCopy(const CScriptRef* method, ZBObjectBase* to) {
@@ -200,6 +200,7 @@ void Instance_Destroy(ZBObjectBase* self, ZBObjectBase* other, int32_t target, b
         if (!skipRollbackDeferral && (inst->instanceFlags & kInstManaged) != 0 && RollbackRunning()) {
             if ((inst->instanceFlags & kInstDestroyPending) == 0) {
                 inst->instanceFlags |= kInstDestroyPending;
+                inst->rollbackDestroyFrame = g_RoomRollbackFrame;
                 ++g_PendingDestroyCount;
                 if (runDestroyEvent) {
                     inst->instanceFlags |= kInstPendingRunsDestroy;

@@ -50,6 +50,9 @@ extern int32_t g_ManagedObjectGuard;
 extern const char* g_ManagedObjectGuardReason;
 // Destroys deferred until their rollback frame is confirmed.
 extern int32_t g_PendingDestroyCount;
+// While set (a sync-test session runs), destroying a managed instance only
+// marks it destroy-pending, stamped with the current rollback frame.
+extern bool g_RollbackDeferDestroy;
 
 // ---- the game and its rooms ----
 

@@ -51,6 +51,7 @@
 #include "runner/run/Window.h"
 #include "runner/run/Run_Variables.h"
 #include "runner/net/SocketTable.h"
+#include "runner/net/Rollback.h"
 #include "runner/net/Wallpaper.h"
 #include "runner/physics/Physics.h"
 
@@ -335,6 +336,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Sound..") == 0) Sound_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Physics..") == 0) Physics_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Particle..") == 0) Particle_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Multiplayer..") == 0) Rollback_RegisterBuiltins();
   }
   Console_Printf("Fini\n");
 }

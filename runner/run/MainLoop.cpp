@@ -61,6 +61,7 @@ constexpr double kSwapIntervalTolerance = 0.1;
 // Swap intervals from this multiple up are not used for pacing.
 constexpr int32_t kMaxSwapInterval = 5;
 MainLoopClock g_clock = Timing_Time;
+MainLoopFrameCallback g_frameCallback = nullptr;
 MainLoopSleep g_sleep = [](int64_t micros) { Timing_Sleep(micros, true); };
 
 int64_t g_lastCall = 0;      // clock at the last MainLoop_Frame
@@ -241,7 +242,11 @@ int32_t MainLoop_Frame() {
                 GR_SetVBlankCount(timing.swapInterval);
                 GR_BeginFrame();
             }
-            MainLoop_UpdateAndDraw();
+            if (g_frameCallback != nullptr) {
+                g_frameCallback();
+            } else {
+                MainLoop_UpdateAndDraw();
+            }
             InputEndOfFrame();
             if (device) GR_EndFrame(RoomChangeCode == kRoomChangeNone && g_DrawEventsEnabled);
             if (MainLoop_HandleRoomChange()) return kIdleFrameRate;
@@ -253,10 +258,16 @@ int32_t MainLoop_Frame() {
     }
 }
 
-void MainLoop_UpdateAndDraw() {
+void MainLoop_SetFrameCallback(MainLoopFrameCallback callback) { g_frameCallback = callback; }
+
+void MainLoop_FrameStart() {
     RenderStateManager::ForceApplyAll();
     Font_UpdateCaches();
     GameSave_ApplyQueuedLoad();
+}
+
+void MainLoop_UpdateAndDraw() {
+    MainLoop_FrameStart();
     IO_Poll();
     DoAStep();
     if (RoomChangeCode != kRoomChangeNone) return;

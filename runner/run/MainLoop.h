@@ -67,11 +67,17 @@ int32_t MainLoop_Frame();
 // The work of one frame under the lock: the step, then the draw and a
 // collection step when no room change is pending.
 void MainLoop_UpdateAndDraw();
+// The head of the update: render state reset, glyph caches, a queued game load.
+void MainLoop_FrameStart();
 // The step's event passes in their fixed order; returns after the first pass
 // that leaves a room change pending.
 void DoAStep();
 // The draw alone.
 void MainLoop_Draw();
+// While set, the frame calls it instead of its own update and draw (the
+// rollback frame); null restores the main loop's own frame.
+typedef void (*MainLoopFrameCallback)();
+void MainLoop_SetFrameCallback(MainLoopFrameCallback callback);
 // Instances changing object, activation and layer, between passes.
 void MainLoop_FlushPendingLists();
 // Frees what the collector left for the main thread within the budget;

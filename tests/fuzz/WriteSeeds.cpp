@@ -23,6 +23,11 @@
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
 #include "runner/io/SaveArea.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Object.h"
+#include "runner/net/Rollback_State.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/io/ZipTestArchive.h"
 #include "tests/sprite/ImageFixtures.h"
@@ -444,6 +449,42 @@ void ParticleSeeds() {
     const std::vector<uint8_t> bytes = b.Build();
     Put("fuzz_particle_resources", "two_emitters.win", bytes);
     Put("fuzz_package", "particles.win", bytes);
+// A state of no instances and the preferences value of a struct holding a
+// number, a text, an array and itself, each behind its selector byte.
+void RollbackSeeds() {
+    StateBytesOut state;
+    state.U8(0);
+    state.U64(12);
+    state.S32(0);
+    state.S32(0);
+    for (size_t i = 0; i < kRollbackRandomStateBytes; ++i) state.U8(uint8_t(i));
+    Put("fuzz_rollback_state", "empty_state.bin", state.bytes);
+    // One record of the small game's first instance, restored into the room.
+    if (CurrentRoom != nullptr && CurrentRoom->activeHead != nullptr) {
+        CInstance* inst = CurrentRoom->activeHead;
+        inst->AddReal("hp", 3, kPropertyPut);
+        StateBytesOut one;
+        one.U8(1);
+        one.U64(12);
+        one.S32(0);
+        one.S32(1);
+        RollbackSerializer({inst}).WriteInstance(one, inst);
+        for (size_t i = 0; i < kRollbackRandomStateBytes; ++i) one.U8(uint8_t(i));
+        Put("fuzz_rollback_state", "one_instance_state.bin", one.bytes);
+    }
+    ZBObjectBase* prefs = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(prefs);
+    prefs->AddReal("volume", 0.5, kPropertyPut);
+    prefs->AddString("name", "ada", kPropertyPut);
+    prefs->AddObject("self", prefs, kPropertyPut);
+    RValue* list = prefs->GetOrCreateVarByName("list");
+    Array_PrepareForWrite(list, 2);
+    RValue value;
+    Value_InitObject(&value, prefs);
+    std::vector<uint8_t> bytes;
+    RollbackValue_Write(&value, &bytes);
+    bytes.insert(bytes.begin(), 2);
+    Put("fuzz_rollback_state", "prefs_struct.bin", bytes);
 }
 
 void GameSeeds() {
@@ -452,6 +493,7 @@ void GameSeeds() {
     ByteBuffer globals;
     GlobalVars_Save(&globals);
     Put("fuzz_saved_globals", "small_game.globals", Bytes(globals.Data(), globals.Data() + globals.Tell()));
+    RollbackSeeds();
     fuzz::FreeRunState();
 }
 

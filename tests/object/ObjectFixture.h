@@ -41,6 +41,7 @@ struct Obj {
     std::vector<Ev> events;
     bool persistent = false;
     bool present = true;
+    bool managed = false;  // rollback play: saved, restored and simulated again
 };
 
 class Game : public ::testing::Test {
@@ -84,6 +85,7 @@ protected:
             info.name = o.name;
             info.parent = o.parent;
             info.persistent = o.persistent;
+            info.managed = o.managed;
             for (const Ev& e : o.events) {
                 info.events.push_back({e.type, e.subtype, e.routine.empty() ? -1 : codeIndex(e.routine), true});
             }

@@ -1,0 +1,246 @@
+// The session backends on a listener that records what they report, and
+// the runner's listener turning session events into rollback events.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runner/code/Code_Object.h"
+#include "runner/net/Rollback.h"
+#include "runner/net/Rollback_State.h"
+#include "tests/net/RollbackFixture.h"
+
+namespace {
+
+// Records events; states are a counter the backend cannot tell from a game.
+class Recorder final : public SessionListener {
+public:
+    bool SaveState(std::vector<uint8_t>* state, std::vector<int32_t>* ids) override {
+        state->assign({uint8_t(frame), uint8_t(drift)});
+        ids->clear();
+        return true;
+    }
+    bool LoadState(const uint8_t* data, size_t, const std::vector<int32_t>*) override {
+        frame = data[0];
+        ++loads;
+        return true;
+    }
+    void LogState(const char* label, const uint8_t*, size_t) override { logs.push_back(label); }
+    void CompareStates(const uint8_t*, size_t, const uint8_t*, size_t) override { ++compares; }
+    bool AdvanceFrame() override {
+        uint8_t inputs[3 * kRollbackInputBytes];
+        int32_t flags = 0;
+        backend->FetchInputs(inputs, inputSize * players, &flags);
+        replayed.assign(inputs, inputs + inputSize * players);
+        ++frame;
+        if (planted) ++drift;
+        backend->EndFrame();
+        return true;
+    }
+    bool OnEvent(const SessionEvent& e) override {
+        events.push_back(e.code);
+        if (e.code == kEventPrefs) prefsSizes.push_back(int32_t(e.prefsSize));
+        return true;
+    }
+
+    Backend* backend = nullptr;
+    int32_t inputSize = 1;
+    int32_t players = 1;
+    int32_t frame = 0;
+    int32_t drift = 0;
+    bool planted = false;
+    int32_t loads = 0;
+    int32_t compares = 0;
+    std::vector<int32_t> events;
+    std::vector<int32_t> prefsSizes;
+    std::vector<const char*> logs;
+    std::vector<uint8_t> replayed;
+};
+
+TEST(RollbackBackend, SinglePlayerRunsAtItsFirstIdleAndCombinesPushes) {
+    Recorder r;
+    Backend* b = Backend_NewSinglePlayer(&r, false, false);
+    const uint8_t one = 0x01, two = 0x02;
+    EXPECT_EQ(b->PushLocalInput(0, &one, 1), kSessionNotRunning);
+    int32_t handle = -1;
+    EXPECT_EQ(b->RegisterPlayer(0, 2, &handle), kSessionPlayerOutOfRange);
+    EXPECT_EQ(b->RegisterPlayer(0, 1, &handle), kSessionOk);
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(b->Idle(), kSessionOk);
+    EXPECT_EQ(r.events, std::vector<int32_t>{kEventRunning});
+    b->Idle();
+    EXPECT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(b->PushLocalInput(0, &one, 1), kSessionOk);
+    EXPECT_EQ(b->PushLocalInput(0, &two, 1), kSessionOk);
+    uint8_t got = 0;
+    int32_t flags = -1;
+    EXPECT_EQ(b->FetchInputs(&got, 1, &flags), kSessionOk);
+    EXPECT_EQ(got, 0x03);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(b->GetConfirmedFrame(), -1);
+    b->EndFrame();
+    b->FetchInputs(&got, 1, &flags);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(b->GetConfirmedFrame(), 0);
+    EXPECT_EQ(b->SetRandomInputs(true), kSessionUnsupported);
+    delete b;
+}
+
+TEST(RollbackBackend, PreferencesComeBeforeTheStart) {
+    Recorder r;
+    Backend* b = Backend_NewSinglePlayer(&r, false, true);
+    std::vector<uint8_t> prefs(801, 7);
+    EXPECT_EQ(b->RequestStart(), kSessionInvalid);
+    EXPECT_EQ(b->SetPlayerPrefs(prefs.data(), 801), kSessionTooLarge);
+    EXPECT_EQ(b->SetPlayerPrefs(prefs.data(), 800), kSessionOk);
+    EXPECT_EQ(r.prefsSizes, std::vector<int32_t>{800});
+    b->Idle();
+    EXPECT_TRUE(r.events.size() == 1);  // not running before the start is asked for
+    EXPECT_EQ(b->RequestStart(), kSessionOk);
+    b->Idle();
+    EXPECT_EQ(r.events.back(), kEventRunning);
+    EXPECT_EQ(b->SetPlayerPrefs(prefs.data(), 8), kSessionInvalid);
+    delete b;
+}
+
+TEST(RollbackBackend, SyncTestReplaysEachFrameWithTheSameInputs) {
+    Recorder r;
+    r.players = 3;
+    r.inputSize = 2;
+    Backend* b = Backend_NewSyncTest(&r, 3, 2, false, false);
+    r.backend = b;
+    int32_t handle = -1;
+    EXPECT_EQ(b->RegisterPlayer(1, 3, &handle), kSessionOk);
+    EXPECT_EQ(handle, 2);
+    EXPECT_EQ(b->RegisterPlayer(1, 4, &handle), kSessionPlayerOutOfRange);
+    b->Idle();
+    EXPECT_EQ(b->GetConfirmedFrame(), 0);
+    for (int frame = 0; frame < 6; ++frame) {
+        const uint8_t mine[2] = {0x5A, uint8_t(frame)};
+        ASSERT_EQ(b->PushLocalInput(0, mine, 2), kSessionOk);
+        uint8_t inputs[6];
+        int32_t flags = 0;
+        b->FetchInputs(inputs, 6, &flags);
+        EXPECT_EQ(inputs[0], 0x5A);
+        EXPECT_EQ(inputs[1], frame);
+        ++r.frame;
+        r.replayed.clear();
+        b->EndFrame();
+        // From the second frame on, the frame is run again with what it was given.
+        if (frame >= 1) EXPECT_EQ(r.replayed, std::vector<uint8_t>(inputs, inputs + 6)) << frame;
+    }
+    EXPECT_EQ(r.loads, 5);
+    EXPECT_EQ(r.compares, 0);
+    EXPECT_EQ(b->GetConfirmedFrame(), 5);
+
+    // A state that comes out differently the second time is logged and compared.
+    r.planted = true;
+    uint8_t inputs[6];
+    int32_t flags = 0;
+    b->FetchInputs(inputs, 6, &flags);
+    ++r.frame;
+    b->EndFrame();
+    EXPECT_EQ(r.compares, 1);
+    ASSERT_EQ(r.logs.size(), 2u);
+    EXPECT_STREQ(r.logs[0], "state-original.log");
+    EXPECT_STREQ(r.logs[1], "state-rollback.log");
+    delete b;
+}
+
+TEST(RollbackBackend, TheTwoFramesAfterASyncMarkAreNotChecked) {
+    Recorder r;
+    Backend* b = Backend_NewSyncTest(&r, 1, 1, false, false);
+    r.backend = b;
+    b->Idle();
+    uint8_t input = 0;
+    int32_t flags = 0;
+    auto frame = [&] {
+        b->FetchInputs(&input, 1, &flags);
+        ++r.frame;
+        b->EndFrame();
+    };
+    frame();
+    frame();
+    const int32_t loads = r.loads;
+    EXPECT_EQ(b->MarkSyncFrame(true), kSessionOk);
+    frame();
+    frame();
+    EXPECT_EQ(r.loads, loads);
+    frame();
+    EXPECT_EQ(r.loads, loads + 1);
+    delete b;
+}
+
+TEST(RollbackBackend, TheNetworkedBackendIsNotAvailableYet) {
+    Recorder r;
+    ConsoleCapture console;
+    EXPECT_EQ(Backend_NewNetworked(&r), nullptr);
+    EXPECT_TRUE(console.Has("not available"));
+}
+
+class Listener : public rbtest::RollbackGame {
+protected:
+    void SetUp() override {
+        RollbackGame::SetUp();
+        ASSERT_TRUE(LoadRollback({rbtest::Obj{"oThing"}}));
+    }
+    SessionEvent Event(int32_t code, int32_t player = 0, int32_t a = 0, int32_t b = 0) {
+        SessionEvent e;
+        e.code = code;
+        e.player = player;
+        e.a = a;
+        e.b = b;
+        return e;
+    }
+};
+
+TEST_F(Listener, EventsReachGameCodeWithTheirParameters) {
+    SessionListener* l = Rollback_GetSessionListener();
+    l->OnEvent(Event(kEventSynchronizing, 2, 1, 4));
+    EXPECT_TRUE(console.Has("Synchronizing with player 2, progress: 25%\n"));
+    EXPECT_EQ(Rollback_State().eventId, kEventSynchronizing);
+    ZBObjectBase* param = Rollback_State().eventParam;
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(Value_AsReal(param->FindVarByName("total")), 4);
+
+    console.text.clear();
+    l->OnEvent(Event(kEventSynchronizing, 2, 2, 4));
+    EXPECT_FALSE(console.Has("progress"));
+    EXPECT_EQ(Rollback_State().eventId, kEventSynchronizing);
+
+    SessionEvent chat = Event(kEventChat, 0, -1);
+    snprintf(chat.text, sizeof chat.text, "hello");
+    l->OnEvent(chat);
+    EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hello\".\n"));
+    EXPECT_EQ(Value_AsReal(Rollback_State().eventParam->FindVarByName("to")), -1);
+
+    l->OnEvent(Event(kEventPlayerInfo, 1, 2, 120));
+    EXPECT_EQ(Rollback_State().currentFrame, 120);
+    EXPECT_TRUE(Rollback_State().lateJoin);
+    EXPECT_TRUE(Rollback_State().connected);
+
+    l->OnEvent(Event(kEventGameFull));
+    EXPECT_TRUE(Rollback_State().resetRequested);
+}
+
+TEST_F(Listener, ThePlayerJoinedEventNeedsALayer) {
+    Rollback_State().playerLayerName = "Nowhere";
+    Rollback_GetSessionListener()->OnEvent(Event(kEventPlayerJoined, 1));
+    EXPECT_TRUE(console.Has("Could not get the layer to create players."));
+    EXPECT_EQ(Rollback_State().eventId, kEventPlayerJoined);
+}
+
+TEST_F(Listener, LoggedStatesShowTheirSummaryAndBytes) {
+    std::vector<uint8_t> state(33, 0);
+    state[0] = 3;
+    Rollback_GetSessionListener()->LogState("x", state.data(), 33);
+    EXPECT_TRUE(console.Has("current frame: 3, current room: 0\n"));
+    EXPECT_TRUE(console.Has("number of instances: 0\n"));
+    // 32 bytes on the first line, one on the second.
+    const size_t first = console.text.find("03 00 00");
+    ASSERT_NE(first, std::string::npos);
+    const size_t lineEnd = console.text.find('\n', first);
+    EXPECT_EQ(lineEnd - first, 32u * 3);
+    EXPECT_EQ(console.text.substr(lineEnd + 1, 4), "00 \n");
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// Rollback sessions run frame by frame: a deterministic game passes the sync
+// test, planted non-determinism is named by the diff report, the built-ins
+// guard their order, and the single-player session passes inputs through.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/io/FileBuiltins.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Kwl.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/run/Random.h"
+#include "tests/net/RollbackFixture.h"
+
+using rbtest::Obj;
+using rbtest::RollbackGame;
+
+namespace {
+
+// Object indices of the test game.
+constexpr int32_t kRunner = 0;  // the player object: moves with random steps, fires shots
+constexpr int32_t kShot = 1;    // lives five steps
+constexpr int32_t kWobbly = 2;  // the player object of the planted fault
+constexpr int32_t kPlain = 3;   // not managed
+
+// Changes every time it is read: what a step must never depend on.
+int32_t g_outside = 0;
+
+double Member(ZBObjectBase* o, const char* name) {
+    RValue* cell = o->FindVarByName(name);
+    return cell != nullptr ? Value_AsReal(cell) : -1;
+}
+
+void SetReal(ZBObjectBase* o, const char* name, double value) { o->AddReal(name, value, kPropertyPut); }
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oRunner_Create_0) {
+    ZBObjectBase* self = selfObject();
+    SetReal(self, "steps", 0);
+    ZBObjectBase* stats = Rollback_NewStruct();
+    stats->AddReal("speed", 1, kPropertyPut);
+    self->AddObject("stats", stats, kPropertyPut);
+    RValue* items = self->GetOrCreateVarByName("items");
+    Array_PrepareForWrite(items, 2);
+}
+
+KWL_EVENT(kwl_Object_oRunner_Step_0) {
+    auto* self = static_cast<CInstance*>(selfObject());
+    self->x += 1 + float(Random_IRandom(3));
+    SetReal(self, "steps", Member(self, "steps") + 1);
+    ZBObjectBase* stats = self->FindVarByName("stats")->obj;
+    SetReal(stats, "speed", Member(stats, "speed") + Member(self, "player_id") + 1);
+    RValue* items = self->FindVarByName("items");
+    Value_SetReal(&items->arr->elements[1], Value_AsReal(&items->arr->elements[1]) + self->x);
+    if (int32_t(Member(self, "steps")) % 20 == 0) {
+        CInstance* shot = Instance_CreateDepth(kShot, self->x, self->y, 0, nullptr, nullptr);
+        RValue ref;
+        Value_InitRefTyped(&ref, REF_INSTANCE, shot->id);
+        self->AddValue("lastShot", &ref, kPropertyPut);
+    }
+}
+
+KWL_EVENT(kwl_Object_oShot_Create_0) { SetReal(selfObject(), "life", 5); }
+
+KWL_EVENT(kwl_Object_oShot_Step_0) {
+    auto* self = static_cast<CInstance*>(selfObject());
+    self->y += 2;
+    SetReal(self, "life", Member(self, "life") - 1);
+    if (Member(self, "life") <= 0) Instance_Destroy(self, self, kTargetSelf, true, false);
+}
+
+KWL_EVENT(kwl_Object_oMover_Step_0) {
+    auto* self = static_cast<CInstance*>(selfObject());
+    self->x += 1;
+    if (Room_Current == 0 && self->x == 5) Room_Goto(1);
+}
+
+KWL_EVENT(kwl_Object_oWobbly_Step_0) {
+    auto* self = static_cast<CInstance*>(selfObject());
+    self->x += 1;
+    SetReal(self, "ticks", g_outside++);
+}
+
+// An unmanaged watcher: records the rollback start event and, when asked,
+// makes a managed shot every step.
+bool g_spawn = false;
+std::vector<std::string> g_starts;
+
+KWL_EVENT(kwl_Object_oWatcher_Step_0) {
+    if (g_spawn) Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
+}
+
+bool g_drawSpawn = false;
+int32_t g_draws = 0;
+
+KWL_EVENT(kwl_Object_oWatcher_Draw_0) {
+    ++g_draws;
+    Random_Next();
+    if (g_drawSpawn) Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
+}
+
+KWL_EVENT(kwl_Object_oWatcher_Other_77) {
+    ZBObjectBase* param = Rollback_State().eventParam;
+    g_starts.push_back("players=" + std::to_string(int(Member(param, "num_players"))) +
+                       " first=" + std::to_string(int(Member(param, "first_start"))) +
+                       " id=" + std::to_string(Rollback_State().eventId));
+}
+
+namespace {
+
+constexpr int32_t kWatcher = 4;
+constexpr int32_t kMover = 5;
+
+class Session : public RollbackGame {
+protected:
+    bool LoadGame() {
+        Obj runner{"oRunner", -1, {{EVENT_CREATE, 0, "kwl_Object_oRunner_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oRunner_Step_0"}}};
+        Obj shot{"oShot", -1, {{EVENT_CREATE, 0, "kwl_Object_oShot_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oShot_Step_0"}}};
+        Obj wobbly{"oWobbly", -1, {{EVENT_STEP, 0, "kwl_Object_oWobbly_Step_0"}}};
+        Obj plain{"oPlain"};
+        Obj watcher{"oWatcher", -1, {{EVENT_STEP, 0, "kwl_Object_oWatcher_Step_0"}, {EVENT_OTHER, 77, "kwl_Object_oWatcher_Other_77"},
+                                        {EVENT_DRAW, 0, "kwl_Object_oWatcher_Draw_0"}}};
+        Obj mover{"oMover", -1, {{EVENT_STEP, 0, "kwl_Object_oMover_Step_0"}}};
+        watcher.persistent = true;
+        runner.managed = shot.managed = wobbly.managed = mover.managed = true;
+        g_spawn = g_drawSpawn = false;
+        g_draws = 0;
+        g_starts.clear();
+        return LoadRollback({runner, shot, wobbly, plain, watcher, mover}, 2);
+    }
+    void Frames(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) Rollback_FrameCallback();
+    }
+    int64_t CurrentFrame() {
+        return Rollback_State().currentFrame;
+    }
+};
+
+TEST_F(Session, DeterministicGamePassesTheSyncTestForHundredsOfFrames) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(2)});
+    EXPECT_TRUE(console.Has("Starting in local synctest mode, all events will fire twice.\n"));
+    Frames(400);
+    EXPECT_EQ(CurrentFrame(), 400);
+    EXPECT_TRUE(Rollback_State().running);
+    EXPECT_TRUE(console.Has("Creating 2 player objects in room.\n"));
+    EXPECT_FALSE(console.Has("Diff")) << console.text.substr(console.text.find("=== Diff"), 3000);
+    EXPECT_FALSE(console.Has("damaged"));
+
+    // Both players moved every frame, shots came and went.
+    std::vector<CInstance*> players;
+    for (CInstance* inst : Managed()) {
+        if (inst->objectIndex == kRunner) players.push_back(inst);
+    }
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(Member(players[0], "steps"), 400);
+    EXPECT_GE(players[0]->x, 400);
+    EXPECT_EQ(Member(players[1], "player_id"), 1);
+    RValue* lastShot = players[0]->FindVarByName("lastShot");
+    ASSERT_NE(lastShot, nullptr);
+    EXPECT_EQ(Value_Kind(lastShot), VALUE_REF);
+}
+
+TEST_F(Session, PlantedNonDeterminismIsNamedByTheDiffReport) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_define_player", {Real(kWobbly)});
+    Call("rollback_create_game", {Real(1)});
+    Frames(5);
+    EXPECT_TRUE(console.Has("============= Diff =============\n"));
+    EXPECT_TRUE(console.Has("Instance 0 (oWobbly) diff in varMap.ticks: "));
+    EXPECT_FALSE(console.Has("diff in i_x"));
+    EXPECT_TRUE(console.Has("** state summary **\n"));
+    EXPECT_TRUE(console.Has("- oWobbly, x: "));
+    EXPECT_TRUE(console.Has("=========== End Diff ===========\n"));
+}
+
+TEST_F(Session, SinglePlayerPassesTheLocalInputThrough) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    EXPECT_TRUE(console.Has("Starting in single player mode.\n"));
+    Frames(3);
+    EXPECT_EQ(CurrentFrame(), 3);
+    TempValue info;
+    Call("rollback_get_info", {Real(0)}, &info.v);
+    ASSERT_EQ(Value_Kind(&info.v), VALUE_OBJECT);
+    EXPECT_STREQ(Value_GetText(info.v.obj->FindVarByName("player_name")), "player 0");
+    EXPECT_STREQ(Value_GetText(info.v.obj->FindVarByName("player_type")), "User");
+    TempValue input;
+    Call("rollback_get_input", {Real(0)}, &input.v);
+    ASSERT_EQ(Value_Kind(&input.v), VALUE_OBJECT);
+    EXPECT_EQ(Member(input.v.obj, "space"), 0);
+    EXPECT_EQ(Member(input.v.obj, "space_pressed"), 0);
+
+    // Leaving resets at the next frame; the frame after that is the main loop's.
+    Call("rollback_leave_game");
+    Frames(1);
+    EXPECT_TRUE(console.Has("Resetting the game state\n"));
+    EXPECT_FALSE(Rollback_State().created);
+    Call("rollback_define_input", {});
+    EXPECT_FALSE(console.Has("rollback_define_input must be called before"));
+}
+
+TEST_F(Session, BuiltinsRefuseWhatComesOutOfOrder) {
+    ASSERT_TRUE(LoadGame());
+    TempValue input;
+    Call("rollback_get_input", {Real(0)}, &input.v);
+    EXPECT_TRUE(console.Has("Do not read player input before the game has started. Call to rollback_get_input()."));
+    EXPECT_EQ(Value_Kind(&input.v), VALUE_OBJECT);
+    EXPECT_EQ(input.v.obj, nullptr);
+
+    TempValue sync;
+    Call("rollback_sync_on_frame", {}, &sync.v);
+    EXPECT_FALSE(Value_AsBool(&sync.v));
+
+    Call("rollback_create_game", {Real(5)});
+    EXPECT_TRUE(console.Has("rollback_create_game, number of players set to 5 but must be in the range 1 to 4."));
+    Rollback_ResetAll();
+    Call("rollback_create_game", {Real(2), Bool(false)});
+    EXPECT_TRUE(console.Has("Multiplayer rollback is only supported in the velqrv target."));
+    EXPECT_EQ(Rollback_State().backend, nullptr);
+
+    Call("rollback_define_player", {Real(kRunner)});
+    EXPECT_TRUE(console.Has("rollback_define_player must be called before rollback_create_game"));
+    Call("rollback_use_manual_start");
+    EXPECT_TRUE(console.Has("rollback_use_manual_start must be called before rollback_create_game"));
+}
+
+TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(2)});
+    Frames(1);
+    TempValue guest;
+    Call("rollback_get_info", {Real(1)}, &guest.v);
+    EXPECT_STREQ(Value_GetText(guest.v.obj->FindVarByName("player_name")), "player 1");
+    EXPECT_STREQ(Value_GetText(guest.v.obj->FindVarByName("player_type")), "Guest");
+    TempValue outside;
+    Call("rollback_get_info", {Real(5)}, &outside.v);
+    EXPECT_TRUE(console.Has("Info player_id 5 is out of range."));
+    ASSERT_EQ(Value_Kind(&outside.v), VALUE_OBJECT);
+    EXPECT_EQ(outside.v.obj->varMap == nullptr ? 0 : outside.v.obj->varMap->count, 0);
+}
+
+TEST_F(Session, TheStartEventFiresOnceWhenTheGameRuns) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(3)});
+    Frames(4);
+    EXPECT_EQ(g_starts, std::vector<std::string>{"players=3 first=1 id=0"});
+}
+
+TEST_F(Session, ManagedInstancesCannotBeMadeBeforeTheGameRuns) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    g_spawn = true;
+    Call("rollback_use_manual_start");
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(1);
+    EXPECT_TRUE(console.Has("Unable to create managed object during draw or destroy event and before the rollback "
+                            "start event. Managed object can't be changed before the game has started"));
+}
+
+TEST_F(Session, DrawEventsChangeNeitherManagedInstancesNorTheSimulationsRandomNumbers) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    Call("rollback_define_player", {Real(kWobbly)});
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(2);
+    uint8_t before[72];
+    memcpy(before, Rollback_State().sessionRandom, sizeof before);
+    g_drawSpawn = true;
+    Frames(3);
+    ASSERT_GT(g_draws, 0);
+    EXPECT_EQ(memcmp(before, Rollback_State().sessionRandom, sizeof before), 0);
+    EXPECT_TRUE(console.Has("Managed object can't be changed during the draw event"));
+}
+
+TEST_F(Session, ARoomChangeAtASynchronisedFrameMakesThePlayersAgain) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    Call("rollback_define_player", {Real(kMover)});
+    Call("rollback_create_game", {Real(1)});
+    Frames(12);
+    EXPECT_EQ(Room_Current, 1);
+    EXPECT_TRUE(console.Has("Success sync_on_frame: 4, change room to 1.\n")) << console.text.substr(0, 3000);
+    EXPECT_EQ(g_starts, (std::vector<std::string>{"players=1 first=1 id=0", "players=1 first=0 id=0"}));
+    ASSERT_EQ(Managed().size(), 1u);
+    EXPECT_EQ(Managed()[0]->objectIndex, kMover);
+    EXPECT_FALSE(console.Has("Diff"));
+}
+
+TEST_F(Session, ManualStartWaitsForStartGame) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_use_manual_start");
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(2);
+    EXPECT_FALSE(Rollback_State().running);
+    EXPECT_EQ(Managed().size(), 0u);
+    Call("rollback_start_game");
+    Frames(2);
+    EXPECT_TRUE(Rollback_State().running);
+    EXPECT_EQ(CurrentFrame(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, PreferencesSetBeforeTheGameReachEveryLocalPlayer) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_use_player_prefs");
+    ZBObjectBase* prefs = Rollback_NewStruct();
+    prefs->AddReal("colour", 3, kPropertyPut);
+    RValue value;
+    Value_InitObject(&value, prefs);
+    value.flags = 0;
+    Call("rollback_set_player_prefs", {value});
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(2)});
+    EXPECT_TRUE(console.Has("Preferences set for player 0.\n"));
+    EXPECT_TRUE(console.Has("Preferences set for player 1.\n"));
+    // With preferences in use the game waits for its start.
+    Frames(1);
+    EXPECT_FALSE(Rollback_State().running);
+    Call("rollback_start_game");
+    Frames(2);
+    EXPECT_TRUE(Rollback_State().running);
+    TempValue got;
+    Call("rollback_get_player_prefs", {Real(1)}, &got.v);
+    ASSERT_EQ(Value_Kind(&got.v), VALUE_OBJECT);
+    EXPECT_EQ(Member(got.v.obj, "colour"), 3);
+    RValue* own = Managed()[0]->FindVarByName("player_prefs");
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(Value_Kind(own), VALUE_OBJECT);
+    EXPECT_EQ(Member(own->obj, "colour"), 3);
+}
+
+TEST_F(Session, TheApiServerTakesItsHostFromTheLaunchParameters) {
+    ASSERT_TRUE(LoadGame());
+    const int32_t id = Variable_FindIdByName("rollback_api_server");
+    File_SetParameters({"game", "api_env", "api_env=example.test"});
+    TempValue server;
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, id, int32_t(kIndexWholeValue), &server.v));
+    EXPECT_STREQ(Value_GetText(&server.v), "https://example.test");
+    File_SetParameters({});
+    TempValue plain;
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, id, int32_t(kIndexWholeValue), &plain.v));
+    EXPECT_STREQ(Value_GetText(&plain.v), "https://");
+}
+
+}  // namespace
