@@ -50,7 +50,9 @@ KWL_ROUTINE(kwl_Script_gameSpeed, 1) {
     self[room_speed] = multiplier * kBaseFrameRate;
 }
 
-// The struct of the boot script: each step of the start-up is one member.
+namespace {
+
+// The frame of the boot script: each step of the start-up is one member.
 struct Boot : kwl::Frame {
     void Run();
     void ModifierText();
@@ -71,6 +73,8 @@ struct Boot : kwl::Frame {
     void StartupRoutines();
     void ShaderUniforms();
 };
+
+}  // namespace
 
 // function boot()
 KWL_ROUTINE_FRAME(kwl_Script_boot, Boot, 0);
