@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/assets/Assets.h"
+#include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
@@ -14,6 +15,9 @@
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Shader.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
@@ -115,6 +119,35 @@ TEST_F(GameShaders, AStandInShaderDrawsTheSpriteAsNoShaderDoes) {
         EXPECT_EQ(DrawnColour(shader, sprite, 14, 14), plain);
         EXPECT_EQ(DrawnColour(shader, sprite, 8, 8), DrawnColour(-1, sprite, 8, 8));  // the border
     }
+}
+
+TEST_F(GameShaders, BootKeepsTheHandleOfEachUniformOfItsOwnShader) {
+    Runner_StartGame();
+    if (CurrentRoom == nullptr) Room_Start(rmBoot, true);
+    ASSERT_NE(CurrentRoom, nullptr);
+    CInstance* splash = CurrentRoom->activeHead;
+    ASSERT_NE(splash, nullptr);
+    kwl::Frame frame("shadertest", splash, splash);
+    frame.Call(scripts::boot);
+    // Names several shaders share: each handle is its own shader's.
+    struct Row {
+        const kwl::Global& handle;
+        int32_t shader;
+        const char* name;
+    };
+    const Row rows[] = {
+        {g::u_pixelH_Outline, 9, "pixelH"},         {g::u_pixelH_Wave, 14, "pixelH"},
+        {g::u_time_Wave, 14, "time"},               {g::u_time_Wave_Distortion, 13, "time"},
+        {g::u_time_Wave_Distortion_Alpha, 11, "time"}, {g::u_Alpha_Alpha, 0, "alpha"},
+        {g::u_Alpha_Wave_Distortion_Alpha, 11, "alpha"}, {g::u_Intensity_Fog, 4, "intensity"},
+        {g::u_Intensity_Light, 6, "intensity"},     {g::u_WaveY_Wave_Distortion_Ice, 12, "uniform_waveY"},
+    };
+    for (const Row& r : rows) {
+        const int32_t expected = Shader_GetUniform(r.shader, r.name);
+        EXPECT_GE(expected, 0) << r.handle.text;
+        EXPECT_EQ(ToReal(frame.global[r.handle]), double(expected)) << r.handle.text;
+    }
+    Room_End(false);
 }
 
 }  // namespace

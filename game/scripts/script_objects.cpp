@@ -1,0 +1,91 @@
+// The script file script_objects: object and stage scripts. Here so far: the
+// start-up routines the boot script calls, in their least form.
+#include "game/names/Names.h"
+
+
+// function overworld_Clear(): the overworld position back to its start.
+KWL_ROUTINE(kwl_Script_overworld_Clear, 0) {
+    Val start;
+    Value_InitRefTyped(start.get(), REF_ROOM, 124);
+    global[g::overworldMode] = -1;
+    global[g::overworldMode][0] = 0;
+    global[g::overworldMode][1] = start;
+    global[g::overworldMode][2] = 1;
+    global[g::overworldMode][3] = 0;
+    global[g::overworldMode][4] = 0;
+    global[g::overworldMode][5] = -4;
+    global[g::overworldMode][6] = global[g::overworldMode][1];
+}
+
+// function set_Layers(): the depth of each of the game's layers in this room,
+// -1 for one the room lacks.
+KWL_ROUTINE(kwl_Script_set_Layers, 0) {
+    global[g::layer_Randomizer] = -1;
+    global[g::layer_Screen] = -1;
+    global[g::layer_Foreground_Ice] = -1;
+    global[g::layer_Water_Front] = -1;
+    global[g::layer_Objects_Front] = -1;
+    global[g::layer_Player] = -1;
+    global[g::layer_Movements] = -1;
+    global[g::layer_Enemies] = -1;
+    global[g::layer_Objects] = -1;
+    global[g::layer_Effects] = -1;
+    global[g::layer_Collision] = -1;
+    global[g::layer_Water] = -1;
+    global[g::layer_Background_Near] = -1;
+    global[g::layer_Background_Static] = -1;
+    global[g::layer_Background_Colour] = -1;
+    if (IsTrue(Call(fn::layer_exists, "Randomizer"_s))) global[g::layer_Randomizer] = Call(fn::layer_get_depth, "Randomizer"_s);
+    if (IsTrue(Call(fn::layer_exists, "Screen"_s))) global[g::layer_Screen] = Call(fn::layer_get_depth, "Screen"_s);
+    if (IsTrue(Call(fn::layer_exists, "FG_Ice"_s))) global[g::layer_Foreground_Ice] = Call(fn::layer_get_depth, "FG_Ice"_s);
+    if (IsTrue(Call(fn::layer_exists, "Water_Front"_s))) global[g::layer_Water_Front] = Call(fn::layer_get_depth, "Water_Front"_s);
+    if (IsTrue(Call(fn::layer_exists, "Objects_Front"_s))) global[g::layer_Objects_Front] = Call(fn::layer_get_depth, "Objects_Front"_s);
+    if (IsTrue(Call(fn::layer_exists, "Player"_s))) global[g::layer_Player] = Call(fn::layer_get_depth, "Player"_s);
+    if (IsTrue(Call(fn::layer_exists, "Enemies"_s))) global[g::layer_Enemies] = Call(fn::layer_get_depth, "Enemies"_s);
+    if (IsTrue(Call(fn::layer_exists, "Objects"_s))) global[g::layer_Objects] = Call(fn::layer_get_depth, "Objects"_s);
+    if (IsTrue(Call(fn::layer_exists, "Effects"_s))) global[g::layer_Effects] = Call(fn::layer_get_depth, "Effects"_s);
+    if (IsTrue(Call(fn::layer_exists, "Collision"_s))) global[g::layer_Collision] = Call(fn::layer_get_depth, "Collision"_s);
+    if (IsTrue(Call(fn::layer_exists, "Water"_s))) global[g::layer_Water] = Call(fn::layer_get_depth, "Water"_s);
+    if (IsTrue(Call(fn::layer_exists, "Background_Near_1"_s))) global[g::layer_Background_Near] = Call(fn::layer_get_depth, "Background_Near_1"_s);
+}
+
+// function water_Colour(alpha, fill, outline, splash, fade, remember): a 0
+// takes the default colour; remembered colours are the start values later
+// fades blend from.
+KWL_ROUTINE(kwl_Script_water_Colour, 6) {
+    Val alpha = arg(0, 0);
+    Val fill = arg(1, 0);
+    Val outline = arg(2, 0);
+    Val splash = arg(3, 0);
+    Val fade = arg(4, 0);
+    Val remember = arg(5, 0);
+    if (Not(alpha)) alpha = 0.85;
+    if (Not(fill)) fill = 0x823F11;
+    if (Not(outline)) outline = 0x63310F;
+    if (Not(splash)) splash = 0xB06634;
+    if (Not(fade)) fade = 1;
+    alpha = Call(fn::min, alpha, 1);
+    fade = Call(fn::min, fade, 1);
+    if (IsTrue(remember)) {
+        global[g::water_Alpha] = alpha;
+        global[g::water_Colour_Fill] = fill;
+        global[g::water_Colour_Outline] = outline;
+        global[g::water_Colour_Splash] = splash;
+        global[g::water_StartValues][0] = alpha;
+        global[g::water_StartValues][1] = fill;
+        global[g::water_StartValues][2] = outline;
+        global[g::water_StartValues][3] = splash;
+    } else {
+        global[g::water_Alpha] = Call(fn::merge_colour, global[g::water_StartValues][0] * 255, alpha * 255, fade) / 255;
+        global[g::water_Colour_Fill] = Call(fn::merge_colour, global[g::water_StartValues][1], fill, fade);
+        global[g::water_Colour_Outline] = Call(fn::merge_colour, global[g::water_StartValues][2], outline, fade);
+        global[g::water_Colour_Splash] = Call(fn::merge_colour, global[g::water_StartValues][3], splash, fade);
+        global[g::water_Colour_Fade] = fade;
+    }
+    for (int kind = 2; kind >= 0; --kind) {
+        global[g::waterType_Fill][kind] = global[g::water_Colour_Fill];
+        global[g::waterType_Splash][kind] = global[g::water_Colour_Splash];
+        global[g::waterType_Outline][kind] = global[g::water_Colour_Outline];
+        global[g::waterType_Alpha][kind] = global[g::water_Alpha];
+    }
+}
