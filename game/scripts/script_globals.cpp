@@ -4,42 +4,15 @@
 // helpers. Its top-level code publishes each routine as a global method.
 #include "game/names/Names.h"
 
-#include <strings.h>
-
 #include "game/assets/Assets.h"
-#include "runner/code/Code_Call.h"
-#include "runner/code/Code_Function.h"
 
 namespace {
 
 namespace a = game::assets;
 
-// A reference to asset `index` of the kind `type` (REF_ROOM, REF_OBJECT,
-// REF_SHADER), as the game's code holds asset constants.
-Val Reference(uint32_t type, int32_t index) {
-    Val v;
-    Value_InitRefTyped(v.get(), type, index);
-    return v;
-}
-
 // The base frame rate of the game: the multiplier 1 runs it at 60 frames a
 // second.
 constexpr double kBaseFrameRate = 60.0;
-
-// The store service's extension functions are reached by name: when the
-// extension that provides `name` is not loaded, nothing is called.
-void CallExtension(kwl::Frame& frame, const char* name, int argc, RValue** args) {
-    int32_t id = -1;
-    if (!Function_FindIdByName(name, &id) || id < kFunctionIdExtensionBase) return;
-    Val result;
-    Extension_CallFromCode(frame.selfObject(), frame.otherObject(), result.get(), argc, id, args);
-}
-
-// Only web pages leave the game: an address that names a file, a program or
-// any other scheme is not handed to the system.
-bool IsWebAddress(const char* text) {
-    return strncasecmp(text, "http://", 7) == 0 || strncasecmp(text, "https://", 8) == 0;
-}
 
 }  // namespace
 
@@ -188,7 +161,7 @@ void Boot::ProgressArrays() {
 }
 
 void Boot::MothHutAndMinigames() {
-    global[g::mothHut] = Reference(REF_ROOM, a::m1);
+    global[g::mothHut] = AssetRef(REF_ROOM, a::m1);
     global[g::mothMode] = -1;
     global[g::mothMode][0] = 0;
     global[g::mothMode][1] = -1;
@@ -420,8 +393,8 @@ void Boot::Players() {
     global[g::player_DiedTogether] = 0;
     global[g::player_LastDamaged][0] = -1;
     global[g::player_LastDamaged][1] = -1;
-    global[g::player_Other][1] = Reference(REF_OBJECT, 697);
-    global[g::player_Other][0] = Reference(REF_OBJECT, 698);
+    global[g::player_Other][1] = AssetRef(REF_OBJECT, 697);
+    global[g::player_Other][0] = AssetRef(REF_OBJECT, 698);
     global[g::activePlayers] = 0;
     global[g::player_Door] = -1;
     global[g::player_HP] = 0;
@@ -552,34 +525,34 @@ void Boot::StartupRoutines() {
 
 // The handle of every uniform the drawing code sets, fetched once.
 void Boot::ShaderUniforms() {
-    global[g::u_Alpha_Alpha] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 0), "alpha"_s);
-    global[g::u_Colour_DayNight] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 2), "col"_s);
-    global[g::u_ConSatBrt_DayNight] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 2), "con_sat_brt"_s);
-    global[g::u_Alpha_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 11), "alpha"_s);
-    global[g::u_Shift_HueShift] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 5), "shift"_s);
-    global[g::u_Colour_Fog] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 4), "fog_colour"_s);
-    global[g::u_Intensity_Fog] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 4), "intensity"_s);
-    global[g::u_Sat_SaturationBrightness] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 10), "uniform_sat"_s);
-    global[g::u_Bright_SaturationBrightness] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 10), "uniform_val"_s);
-    global[g::u_Intensity_Light] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 6), "intensity"_s);
-    global[g::u_Darkness_Light] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 6), "darkness"_s);
-    global[g::u_BorderThickness_Outline] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 9), "borderThickness"_s);
-    global[g::u_Colour_Outline] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 9), "colourIn"_s);
-    global[g::u_pixelH_Outline] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 9), "pixelH"_s);
-    global[g::u_pixelW_Outline] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 9), "pixelW"_s);
-    global[g::u_pixelH_Wave] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 14), "pixelH"_s);
-    global[g::u_pixelW_Wave] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 14), "pixelW"_s);
-    global[g::u_pixelsInX_Wave] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 14), "pixelsInX"_s);
-    global[g::u_time_Wave] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 14), "time"_s);
-    global[g::u_time_Wave_Distortion] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 13), "time"_s);
-    global[g::u_strength_Wave_Distortion] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 13), "strength"_s);
-    global[g::u_pixelsInY_Wave_Distortion] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 13), "pixelsInY"_s);
-    global[g::u_time_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 11), "time"_s);
-    global[g::u_Position_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 12), "uniform_pos"_s);
-    global[g::u_Saturation_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 12), "uniform_sat"_s);
-    global[g::u_Brightness_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 12), "uniform_val"_s);
-    global[g::u_WaveX_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 12), "uniform_waveX"_s);
-    global[g::u_WaveY_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, Reference(REF_SHADER, 12), "uniform_waveY"_s);
+    global[g::u_Alpha_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 0), "alpha"_s);
+    global[g::u_Colour_DayNight] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 2), "col"_s);
+    global[g::u_ConSatBrt_DayNight] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 2), "con_sat_brt"_s);
+    global[g::u_Alpha_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 11), "alpha"_s);
+    global[g::u_Shift_HueShift] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 5), "shift"_s);
+    global[g::u_Colour_Fog] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 4), "fog_colour"_s);
+    global[g::u_Intensity_Fog] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 4), "intensity"_s);
+    global[g::u_Sat_SaturationBrightness] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 10), "uniform_sat"_s);
+    global[g::u_Bright_SaturationBrightness] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 10), "uniform_val"_s);
+    global[g::u_Intensity_Light] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 6), "intensity"_s);
+    global[g::u_Darkness_Light] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 6), "darkness"_s);
+    global[g::u_BorderThickness_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "borderThickness"_s);
+    global[g::u_Colour_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "colourIn"_s);
+    global[g::u_pixelH_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "pixelH"_s);
+    global[g::u_pixelW_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "pixelW"_s);
+    global[g::u_pixelH_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "pixelH"_s);
+    global[g::u_pixelW_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "pixelW"_s);
+    global[g::u_pixelsInX_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "pixelsInX"_s);
+    global[g::u_time_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "time"_s);
+    global[g::u_time_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 13), "time"_s);
+    global[g::u_strength_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 13), "strength"_s);
+    global[g::u_pixelsInY_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 13), "pixelsInY"_s);
+    global[g::u_time_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 11), "time"_s);
+    global[g::u_Position_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_pos"_s);
+    global[g::u_Saturation_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_sat"_s);
+    global[g::u_Brightness_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_val"_s);
+    global[g::u_WaveX_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_waveX"_s);
+    global[g::u_WaveY_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_waveY"_s);
 }
 
 // function msgbox(a0 .. a8): one debug-console line stamped with the run's
@@ -690,7 +663,10 @@ KWL_ROUTINE(kwl_Script_get_CallStack, 0) {
 KWL_ROUTINE(kwl_Script_browser_URL, 1) {
     Val url = arg(0);
     Call(sound_Menu, 366);
-    if (IsString(url) && IsWebAddress(Value_GetText(url.get()))) {
+    // Only web pages leave the game: an address that names a file, a program
+    // or any other scheme is not handed to the system.
+    Val scheme = IsString(url) ? Call(fn::string_lower, Call(fn::string_copy, url, 1, 8)) : Val(""_s);
+    if (Eq(Call(fn::string_copy, scheme, 1, 7), "http://"_s) || Eq(scheme, "https://"_s)) {
         Call(fn::url_open, url);
     } else {
         Call(fn::show_debug_message, "browser_URL: only http and https addresses are opened"_s);
@@ -734,10 +710,8 @@ KWL_ROUTINE(kwl_Script_achievement_Update, 2) {
         Call(fn::show_debug_message, "TEST 1"_s);
         if (IsTrue(global[g::gog_achv_init])) {
             Call(fn::show_debug_message, "TEST 2"_s);
-            Val name = Call(fn::string, number);
-            RValue* args[] = {name.get()};
-            CallExtension(*this, "GOG_Stats_SetAchievement", 1, args);
-            CallExtension(*this, "GOG_Stats_StoreStatsAndAchievements", 0, args);
+            CallExtension("GOG_Stats_SetAchievement", Call(fn::string, number));
+            CallExtension("GOG_Stats_StoreStatsAndAchievements");
         }
     }
     Call(achv_unlock, number);

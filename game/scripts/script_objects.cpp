@@ -5,8 +5,7 @@
 
 // function overworld_Clear(): the overworld position back to its start.
 KWL_ROUTINE(kwl_Script_overworld_Clear, 0) {
-    Val start;
-    Value_InitRefTyped(start.get(), REF_ROOM, 124);
+    Val start = AssetRef(REF_ROOM, 124);
     global[g::overworldMode] = -1;
     global[g::overworldMode][0] = 0;
     global[g::overworldMode][1] = start;

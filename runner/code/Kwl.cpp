@@ -14,6 +14,7 @@
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
@@ -657,6 +658,20 @@ Val Frame::NewStruct(int argc, RValue** args) {
     Val result;
     int32_t row = RowOf(kNewRoutineName, &s_newRow);
     if (row >= 0) Builtin_CallByIndex(m_self, m_other, &result.v, argc, row, args);
+    return result;
+}
+
+Val Frame::AssetRef(uint32_t refType, int32_t index) {
+    Val v;
+    Value_InitRefTyped(v.get(), refType, index);
+    return v;
+}
+
+Val Frame::CallExtensionByName(const char* name, int argc, RValue** args) {
+    Val result;
+    int32_t id = -1;
+    if (!Function_FindIdByName(name, &id) || id < kFunctionIdExtensionBase) return result;
+    Extension_CallFromCode(m_self, m_other, result.get(), argc, id, args);
     return result;
 }
 

@@ -687,6 +687,14 @@ public:
         return WithArguments([&](int argc, RValue** args) { return CallBuiltin(builtin.builtin, argc, args); },
                              static_cast<A&&>(a)...);
     }
+    // An extension function, found by its name when it is called: when no
+    // loaded extension provides it, nothing is called and the result is
+    // undefined (a store service the build leaves out).
+    template <class... A>
+    Val CallExtension(const char* name, A&&... a) {
+        return WithArguments([&](int argc, RValue** args) { return CallExtensionByName(name, argc, args); },
+                             static_cast<A&&>(a)...);
+    }
     template <class... A>
     Val CallMethod(const In& method, A&&... a) {
         return WithArguments([&](int argc, RValue** args) { return CallMethodValue(method, argc, args); },
@@ -703,6 +711,9 @@ public:
     // A new plain struct; a method value for routine bound to self; one with
     // no self.
     Val Struct() const;
+    // A reference to asset `index` of a kind (REF_ROOM, REF_OBJECT,
+    // REF_SHADER, ...), as the game's code holds asset constants.
+    static Val AssetRef(uint32_t refType, int32_t index);
     Val Method(KwlRoutine routine) const;
     Val Unbound(KwlRoutine routine) const;
     // Throws v as a script exception.
@@ -741,6 +752,7 @@ protected:
     Val CallScript(const kwl::Script& script, int argc, RValue** args);
     Val CallBuiltin(const kwl::Builtin& builtin, int argc, RValue** args);
     Val CallMethodValue(const In& method, int argc, RValue** args);
+    Val CallExtensionByName(const char* name, int argc, RValue** args);
     Val NewStruct(int argc, RValue** args);
 
     ZBObjectBase* m_self = nullptr;
