@@ -104,7 +104,8 @@ std::string DLL_InspectFile(const char* path) {
     struct stat info;
     if (path == nullptr || stat(path, &info) != 0) return "File doesn't exist.";
     if (S_ISDIR(info.st_mode)) return "Path points to a directory, not a file.";
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a pipe standing where the library should be must not hang the load.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return "Couldn't open the file for inspection.";
     struct stat opened;
     uint8_t header[kHeaderRead] = {};

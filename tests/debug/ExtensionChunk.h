@@ -1,6 +1,6 @@
 // Writes "EXTN" chunk bodies for the extension tests and the fuzz seeds:
 // packages with their files, functions and options, every offset absolute
-// from the start of the bytes written (the body starts at 0).
+// in the package that will hold the body.
 #pragma once
 
 #include <stdint.h>
@@ -45,11 +45,13 @@ struct Package {
 class Writer {
 public:
     std::vector<uint8_t> bytes;
+    uint32_t base = 0;  // where the body will lie in the package
 
-    uint32_t Here() const { return static_cast<uint32_t>(bytes.size()); }
+    uint32_t Here() const { return base + static_cast<uint32_t>(bytes.size()); }
     void U32(uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
     }
+    // at: a position in the body.
     void Patch(uint32_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
     }
@@ -116,8 +118,10 @@ public:
     }
 };
 
-inline std::vector<uint8_t> Chunk(const std::vector<Package>& packages) {
+// The body of a chunk whose body starts at base in the package.
+inline std::vector<uint8_t> Chunk(const std::vector<Package>& packages, uint32_t base = 0) {
     Writer w;
+    w.base = base;
     w.U32(uint32_t(packages.size()));
     for (size_t i = 0; i < packages.size(); ++i) w.U32(0);
     for (size_t i = 0; i < packages.size(); ++i) {

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Script.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Value.h"
@@ -21,7 +25,13 @@
 #include "runner/debug/Extension_Class.h"
 #include "runner/debug/Extension_Interface.h"
 #include "runner/debug/Extension_Main.h"
+#include "runner/function/Ds.h"
 #include "runner/function/Function_Extension.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/IniFile.h"
+#include "runner/run/CodeLoad.h"
+#include "runner/run/Options.h"
 #include "tests/debug/ExtensionChunk.h"
 #include "tests/io/FileTestArea.h"
 
@@ -83,6 +93,97 @@ TEST(ExtensionInspection, FilesOnDiskAreInspectedInPlace) {
     EXPECT_EQ(DLL_InspectFile(KW_TEST_EXTENSION), "");
 }
 
+// ---- the runner interface ----
+
+class RunnerInterface : public ::testing::Test {
+protected:
+    void* table[kRunnerInterfaceEntries] = {};
+    void SetUp() override {
+        BuiltinVar_InitTable();
+        if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+        ExtensionInterface_Fill(table);
+        Error_ClearLast();
+    }
+    void TearDown() override {
+        Buffer_DeleteAll();
+        DataStructures_FreeAll();
+    }
+    template <class F>
+    F Entry(int i) const {
+        return reinterpret_cast<F>(table[i]);
+    }
+};
+
+TEST_F(RunnerInterface, EntriesConvertValuesAsExtensionsExpect) {
+    for (void* entry : table) EXPECT_NE(entry, nullptr);
+    EXPECT_EQ(table[31], reinterpret_cast<void*>(&Script_Perform));
+    EXPECT_EQ(table[99], reinterpret_cast<void*>(&Extension_GetVersionText));
+
+    auto toPointer = Entry<int64_t (*)(const RValue*)>(19);
+    RValue hex;
+    Value_InitString(&hex, "ff");
+    EXPECT_EQ(toPointer(&hex), 255);
+    Value_Free(&hex);
+    RValue minusOne{};
+    minusOne.kind = VALUE_INT32;
+    minusOne.i64 = 0;
+    minusOne.i32 = -1;
+    EXPECT_EQ(toPointer(&minusOne), -1);
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    EXPECT_EQ(Entry<uint32_t (*)(const RValue*)>(22)(&undefined), 1u);
+    EXPECT_EQ(Entry<int32_t (*)(const RValue*)>(98)(&undefined), -1);
+
+    auto encode = Entry<bool (*)(const uint8_t*, int32_t, char*, int32_t)>(65);
+    char text[8] = {};
+    EXPECT_FALSE(encode(reinterpret_cast<const uint8_t*>("abc"), 3, text, 7));
+    EXPECT_STREQ(text, "");
+    EXPECT_TRUE(encode(reinterpret_cast<const uint8_t*>("abc"), 3, text, 8));
+    EXPECT_STREQ(text, "YWJj");
+}
+
+TEST_F(RunnerInterface, BufferAndMapEntriesCheckTheIdsTheyAreGiven) {
+    auto content = Entry<bool (*)(int32_t, void**, int32_t*)>(51);
+    auto write = Entry<int32_t (*)(int32_t, int32_t, const void*, int32_t, bool, bool)>(52);
+    void* block = reinterpret_cast<void*>(1);
+    int32_t size = -1;
+    EXPECT_FALSE(content(12345, &block, &size));
+    EXPECT_EQ(write(12345, 0, "abcd", 4, false, false), -1);
+    const int32_t id = Buffer_Create(16, eBuffer_Grow, 1);
+    ASSERT_TRUE(content(id, &block, &size));
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(write(id, 2, "abcd", 4, true, false), 4);
+    ASSERT_TRUE(content(id, &block, &size));
+    ASSERT_EQ(size, 6);
+    EXPECT_EQ(std::string(static_cast<char*>(block) + 2, 4), "abcd");
+    Entry<void (*)(void*)>(6)(block);
+
+    // Maps an extension names by a wrong id are left alone, never written.
+    EXPECT_FALSE(Entry<bool (*)(int32_t, const char*, const char*)>(49)(777, "k", "v"));
+    EXPECT_FALSE(Entry<bool (*)(int32_t, const char*, int64_t)>(50)(777, "k", 5));
+    EXPECT_FALSE(Entry<bool (*)(int32_t, const char*, double)>(48)(777, "k", 5));
+    const int32_t map = DsMap_CreateFromPairs(0);
+    EXPECT_TRUE(Entry<bool (*)(int32_t, const char*, const char*)>(49)(map, "k", "v"));
+}
+
+TEST_F(RunnerInterface, StructMemberNamesFillAtMostTheRoomGiven) {
+    RValue s;
+    Value_InitUndefined(&s);
+    Entry<void (*)(RValue*)>(75)(&s);
+    ASSERT_EQ(Value_Kind(&s), uint32_t(VALUE_OBJECT));
+    for (const char* name : {"a", "b", "c", "d", "e"}) Entry<RValue* (*)(RValue*, const char*, double)>(77)(&s, name, 1);
+    const char* names[5] = {};
+    int32_t count = 2;
+    EXPECT_EQ(Entry<int32_t (*)(RValue*, const char**, int32_t*)>(92)(&s, names, &count), 5);
+    EXPECT_EQ(count, 2);
+    EXPECT_NE(names[1], nullptr);
+    EXPECT_EQ(names[2], nullptr);
+    EXPECT_EQ(Value_ToReal(Entry<RValue* (*)(RValue*, const char*)>(91)(&s, "c")), 1);
+    EXPECT_EQ(Entry<RValue* (*)(RValue*, const char*)>(91)(&s, "z"), nullptr);
+    Value_Free(&s);
+}
+
 // ---- package records ----
 
 class ExtensionRecords : public ::testing::Test {
@@ -142,6 +243,8 @@ TEST_F(ExtensionRecords, RecordsKeepWhatTheChunkSays) {
     EXPECT_EQ(Extension_FindPackage("Gone"), -1);
     EXPECT_STREQ(p->FindOption("token")->GetValue(), "YWJj");
     EXPECT_STREQ(Extension_GetVersionText("Services"), "1.0.0");
+    // Answered texts stay valid for the run, kept once however often asked.
+    EXPECT_EQ(Extension_GetVersionText("Services"), Extension_GetVersionText("Services"));
     EXPECT_STREQ(Extension_GetOptionText("Services", "token"), "abc");
 }
 
@@ -539,6 +642,33 @@ TEST_F(ExtensionPackages, InitialisationAndFinalisationFunctionsRunOrStopTheRun)
     EXPECT_EQ(LastError(), "Could not locate finalization function nowhere");
 }
 
+// The first pass over a game file holding only an "EXTN" chunk.
+std::vector<uint8_t> GameFile(const std::vector<extchunk::Package>& packages) {
+    constexpr uint32_t kBodyAt = 16;  // FORM header, chunk header
+    const std::vector<uint8_t> body = extchunk::Chunk(packages, kBodyAt);
+    extchunk::Writer w;
+    w.bytes = {'F', 'O', 'R', 'M'};
+    w.U32(uint32_t(8 + body.size()));
+    w.bytes.insert(w.bytes.end(), {'E', 'X', 'T', 'N'});
+    w.U32(uint32_t(body.size()));
+    w.bytes.insert(w.bytes.end(), body.begin(), body.end());
+    return w.bytes;
+}
+
+TEST_F(ExtensionPackages, TheFirstPassOverTheGameFileLoadsTheExtensions) {
+    std::vector<uint8_t> file = GameFile({ServicesPackage()});
+    ASSERT_TRUE(Code_Load(file.data(), file.size())) << console->text;
+    EXPECT_EQ(Extension_FindPackage("Services"), 0);
+    EXPECT_EQ(RealOfId(3, {Val(20.0), Val(22.0)}), 42);
+
+    // A chunk that points past the game file stops the load.
+    std::vector<uint8_t> broken = GameFile({ServicesPackage()});
+    broken[16 + 4] = 0xF0;
+    EXPECT_FALSE(Code_Load(broken.data(), broken.size()));
+    EXPECT_TRUE(console->Has("EXTN: a record or text lies outside the game file")) << console->text;
+    EXPECT_EQ(Extension_FindPackage("Services"), -1);
+}
+
 TEST_F(ExtensionPackages, APreGraphicsListLoadsItsFirstExistingLibrary) {
     Extension_PreGraphicsInit("|missing.so||test_extension.so|", "PreGraphicsInitialisation", "hello");
     Result argument;
@@ -546,6 +676,18 @@ TEST_F(ExtensionPackages, APreGraphicsListLoadsItsFirstExistingLibrary) {
     EXPECT_EQ(argument.Text(), "hello");
     Extension_PreGraphicsInit("", "PreGraphicsInitialisation", "");
     EXPECT_TRUE(console->Has("Failed to initialized extension, tried files: .\n")) << console->text;
+
+    // options.ini asks for it, one section at a time in the file's order.
+    WriteFile(bundle + "/options.ini",
+              "[First]\nPreGraphicsInitFile=none.so\n[Second]\nPreGraphicsInitFile=test_extension.so\n"
+              "PreGraphicsInitArg=from ini\n");
+    IniFile* ini = IniFile_Create((bundle + "/options.ini").c_str(), true, true);
+    Options_ReadStartupIni(ini);
+    IniFile_Destroy(ini);
+    EXPECT_TRUE(console->Has("Failed to initialized extension, tried files: none.so.\n")) << console->text;
+    Result fromIni;
+    CallSlot(Define("test_extension.so", "ext_pregraphics", 1, {}), {}, &fromIni);
+    EXPECT_EQ(fromIni.Text(), "from ini");
 }
 
 }  // namespace
