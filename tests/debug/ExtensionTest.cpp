@@ -409,6 +409,17 @@ TEST_F(ExtensionLibraries, DefinitionsAreReusedAndCallsMustMatchThem) {
     CallSlot(-1, {}, &negative);
     EXPECT_EQ(negative.Real(), -1);
 
+    // A text the result held before the call is released, not lost.
+    RValue kept;
+    Value_InitString(&kept, "held");
+    RValue result;
+    Value_CopyInto(&result, &kept);
+    ASSERT_EQ(kept.str->refCount, 2);
+    Extension_CallFunction(nullptr, nullptr, int32_t(first), 0, nullptr, &result);
+    EXPECT_EQ(Value_Kind(&result), uint32_t(VALUE_REAL));
+    EXPECT_EQ(kept.str->refCount, 1);
+    Value_Free(&kept);
+
     // A "RegisterCallbacks" function is called each time it is defined.
     Define("test_extension.so", "ext_RegisterCallbacks", 0, {});
     Define("test_extension.so", "ext_RegisterCallbacks", 0, {});
