@@ -275,7 +275,9 @@ int32_t BufferWriteContent(int32_t id, int32_t offset, const void* source, int32
     if (buffer == nullptr) return -1;
     const int32_t end =
         Buffer_CopyRegion(buffer, static_cast<const uint8_t*>(source), size, 0, size, offset, grow, wrap, false);
-    return end < 0 ? 0 : size;
+    if (end < 0) return 0;
+    // A wrapping copy writes every byte; otherwise it may stop at the end.
+    return wrap ? size : end - offset;
 }
 
 int32_t BufferPosition(const IBuffer* buffer) { return buffer != nullptr ? buffer->position : 0; }

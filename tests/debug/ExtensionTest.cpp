@@ -158,6 +158,9 @@ TEST_F(RunnerInterface, BufferAndMapEntriesCheckTheIdsTheyAreGiven) {
     ASSERT_EQ(size, 6);
     EXPECT_EQ(std::string(static_cast<char*>(block) + 2, 4), "abcd");
     Entry<void (*)(void*)>(6)(block);
+    // A fixed buffer takes what fits and says how much that was.
+    const int32_t fixed = Buffer_Create(4, eBuffer_Fixed, 1);
+    EXPECT_EQ(write(fixed, 1, "abcdef", 6, false, false), 3);
 
     // Maps an extension names by a wrong id are left alone, never written.
     EXPECT_FALSE(Entry<bool (*)(int32_t, const char*, const char*)>(49)(777, "k", "v"));
