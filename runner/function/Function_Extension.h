@@ -1,35 +1,11 @@
 // Extension packages and DLL functions as game code sees them: the package
-// and option readers (extension_*) and the hand-made DLL calls (external_*).
-//
-// The extension layer installs the table of packages it loaded; until it does
-// there is none, so every package name is unknown. No DLL function can be
-// defined: this runner loads no library named by game code.
+// and option readers (extension_*) and the hand-made DLL calls (external_*),
+// over the extension layer's packages and library bindings.
 //
 // Main thread only.
 #pragma once
 
 #include <stdint.h>
-
-// Option value types.
-constexpr int32_t kExtensionOptionBool = 0;
-constexpr int32_t kExtensionOptionNumber = 1;
-constexpr int32_t kExtensionOptionString = 2;
-
-struct ExtensionOption {
-    const char* name;
-    const char* value;  // base64 text; null: no value
-    int32_t type;       // kExtensionOption*; others read as undefined
-};
-
-struct ExtensionPackage {
-    const char* name;
-    const char* version;
-    const ExtensionOption* options;
-    int32_t optionCount;
-};
-
-// Installs the loaded packages (kept by pointer; null or 0: none).
-void Extension_SetPackages(const ExtensionPackage* packages, int32_t count);
 
 struct RValue;
 class ZBObjectBase;

@@ -14,6 +14,9 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/debug/DLL_Functions.h"
+#include "runner/debug/Extension_Class.h"
+#include "runner/debug/Extension_Main.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
@@ -287,9 +290,15 @@ void FirstPassChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uin
     }
     Console_Printf("InitKWLFunctions\n");
     Builtins_RegisterAll();
+  } else if (std::memcmp(tag, "EXTN", 4) == 0) {
+    // Extension libraries load now, before the window exists; the chunk
+    // dispatcher that runs later passes this chunk over.
+    if (!Extension_LoadChunk(pass.data, pass.size, body, bodySize)) {
+      pass.failed = true;
+      return;
+    }
+    Extension_LoadDLLs();
   }
-  // "EXTN": extension packages are bound by the extension layer, which this
-  // runner does not have yet; their chunk is passed over.
 }
 
 }  // namespace
@@ -355,6 +364,8 @@ void CodeLoad_CreateGlobals() {
 
 bool Code_Load(uint8_t* data, size_t size) {
   g_CodeLoad = CodeLoadState();
+  Extension_Reset();
+  DLL_CallsDisabled = g_CommandLine.noExtensions;
   if (data == nullptr || size < 8 || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");
     return false;

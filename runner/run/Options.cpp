@@ -4,12 +4,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Main.h"
+#include "runner/debug/Extension_Main.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/IniFile.h"
@@ -225,4 +228,16 @@ void Options_ReadStartupIni(IniFile* ini) {
     if (value != 0) g_CommandLine.debugOverlayFlags[0] = kIniDebugOverlayFlags;
   }
   if (IniNumber(ini, "DEFAULT", "Trace", &value)) g_CommandLine.trace = value != 0;
+  // Sections that name a library to call before the graphics start, in the
+  // order the file gives them.
+  std::vector<const IniSection*> sections;
+  for (const auto& entry : ini->sections) sections.push_back(&entry.second);
+  std::sort(sections.begin(), sections.end(), [](const IniSection* a, const IniSection* b) { return a->id < b->id; });
+  for (const IniSection* section : sections) {
+    auto file = section->keys.find("PreGraphicsInitFile");
+    if (file == section->keys.end()) continue;
+    auto argument = section->keys.find("PreGraphicsInitArg");
+    Extension_PreGraphicsInit(file->second.value.c_str(), "PreGraphicsInitialisation",
+                              argument != section->keys.end() ? argument->second.value.c_str() : "");
+  }
 }

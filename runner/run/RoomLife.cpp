@@ -14,6 +14,7 @@
 #include "runner/base/PackageRead.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
+#include "runner/debug/Extension_Main.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/function/Gif.h"
@@ -201,6 +202,7 @@ bool Game_Start(bool restarting) {
     ObjectLists_Build();
     Console_Printf("Done ObjectLists\n");
     EffectsManager::Init();
+    if (!Extension_Initialize()) return false;
     if (!g_carried.empty()) {
         Console_Printf("Doing Persistent Instances\n");
         for (CarriedInstance& c : g_carried) {
@@ -422,6 +424,8 @@ void Game_End() {
         for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
         CurrentRoom = nullptr;
         Room_Current = -1;
+        // A finalisation function that cannot run ends the clean-up here.
+        if (!Extension_Finalize()) return;
         // Unsaved GIF captures go with the buffers they write into.
         Gif_CloseAll();
         Buffer_DeleteAll();

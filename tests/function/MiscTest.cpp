@@ -11,6 +11,8 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/debug/Extension_Class.h"
+#include "runner/debug/Extension_Main.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/function/Function_Extension.h"
 #include "runner/function/Function_Misc.h"
@@ -402,18 +404,33 @@ TEST_F(DebugOutput, MemoryReportsAddTheirMembers) {
 class Extensions : public CoreFixture {
 protected:
     void TearDown() override {
-        Extension_SetPackages(nullptr, 0);
+        Extension_Reset();
         CoreFixture::TearDown();
     }
-};
 
-// Values are stored as base64: "True" VHJ1ZQ==, "true" dHJ1ZQ==, "2.5" Mi41, "hello" aGVsbG8=.
-const ExtensionOption kOptions[] = {
-    {"upper", "VHJ1ZQ==", kExtensionOptionBool}, {"lower", "dHJ1ZQ==", kExtensionOptionBool},
-    {"number", "Mi41", kExtensionOptionNumber},  {"text", "aGVsbG8=", kExtensionOptionString},
-    {"other", "Mi41", 7},                        {"empty", nullptr, kExtensionOptionString},
+    // Values are stored as base64: "True" VHJ1ZQ==, "true" dHJ1ZQ==, "2.5" Mi41, "hello" aGVsbG8=.
+    static void AddServices() {
+        const struct {
+            const char* name;
+            const char* value;
+            int32_t kind;
+        } options[] = {
+            {"upper", "VHJ1ZQ==", kExtensionOptionBool}, {"lower", "dHJ1ZQ==", kExtensionOptionBool},
+            {"number", "Mi41", kExtensionOptionReal},    {"text", "aGVsbG8=", kExtensionOptionString},
+            {"other", "Mi41", 7},                        {"empty", nullptr, kExtensionOptionString},
+        };
+        auto package = std::make_unique<CExtensionPackage>();
+        package->SetName("Services");
+        package->SetVersion("1.2.0");
+        package->SetOptionCount(6);
+        for (int32_t i = 0; i < 6; ++i) {
+            package->GetOption(i)->SetName(options[i].name);
+            package->GetOption(i)->SetValue(options[i].value);
+            package->GetOption(i)->SetKind(options[i].kind);
+        }
+        Extension_Packages.push_back(std::move(package));
+    }
 };
-const ExtensionPackage kPackages[] = {{"Services", "1.2.0", kOptions, 6}};
 
 TEST_F(Extensions, WithoutPackagesEveryNameIsUnknown) {
     EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("Services")}).real(), 0);
@@ -423,7 +440,7 @@ TEST_F(Extensions, WithoutPackagesEveryNameIsUnknown) {
 }
 
 TEST_F(Extensions, OptionsAreTypedByTheirKind) {
-    Extension_SetPackages(kPackages, 1);
+    AddServices();
     EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("Services")}).real(), 1);
     EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("services")}).real(), 0);
     EXPECT_EQ(CallFreeing("extension_get_version", {vt::Text("Services")}).text(), "1.2.0");
@@ -486,7 +503,8 @@ TEST_F(Extensions, ExternalFunctionsAreCheckedAndNeverDefined) {
     }
     vt::g_reports.clear();
     EXPECT_EQ(CallReals("external_call", {-1}).real(), -1);
-    EXPECT_EQ(CallReals("external_call", {0, 1}).real(), -1);
+    // No function is bound in slot 0: the call gives the real 0.
+    EXPECT_EQ(CallReals("external_call", {0, 1}).real(), 0);
     EXPECT_TRUE(vt::g_reports.empty());
 }
 

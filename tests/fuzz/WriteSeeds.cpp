@@ -29,6 +29,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/debug/ExtensionChunk.h"
 #include "tests/io/ZipTestArchive.h"
 #include "tests/sprite/ImageFixtures.h"
 #include "tools/pack/Chunks.h"
@@ -50,6 +51,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 std::filesystem::path g_folder;
+
+// The seed writer's own file, whose ELF header seeds the inspection.
+const char* argv0 = "";
 
 void Put(const char* target, const char* name, const Bytes& bytes) {
     std::filesystem::path dir = g_folder / target;
@@ -560,6 +564,29 @@ void SequenceSeeds() {
 
 }  // namespace
 
+// Extension packages with files, functions and options; the test library's
+// own ELF header and a Windows library's first bytes.
+void ExtensionSeeds() {
+    extchunk::Package p("Services");
+    p.files = {{"ext.so", "init", "final", {{"add", 1, 2, "ext_add", {2, 2}}, {"say", 2, 1, "ext_say", {1}}}},
+               {"script.kwl", nullptr, nullptr, {}}};
+    p.options = {{"flag", "VHJ1ZQ==", 0}, {"tenth", "MC4x", 1}, {"text", "aGVsbG8=", 2}};
+    extchunk::Package absent("Gone");
+    absent.absent = true;
+    Put("fuzz_extension_chunk", "two_packages.extn", extchunk::Chunk({p, absent}));
+    std::ifstream self(argv0, std::ios::binary);
+    Bytes elf(64);
+    self.read(reinterpret_cast<char*>(elf.data()), std::streamsize(elf.size()));
+    elf.resize(size_t(self.gcount()));
+    elf.resize(128, 0);
+    elf[16] = 3;  // a shared object
+    Put("fuzz_elf_header", "shared_object.so", elf);
+    Bytes pe(128, 0);
+    pe[0] = 'M';
+    pe[1] = 'Z';
+    Put("fuzz_elf_header", "windows.dll", pe);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: fuzz_write_seeds <seeds folder>\n");
@@ -575,5 +602,7 @@ int main(int argc, char** argv) {
     UILayerSeeds();
     ParticleSeeds();
     GameSeeds();
+    argv0 = argv[0];
+    ExtensionSeeds();
     return 0;
 }
