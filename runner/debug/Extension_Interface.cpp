@@ -40,6 +40,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/Dialogs.h"
 #include "runner/sprite/SpriteDraw.h"
+#include "runner/sprite/SpriteFile.h"
 
 namespace {
 
@@ -215,16 +216,13 @@ void HttpRequest(const char* url, const char* method, const char* headers, const
     Http_Request(url, method, headers, body, process, cleanup, user, kHttpConnectTimeout, length, false);
 }
 
-// Sprites loaded from downloaded image data are not built in this runner:
-// the request record is never made, so nothing reaches these two.
-int32_t SpriteAsyncProcess(void*, void*, int32_t* mapId) {
-    if (mapId != nullptr) *mapId = -1;
-    return 0;
+// Sprites filled from image data an extension downloads.
+int32_t SpriteAsyncProcess(void* context, void* record, int32_t* mapId) {
+    return Sprite_AsyncLoadProcess(static_cast<HTTP_REQ_CONTEXT*>(context), record, mapId);
 }
-void SpriteAsyncCleanup(void*) {}
-void* SpriteCreateAsync(int32_t* spriteIndex, int32_t, int32_t, int32_t, int32_t) {
-    if (spriteIndex != nullptr) *spriteIndex = -1;
-    return nullptr;
+void SpriteAsyncCleanup(void* context) { Sprite_AsyncLoadCleanup(static_cast<HTTP_REQ_CONTEXT*>(context)); }
+void* SpriteCreateAsync(int32_t* spriteIndex, int32_t ox, int32_t oy, int32_t frames, int32_t flags) {
+    return Sprite_CreateForAsyncLoad(spriteIndex, ox, oy, frames, flags);
 }
 
 void* MutexCreate(const char* name) { return new (std::nothrow) Mutex(name != nullptr ? name : ""); }

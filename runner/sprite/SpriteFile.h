@@ -22,6 +22,15 @@ typedef void (*SpriteHttpGet)(const char* url, HttpResultFn onResult, HttpCleanu
 // Installs another getter (tests); null goes back to the runner's HTTP client.
 void Sprite_SetHttpGet(SpriteHttpGet get);
 
+// Loads for extensions, which start the download themselves: a new empty
+// sprite (its index in *index) and the record the download's result callback
+// fills it from (flags: bit 0 removes the background, bit 1 smooths edges);
+// the result callback answers the image-loaded event with its map; the
+// clean-up frees the record.
+void* Sprite_CreateForAsyncLoad(int32_t* index, int32_t ox, int32_t oy, int32_t frames, int32_t flags);
+int32_t Sprite_AsyncLoadProcess(HTTP_REQ_CONTEXT* context, void* record, int32_t* mapId);
+void Sprite_AsyncLoadCleanup(HTTP_REQ_CONTEXT* context);
+
 // Whether the source names a download ("http://" or "https://", in that case).
 bool Sprite_IsUrl(const char* source);
 

@@ -281,6 +281,18 @@ void StartSpriteDownload(const char* url, int32_t sprite, int32_t frames, bool p
 
 void Sprite_SetHttpGet(SpriteHttpGet get) { g_httpGet = get; }
 
+void* Sprite_CreateForAsyncLoad(int32_t* index, int32_t ox, int32_t oy, int32_t frames, int32_t flags) {
+    const int32_t sprite = Sprite_CreateEmpty();
+    if (index != nullptr) *index = sprite;
+    return new SpriteDownload{sprite, frames, ox, oy, false, (flags & 1) != 0, (flags & 2) != 0};
+}
+
+int32_t Sprite_AsyncLoadProcess(HTTP_REQ_CONTEXT* context, void* record, int32_t* mapId) {
+    return HttpLoaded(context, record, mapId);
+}
+
+void Sprite_AsyncLoadCleanup(HTTP_REQ_CONTEXT* context) { ReleaseDownload(context); }
+
 bool Sprite_IsUrl(const char* source) {
     return source != nullptr && (strncmp(source, "http://", 7) == 0 || strncmp(source, "https://", 8) == 0);
 }

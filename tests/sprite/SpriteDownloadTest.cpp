@@ -235,6 +235,30 @@ TEST_F(SpriteDownload, WithoutAGetterTheRunnersHttpClientDownloads) {
     Http_Shutdown();
 }
 
+// A download an extension starts itself fills the empty sprite its record
+// names and answers the image-loaded event.
+TEST_F(SpriteDownload, ExtensionDownloadsFillTheSpriteTheirRecordNames) {
+    const std::vector<uint8_t> png = Strip();
+    HttpTestServer server([&](const HttpTestRequest&) {
+        return HttpReply(200, std::string(png.begin(), png.end()), "Content-Type: image/png\r\n");
+    });
+    int32_t index = -1;
+    void* record = Sprite_CreateForAsyncLoad(&index, 1, 2, 2, 0);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(std::string(Sprite_Get(index)->name), "__newsprite" + std::to_string(index));
+    Http_Get(server.Url("/strip.png").c_str(), Sprite_AsyncLoadProcess, Sprite_AsyncLoadCleanup, record,
+             HttpConnectTimeout);
+    for (int i = 0; i < 500 && Log().empty(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_NE(Log()[0].find("http=200 status=0"), std::string::npos) << Log()[0];
+    EXPECT_EQ(Call("sprite_get_number", {Num(index)}), 2);
+    EXPECT_EQ(Call("sprite_get_xoffset", {Num(index)}), 1);
+    Http_Shutdown();
+}
+
 TEST_F(SpriteDownload, AFailedDownloadCanLeaveThePlaceholderCircle) {
     Draw_SetColour(0x00FFFF);
     const int32_t index = Sprite_Add("http://example.test/gone.png", 1, false, false, 0, 0, true);
