@@ -167,6 +167,18 @@ protected:
         Game::TearDown();
         GR_Shutdown();
     }
+    // A loopback server answering every request with the strip's PNG.
+    static HttpTestResponse ServeStrip(const HttpTestRequest&) {
+        const std::vector<uint8_t> png = Strip();
+        return HttpReply(200, std::string(png.begin(), png.end()), "Content-Type: image/png\r\n");
+    }
+    // Frames until a real download's image-loaded event arrives (at most 5 s).
+    void WaitForTheImageLoadedEvent() {
+        for (int i = 0; i < 500 && Log().empty(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     // The frames after a load: the load manager's steps and the results pass.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -217,17 +229,11 @@ TEST_F(SpriteDownload, SpriteAddFromAUrlFillsTheSpriteWhenTheDownloadEnds) {
 // strip served on the loopback host fills the sprite.
 TEST_F(SpriteDownload, WithoutAGetterTheRunnersHttpClientDownloads) {
     Sprite_SetHttpGet(nullptr);
-    const std::vector<uint8_t> png = Strip();
-    HttpTestServer server([&](const HttpTestRequest&) {
-        return HttpReply(200, std::string(png.begin(), png.end()), "Content-Type: image/png\r\n");
-    });
+    HttpTestServer server(ServeStrip);
     const std::string url = server.Url("/strip.png");
     const double strip = Call("sprite_add", {Text(url.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)});
     ASSERT_GE(strip, 0);
-    for (int i = 0; i < 500 && Log().empty(); ++i) {
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForTheImageLoadedEvent();
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_NE(Log()[0].find("http=200 status=0"), std::string::npos) << Log()[0];
     EXPECT_EQ(Call("sprite_get_number", {Num(strip)}), 2);
@@ -238,20 +244,14 @@ TEST_F(SpriteDownload, WithoutAGetterTheRunnersHttpClientDownloads) {
 // A download an extension starts itself fills the empty sprite its record
 // names and answers the image-loaded event.
 TEST_F(SpriteDownload, ExtensionDownloadsFillTheSpriteTheirRecordNames) {
-    const std::vector<uint8_t> png = Strip();
-    HttpTestServer server([&](const HttpTestRequest&) {
-        return HttpReply(200, std::string(png.begin(), png.end()), "Content-Type: image/png\r\n");
-    });
+    HttpTestServer server(ServeStrip);
     int32_t index = -1;
     void* record = Sprite_CreateForAsyncLoad(&index, 1, 2, 2, 0);
     ASSERT_GE(index, 0);
     EXPECT_EQ(std::string(Sprite_Get(index)->name), "__newsprite" + std::to_string(index));
     Http_Get(server.Url("/strip.png").c_str(), Sprite_AsyncLoadProcess, Sprite_AsyncLoadCleanup, record,
              HttpConnectTimeout);
-    for (int i = 0; i < 500 && Log().empty(); ++i) {
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForTheImageLoadedEvent();
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_NE(Log()[0].find("http=200 status=0"), std::string::npos) << Log()[0];
     EXPECT_EQ(Call("sprite_get_number", {Num(index)}), 2);
