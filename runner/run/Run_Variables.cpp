@@ -137,13 +137,14 @@ bool SetRoomCaption(ZBObjectBase*, int32_t, RValue* value) {
 }
 
 bool GetRoomSpeed(ZBObjectBase*, int32_t, RValue* out) { return Answer(out, GameSpeed_GetFPS(&g_GameSpeed)); }
+// The value rounded to a whole number must be above 0; the rate set is the
+// value itself (60.3 stays 60.3).
 bool SetRoomSpeed(ZBObjectBase*, int32_t, RValue* value) {
-    const int32_t speed = WholeOf(value);
-    if (speed <= 0) {
+    if (WholeOf(value) <= 0) {
         Error_ReportRuntime("Trying to set the room speed to a value <= 0.");
         return false;
     }
-    GameSpeed_SetFPS(&g_GameSpeed, speed);
+    GameSpeed_SetFPS(&g_GameSpeed, NumberOf(value));
     return true;
 }
 

@@ -372,7 +372,7 @@ TEST_F(Boot, GameSpeedSetsTheFrameRateAndRefusesOneBelowHalfAFrame) {
     struct Case {
         double multiplier, rate;
     };
-    for (Case c : {Case{0.5, 30}, Case{1.5, 90}, Case{1, 60}}) {
+    for (Case c : {Case{0.5, 30}, Case{1.5, 90}, Case{1.005, 60.3}, Case{1, 60}}) {
         frame->Call(gameSpeed, c.multiplier);
         EXPECT_DOUBLE_EQ(Real(global[g::ImageGameSpeedMultiplier]), c.multiplier);
         EXPECT_NEAR(Real(frame->self[room_speed]), c.rate, 1e-9) << c.multiplier;

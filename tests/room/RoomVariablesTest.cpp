@@ -96,6 +96,9 @@ TEST_F(RoomVariables, ViewArraysTakeTheIndexAndFallBackToViewZero) {
 }
 
 TEST_F(RoomVariables, RoomSpeedSetsTheFrameRateAndRefusesZero) {
+    ASSERT_TRUE(Set("room_speed", 60.3));  // the rate is not rounded
+    EXPECT_EQ(g_GameSpeed.framesPerSecond.load(), 60.3);
+    EXPECT_EQ(Number("room_speed"), 60.3);
     ASSERT_TRUE(Set("room_speed", 50));
     EXPECT_EQ(g_GameSpeed.framesPerSecond.load(), 50.0);
     EXPECT_EQ(Number("room_speed"), 50);
