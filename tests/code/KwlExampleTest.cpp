@@ -630,6 +630,18 @@ TEST_F(KwlCalls, ACalleeWritingItsArgumentsLeavesTheCallersValues) {
     EXPECT_STREQ(Value_GetText("not a level"_s.get()), "not a level");
 }
 
+// An asset reference is the typed reference the runtime makes; an extension
+// function no loaded extension provides is not called and gives undefined.
+TEST_F(KwlCalls, AssetReferencesAndAbsentExtensionFunctions) {
+    kwl::Frame frame("kwltest", player, player);
+    Val room = kwl::Frame::AssetRef(REF_ROOM, 3);
+    EXPECT_EQ(Value_Kind(room.get()), VALUE_REF);
+    EXPECT_EQ(Value_RefType(room.get()), uint32_t(REF_ROOM));
+    EXPECT_EQ(Value_RefIndex(room.get()), 3);
+    EXPECT_EQ(Value_Kind(frame.CallExtension("no_such_extension_function", 1, "two"_s).get()), VALUE_UNDEFINED);
+    EXPECT_EQ(Value_Kind(frame.CallExtension("abs", -1).get()), VALUE_UNDEFINED);  // a built-in is no extension
+}
+
 TEST_F(KwlCalls, UndefinedFillsASkippedArgument) {
     kwl::Frame caller("kwltest", player, player);
     EXPECT_EQ(caller.Call(args_Seen, 5, undefined, undefined).v.real, 3.0);
