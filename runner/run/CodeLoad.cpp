@@ -13,6 +13,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
@@ -304,6 +305,7 @@ void Builtins_RegisterAll() {
     Console_Printf("%s", group);
     if (!registered && std::strcmp(group, "3D..") == 0) Graphics3D_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Graphic..") == 0) Sprite_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Graphic..") == 0) DebugView_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }

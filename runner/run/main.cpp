@@ -23,6 +23,7 @@
 #include "runner/base/Timing.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/debug/Debug_StartUp.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
@@ -98,6 +99,7 @@ int RunGame(bool* noGame) {
             Runner_Finalise();
             return 1;
         }
+        DebugOverlay_Init();
     }
     // Tilesets and sprites take their textures as their chunks are read,
     // which comes later; what exists now (nothing on a first start) gets them.
