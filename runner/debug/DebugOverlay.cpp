@@ -98,7 +98,8 @@ void CreateWindows() {
         new KWSimpleWindow("Memory", 0x200, "Memory"),
         new KWSimpleWindow("Texture", 0x400, "Textures"),
         new KWSimpleWindow("FlexPanel", 0x1000, "FlexPanel"),
-        g_Overlay.viewControl = new KWDebugViewControl(),
+        // Views made before the first frame are already in the host.
+        g_Overlay.viewControl != nullptr ? g_Overlay.viewControl : (g_Overlay.viewControl = new KWDebugViewControl()),
     };
     for (int i = 6; i >= 0; --i) {
         list[i]->next = g_Overlay.windows;
@@ -344,6 +345,9 @@ void DebugOverlay_BeginFrame() {
         ImGui::NewFrame();
         g_Overlay.guiFrameOpen += 1;
     }
+    // A new device (display reset) needs the font texture made again, also
+    // while a GUI frame begun on the old one is still open.
+    if (g_Overlay.initialised && g_Overlay.fontTexture == nullptr && GR_DeviceValid()) MakeFontTexture();
     DebugOverlay_TimingBegin(kTotalColour, "Total");
 }
 

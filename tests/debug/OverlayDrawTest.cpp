@@ -1,0 +1,205 @@
+// The debug overlay on the headless device: shown and hidden, its windows
+// and debug views drawn over the frame (pixels read back), its scale, the
+// frame timeline and the real frame rate.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/DebugOverlay.h"
+#include "runner/debug/DebugOverlay_Internal.h"
+#include "runner/debug/DebugView.h"
+#include "runner/function/Function_Debug.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/run/CodeLoad.h"
+#include "tests/code/ValueFixtures.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr uint32_t kBackground = 0xff000000u;  // opaque black
+
+class OverlayDraw : public vt::ValueFixture {
+protected:
+    void SetUp() override {
+        ValueFixture::SetUp();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kWidth, kHeight, 0));
+        DebugOverlay_Init();
+        DebugOverlay_OpenWindows = 0;
+        DebugOverlay_CollapsedWindows = 0;
+        DebugOverlay_Scale = 1;
+        DebugOverlay_Alpha = 1;
+        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+    }
+    void TearDown() override {
+        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+        DebugOverlay_OpenWindows = 0;
+        // Leave no GUI frame begun on this device for the next test's device.
+        Frame();
+        GR_SetOverlayHooks(nullptr, nullptr);
+        GR_Shutdown();
+        ValueFixture::TearDown();
+    }
+
+    // One frame: a black screen with the overlay over it.
+    void Frame() {
+        GR_BeginFrame();
+        GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+        GR_EndFrame(false);
+    }
+    std::vector<uint32_t> Screen() {
+        std::vector<uint32_t> px(size_t(kWidth) * kHeight);
+        uint8_t* bytes = GR_Screen_ReadPixels(0, 0, kWidth, kHeight);
+        EXPECT_NE(bytes, nullptr);
+        if (bytes) {
+            for (size_t i = 0; i < px.size(); ++i)
+                px[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
+                        uint32_t(bytes[4 * i + 3]) << 24;
+            delete[] bytes;
+        }
+        return px;
+    }
+    void Dump() {
+        if (!getenv("KW_DUMP")) return;
+        std::vector<uint32_t> px = Screen();
+        FILE* f = fopen("/tmp/overlay.ppm", "wb");
+        fprintf(f, "P6 %d %d 255\n", kWidth, kHeight);
+        for (uint32_t p : px) { fputc(p & 255, f); fputc((p >> 8) & 255, f); fputc((p >> 16) & 255, f); }
+        fclose(f);
+    }
+    // Pixels of a rectangle whose colour differs from the background's.
+    int Drawn(int x0, int y0, int x1, int y1) {
+        const std::vector<uint32_t> px = Screen();
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += (px[size_t(y) * kWidth + size_t(x)] & 0xffffffu) != 0;
+        return n;
+    }
+    std::vector<uint32_t> Area(int x0, int y0, int x1, int y1) {
+        const std::vector<uint32_t> px = Screen();
+        std::vector<uint32_t> out;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) out.push_back(px[size_t(y) * kWidth + size_t(x)]);
+        return out;
+    }
+};
+
+TEST_F(OverlayDraw, OpensAndClosesOverTheFrame) {
+    Frame();
+    EXPECT_EQ(Drawn(0, 0, kWidth, kHeight), 0);
+    // Shown: the main menu bar spans the top of the window.
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    Frame();
+    EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8);
+    EXPECT_EQ(Drawn(0, 40, kWidth, kHeight), 0);
+    // Hidden again: nothing is drawn and the GUI wants no input.
+    DebugOverlay_OpenWindows &= ~kOverlayShown;
+    Frame();
+    EXPECT_EQ(Drawn(0, 0, kWidth, kHeight), 0);
+    EXPECT_FALSE(DebugOverlay_WantsKeyboard());
+    EXPECT_FALSE(DebugOverlay_WantsMouse());
+}
+
+TEST_F(OverlayDraw, WindowsDrawWhileTheirBitsAreSetAndTheCloseButtonClearsThem) {
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayLog;
+    for (int i = 0; i < 3; ++i) Frame();
+    // The console window stands at the GUI's first window position.
+    EXPECT_GT(Drawn(70, 70, 200, 200), 100 * 100);
+    Dump();
+    EXPECT_NE(DebugOverlay_OpenWindows & kOverlayLog, 0u);
+    // A window whose open flag went (as its close button does) leaves the open word.
+    for (KWDebugWindowBase* w = g_Overlay.windows; w; w = w->next)
+        if (w->bit == kOverlayLog) {
+            w->LoadOpenState();
+            w->open = false;
+            w->StoreOpenState();
+        }
+    EXPECT_EQ(DebugOverlay_OpenWindows & kOverlayLog, 0u);
+    EXPECT_NE(DebugOverlay_OpenWindows & kOverlayShown, 0u);
+    Frame();
+    EXPECT_EQ(Drawn(70, 70, 200, 200), 0);
+    // The FPS window draws nothing for its first five frames, then its title bar.
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
+    for (int i = 0; i < 8; ++i) Frame();
+    EXPECT_GT(Drawn(70, 62, 200, 75), 100);
+    Dump();
+}
+
+TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    ZBObjectBase* s = NewStruct();
+    RValue hp = vt::Real(12);
+    s->SetVariable(Variable_GetMemberId(s, "hp"), int32_t(0x80000000u), &hp);
+    DBGView* view = DebugView_AddView("Stats", true, 20, 40, 200, 150);
+    DebugView_AddSection("Player", true);
+    std::vector<RValue> args = {vt::Object(s), vt::Text("hp")};
+    int32_t refId = -1;
+    ASSERT_TRUE(Function_FindIdByName("ref_create", &refId));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(refId, nullptr, &routine, nullptr);
+    RValue ref = vt::Undefined();
+    routine(&ref, nullptr, nullptr, 2, args.data());
+    Value_Free(&args[1]);
+    DebugView_AddWatch(nullptr, Value_RefIndex(&ref));
+    DebugView_AddSlider("HP", Value_RefIndex(&ref), 0, 100, -1);
+    // Adding a view shows the overlay and its debug-view window.
+    EXPECT_EQ(DebugOverlay_OpenWindows, kOverlayShown | kOverlayDebugView);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_GT(Drawn(25, 45, 215, 185), 150 * 100);
+    Dump();
+
+    EXPECT_EQ(Drawn(240, 60, kWidth, kHeight), 0);
+    // A hidden view draws nothing; the menu's item brings it back.
+    view->visible = false;
+    Frame();
+    EXPECT_EQ(Drawn(25, 45, 215, 185), 0);
+}
+
+TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    Frame();
+    const int bar = Drawn(0, 0, kWidth, 40);
+    DebugOverlay_Scale = 2;
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(ImGui::GetIO().DisplaySize.x, kWidth / 2.0f);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().DisplaySize.y, kHeight / 2.0f);
+    EXPECT_GT(Drawn(0, 0, kWidth, 40), bar * 3 / 2);
+}
+
+TEST_F(OverlayDraw, TheTimelineKeepsTheFramesSectionsAndTheRealRate) {
+    // A section begun before the frame does not survive the frame's begin.
+    DebugOverlay_TimingBegin(0xff804040, "TimingWait");
+    DebugOverlay_TimingEnd();
+    GR_BeginFrame();
+    ASSERT_EQ(DebugOverlay_SectionCount(), 1);
+    EXPECT_STREQ(DebugOverlay_Sections()[0].label, "Total");
+    DebugOverlay_TimingBegin(0xff0000ff, "Update");
+    usleep(2000);
+    DebugOverlay_TimingEnd();
+    DebugOverlay_TimingEnd();  // closes "Total"
+    DebugOverlay_TimingEnd();  // nothing open: nothing happens
+    EXPECT_EQ(DebugOverlay_SectionCount(), 2);
+    // Past 1024 sections a frame records no more.
+    for (int i = 0; i < 1100; ++i) DebugOverlay_TimingBegin(0xffffffff, "x");
+    EXPECT_EQ(DebugOverlay_SectionCount(), 1024);
+    const uint64_t frames = DebugOverlay_RenderedFrameCount();
+    GR_EndFrame(false);
+    EXPECT_EQ(DebugOverlay_RenderedFrameCount(), frames + 1);
+    EXPECT_GT(DebugOverlay_FpsReal(), 0.0f);
+}
+
+}  // namespace
