@@ -20,6 +20,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/gfx/GfxFixture.h"
 
 namespace {
 
@@ -55,26 +56,7 @@ protected:
         GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
         GR_EndFrame(false);
     }
-    std::vector<uint32_t> Screen() {
-        std::vector<uint32_t> px(size_t(kWidth) * kHeight);
-        uint8_t* bytes = GR_Screen_ReadPixels(0, 0, kWidth, kHeight);
-        EXPECT_NE(bytes, nullptr);
-        if (bytes) {
-            for (size_t i = 0; i < px.size(); ++i)
-                px[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
-                        uint32_t(bytes[4 * i + 3]) << 24;
-            delete[] bytes;
-        }
-        return px;
-    }
-    void Dump() {
-        if (!getenv("KW_DUMP")) return;
-        std::vector<uint32_t> px = Screen();
-        FILE* f = fopen("/tmp/overlay.ppm", "wb");
-        fprintf(f, "P6 %d %d 255\n", kWidth, kHeight);
-        for (uint32_t p : px) { fputc(p & 255, f); fputc((p >> 8) & 255, f); fputc((p >> 16) & 255, f); }
-        fclose(f);
-    }
+    std::vector<uint32_t> Screen() { return gfxtest::ReadScreen(kWidth, kHeight); }
     // Pixels of a rectangle whose colour differs from the background's.
     int Drawn(int x0, int y0, int x1, int y1) {
         const std::vector<uint32_t> px = Screen();
@@ -114,7 +96,6 @@ TEST_F(OverlayDraw, WindowsDrawWhileTheirBitsAreSetAndTheCloseButtonClearsThem) 
     for (int i = 0; i < 3; ++i) Frame();
     // The console window stands at the GUI's first window position.
     EXPECT_GT(Drawn(70, 70, 200, 200), 100 * 100);
-    Dump();
     EXPECT_NE(DebugOverlay_OpenWindows & kOverlayLog, 0u);
     // A window whose open flag went (as its close button does) leaves the open word.
     for (KWDebugWindowBase* w = g_Overlay.windows; w; w = w->next)
@@ -131,7 +112,6 @@ TEST_F(OverlayDraw, WindowsDrawWhileTheirBitsAreSetAndTheCloseButtonClearsThem) 
     DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
     for (int i = 0; i < 8; ++i) Frame();
     EXPECT_GT(Drawn(70, 62, 200, 75), 100);
-    Dump();
 }
 
 TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
@@ -158,7 +138,6 @@ TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
     EXPECT_EQ(DebugOverlay_OpenWindows, kOverlayShown | kOverlayDebugView);
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_GT(Drawn(25, 45, 215, 185), 150 * 100);
-    Dump();
 
     EXPECT_EQ(Drawn(240, 60, kWidth, kHeight), 0);
     // A hidden view draws nothing; the menu's item brings it back.
