@@ -320,6 +320,7 @@ void DebugOverlay_Init() {
     g_Overlay.frameOpen = false;
     // A new device has none of the old textures.
     g_Overlay.fontTexture = nullptr;
+    g_Overlay.hooked = true;
     GR_SetOverlayHooks(DebugOverlay_BeginFrame, DebugOverlay_EndFrame);
     g_InputServices.overlayWantsKeyboard = WantsKeyboardService;
     g_InputServices.overlayWantsMouse = WantsMouseService;
@@ -391,6 +392,7 @@ void DebugOverlay_EndFrame() {
 }
 
 void DebugOverlay_TimingBegin(uint32_t colour, const char* label) {
+    if (!g_Overlay.hooked) return;
     if (!g_Overlay.frameOpen) DebugOverlay_BeginFrame();
     if (g_Overlay.sectionCount >= kMaxTimingSections) return;
     TimingSection& s = g_Overlay.sections[g_Overlay.sectionCount];

@@ -26,9 +26,15 @@ void DebugOverlay_BeginFrame();
 void DebugOverlay_EndFrame();
 
 // Frame timeline sections (colour: alpha in bits 24-31, then blue, green, red
-// in bits 0-7). The label is kept, not copied: pass literals.
+// in bits 0-7). The label is kept, not copied: pass literals. Nothing is
+// recorded before DebugOverlay_Init (runs without a graphics device).
 void DebugOverlay_TimingBegin(uint32_t colour, const char* label);
 void DebugOverlay_TimingEnd();
+// Colours of the main loop's sections.
+constexpr uint32_t kTimelineGC = 0xffff0000;
+constexpr uint32_t kTimelineIO = 0xff00ff00;
+constexpr uint32_t kTimelineUpdate = 0xff0000ff;
+constexpr uint32_t kTimelineDraw = 0xff00ffff;
 
 // The GUI wants the keyboard or mouse while the overlay is shown; the input
 // event passes skip those events then.

@@ -126,6 +126,7 @@ struct FontGlyphRequest {
 };
 
 struct OverlayState {
+    bool hooked = false;       // DebugOverlay_Init ran: the graphics frame calls in
     bool initialised = false;  // the GUI context exists
     bool frameOpen = false;
     int guiFrameOpen = 0;

@@ -179,6 +179,7 @@ TEST_F(OverlayDraw, TheTimelineKeepsTheFramesSectionsAndTheRealRate) {
     GR_EndFrame(false);
     EXPECT_EQ(DebugOverlay_RenderedFrameCount(), frames + 1);
     EXPECT_GT(DebugOverlay_FpsReal(), 0.0f);
+    EXPECT_LT(DebugOverlay_FpsReal(), 500.0f);  // "Total" lasted over 2 ms
 }
 
 }  // namespace
