@@ -94,10 +94,10 @@ void CreateWindows() {
     KWDebugWindowBase* list[] = {
         new KWFPSWindow(),
         g_Overlay.logWindow = new KWLogWindow(),
-        new KWSimpleWindow("Audio", 0x10, "Audio"),
-        new KWSimpleWindow("Memory", 0x200, "Memory"),
-        new KWSimpleWindow("Texture", 0x400, "Textures"),
-        new KWSimpleWindow("FlexPanel", 0x1000, "FlexPanel"),
+        new KWAudioWindow(),
+        new KWMemoryView(),
+        new KWTextureView(),
+        new KWFlexPanelView(),
         // Views made before the first frame are already in the host.
         g_Overlay.viewControl != nullptr ? g_Overlay.viewControl : (g_Overlay.viewControl = new KWDebugViewControl()),
     };

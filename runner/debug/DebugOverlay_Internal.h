@@ -93,11 +93,45 @@ public:
     ImVec2 inputMin, inputMax;  // the input line's rectangle
 };
 
-class KWSimpleWindow : public KWDebugWindowBase {
+class KWAudioWindow : public KWDebugWindowBase {
 public:
-    KWSimpleWindow(const char* name, uint32_t bit, const char* title) : KWDebugWindowBase(name, bit), title(title) {}
+    KWAudioWindow() : KWDebugWindowBase("Audio", 0x10) {}
     void Draw() override;
-    const char* title;
+    float minimum = 0, maximum = 0;  // running range of the mix signal
+};
+
+class KWMemoryView : public KWDebugWindowBase {
+public:
+    KWMemoryView() : KWDebugWindowBase("Memory", 0x200) {}
+    void Draw() override;
+    std::vector<double> allocated, freeMb;
+    std::vector<int32_t> touched, collected;
+    int32_t frameCount = 0;
+};
+
+class KWTextureView : public KWDebugWindowBase {
+public:
+    KWTextureView() : KWDebugWindowBase("Texture", 0x400) {}
+    void Draw() override;
+    int32_t textureIndex = 0;
+    bool grid = true;
+    bool alphaView = false;
+    bool zoomTooltip = true;
+    float dark[3] = {0.125f, 0.125f, 0.125f};
+    float light[3] = {0.5f, 0.5f, 0.5f};
+    int32_t zoom = 1;
+};
+
+struct FlexNode;
+class KWFlexPanelView : public KWDebugWindowBase {
+public:
+    KWFlexPanelView();
+    void Draw() override;
+    char* source;  // 16384 bytes
+    int32_t sourceSize = 16384;
+    FlexNode* root = nullptr;
+    std::string error;  // empty: "ok"
+    bool parseNeeded = true;
 };
 
 class KWDebugViewControl : public KWDebugWindowBase {
@@ -111,6 +145,18 @@ public:
     DBGView* first = nullptr;
     DBGView* last = nullptr;
 };
+
+// A line of a plot: count points read as a ring from first.
+struct PlotSeries {
+    const ImVec2* points;
+    int count;
+    int first;
+    uint32_t colour;
+    const char* label;
+};
+// A line plot over [xMin, xMax] x [0, yMax] filling the row, with a legend.
+void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, double yMax, const PlotSeries* series,
+                       int count);
 
 // ---------------------------------------------------------------------------
 // Frame state

@@ -19,17 +19,13 @@ char* CopyText(const char* text) {
     return copy;
 }
 
-// A scrolling line plot on the window's draw list: every series is a ring of
-// (x, y) points, drawn over [xMin, xMax] x [0, yMax] in its colour, with the
-// series' names along the top right.
-struct PlotSeries {
-    const PlotRingBuffer* buffer;
-    uint32_t colour;
-    const char* label;
-};
+}  // namespace
 
-void PlotLines(const char* id, float height, float xMin, float xMax, double yMax, const PlotSeries* series,
-               int count) {
+// ---------------------------------------------------------------------------
+// Plots: line plots on the window's draw list.
+
+void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, double yMax, const PlotSeries* series,
+                       int count) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
@@ -39,18 +35,16 @@ void PlotLines(const char* id, float height, float xMin, float xMax, double yMax
     if (xMax <= xMin || yMax <= 0) return;
     draw->PushClipRect(origin, end, true);
     for (int s = 0; s < count; ++s) {
-        const std::vector<ImVec2>& pts = series[s].buffer->points;
-        const size_t n = pts.size();
-        const size_t first = n < size_t(series[s].buffer->capacity) ? 0 : size_t(series[s].buffer->offset);
+        const PlotSeries& line = series[s];
         ImVec2 previous;
-        for (size_t i = 0; i < n; ++i) {
-            const ImVec2& p = pts[(first + i) % n];
-            const ImVec2 q(origin.x + (p.x - xMin) / (xMax - xMin) * width,
-                           end.y - float(double(p.y) / yMax) * height);
-            if (i > 0) draw->AddLine(previous, q, series[s].colour, 1.0f);
+        for (int i = 0; i < line.count; ++i) {
+            const ImVec2& p = line.points[(line.first + i) % line.count];
+            const ImVec2 q(origin.x + (p.x - xMin) / (xMax - xMin) * width, end.y - float(double(p.y) / yMax) * height);
+            if (i > 0) draw->AddLine(previous, q, line.colour, 1.0f);
             previous = q;
         }
     }
+    // The legend along the top right.
     float x = end.x - 4;
     for (int s = count - 1; s >= 0; --s) {
         const char* label = series[s].label != nullptr ? series[s].label : "";
@@ -59,8 +53,6 @@ void PlotLines(const char* id, float height, float xMin, float xMax, double yMax
     }
     draw->PopClipRect();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Base
@@ -168,11 +160,15 @@ void KWFPSWindow::Draw() {
         ImGui::SliderFloat("History", &history, 1, 30, "%.1f s");
         ImGui::EndGroup();
         std::vector<PlotSeries> series;
+        auto ring = [](const PlotRingBuffer& b, uint32_t colour, const char* label) {
+            const int n = int(b.points.size());
+            return PlotSeries{b.points.data(), n, n < b.capacity ? 0 : b.offset, colour, label};
+        };
         if (stacked)
             for (int k = 0; k + 1 < count; ++k)
-                series.push_back({&buffers[size_t(k)], mapColours[size_t(k)], sections[k].label});
-        if (count > 0) series.push_back({&buffers[0], 0xffffffffu, "FrameTime"});
-        PlotLines("##Scrolling", 200, elapsed - history, elapsed, plotMax, series.data(), int(series.size()));
+                series.push_back(ring(buffers[size_t(k)], mapColours[size_t(k)], sections[k].label));
+        if (count > 0) series.push_back(ring(buffers[0], 0xffffffffu, "FrameTime"));
+        Overlay_PlotLines("##Scrolling", 200, elapsed - history, elapsed, plotMax, series.data(), int(series.size()));
     }
     StoreCollapsedState();
     ImGui::End();
@@ -258,14 +254,4 @@ void KWLogWindow::Draw() {
         ImGui::PopStyleVar();
         if (!windowHovered && !popupHovered) candidatesOpen = false;
     }
-}
-
-// ---------------------------------------------------------------------------
-// Plain windows: a titled window the menu can open and close.
-
-void KWSimpleWindow::Draw() {
-    ImGui::SetNextWindowSize(ImVec2(520, 400), ImGuiCond_FirstUseEver);
-    ImGui::Begin(title, &open);
-    StoreCollapsedState();
-    ImGui::End();
 }

@@ -232,7 +232,7 @@ DBG_BUILTIN(F_DbgDropDown) {
     }
     const ArrayData* values = args[1].arr;
     const int32_t count = values != nullptr ? values->length : 0;
-    std::vector<std::string> texts{size_t(count)};
+    std::vector<std::string> texts(static_cast<size_t>(count));
     std::vector<const char*> labels(size_t(count), nullptr);
     const ArrayData* given = labelsArray ? args[2].arr : nullptr;
     for (int32_t i = 0; i < count; ++i) {

@@ -128,8 +128,9 @@ TEST_F(Overlay, CandidatesBeginningWithTheWordComeFirstShortestFirst) {
         const bool begins = name.rfind("draw_te", 0) == 0;
         if (!begins) inFirstGroup = false;
         EXPECT_TRUE(begins || !inFirstGroup) << name;
-        if (i > 0 && begins == (std::string(list[i - 1]).rfind("draw_te", 0) == 0))
+        if (i > 0 && begins == (std::string(list[i - 1]).rfind("draw_te", 0) == 0)) {
             EXPECT_LE(std::string(list[i - 1]).size(), name.size()) << name;
+        }
     }
     EXPECT_STREQ(list[0], "draw_text");
     // Engine-internal names are never offered.

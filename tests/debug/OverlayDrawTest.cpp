@@ -5,7 +5,11 @@
 
 #include <unistd.h>
 
+#include <json-c/json.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runner/code/Code_Function.h"
@@ -16,6 +20,7 @@
 #include "runner/debug/DebugOverlay.h"
 #include "runner/debug/DebugOverlay_Internal.h"
 #include "runner/debug/DebugView.h"
+#include "runner/font/FlexLayout.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/run/CodeLoad.h"
@@ -24,8 +29,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
 constexpr uint32_t kBackground = 0xff000000u;  // opaque black
 
 class OverlayDraw : public vt::ValueFixture {
@@ -144,6 +149,36 @@ TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
     view->visible = false;
     Frame();
     EXPECT_EQ(Drawn(25, 45, 215, 185), 0);
+}
+
+TEST_F(OverlayDraw, InspectionWindowsDrawAndTheFlexPanelReportsItsSource) {
+    DebugOverlay_OpenWindows = kOverlayShown | 0x10 | 0x200 | 0x400 | 0x1000;
+    for (int i = 0; i < 3; ++i) Frame();
+    KWFlexPanelView* flex = nullptr;
+    for (KWDebugWindowBase* w = g_Overlay.windows; w; w = w->next) {
+        EXPECT_EQ(w->open, (w->bit & DebugOverlay_OpenWindows) != 0) << w->name;
+        if (w->bit == 0x1000) flex = static_cast<KWFlexPanelView*>(w);
+    }
+    ASSERT_NE(flex, nullptr);
+    EXPECT_EQ(flex->error, "");
+    ASSERT_NE(flex->root, nullptr);
+    EXPECT_EQ(flex->root->children.size(), 1u);
+    // The default panel is 250 by 475 with its nodes inside.
+    EXPECT_FLOAT_EQ(flex->root->layout.width, 250);
+    EXPECT_FLOAT_EQ(flex->root->layout.height, 475);
+    // Its nodes are filled from the palette, the root in grey.
+    const std::vector<uint32_t> px = Screen();
+    EXPECT_NE(std::count(px.begin(), px.end(), 0xff808080u), 0);
+    // An edit that is no JSON shows json-c's description; fixing it shows "ok".
+    strcpy(flex->source, "{ \"width\": ");
+    flex->parseNeeded = true;
+    Frame();
+    EXPECT_EQ(flex->error, json_tokener_error_desc(json_tokener_error_parse_eof));
+    strcpy(flex->source, "{ \"width\": 100, \"height\": 50 }");
+    flex->parseNeeded = true;
+    Frame();
+    EXPECT_EQ(flex->error, "");
+    EXPECT_FLOAT_EQ(flex->root->layout.width, 100);
 }
 
 TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
