@@ -23,9 +23,12 @@
 #include "runner/font/FlexLayout.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/run/ConsoleCapture.h"
 
 namespace {
 
@@ -179,6 +182,45 @@ TEST_F(OverlayDraw, InspectionWindowsDrawAndTheFlexPanelReportsItsSource) {
     Frame();
     EXPECT_EQ(flex->error, "");
     EXPECT_FLOAT_EQ(flex->root->layout.width, 100);
+}
+
+// A button's call waits for the step's asynchronous-event pass and gets one
+// argument, the number 0.
+TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    int32_t printId = -1;
+    ASSERT_TRUE(Function_FindIdByName("show_debug_message", &printId));
+    DebugView_AddView("Buttons", true, 20, 40, 200, 150);
+    std::vector<RValue> args = {vt::Text("Press"), vt::Real(printId)};
+    BuiltinRoutine button = nullptr;
+    ASSERT_TRUE(Function_FindIdByName("dbg_button", &id));
+    Builtin_GetEntry(id, nullptr, &button, nullptr);
+    RValue result = vt::Undefined();
+    button(&result, nullptr, nullptr, 2, args.data());
+    Value_Free(&args[0]);
+    for (int i = 0; i < 3; ++i) Frame();
+    // Under the button (150 by 25 below the section's header): press, then release.
+    ConsoleCapture console;
+    IO_OnMouseMove(100, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnMouseButtonDown(1, 100, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnMouseButtonUp(1, 100, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    EXPECT_TRUE(DebugOverlay_WantsMouse());
+    EXPECT_EQ(console.text, "");
+    Events_HttpResults();
+    EXPECT_EQ(console.text, "0\n");
+    IO_OnMouseMove(600, 400);
+    IO_ApplyWindowInput();
+    Frame();
+    EXPECT_FALSE(DebugOverlay_WantsMouse());
 }
 
 TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
