@@ -306,6 +306,8 @@ void MainMenuBar() {
     ImGui::EndMainMenuBar();
 }
 
+SavedState g_2DSaved;
+
 bool WantsKeyboardService() { return DebugOverlay_WantsKeyboard(); }
 bool WantsMouseService() { return DebugOverlay_WantsMouse(); }
 void AddCharService(int32_t ch) { DebugOverlay_AddInputCharacter(uint32_t(ch)); }
@@ -320,6 +322,8 @@ void DebugOverlay_Init() {
     g_Overlay.frameOpen = false;
     // A new device has none of the old textures.
     g_Overlay.fontTexture = nullptr;
+    DebugText_ForgetTexture();
+    DebugText_Texture();
     g_Overlay.hooked = true;
     GR_SetOverlayHooks(DebugOverlay_BeginFrame, DebugOverlay_EndFrame);
     g_InputServices.overlayWantsKeyboard = WantsKeyboardService;
@@ -328,6 +332,18 @@ void DebugOverlay_Init() {
 }
 
 void DebugOverlay_Shutdown() {}
+
+void DebugOverlay_Begin2D() {
+    int w = 0, h = 0;
+    GR_GetBackBufferSize(&w, &h);
+    SaveState(&g_2DSaved);
+    SetUpRenderState(w, h);
+}
+
+void DebugOverlay_End2D() {
+    VertexBuilder_Flush();
+    RestoreState(g_2DSaved);
+}
 
 void DebugOverlay_BeginFrame() {
     g_Overlay.depth = 0;
@@ -379,14 +395,10 @@ void DebugOverlay_EndFrame() {
     }
     g_Overlay.fpsReal = fps;
     // The 2D pass in window pixels.
-    if (TextureLoadManager::Debug() && GR_DeviceValid()) {
-        int w = 0, h = 0;
-        GR_GetBackBufferSize(&w, &h);
-        SavedState saved;
-        SaveState(&saved);
-        SetUpRenderState(w, h);
-        TextureGroup_DrawDebugInfo();
-        RestoreState(saved);
+    if (GR_DeviceValid()) {
+        DebugOverlay_Begin2D();
+        if (TextureLoadManager::Debug()) TextureGroup_DrawDebugInfo();
+        DebugOverlay_End2D();
     }
     g_Overlay.frameOpen = false;
 }

@@ -71,6 +71,26 @@ void Console_ExecuteLine(const char* line, bool quiet);
 // The text form of a value, as results are printed.
 std::string Console_ValueText(const RValue* value);
 
+// ---- the 2D pass and the debug-text printer ----
+
+// A drawing pass in window pixels (y down) over the frame: the GPU state is
+// pushed and set up for it, and popped again at the end.
+void DebugOverlay_Begin2D();
+void DebugOverlay_End2D();
+
+// Lines in the overlay's bitmap font (characters 32 to 136; a tab moves to
+// the next multiple of 64 pixels). Draw gives the pen's advance; Print draws
+// the formatted text (2048 characters at most) over four copies offset one
+// pixel diagonally in the outline colour and gives its width plus 2.
+struct GpuTexture;
+GpuTexture* DebugText_Texture();
+void DebugText_ForgetTexture();
+int DebugText_LineHeight();
+int DebugText_Width(const char* text, int maxChars);  // maxChars < 0: the whole text
+int DebugText_Draw(float x, float y, float scaleX, float scaleY, uint32_t colour, const char* text, int maxChars);
+int DebugText_Print(float x, float y, uint32_t outlineColour, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
 // Queues a font (file bytes, copied) to be merged into the overlay's font at
 // the next frame; kind chooses the glyph ranges (0 Greek ... 7 Vietnamese,
 // anything else the default Latin ranges).

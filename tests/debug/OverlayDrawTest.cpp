@@ -223,6 +223,28 @@ TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
     EXPECT_FALSE(DebugOverlay_WantsMouse());
 }
 
+TEST_F(OverlayDraw, DebugTextDrawsBitmapGlyphsWithTabStops) {
+    EXPECT_EQ(DebugText_Width("ab", -1), 16);
+    EXPECT_EQ(DebugText_Width("abc", 2), 16);
+    EXPECT_EQ(DebugText_Width(nullptr, -1), 0);
+    EXPECT_EQ(DebugText_LineHeight(), 15);
+    GR_BeginFrame();
+    GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+    DebugOverlay_Begin2D();
+    // a, tab, b at x = 10: the b lands on the next multiple of 64.
+    EXPECT_EQ(DebugText_Draw(10, 100, 1, 1, 0xffffffffu, "a\tb", -1), 64 + 8 - 10);
+    EXPECT_EQ(DebugText_Print(10, 200, 0xff0000ffu, 0xffffffffu, "%s", "ab"), 18);
+    DebugOverlay_End2D();
+    GR_EndFrame(false);
+    EXPECT_GT(Drawn(10, 100, 18, 113), 4);
+    EXPECT_EQ(Drawn(18, 95, 64, 120), 0);
+    EXPECT_GT(Drawn(64, 100, 72, 113), 4);
+    // The outline is red around white ink.
+    const std::vector<uint32_t> line = Area(8, 198, 30, 216);
+    EXPECT_NE(std::count(line.begin(), line.end(), 0xffffffffu), 0);
+    EXPECT_NE(std::count(line.begin(), line.end(), 0xff0000ffu), 0);
+}
+
 TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
     DebugOverlay_OpenWindows = kOverlayShown;
     Frame();
