@@ -245,6 +245,68 @@ TEST_F(OverlayDraw, DebugTextDrawsBitmapGlyphsWithTabStops) {
     EXPECT_NE(std::count(line.begin(), line.end(), 0xff0000ffu), 0);
 }
 
+// A line typed into the console window runs when Enter is pressed; its echo
+// and result reach the log.
+TEST_F(OverlayDraw, TheConsoleWindowRunsTheTypedLine) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayLog;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(DebugOverlay_WantsKeyboard());
+    DebugOverlay_LogClear();
+    for (const char* c = "string_length \"four\""; *c != '\0'; ++c) DebugOverlay_AddInputCharacter(uint32_t(*c));
+    Frame();
+    IO_Init(nullptr, false, false);  // the key map
+    IO_ApplyWindowInput();           // and its first poll's resync
+    IO_OnKeyDown(13, 0, false);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnKeyUp(13, 0);
+    IO_ApplyWindowInput();
+    Frame();
+    char log[256];
+    DebugOverlay_LogCopy(log, sizeof log);
+    EXPECT_NE(strstr(log, ">string_length \"four\"\n4\n"), nullptr) << log;
+    // Hidden, the overlay wants no keyboard although its line has the focus.
+    DebugOverlay_OpenWindows &= ~kOverlayShown;
+    Frame();
+    EXPECT_FALSE(DebugOverlay_WantsKeyboard());
+}
+
+TEST_F(OverlayDraw, QueuedFontsMergeIntoTheOverlayFont) {
+    // A file found in neither the save area nor the game's folder queues nothing.
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    ASSERT_TRUE(Function_FindIdByName("dbg_add_font_glyphs", &id));
+    BuiltinRoutine add = nullptr;
+    Builtin_GetEntry(id, nullptr, &add, nullptr);
+    std::vector<RValue> args = {vt::Text("no_such_font.ttf")};
+    RValue result = vt::Undefined();
+    add(&result, nullptr, nullptr, 1, args.data());
+    Value_Free(&args[0]);
+    EXPECT_EQ(g_Overlay.fontRequests, nullptr);
+
+    FILE* f = fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 20);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    const int glyphs = ImGui::GetIO().Fonts->Fonts[0]->Glyphs.Size;
+    DebugView_QueueFontGlyphs(bytes.data(), int32_t(bytes.size()), 13, 0);  // Greek
+    ASSERT_NE(g_Overlay.fontRequests, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_Overlay.fontRequests, nullptr);
+    EXPECT_GT(ImGui::GetIO().Fonts->Fonts[0]->Glyphs.Size, glyphs);
+    EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(0x3A9), nullptr);  // capital omega
+    EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8);
+}
+
 TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
     DebugOverlay_OpenWindows = kOverlayShown;
     Frame();
