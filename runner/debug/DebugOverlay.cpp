@@ -21,6 +21,7 @@
 #include "runner/gfx/Matrix.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/IO_Main.h"
+#include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Options.h"
 
@@ -76,6 +77,14 @@ void MapKeys(ImGuiIO& io) {
 
 void LogListener(const char* text) { DebugOverlay_LogAppend(text); }
 
+// The GUI's copy and paste go through the system clipboard.
+const char* GetClipboard(void*) {
+    static std::string* text = new std::string();
+    *text = os::Clipboard_GetText();
+    return text->c_str();
+}
+void SetClipboard(void*, const char* text) { os::Clipboard_SetText(text); }
+
 void SetUpLibrary() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -85,6 +94,8 @@ void SetUpLibrary() {
     io.BackendRendererName = "imgui_impl_kw_gfx";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_RendererHasVtxOffset;
     io.IniFilename = nullptr;  // window placement is not saved between runs
+    io.GetClipboardTextFn = GetClipboard;
+    io.SetClipboardTextFn = SetClipboard;
     MapKeys(io);
     g_Overlay.initialised = true;
     Console_SetLogListener(LogListener);
