@@ -285,6 +285,18 @@ TEST_F(Overlay, ReferencesReadAndWriteTheirPlaces) {
     EXPECT_TRUE(DebugRef_Set(Value_RefIndex(&hp), &nine));
     ASSERT_TRUE(DebugRef_Get(Value_RefIndex(&hpAgain), &v.v));
     EXPECT_EQ(Value_ToReal(&v.v), 9);
+    // Writing through an element of a referenced array reaches the game's array.
+    RValue listRef = RefTo(s, "list");
+    RValue third = Call("ref_create", {listRef, Real(2)});
+    RValue seven = Real(7);
+    EXPECT_TRUE(DebugRef_Set(Value_RefIndex(&third), &seven));
+    RValue sameThird = RefTo(s, "list", {Real(2)});
+    ASSERT_TRUE(DebugRef_Get(Value_RefIndex(&sameThird), &v.v));
+    EXPECT_EQ(Value_ToReal(&v.v), 7);
+    RValue byRefWrite = Real(8);
+    EXPECT_TRUE(DebugRef_Set(Value_RefIndex(&byRef), &byRefWrite));  // index "2" from the text
+    ASSERT_TRUE(DebugRef_Get(Value_RefIndex(&sameThird), &v.v));
+    EXPECT_EQ(Value_ToReal(&v.v), 8);
     // An element of something that is no array cannot be read or written.
     RValue element = Call("ref_create", {hp, Real(0)});
     EXPECT_FALSE(DebugRef_Get(Value_RefIndex(&element), &v.v));
