@@ -362,6 +362,12 @@ void DebugOverlay_BeginFrame() {
     g_Overlay.lastFrameStart = g_Overlay.frameStart;
     g_Overlay.frameStart = Timing_Time();
     g_Overlay.sectionCount = 0;
+    // Textures belong to the device that made them: a new device makes its own.
+    if (static_cast<void*>(GR_D3D_Device()) != g_Overlay.device) {
+        g_Overlay.device = GR_D3D_Device();
+        g_Overlay.fontTexture = nullptr;
+        DebugText_ForgetTexture();
+    }
     if (g_Overlay.windows == nullptr) {
         if (!g_Overlay.initialised) SetUpLibrary();
         CreateWindows();

@@ -185,6 +185,7 @@ struct OverlayState {
     int32_t depth = 0;
     float fpsReal = 0;
     uint64_t renderedFrames = 0;
+    void* device = nullptr;            // the device the textures below belong to
     GpuTexture* fontTexture = nullptr;
     KWDebugWindowBase* windows = nullptr;  // list order = menu and draw order
     KWDebugViewControl* viewControl = nullptr;
