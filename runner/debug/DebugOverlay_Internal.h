@@ -23,7 +23,7 @@ class DBGView;
 class KWDebugWindowBase {
 public:
     KWDebugWindowBase(const char* name, uint32_t bit);
-    virtual ~KWDebugWindowBase() = default;
+    virtual ~KWDebugWindowBase() { delete[] name; }
     // open = the window's bit is set in the open word (bit 30 ignored).
     virtual void LoadOpenState();
     // The next window's collapsed state and background alpha.

@@ -51,6 +51,9 @@ protected:
         Builtin_GetEntry(id, nullptr, &routine, nullptr);
         RValue result = Undefined();
         if (routine) routine(&result, g_GlobalObject, g_GlobalObject, int(args.size()), args.data());
+        // The call's own texts; arrays and structs belong to the fixture.
+        for (RValue& a : args)
+            if (Value_Kind(&a) == VALUE_STRING) Value_Free(&a);
         return result;
     }
     // A dbgref to a member of a struct.
@@ -58,7 +61,6 @@ protected:
         std::vector<RValue> args = {Object(target), Text(member)};
         args.insert(args.end(), more.begin(), more.end());
         RValue ref = Call("ref_create", args);
-        Value_Free(&args[1]);
         EXPECT_EQ(Value_Kind(&ref), uint32_t(VALUE_REF));
         return ref;
     }
