@@ -71,6 +71,10 @@ struct SDL_Window;
 // no device could be made (the reason is on the debug console).
 bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags);
 void GR_BeginFrame();
+// The debug overlay's frame: begin runs when a frame begins, end just before
+// the frame's drawing ends (the overlay draws over the finished frame).
+typedef void (*GR_OverlayHook)();
+void GR_SetOverlayHooks(GR_OverlayHook begin, GR_OverlayHook end);
 // Ends the frame's drawing, then presents (present) or only paces. False
 // without a device.
 bool GR_EndFrame(bool present);

@@ -295,6 +295,16 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   return WhitePixelTexture != nullptr;
 }
 
+namespace {
+GR_OverlayHook g_overlayBegin = nullptr;
+GR_OverlayHook g_overlayEnd = nullptr;
+}  // namespace
+
+void GR_SetOverlayHooks(GR_OverlayHook begin, GR_OverlayHook end) {
+  g_overlayBegin = begin;
+  g_overlayEnd = end;
+}
+
 void GR_BeginFrame() {
   if (g_display.frameBegun || !g_display.device) return;
   ++g_display.frameCount;
@@ -302,6 +312,7 @@ void GR_BeginFrame() {
   GR_SetRenderTarget(0, ScreenTarget);
   GR_SetDepthTarget(ScreenDepth);
   g_display.frameBegun = true;
+  if (g_overlayBegin) g_overlayBegin();
 }
 
 bool GR_D3D_WaitForVBlank() {
@@ -362,6 +373,7 @@ bool GR_EndFrame(bool present) {
   const int64_t start = Timing_Time();
   g_display.vblankWaitTime = 0;
   if (g_display.frameBegun) {
+    if (g_overlayEnd) g_overlayEnd();
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
     g_display.frameBegun = false;

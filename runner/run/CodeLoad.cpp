@@ -17,6 +17,7 @@
 #include "runner/debug/DLL_Functions.h"
 #include "runner/debug/Extension_Class.h"
 #include "runner/debug/Extension_Main.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
@@ -317,6 +318,7 @@ void Builtins_RegisterAll() {
     Console_Printf("%s", group);
     if (!registered && std::strcmp(group, "3D..") == 0) Graphics3D_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Graphic..") == 0) Sprite_RegisterBuiltins();
+    if (!registered && std::strcmp(group, "Graphic..") == 0) DebugView_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }

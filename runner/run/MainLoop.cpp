@@ -11,6 +11,7 @@
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
@@ -267,13 +268,24 @@ void MainLoop_FrameStart() {
 }
 
 void MainLoop_UpdateAndDraw() {
+    // The phases are the debug overlay's timeline sections.
+    DebugOverlay_TimingBegin(kTimelineGC, "Garbage Collector");
+    DebugOverlay_TimingEnd();
     MainLoop_FrameStart();
+    DebugOverlay_TimingBegin(kTimelineIO, "IO&Zumbel");
     IO_Poll();
+    DebugOverlay_TimingEnd();
+    DebugOverlay_TimingBegin(kTimelineUpdate, "Update");
     DoAStep();
+    DebugOverlay_TimingEnd();
     if (RoomChangeCode != kRoomChangeNone) return;
+    DebugOverlay_TimingBegin(kTimelineDraw, "Draw");
     MainLoop_Draw();
+    DebugOverlay_TimingEnd();
     ++g_FramesDrawn;
+    DebugOverlay_TimingBegin(kTimelineGC, "Garbage Collector");
     if (RoomChangeCode == kRoomChangeNone) GC_CollectStep(-1);
+    DebugOverlay_TimingEnd();
 }
 
 void MainLoop_FlushPendingLists() {

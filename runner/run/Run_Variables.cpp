@@ -14,6 +14,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/function/Function_Date.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/SaveArea.h"
@@ -248,6 +249,8 @@ bool SetHealth(ZBObjectBase*, int32_t, RValue* value) {
 
 bool GetFps(ZBObjectBase*, int32_t, RValue* out) { return Answer(out, g_FramesLastSecond); }
 bool GetFpsReal(ZBObjectBase*, int32_t, RValue* out) {
+    // Once frames are drawn, the debug overlay measures each frame's drawing.
+    if (DebugOverlay_RenderedFrameCount() > 0) return Answer(out, double(DebugOverlay_FpsReal()));
     const int64_t duration = g_GameSpeed.lastDuration.load();
     return Answer(out, duration > 0 ? 1000000.0 / static_cast<double>(duration) : 0.0);
 }

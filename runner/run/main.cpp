@@ -23,7 +23,9 @@
 #include "runner/base/Timing.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/debug/Debug_StartUp.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
 #include "runner/object/Instance_Create.h"
@@ -98,6 +100,10 @@ int RunGame(bool* noGame) {
             Runner_Finalise();
             return 1;
         }
+        DebugOverlay_Init();
+        // "-debug" and "-audiodebug" open the overlay with their windows.
+        DebugOverlay_OpenWindows |= g_CommandLine.debugOverlayFlags[0];
+        DebugOverlay_CollapsedWindows |= g_CommandLine.debugOverlayFlags[1];
     }
     // Tilesets and sprites take their textures as their chunks are read,
     // which comes later; what exists now (nothing on a first start) gets them.

@@ -70,6 +70,21 @@ inline std::vector<double> Reals(RValue v) {
   return out;
 }
 
+// The top-left width x height pixels of the screen target as colour words,
+// rows top first, flushing first.
+inline std::vector<uint32_t> ReadScreen(int width, int height) {
+  std::vector<uint32_t> px(size_t(width) * size_t(height));
+  uint8_t* bytes = GR_Screen_ReadPixels(0, 0, width, height);
+  EXPECT_NE(bytes, nullptr);
+  if (bytes) {
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
+              uint32_t(bytes[4 * i + 3]) << 24;
+    delete[] bytes;
+  }
+  return px;
+}
+
 class GfxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,18 +99,7 @@ class GfxTest : public ::testing::Test {
   }
 
   // The screen target's pixels, flushing first.
-  std::vector<uint32_t> Screen() {
-    std::vector<uint32_t> px(size_t(kSize) * kSize);
-    uint8_t* bytes = GR_Screen_ReadPixels(0, 0, kSize, kSize);
-    EXPECT_NE(bytes, nullptr);
-    if (bytes) {
-      for (size_t i = 0; i < px.size(); ++i)
-        px[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
-                uint32_t(bytes[4 * i + 3]) << 24;
-      delete[] bytes;
-    }
-    return px;
-  }
+  std::vector<uint32_t> Screen() { return ReadScreen(kSize, kSize); }
   uint32_t Pixel(int x, int y) { return Screen()[size_t(y) * kSize + size_t(x)]; }
 
   // An axis-aligned rectangle of two triangles in pixel coordinates.

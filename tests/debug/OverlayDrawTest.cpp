@@ -1,0 +1,346 @@
+// The debug overlay on the headless device: shown and hidden, its windows
+// and debug views drawn over the frame (pixels read back), its scale, the
+// frame timeline and the real frame rate.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <json-c/json.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/DebugOverlay.h"
+#include "runner/debug/DebugOverlay_Internal.h"
+#include "runner/debug/DebugView.h"
+#include "runner/font/FlexLayout.h"
+#include "runner/function/Function_Debug.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/run/CodeLoad.h"
+#include "tests/code/ValueFixtures.h"
+#include "tests/gfx/GfxFixture.h"
+#include "tests/run/ConsoleCapture.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr uint32_t kBackground = 0xff000000u;  // opaque black
+
+class OverlayDraw : public vt::ValueFixture {
+protected:
+    void SetUp() override {
+        ValueFixture::SetUp();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kWidth, kHeight, 0));
+        DebugOverlay_Init();
+        DebugOverlay_OpenWindows = 0;
+        DebugOverlay_CollapsedWindows = 0;
+        DebugOverlay_Scale = 1;
+        DebugOverlay_Alpha = 1;
+        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+    }
+    void TearDown() override {
+        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+        DebugOverlay_OpenWindows = 0;
+        // Leave no GUI frame begun on this device for the next test's device.
+        Frame();
+        GR_SetOverlayHooks(nullptr, nullptr);
+        GR_Shutdown();
+        ValueFixture::TearDown();
+    }
+
+    // One frame: a black screen with the overlay over it.
+    void Frame() {
+        GR_BeginFrame();
+        GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+        GR_EndFrame(false);
+    }
+    std::vector<uint32_t> Screen() { return gfxtest::ReadScreen(kWidth, kHeight); }
+    // Pixels of a rectangle whose colour differs from the background's.
+    int Drawn(int x0, int y0, int x1, int y1) {
+        const std::vector<uint32_t> px = Screen();
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += (px[size_t(y) * kWidth + size_t(x)] & 0xffffffu) != 0;
+        return n;
+    }
+    std::vector<uint32_t> Area(int x0, int y0, int x1, int y1) {
+        const std::vector<uint32_t> px = Screen();
+        std::vector<uint32_t> out;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) out.push_back(px[size_t(y) * kWidth + size_t(x)]);
+        return out;
+    }
+};
+
+TEST_F(OverlayDraw, OpensAndClosesOverTheFrame) {
+    Frame();
+    EXPECT_EQ(Drawn(0, 0, kWidth, kHeight), 0);
+    // Shown: the main menu bar spans the top of the window.
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    Frame();
+    EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8);
+    EXPECT_EQ(Drawn(0, 40, kWidth, kHeight), 0);
+    // Hidden again: nothing is drawn and the GUI wants no input.
+    DebugOverlay_OpenWindows &= ~kOverlayShown;
+    Frame();
+    EXPECT_EQ(Drawn(0, 0, kWidth, kHeight), 0);
+    EXPECT_FALSE(DebugOverlay_WantsKeyboard());
+    EXPECT_FALSE(DebugOverlay_WantsMouse());
+}
+
+TEST_F(OverlayDraw, WindowsDrawWhileTheirBitsAreSetAndTheCloseButtonClearsThem) {
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayLog;
+    for (int i = 0; i < 3; ++i) Frame();
+    // The console window stands at the GUI's first window position.
+    EXPECT_GT(Drawn(70, 70, 200, 200), 100 * 100);
+    EXPECT_NE(DebugOverlay_OpenWindows & kOverlayLog, 0u);
+    // A window whose open flag went (as its close button does) leaves the open word.
+    for (KWDebugWindowBase* w = g_Overlay.windows; w; w = w->next)
+        if (w->bit == kOverlayLog) {
+            w->LoadOpenState();
+            w->open = false;
+            w->StoreOpenState();
+        }
+    EXPECT_EQ(DebugOverlay_OpenWindows & kOverlayLog, 0u);
+    EXPECT_NE(DebugOverlay_OpenWindows & kOverlayShown, 0u);
+    Frame();
+    EXPECT_EQ(Drawn(70, 70, 200, 200), 0);
+    // The FPS window draws nothing for its first five frames, then its title bar.
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
+    for (int i = 0; i < 8; ++i) Frame();
+    EXPECT_GT(Drawn(70, 62, 200, 75), 100);
+}
+
+TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    ZBObjectBase* s = NewStruct();
+    RValue hp = vt::Real(12);
+    s->SetVariable(Variable_GetMemberId(s, "hp"), int32_t(0x80000000u), &hp);
+    DBGView* view = DebugView_AddView("Stats", true, 20, 40, 200, 150);
+    DebugView_AddSection("Player", true);
+    std::vector<RValue> args = {vt::Object(s), vt::Text("hp")};
+    int32_t refId = -1;
+    ASSERT_TRUE(Function_FindIdByName("ref_create", &refId));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(refId, nullptr, &routine, nullptr);
+    RValue ref = vt::Undefined();
+    routine(&ref, nullptr, nullptr, 2, args.data());
+    Value_Free(&args[1]);
+    DebugView_AddWatch(nullptr, Value_RefIndex(&ref));
+    DebugView_AddSlider("HP", Value_RefIndex(&ref), 0, 100, -1);
+    // Adding a view shows the overlay and its debug-view window.
+    EXPECT_EQ(DebugOverlay_OpenWindows, kOverlayShown | kOverlayDebugView);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_GT(Drawn(25, 45, 215, 185), 150 * 100);
+
+    EXPECT_EQ(Drawn(240, 60, kWidth, kHeight), 0);
+    // A hidden view draws nothing; the menu's item brings it back.
+    view->visible = false;
+    Frame();
+    EXPECT_EQ(Drawn(25, 45, 215, 185), 0);
+}
+
+TEST_F(OverlayDraw, InspectionWindowsDrawAndTheFlexPanelReportsItsSource) {
+    DebugOverlay_OpenWindows = kOverlayShown | 0x10 | 0x200 | 0x400 | 0x1000;
+    for (int i = 0; i < 3; ++i) Frame();
+    KWFlexPanelView* flex = nullptr;
+    for (KWDebugWindowBase* w = g_Overlay.windows; w; w = w->next) {
+        EXPECT_EQ(w->open, (w->bit & DebugOverlay_OpenWindows) != 0) << w->name;
+        if (w->bit == 0x1000) flex = static_cast<KWFlexPanelView*>(w);
+    }
+    ASSERT_NE(flex, nullptr);
+    EXPECT_EQ(flex->error, "");
+    ASSERT_NE(flex->root, nullptr);
+    EXPECT_EQ(flex->root->children.size(), 1u);
+    // The default panel is 250 by 475 with its nodes inside.
+    EXPECT_FLOAT_EQ(flex->root->layout.width, 250);
+    EXPECT_FLOAT_EQ(flex->root->layout.height, 475);
+    // Its nodes are filled from the palette, the root in grey.
+    const std::vector<uint32_t> px = Screen();
+    EXPECT_NE(std::count(px.begin(), px.end(), 0xff808080u), 0);
+    // An edit that is no JSON shows json-c's description; fixing it shows "ok".
+    strcpy(flex->source, "{ \"width\": ");
+    flex->parseNeeded = true;
+    Frame();
+    EXPECT_EQ(flex->error, json_tokener_error_desc(json_tokener_error_parse_eof));
+    strcpy(flex->source, "{ \"width\": 100, \"height\": 50 }");
+    flex->parseNeeded = true;
+    Frame();
+    EXPECT_EQ(flex->error, "");
+    EXPECT_FLOAT_EQ(flex->root->layout.width, 100);
+}
+
+// A button's call waits for the step's asynchronous-event pass and gets one
+// argument, the number 0.
+TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    int32_t printId = -1;
+    ASSERT_TRUE(Function_FindIdByName("show_debug_message", &printId));
+    DebugView_AddView("Buttons", true, 20, 40, 200, 150);
+    std::vector<RValue> args = {vt::Text("Press"), vt::Real(printId)};
+    BuiltinRoutine button = nullptr;
+    ASSERT_TRUE(Function_FindIdByName("dbg_button", &id));
+    Builtin_GetEntry(id, nullptr, &button, nullptr);
+    RValue result = vt::Undefined();
+    button(&result, nullptr, nullptr, 2, args.data());
+    Value_Free(&args[0]);
+    for (int i = 0; i < 3; ++i) Frame();
+    // Under the button (150 by 25 below the section's header): press, then release.
+    ConsoleCapture console;
+    IO_OnMouseMove(100, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnMouseButtonDown(1, 100, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnMouseButtonUp(1, 100, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    EXPECT_TRUE(DebugOverlay_WantsMouse());
+    EXPECT_EQ(console.text, "");
+    Events_HttpResults();
+    EXPECT_EQ(console.text, "0\n");
+    IO_OnMouseMove(600, 400);
+    IO_ApplyWindowInput();
+    Frame();
+    EXPECT_FALSE(DebugOverlay_WantsMouse());
+}
+
+TEST_F(OverlayDraw, DebugTextDrawsBitmapGlyphsWithTabStops) {
+    EXPECT_EQ(DebugText_Width("ab", -1), 16);
+    EXPECT_EQ(DebugText_Width("abc", 2), 16);
+    EXPECT_EQ(DebugText_Width(nullptr, -1), 0);
+    EXPECT_EQ(DebugText_LineHeight(), 15);
+    GR_BeginFrame();
+    GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+    DebugOverlay_Begin2D();
+    // a, tab, b at x = 10: the b lands on the next multiple of 64.
+    EXPECT_EQ(DebugText_Draw(10, 100, 1, 1, 0xffffffffu, "a\tb", -1), 64 + 8 - 10);
+    EXPECT_EQ(DebugText_Print(10, 200, 0xff0000ffu, 0xffffffffu, "%s", "ab"), 18);
+    DebugOverlay_End2D();
+    GR_EndFrame(false);
+    EXPECT_GT(Drawn(10, 100, 18, 113), 4);
+    EXPECT_EQ(Drawn(18, 95, 64, 120), 0);
+    EXPECT_GT(Drawn(64, 100, 72, 113), 4);
+    // The outline is red around white ink.
+    const std::vector<uint32_t> line = Area(8, 198, 30, 216);
+    EXPECT_NE(std::count(line.begin(), line.end(), 0xffffffffu), 0);
+    EXPECT_NE(std::count(line.begin(), line.end(), 0xff0000ffu), 0);
+}
+
+// A line typed into the console window runs when Enter is pressed; its echo
+// and result reach the log.
+TEST_F(OverlayDraw, TheConsoleWindowRunsTheTypedLine) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayLog;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(DebugOverlay_WantsKeyboard());
+    DebugOverlay_LogClear();
+    for (const char* c = "string_length \"four\""; *c != '\0'; ++c) DebugOverlay_AddInputCharacter(uint32_t(*c));
+    Frame();
+    IO_Init(nullptr, false, false);  // the key map
+    IO_ApplyWindowInput();           // and its first poll's resync
+    IO_OnKeyDown(13, 0, false);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnKeyUp(13, 0);
+    IO_ApplyWindowInput();
+    Frame();
+    char log[256];
+    DebugOverlay_LogCopy(log, sizeof log);
+    EXPECT_NE(strstr(log, ">string_length \"four\"\n4\n"), nullptr) << log;
+    // Hidden, the overlay wants no keyboard although its line has the focus.
+    DebugOverlay_OpenWindows &= ~kOverlayShown;
+    Frame();
+    EXPECT_FALSE(DebugOverlay_WantsKeyboard());
+}
+
+TEST_F(OverlayDraw, QueuedFontsMergeIntoTheOverlayFont) {
+    // A file found in neither the save area nor the game's folder queues nothing.
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    ASSERT_TRUE(Function_FindIdByName("dbg_add_font_glyphs", &id));
+    BuiltinRoutine add = nullptr;
+    Builtin_GetEntry(id, nullptr, &add, nullptr);
+    std::vector<RValue> args = {vt::Text("no_such_font.ttf")};
+    RValue result = vt::Undefined();
+    add(&result, nullptr, nullptr, 1, args.data());
+    Value_Free(&args[0]);
+    EXPECT_EQ(g_Overlay.fontRequests, nullptr);
+
+    FILE* f = fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 20);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    const int glyphs = ImGui::GetIO().Fonts->Fonts[0]->Glyphs.Size;
+    DebugView_QueueFontGlyphs(bytes.data(), int32_t(bytes.size()), 13, 0);  // Greek
+    ASSERT_NE(g_Overlay.fontRequests, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_Overlay.fontRequests, nullptr);
+    EXPECT_GT(ImGui::GetIO().Fonts->Fonts[0]->Glyphs.Size, glyphs);
+    EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(0x3A9), nullptr);  // capital omega
+    EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8);
+}
+
+TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    Frame();
+    const int bar = Drawn(0, 0, kWidth, 40);
+    DebugOverlay_Scale = 2;
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(ImGui::GetIO().DisplaySize.x, kWidth / 2.0f);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().DisplaySize.y, kHeight / 2.0f);
+    EXPECT_GT(Drawn(0, 0, kWidth, 40), bar * 3 / 2);
+}
+
+TEST_F(OverlayDraw, TheTimelineKeepsTheFramesSectionsAndTheRealRate) {
+    // A section begun before the frame does not survive the frame's begin.
+    DebugOverlay_TimingBegin(0xff804040, "TimingWait");
+    DebugOverlay_TimingEnd();
+    GR_BeginFrame();
+    ASSERT_EQ(DebugOverlay_SectionCount(), 1);
+    EXPECT_STREQ(DebugOverlay_Sections()[0].label, "Total");
+    DebugOverlay_TimingBegin(0xff0000ff, "Update");
+    usleep(2000);
+    DebugOverlay_TimingEnd();
+    DebugOverlay_TimingEnd();  // closes "Total"
+    DebugOverlay_TimingEnd();  // nothing open: nothing happens
+    EXPECT_EQ(DebugOverlay_SectionCount(), 2);
+    // Past 1024 sections a frame records no more.
+    for (int i = 0; i < 1100; ++i) DebugOverlay_TimingBegin(0xffffffff, "x");
+    EXPECT_EQ(DebugOverlay_SectionCount(), 1024);
+    const uint64_t frames = DebugOverlay_RenderedFrameCount();
+    GR_EndFrame(false);
+    EXPECT_EQ(DebugOverlay_RenderedFrameCount(), frames + 1);
+    EXPECT_GT(DebugOverlay_FpsReal(), 0.0f);
+    EXPECT_LT(DebugOverlay_FpsReal(), 500.0f);  // "Total" lasted over 2 ms
+}
+
+}  // namespace
