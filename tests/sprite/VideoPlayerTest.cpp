@@ -5,6 +5,7 @@
 // play nothing; loop, pause, seek and the one-video-at-a-time rule.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -203,14 +204,20 @@ TEST_F(VideoPlayerTest, MissingAndBrokenFilesAreReportedAndPlayNothing) {
         {"cut.mkv", bytes.substr(0, 48), kNoSource},
         {"zeros.mkv", std::string(4096, '\0'), kNoSource},
         {"sound.mkv", "", "Error retrieving current media type from first video stream. Error: "},
+        // Names are files or web addresses: no other scheme reads anything.
+        {"concat:", "", kNoSource},
+        {"pipe:", "", kNoSource},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.contents.empty()) std::ofstream(m_folder + "/" + c.name, std::ios::binary) << c.contents;
+        const bool scheme = c.name[strlen(c.name) - 1] == ':';
+        const std::string name = scheme ? std::string(c.name) + (c.name[0] == 'c' ? good + "|" + good : "0")
+                                        : m_folder + "/" + c.name;
         Log().clear();
         {
             ConsoleCapture console;
-            Call("video_open", {Text(m_folder + "/" + c.name)});
+            Call("video_open", {Text(name)});
             EXPECT_EQ(console.text.rfind(c.report, 0), 0u) << console.text;
         }
         Frame();
@@ -261,7 +268,12 @@ TEST_F(VideoPlayerTest, LoopPauseSeekAndOneVideoAtATime) {
     Frame(kClipFrame);
     ExpectFrame(1, spec);
 
-    // Seeking moves straight to the frame at that time.
+    // Seeking moves straight to the frame at that time; before the start is the start.
+    Call("video_seek_to", {Real(250)});
+    ExpectFrame(2, spec);
+    EXPECT_EQ(Call("video_get_position"), 300);
+    Call("video_seek_to", {Real(-500)});
+    ExpectFrame(0, spec);
     Call("video_seek_to", {Real(250)});
     ExpectFrame(2, spec);
 
@@ -283,6 +295,20 @@ TEST_F(VideoPlayerTest, LoopPauseSeekAndOneVideoAtATime) {
     Call("video_open", {Text(path)});
     Frame();
     EXPECT_EQ(Log(), (std::vector<std::string>{"video_start"}));
+}
+
+TEST_F(VideoPlayerTest, AudioAtARateTheQueueRefusesIsResampled) {
+    videotest::ClipSpec spec;
+    spec.audioRate = 96000;
+    spec.audioBlock = 2400;
+    Call("video_open", {Text(Clip("fine.mkv", spec))});
+    Error_ClearLast();
+    Frame();
+    ExpectFrame(0, spec);
+    VideoAudioSinkState sink;
+    ASSERT_TRUE(VideoPlayer_GetAudioSink(&sink));
+    EXPECT_GE(sink.queue, 0);
+    EXPECT_STREQ(Error_LastText() != nullptr ? Error_LastText() : "", "");
 }
 
 }  // namespace
