@@ -491,6 +491,8 @@ int32_t VideoReader_Seek(VideoReader* r, int64_t position) {
     }
     av_frame_unref(r->held);
     r->hasHeld = false;
+    // Samples the resampler still holds belong to the old position.
+    swr_free(&r->resampler);
     r->inputEnded = false;
     r->lastVideoEnd = position;
     return 0;
