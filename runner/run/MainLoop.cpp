@@ -40,6 +40,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
+#include "runner/sprite/VideoPlayer.h"
 
 GameSpeed g_GameSpeed;
 MainLoopTiming g_MainLoopTiming;
@@ -81,7 +82,8 @@ void DebuggerPoll() {}
 void NetworkingEvents() { Network_Process(); }
 void BroadcastEvents() {}
 void ParticlesUpdate() { Particles_UpdateAll(); }
-void VideoFrameWork() {}
+// The video player moves its clock on by the frame and closes an ended video.
+void VideoFrameWork() { VideoPlayer_Tick(TimeSource_DeltaTime()); }
 // Texture pages and groups loading in the background advance by one state.
 void TextureLoadWork() { TextureLoadManager::Update(); }
 // The HTTP and other asynchronous results: the asynchronous event channel

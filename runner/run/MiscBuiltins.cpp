@@ -1,7 +1,6 @@
 // The runner's misc built-ins: application surface and GUI size, display and
-// OS queries, URL opening, OS services this build does not have, the video
-// player's built-ins, the do-nothing console and platform rows, and the OS
-// read-only variables.
+// OS queries, URL opening, OS services this build does not have, the
+// do-nothing console and platform rows, and the OS read-only variables.
 #include <math.h>
 #include <string.h>
 #include <strings.h>
@@ -29,6 +28,7 @@
 #include "runner/run/Misc.h"
 #include "runner/run/MiscStubs.h"
 #include "runner/run/OsInfo.h"
+#include "runner/run/VideoBuiltins.h"
 #include "runner/run/Window.h"
 
 bool g_ReleaseMode = false;
@@ -38,9 +38,6 @@ namespace {
 #define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
 #define KW_UNUSED (void)self, (void)other, (void)argc, (void)args
 
-// Surface references carry this type code; 0xFFFFFFFF is no surface.
-constexpr uint32_t kSurfaceRefType = 0x8000004;
-constexpr int32_t kNoSurfaceIndex = -1;
 constexpr double kDefaultDpi = 96.0;
 // The URL buffer of a file name opened as a URL.
 constexpr size_t kUrlFileMax = 1024;
@@ -276,29 +273,6 @@ KW_BUILTIN(F_CloudStringSave) {
 }
 KW_BUILTIN(F_CloudSynchronise) { KW_UNUSED; Value_SetReal(result, kAsyncRequestCounter); }
 
-// ---- video: no player exists on this build, so every query answers "none" ----
-
-bool g_VideoLooping = false;
-
-KW_BUILTIN(F_VideoOpen) { KW_UNUSED; if (argc > 0) Arg_GetString(args, 0); }
-KW_BUILTIN(F_VideoNothing) { KW_UNUSED; }
-KW_BUILTIN(F_VideoEnableLoop) { KW_UNUSED; g_VideoLooping = Arg_GetReal(args, 0) > 0.5; }
-KW_BUILTIN(F_VideoZero) { KW_UNUSED; Value_SetReal(result, 0.0); }
-KW_BUILTIN(F_VideoGetVolume) { KW_UNUSED; Value_SetReal(result, 1.0); }
-KW_BUILTIN(F_VideoIsLooping) { KW_UNUSED; Value_SetReal(result, g_VideoLooping ? 1.0 : 0.0); }
-KW_BUILTIN(F_VideoDraw) {
-    KW_UNUSED;
-    Array_NewResult(result);
-    RValue v{};
-    Value_InitReal(&v, -1.0);
-    Value_SetArrayElement(result, &v, self, 0);
-    for (int i = 1; i < 3; ++i) {
-        RValue surface{};
-        Value_InitRefTyped(&surface, kSurfaceRefType, kNoSurfaceIndex);
-        Value_SetArrayElement(result, &surface, self, i);
-    }
-}
-
 // ---- OS read-only variables ----
 
 bool GetOsType(ZBObjectBase*, int32_t, RValue* out) { Value_SetReal(out, 0.0); return true; }
@@ -367,23 +341,10 @@ void Misc_RegisterBuiltins() {
         {"cloud_synchronise", F_CloudSynchronise, 0},
         {"analytics_event", F_AnalyticsEvent, 1},
         {"analytics_event_ext", F_AnalyticsEventExt, -1},
-        {"video_open", F_VideoOpen, 1},
-        {"video_close", F_VideoNothing, 0},
-        {"video_draw", F_VideoDraw, 0},
-        {"video_set_volume", F_VideoNothing, 1},
-        {"video_pause", F_VideoNothing, 0},
-        {"video_resume", F_VideoNothing, 0},
-        {"video_enable_loop", F_VideoEnableLoop, 1},
-        {"video_seek_to", F_VideoNothing, 1},
-        {"video_get_duration", F_VideoZero, 0},
-        {"video_get_position", F_VideoZero, 0},
-        {"video_get_status", F_VideoZero, 0},
-        {"video_get_format", F_VideoZero, 0},
-        {"video_is_looping", F_VideoIsLooping, 0},
-        {"video_get_volume", F_VideoGetVolume, 0},
         {"extension_stubfunc_string", F_StubString, 0},
     };
     Builtin_RegisterRows(kRows);
+    Video_RegisterBuiltins();
     int count = 0;
     const StubRow* rows = MiscStubs_MinusOne(&count);
     for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubMinusOne, rows[i].argumentCount);

@@ -29,6 +29,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "runner/run/VideoBuiltins.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/font/Font.h"
 #include "runner/sprite/Surface.h"
@@ -41,6 +42,8 @@ void Runner_Finalise() {
         // exist, and the effects' constructor instance leaves its object.
         EffectsManager::Shutdown();
         RoomLife_Shutdown();
+        // A playing video's audio queue and buffers go before the audio.
+        Video_Reset();
         Audio_Quit();
         IO_Shutdown();
         Gesture_Shutdown();

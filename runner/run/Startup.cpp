@@ -46,6 +46,7 @@
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/VideoBuiltins.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sequence/Particle.h"
@@ -287,6 +288,8 @@ void Runner_Reset() {
     Gif_CloseAll();
     AsyncBuffer_Reset();
     GameSave_Reset();
+    // A playing video lets its audio queue and buffers go with the audio.
+    Video_Reset();
     // The rooms' effect layers let their effects go while the rooms exist.
     EffectsManager::Shutdown();
     RoomLife_Shutdown();

@@ -32,6 +32,7 @@
 #include "tests/debug/ExtensionChunk.h"
 #include "tests/io/ZipTestArchive.h"
 #include "tests/sprite/ImageFixtures.h"
+#include "tests/sprite/VideoFixtures.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Font.h"
 #include "tools/pack/Chunks_Language.h"
@@ -562,6 +563,22 @@ void SequenceSeeds() {
     Put("fuzz_sequence", "sequences.win", b.Build());
 }
 
+// Small clips from FFmpeg's encoders: frames alone, and frames with audio.
+void VideoSeeds() {
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "kw_video_seed.mkv";
+    videotest::ClipSpec plain;
+    plain.frames = 2;
+    videotest::ClipSpec sound = plain;
+    sound.audioRate = 8000;
+    sound.audioBlock = 400;
+    for (auto [name, spec] : {std::pair{"frames.mkv", plain}, std::pair{"sound.mkv", sound}}) {
+        if (!videotest::WriteClip(scratch.string(), spec)) continue;
+        std::ifstream in(scratch, std::ios::binary);
+        Put("fuzz_video", name, Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    std::filesystem::remove(scratch);
+}
+
 }  // namespace
 
 // Extension packages with files, functions and options; the test library's
@@ -604,5 +621,6 @@ int main(int argc, char** argv) {
     GameSeeds();
     argv0 = argv[0];
     ExtensionSeeds();
+    VideoSeeds();
     return 0;
 }
