@@ -101,7 +101,10 @@ KWL_METHOD(input_snap_parse_array, "parse_array", 2, "__input_snap_to_json_parse
 KWL_METHOD(input_snap_write_value, "write_value", 3, "__input_snap_to_json_parser", 0) {
     Val v = self[value];
     Val text;
-    if (IsTrue(Call(fn::is_struct, v))) {
+    // Methods first: the runtime counts a method as a struct too.
+    if (IsTrue(Call(fn::is_method, v))) {
+        Call(fn::buffer_write, self[buffer], kBufferText, "null"_s);
+    } else if (IsTrue(Call(fn::is_struct, v))) {
         Of(self).Call(parse_struct, v);
     } else if (IsTrue(Call(fn::is_array, v))) {
         Of(self).Call(parse_array, v);
@@ -125,8 +128,6 @@ KWL_METHOD(input_snap_write_value, "write_value", 3, "__input_snap_to_json_parse
         if (Eq(Call(fn::string_char_at, text, k), "."_s)) k -= 1;
         text = Call(fn::string_delete, text, k + 1, n - k);
         Call(fn::buffer_write, self[buffer], kBufferText, text);
-    } else if (IsTrue(Call(fn::is_method, v))) {
-        Call(fn::buffer_write, self[buffer], kBufferText, "null"_s);
     } else {
         Call(fn::buffer_write, self[buffer], kBufferText, Call(fn::string, v));
     }

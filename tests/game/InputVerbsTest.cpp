@@ -8,6 +8,8 @@
 
 #include "tests/io/FileTestArea.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+
+// A library routine the tests hand around as a method value.
+RValue* kwl_Script___input_trace(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
 namespace {
 
@@ -85,6 +90,13 @@ protected:
         return Value_Kind(v.get()) == VALUE_STRING ? Value_GetText(v.get()) : "<not a string>";
     }
     static double Real(const kwl::Val& v) { return Value_ToReal(v.get()); }
+    static kwl::Val String(const std::string& text) {
+        RValue raw;
+        Value_InitString(&raw, text.c_str());
+        kwl::Val v(&raw);
+        Value_Free(&raw);
+        return v;
+    }
 
     // The message of the runtime error `run` raises ("" when none).
     template <class F>
@@ -216,6 +228,211 @@ TEST_F(InputVerbs, TheControllerAppearsOnTheFirstFrameAndTicksTheClock) {
     EXPECT_EQ(error,
               "Zurer 6.2.5:\nMore than one instance of input_controller_object has been created\n"
               "Please ensure that input_controller_object is never manually created\n ");
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, TheGamesSettingsPassAndABadSettingIsReportedWithItsText) {
+    Start();
+    EXPECT_EQ(ErrorOf([&] { frame().Call(input_validate_macros_); }), "");
+
+    InputValidateMacros v;
+    v.EnterEvent("InputVerbsTest", nullptr, nullptr);
+    const std::string head = "Zurer 6.2.5:\n";
+    struct Case {
+        std::function<void()> check;
+        std::string message;  // "" when the value passes
+    };
+    const Case cases[] = {
+        {[&] { v.Flag("INPUT_PC_KEYBOARD"_s, 1); }, "INPUT_PC_KEYBOARD must be either <true> or <false>"},
+        {[&] { v.Flag("INPUT_PC_KEYBOARD"_s, false); }, ""},
+        {[&] { v.NumberFrom("INPUT_BINDING_SCAN_TIMEOUT"_s, 999, 1000); },
+         "INPUT_BINDING_SCAN_TIMEOUT must be a number that is greater than or equal to 1000"},
+        {[&] { v.NumberFrom("INPUT_BINDING_SCAN_TIMEOUT"_s, 1000, 1000); }, ""},
+        {[&] { v.Count("INPUT_MAX_PLAYERS"_s, 1.5); }, "INPUT_MAX_PLAYERS must be an integer that is greater than or equal to 1"},
+        {[&] { v.Count("INPUT_MAX_PLAYERS"_s, 0); }, "INPUT_MAX_PLAYERS must be an integer that is greater than or equal to 1"},
+        {[&] { v.Number("INPUT_GYRO_DEFAULT_SENSITIVITY_X"_s, "2"_s); }, "INPUT_GYRO_DEFAULT_SENSITIVITY_X must be a number"},
+        {[&] { v.Positive("INPUT_CURSOR_START_SPEED"_s, 0); }, "INPUT_CURSOR_START_SPEED must be a number that is greater than 0"},
+        {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 0); }, ""},
+        {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 1); }, ""},
+        {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 1.5); },
+         "INPUT_VIBRATION_DEFAULT_STRENGTH must be a number between 0.0 and 1.0 (inclusive)"},
+        {[&] { v.OptionalName("INPUT_SDL2_DATABASE_PATH"_s, undefined); }, ""},
+        {[&] { v.OptionalName("INPUT_SDL2_DATABASE_PATH"_s, 3); }, "INPUT_SDL2_DATABASE_PATH must be a string or <undefined>"},
+        {[&] { v.OptionalProfile("INPUT_AUTO_PROFILE_FOR_GAMEPAD"_s, 3); },
+         "INPUT_AUTO_PROFILE_FOR_GAMEPAD must be a string (or <undefined> if the profile is to be unavailable)"},
+        {[&] { v.AxisThresholds(0.3, 1.2); },
+         "INPUT_DEFAULT_AXIS_MAX_THRESHOLD must be a number less than or equal to 1, and greater than INPUT_DEFAULT_AXIS_MIN_THRESHOLD"},
+        {[&] { v.TriggerThresholds(-0.1, 1); },
+         "INPUT_DEFAULT_TRIGGER_MIN_THRESHOLD must be a number greater than or equal to 0, and lesser than INPUT_DEFAULT_TRIGGER_MAX_THRESHOLD"},
+        {[&] { v.VirtualThresholds(100, 50); },
+         "INPUT_VIRTUAL_BUTTON_MIN_THRESHOLD must be a number greater than or equal to 0, and less than INPUT_VIRTUAL_BUTTON_MAX_THRESHOLD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf(c.check), c.message.empty() ? "" : head + c.message + "\n ");
+    }
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, TheErrorRoutineJoinsItsPiecesUnderTheLibrarysHeader) {
+    Start();
+    EXPECT_EQ(ErrorOf([&] { frame().Call(input_error_, "Invalid player index provided ("_s, 5, ")"_s); }),
+              "Zurer 6.2.5:\nInvalid player index provided (5)\n ");
+    EXPECT_EQ(ErrorOf([&] { frame().Call(input_error_); }), "Zurer 6.2.5:\n\n ");
+    // The trace writes nothing.
+    console.text.clear();
+    EXPECT_TRUE(IsUndefined(frame().Call(input_trace_, "a line"_s, 1)));
+    EXPECT_EQ(console.text, "");
+    // Small helpers of the tick.
+    EXPECT_TRUE(IsTrue(frame().Call(input_string_contains_, "AMD Custom GPU 04"_s, "Intel"_s, "GPU"_s)));
+    EXPECT_FALSE(IsTrue(frame().Call(input_string_contains_, "text"_s)));
+    EXPECT_TRUE(IsTrue(frame().Call(input_string_contains_, "pad 12"_s, 12)));
+    EXPECT_EQ(Real(frame().Call(input_wrap_underflow_, -5)), -5.0);
+    EXPECT_EQ(Real(frame().Call(input_wrap_underflow_, 4294967301.0)), 5.0);
+    EXPECT_EQ(Real(frame().Call(input_wrap_underflow_, 4294967296.0)), 0.0);
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, TheCsvReaderSplitsRowsAndCellsAndDropsEmptyOnes) {
+    Start();
+    using Table = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* text;
+        const char* delimiter;  // null: the default
+        Table rows;
+    };
+    const Case cases[] = {
+        {"a,b\nc,d\n", nullptr, {{"a", "b"}, {"c", "d"}}},
+        {"a,,b", nullptr, {{"a", "b"}}},
+        // A line of commas is a row without cells (the loaders skip it).
+        {",,,\n,\nx", nullptr, {{}, {}, {"x"}}},
+        {"", nullptr, {}},
+        {"\n\n\n", nullptr, {}},
+        {"a;b", ";", {{"a", "b"}}},
+        {"a;b", nullptr, {{"a;b"}}},
+        {"a,b\r\n", nullptr, {{"a", "b\r"}}},
+        {"\"a,b\",c", nullptr, {{"\"a", "b\"", "c"}}},
+    };
+    for (const Case& c : cases) {
+        kwl::Val rows;
+        if (c.delimiter == nullptr) {
+            rows = frame().Call(input_csv_to_array_, String(c.text));
+        } else {
+            rows = frame().Call(input_csv_to_array_, String(c.text), String(c.delimiter));
+        }
+        EXPECT_EQ(Rows(rows), c.rows) << c.text;
+    }
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, TheJsonWriterWritesCompactOrPrettyWithSortedKeys) {
+    Start();
+    kwl::Frame& f = frame();
+    kwl::Val s = f.Struct();
+    s[names::b] = 1;
+    s[names::a] = "x"_s;
+    EXPECT_EQ(Text(f.Call(input_snap_to_json_, s, false, true)), "{\"a\":\"x\",\"b\":1}");
+    EXPECT_EQ(Text(f.Call(input_snap_to_json_, s, true, true)), "{\n    \"a\" : \"x\",\n    \"b\" : 1\n}");
+    EXPECT_EQ(Text(f.Call(input_snap_to_json_, f.Struct())), "{}");
+    EXPECT_EQ(Text(f.Call(input_snap_to_json_, f.Struct(), true)), "{}");
+    EXPECT_EQ(Text(f.Call(input_snap_to_json_, f.Call(fn::array_create, 0), true)), "[]");
+
+    kwl::Val values = f.Call(fn::array_create, 0);
+    f.Call(fn::array_push, values, 2.5);
+    f.Call(fn::array_push, values, 100);
+    f.Call(fn::array_push, values, -0.125);
+    f.Call(fn::array_push, values, undefined);
+    f.Call(fn::array_push, values, true);
+    f.Call(fn::array_push, values, "q\"b\\t\tn\n"_s);
+    f.Call(fn::array_push, values, f.Method(kwl_Script___input_trace));
+    EXPECT_EQ(Text(f.Call(input_snap_to_json_, values)), "[2.5,100,-0.125,null,true,\"q\\\"b\\\\t\\tn\\n\",null]");
+    // A struct's method member is left out; nested containers indent.
+    kwl::Val outer = f.Struct();
+    outer[names::a] = f.Method(kwl_Script___input_trace);
+    outer[names::b] = f.Call(fn::array_create, 1, 3);
+    EXPECT_EQ(Text(f.Call(input_snap_to_json_, outer, true)), "{\n    \"b\" : [\n        3\n    ]\n}");
+    // A root that is no container gives "" after the (non-fatal) report.
+    EXPECT_EQ(ErrorOf([&] { f.Call(input_snap_to_json_, 5); }), "Value not struct or array. Returning empty string\n ");
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, ExportThenImportRoundTripsTheSystem) {
+    Start();
+    kwl::Frame& f = frame();
+    kwl::Val state = State();
+    // Settings away from their defaults.
+    state[toggle_momentary_state_] = true;
+    state[toggle_momentary_dict_][Member("jump"_s)] = true;
+    state[cooldown_dict_][Member("shoot"_s)] = true;
+    f.Call(input_mouse_capture_set, true, 2.5);
+    kwl::Val player1 = state[players_][1];
+    player1[vibration_strength_] = 0.5;
+    player1[cursor_inverted_] = true;
+    kwl::Val threshold = f.Struct();
+    threshold[mini] = 0.2;
+    threshold[maxi] = 0.9;
+    player1[axis_thresholds_dict_][Member("32785"_s)] = threshold;
+
+    const std::string compact = Text(f.Call(input_system_export));
+    const std::string pretty = Text(f.Call(input_system_export, true, true));
+    kwl::Val snapshot = f.Call(input_system_export, false);
+    EXPECT_EQ(Real(f.Call(fn::array_length, snapshot[names::players])), 2.0);
+    EXPECT_NE(pretty.find("\"accessibility\" : {\n        \"cooldown_state\" : false"), std::string::npos) << pretty;
+
+    // Everything back to its defaults, then the text imported.
+    f.Call(input_system_reset);
+    state[toggle_momentary_state_] = false;
+    state[toggle_momentary_dict_] = f.Struct();
+    state[cooldown_dict_] = f.Struct();
+    f.Call(input_mouse_capture_set, false, 1);
+    EXPECT_NE(Text(f.Call(input_system_export)), compact);
+    f.Call(input_system_import, String(compact));
+    EXPECT_EQ(Text(f.Call(input_system_export)), compact);
+    EXPECT_EQ(Real(state[mouse_capture_sensitivity_]), 2.5);
+    EXPECT_TRUE(IsTrue(state[players_][1][cursor_inverted_]));
+    // The struct form imports the same.
+    f.Call(input_system_reset);
+    f.Call(input_system_import, snapshot);
+    EXPECT_EQ(Text(f.Call(input_system_export)), compact);
+
+    // Verify: a good snapshot passes, a bad one fails; the state stays.
+    EXPECT_TRUE(IsTrue(f.Call(input_system_verify, String(compact))));
+    EXPECT_FALSE(IsTrue(f.Call(input_system_verify, "{}"_s)));
+    kwl::Val error = f.Call(input_system_verify, "{}"_s, true);
+    EXPECT_EQ(Text(error[message]), "Zurer 6.2.5:\nAccessibility settings are missing from JSON\n ");
+    EXPECT_EQ(Text(f.Call(input_system_export)), compact);
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, ImportReportsWhatIsMissingOrCorrupted) {
+    Start();
+    kwl::Frame& f = frame();
+    const std::string head = "Zurer 6.2.5:\n";
+    struct Case {
+        std::string snapshot;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[]", "Input must be valid JSON (typeof=string)"},
+        {"{}", "Accessibility settings are missing from JSON"},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":3}})", "Momentary toggle verbs are corrupted"},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false}})",
+         "Cooldown verbs are corrupted"},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]}})",
+         "Mouse settings are missing from JSON"},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]},)"
+         R"("mouse":{"capture":false,"sensitivity":1}})",
+         "Player settings are missing from JSON"},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]},)"
+         R"("mouse":{"capture":false,"sensitivity":1},"players":[{}]})",
+         "Player settings length mismatch\nFound 1 players in JSON but we are expecting 2 players"},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]},)"
+         R"("mouse":{"capture":false,"sensitivity":1},"players":[{"profiles":3},{}]})",
+         "Player 0 profiles are corrupted"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, String(c.snapshot)); }), head + c.message + "\n ") << c.snapshot;
+    }
+    EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, 5); }), head + "Input must be valid JSON (typeof=number)\n ");
     TearDownFrame();
 }
 
