@@ -17,9 +17,11 @@
 #include "game/input_verbs/__input_validate_macros.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Object.h"
+#include "runner/input/IO_Main.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -72,6 +74,9 @@ protected:
     void Start() {
         m_package = game::BuildPackage();
         Runner_Reset();
+        // Statics made by an earlier load name their classes by that
+        // package's texts: a load in the same program starts without them.
+        Call_ResetStatics();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         Room_Start(rmBoot, true);
@@ -433,6 +438,47 @@ TEST_F(InputVerbs, ImportReportsWhatIsMissingOrCorrupted) {
         EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, String(c.snapshot)); }), head + c.message + "\n ") << c.snapshot;
     }
     EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, 5); }), head + "Input must be valid JSON (typeof=number)\n ");
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, TheDebugListingNamesTheInputsHeldNow) {
+    Start();
+    kwl::Frame& f = frame();
+    kwl::Val state = State();
+    // Nothing held: nothing listed.
+    EXPECT_EQ(Real(f.Call(fn::array_length, f.Call(input_debug_all_input))), 0.0);
+
+    // The A key held while the game binds keys.
+    state[any_keyboard_binding_defined_] = true;
+    const InputServices services = g_InputServices;
+    g_InputServices = InputServices{};
+    IO_Init(nullptr, false, false);
+    IO_Poll();
+    IO_OnKeyDown(65, 0, false);
+    IO_Poll();
+    ASSERT_TRUE(IsTrue(f.Call(fn::keyboard_check, 65)));
+    kwl::Val found = f.Call(input_debug_all_input);
+    ASSERT_EQ(Real(f.Call(fn::array_length, found)), 1.0);
+    EXPECT_EQ(Text(found[0][type]), "key");
+    EXPECT_EQ(Real(found[0][value]), 65.0);
+    // Ignored by its letter or its code; not on an allow list.
+    EXPECT_EQ(Real(f.Call(fn::array_length, f.Call(input_debug_all_input, "A"_s))), 0.0);
+    EXPECT_EQ(Real(f.Call(fn::array_length, f.Call(input_debug_all_input, 65))), 0.0);
+    EXPECT_EQ(Real(f.Call(fn::array_length, f.Call(input_debug_all_input, undefined, 66))), 0.0);
+    EXPECT_EQ(Real(f.Call(fn::array_length, f.Call(input_debug_all_input, undefined, f.Call(fn::array_create, 0)))), 0.0);
+    // A source filter that is no array, or empty, lists nothing.
+    EXPECT_EQ(Real(f.Call(fn::array_length, f.Call(input_debug_all_input, undefined, undefined, state[source_keyboard_]))), 0.0);
+    // An entry that is no source is refused.
+    kwl::Val notSources = f.Call(fn::array_create, 1, 7);
+    EXPECT_EQ(ErrorOf([&] { f.Call(input_debug_all_input, undefined, undefined, notSources); }),
+              "Zurer 6.2.5:\nValue in filter array is not a source (index 0, 7)\n ");
+    // A player without sources lists nothing; index 2 is refused.
+    EXPECT_EQ(Real(f.Call(fn::array_length, f.Call(input_debug_player_input, 0))), 0.0);
+    EXPECT_EQ(ErrorOf([&] { f.Call(input_debug_player_input, 2); }),
+              "Zurer 6.2.5:\nPlayer index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players\n ");
+    IO_OnKeyUp(65, 0);
+    IO_Poll();
+    g_InputServices = services;
     TearDownFrame();
 }
 
