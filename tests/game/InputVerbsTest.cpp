@@ -227,6 +227,13 @@ TEST_F(InputVerbs, TheControllerAppearsOnTheFirstFrameAndTicksTheClock) {
     frame().Call(input_restart_);
     EXPECT_TRUE(IsTrue(state[cleared_]));
     EXPECT_TRUE(IsTrue(frame().Call(input_restart_get_)));
+    // Within a second of the restart every tick clears all input again;
+    // once the second has passed, input flows.
+    DoAStep();
+    EXPECT_TRUE(IsTrue(state[cleared_]));
+    state[restart_time_] = state[current_time_] - 1000;
+    DoAStep();
+    EXPECT_FALSE(IsTrue(state[cleared_]));
 
     // A second controller made by hand reports itself and goes.
     const std::string error = ErrorOf([&] { frame().Call(fn::instance_create_depth, 0, 0, 0, input_controller_object); });
