@@ -21,7 +21,9 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Object.h"
+#include "runner/input/Gamepad.h"
 #include "runner/input/IO_Main.h"
+#include "runner/os/Gamepad.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -485,6 +487,58 @@ TEST_F(InputVerbs, TheDebugListingNamesTheInputsHeldNow) {
               "Zurer 6.2.5:\nPlayer index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players\n ");
     IO_OnKeyUp(65, 0);
     IO_Poll();
+    g_InputServices = services;
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, AGamepadIsTakenOnFrameElevenAndReportedAsItComesAndGoes) {
+    const InputServices services = g_InputServices;
+    g_InputServices = InputServices{};
+    IO_Init(nullptr, false, false);
+    const int pad = os::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
+    ASSERT_GE(pad, 0);
+    XInput_Init();
+    Start();
+    kwl::Val state = State();
+    auto frame1 = [&] {
+        IO_Poll();
+        DoAStep();
+    };
+    frame1();  // the controller is made
+    int32_t slot = -1;
+    for (int i = 0; i < 10; ++i) {
+        frame1();
+        for (int32_t s = 0; s < 12 && slot < 0; ++s) {
+            if (IsTrue(state[gamepad_connections_native_][s])) slot = s;
+        }
+    }
+    // Up to frame 10 the library does not look at gamepads.
+    EXPECT_EQ(Real(state[frame_]), 10.0);
+    EXPECT_EQ(slot, -1);
+    frame1();  // frame 11: the record is made, the status still 0
+    for (int32_t s = 0; s < 12 && slot < 0; ++s) {
+        if (IsTrue(state[gamepad_connections_native_][s])) slot = s;
+    }
+    ASSERT_GE(slot, 0);
+    EXPECT_TRUE(IsStruct(state[gamepads_][slot]));
+    EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], 0));
+    frame1();
+    EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], 1));
+    EXPECT_TRUE(IsTrue(state[gamepads_status_][any_changed]));
+    EXPECT_TRUE(Eq(state[gamepads_status_][new_connections][0], slot));
+    frame1();
+    EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], 2));
+    EXPECT_FALSE(IsTrue(state[gamepads_status_][any_changed]));
+
+    // Unplugged: the record goes and the slot reads -1 once, then 0.
+    os::VirtualPad_Detach(pad);
+    frame1();
+    EXPECT_TRUE(IsUndefined(state[gamepads_][slot]));
+    EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], -1));
+    EXPECT_TRUE(Eq(state[gamepads_status_][new_disconnections][0], slot));
+    frame1();
+    EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], 0));
+    IO_Shutdown();
     g_InputServices = services;
     TearDownFrame();
 }
