@@ -26,6 +26,7 @@
 #include "runner/os/Gamepad.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
+#include "runner/run/OsPause.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 
@@ -538,6 +539,47 @@ TEST_F(InputVerbs, AGamepadIsTakenOnFrameElevenAndReportedAsItComesAndGoes) {
     EXPECT_TRUE(Eq(state[gamepads_status_][new_disconnections][0], slot));
     frame1();
     EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], 0));
+    IO_Shutdown();
+    g_InputServices = services;
+    TearDownFrame();
+}
+
+TEST_F(InputVerbs, APauseEventTakesFocusUntilAKeyGivesItBack) {
+    const InputServices services = g_InputServices;
+    g_InputServices = InputServices{};
+    IO_Init(nullptr, false, false);
+    IO_Poll();
+    Start();
+    kwl::Val state = State();
+    DoAStep();
+    DoAStep();
+    EXPECT_TRUE(IsTrue(state[window_focus_]));
+    EXPECT_TRUE(IsTrue(frame().Call(input_game_has_focus)));
+
+    OsPause_Request();
+    OsPause_Update();
+    DoAStep();
+    EXPECT_FALSE(IsTrue(state[window_focus_]));
+    EXPECT_FALSE(IsTrue(state[game_input_allowed_]));
+    OsPause_Update();  // the pause frame is over
+    ASSERT_FALSE(IsTrue(frame().Call(fn::window_has_focus)));
+    DoAStep();
+    EXPECT_FALSE(IsTrue(state[window_focus_]));
+
+    // A key down gives focus back, with the mouse blocked until no button
+    // is held.
+    IO_OnKeyDown(65, 0, false);
+    IO_Poll();
+    DoAStep();
+    EXPECT_TRUE(IsTrue(state[window_focus_]));
+    EXPECT_TRUE(IsTrue(state[game_input_allowed_]));
+    EXPECT_TRUE(Eq(state[window_focus_frame_], state[frame_]));
+    EXPECT_TRUE(IsTrue(state[window_focus_block_mouse_]));
+    DoAStep();
+    EXPECT_FALSE(IsTrue(state[window_focus_block_mouse_]));
+    IO_OnKeyUp(65, 0);
+    IO_Poll();
+    OsPause_Reset();
     IO_Shutdown();
     g_InputServices = services;
     TearDownFrame();
