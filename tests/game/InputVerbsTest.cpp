@@ -585,4 +585,34 @@ TEST_F(InputVerbs, APauseEventTakesFocusUntilAKeyGivesItBack) {
     TearDownFrame();
 }
 
+TEST_F(InputVerbs, ThePointerIsFollowedAndItsMotionIsThatOfTheFrame) {
+    const InputServices services = g_InputServices;
+    g_InputServices = InputServices{};
+    IO_Init(nullptr, false, false);
+    IO_Poll();
+    Start();
+    kwl::Val state = State();
+    DoAStep();
+    auto moveTo = [&](int x, int y) {
+        IO_OnMouseMove(x, y);
+        IO_Poll();
+        DoAStep();
+    };
+    // Room space (no view: the room's pixels). Device space follows the
+    // system pointer, which a headless run does not move.
+    moveTo(100, 50);
+    EXPECT_EQ(Real(state[pointer_x_][0]), 100.0);
+    EXPECT_EQ(Real(state[pointer_y_][0]), 50.0);
+    moveTo(103, 46);
+    EXPECT_EQ(Real(state[pointer_dx_][0]), 3.0);
+    EXPECT_EQ(Real(state[pointer_dy_][0]), -4.0);
+    moveTo(103, 46);  // no motion: the deltas are 0 again
+    EXPECT_EQ(Real(state[pointer_dx_][0]), 0.0);
+    EXPECT_EQ(Real(state[pointer_dy_][0]), 0.0);
+    EXPECT_FALSE(IsTrue(state[pointer_moved_]));
+    IO_Shutdown();
+    g_InputServices = services;
+    TearDownFrame();
+}
+
 }  // namespace
