@@ -65,6 +65,10 @@ protected:
         }
     }
     void TearDown() override {
+        if (m_devices) {
+            IO_Shutdown();
+            g_InputServices = m_services;
+        }
         if (CurrentRoom != nullptr) Room_End(false);
         g_ErrorsThrow = false;
         Runner_Reset();
@@ -84,6 +88,16 @@ protected:
         Runner_StartGame();
         Room_Start(rmBoot, true);
         g_ErrorsThrow = true;
+    }
+
+    // The devices read from the runner's input layer alone (no window), as
+    // the messages the test sends leave them.
+    void UseDevices() {
+        m_services = g_InputServices;
+        m_devices = true;
+        g_InputServices = InputServices{};
+        IO_Init(nullptr, false, false);
+        IO_Poll();
     }
 
     // The library global state, through a frame of the test's own.
@@ -121,6 +135,8 @@ protected:
     ConsoleCapture console;
     std::vector<uint8_t> m_package;
     std::unique_ptr<kwl::Frame> m_frame;
+    InputServices m_services;
+    bool m_devices = false;
 };
 
 std::vector<std::vector<std::string>> Rows(const kwl::Val& table) {
@@ -460,10 +476,7 @@ TEST_F(InputVerbs, TheDebugListingNamesTheInputsHeldNow) {
 
     // The A key held while the game binds keys.
     state[any_keyboard_binding_defined_] = true;
-    const InputServices services = g_InputServices;
-    g_InputServices = InputServices{};
-    IO_Init(nullptr, false, false);
-    IO_Poll();
+    UseDevices();
     IO_OnKeyDown(65, 0, false);
     IO_Poll();
     ASSERT_TRUE(IsTrue(f.Call(fn::keyboard_check, 65)));
@@ -488,14 +501,11 @@ TEST_F(InputVerbs, TheDebugListingNamesTheInputsHeldNow) {
               "Zurer 6.2.5:\nPlayer index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players\n ");
     IO_OnKeyUp(65, 0);
     IO_Poll();
-    g_InputServices = services;
     TearDownFrame();
 }
 
 TEST_F(InputVerbs, AGamepadIsTakenOnFrameElevenAndReportedAsItComesAndGoes) {
-    const InputServices services = g_InputServices;
-    g_InputServices = InputServices{};
-    IO_Init(nullptr, false, false);
+    UseDevices();
     const int pad = os::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
     ASSERT_GE(pad, 0);
     XInput_Init();
@@ -539,16 +549,11 @@ TEST_F(InputVerbs, AGamepadIsTakenOnFrameElevenAndReportedAsItComesAndGoes) {
     EXPECT_TRUE(Eq(state[gamepads_status_][new_disconnections][0], slot));
     frame1();
     EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], 0));
-    IO_Shutdown();
-    g_InputServices = services;
     TearDownFrame();
 }
 
 TEST_F(InputVerbs, APauseEventTakesFocusUntilAKeyGivesItBack) {
-    const InputServices services = g_InputServices;
-    g_InputServices = InputServices{};
-    IO_Init(nullptr, false, false);
-    IO_Poll();
+    UseDevices();
     Start();
     kwl::Val state = State();
     DoAStep();
@@ -580,16 +585,11 @@ TEST_F(InputVerbs, APauseEventTakesFocusUntilAKeyGivesItBack) {
     IO_OnKeyUp(65, 0);
     IO_Poll();
     OsPause_Reset();
-    IO_Shutdown();
-    g_InputServices = services;
     TearDownFrame();
 }
 
 TEST_F(InputVerbs, ThePointerIsFollowedAndItsMotionIsThatOfTheFrame) {
-    const InputServices services = g_InputServices;
-    g_InputServices = InputServices{};
-    IO_Init(nullptr, false, false);
-    IO_Poll();
+    UseDevices();
     Start();
     kwl::Val state = State();
     DoAStep();
@@ -610,8 +610,6 @@ TEST_F(InputVerbs, ThePointerIsFollowedAndItsMotionIsThatOfTheFrame) {
     EXPECT_EQ(Real(state[pointer_dx_][0]), 0.0);
     EXPECT_EQ(Real(state[pointer_dy_][0]), 0.0);
     EXPECT_FALSE(IsTrue(state[pointer_moved_]));
-    IO_Shutdown();
-    g_InputServices = services;
     TearDownFrame();
 }
 
