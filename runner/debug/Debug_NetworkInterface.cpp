@@ -239,6 +239,8 @@ bool Debug_Listen(uint16_t port) {
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     g_link.listenSocket = s;
     g_link.port = ntohs(address.sin_port);
+    static const VMDebugHooks kHooks = {nullptr, Debug_BreakLoop};
+    VM_SetDebugHooks(&kHooks);
     return true;
 }
 
@@ -247,7 +249,10 @@ bool Debug_HasServer() { return g_link.listenSocket >= 0; }
 
 void Debug_StopServer() {
     if (g_link.client >= 0) OnDisconnect();
-    if (g_link.listenSocket >= 0) close(g_link.listenSocket);
+    if (g_link.listenSocket >= 0) {
+        close(g_link.listenSocket);
+        VM_SetDebugHooks(nullptr);
+    }
     g_link = Link{};
 }
 

@@ -28,4 +28,6 @@ const uint8_t* DebugSymbols_Scripts(uint32_t* count);
 const uint8_t* DebugSymbols_Instances(uint32_t* count);
 
 // Forgets the file (game change, tests).
+// The whole file as it was read; null (size 0) when none is loaded.
+const uint8_t* DebugSymbols_File(size_t* size);
 void DebugSymbols_Free();

@@ -11,6 +11,8 @@
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/debug/Debug_NetworkInterface.h"
+#include "runner/debug/Profiler.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
@@ -71,7 +73,7 @@ int32_t g_secondCount = 0;   // frames in that window
 void AudioTick() { Audio_Tick(); }
 void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
-void DebuggerPoll() {}
+void DebuggerPoll() { Debug_Tick(); }
 void NetworkingEvents() {}
 void BroadcastEvents() {}
 void ParticlesUpdate() {}
@@ -224,6 +226,7 @@ int32_t MainLoop_Frame() {
         }
         ++g_secondCount;
         ++g_FrameTotal;
+        Profiler::FrameBegin();
 
         MutexHold hold(Buffer_FrameMutex());
         AudioTick();
@@ -237,10 +240,18 @@ int32_t MainLoop_Frame() {
                 GR_SetVBlankCount(timing.swapInterval);
                 GR_BeginFrame();
             }
+            const bool profiled = g_ProfilingOn;
+            if (profiled) Profiler::StepBegin();
             MainLoop_UpdateAndDraw();
+            if (profiled) Profiler::StepEnd();
             InputEndOfFrame();
             if (device) GR_EndFrame(RoomChangeCode == kRoomChangeNone && g_DrawEventsEnabled);
-            if (MainLoop_HandleRoomChange()) return kIdleFrameRate;
+            const bool ended = MainLoop_HandleRoomChange();
+            Profiler::FrameEnd();
+            if (ended) return kIdleFrameRate;
+            Debug_OnRoomChange();
+        } else {
+            Profiler::FrameEnd();
         }
         DebuggerPoll();
         return rate;
