@@ -90,6 +90,11 @@ void VM_SetStringTable(const char* const* texts, int32_t count) {
     g_stringCount = count;
 }
 
+void VM_GetStringTable(const char* const** texts, int32_t* count) {
+    *texts = g_strings;
+    *count = g_stringCount;
+}
+
 const char* VM_GetString(int32_t index) {
     if (index < 0 || index >= g_stringCount || g_strings == nullptr) return nullptr;
     return g_strings[index];

@@ -30,6 +30,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Profiler.h"
 #include "runner/object/Instance.h"
@@ -142,28 +143,11 @@ void AcceptPending() {
 // Hands every complete packet of the received bytes over; false when the
 // stream must be dropped.
 bool DrainPackets() {
-    size_t at = 0;
     std::vector<uint8_t>& in = g_link.received;
-    bool keep = true;
-    while (in.size() - at >= kDebugRequestHeader) {
-        DebugPacketHeader header{};
-        DebugPacketCheck check = DebugPacket_CheckHeader(in.data() + at, in.size() - at, &header);
-        if (check != DebugPacketCheck::Ok && check != DebugPacketCheck::UnknownCommand) {
-            Console_Printf("Debugger packet refused (%s): connection closed\n", DebugPacket_CheckName(check));
-            keep = false;
-            break;
-        }
-        if (in.size() - at < header.size) break;
-        if (check == DebugPacketCheck::UnknownCommand) {
-            Print("ProcessDebugPacket called with unknown command %d\n", static_cast<int32_t>(header.command));
-        } else {
-            ProcessDebugPacket(&g_link.reply, in.data() + at, header.size, SendToClient, nullptr);
-        }
-        at += header.size;
-        if (g_link.client < 0) return true;  // a command closed the connection
-    }
-    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
-    return keep;
+    bool refused = false;
+    size_t used = Debug_ProcessStream(in.data(), in.size(), &g_link.reply, SendToClient, nullptr, &refused);
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+    return !refused;
 }
 
 void PollServer() {
@@ -181,7 +165,6 @@ void PollServer() {
                 OnDisconnect();
                 return;
             }
-            if (g_link.client < 0) return;
             continue;
         }
         if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
@@ -239,7 +222,7 @@ bool Debug_Listen(uint16_t port) {
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     g_link.listenSocket = s;
     g_link.port = ntohs(address.sin_port);
-    static const VMDebugHooks kHooks = {nullptr, Debug_BreakLoop};
+    static const VMDebugHooks kHooks = {Debug_ConditionHolds, Debug_BreakLoop};
     VM_SetDebugHooks(&kHooks);
     return true;
 }
@@ -567,46 +550,22 @@ void FlexPanelNodes(DebugReader* in, DebugWriter* out) {
     out->Patch(at, n);
 }
 
-// Reads one compiled expression and gives whether all its variable names
-// resolved. Only its layout is checked; the expression is not run.
-bool SkipExpression(DebugReader* in) {
-    in->Text();
-    uint32_t length = in->U32();
-    std::vector<uint8_t> code;
-    if (!in->Bytes(length, &code)) return false;
-    uint32_t groups = in->U32();
-    for (uint32_t g = 0; g < groups && !in->Failed(); ++g) {
-        in->Text();
-        uint32_t patches = in->U32();
-        for (uint32_t p = 0; p < patches && !in->Failed(); ++p) {
-            in->U32();
-            in->U32();
-        }
-    }
-    uint32_t functions = in->U32();
-    for (uint32_t g = 0; g < functions && !in->Failed(); ++g) {
-        in->Text();
-        uint32_t patches = in->U32();
-        for (uint32_t p = 0; p < patches && !in->Failed(); ++p) in->U32();
-    }
-    uint32_t strings = in->U32();
-    for (uint32_t s = 0; s < strings && !in->Failed(); ++s) in->Text();
-    uint32_t markers = in->U32();
-    for (uint32_t m = 0; m < markers && !in->Failed(); ++m) in->U32();
-    return !in->Failed();
-}
-
 void EvaluateWatches(DebugReader* in, DebugWriter* out) {
     uint32_t count = in->U32();
     size_t at = out->Count();
     uint32_t n = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t watch = in->U32();
-        if (!SkipExpression(in)) break;
+        DebugExpression expression;
+        if (!Debug_ReadExpression(in, false, &expression)) break;
         out->U32(watch);
         RValue result;
-        result.flags = 0;
-        Value_InitString(&result, "Unable to evaluate");
+        Value_InitUndefined(&result);
+        if (!expression.resolved || !Debug_EvaluateCode(expression, &result)) {
+            Value_Free(&result);
+            result.flags = 0;
+            Value_InitString(&result, "Unable to evaluate");
+        }
         Debug_WriteValue(&result, out);
         Value_Free(&result);
         ++n;
@@ -658,6 +617,29 @@ void Send(DebugWriter* out, DebugSend send, void* user) {
 }
 
 }  // namespace
+
+size_t Debug_ProcessStream(const uint8_t* data, size_t size, DebugWriter* reply, DebugSend send, void* user,
+                           bool* refused) {
+    size_t at = 0;
+    *refused = false;
+    while (size - at >= kDebugRequestHeader) {
+        DebugPacketHeader header{};
+        DebugPacketCheck check = DebugPacket_CheckHeader(data + at, size - at, &header);
+        if (check != DebugPacketCheck::Ok && check != DebugPacketCheck::UnknownCommand) {
+            Console_Printf("Debugger packet refused (%s): connection closed\n", DebugPacket_CheckName(check));
+            *refused = true;
+            break;
+        }
+        if (size - at < header.size) break;
+        if (check == DebugPacketCheck::UnknownCommand) {
+            Print("ProcessDebugPacket called with unknown command %d\n", static_cast<int32_t>(header.command));
+        } else {
+            ProcessDebugPacket(reply, data + at, header.size, send, user);
+        }
+        at += header.size;
+    }
+    return at;
+}
 
 void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, DebugSend send, void* user) {
     DebugPacketHeader header{};

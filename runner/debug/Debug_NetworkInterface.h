@@ -71,6 +71,11 @@ int32_t Debug_PickedInstance();
 // written into reply and handed to send.
 typedef void (*DebugSend)(void* user, const uint8_t* bytes, size_t size);
 void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, DebugSend send, void* user);
+// Splits received bytes into packets and acts on each whole one: gives the
+// bytes used (an incomplete packet waits for more). *refused is set when a
+// header fails the check; nothing after it is read.
+size_t Debug_ProcessStream(const uint8_t* data, size_t size, DebugWriter* reply, DebugSend send, void* user,
+                           bool* refused);
 
 // ---- value serialisation ----
 

@@ -366,6 +366,59 @@ TEST_F(DebugLink, BreakpointsStopInterpretedCodeAtTheirInstruction) {
     Code_SetMode(saved);
 }
 
+// ---- watches ----
+
+// An expression block: its code words, one variable group naming `variable`
+// (when given) and no functions, strings or markers.
+void Expression(DebugWriter* w, const std::vector<uint32_t>& words, const char* variable = nullptr) {
+    w->Text("watch");
+    w->U32(static_cast<uint32_t>(words.size() * 4));
+    for (uint32_t word : words) w->U32(word);
+    w->U32(variable != nullptr ? 1 : 0);
+    if (variable != nullptr) {
+        w->Text(variable);
+        w->U32(1);
+        w->U32(0);  // kind
+        w->U32(0);  // offset: the word after the first
+    }
+    w->U32(0);
+    w->U32(0);
+    w->U32(0);
+}
+
+TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    DebugWriter w;
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, uint32_t(kDebugEvaluateWatches), 3u}) w.U32(v);
+    w.U32(11);
+    Expression(&w, {0x84020009u, 0x07520000u, 0x9C050000u});  // 9
+    w.U32(12);
+    Expression(&w, {0x84020001u, 0x84020000u, 0x09220000u, 0x9C020000u});  // 1 div 0: an error
+    w.U32(13);
+    Expression(&w, {0xC0050000u, 0u, 0x9C050000u}, "dbgtest_no_such_variable");
+    w.Seek(8);
+    w.U32(static_cast<uint32_t>(w.Size()));
+    Client client(Debug_ListenPort());
+    client.Send(std::vector<uint8_t>(w.Data(), w.Data() + w.Size()));
+    std::vector<uint8_t> reply = client.Reply();
+    Code_SetMode(saved);
+
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(12);
+    ASSERT_EQ(in.U32(), 3u);
+    EXPECT_EQ(in.U32(), 11u);
+    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+    EXPECT_EQ(in.F64(), 9.0);
+    for (uint32_t id : {12u, 13u}) {
+        EXPECT_EQ(in.U32(), id);
+        EXPECT_EQ(in.U32(), uint32_t(VALUE_STRING));
+        EXPECT_EQ(in.Text(), "Unable to evaluate") << id;
+    }
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+
 // ---- values ----
 
 TEST_F(DebugLink, EveryValueKindIsWrittenWithItsPayload) {
