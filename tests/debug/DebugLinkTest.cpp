@@ -26,6 +26,8 @@
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Profiler.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace {
@@ -419,6 +421,19 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
     EXPECT_EQ(in.Remaining(), 0u);
 }
 
+TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugPause));
+    EXPECT_TRUE(client.Silent());
+    EXPECT_TRUE(Debug_BreakpointsArmed());
+    client.Send(Packet(kDebugRestart));
+    EXPECT_TRUE(client.Silent());
+    EXPECT_FALSE(Debug_BreakpointsArmed());
+    EXPECT_FALSE(Debug_IsPaused());  // a restart resumes
+    Debug_OnRoomChange();
+    EXPECT_TRUE(Debug_BreakpointsArmed());
+}
+
 // ---- values ----
 
 TEST_F(DebugLink, EveryValueKindIsWrittenWithItsPayload) {
@@ -515,6 +530,100 @@ TEST(DebugPages, AMissingContainerIsMarkedAndAnUnknownKindAddsNothing) {
     RValue v = Real(1);
     EXPECT_FALSE(Debug_SetContainerElement(3, 123456, 0, 0, &v));
     EXPECT_FALSE(Debug_SetContainerElement(0, 0, -1, 0, &v));
+}
+
+TEST_F(DebugLink, ContainerPagesAndElementChangesOfListsAndGrids) {
+    int32_t listId = DsList_CreateId();
+    CDS_List* list = DsList_GetById(listId);
+    for (int i = 0; i < 51; ++i) {
+        RValue v = Real(i);
+        list->Add(&v);
+    }
+    DebugWriter page;
+    DebugBuffer_WriteContainer(&page, 0, listId, 50);
+    DebugReader in(page.Data(), page.Size());
+    EXPECT_EQ(in.U32(), 51u);
+    EXPECT_EQ(in.U32(), 1u);
+    in.U32();
+    EXPECT_EQ(in.F64(), 50.0);
+    EXPECT_EQ(in.Remaining(), 0u);
+
+    RValue text = Text("new");
+    EXPECT_TRUE(Debug_SetContainerElement(0, listId, 3, 0, &text));
+    EXPECT_STREQ(Value_GetText(list->GetItem(3)), "new");
+    EXPECT_FALSE(Debug_SetContainerElement(0, listId, 51, 0, &text));  // position = length
+    Value_Free(&text);
+
+    // A grid of 20 x 20 is sent whole from start -1, one of 21 x 20 not at all.
+    struct GridCase {
+        int32_t width, height;
+        uint32_t columns;
+    };
+    for (const GridCase& c : {GridCase{20, 20, 20}, GridCase{21, 20, 0}}) {
+        RValue grid = Undefined();
+        DsGrid_Create(&grid, c.width, c.height);
+        DebugWriter w;
+        DebugBuffer_WriteContainer(&w, 5, Value_RefIndex(&grid), -1);
+        DebugReader g(w.Data(), w.Size());
+        EXPECT_EQ(g.U32(), uint32_t(c.width));
+        EXPECT_EQ(g.U32(), uint32_t(c.height));
+        EXPECT_EQ(g.U32(), c.columns);
+        EXPECT_EQ(g.Remaining(), c.columns * c.height * 12u);  // numbers: kind word and f64
+        RValue five = Real(5);
+        EXPECT_TRUE(Debug_SetContainerElement(5, Value_RefIndex(&grid), c.width - 1, c.height - 1, &five));
+        EXPECT_FALSE(Debug_SetContainerElement(5, Value_RefIndex(&grid), c.width, 0, &five));
+    }
+    DataStructures_FreeAll();
+}
+
+TEST_F(DebugLink, MessagesAndSamplesAreBoundedAndEmptiedByFrameStatus) {
+    for (int i = 0; i < kDebugMaxMessages + 1; ++i) Debug_QueueMessage(kDebugMessageGameFlow, "Room switch from %d to %d", i, i + 1);
+    Client client(Debug_ListenPort());
+    for (int i = 0; i < 2; ++i) {
+        client.Send(Packet(kDebugFrameStatus, {0, 0}));
+        std::vector<uint8_t> reply = client.Reply();
+        DebugReader in(reply.data(), reply.size());
+        in.Seek(20);
+        uint32_t samples = in.U32();
+        EXPECT_LE(samples, uint32_t(kDebugMaxSamples));
+        for (uint32_t k = 0; k < samples; ++k) in.F32();
+        in.S32();
+        in.U32();
+        in.U64();
+        uint16_t messages = in.U16();
+        if (i == 0) {
+            ASSERT_EQ(messages, kDebugMaxMessages);
+            EXPECT_EQ(in.U16(), kDebugMessageGameFlow);
+            EXPECT_EQ(in.Text(), "Room switch from 0 to 1");
+        } else {
+            EXPECT_EQ(messages, 0);  // the queue was emptied
+        }
+    }
+}
+
+TEST_F(DebugLink, PausedStatusReportsTheGlobalsAndAnEmptyFrame) {
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugPause));
+    client.Send(Packet(kDebugGetStatus, {0x7F}));
+    std::vector<uint8_t> reply = client.Reply();
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(12);
+    EXPECT_EQ(in.U32(), 1u);  // paused
+    in.U32();
+    in.U64();
+    EXPECT_EQ(in.U64(), 0xFFFFFFFFFFFFFFFFull);  // no interpreter frame
+    uint32_t globals = in.U32();
+    EXPECT_EQ(globals, 0u);
+    EXPECT_EQ(in.Text(), "");  // console capture
+    for (int i = 0; i < 6; ++i) in.U32();  // container counts
+    EXPECT_EQ(in.U32(), 0u);  // no room
+    EXPECT_EQ(in.U32(), 0u);  // render state
+    EXPECT_EQ(in.U32(), 0u);
+    EXPECT_EQ(in.U32(), 0u);
+    EXPECT_EQ(in.Text(), "");  // no pending error
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.Remaining(), 0u);
+    Debug_SetPaused(false);
 }
 
 // ---- debug references ----
