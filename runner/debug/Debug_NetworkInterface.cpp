@@ -34,6 +34,7 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Profiler.h"
 #include "runner/object/Instance.h"
+#include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
 
 namespace {
@@ -64,6 +65,7 @@ struct Link {
     int32_t stepLine = -1;
     int64_t lastTickTime = 0;
     int32_t pickedInstance = -1;
+    bool lastMouseButton = false;
     std::vector<float> fpsSamples;
     std::vector<Message> messages;
     bool messagesDropped = false;
@@ -178,9 +180,23 @@ void ClearStep() {
     g_link.stepLine = -1;
 }
 
+// While paused, a press of the left button picks the first instance of the
+// room under the mouse (destroyed, deactivated and dying ones skipped).
 void PickInstance() {
-    // Picking with the mouse needs the window's input, which the link does not
-    // reach; the picked instance stays as it was.
+    float x = 0, y = 0;
+    bool down = false;
+    if (g_host.mouse == nullptr || !g_host.mouse(&x, &y, &down)) return;
+    if (down != g_link.lastMouseButton) g_link.lastMouseButton = down;
+    if (!down) return;
+    g_link.pickedInstance = -1;
+    if (CurrentRoom == nullptr) return;
+    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
+        if ((inst->instanceFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)) != 0) continue;
+        if (inst->CollidePoint(x, y, true)) {
+            g_link.pickedInstance = inst->id;
+            return;
+        }
+    }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ struct DebugHostHooks {
     void (*bringToFront)();          // the game window to the front (not fullscreen)
     void (*restartGame)();           // room change -200
     const uint8_t* (*symbols)(size_t* size);  // the debug-symbol file as read, or null
+    // The mouse in room coordinates and its left button; false without a mouse.
+    bool (*mouse)(float* x, float* y, bool* leftDown);
 };
 void Debug_SetHostHooks(const DebugHostHooks* hooks);
 

@@ -2,6 +2,7 @@
 // frame counters and pacing, the game restart and the debug-symbol file.
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Profiler.h"
+#include "runner/input/IO_Main.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DebugSymbols.h"
@@ -25,12 +26,19 @@ void BringToFront() {
     if (!Window_IsFullscreen()) Window_BringToFront();
 }
 void RestartGame() { RoomChangeCode = kRoomChangeRestart; }
+// Device 0 is the mouse; button 1 its left button.
+bool Mouse(float* x, float* y, bool* leftDown) {
+    *x = Input_GetDeviceRoomX(0);
+    *y = Input_GetDeviceRoomY(0);
+    *leftDown = IO_MouseButtonDown(1, 0);
+    return true;
+}
 
 }  // namespace
 
 void DebugHost_Start() {
     static const DebugHostHooks kHooks = {PumpMessages, ProgramEnding, FpsReal, Fps, SetFramePacing,
-                                          BringToFront, RestartGame, DebugSymbols_File};
+                                          BringToFront, RestartGame, DebugSymbols_File, Mouse};
     Debug_SetHostHooks(&kHooks);
     Debug_InitRemoteInterface();
     const std::string& dump = g_CommandLine.profileDumpFile;
