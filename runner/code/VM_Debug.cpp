@@ -109,6 +109,10 @@ uint8_t* BreakpointHit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
 
 void VM_SetDebugHooks(const VMDebugHooks* hooks) { g_hooks = hooks != nullptr ? *hooks : VMDebugHooks{}; }
 
+void VM_DebugPoll() {
+    if (g_hooks.poll != nullptr) g_hooks.poll();
+}
+
 bool Debug_SetBreakpoint(uint64_t address, int32_t conditionSize, const uint8_t* condition) {
     VMBuffer* buffer = nullptr;
     int32_t index = -1;

@@ -147,12 +147,16 @@ constexpr int32_t kVMBreakpointSlots = 256;
 
 // What the interpreter asks of the debugger link when it reaches an armed
 // breakpoint: whether a condition (its bytes as the debugger sent them) holds,
-// and the break loop (true: a step was asked for). Either may be null.
+// and the break loop (true: a step was asked for); and, from inside long
+// loops, a chance to serve the debugger. Any may be null.
 struct VMDebugHooks {
     bool (*conditionHolds)(const uint8_t* condition, int32_t size);
     bool (*breakLoop)();
+    void (*poll)();
 };
 void VM_SetDebugHooks(const VMDebugHooks* hooks);
+// Calls the poll hook (the interpreter, every 4096th branch).
+void VM_DebugPoll();
 
 // Stores a breakpoint (replacing one already at that address) with a copy of
 // its condition bytes (size 0: it always stops). False, and nothing stored,

@@ -39,8 +39,8 @@
 
 namespace {
 
-// The tick's poll happens at most this often from inside long bytecode.
-constexpr int64_t kPingIntervalMicros = 500000;
+// Inside long-running bytecode the link is ticked when the last tick is older.
+constexpr int64_t kCodeTickMicros = 500000;
 // Bytes read from the connection per receive call.
 constexpr size_t kReceiveChunk = 65536;
 
@@ -199,6 +199,12 @@ void PickInstance() {
     }
 }
 
+// Long-running bytecode lets the debugger be served when the last tick is
+// more than half a second ago.
+void PollFromCode() {
+    if (g_link.listenSocket >= 0 && Timing_Time() - g_link.lastTickTime > kCodeTickMicros) Debug_Tick();
+}
+
 }  // namespace
 
 void Debug_SetHostHooks(const DebugHostHooks* hooks) { g_host = hooks != nullptr ? *hooks : DebugHostHooks{}; }
@@ -238,7 +244,7 @@ bool Debug_Listen(uint16_t port) {
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     g_link.listenSocket = s;
     g_link.port = ntohs(address.sin_port);
-    static const VMDebugHooks kHooks = {Debug_ConditionHolds, Debug_BreakLoop};
+    static const VMDebugHooks kHooks = {Debug_ConditionHolds, Debug_BreakLoop, PollFromCode};
     VM_SetDebugHooks(&kHooks);
     return true;
 }

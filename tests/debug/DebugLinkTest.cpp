@@ -287,6 +287,18 @@ TEST_F(DebugLink, ARequestCutShortAnswersForWhatItHeld) {
 
 // ---- breakpoints ----
 
+// A code entry running a copy of the words (the code mode must be bytecode).
+CCode* BytecodeEntry(const uint32_t* words, size_t bytes) {
+    CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
+    auto* buffer = new VMBuffer();
+    buffer->size = static_cast<int32_t>(bytes);
+    buffer->code = static_cast<uint8_t*>(MEM_ALLOC(bytes));
+    memcpy(buffer->code, words, bytes);
+    buffer->ownsCode = true;
+    entry->bytecode = buffer;
+    return entry;
+}
+
 int g_breaks = 0;
 bool CountBreak() {
     ++g_breaks;
@@ -299,15 +311,10 @@ TEST_F(DebugLink, BreakpointsStopInterpretedCodeAtTheirInstruction) {
     const uint32_t words[] = {0x84020009u, 0x07520000u, 0x9C050000u};
     CodeMode saved = Code_GetMode();
     Code_SetMode(CODE_MODE_BYTECODE);
-    CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
-    auto* buffer = new VMBuffer();
-    buffer->size = sizeof words;
-    buffer->code = static_cast<uint8_t*>(MEM_ALLOC(sizeof words));
-    memcpy(buffer->code, words, sizeof words);
-    buffer->ownsCode = true;
-    entry->bytecode = buffer;
+    CCode* entry = BytecodeEntry(words, sizeof words);
+    VMBuffer* buffer = entry->bytecode;
     uint64_t base = reinterpret_cast<uintptr_t>(buffer->code);
-    VMDebugHooks hooks{nullptr, CountBreak};
+    VMDebugHooks hooks{nullptr, CountBreak, nullptr};
     VM_SetDebugHooks(&hooks);
     g_breaks = 0;
     ZBObjectBase* self = NewStruct();
@@ -432,6 +439,26 @@ TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
     EXPECT_FALSE(Debug_IsPaused());  // a restart resumes
     Debug_OnRoomChange();
     EXPECT_TRUE(Debug_BreakpointsArmed());
+}
+
+int g_polls = 0;
+void CountPoll() { ++g_polls; }
+
+TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
+    // i = 8192; do i = i - 1 while (i > 0): 8192 branches, a poll every 4096.
+    const uint32_t words[] = {0xC0020000u, 8192u, 0x84020001u, 0x0D220000u, 0x86020000u,
+                              0x84020000u, 0x15220600u, 0xB77FFFFBu, 0x9C020000u};
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = BytecodeEntry(words, sizeof words);
+    VMDebugHooks hooks{nullptr, nullptr, CountPoll};
+    VM_SetDebugHooks(&hooks);
+    g_polls = 0;
+    RValue result = Undefined();
+    VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(g_polls, 2);
+    VM_SetDebugHooks(nullptr);
+    Code_SetMode(saved);
 }
 
 // ---- values ----
