@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@
 #include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Profiler.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
@@ -152,28 +155,30 @@ bool DrainPackets() {
     return !refused;
 }
 
-void PollServer() {
-    if (g_link.listenSocket < 0) return;
-    AcceptPending();
-    if (g_link.client < 0) return;
+// Reads what the connected debugger sent and acts on it.
+void ReadClient() {
     uint8_t chunk[kReceiveChunk];
-    for (;;) {
+    while (g_link.client >= 0) {
         ssize_t got = recv(g_link.client, chunk, sizeof chunk, 0);
         if (got > 0) {
             // A peer that keeps sending a packet larger than any valid one is
             // refused by the header check long before this grows further.
             g_link.received.insert(g_link.received.end(), chunk, chunk + got);
-            if (!DrainPackets()) {
-                OnDisconnect();
-                return;
-            }
+            if (!DrainPackets()) OnDisconnect();
             continue;
         }
-        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            OnDisconnect();
-        }
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) OnDisconnect();
         return;
     }
+}
+
+// The connected debugger first, so that a debugger that closed and connects
+// again is seen gone before its new connection is taken.
+void PollServer() {
+    if (g_link.listenSocket < 0) return;
+    ReadClient();
+    AcceptPending();
+    ReadClient();
 }
 
 void ClearStep() {
@@ -512,18 +517,36 @@ void GetStatus(DebugReader* in, DebugWriter* out) {
     g_link.pendingError.clear();
 }
 
+// A buffer page: at most this many bytes from page x this offset.
+constexpr int32_t kBufferPage = 1024;
+
 void GetBuffers(DebugReader* in, DebugWriter* out) {
     int32_t count = in->S32();
     size_t at = out->Count();
     uint32_t n = 0;
     for (int32_t i = 0; i < count; ++i) {
         int32_t index = in->S32();
-        in->U32();
+        uint32_t page = in->U32();
         if (in->Failed()) break;
         out->U32(static_cast<uint32_t>(index));
-        // Buffers are not reachable from the link: every index reads as absent.
-        out->U32(0xFFFFFFFFu);
         ++n;
+        // The request is read from the packet itself, never from a buffer slot.
+        IBuffer* buffer = Buffer_GetByIndex(index);
+        if (buffer == nullptr) {
+            out->U32(0xFFFFFFFFu);
+            continue;
+        }
+        int32_t size = buffer->size;
+        int64_t offset = static_cast<int64_t>(page) * kBufferPage;
+        if (offset >= size) offset = size > 0 ? (static_cast<int64_t>(size) - 1) / kBufferPage * kBufferPage : 0;
+        int64_t length = std::min<int64_t>(std::max<int64_t>(size - offset, 0), kBufferPage);
+        out->U32(static_cast<uint32_t>(size));
+        out->U32(static_cast<uint32_t>(buffer->type));
+        out->U32(static_cast<uint32_t>(buffer->alignment));
+        out->U32(static_cast<uint32_t>(buffer->position));
+        out->U32(static_cast<uint32_t>(offset));
+        out->U32(static_cast<uint32_t>(length));
+        if (length > 0 && buffer->data != nullptr) out->Raw(buffer->data + offset, static_cast<size_t>(length));
     }
     out->Patch(at, n);
 }

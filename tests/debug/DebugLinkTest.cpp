@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/Ds.h"
+#include "runner/io/BufferManager.h"
 #include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
 
@@ -428,6 +430,35 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
     EXPECT_EQ(in.Remaining(), 0u);
 }
 
+TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
+    struct Case {
+        uint32_t command;
+        bool stepped;
+    };
+    for (const Case& c : {Case{kDebugStep, true}, Case{kDebugResume, false}}) {
+        Client client(Debug_ListenPort());
+        client.Send(Packet(kDebugGetPickedInstance));
+        ASSERT_EQ(client.Reply().size(), 16u);  // connected
+        client.Send(Packet(c.command, {1}));
+        EXPECT_EQ(Debug_BreakLoop(), c.stepped) << c.command;
+        EXPECT_FALSE(Debug_IsPaused()) << c.command;
+    }
+}
+
+TEST_F(DebugLink, AfterQuitAndDisconnectTheServerEnds) {
+    {
+        Client client(Debug_ListenPort());
+        client.Send(Packet(kDebugQuit));
+        EXPECT_TRUE(client.Silent());
+        EXPECT_TRUE(Debug_HasServer());
+    }
+    for (int i = 0; i < 50 && Debug_HasServer(); ++i) {
+        Debug_Tick();
+        usleep(2000);
+    }
+    EXPECT_FALSE(Debug_HasServer());
+}
+
 TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
     Client client(Debug_ListenPort());
     client.Send(Packet(kDebugPause));
@@ -651,6 +682,126 @@ TEST_F(DebugLink, PausedStatusReportsTheGlobalsAndAnEmptyFrame) {
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(in.Remaining(), 0u);
     Debug_SetPaused(false);
+}
+
+// Sends one packet built by body (after the 16-byte header) and gives the reply.
+std::vector<uint8_t> Request(Client* client, uint32_t command, const std::function<void(DebugWriter*)>& body) {
+    DebugWriter w;
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, command}) w.U32(v);
+    body(&w);
+    w.Seek(8);
+    w.U32(static_cast<uint32_t>(w.Size()));
+    client->Send(std::vector<uint8_t>(w.Data(), w.Data() + w.Size()));
+    return client->Reply();
+}
+
+TEST_F(DebugLink, HandlesComeBackForStructsAndArraysAndOnlyThoseSent) {
+    ZBObjectBase* object = NewStruct();
+    object->AddReal("dbgtest_m", 2, kPropertyPut);
+    ArrayData* array = NewArray({Real(5), Real(6)});
+    RValue values[] = {Object(object), ArrayOf(array)};
+    DebugWriter sent;
+    for (const RValue& v : values) Debug_WriteValue(&v, &sent);  // as a status reply names them
+
+    Client client(Debug_ListenPort());
+    uint64_t objectHandle = reinterpret_cast<uintptr_t>(object);
+    uint64_t arrayHandle = reinterpret_cast<uintptr_t>(array);
+    std::vector<uint8_t> structs = Request(&client, kDebugGetStructs, [&](DebugWriter* w) {
+        w->U32(2);
+        w->U64(objectHandle);
+        w->U64(objectHandle + 8);  // never sent
+    });
+    DebugReader in(structs.data(), structs.size());
+    in.Seek(12);
+    ASSERT_EQ(in.U32(), 2u);
+    EXPECT_EQ(in.U64(), objectHandle);
+    EXPECT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.U32(), 1u);  // one member
+    EXPECT_EQ(in.Text(), "dbgtest_m");
+    in.U32();
+    EXPECT_EQ(in.F64(), 2.0);
+    EXPECT_EQ(in.U64(), objectHandle + 8);
+    EXPECT_EQ(in.U32(), 0u);
+    EXPECT_EQ(in.Remaining(), 0u);
+
+    std::vector<uint8_t> arrays = Request(&client, kDebugGetArrays, [&](DebugWriter* w) {
+        w->U32(1);
+        w->U64(arrayHandle);
+        w->S32(0);
+    });
+    DebugReader a(arrays.data(), arrays.size());
+    a.Seek(12);
+    ASSERT_EQ(a.U32(), 1u);
+    EXPECT_EQ(a.U64(), arrayHandle);
+    EXPECT_EQ(a.U32(), 2u);
+    EXPECT_EQ(a.U32(), 0u);
+    EXPECT_EQ(a.U32(), 2u);
+    a.U32();
+    EXPECT_EQ(a.F64(), 5.0);
+    a.U32();
+    EXPECT_EQ(a.F64(), 6.0);
+    EXPECT_EQ(a.Remaining(), 0u);
+}
+
+TEST_F(DebugLink, ContainersAndBuffersAreReadAndChangedOverTheLink) {
+    int32_t listId = DsList_CreateId();
+    RValue one = Real(1);
+    DsList_GetById(listId)->Add(&one);
+    int32_t big = Buffer_Create(1500, 0, 1);
+    int32_t empty = Buffer_Create(0, 1, 1);
+    ASSERT_GE(big, 0);
+    Client client(Debug_ListenPort());
+
+    std::vector<uint8_t> set = Request(&client, kDebugSetContainerElement, [&](DebugWriter* w) {
+        for (uint32_t v : {0u, uint32_t(listId), 0u, 0u, 0u}) w->U32(v);
+        w->F64(42);
+    });
+    ASSERT_EQ(set.size(), 16u);
+    EXPECT_EQ(WordAt(set, 12), 1u);
+
+    std::vector<uint8_t> page = Request(&client, kDebugGetContainers, [&](DebugWriter* w) {
+        w->U32(1);
+        for (uint32_t v : {0u, uint32_t(listId), 0xFFFFFFFFu}) w->U32(v);
+    });
+    DebugReader c(page.data(), page.size());
+    c.Seek(12);
+    ASSERT_EQ(c.U32(), 1u);
+    EXPECT_EQ(c.U32(), 0u);
+    EXPECT_EQ(c.U32(), uint32_t(listId));
+    EXPECT_EQ(c.U32(), 0u);  // a negative start is sent as 0
+    EXPECT_EQ(c.U32(), 1u);
+    EXPECT_EQ(c.U32(), 1u);
+    c.U32();
+    EXPECT_EQ(c.F64(), 42.0);
+
+    // A page past the end gives the last page; an empty buffer offset 0, length 0.
+    std::vector<uint8_t> buffers = Request(&client, kDebugGetBuffers, [&](DebugWriter* w) {
+        w->S32(3);
+        for (int32_t v : {big, 7, empty, 0, 999, 0}) w->S32(v);
+    });
+    DebugReader b(buffers.data(), buffers.size());
+    b.Seek(12);
+    ASSERT_EQ(b.U32(), 3u);
+    EXPECT_EQ(b.U32(), uint32_t(big));
+    EXPECT_EQ(b.U32(), 1500u);
+    b.U32();
+    b.U32();
+    b.U32();
+    EXPECT_EQ(b.U32(), 1024u);
+    EXPECT_EQ(b.U32(), 476u);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(b.Bytes(476, &bytes));
+    EXPECT_EQ(b.U32(), uint32_t(empty));
+    EXPECT_EQ(b.U32(), 0u);
+    for (int i = 0; i < 3; ++i) b.U32();
+    EXPECT_EQ(b.U32(), 0u);
+    EXPECT_EQ(b.U32(), 0u);
+    EXPECT_EQ(b.U32(), 999u);
+    EXPECT_EQ(b.U32(), 0xFFFFFFFFu);
+    EXPECT_EQ(b.Remaining(), 0u);
+
+    Buffer_DeleteAll();
+    DataStructures_FreeAll();
 }
 
 // ---- debug references ----
