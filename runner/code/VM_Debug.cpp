@@ -163,8 +163,9 @@ int32_t Debug_BreakpointCount() {
     return n;
 }
 
-bool VM_CurrentFrameView(VMFrameView* out) {
+bool VM_FrameViewAt(int32_t depth, VMFrameView* out) {
     VMFrame* f = g_VMFrame;
+    for (int32_t i = 0; i < depth && f != nullptr; ++i) f = f->outer;
     if (f == nullptr) return false;
     out->code = f->code;
     out->bytecode = f->bytecode;
@@ -176,3 +177,5 @@ bool VM_CurrentFrameView(VMFrameView* out) {
     out->args = f->args;
     return true;
 }
+
+bool VM_CurrentFrameView(VMFrameView* out) { return VM_FrameViewAt(0, out); }

@@ -188,3 +188,6 @@ struct VMFrameView {
 };
 // False when no interpreter frame runs.
 bool VM_CurrentFrameView(VMFrameView* out);
+// The frame `depth` callers out from the innermost one (0: the innermost);
+// false past the outermost.
+bool VM_FrameViewAt(int32_t depth, VMFrameView* out);

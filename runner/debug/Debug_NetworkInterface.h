@@ -88,6 +88,9 @@ void DebugBuffer_WriteInstance(DebugWriter* out, CInstance* inst);
 void DebugBuffer_WriteInstanceVariables(DebugWriter* out, ZBObjectBase* inst, bool include);
 void DebugBuffer_WriteGlobals(DebugWriter* out, bool include);
 void DebugBuffer_WriteLocals(DebugWriter* out, ZBObjectBase* locals, bool include);
+// The running frame's arguments and a record per interpreted caller (u32
+// 0xFFFFFFFF without include or without a running frame).
+void DebugBuffer_WriteCallStack(DebugWriter* out, bool include);
 // Writes size and the page's count; start is moved to 0 when negative.
 int32_t DebugBuffer_WritePageWindow(DebugWriter* out, int32_t size, int32_t* start);
 void DebugBuffer_WriteContainer(DebugWriter* out, int32_t kind, int32_t id, int32_t start);

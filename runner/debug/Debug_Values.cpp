@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
@@ -106,6 +107,7 @@ void Debug_WriteValue(const RValue* value, DebugWriter* out) {
 }
 
 void DebugBuffer_WriteObjectMembers(DebugWriter* out, ZBObjectBase* object, bool include) {
+    ErrorSuppressScope silent;
     size_t at = out->Count();
     uint32_t n = 0;
     if (object != nullptr && include) {
@@ -454,7 +456,36 @@ void WriteSelfOrOther(DebugWriter* out, ZBObjectBase* object) {
 
 }  // namespace
 
+void DebugBuffer_WriteCallStack(DebugWriter* out, bool include) {
+    VMFrameView frame;
+    if (!include || !VM_CurrentFrameView(&frame)) {
+        out->U32(0xFFFFFFFFu);
+        return;
+    }
+    out->U32(static_cast<uint32_t>(frame.argc));
+    for (int32_t i = 0; i < frame.argc; ++i) Debug_WriteValue(&frame.args[i], out);
+    // One record per interpreted caller, innermost first; the current frame is
+    // described by the status body itself. Calls through compiled code leave
+    // no records of their own.
+    size_t at = out->Count();
+    uint32_t n = 0;
+    VMFrameView caller;
+    for (int32_t depth = 1; VM_FrameViewAt(depth, &caller); ++depth) {
+        out->U64(HandleOf(caller.bytecode));
+        out->U32(static_cast<uint32_t>(caller.offset));
+        WriteSelfOrOther(out, caller.self);
+        WriteSelfOrOther(out, caller.other);
+        out->U32(static_cast<uint32_t>(caller.argc));
+        for (int32_t i = 0; i < caller.argc; ++i) Debug_WriteValue(&caller.args[i], out);
+        DebugBuffer_WriteLocals(out, caller.locals, true);
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
 void Debug_WritePausedStatus(DebugWriter* out, int32_t flags) {
+    // A failing getter read for the reply only marks the error.
+    ErrorSuppressScope silent;
     VMFrameView frame;
     if (VM_CurrentFrameView(&frame)) {
         out->U64(HandleOf(frame.bytecode));
@@ -468,15 +499,7 @@ void Debug_WritePausedStatus(DebugWriter* out, int32_t flags) {
         } else {
             out->U32(0);
         }
-        // Call stack: the interpreter keeps no nested-call records, so only
-        // the current arguments and an empty list of callers are sent.
-        if ((flags & 0x40) != 0) {
-            out->U32(static_cast<uint32_t>(frame.argc));
-            for (int32_t i = 0; i < frame.argc; ++i) Debug_WriteValue(&frame.args[i], out);
-            out->U32(0);
-        } else {
-            out->U32(0xFFFFFFFFu);
-        }
+        DebugBuffer_WriteCallStack(out, (flags & 0x40) != 0);
     } else {
         out->U64(0xFFFFFFFFFFFFFFFFull);
     }

@@ -302,8 +302,12 @@ CCode* BytecodeEntry(const uint32_t* words, size_t bytes) {
 }
 
 int g_breaks = 0;
+std::vector<uint8_t> g_statusAtBreak;
 bool CountBreak() {
     ++g_breaks;
+    DebugWriter w;
+    Debug_WritePausedStatus(&w, 0x50);
+    g_statusAtBreak.assign(w.Data(), w.Data() + w.Size());
     return false;
 }
 bool ConditionFalse(const uint8_t*, int32_t) { return false; }
@@ -338,6 +342,23 @@ TEST_F(DebugLink, BreakpointsStopInterpretedCodeAtTheirInstruction) {
     Debug_ArmBreakpoints();
     run();
     EXPECT_EQ(g_breaks, 1);
+    // The paused status names the stopped frame: its code, the position, self
+    // as a struct value, its locals, no instance record and an empty stack.
+    DebugReader status(g_statusAtBreak.data(), g_statusAtBreak.size());
+    EXPECT_EQ(status.U64(), base);
+    EXPECT_EQ(status.U32(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(status.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(status.U32(), uint32_t(VALUE_OBJECT));
+        EXPECT_EQ(status.U64(), reinterpret_cast<uintptr_t>(self));
+        status.S32();
+    }
+    EXPECT_EQ(status.U32(), 0u);  // locals
+    EXPECT_EQ(status.U32(), 0u);  // no instance record
+    EXPECT_EQ(status.U32(), 0u);  // no arguments
+    EXPECT_EQ(status.U32(), 0u);  // no interpreted callers
+    EXPECT_EQ(status.U32(), 0u);  // globals block (not asked for)
+    EXPECT_EQ(status.Remaining(), 0u);
     Debug_DisarmBreakpoints();
     run();
     EXPECT_EQ(g_breaks, 1);
