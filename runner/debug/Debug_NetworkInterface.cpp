@@ -340,6 +340,8 @@ void Debug_OnRoomChange() {
 }
 
 void Debug_QueueMessage(int32_t kind, const char* format, ...) {
+    // Without a server nothing would ever read them.
+    if (g_link.listenSocket < 0) return;
     if (static_cast<int32_t>(g_link.messages.size()) >= kDebugMaxMessages) {
         g_link.messagesDropped = true;
         return;

@@ -63,6 +63,7 @@ bool Debug_IsPaused();
 // Waits while paused: true when a step was asked for.
 bool Debug_BreakLoop();
 void Debug_OnRoomChange();
+// Queues a message for the next frame-status reply (nothing without a server).
 void Debug_QueueMessage(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Debug_CaptureConsoleText(const char* text);
 void Debug_SetConsoleCapture(bool on);
