@@ -21,8 +21,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -258,6 +264,7 @@ uint16_t Debug_ListenPort() { return g_link.listenSocket >= 0 ? g_link.port : 0;
 bool Debug_HasServer() { return g_link.listenSocket >= 0; }
 
 void Debug_StopServer() {
+    if (Debug_DebuggerThreadRunning()) Debug_StopDebuggerThread();
     if (g_link.client >= 0) OnDisconnect();
     if (g_link.listenSocket >= 0) {
         close(g_link.listenSocket);
@@ -331,6 +338,55 @@ bool Debug_BreakLoop() {
         }
     }
 }
+
+// ---- the debugger thread ----
+
+namespace {
+
+// How often the debugger thread polls while a dialog holds the main thread.
+constexpr auto kDialogPollInterval = std::chrono::milliseconds(16);
+
+struct DebuggerThread {
+    std::thread thread;
+    std::mutex termMutex;  // guards stop only
+    bool stop = false;
+};
+std::unique_ptr<DebuggerThread> g_debuggerThread;
+
+void DebuggerThreadMain(DebuggerThread* self) {
+    pthread_setname_np(pthread_self(), "Debugger Thread");
+    PollServer();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(self->termMutex);
+            if (self->stop) return;
+        }
+        std::this_thread::sleep_for(kDialogPollInterval);
+        PollServer();
+    }
+}
+
+}  // namespace
+
+void Debug_StartDebuggerThread() {
+    Profiler::SetPaused(true);
+    if (g_debuggerThread != nullptr) return;
+    g_debuggerThread = std::make_unique<DebuggerThread>();
+    g_debuggerThread->thread = std::thread(DebuggerThreadMain, g_debuggerThread.get());
+}
+
+void Debug_StopDebuggerThread() {
+    Profiler::SetPaused(false);
+    if (g_debuggerThread == nullptr) return;
+    {
+        std::lock_guard<std::mutex> hold(g_debuggerThread->termMutex);
+        g_debuggerThread->stop = true;
+    }
+    g_debuggerThread->thread.join();
+    g_debuggerThread.reset();
+}
+
+bool Debug_DebuggerThreadRunning() { return g_debuggerThread != nullptr; }
 
 void Debug_OnRoomChange() {
     if (g_link.listenSocket >= 0 && g_link.breakpointsSuspended) {

@@ -63,6 +63,12 @@ bool Debug_IsPaused();
 // Waits while paused: true when a step was asked for.
 bool Debug_BreakLoop();
 void Debug_OnRoomChange();
+// Around a blocking dialog while a debugger is connected: the "Debugger
+// Thread" serves the debugger every 16 ms while the dialog holds the main
+// thread. A second start while the thread runs starts nothing.
+void Debug_StartDebuggerThread();
+void Debug_StopDebuggerThread();
+bool Debug_DebuggerThreadRunning();
 // Queues a message for the next frame-status reply (nothing without a server).
 void Debug_QueueMessage(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Debug_CaptureConsoleText(const char* text);

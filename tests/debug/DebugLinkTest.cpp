@@ -82,6 +82,19 @@ public:
         }
         return in;
     }
+    // One reply while another thread serves the link.
+    std::vector<uint8_t> ReplyWithoutTicking() {
+        std::vector<uint8_t> in;
+        pollfd p{m_socket, POLLIN, 0};
+        while (poll(&p, 1, 2000) > 0) {
+            uint8_t chunk[4096];
+            ssize_t got = recv(m_socket, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            in.insert(in.end(), chunk, chunk + got);
+            if (in.size() >= 8 && in.size() >= WordAt(in, 4)) break;
+        }
+        return in;
+    }
     // True when the link closed the connection.
     bool Closed() {
         for (int turn = 0; turn < 50; ++turn) {
@@ -478,6 +491,27 @@ TEST_F(DebugLink, AfterQuitAndDisconnectTheServerEnds) {
         usleep(2000);
     }
     EXPECT_FALSE(Debug_HasServer());
+}
+
+TEST_F(DebugLink, TheDebuggerThreadServesTheLinkWhileADialogHoldsTheMainThread) {
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);
+    Debug_StartDebuggerThread();
+    Debug_StartDebuggerThread();  // a second start starts nothing
+    EXPECT_TRUE(Debug_DebuggerThreadRunning());
+    // This thread does not tick the link now: the reply comes from the thread.
+    client.Send(Packet(kDebugGetPickedInstance));
+    std::vector<uint8_t> reply = client.ReplyWithoutTicking();
+    Debug_StopDebuggerThread();
+    EXPECT_FALSE(Debug_DebuggerThreadRunning());
+    ASSERT_EQ(reply.size(), 16u);
+    EXPECT_EQ(WordAt(reply, 8), uint32_t(kDebugGetPickedInstance));
+    // Two dialogs in a row: the thread starts and stops again.
+    Debug_StartDebuggerThread();
+    EXPECT_TRUE(Debug_DebuggerThreadRunning());
+    Debug_StopDebuggerThread();
+    EXPECT_FALSE(Debug_DebuggerThreadRunning());
 }
 
 TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
