@@ -388,6 +388,15 @@ void Debug_StopDebuggerThread() {
 
 bool Debug_DebuggerThreadRunning() { return g_debuggerThread != nullptr; }
 
+void Debug_ShowErrorInDebugger(const char* text) {
+    g_link.pendingError = text != nullptr ? text : "";
+    g_link.stepMode = -1;
+    Debug_QueueMessage(kDebugMessageOutput, "%s", "Show error");
+    while (Debug_BreakLoop()) {
+    }
+    g_link.pendingError.clear();
+}
+
 void Debug_OnRoomChange() {
     if (g_link.listenSocket >= 0 && g_link.breakpointsSuspended) {
         g_link.breakpointsSuspended = false;

@@ -62,6 +62,10 @@ void Debug_SetPaused(bool on);
 bool Debug_IsPaused();
 // Waits while paused: true when a step was asked for.
 bool Debug_BreakLoop();
+// The error dialog's path while a debugger is connected: the report becomes
+// the pending error the paused status sends, and the game waits in the break
+// loop until the debugger resumes it.
+void Debug_ShowErrorInDebugger(const char* text);
 void Debug_OnRoomChange();
 // Around a blocking dialog while a debugger is connected: the "Debugger
 // Thread" serves the debugger every 16 ms while the dialog holds the main

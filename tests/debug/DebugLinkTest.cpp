@@ -26,6 +26,7 @@
 #include "runner/debug/DebugRef.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
+#include "runner/debug/Error_Report.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/Ds.h"
 #include "runner/io/BufferManager.h"
@@ -512,6 +513,28 @@ TEST_F(DebugLink, TheDebuggerThreadServesTheLinkWhileADialogHoldsTheMainThread) 
     EXPECT_TRUE(Debug_DebuggerThreadRunning());
     Debug_StopDebuggerThread();
     EXPECT_FALSE(Debug_DebuggerThreadRunning());
+}
+
+TEST_F(DebugLink, ARuntimeErrorIsShownInTheDebuggerUntilItResumes) {
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);
+    client.Send(Packet(kDebugGetStatus, {0}));
+    client.Send(Packet(kDebugResume));
+    EXPECT_FALSE(Error_ShowDialog("dbgtest failure", false));  // no dialog, no abort
+    std::vector<uint8_t> reply = client.ReplyWithoutTicking();
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(12);
+    EXPECT_EQ(in.U32(), 1u);  // paused while the error is shown
+    in.U32();
+    in.U64();
+    EXPECT_EQ(in.U64(), 0xFFFFFFFFFFFFFFFFull);
+    in.U32();
+    in.Text();
+    for (int i = 0; i < 10; ++i) in.U32();
+    EXPECT_NE(in.Text().find("dbgtest failure"), std::string::npos);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_FALSE(Debug_IsPaused());
 }
 
 TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
