@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
@@ -432,16 +433,14 @@ void Debug_CaptureConsoleText(const char* text) {
 }
 
 void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak) {
-    // The heap figure is the process's resident data as the system reports it.
-    uint64_t inUse = 0;
-    if (FILE* f = fopen("/proc/self/statm", "r")) {
-        unsigned long size = 0, resident = 0;
-        if (fscanf(f, "%lu %lu", &size, &resident) == 2) inUse = static_cast<uint64_t>(resident) * 4096u;
-        fclose(f);
-    }
-    if (inUse > g_link.peakMemory) g_link.peakMemory = inUse;
-    *heap = inUse;
-    *pooled = 0;
+    // The allocator's own figures: heap bytes in use less what its pools and
+    // the value-cell list hold free, and those pooled bytes.
+    int64_t inUse = 0, freeBytes = 0, allocatorPeak = 0;
+    Memory_GetUsage(&inUse, &freeBytes, &allocatorPeak);
+    uint64_t figure = inUse > 0 ? static_cast<uint64_t>(inUse) : 0;
+    if (figure > g_link.peakMemory) g_link.peakMemory = figure;
+    *heap = figure;
+    *pooled = freeBytes > 0 ? static_cast<uint64_t>(freeBytes) : 0;
     *peak = g_link.peakMemory;
 }
 
