@@ -41,11 +41,14 @@
 #include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Profiler.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
+#include "runner/sprite/Surface.h"
 
 namespace {
 
@@ -632,16 +635,40 @@ void SetContainerElement(DebugReader* in, DebugWriter* out) {
     out->U32(done ? 1 : 0);
 }
 
+// The pixels of a texture (or a surface's colour texture) as the debugger
+// asks for them; false, and nothing written, when they cannot be sent.
+bool WriteTexturePixels(DebugWriter* out, int32_t id, bool isTexture) {
+    int32_t textureId = isTexture ? id : (Surface_Exists(id) ? Surface_GetTexture(id) : -1);
+    if (textureId < 0 || !GR_DeviceValid()) return false;
+    TextureSlot* slot = GR_Texture_Lookup(textureId);
+    if (slot == nullptr || slot->valid == 0 || slot->texture == nullptr) return false;
+    GpuTexture* texture = slot->texture;
+    if (GpuTexture_Format(texture) != TEXFMT_RGBA8) return false;
+    const int w = static_cast<int>(texture->width);
+    const int h = static_cast<int>(texture->height);
+    if (!GR_Texture_ReadBackAllowed(w, h, 4)) return false;
+    VertexBuilder_Flush();
+    uint8_t* pixels = GR_Texture_ReadPixels(texture, 0, 0, w, h);
+    if (pixels == nullptr) return false;
+    out->S32(textureId);
+    out->S32(isTexture ? -1 : id);
+    out->U32(static_cast<uint32_t>(w));
+    out->U32(static_cast<uint32_t>(h));
+    out->U32(static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u);
+    out->Raw(pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    delete[] pixels;
+    return true;
+}
+
 void GetTexturePixels(DebugReader* in, DebugWriter* out) {
     int32_t count = in->S32();
     size_t at = out->Count();
     uint32_t n = 0;
     for (int32_t i = 0; i < count; ++i) {
-        in->U32();
-        in->U32();
+        int32_t id = in->S32();
+        uint32_t isTexture = in->U32();
         if (in->Failed()) break;
-        // Texture read-back is not offered over the link.
-        out->S32(-1);
+        if (!WriteTexturePixels(out, id, isTexture != 0)) out->S32(-1);
         ++n;
     }
     out->Patch(at, n);
