@@ -565,6 +565,35 @@ void GetContainers(DebugReader* in, DebugWriter* out) {
     out->Patch(at, n);
 }
 
+// Texture slots in use and surfaces with their colour textures.
+void WriteGraphicsResources(DebugWriter* out, bool include) {
+    size_t textures = out->Count();
+    size_t surfaces = out->Count();
+    if (!include) return;
+    uint32_t textureCount = 0;
+    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
+        const TextureSlot* slot = GR_Texture_Lookup(id);
+        if (slot == nullptr || slot->valid == 0) continue;
+        out->S32(id);
+        ++textureCount;
+    }
+    uint32_t surfaceCount = 0;
+    struct Visit {
+        DebugWriter* out;
+        uint32_t* count;
+    } visit{out, &surfaceCount};
+    Surface_ForEach(
+        [](const SurfaceRecord* record, void* user) {
+            auto* v = static_cast<Visit*>(user);
+            v->out->S32(record->id);
+            v->out->S32(record->colourTexture);
+            ++*v->count;
+        },
+        &visit);
+    out->Patch(textures, textureCount);
+    out->Patch(surfaces, surfaceCount);
+}
+
 void GetStatus(DebugReader* in, DebugWriter* out) {
     int32_t flags = in->S32();
     out->U32(g_link.paused ? 1 : 0);
@@ -577,11 +606,10 @@ void GetStatus(DebugReader* in, DebugWriter* out) {
     WriteConsoleText(out);
     DebugBuffer_WriteContainerCounts(out);
     DebugBuffer_WriteRoomInstances(out, (flags & 1) != 0);
-    // The render-state words and graphics resource lists are not gathered by
-    // this runner: both blocks are sent empty.
+    // The render-state words are not gathered by this runner: the block is
+    // sent empty.
     out->U32(0);
-    out->U32(0);
-    out->U32(0);
+    WriteGraphicsResources(out, (flags & 4) != 0);
     out->Text(g_link.pendingError.c_str());
     g_link.pendingError.clear();
 }

@@ -67,6 +67,43 @@ TEST_F(DebugTexturePixels, TexturesAndSurfacesAreReadBackAsRgba) {
     GR_Texture_Free(texture);
 }
 
+TEST_F(DebugTexturePixels, ThePausedStatusListsTexturesAndSurfaces) {
+    ASSERT_TRUE(Debug_Listen(0));
+    int32_t surface = Surface_Create(2, 2, -1, TEXFMT_RGBA8);
+    ASSERT_GE(surface, 0);
+    Debug_SetPaused(true);
+    DebugWriter w;
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 20u, uint32_t(kDebugGetStatus), 4u}) w.U32(v);
+    DebugWriter reply;
+    ProcessDebugPacket(&reply, w.Data(), w.Size(), Keep, nullptr);
+    Debug_SetPaused(false);
+    Debug_StopServer();
+    DebugReader in(g_sent.data(), g_sent.size());
+    in.Seek(12);
+    ASSERT_EQ(in.U32(), 1u);
+    in.U32();
+    in.U64();
+    in.U64();   // no frame
+    in.U32();   // globals
+    in.Text();  // console
+    for (int i = 0; i < 7; ++i) in.U32();  // container counts, room instances
+    EXPECT_EQ(in.U32(), 0u);  // render state
+    uint32_t textures = in.U32();
+    uint32_t surfaces = in.U32();
+    EXPECT_GE(textures, 1u);
+    ASSERT_EQ(surfaces, 1u);
+    bool listed = false;
+    for (uint32_t i = 0; i < textures; ++i) {
+        if (in.S32() == Surface_GetTexture(surface)) listed = true;
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(in.S32(), surface);
+    EXPECT_EQ(in.S32(), Surface_GetTexture(surface));
+    EXPECT_EQ(in.Text(), "");
+    EXPECT_EQ(in.Remaining(), 0u);
+    Surface_Free(surface, true);
+}
+
 TEST_F(DebugTexturePixels, ASurfaceOfAnotherFormatIsNotSent) {
     int32_t surface = Surface_Create(2, 2, -1, TEXFMT_R32F);
     ASSERT_GE(surface, 0);
