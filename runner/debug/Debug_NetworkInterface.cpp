@@ -48,6 +48,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 
 namespace {
@@ -565,6 +566,27 @@ void GetContainers(DebugReader* in, DebugWriter* out) {
     out->Patch(at, n);
 }
 
+// Words of the render-state block: the count word, the states, colour, alpha
+// and a closing zero.
+constexpr uint32_t kRenderStateWords = 40;
+
+// The render states the game asked for, the draw colour and its alpha (0-255).
+void WriteRenderState(DebugWriter* out, bool include) {
+    if (!include) {
+        out->U32(0);
+        return;
+    }
+    uint32_t states[kRenderStateWords] = {};
+    int n = RenderStateManager::WriteStates(states);
+    out->U32(kRenderStateWords);
+    for (int i = 0; i < n; ++i) out->U32(states[i]);
+    // The draw colour keeps its alpha byte in bits 24-31.
+    const uint32_t colour = Draw_GetColour();
+    out->U32(colour & 0xFFFFFFu);
+    out->U32(colour >> 24);
+    out->U32(0);
+}
+
 // Texture slots in use and surfaces with their colour textures.
 void WriteGraphicsResources(DebugWriter* out, bool include) {
     size_t textures = out->Count();
@@ -606,9 +628,7 @@ void GetStatus(DebugReader* in, DebugWriter* out) {
     WriteConsoleText(out);
     DebugBuffer_WriteContainerCounts(out);
     DebugBuffer_WriteRoomInstances(out, (flags & 1) != 0);
-    // The render-state words are not gathered by this runner: the block is
-    // sent empty.
-    out->U32(0);
+    WriteRenderState(out, (flags & 2) != 0);
     WriteGraphicsResources(out, (flags & 4) != 0);
     out->Text(g_link.pendingError.c_str());
     g_link.pendingError.clear();

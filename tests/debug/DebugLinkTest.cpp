@@ -740,7 +740,7 @@ TEST_F(DebugLink, MessagesAndSamplesAreBoundedAndEmptiedByFrameStatus) {
 TEST_F(DebugLink, PausedStatusReportsTheGlobalsAndAnEmptyFrame) {
     Client client(Debug_ListenPort());
     client.Send(Packet(kDebugPause));
-    client.Send(Packet(kDebugGetStatus, {0x7F}));
+    client.Send(Packet(kDebugGetStatus, {0x79}));  // all but render state and graphics resources
     std::vector<uint8_t> reply = client.Reply();
     DebugReader in(reply.data(), reply.size());
     in.Seek(12);

@@ -8,6 +8,7 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 
 namespace {
@@ -73,7 +74,9 @@ TEST_F(DebugTexturePixels, ThePausedStatusListsTexturesAndSurfaces) {
     ASSERT_GE(surface, 0);
     Debug_SetPaused(true);
     DebugWriter w;
-    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 20u, uint32_t(kDebugGetStatus), 4u}) w.U32(v);
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 20u, uint32_t(kDebugGetStatus), 6u}) w.U32(v);
+    Draw_SetColour(0x123456);
+    Draw_SetAlpha(0.5f);
     DebugWriter reply;
     ProcessDebugPacket(&reply, w.Data(), w.Size(), Keep, nullptr);
     Debug_SetPaused(false);
@@ -87,7 +90,11 @@ TEST_F(DebugTexturePixels, ThePausedStatusListsTexturesAndSurfaces) {
     in.U32();   // globals
     in.Text();  // console
     for (int i = 0; i < 7; ++i) in.U32();  // container counts, room instances
-    EXPECT_EQ(in.U32(), 0u);  // render state
+    ASSERT_EQ(in.U32(), 40u);  // render state: 37 states, colour, alpha, 0
+    for (int i = 0; i < 37; ++i) in.U32();
+    EXPECT_EQ(in.U32(), 0x123456u);
+    EXPECT_EQ(in.U32(), 127u);  // 0.5 as the colour's alpha byte
+    EXPECT_EQ(in.U32(), 0u);
     uint32_t textures = in.U32();
     uint32_t surfaces = in.U32();
     EXPECT_GE(textures, 1u);
