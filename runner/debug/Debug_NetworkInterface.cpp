@@ -41,6 +41,7 @@
 #include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Profiler.h"
+#include "runner/font/FlexPanel.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
@@ -730,8 +731,18 @@ void FlexPanelNodes(DebugReader* in, DebugWriter* out) {
         uint64_t ref = in->U64();
         if (in->Failed()) break;
         out->U64(ref);
-        out->U32(0);
         ++n;
+        // The reference's low 32 bits are the node's index in the node table.
+        RValue node;
+        Value_InitUndefined(&node);
+        FlexPanel_StructByIndex(static_cast<int32_t>(ref & 0xFFFFFFFFu), &node);
+        if (Value_Kind(&node) == VALUE_OBJECT && node.obj != nullptr) {
+            out->U32(1);
+            DebugBuffer_WriteObjectMembers(out, node.obj, true);
+        } else {
+            out->U32(0);
+        }
+        Value_Free(&node);
     }
     out->Patch(at, n);
 }

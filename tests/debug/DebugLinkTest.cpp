@@ -28,6 +28,7 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/debug/Profiler.h"
+#include "runner/font/FlexPanel.h"
 #include "runner/function/Ds.h"
 #include "runner/io/BufferManager.h"
 #include "runner/function/DsContainers.h"
@@ -880,6 +881,62 @@ TEST_F(DebugLink, ContainersAndBuffersAreReadAndChangedOverTheLink) {
 
     Buffer_DeleteAll();
     DataStructures_FreeAll();
+}
+
+// Reads past a value's payload, by its kind word.
+void SkipPayload(DebugReader* in, uint32_t kind) {
+    switch (kind & 0xFFFFFF) {
+    case VALUE_REAL:
+    case VALUE_BOOL: in->F64(); break;
+    case VALUE_STRING: in->Text(); break;
+    case VALUE_ARRAY:
+    case VALUE_PTR:
+    case VALUE_INT64:
+    case VALUE_REF: in->U64(); break;
+    case VALUE_OBJECT:
+        in->U64();
+        in->S32();
+        break;
+    case VALUE_INT32: in->S32(); break;
+    default: break;
+    }
+}
+
+TEST_F(DebugLink, FlexPanelNodesAreDescribedInsideABatch) {
+    FlexNode* node = FlexPanel_CreateNode(nullptr);
+    ASSERT_NE(node, nullptr);
+    FlexPanel_SetName(node, "dbgtest_panel");
+    int32_t id = FlexPanel_GetNodeId(node);
+    Client client(Debug_ListenPort());
+    std::vector<uint8_t> reply = Request(&client, kDebugBatch, [&](DebugWriter* w) {
+        w->S32(1);
+        w->U32(kDebugGetFlexPanelNodes);
+        w->U32(2);
+        w->U64(0x1234567800000000ull | static_cast<uint32_t>(id));
+        w->U64(0xFFFFFFF0u);  // outside the node table
+    });
+    FlexPanel_DeleteNode(node, true);
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(12);
+    ASSERT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.U32(), uint32_t(kDebugGetFlexPanelNodes));
+    ASSERT_EQ(in.U32(), 2u);
+    EXPECT_EQ(in.U64(), 0x1234567800000000ull | static_cast<uint32_t>(id));
+    ASSERT_EQ(in.U32(), 1u);
+    uint32_t members = in.U32();
+    EXPECT_GT(members, 0u);
+    bool named = false;
+    for (uint32_t m = 0; m < members && !in.Failed(); ++m) {
+        std::string key = in.Text();
+        uint32_t kind = in.U32();
+        if (key == "name" && kind == VALUE_STRING) named = in.Text() == "dbgtest_panel";
+        else SkipPayload(&in, kind);
+    }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(in.U64(), 0xFFFFFFF0u);
+    EXPECT_EQ(in.U32(), 0u);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.Remaining(), 0u);
 }
 
 // ---- debug references ----
