@@ -3,7 +3,8 @@
 // run through the interpreter with errors kept silent.
 //
 // Every patch offset is checked against the code's length before the word is
-// written; an expression with an offset outside its code is not run.
+// written; an expression with an offset outside its code, or one that loops,
+// is not run.
 #include <string.h>
 
 #include <string>
@@ -37,6 +38,23 @@ uint32_t GetWord(const std::vector<uint8_t>& code, uint64_t offset) {
     uint32_t word = 0;
     memcpy(&word, code.data() + offset, 4);
     return word;
+}
+
+// Whether the code jumps back with b, bt or bf: an expression that loops
+// could hold the runner forever, so it is not run. (A `with` block's popenv
+// goes back once per instance and ends.)
+bool LoopsBack(VMBuffer* buffer) {
+    const int32_t words = buffer->size / 4;
+    for (int32_t w = 0; w < words; ++w) {
+        if (VMBuffer_WordMapEntry(buffer, w) < 0) continue;
+        uint32_t word = 0;
+        memcpy(&word, buffer->code + static_cast<size_t>(w) * 4, 4);
+        uint32_t op = word >> 24;
+        if (op != 0xB6 && op != 0xB7 && op != 0xB8) continue;
+        int32_t offset = static_cast<int32_t>(word << 9) >> 9;  // bits 0-22, signed
+        if (offset <= 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -113,6 +131,10 @@ bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
     buffer->code = const_cast<uint8_t*>(expression.code.data());
     code.bytecode = buffer;
     code.name = "watch";
+    if (!VMBuffer_Prepare(buffer) || LoopsBack(buffer)) {
+        VM_SetStringTable(savedTexts, savedCount);
+        return false;
+    }
 
     ErrorSuppressScope silent;
     g_ErrorPending = false;

@@ -437,13 +437,15 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
     CodeMode saved = Code_GetMode();
     Code_SetMode(CODE_MODE_BYTECODE);
     DebugWriter w;
-    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, uint32_t(kDebugEvaluateWatches), 3u}) w.U32(v);
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, uint32_t(kDebugEvaluateWatches), 4u}) w.U32(v);
     w.U32(11);
     Expression(&w, {0x84020009u, 0x07520000u, 0x9C050000u});  // 9
     w.U32(12);
     Expression(&w, {0x84020001u, 0x84020000u, 0x09220000u, 0x9C020000u});  // 1 div 0: an error
     w.U32(13);
     Expression(&w, {0xC0050000u, 0u, 0x9C050000u}, "dbgtest_no_such_variable");
+    w.U32(14);
+    Expression(&w, {0xB6000000u});  // b to itself: never run
     w.Seek(8);
     w.U32(static_cast<uint32_t>(w.Size()));
     Client client(Debug_ListenPort());
@@ -453,11 +455,11 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
 
     DebugReader in(reply.data(), reply.size());
     in.Seek(12);
-    ASSERT_EQ(in.U32(), 3u);
+    ASSERT_EQ(in.U32(), 4u);
     EXPECT_EQ(in.U32(), 11u);
     EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
     EXPECT_EQ(in.F64(), 9.0);
-    for (uint32_t id : {12u, 13u}) {
+    for (uint32_t id : {12u, 13u, 14u}) {
         EXPECT_EQ(in.U32(), id);
         EXPECT_EQ(in.U32(), uint32_t(VALUE_STRING));
         EXPECT_EQ(in.Text(), "Unable to evaluate") << id;
