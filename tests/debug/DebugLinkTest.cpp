@@ -31,6 +31,7 @@
 #include "runner/font/FlexPanel.h"
 #include "runner/function/Ds.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/FilePath.h"
 #include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
 
@@ -1090,6 +1091,8 @@ TEST_F(ProfilerRun, TheReportSumsASectionReachedAlongTwoPaths) {
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
+    Profiler::Start("dbgtest_profile.txt", 0);
+    EXPECT_EQ(std::string(Profiler::DumpFile()), Path_ResolveSave("dbgtest_profile.txt"));  // a bare name: the save area
     Profiler::Start(path, 0);
     EXPECT_STREQ(Profiler::DumpFile(), path);  // a name with a folder stays as it is
     for (int i = 0; i < 2; ++i) ScriptedFrame();
