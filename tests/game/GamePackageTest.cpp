@@ -163,8 +163,9 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
         const CEvent* event = Object_FindByIndex(e.object)->GetEvent(int32_t(e.kind), e.number);
         ASSERT_NE(event, nullptr) << e.routine;
         EXPECT_EQ(event->ownerObject, e.object) << e.routine;
-        // No game routine is written yet: the event is there without code.
-        EXPECT_EQ(event->Code(), nullptr) << e.routine;
+        // An event whose routine is written runs it; the others are there
+        // without code.
+        EXPECT_EQ(event->Code() != nullptr, CompiledCode_Find(e.routine) != nullptr) << e.routine;
     }
     ASSERT_EQ(Room_GetCount(), 207);
     for (const RoomRow& r : table.rooms) EXPECT_STREQ(Room_GetName(r.index), r.name);
