@@ -17,6 +17,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -45,15 +46,7 @@ KWL_ROUTINE_NAMED(flowtest_WarpTo, "flowtest_WarpTo", 6) {
 
 namespace {
 
-// A script's code entry swapped for a recorder while this lives.
-struct Swap {
-    Swap(kwl::Script& script, KwlRoutine recorder) : m_script(script), m_saved(script.routine) {
-        script.routine = recorder;
-    }
-    ~Swap() { m_script.routine = m_saved; }
-    kwl::Script& m_script;
-    KwlRoutine m_saved;
-};
+using Swap = gametest::ScriptSwap;
 
 class Flow : public ::testing::Test {
 protected:
