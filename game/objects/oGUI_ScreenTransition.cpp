@@ -38,3 +38,32 @@ KWL_EVENT(kwl_Object_oGUI_ScreenTransition_Create_0) {
     self[transitionPause] = kNoPause;
     self[transitionTarget] = AssetRef(REF_OBJECT, game::assets::pPlayer);
 }
+
+// Begin step: prepares each half once, counts it down, and moves from the
+// covering half to the hold (the pending warp is made as it starts) and to
+// the uncovering half; when that has run out the transition is over.
+KWL_EVENT(kwl_Object_oGUI_ScreenTransition_Step_1) {
+    if (Not(self[tInit])) {
+        if (Eq(self[isActive], 0)) {
+            Call(screenTransition_tInit_In);
+        } else if (Eq(self[isActive], 0.5)) {
+            Call(screenTransition_tInit_Out, 1);
+            self[tTimeRemaining] = self[transitionPause];
+        } else if (Eq(self[isActive], 1)) {
+            Call(screenTransition_tInit_Out);
+        }
+        self[tInit] = 1;
+    }
+    self[tTimeRemaining] -= 1;
+    if (Gt(self[tTimeRemaining], 0)) return;
+    if (Eq(self[isActive], 0)) {
+        self[tInit] = 0;
+        self[isActive] = 0.5;
+        self[drawAlpha] = self[transitionAlpha][1];
+    } else if (Eq(self[isActive], 0.5)) {
+        self[tInit] = 0;
+        self[isActive] = 1;
+    } else {
+        Call(object_Destroy, undefined, 1);
+    }
+}

@@ -15,6 +15,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/ScriptSwap.h"
@@ -345,6 +346,32 @@ TEST_F(Flow, TheWarpIsMadeOnceWithItsOverworldMarker) {
     for (auto s : frame->With(t)) result = frame->Call(screenTransition_tInit_Out, 1);
     EXPECT_EQ(Real(result), 1);
     EXPECT_EQ(seen.warps.size(), 5u);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
+    // Halves of 8 and 4 frames around a hold of 3.
+    Val t = frame->Call(screenTransition, 10, 6, 3);
+    const int32_t id = Value_RefIndex(t.get());
+    frame->Of(t)[warp] = a::sEmpty;
+    std::vector<double> phases;
+    int frames = 0;
+    auto live = [&] {
+        CInstance* inst = Instance_FindById(id);
+        return inst != nullptr && (inst->instanceFlags & kInstNotLive) == 0;
+    };
+    while (frames < 100 && live()) {
+        DoAStep();
+        MainLoop_HandleRoomChange();
+        ++frames;
+        if (!live()) break;
+        Val phase = frame->Of(t)[isActive];
+        if (phases.empty() || phases.back() != Real(phase)) phases.push_back(Real(phase));
+        if (Real(phase) == 1) EXPECT_EQ(Room_Current, a::sEmpty);  // warped while covered
+    }
+    EXPECT_EQ(Room_Current, a::sEmpty);
+    EXPECT_EQ(phases, (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(frames, 8 + 3 + 4);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
