@@ -28,6 +28,8 @@ constexpr int32_t kPageMaxHeight = 2048;
 // instance, wide enough that 16 x 16 placeholders never touch.
 constexpr int32_t kLayoutMargin = 64;
 constexpr int32_t kLayoutCell = 48;
+// The depth of every room's "Screen" layer: in front of everything placed.
+constexpr int32_t kScreenLayerDepth = -10000;
 
 // The code table, in package order: an entry's position is its code index.
 // Only routines that are linked get an entry (the runner refuses an entry
@@ -315,6 +317,13 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         layer.id = 1;
         layer.type = 2;
         room.layers.push_back(layer);
+        // The layer the game creates its screen transitions on, in front.
+        pack::RoomLayerInfo screen;
+        screen.name = "Screen";
+        screen.id = 2;
+        screen.type = 2;
+        screen.depth = kScreenLayerDepth;
+        room.layers.push_back(screen);
     }
 
     // Ids the table gives are kept; the others take the free ids in order.

@@ -88,3 +88,19 @@ KWL_ROUTINE(kwl_Script_water_Colour, 6) {
         global[g::waterType_Alpha][kind] = global[g::water_Alpha];
     }
 }
+
+// function object_Destroy(cleanUp = 1, destroyPersistent = 0): destroys self
+// unless it is persistent and that is not asked for. The per-object clean-up
+// comes with the object scripts.
+KWL_ROUTINE(kwl_Script_object_Destroy, 2) {
+    Val destroyPersistent = arg(1, 0);
+    if (IsTrue(self[persistent]) && Not(destroyPersistent)) return;
+    Call(fn::instance_destroy);
+}
+
+// function WarpTo(room, x, y, bonus, returnRoom = room, from = object_index):
+// goes to the target room; the return and bonus data come with the object
+// scripts.
+KWL_ROUTINE(kwl_Script_WarpTo, 6) {
+    Call(fn::room_goto, arg(0));
+}

@@ -14,3 +14,21 @@ KWL_ROUTINE(kwl_Script_sound_Menu, 5) {
         if (IsTrue(volume)) Call(fn::audio_play_sound, sound, 0, false);
     }
 }
+
+// function music_Pause(): marks the music paused; the music controller's
+// tracks come with the music scripts.
+KWL_ROUTINE(kwl_Script_music_Pause, 0) {
+    global[g::music_Paused] = 1;
+}
+
+// function music_FocusLayer(track = 0, time): the track that is audible.
+KWL_ROUTINE(kwl_Script_music_FocusLayer, 2) {
+    global[g::music_Track] = arg(0, 0);
+}
+
+// function music_Fade(level, time, force, firstFrame): the music's fade
+// level and the time it takes.
+KWL_ROUTINE(kwl_Script_music_Fade, 4) {
+    global[g::music_Fade] = arg(0);
+    global[g::music_FadeTime] = arg(1);
+}
