@@ -26,6 +26,7 @@ namespace a = game::assets;
 namespace o = game::collision;
 
 KWL_BUILTIN(layer_create);
+KWL_BUILTIN(ds_list_add);
 
 namespace {
 
@@ -222,6 +223,17 @@ protected:
         kwl::Frame f("colltest_step", actor, actor);
         Val result = f.Call(collision_Actor, static_cast<A&&>(args)...);
         return IsUndefined(result) ? -99 : ToReal(result);
+    }
+
+    // A script called with the actor as self.
+    template <class... A>
+    Val Run(CInstance* actor, const kwl::Script& script, A&&... args) {
+        kwl::Frame f("colltest_run", actor, actor);
+        return f.Call(script, static_cast<A&&>(args)...);
+    }
+    void SetValue(CInstance* inst, const kwl::Var& v, const kwl::In& value) {
+        kwl::Frame f("colltest_set", inst, inst);
+        f.self[v] = value;
     }
 
     double Get(CInstance* inst, const kwl::Var& v) {
@@ -472,6 +484,229 @@ TEST_F(Collision, APlayersHardLandingPlaysItsSoundRumbleAndDust) {
     EXPECT_EQ(heard.dust, (std::vector<double>{o::kSpriteDust}));
     EXPECT_DOUBLE_EQ(Get(player, squish_XScale), 1.2);
     EXPECT_DOUBLE_EQ(Get(player, squish_YScale), 0.6);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- the scripts around the step ----
+
+TEST_F(Collision, RedoAndUndoMoveOnTheAxisTheirArgumentNames) {
+    CInstance* actor = Actor(4, 100, 100, 2, 3);
+    struct Case {
+        double axis;
+        bool given;
+        double dx, dy;
+    };
+    for (const Case& c : {Case{1, true, 2, 0}, Case{2, true, 2, 0}, Case{0, true, 0, 3}, Case{-1, true, 0, 3},
+                          Case{0.5, true, 0, 3}, Case{0, false, 0, 3}}) {
+        SCOPED_TRACE(c.axis);
+        if (c.given) Run(actor, collision_RedoMovement, c.axis);
+        else Run(actor, collision_RedoMovement);
+        EXPECT_EQ(actor->x, 100 + c.dx);
+        EXPECT_EQ(actor->y, 100 + c.dy);
+        if (c.given) Run(actor, collision_UndoMovement, c.axis);
+        else Run(actor, collision_UndoMovement);
+        EXPECT_EQ(actor->x, 100);
+        EXPECT_EQ(actor->y, 100);
+    }
+    Set(actor, collisionCheck_H, 0);
+    Run(actor, collision_RedoMovement, 1);
+    EXPECT_EQ(actor->x, 100);
+}
+
+TEST_F(Collision, DecelerateScalesSpeedsAndAPlayersAccelerationsOutsideMinigameOne) {
+    struct Case {
+        int kind;
+        double minigame;
+        double speedH, accel;  // after one call with both axes
+    };
+    for (const Case& c : {Case{5, 0, 0.9, 0.9}, Case{5, 2, 0.9, 0.9}, Case{5, 1, 1, 1}, Case{4, 0, 0.9, 1}}) {
+        SCOPED_TRACE(c.kind * 10 + c.minigame);
+        global[g::mode_Minigame] = c.minigame;
+        CInstance* actor = Actor(c.kind, 100, 100, 1, 1);
+        Set(actor, accel_Move, 1);
+        Set(actor, accel_Run, 1);
+        Run(actor, collision_Decelerate, 1, 1);
+        EXPECT_DOUBLE_EQ(Get(actor, speed_H), c.speedH);
+        EXPECT_DOUBLE_EQ(Get(actor, accel_Move), c.accel);
+        EXPECT_DOUBLE_EQ(Get(actor, accel_Run), c.accel);
+        EXPECT_DOUBLE_EQ(Get(actor, speed_V), 0.9);
+        Run(actor, collision_Decelerate);
+        EXPECT_DOUBLE_EQ(Get(actor, speed_V), 0.9);
+        Destroy(actor);
+    }
+    CInstance* actor = Actor(4, 100, 100);
+    for (double start : {3.0, 0.5}) {
+        Set(actor, cooldown_CeilingCollision, start);
+        Run(actor, collision_Cooldowns);
+        EXPECT_DOUBLE_EQ(Get(actor, cooldown_CeilingCollision), start > 0.5 ? start - 1 : start);
+    }
+}
+
+TEST_F(Collision, TheListerFiltersByClassAndMountAndLeavesItsListEmpty) {
+    Val slope = Block(1, 100, 116, 32, 16);
+    Val floor = Block(0, 100, 116, 32, 16);
+    CInstance* actor = Actor(4, 100, 100);
+    // Plain mode: 1 or -1, whatever the class; type2 alone changes nothing.
+    EXPECT_EQ(ToReal(Run(actor, collision_Lister, kwl::Frame::AssetRef(REF_OBJECT, o::kGround), 0, 4)), 1);
+    EXPECT_EQ(ToReal(Run(actor, collision_Lister, kwl::Frame::AssetRef(REF_OBJECT, o::kGround), 0, -4)), -1);
+    EXPECT_EQ(ToReal(Run(actor, collision_Lister, undefined, 0, 4, -1, 3)), 1);
+    // Filter mode: the instance of an accepted class.
+    EXPECT_TRUE(Eq(Run(actor, collision_Lister, undefined, 0, 4, 1), slope));
+    EXPECT_TRUE(Eq(Run(actor, collision_Lister, undefined, 0, 4, 5, 0), floor));
+    EXPECT_EQ(ToReal(Run(actor, collision_Lister, undefined, 0, 4, 3)), -1);
+    // A block that lets the rider's mount through is passed over.
+    frame->Of(slope)[ignoreMount] = 7;
+    SetValue(actor, state_MOUNT_ID, 7);
+    EXPECT_EQ(ToReal(Run(actor, collision_Lister, undefined, 0, 4, 1)), -1);
+    kwl::Frame f("colltest_list", actor, actor);
+    EXPECT_EQ(ToReal(f.Call(fn::ds_list_size, f.self[list_collisionLister])), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Collision, ListsCreateClearOrLeaveEachList) {
+    CInstance* actor = Actor(4, 100, 100);
+    kwl::Frame f("colltest_lists", actor, actor);
+    Val collisions = f.self[list_collisions];
+    Val lister = f.self[list_collisionLister];
+    f.Call(ds_list_add, collisions, 1);
+    f.Call(ds_list_add, lister, 1);
+    f.Call(collision_Lists, -1, -1);
+    EXPECT_EQ(ToReal(f.Call(fn::ds_list_size, collisions)), 1);
+    EXPECT_EQ(ToReal(f.Call(fn::ds_list_size, lister)), 1);
+    f.Call(collision_Lists, 2, 2);
+    EXPECT_EQ(ToReal(f.Call(fn::ds_list_size, collisions)), 0);
+    EXPECT_EQ(ToReal(f.Call(fn::ds_list_size, lister)), 0);
+    EXPECT_TRUE(Eq(f.self[list_collisions], collisions));  // emptied, not replaced
+}
+
+TEST_F(Collision, ALandingCountsOnceAndArmsAnEnemysLedgeCooldown) {
+    for (int kind : {2, 5}) {
+        CInstance* actor = Actor(kind, 100, 100);
+        Set(actor, ledgeChecks, 1);
+        Set(actor, flag_DropDash, 1);
+        EXPECT_EQ(ToReal(Run(actor, collision_Landing, undefined)), 1);
+        EXPECT_EQ(Get(actor, cooldown_LedgeChecks), kind == 2 ? 15 : 0);
+        Set(actor, cooldown_LedgeChecks, 3);
+        Set(actor, flag_DropDash, 1);
+        EXPECT_EQ(ToReal(Run(actor, collision_Landing, undefined)), 0);
+        EXPECT_EQ(Get(actor, cooldown_LedgeChecks), 3);
+        EXPECT_EQ(Get(actor, flag_DropDash), 0);
+        EXPECT_EQ(Get(actor, onGround), 1);
+        Destroy(actor);
+    }
+}
+
+// A landing's sound, rumble, dust and squash by impact, mount, character
+// and mode.
+struct Outcome {
+    const char* what;
+    double impact;
+    int mount;             // mount object, or -4
+    double minigame;
+    bool turtle, companion, swimming, effects;
+    std::vector<double> sounds, rumbles, dust;
+    double squishX;
+};
+
+TEST_F(Collision, LandingOutcomesFollowImpactMountCharacterAndMode) {
+    const std::vector<Outcome> outcomes = {
+        {"hard", 3.2, -4, 0, false, false, false, true, {186}, {0.2}, {2088}, 1.2},
+        {"soft", 2, -4, 0, false, false, false, true, {}, {}, {}, 1.1},
+        {"too soft to squash", 1.99, -4, 0, false, false, false, true, {}, {}, {}, 1},
+        {"no effects", 4, -4, 0, false, false, false, false, {}, {}, {}, 1.2},
+        {"silent mount", 4, 1099, 0, false, false, false, true, {}, {0.2}, {2088}, 1.2},
+        {"silent mount, soft", 2.5, 1099, 0, false, false, false, true, {}, {}, {}, 1},
+        {"mount with its own dust", 4, 547, 0, false, false, false, true, {353}, {0.2}, {2087}, 1.2},
+        {"minigame ignores the mount", 4, 547, 2, false, false, false, true, {186}, {0.2}, {2088}, 1.2},
+        {"turtle", 4, -4, 0, true, false, false, true, {353}, {0.2}, {2088}, 1.2},
+        {"turtle companion", 4, -4, 0, true, true, false, true, {327}, {0.2}, {2088}, 1.2},
+        {"swimming", 4, -4, 0, false, false, true, true, {}, {}, {2088}, 1.2},
+    };
+    for (const Outcome& c : outcomes) {
+        SCOPED_TRACE(c.what);
+        heard = Heard();
+        global[g::mode_Minigame] = c.minigame;
+        CInstance* player = Actor(5, 100, 100);
+        Set(player, onGround, 1);
+        Set(player, isTurtle, c.turtle);
+        Set(player, isCompanion, c.companion);
+        if (c.mount != -4) SetValue(player, state_MOUNT_ID, frame->AssetRef(REF_OBJECT, c.mount));
+        if (c.swimming) Set(player, state_SWIM_ID, 1);
+        Run(player, collision_LandingOutcome, 1, c.impact, "Player"_s, c.effects ? 1 : 0);
+        EXPECT_EQ(heard.sounds, c.sounds);
+        EXPECT_EQ(heard.rumbles, c.rumbles);
+        EXPECT_EQ(heard.dust, c.dust);
+        EXPECT_DOUBLE_EQ(Get(player, squish_XScale), c.squishX);
+        Destroy(player);
+    }
+    // A ground pound hands the landing to the player scripts, nothing more.
+    heard = Heard();
+    global[g::mode_Minigame] = 0;
+    CInstance* player = Actor(5, 100, 100);
+    Set(player, onGround, 1);
+    Run(player, set_State, 21);
+    Run(player, collision_LandingOutcome, 1, 5, "Player"_s);
+    EXPECT_EQ(Get(player, baseState), 0);
+    EXPECT_TRUE(heard.sounds.empty());
+    EXPECT_DOUBLE_EQ(Get(player, squish_XScale), 1);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Collision, PushDirectionChoosesAFreeSideAndShrinksItsSteps) {
+    CInstance* actor = Actor(4, 100, 100);
+    // An axis other than 0 or 1 moves nothing.
+    EXPECT_EQ(ToReal(Run(actor, collision_SetPushDirection, 2, kClassObject, 0)), 50);
+    // Sunk 2 pixels into a floor: pushed up 0.8, then halved each time the
+    // next push would clear it (0.4, 0.2, 0.1), four pushes in all, until
+    // it no longer overlaps it (a position overlaps by whole pixels).
+    Val floor = Block(1, 0, 114, 640, 16);
+    EXPECT_EQ(ToReal(Run(actor, collision_SetPushDirection, 1, kClassObject + 1, 0)), 46);
+    EXPECT_NEAR(actor->y, 98.5, 1e-4);
+    // Boxed in above and below: no side is free, nothing moves.
+    Val ceiling = Block(1, 0, 70, 640, 29);
+    Val under = Block(1, 0, 110, 640, 30);
+    Set(actor, y, 100);
+    EXPECT_EQ(ToReal(Run(actor, collision_SetPushDirection, 1, kClassObject + 1, 0)), 50);
+    EXPECT_EQ(actor->y, 100);
+    frame->Call(fn::instance_destroy, ceiling);
+    frame->Call(fn::instance_destroy, under);
+    frame->Call(fn::instance_destroy, floor);
+    // A downward push answers -1.
+    Val roof = Block(1, 0, 86, 640, 16);
+    EXPECT_EQ(ToReal(Run(actor, collision_SetPushDirection, 1, kClassObject + 1, 0, 1, 50, 8)), -1);
+    EXPECT_GE(actor->y, 101.5);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Collision, PositionCorrectionStepsBackOrLiftsAtMostSixTimes) {
+    // Facing right into a wall with room behind: two pixels back, no lift.
+    Val wall = Block(0, 114, 80, 16, 64);
+    CInstance* actor = Actor(4, 100, 100);
+    EXPECT_EQ(ToReal(Run(actor, collision_PositionCorrection)), 1);
+    EXPECT_EQ(actor->x, 98);
+    EXPECT_EQ(actor->y, 100);
+    frame->Call(fn::instance_destroy, wall);
+    // Stuck deep in a solid: lifted a pixel at a time, six times at most.
+    Val block = Block(0, 0, 50, 640, 100);
+    Set(actor, object_Direction, 0);
+    EXPECT_EQ(ToReal(Run(actor, collision_PositionCorrection)), 1);
+    EXPECT_EQ(actor->y, 94);
+    frame->Call(fn::instance_destroy, block);
+    // Free: left where it is.
+    EXPECT_EQ(ToReal(Run(actor, collision_PositionCorrection)), 1);
+    EXPECT_EQ(actor->y, 94);
+}
+
+TEST_F(Collision, FlatGroundAndGroundCheckAnswerZeroWithNothingToStandOn) {
+    Val floor = Block(0, 0, 114, 640, 16);
+    CInstance* actor = Actor(4, 100, 100);
+    // The object given holds no instance with the platform's id.
+    EXPECT_EQ(ToReal(Run(actor, collision_FlatGround, floor, kClassObject + 3)), 0);
+    EXPECT_EQ(actor->y, 100);
+    // Sunk 2 pixels: nudged out in steps of 0.3 and supported.
+    EXPECT_EQ(ToReal(Run(actor, collision_FlatGround, floor, kClassObject)), 1);
+    EXPECT_LT(actor->y + 16, 114.5);
+    EXPECT_EQ(ToReal(Run(actor, collision_GroundCheck, 100, 100, 1, 1)), 0);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
