@@ -487,6 +487,43 @@ TEST_F(Collision, APlayersHardLandingPlaysItsSoundRumbleAndDust) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(Collision, APlayerJumpingIntoAOneWayFromBelowUnderAGravityZoneFlipsAndTheCallEnds) {
+    Block(7, 0, 200, 640, 16);
+    Block(0, 0, 150, 640, 70, o::kGravityZone);
+    CInstance* player = Actor(5, 100, 218, 0, -3);
+    for (const kwl::Var* v : {&hold_Attack, &hold_Jump, &buffer_Jump, &buffer_Piggyback, &buffer_TagTeam,
+                              &buffer_Attack_Jump_Window, &buffer_Jump_Window, &buffer_Piggyback_Window,
+                              &buffer_TagTeam_Window}) {
+        Set(player, *v, 0);
+    }
+    EXPECT_EQ(Step(player), -99);  // undefined
+    EXPECT_EQ(Get(player, direction_V), -1);
+    EXPECT_EQ(Get(player, image_yscale), -1);
+    EXPECT_EQ(player->y, 215 - 32);
+    EXPECT_EQ(Get(player, state), 4);
+    EXPECT_EQ(Get(player, speed_V), 1);
+    EXPECT_EQ(Get(player, onGround), 1);
+    EXPECT_EQ(Get(player, check_ONGROUND), 3);
+    EXPECT_EQ(heard.sounds, (std::vector<double>{o::kSoundBump}));
+    EXPECT_EQ(heard.rumbles, (std::vector<double>{0.1}));
+    // The call ended early, but its working list is empty again: a list left
+    // full would hand this frame's contacts to the next call.
+    kwl::Frame f("colltest_flip", player, player);
+    EXPECT_EQ(ToReal(f.Call(fn::ds_list_size, f.self[list_collisions])), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Collision, APlayerRidingAnActiveBucketOnlyMovesByItsSpeeds) {
+    Block(0, 0, 100, 640, 200);  // it would be inside this solid
+    global[g::activeBucket] = 1;
+    global[g::water_Speed_H] = 1;
+    CInstance* player = Actor(5, 100, 150, 2, 1);
+    EXPECT_EQ(Step(player), -99);
+    EXPECT_EQ(player->x, 102);
+    EXPECT_EQ(player->y, 151);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 // ---- the scripts around the step ----
 
 TEST_F(Collision, RedoAndUndoMoveOnTheAxisTheirArgumentNames) {
