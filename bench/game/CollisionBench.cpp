@@ -135,6 +135,13 @@ void BM_CollisionActors(benchmark::State& bench) {
         }
     }
     bench.counters["actors"] = kActors;
+    // How many stand on something at the end: the frames resolved contacts.
+    int standing = 0;
+    for (CInstance* actor : actors) {
+        kwl::Frame f("collisionbench_count", actor, actor);
+        if (IsTrue(f.self[onGround])) ++standing;
+    }
+    bench.counters["standing"] = standing;
     if (CurrentRoom != nullptr) Room_End(false);
     Runner_Reset();
 }
