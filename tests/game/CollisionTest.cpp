@@ -524,6 +524,22 @@ TEST_F(Collision, APlayerRidingAnActiveBucketOnlyMovesByItsSpeeds) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(Collision, AGroundPoundFallsThroughATrapdoorWithoutAPartner) {
+    Val door = Block(5, 0, 200, 640, 16);
+    CInstance* player = Actor(5, 100, 182, 0, 3);
+    Run(player, set_State, 21);
+    EXPECT_EQ(Step(player), 0);  // no landing
+    EXPECT_EQ(player->y, 185);
+    EXPECT_EQ(Get(player, speed_V), 4);
+    EXPECT_EQ(Get(player, isTrapdoor), 5);
+    EXPECT_EQ(Get(player, onGround), 0);
+    EXPECT_EQ(ToReal(frame->Of(door)[colliding]), 10);
+    EXPECT_EQ(RefIndex(frame->Of(door)[sprite_index]), o::kSpriteTrapdoorOpen);
+    EXPECT_EQ(heard.sounds, (std::vector<double>{o::kSoundTrapdoorOpen}));
+    // With no partner (otherPlayer -4), nobody is asked whether it throws.
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 // ---- the scripts around the step ----
 
 TEST_F(Collision, RedoAndUndoMoveOnTheAxisTheirArgumentNames) {
