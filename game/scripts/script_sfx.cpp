@@ -32,3 +32,16 @@ KWL_ROUTINE(kwl_Script_music_Fade, 4) {
     global[g::music_Fade] = arg(0);
     global[g::music_FadeTime] = arg(1);
 }
+
+// function sfx_Play(sound, priority, loop, gain = 1, previous = -1, ...):
+// stops the previous sound and plays this one; the new sound, or -1.
+KWL_ROUTINE(kwl_Script_sfx_Play, 9) {
+    Val sound = arg(0);
+    Val priority = arg(1, 0);
+    Val loop = arg(2, 0);
+    Val gain = arg(3, 1);
+    Val previous = arg(4, -1);
+    if (Ne(previous, -1) && IsTrue(Call(fn::audio_is_playing, previous))) Call(fn::audio_stop_sound, previous);
+    if (Not(sound)) return Return(-1);
+    Return(Call(fn::audio_play_sound, sound, priority, loop, gain));
+}

@@ -199,6 +199,7 @@ Runner_PackageCheck g_packageCheck = nullptr;
 }  // namespace
 
 void Runner_SetPackageCheck(Runner_PackageCheck check) { g_packageCheck = check; }
+Runner_PackageCheck Runner_GetPackageCheck() { return g_packageCheck; }
 
 bool Runner_PrepareGame(bool gamePrepare) {
     // The global variables' table is made with the globals (Runner_LoadCode).

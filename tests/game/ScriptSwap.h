@@ -1,5 +1,6 @@
-// A script's code entry swapped for a recorder while a ScriptSwap lives, so a
-// test sees what game code passes to a routine it calls.
+// A game script's code entry swapped for a recorder while a ScriptSwap lives.
+// Make it after the package's names are resolved: resolving binds each
+// script to its routine again.
 #pragma once
 
 #include "runner/code/Kwl.h"
@@ -13,7 +14,6 @@ struct ScriptSwap {
     ~ScriptSwap() { m_script.routine = m_saved; }
     ScriptSwap(const ScriptSwap&) = delete;
     ScriptSwap& operator=(const ScriptSwap&) = delete;
-
     kwl::Script& m_script;
     KwlRoutine m_saved;
 };
