@@ -24,6 +24,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/MainLoop.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Sequence_Internal.h"
@@ -495,6 +496,58 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
     }
 }
 
+// A particle track keeps one system per key: made unplaced from the key's
+// system asset, placed by the track's world matrix and stepped once per
+// evaluation; a change of key destroys the old key's system.
+void EvaluateParticle(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequenceInstance* instance,
+                      float head, float length) {
+    node->particleSystemId = -1;
+    const int32_t k = Sequence_ActiveKeyframe(t->GetLinkedKeyframeStore(), head, length);
+    CTrackKeyBase* key = k >= 0 ? t->GetLinkedKeyframeStore()->keyframes[size_t(k)]->FirstKey() : nullptr;
+    if (key != nullptr && key->keyType != SEQ_KEY_PARTICLE) key = nullptr;
+    TrackStackHold trackHold(t);
+    SequenceInstanceMaps& maps = SequenceInstance_Maps(instance);
+    const TrackPath path = SequenceTrackStack_CopyPath();
+    auto found = maps.particles.find(path);
+    if (found != maps.particles.end() && found->second.system != -1 && found->second.key != key) {
+        ParticleSystem_Destroy(found->second.system);
+        found->second.system = -1;
+    }
+    if (key != nullptr) {
+        const int32_t asset = static_cast<CParticleTrackKey*>(key)->particleSystemIndex;
+        if (asset != -1) {
+            if (found == maps.particles.end()) found = maps.particles.emplace(path, ParticleMapEntry{}).first;
+            if (found->second.system == -1) found->second.system = ParticleSystem_CreateUnplaced(asset);
+            found->second.key = key;
+        }
+    }
+    if (found == maps.particles.end() || !ParticleSystem_Exists(found->second.system)) return;
+    const int32_t id = found->second.system;
+    node->particleSystemId = id;
+    ParticleSystem_SetMatrix(id, w);
+    if (instance->wrapped) {
+        ParticleSystem* s = ParticleSystem_Get(id);
+        for (size_t i = 0; i < s->emitters.size(); ++i) {
+            ParticleEmitter* e = s->emitters[i];
+            if (e == nullptr || !e->exists) continue;
+            e->delayRemaining = ParticleEmitter_DrawTime(e->delayMin, e->delayMax, e->delayUnit);
+            if (e->mode == 1 && e->enabled && e->delayRemaining <= 0)
+                ParticleEmitter_Burst(id, int32_t(i), e->type, e->number);
+        }
+    }
+    ParticleSystem_Update(id);
+}
+
+// Destroys the systems of every particle track (only systems still made for
+// a track: after the particle tables were emptied an id may name another).
+void DestroyParticleSystems(SequenceInstanceMaps* maps) {
+    for (auto& e : maps->particles) {
+        const ParticleSystem* s = ParticleSystem_Get(e.second.system);
+        if (s != nullptr && s->unplaced) ParticleSystem_Destroy(e.second.system);
+    }
+    maps->particles.clear();
+}
+
 // The effects of an audio track's effect children fill its bus from slot 7
 // down, in child order; lower slots are emptied and the emitter routed there.
 void SeatEffects(CSequenceAudioTrack* audio, int32_t emitter) {
@@ -715,6 +768,7 @@ void CSequenceInstance::ClearWeakRefs() {
             Audio_Forward("audio_emitter_free", ZBAL_EmitterFree, e.second.emitter);
         }
         maps->audio.clear();
+        DestroyParticleSystems(maps);
     }
     CSequenceBaseClass::ClearWeakRefs();
 }
@@ -742,6 +796,7 @@ void SequenceInstance_Release(CSequenceInstance* instance, bool endOfGame) {
             e.second.emitter = -1;
         }
     }
+    DestroyParticleSystems(instance->maps);
     instance->maps->audio.clear();
     instance->maps->instances.clear();
 }
@@ -891,6 +946,7 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
             case SEQ_TRACK_AUDIO: EvaluateAudio(node, world, t, sequence, instance, head, previous, direction); break;
             case SEQ_TRACK_INSTANCE: EvaluateInstance(node, world, t, instance, element, head, sequence->length); break;
             case SEQ_TRACK_TEXT: EvaluateText(node, t, head, sequence->length); break;
+            case SEQ_TRACK_PARTICLE: EvaluateParticle(node, world, t, instance, head, sequence->length); break;
             case SEQ_TRACK_SEQUENCE:
                 if (nested != nullptr && depth < kMaxNesting) {
                     node->nestedSequence = nested;
