@@ -14,6 +14,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
 #include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
@@ -49,6 +50,14 @@ void NodeColour(const SequenceDraw& d, const TrackEvalNode* node, uint32_t* colo
     *alpha = std::min(1.0f, std::max(0.0f, (node->colourMultiply[3] + node->colourAdd[3]) * d.element->sequence.alpha));
 }
 
+// A frame number truncated and wrapped into 0..frames-1 (negative ones
+// counting from the end).
+int32_t WrapFrame(float f, int32_t frames) {
+    int32_t i = int32_t(f) % frames;
+    if (i < 0) i += frames;
+    return i;
+}
+
 void DrawGraphic(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
                  float head) {
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
@@ -63,16 +72,25 @@ void DrawGraphic(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBase
     const int32_t frames = sprite->frameCount;
     if (frames >= 2) {
         const float t0 = std::min(std::max(head, key->time), key->time + key->length) - key->time;
-        float speed = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
-        if (sprite->playbackSpeedType == 0 && sequence->playbackSpeed != 0) speed /= sequence->playbackSpeed;
+        const CSequence* own = sprite->sequence;
+        float speed;
+        if (own != nullptr) {
+            speed = Sequence_SpriteSequenceRatio(own, sequence, GameSpeed_GetFPS(&g_GameSpeed));
+        } else {
+            speed = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
+            if (sprite->playbackSpeedType == 0 && sequence->playbackSpeed != 0) speed /= sequence->playbackSpeed;
+        }
         float f = speed * t0;
         if ((node->flags & kNodeFlagImageSpeed) != 0 && node->imageFrames >= 0) f = node->imageFrames * speed;
         if ((node->flags & kNodeFlagImageIndex) != 0) {
             image = std::min(std::max(node->imageindex, 0.0f), float(frames - 1));
+        } else if (own != nullptr) {
+            // The sprite's own sequence times its frames.
+            f = Sequence_WrapSpriteHead(own, f);
+            CSequenceBaseTrack* framesTrack = Sequence_SpriteFramesTrack(own);
+            image = framesTrack != nullptr ? SpriteFramesTrack_KeyFrameAt(framesTrack, f) : float(WrapFrame(f, frames));
         } else {
-            int32_t i = int32_t(f) % frames;
-            if (i < 0) i += frames;
-            image = float(i);
+            image = float(WrapFrame(f, frames));
         }
     }
     uint32_t colour;

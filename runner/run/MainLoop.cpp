@@ -77,7 +77,11 @@ void InputEndOfFrame() {}
 void DebuggerPoll() {}
 // Sockets and servers are read and their events posted.
 void NetworkingEvents() { Network_Process(); }
-void BroadcastEvents() {}
+// The message keys that sprites' own sequences crossed this step.
+void BroadcastEvents() {
+    SpriteMessages_Dispatch();
+    SpriteMessages_Reset();
+}
 void ParticlesUpdate() { Particles_UpdateAll(); }
 void VideoFrameWork() {}
 // Texture pages and groups loading in the background advance by one state.
