@@ -350,6 +350,8 @@ void MainLoop_Draw() {
 }
 
 void Instance_AdvanceAnimation(CInstance* inst) {
+    // A sprite with its own sequence is animated by it.
+    if (Sequence_AdvanceInstanceAnimation(inst, GameSpeed_GetFPS(&g_GameSpeed))) return;
     // The image index moves by the image speed and wraps at the sprite's
     // frame count, with the animation-end event.
     inst->imageIndex += inst->imageSpeed;

@@ -28,6 +28,7 @@ class TrackEvalNode;
 struct SequenceInstanceMaps;
 struct CLayerElement;
 class CRoom;
+class CInstance;
 
 // Sequence events handed to CallInstanceEvent.
 constexpr int32_t kSequenceEventCreate = 0;
@@ -189,6 +190,11 @@ float Sequence_SpriteSequenceRatio(const CSequence* spriteSequence, const CSeque
 // A head in the sprite's sequence wrapped by its playback mode (the
 // direction is not changed: the caller's stays).
 float Sequence_WrapSpriteHead(const CSequence* sequence, float t);
+// One step of an instance's animation through its sprite's own sequence
+// (when its first track is a sprite-frames track): an image_index set from
+// outside moves the head to that frame, then the head advances by
+// image_speed; false, nothing done, for any other sprite.
+bool Sequence_AdvanceInstanceAnimation(CInstance* inst, double fps);
 // Broadcasts every queued sprite message ("sprite event").
 void SpriteMessages_Dispatch();
 void SpriteMessages_Reset();

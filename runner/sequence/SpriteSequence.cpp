@@ -5,18 +5,24 @@
 // until the step delivers them.
 #include <math.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Operators.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Sequence_Internal.h"
 #include "runner/sequence/Sequence_Player.h"
 #include "runner/sequence/Sequence_Read.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -132,4 +138,60 @@ float Sequence_WrapSpriteHead(const CSequence* sequence, float t) {
     bool finished, wrapped;
     Sequence_WrapHead(sequence, &t, &direction, &finished, &wrapped);
     return t;
+}
+
+namespace {
+
+// Moves the instance's head in its sprite's sequence: the frame follows the
+// head, crossed message keys are queued (unless quiet) and a wrap ends the
+// animation (other event 7).
+void SetSequencePosition(CInstance* inst, CSequence* sequence, CSequenceBaseTrack* frames, float position, bool quiet,
+                         double fps) {
+    inst->sequenceHeadPrevious = inst->sequenceHead;
+    inst->sequenceHead = position;
+    bool finished = false, wrapped = false;
+    Sequence_WrapHead(sequence, &inst->sequenceHead, &inst->sequenceHeadDirection, &finished, &wrapped);
+    if (frames != nullptr) inst->imageIndex = SpriteFramesTrack_FrameAt(frames, inst->sequenceHead);
+    if (!quiet && sequence->playbackSpeed != 0 && sequence->messageEvents != nullptr &&
+        sequence->messageEvents->GetKeyframeCount() > 0) {
+        std::vector<Keyframe*> crossed;
+        Sequence_CrossedKeyframes(sequence, sequence->messageEvents, fps, inst->imageSpeed,
+                                  inst->sequenceHeadDirection, inst->sequenceHeadPrevious, inst->sequenceHead,
+                                  wrapped, &crossed);
+        for (Keyframe* k : crossed) g_spriteMessages.push_back({k, inst->id});
+    }
+    if (wrapped) Event_PerformOnInstance(inst, inst, EVENT_OTHER, 7);
+}
+
+}  // namespace
+
+bool Sequence_AdvanceInstanceAnimation(CInstance* inst, double fps) {
+    const CSprite* sprite = Sprite_Get(inst->spriteIndex);
+    CSequence* sequence = sprite != nullptr ? sprite->sequence : nullptr;
+    CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence);
+    if (frames == nullptr) return false;
+    const IKeyframeStore* store = frames->GetLinkedKeyframeStore();
+    const int32_t keys = store != nullptr ? store->GetKeyframeCount() : 0;
+    if (keys > 0 && sprite->frameCount > 0 &&
+        fabs(double(inst->imageIndex) - SpriteFramesTrack_FrameAt(frames, inst->sequenceHead)) > g_RuntimeEpsilon) {
+        // image_index was set from outside: the head goes to where that frame
+        // stands in the keys.
+        double f = double(inst->imageIndex) / sprite->frameCount;
+        f -= floor(f);
+        const double position = f * keys;
+        int32_t key = int32_t(position);
+        double remainder = position - key;
+        if (remainder + g_RuntimeEpsilon >= 1) {
+            ++key;
+            remainder = 0;
+        }
+        key = std::clamp(key, 0, keys - 1);
+        const Keyframe* k = store->keyframes[size_t(key)];
+        SetSequencePosition(inst, sequence, frames, float(remainder * k->length + k->time), true, fps);
+    }
+    float speed = sequence->playbackSpeed;
+    if (sequence->speedType == 0) speed = fps != 0 ? float(speed / fps) : 0;
+    SetSequencePosition(inst, sequence, frames,
+                        inst->sequenceHead + inst->imageSpeed * inst->sequenceHeadDirection * speed, false, fps);
+    return true;
 }

@@ -13,6 +13,7 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/sequence/SequenceFixture.h"
 #include "tools/pack/Chunks_Sprite.h"
@@ -165,6 +166,28 @@ TEST_F(SpriteSequence, AGraphicTrackQueuesTheMessageKeysItsSpriteCrosses) {
     // Nothing is queued again until the loop comes round.
     SequenceRoom_Update(CurrentRoom);
     EXPECT_EQ(SpriteMessages_Count(), 0);
+}
+
+TEST_F(SpriteSequence, AnInstancesAnimationRunsThroughItsSpritesSequence) {
+    CInstance* inst = Create(0);
+    inst->SetSpriteIndex(0);
+    inst->imageSpeed = 30;  // the sequence counts per second: one frame of it a step
+    for (int step = 0; step < 4; ++step) Instance_AdvanceAnimation(inst);
+    // Head 4: image 2 of the keys 0 -> 5 over ten frames; the key at 3 queued.
+    EXPECT_FLOAT_EQ(inst->sequenceHead, 4);
+    EXPECT_FLOAT_EQ(inst->imageIndex, 2);
+    ASSERT_EQ(SpriteMessages_Count(), 1);
+    SpriteMessages_Dispatch();
+    SpriteMessages_Reset();
+    const std::string id = std::to_string(inst->id);
+    EXPECT_EQ(SpriteHeard(), (std::vector<std::string>{"sprite event " + id + " step", "sprite event " + id + " land"}));
+    // image_index set from outside: the head moves to that frame's place first.
+    inst->imageIndex = 5;  // 5/6 of the way: the second key, two thirds in
+    Instance_AdvanceAnimation(inst);
+    EXPECT_NEAR(inst->sequenceHead, 10 + 20.0f / 3 + 1, 1e-4);
+    // The loop wraps at 20.
+    for (int step = 0; step < 3; ++step) Instance_AdvanceAnimation(inst);
+    EXPECT_LT(inst->sequenceHead, 1);
 }
 
 }  // namespace
