@@ -270,6 +270,9 @@ class CSprite {
   void Draw(float subimage, float x, float y);
   // The instance's image index, position, scales, angle, blend and alpha.
   void DrawInstance(CInstance* inst);
+  // The sub-image an instance is drawn at: its image index, plus for a
+  // skeleton the frames it wrapped by since, which the draw then uses up.
+  float InstanceSubimage(CInstance* inst) const;
   // The instance's image index (truncated) at its position, natural size.
   void DrawInstanceSimple(CInstance* inst);
   void DrawStretched(float subimage, float x, float y, float w, float h, uint32_t colour, float alpha);
