@@ -195,6 +195,11 @@ float Sequence_WrapSpriteHead(const CSequence* sequence, float t);
 // outside moves the head to that frame, then the head advances by
 // image_speed; false, nothing done, for any other sprite.
 bool Sequence_AdvanceInstanceAnimation(CInstance* inst, double fps);
+// One step of a sprite layer element whose sprite carries its own sequence:
+// the element's head advances and wraps, its image index follows the
+// sprite-frames keys and crossed message keys are queued with the element's
+// id; false, nothing done, for any other sprite.
+bool Sequence_AdvanceSpriteElement(CLayerElement* element, double fps);
 // Broadcasts every queued sprite message ("sprite event").
 void SpriteMessages_Dispatch();
 void SpriteMessages_Reset();

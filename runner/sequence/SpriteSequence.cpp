@@ -16,6 +16,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
@@ -193,5 +194,25 @@ bool Sequence_AdvanceInstanceAnimation(CInstance* inst, double fps) {
     if (sequence->speedType == 0) speed = fps != 0 ? float(speed / fps) : 0;
     SetSequencePosition(inst, sequence, frames,
                         inst->sequenceHead + inst->imageSpeed * inst->sequenceHeadDirection * speed, false, fps);
+    return true;
+}
+
+bool Sequence_AdvanceSpriteElement(CLayerElement* element, double fps) {
+    auto& e = element->sprite;
+    const CSprite* sprite = Sprite_Get(e.sprite);
+    CSequence* sequence = sprite != nullptr ? sprite->sequence : nullptr;
+    if (sequence == nullptr) return false;
+    const double f = sprite->playbackSpeedType == 0 ? fps : 1.0;
+    if (f == 0) return true;
+    const float previous = e.headPosition;
+    e.headPosition = float(e.headPosition + sprite->playbackSpeed / f * e.headDirection * e.imageSpeed);
+    bool finished = false, wrapped = false;
+    Sequence_WrapHead(sequence, &e.headPosition, &e.headDirection, &finished, &wrapped);
+    if (CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence))
+        e.imageIndex = SpriteFramesTrack_KeyFrameAt(frames, e.headPosition);
+    std::vector<Keyframe*> crossed;
+    Sequence_CrossedKeyframes(sequence, sequence->messageEvents, fps, e.imageSpeed, e.headDirection, previous,
+                              e.headPosition, wrapped, &crossed);
+    for (Keyframe* k : crossed) g_spriteMessages.push_back({k, element->id});
     return true;
 }

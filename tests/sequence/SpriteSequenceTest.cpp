@@ -190,4 +190,24 @@ TEST_F(SpriteSequence, AnInstancesAnimationRunsThroughItsSpritesSequence) {
     EXPECT_LT(inst->sequenceHead, 1);
 }
 
+TEST_F(SpriteSequence, ASpriteElementPlaysItsSpritesSequence) {
+    GameSpeed_SetFPS(&g_GameSpeed, 30);
+    Create(0);
+    CLayer* layer = CurrentRoom->CreateLayer(0, "Sprites", LAYER_SPACE_ROOM);
+    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+    e->sprite.sprite = 0;  // 30 frames a second: one frame of its sequence a step
+    Layer_AddNewElement(CurrentRoom, layer, e);
+    for (int step = 0; step < 4; ++step) CurrentRoom->UpdateLayers();
+    EXPECT_FLOAT_EQ(e->sprite.headPosition, 4);
+    EXPECT_FLOAT_EQ(e->sprite.imageIndex, 0);  // the key's own frame
+    ASSERT_EQ(SpriteMessages_Count(), 1);
+    SpriteMessages_Dispatch();
+    const std::string id = std::to_string(e->id);
+    EXPECT_EQ(SpriteHeard(), (std::vector<std::string>{"sprite event " + id + " step", "sprite event " + id + " land"}));
+    for (int step = 0; step < 8; ++step) CurrentRoom->UpdateLayers();
+    EXPECT_FLOAT_EQ(e->sprite.imageIndex, 5);
+    for (int step = 0; step < 8; ++step) CurrentRoom->UpdateLayers();  // 20 wraps to 0
+    EXPECT_FLOAT_EQ(e->sprite.headPosition, 0);
+}
+
 }  // namespace
