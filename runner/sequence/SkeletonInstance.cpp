@@ -613,7 +613,8 @@ CSkeletonSprite* LoadedSkeleton(CSprite* s) {
 }  // namespace
 
 CSkeletonInstance* Instance_GetMaskSkeleton(CInstance* inst) {
-  if (inst == nullptr) return nullptr;
+  // The common case, every box refresh: no mask and nothing kept.
+  if (inst == nullptr || (inst->maskIndex < 0 && inst->maskSkeleton == nullptr)) return nullptr;
   CSprite* mask = inst->maskIndex >= 0 ? Sprite_Get(inst->maskIndex) : nullptr;
   CSkeletonSprite* owner = mask != nullptr && mask->collisionKind == kCollisionSkeleton ? LoadedSkeleton(mask) : nullptr;
   auto* current = static_cast<CSkeletonInstance*>(inst->maskSkeleton);
