@@ -38,6 +38,13 @@ protected:
         pack::ParticleSystemInfo system;
         system.name = "psSquare";
         system.emitters = {0};
+        // System 1: one burst of two particles.
+        pack::ParticleEmitterInfo burst = square;
+        burst.mode = 1;
+        burst.number = 2;
+        pack::ParticleSystemInfo bursting;
+        bursting.name = "psBurst";
+        bursting.emitters = {1};
         // The track shows the system for head 0-10, then a key naming no system.
         pack::SequenceInfo s;
         s.name = "seqSpark";
@@ -50,10 +57,15 @@ protected:
                   {Frame(0, {Key({W::I(0), W::I(0)})}, 10), Frame(10, {Key({W::I(0), W::I(-1)})}, 10)});
         spark.children = {Position({{0, 20, 30}}, 20)};
         s.tracks = {spark};
+        // Sequence 1 loops every 5 frames over one key of the bursting system.
+        pack::SequenceInfo loop = s;
+        loop.name = "seqBurst";
+        loop.length = 5;
+        loop.tracks = {Track("ParticleTrack", "burst", {Frame(0, {Key({W::I(0), W::I(1)})}, 5)})};
         ASSERT_TRUE(Load({}, 1, {}, [&](pack::Builder& b) {
-            pack::WriteParticleEmitters(b, {square});
-            pack::WriteParticleSystems(b, {system});
-            pack::WriteSequences(b, {s});
+            pack::WriteParticleEmitters(b, {square, burst});
+            pack::WriteParticleSystems(b, {system, bursting});
+            pack::WriteSequences(b, {s, loop});
         }));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
@@ -135,6 +147,22 @@ TEST_F(SequenceParticles, AKeyChangeOrTheSequencesEndDestroysTheSystem) {
     SequenceManager::DestroyInstance(element->sequence.sequenceInstance);
     element->sequence.sequenceInstance = -1;
     EXPECT_FALSE(ParticleSystem_Exists(second));
+}
+
+TEST_F(SequenceParticles, EachLoopBurstsTheBurstEmittersAgain) {
+    CLayerElement* looping = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    looping->sequence.sequence = 1;
+    Layer_AddNewElement(CurrentRoom, layer, looping);
+    SequenceRoom_Update(CurrentRoom);
+    CSequenceInstance* running = SequenceManager::GetInstance(looping->sequence.sequenceInstance);
+    const int32_t id = running->evalRoot->particleSystemId;
+    ASSERT_TRUE(ParticleSystem_Exists(id));
+    EXPECT_EQ(Particles_Count(id), 2);  // the burst made with the system
+    for (int frame = 0; frame < 3; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_EQ(Particles_Count(id), 2);
+    SequenceRoom_Update(CurrentRoom);  // head 5 wraps to 0
+    EXPECT_EQ(running->evalRoot->particleSystemId, id);
+    EXPECT_EQ(Particles_Count(id), 4);
 }
 
 }  // namespace
