@@ -14,6 +14,7 @@
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/MainLoop.h"
+#include "runner/sequence/Sequence_Player.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/sequence/SequenceFixture.h"
 #include "tools/pack/Chunks_Sprite.h"
@@ -88,13 +89,22 @@ protected:
         owner.speedType = 1;
         owner.length = 20;
         owner.tracks = {Track("GraphicTrack", "walker", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)})};
+        // Sequence 1 drives an instance whose image speed is keyed at 1.
+        pack::SequenceInfo driver = owner;
+        driver.name = "seqDriver";
+        pack::SeqTrackInfo actor = Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
+        pack::SeqTrackInfo speed =
+            Track("RealTrack", "image_speed", {Frame(0, {Key({W::I(0), W::F(1), W::I(0), W::I(-1)})}, 20)});
+        speed.subType = 17;
+        actor.children = {speed};
+        driver.tracks = {actor};
         pack::SpriteInfo plain;
         plain.name = "sprPlain";
         plain.frames = {pack::Label()};
         ASSERT_TRUE(Load({{"oSpriteListener", -1, {{7, 76, "kwl_Object_oSpriteListener_Other_76"}}}}, 1, {},
                          [&](pack::Builder& b) {
                              pack::WriteSprites(b, {WalkSprite(), plain});
-                             pack::WriteSequences(b, {owner});
+                             pack::WriteSequences(b, {owner, driver});
                          }));
     }
     void TearDown() override {
@@ -208,6 +218,26 @@ TEST_F(SpriteSequence, ASpriteElementPlaysItsSpritesSequence) {
     EXPECT_FLOAT_EQ(e->sprite.imageIndex, 5);
     for (int step = 0; step < 8; ++step) CurrentRoom->UpdateLayers();  // 20 wraps to 0
     EXPECT_FLOAT_EQ(e->sprite.headPosition, 0);
+}
+
+TEST_F(SpriteSequence, AnInstanceTrackReadsFramesThroughTheInstancesSpriteSequence) {
+    CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    e->sequence.sequence = 1;
+    Layer_AddNewElement(CurrentRoom, layer, e);
+    SequenceRoom_Update(CurrentRoom);
+    CSequenceInstance* running = SequenceManager::GetInstance(e->sequence.sequenceInstance);
+    ASSERT_NE(running->maps, nullptr);
+    ASSERT_EQ(running->maps->instances.size(), 1u);
+    CInstance* actor = Instance_FindById(running->maps->instances.begin()->second.instanceId);
+    ASSERT_NE(actor, nullptr);
+    actor->SetSpriteIndex(0);
+    // Image speed 1 from the key at 0: at head 4 four frames of sprite 0's
+    // sequence have passed (its key at 0 shows frame 0), at 12 twelve (frame 5).
+    for (int frame = 0; frame < 3; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(actor->imageIndex, 0);
+    for (int frame = 0; frame < 8; ++frame) SequenceRoom_Update(CurrentRoom);
+    EXPECT_FLOAT_EQ(actor->imageIndex, 5);
 }
 
 }  // namespace
