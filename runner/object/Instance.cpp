@@ -110,6 +110,7 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool
 CInstance::~CInstance() {
     Unlink();
     Instance_FreeSkeleton(this);
+    Instance_FreeMaskSkeleton(this);
     Physics_FreeInstanceBody(this);
     delete pathState;
     pathState = nullptr;
@@ -299,6 +300,25 @@ void CInstance::SetMaskIndex(int32_t mask) {
     instanceFlags |= kInstBoxDirty;
     maskIndex = mask;
     MarkMoved();
+}
+
+float CInstance::GetImageIndex() const {
+    if (skeleton == nullptr) return imageIndex;
+    CSprite* sprite = Sprite_Get(spriteIndex);
+    if (sprite == nullptr) return imageIndex;
+    // A skeleton's animation may change its frame count: the frame keeps its
+    // place in the animation.
+    auto* self = const_cast<CInstance*>(this);
+    CSkeletonInstance* s = static_cast<CSkeletonInstance*>(skeleton);
+    const float n = sprite->kind == kSpriteKindSkeleton ? s->GetAnimationFrameCount(sprite, 0) : float(sprite->frameCount);
+    if (n > 0) {
+        if (frameCountSeen > 0 && frameCountSeen != n) {
+            self->imageIndex *= n / frameCountSeen;
+            s->frame *= n / frameCountSeen;
+        }
+        self->frameCountSeen = n;
+    }
+    return imageIndex;
 }
 
 int32_t CInstance::GetImageNumber() const {

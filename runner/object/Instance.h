@@ -111,7 +111,9 @@ public:
     void SetSpriteIndex(int32_t sprite);
     void SetMaskIndex(int32_t mask);
     void UpdatePlainDrawFlag();
-    float GetImageIndex() const { return imageIndex; }
+    // image_index; for an instance with a skeleton, first rescaled (with the
+    // skeleton's own frame) when its animation's frame count changed.
+    float GetImageIndex() const;
     int32_t GetImageNumber() const;
 
     // ---- alarms: -1 and no change outside 0..11 ----
@@ -147,6 +149,8 @@ public:
     bool CollideLine(float x1, float y1, float x2, float y2, bool precise);
     bool CollideRectangle(float x1, float y1, float x2, float y2, bool precise);
     bool CollideEllipse(float x1, float y1, float x2, float y2, bool precise);
+    // This instance colliding through a skeleton against other.
+    bool CollideSkeleton(CInstance* other, bool precise);
     // Leaves the pending lists and the object's lists (before it is freed).
     void Unlink();
 

@@ -8,6 +8,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/run/Options.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteMask.h"
 
@@ -82,6 +83,34 @@ MaskPlacement Placement(const CInstance* inst, bool legacy) {
     p.yscale = inst->imageYScale;
     p.angle = inst->imageAngle;
     return p;
+}
+
+// The skeleton an instance collides through: its mask's skeleton, or
+// without a mask its sprite's when that sprite collides by its skeleton;
+// null when it collides by box or mask.
+CSkeletonInstance* CollisionSkeleton(CInstance* inst) {
+    if (inst->maskIndex >= 0) return Instance_GetMaskSkeleton(inst);
+    const CSprite* sprite = Sprite_Get(inst->spriteIndex);
+    if (sprite == nullptr || sprite->collisionKind != kCollisionSkeleton) return nullptr;
+    return Instance_GetSkeleton(inst);
+}
+
+// The frame a collision skeleton is posed at: 0 for a mask's skeleton, else
+// image_index plus the frames wrapped since it was set, which the tests that
+// take them use up.
+float SkeletonFrame(CInstance* inst, bool takeWraps) {
+    if (inst->maskIndex >= 0) return 0;
+    const float frame = inst->GetImageIndex() + inst->framesWrapped;
+    if (takeWraps) inst->framesWrapped = 0;
+    return frame;
+}
+
+// The pose arguments after the frame, in the skeleton routines' order.
+struct SkeletonPose {
+    float frame, x, y, xs, ys, angle;
+};
+SkeletonPose PoseOf(CInstance* inst, bool takeWraps) {
+    return {SkeletonFrame(inst, takeWraps), inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle};
 }
 
 }  // namespace
@@ -162,7 +191,29 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
     const bool legacy = Collision_LegacyMode();
     SpriteMaskInfo s;
     bool moveInTree = updateTree;
-    if (!Instance_CollisionSprite(this, &s)) {
+    CSkeletonInstance* skeletonBox = CollisionSkeleton(this);
+    if (skeletonBox != nullptr) {
+        // The skeleton's polygons give the box; the kit's events raised while
+        // posing go to this instance.
+        float box[4];
+        CInstance* drawing = Draw_CurrentInstance;
+        Draw_CurrentInstance = this;
+        const SkeletonPose p = PoseOf(this, true);
+        const bool found = skeletonBox->GetBoundingBox(p.frame, p.x, p.y, p.xs, p.ys, p.angle, box);
+        Draw_CurrentInstance = drawing;
+        if (found) {
+            bboxLeft = box[0];
+            bboxTop = box[1];
+            bboxRight = box[2];
+            bboxBottom = box[3];
+            instanceFlags |= kInstPrecise;
+        } else {
+            bboxLeft = bboxRight = x;
+            bboxTop = bboxBottom = y;
+            instanceFlags &= ~kInstPrecise;
+            moveInTree = false;
+        }
+    } else if (!Instance_CollisionSprite(this, &s)) {
         bboxLeft = bboxRight = x;
         bboxTop = bboxBottom = y;
         instanceFlags &= ~kInstPrecise;
@@ -237,7 +288,15 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
 }
 
 void CInstance::RefreshBoundingBox(bool updateTree) {
-    if ((instanceFlags & kInstBoxDirty) != 0) ComputeBoundingBox(updateTree);
+    Instance_GetMaskSkeleton(this);
+    if ((instanceFlags & kInstBoxDirty) == 0) {
+        // A clean box still moves with a skeleton whose pose changed.
+        CSkeletonInstance* skeleton = CollisionSkeleton(this);
+        if (skeleton == nullptr) return;
+        const SkeletonPose p = PoseOf(this, false);
+        if (!skeleton->Pose(p.frame, p.x, p.y, p.xs, p.ys, p.angle, nullptr, Sprite_Get(spriteIndex))) return;
+    }
+    ComputeBoundingBox(updateTree);
 }
 
 void CInstance::GetRotatedBox(RotatedBox* out) const {
@@ -267,6 +326,8 @@ void CInstance::GetRotatedBox(RotatedBox* out) const {
 bool CInstance::CollideInstance(CInstance* other, bool refreshBoxes) {
     if (other == this || other == nullptr) return false;
     if ((instanceFlags & kGone) != 0 || (other->instanceFlags & kGone) != 0) return false;
+    if (CollisionSkeleton(this) != nullptr) return CollideSkeleton(other, true);
+    if (CollisionSkeleton(other) != nullptr) return other->CollideSkeleton(this, true);
     if (refreshBoxes) {
         RefreshBoundingBox(true);
         other->RefreshBoundingBox(true);
@@ -317,7 +378,12 @@ bool CInstance::CollidePoint(float px, float py, bool precise) {
         GetRotatedBox(&rb);
         if (!rb.ContainsPoint(px, py)) return false;
     }
-    if (!precise || s.collisionKind != kSpriteCollidePrecise) return true;
+    if (!precise) return true;
+    if (CSkeletonInstance* skeleton = CollisionSkeleton(this)) {
+        const SkeletonPose p = PoseOf(this, true);
+        return skeleton->CollidePoint(p.frame, p.x, p.y, p.xs, p.ys, p.angle, px, py);
+    }
+    if (s.collisionKind != kSpriteCollidePrecise) return true;
     // Past the box a precise point test asks the mask.
     const CSprite* record = CollisionRecord(this);
     if (record == nullptr) return true;
@@ -358,6 +424,10 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool precise
         if (!rb.OverlapsLine(x1, y1, cx2, cy2)) return false;
     }
     if (!precise || (instanceFlags & kInstPrecise) == 0) return true;
+    if (CSkeletonInstance* skeleton = CollisionSkeleton(this)) {
+        const SkeletonPose p = PoseOf(this, true);
+        return skeleton->CollideLine(p.frame, p.x, p.y, p.xs, p.ys, p.angle, x1, y1, cx2, cy2);
+    }
     const CSprite* record = CollisionRecord(this);
     if (record == nullptr) return true;
     if (legacy) {
@@ -385,6 +455,14 @@ bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool pr
         if (!rb.Overlaps(q)) return false;
     }
     if (precise && (instanceFlags & kInstPrecise) != 0) {
+        if (CSkeletonInstance* skeleton = CollisionSkeleton(this)) {
+            const SkeletonPose p = PoseOf(this, true);
+            if (legacy) {
+                return skeleton->CollideRectangle(p.frame, p.x, p.y, p.xs, p.ys, p.angle, Whole(lx), Whole(ly),
+                                                  Whole(hx), Whole(hy));
+            }
+            return skeleton->CollideRectangle(p.frame, p.x, p.y, p.xs, p.ys, p.angle, lx, ly, hx, hy);
+        }
         if (const CSprite* record = CollisionRecord(this)) {
             if (legacy) {
                 const float rect[4] = {Whole(lx), Whole(ly), Whole(hx), Whole(hy)};
@@ -439,9 +517,43 @@ bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool prec
         if (!rb.OverlapsEllipse(cx, cy, (hx - lx) * 0.5f, (hy - ly) * 0.5f)) return false;
     }
     if (!precise || (instanceFlags & kInstPrecise) == 0) return true;
-    const CSprite* record = CollisionRecord(this);
-    if (record == nullptr) return true;
     // Both modes hand the ellipse test whole numbers.
     const float rect[4] = {float(gx1), float(gy1), float(gx2), float(gy2)};
+    if (CSkeletonInstance* skeleton = CollisionSkeleton(this)) {
+        const SkeletonPose p = PoseOf(this, true);
+        return skeleton->CollideEllipse(p.frame, Whole(p.x), Whole(p.y), p.xs, p.ys, p.angle, rect);
+    }
+    const CSprite* record = CollisionRecord(this);
+    if (record == nullptr) return true;
     return record->MaskHitsEllipse(Placement(this, true), rect);
+}
+
+bool CInstance::CollideSkeleton(CInstance* other, bool precise) {
+    CSkeletonInstance* skeleton = CollisionSkeleton(this);
+    if (skeleton == nullptr || other == nullptr) return false;
+    RefreshBoundingBox(true);
+    other->RefreshBoundingBox(true);
+    const float e = Collision_LegacyMode() ? 1.0f : kOpenEdge;
+    if (other->bboxLeft >= bboxRight + e || bboxLeft >= other->bboxRight + 1.0f || other->bboxTop >= bboxBottom + e ||
+        bboxTop >= other->bboxBottom + 1.0f) {
+        return false;
+    }
+    SpriteMaskInfo s;
+    if (!Instance_CollisionSprite(other, &s)) return false;
+    if (!precise) return true;
+    const SkeletonPose p = PoseOf(this, true);
+    if (CSkeletonInstance* theirs = CollisionSkeleton(other)) {
+        const SkeletonPose q = PoseOf(other, true);
+        return skeleton->CollideSkeleton(p.frame, p.x, p.y, p.xs, p.ys, p.angle, theirs, q.frame, q.x, q.y, q.xs, q.ys,
+                                         q.angle);
+    }
+    if (s.collisionKind != kSpriteCollidePrecise) return true;
+    const CSprite* record = CollisionRecord(other);
+    if (record == nullptr) return true;
+    const float box[4] = {other->bboxLeft, other->bboxTop, other->bboxRight, other->bboxBottom};
+    const int32_t frame = other->maskIndex >= 0 && record->collisionKind == kCollisionSkeleton
+                              ? 0
+                              : int32_t(other->GetImageIndex());
+    return skeleton->CollideSprite(p.frame, p.x, p.y, p.xs, p.ys, p.angle, record, box, frame, other->x, other->y,
+                                   other->imageXScale, other->imageYScale, other->imageAngle);
 }

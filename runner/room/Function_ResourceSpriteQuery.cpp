@@ -17,6 +17,9 @@
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Resource_Internal.h"
+#include "runner/sequence/KeyframeStore.h"
+#include "runner/sequence/Sequence.h"
+#include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sequence/SkeletonKit.h"
 #include "runner/sprite/Image.h"
@@ -189,9 +192,49 @@ void AddSkeleton(ZBObjectBase* info, const CSprite* s) {
     });
 }
 
-// A sprite that does not exist leaves the result as it was. Sprites carry no
-// sequence of their own here, so the playback settings are the sprite's own
-// and "frame_info" and "messages" are undefined.
+// "messages" (every text of every message key, with its key's time) and
+// "frame_info" (each sprite-frames key's time, length and image) of a
+// sprite's own sequence; a list the sequence lacks is undefined.
+void AddSequenceLists(ZBObjectBase* info, const CSequence* sequence) {
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    if (const IKeyframeStore* store = sequence->messageEvents) {
+        std::vector<std::pair<float, const char*>> messages;
+        for (const Keyframe* k : store->keyframes) {
+            const CTrackKeyBase* key = k->FirstKey();
+            if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) continue;
+            for (const char* text : static_cast<const CMessageEventKey*>(key)->messages)
+                messages.push_back({k->time, text != nullptr ? text : ""});
+        }
+        AddList(info, "messages", int32_t(messages.size()), false, [&](int32_t i) {
+            ZBObjectBase* m = NewStruct();
+            m->AddReal("frame", messages[size_t(i)].first, kPut);
+            m->AddString("message", messages[size_t(i)].second, kPut);
+            return StructValue(m);
+        });
+    } else {
+        info->AddValue("messages", &undefined, kPut);
+    }
+    CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence);
+    const IKeyframeStore* store = frames != nullptr ? frames->GetLinkedKeyframeStore() : nullptr;
+    if (store == nullptr) {
+        info->AddValue("frame_info", &undefined, kPut);
+        return;
+    }
+    AddList(info, "frame_info", store->GetKeyframeCount(), false, [&](int32_t i) {
+        const Keyframe* k = store->keyframes[size_t(i)];
+        const CTrackKeyBase* key = k->FirstKey();
+        ZBObjectBase* f = NewStruct();
+        f->AddReal("frame", k->time, kPut);
+        f->AddReal("duration", k->length, kPut);
+        const bool image = key != nullptr && key->keyType == SEQ_KEY_SPRITE_FRAMES;
+        f->AddInt("image_index", image ? static_cast<const CSpriteFramesTrackKey*>(key)->imageIndex : -1, kPut);
+        return StructValue(f);
+    });
+}
+
+// A sprite that does not exist leaves the result as it was. A sprite with
+// its own sequence takes its playback settings from it.
 KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
     const CSprite* s = Sprite_Get(Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, true, false));
     if (s == nullptr) return;
@@ -213,8 +256,8 @@ KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
     const bool noFirstFrame = s->kind == kSpriteKindBitmap && (s->frames == nullptr || s->frames[0] == nullptr) &&
                               (s->textures == nullptr || s->textureCount <= 0);
     info->AddInt("num_subimages", noFirstFrame ? 0 : s->frameCount, kPut);
-    info->AddReal("frame_speed", s->playbackSpeed, kPut);
-    info->AddInt("frame_type", s->playbackSpeedType, kPut);
+    info->AddReal("frame_speed", s->sequence != nullptr ? s->sequence->playbackSpeed : s->playbackSpeed, kPut);
+    info->AddInt("frame_type", s->sequence != nullptr ? s->sequence->speedType : s->playbackSpeedType, kPut);
     info->AddBool("use_mask", s->collisionKind == kCollisionMask, kPut);
     info->AddBool("rotated_bounds", s->collisionKind == kCollisionRotatedRectangle, kPut);
     info->AddInt("num_masks", s->masks != nullptr ? s->maskCount : s->packageMaskCount, kPut);
@@ -227,8 +270,12 @@ KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
     } else {
         info->AddValue("nineslice", &undefined, kPut);
     }
-    info->AddValue("frame_info", &undefined, kPut);
-    info->AddValue("messages", &undefined, kPut);
+    if (s->sequence != nullptr) {
+        AddSequenceLists(info, s->sequence);
+    } else {
+        info->AddValue("frame_info", &undefined, kPut);
+        info->AddValue("messages", &undefined, kPut);
+    }
     Value_Free(result);
     Value_InitObject(result, info);
 }

@@ -1,7 +1,8 @@
 // Drawing a sequence element: its running sequence evaluated for drawing,
 // then its tracks walked beside their evaluation nodes, each node's matrix
 // applied over its parent's; graphic tracks draw their key's sprite, instance
-// tracks the instances the sequence drives, nested sequences their own tracks.
+// tracks the instances the sequence drives, particle tracks the systems it
+// made, nested sequences their own tracks.
 #include <math.h>
 #include <string.h>
 
@@ -13,6 +14,8 @@
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Sequence_Player.h"
@@ -47,6 +50,14 @@ void NodeColour(const SequenceDraw& d, const TrackEvalNode* node, uint32_t* colo
     *alpha = std::min(1.0f, std::max(0.0f, (node->colourMultiply[3] + node->colourAdd[3]) * d.element->sequence.alpha));
 }
 
+// A frame number truncated and wrapped into 0..frames-1 (negative ones
+// counting from the end).
+int32_t WrapFrame(float f, int32_t frames) {
+    int32_t i = int32_t(f) % frames;
+    if (i < 0) i += frames;
+    return i;
+}
+
 void DrawGraphic(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
                  float head) {
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
@@ -61,23 +72,67 @@ void DrawGraphic(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBase
     const int32_t frames = sprite->frameCount;
     if (frames >= 2) {
         const float t0 = std::min(std::max(head, key->time), key->time + key->length) - key->time;
-        float speed = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
-        if (sprite->playbackSpeedType == 0 && sequence->playbackSpeed != 0) speed /= sequence->playbackSpeed;
+        const CSequence* own = sprite->sequence;
+        float speed;
+        if (own != nullptr) {
+            speed = Sequence_SpriteSequenceRatio(own, sequence, GameSpeed_GetFPS(&g_GameSpeed));
+        } else {
+            speed = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
+            if (sprite->playbackSpeedType == 0 && sequence->playbackSpeed != 0) speed /= sequence->playbackSpeed;
+        }
         float f = speed * t0;
         if ((node->flags & kNodeFlagImageSpeed) != 0 && node->imageFrames >= 0) f = node->imageFrames * speed;
         if ((node->flags & kNodeFlagImageIndex) != 0) {
             image = std::min(std::max(node->imageindex, 0.0f), float(frames - 1));
+        } else if (own != nullptr) {
+            // The sprite's own sequence times its frames.
+            f = Sequence_WrapSpriteHead(own, f);
+            CSequenceBaseTrack* framesTrack = Sequence_SpriteFramesTrack(own);
+            image = framesTrack != nullptr ? SpriteFramesTrack_KeyFrameAt(framesTrack, f) : float(WrapFrame(f, frames));
         } else {
-            int32_t i = int32_t(f) % frames;
-            if (i < 0) i += frames;
-            image = float(i);
+            image = float(WrapFrame(f, frames));
         }
     }
     uint32_t colour;
     float alpha;
     NodeColour(d, node, &colour, &alpha);
-    sprite->DrawExt(image, float(sprite->originX) + d.layer->xOffset, float(sprite->originY) + d.layer->yOffset, 1, 1,
-                    0, colour, alpha);
+    // A nine-slice sprite takes the node's scale as its drawn size, not
+    // through the matrix, so that its borders keep their width.
+    float sx = 1, sy = 1, saved[16];
+    bool rescaled = false;
+    if (sprite->nineSlice != nullptr && sprite->nineSlice->enabled) {
+        const float l1 = sqrtf(node->matrix[0] * node->matrix[0] + node->matrix[1] * node->matrix[1]);
+        const float l2 = sqrtf(node->matrix[4] * node->matrix[4] + node->matrix[5] * node->matrix[5]);
+        auto unit = [](float l) { return l >= 0.999f && l <= 1.001f; };
+        if ((!unit(l1) || !unit(l2)) && l1 > 0 && l2 > 0) {
+            float world[16];
+            GR_GetMatrix(MATRIX_WORLD, saved);
+            memcpy(world, saved, sizeof world);
+            world[0] /= l1;
+            world[1] /= l1;
+            world[4] /= l2;
+            world[5] /= l2;
+            GR_SetMatrix(MATRIX_WORLD, world);
+            sx = l1;
+            sy = l2;
+            rescaled = true;
+        }
+    }
+    sprite->DrawExt(image, float(sprite->originX) * sx + d.layer->xOffset, float(sprite->originY) * sy + d.layer->yOffset,
+                    sx, sy, 0, colour, alpha);
+    if (rescaled) GR_SetMatrix(MATRIX_WORLD, saved);
+}
+
+// A particle track draws the system its evaluation made for this path.
+void DrawParticles(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTrack* t) {
+    if (d.instance->maps == nullptr) return;
+    TrackStackHold hold(t);
+    auto found = d.instance->maps->particles.find(SequenceTrackStack_CopyPath());
+    if (found == d.instance->maps->particles.end() || found->second.system == -1) return;
+    uint32_t colour;
+    float alpha;
+    NodeColour(d, node, &colour, &alpha);
+    ParticleSystem_Draw(found->second.system, colour, alpha);
 }
 
 void DrawInstances(const SequenceDraw& d, CSequenceBaseTrack* t, const CSequence* sequence, float head) {
@@ -232,6 +287,7 @@ void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTra
                 case SEQ_TRACK_INSTANCE: DrawInstances(d, t, sequence, head); break;
                 case SEQ_TRACK_SEQUENCE: DrawNested(d, node, sequence, head, previous, depth); break;
                 case SEQ_TRACK_TEXT: DrawText(d, node, t, sequence, head); break;
+                case SEQ_TRACK_PARTICLE: DrawParticles(d, node, t); break;
                 case SEQ_TRACK_CLIP_MASK: DrawClipMask(d, node, t, sequence, head, previous, depth); break;
                 default: break;
             }

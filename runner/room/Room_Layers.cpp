@@ -978,6 +978,8 @@ void CRoom::UpdateLayers() {
                 } else if (s->imageIndex < 0) {
                     s->imageIndex += static_cast<float>(n);
                 }
+            } else if (e->kind == LAYER_ELEMENT_SPRITE && Sequence_AdvanceSpriteElement(e, fps)) {
+                // Its sprite's own sequence animates it.
             } else if (e->kind == LAYER_ELEMENT_SPRITE) {
                 float speed = 0;
                 bool perSecond = false;

@@ -82,7 +82,11 @@ void InputEndOfFrame() {}
 void DebuggerPoll() { Debug_Tick(); }
 // Sockets and servers are read and their events posted.
 void NetworkingEvents() { Network_Process(); }
-void BroadcastEvents() {}
+// The message keys that sprites' own sequences crossed this step.
+void BroadcastEvents() {
+    SpriteMessages_Dispatch();
+    SpriteMessages_Reset();
+}
 void ParticlesUpdate() { Particles_UpdateAll(); }
 // The video player moves its clock on by the frame and closes an ended video.
 void VideoFrameWork() { VideoPlayer_Tick(TimeSource_DeltaTime()); }
@@ -382,6 +386,8 @@ void MainLoop_Draw() {
 }
 
 void Instance_AdvanceAnimation(CInstance* inst) {
+    // A sprite with its own sequence is animated by it.
+    if (Sequence_AdvanceInstanceAnimation(inst, GameSpeed_GetFPS(&g_GameSpeed))) return;
     // The image index moves by the image speed and wraps at the sprite's
     // frame count, with the animation-end event.
     inst->imageIndex += inst->imageSpeed;

@@ -101,6 +101,7 @@ struct ParticleSystem {
     float matrix[16];          // world matrix it was last drawn with
     int32_t element = -1;      // id of the layer element that places it
     bool roomBound = true;     // destroyed at room end (not persistent)
+    bool unplaced = false;     // owned by a sequence track: never put on a layer
 };
 
 struct ParticleSystemResource {
@@ -193,6 +194,9 @@ bool PSYS_Load(const DataPackage_Chunk& chunk);
 void ParticleShapes_Bind();
 int32_t ParticleSystem_CreateFromResource(int32_t resource, int32_t layerId, bool persistent,
                                           CLayerElement* element);
+// A system of the resource on no layer, kept until destroyed (not at room
+// end), stepped and drawn only by its owner: a sequence's particle track.
+int32_t ParticleSystem_CreateUnplaced(int32_t resource);
 void Particles_BurstResource(int32_t system, float x, float y, int32_t resource);
 bool ParticleResource_Exists(int32_t resource);
 // Slots of the system resource table (filled or not).

@@ -238,13 +238,13 @@ const char* ParticleEmitterResource_Name(int32_t index) {
     return r != nullptr && r->hasName ? r->name.c_str() : nullptr;
 }
 
-int32_t ParticleSystem_CreateFromResource(int32_t resource, int32_t layerId, bool persistent,
-                                          CLayerElement* element) {
+namespace {
+
+// Gives a new system the settings and emitters of a system resource.
+void FillFromResource(int32_t id, int32_t resource) {
     const ParticleSystemResource* r = ParticleResource_Get(resource);
-    const int32_t id = element != nullptr ? ParticleSystem_CreateWithElement(-1, persistent, element)
-                                          : ParticleSystem_Create(layerId, persistent);
     ParticleSystem* s = ParticleSystem_Get(id);
-    if (s == nullptr || r == nullptr) return id;
+    if (s == nullptr || r == nullptr) return;
     s->resource = resource;
     s->oldToNew = r->drawOrder == 0;
     s->globalSpace = r->globalSpace;
@@ -275,6 +275,26 @@ int32_t ParticleSystem_CreateFromResource(int32_t resource, int32_t layerId, boo
         } else if (e->delayRemaining <= 0) {
             ParticleEmitter_Burst(id, index, e->type, e->number);
         }
+    }
+}
+
+}  // namespace
+
+int32_t ParticleSystem_CreateFromResource(int32_t resource, int32_t layerId, bool persistent,
+                                          CLayerElement* element) {
+    const int32_t id = element != nullptr ? ParticleSystem_CreateWithElement(-1, persistent, element)
+                                          : ParticleSystem_Create(layerId, persistent);
+    FillFromResource(id, resource);
+    return id;
+}
+
+int32_t ParticleSystem_CreateUnplaced(int32_t resource) {
+    const int32_t id = ParticleSystem_CreateWithElement(-1, true, nullptr);
+    FillFromResource(id, resource);
+    if (ParticleSystem* s = ParticleSystem_Get(id)) {
+        s->autoUpdate = false;
+        s->autoDraw = false;
+        s->unplaced = true;
     }
     return id;
 }

@@ -214,7 +214,7 @@ void ParticleSystem_Reset(int32_t id, bool rehome) {
     Particles_Clear(id);
     ParticleEmitter_FreeAll(id);
     ResetSystemFields(s);
-    if (!rehome || CurrentRoom == nullptr) return;
+    if (!rehome || CurrentRoom == nullptr || s->unplaced) return;
     CLayer* layer = nullptr;
     CLayerElement* e = s->element != -1 ? CurrentRoom->GetLayerElement(s->element, &layer) : nullptr;
     if (e != nullptr && layer != nullptr && layer->depth == 0) return;
@@ -469,7 +469,7 @@ void Particles_RoomStart() {
     }
     for (size_t i = 0; i < g_systems.size(); ++i) {
         ParticleSystem* s = g_systems[i];
-        if (s == nullptr || s->element != -1) continue;
+        if (s == nullptr || s->element != -1 || s->unplaced) continue;
         const int32_t depth = DepthAsInt(s->depth);
         if (i < g_savedLayerNames.size() && g_savedLayerNames[i]) {
             const char* name = g_savedLayerNames[i]->c_str();

@@ -159,6 +159,8 @@ void SequenceManager::Clear() {
     }
     g_sequences.clear();
     g_packageSequences = 0;
+    // Queued sprite messages name keys of sprites that go with the game.
+    SpriteMessages_Reset();
 }
 
 CSequence* Arg_GetSequence(const RValue* args, int i) {

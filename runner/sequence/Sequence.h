@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <utility>
@@ -27,6 +28,7 @@ class TrackEvalNode;
 struct SequenceInstanceMaps;
 struct CLayerElement;
 class CRoom;
+class CInstance;
 
 // Sequence events handed to CallInstanceEvent.
 constexpr int32_t kSequenceEventCreate = 0;
@@ -162,6 +164,46 @@ void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction,
 // The room's sequence pass of the frame: updates every sequence element,
 // then delivers the broadcast messages and moments their heads crossed.
 void SequenceRoom_Update(CRoom* room);
+
+// ---- sprites' own sequences ----
+
+// A sprite's sequence from the sequence block at `at` of the package (one
+// word, then a sequence record), held for the collector; null, with a
+// console line naming the sprite, when the block does not read.
+CSequence* Sequence_LoadSpriteSequence(const uint8_t* data, size_t size, size_t at, const char* spriteName);
+// Lets go of a sprite's sequence.
+void Sequence_ReleaseSpriteSequence(CSequence* sequence);
+// The sequence's first track when it is a sprite-frames track, else null.
+CSequenceBaseTrack* Sequence_SpriteFramesTrack(const CSequence* sequence);
+// The image index of the sprite-frames key holding head; -1 when none.
+float SpriteFramesTrack_KeyFrameAt(CSequenceBaseTrack* track, float head);
+// The fractional image index at head, running from a key's image towards
+// the next key's; -1 when no key holds head.
+float SpriteFramesTrack_FrameAt(CSequenceBaseTrack* track, float head);
+// Queues the message keys of a sprite's sequence crossed between previous and
+// head, delivered by SpriteMessages_Dispatch with the given id.
+void Sequence_QueueSpriteMessages(CSequence* sequence, int32_t id, double gameSpeed, float speedScale,
+                                  float direction, float previous, float head);
+// Sprite-sequence frames per frame of the owning sequence: the speeds' ratio,
+// times fps when the sprite's sequence counts per game frame.
+float Sequence_SpriteSequenceRatio(const CSequence* spriteSequence, const CSequence* owner, double fps);
+// A head in the sprite's sequence wrapped by its playback mode (the
+// direction is not changed: the caller's stays).
+float Sequence_WrapSpriteHead(const CSequence* sequence, float t);
+// One step of an instance's animation through its sprite's own sequence
+// (when its first track is a sprite-frames track): an image_index set from
+// outside moves the head to that frame, then the head advances by
+// image_speed; false, nothing done, for any other sprite.
+bool Sequence_AdvanceInstanceAnimation(CInstance* inst, double fps);
+// One step of a sprite layer element whose sprite carries its own sequence:
+// the element's head advances and wraps, its image index follows the
+// sprite-frames keys and crossed message keys are queued with the element's
+// id; false, nothing done, for any other sprite.
+bool Sequence_AdvanceSpriteElement(CLayerElement* element, double fps);
+// Broadcasts every queued sprite message ("sprite event").
+void SpriteMessages_Dispatch();
+void SpriteMessages_Reset();
+int32_t SpriteMessages_Count();
 // Pausing and resuming a running sequence pause and resume its voices.
 void SequenceLayer_PauseVoices(CSequenceInstance* instance);
 void SequenceLayer_ResumeVoices(CSequenceInstance* instance);

@@ -24,6 +24,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/MainLoop.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Sequence_Internal.h"
@@ -414,7 +415,39 @@ void Inherit(TrackEvalNode* node, const TrackEvalNode* parent) {
 
 // ---- kinds ----
 
-void EvaluateGraphic(TrackEvalNode* node, CSequenceBaseTrack* t, float head, float length) {
+// The frame of the graphic key's time span that head stands at, scaled into
+// the sprite's own sequence and wrapped by its mode.
+float SpriteSequenceHead(const TrackEvalNode* node, const Keyframe* key, const Keyframe* next, const CSprite* s,
+                         const CSequence* sequence, float head) {
+    const CSequence* own = s->sequence;
+    float span = key->length;
+    if (key->stretch) span = (next != nullptr ? next->time : own->length) - key->time - 1;
+    float t = std::min(std::max(head, key->time), key->time + span) - key->time;
+    const float r = Sequence_SpriteSequenceRatio(own, sequence, Fps());
+    t *= r;
+    if ((node->flags & kNodeFlagImageSpeed) != 0 && node->imageFrames >= 0) t = node->imageFrames * r;
+    return Sequence_WrapSpriteHead(own, t);
+}
+
+// A sprite with its own sequence: the message keys its frames crossed since
+// the last evaluation are queued for the step's delivery.
+void EvaluateSpriteSequence(TrackEvalNode* node, CSequenceBaseTrack* t, const CSprite* s, const CSequence* sequence,
+                            const CSequenceInstance* instance, float head, float previous, float direction) {
+    if (s->sequence == nullptr || (node->flags & kNodeFlagImageIndex) != 0 || s->frameCount < 2) return;
+    IKeyframeStore* store = t->GetLinkedKeyframeStore();
+    const int32_t k = Sequence_ActiveKeyframe(store, head, s->sequence->length);
+    if (k < 0) return;
+    const Keyframe* key = store->keyframes[size_t(k)];
+    const Keyframe* next = size_t(k) + 1 < store->keyframes.size() ? store->keyframes[size_t(k) + 1] : nullptr;
+    const float to = SpriteSequenceHead(node, key, next, s, sequence, head);
+    if (Sequence_SpriteFramesTrack(s->sequence) == nullptr) return;
+    const float from = SpriteSequenceHead(node, key, next, s, sequence, previous);
+    Sequence_QueueSpriteMessages(s->sequence, instance->id, Fps(), s->sequence->playbackSpeed, direction, from, to);
+}
+
+void EvaluateGraphic(TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+                     const CSequenceInstance* instance, float head, float previous, float direction) {
+    const float length = sequence->length;
     node->spriteIndex = -1;
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
     const int32_t k = Sequence_ActiveKeyframe(store, head, length);
@@ -427,10 +460,12 @@ void EvaluateGraphic(TrackEvalNode* node, CSequenceBaseTrack* t, float head, flo
     node->spriteIndex = sprite;
     if ((node->flags & kNodeFlagOriginX) == 0) node->xorigin += float(s->originX);
     if ((node->flags & kNodeFlagOriginY) == 0) node->yorigin += float(s->originY);
+    EvaluateSpriteSequence(node, t, s, sequence, instance, head, previous, direction);
 }
 
 void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequenceInstance* instance,
-                      CLayerElement* element, float head, float length) {
+                      CLayerElement* element, const CSequence* sequence, float head) {
+    const float length = sequence->length;
     node->instanceId = -4;
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
     if (store == nullptr || instance->maps == nullptr) return;
@@ -489,10 +524,75 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
                 inst->imageAlpha = alpha * node->colourMultiply[3];
                 inst->UpdatePlainDrawFlag();
             }
-            if ((node->setMask & (uint64_t(1) << 17)) != 0) inst->imageSpeed = node->imagespeed;
-            if ((node->setMask & (uint64_t(1) << 18)) != 0) inst->imageIndex = node->imageindex;
+            const bool indexKeyed = (node->setMask & (uint64_t(1) << 18)) != 0;
+            if ((node->setMask & (uint64_t(1) << 17)) != 0) {
+                inst->imageSpeed = node->imagespeed;
+                // The frames the image speed advanced, read through the
+                // instance sprite's own sequence.
+                const CSprite* sprite = Sprite_Get(inst->spriteIndex);
+                if (!indexKeyed && sprite != nullptr && sprite->sequence != nullptr && node->imageFrames >= 0) {
+                    const float m = Sequence_WrapSpriteHead(
+                        sprite->sequence,
+                        node->imageFrames * Sequence_SpriteSequenceRatio(sprite->sequence, sequence, Fps()));
+                    if (CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sprite->sequence))
+                        inst->imageIndex = SpriteFramesTrack_KeyFrameAt(frames, m);
+                }
+            }
+            if (indexKeyed) inst->imageIndex = node->imageindex;
         }
     }
+}
+
+// A particle track keeps one system per key: made unplaced from the key's
+// system asset, placed by the track's world matrix and stepped once per
+// evaluation; a change of key destroys the old key's system.
+void EvaluateParticle(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequenceInstance* instance,
+                      float head, float length) {
+    node->particleSystemId = -1;
+    const int32_t k = Sequence_ActiveKeyframe(t->GetLinkedKeyframeStore(), head, length);
+    CTrackKeyBase* key = k >= 0 ? t->GetLinkedKeyframeStore()->keyframes[size_t(k)]->FirstKey() : nullptr;
+    if (key != nullptr && key->keyType != SEQ_KEY_PARTICLE) key = nullptr;
+    TrackStackHold trackHold(t);
+    SequenceInstanceMaps& maps = SequenceInstance_Maps(instance);
+    const TrackPath path = SequenceTrackStack_CopyPath();
+    auto found = maps.particles.find(path);
+    if (found != maps.particles.end() && found->second.system != -1 && found->second.key != key) {
+        ParticleSystem_Destroy(found->second.system);
+        found->second.system = -1;
+    }
+    if (key != nullptr) {
+        const int32_t asset = static_cast<CParticleTrackKey*>(key)->particleSystemIndex;
+        if (asset != -1) {
+            if (found == maps.particles.end()) found = maps.particles.emplace(path, ParticleMapEntry{}).first;
+            if (found->second.system == -1) found->second.system = ParticleSystem_CreateUnplaced(asset);
+            found->second.key = key;
+        }
+    }
+    if (found == maps.particles.end() || !ParticleSystem_Exists(found->second.system)) return;
+    const int32_t id = found->second.system;
+    node->particleSystemId = id;
+    ParticleSystem_SetMatrix(id, w);
+    if (instance->wrapped) {
+        ParticleSystem* s = ParticleSystem_Get(id);
+        for (size_t i = 0; i < s->emitters.size(); ++i) {
+            ParticleEmitter* e = s->emitters[i];
+            if (e == nullptr || !e->exists) continue;
+            e->delayRemaining = ParticleEmitter_DrawTime(e->delayMin, e->delayMax, e->delayUnit);
+            if (e->mode == 1 && e->enabled && e->delayRemaining <= 0)
+                ParticleEmitter_Burst(id, int32_t(i), e->type, e->number);
+        }
+    }
+    ParticleSystem_Update(id);
+}
+
+// Destroys the systems of every particle track (only systems still made for
+// a track: after the particle tables were emptied an id may name another).
+void DestroyParticleSystems(SequenceInstanceMaps* maps) {
+    for (auto& e : maps->particles) {
+        const ParticleSystem* s = ParticleSystem_Get(e.second.system);
+        if (s != nullptr && s->unplaced) ParticleSystem_Destroy(e.second.system);
+    }
+    maps->particles.clear();
 }
 
 // The effects of an audio track's effect children fill its bus from slot 7
@@ -715,6 +815,7 @@ void CSequenceInstance::ClearWeakRefs() {
             Audio_Forward("audio_emitter_free", ZBAL_EmitterFree, e.second.emitter);
         }
         maps->audio.clear();
+        DestroyParticleSystems(maps);
     }
     CSequenceBaseClass::ClearWeakRefs();
 }
@@ -742,6 +843,7 @@ void SequenceInstance_Release(CSequenceInstance* instance, bool endOfGame) {
             e.second.emitter = -1;
         }
     }
+    DestroyParticleSystems(instance->maps);
     instance->maps->audio.clear();
     instance->maps->instances.clear();
 }
@@ -859,7 +961,7 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
             EvaluateParameters(node, t, head, sequence->length, f);
             node->lastHead = head;
         }
-        if (t->type == SEQ_TRACK_GRAPHIC) EvaluateGraphic(node, t, head, sequence->length);
+        if (t->type == SEQ_TRACK_GRAPHIC) EvaluateGraphic(node, t, sequence, instance, head, previous, direction);
         float nestedStart = 0, nestedSpan = 0;
         CSequence* nested = nullptr;
         Keyframe* nestedKeyframe = nullptr;
@@ -889,8 +991,9 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
         SeqMatrix_Multiply(node->matrix, saved, world);
         switch (t->type) {
             case SEQ_TRACK_AUDIO: EvaluateAudio(node, world, t, sequence, instance, head, previous, direction); break;
-            case SEQ_TRACK_INSTANCE: EvaluateInstance(node, world, t, instance, element, head, sequence->length); break;
+            case SEQ_TRACK_INSTANCE: EvaluateInstance(node, world, t, instance, element, sequence, head); break;
             case SEQ_TRACK_TEXT: EvaluateText(node, t, head, sequence->length); break;
+            case SEQ_TRACK_PARTICLE: EvaluateParticle(node, world, t, instance, head, sequence->length); break;
             case SEQ_TRACK_SEQUENCE:
                 if (nested != nullptr && depth < kMaxNesting) {
                     node->nestedSequence = nested;
@@ -929,24 +1032,10 @@ namespace {
 
 void QueueCrossed(CSequenceInstance* instance, CSequence* sequence, IKeyframeStore* store, int32_t elementId,
                   std::vector<QueuedKey>* queue, bool moments) {
-    if (store == nullptr || store->GetKeyframeCount() == 0) return;
-    float step = sequence->playbackSpeed;
-    if (sequence->speedType == 0) step = float(step / Fps());
-    if (instance->speedScale != 0) step *= instance->speedScale;
-    const float direction = step < 0 ? -instance->headDirection : instance->headDirection;
-    int32_t firsts[2], lasts[2];
-    if (!store->FindKeyframesInRange(sequence->playbackMode, step != 0 ? 1 / fabsf(step) : 0, sequence->length,
-                                     instance->lastHeadPosition, instance->headPosition, direction, firsts, lasts, true,
-                                     instance->wrapped))
-        return;
-    for (int r = 0; r < 2; ++r) {
-        if (firsts[r] < 0) continue;
-        const int32_t dir = lasts[r] >= firsts[r] ? 1 : -1;
-        for (int32_t i = firsts[r];; i += dir) {
-            queue->push_back({store->keyframes[size_t(i)], elementId, moments ? instance : nullptr});
-            if (i == lasts[r]) break;
-        }
-    }
+    std::vector<Keyframe*> crossed;
+    Sequence_CrossedKeyframes(sequence, store, Fps(), instance->speedScale, instance->headDirection,
+                              instance->lastHeadPosition, instance->headPosition, instance->wrapped, &crossed);
+    for (Keyframe* k : crossed) queue->push_back({k, elementId, moments ? instance : nullptr});
 }
 
 // Calls the method a member holds (nothing for anything else) with the
@@ -974,10 +1063,35 @@ const char* StepMember(int32_t subtype) {
     }
 }
 
+
+}  // namespace
+
+void Sequence_CrossedKeyframes(const CSequence* sequence, IKeyframeStore* store, double fps, float speedScale,
+                               float headDirection, float previous, float head, bool wrapped,
+                               std::vector<Keyframe*>* out) {
+    if (sequence == nullptr || store == nullptr || store->GetKeyframeCount() == 0) return;
+    float step = sequence->playbackSpeed;
+    if (sequence->speedType == 0) step = float(step / fps);
+    if (speedScale != 0) step *= speedScale;
+    const float direction = step < 0 ? -headDirection : headDirection;
+    int32_t firsts[2], lasts[2];
+    if (!store->FindKeyframesInRange(sequence->playbackMode, step != 0 ? 1 / fabsf(step) : 0, sequence->length,
+                                     previous, head, direction, firsts, lasts, true, wrapped))
+        return;
+    for (int r = 0; r < 2; ++r) {
+        if (firsts[r] < 0) continue;
+        const int32_t dir = lasts[r] >= firsts[r] ? 1 : -1;
+        for (int32_t i = firsts[r];; i += dir) {
+            out->push_back(store->keyframes[size_t(i)]);
+            if (i == lasts[r]) break;
+        }
+    }
+}
+
 // Delivers one message text: to the running sequences, then to every
 // instance whose object handles the broadcast event (instances that exist
 // when the delivery starts).
-void Broadcast(const char* text, int32_t id, const char* eventType) {
+void Sequence_Broadcast(const char* text, int32_t id, const char* eventType) {
     const int32_t map = DsMap_CreateFromPairs(3, "event_type", 0.0, eventType, "element_id", double(id), nullptr,
                                               "message", 0.0, text != nullptr ? text : "");
     const int32_t savedMap = AsyncLoadMapId;
@@ -1003,7 +1117,12 @@ void Broadcast(const char* text, int32_t id, const char* eventType) {
     g_SequenceEventDataMap = -1;
 }
 
-}  // namespace
+void Sequence_BroadcastKeyframe(const Keyframe* keyframe, int32_t id, const char* eventType) {
+    const CTrackKeyBase* key = keyframe != nullptr ? keyframe->FirstKey() : nullptr;
+    if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) return;
+    const std::vector<char*> texts = static_cast<const CMessageEventKey*>(key)->messages;
+    for (const char* text : texts) Sequence_Broadcast(text, id, eventType);
+}
 
 void SequenceManager::UpdateElement(CLayerElement* element, bool drawMode) {
     if (element == nullptr) return;
@@ -1115,12 +1234,7 @@ void SequenceRoom_Update(CRoom* room) {
     // Delivery may queue nothing new; it walks copies so that handlers can
     // change rooms and sequences safely.
     const std::vector<QueuedKey> messages = g_messages;
-    for (const QueuedKey& q : messages) {
-        const CTrackKeyBase* key = q.keyframe != nullptr ? q.keyframe->FirstKey() : nullptr;
-        if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) continue;
-        const std::vector<char*> texts = static_cast<const CMessageEventKey*>(key)->messages;
-        for (const char* text : texts) Broadcast(text, q.elementId, "sequence event");
-    }
+    for (const QueuedKey& q : messages) Sequence_BroadcastKeyframe(q.keyframe, q.elementId, "sequence event");
     const std::vector<QueuedKey> moments = g_moments;
     for (const QueuedKey& q : moments) {
         if (q.keyframe == nullptr || q.instance == nullptr) continue;

@@ -4,7 +4,12 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 class ZBObjectBase;
+class CSequence;
+class IKeyframeStore;
+class Keyframe;
 class CTrackKeyBase;
 class CSequenceBaseTrack;
 
@@ -35,3 +40,16 @@ void SequenceProps_GetColour(RValue* result, const RValue* index, const float ar
 void SequenceProps_ResetClasses();
 void SequenceProps_ResetKeys();
 void SequenceProps_ResetNode();
+
+// The keyframes of a store of the sequence crossed between previous and
+// head, in crossing order: the step is the sequence's speed (per second
+// speeds divided by fps) times speedScale when that is not 0.
+void Sequence_CrossedKeyframes(const CSequence* sequence, IKeyframeStore* store, double fps, float speedScale,
+                               float headDirection, float previous, float head, bool wrapped,
+                               std::vector<Keyframe*>* out);
+// Delivers one message text: to the running sequences, then to every
+// instance whose object handles the broadcast event (instances that exist
+// when the delivery starts), with async_load naming the event type and id.
+void Sequence_Broadcast(const char* text, int32_t id, const char* eventType);
+// Broadcasts each text of a message keyframe's first key, in order.
+void Sequence_BroadcastKeyframe(const Keyframe* keyframe, int32_t id, const char* eventType);

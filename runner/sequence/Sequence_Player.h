@@ -54,9 +54,15 @@ struct InstanceMapEntry {
     bool createdByTrack = false;
 };
 
+struct ParticleMapEntry {
+    CTrackKeyBase* key = nullptr;  // the channel key the system was made for
+    int32_t system = -1;           // -1: none
+};
+
 struct SequenceInstanceMaps {
     std::unordered_map<TrackPath, AudioMapEntry, TrackPathHash> audio;
     std::unordered_map<TrackPath, InstanceMapEntry, TrackPathHash> instances;
+    std::unordered_map<TrackPath, ParticleMapEntry, TrackPathHash> particles;
 };
 SequenceInstanceMaps& SequenceInstance_Maps(CSequenceInstance* instance);
 

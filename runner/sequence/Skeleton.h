@@ -254,8 +254,18 @@ class CSkeletonInstance {
 CSkeletonInstance* Instance_GetSkeleton(CInstance* inst);
 // Frees the instance's skeleton instance (sprite change, destruction).
 void Instance_FreeSkeleton(CInstance* inst);
-// Gives dest a copy of source's skeleton instance (instance copies).
+// Gives dest a copy of source's skeleton instance and mask skeleton
+// (instance copies).
 void Instance_CopySkeleton(CInstance* dest, const CInstance* source);
+// The skeleton instance kept for the instance's mask when the mask sprite
+// collides through its skeleton (collision kind 3); remade, with the box
+// marked dirty, when the mask's skeleton data changed; freed and null when
+// the mask is no such sprite.
+CSkeletonInstance* Instance_GetMaskSkeleton(CInstance* inst);
+void Instance_FreeMaskSkeleton(CInstance* inst);
+// The box (left, top, right, bottom) of a skeleton sprite's setup pose;
+// false when it has no loaded skeleton or no bounding polygon.
+bool Skeleton_GetSetupBounds(CSprite* sprite, float* box);
 
 // The instance on whose behalf a sprite is being drawn or its box computed;
 // the skeleton's event listener raises events on it.

@@ -322,7 +322,11 @@ void CSkeletonInstance::UpdateFromInstance(CInstance* inst) {
   if (inst == nullptr) return;
   CInstance* previous = Draw_CurrentInstance;
   Draw_CurrentInstance = inst;
-  Pose(inst->GetImageIndex(), inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle, nullptr,
+  // The frames the animation wrapped by since image_index was last set
+  // belong to this step.
+  const float frame = inst->GetImageIndex() + inst->framesWrapped;
+  inst->framesWrapped = 0;
+  Pose(frame, inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle, nullptr,
        Sprite_Get(inst->spriteIndex));
   Draw_CurrentInstance = previous;
 }
@@ -571,16 +575,77 @@ CSkeletonInstance* Instance_GetSkeleton(CInstance* inst) {
   return created;
 }
 
-void Instance_FreeSkeleton(CInstance* inst) {
-  if (inst == nullptr) return;
-  auto* s = static_cast<CSkeletonInstance*>(inst->skeleton);
-  inst->skeleton = nullptr;
+namespace {
+
+// Lets go of the skeleton instance a slot of an instance holds (deleted once
+// no pose is running).
+void FreeHeld(void** slot) {
+  auto* s = static_cast<CSkeletonInstance*>(*slot);
+  *slot = nullptr;
   if (s != nullptr) g_Freed.push_back(s);
   DeleteFreed();
+}
+
+}  // namespace
+
+void Instance_FreeSkeleton(CInstance* inst) {
+  if (inst != nullptr) FreeHeld(&inst->skeleton);
 }
 
 void Instance_CopySkeleton(CInstance* dest, const CInstance* source) {
   Instance_FreeSkeleton(dest);
   const auto* s = static_cast<const CSkeletonInstance*>(source->skeleton);
   if (s != nullptr) dest->skeleton = CSkeletonInstance::CopyFrom(s);
+  Instance_FreeMaskSkeleton(dest);
+  const auto* m = static_cast<const CSkeletonInstance*>(source->maskSkeleton);
+  if (m != nullptr) dest->maskSkeleton = CSkeletonInstance::CopyFrom(m);
+}
+
+namespace {
+
+// The loaded skeleton data of a skeleton sprite; null for any other sprite.
+CSkeletonSprite* LoadedSkeleton(CSprite* s) {
+  if (s == nullptr || s->kind != kSpriteKindSkeleton || s->skeleton == nullptr) return nullptr;
+  auto* owner = static_cast<CSkeletonSprite*>(s->skeleton);
+  return owner->IsLoaded() ? owner : nullptr;
+}
+
+}  // namespace
+
+CSkeletonInstance* Instance_GetMaskSkeleton(CInstance* inst) {
+  // The common case, every box refresh: no mask and nothing kept.
+  if (inst == nullptr || (inst->maskIndex < 0 && inst->maskSkeleton == nullptr)) return nullptr;
+  CSprite* mask = inst->maskIndex >= 0 ? Sprite_Get(inst->maskIndex) : nullptr;
+  CSkeletonSprite* owner = mask != nullptr && mask->collisionKind == kCollisionSkeleton ? LoadedSkeleton(mask) : nullptr;
+  auto* current = static_cast<CSkeletonInstance*>(inst->maskSkeleton);
+  if (owner == nullptr) {
+    Instance_FreeMaskSkeleton(inst);
+    return nullptr;
+  }
+  if (current != nullptr && current->sprite == mask && current->serial == owner->serial) return current;
+  Instance_FreeMaskSkeleton(inst);
+  inst->maskSkeleton = new CSkeletonInstance(mask);
+  if (current != nullptr) {
+    // New skeleton data: the box it gave is stale.
+    inst->instanceFlags |= kInstBoxDirty;
+    inst->MarkMoved();
+  }
+  return static_cast<CSkeletonInstance*>(inst->maskSkeleton);
+}
+
+void Instance_FreeMaskSkeleton(CInstance* inst) {
+  if (inst != nullptr) FreeHeld(&inst->maskSkeleton);
+}
+
+bool Skeleton_GetSetupBounds(CSprite* sprite, float* box) {
+  if (LoadedSkeleton(sprite) == nullptr) return false;
+  // A fresh instance stands in the setup pose until it is first posed.
+  CSkeletonInstance temporary(sprite);
+  if (!temporary.GetMinMax(box)) return false;
+  if (!sk::g_YDown) {
+    const float top = box[1];
+    box[1] = -box[3];
+    box[3] = -top;
+  }
+  return true;
 }

@@ -458,19 +458,26 @@ bool SkeletonBounds::PolygonContains(const Polygon& p, float x, float y) {
 bool SkeletonBounds::PolygonIntersects(const Polygon& p, float x1, float y1, float x2, float y2) {
   const size_t n = p.vertices.size() / 2;
   if (n < 2) return false;
-  const float w12 = x1 - x2, h12 = y1 - y2, det1 = x1 * y2 - y1 * x2;
-  float x3 = p.vertices[(n - 1) * 2], y3 = p.vertices[(n - 1) * 2 + 1];
+  // Orientation tests in double precision: computing the crossing point and
+  // checking it against the ends misses horizontal and vertical segments,
+  // whose rounded crossing falls just off their single coordinate.
+  auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    const double c = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+  };
+  auto within = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    return std::min(ax, bx) <= cx && cx <= std::max(ax, bx) && std::min(ay, by) <= cy && cy <= std::max(ay, by);
+  };
+  double x3 = p.vertices[(n - 1) * 2], y3 = p.vertices[(n - 1) * 2 + 1];
   for (size_t i = 0; i < n; ++i) {
-    const float x4 = p.vertices[i * 2], y4 = p.vertices[i * 2 + 1];
-    const float det2 = x3 * y4 - y3 * x4, w34 = x3 - x4, h34 = y3 - y4;
-    const float det3 = w12 * h34 - h12 * w34;
-    if (det3 != 0) {
-      const float x = (det1 * w34 - w12 * det2) / det3;
-      const float y = (det1 * h34 - h12 * det2) / det3;
-      if (((x >= x3 && x <= x4) || (x >= x4 && x <= x3)) && ((x >= x1 && x <= x2) || (x >= x2 && x <= x1)) &&
-          ((y >= y3 && y <= y4) || (y >= y4 && y <= y3)) && ((y >= y1 && y <= y2) || (y >= y2 && y <= y1)))
-        return true;
-    }
+    const double x4 = p.vertices[i * 2], y4 = p.vertices[i * 2 + 1];
+    const int d1 = side(x3, y3, x4, y4, x1, y1), d2 = side(x3, y3, x4, y4, x2, y2);
+    const int d3 = side(x1, y1, x2, y2, x3, y3), d4 = side(x1, y1, x2, y2, x4, y4);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    // Touching counts: an end lying on the other segment.
+    if ((d1 == 0 && within(x3, y3, x4, y4, x1, y1)) || (d2 == 0 && within(x3, y3, x4, y4, x2, y2)) ||
+        (d3 == 0 && within(x1, y1, x2, y2, x3, y3)) || (d4 == 0 && within(x1, y1, x2, y2, x4, y4)))
+      return true;
     x3 = x4, y3 = y4;
   }
   return false;

@@ -161,12 +161,21 @@ void CSprite::DrawExt(float subimage, float x, float y, float xscale, float ysca
   DrawExtNumbered(this, subimage, x, y, xscale, yscale, angle, colour, alpha, -1, -1);
 }
 
+float CSprite::InstanceSubimage(CInstance* inst) const {
+  float frame = inst->GetImageIndex();
+  if (kind == kSpriteKindSkeleton) {
+    frame += inst->framesWrapped;
+    inst->framesWrapped = 0;
+  }
+  return frame;
+}
+
 void CSprite::DrawInstance(CInstance* inst) {
   if (inst == nullptr) return;
   // A skeleton raises its events on the instance it is drawn for.
   CInstance* previous = Draw_CurrentInstance;
   Draw_CurrentInstance = inst;
-  DrawExtNumbered(this, inst->GetImageIndex(), inst->x, inst->y, inst->imageXScale, inst->imageYScale,
+  DrawExtNumbered(this, InstanceSubimage(inst), inst->x, inst->y, inst->imageXScale, inst->imageYScale,
                   inst->imageAngle, inst->imageBlend, inst->imageAlpha, 3, 4);
   Draw_CurrentInstance = previous;
 }

@@ -412,7 +412,7 @@ void Draw_Self(CInstance* inst) {
   // A skeleton sprite poses and raises its events on the instance drawn.
   CInstance* previous = Draw_CurrentInstance;
   Draw_CurrentInstance = inst;
-  s->DrawExt(inst->GetImageIndex(), inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle,
+  s->DrawExt(s->InstanceSubimage(inst), inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle,
              inst->imageBlend, inst->imageAlpha);
   Draw_CurrentInstance = previous;
 }

@@ -12,6 +12,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/Bitmap.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/Skeleton.h"
 
 // ---- the sprite ----
@@ -60,6 +61,8 @@ void CSprite::Clear() {
   vectorData = nullptr;
   vectorVersion = 0;
   sequenceOffset = 0;
+  Sequence_ReleaseSpriteSequence(sequence);
+  sequence = nullptr;
   FreeMasks();
   name = nullptr;
   index = 0;

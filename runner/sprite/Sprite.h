@@ -120,6 +120,7 @@ void NineSlice_ForgetPrototype();
 void NineSlice_RegisterBuiltins();
 
 class CSprite;
+class CSequence;
 
 // Keeps a sprite's nine-slice object reachable for the collector: a managed
 // object (kind 7) held by the object container, marking the nine-slice
@@ -269,6 +270,9 @@ class CSprite {
   void Draw(float subimage, float x, float y);
   // The instance's image index, position, scales, angle, blend and alpha.
   void DrawInstance(CInstance* inst);
+  // The sub-image an instance is drawn at: its image index, plus for a
+  // skeleton the frames it wrapped by since, which the draw then uses up.
+  float InstanceSubimage(CInstance* inst) const;
   // The instance's image index (truncated) at its position, natural size.
   void DrawInstanceSimple(CInstance* inst);
   void DrawStretched(float subimage, float x, float y, float w, float h, uint32_t colour, float alpha);
@@ -297,7 +301,8 @@ class CSprite {
   VectorShapes* vectorShapes = nullptr; // kind 1: the items and frames read from vectorData, owned
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
   int32_t vectorEntryCount = 0;          // kinds 1 and 3: entries in `frames` (the fills' prepared images)
-  uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none (no loader yet)
+  uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none
+  CSequence* sequence = nullptr;         // its own sequence read from that block; null when none
   CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it
   Sprite_GCProxy* gcProxy = nullptr;     // while the collector keeps nineSlice; null otherwise
   int32_t bboxMode = kBBoxAutomatic;

@@ -17,6 +17,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/PackageRead.h"
 #include "runner/run/TexturePages.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Sprite.h"
 
@@ -177,6 +178,14 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
       break;
   }
   sequenceOffset = sequenceAt;
+  if (sequenceAt != 0) {
+    const char* spriteName = DataPackage_TextAt(chunk.data, chunk.size, r.U32(at));
+    sequence = Sequence_LoadSpriteSequence(chunk.data, chunk.size, sequenceAt, spriteName);
+    if (sequence == nullptr) return false;
+    // The sequence's origin is the sprite's.
+    originX = int32_t(sequence->xOrigin);
+    originY = int32_t(sequence->yOrigin);
+  }
   if (nineSliceAt != 0) {
     if (!r.Inside(nineSliceAt, 40)) return false;
     CNineSliceData* n = new CNineSliceData();

@@ -11,6 +11,7 @@
 
 #include "runner/run/Options.h"
 #include "runner/sprite/Bitmap.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Sprite.h"
 
 namespace {
@@ -63,6 +64,17 @@ void CSprite::ComputeBoundingBox() {
   ComputeBoundingRadius();
   if (bboxMode == kBBoxManual) return;
   if (!transparent || bboxMode == kBBoxFullImage) {
+    // A skeleton's full image is its setup pose.
+    float box[4];
+    if (kind == kSpriteKindSkeleton) {
+      if (Skeleton_GetSetupBounds(this, box)) {
+        bboxLeft = box[0];
+        bboxTop = box[1];
+        bboxRight = box[2];
+        bboxBottom = box[3];
+        return;
+      }
+    }
     bboxLeft = 0;
     bboxTop = 0;
     bboxRight = float(width - 1);

@@ -313,7 +313,25 @@ void PackageSeeds() {
     sprite.bboxBottom = 1;
     sprite.frames = {entries[0]};
     sprite.masks = {pack::MaskFromRows({"#.#", ".#."})};
-    pack::WriteSprites(c, {sprite});
+    // A sprite carrying its own sequence: frames keys and a message key.
+    pack::SpriteInfo timed = sprite;
+    timed.name = "sSeedTimed";
+    timed.masks.clear();
+    timed.hasSequence = true;
+    timed.sequence.name = "sSeedTimed";
+    timed.sequence.length = 4;
+    pack::SeqTrackInfo frames;
+    frames.typeName = "GMSpriteFramesTrack";
+    frames.name = "frames";
+    pack::SeqKeyframeInfo key;
+    key.channels = {pack::SeqKeyInfo{{pack::SeqWord::I(0), pack::SeqWord::I(0)}, false, {}}};
+    frames.keyframes = {key};
+    timed.sequence.tracks = {frames};
+    pack::SeqKeyframeInfo message;
+    message.time = 1;
+    message.channels = {pack::SeqKeyInfo{{pack::SeqWord::I(0), pack::SeqWord::I(1), pack::SeqWord::S("tick")}, false, {}}};
+    timed.sequence.messages = {message};
+    pack::WriteSprites(c, {sprite, timed});
     Put("fuzz_package", "scripts_groups_sprites.win", c.Build());
 
     pack::Builder f;

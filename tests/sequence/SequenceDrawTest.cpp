@@ -9,6 +9,7 @@
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/sprite/Draw.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/Surface.h"
 #include "tests/sequence/SequenceFixture.h"
 
@@ -55,7 +56,35 @@ protected:
         pack::SeqTrackInfo clipTrack = Track("ClipMaskTrack", "clip");
         clipTrack.children = {maskPart, subjectPart};
         clip.tracks = {clipTrack};
-        ASSERT_TRUE(LoadSequences({s, clip}));
+        // Sequence 2: sprite 2 at (8, 8), scaled by 3.
+        pack::SequenceInfo panel;
+        panel.name = "seqPanel";
+        panel.length = 20;
+        panel.playbackSpeed = 1;
+        panel.speedType = 1;
+        pack::SeqTrackInfo scale = Position({{0, 3, 3}}, 20);
+        scale.name = "scale";
+        scale.subType = 15;
+        pack::SeqTrackInfo panelBody = Track("GraphicTrack", "panel", {Frame(0, {Key({W::I(0), W::I(2)})}, 20)});
+        panelBody.children = {Position({{0, 8, 8}}, 20), scale};
+        panel.tracks = {panelBody};
+        // Sequence 3 times a two-frame sprite's frames (frame 1 for 0-2,
+        // frame 0 for 2-4); sequence 4 shows sprite 2 for 20 frames.
+        pack::SequenceInfo timing;
+        timing.name = "seqTiming";
+        timing.playbackMode = kSequencePlayLoop;
+        timing.playbackSpeed = 1;
+        timing.speedType = 0;
+        timing.length = 4;
+        timing.tracks = {Track("SpriteFramesTrack", "frames",
+                               {Frame(0, {Key({W::I(0), W::I(1)})}, 2), Frame(2, {Key({W::I(0), W::I(0)})}, 2)})};
+        pack::SequenceInfo show;
+        show.name = "seqShow";
+        show.length = 20;
+        show.playbackSpeed = 1;
+        show.speedType = 1;
+        show.tracks = {Track("GraphicTrack", "shown", {Frame(0, {Key({W::I(0), W::I(2)})}, 20)})};
+        ASSERT_TRUE(LoadSequences({s, clip, panel, timing, show}));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
         // Sprite 0: an 8 x 8 red square made from a surface.
@@ -151,6 +180,91 @@ TEST_F(SequenceDraw, AClipMaskShowsItsSubjectOnlyWhereItsMaskDraws) {
     EXPECT_EQ(pixel(25, 12), 0u);
     // The mask itself draws nothing of its own colour.
     EXPECT_NE(pixel(12, 12), 0x0000FFu);
+}
+
+TEST_F(SequenceDraw, ANineSliceSpriteKeepsItsBordersWhenTheTrackScalesIt) {
+    // Sprite 2: 8 x 8, a red border 2 pixels wide round a green centre.
+    RValue panel = Call("surface_create", {vt::Real(8), vt::Real(8)});
+    Call("surface_set_target", {panel});
+    Call("draw_clear", {vt::Real(0x0000FF)});
+    Call("draw_rectangle_colour", {vt::Real(2), vt::Real(2), vt::Real(5), vt::Real(5), vt::Real(0x00FF00),
+                                   vt::Real(0x00FF00), vt::Real(0x00FF00), vt::Real(0x00FF00), vt::Real(0)});
+    Call("surface_reset_target", {});
+    RValue index = Call("sprite_create_from_surface", {panel, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                                       vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+    ASSERT_EQ(Value_ToInt32(&index), 2);
+    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    e->sequence.sequence = 2;
+    Layer_AddNewElement(CurrentRoom, layer, e);
+    SequenceRoom_Update(CurrentRoom);
+    auto pixel = [](int x, int y) {
+        uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+        return p != nullptr ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 : 0xDEADu;
+    };
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    // Plain: the matrix scales everything, borders 6 pixels wide.
+    Draw_Clear(0);
+    Draw_SequenceElement(region, layer, e);
+    VertexBuilder_Flush();
+    EXPECT_EQ(pixel(8, 8), 0x0000FFu);
+    EXPECT_EQ(pixel(12, 20), 0x0000FFu);
+    EXPECT_EQ(pixel(31, 31), 0x0000FFu);
+    EXPECT_EQ(pixel(20, 20), 0x00FF00u);
+    // Nine-slice: the same 24 x 24 square, its borders still 2 pixels wide.
+    CNineSliceData* slices = new CNineSliceData();
+    for (int side = 0; side < 4; ++side) slices->SetBorder(side, 2);
+    slices->enabled = true;
+    Sprite_Get(2)->SetNineSlice(slices);
+    Draw_Clear(0);
+    Draw_SequenceElement(region, layer, e);
+    VertexBuilder_Flush();
+    EXPECT_EQ(pixel(8, 8), 0x0000FFu);
+    EXPECT_EQ(pixel(9, 20), 0x0000FFu);
+    EXPECT_EQ(pixel(12, 20), 0x00FF00u);
+    EXPECT_EQ(pixel(29, 29), 0x00FF00u);
+    EXPECT_EQ(pixel(31, 31), 0x0000FFu);
+    EXPECT_EQ(pixel(32, 32), 0u);
+}
+
+TEST_F(SequenceDraw, ASpritesOwnSequenceChoosesTheFrameAGraphicTrackShows) {
+    // Sprite 2: frame 0 red, frame 1 green.
+    RValue red = Call("surface_create", {vt::Real(8), vt::Real(8)});
+    Call("surface_set_target", {red});
+    Call("draw_clear", {vt::Real(0x0000FF)});
+    Call("surface_reset_target", {});
+    RValue green = Call("surface_create", {vt::Real(8), vt::Real(8)});
+    Call("surface_set_target", {green});
+    Call("draw_clear", {vt::Real(0x00FF00)});
+    Call("surface_reset_target", {});
+    RValue index = Call("sprite_create_from_surface", {red, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                                       vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+    ASSERT_EQ(Value_ToInt32(&index), 2);
+    Call("sprite_add_from_surface", {index, green, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                     vt::Real(0), vt::Real(0)});
+    CSprite* sprite = Sprite_Get(2);
+    ASSERT_EQ(sprite->frameCount, 2);
+    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    e->sequence.sequence = 4;
+    Layer_AddNewElement(CurrentRoom, layer, e);
+    auto frameShown = [&](bool timed) {
+        // The timing sequence stays the sequence table's: lent for the draw.
+        sprite->sequence = timed ? SequenceManager::GetSequence(3) : nullptr;
+        Draw_Clear(0);
+        DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+        Draw_SequenceElement(region, layer, e);
+        VertexBuilder_Flush();
+        sprite->sequence = nullptr;
+        uint8_t* p = GR_Screen_ReadPixels(4, 4, 1, 1);
+        return p == nullptr ? -1 : p[1] == 255 ? 1 : p[0] == 255 ? 0 : -1;
+    };
+    SequenceRoom_Update(CurrentRoom);  // head 1
+    EXPECT_EQ(frameShown(true), 1);
+    // Without it the sprite's own speed (30 a second) picks the frame.
+    EXPECT_EQ(frameShown(false), 0);
+    for (int frame = 0; frame < 2; ++frame) SequenceRoom_Update(CurrentRoom);  // head 3
+    EXPECT_EQ(frameShown(true), 0);
+    for (int frame = 0; frame < 2; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: 1 in the loop
+    EXPECT_EQ(frameShown(true), 1);
 }
 
 TEST_F(SequenceDraw, TheTextTrackDrawsItsKeysTextAtItsPosition) {

@@ -82,4 +82,16 @@ TEST_F(SkeletonFrames, ImageIndexRunsThroughTheAnimationAndItsEvents) {
   EXPECT_FLOAT_EQ(dancer_->imageIndex, 10);
 }
 
+TEST_F(SkeletonFrames, TheDrawPlaysTheFramesWrappedSinceTheLastOne) {
+  dancer_->imageSpeed = 0;
+  dancer_->imageIndex = 2;
+  Step();
+  Log().clear();
+  // A whole lap wrapped (as the animation step counts it): the draw plays it.
+  dancer_->framesWrapped = 30;
+  Step();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"hit@2", "step@2"}));
+  EXPECT_EQ(dancer_->framesWrapped, 0);
+}
+
 }  // namespace

@@ -568,3 +568,114 @@ TEST_F(SkeletonGame, BoundsAndSlotsAtAPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sprite 0 made to collide through its skeleton (a 8 x 8 square hitbox about
+// the root): its full-image box is the setup pose's.
+class SkeletonCollision : public SkeletonGame {
+ protected:
+  void SetUp() override {
+    SkeletonGame::SetUp();
+    LoadSkeleton();
+    CInstance* any = Create(kSkel, 0, 0);
+    Num(any, "sprite_collision_mask", {vt::Ref(REF_SPRITE, 0), vt::Real(0), vt::Real(kBBoxFullImage), vt::Real(0),
+                                       vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(4), vt::Real(0)});
+    any->SetSpriteIndex(1);
+  }
+  static std::vector<float> Box(CInstance* inst) {
+    inst->RefreshBoundingBox(true);
+    return {inst->bboxLeft, inst->bboxTop, inst->bboxRight, inst->bboxBottom};
+  }
+};
+
+TEST_F(SkeletonCollision, TheSkeletonGivesTheBoxAndDecidesPreciseShapeTests) {
+  const CSprite* sprite = Sprite_Get(0);
+  EXPECT_EQ(sprite->collisionKind, kCollisionSkeleton);
+  EXPECT_EQ((std::vector<float>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
+            (std::vector<float>{-4, -4, 4, 4}));
+  CInstance* inst = MakeSkeletonInstance();
+  EXPECT_EQ(Box(inst), (std::vector<float>{46, 56, 54, 64}));
+  EXPECT_NE(inst->instanceFlags & kInstPrecise, 0u);
+  // Turned by 45 degrees: the box (clean until now) follows the new pose, and
+  // a point in its corner is outside the turned square.
+  inst->imageAngle = 45;
+  const std::vector<float> turned = Box(inst);
+  EXPECT_NEAR(turned[0], 50 - 4 * std::sqrt(2.0f), 1e-3);
+  EXPECT_NEAR(turned[3], 60 + 4 * std::sqrt(2.0f), 1e-3);
+  EXPECT_TRUE(inst->CollidePoint(54.5f, 60, true));
+  EXPECT_FALSE(inst->CollidePoint(54.5f, 64.5f, true));
+  EXPECT_TRUE(inst->CollidePoint(54.5f, 64.5f, false));
+  EXPECT_FALSE(inst->CollideLine(54, 65, 55.5f, 63.5f, true));
+  EXPECT_TRUE(inst->CollideLine(40, 61, 60, 61, true));
+  EXPECT_FALSE(inst->CollideRectangle(54, 64, 56, 66, true));
+  EXPECT_TRUE(inst->CollideRectangle(54, 64, 56, 66, false));
+  EXPECT_TRUE(inst->CollideEllipse(48, 58, 52, 62, true));
+}
+
+TEST_F(SkeletonCollision, InstancesCollideThroughSkeletonsAndMasks) {
+  CInstance* a = MakeSkeletonInstance();  // box 46..54, 56..64
+  CInstance* b = Create(kSkel, 56, 62);
+  b->SetSpriteIndex(0);
+  EXPECT_TRUE(a->CollideInstance(b, true));
+  EXPECT_TRUE(b->CollideInstance(a, true));
+  b->SetPosition(70, 60);
+  EXPECT_FALSE(a->CollideInstance(b, true));
+  // A 2 x 2 bitmap (precise, no mask: every pixel set) against the skeleton.
+  CInstance* box = Create(kSkel, 53, 63);
+  box->SetSpriteIndex(1);
+  EXPECT_TRUE(box->CollideInstance(a, true));
+  // In the turned skeleton's box but outside its square.
+  a->imageAngle = 45;
+  box->SetPosition(54, 64);
+  EXPECT_FALSE(box->CollideInstance(a, true));
+  EXPECT_FALSE(a->CollideInstance(box, true));
+}
+
+TEST_F(SkeletonCollision, AMaskSpritesSkeletonIsKeptForTheInstance) {
+  CInstance* inst = Create(kSkel, 50, 60);
+  inst->SetSpriteIndex(1);
+  inst->SetMaskIndex(0);
+  EXPECT_EQ(Box(inst), (std::vector<float>{46, 56, 54, 64}));
+  ASSERT_NE(inst->maskSkeleton, nullptr);
+  EXPECT_EQ(inst->skeleton, nullptr);
+  EXPECT_TRUE(inst->CollidePoint(47, 57, true));
+  // Copies get a mask skeleton of their own.
+  CInstance* copy = Create(kSkel, 0, 0);
+  Instance_CopySkeleton(copy, inst);
+  EXPECT_NE(copy->maskSkeleton, nullptr);
+  EXPECT_NE(copy->maskSkeleton, inst->maskSkeleton);
+  inst->SetMaskIndex(-1);
+  inst->RefreshBoundingBox(true);
+  EXPECT_EQ(inst->maskSkeleton, nullptr);
+}
+
+TEST_F(SkeletonGame, ImageIndexKeepsItsPlaceWhenTheAnimationsLengthChanges) {
+  LoadSkeleton();
+  CInstance* inst = MakeSkeletonInstance();
+  CSkeletonInstance* s = Instance_GetSkeleton(inst);
+  ASSERT_NE(s, nullptr);
+  inst->imageIndex = 10;
+  EXPECT_FLOAT_EQ(inst->GetImageIndex(), 10);  // "walk": 30 frames
+  s->SetAnimation("wave", true, inst);            // 15 frames
+  EXPECT_FLOAT_EQ(inst->GetImageIndex(), 5);
+  EXPECT_FLOAT_EQ(inst->imageIndex, 5);
+}
+
+TEST_F(SkeletonGame, ThePendingFrameStepIsPlayedByTheNextPose) {
+  LoadSkeleton();
+  CInstance* inst = MakeSkeletonInstance();
+  CSkeletonInstance* s = Instance_GetSkeleton(inst);
+  inst->imageIndex = 2;
+  s->UpdateFromInstance(inst);
+  Log().clear();
+  // A whole lap wrapped since image_index was set: its events fire.
+  inst->framesWrapped = 30;
+  s->UpdateFromInstance(inst);
+  EXPECT_EQ(inst->framesWrapped, 0);
+  ASSERT_EQ(Log().size(), 2u);
+  EXPECT_EQ(Log()[0].substr(0, 3), "hit");
+  EXPECT_EQ(Log()[1].substr(0, 4), "step");
+}
+
+}  // namespace

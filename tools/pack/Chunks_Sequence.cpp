@@ -117,6 +117,12 @@ Chunk WriteSequences(Builder& builder, const std::vector<SequenceInfo>& sequence
     }
     c.Align(4);
     c.Bind(slots[i]);
+    WriteSequenceRecord(c, s);
+  }
+  return c;
+}
+
+void WriteSequenceRecord(Chunk& c, const SequenceInfo& s) {
     TextOrNull(c, s.name);
     c.I32(s.playbackMode);
     c.F32(s.playbackSpeed);
@@ -136,8 +142,6 @@ Chunk WriteSequences(Builder& builder, const std::vector<SequenceInfo>& sequence
       TextOrNull(c, e.second);
     }
     WriteKeyframes(c, s.moments);
-  }
-  return c;
 }
 
 }  // namespace pack

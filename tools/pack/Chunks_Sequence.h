@@ -94,5 +94,8 @@ struct SequenceInfo {
 // "SEQN": {word, count, offsets}, then the sequence records, their track
 // records with keyframe blocks aligned to 4 bytes in the file.
 Chunk WriteSequences(Builder& builder, const std::vector<SequenceInfo>& sequences);
+// One sequence record at the chunk's current position (a sprite's own
+// sequence uses the same record).
+void WriteSequenceRecord(Chunk& c, const SequenceInfo& s);
 
 }  // namespace pack

@@ -37,6 +37,7 @@ Chunk WriteSprites(Builder& builder, const std::vector<SpriteInfo>& sprites) {
       continue;
     }
     Label nineSlice = builder.NewLabel("sprite nine-slice");
+    Label sequence = builder.NewLabel("sprite sequence");
     c.Bind(slots[i]);
     c.Str(s.name);
     c.I32(s.width);
@@ -62,7 +63,7 @@ Chunk WriteSprites(Builder& builder, const std::vector<SpriteInfo>& sprites) {
       c.I32(s.kind);
       c.F32(s.playbackSpeed);
       c.I32(s.playbackSpeedType);
-      if (s.headerVersion >= 2) c.Null();  // no sequence
+      if (s.headerVersion >= 2) RefOrZero(c, s.hasSequence ? sequence : Label());
       if (s.headerVersion >= 3) RefOrZero(c, s.hasNineSlice ? nineSlice : Label());
       if (s.kind == 1 || s.kind == 3) {
         c.I32(s.vectorVersion);
@@ -84,6 +85,12 @@ Chunk WriteSprites(Builder& builder, const std::vector<SpriteInfo>& sprites) {
                         n.tileModes[2], n.tileModes[3], n.tileModes[4]}) {
         c.I32(v);
       }
+    }
+    if (extended && s.headerVersion >= 2 && s.hasSequence) {
+      c.Align(4);
+      c.Bind(sequence);
+      c.U32(0);
+      WriteSequenceRecord(c, s.sequence);
     }
   }
   return c;

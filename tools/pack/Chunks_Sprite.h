@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Pack.h"
 
 namespace pack {
@@ -53,6 +54,8 @@ struct SpriteInfo {
   std::vector<std::vector<uint8_t>> masks;
   bool hasNineSlice = false;
   NineSliceInfo nineSlice;
+  bool hasSequence = false;  // header version 2 on: the sprite's own sequence
+  SequenceInfo sequence;
   // Kinds 1 and 3: the vector format version and the bytes after the entry list.
   int32_t vectorVersion = 0;
   std::vector<uint8_t> kindData;
