@@ -9,3 +9,7 @@ KWL_ROUTINE(kwl_Script_defineDefaultControls, 0) {
     global[g::option_Controls_ControllerStickSensitivity] = 5;
     global[g::option_Controls_ControllerRumble] = 5;
 }
+
+// function player_GetBindings(player): the input bindings of the player's
+// slot. Least form: the input layer's default bindings stay as they are.
+KWL_ROUTINE(kwl_Script_player_GetBindings, 1) {}

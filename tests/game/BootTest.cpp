@@ -22,6 +22,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -71,16 +72,6 @@ KWL_ROUTINE_NAMED(boottest_MenuSound, "boottest_MenuSound", 5) {
 }
 
 namespace {
-
-// A script's code entry swapped for a recorder while this lives.
-struct Swap {
-    Swap(kwl::Script& script, KwlRoutine recorder) : m_script(script), m_saved(script.routine) {
-        script.routine = recorder;
-    }
-    ~Swap() { m_script.routine = m_saved; }
-    kwl::Script& m_script;
-    KwlRoutine m_saved;
-};
 
 // A built-in's routine swapped for a recorder while this lives.
 struct Rebind {
