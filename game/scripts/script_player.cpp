@@ -757,7 +757,7 @@ KWL_ROUTINE(kwl_Script_set_Mount, 3) {
     if (Not(Call(fn::instance_exists, self[otherPlayer]))) return;
     if (IsTrue(self[substate_THROW_PLAYER])) return;
     for (auto partner : With(self[otherPlayer])) {
-        if (Not(self[isCompanion])) continue;
+        if (Not(Has(self, isCompanion)) || Not(self[isCompanion])) continue;
         if (Not(keepState)) self[state_MOUNT_ID] = mount;
         global[g::player_MountID][self[player]][0] = mount;
         global[g::player_MountID][self[player]][1] = flag;

@@ -370,6 +370,30 @@ TEST_F(Player, RespawnShiftsLiftsAndPlaces) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(Player, MountingTakesTheCompanionAlong) {
+    Val partner = Make(698, 200, 100);
+    On(partner, player_Respawn, 1);
+    Val p = Make(697, 100, 100);
+    On(p, player_Respawn);
+    // Not a companion: the partner keeps its own mount.
+    On(p, set_Mount, frame->AssetRef(REF_OBJECT, 549));
+    EXPECT_TRUE(IsObject(frame->Of(p)[state_MOUNT_ID], 549));
+    EXPECT_TRUE(IsObject(global[g::player_MountID][0][0], 549));
+    EXPECT_TRUE(IsTrue(global[g::player_MountID][0][1]));
+    EXPECT_EQ(Real(frame->Of(partner)[state_MOUNT_ID]), -4);
+    // A companion rides along, its table rebuilt; dismounting takes it off too.
+    frame->Of(partner)[isCompanion] = 1;
+    On(p, set_Mount, frame->AssetRef(REF_OBJECT, 199));
+    EXPECT_TRUE(IsObject(frame->Of(partner)[state_MOUNT_ID], 199));
+    EXPECT_TRUE(IsObject(global[g::player_MountID][1][0], 199));
+    EXPECT_EQ(Real(frame->Of(partner)[spriteArray_Max]), 78);
+    On(p, set_Mount);
+    EXPECT_EQ(Real(frame->Of(partner)[state_MOUNT_ID]), -4);
+    EXPECT_FALSE(IsTrue(global[g::player_MountID][1][1]));
+    EXPECT_EQ(Real(frame->Of(partner)[spriteArray_Max]), 101);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 TEST_F(Player, SpawnDirection) {
     // No goal pole: towards the middle of the room (1280 wide); the middle
     // itself faces left.
