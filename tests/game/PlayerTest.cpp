@@ -394,6 +394,32 @@ TEST_F(Player, MountingTakesTheCompanionAlong) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(Player, ABadMountRecordIsReported) {
+    struct Case {
+        const char* what;
+        int length;  // of the player's record; -1: the global holds no array
+        const char* message;
+    };
+    const Case cases[] = {{"no array", -1, "trying to index variable that is not an array"},
+                          {"a record of one", 1, "index out of bounds request 1 maximum size is 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = Errors();
+        global[g::player_MountID] = 5;
+        if (c.length == 1) {
+            global[g::player_MountID] = -1;
+            global[g::player_MountID][0][0] = -4;
+        }
+        Val p = Make(697, 100, 100);
+        KWL_TRY {
+            On(p, player_Respawn);
+        } KWL_CATCH(e) {
+        }
+        EXPECT_GT(Errors(), before);
+        EXPECT_NE(std::string(Error_LastText()).find(c.message), std::string::npos) << Error_LastText();
+    }
+}
+
 TEST_F(Player, SpawnDirection) {
     // No goal pole: towards the middle of the room (1280 wide); the middle
     // itself faces left.
