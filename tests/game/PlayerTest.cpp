@@ -187,12 +187,13 @@ TEST_F(Player, MountTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mount);
+        // A player respawned with the mount its slot records.
+        global[g::player_MountID][0][0] = frame->AssetRef(REF_OBJECT, c.mount);
         Val p = Make(697, 100, 100);
-        On(p, object_Variables);
         frame->Of(p)[collision_Rebounds] = 7;
-        frame->Of(p)[state_MOUNT_ID] = frame->AssetRef(REF_OBJECT, c.mount);
-        On(p, player_CreateMatrix);
+        On(p, player_Respawn);
         EXPECT_EQ(Errors(), 0) << Error_LastText();
+        EXPECT_EQ(Real(frame->Of(p)[object_Sprite]), 35);
         Val table = frame->Of(p)[spriteArray];
         EXPECT_EQ(Length(table), 5);
         EXPECT_EQ(Real(frame->Of(p)[spriteArray_Max]), 78);
@@ -230,11 +231,11 @@ TEST_F(Player, MinigameTablesIgnoreTheMount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         global[g::mode_Minigame] = c.mode;
+        global[g::player_MountID][0][0] = frame->AssetRef(REF_OBJECT, 1099);
         Val p = Make(697, 100, 100);
-        On(p, object_Variables);
         frame->Of(p)[collision_Rebounds] = 7;
-        frame->Of(p)[state_MOUNT_ID] = frame->AssetRef(REF_OBJECT, 1099);
-        On(p, player_CreateMatrix);
+        On(p, player_Respawn);
+        EXPECT_EQ(Errors(), 0) << Error_LastText();
         Val table = frame->Of(p)[spriteArray];
         EXPECT_EQ(Length(table), 1);
         EXPECT_EQ(Length(table[0]), c.characters);
