@@ -82,6 +82,7 @@ int RunDemo(bool bench) {
     }
     if (bench) g_MainLoopTiming.method = kTimingNone;
     Game_Prepare();
+    DebugHost_Start();
     Run_Start();
     Program_RunFrames(window, bench);
     Game_End();

@@ -97,6 +97,12 @@ const UniformRow kUniforms[] = {
 #undef SHADER_COUNT
 #undef UNIFORM
 
+#define CONSTRUCTOR(name) {#name},
+const ConstructorRow kConstructors[] = {
+#include "game/assets/Scripts.def"
+};
+#undef CONSTRUCTOR
+
 template <class T, size_t N>
 Rows<T> All(const T (&rows)[N], size_t spare = 0) {
     return Rows<T>{rows, N - spare};
@@ -104,7 +110,7 @@ Rows<T> All(const T (&rows)[N], size_t spare = 0) {
 
 const Table kGame = {
     All(kObjects), All(kFlags, 1), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
-    All(kUniforms), kSpriteCount, kSoundCount, kShaderCount,
+    All(kUniforms), All(kConstructors), kSpriteCount, kSoundCount, kShaderCount,
 };
 
 }  // namespace

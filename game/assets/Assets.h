@@ -105,6 +105,11 @@ struct UniformRow {
     const char* name;
 };
 
+// A script that is a constructor, by name.
+struct ConstructorRow {
+    const char* name;
+};
+
 // A placed instance. id 0: the package gives it the next free id.
 struct InstanceRow {
     int32_t room;
@@ -132,6 +137,7 @@ struct Table {
     Rows<RoomRow> rooms;
     Rows<InstanceRow> instances;
     Rows<UniformRow> uniforms;
+    Rows<ConstructorRow> constructors;
     int32_t spriteCount = 0;  // sprites that exist by index, named or not
     int32_t soundCount = 0;
     int32_t shaderCount = 0;

@@ -28,6 +28,8 @@ constexpr int32_t kPageMaxHeight = 2048;
 // instance, wide enough that 16 x 16 placeholders never touch.
 constexpr int32_t kLayoutMargin = 64;
 constexpr int32_t kLayoutCell = 48;
+// The depth of every room's "Screen" layer: in front of everything placed.
+constexpr int32_t kScreenLayerDepth = -10000;
 
 // The code table, in package order: an entry's position is its code index.
 // Only routines that are linked get an entry (the runner refuses an entry
@@ -63,14 +65,19 @@ struct Scripts {
     std::vector<pack::ScriptInfo> scripts;
     std::vector<uint32_t> global;
 };
-Scripts CollectScripts(CodeTable& code) {
+Scripts CollectScripts(const Table& table, CodeTable& code) {
     static const std::string kScript = "kwl_Script_";
     static const std::string kGlobal = "kwl_GlobalScript_";
     Scripts out;
     for (int32_t i = 0; i < CompiledCode_Count(); ++i) {
         const std::string name = CompiledCode_Row(i)->name;
         if (name.compare(0, kScript.size(), kScript) == 0 && name.find('@') == std::string::npos) {
-            out.scripts.push_back({name.substr(kScript.size()), uint32_t(code.Bind(name)), false});
+            const std::string script = name.substr(kScript.size());
+            uint32_t word = uint32_t(code.Bind(name));
+            for (const ConstructorRow& c : table.constructors) {
+                if (script == c.name) word |= 0x80000000u;  // the constructor mark
+            }
+            out.scripts.push_back({script, word, false});
         } else if (name.compare(0, kGlobal.size(), kGlobal) == 0) {
             out.global.push_back(uint32_t(code.Bind(name)));
         }
@@ -310,6 +317,13 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         layer.id = 1;
         layer.type = 2;
         room.layers.push_back(layer);
+        // The layer the game creates its screen transitions on, in front.
+        pack::RoomLayerInfo screen;
+        screen.name = "Screen";
+        screen.id = 2;
+        screen.type = 2;
+        screen.depth = kScreenLayerDepth;
+        room.layers.push_back(screen);
     }
 
     // Ids the table gives are kept; the others take the free ids in order.
@@ -375,7 +389,7 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
         if (rooms[r].present) general.roomOrder.push_back(uint32_t(r));
     }
     pack::WriteGeneral(builder, general);
-    const Scripts scripts = CollectScripts(code);
+    const Scripts scripts = CollectScripts(table, code);
     pack::WriteCode(builder, code.names, general.formatVersion);
     if (!scripts.scripts.empty()) pack::WriteScripts(builder, scripts.scripts);
     if (!scripts.global.empty()) pack::WriteGlobalCode(builder, scripts.global);

@@ -752,20 +752,783 @@ KWL_ROUTINE(kwl_Script_isOverworldRoom, 1) {
     Return(0);
 }
 
-// ---- routines of this file that other areas own; their least form ----
+// ---- day and night keys ----
 
-// function chaosMode_ApplyModifier(count = 0, keep = 0): with a count, the
-// active list becomes that many empty slots; the forced modifier takes slot 0.
-KWL_ROUTINE(kwl_Script_chaosMode_ApplyModifier, 2) {
-    Val count = arg(0, 0);
-    if (IsTrue(count)) {
-        for (Val c = count - 1; Ge(c, 0); c -= 1) {
-            global[g::modifier_Chaos_Active][c][1] = 0;
-            global[g::modifier_Chaos_Active][c][0] = 0;
+namespace {
+
+// One key of the day/night cycle: a colour (0 to 255 each) and the shading
+// parameters handed to the day/night shader.
+struct DayNightKey {
+    double r, g, b, con, sat, brt, popS, popT;
+};
+
+// The fixed keys between the object's own key at the start and at the end
+// of the cycle. Some rows repeat; the cycle passes through them twice.
+constexpr DayNightKey kDayNightKeys[] = {
+    {140, 145, 255, 1.7, 1, 0.3, 1.2, 0.77},   {110, 115, 195, 1.6, 1, 0.2, 1.5, 0.77},
+    {255, 205, 185, 1.1, 1, 0.05, 0, 0},       {215, 150, 165, 1.5, 1, 0.2, 0.2, 0},
+    {145, 135, 195, 1.6, 1, 0.2, 1.5, 0.77},   {10, 80, 220, 1.5, 1, 0.1, 2, 0.75},
+    {10, 70, 200, 0.7, 0.6, 0, 2.5, 0.67},     {255, 255, 255, 1, 1, 0, 0, 1},
+    {245, 235, 245, 1, 1, 0, 0, 1},            {195, 195, 240, 1.1, 1, 0, 0.25, 0.4},
+    {215, 150, 165, 1.5, 1, 0.2, 0.2, 0},      {255, 170, 200, 1.1, 1.2, 0.05, 0.1, 0},
+    {230, 207, 255, 1.25, 1, 0.1, 0.25, 1},    {190, 167, 215, 1.1, 1, 0.05, 0, 0},
+    {235, 210, 255, 1, 1.1, 0, 0.33, 0.66},    {225, 200, 255, 1.1, 1.2, 0, 0.66, 0.66},
+    {200, 175, 255, 1.25, 1.5, 0, 1, 0.66},    {255, 205, 170, 1.35, 1, 0.1, 0.15, 1},
+    {200, 230, 255, 0.96, 1.2, -0.05, 0, 0},   {150, 135, 185, 1.5, 1.25, 0.25, 0.15, 0},
+    {150, 135, 185, 1.3, 1, 0.25, 0.15, 0},    {200, 200, 240, 1.3, 1.25, 0.12, 0.05, 0},
+    {255, 200, 215, 1.35, 1, 0.15, 0, 0},      {165, 155, 215, 1.6, 1, 0.2, 1.5, 0.77},
+    {230, 180, 255, 1.08, 1, 0.02, 0, 0},      {255, 200, 215, 1.35, 1, 0.15, 0, 0},
+    {230, 207, 255, 1.25, 1, 0.1, 0.25, 1},    {150, 135, 185, 1.5, 1.25, 0.25, 0.15, 0},
+    {255, 205, 170, 1.35, 1, 0.1, 0.15, 1},    {200, 200, 240, 1.3, 1.25, 0.12, 0.05, 0},
+    {190, 195, 255, 1.2, 1, 0, 1, 0.77},       {220, 220, 220, 1.1, 1, 0, 0, 0},
+    {220, 205, 255, 1.1, 1, 0, 0.15, 0},
+};
+static_assert(sizeof(kDayNightKeys) / sizeof(kDayNightKeys[0]) == 33);
+
+}  // namespace
+
+// function scr_SetDayNight(): the key table of the day/night object, from
+// its own key round the fixed keys and back; neutral while the day/night
+// time is 0.
+KWL_ROUTINE(kwl_Script_scr_SetDayNight, 0) {
+    Val time = global[g::dayNight_Time];
+    self[color] = -1;
+    self[color][0][0] = undefined;
+    if (Eq(time, 0)) {
+        self[colour_r] = 255;
+        self[colour_g] = 255;
+        self[colour_b] = 255;
+        self[con] = 1;
+        self[sat] = 1;
+        self[brt] = 0;
+        self[popS] = 0;
+        self[popT] = 1;
+    }
+    Call(scr_add_key_time, self[colour_r], self[colour_g], self[colour_b], self[con], self[sat], self[brt], self[popS], self[popT]);
+    for (const DayNightKey& k : kDayNightKeys) Call(scr_add_key_time, k.r, k.g, k.b, k.con, k.sat, k.brt, k.popS, k.popT);
+    Call(scr_add_key_time, self[colour_r], self[colour_g], self[colour_b], self[con], self[sat], self[brt], self[popS], self[popT]);
+    self[number_of_key_times] = Call(fn::array_height_2d, self[color]) - 1;
+}
+
+// function scr_add_key_time(r, g, b, con, sat, brt, popS, popT): one more
+// row of the key table; the first row replaces the emptied table's marker.
+KWL_ROUTINE(kwl_Script_scr_add_key_time, 8) {
+    Val i = 0;
+    if (Not(Call(fn::is_undefined, self[color][0][0]))) i = Call(fn::array_height_2d, self[color]);
+    Val rgb = Call(fn::array_create, 3);
+    rgb[0] = arg(0) / 255;
+    rgb[1] = arg(1) / 255;
+    rgb[2] = arg(2) / 255;
+    self[color][i] = rgb;
+    Val shading = Call(fn::array_create, 5);
+    for (int k = 0; k < 5; ++k) shading[k] = arg(3 + k);
+    self[con_sat_brt][i] = shading;
+}
+
+// ---- screen transitions ----
+
+// function screenTransition(timeIn = 30, timeOut = 30, pause = 6, spriteIn,
+// spriteOut, frameIn = 0, frameOut = 0, dirIn = 0, dirOut = 0, moveIn = 0,
+// moveOut = 0, phase = 0, alphaFade = 0, target = pPlayer, fadeMusic = -1,
+// alphaOut = 1): replaces any running transition with a new one and returns
+// it; the caller sets the warp on it.
+KWL_ROUTINE(kwl_Script_screenTransition, 16) {
+    Val timeIn = arg(0, 30);
+    Val timeOut = arg(1, 30);
+    Val pause = arg(2, 6);
+    Val spriteIn = arg(3, AssetRef(REF_SPRITE, 2301));
+    Val spriteOut = arg(4, AssetRef(REF_SPRITE, 2301));
+    Val frameIn = arg(5, 0);
+    Val frameOut = arg(6, 0);
+    Val dirIn = arg(7, 0);
+    Val dirOut = arg(8, 0);
+    Val moveIn = arg(9, 0);
+    Val moveOut = arg(10, 0);
+    Val phase = arg(11, 0);
+    Val alphaFade = arg(12, 0);
+    Val target = arg(13, AssetRef(REF_OBJECT, a::pPlayer));
+    Val fade = arg(14, -1);
+    Val alphaOut = arg(15, 1);
+    if (IsTrue(Call(fn::instance_exists, a::oGUI_ScreenTransition))) {
+        for (auto old : With(a::oGUI_ScreenTransition)) Call(object_Destroy, undefined, 1);
+    }
+    Val created = Call(fn::instance_create_layer, -9999, -9999, "Screen"_s, a::oGUI_ScreenTransition);
+    for (auto t : With(created)) {
+        self[depth] -= 300;
+        self[isActive] = phase;
+        self[fadeMusic] = fade;
+        self[transition][0] = spriteIn;
+        self[transitionAlpha][0] = Ne(dirIn, 0);
+        self[transitionDir][0] = dirIn;
+        self[transitionFrame][0] = frameIn;
+        self[transitionMove][0] = moveIn;
+        self[transitionTime][0] = timeIn - 2;
+        self[transitionAlphaFade][0] = alphaFade;
+        self[transitionPause] = pause;
+        self[transition][1] = spriteOut;
+        self[transitionAlpha][1] = alphaOut;
+        self[transitionDir][1] = dirOut;
+        self[transitionFrame][1] = frameOut;
+        self[transitionMove][1] = moveOut;
+        self[transitionTime][1] = timeOut - 2;
+        self[transitionAlphaFade][1] = alphaFade;
+        // The bonus-mask kinds ease faster unless the hasty option keeps the
+        // object's own ease.
+        if ((Eq(dirIn, 4) || Eq(dirIn, 5)) && Not(global[g::option_Gameplay_Hasty])) {
+            self[transitionWarpEase][0] = 0.125;
+            self[transitionWarpEase][1] = 0.125;
+        }
+        for (auto player : With(target)) {
+            if (IsTrue(self[isPlayer])) {
+                Of(other)[transitionTarget] = self[object_index];
+                break;
+            }
         }
     }
-    if (IsTrue(global[g::modifier_Chaos_Forced])) global[g::modifier_Chaos_Active][0][0] = global[g::modifier_Chaos_Forced];
+    Return(created);
 }
+
+namespace {
+
+// The drawing origin of every kind: the middle of the 320 x 180 view.
+constexpr double kOriginX = 160;
+constexpr double kOriginY = 90;
+// How far the slides travel: the view's width and height and a margin.
+constexpr double kSlideH = 340;
+constexpr double kSlideV = 200;
+
+// The marker a warp between two overworld rooms places the player at.
+struct OverworldMarker {
+    int warp;  // the room warped to
+    int from;  // the room left
+    int marker;
+};
+constexpr OverworldMarker kOverworldMarkers[] = {
+    {124, 145, 132543}, {124, 147, 132435}, {124, 179, 132434}, {124, 163, 132544},
+    {145, 124, 135742}, {145, 144, 135743},
+    {144, 145, 135575}, {144, 146, 135574}, {144, 162, 135569},
+    {146, 144, 135890}, {146, 147, 135891},
+    {147, 124, 136126}, {147, 146, 136119},
+    {179, 124, 143619}, {179, 162, 143620},
+    {162, 144, 139188}, {162, 179, 139168}, {162, 163, 139169},
+    {163, 124, 139288}, {163, 162, 139274},
+};
+
+}  // namespace
+
+// function screenTransition_tInit_In(): prepares the covering half.
+KWL_ROUTINE(kwl_Script_screenTransition_tInit_In, 0) {
+    Val h = self[isActive];
+    Val kind = self[transitionDir][h];
+    if (Eq(kind, 0)) {
+        self[tBonusMask] = 0;
+        self[tShapeMask] = 0;
+        self[drawOffset] = 0;
+        self[drawOffset_X] = kOriginX;
+        self[drawOffset_Y] = kOriginY;
+    } else if (Eq(kind, 1)) {
+        self[drawOffset] = 1;
+        self[drawOffset_X] = kOriginX;
+        self[drawOffset_Y] = kOriginY;
+        self[tDistance] = kSlideH;
+        self[progressX] -= self[transitionMove][h] * kSlideH;
+    } else if (Eq(kind, 2)) {
+        self[drawOffset] = 1;
+        self[drawOffset_X] = kOriginX;
+        self[drawOffset_Y] = kOriginY;
+        self[tDistance] = kSlideV;
+        self[progressY] -= self[transitionMove][h] * kSlideV;
+    } else if (Eq(kind, 6)) {
+        self[tBonusMask] = 0;
+        self[tShapeMask] = 6;
+        self[drawOffset] = 0;
+        self[image_xscale] = self[tShapeMax];
+        self[image_yscale] = self[tShapeMax];
+    } else if (Eq(kind, 3) || Eq(kind, 4) || Eq(kind, 5) || Eq(kind, 7)) {
+        if (Eq(kind, 4) || Eq(kind, 5)) {
+            self[tBonusMask] = kind;
+            for (auto prompt : With(a::oGUI_ButtonPrompt)) {
+                self[promptType] = AssetRef(REF_SOUND, 3);
+                self[promptTimer] = 60;
+            }
+        }
+        self[tShapeMask] = 0;
+        self[drawOffset] = 0;
+        self[image_xscale] = 0.8;
+        self[image_yscale] = 0.8;
+    }
+    if (Eq(self[transitionAlphaFade][h], 0)) {
+        self[drawAlpha] = self[transitionAlpha][h];
+    } else {
+        self[drawAlpha] = 0;
+    }
+    self[drawIndex] = self[transitionFrame][h];
+    self[drawSprite] = self[transition][h];
+    self[tTimeRemaining] = self[transitionTime][h];
+    Val t = Call(fn::clamp, self[tTimeRemaining] - 1, 1, 9999);
+    // The cover reaches the opacity the hold shows: the uncovering half's.
+    self[tAlphaPerFrame] = self[transitionAlpha][1] / t;
+    self[tDistancePerFrame] = self[tDistance] / t;
+    self[tInit] = 1;
+}
+
+// function screenTransition_tInit_Out(warpOnly = 0): makes the pending warp
+// once, then (unless only the warp was asked for) prepares the uncovering
+// half.
+KWL_ROUTINE(kwl_Script_screenTransition_tInit_Out, 1) {
+    Val warpOnly = arg(0, 0);
+    if (Gt(self[warp], -1) && Not(self[warpCount])) {
+        self[warpCount] += 1;
+        if (Eq(self[warp], a::m0) || Eq(self[warp], a::sTitle)) Call(reset_Minigame);
+        self[owMarker] = -4;
+        if (IsTrue(Call(isOverworldRoom, self[warp]))) {
+            Call(music_Pause);
+            for (const OverworldMarker& m : kOverworldMarkers) {
+                if (Eq(self[warp], m.warp) && Eq(self[room], m.from)) self[owMarker] = m.marker;
+            }
+        }
+        Call(music_FocusLayer, 0, 0);
+        Call(WarpTo, self[warp], self[returnX], self[returnY], self[bonus], self[returnRoom], undefined);
+        self[warp] = -1;
+    }
+    if (IsTrue(warpOnly)) {
+        Return(warpOnly);
+        return;
+    }
+    if (Gt(self[fadeMusic], -1)) Call(music_Fade, self[fadeMusic], 0, 1, undefined);
+    Val h = self[isActive];
+    Val kind = self[transitionDir][h];
+    if (Eq(kind, 0)) {
+        self[tBonusMask] = 0;
+        self[tShapeMask] = 0;
+        self[drawOffset] = 0;
+        self[drawOffset_X] = kOriginX;
+        self[drawOffset_Y] = kOriginY;
+        self[image_xscale] = 1;
+        self[image_yscale] = 1;
+    } else if (Eq(kind, 1) || Eq(kind, 2)) {
+        self[tShapeMask] = 0;
+        self[drawOffset] = 1;
+        self[drawOffset_X] = kOriginX;
+        self[drawOffset_Y] = kOriginY;
+        self[tDistance] = Eq(kind, 1) ? kSlideH : kSlideV;
+        self[image_xscale] = 1;
+        self[image_yscale] = 1;
+    } else if (Eq(kind, 3) || Eq(kind, 4) || Eq(kind, 5) || Eq(kind, 7)) {
+        self[tBonusMask] = 0;
+        self[tShapeMask] = 0;
+        self[image_xscale] = self[tWarpMax];
+        self[image_yscale] = self[tWarpMax];
+    } else if (Eq(kind, 6)) {
+        self[tBonusMask] = 0;
+        self[tShapeMask] = 6;
+        self[image_xscale] = 0.5;
+        self[image_yscale] = 0.5;
+    }
+    self[progressX] = 0;
+    self[progressY] = 0;
+    self[drawAlpha] = self[transitionAlpha][h];
+    self[drawIndex] = self[transitionFrame][h];
+    self[drawSprite] = self[transition][h];
+    self[tTimeRemaining] = self[transitionTime][h];
+    self[tAlphaPerFrame] = self[transitionAlpha][h] / self[tTimeRemaining];
+    self[tDistancePerFrame] = self[tDistance] / self[tTimeRemaining];
+}
+
+// ---- screen shake ----
+
+// function screenShake(amount, axis): axis -1 both offsets, 1 the
+// horizontal, 2 the vertical; scaled by the player's shake setting (tenths).
+KWL_ROUTINE(kwl_Script_screenShake, 2) {
+    Val amount = arg(0);
+    Val axis = arg(1);
+    Val scaled = amount * (global[g::option_Gameplay_Screenshake] * 0.1);
+    if (Eq(axis, -1)) {
+        global[g::screenShake_H] = scaled;
+        global[g::screenShake_V] = scaled;
+    }
+    if (Eq(axis, 1)) global[g::screenShake_H] = scaled;
+    if (Eq(axis, 2)) global[g::screenShake_V] = scaled;
+}
+
+// function screenshake_Impact(shakeH = -speed_H, shakeV = -speed_V)
+KWL_ROUTINE(kwl_Script_screenshake_Impact, 2) {
+    Val shakeH = arg(0);
+    Val shakeV = arg(1);
+    if (IsUndefined(shakeH)) shakeH = -self[speed_H];
+    if (IsUndefined(shakeV)) shakeV = -self[speed_V];
+    Call(screenShake, shakeH, 1);
+    Call(screenShake, shakeV, 2);
+}
+
+// ---- timers and bonus rooms ----
+
+namespace {
+
+// The slots creation work is spread over: one per frame, 13 frames.
+constexpr int kStaggerSlots = 13;
+
+}  // namespace
+
+// function timer_StaggerCreation(slot = the last slot + 1): the next slot,
+// 1 to 13, round and round.
+KWL_ROUTINE(kwl_Script_timer_StaggerCreation, 1) {
+    Val slot = arg(0);
+    if (IsUndefined(slot)) slot = global[g::timer_StaggeredCreation] + 1;
+    if (Gt(slot, kStaggerSlots)) slot = 1;
+    global[g::timer_StaggeredCreation] = slot;
+    Return(slot);
+}
+
+// function delta_Milliseconds(): the last frame's length in milliseconds.
+KWL_ROUTINE(kwl_Script_delta_Milliseconds, 0) {
+    Return(self[delta_time] * 0.001);
+}
+
+// function get_Zeroes(value, digits = 2): value padded with leading zeros
+// to two digits, or to three when digits is 3.
+KWL_ROUTINE(kwl_Script_get_Zeroes, 2) {
+    Val value = arg(0);
+    Val digits = arg(1, 2);
+    Val format = "{0}"_s;
+    if (Eq(digits, 3)) {
+        if (Lt(value, 10)) {
+            format = "00{0}"_s;
+        } else if (Lt(value, 100)) {
+            format = "0{0}"_s;
+        }
+    } else if (Lt(value, 10)) {
+        format = "0{0}"_s;
+    }
+    Return(Call(fn::string, format, value));
+}
+
+// function clear_Timer(targetRoom): entering one of the rooms that start a
+// part of the run restarts the part timer, unless a checkpoint holds it.
+KWL_ROUTINE(kwl_Script_clear_Timer, 1) {
+    Val targetRoom = arg(0);
+    if (IsTrue(global[g::player_Checkpoint])) return;
+    for (int r : {a::s9, a::s18, a::s19, a::s26, a::s35, a::s42}) {
+        if (Eq(targetRoom, r)) global[g::timer_Part] = 0;
+    }
+}
+
+// function bonus_ConditionMet(): 1 when the bonus room's condition holds:
+// every collectible taken (object 21), every enemy beaten (object 22), or
+// none to meet (objects 23 and 24, and no condition at all).
+KWL_ROUTINE(kwl_Script_bonus_ConditionMet, 0) {
+    Val condition = global[g::Bonus_Condition];
+    if (Not(condition)) condition = AssetRef(REF_OBJECT, 23);
+    if (Eq(condition, 21) && Not(global[g::Bonus_Collectibles])) {
+        Return(1);
+    } else if (Eq(condition, 22) && Not(global[g::Bonus_Enemies])) {
+        Return(1);
+    } else if (Eq(condition, 23) || Eq(condition, 24)) {
+        Return(1);
+    } else {
+        Return(0);
+    }
+}
+
+// ---- debug and number utilities ----
+
+// function speedTest(report = 1): with report, starts self's stopwatch or
+// writes its reading and stops it; without, returns the reading as text and
+// starts again.
+KWL_ROUTINE(kwl_Script_speedTest, 1) {
+    Val report = arg(0, 1);
+    if (IsTrue(report)) {
+        if (IsTrue(Call(fn::variable_instance_exists, self[id], "testTime"_s)) && IsTrue(self[testTime])) {
+            Val elapsed = (Call(fn::get_timer) - self[testTime]) * 0.001;
+            Val line = Call(fn::string, "{0} - {1} :: EXECUTION TIME = {2} MILLISECONDS"_s, self[id],
+                            Call(fn::object_get_name, self[object_index]), elapsed);
+            Call(msgbox, line, undefined, undefined, undefined, undefined, undefined, undefined, undefined, undefined);
+            self[testTime] = -1;
+        } else {
+            self[testTime] = Call(fn::get_timer);
+        }
+        return;
+    }
+    report = Call(fn::string, "{0}"_s, (Call(fn::get_timer) - self[testTime]) * 0.001);
+    self[testTime] = Call(fn::get_timer);
+    Return(report);
+}
+
+// function objectCount(target): how many instances a with over it visits.
+KWL_ROUTINE(kwl_Script_objectCount, 1) {
+    Val count = 0;
+    for (auto inst : With(arg(0))) count += 1;
+    Return(count);
+}
+
+// function isEven(n), isOdd(n): 1 or 0, by the remainder of n / 2 within the
+// comparison epsilon.
+KWL_ROUTINE(kwl_Script_isEven, 1) {
+    Return(Eq(arg(0) % 2, 0) ? 1 : 0);
+}
+KWL_ROUTINE(kwl_Script_isOdd, 1) {
+    Return(Ne(arg(0) % 2, 0) ? 1 : 0);
+}
+
+// ---- timer texts ----
+
+// function timer_Format(time, source = -1, slot = 0): adds time (ms) to the
+// slot's total, or with a source loads a stored time snapped to whole frames
+// first; splits the total into padded hours, minutes, seconds and
+// milliseconds texts for drawing. Returns the time added.
+KWL_ROUTINE(kwl_Script_timer_Format, 3) {
+    Val time = arg(0);
+    Val source = arg(1, -1);
+    Val slot = arg(2, 0);
+    if (Gt(source, -1)) {
+        if (Eq(source, 0)) {
+            time = global[g::timer_Full];
+        } else if (Eq(source, 1)) {
+            time = global[g::timer_Part];
+        } else if (Eq(source, 2)) {
+            time = global[g::preload_GameTime][self[file]];
+        } else {
+            time = global[g::array_SpeedrunTimes][global[g::HUD_StageNumber] - 1];
+        }
+        for (int i = 0; i < 4; ++i) self[timerArray][slot][i] = 0;
+        // Whole frames of a 60 frames-per-second clock (0.06 frames a ms).
+        time = Call(fn::round, time * 0.06) / 0.06;
+    }
+    self[timerArray][slot][3] += time;
+    Val total = self[timerArray][slot][3];
+    Val s = Call(fn::floor, total * 0.001);
+    Val seconds = Call(fn::floor, s % 60);
+    Val minutes = Call(fn::floor, (s % 3600) * (1.0 / 60.0));
+    Val hours = Call(fn::floor, s / 3600);
+    Val ms = Call(fn::abs, Call(fn::frac, total * 0.001) * 1000);
+    self[sHours][slot][0] = Call(get_Zeroes, hours, 2);
+    self[sMins][slot][0] = Call(get_Zeroes, minutes, 2);
+    self[sSecs][slot][0] = Call(get_Zeroes, seconds, 2);
+    self[sFsecs][slot][0] = Call(get_Zeroes, Call(fn::floor, ms), 3);
+    Val width = global[g::fontParameters][1][1] * 2;
+    self[sHours][slot][1] = width;
+    self[sMins][slot][1] = width;
+    self[sSecs][slot][1] = width;
+    self[timerArray][slot][0] = hours;
+    self[timerArray][slot][1] = minutes;
+    self[timerArray][slot][2] = seconds;
+    Return(time);
+}
+
+// ---- room start tests ----
+
+// function room_FirstFrame(useRunCounter = 0, frames = 1, allowNegative = 0):
+// whether the room's (or the run's) frame counter is still below frames; a
+// negative counter counts only when allowed.
+KWL_ROUTINE(kwl_Script_room_FirstFrame, 3) {
+    Val useRunCounter = arg(0, 0);
+    Val frames = arg(1, 1);
+    Val allowNegative = arg(2, 0);
+    Val counter = global[g::frameCount_Room];
+    if (IsTrue(useRunCounter)) counter = global[g::frameCount];
+    if (!Ge(counter, 0) && Not(allowNegative)) {
+        Return(false);
+        return;
+    }
+    Return(Lt(counter, frames));
+}
+
+// function room_JustStarted(useRunCounter = 0, frames = 30, allowNegative = 1)
+KWL_ROUTINE(kwl_Script_room_JustStarted, 3) {
+    Return(Call(room_FirstFrame, arg(0, 0), arg(1, 30), arg(2, 1)));
+}
+
+// ---- chaos mode ----
+
+namespace {
+
+// The random roll's groups other than 30: the roll that names the group and
+// the range of modifier ids it draws from.
+struct ModifierGroup {
+    int group;
+    int first, last;
+};
+constexpr ModifierGroup kModifierGroups[] = {
+    {1, 11, 16}, {4, 21, 22}, {5, 31, 32}, {6, 41, 42}, {7, 51, 55}, {10, 61, 63},
+};
+// Group 30: its ids may be active together, only the same id is refused.
+constexpr int kOpenGroup = 30;
+constexpr int kOpenFirst = 71;
+constexpr int kOpenLast = 92;
+// Refused candidates after which only group 30 is tried.
+constexpr int kGroupedAttempts = 5;
+
+}  // namespace
+
+// function modifier_Check(id): 1 while the modifier is in one of the slots
+// in use, else -1; nothing is active while slot 0 is empty or no chaos HUD
+// exists.
+KWL_ROUTINE(kwl_Script_modifier_Check, 1) {
+    Val modifier = arg(0);
+    if (Eq(global[g::modifier_Chaos_Active][0][0], 0)) {
+        Return(-1);
+        return;
+    }
+    // The slots are searched from the last; the count carries over from one
+    // HUD instance to the next.
+    Val i = global[g::option_Chaos_Capacity];
+    for (auto hud : With(a::oGUI_ChaosMode)) {
+        for (int n = ToInt(i); n > 0; --n) {
+            i -= 1;
+            if (Eq(global[g::modifier_Chaos_Active][i][0], modifier)) {
+                Return(1);
+                return;
+            }
+        }
+    }
+    Return(-1);
+}
+
+// function chaosMode_CheckModifier(id, group = -1): 1 when the modifier may
+// enter: with group -1 its id is in no slot, else its group is in none.
+KWL_ROUTINE(kwl_Script_chaosMode_CheckModifier, 2) {
+    Val modifier = arg(0);
+    Val group = arg(1, -1);
+    Val i = global[g::option_Chaos_Capacity];
+    for (int n = ToInt(i); n > 0; --n) {
+        i -= 1;
+        if (Eq(group, -1)) {
+            if (Eq(global[g::modifier_Chaos_Active][i][0], modifier)) {
+                Return(0);
+                return;
+            }
+        } else if (Eq(global[g::modifier_Chaos_Active][i][1], group)) {
+            Return(0);
+            return;
+        }
+    }
+    Return(1);
+}
+
+// function chaosMode_ShiftModifier(id, group): every slot moves one place
+// back, the last drops off, and the modifier enters slot 0.
+KWL_ROUTINE(kwl_Script_chaosMode_ShiftModifier, 2) {
+    Val modifier = arg(0);
+    Val group = arg(1);
+    Val i = global[g::option_Chaos_Capacity];
+    for (int n = ToInt(i); n > 0; --n) {
+        i -= 1;
+        if (Gt(i, 0)) {
+            global[g::modifier_Chaos_Active][i][0] = global[g::modifier_Chaos_Active][i - 1][0];
+            global[g::modifier_Chaos_Active][i][1] = global[g::modifier_Chaos_Active][i - 1][1];
+        } else {
+            global[g::modifier_Chaos_Active][0][0] = modifier;
+            global[g::modifier_Chaos_Active][0][1] = group;
+        }
+    }
+    Return(1);
+}
+
+// function chaosMode_Test()
+KWL_ROUTINE(kwl_Script_chaosMode_Test, 0) {}
+
+namespace {
+
+// The frame of chaosMode_ApplyModifier: clearing or resizing the list,
+// choosing a new modifier, and refreshing the HUD.
+struct ApplyModifier : kwl::Frame {
+    Val count;
+    Val keep;
+    void Run();
+    void Resize();
+    void Clear();
+    void Choose();
+    bool AnyOpenModifierFree();
+    void RefreshHud();
+};
+
+}  // namespace
+
+// function chaosMode_ApplyModifier(count = 0, keep = 0): a count clears that
+// many slots (resizes the list to it from the menu's begin step); without
+// one a new modifier enters unless keep; then the forced modifier takes slot
+// 0 and every chaos HUD refreshes its icons.
+KWL_ROUTINE_FRAME(kwl_Script_chaosMode_ApplyModifier, ApplyModifier, 2);
+
+void ApplyModifier::Run() {
+    count = arg(0, 0);
+    keep = arg(1, 0);
+    if (IsTrue(count)) {
+        if (Ge(self[event_number], 1) && Eq(self[object_index], a::oMenu)) {
+            Resize();
+        } else {
+            Clear();
+        }
+    } else if (Not(keep)) {
+        Choose();
+    }
+    if (IsTrue(global[g::modifier_Chaos_Forced])) global[g::modifier_Chaos_Active][0][0] = global[g::modifier_Chaos_Forced];
+    RefreshHud();
+}
+
+// The capacity changes: slots keep their place, new ones are empty, those
+// past the new capacity go; every HUD's icons become zeros.
+void ApplyModifier::Resize() {
+    Val kept = Call(fn::array_create, 0);
+    for (Val c = count - 1; Ge(c, 0); c -= 1) {
+        kept[c][0] = 0;
+        kept[c][1] = 0;
+        if (Lt(c, global[g::option_Chaos_Capacity])) {
+            kept[c][0] = global[g::modifier_Chaos_Active][c][0];
+            kept[c][1] = global[g::modifier_Chaos_Active][c][1];
+        }
+    }
+    global[g::option_Chaos_Capacity] = count;
+    global[g::modifier_Chaos_Active] = -1;
+    for (Val c = count - 1; Ge(c, 0); c -= 1) {
+        global[g::modifier_Chaos_Active][c][0] = kept[c][0];
+        global[g::modifier_Chaos_Active][c][1] = kept[c][1];
+    }
+    for (auto hud : With(a::oGUI_ChaosMode)) {
+        self[modifierIcon] = -1;
+        for (Val j = count + 1; Ge(j, 0); j -= 1) self[modifierIcon][j] = 0;
+    }
+}
+
+void ApplyModifier::Clear() {
+    for (Val c = count - 1; Ge(c, 0); c -= 1) {
+        global[g::modifier_Chaos_Active][c][1] = 0;
+        global[g::modifier_Chaos_Active][c][0] = 0;
+    }
+}
+
+// Rolls a group (1 and 7 three times as likely as 4, 5, 6 and 10, group 30
+// twenty times), then an id of it, until one may enter; after six refusals
+// only group 30 is tried.
+void ApplyModifier::Choose() {
+    Val attempts = 0;
+    Val done = 0;
+    while (Eq(done, 0)) {
+        // A capacity of 22 or more (only from an edited settings file) can
+        // hold every group-30 id: then nothing can enter, and the choice
+        // ends without a new modifier instead of rolling for ever.
+        if (Eq(attempts, kGroupedAttempts + 1) && !AnyOpenModifierFree()) {
+            Call(fn::show_debug_message, "chaosMode_ApplyModifier: every slot is taken, no new modifier"_s);
+            return;
+        }
+        Val roll = Call(fn::irandom_range, 1, 30);
+        if (Gt(attempts, kGroupedAttempts)) roll = kOpenGroup;
+        if (Eq(roll, 3) || Eq(roll, 2)) roll = 1;
+        if (Eq(roll, 9) || Eq(roll, 8)) roll = 7;
+        Val candidate = 0;
+        Val accepted = 0;
+        bool grouped = false;
+        for (const ModifierGroup& group : kModifierGroups) {
+            if (Eq(roll, group.group)) {
+                candidate = Call(fn::irandom_range, group.first, group.last);
+                accepted = Call(chaosMode_CheckModifier, candidate, group.group);
+                grouped = true;
+                break;
+            }
+        }
+        if (!grouped) {
+            roll = kOpenGroup;
+            candidate = Call(fn::irandom_range, kOpenFirst, kOpenLast);
+            accepted = Call(chaosMode_CheckModifier, candidate);
+        }
+        if (IsTrue(accepted)) done = Call(chaosMode_ShiftModifier, candidate, roll);
+        attempts += 1;
+    }
+}
+
+bool ApplyModifier::AnyOpenModifierFree() {
+    for (int candidate = kOpenFirst; candidate <= kOpenLast; ++candidate) {
+        if (IsTrue(Call(chaosMode_CheckModifier, candidate))) return true;
+    }
+    return false;
+}
+
+// Each HUD shows the slots in use, and keeps the two ids last shown past
+// them (after a rotation: the one that has just dropped off).
+void ApplyModifier::RefreshHud() {
+    for (auto hud : With(a::oGUI_ChaosMode)) {
+        Val n = global[g::option_Chaos_Capacity];
+        self[modifierIcon][n + 1] = self[modifierIcon][n];
+        self[modifierIcon][n] = self[modifierIcon][n - 1];
+        for (Val j = n - 1; Ge(j, 0); j -= 1) self[modifierIcon][j] = global[g::modifier_Chaos_Active][j][0];
+        if (IsTrue(keep)) {
+            self[isActive] = 2;
+        } else {
+            self[isActive] = self[spriteOffset];
+        }
+    }
+}
+
+namespace {
+
+// How far, and how hard, a magnet pulls and a repeller pushes.
+constexpr double kMagnetBelow = 180;  // the target at most this far below
+constexpr double kMagnetSide = 320;
+constexpr double kMagnetPullH = 0.004;
+constexpr double kMagnetPullV = 0.006;
+constexpr double kRepelBelow = 60;
+constexpr double kRepelSide = 90;
+constexpr double kRepelPushH = 0.006;
+constexpr double kRepelPushV = 0.008;
+constexpr double kMaxSpeedH = 1.522;
+constexpr double kMaxSpeedV = 1.08;
+// A player position that marks the player as missing.
+constexpr double kNoPlayer = 9999;
+
+}  // namespace
+
+// function chaosMode_Magnetism(x1, y1, x2, y2): pulls self towards (or
+// pushes it from) the nearer-left of the two players, building up a clamped
+// velocity; out of range the velocity drops to 0.
+KWL_ROUTINE(kwl_Script_chaosMode_Magnetism, 4) {
+    Val x1 = arg(0);
+    Val y1 = arg(1);
+    Val x2 = arg(2);
+    Val y2 = arg(3);
+    Val tx = x1;
+    Val ty = y1;
+    if (Eq(x1, kNoPlayer)) {
+        tx = x2;
+        ty = y2;
+    } else if (Ne(x2, kNoPlayer) && !Gt(x2, x1)) {
+        tx = x2;
+        ty = y2;
+    }
+    if (IsTrue(self[chaos_Magnet])) {
+        if (Lt(ty - self[y], kMagnetBelow) && Lt(Call(fn::abs, tx - self[x]), kMagnetSide)) {
+            self[mH] = Call(fn::clamp, self[mH] + (tx - self[x]) * kMagnetPullH, -kMaxSpeedH, kMaxSpeedH);
+            self[mV] = Call(fn::clamp, self[mV] + (ty - self[y]) * kMagnetPullV, -kMaxSpeedV, kMaxSpeedV);
+        } else {
+            self[mH] = 0;
+            self[mV] = 0;
+        }
+    } else if (IsTrue(self[chaos_Repel])) {
+        if (Lt(ty - self[y], kRepelBelow) && Lt(Call(fn::abs, tx - self[x]), kRepelSide)) {
+            self[mH] = Call(fn::clamp, self[mH] - (tx - self[x]) * kRepelPushH, -kMaxSpeedH, kMaxSpeedH);
+            self[mV] = Call(fn::clamp, self[mV] - (ty - self[y]) * kRepelPushV, -kMaxSpeedV, kMaxSpeedV);
+        } else {
+            self[mH] = 0;
+            self[mV] = 0;
+        }
+    }
+    self[x] += self[mH];
+    self[y] += self[mV];
+}
+
+// function chaosMode_ScalePlayer(scale, horizontal = 1): the player-only
+// stretch of one axis, unless the whole view is scaled on that axis.
+KWL_ROUTINE(kwl_Script_chaosMode_ScalePlayer, 2) {
+    Val scale = arg(0);
+    Val horizontal = arg(1, 1);
+    if (IsTrue(horizontal)) {
+        if (Eq(global[g::modifier_Chaos_SIZE_X], 1)) scale *= global[g::modifier_Chaos_SIZE_PLAYER_X];
+    } else if (Eq(global[g::modifier_Chaos_SIZE_Y], 1)) {
+        scale *= global[g::modifier_Chaos_SIZE_PLAYER_Y];
+    }
+    Return(scale);
+}
+
+// ---- routines of this file that other areas own; their least form ----
 
 // function game_Save(a = 0, b = 1, c = 0): the slot writer comes with the
 // save scripts.
@@ -853,16 +1616,41 @@ struct Binding {
 const Binding kBindings[] = {
     {g::gameSpeed, kwl_Script_gameSpeed},
     {g::boot, kwl_Script_boot},
+    {g::scr_SetDayNight, kwl_Script_scr_SetDayNight},
+    {g::scr_add_key_time, kwl_Script_scr_add_key_time},
+    {g::screenTransition, kwl_Script_screenTransition},
+    {g::screenTransition_tInit_In, kwl_Script_screenTransition_tInit_In},
+    {g::screenTransition_tInit_Out, kwl_Script_screenTransition_tInit_Out},
     {g::msgbox, kwl_Script_msgbox},
+    {g::speedTest, kwl_Script_speedTest},
+    {g::objectCount, kwl_Script_objectCount},
+    {g::isEven, kwl_Script_isEven},
+    {g::isOdd, kwl_Script_isOdd},
+    {g::screenShake, kwl_Script_screenShake},
+    {g::screenshake_Impact, kwl_Script_screenshake_Impact},
+    {g::bonus_ConditionMet, kwl_Script_bonus_ConditionMet},
+    {g::delta_Milliseconds, kwl_Script_delta_Milliseconds},
+    {g::timer_StaggerCreation, kwl_Script_timer_StaggerCreation},
+    {g::get_Zeroes, kwl_Script_get_Zeroes},
+    {g::clear_Timer, kwl_Script_clear_Timer},
+    {g::timer_Format, kwl_Script_timer_Format},
     {g::stage_Completion, kwl_Script_stage_Completion},
     {g::stage_Conditions, kwl_Script_stage_Conditions},
     {g::set_StageConditions, kwl_Script_set_StageConditions},
     {g::game_Save, kwl_Script_game_Save},
     {g::game_Load, kwl_Script_game_Load},
+    {g::room_FirstFrame, kwl_Script_room_FirstFrame},
+    {g::room_JustStarted, kwl_Script_room_JustStarted},
     {g::game_Preload, kwl_Script_game_Preload},
     {g::get_CallStack, kwl_Script_get_CallStack},
     {g::browser_URL, kwl_Script_browser_URL},
+    {g::modifier_Check, kwl_Script_modifier_Check},
     {g::chaosMode_ApplyModifier, kwl_Script_chaosMode_ApplyModifier},
+    {g::chaosMode_CheckModifier, kwl_Script_chaosMode_CheckModifier},
+    {g::chaosMode_ShiftModifier, kwl_Script_chaosMode_ShiftModifier},
+    {g::chaosMode_Test, kwl_Script_chaosMode_Test},
+    {g::chaosMode_Magnetism, kwl_Script_chaosMode_Magnetism},
+    {g::chaosMode_ScalePlayer, kwl_Script_chaosMode_ScalePlayer},
     {g::events_Unlock, kwl_Script_events_Unlock},
     {g::randomizer_ClearGrid, kwl_Script_randomizer_ClearGrid},
     {g::randomizer_DefaultOptions, kwl_Script_randomizer_DefaultOptions},

@@ -89,6 +89,47 @@ KWL_ROUTINE(kwl_Script_water_Colour, 6) {
     }
 }
 
+// function object_Destroy(cleanUp = 1, destroyPersistent = 0): destroys self
+// unless it is persistent and that is not asked for. The per-object clean-up
+// comes with the object scripts.
+KWL_ROUTINE(kwl_Script_object_Destroy, 2) {
+    Val destroyPersistent = arg(1, 0);
+    if (IsTrue(self[persistent]) && Not(destroyPersistent)) return;
+    Call(fn::instance_destroy);
+}
+
+// function WarpTo(room, x, y, bonus, returnRoom = room, from = object_index):
+// goes to the target room; the return and bonus data come with the object
+// scripts.
+KWL_ROUTINE(kwl_Script_WarpTo, 6) {
+    Call(fn::room_goto, arg(0));
+}
+
+// function squish_Set(xscale, yscale): the actor's squash and stretch.
+KWL_ROUTINE(kwl_Script_squish_Set, 2) {
+    self[squish_XScale] = arg(0);
+    self[squish_YScale] = arg(1);
+}
+
+// function pause_Target(mode, second, invincible, frames = 0): the caller's
+// impact pause, once per room frame.
+KWL_ROUTINE(kwl_Script_pause_Target, 4) {
+    Val frames = arg(3, 0);
+    if (Has(self, pause_Impact) && Gt(self[pause_Impact], 0)) return;
+    if (IsTrue(frames)) self[pause_Impact] = frames;
+}
+
+// function effect(object, sprite, x, y, depth, blend = c_white, alpha = 1, pauses = 1, particle = 1):
+// an effect instance showing the sprite.
+KWL_ROUTINE(kwl_Script_effect, 9) {
+    Val made = Call(fn::instance_create_depth, arg(2), arg(3), arg(4), arg(0));
+    Of(made)[sprite_index] = arg(1);
+    Of(made)[image_blend] = arg(5, 16777215);
+    Of(made)[image_alpha] = arg(6, 1);
+    Of(made)[pauses] = arg(7, 1);
+    Return(made);
+}
+
 // ---- actor set-up, least form (player respawn relies on it) ----
 
 // function object_GloballyLoad(loaded, second = 1, despawns = 1): whether the

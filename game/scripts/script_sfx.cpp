@@ -15,19 +15,33 @@ KWL_ROUTINE(kwl_Script_sound_Menu, 5) {
     }
 }
 
-// function sfx_Play(sound, priority, loop, gain = 1, previous = -1, ...): the
-// sound `previous` stopped, then `sound` played for this instance; the new
-// sound instance, or -1 when nothing plays. (Least form: no emitter, volume
-// option or pitch yet.)
+// function music_Pause(): marks the music paused; the music controller's
+// tracks come with the music scripts.
+KWL_ROUTINE(kwl_Script_music_Pause, 0) {
+    global[g::music_Paused] = 1;
+}
+
+// function music_FocusLayer(track = 0, time): the track that is audible.
+KWL_ROUTINE(kwl_Script_music_FocusLayer, 2) {
+    global[g::music_Track] = arg(0, 0);
+}
+
+// function music_Fade(level, time, force, firstFrame): the music's fade
+// level and the time it takes.
+KWL_ROUTINE(kwl_Script_music_Fade, 4) {
+    global[g::music_Fade] = arg(0);
+    global[g::music_FadeTime] = arg(1);
+}
+
+// function sfx_Play(sound, priority, loop, gain = 1, previous = -1, ...):
+// stops the previous sound and plays this one; the new sound, or -1.
 KWL_ROUTINE(kwl_Script_sfx_Play, 9) {
     Val sound = arg(0);
     Val priority = arg(1, 0);
     Val loop = arg(2, 0);
+    Val gain = arg(3, 1);
     Val previous = arg(4, -1);
-    if (Ne(previous, -1) && IsTrue(Call(fn::audio_exists, previous))) Call(fn::audio_stop_sound, previous);
-    if (Not(sound)) {
-        Return(-1);
-        return;
-    }
-    Return(Call(fn::audio_play_sound, sound, priority, loop));
+    if (Ne(previous, -1) && IsTrue(Call(fn::audio_is_playing, previous))) Call(fn::audio_stop_sound, previous);
+    if (Not(sound)) return Return(-1);
+    Return(Call(fn::audio_play_sound, sound, priority, loop, gain));
 }

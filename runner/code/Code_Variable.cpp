@@ -216,6 +216,13 @@ const char* Variable_GetName(int32_t id) {
     return "<unknown variable>";
 }
 
+int32_t Variable_NameCount() { return g_names.count; }
+
+const char* Variable_NameAt(int32_t position) {
+    if (position < 0 || position >= g_names.count) return nullptr;
+    return g_names.names[position];
+}
+
 const char* Variable_GetGlobalName(int32_t slot) {
     if (slot < 0 || slot >= g_globals.count) return nullptr;
     return g_globals.names[slot];

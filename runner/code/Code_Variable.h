@@ -91,6 +91,10 @@ int32_t Variable_FindIdOfKind(const char* name, int32_t kind);
 // Below 100000 the built-in variable's name; from 100000 the name of the id,
 // or "<unknown variable>" for an id no name has.
 const char* Variable_GetName(int32_t id);
+// Entries of the variable-name table (position k names id 100000 + k), and
+// the name at a position (null outside the table or for an unnamed position).
+int32_t Variable_NameCount();
+const char* Variable_NameAt(int32_t position);
 // The name of global slot i, or null.
 const char* Variable_GetGlobalName(int32_t slot);
 

@@ -90,6 +90,11 @@ void VM_SetStringTable(const char* const* texts, int32_t count) {
     g_stringCount = count;
 }
 
+void VM_GetStringTable(const char* const** texts, int32_t* count) {
+    *texts = g_strings;
+    *count = g_stringCount;
+}
+
 const char* VM_GetString(int32_t index) {
     if (index < 0 || index >= g_stringCount || g_strings == nullptr) return nullptr;
     return g_strings[index];
@@ -493,13 +498,17 @@ uint8_t* VM_DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
 
 namespace {
 
-// Branches taken or not since start: every 4096th pumps the window messages,
-// so a long interpreted loop keeps the window answering.
+// Branches taken or not since start: every 4096th pumps the window messages
+// and lets a debugger be served, so a long interpreted loop keeps the window
+// and the debugger answering.
 uint32_t g_branchCount = 0;
 constexpr uint32_t kBranchPumpMask = 0xFFF;
 
 inline void CountBranch() {
-    if ((g_branchCount++ & kBranchPumpMask) == kBranchPumpMask) Timing_PumpMessages();
+    if ((g_branchCount++ & kBranchPumpMask) == kBranchPumpMask) {
+        Timing_PumpMessages();
+        VM_DebugPoll();
+    }
 }
 
 }  // namespace

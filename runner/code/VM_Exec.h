@@ -54,6 +54,8 @@ bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* r
 // The data package's string table that push.s reads: texts by index, living
 // for the run (null: none).
 void VM_SetStringTable(const char* const* texts, int32_t count);
+// The table in force (to put it back after running code with another).
+void VM_GetStringTable(const char* const** texts, int32_t* count);
 // Text index of the table, or null outside it.
 const char* VM_GetString(int32_t index);
 
@@ -131,3 +133,61 @@ void Source_ForgetTables();
 int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, TextBuffer* out);
 // Every instruction of a buffer, one line each.
 void VM_DumpCode(const VMBuffer* buffer, TextBuffer* out);
+
+// ---- debugger breakpoints ----
+//
+// A breakpoint names a code word by its address inside a code entry's
+// bytecode (the entry's bytecode bytes plus the word's offset). Only the start
+// of an instruction of a live entry is accepted. Arming swaps the decoded
+// instruction's handler for the breakpoint handler; the bytecode bytes
+// themselves are never written.
+
+// Breakpoint slots of the table.
+constexpr int32_t kVMBreakpointSlots = 256;
+
+// What the interpreter asks of the debugger link when it reaches an armed
+// breakpoint: whether a condition (its bytes as the debugger sent them) holds,
+// and the break loop (true: a step was asked for); and, from inside long
+// loops, a chance to serve the debugger. Any may be null.
+struct VMDebugHooks {
+    bool (*conditionHolds)(const uint8_t* condition, int32_t size);
+    bool (*breakLoop)();
+    void (*poll)();
+};
+void VM_SetDebugHooks(const VMDebugHooks* hooks);
+// Calls the poll hook (the interpreter, every 4096th branch).
+void VM_DebugPoll();
+
+// Stores a breakpoint (replacing one already at that address) with a copy of
+// its condition bytes (size 0: it always stops). False, and nothing stored,
+// when the address is no instruction start of a live entry's bytecode or every
+// slot is taken.
+bool Debug_SetBreakpoint(uint64_t address, int32_t conditionSize, const uint8_t* condition);
+// Removes the breakpoint at address; false when none was there.
+bool Debug_RemoveBreakpoint(uint64_t address);
+// Empties the whole table (disarming first).
+void Debug_ResetBreakpoints();
+// Arms, or disarms, every stored breakpoint. Arming re-checks each address
+// against the live entries and skips one whose entry is gone.
+void Debug_ArmBreakpoints();
+void Debug_DisarmBreakpoints();
+bool Debug_BreakpointsArmed();
+// Slots in use.
+int32_t Debug_BreakpointCount();
+
+// The innermost running interpreter frame, for the debugger's status replies.
+struct VMFrameView {
+    CCode* code;
+    const uint8_t* bytecode;  // the entry's bytecode bytes (the code handle)
+    int32_t offset;           // byte offset of the running instruction
+    ZBObjectBase* self;
+    ZBObjectBase* other;
+    ZBObjectBase* locals;     // may be null
+    int32_t argc;
+    RValue* args;
+};
+// False when no interpreter frame runs.
+bool VM_CurrentFrameView(VMFrameView* out);
+// The frame `depth` callers out from the innermost one (0: the innermost);
+// false past the outermost.
+bool VM_FrameViewAt(int32_t depth, VMFrameView* out);

@@ -1,162 +1,171 @@
-// Debug references. A reference is a root (a target held weakly, a variable
-// id and an optional element index or index reference) or hangs off a parent
-// reference (an element, a member, or an element chosen by another
-// reference). Evaluation walks from the root outward on every call; nothing
-// is cached, so controls always show the game's current values.
+// Debug references and their evaluation from the root outward.
+//
+// Invariants:
+// - References are never removed: 0 <= index < count always names one.
+// - A root reference (no parent) owns a weak reference to its target, kept
+//   alive by the object container; a child reference has none.
 #include "runner/debug/DebugRef.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
-#include "runner/code/Code_Main.h"
 
 namespace {
 
 struct DebugRef {
-    const DebugRef* parent;    // the reference whose value holds this place; may be null
-    const DebugRef* indexRef;  // its value, as an integer, is the element index; may be null
-    CWeakRef* holder;          // the target; root references only
-    int32_t memberId;          // variable or member id; -1 on element references
-    int32_t elementIndex;      // kDebugRefNoIndex: the whole variable
-    std::string name;          // default label and copy-and-paste key
+    std::string name;
+    int32_t parent;        // -1: a root
+    int32_t indexRef;      // -1: none
+    CWeakRef* holder;      // roots only
+    int32_t variableId;    // -1 for elements
+    int32_t elementIndex;  // kDebugRefNoIndex: none
 };
 
-std::vector<DebugRef*>& Table() {
-    static auto* table = new std::vector<DebugRef*>();
-    return *table;
-}
+std::vector<DebugRef> g_refs;
 
-int32_t Register(DebugRef* ref) {
-    Table().push_back(ref);
-    return int32_t(Table().size() - 1);
-}
+bool Valid(int32_t ref) { return ref >= 0 && ref < static_cast<int32_t>(g_refs.size()); }
 
-std::string WithIndex(const std::string& name, int32_t index) {
-    return index >= 0 ? name + "@" + std::to_string(index) : name;
+int32_t Register(DebugRef ref) {
+    g_refs.push_back(std::move(ref));
+    return static_cast<int32_t>(g_refs.size()) - 1;
 }
 
 CWeakRef* Hold(ZBObjectBase* target) {
     auto* holder = new CWeakRef();
     holder->SetTarget(target);
     target->AddWeakRef(holder);
-    // The container keeps the weak reference itself alive for the run.
     ObjectContainer_Add(holder);
     return holder;
 }
 
-bool Get(const DebugRef* ref, RValue* out);
+std::string WithIndex(const std::string& name, int32_t n) {
+    if (n < 0) return name;
+    return name + "@" + std::to_string(n);
+}
 
-// A temporary value of an evaluation, released when it leaves scope.
-struct Temp {
+// Reads a value, released by the caller.
+bool Read(int32_t ref, RValue* out) {
+    Value_InitUndefined(out);
+    return DebugRef_Get(ref, out);
+}
+
+bool ReadIndex(int32_t indexRef, int32_t* index) {
     RValue v;
-    Temp() {
-        Value_InitUndefined(&v);
-        v.flags = 0;
-    }
-    ~Temp() { Value_Free(&v); }
-};
-
-// The element index of a root: the index reference's value when it reads.
-int32_t RootIndex(const DebugRef* ref) {
-    if (ref->indexRef != nullptr) {
-        Temp index;
-        if (Get(ref->indexRef, &index.v)) return Value_ToInt32(&index.v);
-    }
-    return ref->elementIndex;
-}
-
-ZBObjectBase* Target(const DebugRef* ref) { return ref->holder != nullptr ? ref->holder->target : nullptr; }
-
-bool Get(const DebugRef* ref, RValue* out) {
-    if (ref->parent == nullptr) {
-        ZBObjectBase* target = Target(ref);
-        if (target == nullptr) return false;
-        return Variable_GetFromObject(target, ref->memberId, RootIndex(ref), out, false, false);
-    }
-    Temp parent;
-    if (!Get(ref->parent, &parent.v)) return false;
-    if (ref->indexRef != nullptr) {
-        Temp index;
-        if (Value_Kind(&parent.v) != VALUE_ARRAY || !Get(ref->indexRef, &index.v)) return false;
-        return Array_GetElement(out, &parent.v, nullptr, Value_ToInt32(&index.v), false, false);
-    }
-    if (Value_Kind(&parent.v) == VALUE_ARRAY)
-        return Array_GetElement(out, &parent.v, nullptr, ref->elementIndex, false, false);
-    if (Value_Kind(&parent.v) == VALUE_OBJECT && parent.v.obj != nullptr)
-        return Variable_GetFromObject(parent.v.obj, ref->memberId, ref->elementIndex, out, false, false);
-    return false;
-}
-
-bool Set(const DebugRef* ref, RValue* value) {
-    if (ref->parent == nullptr) {
-        ZBObjectBase* target = Target(ref);
-        if (target == nullptr) return false;
-        return target->SetVariable(ref->memberId, RootIndex(ref), value);
-    }
-    Temp parent;
-    if (!Get(ref->parent, &parent.v)) return false;
-    if (ref->indexRef != nullptr) {
-        Temp index;
-        if (Value_Kind(&parent.v) != VALUE_ARRAY || !Get(ref->indexRef, &index.v)) return false;
-        Value_SetArrayElement(&parent.v, value, nullptr, Value_ToInt32(&index.v));
-        return true;
-    }
-    if (Value_Kind(&parent.v) == VALUE_ARRAY) {
-        Value_SetArrayElement(&parent.v, value, nullptr, ref->elementIndex);
-        return true;
-    }
-    if (Value_Kind(&parent.v) == VALUE_OBJECT && parent.v.obj != nullptr)
-        return parent.v.obj->SetVariable(ref->memberId, ref->elementIndex, value);
-    return false;
+    bool ok = Read(indexRef, &v);
+    if (ok) *index = Value_ToInt32(&v);
+    Value_Free(&v);
+    return ok;
 }
 
 }  // namespace
 
-int32_t DebugRef_Create(const char* memberName, ZBObjectBase* target, int32_t memberId, int32_t elementIndex) {
-    return Register(new DebugRef{nullptr, nullptr, Hold(target), memberId, elementIndex,
-                                 WithIndex(memberName != nullptr ? memberName : "", elementIndex)});
+int32_t DebugRef_Create(const char* memberName, ZBObjectBase* target, int32_t variableId, int32_t elementIndex) {
+    std::string name = memberName != nullptr ? memberName : "";
+    if (elementIndex != kDebugRefNoIndex) name = WithIndex(name, elementIndex);
+    return Register({name, -1, -1, Hold(target), variableId, elementIndex});
 }
 
-int32_t DebugRef_CreateIndexedByRef(const char* memberName, ZBObjectBase* target, int32_t memberId,
-                                    int32_t indexRef) {
-    const DebugRef* index = Table()[size_t(indexRef)];
-    return Register(new DebugRef{nullptr, index, Hold(target), memberId, kDebugRefNoIndex,
-                                 std::string(memberName != nullptr ? memberName : "") + "@" + index->name});
+int32_t DebugRef_CreateIndexedByRef(const char* memberName, ZBObjectBase* target, int32_t variableId, int32_t indexRef) {
+    std::string name = memberName != nullptr ? memberName : "";
+    if (Valid(indexRef)) name += "@" + g_refs[indexRef].name;
+    return Register({name, -1, indexRef, Hold(target), variableId, kDebugRefNoIndex});
 }
 
 int32_t DebugRef_CreateElement(int32_t parent, int32_t elementIndex) {
-    const DebugRef* p = Table()[size_t(parent)];
-    return Register(new DebugRef{p, nullptr, nullptr, -1, elementIndex, WithIndex(p->name, elementIndex)});
+    std::string name = Valid(parent) ? g_refs[parent].name : "";
+    return Register({WithIndex(name, elementIndex), parent, -1, nullptr, -1, elementIndex});
 }
 
-int32_t DebugRef_CreateMember(int32_t parent, int32_t memberId, int32_t elementIndex) {
-    const DebugRef* p = Table()[size_t(parent)];
-    return Register(new DebugRef{p, nullptr, nullptr, memberId, elementIndex, WithIndex(p->name, elementIndex)});
+int32_t DebugRef_CreateMember(int32_t parent, int32_t variableId, int32_t elementIndex) {
+    std::string name = Valid(parent) ? g_refs[parent].name : "";
+    int32_t shown = elementIndex == kDebugRefNoIndex ? -1 : elementIndex;
+    return Register({WithIndex(name, shown), parent, -1, nullptr, variableId, elementIndex});
 }
 
 int32_t DebugRef_CreateElementByRef(int32_t parent, int32_t indexRef) {
-    const DebugRef* p = Table()[size_t(parent)];
-    const DebugRef* index = Table()[size_t(indexRef)];
-    return Register(new DebugRef{p, index, nullptr, -1, kDebugRefNoIndex, p->name + "@" + index->name});
+    std::string name = Valid(parent) ? g_refs[parent].name : "";
+    if (Valid(indexRef)) name += "@" + g_refs[indexRef].name;
+    return Register({name, parent, indexRef, nullptr, -1, kDebugRefNoIndex});
 }
 
-int32_t DebugRef_Count() { return int32_t(Table().size()); }
+namespace {
 
-bool DebugRef_Valid(int32_t index) { return index >= 0 && index < DebugRef_Count(); }
+// Where a reference points once its chain is evaluated.
+struct Place {
+    enum Kind { None, Variable, Element } kind = None;
+    ZBObjectBase* object = nullptr;  // Variable: the object holding the variable
+    int32_t variableId = -1;
+    int32_t index = kDebugRefNoIndex;
+    RValue array;                    // Element: the parent's array value (released by ~Place)
+    Place() { Value_InitUndefined(&array); }
+    ~Place() { Value_Free(&array); }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+};
 
-const char* DebugRef_Name(int32_t index) {
-    return DebugRef_Valid(index) ? Table()[size_t(index)]->name.c_str() : "";
+// Evaluates the chain of ref from its root outward; place->kind stays None
+// when the place cannot be reached.
+void Resolve(int32_t ref, Place* place) {
+    if (!Valid(ref)) return;
+    const DebugRef& r = g_refs[ref];
+    if (r.parent < 0) {
+        int32_t index = r.elementIndex;
+        if (r.indexRef >= 0) ReadIndex(r.indexRef, &index);
+        ZBObjectBase* target = r.holder != nullptr ? r.holder->target : nullptr;
+        if (target == nullptr) return;
+        place->kind = Place::Variable;
+        place->object = target;
+        place->variableId = r.variableId;
+        place->index = index;
+        return;
+    }
+    RValue parent;
+    if (Read(r.parent, &parent)) {
+        int32_t index = r.elementIndex;
+        bool indexed = r.indexRef < 0 || ReadIndex(r.indexRef, &index);
+        if (Value_Kind(&parent) == VALUE_ARRAY && indexed) {
+            place->kind = Place::Element;
+            place->index = index;
+            Value_CopyInto(&place->array, &parent);
+        } else if (r.indexRef < 0 && Value_Kind(&parent) == VALUE_OBJECT && parent.obj != nullptr) {
+            place->kind = Place::Variable;
+            place->object = parent.obj;
+            place->variableId = r.variableId;
+            place->index = index;
+        }
+    }
+    Value_Free(&parent);
 }
 
-bool DebugRef_Get(int32_t index, RValue* out) { return DebugRef_Valid(index) && Get(Table()[size_t(index)], out); }
+}  // namespace
 
-bool DebugRef_Set(int32_t index, RValue* value) {
-    return DebugRef_Valid(index) && Set(Table()[size_t(index)], value);
+bool DebugRef_Get(int32_t ref, RValue* out) {
+    Place place;
+    Resolve(ref, &place);
+    switch (place.kind) {
+    case Place::Variable: return Variable_GetFromObject(place.object, place.variableId, place.index, out, false, false);
+    case Place::Element: return Array_GetElement(out, &place.array, nullptr, place.index, false, false);
+    default: return false;
+    }
 }
+
+bool DebugRef_Set(int32_t ref, RValue* value) {
+    Place place;
+    Resolve(ref, &place);
+    switch (place.kind) {
+    case Place::Variable: return place.object->SetVariable(place.variableId, place.index, value);
+    case Place::Element: Value_SetArrayElement(&place.array, value, nullptr, place.index); return true;
+    default: return false;
+    }
+}
+
+const char* DebugRef_Name(int32_t ref) { return Valid(ref) ? g_refs[ref].name.c_str() : nullptr; }
+int32_t DebugRef_Count() { return static_cast<int32_t>(g_refs.size()); }
+bool DebugRef_Valid(int32_t ref) { return Valid(ref); }

@@ -16,6 +16,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Instances.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/os/Dialog.h"
@@ -212,6 +213,13 @@ char* Error_LayoutDialogText(const char* text) {
 bool Error_ShowDialog(const char* text, bool ignoreAllowed) {
     if (g_hooks.beforeModalDialog != nullptr) g_hooks.beforeModalDialog();
     char* laidOut = Error_LayoutDialogText(text);
+    // A connected debugger shows the report in place of the dialog and holds
+    // the game until it resumes.
+    if (Debug_IsConnected()) {
+        Debug_ShowErrorInDebugger(laidOut);
+        Memory_Free(laidOut, 0);
+        return false;
+    }
     int answer = os::Dialog_ShowCodeError(laidOut, ignoreAllowed);
     Memory_Free(laidOut, 0);
     return answer == os::kCodeErrorAbort;

@@ -99,6 +99,11 @@ const uint8_t* DebugSymbols_Instances(uint32_t* count) {
     return g_Symbols.instances;
 }
 
+const uint8_t* DebugSymbols_File(size_t* size) {
+    *size = g_Symbols.file.size();
+    return g_Symbols.file.empty() ? nullptr : g_Symbols.file.data();
+}
+
 void DebugSymbols_Free() {
     g_Symbols = DebugSymbols();
 }

@@ -27,5 +27,8 @@ const uint8_t* DebugSymbols_GetRecord(int32_t codeIndex);
 const uint8_t* DebugSymbols_Scripts(uint32_t* count);
 const uint8_t* DebugSymbols_Instances(uint32_t* count);
 
+// The whole file as it was read; null (size 0) when none is loaded.
+const uint8_t* DebugSymbols_File(size_t* size);
+
 // Forgets the file (game change, tests).
 void DebugSymbols_Free();

@@ -14,6 +14,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/font/Font.h"
 #include "runner/input/FileDialog.h"
 #include "runner/input/IO_Main.h"
@@ -29,19 +30,40 @@ namespace {
 
 // ---- modal dialogs ----
 
+// While a blocking dialog holds the main thread, a connected debugger is
+// served from the debugger thread.
+struct DebuggerDuringDialog {
+    bool on = Debug_IsConnected();
+    DebuggerDuringDialog() {
+        if (on) Debug_StartDebuggerThread();
+    }
+    ~DebuggerDuringDialog() {
+        if (on) Debug_StopDebuggerThread();
+    }
+    DebuggerDuringDialog(const DebuggerDuringDialog&) = delete;
+    DebuggerDuringDialog& operator=(const DebuggerDuringDialog&) = delete;
+};
+
 BUILTIN(F_ShowMessage) {
     (void)result, (void)argc;
     std::string text = Dialog_ValueText(&args[0]);
     static const os::DialogButton kOk[] = {{1, "OK"}};
     os::DialogRequest request{Dialog_CaptionText(), text.c_str(), kOk, 1, 1};
-    os::Dialog_MessageBox(request);
+    {
+        DebuggerDuringDialog debugger;
+        os::Dialog_MessageBox(request);
+    }
     IO_Clear();
 }
 
 BUILTIN(F_ShowQuestion) {
     (void)argc;
     std::string text = Dialog_ValueText(&args[0]);
-    const bool yes = Question_Show(Dialog_CaptionText(), text.c_str());
+    bool yes = false;
+    {
+        DebuggerDuringDialog debugger;
+        yes = Question_Show(Dialog_CaptionText(), text.c_str());
+    }
     Value_SetReal(result, yes ? 1.0 : 0.0);
     IO_Clear();
 }
@@ -50,7 +72,11 @@ BUILTIN(F_ShowQuestion) {
 bool Query(RValue* args, std::string* answer) {
     std::string prompt = Arg_GetString(args, 0);
     std::string defaultText = Dialog_ValueText(&args[1]);
-    const bool ok = InputQuery_Show(Dialog_CaptionText(), prompt.c_str(), defaultText.c_str(), answer);
+    bool ok = false;
+    {
+        DebuggerDuringDialog debugger;
+        ok = InputQuery_Show(Dialog_CaptionText(), prompt.c_str(), defaultText.c_str(), answer);
+    }
     IO_Clear();
     return ok;
 }

@@ -12,6 +12,8 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/debug/DebugOverlay.h"
+#include "runner/debug/Debug_NetworkInterface.h"
+#include "runner/debug/Profiler.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
@@ -77,7 +79,7 @@ int32_t g_secondCount = 0;   // frames in that window
 void AudioTick() { Audio_Tick(); }
 void DisplayResetCountdown() { Window_UpdateDisplay(); }
 void InputEndOfFrame() {}
-void DebuggerPoll() {}
+void DebuggerPoll() { Debug_Tick(); }
 // Sockets and servers are read and their events posted.
 void NetworkingEvents() { Network_Process(); }
 void BroadcastEvents() {}
@@ -232,6 +234,7 @@ int32_t MainLoop_Frame() {
         }
         ++g_secondCount;
         ++g_FrameTotal;
+        Profiler::FrameBegin();
 
         MutexHold hold(Buffer_FrameMutex());
         AudioTick();
@@ -245,14 +248,22 @@ int32_t MainLoop_Frame() {
                 GR_SetVBlankCount(timing.swapInterval);
                 GR_BeginFrame();
             }
+            const bool profiled = g_ProfilingOn;
+            if (profiled) Profiler::StepBegin();
             if (g_frameCallback != nullptr) {
                 g_frameCallback();
             } else {
                 MainLoop_UpdateAndDraw();
             }
+            if (profiled) Profiler::StepEnd();
             InputEndOfFrame();
             if (device) GR_EndFrame(RoomChangeCode == kRoomChangeNone && g_DrawEventsEnabled);
-            if (MainLoop_HandleRoomChange()) return kIdleFrameRate;
+            const bool ended = MainLoop_HandleRoomChange();
+            Profiler::FrameEnd();
+            if (ended) return kIdleFrameRate;
+            Debug_OnRoomChange();
+        } else {
+            Profiler::FrameEnd();
         }
         DebuggerPoll();
         return rate;

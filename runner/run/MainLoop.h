@@ -103,3 +103,7 @@ extern bool g_FrameHeld;
 extern int32_t g_FrameRate;
 // Restarts the frame clock and the one-second counter (Run_Start).
 void MainLoop_ResetClock();
+// The debugger link and the profiler: started after the window exists (the
+// link listens only when "-debugger <port>" asks for it), stopped at the end.
+void DebugHost_Start();
+void DebugHost_Stop();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/font/Font.h"
 #include "runner/font/UILayer.h"
 #include "runner/base/Console.h"
@@ -353,6 +354,7 @@ void Room_Switch(int32_t index) {
         const std::string from = std::to_string(CurrentRoom != nullptr ? CurrentRoom->index : -1);
         const std::string to = std::to_string(index);
         Console_Printf("Room switch from %s to %s\n", from.c_str(), to.c_str());
+        Debug_QueueMessage(kDebugMessageGameFlow, "Room switch from %s to %s", from.c_str(), to.c_str());
     }
     Room_End(false);
     Room_Start(index, false);

@@ -38,6 +38,7 @@
 
 void Runner_Finalise() {
     try {
+        DebugHost_Stop();
         // The rooms' effect layers let their effects go while the rooms
         // exist, and the effects' constructor instance leaves its object.
         EffectsManager::Shutdown();

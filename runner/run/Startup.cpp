@@ -17,6 +17,7 @@
 #include "runner/base/JobManager.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Timing.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Code_Script.h"
@@ -198,6 +199,7 @@ Runner_PackageCheck g_packageCheck = nullptr;
 }  // namespace
 
 void Runner_SetPackageCheck(Runner_PackageCheck check) { g_packageCheck = check; }
+Runner_PackageCheck Runner_GetPackageCheck() { return g_packageCheck; }
 
 bool Runner_PrepareGame(bool gamePrepare) {
     // The global variables' table is made with the globals (Runner_LoadCode).
@@ -307,6 +309,9 @@ void Runner_Reset() {
     UILayer_Clear();
     Effects_Clear();
     Code_FreeTable();
+    // Constructors' statics are kept by code index and name their classes
+    // with the package's texts: they go with the code table.
+    Call_ResetStatics();
     Path_FreeAll();
     MotionGrid_FreeAll();
     AudioFrontEnd_Reset();

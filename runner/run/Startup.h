@@ -44,6 +44,9 @@ bool Runner_LoadPackage(uint8_t* data, size_t size);
 // last and refuses the game when it answers false; the check prints why.
 using Runner_PackageCheck = bool (*)();
 void Runner_SetPackageCheck(Runner_PackageCheck check);
+// The check installed now (null for none), so a test on a fixture package
+// can set it aside and put it back.
+Runner_PackageCheck Runner_GetPackageCheck();
 
 // The timer period the frame pacing runs with: sets it (after undoing an
 // earlier one), printing "Setting scheduler resolution to %d", and lowers the

@@ -123,6 +123,7 @@ int RunGame(bool* noGame) {
     Console_Printf("Start Frame\n");
     Console_Printf("Part Create Textures\n");
     Console_Printf("Debug Init Remote Interface\n");
+    DebugHost_Start();
     Console_Printf("VM Init\n");
     if (g_CommandLine.wallpaper) {
         Console_Printf("Wallpaper Network\n");

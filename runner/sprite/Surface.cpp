@@ -138,6 +138,10 @@ void Surface_Free(int32_t id, bool force) {
 bool Surface_Exists(int32_t id) { return Find(id) != nullptr; }
 SurfaceRecord* Surface_Get(int32_t id) { return Find(id); }
 
+void Surface_ForEach(void (*visit)(const SurfaceRecord* record, void* user), void* user) {
+  for (const auto& entry : g_S.table) visit(&entry.second, user);
+}
+
 int Surface_GetWidth(int32_t id) {
   if (id == g_S.appId) return g_S.appWidth;
   const SurfaceRecord* r = Find(id);

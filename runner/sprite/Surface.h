@@ -51,6 +51,8 @@ int32_t Surface_Create(int width, int height, int32_t id, int format);
 void Surface_Free(int32_t id, bool force);
 bool Surface_Exists(int32_t id);
 SurfaceRecord* Surface_Get(int32_t id);
+// Every surface's record, in the surface table's order of ids.
+void Surface_ForEach(void (*visit)(const SurfaceRecord* record, void* user), void* user);
 int Surface_GetWidth(int32_t id);
 int Surface_GetHeight(int32_t id);
 int32_t Surface_GetTexture(int32_t id);

@@ -73,6 +73,8 @@ KWL_ROUTINE_NAMED(boottest_MenuSound, "boottest_MenuSound", 5) {
 
 namespace {
 
+using Swap = gametest::ScriptSwap;
+
 // A built-in's routine swapped for a recorder while this lives.
 struct Rebind {
     Rebind(const char* name, BuiltinRoutine recorder) : m_name(name) {

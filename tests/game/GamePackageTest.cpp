@@ -15,6 +15,7 @@
 #include "game/assets/AssetCheck.h"
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance.h"
@@ -163,8 +164,8 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
         const CEvent* event = Object_FindByIndex(e.object)->GetEvent(int32_t(e.kind), e.number);
         ASSERT_NE(event, nullptr) << e.routine;
         EXPECT_EQ(event->ownerObject, e.object) << e.routine;
-        // No game routine is written yet: the event is there without code.
-        EXPECT_EQ(event->Code(), nullptr) << e.routine;
+        // An event runs its routine when the game's code has it, else none.
+        EXPECT_EQ(event->Code() != nullptr, CompiledCode_Find(e.routine) != nullptr) << e.routine;
     }
     ASSERT_EQ(Room_GetCount(), 207);
     for (const RoomRow& r : table.rooms) EXPECT_STREQ(Room_GetName(r.index), r.name);

@@ -502,7 +502,7 @@ TEST_F(Player, PoseChoice) {
 }
 
 TEST_F(Player, PoseRequestsStatesAndStartsTheGlideSound) {
-    Swap sfx(sfx_Play, playertest_SfxPlay);
+    gametest::ScriptSwap sfx(sfx_Play, playertest_SfxPlay);
     Val p = Make(697, 100, 100);
     On(p, player_Respawn);
     // Falling without coyote time: pose 23 and a request of state 18.

@@ -158,9 +158,15 @@ TEST_F(VideoPlayerTest, AClipPlaysIntoTheSurfaceFrameByFrameWithItsEvents) {
     VideoAudioSinkState sink;
     ASSERT_TRUE(VideoPlayer_GetAudioSink(&sink));
     EXPECT_GE(sink.queue, 0);
-    EXPECT_EQ(sink.ringIndex % 2, 0);
+    // The decoder may be part-way through a block when this looks, so the
+    // ring is read as a whole: the first two buffers hold one block's two
+    // parts, and every filled buffer holds one part or the other.
     EXPECT_EQ(Buffer_GetByIndex(sink.buffers[0])->usedSize, 4096);
     EXPECT_EQ(Buffer_GetByIndex(sink.buffers[1])->usedSize, 6000 - 4096);
+    for (int32_t b = 0; b < kVideoAudioBuffers; ++b) {
+        const int32_t used = Buffer_GetByIndex(sink.buffers[b])->usedSize;
+        EXPECT_TRUE(used == 0 || used == 4096 || used == 6000 - 4096) << "buffer " << b << " holds " << used;
+    }
     Frame(kClipFrame / 2);
     ExpectFrame(1, spec);
     Frame(kClipFrame / 2);

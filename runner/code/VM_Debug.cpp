@@ -1,0 +1,181 @@
+// The interpreter's breakpoint table and the view of its running frame that
+// the debugger link reads.
+//
+// Invariants:
+// - A slot is in use when `address` is not kNoAddress.
+// - While armed, every slot in use whose entry is live has its instruction's
+//   handler replaced by BreakpointHit and its own handler kept in `saved`;
+//   disarming puts `saved` back. `prepared` and `index` name that instruction.
+#include <string.h>
+
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/VM_Internal.h"
+
+namespace {
+
+constexpr uint64_t kNoAddress = 0xFFFFFFFFu;
+
+struct Breakpoint {
+    uint64_t address = kNoAddress;
+    int32_t conditionSize = 0;
+    uint8_t* condition = nullptr;  // engine allocator, conditionSize bytes
+    VMPrepared* prepared = nullptr;  // set while armed
+    int32_t index = -1;
+    VMHandler saved = nullptr;
+};
+
+Breakpoint g_slots[kVMBreakpointSlots];
+bool g_armed = false;
+VMDebugHooks g_hooks{};
+
+// The live entry whose bytecode holds address, with the instruction index
+// there; false when the address is no instruction start.
+bool Resolve(uint64_t address, VMBuffer** bufferOut, int32_t* indexOut) {
+    for (CCode* code = Code_ListHead(); code != nullptr; code = code->next) {
+        VMBuffer* buffer = code->bytecode;
+        if (buffer == nullptr || buffer->code == nullptr || buffer->size <= 0) continue;
+        uint64_t start = reinterpret_cast<uintptr_t>(buffer->code);
+        if (address < start || address >= start + static_cast<uint64_t>(buffer->size)) continue;
+        uint64_t offset = address - start;
+        if ((offset & 3) != 0 || !VMBuffer_Prepare(buffer)) return false;
+        int32_t index = VMBuffer_WordMapEntry(buffer, static_cast<int32_t>(offset >> 2));
+        if (index < 0) return false;
+        *bufferOut = buffer;
+        *indexOut = index;
+        return true;
+    }
+    return false;
+}
+
+uint8_t* BreakpointHit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f);
+
+void Arm(Breakpoint* b) {
+    VMBuffer* buffer = nullptr;
+    int32_t index = -1;
+    if (b->prepared != nullptr || !Resolve(b->address, &buffer, &index)) return;
+    b->prepared = buffer->prepared;
+    b->index = index;
+    b->saved = b->prepared->insns[index].handler;
+    b->prepared->insns[index].handler = BreakpointHit;
+}
+
+void Disarm(Breakpoint* b) {
+    if (b->prepared == nullptr) return;
+    // The entry may have gone since arming: only a buffer still live is written.
+    VMBuffer* buffer = nullptr;
+    int32_t index = -1;
+    if (Resolve(b->address, &buffer, &index) && buffer->prepared == b->prepared && index == b->index) {
+        b->prepared->insns[index].handler = b->saved;
+    }
+    b->prepared = nullptr;
+    b->index = -1;
+    b->saved = nullptr;
+}
+
+void Clear(Breakpoint* b) {
+    Disarm(b);
+    MEM_FREE(b->condition);
+    *b = Breakpoint{};
+}
+
+Breakpoint* Find(uint64_t address) {
+    for (Breakpoint& b : g_slots) {
+        if (b.address == address) return &b;
+    }
+    return nullptr;
+}
+
+uint8_t* BreakpointHit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    Breakpoint* hit = nullptr;
+    for (Breakpoint& b : g_slots) {
+        if (b.prepared == f->prepared && b.index == f->current) hit = &b;
+    }
+    if (hit == nullptr) return sp;  // cannot happen: the handler is only installed by Arm
+    VMHandler handler = hit->saved;
+    bool stop = true;
+    if (hit->conditionSize > 0 && g_hooks.conditionHolds != nullptr) {
+        f->sp = sp;
+        stop = g_hooks.conditionHolds(hit->condition, hit->conditionSize);
+    }
+    if (stop && g_hooks.breakLoop != nullptr) {
+        f->sp = sp;
+        g_hooks.breakLoop();
+    }
+    return handler(word, sp, operand, f);
+}
+
+}  // namespace
+
+void VM_SetDebugHooks(const VMDebugHooks* hooks) { g_hooks = hooks != nullptr ? *hooks : VMDebugHooks{}; }
+
+void VM_DebugPoll() {
+    if (g_hooks.poll != nullptr) g_hooks.poll();
+}
+
+bool Debug_SetBreakpoint(uint64_t address, int32_t conditionSize, const uint8_t* condition) {
+    VMBuffer* buffer = nullptr;
+    int32_t index = -1;
+    if (address == kNoAddress || !Resolve(address, &buffer, &index)) return false;
+    Breakpoint* b = Find(address);
+    if (b == nullptr) b = Find(kNoAddress);
+    if (b == nullptr) return false;
+    Clear(b);
+    b->address = address;
+    if (conditionSize > 0 && condition != nullptr) {
+        b->condition = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(conditionSize)));
+        memcpy(b->condition, condition, static_cast<size_t>(conditionSize));
+        b->conditionSize = conditionSize;
+    }
+    if (g_armed) Arm(b);
+    return true;
+}
+
+bool Debug_RemoveBreakpoint(uint64_t address) {
+    Breakpoint* b = address != kNoAddress ? Find(address) : nullptr;
+    if (b == nullptr) return false;
+    Clear(b);
+    return true;
+}
+
+void Debug_ResetBreakpoints() {
+    for (Breakpoint& b : g_slots) Clear(&b);
+    g_armed = false;
+}
+
+void Debug_ArmBreakpoints() {
+    for (Breakpoint& b : g_slots) {
+        if (b.address != kNoAddress) Arm(&b);
+    }
+    g_armed = true;
+}
+
+void Debug_DisarmBreakpoints() {
+    for (Breakpoint& b : g_slots) Disarm(&b);
+    g_armed = false;
+}
+
+bool Debug_BreakpointsArmed() { return g_armed; }
+
+int32_t Debug_BreakpointCount() {
+    int32_t n = 0;
+    for (const Breakpoint& b : g_slots) n += b.address != kNoAddress ? 1 : 0;
+    return n;
+}
+
+bool VM_FrameViewAt(int32_t depth, VMFrameView* out) {
+    VMFrame* f = g_VMFrame;
+    for (int32_t i = 0; i < depth && f != nullptr; ++i) f = f->outer;
+    if (f == nullptr) return false;
+    out->code = f->code;
+    out->bytecode = f->bytecode;
+    out->offset = f->prepared->insns[f->current].offset;
+    out->self = f->self;
+    out->other = f->other;
+    out->locals = f->locals;
+    out->argc = f->argCount;
+    out->args = f->args;
+    return true;
+}
+
+bool VM_CurrentFrameView(VMFrameView* out) { return VM_FrameViewAt(0, out); }

@@ -1,0 +1,190 @@
+// The game-data reply: every code entry, object, script slot, built-in and
+// variable name, creation code and timeline the debugger names things by.
+//
+// Code handles are the addresses of an entry's bytecode bytes; code that runs
+// as a compiled routine has none and is sent with handle 0 (it takes no
+// bytecode breakpoints).
+#include <stdint.h>
+
+#include "runner/base/Console.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Script.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/debug/Debug_NetworkInterface.h"
+#include "runner/debug/Debug_Packet.h"
+#include "runner/object/Object_Class.h"
+#include "runner/object/Timeline.h"
+#include "runner/room/Room.h"
+
+namespace {
+
+// The protocol version the debugger expects.
+constexpr uint32_t kGameDataVersion = 21;
+// Highest event subtype looked at besides collision events (keyboard keys
+// and the numbered other events stay below it).
+constexpr int32_t kEventSubtypes = 256;
+
+uint64_t CodeHandle(const CCode* code) {
+    if (code == nullptr || code->bytecode == nullptr) return 0;
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(code->bytecode->code));
+}
+
+void Tag(DebugWriter* out, const char tag[5]) {
+    out->U32(static_cast<uint32_t>(tag[0]) << 24 | static_cast<uint32_t>(tag[1]) << 16 |
+             static_cast<uint32_t>(tag[2]) << 8 | static_cast<uint32_t>(tag[3]));
+}
+
+void WriteObjects(DebugWriter* out) {
+    size_t at = out->Count();
+    uint32_t n = 0;
+    int32_t subtypes = Object_Count() > kEventSubtypes ? Object_Count() : kEventSubtypes;
+    for (int32_t i = 0; i < Object_Count(); ++i) {
+        CObject* object = Object_FindByIndex(i);
+        if (object == nullptr) continue;
+        out->U32(static_cast<uint32_t>(object->index));
+        out->U32(object->flags);
+        out->U32(static_cast<uint32_t>(object->spriteIndex));
+        out->U32(static_cast<uint32_t>(object->maskIndex));
+        out->U32(static_cast<uint32_t>(object->depth));
+        out->U32(static_cast<uint32_t>(object->parentIndex));
+        out->Text(object->name);
+        for (int32_t type = 0; type < kEventTypeCount; ++type) {
+            size_t events = out->Count();
+            uint32_t count = 0;
+            for (int32_t subtype = 0; subtype < subtypes; ++subtype) {
+                CEvent* event = object->GetEvent(type, subtype);
+                CCode* code = event != nullptr ? event->Code() : nullptr;
+                if (code == nullptr) continue;
+                out->U32(static_cast<uint32_t>(subtype));
+                out->U32(static_cast<uint32_t>(event->codeIndex));
+                out->U64(CodeHandle(code));
+                out->Text(code->name);
+                ++count;
+            }
+            out->Patch(events, count);
+        }
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
+void WriteScripts(DebugWriter* out) {
+    out->U32(static_cast<uint32_t>(Script_Count()));
+    for (int32_t i = 0; i < Script_Count(); ++i) {
+        CScript* script = Script_Get(i);
+        if (script == nullptr) {
+            out->U32(0xFFFFFFFFu);
+            out->Text("<unused>");
+            continue;
+        }
+        int32_t codeIndex = script->codeIndexWord & 0x7FFFFFFF;
+        if (script->code != nullptr && script->codeIndexWord != -1) {
+            uint64_t handle = CodeHandle(script->code);
+            out->U32(static_cast<uint32_t>(codeIndex));
+            out->U64(handle);
+            int32_t entryOffset = script->code->bytecode != nullptr ? script->code->scriptFlag : 0;
+            out->U64(handle != 0 ? handle + static_cast<uint64_t>(entryOffset) : 0);
+        } else {
+            out->U32(0xFFFFFFFFu);
+        }
+        out->Text(script->name);
+    }
+}
+
+void WriteNames(DebugWriter* out) {
+    out->U32(static_cast<uint32_t>(Builtin_Count()));
+    for (int32_t i = 0; i < Builtin_Count(); ++i) out->Text(Builtin_Row(i)->name);
+    size_t at = out->Count();
+    uint32_t n = 0;
+    int32_t names = Variable_NameCount();
+    for (int32_t i = 0; i < names; ++i) {
+        const char* name = Variable_NameAt(i);
+        if (name == nullptr) continue;
+        out->S32(i + 100000);
+        out->Text(name);
+        ++n;
+    }
+    out->Patch(at, n);
+    Debug_SetVariableIdThreshold(100000 + names);
+}
+
+void WriteRoomCode(DebugWriter* out) {
+    int32_t rooms = Room_GetCount();
+    out->U32(static_cast<uint32_t>(rooms));
+    for (int32_t r = 0; r < rooms; ++r) {
+        CRoom* room = Room_Get(r);
+        out->Text(room != nullptr ? Room_GetName(r) : nullptr);
+        CCode* code = room != nullptr ? room->creationCode : nullptr;
+        if (code != nullptr) {
+            out->U32(static_cast<uint32_t>(code->index));
+            out->U64(CodeHandle(code));
+        } else {
+            out->U32(0xFFFFFFFFu);
+        }
+        size_t at = out->Count();
+        uint32_t n = 0;
+        if (room != nullptr) {
+            for (const RoomPlacedInstance& placed : room->placed) {
+                CCode* instanceCode = placed.id >= 0 ? Code_GetByIndex(placed.creationCode) : nullptr;
+                if (instanceCode == nullptr) continue;
+                out->U32(static_cast<uint32_t>(instanceCode->index));
+                out->U64(CodeHandle(instanceCode));
+                // Creation-code names come from the debug-symbol file, which
+                // the link does not read.
+                out->Text(nullptr);
+                out->U32(static_cast<uint32_t>(placed.id));
+                ++n;
+            }
+        }
+        out->Patch(at, n);
+    }
+}
+
+void WriteTimelines(DebugWriter* out) {
+    int32_t count = TimeLine_Count();
+    out->U32(static_cast<uint32_t>(count));
+    for (int32_t t = 0; t < count; ++t) {
+        CTimeLine* timeline = TimeLine_Get(t);
+        out->Text(timeline != nullptr ? TimeLine_GetName(t) : nullptr);
+        int32_t moments = timeline != nullptr ? timeline->GetMomentCount() : 0;
+        out->U32(static_cast<uint32_t>(moments));
+        for (int32_t m = 0; m < moments; ++m) {
+            uintptr_t slot = timeline->GetMoment(m);
+            const CEvent* event = slot != 0 && !TimeLine_SlotIsScript(slot) ? reinterpret_cast<const CEvent*>(slot) : nullptr;
+            out->U32(static_cast<uint32_t>(timeline->GetMomentTime(m)));
+            out->U32(static_cast<uint32_t>(event != nullptr ? event->codeIndex : -1));
+            out->U64(CodeHandle(event != nullptr ? event->Code() : nullptr));
+        }
+    }
+}
+
+}  // namespace
+
+void Debug_WriteGameData(DebugWriter* out) {
+    Tag(out, "VER_");
+    out->U32(kGameDataVersion);
+    out->U32(0);
+    Tag(out, "CODE");
+    out->U32(static_cast<uint32_t>(Code_ListCount()));
+    int32_t written = 0;
+    for (CCode* code = Code_ListHead(); code != nullptr; code = code->next) {
+        out->U32(static_cast<uint32_t>(code->index));
+        out->Text(code->name);
+        ++written;
+    }
+    Console_Printf("%d code buffers added (%d)\n", written, static_cast<int32_t>(out->Size()));
+    Tag(out, "OBJ_");
+    WriteObjects(out);
+    Tag(out, "SCRT");
+    WriteScripts(out);
+    Tag(out, "FUNC");
+    WriteNames(out);
+    Tag(out, "CCOD");
+    WriteRoomCode(out);
+    Tag(out, "UICC");
+    out->U32(0);  // no UI-layer instance carries creation code here
+    Tag(out, "TMLN");
+    WriteTimelines(out);
+}

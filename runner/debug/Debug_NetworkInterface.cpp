@@ -1,0 +1,906 @@
+// The debugger link: the loopback server, the link's state between frames,
+// the break loop and every command of the debugger.
+//
+// Invariants:
+// - At most one debugger connection exists; further connections are closed
+//   as soon as they are accepted.
+// - A packet's body is read only after its 16-byte header passed
+//   DebugPacket_CheckHeader and all of its bytes (the header's size word)
+//   have arrived; every read inside it goes through a bounded DebugReader.
+#include "runner/debug/Debug_NetworkInterface.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/debug/Debug_Evaluate.h"
+#include "runner/debug/Debug_Packet.h"
+#include "runner/debug/Profiler.h"
+#include "runner/font/FlexPanel.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/CommandLine.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+
+namespace {
+
+// Inside long-running bytecode the link is ticked when the last tick is older.
+constexpr int64_t kCodeTickMicros = 500000;
+// Bytes read from the connection per receive call.
+constexpr size_t kReceiveChunk = 65536;
+
+struct Message {
+    int32_t kind;
+    std::string text;
+};
+
+struct Link {
+    int listenSocket = -1;
+    uint16_t port = 0;
+    int client = -1;
+    std::vector<uint8_t> received;
+    DebugWriter reply;
+    bool connected = false;
+    bool paused = false;
+    bool waitingForDebugger = false;
+    bool breakpointsReceived = false;
+    bool breakpointsSuspended = false;
+    bool quitReceived = false;
+    int32_t stepMode = -1;
+    int32_t stepLine = -1;
+    int64_t lastTickTime = 0;
+    int32_t pickedInstance = -1;
+    bool lastMouseButton = false;
+    std::vector<float> fpsSamples;
+    std::vector<Message> messages;
+    bool messagesDropped = false;
+    bool captureConsole = false;
+    bool captureStarted = false;
+    std::string capture;
+    std::string pendingError;
+    uint64_t peakMemory = 0;
+};
+
+Link g_link;
+DebugHostHooks g_host{};
+
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    OutputConsole->VOutput(format, args);
+    va_end(args);
+}
+
+void CloseClient() {
+    if (g_link.client >= 0) close(g_link.client);
+    g_link.client = -1;
+    g_link.received.clear();
+}
+
+bool SendAll(int socket, const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd p{socket, POLLOUT, 0};
+                if (poll(&p, 1, 1000) <= 0) return false;
+                continue;
+            }
+            return false;
+        }
+        bytes += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+void SendToClient(void*, const uint8_t* bytes, size_t size) {
+    if (g_link.client >= 0) SendAll(g_link.client, bytes, size);
+}
+
+// Connection events, in the order the link's state needs them.
+void OnDisconnect() {
+    Debug_ResetBreakpoints();
+    Debug_SetPaused(false);
+    Debug_SetConnected(false);
+    CloseClient();
+    Debug_ForgetHandles();
+}
+
+void AcceptPending() {
+    for (;;) {
+        int s = accept(g_link.listenSocket, nullptr, nullptr);
+        if (s < 0) return;
+        if (g_link.client >= 0) {
+            // One debugger at a time: a second peer is not served.
+            close(s);
+            continue;
+        }
+        fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
+        int one = 1;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        g_link.client = s;
+        g_link.received.clear();
+        Debug_SetConnected(true);
+    }
+}
+
+// Hands every complete packet of the received bytes over; false when the
+// stream must be dropped.
+bool DrainPackets() {
+    std::vector<uint8_t>& in = g_link.received;
+    bool refused = false;
+    size_t used = Debug_ProcessStream(in.data(), in.size(), &g_link.reply, SendToClient, nullptr, &refused);
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+    return !refused;
+}
+
+// Reads what the connected debugger sent and acts on it.
+void ReadClient() {
+    uint8_t chunk[kReceiveChunk];
+    while (g_link.client >= 0) {
+        ssize_t got = recv(g_link.client, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            // A peer that keeps sending a packet larger than any valid one is
+            // refused by the header check long before this grows further.
+            g_link.received.insert(g_link.received.end(), chunk, chunk + got);
+            if (!DrainPackets()) OnDisconnect();
+            continue;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) OnDisconnect();
+        return;
+    }
+}
+
+// The connected debugger first, so that a debugger that closed and connects
+// again is seen gone before its new connection is taken.
+void PollServer() {
+    if (g_link.listenSocket < 0) return;
+    ReadClient();
+    AcceptPending();
+    ReadClient();
+}
+
+void ClearStep() {
+    g_link.stepLine = -1;
+}
+
+// While paused, a press of the left button picks the first instance of the
+// room under the mouse (destroyed, deactivated and dying ones skipped).
+void PickInstance() {
+    float x = 0, y = 0;
+    bool down = false;
+    if (g_host.mouse == nullptr || !g_host.mouse(&x, &y, &down)) return;
+    if (down != g_link.lastMouseButton) g_link.lastMouseButton = down;
+    if (!down) return;
+    g_link.pickedInstance = -1;
+    if (CurrentRoom == nullptr) return;
+    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
+        if ((inst->instanceFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)) != 0) continue;
+        if (inst->CollidePoint(x, y, true)) {
+            g_link.pickedInstance = inst->id;
+            return;
+        }
+    }
+}
+
+// Long-running bytecode lets the debugger be served when the last tick is
+// more than half a second ago.
+void PollFromCode() {
+    if (g_link.listenSocket >= 0 && Timing_Time() - g_link.lastTickTime > kCodeTickMicros) Debug_Tick();
+}
+
+}  // namespace
+
+void Debug_SetHostHooks(const DebugHostHooks* hooks) { g_host = hooks != nullptr ? *hooks : DebugHostHooks{}; }
+
+void Debug_InitRemoteInterface() {
+    const std::vector<std::string>& tokens = g_CommandLine.tokens;
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] != "-debugger") continue;
+        int32_t port = CommandLine_Number(tokens[i + 1].c_str());
+        if (port <= 0 || port > 65535) {
+            Print("Debugger: \"%s\" is no port\n", tokens[i + 1].c_str());
+            return;
+        }
+        if (Debug_Listen(static_cast<uint16_t>(port))) Print("Debugger listening on 127.0.0.1:%d\n", port);
+        else Print("Debugger: cannot listen on 127.0.0.1:%d (%s)\n", port, strerror(errno));
+        return;
+    }
+}
+
+bool Debug_Listen(uint16_t port) {
+    Debug_StopServer();
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    int one = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 1) != 0) {
+        int saved = errno;
+        close(s);
+        errno = saved;
+        return false;
+    }
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    g_link.listenSocket = s;
+    g_link.port = ntohs(address.sin_port);
+    static const VMDebugHooks kHooks = {Debug_ConditionHolds, Debug_BreakLoop, PollFromCode};
+    VM_SetDebugHooks(&kHooks);
+    return true;
+}
+
+uint16_t Debug_ListenPort() { return g_link.listenSocket >= 0 ? g_link.port : 0; }
+bool Debug_HasServer() { return g_link.listenSocket >= 0; }
+
+void Debug_StopServer() {
+    if (Debug_DebuggerThreadRunning()) Debug_StopDebuggerThread();
+    if (g_link.client >= 0) OnDisconnect();
+    if (g_link.listenSocket >= 0) {
+        close(g_link.listenSocket);
+        VM_SetDebugHooks(nullptr);
+    }
+    g_link = Link{};
+}
+
+void Debug_Tick() {
+    if (g_link.listenSocket < 0) return;
+    g_link.lastTickTime = Timing_Time();
+    Debug_DisarmBreakpoints();
+    PollServer();
+    if (!g_link.breakpointsSuspended) Debug_ArmBreakpoints();
+    if (g_link.waitingForDebugger && !g_link.paused) g_link.waitingForDebugger = false;
+    if (g_link.paused) {
+        PickInstance();
+        if (g_link.paused) return;
+    }
+    if (static_cast<int32_t>(g_link.fpsSamples.size()) < kDebugMaxSamples) {
+        g_link.fpsSamples.push_back(static_cast<float>(g_host.fpsReal != nullptr ? g_host.fpsReal() : 0.0));
+    }
+    if (!g_link.connected && g_link.quitReceived) {
+        Print("Killing debug server\n");
+        Debug_StopServer();
+    }
+}
+
+bool Debug_IsConnected() { return g_link.connected; }
+
+void Debug_SetConnected(bool on) {
+    g_link.connected = on;
+    Print(on ? "Debugger connected\n" : "Debugger disconnected\n");
+    if (!on) {
+        if (g_host.setFramePacing != nullptr) g_host.setFramePacing(true);
+        Profiler::SetEnabled(false);
+    }
+}
+
+void Debug_SetPaused(bool on) {
+    Profiler::SetPaused(on);
+    g_link.paused = on;
+    ClearStep();
+    if (!on && g_host.bringToFront != nullptr) g_host.bringToFront();
+}
+
+bool Debug_IsPaused() { return g_link.paused; }
+int32_t Debug_PickedInstance() { return g_link.pickedInstance; }
+
+bool Debug_BreakLoop() {
+    g_link.paused = true;
+    for (;;) {
+        PickInstance();
+        g_link.lastTickTime = Timing_Time();
+        if (g_host.pumpMessages != nullptr) g_host.pumpMessages();
+        PollServer();
+        if (g_link.stepMode >= 0) {
+            // The interpreter does not step yet: a step resumes.
+            g_link.stepMode = -1;
+            return true;
+        }
+        if (!g_link.paused || g_link.listenSocket < 0) return false;
+        if (g_host.programEnding != nullptr && g_host.programEnding()) return false;
+        // Waits for the debugger's next bytes rather than spinning.
+        if (g_link.client >= 0) {
+            pollfd p{g_link.client, POLLIN, 0};
+            poll(&p, 1, 16);
+        } else {
+            pollfd p{g_link.listenSocket, POLLIN, 0};
+            poll(&p, 1, 16);
+        }
+    }
+}
+
+// ---- the debugger thread ----
+
+namespace {
+
+// How often the debugger thread polls while a dialog holds the main thread.
+constexpr auto kDialogPollInterval = std::chrono::milliseconds(16);
+
+struct DebuggerThread {
+    std::thread thread;
+    std::mutex termMutex;  // guards stop only
+    bool stop = false;
+};
+std::unique_ptr<DebuggerThread> g_debuggerThread;
+
+void DebuggerThreadMain(DebuggerThread* self) {
+    pthread_setname_np(pthread_self(), "Debugger Thread");
+    PollServer();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(self->termMutex);
+            if (self->stop) return;
+        }
+        std::this_thread::sleep_for(kDialogPollInterval);
+        PollServer();
+    }
+}
+
+}  // namespace
+
+void Debug_StartDebuggerThread() {
+    Profiler::SetPaused(true);
+    if (g_debuggerThread != nullptr) return;
+    g_debuggerThread = std::make_unique<DebuggerThread>();
+    g_debuggerThread->thread = std::thread(DebuggerThreadMain, g_debuggerThread.get());
+}
+
+void Debug_StopDebuggerThread() {
+    Profiler::SetPaused(false);
+    if (g_debuggerThread == nullptr) return;
+    {
+        std::lock_guard<std::mutex> hold(g_debuggerThread->termMutex);
+        g_debuggerThread->stop = true;
+    }
+    g_debuggerThread->thread.join();
+    g_debuggerThread.reset();
+}
+
+bool Debug_DebuggerThreadRunning() { return g_debuggerThread != nullptr; }
+
+void Debug_ShowErrorInDebugger(const char* text) {
+    g_link.pendingError = text != nullptr ? text : "";
+    g_link.stepMode = -1;
+    Debug_QueueMessage(kDebugMessageOutput, "%s", "Show error");
+    while (Debug_BreakLoop()) {
+    }
+    g_link.pendingError.clear();
+}
+
+void Debug_OnRoomChange() {
+    if (g_link.listenSocket >= 0 && g_link.breakpointsSuspended) {
+        g_link.breakpointsSuspended = false;
+        Debug_ArmBreakpoints();
+    }
+}
+
+void Debug_QueueMessage(int32_t kind, const char* format, ...) {
+    // Without a server nothing would ever read them.
+    if (g_link.listenSocket < 0) return;
+    if (static_cast<int32_t>(g_link.messages.size()) >= kDebugMaxMessages) {
+        g_link.messagesDropped = true;
+        return;
+    }
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    g_link.messages.push_back({kind, text});
+}
+
+void Debug_SetConsoleCapture(bool on) {
+    g_link.captureConsole = on;
+    Console_SetCaptureHook(on ? Debug_CaptureConsoleText : nullptr);
+}
+
+void Debug_CaptureConsoleText(const char* text) {
+    if (!g_link.captureConsole || text == nullptr) return;
+    g_link.captureStarted = true;
+    size_t length = strlen(text);
+    if (g_link.capture.size() + length < kDebugCaptureBytes - 1) g_link.capture.append(text, length);
+}
+
+void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak) {
+    // The allocator's own figures: heap bytes in use less what its pools and
+    // the value-cell list hold free, and those pooled bytes.
+    int64_t inUse = 0, freeBytes = 0, allocatorPeak = 0;
+    Memory_GetUsage(&inUse, &freeBytes, &allocatorPeak);
+    uint64_t figure = inUse > 0 ? static_cast<uint64_t>(inUse) : 0;
+    if (figure > g_link.peakMemory) g_link.peakMemory = figure;
+    *heap = figure;
+    *pooled = freeBytes > 0 ? static_cast<uint64_t>(freeBytes) : 0;
+    *peak = g_link.peakMemory;
+}
+
+// ---- commands ----
+
+namespace {
+
+void WriteHeapFigures(DebugWriter* out) {
+    uint64_t heap = 0, pooled = 0, peak = 0;
+    Debug_GetMemoryUsage(&heap, &pooled, &peak);
+    uint64_t own = g_link.received.capacity() + g_link.reply.Size() + (g_link.captureStarted ? kDebugCaptureBytes : 0);
+    out->U32(static_cast<uint32_t>(heap > own ? heap - own : 0));
+    out->U64(pooled);
+}
+
+void WriteConsoleText(DebugWriter* out) {
+    out->Text(g_link.capture.c_str());
+    g_link.capture.clear();
+}
+
+void FrameStatus(DebugReader* in, DebugWriter* out) {
+    uint32_t echo = in->U32();
+    int32_t flags = in->S32();
+    out->U32(g_link.paused ? 1 : 0);
+    out->U32(echo);
+    out->U32(static_cast<uint32_t>(g_link.fpsSamples.size()));
+    for (float f : g_link.fpsSamples) out->F32(f);
+    g_link.fpsSamples.clear();
+    out->S32(g_host.fps != nullptr ? g_host.fps() : 0);
+    WriteHeapFigures(out);
+    out->U16(static_cast<uint16_t>(g_link.messages.size()));
+    for (const Message& m : g_link.messages) {
+        out->U16(static_cast<uint16_t>(m.kind));
+        out->Text(m.text.c_str());
+    }
+    g_link.messages.clear();
+    g_link.messagesDropped = false;
+    WriteConsoleText(out);
+    Profiler::SetEnabled((flags & 1) != 0);
+    if (g_host.setFramePacing != nullptr) g_host.setFramePacing((flags & 2) == 0);
+    Profiler::WriteDebugData(out);
+}
+
+void GetInstances(DebugReader* in, DebugWriter* out) {
+    uint32_t count = in->U32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count && !in->Failed(); ++i) {
+        int32_t id = in->S32();
+        if (in->Failed()) break;
+        out->U32(static_cast<uint32_t>(id));
+        CInstance* inst = id >= 0 ? Instance_FindById(id) : nullptr;
+        if (inst == nullptr) {
+            out->U32(0);
+        } else {
+            out->U32(1);
+            DebugBuffer_WriteInstance(out, inst);
+        }
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
+void GetStructs(DebugReader* in, DebugWriter* out) {
+    uint32_t count = in->U32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t handle = in->U64();
+        if (in->Failed()) break;
+        out->U64(handle);
+        ZBObjectBase* object = Debug_ObjectFromHandle(handle);
+        if (object != nullptr && object->kind <= 29) {
+            out->U32(1);
+            DebugBuffer_WriteObjectMembers(out, object, true);
+        } else {
+            out->U32(0);
+        }
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
+void GetArrays(DebugReader* in, DebugWriter* out) {
+    uint32_t count = in->U32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t handle = in->U64();
+        in->S32();
+        if (in->Failed()) break;
+        out->U64(handle);
+        ArrayData* array = Debug_ArrayFromHandle(handle);
+        uint32_t length = array != nullptr && array->elements != nullptr ? static_cast<uint32_t>(array->length) : 0;
+        out->U32(length);
+        out->U32(0);
+        out->U32(length);
+        for (uint32_t k = 0; k < length; ++k) Debug_WriteValue(&array->elements[k], out);
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
+void GetContainers(DebugReader* in, DebugWriter* out) {
+    uint32_t count = in->U32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t kind = in->U32();
+        int32_t id = in->S32();
+        int32_t start = in->S32();
+        if (in->Failed()) break;
+        out->U32(kind);
+        out->U32(static_cast<uint32_t>(id));
+        out->U32(static_cast<uint32_t>(start < 0 ? 0 : start));
+        DebugBuffer_WriteContainer(out, static_cast<int32_t>(kind), id, start);
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
+// Words of the render-state block: the count word, the states, colour, alpha
+// and a closing zero.
+constexpr uint32_t kRenderStateWords = 40;
+
+// The render states the game asked for, the draw colour and its alpha (0-255).
+void WriteRenderState(DebugWriter* out, bool include) {
+    if (!include) {
+        out->U32(0);
+        return;
+    }
+    uint32_t states[kRenderStateWords] = {};
+    int n = RenderStateManager::WriteStates(states);
+    out->U32(kRenderStateWords);
+    for (int i = 0; i < n; ++i) out->U32(states[i]);
+    // The draw colour keeps its alpha byte in bits 24-31.
+    const uint32_t colour = Draw_GetColour();
+    out->U32(colour & 0xFFFFFFu);
+    out->U32(colour >> 24);
+    out->U32(0);
+}
+
+// Texture slots in use and surfaces with their colour textures.
+void WriteGraphicsResources(DebugWriter* out, bool include) {
+    size_t textures = out->Count();
+    size_t surfaces = out->Count();
+    if (!include) return;
+    uint32_t textureCount = 0;
+    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
+        const TextureSlot* slot = GR_Texture_Lookup(id);
+        if (slot == nullptr || slot->valid == 0) continue;
+        out->S32(id);
+        ++textureCount;
+    }
+    uint32_t surfaceCount = 0;
+    struct Visit {
+        DebugWriter* out;
+        uint32_t* count;
+    } visit{out, &surfaceCount};
+    Surface_ForEach(
+        [](const SurfaceRecord* record, void* user) {
+            auto* v = static_cast<Visit*>(user);
+            v->out->S32(record->id);
+            v->out->S32(record->colourTexture);
+            ++*v->count;
+        },
+        &visit);
+    out->Patch(textures, textureCount);
+    out->Patch(surfaces, surfaceCount);
+}
+
+void GetStatus(DebugReader* in, DebugWriter* out) {
+    int32_t flags = in->S32();
+    out->U32(g_link.paused ? 1 : 0);
+    if (!g_link.paused) {
+        Debug_WriteRunningStatus(out, flags);
+        return;
+    }
+    WriteHeapFigures(out);
+    Debug_WritePausedStatus(out, flags);
+    WriteConsoleText(out);
+    DebugBuffer_WriteContainerCounts(out);
+    DebugBuffer_WriteRoomInstances(out, (flags & 1) != 0);
+    WriteRenderState(out, (flags & 2) != 0);
+    WriteGraphicsResources(out, (flags & 4) != 0);
+    out->Text(g_link.pendingError.c_str());
+    g_link.pendingError.clear();
+}
+
+// A buffer page: at most this many bytes from page x this offset.
+constexpr int32_t kBufferPage = 1024;
+
+void GetBuffers(DebugReader* in, DebugWriter* out) {
+    int32_t count = in->S32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t index = in->S32();
+        uint32_t page = in->U32();
+        if (in->Failed()) break;
+        out->U32(static_cast<uint32_t>(index));
+        ++n;
+        // The request is read from the packet itself, never from a buffer slot.
+        IBuffer* buffer = Buffer_GetByIndex(index);
+        if (buffer == nullptr) {
+            out->U32(0xFFFFFFFFu);
+            continue;
+        }
+        int32_t size = buffer->size;
+        int64_t offset = static_cast<int64_t>(page) * kBufferPage;
+        if (offset >= size) offset = size > 0 ? (static_cast<int64_t>(size) - 1) / kBufferPage * kBufferPage : 0;
+        int64_t length = std::min<int64_t>(std::max<int64_t>(size - offset, 0), kBufferPage);
+        out->U32(static_cast<uint32_t>(size));
+        out->U32(static_cast<uint32_t>(buffer->type));
+        out->U32(static_cast<uint32_t>(buffer->alignment));
+        out->U32(static_cast<uint32_t>(buffer->position));
+        out->U32(static_cast<uint32_t>(offset));
+        out->U32(static_cast<uint32_t>(length));
+        if (length > 0 && buffer->data != nullptr) out->Raw(buffer->data + offset, static_cast<size_t>(length));
+    }
+    out->Patch(at, n);
+}
+
+void SetContainerElement(DebugReader* in, DebugWriter* out) {
+    int32_t kind = in->S32();
+    int32_t id = in->S32();
+    int32_t position = in->S32();
+    int32_t row = in->S32();
+    uint32_t isText = in->U32();
+    RValue value;
+    value.flags = 0;
+    if (isText == 1) Value_InitString(&value, in->Text().c_str());
+    else Value_InitReal(&value, in->F64());
+    bool done = !in->Failed() && Debug_SetContainerElement(kind, id, position, row, &value);
+    Value_Free(&value);
+    out->U32(done ? 1 : 0);
+}
+
+// The pixels of a texture (or a surface's colour texture) as the debugger
+// asks for them; false, and nothing written, when they cannot be sent.
+bool WriteTexturePixels(DebugWriter* out, int32_t id, bool isTexture) {
+    int32_t textureId = isTexture ? id : (Surface_Exists(id) ? Surface_GetTexture(id) : -1);
+    if (textureId < 0 || !GR_DeviceValid()) return false;
+    TextureSlot* slot = GR_Texture_Lookup(textureId);
+    if (slot == nullptr || slot->valid == 0 || slot->texture == nullptr) return false;
+    GpuTexture* texture = slot->texture;
+    if (GpuTexture_Format(texture) != TEXFMT_RGBA8) return false;
+    const int w = static_cast<int>(texture->width);
+    const int h = static_cast<int>(texture->height);
+    if (!GR_Texture_ReadBackAllowed(w, h, 4)) return false;
+    VertexBuilder_Flush();
+    uint8_t* pixels = GR_Texture_ReadPixels(texture, 0, 0, w, h);
+    if (pixels == nullptr) return false;
+    out->S32(textureId);
+    out->S32(isTexture ? -1 : id);
+    out->U32(static_cast<uint32_t>(w));
+    out->U32(static_cast<uint32_t>(h));
+    out->U32(static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4u);
+    out->Raw(pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    delete[] pixels;
+    return true;
+}
+
+void GetTexturePixels(DebugReader* in, DebugWriter* out) {
+    int32_t count = in->S32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = in->S32();
+        uint32_t isTexture = in->U32();
+        if (in->Failed()) break;
+        if (!WriteTexturePixels(out, id, isTexture != 0)) out->S32(-1);
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
+void FlexPanelNodes(DebugReader* in, DebugWriter* out) {
+    uint32_t count = in->U32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t ref = in->U64();
+        if (in->Failed()) break;
+        out->U64(ref);
+        ++n;
+        // The reference's low 32 bits are the node's index in the node table.
+        RValue node;
+        Value_InitUndefined(&node);
+        FlexPanel_StructByIndex(static_cast<int32_t>(ref & 0xFFFFFFFFu), &node);
+        if (Value_Kind(&node) == VALUE_OBJECT && node.obj != nullptr) {
+            out->U32(1);
+            DebugBuffer_WriteObjectMembers(out, node.obj, true);
+        } else {
+            out->U32(0);
+        }
+        Value_Free(&node);
+    }
+    out->Patch(at, n);
+}
+
+void EvaluateWatches(DebugReader* in, DebugWriter* out) {
+    uint32_t count = in->U32();
+    size_t at = out->Count();
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t watch = in->U32();
+        DebugExpression expression;
+        if (!Debug_ReadExpression(in, false, &expression)) break;
+        out->U32(watch);
+        RValue result;
+        Value_InitUndefined(&result);
+        if (!expression.resolved || !Debug_EvaluateCode(expression, &result)) {
+            Value_Free(&result);
+            result.flags = 0;
+            Value_InitString(&result, "Unable to evaluate");
+        }
+        Debug_WriteValue(&result, out);
+        Value_Free(&result);
+        ++n;
+    }
+    out->Patch(at, n);
+}
+
+void SetBreakpoints(DebugReader* in) {
+    g_link.breakpointsReceived = true;
+    uint32_t count = in->U32();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t address = in->U64();
+        uint32_t set = in->U32();
+        uint32_t size = in->U32();
+        std::vector<uint8_t> condition;
+        if (!in->Bytes(size, &condition)) break;
+        if (set != 0) {
+            if (!Debug_SetBreakpoint(address, static_cast<int32_t>(condition.size()), condition.data())) {
+                Console_Printf("Debugger: breakpoint at %#llx refused\n", static_cast<unsigned long long>(address));
+            }
+        } else {
+            Debug_RemoveBreakpoint(address);
+        }
+    }
+}
+
+// Writes one request-path command's body; false for a command it does not know.
+bool ReadCommand(uint32_t command, DebugReader* in, DebugWriter* out) {
+    switch (command) {
+    case kDebugFrameStatus: FrameStatus(in, out); return true;
+    case kDebugGetInstances: GetInstances(in, out); return true;
+    case kDebugGetStructs: GetStructs(in, out); return true;
+    case kDebugEvaluateWatches: EvaluateWatches(in, out); return true;
+    case kDebugGetStatus: GetStatus(in, out); return true;
+    case kDebugGetArrays: GetArrays(in, out); return true;
+    case kDebugGetContainers: GetContainers(in, out); return true;
+    case kDebugGetPickedInstance: out->U32(static_cast<uint32_t>(g_link.pickedInstance)); return true;
+    case kDebugGetBuffers: GetBuffers(in, out); return true;
+    case kDebugSetContainerElement: SetContainerElement(in, out); return true;
+    case kDebugGetTexturePixels: GetTexturePixels(in, out); return true;
+    case kDebugGetFlexPanelNodes: FlexPanelNodes(in, out); return true;
+    default: Console_Printf("Debug_ReadCommand: unknown command %d\n", static_cast<int32_t>(command)); return false;
+    }
+}
+
+void Send(DebugWriter* out, DebugSend send, void* user) {
+    out->FinishReply();
+    if (send != nullptr) send(user, out->Data(), out->Size());
+}
+
+}  // namespace
+
+size_t Debug_ProcessStream(const uint8_t* data, size_t size, DebugWriter* reply, DebugSend send, void* user,
+                           bool* refused) {
+    size_t at = 0;
+    *refused = false;
+    while (size - at >= kDebugRequestHeader) {
+        DebugPacketHeader header{};
+        DebugPacketCheck check = DebugPacket_CheckHeader(data + at, size - at, &header);
+        if (check != DebugPacketCheck::Ok && check != DebugPacketCheck::UnknownCommand) {
+            Console_Printf("Debugger packet refused (%s): connection closed\n", DebugPacket_CheckName(check));
+            *refused = true;
+            break;
+        }
+        if (size - at < header.size) break;
+        if (check == DebugPacketCheck::UnknownCommand) {
+            Print("ProcessDebugPacket called with unknown command %d\n", static_cast<int32_t>(header.command));
+        } else {
+            ProcessDebugPacket(reply, data + at, header.size, send, user);
+        }
+        at += header.size;
+    }
+    return at;
+}
+
+void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, DebugSend send, void* user) {
+    DebugPacketHeader header{};
+    if (DebugPacket_CheckHeader(packet, size, &header) != DebugPacketCheck::Ok || header.size > size) return;
+    DebugReader in(packet, header.size);
+    in.Seek(kDebugRequestHeader);
+    const uint32_t command = header.command;
+    switch (command) {
+    case kDebugGameData:
+        reply->BeginReply(kDebugGameData);
+        Debug_WriteGameData(reply);
+        Send(reply, send, user);
+        return;
+    case kDebugPause: Debug_SetPaused(true); return;
+    case kDebugResume: Debug_SetPaused(false); return;
+    case kDebugStep: {
+        int32_t mode = in.S32();
+        ClearStep();
+        g_link.paused = false;
+        g_link.stepMode = mode;
+        return;
+    }
+    case kDebugSetBreakpoints: SetBreakpoints(&in); return;
+    case kDebugRestart:
+        g_link.breakpointsSuspended = true;
+        Debug_DisarmBreakpoints();
+        if (g_host.restartGame != nullptr) g_host.restartGame();
+        Debug_QueueMessage(kDebugMessageGameFlow, "Game restarted");
+        if (g_link.paused) Debug_SetPaused(false);
+        return;
+    case kDebugQuit:
+        Print("Got Debugger quit command\n");
+        g_link.quitReceived = true;
+        return;
+    case kDebugSendSymbols: {
+        size_t length = 0;
+        const uint8_t* symbols = g_host.symbols != nullptr ? g_host.symbols(&length) : nullptr;
+        reply->BeginReply(0, false);
+        if (symbols != nullptr && length > 0) reply->Raw(symbols, length);
+        else reply->U32(0);
+        Console_Printf("Debug_SendZBDebug: packet size %d\n", static_cast<int32_t>(reply->Size()));
+        Send(reply, send, user);
+        return;
+    }
+    default: break;
+    }
+    // The request path: the header words are read back, then the body.
+    reply->BeginReply(command);
+    if (command == kDebugBatch) {
+        int32_t count = in.S32();
+        size_t at = reply->Count();
+        uint32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t entry = in.U32();
+            if (in.Failed()) break;
+            reply->U32(entry);
+            ReadCommand(entry, &in, reply);
+            ++n;
+            if (in.Failed()) break;
+        }
+        // A request cut short answers for the entries it held.
+        reply->Patch(at, n);
+    } else {
+        ReadCommand(command, &in, reply);
+    }
+    Send(reply, send, user);
+}

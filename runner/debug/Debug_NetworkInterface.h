@@ -1,0 +1,126 @@
+// The debugger link: a TCP server on the loopback host that one debugger at a
+// time connects to, the commands it sends, and the records the replies carry.
+//
+// The link is idle unless "-debugger <port>" is on the command line (or a
+// test calls Debug_Listen). Every packet from the debugger is checked (magic,
+// header word, size, command) before its body is read; a packet that fails
+// the header check closes the connection, because the stream can no longer be
+// split into packets; an unknown command is reported and skipped whole.
+// Main thread only (the break loop and the tick poll the server).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+class DebugWriter;
+class DebugReader;
+class ZBObjectBase;
+class CInstance;
+struct RValue;
+
+// Message kinds of Debug_QueueMessage.
+constexpr int32_t kDebugMessageOutput = 1;
+constexpr int32_t kDebugMessageGameFlow = 2;
+constexpr int32_t kDebugMessageGraphics = 4;
+// Limits of the data gathered between two frame-status requests.
+constexpr int32_t kDebugMaxMessages = 4096;
+constexpr int32_t kDebugMaxSamples = 128;
+constexpr size_t kDebugCaptureBytes = 32768;
+
+// What the link needs of the rest of the runner; any may be null.
+struct DebugHostHooks {
+    void (*pumpMessages)();          // one pass of the window's messages
+    bool (*programEnding)();         // the runner is ending
+    double (*fpsReal)();             // the built-in fps_real
+    int32_t (*fps)();                // the built-in fps
+    void (*setFramePacing)(bool on); // frame pacing on or off
+    void (*bringToFront)();          // the game window to the front (not fullscreen)
+    void (*restartGame)();           // room change -200
+    const uint8_t* (*symbols)(size_t* size);  // the debug-symbol file as read, or null
+    // The mouse in room coordinates and its left button; false without a mouse.
+    bool (*mouse)(float* x, float* y, bool* leftDown);
+};
+void Debug_SetHostHooks(const DebugHostHooks* hooks);
+
+// Start-up: listens when the command line asks for it.
+void Debug_InitRemoteInterface();
+// Listens on 127.0.0.1:port (0: a free port); false when it cannot.
+bool Debug_Listen(uint16_t port);
+// The port listened on; 0 without a server.
+uint16_t Debug_ListenPort();
+// Closes the connection and the server.
+void Debug_StopServer();
+bool Debug_HasServer();
+
+// The per-frame poll.
+void Debug_Tick();
+bool Debug_IsConnected();
+void Debug_SetConnected(bool on);
+void Debug_SetPaused(bool on);
+bool Debug_IsPaused();
+// Waits while paused: true when a step was asked for.
+bool Debug_BreakLoop();
+// The error dialog's path while a debugger is connected: the report becomes
+// the pending error the paused status sends, and the game waits in the break
+// loop until the debugger resumes it.
+void Debug_ShowErrorInDebugger(const char* text);
+void Debug_OnRoomChange();
+// Around a blocking dialog while a debugger is connected: the "Debugger
+// Thread" serves the debugger every 16 ms while the dialog holds the main
+// thread. A second start while the thread runs starts nothing.
+void Debug_StartDebuggerThread();
+void Debug_StopDebuggerThread();
+bool Debug_DebuggerThreadRunning();
+// Queues a message for the next frame-status reply (nothing without a server).
+void Debug_QueueMessage(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Debug_CaptureConsoleText(const char* text);
+void Debug_SetConsoleCapture(bool on);
+void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak);
+int32_t Debug_PickedInstance();
+
+// Acts on one packet that passed the header check; the reply (if any) is
+// written into reply and handed to send.
+typedef void (*DebugSend)(void* user, const uint8_t* bytes, size_t size);
+void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, DebugSend send, void* user);
+// Splits received bytes into packets and acts on each whole one: gives the
+// bytes used (an incomplete packet waits for more). *refused is set when a
+// header fails the check; nothing after it is read.
+size_t Debug_ProcessStream(const uint8_t* data, size_t size, DebugWriter* reply, DebugSend send, void* user,
+                           bool* refused);
+
+// ---- value serialisation ----
+
+// One value: its kind word, then a payload by kind.
+void Debug_WriteValue(const RValue* value, DebugWriter* out);
+void DebugBuffer_WriteObjectMembers(DebugWriter* out, ZBObjectBase* object, bool include);
+void DebugBuffer_WriteInstance(DebugWriter* out, CInstance* inst);
+void DebugBuffer_WriteInstanceVariables(DebugWriter* out, ZBObjectBase* inst, bool include);
+void DebugBuffer_WriteGlobals(DebugWriter* out, bool include);
+void DebugBuffer_WriteLocals(DebugWriter* out, ZBObjectBase* locals, bool include);
+// The running frame's arguments and a record per interpreted caller (u32
+// 0xFFFFFFFF without include or without a running frame).
+void DebugBuffer_WriteCallStack(DebugWriter* out, bool include);
+// Writes size and the page's count; start is moved to 0 when negative.
+int32_t DebugBuffer_WritePageWindow(DebugWriter* out, int32_t size, int32_t* start);
+void DebugBuffer_WriteContainer(DebugWriter* out, int32_t kind, int32_t id, int32_t start);
+void DebugBuffer_WriteContainerCounts(DebugWriter* out);
+void DebugBuffer_WriteRoomInstances(DebugWriter* out, bool include);
+void Debug_WritePausedStatus(DebugWriter* out, int32_t flags);
+void Debug_WriteRunningStatus(DebugWriter* out, int32_t flags);
+// Replaces one element of a data structure (kind 0 list ... 5 grid).
+bool Debug_SetContainerElement(int32_t kind, int32_t id, int32_t position, int32_t row, const RValue* value);
+// The managed object or array a handle sent earlier denotes, or null when the
+// handle was never sent or its object is gone.
+ZBObjectBase* Debug_ObjectFromHandle(uint64_t handle);
+struct ArrayData;
+ArrayData* Debug_ArrayFromHandle(uint64_t handle);
+void Debug_ForgetHandles();
+
+// ---- game data ----
+
+// 100000 + the variable-name table's length at the last game-data reply.
+int32_t Debug_VariableIdThreshold();
+void Debug_SetVariableIdThreshold(int32_t threshold);
+void Debug_WriteGameData(DebugWriter* out);
