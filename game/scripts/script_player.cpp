@@ -119,10 +119,11 @@ KWL_ROUTINE(kwl_Script_player_WarpToOtherPlayer, 2) {
     self[y] = Of(partner)[y];
 }
 
-// function reset_Minigame(): no minigame runs any more. The players' sprite
-// tables are rebuilt once the player scripts are here.
+// function reset_Minigame(): no minigame runs any more; every player's sprite
+// table is built again for normal play.
 KWL_ROUTINE(kwl_Script_reset_Minigame, 0) {
     global[g::mode_Minigame] = 0;
+    for (auto each : With(AssetRef(REF_OBJECT, 1224))) Call(player_CreateMatrix);
 }
 
 namespace {

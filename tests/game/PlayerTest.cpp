@@ -251,6 +251,11 @@ TEST_F(Player, MinigameTablesIgnoreTheMount) {
     On(p, object_Variables);
     On(p, player_CreateMatrix);
     EXPECT_TRUE(IsSprite(frame->Of(p)[spriteArray][0][1][23], 1343));
+    // Leaving the minigame gives every player its normal-play table again.
+    frame->Call(reset_Minigame);
+    EXPECT_EQ(Real(global[g::mode_Minigame]), 0);
+    EXPECT_EQ(Real(frame->Of(p)[spriteArray_Max]), 101);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
 // ---- respawn ----
