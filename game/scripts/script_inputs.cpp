@@ -23,3 +23,7 @@ KWL_ROUTINE(kwl_Script_gamepad_Vibrate, 4) {
     Call(fn::gamepad_set_vibration, pad, left * scale, right * scale);
     global[g::controls_Gamepad_Rumble][who] = seconds * 60;
 }
+
+// function player_GetBindings(player): the input bindings of the player's
+// slot. Least form: the input layer's default bindings stay as they are.
+KWL_ROUTINE(kwl_Script_player_GetBindings, 1) {}

@@ -129,3 +129,64 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
     Of(made)[pauses] = arg(7, 1);
     Return(made);
 }
+
+// ---- actor set-up, least form (player respawn relies on it) ----
+
+// function object_GloballyLoad(loaded, second = 1, despawns = 1): whether the
+// instance counts as loaded and spawned, and whether it despawns.
+KWL_ROUTINE(kwl_Script_object_GloballyLoad, 3) {
+    Val loaded = arg(0);
+    Val despawnsArg = arg(2, 1);
+    self[globallyLoaded] = loaded;
+    self[isSpawned] = loaded;
+    self[despawns] = despawnsArg;
+}
+
+// function object_Variables(): the default variables of every actor.
+KWL_ROUTINE(kwl_Script_object_Variables, 0) {
+    self[actorType] = 4;
+    self[isPlayer] = 0;
+    self[isCompanion] = 0;
+    self[isDying] = 0;
+    self[isDead] = 0;
+    self[isAnimating] = 0;
+    self[isSpawned] = 0;
+    self[isSpawnedCooldown] = 5;
+    self[state_MOUNT_ID] = -4;
+    self[state_GRABBED_ID] = -4;
+    self[substate_THROW_PLAYER] = 0;
+    self[substate_COYOTETIME] = 0;
+    self[substate_PUSHING] = 0;
+    self[substate_GROUNDPOUND_LANDING] = 0;
+    self[substate_STICKY_FLOOR] = 0;
+    self[baseState] = 0;
+    self[lastState] = 0;
+    self[state] = 0;
+    Call(set_State, 0);
+    self[object_Direction] = Call(fn::sign, self[image_xscale]);
+    self[onGround] = 1;
+    self[direction_V] = 1;
+    self[onMovingPlatform] = -4;
+    self[collisionCheck_H] = 1;
+    self[collisionCheck_V] = 1;
+    self[collisionPause] = 0;
+    self[collisionPause_Window] = 6;
+    self[collisionSuccess] = -1;
+    self[checkpointLockout] = 0;
+    self[state_DEFLECT_REMAINING] = 0;
+    self[cooldown_CeilingCollision] = 0;
+    self[cooldown_Waterline] = -1;
+    self[canCollide] = 0;
+    self[speed_Jump] = -0.5;
+    self[hold_Jump] = 0;
+    self[buffer_Jump] = 0;
+    self[buffer_Jump_Window] = 15;
+    self[hide] = 0;
+    self[sfx_Action] = -1;
+    self[sfx_Action2] = -1;
+    self[object_Sprite] = 35;
+    self[object_Hitbox] = 35;
+    self[last_GroundY] = 0;
+    self[origin_X] = self[x];
+    self[origin_Y] = self[y];
+}

@@ -1,6 +1,11 @@
-// The script file script_player: the player's state scripts. Here so far:
-// the state setters and resets the collision scripts call and leaving a
-// minigame, in their least forms.
+// The script file script_player: the player actions and pose tables
+// (respawn, spawn direction, the sprite table, pose choice, animation
+// anchors, action and movement locks, invincibility) and the player's state
+// scripts. Of the state scripts, here so far: the setters and resets the
+// collision and action scripts call and leaving a minigame, in their least
+// forms.
+#include <vector>
+
 #include "game/names/Names.h"
 
 #include "game/scripts/CollisionObjects.h"
@@ -114,8 +119,728 @@ KWL_ROUTINE(kwl_Script_player_WarpToOtherPlayer, 2) {
     self[y] = Of(partner)[y];
 }
 
-// function reset_Minigame(): no minigame runs any more. The players' sprite
-// tables are rebuilt once the player scripts are here.
+// function reset_Minigame(): no minigame runs any more; every player's sprite
+// table is built again for normal play.
 KWL_ROUTINE(kwl_Script_reset_Minigame, 0) {
     global[g::mode_Minigame] = 0;
+    for (auto each : With(AssetRef(REF_OBJECT, 1224))) Call(player_CreateMatrix);
+}
+
+namespace {
+
+// Sprite 1381 fills every slot of a table that has no picture of its own.
+constexpr int F = 1381;
+// A slot the table leaves unwritten.
+constexpr int none = -1;
+
+// The on-foot table of normal play, layer 0: one sprite per pose 0 to 100.
+const int kOnFoot[2][101] = {
+    {F,    869,  868,  867,  870,  874,  873,  872,  871,  878,
+     877,  876,  875,  879,  880,  916,  882,  883,  884,  885,
+     886,  887,  888,  895,  894,  890,  889,  891,  893,  892,
+     897,  896,  899,  898,  900,  908,  907,  903,  901,  902,
+     906,  907,  915,  914,  910,  909,  911,  913,  912,  none,
+     917,  920,  919,  918,  925,  921,  924,  922,  923,  927,
+     926,  929,  928,  930,  931,  932,  934,  933,  935,  937,
+     936,  938,  944,  940,  939,  942,  947,  948,  none, none,
+     none, none, none, none, none, none, none, none, none, none,
+     905,  904,  940,  941,  943,  946,  945,  864,  865,  866,
+     F},
+    {F,    2315, 2314, 2313, 2316, 2320, 2319, 2318, 2317, 2324,
+     2323, 2322, 2321, 2325, 2326, 2354, 2328, 2329, 2330, F,
+     2331, 2332, 2333, 2337, 2336, 2344, F,    2337, 2335, 2334,
+     2339, 2338, 2341, 2340, 2342, 2348, 2347, 2344, F,    2343,
+     2348, 2347, 2353, 2352, 2344, F,    2349, 2351, 2350, none,
+     2355, 2356, 2373, F,    2361, 2357, 2360, 2358, 2359, 2363,
+     2362, 2365, 2364, 2366, 2367, 2363, 2368, F,    2369, 2370,
+     2370, 2371, 2375, 2373, F,    2375, 2378, 2379, none, none,
+     none, none, none, none, none, none, none, none, none, none,
+     2346, 2345, 2372, 2375, 2374, 2377, 2376, 2309, 2310, 2311,
+     2312},
+};
+
+// One mount's tables: its pose list and, per layer and character, a sprite
+// for each pose of the list in order. A row shorter than the list is filled
+// up with F (an empty row is F throughout).
+struct MountTable {
+    int object;
+    int bubbleSprite;
+    int bubbleYOffset;
+    int offset[2][2];  // (dx, dy) per character
+    std::vector<int> poses;
+    std::vector<int> rows[5][2];
+};
+
+const MountTable kMounts[5] = {
+    {1099, 237, 10, {{-2, 8}, {0, 8}},
+     {0, 1, 14, 21, 35, 36, 49, 59, 77},
+     {{{F, 233, F, F, 248, 252, 259, F, 265}, {}},
+      {{F, 232, 239, 242, 247, 251, 258, F, 264}, {}},
+      {{F, 234, 249, F, 249, 253, 261, F, 266}, {F, 236, 256, F, 256, 255, 263, F, 268}},
+      {{915, 235, 240, 243, 250, 254, 262, 238, 267}, {2353}},
+      {{F, F, F, F, F, F, 260, F, F}, {}}}},
+    {476, 511, 13, {{-6, 0}, {-5, 0}},
+     {0, 1, 14, 21, 23, 24, 32, 33, 34, 35, 36, 42, 43, 47, 49, 59, 72, 77},
+     {{{}, {}},
+      {{F, F, F, F, F, F, 521, 519, 517, 547}, {}},
+      {{F, 507, 524, 530, 535, F, F, F, F, 549, F, 559, F, 543, 567, F, 577, 572},
+       {F, F, 527, 533, 541, F, F, F, F, 556, F, 565, F, 546, 570, F, 580, 575}},
+      {{915, 508, 525, 531, 536, 538, 522, 520, 518, 550, 552, 560, 562, 544, 568, 512, 578, 573}, {2353}},
+      {{F, 506, 523, 529, 534, 537, F, F, F, 548, 551, 558, 561, 542, 566, F, 576, 571},
+       {F, 509, 526, 532, 540, 539, F, F, F, 555, 553, 564, 563, 545, 569, F, 579, 574}}}},
+    {547, 668, 5, {{-9, 2}, {-7, 1}},
+     {0, 14, 21, 23, 24, 28, 29, 35, 36, 42, 43, 47, 48, 49, 59, 72, 77},
+     {{{}, {}},
+      {{F, F, F, F, F, F, F, 683}, {}},
+      {{F, 670, 674, 677, 679, 706, 708, 684, 686, 692, 694, 712, 714, F, F, 718, 701},
+       {F, 672, 676, 682, 681, 711, 710, 690, 688, 697, 696, 717, 716, F, F, 720, 704}},
+      {{915, 671, 675, 678, 680, 707, 709, 685, 687, 693, 695, 713, 715, 699, 669, 719, 703},
+       {2353, F, F, 722, 723, 722, 723, 724, 725, 726, 727, 726, 727, F, F, 732, F}},
+      {{F, F, F, F, F, F, F, F, F, F, F, F, F, 698, F, F, 702},
+       {F, F, F, F, F, F, F, F, F, F, F, F, F, 700, F, F, 705}}}},
+    {549, 769, 10, {{-7, 0}, {-3, 0}},
+     {0, 1, 14, 21, 23, 35, 42, 49, 59, 72, 73, 77},
+     {{{}, {}},
+      {{F, 765, 771, 776, 780, 784, 789, 793, F, 804, 804, 798}, {}},
+      {{F, 766, 772, 777, 781, 785, 790, 794, F, 805, 805, 800},
+       {F, 768, 774, 779, 783, 787, 792, 796, F, 807, 807, 803}},
+      {{915, 767, 773, 778, 782, 786, 791, 795, 770, 806, 797, 801}, {2353}},
+      {{F, F, F, F, F, F, F, F, F, F, F, 799}, {F, F, F, F, F, F, F, F, F, F, F, 802}}}},
+    {199, 814, 15, {{0, 0}, {0, 0}},
+     {0, 1, 2, 3, 14, 21, 35, 36, 49, 59, 77},
+     {{{}, {}},
+      {{F, F, F, F, F, F, 837}, {}},
+      {{F, 810, 828, 830, 817, 823, 839, 842, 839, F, 854}, {F, 813, 836, 833, 820, 826, 848, 845, 848, F, 857}},
+      {{915, 811, 834, 831, 818, 824, 840, 843, 851, 815, 855}, {2353}},
+      {{F, 809, 827, 829, 816, 822, 838, 841, 850, F, 853}, {F, 812, 835, 832, 819, 825, 847, 844, 852, F, 856}}}},
+};
+
+// The minigame tables, layer 0: (pose, sprite) pairs per character; an empty
+// list is a character the mode does not build.
+struct PoseSprite {
+    int pose;
+    int sprite;
+};
+const std::vector<PoseSprite> kMinigames[4][2] = {
+    {{{0, F}, {13, 1028}, {20, 1026}, {23, 1027}, {35, 1030}, {36, 1029}, {42, 1028}}, {}},
+    {{{0, F}, {20, 1339}, {23, 1340}, {35, 1350}, {36, 1349}, {42, 1341}, {51, 1348}},
+     {{0, F}, {20, 1339}, {23, 1343}, {35, 1347}, {36, 1346}, {42, 1344}, {51, 1345}}},
+    {{{0, F}, {20, 1221}, {23, 1222}, {35, 1231}, {42, 1228}}, {}},
+    {{{0, F}, {20, 965}, {23, 966}, {24, 968}, {28, 967}, {29, 968}, {35, 980}, {36, 979}, {42, 975}, {43, 977},
+      {47, 976}, {48, 977}},
+     {}},
+};
+
+// The sprite of slot `i` of a mount row.
+int MountSprite(const std::vector<int>& row, size_t i) { return i < row.size() ? row[i] : F; }
+
+}  // namespace
+
+// ---- player sprite table ----
+
+// function player_CreateMatrix(): the sprite table of this player for the
+// game mode and the mount it rides, with the mount's offsets and bubble.
+KWL_ROUTINE(kwl_Script_player_CreateMatrix, 0) {
+    self[object_Sprite] = 35;
+    self[object_Hitbox] = 35;
+    self[spriteArray] = -1;
+    self[spriteArray_Max] = 0;
+    self[posOffsetArray] = -1;
+    self[mountLayer] = -1;
+    self[substate_COYOTETIME] = 0;
+    self[bubbleYOffset] = 0;
+    self[bubbleSprite] = 0;
+    Val mode = global[g::mode_Minigame];
+    if (Eq(mode, 0) || Eq(mode, 5)) {
+        const MountTable* mount = nullptr;
+        for (const MountTable& m : kMounts) {
+            if (Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, m.object))) {
+                mount = &m;
+                break;
+            }
+        }
+        if (mount == nullptr) {
+            self[collision_Rebounds] = 0;
+            for (int c = 0; c < 2; ++c) {
+                for (int pose = 0; pose <= 100; ++pose) {
+                    if (kOnFoot[c][pose] != none) self[spriteArray][0][c][pose] = AssetRef(REF_SPRITE, kOnFoot[c][pose]);
+                }
+            }
+        } else {
+            self[bubbleSprite] = AssetRef(REF_SPRITE, mount->bubbleSprite);
+            self[bubbleYOffset] = mount->bubbleYOffset;
+            for (int layer = 0; layer < 5; ++layer) {
+                for (int c = 0; c < 2; ++c) {
+                    for (size_t i = 0; i < mount->poses.size(); ++i) {
+                        self[spriteArray][layer][c][mount->poses[i]] = AssetRef(REF_SPRITE, MountSprite(mount->rows[layer][c], i));
+                    }
+                }
+            }
+            for (int c = 0; c < 2; ++c) {
+                for (int pose : mount->poses) {
+                    self[posOffsetArray][c][pose][0] = mount->offset[c][0];
+                    self[posOffsetArray][c][pose][1] = mount->offset[c][1];
+                }
+            }
+        }
+    } else if (Eq(mode, 1) || Eq(mode, 2) || Eq(mode, 3) || Eq(mode, 4)) {
+        int m = ToInt(mode);
+        if (m == 1 || m == 2) self[collision_Rebounds] = 1;
+        for (int c = 0; c < 2; ++c) {
+            for (const PoseSprite& entry : kMinigames[m - 1][c]) {
+                self[spriteArray][0][c][entry.pose] = AssetRef(REF_SPRITE, entry.sprite);
+            }
+        }
+    }
+    if (Ne(self[spriteArray], -1)) {
+        Val poses = undefined;
+        if (IsTrue(Call(fn::is_array, self[spriteArray][0]))) poses = self[spriteArray][0][0];
+        self[spriteArray_Max] = Call(fn::array_length, poses);
+    }
+}
+
+// ---- pose choice ----
+
+namespace {
+struct PoseFrame : kwl::Frame {
+    Val useSpeed, noGlideSound, runAmount, standPiggyback, keepWalk;
+    void Run();
+    void Pose(int pose) { self[object_Sprite] = pose; }
+    void Piggyback();
+    void OtherBase();
+};
+}  // namespace
+
+// function player_Pose(useSpeed, noGlideSound, runAmount, standPiggyback,
+// keepWalk): the pose, hitbox pose and loop flag for this frame.
+KWL_ROUTINE_FRAME(kwl_Script_player_Pose, PoseFrame, 5);
+
+void PoseFrame::Run() {
+    useSpeed = arg(0, 0);
+    noGlideSound = arg(1, 0);
+    runAmount = arg(2, 0);
+    standPiggyback = arg(3, 0);
+    keepWalk = arg(4, 0);
+    self[object_Sprite] = 35;
+    self[object_Hitbox] = 35;
+    self[sprite_Loop] = 1;
+    Val st = self[state];
+    if (Eq(st, 1) || Eq(st, 2) || Eq(st, 3)) {
+        Pose(1);
+        self[isTurning] = 0;
+        return;
+    }
+    if (Eq(st, 5)) return;
+    if (Eq(st, 6)) {
+        Pose(4);
+        self[isTurning] = 0;
+        self[hold_Attack_Charge] = 0;
+        self[isSmearing] = 0;
+        return;
+    }
+    if (Eq(st, 11)) {
+        Pose(Eq(self[move_Direction_H], 0) ? 5 : 7);
+        return;
+    }
+    if (Eq(st, 12)) {
+        Pose(Eq(self[speed_V], 0) ? 9 : 11);
+        return;
+    }
+    if (Eq(st, 13)) {
+        Pose(64);
+        self[sprite_Loop] = 0;
+        self[isTurning] = 0;
+        return;
+    }
+    if (Eq(st, 14) || Eq(st, 15)) {
+        Pose(13);
+        self[object_Hitbox] = 13;
+        self[sprite_Loop] = 0;
+        return;
+    }
+    if (Eq(st, 16)) {
+        Pose(21);
+        self[sprite_Loop] = 0;
+        self[isTurning] = 0;
+        return;
+    }
+    if (Eq(st, 17)) {
+        Pose(22);
+        self[isTurning] = 0;
+        return;
+    }
+    if (Eq(st, 19)) {
+        self[isTurning] = 0;
+        Pose(34);
+        return;
+    }
+    if (Eq(st, 21)) {
+        if (IsTrue(global[g::player_PauseFrames][self[player]])) {
+            Pose(32);
+        } else {
+            Pose(33);
+            self[speed_V] = self[maxSpeed_Fall];
+        }
+        self[sprite_Loop] = 0;
+        self[isTurning] = 0;
+        return;
+    }
+    if (Eq(st, 34)) {
+        if (Lt(self[speed_V], -0.5)) {
+            Pose(63);
+            self[sprite_Loop] = 0;
+        } else {
+            Pose(61);
+        }
+        self[object_Hitbox] = 61;
+        return;
+    }
+    if (Eq(st, 38) || Eq(st, 39)) {
+        Pose(71);
+        self[sprite_Loop] = 0;
+        return;
+    }
+    if (Eq(st, 40)) {
+        self[isTurning] = 0;
+        Pose(77);
+        return;
+    }
+    if (IsTrue(self[substate_PUSHING])) {
+        self[object_Sprite] = self[substate_PUSHING] + 94;
+        return;
+    }
+    bool moving = Ne(self[move_Direction_H], 0) || (IsTrue(useSpeed) && Ne(self[speed_H], 0));
+    if (moving) {
+        bool running = Gt(runAmount, 0.315) || IsTrue(self[onIce]) || (IsTrue(useSpeed) && Gt(Call(fn::abs, self[speed_H]), 1.45));
+        if (running) {
+            Pose(51);
+        } else {
+            Pose(IsTrue(self[substate_STICKY_FLOOR]) ? 94 : 72);
+        }
+    }
+    Val base = self[baseState];
+    if (Eq(base, 4) || Eq(base, 7) || Eq(base, 8)) {
+        Pose(Ne(self[state_MOUNT_ID], -4) ? 77 : 59);
+        self[isTurning] = 0;
+    } else if (Eq(base, 26)) {
+        Piggyback();
+    } else {
+        OtherBase();
+    }
+}
+
+void PoseFrame::Piggyback() {
+    if (IsTrue(self[pause_Piggyback_Throw])) {
+        self[isTurning] = 0;
+        self[lock_Pose] = 1;
+        Pose(IsTrue(self[isDuck]) ? 65 : 68);
+        self[sprite_Loop] = 0;
+        return;
+    }
+    if (Not(standPiggyback) && Not(self[onGround])) {
+        if (Gt(self[speed_V], 0) && Not(self[substate_COYOTETIME])) {
+            Pose(23);
+            Call(set_State, 30);
+            self[sprite_Loop] = 0;
+        } else if (Lt(self[speed_V], 0)) {
+            Pose(46);
+            self[sprite_Loop] = 0;
+        }
+        return;
+    }
+    if (IsTrue(standPiggyback) || Eq(self[move_Direction_H], 0)) {
+        Pose(40);
+    } else if (IsTrue(self[isTurtle]) && Gt(runAmount, 0.315)) {
+        Pose(51);
+    } else if (IsTrue(self[substate_STICKY_FLOOR])) {
+        Pose(93);
+    } else {
+        Pose(75);
+    }
+}
+
+void PoseFrame::OtherBase() {
+    if (IsTrue(self[animation_Moonwalk])) {
+        self[image_xscale] = -1;
+        Pose(15);
+        return;
+    }
+    bool gliding = Eq(self[baseState], 20) || IsTrue(self[wasGliding]);
+    if (gliding && (Ge(self[speed_V], 0) || IsTrue(self[isGusting]))) {
+        Pose(30);
+        if (Not(self[sfx_Glide]) && Not(noGlideSound)) {
+            self[sfx_Glide] = Call(sfx_Play, AssetRef(REF_SOUND, 182), 100, 1, Not(self[isDead]), self[sfx_Glide]);
+        }
+        return;
+    }
+    if (Eq(self[baseState], 33)) {
+        Pose(76);
+        self[isTurning] = 0;
+        if (Not(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, 1128)))) {
+            Call(set_State, 0);
+            if (Eq(keepWalk, 0)) Call(reset_Walk);
+            Pose(23);
+        }
+        return;
+    }
+    if (IsTrue(self[flag_Style])) {
+        if (Gt(self[speed_V], 1.5) && Not(self[substate_COYOTETIME])) {
+            Pose(28);
+            Call(set_State, 18);
+            self[sprite_Loop] = 0;
+        } else if (Lt(self[speed_V], IsTrue(self[isTurtle]) ? 1.8 : 1.5)) {
+            Pose(47);
+            self[sprite_Loop] = 0;
+        }
+        return;
+    }
+    if (Gt(self[speed_V], -0.5) && Not(self[substate_COYOTETIME])) {
+        Pose(23);
+        Call(set_State, 18);
+        self[sprite_Loop] = 0;
+    } else if (Lt(self[speed_V], -0.5)) {
+        Pose(42);
+        self[sprite_Loop] = 0;
+    }
+}
+
+// ---- respawn and spawn direction ----
+
+// function player_Respawn(variablesOnly = 0, useCheckpoint = 1): this player
+// set up afresh: actor defaults, the player's own variables, its partner,
+// and unless variablesOnly its mount, facing, place, ground and hold locks.
+KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
+    Val variablesOnly = arg(0, 0);
+    Val useCheckpoint = arg(1, 1);
+    Call(object_GloballyLoad, 0, 0);
+    Call(object_Variables);
+    self[actorType] = 5;
+    self[action_Cutscene] = 0;
+    self[animation_Player_X] = 0;
+    self[animation_Player_Y] = 0;
+    self[animation_Companion_X] = 0;
+    self[animation_Companion_Y] = 0;
+    self[animation_Moonwalk] = 0;
+    self[animation_Dance] = 0;
+    self[animation_Heal] = 0;
+    self[animation_Piggyback] = 0;
+    self[animation_TagTeam] = 0;
+    self[animation_Counter_1] = 0;
+    self[animation_Counter_2] = 0;
+    self[animation_HoldingAttack] = 0;
+    self[animation_HoldingJump] = 0;
+    self[animation_HoldingPiggyback] = 0;
+    self[animation_HoldingTagTeam] = 0;
+    self[attack_Loop] = 0;
+    self[buffer_Attack] = 0;
+    self[buffer_Attack_Window] = 35;
+    self[buffer_Attack_Jump_Window] = 18;
+    self[buffer_PebbleTime] = 0;
+    self[buffer_PebbleTime_Window] = 25;
+    self[buffer_Pause] = 0;
+    self[buffer_Piggyback] = 0;
+    self[buffer_Piggyback_Window] = 35;
+    self[buffer_PiggybackAttack] = 0;
+    self[buffer_PiggybackAttack_Window] = 10;
+    self[buffer_TagTeam] = 0;
+    self[buffer_TagTeam_Window] = 35;
+    self[camera_Centering] = 0;
+    self[camera_TravelDistance] = 0;
+    self[cannon_Inertia_H] = 0;
+    self[cannon_TrailTimer] = 0;
+    self[canCollide] = 1;
+    self[consecutiveHits] = 0;
+    self[cooldown_ClimbingSwitch] = 0;
+    self[cooldown_Waterline] = 0;
+    self[colourPulse] = 0;
+    self[colourPulseDirection] = 1;
+    self[particle_Countdown_Gliding] = 1;
+    self[particle_Countdown_MaxSpeed] = 1;
+    self[flag_AttackJump] = 0;
+    self[flag_DropDash] = 0;
+    self[flag_Glide] = 0;
+    self[flag_GamepadInput] = 0;
+    self[force_Piggyback] = 0;
+    self[isCeilingDrop] = 0;
+    self[isDropDepth] = 0;
+    self[isHasty] = global[g::option_Gameplay_Hasty];
+    self[isPaused] = 0;
+    self[isPlayer] = 0;
+    self[isSmearing] = 0;
+    self[isTrapdoor] = 0;
+    self[flag_Style] = 0;
+    self[isSpawnedCooldown] = 0;
+    self[inactiveCooldown] = 0;
+    Call(player_SetPlayer);
+    self[player_Foreground] = 0;
+    self[hasCompanion] = 0;
+    self[hasControl] = 1;
+    self[glide_BounceFlag] = 0;
+    self[invincibility] = 0;
+    self[invincibility_Window] = 90;
+    self[lock_Direction_H] = 0;
+    self[last_PosX] = self[x];
+    self[last_PosY] = self[y];
+    self[menu_Cooldown] = 0;
+    self[move_Direction_H] = 0;
+    self[move_Direction_V] = 0;
+    self[isNotIdle] = 0;
+    self[player_ID] = -4;
+    self[pause_Piggyback_Throw] = 0;
+    self[release_Attack_Buffer] = 0;
+    self[sfx_Action] = -1;
+    self[sfx_Glide] = -1;
+    self[slipping_Duration] = 0;
+    self[speed_Jump] = -2.8;
+    self[speed_Jump_Add] = 0;
+    self[speed_Jump_Add_Run] = 0;
+    self[speed_Climb_Add_Run] = 0;
+    self[throwTrail] = 0;
+    self[warpDelay] = 0;
+    self[wasAttacking] = 0;
+    self[wasClimbing_H] = 0;
+    self[wasClimbing_H_Window] = 25;
+    self[wasClimbing_H_to_V] = 8;
+    self[wasClimbing_V] = 0;
+    self[wasGliding] = 0;
+    self[wasGliding_Reglide] = 0;
+    self[wasGroundPounding] = 0;
+    self[wasImpacting] = 0;
+    self[wasWarping] = 0;
+    self[waterSpouts] = -1;
+    self[waterSpouts][1] = -1;
+    self[waterSpouts][0] = -1;
+    self[echoObject] = -1;
+    self[echoObject][4] = AssetRef(REF_OBJECT, 264);
+    self[echoObject][3] = AssetRef(REF_OBJECT, 266);
+    self[echoObject][2] = AssetRef(REF_OBJECT, 256);
+    self[echoObject][1] = AssetRef(REF_OBJECT, 707);
+    self[echoObject][0] = AssetRef(REF_OBJECT, 242);
+    self[echoObject_ArrayLength] = Call(fn::array_length, self[echoObject]);
+    self[collision_H] = 0;
+    self[collision_V] = 0;
+    self[queue_Companion] = Call(fn::ds_queue_create);
+    self[queue_Companion_Max] = 75;
+    self[offset_X] = 0;
+    self[offset_X_Max] = 0;
+    self[offset_Y] = 0;
+    self[breathTimer] = 0;
+    self[idleTimer] = 0;
+    self[isExposed] = 0;
+    self[throw_Duration] = 0;
+    self[throw_Timer] = 0;
+    self[throw_Timer_Window] = 120;
+    self[otherPlayer] = global[g::player_Other][self[player]];
+    self[activePlayers] = global[g::activePlayers];
+    self[isMultiplayer] = Call(fn::sign, Call(fn::real, global[g::option_Controls_Multiplayer]));
+    self[isSpawned] = 1;
+    self[bubbleX] = 0;
+    self[bubbleY] = 0;
+    self[bubbleYOffset] = 0;
+    self[bubbleSprite] = AssetRef(REF_SPRITE, 1381);
+    self[lastBubbleX] = 0;
+    self[frontBubble] = 0;
+    self[backBubble] = 0;
+    if (IsTrue(variablesOnly)) return;
+    self[mountTransformation] = global[g::player_MountTransformation];
+    Val slot = global[g::player_MountID][self[player]];
+    Call(set_Mount, slot[0], slot[1]);
+    self[doubleMount] = 0;
+    self[drawSticky] = 0;
+    self[drawStickySprite] = AssetRef(REF_SPRITE, 1381);
+    self[drawStickyFrame] = 0;
+    Call(player_SpawnDirection);
+    if (IsTrue(useCheckpoint)) Call(player_Checkpoint_Respawn);
+    Call(player_SetCharacter);
+    Call(player_GetBindings, self);
+    if (Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, 1099))) {
+        self[y] -= 20;
+    } else {
+        self[y] += 4;
+    }
+    while (IsTrue(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, 1181)))) self[y] -= 1;
+    self[challenge_StarSpeed] = 0;
+    self[challenge_Dizzy] = 0;
+    self[challenge_Glide] = 0;
+    self[visible] = 1;
+    bool airborne = Not(Call(fn::place_meeting, self[x], self[y] + 5, AssetRef(REF_OBJECT, 1181))) &&
+                    Not(Call(fn::place_meeting, self[x], self[y] + 5, AssetRef(REF_OBJECT, 1177)));
+    bool clear = Not(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, 1156)));
+    self[onGround] = !airborne;
+    self[hold_Attack] = 0;
+    self[hold_Attack_Lock] = airborne && clear;
+    self[hold_Attack_Charge] = 0;
+    self[hold_Attack_Charge_Lock] = self[hold_Attack_Lock];
+    self[hold_Attack_Buffer] = 0;
+    self[hold_Cancel_Lock] = 0;
+    self[hold_Confirm_Lock] = 0;
+    self[hold_Glide_Lock] = 0;
+    self[hold_GroundPound_Lock] = !airborne && clear;
+    self[hold_Move_Lock] = 0;
+    self[hold_Menu_Lock] = 1;
+    self[hold_Jump] = 0;
+    self[hold_Jump_Window] = 30;
+    self[hold_Jump_Lock] = self[hold_Attack_Lock];
+    self[hold_Jump_Buffer] = 0;
+    self[hold_Down_Lock] = 0;
+    self[hold_Up_Lock] = 0;
+    self[hold_Pause_Lock] = 1;
+    self[hold_TagTeam_Lock] = self[hold_Attack_Lock];
+    self[hold_Piggyback_Lock] = self[hold_Attack_Lock];
+}
+
+// function player_SpawnDirection(facing): the given facing, or towards the
+// goal pole (object 427), or towards the middle of the room.
+KWL_ROUTINE(kwl_Script_player_SpawnDirection, 1) {
+    Val facing = arg(0);
+    if (IsTrue(Call(fn::is_undefined, facing))) {
+        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 427));
+        Val target = self[room_width] * 0.5;
+        for (auto pole : With(AssetRef(REF_OBJECT, 427))) target = self[x];
+        if (Lt(self[x], target)) {
+            Call(set_Direction, 1, 1);
+        } else {
+            Call(set_Direction, -1, -1);
+        }
+    } else {
+        Call(set_Direction, facing, facing);
+    }
+}
+
+// ---- animation coordinates ----
+
+// function animation_PlayerCoordinates(): the anchors of a two-player
+// animation, the player's shifted by the mount it rides.
+KWL_ROUTINE(kwl_Script_animation_PlayerCoordinates, 0) {
+    struct Anchor {
+        int mount;
+        int back;  // pixels behind the facing
+        int down;  // pixels below y
+    };
+    static const Anchor anchors[] = {{199, 17, -1}, {476, 8, -9}, {547, 7, -12}, {549, 4, -8}, {1099, 0, 30}};
+    bool mounted = false;
+    for (const Anchor& a : anchors) {
+        if (Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, a.mount))) {
+            self[animation_Player_X] = self[x] - self[object_Direction] * a.back;
+            self[animation_Player_Y] = self[y] + a.down;
+            for (auto partner : With(self[otherPlayer])) {
+                self[offset_X] = 0;
+                self[offset_Y] = 0;
+            }
+            mounted = true;
+            break;
+        }
+    }
+    if (!mounted) {
+        self[animation_Player_X] = self[x];
+        self[animation_Player_Y] = self[y];
+    }
+    self[animation_Companion_X] = Of(self[otherPlayer])[x];
+    self[animation_Companion_Y] = Of(self[otherPlayer])[y];
+    Call(canNoLonger, 0, 0, 0, undefined, 0, undefined, undefined);
+}
+
+// ---- action and movement locks, invincibility ----
+
+// function lock_Actions(attack = 1, groundPound = 1, jump = 1)
+KWL_ROUTINE(kwl_Script_lock_Actions, 3) {
+    Val attack = arg(0, 1);
+    Val groundPound = arg(1, 1);
+    Val jump = arg(2, 1);
+    self[hold_Attack_Lock] = attack;
+    self[hold_GroundPound_Lock] = groundPound;
+    if (IsTrue(jump)) {
+        self[hold_Jump_Lock] = jump;
+        Call(canNoLonger, 0, 1, 0, 0, 0, 0, 0);
+    }
+}
+
+// function unlock_Actions(attack = 1, glide = 1, groundPound = 1, jump = 1)
+KWL_ROUTINE(kwl_Script_unlock_Actions, 4) {
+    Val attack = arg(0, 1);
+    Val glide = arg(1, 1);
+    Val groundPound = arg(2, 1);
+    Val jump = arg(3, 1);
+    if (IsTrue(attack)) self[hold_Attack_Lock] = 0;
+    if (IsTrue(glide)) self[hold_Glide_Lock] = 0;
+    if (IsTrue(groundPound)) self[hold_GroundPound_Lock] = 0;
+    if (IsTrue(jump)) {
+        self[hold_Jump_Lock] = 0;
+        self[buffer_Jump] = 0;
+    }
+}
+
+// function lock_Movements()
+KWL_ROUTINE(kwl_Script_lock_Movements, 0) {
+    self[isTurning] = 0;
+    self[move_Direction_H] = 0;
+    self[hold_Move_Lock] = 1;
+}
+
+// function unlock_Movements()
+KWL_ROUTINE(kwl_Script_unlock_Movements, 0) { self[hold_Move_Lock] = 0; }
+
+// function set_Invincibility(value, target = id)
+KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
+    Val value = arg(0);
+    Val target = arg(1, self[id]);
+    for (auto inst : With(target)) self[invincibility] = value;
+}
+
+// ---- player state scripts, least form ----
+
+// function set_Direction(direction = object_Direction, xscale = image_xscale)
+KWL_ROUTINE(kwl_Script_set_Direction, 2) {
+    Val direction = arg(0, self[object_Direction]);
+    Val xscale = arg(1, self[image_xscale]);
+    self[object_Direction] = direction;
+    self[image_xscale] = xscale;
+}
+
+// function player_SetPlayer(): the player number (1 for the second
+// character's object) and the partner.
+KWL_ROUTINE(kwl_Script_player_SetPlayer, 0) {
+    self[player] = Eq(self[object_index], 698) ? 1 : 0;
+    self[otherPlayer] = global[g::player_Other][self[player]];
+}
+
+// function player_SetCharacter(): the character of this player's slot.
+KWL_ROUTINE(kwl_Script_player_SetCharacter, 0) {
+    Val character = global[g::player_Character][self[player]];
+    self[isDuck] = Eq(character, "Duck"_s);
+    self[isTurtle] = Eq(character, "Turtle"_s);
+    self[player_Character] = character;
+}
+
+// function player_Checkpoint_Respawn(): at the recorded checkpoint, when one
+// is recorded, facing as a spawned player does.
+KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
+    if (Not(global[g::player_Checkpoint])) return;
+    self[x] = global[g::player_Checkpoint_X];
+    self[y] = global[g::player_Checkpoint_Y];
+    Call(player_SpawnDirection);
+}
+
+// function set_Mount(mount = -4, flag, keepState = 0): this player (and its
+// companion) rides the mount; the slot records it and the sprite table is
+// built again.
+KWL_ROUTINE(kwl_Script_set_Mount, 3) {
+    Val mount = arg(0, -4);
+    Val flag = arg(1);
+    Val keepState = arg(2, 0);
+    if (IsUndefined(flag)) flag = Ne(mount, -4);
+    if (Not(keepState)) self[state_MOUNT_ID] = mount;
+    global[g::player_MountID][self[player]][0] = mount;
+    global[g::player_MountID][self[player]][1] = flag;
+    Call(player_CreateMatrix);
+    if (Eq(global[g::option_Controls_Multiplayer], 1) && Not(global[g::option_Controls_Multiplayer_TagTeam])) return;
+    if (Not(Call(fn::instance_exists, self[otherPlayer]))) return;
+    if (IsTrue(self[substate_THROW_PLAYER])) return;
+    for (auto partner : With(self[otherPlayer])) {
+        if (Not(Has(self, isCompanion)) || Not(self[isCompanion])) continue;
+        if (Not(keepState)) self[state_MOUNT_ID] = mount;
+        global[g::player_MountID][self[player]][0] = mount;
+        global[g::player_MountID][self[player]][1] = flag;
+        Call(player_CreateMatrix);
+    }
 }

@@ -803,3 +803,13 @@ int Value_CompareReals(const void* a, const void* b) {
     if (d < 0) return -1;
     return d == 0 ? 0 : 1;
 }
+
+int32_t Value_EqualsReal(const RValue* a, double r) {
+    RValue real;
+    Value_InitReal(&real, r);
+    int32_t result = Value_Compare(a, &real, 1e-05, false);
+    Value_Free(&real);
+    return result == COMPARE_EQUAL ? 1 : 0;
+}
+
+int32_t Value_NotEqualsReal(const RValue* a, double r) { return Value_EqualsReal(a, r) == 1 ? 0 : 1; }

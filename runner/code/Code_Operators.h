@@ -94,6 +94,11 @@ bool Value_LessEqualReal(const RValue* a, double b);
 bool Value_GreaterReal(const RValue* a, double b);
 bool Value_GreaterEqualReal(const RValue* a, double b);
 bool Value_IntNotEqual(int32_t a, const RValue* b);  // the literal on the left
+// A value against a real native code holds, with the compiled code's fixed
+// epsilon of 0.00001 (not the settable runtime one): 1 when equal, else 0. A
+// pair that cannot be compared counts as not equal.
+int32_t Value_EqualsReal(const RValue* a, double r);
+int32_t Value_NotEqualsReal(const RValue* a, double r);
 
 // 0 when the arrays hold equal elements, nested arrays compared the same way
 // (array_equals). A record that is null equals only another null record.

@@ -494,6 +494,39 @@ TEST_F(OperatorCompare, EpsilonSetterRule) {
     EXPECT_FALSE(Value_Equal(&one, &close));
 }
 
+// A value against a real of native code: the compiled code's fixed epsilon,
+// whatever the settable one is; a NaN is never equal; the value is untouched.
+TEST_F(OperatorCompare, ValueAgainstARealUsesTheFixedEpsilon) {
+    struct Case {
+        double value, r;
+        int32_t equal;
+    };
+    const Case cases[] = {{0.000005, 0, 1}, {0.00002, 0, 0}, {3.000009, 3, 1}, {3.00002, 3, 0},
+                          {NAN, 0, 0},       {NAN, NAN, 0},   {INFINITY, INFINITY, 1}, {-INFINITY, INFINITY, 0}};
+    for (double epsilon : {0.00001, 0.01}) {
+        Value_SetRuntimeEpsilon(epsilon);
+        for (const Case& c : cases) {
+            RValue v = Real(c.value);
+            EXPECT_EQ(Value_EqualsReal(&v, c.r), c.equal) << c.value << " " << c.r << " " << epsilon;
+            EXPECT_EQ(Value_NotEqualsReal(&v, c.r), 1 - c.equal) << c.value << " " << c.r;
+            EXPECT_EQ(v.kind, VALUE_REAL);
+            if (!isnan(c.value)) {
+                EXPECT_EQ(v.real, c.value);
+            }
+        }
+    }
+    Value_SetRuntimeEpsilon(0.00001);
+    // A bool compares as its number; other kinds as the runtime comparison
+    // takes them.
+    RValue yes = Bool(1);
+    EXPECT_EQ(Value_EqualsReal(&yes, 1), 1);
+    RValue one = Real(1);
+    RValue text = Text("1");
+    EXPECT_EQ(Value_EqualsReal(&text, 1), Value_Equal(&text, &one) ? 1 : 0);
+    EXPECT_EQ(Value_NotEqualsReal(&text, 1), Value_Equal(&text, &one) ? 0 : 1);
+    Value_Free(&text);
+}
+
 // ---- deep array equality ----
 
 TEST_F(OperatorArrays, DeepEqualityComparesNestedArrays) {
