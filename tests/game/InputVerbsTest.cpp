@@ -266,40 +266,44 @@ TEST_F(InputVerbs, TheGamesSettingsPassAndABadSettingIsReportedWithItsText) {
     Start();
     EXPECT_EQ(ErrorOf([&] { frame().Call(input_validate_macros_); }), "");
 
-    InputValidateMacros v;
-    v.EnterEvent("InputVerbsTest", nullptr, nullptr);
-    const std::string head = "Zurer 6.2.5:\n";
-    struct Case {
-        std::function<void()> check;
-        std::string message;  // "" when the value passes
-    };
-    const Case cases[] = {
-        {[&] { v.Flag("INPUT_PC_KEYBOARD"_s, 1); }, "INPUT_PC_KEYBOARD must be either <true> or <false>"},
-        {[&] { v.Flag("INPUT_PC_KEYBOARD"_s, false); }, ""},
-        {[&] { v.NumberFrom("INPUT_BINDING_SCAN_TIMEOUT"_s, 999, 1000); },
-         "INPUT_BINDING_SCAN_TIMEOUT must be a number that is greater than or equal to 1000"},
-        {[&] { v.NumberFrom("INPUT_BINDING_SCAN_TIMEOUT"_s, 1000, 1000); }, ""},
-        {[&] { v.Count("INPUT_MAX_PLAYERS"_s, 1.5); }, "INPUT_MAX_PLAYERS must be an integer that is greater than or equal to 1"},
-        {[&] { v.Count("INPUT_MAX_PLAYERS"_s, 0); }, "INPUT_MAX_PLAYERS must be an integer that is greater than or equal to 1"},
-        {[&] { v.Number("INPUT_GYRO_DEFAULT_SENSITIVITY_X"_s, "2"_s); }, "INPUT_GYRO_DEFAULT_SENSITIVITY_X must be a number"},
-        {[&] { v.Positive("INPUT_CURSOR_START_SPEED"_s, 0); }, "INPUT_CURSOR_START_SPEED must be a number that is greater than 0"},
-        {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 0); }, ""},
-        {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 1); }, ""},
-        {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 1.5); },
-         "INPUT_VIBRATION_DEFAULT_STRENGTH must be a number between 0.0 and 1.0 (inclusive)"},
-        {[&] { v.OptionalName("INPUT_SDL2_DATABASE_PATH"_s, undefined); }, ""},
-        {[&] { v.OptionalName("INPUT_SDL2_DATABASE_PATH"_s, 3); }, "INPUT_SDL2_DATABASE_PATH must be a string or <undefined>"},
-        {[&] { v.OptionalProfile("INPUT_AUTO_PROFILE_FOR_GAMEPAD"_s, 3); },
-         "INPUT_AUTO_PROFILE_FOR_GAMEPAD must be a string (or <undefined> if the profile is to be unavailable)"},
-        {[&] { v.AxisThresholds(0.3, 1.2); },
-         "INPUT_DEFAULT_AXIS_MAX_THRESHOLD must be a number less than or equal to 1, and greater than INPUT_DEFAULT_AXIS_MIN_THRESHOLD"},
-        {[&] { v.TriggerThresholds(-0.1, 1); },
-         "INPUT_DEFAULT_TRIGGER_MIN_THRESHOLD must be a number greater than or equal to 0, and lesser than INPUT_DEFAULT_TRIGGER_MAX_THRESHOLD"},
-        {[&] { v.VirtualThresholds(100, 50); },
-         "INPUT_VIRTUAL_BUTTON_MIN_THRESHOLD must be a number greater than or equal to 0, and less than INPUT_VIRTUAL_BUTTON_MAX_THRESHOLD"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ErrorOf(c.check), c.message.empty() ? "" : head + c.message + "\n ");
+    {
+        // The check's frame ends before the test's own: frames leave in the
+        // order opposite to the one they entered in.
+        InputValidateMacros v;
+        v.EnterEvent("InputVerbsTest", nullptr, nullptr);
+        const std::string head = "Zurer 6.2.5:\n";
+        struct Case {
+            std::function<void()> check;
+            std::string message;  // "" when the value passes
+        };
+        const Case cases[] = {
+            {[&] { v.Flag("INPUT_PC_KEYBOARD"_s, 1); }, "INPUT_PC_KEYBOARD must be either <true> or <false>"},
+            {[&] { v.Flag("INPUT_PC_KEYBOARD"_s, false); }, ""},
+            {[&] { v.NumberFrom("INPUT_BINDING_SCAN_TIMEOUT"_s, 999, 1000); },
+             "INPUT_BINDING_SCAN_TIMEOUT must be a number that is greater than or equal to 1000"},
+            {[&] { v.NumberFrom("INPUT_BINDING_SCAN_TIMEOUT"_s, 1000, 1000); }, ""},
+            {[&] { v.Count("INPUT_MAX_PLAYERS"_s, 1.5); }, "INPUT_MAX_PLAYERS must be an integer that is greater than or equal to 1"},
+            {[&] { v.Count("INPUT_MAX_PLAYERS"_s, 0); }, "INPUT_MAX_PLAYERS must be an integer that is greater than or equal to 1"},
+            {[&] { v.Number("INPUT_GYRO_DEFAULT_SENSITIVITY_X"_s, "2"_s); }, "INPUT_GYRO_DEFAULT_SENSITIVITY_X must be a number"},
+            {[&] { v.Positive("INPUT_CURSOR_START_SPEED"_s, 0); }, "INPUT_CURSOR_START_SPEED must be a number that is greater than 0"},
+            {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 0); }, ""},
+            {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 1); }, ""},
+            {[&] { v.Strength("INPUT_VIBRATION_DEFAULT_STRENGTH"_s, 1.5); },
+             "INPUT_VIBRATION_DEFAULT_STRENGTH must be a number between 0.0 and 1.0 (inclusive)"},
+            {[&] { v.OptionalName("INPUT_SDL2_DATABASE_PATH"_s, undefined); }, ""},
+            {[&] { v.OptionalName("INPUT_SDL2_DATABASE_PATH"_s, 3); }, "INPUT_SDL2_DATABASE_PATH must be a string or <undefined>"},
+            {[&] { v.OptionalProfile("INPUT_AUTO_PROFILE_FOR_GAMEPAD"_s, 3); },
+             "INPUT_AUTO_PROFILE_FOR_GAMEPAD must be a string (or <undefined> if the profile is to be unavailable)"},
+            {[&] { v.AxisThresholds(0.3, 1.2); },
+             "INPUT_DEFAULT_AXIS_MAX_THRESHOLD must be a number less than or equal to 1, and greater than INPUT_DEFAULT_AXIS_MIN_THRESHOLD"},
+            {[&] { v.TriggerThresholds(-0.1, 1); },
+             "INPUT_DEFAULT_TRIGGER_MIN_THRESHOLD must be a number greater than or equal to 0, and lesser than INPUT_DEFAULT_TRIGGER_MAX_THRESHOLD"},
+            {[&] { v.VirtualThresholds(100, 50); },
+             "INPUT_VIRTUAL_BUTTON_MIN_THRESHOLD must be a number greater than or equal to 0, and less than INPUT_VIRTUAL_BUTTON_MAX_THRESHOLD"},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(ErrorOf(c.check), c.message.empty() ? "" : head + c.message + "\n ");
+        }
     }
     TearDownFrame();
 }
