@@ -26,6 +26,9 @@ void LoadGame() {
         abort();
     }
     Runner_StartGame();
+    // The game goes before the process ends, so what it holds is not taken
+    // for a leak.
+    atexit([] { Runner_Reset(); });
 }
 
 }  // namespace
