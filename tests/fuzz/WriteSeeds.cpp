@@ -25,6 +25,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
+#include "runner/net/Rollback_NetPacket.h"
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -491,6 +492,20 @@ void RollbackSeeds() {
     Put("fuzz_rollback_state", "prefs_struct.bin", bytes);
 }
 
+// Datagrams of a networked rollback session of two players with two input
+// bytes each, behind the bytes that pick the session's shape.
+void RollbackPacketSeeds() {
+    auto put = [](const char* name, std::vector<uint8_t> bytes) {
+        bytes.insert(bytes.begin(), {1, 2});
+        Put("fuzz_rollback_packets", name, bytes);
+    };
+    put("sync.bin", NetPacket_Sync(kNetSync, 1, 2, 2, 0x1234));
+    put("sync_reply.bin", NetPacket_Sync(kNetSyncReply, 0, 2, 2, 0x1234));
+    const uint8_t inputs[6] = {1, 0, 1, 0, 3, 0};
+    put("input.bin", NetPacket_Input(1, 2, 2, 4, 5, 3, inputs, 3, 0xABCDEF01));
+    put("input_empty.bin", NetPacket_Input(0, 2, 2, -1, 0, 0, nullptr, -1, 0));
+}
+
 void GameSeeds() {
     fuzz::StartSmallGame();
     Put("fuzz_game_save", "small_game.sav", fuzz::SaveGameBytes());
@@ -498,6 +513,7 @@ void GameSeeds() {
     GlobalVars_Save(&globals);
     Put("fuzz_saved_globals", "small_game.globals", Bytes(globals.Data(), globals.Data() + globals.Tell()));
     RollbackSeeds();
+    RollbackPacketSeeds();
     fuzz::FreeRunState();
 }
 
