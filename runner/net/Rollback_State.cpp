@@ -493,7 +493,8 @@ ZBObjectBase* RollbackDeserializer::CreateObject(int32_t kind, ZBObjectBase* con
     } else if (kind == OBJECT_KIND_ARRAY_HOLDER) {
         made = Array_Create()->holder;
     } else if (kind == kObjectKindAnimCurve) {
-        made = AnimCurveManager::Create();
+        // Curves of detached instances (a report's) stay out of the curve table.
+        made = m_detached ? new CAnimCurve() : AnimCurveManager::Create();
     } else if (kind == kObjectKindCurveChannel) {
         made = new CAnimCurveChannel();
     } else if (kind == kObjectKindCurvePoint) {
