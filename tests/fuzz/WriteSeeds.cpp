@@ -29,6 +29,7 @@
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/AnimCurve.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/debug/ExtensionChunk.h"
 #include "tests/io/ZipTestArchive.h"
@@ -454,6 +455,8 @@ void ParticleSeeds() {
     const std::vector<uint8_t> bytes = b.Build();
     Put("fuzz_particle_resources", "two_emitters.win", bytes);
     Put("fuzz_package", "particles.win", bytes);
+}
+
 // A state of no instances and the preferences value of a struct holding a
 // number, a text, an array and itself, each behind its selector byte.
 void RollbackSeeds() {
@@ -490,6 +493,25 @@ void RollbackSeeds() {
     RollbackValue_Write(&value, &bytes);
     bytes.insert(bytes.begin(), 2);
     Put("fuzz_rollback_state", "prefs_struct.bin", bytes);
+    // A lone animation curve of one channel of two points.
+    auto* channel = new CAnimCurveChannel();
+    channel->name = Seq_CopyText("y");
+    for (float x : {0.0f, 1.0f}) {
+        auto* point = new CCurvePoint();
+        point->posx = x;
+        point->value = 2 * x;
+        channel->points.push_back(point);
+    }
+    CAnimCurve* curve = AnimCurveManager::Create();
+    curve->name = Seq_CopyText("curve");
+    curve->SetChannels({channel});
+    RValue curveValue;
+    Value_InitObject(&curveValue, curve);
+    std::vector<uint8_t> curveBytes;
+    RollbackValue_Write(&curveValue, &curveBytes);
+    curveBytes.insert(curveBytes.begin(), 2);
+    Put("fuzz_rollback_state", "curve_value.bin", curveBytes);
+    AnimCurveManager::Destroy(curve);
 }
 
 // Datagrams of a networked rollback session of two players with two input
