@@ -128,11 +128,12 @@ struct RollbackNetConfig {
     std::vector<int32_t> ports;
     int32_t inputSize = 0;  // bytes per player
     bool manualStart = false;
+    bool usePrefs = false;  // every player sends its preferences before the game runs
 };
 // Reads a player list: one entry per player in player order, separated by
 // commas, each "host:port"; this machine's entry is "local:port". False, with
 // the reason in *error, when it is not one of those or names another number
-// of players. The input size and manual start of *out are kept.
+// of players. The input size and the start options of *out are kept.
 bool RollbackNet_ParsePlayers(const char* text, int32_t players, RollbackNetConfig* out, std::string* error);
 // Players on other machines, over UDP. Null (with a console line saying
 // why) when the port cannot be bound or a peer's address not resolved.

@@ -213,6 +213,7 @@ void StartNetworked(const char* playerList) {
     RollbackNetConfig config;
     config.inputSize = RollbackInput_BytesPerPlayer();
     config.manualStart = s.manualStart;
+    config.usePrefs = s.usePlayerPrefs;
     std::string error;
     if (!RollbackNet_ParsePlayers(playerList, s.players, &config, &error)) {
         Error_ReportRuntime("rollback_create_game: %s.", error.c_str());

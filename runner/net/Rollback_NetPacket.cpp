@@ -43,6 +43,16 @@ std::vector<uint8_t> NetPacket_Sync(uint8_t type, int32_t sender, int32_t player
     return p;
 }
 
+std::vector<uint8_t> NetPacket_Prefs(int32_t sender, int32_t players, int32_t inputSize, const uint8_t* bytes,
+                                     uint32_t size) {
+    std::vector<uint8_t> p;
+    Header(p, kNetPrefs, sender, players, inputSize);
+    Put32(p, size);
+    if (size > 0) p.insert(p.end(), bytes, bytes + size);
+    Seal(p);
+    return p;
+}
+
 std::vector<uint8_t> NetPacket_Input(int32_t sender, int32_t players, int32_t inputSize, int32_t ackFrame,
                                      int32_t firstFrame, int32_t count, const uint8_t* inputs,
                                      int32_t checksumFrame, uint32_t checksum) {
@@ -77,8 +87,15 @@ bool NetPacket_Parse(const uint8_t* data, size_t size, int32_t players, int32_t 
     const uint8_t* body = data + kNetHeaderBytes;
     const size_t left = size - kNetHeaderBytes;
     switch (p.type) {
+        case kNetPrefs:
+            p.nonce = Net_ReadU32(body);
+            if (p.nonce > kNetMaxPrefsBytes) return Refuse(why, "preferences too large");
+            if (left != 4 + size_t(p.nonce)) return Refuse(why, "wrong length");
+            p.inputs = body + 4;
+            break;
         case kNetSync:
         case kNetSyncReply:
+        case kNetPrefsReceived:
             if (left != 4) return Refuse(why, "wrong length");
             p.nonce = Net_ReadU32(body);
             break;

@@ -8,6 +8,9 @@
 // Types:
 // - sync: u32 nonce. A peer proves it is there; the answer echoes the nonce.
 // - sync reply: u32 nonce.
+// - preferences: u32 byte count (at most 800), the bytes (one value in the
+//   rollback value format; not read here).
+// - preferences received: u32 the byte count taken.
 // - input: s32 acknowledged frame (the last frame of the receiver's inputs
 //   the sender holds, -1 none), s32 first frame, u8 frame count (at most
 //   kNetMaxInputsPerPacket), the inputs (count x input size bytes), s32
@@ -25,21 +28,24 @@ constexpr uint8_t kNetPacketVersion = 1;
 constexpr size_t kNetHeaderBytes = 16;
 constexpr int32_t kNetMaxInputsPerPacket = 64;
 constexpr int32_t kNetMaxPlayers = 4;
+constexpr uint32_t kNetMaxPrefsBytes = 800;
 
 enum NetPacketType : uint8_t {
     kNetSync = 1,
     kNetSyncReply = 2,
     kNetInput = 3,
+    kNetPrefs = 4,
+    kNetPrefsReceived = 5,
 };
 
 struct NetPacket {
     uint8_t type = 0;
     int32_t sender = -1;
-    uint32_t nonce = 0;          // sync, sync reply
+    uint32_t nonce = 0;          // sync, sync reply; preferences: byte count
     int32_t ackFrame = -1;       // input
     int32_t firstFrame = 0;
     int32_t count = 0;
-    const uint8_t* inputs = nullptr;  // count x input size bytes inside the datagram
+    const uint8_t* inputs = nullptr;  // count x input size bytes inside the datagram; preferences: the bytes
     int32_t checksumFrame = -1;
     uint32_t checksum = 0;
 };
@@ -54,6 +60,8 @@ bool NetPacket_Parse(const uint8_t* data, size_t size, int32_t players, int32_t 
 
 // Datagram writers.
 std::vector<uint8_t> NetPacket_Sync(uint8_t type, int32_t sender, int32_t players, int32_t inputSize, uint32_t nonce);
+std::vector<uint8_t> NetPacket_Prefs(int32_t sender, int32_t players, int32_t inputSize, const uint8_t* bytes,
+                                     uint32_t size);
 std::vector<uint8_t> NetPacket_Input(int32_t sender, int32_t players, int32_t inputSize, int32_t ackFrame,
                                      int32_t firstFrame, int32_t count, const uint8_t* inputs,
                                      int32_t checksumFrame, uint32_t checksum);

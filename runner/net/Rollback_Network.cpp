@@ -10,7 +10,10 @@
 //
 // Start: each peer sends sync packets until it has two answers from every
 // other player, then reports the session's player information (1009) and,
-// unless the game waits for a manual start, that the game runs (1003).
+// unless the game waits for a manual start, that the game runs (1003). With
+// player preferences in use the game runs only once every player's
+// preferences are held; each player sends its own until every other player
+// confirmed them, and each arrival is reported (1014).
 //
 // Desync check: a state whose frames' inputs are all confirmed is final;
 // every input packet carries the sender's checksum of its latest final state
@@ -68,6 +71,7 @@ struct Peer {
     bool interrupted = false;
     bool disconnected = false;
     bool desyncReported = false;
+    bool prefsConfirmed = false;  // it holds our current preferences
     std::map<int32_t, uint32_t> checksums;  // its final checksums ours are not final for yet
 };
 
@@ -80,6 +84,8 @@ public:
           m_local(config.localPlayer),
           m_inputSize(std::clamp(config.inputSize, 0, kRollbackInputBytes)),
           m_manualStart(config.manualStart),
+          m_usePrefs(config.usePrefs),
+          m_prefs(size_t(config.players)),
           m_peers(size_t(config.players)),
           m_inputs(size_t(config.players) * kInputRing),
           m_used(size_t(config.players) * kInputRing),
@@ -128,7 +134,15 @@ public:
             info.b = -1;
             m_listener->OnEvent(info);
         }
-        if (m_infoSent && !m_running && (!m_manualStart || m_started)) {
+        if (m_prefs[size_t(m_local)].have) {
+            const Prefs& mine = m_prefs[size_t(m_local)];
+            for (int32_t p = 0; p < m_players; ++p) {
+                const Peer& peer = m_peers[size_t(p)];
+                if (p == m_local || peer.prefsConfirmed || peer.disconnected) continue;
+                Send(p, NetPacket_Prefs(m_local, m_players, m_inputSize, mine.bytes.data(), uint32_t(mine.bytes.size())));
+            }
+        }
+        if (m_infoSent && !m_running && (!m_manualStart || m_started) && AllPrefsHeld()) {
             m_running = true;
             // The first frames of the input delay have no local input.
             for (int32_t f = 0; f < m_delay; ++f) Slot(m_local, f) = InputSlot{f, {}};
@@ -210,12 +224,49 @@ public:
         return kSessionOk;
     }
     int32_t RequestStart() override {
+        if (m_usePrefs && !m_prefs[size_t(m_local)].have) return kSessionInvalid;
         m_started = true;
+        return kSessionOk;
+    }
+    int32_t SetPlayerPrefs(const uint8_t* bytes, int32_t size) override {
+        if (!m_usePrefs || m_running) return kSessionInvalid;
+        if (size < 0 || size > kRollbackPrefsBytes) return kSessionTooLarge;
+        TakePrefs(m_local, bytes, uint32_t(size));
+        for (Peer& peer : m_peers) peer.prefsConfirmed = false;
         return kSessionOk;
     }
     int32_t GetConfirmedFrame() override { return std::min(Confirmed(), m_sync.FrameCount() - 1); }
 
 private:
+    struct Prefs {
+        bool have = false;
+        std::vector<uint8_t> bytes;
+    };
+
+    bool AllPrefsHeld() const {
+        if (!m_usePrefs) return true;
+        for (int32_t p = 0; p < m_players; ++p) {
+            if (!m_prefs[size_t(p)].have && (p == m_local || !m_peers[size_t(p)].disconnected)) return false;
+        }
+        return true;
+    }
+
+    // Keeps a player's preferences and reports them (1014) when they are new.
+    void TakePrefs(int32_t player, const uint8_t* bytes, uint32_t size) {
+        Prefs& prefs = m_prefs[size_t(player)];
+        if (prefs.have && prefs.bytes.size() == size && (size == 0 || memcmp(prefs.bytes.data(), bytes, size) == 0)) {
+            return;
+        }
+        prefs.have = true;
+        prefs.bytes.assign(bytes, bytes + size);
+        SessionEvent event;
+        event.code = kEventPrefs;
+        event.player = player;
+        event.prefsSize = size;
+        if (size > 0) memcpy(event.prefs, bytes, size);
+        m_listener->OnEvent(event);
+    }
+
     InputSlot& Slot(int32_t player, int32_t frame) {
         return m_inputs[size_t(player) * kInputRing + size_t(frame) % kInputRing];
     }
@@ -334,6 +385,16 @@ private:
                 return;
             case kNetInput:
                 TakeInputs(from, packet);
+                return;
+            case kNetPrefs:
+                // Preferences count only before the game runs and when the session uses them.
+                if (m_usePrefs && !m_running) TakePrefs(from, packet.inputs, packet.nonce);
+                Send(from, NetPacket_Sync(kNetPrefsReceived, m_local, m_players, m_inputSize, packet.nonce));
+                return;
+            case kNetPrefsReceived:
+                if (m_prefs[size_t(m_local)].have && packet.nonce == m_prefs[size_t(m_local)].bytes.size()) {
+                    peer.prefsConfirmed = true;
+                }
                 return;
             default:
                 return;
@@ -467,6 +528,8 @@ private:
     int32_t m_local;
     int32_t m_inputSize;
     bool m_manualStart;
+    bool m_usePrefs;
+    std::vector<Prefs> m_prefs;  // per player
     bool m_started = false;
     bool m_infoSent = false;
     bool m_running = false;
@@ -529,6 +592,7 @@ bool RollbackNet_ParsePlayers(const char* text, int32_t players, RollbackNetConf
     }
     config.inputSize = out->inputSize;
     config.manualStart = out->manualStart;
+    config.usePrefs = out->usePrefs;
     *out = config;
     return true;
 }

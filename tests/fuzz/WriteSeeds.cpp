@@ -526,6 +526,8 @@ void RollbackPacketSeeds() {
     const uint8_t inputs[6] = {1, 0, 1, 0, 3, 0};
     put("input.bin", NetPacket_Input(1, 2, 2, 4, 5, 3, inputs, 3, 0xABCDEF01));
     put("input_empty.bin", NetPacket_Input(0, 2, 2, -1, 0, 0, nullptr, -1, 0));
+    put("prefs.bin", NetPacket_Prefs(1, 2, 2, inputs, 6));
+    put("prefs_received.bin", NetPacket_Sync(kNetPrefsReceived, 0, 2, 2, 6));
 }
 
 void GameSeeds() {

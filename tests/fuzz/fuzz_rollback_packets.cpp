@@ -25,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (p.inputs < data || end + 8 != data + size || p.count > kNetMaxInputsPerPacket) __builtin_trap();
         if (p.firstFrame < 0 || p.ackFrame < -1 || p.checksumFrame < -1) __builtin_trap();
     }
+    if (p.type == kNetPrefs && (p.nonce > kNetMaxPrefsBytes || p.inputs + p.nonce != data + size)) __builtin_trap();
     return 0;
 }

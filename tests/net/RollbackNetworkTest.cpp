@@ -89,6 +89,41 @@ TEST(RollbackNetwork, APlantedDesyncIsReported) {
     }
 }
 
+TEST(RollbackNetwork, WithPreferencesTheGameRunsOnceEveryPlayerSentTheirs) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    RollbackNetConfig ca = LoopbackConfig(0, ports, 2);
+    RollbackNetConfig cb = LoopbackConfig(1, ports, 2);
+    ca.usePrefs = cb.usePrefs = true;
+    TinyGame a(ca);
+    TinyGame b(cb);
+    ASSERT_TRUE(a.backend && b.backend);
+    EXPECT_EQ(a.backend->RequestStart(), kSessionInvalid);
+    const uint8_t mine[3] = {1, 2, 3};
+    EXPECT_EQ(a.backend->SetPlayerPrefs(mine, 3), kSessionOk);
+    std::vector<uint8_t> tooMany(kRollbackPrefsBytes + 1, 0);
+    EXPECT_EQ(b.backend->SetPlayerPrefs(tooMany.data(), int32_t(tooMany.size())), kSessionTooLarge);
+    for (int i = 0; i < 50; ++i) {
+        a.Frame();
+        b.Frame();
+        Nap();
+    }
+    // Synchronised, but B's preferences are missing: nobody runs.
+    EXPECT_FALSE(a.running || b.running);
+    EXPECT_EQ(b.prefs[0], std::vector<uint8_t>(mine, mine + 3));
+    const uint8_t theirs[1] = {9};
+    EXPECT_EQ(b.backend->SetPlayerPrefs(theirs, 1), kSessionOk);
+    RunBoth(a, b, 20);
+    EXPECT_TRUE(a.running && b.running);
+    EXPECT_EQ(a.prefs[0], std::vector<uint8_t>(mine, mine + 3));
+    EXPECT_EQ(a.prefs[1], std::vector<uint8_t>{9});
+    EXPECT_EQ(b.prefs[1], std::vector<uint8_t>{9});
+    // Each arrival is reported once.
+    EXPECT_EQ(std::count(a.events.begin(), a.events.end(), kEventPrefs), 2);
+    EXPECT_EQ(a.backend->SetPlayerPrefs(mine, 3), kSessionInvalid);
+    EXPECT_FALSE(console.Has("refused")) << console.text;
+}
+
 // A datagram socket of the test on 127.0.0.1.
 class TestSocket {
 public:
@@ -167,6 +202,11 @@ TEST(RollbackNetwork, DatagramsFromStrangersOrMalformedAreRefused) {
         {"too many inputs", with(input, 24, 65)},
         {"wrong length", with(input, 24, 3)},
         {"frame out of range", with(input, 23, 0x80)},
+        {"preferences too large", [] {
+             std::vector<uint8_t> big(801, 7);
+             return NetPacket_Prefs(1, 2, 2, big.data(), uint32_t(big.size()));
+         }()},
+        {"wrong length", with(NetPacket_Prefs(1, 2, 2, inputs, 4), 16, 5)},
     };
     for (const Case& c : cases) {
         console.text.clear();

@@ -78,6 +78,7 @@ public:
     bool OnEvent(const SessionEvent& e) override {
         events.push_back(e.code);
         if (e.code == kEventRunning) running = true;
+        if (e.code == kEventPrefs) prefs[e.player].assign(e.prefs, e.prefs + e.prefsSize);
         return true;
     }
 
@@ -110,6 +111,7 @@ public:
     bool running = false;
     std::vector<int32_t> events;
     std::map<int32_t, uint32_t> history;  // value after each frame's step
+    std::map<int32_t, std::vector<uint8_t>> prefs;  // reported preferences by player
 
 private:
     int32_t m_players;
