@@ -191,7 +191,13 @@ public:
     int32_t FetchInputs(uint8_t* out, int32_t size, int32_t* disconnectFlags) override {
         if (!m_rollingBack) {
             if (m_sync.FrameCount() == 0 && m_sync.Find(0) == nullptr) m_sync.SaveCurrentFrame();
-            if (m_firstIncorrect >= 0 && m_firstIncorrect < m_sync.FrameCount()) RollBack();
+            if (m_firstIncorrect >= 0 && m_firstIncorrect < m_sync.FrameCount()) {
+                RollBack();
+            } else if (m_rerun) {
+                // The last step of this frame was not ended: start it again from its saved state.
+                m_sync.LoadFrame(m_sync.FrameCount());
+            }
+            m_rerun = false;
         }
         const int32_t frame = m_sync.FrameCount();
         int32_t flags = 0;
@@ -214,10 +220,19 @@ public:
 
     int32_t EndFrame() override {
         m_sync.IncrementFrame();
+        m_rerun = false;  // the frame ended after all: nothing to run again
         return kSessionOk;
     }
 
-    int32_t MarkSyncFrame(bool) override { return kSessionOk; }
+    // A room change is allowed only on a frame whose inputs are all held, so
+    // that no rollback ever crosses it. Refused, the runner drops the step
+    // without ending the frame; the frame is then simulated again from its
+    // saved state.
+    int32_t MarkSyncFrame(bool) override {
+        if (m_rollingBack || (m_firstIncorrect < 0 && Confirmed() >= m_sync.FrameCount())) return kSessionOk;
+        m_rerun = true;
+        return kSessionInvalid;
+    }
     int32_t SetInputDelay(int32_t frames) override {
         if (m_running) return kSessionInvalid;
         m_delay = std::clamp(frames, 0, kMaxPrediction);
@@ -534,6 +549,7 @@ private:
     bool m_infoSent = false;
     bool m_running = false;
     bool m_rollingBack = false;
+    bool m_rerun = false;
     int32_t m_delay = 0;
     int32_t m_localLast = -1;
     int32_t m_firstIncorrect = -1;

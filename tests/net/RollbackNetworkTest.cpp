@@ -67,6 +67,28 @@ TEST(RollbackNetwork, TwoPeersExchangeInputsAndAgreeOnEveryConfirmedFrame) {
     EXPECT_FALSE(console.Has("refused")) << console.text;
 }
 
+TEST(RollbackNetwork, ARoomChangeWaitsForAFrameWhoseInputsAreAllHeld) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    TinyGame a(LoopbackConfig(0, ports, 2));
+    TinyGame b(LoopbackConfig(1, ports, 2));
+    ASSERT_TRUE(a.backend && b.backend);
+    // A steps before B each round: B's input of the frame is not there yet.
+    a.roomChangeAt = 40;
+    RunBoth(a, b, 100);
+    for (int i = 0; i < 20; ++i) {
+        a.backend->Idle();
+        b.backend->Idle();
+        Nap();
+    }
+    EXPECT_GE(a.syncRefusals, 1);
+    // The refused step was simulated again from its saved state: no frame counted twice.
+    const int32_t confirmed = std::min(a.backend->GetConfirmedFrame(), b.backend->GetConfirmedFrame());
+    EXPECT_GE(confirmed, 90);
+    for (int32_t f = 0; f <= confirmed; ++f) ASSERT_EQ(a.history[f], b.history[f]) << "frame " << f;
+    EXPECT_FALSE(console.Has("desync")) << console.text;
+}
+
 TEST(RollbackNetwork, APlantedDesyncIsReported) {
     ConsoleCapture console;
     const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};

@@ -98,6 +98,12 @@ public:
         for (int32_t i = 0; i < m_inputSize * m_players; ++i) value = value * 31 + inputs[i] + uint32_t(i);
         if (plantFrom >= 0 && frame >= plantFrom) value ^= 0x100;
         history[frame] = value;
+        // A room change asks the session first; refused, the frame is not
+        // ended, as the runner does it.
+        if (frame == roomChangeAt && backend->MarkSyncFrame(true) != kSessionOk) {
+            ++syncRefusals;
+            return;
+        }
         ++frame;
         backend->EndFrame();
     }
@@ -108,6 +114,8 @@ public:
     uint32_t value = 1;
     int32_t loads = 0;
     int32_t plantFrom = -1;  // from this frame on the game drifts
+    int32_t roomChangeAt = -1;  // the frame whose step changes rooms
+    int32_t syncRefusals = 0;
     bool running = false;
     std::vector<int32_t> events;
     std::map<int32_t, uint32_t> history;  // value after each frame's step
