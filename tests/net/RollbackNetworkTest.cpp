@@ -37,6 +37,19 @@ void RunBoth(TinyGame& a, TinyGame& b, int32_t frames) {
     }
 }
 
+// Lets the last inputs arrive, then checks that both games agree on every
+// frame both have confirmed, and that they confirmed at least up to `least`.
+void ExpectAgreement(TinyGame& a, TinyGame& b, int32_t least) {
+    for (int i = 0; i < 20; ++i) {
+        a.backend->Idle();
+        b.backend->Idle();
+        Nap();
+    }
+    const int32_t confirmed = std::min(a.backend->GetConfirmedFrame(), b.backend->GetConfirmedFrame());
+    EXPECT_GE(confirmed, least);
+    for (int32_t f = 0; f <= confirmed; ++f) ASSERT_EQ(a.history[f], b.history[f]) << "frame " << f;
+}
+
 TEST(RollbackNetwork, TwoPeersExchangeInputsAndAgreeOnEveryConfirmedFrame) {
     ConsoleCapture console;
     const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
@@ -47,12 +60,7 @@ TEST(RollbackNetwork, TwoPeersExchangeInputsAndAgreeOnEveryConfirmedFrame) {
     RunBoth(a, b, 300);
     ASSERT_GE(a.frame, 300);
     ASSERT_GE(b.frame, 300);
-    // A few idle rounds let the last inputs arrive.
-    for (int i = 0; i < 20; ++i) {
-        a.backend->Idle();
-        b.backend->Idle();
-        Nap();
-    }
+    ExpectAgreement(a, b, 290);
     // The connect: 1000 connected, 1001 twice, 1002, then 1009 and 1003.
     const std::vector<int32_t> start = {kEventConnected, kEventSynchronizing, kEventSynchronizing, kEventSynchronized,
                                         kEventPlayerInfo, kEventRunning};
@@ -60,9 +68,6 @@ TEST(RollbackNetwork, TwoPeersExchangeInputsAndAgreeOnEveryConfirmedFrame) {
     EXPECT_EQ(std::vector<int32_t>(a.events.begin(), a.events.begin() + 6), start);
     // Predictions were wrong at times and rolled back.
     EXPECT_GT(a.loads + b.loads, 0);
-    const int32_t confirmed = std::min(a.backend->GetConfirmedFrame(), b.backend->GetConfirmedFrame());
-    EXPECT_GE(confirmed, 290);
-    for (int32_t f = 0; f <= confirmed; ++f) ASSERT_EQ(a.history[f], b.history[f]) << "frame " << f;
     EXPECT_FALSE(console.Has("desync")) << console.text;
     EXPECT_FALSE(console.Has("refused")) << console.text;
 }
@@ -76,16 +81,9 @@ TEST(RollbackNetwork, ARoomChangeWaitsForAFrameWhoseInputsAreAllHeld) {
     // A steps before B each round: B's input of the frame is not there yet.
     a.roomChangeAt = 40;
     RunBoth(a, b, 100);
-    for (int i = 0; i < 20; ++i) {
-        a.backend->Idle();
-        b.backend->Idle();
-        Nap();
-    }
     EXPECT_GE(a.syncRefusals, 1);
     // The refused step was simulated again from its saved state: no frame counted twice.
-    const int32_t confirmed = std::min(a.backend->GetConfirmedFrame(), b.backend->GetConfirmedFrame());
-    EXPECT_GE(confirmed, 90);
-    for (int32_t f = 0; f <= confirmed; ++f) ASSERT_EQ(a.history[f], b.history[f]) << "frame " << f;
+    ExpectAgreement(a, b, 90);
     EXPECT_FALSE(console.Has("desync")) << console.text;
 }
 
