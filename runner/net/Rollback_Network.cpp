@@ -182,6 +182,9 @@ public:
             Slot(m_local, frame) = InputSlot{frame, {}};
             m_localLast = frame;
         }
+        // An input already sent stays as sent (a frame run again after a
+        // refused room change pushes once more): the others hold that one.
+        if (frame <= m_localSent) return kSessionOk;
         InputSlot& slot = Slot(m_local, frame);
         for (int32_t i = 0; i < std::min(size, kRollbackInputBytes); ++i) slot.bytes[i] |= bytes[i];
         SendInputs();
@@ -519,6 +522,7 @@ private:
             }
             Send(p, NetPacket_Input(m_local, m_players, m_inputSize, peer.lastFrame, std::max(first, 0), count, bytes,
                                     checksumFrame, checksum));
+            if (count > 0) m_localSent = std::max(m_localSent, first + count - 1);
         }
     }
 
@@ -552,6 +556,7 @@ private:
     bool m_rerun = false;
     int32_t m_delay = 0;
     int32_t m_localLast = -1;
+    int32_t m_localSent = -1;  // local inputs up to this frame went out
     int32_t m_firstIncorrect = -1;
     int32_t m_lastFinal = -1;
     int32_t m_refused = 0;

@@ -37,17 +37,17 @@ void RunBoth(TinyGame& a, TinyGame& b, int32_t frames) {
     }
 }
 
-// Lets the last inputs arrive, then checks that both games agree on every
-// frame both have confirmed, and that they confirmed at least up to `least`.
-void ExpectAgreement(TinyGame& a, TinyGame& b, int32_t least) {
+// Lets the last inputs arrive and a few more frames run (a wrong prediction
+// is mended at the next frame), then checks that both games confirmed every
+// frame up to `upTo` and agree on each of them.
+void ExpectAgreement(TinyGame& a, TinyGame& b, int32_t upTo) {
     for (int i = 0; i < 20; ++i) {
-        a.backend->Idle();
-        b.backend->Idle();
+        a.Frame();
+        b.Frame();
         Nap();
     }
-    const int32_t confirmed = std::min(a.backend->GetConfirmedFrame(), b.backend->GetConfirmedFrame());
-    EXPECT_GE(confirmed, least);
-    for (int32_t f = 0; f <= confirmed; ++f) ASSERT_EQ(a.history[f], b.history[f]) << "frame " << f;
+    EXPECT_GE(std::min(a.backend->GetConfirmedFrame(), b.backend->GetConfirmedFrame()), upTo);
+    for (int32_t f = 0; f <= upTo; ++f) ASSERT_EQ(a.history[f], b.history[f]) << "frame " << f;
 }
 
 TEST(RollbackNetwork, TwoPeersExchangeInputsAndAgreeOnEveryConfirmedFrame) {
@@ -60,7 +60,7 @@ TEST(RollbackNetwork, TwoPeersExchangeInputsAndAgreeOnEveryConfirmedFrame) {
     RunBoth(a, b, 300);
     ASSERT_GE(a.frame, 300);
     ASSERT_GE(b.frame, 300);
-    ExpectAgreement(a, b, 290);
+    ExpectAgreement(a, b, 300);
     // The connect: 1000 connected, 1001 twice, 1002, then 1009 and 1003.
     const std::vector<int32_t> start = {kEventConnected, kEventSynchronizing, kEventSynchronizing, kEventSynchronized,
                                         kEventPlayerInfo, kEventRunning};
@@ -83,7 +83,7 @@ TEST(RollbackNetwork, ARoomChangeWaitsForAFrameWhoseInputsAreAllHeld) {
     RunBoth(a, b, 100);
     EXPECT_GE(a.syncRefusals, 1);
     // The refused step was simulated again from its saved state: no frame counted twice.
-    ExpectAgreement(a, b, 90);
+    ExpectAgreement(a, b, 100);
     EXPECT_FALSE(console.Has("desync")) << console.text;
 }
 

@@ -83,11 +83,12 @@ public:
     }
 
     // One frame of the game loop: the session's idle step, the local input
-    // (it changes every seven frames), the step.
+    // (its first byte changes every seven frames, its second with every
+    // push), the step.
     void Frame() {
         backend->Idle();
         if (!running) return;
-        uint8_t input[kRollbackInputBytes] = {uint8_t((frame / 7) * (local + 3)), uint8_t(local)};
+        uint8_t input[kRollbackInputBytes] = {uint8_t((frame / 7) * (local + 3)), uint8_t(pushes++)};
         if (backend->PushLocalInput(local, input, m_inputSize) == kSessionOk) Step();
     }
 
@@ -113,6 +114,7 @@ public:
     int32_t frame = 0;
     uint32_t value = 1;
     int32_t loads = 0;
+    int32_t pushes = 0;
     int32_t plantFrom = -1;  // from this frame on the game drifts
     int32_t roomChangeAt = -1;  // the frame whose step changes rooms
     int32_t syncRefusals = 0;
