@@ -1,90 +1,20 @@
-// The session backends: single player, the local sync test, and the place of
-// the networked backend. The sync test keeps its saved frames in a small
-// frame synchroniser of its own (FrameSync): a ring of the last states with
-// their Fletcher-32 checksums, saved and loaded through the listener.
+// The local session backends: single player and the sync test. The sync
+// test keeps its saved frames in the frame synchroniser (FrameSync): a ring
+// of the last states with their Fletcher-32 checksums, saved and loaded
+// through the listener.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 
-#include "runner/base/Console.h"
 #include "runner/net/Rollback.h"
+#include "runner/net/Rollback_FrameSync.h"
 
 namespace {
 
-// Frames the synchroniser keeps states for: enough for the sync test's
-// one-frame check distance and the prediction window of a session.
-constexpr int32_t kPredictionFrames = 8;
-
-uint32_t Fletcher32(const uint8_t* data, size_t size) {
-    uint32_t a = 0xFFFF;
-    uint32_t b = 0xFFFF;
-    size_t words = size / 2;
-    while (words > 0) {
-        size_t block = std::min<size_t>(words, 359);
-        words -= block;
-        do {
-            a += uint32_t(data[0]) | (uint32_t(data[1]) << 8);
-            b += a;
-            data += 2;
-        } while (--block > 0);
-        a = (a & 0xFFFF) + (a >> 16);
-        b = (b & 0xFFFF) + (b >> 16);
-    }
-    if ((size & 1) != 0) {
-        a += data[0];
-        b += a;
-    }
-    a = (a & 0xFFFF) + (a >> 16);
-    b = (b & 0xFFFF) + (b >> 16);
-    a = (a & 0xFFFF) + (a >> 16);
-    b = (b & 0xFFFF) + (b >> 16);
-    return (b << 16) | a;
-}
-
-// Saves, checksums and reloads frames through the listener; keeps the
-// frame count.
-class FrameSync {
-public:
-    explicit FrameSync(SessionListener* listener) : m_listener(listener) {}
-
-    struct Saved {
-        int32_t frame = -1;
-        uint32_t checksum = 0;
-        std::vector<uint8_t> state;
-        std::vector<int32_t> ids;
-    };
-
-    int32_t FrameCount() const { return m_frame; }
-    void SaveCurrentFrame() {
-        Saved& s = m_ring[m_frame % kPredictionFrames];
-        s.frame = m_frame;
-        s.state.clear();
-        s.ids.clear();
-        if (!m_listener->SaveState(&s.state, &s.ids)) s.state.clear();
-        s.checksum = Fletcher32(s.state.data(), s.state.size());
-        m_last = &s;
-    }
-    void IncrementFrame() {
-        ++m_frame;
-        SaveCurrentFrame();
-    }
-    // Loads a saved frame; the frame count becomes it.
-    bool LoadFrame(int32_t frame) {
-        Saved& s = m_ring[frame % kPredictionFrames];
-        if (s.frame != frame) return false;
-        m_frame = frame;
-        return m_listener->LoadState(s.state.data(), s.state.size(), &s.ids);
-    }
-    const Saved* LastSaved() const { return m_last; }
-
-private:
-    SessionListener* m_listener;
-    int32_t m_frame = 0;
-    Saved m_ring[kPredictionFrames];
-    const Saved* m_last = nullptr;
-};
+// Frames the sync test keeps states for.
+constexpr int32_t kSyncTestFrames = 8;
 
 // What both local backends share: the start and the preferences.
 class LocalBackend : public Backend {
@@ -175,7 +105,7 @@ class SyncTestBackend final : public LocalBackend {
 public:
     SyncTestBackend(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart, bool usePrefs)
         : LocalBackend(listener, manualStart, usePrefs),
-          m_sync(listener),
+          m_sync(listener, kSyncTestFrames),
           m_players(players),
           m_inputSize(std::clamp(inputSize, 0, kRollbackInputBytes)),
           m_current(size_t(players) * kRollbackInputBytes, 0),
@@ -291,9 +221,4 @@ Backend* Backend_NewSinglePlayer(SessionListener* listener, bool manualStart, bo
 Backend* Backend_NewSyncTest(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart,
                              bool usePrefs) {
     return new SyncTestBackend(listener, std::max(players, 1), inputSize, manualStart, usePrefs);
-}
-
-Backend* Backend_NewNetworked(SessionListener*) {
-    Console_Printf("Networked rollback sessions are not available: this runner has no socket layer yet.\n");
-    return nullptr;
 }

@@ -205,6 +205,35 @@ ROLLBACK_BUILTIN(F_DefineExtraNetworkLatency) {
     if (S().backend != nullptr) S().backend->SetExtraLatency(S().extraLatency);
 }
 
+// A networked session from the player list ("host:port" per player, this
+// machine's entry "local:port"). The session reports when it is connected
+// (1009) and when the game runs (1003).
+void StartNetworked(const char* playerList) {
+    RollbackSessionState& s = S();
+    RollbackNetConfig config;
+    config.inputSize = RollbackInput_BytesPerPlayer();
+    config.manualStart = s.manualStart;
+    config.usePrefs = s.usePlayerPrefs;
+    std::string error;
+    if (!RollbackNet_ParsePlayers(playerList, s.players, &config, &error)) {
+        Error_ReportRuntime("rollback_create_game: %s.", error.c_str());
+        return;
+    }
+    s.backend = Backend_NewNetworked(Rollback_GetSessionListener(), config);
+    if (s.backend == nullptr) {
+        Error_ReportRuntime("rollback_create_game could not start the networked session.");
+        return;
+    }
+    Console_Printf("Starting a networked session as player %d of %d.\n", config.localPlayer, s.players);
+    MainLoop_SetFrameCallback(Rollback_FrameCallback);
+    s.localPlayer = config.localPlayer;
+    for (int32_t i = 0; i < s.players; ++i) {
+        AddLocalPlayerInfo(i, i != config.localPlayer);
+        int32_t handle = 0;
+        s.backend->RegisterPlayer(i == config.localPlayer ? 0 : 1, i + 1, &handle);
+    }
+}
+
 ROLLBACK_BUILTIN(F_CreateGame) {
     RollbackSessionState& s = S();
     StartGame();
@@ -224,14 +253,15 @@ ROLLBACK_BUILTIN(F_CreateGame) {
     }
     const bool syncTest = argc < 2 || Arg_GetBool(args, 1);
     s.sessionType = syncTest ? kSessionSyncTest : (s.players == 1 ? kSessionSinglePlayer : kSessionMultiplayer);
-    if (argc >= 3) Arg_GetString(args, 2);
+    // The third argument: where the players of a networked session are.
+    const char* playerList = argc >= 3 ? Arg_GetString(args, 2) : "";
     RollbackInput_SetDefaults();
-    if (s.sessionType == kSessionMultiplayer) {
-        Error_ReportRuntime("Multiplayer rollback is only supported in the velqrv target.");
-        return;
-    }
     delete s.backend;
     s.backend = nullptr;
+    if (s.sessionType == kSessionMultiplayer) {
+        StartNetworked(playerList);
+        return;
+    }
     if (s.sessionType == kSessionSyncTest) {
         Console_Printf("Starting in local synctest mode, all events will fire twice.\n");
         s.backend = Backend_NewSyncTest(Rollback_GetSessionListener(), s.players, RollbackInput_BytesPerPlayer(),

@@ -18,6 +18,7 @@
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/sequence/AnimCurve.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ private:
     void Arrays(const std::string& label, ArrayData* a, ArrayData* c);
     void Objects(const std::string& label, ZBObjectBase* o, ZBObjectBase* q);
     void Variables(const std::string& label, VarHashMap* m, VarHashMap* n);
+    void Curves(const std::string& label, const CAnimCurve* a, const CAnimCurve* c);
+    void Channels(const std::string& label, const CAnimCurveChannel* a, const CAnimCurveChannel* c);
+    void Points(const std::string& label, const CCurvePoint* a, const CCurvePoint* c);
+    static const char* Name(const char* text) { return text != nullptr ? text : ""; }
 
     void Texts(const std::string& label, const char* a, const char* b) {
         if (strcmp(a, b) != 0) Console_Printf("Instance %d (%s) diff in %s: %s %s\n", m_index, m_name, label.c_str(), a, b);
@@ -214,6 +219,12 @@ void StateDiff::Objects(const std::string& label, ZBObjectBase* o, ZBObjectBase*
     }
     if (o->kind == OBJECT_KIND_METHOD) {
         Values(label, &static_cast<CScriptRef*>(o)->boundSelf, &static_cast<CScriptRef*>(q)->boundSelf);
+    } else if (o->kind == kObjectKindAnimCurve) {
+        Curves(label, static_cast<CAnimCurve*>(o), static_cast<CAnimCurve*>(q));
+    } else if (o->kind == kObjectKindCurveChannel) {
+        Channels(label, static_cast<CAnimCurveChannel*>(o), static_cast<CAnimCurveChannel*>(q));
+    } else if (o->kind == kObjectKindCurvePoint) {
+        Points(label, static_cast<CCurvePoint*>(o), static_cast<CCurvePoint*>(q));
     }
     if (o->varMap != nullptr && q->varMap != nullptr) {
         Variables(label + ".varMap", o->varMap, q->varMap);
@@ -221,6 +232,35 @@ void StateDiff::Objects(const std::string& label, ZBObjectBase* o, ZBObjectBase*
         Console_Printf("Instance %d (%s) diff in %s obj varmaps: 0x%x 0x%x\n", m_index, m_name, label.c_str(),
                        uint32_t(reinterpret_cast<uintptr_t>(o->varMap)), uint32_t(reinterpret_cast<uintptr_t>(q->varMap)));
     }
+}
+
+void StateDiff::Curves(const std::string& label, const CAnimCurve* a, const CAnimCurve* c) {
+    Texts(label, Name(a->name), Name(c->name));
+    Ints(label, int32_t(a->channels.size()), int32_t(c->channels.size()));
+    Ints(label, a->fromPackage ? 1 : 0, c->fromPackage ? 1 : 0);
+    if (a->channels.size() != c->channels.size()) return;
+    for (size_t i = 0; i < a->channels.size(); ++i) {
+        if (a->channels[i] == nullptr || c->channels[i] == nullptr) continue;
+        Channels(label + ".channels[" + std::to_string(i) + "]", a->channels[i], c->channels[i]);
+    }
+}
+
+void StateDiff::Channels(const std::string& label, const CAnimCurveChannel* a, const CAnimCurveChannel* c) {
+    Texts(label, Name(a->name), Name(c->name));
+    Ints(label, a->type, c->type);
+    Ints(label, a->iterations, c->iterations);
+    Ints(label, int32_t(a->points.size()), int32_t(c->points.size()));
+    if (a->points.size() != c->points.size()) return;
+    for (size_t i = 0; i < a->points.size(); ++i) {
+        if (a->points[i] == nullptr || c->points[i] == nullptr) continue;
+        Points(label + ".points[" + std::to_string(i) + "]", a->points[i], c->points[i]);
+    }
+}
+
+void StateDiff::Points(const std::string& label, const CCurvePoint* a, const CCurvePoint* c) {
+    const float CCurvePoint::*kFields[] = {&CCurvePoint::posx, &CCurvePoint::value, &CCurvePoint::inX,
+                                           &CCurvePoint::inY,  &CCurvePoint::outX,  &CCurvePoint::outY};
+    for (auto field : kFields) Floats(label, a->*field, c->*field);
 }
 
 void StateDiff::Variables(const std::string& label, VarHashMap* m, VarHashMap* n) {

@@ -18,7 +18,11 @@
 // kind; an instance (kind 1) is s32 id (-1: the record's own instance) and
 // s32 object index; any other kind a marker and after marker 0 its body:
 // a method (kind 3) s32 function id, s32 bound-self flag and the bound self
-// value; then s32 variable count and (name, value) pairs.
+// value; an animation curve (kind 11) its name, s32 channel count, s32 flag
+// (made by the package) and its channels; a channel (kind 12) its name, s32
+// type, s32 iterations, s32 point count and its points; a point (kind 13)
+// f32 posx, value and the four handle values; then s32 variable count and
+// (name, value) pairs.
 #include "runner/net/Rollback_State.h"
 
 #include <string.h>
@@ -26,6 +30,7 @@
 #include <algorithm>
 
 #include "runner/base/HashMap.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
@@ -37,6 +42,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/AnimCurve.h"
 
 namespace {
 
@@ -73,6 +79,121 @@ std::vector<std::pair<int32_t, RValue*>> SetVariables(VarHashMap* map) {
     }
     std::sort(vars.begin(), vars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return vars;
+}
+
+bool IsCurveKind(int32_t kind) {
+    return kind == kObjectKindAnimCurve || kind == kObjectKindCurveChannel || kind == kObjectKindCurvePoint;
+}
+
+// Curve content. Points and channels are written inline, not as values:
+// they belong to their curve.
+constexpr size_t kPointBytes = 6 * 4;
+constexpr size_t kMinChannelBytes = 1 + 4 * 3;
+
+void WritePoint(StateBytesOut& out, const CCurvePoint* p) {
+    for (float f : {p->posx, p->value, p->inX, p->inY, p->outX, p->outY}) out.F32(f);
+}
+
+void WriteChannel(StateBytesOut& out, const CAnimCurveChannel* c) {
+    out.Text(c->name != nullptr ? c->name : "");
+    out.S32(c->type);
+    out.S32(c->iterations);
+    int32_t count = 0;
+    for (const CCurvePoint* p : c->points) count += p != nullptr ? 1 : 0;
+    out.S32(count);
+    for (const CCurvePoint* p : c->points) {
+        if (p != nullptr) WritePoint(out, p);
+    }
+}
+
+void WriteCurveContent(StateBytesOut& out, const ZBObjectBase* o) {
+    if (o->kind == kObjectKindCurvePoint) {
+        WritePoint(out, static_cast<const CCurvePoint*>(o));
+    } else if (o->kind == kObjectKindCurveChannel) {
+        WriteChannel(out, static_cast<const CAnimCurveChannel*>(o));
+    } else {
+        const auto* curve = static_cast<const CAnimCurve*>(o);
+        out.Text(curve->name != nullptr ? curve->name : "");
+        int32_t count = 0;
+        for (const CAnimCurveChannel* c : curve->channels) count += c != nullptr ? 1 : 0;
+        out.S32(count);
+        out.S32(curve->fromPackage ? 1 : 0);
+        for (const CAnimCurveChannel* c : curve->channels) {
+            if (c != nullptr) WriteChannel(out, c);
+        }
+    }
+}
+
+bool ReadPoint(StateBytesIn& in, CCurvePoint* p) {
+    p->posx = in.F32();
+    p->value = in.F32();
+    p->inX = in.F32();
+    p->inY = in.F32();
+    p->outX = in.F32();
+    p->outY = in.F32();
+    p->Touch();
+    return in.ok;
+}
+
+// Reads a channel's content into c. On failure the points made so far are
+// left to the collector (deleted when there is none).
+bool ReadChannel(StateBytesIn& in, CAnimCurveChannel* c) {
+    const char* name = in.Text();
+    const int32_t type = in.S32();
+    const int32_t iterations = in.S32();
+    const int32_t count = in.S32();
+    if (name == nullptr || !in.ok || count < 0 || size_t(count) > in.Left() / kPointBytes) {
+        in.ok = false;
+        return false;
+    }
+    std::vector<CCurvePoint*> points;
+    points.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto* p = new CCurvePoint();
+        GC_WriteBarrier(c, p);
+        ReadPoint(in, p);
+        points.push_back(p);
+    }
+    Memory_Free(c->name);
+    c->name = Seq_CopyText(name);
+    c->type = type;
+    c->iterations = iterations;
+    c->SetPoints(std::move(points));
+    c->samples.clear();
+    c->Touch();
+    return in.ok;
+}
+
+bool ReadCurveContent(StateBytesIn& in, ZBObjectBase* o) {
+    if (o->kind == kObjectKindCurvePoint) return ReadPoint(in, static_cast<CCurvePoint*>(o));
+    if (o->kind == kObjectKindCurveChannel) return ReadChannel(in, static_cast<CAnimCurveChannel*>(o));
+    auto* curve = static_cast<CAnimCurve*>(o);
+    const char* name = in.Text();
+    const int32_t count = in.S32();
+    const int32_t flag = in.S32();
+    if (name == nullptr || !in.ok || count < 0 || size_t(count) > in.Left() / kMinChannelBytes) {
+        in.ok = false;
+        return false;
+    }
+    std::vector<CAnimCurveChannel*> channels;
+    channels.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto* c = new CAnimCurveChannel();
+        GC_WriteBarrier(curve, c);
+        channels.push_back(c);
+        if (!ReadChannel(in, c)) {
+            if (!g_GCEnabled) {
+                for (CAnimCurveChannel* made : channels) delete made;
+            }
+            return false;
+        }
+    }
+    Memory_Free(curve->name);
+    curve->name = Seq_CopyText(name);
+    curve->fromPackage = flag > 0;
+    curve->SetChannels(std::move(channels));
+    curve->Touch();
+    return true;
 }
 
 }  // namespace
@@ -328,6 +449,7 @@ bool RollbackSerializer::WriteObject(StateBytesOut& out, CInstance* current, ZBO
         out.S32(bound ? 1 : 0);
         if (bound) ok = WriteValue(out, current, &method->boundSelf);
     }
+    if (IsCurveKind(o->kind)) WriteCurveContent(out, o);
     if (ok) ok = WriteVariables(out, current, o);
     --m_depth;
     return ok;
@@ -370,6 +492,13 @@ ZBObjectBase* RollbackDeserializer::CreateObject(int32_t kind, ZBObjectBase* con
         made->className = "___struct___";
     } else if (kind == OBJECT_KIND_ARRAY_HOLDER) {
         made = Array_Create()->holder;
+    } else if (kind == kObjectKindAnimCurve) {
+        // Curves of detached instances (a report's) stay out of the curve table.
+        made = m_detached ? new CAnimCurve() : AnimCurveManager::Create();
+    } else if (kind == kObjectKindCurveChannel) {
+        made = new CAnimCurveChannel();
+    } else if (kind == kObjectKindCurvePoint) {
+        made = new CCurvePoint();
     } else {
         Error_ReportRuntime("No idea how to create OBJECT_KIND=%d.", kind);
         return nullptr;
@@ -685,6 +814,7 @@ bool RollbackDeserializer::ReadObject(StateBytesIn& in, CInstance* self, ZBObjec
         object = CreateObject(kind, container);
         if (marker == kMarkerNew) m_objects[id] = object;
         if (object != nullptr) Value_InitObject(out, object);
+        if (object != nullptr && IsCurveKind(kind)) ok = ReadCurveContent(in, object);
     }
     if (ok) {
         // Members of an object that could not be made are read and dropped.
@@ -805,8 +935,9 @@ private:
         if (!m_in.ok || m_depth >= kRollbackMaxDepth) return false;
         if (marker == kMarkerExisting) return Existing(-1);
         if (marker == kMarkerSelf) return true;
-        // Only structs and methods (with an id) can be made again.
-        const bool makeable = kind == OBJECT_KIND_STRUCT || (kind == OBJECT_KIND_METHOD && marker == kMarkerNew);
+        // Only structs, curves and methods (with an id) can be made again.
+        const bool makeable = kind == OBJECT_KIND_STRUCT || IsCurveKind(kind) ||
+                              (kind == OBJECT_KIND_METHOD && marker == kMarkerNew);
         if ((marker != kMarkerNew && marker != kMarkerNewNoId) || !makeable) return false;
         if (marker == kMarkerNew) m_kinds[m_in.S32()] = kind;
         ++m_depth;
@@ -814,9 +945,31 @@ private:
             m_in.S32();
             if (m_in.S32() > 0 && !Value()) return false;
         }
+        if (IsCurveKind(kind) && !CurveContent(kind)) return false;
         const bool ok = m_in.ok && Members();
         --m_depth;
         return ok;
+    }
+
+    bool Channel() {
+        m_in.Text();
+        m_in.Skip(8);
+        const int32_t points = m_in.S32();
+        return m_in.ok && points >= 0 && size_t(points) <= m_in.Left() / kPointBytes &&
+               m_in.Skip(size_t(points) * kPointBytes);
+    }
+
+    bool CurveContent(int32_t kind) {
+        if (kind == kObjectKindCurvePoint) return m_in.Skip(kPointBytes);
+        if (kind == kObjectKindCurveChannel) return Channel();
+        if (m_in.Text() == nullptr) return false;
+        const int32_t channels = m_in.S32();
+        m_in.S32();
+        if (!m_in.ok || channels < 0 || size_t(channels) > m_in.Left() / kMinChannelBytes) return false;
+        for (int32_t i = 0; i < channels; ++i) {
+            if (!Channel()) return false;
+        }
+        return true;
     }
 
     StateBytesIn& m_in;

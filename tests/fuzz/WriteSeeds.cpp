@@ -25,9 +25,11 @@
 #include "runner/io/SaveArea.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
+#include "runner/net/Rollback_NetPacket.h"
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/AnimCurve.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/debug/ExtensionChunk.h"
 #include "tests/io/ZipTestArchive.h"
@@ -472,6 +474,8 @@ void ParticleSeeds() {
     const std::vector<uint8_t> bytes = b.Build();
     Put("fuzz_particle_resources", "two_emitters.win", bytes);
     Put("fuzz_package", "particles.win", bytes);
+}
+
 // A state of no instances and the preferences value of a struct holding a
 // number, a text, an array and itself, each behind its selector byte.
 void RollbackSeeds() {
@@ -508,6 +512,41 @@ void RollbackSeeds() {
     RollbackValue_Write(&value, &bytes);
     bytes.insert(bytes.begin(), 2);
     Put("fuzz_rollback_state", "prefs_struct.bin", bytes);
+    // A lone animation curve of one channel of two points.
+    auto* channel = new CAnimCurveChannel();
+    channel->name = Seq_CopyText("y");
+    for (float x : {0.0f, 1.0f}) {
+        auto* point = new CCurvePoint();
+        point->posx = x;
+        point->value = 2 * x;
+        channel->points.push_back(point);
+    }
+    CAnimCurve* curve = AnimCurveManager::Create();
+    curve->name = Seq_CopyText("curve");
+    curve->SetChannels({channel});
+    RValue curveValue;
+    Value_InitObject(&curveValue, curve);
+    std::vector<uint8_t> curveBytes;
+    RollbackValue_Write(&curveValue, &curveBytes);
+    curveBytes.insert(curveBytes.begin(), 2);
+    Put("fuzz_rollback_state", "curve_value.bin", curveBytes);
+    AnimCurveManager::Destroy(curve);
+}
+
+// Datagrams of a networked rollback session of two players with two input
+// bytes each, behind the bytes that pick the session's shape.
+void RollbackPacketSeeds() {
+    auto put = [](const char* name, std::vector<uint8_t> bytes) {
+        bytes.insert(bytes.begin(), {1, 2});
+        Put("fuzz_rollback_packets", name, bytes);
+    };
+    put("sync.bin", NetPacket_Sync(kNetSync, 1, 2, 2, 0x1234));
+    put("sync_reply.bin", NetPacket_Sync(kNetSyncReply, 0, 2, 2, 0x1234));
+    const uint8_t inputs[6] = {1, 0, 1, 0, 3, 0};
+    put("input.bin", NetPacket_Input(1, 2, 2, 4, 5, 3, inputs, 3, 0xABCDEF01));
+    put("input_empty.bin", NetPacket_Input(0, 2, 2, -1, 0, 0, nullptr, -1, 0));
+    put("prefs.bin", NetPacket_Prefs(1, 2, 2, inputs, 6));
+    put("prefs_received.bin", NetPacket_Sync(kNetPrefsReceived, 0, 2, 2, 6));
 }
 
 void GameSeeds() {
@@ -517,6 +556,7 @@ void GameSeeds() {
     GlobalVars_Save(&globals);
     Put("fuzz_saved_globals", "small_game.globals", Bytes(globals.Data(), globals.Data() + globals.Tell()));
     RollbackSeeds();
+    RollbackPacketSeeds();
     fuzz::FreeRunState();
 }
 

@@ -11,6 +11,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/AnimCurve.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TempValue value;
         RollbackValue_Read(data, size, &value.v);
     }
+    // Curves a state made stay in the curve table until destroyed.
+    for (int32_t i = 0; i < AnimCurveManager::Capacity(); ++i) AnimCurveManager::Destroy(AnimCurveManager::Get(i));
     fuzz::FreeRunState();
     return 0;
 }

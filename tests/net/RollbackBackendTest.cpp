@@ -170,13 +170,6 @@ TEST(RollbackBackend, TheTwoFramesAfterASyncMarkAreNotChecked) {
     delete b;
 }
 
-TEST(RollbackBackend, TheNetworkedBackendIsNotAvailableYet) {
-    Recorder r;
-    ConsoleCapture console;
-    EXPECT_EQ(Backend_NewNetworked(&r), nullptr);
-    EXPECT_TRUE(console.Has("not available"));
-}
-
 class Listener : public rbtest::RollbackGame {
 protected:
     void SetUp() override {

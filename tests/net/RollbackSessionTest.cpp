@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/run/Random.h"
 #include "tests/net/RollbackFixture.h"
+#include "tests/net/RollbackPeer.h"
 
 using rbtest::Obj;
 using rbtest::RollbackGame;
@@ -31,6 +33,8 @@ constexpr int32_t kPlain = 3;   // not managed
 
 // Changes every time it is read: what a step must never depend on.
 int32_t g_outside = 0;
+// Step events of player objects run, simulated again ones included.
+int32_t g_runnerSteps = 0;
 
 double Member(ZBObjectBase* o, const char* name) {
     RValue* cell = o->FindVarByName(name);
@@ -53,6 +57,7 @@ KWL_EVENT(kwl_Object_oRunner_Create_0) {
 
 KWL_EVENT(kwl_Object_oRunner_Step_0) {
     auto* self = static_cast<CInstance*>(selfObject());
+    ++g_runnerSteps;
     self->x += 1 + float(Random_IRandom(3));
     SetReal(self, "steps", Member(self, "steps") + 1);
     ZBObjectBase* stats = self->FindVarByName("stats")->obj;
@@ -225,13 +230,54 @@ TEST_F(Session, BuiltinsRefuseWhatComesOutOfOrder) {
     EXPECT_TRUE(console.Has("rollback_create_game, number of players set to 5 but must be in the range 1 to 4."));
     Rollback_ResetAll();
     Call("rollback_create_game", {Real(2), Bool(false)});
-    EXPECT_TRUE(console.Has("Multiplayer rollback is only supported in the velqrv target."));
+    EXPECT_TRUE(console.Has("rollback_create_game: player 0 of the player list is not \"host:port\""));
     EXPECT_EQ(Rollback_State().backend, nullptr);
 
     Call("rollback_define_player", {Real(kRunner)});
     EXPECT_TRUE(console.Has("rollback_define_player must be called before rollback_create_game"));
     Call("rollback_use_manual_start");
     EXPECT_TRUE(console.Has("rollback_use_manual_start must be called before rollback_create_game"));
+}
+
+TEST_F(Session, ANetworkedGameRunsWithAPeerOnLoopback) {
+    ASSERT_TRUE(LoadGame());
+    const std::vector<int> ports = {rbtest::FreeUdpPort(), rbtest::FreeUdpPort()};
+    Call("rollback_define_player", {Real(kRunner)});
+    const std::string list = "local:" + std::to_string(ports[0]) + ",127.0.0.1:" + std::to_string(ports[1]);
+    TempValue text;
+    Value_InitString(&text.v, list.c_str());
+    Call("rollback_create_game", {Real(2), Bool(false), text.v});
+    ASSERT_NE(Rollback_State().backend, nullptr) << console.text;
+    EXPECT_TRUE(console.Has("Starting a networked session as player 0 of 2.\n"));
+    EXPECT_EQ(Rollback_State().sessionType, kSessionMultiplayer);
+
+    // The other player: a small game of its own on the same inputs.
+    rbtest::TinyGame peer(rbtest::LoopbackConfig(1, ports, RollbackInput_BytesPerPlayer()));
+    ASSERT_TRUE(peer.backend);
+    g_runnerSteps = 0;
+    for (int32_t i = 0; i < 6000 && (CurrentFrame() < 200 || peer.frame < 200); ++i) {
+        if (CurrentFrame() < 200) Frames(1);
+        if (peer.frame < 200) peer.Frame();
+        timespec t{0, 200000};
+        nanosleep(&t, nullptr);
+    }
+    EXPECT_EQ(CurrentFrame(), 200);
+    EXPECT_TRUE(Rollback_State().connected);
+    EXPECT_TRUE(Rollback_State().running);
+    EXPECT_TRUE(console.Has("Server says you are player 0 of total 2 players.\n"));
+    EXPECT_TRUE(console.Has("Creating 2 player objects in room.\n"));
+    EXPECT_FALSE(console.Has("damaged"));
+    EXPECT_FALSE(console.Has("refused"));
+    // The peer's inputs changed every seven frames: the game rolled back and
+    // simulated again, and each player object still stepped once per frame.
+    EXPECT_GT(g_runnerSteps, 2 * 200);
+    std::vector<CInstance*> players;
+    for (CInstance* inst : Managed()) {
+        if (inst->objectIndex == kRunner) players.push_back(inst);
+    }
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(Member(players[0], "steps"), 200);
+    EXPECT_EQ(Member(players[1], "steps"), 200);
 }
 
 TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {

@@ -5,12 +5,15 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/code/Kwl.h"
 #include "runner/run/Random.h"
+#include "runner/sequence/AnimCurve.h"
 #include "tests/net/RollbackFixture.h"
 
 using rbtest::Obj;
@@ -162,6 +165,81 @@ TEST_F(State, SharedStructsAreWrittenOnceAndStaySharedWhenRead) {
     EXPECT_EQ(boxes[0]->FindVarByName("self")->obj, boxes[0]);
     // Without an id list a reference keeps the position it was written as.
     EXPECT_EQ(Value_RefIndex(boxes[0]->FindVarByName("other")), 1);
+}
+
+TEST_F(State, AnimationCurvesSurviveSaveAndRestore) {
+    CAnimCurve* curve = AnimCurveManager::Create();
+    ASSERT_NE(curve, nullptr);
+    curve->name = Seq_CopyText("jump");
+    auto channel = [](const char* name, int32_t type, std::vector<std::pair<float, float>> points) {
+        auto* c = new CAnimCurveChannel();
+        c->name = Seq_CopyText(name);
+        c->type = type;
+        c->iterations = 8;
+        for (auto& [x, y] : points) {
+            auto* p = new CCurvePoint();
+            p->posx = x;
+            p->value = y;
+            p->outX = 0.25f;
+            c->points.push_back(p);
+        }
+        return c;
+    };
+    curve->SetChannels({channel("height", 0, {{0, 0}, {1, 10}}), channel("tilt", kCurveTypeBezier, {{0, 1}, {0.5f, 2}, {1, 3}})});
+    CInstance* a = Create(kBox);
+    a->AddObject("curve", curve, kPropertyPut);
+    // A channel held on its own is written with its own content.
+    a->AddObject("lone", channel("lone", 1, {{0, 5}}), kPropertyPut);
+    std::vector<int32_t> ids;
+    const std::vector<uint8_t> state = Save(&ids);
+    ASSERT_TRUE(RollbackState_Check(state.data(), state.size(), kRollbackRandomStateBytes));
+
+    curve->channels[0]->points[1]->value = 99;
+    a->AddReal("curve", 0, kPropertyPut);
+    a->AddReal("lone", 0, kPropertyPut);
+    ASSERT_TRUE(LoadState(state, &ids));
+
+    RValue* cell = a->FindVarByName("curve");
+    ASSERT_TRUE(cell != nullptr && Value_Kind(cell) == VALUE_OBJECT && cell->obj != nullptr);
+    ASSERT_EQ(cell->obj->kind, kObjectKindAnimCurve);
+    auto* back = static_cast<CAnimCurve*>(cell->obj);
+    EXPECT_STREQ(back->name, "jump");
+    EXPECT_TRUE(AnimCurveManager::Contains(back));
+    ASSERT_EQ(back->channels.size(), 2u);
+    EXPECT_STREQ(back->channels[0]->name, "height");
+    EXPECT_EQ(back->channels[0]->iterations, 8);
+    EXPECT_FLOAT_EQ(back->channels[0]->Evaluate(0.5f), 5.0f);
+    EXPECT_EQ(back->channels[1]->type, kCurveTypeBezier);
+    ASSERT_EQ(back->channels[1]->points.size(), 3u);
+    EXPECT_FLOAT_EQ(back->channels[1]->points[2]->value, 3.0f);
+    EXPECT_FLOAT_EQ(back->channels[1]->points[2]->outX, 0.25f);
+    RValue* lone = a->FindVarByName("lone");
+    ASSERT_TRUE(lone != nullptr && Value_Kind(lone) == VALUE_OBJECT && lone->obj != nullptr);
+    ASSERT_EQ(lone->obj->kind, kObjectKindCurveChannel);
+    EXPECT_FLOAT_EQ(static_cast<CAnimCurveChannel*>(lone->obj)->points.at(0)->value, 5.0f);
+
+    // A curve whose point count runs past the state is refused.
+    const uint8_t jump[] = {'j', 'u', 'm', 'p', 0};
+    auto at = std::search(state.begin(), state.end(), std::begin(jump), std::end(jump));
+    ASSERT_NE(at, state.end());
+    std::vector<uint8_t> damaged = state;
+    const size_t points = size_t(at - state.begin()) + sizeof jump + 4 + 4 + strlen("height") + 1 + 4 + 4;
+    const uint32_t huge = 0x10000000;
+    memcpy(&damaged[points], &huge, 4);
+    EXPECT_FALSE(RollbackState_Check(damaged.data(), damaged.size(), kRollbackRandomStateBytes));
+    EXPECT_FALSE(LoadState(damaged, &ids));
+
+    // The diff report walks curves down to their points, and its reading
+    // leaves the curve table as it was.
+    const int32_t live = AnimCurveManager::LiveCount();
+    back->channels[0]->points[1]->value = 12;
+    const std::vector<uint8_t> changed = Save(&ids);
+    RollbackStateDiff_Run(state.data(), state.size(), changed.data(), changed.size());
+    EXPECT_TRUE(console.Has("Instance 0 (oBox) diff in varMap.curve.channels[0].points[1]: 10.000000 12.000000\n"))
+        << console.text;
+    EXPECT_EQ(AnimCurveManager::LiveCount(), live);
+    a->AddReal("curve", 0, kPropertyPut);
+    AnimCurveManager::Clear();
 }
 
 TEST_F(State, ValuesAreWrittenByKind) {

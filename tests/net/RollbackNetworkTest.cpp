@@ -1,0 +1,297 @@
+// Networked rollback sessions on loopback: two peers exchange inputs, roll
+// back wrong predictions and agree on every confirmed frame; a planted
+// desync is reported; datagrams that are not from a player of the session,
+// or not well formed, are refused; rollback_create_game makes the session.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+
+#include "runner/io/Digest.h"
+#include "runner/net/Rollback.h"
+#include "runner/net/Rollback_NetPacket.h"
+#include "runner/net/Socket.h"
+#include "tests/net/RollbackPeer.h"
+#include "tests/run/ConsoleCapture.h"
+
+using rbtest::FreeUdpPort;
+using rbtest::LoopbackConfig;
+using rbtest::TinyGame;
+
+namespace {
+
+void Nap() {
+    timespec t{0, 200000};
+    nanosleep(&t, nullptr);
+}
+
+// Runs both games until each has simulated `frames` frames (or gives up).
+void RunBoth(TinyGame& a, TinyGame& b, int32_t frames) {
+    for (int32_t i = 0; i < frames * 20 && (a.frame < frames || b.frame < frames); ++i) {
+        if (a.frame < frames) a.Frame();
+        if (b.frame < frames) b.Frame();
+        Nap();
+    }
+}
+
+// Lets the last inputs arrive and a few more frames run (a wrong prediction
+// is mended at the next frame), then checks that both games confirmed every
+// frame up to `upTo` and agree on each of them.
+void ExpectAgreement(TinyGame& a, TinyGame& b, int32_t upTo) {
+    for (int i = 0; i < 20; ++i) {
+        a.Frame();
+        b.Frame();
+        Nap();
+    }
+    EXPECT_GE(std::min(a.backend->GetConfirmedFrame(), b.backend->GetConfirmedFrame()), upTo);
+    for (int32_t f = 0; f <= upTo; ++f) ASSERT_EQ(a.history[f], b.history[f]) << "frame " << f;
+}
+
+TEST(RollbackNetwork, TwoPeersExchangeInputsAndAgreeOnEveryConfirmedFrame) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    TinyGame a(LoopbackConfig(0, ports, 2));
+    TinyGame b(LoopbackConfig(1, ports, 2));
+    ASSERT_TRUE(a.backend && b.backend) << console.text;
+
+    RunBoth(a, b, 300);
+    ASSERT_GE(a.frame, 300);
+    ASSERT_GE(b.frame, 300);
+    ExpectAgreement(a, b, 300);
+    // The connect: 1000 connected, 1001 twice, 1002, then 1009 and 1003.
+    const std::vector<int32_t> start = {kEventConnected, kEventSynchronizing, kEventSynchronizing, kEventSynchronized,
+                                        kEventPlayerInfo, kEventRunning};
+    ASSERT_GE(a.events.size(), start.size());
+    EXPECT_EQ(std::vector<int32_t>(a.events.begin(), a.events.begin() + 6), start);
+    // Predictions were wrong at times and rolled back.
+    EXPECT_GT(a.loads + b.loads, 0);
+    EXPECT_FALSE(console.Has("desync")) << console.text;
+    EXPECT_FALSE(console.Has("refused")) << console.text;
+}
+
+TEST(RollbackNetwork, ARoomChangeWaitsForAFrameWhoseInputsAreAllHeld) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    TinyGame a(LoopbackConfig(0, ports, 2));
+    TinyGame b(LoopbackConfig(1, ports, 2));
+    ASSERT_TRUE(a.backend && b.backend);
+    // A steps before B each round: B's input of the frame is not there yet.
+    a.roomChangeAt = 40;
+    RunBoth(a, b, 100);
+    EXPECT_GE(a.syncRefusals, 1);
+    // The refused step was simulated again from its saved state: no frame counted twice.
+    ExpectAgreement(a, b, 100);
+    EXPECT_FALSE(console.Has("desync")) << console.text;
+}
+
+TEST(RollbackNetwork, APlantedDesyncIsReported) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    TinyGame a(LoopbackConfig(0, ports, 2));
+    TinyGame b(LoopbackConfig(1, ports, 2));
+    ASSERT_TRUE(a.backend && b.backend);
+    b.plantFrom = 100;
+    RunBoth(a, b, 200);
+    // Reported once by each side, at the first final state after the drift
+    // whose checksum the peers exchanged (frame 101 unless one was skipped).
+    const std::string mark = "Rollback: desync at frame ";
+    std::vector<int> frames;
+    for (size_t at = console.text.find(mark); at != std::string::npos; at = console.text.find(mark, at + 1)) {
+        frames.push_back(atoi(console.text.c_str() + at + mark.size()));
+    }
+    ASSERT_EQ(frames.size(), 2u) << console.text;
+    for (int f : frames) {
+        EXPECT_GE(f, 101);
+        EXPECT_LT(f, 120);
+    }
+}
+
+TEST(RollbackNetwork, WithPreferencesTheGameRunsOnceEveryPlayerSentTheirs) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    RollbackNetConfig ca = LoopbackConfig(0, ports, 2);
+    RollbackNetConfig cb = LoopbackConfig(1, ports, 2);
+    ca.usePrefs = cb.usePrefs = true;
+    TinyGame a(ca);
+    TinyGame b(cb);
+    ASSERT_TRUE(a.backend && b.backend);
+    EXPECT_EQ(a.backend->RequestStart(), kSessionInvalid);
+    const uint8_t mine[3] = {1, 2, 3};
+    EXPECT_EQ(a.backend->SetPlayerPrefs(mine, 3), kSessionOk);
+    std::vector<uint8_t> tooMany(kRollbackPrefsBytes + 1, 0);
+    EXPECT_EQ(b.backend->SetPlayerPrefs(tooMany.data(), int32_t(tooMany.size())), kSessionTooLarge);
+    for (int i = 0; i < 50; ++i) {
+        a.Frame();
+        b.Frame();
+        Nap();
+    }
+    // Synchronised, but B's preferences are missing: nobody runs.
+    EXPECT_FALSE(a.running || b.running);
+    EXPECT_EQ(b.prefs[0], std::vector<uint8_t>(mine, mine + 3));
+    const uint8_t theirs[1] = {9};
+    EXPECT_EQ(b.backend->SetPlayerPrefs(theirs, 1), kSessionOk);
+    RunBoth(a, b, 20);
+    EXPECT_TRUE(a.running && b.running);
+    EXPECT_EQ(a.prefs[0], std::vector<uint8_t>(mine, mine + 3));
+    EXPECT_EQ(a.prefs[1], std::vector<uint8_t>{9});
+    EXPECT_EQ(b.prefs[1], std::vector<uint8_t>{9});
+    // Each arrival is reported once.
+    EXPECT_EQ(std::count(a.events.begin(), a.events.end(), kEventPrefs), 2);
+    EXPECT_EQ(a.backend->SetPlayerPrefs(mine, 3), kSessionInvalid);
+    EXPECT_FALSE(console.Has("refused")) << console.text;
+}
+
+// A datagram socket of the test on 127.0.0.1.
+class TestSocket {
+public:
+    explicit TestSocket(int port) {
+        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        bound = bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        timeval t{0, 200000};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    }
+    ~TestSocket() { close(m_fd); }
+    void SendTo(int port, const std::vector<uint8_t>& bytes) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    std::vector<uint8_t> Receive() {
+        uint8_t buffer[2048];
+        const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::vector<uint8_t>(buffer, buffer + n) : std::vector<uint8_t>{};
+    }
+    bool bound = false;
+
+private:
+    int m_fd;
+};
+
+std::vector<uint8_t> Resealed(std::vector<uint8_t> p) {
+    Net_WriteU32(p.data(), Digest_Crc32Continue(kDigestCrc32Start, p.data() + 4, p.size() - 4));
+    return p;
+}
+
+TEST(RollbackNetwork, DatagramsFromStrangersOrMalformedAreRefused) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    TinyGame a(LoopbackConfig(0, ports, 2));
+    ASSERT_TRUE(a.backend);
+    TestSocket peer(ports[1]);
+    TestSocket stranger(FreeUdpPort());
+    ASSERT_TRUE(peer.bound && stranger.bound);
+
+    const std::vector<uint8_t> sync = NetPacket_Sync(kNetSync, 1, 2, 2, 77);
+    const uint8_t inputs[4] = {1, 2, 3, 4};
+    const std::vector<uint8_t> input = NetPacket_Input(1, 2, 2, -1, 0, 2, inputs, -1, 0);
+    auto with = [](std::vector<uint8_t> p, size_t at, uint8_t v) {
+        p[at] = v;
+        return Resealed(p);
+    };
+    struct Case {
+        const char* why;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> flipped = sync;
+    flipped[17] ^= 1;
+    std::vector<uint8_t> longer = sync;
+    longer.push_back(0);
+    std::vector<uint8_t> cut = input;
+    cut.resize(cut.size() - 1);
+    const Case cases[] = {
+        {"too short", std::vector<uint8_t>(sync.begin(), sync.begin() + 12)},
+        {"checksum does not match", flipped},
+        {"not a rollback packet", with(sync, 4, 0)},
+        {"unknown version", with(sync, 8, 9)},
+        {"unknown type", with(sync, 9, 9)},
+        {"sender is not a player of the session", with(sync, 10, 7)},
+        {"sent in another player's name", NetPacket_Sync(kNetSync, 0, 2, 2, 77)},
+        {"made for another session", NetPacket_Sync(kNetSync, 1, 3, 2, 77)},
+        {"made for another session", NetPacket_Sync(kNetSync, 1, 2, 3, 77)},
+        {"wrong length", Resealed(longer)},
+        {"wrong length", Resealed(cut)},
+        {"too many inputs", with(input, 24, 65)},
+        {"wrong length", with(input, 24, 3)},
+        {"frame out of range", with(input, 23, 0x80)},
+        {"preferences too large", [] {
+             std::vector<uint8_t> big(801, 7);
+             return NetPacket_Prefs(1, 2, 2, big.data(), uint32_t(big.size()));
+         }()},
+        {"wrong length", with(NetPacket_Prefs(1, 2, 2, inputs, 4), 16, 5)},
+    };
+    for (const Case& c : cases) {
+        console.text.clear();
+        peer.SendTo(ports[0], c.bytes);
+        Nap();
+        a.backend->Idle();
+        EXPECT_TRUE(console.Has("Rollback: refused a packet from 127.0.0.1:" + std::to_string(ports[1]) + ": " + c.why))
+            << c.why << ": " << console.text;
+    }
+    console.text.clear();
+    stranger.SendTo(ports[0], sync);
+    Nap();
+    a.backend->Idle();
+    EXPECT_TRUE(console.Has(": not a player of this session.")) << console.text;
+    // Nothing refused reached the session.
+    EXPECT_TRUE(a.events.empty());
+
+    // The player's own well-formed sync is answered.
+    while (!peer.Receive().empty()) {
+    }
+    peer.SendTo(ports[0], sync);
+    Nap();
+    a.backend->Idle();
+    EXPECT_EQ(a.events, std::vector<int32_t>{kEventConnected});
+    bool answered = false;
+    for (std::vector<uint8_t> got = peer.Receive(); !got.empty() && !answered; got = peer.Receive()) {
+        NetPacket p;
+        answered = NetPacket_Parse(got.data(), got.size(), 2, 2, &p, nullptr) && p.type == kNetSyncReply &&
+                   p.nonce == 77 && p.sender == 0;
+    }
+    EXPECT_TRUE(answered);
+}
+
+TEST(RollbackNetwork, PlayerListsAreReadOrRefusedWithTheReason) {
+    RollbackNetConfig c;
+    std::string error;
+    ASSERT_TRUE(RollbackNet_ParsePlayers("127.0.0.1:7001,local:7000,[::1]:7002", 3, &c, &error)) << error;
+    EXPECT_EQ(c.localPlayer, 1);
+    EXPECT_EQ(c.localPort, 7000);
+    EXPECT_EQ(c.hosts, (std::vector<std::string>{"127.0.0.1", "local", "::1"}));
+    EXPECT_EQ(c.ports, (std::vector<int32_t>{7001, 7000, 7002}));
+    const struct {
+        const char* text;
+        int32_t players;
+        const char* error;
+    } bad[] = {
+        {"", 2, "player 0 of the player list is not \"host:port\": \"\""},
+        {"local:7000", 2, "the player list names 1 players, not 2"},
+        {"local:7000,host:70000", 2, "player 1 of the player list is not \"host:port\": \"host:70000\""},
+        {"local:7000,host:7x", 2, "player 1 of the player list is not"},
+        {"local:7000,local:7001", 2, "the player list names more than one local player"},
+        {"a:1,b:2", 2, "the player list has no \"local:port\" entry for this machine"},
+    };
+    for (const auto& b : bad) {
+        error.clear();
+        EXPECT_FALSE(RollbackNet_ParsePlayers(b.text, b.players, &c, &error)) << b.text;
+        EXPECT_NE(error.find(b.error), std::string::npos) << b.text << ": " << error;
+    }
+    // A port another socket holds cannot be used.
+    ConsoleCapture console;
+    const int port = FreeUdpPort();
+    TestSocket holder(port);
+    TinyGame blocked(LoopbackConfig(0, {port, FreeUdpPort()}, 1));
+    EXPECT_EQ(blocked.backend, nullptr);
+    EXPECT_TRUE(console.Has("Rollback: cannot receive on UDP port " + std::to_string(port) + ".\n"));
+}
+
+}  // namespace
