@@ -807,7 +807,7 @@ int Value_CompareReals(const void* a, const void* b) {
 int32_t Value_EqualsReal(const RValue* a, double r) {
     RValue real;
     Value_InitReal(&real, r);
-    int32_t result = Value_Compare(a, &real, 1e-05, false);
+    int32_t result = Value_Compare(a, &real, kDefaultEpsilon, false);
     Value_Free(&real);
     return result == COMPARE_EQUAL ? 1 : 0;
 }
