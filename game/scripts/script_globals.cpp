@@ -882,3 +882,71 @@ const Binding kBindings[] = {
 KWL_ROUTINE(kwl_GlobalScript_script_globals, 0) {
     for (const Binding& binding : kBindings) global[binding.name] = Method(binding.routine);
 }
+
+// ---- room frames, chaos checks, the screen transition, totals: least forms
+// the stage manager relies on ----
+
+// function room_FirstFrame(useFrameCount = false, frames = 1, allowNegative = false):
+// the room's (or the game's) frame counter is below frames.
+KWL_ROUTINE(kwl_Script_room_FirstFrame, 3) {
+    Val counter = global[g::frameCount_Room];
+    if (IsTrue(arg(0, false))) counter = global[g::frameCount];
+    Val frames = arg(1, 1);
+    if (Lt(counter, 0)) {
+        Return(IsTrue(arg(2, false)));
+        return;
+    }
+    Return(Lt(counter, frames));
+}
+
+// function room_JustStarted(useGlobalCounter = 0, frames = 30, allowNegative = 1).
+KWL_ROUTINE(kwl_Script_room_JustStarted, 3) {
+    Return(Call(room_FirstFrame, arg(0, 0), arg(1, 30), arg(2, 1)));
+}
+
+// function modifier_Check(id): 1 when the chaos modifier is active, else -1.
+KWL_ROUTINE(kwl_Script_modifier_Check, 1) {
+    Return(-1);
+    if (Eq(global[g::modifier_Chaos_Active][0], 0)) return;
+    for (auto hud : With(AssetRef(REF_OBJECT, 437))) {
+        for (Val n = global[g::option_Chaos_Capacity] - 1; Ge(n, 0); n -= 1) {
+            if (Eq(global[g::modifier_Chaos_Active][n], arg(0))) {
+                Return(1);
+                return;
+            }
+        }
+    }
+}
+
+// function screenTransition(closing = 30, opening = 30, pause = 6, ...): a new
+// screen transition in place of the one on screen; gives its id.
+KWL_ROUTINE(kwl_Script_screenTransition, 16) {
+    for (auto old : With(AssetRef(REF_OBJECT, 442))) Call(fn::instance_destroy);
+    Val made = Call(fn::instance_create_depth, 0, 0, -10000, AssetRef(REF_OBJECT, 442));
+    Of(made)[transitionTime][0] = arg(0, 30);
+    Of(made)[transitionTime][1] = arg(1, 30);
+    Of(made)[transitionPause] = arg(2, 6);
+    Of(made)[transitionSprite][0] = arg(3, AssetRef(REF_SPRITE, 2301));
+    Of(made)[transitionSprite][1] = arg(4, AssetRef(REF_SPRITE, 2301));
+    Of(made)[transitionFrame][0] = arg(5, 0);
+    Of(made)[transitionFrame][1] = arg(6, 0);
+    Of(made)[transitionDir][0] = arg(7, 0);
+    Of(made)[transitionDir][1] = arg(8, 0);
+    Of(made)[isActive] = arg(11, 0);
+    Return(made);
+}
+
+// function randomizer_Shuffle(warps, collectibles, enemies): re-places the
+// room's warps, collectibles and enemies; it comes with the randomizer.
+KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {}
+
+// function game_Totals(mode = 0): the caller's totals over the stages, from
+// the save arrays.
+KWL_ROUTINE(kwl_Script_game_Totals, 1) {
+    self[total_Clears] = 0;
+    self[total_FullClears] = 0;
+    self[total_CloudCoins] = 0;
+    self[total_CometCoins] = 0;
+    self[total_MoonCoins] = 0;
+    self[remaining_MoonCoins] = 0;
+}

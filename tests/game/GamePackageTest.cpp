@@ -15,6 +15,7 @@
 #include "game/assets/AssetCheck.h"
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance.h"
@@ -163,17 +164,26 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
         const CEvent* event = Object_FindByIndex(e.object)->GetEvent(int32_t(e.kind), e.number);
         ASSERT_NE(event, nullptr) << e.routine;
         EXPECT_EQ(event->ownerObject, e.object) << e.routine;
-        // No game routine is written yet: the event is there without code.
-        EXPECT_EQ(event->Code(), nullptr) << e.routine;
+        // An event has code exactly when its routine is linked in.
+        EXPECT_EQ(event->Code() != nullptr, CompiledCode_Find(e.routine) != nullptr) << e.routine;
     }
     ASSERT_EQ(Room_GetCount(), 207);
     for (const RoomRow& r : table.rooms) EXPECT_STREQ(Room_GetName(r.index), r.name);
     for (int32_t i = 0; i < table.spriteCount; ++i) {
         const CSprite* sprite = Sprite_Get(i);
         ASSERT_NE(sprite, nullptr) << i;
-        EXPECT_EQ(sprite->width, 16);
-        EXPECT_EQ(sprite->height, 16);
-        EXPECT_EQ(sprite->frameCount, 1);
+        // 16 x 16 and one frame unless the table gives the sprite's size.
+        int32_t width = 16, height = 16, frames = 1;
+        for (const SpriteRow& row : table.sprites) {
+            if (row.index == i) {
+                width = row.width;
+                height = row.height;
+                frames = row.frames;
+            }
+        }
+        EXPECT_EQ(sprite->width, width) << i;
+        EXPECT_EQ(sprite->height, height) << i;
+        EXPECT_EQ(sprite->frameCount, frames) << i;
         EXPECT_EQ(sprite->packageMaskCount, 1);
     }
     for (int32_t i = 0; i < table.shaderCount; ++i) {
