@@ -416,6 +416,116 @@ TEST_F(Stage, ALinkAndItsActorsSpawnTogether) {
     EXPECT_EQ(V(member, isSpawned), 1);
 }
 
+// ---- the begin step's player pass and the step ----
+
+TEST_F(Stage, ThePauseButtonOpensTheMenuAndWaitsOutItsDelay) {
+    Manager();
+    PastOpening();
+    global[g::stageType] = 4;
+    global[g::cutscene] = 0;
+    global[g::isBonus_TryAgain] = 0;
+    global[g::player_Warping] = 0;
+    global[g::menuDelay] = 0;
+    Val one = Player(100, 100, 0);
+    // On the try-again screen a press waits in the buffer.
+    global[g::isBonus_TryAgain] = 1;
+    Of(one)[act_Pause] = 1;
+    Step();
+    EXPECT_FALSE(Active(Obj(511)));
+    EXPECT_EQ(V(one, buffer_Pause), 1);
+    EXPECT_EQ(V(one, hold_Pause_Lock), 1);
+    // Once the screen has gone, the buffered press opens the menu.
+    global[g::isBonus_TryAgain] = 0;
+    Of(one)[act_Pause] = 0;
+    Step();
+    EXPECT_TRUE(Active(Obj(511)));
+    EXPECT_EQ(V(one, buffer_Pause), 0);
+    EXPECT_EQ(G(g::pause_All), 1);
+    // The step lowered the delay once already in that frame.
+    EXPECT_EQ(G(g::menuDelay), 4);
+    // Released, then pressed again within the delay: only the buffer clears.
+    Step();
+    EXPECT_EQ(V(one, hold_Pause_Lock), 0);
+    Of(one)[act_Pause] = 1;
+    Step();
+    EXPECT_TRUE(Active(Obj(511)));
+    EXPECT_EQ(V(one, hold_Pause_Lock), 1);
+    global[g::pause_All] = 0;
+}
+
+TEST_F(Stage, APlayerFarAboveTheViewIsHeldNinetyPixelsAboveIt) {
+    Manager();
+    PastOpening();
+    global[g::stageType] = 0;  // no pause handling
+    SetView(0, 500);
+    Val one = Player(100, 300, 0);
+    Step();
+    EXPECT_EQ(V(one, y), 410);
+    // An inactive screen transition ends the pass before the clamp.
+    global[g::stageType] = 4;
+    global[g::cutscene] = 0;
+    Val screen = Create(0, 0, 442);
+    Of(screen)[isActive] = 0;
+    Of(one)[y] = 300;
+    Step();
+    EXPECT_EQ(V(one, y), 300);
+}
+
+TEST_F(Stage, EnemiesNearTheManagerSpawnOnFrameFifteen) {
+    Manager();
+    // The distance counts from the manager's box: by now its mask is the
+    // spawn region, 640 x 400 around (160, 90), whose right edge is x = 480.
+    Val near = Actor(500, 95, 1184);
+    Val away = Actor(600, 95, 1184);
+    // They take part in spawning only from frame 15 on, so that the spawn
+    // waves of the opening frames leave them alone.
+    Step(15);
+    Of(near)[despawns] = 1;
+    Of(away)[despawns] = 1;
+    Step();
+    EXPECT_EQ(V(near, isSpawned), 1);
+    // The opening frames ended earlier in the same begin step.
+    EXPECT_EQ(V(near, despawnTimer), 0);
+    EXPECT_EQ(V(away, isSpawned), 0);
+}
+
+TEST_F(Stage, TheStepCountsDownAndFreezesTheAnimatedObjectsWhilePaused) {
+    Manager();
+    Val actor = Actor(100, 100, 1170);
+    Of(actor)[image_speed] = 1;
+    global[g::isBonus_Countdown] = 2;
+    global[g::menuDelay] = 0;
+    Step();
+    EXPECT_EQ(G(g::isBonus_Countdown), 1);
+    EXPECT_EQ(G(g::menuDelay), 0);  // kept within 0..9999
+    const double coin = G(g::frame_Coin);
+    global[g::pause_All] = 1;
+    Step(2);
+    EXPECT_EQ(V(actor, image_speed), 0);
+    EXPECT_EQ(G(g::frame_Coin), coin);  // shared frames stand still
+    global[g::pause_All] = 0;
+    Step();
+    EXPECT_GT(V(actor, image_speed), 0);
+    EXPECT_GT(G(g::frame_Coin), coin);
+}
+
+TEST_F(Stage, ADeathInATableRoomRestartsItsPartner) {
+    Room_End(false);
+    Room_Start(116, false);
+    SetView(0, 0);
+    Manager();
+    PastOpening();
+    global[g::isBonus] = 0;
+    global[g::mode_Minigame] = 0;
+    global[g::mode_Solo] = 0;
+    global[g::player_isDead][0] = 1;
+    Of(manager)[kill_Target] = Player(100, 100, 0);
+    Of(manager)[names::alarm][0] = 1;
+    Step(32);
+    EXPECT_EQ(RoomChangeCode, 3);
+    EXPECT_EQ(G(g::player_Return_Room), 5);
+}
+
 // ---- the death and restart sequence ----
 
 TEST_F(Stage, TheDeathSequenceRunsAlarmZeroThreeAndOneInTurn) {
@@ -518,6 +628,18 @@ TEST_F(Stage, TheRoomEndReadiesTheNextRoomAndDestroysTheFamilies) {
     Room_Start(a::s2, false);
     EXPECT_EQ(G(g::frameCount_Room), 0);
     EXPECT_TRUE(IsTrue(global[g::room_JustStarted]));
+}
+
+TEST_F(Stage, APersistentInstanceOfAFamilySurvivesTheRoomEnd) {
+    Manager();
+    Val kept = Actor(100, 100, 1179);
+    Val gone = Actor(120, 100, 1179);
+    Of(kept)[persistent] = 1;
+    Step();
+    Room_End(false);
+    Room_Start(a::s2, false);
+    EXPECT_TRUE(Active(kept));
+    EXPECT_FALSE(Active(gone));
 }
 
 }  // namespace
