@@ -287,6 +287,38 @@ TEST_F(Stage, TheDeactivationPassKeepsTheRoomAroundTheView) {
     EXPECT_TRUE(Active(far));
 }
 
+TEST_F(Stage, TheOpeningFramesSendFarActorsBackToTheirOrigins) {
+    Manager();
+    Val far = Actor(2000, 100, 1170);
+    Val near = Actor(200, 100, 1170);
+    for (const Val& inst : {far, near}) Of(inst)[despawns] = 1;
+    Of(far)[origin_X] = 2500;
+    Of(far)[isSpawned] = 1;
+    Of(near)[isSpawned] = 1;
+    Step();
+    EXPECT_EQ(V(far, isInView), 0);
+    EXPECT_EQ(V(far, isSpawned), 0);
+    EXPECT_EQ(V(far, x), 2500);
+    EXPECT_EQ(V(near, isSpawned), 1);
+}
+
+TEST_F(Stage, ResetObjectsOutsideTheInnerRectangleGoHomeAndSleep) {
+    Manager();
+    // The inner rectangle spans x -320 .. 640 for a view at (0, 0); an
+    // instance whose right edge lies on its left edge counts as outside.
+    Val edge = Actor(-336, 100, 686);
+    Val inside = Actor(100, 100, 686);
+    Of(edge)[origin_X] = -400;
+    Of(edge)[isInView] = 0;
+    Step(6);  // the pass of frame 5
+    EXPECT_FALSE(Active(edge));
+    EXPECT_TRUE(Active(inside));
+    frame->Call(fn::instance_activate_object, edge);
+    EXPECT_EQ(V(edge, x), -400);
+    EXPECT_EQ(V(edge, isInView), 1);
+    EXPECT_EQ(V(edge, despawns), 0);  // put back after the forced despawn
+}
+
 TEST_F(Stage, KeepActiveSparesItsObjectFromTheTargetActorStep) {
     Manager();
     global[g::keepActive] = Obj(1214);
