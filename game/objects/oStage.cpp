@@ -13,6 +13,7 @@ namespace {
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
+Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 // The objects whose instances the end step collects into its depth-sorted
 // lists, marks in view, and revives or keeps around the view.
@@ -255,6 +256,7 @@ struct StageBeginStep : kwl::Frame {
     void LateOpeningFrames();
     void AmbienceFade();
     bool PlayerPass();
+    void SawSound();
     bool PauseInput();
 };
 KWL_EVENT_FRAME(kwl_Object_oStage_Step_1, StageBeginStep);
@@ -380,6 +382,7 @@ bool StageBeginStep::PlayerPass() {
                 other[minigame_Progress] = (self[room_height] - self[y]) / self[room_height];
                 other[minigame_Progress_Direction] = 2;
             }
+            SawSound();
         }
         if (Gt(global[g::stageType], 0) && Not(global[g::cutscene]) && Ne(self[isDying], 1) && Not(global[g::mothMode][0])) {
             if (!PauseInput()) return false;
@@ -387,6 +390,33 @@ bool StageBeginStep::PlayerPass() {
         if (Not(global[g::room_JustStarted]) && Lt(self[y], top)) self[y] = top;
     }
     return true;
+}
+
+// The looping saw sound: started when it is not playing, else, one frame in
+// five, as loud as the nearest saw is close (0.2 at 50 pixels or closer,
+// 10 / distance beyond, down to 0.04 at 250).
+void StageBeginStep::SawSound() {
+    if (Not(Call(fn::audio_is_playing, other[sfx_Saws]))) {
+        other[sfx_Saws] = Call(sfx_Play, Snd(226), 80, 1, 0, other[sfx_Saws]);
+        return;
+    }
+    if (Ne(global[g::timer_Wave_5], 1)) return;
+    Val dist = 9999;
+    Val gain = 0;
+    if (IsTrue(global[g::player_Warping])) return;
+    if (IsTrue(global[g::isSoulLinked]) && Not(global[g::SoulLinkTransition])) return;
+    for (int n = 0; n < 4; ++n) {
+        Val saw = other[target_Saws][n];
+        Val d = 1000000;
+        if (IsTrue(Call(fn::instance_exists, saw))) d = Call(fn::distance_to_object, saw);
+        if (Lt(d, dist)) dist = Call(fn::clamp, d, 50, 250);
+        gain = Call(fn::clamp, 50 / dist * 0.2, 0, 0.2);
+        if (Le(dist, 50)) break;
+    }
+    if (Ne(gain, other[sawGain])) {
+        Call(fn::audio_sound_gain, other[sfx_Saws], gain * Call(sfxMasterVolume), 200);
+        other[sawGain] = gain;
+    }
 }
 
 // The pause button of one player: a press opens or closes the in-game menu,

@@ -485,6 +485,25 @@ TEST_F(Stage, ThePauseButtonOpensTheMenuAndWaitsOutItsDelay) {
     global[g::pause_All] = 0;
 }
 
+TEST_F(Stage, TheSawLoopIsAsLoudAsTheNearestSawIsClose) {
+    Manager();
+    PastOpening();
+    Val one = Player(100, 100, 0);
+    Step();  // starts the loop
+    if (!IsTrue(frame->Call(fn::audio_is_playing, Of(manager)[sfx_Saws]))) GTEST_SKIP() << "no sound device";
+    while (Real(global[g::timer_Wave_5]) != 1) Step();
+    // No saw at all: the gain of a saw 9999 pixels away.
+    EXPECT_NEAR(M(sawGain), 0.2 * 50 / 9999, 1e-9);
+    Val saw = Actor(1100, 100, 198);
+    do Step();
+    while (Real(global[g::timer_Wave_5]) != 1);
+    EXPECT_NEAR(M(sawGain), 0.04, 1e-9);
+    Of(saw)[x] = 150;
+    do Step();
+    while (Real(global[g::timer_Wave_5]) != 1);
+    EXPECT_NEAR(M(sawGain), 0.2, 1e-9);
+}
+
 TEST_F(Stage, APlayerFarAboveTheViewIsHeldNinetyPixelsAboveIt) {
     Manager();
     PastOpening();
