@@ -25,6 +25,7 @@ using namespace game;
 namespace a = game::assets;
 
 KWL_BUILTIN(ds_list_find_index);
+KWL_BUILTIN(instance_number);
 
 KWL_ROUTINE_NAMED(stagetest_InputGlobal, "stagetest_InputGlobal", 0) {
     Val state = Struct();
@@ -575,6 +576,31 @@ TEST_F(Stage, ADeathInATableRoomRestartsItsPartner) {
     Step(32);
     EXPECT_EQ(RoomChangeCode, 3);
     EXPECT_EQ(G(g::player_Return_Room), 5);
+}
+
+TEST_F(Stage, TheCoinSpawnerDealsCoinsFromThePlayerAndSkipsThemWithoutOne) {
+    Manager();
+    PastOpening();
+    global[g::pause_Player] = 0;
+    // No player anywhere: the coin is skipped rather than read from nothing.
+    Of(manager)[coinSpawn] = 1;
+    Of(manager)[coinCountdown] = 1;
+    Step();
+    EXPECT_FALSE(Active(Obj(260)));
+    EXPECT_EQ(M(coinSpawn), 0);
+    // With a player, two coins four steps apart, taken from the first player.
+    Val one = Player(100, 100, 0);
+    Of(one)[object_Height] = 16;
+    Of(manager)[coinSpawn] = 2;
+    Of(manager)[coinCountdown] = 1;
+    Of(manager)[coinPlayer] = -1;
+    Step();
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(260))), 1);
+    EXPECT_EQ(Real(Of(manager)[coinPlayer]), 697);
+    Step(3);
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(260))), 1);
+    Step();
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(260))), 2);
 }
 
 // ---- the death and restart sequence ----
