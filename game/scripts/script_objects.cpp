@@ -428,3 +428,10 @@ KWL_ROUTINE(kwl_Script_pauseSet, 2) {
 KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
     Return((global[g::option_Audio_Master] * 0.1) * (global[g::option_Audio_Sound] * 0.1));
 }
+
+// function inView(first, second, third, fourth): whether the caller's
+// bounding box lies within the current view; it comes with the stage scripts.
+KWL_ROUTINE(kwl_Script_inView, 4) {
+    Return(Ge(self[bbox_left], global[g::view_X]) && Le(self[bbox_right], global[g::view_X2]) &&
+           Ge(self[bbox_top], global[g::view_Y]) && Le(self[bbox_bottom], global[g::view_Y2]));
+}
