@@ -4,6 +4,8 @@
 // presence queries, the pause handling and the published script functions.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <memory>
 #include <string>
 #include <tuple>
@@ -49,6 +51,52 @@ KWL_ROUTINE_NAMED(pstatetest_SfxPlay, "pstatetest_SfxPlay", 9) {
 KWL_ROUTINE_NAMED(pstatetest_Achievement, "pstatetest_Achievement", 2) {
     g_heard->achievements.push_back(ToReal(arg(0)));
 }
+
+namespace {
+// The calls a test watches, in order, each as name(arguments) with "u" for
+// an undefined argument.
+std::vector<std::string>* g_calls = nullptr;
+}  // namespace
+
+// A recorder standing in for script `name`: notes the call and its arguments.
+#define PSTATE_RECORDER(name)                                                   \
+    KWL_ROUTINE_NAMED(pstatetest_##name, "pstatetest_" #name, 0) {              \
+        std::string call = #name "(";                                           \
+        for (int i = 0; i < argc(); ++i) {                                      \
+            if (i > 0) call += ",";                                             \
+            Val a = arg(i);                                                     \
+            if (IsUndefined(a)) {                                               \
+                call += "u";                                                    \
+            } else {                                                            \
+                char text[32];                                                  \
+                snprintf(text, sizeof text, "%g", ToReal(a));                   \
+                call += text;                                                   \
+            }                                                                   \
+        }                                                                       \
+        g_calls->push_back(call + ")");                                         \
+    }
+
+PSTATE_RECORDER(reset_Actions)
+PSTATE_RECORDER(reset_Attack)
+PSTATE_RECORDER(reset_DropDash)
+PSTATE_RECORDER(reset_Climb)
+PSTATE_RECORDER(reset_Fired)
+PSTATE_RECORDER(reset_Glide)
+PSTATE_RECORDER(reset_Jump)
+PSTATE_RECORDER(reset_Piggyback)
+PSTATE_RECORDER(reset_Squish)
+PSTATE_RECORDER(reset_Movement)
+PSTATE_RECORDER(set_State_Conditionally)
+PSTATE_RECORDER(reset_PlayerState)
+PSTATE_RECORDER(canNoLonger)
+PSTATE_RECORDER(set_State)
+PSTATE_RECORDER(companion_Offset_X_Max_Decrement)
+PSTATE_RECORDER(companion_DeQueue)
+PSTATE_RECORDER(player_InheritStats)
+PSTATE_RECORDER(lock_Actions)
+PSTATE_RECORDER(action_Jump)
+PSTATE_RECORDER(inView)
+PSTATE_RECORDER(player_WarpToOtherPlayer)
 
 namespace {
 
@@ -1261,6 +1309,81 @@ TEST_F(PlayerState, ActionsHeldThroughAPause) {
     On(p, pause_LiftActions, 1);
     EXPECT_EQ(Get(p, animation_HoldingAttack), 1);
     EXPECT_EQ(Get(p, animation_HoldingJump), 2);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- the orders the scripts call one another in ----
+
+TEST_F(PlayerState, CallOrders) {
+    Val partner = Player(698, 300, 100);
+    Val p = Player(697, 100, 100);
+    Set(partner, hasControl, 0);
+    std::vector<std::string> calls;
+    g_calls = &calls;
+    {
+        using gametest::ScriptSwap;
+        ScriptSwap swaps[] = {
+            {reset_Actions, pstatetest_reset_Actions},
+            {reset_Attack, pstatetest_reset_Attack},
+            {reset_DropDash, pstatetest_reset_DropDash},
+            {reset_Climb, pstatetest_reset_Climb},
+            {reset_Fired, pstatetest_reset_Fired},
+            {reset_Glide, pstatetest_reset_Glide},
+            {reset_Jump, pstatetest_reset_Jump},
+            {reset_Piggyback, pstatetest_reset_Piggyback},
+            {reset_Squish, pstatetest_reset_Squish},
+            {reset_Movement, pstatetest_reset_Movement},
+            {set_State_Conditionally, pstatetest_set_State_Conditionally},
+        };
+        On(p, reset_PlayerState);
+        EXPECT_EQ(calls, (std::vector<std::string>{"reset_Actions()", "reset_Attack()", "reset_DropDash(u)",
+                                                   "reset_Climb(u,u)", "reset_Fired()", "reset_Glide(u)",
+                                                   "reset_Jump(u)", "reset_Piggyback(u,u,0)", "reset_Squish()",
+                                                   "reset_Movement(0)", "set_State_Conditionally(0,u,34)"}));
+        calls.clear();
+        On(p, reset_PlayerState, false, undefined, undefined, 0);
+        EXPECT_EQ(calls.front(), "reset_Attack()");
+        EXPECT_EQ(calls.size(), 9u);
+    }
+    {
+        // The warp start: every reset, every input expired, then the state.
+        using gametest::ScriptSwap;
+        ScriptSwap swaps[] = {
+            {reset_PlayerState, pstatetest_reset_PlayerState},
+            {canNoLonger, pstatetest_canNoLonger},
+            {set_State, pstatetest_set_State},
+            {companion_Offset_X_Max_Decrement, pstatetest_companion_Offset_X_Max_Decrement},
+            {companion_DeQueue, pstatetest_companion_DeQueue},
+        };
+        calls.clear();
+        On(p, player_WarpToOtherPlayer);
+        EXPECT_EQ(calls, (std::vector<std::string>{"reset_PlayerState(u,u,u,u,u,u,u,u,u,u)",
+                                                   "canNoLonger(u,u,u,u,u,u,u)", "set_State(40)",
+                                                   "companion_Offset_X_Max_Decrement(5)", "companion_DeQueue()"}));
+    }
+    {
+        // The trade: the partner's state reset, the inheritance, the locks and
+        // the jump, then (out of view) the warp.
+        using gametest::ScriptSwap;
+        ScriptSwap swaps[] = {
+            {reset_PlayerState, pstatetest_reset_PlayerState},
+            {player_InheritStats, pstatetest_player_InheritStats},
+            {lock_Actions, pstatetest_lock_Actions},
+            {action_Jump, pstatetest_action_Jump},
+            {inView, pstatetest_inView},
+            {player_WarpToOtherPlayer, pstatetest_player_WarpToOtherPlayer},
+        };
+        calls.clear();
+        On(p, tradeControl, 1);
+        ASSERT_EQ(calls.size(), 6u);
+        EXPECT_EQ(calls[0], "reset_PlayerState(0,u,u,u,u,u,u,u,u,u)");
+        EXPECT_EQ(calls[1].substr(0, 20), "player_InheritStats(");
+        EXPECT_EQ(calls[2], "lock_Actions(u,u,u)");
+        EXPECT_EQ(calls[3], "action_Jump(0,1)");
+        EXPECT_EQ(calls[4], "inView(u,u,0,u)");
+        EXPECT_EQ(calls[5], "player_WarpToOtherPlayer(-1,u)");
+    }
+    g_calls = nullptr;
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
