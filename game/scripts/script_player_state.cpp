@@ -513,7 +513,9 @@ KWL_ROUTINE(kwl_Script_tradeControl, 3) {
                 self[isCompanion] = 1;
                 // The companion shares the mount of the player it follows.
                 Val leader = Of(self[otherPlayer])[player];
-                Call(set_Mount, global[g::player_MountID][leader][0], false, undefined);
+                Val records = global[g::player_MountID];
+                Val record = records[leader];
+                Call(set_Mount, record[0], false, undefined);
             }
         }
     }

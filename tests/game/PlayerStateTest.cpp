@@ -766,6 +766,31 @@ TEST_F(PlayerState, TradeFromThePartner) {
     EXPECT_EQ(Get(partner, hasControl), 0);
     EXPECT_TRUE(IsObject(frame->Of(partner)[state_MOUNT_ID], 476));
     EXPECT_EQ(Errors(), 0) << Error_LastText();
+    // A mount record that is no array, or too short for the second player's
+    // number, is reported by the runtime.
+    struct Case {
+        const char* what;
+        int length;  // -1: the global holds no array
+        const char* message;
+    };
+    for (const Case& c : {Case{"no array", -1, "trying to index variable that is not an array"},
+                          Case{"one record", 1, "index out of bounds request 1 maximum size is 1"}}) {
+        SCOPED_TRACE(c.what);
+        int before = Errors();
+        global[g::player_MountID] = 5;
+        if (c.length == 1) {
+            global[g::player_MountID] = -1;
+            global[g::player_MountID][0][0] = -4;
+        }
+        Set(p, isPlayer, 1);
+        KWL_TRY {
+            On(partner, tradeControl, 0);
+        } KWL_CATCH(e) {
+        }
+        EXPECT_GT(Errors(), before);
+        // The first report names the bad read (what follows it may report more).
+        EXPECT_NE(console.text.find(c.message), std::string::npos) << console.text;
+    }
 }
 
 TEST_F(PlayerState, TagCheckKeepsControlWithTheNamedPlayer) {
