@@ -346,4 +346,105 @@ TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) 
     EXPECT_NEAR(Real(stick[value_delta_]), 0.4, 0.002);
 }
 
+// The controller database file: a byte-order mark, CR LF line ends, a
+// comment, a blank line, platform entries in every form, two lines of one
+// GUID, two of one vendor and product, a mapping line with every kind of
+// entry, and two malformed lines.
+constexpr const char* kDatabase =
+    "\xEF\xBB\xBF# controllers\r\n"
+    "\r\n"
+    "03000000abcd0000ef01000000000000,Pad One,a:b0,b:b1,platform:Windows,\r\n"
+    "03000000abcd0000ef01000000000000,Pad One Again,a:b2,b:b3,platform:windows\r\n"
+    "03000000aaaa0000bbbb000000000000,Mac Pad,a:b0,platform:Mac OS X\r\n"
+    "03000000cccc0000dddd000000000000,Linux Then Windows,a:b0,platform:linux,platform:Windows\r\n"
+    "03000000eeee0000ffff000000000000,Windows Then Android,a:b0,platform:Windows,platform:Android\r\n"
+    ",,,\r\n"
+    "05000000341200007856000000000000, First Retro,a:b1,b:b0,dpup:h0.1,dpleft:h0.8,-leftx:h0.8,+leftx:h0.2,"
+    "-lefty:-a1,+lefty:+a2,righty:a3~,lefttrigger:a2~,-rightx:b4,+rightx:b9,dpdown:-a0,x:b5,x:b6,bogus:b7,y:q-b8,"
+    "start:bz,back:,platform:Windows\r\n"
+    "onlyguid\r\n"
+    "05000000341200007856000000000001,Second Retro,a:b0,platform:Windows\r\n";
+// Further lines from the environment: one replaces a file line by GUID, one
+// is a Linux line, one is malformed and those after it still load.
+constexpr const char* kEnvironment =
+    "03000000abcd0000ef01000000000000,Env Pad,a:b5,platform:Linux\n"
+    ",,\n"
+    "03000000111100002222000000000000,Env Two,a:b0\n";
+
+TEST_F(InputVerbsGamepad, TheDatabaseLoadsFileThenEnvironmentAndMapsAPadFromItsLine) {
+    WriteFile(bundle + "/sdl2.txt", kDatabase);
+    setenv("SDL_GAMECONTROLLERCONFIG", kEnvironment, 1);
+    UseDevices({kRetroPad});
+    Start();
+    kwl::Val database = State()[sdl2_database_];
+    auto byGuid = [&](const char* guid) { return f().Call(fn::variable_struct_get, database[by_guid], String(guid)); };
+    auto byIds = [&](const char* key) { return f().Call(fn::variable_struct_get, database[by_vendor_product], String(key)); };
+    // The environment's line replaces the file's by GUID; by vendor and
+    // product the first line loaded stays first.
+    EXPECT_EQ(Text(byGuid("03000000abcd0000ef01000000000000")[1]), "Env Pad");
+    EXPECT_EQ(Text(byIds("abcdef01")[0][1]), "Pad One");
+    EXPECT_EQ(Real(f().Call(fn::array_length, byIds("abcdef01"))), 3.0);
+    EXPECT_EQ(Text(byGuid("03000000cccc0000dddd000000000000")[1]), "Linux Then Windows");
+    EXPECT_TRUE(IsUndefined(byGuid("03000000aaaa0000bbbb000000000000")));
+    EXPECT_TRUE(IsUndefined(byGuid("03000000eeee0000ffff000000000000")));
+    EXPECT_EQ(Text(byGuid("03000000111100002222000000000000")[1]), "Env Two");
+    // The platform field keeps its text; the carriage return is trimmed.
+    EXPECT_EQ(Text(byGuid("05000000341200007856000000000001")[3]), "platform:Windows");
+    EXPECT_TRUE(console.Has("Input: SDL2 database line 8 has no controller name, skipped")) << console.text;
+    EXPECT_TRUE(console.Has("Input: SDL2 database line 10 has no controller name, skipped"));
+    EXPECT_TRUE(console.Has("Input: SDL2 database line 2 has no controller name, skipped"));
+
+    // The pad's GUID is in no line: the first line of its vendor and product
+    // ids gives its definition and description.
+    FramesTo(11);
+    kwl::Val record = Record(kRetroSlot);
+    ASSERT_TRUE(IsStruct(record));
+    EXPECT_EQ(Text(record[vendor]), "3412");
+    EXPECT_EQ(Text(record[product]), "7856");
+    EXPECT_FALSE(IsTrue(record[names::xinput]));
+    EXPECT_EQ(Text(record[description]), " First Retro");
+    EXPECT_EQ(Text(record[raw_type]), "Unknown");
+    EXPECT_EQ(Text(record[simple_type]), "unknown");
+    EXPECT_TRUE(IsTrue(record[custom_mapping_]));
+    EXPECT_EQ(Text(f().Call(fn::gamepad_get_mapping, kRetroSlot)), "no mapping");
+
+    auto m = [&](int constant) { return Mapping(record, constant); };
+    EXPECT_TRUE(Eq(m(kFace1)[raw], 1) && Eq(m(kFace1)[names::type], 0));
+    EXPECT_TRUE(Eq(m(kPadU)[names::type], 2) && Eq(m(kPadU)[hat_mask], 1));
+    EXPECT_TRUE(Eq(m(kPadL)[hat_mask], 8));
+    kwl::Val leftx = m(kAxisLH);  // a hat pair
+    EXPECT_TRUE(Eq(leftx[names::type], 3) && Eq(leftx[raw_negative], 0) && Eq(leftx[hat_mask_negative], 8) &&
+                Eq(leftx[raw_positive], 0) && Eq(leftx[hat_mask_positive], 2));
+    kwl::Val lefty = m(kAxisLV);  // a split axis
+    EXPECT_TRUE(Eq(lefty[names::type], 5) && Eq(lefty[raw_negative], 1) && IsTrue(lefty[negative_clamp_negative]) &&
+                Eq(lefty[raw_positive], 2) && IsTrue(lefty[positive_clamp_positive]));
+    EXPECT_FALSE(IsTrue(lefty[extended_range]));
+    EXPECT_TRUE(IsTrue(m(32788)[names::reverse]));        // righty:a3~
+    EXPECT_FALSE(IsTrue(m(32788)[invert]));
+    kwl::Val trigger = m(kShoulderLB);                    // lefttrigger:a2~
+    EXPECT_TRUE(IsTrue(trigger[invert]) && IsTrue(trigger[extended_range]));
+    kwl::Val rightx = m(32787);                           // a button pair
+    EXPECT_TRUE(Eq(rightx[names::type], 4) && Eq(rightx[raw_negative], 4) && Eq(rightx[raw_positive], 9));
+    kwl::Val dpdown = m(32782);                           // dpdown:-a0
+    EXPECT_TRUE(Eq(dpdown[names::type], 1) && IsTrue(dpdown[clamp_negative]) && !IsTrue(dpdown[extended_range]));
+    EXPECT_TRUE(Eq(m(32771)[raw], 5));                    // x:b5 then x:b6: the first stays
+    EXPECT_TRUE(Eq(m(32772)[raw], 8) && IsTrue(m(32772)[clamp_negative]));  // y:q-b8
+    EXPECT_TRUE(IsUndefined(m(32778)));                   // start:bz is no number
+    EXPECT_TRUE(IsUndefined(m(32777)));                   // back: has no type letter
+    // One record per control mapped, the two halves of a control in one.
+    EXPECT_EQ(Real(f().Call(fn::array_length, record[mapping_array])), 12.0);
+
+    // Read through the mapping: face 1 is raw button 1, the stick's x the
+    // hat's left and right.
+    record[scan_start_time_] = 0;
+    os::VirtualPad_SetButton(m_pads[0], 1, true);
+    os::VirtualPad_SetHat(m_pads[0], 0, 8);
+    Frame();
+    Frame();
+    EXPECT_TRUE(IsTrue(f().Call(input_gamepad_check, kRetroSlot, kFace1)));
+    EXPECT_FALSE(IsTrue(f().Call(input_gamepad_check, kRetroSlot, kFace2)));
+    EXPECT_TRUE(IsTrue(f().Call(input_gamepad_check, kRetroSlot, kPadL)));
+    EXPECT_EQ(Real(f().Call(input_gamepad_value, kRetroSlot, kAxisLH)), -1.0);
+}
+
 }  // namespace
