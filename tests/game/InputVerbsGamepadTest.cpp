@@ -447,4 +447,237 @@ TEST_F(InputVerbsGamepad, TheDatabaseLoadsFileThenEnvironmentAndMapsAPadFromItsL
     EXPECT_EQ(Real(f().Call(input_gamepad_value, kRetroSlot, kAxisLH)), -1.0);
 }
 
+TEST_F(InputVerbsGamepad, GuidsGiveVendorAndProductIds) {
+    Start();
+    struct Case {
+        const char* guid;
+        bool legacy;
+        const char* vendor;
+        const char* product;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"00000000000000000000000000000000", false, "", "", ""},
+        {"03000000abcd0000ef01000000000000", false, "abcd", "ef01", ""},
+        {"06000000abcd0000ef01000000000000", false, "abcd", "ef01", ""},   // another driver id: still read
+        {"03000000abcd0a0bef01000000000000", false, "", "", "03000000abcd0a0bef01"},
+        {"03000000abcd0000ef01000100000000", false, "", "", ""},           // does not fit
+        {"abcdef01000000000000504944564944", true, "abcd", "ef01", ""},
+        {"none", false, "", "", "none"},
+    };
+    for (const Case& c : cases) {
+        for (bool quiet : {false, true}) {
+            kwl::Val ids = f().Call(input_gamepad_guid_parse_, String(c.guid), c.legacy, quiet);
+            EXPECT_EQ(Text(ids[vendor]), c.vendor) << c.guid;
+            EXPECT_EQ(Text(ids[product]), c.product) << c.guid;
+            EXPECT_EQ(Text(ids[description]), c.description) << c.guid;
+        }
+    }
+}
+
+// Type detection, the blocklist and the per-type default mappings, run on
+// the record of a DirectInput pad whose members each case sets.
+TEST_F(InputVerbsGamepad, TypesBlocklistAndDefaultMappingsFollowTheDevice) {
+    WriteFile(bundle + "/controllertypes.csv", "PS4Controller,8f0e1330,d62010a7\nXBoxOneController,8f0e1330\n");
+    WriteFile(bundle + "/controllerblacklist.csv",
+              "WINDOWS,VID+PID,abcdef01,11112222\r\n"
+              "windows,guid,deadbeef\n"
+              "windows,description contains,xyz\n"
+              "windows,description contains,tropa,Retro\n"
+              "linux,vid+pid,99998888\n");
+    UseDevices({kRetroPad});
+    Start();
+    FramesTo(11);
+    kwl::Val record = Record(kRetroSlot);
+    ASSERT_TRUE(IsStruct(record));
+    // The runner's description "Retro Pad" holds "tropa" once lower-cased
+    // and without spaces.
+    EXPECT_TRUE(IsTrue(record[blacklisted]));
+    EXPECT_EQ(Real(f().Call(fn::array_length, record[mapping_array])), 0.0);
+    EXPECT_TRUE(IsTrue(record[custom_mapping_]));
+
+    // Types: the XInput slot, the dictionary (a later row wins), the
+    // description, the suffixes and an override by key and shape.
+    struct TypeCase {
+        const char* vendor;
+        const char* product;
+        bool xinput;
+        const char* description;
+        int buttons, axes, hats;
+        const char* raw;
+        const char* simple;
+        bool guessed;
+    };
+    const TypeCase types[] = {
+        {"8f0e", "1330", true, "whatever", 10, 4, 1, "CommunityLikeXBox", "xbox one", true},
+        {"8f0e", "1330", false, "whatever", 10, 4, 1, "XBoxOneController", "xbox one", false},
+        {"d620", "10a7", false, "whatever", 10, 4, 1, "PS4Controller", "ps4", false},
+        {"", "", false, "8BitDo Zero 2 gamepad", 10, 4, 1, "Community8BitDo", "switch", true},
+        {"", "", false, "PS4 Xbox Pad", 10, 4, 1, "CommunityPS4", "ps4", true},
+        {"", "", false, "Logitech Gamepad F310", 10, 4, 1, "CommunityXBox360", "xbox 360", true},
+        {"", "", false, "Racing Wheel Steering", 10, 4, 1, "SDLWheel", "unknown", true},
+        {"", "", false, "Drum Kit", 10, 4, 1, "UnknownDrumkit", "unknown", true},
+        {"", "", false, "Hyperkin Dance Mat", 10, 4, 1, "Unknown", "unknown", true},
+        {"3412", "adbe", true, "whatever", 12, 6, 0, "CommunityGameCube", "gamecube", false},
+        {"3412", "adbe", false, "whatever", 13, 6, 0, "Unknown", "unknown", true},
+    };
+    for (const TypeCase& c : types) {
+        record[vendor] = String(c.vendor);
+        record[product] = String(c.product);
+        record[names::xinput] = c.xinput;
+        record[description] = String(c.description);
+        record[button_count] = c.buttons;
+        record[axis_count] = c.axes;
+        record[hat_count] = c.hats;
+        On(record, input_gamepad_set_type_);
+        EXPECT_EQ(Text(record[raw_type]), c.raw) << c.description;
+        EXPECT_EQ(Text(record[simple_type]), c.simple) << c.description;
+        EXPECT_EQ(IsTrue(record[guessed_type]), c.guessed) << c.description;
+    }
+    EXPECT_EQ(Text(record[description]), "whatever");  // the last case kept its own
+
+    // The blocklist's rules, each on an otherwise harmless device.
+    struct BlockCase {
+        const char* what;
+        const char* vendor;
+        const char* product;
+        const char* guid;
+        const char* raw;
+        int buttons, axes, hats;
+        bool blocked;
+    };
+    const BlockCase blocks[] = {
+        {"no inputs", "1111", "1111", "g", "Unknown", 0, 0, 0, true},
+        {"a wheel", "1111", "1111", "g", "SDLWheel", 10, 4, 1, true},
+        {"wheel in lower case", "1111", "1111", "g", "sdlwheel", 10, 4, 1, false},
+        {"Switch Pro over USB", "7e05", "0920", "g", "Unknown", 22, 4, 1, true},
+        {"Switch Pro over Bluetooth", "7e05", "0920", "g", "Unknown", 21, 4, 1, false},
+        {"misconfigured PS3", "4c05", "6802", "g", "Unknown", 19, 4, 1, true},
+        {"PS3 without buttons", "4c05", "6802", "g", "Unknown", 0, 4, 1, false},
+        {"listed by vendor and product", "abcd", "ef01", "g", "Unknown", 10, 4, 1, true},
+        {"listed with a carriage return", "1111", "2222", "g", "Unknown", 10, 4, 1, false},
+        {"listed for another system", "9999", "8888", "g", "Unknown", 10, 4, 1, false},
+        {"listed by GUID", "1111", "1111", "deadbeef", "Unknown", 10, 4, 1, true},
+    };
+    for (const BlockCase& c : blocks) {
+        record[vendor] = String(c.vendor);
+        record[product] = String(c.product);
+        record[guid] = String(c.guid);
+        record[raw_type] = String(c.raw);
+        record[button_count] = c.buttons;
+        record[axis_count] = c.axes;
+        record[hat_count] = c.hats;
+        record[blacklisted] = false;
+        State()[blacklist_dictionary_][Member("windows"_s)][Member("description contains"_s)] = f().Call(fn::array_create, 0);
+        On(record, input_gamepad_set_blacklist_);
+        EXPECT_EQ(IsTrue(record[blacklisted]), c.blocked) << c.what;
+    }
+
+    // Default mappings: each case rebuilds the record's mapping as
+    // discovery does.
+    record[blacklisted] = false;
+    record[names::xinput] = false;
+    record[vendor] = "1111"_s;
+    record[product] = "1111"_s;
+    record[sdl2_definition] = undefined;
+    auto build = [&](const char* rawType) {
+        record[raw_type] = String(rawType);
+        record[mapping_kw_to_raw] = f().Struct();
+        record[mapping_array] = f().Call(fn::array_create, 0);
+        On(record, input_gamepad_set_mapping_);
+        return Real(f().Call(fn::array_length, record[mapping_array]));
+    };
+    // No definition: the runner's own mapping, 20 records by engine constant.
+    EXPECT_EQ(build("Unknown"), 20.0);
+    EXPECT_FALSE(IsTrue(record[custom_mapping_]));
+    EXPECT_TRUE(Eq(Mapping(record, kFace1)[raw], kFace1));
+    EXPECT_TRUE(IsUndefined(Mapping(record, 32799)));
+    // Joy-Cons: the stick's axes swapped, one of them reversed.
+    EXPECT_EQ(build("HIDJoyConLeft"), 11.0);
+    EXPECT_TRUE(IsTrue(record[custom_mapping_]));
+    EXPECT_TRUE(Eq(Mapping(record, kAxisLV)[raw], 0) && IsTrue(Mapping(record, kAxisLV)[names::reverse]) &&
+                IsTrue(Mapping(record, kAxisLV)[limited_range]));
+    EXPECT_FALSE(IsTrue(Mapping(record, kAxisLH)[names::reverse]));
+    build("HIDJoyConRight");
+    EXPECT_TRUE(IsTrue(Mapping(record, kAxisLH)[names::reverse]));
+    // The Xbox One Wireless key: triggers without a type.
+    record[vendor] = "5e04"_s;
+    record[product] = "e002"_s;
+    EXPECT_EQ(build("Unknown"), 21.0);
+    EXPECT_TRUE(IsUndefined(Mapping(record, kShoulderLB)[names::type]));
+    EXPECT_TRUE(Eq(Mapping(record, 32799)[raw], 16));
+    // A line of no entries counts as applied: no records, no native ones.
+    record[vendor] = "1111"_s;
+    record[sdl2_definition] = f().Call(fn::string_split, "guid,Name,platform:Windows"_s, ","_s);
+    EXPECT_EQ(build("Unknown"), 0.0);
+    // The Xbox One Elite's paddles 2 and 3 change places.
+    record[sdl2_definition] = f().Call(fn::string_split, "guid,Elite,paddle2:b17,paddle3:b16,platform:Windows"_s, ","_s);
+    record[simple_type] = "xbox one"_s;
+    record[description] = "Xbox Elite Controller"_s;
+    build("XBoxOneController");
+    EXPECT_TRUE(Eq(Mapping(record, 32805)[raw], 16) && Eq(Mapping(record, 32806)[raw], 17));
+    // A blocked device has none, in custom mapping mode.
+    record[blacklisted] = true;
+    record[names::xinput] = true;
+    EXPECT_EQ(build("Unknown"), 0.0);
+    EXPECT_TRUE(IsTrue(record[custom_mapping_]));
+    // An XInput slot: the XInput layout, triggers scaled to their narrow
+    // range until a wider reading is seen.
+    record[blacklisted] = false;
+    EXPECT_EQ(build("CommunityGameCube"), 20.0);
+    EXPECT_EQ(Real(record[xinput_trigger_range_]), 0.24609375);
+    EXPECT_NEAR(Real(Mapping(record, kShoulderLB)[scale]), 256.0 / 63.0, 1e-9);
+    EXPECT_TRUE(Eq(Mapping(record, kFace1)[raw], 12) && IsTrue(Mapping(record, kAxisLV)[names::reverse]));
+}
+
+TEST_F(InputVerbsGamepad, TheQueriesRefuseBadIndicesAndNameTheConstants) {
+    UseDevices({kRetroPad});
+    Start();
+    FramesTo(12);
+    kwl::Val bad[] = {kwl::Val(), kwl::Val(-1), kwl::Val(12), kwl::Val(3)};
+    for (const kwl::Val& index : bad) {
+        EXPECT_FALSE(IsTrue(f().Call(input_gamepad_check, index, kFace1)));
+        EXPECT_FALSE(IsTrue(f().Call(input_gamepad_check_pressed, index, kFace1)));
+        EXPECT_FALSE(IsTrue(f().Call(input_gamepad_is_axis, index, kAxisLH)));
+        EXPECT_FALSE(IsTrue(f().Call(input_gamepad_is_connected, index)));
+        EXPECT_FALSE(IsTrue(f().Call(input_gamepad_map_contains, index, f().Call(fn::array_create, 0))));
+        EXPECT_EQ(Text(f().Call(input_gamepad_get_description, index)), "Unknown");
+        EXPECT_EQ(Text(f().Call(input_gamepad_get_type, index)), "unknown");
+        EXPECT_EQ(Real(f().Call(fn::array_length, f().Call(input_gamepad_get_map, index))), 0.0);
+    }
+    EXPECT_EQ(Value_Kind(f().Call(input_gamepad_value_internal_, -1, kFace1).get()), VALUE_REAL);
+    EXPECT_EQ(Value_Kind(f().Call(input_gamepad_value_internal_, 3, kFace1).get()), VALUE_BOOL);
+    // 4.5 reads slot 4.
+    EXPECT_EQ(Text(f().Call(input_gamepad_get_description, 4.5)), "Retro Pad");
+    EXPECT_TRUE(IsTrue(f().Call(input_gamepad_is_any_connected)));
+    kwl::Val map = f().Call(input_gamepad_get_map, kRetroSlot);
+    EXPECT_EQ(Real(f().Call(fn::array_length, map)), 20.0);
+    EXPECT_TRUE(Eq(map[0], kPadU));
+    EXPECT_TRUE(IsTrue(f().Call(input_gamepad_map_contains, kRetroSlot, kFace1)));
+    kwl::Val both = f().Call(fn::array_create, 1, kFace1);
+    f().Call(fn::array_push, both, 32799);
+    EXPECT_FALSE(IsTrue(f().Call(input_gamepad_map_contains, kRetroSlot, both)));
+    EXPECT_FALSE(IsTrue(f().Call(input_gamepad_map_contains, kRetroSlot, 40000)));
+
+    struct Name {
+        double constant;
+        const char* name;
+    };
+    for (const Name& n : {Name{32769, "gp_face1"}, Name{32769.000001, "gp_face1"}, Name{32782, "gp_padd"},
+                          Name{32788, "gp_axisrv"}, Name{32789, "unknown"}, Name{32799, "gp_guide"},
+                          Name{32808, "gp_touchpad"}, Name{32807, "gp_paddle4"}}) {
+        EXPECT_EQ(Text(f().Call(input_gamepad_constant_get_name, n.constant)), n.name) << n.constant;
+    }
+    EXPECT_EQ(Text(f().Call(input_gamepad_constant_get_name, undefined)), "unknown");
+    // The status struct is the library's own.
+    kwl::Val status = f().Call(input_gamepads_get_status);
+    EXPECT_EQ(status.get()->obj, kwl::Val(State()[gamepads_status_]).get()->obj);
+    EXPECT_TRUE(Eq(status[names::gamepads][kRetroSlot], 1));
+
+    // Without Steam Input no pad is paired and nothing changes.
+    EXPECT_FALSE(IsTrue(f().Call(input_steam_handles_changed_)));
+    EXPECT_TRUE(IsUndefined(Record(kRetroSlot)[steam_handle_]));
+    EXPECT_TRUE(IsUndefined(Record(kRetroSlot)[led_pattern_]));
+}
+
 }  // namespace
