@@ -680,4 +680,90 @@ TEST_F(InputVerbsGamepad, TheQueriesRefuseBadIndicesAndNameTheConstants) {
     EXPECT_TRUE(IsUndefined(Record(kRetroSlot)[led_pattern_]));
 }
 
+TEST_F(InputVerbsGamepad, TheTickWidensXInputTriggersRumblesAndReadsWithoutTheDeadZone) {
+    UseDevices({{"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true}});
+    Start();
+    FramesTo(11);
+    const int pad = m_pads[0];
+    kwl::Val record = Record(0);
+    ASSERT_TRUE(IsStruct(record));
+    record[scan_start_time_] = 0;
+    kwl::Val left = Mapping(record, kShoulderLB);
+    EXPECT_EQ(Real(record[xinput_trigger_range_]), 0.24609375);
+
+    // A trigger read past the narrow range widens it partly, a full pull
+    // all the way; the trigger's scale follows. (The pad's axis 2 is its
+    // left trigger, at rest at its lowest.)
+    os::VirtualPad_SetAxis(pad, 2, -32768);
+    os::VirtualPad_SetAxis(pad, 5, -32768);
+    Frame();
+    EXPECT_EQ(Real(record[xinput_trigger_range_]), 0.24609375);
+    os::VirtualPad_SetAxis(pad, 2, 0);
+    Frame();
+    EXPECT_EQ(Real(record[xinput_trigger_range_]), 0.99609375);
+    EXPECT_NEAR(Real(left[scale]), 256.0 / 255.0, 1e-9);
+    os::VirtualPad_SetAxis(pad, 2, 32767);
+    Frame();
+    EXPECT_EQ(Real(record[xinput_trigger_range_]), 1.0);
+    EXPECT_EQ(Real(Mapping(record, 32776)[scale]), 1.0);
+    EXPECT_EQ(Real(f().Call(input_gamepad_value, 0, kShoulderLB)), 1.0);
+    // A trigger mapped as an axis is no button press.
+    EXPECT_FALSE(IsTrue(f().Of(record).Call(get_any_pressed_)));
+    os::VirtualPad_SetButton(pad, 0, true);
+    Frame();
+    EXPECT_TRUE(IsTrue(f().Of(record).Call(get_any_pressed_)));
+    Frame();
+    EXPECT_FALSE(IsTrue(f().Of(record).Call(get_any_pressed_)));
+
+    // The runner's dead zone is off while the mappings read and back after.
+    f().Call(fn::gamepad_set_axis_deadzone, 0, 0.2);
+    os::VirtualPad_SetAxis(pad, 0, 3277);
+    Frame();
+    EXPECT_NEAR(Real(f().Call(input_gamepad_value, 0, kAxisLH)), 0.1, 0.005);
+    EXPECT_EQ(Real(f().Call(fn::gamepad_axis_value, 0, 0)), 0.0);
+    EXPECT_NEAR(Real(f().Call(fn::gamepad_get_axis_deadzone, 0)), 0.2, 1e-6);
+
+    // Rumble asked for in one frame runs for one tick (the runner hands
+    // the motors their speeds as it polls).
+    uint16_t low = 0, high = 0;
+    int changes = 0;
+    f().Of(record).Call(vibration_set_, 1, 0.5);
+    Frame();
+    IO_Poll();
+    ASSERT_TRUE(os::VirtualPad_Rumble(pad, &low, &high, &changes));
+    EXPECT_EQ(low, 65535);
+    EXPECT_NEAR(high, 32767, 2);
+    Frame();
+    IO_Poll();
+    os::VirtualPad_Rumble(pad, &low, &high, &changes);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 0);
+}
+
+TEST_F(InputVerbsGamepad, AStadiaControllerTakesItsTriggerAxesOnceTheyShow) {
+    UseDevices({{"Google Stadia Controller", 0x18D1, 0x9400, 6, 15, 1, false}});
+    Start();
+    FramesTo(11);
+    kwl::Val record = Record(kRetroSlot);
+    ASSERT_TRUE(IsStruct(record));
+    EXPECT_EQ(Text(record[raw_type]), "CommunityStadia");
+    EXPECT_TRUE(IsTrue(record[stadia_trigger_test_]));
+    EXPECT_TRUE(Eq(Mapping(record, 32787)[raw], 3));
+    EXPECT_TRUE(Eq(Mapping(record, 32776)[names::type], 0));
+    const double before = Real(f().Call(fn::array_length, record[mapping_array]));
+    Frame();
+    EXPECT_TRUE(IsTrue(record[stadia_trigger_test_]));
+
+    os::VirtualPad_SetAxis(m_pads[0], 1, 16384);
+    Frame();
+    EXPECT_FALSE(IsTrue(record[stadia_trigger_test_]));
+    EXPECT_TRUE(Eq(Mapping(record, 32787)[raw], 2));
+    EXPECT_TRUE(Eq(Mapping(record, 32788)[raw], 3));
+    kwl::Val right = Mapping(record, 32776);
+    EXPECT_TRUE(Eq(right[raw], 4) && Eq(right[names::type], 1) && IsTrue(right[extended_range]));
+    EXPECT_TRUE(Eq(Mapping(record, kShoulderLB)[raw], 5));
+    // The replaced records stay in the list and are still ticked.
+    EXPECT_EQ(Real(f().Call(fn::array_length, record[mapping_array])), before + 4);
+}
+
 }  // namespace
