@@ -10,6 +10,7 @@
 #include "tests/io/FileTestArea.h"
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Object.h"
+#include "runner/debug/DebugView.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/input/Gamepad.h"
 #include "runner/input/IO_Main.h"
 #include "runner/os/Gamepad.h"
@@ -764,6 +767,152 @@ TEST_F(InputVerbsGamepad, AStadiaControllerTakesItsTriggerAxesOnceTheyShow) {
     EXPECT_TRUE(Eq(Mapping(record, kShoulderLB)[raw], 5));
     // The replaced records stay in the list and are still ticked.
     EXPECT_EQ(Real(f().Call(fn::array_length, record[mapping_array])), before + 4);
+}
+
+// The message of the library error `run` raises ("" when none).
+template <class F>
+std::string ErrorOf(F run) {
+    try {
+        run();
+    } catch (ZBKWLException& e) {
+        RValue* message = e.GetValue()->obj->FindVarByName("message");
+        return message != nullptr && Value_Kind(message) == VALUE_STRING ? Value_GetText(message) : "<no message>";
+    }
+    return "";
+}
+
+int ViewCount() {
+    int n = 0;
+    for (DBGView* v = DebugView_FirstView(); v != nullptr; v = static_cast<DBGView*>(v->next)) ++n;
+    return n;
+}
+
+TEST_F(InputVerbsGamepad, TheTesterShowsAPadsLiveReadingsInTheOverlay) {
+    const uint32_t openWindows = DebugOverlay_OpenWindows;
+    UseDevices({{"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true}});
+    Start();
+    kwl::Val state = State();
+    ASSERT_TRUE(IsTrue(state[allow_gamepad_tester_]));
+    kwl::Val tester = state[gamepad_tester_data_];
+    EXPECT_EQ(Real(f().Call(fn::array_length, tester[binding_name_array_])), 26.0);
+    EXPECT_EQ(Real(f().Call(fn::array_length, tester[kwl_binding_array_])), 20.0);
+    EXPECT_TRUE(Eq(tester[input_binding_array_][24], 32799));  // gp_guide
+    EXPECT_FALSE(IsTrue(f().Call(input_gamepad_tester_get)));
+    f().Call(input_gamepad_tester_set, false);  // off already: nothing
+    EXPECT_EQ(ViewCount(), 0);
+
+    // On: one view, centred, 320 wide; on again changes nothing.
+    f().Call(input_gamepad_tester_set, true);
+    f().Call(input_gamepad_tester_set, true);
+    EXPECT_TRUE(IsTrue(f().Call(input_gamepad_tester_get)));
+    ASSERT_EQ(ViewCount(), 1);
+    DBGView* view = DebugView_FirstView();
+    EXPECT_STREQ(view->name, "Input Gamepad Tester");
+    const double windowWidth = Real(f().Call(fn::window_get_width));
+    const double windowHeight = Real(f().Call(fn::window_get_height));
+    const double height = std::min(windowHeight - 100, 800.0);
+    EXPECT_EQ(view->width, 320);
+    EXPECT_EQ(view->height, int32_t(height));
+    EXPECT_EQ(view->x, int32_t(0.5 * (windowWidth - 320)));
+    EXPECT_EQ(view->y, int32_t(0.5 * (windowHeight - height)));
+    int sections = 0;
+    for (DBGControl* c = view->first; c != nullptr; c = c->next) ++sections;
+    EXPECT_EQ(sections, 4);
+    EXPECT_TRUE(IsTrue(f().Call(fn::is_debug_overlay_open)));
+
+    // The pad in slot 0, A held and the left stick fully left; game input is
+    // blocked while the overlay is open, yet the tester reads live.
+    FramesTo(11);
+    Record(0)[scan_start_time_] = 0;
+    tester[block_input_] = true;
+    os::VirtualPad_SetButton(m_pads[0], 0, true);
+    os::VirtualPad_SetAxis(m_pads[0], 0, -32768);
+    Frame();
+    Frame();
+    EXPECT_FALSE(IsTrue(state[game_input_allowed_]));
+    EXPECT_FALSE(IsTrue(f().Call(input_gamepad_check, 0, kFace1)));
+    kwl::Val values = tester[input_values_];
+    EXPECT_EQ(Text(tester[gamepad_desc_]), "Description = \"XInput\"");
+    EXPECT_EQ(Text(values[Member("gp_face1"_s)]), " 1  ");
+    EXPECT_EQ(Text(values[Member("gp_face2"_s)]), " 0  ");
+    EXPECT_EQ(Text(values[Member("gp_axislh"_s)]), "-1.00");
+    EXPECT_EQ(Text(tester[kwl_values_][Member("gp_face1"_s)]), " 1  ");
+    EXPECT_TRUE(IsUndefined(f().Call(fn::variable_struct_get, tester[kwl_values_], "gp_guide"_s)));
+    const std::string raw = Text(tester[raw_input_string_]);
+    EXPECT_EQ(raw.substr(0, 18), "axis    0 = -1.00\n");
+    EXPECT_NE(raw.find("\naxis    2 =  0.00\n"), std::string::npos) << raw;
+    EXPECT_NE(raw.find(" (XInput)\nbutton 12\n"), std::string::npos);
+    EXPECT_EQ(raw.substr(raw.size() - 20), std::string(20, '\n'));
+
+    // A typed index that is no number shows gamepad 0; one with nothing
+    // behind it shows "Unknown" and zeros.
+    tester[target_gamepad_] = "pad"_s;
+    Frame();
+    EXPECT_EQ(Text(tester[gamepad_desc_]), "Description = \"XInput\"");
+    tester[target_gamepad_] = "7"_s;
+    Frame();
+    EXPECT_EQ(Text(tester[gamepad_desc_]), "Description = \"Unknown\"");
+    EXPECT_EQ(Text(values[Member("gp_axislh"_s)]), " 0  ");
+    EXPECT_EQ(Text(tester[kwl_values_][Member("gp_axislh"_s)]), " 0.00");
+
+    // Off: the view goes; on again makes a new one.
+    f().Call(input_gamepad_tester_set, false);
+    EXPECT_FALSE(IsTrue(f().Call(input_gamepad_tester_get)));
+    EXPECT_TRUE(IsUndefined(tester[view_pointer_]));
+    EXPECT_EQ(ViewCount(), 0);
+    f().Call(input_gamepad_tester_set, true);
+    EXPECT_EQ(ViewCount(), 1);
+    f().Call(input_gamepad_tester_set, false);
+
+    // Where references are not offered the tester is unavailable.
+    state[allow_gamepad_tester_] = false;
+    EXPECT_FALSE(IsTrue(f().Call(input_gamepad_tester_get)));
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_gamepad_tester_set, true); }),
+              "Zurer 6.2.5:\nGamepad tester not available on Kilnworks versions before 2023.8\n ");
+    tester[block_input_] = false;
+    DebugOverlay_OpenWindows = openWindows;
+}
+
+TEST_F(InputVerbsGamepad, MotionRestsWithoutSteamInputAndOutputsAskTheStoreClientInVain) {
+    UseDevices({kRetroPad, {"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true}});
+    Start();
+    FramesTo(11);
+    kwl::Val record = Record(kRetroSlot);
+    ASSERT_TRUE(IsStruct(record));
+    EXPECT_TRUE(IsUndefined(record[motion_]));  // no motion support here
+
+    // A motion record at rest; every record hands out one shared struct.
+    kwl::Val motion = f().New(input_class_gamepad_motion_, kRetroSlot);
+    kwl::Val data = f().Of(motion).Call(get_data_);
+    EXPECT_EQ(Real(data[acceleration_x]), 0.0);
+    EXPECT_EQ(Real(data[acceleration_y]), -1.0);
+    EXPECT_EQ(Real(data[angular_velocity_z]), 0.0);
+    kwl::Val other = f().New(input_class_gamepad_motion_, 0);
+    EXPECT_EQ(f().Of(other).Call(tick_).get()->obj, data.get()->obj);
+    State()[cleared_] = true;
+    EXPECT_EQ(Real(f().Of(motion).Call(tick_)[acceleration_y]), -1.0);
+    State()[cleared_] = false;
+
+    // No Steam Input: no handle, no light pattern, no trigger effect.
+    EXPECT_TRUE(IsUndefined(record[steam_handle_]));
+    kwl::Val unknown = f().Call(input_led_pattern_get, -1);
+    EXPECT_EQ(Text(unknown[layout]), "unknown");
+    EXPECT_EQ(f().Call(input_led_pattern_get, kRetroSlot).get()->obj, unknown.get()->obj);
+    EXPECT_EQ(f().Call(input_led_pattern_get, 12).get()->obj, unknown.get()->obj);
+    f().Of(record).Call(color_set_, undefined);
+    kwl::Val effect = f().Struct();
+    effect[params_] = f().Struct();
+    EXPECT_FALSE(IsTrue(f().Of(record).Call(trigger_effect_apply_, kShoulderLB, effect, 1)));
+    EXPECT_EQ(ErrorOf([&] { f().Of(record).Call(trigger_effect_apply_, 32777, effect, 1); }),
+              "Zurer 6.2.5:\nValue 32777 not a gamepad trigger\n ");
+    // Rumble only on XInput pads, softer on Joy-Cons.
+    EXPECT_FALSE(IsTrue(record[vibration_support_]));
+    kwl::Val xinput = Record(0);
+    EXPECT_TRUE(IsTrue(xinput[vibration_support_]));
+    EXPECT_EQ(Real(xinput[vibration_scale_]), 1.0);
+    xinput[raw_type] = "SwitchJoyConLeft"_s;
+    f().Of(xinput).Call(vibration_initialize_);
+    EXPECT_EQ(Real(xinput[vibration_scale_]), 0.4);
 }
 
 }  // namespace
