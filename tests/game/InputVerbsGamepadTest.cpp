@@ -364,7 +364,7 @@ constexpr const char* kDatabase =
     ",,,\r\n"
     "05000000341200007856000000000000, First Retro,a:b1,b:b0,dpup:h0.1,dpleft:h0.8,-leftx:h0.8,+leftx:h0.2,"
     "-lefty:-a1,+lefty:+a2,righty:a3~,lefttrigger:a2~,-rightx:b4,+rightx:b9,dpdown:-a0,x:b5,x:b6,bogus:b7,y:q-b8,"
-    "start:bz,back:,platform:Windows\r\n"
+    "start:bz,back:,:b1,@@x:b1,platform:Windows\r\n"
     "onlyguid\r\n"
     "05000000341200007856000000000001,Second Retro,a:b0,platform:Windows\r\n";
 // Further lines from the environment: one replaces a file line by GUID, one
@@ -434,6 +434,7 @@ TEST_F(InputVerbsGamepad, TheDatabaseLoadsFileThenEnvironmentAndMapsAPadFromItsL
     EXPECT_TRUE(Eq(m(32772)[raw], 8) && IsTrue(m(32772)[clamp_negative]));  // y:q-b8
     EXPECT_TRUE(IsUndefined(m(32778)));                   // start:bz is no number
     EXPECT_TRUE(IsUndefined(m(32777)));                   // back: has no type letter
+    // Entries without a name (":b1", "@@x:b1") are not recognised.
     // One record per control mapped, the two halves of a control in one.
     EXPECT_EQ(Real(f().Call(fn::array_length, record[mapping_array])), 12.0);
 
