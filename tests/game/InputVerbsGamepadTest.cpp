@@ -894,6 +894,14 @@ TEST_F(InputVerbsGamepad, MotionRestsWithoutSteamInputAndOutputsAskTheStoreClien
     EXPECT_EQ(Real(f().Of(motion).Call(tick_)[acceleration_y]), -1.0);
     State()[cleared_] = false;
 
+    // Methods are the constructor's statics, found through the record.
+    EXPECT_TRUE(IsTrue(f().Call(fn::is_method, f().Call(fn::variable_struct_get, record, "get_held"_s))));
+    // A player's motion data: none here; bad player indices are reported.
+    EXPECT_TRUE(IsUndefined(f().Call(input_motion_data_get)));
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_motion_data_get, -1); }), "Zurer 6.2.5:\nInvalid player index provided (-1)\n ");
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_motion_data_get, 2); }),
+              "Zurer 6.2.5:\nPlayer index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players\n ");
+
     // No Steam Input: no handle, no light pattern, no trigger effect.
     EXPECT_TRUE(IsUndefined(record[steam_handle_]));
     kwl::Val unknown = f().Call(input_led_pattern_get, -1);
