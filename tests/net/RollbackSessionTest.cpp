@@ -278,6 +278,36 @@ TEST_F(Session, ANetworkedGameRunsWithAPeerOnLoopback) {
     ASSERT_EQ(players.size(), 2u);
     EXPECT_EQ(Member(players[0], "steps"), 200);
     EXPECT_EQ(Member(players[1], "steps"), 200);
+
+    // Chat both ways: the game's message reaches the peer, the peer's text
+    // reaches the game's console as it was written.
+    TempValue hello;
+    Value_InitString(&hello.v, "hi there");
+    Call("rollback_chat", {hello.v});
+    EXPECT_EQ(peer.backend->SendChat("%s back", 0), kSessionOk);
+    for (int32_t i = 0; i < 200 && (peer.chats.size() < 2 || !console.Has("from player 1")); ++i) {
+        Frames(1);
+        peer.Frame();
+        timespec t{0, 200000};
+        nanosleep(&t, nullptr);
+    }
+    using Chat = rbtest::TinyGame::Chat;
+    EXPECT_EQ(peer.chats, (std::vector<Chat>{{1, 0, "%s back"}, {0, -1, "hi there"}}));
+    EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hi there\".\n"));
+    EXPECT_TRUE(console.Has("Received chat message from player 1 to 0: \"%s back\".\n")) << console.text;
+}
+
+TEST_F(Session, ChatInALocalSessionIsReportedToTheGame) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_create_game", {Real(2)});
+    Frames(1);
+    TempValue text;
+    Value_InitString(&text.v, "hello");
+    Call("rollback_chat", {text.v});
+    Call("rollback_chat", {text.v, Real(1)});
+    EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hello\".\n"));
+    EXPECT_TRUE(console.Has("Received chat message from player 0 to 1: \"hello\".\n"));
+    EXPECT_EQ(Rollback_State().eventId, kEventChat);
 }
 
 TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {
