@@ -16,6 +16,8 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/base/Timing.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
 #include "tests/net/RollbackFixture.h"
 #include "tests/net/RollbackPeer.h"
@@ -295,6 +297,38 @@ TEST_F(Session, ANetworkedGameRunsWithAPeerOnLoopback) {
     EXPECT_EQ(peer.chats, (std::vector<Chat>{{1, 0, "%s back"}, {0, -1, "hi there"}}));
     EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hi there\".\n"));
     EXPECT_TRUE(console.Has("Received chat message from player 1 to 0: \"%s back\".\n")) << console.text;
+}
+
+// A session told it runs ahead (1005) skips whole frames until it has
+// waited that many frames of the game's speed.
+TEST_F(Session, ATimeSyncWaitSkipsFramesForItsTime) {
+    ASSERT_TRUE(LoadGame());
+    struct SpeedBack {
+        double fps = GameSpeed_GetFPS(&g_GameSpeed);
+        ~SpeedBack() { GameSpeed_SetFPS(&g_GameSpeed, fps); }
+    } speedBack;
+    GameSpeed_SetFPS(&g_GameSpeed, 50);
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(3);
+    ASSERT_EQ(CurrentFrame(), 3);
+    SessionEvent wait;
+    wait.code = kEventTimeSync;
+    wait.a = 5;
+    const int64_t start = Timing_Time();
+    Rollback_GetSessionListener()->OnEvent(wait);
+    EXPECT_NE(Rollback_State().eventId, kEventTimeSync);  // not posted to the game
+    const int64_t target = Rollback_State().timeSyncTarget;
+    EXPECT_GE(target, start + 100000);
+    EXPECT_LE(target, Timing_Time() + 100000);
+    Frames(3);
+    if (Timing_Time() < target) EXPECT_EQ(CurrentFrame(), 3);
+    while (Timing_Time() < target) {
+        timespec t{0, 1000000};
+        nanosleep(&t, nullptr);
+    }
+    Frames(1);
+    EXPECT_EQ(CurrentFrame(), 4);
+    EXPECT_EQ(Rollback_State().timeSyncTarget, 0);
 }
 
 TEST_F(Session, ChatInALocalSessionIsReportedToTheGame) {
