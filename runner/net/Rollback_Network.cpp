@@ -683,6 +683,17 @@ private:
         LostPlayer& lost = m_lost[size_t(packet.lost)];
         lost.heldBy[from] = packet.votes;
         Vote& theirs = lost.votes[from];
+        // A vote past this player's own carries the inputs of every frame
+        // after it: only such a vote can be used.
+        const Vote& mine = lost.votes[m_local];
+        if (!theirs.have && packet.lastFrame > mine.last && packet.lastFrame - packet.count + 1 > mine.last + 1) {
+            if (++m_refused <= kRefusalLines) {
+                Console_Printf(
+                    "Rollback: refused the vote of player %d on player %d: its inputs do not reach back to frame %d.\n",
+                    from, packet.lost, mine.last + 1);
+            }
+            return;
+        }
         if (!theirs.have) {
             theirs.have = true;
             theirs.last = packet.lastFrame;

@@ -499,6 +499,49 @@ TEST(RollbackNetwork, ChatFromAPeerIsTakenInSequenceAndConfirmed) {
     EXPECT_EQ(a.chats.size(), 2u);
 }
 
+// A vote must carry the inputs it claims past this player's own; the
+// decision then takes the highest frame and those inputs.
+TEST(RollbackNetwork, AVoteWithoutTheInputsItClaimsIsRefused) {
+    ConsoleCapture console;
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort(), FreeUdpPort()};
+    TinyGame a(LoopbackConfig(0, ports, 1));
+    TestSocket peer(ports[1]);
+    ASSERT_TRUE(a.backend && peer.bound);
+    const uint8_t inputs[2] = {5, 6};
+    peer.SendTo(ports[0], NetPacket_Disconnect(1, 3, 1, 2, 2, 1000000, 2, inputs));
+    Nap();
+    a.backend->Idle();
+    EXPECT_TRUE(console.Has("Rollback: player 2 is lost; this player holds its inputs up to frame -1.\n")) << console.text;
+    EXPECT_TRUE(console.Has("Rollback: refused the vote of player 1 on player 2: its inputs do not reach back to frame 0.\n"))
+        << console.text;
+    EXPECT_FALSE(console.Has("agreed"));
+    // A's own vote went to player 1, saying it holds no vote of player 1.
+    bool told = false;
+    for (std::vector<uint8_t> got = peer.Poll(); !got.empty(); got = peer.Poll()) {
+        NetPacket p;
+        told = told || (NetPacket_Parse(got.data(), got.size(), 3, 1, &p, nullptr) && p.type == kNetDisconnect &&
+                        p.lost == 2 && p.lastFrame == -1 && p.votes == 1);
+    }
+    EXPECT_TRUE(told);
+    peer.SendTo(ports[0], NetPacket_Disconnect(1, 3, 1, 2, 3, 1, 2, inputs));
+    Nap();
+    a.backend->Idle();
+    EXPECT_TRUE(console.Has("Rollback: the players agreed that player 2 has no input after frame 1.\n")) << console.text;
+    // Player 2's inputs are those of the vote, then none.
+    const struct {
+        uint8_t input;
+        int32_t flags;
+    } frames[] = {{5, 0}, {6, 0}, {0, 4}};
+    for (const auto& f : frames) {
+        uint8_t out[3] = {9, 9, 9};
+        int32_t flags = -1;
+        ASSERT_EQ(a.backend->FetchInputs(out, 3, &flags), kSessionOk);
+        EXPECT_EQ(out[2], f.input);
+        EXPECT_EQ(flags, f.flags);
+        a.backend->EndFrame();
+    }
+}
+
 TEST(RollbackNetwork, AHeadStartIsAnsweredWithAWait) {
     ConsoleCapture console;
     const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
