@@ -499,6 +499,35 @@ TEST(RollbackNetwork, ChatFromAPeerIsTakenInSequenceAndConfirmed) {
     EXPECT_EQ(a.chats.size(), 2u);
 }
 
+TEST(RollbackNetwork, AChatMessageIsSentAgainUntilConfirmed) {
+    const std::vector<int> ports = {FreeUdpPort(), FreeUdpPort()};
+    TinyGame a(LoopbackConfig(0, ports, 2));
+    TestSocket peer(ports[1]);
+    ASSERT_TRUE(a.backend && peer.bound);
+    // Chat datagrams the peer receives while A idles for a quarter second.
+    auto chatsIn = [&](int64_t micros) {
+        int32_t n = 0;
+        for (const int64_t start = Timing_Time(); Timing_Time() - start < micros;) {
+            a.backend->Idle();
+            for (std::vector<uint8_t> got = peer.Poll(); !got.empty(); got = peer.Poll()) {
+                NetPacket p;
+                if (NetPacket_Parse(got.data(), got.size(), 2, 2, &p, nullptr) && p.type == kNetChat) {
+                    EXPECT_EQ(p.nonce, 1u);
+                    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.inputs), size_t(p.count)), "again");
+                    ++n;
+                }
+            }
+            Nap();
+        }
+        return n;
+    };
+    ASSERT_EQ(a.backend->SendChat("again", 1), kSessionOk);
+    EXPECT_GE(chatsIn(250000), 3);
+    peer.SendTo(ports[0], NetPacket_Sync(kNetChatReceived, 1, 2, 2, 1));
+    chatsIn(20000);
+    EXPECT_EQ(chatsIn(250000), 0);
+}
+
 // A vote must carry the inputs it claims past this player's own; the
 // decision then takes the highest frame and those inputs.
 TEST(RollbackNetwork, AVoteWithoutTheInputsItClaimsIsRefused) {
