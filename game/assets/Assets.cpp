@@ -39,6 +39,7 @@ const EventRow kEvents[] = {
 #undef EVENT
 
 #define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
+#define SPRITE_CENTRED(name, index, width, height, frames) {#name, index, width, height, frames, true},
 #define SOUND(name, index)
 #define SPRITE_COUNT(count)
 #define SOUND_COUNT(count)
@@ -47,23 +48,28 @@ const SpriteRow kSprites[] = {
 #include "game/assets/Media.def"
     {nullptr, -1, 0, 0, 0}};
 #undef SPRITE
+#undef SPRITE_CENTRED
 #undef SOUND
 #define SPRITE(name, index, width, height, frames)
+#define SPRITE_CENTRED(name, index, width, height, frames)
 #define SOUND(name, index) {#name, index},
 const SoundRow kSounds[] = {
 #include "game/assets/Media.def"
     {nullptr, -1}};
 #undef SPRITE
+#undef SPRITE_CENTRED
 #undef SOUND
 #undef SPRITE_COUNT
 #undef SOUND_COUNT
 
 #define SPRITE(name, index, width, height, frames)
+#define SPRITE_CENTRED(name, index, width, height, frames)
 #define SOUND(name, index)
 #define SPRITE_COUNT(count) constexpr int32_t kSpriteCount = count;
 #define SOUND_COUNT(count) constexpr int32_t kSoundCount = count;
 #include "game/assets/Media.def"
 #undef SPRITE
+#undef SPRITE_CENTRED
 #undef SOUND
 #undef SPRITE_COUNT
 #undef SOUND_COUNT

@@ -47,11 +47,13 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #undef ROOM
 #undef BOOT_ROOM
 #define SPRITE(name, index, width, height, frames) constexpr int32_t name = index;
+#define SPRITE_CENTRED(name, index, width, height, frames) constexpr int32_t name = index;
 #define SOUND(name, index) constexpr int32_t name = index;
 #define SPRITE_COUNT(count)
 #define SOUND_COUNT(count)
 #include "game/assets/Media.def"
 #undef SPRITE
+#undef SPRITE_CENTRED
 #undef SOUND
 #undef SPRITE_COUNT
 #undef SOUND_COUNT
@@ -85,6 +87,7 @@ struct SpriteRow {
     const char* name;
     int32_t index;
     int32_t width, height, frames;
+    bool centred = false;  // the origin at the image's centre, else its top-left corner
 };
 
 struct SoundRow {

@@ -146,11 +146,12 @@ private:
 void WriteArt(pack::Builder& builder, const Table& table) {
     struct Size {
         int32_t width = kDefaultSpriteSize, height = kDefaultSpriteSize, frames = 1;
+        bool centred = false;
     };
     std::vector<Size> sizes(size_t(table.spriteCount));
     for (const SpriteRow& s : table.sprites) {
         if (s.index >= int32_t(sizes.size())) sizes.resize(size_t(s.index) + 1);
-        sizes[size_t(s.index)] = {s.width, s.height, s.frames};
+        sizes[size_t(s.index)] = {s.width, s.height, s.frames, s.centred};
     }
 
     Packer packer;
@@ -194,7 +195,8 @@ void WriteArt(pack::Builder& builder, const Table& table) {
     }
     pack::WriteTexturePages(builder, pages);
 
-    // Every sprite: its frames, the origin at its top-left corner and a
+    // Every sprite: its frames, the origin at its top-left corner (or its
+    // centre where the table says so) and a
     // precise mask per frame that covers the whole image.
     std::vector<pack::SpriteInfo> sprites(sizes.size());
     size_t entry = 0;
@@ -203,6 +205,10 @@ void WriteArt(pack::Builder& builder, const Table& table) {
         s.name = PackageName(table, Kind::Sprite, int32_t(i));
         s.width = sizes[i].width;
         s.height = sizes[i].height;
+        if (sizes[i].centred) {
+            s.originX = s.width / 2;
+            s.originY = s.height / 2;
+        }
         s.bboxLeft = 0;
         s.bboxTop = 0;
         s.bboxRight = s.width - 1;

@@ -1670,3 +1670,25 @@ const Binding kBindings[] = {
 KWL_ROUTINE(kwl_GlobalScript_script_globals, 0) {
     for (const Binding& binding : kBindings) global[binding.name] = Method(binding.routine);
 }
+
+// ---- room frames, chaos checks, the screen transition, totals: least forms
+// the stage manager relies on ----
+
+
+
+
+
+// function randomizer_Shuffle(warps, collectibles, enemies): re-places the
+// room's warps, collectibles and enemies; it comes with the randomizer.
+KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {}
+
+// function game_Totals(mode = 0): the caller's totals over the stages, from
+// the save arrays.
+KWL_ROUTINE(kwl_Script_game_Totals, 1) {
+    self[total_Clears] = 0;
+    self[total_FullClears] = 0;
+    self[total_CloudCoins] = 0;
+    self[total_CometCoins] = 0;
+    self[total_MoonCoins] = 0;
+    self[remaining_MoonCoins] = 0;
+}

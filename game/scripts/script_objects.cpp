@@ -1,5 +1,7 @@
 // The script file script_objects: object and stage scripts. Here so far: the
 // start-up routines the boot script calls, in their least form.
+#include <initializer_list>
+
 #include "game/names/Names.h"
 
 
@@ -89,20 +91,39 @@ KWL_ROUTINE(kwl_Script_water_Colour, 6) {
     }
 }
 
-// function object_Destroy(cleanUp = 1, destroyPersistent = 0): destroys self
-// unless it is persistent and that is not asked for. The per-object clean-up
-// comes with the object scripts.
+// function object_Destroy(special = 1, force = 0): destroys the caller; a
+// persistent instance survives unless forced, the players' own objects when
+// special. In a room-end event the caller's lists are freed first.
 KWL_ROUTINE(kwl_Script_object_Destroy, 2) {
-    Val destroyPersistent = arg(1, 0);
-    if (IsTrue(self[persistent]) && Not(destroyPersistent)) return;
+    Val special = arg(0, 1);
+    Val force = arg(1, 0);
+    if (IsTrue(self[persistent]) && Not(force)) return;
+    if (IsTrue(special) && (Eq(self[object_index], AssetRef(REF_OBJECT, 697)) || Eq(self[object_index], AssetRef(REF_OBJECT, 698)))) return;
+    if (Eq(self[event_number], 5)) Call(object_GarbageCollect);
     Call(fn::instance_destroy);
 }
 
 // function WarpTo(room, x, y, bonus, returnRoom = room, from = object_index):
-// goes to the target room; the return and bonus data come with the object
-// scripts.
+// makes the players invincible and leaves for the room; with no position and
+// no door (and not a randomised bonus room) it goes through room 3 first,
+// which takes the player on.
 KWL_ROUTINE(kwl_Script_WarpTo, 6) {
-    Call(fn::room_goto, arg(0));
+    Val target = arg(0);
+    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[invincibility] = 1;
+    global[g::isBonus] = arg(3);
+    global[g::Bonus_Collectibles] = 0;
+    global[g::Bonus_Enemies] = 0;
+    global[g::player_Warping] = 0;
+    bool randomBonus = IsTrue(arg(3)) && IsTrue(global[g::mode_Randomizer]);
+    if (Eq(arg(1) + arg(2), 0) && !randomBonus && Eq(global[g::player_Door][0], -1)) {
+        global[g::player_Return_Room] = target;
+        Call(fn::room_goto, AssetRef(REF_ROOM, 3));
+        return;
+    }
+    global[g::player_Return_X] = arg(1);
+    global[g::player_Return_Y] = arg(2);
+    global[g::player_Return_Room] = arg(4, self[room]);
+    Call(fn::room_goto, target);
 }
 
 // function squish_Set(xscale, yscale): the actor's squash and stretch.
@@ -119,13 +140,19 @@ KWL_ROUTINE(kwl_Script_pause_Target, 4) {
     if (IsTrue(frames)) self[pause_Impact] = frames;
 }
 
-// function effect(object, sprite, x, y, depth, blend = c_white, alpha = 1, pauses = 1, particle = 1):
-// an effect instance showing the sprite.
+// function effect(object, sprite, x, y, depth, blend, alpha, pauses, particle):
+// a one-off effect instance.
 KWL_ROUTINE(kwl_Script_effect, 9) {
     Val made = Call(fn::instance_create_depth, arg(2), arg(3), arg(4), arg(0));
+    Val particle = arg(8, 1);
+    if (IsTrue(particle) && (Not(global[g::option_Gameplay_Particles]) || IsTrue(global[g::option_Debug_NoPlayer]))) {
+        Return(made);
+        return;
+    }
     Of(made)[sprite_index] = arg(1);
     Of(made)[image_blend] = arg(5, 16777215);
     Of(made)[image_alpha] = arg(6, 1);
+    Of(made)[image_speed] = Call(imageSpeed_Scale);
     Of(made)[pauses] = arg(7, 1);
     Return(made);
 }
@@ -189,4 +216,215 @@ KWL_ROUTINE(kwl_Script_object_Variables, 0) {
     self[last_GroundY] = 0;
     self[origin_X] = self[x];
     self[origin_Y] = self[y];
+    // What the stage manager's spawning and in-view marking read.
+    self[isInView] = 1;
+    self[isSpawnLinked] = -4;
+    self[ignoreOutView] = 0;
+    self[isActive] = 0;
+    if (!Has(self, despawns)) self[despawns] = 0;
+    if (!Has(self, globallyLoaded)) self[globallyLoaded] = 0;
+    self[spawningEffect] = 0;
+    self[isMultiplayer] = 0;
+    self[despawnTimer] = 0;
+    self[despawnTimer_Max] = 300;
+    if (Has(g::isBonus)) self[despawnTimer_Max] = 300 + 9999 * global[g::isBonus];
+    self[respawnTimer] = 0;
+    self[canDrawText] = 0;
+    self[origin_Direction] = self[image_xscale];
+    self[origin_Sprite] = self[sprite_index];
+    self[origin_Mask] = self[mask_index];
+}
+
+// ---- least forms the stage manager relies on ----
+
+// function spawn_TimeIn(time = 5): the wait before the next spawn.
+KWL_ROUTINE(kwl_Script_spawn_TimeIn, 1) {
+    self[respawnTimer] = arg(0, 5);
+}
+
+// function spawn_in(keepVisibility = 0): an actor that takes part in spawning
+// is put back into play at its origin.
+KWL_ROUTINE(kwl_Script_spawn_in, 1) {
+    Val keepVisibility = arg(0, 0);
+    if (Not(self[despawns])) return;
+    self[x] = self[origin_X];
+    self[y] = self[origin_Y];
+    self[image_xscale] = self[origin_Direction];
+    self[sprite_index] = self[origin_Sprite];
+    self[mask_index] = self[origin_Mask];
+    self[isSpawned] = 1;
+    self[despawnTimer] = 0;
+    if (IsTrue(global[g::room_JustStarted])) self[despawnTimer] = 9999;
+    if (Not(keepVisibility)) self[visible] = Not(self[hide]);
+    self[image_alpha] = 1;
+    self[image_speed] = Call(imageSpeed_Scale);
+    self[image_index] = 0;
+}
+
+// function spawn_out(force = 0): an actor that takes part in spawning is
+// taken out of play and sent back to its origin, hidden.
+KWL_ROUTINE(kwl_Script_spawn_out, 1) {
+    if (Not(self[despawns])) return;
+    self[isActive] = 0;
+    self[respawnTimer] = 5;
+    self[isSpawned] = 0;
+    self[x] = self[origin_X];
+    self[y] = self[origin_Y];
+    self[image_xscale] = self[origin_Direction];
+    self[sprite_index] = self[origin_Sprite];
+    self[despawnTimer] = self[despawnTimer_Max];
+    self[image_speed] = Call(imageSpeed_Scale);
+    self[visible] = 0;
+}
+
+// function activate_ImportantStuff(): the stage's always-needed controllers
+// are active.
+KWL_ROUTINE(kwl_Script_activate_ImportantStuff, 0) {
+    const int32_t important[] = {0, 1213, 1204, 1199, 1224, 247, 1152, 204, 1165, 710, 216, 559, 1234, 1235, 748, 706, 220, 1162, 460, 426};
+    for (int32_t object : important) Call(fn::instance_activate_object, AssetRef(REF_OBJECT, object));
+    if (IsTrue(global[g::cutscene])) {
+        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 428));
+        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 427));
+    }
+}
+
+// function activate_ActorRegion(): whatever lies within 20 pixels of the
+// caller's box is active.
+KWL_ROUTINE(kwl_Script_activate_ActorRegion, 0) {
+    Val width = self[bbox_right] - self[bbox_left];
+    Val height = self[bbox_bottom] - self[bbox_top];
+    Call(fn::instance_activate_region, self[bbox_left] - 20, self[bbox_top] - 20, width + 40, height + 40, true);
+}
+
+// function set_StageParameters(): the layer globals and the stage's
+// controllers, among them the in-view box.
+KWL_ROUTINE(kwl_Script_set_StageParameters, 0) {
+    Call(set_Layers);
+    if (Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, 1122)))) Call(fn::instance_create_depth, -6969, -6969, 0, AssetRef(REF_OBJECT, 1122));
+    self[kill_Target] = -4;
+    Call(player_TeamOrder);
+}
+
+// function use_Tilemaps(mode = 0, front): mode 0 gives the caller its tilemap
+// bookkeeping.
+KWL_ROUTINE(kwl_Script_use_Tilemaps, 2) {
+    if (Ne(arg(0, 0), 0)) return;
+    self[layers] = Call(fn::layer_get_all);
+    self[tileMaps] = -1;
+    self[tileMapOffset] = -1;
+    self[tileMapLayers] = -1;
+    self[tileMapLayerDepth] = -1;
+    self[isSetUp] = 0;
+    self[isFront] = arg(1);
+    self[resizeSurface] = -1;
+    self[last_VX] = -9999;
+    self[last_VY] = -9999;
+}
+
+// function gui_ResetCollectible(mode = 0): the HUD collectible animation at rest.
+KWL_ROUTINE(kwl_Script_gui_ResetCollectible, 1) {
+    if (Eq(arg(0, 0), 0)) {
+        self[guiCollectible_Animation] = 0;
+        self[guiCollectible_FPS] = 0;
+        self[guiCollectible_Type] = -4;
+        self[guiCollectible_Sprite] = 0;
+        self[guiCollectible_X] = 0;
+        self[guiCollectible_Y] = 0;
+        self[guiCollectible_Frame] = 0;
+        self[guiCollectible_Frames] = 0;
+        self[guiCollectible_Width] = 0;
+        self[guiCollectible_Height] = 0;
+        self[guiCollectible_Number] = 0;
+        self[guiCollectible_FlashAlpha] = 0;
+        self[guiCollectible_Timer] = 0;
+        self[guiCollectible_End] = 0;
+        self[guiSpeed_H] = 0;
+        self[guiSpeed_V] = 0;
+        self[guiDirection_H] = 0;
+        self[lastCollectible_X] = -9999;
+        self[lastCollectible_Y] = -9999;
+        self[lastCollectible_Type] = -4;
+        self[lastCollectible_Sprite] = 0;
+        self[lastCollectible_Frame] = 0;
+        self[lastCollectible_Frames] = 0;
+        self[lastCollectible_Number] = 0;
+        self[lastCollectible_CometX] = -1;
+        self[lastCollectible_CometY] = -1;
+        self[guiIconsY] = 50;
+        self[guiIconsBlink] = 0;
+        self[drawHUD] = 0;
+        self[guiComet_Alpha] = 0;
+    }
+    for (int n = 4; n >= 0; --n) {
+        self[guiComet_X][n] = -9999;
+        self[guiComet_Y][n] = -9999;
+        self[guiComet_Sprite][n] = AssetRef(REF_SPRITE, 649 + 2 * n);
+    }
+    self[guiComet_Sum] = 0;
+}
+
+// function object_GarbageCollect(): the caller's lists and queues are freed.
+KWL_ROUTINE(kwl_Script_object_GarbageCollect, 0) {
+    const kwl::Var* lists[] = {&list_actors, &list_backgrounds, &list_foregrounds, &list_instances, &list_spawnObjects,
+                               &listLast_spawnObjects, &list_inView, &listLast_inView, &list_collisions, &list_collisionLister};
+    for (const kwl::Var* list : lists) {
+        if (!Has(self, *list)) continue;
+        if (Not(Call(fn::ds_exists, self[*list], 2))) continue;
+        Call(fn::ds_list_destroy, self[*list]);
+        self[*list] = -1;
+    }
+    const kwl::Var* queues[] = {&queue_Action, &queue_Saved, &queue_Companion};
+    for (const kwl::Var* queue : queues) {
+        if (!Has(self, *queue)) continue;
+        if (Not(Call(fn::ds_exists, self[*queue], 4))) continue;
+        Call(fn::ds_queue_destroy, self[*queue]);
+        self[*queue] = -1;
+    }
+}
+
+// function WarpBack_Clear(): the return point of a warp back; it comes with
+// the warp scripts.
+KWL_ROUTINE(kwl_Script_WarpBack_Clear, 0) {}
+
+// function reset_Persistence(): the persistent ambience holders go.
+KWL_ROUTINE(kwl_Script_reset_Persistence, 0) {
+    for (auto holder : With(AssetRef(REF_OBJECT, 276))) {
+        Call(sound_Ambience, undefined, undefined, 1, 1);
+        Call(fn::instance_destroy);
+    }
+}
+
+// function pause_Objects(paused): the animated stage objects stop or go on.
+KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
+    Val paused = arg(0);
+    for (int32_t object : {1214, 1170, 1211, 1204}) {
+        for (auto inst : With(AssetRef(REF_OBJECT, object))) {
+            self[image_speed] = 0;
+            if (Not(paused)) self[image_speed] = Call(imageSpeed_Scale);
+        }
+    }
+}
+
+// function outOfBounds(first, vertical): the caller has left the room.
+KWL_ROUTINE(kwl_Script_outOfBounds, 2) {
+    bool out = Lt(self[x], 0) || Gt(self[x], self[room_width]);
+    if (IsTrue(arg(1))) out = out || Lt(self[y], 0) || Gt(self[y], self[room_height]);
+    Return(out);
+}
+
+// function pauseSet(mode, target): mode 2 toggles the pause of the players,
+// the enemies or the whole game.
+KWL_ROUTINE(kwl_Script_pauseSet, 2) {
+    if (IsTrue(global[g::cutscene_Animation]) || IsTrue(global[g::cutscene_Cinematic])) return;
+    if (Ne(arg(0), 2)) return;
+    global[g::pause_Toggle] = -global[g::pause_Toggle];
+    Val target = arg(1);
+    if (Eq(target, 0) || Eq(target, 1)) global[g::pause_Player] = global[g::pause_Toggle];
+    if (Eq(target, 0) || Eq(target, 2)) global[g::pause_Enemies] = global[g::pause_Toggle];
+    if (Eq(target, 0)) global[g::pause_All] = global[g::pause_Toggle];
+}
+
+// function sfxMasterVolume(): the sound effects' share of the master volume.
+KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
+    Return((global[g::option_Audio_Master] * 0.1) * (global[g::option_Audio_Sound] * 0.1));
 }

@@ -33,15 +33,38 @@ KWL_ROUTINE(kwl_Script_music_Fade, 4) {
     global[g::music_FadeTime] = arg(1);
 }
 
-// function sfx_Play(sound, priority, loop, gain = 1, previous = -1, ...):
-// stops the previous sound and plays this one; the new sound, or -1.
+// function sfx_Play(sound, priority, loop, gain = 1, stop = -1, ...): stops the
+// instance `stop`, then plays the sound when there is one; gives the new
+// instance (-1 for none).
 KWL_ROUTINE(kwl_Script_sfx_Play, 9) {
-    Val sound = arg(0);
-    Val priority = arg(1, 0);
-    Val loop = arg(2, 0);
-    Val gain = arg(3, 1);
-    Val previous = arg(4, -1);
-    if (Ne(previous, -1) && IsTrue(Call(fn::audio_is_playing, previous))) Call(fn::audio_stop_sound, previous);
-    if (Not(sound)) return Return(-1);
-    Return(Call(fn::audio_play_sound, sound, priority, loop, gain));
+    Val stop = arg(4, -1);
+    if (Ne(stop, -1) && IsTrue(Call(fn::audio_is_playing, stop))) Call(fn::audio_stop_sound, stop);
+    Return(-1);
+    if (Not(arg(0))) return;
+    Val played = Call(fn::audio_play_sound, arg(0), arg(1), arg(2));
+    Call(fn::audio_sound_gain, played, arg(3, 1) * Call(sfxMasterVolume), 0);
+    Return(played);
 }
+
+// ---- least forms the stage manager relies on ----
+
+// function sound_Ambience(sound1 = -4, sound2 = -4, stop1 = 0, stop2 = 0, ...):
+// the stage manager's two ambience channels; a stop flag stops its channel.
+KWL_ROUTINE(kwl_Script_sound_Ambience, 6) {
+    Val stop1 = arg(2, 0);
+    Val stop2 = arg(3, 0);
+    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
+        if (IsTrue(stop1)) {
+            if (Ne(self[ambience1], -1)) Call(fn::audio_stop_sound, self[ambience1]);
+            self[ambience1] = -1;
+        }
+        if (IsTrue(stop2)) {
+            if (Ne(self[ambience2], -1)) Call(fn::audio_stop_sound, self[ambience2]);
+            self[ambience2] = -1;
+        }
+    }
+}
+
+// function music_setTrack(...): the room's track; it comes with the music
+// scripts.
+KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}

@@ -354,6 +354,9 @@ TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
     Val t = frame->Call(screenTransition, 10, 6, 3);
     const int32_t id = Value_RefIndex(t.get());
     frame->Of(t)[warp] = a::sEmpty;
+    // A warp with a return position goes straight to its room.
+    frame->Of(t)[returnX] = 16;
+    frame->Of(t)[returnY] = 16;
     std::vector<double> phases;
     int frames = 0;
     auto live = [&] {

@@ -172,9 +172,18 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
     for (int32_t i = 0; i < table.spriteCount; ++i) {
         const CSprite* sprite = Sprite_Get(i);
         ASSERT_NE(sprite, nullptr) << i;
-        EXPECT_EQ(sprite->width, 16);
-        EXPECT_EQ(sprite->height, 16);
-        EXPECT_EQ(sprite->frameCount, 1);
+        // 16 x 16 and one frame unless the table gives the sprite's size.
+        int32_t width = 16, height = 16, frames = 1;
+        for (const SpriteRow& row : table.sprites) {
+            if (row.index == i) {
+                width = row.width;
+                height = row.height;
+                frames = row.frames;
+            }
+        }
+        EXPECT_EQ(sprite->width, width) << i;
+        EXPECT_EQ(sprite->height, height) << i;
+        EXPECT_EQ(sprite->frameCount, frames) << i;
         EXPECT_EQ(sprite->packageMaskCount, 1);
     }
     for (int32_t i = 0; i < table.shaderCount; ++i) {

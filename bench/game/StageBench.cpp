@@ -1,0 +1,122 @@
+// The stage manager's frame on a stage of many placed instances: whole
+// frames (begin step, alarms, step, end step) while the view travels across
+// the room, so that the work waves collect, mark, spawn and despawn, and the
+// deactivation wave deactivates and activates around the view. Compared with
+// the same frame in a room that holds only the manager.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
+
+namespace a = game::assets;
+
+KWL_ROUTINE_NAMED(stagebench_InputGlobal, "stagebench_InputGlobal", 0) {
+    Val state = Struct();
+    state[on_steam_deck_] = false;
+    Return(state);
+}
+KWL_ROUTINE_NAMED(stagebench_ApplySetting, "stagebench_ApplySetting", 3) {}
+
+namespace {
+
+Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
+
+void SetView(kwl::GlobalScope& global, double x, double y) {
+    global[g::view_X] = x;
+    global[g::view_Y] = y;
+    global[g::view_X1] = x + 160;
+    global[g::view_Y1] = y + 90;
+    global[g::view_X2] = x + 320;
+    global[g::view_Y2] = y + 180;
+}
+
+// The objects the stage is made of, in turn: enemies that spawn, crates,
+// actors of the object layer, collectibles, scenery marked in view.
+const int32_t kFamilies[] = {1184, 1182, 1170, 1179, 1228};
+
+void BM_StageFrame(benchmark::State& state) {
+    const int instances = int(state.range(0));
+    static bool initialised = false;
+    if (!initialised) {
+        Runner_InitSubsystems();
+        initialised = true;
+    }
+    char pattern[] = "/tmp/kw_stagebench_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    setenv("XDG_DATA_HOME", pattern, 1);
+    std::vector<uint8_t> package = game::BuildPackage();
+    Runner_Reset();
+    if (!Runner_LoadPackage(package.data(), package.size())) {
+        state.SkipWithError("the package did not load");
+        return;
+    }
+    Runner_StartGame();
+    if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
+    {
+        kwl::Frame frame("stagebench", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        kwl::Script& input = input_global_;
+        kwl::Script& settings = menu_ApplySetting;
+        KwlRoutine savedInput = input.routine, savedSettings = settings.routine;
+        input.routine = stagebench_InputGlobal;
+        settings.routine = stagebench_ApplySetting;
+        frame.Call(boot);
+        input.routine = savedInput;
+        settings.routine = savedSettings;
+    }
+    Room_End(false);
+    Room_Start(a::s1, false);
+    kwl::GlobalScope global;
+    SetView(global, 0, 0);
+    global[g::frameCount_Room] = 0;
+    global[g::room_JustStarted] = 1;
+    {
+        kwl::Frame frame("stagebench", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        frame.Call(fn::instance_create_depth, 0, 0, 0, Obj(a::oStage));
+        // The instances lie on a 20000 x 2000 stage, 16 x 16 each.
+        uint32_t seed = 12345;
+        for (int n = 0; n < instances; ++n) {
+            seed = seed * 1103515245u + 12345u;
+            const double x = double(seed % 20000u);
+            seed = seed * 1103515245u + 12345u;
+            const double y = double(seed % 2000u);
+            Val inst = frame.Call(fn::instance_create_depth, x, y, n % 50, Obj(kFamilies[n % 5]));
+            for (auto each : frame.With(inst)) {
+                frame.Call(object_Variables);
+                frame.self[sprite_index] = kwl::Frame::AssetRef(REF_SPRITE, 1);
+                frame.self[despawns] = 1;
+                frame.self[actorType] = 2;
+            }
+        }
+    }
+    // The view travels 4 pixels a frame to the right and back.
+    double viewX = 0, direction = 4;
+    for (auto _ : state) {
+        viewX += direction;
+        if (viewX > 19000 || viewX < 0) direction = -direction;
+        SetView(global, viewX, 900);
+        DoAStep();
+    }
+    state.SetItemsProcessed(state.iterations());
+    Room_End(false);
+    Runner_Reset();
+    std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_StageFrame)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

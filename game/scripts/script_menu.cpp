@@ -1,0 +1,28 @@
+// The script file script_menu: the in-game menu's scripts. Here so far: the
+// opening and closing the stage manager's pause button and death sequence
+// call, in their least form.
+#include "game/names/Names.h"
+
+// function menu_Open(controller, from = object_index): the in-game menu.
+KWL_ROUTINE(kwl_Script_menu_Open, 2) {
+    Val menu = Call(fn::instance_create_depth, -9999, -9999, -350, AssetRef(REF_OBJECT, 511));
+    Of(menu)[menuController] = arg(0);
+}
+
+// function menu_Close(): the calling menu closes.
+KWL_ROUTINE(kwl_Script_menu_Close, 0) {
+    Call(fn::instance_destroy);
+}
+
+// function menu_ReturnToTitle(): back to the title room.
+KWL_ROUTINE(kwl_Script_menu_ReturnToTitle, 1) {
+    Call(fn::room_goto, AssetRef(REF_ROOM, 1));
+}
+
+// function menu_ApplyScreenSize(size, centre = 1): the window at a whole scale
+// of the 320 x 180 view.
+KWL_ROUTINE(kwl_Script_menu_ApplyScreenSize, 2) {
+    Val size = arg(0);
+    if (Eq(size, -1)) return;
+    Call(fn::window_set_size, 320 * size, 180 * size);
+}
