@@ -397,6 +397,14 @@ TEST_F(InputVerbsGamepad, TheDatabaseLoadsFileThenEnvironmentAndMapsAPadFromItsL
     EXPECT_TRUE(console.Has("Input: SDL2 database line 10 has no controller name, skipped"));
     EXPECT_TRUE(console.Has("Input: SDL2 database line 2 has no controller name, skipped"));
 
+    // A file of only the byte-order mark is too short to pass it over; the
+    // trim takes it as white space and nothing loads.
+    WriteFile(bundle + "/mark.txt", "\xEF\xBB\xBF");
+    kwl::Val names = f().Call(fn::variable_struct_get_names, database[by_guid]);
+    EXPECT_TRUE(IsTrue(f().Call(input_load_sdl2_from_file_, "mark.txt"_s)));
+    EXPECT_TRUE(Eq(f().Call(fn::array_length, f().Call(fn::variable_struct_get_names, database[by_guid])),
+                   f().Call(fn::array_length, names)));
+
     // The pad's GUID is in no line: the first line of its vendor and product
     // ids gives its definition and description.
     FramesTo(11);
