@@ -1,8 +1,9 @@
 // The script file script_player: the player actions and pose tables
 // (respawn, spawn direction, the sprite table, pose choice, animation
 // anchors, action and movement locks, invincibility), leaving a minigame, and
-// the file's top-level code that publishes its functions. The player's state
-// scripts are in script_player_state.cpp; the bucket, door and place-changing
+// the file's top-level code that publishes its functions. The action
+// starters are in script_player_actions.cpp, the player's state scripts in
+// script_player_state.cpp; the bucket, door, smear, animation and sound
 // scripts here are least forms.
 #include <string>
 #include <vector>
@@ -694,17 +695,6 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
     for (auto inst : With(target)) self[invincibility] = value;
 }
 
-// ---- least forms of scripts other player scripts call ----
-
-// function action_Jump(strength = 1, second = 0): a jump starts; the press
-// that started it is spent.
-KWL_ROUTINE(kwl_Script_action_Jump, 2) {
-    Val strength = arg(0, 1);
-    self[buffer_Jump] = self[buffer_Jump_Window];
-    self[speed_V] = strength * -2.8;
-    Call(set_State, 24);
-}
-
 // function player_Checkpoint_Respawn(): at the recorded checkpoint, when one
 // is recorded, facing as a spawned player does.
 KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
@@ -750,16 +740,47 @@ KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
     Return(door);
 }
 
-// function player_ChangePlaces(...): the caller and its partner swap places.
-KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
-    Val partner = self[otherPlayer];
-    Val px = Of(partner)[x];
-    Val py = Of(partner)[y];
-    Of(partner)[x] = self[x];
-    Of(partner)[y] = self[y];
-    self[x] = px;
-    self[y] = py;
+// ---- least forms the action starters rely on ----
+
+// function player_AddSmear(reset = 0): with reset, the smear trail is off.
+KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
+    if (Not(arg(0, 0))) return;
+    self[isSmearing] = 0;
+    self[drawSmear] = 0;
 }
+
+// function player_Animation(name, value = 1): a two-player animation starts;
+// the players show and the partner takes the player's gravity.
+KWL_ROUTINE(kwl_Script_player_Animation, 2) {
+    Val name = arg(0);
+    Val value = arg(1, 1);
+    self[animation_Counter_1] = 0;
+    self[animation_Counter_2] = 0;
+    self[animation_Heal] = 0;
+    self[animation_Piggyback] = 0;
+    self[animation_TagTeam] = 0;
+    if (Eq(name, "TAGTEAM"_s)) self[animation_TagTeam] = value;
+    if (Eq(name, "HEAL"_s)) self[animation_Heal] = value;
+    if (Eq(name, "PIGGYBACK"_s)) self[animation_Piggyback] = value;
+    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[visible] = 1;
+    self[isAnimating] = value;
+    for (auto partner : With(self[otherPlayer])) self[direction_V] = other[direction_V];
+    Call(collision_PositionCorrection);
+}
+
+// function player_ClearSounds(actions = 1, glide = 1): the action sounds and
+// the glide sound stop.
+KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
+    if (IsTrue(arg(0, 1))) {
+        Call(sfxAction_Stop);
+        Call(sfxAction2_Stop);
+    }
+    if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
+}
+
+// function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
+// drop-dash splash; it comes with the effect scripts.
+KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
 
 // ---- the file's top-level code ----
 

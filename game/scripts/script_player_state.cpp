@@ -542,7 +542,8 @@ KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {
 // true, handTrail = true): this player takes over the source's motion, both
 // players' buffers start afresh, and the source takes this player's trail.
 KWL_ROUTINE(kwl_Script_player_InheritStats, 3) {
-    Val source = arg(0, self[otherPlayer]);
+    Val source = arg(0);
+    if (IsUndefined(source)) source = self[otherPlayer];
     Val inheritMotion = arg(1, 1);
     Val handTrail = arg(2, 1);
     if (IsTrue(inheritMotion)) {
@@ -637,8 +638,11 @@ KWL_ROUTINE(kwl_Script_companion_Offset_X_Max_Decrement, 1) {
 // image_xscale): the facing game logic reads and the mirror of the drawn
 // sprite, stored as given.
 KWL_ROUTINE(kwl_Script_set_Direction, 2) {
-    Val direction = arg(0, self[object_Direction]);
-    Val xscale = arg(1, self[image_xscale]);
+    // The defaults are read only when missing: many callers have no facing yet.
+    Val direction = arg(0);
+    if (IsUndefined(direction)) direction = self[object_Direction];
+    Val xscale = arg(1);
+    if (IsUndefined(xscale)) xscale = self[image_xscale];
     self[object_Direction] = direction;
     self[image_xscale] = xscale;
 }

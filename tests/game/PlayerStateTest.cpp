@@ -122,6 +122,11 @@ protected:
         achievement = std::make_unique<gametest::ScriptSwap>(achievement_Update, pstatetest_Achievement);
         // The run globals these scripts read, as boot leaves them.
         global[g::mode_Minigame] = 0;
+        global[g::option_Assist_Infinite_Jump] = 0;
+        global[g::modifier_Chaos_Active][0][0] = 0;
+        global[g::option_Gameplay_Particles] = 1;
+        global[g::option_Debug_NoPlayer] = 0;
+        global[g::ImageGameSpeedMultiplier] = 1;
         global[g::option_Gameplay_Hasty] = 0;
         global[g::activePlayers] = 0;
         global[g::option_Controls_Multiplayer] = 0;
@@ -192,7 +197,10 @@ protected:
                             &fire_Direction_H, &fire_Direction_V, &isTurning, &isMultiplayer_FreeRoam, &buffer_DropDash,
                             &speed_H, &speed_V, &drawOffset_X, &drawOffset_Y, &isMultiplayer_Tag, &buffer_Rebound,
                             &act_Attack, &act_Jump, &act_Piggyback, &act_TagTeam, &substate_ATTACK, &isMagnetised,
-                            &isCompanion}) {
+                            &isCompanion,
+                            // what a jump reads
+                            &buffer_GroundPound, &substate_CANNON_POUNDLOCK, &onMovingPlatform_TimeOut, &isConveyor,
+                            &wasHook, &lock_Pose, &drawSmear}) {
             Set(p, *v, 0);
         }
         for (kwl::Var* v : {&state_CANNON_ID, &state_SWIM_ID}) Set(p, *v, -4);
@@ -200,6 +208,9 @@ protected:
         Set(p, squish_YScale, 1);
         Set(p, accel_Attack_Max, 1);
         Set(p, fire_Distance_Max, 40);
+        Set(p, gravity_Strength, 0.2);
+        Set(p, maxSpeed_H, 2);
+        Set(p, object_Height, 16);
         Set(p, isPlayer, object == 697 ? 1 : 0);
         Set(p, onGround, 1);
         return p;
