@@ -1053,6 +1053,17 @@ TEST_F(PlayerState, WarpFlightSpeeds) {
             EXPECT_EQ(Get(p, depth), -10000);
         }
     }
+    // Towards a partner in a bucket the flight is four times as quick: dx 20
+    // gives 4 rather than the floor of 2.9.
+    SetState(partner, 5, 5);
+    Set(p, x, 500);
+    Set(p, y, 300);
+    Set(p, warpDelay, 0);
+    Set(partner, x, 520);
+    Set(partner, y, 303);
+    On(p, player_WarpMovement);
+    EXPECT_NEAR(Get(p, x), 504, 1e-4);
+    SetState(partner, 0, 0);
     // A mounted partner: the target leads by twice its speed and both speeds double.
     Set(partner, state_MOUNT_ID, Obj(199));
     Set(partner, speed_H, 1);
