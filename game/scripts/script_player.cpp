@@ -927,3 +927,88 @@ KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
 // function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
 // with the player scripts.
 KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
+
+// ---- least forms the contact scripts rely on ----
+
+// function player_Damage(severity, player = object_index): hurts the player.
+// Least form: the hit is taken without effect.
+KWL_ROUTINE(kwl_Script_player_Damage, 2) {}
+
+// function player_DamageToKill(): whether a hit must kill: soul-linked, not
+// invincible, and on foot or on a mount that does not shield.
+KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
+    if (IsTrue(self[invincibility])) return Return(false);
+    if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
+    Val mount = self[state_MOUNT_ID];
+    Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
+}
+
+// function player_CanCollide(player): whether the player can take contacts.
+KWL_ROUTINE(kwl_Script_player_CanCollide, 1) {
+    Val target = arg(0);
+    if (IsTrue(global[g::mothMode][0])) return Return(0);
+    for (auto inst : With(target)) {
+        if (IsTrue(global[g::player_Warping]) && Not(self[isMagnetised])) return Return(0);
+        if (IsTrue(self[isPlayer]) && (Ne(self[baseState], 40) || IsTrue(self[isMultiplayer_FreeRoam]))) return Return(1);
+        if (IsTrue(self[isCompanion]) && IsTrue(Of(self[otherPlayer])[substate_THROW_PLAYER])) return Return(1);
+        if (Ne(self[state_MOUNT_ID], noone) && Ne(self[player_ID], noone)) return Return(1);
+    }
+    Return(0);
+}
+
+// function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
+// healed. Least form: nothing to heal.
+KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
+
+// function reset_Actions(): ends the glide, the piggyback and the ground pound.
+KWL_ROUTINE(kwl_Script_reset_Actions, 0) {
+    Call(reset_Glide);
+    Call(reset_Piggyback, undefined, 0);
+    Call(reset_GroundPound);
+    self[isTurning] = 0;
+}
+
+// function reset_Attack(): the attack input used up and the attack cleared.
+KWL_ROUTINE(kwl_Script_reset_Attack, 0) {
+    self[hold_Attack] = self[buffer_Attack_Jump_Window];
+    self[buffer_Attack] = 0;
+    self[hold_Attack_Buffer] = 0;
+    self[isSmearing] = 0;
+}
+
+// function reset_Glide(armRegrab = 1): ends a glide.
+KWL_ROUTINE(kwl_Script_reset_Glide, 1) {
+    Val armRegrab = arg(0, 1);
+    if (IsTrue(Call(set_State_Conditionally, 0, 1, 20)) && IsTrue(armRegrab)) self[wasGliding] = 15;
+    self[flag_Glide] = 0;
+    self[glide_BounceFlag] = 0;
+}
+
+// function reset_GroundPound(clearBuffer = 1): ends a ground pound.
+KWL_ROUTINE(kwl_Script_reset_GroundPound, 1) {
+    Val clearBuffer = arg(0, 1);
+    Call(set_State_Conditionally, 0, undefined, 21);
+    if (IsTrue(clearBuffer)) self[buffer_DropDash] = 0;
+}
+
+// function reset_Piggyback(first, second, third): ends a piggyback.
+KWL_ROUTINE(kwl_Script_reset_Piggyback, 3) {
+    Call(set_State_Conditionally, 0, 1, 26);
+    self[substate_THROW_PLAYER] = 0;
+}
+
+// function action_Attack_Success(first, second, third): an attack that hit.
+// Least form: the hit changes nothing of the attacker.
+KWL_ROUTINE(kwl_Script_action_Attack_Success, 3) {}
+
+// function action_Bounce(boss, mounted): the bounce off a stomped enemy.
+// Least form: the player is sent up.
+KWL_ROUTINE(kwl_Script_action_Bounce, 2) {
+    self[speed_V] = -3;
+    self[onGround] = 0;
+}
+
+// The impact effects of attacks, jumps and ground pounds. Least form: none.
+KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
