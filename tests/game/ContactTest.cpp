@@ -699,3 +699,503 @@ TEST_F(Contact, BossHitsMoveTheirEncounterDirectorsOn) {
     EXPECT_EQ(seen.Sounds(), (std::vector<double>{c::kSoundBossHit, c::kSoundLockedHit, c::kSoundLockedHp3}));
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
+
+// ---- destructibles ----
+
+// A 16 x 16 crate at (100, 100) touched by an actor: what the contact rules
+// make of it.
+struct CrateCase {
+    const char* what;
+    double kind;         // the crate's isDestructible
+    double flashing;     // its drawFlash on entry
+    double crateFall;    // its speed_V
+    double actor;        // actorType
+    double state;        // the player's baseState
+    double fall;         // the actor's speed_V
+    double px, py;       // the actor's position
+    double mount;        // state_MOUNT_ID
+    double attack;       // substate_ATTACK
+    double flag;         // the break flag passed, NaN for none
+    double result;
+    bool breaks;
+    int pauses;          // pause_Target calls
+};
+
+TEST_F(Contact, CratesBreakUnderTheContactsTheirKindAllows) {
+    const double none = NAN;
+    const std::vector<CrateCase> cases = {
+        {"a ground pound from the side", 1, 0, 0, 5, 21, 0, 84, 100, noone, 0, none, 0, true, 1},
+        {"a head hit from below", 1, 0, 0, 5, 0, -2, 100, 116, noone, 0, none, 0, true, 1},
+        {"falling past its bottom: it stands", 1, 0, 0, 5, 0, 3, 100, 116, noone, 0, none, 1, false, 0},
+        {"falling past a falling crate's bottom", 1, 0, 1, 5, 0, 3, 100, 116, noone, 0, none, 0, true, 1},
+        {"an attack whose bottom is 2 below its top", 1, 0, 0, 5, 1, 0, 84, 86, noone, 0, none, 1, false, 0},
+        {"an attack from the side", 1, 0, 0, 5, 1, 0, 84, 100, noone, 0, none, 0, true, 1},
+        {"a drop-dash", 1, 0, 0, 5, 17, 0, 84, 100, noone, 0, none, 0, true, 1},
+        {"a mounted attack of the first kind", 1, 0, 0, 5, 0, 0, 84, 100, c::kMountAhead, 35, none, 0, true, 1},
+        {"a player inside a standing crate", 1, 0, 0, 5, 0, 0, 100, 105, noone, 0, none, 0, true, 1},
+        {"a player inside a falling crate", 1, 0, 1, 5, 0, 0, 100, 105, noone, 0, none, 1, false, 0},
+        {"already breaking, even with the flag", 1, 1, 0, 5, 21, 0, 84, 100, noone, 0, 1, 0, false, 0},
+        {"no rules: a touch leaves it", 0, 0, 0, 5, 21, 0, 84, 100, noone, 0, none, 1, false, 0},
+        {"no rules: a projectile's flag breaks it", 0, 0, 0, 4, 0, 0, 84, 100, noone, 0, 1, 0, true, 0},
+        {"kind 2 ignores a ground pound", 2, 0, 0, 5, 21, 0, 84, 100, noone, 0, none, 1, false, 0},
+        {"kind 2 ignores a plain attack", 2, 0, 0, 5, 1, 0, 84, 100, noone, 0, none, 1, false, 0},
+        {"kind 2 ignores the first mounted attack", 2, 0, 0, 5, 0, 0, 84, 100, c::kMountAhead, 35, none, 1, false, 0},
+        {"kind 2 breaks under the second", 2, 0, 0, 5, 0, 0, 84, 100, c::kMountAhead, 36, none, 0, true, 1},
+    };
+    for (const CrateCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        seen.calls.clear();
+        CInstance* crate = Make(kCrate, 100, 100);
+        Set(crate, isDestructible, k.kind);
+        Set(crate, drawFlash, k.flashing);
+        Set(crate, tracker, noone);
+        Set(crate, speed_V, k.crateFall);
+        CInstance* actor = Player(k.px, k.py);
+        Set(actor, actorType, k.actor);
+        Set(actor, baseState, k.state);
+        Set(actor, speed_V, k.fall);
+        SetValue(actor, state_MOUNT_ID, k.mount == noone ? Val(noone) : kwl::Frame::AssetRef(REF_OBJECT, k.mount));
+        Set(actor, substate_ATTACK, k.attack);
+        Val result = std::isnan(k.flag) ? Run(actor, collision_Destructible, crate->id)
+                                        : Run(actor, collision_Destructible, crate->id, k.flag);
+        EXPECT_EQ(Number(result), k.result);
+        EXPECT_EQ(Get(crate, drawFlash), k.breaks || k.flashing ? 1 : 0);
+        EXPECT_EQ(seen.Count("pause_Target"), k.pauses);
+        EXPECT_EQ(seen.Count("sfx_Play"), k.breaks ? 1 : 0);
+        EXPECT_EQ(seen.Count("effect"), k.breaks ? 2 : 0);
+        Destroy(crate);
+        Destroy(actor);
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Contact, ABreakingCrateRevealsItsTrackerAndTheActorGetsItsReaction) {
+    global[g::option_Gameplay_Flashes] = 0;
+    global[g::layer_Water_Front] = 100;
+    CInstance* hidden = Make(kActor, 100, 100);
+    Set(hidden, visible, 0);
+    Set(hidden, hide, 1);
+    Set(hidden, sprite_index, 7);
+    CInstance* crate = Make(kCrate, 100, 100);
+    Set(crate, isDestructible, 1);
+    Set(crate, drawFlash, 0);
+    Set(crate, speed_V, 0);
+    SetValue(crate, tracker, hidden->id);
+    // The thrown turtle rebounds; its thrower takes the impact pause.
+    CInstance* thrower = Player(40, 100);
+    Set(thrower, substate_THROW_PLAYER, 1);
+    CInstance* turtle = Player(84, 100, c::kPlayerTwo);
+    Set(turtle, actorType, 5);
+    Set(turtle, isPlayer, 0);
+    Set(turtle, isCompanion, 1);
+    Set(turtle, isTurtle, 1);
+    Set(turtle, speed_H, 2);
+    SetValue(turtle, otherPlayer, thrower->id);
+    SetValue(turtle, state_MOUNT_ID, kwl::Frame::AssetRef(REF_OBJECT, c::kMountAhead));
+    EXPECT_EQ(Number(Run(turtle, collision_Destructible, crate->id)), 0);
+    EXPECT_EQ(Get(turtle, speed_H), -2);
+    EXPECT_EQ(seen.Count("pause_Target"), 1);
+    EXPECT_EQ(Get(crate, noFlash), 1);
+    EXPECT_EQ(Get(crate, drawColour), 16777215);
+    EXPECT_EQ(Get(hidden, visible), 1);
+    EXPECT_EQ(Get(hidden, hide), 0);
+    EXPECT_EQ(Get(hidden, mask_index), 7);
+    // Debris at the crate's bottom, the impact beside the actor, 5 lower
+    // for a mounted actor.
+    ASSERT_EQ(seen.calls.size(), 4u);
+    std::vector<double> debris = seen.calls[1].args;
+    EXPECT_EQ(std::vector<double>(debris.begin(), debris.begin() + 5),
+              (std::vector<double>{c::kEffect, c::kSpriteDebris, 100, Get(crate, bbox_bottom), 111}));
+    EXPECT_EQ(debris[6], 0.66);
+    std::vector<double> impact = seen.calls[2].args;
+    EXPECT_EQ(std::vector<double>(impact.begin(), impact.begin() + 5),
+              (std::vector<double>{c::kEffect, c::kSpriteImpact, Get(turtle, bbox_right) + 10, 112, 110}));
+    EXPECT_EQ(seen.calls[3].args, (std::vector<double>{c::kSoundBreak, 90, 0, 0.7}));
+    // A tongue makes no impact effect; the stage controllers play its sound.
+    seen.calls.clear();
+    Make(c::kStage, 0, 0);
+    Make(c::kStage, 0, 0);
+    CInstance* crate2 = Make(kCrate, 200, 100);
+    Set(crate2, isDestructible, 0);
+    Set(crate2, tracker, noone);
+    CInstance* tongue = Make(c::kTongue, 190, 100);
+    Set(tongue, actorType, 4);
+    Set(tongue, object_Direction, 1);
+    EXPECT_EQ(Number(Run(tongue, collision_Destructible, crate2->id, 1)), 0);
+    EXPECT_EQ(seen.Count("effect"), 1);
+    EXPECT_EQ(seen.Count("sfx_Play"), 2);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- ceiling hooks ----
+
+class Hook : public Contact {
+protected:
+    CInstance* MakeHook(double x, double y) {
+        CInstance* h = Make(kHook, x, y);
+        for (const kwl::Var* v : {&noSnap, &ceilingGrab, &isDrop, &isDrop_Timer, &isFall, &isThrow, &isThrow_Timer,
+                                  &isThrowing, &isTurning, &baseState, &state, &move_Pattern, &move_Direction,
+                                  &move_Speed}) {
+            Set(h, *v, 0);
+        }
+        Set(h, dropTimer, 36);
+        Set(h, last_Y, y);
+        Set(h, facesPlayer, 1);
+        Set(h, state_GRABBED_ID, noone);
+        Set(h, origin_X, x);
+        Set(h, origin_Y, y);
+        Set(h, sfx_Action, -1);
+        Set(h, object_Direction, 1);
+        return h;
+    }
+    // The hook's collision event with the player.
+    void Meet(CInstance* hook, CInstance* player) { RunWith(hook, player, collision_Hook); }
+    bool Hanging(CInstance* player) { return Get(player, baseState) == 19; }
+};
+
+TEST_F(Hook, AHookCatchesAPlayerLevelWithItAndHoldsIt) {
+    CInstance* hook = MakeHook(100, 100);
+    CInstance* player = Player(90, 100);
+    Meet(hook, player);
+    EXPECT_TRUE(Hanging(player));
+    EXPECT_EQ(Get(player, x), 100);  // pulled 2 pixels, then held at the hook
+    EXPECT_EQ(Get(player, y), 100);
+    EXPECT_EQ(Get(player, state_GRABBED_ID), hook->id);
+    EXPECT_EQ(Get(hook, baseState), 19);
+    EXPECT_EQ(Get(hook, state_GRABBED_ID), player->id);
+    EXPECT_EQ(Get(hook, facesPlayer), -1);
+    EXPECT_EQ(seen.Sounds(), (std::vector<double>{c::kSoundGrab}));
+    EXPECT_EQ(seen.Last("camera_SnapToPlayer"), (std::vector<double>{1, 1, 100, 100}));
+    // A player 6 pixels below is lifted level first, caught the next call.
+    CInstance* hook2 = MakeHook(200, 100);
+    CInstance* low = Player(200, 106, c::kPlayerTwo);
+    Meet(hook2, low);
+    EXPECT_FALSE(Hanging(low));
+    EXPECT_EQ(Get(low, y), 100);
+    Meet(hook2, low);
+    EXPECT_TRUE(Hanging(low));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Hook, NoGrabForAMountedRisingOrAttackingPlayerOrUnderACeiling) {
+    struct NoGrab {
+        const char* what;
+        double rise, state, charge, alpha;
+        bool mounted, grabs;
+    };
+    const std::vector<NoGrab> cases = {
+        {"rising at 2", -2, 0, 0, 1, false, false},
+        {"rising at 1.5", -1.5, 0, 0, 1, false, true},
+        {"mounted", 0, 0, 0, 1, true, false},
+        {"an invisible hook", 0, 0, 0, 0, false, false},
+        {"attacking, not falling", 0.2, 1, 0, 1, false, false},
+        {"attacking, charged", 0.2, 1, 1, 1, false, true},
+        {"attacking, falling faster", 0.5, 1, 0, 1, false, true},
+    };
+    for (const NoGrab& k : cases) {
+        SCOPED_TRACE(k.what);
+        seen.calls.clear();
+        CInstance* hook = MakeHook(100, 100);
+        Set(hook, image_alpha, k.alpha);
+        CInstance* player = Player(100, 100);
+        Set(player, speed_V, k.rise);
+        Set(player, baseState, k.state);
+        Set(player, hold_Attack_Charge, k.charge);
+        if (k.mounted) SetValue(player, state_MOUNT_ID, kwl::Frame::AssetRef(REF_OBJECT, c::kMountAhead));
+        Meet(hook, player);
+        EXPECT_EQ(Hanging(player), k.grabs);
+        if (k.mounted) EXPECT_TRUE(seen.calls.empty());
+        Destroy(hook);
+        Destroy(player);
+    }
+    // A ceiling 6 pixels above blocks grabs for ten calls.
+    CInstance* hook = MakeHook(100, 100);
+    CInstance* player = Player(100, 100);
+    CInstance* ceiling = Make(c::kCeiling, 100, 80);
+    Meet(hook, player);
+    EXPECT_EQ(Get(hook, ceilingGrab), 10);
+    EXPECT_FALSE(Hanging(player));
+    Destroy(ceiling);
+    for (int i = 1; i <= 9; ++i) {
+        Meet(hook, player);
+        EXPECT_FALSE(Hanging(player)) << i;
+    }
+    Meet(hook, player);
+    EXPECT_TRUE(Hanging(player));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Hook, DroppingAndThrowingHooksLetGoOnTime) {
+    // A dropping hook lets go 36 calls after the grab; the player hops off.
+    CInstance* hook = MakeHook(100, 100);
+    Set(hook, isDrop, 1);
+    CInstance* player = Player(100, 100);
+    Meet(hook, player);
+    ASSERT_TRUE(Hanging(player));
+    for (int i = 1; i < 36; ++i) Meet(hook, player);
+    EXPECT_TRUE(Hanging(player));
+    Meet(hook, player);
+    EXPECT_FALSE(Hanging(player));
+    EXPECT_EQ(Get(player, state), 4);
+    EXPECT_EQ(Get(player, speed_V), -2);
+    EXPECT_EQ(Get(player, wasHook), 20);
+    EXPECT_EQ(Get(hook, baseState), 0);
+    // A throwing hook throws 15 calls after the grab, with no hop.
+    CInstance* thrower = MakeHook(200, 100);
+    Set(thrower, isThrow, 1);
+    CInstance* second = Player(200, 100, c::kPlayerTwo);
+    Meet(thrower, second);
+    for (int i = 1; i < 15; ++i) Meet(thrower, second);
+    EXPECT_TRUE(Hanging(second));
+    Meet(thrower, second);
+    EXPECT_EQ(Get(second, state), 4);
+    EXPECT_EQ(Get(second, speed_V), -7.4);
+    EXPECT_EQ(Get(second, wasHook), 10);
+    EXPECT_EQ(Get(thrower, isThrowing), 1);
+    // Ground below a held player lets it go, unless the hook rises.
+    CInstance* hook3 = MakeHook(300, 100);
+    CInstance* third = Player(300, 100);
+    Meet(hook3, third);
+    Make(c::kCannon, 300, 125);
+    Set(hook3, last_Y, 101);  // rising
+    Meet(hook3, third);
+    EXPECT_TRUE(Hanging(third));
+    Set(hook3, last_Y, 100);
+    Meet(hook3, third);
+    EXPECT_FALSE(Hanging(third));
+    EXPECT_EQ(Get(third, speed_V), -2);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- collectibles ----
+
+TEST_F(Contact, ACoinIsCollectedOnceAndOnlyByWhoMayCollect) {
+    CInstance* player = Player(100, 100);
+    Set(player, isBroke, 1);
+    CInstance* coin = Make(kCoin, 100, 100);
+    Set(coin, intangible, 0);
+    const int32_t id = coin->id;
+    Run(coin, collision_Collectible, player->id);
+    EXPECT_EQ(seen.coinAlarms, 1);
+    EXPECT_FALSE(Exists(id));
+    EXPECT_EQ(Get(player, isBroke), 0);
+    // Gates: paused, locked out, a companion not being thrown.
+    struct Gate {
+        const char* what;
+        double pauseAll, pausePlayer, lockout, isPlayerFlag, thrown;
+        bool collects;
+    };
+    const std::vector<Gate> gates = {
+        {"game paused", 1, 0, 0, 1, 0, false},
+        {"players paused", 0, 1, 0, 1, 0, false},
+        {"locked out after a checkpoint", 0, 0, 1, 1, 0, false},
+        {"a companion not thrown", 0, 0, 0, 0, 0, false},
+        {"a thrown companion", 0, 0, 0, 0, 1, true},
+    };
+    CInstance* partner = Player(0, 0, c::kPlayerTwo);
+    for (const Gate& k : gates) {
+        SCOPED_TRACE(k.what);
+        seen.coinAlarms = 0;
+        global[g::pause_All] = k.pauseAll;
+        global[g::pause_Player] = k.pausePlayer;
+        Set(player, checkpointLockout, k.lockout);
+        Set(player, isPlayer, k.isPlayerFlag);
+        Set(player, isCompanion, 1 - k.isPlayerFlag);
+        SetValue(player, otherPlayer, partner->id);
+        Set(partner, substate_THROW_PLAYER, k.thrown);
+        CInstance* c2 = Make(kCoin, 100, 100);
+        Set(c2, intangible, 0);
+        Run(c2, collision_Collectible, player->id);
+        EXPECT_EQ(seen.coinAlarms, k.collects ? 1 : 0);
+        if (!k.collects) Destroy(c2);
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Contact, TheAssistAndChaosRulesTurnATouchIntoDamage) {
+    struct Rule {
+        const char* what;
+        double assist;
+        int modifier;           // an active chaos modifier, 0 for none
+        double invincible, soulLink, intangibleCoin;
+        int32_t object;         // the collectible's object
+        bool hurts;
+        double severity;
+    };
+    const std::vector<Rule> rules = {
+        {"assist on", 1, 0, 0, 0, 0, kCoin, true, 1},
+        {"assist on: an intangible coin is collected", 1, 0, 0, 0, 1, kCoin, false, 0},
+        {"assist on: the heal is still taken", 1, 0, 0, 0, 0, c::kHeal, false, 0},
+        {"modifier 74", 0, 74, 0, 0, 0, kCoin, true, 1},
+        {"modifier 80, invincible", 0, 80, 30, 0, 0, kCoin, false, 0},
+        {"modifier 80", 0, 80, 0, 0, 0, kCoin, true, 0},
+        {"modifier 80, soul-linked", 0, 80, 0, 1, 0, kCoin, true, 1},
+    };
+    for (const Rule& k : rules) {
+        SCOPED_TRACE(k.what);
+        seen.calls.clear();
+        seen.coinAlarms = 0;
+        seen.modifiers.clear();
+        if (k.modifier != 0) seen.modifiers.insert(k.modifier);
+        global[g::option_Assist_Death_Collectible] = k.assist;
+        global[g::isSoulLinked] = k.soulLink;
+        CInstance* player = Player(100, 100);
+        Set(player, invincibility, k.invincible);
+        CInstance* item = Make(k.object, 100, 100);
+        Set(item, intangible, k.intangibleCoin);
+        Set(item, isActive, 0);
+        Set(item, regenerates, 0);
+        Set(item, save, 1);
+        Run(item, collision_Collectible, player->id);
+        EXPECT_EQ(seen.Count("player_Damage"), k.hurts ? 1 : 0);
+        if (k.hurts) {
+            EXPECT_EQ(seen.Last("player_Damage"), (std::vector<double>{k.severity}));
+            EXPECT_EQ(seen.coinAlarms, 0);
+        } else if (k.object == kCoin) {
+            EXPECT_EQ(seen.coinAlarms, 1);
+        } else {
+            EXPECT_EQ(seen.Count("player_Heal"), 1);
+        }
+        Destroy(player);
+        if (k.hurts || k.object != kCoin) Destroy(item);
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Contact, HealsAreTakenOnceAndBounceADyingPlayer) {
+    CInstance* player = Player(100, 110);
+    CInstance* heal = Make(c::kHeal, 100, 100);
+    Set(heal, isActive, 0);
+    Set(heal, regenerates, 1);
+    Set(heal, save, 0);
+    global[g::player_isDead][0] = 0;
+    global[g::player_isDead][1] = 1;
+    Run(heal, collision_Collectible, player->id);
+    ASSERT_EQ(seen.Last("player_Heal").size(), 4u);
+    EXPECT_EQ(seen.Last("player_Heal")[0], c::kPlayerOne);
+    EXPECT_EQ(seen.Last("player_Heal")[3], 0);  // the heal's save flag
+    EXPECT_EQ(Get(heal, isActive), 1);
+    EXPECT_EQ(Get(heal, regenerating), 1);
+    EXPECT_EQ(Get(heal, sprite_index), c::kSpriteHealUsed);
+    Run(heal, collision_Collectible, player->id);
+    EXPECT_EQ(seen.Count("player_Heal"), 1);
+    // A dying player bounces off a heal: turned, reversed, sent by its
+    // height against it, into state 16; a second touch does nothing.
+    seen.calls.clear();
+    CInstance* fresh = Make(c::kHeal, 200, 100);
+    Set(fresh, isActive, 0);
+    Set(player, x, 200);
+    Set(player, isDying, 1);
+    Set(player, speed_H, 2);
+    Run(fresh, collision_Collectible, player->id);
+    EXPECT_EQ(Get(player, baseState), 16);
+    EXPECT_EQ(Get(player, object_Direction), -1);
+    EXPECT_EQ(Get(player, speed_H), -2);
+    EXPECT_EQ(Get(player, speed_V), 1);
+    EXPECT_EQ(Get(player, state_DEFLECT_REMAINING), 9999);
+    EXPECT_EQ(seen.Sounds(), (std::vector<double>{c::kSoundDeflect}));
+    Run(fresh, collision_Collectible, player->id);
+    EXPECT_EQ(seen.calls.size(), 1u);
+    EXPECT_EQ(seen.Count("player_Heal"), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Contact, ACoinClusterMakesTheStageBurstCoinsForTheCollector) {
+    CInstance* stage = Make(c::kStage, 0, 0);
+    Set(stage, coinSpawn, 1);
+    Set(stage, coinCountdown, 0);
+    Set(stage, coinPlayer, -1);
+    CInstance* player = Player(100, 100);
+    CInstance* cluster = Make(c::kCoinCluster, 100, 100);
+    Set(cluster, intangible, 0);
+    const int32_t id = cluster->id;
+    Run(cluster, collision_Collectible, player->id);
+    EXPECT_EQ(Get(stage, coinSpawn), 6);
+    EXPECT_EQ(Get(stage, coinCountdown), 1);
+    EXPECT_EQ(Get(stage, coinPlayer), c::kPlayerOne);
+    EXPECT_FALSE(Exists(id));
+    // Collected through the tongue: the tongue's tracker collects, the
+    // tongue's id is the source.
+    CInstance* tongue = Make(c::kTongue, 0, 0);
+    SetValue(tongue, tracker, player->id);
+    CInstance* second = Make(c::kCoinCluster, 100, 100);
+    Set(second, intangible, 0);
+    Run(second, collision_Collectible, c::kTongue, tongue->id);
+    EXPECT_EQ(Get(stage, coinSpawn), 11);
+    EXPECT_EQ(Get(stage, coinPlayer), tongue->id);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- player projectiles ----
+
+TEST_F(Contact, PlayerProjectilesReactToAHitByTheirObject) {
+    CInstance* owner = Player(0, 0);
+    struct Shot {
+        const char* what;
+        int32_t object;
+        std::vector<double> args;
+        double speedH, speedV, directionV;
+        std::vector<double> sounds;
+        double ownerPause;  // NaN: the owner is not paused
+    };
+    const double none = NAN;
+    const std::vector<Shot> shots = {
+        {"a bouncing shot", c::kBouncingShot, {}, -0.66 * 3, -0.5, 1, {c::kSoundShotBounce}, none},
+        {"a bouncing shot, quiet", c::kBouncingShot, {none, none, none, 1}, -0.66 * 3, -0.5, 1, {c::kSoundShotBounce}, none},
+        {"an owned shot at a crate", c::kOwnedShot, {0.66}, 3, 1, 1, {c::kSoundThrowStrike}, 7},
+        {"an owned shot", c::kOwnedShot, {}, 3, 1, 1, {c::kSoundThrowStrike}, 10},
+        {"an owned shot, no impact", c::kOwnedShot, {0}, 3, 1, 1, {c::kSoundThrowStrike}, none},
+        {"an owned shot, quiet", c::kOwnedShot, {1, 0, 1, 1}, 3, 1, 1, {c::kSoundShotQuiet}, 10},
+        {"a tongue", c::kTongue, {}, 3, 1, 0, {c::kSoundShotHit}, 10},
+        {"a falling shot", c::kFallingShot, {}, 3, 1, 0, {c::kSoundShotHit}, none},
+        {"anything else", kActor, {}, 3, 1, 1, {}, none},
+    };
+    for (const Shot& k : shots) {
+        SCOPED_TRACE(k.what);
+        seen.calls.clear();
+        Set(owner, pause_Impact, -1);
+        Set(owner, object_Sprite, 35);
+        Set(owner, wasGliding, 0);
+        CInstance* shot = Make(k.object, 50, 50);
+        Set(shot, speed_H, 3);
+        Set(shot, speed_V, 1);
+        Set(shot, direction_V, 1);
+        Set(shot, collisionPause_Window, 6);
+        Set(shot, tongueDirection, 1);
+        Set(shot, tonguePause, 5);
+        Set(shot, object_Direction, 1);
+        SetValue(shot, tracker, owner->id);
+        kwl::Frame f("contacttest_shot", shot, shot);
+        if (k.args.empty()) {
+            f.Call(collision_Projectile_Player);
+        } else {
+            std::vector<Val> a;
+            for (double v : k.args) a.push_back(std::isnan(v) ? Val() : Val(v));
+            while (a.size() < 4) a.emplace_back();
+            f.Call(collision_Projectile_Player, a[0], a[1], a[2], a[3]);
+        }
+        EXPECT_EQ(Get(shot, collisionPause), 3);
+        EXPECT_EQ(seen.Count("screenshake_Impact"), 1);
+        EXPECT_NEAR(Get(shot, speed_H), k.speedH, 1e-9);
+        EXPECT_EQ(Get(shot, speed_V), k.speedV);
+        EXPECT_EQ(Get(shot, direction_V), k.directionV);
+        EXPECT_EQ(seen.Sounds(), k.sounds);
+        if (std::isnan(k.ownerPause)) {
+            EXPECT_EQ(seen.Count("pause_Target"), 0);
+        } else {
+            EXPECT_EQ(Get(owner, pause_Impact), k.ownerPause);
+            EXPECT_EQ(seen.Count("camera_UndoMovement"), 1);
+        }
+        if (k.object == c::kOwnedShot) {
+            EXPECT_EQ(Get(owner, object_Sprite), 1);
+            EXPECT_EQ(Get(owner, wasGliding), 18);
+        }
+        if (k.object == c::kTongue) {
+            EXPECT_EQ(Get(shot, tongueDirection), -1);
+            EXPECT_EQ(Get(shot, tonguePause), 0);
+        }
+        if (k.object == c::kBouncingShot) EXPECT_EQ(seen.Last("sfx_Play")[3], k.args.size() == 4 ? 0 : 1);
+        Destroy(shot);
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
