@@ -457,7 +457,7 @@ TEST_F(Contact, ATouchHurtsWhereTheEnemyDealsDamageAndPushesBackWhereItDoesNot) 
     Set(player, invincibility, 30);
     Touch(enemy, player);
     EXPECT_EQ(seen.Last("player_Damage"), (std::vector<double>{0, c::kPlayerOne}));
-    EXPECT_TRUE(seen.Sounds().empty() || seen.Sounds()[0] != c::kSoundHurtA);
+    EXPECT_TRUE(seen.Sounds().empty());
     EXPECT_EQ(Get(enemy, collisionPause), 2);
     // A harmless enemy pushes the player back with strength 4 and sounds.
     seen.calls.clear();
@@ -472,6 +472,46 @@ TEST_F(Contact, ATouchHurtsWhereTheEnemyDealsDamageAndPushesBackWhereItDoesNot) 
     EXPECT_EQ(seen.Last("gamepad_Vibrate"), (std::vector<double>{0.5, 0.5, 0.1}));
     EXPECT_EQ(seen.Sounds(), (std::vector<double>{c::kSoundDeflect}));
     EXPECT_EQ(Get(soft, collisionSuccess), c::kPlayerTwo);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Contact, TheBumperAndThePsychicEnemyBumpInTheirOwnWays) {
+    // The bumper sends a player recoiling away from it, in state 3.
+    CInstance* bumper = Enemy(100, 100, kEnemy, c::kBumper);
+    Set(bumper, dealsDamage, 0);
+    Set(bumper, canBeJumped, 0);
+    Set(bumper, canBeGroundPounded, 0);
+    CInstance* player = Player(90, 100);
+    Set(player, speed_H, 2);
+    Touch(bumper, player);
+    EXPECT_EQ(Get(player, baseState), 3);
+    EXPECT_EQ(Get(player, object_Direction), -1);
+    EXPECT_EQ(Get(player, speed_H), 0);
+    EXPECT_EQ(Get(player, accel_Attack), -9);
+    EXPECT_EQ(seen.Last("action_Attack_Success"), (std::vector<double>{1, 1, 0}));
+    EXPECT_EQ(seen.Sounds(), (std::vector<double>{c::kSoundBumpPlayer, c::kSoundBumpEnemy}));
+    EXPECT_EQ(seen.Last("effect")[2], 100 - 15);  // in front of the enemy, towards the player
+    EXPECT_EQ(Get(bumper, collisionPause), 30);
+    EXPECT_EQ(Get(bumper, squish_XScale), 1.5);
+    EXPECT_EQ(seen.Count("object_Deflected"), 0);
+    // The psychic enemy toggles the psychic platforms and pushes back at 4.
+    seen.calls.clear();
+    CInstance* platform = Make(c::kPsychicPlatform, 0, 0);
+    global[g::platform_Psychic] = 30;
+    CInstance* psychic = Enemy(200, 100, c::kPsychic, c::kPsychic);
+    Set(psychic, dealsDamage, 0);
+    Set(psychic, canBeJumped, 0);
+    Set(psychic, canBeGroundPounded, 0);
+    Set(psychic, psychicTimer, 45);
+    Set(player, x, 190);
+    Set(player, image_xscale, 1);  // the bump turned its mask round
+    Set(player, baseState, 0);
+    Touch(psychic, player);
+    EXPECT_EQ(Get(platform, pStart), 0);
+    EXPECT_EQ(Number(frame->global[g::platform_Psychic]), -45);
+    EXPECT_EQ(Get(psychic, isActive), 1);
+    EXPECT_EQ(Get(psychic, isActive_Timer), 45);
+    EXPECT_EQ(seen.Last("object_Deflected"), (std::vector<double>{c::kPlayerOne, 48, 4, -3}));
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
