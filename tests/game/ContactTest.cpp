@@ -383,6 +383,39 @@ TEST_F(Contact, TheStompMarginWidensWithTheFallAndNarrowsOnTheGround) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(Contact, AShieldingMountBlocksHitsAndAnUntouchableEnemyGivesNoReactions) {
+    struct Rider {
+        const char* what;
+        int32_t mount;
+        double untouchable, deflectsJumps;
+        int damage, bounce, hurt, deflected;
+    };
+    const std::vector<Rider> riders = {
+        {"on mount 1099 a stomp is a touch", c::kMountBlockA, 0, 0, 0, 0, 1, 0},
+        {"on mount 476 a stomp is deflected", c::kMountBlockB, 0, 1, 0, 0, 0, 1},
+        {"an untouchable enemy is hit without a bounce", noone, 1, 0, 1, 0, 0, 0},
+    };
+    for (const Rider& k : riders) {
+        SCOPED_TRACE(k.what);
+        seen.calls.clear();
+        CInstance* enemy = Enemy(100, 100);
+        Set(enemy, isUntouchable, k.untouchable);
+        Set(enemy, deflectsJumps, k.deflectsJumps);
+        CInstance* player = Player(100, 0);
+        Set(player, y, Get(enemy, bbox_top) + 2 - Get(player, bbox_bottom));
+        Set(player, speed_V, 3);
+        if (k.mount != noone) SetValue(player, state_MOUNT_ID, kwl::Frame::AssetRef(REF_OBJECT, k.mount));
+        Touch(enemy, player);
+        EXPECT_EQ(seen.Count("enemy_Damage"), k.damage);
+        EXPECT_EQ(seen.Count("action_Bounce") + seen.Count("pause_Target"), k.bounce);
+        EXPECT_EQ(seen.Count("player_Damage"), k.hurt);
+        EXPECT_EQ(seen.Count("object_Deflected"), k.deflected);
+        Destroy(enemy);
+        Destroy(player);
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 // An attacking player beside the enemy: the side it meets and the enemy's
 // flags decide between a hit, a deflection and a touch.
 struct AttackCase {
