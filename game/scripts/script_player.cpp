@@ -919,7 +919,45 @@ KWL_ROUTINE(kwl_Script_tradeControl, 3) {
 // with the player scripts.
 KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
 
-// ---- least forms the action starters rely on ----
+// ---- least forms the action starters and the contact scripts rely on ----
+
+// function player_Damage(severity, player = object_index): hurts the player.
+// Least form: the hit is taken without effect.
+KWL_ROUTINE(kwl_Script_player_Damage, 2) {}
+
+// function player_DamageToKill(): whether a hit must kill: soul-linked, not
+// invincible, and on foot or on a mount that does not shield.
+KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
+    if (IsTrue(self[invincibility])) return Return(false);
+    if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
+    Val mount = self[state_MOUNT_ID];
+    Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
+}
+
+// function player_CanCollide(player): whether the player can take contacts.
+KWL_ROUTINE(kwl_Script_player_CanCollide, 1) {
+    Val target = arg(0);
+    if (IsTrue(global[g::mothMode][0])) return Return(0);
+    for (auto inst : With(target)) {
+        if (IsTrue(global[g::player_Warping]) && Not(self[isMagnetised])) return Return(0);
+        if (IsTrue(self[isPlayer]) && (Ne(self[baseState], 40) || IsTrue(self[isMultiplayer_FreeRoam]))) return Return(1);
+        if (IsTrue(self[isCompanion]) && IsTrue(Of(self[otherPlayer])[substate_THROW_PLAYER])) return Return(1);
+        if (Ne(self[state_MOUNT_ID], noone) && Ne(self[player_ID], noone)) return Return(1);
+    }
+    Return(0);
+}
+
+// function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
+// healed. Least form: nothing to heal.
+KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
+
+// function reset_Actions(): ends the glide, the piggyback and the ground pound.
+KWL_ROUTINE(kwl_Script_reset_Actions, 0) {
+    Call(reset_Glide);
+    Call(reset_Piggyback, undefined, 0);
+    Call(reset_GroundPound);
+    self[isTurning] = 0;
+}
 
 // function reset_Attack(): the attack press is used up and the smear ends.
 KWL_ROUTINE(kwl_Script_reset_Attack, 0) {
@@ -1005,3 +1043,14 @@ KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
 // function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
 // drop-dash splash; it comes with the effect scripts.
 KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
+
+// function reset_Piggyback(first, second, third): ends a piggyback.
+KWL_ROUTINE(kwl_Script_reset_Piggyback, 3) {
+    Call(set_State_Conditionally, 0, 1, 26);
+    self[substate_THROW_PLAYER] = 0;
+}
+
+// The impact effects of attacks, jumps and ground pounds. Least form: none.
+KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
