@@ -740,7 +740,24 @@ KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
     Return(door);
 }
 
-// ---- least forms the action starters rely on ----
+// ---- least forms the action starters and the contact scripts rely on ----
+
+// function player_Damage(severity, player = object_index): hurts the player.
+// Least form: the hit is taken without effect.
+KWL_ROUTINE(kwl_Script_player_Damage, 2) {}
+
+// function player_DamageToKill(): whether a hit must kill: soul-linked, not
+// invincible, and on foot or on a mount that does not shield.
+KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
+    if (IsTrue(self[invincibility])) return Return(false);
+    if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
+    Val mount = self[state_MOUNT_ID];
+    Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
+}
+
+// function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
+// healed. Least form: nothing to heal.
+KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
 
 // function player_AddSmear(reset = 0): with reset, the smear trail is off.
 KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
@@ -781,6 +798,11 @@ KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
 // function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
 // drop-dash splash; it comes with the effect scripts.
 KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
+
+// The impact effects of attacks, jumps and ground pounds. Least form: none.
+KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
 
 // ---- the file's top-level code ----
 
