@@ -4,7 +4,7 @@
 
 namespace {
 struct InputCheckPressed : InputVerbQuery {
-    void Run() { Check(input_check_pressed, press, press_time, true); }
+    void Run() { Check(input_check_pressed, press, press_time, true, true); }
 };
 }  // namespace
 

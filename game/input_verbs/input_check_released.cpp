@@ -4,7 +4,7 @@
 
 namespace {
 struct InputCheckReleased : InputVerbQuery {
-    void Run() { Check(input_check_released, release, release_time, true); }
+    void Run() { Check(input_check_released, release, release_time, true, true); }
 };
 }  // namespace
 
