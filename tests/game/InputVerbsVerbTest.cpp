@@ -4,6 +4,7 @@
 // records, their makers and labels; key names and the ignored keys.
 #include "tests/game/InputVerbsFixture.h"
 
+#include <cmath>
 #include <functional>
 
 #include "tests/game/ScriptSwap.h"
@@ -453,6 +454,383 @@ TEST_F(InputVerbsVerb, KeyNamesAndTheIgnoredKeys) {
     State()[pointer_index_] = 1;
     EXPECT_EQ(Real(g.Call(input_mouse_button_)), 0.0);
     State()[pointer_index_] = 0;
+}
+
+// ---- queries and verb control ----
+
+TEST_F(InputVerbsVerb, RepeatAndHeldTimesCountFramesFromThePress) {
+    KeyboardPlayer();
+    Rest();
+    struct Case {
+        kwl::Val delay;
+        kwl::Val predelay;
+        std::vector<int> frames;  // repeat frames within the first 52 held frames
+    };
+    const Case cases[] = {
+        {undefined, undefined, {30, 40, 50}},
+        {10, 0, {0, 10, 20, 30, 40, 50}},
+        {1, 48, {48, 49, 50, 51}},
+    };
+    for (const Case& c : cases) {
+        Rest();
+        std::vector<int> frames;
+        for (int i = 0; i < 52; ++i) {
+            Drive(Pattern("1"));
+            if (IsTrue(f().Call(input_check_repeat, "jump"_s, 0, c.delay, c.predelay))) frames.push_back(i);
+            EXPECT_EQ(Real(f().Call(input_held_time, "jump"_s)), i);
+        }
+        EXPECT_EQ(frames, c.frames);
+        // The momentary clear hides the repeat, not the held time.
+        State()[cleared_] = true;
+        EXPECT_FALSE(IsTrue(f().Call(input_check_repeat, "jump"_s, 0, 1, 0)));
+        EXPECT_EQ(Real(f().Call(input_held_time, "jump"_s)), 51.0);
+        State()[cleared_] = false;
+        Drive(Pattern("0"));
+        EXPECT_EQ(Real(f().Call(input_held_time_released, "jump"_s)), 51.0);
+        EXPECT_EQ(Real(f().Call(input_held_time, "jump"_s)), -1.0);
+        EXPECT_FALSE(IsTrue(f().Call(input_check_repeat, "jump"_s, 0, c.delay, c.predelay)));
+    }
+    // Released the frame after the press: held for 0.
+    Rest();
+    Drive(Pattern("10"));
+    EXPECT_EQ(Real(f().Call(input_held_time_released, "jump"_s)), 0.0);
+    Drive(Pattern("0"));
+    EXPECT_EQ(Real(f().Call(input_held_time_released, "jump"_s)), -1.0);
+}
+
+TEST_F(InputVerbsVerb, LongAndDoubleChecksReadTheirFlagsAndObeyTheClearAsDocumented) {
+    KeyboardPlayer();
+    Rest();
+    Drive(Pattern("101"));  // a double press
+    Drive(std::vector<double>(10, 1.0));
+    Drive(Pattern("1"));    // the long press
+    kwl::Val s = VerbState(0, "jump"_s);
+    EXPECT_TRUE(IsTrue(f().Call(input_check_long_pressed, "jump"_s)));
+    EXPECT_TRUE(IsTrue(f().Call(input_check_long, "jump"_s)));
+    EXPECT_TRUE(IsTrue(f().Call(input_check_double, "jump"_s)));
+    EXPECT_TRUE(IsTrue(f().Call(input_check_double_pressed, "jump"_s, 0, 11)));
+    EXPECT_FALSE(IsTrue(f().Call(input_check_double_pressed, "jump"_s, 0, 10)));
+    // Set every flag at once and clear: which checks still answer.
+    for (const kwl::Var* flag : {&double_press, &double_held, &double_release, &long_press, &long_held, &long_release}) {
+        s[*flag] = true;
+    }
+    f().Call(input_clear_momentary, true);
+    struct Case {
+        const kwl::Script* query;
+        bool answer;
+    };
+    const Case cases[] = {{&input_check_double_pressed, false}, {&input_check_double, true},
+                          {&input_check_double_released, false}, {&input_check_long_pressed, false},
+                          {&input_check_long, true}, {&input_check_long_released, true}};
+    for (const Case& c : cases) EXPECT_EQ(IsTrue(f().Call(*c.query, "jump"_s)), c.answer) << c.query->text;
+    f().Call(input_clear_momentary);
+    EXPECT_TRUE(IsUndefined(State()[cleared_]));
+    // all means nothing to these checks.
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_check_long, kwl::all); }), "Verb not recognised (-3)");
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_check_double, "jump"_s, kwl::all); }), "Invalid player index provided (-3)");
+    kwl::Val empty = f().Call(fn::array_create, 0);
+    EXPECT_FALSE(IsTrue(f().Call(input_check_quick_pressed, empty)));
+}
+
+TEST_F(InputVerbsVerb, ConsumeHidesAVerbUntilItIsPressedAfresh) {
+    KeyboardPlayer();
+    Rest();
+    Drive(Pattern("1"));
+    f().Call(input_verb_consume, "jump"_s);
+    EXPECT_FALSE(IsTrue(f().Call(input_check, "jump"_s)));
+    EXPECT_TRUE(Eq(f().Call(input_value, "jump"_s), false));
+    Drive(Pattern("11"));
+    EXPECT_FALSE(IsTrue(f().Call(input_check, "jump"_s)));
+    EXPECT_EQ(Drive(Pattern("011")).press, std::vector<int>{1});
+    EXPECT_TRUE(IsTrue(f().Call(input_check, "jump"_s)));
+    // Consumed while idle: a press on the next tick is ignored, the one
+    // after the release is seen.
+    Drive(Pattern("0"));
+    f().Call(input_verb_consume, "jump"_s);
+    EXPECT_TRUE(Drive(Pattern("10")).press.empty());
+    EXPECT_EQ(Drive(Pattern("1")).press, std::vector<int>{0});
+    // A toggled-on verb goes off.
+    VerbState(0, "jump"_s)[toggle_state_] = true;
+    f().Call(input_verb_consume, "jump"_s, 0);
+    EXPECT_FALSE(IsTrue(VerbState(0, "jump"_s)[toggle_state_]));
+    // Every verb of both players.
+    f().Call(input_verb_consume, kwl::all, kwl::all);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(IsTrue(VerbState(p, "up"_s)[consumed_]));
+        EXPECT_TRUE(IsTrue(VerbState(p, "nothing"_s)[consumed_]));
+    }
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_verb_consume, "jump"_s, 2); }),
+              "Player index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players");
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_verb_consume, "jump"_s, -1); }), "Invalid player index provided (-1)");
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_verb_consume, "fly"_s); }), "Verb not recognised (fly)");
+}
+
+TEST_F(InputVerbsVerb, ASetValueHoldsTheVerbForOneTickAndAKeyStillWins) {
+    KeyboardPlayer();
+    f().Of(Player(0)).Call(binding_set_, "keyboard"_s, "jump"_s, 0, f().Call(input_binding_key, 74));
+    Rest();
+    f().Call(input_verb_set, "jump"_s, 1);
+    Step();
+    EXPECT_TRUE(IsTrue(f().Call(input_check_pressed, "jump"_s)));
+    EXPECT_TRUE(IsTrue(f().Call(input_is_analogue, "jump"_s)));  // the flag's default is true
+    Step();
+    EXPECT_TRUE(IsTrue(f().Call(input_check_released, "jump"_s)));
+    IO_OnKeyDown(74, 0, false);
+    f().Call(input_verb_set, "jump"_s, 0.3, 0, false);
+    Step();
+    EXPECT_EQ(Real(f().Call(input_value, "jump"_s)), 1.0);
+    IO_OnKeyUp(74, 0);
+    f().Call(input_verb_set, "fly"_s, 1);  // no such verb: nothing
+}
+
+TEST_F(InputVerbsVerb, ValuesSumOverArraysAndKeepTheirMaximum) {
+    KeyboardPlayer();
+    Rest();
+    f().Of(Player(0)).Call(verb_set_, "left"_s, 1, false);
+    Drive({0.8}, true);
+    kwl::Val both = f().Call(fn::array_create, 0);
+    f().Call(fn::array_push, both, "jump"_s);
+    f().Call(fn::array_push, both, "left"_s);
+    EXPECT_NEAR(Real(f().Call(input_value, both)), 1.8, 1e-9);
+    EXPECT_TRUE(IsTrue(f().Call(input_is_analogue, both)));
+    EXPECT_FALSE(IsTrue(f().Call(input_is_analogue, "left"_s)));
+    EXPECT_EQ(Real(f().Call(input_value, f().Call(fn::array_create, 0))), 0.0);
+    Drive({0.3}, true);
+    EXPECT_NEAR(Real(f().Call(input_max_value, "jump"_s)), 0.8, 1e-9);
+    Drive({0}, true);
+    EXPECT_EQ(Real(f().Call(input_max_value, "jump"_s)), 0.0);
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_value, kwl::all); }), "Verb not recognised (-3)");
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_value, "jump"_s, kwl::all); }), "Invalid player index provided (-3)");
+}
+
+// The four directional verbs of player 0 as a test sets them: raw value,
+// analogue flag, thresholds and press time.
+struct Direction {
+    double raw;
+    bool analogue;
+    double lower;
+    double upper;
+    double pressTime;
+};
+
+TEST_F(InputVerbsVerb, TwoAxisValuesDirectionsAndSectors) {
+    const char* verbs[] = {"left", "right", "up", "down"};
+    auto set = [&](const std::vector<Direction>& directions) {
+        int v = 0;
+        for (const Direction& d : directions) {
+            kwl::Val s = VerbState(0, String(verbs[v++]));
+            s[raw] = d.raw;
+            s[raw_analogue] = d.analogue;
+            s[min_threshold] = d.lower;
+            s[max_threshold] = d.upper;
+            s[press_time] = d.pressTime;
+            s[inactive_] = false;
+        }
+    };
+    auto xy = [&](bool mostRecent = false) {
+        kwl::Val v = f().Call(input_xy, "left"_s, "right"_s, "up"_s, "down"_s, 0, mostRecent);
+        return std::pair<double, double>(Real(v[names::x]), Real(v[names::y]));
+    };
+    const Direction off{0, false, 0, 1, -1};
+    const Direction key{1, false, 0, 1, 5};
+    const double diagonal = 1 / std::sqrt(2.0);
+    struct Case {
+        std::vector<Direction> directions;  // left, right, up, down
+        bool mostRecent;
+        double x, y;
+    };
+    const Case cases[] = {
+        {{off, key, off, off}, false, 1, 0},
+        {{off, off, key, off}, false, 0, -1},
+        {{off, key, off, key}, false, diagonal, diagonal},
+        {{key, key, off, off}, false, 0, 0},
+        {{{1, false, 0, 1, 7}, key, off, off}, true, -1, 0},
+        {{key, key, off, off}, true, 1, 0},
+        // A key drops the analogue input.
+        {{off, key, {1, true, 0.2, 0.8, 3}, off}, false, 1, 0},
+        // Analogue: the length is remapped through the dead zone.
+        {{off, {0.5, true, 0.2, 0.8, 3}, off, off}, false, 0.25, 0},
+        {{off, {1, true, 0.2, 0.8, 3}, {1, true, 0.2, 0.8, 3}, off}, false, diagonal, -diagonal},
+        {{off, {0.1, true, 0.2, 0.8, 3}, off, off}, false, 0, 0},
+        // Equal thresholds: the raw vector beyond them, nothing at them.
+        {{off, {0.6, true, 0.5, 0.5, 3}, off, off}, false, 0.6, 0},
+        {{off, {0.5, true, 0.5, 0.5, 3}, off, off}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        set(c.directions);
+        auto [x, y] = xy(c.mostRecent);
+        EXPECT_NEAR(x, c.x, 1e-6);
+        EXPECT_NEAR(y, c.y, 1e-6);
+    }
+    // An inactive verb counts for nothing; one struct serves every call.
+    set({off, key, off, off});
+    VerbState(0, "right"_s)[inactive_] = true;
+    EXPECT_EQ(xy().first, 0.0);
+    kwl::Val first = f().Call(input_xy, "left"_s, "right"_s, "up"_s, "down"_s, 0);
+    kwl::Val second = f().Call(input_xy, "left"_s, "right"_s, "up"_s, "down"_s, 1);
+    EXPECT_EQ(first.get()->obj, second.get()->obj);
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_xy, "left"_s, "right"_s, "up"_s, "fly"_s); }), "Down verb not recognised (fly)");
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_x, "left"_s, "right"_s, "up"_s, "down"_s, 2); }),
+              "Player index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players");
+
+    // Direction and distance.
+    auto direction = [&]() { return f().Call(input_direction, -1, "left"_s, "right"_s, "up"_s, "down"_s); };
+    set({off, off, off, off});
+    EXPECT_EQ(Real(direction()), -1.0);
+    set({off, key, key, off});
+    EXPECT_NEAR(Real(direction()), 45.0, 1e-4);
+    EXPECT_NEAR(Real(f().Call(input_distance, "left"_s, "right"_s, "up"_s, "down"_s)), 1.0, 1e-6);
+    set({key, off, off, off});
+    EXPECT_NEAR(Real(direction()), 180.0, 1e-4);
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_direction, "x"_s, "left"_s, "right"_s, "up"_s, "down"_s); }),
+              "Usage of input_direction() has changed. Please refer to documentation for details");
+
+    // Sectors: the start edge belongs, the end edge does not.
+    struct Sector {
+        std::vector<Direction> directions;
+        kwl::Val start, end, lower, upper;
+        bool inside;
+    };
+    const Direction half{0.5, false, 0, 1, 5};
+    const Sector sectors[] = {
+        {{off, key, off, off}, undefined, undefined, undefined, undefined, true},
+        {{off, off, off, off}, undefined, undefined, undefined, undefined, false},
+        {{off, key, off, off}, 315, 45, undefined, undefined, true},
+        {{off, off, key, off}, 315, 45, undefined, undefined, false},
+        {{off, key, off, off}, -45, 45, undefined, undefined, true},
+        {{key, off, key, off}, 100, -300, undefined, undefined, true},
+        {{off, key, off, off}, 0, 90, undefined, undefined, true},
+        {{off, off, key, off}, 0, 90, undefined, undefined, false},
+        {{off, half, off, off}, undefined, undefined, 0.5, undefined, false},
+        {{off, half, off, off}, undefined, undefined, undefined, 0.5, true},
+    };
+    for (const Sector& c : sectors) {
+        set(c.directions);
+        EXPECT_EQ(IsTrue(f().Call(input_radial_sector, "left"_s, "right"_s, "up"_s, "down"_s, c.start, c.end, c.lower, c.upper)),
+                  c.inside);
+    }
+}
+
+TEST_F(InputVerbsVerb, OpposingVerbsAndTheMostRecentPress) {
+    KeyboardPlayer();
+    Rest();
+    auto hold = [&](bool left, bool right) {
+        f().Of(Player(0)).Call(verb_set_, "left"_s, left ? 1 : 0, false);
+        f().Of(Player(0)).Call(verb_set_, "right"_s, right ? 1 : 0, false);
+        Step();
+    };
+    auto opposing = [&](const kwl::Script& query, bool mostRecent) {
+        return Real(f().Call(query, "left"_s, "right"_s, 0, mostRecent));
+    };
+    hold(true, false);
+    EXPECT_EQ(opposing(input_check_opposing, false), -1.0);
+    EXPECT_EQ(opposing(input_check_opposing_pressed, false), -1.0);
+    hold(true, true);  // right pressed while left is held
+    EXPECT_EQ(opposing(input_check_opposing, false), 0.0);
+    EXPECT_EQ(opposing(input_check_opposing, true), 1.0);
+    EXPECT_EQ(opposing(input_check_opposing_pressed, false), 0.0);
+    EXPECT_EQ(opposing(input_check_opposing_pressed, true), 1.0);
+    kwl::Val all_verbs = f().Call(fn::array_create, 0);
+    f().Call(fn::array_push, all_verbs, "left"_s);
+    f().Call(fn::array_push, all_verbs, "right"_s);
+    EXPECT_EQ(Text(f().Call(input_check_press_most_recent, all_verbs)), "right");
+    EXPECT_EQ(Text(f().Call(input_check_press_most_recent)), "right");
+    hold(false, false);
+    hold(true, true);  // both on one frame: right, and the earlier element
+    EXPECT_EQ(opposing(input_check_opposing, true), 1.0);
+    EXPECT_EQ(opposing(input_check_opposing_pressed, true), 0.0);
+    EXPECT_EQ(Text(f().Call(input_check_press_most_recent, all_verbs)), "left");
+    hold(false, false);
+    EXPECT_TRUE(IsUndefined(f().Call(input_check_press_most_recent, all_verbs)));
+
+    // Repeat: right alone repeats from 30 frames after its press, except
+    // while left was held within the last 40 frames.
+    Rest(50);
+    std::vector<int> frames;
+    for (int i = 0; i < 60; ++i) {
+        hold(i < 5, i >= 5);
+        if (Eq(f().Call(input_check_opposing_repeat, "left"_s, "right"_s), 1)) frames.push_back(i);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{45, 55}));
+}
+
+TEST_F(InputVerbsVerb, AQuickFlickOfAStickOverFourVerbs) {
+    const char* verbs[] = {"left", "right", "up", "down"};
+    // Raw values of the last four ticks, newest first, per direction.
+    auto set = [&](std::initializer_list<std::vector<double>> histories) {
+        int v = 0;
+        for (const std::vector<double>& h : histories) {
+            kwl::Val s = VerbState(0, String(verbs[v++]));
+            kwl::Val history = f().Call(fn::array_create, 0);
+            for (double r : h) f().Call(fn::array_push, history, r);
+            s[raw_history_array_] = history;
+            s[raw] = h[0];
+            s[raw_analogue] = true;
+            s[min_threshold] = 0.2;
+            s[max_threshold] = 0.8;
+            s[inactive_] = false;
+        }
+        return IsTrue(f().Call(input_check_quick_pressed_2d, "left"_s, "right"_s, "up"_s, "down"_s));
+    };
+    const std::vector<double> zero{0, 0, 0, 0};
+    EXPECT_TRUE(set({zero, {1.0, 0.5, 0.1, 0.0}, zero, zero}));
+    EXPECT_FALSE(set({zero, {1.0, 0.5, 0.4, 0.3}, zero, zero}));
+    EXPECT_FALSE(set({zero, {1.0, 1.0, 0.5, 0.1}, zero, zero}));
+    EXPECT_TRUE(set({{0.0, 0.5, 1.0, 1.0}, {1.0, 0.0, 0.0, 0.0}, zero, zero}));
+    VerbState(0, "up"_s)[raw_analogue] = false;
+    VerbState(0, "up"_s)[raw] = 1;
+    EXPECT_FALSE(IsTrue(f().Call(input_check_quick_pressed_2d, "left"_s, "right"_s, "up"_s, "down"_s)));
+}
+
+TEST_F(InputVerbsVerb, AccessibilityOptionsAndGroupQueries) {
+    kwl::Frame& g = f();
+    g.Call(input_accessibility_global_cooldown_set, 1);
+    EXPECT_EQ(Real(g.Call(input_accessibility_global_cooldown_get)), 1.0);
+    g.Call(input_accessibility_global_toggle_set, true);
+    EXPECT_TRUE(IsTrue(g.Call(input_accessibility_global_toggle_get)));
+    EXPECT_FALSE(IsTrue(g.Call(input_accessibility_verb_cooldown_get, "jump"_s)));
+    kwl::Val three = g.Call(fn::array_create, 0);
+    for (const char* v : {"jump", "left", "right"}) g.Call(fn::array_push, three, String(v));
+    kwl::Val nested = g.Call(fn::array_create, 1, three);
+    g.Call(input_accessibility_verb_cooldown_set, nested, true);
+    EXPECT_TRUE(IsTrue(g.Call(input_accessibility_verb_cooldown_get, "left"_s)));
+    g.Call(input_accessibility_verb_cooldown_set, three, false);
+    EXPECT_FALSE(IsTrue(g.Call(input_accessibility_verb_cooldown_get, "left"_s)));
+    g.Call(input_accessibility_verb_cooldown_set, "up"_s, false);  // not in the set: nothing
+    g.Call(input_accessibility_verb_toggle_set, "jump"_s, true);
+    EXPECT_TRUE(IsTrue(g.Call(input_accessibility_verb_toggle_get, "jump"_s)));
+    State()[chord_verb_dict_][Member("dash"_s)] = true;
+    EXPECT_EQ(ErrorOf([&] { g.Call(input_accessibility_verb_toggle_set, "dash"_s, true); }),
+              "\"dash\" is a chord verb. Verbs passed to this function must be basic verb");
+    EXPECT_EQ(ErrorOf([&] { g.Call(input_accessibility_verb_cooldown_get, "fly"_s); }), "Verb \"fly\" not recognised");
+
+    // The game configures no groups.
+    EXPECT_EQ(Real(g.Call(fn::array_length, g.Call(input_verb_groups_get))), 0.0);
+    EXPECT_TRUE(IsUndefined(g.Call(input_verb_get_group, "jump"_s)));
+    EXPECT_EQ(ErrorOf([&] { g.Call(input_verb_get_group, "dash"_s); }),
+              "\"dash\" is a chord verb. Verbs passed to this function must be basic verb");
+    const std::string missing = "Verb group \"menu\" doesn't exist\nPlease make sure it has been defined in __input_config_verbs()";
+    EXPECT_EQ(ErrorOf([&] { g.Call(input_verb_group_active, "menu"_s, false); }), missing);
+    EXPECT_EQ(ErrorOf([&] { g.Call(input_verb_group_is_active, "menu"_s); }), missing);
+    EXPECT_EQ(ErrorOf([&] { g.Call(input_verb_group_get_verbs, "menu"_s); }), missing);
+    EXPECT_EQ(ErrorOf([&] { g.Call(input_verb_group_active, "menu"_s, false, 2); }),
+              "Player index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players");
+
+    // A group configured: switched off for player 0 only.
+    gametest::ScriptSwap swap(input_config_verb_groups_, inputtest::Answer<&g_groups>);
+    g_groups = g.Struct();
+    kwl::Val menu = g.Call(fn::array_create, 1, "confirm"_s);
+    g_groups[Member("menu"_s)] = menu;
+    g.Call(input_finalize_verb_groups_);
+    EXPECT_EQ(Text(g.Call(input_verb_get_group, "confirm"_s)), "menu");
+    EXPECT_EQ(Text(g.Call(input_verb_group_get_verbs, "menu"_s)[0]), "confirm");
+    EXPECT_TRUE(IsTrue(g.Call(input_verb_group_is_active, "menu"_s)));
+    g.Call(input_verb_group_active, "menu"_s, false, 0);
+    EXPECT_FALSE(IsTrue(g.Call(input_verb_group_is_active, "menu"_s, 0)));
+    EXPECT_TRUE(IsTrue(g.Call(input_verb_group_is_active, "menu"_s, 1)));
+    EXPECT_TRUE(IsTrue(VerbState(0, "confirm"_s)[group_inactive_]));
+    EXPECT_FALSE(IsTrue(VerbState(1, "confirm"_s)[group_inactive_]));
+    g_groups = undefined;
 }
 
 }  // namespace
