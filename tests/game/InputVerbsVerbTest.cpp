@@ -470,6 +470,8 @@ TEST_F(InputVerbsVerb, RepeatAndHeldTimesCountFramesFromThePress) {
         {undefined, undefined, {30, 40, 50}},
         {10, 0, {0, 10, 20, 30, 40, 50}},
         {1, 48, {48, 49, 50, 51}},
+        // A delay of 0 repeats on every held frame from the pre-delay on.
+        {0, 49, {49, 50, 51}},
     };
     for (const Case& c : cases) {
         Rest();
