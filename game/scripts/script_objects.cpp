@@ -428,3 +428,31 @@ KWL_ROUTINE(kwl_Script_pauseSet, 2) {
 KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
     Return((global[g::option_Audio_Master] * 0.1) * (global[g::option_Audio_Sound] * 0.1));
 }
+
+// ---- least forms the collision step relies on ----
+
+// function camera_SnapToPlayer(snapH = 0, snapV = 0, px = x, py = y, zero = 0, force = 0):
+// in solo play (or when forced) the camera snaps to the point on the axes asked.
+KWL_ROUTINE(kwl_Script_camera_SnapToPlayer, 6) {
+    Val snapH = arg(0, 0);
+    Val snapV = arg(1, 0);
+    Val px = arg(2, self[x]);
+    Val py = arg(3, self[y]);
+    Val zero = arg(4, 0);
+    Val force = arg(5, 0);
+    if (Not(global[g::gameplay_Player_Solo]) && Not(force)) return;
+    if (IsTrue(zero)) {
+        px = 0;
+        py = 0;
+    }
+    for (auto camera : With(AssetRef(REF_OBJECT, 227))) {
+        if (IsTrue(snapH)) self[snapX] = px;
+        if (IsTrue(snapV)) self[snapY] = py;
+    }
+}
+
+// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1, ...): the enemy
+// loses a hit point; the rest comes with the stage scripts.
+KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
+    if (Has(self, hp)) self[hp] -= 1;
+}

@@ -927,3 +927,34 @@ KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
 // function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
 // with the player scripts.
 KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
+
+// ---- least forms the water line and climbing rely on ----
+
+// function action_Jump(strength = 1, ...): a jump at the player's jump speed
+// scaled by the strength; it comes with the action scripts.
+KWL_ROUTINE(kwl_Script_action_Jump, 2) {
+    self[speed_V] = self[speed_Jump] * arg(0, 1);
+    self[onGround] = 0;
+}
+
+// function effect_Jump(layer, id, colour, ..., height): the splash of a jump
+// out of water; it comes with the player state scripts.
+KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
+
+// function reset_Climb(...): climbing ends.
+KWL_ROUTINE(kwl_Script_reset_Climb, 2) {
+    Val now = self[baseState];
+    if (Eq(now, 10) || Eq(now, 11) || Eq(now, 12)) Call(set_State, 0);
+}
+
+// function reset_Piggyback(..., ..., mode): carrying the partner ends.
+KWL_ROUTINE(kwl_Script_reset_Piggyback, 3) { Call(set_State_Conditionally, 0, 1, 26); }
+
+// function reset_Squish(): the squash and stretch back to none.
+KWL_ROUTINE(kwl_Script_reset_Squish, 0) {
+    self[squish_XScale] = 1;
+    self[squish_YScale] = 1;
+}
+
+// function player_AddSmear(on = 1): the player is drawn smeared.
+KWL_ROUTINE(kwl_Script_player_AddSmear, 1) { self[isSmearing] = arg(0, 1); }

@@ -68,3 +68,7 @@ KWL_ROUTINE(kwl_Script_sound_Ambience, 6) {
 // function music_setTrack(...): the room's track; it comes with the music
 // scripts.
 KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}
+
+// function sound_Splash(kind = 1): the sound of entering water; it comes
+// with the sound scripts.
+KWL_ROUTINE(kwl_Script_sound_Splash, 1) {}
