@@ -14,6 +14,8 @@ namespace o = game::collision;
 
 // Frames a platform rests at each end of its travel.
 constexpr int kEndPause = 45;
+// Frames a reset platform waits before it moves again.
+constexpr int kActivationWait = 45;
 // A capped platform slows by this factor per frame inside the last 10
 // pixels before an end.
 constexpr double kEndSlowDown = 0.75;
@@ -69,7 +71,7 @@ KWL_ROUTINE(kwl_Script_movingPlatform_ObjectVariables, 3) {
         return;
     }
     self[isActive_TimeOut] = 0;
-    self[isActive_TimeOut_Window] = kEndPause;
+    self[isActive_TimeOut_Window] = kActivationWait;
     self[despawnTimer_Max] = 180;
     self[actorType] = 6;
     self[isActive] = 0;

@@ -355,23 +355,26 @@ struct Exit {
     int mount;
     double speedV;
     double splashTimer;
-    std::vector<double> jumps;
-    size_t sounds;
+    int waterType;
+    std::vector<double> jumps, sounds, effects;
+    int exitSplashes;
     double stateAfter;
 };
 
 TEST_F(Platforms, LeavingTheWaterJumpsOrHopsOutAndLeavesTheSwimmingState) {
     const std::vector<Exit> exits = {
-        {"on foot, rising fast: the 0.75 jump only", 34, -4, -2, 0, {0.75}, 1, 0},
-        {"on foot, rising slowly: the jump and the hop", 34, -4, -1, 0, {0.75, 0.55}, 1, 0},
-        {"launched out of the water: state 8, no jump", 37, -4, -2, 0, {}, 1, 8},
-        {"mounted: the full hop, rising up to 2.8", 34, o::kMount476, -2, 0, {1.0}, 1, 0},
-        {"the splash timer runs: no splash", 34, -4, -2, 5, {0.75}, 0, 0},
+        {"on foot, rising fast: the 0.75 jump only", 34, -4, -2, 0, 0, {0.75}, {401}, {}, 1, 0},
+        {"on foot, rising slowly: the jump and the hop", 34, -4, -1, 0, 0, {0.75, 0.55}, {401}, {}, 1, 0},
+        {"launched out of the water: state 8, no jump", 37, -4, -2, 0, 0, {}, {401}, {}, 1, 8},
+        {"mounted: the full hop, rising up to 2.8", 34, o::kMount476, -2, 0, 0, {1.0}, {401}, {}, 1, 0},
+        {"the splash timer runs: no splash", 34, -4, -2, 5, 0, {0.75}, {}, {}, 0, 0},
+        {"out of the special water: its own splash", 34, -4, -2, 0, 2, {0.75}, {309}, {1112}, 0, 0},
     };
     for (const Exit& e : exits) {
         SCOPED_TRACE(e.what);
         heard = Heard();
         Val water = Block(o::kWater, 0, 200, 640, 100);
+        Set(water, waterType, e.waterType);
         CInstance* player = Actor(5, 100, 160, 0, e.speedV);
         Set(player, state_SWIM_ID, water);
         Set(player, cooldown_Waterline, 60);
@@ -380,7 +383,9 @@ TEST_F(Platforms, LeavingTheWaterJumpsOrHopsOutAndLeavesTheSwimmingState) {
         Run(player, set_State, e.state);
         Step(player);
         EXPECT_EQ(heard.jumps, e.jumps);
-        EXPECT_EQ(heard.sounds.size(), e.sounds);
+        EXPECT_EQ(heard.sounds, e.sounds);
+        EXPECT_EQ(heard.effects, e.effects);
+        EXPECT_EQ(heard.exitSplashes, e.exitSplashes);
         EXPECT_EQ(Get(player, state), e.stateAfter);
         EXPECT_EQ(Get(player, state_SWIM_ID), noone);
         EXPECT_EQ(Errors(), 0) << Error_LastText();
