@@ -456,3 +456,23 @@ KWL_ROUTINE(kwl_Script_camera_SnapToPlayer, 6) {
 KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
     if (Has(self, hp)) self[hp] -= 1;
 }
+
+// ---- least forms the player's action starters rely on ----
+
+// function sfxAction_Stop(): the action sound stops.
+KWL_ROUTINE(kwl_Script_sfxAction_Stop, 0) {
+    if (Ne(self[sfx_Action], -1)) self[sfx_Action] = Call(sfx_Play, -1, 0, 0, 1, self[sfx_Action]);
+}
+
+// function sfxAction2_Stop(): the second action sound stops.
+KWL_ROUTINE(kwl_Script_sfxAction2_Stop, 0) {
+    if (Ne(self[sfx_Action2], -1)) self[sfx_Action2] = Call(sfx_Play, -1, 0, 0, 1, self[sfx_Action2]);
+}
+
+// function effect_Bubble(x, y, ...): a bubble rising from the point; it
+// comes with the effect scripts.
+KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
+
+// function enemy_SpriteMatrix(variant): the caller's sprite table for its
+// base object and variant; it comes with the enemy sprite table.
+KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}

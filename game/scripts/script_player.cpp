@@ -791,8 +791,10 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
 
 // function set_Direction(direction = object_Direction, xscale = image_xscale)
 KWL_ROUTINE(kwl_Script_set_Direction, 2) {
-    Val direction = arg(0, self[object_Direction]);
-    Val xscale = arg(1, self[image_xscale]);
+    Val direction = arg(0);
+    if (IsUndefined(direction)) direction = self[object_Direction];
+    Val xscale = arg(1);
+    if (IsUndefined(xscale)) xscale = self[image_xscale];
     self[object_Direction] = direction;
     self[image_xscale] = xscale;
 }
@@ -913,39 +915,15 @@ KWL_ROUTINE(kwl_Script_tradeControl, 3) {
     Of(partner)[hasControl] = mine;
 }
 
-// function player_ChangePlaces(...): the caller and its partner swap places.
-KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
-    Val partner = self[otherPlayer];
-    Val px = Of(partner)[x];
-    Val py = Of(partner)[y];
-    Of(partner)[x] = self[x];
-    Of(partner)[y] = self[y];
-    self[x] = px;
-    self[y] = py;
-}
-
 // function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
 // with the player scripts.
 KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
 
 // ---- least forms the water line and climbing rely on ----
 
-// function action_Jump(strength = 1, ...): a jump at the player's jump speed
-// scaled by the strength; it comes with the action scripts.
-KWL_ROUTINE(kwl_Script_action_Jump, 2) {
-    self[speed_V] = self[speed_Jump] * arg(0, 1);
-    self[onGround] = 0;
-}
-
 // function effect_Jump(layer, id, colour, ..., height): the splash of a jump
 // out of water; it comes with the player state scripts.
 KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
-
-// function reset_Climb(...): climbing ends.
-KWL_ROUTINE(kwl_Script_reset_Climb, 2) {
-    Val now = self[baseState];
-    if (Eq(now, 10) || Eq(now, 11) || Eq(now, 12)) Call(set_State, 0);
-}
 
 // function reset_Piggyback(..., ..., mode): carrying the partner ends.
 KWL_ROUTINE(kwl_Script_reset_Piggyback, 3) { Call(set_State_Conditionally, 0, 1, 26); }
@@ -956,5 +934,89 @@ KWL_ROUTINE(kwl_Script_reset_Squish, 0) {
     self[squish_YScale] = 1;
 }
 
-// function player_AddSmear(on = 1): the player is drawn smeared.
-KWL_ROUTINE(kwl_Script_player_AddSmear, 1) { self[isSmearing] = arg(0, 1); }
+// ---- least forms the action starters rely on ----
+
+// function reset_Attack(): the attack press is used up and the smear ends.
+KWL_ROUTINE(kwl_Script_reset_Attack, 0) {
+    self[hold_Attack] = self[buffer_Attack_Jump_Window];
+    self[buffer_Attack] = 0;
+    self[hold_Attack_Buffer] = 0;
+    self[isSmearing] = 0;
+}
+
+// function reset_Glide(armRegrab = 1): a glide ends; the flags that bar the
+// next glide clear.
+KWL_ROUTINE(kwl_Script_reset_Glide, 1) {
+    Val armRegrab = arg(0, 1);
+    if (IsTrue(Call(set_State_Conditionally, 0, 1, 20)) && IsTrue(armRegrab)) self[wasGliding] = 15;
+    self[flag_Glide] = 0;
+    self[glide_BounceFlag] = 0;
+}
+
+// function reset_Jump(clearBuffer = 1): the jump hold and lock clear.
+KWL_ROUTINE(kwl_Script_reset_Jump, 1) {
+    if (IsTrue(arg(0, 1))) self[buffer_Jump] = 0;
+    self[hold_Jump_Lock] = 0;
+    self[hold_Jump] = 0;
+    self[hold_Jump_Buffer] = 0;
+}
+
+// function reset_Climb(horizontal = 1, vertical = 1): a climb ends and the
+// re-grab windows are armed.
+KWL_ROUTINE(kwl_Script_reset_Climb, 2) {
+    Val horizontal = arg(0, 1);
+    Val vertical = arg(1, 1);
+    if (IsTrue(horizontal) && IsTrue(Call(set_State_Conditionally, 0, 0, 11)) && Not(self[wasClimbing_H])) {
+        self[wasClimbing_H] = self[wasClimbing_H_Window];
+    }
+    if (IsTrue(vertical) && IsTrue(Call(set_State_Conditionally, 0, 0, 12)) && Not(self[wasClimbing_V])) {
+        self[wasClimbing_V] = 15;
+    }
+}
+
+// function reset_GroundPound(clearBuffer = 1): a ground pound ends.
+KWL_ROUTINE(kwl_Script_reset_GroundPound, 1) {
+    Val clearBuffer = arg(0, 1);
+    Call(set_State_Conditionally, 0, undefined, 21);
+    if (IsTrue(clearBuffer)) self[buffer_DropDash] = 0;
+}
+
+// function player_AddSmear(reset = 0): with reset, the smear trail is off.
+KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
+    if (Not(arg(0, 0))) return;
+    self[isSmearing] = 0;
+    self[drawSmear] = 0;
+}
+
+// function player_Animation(name, value = 1): a two-player animation starts;
+// the players show and the partner takes the player's gravity.
+KWL_ROUTINE(kwl_Script_player_Animation, 2) {
+    Val name = arg(0);
+    Val value = arg(1, 1);
+    self[animation_Counter_1] = 0;
+    self[animation_Counter_2] = 0;
+    self[animation_Heal] = 0;
+    self[animation_Piggyback] = 0;
+    self[animation_TagTeam] = 0;
+    if (Eq(name, "TAGTEAM"_s)) self[animation_TagTeam] = value;
+    if (Eq(name, "HEAL"_s)) self[animation_Heal] = value;
+    if (Eq(name, "PIGGYBACK"_s)) self[animation_Piggyback] = value;
+    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[visible] = 1;
+    self[isAnimating] = value;
+    for (auto partner : With(self[otherPlayer])) self[direction_V] = other[direction_V];
+    Call(collision_PositionCorrection);
+}
+
+// function player_ClearSounds(actions = 1, glide = 1): the action sounds and
+// the glide sound stop.
+KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
+    if (IsTrue(arg(0, 1))) {
+        Call(sfxAction_Stop);
+        Call(sfxAction2_Stop);
+    }
+    if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
+}
+
+// function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
+// drop-dash splash; it comes with the effect scripts.
+KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}

@@ -129,6 +129,10 @@ struct RollbackNetConfig {
     int32_t inputSize = 0;  // bytes per player
     bool manualStart = false;
     bool usePrefs = false;  // every player sends its preferences before the game runs
+    // Silence of a player before it counts as interrupted (1006), and before
+    // the others agree to go on without it (1004).
+    int64_t interruptMicros = 2000000;
+    int64_t disconnectMicros = 10000000;
 };
 // Reads a player list: one entry per player in player order, separated by
 // commas, each "host:port"; this machine's entry is "local:port". False, with

@@ -130,9 +130,11 @@ ROLLBACK_BUILTIN(F_Chat) {
             "event.");
         return;
     }
-    // No chat transport exists: the arguments are read and nothing is sent.
-    if (argc >= 1) Arg_GetString(args, 0);
-    if (argc >= 2) Arg_GetInt32(args, 1);
+    const char* message = argc >= 1 ? Arg_GetString(args, 0) : "";
+    const int32_t recipient = argc >= 2 ? Arg_GetInt32(args, 1) : -1;
+    if (S().backend != nullptr && S().backend->SendChat(message, recipient) != kSessionOk) {
+        Console_Printf("rollback_chat could not send the message to %d.\n", recipient);
+    }
 }
 
 ROLLBACK_BUILTIN(F_UsePlayerPrefs) {

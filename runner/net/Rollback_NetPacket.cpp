@@ -55,7 +55,7 @@ std::vector<uint8_t> NetPacket_Prefs(int32_t sender, int32_t players, int32_t in
 
 std::vector<uint8_t> NetPacket_Input(int32_t sender, int32_t players, int32_t inputSize, int32_t ackFrame,
                                      int32_t firstFrame, int32_t count, const uint8_t* inputs,
-                                     int32_t checksumFrame, uint32_t checksum) {
+                                     int32_t checksumFrame, uint32_t checksum, int32_t frame, int32_t advantage) {
     std::vector<uint8_t> p;
     Header(p, kNetInput, sender, players, inputSize);
     Put32(p, uint32_t(ackFrame));
@@ -65,6 +65,34 @@ std::vector<uint8_t> NetPacket_Input(int32_t sender, int32_t players, int32_t in
     if (bytes > 0) p.insert(p.end(), inputs, inputs + bytes);
     Put32(p, uint32_t(checksumFrame));
     Put32(p, checksum);
+    Put32(p, uint32_t(frame));
+    Put32(p, uint32_t(advantage));
+    Seal(p);
+    return p;
+}
+
+std::vector<uint8_t> NetPacket_Disconnect(int32_t sender, int32_t players, int32_t inputSize, int32_t lost,
+                                          uint8_t votes, int32_t lastFrame, int32_t count, const uint8_t* inputs) {
+    std::vector<uint8_t> p;
+    Header(p, kNetDisconnect, sender, players, inputSize);
+    p.push_back(uint8_t(lost));
+    p.push_back(votes);
+    Put32(p, uint32_t(lastFrame));
+    p.push_back(uint8_t(count));
+    const size_t bytes = size_t(count) * size_t(inputSize);
+    if (bytes > 0) p.insert(p.end(), inputs, inputs + bytes);
+    Seal(p);
+    return p;
+}
+
+std::vector<uint8_t> NetPacket_Chat(int32_t sender, int32_t players, int32_t inputSize, uint32_t sequence,
+                                    int32_t recipient, const char* text, int32_t length) {
+    std::vector<uint8_t> p;
+    Header(p, kNetChat, sender, players, inputSize);
+    Put32(p, sequence);
+    Put32(p, uint32_t(recipient));
+    p.push_back(uint8_t(length));
+    if (length > 0) p.insert(p.end(), text, text + length);
     Seal(p);
     return p;
 }
@@ -96,16 +124,17 @@ bool NetPacket_Parse(const uint8_t* data, size_t size, int32_t players, int32_t 
         case kNetSync:
         case kNetSyncReply:
         case kNetPrefsReceived:
+        case kNetChatReceived:
             if (left != 4) return Refuse(why, "wrong length");
             p.nonce = Net_ReadU32(body);
             break;
         case kNetInput: {
-            if (left < 4 + 4 + 1 + 8) return Refuse(why, "wrong length");
+            if (left < 4 + 4 + 1 + 16) return Refuse(why, "wrong length");
             p.ackFrame = int32_t(Net_ReadU32(body));
             p.firstFrame = int32_t(Net_ReadU32(body + 4));
             p.count = body[8];
             if (p.count > kNetMaxInputsPerPacket) return Refuse(why, "too many inputs");
-            if (left != 4 + 4 + 1 + size_t(p.count) * size_t(inputSize) + 8) return Refuse(why, "wrong length");
+            if (left != 4 + 4 + 1 + size_t(p.count) * size_t(inputSize) + 16) return Refuse(why, "wrong length");
             if (p.ackFrame < -1 || p.firstFrame < 0 || p.firstFrame > INT32_MAX - kNetMaxInputsPerPacket) {
                 return Refuse(why, "frame out of range");
             }
@@ -113,7 +142,35 @@ bool NetPacket_Parse(const uint8_t* data, size_t size, int32_t players, int32_t 
             const uint8_t* tail = p.inputs + size_t(p.count) * size_t(inputSize);
             p.checksumFrame = int32_t(Net_ReadU32(tail));
             p.checksum = Net_ReadU32(tail + 4);
-            if (p.checksumFrame < -1) return Refuse(why, "frame out of range");
+            p.frame = int32_t(Net_ReadU32(tail + 8));
+            p.advantage = int32_t(Net_ReadU32(tail + 12));
+            if (p.checksumFrame < -1 || p.frame < 0) return Refuse(why, "frame out of range");
+            break;
+        }
+        case kNetDisconnect: {
+            if (left < 1 + 1 + 4 + 1) return Refuse(why, "wrong length");
+            p.lost = body[0];
+            p.votes = body[1];
+            p.lastFrame = int32_t(Net_ReadU32(body + 2));
+            p.count = body[6];
+            if (p.lost >= players || p.lost == p.sender) return Refuse(why, "vote on a player it cannot lose");
+            if (p.votes >> players != 0) return Refuse(why, "vote from a player outside the session");
+            if (p.count > kNetMaxInputsPerPacket) return Refuse(why, "too many inputs");
+            if (left != 7 + size_t(p.count) * size_t(inputSize)) return Refuse(why, "wrong length");
+            if (p.lastFrame < -1 || p.count > p.lastFrame + 1) return Refuse(why, "frame out of range");
+            p.inputs = body + 7;
+            break;
+        }
+        case kNetChat: {
+            if (left < 4 + 4 + 1) return Refuse(why, "wrong length");
+            p.nonce = Net_ReadU32(body);
+            p.recipient = int32_t(Net_ReadU32(body + 4));
+            p.count = body[8];
+            if (p.nonce == 0) return Refuse(why, "chat sequence out of range");
+            if (p.recipient < -1 || p.recipient >= players) return Refuse(why, "chat recipient is not a player");
+            if (p.count > kNetMaxChatBytes) return Refuse(why, "chat text too long");
+            if (left != 9 + size_t(p.count)) return Refuse(why, "wrong length");
+            p.inputs = body + 9;
             break;
         }
         default:

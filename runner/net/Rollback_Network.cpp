@@ -20,6 +20,29 @@
 // and a peer compares it with its own checksum of the same frame; the first
 // difference with each player is reported.
 //
+// Disconnect: a player silent for the disconnect time is voted out. The
+// voter stops using anything from it and tells the other players the last
+// frame of its inputs it holds, with those inputs; a player that hears a
+// vote votes too. Once every remaining player's vote is held, all take the
+// same decision: the lost player's inputs are those up to the highest frame
+// any of them held (the missing ones come with the votes) and nothing after
+// it, and frames simulated on other guesses are simulated again. The
+// disconnect itself (1004) reaches the game at one agreed later frame, which
+// nobody simulates before every input of it is held, so that no rollback
+// ever crosses it.
+//
+// Time sync: every input packet carries the sender's frame and how far
+// ahead of the receiver it sees itself; half the difference of the two
+// views is how far one player runs ahead of the other with the latency
+// taken out. A player two or more frames ahead is told to wait (1005).
+//
+// Chat: messages go to their recipients in order and are sent again until
+// received; the sender's own session reports each message it sends (1013)
+// as the receivers' do.
+//
+// Extra latency: every datagram is held back for that many milliseconds
+// before it is sent, to try a game under a slower network.
+//
 // Every datagram is checked before anything of it is used: it must come from
 // the address and port of a player of this session, and its sender, shape
 // and checksum must fit (NetPacket_Parse). Anything else is refused.
@@ -28,6 +51,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "runner/base/Console.h"
@@ -46,8 +70,14 @@ constexpr int32_t kStateFrames = kMaxPrediction + 2;
 // Frames of inputs kept per player.
 constexpr int32_t kInputRing = 256;
 constexpr int32_t kSyncRoundTrips = 2;
-constexpr int64_t kInterruptMicros = 2000000;
-constexpr int64_t kDisconnectMicros = 10000000;
+// Frames between two time-sync waits, and the lead that asks for one.
+constexpr int32_t kTimeSyncInterval = 60;
+constexpr int32_t kTimeSyncLead = 2;
+// Votes and chat messages not yet confirmed are sent again after this long.
+constexpr int64_t kResendMicros = 50000;
+constexpr int64_t kChatResendMicros = 100000;
+// Chat messages waiting for one player's confirmation, at most.
+constexpr size_t kChatQueue = 64;
 // Refused datagrams are logged up to this many per session.
 constexpr int32_t kRefusalLines = 32;
 // Final checksums kept for comparing with late peers.
@@ -56,6 +86,12 @@ constexpr int32_t kChecksumHistory = 128;
 struct InputSlot {
     int32_t frame = -1;
     uint8_t bytes[kRollbackInputBytes] = {};
+};
+
+struct OutChat {
+    uint32_t sequence = 0;
+    int32_t recipient = -1;
+    std::string text;
 };
 
 struct Peer {
@@ -69,10 +105,38 @@ struct Peer {
     int32_t ackedByPeer = -1;  // our inputs it holds, up to this frame
     int64_t lastHeard = 0;
     bool interrupted = false;
-    bool disconnected = false;
+    bool lost = false;          // voted out: nothing of it is used any more
+    bool disconnected = false;  // every remaining player agreed
+    int32_t disconnectFrame = INT32_MAX;  // from this frame on it has no input
     bool desyncReported = false;
     bool prefsConfirmed = false;  // it holds our current preferences
     std::map<int32_t, uint32_t> checksums;  // its final checksums ours are not final for yet
+    bool reported = false;      // it sent its frame
+    int32_t advantage = 0;      // how far ahead of it we see ourselves, latency included
+    int32_t ahead = 0;          // how far ahead of it we are, latency taken out
+    uint32_t chatIn = 0;        // the last chat message taken from it
+    uint32_t chatNext = 1;      // the sequence of our next message to it
+    std::deque<OutChat> chatOut;  // sent, not yet confirmed
+    int64_t chatSentAt = 0;
+};
+
+// One player's vote on a lost player: the last frame of its inputs the voter
+// held and the inputs of the frames up to there.
+struct Vote {
+    bool have = false;
+    int32_t last = -1;
+    int32_t first = 0;
+    std::vector<uint8_t> inputs;  // frames first..last, input size bytes each
+};
+
+struct LostPlayer {
+    bool voting = false;
+    bool decided = false;
+    Vote votes[kNetMaxPlayers];
+    uint8_t heldBy[kNetMaxPlayers] = {};  // per player: the votes it said it holds
+    int64_t sentAt = 0;
+    int32_t eventFrame = -1;  // the frame at which the game hears of it
+    bool eventFired = false;
 };
 
 class NetworkedBackend final : public Backend {
@@ -85,7 +149,10 @@ public:
           m_inputSize(std::clamp(config.inputSize, 0, kRollbackInputBytes)),
           m_manualStart(config.manualStart),
           m_usePrefs(config.usePrefs),
+          m_interruptMicros(config.interruptMicros),
+          m_disconnectMicros(config.disconnectMicros),
           m_prefs(size_t(config.players)),
+          m_lost(size_t(config.players)),
           m_peers(size_t(config.players)),
           m_inputs(size_t(config.players) * kInputRing),
           m_used(size_t(config.players) * kInputRing),
@@ -115,12 +182,13 @@ public:
     }
 
     int32_t Idle() override {
+        SendDelayed();
         Receive();
         const int64_t now = Timing_Time();
         bool allSynced = true;
         for (int32_t p = 0; p < m_players; ++p) {
             Peer& peer = m_peers[size_t(p)];
-            if (p == m_local || peer.synced || peer.disconnected) continue;
+            if (p == m_local || peer.synced || peer.lost) continue;
             allSynced = false;
             if (peer.nonce == 0) peer.nonce = NextNonce();
             Send(p, NetPacket_Sync(kNetSync, m_local, m_players, m_inputSize, peer.nonce));
@@ -138,7 +206,7 @@ public:
             const Prefs& mine = m_prefs[size_t(m_local)];
             for (int32_t p = 0; p < m_players; ++p) {
                 const Peer& peer = m_peers[size_t(p)];
-                if (p == m_local || peer.prefsConfirmed || peer.disconnected) continue;
+                if (p == m_local || peer.prefsConfirmed || peer.lost) continue;
                 Send(p, NetPacket_Prefs(m_local, m_players, m_inputSize, mine.bytes.data(), uint32_t(mine.bytes.size())));
             }
         }
@@ -155,7 +223,10 @@ public:
             CheckTimeouts(now);
             SendInputs();
             Finalise();
+            TimeSync();
         }
+        SendVotes(now);
+        ResendChat(now);
         return kSessionOk;
     }
 
@@ -175,7 +246,7 @@ public:
             if (m_sync.FrameCount() - RemoteConfirmed() > kMaxPrediction) return kSessionInvalid;
             for (int32_t p = 0; p < m_players; ++p) {
                 const Peer& peer = m_peers[size_t(p)];
-                if (p != m_local && !peer.disconnected && frame - peer.ackedByPeer >= kInputRing - kMaxPrediction) {
+                if (p != m_local && !peer.lost && frame - peer.ackedByPeer >= kInputRing - kMaxPrediction) {
                     return kSessionInvalid;
                 }
             }
@@ -184,10 +255,14 @@ public:
         }
         // An input already sent stays as sent (a frame run again after a
         // refused room change pushes once more): the others hold that one.
-        if (frame <= m_localSent) return kSessionOk;
-        InputSlot& slot = Slot(m_local, frame);
-        for (int32_t i = 0; i < std::min(size, kRollbackInputBytes); ++i) slot.bytes[i] |= bytes[i];
-        SendInputs();
+        if (frame > m_localSent) {
+            InputSlot& slot = Slot(m_local, frame);
+            for (int32_t i = 0; i < std::min(size, kRollbackInputBytes); ++i) slot.bytes[i] |= bytes[i];
+            SendInputs();
+        }
+        // The frame at which the game hears of a disconnect runs only on
+        // inputs that are all held: no rollback may cross it.
+        if (DisconnectDue() && RemoteConfirmed() < m_sync.FrameCount()) return kSessionInvalid;
         return kSessionOk;
     }
 
@@ -203,12 +278,21 @@ public:
             m_rerun = false;
         }
         const int32_t frame = m_sync.FrameCount();
+        if (!m_rollingBack) {
+            for (int32_t p = 0; p < m_players; ++p) {
+                LostPlayer& lost = m_lost[size_t(p)];
+                if (lost.decided && !lost.eventFired && frame >= lost.eventFrame) {
+                    lost.eventFired = true;
+                    Event(kEventDisconnected, p);
+                }
+            }
+        }
         int32_t flags = 0;
         for (int32_t p = 0; p < m_players; ++p) {
             InputSlot& used = Used(p, frame);
             used.frame = frame;
             const Peer& peer = m_peers[size_t(p)];
-            if (p != m_local && peer.disconnected) {
+            if (p != m_local && peer.disconnected && frame >= peer.disconnectFrame) {
                 flags |= 1 << p;
                 memset(used.bytes, 0, sizeof used.bytes);
             } else {
@@ -254,6 +338,41 @@ public:
         return kSessionOk;
     }
     int32_t GetConfirmedFrame() override { return std::min(Confirmed(), m_sync.FrameCount() - 1); }
+
+    int32_t SetExtraLatency(int32_t milliseconds) override {
+        if (milliseconds < 0) return kSessionInvalid;
+        m_latencyMicros = int64_t(milliseconds) * 1000;
+        return kSessionOk;
+    }
+
+    // Sends a chat message to its recipient (-1 everyone) and reports it
+    // here too. The text is cut to kNetMaxChatBytes bytes, at the start of a
+    // character.
+    int32_t SendChat(const char* text, int32_t recipient) override {
+        if (recipient < -1 || recipient >= m_players) return kSessionPlayerOutOfRange;
+        std::string message = text != nullptr ? text : "";
+        if (message.size() > size_t(kNetMaxChatBytes)) {
+            size_t end = size_t(kNetMaxChatBytes);
+            while (end > 0 && (uint8_t(message[end]) & 0xC0) == 0x80) --end;
+            message.resize(end);
+        }
+        for (int32_t p = 0; p < m_players; ++p) {
+            if (ChatGoesTo(p, recipient) && m_peers[size_t(p)].chatOut.size() >= kChatQueue) return kSessionInvalid;
+        }
+        for (int32_t p = 0; p < m_players; ++p) {
+            if (!ChatGoesTo(p, recipient)) continue;
+            Peer& peer = m_peers[size_t(p)];
+            peer.chatOut.push_back(OutChat{peer.chatNext++, recipient, message});
+            SendChatMessage(p, peer.chatOut.back());
+        }
+        SessionEvent event;
+        event.code = kEventChat;
+        event.player = m_local;
+        event.a = recipient;
+        memcpy(event.text, message.data(), message.size());
+        m_listener->OnEvent(event);
+        return kSessionOk;
+    }
 
 private:
     struct Prefs {
@@ -321,9 +440,27 @@ private:
         return m_random != 0 ? m_random : 1;
     }
 
-    void Send(int32_t player, const std::vector<uint8_t>& packet) {
+    void SendNow(int32_t player, const std::vector<uint8_t>& packet) {
         const Peer& peer = m_peers[size_t(player)];
         m_socket.SendTo(peer.address.c_str(), peer.port, packet.data(), int(packet.size()));
+    }
+
+    // With extra latency, datagrams wait their time in order.
+    void Send(int32_t player, const std::vector<uint8_t>& packet) {
+        if (m_latencyMicros <= 0 && m_delayed.empty()) {
+            SendNow(player, packet);
+            return;
+        }
+        SendDelayed();
+        m_delayed.push_back(Delayed{Timing_Time() + m_latencyMicros, player, packet});
+    }
+
+    void SendDelayed() {
+        const int64_t now = Timing_Time();
+        while (!m_delayed.empty() && m_delayed.front().due <= now) {
+            SendNow(m_delayed.front().player, m_delayed.front().packet);
+            m_delayed.pop_front();
+        }
     }
 
     void Refused(const char* address, int32_t port, const char* why) {
@@ -385,7 +522,7 @@ private:
 
     void Handle(int32_t from, const NetPacket& packet) {
         Peer& peer = m_peers[size_t(from)];
-        if (peer.disconnected) return;
+        if (peer.lost) return;
         Contact(from);
         switch (packet.type) {
             case kNetSync:
@@ -412,6 +549,20 @@ private:
             case kNetPrefsReceived:
                 if (m_prefs[size_t(m_local)].have && packet.nonce == m_prefs[size_t(m_local)].bytes.size()) {
                     peer.prefsConfirmed = true;
+                }
+                return;
+            case kNetDisconnect:
+                TakeVote(from, packet);
+                return;
+            case kNetChat:
+                TakeChat(from, packet);
+                return;
+            case kNetChatReceived:
+                // Confirms every message up to the sequence; one never sent confirms nothing.
+                if (packet.nonce < peer.chatNext) {
+                    while (!peer.chatOut.empty() && peer.chatOut.front().sequence <= packet.nonce) {
+                        peer.chatOut.pop_front();
+                    }
                 }
                 return;
             default:
@@ -442,6 +593,198 @@ private:
             }
         }
         if (packet.checksumFrame >= 0) Compare(from, packet.checksumFrame, packet.checksum);
+        // Both sides see the other behind by the latency; half the
+        // difference of the two views is the lead without it.
+        const int64_t mine = int64_t(m_sync.FrameCount()) - packet.frame;
+        peer.advantage = int32_t(std::clamp<int64_t>(mine, -kInputRing, kInputRing));
+        peer.ahead = int32_t(std::clamp<int64_t>((mine - packet.advantage) / 2, -kInputRing, kInputRing));
+        peer.reported = true;
+    }
+
+    // Asks the game to wait (1005) when it runs ahead of another player.
+    void TimeSync() {
+        if (m_sync.FrameCount() - m_lastTimeSync < kTimeSyncInterval) return;
+        int32_t ahead = 0;
+        for (int32_t p = 0; p < m_players; ++p) {
+            const Peer& peer = m_peers[size_t(p)];
+            if (p != m_local && !peer.lost && peer.reported) ahead = std::max(ahead, peer.ahead);
+        }
+        if (ahead < kTimeSyncLead) return;
+        m_lastTimeSync = m_sync.FrameCount();
+        Event(kEventTimeSync, m_local, std::min(ahead, kMaxPrediction));
+    }
+
+    // ---- disconnect votes ----
+
+    // True while a decided disconnect has not reached the game and the
+    // current frame is the one at which it must.
+    bool DisconnectDue() const {
+        for (const LostPlayer& lost : m_lost) {
+            if (lost.decided && !lost.eventFired && m_sync.FrameCount() >= lost.eventFrame) return true;
+        }
+        return false;
+    }
+
+    uint8_t VotesHeld(const LostPlayer& lost) const {
+        uint8_t held = 0;
+        for (int32_t p = 0; p < m_players; ++p) {
+            if (lost.votes[p].have) held = uint8_t(held | 1u << p);
+        }
+        return held;
+    }
+
+    // This player's vote on a lost one: from now on nothing of the lost
+    // player is taken, so its inputs stay those held now.
+    void StartVote(int32_t player) {
+        LostPlayer& lost = m_lost[size_t(player)];
+        if (lost.voting) return;
+        Peer& peer = m_peers[size_t(player)];
+        peer.lost = true;
+        lost.voting = true;
+        Vote& mine = lost.votes[m_local];
+        mine.have = true;
+        mine.last = peer.lastFrame;
+        mine.first = std::max(0, peer.lastFrame - kNetMaxInputsPerPacket + 1);
+        while (mine.first <= mine.last && Slot(player, mine.first).frame != mine.first) ++mine.first;
+        for (int32_t f = mine.first; f <= mine.last; ++f) {
+            mine.inputs.insert(mine.inputs.end(), Slot(player, f).bytes, Slot(player, f).bytes + m_inputSize);
+        }
+        Console_Printf("Rollback: player %d is lost; this player holds its inputs up to frame %d.\n", player, mine.last);
+        // The lost player no longer votes on anyone.
+        for (int32_t p = 0; p < m_players; ++p) TryDecide(p);
+    }
+
+    void SendVote(int32_t to, int32_t player) {
+        const LostPlayer& lost = m_lost[size_t(player)];
+        const Vote& mine = lost.votes[m_local];
+        const int32_t count = mine.last - mine.first + 1;
+        Send(to, NetPacket_Disconnect(m_local, m_players, m_inputSize, player, VotesHeld(lost), mine.last, count,
+                                      mine.inputs.data()));
+    }
+
+    // Sends this player's votes to every remaining player that did not say it holds them.
+    void SendVotes(int64_t now) {
+        for (int32_t x = 0; x < m_players; ++x) {
+            LostPlayer& lost = m_lost[size_t(x)];
+            if (!lost.voting || now - lost.sentAt < kResendMicros) continue;
+            lost.sentAt = now;
+            for (int32_t p = 0; p < m_players; ++p) {
+                if (p == m_local || m_peers[size_t(p)].lost) continue;
+                if ((lost.heldBy[p] & (1u << m_local)) == 0) SendVote(p, x);
+            }
+        }
+    }
+
+    void TakeVote(int32_t from, const NetPacket& packet) {
+        // A vote on this player: the others stop hearing it and it will
+        // vote them out in turn.
+        if (packet.lost == m_local) return;
+        StartVote(packet.lost);
+        LostPlayer& lost = m_lost[size_t(packet.lost)];
+        lost.heldBy[from] = packet.votes;
+        Vote& theirs = lost.votes[from];
+        // A vote past this player's own carries the inputs of every frame
+        // after it: only such a vote can be used.
+        const Vote& mine = lost.votes[m_local];
+        if (!theirs.have && packet.lastFrame > mine.last && packet.lastFrame - packet.count + 1 > mine.last + 1) {
+            if (++m_refused <= kRefusalLines) {
+                Console_Printf(
+                    "Rollback: refused the vote of player %d on player %d: its inputs do not reach back to frame %d.\n",
+                    from, packet.lost, mine.last + 1);
+            }
+            return;
+        }
+        if (!theirs.have) {
+            theirs.have = true;
+            theirs.last = packet.lastFrame;
+            theirs.first = packet.lastFrame - packet.count + 1;
+            theirs.inputs.assign(packet.inputs, packet.inputs + size_t(packet.count) * size_t(m_inputSize));
+        }
+        if ((packet.votes & (1u << m_local)) == 0) SendVote(from, packet.lost);
+        TryDecide(packet.lost);
+    }
+
+    // Decides once the vote of every remaining player is held: the lost
+    // player's inputs go up to the highest frame any of them held.
+    void TryDecide(int32_t player) {
+        LostPlayer& lost = m_lost[size_t(player)];
+        if (!lost.voting || lost.decided) return;
+        int32_t last = -1;
+        for (int32_t p = 0; p < m_players; ++p) {
+            if (p == player || (p != m_local && m_peers[size_t(p)].lost)) continue;
+            if (!lost.votes[p].have) return;
+            last = std::max(last, lost.votes[p].last);
+        }
+        Peer& peer = m_peers[size_t(player)];
+        const int32_t held = peer.lastFrame;
+        for (int32_t f = held + 1; f <= last; ++f) {
+            const uint8_t* bytes = nullptr;
+            for (int32_t p = 0; p < m_players && bytes == nullptr; ++p) {
+                const Vote& vote = lost.votes[p];
+                if (p == player || (p != m_local && m_peers[size_t(p)].lost) || f < vote.first || f > vote.last) {
+                    continue;
+                }
+                bytes = vote.inputs.data() + size_t(f - vote.first) * size_t(m_inputSize);
+            }
+            InputSlot& slot = Slot(player, f);
+            slot.frame = f;
+            memset(slot.bytes, 0, sizeof slot.bytes);
+            if (bytes != nullptr) {
+                memcpy(slot.bytes, bytes, size_t(m_inputSize));
+            } else {
+                Console_Printf("Rollback: no player holds the input of player %d for frame %d.\n", player, f);
+            }
+        }
+        lost.decided = true;
+        peer.lastFrame = last;
+        peer.disconnected = true;
+        peer.disconnectFrame = last + 1;
+        // Later than any frame a player can have simulated while waiting
+        // for the lost one's inputs.
+        lost.eventFrame = last + kMaxPrediction + 2;
+        Console_Printf("Rollback: the players agreed that player %d has no input after frame %d.\n", player, last);
+        // Frames simulated on guesses of its inputs are simulated again.
+        if (held + 1 < m_sync.FrameCount() && (m_firstIncorrect < 0 || held + 1 < m_firstIncorrect)) {
+            m_firstIncorrect = std::max(held + 1, 0);
+        }
+    }
+
+    // ---- chat ----
+
+    bool ChatGoesTo(int32_t player, int32_t recipient) const {
+        return player != m_local && !m_peers[size_t(player)].lost && (recipient == -1 || recipient == player);
+    }
+
+    void SendChatMessage(int32_t to, const OutChat& chat) {
+        Send(to, NetPacket_Chat(m_local, m_players, m_inputSize, chat.sequence, chat.recipient, chat.text.data(),
+                                int32_t(chat.text.size())));
+    }
+
+    void ResendChat(int64_t now) {
+        for (int32_t p = 0; p < m_players; ++p) {
+            Peer& peer = m_peers[size_t(p)];
+            if (p == m_local || peer.lost || peer.chatOut.empty() || now - peer.chatSentAt < kChatResendMicros) continue;
+            peer.chatSentAt = now;
+            for (const OutChat& chat : peer.chatOut) SendChatMessage(p, chat);
+        }
+    }
+
+    // Takes messages in order, each once, and confirms what it holds. The
+    // text is the peer's: it is only copied, never interpreted.
+    void TakeChat(int32_t from, const NetPacket& packet) {
+        Peer& peer = m_peers[size_t(from)];
+        if (packet.nonce == peer.chatIn + 1) {
+            peer.chatIn = packet.nonce;
+            if (packet.recipient == -1 || packet.recipient == m_local) {
+                SessionEvent event;
+                event.code = kEventChat;
+                event.player = from;
+                event.a = packet.recipient;
+                memcpy(event.text, packet.inputs, size_t(packet.count));
+                m_listener->OnEvent(event);
+            }
+        }
+        Send(from, NetPacket_Sync(kNetChatReceived, m_local, m_players, m_inputSize, peer.chatIn));
     }
 
     void Compare(int32_t from, int32_t frame, uint32_t theirs) {
@@ -514,14 +857,14 @@ private:
         uint8_t bytes[kNetMaxInputsPerPacket * kRollbackInputBytes];
         for (int32_t p = 0; p < m_players; ++p) {
             const Peer& peer = m_peers[size_t(p)];
-            if (p == m_local || peer.disconnected) continue;
+            if (p == m_local || peer.lost) continue;
             const int32_t first = std::max(peer.ackedByPeer + 1, m_localLast - kInputRing + 1);
             const int32_t count = std::clamp(m_localLast - first + 1, 0, kNetMaxInputsPerPacket);
             for (int32_t i = 0; i < count; ++i) {
                 memcpy(bytes + size_t(i) * size_t(m_inputSize), Slot(m_local, first + i).bytes, size_t(m_inputSize));
             }
             Send(p, NetPacket_Input(m_local, m_players, m_inputSize, peer.lastFrame, std::max(first, 0), count, bytes,
-                                    checksumFrame, checksum));
+                                    checksumFrame, checksum, m_sync.FrameCount(), peer.advantage));
             if (count > 0) m_localSent = std::max(m_localSent, first + count - 1);
         }
     }
@@ -529,14 +872,13 @@ private:
     void CheckTimeouts(int64_t now) {
         for (int32_t p = 0; p < m_players; ++p) {
             Peer& peer = m_peers[size_t(p)];
-            if (p == m_local || peer.disconnected || peer.lastHeard == 0) continue;
+            if (p == m_local || peer.lost || peer.lastHeard == 0) continue;
             const int64_t quiet = now - peer.lastHeard;
-            if (quiet >= kDisconnectMicros) {
-                peer.disconnected = true;
-                Event(kEventDisconnected, p);
-            } else if (quiet >= kInterruptMicros && !peer.interrupted) {
+            if (quiet >= m_disconnectMicros) {
+                StartVote(p);
+            } else if (quiet >= m_interruptMicros && !peer.interrupted) {
                 peer.interrupted = true;
-                Event(kEventInterrupted, p, int32_t((kDisconnectMicros - quiet) / 1000));
+                Event(kEventInterrupted, p, int32_t((m_disconnectMicros - quiet) / 1000));
             }
         }
     }
@@ -548,7 +890,10 @@ private:
     int32_t m_inputSize;
     bool m_manualStart;
     bool m_usePrefs;
+    int64_t m_interruptMicros;
+    int64_t m_disconnectMicros;
     std::vector<Prefs> m_prefs;  // per player
+    std::vector<LostPlayer> m_lost;  // per player
     bool m_started = false;
     bool m_infoSent = false;
     bool m_running = false;
@@ -560,6 +905,14 @@ private:
     int32_t m_firstIncorrect = -1;
     int32_t m_lastFinal = -1;
     int32_t m_refused = 0;
+    int32_t m_lastTimeSync = 0;
+    int64_t m_latencyMicros = 0;
+    struct Delayed {
+        int64_t due;
+        int32_t player;
+        std::vector<uint8_t> packet;
+    };
+    std::deque<Delayed> m_delayed;
     uint32_t m_random;
     std::vector<Peer> m_peers;
     std::vector<InputSlot> m_inputs;  // kInputRing per player

@@ -22,8 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p.sender < 0 || p.sender >= players) __builtin_trap();
     if (p.type == kNetInput) {
         const uint8_t* end = p.inputs + size_t(p.count) * size_t(inputSize);
-        if (p.inputs < data || end + 8 != data + size || p.count > kNetMaxInputsPerPacket) __builtin_trap();
-        if (p.firstFrame < 0 || p.ackFrame < -1 || p.checksumFrame < -1) __builtin_trap();
+        if (p.inputs < data || end + 16 != data + size || p.count > kNetMaxInputsPerPacket) __builtin_trap();
+        if (p.firstFrame < 0 || p.ackFrame < -1 || p.checksumFrame < -1 || p.frame < 0) __builtin_trap();
+    }
+    if (p.type == kNetDisconnect) {
+        const uint8_t* end = p.inputs + size_t(p.count) * size_t(inputSize);
+        if (p.inputs < data || end != data + size || p.count > kNetMaxInputsPerPacket) __builtin_trap();
+        if (p.lost < 0 || p.lost >= players || p.lost == p.sender || p.lastFrame < -1 || p.count > p.lastFrame + 1) {
+            __builtin_trap();
+        }
+    }
+    if (p.type == kNetChat) {
+        if (p.count > kNetMaxChatBytes || p.inputs + p.count != data + size) __builtin_trap();
+        if (p.recipient < -1 || p.recipient >= players || p.nonce == 0) __builtin_trap();
     }
     if (p.type == kNetPrefs && (p.nonce > kNetMaxPrefsBytes || p.inputs + p.nonce != data + size)) __builtin_trap();
     return 0;

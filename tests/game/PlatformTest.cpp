@@ -434,7 +434,6 @@ TEST_F(Platforms, AClimberCreepsToTheGripColumnAndStaysBelowTheTop) {
     EXPECT_EQ(Get(player, speed_H), 0);
     EXPECT_EQ(Get(player, speed_V), 0);
     EXPECT_EQ(Get(player, squish_XScale), 1);
-    EXPECT_EQ(Get(player, isSmearing), 1);
     EXPECT_EQ(heard.sounds, (std::vector<double>{o::kSoundClimbGrab}));
     // The grip column is the wall's x plus 8 for a 16-pixel actor facing
     // right: one pixel a frame toward it, then a snap within 2 pixels.

@@ -77,6 +77,9 @@ public:
     }
     bool OnEvent(const SessionEvent& e) override {
         events.push_back(e.code);
+        if (e.code == kEventTimeSync) waits.push_back(e.a);
+        if (e.code == kEventChat) chats.push_back({e.player, e.a, e.text});
+        if (e.code == kEventDisconnected) disconnects.push_back({e.player, frame});
         if (e.code == kEventRunning) running = true;
         if (e.code == kEventPrefs) prefs[e.player].assign(e.prefs, e.prefs + e.prefsSize);
         return true;
@@ -122,6 +125,19 @@ public:
     std::vector<int32_t> events;
     std::map<int32_t, uint32_t> history;  // value after each frame's step
     std::map<int32_t, std::vector<uint8_t>> prefs;  // reported preferences by player
+    std::vector<int32_t> waits;  // frames of each time-sync wait
+    struct Chat {
+        int32_t from;
+        int32_t to;
+        std::string text;
+        bool operator==(const Chat& o) const { return from == o.from && to == o.to && text == o.text; }
+    };
+    std::vector<Chat> chats;
+    struct Disconnect {
+        int32_t player;
+        int32_t frame;  // the frame being simulated when it was reported
+    };
+    std::vector<Disconnect> disconnects;
 
 private:
     int32_t m_players;

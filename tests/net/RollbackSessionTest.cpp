@@ -16,6 +16,8 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/base/Timing.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
 #include "tests/net/RollbackFixture.h"
 #include "tests/net/RollbackPeer.h"
@@ -278,6 +280,68 @@ TEST_F(Session, ANetworkedGameRunsWithAPeerOnLoopback) {
     ASSERT_EQ(players.size(), 2u);
     EXPECT_EQ(Member(players[0], "steps"), 200);
     EXPECT_EQ(Member(players[1], "steps"), 200);
+
+    // Chat both ways: the game's message reaches the peer, the peer's text
+    // reaches the game's console as it was written.
+    TempValue hello;
+    Value_InitString(&hello.v, "hi there");
+    Call("rollback_chat", {hello.v});
+    EXPECT_EQ(peer.backend->SendChat("%s back", 0), kSessionOk);
+    for (int32_t i = 0; i < 200 && (peer.chats.size() < 2 || !console.Has("from player 1")); ++i) {
+        Frames(1);
+        peer.Frame();
+        timespec t{0, 200000};
+        nanosleep(&t, nullptr);
+    }
+    using Chat = rbtest::TinyGame::Chat;
+    EXPECT_EQ(peer.chats, (std::vector<Chat>{{1, 0, "%s back"}, {0, -1, "hi there"}}));
+    EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hi there\".\n"));
+    EXPECT_TRUE(console.Has("Received chat message from player 1 to 0: \"%s back\".\n")) << console.text;
+}
+
+// A session told it runs ahead (1005) skips whole frames until it has
+// waited that many frames of the game's speed.
+TEST_F(Session, ATimeSyncWaitSkipsFramesForItsTime) {
+    ASSERT_TRUE(LoadGame());
+    struct SpeedBack {
+        double fps = GameSpeed_GetFPS(&g_GameSpeed);
+        ~SpeedBack() { GameSpeed_SetFPS(&g_GameSpeed, fps); }
+    } speedBack;
+    GameSpeed_SetFPS(&g_GameSpeed, 50);
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(3);
+    ASSERT_EQ(CurrentFrame(), 3);
+    SessionEvent wait;
+    wait.code = kEventTimeSync;
+    wait.a = 5;
+    const int64_t start = Timing_Time();
+    Rollback_GetSessionListener()->OnEvent(wait);
+    EXPECT_NE(Rollback_State().eventId, kEventTimeSync);  // not posted to the game
+    const int64_t target = Rollback_State().timeSyncTarget;
+    EXPECT_GE(target, start + 100000);
+    EXPECT_LE(target, Timing_Time() + 100000);
+    Frames(3);
+    if (Timing_Time() < target) EXPECT_EQ(CurrentFrame(), 3);
+    while (Timing_Time() < target) {
+        timespec t{0, 1000000};
+        nanosleep(&t, nullptr);
+    }
+    Frames(1);
+    EXPECT_EQ(CurrentFrame(), 4);
+    EXPECT_EQ(Rollback_State().timeSyncTarget, 0);
+}
+
+TEST_F(Session, ChatInALocalSessionIsReportedToTheGame) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_create_game", {Real(2)});
+    Frames(1);
+    TempValue text;
+    Value_InitString(&text.v, "hello");
+    Call("rollback_chat", {text.v});
+    Call("rollback_chat", {text.v, Real(1)});
+    EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hello\".\n"));
+    EXPECT_TRUE(console.Has("Received chat message from player 0 to 1: \"hello\".\n"));
+    EXPECT_EQ(Rollback_State().eventId, kEventChat);
 }
 
 TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {
