@@ -959,6 +959,18 @@ KWL_ROUTINE(kwl_Script_reset_Actions, 0) {
     self[isTurning] = 0;
 }
 
+// ---- least forms the water line and climbing rely on ----
+
+// function effect_Jump(layer, id, colour, ..., height): the splash of a jump
+// out of water; it comes with the player state scripts.
+KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
+
+// function reset_Squish(): the squash and stretch back to none.
+KWL_ROUTINE(kwl_Script_reset_Squish, 0) {
+    self[squish_XScale] = 1;
+    self[squish_YScale] = 1;
+}
+
 // function reset_Attack(): the attack press is used up and the smear ends.
 KWL_ROUTINE(kwl_Script_reset_Attack, 0) {
     self[hold_Attack] = self[buffer_Attack_Jump_Window];
