@@ -431,9 +431,10 @@ KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
 
 // ---- least forms the player's action starters and the contact scripts rely on ----
 
-// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1): the calling
-// enemy takes a hit from attacker; -4 for an enemy already being removed.
-KWL_ROUTINE(kwl_Script_enemy_Damage, 3) {
+// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1, ...): the
+// calling enemy takes a hit from attacker; -4 for an enemy already being
+// removed.
+KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
     Val attacker = arg(0, self[id]);
     if (Has(self, destroy) && IsTrue(self[destroy])) return Return(noone);
     self[collisionSuccess] = attacker;
@@ -458,7 +459,8 @@ KWL_ROUTINE(kwl_Script_clear_Broke, 1) {
     other[isBroke] = 0;
 }
 
-// function camera_SnapToPlayer(snapH = 0, snapV = 0, x = x, y = y, zero = 0, force = 0)
+// function camera_SnapToPlayer(snapH = 0, snapV = 0, px = x, py = y, zero = 0, force = 0):
+// in solo play (or when forced) the camera snaps to the point on the axes asked.
 KWL_ROUTINE(kwl_Script_camera_SnapToPlayer, 6) {
     Val snapH = arg(0, 0);
     Val snapV = arg(1, 0);

@@ -759,6 +759,12 @@ KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
 // healed. Least form: nothing to heal.
 KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
 
+// ---- least forms the water line and climbing rely on ----
+
+// function effect_Jump(layer, id, colour, ..., height): the splash of a jump
+// out of water; it comes with the player state scripts.
+KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
+
 // function player_AddSmear(reset = 0): with reset, the smear trail is off.
 KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
     if (Not(arg(0, 0))) return;
