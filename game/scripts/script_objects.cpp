@@ -541,3 +541,10 @@ KWL_ROUTINE(kwl_Script_cutscene, 2) {
     global[g::cutscene_Animation] = arg(0);
     global[g::cutscene_Cinematic] = arg(1);
 }
+
+// function inView(first, second, third, fourth): whether the caller's
+// bounding box lies within the current view; it comes with the stage scripts.
+KWL_ROUTINE(kwl_Script_inView, 4) {
+    Return(Ge(self[bbox_left], global[g::view_X]) && Le(self[bbox_right], global[g::view_X2]) &&
+           Ge(self[bbox_top], global[g::view_Y]) && Le(self[bbox_bottom], global[g::view_Y2]));
+}

@@ -1,42 +1,14 @@
 // The script file script_player: the player actions and pose tables
 // (respawn, spawn direction, the sprite table, pose choice, animation
-// anchors, action and movement locks, invincibility) and the player's state
-// scripts. Of the state scripts, here so far: the setters and resets the
-// collision and action scripts call and leaving a minigame, in their least
-// forms.
+// anchors, action and movement locks, invincibility), leaving a minigame, and
+// the file's top-level code that publishes its functions. The action
+// starters are in script_player_actions.cpp, the player's state scripts in
+// script_player_state.cpp; the bucket, door, smear, animation and sound
+// scripts here are least forms.
+#include <string>
 #include <vector>
 
 #include "game/names/Names.h"
-
-#include "game/scripts/CollisionObjects.h"
-
-// function set_State(n): requests player state n; carrying the partner
-// turns the airborne requests into their carrying forms.
-KWL_ROUTINE(kwl_Script_set_State, 1) {
-    Val request = arg(0, 0);
-    if (Eq(self[baseState], 26)) {
-        if (Eq(request, 4)) request = 28;
-        else if (Eq(request, 5)) request = 29;
-        else if (Eq(request, 18)) request = 30;
-        else if (Eq(request, 24)) request = 31;
-    } else if (Eq(self[baseState], 5) && Eq(request, 14)) {
-        request = 15;
-    }
-    self[state] = request;
-    self[baseState] = request;
-}
-
-// function set_State_Conditionally(new = 0, useBase = 1, from = 0): the new
-// state when baseState (or state) is from; 1 when it was set.
-KWL_ROUTINE(kwl_Script_set_State_Conditionally, 3) {
-    Val request = arg(0, 0);
-    Val useBase = arg(1, 1);
-    Val from = arg(2, 0);
-    bool matches = IsTrue(useBase) ? Eq(self[baseState], from) : Eq(self[state], from);
-    if (!matches) return Return(0);
-    Call(set_State, request);
-    Return(1);
-}
 
 // function check_State_BUCKET(target = self): how many of the target's
 // instances are in the bucket states.
@@ -49,74 +21,10 @@ KWL_ROUTINE(kwl_Script_check_State_BUCKET, 1) {
     Return(count);
 }
 
-// function reset_Walk(): the walking accelerations back to 0.
-KWL_ROUTINE(kwl_Script_reset_Walk, 0) {
-    self[accel_Move] = 0;
-    self[accel_Run] = 0;
-    self[accel_Attack] = 0;
-}
-
-// function clear_PlayerSpeed(): every horizontal acceleration back to 0.
-KWL_ROUTINE(kwl_Script_clear_PlayerSpeed, 0) {
-    self[accel_Move] = 0;
-    self[accel_Attack] = 0;
-    self[accel_Deflect] = 0;
-    self[accel_DropDash] = 0;
-    self[accel_Run] = 0;
-}
-
-// function set_LastGroundY(offset = 0, height = y, object = object_index):
-// records the last ground height, unless the camera holds the player's
-// height while magnetised.
-KWL_ROUTINE(kwl_Script_set_LastGroundY, 3) {
-    Val offset = arg(0, 0);
-    Val height = arg(1, self[y]);
-    Val object = arg(2, self[object_index]);
-    if (Eq(object, self[object_index])) {
-        for (auto camera : With(game::collision::kCamera)) {
-            if (IsTrue(self[isMagnetised]) && Not(self[ignoreY])) return;
-        }
-    }
-    self[last_GroundY] = height - offset;
-}
-
-// function reset_DropDash(speed = 0)
-KWL_ROUTINE(kwl_Script_reset_DropDash, 1) {
-    self[accel_DropDash] = arg(0, 0);
-    self[flag_DropDash] = 0;
-    Call(set_LastGroundY);
-}
-
-// function reset_PlayerState(...): ends the drop-dash and swimming states.
-KWL_ROUTINE(kwl_Script_reset_PlayerState, 10) {
-    if (IsTrue(arg(2, 1))) Call(reset_DropDash);
-    Call(set_State_Conditionally, 0, undefined, 34);
-}
-
-// function canNoLonger(attack = 1, jump = 1, third = 1, fourth = 1, fifth = 1, piggyback = 1, tagTeam = 1):
-// the present presses can no longer start their actions.
-KWL_ROUTINE(kwl_Script_canNoLonger, 7) {
-    if (IsTrue(arg(0, 1))) self[hold_Attack] = self[buffer_Attack_Jump_Window];
-    if (IsTrue(arg(1, 1))) {
-        self[hold_Jump] = self[buffer_Jump_Window];
-        self[buffer_Jump] = self[buffer_Jump_Window];
-    }
-    if (IsTrue(arg(5, 1))) self[buffer_Piggyback] = self[buffer_Piggyback_Window];
-    if (IsTrue(arg(6, 1))) self[buffer_TagTeam] = self[buffer_TagTeam_Window];
-}
-
 // function player_GroundPoundLanding(): the ground pound ends on touch-down.
 KWL_ROUTINE(kwl_Script_player_GroundPoundLanding, 0) {
     Call(reset_DropDash);
     Call(set_State_Conditionally, 0, 1, 21);
-}
-
-// function player_WarpToOtherPlayer(...): the player joins its partner.
-KWL_ROUTINE(kwl_Script_player_WarpToOtherPlayer, 2) {
-    Val partner = self[otherPlayer];
-    if (Not(Call(fn::instance_exists, partner))) return;
-    self[x] = Of(partner)[x];
-    self[y] = Of(partner)[y];
 }
 
 // function reset_Minigame(): no minigame runs any more; every player's sprite
@@ -787,33 +695,6 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
     for (auto inst : With(target)) self[invincibility] = value;
 }
 
-// ---- player state scripts, least form ----
-
-// function set_Direction(direction = object_Direction, xscale = image_xscale)
-KWL_ROUTINE(kwl_Script_set_Direction, 2) {
-    Val direction = arg(0);
-    if (IsUndefined(direction)) direction = self[object_Direction];
-    Val xscale = arg(1);
-    if (IsUndefined(xscale)) xscale = self[image_xscale];
-    self[object_Direction] = direction;
-    self[image_xscale] = xscale;
-}
-
-// function player_SetPlayer(): the player number (1 for the second
-// character's object) and the partner.
-KWL_ROUTINE(kwl_Script_player_SetPlayer, 0) {
-    self[player] = Eq(self[object_index], 698) ? 1 : 0;
-    self[otherPlayer] = global[g::player_Other][self[player]];
-}
-
-// function player_SetCharacter(): the character of this player's slot.
-KWL_ROUTINE(kwl_Script_player_SetCharacter, 0) {
-    Val character = global[g::player_Character][self[player]];
-    self[isDuck] = Eq(character, "Duck"_s);
-    self[isTurtle] = Eq(character, "Turtle"_s);
-    self[player_Character] = character;
-}
-
 // function player_Checkpoint_Respawn(): at the recorded checkpoint, when one
 // is recorded, facing as a spawned player does.
 KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
@@ -849,42 +730,6 @@ KWL_ROUTINE(kwl_Script_set_Mount, 3) {
 
 // ---- least forms the stage manager relies on ----
 
-// function player_BothAlive(): neither player is dead.
-KWL_ROUTINE(kwl_Script_player_BothAlive, 0) {
-    Return(Eq(global[g::player_isDead][0] + global[g::player_isDead][1], 0));
-}
-
-// function player_BothDead().
-KWL_ROUTINE(kwl_Script_player_BothDead, 0) {
-    Return(Ge(global[g::player_isDead][0] + global[g::player_isDead][1], 2));
-}
-
-// function isSinglePlayer(): 1 unless two-player play is on.
-KWL_ROUTINE(kwl_Script_isSinglePlayer, 0) {
-    Return(Eq(global[g::option_Controls_Multiplayer], 1) ? 0 : 1);
-}
-
-// function player_Solo(): 0 while both players play.
-KWL_ROUTINE(kwl_Script_player_Solo, 0) {
-    Val count = Call(isSinglePlayer);
-    if (Not(global[g::gameplay_Player_BothAlive])) count += 1;
-    for (auto each : With(AssetRef(REF_OBJECT, 1224))) {
-        if (Eq(self[baseState], 26)) {
-            count += 1;
-            break;
-        }
-    }
-    if (Eq(count, 0)) {
-        for (auto each : With(AssetRef(REF_OBJECT, 1224))) {
-            if (Not(self[hasControl])) {
-                count = 9999;
-                break;
-            }
-        }
-    }
-    Return(count);
-}
-
 // function player_Door_Coordinates(door, x = x, y = y): the door record.
 KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
     Val door = arg(0);
@@ -894,30 +739,6 @@ KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
     global[g::player_Door][2] = arg(2, self[y]);
     Return(door);
 }
-
-// function player_TeamOrder(): the second player's character follows from the
-// first's.
-KWL_ROUTINE(kwl_Script_player_TeamOrder, 0) {
-    if (Ne(global[g::player_Character][0], global[g::array_Characters][0])) {
-        global[g::option_Controls_Multiplayer_Order] = 1;
-        global[g::player_Character][1] = global[g::array_Characters][0];
-    } else {
-        global[g::option_Controls_Multiplayer_Order] = 0;
-        global[g::player_Character][1] = global[g::array_Characters][1];
-    }
-}
-
-// function tradeControl(...): control passes between the caller and its partner.
-KWL_ROUTINE(kwl_Script_tradeControl, 3) {
-    Val mine = self[hasControl];
-    Val partner = self[otherPlayer];
-    self[hasControl] = Of(partner)[hasControl];
-    Of(partner)[hasControl] = mine;
-}
-
-// function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
-// with the player scripts.
-KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
 
 // ---- least forms the action starters and the contact scripts rely on ----
 
@@ -934,87 +755,15 @@ KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
     Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
 }
 
-// function player_CanCollide(player): whether the player can take contacts.
-KWL_ROUTINE(kwl_Script_player_CanCollide, 1) {
-    Val target = arg(0);
-    if (IsTrue(global[g::mothMode][0])) return Return(0);
-    for (auto inst : With(target)) {
-        if (IsTrue(global[g::player_Warping]) && Not(self[isMagnetised])) return Return(0);
-        if (IsTrue(self[isPlayer]) && (Ne(self[baseState], 40) || IsTrue(self[isMultiplayer_FreeRoam]))) return Return(1);
-        if (IsTrue(self[isCompanion]) && IsTrue(Of(self[otherPlayer])[substate_THROW_PLAYER])) return Return(1);
-        if (Ne(self[state_MOUNT_ID], noone) && Ne(self[player_ID], noone)) return Return(1);
-    }
-    Return(0);
-}
-
 // function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
 // healed. Least form: nothing to heal.
 KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
-
-// function reset_Actions(): ends the glide, the piggyback and the ground pound.
-KWL_ROUTINE(kwl_Script_reset_Actions, 0) {
-    Call(reset_Glide);
-    Call(reset_Piggyback, undefined, 0);
-    Call(reset_GroundPound);
-    self[isTurning] = 0;
-}
 
 // ---- least forms the water line and climbing rely on ----
 
 // function effect_Jump(layer, id, colour, ..., height): the splash of a jump
 // out of water; it comes with the player state scripts.
 KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
-
-// function reset_Squish(): the squash and stretch back to none.
-KWL_ROUTINE(kwl_Script_reset_Squish, 0) {
-    self[squish_XScale] = 1;
-    self[squish_YScale] = 1;
-}
-
-// function reset_Attack(): the attack press is used up and the smear ends.
-KWL_ROUTINE(kwl_Script_reset_Attack, 0) {
-    self[hold_Attack] = self[buffer_Attack_Jump_Window];
-    self[buffer_Attack] = 0;
-    self[hold_Attack_Buffer] = 0;
-    self[isSmearing] = 0;
-}
-
-// function reset_Glide(armRegrab = 1): a glide ends; the flags that bar the
-// next glide clear.
-KWL_ROUTINE(kwl_Script_reset_Glide, 1) {
-    Val armRegrab = arg(0, 1);
-    if (IsTrue(Call(set_State_Conditionally, 0, 1, 20)) && IsTrue(armRegrab)) self[wasGliding] = 15;
-    self[flag_Glide] = 0;
-    self[glide_BounceFlag] = 0;
-}
-
-// function reset_Jump(clearBuffer = 1): the jump hold and lock clear.
-KWL_ROUTINE(kwl_Script_reset_Jump, 1) {
-    if (IsTrue(arg(0, 1))) self[buffer_Jump] = 0;
-    self[hold_Jump_Lock] = 0;
-    self[hold_Jump] = 0;
-    self[hold_Jump_Buffer] = 0;
-}
-
-// function reset_Climb(horizontal = 1, vertical = 1): a climb ends and the
-// re-grab windows are armed.
-KWL_ROUTINE(kwl_Script_reset_Climb, 2) {
-    Val horizontal = arg(0, 1);
-    Val vertical = arg(1, 1);
-    if (IsTrue(horizontal) && IsTrue(Call(set_State_Conditionally, 0, 0, 11)) && Not(self[wasClimbing_H])) {
-        self[wasClimbing_H] = self[wasClimbing_H_Window];
-    }
-    if (IsTrue(vertical) && IsTrue(Call(set_State_Conditionally, 0, 0, 12)) && Not(self[wasClimbing_V])) {
-        self[wasClimbing_V] = 15;
-    }
-}
-
-// function reset_GroundPound(clearBuffer = 1): a ground pound ends.
-KWL_ROUTINE(kwl_Script_reset_GroundPound, 1) {
-    Val clearBuffer = arg(0, 1);
-    Call(set_State_Conditionally, 0, undefined, 21);
-    if (IsTrue(clearBuffer)) self[buffer_DropDash] = 0;
-}
 
 // function player_AddSmear(reset = 0): with reset, the smear trail is off.
 KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
@@ -1056,13 +805,143 @@ KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
 // drop-dash splash; it comes with the effect scripts.
 KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
 
-// function reset_Piggyback(first, second, third): ends a piggyback.
-KWL_ROUTINE(kwl_Script_reset_Piggyback, 3) {
-    Call(set_State_Conditionally, 0, 1, 26);
-    self[substate_THROW_PLAYER] = 0;
-}
-
 // The impact effects of attacks, jumps and ground pounds. Least form: none.
 KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
+
+// ---- the file's top-level code ----
+
+namespace {
+
+// The file's functions in the order the file defines them, each published as
+// a global variable of its own name holding a method bound to the global
+// object. A function whose routine is not linked into the game is left out.
+const kwl::Global* const kBindings[] = {
+    &g::player_Respawn,
+    &g::animation_PlayerCoordinates,
+    &g::player_SpawnDirection,
+    &g::player_CreateMatrix,
+    &g::player_ChangePlaces,
+    &g::player_ChangeStates,
+    &g::player_Pose,
+    &g::action_Attack,
+    &g::action_Attack_Dolphin,
+    &g::action_Attack_Success,
+    &g::action_Bounce,
+    &g::action_DropDash,
+    &g::action_Glide,
+    &g::action_Jump,
+    &g::cancel_Jump_Add,
+    &g::action_Jump_Add,
+    &g::player_Uncollide,
+    &g::action_TagTeam,
+    &g::action_Shoot,
+    &g::action_Throw,
+    &g::lock_Actions,
+    &g::lock_Movements,
+    &g::unlock_Actions,
+    &g::unlock_Movements,
+    &g::set_Invincibility,
+    &g::player_Damage,
+    &g::player_DamageToKill,
+    &g::player_Animation,
+    &g::player_ClearSounds,
+    &g::player_Heal,
+    &g::reset_Actions,
+    &g::reset_Attack,
+    &g::reset_Climb,
+    &g::reset_DropDash,
+    &g::reset_Fired,
+    &g::reset_Glide,
+    &g::reset_GroundPound,
+    &g::reset_Jump,
+    &g::reset_Movement,
+    &g::reset_Piggyback,
+    &g::reset_MountState,
+    &g::reset_PlayerState,
+    &g::reset_PlayerReturn,
+    &g::reset_Squish,
+    &g::reset_Walk,
+    &g::player_TagTeam,
+    &g::player_CancelRespawn,
+    &g::player_SetPlayer,
+    &g::player_SetCharacter,
+    &g::player_TeamOrder,
+    &g::player_Checkpoint_Respawn,
+    &g::player_Checkpoint_Clear,
+    &g::effect_DirectionChange,
+    &g::effect_Dropdash,
+    &g::effect_Jump,
+    &g::effect_Impact_Jump,
+    &g::effect_Impact_Attack,
+    &g::effect_Impact_Groundpound,
+    &g::companion_DeQueue,
+    &g::companion_ReQueue,
+    &g::set_LastGroundY,
+    &g::set_Direction,
+    &g::tradeControl,
+    &g::player_MultiplayerTagCheck,
+    &g::player_InheritStats,
+    &g::player_WarpToOtherPlayer,
+    &g::companion_ResetOffset,
+    &g::player_CanCollide,
+    &g::isSinglePlayer,
+    &g::player_Solo,
+    &g::player_BothAlive,
+    &g::player_BothDead,
+    &g::player_WarpMovement,
+    &g::player_CeilingDrop,
+    &g::canNoLonger,
+    &g::clear_Checkpoint,
+    &g::clear_CheckpointLockout,
+    &g::clear_PlayerSpeed,
+    &g::reset_Animation,
+    &g::player_Bucket,
+    &g::player_GroundPoundLanding,
+    &g::player_AddSmear,
+    &g::player_ButtonPrompt,
+    &g::clear_AerialAttack,
+    &g::set_State_Conditionally,
+    &g::set_State,
+    &g::set_LastState,
+    &g::check_State_BUCKET,
+    &g::set_State_BUCKET,
+    &g::clear_State_BUCKET,
+    &g::companion_Offset_X_Max_Decrement,
+    &g::player_KillPlane,
+    &g::player_PauseHandler,
+    &g::player_Minigame_SetSprite,
+    &g::set_MountTransformation,
+    &g::set_Mount,
+    &g::player_Mount,
+    &g::player_Dismount,
+    &g::player_Petting,
+    &g::player_Buffer_Jump,
+    &g::player_ShellJump,
+    &g::pause_LiftActions,
+    &g::pause_BufferActions,
+    &g::player_CanInteract,
+    &g::player_ProximityFlag,
+    &g::player_Door_Enter,
+    &g::player_Door_Coordinates,
+    &g::player_Rirar_Deflate,
+    &g::player_Hue_Grapple,
+    &g::moth_Position,
+    &g::reset_Minigame,
+    &g::cutscene_HoldToSkip,
+    &g::cutscene_SkipCheck,
+    &g::player_PushPose,
+    &g::player_LockOut,
+};
+
+}  // namespace
+
+KWL_ROUTINE(kwl_GlobalScript_script_player, 0) {
+    for (const kwl::Global* name : kBindings) {
+        const std::string routine = std::string("kwl_Script_") + name->text;
+        const CompiledCodeRow* row = CompiledCode_Find(routine.c_str());
+        if (row == nullptr || row->style != kRoutineStyleScript) continue;
+        global[*name] = Method(reinterpret_cast<KwlRoutine>(row->routine));
+    }
+}

@@ -193,10 +193,20 @@ protected:
                                   &throwTrail, &substate_ATTACK, &fire_Direction_H, &fire_Direction_V,
                                   &fire_Distance, &fire_Distance_Max, &isTrapdoor, &check_ONGROUND, &check_LANDING,
                                   &substate_THROW_PLAYER, &isNotIdle, &canAttackJump, &isJumping, &pause_Action3,
-                                  &slipping_Duration, &substate_COYOTETIME, &drawSlopeOffset_Y, &last_GroundY}) {
+                                  &slipping_Duration, &substate_COYOTETIME, &drawSlopeOffset_Y, &last_GroundY,
+                                  // what the player state resets read and write
+                                  &lastState, &speed_Jump_Add, &isMultiplayer, &hold_Attack, &buffer_Attack,
+                                  &hold_Attack_Buffer, &buffer_Attack_Jump_Window, &isSmearing, &wasClimbing_H,
+                                  &wasClimbing_V, &wasClimbing_H_Window, &cannon_Inertia_H, &cannon_TrailTimer,
+                                  &flag_Glide, &glide_BounceFlag, &wasGliding, &buffer_DropDash, &hold_Jump_Lock,
+                                  &hold_Jump_Buffer, &hold_Attack_Charge, &state_ATTACK_SPIN_REMAINING,
+                                  &state_DROPDASH_REMAINING, &hold_GroundPound_Lock, &move_Direction_H,
+                                  &flag_AttackJump, &state_CALLBACK_REMAINING, &state_DEFLECT_REMAINING,
+                                  &substate_CANNON_GROUNDLOCK, &state_SWIM_DIVING, &cooldown_Waterline}) {
             f.self[*v] = 0;
         }
-        for (const kwl::Var* v : {&onMovingPlatform, &state_MOUNT_ID, &state_SWIM_ID, &otherPlayer, &baseObject}) {
+        for (const kwl::Var* v : {&onMovingPlatform, &state_MOUNT_ID, &state_SWIM_ID, &otherPlayer, &baseObject,
+                                  &state_CANNON_ID, &state_GRABBED_ID, &sfx_Action2, &sfx_Glide}) {
             f.self[*v] = noone;
         }
         f.self[collisionCheck_H] = 1;

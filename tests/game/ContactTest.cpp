@@ -239,10 +239,22 @@ protected:
               &substate_THROW_PLAYER, &consecutiveHits, &hold_Attack, &hold_Jump, &buffer_Jump, &buffer_Piggyback,
               &buffer_TagTeam, &wasHook, &wasImpacting, &pause_Piggyback_Throw, &hold_Attack_Charge, &isMultiplayer,
               &throwTrail, &isMagnetised, &isMultiplayer_FreeRoam, &hold_Attack_Buffer, &buffer_Attack,
-              &isSmearing, &flag_Glide, &glide_BounceFlag, &buffer_DropDash, &isTurning, &flag_DropDash}) {
+              &isSmearing, &flag_Glide, &glide_BounceFlag, &buffer_DropDash, &isTurning, &flag_DropDash,
+              // what the state setter and the resets read
+              &lastState, &state_ATTACK_SPIN_REMAINING, &state_DROPDASH_REMAINING, &state_CALLBACK_REMAINING,
+              &state_DEFLECT_REMAINING, &substate_CANNON_GROUNDLOCK, &accel_Deflect, &wasClimbing_H, &wasClimbing_V,
+              &cannon_TrailTimer, &fire_Distance, &fire_Distance_Max, &onIce, &speed_Jump_Add, &hold_Jump_Lock,
+              &hold_Jump_Buffer, &cooldown_Waterline, &hold_GroundPound_Lock, &flag_AttackJump, &wasGliding}) {
             Set(p, *v, 0);
         }
-        for (const kwl::Var* v : {&state_MOUNT_ID, &otherPlayer, &state_GRABBED_ID, &player_ID}) Set(p, *v, noone);
+        for (const kwl::Var* v : {&state_MOUNT_ID, &otherPlayer, &state_GRABBED_ID, &player_ID, &state_CANNON_ID,
+                                  &state_SWIM_ID}) {
+            Set(p, *v, noone);
+        }
+        Set(p, squish_XScale, 1);
+        Set(p, squish_YScale, 1);
+        Set(p, sfx_Action2, -1);
+        Set(p, sfx_Glide, -1);
         Set(p, isPlayer, 1);
         Set(p, names::player, object == c::kPlayerTwo ? 1 : 0);
         Set(p, invincibility_Window, 60);
@@ -517,7 +529,8 @@ TEST_F(Contact, TheBumperAndThePsychicEnemyBumpInTheirOwnWays) {
     CInstance* player = Player(90, 100);
     Set(player, speed_H, 2);
     Touch(bumper, player);
-    EXPECT_EQ(Get(player, baseState), 3);
+    EXPECT_EQ(Get(player, state), 3);
+    EXPECT_EQ(Get(player, baseState), 1);  // the spin attack's family
     EXPECT_EQ(Get(player, object_Direction), -1);
     EXPECT_EQ(Get(player, speed_H), 0);
     EXPECT_EQ(Get(player, accel_Attack), -9);
@@ -908,9 +921,10 @@ protected:
         CInstance* h = Make(kHook, x, y);
         for (const kwl::Var* v : {&noSnap, &ceilingGrab, &isDrop, &isDrop_Timer, &isFall, &isThrow, &isThrow_Timer,
                                   &isThrowing, &isTurning, &baseState, &state, &move_Pattern, &move_Direction,
-                                  &move_Speed}) {
+                                  &move_Speed, &lastState}) {
             Set(h, *v, 0);
         }
+        Set(h, state_MOUNT_ID, noone);
         Set(h, dropTimer, 36);
         Set(h, last_Y, y);
         Set(h, facesPlayer, 1);

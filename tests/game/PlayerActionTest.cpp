@@ -134,6 +134,8 @@ protected:
         global[g::water_Colour_Splash] = 0x0000FF;
         global[g::view_X] = 0;
         global[g::view_X2] = 640;
+        global[g::view_Y] = 0;
+        global[g::view_Y2] = 360;
         global[g::player_Other][1] = frame->AssetRef(REF_OBJECT, kPlayer1);
         global[g::player_Other][0] = frame->AssetRef(REF_OBJECT, kPlayer2);
         Error_ClearLast();
@@ -183,6 +185,11 @@ protected:
             {act_Left, 0}, {act_Right, 0}, {act_Jump, 0}, {object_Height, 16}, {isDying, 0}, {wasClimbing_V, 0},
             {squish_XScale, 1}, {squish_YScale, 1}, {isTurning, 0}, {sfx_Action2, -1}, {drawSmear, 0},
             {challenge_Dizzy, 0},
+            // what the state setter, the resets and the control trade read
+            {accel_Deflect, 0}, {fire_Distance, 0}, {fire_Distance_Max, 40}, {fire_Direction_H, 0},
+            {fire_Direction_V, 0}, {onIce, 0}, {state_CALLBACK_REMAINING, 0}, {state_SWIM_DIVING, 0},
+            {state_CANNON_ID, -4}, {state_SWIM_ID, -4}, {isMultiplayer_FreeRoam, 0}, {drawOffset_X, 0},
+            {drawOffset_Y, 0},
         };
         for (const Init& i : init) frame->Of(p)[i.name] = i.value;
         frame->Of(p)[otherPlayer] = -4;
@@ -862,8 +869,8 @@ TEST_F(PlayerAction, AttackSuccessSteering) {
         EXPECT_EQ(R(p, move_Direction_H), c.moveDirection);
         EXPECT_EQ(R(p, speed_H), c.speedH);
         if (c.state == 17) {
-            // The drop-dash goes on: one frame left, dashing again.
-            EXPECT_EQ(R(p, state_DROPDASH_REMAINING), 1);
+            // The drop-dash goes on: dashing again restarts its timer (on the ground).
+            EXPECT_EQ(R(p, state_DROPDASH_REMAINING), 36);
             EXPECT_EQ(R(p, state), 17);
             EXPECT_DOUBLE_EQ(R(p, accel_Attack), 3.5);
         }
@@ -974,11 +981,12 @@ TEST_F(PlayerAction, BounceThrowsThePlayerUpIntoTheLaunchState) {
         On(p, action_Glide);
         EXPECT_EQ(R(p, state), 20);
     }
-    // On a mount the jump leaves the bar, and a glide attempt gives state 0.
+    // On a mount the jump leaves the bar, the mount turns the bounce into the
+    // neutral state, and a glide attempt gives state 0.
     Val m = Player(100, 100);
     V(m, state_MOUNT_ID) = frame->AssetRef(REF_OBJECT, 476);
     On(m, action_Bounce);
-    EXPECT_EQ(R(m, state), 4);
+    EXPECT_EQ(R(m, state), 0);
     EXPECT_EQ(R(m, flag_Glide), 1);
     On(m, action_Glide);
     EXPECT_EQ(R(m, state), 0);
