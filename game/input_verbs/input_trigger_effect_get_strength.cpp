@@ -1,0 +1,10 @@
+// input_trigger_effect_get_strength: the scale of a player's trigger
+// effects.
+#include "game/names/Names.h"
+
+// function input_trigger_effect_get_strength(player_index = 0)
+KWL_ROUTINE(kwl_Script_input_trigger_effect_get_strength, 1) {
+    Val player = arg(0, 0);
+    if (Not(Call(input_player_index_check_, player))) return;
+    Return(Call(input_global_)[players_][player][trigger_effect_strength_]);
+}
