@@ -1054,3 +1054,19 @@ KWL_ROUTINE(kwl_Script_reset_Piggyback, 3) {
 KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
+
+// function set_MountTransformation(on, mount): on a room's first frame the
+// stage manager keeps the request, applies it again five frames later and
+// plays its sound after thirty (not when respawning from a checkpoint);
+// putting the players on the mount comes with the mounts.
+KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
+    Val on = arg(0);
+    Val mount = arg(1);
+    if (Not(Call(room_FirstFrame))) return;
+    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
+        self[mountTransformation] = on;
+        self[mountTransformationObject] = mount;
+        if (Not(global[g::player_Checkpoint])) self[alarm][9] = 30;
+        self[alarm][11] = 5;
+    }
+}
