@@ -58,6 +58,7 @@ protected:
         static bool initialised = false;
         if (!initialised) {
             Runner_InitSubsystems();
+            InitDevice();
             initialised = true;
         }
         char pattern[] = "/tmp/kw_stage_XXXXXX";
@@ -92,6 +93,9 @@ protected:
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }
+    // Once per test program, after the runner's subsystems: the graphics
+    // device of the tests that draw.
+    virtual void InitDevice() {}
     void TearDown() override {
         EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Error_LastText() << (console.text.size() > 2500 ? console.text.substr(console.text.size() - 2500) : console.text);
         frame.reset();
