@@ -123,3 +123,53 @@ TEST_F(StageHudDraw, TheRoomEdgeBarLiesJustOutsideTheEdgeTheViewHasReached) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ice floor's values while it is drawn: the surface on a 10-pixel grid
+// around the view, the view's corner inside it, the shader's position value.
+TEST_F(StageHudDraw, TheIceSurfaceFollowsTheViewOnATenPixelGridAndGoesWithTheIce) {
+    QuietManager();
+    PastOpening();
+    global[g::option_Gameplay_Shaders] = 1;
+    global[g::layer_Foreground_Ice] = 100;
+    struct Case {
+        double viewX, viewY;
+        double floorX, floorY, fracX, fracY, position;
+    };
+    const Case cases[] = {
+        {123, 47, 120, 40, 13, 17, 0},
+        {-3, 47, -10, 40, 7, 17, 0},
+        {9700, 0, 9700, 0, 10, 10, 0},  // vX + vY = 9900: still 0 below 10000
+        {9800, 100, 9800, 100, 10, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewX);
+        // The scan runs when the five-frame wave is 4; between scans the
+        // last decision holds.
+        while (G(g::timer_Wave_5) == 3) Step();
+        SetView(c.viewX, c.viewY);
+        Of(manager)[draw] = 1;
+        Step();
+        ASSERT_EQ(M(draw), 1);
+        EXPECT_EQ(M(floorVX), c.floorX);
+        EXPECT_EQ(M(floorVY), c.floorY);
+        EXPECT_EQ(M(floorVX_Offset), c.floorX - 10);
+        EXPECT_EQ(M(floorVY_Offset), c.floorY - 10);
+        EXPECT_NEAR(M(fracVX), c.fracX, 1e-9);
+        EXPECT_NEAR(M(fracVY), c.fracY, 1e-9);
+        EXPECT_EQ(M(uniform_Position), c.position);
+        EXPECT_TRUE(IsTrue(frame->Call(fn::surface_exists, Of(manager)[surface_Ice])));
+    }
+    // The gloss bands of the first sprite: the second band moves 1.1 times as
+    // far across and half as far down.
+    EXPECT_NEAR(M(gloss1X2) - M(fracVX), (M(gloss1X1) - M(fracVX)) * 1.1, 1e-9);
+    EXPECT_NEAR(M(gloss1Y2) - M(fracVY), (M(gloss1Y1) - M(fracVY)) * 0.5, 1e-9);
+    Val surface = Of(manager)[surface_Ice];
+    global[g::layer_Foreground_Ice] = -1;
+    Step();
+    EXPECT_EQ(M(draw), 0);
+    EXPECT_FALSE(IsTrue(frame->Call(fn::surface_exists, surface)));
+}
+
+}  // namespace
