@@ -654,7 +654,8 @@ void StageEndStep::MinigameTimer() {
 void StageEndStep::VersionText() {
     if (Ne(global[g::stageType], 0) || Not(Call(fn::instance_exists, Obj(511)))) return;
     Call(store_Text, 1, 174, "1.0.8"_s, Call(font_Set, 0), 16777215, 0, undefined, undefined, undefined, undefined, 64);
-    if (Eq(global[g::_platform], "XBOX"_s)) {
+    // A build that never names its platform is the desktop one.
+    if (Has(g::_platform) && Eq(global[g::_platform], "XBOX"_s)) {
         Val tag = "Y: "_s + Call(fn::xboxone_modern_gamertag_for_user, global[g::xbox_user_id]);
         Call(store_Text, 319, 5, tag, Call(font_Set, 0), 16777215, 2, undefined, undefined, undefined, undefined, 64);
     }

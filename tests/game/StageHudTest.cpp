@@ -1,6 +1,7 @@
 // The stage manager's chaos-mode effects, ice floor values, water set-up, HUD
 // values, GUI collectible animation, minigame life loss and deferred alarms,
 // frame by frame on the stand-in package.
+#include <cmath>
 #include <set>
 
 #include "tests/game/ScriptSwap.h"
@@ -427,6 +428,87 @@ TEST_F(StageHud, DeferredAlarmsPlayTheChosenSounds) {
     Of(manager)[names::alarm][9] = 1;
     Step();
     EXPECT_EQ(g_calls.size(), 1u);
+}
+
+TEST_F(StageHud, TheProgressMarkerFollowsThePlayersPoseAndPlace) {
+    Manager();
+    Val p = Player(0, 100, 0);
+    Of(p)[object_Direction] = -1;
+    Of(p)[onGround] = 0;
+    Of(p)[speed_V] = 1;
+    PastOpening();
+    global[g::mode_Minigame] = 1;
+    Of(p)[x] = Real(Of(manager)[room_width]) * 0.25;
+    Step();
+    const double w = M(minigame_Progress_H_Width);
+    EXPECT_EQ(M(mpX), std::floor(160 - w + 0.25 * w * 2 + 2));
+    EXPECT_EQ(M(markerFrame), 2);
+    EXPECT_EQ(M(markerDir), -1);
+    Of(p)[isDying] = 1;
+    Step();
+    EXPECT_EQ(M(markerFrame), 3);
+    // Minigame 3 with a horizontal bar updates no marker but still draws.
+    global[g::mode_Minigame] = 3;
+    Of(manager)[minigame_Progress_Direction] = 1;
+    Of(manager)[markerFrame] = 7;
+    Of(p)[isDying] = 0;
+    Step();
+    EXPECT_EQ(M(minigame_Progress_Direction), 2);  // the begin step's own direction for 3
+    Of(p)[state] = 18;
+    Step();
+    EXPECT_EQ(M(markerFrame), 1);
+    EXPECT_EQ(M(drawMinigame), 1);
+}
+
+TEST_F(StageHud, TheVersionTextNeedsTheMenuAndTheModifierPromptCountsDown) {
+    Manager();
+    PastOpening();
+    auto Texts = [&] {
+        std::vector<std::string> out;
+        Val list = Of(manager)[list_Text][2];
+        const double n = Real(frame->Call(fn::ds_list_size, list));
+        for (int i = 0; i < n; ++i) out.push_back(Value_GetText(frame->Call(fn::ds_list_find_value, list, i).get()));
+        return out;
+    };
+    auto Has = [&](const char* text) {
+        for (const std::string& t : Texts()) {
+            if (t == text) return true;
+        }
+        return false;
+    };
+    global[g::stageType] = 0;
+    Step();
+    EXPECT_FALSE(Has("1.0.8"));
+    Val menu = Create(0, 0, 511);
+    Step();
+    EXPECT_TRUE(Has("1.0.8"));
+    frame->Call(fn::instance_destroy, menu);
+    Val hud = Create(0, 0, 437);
+    Of(hud)[textPrompt] = 2;
+    Of(hud)[modifierIcon][1] = 0;
+    Of(hud)[offset_Y] = 0;
+    global[g::option_Chaos_Alerts] = 1;
+    Step();
+    EXPECT_EQ(V(hud, textPrompt), 1);
+    // An empty modifier still queues its prompt, and nothing else is queued.
+    EXPECT_EQ(Texts(), std::vector<std::string>{""});
+    global[g::option_Chaos_Alerts] = 0;
+    Step();
+    EXPECT_EQ(V(hud, textPrompt), 1);
+}
+
+TEST_F(StageHud, AlarmTwoWaitsForAnOpenMenuToCloseThenOpensOne) {
+    ScriptSwap open(menu_Open, stagehud_Record);
+    Manager();
+    Val menu = Create(0, 0, 511);
+    Of(manager)[names::alarm][2] = 1;
+    Step(3);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(Real(Of(manager)[names::alarm][2]), 1);  // armed again for the next frame
+    frame->Call(fn::instance_destroy, menu);
+    Step(3);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0][0], 1224);
 }
 
 }  // namespace
