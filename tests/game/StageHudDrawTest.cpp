@@ -122,10 +122,6 @@ TEST_F(StageHudDraw, TheRoomEdgeBarLiesJustOutsideTheEdgeTheViewHasReached) {
     Surface_Free(s, true);
 }
 
-}  // namespace
-
-namespace {
-
 // The ice floor's values while it is drawn: the surface on a 10-pixel grid
 // around the view, the view's corner inside it, the shader's position value.
 TEST_F(StageHudDraw, TheIceSurfaceFollowsTheViewOnATenPixelGridAndGoesWithTheIce) {
@@ -170,6 +166,26 @@ TEST_F(StageHudDraw, TheIceSurfaceFollowsTheViewOnATenPixelGridAndGoesWithTheIce
     Step();
     EXPECT_EQ(M(draw), 0);
     EXPECT_FALSE(IsTrue(frame->Call(fn::surface_exists, surface)));
+}
+
+// The hitbox view tints the box of each listed object in view, and leaves
+// out the ones out of view.
+TEST_F(StageHudDraw, HitboxesAreDrawnOnlyForInstancesInView) {
+    QuietManager();
+    SetView(0, 0);
+    Step();
+    global[g::option_Debug_Hitboxes] = 1;
+    Val bucket = Create(40, 40, 220);
+    Of(bucket)[sprite_index] = Spr(kBox);
+    // Sprite 1529 stretched 16 times over the 16 x 16 box: its sixth row and
+    // column (inside its border) at (128, 128), in colour 8052214 (red 246)
+    // at alpha 0.75 over black.
+    for (double inView : {0.0, 1.0}) {
+        Of(bucket)[isInView] = inView;
+        const int32_t s = Drawn(SURFACE_RGBA8UNORM, 73);
+        EXPECT_NEAR(Red(s, 128, 128), inView * FillRed(1529) * 246 / 255 * 0.75, 0.02) << inView;
+        Surface_Free(s, true);
+    }
 }
 
 }  // namespace
