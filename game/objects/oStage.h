@@ -93,7 +93,7 @@ struct StageEndStep : kwl::Frame {
     void HudValues();
     void StarCoins();
     void MinigameHud();
-    void MinigameMarker(bool timed);
+    void MinigameMarker(bool cannon);
     void MinigameTimer();
     void VersionText();
     void ModifierPrompt();

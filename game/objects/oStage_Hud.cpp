@@ -689,7 +689,6 @@ void StageEndStep::WindowFocus() {
 
 void StageEndStep::GuiCollectible() {
     Val state = self[guiCollectible_Animation];
-    if (Not(state) && Ne(state, 0)) state = 0;
     if (Eq(state, 0)) return;
     self[lastCollectible_Frame] += global[g::FPS][60];
     if (Gt(self[lastCollectible_Frame], self[lastCollectible_Frames])) self[lastCollectible_Frame] = 0;

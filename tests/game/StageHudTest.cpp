@@ -495,6 +495,12 @@ TEST_F(StageHud, TheVersionTextNeedsTheMenuAndTheModifierPromptCountsDown) {
     global[g::option_Chaos_Alerts] = 0;
     Step();
     EXPECT_EQ(V(hud, textPrompt), 1);
+    // The frame-rate debug text joins the GUI queue.
+    global[g::option_Debug_FPS] = 1;
+    Step();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find(" / "), std::string::npos);
+    global[g::option_Debug_FPS] = 0;
 }
 
 TEST_F(StageHud, AlarmTwoWaitsForAnOpenMenuToCloseThenOpensOne) {
