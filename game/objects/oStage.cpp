@@ -6,14 +6,9 @@
 // its room-end event tidies up for the next room.
 #include <initializer_list>
 
-#include "game/names/Names.h"
+#include "game/objects/oStage.h"
 
 namespace {
-
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
-Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
-Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 // The objects whose instances the end step collects into its depth-sorted
 // lists, marks in view, and revives or keeps around the view.
@@ -133,6 +128,7 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[last_Chaos_MAGNET_WARPS] = -1;
     self[last_Chaos_REPEL_COLLECTIBLES] = -1;
     self[last_Chaos_SPRITESWAP_COLLECTIBLE] = -1;
+    self[last_Chaos_REPEL_WARPS] = -1;
     self[last_Chaos_JIGGLING] = 0;
     const double jiggle[] = {0, 1, 1.5, 2, -1, -1.5, -2};
     self[chaos_JIGGLE] = -1;
@@ -246,19 +242,6 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
 
 // ---- begin step: the room's clock ----
 
-struct StageBeginStep : kwl::Frame {
-    Val entryFrame;  // frameCount_Room as it was at entry
-    Val top;         // 90 pixels above the view's top edge
-    Val pressed;
-
-    void Run();
-    void OpeningFrames();
-    void LateOpeningFrames();
-    void AmbienceFade();
-    bool PlayerPass();
-    void SawSound();
-    bool PauseInput();
-};
 KWL_EVENT_FRAME(kwl_Object_oStage_Step_1, StageBeginStep);
 
 void StageBeginStep::Run() {
@@ -282,6 +265,7 @@ void StageBeginStep::Run() {
     global[g::gravity] = 0.27;
     if (IsTrue(global[g::everythingIsGust])) global[g::gravity] = 0.216;
     self[bgDarkness] = (1 - global[g::weather_Darkness] * 0.1) * 0.11;
+    if (Not(global[g::pause_All]) && IsTrue(global[g::mode_Chaos])) ChaosEffects();
     const GlobalAt waves[] = {g::timer_Wave_2, g::timer_Wave_3, g::timer_Wave_4, g::timer_Wave_5};
     for (int k = 2; k <= 5; ++k) {
         if (Ge(global[waves[k - 2]], k)) {
@@ -455,19 +439,6 @@ bool StageBeginStep::PauseInput() {
 
 // ---- step: countdowns, shared frames, coins and wind ----
 
-struct StageStep : kwl::Frame {
-    Val strength;   // the wind's strength this step
-    Val direction;  // and its sign, 1 when calm
-
-    void Run();
-    void WindowChecks();
-    void CoinSpawner();
-    void StarCoinSlide();
-    void Wind();
-    void SharedFrames();
-    void BuffColour();
-    void WindStreaks();
-};
 KWL_EVENT_FRAME(kwl_Object_oStage_Step_0, StageStep);
 
 void StageStep::Run() {
@@ -491,6 +462,7 @@ void StageStep::Run() {
             self[isPaused] = 0;
             Call(pause_Objects, self[isPaused]);
         }
+        if (Eq(global[g::timer_Wave_5], 1) && IsTrue(global[g::mode_Chaos]) && Not(global[g::room_JustStarted])) ChaosWorld();
         if (Not(global[g::pause_Player])) CoinSpawner();
         StarCoinSlide();
         Wind();
@@ -614,32 +586,6 @@ void StageStep::WindStreaks() {
 
 // ---- end step: in-view marking, activation waves, spawning ----
 
-struct StageEndStep : kwl::Frame {
-    Val paused;       // pause_All as read at the start of the event
-    Val justStarted;  // room_JustStarted as read at the start of the event
-    Val viewX, viewY, viewX2, viewY2;
-    Val manager;      // the stage manager's instance
-    Val wave;
-    Val grid;
-    Val count;
-    Val twoPlayers;
-    Val remove, countDown, isLink, link, seen, lastActor;
-
-    void Run();
-    void OverworldMarkers();
-    void OpeningPass();
-    void ObjectLayerList();
-    void InViewMarking();
-    void DepthList(const VarAt& list, const VarAt& size, const int32_t* objects, int n);
-    void DeactivationPass();
-    void ResetOutsideInner(Val x1, Val y1, Val x2, Val y2);
-    void DespawnCandidates();
-    void DespawnLoop();
-    void DespawnEntry(const In& entry);
-    void SpawnLoop();
-    void SpawnEntry();
-    bool InPlainView();
-};
 KWL_EVENT_FRAME(kwl_Object_oStage_Step_2, StageEndStep);
 
 void StageEndStep::Run() {
@@ -678,11 +624,8 @@ void StageEndStep::Run() {
         DepthList(list_foregrounds, listSize_foregrounds, kForegrounds, 2);
     }
     if (Eq(global[g::timer_DeactivationWave], 1)) DeactivationPass();
-    // The in-view box follows the manager.
-    for (auto box : With(Obj(1122))) {
-        self[x] = other[x];
-        self[y] = other[y];
-    }
+    IceAndDebug();
+    HudValues();
 }
 
 void StageEndStep::OverworldMarkers() {
@@ -1045,11 +988,15 @@ KWL_EVENT(kwl_Object_oStage_Alarm_0) {
     global[g::player_DiedTogether] = (delay + 3) * sign;
 }
 
-// Alarm 3: what the respawn must know of the death.
-KWL_EVENT(kwl_Object_oStage_Alarm_3) {
-    // A minigame loses a life instead; that branch comes with the minigame
-    // life loss.
-    if (Ne(global[g::mode_Minigame], 0)) return;
+// Alarm 3: what the respawn must know of the death; a minigame loses a life
+// instead.
+KWL_EVENT_FRAME(kwl_Object_oStage_Alarm_3, StageAlarm3);
+
+void StageAlarm3::Run() {
+    if (Ne(global[g::mode_Minigame], 0)) {
+        MinigameLifeLoss();
+        return;
+    }
     bool together = IsTrue(global[g::option_Controls_Multiplayer]) && Ge(global[g::array_Events][0], 2) && Eq(global[g::mode_Solo], 0) && Eq(global[g::option_Controls_Multiplayer_TagTeam], 0);
     if (IsTrue(Call(player_BothAlive)) || together) {
         global[g::player_DiedTogether] = 3;

@@ -66,3 +66,74 @@ KWL_ROUTINE(kwl_Script_draw_HiddenObjects, 1) {
         }
     }
 }
+
+// ---- drawing scripts the stage manager's ice floor, debug views and HUD
+// call, in their least form ----
+
+// function font_Set(number, keep): the font of that number; the text system
+// picks it by the number itself until the language fonts are filled in.
+KWL_ROUTINE(kwl_Script_font_Set, 2) { Return(arg(0)); }
+
+// function text_LineBreakShift(text, font): the vertical shift of a text with
+// line breaks; none until the font measures are filled in.
+KWL_ROUTINE(kwl_Script_text_LineBreakShift, 2) { Return(0); }
+
+// function draw_TextSurface(pass): draws the texts queued for the pass; the
+// queue is kept until the text surface comes (the begin step empties it).
+KWL_ROUTINE(kwl_Script_draw_TextSurface, 1) {}
+
+// function preDraw_Instances(layer, x, y, slot): the visible instances of the
+// caller's list for that layer, in list order, in drawInstance[slot].
+KWL_ROUTINE(kwl_Script_preDraw_Instances, 8) {
+    Val name = arg(0);
+    Val slot = arg(3);
+    Val list = -1;
+    Val size = 0;
+    if (Eq(name, "FG_Scenery_Rear"_s)) {
+        list = self[list_foregrounds];
+        size = self[listSize_foregrounds];
+    } else if (Eq(name, "Background_Static_1"_s)) {
+        list = self[list_backgrounds];
+        size = self[listSize_backgrounds];
+    } else if (Eq(name, "Objects"_s)) {
+        list = self[list_instances];
+        size = self[listSize_instances];
+    }
+    self[drawInstance][slot] = -1;
+    Val count = 0;
+    for (Val n = 0; Lt(n, size); n += 1) {
+        Val inst = Call(fn::ds_list_find_value, list, n);
+        if (Not(Call(fn::instance_exists, inst))) continue;
+        if (Not(Of(inst)[visible])) continue;
+        self[drawInstance][slot][count] = inst;
+        count += 1;
+    }
+    self[iLength][slot] = count;
+}
+
+// function draw_IceMap(): the ice floor's surface over the room; the ice
+// picture inside it comes with the ice shader passes.
+KWL_ROUTINE(kwl_Script_draw_IceMap, 0) {
+    if (Not(self[draw]) || Not(Call(fn::surface_exists, self[surface_Ice]))) return;
+    Call(fn::draw_surface, self[surface_Ice], self[floorVX_Offset], self[floorVY_Offset]);
+}
+
+// function draw_Hitbox(alpha = 0.75): the caller's bounding box, while it is
+// in view.
+KWL_ROUTINE(kwl_Script_draw_Hitbox, 1) {
+    Val alpha = arg(0, 0.75);
+    if (Not(self[isInView])) return;
+    Call(fn::draw_sprite_ext, AssetRef(REF_SPRITE, 1529), 0, self[bbox_left], self[bbox_top], self[bbox_right] - self[bbox_left], self[bbox_bottom] - self[bbox_top], 0, 8052214, alpha);
+}
+
+// function surface_Water(free = 0): with free, the caller's water surfaces
+// that exist are freed.
+KWL_ROUTINE(kwl_Script_surface_Water, 1) {
+    if (Not(arg(0, 0))) return;
+    const kwl::Var* surfaces[] = {&instanceSurface, &instanceSurface2, &tileSurface, &tileSurfaceRear, &waterSurface,
+                                  &resizeSurface, &resizeInstanceSurface, &resizeTileSurface, &resizeTileSurfaceRear};
+    for (const kwl::Var* surface : surfaces) {
+        if (!Has(self, *surface)) continue;
+        if (IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
+    }
+}

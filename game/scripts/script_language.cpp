@@ -18,3 +18,7 @@ KWL_ROUTINE(kwl_Script_language_Array, 0) {
         for (int key = kKeys - 1; key >= 0; --key) global[g::translation][language][key] = ""_s;
     }
 }
+
+// function translate(key, ...): the text of a key in the game's language; the
+// key itself until the language tables are filled in.
+KWL_ROUTINE(kwl_Script_translate, 3) { Return(arg(0)); }

@@ -230,6 +230,10 @@ KWL_ROUTINE(kwl_Script_object_Variables, 0) {
     if (Has(g::isBonus)) self[despawnTimer_Max] = 300 + 9999 * global[g::isBonus];
     self[respawnTimer] = 0;
     self[canDrawText] = 0;
+    // What the HUD's counters and flash read.
+    self[squish_XScale] = 1;
+    self[squish_YScale] = 1;
+    self[drawFlashes] = 0;
     self[origin_Direction] = self[image_xscale];
     self[origin_Sprite] = self[sprite_index];
     self[origin_Mask] = self[mask_index];
@@ -547,4 +551,71 @@ KWL_ROUTINE(kwl_Script_cutscene, 2) {
 KWL_ROUTINE(kwl_Script_inView, 4) {
     Return(Ge(self[bbox_left], global[g::view_X]) && Le(self[bbox_right], global[g::view_X2]) &&
            Ge(self[bbox_top], global[g::view_Y]) && Le(self[bbox_bottom], global[g::view_Y2]));
+}
+
+// ---- stage and object scripts the stage manager's HUD, water set-up and
+// minigame life loss call, in their least form ----
+
+// function squish_Return(xTarget, yTarget, step = 0.05): the caller's squish
+// scales one step toward their targets.
+KWL_ROUTINE(kwl_Script_squish_Return, 3) {
+    Val tx = arg(0, 0);
+    Val ty = arg(1, 0);
+    Val step = arg(2, 0.05);
+    Val sx = self[squish_XScale];
+    Val sy = self[squish_YScale];
+    self[squish_XScale] = Le(Call(fn::abs, sx - tx), step) ? Val(tx) : sx + step * Call(fn::sign, tx - sx);
+    self[squish_YScale] = Le(Call(fn::abs, sy - ty), step) ? Val(ty) : sy + step * Call(fn::sign, ty - sy);
+}
+
+// function water_Settings(mode = 0): 0 the markers' colours (they come with
+// the water colours), 1 the caller takes the water type of the first marker
+// that overlaps it, 2 the markers are destroyed.
+KWL_ROUTINE(kwl_Script_water_Settings, 1) {
+    Val mode = arg(0, 0);
+    if (Eq(mode, 1)) {
+        Val caller = self[id];
+        for (auto marker : With(AssetRef(REF_OBJECT, 1163))) {
+            if (Not(Call(fn::place_meeting, self[x], self[y], caller))) continue;
+            Of(caller)[waterType] = self[waterType];
+            Of(caller)[returnWaterType] = self[waterType];
+            Of(caller)[customSettings] = 1;
+            break;
+        }
+    } else if (Eq(mode, 2)) {
+        for (auto marker : With(AssetRef(REF_OBJECT, 1163))) Call(fn::instance_destroy);
+    }
+}
+
+// function collectible_Save(stage): the collectible the HUD shows is
+// recorded; it comes with the save records.
+KWL_ROUTINE(kwl_Script_collectible_Save, 1) {}
+
+// function camera_Demagnetise(frames): the camera lets go of its magnets.
+KWL_ROUTINE(kwl_Script_camera_Demagnetise, 1) {
+    Val frames = arg(0);
+    if (IsUndefined(frames)) frames = IsTrue(global[g::room_JustStarted]) ? 0 : 60;
+    for (auto camera : With(AssetRef(REF_OBJECT, 227))) {
+        self[isMagnetised] = 0;
+        self[wasMagnetised] = frames;
+        self[ignoreX] = 0;
+        self[ignoreY] = 0;
+    }
+}
+
+// function WarpBack(flag): the way back to the recorded return room; it
+// comes with the warps.
+KWL_ROUTINE(kwl_Script_WarpBack, 1) { global[g::isBonus_Countdown] = 2; }
+
+// function cartridge_SFX(kind): the stage manager plays the cartridge sound
+// of that kind (1 to 5; another keeps the last one) a moment later.
+KWL_ROUTINE(kwl_Script_cartridge_SFX, 1) {
+    const int32_t sounds[] = {246, 254, 256, 244, 88};
+    Val kind = arg(0);
+    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
+        for (int n = 1; n <= 5; ++n) {
+            if (Eq(kind, n)) self[cartridgeSound] = AssetRef(REF_SOUND, sounds[n - 1]);
+        }
+        self[alarm][10] = Call(fn::ceil, 12 * global[g::ImageGameSpeedMultiplier]);
+    }
 }

@@ -809,6 +809,22 @@ KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
 
+// function set_MountTransformation(on, mount): on a room's first frame the
+// stage manager keeps the request, applies it again five frames later and
+// plays its sound after thirty (not when respawning from a checkpoint);
+// putting the players on the mount comes with the mounts.
+KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
+    Val on = arg(0);
+    Val mount = arg(1);
+    if (Not(Call(room_FirstFrame))) return;
+    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
+        self[mountTransformation] = on;
+        self[mountTransformationObject] = mount;
+        if (Not(global[g::player_Checkpoint])) self[alarm][9] = 30;
+        self[alarm][11] = 5;
+    }
+}
+
 // ---- the file's top-level code ----
 
 namespace {
@@ -818,12 +834,11 @@ namespace {
 // object. Functions still to be written join the table as they are written:
 //   player_Pose, player_Checkpoint_Clear, effect_DirectionChange,
 //   player_Bucket, player_ButtonPrompt, set_State_BUCKET, clear_State_BUCKET,
-//   player_KillPlane, player_Minigame_SetSprite, set_MountTransformation,
-//   player_Mount, player_Dismount, player_Petting, player_Buffer_Jump,
-//   player_ShellJump, player_CanInteract, player_ProximityFlag,
-//   player_Door_Enter, player_Rirar_Deflate, player_Hue_Grapple,
-//   moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
-//   player_LockOut.
+//   player_KillPlane, player_Minigame_SetSprite, player_Mount,
+//   player_Dismount, player_Petting, player_Buffer_Jump, player_ShellJump,
+//   player_CanInteract, player_ProximityFlag, player_Door_Enter,
+//   player_Rirar_Deflate, player_Hue_Grapple, moth_Position,
+//   cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose, player_LockOut.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -915,6 +930,7 @@ const Binding kBindings[] = {
     {g::check_State_BUCKET, check_State_BUCKET},
     {g::companion_Offset_X_Max_Decrement, companion_Offset_X_Max_Decrement},
     {g::player_PauseHandler, player_PauseHandler},
+    {g::set_MountTransformation, set_MountTransformation},
     {g::set_Mount, set_Mount},
     {g::pause_LiftActions, pause_LiftActions},
     {g::pause_BufferActions, pause_BufferActions},

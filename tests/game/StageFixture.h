@@ -1,0 +1,211 @@
+// The stage manager's test fixture: the game booted in the runner on the
+// stand-in package, a stage room with the view at its top-left corner, and
+// whole frames stepped in the runner's pass order.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "runner/io/SaveArea.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
+#include "tests/run/ConsoleCapture.h"
+
+using namespace game;
+namespace a = game::assets;
+
+KWL_BUILTIN(ds_list_find_index);
+KWL_BUILTIN(instance_number);
+
+// The input library's state and the settings, left out of the boot (in
+// StageFixture.cpp).
+RValue* stagetest_InputGlobal(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* stagetest_ApplySetting(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+
+namespace {
+
+// A script's code entry swapped for another while this lives.
+struct Swap {
+    Swap(kwl::Script& script, KwlRoutine routine) : m_script(script), m_saved(script.routine) {
+        script.routine = routine;
+    }
+    ~Swap() { m_script.routine = m_saved; }
+    kwl::Script& m_script;
+    KwlRoutine m_saved;
+};
+
+Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
+Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
+
+// A 16 x 16 sprite with a full mask, for instances that must collide.
+constexpr int32_t kBox = 1;
+
+class Stage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = false;
+        if (!initialised) {
+            Runner_InitSubsystems();
+            InitDevice();
+            initialised = true;
+        }
+        char pattern[] = "/tmp/kw_stage_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        const char* old = getenv("XDG_DATA_HOME");
+        m_hadData = old != nullptr;
+        if (m_hadData) m_oldData = old;
+        setenv("XDG_DATA_HOME", m_root.c_str(), 1);
+        m_package = BuildPackage();
+        Runner_Reset();
+        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        Runner_StartGame();
+        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
+        ASSERT_NE(CurrentRoom, nullptr);
+        frame = std::make_unique<kwl::Frame>("stagetest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        // The game boots (the input library's state and the settings left
+        // out); the stage starts in a room of its own with the view at the
+        // room's top-left corner.
+        {
+            Swap input(input_global_, stagetest_InputGlobal);
+            Swap settings(menu_ApplySetting, stagetest_ApplySetting);
+            frame->Call(boot);
+        }
+        Room_End(false);
+        Room_Start(a::s1, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        SetView(0, 0);
+        global[g::frameCount_Room] = 0;
+        global[g::room_JustStarted] = 1;
+        global[g::weather_Wind] = 0;
+        Error_ClearLast();
+        m_errors = Error_ReportCount();
+    }
+    // Once per test program, after the runner's subsystems: the graphics
+    // device of the tests that draw.
+    virtual void InitDevice() {}
+    void TearDown() override {
+        EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Error_LastText() << (console.text.size() > 2500 ? console.text.substr(console.text.size() - 2500) : console.text);
+        frame.reset();
+        if (CurrentRoom != nullptr) Room_End(false);
+        Runner_Reset();
+        Error_ClearLast();
+        SaveArea_Clear();
+        if (m_hadData) {
+            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        std::filesystem::remove_all(m_root);
+    }
+
+    void SetView(double x, double y) {
+        global[g::view_X] = x;
+        global[g::view_Y] = y;
+        global[g::view_X1] = x + 160;
+        global[g::view_Y1] = y + 90;
+        global[g::view_X2] = x + 320;
+        global[g::view_Y2] = y + 180;
+    }
+    Val Create(double x, double y, int32_t object) {
+        return frame->Call(fn::instance_create_depth, x, y, 0, Obj(object));
+    }
+    // An instance with a collision box and the shared actor variables.
+    Val Actor(double x, double y, int32_t object) {
+        Val inst = Create(x, y, object);
+        Of(inst)[sprite_index] = Spr(kBox);
+        for (auto each : frame->With(inst)) frame->Call(object_Variables);
+        return inst;
+    }
+    // A player character with the variables the begin step reads of it.
+    Val Player(double x, double y, int32_t number) {
+        Val inst = Actor(x, y, 697);
+        Of(inst)[player] = number;
+        Of(inst)[isPlayer] = 1;
+        Of(inst)[isDying] = 0;
+        Of(inst)[state] = 0;
+        Of(inst)[act_Pause] = 0;
+        Of(inst)[buffer_Pause] = 0;
+        Of(inst)[hold_Pause_Lock] = 0;
+        Of(inst)[isAnimating] = 0;
+        Of(inst)[pause_Piggyback_Throw] = 0;
+        Of(inst)[isMultiplayer_Tag] = 0;
+        Of(inst)[hasCompanion] = 0;
+        Of(inst)[isCompanion] = 0;
+        Of(inst)[baseState] = 0;
+        Of(inst)[hasControl] = 1;
+        Of(inst)[otherPlayer] = -4;
+        // What the player resets and the state setter read at rest.
+        for (kwl::Var* v : {&accel_Move, &accel_Run, &accel_Attack, &accel_DropDash, &accel_Deflect,
+                            &state_ATTACK_SPIN_REMAINING, &state_CALLBACK_REMAINING, &state_DROPDASH_REMAINING,
+                            &substate_CANNON_GROUNDLOCK, &state_SWIM_DIVING, &onIce, &fire_Distance,
+                            &fire_Direction_H, &fire_Direction_V, &isTurning, &isMultiplayer_FreeRoam, &buffer_DropDash,
+                            &speed_H, &speed_V, &drawOffset_X, &drawOffset_Y, &buffer_Rebound, &act_Attack,
+                            &act_Jump, &act_Piggyback, &act_TagTeam, &substate_ATTACK, &isMagnetised,
+                            &buffer_GroundPound, &substate_CANNON_POUNDLOCK, &onMovingPlatform_TimeOut, &isConveyor,
+                            &wasHook, &lock_Pose, &drawSmear}) {
+            if (!frame->Has(inst, *v)) Of(inst)[*v] = 0;
+        }
+        for (kwl::Var* v : {&state_CANNON_ID, &state_SWIM_ID}) {
+            if (!frame->Has(inst, *v)) Of(inst)[*v] = -4;
+        }
+        if (!frame->Has(inst, fire_Distance_Max)) Of(inst)[fire_Distance_Max] = 40;
+        if (!frame->Has(inst, accel_Attack_Max)) Of(inst)[accel_Attack_Max] = 1;
+        return inst;
+    }
+    Val Manager() {
+        manager = Create(0, 0, a::oStage);
+        return manager;
+    }
+    // Whole frames in the runner's pass order.
+    void Step(int frames = 1) {
+        for (int n = 0; n < frames; ++n) DoAStep();
+    }
+    // Frames up to and including the next one whose end step runs the job of
+    // the given work wave.
+    void NextWave(int wave) {
+        do Step();
+        while (Real(global[g::timer_Wave_4]) != wave);
+    }
+    // Frames until the room has left its opening frames.
+    void PastOpening() {
+        while (IsTrue(global[g::room_JustStarted])) Step();
+    }
+    bool Active(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
+    double Real(const Val& v) { return ToReal(v); }
+    double Length(const Val& v) { return ToReal(frame->Call(fn::array_length, v)); }
+    double G(const kwl::GlobalAt& name) { return ToReal(global[name]); }
+    double M(const kwl::VarAt& name) { return ToReal(Of(manager)[name]); }
+    double V(const Val& inst, const kwl::VarAt& name) { return ToReal(Of(inst)[name]); }
+    bool InList(const kwl::VarAt& list, const Val& inst) {
+        return ToReal(frame->Call(ds_list_find_index, Of(manager)[list], inst)) >= 0;
+    }
+
+    kwl::GlobalScope global;
+    ConsoleCapture console;
+    std::vector<uint8_t> m_package;
+    std::unique_ptr<kwl::Frame> frame;
+    Val manager;
+    std::string m_root, m_oldData;
+    bool m_hadData = false;
+    int m_errors = 0;
+
+    template <class T>
+    kwl::Target Of(const T& target) {
+        return frame->Of(target);
+    }
+};
+
+}  // namespace
