@@ -1304,3 +1304,45 @@ KWL_ROUTINE(kwl_Script_collision_View, 3) {
     Val moved = self[x] + arg(0, 0);
     Return(Lt(moved, global[g::view_X]) || Gt(moved, global[g::view_X2]));
 }
+
+// ---- the moving platforms' set-up, in its least form ----
+
+// function movingPlatform_ObjectVariables(reset = 0, falling = 0, noSnap = 1):
+// a platform's variable set, or its motion back from its saved values.
+KWL_ROUTINE(kwl_Script_movingPlatform_ObjectVariables, 3) {
+    Val reset = arg(0, 0);
+    Val falling = arg(1, 0);
+    self[noSnap] = arg(2, 1);
+    if (Not(reset)) {
+        self[actorType] = 6;
+        self[isFalling] = 0;
+        self[saved_isActive] = 0;
+        self[saved_Direction_H] = 1;
+        self[saved_Direction_V] = 1;
+        self[saved_Distance_H] = 0;
+        self[saved_Distance_V] = 0;
+        self[saved_onLanding_Invert_H] = 0;
+        self[isActive_TimeOut_Window] = 0;
+        return;
+    }
+    if (IsTrue(falling)) {
+        self[isFalling] = falling;
+        self[distance_V] = 0;
+        self[direction_V] = 1;
+        self[saved_Direction_V] = 1;
+        self[maxSpeed] = self[saved_move_Speed];
+        self[isDelayed] = self[saved_isDelayed];
+        self[fallDuration] = 0;
+    } else {
+        self[isActive] = self[saved_isActive];
+        self[isFalling] = falling;
+        self[direction_H] = self[saved_Direction_H];
+        self[direction_V] = self[saved_Direction_V];
+        self[distance_H] = self[saved_Distance_H];
+        self[distance_V] = self[saved_Distance_V];
+        self[onLanding_Invert_H] = self[saved_onLanding_Invert_H];
+    }
+    self[speed_H] = 0;
+    self[speed_V] = 0;
+    self[isActive_TimeOut] = self[isActive_TimeOut_Window];
+}

@@ -927,3 +927,17 @@ KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
 // function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
 // with the player scripts.
 KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
+
+// ---- warp return and prompts, least form ----
+
+// function reset_PlayerReturn(): the warp's return point is forgotten (the
+// room is kept inside a bonus room, where the way back still needs it).
+KWL_ROUTINE(kwl_Script_reset_PlayerReturn, 0) {
+    if (Not(global[g::isBonus])) global[g::player_Return_Room] = 0;
+    global[g::player_Return_X] = 0;
+    global[g::player_Return_Y] = 0;
+}
+
+// function player_ButtonPrompt(control, xOffset = 0, yOffset = -30): a button
+// prompt above the caller; the prompts come with the HUD.
+KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {}

@@ -202,6 +202,13 @@ KW_BUILTIN(F_SetMode) {
   TextureLoadManager::SetMode(explicitOnly, debug, sprite);
 }
 
+// Every page leaves video memory; each is loaded again when next drawn.
+KW_BUILTIN(F_DrawTextureFlush) {
+  Value_SetReal(result, -1);
+  GR_Texture_FlushAll();
+  Console_Printf("Flushed all textures\n");
+}
+
 KW_BUILTIN(F_DebugMessages) {
   Value_SetReal(result, -1);
   if (argc >= 1) GR_Texture_SetDebugLevel(Arg_GetInt32(args, 0));
@@ -213,6 +220,7 @@ void Texture_RegisterBuiltins() {
   Builtin_Register("texture_is_ready", F_TextureIsReady, 1);
   Builtin_Register("texture_prefetch", F_TexturePrefetch, 1);
   Builtin_Register("texture_flush", F_TextureFlush, 1);
+  Builtin_Register("draw_texture_flush", F_DrawTextureFlush, 0);
   Builtin_Register("texturegroup_get_textures", F_GetTextures, 1);
   Builtin_Register("texturegroup_get_sprites", F_GetSprites, 1);
   Builtin_Register("texturegroup_get_fonts", F_GetFonts, 1);
