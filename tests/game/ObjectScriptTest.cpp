@@ -600,6 +600,114 @@ TEST_F(ObjectScripts, RandomizedRoomsComeFromTheShuffledLists) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+// ---- sprite and hitbox choice ----
+
+TEST_F(ObjectScripts, AWalkingPlayerShowsItsPoseAndKeepsItsFrame) {
+    Val p = Actor(100, 100, kPlayerChild);
+    Of(p)[isPlayer] = 1;
+    Of(p)[animation_Heal] = 0;
+    On(p, player_CreateMatrix);
+    Val table = Of(p)[spriteArray];
+    On(p, setSprite, 35);
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], table[0][0][35]));
+    Of(p)[image_index] = 0.5;
+    Of(p)[mask_index] = Spr(kOtherBox);
+    On(p, setSprite, 35);
+    EXPECT_EQ(V(p, image_index), 0.5);  // the same sprite keeps its frame
+    EXPECT_TRUE(Eq(Of(p)[mask_index], Spr(kOtherBox)));  // no mask update asked
+    On(p, setSprite, 1, 1);
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], table[0][0][1]));
+    EXPECT_EQ(V(p, image_index), 0);
+    EXPECT_TRUE(Eq(Of(p)[mask_index], table[0][0][35]));  // the hitbox pose's sprite
+    // The turtle shows its own variant, sprite and mask.
+    Of(p)[isTurtle] = 1;
+    On(p, setSprite, 35, 1);
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], table[0][1][35]));
+    EXPECT_TRUE(Eq(Of(p)[mask_index], table[0][1][35]));
+    // A pose without a sprite falls back to the default pose.
+    Of(p)[isTurtle] = 0;
+    On(p, setSprite, 49);
+    EXPECT_EQ(V(p, object_Sprite), 0);
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], table[0][0][35]));
+    // Running: the animation follows the speed.
+    Of(p)[speed_H] = 2.35;
+    Of(p)[baseState] = 1;
+    On(p, setSprite, 1);
+    EXPECT_NEAR(V(p, image_speed), 1.7, 1e-6);  // held in single precision
+    // A pose past the table after one rebuild changes nothing.
+    On(p, setSprite, 500);
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], table[0][0][1]));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(ObjectScripts, ARiderShowsFiveLayersAndTakesItsMaskFromTheMount) {
+    // A table of five layers, two variants and the poses 35 and 49.
+    Val table;
+    for (int layer = 4; layer >= 0; --layer) {
+        for (int variant = 1; variant >= 0; --variant) {
+            table[layer][variant][49] = Spr(100 + 10 * layer + 2 * variant + 1);
+            table[layer][variant][35] = Spr(100 + 10 * layer + 2 * variant);
+        }
+    }
+    auto sprite = [](int layer, int variant, int pose) { return Spr(100 + 10 * layer + 2 * variant + (pose == 49)); };
+    Val p = Actor(100, 100, kPlayerChild);
+    Of(p)[isPlayer] = 1;
+    Of(p)[animation_Heal] = 0;
+    Of(p)[spriteArray] = table;
+    Of(p)[spriteArray_Max] = 49;
+    Of(p)[mountLayer] = -1;
+    Of(p)[mountTransformation] = 0;
+    Of(p)[isHasty] = 0;
+    Of(p)[state_MOUNT_ID] = Obj(476);
+    On(p, setSprite, 49, 1);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+    Val layers = Of(p)[mountLayer];
+    EXPECT_TRUE(Eq(layers[0][0], sprite(0, 0, 49)));
+    EXPECT_TRUE(Eq(layers[0][1], sprite(0, 1, 35)));  // the partner's pose 35 on this mount
+    EXPECT_TRUE(Eq(layers[1][1], sprite(1, 0, 49)));
+    EXPECT_TRUE(Eq(layers[4][1], sprite(4, 1, 35)));
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], sprite(3, 0, 49)));
+    EXPECT_TRUE(Eq(Of(p)[mask_index], sprite(3, 0, 35)));
+    // Mount 199 keeps the partner's pose, and its coyote time speeds the animation.
+    Of(p)[state_MOUNT_ID] = Obj(199);
+    Of(p)[substate_COYOTETIME] = 15;
+    Of(p)[isTurtle] = 1;
+    Of(p)[mountTransformation] = 1;
+    On(p, setSprite, 49, 1);
+    layers = Of(p)[mountLayer];
+    EXPECT_TRUE(Eq(layers[0][0], sprite(0, 1, 49)));
+    EXPECT_TRUE(Eq(layers[0][1], sprite(0, 0, 49)));
+    EXPECT_NEAR(V(p, image_speed), 1 + 15.0 / 45 * 2, 1e-6);
+    EXPECT_TRUE(Eq(Of(p)[mask_index], sprite(1, 0, 35)));  // transformed: layer 1, variant 0
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(ObjectScripts, AFreeRoamingCompanionLeftOfTheViewIsPushedBack) {
+    Val p = Actor(100, 100, kPlayerChild);
+    Of(p)[isCompanion] = 1;
+    Of(p)[animation_Heal] = 0;
+    On(p, player_CreateMatrix);
+    On(p, setSprite, 35);
+    Val before = Of(p)[sprite_index];
+    Of(p)[image_speed] = 0.3;
+    SetView(200, 0);
+    Of(p)[isMultiplayer_FreeRoam] = 1;
+    Of(p)[throw_Timer] = 0;
+    Of(p)[throw_Timer_Window] = 30;
+    Of(p)[otherPlayer] = -4;
+    On(p, setSprite, 54);
+    EXPECT_EQ(V(p, speed_H), 4.35);
+    EXPECT_EQ(V(p, throw_Timer), 0);
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], before));
+    // In view, a companion that is not being thrown keeps its own speed.
+    SetView(0, 0);
+    Of(p)[speed_H] = 0;
+    On(p, setSprite, 54);
+    EXPECT_TRUE(Eq(Of(p)[sprite_index], Of(p)[spriteArray][0][0][56]));
+    EXPECT_NEAR(V(p, image_speed), 0.3, 1e-6);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 // ---- squash and stretch ----
 
 TEST_F(ObjectScripts, SquishEasesBackByFixedSteps) {
