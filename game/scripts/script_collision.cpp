@@ -1322,6 +1322,8 @@ KWL_ROUTINE(kwl_Script_movingPlatform_ObjectVariables, 3) {
         self[saved_Distance_H] = 0;
         self[saved_Distance_V] = 0;
         self[saved_onLanding_Invert_H] = 0;
+        self[saved_move_Speed] = 0;
+        self[saved_isDelayed] = 0;
         self[isActive_TimeOut_Window] = 0;
         return;
     }

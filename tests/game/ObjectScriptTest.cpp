@@ -365,6 +365,24 @@ TEST_F(ObjectScripts, EnemiesTakeTheirLinkOrLeaveAReplacement) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(ObjectScripts, APlatformOfObject1098ChangesItsCollisionKindWhileAway) {
+    Val platform = frame->Call(fn::instance_create_depth, 2000, 100, 0, Obj(1098));
+    Of(platform)[sprite_index] = Spr(kBox);
+    On(platform, object_Variables);
+    On(platform, movingPlatform_ObjectVariables);
+    On(platform, object_GloballyLoad, 0, 1, 1);
+    Of(platform)[collisionType] = 3;
+    On(platform, spawn_out, 1);
+    EXPECT_EQ(V(platform, collisionType), -9999);
+    Of(platform)[image_index] = 0.5;
+    On(platform, spawn_in);
+    EXPECT_EQ(V(platform, collisionType), 0);
+    EXPECT_EQ(V(platform, image_index), 0.5);  // a platform keeps its frame
+    EXPECT_EQ(V(platform, actorType), 6);
+    EXPECT_EQ(V(platform, isActiveFrame), -1);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 // ---- pauses ----
 
 TEST_F(ObjectScripts, PauseSetWritesTheFlagsAndTheToggle) {
@@ -852,6 +870,47 @@ TEST_F(ObjectScripts, TheCutsceneFlagFollowsBothHolds) {
     frame->Call(cutscene, 0, 1);
     frame->Call(cutscene, 5, 0);  // no flag changes, the global is kept in step
     EXPECT_EQ(G(g::cutscene), 1);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(ObjectScripts, RegionsAndImportantObjectsWakeUp) {
+    Val actor = Actor(500, 100);
+    Val touching = Actor(530, 100);
+    Val away = Actor(600, 100);
+    Val goal = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(428));
+    Val p = Actor(0, 0, kPlayerChild);
+    for (const Val* inst : {&touching, &away, &goal, &p}) frame->Call(fn::instance_deactivate_object, *inst);
+    // The box grown by 20 pixels on each side reaches the neighbour only.
+    On(actor, activate_ActorRegion);
+    EXPECT_TRUE(Exists(touching));
+    EXPECT_FALSE(Exists(away));
+    // The players wake always, the goal only during a cutscene.
+    global[g::cutscene] = 0;
+    frame->Call(activate_ImportantStuff);
+    EXPECT_TRUE(Exists(p));
+    EXPECT_FALSE(Exists(goal));
+    global[g::cutscene] = 1;
+    frame->Call(activate_ImportantStuff);
+    EXPECT_TRUE(Exists(goal));
+
+    // The camera's vertical lock by stage type.
+    struct Case {
+        double stageType;
+        bool flag;
+        double lock;
+    };
+    const Case cases[] = {{7, false, 3}, {7, true, 2}, {8, false, 1}, {8, true, 2}, {4, false, 2}, {4, true, 2}};
+    for (const Case& c : cases) {
+        global[g::stageType] = c.stageType;
+        if (c.flag) {
+            On(actor, camera_Settings, 1);
+        } else {
+            On(actor, camera_Settings);
+        }
+        EXPECT_EQ(V(actor, cY_Lock), c.lock) << c.stageType << " " << c.flag;
+    }
+    On(actor, setAlpha, 0.25);
+    EXPECT_EQ(V(actor, image_alpha), 0.25);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
