@@ -4,9 +4,6 @@
 // warps into a room and back, squash and stretch, drawn-position rounding,
 // bounds and the cutscene flags, action sounds and the sprite choice.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +12,12 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
-#include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BootedGame.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -59,12 +56,6 @@ KWL_ROUTINE_NAMED(objtest_SetState, "objtest_SetState", 1) {
     g_seen->snapshotAfterState = !Has(self, origin_X) && !Has(self, roundX);
 }
 KWL_ROUTINE_NAMED(objtest_Vibrate, "objtest_Vibrate", 4) { ++g_seen->vibrations; }
-KWL_ROUTINE_NAMED(objtest_InputGlobal, "objtest_InputGlobal", 0) {
-    Val state = Struct();
-    state[on_steam_deck_] = false;
-    Return(state);
-}
-KWL_ROUTINE_NAMED(objtest_ApplySetting, "objtest_ApplySetting", 3) {}
 
 namespace {
 
@@ -87,13 +78,8 @@ protected:
             Runner_InitSubsystems();
             initialised = true;
         }
-        char pattern[] = "/tmp/kw_objscripts_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        const char* old = getenv("XDG_DATA_HOME");
-        m_hadData = old != nullptr;
-        if (m_hadData) m_oldData = old;
-        setenv("XDG_DATA_HOME", m_root.c_str(), 1);
+        m_dataHome = std::make_unique<gametest::TempDataHome>("kw_objscripts");
+        ASSERT_TRUE(m_dataHome->ok());
         static const std::vector<uint8_t> package = BuildPackage();
         m_package = package;
         Runner_Reset();
@@ -103,11 +89,7 @@ protected:
         ASSERT_NE(CurrentRoom, nullptr);
         frame = std::make_unique<kwl::Frame>("objtest", CurrentRoom->activeHead, CurrentRoom->activeHead);
         g_seen = &seen;
-        {
-            ScriptSwap input(input_global_, objtest_InputGlobal);
-            ScriptSwap settings(menu_ApplySetting, objtest_ApplySetting);
-            frame->Call(boot);
-        }
+        gametest::BootWithoutInputAndSettings(*frame);
         // A stage room of its own, the view at its top-left corner.
         Room_End(false);
         Room_Start(a::s14, false);
@@ -125,13 +107,7 @@ protected:
         if (CurrentRoom != nullptr) Room_End(false);
         Runner_Reset();
         Error_ClearLast();
-        SaveArea_Clear();
-        if (m_hadData) {
-            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        std::filesystem::remove_all(m_root);
+        m_dataHome.reset();
     }
 
     void SetView(double x, double y) {
@@ -174,9 +150,7 @@ protected:
     std::vector<uint8_t> m_package;
     std::unique_ptr<kwl::Frame> frame;
     int m_errors = 0;
-    std::string m_root;
-    std::string m_oldData;
-    bool m_hadData = false;
+    std::unique_ptr<gametest::TempDataHome> m_dataHome;
 };
 
 // ---- the actor variable set ----

@@ -3,9 +3,8 @@
 // around the 320 x 180 view, spawning and despawning, the death and restart
 // alarm chain, and the room end.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,12 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
-#include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BootedGame.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -27,24 +26,7 @@ namespace a = game::assets;
 KWL_BUILTIN(ds_list_find_index);
 KWL_BUILTIN(instance_number);
 
-KWL_ROUTINE_NAMED(stagetest_InputGlobal, "stagetest_InputGlobal", 0) {
-    Val state = Struct();
-    state[on_steam_deck_] = false;
-    Return(state);
-}
-KWL_ROUTINE_NAMED(stagetest_ApplySetting, "stagetest_ApplySetting", 3) {}
-
 namespace {
-
-// A script's code entry swapped for another while this lives.
-struct Swap {
-    Swap(kwl::Script& script, KwlRoutine routine) : m_script(script), m_saved(script.routine) {
-        script.routine = routine;
-    }
-    ~Swap() { m_script.routine = m_saved; }
-    kwl::Script& m_script;
-    KwlRoutine m_saved;
-};
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
@@ -60,13 +42,8 @@ protected:
             Runner_InitSubsystems();
             initialised = true;
         }
-        char pattern[] = "/tmp/kw_stage_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        const char* old = getenv("XDG_DATA_HOME");
-        m_hadData = old != nullptr;
-        if (m_hadData) m_oldData = old;
-        setenv("XDG_DATA_HOME", m_root.c_str(), 1);
+        m_dataHome = std::make_unique<gametest::TempDataHome>("kw_stage");
+        ASSERT_TRUE(m_dataHome->ok());
         m_package = BuildPackage();
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
@@ -77,11 +54,7 @@ protected:
         // The game boots (the input library's state and the settings left
         // out); the stage starts in a room of its own with the view at the
         // room's top-left corner.
-        {
-            Swap input(input_global_, stagetest_InputGlobal);
-            Swap settings(menu_ApplySetting, stagetest_ApplySetting);
-            frame->Call(boot);
-        }
+        gametest::BootWithoutInputAndSettings(*frame);
         Room_End(false);
         Room_Start(a::s1, false);
         ASSERT_NE(CurrentRoom, nullptr);
@@ -98,13 +71,7 @@ protected:
         if (CurrentRoom != nullptr) Room_End(false);
         Runner_Reset();
         Error_ClearLast();
-        SaveArea_Clear();
-        if (m_hadData) {
-            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        std::filesystem::remove_all(m_root);
+        m_dataHome.reset();
     }
 
     void SetView(double x, double y) {
@@ -182,8 +149,7 @@ protected:
     std::vector<uint8_t> m_package;
     std::unique_ptr<kwl::Frame> frame;
     Val manager;
-    std::string m_root, m_oldData;
-    bool m_hadData = false;
+    std::unique_ptr<gametest::TempDataHome> m_dataHome;
     int m_errors = 0;
 
     template <class T>
