@@ -559,6 +559,46 @@ TEST_F(ObjectScripts, AWarpWithNoPositionOrDoorGoesThroughTheEmptyRoom) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(ObjectScripts, WarpBackReusesARunningTransitionAndRoom53HoldsNobody) {
+    Val first = Actor(10, 10);
+    On(first, WarpBack, 1);
+    Val made = Of(first)[transition];
+    Val second = Actor(10, 10);
+    On(second, WarpBack, 1);
+    EXPECT_TRUE(Eq(Of(second)[transition], made));
+    EXPECT_EQ(V(made, transitionPause), 6);
+    EXPECT_EQ(ToReal(frame->Call(fn::instance_number, Obj(442))), 1);
+
+    // Room 53 places the players at the return point but holds nobody.
+    Room_End(false);
+    Room_Start(a::m0, false);
+    Room_Current = a::m0;
+    global[g::isBonus] = 0;
+    global[g::stageType_OnEntry] = 4;
+    global[g::player_EnteredStage] = 1;
+    global[g::isPacifist] = 1;
+    global[g::player_Return_X] = 300;
+    global[g::player_Return_Y] = 0.25;
+    global[g::player_PauseFrames][0] = 9;
+    Val p = Actor(50, 50, kPlayerChild);
+    Of(p)[player] = 0;
+    On(p, WarpBack_Clear);
+    EXPECT_EQ(V(p, x), 300);
+    EXPECT_EQ(ToReal(global[g::player_PauseFrames][0]), 0);
+    EXPECT_EQ(V(p, substate_GROUNDPOUND_LANDING), 0);
+    EXPECT_EQ(V(p, checkpointLockout), 0);
+    EXPECT_FALSE(IsTrue(frame->Call(fn::instance_exists, Obj(204))));
+    EXPECT_EQ(G(g::isPacifist), 1);  // the stage was entered before
+    // In a bonus room nothing moves and the point is kept.
+    global[g::player_Return_X] = 300;
+    global[g::isBonus] = 1;
+    Of(p)[x] = 10;
+    On(p, WarpBack_Clear);
+    EXPECT_EQ(V(p, x), 10);
+    EXPECT_EQ(G(g::player_Return_X), 300);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 TEST_F(ObjectScripts, RandomizedRoomsComeFromTheShuffledLists) {
     auto pair = [&](int32_t room, double condition) {
         Val entry;
