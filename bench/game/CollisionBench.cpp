@@ -75,6 +75,7 @@ void BM_CollisionActors(benchmark::State& bench) {
     frame.global[g::everythingIsGust] = 0;
     frame.global[g::room_Wrap][2] = 0;
     frame.global[g::mode_Minigame] = 0;
+    frame.global[g::mode_Randomizer] = 0;
 
     // The stage: a floor, walls at both ends, ledges of 4 and 6 pixels,
     // one-way platforms above and solid slopes.

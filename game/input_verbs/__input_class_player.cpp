@@ -1,20 +1,348 @@
-// __input_class_player: one player slot. Least form: the slot's sources, its
-// connection, its settings (profiles, axis thresholds, gyro, gamepad type
-// override, vibration and trigger-effect strength, cursor inversion) with
-// their reset, export and import; profiles and verbs come with the players
-// library.
+// __input_class_player: one player slot of the input library: the sources
+// it reads, its binding profiles (four alternate bindings per verb), a verb
+// state per verb, its verb groups and axis thresholds, its rebinding scan,
+// cursor, vibration and connection. The library keeps two slots and a
+// default player that holds the configured bindings and is never ticked.
+//
+// Invariant: every name of the library's verb list has a verb state in
+// __verb_state_dict of each slot; every profile holds a binding array for
+// every basic verb.
+#include <cmath>
+
 #include "game/names/Names.h"
 
-// tick(): a player counts as connected while it holds a source.
-KWL_METHOD(input_player_tick, "tick", 1, "__input_class_player", 0) {
-    self[connected_] = Gt(Call(fn::array_length, self[source_array_]), 0);
+namespace {
+
+// The profile names the library picks by the sources a player holds.
+const kwl::Str& kKeyboardProfile = "keyboard"_s;
+const kwl::Str& kGamepadProfile = "gamepad"_s;
+const kwl::Str& kTouchProfile = "touch"_s;
+const kwl::Str& kMixedProfile = "mixed"_s;
+const kwl::Str& kMultideviceProfile = "multidevice"_s;
+
+// The scan ends as a failure with this code when the player's sources change.
+constexpr int kScanFailedSourcesChanged = -11;
+
+// Calls a scan callback: a method, or the index of a script; anything else
+// but undefined is refused with the callback's kind.
+void RunScanCallback(kwl::Frame& f, const kwl::Val& callback, const kwl::Val& argument, const kwl::Str& what) {
+    if (IsMethod(callback)) {
+        f.CallMethod(callback, argument);
+    } else if (IsTrue(f.Call(fn::is_numeric, callback)) && IsTrue(f.Call(fn::script_exists, callback))) {
+        f.Call(fn::script_execute, callback, argument);
+    } else if (!IsUndefined(callback)) {
+        f.Call(input_error_, what, f.Call(fn::typeof, callback), ")"_s);
+    }
 }
 
-// __source_contains(source, shared = true)
-KWL_METHOD(input_player_source_contains, "__source_contains", 2, "__input_class_player", 2) {
+// The mouse stands for touch where touch is allowed, touch for the mouse
+// where it is not.
+kwl::Val PointerSubstitute(const kwl::Val& state, const kwl::Val& source) {
+    if (IsTrue(state[touch_allowed_])) {
+        if (Eq(source, state[source_mouse_])) return state[source_touch_];
+    } else if (Eq(source, state[source_touch_])) {
+        return state[source_mouse_];
+    }
+    return source;
+}
+
+// One pass over the chords or the combos: a satisfied one holds its verb
+// fully this frame, then every one ticks.
+void TickComplexVerbs(kwl::Frame& f, const kwl::Var& verbArray, const kwl::Var& stateDict) {
+    kwl::Val verbs = f.Call(input_global_)[verbArray];
+    kwl::Val i;
+    for (i = 0; Lt(i, f.Call(fn::array_length, verbs)); i += 1) {
+        kwl::Val complex = f.Call(fn::variable_struct_get, f.self[stateDict], verbs[i]);
+        kwl::Val verbState = f.Call(fn::variable_struct_get, f.self[verb_state_dict_], verbs[i]);
+        if (IsTrue(f.Of(complex).Call(evaluate_, f.self[verb_state_dict_]))) {
+            verbState[value] = 1;
+            verbState[raw] = 1;
+        }
+        f.Of(verbState).Call(tick, f.self[verb_group_state_dict_], f.self[active_]);
+    }
+}
+
+}  // namespace
+
+// ---- profiles ----
+
+// __profile_create(name): a custom profile with every binding empty.
+KWL_METHOD(input_player_profile_create, "__profile_create", 1, "__input_class_player", 1) {
+    Val profile_name = arg(0);
+    if (IsTrue(Call(fn::variable_struct_exists, self[profiles_dict_], profile_name))) {
+        Call(input_error_, "Profile \""_s, profile_name, "\" already exists for player "_s, self[index_]);
+        return;
+    }
+    Val profile = Struct();
+    Val verbs = self[global_][basic_verb_array_];
+    Val v;
+    Val a;
+    for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
+        Val slots = Call(fn::array_create, 0);
+        for (a = 0; Lt(a, 4); a += 1) Call(fn::array_push, slots, Call(input_binding_empty));
+        profile[Member(verbs[v])] = slots;
+    }
+    self[profiles_dict_][Member(profile_name)] = profile;
+}
+
+// __profile_destroy(name): removes a custom profile; without a current
+// profile the player then takes its automatic one.
+KWL_METHOD(input_player_profile_destroy, "__profile_destroy", 2, "__input_class_player", 1) {
+    Val profile_name = arg(0);
+    if (IsTrue(Call(fn::variable_struct_exists, self[global_][default_profile_dict_], profile_name))) {
+        Call(input_error_, "Cannot remove profile \""_s, profile_name, "\" as it is a default profile"_s);
+        return;
+    }
+    if (Eq(self[profile_name_], profile_name)) self[profile_name_] = undefined;
+    Call(fn::variable_struct_remove, self[profiles_dict_], profile_name);
+    if (IsUndefined(self[profile_name_])) Of(self).Call(profile_set_, Of(self).Call(profile_get_auto_));
+}
+
+// __profile_try_exists(name): undefined stands for the current profile.
+KWL_METHOD(input_player_profile_try_exists, "__profile_try_exists", 3, "__input_class_player", 1) {
+    if (IsUndefined(arg(0))) {
+        Return(true);
+        return;
+    }
+    Return(Call(fn::variable_struct_exists, self[profiles_dict_], arg(0)));
+}
+
+// __profile_get_array(): the player's profile names.
+KWL_METHOD(input_player_profile_get_array, "__profile_get_array", 4, "__input_class_player", 0) {
+    Return(Call(fn::variable_struct_get_names, self[profiles_dict_]));
+}
+
+// __profile_set(name): the current profile; undefined changes nothing.
+KWL_METHOD(input_player_profile_set, "__profile_set", 5, "__input_class_player", 1) {
+    Val profile_name = arg(0);
+    if (IsUndefined(profile_name)) {
+        Call(input_trace_, "Warning! Failed to set profile for player "_s, self[index_], " (was "_s, profile_name, ")"_s);
+        return;
+    }
+    if (Not(Call(fn::variable_struct_exists, self[profiles_dict_], profile_name))) {
+        Call(input_error_, "Profile \""_s, profile_name, "\" doesn't exist for player "_s, self[index_]);
+        return;
+    }
+    if (Ne(profile_name, self[profile_name_])) {
+        Call(input_trace_, "Setting player "_s, self[index_], " profile to \""_s, profile_name, "\""_s);
+    }
+    self[profile_name_] = profile_name;
+}
+
+// __profile_get(name = undefined): the name itself when the player has it,
+// the current profile for undefined.
+KWL_METHOD(input_player_profile_get, "__profile_get", 6, "__input_class_player", 1) {
+    Val profile_name = arg(0);
+    if (IsUndefined(profile_name)) {
+        Return(self[profile_name_]);
+        return;
+    }
+    if (Not(Call(fn::variable_struct_exists, self[profiles_dict_], profile_name))) {
+        Call(input_error_, "Profile \""_s, profile_name, "\" doesn't exist for player "_s, self[index_]);
+        return;
+    }
+    Return(profile_name);
+}
+
+// __profile_get_auto(): the profile the player's sources call for.
+KWL_METHOD(input_player_profile_get_auto, "__profile_get_auto", 7, "__input_class_player", 0) {
+    if (IsTrue(self[ghost_])) return;
+    if (Eq(self[global_][source_mode_], 4) && Eq(self[index_], 0)) {
+        Return(kMultideviceProfile);
+        return;
+    }
+    Val count = Call(fn::array_length, self[source_array_]);
+    if (Eq(count, 0)) return;
+    if (Gt(count, 1)) {
+        Return(kMixedProfile);
+        return;
+    }
+    Val kind = self[source_array_][0][source_];
+    if (Eq(kind, 0) || Eq(kind, 1)) {
+        Return(kKeyboardProfile);
+    } else if (Eq(kind, 2)) {
+        Return(kGamepadProfile);
+    } else if (Eq(kind, 3)) {
+        Return(kTouchProfile);
+    } else {
+        Call(input_error_, "Invalid source ("_s, kind, ")"_s);
+    }
+}
+
+// __profile_set_auto(): takes the automatic profile when there is one.
+KWL_METHOD(input_player_profile_set_auto, "__profile_set_auto", 8, "__input_class_player", 0) {
+    Val profile_name = Of(self).Call(profile_get_auto_);
+    if (!IsUndefined(profile_name)) Of(self).Call(profile_set_, profile_name);
+}
+
+// __profile_ensure(name): a new profile gets every basic verb with empty
+// bindings; an existing one is left as it is.
+KWL_METHOD(input_player_profile_ensure, "__profile_ensure", 9, "__input_class_player", 1) {
+    Val profile_name = arg(0);
+    if (Eq(profile_name, ""_s)) {
+        Call(input_error_, "Profile name cannot be an empty string"_s);
+        return;
+    }
+    if (IsTrue(Call(fn::is_struct, Call(fn::variable_struct_get, self[profiles_dict_], profile_name)))) return;
+    self[profiles_dict_][Member(profile_name)] = Struct();
+    Val verbs = self[global_][basic_verb_array_];
+    Val v;
+    for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) Of(self).Call(verb_ensure_, profile_name, verbs[v]);
+}
+
+// __profile_reset_bindings(name): copies of the default player's bindings.
+KWL_METHOD(input_player_profile_reset_bindings, "__profile_reset_bindings", 10, "__input_class_player", 1) {
+    Val verbs = self[global_][basic_verb_array_];
+    Val v;
+    Val a;
+    for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
+        for (a = 0; Lt(a, 4); a += 1) Of(self).Call(binding_reset_, arg(0), verbs[v], a);
+    }
+}
+
+// __profile_export(name, as_text, pretty): the saved form of one profile:
+// per basic verb the saved form of its four bindings.
+KWL_METHOD(input_player_profile_export, "__profile_export", 45, "__input_class_player", 3) {
+    Val profile_name = arg(0);
+    if (Not(Call(fn::variable_struct_exists, self[profiles_dict_], profile_name))) {
+        Call(input_error_, "Profile \""_s, profile_name, "\" doesn't exist for player "_s, self[index_]);
+        return;
+    }
+    Val out = Struct();
+    Val profile = Call(fn::variable_struct_get, self[profiles_dict_], profile_name);
+    Val verbs = self[global_][basic_verb_array_];
+    Val v;
+    Val a;
+    for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
+        Val saved = Call(fn::array_create, 0);
+        Val slots = Call(fn::variable_struct_get, profile, verbs[v]);
+        for (a = 0; Lt(a, 4); a += 1) Call(fn::array_push, saved, Of(slots[a]).Call(export_));
+        out[Member(verbs[v])] = saved;
+    }
+    if (Not(arg(1))) {
+        Return(out);
+    } else if (IsTrue(arg(2))) {
+        Return(Call(input_snap_to_json_, out, true, true));
+    } else {
+        Return(Call(fn::json_stringify, out));
+    }
+}
+
+// __profile_import(data, name): new bindings for every basic verb of the
+// profile from its saved form; the profile is made when missing.
+KWL_METHOD(input_player_profile_import, "__profile_import", 46, "__input_class_player", 2) {
+    Val data = arg(0);
+    Val profile_name = arg(1);
+    if (IsTrue(Call(fn::is_string, data))) data = Call(fn::json_parse, data);
+    if (Not(Call(fn::is_struct, data)) && Not(Call(fn::is_array, data))) {
+        Call(input_error_, "Input must be valid JSON (typeof="_s, Call(fn::typeof, arg(0)), ")"_s);
+        return;
+    }
+    Of(self).Call(profile_ensure_, profile_name);
+    Val profile = Call(fn::variable_struct_get, self[profiles_dict_], profile_name);
+    Val verbs = self[global_][basic_verb_array_];
+    Val v;
+    Val a;
+    for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
+        Val verb_name = verbs[v];
+        if (Not(Call(fn::is_array, Call(fn::variable_struct_get, profile, verb_name)))) {
+            profile[Member(verb_name)] = Call(fn::array_create, 4, undefined);
+        }
+        for (a = 0; Lt(a, 4); a += 1) profile[Member(verb_name)][a] = Call(input_binding_empty);
+        Val saved = Call(fn::variable_struct_get, data, verb_name);
+        if (Not(Call(fn::is_array, saved))) {
+            Call(input_error_, "Player "_s, self[index_], " data is missing verb \""_s, verb_name, "\""_s);
+            return;
+        }
+        if (Ne(Call(fn::array_length, saved), 4)) {
+            Call(input_error_, "JSON malformed, player "_s, self[index_], " verb \""_s, verb_name, "\" should have "_s, 4,
+                 " alternate bindings, but it had "_s, Call(fn::array_length, saved));
+            return;
+        }
+        for (a = 0; Lt(a, 4); a += 1) Of(profile[Member(verb_name)][a]).Call(import_, saved[a]);
+    }
+}
+
+// ---- sources ----
+
+// __sources_clear(): the player reads no device any more.
+KWL_METHOD(input_player_sources_clear, "__sources_clear", 11, "__input_class_player", 0) {
+    if (Gt(self[rebind_state_], 0) && Gt(Call(fn::array_length, self[source_array_]), 0)) {
+        Of(self).Call(binding_scan_failure_, kScanFailedSourcesChanged);
+    }
     Val i;
     for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
-        if (IsTrue(Of(self[source_array_][i]).Call(equal_to_, arg(0)))) {
+        Val source = self[source_array_][i];
+        if (Eq(source[source_], 2)) {
+            Call(input_gamepad_reset_color_, source[gamepad_]);
+            Call(input_gamepad_stop_trigger_effects_, source[gamepad_]);
+        }
+    }
+    if (Eq(self[global_][touch_player_], self.get())) Call(input_virtual_player_set_, undefined);
+    Call(fn::array_resize, self[source_array_], 0);
+    self[last_input_time_] = self[global_][current_time_];
+}
+
+// __source_add(source): the player reads one more device.
+KWL_METHOD(input_player_source_add, "__source_add", 12, "__input_class_player", 1) {
+    Val source = arg(0);
+    Val i;
+    for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+        if (Eq(self[source_array_][i], source)) return;
+    }
+    if (Gt(self[rebind_state_], 0)) Of(self).Call(binding_scan_failure_, kScanFailedSourcesChanged);
+    Call(fn::array_push, self[source_array_], source);
+    self[last_input_time_] = self[global_][current_time_];
+    Of(self).Call(color_set_, self[color_]);
+    Call(input_player_apply_trigger_effects_, self[index_]);
+    if (Eq(source, self[global_][source_touch_]) || Eq(source, self[global_][source_mouse_])) {
+        Call(input_virtual_player_set_, self.get());
+    }
+}
+
+// __source_remove(source): the player stops reading a device (the mouse
+// standing for touch, or touch for the mouse, as PointerSubstitute says).
+KWL_METHOD(input_player_source_remove, "__source_remove", 13, "__input_class_player", 1) {
+    Val state = self[global_];
+    Val source = arg(0);
+    source = PointerSubstitute(state, source);
+    bool pointer = Eq(source, state[source_touch_]) || Eq(source, state[source_mouse_]);
+    Val count = Call(fn::array_length, self[source_array_]);
+    Val i = 0;
+    Val step;
+    for (step = 0; Lt(step, count); step += 1) {
+        if (Eq(self[source_array_][i], source)) {
+            if (Eq(source[source_], 2)) {
+                Call(input_gamepad_reset_color_, source[gamepad_]);
+                Call(input_gamepad_stop_trigger_effects_, source[gamepad_]);
+            }
+            if (pointer && Eq(state[touch_player_], self.get())) Call(input_virtual_player_set_, undefined);
+            Call(fn::array_delete, self[source_array_], i, 1);
+        } else {
+            i += 1;
+        }
+    }
+}
+
+// __source_contains(source, alias = true): whether the player reads a
+// device of that kind (and slot); the whole gamepad list means any gamepad.
+KWL_METHOD(input_player_source_contains, "__source_contains", 14, "__input_class_player", 2) {
+    Val state = self[global_];
+    Val source = arg(0);
+    Val i;
+    if (IsTrue(Call(fn::is_array, source))) {
+        for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+            if (Eq(self[source_array_][i][source_], 2)) {
+                Return(true);
+                return;
+            }
+        }
+        Return(false);
+        return;
+    }
+    if (IsTrue(arg(1, true))) source = PointerSubstitute(state, source);
+    for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+        if (IsTrue(Of(self[source_array_][i]).Call(equal_to_, source))) {
             Return(true);
             return;
         }
@@ -22,36 +350,298 @@ KWL_METHOD(input_player_source_contains, "__source_contains", 2, "__input_class_
     Return(false);
 }
 
-// __source_remove(source)
-KWL_METHOD(input_player_source_remove, "__source_remove", 3, "__input_class_player", 1) {
+// __source_get_gamepad(): the slot of the player's first connected gamepad,
+// or -1.
+KWL_METHOD(input_player_source_get_gamepad, "__source_get_gamepad", 15, "__input_class_player", 0) {
     Val i;
-    for (i = Call(fn::array_length, self[source_array_]) - 1; Ge(i, 0); i -= 1) {
-        if (IsTrue(Of(self[source_array_][i]).Call(equal_to_, arg(0)))) Call(fn::array_delete, self[source_array_], i, 1);
+    for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+        Val slot = self[source_array_][i][gamepad_];
+        if (IsTrue(Call(input_gamepad_is_connected, slot))) {
+            Return(slot);
+            return;
+        }
+    }
+    Return(-1);
+}
+
+// __sources_any_rebind_allowed_input(): whether any of the player's devices
+// shows an input the running scan would take.
+KWL_METHOD(input_player_sources_any_rebind_allowed_input, "__sources_any_rebind_allowed_input", 16, "__input_class_player", 0) {
+    Val i;
+    for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+        if (IsTrue(Of(self[source_array_][i]).Call(scan_for_binding_, self[index_], true, self[rebind_ignore_struct_], self[rebind_allow_struct_]))) {
+            Return(true);
+            return;
+        }
+    }
+    Return(false);
+}
+
+// __sources_validate_binding(binding): whether one of the player's devices
+// can serve the binding.
+KWL_METHOD(input_player_sources_validate_binding, "__sources_validate_binding", 17, "__input_class_player", 1) {
+    Val i;
+    for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+        if (IsTrue(Of(self[source_array_][i]).Call(validate_binding_, arg(0)))) {
+            Return(true);
+            return;
+        }
+    }
+    Return(false);
+}
+
+// ---- bindings ----
+
+// __binding_get(profile, verb, alternate, fallback): the binding record in
+// the slot itself. Without a profile the shared empty binding, or with the
+// fallback flag the slot of the profile the platform's devices call for.
+KWL_METHOD(input_player_binding_get, "__binding_get", 18, "__input_class_player", 4) {
+    Val state = self[global_];
+    if (Not(Has(g::input_empty_binding_)) || IsUndefined(global[g::input_empty_binding_])) {
+        global[g::input_empty_binding_] = Call(input_binding_empty);
+    }
+    Val profile_name = Of(self).Call(profile_get_, arg(0));
+    if (IsUndefined(profile_name)) {
+        if (Not(arg(3))) {
+            Return(global[g::input_empty_binding_]);
+            return;
+        }
+        bool keyboard = IsTrue(state[keyboard_allowed_]) && IsTrue(state[any_keyboard_binding_defined_]);
+        bool mouse = IsTrue(state[mouse_allowed_]) && IsTrue(state[any_mouse_binding_defined_]);
+        bool gamepad = IsTrue(state[gamepad_allowed_]) && IsTrue(state[any_gamepad_binding_defined_]);
+        bool touch = IsTrue(state[touch_allowed_]);
+        if (IsTrue(state[on_desktop_]) && (keyboard || mouse) && !(IsTrue(state[on_steam_deck_]) && gamepad)) {
+            profile_name = kKeyboardProfile;
+        } else if (IsTrue(state[on_mobile_]) && touch) {
+            profile_name = kTouchProfile;
+        } else if (gamepad) {
+            profile_name = kGamepadProfile;
+        } else {
+            Return(global[g::input_empty_binding_]);
+            return;
+        }
+    }
+    Val slots = Call(fn::variable_struct_get, Call(fn::variable_struct_get, self[profiles_dict_], profile_name), arg(1));
+    if (Not(Call(fn::is_array, slots))) return;
+    Return(slots[ToInt(arg(2))]);
+}
+
+// __binding_set(profile, verb, alternate, binding): stores the record itself
+// in the slot. The keyboard, gamepad and touch profiles refuse bindings of
+// other devices: an error while the default profiles are being built, else
+// the slot stays as it was.
+KWL_METHOD(input_player_binding_set, "__binding_set", 19, "__input_class_player", 4) {
+    Val state = self[global_];
+    Val profile_name = Of(self).Call(profile_get_, arg(0));
+    Val binding = arg(3);
+    if (IsUndefined(profile_name)) {
+        Call(input_trace_, "Warning! Cannot set binding, profile was <undefined>"_s);
+        return;
+    }
+    if (Eq(profile_name, kKeyboardProfile) || Eq(profile_name, kTouchProfile) || Eq(profile_name, kGamepadProfile)) {
+        Val kind = Of(binding).Call(get_source_type_);
+        Val refused = undefined;
+        Val label = Call(input_binding_get_name, binding);
+        if ((Eq(kind, 0) || Eq(kind, 1)) && Ne(profile_name, kKeyboardProfile)) {
+            refused = (Eq(kind, 0) ? "Keyboard binding \""_s : "Mouse binding \""_s) + label +
+                      "\" not supported for profile \""_s + profile_name + "\""_s;
+        } else if (Eq(kind, 3) && Ne(profile_name, kTouchProfile)) {
+            refused = "Touchscreen binding \""_s + label + "\" not supported for profile \""_s + profile_name + "\""_s;
+        } else if (Eq(kind, 2) && Ne(profile_name, kGamepadProfile)) {
+            refused = "Gamepad binding \""_s + label + "\" not supported for profile \""_s + profile_name + "\""_s;
+        }
+        if (!IsUndefined(refused)) {
+            if (IsTrue(state[strict_binding_check_])) {
+                Call(input_error_, refused);
+            } else {
+                Call(input_trace_, "Warning! "_s, refused);
+            }
+            return;
+        }
+    }
+    self[profiles_dict_][Member(profile_name)][Member(arg(1))][ToInt(Call(fn::floor, Call(fn::real, arg(2))))] = binding;
+    Call(input_trace_, "Binding for profile \""_s, profile_name, "\" verb \""_s, arg(1), "\" alternate "_s, arg(2),
+         " set to \""_s, Call(input_binding_get_name, binding), "\""_s);
+}
+
+// __binding_remove(profile, verb, alternate): a new empty binding in the slot.
+KWL_METHOD(input_player_binding_remove, "__binding_remove", 20, "__input_class_player", 3) {
+    Val profile_name = Of(self).Call(profile_get_, arg(0));
+    if (IsUndefined(profile_name)) {
+        Call(input_trace_, "Warning! Cannot remove binding, profile was <undefined>"_s);
+        return;
+    }
+    self[profiles_dict_][Member(profile_name)][Member(arg(1))][ToInt(Call(fn::floor, Call(fn::real, arg(2))))] =
+        Call(input_binding_empty);
+}
+
+// __binding_reset(profile, verb, alternate): a copy of the default player's
+// binding in the slot.
+KWL_METHOD(input_player_binding_reset, "__binding_reset", 21, "__input_class_player", 3) {
+    Val profile_name = Of(self).Call(profile_get_, arg(0));
+    if (IsUndefined(profile_name)) {
+        Call(input_trace_, "Warning! Cannot reset binding, profile was <undefined>"_s);
+        return;
+    }
+    Val defaults = Call(fn::variable_struct_get, self[global_][default_player_][profiles_dict_], profile_name);
+    if (Not(Call(fn::is_struct, defaults))) {
+        Call(input_error_, "Profile \""_s, profile_name, "\" doesn't exist as a default profile"_s);
+        return;
+    }
+    Val binding = Call(fn::variable_struct_get, defaults, arg(1))[ToInt(arg(2))];
+    if (IsTrue(Call(fn::is_struct, binding))) binding = Of(binding).Call(duplicate_);
+    self[profiles_dict_][Member(profile_name)][Member(arg(1))][ToInt(Call(fn::floor, Call(fn::real, arg(2))))] = binding;
+}
+
+// ---- verbs, verb groups and thresholds ----
+
+// __verb_group_ensure(group): a group the player has not seen starts on.
+KWL_METHOD(input_player_verb_group_ensure, "__verb_group_ensure", 22, "__input_class_player", 1) {
+    if (Not(Call(fn::variable_struct_exists, self[verb_group_state_dict_], arg(0)))) {
+        self[verb_group_state_dict_][Member(arg(0))] = true;
     }
 }
 
-// __reset(): the slot's settings as a new player has them.
-KWL_METHOD(input_player_reset_method, "__reset", 4, "__input_class_player", 0) {
-    self[profiles_dict_] = Struct();
-    self[axis_thresholds_dict_] = Struct();
-    self[gyro_axis_x_] = 0;
-    self[gyro_axis_y_] = 1;
-    self[gyro_sensitivity_x_] = 2;
-    self[gyro_sensitivity_y_] = -2;
-    self[gamepad_type_override_] = undefined;
-    self[vibration_strength_] = 1;
-    self[trigger_effect_strength_] = 1;
-    self[cursor_inverted_] = false;
+// __verb_group_active(group, state, exclusive): switches a group's verbs on
+// or off; exclusive on switches every other group off.
+KWL_METHOD(input_player_verb_group_active, "__verb_group_active", 23, "__input_class_player", 3) {
+    Val group = arg(0);
+    Val active = arg(1);
+    Val current = Call(fn::variable_struct_get, self[verb_group_state_dict_], group);
+    Val i;
+    if (Ne(current, active)) {
+        self[verb_group_state_dict_][Member(group)] = active;
+        Val verbs = Call(fn::variable_struct_get, self[global_][group_to_verbs_dict_], group);
+        for (i = 0; Lt(i, Call(fn::array_length, verbs)); i += 1) {
+            Val verbState = Call(fn::variable_struct_get, self[verb_state_dict_], verbs[i]);
+            if (IsTrue(active)) {
+                verbState[group_inactive_] = false;
+            } else {
+                verbState[group_inactive_] = true;
+                verbState[previous_held] = true;
+                verbState[inactive_] = true;
+                verbState[toggle_state_] = false;
+            }
+        }
+    }
+    if (IsTrue(active) && IsTrue(arg(2))) {
+        Val groups = self[global_][verb_group_array_];
+        for (i = 0; Lt(i, Call(fn::array_length, groups)); i += 1) {
+            if (Ne(groups[i], group)) Of(self).Call(verb_group_active_, groups[i], false, false);
+        }
+    }
 }
 
-// __export(output_string = false, prettify = false)
-KWL_METHOD(input_player_export, "__export", 5, "__input_class_player", 2) {
+// __verb_group_is_active(group): the group's state, undefined when unknown.
+KWL_METHOD(input_player_verb_group_is_active, "__verb_group_is_active", 24, "__input_class_player", 1) {
+    Return(Call(fn::variable_struct_get, self[verb_group_state_dict_], arg(0)));
+}
+
+// __verb_ensure(profile, verb): a verb state for the verb and a binding
+// array in the profile, each made only when missing.
+KWL_METHOD(input_player_verb_ensure, "__verb_ensure", 25, "__input_class_player", 2) {
+    Val verb_name = arg(1);
+    if (Eq(verb_name, ""_s)) {
+        Call(input_error_, "Verb name cannot be an empty string"_s);
+        return;
+    }
+    Val profile = Call(fn::variable_struct_get, self[profiles_dict_], arg(0));
+    if (Not(Call(fn::is_struct, profile))) {
+        Call(input_error_, "Profile \""_s, arg(0), "\" does not exist for player "_s, self[index_]);
+        return;
+    }
+    if (Not(Call(fn::is_struct, Call(fn::variable_struct_get, self[verb_state_dict_], verb_name)))) {
+        Val verbState = New(input_class_verb_state_);
+        verbState[player_] = self.get();
+        verbState[name] = verb_name;
+        verbState[type] = 0;
+        self[verb_state_dict_][Member(verb_name)] = verbState;
+    }
+    if (Not(Call(fn::is_array, Call(fn::variable_struct_get, profile, verb_name)))) {
+        Val slots = Call(fn::array_create, 0);
+        Val a;
+        for (a = 0; Lt(a, 4); a += 1) Call(fn::array_push, slots, Call(input_binding_empty));
+        profile[Member(verb_name)] = slots;
+    }
+}
+
+// __add_complex_verb(verb, type): the verb state of a chord or combo.
+KWL_METHOD(input_player_add_complex_verb, "__add_complex_verb", 26, "__input_class_player", 2) {
+    Val verb_name = arg(0);
+    if (IsTrue(Call(fn::is_struct, Call(fn::variable_struct_get, self[verb_state_dict_], verb_name)))) {
+        Call(input_error_, "Verb \""_s, verb_name, "\" has already been added to player "_s, self[index_]);
+        return;
+    }
+    Val verbState = New(input_class_verb_state_);
+    verbState[player_] = self.get();
+    verbState[name] = verb_name;
+    verbState[type] = arg(1);
+    verbState[analogue] = false;
+    self[verb_state_dict_][Member(verb_name)] = verbState;
+}
+
+// __axis_threshold_set(axis, min, max): the player's thresholds for an axis,
+// kept in one struct per axis that later calls change in place.
+KWL_METHOD(input_player_axis_threshold_set, "__axis_threshold_set", 27, "__input_class_player", 3) {
+    Val key = Call(fn::string, arg(0));
+    Val threshold = Call(fn::variable_struct_get, self[axis_thresholds_dict_], key);
+    if (Not(Call(fn::is_struct, threshold))) {
+        threshold = Struct();
+        self[axis_thresholds_dict_][Member(key)] = threshold;
+    }
+    threshold[mini] = arg(1);
+    threshold[maxi] = arg(2);
+    Return(threshold);
+}
+
+// __axis_threshold_get(axis): the player's thresholds for an axis; a first
+// read stores the defaults (sticks and d-pad 0.3 to 0.95, triggers 0.02
+// to 1).
+KWL_METHOD(input_player_axis_threshold_get, "__axis_threshold_get", 28, "__input_class_player", 1) {
+    Val threshold = Call(fn::variable_struct_get, self[axis_thresholds_dict_], Call(fn::string, arg(0)));
+    if (IsTrue(Call(fn::is_struct, threshold))) {
+        Return(threshold);
+    } else if (IsTrue(Call(input_axis_is_directional_, arg(0)))) {
+        Return(Of(self).Call(axis_threshold_set_, arg(0), 0.3, 0.95));
+    } else {
+        Return(Of(self).Call(axis_threshold_set_, arg(0), 0.02, 1.0));
+    }
+}
+
+// __verb_set(verb, value, analogue): a value the next evaluation uses in
+// place of the devices.
+KWL_METHOD(input_player_verb_set, "__verb_set", 29, "__input_class_player", 3) {
+    Val verbState = Call(fn::variable_struct_get, self[verb_state_dict_], arg(0));
+    if (Not(Call(fn::is_struct, verbState))) return;
+    verbState[force_value] = arg(1);
+    verbState[force_analogue] = arg(2);
+}
+
+// __verb_set_from_virtual(verb, raw, value, analogue): a virtual button's
+// reading; until the next evaluation the greatest value stays.
+KWL_METHOD(input_player_verb_set_from_virtual, "__verb_set_from_virtual", 30, "__input_class_player", 4) {
+    if (Not(Call(fn::is_string, arg(0)))) return;
+    Val verbState = Call(fn::variable_struct_get, self[verb_state_dict_], arg(0));
+    if (Not(Call(fn::is_struct, verbState))) return;
+    Val stored = verbState[virtual_value_];
+    if (!IsNumber(stored)) stored = -HUGE_VAL;
+    if (Gt(arg(2), stored)) {
+        verbState[virtual_value_] = arg(2);
+        verbState[virtual_raw_value_] = arg(1);
+        verbState[virtual_analogue_] = arg(3);
+    }
+}
+
+// ---- export, import and reset ----
+
+// __export(output_string = false, prettify = false): the player's settings.
+KWL_METHOD(input_player_export, "__export", 31, "__input_class_player", 2) {
     Val out = Struct();
     out[profiles] = Struct();
     Val keys = Call(fn::variable_struct_get_names, self[profiles_dict_]);
     Val i;
     for (i = 0; Lt(i, Call(fn::array_length, keys)); i += 1) {
-        out[profiles][Member(keys[i])] = Call(fn::variable_struct_get, self[profiles_dict_], keys[i]);
+        out[profiles][Member(keys[i])] = Of(self).Call(profile_export_, keys[i], false, false);
     }
     out[axis_thresholds] = Struct();
     keys = Call(fn::variable_struct_get_names, self[axis_thresholds_dict_]);
@@ -80,8 +670,8 @@ KWL_METHOD(input_player_export, "__export", 5, "__input_class_player", 2) {
     }
 }
 
-// __import(data): a struct or JSON text of the slot's export.
-KWL_METHOD(input_player_import, "__import", 6, "__input_class_player", 1) {
+// __import(data): a struct or JSON text of the player's export.
+KWL_METHOD(input_player_import, "__import", 32, "__input_class_player", 1) {
     Val data = arg(0);
     if (IsTrue(Call(fn::is_string, data))) data = Call(fn::json_parse, data);
     if (Not(Call(fn::is_struct, data))) {
@@ -90,13 +680,17 @@ KWL_METHOD(input_player_import, "__import", 6, "__input_class_player", 1) {
     }
     Val part = Call(fn::variable_struct_get, data, "profiles"_s);
     if (Not(Call(fn::is_struct, part))) {
-        Call(input_error_, "Player "_s, self[names::index_], " profiles are corrupted"_s);
+        Call(input_error_, "Player "_s, self[index_], " profiles are corrupted"_s);
         return;
     }
-    self[profiles_dict_] = part;
+    Val keys = Call(fn::variable_struct_get_names, part);
+    Val i;
+    for (i = 0; Lt(i, Call(fn::array_length, keys)); i += 1) {
+        Of(self).Call(profile_import_, Call(fn::variable_struct_get, part, keys[i]), keys[i]);
+    }
     part = Call(fn::variable_struct_get, data, "axis_thresholds"_s);
     if (Not(Call(fn::is_struct, part))) {
-        Call(input_error_, "Player "_s, self[names::index_], " gamepad axis thresholds are corrupted"_s);
+        Call(input_error_, "Player "_s, self[index_], " gamepad axis thresholds are corrupted"_s);
         return;
     }
     self[axis_thresholds_dict_] = part;
@@ -107,7 +701,7 @@ KWL_METHOD(input_player_import, "__import", 6, "__input_class_player", 1) {
         self[gyro_sensitivity_x_] = part[sensitivity_x];
         self[gyro_sensitivity_y_] = part[sensitivity_y];
     } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[names::index_], " gyro parameters are corrupted"_s);
+        Call(input_error_, "Player "_s, self[index_], " gyro parameters are corrupted"_s);
         return;
     }
     self[gamepad_type_override_] = Call(fn::variable_struct_get, data, "gamepad_type_override"_s);
@@ -115,41 +709,240 @@ KWL_METHOD(input_player_import, "__import", 6, "__input_class_player", 1) {
     if (IsTrue(Call(fn::is_numeric, part))) {
         self[vibration_strength_] = part;
     } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[names::index_], " vibration strength is corrupted"_s);
+        Call(input_error_, "Player "_s, self[index_], " vibration strength is corrupted"_s);
         return;
     }
     part = Call(fn::variable_struct_get, data, "trigger_effect_strength"_s);
     if (IsTrue(Call(fn::is_numeric, part))) {
         self[trigger_effect_strength_] = part;
     } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[names::index_], " trigger effect strength is corrupted"_s);
+        Call(input_error_, "Player "_s, self[index_], " trigger effect strength is corrupted"_s);
         return;
     }
     part = Call(fn::variable_struct_get, data, "cursor_inverted"_s);
     if (IsTrue(Call(fn::is_bool, part))) {
         self[cursor_inverted_] = part;
     } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[names::index_], " cursor inversion is corrupted"_s);
+        Call(input_error_, "Player "_s, self[index_], " cursor inversion is corrupted"_s);
     }
+}
+
+// __reset(): the default profiles back to their configured bindings,
+// custom profiles gone, thresholds and settings back to their defaults.
+KWL_METHOD(input_player_reset_method, "__reset", 33, "__input_class_player", 0) {
+    Val profile_names = Call(fn::variable_struct_get_names, self[profiles_dict_]);
+    Val i;
+    for (i = 0; Lt(i, Call(fn::array_length, profile_names)); i += 1) {
+        if (IsTrue(Call(fn::variable_struct_exists, self[global_][default_profile_dict_], profile_names[i]))) {
+            Of(self).Call(profile_reset_bindings_, profile_names[i]);
+        } else {
+            Of(self).Call(profile_destroy_, profile_names[i]);
+        }
+    }
+    self[axis_thresholds_dict_] = Struct();
+    self[gamepad_type_override_] = undefined;
+    self[vibration_strength_] = 1;
+    self[gyro_axis_x_] = 1;
+    self[gyro_axis_y_] = 0;
+    self[gyro_sensitivity_x_] = 2.0;
+    self[gyro_sensitivity_y_] = -2.0;
+    self[cursor_inverted_] = false;
+}
+
+// ---- the frame ----
+
+// __gyro_enabled_set(state): whether the gyro drives the cursor; turning it
+// on takes the size of the space the cursor moves in.
+KWL_METHOD(input_player_gyro_enabled_set, "__gyro_enabled_set", 34, "__input_class_player", 1) {
+    if (IsTrue(arg(0))) {
+        self[gyro_screen_width_] = Call(fn::display_get_gui_width);
+        self[gyro_screen_height_] = Call(fn::display_get_gui_height);
+    }
+    self[gyro_enabled_] = arg(0);
+}
+
+// __mouse_enabled_set(state): whether the cursor follows the mouse.
+KWL_METHOD(input_player_mouse_enabled_set, "__mouse_enabled_set", 35, "__input_class_player", 1) {
+    self[mouse_enabled_] = arg(0);
+}
+
+// tick(): the player's frame: connection, the rebinding scan, the verb
+// values from the player's sources, the verb passes, cursor and vibration.
+// A player with nothing connected ticks once more, then only checks its
+// connection until a source connects.
+KWL_METHOD(input_player_tick, "tick", 36, "__input_class_player", 0) {
+    if (IsTrue(self[ghost_])) {
+        self[connected_] = true;
+        self[post_disconnection_tick_] = false;
+    } else {
+        self[connected_] = false;
+        Val i;
+        for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+            if (IsTrue(Of(self[source_array_][i]).Call(is_connected_))) {
+                self[connected_] = true;
+                self[post_disconnection_tick_] = false;
+                break;
+            }
+        }
+    }
+    if (IsTrue(self[post_disconnection_tick_])) return;
+    if (Gt(self[rebind_state_], 0)) Of(self).Call(tick_binding_scan_);
+    Val verbs = self[global_][all_verb_array_];
+    Val v;
+    for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
+        Of(Call(fn::variable_struct_get, self[verb_state_dict_], verbs[v])).Call(clear_);
+    }
+    Call(input_player_tick_sources_, self.get());
+    Of(self).Call(tick_basic_verbs);
+    Of(self).Call(tick_chord_verbs);
+    Of(self).Call(tick_combo_verbs);
+    Of(self[cursor_]).Call(tick_);
+    Of(self).Call(tick_vibration_);
+    if (Not(self[connected_])) self[post_disconnection_tick_] = true;
+}
+
+// tick_basic_verbs(): every basic verb's state ticks, in definition order.
+KWL_METHOD(input_player_tick_basic_verbs, "tick_basic_verbs", 37, "__input_class_player", 0) {
+    Val verbs = self[global_][basic_verb_array_];
+    Val v;
+    for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
+        Of(Call(fn::variable_struct_get, self[verb_state_dict_], verbs[v])).Call(tick, self[verb_group_state_dict_], self[active_]);
+    }
+}
+
+// tick_chord_verbs(): the chords' verb states.
+KWL_METHOD(input_player_tick_chord_verbs, "tick_chord_verbs", 38, "__input_class_player", 0) {
+    TickComplexVerbs(*this, chord_verb_array_, chord_state_dict_);
+}
+
+// tick_combo_verbs(): the combos' verb states.
+KWL_METHOD(input_player_tick_combo_verbs, "tick_combo_verbs", 39, "__input_class_player", 0) {
+    TickComplexVerbs(*this, combo_verb_array_, combo_state_dict_);
+}
+
+// __tick_vibration(): the player's vibration events. Least form: the player
+// queues no events yet.
+KWL_METHOD(input_player_tick_vibration, "__tick_vibration", 40, "__input_class_player", 0) {}
+
+// __color_set(color): the light colour of the player's gamepads. Least
+// form: the colour is kept to apply again as sources come.
+KWL_METHOD(input_player_color_set, "__color_set", 41, "__input_class_player", 1) {
+    self[color_] = arg(0);
+}
+
+// __tick_binding_scan(): one step of the rebinding scan. Least form: no scan
+// reads the devices yet.
+KWL_METHOD(input_player_tick_binding_scan, "__tick_binding_scan", 42, "__input_class_player", 0) {}
+
+// __binding_scan_success(binding): the scan ends and hands its binding on.
+KWL_METHOD(input_player_binding_scan_success, "__binding_scan_success", 43, "__input_class_player", 1) {
+    self[rebind_state_] = 0;
+    Val callback = self[rebind_success_callback_];
+    Val binding = arg(0);
+    RunScanCallback(*this, callback, binding, "Binding scan success callback set to an illegal value (typeof="_s);
+}
+
+// __binding_scan_failure(reason): the scan ends and reports why.
+KWL_METHOD(input_player_binding_scan_failure, "__binding_scan_failure", 44, "__input_class_player", 1) {
+    self[rebind_state_] = 0;
+    Val callback = self[rebind_failure_callback_];
+    Val reason = arg(0);
+    RunScanCallback(*this, callback, reason, "Binding scan failure callback set to an illegal value (typeof="_s);
 }
 
 // function __input_class_player() constructor
 KWL_CONSTRUCTOR(kwl_Script___input_class_player, 0) {
     if (StaticsFirst()) {
-        Static(tick) = Unbound(input_player_tick);
-        Static(source_contains_) = Unbound(input_player_source_contains);
+        Static(global_) = Call(input_global_);
+        Static(profile_create_) = Unbound(input_player_profile_create);
+        Static(profile_destroy_) = Unbound(input_player_profile_destroy);
+        Static(profile_try_exists_) = Unbound(input_player_profile_try_exists);
+        Static(profile_get_array_) = Unbound(input_player_profile_get_array);
+        Static(profile_set_) = Unbound(input_player_profile_set);
+        Static(profile_get_) = Unbound(input_player_profile_get);
+        Static(profile_get_auto_) = Unbound(input_player_profile_get_auto);
+        Static(profile_set_auto_) = Unbound(input_player_profile_set_auto);
+        Static(profile_ensure_) = Unbound(input_player_profile_ensure);
+        Static(profile_reset_bindings_) = Unbound(input_player_profile_reset_bindings);
+        Static(profile_export_) = Unbound(input_player_profile_export);
+        Static(profile_import_) = Unbound(input_player_profile_import);
+        Static(sources_clear_) = Unbound(input_player_sources_clear);
+        Static(source_add_) = Unbound(input_player_source_add);
         Static(source_remove_) = Unbound(input_player_source_remove);
-        Static(reset_) = Unbound(input_player_reset_method);
+        Static(source_contains_) = Unbound(input_player_source_contains);
+        Static(source_get_gamepad_) = Unbound(input_player_source_get_gamepad);
+        Static(sources_any_rebind_allowed_input_) = Unbound(input_player_sources_any_rebind_allowed_input);
+        Static(sources_validate_binding_) = Unbound(input_player_sources_validate_binding);
+        Static(binding_get_) = Unbound(input_player_binding_get);
+        Static(binding_set_) = Unbound(input_player_binding_set);
+        Static(binding_remove_) = Unbound(input_player_binding_remove);
+        Static(binding_reset_) = Unbound(input_player_binding_reset);
+        Static(verb_group_ensure_) = Unbound(input_player_verb_group_ensure);
+        Static(verb_group_active_) = Unbound(input_player_verb_group_active);
+        Static(verb_group_is_active_) = Unbound(input_player_verb_group_is_active);
+        Static(verb_ensure_) = Unbound(input_player_verb_ensure);
+        Static(add_complex_verb_) = Unbound(input_player_add_complex_verb);
+        Static(axis_threshold_set_) = Unbound(input_player_axis_threshold_set);
+        Static(axis_threshold_get_) = Unbound(input_player_axis_threshold_get);
+        Static(verb_set_) = Unbound(input_player_verb_set);
+        Static(verb_set_from_virtual_) = Unbound(input_player_verb_set_from_virtual);
         Static(export_) = Unbound(input_player_export);
         Static(import_) = Unbound(input_player_import);
+        Static(reset_) = Unbound(input_player_reset_method);
+        Static(gyro_enabled_set_) = Unbound(input_player_gyro_enabled_set);
+        Static(mouse_enabled_set_) = Unbound(input_player_mouse_enabled_set);
+        Static(tick) = Unbound(input_player_tick);
+        Static(tick_basic_verbs) = Unbound(input_player_tick_basic_verbs);
+        Static(tick_chord_verbs) = Unbound(input_player_tick_chord_verbs);
+        Static(tick_combo_verbs) = Unbound(input_player_tick_combo_verbs);
+        Static(tick_vibration_) = Unbound(input_player_tick_vibration);
+        Static(color_set_) = Unbound(input_player_color_set);
+        Static(tick_binding_scan_) = Unbound(input_player_tick_binding_scan);
+        Static(binding_scan_success_) = Unbound(input_player_binding_scan_success);
+        Static(binding_scan_failure_) = Unbound(input_player_binding_scan_failure);
     }
-    self[names::index_] = undefined;
-    self[connected_] = false;
+    self[index_] = undefined;
     self[source_array_] = Call(fn::array_create, 0);
+    self[verb_state_dict_] = Struct();
+    self[chord_state_dict_] = Struct();
+    self[combo_state_dict_] = Struct();
+    self[last_input_time_] = -HUGE_VAL;
+    self[verb_group_state_dict_] = Struct();
+    self[vibration_paused_] = false;
+    self[vibration_strength_] = 1.0;
+    self[vibration_event_array_] = Call(fn::array_create, 0);
+    self[trigger_effect_paused_] = false;
+    self[trigger_effect_strength_] = 1.0;
+    self[trigger_intercepted_left_] = false;
+    self[trigger_intercepted_right_] = false;
+    self[trigger_effect_left_] = undefined;
+    self[trigger_effect_right_] = undefined;
+    self[color_] = undefined;
+    self[rebind_state_] = 0;
+    self[rebind_start_time_] = self[global_][current_time_];
+    self[rebind_success_callback_] = undefined;
+    self[rebind_failure_callback_] = undefined;
     self[rebind_source_filter_] = undefined;
     self[rebind_ignore_struct_] = undefined;
     self[rebind_allow_struct_] = undefined;
-    self[ghost_] = false;
+    self[axis_thresholds_dict_] = Struct();
+    self[profiles_dict_] = Struct();
+    self[profile_name_] = undefined;
     self[active_] = true;
-    Of(self).Call(reset_);
+    self[ghost_] = false;
+    self[gamepad_type_override_] = undefined;
+    self[connected_] = false;
+    self[post_disconnection_tick_] = false;
+    Val cursor = New(input_class_cursor_);
+    cursor[player_] = self.get();
+    self[cursor_] = cursor;
+    self[cursor_inverted_] = false;
+    self[mouse_enabled_] = true;
+    self[gyro_gamepad_] = undefined;
+    self[gyro_axis_x_] = 1;
+    self[gyro_axis_y_] = 0;
+    self[gyro_sensitivity_x_] = 2.0;
+    self[gyro_sensitivity_y_] = -2.0;
+    Of(self).Call(gyro_enabled_set_, true);
+    self[gyro_enabled_] = false;
 }

@@ -1,5 +1,5 @@
-// __input_keyboard_key: the code of the key held, 0 when none or while the
-// keyboard is not read.
+// __input_keyboard_key: the code of the key held now, 0 when none or while
+// the keyboard is not read.
 #include "game/names/Names.h"
 
 // function __input_keyboard_key()
@@ -9,5 +9,6 @@ KWL_ROUTINE(kwl_Script___input_keyboard_key, 0) {
         Return(0);
         return;
     }
-    Return(self[keyboard_key]);
+    Val key = self[keyboard_key];
+    Return(Eq(key, 1) ? Val(0) : key);
 }

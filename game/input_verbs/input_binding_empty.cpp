@@ -1,4 +1,4 @@
-// input_binding_empty: a binding that binds nothing.
+// input_binding_empty: a new binding that binds nothing.
 #include "game/names/Names.h"
 
 // function input_binding_empty()

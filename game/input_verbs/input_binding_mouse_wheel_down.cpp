@@ -4,8 +4,5 @@
 // function input_binding_mouse_wheel_down()
 KWL_ROUTINE(kwl_Script_input_binding_mouse_wheel_down, 0) {
     Call(input_initialize_);
-    Val binding = New(input_class_binding_);
-    binding[type] = "mouse wheel down"_s;
-    binding[value] = undefined;
-    Return(binding);
+    Return(Of(New(input_class_binding_)).Call(set_mouse_wheel_down_));
 }

@@ -62,4 +62,42 @@ constexpr int32_t kSoundTrapdoorOpen = 337;
 constexpr int32_t kSoundTrapdoorHit = 338;
 constexpr int32_t kSoundTrapdoorStep = 339;
 
+// ---- water, zones, climbing, trapdoors, platforms and rope bridges ----
+// Water bodies; a second water object, passed over when its waterType is 2.
+constexpr int32_t kWater = 1156;
+constexpr int32_t kWaterSecond = 1161;
+// Zones: ice underfoot, and gusts (which make the ground icy too).
+constexpr int32_t kIceZone = 479;
+constexpr int32_t kGustZone = 449;
+// Climbables: any, hanging bars, vertical surfaces.
+constexpr int32_t kClimbable = 1248;
+constexpr int32_t kHangingBar = 1149;
+constexpr int32_t kClimbableVertical = 1151;
+constexpr int32_t kHazard = 1201;
+// What the trapdoor check looks for below an actor.
+constexpr int32_t kTrapdoorBelow = 1144;
+// The bucket, whose objects splash in front of the water.
+constexpr int32_t kBucket = 220;
+// Enemy bases: one that never splashes into water.
+constexpr int32_t kEnemyNoSplash = 680;
+// Splash effects: entering water, leaving the special water kind.
+constexpr int32_t kSplash = 349;
+constexpr int32_t kSplashExit = 286;
+// Rope-bridge planks (whole and broken) and the child that follows each.
+constexpr int32_t kPlank = 562;
+constexpr int32_t kPlankBroken = 560;
+constexpr int32_t kPlankChild = 561;
+
+constexpr int32_t kSpriteSplashBig = 1831;
+constexpr int32_t kSpriteSplashSmall = 1832;
+constexpr int32_t kSpriteSplashSpecial = 1111;
+constexpr int32_t kSpriteSplashSpecialExit = 1112;
+constexpr int32_t kSpriteSplashRunning = 1050;
+constexpr int32_t kSpriteSplashGroundPound = 1051;
+constexpr int32_t kSpriteSplashStill = 1052;
+
+constexpr int32_t kSoundSplashSpecialExit = 309;
+constexpr int32_t kSoundClimbGrab = 394;
+constexpr int32_t kSoundWaterExit = 401;
+
 }  // namespace game::collision

@@ -10,6 +10,7 @@
 // Every list an actor keeps is empty between calls.
 #include "game/names/Names.h"
 
+#include "game/scripts/CollisionActor.h"
 #include "game/scripts/CollisionObjects.h"
 
 namespace {
@@ -413,54 +414,7 @@ KWL_ROUTINE(kwl_Script_collision_LandingOutcome, 4) {
 
 // ---- the actor collision step ----
 
-namespace {
-
-// collision_Actor's locals, which live across its passes; each pass is a
-// member.
-struct ActorStep : kwl::Frame {
-    // Arguments; stepHeight, nudgeWidth and edgeSlip change during the call.
-    Val axis, stepHeight, nudgeWidth, zonesOnly, keepSpeedV, edgeSlip, alwaysCheck, ignoreSideBlocks;
-    Val passAxis;           // the number of passes, then the running pass's axis (1 horizontal, 0 vertical)
-    Val hitKind;            // what the last resolved contact did; the result
-    Val stepNow;            // the horizontal pass's step height; 9999 a cancelled downward step
-    Val nudgeNow;           // the vertical pass's sideways nudge
-    Val layerName;          // the actor's effect layer
-    Val entrySpeedV;        // speed_V before the passes, for the landing effects
-    Val landing;            // the last collision_Landing result
-    Val onSurface;          // the vertical pass put the actor on something
-    Val platformContact;    // the vertical pass met a floor that carries
-    Val snapDepth;          // the depth limit handed to collision_FlatGround
-    Val kind;               // actorType
-    Val count;              // contacts gathered for the running pass
-    Val contact, contactObject, contactParent;
-    Val severalHits;        // the vertical pass met more than one contact
-    Val firstLanding;       // hit kind of the first contact that landed the actor among several
-    bool flipped = false;   // the gravity flip ended the call
-
-    void Run();
-    bool Setup();
-    void MovementPasses();
-    void Gather();
-    void Horizontal();
-    bool HorizontalContact();
-    void React();
-    void Edges();
-    void Vertical();
-    void VerticalContact(const Val& type);
-    void FloorContact(bool movingCondition);
-    void TrapdoorContact();
-    void TrapdoorGroundPound();
-    void GravityFlip();
-    bool Resolve();
-    bool CornerFree(int dy, int farDy);
-    void TakeBack();
-    void FollowUp();
-    void PlayerFollowUp(const Val& slopeTarget, Val& slopeOffsetTarget);
-    void Carry();
-    void StopVertical() { Call(collision_Decelerate, undefined, 1, undefined, 0); }
-};
-
-}  // namespace
+using game::collision::ActorStep;
 
 // function collision_Actor(axis = -1, stepHeight = 6, nudgeWidth = 6, zonesOnly = 0, keepSpeedV = 0,
 //                          edgeSlip = 0, alwaysCheck = flag_Crates, ignoreSideBlocks = 0)
@@ -496,7 +450,12 @@ void ActorStep::Run() {
         MovementPasses();
         if (flipped) return;
     }
+    splashKind = 0;
+    waterKind = 0;
+    WaterLine();
+    Zones();
     Call(collision_Lists, 1, -1);
+    Distances();
     self[last_Y] = self[y];
     Return(hitKind);
 }
@@ -1248,103 +1207,48 @@ void ActorStep::Carry() {
 
 // ---- the collision scripts the step relies on, in their least form ----
 
-// function collision_MoveToColliderObject(axis, object, limit = 20, speedH = speed_H, speedV = speed_V):
-// after a take-back, moves self up against the object along the axis, a
-// pixel at a time in the direction of the speed, at most limit pixels.
-KWL_ROUTINE(kwl_Script_collision_MoveToColliderObject, 5) {
-    Val axis = arg(0);
-    Val object = arg(1);
-    Val limit = arg(2, 20);
-    Val speedH = arg(3, self[speed_H]);
-    Val speedV = arg(4, self[speed_V]);
-    if (IsTrue(axis)) {
-        Val step = Call(fn::sign, speedH);
-        if (Eq(step, 0)) return;
-        for (Val i = 0; Lt(i, limit); i += 1) {
-            if (MEETS(self[x] + step, self[y], object)) break;
-            self[x] += step;
-        }
-    } else {
-        Val step = Call(fn::sign, speedV);
-        if (Eq(step, 0)) return;
-        for (Val i = 0; Lt(i, limit); i += 1) {
-            if (MEETS(self[x], self[y] + step, object)) break;
-            self[y] += step;
-        }
-    }
-}
 
-// function collision_Destructible(contact, flag): 0 when the contact gives
-// way to self (a destructible that is flashing), else 1.
-KWL_ROUTINE(kwl_Script_collision_Destructible, 2) {
-    Val target = arg(0);
-    if (Has(target, isDestructible) && IsTrue(Of(target)[isDestructible]) && Has(target, drawFlash) &&
-        IsTrue(Of(target)[drawFlash])) {
-        return Return(0);
-    }
-    Return(1);
-}
+// ---- the file's top-level code ----
 
-// function collision_MovingPlatform(platform, landed): keeps self standing
-// on the platform and moving with it.
-KWL_ROUTINE(kwl_Script_collision_MovingPlatform, 2) {
-    Val platform = arg(0);
-    self[y] += Of(platform)[bbox_top] - self[bbox_bottom];
-    self[x] += Of(platform)[speed_H];
-    self[onMovingPlatform] = platform;
-    self[onMovingPlatform_TimeOut] = 6;
-}
+namespace {
 
-// function collision_TrapdoorCheck(): nothing further below a trapdoor here.
-KWL_ROUTINE(kwl_Script_collision_TrapdoorCheck, 0) { Return(0); }
+// The file's functions in the file's order, each bound to the instance that
+// runs the top-level code (the global object) under its own name.
+struct Binding {
+    const kwl::Global& name;
+    const kwl::Script& script;
+};
+const Binding kBindings[] = {
+    {g::collision_Landing, collision_Landing},
+    {g::collision_LandingOutcome, collision_LandingOutcome},
+    {g::collision_Lists, collision_Lists},
+    {g::collision_Lister, collision_Lister},
+    {g::collision_Actor, collision_Actor},
+    {g::collision_Destructible, collision_Destructible},
+    {g::collision_RedoMovement, collision_RedoMovement},
+    {g::collision_UndoMovement, collision_UndoMovement},
+    {g::collision_MovingPlatform, collision_MovingPlatform},
+    {g::collision_MoveToColliderObject, collision_MoveToColliderObject},
+    {g::collision_Cooldowns, collision_Cooldowns},
+    {g::collision_Decelerate, collision_Decelerate},
+    {g::collision_SnapToSolid, collision_SnapToSolid},
+    {g::collision_FlatGround, collision_FlatGround},
+    {g::collision_SetPushDirection, collision_SetPushDirection},
+    {g::collision_Hook, collision_Hook},
+    {g::collision_TrapdoorCheck, collision_TrapdoorCheck},
+    {g::collision_View, collision_View},
+    {g::collision_PointInRectangle, collision_PointInRectangle},
+    {g::collision_Collectible, collision_Collectible},
+    {g::collision_Enemy, collision_Enemy},
+    {g::turtle_Deflect, turtle_Deflect},
+    {g::collision_RopeBridge, collision_RopeBridge},
+    {g::collision_GroundCheck, collision_GroundCheck},
+    {g::collision_Projectile_Player, collision_Projectile_Player},
+    {g::collision_PositionCorrection, collision_PositionCorrection},
+};
 
-// function collision_View(speed, 0, 0): true when the move takes self past
-// the view's left or right edge.
-KWL_ROUTINE(kwl_Script_collision_View, 3) {
-    Val moved = self[x] + arg(0, 0);
-    Return(Lt(moved, global[g::view_X]) || Gt(moved, global[g::view_X2]));
-}
+}  // namespace
 
-// ---- the moving platforms' set-up, in its least form ----
-
-// function movingPlatform_ObjectVariables(reset = 0, falling = 0, noSnap = 1):
-// a platform's variable set, or its motion back from its saved values.
-KWL_ROUTINE(kwl_Script_movingPlatform_ObjectVariables, 3) {
-    Val reset = arg(0, 0);
-    Val falling = arg(1, 0);
-    self[noSnap] = arg(2, 1);
-    if (Not(reset)) {
-        self[actorType] = 6;
-        self[isFalling] = 0;
-        self[saved_isActive] = 0;
-        self[saved_Direction_H] = 1;
-        self[saved_Direction_V] = 1;
-        self[saved_Distance_H] = 0;
-        self[saved_Distance_V] = 0;
-        self[saved_onLanding_Invert_H] = 0;
-        self[saved_move_Speed] = 0;
-        self[saved_isDelayed] = 0;
-        self[isActive_TimeOut_Window] = 0;
-        return;
-    }
-    if (IsTrue(falling)) {
-        self[isFalling] = falling;
-        self[distance_V] = 0;
-        self[direction_V] = 1;
-        self[saved_Direction_V] = 1;
-        self[maxSpeed] = self[saved_move_Speed];
-        self[isDelayed] = self[saved_isDelayed];
-        self[fallDuration] = 0;
-    } else {
-        self[isActive] = self[saved_isActive];
-        self[isFalling] = falling;
-        self[direction_H] = self[saved_Direction_H];
-        self[direction_V] = self[saved_Direction_V];
-        self[distance_H] = self[saved_Distance_H];
-        self[distance_V] = self[saved_Distance_V];
-        self[onLanding_Invert_H] = self[saved_onLanding_Invert_H];
-    }
-    self[speed_H] = 0;
-    self[speed_V] = 0;
-    self[isActive_TimeOut] = self[isActive_TimeOut_Window];
+KWL_ROUTINE(kwl_GlobalScript_script_collision, 0) {
+    for (const Binding& binding : kBindings) global[binding.name] = Method(binding.script.routine);
 }

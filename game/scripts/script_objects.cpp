@@ -269,3 +269,99 @@ KWL_ROUTINE(kwl_Script_reset_Broke, 0) { global[g::isBroke] = 2; }
 // function spawn_EnemyAttributes(): an enemy's live settings from its saved
 // copies; they come with the enemy set-up scripts.
 KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}
+
+// ---- least forms the player's action starters and the contact scripts rely on ----
+
+// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1, ...): the
+// calling enemy takes a hit from attacker; -4 for an enemy already being
+// removed.
+KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
+    Val attacker = arg(0, self[id]);
+    if (Has(self, destroy) && IsTrue(self[destroy])) return Return(noone);
+    self[collisionSuccess] = attacker;
+    if (Has(self, hp)) self[hp] -= 1;
+}
+
+// function enemy_Death(enemy, ...): the enemy's death presentation. Least
+// form: none.
+KWL_ROUTINE(kwl_Script_enemy_Death, 8) {}
+
+// function minigame_UpdateScore(points, raise, active = mode_Minigame): the
+// caller has given its points.
+KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 3) {
+    Val active = arg(2, global[g::mode_Minigame]);
+    if (IsTrue(active)) self[pointsAwarded] = 1;
+}
+
+// function clear_Broke(force = 0): the collector is no longer broke.
+KWL_ROUTINE(kwl_Script_clear_Broke, 1) {
+    Val force = arg(0, 0);
+    if (IsTrue(global[g::option_Assist_Death_Collectible]) && Not(force)) return;
+    other[isBroke] = 0;
+}
+
+// function camera_SnapToPlayer(snapH = 0, snapV = 0, px = x, py = y, zero = 0, force = 0):
+// in solo play (or when forced) the camera snaps to the point on the axes asked.
+KWL_ROUTINE(kwl_Script_camera_SnapToPlayer, 6) {
+    Val snapH = arg(0, 0);
+    Val snapV = arg(1, 0);
+    Val px = arg(2, self[x]);
+    Val py = arg(3, self[y]);
+    Val zero = arg(4, 0);
+    Val force = arg(5, 0);
+    if (Not(global[g::gameplay_Player_Solo]) && Not(force)) return;
+    if (IsTrue(zero)) {
+        px = 0;
+        py = 0;
+    }
+    for (auto camera : With(AssetRef(REF_OBJECT, 227))) {
+        if (IsTrue(snapH)) self[snapX] = px;
+        if (IsTrue(snapV)) self[snapY] = py;
+    }
+}
+
+// function camera_UndoMovement(): the camera takes back its last move.
+KWL_ROUTINE(kwl_Script_camera_UndoMovement, 0) {
+    for (auto camera : With(AssetRef(REF_OBJECT, 227))) self[x] += self[speed_H];
+}
+
+// function object_BaseVariant(object = object_index): the object named by
+// the part of the object's name before its first "_".
+KWL_ROUTINE(kwl_Script_object_BaseVariant, 1) {
+    Val object = arg(0, self[object_index]);
+    Val name = Call(fn::object_get_name, object);
+    Val cut = Call(fn::string_pos, "_"_s, name);
+    if (Not(cut)) return Return(object);
+    Val base = Call(fn::asset_get_index, Call(fn::string_copy, name, 1, cut - 1));
+    Return(Lt(base, 0) ? object : base);
+}
+
+// function object_Deflected(target, pause, push, lift): pushes the target's
+// instances away from the caller (least form: the push and the lift).
+KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
+    Val target = arg(0);
+    Val push = arg(2);
+    Val lift = arg(3);
+    Val caller = self[id];
+    Val callerX = self[x];
+    Val callerDirection = self[object_Direction];
+    for (auto inst : With(target)) {
+        self[speed_V] = lift * 0.5;
+        Val direction;
+        if (Eq(self[id], caller)) {
+            direction = -self[object_Direction];
+        } else {
+            direction = Call(fn::sign, self[x] - callerX);
+            if (Eq(direction, 0)) direction = callerDirection;
+        }
+        self[accel_Deflect] = push * direction;
+    }
+}
+
+// function effect_Bubble(x, y, ...): a bubble rising from the point; it
+// comes with the effect scripts.
+KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
+
+// function enemy_SpriteMatrix(variant): the caller's sprite table for its
+// base object and variant; it comes with the enemy sprite table.
+KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}

@@ -1,42 +1,13 @@
 // The script file script_player: the player actions and pose tables
 // (respawn, spawn direction, the sprite table, pose choice, animation
-// anchors, action and movement locks, invincibility) and the player's state
-// scripts. Of the state scripts, here so far: the setters and resets the
-// collision and action scripts call and leaving a minigame, in their least
-// forms.
+// anchors, action and movement locks, invincibility), leaving a minigame, and
+// the file's top-level code that publishes its functions. The action
+// starters are in script_player_actions.cpp, the player's state scripts in
+// script_player_state.cpp; the bucket, door, smear, animation and sound
+// scripts here are least forms.
 #include <vector>
 
 #include "game/names/Names.h"
-
-#include "game/scripts/CollisionObjects.h"
-
-// function set_State(n): requests player state n; carrying the partner
-// turns the airborne requests into their carrying forms.
-KWL_ROUTINE(kwl_Script_set_State, 1) {
-    Val request = arg(0, 0);
-    if (Eq(self[baseState], 26)) {
-        if (Eq(request, 4)) request = 28;
-        else if (Eq(request, 5)) request = 29;
-        else if (Eq(request, 18)) request = 30;
-        else if (Eq(request, 24)) request = 31;
-    } else if (Eq(self[baseState], 5) && Eq(request, 14)) {
-        request = 15;
-    }
-    self[state] = request;
-    self[baseState] = request;
-}
-
-// function set_State_Conditionally(new = 0, useBase = 1, from = 0): the new
-// state when baseState (or state) is from; 1 when it was set.
-KWL_ROUTINE(kwl_Script_set_State_Conditionally, 3) {
-    Val request = arg(0, 0);
-    Val useBase = arg(1, 1);
-    Val from = arg(2, 0);
-    bool matches = IsTrue(useBase) ? Eq(self[baseState], from) : Eq(self[state], from);
-    if (!matches) return Return(0);
-    Call(set_State, request);
-    Return(1);
-}
 
 // function check_State_BUCKET(target = self): how many of the target's
 // instances are in the bucket states.
@@ -49,74 +20,10 @@ KWL_ROUTINE(kwl_Script_check_State_BUCKET, 1) {
     Return(count);
 }
 
-// function reset_Walk(): the walking accelerations back to 0.
-KWL_ROUTINE(kwl_Script_reset_Walk, 0) {
-    self[accel_Move] = 0;
-    self[accel_Run] = 0;
-    self[accel_Attack] = 0;
-}
-
-// function clear_PlayerSpeed(): every horizontal acceleration back to 0.
-KWL_ROUTINE(kwl_Script_clear_PlayerSpeed, 0) {
-    self[accel_Move] = 0;
-    self[accel_Attack] = 0;
-    self[accel_Deflect] = 0;
-    self[accel_DropDash] = 0;
-    self[accel_Run] = 0;
-}
-
-// function set_LastGroundY(offset = 0, height = y, object = object_index):
-// records the last ground height, unless the camera holds the player's
-// height while magnetised.
-KWL_ROUTINE(kwl_Script_set_LastGroundY, 3) {
-    Val offset = arg(0, 0);
-    Val height = arg(1, self[y]);
-    Val object = arg(2, self[object_index]);
-    if (Eq(object, self[object_index])) {
-        for (auto camera : With(game::collision::kCamera)) {
-            if (IsTrue(self[isMagnetised]) && Not(self[ignoreY])) return;
-        }
-    }
-    self[last_GroundY] = height - offset;
-}
-
-// function reset_DropDash(speed = 0)
-KWL_ROUTINE(kwl_Script_reset_DropDash, 1) {
-    self[accel_DropDash] = arg(0, 0);
-    self[flag_DropDash] = 0;
-    Call(set_LastGroundY);
-}
-
-// function reset_PlayerState(...): ends the drop-dash and swimming states.
-KWL_ROUTINE(kwl_Script_reset_PlayerState, 10) {
-    if (IsTrue(arg(2, 1))) Call(reset_DropDash);
-    Call(set_State_Conditionally, 0, undefined, 34);
-}
-
-// function canNoLonger(attack = 1, jump = 1, third = 1, fourth = 1, fifth = 1, piggyback = 1, tagTeam = 1):
-// the present presses can no longer start their actions.
-KWL_ROUTINE(kwl_Script_canNoLonger, 7) {
-    if (IsTrue(arg(0, 1))) self[hold_Attack] = self[buffer_Attack_Jump_Window];
-    if (IsTrue(arg(1, 1))) {
-        self[hold_Jump] = self[buffer_Jump_Window];
-        self[buffer_Jump] = self[buffer_Jump_Window];
-    }
-    if (IsTrue(arg(5, 1))) self[buffer_Piggyback] = self[buffer_Piggyback_Window];
-    if (IsTrue(arg(6, 1))) self[buffer_TagTeam] = self[buffer_TagTeam_Window];
-}
-
 // function player_GroundPoundLanding(): the ground pound ends on touch-down.
 KWL_ROUTINE(kwl_Script_player_GroundPoundLanding, 0) {
     Call(reset_DropDash);
     Call(set_State_Conditionally, 0, 1, 21);
-}
-
-// function player_WarpToOtherPlayer(...): the player joins its partner.
-KWL_ROUTINE(kwl_Script_player_WarpToOtherPlayer, 2) {
-    Val partner = self[otherPlayer];
-    if (Not(Call(fn::instance_exists, partner))) return;
-    self[x] = Of(partner)[x];
-    self[y] = Of(partner)[y];
 }
 
 // function reset_Minigame(): no minigame runs any more; every player's sprite
@@ -787,31 +694,6 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
     for (auto inst : With(target)) self[invincibility] = value;
 }
 
-// ---- player state scripts, least form ----
-
-// function set_Direction(direction = object_Direction, xscale = image_xscale)
-KWL_ROUTINE(kwl_Script_set_Direction, 2) {
-    Val direction = arg(0, self[object_Direction]);
-    Val xscale = arg(1, self[image_xscale]);
-    self[object_Direction] = direction;
-    self[image_xscale] = xscale;
-}
-
-// function player_SetPlayer(): the player number (1 for the second
-// character's object) and the partner.
-KWL_ROUTINE(kwl_Script_player_SetPlayer, 0) {
-    self[player] = Eq(self[object_index], 698) ? 1 : 0;
-    self[otherPlayer] = global[g::player_Other][self[player]];
-}
-
-// function player_SetCharacter(): the character of this player's slot.
-KWL_ROUTINE(kwl_Script_player_SetCharacter, 0) {
-    Val character = global[g::player_Character][self[player]];
-    self[isDuck] = Eq(character, "Duck"_s);
-    self[isTurtle] = Eq(character, "Turtle"_s);
-    self[player_Character] = character;
-}
-
 // function player_Checkpoint_Respawn(): at the recorded checkpoint, when one
 // is recorded, facing as a spawned player does.
 KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
@@ -847,42 +729,6 @@ KWL_ROUTINE(kwl_Script_set_Mount, 3) {
 
 // ---- least forms the stage manager relies on ----
 
-// function player_BothAlive(): neither player is dead.
-KWL_ROUTINE(kwl_Script_player_BothAlive, 0) {
-    Return(Eq(global[g::player_isDead][0] + global[g::player_isDead][1], 0));
-}
-
-// function player_BothDead().
-KWL_ROUTINE(kwl_Script_player_BothDead, 0) {
-    Return(Ge(global[g::player_isDead][0] + global[g::player_isDead][1], 2));
-}
-
-// function isSinglePlayer(): 1 unless two-player play is on.
-KWL_ROUTINE(kwl_Script_isSinglePlayer, 0) {
-    Return(Eq(global[g::option_Controls_Multiplayer], 1) ? 0 : 1);
-}
-
-// function player_Solo(): 0 while both players play.
-KWL_ROUTINE(kwl_Script_player_Solo, 0) {
-    Val count = Call(isSinglePlayer);
-    if (Not(global[g::gameplay_Player_BothAlive])) count += 1;
-    for (auto each : With(AssetRef(REF_OBJECT, 1224))) {
-        if (Eq(self[baseState], 26)) {
-            count += 1;
-            break;
-        }
-    }
-    if (Eq(count, 0)) {
-        for (auto each : With(AssetRef(REF_OBJECT, 1224))) {
-            if (Not(self[hasControl])) {
-                count = 9999;
-                break;
-            }
-        }
-    }
-    Return(count);
-}
-
 // function player_Door_Coordinates(door, x = x, y = y): the door record.
 KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
     Val door = arg(0);
@@ -893,51 +739,197 @@ KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
     Return(door);
 }
 
-// function player_TeamOrder(): the second player's character follows from the
-// first's.
-KWL_ROUTINE(kwl_Script_player_TeamOrder, 0) {
-    if (Ne(global[g::player_Character][0], global[g::array_Characters][0])) {
-        global[g::option_Controls_Multiplayer_Order] = 1;
-        global[g::player_Character][1] = global[g::array_Characters][0];
-    } else {
-        global[g::option_Controls_Multiplayer_Order] = 0;
-        global[g::player_Character][1] = global[g::array_Characters][1];
+// ---- least forms the action starters and the contact scripts rely on ----
+
+// function player_Damage(severity, player = object_index): hurts the player.
+// Least form: the hit is taken without effect.
+KWL_ROUTINE(kwl_Script_player_Damage, 2) {}
+
+// function player_DamageToKill(): whether a hit must kill: soul-linked, not
+// invincible, and on foot or on a mount that does not shield.
+KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
+    if (IsTrue(self[invincibility])) return Return(false);
+    if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
+    Val mount = self[state_MOUNT_ID];
+    Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
+}
+
+// function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
+// healed. Least form: nothing to heal.
+KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
+
+// ---- least forms the water line and climbing rely on ----
+
+// function effect_Jump(layer, id, colour, ..., height): the splash of a jump
+// out of water; it comes with the player state scripts.
+KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
+
+// function player_AddSmear(reset = 0): with reset, the smear trail is off.
+KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
+    if (Not(arg(0, 0))) return;
+    self[isSmearing] = 0;
+    self[drawSmear] = 0;
+}
+
+// function player_Animation(name, value = 1): a two-player animation starts;
+// the players show and the partner takes the player's gravity.
+KWL_ROUTINE(kwl_Script_player_Animation, 2) {
+    Val name = arg(0);
+    Val value = arg(1, 1);
+    self[animation_Counter_1] = 0;
+    self[animation_Counter_2] = 0;
+    self[animation_Heal] = 0;
+    self[animation_Piggyback] = 0;
+    self[animation_TagTeam] = 0;
+    if (Eq(name, "TAGTEAM"_s)) self[animation_TagTeam] = value;
+    if (Eq(name, "HEAL"_s)) self[animation_Heal] = value;
+    if (Eq(name, "PIGGYBACK"_s)) self[animation_Piggyback] = value;
+    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[visible] = 1;
+    self[isAnimating] = value;
+    for (auto partner : With(self[otherPlayer])) self[direction_V] = other[direction_V];
+    Call(collision_PositionCorrection);
+}
+
+// function player_ClearSounds(actions = 1, glide = 1): the action sounds and
+// the glide sound stop.
+KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
+    if (IsTrue(arg(0, 1))) {
+        Call(sfxAction_Stop);
+        Call(sfxAction2_Stop);
     }
+    if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
 }
 
-// function tradeControl(...): control passes between the caller and its partner.
-KWL_ROUTINE(kwl_Script_tradeControl, 3) {
-    Val mine = self[hasControl];
-    Val partner = self[otherPlayer];
-    self[hasControl] = Of(partner)[hasControl];
-    Of(partner)[hasControl] = mine;
-}
+// function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
+// drop-dash splash; it comes with the effect scripts.
+KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
 
-// function player_ChangePlaces(...): the caller and its partner swap places.
-KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
-    Val partner = self[otherPlayer];
-    Val px = Of(partner)[x];
-    Val py = Of(partner)[y];
-    Of(partner)[x] = self[x];
-    Of(partner)[y] = self[y];
-    self[x] = px;
-    self[y] = py;
-}
+// The impact effects of attacks, jumps and ground pounds. Least form: none.
+KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
 
-// function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
-// with the player scripts.
-KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
-
-// ---- warp return and prompts, least form ----
-
-// function reset_PlayerReturn(): the warp's return point is forgotten (the
-// room is kept inside a bonus room, where the way back still needs it).
-KWL_ROUTINE(kwl_Script_reset_PlayerReturn, 0) {
-    if (Not(global[g::isBonus])) global[g::player_Return_Room] = 0;
-    global[g::player_Return_X] = 0;
-    global[g::player_Return_Y] = 0;
-}
+// ---- prompts, least form ----
 
 // function player_ButtonPrompt(control, xOffset = 0, yOffset = -30): a button
 // prompt above the caller; the prompts come with the HUD.
 KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {}
+
+// ---- the file's top-level code ----
+
+namespace {
+
+// The file's functions in the order the file defines them, each published as
+// a global variable of its own name holding a method bound to the global
+// object. Functions still to be written join the table as they are written:
+//   player_Pose, player_Checkpoint_Clear, effect_DirectionChange,
+//   player_Bucket, player_ButtonPrompt, set_State_BUCKET, clear_State_BUCKET,
+//   player_KillPlane, player_Minigame_SetSprite, set_MountTransformation,
+//   player_Mount, player_Dismount, player_Petting, player_Buffer_Jump,
+//   player_ShellJump, player_CanInteract, player_ProximityFlag,
+//   player_Door_Enter, player_Rirar_Deflate, player_Hue_Grapple,
+//   moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
+//   player_LockOut.
+struct Binding {
+    const kwl::Global& name;
+    const kwl::Script& script;
+};
+
+const Binding kBindings[] = {
+    {g::player_Respawn, player_Respawn},
+    {g::animation_PlayerCoordinates, animation_PlayerCoordinates},
+    {g::player_SpawnDirection, player_SpawnDirection},
+    {g::player_CreateMatrix, player_CreateMatrix},
+    {g::player_ChangePlaces, player_ChangePlaces},
+    {g::player_ChangeStates, player_ChangeStates},
+    {g::action_Attack, action_Attack},
+    {g::action_Attack_Dolphin, action_Attack_Dolphin},
+    {g::action_Attack_Success, action_Attack_Success},
+    {g::action_Bounce, action_Bounce},
+    {g::action_DropDash, action_DropDash},
+    {g::action_Glide, action_Glide},
+    {g::action_Jump, action_Jump},
+    {g::cancel_Jump_Add, cancel_Jump_Add},
+    {g::action_Jump_Add, action_Jump_Add},
+    {g::player_Uncollide, player_Uncollide},
+    {g::action_TagTeam, action_TagTeam},
+    {g::action_Shoot, action_Shoot},
+    {g::action_Throw, action_Throw},
+    {g::lock_Actions, lock_Actions},
+    {g::lock_Movements, lock_Movements},
+    {g::unlock_Actions, unlock_Actions},
+    {g::unlock_Movements, unlock_Movements},
+    {g::set_Invincibility, set_Invincibility},
+    {g::player_Damage, player_Damage},
+    {g::player_DamageToKill, player_DamageToKill},
+    {g::player_Animation, player_Animation},
+    {g::player_ClearSounds, player_ClearSounds},
+    {g::player_Heal, player_Heal},
+    {g::reset_Actions, reset_Actions},
+    {g::reset_Attack, reset_Attack},
+    {g::reset_Climb, reset_Climb},
+    {g::reset_DropDash, reset_DropDash},
+    {g::reset_Fired, reset_Fired},
+    {g::reset_Glide, reset_Glide},
+    {g::reset_GroundPound, reset_GroundPound},
+    {g::reset_Jump, reset_Jump},
+    {g::reset_Movement, reset_Movement},
+    {g::reset_Piggyback, reset_Piggyback},
+    {g::reset_MountState, reset_MountState},
+    {g::reset_PlayerState, reset_PlayerState},
+    {g::reset_PlayerReturn, reset_PlayerReturn},
+    {g::reset_Squish, reset_Squish},
+    {g::reset_Walk, reset_Walk},
+    {g::player_TagTeam, player_TagTeam},
+    {g::player_CancelRespawn, player_CancelRespawn},
+    {g::player_SetPlayer, player_SetPlayer},
+    {g::player_SetCharacter, player_SetCharacter},
+    {g::player_TeamOrder, player_TeamOrder},
+    {g::player_Checkpoint_Respawn, player_Checkpoint_Respawn},
+    {g::effect_Dropdash, effect_Dropdash},
+    {g::effect_Jump, effect_Jump},
+    {g::effect_Impact_Jump, effect_Impact_Jump},
+    {g::effect_Impact_Attack, effect_Impact_Attack},
+    {g::effect_Impact_Groundpound, effect_Impact_Groundpound},
+    {g::companion_DeQueue, companion_DeQueue},
+    {g::companion_ReQueue, companion_ReQueue},
+    {g::set_LastGroundY, set_LastGroundY},
+    {g::set_Direction, set_Direction},
+    {g::tradeControl, tradeControl},
+    {g::player_MultiplayerTagCheck, player_MultiplayerTagCheck},
+    {g::player_InheritStats, player_InheritStats},
+    {g::player_WarpToOtherPlayer, player_WarpToOtherPlayer},
+    {g::companion_ResetOffset, companion_ResetOffset},
+    {g::player_CanCollide, player_CanCollide},
+    {g::isSinglePlayer, isSinglePlayer},
+    {g::player_Solo, player_Solo},
+    {g::player_BothAlive, player_BothAlive},
+    {g::player_BothDead, player_BothDead},
+    {g::player_WarpMovement, player_WarpMovement},
+    {g::player_CeilingDrop, player_CeilingDrop},
+    {g::canNoLonger, canNoLonger},
+    {g::clear_Checkpoint, clear_Checkpoint},
+    {g::clear_CheckpointLockout, clear_CheckpointLockout},
+    {g::clear_PlayerSpeed, clear_PlayerSpeed},
+    {g::reset_Animation, reset_Animation},
+    {g::player_GroundPoundLanding, player_GroundPoundLanding},
+    {g::player_AddSmear, player_AddSmear},
+    {g::clear_AerialAttack, clear_AerialAttack},
+    {g::set_State_Conditionally, set_State_Conditionally},
+    {g::set_State, set_State},
+    {g::set_LastState, set_LastState},
+    {g::check_State_BUCKET, check_State_BUCKET},
+    {g::companion_Offset_X_Max_Decrement, companion_Offset_X_Max_Decrement},
+    {g::player_PauseHandler, player_PauseHandler},
+    {g::set_Mount, set_Mount},
+    {g::pause_LiftActions, pause_LiftActions},
+    {g::pause_BufferActions, pause_BufferActions},
+    {g::player_Door_Coordinates, player_Door_Coordinates},
+    {g::reset_Minigame, reset_Minigame},
+};
+
+}  // namespace
+
+KWL_ROUTINE(kwl_GlobalScript_script_player, 0) {
+    for (const Binding& binding : kBindings) global[binding.name] = Method(binding.script.routine);
+}

@@ -68,3 +68,12 @@ KWL_ROUTINE(kwl_Script_sound_Ambience, 6) {
 // function music_setTrack(...): the room's track; it comes with the music
 // scripts.
 KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}
+
+// ---- least forms the contact scripts rely on ----
+
+// function music_Stop(): the playing music stops. Least form: no music plays.
+KWL_ROUTINE(kwl_Script_music_Stop, 0) {}
+
+// function sound_Splash(kind = 1): the sound of entering water; it comes
+// with the sound scripts.
+KWL_ROUTINE(kwl_Script_sound_Splash, 1) {}

@@ -3,38 +3,14 @@
 // CSV reader (rows of too few cells are reported and skipped), and handed to
 // the CSV reader as text with another delimiter. The game's package is
 // loaded once, so the library is initialised as in the game.
-#include <stdio.h>
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
-#include "game/package/GamePackage.h"
-#include "runner/run/Startup.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzGame.h"
 #include "game/names/Names.h"
 
-namespace {
-
-void LoadGame() {
-    static std::vector<uint8_t> package;  // stays loaded for the process
-    if (!package.empty()) return;
-    fuzz::Init();
-    package = game::BuildPackage();
-    if (!Runner_LoadPackage(package.data(), package.size())) {
-        fprintf(stderr, "fuzz: the game's package does not load\n");
-        abort();
-    }
-    Runner_StartGame();
-    // The game goes before the process ends, so what it holds is not taken
-    // for a leak.
-    atexit([] { Runner_Reset(); });
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    LoadGame();
+    fuzz::LoadGame();
     fuzz::WriteSaveFile("controllertypes.csv", data, size);
     fuzz::WriteSaveFile("controllerblacklist.csv", data, size);
     {
