@@ -97,8 +97,13 @@ void BM_StageFrame(benchmark::State& state) {
             for (auto each : frame.With(inst)) {
                 frame.Call(object_Variables);
                 frame.self[sprite_index] = kwl::Frame::AssetRef(REF_SPRITE, 1);
-                frame.self[despawns] = 1;
+                frame.Call(object_GloballyLoad, 0, 1, 1);  // not loaded, despawning
                 frame.self[actorType] = 2;
+                // What the enemy set-up gives an enemy: no linked instance,
+                // no spawn-in delay, no destruction on despawn.
+                frame.self[cork] = -1;
+                frame.self[spawningEffect] = 0;
+                frame.self[destroyOnDespawn] = 0;
             }
         }
     }

@@ -137,3 +137,42 @@ KWL_ROUTINE(kwl_Script_surface_Water, 1) {
         if (IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
     }
 }
+
+// ---- the actor drawing set-up, in its least form ----
+
+// function draw_Variables(): the caller's drawing variables at rest.
+KWL_ROUTINE(kwl_Script_draw_Variables, 0) {
+    self[draw] = 1;
+    self[drawSetup] = 0;
+    self[drawOffset_X] = 0;
+    self[drawOffset_Y] = 0;
+    self[drawSquish_X] = 1;
+    self[drawSquish_Y] = 1;
+    self[drawDouble] = 0;
+    self[drawAlpha] = 1;
+    self[drawColour] = 16777215;
+    self[drawAngle] = 0;
+    self[drawIndex] = 0;
+    self[drawSprite] = -1;
+    self[drawSpotlight] = 0;
+    self[drawWaterDistance] = 0;
+    self[drawFlashes] = 0;
+}
+
+// function get_DrawType(object = object_index): the drawing family, chosen
+// once per instance; every family draws plainly for now.
+KWL_ROUTINE(kwl_Script_get_DrawType, 1) {
+    if (Has(self, hasOffset)) return;
+    self[drawType] = 0;
+    self[hasOffset] = 0;
+}
+
+// function draw_StartFrame(apply = 1): a start frame taken from the caller's
+// place in the room, so neighbours do not animate in step.
+KWL_ROUTINE(kwl_Script_draw_StartFrame, 1) {
+    Val apply = arg(0, 1);
+    Val frames = Call(fn::max, self[image_number], 1);
+    Val start = Call(fn::floor, Call(fn::abs, self[x] + self[y]) / 16) % frames;
+    if (IsTrue(apply)) self[image_index] = start;
+    Return(start);
+}

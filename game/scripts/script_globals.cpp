@@ -1692,3 +1692,10 @@ KWL_ROUTINE(kwl_Script_game_Totals, 1) {
     self[total_MoonCoins] = 0;
     self[remaining_MoonCoins] = 0;
 }
+
+// function randomizer_GetOverworld(room): the overworld room of the stage's
+// world; until the world table comes with the randomizer, the overworld of
+// the run.
+KWL_ROUTINE(kwl_Script_randomizer_GetOverworld, 1) {
+    Return(global[g::overworldMode][1]);
+}

@@ -1,5 +1,6 @@
 // The script file script_objects: object and stage scripts. Here so far: the
-// start-up routines the boot script calls, in their least form.
+// start-up routines the boot script calls, in their least form. The actor
+// scripts of its first half are in script_objects_actor.cpp.
 #include <initializer_list>
 
 #include "game/names/Names.h"
@@ -103,43 +104,6 @@ KWL_ROUTINE(kwl_Script_object_Destroy, 2) {
     Call(fn::instance_destroy);
 }
 
-// function WarpTo(room, x, y, bonus, returnRoom = room, from = object_index):
-// makes the players invincible and leaves for the room; with no position and
-// no door (and not a randomised bonus room) it goes through room 3 first,
-// which takes the player on.
-KWL_ROUTINE(kwl_Script_WarpTo, 6) {
-    Val target = arg(0);
-    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[invincibility] = 1;
-    global[g::isBonus] = arg(3);
-    global[g::Bonus_Collectibles] = 0;
-    global[g::Bonus_Enemies] = 0;
-    global[g::player_Warping] = 0;
-    bool randomBonus = IsTrue(arg(3)) && IsTrue(global[g::mode_Randomizer]);
-    if (Eq(arg(1) + arg(2), 0) && !randomBonus && Eq(global[g::player_Door][0], -1)) {
-        global[g::player_Return_Room] = target;
-        Call(fn::room_goto, AssetRef(REF_ROOM, 3));
-        return;
-    }
-    global[g::player_Return_X] = arg(1);
-    global[g::player_Return_Y] = arg(2);
-    global[g::player_Return_Room] = arg(4, self[room]);
-    Call(fn::room_goto, target);
-}
-
-// function squish_Set(xscale, yscale): the actor's squash and stretch.
-KWL_ROUTINE(kwl_Script_squish_Set, 2) {
-    self[squish_XScale] = arg(0);
-    self[squish_YScale] = arg(1);
-}
-
-// function pause_Target(mode, second, invincible, frames = 0): the caller's
-// impact pause, once per room frame.
-KWL_ROUTINE(kwl_Script_pause_Target, 4) {
-    Val frames = arg(3, 0);
-    if (Has(self, pause_Impact) && Gt(self[pause_Impact], 0)) return;
-    if (IsTrue(frames)) self[pause_Impact] = frames;
-}
-
 // function effect(object, sprite, x, y, depth, blend, alpha, pauses, particle):
 // a one-off effect instance.
 KWL_ROUTINE(kwl_Script_effect, 9) {
@@ -157,7 +121,7 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
     Return(made);
 }
 
-// ---- actor set-up, least form (player respawn relies on it) ----
+// ---- loading state, least form (player respawn relies on it) ----
 
 // function object_GloballyLoad(loaded, second = 1, despawns = 1): whether the
 // instance counts as loaded and spawned, and whether it despawns.
@@ -169,136 +133,7 @@ KWL_ROUTINE(kwl_Script_object_GloballyLoad, 3) {
     self[despawns] = despawnsArg;
 }
 
-// function object_Variables(): the default variables of every actor.
-KWL_ROUTINE(kwl_Script_object_Variables, 0) {
-    self[actorType] = 4;
-    self[isPlayer] = 0;
-    self[isCompanion] = 0;
-    self[isDying] = 0;
-    self[isDead] = 0;
-    self[isAnimating] = 0;
-    self[isSpawned] = 0;
-    self[isSpawnedCooldown] = 5;
-    self[state_MOUNT_ID] = -4;
-    self[state_GRABBED_ID] = -4;
-    self[substate_THROW_PLAYER] = 0;
-    self[substate_COYOTETIME] = 0;
-    self[substate_PUSHING] = 0;
-    self[substate_GROUNDPOUND_LANDING] = 0;
-    self[substate_STICKY_FLOOR] = 0;
-    self[baseState] = 0;
-    self[lastState] = 0;
-    self[state] = 0;
-    Call(set_State, 0);
-    self[object_Direction] = Call(fn::sign, self[image_xscale]);
-    self[onGround] = 1;
-    self[direction_V] = 1;
-    self[onMovingPlatform] = -4;
-    self[collisionCheck_H] = 1;
-    self[collisionCheck_V] = 1;
-    self[collisionPause] = 0;
-    self[collisionPause_Window] = 6;
-    self[collisionSuccess] = -1;
-    self[checkpointLockout] = 0;
-    self[state_DEFLECT_REMAINING] = 0;
-    self[cooldown_CeilingCollision] = 0;
-    self[cooldown_Waterline] = -1;
-    self[canCollide] = 0;
-    self[speed_Jump] = -0.5;
-    self[hold_Jump] = 0;
-    self[buffer_Jump] = 0;
-    self[buffer_Jump_Window] = 15;
-    self[hide] = 0;
-    self[sfx_Action] = -1;
-    self[sfx_Action2] = -1;
-    self[object_Sprite] = 35;
-    self[object_Hitbox] = 35;
-    self[last_GroundY] = 0;
-    self[origin_X] = self[x];
-    self[origin_Y] = self[y];
-    // What the stage manager's spawning and in-view marking read.
-    self[isInView] = 1;
-    self[isSpawnLinked] = -4;
-    self[ignoreOutView] = 0;
-    self[isActive] = 0;
-    if (!Has(self, despawns)) self[despawns] = 0;
-    if (!Has(self, globallyLoaded)) self[globallyLoaded] = 0;
-    self[spawningEffect] = 0;
-    self[isMultiplayer] = 0;
-    self[despawnTimer] = 0;
-    self[despawnTimer_Max] = 300;
-    if (Has(g::isBonus)) self[despawnTimer_Max] = 300 + 9999 * global[g::isBonus];
-    self[respawnTimer] = 0;
-    self[canDrawText] = 0;
-    // What the HUD's counters and flash read.
-    self[squish_XScale] = 1;
-    self[squish_YScale] = 1;
-    self[drawFlashes] = 0;
-    self[origin_Direction] = self[image_xscale];
-    self[origin_Sprite] = self[sprite_index];
-    self[origin_Mask] = self[mask_index];
-}
-
 // ---- least forms the stage manager relies on ----
-
-// function spawn_TimeIn(time = 5): the wait before the next spawn.
-KWL_ROUTINE(kwl_Script_spawn_TimeIn, 1) {
-    self[respawnTimer] = arg(0, 5);
-}
-
-// function spawn_in(keepVisibility = 0): an actor that takes part in spawning
-// is put back into play at its origin.
-KWL_ROUTINE(kwl_Script_spawn_in, 1) {
-    Val keepVisibility = arg(0, 0);
-    if (Not(self[despawns])) return;
-    self[x] = self[origin_X];
-    self[y] = self[origin_Y];
-    self[image_xscale] = self[origin_Direction];
-    self[sprite_index] = self[origin_Sprite];
-    self[mask_index] = self[origin_Mask];
-    self[isSpawned] = 1;
-    self[despawnTimer] = 0;
-    if (IsTrue(global[g::room_JustStarted])) self[despawnTimer] = 9999;
-    if (Not(keepVisibility)) self[visible] = Not(self[hide]);
-    self[image_alpha] = 1;
-    self[image_speed] = Call(imageSpeed_Scale);
-    self[image_index] = 0;
-}
-
-// function spawn_out(force = 0): an actor that takes part in spawning is
-// taken out of play and sent back to its origin, hidden.
-KWL_ROUTINE(kwl_Script_spawn_out, 1) {
-    if (Not(self[despawns])) return;
-    self[isActive] = 0;
-    self[respawnTimer] = 5;
-    self[isSpawned] = 0;
-    self[x] = self[origin_X];
-    self[y] = self[origin_Y];
-    self[image_xscale] = self[origin_Direction];
-    self[sprite_index] = self[origin_Sprite];
-    self[despawnTimer] = self[despawnTimer_Max];
-    self[image_speed] = Call(imageSpeed_Scale);
-    self[visible] = 0;
-}
-
-// function activate_ImportantStuff(): the stage's always-needed controllers
-// are active.
-KWL_ROUTINE(kwl_Script_activate_ImportantStuff, 0) {
-    const int32_t important[] = {0, 1213, 1204, 1199, 1224, 247, 1152, 204, 1165, 710, 216, 559, 1234, 1235, 748, 706, 220, 1162, 460, 426};
-    for (int32_t object : important) Call(fn::instance_activate_object, AssetRef(REF_OBJECT, object));
-    if (IsTrue(global[g::cutscene])) {
-        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 428));
-        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 427));
-    }
-}
-
-// function activate_ActorRegion(): whatever lies within 20 pixels of the
-// caller's box is active.
-KWL_ROUTINE(kwl_Script_activate_ActorRegion, 0) {
-    Val width = self[bbox_right] - self[bbox_left];
-    Val height = self[bbox_bottom] - self[bbox_top];
-    Call(fn::instance_activate_region, self[bbox_left] - 20, self[bbox_top] - 20, width + 40, height + 40, true);
-}
 
 // function set_StageParameters(): the layer globals and the stage's
 // controllers, among them the in-view box.
@@ -386,10 +221,6 @@ KWL_ROUTINE(kwl_Script_object_GarbageCollect, 0) {
     }
 }
 
-// function WarpBack_Clear(): the return point of a warp back; it comes with
-// the warp scripts.
-KWL_ROUTINE(kwl_Script_WarpBack_Clear, 0) {}
-
 // function reset_Persistence(): the persistent ambience holders go.
 KWL_ROUTINE(kwl_Script_reset_Persistence, 0) {
     for (auto holder : With(AssetRef(REF_OBJECT, 276))) {
@@ -409,29 +240,35 @@ KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
     }
 }
 
-// function outOfBounds(first, vertical): the caller has left the room.
-KWL_ROUTINE(kwl_Script_outOfBounds, 2) {
-    bool out = Lt(self[x], 0) || Gt(self[x], self[room_width]);
-    if (IsTrue(arg(1))) out = out || Lt(self[y], 0) || Gt(self[y], self[room_height]);
-    Return(out);
+
+// ---- least forms the actor scripts rely on ----
+
+// function inView(x, y, margin = 50, fourth = 0): the point lies in the view
+// widened by the margin, edges included; without a point the caller's box
+// overlaps it.
+KWL_ROUTINE(kwl_Script_inView, 4) {
+    Val margin = arg(2, 50);
+    Val left = global[g::view_X] - margin;
+    Val top = global[g::view_Y] - margin;
+    Val right = global[g::view_X2] + margin;
+    Val bottom = global[g::view_Y2] + margin;
+    if (IsUndefined(arg(0)) || IsUndefined(arg(1))) {
+        Return(Ge(self[bbox_right], left) && Le(self[bbox_left], right) && Ge(self[bbox_bottom], top) &&
+               Le(self[bbox_top], bottom));
+        return;
+    }
+    Return(Ge(arg(0), left) && Le(arg(0), right) && Ge(arg(1), top) && Le(arg(1), bottom));
 }
 
-// function pauseSet(mode, target): mode 2 toggles the pause of the players,
-// the enemies or the whole game.
-KWL_ROUTINE(kwl_Script_pauseSet, 2) {
-    if (IsTrue(global[g::cutscene_Animation]) || IsTrue(global[g::cutscene_Cinematic])) return;
-    if (Ne(arg(0), 2)) return;
-    global[g::pause_Toggle] = -global[g::pause_Toggle];
-    Val target = arg(1);
-    if (Eq(target, 0) || Eq(target, 1)) global[g::pause_Player] = global[g::pause_Toggle];
-    if (Eq(target, 0) || Eq(target, 2)) global[g::pause_Enemies] = global[g::pause_Toggle];
-    if (Eq(target, 0)) global[g::pause_All] = global[g::pause_Toggle];
-}
+// function reset_Pacifist(): the visit's pacifist record starts afresh.
+KWL_ROUTINE(kwl_Script_reset_Pacifist, 0) { global[g::isPacifist] = 2; }
 
-// function sfxMasterVolume(): the sound effects' share of the master volume.
-KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
-    Return((global[g::option_Audio_Master] * 0.1) * (global[g::option_Audio_Sound] * 0.1));
-}
+// function reset_Broke(): the visit's broke record starts afresh.
+KWL_ROUTINE(kwl_Script_reset_Broke, 0) { global[g::isBroke] = 2; }
+
+// function spawn_EnemyAttributes(): an enemy's live settings from its saved
+// copies; they come with the enemy set-up scripts.
+KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}
 
 // ---- least forms the player's action starters and the contact scripts rely on ----
 
@@ -521,16 +358,6 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
     }
 }
 
-// function sfxAction_Stop(): the action sound stops.
-KWL_ROUTINE(kwl_Script_sfxAction_Stop, 0) {
-    if (Ne(self[sfx_Action], -1)) self[sfx_Action] = Call(sfx_Play, -1, 0, 0, 1, self[sfx_Action]);
-}
-
-// function sfxAction2_Stop(): the second action sound stops.
-KWL_ROUTINE(kwl_Script_sfxAction2_Stop, 0) {
-    if (Ne(self[sfx_Action2], -1)) self[sfx_Action2] = Call(sfx_Play, -1, 0, 0, 1, self[sfx_Action2]);
-}
-
 // function effect_Bubble(x, y, ...): a bubble rising from the point; it
 // comes with the effect scripts.
 KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
@@ -539,34 +366,8 @@ KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
 // base object and variant; it comes with the enemy sprite table.
 KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}
 
-// function cutscene(animation, cinematic): cutscene mode on.
-KWL_ROUTINE(kwl_Script_cutscene, 2) {
-    global[g::cutscene] = 1;
-    global[g::cutscene_Animation] = arg(0);
-    global[g::cutscene_Cinematic] = arg(1);
-}
-
-// function inView(first, second, third, fourth): whether the caller's
-// bounding box lies within the current view; it comes with the stage scripts.
-KWL_ROUTINE(kwl_Script_inView, 4) {
-    Return(Ge(self[bbox_left], global[g::view_X]) && Le(self[bbox_right], global[g::view_X2]) &&
-           Ge(self[bbox_top], global[g::view_Y]) && Le(self[bbox_bottom], global[g::view_Y2]));
-}
-
 // ---- stage and object scripts the stage manager's HUD, water set-up and
 // minigame life loss call, in their least form ----
-
-// function squish_Return(xTarget, yTarget, step = 0.05): the caller's squish
-// scales one step toward their targets.
-KWL_ROUTINE(kwl_Script_squish_Return, 3) {
-    Val tx = arg(0, 0);
-    Val ty = arg(1, 0);
-    Val step = arg(2, 0.05);
-    Val sx = self[squish_XScale];
-    Val sy = self[squish_YScale];
-    self[squish_XScale] = Le(Call(fn::abs, sx - tx), step) ? Val(tx) : sx + step * Call(fn::sign, tx - sx);
-    self[squish_YScale] = Le(Call(fn::abs, sy - ty), step) ? Val(ty) : sy + step * Call(fn::sign, ty - sy);
-}
 
 // function water_Settings(mode = 0): 0 the markers' colours (they come with
 // the water colours), 1 the caller takes the water type of the first marker
@@ -602,10 +403,6 @@ KWL_ROUTINE(kwl_Script_camera_Demagnetise, 1) {
         self[ignoreY] = 0;
     }
 }
-
-// function WarpBack(flag): the way back to the recorded return room; it
-// comes with the warps.
-KWL_ROUTINE(kwl_Script_WarpBack, 1) { global[g::isBonus_Countdown] = 2; }
 
 // function cartridge_SFX(kind): the stage manager plays the cartridge sound
 // of that kind (1 to 5; another keeps the last one) a moment later.

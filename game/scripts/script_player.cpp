@@ -825,6 +825,12 @@ KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
     }
 }
 
+// ---- prompts, least form ----
+
+// function player_ButtonPrompt(control, xOffset = 0, yOffset = -30): a button
+// prompt above the caller; the prompts come with the HUD.
+KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {}
+
 // ---- the file's top-level code ----
 
 namespace {
@@ -833,12 +839,12 @@ namespace {
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
 //   player_Pose, player_Checkpoint_Clear, effect_DirectionChange,
-//   player_Bucket, player_ButtonPrompt, set_State_BUCKET, clear_State_BUCKET,
-//   player_KillPlane, player_Minigame_SetSprite, player_Mount,
-//   player_Dismount, player_Petting, player_Buffer_Jump, player_ShellJump,
-//   player_CanInteract, player_ProximityFlag, player_Door_Enter,
-//   player_Rirar_Deflate, player_Hue_Grapple, moth_Position,
-//   cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose, player_LockOut.
+//   player_Bucket, set_State_BUCKET, clear_State_BUCKET, player_KillPlane,
+//   player_Minigame_SetSprite, player_Mount, player_Dismount, player_Petting,
+//   player_Buffer_Jump, player_ShellJump, player_CanInteract,
+//   player_ProximityFlag, player_Door_Enter, player_Rirar_Deflate,
+//   player_Hue_Grapple, moth_Position, cutscene_HoldToSkip,
+//   cutscene_SkipCheck, player_PushPose, player_LockOut.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -923,6 +929,7 @@ const Binding kBindings[] = {
     {g::reset_Animation, reset_Animation},
     {g::player_GroundPoundLanding, player_GroundPoundLanding},
     {g::player_AddSmear, player_AddSmear},
+    {g::player_ButtonPrompt, player_ButtonPrompt},
     {g::clear_AerialAttack, clear_AerialAttack},
     {g::set_State_Conditionally, set_State_Conditionally},
     {g::set_State, set_State},

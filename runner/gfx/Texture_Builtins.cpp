@@ -202,19 +202,19 @@ KW_BUILTIN(F_SetMode) {
   TextureLoadManager::SetMode(explicitOnly, debug, sprite);
 }
 
+// Every page leaves video memory; each is loaded again when next drawn.
+KW_BUILTIN(F_DrawTextureFlush) {
+  Value_SetReal(result, -1);
+  GR_Texture_FlushAll();
+  Console_Printf("Flushed all textures\n");
+}
+
 KW_BUILTIN(F_DebugMessages) {
   Value_SetReal(result, -1);
   if (argc >= 1) GR_Texture_SetDebugLevel(Arg_GetInt32(args, 0));
 }
 
 }  // namespace
-
-// draw_texture_flush(): every texture page's device texture is let go and
-// made again from its image when next drawn.
-KW_BUILTIN(F_DrawTextureFlush) {
-  Value_SetReal(result, -1);
-  GR_Texture_FlushAll();
-}
 
 void Texture_RegisterBuiltins() {
   Builtin_Register("texture_is_ready", F_TextureIsReady, 1);

@@ -4,10 +4,10 @@
 // game-mode utilities, the file's published methods, the save-slot preview,
 // the call-stack print and the browser link.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BootedGame.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -97,13 +98,8 @@ protected:
             initialised = true;
         }
         // A save area of this test's own.
-        char pattern[] = "/tmp/kw_boot_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        const char* old = getenv("XDG_DATA_HOME");
-        m_hadData = old != nullptr;
-        if (m_hadData) m_oldData = old;
-        setenv("XDG_DATA_HOME", m_root.c_str(), 1);
+        m_dataHome = std::make_unique<gametest::TempDataHome>("kw_boot");
+        ASSERT_TRUE(m_dataHome->ok());
         g_seen = &seen;
         m_package = BuildPackage();
         Runner_Reset();
@@ -125,13 +121,7 @@ protected:
         Runner_Reset();
         Error_ClearLast();
         g_seen = nullptr;
-        SaveArea_Clear();
-        if (m_hadData) {
-            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        std::filesystem::remove_all(m_root);
+        m_dataHome.reset();
     }
 
     // The boot script with the input library's state from the recorder.
@@ -166,8 +156,7 @@ protected:
     std::vector<uint8_t> m_package;
     CInstance* splash = nullptr;
     std::unique_ptr<kwl::Frame> frame;
-    std::string m_root, m_oldData;
-    bool m_hadData = false;
+    std::unique_ptr<gametest::TempDataHome> m_dataHome;
     int m_errors = 0;
     // Runtime errors reported since the test began.
     int Errors() const { return Error_ReportCount() - m_errors; }
@@ -447,7 +436,7 @@ TEST_F(Boot, TheFilesRoutinesArePublishedAsGlobalMethods) {
 TEST_F(Boot, PreloadReadsEverySlotAndResetsTheSeed) {
     // The save area below this test's data folder.
     SaveArea_Clear();
-    SaveArea_SetGameFile((m_root + "/data.win").c_str());
+    SaveArea_SetGameFile((m_dataHome->root() + "/data.win").c_str());
     SaveArea_SetProject("BootTest", false);
     ASSERT_FALSE(Save_GetPrePend().empty());
     RunBoot();

@@ -142,6 +142,16 @@ protected:
         global[g::controls_LastDevice] = 0;
         global[g::mode_Randomizer] = 0;
         global[g::room_KillPlane] = 9999;
+        // What the impact pauses and the actor defaults read, as boot leaves it.
+        global[g::gravity_Direction] = 1;
+        global[g::cutscene_Animation] = 0;
+        global[g::cutscene] = 0;
+        global[g::pause_Toggle] = -1;
+        global[g::pause_All] = 0;
+        global[g::pause_Player] = 0;
+        global[g::pause_Enemies] = 0;
+        global[g::frameCount_Room] = 0;
+        global[g::option_Gameplay_Hasty] = 0;
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }

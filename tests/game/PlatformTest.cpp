@@ -147,6 +147,15 @@ protected:
         global[g::room_Wrap][2] = 0;
         global[g::room_KillPlane] = 9999;
         for (int kind = 0; kind < 3; ++kind) global[g::waterType_Splash][kind] = 0x823F11;
+        // What the actor defaults and the impact pauses read, as boot leaves it.
+        global[g::gravity_Direction] = 1;
+        global[g::cutscene_Animation] = 0;
+        global[g::pause_Toggle] = -1;
+        global[g::pause_All] = 0;
+        global[g::pause_Player] = 0;
+        global[g::pause_Enemies] = 0;
+        global[g::frameCount_Room] = 0;
+        global[g::option_Gameplay_Hasty] = 0;
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }

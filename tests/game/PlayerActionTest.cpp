@@ -138,6 +138,10 @@ protected:
         global[g::view_Y2] = 360;
         global[g::player_Other][1] = frame->AssetRef(REF_OBJECT, kPlayer1);
         global[g::player_Other][0] = frame->AssetRef(REF_OBJECT, kPlayer2);
+        // What the actor defaults read, as boot leaves it.
+        global[g::gravity] = 0.27;
+        global[g::gravity_Direction] = 1;
+        global[g::isBonus] = 0;
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }

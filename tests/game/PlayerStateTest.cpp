@@ -166,6 +166,14 @@ protected:
         global[g::view_X2] = 1280;
         global[g::view_Y2] = 720;
         frame->self[g_Room_WrapH] = 0;
+        // What the actor defaults and the impact pauses read, as boot leaves it.
+        global[g::gravity_Direction] = 1;
+        global[g::cutscene_Animation] = 0;
+        global[g::pause_Toggle] = -1;
+        global[g::pause_All] = 0;
+        global[g::pause_Player] = 0;
+        global[g::pause_Enemies] = 0;
+        global[g::frameCount_Room] = 0;
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }

@@ -63,6 +63,9 @@ protected:
         // The run globals the player scripts read, as boot leaves them.
         global[g::mode_Minigame] = 0;
         global[g::option_Gameplay_Hasty] = 0;
+        global[g::gravity] = 0.27;
+        global[g::gravity_Direction] = 1;
+        global[g::isBonus] = 0;
         global[g::activePlayers] = 0;
         global[g::option_Controls_Multiplayer] = 0;
         global[g::option_Controls_Multiplayer_TagTeam] = 0;
@@ -199,7 +202,8 @@ TEST_F(Player, MountTables) {
         EXPECT_EQ(Real(frame->Of(p)[spriteArray_Max]), 78);
         EXPECT_TRUE(IsSprite(frame->Of(p)[bubbleSprite], c.bubble));
         EXPECT_EQ(Real(frame->Of(p)[bubbleYOffset]), c.bubbleY);
-        EXPECT_EQ(Real(frame->Of(p)[collision_Rebounds]), 7);
+        // The mount tables leave the actor default alone.
+        EXPECT_EQ(Real(frame->Of(p)[collision_Rebounds]), 0);
         EXPECT_TRUE(IsSprite(table[3][0][0], c.layer3First));
         EXPECT_TRUE(IsSprite(table[3][1][0], 2353));
         EXPECT_TRUE(IsSprite(table[0][1][c.pose], 1381));
@@ -223,11 +227,11 @@ TEST_F(Player, MountTables) {
 
 TEST_F(Player, MinigameTablesIgnoreTheMount) {
     struct Case {
-        int mode, max, characters, rebounds;
+        int mode, max, characters, rebounds;  // rebounds: 0 is the actor default, left alone
         int pose, sprite;
     };
     const Case cases[] = {
-        {1, 43, 1, 1, 13, 1028}, {2, 52, 2, 1, 51, 1348}, {3, 43, 1, 7, 35, 1231}, {4, 49, 1, 7, 28, 967}};
+        {1, 43, 1, 1, 13, 1028}, {2, 52, 2, 1, 51, 1348}, {3, 43, 1, 0, 35, 1231}, {4, 49, 1, 0, 28, 967}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         global[g::mode_Minigame] = c.mode;

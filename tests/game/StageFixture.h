@@ -126,7 +126,11 @@ protected:
     Val Actor(double x, double y, int32_t object) {
         Val inst = Create(x, y, object);
         Of(inst)[sprite_index] = Spr(kBox);
-        for (auto each : frame->With(inst)) frame->Call(object_Variables);
+        for (auto each : frame->With(inst)) {
+            frame->Call(object_Variables);
+            frame->Call(object_GloballyLoad, 0, 0, 0);  // not loaded and not despawning until a test says so
+        }
+        Of(inst)[spawningEffect] = 0;  // the spawn-in delay the manager reads; no actor here has one
         return inst;
     }
     // A player character with the variables the begin step reads of it.

@@ -117,6 +117,13 @@ TEST_F(TextureBuiltinsTest, ReadinessPrefetchAndFlushOfPagesAndGroups) {
   EXPECT_EQ(Real("texture_is_ready", {vt::Real(target)}), 1);
   GR_Texture_Free(target);
 
+  // Every page leaves video memory at once and is made again on demand.
+  EXPECT_EQ(Real("texture_prefetch", {vt::Text("Default")}), -1);
+  EXPECT_EQ(Real("draw_texture_flush", {}), -1);
+  EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(0))}), 0);
+  EXPECT_NE(GR_Texture_Lookup(Page(0)), nullptr);
+  EXPECT_TRUE(console.Has("Flushed all textures\n")) << console.text;
+
   for (const char* name : {"texture_is_ready", "texture_prefetch", "texture_flush"}) {
     Real(name, {vt::Text("Nope")});
     EXPECT_TRUE(console.Has(std::string(name) + "(): Texture group Nope not found\n")) << console.text;
