@@ -20,8 +20,19 @@ const kwl::Str& kTouchProfile = "touch"_s;
 const kwl::Str& kMixedProfile = "mixed"_s;
 const kwl::Str& kMultideviceProfile = "multidevice"_s;
 
-// The scan ends as a failure with this code when the player's sources change.
+// The codes a failed rebinding scan hands its failure callback: the player
+// uses touch or has no source; its sources changed during the scan; it may
+// scan no source (or is a ghost); it is disconnected; it is inactive; the
+// time ran out.
+constexpr int kScanFailedTouch = -10;
 constexpr int kScanFailedSourcesChanged = -11;
+constexpr int kScanFailedNoSource = -15;
+constexpr int kScanFailedDisconnected = -16;
+constexpr int kScanFailedInactive = -17;
+constexpr int kScanFailedTimeout = -20;
+
+// A scan gives up after this many milliseconds (INPUT_BINDING_SCAN_TIMEOUT).
+constexpr double kScanTimeout = 10000;
 
 // Calls a scan callback: a method, or the index of a script; anything else
 // but undefined is refused with the callback's kind.
@@ -830,9 +841,61 @@ KWL_METHOD(input_player_color_set, "__color_set", 41, "__input_class_player", 1)
     self[color_] = arg(0);
 }
 
-// __tick_binding_scan(): one step of the rebinding scan. Least form: no scan
-// reads the devices yet.
-KWL_METHOD(input_player_tick_binding_scan, "__tick_binding_scan", 42, "__input_class_player", 0) {}
+// __tick_binding_scan(): one step of the rebinding scan. The scan ends as a
+// failure when the player cannot scan or the time is up; it waits until no
+// input it would accept is held (so the press that started it is not taken),
+// then takes the next one, the last source of the filter winning a tie.
+KWL_METHOD(input_player_tick_binding_scan, "__tick_binding_scan", 42, "__input_class_player", 0) {
+    Val state = self[global_];
+    Val filter = self[rebind_source_filter_];
+    if (IsUndefined(filter) || IsTrue(Call(fn::is_ptr, filter))) filter = self[source_array_];
+    if (IsTrue(Of(self).Call(source_contains_, state[source_touch_], false))) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " is using INPUT_TOUCH which cannot be rebound"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedTouch));
+    } else if (Not(Call(fn::is_array, self[source_array_])) || Lt(Call(fn::array_length, self[source_array_]), 1)) {
+        Call(input_trace_, "Binding scan failed: Source array for player "_s, self[index_],
+             " is empty (the player has no source assigned)"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedTouch));
+    } else if (Not(Call(fn::is_array, filter)) || Lt(Call(fn::array_length, filter), 1)) {
+        Call(input_trace_, "Binding scan failed: Source filter array for player "_s, self[index_],
+             " is empty (no sources are permitted)"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedNoSource));
+    } else if (IsTrue(self[ghost_])) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " is a ghost"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedNoSource));
+    } else if (Not(self[active_])) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " is inactive"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedInactive));
+    } else if (Not(self[connected_])) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " disconnected"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedDisconnected));
+    } else if (Gt(state[current_time_] - self[rebind_start_time_], kScanTimeout)) {
+        Call(input_trace_, "Binding scan failed: Timed out"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedTimeout));
+    } else if (Eq(self[rebind_state_], 1)) {
+        if (Not(Of(self).Call(sources_any_rebind_allowed_input_))) {
+            Call(input_trace_, "Now scanning for a new binding from player "_s, self[index_]);
+            self[rebind_state_] = 2;
+        }
+    } else if (Eq(self[rebind_state_], 2)) {
+        Val found = undefined;
+        Val i;
+        for (i = 0; Lt(i, Call(fn::array_length, filter)); i += 1) {
+            Val source = filter[i];
+            bool isSource = IsTrue(state[use_is_instanceof_])
+                                ? IsTrue(Call(fn::is_instanceof, source, input_class_source_.id))
+                                : Eq(Call(fn::instanceof, source), "__input_class_source"_s);
+            if (!isSource) {
+                Call(input_error_, "Value in filter array is not a source (index "_s, i, ", "_s, source, ")"_s);
+                return;
+            }
+            Val binding = Of(source).Call(scan_for_binding_, self[index_], false, self[rebind_ignore_struct_],
+                                          self[rebind_allow_struct_]);
+            if (!IsUndefined(binding)) found = binding;
+        }
+        if (IsTrue(Call(input_value_is_binding, found))) Of(self).Call(binding_scan_success_, found);
+    }
+}
 
 // __binding_scan_success(binding): the scan ends and hands its binding on.
 KWL_METHOD(input_player_binding_scan_success, "__binding_scan_success", 43, "__input_class_player", 1) {
