@@ -21,6 +21,8 @@ RValue* FakeHeld(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue*
     Value_SetBool(result, argc > 0 && Value_ToReal(argv[0]) == g_heldButton);
     return result;
 }
+// The light colour and the rumble a gamepad record takes.
+RValue* FakeOutput(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) { return result; }
 RValue* FakeValue(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
     Value_SetReal(result, argc > 0 && Value_ToReal(argv[0]) == g_axis ? g_axisValue : 0.0);
     return result;
@@ -42,6 +44,8 @@ protected:
         kwl::Val pad = f().Struct();
         pad[get_held] = f().Unbound(FakeHeld);
         pad[get_value] = f().Unbound(FakeValue);
+        pad[color_set_] = f().Unbound(FakeOutput);
+        pad[vibration_set_] = f().Unbound(FakeOutput);
         state[gamepads_][slot] = pad;
         state[gamepad_connections_internal_][slot] = true;
     }
