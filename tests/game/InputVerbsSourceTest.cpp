@@ -36,6 +36,18 @@ RValue* FakeZero(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
     Value_SetReal(result, 0);
     return result;
 }
+// A stick axis of the test's pads reads g_axisValue on axis g_axis.
+double g_axis = 0;
+double g_axisValue = 0;
+RValue* FakeIsAxis(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
+    double code = argc > 0 ? Value_ToReal(argv[0]) : 0;
+    Value_SetBool(result, (code >= 32785 && code <= 32788) || code == 32775 || code == 32776);
+    return result;
+}
+RValue* FakeAxis(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
+    Value_SetReal(result, argc > 0 && Value_ToReal(argv[0]) == g_axis ? g_axisValue : 0.0);
+    return result;
+}
 RValue* FakeNothing(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) { return result; }
 RValue* FakeRumble(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
     if (argc >= 2) {
@@ -62,6 +74,7 @@ class InputVerbsSource : public InputVerbsFixture {
 protected:
     void TearDown() override {
         g_held = 0;
+        g_axis = g_axisValue = 0;
         g_left = g_right = -1;
         g_callbacks = 0;
         InputVerbsFixture::TearDown();
@@ -72,7 +85,8 @@ protected:
         kwl::Val state = State();
         kwl::Val pad = f().Struct();
         pad[get_held] = f().Unbound(FakeHeld);
-        pad[get_value] = f().Unbound(FakeZero);
+        pad[get_value] = f().Unbound(FakeAxis);
+        pad[is_axis] = f().Unbound(FakeIsAxis);
         pad[get_delta] = f().Unbound(FakeZero);
         pad[get_any_pressed_] = f().Unbound(FakeAnyPressed);
         pad[color_set_] = f().Unbound(FakeNothing);
@@ -136,6 +150,43 @@ TEST_F(InputVerbsSource, TheFixedModeTheGameUsesDetectsSetsAndPicksTheProfile) {
     state[game_input_allowed_] = false;
     EXPECT_FALSE(IsTrue(f().Call(input_source_detect_input, all)));
     EXPECT_EQ(Real(f().global[g::controls_LastDevice]), 5.0);
+}
+
+TEST_F(InputVerbsSource, AGamepadScanTakesTheFirstControlInItsOrder) {
+    kwl::Val state = State();
+    kwl::Val pad = FakePad(4);
+    auto scan = [&](bool anyOnly, const kwl::Val& ignore = kwl::Val()) {
+        return f().Call(input_source_scan_for_binding_, 2, 4, 0, anyOnly, ignore, undefined);
+    };
+    EXPECT_TRUE(IsUndefined(scan(false)));
+    // A stick pushed left past its dead zone: the negative half.
+    g_axis = 32785;
+    g_axisValue = -0.5;
+    kwl::Val found = scan(false);
+    EXPECT_EQ(Text(found[type]), "gamepad axis");
+    EXPECT_EQ(Real(found[value]), 32785.0);
+    EXPECT_TRUE(IsTrue(found[axis_negative]));
+    EXPECT_TRUE(IsUndefined(found[gamepad_index_]));
+    g_axisValue = 0.3;  // exactly at the threshold
+    EXPECT_TRUE(IsUndefined(scan(false)));
+    g_axisValue = 0.6;
+    EXPECT_FALSE(IsTrue(scan(false)[axis_negative]));
+    // A face button comes before the stick unless it is ignored.
+    g_held = 32769;
+    Press(pad, true);
+    EXPECT_EQ(Text(scan(false)[type]), "gamepad button");
+    EXPECT_TRUE(IsTrue(scan(true)));
+    kwl::Val ignore = f().Struct();
+    ignore[kwl::Member("32769"_s)] = true;
+    EXPECT_EQ(Real(scan(false, ignore)[value]), 32785.0);
+    // In the multidevice mode the binding is tied to the scanned pad.
+    state[source_mode_] = 4;
+    EXPECT_EQ(Real(scan(false)[gamepad_index_]), 4.0);
+    state[source_mode_] = 0;
+    // Without any gamepad binding configured nothing is taken; touch never.
+    state[any_gamepad_binding_defined_] = false;
+    EXPECT_TRUE(IsUndefined(scan(false)));
+    EXPECT_TRUE(IsUndefined(f().Call(input_source_scan_for_binding_, 3, undefined, 0, true, undefined, undefined)));
 }
 
 TEST_F(InputVerbsSource, SourcesMoveBetweenPlayersAsAskedAndBadOnesAreRefused) {
@@ -364,6 +415,10 @@ TEST_F(InputVerbsSource, PlayerRoutines) {
     f().Call(input_source_set, state[source_keyboard_], 0);
     kwl::Val invalid = f().Call(input_player_get_invalid_gamepad_bindings, 0, "gamepad"_s);
     EXPECT_EQ(Count(invalid), 22.0 * 4);
+    // Turning the gyro on takes the size of the room the cursor moves in.
+    f().Of(Player(0)).Call(gyro_enabled_set_, true);
+    EXPECT_EQ(Real(Player(0)[gyro_screen_width_]), 1280.0);
+    EXPECT_EQ(Real(Player(0)[gyro_screen_height_]), 720.0);
     EXPECT_EQ(ErrorOf([&] { f().Call(input_player_get_invalid_gamepad_bindings, 0, "mine"_s); }),
               "Profile name \"mine\" doesn't exist");
 }
