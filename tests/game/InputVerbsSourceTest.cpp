@@ -348,6 +348,27 @@ TEST_F(InputVerbsSource, JoiningFillsTheLowestFreeSlot) {
     EXPECT_EQ(Real(params[max_players]), 1.0);
     EXPECT_TRUE(IsTrue(params[drop_down]));
 
+    // Joining with the leave verb while too few are in aborts back to the
+    // mode before, once.
+    // (Frames with nothing pressed first, so that the joins' consumed verbs
+    // are released.)
+    f().Call(input_source_clear, all);
+    f().Call(input_source_mode_set, 2);
+    f().Call(input_source_mode_set, 1);
+    f().Call(input_join_params_set, 2, 2, "cancel"_s, f().Unbound(CountCall));
+    state[gamepad_allowed_] = false;
+    Press(pad1, false);
+    Press(pad3, false);
+    Step();
+    Step();
+    state[gamepad_allowed_] = true;
+    g_held = 32808;  // every verb's default pad binding
+    Press(pad1, true);
+    EXPECT_TRUE(IsTrue(f().Call(input_multiplayer_assignment_tick_)));
+    EXPECT_EQ(g_callbacks, 1);
+    EXPECT_EQ(Real(f().Call(input_source_mode_get)), 2.0);
+    EXPECT_EQ(Real(state[previous_source_mode_]), 2.0);
+
     struct Case {
         std::function<void()> run;
         std::string message;
