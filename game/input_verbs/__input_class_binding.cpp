@@ -52,7 +52,7 @@ KWL_METHOD(input_binding_source_type_get, "__source_type_get", 3, "__input_class
 }
 
 // __gamepad_set(gamepad): ties the binding to a connected gamepad.
-KWL_METHOD(input_binding_gamepad_set, "__gamepad_set", 4, "__input_class_binding", 1) {
+KWL_METHOD(input_binding_record_gamepad_set, "__gamepad_set", 4, "__input_class_binding", 1) {
     if (IsTrue(Call(input_gamepad_is_connected, arg(0)))) {
         self[gamepad_index_] = arg(0);
         self[gamepad_description_] = Call(fn::gamepad_get_description, arg(0));
@@ -61,19 +61,19 @@ KWL_METHOD(input_binding_gamepad_set, "__gamepad_set", 4, "__input_class_binding
 }
 
 // __gamepad_get(): the gamepad slot the binding is tied to.
-KWL_METHOD(input_binding_gamepad_get, "__gamepad_get", 5, "__input_class_binding", 0) {
+KWL_METHOD(input_binding_record_gamepad_get, "__gamepad_get", 5, "__input_class_binding", 0) {
     Return(self[gamepad_index_]);
 }
 
 // __threshold_set(min, max): the binding's own thresholds, as given.
-KWL_METHOD(input_binding_threshold_set, "__threshold_set", 6, "__input_class_binding", 2) {
+KWL_METHOD(input_binding_record_threshold_set, "__threshold_set", 6, "__input_class_binding", 2) {
     self[threshold_min_] = arg(0);
     self[threshold_max_] = arg(1);
     Return(self.get());
 }
 
 // __threshold_get(): a new struct of the binding's thresholds.
-KWL_METHOD(input_binding_threshold_get, "__threshold_get", 7, "__input_class_binding", 0) {
+KWL_METHOD(input_binding_record_threshold_get, "__threshold_get", 7, "__input_class_binding", 0) {
     Val out = Struct();
     out[mini] = self[threshold_min_];
     out[maxi] = self[threshold_max_];
@@ -178,7 +178,7 @@ KWL_METHOD(input_binding_set_label, "__set_label", 18, "__input_class_binding", 
 
 // __get_source_type(): the kind of source that serves this binding: 0
 // keyboard, 1 mouse, 2 gamepad, 3 touch; undefined when empty.
-KWL_METHOD(input_binding_get_source_type, "__get_source_type", 19, "__input_class_binding", 0) {
+KWL_METHOD(input_binding_record_get_source_type, "__get_source_type", 19, "__input_class_binding", 0) {
     Val kind = self[type];
     if (Eq(kind, "key"_s)) {
         Return(Call(fn::int64, 0));
@@ -258,10 +258,10 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_binding, 0) {
         Static(set_empty_) = Unbound(input_binding_set_empty);
         Static(toString) = Unbound(input_binding_to_string);
         Static(source_type_get_) = Unbound(input_binding_source_type_get);
-        Static(gamepad_set_) = Unbound(input_binding_gamepad_set);
-        Static(gamepad_get_) = Unbound(input_binding_gamepad_get);
-        Static(threshold_set_) = Unbound(input_binding_threshold_set);
-        Static(threshold_get_) = Unbound(input_binding_threshold_get);
+        Static(gamepad_set_) = Unbound(input_binding_record_gamepad_set);
+        Static(gamepad_get_) = Unbound(input_binding_record_gamepad_get);
+        Static(threshold_set_) = Unbound(input_binding_record_threshold_set);
+        Static(threshold_get_) = Unbound(input_binding_record_threshold_get);
         Static(export_) = Unbound(input_binding_export);
         Static(import_) = Unbound(input_binding_import);
         Static(set_android_lowercase_) = Unbound(input_binding_set_android_lowercase);
@@ -274,7 +274,7 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_binding, 0) {
         Static(set_mouse_wheel_up_) = Unbound(input_binding_set_mouse_wheel_up);
         Static(set_virtual_button_) = Unbound(input_binding_set_virtual_button);
         Static(set_label_) = Unbound(input_binding_set_label);
-        Static(get_source_type_) = Unbound(input_binding_get_source_type);
+        Static(get_source_type_) = Unbound(input_binding_record_get_source_type);
     }
     Of(self).Call(set_empty_);
 }

@@ -20,16 +20,19 @@ const kwl::Str& kTouchProfile = "touch"_s;
 const kwl::Str& kMixedProfile = "mixed"_s;
 const kwl::Str& kMultideviceProfile = "multidevice"_s;
 
-// The scan ends as a failure with this code when the player's sources change.
+// The codes a failed rebinding scan hands its failure callback: the player
+// uses touch or has no source; its sources changed during the scan; it may
+// scan no source (or is a ghost); it is disconnected; it is inactive; the
+// time ran out.
+constexpr int kScanFailedTouch = -10;
 constexpr int kScanFailedSourcesChanged = -11;
+constexpr int kScanFailedNoSource = -15;
+constexpr int kScanFailedDisconnected = -16;
+constexpr int kScanFailedInactive = -17;
+constexpr int kScanFailedTimeout = -20;
 
-// Triggers, the gamepad source kind, and the source modes in which players
-// do not rumble.
-constexpr int kLeftTrigger = 32775;
-constexpr int kRightTrigger = 32776;
-constexpr int kGamepadSource = 2;
-constexpr int kSourceModeMixed = 3;
-constexpr int kSourceModeMultidevice = 4;
+// A scan gives up after this many milliseconds (INPUT_BINDING_SCAN_TIMEOUT).
+constexpr double kScanTimeout = 10000;
 
 // Calls a scan callback: a method, or the index of a script; anything else
 // but undefined is refused with the callback's kind.
@@ -236,27 +239,17 @@ KWL_METHOD(input_player_profile_export, "__profile_export", 45, "__input_class_p
     }
 }
 
-// __profile_import(data, name): new bindings for every basic verb of the
-// profile from its saved form; the profile is made when missing.
-KWL_METHOD(input_player_profile_import, "__profile_import", 46, "__input_class_player", 2) {
+// __profile_read(data): the bindings of a profile's saved form, as a new
+// profile struct: per basic verb four new records. Nothing of the player
+// changes, so a malformed document leaves every profile as it was.
+KWL_METHOD(input_player_profile_read, "__profile_read", 47, "__input_class_player", 1) {
     Val data = arg(0);
-    Val profile_name = arg(1);
-    if (IsTrue(Call(fn::is_string, data))) data = Call(fn::json_parse, data);
-    if (Not(Call(fn::is_struct, data)) && Not(Call(fn::is_array, data))) {
-        Call(input_error_, "Input must be valid JSON (typeof="_s, Call(fn::typeof, arg(0)), ")"_s);
-        return;
-    }
-    Of(self).Call(profile_ensure_, profile_name);
-    Val profile = Call(fn::variable_struct_get, self[profiles_dict_], profile_name);
+    Val profile = Struct();
     Val verbs = self[global_][basic_verb_array_];
     Val v;
     Val a;
     for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
         Val verb_name = verbs[v];
-        if (Not(Call(fn::is_array, Call(fn::variable_struct_get, profile, verb_name)))) {
-            profile[Member(verb_name)] = Call(fn::array_create, 4, undefined);
-        }
-        for (a = 0; Lt(a, 4); a += 1) profile[Member(verb_name)][a] = Call(input_binding_empty);
         Val saved = Call(fn::variable_struct_get, data, verb_name);
         if (Not(Call(fn::is_array, saved))) {
             Call(input_error_, "Player "_s, self[index_], " data is missing verb \""_s, verb_name, "\""_s);
@@ -267,8 +260,55 @@ KWL_METHOD(input_player_profile_import, "__profile_import", 46, "__input_class_p
                  " alternate bindings, but it had "_s, Call(fn::array_length, saved));
             return;
         }
-        for (a = 0; Lt(a, 4); a += 1) Of(profile[Member(verb_name)][a]).Call(import_, saved[a]);
+        Val slots = Call(fn::array_create, 0);
+        for (a = 0; Lt(a, 4); a += 1) {
+            Val binding = Call(input_binding_empty);
+            Of(binding).Call(import_, saved[a]);
+            Call(fn::array_push, slots, binding);
+        }
+        profile[Member(verb_name)] = slots;
     }
+    Return(profile);
+}
+
+// Parses JSON text; anything else is taken as it is. What is neither a struct
+// nor an array is refused.
+namespace {
+bool ParsedDocument(kwl::Frame& f, kwl::Val& data) {
+    kwl::Val given = data;
+    if (IsTrue(f.Call(fn::is_string, data))) data = f.Call(fn::json_parse, data);
+    if (Not(f.Call(fn::is_struct, data)) && Not(f.Call(fn::is_array, data))) {
+        f.Call(input_error_, "Input must be valid JSON (typeof="_s, f.Call(fn::typeof, given), ")"_s);
+        return false;
+    }
+    return true;
+}
+
+// Stores every verb's new binding array of a read profile into the named one.
+void StoreProfile(kwl::Frame& f, const kwl::Val& profile_name, const kwl::Val& bindings) {
+    f.Of(f.self).Call(profile_ensure_, profile_name);
+    kwl::Val profile = f.Call(fn::variable_struct_get, f.self[profiles_dict_], profile_name);
+    kwl::Val verbs = f.self[global_][basic_verb_array_];
+    kwl::Val v;
+    for (v = 0; Lt(v, f.Call(fn::array_length, verbs)); v += 1) {
+        profile[Member(verbs[v])] = f.Call(fn::variable_struct_get, bindings, verbs[v]);
+    }
+}
+}  // namespace
+
+// __profile_import(data, name): new bindings for every basic verb of the
+// profile from its saved form; the profile is made when missing. The whole
+// document is read before the profile changes.
+KWL_METHOD(input_player_profile_import, "__profile_import", 46, "__input_class_player", 2) {
+    Val data = arg(0);
+    Val profile_name = arg(1);
+    if (!ParsedDocument(*this, data)) return;
+    if (Eq(profile_name, ""_s)) {
+        Call(input_error_, "Profile name cannot be an empty string"_s);
+        return;
+    }
+    Val bindings = Of(self).Call(profile_read_, data);
+    StoreProfile(*this, profile_name, bindings);
 }
 
 // ---- sources ----
@@ -643,7 +683,7 @@ KWL_METHOD(input_player_verb_set_from_virtual, "__verb_set_from_virtual", 30, "_
 // ---- export, import and reset ----
 
 // __export(output_string = false, prettify = false): the player's settings.
-KWL_METHOD(input_player_export, "__export", 31, "__input_class_player", 2) {
+KWL_METHOD(input_player_record_export, "__export", 31, "__input_class_player", 2) {
     Val out = Struct();
     out[profiles] = Struct();
     Val keys = Call(fn::variable_struct_get_names, self[profiles_dict_]);
@@ -678,61 +718,129 @@ KWL_METHOD(input_player_export, "__export", 31, "__input_class_player", 2) {
     }
 }
 
-// __import(data): a struct or JSON text of the player's export.
-KWL_METHOD(input_player_import, "__import", 32, "__input_class_player", 1) {
+// __import(data): a struct or JSON text of the player's export. Every part
+// is read and checked before the player changes, so a document that fails
+// leaves the player as it was.
+KWL_METHOD(input_player_record_import, "__import", 32, "__input_class_player", 1) {
     Val data = arg(0);
-    if (IsTrue(Call(fn::is_string, data))) data = Call(fn::json_parse, data);
-    if (Not(Call(fn::is_struct, data))) {
-        Call(input_error_, "Input must be valid JSON (typeof="_s, Call(fn::typeof, arg(0)), ")"_s);
-        return;
-    }
+    if (!ParsedDocument(*this, data)) return;
     Val part = Call(fn::variable_struct_get, data, "profiles"_s);
     if (Not(Call(fn::is_struct, part))) {
         Call(input_error_, "Player "_s, self[index_], " profiles are corrupted"_s);
         return;
     }
-    Val keys = Call(fn::variable_struct_get_names, part);
+    Val profile_names = Call(fn::variable_struct_get_names, part);
+    Val profiles_read = Struct();
     Val i;
-    for (i = 0; Lt(i, Call(fn::array_length, keys)); i += 1) {
-        Of(self).Call(profile_import_, Call(fn::variable_struct_get, part, keys[i]), keys[i]);
+    for (i = 0; Lt(i, Call(fn::array_length, profile_names)); i += 1) {
+        Val saved = Call(fn::variable_struct_get, part, profile_names[i]);
+        if (IsTrue(Call(fn::is_string, saved))) saved = Call(fn::json_parse, saved);
+        if (Not(Call(fn::is_struct, saved)) && Not(Call(fn::is_array, saved))) {
+            Call(input_error_, "Input must be valid JSON (typeof="_s, Call(fn::typeof, saved), ")"_s);
+            return;
+        }
+        if (Eq(profile_names[i], ""_s)) {
+            Call(input_error_, "Profile name cannot be an empty string"_s);
+            return;
+        }
+        profiles_read[Member(profile_names[i])] = Of(self).Call(profile_read_, saved);
     }
+    // Thresholds: a pair of numbers per axis.
     part = Call(fn::variable_struct_get, data, "axis_thresholds"_s);
     if (Not(Call(fn::is_struct, part))) {
         Call(input_error_, "Player "_s, self[index_], " gamepad axis thresholds are corrupted"_s);
         return;
     }
-    self[axis_thresholds_dict_] = part;
-    part = Call(fn::variable_struct_get, data, "gyro"_s);
-    if (IsTrue(Call(fn::is_struct, part))) {
-        self[gyro_axis_x_] = part[axis_x];
-        self[gyro_axis_y_] = part[axis_y];
-        self[gyro_sensitivity_x_] = part[sensitivity_x];
-        self[gyro_sensitivity_y_] = part[sensitivity_y];
-    } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[index_], " gyro parameters are corrupted"_s);
-        return;
+    Val axes = Call(fn::variable_struct_get_names, part);
+    Val thresholds_read = Struct();
+    for (i = 0; Lt(i, Call(fn::array_length, axes)); i += 1) {
+        Val entry = Call(fn::variable_struct_get, part, axes[i]);
+        if (Not(Call(fn::is_struct, entry)) || Not(Call(fn::is_numeric, Call(fn::variable_struct_get, entry, "mini"_s))) ||
+            Not(Call(fn::is_numeric, Call(fn::variable_struct_get, entry, "maxi"_s)))) {
+            Call(input_error_, "Player "_s, self[index_], " gamepad axis thresholds are corrupted"_s);
+            return;
+        }
+        Val threshold = Struct();
+        threshold[mini] = Call(fn::variable_struct_get, entry, "mini"_s);
+        threshold[maxi] = Call(fn::variable_struct_get, entry, "maxi"_s);
+        thresholds_read[Member(axes[i])] = threshold;
     }
-    self[gamepad_type_override_] = Call(fn::variable_struct_get, data, "gamepad_type_override"_s);
-    part = Call(fn::variable_struct_get, data, "vibration_strength"_s);
-    if (IsTrue(Call(fn::is_numeric, part))) {
-        self[vibration_strength_] = part;
-    } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[index_], " vibration strength is corrupted"_s);
-        return;
+    // Gyro: four numbers, or the defaults when absent.
+    Val gyro_read = Struct();
+    gyro_read[axis_x] = 1;
+    gyro_read[axis_y] = 0;
+    gyro_read[sensitivity_x] = 2.0;
+    gyro_read[sensitivity_y] = -2.0;
+    if (IsTrue(Call(fn::variable_struct_exists, data, "gyro"_s))) {
+        part = Call(fn::variable_struct_get, data, "gyro"_s);
+        if (Not(Call(fn::is_struct, part)) || Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "axis_x"_s))) ||
+            Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "axis_y"_s))) ||
+            Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "sensitivity_x"_s))) ||
+            Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "sensitivity_y"_s)))) {
+            Call(input_error_, "Player "_s, self[index_], " gyro parameters are corrupted"_s);
+            return;
+        }
+        gyro_read = part;
+    } else {
+        Call(input_trace_, "Warning! Player "_s, self[index_], " gyro parameters not found, using defaults"_s);
     }
-    part = Call(fn::variable_struct_get, data, "trigger_effect_strength"_s);
-    if (IsTrue(Call(fn::is_numeric, part))) {
-        self[trigger_effect_strength_] = part;
-    } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[index_], " trigger effect strength is corrupted"_s);
-        return;
+    Val type_override = undefined;
+    if (IsTrue(Call(fn::variable_struct_exists, data, "gamepad_type_override"_s))) {
+        type_override = Call(fn::variable_struct_get, data, "gamepad_type_override"_s);
+        // JSON null reads back as undefined.
+        if (Not(Call(fn::is_string, type_override)) && !IsUndefined(type_override)) {
+            Call(input_error_, "Player "_s, self[index_], " gamepad type override is corrupted"_s);
+            return;
+        }
+    } else {
+        Call(input_trace_, "Warning! Player "_s, self[index_], " gamepad type override not found, defaulting to <undefined>"_s);
     }
-    part = Call(fn::variable_struct_get, data, "cursor_inverted"_s);
-    if (IsTrue(Call(fn::is_bool, part))) {
-        self[cursor_inverted_] = part;
-    } else if (!IsUndefined(part)) {
-        Call(input_error_, "Player "_s, self[index_], " cursor inversion is corrupted"_s);
+    Val vibration = 1;
+    if (IsTrue(Call(fn::variable_struct_exists, data, "vibration_strength"_s))) {
+        vibration = Call(fn::variable_struct_get, data, "vibration_strength"_s);
+        if (Not(Call(fn::is_numeric, vibration))) {
+            Call(input_error_, "Player "_s, self[index_], " vibration strength is corrupted"_s);
+            return;
+        }
+    } else {
+        Call(input_trace_, "Warning! Player "_s, self[index_], " vibration strength not found, defaulting to "_s, 1);
     }
+    Val trigger = 1;
+    if (IsTrue(Call(fn::variable_struct_exists, data, "trigger_effect_strength"_s))) {
+        trigger = Call(fn::variable_struct_get, data, "trigger_effect_strength"_s);
+        if (Not(Call(fn::is_numeric, trigger))) {
+            Call(input_error_, "Player "_s, self[index_], " trigger effect strength is corrupted"_s);
+            return;
+        }
+    } else {
+        Call(input_trace_, "Warning! Player "_s, self[index_], " trigger effect strength not found, defaulting to "_s, 1);
+    }
+    Val inverted = false;
+    if (IsTrue(Call(fn::variable_struct_exists, data, "cursor_inverted"_s))) {
+        inverted = Call(fn::variable_struct_get, data, "cursor_inverted"_s);
+        if (Not(Call(fn::is_bool, inverted))) {
+            Call(input_error_, "Player "_s, self[index_], " cursor inversion is corrupted"_s);
+            return;
+        }
+    } else {
+        Call(input_trace_, "Warning! Player "_s, self[index_], " cursor inversion not found, defaulting to <false>"_s);
+    }
+
+    // Everything checked: the player takes it.
+    for (i = 0; Lt(i, Call(fn::array_length, profile_names)); i += 1) {
+        StoreProfile(*this, profile_names[i], Call(fn::variable_struct_get, profiles_read, profile_names[i]));
+    }
+    for (i = 0; Lt(i, Call(fn::array_length, axes)); i += 1) {
+        self[axis_thresholds_dict_][Member(axes[i])] = Call(fn::variable_struct_get, thresholds_read, axes[i]);
+    }
+    self[gyro_axis_x_] = gyro_read[axis_x];
+    self[gyro_axis_y_] = gyro_read[axis_y];
+    self[gyro_sensitivity_x_] = gyro_read[sensitivity_x];
+    self[gyro_sensitivity_y_] = gyro_read[sensitivity_y];
+    self[gamepad_type_override_] = type_override;
+    self[vibration_strength_] = vibration;
+    self[trigger_effect_strength_] = trigger;
+    self[cursor_inverted_] = inverted;
 }
 
 // __reset(): the default profiles back to their configured bindings,
@@ -760,11 +868,40 @@ KWL_METHOD(input_player_reset_method, "__reset", 33, "__input_class_player", 0) 
 // ---- the frame ----
 
 // __gyro_enabled_set(state): whether the gyro drives the cursor; turning it
-// on takes the size of the space the cursor moves in.
+// on takes the size of the space the cursor moves in (the room or view 0's
+// camera, the GUI, or the window).
 KWL_METHOD(input_player_gyro_enabled_set, "__gyro_enabled_set", 34, "__input_class_player", 1) {
     if (IsTrue(arg(0))) {
-        self[gyro_screen_width_] = Call(fn::display_get_gui_width);
-        self[gyro_screen_height_] = Call(fn::display_get_gui_height);
+        Val width = Call(fn::display_get_width);
+        Val height = Call(fn::display_get_height);
+        Val space = self[global_][pointer_coord_space_];
+        if (Eq(space, 0)) {
+            bool views = false;
+            {
+                KWL_TRY {
+                    views = IsTrue(self[view_enabled]) && IsTrue(self[view_visible][0]);
+                } KWL_CATCH(e) {
+                    Call(input_trace_, "Warning! Failed to determine whether a view is active"_s);
+                    views = false;
+                }
+            }
+            if (views) {
+                Val camera = self[view_camera][0];
+                width = Call(fn::camera_get_view_width, camera);
+                height = Call(fn::camera_get_view_height, camera);
+            } else {
+                width = self[room_width];
+                height = self[room_height];
+            }
+        } else if (Eq(space, 1)) {
+            width = Call(fn::display_get_gui_width);
+            height = Call(fn::display_get_gui_height);
+        } else if (Eq(space, 2)) {
+            width = Call(fn::window_get_width);
+            height = Call(fn::window_get_height);
+        }
+        self[gyro_screen_width_] = width;
+        self[gyro_screen_height_] = height;
     }
     self[gyro_enabled_] = arg(0);
 }
@@ -828,91 +965,82 @@ KWL_METHOD(input_player_tick_combo_verbs, "tick_combo_verbs", 39, "__input_class
     TickComplexVerbs(*this, combo_verb_array_, combo_state_dict_);
 }
 
-// __tick_vibration(): every queued event that plays ticks once and adds its
-// motor strengths; events that end leave the queue. While the player is
-// paused, unforced events wait where they stand. The player's gamepad gets
-// the sums scaled by the player's strength, nothing included.
+// __tick_vibration(): the player's vibration events, mixed: every event that
+// plays this frame adds its motor strengths, scaled by the player's
+// strength, and the sums go to the player's gamepad. Paused events keep
+// their place; forced ones play through a pause. Nothing moves in the mixed
+// and multidevice modes, or without a gamepad.
 KWL_METHOD(input_player_tick_vibration, "__tick_vibration", 40, "__input_class_player", 0) {
-    Val state = Call(input_global_);
-    if (Not(self[connected_])) return;
-    if (Eq(state[source_mode_], kSourceModeMixed) || Eq(state[source_mode_], kSourceModeMultidevice)) return;
+    Val state = self[global_];
     Val gamepad = Of(self).Call(source_get_gamepad_);
-    if (Lt(gamepad, 0)) return;
-    Val step = Call(input_get_time_) - Call(input_get_previous_time_);
+    if (Not(self[connected_]) || Eq(state[source_mode_], 3) || Eq(state[source_mode_], 4) || Lt(gamepad, 0)) return;
+    bool active = Not(self[vibration_paused_]);
     Val left = 0;
     Val right = 0;
+    Val step = Call(input_get_time_) - Call(input_get_previous_time_);
     Val events = self[vibration_event_array_];
-    Val count = Call(fn::array_length, events);
     Val i = 0;
-    for (Val n = 0; Lt(n, count); n += 1) {
+    while (Lt(i, Call(fn::array_length, events))) {
         Val event = events[i];
-        if (Not(self[vibration_paused_]) || IsTrue(event[force_])) {
-            Val going = Of(event).Call(tick_, step);
-            left += event[output_left_];
-            right += event[output_right_];
-            if (Not(going)) {
-                Call(fn::array_delete, events, i, 1);
-                continue;
-            }
+        if (!active && Not(event[force_])) {
+            i += 1;
+            continue;
         }
-        i += 1;
+        Val alive = Of(event).Call(tick_, step);
+        left += event[output_left_];
+        right += event[output_right_];
+        if (IsTrue(alive)) {
+            i += 1;
+        } else {
+            Call(fn::array_delete, events, i, 1);
+        }
     }
-    Of(state[gamepads_][gamepad]).Call(vibration_set_, self[vibration_strength_] * left, self[vibration_strength_] * right);
+    Val record = state[gamepads_][gamepad];
+    if (IsTrue(Call(fn::is_struct, record))) {
+        Of(record).Call(vibration_set_, self[vibration_strength_] * left, self[vibration_strength_] * right);
+    }
 }
 
-// __color_set(colour): the light colour of every gamepad the player holds;
-// the player keeps it for gamepads it gains later. Undefined gives each
-// gamepad its own light back.
-KWL_METHOD(input_player_color_set, "__color_set", 41, "__input_class_player", 1) {
-    Val gamepads = Call(input_global_)[gamepads_];
-    Val sources = self[source_array_];
-    for (Val i = 0; Lt(i, Call(fn::array_length, sources)); i += 1) {
-        Val source = sources[i];
-        if (Ne(source[source_], kGamepadSource)) continue;
-        Val record = gamepads[source[gamepad_]];
-        if (IsTrue(Call(fn::is_struct, record))) Of(record).Call(color_set_, arg(0));
-    }
-    self[color_] = arg(0);
-}
-
-// __vibration_add_event(event): queues the event; while the player's
-// vibration is paused only forced events are taken.
-KWL_METHOD(input_player_vibration_add_event, "__vibration_add_event", 60, "__input_class_player", 1) {
+// __vibration_add_event(event): queues a vibration event; while vibration is
+// paused only forced events are taken.
+KWL_METHOD(input_player_vibration_add_event, "__vibration_add_event", 48, "__input_class_player", 1) {
     Val event = arg(0);
-    if (IsTrue(self[vibration_paused_]) && Not(event[force_])) return;
+    if (IsTrue(self[vibration_paused_]) && Not(event[force_])) {
+        Call(input_trace_, "Warning! New vibration event ignored, player "_s, self[index_], " vibration is paused"_s);
+        return;
+    }
     Call(fn::array_push, self[vibration_event_array_], event);
 }
 
-// __trigger_effect_set(trigger, effect, store): sends the effect to the
-// player's gamepad with the player's strength; with store, keeps it as the
-// trigger's effect and notes whether the gamepad refused it. Nothing is
-// sent or kept without a gamepad, without an effect, or while paused.
-KWL_METHOD(input_player_trigger_effect_set, "__trigger_effect_set", 63, "__input_class_player", 3) {
+// __trigger_effect_set(trigger, effect, store): an adaptive trigger effect on
+// the player's gamepad; stored, it is applied again when the gamepad
+// changes or a pause ends.
+KWL_METHOD(input_player_trigger_effect_set, "__trigger_effect_set", 49, "__input_class_player", 3) {
     Val trigger = arg(0);
     Val effect = arg(1);
     Val gamepad = Of(self).Call(source_get_gamepad_);
-    if (Lt(gamepad, 0)) return;
-    if (Not(Call(fn::is_struct, effect))) return;
-    if (IsTrue(self[trigger_effect_paused_])) return;
-    Val record = Call(input_global_)[gamepads_][gamepad];
-    Val applied = Of(record).Call(trigger_effect_apply_, trigger, effect, self[trigger_effect_strength_]);
+    if (Lt(gamepad, 0) || Not(Call(fn::is_struct, effect))) return;
+    if (IsTrue(self[trigger_effect_paused_])) {
+        Call(input_trace_, "Warning! New trigger effect ignored, player "_s, self[index_], " trigger effect is paused"_s);
+        return;
+    }
+    Val applied = Of(self[global_][gamepads_][gamepad]).Call(trigger_effect_apply_, trigger, effect, self[trigger_effect_strength_]);
+    bool intercepted = Eq(applied, false);
     if (Not(arg(2))) return;
-    Val intercepted = Eq(applied, false);
-    if (Eq(trigger, kLeftTrigger)) {
+    if (Eq(trigger, 32775)) {
         self[trigger_intercepted_left_] = intercepted;
         self[trigger_effect_left_] = effect;
-    } else if (Eq(trigger, kRightTrigger)) {
+    } else if (Eq(trigger, 32776)) {
         self[trigger_intercepted_right_] = intercepted;
         self[trigger_effect_right_] = effect;
     } else {
         Call(input_error_, "Value "_s, trigger, " not a gamepad trigger"_s);
-        Return(false);
     }
 }
 
-// __trigger_effect_pause(state): pausing frees the triggers of the player's
-// gamepad; resuming sends the stored effects again.
-KWL_METHOD(input_player_trigger_effect_pause, "__trigger_effect_pause", 64, "__input_class_player", 1) {
+// __trigger_effect_pause(paused): pausing turns the triggers off and keeps
+// the stored effects; resuming applies them again.
+KWL_METHOD(input_player_trigger_effect_pause, "__trigger_effect_pause", 50, "__input_class_player", 1) {
     self[trigger_effect_paused_] = arg(0);
     if (IsTrue(arg(0))) {
         Val gamepad = Of(self).Call(source_get_gamepad_);
@@ -922,9 +1050,165 @@ KWL_METHOD(input_player_trigger_effect_pause, "__trigger_effect_pause", 64, "__i
     }
 }
 
-// __tick_binding_scan(): one step of the rebinding scan. Least form: no scan
-// reads the devices yet.
-KWL_METHOD(input_player_tick_binding_scan, "__tick_binding_scan", 42, "__input_class_player", 0) {}
+// __motion_data_get(): the motion readings of the player's gamepad; in the
+// mixed mode without a chosen gamepad the sum over every gamepad, in one
+// struct shared by every player.
+KWL_METHOD(input_player_motion_data_get, "__motion_data_get", 51, "__input_class_player", 0) {
+    Val state = self[global_];
+    if (Not(Has(g::input_mixed_motion_)) || IsUndefined(global[g::input_mixed_motion_])) {
+        global[g::input_mixed_motion_] = Struct();
+    }
+    if (Eq(state[source_mode_], 3) && IsUndefined(self[gyro_gamepad_])) {
+        Val mixed = global[g::input_mixed_motion_];
+        mixed[acceleration_x] = 0;
+        mixed[acceleration_y] = 0;
+        mixed[acceleration_z] = 0;
+        mixed[angular_velocity_x] = 0;
+        mixed[angular_velocity_y] = 0;
+        mixed[angular_velocity_z] = 0;
+        bool found = false;
+        Val i;
+        for (i = 0; Lt(i, Call(fn::array_length, state[gamepads_])); i += 1) {
+            Val gamepad = state[gamepads_][i];
+            if (Not(Call(fn::is_struct, gamepad))) continue;
+            found = true;
+            Val motion = gamepad[motion_];
+            if (Not(Call(fn::is_struct, motion))) continue;
+            Val reading = Of(motion).Call(tick_);
+            mixed[acceleration_x] += reading[acceleration_x];
+            mixed[acceleration_y] += reading[acceleration_y];
+            mixed[acceleration_z] += reading[acceleration_z];
+            mixed[angular_velocity_x] += reading[angular_velocity_x];
+            mixed[angular_velocity_y] += reading[angular_velocity_y];
+            mixed[angular_velocity_z] += reading[angular_velocity_z];
+        }
+        if (!found) mixed[acceleration_y] = -1;
+        Return(mixed);
+        return;
+    }
+    Val gamepad = Eq(state[source_mode_], 4) && !IsUndefined(self[gyro_gamepad_]) ? Val(self[gyro_gamepad_])
+                                                                                   : Of(self).Call(source_get_gamepad_);
+    if (Lt(gamepad, 0)) return;
+    Val motion = state[gamepads_][gamepad][motion_];
+    if (IsTrue(Call(fn::is_struct, motion))) Return(Of(motion).Call(tick_));
+}
+
+// __get_invalid_gamepad_bindings(profile): the slots of a profile whose
+// binding the player's gamepads do not map, as {verb, alternate, kw}. Each
+// of the player's sources is a pass against its own gamepad (a source that
+// is no gamepad against the player's first connected one).
+KWL_METHOD(input_player_record_get_invalid_gamepad_bindings, "__get_invalid_gamepad_bindings", 52, "__input_class_player", 1) {
+    Val output = Call(fn::array_create, 0);
+    Val profile_name = Of(self).Call(profile_get_, arg(0));
+    if (IsUndefined(profile_name)) {
+        Call(input_trace_, "Warning! Cannot get invaliid bindings, profile was <undefined>"_s);
+        Return(output);
+        return;
+    }
+    Val verbs = self[global_][basic_verb_array_];
+    Val s;
+    Val v;
+    Val a;
+    Val m;
+    for (s = 0; Lt(s, Call(fn::array_length, self[source_array_])); s += 1) {
+        Val profile = Call(fn::variable_struct_get, self[profiles_dict_], profile_name);
+        if (Not(Call(fn::is_struct, profile))) continue;
+        Val source = self[source_array_][s];
+        Val slot = Eq(source[source_], 2) ? Val(source[gamepad_]) : Of(self).Call(source_get_gamepad_);
+        Val map = Call(input_gamepad_get_map, slot);
+        for (v = 0; Lt(v, Call(fn::array_length, verbs)); v += 1) {
+            Val slots = Call(fn::variable_struct_get, profile, verbs[v]);
+            for (a = 0; Lt(a, 4); a += 1) {
+                Val binding = slots[a];
+                if (Not(Call(fn::is_struct, binding))) continue;
+                bool mapped = false;
+                for (m = 0; Lt(m, Call(fn::array_length, map)); m += 1) {
+                    if (Eq(map[m], binding[value])) {
+                        mapped = true;
+                        break;
+                    }
+                }
+                if (mapped) continue;
+                Val entry = Struct();
+                entry[verb] = verbs[v];
+                entry[alternate] = a;
+                entry[kw] = binding[value];
+                Call(fn::array_push, output, entry);
+            }
+        }
+    }
+    Return(output);
+}
+
+// __color_set(color): the light colour of the player's gamepads; undefined
+// turns them back to their own. Kept to apply again as gamepads come.
+KWL_METHOD(input_player_color_set, "__color_set", 41, "__input_class_player", 1) {
+    Val i;
+    for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
+        Val source = self[source_array_][i];
+        if (Ne(source[source_], 2)) continue;
+        // A slot whose pad has gone has no record to light.
+        Val gamepad = self[global_][gamepads_][source[gamepad_]];
+        if (IsTrue(Call(fn::is_struct, gamepad))) Of(gamepad).Call(color_set_, arg(0));
+    }
+    self[color_] = arg(0);
+}
+
+// __tick_binding_scan(): one step of the rebinding scan. The scan ends as a
+// failure when the player cannot scan or the time is up; it waits until no
+// input it would accept is held (so the press that started it is not taken),
+// then takes the next one, the last source of the filter winning a tie.
+KWL_METHOD(input_player_tick_binding_scan, "__tick_binding_scan", 42, "__input_class_player", 0) {
+    Val state = self[global_];
+    Val filter = self[rebind_source_filter_];
+    if (IsUndefined(filter) || IsTrue(Call(fn::is_ptr, filter))) filter = self[source_array_];
+    if (IsTrue(Of(self).Call(source_contains_, state[source_touch_], false))) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " is using INPUT_TOUCH which cannot be rebound"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedTouch));
+    } else if (Not(Call(fn::is_array, self[source_array_])) || Lt(Call(fn::array_length, self[source_array_]), 1)) {
+        Call(input_trace_, "Binding scan failed: Source array for player "_s, self[index_],
+             " is empty (the player has no source assigned)"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedTouch));
+    } else if (Not(Call(fn::is_array, filter)) || Lt(Call(fn::array_length, filter), 1)) {
+        Call(input_trace_, "Binding scan failed: Source filter array for player "_s, self[index_],
+             " is empty (no sources are permitted)"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedNoSource));
+    } else if (IsTrue(self[ghost_])) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " is a ghost"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedNoSource));
+    } else if (Not(self[active_])) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " is inactive"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedInactive));
+    } else if (Not(self[connected_])) {
+        Call(input_trace_, "Binding scan failed: Player "_s, self[index_], " disconnected"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedDisconnected));
+    } else if (Gt(state[current_time_] - self[rebind_start_time_], kScanTimeout)) {
+        Call(input_trace_, "Binding scan failed: Timed out"_s);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedTimeout));
+    } else if (Eq(self[rebind_state_], 1)) {
+        if (Not(Of(self).Call(sources_any_rebind_allowed_input_))) {
+            Call(input_trace_, "Now scanning for a new binding from player "_s, self[index_]);
+            self[rebind_state_] = 2;
+        }
+    } else if (Eq(self[rebind_state_], 2)) {
+        Val found = undefined;
+        Val i;
+        for (i = 0; Lt(i, Call(fn::array_length, filter)); i += 1) {
+            Val source = filter[i];
+            bool isSource = IsTrue(state[use_is_instanceof_])
+                                ? IsTrue(Call(fn::is_instanceof, source, input_class_source_.id))
+                                : Eq(Call(fn::instanceof, source), "__input_class_source"_s);
+            if (!isSource) {
+                Call(input_error_, "Value in filter array is not a source (index "_s, i, ", "_s, source, ")"_s);
+                return;
+            }
+            Val binding = Of(source).Call(scan_for_binding_, self[index_], false, self[rebind_ignore_struct_],
+                                          self[rebind_allow_struct_]);
+            if (!IsUndefined(binding)) found = binding;
+        }
+        if (IsTrue(Call(input_value_is_binding, found))) Of(self).Call(binding_scan_success_, found);
+    }
+}
 
 // __binding_scan_success(binding): the scan ends and hands its binding on.
 KWL_METHOD(input_player_binding_scan_success, "__binding_scan_success", 43, "__input_class_player", 1) {
@@ -958,6 +1242,7 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_player, 0) {
         Static(profile_reset_bindings_) = Unbound(input_player_profile_reset_bindings);
         Static(profile_export_) = Unbound(input_player_profile_export);
         Static(profile_import_) = Unbound(input_player_profile_import);
+        Static(profile_read_) = Unbound(input_player_profile_read);
         Static(sources_clear_) = Unbound(input_player_sources_clear);
         Static(source_add_) = Unbound(input_player_source_add);
         Static(source_remove_) = Unbound(input_player_source_remove);
@@ -978,8 +1263,8 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_player, 0) {
         Static(axis_threshold_get_) = Unbound(input_player_axis_threshold_get);
         Static(verb_set_) = Unbound(input_player_verb_set);
         Static(verb_set_from_virtual_) = Unbound(input_player_verb_set_from_virtual);
-        Static(export_) = Unbound(input_player_export);
-        Static(import_) = Unbound(input_player_import);
+        Static(export_) = Unbound(input_player_record_export);
+        Static(import_) = Unbound(input_player_record_import);
         Static(reset_) = Unbound(input_player_reset_method);
         Static(gyro_enabled_set_) = Unbound(input_player_gyro_enabled_set);
         Static(mouse_enabled_set_) = Unbound(input_player_mouse_enabled_set);
@@ -992,6 +1277,8 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_player, 0) {
         Static(vibration_add_event_) = Unbound(input_player_vibration_add_event);
         Static(trigger_effect_set_) = Unbound(input_player_trigger_effect_set);
         Static(trigger_effect_pause_) = Unbound(input_player_trigger_effect_pause);
+        Static(motion_data_get_) = Unbound(input_player_motion_data_get);
+        Static(get_invalid_gamepad_bindings_) = Unbound(input_player_record_get_invalid_gamepad_bindings);
         Static(tick_binding_scan_) = Unbound(input_player_tick_binding_scan);
         Static(binding_scan_success_) = Unbound(input_player_binding_scan_success);
         Static(binding_scan_failure_) = Unbound(input_player_binding_scan_failure);

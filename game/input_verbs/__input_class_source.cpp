@@ -2,6 +2,8 @@
 // players: the keyboard and mouse, touch, or the gamepad of one slot. The
 // library makes one record per device at initialisation; players hold
 // references to those same records.
+#include <initializer_list>
+
 #include "game/names/Names.h"
 
 // toString(): the source's name.
@@ -109,10 +111,96 @@ KWL_METHOD(input_source_validate_binding, "__validate_binding", 5, "__input_clas
     }
 }
 
+namespace {
+
+// Whether a scan may take an input: not in the ignore set, and in the allow
+// set when there is one. Inputs are keyed by their text form.
+bool ScanAccepts(kwl::Frame& f, const kwl::Val& input, const kwl::Val& ignore, const kwl::Val& allow) {
+    kwl::Val key = f.Call(fn::string, input);
+    if (IsTrue(f.Call(fn::is_struct, ignore)) && IsTrue(f.Call(fn::variable_struct_exists, ignore, key))) return false;
+    if (IsTrue(f.Call(fn::is_struct, allow)) && Not(f.Call(fn::variable_struct_exists, allow, key))) return false;
+    return true;
+}
+
+}  // namespace
+
 // __input_source_scan_for_binding(kind, gamepad, player, any_only, ignore,
-// allow): the scan of one device. Least form: no device offers a binding
-// yet.
-KWL_ROUTINE(kwl_Script___input_source_scan_for_binding, 6) {}
+// allow): what is held or moved on one device now, in the device's order of
+// priority, as a new binding (or true with any_only); undefined when nothing
+// the filter accepts is active. Touch is never scanned.
+KWL_ROUTINE(kwl_Script___input_source_scan_for_binding, 6) {
+    Val state = Call(input_global_);
+    Val kind = arg(0);
+    Val gamepad = arg(1);
+    Val player = arg(2);
+    Val any_only = arg(3);
+    Val ignore = arg(4);
+    Val allow = arg(5);
+    if (Eq(kind, 0)) {
+        Val key = Call(input_keyboard_key_);
+        if (IsTrue(state[any_keyboard_binding_defined_]) && Ge(key, 8) && Le(key, 57343) &&
+            Not(Call(input_key_is_ignored_, key)) && ScanAccepts(*this, key, ignore, allow)) {
+            if (IsTrue(any_only)) {
+                Return(true);
+            } else {
+                Return(Of(New(input_class_binding_)).Call(set_key_, key, true));
+            }
+        }
+    } else if (Eq(kind, 1)) {
+        Val button = Call(input_mouse_button_);
+        if (IsTrue(state[mouse_allowed_]) && Not(state[window_focus_block_mouse_]) && Ne(button, 0) &&
+            ScanAccepts(*this, button, ignore, allow)) {
+            Return(IsTrue(any_only) ? Val(true) : Call(input_binding_mouse_button, button));
+        } else if (IsTrue(Call(fn::mouse_wheel_up)) && ScanAccepts(*this, "mouse wheel up"_s, ignore, allow)) {
+            Return(IsTrue(any_only) ? Val(true) : Call(input_binding_mouse_wheel_up));
+        } else if (IsTrue(Call(fn::mouse_wheel_down)) && ScanAccepts(*this, "mouse wheel down"_s, ignore, allow)) {
+            Return(IsTrue(any_only) ? Val(true) : Call(input_binding_mouse_wheel_down));
+        }
+    } else if (Eq(kind, 2)) {
+        if (Not(state[any_gamepad_binding_defined_])) return;
+        // Buttons before the d-pad, shoulders, menu buttons, stick clicks,
+        // sticks and the extended controls.
+        Val controls = Call(fn::array_create, 0);
+        for (int code : {32769, 32770, 32771, 32772, 32781, 32782, 32783, 32784, 32773, 32774, 32775, 32776, 32778, 32777,
+                         32779, 32780, 32785, 32786, 32787, 32788}) {
+            Call(fn::array_push, controls, code);
+        }
+        Call(fn::array_push, controls, state[gp_paddle1_]);
+        Call(fn::array_push, controls, state[gp_paddle2_]);
+        Call(fn::array_push, controls, state[gp_paddle3_]);
+        Call(fn::array_push, controls, state[gp_paddle4_]);
+        Call(fn::array_push, controls, state[gp_guide_]);
+        Call(fn::array_push, controls, state[gp_touchpad_]);
+        Call(fn::array_push, controls, state[gp_misc1_]);
+        Val i;
+        for (i = 0; Lt(i, Call(fn::array_length, controls)); i += 1) {
+            Val control = controls[i];
+            Val binding = undefined;
+            if (IsTrue(Call(input_gamepad_is_axis, gamepad, control))) {
+                Val reading = Call(input_gamepad_value, gamepad, control);
+                Val lower = Call(input_axis_threshold_get, control, player)[mini];
+                if (Gt(Call(fn::abs, reading) - lower, Call(fn::math_get_epsilon)) && ScanAccepts(*this, control, ignore, allow)) {
+                    if (IsTrue(any_only)) {
+                        Return(true);
+                        return;
+                    }
+                    binding = Call(input_binding_gamepad_axis, control, Lt(reading, 0));
+                }
+            } else if (IsTrue(Call(input_gamepad_check, gamepad, control)) && ScanAccepts(*this, control, ignore, allow)) {
+                if (IsTrue(any_only)) {
+                    Return(true);
+                    return;
+                }
+                binding = Call(input_binding_gamepad_button, control);
+            }
+            if (!IsUndefined(binding)) {
+                if (Eq(state[source_mode_], 4)) Of(binding).Call(gamepad_set_, gamepad);
+                Return(binding);
+                return;
+            }
+        }
+    }
+}
 
 // function __input_class_source(kind, gamepad) constructor
 KWL_CONSTRUCTOR(kwl_Script___input_class_source, 2) {

@@ -1,29 +1,32 @@
-// input_binding_get: the binding in one alternate slot of a verb. Least
-// form: the slot of a named profile the player holds, else an empty
-// binding; profile choice and the default player come with the bindings
-// library.
-#include "game/names/Names.h"
+// input_binding_get: the binding record in one slot of a player's profile,
+// the record itself; from the default player a copy, so that the configured
+// bindings cannot be changed through it.
+#include "game/input_verbs/__input_binding_checks.h"
+#include "game/input_verbs/__input_verb_query.h"
 
-// function input_binding_get(verb, player_index = 0, alternate = 0, profile_name = undefined)
+// function input_binding_get(verb, player = 0, alternate = 0, profile = undefined)
 KWL_ROUTINE(kwl_Script_input_binding_get, 4) {
+    Val verb_name = arg(0);
     Val player = arg(1, 0);
     Val alternate = arg(2, 0);
+    Val profile_name = arg(3);
+    Val state = Call(input_global_);
+    if (!InputAlternateChecked(*this, alternate)) return;
+    if (!InputBasicVerbChecked(*this, verb_name)) return;
+    if (!InputProfileChecked(*this, profile_name, player)) return;
+    if (IsTrue(Call(fn::is_string, player))) {
+        if (Ne(player, "default"_s)) {
+            Call(input_error_, "Player \""_s, player, "\" not supported"_s);
+            return;
+        }
+        if (IsUndefined(profile_name)) {
+            Call(input_error_, "Source must be specified when getting a binding from the default player"_s);
+            return;
+        }
+        Val stored = Of(state[default_player_]).Call(binding_get_, profile_name, verb_name, alternate, false);
+        Return(Of(stored).Call(duplicate_));
+        return;
+    }
     if (Not(Call(input_player_index_check_, player))) return;
-    if (Lt(alternate, 0)) {
-        Call(input_error_, "Invalid \"alternate\" argument ("_s, alternate, ")"_s);
-        return;
-    }
-    if (Ge(alternate, 4)) {
-        Call(input_error_, "\"alternate\" argument too large ("_s, alternate, " must be less than "_s, 4,
-             ")\nIncrease INPUT_MAX_ALTERNATE_BINDINGS for more alternate binding slots"_s);
-        return;
-    }
-    Val profiles = Call(input_global_)[players_][player][profiles_dict_];
-    Val profile = IsTrue(Call(fn::is_string, arg(3))) ? Call(fn::variable_struct_get, profiles, arg(3)) : Val();
-    Val slots = IsTrue(Call(fn::is_struct, profile)) ? Call(fn::variable_struct_get, profile, arg(0)) : Val();
-    if (IsTrue(Call(fn::is_array, slots)) && Lt(alternate, Call(fn::array_length, slots))) {
-        Return(slots[alternate]);
-    } else {
-        Return(Call(input_binding_empty));
-    }
+    Return(Of(state[players_][player]).Call(binding_get_, profile_name, verb_name, alternate, true));
 }

@@ -1,6 +1,7 @@
 // The input library's saved players: the bytes as the JSON text of a player
 // document, imported into player 0 (profiles of bindings, thresholds and the
-// player's settings), and as the saved form of one binding. The game's
+// player's settings) and checked by the verify routine, as the document of
+// one profile, and as the saved form of one binding. The game's
 // package is loaded once, so the library is initialised as in the game.
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             frame.Of(player).Call(import_, bytes);
         } catch (ZBKWLException&) {
             // A runtime error is an answer to bad bytes.
+        }
+        try {
+            frame.Call(input_player_verify, bytes, 1);
+        } catch (ZBKWLException&) {
+        }
+        try {
+            frame.Call(input_profile_import, bytes, "fuzz"_s, 1);
+        } catch (ZBKWLException&) {
         }
         try {
             kwl::Val binding = frame.Call(input_binding_empty);

@@ -21,13 +21,12 @@ RValue* FakeHeld(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue*
     Value_SetBool(result, argc > 0 && Value_ToReal(argv[0]) == g_heldButton);
     return result;
 }
+// The light colour, the rumble and the trigger effects a gamepad record takes.
+RValue* FakeOutput(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) { return result; }
 RValue* FakeValue(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
     Value_SetReal(result, argc > 0 && Value_ToReal(argv[0]) == g_axis ? g_axisValue : 0.0);
     return result;
 }
-// The outputs a player drives (motors, light, triggers): the test's record
-// has none.
-RValue* FakeOutput(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) { return result; }
 
 class InputVerbsPlayer : public InputVerbsFixture {
 protected:
@@ -45,9 +44,9 @@ protected:
         kwl::Val pad = f().Struct();
         pad[get_held] = f().Unbound(FakeHeld);
         pad[get_value] = f().Unbound(FakeValue);
-        pad[vibration_set_] = f().Unbound(FakeOutput);
         pad[color_set_] = f().Unbound(FakeOutput);
         pad[trigger_effect_apply_] = f().Unbound(FakeOutput);
+        pad[vibration_set_] = f().Unbound(FakeOutput);
         state[gamepads_][slot] = pad;
         state[gamepad_connections_internal_][slot] = true;
     }
