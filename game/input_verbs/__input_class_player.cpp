@@ -752,11 +752,28 @@ KWL_METHOD(input_player_reset_method, "__reset", 33, "__input_class_player", 0) 
 // ---- the frame ----
 
 // __gyro_enabled_set(state): whether the gyro drives the cursor; turning it
-// on takes the size of the space the cursor moves in.
+// on takes the size of the library's mouse space, by which gyro movement
+// is scaled: view 0's camera or the room, the GUI layer, or the window.
 KWL_METHOD(input_player_gyro_enabled_set, "__gyro_enabled_set", 34, "__input_class_player", 1) {
     if (IsTrue(arg(0))) {
-        self[gyro_screen_width_] = Call(fn::display_get_gui_width);
-        self[gyro_screen_height_] = Call(fn::display_get_gui_height);
+        self[gyro_screen_width_] = Call(fn::display_get_width);
+        self[gyro_screen_height_] = Call(fn::display_get_height);
+        Val space = self[global_][pointer_coord_space_];
+        if (Eq(space, 0)) {
+            if (IsTrue(self[view_enabled]) && IsTrue(self[view_visible][0])) {
+                self[gyro_screen_width_] = Call(fn::camera_get_view_width, self[view_camera][0]);
+                self[gyro_screen_height_] = Call(fn::camera_get_view_height, self[view_camera][0]);
+            } else {
+                self[gyro_screen_width_] = self[room_width];
+                self[gyro_screen_height_] = self[room_height];
+            }
+        } else if (Eq(space, 1)) {
+            self[gyro_screen_width_] = Call(fn::display_get_gui_width);
+            self[gyro_screen_height_] = Call(fn::display_get_gui_height);
+        } else if (Eq(space, 2)) {
+            self[gyro_screen_width_] = Call(fn::window_get_width);
+            self[gyro_screen_height_] = Call(fn::window_get_height);
+        }
     }
     self[gyro_enabled_] = arg(0);
 }
