@@ -153,6 +153,8 @@ TEST_F(InputVerbsCombo, CombosAdvanceTimeOutFailAndComplete) {
     Call(slow, press, "up"_s);
     Call(slow, press, "left"_s);
     slow[phase_timeout_] = 3;
+    Call(Call(Call(Combo("grip"), hold, "jump"_s), hold, "jump"_s), release, "jump"_s);
+    Call(Call(Combo("clutch"), hold, "glide"_s), press, "attack"_s);
     struct Case {
         const char* combo;
         std::map<std::string, std::string> held;
@@ -170,6 +172,10 @@ TEST_F(InputVerbsCombo, CombosAdvanceTimeOutFailAndComplete) {
         // (the press in that frame is lost with the reset).
         {"slow", {{"up", "1000"}, {"left", "0001"}}, "1112", "0001"},
         {"slow", {{"up", "10000"}, {"left", "00001"}}, "11110", "00000"},
+        // Two holds of one verb need it once; letting it go passes the
+        // release. A held verb let go too early breaks the combo.
+        {"grip", {{"jump", "1110"}}, "1223", "0001"},
+        {"clutch", {{"glide", "100"}, {"attack", "001"}}, "100", "000"},
         // A verb the combo does not expect breaks it.
         {"hadoken", {{"down", "1000"}, {"jump", "0010"}, {"right", "0001"}}, "1100", "0000"},
     };

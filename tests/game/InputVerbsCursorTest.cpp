@@ -248,8 +248,21 @@ TEST_F(InputVerbsCursor, TheCursorFollowsThePointerAndStaysInsideItsLimit) {
     EXPECT_EQ(ErrorOf([&] { f().Call(input_cursor_limit_remove, 2); }),
               "Player index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players");
     EXPECT_EQ(ErrorOf([&] { f().Call(input_cursor_limit_get, -3); }), "Invalid player index provided (-3)");
-    // The mouse switched off for the player leaves the cursor.
+    // Captured, the pointer reports movement, turned upside down for an
+    // inverted cursor; a free pointer's position is copied as it is.
+    kwl::Val state = State();
     f().Call(input_cursor_limit_remove);
+    f().Call(input_cursor_inverted_set, true);
+    Place(10, 10);
+    state[mouse_capture_] = true;
+    state[pointer_dx_][0] = 4;
+    state[pointer_dy_][0] = 3;
+    f().Of(cursor).Call(tick_);
+    EXPECT_EQ(At(), Point(14, 7));
+    state[mouse_capture_] = false;
+    f().Of(cursor).Call(tick_);
+    EXPECT_EQ(At(), Pointer());
+    // The mouse switched off for the player leaves the cursor.
     f().Call(input_cursor_mouse_enabled_set, false);
     const Point before = At();
     MouseTo(10, 10);
