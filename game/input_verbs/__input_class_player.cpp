@@ -73,6 +73,17 @@ void TickComplexVerbs(kwl::Frame& f, const kwl::Var& verbArray, const kwl::Var& 
     }
 }
 
+// A chord's or combo's state for the player (arguments: name, definition),
+// made by its class into dict; a second one of the same name is refused.
+void AddComplexState(kwl::Frame& f, const kwl::Var& dict, const kwl::Script& made, const kwl::Str& what) {
+    kwl::Val name = f.arg(0);
+    if (IsTrue(f.Call(fn::is_struct, f.Call(fn::variable_struct_get, f.self[dict], name)))) {
+        f.Call(input_error_, what, name, "\" has already been added to player "_s, f.self[index_]);
+        return;
+    }
+    f.self[dict][Member(name)] = f.New(made, name, f.arg(1));
+}
+
 }  // namespace
 
 // ---- profiles ----
@@ -626,6 +637,16 @@ KWL_METHOD(input_player_add_complex_verb, "__add_complex_verb", 26, "__input_cla
     verbState[type] = arg(1);
     verbState[analogue] = false;
     self[verb_state_dict_][Member(verb_name)] = verbState;
+}
+
+// __add_chord_state(name, definition): the player's progress on a chord.
+KWL_METHOD(input_player_add_chord_state, "__add_chord_state", 70, "__input_class_player", 2) {
+    AddComplexState(*this, chord_state_dict_, input_class_chord_state_, "Chord state with name \""_s);
+}
+
+// __add_combo_state(name, definition): the player's progress on a combo.
+KWL_METHOD(input_player_add_combo_state, "__add_combo_state", 71, "__input_class_player", 2) {
+    AddComplexState(*this, combo_state_dict_, input_class_combo_state_, "Combo state with name \""_s);
 }
 
 // __axis_threshold_set(axis, min, max): the player's thresholds for an axis,
@@ -1259,6 +1280,8 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_player, 0) {
         Static(verb_group_is_active_) = Unbound(input_player_verb_group_is_active);
         Static(verb_ensure_) = Unbound(input_player_verb_ensure);
         Static(add_complex_verb_) = Unbound(input_player_add_complex_verb);
+        Static(add_chord_state_) = Unbound(input_player_add_chord_state);
+        Static(add_combo_state_) = Unbound(input_player_add_combo_state);
         Static(axis_threshold_set_) = Unbound(input_player_axis_threshold_set);
         Static(axis_threshold_get_) = Unbound(input_player_axis_threshold_get);
         Static(verb_set_) = Unbound(input_player_verb_set);

@@ -866,6 +866,9 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
 // Routines whose body is Run of a frame class of the game's.
 #define KWL_EVENT_FRAME(fn, frameClass) KWL_EVENT_WITH_(fn, #fn, frameClass)
 #define KWL_ROUTINE_FRAME(fn, frameClass, parameters) KWL_ROUTINE_WITH_(fn, #fn, frameClass, parameters)
+// A method (named as KWL_METHOD names it) whose body is Run of a frame class.
+#define KWL_METHOD_FRAME(ident, method, n, constructor, frameClass, parameters) \
+    KWL_ROUTINE_WITH_(ident, "kwl_Script_" method "@anon@" #n "@" constructor "@" constructor, frameClass, parameters)
 
 // try/catch of game code: KWL_TRY { ... } KWL_CATCH(e) { ... }
 #define KWL_TRY if (kwl::TryScope kwl_try_scope_; true) try

@@ -1,0 +1,9 @@
+// input_keyboard_virtual_hide: closes the on-screen keyboard while the
+// runner shows it.
+#include "game/names/Names.h"
+
+// function input_keyboard_virtual_hide()
+KWL_ROUTINE(kwl_Script_input_keyboard_virtual_hide, 0) {
+    Call(input_global_);
+    if (IsTrue(Call(fn::keyboard_virtual_status))) Call(fn::keyboard_virtual_hide);
+}
