@@ -1,5 +1,7 @@
-// The script file script_objects: object and stage scripts. Here so far: the
-// start-up routines the boot script calls, in their least form.
+// The script file script_objects: object and stage scripts. Here: the object
+// scripts of its first half (so far the start-up routines the boot script
+// calls, in their least form) and the file's top-level code. The stage
+// scripts of its second half are in script_objects_stage.cpp.
 #include <initializer_list>
 
 #include "game/names/Names.h"
@@ -18,89 +20,18 @@ KWL_ROUTINE(kwl_Script_overworld_Clear, 0) {
     global[g::overworldMode][6] = global[g::overworldMode][1];
 }
 
-// function set_Layers(): the depth of each of the game's layers in this room,
-// -1 for one the room lacks.
-KWL_ROUTINE(kwl_Script_set_Layers, 0) {
-    global[g::layer_Randomizer] = -1;
-    global[g::layer_Screen] = -1;
-    global[g::layer_Foreground_Ice] = -1;
-    global[g::layer_Water_Front] = -1;
-    global[g::layer_Objects_Front] = -1;
-    global[g::layer_Player] = -1;
-    global[g::layer_Movements] = -1;
-    global[g::layer_Enemies] = -1;
-    global[g::layer_Objects] = -1;
-    global[g::layer_Effects] = -1;
-    global[g::layer_Collision] = -1;
-    global[g::layer_Water] = -1;
-    global[g::layer_Background_Near] = -1;
-    global[g::layer_Background_Static] = -1;
-    global[g::layer_Background_Colour] = -1;
-    if (IsTrue(Call(fn::layer_exists, "Randomizer"_s))) global[g::layer_Randomizer] = Call(fn::layer_get_depth, "Randomizer"_s);
-    if (IsTrue(Call(fn::layer_exists, "Screen"_s))) global[g::layer_Screen] = Call(fn::layer_get_depth, "Screen"_s);
-    if (IsTrue(Call(fn::layer_exists, "FG_Ice"_s))) global[g::layer_Foreground_Ice] = Call(fn::layer_get_depth, "FG_Ice"_s);
-    if (IsTrue(Call(fn::layer_exists, "Water_Front"_s))) global[g::layer_Water_Front] = Call(fn::layer_get_depth, "Water_Front"_s);
-    if (IsTrue(Call(fn::layer_exists, "Objects_Front"_s))) global[g::layer_Objects_Front] = Call(fn::layer_get_depth, "Objects_Front"_s);
-    if (IsTrue(Call(fn::layer_exists, "Player"_s))) global[g::layer_Player] = Call(fn::layer_get_depth, "Player"_s);
-    if (IsTrue(Call(fn::layer_exists, "Enemies"_s))) global[g::layer_Enemies] = Call(fn::layer_get_depth, "Enemies"_s);
-    if (IsTrue(Call(fn::layer_exists, "Objects"_s))) global[g::layer_Objects] = Call(fn::layer_get_depth, "Objects"_s);
-    if (IsTrue(Call(fn::layer_exists, "Effects"_s))) global[g::layer_Effects] = Call(fn::layer_get_depth, "Effects"_s);
-    if (IsTrue(Call(fn::layer_exists, "Collision"_s))) global[g::layer_Collision] = Call(fn::layer_get_depth, "Collision"_s);
-    if (IsTrue(Call(fn::layer_exists, "Water"_s))) global[g::layer_Water] = Call(fn::layer_get_depth, "Water"_s);
-    if (IsTrue(Call(fn::layer_exists, "Background_Near_1"_s))) global[g::layer_Background_Near] = Call(fn::layer_get_depth, "Background_Near_1"_s);
-}
-
-// function water_Colour(alpha, fill, outline, splash, fade, remember): a 0
-// takes the default colour; remembered colours are the start values later
-// fades blend from.
-KWL_ROUTINE(kwl_Script_water_Colour, 6) {
-    Val alpha = arg(0, 0);
-    Val fill = arg(1, 0);
-    Val outline = arg(2, 0);
-    Val splash = arg(3, 0);
-    Val fade = arg(4, 0);
-    Val remember = arg(5, 0);
-    if (Not(alpha)) alpha = 0.85;
-    if (Not(fill)) fill = 0x823F11;
-    if (Not(outline)) outline = 0x63310F;
-    if (Not(splash)) splash = 0xB06634;
-    if (Not(fade)) fade = 1;
-    alpha = Call(fn::min, alpha, 1);
-    fade = Call(fn::min, fade, 1);
-    if (IsTrue(remember)) {
-        global[g::water_Alpha] = alpha;
-        global[g::water_Colour_Fill] = fill;
-        global[g::water_Colour_Outline] = outline;
-        global[g::water_Colour_Splash] = splash;
-        global[g::water_StartValues][0] = alpha;
-        global[g::water_StartValues][1] = fill;
-        global[g::water_StartValues][2] = outline;
-        global[g::water_StartValues][3] = splash;
-    } else {
-        global[g::water_Alpha] = Call(fn::merge_colour, global[g::water_StartValues][0] * 255, alpha * 255, fade) / 255;
-        global[g::water_Colour_Fill] = Call(fn::merge_colour, global[g::water_StartValues][1], fill, fade);
-        global[g::water_Colour_Outline] = Call(fn::merge_colour, global[g::water_StartValues][2], outline, fade);
-        global[g::water_Colour_Splash] = Call(fn::merge_colour, global[g::water_StartValues][3], splash, fade);
-        global[g::water_Colour_Fade] = fade;
+// function cutscene(kind, on): kind 0 is the animation cutscene, kind 1 the
+// cinematic one, whose end restores the game speed; the global cutscene is
+// set while either runs.
+KWL_ROUTINE(kwl_Script_cutscene, 2) {
+    Val kind = arg(0);
+    Val on = arg(1);
+    if (Eq(kind, 0)) global[g::cutscene_Animation] = on;
+    if (Eq(kind, 1)) {
+        global[g::cutscene_Cinematic] = on;
+        if (Not(on)) Call(gameSpeed, global[g::option_Assist_GameSpeedMultiplier]);
     }
-    for (int kind = 2; kind >= 0; --kind) {
-        global[g::waterType_Fill][kind] = global[g::water_Colour_Fill];
-        global[g::waterType_Splash][kind] = global[g::water_Colour_Splash];
-        global[g::waterType_Outline][kind] = global[g::water_Colour_Outline];
-        global[g::waterType_Alpha][kind] = global[g::water_Alpha];
-    }
-}
-
-// function object_Destroy(special = 1, force = 0): destroys the caller; a
-// persistent instance survives unless forced, the players' own objects when
-// special. In a room-end event the caller's lists are freed first.
-KWL_ROUTINE(kwl_Script_object_Destroy, 2) {
-    Val special = arg(0, 1);
-    Val force = arg(1, 0);
-    if (IsTrue(self[persistent]) && Not(force)) return;
-    if (IsTrue(special) && (Eq(self[object_index], AssetRef(REF_OBJECT, 697)) || Eq(self[object_index], AssetRef(REF_OBJECT, 698)))) return;
-    if (Eq(self[event_number], 5)) Call(object_GarbageCollect);
-    Call(fn::instance_destroy);
+    global[g::cutscene] = Call(fn::sign, global[g::cutscene_Animation] + global[g::cutscene_Cinematic]);
 }
 
 // function WarpTo(room, x, y, bonus, returnRoom = room, from = object_index):
@@ -158,16 +89,6 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
 }
 
 // ---- actor set-up, least form (player respawn relies on it) ----
-
-// function object_GloballyLoad(loaded, second = 1, despawns = 1): whether the
-// instance counts as loaded and spawned, and whether it despawns.
-KWL_ROUTINE(kwl_Script_object_GloballyLoad, 3) {
-    Val loaded = arg(0);
-    Val despawnsArg = arg(2, 1);
-    self[globallyLoaded] = loaded;
-    self[isSpawned] = loaded;
-    self[despawns] = despawnsArg;
-}
 
 // function object_Variables(): the default variables of every actor.
 KWL_ROUTINE(kwl_Script_object_Variables, 0) {
@@ -296,15 +217,6 @@ KWL_ROUTINE(kwl_Script_activate_ActorRegion, 0) {
     Call(fn::instance_activate_region, self[bbox_left] - 20, self[bbox_top] - 20, width + 40, height + 40, true);
 }
 
-// function set_StageParameters(): the layer globals and the stage's
-// controllers, among them the in-view box.
-KWL_ROUTINE(kwl_Script_set_StageParameters, 0) {
-    Call(set_Layers);
-    if (Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, 1122)))) Call(fn::instance_create_depth, -6969, -6969, 0, AssetRef(REF_OBJECT, 1122));
-    self[kill_Target] = -4;
-    Call(player_TeamOrder);
-}
-
 // function use_Tilemaps(mode = 0, front): mode 0 gives the caller its tilemap
 // bookkeeping.
 KWL_ROUTINE(kwl_Script_use_Tilemaps, 2) {
@@ -363,36 +275,9 @@ KWL_ROUTINE(kwl_Script_gui_ResetCollectible, 1) {
     self[guiComet_Sum] = 0;
 }
 
-// function object_GarbageCollect(): the caller's lists and queues are freed.
-KWL_ROUTINE(kwl_Script_object_GarbageCollect, 0) {
-    const kwl::Var* lists[] = {&list_actors, &list_backgrounds, &list_foregrounds, &list_instances, &list_spawnObjects,
-                               &listLast_spawnObjects, &list_inView, &listLast_inView, &list_collisions, &list_collisionLister};
-    for (const kwl::Var* list : lists) {
-        if (!Has(self, *list)) continue;
-        if (Not(Call(fn::ds_exists, self[*list], 2))) continue;
-        Call(fn::ds_list_destroy, self[*list]);
-        self[*list] = -1;
-    }
-    const kwl::Var* queues[] = {&queue_Action, &queue_Saved, &queue_Companion};
-    for (const kwl::Var* queue : queues) {
-        if (!Has(self, *queue)) continue;
-        if (Not(Call(fn::ds_exists, self[*queue], 4))) continue;
-        Call(fn::ds_queue_destroy, self[*queue]);
-        self[*queue] = -1;
-    }
-}
-
 // function WarpBack_Clear(): the return point of a warp back; it comes with
 // the warp scripts.
 KWL_ROUTINE(kwl_Script_WarpBack_Clear, 0) {}
-
-// function reset_Persistence(): the persistent ambience holders go.
-KWL_ROUTINE(kwl_Script_reset_Persistence, 0) {
-    for (auto holder : With(AssetRef(REF_OBJECT, 276))) {
-        Call(sound_Ambience, undefined, undefined, 1, 1);
-        Call(fn::instance_destroy);
-    }
-}
 
 // function pause_Objects(paused): the animated stage objects stop or go on.
 KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
@@ -427,4 +312,94 @@ KWL_ROUTINE(kwl_Script_pauseSet, 2) {
 // function sfxMasterVolume(): the sound effects' share of the master volume.
 KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
     Return((global[g::option_Audio_Master] * 0.1) * (global[g::option_Audio_Sound] * 0.1));
+}
+
+// ---- the file's top-level code ----
+
+// The stage scripts of the file's second half (script_objects_stage.cpp).
+#define STAGE_SCRIPT(name) RValue* kwl_Script_##name(ZBObjectBase*, ZBObjectBase*, RValue*, int, RValue**)
+STAGE_SCRIPT(room_Enter);
+STAGE_SCRIPT(collectibles_Count);
+STAGE_SCRIPT(reset_StageState);
+STAGE_SCRIPT(set_StageParameters);
+STAGE_SCRIPT(set_Layers);
+STAGE_SCRIPT(camera_SnapToPlayer);
+STAGE_SCRIPT(water_Colour);
+STAGE_SCRIPT(water_Settings);
+STAGE_SCRIPT(water_Speed);
+STAGE_SCRIPT(inView);
+STAGE_SCRIPT(camera_Demagnetise);
+STAGE_SCRIPT(object_GarbageCollect);
+STAGE_SCRIPT(object_Destroy);
+STAGE_SCRIPT(collectible_Save);
+STAGE_SCRIPT(jukebox_Count);
+STAGE_SCRIPT(record_Number);
+STAGE_SCRIPT(object_GloballyLoad);
+STAGE_SCRIPT(camera_UndoMovement);
+STAGE_SCRIPT(camera_Unlock);
+STAGE_SCRIPT(camera_BringOnScreen);
+STAGE_SCRIPT(reset_Persistence);
+#undef STAGE_SCRIPT
+
+namespace {
+
+// The file's functions in the order the file declares them, each published
+// as a global method bound to the global object. A function joins the table
+// when its routine is written.
+struct Binding {
+    const kwl::Global& name;
+    KwlRoutine routine;
+};
+const Binding kBindings[] = {
+    // The object scripts.
+    {g::object_Variables, kwl_Script_object_Variables},
+    {g::WarpTo, kwl_Script_WarpTo},
+    {g::WarpBack_Clear, kwl_Script_WarpBack_Clear},
+    {g::pause_Target, kwl_Script_pause_Target},
+    {g::pauseSet, kwl_Script_pauseSet},
+    {g::spawn_in, kwl_Script_spawn_in},
+    {g::sfxMasterVolume, kwl_Script_sfxMasterVolume},
+    {g::spawn_out, kwl_Script_spawn_out},
+    {g::spawn_TimeIn, kwl_Script_spawn_TimeIn},
+    {g::outOfBounds, kwl_Script_outOfBounds},
+    {g::activate_ActorRegion, kwl_Script_activate_ActorRegion},
+    {g::activate_ImportantStuff, kwl_Script_activate_ImportantStuff},
+    {g::cutscene, kwl_Script_cutscene},
+    {g::squish_Set, kwl_Script_squish_Set},
+    // The stage scripts.
+    {g::room_Enter, kwl_Script_room_Enter},
+    {g::effect, kwl_Script_effect},
+    {g::gui_ResetCollectible, kwl_Script_gui_ResetCollectible},
+    {g::collectibles_Count, kwl_Script_collectibles_Count},
+    {g::reset_StageState, kwl_Script_reset_StageState},
+    {g::set_StageParameters, kwl_Script_set_StageParameters},
+    {g::set_Layers, kwl_Script_set_Layers},
+    {g::camera_SnapToPlayer, kwl_Script_camera_SnapToPlayer},
+    {g::water_Colour, kwl_Script_water_Colour},
+    {g::water_Settings, kwl_Script_water_Settings},
+    {g::water_Speed, kwl_Script_water_Speed},
+    {g::inView, kwl_Script_inView},
+    {g::camera_Demagnetise, kwl_Script_camera_Demagnetise},
+    {g::pause_Objects, kwl_Script_pause_Objects},
+    {g::object_GarbageCollect, kwl_Script_object_GarbageCollect},
+    {g::object_Destroy, kwl_Script_object_Destroy},
+    {g::collectible_Save, kwl_Script_collectible_Save},
+    {g::jukebox_Count, kwl_Script_jukebox_Count},
+    {g::record_Number, kwl_Script_record_Number},
+    {g::use_Tilemaps, kwl_Script_use_Tilemaps},
+    {g::object_GloballyLoad, kwl_Script_object_GloballyLoad},
+    {g::camera_UndoMovement, kwl_Script_camera_UndoMovement},
+    {g::camera_Unlock, kwl_Script_camera_Unlock},
+    {g::camera_BringOnScreen, kwl_Script_camera_BringOnScreen},
+    {g::overworld_Clear, kwl_Script_overworld_Clear},
+    {g::reset_Persistence, kwl_Script_reset_Persistence},
+};
+
+}  // namespace
+
+// Runs once at start-up, before the first room: each function of the file
+// becomes a global of its name. The boot script later sets the global
+// cutscene to 0, its other role being the flag that a cutscene runs.
+KWL_ROUTINE(kwl_GlobalScript_script_objects, 0) {
+    for (const Binding& binding : kBindings) global[binding.name] = Method(binding.routine);
 }

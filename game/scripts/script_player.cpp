@@ -927,3 +927,25 @@ KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
 // function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
 // with the player scripts.
 KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
+
+// ---- least forms room entry relies on ----
+
+// function set_MountTransformation(transformation = 0, object = -4): the
+// players' transformation, outside the moth hunt; applying it to the players
+// comes with the player state scripts.
+KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
+    Val transformation = arg(0, 0);
+    if (IsTrue(global[g::mothMode][0])) return;
+    global[g::player_MountTransformation] = transformation;
+}
+
+// function player_Checkpoint_Clear(all = 0): no checkpoint, full health;
+// with all, no checkpoint stage either.
+KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
+    Val all = arg(0, 0);
+    global[g::player_Checkpoint] = 0;
+    global[g::player_HP] = 2;
+    if (Not(all)) return;
+    global[g::player_Checkpoint_Stage][0] = -4;
+    for (int i = 1; i <= 16; ++i) global[g::player_Checkpoint_Stage][i] = 0;
+}

@@ -68,3 +68,21 @@ KWL_ROUTINE(kwl_Script_sound_Ambience, 6) {
 // function music_setTrack(...): the room's track; it comes with the music
 // scripts.
 KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}
+
+// ---- least forms room entry and object clean-up rely on ----
+
+// function music_Stop(): every voice the music controller holds stops.
+KWL_ROUTINE(kwl_Script_music_Stop, 0) {
+    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+        for (int slot = 0; slot < 3; ++slot) {
+            if (Has(self, track) && IsTrue(Call(fn::is_array, self[track]))) Call(fn::audio_stop_sound, self[track][slot]);
+            if (Has(self, bgm_track) && IsTrue(Call(fn::is_array, self[bgm_track]))) Call(fn::audio_stop_sound, self[bgm_track][slot]);
+        }
+    }
+}
+
+// function emitter_Clear(): the caller's audio emitters are freed.
+KWL_ROUTINE(kwl_Script_emitter_Clear, 0) {
+    if (Has(self, sEmitter) && IsTrue(Call(fn::audio_emitter_exists, self[sEmitter]))) Call(fn::audio_emitter_free, self[sEmitter]);
+    if (Has(self, lEmitter) && IsTrue(Call(fn::audio_emitter_exists, self[lEmitter]))) Call(fn::audio_emitter_free, self[lEmitter]);
+}
