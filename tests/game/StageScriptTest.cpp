@@ -191,6 +191,13 @@ protected:
     Val Create(int32_t object, double x = 0, double y = 0, double depth = 0) {
         return frame->Call(fn::instance_create_depth, x, y, depth, Obj(object));
     }
+    static Val Text(const char* text) {
+        RValue raw;
+        Value_InitString(&raw, text);
+        Val value(&raw);
+        Value_Free(&raw);
+        return value;
+    }
     double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
     double Real(const In& v) { return ToReal(v); }
     double G(const kwl::GlobalAt& name) { return ToReal(global[name]); }
@@ -577,11 +584,7 @@ TEST_F(StageScript, LayersAreReadHiddenAndShown) {
                   {"Background_Static_4", 700}, {"Hide", 800},          {"Shown", 900}};
     std::vector<Val> ids;
     for (const auto& l : layers) {
-        RValue raw;
-        Value_InitString(&raw, l.name);
-        Val name(&raw);
-        Value_Free(&raw);
-        ids.push_back(frame->Call(layer_create, l.depth, name));
+        ids.push_back(frame->Call(layer_create, l.depth, Text(l.name)));
         frame->Call(fn::layer_set_visible, ids.back(), false);
     }
     frame->Call(set_Layers);
@@ -989,15 +992,10 @@ TEST_F(StageScript, TheTopLevelBindsEachFunctionAsAGlobalMethod) {
     EXPECT_FALSE(Eq(global[g::room_Enter], global[g::inView]));
     // Called through its value, a script runs on the global object: the
     // caller's own variables stay as they were.
-    Val caller = Create(a::oStage);
-    global[g::view_X] = 0;
-    global[g::view_X2] = 320;
-    global[g::view_Y] = 0;
-    global[g::view_Y2] = 180;
-    for (auto c : frame->With(caller)) {
-        Val result = frame->CallMethod(global[g::inView], 10, 10);
-        EXPECT_EQ(Real(result), 1);
-    }
+    Val caller = Create(kPlain);
+    for (auto c : frame->With(caller)) frame->CallMethod(global[g::object_GloballyLoad], 1, 0, 0);
+    EXPECT_FALSE(frame->Has(caller, globallyLoaded));
+    EXPECT_EQ(Real(frame->Call(variable_global_get, Text("globallyLoaded"))), 1);
 }
 
 }  // namespace
