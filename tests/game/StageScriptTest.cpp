@@ -19,7 +19,9 @@
 #include "runner/io/SaveArea.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
+#include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/ScriptSwap.h"
@@ -258,6 +260,27 @@ TEST_F(StageScript, EnteringABonusRoomStartsItsCountdownAndSetsTheStageGlobals) 
     // Its background takes the bonus colour; the water its defaults.
     EXPECT_EQ(G(g::water_Alpha), 0.85);
     EXPECT_EQ(G(g::water_Colour_Fill), 8535825);
+}
+
+// The room's "Background_Static_4" background: a bonus or title room blends
+// it in the bonus colour; the weather's background colour follows it.
+TEST_F(StageScript, TheBackgroundColourComesFromTheRoomsBackground) {
+    struct {
+        double type, bonusTime;
+        double colour;
+    } cases[] = {{6, 20, 3808542}, {0, 0, 3808542}, {5, 0, 0x123456}};
+    for (const auto& c : cases) {
+        Go(a::s14);
+        Val layer = frame->Call(layer_create, 700, Text("Background_Static_4"));
+        Val element = frame->Call(layer_background_create, layer, Spr(kBox));
+        CLayer* record = CurrentRoom->FindLayerByName("Background_Static_4");
+        ASSERT_NE(record, nullptr);
+        Layer_FindElementOnLayer(record, ToInt(element))->name = record->name;
+        frame->Call(fn::layer_background_blend, element, 0x123456);
+        Enter(c.type, c.bonusTime);
+        EXPECT_EQ(G(g::weather_BackgroundColour), c.colour) << c.type;
+        EXPECT_EQ(Real(frame->Call(fn::layer_background_get_blend, element)), c.colour) << c.type;
+    }
 }
 
 TEST_F(StageScript, TwoPlayersDoubleTheBonusTimeAndMinigamesDoubleTheSetting) {
