@@ -113,10 +113,23 @@ void InputInitialize::Probes() {
     } else {
         Call(input_trace_, "Debug overlay status is unavailable"_s);
     }
-    // The gamepad tester needs references to struct members (ref_create),
-    // which this runner does not offer: the probe's fallback holds.
+    // The gamepad tester shows its values through references to struct
+    // members.
     state[allow_gamepad_tester_] = false;
-    Call(input_trace_, "Native gamepad tester is unavailable"_s);
+    KWL_TRY {
+        made = Struct();
+        made[a] = 0;
+        Call(fn::ref_create, made, "a"_s);
+        state[allow_gamepad_tester_] = true;
+    } KWL_CATCH(e) {
+        state[allow_gamepad_tester_] = false;
+    }
+    if (IsTrue(state[allow_gamepad_tester_])) {
+        Call(input_trace_, "Allowing native gamepad tester"_s);
+        Call(input_gamepad_tester_init_);
+    } else {
+        Call(input_trace_, "Native gamepad tester is unavailable"_s);
+    }
 }
 
 // Time, focus, pointer, capture, permissions, registries, players and

@@ -1,26 +1,44 @@
-// __input_load_type_csv: the controller type file, rows of vendor-and-product
-// id and raw controller type, into the library's raw type dictionary. A row
-// with fewer than two cells is reported on the debug console and skipped.
+// __input_load_type_csv: the controller type file into the library's raw
+// type dictionary. Each row is a raw controller type followed by the
+// vendor-and-product keys of that type; a later row's type for a key wins.
+// Cells are taken as written (no trimming, no quoting). A row without keys
+// is reported on the debug console and skipped.
 #include "game/names/Names.h"
+
+namespace {
+
+constexpr int kText = 13;  // buffer value kind: text up to a zero byte
+
+}  // namespace
 
 // function __input_load_type_csv(path)
 KWL_ROUTINE(kwl_Script___input_load_type_csv, 1) {
-    Val started = self[current_time];
-    Val buffer = Call(fn::buffer_load, arg(0));
-    if (Lt(buffer, 0)) return;
-    Val text = Call(fn::buffer_read, buffer, 11);
+    Val started = Call(fn::get_timer);
+    Val path = arg(0);
+    Call(input_trace_, "Loading controller type CSV from \""_s, path, "\""_s);
+    Val buffer = Call(fn::buffer_load, path);
+    if (Lt(buffer, 0)) {
+        Return(true);
+        return;
+    }
+    Val text = Call(fn::buffer_read, buffer, kText);
     Call(fn::buffer_delete, buffer);
     Val rows = Call(input_csv_to_array_, text, ","_s, "\""_s);
     Val dictionary = Call(input_global_)[raw_type_dictionary_];
     Val count = 0;
-    Val i;
-    for (i = 0; Lt(i, Call(fn::array_length, rows)); i += 1) {
-        if (Lt(Call(fn::array_length, rows[i]), 2)) {
-            Call(fn::show_debug_message, "Input: "_s + Call(fn::string, arg(0)) + " row "_s + Call(fn::string, i + 1) + " has too few cells, skipped"_s);
+    for (Val i = 0; Lt(i, Call(fn::array_length, rows)); i += 1) {
+        Val row = rows[i];
+        if (Lt(Call(fn::array_length, row), 2)) {
+            Call(fn::show_debug_message, "Input: "_s + Call(fn::string, path) + " row "_s + Call(fn::string, i + 1) + " has too few cells, skipped"_s);
             continue;
         }
-        dictionary[Member(rows[i][0])] = rows[i][1];
-        count += 1;
+        Val rawType = row[0];
+        for (Val c = 1; Lt(c, Call(fn::array_length, row)); c += 1) {
+            dictionary[Member(row[c])] = rawType;
+            count += 1;
+        }
     }
-    Call(input_trace_, "Added "_s, count, " gamepad types from \""_s, arg(0), "\" in "_s, self[current_time] - started, "ms"_s);
+    Call(input_trace_, count, " controller type definitions found"_s);
+    Call(input_trace_, "Loaded in "_s, (Call(fn::get_timer) - started) / 1000, "ms"_s);
+    Return(true);
 }

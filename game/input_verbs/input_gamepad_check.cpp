@@ -1,15 +1,14 @@
-// input_gamepad_check: whether an input is held on a gamepad, while game
+// input_gamepad_check: whether a control of a gamepad is held, while game
 // input and gamepads are read.
-#include "game/names/Names.h"
+#include "game/input_verbs/__input_gamepad_slot.h"
 
-// function input_gamepad_check(gamepad, constant)
+// function input_gamepad_check(index, constant)
 KWL_ROUTINE(kwl_Script_input_gamepad_check, 2) {
     Val state = Call(input_global_);
-    Val gamepad = arg(0);
-    if (Not(state[game_input_allowed_]) || Not(state[gamepad_allowed_]) || IsUndefined(gamepad) || Lt(gamepad, 0) ||
-        Not(Call(fn::is_struct, state[gamepads_][gamepad]))) {
+    if (Not(state[game_input_allowed_]) || Not(state[gamepad_allowed_])) {
         Return(false);
         return;
     }
-    Return(Call(fn::gamepad_button_check, gamepad, arg(1)));
+    Val record = InputGamepadRecord(*this, arg(0));
+    Return(IsUndefined(record) ? Val(false) : Of(record).Call(get_held, arg(1)));
 }

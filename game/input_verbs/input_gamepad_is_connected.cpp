@@ -1,14 +1,14 @@
-// input_gamepad_is_connected: whether the library has accepted a gamepad in
-// the slot.
-#include "game/names/Names.h"
+// input_gamepad_is_connected: whether the library counts a gamepad connected
+// this frame (its record's tick said so), not whether a device is there.
+#include "game/input_verbs/__input_gamepad_slot.h"
 
-// function input_gamepad_is_connected(slot)
+// function input_gamepad_is_connected(index)
 KWL_ROUTINE(kwl_Script_input_gamepad_is_connected, 1) {
-    Val state = Call(input_global_);
-    Val slot = arg(0);
-    if (Not(Call(fn::is_numeric, slot)) || Lt(slot, 0) || Ge(slot, Call(fn::array_length, state[gamepad_connections_internal_]))) {
+    Val connections = Call(input_global_)[gamepad_connections_internal_];
+    Val index = arg(0);
+    if (IsUndefined(index) || Lt(index, 0) || Ge(index, Call(fn::array_length, connections))) {
         Return(false);
         return;
     }
-    Return(state[gamepad_connections_internal_][slot]);
+    Return(connections[ToInt(index)]);
 }

@@ -1274,17 +1274,6 @@ KWL_ROUTINE(kwl_Script_collision_MoveToColliderObject, 5) {
     }
 }
 
-// function collision_Destructible(contact, flag): 0 when the contact gives
-// way to self (a destructible that is flashing), else 1.
-KWL_ROUTINE(kwl_Script_collision_Destructible, 2) {
-    Val target = arg(0);
-    if (Has(target, isDestructible) && IsTrue(Of(target)[isDestructible]) && Has(target, drawFlash) &&
-        IsTrue(Of(target)[drawFlash])) {
-        return Return(0);
-    }
-    Return(1);
-}
-
 // function collision_MovingPlatform(platform, landed): keeps self standing
 // on the platform and moving with it.
 KWL_ROUTINE(kwl_Script_collision_MovingPlatform, 2) {

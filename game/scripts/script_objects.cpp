@@ -314,6 +314,86 @@ KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
     Return((global[g::option_Audio_Master] * 0.1) * (global[g::option_Audio_Sound] * 0.1));
 }
 
+// ---- least forms the player's action starters and the contact scripts rely on ----
+
+// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1): the calling
+// enemy takes a hit from attacker; -4 for an enemy already being removed.
+KWL_ROUTINE(kwl_Script_enemy_Damage, 3) {
+    Val attacker = arg(0, self[id]);
+    if (Has(self, destroy) && IsTrue(self[destroy])) return Return(noone);
+    self[collisionSuccess] = attacker;
+    if (Has(self, hp)) self[hp] -= 1;
+}
+
+// function enemy_Death(enemy, ...): the enemy's death presentation. Least
+// form: none.
+KWL_ROUTINE(kwl_Script_enemy_Death, 8) {}
+
+// function minigame_UpdateScore(points, raise, active = mode_Minigame): the
+// caller has given its points.
+KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 3) {
+    Val active = arg(2, global[g::mode_Minigame]);
+    if (IsTrue(active)) self[pointsAwarded] = 1;
+}
+
+// function clear_Broke(force = 0): the collector is no longer broke.
+KWL_ROUTINE(kwl_Script_clear_Broke, 1) {
+    Val force = arg(0, 0);
+    if (IsTrue(global[g::option_Assist_Death_Collectible]) && Not(force)) return;
+    other[isBroke] = 0;
+}
+
+// function object_BaseVariant(object = object_index): the object named by
+// the part of the object's name before its first "_".
+KWL_ROUTINE(kwl_Script_object_BaseVariant, 1) {
+    Val object = arg(0, self[object_index]);
+    Val name = Call(fn::object_get_name, object);
+    Val cut = Call(fn::string_pos, "_"_s, name);
+    if (Not(cut)) return Return(object);
+    Val base = Call(fn::asset_get_index, Call(fn::string_copy, name, 1, cut - 1));
+    Return(Lt(base, 0) ? object : base);
+}
+
+// function object_Deflected(target, pause, push, lift): pushes the target's
+// instances away from the caller (least form: the push and the lift).
+KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
+    Val target = arg(0);
+    Val push = arg(2);
+    Val lift = arg(3);
+    Val caller = self[id];
+    Val callerX = self[x];
+    Val callerDirection = self[object_Direction];
+    for (auto inst : With(target)) {
+        self[speed_V] = lift * 0.5;
+        Val direction;
+        if (Eq(self[id], caller)) {
+            direction = -self[object_Direction];
+        } else {
+            direction = Call(fn::sign, self[x] - callerX);
+            if (Eq(direction, 0)) direction = callerDirection;
+        }
+        self[accel_Deflect] = push * direction;
+    }
+}
+
+// function sfxAction_Stop(): the action sound stops.
+KWL_ROUTINE(kwl_Script_sfxAction_Stop, 0) {
+    if (Ne(self[sfx_Action], -1)) self[sfx_Action] = Call(sfx_Play, -1, 0, 0, 1, self[sfx_Action]);
+}
+
+// function sfxAction2_Stop(): the second action sound stops.
+KWL_ROUTINE(kwl_Script_sfxAction2_Stop, 0) {
+    if (Ne(self[sfx_Action2], -1)) self[sfx_Action2] = Call(sfx_Play, -1, 0, 0, 1, self[sfx_Action2]);
+}
+
+// function effect_Bubble(x, y, ...): a bubble rising from the point; it
+// comes with the effect scripts.
+KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
+
+// function enemy_SpriteMatrix(variant): the caller's sprite table for its
+// base object and variant; it comes with the enemy sprite table.
+KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}
+
 // ---- the file's top-level code ----
 
 // The stage scripts of the file's second half (script_objects_stage.cpp).
@@ -353,11 +433,15 @@ struct Binding {
 const Binding kBindings[] = {
     // The object scripts.
     {g::object_Variables, kwl_Script_object_Variables},
+    {g::object_Deflected, kwl_Script_object_Deflected},
+    {g::effect_Bubble, kwl_Script_effect_Bubble},
     {g::WarpTo, kwl_Script_WarpTo},
     {g::WarpBack_Clear, kwl_Script_WarpBack_Clear},
     {g::pause_Target, kwl_Script_pause_Target},
     {g::pauseSet, kwl_Script_pauseSet},
     {g::spawn_in, kwl_Script_spawn_in},
+    {g::sfxAction_Stop, kwl_Script_sfxAction_Stop},
+    {g::sfxAction2_Stop, kwl_Script_sfxAction2_Stop},
     {g::sfxMasterVolume, kwl_Script_sfxMasterVolume},
     {g::spawn_out, kwl_Script_spawn_out},
     {g::spawn_TimeIn, kwl_Script_spawn_TimeIn},
@@ -366,11 +450,13 @@ const Binding kBindings[] = {
     {g::activate_ImportantStuff, kwl_Script_activate_ImportantStuff},
     {g::cutscene, kwl_Script_cutscene},
     {g::squish_Set, kwl_Script_squish_Set},
+    {g::enemy_SpriteMatrix, kwl_Script_enemy_SpriteMatrix},
     // The stage scripts.
     {g::room_Enter, kwl_Script_room_Enter},
     {g::effect, kwl_Script_effect},
     {g::gui_ResetCollectible, kwl_Script_gui_ResetCollectible},
     {g::collectibles_Count, kwl_Script_collectibles_Count},
+    {g::clear_Broke, kwl_Script_clear_Broke},
     {g::reset_StageState, kwl_Script_reset_StageState},
     {g::set_StageParameters, kwl_Script_set_StageParameters},
     {g::set_Layers, kwl_Script_set_Layers},
@@ -386,8 +472,12 @@ const Binding kBindings[] = {
     {g::collectible_Save, kwl_Script_collectible_Save},
     {g::jukebox_Count, kwl_Script_jukebox_Count},
     {g::record_Number, kwl_Script_record_Number},
+    {g::enemy_Damage, kwl_Script_enemy_Damage},
+    {g::enemy_Death, kwl_Script_enemy_Death},
     {g::use_Tilemaps, kwl_Script_use_Tilemaps},
+    {g::object_BaseVariant, kwl_Script_object_BaseVariant},
     {g::object_GloballyLoad, kwl_Script_object_GloballyLoad},
+    {g::minigame_UpdateScore, kwl_Script_minigame_UpdateScore},
     {g::camera_UndoMovement, kwl_Script_camera_UndoMovement},
     {g::camera_Unlock, kwl_Script_camera_Unlock},
     {g::camera_BringOnScreen, kwl_Script_camera_BringOnScreen},

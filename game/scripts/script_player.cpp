@@ -791,8 +791,10 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
 
 // function set_Direction(direction = object_Direction, xscale = image_xscale)
 KWL_ROUTINE(kwl_Script_set_Direction, 2) {
-    Val direction = arg(0, self[object_Direction]);
-    Val xscale = arg(1, self[image_xscale]);
+    Val direction = arg(0);
+    if (IsUndefined(direction)) direction = self[object_Direction];
+    Val xscale = arg(1);
+    if (IsUndefined(xscale)) xscale = self[image_xscale];
     self[object_Direction] = direction;
     self[image_xscale] = xscale;
 }
@@ -913,20 +915,145 @@ KWL_ROUTINE(kwl_Script_tradeControl, 3) {
     Of(partner)[hasControl] = mine;
 }
 
-// function player_ChangePlaces(...): the caller and its partner swap places.
-KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
-    Val partner = self[otherPlayer];
-    Val px = Of(partner)[x];
-    Val py = Of(partner)[y];
-    Of(partner)[x] = self[x];
-    Of(partner)[y] = self[y];
-    self[x] = px;
-    self[y] = py;
-}
-
 // function player_MultiplayerTagCheck(): who leads in tag-team play; it comes
 // with the player scripts.
 KWL_ROUTINE(kwl_Script_player_MultiplayerTagCheck, 0) {}
+
+// ---- least forms the action starters and the contact scripts rely on ----
+
+// function player_Damage(severity, player = object_index): hurts the player.
+// Least form: the hit is taken without effect.
+KWL_ROUTINE(kwl_Script_player_Damage, 2) {}
+
+// function player_DamageToKill(): whether a hit must kill: soul-linked, not
+// invincible, and on foot or on a mount that does not shield.
+KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
+    if (IsTrue(self[invincibility])) return Return(false);
+    if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
+    Val mount = self[state_MOUNT_ID];
+    Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
+}
+
+// function player_CanCollide(player): whether the player can take contacts.
+KWL_ROUTINE(kwl_Script_player_CanCollide, 1) {
+    Val target = arg(0);
+    if (IsTrue(global[g::mothMode][0])) return Return(0);
+    for (auto inst : With(target)) {
+        if (IsTrue(global[g::player_Warping]) && Not(self[isMagnetised])) return Return(0);
+        if (IsTrue(self[isPlayer]) && (Ne(self[baseState], 40) || IsTrue(self[isMultiplayer_FreeRoam]))) return Return(1);
+        if (IsTrue(self[isCompanion]) && IsTrue(Of(self[otherPlayer])[substate_THROW_PLAYER])) return Return(1);
+        if (Ne(self[state_MOUNT_ID], noone) && Ne(self[player_ID], noone)) return Return(1);
+    }
+    Return(0);
+}
+
+// function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
+// healed. Least form: nothing to heal.
+KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
+
+// function reset_Actions(): ends the glide, the piggyback and the ground pound.
+KWL_ROUTINE(kwl_Script_reset_Actions, 0) {
+    Call(reset_Glide);
+    Call(reset_Piggyback, undefined, 0);
+    Call(reset_GroundPound);
+    self[isTurning] = 0;
+}
+
+// function reset_Attack(): the attack press is used up and the smear ends.
+KWL_ROUTINE(kwl_Script_reset_Attack, 0) {
+    self[hold_Attack] = self[buffer_Attack_Jump_Window];
+    self[buffer_Attack] = 0;
+    self[hold_Attack_Buffer] = 0;
+    self[isSmearing] = 0;
+}
+
+// function reset_Glide(armRegrab = 1): a glide ends; the flags that bar the
+// next glide clear.
+KWL_ROUTINE(kwl_Script_reset_Glide, 1) {
+    Val armRegrab = arg(0, 1);
+    if (IsTrue(Call(set_State_Conditionally, 0, 1, 20)) && IsTrue(armRegrab)) self[wasGliding] = 15;
+    self[flag_Glide] = 0;
+    self[glide_BounceFlag] = 0;
+}
+
+// function reset_Jump(clearBuffer = 1): the jump hold and lock clear.
+KWL_ROUTINE(kwl_Script_reset_Jump, 1) {
+    if (IsTrue(arg(0, 1))) self[buffer_Jump] = 0;
+    self[hold_Jump_Lock] = 0;
+    self[hold_Jump] = 0;
+    self[hold_Jump_Buffer] = 0;
+}
+
+// function reset_Climb(horizontal = 1, vertical = 1): a climb ends and the
+// re-grab windows are armed.
+KWL_ROUTINE(kwl_Script_reset_Climb, 2) {
+    Val horizontal = arg(0, 1);
+    Val vertical = arg(1, 1);
+    if (IsTrue(horizontal) && IsTrue(Call(set_State_Conditionally, 0, 0, 11)) && Not(self[wasClimbing_H])) {
+        self[wasClimbing_H] = self[wasClimbing_H_Window];
+    }
+    if (IsTrue(vertical) && IsTrue(Call(set_State_Conditionally, 0, 0, 12)) && Not(self[wasClimbing_V])) {
+        self[wasClimbing_V] = 15;
+    }
+}
+
+// function reset_GroundPound(clearBuffer = 1): a ground pound ends.
+KWL_ROUTINE(kwl_Script_reset_GroundPound, 1) {
+    Val clearBuffer = arg(0, 1);
+    Call(set_State_Conditionally, 0, undefined, 21);
+    if (IsTrue(clearBuffer)) self[buffer_DropDash] = 0;
+}
+
+// function player_AddSmear(reset = 0): with reset, the smear trail is off.
+KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
+    if (Not(arg(0, 0))) return;
+    self[isSmearing] = 0;
+    self[drawSmear] = 0;
+}
+
+// function player_Animation(name, value = 1): a two-player animation starts;
+// the players show and the partner takes the player's gravity.
+KWL_ROUTINE(kwl_Script_player_Animation, 2) {
+    Val name = arg(0);
+    Val value = arg(1, 1);
+    self[animation_Counter_1] = 0;
+    self[animation_Counter_2] = 0;
+    self[animation_Heal] = 0;
+    self[animation_Piggyback] = 0;
+    self[animation_TagTeam] = 0;
+    if (Eq(name, "TAGTEAM"_s)) self[animation_TagTeam] = value;
+    if (Eq(name, "HEAL"_s)) self[animation_Heal] = value;
+    if (Eq(name, "PIGGYBACK"_s)) self[animation_Piggyback] = value;
+    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[visible] = 1;
+    self[isAnimating] = value;
+    for (auto partner : With(self[otherPlayer])) self[direction_V] = other[direction_V];
+    Call(collision_PositionCorrection);
+}
+
+// function player_ClearSounds(actions = 1, glide = 1): the action sounds and
+// the glide sound stop.
+KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
+    if (IsTrue(arg(0, 1))) {
+        Call(sfxAction_Stop);
+        Call(sfxAction2_Stop);
+    }
+    if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
+}
+
+// function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
+// drop-dash splash; it comes with the effect scripts.
+KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
+
+// function reset_Piggyback(first, second, third): ends a piggyback.
+KWL_ROUTINE(kwl_Script_reset_Piggyback, 3) {
+    Call(set_State_Conditionally, 0, 1, 26);
+    self[substate_THROW_PLAYER] = 0;
+}
+
+// The impact effects of attacks, jumps and ground pounds. Least form: none.
+KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
 
 // ---- least forms room entry relies on ----
 

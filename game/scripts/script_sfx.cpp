@@ -69,7 +69,7 @@ KWL_ROUTINE(kwl_Script_sound_Ambience, 6) {
 // scripts.
 KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}
 
-// ---- least forms room entry and object clean-up rely on ----
+// ---- least forms room entry, object clean-up and the contact scripts rely on ----
 
 // function music_Stop(): every voice the music controller holds stops.
 KWL_ROUTINE(kwl_Script_music_Stop, 0) {

@@ -41,14 +41,14 @@ using game::assets::rmBoot;
 // The controller files the library looks for, as the game's folder holds
 // them; each CSV has a row of one cell and a line of commas among its rows.
 constexpr const char* kTypes =
-    "045e028e,XBox360Controller\n"
-    "054c0ce6\n"
+    "XBox360Controller,045e028e\n"
+    "PS5Controller\n"
     ",,,\n"
     "\n"
-    "057e2009,SwitchProController\r\n";
+    "SwitchProController,057e2009\r\n";
 constexpr const char* kBlocklist =
     "linux,vid+pid,28de1142\n"
-    "windows,description contains\n"
+    "windows\n"
     "windows,description contains,virtual\n";
 constexpr const char* kSdl =
     "# a comment\n"
@@ -161,16 +161,16 @@ TEST_F(InputVerbs, InitialisationReadsTheControllerFilesAndBuildsItsTables) {
     Start();
     kwl::Val state = State();
 
-    // Controller types: the good rows, the row of one cell and the line of
-    // commas reported and skipped; the carriage return stays on its cell.
+    // Controller types (a raw type, then its keys): the good rows, the row of
+    // one cell and the line of commas reported and skipped; the carriage
+    // return stays on its cell.
     kwl::Val types = state[raw_type_dictionary_];
     EXPECT_EQ(Text(types[Member("045e028e"_s)]), "XBox360Controller");
-    EXPECT_EQ(Text(types[Member("057e2009"_s)]), "SwitchProController\r");
+    EXPECT_EQ(Text(types[Member("057e2009\r"_s)]), "SwitchProController");
     EXPECT_EQ(Real(frame().Call(fn::array_length, frame().Call(fn::variable_struct_get_names, types))), 2.0);
     EXPECT_TRUE(console.Has("Input: controllertypes.csv row 2 has too few cells, skipped")) << console.text;
     EXPECT_TRUE(console.Has("Input: controllerblacklist.csv row 2 has too few cells, skipped"));
-    EXPECT_TRUE(IsTrue(state[blacklist_dictionary_][Member("windows"_s)][Member("description contains"_s)]
-                            [Member("virtual"_s)]));
+    EXPECT_EQ(Text(state[blacklist_dictionary_][Member("windows"_s)][Member("description contains"_s)][0]), "virtual");
     EXPECT_TRUE(IsTrue(state[blacklist_dictionary_][Member("linux"_s)][Member("vid+pid"_s)][Member("28de1142"_s)]));
     kwl::Val mapping = state[sdl2_database_][by_guid][Member("03000000de280000ff11000001000000"_s)];
     EXPECT_EQ(Text(mapping[1]), "Steam Virtual Gamepad");
@@ -545,8 +545,11 @@ TEST_F(InputVerbs, AGamepadIsTakenOnFrameElevenAndReportedAsItComesAndGoes) {
     EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], 2));
     EXPECT_FALSE(IsTrue(state[gamepads_status_][any_changed]));
 
-    // Unplugged: the record goes and the slot reads -1 once, then 0.
+    // Unplugged: the record stays five frames and goes in the sixth; the
+    // slot then reads -1 once, then 0.
     os::VirtualPad_Detach(pad);
+    for (int i = 0; i < 5; ++i) frame1();
+    EXPECT_TRUE(IsStruct(state[gamepads_][slot]));
     frame1();
     EXPECT_TRUE(IsUndefined(state[gamepads_][slot]));
     EXPECT_TRUE(Eq(state[gamepads_status_][names::gamepads][slot], -1));
