@@ -176,3 +176,26 @@ KWL_ROUTINE(kwl_Script_draw_StartFrame, 1) {
     if (IsTrue(apply)) self[image_index] = start;
     Return(start);
 }
+
+// function clear_Surface_Ice(): the caller's ice surfaces are freed.
+KWL_ROUTINE(kwl_Script_clear_Surface_Ice, 0) {
+    const kwl::Var* surfaces[] = {&surface_Ice, &surface_Ice_Instances, &surface_Ice_RearInstances, &surface_Ice_RearTiles,
+                                  &surface_Ice_Tiles, &resizeSurface};
+    for (const kwl::Var* surface : surfaces) {
+        if (Has(self, *surface) && IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
+    }
+}
+
+// function clear_Surface_Text(lists = !persistent): the caller's text
+// surfaces are freed, and with lists its text lists.
+KWL_ROUTINE(kwl_Script_clear_Surface_Text, 1) {
+    Val lists = arg(0, Not(self[persistent]));
+    if (Has(self, textSurface) && IsTrue(Call(fn::surface_exists, self[textSurface]))) Call(fn::surface_free, self[textSurface]);
+    if (Has(self, textSurface_GUI) && IsTrue(Call(fn::surface_exists, self[textSurface_GUI]))) Call(fn::surface_free, self[textSurface_GUI]);
+    if (Not(lists) || !Has(self, list_Text) || Not(Call(fn::is_array, self[list_Text]))) return;
+    for (Val i = 0; Lt(i, Call(fn::array_length, self[list_Text])); i += 1) {
+        if (IsTrue(Call(fn::ds_exists, self[list_Text][i], 2))) Call(fn::ds_list_destroy, self[list_Text][i]);
+    }
+    self[list_Text] = -1;
+}
+

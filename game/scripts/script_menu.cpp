@@ -26,3 +26,17 @@ KWL_ROUTINE(kwl_Script_menu_ApplyScreenSize, 2) {
     if (Eq(size, -1)) return;
     Call(fn::window_set_size, 320 * size, 180 * size);
 }
+
+// ---- least form room entry relies on ----
+
+// function menu_Multiplayer_Toggle(mode, flag = 0): with two-player play on,
+// whether one player plays alone; off, no tag team. The players' controls
+// come with the menu scripts.
+KWL_ROUTINE(kwl_Script_menu_Multiplayer_Toggle, 2) {
+    Val mode = arg(0);
+    if (IsTrue(mode)) {
+        global[g::gameplay_Player_Solo] = Call(player_Solo);
+    } else {
+        global[g::option_Controls_Multiplayer_TagTeam] = 0;
+    }
+}

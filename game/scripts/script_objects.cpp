@@ -1,10 +1,10 @@
-// The script file script_objects: object and stage scripts. Here so far: the
-// start-up routines the boot script calls, in their least form. The actor
-// scripts of its first half are in script_objects_actor.cpp.
+// The script file script_objects: object and stage scripts. Here: the object
+// scripts of its first half (so far the start-up routines the boot script
+// calls, in their least form) and the file's top-level code. The stage
+// scripts of its second half are in script_objects_stage.cpp.
 #include <initializer_list>
 
 #include "game/names/Names.h"
-
 
 // function overworld_Clear(): the overworld position back to its start.
 KWL_ROUTINE(kwl_Script_overworld_Clear, 0) {
@@ -17,91 +17,6 @@ KWL_ROUTINE(kwl_Script_overworld_Clear, 0) {
     global[g::overworldMode][4] = 0;
     global[g::overworldMode][5] = -4;
     global[g::overworldMode][6] = global[g::overworldMode][1];
-}
-
-// function set_Layers(): the depth of each of the game's layers in this room,
-// -1 for one the room lacks.
-KWL_ROUTINE(kwl_Script_set_Layers, 0) {
-    global[g::layer_Randomizer] = -1;
-    global[g::layer_Screen] = -1;
-    global[g::layer_Foreground_Ice] = -1;
-    global[g::layer_Water_Front] = -1;
-    global[g::layer_Objects_Front] = -1;
-    global[g::layer_Player] = -1;
-    global[g::layer_Movements] = -1;
-    global[g::layer_Enemies] = -1;
-    global[g::layer_Objects] = -1;
-    global[g::layer_Effects] = -1;
-    global[g::layer_Collision] = -1;
-    global[g::layer_Water] = -1;
-    global[g::layer_Background_Near] = -1;
-    global[g::layer_Background_Static] = -1;
-    global[g::layer_Background_Colour] = -1;
-    if (IsTrue(Call(fn::layer_exists, "Randomizer"_s))) global[g::layer_Randomizer] = Call(fn::layer_get_depth, "Randomizer"_s);
-    if (IsTrue(Call(fn::layer_exists, "Screen"_s))) global[g::layer_Screen] = Call(fn::layer_get_depth, "Screen"_s);
-    if (IsTrue(Call(fn::layer_exists, "FG_Ice"_s))) global[g::layer_Foreground_Ice] = Call(fn::layer_get_depth, "FG_Ice"_s);
-    if (IsTrue(Call(fn::layer_exists, "Water_Front"_s))) global[g::layer_Water_Front] = Call(fn::layer_get_depth, "Water_Front"_s);
-    if (IsTrue(Call(fn::layer_exists, "Objects_Front"_s))) global[g::layer_Objects_Front] = Call(fn::layer_get_depth, "Objects_Front"_s);
-    if (IsTrue(Call(fn::layer_exists, "Player"_s))) global[g::layer_Player] = Call(fn::layer_get_depth, "Player"_s);
-    if (IsTrue(Call(fn::layer_exists, "Enemies"_s))) global[g::layer_Enemies] = Call(fn::layer_get_depth, "Enemies"_s);
-    if (IsTrue(Call(fn::layer_exists, "Objects"_s))) global[g::layer_Objects] = Call(fn::layer_get_depth, "Objects"_s);
-    if (IsTrue(Call(fn::layer_exists, "Effects"_s))) global[g::layer_Effects] = Call(fn::layer_get_depth, "Effects"_s);
-    if (IsTrue(Call(fn::layer_exists, "Collision"_s))) global[g::layer_Collision] = Call(fn::layer_get_depth, "Collision"_s);
-    if (IsTrue(Call(fn::layer_exists, "Water"_s))) global[g::layer_Water] = Call(fn::layer_get_depth, "Water"_s);
-    if (IsTrue(Call(fn::layer_exists, "Background_Near_1"_s))) global[g::layer_Background_Near] = Call(fn::layer_get_depth, "Background_Near_1"_s);
-}
-
-// function water_Colour(alpha, fill, outline, splash, fade, remember): a 0
-// takes the default colour; remembered colours are the start values later
-// fades blend from.
-KWL_ROUTINE(kwl_Script_water_Colour, 6) {
-    Val alpha = arg(0, 0);
-    Val fill = arg(1, 0);
-    Val outline = arg(2, 0);
-    Val splash = arg(3, 0);
-    Val fade = arg(4, 0);
-    Val remember = arg(5, 0);
-    if (Not(alpha)) alpha = 0.85;
-    if (Not(fill)) fill = 0x823F11;
-    if (Not(outline)) outline = 0x63310F;
-    if (Not(splash)) splash = 0xB06634;
-    if (Not(fade)) fade = 1;
-    alpha = Call(fn::min, alpha, 1);
-    fade = Call(fn::min, fade, 1);
-    if (IsTrue(remember)) {
-        global[g::water_Alpha] = alpha;
-        global[g::water_Colour_Fill] = fill;
-        global[g::water_Colour_Outline] = outline;
-        global[g::water_Colour_Splash] = splash;
-        global[g::water_StartValues][0] = alpha;
-        global[g::water_StartValues][1] = fill;
-        global[g::water_StartValues][2] = outline;
-        global[g::water_StartValues][3] = splash;
-    } else {
-        global[g::water_Alpha] = Call(fn::merge_colour, global[g::water_StartValues][0] * 255, alpha * 255, fade) / 255;
-        global[g::water_Colour_Fill] = Call(fn::merge_colour, global[g::water_StartValues][1], fill, fade);
-        global[g::water_Colour_Outline] = Call(fn::merge_colour, global[g::water_StartValues][2], outline, fade);
-        global[g::water_Colour_Splash] = Call(fn::merge_colour, global[g::water_StartValues][3], splash, fade);
-        global[g::water_Colour_Fade] = fade;
-    }
-    for (int kind = 2; kind >= 0; --kind) {
-        global[g::waterType_Fill][kind] = global[g::water_Colour_Fill];
-        global[g::waterType_Splash][kind] = global[g::water_Colour_Splash];
-        global[g::waterType_Outline][kind] = global[g::water_Colour_Outline];
-        global[g::waterType_Alpha][kind] = global[g::water_Alpha];
-    }
-}
-
-// function object_Destroy(special = 1, force = 0): destroys the caller; a
-// persistent instance survives unless forced, the players' own objects when
-// special. In a room-end event the caller's lists are freed first.
-KWL_ROUTINE(kwl_Script_object_Destroy, 2) {
-    Val special = arg(0, 1);
-    Val force = arg(1, 0);
-    if (IsTrue(self[persistent]) && Not(force)) return;
-    if (IsTrue(special) && (Eq(self[object_index], AssetRef(REF_OBJECT, 697)) || Eq(self[object_index], AssetRef(REF_OBJECT, 698)))) return;
-    if (Eq(self[event_number], 5)) Call(object_GarbageCollect);
-    Call(fn::instance_destroy);
 }
 
 // function effect(object, sprite, x, y, depth, blend, alpha, pauses, particle):
@@ -121,28 +36,9 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
     Return(made);
 }
 
-// ---- loading state, least form (player respawn relies on it) ----
-
-// function object_GloballyLoad(loaded, second = 1, despawns = 1): whether the
-// instance counts as loaded and spawned, and whether it despawns.
-KWL_ROUTINE(kwl_Script_object_GloballyLoad, 3) {
-    Val loaded = arg(0);
-    Val despawnsArg = arg(2, 1);
-    self[globallyLoaded] = loaded;
-    self[isSpawned] = loaded;
-    self[despawns] = despawnsArg;
-}
+// ---- actor set-up, least form (player respawn relies on it) ----
 
 // ---- least forms the stage manager relies on ----
-
-// function set_StageParameters(): the layer globals and the stage's
-// controllers, among them the in-view box.
-KWL_ROUTINE(kwl_Script_set_StageParameters, 0) {
-    Call(set_Layers);
-    if (Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, 1122)))) Call(fn::instance_create_depth, -6969, -6969, 0, AssetRef(REF_OBJECT, 1122));
-    self[kill_Target] = -4;
-    Call(player_TeamOrder);
-}
 
 // function use_Tilemaps(mode = 0, front): mode 0 gives the caller its tilemap
 // bookkeeping.
@@ -202,33 +98,6 @@ KWL_ROUTINE(kwl_Script_gui_ResetCollectible, 1) {
     self[guiComet_Sum] = 0;
 }
 
-// function object_GarbageCollect(): the caller's lists and queues are freed.
-KWL_ROUTINE(kwl_Script_object_GarbageCollect, 0) {
-    const kwl::Var* lists[] = {&list_actors, &list_backgrounds, &list_foregrounds, &list_instances, &list_spawnObjects,
-                               &listLast_spawnObjects, &list_inView, &listLast_inView, &list_collisions, &list_collisionLister};
-    for (const kwl::Var* list : lists) {
-        if (!Has(self, *list)) continue;
-        if (Not(Call(fn::ds_exists, self[*list], 2))) continue;
-        Call(fn::ds_list_destroy, self[*list]);
-        self[*list] = -1;
-    }
-    const kwl::Var* queues[] = {&queue_Action, &queue_Saved, &queue_Companion};
-    for (const kwl::Var* queue : queues) {
-        if (!Has(self, *queue)) continue;
-        if (Not(Call(fn::ds_exists, self[*queue], 4))) continue;
-        Call(fn::ds_queue_destroy, self[*queue]);
-        self[*queue] = -1;
-    }
-}
-
-// function reset_Persistence(): the persistent ambience holders go.
-KWL_ROUTINE(kwl_Script_reset_Persistence, 0) {
-    for (auto holder : With(AssetRef(REF_OBJECT, 276))) {
-        Call(sound_Ambience, undefined, undefined, 1, 1);
-        Call(fn::instance_destroy);
-    }
-}
-
 // function pause_Objects(paused): the animated stage objects stop or go on.
 KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
     Val paused = arg(0);
@@ -240,42 +109,11 @@ KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
     }
 }
 
-
-// ---- least forms the actor scripts rely on ----
-
-// function inView(x, y, margin = 50, fourth = 0): the point lies in the view
-// widened by the margin, edges included; without a point the caller's box
-// overlaps it.
-KWL_ROUTINE(kwl_Script_inView, 4) {
-    Val margin = arg(2, 50);
-    Val left = global[g::view_X] - margin;
-    Val top = global[g::view_Y] - margin;
-    Val right = global[g::view_X2] + margin;
-    Val bottom = global[g::view_Y2] + margin;
-    if (IsUndefined(arg(0)) || IsUndefined(arg(1))) {
-        Return(Ge(self[bbox_right], left) && Le(self[bbox_left], right) && Ge(self[bbox_bottom], top) &&
-               Le(self[bbox_top], bottom));
-        return;
-    }
-    Return(Ge(arg(0), left) && Le(arg(0), right) && Ge(arg(1), top) && Le(arg(1), bottom));
-}
-
-// function reset_Pacifist(): the visit's pacifist record starts afresh.
-KWL_ROUTINE(kwl_Script_reset_Pacifist, 0) { global[g::isPacifist] = 2; }
-
-// function reset_Broke(): the visit's broke record starts afresh.
-KWL_ROUTINE(kwl_Script_reset_Broke, 0) { global[g::isBroke] = 2; }
-
-// function spawn_EnemyAttributes(): an enemy's live settings from its saved
-// copies; they come with the enemy set-up scripts.
-KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}
-
 // ---- least forms the player's action starters and the contact scripts rely on ----
 
-// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1, ...): the
-// calling enemy takes a hit from attacker; -4 for an enemy already being
-// removed.
-KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
+// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1): the calling
+// enemy takes a hit from attacker; -4 for an enemy already being removed.
+KWL_ROUTINE(kwl_Script_enemy_Damage, 3) {
     Val attacker = arg(0, self[id]);
     if (Has(self, destroy) && IsTrue(self[destroy])) return Return(noone);
     self[collisionSuccess] = attacker;
@@ -298,31 +136,6 @@ KWL_ROUTINE(kwl_Script_clear_Broke, 1) {
     Val force = arg(0, 0);
     if (IsTrue(global[g::option_Assist_Death_Collectible]) && Not(force)) return;
     other[isBroke] = 0;
-}
-
-// function camera_SnapToPlayer(snapH = 0, snapV = 0, px = x, py = y, zero = 0, force = 0):
-// in solo play (or when forced) the camera snaps to the point on the axes asked.
-KWL_ROUTINE(kwl_Script_camera_SnapToPlayer, 6) {
-    Val snapH = arg(0, 0);
-    Val snapV = arg(1, 0);
-    Val px = arg(2, self[x]);
-    Val py = arg(3, self[y]);
-    Val zero = arg(4, 0);
-    Val force = arg(5, 0);
-    if (Not(global[g::gameplay_Player_Solo]) && Not(force)) return;
-    if (IsTrue(zero)) {
-        px = 0;
-        py = 0;
-    }
-    for (auto camera : With(AssetRef(REF_OBJECT, 227))) {
-        if (IsTrue(snapH)) self[snapX] = px;
-        if (IsTrue(snapV)) self[snapY] = py;
-    }
-}
-
-// function camera_UndoMovement(): the camera takes back its last move.
-KWL_ROUTINE(kwl_Script_camera_UndoMovement, 0) {
-    for (auto camera : With(AssetRef(REF_OBJECT, 227))) self[x] += self[speed_H];
 }
 
 // function object_BaseVariant(object = object_index): the object named by
@@ -366,43 +179,15 @@ KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
 // base object and variant; it comes with the enemy sprite table.
 KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}
 
-// ---- stage and object scripts the stage manager's HUD, water set-up and
-// minigame life loss call, in their least form ----
+// function reset_Pacifist(): the visit's pacifist record starts afresh.
+KWL_ROUTINE(kwl_Script_reset_Pacifist, 0) { global[g::isPacifist] = 2; }
 
-// function water_Settings(mode = 0): 0 the markers' colours (they come with
-// the water colours), 1 the caller takes the water type of the first marker
-// that overlaps it, 2 the markers are destroyed.
-KWL_ROUTINE(kwl_Script_water_Settings, 1) {
-    Val mode = arg(0, 0);
-    if (Eq(mode, 1)) {
-        Val caller = self[id];
-        for (auto marker : With(AssetRef(REF_OBJECT, 1163))) {
-            if (Not(Call(fn::place_meeting, self[x], self[y], caller))) continue;
-            Of(caller)[waterType] = self[waterType];
-            Of(caller)[returnWaterType] = self[waterType];
-            Of(caller)[customSettings] = 1;
-            break;
-        }
-    } else if (Eq(mode, 2)) {
-        for (auto marker : With(AssetRef(REF_OBJECT, 1163))) Call(fn::instance_destroy);
-    }
-}
+// function reset_Broke(): the visit's broke record starts afresh.
+KWL_ROUTINE(kwl_Script_reset_Broke, 0) { global[g::isBroke] = 2; }
 
-// function collectible_Save(stage): the collectible the HUD shows is
-// recorded; it comes with the save records.
-KWL_ROUTINE(kwl_Script_collectible_Save, 1) {}
-
-// function camera_Demagnetise(frames): the camera lets go of its magnets.
-KWL_ROUTINE(kwl_Script_camera_Demagnetise, 1) {
-    Val frames = arg(0);
-    if (IsUndefined(frames)) frames = IsTrue(global[g::room_JustStarted]) ? 0 : 60;
-    for (auto camera : With(AssetRef(REF_OBJECT, 227))) {
-        self[isMagnetised] = 0;
-        self[wasMagnetised] = frames;
-        self[ignoreX] = 0;
-        self[ignoreY] = 0;
-    }
-}
+// function spawn_EnemyAttributes(): an enemy's live settings from its saved
+// copies; they come with the enemy set-up scripts.
+KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}
 
 // function cartridge_SFX(kind): the stage manager plays the cartridge sound
 // of that kind (1 to 5; another keeps the last one) a moment later.
@@ -415,4 +200,113 @@ KWL_ROUTINE(kwl_Script_cartridge_SFX, 1) {
         }
         self[alarm][10] = Call(fn::ceil, 12 * global[g::ImageGameSpeedMultiplier]);
     }
+}
+
+// ---- the file's top-level code ----
+
+namespace {
+
+// The file's functions in the order the file declares them (the object
+// scripts of its first half, then the stage scripts), each published as a
+// global method bound to the global object. Functions still to be written
+// join the table as they are written:
+//   object_Attributes, clear_AttributeList, effect_Variables,
+//   effect_Crate_Explode, effect_Boss2_SpikeRing, psychic, object_Magnet,
+//   camera_Magnet, enemy_Alter, enemy_Movement, enemy_CreateMatrix,
+//   enemy_Shooting_Settings, enemy_Turn, enemy_Variables,
+//   enemy_Vulnerabilities, conveyor_Variables, hover_Start, hover_Update,
+//   tiles, setGUI, count_Pacifist, clear_Pacifist, count_Broke,
+//   parallax_VerticalShift, tutorial_Outcome, angle_Correction,
+//   cannon_FireDirection, enemy_RotationOffset, particles_Rain_Create,
+//   particles_Warp_Create, reset_Weather, object_ScreenStartRespawn,
+//   sprite_Reset, enemy_Sprite, enemy_SpriteSize, distance_ToPlayer,
+//   isInBonusStage, clear_Enemy, object_Attackable, bridgeWheel_Create,
+//   distanceFrom, particles_StarSpeed, particles_Glide, particles_RosePetals,
+//   goal_GroundMap, minigame_UpdateLives, attackPillar_Activate,
+//   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
+//   grabbyHand_Percent, enemy_FlyingDepth, bell_Activate, target_Move,
+//   overworld_HutToStage, bonus_Activate, check_SecretRoom.
+struct Binding {
+    const kwl::Global& name;
+    const kwl::Script& script;
+};
+const Binding kBindings[] = {
+    {g::object_Variables, object_Variables},
+    {g::set_Rounding, set_Rounding},
+    {g::set_Rounding_View, set_Rounding_View},
+    {g::object_Deflected, object_Deflected},
+    {g::effect_Bubble, effect_Bubble},
+    {g::roomSwitch, roomSwitch},
+    {g::randomizer_RoomSwitch, randomizer_RoomSwitch},
+    {g::roomLookup, roomLookup},
+    {g::WarpTo, WarpTo},
+    {g::WarpBack, WarpBack},
+    {g::WarpBack_Clear, WarpBack_Clear},
+    {g::camera_Settings, camera_Settings},
+    {g::pause_Target, pause_Target},
+    {g::pauseSet, pauseSet},
+    {g::pause_ImpactHandler, pause_ImpactHandler},
+    {g::pause_CausedByPlayer, pause_CausedByPlayer},
+    {g::spawn_in, spawn_in},
+    {g::sfxAction_Stop, sfxAction_Stop},
+    {g::sfxAction2_Stop, sfxAction2_Stop},
+    {g::sfxMasterVolume, sfxMasterVolume},
+    {g::spawn_out, spawn_out},
+    {g::spawn_TimeIn, spawn_TimeIn},
+    {g::spawn_EnemyAttributes, spawn_EnemyAttributes},
+    {g::pause_Sprite, pause_Sprite},
+    {g::outOfBounds, outOfBounds},
+    {g::activate_ActorRegion, activate_ActorRegion},
+    {g::activate_ImportantStuff, activate_ImportantStuff},
+    {g::cutscene, cutscene},
+    {g::setAlpha, setAlpha},
+    {g::setSprite, setSprite},
+    {g::setHitbox, setHitbox},
+    {g::setSquish, setSquish},
+    {g::squish_Set, squish_Set},
+    {g::squish_Return, squish_Return},
+    {g::enemy_SpriteMatrix, enemy_SpriteMatrix},
+    {g::room_Enter, room_Enter},
+    {g::effect, effect},
+    {g::gui_ResetCollectible, gui_ResetCollectible},
+    {g::cartridge_SFX, cartridge_SFX},
+    {g::collectibles_Count, collectibles_Count},
+    {g::reset_Pacifist, reset_Pacifist},
+    {g::reset_Broke, reset_Broke},
+    {g::clear_Broke, clear_Broke},
+    {g::reset_StageState, reset_StageState},
+    {g::set_StageParameters, set_StageParameters},
+    {g::set_Layers, set_Layers},
+    {g::camera_SnapToPlayer, camera_SnapToPlayer},
+    {g::water_Colour, water_Colour},
+    {g::water_Settings, water_Settings},
+    {g::water_Speed, water_Speed},
+    {g::inView, inView},
+    {g::camera_Demagnetise, camera_Demagnetise},
+    {g::pause_Objects, pause_Objects},
+    {g::object_GarbageCollect, object_GarbageCollect},
+    {g::object_Destroy, object_Destroy},
+    {g::collectible_Save, collectible_Save},
+    {g::jukebox_Count, jukebox_Count},
+    {g::record_Number, record_Number},
+    {g::enemy_Damage, enemy_Damage},
+    {g::enemy_Death, enemy_Death},
+    {g::use_Tilemaps, use_Tilemaps},
+    {g::object_BaseVariant, object_BaseVariant},
+    {g::object_GloballyLoad, object_GloballyLoad},
+    {g::minigame_UpdateScore, minigame_UpdateScore},
+    {g::camera_UndoMovement, camera_UndoMovement},
+    {g::camera_Unlock, camera_Unlock},
+    {g::camera_BringOnScreen, camera_BringOnScreen},
+    {g::overworld_Clear, overworld_Clear},
+    {g::reset_Persistence, reset_Persistence},
+};
+
+}  // namespace
+
+// Runs once at start-up, before the first room: each function of the file
+// becomes a global of its name. The boot script later sets the global
+// cutscene to 0, its other role being the flag that a cutscene runs.
+KWL_ROUTINE(kwl_GlobalScript_script_objects, 0) {
+    for (const Binding& binding : kBindings) global[binding.name] = Method(binding.script.routine);
 }

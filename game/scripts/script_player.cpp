@@ -831,6 +831,17 @@ KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
 // prompt above the caller; the prompts come with the HUD.
 KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {}
 
+// function player_Checkpoint_Clear(all = 0): no checkpoint, full health;
+// with all, no checkpoint stage either.
+KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
+    Val all = arg(0, 0);
+    global[g::player_Checkpoint] = 0;
+    global[g::player_HP] = 2;
+    if (Not(all)) return;
+    global[g::player_Checkpoint_Stage][0] = -4;
+    for (int i = 1; i <= 16; ++i) global[g::player_Checkpoint_Stage][i] = 0;
+}
+
 // ---- the file's top-level code ----
 
 namespace {
@@ -838,13 +849,13 @@ namespace {
 // The file's functions in the order the file defines them, each published as
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
-//   player_Pose, player_Checkpoint_Clear, effect_DirectionChange,
-//   player_Bucket, set_State_BUCKET, clear_State_BUCKET, player_KillPlane,
-//   player_Minigame_SetSprite, player_Mount, player_Dismount, player_Petting,
-//   player_Buffer_Jump, player_ShellJump, player_CanInteract,
-//   player_ProximityFlag, player_Door_Enter, player_Rirar_Deflate,
-//   player_Hue_Grapple, moth_Position, cutscene_HoldToSkip,
-//   cutscene_SkipCheck, player_PushPose, player_LockOut.
+//   player_Pose, effect_DirectionChange, player_Bucket, set_State_BUCKET,
+//   clear_State_BUCKET, player_KillPlane, player_Minigame_SetSprite,
+//   player_Mount, player_Dismount, player_Petting, player_Buffer_Jump,
+//   player_ShellJump, player_CanInteract, player_ProximityFlag,
+//   player_Door_Enter, player_Rirar_Deflate, player_Hue_Grapple,
+//   moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
+//   player_LockOut.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -901,6 +912,7 @@ const Binding kBindings[] = {
     {g::player_SetCharacter, player_SetCharacter},
     {g::player_TeamOrder, player_TeamOrder},
     {g::player_Checkpoint_Respawn, player_Checkpoint_Respawn},
+    {g::player_Checkpoint_Clear, player_Checkpoint_Clear},
     {g::effect_Dropdash, effect_Dropdash},
     {g::effect_Jump, effect_Jump},
     {g::effect_Impact_Jump, effect_Impact_Jump},

@@ -71,9 +71,23 @@ KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}
 
 // ---- least forms the contact scripts rely on ----
 
-// function music_Stop(): the playing music stops. Least form: no music plays.
-KWL_ROUTINE(kwl_Script_music_Stop, 0) {}
+// function music_Stop(): every voice the music controller holds stops.
+KWL_ROUTINE(kwl_Script_music_Stop, 0) {
+    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+        for (int slot = 0; slot < 3; ++slot) {
+            if (Has(self, track) && IsTrue(Call(fn::is_array, self[track]))) Call(fn::audio_stop_sound, self[track][slot]);
+            if (Has(self, bgm_track) && IsTrue(Call(fn::is_array, self[bgm_track]))) Call(fn::audio_stop_sound, self[bgm_track][slot]);
+        }
+    }
+}
 
 // function sound_Splash(kind = 1): the sound of entering water; it comes
 // with the sound scripts.
 KWL_ROUTINE(kwl_Script_sound_Splash, 1) {}
+
+// function emitter_Clear(): the caller's audio emitters are freed.
+KWL_ROUTINE(kwl_Script_emitter_Clear, 0) {
+    if (Has(self, sEmitter) && IsTrue(Call(fn::audio_emitter_exists, self[sEmitter]))) Call(fn::audio_emitter_free, self[sEmitter]);
+    if (Has(self, lEmitter) && IsTrue(Call(fn::audio_emitter_exists, self[lEmitter]))) Call(fn::audio_emitter_free, self[lEmitter]);
+}
+

@@ -171,6 +171,13 @@ protected:
     }
     Val Manager() {
         manager = Create(0, 0, a::oStage);
+        // The camera the stage parameters create has no create event in the
+        // test package: it gets the magnet state the scripts read of it.
+        for (auto camera : frame->With(Obj(227))) {
+            frame->self[isMagnetised] = 0;
+            frame->self[ignoreX] = 0;
+            frame->self[ignoreY] = 0;
+        }
         return manager;
     }
     // Whole frames in the runner's pass order.
