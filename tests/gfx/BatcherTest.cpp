@@ -174,10 +174,12 @@ TEST_F(BatcherTest, QuadsDrawTheSameWithTheDepthTestOnOrOff) {
     return Screen();
   };
   const std::vector<uint32_t> off = draw();
+  const auto zfunc = RenderStateManager::GetState(RS_ZFUNC);
   RenderStateManager::SetState(RS_ZTESTENABLE, 1);
   RenderStateManager::SetState(RS_ZFUNC, 8);  // always
   const std::vector<uint32_t> on = draw();
   RenderStateManager::SetState(RS_ZTESTENABLE, 0);
+  RenderStateManager::SetState(RS_ZFUNC, zfunc);
   GpuTexture_Free(tex);
   EXPECT_GT(std::count_if(off.begin(), off.end(), [](uint32_t c) { return c != kBlack; }), 300);
   for (size_t p = 0; p < off.size(); ++p) ASSERT_EQ(off[p], on[p]) << p % kSize << "," << p / kSize;
