@@ -31,6 +31,12 @@ constexpr int kMaxVertices = 16384;
 constexpr uint32_t kRingBufferBytes = 0x90000;
 // Vertices drawn between flushes of the device.
 constexpr int kFlushVertices = 4096;
+// Indices of one draw of a quad list (170 quads). Mesa's software
+// rasteriser shades a screen-aligned quad as one rectangle, each pixel once,
+// only when its vertex stage hands the draw on whole; it cuts draws of more
+// than 1,024 indices at 1,023, in the middle of a quad, and then draws every
+// quad of the draw as two triangles.
+constexpr uint32_t kQuadDrawIndices = 1020;
 // Custom vertex formats carry this bit in their id.
 constexpr int kCustomFormatBit = 0x1000000;
 // Element-mask bits of custom formats.
@@ -292,7 +298,12 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
   const auto issue = [&]() {
     if (quads) {
       ctx->SetIndexBuffer(g_objects.quadIndices);
-      return ctx->DrawIndexed(uint32_t(n / 4 * 6), 0);
+      const uint32_t indices = uint32_t(n / 4 * 6);
+      for (uint32_t first = 0; first < indices; first += kQuadDrawIndices) {
+        const dev::Result r = ctx->DrawIndexed(std::min(kQuadDrawIndices, indices - first), first);
+        if (dev::Failed(r)) return r;
+      }
+      return dev::kOk;
     }
     return ctx->Draw(uint32_t(n), 0);
   };

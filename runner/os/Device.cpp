@@ -369,6 +369,18 @@ bool ColourFormat(Format f, GLColourFormat* out) {
   }
 }
 
+// Whether a texture keeps its texels in BGRA order. Single-sampled RGBA8
+// render targets do: Mesa's software rasteriser draws screen-aligned quads
+// as rectangles (each pixel shaded once, with no diagonal seam shaded twice)
+// only into a BGRA8 target with no depth buffer, which is about twice as
+// fast for sprites. GL converts every upload and read-back, which name RGBA
+// order, so no caller sees the difference; multisampled targets keep RGBA
+// storage because their resolve blit needs matching formats.
+bool StoredAsBgra(const Texture2DDesc& desc) {
+  return desc.format == Format::RGBA8Unorm && (desc.bindFlags & kBindRenderTarget) && desc.sampleCount == 1 &&
+         desc.mipLevels == 1;
+}
+
 // Levels a w x h texture can have: halvings of the larger side down to 1, plus one.
 uint32_t FullMipCount(uint32_t w, uint32_t h) {
   uint32_t n = 1;
@@ -454,6 +466,7 @@ class ContextImpl final : public Context {
   Result PrepareDraw(const char* what, uint64_t firstVertex, uint64_t lastVertex, GLenum* mode);
   void ApplyBlend();
   void ApplyTargets();
+  bool DepthViewNeeded() const;
   void ApplyDepthStencil();
   // `guardViewport`, when set, is the caller's viewport that the scissor
   // test must hold drawing to, GL's own viewport being wider.
@@ -1553,11 +1566,34 @@ void ContextImpl::MarkTargetsDrawn() {
   if (depthView_ && depthView_->texture->msBuffer) depthView_->texture->resolvePending = true;
 }
 
+// Whether draws need the bound depth-stencil view attached. While the
+// depth-stencil state enables neither the depth nor the stencil stage, the
+// view cannot change what a draw does, and leaving it off lets Mesa's
+// software rasteriser draw screen-aligned quads as rectangles (see
+// StoredAsBgra). It stays on when it is the only target (a framebuffer needs
+// an attachment) and when it is smaller than a colour target, because the
+// smallest attachment bounds where GL draws.
+bool ContextImpl::DepthViewNeeded() const {
+  if (!depthView_) return false;
+  static const DepthStencilDesc kDefault{};
+  const DepthStencilDesc& d = depthState_ ? depthState_->desc : kDefault;
+  if (d.depthEnable || d.stencilEnable) return true;
+  const Texture2DDesc& depth = depthView_->texture->desc;
+  bool anyColour = false;
+  for (const Ref<RenderTargetViewImpl>& t : targets_) {
+    if (!t) continue;
+    anyColour = true;
+    if (depth.width < t->texture->desc.width || depth.height < t->texture->desc.height) return true;
+  }
+  return !anyColour;
+}
+
 // Points the draw framebuffer's attachments at the bound views.
 void ContextImpl::ApplyTargets() {
   uint64_t want[kMaxRenderTargets];
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i) want[i] = targets_[i] ? targets_[i]->serial : 0;
-  const uint64_t wantDepth = depthView_ ? depthView_->serial : 0;
+  const bool attachDepth = DepthViewNeeded();
+  const uint64_t wantDepth = attachDepth ? depthView_->serial : 0;
   if (applied_.targetsKnown && std::memcmp(want, applied_.targets, sizeof want) == 0 && wantDepth == applied_.depthView)
     return;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->DrawFbo());
@@ -1571,7 +1607,7 @@ void ContextImpl::ApplyTargets() {
   }
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-  if (depthView_) depthView_->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
+  if (attachDepth) depthView_->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
   glDrawBuffers(GLsizei(kMaxRenderTargets), drawBuffers);
   std::memcpy(applied_.targets, want, sizeof want);
   applied_.depthView = wantDepth;
@@ -2140,12 +2176,21 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
       pixels = packed.data();
     }
   }
-  if (depth)
+  if (depth) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, GLsizei(desc.width), GLsizei(desc.height), 0,
                  GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
-  else if (!compressed)
+  } else if (StoredAsBgra(desc)) {
+    // Unsized RGBA storage with BGRA texel order (see StoredAsBgra); the
+    // caller's texels, in RGBA order, go in afterwards.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(desc.width), GLsizei(desc.height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    if (pixels)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(desc.width), GLsizei(desc.height), colour.format, colour.type,
+                      pixels);
+  } else if (!compressed) {
     glTexImage2D(GL_TEXTURE_2D, 0, colour.internalFormat, GLsizei(desc.width), GLsizei(desc.height), 0, colour.format,
                  colour.type, pixels);
+  }
   // Further levels start as zeros (transparent black) until they are written.
   for (uint32_t level = 1; level < desc.mipLevels; ++level) {
     const uint32_t lw = desc.width >> level ? desc.width >> level : 1;

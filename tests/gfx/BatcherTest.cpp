@@ -1,5 +1,6 @@
 // The vertex batcher drawing through the headless device, checked by reading
 // the screen target back.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,64 @@ TEST_F(BatcherTest, QuadListsDrawTwoTrianglesPerFourVerticesInParts) {
   for (int y = 6; y < 14; ++y)
     for (int x = 6; x < 18; ++x)
       EXPECT_EQ(at(x, y), x >= 8 && x < 16 && y >= 8 && y < 12 ? kRed : kBlack) << x << "," << y;
+}
+
+// A quad list is drawn in several calls of the device; each quad, one pixel
+// of its own colour, lands where it belongs whichever call draws it.
+TEST_F(BatcherTest, EveryQuadOfALongQuadListLandsWhereItBelongs) {
+  constexpr int kQuads = kSize * kSize;
+  auto colourOf = [](int x, int y) { return Rgba(uint32_t(x) * 8, uint32_t(y) * 8, 128, 255); };
+  ColourVertex* v = Alloc(PR_QUADLIST, 4 * kQuads);
+  for (int i = 0; i < kQuads; ++i) {
+    const int x = i % kSize, y = i / kSize;
+    const float l = float(x), t = float(y), r = l + 1, b = t + 1;
+    const uint32_t c = colourOf(x, y);
+    v[4 * i] = {l, t, 0, c};
+    v[4 * i + 1] = {r, t, 0, c};
+    v[4 * i + 2] = {r, b, 0, c};
+    v[4 * i + 3] = {l, b, 0, c};
+  }
+  const std::vector<uint32_t> px = Screen();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) ASSERT_EQ(px[size_t(y) * kSize + size_t(x)], colourOf(x, y)) << x << "," << y;
+}
+
+// Textured quads at fractional positions cover the same pixels and take the
+// same texels with the depth test on (the depth buffer in use) as with it off
+// (the depth buffer left aside). No sample falls on a texel boundary here:
+// those may go to either neighbour.
+TEST_F(BatcherTest, QuadsDrawTheSameWithTheDepthTestOnOrOff) {
+  uint32_t texels[16];
+  for (uint32_t i = 0; i < 16; ++i) texels[i] = Rgba(i * 16, 255 - i * 16, i * 5, 255);
+  GpuTexture* tex = GpuTexture_Create(4, 4, texels, false);
+  GR_SetInterpolation(false);
+  const float fractions[] = {0.0f, 0.1f, 0.25f, 0.3f, 0.7f, 0.75f, 0.9f, 0.99f};
+  auto draw = [&]() {
+    GR_Clear(kBlack, 1.0f, 0, kClearColour | kClearDepth);
+    int i = 0;
+    for (float y = 0; y < 28; y += 7) {
+      for (float x = 0; x < 28; x += 7, ++i) {
+        const float l = x + fractions[i % 8], t = y + fractions[(i / 3) % 8];
+        const float size = i % 3 == 0 ? 8.0f : 4.0f;  // 1:1 and twice the texture's size
+        auto* v = static_cast<TexturedVertex*>(VertexBuilder_Alloc(PR_QUADLIST, tex, kVertexFormatTextured, 4));
+        v[0] = {0, 0, 0xFFFFFFFFu, l, t, 0};
+        v[1] = {1, 0, 0xFFFFFFFFu, l + size, t, 0};
+        v[2] = {1, 1, 0xFFFFFFFFu, l + size, t + size, 0};
+        v[3] = {0, 1, 0xFFFFFFFFu, l, t + size, 0};
+      }
+    }
+    return Screen();
+  };
+  const std::vector<uint32_t> off = draw();
+  const auto zfunc = RenderStateManager::GetState(RS_ZFUNC);
+  RenderStateManager::SetState(RS_ZTESTENABLE, 1);
+  RenderStateManager::SetState(RS_ZFUNC, 8);  // always
+  const std::vector<uint32_t> on = draw();
+  RenderStateManager::SetState(RS_ZTESTENABLE, 0);
+  RenderStateManager::SetState(RS_ZFUNC, zfunc);
+  GpuTexture_Free(tex);
+  EXPECT_GT(std::count_if(off.begin(), off.end(), [](uint32_t c) { return c != kBlack; }), 300);
+  for (size_t p = 0; p < off.size(); ++p) ASSERT_EQ(off[p], on[p]) << p % kSize << "," << p / kSize;
 }
 
 // Reservations of one kind, texture and format share a draw; any change, or a

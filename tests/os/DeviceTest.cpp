@@ -101,6 +101,15 @@ TEST(DeviceHeadless, UploadAndReadBackAreTopRowFirstWithAnyPitch) {
   EXPECT_EQ(tight[0], 1);               // row 0 red = 1: the first row given is the first row read
   EXPECT_EQ(tight[3 * w * 4 + 0], 31);  // row 3 red = 31
 
+  // A render target given texels keeps them in the order given.
+  td.usage = Usage::Default;
+  td.bindFlags = kBindRenderTarget | kBindShaderResource;
+  Ref<Texture2D> target;
+  ASSERT_EQ(t.device->CreateTexture2D(td, &init, target.Put()), kOk) << LastError();
+  std::vector<uint8_t> fromTarget(w * 4 * h);
+  ASSERT_EQ(t.ctx()->ReadPixels(target.Get(), fromTarget.data(), w * 4), kOk) << LastError();
+  EXPECT_EQ(fromTarget, tight);
+
   // A texture made without data starts transparent black.
   std::vector<uint8_t> fresh = t.Read();
   EXPECT_EQ(fresh, std::vector<uint8_t>(fresh.size(), 0));
@@ -697,3 +706,107 @@ TEST(DeviceHeadless, ChildrenOutliveTheirDevice) {
 }
 
 }  // namespace
+
+// A depth-stencil view keeps working across draws with the depth and stencil
+// stages off: such draws ignore it (and leave it as it was), a stencil test
+// alone still applies, and the depth test afterwards sees what was drawn
+// before them. A depth view smaller than the colour target bounds drawing to
+// its own area with the stages on or off.
+TEST(DeviceHeadless, DepthStencilViewAppliesOnlyWhileItsStagesAreOn) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Ref<VertexShader> vs;
+  Ref<PixelShader> white, grey;
+  Ref<InputLayout> layout;
+  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\nlayout(location = 0) in vec3 p;\n"
+                                         "void main() { gl_Position = vec4(p, 1.0); }\n",
+                                         vs.Put()),
+            kOk)
+      << LastError();
+  ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, white.Put()), kOk) << LastError();
+  ASSERT_EQ(t.device->CreatePixelShader("#version 330 core\nout vec4 c;\nvoid main() { c = vec4(0.5); }\n", grey.Put()),
+            kOk)
+      << LastError();
+  const InputElement elements[] = {{"POSITION", Format::Float3, 0}};
+  ASSERT_EQ(t.device->CreateInputLayout(elements, 1, layout.Put()), kOk) << LastError();
+  // Triangle lists of six vertices: the left half at depth 0.2, then the
+  // whole target at 0.9 and at 0.5.
+  auto quad = [](float right, float z, float* out) {
+    const float corners[6][2] = {{-1, -1}, {right, -1}, {right, 1}, {right, 1}, {-1, 1}, {-1, -1}};
+    for (int i = 0; i < 6; ++i) {
+      out[3 * i] = corners[i][0];
+      out[3 * i + 1] = corners[i][1];
+      out[3 * i + 2] = z;
+    }
+  };
+  float vertices[3][18];
+  quad(0, 0.2f, vertices[0]);
+  quad(1, 0.9f, vertices[1]);
+  quad(1, 0.5f, vertices[2]);
+  BufferDesc vd;
+  vd.byteWidth = sizeof vertices;
+  Ref<Buffer> buffer;
+  ASSERT_EQ(t.device->CreateBuffer(vd, vertices, buffer.Put()), kOk) << LastError();
+
+  auto depthTarget = [&](uint32_t size, Ref<DepthStencilView>* view) {
+    Texture2DDesc dd;
+    dd.width = dd.height = size;
+    dd.format = Format::D24UnormS8;
+    dd.bindFlags = kBindDepthStencil;
+    Ref<Texture2D> texture;
+    ASSERT_EQ(t.device->CreateTexture2D(dd, nullptr, texture.Put()), kOk) << LastError();
+    ASSERT_EQ(t.device->CreateDepthStencilView(texture.Get(), view->Put()), kOk) << LastError();
+  };
+  DepthStencilDesc on;  // depth test less, writes on
+  DepthStencilDesc off;
+  off.depthEnable = false;
+  DepthStencilDesc stencilNever = off;
+  stencilNever.stencilEnable = true;
+  stencilNever.front.func = stencilNever.back.func = Comparison::Never;
+  Ref<DepthStencilState> depthOn, depthOff, stencilOnly;
+  ASSERT_EQ(t.device->CreateDepthStencilState(on, depthOn.Put()), kOk) << LastError();
+  ASSERT_EQ(t.device->CreateDepthStencilState(off, depthOff.Put()), kOk) << LastError();
+  ASSERT_EQ(t.device->CreateDepthStencilState(stencilNever, stencilOnly.Put()), kOk) << LastError();
+
+  Ref<DepthStencilView> depth;
+  ASSERT_NO_FATAL_FAILURE(depthTarget(kSize, &depth));
+  RenderTargetView* views[] = {t.view.Get()};
+  const float black[4] = {0, 0, 0, 1};
+  t.ctx()->SetRenderTargets(1, views, depth.Get());
+  t.ctx()->ClearRenderTargetView(t.view.Get(), black);
+  t.ctx()->ClearDepthStencilView(depth.Get(), kClearDepth | kClearStencil, 1.0f, 0);
+  Viewport vp;
+  vp.width = vp.height = float(kSize);
+  t.ctx()->SetViewport(vp);
+  t.ctx()->SetInputLayout(layout.Get());
+  t.ctx()->SetVertexBuffer(buffer.Get(), 12, 0);
+  t.ctx()->SetTopology(Topology::TriangleList);
+  t.ctx()->SetVertexShader(vs.Get());
+  auto draw = [&](DepthStencilState* state, PixelShader* ps, uint32_t quadIndex) {
+    t.ctx()->SetDepthStencilState(state, 0);
+    t.ctx()->SetPixelShader(ps);
+    ASSERT_EQ(t.ctx()->Draw(6, 6 * quadIndex), kOk) << LastError();
+  };
+  ASSERT_NO_FATAL_FAILURE(draw(depthOn.Get(), white.Get(), 0));      // left half, depth 0.2
+  ASSERT_NO_FATAL_FAILURE(draw(depthOff.Get(), grey.Get(), 1));      // everything grey, depth kept
+  ASSERT_NO_FATAL_FAILURE(draw(stencilOnly.Get(), white.Get(), 2));  // the stencil test refuses all
+  ASSERT_NO_FATAL_FAILURE(draw(depthOn.Get(), white.Get(), 2));      // passes right of the 0.2 half
+  std::vector<uint8_t> px = t.Read();
+  for (uint32_t y = 0; y < kSize; ++y)
+    for (uint32_t x = 0; x < kSize; ++x)
+      ASSERT_EQ(px[(y * kSize + x) * 4], x < kSize / 2 ? 128 : 255) << x << "," << y;
+
+  Ref<DepthStencilView> small;
+  ASSERT_NO_FATAL_FAILURE(depthTarget(kSize / 2, &small));
+  t.ctx()->SetRenderTargets(1, views, small.Get());
+  for (DepthStencilState* state : {depthOff.Get(), depthOn.Get()}) {
+    t.ctx()->ClearRenderTargetView(t.view.Get(), black);
+    t.ctx()->ClearDepthStencilView(small.Get(), kClearDepth, 1.0f, 0);
+    ASSERT_NO_FATAL_FAILURE(draw(state, white.Get(), 1));
+    px = t.Read();
+    for (uint32_t y = 0; y < kSize; ++y)
+      for (uint32_t x = 0; x < kSize; ++x)
+        ASSERT_EQ(px[(y * kSize + x) * 4], x < kSize / 2 && y < kSize / 2 ? 255 : 0)
+            << x << "," << y << (state == depthOn.Get() ? " depth on" : " depth off");
+  }
+}
