@@ -336,6 +336,63 @@ TEST_F(InputVerbsVirtual, AThumbstickGivesAnAxisValuePerDirectionAndFollowDragsT
     EXPECT_DOUBLE_EQ(Real(small[right_]), 650);
 }
 
+TEST_F(InputVerbsVirtual, ATouchpadFollowsMotionAndReferencePointsMeasureFromTheirPoints) {
+    TouchPlayer();
+    const kwl::Val pad = Create();
+    f().Of(f().Of(pad).Call(rectangle, 0, 0, 400, 400)).Call(touchpad, "jump"_s, "left"_s, "right"_s, "up"_s, "down"_s);
+    Step();
+    Touch(1, 100, 100);  // no motion yet
+    EXPECT_DOUBLE_EQ(Num(pad, get_x), 0);
+    EXPECT_DOUBLE_EQ(Value("right"), 0);
+    Touch(1, 180, 100);  // 80 to the right since the last frame
+    EXPECT_NEAR(Num(pad, get_x), 0.6, 1e-9);
+    EXPECT_NEAR(Value("right"), 0.6, 1e-9);
+    Touch(1, 180, 100);  // still again
+    EXPECT_DOUBLE_EQ(Num(pad, get_x), 0);
+
+    // A plain button measuring from where the touch began.
+    f().Of(f().Of(pad).Call(button, "jump"_s)).Call(reference_point, 1);
+    Touch(1, 240, 100);
+    EXPECT_DOUBLE_EQ(Num(pad, get_x), 1);  // 140 from the start: past the outer threshold
+    // An unknown reference point is reported when the tick measures.
+    f().Of(pad).Call(reference_point, 9);
+    EXPECT_EQ(ErrorOf([&] { f().Of(pad).Call(tick_); }), "Reference point type (9) not supported");
+}
+
+TEST_F(InputVerbsVirtual, EqualThresholdsGiveFullOutputPastTheDistanceAndNoneAtIt) {
+    TouchPlayer();
+    const kwl::Val b = Create();
+    f().Of(f().Of(f().Of(b).Call(circle, 200, 200, 150)).Call(thumbstick, "jump"_s, "left"_s, "right"_s, "up"_s,
+                                                                 "down"_s))
+        .Call(threshold, 60, 60);
+    Step();
+    Touch(1, 260, 200);  // exactly at the threshold
+    EXPECT_DOUBLE_EQ(Num(b, get_x), 0);
+    EXPECT_DOUBLE_EQ(Value("right"), 0);
+    Touch(1, 280, 200);
+    EXPECT_DOUBLE_EQ(Num(b, get_x), 1);
+    EXPECT_DOUBLE_EQ(Value("right"), 1);
+}
+
+TEST_F(InputVerbsVirtual, ChangingTheTouchPlayerReleasesEveryButton) {
+    TouchPlayer();
+    const kwl::Val keep = Create();
+    const kwl::Val once = Create();
+    f().Of(keep).Call(rectangle, 0, 0, 100, 100);
+    f().Of(f().Of(once).Call(rectangle, 200, 0, 300, 100)).Call(release_behavior, 1);
+    Step();
+    Touches({{1, {50, 50}}, {2, {250, 50}}});
+    EXPECT_EQ(Press(keep), "PC-");
+    // The same player again changes nothing.
+    f().Call(input_virtual_player_set_, Player(0));
+    EXPECT_EQ(Press(keep), "PC-");
+    f().Call(input_virtual_player_set_, Player(1));
+    EXPECT_EQ(Press(keep), "---");
+    EXPECT_TRUE(IsUndefined(keep[touch_device_]));
+    EXPECT_TRUE(IsTrue(once[destroyed_]));
+    EXPECT_TRUE(kwl::Eq(State()[touch_player_], Player(1)));
+}
+
 TEST_F(InputVerbsVirtual, TheHistoryRecordsTouchPositionsNewestFirst) {
     TouchPlayer();
     const kwl::Val b = Create();
