@@ -7,6 +7,8 @@
 
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Function.h"
+#include "runner/input/Gamepad.h"
+#include "runner/os/Gamepad.h"
 #include "tests/game/ScriptSwap.h"
 
 namespace {
@@ -362,6 +364,83 @@ TEST_F(GameInput, ClearsCountsAndAnyButton) {
     EXPECT_FALSE(IsTrue(f().Call(gamepad_AnyButton, 99)));
     EXPECT_FALSE(IsTrue(f().Call(isFrac, 0)));
     EXPECT_TRUE(IsTrue(f().Call(isFrac, 0.5)));
+}
+
+}  // namespace
+
+namespace {
+
+// With one pad plugged in before the runner starts.
+class GameInputPad : public GameInput {
+protected:
+    void SetUp() override {
+        m_pad = os::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
+        ASSERT_GE(m_pad, 0);
+        XInput_Init();
+        GameInput::SetUp();
+    }
+    void TearDown() override {
+        if (m_pad >= 0) os::VirtualPad_Detach(m_pad);
+        GameInput::TearDown();
+    }
+    int m_pad = -1;
+};
+
+// The player that wants a gamepad claims the one showing input, and the
+// pad's button then drives that player's flags alone.
+TEST_F(GameInputPad, TheRightPlayerClaimsThePadAndItsButtonsDriveThatPlayerOnly) {
+    struct Case {
+        const char* name;
+        bool multiplayer;
+        int p1, p2;
+        int claimer;
+    };
+    const Case cases[] = {
+        {"both on gamepads", true, 1, 1, 0},
+        {"both on the keyboard", true, 0, 0, 0},
+        {"player 0 keyboard, player 1 gamepad", true, 0, 1, 1},
+        {"player 0 gamepad, player 1 keyboard", true, 1, 0, 0},
+        {"one player", false, 0, 0, 0},
+    };
+    // Pads are the game's to hand out: the library gives none by itself.
+    f().Call(input_source_mode_set, 0);
+    for (int i = 0; i < 14; ++i) Step();  // the library makes the pad's record
+    // Read at once rather than a quarter second after it was plugged in.
+    Val record = State()[gamepads_][0];
+    ASSERT_TRUE(IsStruct(record));
+    record[scan_start_time_] = Real(record[connection_time_]) - 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f().global[g::option_Controls_P1Device] = c.p1;
+        f().global[g::option_Controls_P2Device] = c.p2;
+        Val players[2] = {MakePlayer(697, 0, true, c.multiplayer), MakePlayer(698, 1, c.multiplayer, c.multiplayer)};
+        f().Of(players[0])[otherPlayer] = players[1];
+        f().Of(players[1])[otherPlayer] = players[0];
+        f().Call(player_Controllers, undefined);
+        bool jumped[2] = {false, false};
+        auto frames = [&](int n, bool held) {
+            os::VirtualPad_SetButton(m_pad, 0, held);  // face 1: jump
+            for (int frame = 0; frame < n; ++frame) {
+                Step();
+                for (int p = 0; p < 2; ++p) {
+                    On(players[p], inputs_Player);
+                    if (Get(players[p], act_Jump) != 0) jumped[p] = true;
+                }
+            }
+        };
+        // The press that claims the pad is taken by the claim; the next one
+        // jumps.
+        frames(2, true);
+        frames(2, false);
+        jumped[0] = jumped[1] = false;
+        frames(3, true);
+        frames(1, false);
+        EXPECT_GE(Real(f().global[g::controls_Gamepad][c.claimer]), 0);
+        EXPECT_EQ(Real(f().global[g::controls_Gamepad][1 - c.claimer]), -1);
+        EXPECT_TRUE(jumped[c.claimer]);
+        EXPECT_FALSE(jumped[1 - c.claimer]);
+        for (const Val& p : players) f().Call(fn::instance_destroy, p);
+    }
 }
 
 }  // namespace
