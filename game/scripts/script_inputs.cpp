@@ -187,8 +187,6 @@ struct InputsPlayer : kwl::Frame {
     void GamepadFlags();
     void KeyboardFlags();
     void KeyboardGroup(bool system, double slot);
-    // The gamepad source of device i, or undefined past the library's list.
-    Val Source(int i);
 };
 KWL_ROUTINE_FRAME(kwl_Script_inputs_Player, InputsPlayer, 3);
 
@@ -230,12 +228,6 @@ void InputsPlayer::Run() {
     }
 }
 
-Val InputsPlayer::Source(int i) {
-    Val sources = Call(input_global_)[source_gamepad_];
-    if (Ge(i, Call(fn::array_length, sources))) return undefined;
-    return sources[i];
-}
-
 void InputsPlayer::Claim() {
     if (IsTrue(self[isMultiplayer])) {
         Val p1 = global[g::option_Controls_P1Device];
@@ -249,8 +241,7 @@ void InputsPlayer::Claim() {
         if (!wants || Ne(global[g::controls_Gamepad][who], -1)) return;
         Val partnerPad = global[g::controls_Gamepad][Of(self[otherPlayer])[player]];
         for (int i = 0; Lt(i, count); ++i) {
-            Val source = Source(i);
-            if (IsUndefined(source)) break;
+            Val source = Call(input_global_)[source_gamepad_][i];
             if (IsTrue(Call(input_source_detect_input, source)) && Ne(i, partnerPad)) {
                 global[g::controls_Gamepad][who] = i;
                 Call(input_source_set, source, who, undefined, 0);
@@ -262,8 +253,7 @@ void InputsPlayer::Claim() {
     }
     // One player: every free gamepad showing input is taken, the last one wins.
     for (int i = 0; Lt(i, count); ++i) {
-        Val source = Source(i);
-        if (IsUndefined(source)) break;
+        Val source = Call(input_global_)[source_gamepad_][i];
         if (IsTrue(Call(input_source_is_available, source)) && IsTrue(Call(input_source_detect_input, source))) {
             Call(input_source_set, source, who, undefined, 0);
             Call(input_profile_set, "gamepad"_s, who);

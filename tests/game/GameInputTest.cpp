@@ -32,6 +32,16 @@ void RecordMotors(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue
     Value_InitUndefined(result);
 }
 
+// A pad whose axes all read g_axis and whose buttons are all held while
+// g_button is set.
+double g_axis = 0;
+bool g_button = false;
+void AxisValue(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, g_axis); }
+void ButtonHeld(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, g_button ? 1 : 0); }
+
+// The type text the library reports for every pad, where a test swaps it in.
+kwl::Val g_padType_value;
+
 int g_saves = 0;
 RValue* CountSave(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
     ++g_saves;
@@ -47,6 +57,9 @@ protected:
         g_motor[1] = g_motor[2] = 0;
         Builtin_GetEntry(fn::window_has_focus.id, nullptr, &m_focus, nullptr);
         Builtin_GetEntry(fn::gamepad_set_vibration.id, nullptr, &m_vibration, nullptr);
+        Builtin_GetEntry(fn::gamepad_axis_value.id, nullptr, &m_axis, nullptr);
+        Builtin_GetEntry(fn::gamepad_button_check.id, nullptr, &m_button, nullptr);
+        Builtin_GetEntry(fn::gamepad_button_check_pressed.id, nullptr, &m_pressed, nullptr);
         Builtin_Rebind("window_has_focus", Focused);
         Builtin_Rebind("gamepad_set_vibration", RecordMotors);
         f().global[g::room_JustStarted] = 0;
@@ -75,6 +88,9 @@ protected:
         IO_Poll();
         Builtin_Rebind("window_has_focus", m_focus);
         Builtin_Rebind("gamepad_set_vibration", m_vibration);
+        Builtin_Rebind("gamepad_axis_value", m_axis);
+        Builtin_Rebind("gamepad_button_check", m_button);
+        Builtin_Rebind("gamepad_button_check_pressed", m_pressed);
         InputVerbsFixture::TearDown();
     }
 
@@ -114,6 +130,15 @@ protected:
     std::vector<int> m_keys;
     BuiltinRoutine m_focus = nullptr;
     BuiltinRoutine m_vibration = nullptr;
+    BuiltinRoutine m_axis = nullptr, m_button = nullptr, m_pressed = nullptr;
+    // The runner's pads replaced by one stick and one button of the test's.
+    void FakePad(double axis, bool button) {
+        g_axis = axis;
+        g_button = button;
+        Builtin_Rebind("gamepad_axis_value", AxisValue);
+        Builtin_Rebind("gamepad_button_check", ButtonHeld);
+        Builtin_Rebind("gamepad_button_check_pressed", ButtonHeld);
+    }
 };
 
 // The keyboard's groups in the five device arrangements: which player a
@@ -364,6 +389,125 @@ TEST_F(GameInput, ClearsCountsAndAnyButton) {
     EXPECT_FALSE(IsTrue(f().Call(gamepad_AnyButton, 99)));
     EXPECT_FALSE(IsTrue(f().Call(isFrac, 0)));
     EXPECT_TRUE(IsTrue(f().Call(isFrac, 0.5)));
+}
+
+TEST_F(GameInput, InputDetectedKeepsTheDeadZoneInsideZeroToOne) {
+    struct Case {
+        double sensitivity, minimum, code, axis;
+        bool active;
+    };
+    const Case cases[] = {
+        {5, 0, 32785, -0.6, true},    {5, 0, 32785, -0.4, false},  {5, 0, 32785.5, 0.6, true},
+        {5, 0, 32785.5, -0.6, false}, {0, 0, 32785.5, 0.06, true}, {0, 0, 32785.5, 0.04, false},
+        {10, 0, 32786, -0.96, true},  {10, 0, 32786, -0.94, false}, {5, 1.2, 32786, -0.96, true},
+        {5, 0.7, 32786, -0.65, false}, {5, 0.7, 32786, -0.75, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sensitivity << " " << c.minimum << " " << c.code << " " << c.axis);
+        f().global[g::option_Controls_ControllerStickSensitivity] = c.sensitivity;
+        f().global[g::controls_LastDevice] = 0;
+        FakePad(c.axis, false);
+        EXPECT_EQ(IsTrue(f().Call(gamepad_InputDetected, 0, c.code, undefined, c.minimum)), c.active);
+        EXPECT_EQ(Real(f().global[g::controls_LastDevice]), c.active ? 1 : 0);
+    }
+    FakePad(0, true);
+    EXPECT_TRUE(IsTrue(f().Call(gamepad_InputDetected, 0, 32769)));
+    EXPECT_TRUE(IsTrue(f().Call(gamepad_InputDetected, 0, 32769, 1)));
+}
+
+TEST_F(GameInput, AnyButtonCountsSticksPastHalfAndTheRightStickOnlyOnStages) {
+    FakePad(0.5, false);
+    EXPECT_FALSE(IsTrue(f().Call(gamepad_AnyButton, 0)));
+    FakePad(0.51, false);
+    EXPECT_TRUE(IsTrue(f().Call(gamepad_AnyButton, 0)));
+    FakePad(0, true);
+    EXPECT_TRUE(IsTrue(f().Call(gamepad_AnyButton, 0)));
+}
+
+TEST_F(GameInput, ALostPadPausesOnlyOutsideCutscenesAndTheFontFollowsThePadType) {
+    Val p = MakePlayer(697, 0, true, false);
+    f().global[g::controls_Gamepad][0] = 5;  // not connected
+    f().global[g::cutscene] = 1;
+    On(p, inputs_Player);
+    EXPECT_EQ(Get(p, act_Pause), 0);
+    EXPECT_EQ(Real(f().global[g::controls_Gamepad][0]), 5);
+    f().global[g::cutscene] = 0;
+    On(p, inputs_Player);
+    EXPECT_EQ(Get(p, act_Pause), 1);
+    EXPECT_EQ(Real(f().global[g::controls_Gamepad][0]), -1);
+    EXPECT_EQ(Real(f().global[g::option_Controls_ControllerFontAuto]), 1);  // "unknown"
+
+    g_padType_value = "ps4"_s;
+    {
+        gametest::ScriptSwap swap(input_gamepad_get_type, inputtest::Answer<&g_padType_value>);
+        On(p, inputs_Player);
+        EXPECT_EQ(Real(f().global[g::option_Controls_ControllerFontAuto]), 2);
+        f().global[g::option_Controls_ControllerFontAuto] = 0;
+        f().global[g::controls_LastDevice] = 1;
+        Down(kKeyZ);
+        On(p, inputs_Player);
+        EXPECT_EQ(Real(f().global[g::option_Controls_ControllerFontAuto]), 0);
+        EXPECT_EQ(Real(f().global[g::controls_LastDevice]), 0);
+    }
+    g_padType_value = undefined;
+}
+
+TEST_F(GameInput, TheInteractionGuardAndTheJumpRecord) {
+    Val p = MakePlayer(697, 0, true, false);
+    f().Of(p)[sprite_index] = f().AssetRef(REF_SPRITE, 1);
+    // Escape and enter go down on the same frame: pause and confirm.
+    auto pauseAndConfirm = [&] {
+        for (int key : {kEscape, 13}) {
+            IO_OnKeyDown(key, 0, false);
+            m_keys.push_back(key);
+        }
+        IO_Poll();
+        On(p, inputs_Player);
+        Up(kEscape);
+        Up(13);
+    };
+    pauseAndConfirm();
+    EXPECT_EQ(Get(p, act_Pause), 1);
+    EXPECT_EQ(Get(p, act_Confirm), 1);
+    // Next to an interaction point the pause is its, the menu flags stay.
+    f().Call(fn::instance_create_depth, 0, 0, 0, f().AssetRef(REF_OBJECT, 1210));
+    pauseAndConfirm();
+    EXPECT_EQ(Get(p, act_Pause), 0);
+    EXPECT_EQ(Get(p, act_Confirm), 1);
+
+    f().global[g::stageType_OnEntry] = 3;
+    Down(kSpace);
+    On(p, inputs_Player);
+    EXPECT_EQ(Get(p, act_Jump), 1);
+    EXPECT_EQ(Real(f().global[g::achievement_JumpFlag]), 0);
+    f().global[g::stageType_OnEntry] = 4;
+    On(p, inputs_Player);
+    EXPECT_EQ(Real(f().global[g::achievement_JumpFlag]), 1);
+}
+
+TEST_F(GameInput, SwitchingAPlayerOffSwapsTheCharactersWhenOnlyTheFirstIsOut) {
+    f().global[g::controls_Active] = 1;
+    f().global[g::player_Active] = 1;
+    struct Case {
+        int dead0, dead1;
+        int character0, dead0After, dead1After;
+    };
+    const Case cases[] = {{1, 0, 20, 0, 1}, {1, 1, 10, 1, 1}, {0, 0, 10, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dead0 << c.dead1);
+        f().global[g::player_isDead] = c.dead0;
+        f().global[g::player_isDead][1] = c.dead1;
+        f().global[g::player_isDead][0] = c.dead0;
+        f().global[g::player_Character] = 10;
+        f().global[g::player_Character][1] = 20;
+        f().global[g::player_Character][0] = 10;
+        f().Call(player_Controls, 0, 1);
+        EXPECT_EQ(Real(f().global[g::player_Character][0]), c.character0);
+        EXPECT_EQ(Real(f().global[g::player_isDead][0]), c.dead0After);
+        EXPECT_EQ(Real(f().global[g::player_isDead][1]), c.dead1After);
+        EXPECT_EQ(Real(f().global[g::controls_Active][1]), 0);
+        EXPECT_EQ(Real(f().global[g::player_Active][1]), 0);
+    }
 }
 
 }  // namespace
