@@ -39,6 +39,15 @@ bool g_button = false;
 void AxisValue(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, g_axis); }
 void ButtonHeld(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, g_button ? 1 : 0); }
 
+// What the library reports for every button press and stick, where a test
+// swaps them in.
+kwl::Val g_libPressed;
+kwl::Val g_libValue;
+void OneSlot(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
+void Connected(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    Value_SetReal(result, argc > 0 && Value_ToReal(&args[0]) == 0 ? 1 : 0);
+}
+
 // The type text the library reports for every pad, where a test swaps it in.
 kwl::Val g_padType_value;
 
@@ -413,6 +422,40 @@ TEST_F(GameInput, InputDetectedKeepsTheDeadZoneInsideZeroToOne) {
     FakePad(0, true);
     EXPECT_TRUE(IsTrue(f().Call(gamepad_InputDetected, 0, 32769)));
     EXPECT_TRUE(IsTrue(f().Call(gamepad_InputDetected, 0, 32769, 1)));
+}
+
+TEST_F(GameInput, TheRebindScanReportsTheDpadFirstAndAStickSideWithItsHalf) {
+    BuiltinRoutine connected = nullptr, count = nullptr;
+    Builtin_GetEntry(fn::gamepad_is_connected.id, nullptr, &connected, nullptr);
+    Builtin_GetEntry(fn::gamepad_get_device_count.id, nullptr, &count, nullptr);
+    Builtin_Rebind("gamepad_is_connected", Connected);  // slot 0 only
+    Builtin_Rebind("gamepad_get_device_count", OneSlot);
+    gametest::ScriptSwap pressed(input_gamepad_check_pressed, inputtest::Answer<&g_libPressed>);
+    gametest::ScriptSwap value(input_gamepad_value, inputtest::Answer<&g_libValue>);
+    struct Case {
+        bool pressed;
+        double value, sensitivity, want;
+    };
+    const Case cases[] = {
+        {true, 0, 5, 32781}, {false, 0.6, 5, 32785.5}, {false, -0.6, 5, 32785},
+        {false, 0.4, 5, 0},  {false, 0.01, 0, 32785.5},
+    };
+    Val p = MakePlayer(697, 0, true, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pressed << " " << c.value << " " << c.sensitivity);
+        g_libPressed = c.pressed;
+        g_libValue = c.value;
+        f().global[g::option_Controls_ControllerStickSensitivity] = c.sensitivity;
+        EXPECT_EQ(Real(f().Call(check_GamePadInputs)), c.want);
+    }
+    // Nothing is scanned without a person-controlled player.
+    g_libPressed = true;
+    f().Of(p)[isPlayer] = 0;
+    EXPECT_EQ(Real(f().Call(check_GamePadInputs)), 0);
+    Builtin_Rebind("gamepad_is_connected", connected);
+    Builtin_Rebind("gamepad_get_device_count", count);
+    g_libPressed = undefined;
+    g_libValue = undefined;
 }
 
 TEST_F(GameInput, AnyButtonCountsSticksPastHalfAndTheRightStickOnlyOnStages) {
