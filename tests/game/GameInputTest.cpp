@@ -396,6 +396,9 @@ TEST_F(GameInput, ClearsCountsAndAnyButton) {
     EXPECT_EQ(Get(p, act_Confirm), 1);
     EXPECT_EQ(Real(f().Call(gamepad_AnyButton, -1)), -1);
     EXPECT_FALSE(IsTrue(f().Call(gamepad_AnyButton, 99)));
+    // The script file publishes its routines as global methods.
+    EXPECT_TRUE(IsMethod(f().global[g::inputs_Player]));
+    EXPECT_TRUE(IsMethod(f().global[g::player_GetBindings]));
     EXPECT_FALSE(IsTrue(f().Call(isFrac, 0)));
     EXPECT_TRUE(IsTrue(f().Call(isFrac, 0.5)));
 }
