@@ -40,3 +40,7 @@ KWL_ROUTINE(kwl_Script_menu_Multiplayer_Toggle, 2) {
         global[g::option_Controls_Multiplayer_TagTeam] = 0;
     }
 }
+
+// function menu_ControllerFontLabels(font): fills one controller font's button
+// labels. Least form: the labels come with the menus; nothing is filled yet.
+KWL_ROUTINE(kwl_Script_menu_ControllerFontLabels, 1) {}
