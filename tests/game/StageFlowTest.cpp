@@ -64,6 +64,12 @@ FLOW_RECORDER(reset_PlayerState)
 FLOW_RECORDER(player_ClearSounds)
 FLOW_RECORDER(pause_Target)
 FLOW_RECORDER(set_State)
+// The moth is sent: 1, as the script gives.
+KWL_ROUTINE_NAMED(stageflowtest_moth_Position, "stageflowtest_moth_Position", 2) {
+    Record("moth_Position", m_argumentCount, m_arguments);
+    Return(1);
+}
+FLOW_RECORDER(set_Direction)
 
 namespace {
 
@@ -83,6 +89,8 @@ protected:
         m_swaps.push_back(std::make_unique<Swap>(player_ClearSounds, stageflowtest_player_ClearSounds));
         m_swaps.push_back(std::make_unique<Swap>(pause_Target, stageflowtest_pause_Target));
         m_swaps.push_back(std::make_unique<Swap>(set_State, stageflowtest_set_State));
+        m_swaps.push_back(std::make_unique<Swap>(moth_Position, stageflowtest_moth_Position));
+        m_swaps.push_back(std::make_unique<Swap>(set_Direction, stageflowtest_set_Direction));
     }
     void TearDown() override {
         m_swaps.clear();
@@ -251,6 +259,123 @@ TEST_F(StageFlow, TitleWarpsStartOrLoadTheChosenSlot) {
     }
     global[g::mode_Chaos] = 0;
     global[g::mode_Randomizer] = 0;
+}
+
+// ---- moth coin search ----
+
+class MothSearch : public StageFlow {
+protected:
+    static constexpr int32_t kCoin = 260;
+    static constexpr int32_t kShard = 266;
+    void Hunt(int32_t coin, double number, double room = 5) {
+        global[g::mothMode][0] = 1;
+        global[g::mothMode][1] = Rm(room);
+        global[g::mothMode][2] = Obj(coin);
+        global[g::mothMode][3] = number;
+    }
+    Val Holder(double x, double y, int32_t object, const kwl::Var& kind, int32_t coin, double number) {
+        Val inst = Create(x, y, object);
+        Of(inst)[kind] = Obj(coin);
+        Of(inst)[coinNumber] = number;
+        Of(inst)[ignoreMoth] = 0;
+        return inst;
+    }
+    // The moth's points after the opening frames up to the search of frame 6.
+    std::vector<std::vector<double>> Search() {
+        Manager();
+        g_calls.clear();
+        Step(7);
+        std::vector<std::vector<double>> points;
+        for (const Call& c : CallsOf("moth_Position")) points.push_back(c.args);
+        global[g::mothMode][0] = 0;
+        return points;
+    }
+    using Points = std::vector<std::vector<double>>;
+};
+
+TEST_F(MothSearch, AContainerOfTheCoinIsTakenFirst) {
+    Hunt(kCoin, 0);
+    Holder(50, 60, kCoin, ignoreMoth, kCoin, 0);  // the coin itself comes second
+    Holder(70, 80, 3, coinType, kCoin, 0);
+    EXPECT_EQ(Search(), (Points{{70, 80}}));
+}
+
+TEST_F(MothSearch, AShardContainerMustHoldTheSoughtNumber) {
+    Hunt(kShard, 3);
+    Holder(10, 10, 3, coinType, kShard, 2);
+    Holder(30, 40, 3, coinType, kShard, 3);
+    EXPECT_EQ(Search(), (Points{{30, 40}}));
+}
+
+TEST_F(MothSearch, RandomizedPositionsSkipTheContainersAndIgnoredCoinsAreNeverTaken) {
+    global[g::mode_Randomizer] = 1;
+    global[g::option_Randomizer_Position_Collectibles] = 1;
+    Hunt(kCoin, 0);
+    Holder(70, 80, 3, coinType, kCoin, 0);
+    Val ignored = Holder(10, 20, kCoin, ignoreMoth, kCoin, 0);
+    Of(ignored)[ignoreMoth] = 1;
+    Holder(50, 60, kCoin, ignoreMoth, kCoin, 0);
+    // The randomizer's own frames are not part of this: its search runs at 6.
+    Points points = Search();
+    global[g::mode_Randomizer] = 0;
+    global[g::option_Randomizer_Position_Collectibles] = 0;
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(points[0], (std::vector<double>{50, 60}));
+}
+
+TEST_F(MothSearch, ABonusWarpHoldingTheCoinIsPlacedByItsAnchor) {
+    Hunt(kCoin, 0);
+    Val anchor = Create(400, 200, 276);
+    Of(anchor)[sprite_index] = Spr(kBox);
+    Val warp = Create(0, 0, 203);
+    Of(warp)[hasCoin] = Obj(kCoin);
+    Of(warp)[hasCoinNumber] = 0;
+    Of(warp)[coinNumber] = 0;
+    EXPECT_EQ(Search(), (Points{{560, 340}}));
+}
+
+TEST_F(MothSearch, TheFirstFreeStatueOfTheShardEndsTheSearch) {
+    Hunt(kShard, 2);
+    for (double x : {10, 20, 5}) {
+        Val inst = Actor(x, 10, 1202);
+        Of(inst)[coinObject] = Obj(kShard);
+        Of(inst)[statue] = -1;
+    }
+    // In the runner's visiting order: a statue that is not free (passed
+    // over), the free one with shard 1 (ends the search), the one with shard 2.
+    int visited = 0;
+    for (auto each : frame->With(Obj(1202))) {
+        frame->self[coinNumber] = visited == 1 ? 1 : 2;
+        if (visited == 0) frame->self[statue] = 1;
+        ++visited;
+    }
+    EXPECT_EQ(Search(), Points{});
+}
+
+TEST_F(MothSearch, NothingHappensOutsideTheRoomOfTheHunt) {
+    Hunt(kCoin, 0, 6);
+    Holder(70, 80, 3, coinType, kCoin, 0);
+    EXPECT_EQ(Search(), Points{});
+}
+
+TEST_F(MothSearch, TheMothRoomEndsTheModeOnItsSecondFrame) {
+    Room_End(false);
+    Room_Start(a::m0, false);
+    global[g::frameCount_Room] = 0;
+    global[g::room_JustStarted] = 1;
+    global[g::mothMode][0] = 1;
+    Player(100, 100, 0);
+    Manager();
+    // The moth room's own second player is not part of this.
+    frame->Call(fn::instance_activate_object, Obj(698));
+    for (auto placed : frame->With(Obj(698))) frame->Call(fn::instance_destroy);
+    g_calls.clear();
+    Step(2);
+    EXPECT_EQ(Real(global[g::mothMode][0]), 1);
+    Step();
+    EXPECT_EQ(Real(global[g::mothMode][0]), 0);
+    ASSERT_EQ(CallsOf("set_Direction").size(), 1u);
+    EXPECT_EQ(CallsOf("set_Direction")[0].args, (std::vector<double>{-1, -1}));
 }
 
 // ---- markers ----
