@@ -580,6 +580,39 @@ TEST_F(StageFlow, AZoneClearsTheHudWhenItsOccupantLeaves) {
     EXPECT_EQ(V(zone, arcadeCheck), 0);
 }
 
+TEST_F(StageFlow, AStandingPlayerTakesTheZoneOverAndKeepsIt) {
+    global[g::option_Debug_Presentation] = 0;
+    Val zone = Placed(100, 100, a::oStageType);
+    Of(zone)[type] = 7;
+    Of(zone)[stage] = 12;
+    Of(zone)[menuType] = 420;
+    Of(zone)[menuPos] = 9;
+    Of(zone)[center] = 2;
+    Val locked = Placed(300, 100, a::oStageType);
+    Of(locked)[isUnlocked] = 0;
+    Of(locked)[stage] = 99;
+    Val p = Player(100, 100, 0);
+    Val companion = Player(300, 100, 1);
+    Of(companion)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(zone, isActive), V(p, id));
+    EXPECT_EQ(G(g::stageType), 7);
+    EXPECT_EQ(G(g::HUD_StageNumber), 12);
+    EXPECT_EQ(Real(global[g::HUD_MenuType][0]), 420);
+    EXPECT_EQ(V(p, camera_Centering), 2);
+    EXPECT_EQ(V(locked, isActive), 0);
+    // Standing still keeps the zone: the step finds the overlap first.
+    Step(3);
+    EXPECT_EQ(G(g::HUD_StageNumber), 12);
+    Of(p)[x] = 700;
+    Step();
+    EXPECT_EQ(G(g::HUD_StageNumber), -1);
+    // A player who is not the controlled one never takes a zone over.
+    Of(companion)[x] = 100;
+    Step(2);
+    EXPECT_EQ(V(zone, isActive), 0);
+}
+
 TEST_F(StageFlow, AZoneFollowsTheBonusWarpOverItOnlyInHubs) {
     Val zone = Placed(100, 100, a::oStageType);
     Val bonus = Placed(100, 100, a::oBonus_Warp);
