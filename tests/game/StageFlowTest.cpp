@@ -70,6 +70,7 @@ KWL_ROUTINE_NAMED(stageflowtest_moth_Position, "stageflowtest_moth_Position", 2)
     Return(1);
 }
 FLOW_RECORDER(set_Direction)
+FLOW_RECORDER(player_Checkpoint_Clear)
 
 namespace {
 
@@ -149,9 +150,14 @@ TEST_F(StageFlow, AStageWarpFreezesCoversAndSwitchesTheRoom) {
     EXPECT_EQ(StepUntil([&] { return V(warp, transition) != -4; }, 60), 44);
     ASSERT_EQ(Sounds(313).size(), 1u);
     EXPECT_DOUBLE_EQ(Sounds(313)[0].args[8], 1.25);
+    // The step keeps the transition's picture of the warp on the warp.
+    SetView(40, 30);
+    Step();
+    EXPECT_EQ(V(Of(warp)[transition], drawOffset_X), 60);
+    EXPECT_EQ(V(Of(warp)[transition], drawOffset_Y), 70);
     EXPECT_EQ(Sounds(399).size(), 1u);
-    // A stage's cover takes 59 frames; then alarm 0 warps to the marker.
-    EXPECT_EQ(StepUntil([&] { return !CallsOf("WarpTo").empty(); }, 80), 59);
+    // A stage's cover takes 59 frames (one stepped above); then alarm 0 warps to the marker.
+    EXPECT_EQ(StepUntil([&] { return !CallsOf("WarpTo").empty(); }, 80), 58);
     auto warps = CallsOf("WarpTo");
     ASSERT_EQ(warps.size(), 1u);
     EXPECT_EQ(warps[0].args, (std::vector<double>{7, 500, 300, 0}));
@@ -235,6 +241,7 @@ TEST_F(StageFlow, TitleWarpsStartOrLoadTheChosenSlot) {
     Swap save(game_Save, stageflowtest_game_Save);
     Swap load(game_Load, stageflowtest_game_Load);
     Swap unlock(events_Unlock, stageflowtest_events_Unlock);
+    Swap checkpoint(player_Checkpoint_Clear, stageflowtest_player_Checkpoint_Clear);
     StageKind(0);
     for (const Case& c : cases) {
         g_calls.clear();
@@ -246,9 +253,12 @@ TEST_F(StageFlow, TitleWarpsStartOrLoadTheChosenSlot) {
         global[g::overworldMode][1] = Rm(57);
         Val warp = Placed(100, 100, a::oRoomWarp);
         Of(warp)[target_Room] = Rm(9);
+        Of(warp)[clearCheckpoint] = c.erases ? 1 : 0;  // also cleared in the title room
         Of(warp)[names::alarm][0] = 1;
         Step();
         EXPECT_EQ(CallsOf("game_Erase").size(), c.erases) << c.name;
+        EXPECT_EQ(CallsOf("player_Checkpoint_Clear").size(), c.erases) << c.name;
+        if (c.erases) EXPECT_EQ(g_calls[0].script, "player_Checkpoint_Clear") << c.name;
         EXPECT_EQ(CallsOf("game_Save").size(), c.saves) << c.name;
         EXPECT_EQ(CallsOf("events_Unlock").size(), c.unlocks) << c.name;
         ASSERT_EQ(CallsOf("game_Load").size(), c.loads) << c.name;
