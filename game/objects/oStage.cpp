@@ -307,7 +307,9 @@ void StageBeginStep::Run() {
 // randomizer shuffle on frame 15.
 void StageBeginStep::OpeningFrames() {
     global[g::room_JustStarted] = Call(room_JustStarted);
-    if (Eq(entryFrame, 4)) {
+    if (Eq(entryFrame, 2)) {
+        MothRoomExit();
+    } else if (Eq(entryFrame, 4)) {
         for (const StageTextures& row : kStageTextures) {
             if (Ne(global[g::stageNumber], row.stage)) continue;
             Call(fn::texture_prefetch, *row.first);
@@ -337,6 +339,9 @@ void StageBeginStep::LateOpeningFrames() {
         Call(player_Door_Coordinates, -1, 0, 0);
     } else if (Eq(entryFrame, 6)) {
         if (Eq(global[g::stageType], 3)) Call(game_Totals);
+        MothCoinSearch();
+    } else if (Eq(entryFrame, 29)) {
+        MothCoinSearch();
     }
 }
 

@@ -30,6 +30,9 @@ struct StageBeginStep : kwl::Frame {
     void Run();
     void OpeningFrames();
     void LateOpeningFrames();
+    // Moth mode (oStage_Moth.cpp).
+    void MothCoinSearch();
+    void MothRoomExit();
     void AmbienceFade();
     bool PlayerPass();
     void SawSound();

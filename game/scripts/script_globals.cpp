@@ -1534,6 +1534,14 @@ KWL_ROUTINE(kwl_Script_chaosMode_ScalePlayer, 2) {
 // save scripts.
 KWL_ROUTINE(kwl_Script_game_Save, 3) {}
 
+// function game_Erase(saveSettings = 1): the slot's erased form comes with
+// the save scripts.
+KWL_ROUTINE(kwl_Script_game_Erase, 1) {}
+
+// function game_New(): starts the console's new-game activity; the desktop
+// has none.
+KWL_ROUTINE(kwl_Script_game_New, 0) {}
+
 // function game_Load(slot, preview): 1 when the slot's save file is there,
 // 0 when the slot has none.
 KWL_ROUTINE(kwl_Script_game_Load, 2) {

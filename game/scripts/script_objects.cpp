@@ -202,6 +202,40 @@ KWL_ROUTINE(kwl_Script_cartridge_SFX, 1) {
     }
 }
 
+// function object_Magnet(target, x, y, speed = 0): pulls the target towards
+// (x, y): speed pixels a call when speed is given (never past the point),
+// else a thirtieth of the distance, snapping onto the point within a pixel
+// while a warp is under way. An undefined y leaves the height alone.
+KWL_ROUTINE(kwl_Script_object_Magnet, 4) {
+    Val target = arg(0);
+    Val speed = arg(3, 0);
+    const kwl::Var* axes[] = {&x, &y};
+    for (int n = 0; n < 2; ++n) {
+        Val to = arg(n + 1);
+        if (IsUndefined(to)) continue;
+        Val from = Of(target)[*axes[n]];
+        Val distance = to - from;
+        if (IsTrue(Call(fn::abs, speed))) {
+            Of(target)[*axes[n]] = from + Call(fn::sign, distance) * Call(fn::min, Call(fn::abs, speed), Call(fn::abs, distance));
+        } else if (IsTrue(global[g::player_Warping]) && Le(Call(fn::abs, distance), 1)) {
+            Of(target)[*axes[n]] = to;
+        } else {
+            Of(target)[*axes[n]] = from + distance / 30;
+        }
+    }
+}
+
+// function particles_StarSpeed(on, speed, ...): counts the caller's time
+// above twice its top attack speed; the star particles themselves come with
+// the effect scripts.
+KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
+    if (IsTrue(arg(0)) && Gt(arg(1), self[accel_Attack_Max] * 2)) {
+        self[challenge_StarSpeed] += 1;
+    } else if (Le(arg(1), self[accel_Attack_Max] * 2)) {
+        self[challenge_StarSpeed] = 0;
+    }
+}
+
 // ---- the file's top-level code ----
 
 namespace {
@@ -211,7 +245,7 @@ namespace {
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
 //   object_Attributes, clear_AttributeList, effect_Variables,
-//   effect_Crate_Explode, effect_Boss2_SpikeRing, psychic, object_Magnet,
+//   effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
 //   camera_Magnet, enemy_Alter, enemy_Movement, enemy_CreateMatrix,
 //   enemy_Shooting_Settings, enemy_Turn, enemy_Variables,
 //   enemy_Vulnerabilities, conveyor_Variables, hover_Start, hover_Update,
@@ -221,7 +255,7 @@ namespace {
 //   particles_Warp_Create, reset_Weather, object_ScreenStartRespawn,
 //   sprite_Reset, enemy_Sprite, enemy_SpriteSize, distance_ToPlayer,
 //   isInBonusStage, clear_Enemy, object_Attackable, bridgeWheel_Create,
-//   distanceFrom, particles_StarSpeed, particles_Glide, particles_RosePetals,
+//   distanceFrom, particles_Glide, particles_RosePetals,
 //   goal_GroundMap, minigame_UpdateLives, attackPillar_Activate,
 //   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
 //   grabbyHand_Percent, enemy_FlyingDepth, bell_Activate, target_Move,
@@ -232,6 +266,8 @@ struct Binding {
 };
 const Binding kBindings[] = {
     {g::object_Variables, object_Variables},
+    {g::object_Magnet, object_Magnet},
+    {g::particles_StarSpeed, particles_StarSpeed},
     {g::set_Rounding, set_Rounding},
     {g::set_Rounding_View, set_Rounding_View},
     {g::object_Deflected, object_Deflected},

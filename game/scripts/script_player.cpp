@@ -842,6 +842,13 @@ KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
     for (int i = 1; i <= 16; ++i) global[g::player_Checkpoint_Stage][i] = 0;
 }
 
+// function moth_Position(posX, posY): sends the moth of moth mode to the
+// point; the moth itself, the players' and the camera's move come with the
+// player scripts. Gives 1: the point was handed on.
+KWL_ROUTINE(kwl_Script_moth_Position, 2) {
+    Return(1);
+}
+
 // ---- the file's top-level code ----
 
 namespace {
@@ -854,7 +861,7 @@ namespace {
 //   player_Mount, player_Dismount, player_Petting, player_Buffer_Jump,
 //   player_ShellJump, player_CanInteract, player_ProximityFlag,
 //   player_Door_Enter, player_Rirar_Deflate, player_Hue_Grapple,
-//   moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
+//   cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
 //   player_LockOut.
 struct Binding {
     const kwl::Global& name;
@@ -863,6 +870,7 @@ struct Binding {
 
 const Binding kBindings[] = {
     {g::player_Respawn, player_Respawn},
+    {g::moth_Position, moth_Position},
     {g::animation_PlayerCoordinates, animation_PlayerCoordinates},
     {g::player_SpawnDirection, player_SpawnDirection},
     {g::player_CreateMatrix, player_CreateMatrix},
