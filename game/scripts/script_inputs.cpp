@@ -1,5 +1,7 @@
 // The script file script_inputs: the game's input layer. Here so far: the
 // default controls the boot script sets, in their least form.
+#include <initializer_list>
+
 #include "game/names/Names.h"
 
 // function defineDefaultControls(): the controller options' defaults and the
@@ -27,3 +29,29 @@ KWL_ROUTINE(kwl_Script_gamepad_Vibrate, 4) {
 // function player_GetBindings(player): the input bindings of the player's
 // slot. Least form: the input layer's default bindings stay as they are.
 KWL_ROUTINE(kwl_Script_player_GetBindings, 1) {}
+
+// function gamepad_Vibrate_Stop(force = false): counts the player's rumble
+// down by a frame (or ends it when forced) and stops the pad when it runs out.
+KWL_ROUTINE(kwl_Script_gamepad_Vibrate_Stop, 1) {
+    Val force = arg(0, false);
+    Val who = self[player];
+    if (Not(global[g::controls_Gamepad_Rumble][who])) return;
+    if (IsTrue(force)) {
+        global[g::controls_Gamepad_Rumble][who] = 0;
+    } else {
+        global[g::controls_Gamepad_Rumble][who] -= 1;
+    }
+    if (Eq(global[g::controls_Gamepad_Rumble][who], 0) && Gt(global[g::controls_Gamepad][who], -1)) {
+        Call(fn::gamepad_set_vibration, global[g::controls_Gamepad][who], 0, 0);
+    }
+}
+
+// function inputs_Clear(): lets go of every button of the calling player.
+KWL_ROUTINE(kwl_Script_inputs_Clear, 0) {
+    for (kwl::Var* button : {&act_Reset, &act_Checkpoint, &act_Heal, &act_Pause, &act_Left, &act_Right, &act_Up,
+                             &act_Down, &act_GroundPound, &act_Jump, &act_Attack, &act_Glide, &act_TagTeam,
+                             &act_Piggyback}) {
+        self[*button] = 0;
+    }
+    self[act_Glide_Slot] = Call(fn::array_create, 4, 0);
+}
