@@ -71,6 +71,11 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Alarm_0) {
     }
 }
 
+// Room start: alarm 0 runs once, five steps into the room.
+KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Other_4) {
+    self[alarm][0] = 5;
+}
+
 // ---- begin step: roles, links and emitters ----
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {

@@ -507,3 +507,144 @@ TEST_F(PlayerUpdate, EndOfPassBlinksAndLimitsTheCameraTravel) {
 }
 
 }  // namespace
+
+// ---- begin step and alarm 0 ----
+
+namespace {
+std::vector<double>* g_healed = nullptr;  // player_Heal's first argument
+}  // namespace
+
+KWL_ROUTINE_NAMED(pupdatetest_PlayerHeal, "pupdatetest_PlayerHeal", 4) {
+    g_healed->push_back(ToReal(Call(fn::real, arg(0))));
+}
+
+namespace {
+
+// Soul link heals each dead character through its partner's object, five
+// steps after the room starts; a room warp lifts every checkpoint lockout.
+TEST_F(PlayerUpdate, AlarmHealsTheSoulLinkedDeadAndEndsTheWarp) {
+    std::vector<double> healed;
+    g_healed = &healed;
+    ScriptSwap heal(player_Heal, pupdatetest_PlayerHeal);
+    Val one = Character(697, 0, 100, 100);
+    Val two = Character(698, 1, 140, 100);
+    Link(one, two);
+    Of(one)[checkpointLockout] = 1;
+    global[g::isSoulLinked] = 1;
+    global[g::roomWarp] = 1;
+    global[g::player_isDead][1] = 1;
+    for (auto each : frame->With(batcher)) frame->Call(fn::event_perform, 7, 4);  // room start
+    Step(4);
+    EXPECT_TRUE(healed.empty());
+    EXPECT_EQ(V(one, checkpointLockout), 1);
+    Step();
+    EXPECT_EQ(healed, std::vector<double>{697});
+    EXPECT_EQ(G(g::roomWarp), 0);
+    EXPECT_EQ(V(one, checkpointLockout), 0);
+    g_healed = nullptr;
+}
+
+TEST_F(PlayerUpdate, BeginStepSettlesRolesOnEachPlayersWave) {
+    Val one = Character(697, 0, 100, 100);
+    Val two = Character(698, 1, 140, 100);
+    Link(one, two);
+    global[g::gameplay_Player_BothAlive] = 1;
+    global[g::option_Controls_Multiplayer] = 0;
+    global[g::player_DiedTogether] = 1;
+    // Player 1's wave: in single-player the second character follows.
+    global[g::timer_Wave_2] = 2;
+    Step();
+    EXPECT_EQ(V(two, isPlayer), 0);
+    EXPECT_EQ(V(two, isCompanion), 1);
+    EXPECT_EQ(V(two, hasCompanion), 0);
+    EXPECT_EQ(G(g::player_DiedTogether), 0);  // counted down, never below 0
+    Step();
+    EXPECT_EQ(G(g::player_DiedTogether), 0);
+    // A dead character is put at its partner on its own wave only.
+    global[g::player_isDead][0] = 1;
+    Of(one)[isDead] = 1;
+    Of(two)[baseState] = 0;
+    Of(two)[x] = 300;
+    Of(two)[y] = 50;
+    Step();  // still player 1's wave
+    EXPECT_EQ(V(one, isPlayer), 1);
+    global[g::timer_Wave_2] = 1;
+    Step();
+    EXPECT_EQ(V(one, isPlayer), 0);
+    EXPECT_EQ(V(one, isCompanion), 0);
+    EXPECT_EQ(V(one, x), 300);
+}
+
+TEST_F(PlayerUpdate, FirstFrameIsNeverMothMode) {
+    Val p = Character(697, 0, 100, 100);
+    global[g::mothMode][0] = 1;
+    global[g::frameCount_Room] = 0;
+    global[g::room_JustStarted] = 1;
+    Step();
+    EXPECT_EQ(V(p, mothMode), 0);
+    global[g::frameCount_Room] = 5;
+    global[g::room_JustStarted] = 0;
+    Step();
+    EXPECT_EQ(V(p, mothMode), 1);
+}
+
+// ---- cannon flight and state upkeep ----
+
+TEST_F(PlayerUpdate, CannonFlightLocksSteeringUntilItsDistance) {
+    Val p = Character(697, 0, 100, 100);
+    Of(p)[onGround] = 0;
+    Of(p)[state] = 8;
+    Of(p)[baseState] = 8;
+    Of(p)[fire_Direction_H] = 1;
+    Of(p)[fire_Direction_V] = -1;
+    Of(p)[fire_Distance] = 0;
+    Of(p)[fire_Distance_Max] = 40;
+    Step();
+    EXPECT_EQ(V(p, accel_Attack), 4.5);
+    EXPECT_EQ(V(p, speed_V), -4.5);
+    EXPECT_EQ(V(p, state), 8);
+    Of(p)[state] = 37;  // the slow flight goes at half speed
+    Step();
+    EXPECT_EQ(V(p, accel_Attack), 2.25);
+    Of(p)[state] = 8;
+    Of(p)[fire_Distance] = 40;
+    Of(p)[speed_H] = 3;
+    Step();
+    EXPECT_EQ(V(p, state), 9);
+    EXPECT_EQ(V(p, cannon_Inertia_H), 3);
+}
+
+TEST_F(PlayerUpdate, ForcedSwimmingTakesTheAirborneOnly) {
+    modifiers = {78};
+    struct Case {
+        double state, base, expected;
+    } cases[] = {{18, 18, 34}, {8, 8, 8}, {37, 8, 37}, {5, 5, 5}};
+    for (const Case& c : cases) {
+        Val p = Character(697, 0, 100, 100);
+        Of(p)[onGround] = 0;
+        Of(p)[state] = c.state;
+        Of(p)[baseState] = c.base;
+        Of(p)[speed_H] = 1;
+        Of(p)[fire_Distance] = 0;
+        Of(p)[fire_Distance_Max] = 40;
+        Step();
+        EXPECT_EQ(V(p, state), c.expected) << c.state;
+        frame->Call(fn::instance_destroy, p);
+    }
+}
+
+TEST_F(PlayerUpdate, HealAssistRefusedWhileBothLive) {
+    global[g::option_Assist_Heal_Create] = 1;
+    global[g::option_Assist_Heal_Remove] = 0;
+    global[g::array_Events][0] = 2;
+    global[g::mode_Solo] = 0;
+    Val one = Character(697, 0, 100, 100);
+    Val two = Character(698, 1, 140, 100);
+    Link(one, two);
+    Of(one)[act_Heal] = 1;
+    Step();
+    EXPECT_EQ(calls, std::vector<std::string>{"sfx 367"});
+    EXPECT_FALSE(Active(Obj(464)));
+}
+
+}  // namespace
