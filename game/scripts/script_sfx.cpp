@@ -1,5 +1,7 @@
 // The script file script_sfx: music and sound effects. Here so far: the menu
 // sound, in its least form.
+#include <initializer_list>
+
 #include "game/names/Names.h"
 
 #include "game/assets/Assets.h"
@@ -91,3 +93,18 @@ KWL_ROUTINE(kwl_Script_emitter_Clear, 0) {
     if (Has(self, lEmitter) && IsTrue(Call(fn::audio_emitter_exists, self[lEmitter]))) Call(fn::audio_emitter_free, self[lEmitter]);
 }
 
+
+// function emitter_Position(x = x, y = y): places the caller's sound emitters;
+// a coordinate below -1000 takes the caller's own emitter position instead.
+KWL_ROUTINE(kwl_Script_emitter_Position, 2) {
+    Val px = arg(0, self[x]);
+    Val py = arg(1, self[y]);
+    if (Lt(px, -1000)) px = self[xx];
+    if (Lt(py, -1000)) py = self[zb];
+    for (kwl::Var* emitter : {&sEmitter, &lEmitter}) {
+        if (!Has(self[id], *emitter)) continue;
+        if (IsTrue(Call(fn::audio_emitter_exists, self[*emitter]))) {
+            Call(fn::audio_emitter_position, self[*emitter], px, py, 0);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 // queries on one binding, the rebinding scan, and a binding's saved form.
 #include "tests/game/InputVerbsFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,10 +126,15 @@ TEST_F(InputVerbsBinding, LookupsFindTheSlotsABindingSitsIn) {
     f().Call(input_binding_set, "jump"_s, Key(74), 0, 2);
     f().Call(input_binding_set, "attack"_s, Key(74), 0, 1);
     using V = std::vector<std::string>;
-    // Verbs in their configured order, alternates within a verb.
-    EXPECT_EQ(Slots(f().Call(input_binding_get_verbs, Key(74))), (V{"attack:1", "jump:0", "jump:2"}));
+    // Every slot the key sits in. The verbs come in the order of the profile
+    // struct's names, which the runtime does not fix, so compare as a set.
+    auto sorted = [](V v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(Slots(f().Call(input_binding_get_verbs, Key(74)))), (V{"attack:1", "jump:0", "jump:2"}));
     EXPECT_EQ(Slots(f().Call(input_binding_get_verbs, Key(90))), V{});
-    EXPECT_EQ(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74))), (V{"attack:1", "jump:0", "jump:2"}));
+    EXPECT_EQ(sorted(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74)))), (V{"attack:1", "jump:0", "jump:2"}));
     // Without a current profile nothing is found.
     EXPECT_EQ(Slots(f().Call(input_binding_get_verbs, Key(74), 1)), V{});
     EXPECT_EQ(ErrorOf([&] { f().Call(input_binding_get_verbs, 3); }), "Value provided is not a binding");
@@ -138,7 +144,7 @@ TEST_F(InputVerbsBinding, LookupsFindTheSlotsABindingSitsIn) {
     state[verb_to_group_dict_][Member("jump"_s)] = "play"_s;
     state[verb_to_group_dict_][Member("attack"_s)] = "menu"_s;
     EXPECT_EQ(Slots(f().Call(input_binding_test_collisions, "jump"_s, Key(74))), (V{"jump:0", "jump:2"}));
-    EXPECT_EQ(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74))), (V{"attack:1", "jump:0", "jump:2"}));
+    EXPECT_EQ(sorted(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74)))), (V{"attack:1", "jump:0", "jump:2"}));
     f().Call(fn::variable_struct_remove, state[verb_to_group_dict_], "jump"_s);
     f().Call(fn::variable_struct_remove, state[verb_to_group_dict_], "attack"_s);
 
