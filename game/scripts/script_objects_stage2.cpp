@@ -693,15 +693,17 @@ KWL_ROUTINE(kwl_Script_hover_Update, 1) {
 // ---- distances and base variants ----
 
 // function distance_ToPlayer(): the distance from the nearest player's box to
-// the caller, or -9999 with no player. A best of 0 does not count as found,
-// so a later player replaces it.
+// the caller, or -9999 with no player. A player touching the caller (distance
+// 0) stays the nearest whatever order the players are visited in.
 KWL_ROUTINE(kwl_Script_distance_ToPlayer, 0) {
     Val me = self[id];
     Val best = -9999;
+    bool found = false;
     for (auto player : With(Obj(kPlayer))) {
         if (Not(self[isPlayer])) continue;
         Val d = Call(fn::distance_to_point, Of(me)[x], Of(me)[y]);
-        if (Not(best) || Lt(d, best)) best = d;
+        if (!found || Lt(d, best)) best = d;
+        found = true;
     }
     Return(best);
 }
@@ -772,4 +774,435 @@ KWL_ROUTINE(kwl_Script_enemy_FlyingDepth, 0) {
 KWL_ROUTINE(kwl_Script_enemy_RotationOffset, 2) {
     self[x] = self[origin_X] + Call(fn::lengthdir_x, arg(0), arg(1));
     self[y] = self[origin_Y] + Call(fn::lengthdir_y, arg(0), arg(1));
+}
+
+// function enemy_Sprite(): the enemy's animation for this frame, chosen from
+// its state flags and its sprite table [variant][part][pose]. Two passes: the
+// pose overrides run in both, the state and air rules in the first only, so
+// the second pass sees what they decided. Returns the sprite now shown.
+namespace {
+
+struct EnemySprite : kwl::Frame {
+    Val pose = 0;
+    Val variant;
+    bool falling = false;
+    bool fallPose = false;
+    Val fallSpeed = 0.3;
+    bool jumpPose = false;
+    bool noRiseJump = false;
+    bool iceSpeed = false;
+    bool maskFollows = false;
+    Val maskSprite = -1;
+    bool frameSet = false;
+    int pass = 2;
+
+    void Run();
+    bool Is(std::initializer_list<int32_t> kinds) { return IsOneOf(self[baseObject], kinds); }
+    // The flag picks the pose when it is true.
+    void PoseIf(const In& flag, double to) {
+        if (IsTrue(flag)) pose = to;
+    }
+    void PoseOverrides();
+    void StateRules();
+    void AirRules();
+    void Plant315();
+    void Landing315();
+    void Variant507();
+    void Regrowth299();
+    void Dropping430();
+    void Activation709();
+    void Timer1136();
+};
+
+}  // namespace
+
+KWL_ROUTINE_FRAME(kwl_Script_enemy_Sprite, EnemySprite, 0);
+
+void EnemySprite::Run() {
+    variant = self[regionVariant];
+    self[sprite_Loop] = 1;
+    while (pass > 0) {
+        --pass;
+        PoseOverrides();
+        if (pass == 1) {
+            StateRules();
+            AirRules();
+        }
+    }
+    if (IsTrue(self[sprite_Loop]) && (falling || IsTrue(self[isJumping]) || IsTrue(self[isTurning]) ||
+                                      IsTrue(self[isSleeping]) || IsTrue(self[isTakeOff]))) {
+        self[sprite_Loop] = 0;
+    }
+    if (Not(self[sprite_Loop])) self[sprite_Loop] = Call(fn::abs, self[sprite_Loop]);
+    Val sprite = self[spriteArray][Call(fn::floor, variant)][0][Call(fn::floor, pose)];
+    if (Gt(sprite, -1)) {
+        if (Ne(sprite, self[sprite_index])) {
+            if (!frameSet) {
+                self[image_index] = 0;
+                if (Is({405}) && falling) Call(sfx_Play, Snd(201), 100, 0, 0.4);
+            }
+            self[image_speed] = Call(imageSpeed_Scale);
+            self[mask_index] = maskFollows ? sprite : Val(self[baseSprite]);
+            if (Gt(maskSprite, -1)) self[mask_index] = maskSprite;
+        }
+        self[poseVariant] = pose;
+        self[sprite_index] = sprite;
+        if (iceSpeed && IsTrue(self[onIce]) && Ne(self[image_speed], 0)) self[image_speed] = Call(imageSpeed_Scale, 1.5);
+        return Return(sprite);
+    }
+    Return(self[sprite_index]);
+}
+
+void EnemySprite::PoseOverrides() {
+    if (Is({244})) {
+        PoseIf(self[isJumping], 3);
+        if (falling) pose = 2;
+    } else if (Is({315})) {
+        PoseIf(self[isJumping], 4);
+        if (falling) pose = 3;
+        Plant315();
+    } else if (Is({405, 470, 653})) {
+        PoseIf(self[isJumping], 3);
+        if (falling) pose = 2;
+        PoseIf(self[isTethered], 0);
+    } else if (Is({673, 676, 677})) {
+        PoseIf(self[isJumping], 3);
+        if (falling) {
+            pose = 2;
+            // A falling animation that loops all the same.
+            if (pass == 0) self[sprite_Loop] = -1;
+        }
+    } else if (Is({674})) {
+        if (falling) pose = 1;
+    } else if (Is({1141})) {
+        PoseIf(self[isJumping], 4);
+        if (falling) pose = 3;
+        PoseIf(self[isAttacking], 2);
+        PoseIf(self[isTakeOff], 5);
+    }
+}
+
+void EnemySprite::Plant315() {
+    if (Not(self[petals])) self[isSleeping] = 0;
+    if (IsTrue(self[isSleeping])) {
+        pose = 5;
+        self[image_index] = Call(fn::abs, Call(fn::ceil, self[isSleeping] * 0.25) - 4);
+        frameSet = true;
+    } else if (IsTrue(self[isAttacking]) && Le(self[isAttacking], 12)) {
+        self[image_index] = Call(fn::ceil, self[isAttacking] * 0.25);
+        frameSet = true;
+    }
+    if (Eq(pose, 0)) {
+        if (Gt(self[speed_V], 0.5) && IsTrue(Call(fn::place_meeting, self[x], self[y] - 1, Obj(1181)))) {
+            pose = 3;
+        } else if (Gt(self[pause_Action3], 10)) {
+            pose = 6;
+        }
+    }
+}
+
+void EnemySprite::StateRules() {
+    if (Is({507})) {
+        Variant507();
+        PoseIf(self[isTurning], 2);
+    } else if (Is({193, 298, 402, 406, 656, 1101})) {
+        PoseIf(self[isTurning], 2);
+    } else if (Is({195})) {
+        iceSpeed = true;
+        PoseIf(self[isTurning], 2);
+    } else if (Is({198, 504, 296})) {
+        self[canTurn] = 0;
+        self[isTurning] = 0;
+    } else if (Is({244})) {
+        fallPose = true;
+        fallSpeed = -1;
+        if (Gt(self[pause_Action], 1)) {
+            if (Eq(self[pause_Action], 9999)) {
+                if (Le(self[speed_V], -0.3)) fallPose = false;
+            } else if (Eq(self[speed_V], 0)) {
+                fallPose = false;
+                jumpPose = true;
+                self[isJumping] = 1;
+            }
+        }
+        if (Le(self[pause_Action], 1) && Eq(self[speed_V], 0)) fallPose = false;
+        PoseIf(self[isTurning], 4);
+    } else if (Is({297})) {
+        pose = (self[dealsDamage] - 1) * 2;
+    } else if (Is({299})) {
+        PoseIf(self[isTurning], 4);
+        Regrowth299();
+    } else if (Is({315})) {
+        Landing315();
+    } else if (Is({405, 470, 653})) {
+        if (Is({405})) fallSpeed = -2;
+        fallPose = true;
+        jumpPose = true;
+        PoseIf(self[isTurning], 4);
+    } else if (Is({430})) {
+        Dropping430();
+    } else if (Is({475})) {
+        PoseIf(self[pause_Action3], 2);
+    } else if (Is({510, 29})) {
+        if (Is({510})) maskFollows = true;
+        pose = self[isAttacking];
+    } else if (Is({301})) {
+        Call(msgbox, "DREADMAW"_s, self[isAttacking]);
+        PoseIf(self[isAttacking], 1);
+    } else if (Is({515})) {
+        iceSpeed = true;
+        PoseIf(self[isTurning], 2);
+    } else if (Is({524})) {
+        iceSpeed = true;
+        self[isAttacking] = IsTrue(self[pause_Frames]) ? 1 : 0;
+        if (IsTrue(self[isAttacking])) {
+            pose = 1;
+            self[sprite_Loop] = 0;
+        }
+        PoseIf(self[isTurning], 3);
+    } else if (Is({657})) {
+        PoseIf(self[isTurning], 2);
+    } else if (Is({673, 676, 677})) {
+        jumpPose = true;
+        fallPose = true;
+        PoseIf(self[isTurning], 4);
+    } else if (Is({674})) {
+        fallPose = true;
+        if (Ge(self[isDropping], 0)) {
+            falling = true;
+            self[isTurning] = 0;
+        }
+        PoseIf(self[isTurning], 2);
+    } else if (Is({647, 648})) {
+        if (IsTrue(self[pause_Action3])) {
+            pose = 2;
+        } else if (IsTrue(self[cork]) && IsTrue(self[pause_Action2])) {
+            pose = 3;
+        }
+    } else if (Is({699, 700})) {
+        PoseIf(self[pause_Action3], 2);
+    } else if (Is({680})) {
+        pose = 0;
+        PoseIf(self[isTurning], 1);
+        pose = pose + self[dealsDamage] * 2;
+    } else if (Is({709})) {
+        Activation709();
+    } else if (Is({1100})) {
+        if (Gt(self[speed_V], fallSpeed) || Eq(self[isDropping], 0)) {
+            pose = 2;
+            self[sprite_Loop] = 0;
+        } else {
+            if (Eq(self[isDropping], -1)) pose = 3;
+            self[sprite_Loop] = 1;
+        }
+    } else if (Is({1125, 1126})) {
+        PoseIf(self[isTurning], 1);
+    } else if (Is({1136})) {
+        Timer1136();
+    } else if (Is({1141})) {
+        jumpPose = true;
+        fallPose = true;
+        fallSpeed = -1.5;
+    } else if (Is({1142})) {
+        if (Ne(self[speed_V], 0) || Ne(self[speed_H], 0)) {
+            if (Eq(self[speed_H], 0)) {
+                if (Lt(self[speed_V], -0.5)) {
+                    pose = 3;
+                } else {
+                    pose = 2;
+                    maskFollows = true;
+                }
+            } else {
+                pose = 5;
+                maskFollows = true;
+            }
+        } else {
+            for (auto cannon : With(self[state_CANNON_ID])) {
+                if (Ne(self[fire_Direction_H], 0)) {
+                    pose = 4;
+                    maskFollows = true;
+                }
+            }
+        }
+    } else if (Is({1168})) {
+        if (Ne(self[speed_H], 0) || Ne(self[speed_V], 0)) {
+            pose = 3;
+            maskFollows = true;
+        } else if (IsTrue(self[InProximity]) && Le(self[pause_Action], 24)) {
+            pose = 2;
+        }
+    } else if (Is({kDeathActor})) {
+        maskSprite = Spr(kDeathMask);
+    }
+}
+
+void EnemySprite::AirRules() {
+    if (IsTrue(self[canCollide])) {
+        if (fallPose && Not(self[onGround]) && Gt(self[speed_V], fallSpeed)) {
+            falling = true;
+            self[isJumping] = 0;
+        }
+        if (!noRiseJump && jumpPose && Lt(self[speed_V], 0)) {
+            self[isJumping] = 1;
+            falling = false;
+        }
+    } else {
+        if (fallPose && Gt(self[speed_V], fallSpeed)) {
+            falling = true;
+            self[isJumping] = 0;
+        }
+        if (jumpPose && (Eq(self[speed_V], 0) || Eq(self[speed_V], self[gravity_Strength]))) {
+            self[isJumping] = 1;
+            falling = false;
+        }
+    }
+    if (!fallPose) falling = false;
+    if (!jumpPose) self[isJumping] = 0;
+}
+
+void EnemySprite::Landing315() {
+    maskFollows = true;
+    noRiseJump = true;
+    jumpPose = true;
+    fallPose = true;
+    Val speedV = self[speed_V];
+    Val gravity = self[gravity_Strength];
+    falling = Not(self[onGround]) || IsTrue(self[check_LANDING]) ||
+              (Gt(Call(fn::abs, speedV) - gravity, 1e-05) && (Lt(speedV, 3) || Gt(speedV, 3 + gravity)));
+    if (falling || IsTrue(self[isJumping]) || Not(self[isAttacking])) {
+        self[isAttacking] = 0;
+    } else {
+        pose = 1;
+    }
+    if (falling || IsTrue(self[isAttacking])) self[sprite_Loop] = 1;
+    PoseIf(self[isTurning], 7);
+}
+
+void EnemySprite::Variant507() {
+    variant = self[regionVariant];
+    self[regionVariant] = Le(self[move_Speed], 0) && Ne(self[move_Direction], 1);
+    if (Ne(variant, self[regionVariant])) {
+        self[regionTransition] = 1;
+        if (Eq(self[sfx_Action], -1)) {
+            Val sound = Eq(variant, 1) ? Snd(213) : Snd(212);
+            self[sfx_Action] = Call(sfx_Play, sound, 90, 0, 0.3, self[sfx_Action]);
+        }
+    }
+    PoseIf(self[regionTransition], 3);
+    variant = self[regionVariant];
+    if (Not(self[regionTransition])) {
+        if (Eq(variant, 1)) {
+            maskSprite = Spr(350);
+        } else {
+            pose = Eq(self[move_Direction], 1) ? 0 : 4;
+            maskSprite = Spr(1633);
+        }
+    }
+}
+
+void EnemySprite::Regrowth299() {
+    constexpr double window = 36;
+    if (IsTrue(self[regenerating])) {
+        self[depth] = global[g::layer_Objects_Front];
+        self[sprite_Loop] = 0;
+        if (Gt(self[regenerating], 180 - window)) {
+            pose = 3;
+        } else if (Le(self[regenerating], window)) {
+            pose = 2;
+        } else {
+            pose = 1;
+            self[sprite_Loop] = 1;
+        }
+        if (Eq(self[regenerating], window) || Eq(self[regenerating], 180 - window)) self[image_index] = 0;
+    } else {
+        self[depth] = global[g::layer_Enemies];
+    }
+}
+
+void EnemySprite::Dropping430() {
+    if (IsTrue(self[isFall]) && Lt(self[y], self[origin_Y])) {
+        self[y] = self[origin_Y];
+        self[move_Speed] = 0;
+        self[move_Direction] = self[saved_move_Direction];
+    }
+    PoseIf(self[isTurning], 2);
+    Val handPose;
+    if (Eq(self[baseState], 19)) {
+        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kPlayer)))) Call(set_State, 0);
+        pose = 1;
+        handPose = 1;
+        if (IsTrue(self[isDrop_Timer]) && Lt(self[isDrop_Timer], self[dropTimer] * 0.75)) pose = 3;
+    } else {
+        if (IsTrue(self[isDrop])) self[isDrop_Timer] = self[dropTimer];
+        if (IsTrue(self[isFall]) && Gt(self[y], self[origin_Y])) {
+            self[move_Speed] = Call(fn::clamp, self[move_Speed] - 0.1, -1.5, 1);
+        }
+        if (IsTrue(self[isThrow]) && IsTrue(self[isThrowing])) pose = 3;
+        handPose = pose;
+    }
+    if (IsTrue(self[frontHand])) {
+        Val handSprite = self[spriteArray][Call(fn::floor, variant)][1][Call(fn::floor, handPose)];
+        for (auto hand : With(self[frontHand])) {
+            if (Gt(handSprite, -1)) self[sprite_index] = handSprite;
+            if (Eq(pose, 2)) self[sprite_index] = Spr(1381);
+        }
+    }
+    // The flashing variants follow the player's flashing-effects option.
+    if (Ge(variant, 4)) variant = IsTrue(global[g::option_Gameplay_Flashes]) ? 4 : 5;
+}
+
+void EnemySprite::Activation709() {
+    self[sprite_Loop] = 0;
+    if (Eq(self[isActive], 1)) {
+        pose = 1;
+        Call(object_GloballyLoad, 1);
+    } else if (Eq(self[isActive], 2)) {
+        if (IsTrue(self[isActive_Timer])) {
+            pose = 2;
+            self[sprite_Loop] = 1;
+        } else {
+            self[isActive] = 3;
+            self[isTurning] = 0;
+        }
+    } else if (Eq(self[isActive], 3)) {
+        pose = 3;
+        Call(object_GloballyLoad, 0, 0);
+        if (IsTrue(self[isInView])) {
+            self[isSpawned] = 1;
+        } else {
+            Call(spawn_out, 1);
+            self[isActive] = 0;
+        }
+    }
+    PoseIf(self[isTurning], 4);
+}
+
+void EnemySprite::Timer1136() {
+    if (Not(self[isActive])) {
+        iceSpeed = true;
+        PoseIf(self[isTurning], 6);
+        return;
+    }
+    iceSpeed = false;
+    if (Eq(self[isActive], 9999)) {
+        pose = 2;
+        return;
+    }
+    self[sprite_Loop] = 0;
+    if (Le(self[isActive], 180)) {
+        pose = 3;
+        if (Le(self[isActive], 30)) {
+            pose = 5;
+        } else {
+            self[sprite_Loop] = 1;
+        }
+    } else {
+        pose = 4;
+    }
+    bool quick = Gt(self[isActive], 30) && Le(self[isActive], 90);
+    self[image_speed] = Call(imageSpeed_Scale, quick ? 2 : 1);
+    if (Gt(self[isActive], 300)) {
+        self[image_index] = self[image_number] - 1;
+        frameSet = true;
+    }
 }

@@ -145,8 +145,25 @@ protected:
         for (int v = 0; v < 2; ++v) {
             for (int part = 0; part < 4; ++part) {
                 for (int pose = 0; pose < 4; ++pose) Of(e)[spriteArray][v][part][pose] = Spr(100 + 16 * v + 4 * part + pose);
+                for (int pose = 4; pose < 8; ++pose) Of(e)[spriteArray][v][part][pose] = -1;
             }
         }
+        return e;
+    }
+    // An enemy at rest on the ground, as enemy_Sprite reads it.
+    Val Looking(int32_t kind) {
+        Val e = Enemy();
+        Of(e)[baseObject] = Obj(kind);
+        Of(e)[regionVariant] = 0;
+        for (kwl::Var* v : {&isJumping, &isTurning, &isSleeping, &isTakeOff, &isAttacking, &speed_V, &gravity_Strength,
+                            &onIce, &pause_Action, &move_Speed, &move_Direction, &isTethered}) {
+            Of(e)[*v] = 0;
+        }
+        Of(e)[canCollide] = 1;
+        Of(e)[onGround] = 1;
+        Of(e)[baseSprite] = Spr(kBox);
+        Of(e)[sfx_Action] = -1;
+        Of(e)[image_index] = 0;
         return e;
     }
     Val Damage(const Val& enemy) {
@@ -750,16 +767,15 @@ TEST_F(StageScript2, HoveringBobsOnTheAxesItIsAllowed) {
 TEST_F(StageScript2, TheNearestPlayerByItsBox) {
     Val caller = Create(kPlain, 100, 100);
     EXPECT_EQ(ToReal(On(caller, distance_ToPlayer)), -9999);
-    // The newest instance is visited first; a best of 0 does not count as
-    // found, so the player visited after it replaces it.
+    // A player on the caller is the nearest in either visiting order.
     Val onTop = Player(92, 92);  // its box covers the caller's position
     Val far = Player(148, 92);   // its box starts 48 to the right
     EXPECT_EQ(ToReal(On(caller, distance_ToPlayer)), 0);
     frame->Call(fn::instance_destroy, onTop);
-    frame->Call(fn::instance_destroy, far);
-    Player(148, 92);
-    Player(92, 92);
     EXPECT_EQ(ToReal(On(caller, distance_ToPlayer)), 48);
+    Player(92, 92);
+    EXPECT_EQ(ToReal(On(caller, distance_ToPlayer)), 0);
+    frame->Call(fn::instance_destroy, far);
 }
 
 TEST_F(StageScript2, DistancesFromATargetsInstances) {
@@ -814,6 +830,67 @@ TEST_F(StageScript2, TheDrawingBoxDepthAndRotation) {
     On(e, enemy_RotationOffset, 5, 90);
     EXPECT_NEAR(V(e, x), 10, 1e-9);
     EXPECT_NEAR(V(e, y), 15, 1e-9);
+}
+
+TEST_F(StageScript2, AnEnemyOfNoSpecialKindShowsItsFirstPose) {
+    Val e = Looking(kPlain);
+    Of(e)[isJumping] = 1;
+    Of(e)[image_index] = 2;
+    EXPECT_EQ(ToReal(On(e, enemy_Sprite)), 100);
+    EXPECT_EQ(V(e, sprite_index), 100);
+    EXPECT_EQ(V(e, image_index), 0);
+    EXPECT_EQ(V(e, mask_index), kBox);
+    EXPECT_EQ(V(e, poseVariant), 0);
+    EXPECT_EQ(V(e, isJumping), 0);
+    EXPECT_EQ(V(e, sprite_Loop), 1);
+    // The same sprite again leaves the frame alone.
+    Of(e)[image_index] = 2;
+    On(e, enemy_Sprite);
+    EXPECT_EQ(V(e, image_index), 2);
+    // A pose without a sprite keeps what is shown.
+    Of(e)[baseObject] = Obj(1141);
+    Of(e)[isTakeOff] = 1;
+    EXPECT_EQ(ToReal(On(e, enemy_Sprite)), 100);
+    EXPECT_EQ(V(e, poseVariant), 0);
+}
+
+TEST_F(StageScript2, JumpingAndFallingPoses) {
+    // Object 244 standing still between actions jumps: pose 3.
+    Val hopper = Looking(244);
+    Of(hopper)[pause_Action] = 5;
+    EXPECT_EQ(ToReal(On(hopper, enemy_Sprite)), 103);
+    EXPECT_EQ(V(hopper, isJumping), 1);
+    EXPECT_EQ(V(hopper, sprite_Loop), 0);
+    // Object 673 falling: pose 2, and its fall loops all the same.
+    Val faller = Looking(673);
+    Of(faller)[onGround] = 0;
+    Of(faller)[speed_V] = 1;
+    EXPECT_EQ(ToReal(On(faller, enemy_Sprite)), 102);
+    EXPECT_EQ(V(faller, sprite_Loop), 1);
+    // Object 405 plays its falling sound only when its sprite changes.
+    Val bird = Looking(405);
+    Of(bird)[onGround] = 0;
+    Of(bird)[speed_V] = 1;
+    On(bird, enemy_Sprite);
+    On(bird, enemy_Sprite);
+    EXPECT_EQ(V(bird, sprite_index), 102);
+    EXPECT_EQ(Sounds(), (std::vector<double>{201}));
+}
+
+TEST_F(StageScript2, Object507ChangesItsVariantWithASound) {
+    Val e = Looking(507);
+    Of(e)[regionVariant] = 1;
+    Of(e)[regionTransition] = 0;
+    Of(e)[move_Speed] = 1;  // moving: variant 0
+    On(e, enemy_Sprite);
+    EXPECT_EQ(V(e, regionVariant), 0);
+    EXPECT_EQ(V(e, regionTransition), 1);
+    EXPECT_EQ(V(e, sprite_index), 103);  // variant 0, pose 3
+    EXPECT_EQ(Sounds(), (std::vector<double>{213}));
+    Of(e)[isTurning] = 1;
+    On(e, enemy_Sprite);
+    EXPECT_EQ(V(e, poseVariant), 2);
+    EXPECT_EQ(seen.sounds.size(), 1u);
 }
 
 }  // namespace
