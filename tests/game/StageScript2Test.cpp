@@ -893,4 +893,60 @@ TEST_F(StageScript2, Object507ChangesItsVariantWithASound) {
     EXPECT_EQ(seen.sounds.size(), 1u);
 }
 
+TEST_F(StageScript2, StateRulesPickThePose) {
+    global[g::layer_Objects_Front] = 77;
+    struct Setting {
+        kwl::Var* name;
+        double value;
+    };
+    struct {
+        int32_t kind;
+        std::vector<Setting> settings;
+        double sprite;
+        double mask;  // -1: the base sprite
+    } cases[] = {
+        {297, {{&dealsDamage, 2}}, 102, -1},
+        {680, {{&dealsDamage, 1}, {&isTurning, 1}}, 103, -1},
+        {299, {{&regenerating, 100}}, 101, -1},
+        {1136, {{&isActive, 9999}}, 102, -1},
+        {1125, {{&isTurning, 1}}, 101, -1},
+        {647, {{&pause_Action3, 1}, {&pause_Action2, 0}}, 102, -1},
+        {1168, {{&speed_H, 1}, {&InProximity, 0}}, 103, 103},
+        {kDeathActor, {}, 100, 958},
+    };
+    for (const auto& c : cases) {
+        Val e = Looking(c.kind);
+        for (const Setting& setting : c.settings) Of(e)[*setting.name] = setting.value;
+        On(e, enemy_Sprite);
+        EXPECT_EQ(V(e, sprite_index), c.sprite) << c.kind;
+        EXPECT_EQ(V(e, mask_index), c.mask < 0 ? kBox : c.mask) << c.kind;
+    }
+    // The regrowing enemy is drawn in front while it regrows.
+    Val e = Looking(299);
+    Of(e)[regenerating] = 100;
+    On(e, enemy_Sprite);
+    EXPECT_EQ(V(e, depth), 77);
+}
+
+TEST_F(StageScript2, EffectsAreDressedUnlessParticlesAreOff) {
+    global[g::option_Debug_NoPlayer] = 0;
+    struct {
+        double particles;
+        bool passParticle;
+        bool dressed;
+    } cases[] = {{1, false, true}, {0, false, false}, {0, true, true}};
+    for (const auto& c : cases) {
+        global[g::option_Gameplay_Particles] = c.particles;
+        Val made = c.passParticle ? frame->Call(effect, Obj(kPlain), Spr(7), 5, 6, 10, 255, 0.5, 0, 0)
+                                  : frame->Call(effect, Obj(kPlain), Spr(7), 5, 6, 10);
+        ASSERT_TRUE(Exists(made));
+        EXPECT_EQ(V(made, x), 5);
+        EXPECT_EQ(V(made, sprite_index) == 7, c.dressed) << c.particles;
+        if (c.dressed) {
+            EXPECT_EQ(V(made, image_alpha), c.passParticle ? 0.5 : 1);
+            EXPECT_EQ(V(made, pauses), c.passParticle ? 0 : 1);
+        }
+    }
+}
+
 }  // namespace
