@@ -56,48 +56,6 @@ KWL_ROUTINE(kwl_Script_use_Tilemaps, 2) {
     self[last_VY] = -9999;
 }
 
-// function gui_ResetCollectible(mode = 0): the HUD collectible animation at rest.
-KWL_ROUTINE(kwl_Script_gui_ResetCollectible, 1) {
-    if (Eq(arg(0, 0), 0)) {
-        self[guiCollectible_Animation] = 0;
-        self[guiCollectible_FPS] = 0;
-        self[guiCollectible_Type] = -4;
-        self[guiCollectible_Sprite] = 0;
-        self[guiCollectible_X] = 0;
-        self[guiCollectible_Y] = 0;
-        self[guiCollectible_Frame] = 0;
-        self[guiCollectible_Frames] = 0;
-        self[guiCollectible_Width] = 0;
-        self[guiCollectible_Height] = 0;
-        self[guiCollectible_Number] = 0;
-        self[guiCollectible_FlashAlpha] = 0;
-        self[guiCollectible_Timer] = 0;
-        self[guiCollectible_End] = 0;
-        self[guiSpeed_H] = 0;
-        self[guiSpeed_V] = 0;
-        self[guiDirection_H] = 0;
-        self[lastCollectible_X] = -9999;
-        self[lastCollectible_Y] = -9999;
-        self[lastCollectible_Type] = -4;
-        self[lastCollectible_Sprite] = 0;
-        self[lastCollectible_Frame] = 0;
-        self[lastCollectible_Frames] = 0;
-        self[lastCollectible_Number] = 0;
-        self[lastCollectible_CometX] = -1;
-        self[lastCollectible_CometY] = -1;
-        self[guiIconsY] = 50;
-        self[guiIconsBlink] = 0;
-        self[drawHUD] = 0;
-        self[guiComet_Alpha] = 0;
-    }
-    for (int n = 4; n >= 0; --n) {
-        self[guiComet_X][n] = -9999;
-        self[guiComet_Y][n] = -9999;
-        self[guiComet_Sprite][n] = AssetRef(REF_SPRITE, 649 + 2 * n);
-    }
-    self[guiComet_Sum] = 0;
-}
-
 // function pause_Objects(paused): the animated stage objects stop or go on.
 KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
     Val paused = arg(0);
@@ -111,42 +69,11 @@ KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
 
 // ---- least forms the player's action starters and the contact scripts rely on ----
 
-// function enemy_Damage(attacker = id, pacifist = 1, bonus = 1): the calling
-// enemy takes a hit from attacker; -4 for an enemy already being removed.
-KWL_ROUTINE(kwl_Script_enemy_Damage, 3) {
-    Val attacker = arg(0, self[id]);
-    if (Has(self, destroy) && IsTrue(self[destroy])) return Return(noone);
-    self[collisionSuccess] = attacker;
-    if (Has(self, hp)) self[hp] -= 1;
-}
-
-// function enemy_Death(enemy, ...): the enemy's death presentation. Least
-// form: none.
-KWL_ROUTINE(kwl_Script_enemy_Death, 8) {}
-
 // function minigame_UpdateScore(points, raise, active = mode_Minigame): the
 // caller has given its points.
 KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 3) {
     Val active = arg(2, global[g::mode_Minigame]);
     if (IsTrue(active)) self[pointsAwarded] = 1;
-}
-
-// function clear_Broke(force = 0): the collector is no longer broke.
-KWL_ROUTINE(kwl_Script_clear_Broke, 1) {
-    Val force = arg(0, 0);
-    if (IsTrue(global[g::option_Assist_Death_Collectible]) && Not(force)) return;
-    other[isBroke] = 0;
-}
-
-// function object_BaseVariant(object = object_index): the object named by
-// the part of the object's name before its first "_".
-KWL_ROUTINE(kwl_Script_object_BaseVariant, 1) {
-    Val object = arg(0, self[object_index]);
-    Val name = Call(fn::object_get_name, object);
-    Val cut = Call(fn::string_pos, "_"_s, name);
-    if (Not(cut)) return Return(object);
-    Val base = Call(fn::asset_get_index, Call(fn::string_copy, name, 1, cut - 1));
-    Return(Lt(base, 0) ? object : base);
 }
 
 // function object_Deflected(target, pause, push, lift): pushes the target's
@@ -179,27 +106,23 @@ KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
 // base object and variant; it comes with the enemy sprite table.
 KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}
 
-// function reset_Pacifist(): the visit's pacifist record starts afresh.
-KWL_ROUTINE(kwl_Script_reset_Pacifist, 0) { global[g::isPacifist] = 2; }
-
-// function reset_Broke(): the visit's broke record starts afresh.
-KWL_ROUTINE(kwl_Script_reset_Broke, 0) { global[g::isBroke] = 2; }
-
 // function spawn_EnemyAttributes(): an enemy's live settings from its saved
 // copies; they come with the enemy set-up scripts.
 KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}
 
-// function cartridge_SFX(kind): the stage manager plays the cartridge sound
-// of that kind (1 to 5; another keeps the last one) a moment later.
-KWL_ROUTINE(kwl_Script_cartridge_SFX, 1) {
-    const int32_t sounds[] = {246, 254, 256, 244, 88};
-    Val kind = arg(0);
-    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
-        for (int n = 1; n <= 5; ++n) {
-            if (Eq(kind, n)) self[cartridgeSound] = AssetRef(REF_SOUND, sounds[n - 1]);
-        }
-        self[alarm][10] = Call(fn::ceil, 12 * global[g::ImageGameSpeedMultiplier]);
-    }
+// function enemy_Movement(customSettings, load, pause_Action_Window,
+// onLanding_Invert_H, canHover, move_Direction, move_Distance, move_Pattern,
+// power_Jump, move_Speed, DealsDamage, waitUntilInView = 5): an enemy's
+// movement set-up applied again. Least form: the settings are kept as its
+// saved copies; the movement itself comes with the enemy set-up scripts.
+KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
+    self[saved_pause_Action_Window] = arg(2);
+    self[saved_canHover] = arg(4);
+    self[saved_move_Direction] = arg(5);
+    self[saved_move_Distance] = arg(6);
+    self[saved_move_Pattern] = arg(7);
+    self[saved_move_Speed] = arg(9);
+    self[saved_DealsDamage] = arg(10);
 }
 
 // function object_Magnet(target, x, y, speed = 0): pulls the target towards
@@ -245,29 +168,22 @@ namespace {
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
 //   object_Attributes, clear_AttributeList, effect_Variables,
-//   effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
-//   camera_Magnet, enemy_Alter, enemy_Movement, enemy_CreateMatrix,
-//   enemy_Shooting_Settings, enemy_Turn, enemy_Variables,
-//   enemy_Vulnerabilities, conveyor_Variables, hover_Start, hover_Update,
-//   tiles, setGUI, count_Pacifist, clear_Pacifist, count_Broke,
+//   effect_Crate_Explode, effect_Boss2_SpikeRing, psychic, camera_Magnet,
+//   enemy_Alter, enemy_CreateMatrix, enemy_Shooting_Settings, enemy_Turn,
+//   enemy_Variables, enemy_Vulnerabilities, conveyor_Variables, tiles,
 //   parallax_VerticalShift, tutorial_Outcome, angle_Correction,
-//   cannon_FireDirection, enemy_RotationOffset, particles_Rain_Create,
-//   particles_Warp_Create, reset_Weather, object_ScreenStartRespawn,
-//   sprite_Reset, enemy_Sprite, enemy_SpriteSize, distance_ToPlayer,
-//   isInBonusStage, clear_Enemy, object_Attackable, bridgeWheel_Create,
-//   distanceFrom, particles_Glide, particles_RosePetals,
-//   goal_GroundMap, minigame_UpdateLives, attackPillar_Activate,
-//   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
-//   grabbyHand_Percent, enemy_FlyingDepth, bell_Activate, target_Move,
-//   overworld_HutToStage, bonus_Activate, check_SecretRoom.
+//   cannon_FireDirection, particles_Rain_Create, particles_Warp_Create,
+//   reset_Weather, object_ScreenStartRespawn, sprite_Reset, isInBonusStage,
+//   bridgeWheel_Create, particles_Glide, particles_RosePetals, goal_GroundMap,
+//   minigame_UpdateLives, attackPillar_Activate, anemometer_Activate,
+//   grabbyHand_Create, grabbyHand_Move, grabbyHand_Percent, bell_Activate,
+//   target_Move, overworld_HutToStage, bonus_Activate, check_SecretRoom.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
 };
 const Binding kBindings[] = {
     {g::object_Variables, object_Variables},
-    {g::object_Magnet, object_Magnet},
-    {g::particles_StarSpeed, particles_StarSpeed},
     {g::set_Rounding, set_Rounding},
     {g::set_Rounding_View, set_Rounding_View},
     {g::object_Deflected, object_Deflected},
@@ -301,13 +217,21 @@ const Binding kBindings[] = {
     {g::setSquish, setSquish},
     {g::squish_Set, squish_Set},
     {g::squish_Return, squish_Return},
+    {g::object_Magnet, object_Magnet},
+    {g::enemy_Movement, enemy_Movement},
     {g::enemy_SpriteMatrix, enemy_SpriteMatrix},
     {g::room_Enter, room_Enter},
     {g::effect, effect},
+    {g::hover_Start, hover_Start},
+    {g::hover_Update, hover_Update},
     {g::gui_ResetCollectible, gui_ResetCollectible},
     {g::cartridge_SFX, cartridge_SFX},
+    {g::setGUI, setGUI},
     {g::collectibles_Count, collectibles_Count},
+    {g::count_Pacifist, count_Pacifist},
     {g::reset_Pacifist, reset_Pacifist},
+    {g::clear_Pacifist, clear_Pacifist},
+    {g::count_Broke, count_Broke},
     {g::reset_Broke, reset_Broke},
     {g::clear_Broke, clear_Broke},
     {g::reset_StageState, reset_StageState},
@@ -317,11 +241,15 @@ const Binding kBindings[] = {
     {g::water_Colour, water_Colour},
     {g::water_Settings, water_Settings},
     {g::water_Speed, water_Speed},
+    {g::enemy_RotationOffset, enemy_RotationOffset},
     {g::inView, inView},
     {g::camera_Demagnetise, camera_Demagnetise},
     {g::pause_Objects, pause_Objects},
+    {g::enemy_Sprite, enemy_Sprite},
+    {g::enemy_SpriteSize, enemy_SpriteSize},
     {g::object_GarbageCollect, object_GarbageCollect},
     {g::object_Destroy, object_Destroy},
+    {g::distance_ToPlayer, distance_ToPlayer},
     {g::collectible_Save, collectible_Save},
     {g::jukebox_Count, jukebox_Count},
     {g::record_Number, record_Number},
@@ -329,8 +257,13 @@ const Binding kBindings[] = {
     {g::enemy_Death, enemy_Death},
     {g::use_Tilemaps, use_Tilemaps},
     {g::object_BaseVariant, object_BaseVariant},
+    {g::clear_Enemy, clear_Enemy},
+    {g::object_Attackable, object_Attackable},
+    {g::distanceFrom, distanceFrom},
     {g::object_GloballyLoad, object_GloballyLoad},
+    {g::particles_StarSpeed, particles_StarSpeed},
     {g::minigame_UpdateScore, minigame_UpdateScore},
+    {g::enemy_FlyingDepth, enemy_FlyingDepth},
     {g::camera_UndoMovement, camera_UndoMovement},
     {g::camera_Unlock, camera_Unlock},
     {g::camera_BringOnScreen, camera_BringOnScreen},

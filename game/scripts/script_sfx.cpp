@@ -73,6 +73,14 @@ KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}
 
 // ---- least forms the contact scripts rely on ----
 
+// function sound_Coin(): the coin sound on the stage manager; a new one cuts
+// off the last, whose handle it keeps in sfx_Coin.
+KWL_ROUTINE(kwl_Script_sound_Coin, 0) {
+    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
+        self[sfx_Coin] = Call(sfx_Play, AssetRef(REF_SOUND, 160), 100, false, 0.9, self[sfx_Coin]);
+    }
+}
+
 // function music_Stop(): every voice the music controller holds stops.
 KWL_ROUTINE(kwl_Script_music_Stop, 0) {
     for (auto music : With(AssetRef(REF_OBJECT, 545))) {

@@ -142,6 +142,8 @@ KWL_ROUTINE_NAMED(ct_enemy_Damage, "ct_enemy_Damage", 3) {
     self[collisionSuccess] = arg(0, self[id]);
     if (Has(self, hp)) self[hp] -= 1;
 }
+// The death presentation is the stage scripts' own; here it is only noted.
+KWL_ROUTINE_NAMED(ct_enemy_Death, "ct_enemy_Death", 9) { Note("enemy_Death", *this); }
 KWL_ROUTINE_NAMED(ct_modifier_Check, "ct_modifier_Check", 1) {
     Return(g_seen->modifiers.count(ToInt(arg(0))) ? 1 : -1);
 }
@@ -192,6 +194,7 @@ protected:
         swaps.emplace_back(std::make_unique<Swap>(sfx_Play, ct_sfx_Play));
         swaps.emplace_back(std::make_unique<Swap>(effect, ct_effect));
         swaps.emplace_back(std::make_unique<Swap>(enemy_Damage, ct_enemy_Damage));
+        swaps.emplace_back(std::make_unique<Swap>(enemy_Death, ct_enemy_Death));
         swaps.emplace_back(std::make_unique<Swap>(modifier_Check, ct_modifier_Check));
         swaps.emplace_back(std::make_unique<Swap>(player_Heal, ct_player_Heal));
         frame = std::make_unique<kwl::Frame>("contacttest", nullptr, nullptr);
@@ -1058,14 +1061,14 @@ TEST_F(Hook, DroppingAndThrowingHooksLetGoOnTime) {
 
 TEST_F(Contact, ACoinIsCollectedOnceAndOnlyByWhoMayCollect) {
     CInstance* player = Player(100, 100);
-    Set(player, isBroke, 1);
+    global[g::isBroke] = 2;
     CInstance* coin = Make(kCoin, 100, 100);
     Set(coin, intangible, 0);
     const int32_t id = coin->id;
     Run(coin, collision_Collectible, player->id);
     EXPECT_EQ(seen.coinAlarms, 1);
     EXPECT_FALSE(Exists(id));
-    EXPECT_EQ(Get(player, isBroke), 0);
+    EXPECT_EQ(ToReal(global[g::isBroke]), 0);
     // Gates: paused, locked out, a companion not being thrown.
     struct Gate {
         const char* what;
