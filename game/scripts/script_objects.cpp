@@ -185,10 +185,6 @@ KWL_ROUTINE(kwl_Script_reset_Pacifist, 0) { global[g::isPacifist] = 2; }
 // function reset_Broke(): the visit's broke record starts afresh.
 KWL_ROUTINE(kwl_Script_reset_Broke, 0) { global[g::isBroke] = 2; }
 
-// function spawn_EnemyAttributes(): an enemy's live settings from its saved
-// copies; they come with the enemy set-up scripts.
-KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}
-
 // function cartridge_SFX(kind): the stage manager plays the cartridge sound
 // of that kind (1 to 5; another keeps the last one) a moment later.
 KWL_ROUTINE(kwl_Script_cartridge_SFX, 1) {
@@ -210,28 +206,26 @@ namespace {
 // scripts of its first half, then the stage scripts), each published as a
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
-//   object_Attributes, clear_AttributeList, effect_Variables,
-//   effect_Crate_Explode, effect_Boss2_SpikeRing, psychic, object_Magnet,
-//   camera_Magnet, enemy_Alter, enemy_Movement, enemy_CreateMatrix,
-//   enemy_Shooting_Settings, enemy_Turn, enemy_Variables,
-//   enemy_Vulnerabilities, conveyor_Variables, hover_Start, hover_Update,
-//   tiles, setGUI, count_Pacifist, clear_Pacifist, count_Broke,
-//   parallax_VerticalShift, tutorial_Outcome, angle_Correction,
-//   cannon_FireDirection, enemy_RotationOffset, particles_Rain_Create,
-//   particles_Warp_Create, reset_Weather, object_ScreenStartRespawn,
-//   sprite_Reset, enemy_Sprite, enemy_SpriteSize, distance_ToPlayer,
-//   isInBonusStage, clear_Enemy, object_Attackable, bridgeWheel_Create,
-//   distanceFrom, particles_StarSpeed, particles_Glide, particles_RosePetals,
-//   goal_GroundMap, minigame_UpdateLives, attackPillar_Activate,
-//   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
-//   grabbyHand_Percent, enemy_FlyingDepth, bell_Activate, target_Move,
-//   overworld_HutToStage, bonus_Activate, check_SecretRoom.
+//   effect_Variables, effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
+//   object_Magnet, camera_Magnet, enemy_CreateMatrix, conveyor_Variables,
+//   hover_Start, hover_Update, setGUI, count_Pacifist, clear_Pacifist,
+//   count_Broke, parallax_VerticalShift, tutorial_Outcome,
+//   cannon_FireDirection, particles_Rain_Create, particles_Warp_Create,
+//   reset_Weather, object_ScreenStartRespawn, sprite_Reset, enemy_Sprite,
+//   distance_ToPlayer, isInBonusStage, clear_Enemy, object_Attackable,
+//   bridgeWheel_Create, distanceFrom, particles_StarSpeed, particles_Glide,
+//   particles_RosePetals, goal_GroundMap, minigame_UpdateLives,
+//   attackPillar_Activate, anemometer_Activate, grabbyHand_Create,
+//   grabbyHand_Move, grabbyHand_Percent, enemy_FlyingDepth, bell_Activate,
+//   target_Move, overworld_HutToStage, bonus_Activate, check_SecretRoom.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
 };
 const Binding kBindings[] = {
     {g::object_Variables, object_Variables},
+    {g::object_Attributes, object_Attributes},
+    {g::clear_AttributeList, clear_AttributeList},
     {g::set_Rounding, set_Rounding},
     {g::set_Rounding_View, set_Rounding_View},
     {g::object_Deflected, object_Deflected},
@@ -265,9 +259,16 @@ const Binding kBindings[] = {
     {g::setSquish, setSquish},
     {g::squish_Set, squish_Set},
     {g::squish_Return, squish_Return},
+    {g::enemy_Alter, enemy_Alter},
+    {g::enemy_Movement, enemy_Movement},
     {g::enemy_SpriteMatrix, enemy_SpriteMatrix},
+    {g::enemy_Shooting_Settings, enemy_Shooting_Settings},
+    {g::enemy_Turn, enemy_Turn},
+    {g::enemy_Variables, enemy_Variables},
+    {g::enemy_Vulnerabilities, enemy_Vulnerabilities},
     {g::room_Enter, room_Enter},
     {g::effect, effect},
+    {g::tiles, tiles},
     {g::gui_ResetCollectible, gui_ResetCollectible},
     {g::cartridge_SFX, cartridge_SFX},
     {g::collectibles_Count, collectibles_Count},
@@ -281,9 +282,12 @@ const Binding kBindings[] = {
     {g::water_Colour, water_Colour},
     {g::water_Settings, water_Settings},
     {g::water_Speed, water_Speed},
+    {g::angle_Correction, angle_Correction},
+    {g::enemy_RotationOffset, enemy_RotationOffset},
     {g::inView, inView},
     {g::camera_Demagnetise, camera_Demagnetise},
     {g::pause_Objects, pause_Objects},
+    {g::enemy_SpriteSize, enemy_SpriteSize},
     {g::object_GarbageCollect, object_GarbageCollect},
     {g::object_Destroy, object_Destroy},
     {g::collectible_Save, collectible_Save},
