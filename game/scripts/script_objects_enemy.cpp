@@ -920,10 +920,235 @@ bool MarkerFrame::ActorEffects() {
     return mApplied;
 }
 
-// Families not configured here yet.
-void MarkerFrame::Players() {}
-void MarkerFrame::Objects() {}
-void MarkerFrame::Platforms() {}
-void MarkerFrame::SpeedTargets() {}
-void MarkerFrame::RopeBridges() {}
-void MarkerFrame::AlphaTargets() {}
+// ---- markers on players ----
+
+void MarkerFrame::Players() {
+    for (auto player : With(Obj(kPlayerFamily))) {
+        if (Not(self[isPlayer])) continue;
+        Val st = self[state];
+        bool may = !(Eq(st, 7) || Eq(st, 8) || Eq(st, 37) || Eq(st, 40)) && !Eq(other[ignore], self[object_index]);
+        if (!may || IsTrue(self[isDead]) || IsTrue(self[checkpointLockout]) || IsTrue(self[ignoreTriggers])) continue;
+        if (IsTrue(global[g::room_JustStarted]) || !Meets()) continue;
+        mApplied = true;
+        if (Marker({542, 543})) {
+            Call(action_Jump, mSizeY * 0.6);
+            if (Ne(self[state], 34)) {
+                Val sound = AssetRef(REF_SOUND, IsTrue(self[isDuck]) ? 185 : 352);
+                self[sfx_Action] = Call(sfx_Play, sound, 100, 0, undefined, self[sfx_Action], undefined, undefined,
+                                        undefined, undefined);
+            }
+            break;
+        }
+        Call(reset_Walk);
+        if (Marker({534})) {
+            if (IsTrue(self[isMultiplayer_FreeRoam])) Call(tradeControl, 1, undefined, undefined);
+            Val playerDepth = self[depth];
+            for (auto marker : With(other)) {
+                if (IsTrue(self[cutsceneLink])) {
+                    Call(fn::instance_create_depth, self[x], self[y], playerDepth, self[cutsceneLink]);
+                } else if (Ne(self[cutsceneLink], -2)) {
+                    Call(cutscene, 1, 0);
+                }
+            }
+            self[accel_Move] = self[speed_H];
+            self[accel_Run] = self[speed_H];
+            self[speed_H] = 0;
+            break;
+        }
+        if (IsTrue(self[isDying])) break;
+        Call(reset_PlayerState, undefined, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
+             undefined, 0);
+        Call(player_ClearSounds, undefined, undefined);
+        if (IsTrue(self[isMultiplayer_FreeRoam])) {
+            if (IsTrue(Call(outOfBounds, 1, undefined))) {
+                Call(tradeControl, 0, undefined, undefined);
+            } else {
+                for (auto partner : With(self[otherPlayer])) Call(player_WarpToOtherPlayer, 15, undefined);
+            }
+        }
+        Call(cutscene, 1, 1);
+        self[accel_Run] = 0;
+        self[move_Direction_H] = 0;
+        self[hold_Attack_Charge] = 0;
+        self[state_DROPDASH_REMAINING] = 0;
+        self[state_ATTACK_SPIN_REMAINING] = 0;
+        Call(set_State_Conditionally, 1, 0, 17);
+        Call(set_State_Conditionally, 1, 0, 3);
+        if (Marker({536})) {
+            self[speed_H] = 2.35;
+            self[accel_Run] = 0.9;
+            Call(set_Direction, mDirX, mDirX);
+        } else if (Marker({535})) {
+            self[speed_H] = 1.45;
+            self[accel_Run] = 0;
+            Call(set_Direction, mDirX, mDirX);
+        } else if (Marker({538})) {
+            Call(reset_PlayerState, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
+                 undefined, undefined, undefined);
+            Call(reset_Walk);
+            self[speed_H] = 0;
+            self[speed_V] = 0;
+        }
+        self[speed_H] = self[speed_H] * mDirX;
+        if (Eq(self[baseState], 34)) {
+            self[speed_H] = self[speed_H] * 0.5;
+            self[accel_Run] = 0;
+        }
+        break;
+    }
+}
+
+// ---- markers on cannons, stage objects, platforms, bridges and scenery ----
+
+void MarkerFrame::Objects() {
+    for (auto object : With(Obj(kObjectFamily))) {
+        if (!Meets()) continue;
+        if (Eq(self[actorType], 1)) {
+            mApplied = true;
+            if (Marker({530})) {
+                self[angle_Start] = mTurnedAngle;
+                self[angle_Start] = Call(angle_Correction, self[angle_Start]);
+                bool below = Lt(self[angle_Start], self[angle_Finish]);
+                if (Ge(Call(fn::abs, self[angle_Start] - self[angle_Finish]), 180)) {
+                    self[angle_Direction] = below ? 1 : -1;
+                } else {
+                    self[angle_Direction] = below ? -1 : 1;
+                }
+            } else if (Marker({531})) {
+                self[angle_Delay_Node] = 1;
+                self[angle_Alternates] = 1;
+                self[angle_Delay_Node_Amount] = Val(10) - (mSizeX - 1) * 3;
+            } else if (Marker({237})) {
+                self[angle_Continuous] = 1;
+                self[angle_Delay_Node] = 1;
+                self[angle_Direction] = mDirX;
+                self[angle_Speed] = mSizeX * 1.2;
+                self[angle_Delay_Amount] = self[angle_Delay_Node_Amount] * 0.2;
+                self[angle_Delay_Node_Amount] = self[angle_Delay_Node_Amount] * 0.2;
+            } else if (Marker({544})) {
+                self[move_WhenActive] = 1;
+            } else if (Marker({235})) {
+                self[fire_Distance] = Call(tiles, mSizeX) + 10;
+            } else if (Marker({236})) {
+                self[fire_Distance] = Call(tiles, mSizeY) + 10;
+            } else if (Marker({234})) {
+                self[fire_Distance] = (Call(tiles, mSizeX) + Call(tiles, mSizeY)) * 0.5 + 10;
+            } else if (Marker({239})) {
+                if (mActivateWindow) {
+                    self[move_Speed_H] = self[move_Speed_H] * mSizeX;
+                    self[move_Speed_V] = self[move_Speed_V] * mSizeY;
+                    self[move_Speed_Multiplier] = mSizeMean;
+                } else {
+                    mApplied = false;
+                }
+            } else if (Marker({535})) {
+                self[move_Direction_H] = 1;
+                self[move_Distance_H] = mSizeX * 10;
+                self[move_Speed_H] = mDirX * 1.45;
+                self[origin_X] += self[move_Distance_H] * mDirX;
+            } else if (Marker({542})) {
+                self[move_Direction_V] = 1;
+                self[move_Distance_V] = mSizeY * 10;
+                self[move_Speed_V] = -mDirY * 1.45;
+                self[origin_Y] -= self[move_Distance_V] * mDirY;
+            } else {
+                mApplied = false;
+            }
+        } else if (IsObj(self[object_index], 203)) {
+            if (IsTrue(Call(fn::object_is_ancestor, mTriggerObject, Obj(1173)))) {
+                mApplied = true;
+                bool ordered = IsTrue(global[g::option_Randomizer_Explorer]) ||
+                               IsTrue(global[g::option_Randomizer_Order_Bonuses]);
+                if (!(IsTrue(self[canRandomize]) && IsTrue(global[g::mode_Randomizer]) && ordered)) {
+                    self[nonBonus] = -1;
+                    self[condition] = mTriggerObject;
+                }
+            }
+        } else if (IsObj(self[object_index], 216)) {
+            if (Marker({537})) {
+                mApplied = true;
+                self[bridge_Length] = mSizeX;
+                self[bridge_OffsetY] += (mSizeY - 1) * 10 * mDirY;
+            } else if (Marker({544})) {
+                mApplied = true;
+                self[bridge_Self] = 1;
+            }
+        } else if (IsObj(self[object_index], 464)) {
+            if (Marker({27})) {
+                mApplied = true;
+                self[regenerates] = 1;
+            }
+        }
+        if (mApplied) break;
+    }
+}
+
+void MarkerFrame::Platforms() {
+    for (auto platform : With(Obj(kPlatformFamily))) {
+        if (!Meets()) continue;
+        mApplied = true;
+        if (Marker({535, 536})) {
+            self[saved_Direction_H] = -mDirX;
+            self[saved_Distance_H] = mSizeX * 10;
+        } else if (Marker({542, 543})) {
+            self[saved_Direction_V] = mDirY;
+            self[saved_Distance_V] = mSizeY * 10;
+        } else if (Marker({544})) {
+            self[isActive] = 0;
+        } else if (Marker({531})) {
+            self[saved_onLanding_Invert_H] = 1;
+        } else if (Marker({533})) {
+            if (IsObj(self[object_index], 706)) {
+                self[direction_H] = mDirX;
+                self[distance_H] = mSizeX;
+                self[direction_V] = -1;
+                self[distance_V] = mSizeY * 0.36;
+            } else {
+                self[saved_Direction_H] = mDirX;
+                self[saved_Distance_H] = mSizeX;
+                self[saved_Direction_V] = mDirY;
+                self[saved_Distance_V] = mSizeY;
+            }
+        } else {
+            mApplied = false;
+            continue;
+        }
+        Call(movingPlatform_ObjectVariables, 1, undefined, undefined);
+        break;
+    }
+}
+
+void MarkerFrame::SpeedTargets() {
+    if (!Marker({541})) return;
+    for (auto target : With(Obj(kSpeedFamily))) {
+        if (!Meets()) continue;
+        mApplied = true;
+        self[saved_move_Speed] = self[saved_move_Speed] * mSizeMean;
+        break;
+    }
+}
+
+void MarkerFrame::RopeBridges() {
+    for (int32_t bridge : kRopeBridges) {
+        Call(fn::instance_activate_object, Obj(bridge));
+        for (auto each : With(Obj(bridge))) {
+            if (!Meets()) continue;
+            if (Marker({537})) {
+                mApplied = true;
+                other[destroy] = 1;
+                self[bridge_StartX] = other[x];
+                self[bridge_Length] = mSizeX;
+            }
+            if (Not(self[bridge_Built])) Call(ropeBridge_Build);
+        }
+    }
+}
+
+void MarkerFrame::AlphaTargets() {
+    for (auto target : With(Obj(kAlphaFamily))) {
+        if (!Meets() || !IsObj(self[object_index], 529)) continue;
+        mApplied = true;
+        self[image_alpha] = mSizeMean;
+        break;
+    }
+}

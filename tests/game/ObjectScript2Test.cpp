@@ -454,3 +454,66 @@ TEST_F(EnemyScripts, MarkersSkipWhatTheyMayNotTouchAndWaitForTheirAlarm) {
 }
 
 }  // namespace
+
+// ---- markers on stage objects ----
+
+namespace {
+
+constexpr int32_t kObjectFamily = 1214;
+constexpr int32_t kPlatformFamily = 1211;
+
+}  // namespace
+
+TEST_F(EnemyScripts, MarkersSetUpCannonsAsTabled) {
+    struct Case {
+        int32_t marker;
+        double sx, angle;
+        const kwl::Var& name;
+        double value;
+    };
+    const Case cases[] = {
+        {530, 1, 0, angle_Start, 360},            // angle 0 counts as a whole turn
+        {530, 1, 0, angle_Direction, -1},         // 360 against 90 is 270 apart
+        {235, 3, 0, fire_Distance, 40},
+        {531, 1, 0, angle_Delay_Node_Amount, 10},
+        {531, 3, 0, angle_Delay_Node_Amount, 4},
+        {535, -2, 0, move_Speed_H, -1.45},
+        {535, -2, 0, origin_X, 80},               // moved left by its travel
+    };
+    for (const Case& c : cases) {
+        Val cannon = Actor(100, 50, kObjectFamily);
+        Of(cannon)[actorType] = 1;
+        Of(cannon)[angle_Finish] = 90;
+        Of(cannon)[angle_Delay_Node_Amount] = 0;
+        Val marker = Marker(c.marker, c.sx < 0 ? 110 : 100, 50, c.sx, 1, c.angle);
+        Pass();
+        EXPECT_DOUBLE_EQ(V(cannon, c.name), c.value) << c.marker << " " << c.name.text;
+        EXPECT_FALSE(Exists(marker)) << c.marker;
+        frame->Call(fn::instance_destroy, cannon);
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(EnemyScripts, PlatformMarkersSetTheSavedPathAndOtherObjectsLeaveTheMarker) {
+    Val platform = Actor(100, 50, kPlatformFamily);
+    for (const kwl::Var* v : {&saved_Direction_H, &saved_Distance_H, &saved_Direction_V, &saved_Distance_V,
+                              &saved_onLanding_Invert_H, &saved_isActive, &isActive_TimeOut_Window}) {
+        Of(platform)[*v] = 0;
+    }
+    Marker(535, 110, 50, -2, 1);
+    Pass();
+    EXPECT_EQ(V(platform, saved_Direction_H), 1);
+    EXPECT_EQ(V(platform, direction_H), 1);
+    EXPECT_EQ(V(platform, distance_H), 20);
+    Marker(542, 100, 60, 1, -1);
+    Pass();
+    EXPECT_EQ(V(platform, saved_Direction_V), -1);
+    EXPECT_EQ(V(platform, saved_Distance_V), 10);
+
+    // A plain member of the object family takes nothing; the marker stays.
+    Val plain = Actor(300, 50, kObjectFamily);
+    Val marker = Marker(535, 300, 50);
+    Pass();
+    EXPECT_TRUE(Exists(marker));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
