@@ -175,10 +175,6 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
 // comes with the effect scripts.
 KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
 
-// function enemy_SpriteMatrix(variant): the caller's sprite table for its
-// base object and variant; it comes with the enemy sprite table.
-KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}
-
 // function reset_Pacifist(): the visit's pacifist record starts afresh.
 KWL_ROUTINE(kwl_Script_reset_Pacifist, 0) { global[g::isPacifist] = 2; }
 
@@ -207,7 +203,7 @@ namespace {
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
 //   effect_Variables, effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
-//   object_Magnet, camera_Magnet, enemy_CreateMatrix, conveyor_Variables,
+//   object_Magnet, camera_Magnet, conveyor_Variables,
 //   hover_Start, hover_Update, setGUI, count_Pacifist, clear_Pacifist,
 //   count_Broke, parallax_VerticalShift, tutorial_Outcome,
 //   cannon_FireDirection, particles_Rain_Create, particles_Warp_Create,
@@ -261,6 +257,7 @@ const Binding kBindings[] = {
     {g::squish_Return, squish_Return},
     {g::enemy_Alter, enemy_Alter},
     {g::enemy_Movement, enemy_Movement},
+    {g::enemy_CreateMatrix, enemy_CreateMatrix},
     {g::enemy_SpriteMatrix, enemy_SpriteMatrix},
     {g::enemy_Shooting_Settings, enemy_Shooting_Settings},
     {g::enemy_Turn, enemy_Turn},

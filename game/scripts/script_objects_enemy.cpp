@@ -1152,3 +1152,207 @@ void MarkerFrame::AlphaTargets() {
         break;
     }
 }
+
+// ---- the enemy sprite table ----
+
+namespace {
+
+// One kind's sprite table: the box enemy_CreateMatrix fills with -1, the
+// shape its sprite cells fill (variants x layers x poses), its own death pose
+// (0 for none) and, for kinds whose cells are not spelled out below, the
+// first of the consecutive sprites its cells take in variant, layer, pose
+// order.
+struct SpriteEntry {
+    int32_t key;
+    int boxVariants, boxLayers, boxPoses;
+    int variants, layers, poses;
+    int deathPose;
+    int32_t firstSprite;
+};
+const SpriteEntry kSpriteEntries[] = {
+    {29, 1, 1, 4, 1, 1, 4, 0, 0},
+    {187, 1, 1, 5, 5, 1, 2, 0, 0},
+    {193, 4, 6, 3, 4, 6, 3, 0, 0},
+    {195, 1, 1, 3, 1, 1, 3, 0, 1500},
+    {198, 3, 1, 1, 3, 1, 1, 0, 1503},
+    {244, 1, 1, 5, 1, 1, 5, 0, 1506},
+    {233, 1, 1, 2, 1, 1, 2, 0, 1511},
+    {269, 1, 1, 2, 1, 1, 2, 0, 1513},
+    {296, 1, 1, 1, 1, 1, 1, 0, 1515},
+    {297, 4, 1, 4, 4, 1, 4, 0, 1516},
+    {298, 1, 1, 3, 1, 1, 3, 0, 1532},
+    {299, 1, 1, 5, 1, 1, 6, 5, 0},
+    {301, 1, 1, 2, 1, 1, 2, 0, 1535},
+    {315, 4, 5, 8, 4, 5, 8, 2, 0},
+    {400, 1, 1, 2, 1, 1, 2, 0, 1537},
+    {401, 1, 1, 1, 1, 1, 1, 0, 1539},
+    {402, 2, 1, 3, 2, 1, 3, 0, 1540},
+    {405, 2, 1, 5, 2, 1, 5, 0, 1546},
+    {406, 2, 1, 3, 2, 1, 3, 0, 1556},
+    {430, 6, 2, 4, 6, 2, 4, 0, 0},
+    {470, 3, 1, 5, 3, 2, 5, 0, 1562},
+    {475, 4, 2, 3, 4, 2, 3, 0, 1592},
+    {480, 1, 1, 2, 1, 1, 2, 0, 1616},
+    {504, 3, 1, 1, 3, 1, 1, 0, 1618},
+    {507, 2, 1, 5, 2, 1, 5, 0, 1621},
+    {510, 1, 1, 3, 1, 1, 3, 0, 1631},
+    {515, 3, 1, 3, 3, 1, 3, 0, 1634},
+    {524, 1, 1, 4, 1, 1, 4, 2, 1643},
+    {551, 1, 1, 14, 1, 1, 14, 0, 1647},
+    {552, 1, 1, 5, 1, 1, 5, 0, 1661},
+    {647, 1, 2, 4, 1, 2, 4, 0, 1666},
+    {648, 1, 2, 4, 1, 2, 4, 0, 1674},
+    {653, 4, 0, 5, 4, 1, 5, 0, 1682},
+    {656, 2, 0, 3, 2, 1, 3, 0, 1702},
+    {657, 1, 1, 3, 1, 1, 3, 0, 1708},
+    {673, 2, 1, 5, 1, 2, 5, 0, 1711},
+    {674, 1, 1, 5, 1, 1, 5, 0, 1721},
+    {676, 1, 1, 5, 1, 2, 5, 0, 1726},
+    {677, 1, 1, 5, 1, 2, 5, 0, 1736},
+    {699, 1, 2, 3, 1, 2, 3, 0, 1746},
+    {700, 1, 2, 3, 1, 2, 3, 0, 1752},
+    {675, 1, 1, 2, 1, 1, 2, 0, 1758},
+    {680, 2, 2, 2, 2, 1, 4, 0, 1760},
+    {709, 1, 1, 5, 1, 1, 5, 0, 1768},
+    {1100, 2, 1, 4, 2, 2, 4, 0, 1773},
+    {1101, 1, 1, 2, 1, 1, 2, 0, 1789},
+    {1125, 1, 1, 2, 1, 1, 2, 0, 1791},
+    {1126, 2, 1, 2, 2, 1, 2, 0, 1793},
+    {1136, 1, 2, 7, 1, 2, 7, 0, 1797},
+    {1137, 1, 1, 2, 1, 1, 2, 0, 1811},
+    {1140, 1, 1, 1, 1, 1, 1, 0, 1813},
+    {1141, 1, 1, 6, 1, 1, 6, 0, 1814},
+    {1142, 1, 1, 4, 1, 1, 6, 0, 1820},
+    {1168, 3, 1, 4, 3, 1, 4, 0, 1826},
+};
+static_assert(sizeof(kSpriteEntries) / sizeof(kSpriteEntries[0]) == 54);
+
+}  // namespace
+
+struct SpriteMatrixFrame : kwl::Frame {
+    using kwl::Frame::Frame;
+    void Run();
+    void Store(int v, int l, int p, int32_t sprite) {
+        self[spriteArray][v][l][p] = AssetRef(REF_SPRITE, sprite);
+    }
+    // A row whose first pose shows the row's last sprite: last, first, ...
+    void Wrapped(int v, int l, int32_t first, int count) {
+        Store(v, l, 0, first + count - 1);
+        for (int p = 1; p < count; ++p) Store(v, l, p, first + p - 1);
+    }
+    void Cells(const SpriteEntry& e);
+};
+
+// function enemy_CreateMatrix(variants = 4, layers = 6, poses = 10): the box
+// of the caller's sprite table set to -1 (no sprite), highest indices first;
+// cells outside the box keep their values, an empty box writes nothing.
+KWL_ROUTINE(kwl_Script_enemy_CreateMatrix, 3) {
+    auto count = [&](int i, double fallback) {
+        Val n = arg(i);
+        double value = IsTrue(Call(fn::is_undefined, n)) ? fallback : ToReal(n);
+        return value >= 1 ? static_cast<int64_t>(value) : 0;
+    };
+    int64_t variants = count(0, 4);
+    int64_t layers = count(1, 6);
+    int64_t poses = count(2, 10);
+    if (variants <= 0 || layers <= 0 || poses <= 0) return;
+    for (int64_t v = variants - 1; v >= 0; --v) {
+        for (int64_t l = layers - 1; l >= 0; --l) {
+            for (int64_t p = poses - 1; p >= 0; --p) self[spriteArray][static_cast<double>(v)][static_cast<double>(l)][static_cast<double>(p)] = -1;
+        }
+    }
+}
+
+// function enemy_SpriteMatrix(region = 0): the caller's sprite table for its
+// base object, and the region variant its readers use. The first call also
+// makes the accessory slots.
+KWL_ROUTINE_FRAME(kwl_Script_enemy_SpriteMatrix, SpriteMatrixFrame, 1);
+void SpriteMatrixFrame::Run() {
+    Val region = arg(0, 0);
+    self[minigame_ChosenOne] = 0;
+    self[deathPose] = 1;
+    self[spriteArray] = -1;
+    self[spriteArray_Max] = 0;
+    Val base = self[baseObject];
+    for (const SpriteEntry& e : kSpriteEntries) {
+        if (!IsObj(base, e.key)) continue;
+        Call(enemy_CreateMatrix, e.boxVariants, e.boxLayers, e.boxPoses);
+        if (e.deathPose != 0) self[deathPose] = e.deathPose;
+        Cells(e);
+        break;
+    }
+    self[regionVariant] = region;
+    if (IsTrue(Call(fn::is_array, self[spriteArray]))) {
+        bool row = IsTrue(Call(fn::is_array, self[spriteArray][0][0]));
+        self[spriteArray_Max] = row ? Call(fn::array_length, self[spriteArray][0][0]) : Val(0);
+    }
+    if (Not(Call(fn::variable_instance_exists, self[id], "accessoryVariants"_s))) {
+        self[accessoryVariants] = -1;
+        for (int slot = 5; slot >= 0; --slot) self[accessoryVariants][slot] = 0;
+        self[accessories] = Call(fn::array_length, self[accessoryVariants]);
+        self[poseVariant] = 0;
+        self[deathPose] = 0;
+    }
+}
+
+void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
+    switch (e.key) {
+    case 29:
+        for (int p = 0; p < 4; ++p) Store(0, 0, p, 1419 - p);
+        return;
+    case 187:
+        for (int v = 0; v < 5; ++v) {
+            Store(v, 0, 0, 197 + 2 * v);
+            Store(v, 0, 1, 196 + 2 * v);
+        }
+        return;
+    case 193: {
+        // Offsets of each layer's three poses from the variant's first sprite.
+        const int offsets[6][3] = {{17, 3, 16}, {2, 0, 1}, {6, 4, 5}, {9, 7, 8}, {12, 10, 11}, {15, 13, 14}};
+        for (int v = 0; v < 3; ++v) {
+            for (int l = 0; l < 6; ++l) {
+                for (int p = 0; p < 3; ++p) Store(v, l, p, 273 + 18 * v + offsets[l][p]);
+            }
+        }
+        // The last variant shares its first and last layers with the first.
+        const int32_t last[6][3] = {{338, 327, 337}, {275, 273, 274}, {330, 328, 329},
+                                    {333, 331, 332}, {336, 334, 335}, {288, 286, 287}};
+        for (int l = 0; l < 6; ++l) {
+            for (int p = 0; p < 3; ++p) Store(3, l, p, last[l][p]);
+        }
+        return;
+    }
+    case 299: {
+        const int32_t row[] = {2207, 2205, 2203, 2204, 2206, kOverlaySprite};
+        for (int p = 0; p < 6; ++p) Store(0, 0, p, row[p]);
+        return;
+    }
+    case 315:
+        for (int v = 0; v < 3; ++v) {
+            Wrapped(v, 0, 2095 + 8 * v, 8);
+            Wrapped(v, 1, 2119 + 8 * v, 8);
+        }
+        for (int l = 0; l < 5; ++l) Wrapped(3, l, 2143 + 8 * l, 8);
+        return;
+    case 430: {
+        const int32_t body[6][4] = {{1210, 1209, 1211, kOverlaySprite}, {1198, 1197, 1199, 1196},
+                                    {1201, 1200, 1203, 1202},           {1216, 1215, 1217, kOverlaySprite},
+                                    {1207, 1206, 1208, kOverlaySprite}, {1213, 1212, 1214, kOverlaySprite}};
+        for (int v = 0; v < 6; ++v) {
+            for (int p = 0; p < 4; ++p) Store(v, 0, p, body[v][p]);
+            const int32_t hands[4] = {1205, 1204, kOverlaySprite, kOverlaySprite};
+            const int32_t handsV2[4] = {1194, 1193, kOverlaySprite, 1195};
+            for (int p = 0; p < 4; ++p) Store(v, 1, p, v == 2 ? handsV2[p] : hands[p]);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    int32_t sprite = e.firstSprite;
+    for (int v = 0; v < e.variants; ++v) {
+        for (int l = 0; l < e.layers; ++l) {
+            for (int p = 0; p < e.poses; ++p) Store(v, l, p, sprite++);
+        }
+    }
+}

@@ -18,6 +18,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
+#include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -25,6 +26,26 @@ namespace a = game::assets;
 
 KWL_BUILTIN(ds_list_size);
 KWL_BUILTIN(ds_list_find_value);
+
+namespace {
+
+// What the recorders saw of the player scripts a marker calls.
+struct PlayerCalls {
+    std::vector<double> jumps;
+    std::vector<double> sounds;
+    int resets = 0;
+};
+PlayerCalls g_calls;
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(enemytest_Jump, "enemytest_Jump", 2) { g_calls.jumps.push_back(ToReal(arg(0))); }
+KWL_ROUTINE_NAMED(enemytest_Sound, "enemytest_Sound", 9) {
+    g_calls.sounds.push_back(ToReal(Call(fn::real, arg(0))));
+    Return(-1);
+}
+KWL_ROUTINE_NAMED(enemytest_Reset, "enemytest_Reset", 10) { ++g_calls.resets; }
+KWL_ROUTINE_NAMED(enemytest_Nothing, "enemytest_Nothing", 3) {}
 
 namespace {
 
@@ -515,5 +536,140 @@ TEST_F(EnemyScripts, PlatformMarkersSetTheSavedPathAndOtherObjectsLeaveTheMarker
     Val marker = Marker(535, 300, 50);
     Pass();
     EXPECT_TRUE(Exists(marker));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- the enemy sprite table ----
+
+TEST_F(EnemyScripts, TheSpriteTableFollowsTheBaseObjectsEntry) {
+    auto cell = [&](const Val& e, int v, int l, int p) { return Of(e)[spriteArray][v][l][p]; };
+    Val enemy = Actor(50, 50);
+    Of(enemy)[baseObject] = Obj(29);
+    On(enemy, enemy_SpriteMatrix);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+    for (int p = 0; p < 4; ++p) EXPECT_TRUE(Eq(cell(enemy, 0, 0, p), Spr(1419 - p))) << p;
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, Of(enemy)[spriteArray])), 1);
+    EXPECT_EQ(V(enemy, spriteArray_Max), 4);
+    EXPECT_EQ(V(enemy, regionVariant), 0);
+    EXPECT_EQ(V(enemy, accessories), 6);
+    EXPECT_EQ(V(enemy, deathPose), 0);  // the first call makes the slots
+    Of(enemy)[accessoryVariants][2] = 3;
+    On(enemy, enemy_SpriteMatrix, 2);
+    EXPECT_EQ(V(enemy, regionVariant), 2);
+    EXPECT_EQ(V(enemy, deathPose), 1);
+    EXPECT_EQ(ToReal(Of(enemy)[accessoryVariants][2]), 3);
+
+    // A box wider than the stored cells leaves -1 behind it.
+    Of(enemy)[baseObject] = Obj(187);
+    On(enemy, enemy_SpriteMatrix);
+    EXPECT_EQ(V(enemy, spriteArray_Max), 5);
+    for (int p = 2; p < 5; ++p) EXPECT_EQ(ToReal(cell(enemy, 0, 0, p)), -1);
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, Of(enemy)[spriteArray][4][0])), 2);
+    EXPECT_TRUE(Eq(cell(enemy, 4, 0, 0), Spr(205)));
+
+    // Own death poses; an empty box keeps only stored cells; no entry, no table.
+    Of(enemy)[baseObject] = Obj(299);
+    On(enemy, enemy_SpriteMatrix);
+    EXPECT_EQ(V(enemy, deathPose), 5);
+    Of(enemy)[baseObject] = Obj(315);
+    On(enemy, enemy_SpriteMatrix);
+    EXPECT_TRUE(Eq(cell(enemy, 1, 1, 0), Spr(2134)));
+    EXPECT_TRUE(Eq(cell(enemy, 3, 4, 1), Spr(2175)));
+    EXPECT_EQ(ToReal(cell(enemy, 0, 4, 7)), -1);
+    Of(enemy)[baseObject] = Obj(653);
+    On(enemy, enemy_SpriteMatrix);
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, Of(enemy)[spriteArray])), 4);
+    EXPECT_GT(ToReal(frame->Call(fn::real, cell(enemy, 3, 0, 4))), -1);
+    Of(enemy)[baseObject] = Obj(kPlain);
+    On(enemy, enemy_SpriteMatrix);
+    EXPECT_EQ(V(enemy, spriteArray), -1);
+    EXPECT_EQ(V(enemy, spriteArray_Max), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(EnemyScripts, CreateMatrixFillsItsBoxAndKeepsTheRest) {
+    Val enemy = Actor(50, 50);
+    Of(enemy)[spriteArray] = -1;
+    On(enemy, enemy_CreateMatrix);
+    Val table = Of(enemy)[spriteArray];
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, table)), 4);
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, Of(enemy)[spriteArray][3])), 6);
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, Of(enemy)[spriteArray][3][5])), 10);
+    EXPECT_EQ(ToReal(Of(enemy)[spriteArray][3][5][9]), -1);
+
+    Of(enemy)[spriteArray] = -1;
+    On(enemy, enemy_CreateMatrix, 2.9, 1, 1);
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, Of(enemy)[spriteArray])), 2);
+    EXPECT_EQ(ToReal(frame->Call(fn::array_length, Of(enemy)[spriteArray][1][0])), 1);
+
+    for (int p = 0; p < 5; ++p) Of(enemy)[spriteArray][0][0][p] = 7;
+    On(enemy, enemy_CreateMatrix, 1, 1, 2);
+    const double row[] = {-1, -1, 7, 7, 7};
+    for (int p = 0; p < 5; ++p) EXPECT_EQ(ToReal(Of(enemy)[spriteArray][0][0][p]), row[p]) << p;
+    // A count of 0 or less writes nothing.
+    On(enemy, enemy_CreateMatrix, 0, 1, 1);
+    On(enemy, enemy_CreateMatrix, 1, -3, 1);
+    EXPECT_EQ(ToReal(Of(enemy)[spriteArray][0][0][2]), 7);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- markers on players ----
+
+TEST_F(EnemyScripts, MarkersPushStopOrLaunchTheFirstPlayerTheyMayTrigger) {
+    using gametest::ScriptSwap;
+    g_calls = PlayerCalls{};
+    ScriptSwap jump(action_Jump, enemytest_Jump);
+    ScriptSwap sound(sfx_Play, enemytest_Sound);
+    ScriptSwap reset(reset_PlayerState, enemytest_Reset);
+    ScriptSwap walk(reset_Walk, enemytest_Nothing);
+    ScriptSwap clear(player_ClearSounds, enemytest_Nothing);
+    ScriptSwap conditional(set_State_Conditionally, enemytest_Nothing);
+    Val player = Actor(100, 50, 697);
+    for (const kwl::Var* v : {&isPlayer, &isDead, &checkpointLockout, &isDying, &isMultiplayer_FreeRoam, &isDuck,
+                              &hold_Attack_Charge}) {
+        Of(player)[*v] = 0;
+    }
+    Of(player)[isPlayer] = 1;
+    Of(player)[state] = 0;
+    Of(player)[baseState] = 0;
+
+    // A player in a state that ignores markers walks through.
+    Of(player)[state] = 7;
+    Val push = Marker(536, 116, 50, -1, 1);
+    Pass();
+    EXPECT_TRUE(Exists(push));
+    Of(player)[state] = 0;
+
+    // A fast push to the left, then consumed.
+    Pass();
+    EXPECT_FALSE(Exists(push));
+    EXPECT_DOUBLE_EQ(V(player, speed_H), -2.35);
+    EXPECT_DOUBLE_EQ(V(player, accel_Run), 0.9);
+    EXPECT_EQ(V(player, object_Direction), -1);
+    EXPECT_EQ(ToReal(global[g::cutscene_Cinematic]), 1);
+    EXPECT_EQ(g_calls.resets, 1);
+
+    // Half that in base state 34; a stop marker leaves both speeds 0.
+    // The player now faces left, its box mirrored to the left of x.
+    Of(player)[baseState] = 34;
+    Marker(536, 110, 50, -2, 1);
+    Pass();
+    EXPECT_DOUBLE_EQ(V(player, speed_H), -1.175);
+    EXPECT_EQ(V(player, accel_Run), 0);
+    Of(player)[baseState] = 0;
+    Of(player)[speed_V] = 3;
+    Marker(538, 90, 50, 2, 1);
+    Pass();
+    EXPECT_EQ(V(player, speed_H), 0);
+    EXPECT_EQ(V(player, speed_V), 0);
+
+    // A spring jumps by 0.6 of its height, with its sound unless in state 34.
+    Marker(542, 90, 50, 2, 2);
+    Pass();
+    Of(player)[state] = 34;
+    Marker(543, 90, 70, 2, -2);
+    Pass();
+    EXPECT_EQ(g_calls.jumps, (std::vector<double>{1.2, 1.2}));
+    EXPECT_EQ(g_calls.sounds, (std::vector<double>{352}));
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
