@@ -134,11 +134,11 @@ protected:
         return inst;
     }
     // One frame of the marker pass, run by the enemy batcher.
-    void Pass() {
+    void Pass(const Val& wave = Val()) {
         if (!IsTrue(frame->Call(fn::instance_exists, m_batcher))) {
             m_batcher = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(kPlain));
         }
-        On(m_batcher, object_Attributes);
+        On(m_batcher, object_Attributes, wave);
     }
     template <class... A>
     Val On(const Val& inst, kwl::Script& script, A&&... args) {
@@ -671,5 +671,44 @@ TEST_F(EnemyScripts, MarkersPushStopOrLaunchTheFirstPlayerTheyMayTrigger) {
     Pass();
     EXPECT_EQ(g_calls.jumps, (std::vector<double>{1.2, 1.2}));
     EXPECT_EQ(g_calls.sounds, (std::vector<double>{352}));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- the registry at room start ----
+
+TEST_F(EnemyScripts, AtRoomStartMarkersAreDealtIntoWavesAndSpawnLinksLinkOnce) {
+    global[g::room_JustStarted] = 1;
+    global[g::frameCount_Room] = 0;
+    Val near = Enemy(50, 50, kFlyer);
+    Val far = Enemy(300, 50, kFlyer);
+    Val loaded = Enemy(52, 50, kFlyer);
+    Of(loaded)[globallyLoaded] = 1;
+    Val link = Marker(540, 40, 40, 4, 4);
+    Of(link)[list_actors] = frame->Call(fn::ds_list_create);
+    Of(link)[noEnemyDespawn] = 0;
+    Of(link)[totalEnemies] = 0;
+    Val one = Marker(535, 50, 50);
+    Val two = Marker(535, 300, 50);
+    // The first frame builds the registry and works through wave 0 only.
+    Pass(0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+    EXPECT_TRUE(Eq(Of(near)[isSpawnLinked], link));
+    EXPECT_EQ(V(far, isSpawnLinked), -4);
+    EXPECT_EQ(V(loaded, isSpawnLinked), -4);
+    EXPECT_EQ(V(link, totalEnemies), 1);
+    EXPECT_EQ(V(link, noEnemyDespawn), 1);
+    EXPECT_TRUE(Exists(link));  // spawn links are never consumed
+    EXPECT_EQ(Exists(one) + Exists(two), 1);
+    // The next frame keeps the registry and takes wave 1.
+    global[g::frameCount_Room] = 1;
+    Pass(1);
+    EXPECT_FALSE(Exists(one));
+    EXPECT_FALSE(Exists(two));
+    // The link left the registry: it does not link again.
+    Of(far)[x] = 50;
+    global[g::frameCount_Room] = 2;
+    Pass(0);
+    EXPECT_EQ(V(far, isSpawnLinked), -4);
+    EXPECT_EQ(V(link, totalEnemies), 1);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
