@@ -4,6 +4,7 @@
 // restoring, turning and alteration, and markers configuring enemies.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -710,5 +711,30 @@ TEST_F(EnemyScripts, AtRoomStartMarkersAreDealtIntoWavesAndSpawnLinksLinkOnce) {
     Pass(0);
     EXPECT_EQ(V(far, isSpawnLinked), -4);
     EXPECT_EQ(V(link, totalEnemies), 1);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- helpers the markers use ----
+
+TEST_F(EnemyScripts, AngleCorrectionBringsAnyAngleIntoOneTurn) {
+    struct Case {
+        double angle;
+        bool zeroAt360;
+        double result;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {0, false, 360},  {-180, false, 180}, {180, false, 180}, {720, false, 360}, {725, false, 5},
+        {360, true, 0},   {-1e12, false, 80}, {inf, false, inf},  // no endless turning on infinity
+    };
+    for (const Case& c : cases) {
+        double r = ToReal(frame->Call(angle_Correction, c.angle, c.zeroAt360));
+        if (c.result == inf) {
+            EXPECT_EQ(r, inf);
+        } else {
+            EXPECT_NEAR(r, c.result, 1e-6) << c.angle;
+        }
+    }
+    EXPECT_EQ(ToReal(frame->Call(tiles, 3)), 30);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
