@@ -102,29 +102,6 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
 // comes with the effect scripts.
 KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
 
-// function enemy_SpriteMatrix(variant): the caller's sprite table for its
-// base object and variant; it comes with the enemy sprite table.
-KWL_ROUTINE(kwl_Script_enemy_SpriteMatrix, 1) {}
-
-// function spawn_EnemyAttributes(): an enemy's live settings from its saved
-// copies; they come with the enemy set-up scripts.
-KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}
-
-// function enemy_Movement(customSettings, load, pause_Action_Window,
-// onLanding_Invert_H, canHover, move_Direction, move_Distance, move_Pattern,
-// power_Jump, move_Speed, DealsDamage, waitUntilInView = 5): an enemy's
-// movement set-up applied again. Least form: the settings are kept as its
-// saved copies; the movement itself comes with the enemy set-up scripts.
-KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
-    self[saved_pause_Action_Window] = arg(2);
-    self[saved_canHover] = arg(4);
-    self[saved_move_Direction] = arg(5);
-    self[saved_move_Distance] = arg(6);
-    self[saved_move_Pattern] = arg(7);
-    self[saved_move_Speed] = arg(9);
-    self[saved_DealsDamage] = arg(10);
-}
-
 // function object_Magnet(target, x, y, speed = 0): pulls the target towards
 // (x, y): speed pixels a call when speed is given (never past the point),
 // else a thirtieth of the distance, snapping onto the point within a pixel
@@ -167,23 +144,23 @@ namespace {
 // scripts of its first half, then the stage scripts), each published as a
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
-//   object_Attributes, clear_AttributeList, effect_Variables,
-//   effect_Crate_Explode, effect_Boss2_SpikeRing, psychic, camera_Magnet,
-//   enemy_Alter, enemy_CreateMatrix, enemy_Shooting_Settings, enemy_Turn,
-//   enemy_Variables, enemy_Vulnerabilities, conveyor_Variables, tiles,
-//   parallax_VerticalShift, tutorial_Outcome, angle_Correction,
-//   cannon_FireDirection, particles_Rain_Create, particles_Warp_Create,
-//   reset_Weather, object_ScreenStartRespawn, sprite_Reset, isInBonusStage,
-//   bridgeWheel_Create, particles_Glide, particles_RosePetals, goal_GroundMap,
-//   minigame_UpdateLives, attackPillar_Activate, anemometer_Activate,
-//   grabbyHand_Create, grabbyHand_Move, grabbyHand_Percent, bell_Activate,
-//   target_Move, overworld_HutToStage, bonus_Activate, check_SecretRoom.
+//   effect_Variables, effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
+//   camera_Magnet, conveyor_Variables, parallax_VerticalShift,
+//   tutorial_Outcome, cannon_FireDirection, particles_Rain_Create,
+//   particles_Warp_Create, reset_Weather, object_ScreenStartRespawn,
+//   sprite_Reset, isInBonusStage, bridgeWheel_Create, particles_Glide,
+//   particles_RosePetals, goal_GroundMap, minigame_UpdateLives,
+//   attackPillar_Activate, anemometer_Activate, grabbyHand_Create,
+//   grabbyHand_Move, grabbyHand_Percent, bell_Activate, target_Move,
+//   overworld_HutToStage, bonus_Activate, check_SecretRoom.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
 };
 const Binding kBindings[] = {
     {g::object_Variables, object_Variables},
+    {g::object_Attributes, object_Attributes},
+    {g::clear_AttributeList, clear_AttributeList},
     {g::set_Rounding, set_Rounding},
     {g::set_Rounding_View, set_Rounding_View},
     {g::object_Deflected, object_Deflected},
@@ -218,12 +195,19 @@ const Binding kBindings[] = {
     {g::squish_Set, squish_Set},
     {g::squish_Return, squish_Return},
     {g::object_Magnet, object_Magnet},
+    {g::enemy_Alter, enemy_Alter},
     {g::enemy_Movement, enemy_Movement},
+    {g::enemy_CreateMatrix, enemy_CreateMatrix},
     {g::enemy_SpriteMatrix, enemy_SpriteMatrix},
+    {g::enemy_Shooting_Settings, enemy_Shooting_Settings},
+    {g::enemy_Turn, enemy_Turn},
+    {g::enemy_Variables, enemy_Variables},
+    {g::enemy_Vulnerabilities, enemy_Vulnerabilities},
     {g::room_Enter, room_Enter},
     {g::effect, effect},
     {g::hover_Start, hover_Start},
     {g::hover_Update, hover_Update},
+    {g::tiles, tiles},
     {g::gui_ResetCollectible, gui_ResetCollectible},
     {g::cartridge_SFX, cartridge_SFX},
     {g::setGUI, setGUI},
@@ -241,6 +225,7 @@ const Binding kBindings[] = {
     {g::water_Colour, water_Colour},
     {g::water_Settings, water_Settings},
     {g::water_Speed, water_Speed},
+    {g::angle_Correction, angle_Correction},
     {g::enemy_RotationOffset, enemy_RotationOffset},
     {g::inView, inView},
     {g::camera_Demagnetise, camera_Demagnetise},

@@ -2,6 +2,8 @@
 // is entered, the stage's state, parameters and layers, counting and saving
 // collectibles, the water's colours and settings, destroying objects and
 // freeing what they own, and the view test with the camera helpers.
+#include <cmath>
+
 #include "game/names/Names.h"
 
 namespace {
@@ -1054,3 +1056,24 @@ KWL_ROUTINE(kwl_Script_camera_BringOnScreen, 0) {
         break;
     }
 }
+
+// ---- enemy and marker helpers ----
+
+// function tiles(n): n tiles in pixels.
+KWL_ROUTINE(kwl_Script_tiles, 1) { Return(arg(0) * 10); }
+
+// function angle_Correction(angle, zeroAt360 = false): the angle brought
+// into (0, 360], or [0, 360) when zeroAt360.
+KWL_ROUTINE(kwl_Script_angle_Correction, 2) {
+    Val angle = arg(0);
+    Val zeroAt360 = arg(1, false);
+    if (!IsTrue(Call(fn::is_real, angle))) return Return(angle);
+    double a = ToReal(angle);
+    if (!std::isfinite(a)) return Return(angle);
+    // Whole turns at once, so a huge angle cannot spin the loop.
+    if (a <= 0 || a > 360) a -= std::floor(a / 360) * 360;
+    if (a <= 0) a += 360;
+    if (IsTrue(zeroAt360) && a == 360) a = 0;
+    Return(a);
+}
+

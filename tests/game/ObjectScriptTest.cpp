@@ -289,7 +289,14 @@ TEST_F(ObjectScripts, SpawningLeavesAloneWhatMayNotDespawnOrIsNearTheView) {
 
     // A hidden enemy comes back hidden unless asked to keep its visibility;
     // a spawn-linked one restarts its animation.
-    Of(shown)[actorType] = 2;
+    for (auto each : frame->With(shown)) {
+        // What the enemy parent's create event gives every enemy.
+        frame->Call(enemy_Variables);
+        frame->Call(enemy_Movement, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, undefined);
+    }
+    for (const kwl::Var* saved : {&saved_offset_X, &saved_offset_Y, &saved_Rotation_Offset, &saved_IgnoresWater}) {
+        Of(shown)[*saved] = 0;
+    }
     Of(shown)[hide] = 1;
     On(shown, spawn_in, 1);
     EXPECT_EQ(V(shown, visible), 1);

@@ -258,7 +258,15 @@ TEST_F(Stage, ALinkAndItsActorsSpawnTogether) {
     Val member = Actor(3000, 100, 1184);  // outside every region
     Of(link)[despawns] = 1;
     Of(member)[despawns] = 1;
-    Of(member)[actorType] = 2;
+    for (auto each : frame->With(member)) {
+        // What the enemy parent's create event gives every enemy.
+        frame->Call(enemy_Variables);
+        frame->Call(enemy_Movement, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, undefined);
+    }
+    for (const kwl::Var* saved : {&saved_offset_X, &saved_offset_Y, &saved_Rotation_Offset, &saved_IgnoresWater}) {
+        Of(member)[*saved] = 0;
+    }
+    Of(member)[despawns] = 1;
     Of(member)[isSpawnLinked] = link;
     Of(link)[isSpawnLinked] = link;
     Of(link)[list_actors] = frame->Call(fn::ds_list_create);

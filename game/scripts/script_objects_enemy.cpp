@@ -1,0 +1,1359 @@
+// The script file script_objects, its enemy set-up: enemy defaults and
+// vulnerabilities, movement settings with their saved copies, shooting,
+// turning and alteration.
+#include <initializer_list>
+
+#include "game/names/Names.h"
+
+namespace {
+
+Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
+// Whether an object value names the object with this index.
+bool IsObj(const Val& object, int32_t index) { return Eq(object, Obj(index)); }
+bool IsAnyObj(const Val& object, std::initializer_list<int32_t> indices) {
+    for (int32_t index : indices) {
+        if (IsObj(object, index)) return true;
+    }
+    return false;
+}
+
+// The enemy base object whose second sprite is none, and the shared overlay
+// sprite every other enemy draws.
+constexpr int32_t kNoSubSpriteObject = 315;
+constexpr int32_t kOverlaySprite = 1381;
+
+// The movement-pattern parents.
+constexpr int32_t kAttackJumping = 1186;
+constexpr int32_t kFlyingPowered = 1187;
+constexpr int32_t kFlying = 1188;
+constexpr int32_t kJumping = 1189;
+constexpr int32_t kPowered = 1190;
+constexpr int32_t kShooting = 1191;
+constexpr int32_t kSwooping = 1194;
+
+// Each live setting with the saved copy it is restored from.
+struct LiveCopy {
+    const kwl::Var* live;
+    const kwl::Var* saved;
+};
+const LiveCopy kLiveCopies[] = {
+    {&canAttackJump, &saved_canAttackJump},
+    {&canFly, &saved_canFly},
+    {&canHover, &saved_canHover},
+    {&canJump, &saved_canJump},
+    {&canShoot, &saved_canShoot},
+    {&canSwoop, &saved_canSwoop},
+    {&canCollide, &saved_canCollide},
+    {&dealsDamage, &saved_DealsDamage},
+    {&move_Accel, &saved_move_Accel},
+    {&move_Direction, &saved_move_Direction},
+    {&move_Distance, &saved_move_Distance},
+    {&move_Pattern, &saved_move_Pattern},
+    {&move_Rotation, &saved_move_Rotation},
+    {&move_Speed, &saved_move_Speed},
+    {&power_Jump, &saved_power_Jump},
+    {&onLanding_Invert_H, &saved_onLanding_Invert_H},
+    {&shoot_Direction, &saved_shoot_Direction},
+    {&shoot_BulletType, &saved_shoot_BulletType},
+    {&shoot_OffsetX, &saved_shoot_OffsetX},
+    {&shoot_OffsetY, &saved_shoot_OffsetY},
+    {&waitUntilInView, &saved_WaitUntilInView},
+    {&swoop_DropDistance, &saved_swoop_DropDistance},
+    {&pause_Action_Window, &saved_pause_Action_Window},
+};
+
+}  // namespace
+
+// ---- enemy defaults and vulnerabilities ----
+
+// function enemy_Variables(resetSurface = 1): the enemy defaults over the
+// actor set. The first call on an instance also fixes its base object and
+// base sprite; later calls keep them.
+KWL_ROUTINE(kwl_Script_enemy_Variables, 1) {
+    Val resetSurface = arg(0, 1);
+    self[actorType] = 2;
+    self[isEnemy] = 1;
+    self[canAttackJump] = 0;
+    self[canFly] = 0;
+    self[canHover] = 0;
+    self[canJump] = 0;
+    self[canShoot] = 0;
+    self[canSwoop] = 0;
+    self[canCollide] = 0;
+    self[move_Pattern] = 0;
+    self[move_Direction] = 0;
+    self[move_Distance] = 0;
+    self[move_Rotation] = 0;
+    self[move_Speed] = 0;
+    self[move_Accel] = 0;
+    self[swoop_DropDistance] = 0;
+    self[InProximity] = 0;
+    self[waitUntilInView] = 1;
+    self[shoot_BulletType] = 0;
+    self[shoot_Direction] = 0;
+    self[shoot_OffsetX] = 0;
+    self[shoot_OffsetY] = 0;
+    self[soundLoops] = 0;
+    self[speed_Jump] = -5.6;
+    self[pause_Action] = 1;
+    self[pause_Action_Window] = 0;
+    self[power_Jump] = 0;
+    self[onLanding_Invert_H] = 0;
+    self[dealsDamage] = 1;
+    self[maxSpeed_Fall] = 4;
+    self[last_speed_V] = self[maxSpeed_Fall];
+    self[buffer_LedgePush] = 3;
+    self[spriteControlled] = 0;
+    self[isSlowing_Reset] = 0;
+    self[isSlowing] = 0;
+    self[isTakeOff] = 0;
+    self[pause_Action2] = 0;
+    self[pause_Action3] = 0;
+    self[isJumping] = 0;
+    self[isAttacking] = 0;
+    self[isDropping] = 0;
+    self[isSleeping] = 0;
+    self[bowlCount] = -1;
+    // The surface itself is freed by its drawer; only the link is forgotten.
+    if (IsTrue(resetSurface) || IsTrue(global[g::room_JustStarted])) self[enemySurface] = -1;
+    self[drawSetup] = 0;
+    if (Not(Call(fn::variable_instance_exists, self[id], "baseObject"_s))) {
+        self[baseObject] = Call(object_BaseVariant);
+        self[baseSprite] = self[sprite_index];
+        self[nerf_Speed_H] = 1;
+        self[nerf_Speed_V] = 1;
+        self[ledgePush] = 5;
+        self[petals] = -1;
+        self[head] = -1;
+        if (IsObj(self[baseObject], kNoSubSpriteObject)) {
+            self[subSprite1] = 0;
+        } else {
+            self[subSprite1] = AssetRef(REF_SPRITE, kOverlaySprite);
+        }
+        self[isMultiplayer] = 0;
+        self[multiplayerBuff] = 0;
+    }
+    Call(enemy_SpriteSize);
+}
+
+// function enemy_Vulnerabilities(vulnerability = 0, canDie = 1): which
+// attacks hurt the enemy and whether it can die. A vulnerability of -1 or
+// less keeps the attack and deflection flags.
+KWL_ROUTINE(kwl_Script_enemy_Vulnerabilities, 2) {
+    Val vulnerability = arg(0, 0);
+    Val mayDie = arg(1, 1);
+    self[canDie] = mayDie;
+    if (Gt(vulnerability, -1)) {
+        self[canBeAttacked_Front] = vulnerability;
+        self[canBeAttacked_Back] = vulnerability;
+        self[canBeGroundPounded] = vulnerability;
+        self[canBeJumped] = vulnerability;
+        self[canBeTurtled] = vulnerability;
+        self[deflectsAttacks] = 0;
+        self[deflectsIdle] = 0;
+        self[deflectsJumps] = 0;
+        self[deflectsTurtle] = 0;
+    }
+}
+
+// ---- movement settings and saved attributes ----
+
+// function enemy_Movement(custom, notLoaded, actionWindow, landingInvert,
+// canHover, direction, distance, pattern, powerJump, speed, dealsDamage,
+// waitUntilInView = 5): the saved settings from the arguments and from the
+// movement-pattern parent of the enemy's object, copied into the live ones.
+KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
+    Val custom = arg(0, 0);
+    Val notLoaded = arg(1, 0);
+    Val waitInView = arg(11, 5);
+    Val parent = Call(fn::object_get_parent, Call(object_BaseVariant));
+    if (IsTrue(custom)) self[customSettings] = custom;
+    if (Eq(notLoaded, 0)) {
+        Call(object_GloballyLoad, 1);
+    } else {
+        Call(object_GloballyLoad, 0, 0);
+    }
+    if (Ne(arg(2), ""_s)) self[saved_pause_Action_Window] = arg(2);
+    self[saved_canAttackJump] = 0;
+    self[saved_canFly] = 0;
+    self[saved_canHover] = arg(4);
+    self[saved_canJump] = 0;
+    self[saved_canShoot] = 0;
+    self[saved_canSwoop] = 0;
+    self[saved_canCollide] = 1;
+    self[saved_DealsDamage] = arg(10);
+    self[saved_move_Accel] = 0;
+    self[saved_move_Direction] = arg(5);
+    self[saved_move_Distance] = arg(6);
+    self[saved_move_Pattern] = arg(7);
+    self[saved_move_Rotation] = 0;
+    self[saved_move_Speed] = arg(9);
+    self[saved_power_Jump] = 0;
+    self[saved_onLanding_Invert_H] = 0;
+    self[saved_shoot_Direction] = 0;
+    self[saved_shoot_BulletType] = 0;
+    self[saved_shoot_OffsetX] = 0;
+    self[saved_shoot_OffsetY] = 0;
+    self[saved_swoop_DropDistance] = 0;
+    self[saved_WaitUntilInView] = waitInView;
+    self[pause_Action] = 1;
+    self[pause_Action2] = 0;
+    self[pause_Action3] = 0;
+    self[InProximity] = 0;
+    if (IsObj(parent, kAttackJumping)) {
+        self[saved_canAttackJump] = 1;
+        self[saved_power_Jump] = arg(8);
+        self[saved_onLanding_Invert_H] = arg(3);
+    } else if (IsObj(parent, kFlyingPowered)) {
+        self[saved_canFly] = 1;
+        self[saved_canCollide] = 0;
+        self[saved_power_Jump] = arg(8);
+    } else if (IsObj(parent, kFlying)) {
+        self[saved_canFly] = 1;
+        self[saved_canCollide] = 0;
+    } else if (IsObj(parent, kJumping)) {
+        self[saved_canJump] = 1;
+        self[saved_power_Jump] = arg(8);
+        self[saved_onLanding_Invert_H] = arg(3);
+    } else if (IsObj(parent, kPowered)) {
+        self[saved_power_Jump] = arg(8);
+    } else if (IsObj(parent, kShooting)) {
+        self[saved_canShoot] = 1;
+        self[saved_shoot_Direction] = arg(5);
+        Call(enemy_Shooting_Settings);
+    } else if (IsObj(parent, kSwooping)) {
+        self[saved_canSwoop] = 1;
+        self[saved_swoop_DropDistance] = arg(6) - 10;
+        self[saved_canCollide] = 0;
+    }
+    for (const LiveCopy& c : kLiveCopies) self[*c.live] = self[*c.saved];
+    self[sound_Time] = Call(fn::irandom_range, 0, 30);
+    self[sound_Timer] = 0;
+    Val base = self[baseObject];
+    if (IsAnyObj(base, {195, 515})) {
+        self[sound_Timer] = 60;
+    } else if (IsObj(base, 524)) {
+        self[sound_Timer] = 42;
+    } else if (IsAnyObj(base, {673, 676, 677, 680})) {
+        self[sound_Timer] = 48;
+    } else if (IsObj(base, 675)) {
+        self[sound_Timer] = 90;
+    }
+}
+
+// function enemy_Shooting_Settings(): the saved bullet object and the
+// bullet's offset from the enemy, by its kind.
+KWL_ROUTINE(kwl_Script_enemy_Shooting_Settings, 0) {
+    self[saved_shoot_BulletType] = Obj(233);
+    self[saved_shoot_OffsetX] = 0;
+    self[saved_shoot_OffsetY] = 0;
+    Val base = self[baseObject];
+    if (IsAnyObj(base, {249, 475})) {
+        self[saved_move_Speed] = 1.2;
+        self[saved_shoot_BulletType] = Obj(297);
+        self[saved_shoot_OffsetX] += self[object_Direction] * 18;
+    } else if (IsObj(base, 647)) {
+        self[saved_shoot_BulletType] = Obj(269);
+        self[saved_shoot_OffsetY] += 10;
+        self[saved_power_Jump] = 4;
+    } else if (IsObj(base, 648)) {
+        self[saved_shoot_BulletType] = Obj(269);
+        self[saved_shoot_OffsetX] += self[object_Direction] * 20;
+        self[saved_shoot_OffsetY] -= 10;
+    } else if (IsObj(base, 699)) {
+        self[saved_shoot_BulletType] = Obj(233);
+        self[saved_shoot_OffsetY] += 10;
+    } else if (IsObj(base, 700)) {
+        self[saved_shoot_BulletType] = Obj(233);
+        self[saved_shoot_OffsetX] += self[object_Direction] * 20;
+        self[saved_shoot_OffsetY] -= 10;
+    }
+}
+
+struct SpawnEnemyFrame : kwl::Frame {
+    using kwl::Frame::Frame;
+    void Run();
+    void KindAdjustments();
+    void SetAccessory(const Val& value) {
+        if (!IsTrue(Call(fn::is_array, self[accessoryVariants]))) self[accessoryVariants] = -1;
+        self[accessoryVariants][0] = value;
+    }
+};
+
+// function spawn_EnemyAttributes(): the enemy defaults again, the live
+// settings restored from their saved copies and the fixed adjustments of
+// particular kinds.
+KWL_ROUTINE_FRAME(kwl_Script_spawn_EnemyAttributes, SpawnEnemyFrame, 0);
+void SpawnEnemyFrame::Run() {
+    Call(enemy_Variables);
+    if (Not(self[customSettings])) self[isSetUp] = 0;
+    Call(set_Direction, self[origin_Direction]);
+    if (Gt(Call(fn::abs, self[saved_Rotation_Offset]), 0.5)) self[saved_move_Rotation] = self[saved_Rotation_Offset];
+    for (const LiveCopy& c : kLiveCopies) self[*c.live] = self[*c.saved];
+    self[InProximity] = 0;
+    self[shoot_InProximity] = 0;
+    self[pause_Action] = 1;
+    self[pause_Action2] = 0;
+    self[pause_Action3] = 0;
+    self[ignoresWater] = self[saved_IgnoresWater];
+    if (IsTrue(self[canJump])) self[onGround] = 1;
+    if (IsTrue(self[canAttackJump])) Call(set_Direction, -self[object_Direction]);
+    if (IsTrue(self[saved_move_Rotation])) Call(enemy_RotationOffset, self[move_Distance], self[move_Rotation]);
+    KindAdjustments();
+    self[x] += self[saved_offset_X];
+    self[y] += self[saved_offset_Y];
+    bool slots = Has(self, accessoryVariants) && IsTrue(Call(fn::is_array, self[accessoryVariants]));
+    self[accessories] = slots ? Call(fn::array_length, self[accessoryVariants]) : Val(0);
+}
+
+void SpawnEnemyFrame::KindAdjustments() {
+    Val base = self[baseObject];
+    // Rows A to D hand on to one another: 430 runs all four, row B's kinds
+    // run B to D, row C's kinds C and D.
+    int from = -1;
+    if (IsObj(base, 430)) {
+        from = 0;
+    } else if (IsAnyObj(base, {198, 402, 507, 504, 1101})) {
+        from = 1;
+    } else if (IsAnyObj(base, {193, 298, 299, 296})) {
+        from = 2;
+    } else if (IsObj(base, 1126)) {
+        from = 3;
+    }
+    if (from >= 0) {
+        if (from <= 0) {
+            self[actorType] = 3;
+            self[isEnemy] = 0;
+            self[isHelper] = 1;
+        }
+        if (from <= 1) {
+            self[facesPlayer] = IsObj(base, 430) ? 1 : -1;
+            self[visualHover] = -1;
+        }
+        if (from <= 2) {
+            if (Eq(self[visualHover], 0)) self[visualHover] = 1;
+        }
+        self[soundLoops] = 1;
+        self[isTurning_Window] = 8;
+        self[isTurning_Window_Half] = 4;
+        bool faces = Ge(self[facesPlayer], 0) && Eq(self[move_Pattern], 0) && Ne(self[move_Direction], 1);
+        self[facesPlayer] = faces ? 1 : 0;
+        if (IsObj(base, 1126) && Not(self[regionVariant])) self[facesPlayer] = 0;
+        return;
+    }
+    if (IsObj(base, 470)) {
+        self[pause_Action] = 9;
+        SetAccessory(self[minigame_ChosenOne]);
+    } else if (IsObj(base, 406)) {
+        // Row F continues into row G.
+        self[facesPlayer] = Eq(self[move_Pattern], 0) && Ne(self[move_Direction], 1) ? 1 : 0;
+        self[isTurning_Window] = 8;
+        self[isTurning_Window_Half] = 4;
+        self[regionVariant] = self[minigame_ChosenOne];
+    } else if (IsObj(base, 405)) {
+        self[regionVariant] = self[minigame_ChosenOne];
+    } else if (IsAnyObj(base, {29, 301, 510})) {
+        self[ignoresWater] = 1;
+        Call(object_GloballyLoad, 1);
+    } else if (IsAnyObj(base, {400, 552})) {
+        self[dealsDamage] = 0;
+        self[saved_DealsDamage] = 0;
+    } else if (IsObj(base, 657)) {
+        self[soundLoops] = 1;
+    } else if (IsObj(base, 673)) {
+        SetAccessory(self[minigame_ChosenOne]);
+    } else if (IsObj(base, 674)) {
+        self[facesPlayer] = 1;
+        self[isDropping] = -1;
+        self[y] += Call(fn::round, self[move_Distance] * self[saved_power_Jump]);
+    } else if (IsAnyObj(base, {676, 677})) {
+        SetAccessory(1);
+    } else if (IsObj(base, 675)) {
+        self[visualHover] = 1;
+    } else if (IsObj(base, 680)) {
+        self[soundLoops] = 1;
+        self[buffer_LedgePush] = 6;
+        self[speed_Jump] = 0;
+        self[speed_Swim] = 0.25;
+    } else if (IsAnyObj(base, {647, 648})) {
+        self[shoot_InProximity] = 1;
+    } else if (IsObj(base, 709)) {
+        self[isTurning_Window] = 12;
+        self[isTurning_Window_Half] = 6;
+        self[dealsDamage] = 0;
+        self[facesPlayer] = 1;
+        self[move_Speed] = 0;
+        self[move_Pattern] = -1;
+    } else if (IsObj(base, 1100)) {
+        self[isDropping] = 1;
+        self[regionVariant] = self[minigame_ChosenOne];
+        SetAccessory(self[minigame_ChosenOne]);
+    } else if (IsObj(base, 1125)) {
+        self[speed_Jump] = 0;
+    } else if (IsObj(base, 1136)) {
+        self[ledgeChecks] = 1;
+        self[speed_Jump] = 0;
+        self[speed_Swim] = 0.5;
+        SetAccessory(1);
+        self[isActive] = 0;
+    } else if (IsAnyObj(base, {187, 1137})) {
+        self[dealsDamage] = 0;
+    } else if (IsObj(base, 1142)) {
+        self[pause_Action] = 0;
+        self[pause_Action2] = 9999;
+        self[state_CANNON_ID] = -4;
+        self[ignoreSolids] = 1;
+    } else if (IsObj(base, 1140)) {
+        self[soundLoops] = 1;
+        self[dealsDamage] = 0;
+        self[visualHover] = 1;
+    }
+}
+
+// ---- turning and alteration ----
+
+// function enemy_Turn(direction, force = 0): a turn starts as a countdown
+// and the enemy faces the new way when the countdown reaches its half.
+KWL_ROUTINE(kwl_Script_enemy_Turn, 2) {
+    Val wanted = arg(0);
+    Val force = arg(1, 0);
+    if (IsTrue(self[isTurning]) || Ne(self[isTurning], 0)) {
+        if (Eq(self[isTurning], self[isTurning_Window_Half])) Call(set_Direction, wanted);
+        return;
+    }
+    if ((IsTrue(force) || Le(self[image_index], 1)) && Ne(self[object_Direction], wanted)) {
+        self[isTurning] = self[isTurning_Window] * self[canTurn];
+    }
+}
+
+// function enemy_Alter(): the alter object (other) moves the enemy and sets,
+// scales or reverses its speed, then goes unless it is kept.
+KWL_ROUTINE(kwl_Script_enemy_Alter, 0) {
+    Val action_ = other[action];
+    Val toX = other[target_X];
+    Val toY = other[target_Y];
+    Val alterSpeed = other[move_Speed];
+    Val snap = other[noSnap];
+    if (Not(Call(fn::is_undefined, toX))) {
+        self[x] = toX;
+        self[origin_X] = toX;
+    }
+    if (Not(Call(fn::is_undefined, toY))) {
+        self[y] = toY;
+        self[origin_Y] = toY;
+    }
+    if (Not(Call(fn::is_undefined, snap))) self[noSnap] = snap;
+    if (Eq(action_, "DIRECTION"_s)) {
+        if (Ne(alterSpeed, 0)) self[move_Speed] = Call(fn::abs, self[move_Speed]) * alterSpeed;
+    } else if (Eq(action_, "SET"_s)) {
+        self[move_Speed] = alterSpeed;
+    } else if (Eq(action_, "INVERT"_s)) {
+        if (IsTrue(alterSpeed)) self[move_Speed] = -self[move_Speed];
+    }
+    for (auto alter : With(other)) {
+        if (Not(self[dontDestroy])) Call(object_Destroy);
+    }
+}
+
+// ---- movement objects (markers) ----
+
+namespace {
+
+// The registry's two kinds: markers under the movement parent, spawn links.
+constexpr int32_t kMovementParent = 1210;
+constexpr int32_t kSpawnLink = 540;
+// The target families, in the order they are tried.
+constexpr int32_t kPlayerFamily = 1224;
+constexpr int32_t kActorFamily = 1170;
+constexpr int32_t kObjectFamily = 1214;
+constexpr int32_t kPlatformFamily = 1211;
+constexpr int32_t kSpeedFamily = 1098;
+constexpr int32_t kAlphaFamily = 1183;
+constexpr int32_t kRopeBridges[] = {562, 560};
+// The track-target object, which markers never configure.
+constexpr int32_t kTrackTarget = 187;
+// A marker waiting on its destroy alarm.
+constexpr double kWaiting = 9999;
+constexpr int kWaves = 5;
+
+}  // namespace
+
+// One call of object_Attributes: the registry walk and, per marker, the
+// working values its handlers share.
+struct MarkerFrame : kwl::Frame {
+    using kwl::Frame::Frame;
+    void Run();
+    void Rebuild(bool justStarted, bool& nothing);
+    // One marker's pass (self is the marker); false ends the whole call.
+    bool Pass(int kind, const Val& wave, const Val& slot);
+    void SpawnLink();
+    void Players();
+    void Actors();
+    bool ActorEffects();
+    void Objects();
+    void Platforms();
+    void SpeedTargets();
+    void RopeBridges();
+    void AlphaTargets();
+    bool Meets() { return Not(self[ignoreTriggers]) && IsTrue(Call(fn::place_meeting, self[x], self[y], mTrigger)); }
+    bool Marker(std::initializer_list<int32_t> indices) { return IsAnyObj(mTriggerObject, indices); }
+
+    Val mTrigger, mTriggerObject, mScaleX, mScaleY, mSizeX, mSizeY, mSizeMean, mDirX, mDirY, mTurnedAngle;
+    bool mFlipped = false;
+    bool mApplied = false;
+    bool mActivateWindow = false;
+    // The pending movement settings of one enemy's visit.
+    Val pLandingInvert, pCanHover, pMoveDirection, pMoveDistance, pMovePattern, pPowerJump, pMoveSpeed,
+        pDealsDamage, pWaitUntilInView;
+};
+
+// function object_Attributes(wave = timer_Wave_5 - 1): every registered
+// marker of the wave acts, once, on the first thing it lies on. At room start
+// the markers are dealt into five waves so that each frame handles a fifth.
+KWL_ROUTINE_FRAME(kwl_Script_object_Attributes, MarkerFrame, 1);
+void MarkerFrame::Run() {
+    Val wave = arg(0);
+    if (IsTrue(Call(fn::is_undefined, wave))) wave = global[g::timer_Wave_5] - 1;
+    if (IsTrue(global[g::isSoulLinked]) && Not(global[g::SoulLinkTransition]) && Not(global[g::mothMode][0])) return;
+    Val roomFrame = global[g::frameCount_Room];
+    mActivateWindow = Ge(roomFrame, 5) && Lt(roomFrame, 15);
+    bool justStarted = IsTrue(global[g::room_JustStarted]);
+    if (IsTrue(Call(room_FirstFrame)) || !justStarted) {
+        bool nothing = false;
+        Rebuild(justStarted, nothing);
+        if (nothing) return;
+        if (!justStarted) wave = 0;
+    } else if (mActivateWindow) {
+        Call(fn::instance_activate_object, Obj(kActorFamily));
+        Call(fn::instance_activate_object, Obj(kObjectFamily));
+    }
+    if (Lt(roomFrame, 0)) return;
+    for (int kind : {1, 0}) {
+        if (Ge(wave, Call(fn::array_length, self[movementObjects][kind]))) continue;
+        Val count = Call(fn::array_length, self[movementObjects][kind][wave]);
+        for (Val slot = count - 1; Ge(slot, 0); slot = slot - 1) {
+            Val marker = self[movementObjects][kind][wave][slot];
+            if (Eq(marker, -1)) continue;
+            bool goOn = true;
+            for (auto each : With(marker)) goOn = Pass(kind, wave, slot);
+            if (!goOn) return;
+        }
+    }
+}
+
+void MarkerFrame::Rebuild(bool justStarted, bool& nothing) {
+    self[movementObjects] = -1;
+    self[movementObjects][1][0][0] = -1;
+    self[movementObjects][0][0][0] = -1;
+    int kinds = 0;
+    int missing = 0;
+    for (int kind : {1, 0}) {
+        if (kind == 1 && !justStarted) continue;
+        ++kinds;
+        Val object = Obj(kind == 1 ? kSpawnLink : kMovementParent);
+        if (Not(Call(fn::instance_exists, object))) {
+            ++missing;
+            continue;
+        }
+        int counters[kWaves] = {0, 0, 0, 0, 0};
+        int cursor = 0;
+        for (auto marker : With(object)) {
+            other[movementObjects][kind][cursor][counters[cursor]] = self[id];
+            ++counters[cursor];
+            if (justStarted) cursor = (cursor + 1) % kWaves;
+        }
+    }
+    nothing = missing == kinds;
+}
+
+bool MarkerFrame::Pass(int kind, const Val& wave, const Val& slot) {
+    if (Eq(self[destroyDelay], kWaiting)) return false;
+    mTrigger = self[id];
+    mTriggerObject = self[object_index];
+    mScaleX = self[image_xscale];
+    mScaleY = self[image_yscale];
+    mSizeX = Call(fn::abs, mScaleX);
+    mSizeY = Call(fn::abs, mScaleY);
+    mSizeMean = (mSizeX + mSizeY) * 0.5;
+    mDirX = Call(fn::sign, mScaleX);
+    mDirY = Call(fn::sign, mScaleY);
+    mFlipped = false;
+    mApplied = false;
+    mTurnedAngle = Call(angle_Correction, self[image_angle]);
+    Val turned = Call(fn::abs, mTurnedAngle);
+    if (Ge(turned, 180) && Lt(turned, 360)) {
+        if (Marker({535, 536})) self[image_xscale] = -self[image_xscale];
+        if (Marker({542, 543})) self[image_yscale] = -self[image_yscale];
+        mFlipped = true;
+    }
+    if (IsObj(mTriggerObject, kSpawnLink)) {
+        SpawnLink();
+        other[movementObjects][kind][wave][slot] = -1;
+        return true;
+    }
+    if (Not(global[g::mothMode][0])) Players();
+    if (!mApplied) Actors();
+    if (!mApplied) Objects();
+    if (!mApplied) Platforms();
+    if (!mApplied) SpeedTargets();
+    if (!mApplied) RopeBridges();
+    if (!mApplied) AlphaTargets();
+    if (!mApplied) return true;
+    if (IsTrue(self[destroyDelay])) {
+        self[alarm][0] = self[destroyDelay];
+        self[destroyDelay] = kWaiting;
+    } else if (Not(self[dontDestroy])) {
+        Call(object_Destroy);
+        other[movementObjects][kind][wave][slot] = -1;
+    }
+    return true;
+}
+
+void MarkerFrame::SpawnLink() {
+    if (Gt(Call(fn::ds_list_size, self[list_actors]), 0)) return;
+    for (int32_t family : {kActorFamily, kObjectFamily, kPlatformFamily}) {
+        Call(fn::instance_activate_object, Obj(family));
+        for (auto actor : With(Obj(family))) {
+            if (Eq(self[actorType], 5)) continue;
+            if (Ne(self[isSpawnLinked], -4) || Not(Call(fn::place_meeting, self[x], self[y], mTrigger))) continue;
+            if (IsTrue(self[globallyLoaded]) || IsTrue(self[ignoreTriggers])) continue;
+            self[isSpawnLinked] = mTrigger;
+            if (IsTrue(self[isEnemy])) {
+                other[noEnemyDespawn] = 1;
+                other[totalEnemies] += 1;
+            }
+            Call(fn::ds_list_add, other[list_actors], self[id]);
+        }
+    }
+}
+
+// function clear_AttributeList(): frees the record of the markers applied to
+// the caller.
+KWL_ROUTINE(kwl_Script_clear_AttributeList, 0) {
+    if (!Has(self, list_attributes) || Eq(self[list_attributes], -1)) return;
+    Call(fn::ds_list_destroy, self[list_attributes]);
+    self[list_attributes] = -1;
+}
+
+// ---- markers on enemies and mounts ----
+
+void MarkerFrame::Actors() {
+    for (auto actor : With(Obj(kActorFamily))) {
+        if (!Meets()) continue;
+        if (!Has(self, list_attributes) || Eq(self[list_attributes], -1)) {
+            self[list_attributes] = Call(fn::ds_list_create);
+        }
+        Val list = self[list_attributes];
+        Val size = Call(fn::ds_list_size, list);
+        bool known = false;
+        for (Val i = 0; Lt(i, size) && !known; i = i + 1) {
+            known = Eq(Call(fn::ds_list_find_value, list, i), mTriggerObject);
+        }
+        if (known) continue;
+        if (Eq(other[ignore], self[object_index])) continue;
+        if (!Eq(self[actorType], 2) && !Eq(self[actorType], 3)) continue;
+        if (IsObj(self[baseObject], kTrackTarget)) continue;
+        if (!ActorEffects()) continue;
+        Call(fn::ds_list_add, list, mTriggerObject);
+        Call(enemy_Movement, 1, ""_s, ""_s, pLandingInvert, pCanHover, pMoveDirection, pMoveDistance, pMovePattern,
+             pPowerJump, pMoveSpeed, pDealsDamage, pWaitUntilInView);
+        break;
+    }
+}
+
+// The marker's effects on one enemy or mount (self); true when it acted.
+bool MarkerFrame::ActorEffects() {
+    pLandingInvert = self[saved_onLanding_Invert_H];
+    pCanHover = self[saved_canHover];
+    pMoveDirection = self[saved_move_Direction];
+    pMoveDistance = self[saved_move_Distance];
+    pMovePattern = self[saved_move_Pattern];
+    pPowerJump = self[saved_power_Jump];
+    pMoveSpeed = self[saved_move_Speed];
+    pDealsDamage = self[saved_DealsDamage];
+    pWaitUntilInView = self[saved_WaitUntilInView];
+    Val base = self[baseObject];
+    Val parent = Call(fn::object_get_parent, base);
+
+    // By the marker's kind.
+    if (Marker({531})) {
+        mApplied = true;
+        pLandingInvert = 1;
+        if (IsObj(base, 470)) self[regionVariant] = 2;
+    } else if (Marker({25})) {
+        mApplied = true;
+        pDealsDamage = IsObj(base, 475) ? 2 : 1;
+    } else if (Marker({26})) {
+        mApplied = true;
+        self[multiplayerBuff] = 1;
+    } else if (Marker({27})) {
+        mApplied = true;
+        self[regenerates] = 1;
+    } else if (Marker({541})) {
+        if (mActivateWindow && !Has(self, speedMultiplied) && !IsObj(parent, kShooting)) {
+            mApplied = true;
+            pMoveSpeed = pMoveSpeed * mSizeMean;
+            if (Ne(pMoveSpeed, 0)) self[speedMultiplied] = 1;
+        }
+    } else if (Marker({28})) {
+        mApplied = true;
+        pMovePattern = 5;
+    }
+
+    // By the base object.
+    if (IsObj(base, 193)) {
+        struct Accessory {
+            int32_t marker;
+            int slot;
+            int layer;
+        };
+        const Accessory accessoriesByMarker[] = {{16, 4, 1}, {17, 3, 2}, {18, 0, 3}, {19, 2, 4}, {20, 1, 5}};
+        for (const Accessory& a : accessoriesByMarker) {
+            if (!IsObj(mTriggerObject, a.marker) || IsTrue(self[accessoryVariants][a.slot])) continue;
+            mApplied = true;
+            self[accessoryVariants][a.slot] = a.layer;
+            if (a.marker == 18) {
+                self[canBeGroundPounded] = 0;
+                self[canBeJumped] = 0;
+            } else if (a.marker == 19 || a.marker == 20) {
+                self[canBeAttacked_Front] = 0;
+                self[canBeAttacked_Back] = 1;
+            }
+            if (a.marker == 20) {
+                self[deflectsIdle] = 1;
+                self[deflectsAttacks] = 1;
+                self[deflectsTurtle] = 1;
+            }
+        }
+    } else if (IsObj(base, 430)) {
+        if (Marker({530})) {
+            mApplied = true;
+            Val sy = mFlipped ? Val(-mScaleY) : mScaleY;
+            if (IsTrue(sy)) {
+                self[isThrow] = 1;
+                self[regionVariant] = 2;
+            } else {
+                self[isFall] = 1;
+                self[regionVariant] = 3;
+            }
+        } else if (Marker({531})) {
+            mApplied = true;
+            self[isDrop] = 1;
+            self[regionVariant] = 1;
+        } else if (Marker({27})) {
+            mApplied = true;
+            self[regionVariant] = 4;
+        }
+    } else if (IsObj(base, 675)) {
+        if (Marker({535, 536})) {
+            mApplied = true;
+            pMoveSpeed = pMoveSpeed * 0.1;
+        } else if (Marker({10})) {
+            if (Not(self[beware])) {
+                self[beware] = 1;
+                mApplied = true;
+            }
+        } else if (Marker({11, 12, 13, 14, 15})) {
+            if (Eq(self[trackTarget], -4)) {
+                mApplied = true;
+                Val tracker = Call(fn::instance_create_depth, self[x], self[y], self[depth] - 10, Obj(kTrackTarget));
+                self[trackTarget] = tracker;
+                Val marker = other[id];
+                Val enemy = self[id];
+                for (auto t : With(tracker)) {
+                    self[regionVariant] = Of(marker)[regionVariant];
+                    self[trackTarget] = enemy;
+                }
+            }
+        }
+    } else if (IsObj(base, 680)) {
+        if (Marker({25})) {
+            mApplied = true;
+            Call(enemy_Vulnerabilities, undefined, 0);
+            self[deflectsTurtle] = 1;
+        } else if (Marker({28})) {
+            mApplied = true;
+            pMoveSpeed = 3.5;
+        }
+    }
+
+    // By the behaviour parent.
+    if (IsObj(parent, kAttackJumping)) {
+        if (Marker({533})) {
+            mApplied = true;
+            pPowerJump = -mScaleY;
+            pMoveSpeed = Call(fn::abs, mScaleX) / 5.75;
+            pMoveDirection = Call(fn::sign, pMoveSpeed);
+        }
+    } else if (IsObj(parent, kFlyingPowered)) {
+        if (Marker({542, 543})) {
+            mApplied = true;
+            pMoveDistance = mSizeY * 10;
+        } else if (Marker({541}) && mActivateWindow) {
+            mApplied = true;
+            pPowerJump = mSizeMean;
+        }
+    } else if (IsObj(parent, kJumping)) {
+        if (Marker({533})) {
+            mApplied = true;
+            pPowerJump = -mScaleY * 0.9;
+            pMoveDirection = mDirX;
+            pMoveSpeed = mSizeX;
+            if (IsObj(base, 470) && Not(self[regionVariant])) self[regionVariant] = 1;
+        } else if (Marker({542, 543})) {
+            mApplied = true;
+            pPowerJump = -mScaleY * 0.9;
+        }
+    } else if (IsObj(parent, kFlying)) {
+        struct Flight {
+            int32_t marker;
+            bool horizontal;
+            double distanceFactor;
+            double speed406, speed402, speed507, speed1140;  // 0: that kind takes the default
+        };
+        const Flight flights[] = {
+            {535, true, 10, 1.25, 1, 0.7, 0},
+            {542, false, 10, 1.25, 1, 0.4, 0.75},
+            {536, true, 9999, 1.1, 0.8, 0.7, 0},
+            {543, false, 9999, 1.1, 0.8, 0, 0.75},
+        };
+        for (const Flight& f : flights) {
+            if (!IsObj(mTriggerObject, f.marker)) continue;
+            mApplied = true;
+            pMoveDirection = f.horizontal ? 1 : 2;
+            pMoveDistance = (f.horizontal ? mSizeX : mSizeY) * f.distanceFactor;
+            pMovePattern = 0;
+            double speed = 0.9;
+            if (IsObj(base, 406)) {
+                speed = f.speed406;
+            } else if (IsObj(base, 402)) {
+                speed = f.speed402;
+                if (f.marker == 535) self[regionVariant] = 1;
+            } else if (IsObj(base, 507) && f.speed507 > 0) {
+                speed = f.speed507;
+            } else if (IsObj(base, 1126)) {
+                speed = 0.6;
+                self[regionVariant] = 1;
+            } else if (IsObj(base, 656) && f.marker == 535) {
+                speed = 0.4;
+            } else if (IsObj(base, 1140) && f.speed1140 > 0) {
+                speed = f.speed1140;
+            }
+            pMoveSpeed = Val(speed) * (f.horizontal ? mDirX : Val(-mDirY));
+            if (f.horizontal) {
+                self[origin_Direction] = mDirX;
+                self[hover_Timer] = Call(fn::abs, self[x]);
+            } else {
+                self[hover_Timer] = Call(fn::abs, self[y]);
+            }
+        }
+        if (Marker({532, 539})) {
+            mApplied = true;
+            pMovePattern = Marker({532}) ? 1 : 2;
+            pMoveDirection = mDirX;
+            pMoveSpeed = Val(-50) / (mSizeX + mSizeY);
+            if (IsObj(base, 1126)) {
+                pMoveSpeed = pMoveSpeed * 0.5;
+                self[regionVariant] = 1;
+            } else if (IsObj(base, 1140)) {
+                pMoveSpeed = pMoveSpeed * 0.75;
+            }
+            pMoveDistance = mSizeX * mDirY * 0.5;
+            self[saved_Rotation_Offset] = mTurnedAngle;
+        }
+    } else if (IsObj(parent, kPowered)) {
+        if (Marker({535, 536})) {
+            mApplied = true;
+            pMoveSpeed = mSizeX;
+            self[origin_Direction] = mDirX;
+        }
+    } else if (IsObj(parent, kShooting)) {
+        if (IsObj(base, 647) || IsObj(base, 648)) {
+            bool vertical = IsObj(base, 647);
+            if (Marker(vertical ? std::initializer_list<int32_t>{542, 543} : std::initializer_list<int32_t>{535, 536})) {
+                mApplied = true;
+                pMoveDirection = vertical ? 2 : 1;
+                Val scale = vertical ? mScaleY : mScaleX;
+                Val dir = vertical ? mDirY : mDirX;
+                self[cork_DistanceThreshold] = Call(fn::abs, scale * 9 - dir * 10);
+                if (!vertical) self[origin_Direction] = mDirX;
+            } else if (Marker({541})) {
+                mApplied = true;
+                pMoveDirection = 1;
+                self[cork_ShootSpeed] = mSizeMean;
+            }
+        } else if (Marker({535, 536})) {
+            mApplied = true;
+            pMoveDirection = 1;
+            pMoveSpeed = mSizeX;
+            self[origin_Direction] = mDirX;
+        } else if (Marker({542, 543})) {
+            mApplied = true;
+            pMoveDirection = 2;
+            pMoveSpeed = -mScaleY;
+        } else if (Marker({541})) {
+            mApplied = true;
+            self[fireDelay] = self[fireDelay] / mSizeMean;
+            self[speedMultiplied] = 1;
+        } else if (Marker({538}) && mActivateWindow) {
+            mApplied = true;
+            pWaitUntilInView = self[fireDelay] * mSizeMean;
+        }
+    } else if (IsObj(parent, kSwooping)) {
+        if (IsObj(base, 1168)) {
+            if (Marker({535, 536})) {
+                mApplied = true;
+                pMoveDirection = 1;
+                pMoveDistance = mDirX;
+                self[origin_Direction] = mDirX;
+            } else if (Marker({542, 543})) {
+                mApplied = true;
+                pMoveDirection = 2;
+                pMoveDistance = -mDirY;
+                self[regionVariant] = Gt(pMoveDistance, 0) ? 2 : 1;
+            }
+        } else if (Marker({542, 543})) {
+            mApplied = true;
+            pMoveDistance = mSizeY * 10 - 5;
+        }
+    }
+    return mApplied;
+}
+
+// ---- markers on players ----
+
+void MarkerFrame::Players() {
+    for (auto player : With(Obj(kPlayerFamily))) {
+        if (Not(self[isPlayer])) continue;
+        Val st = self[state];
+        bool may = !(Eq(st, 7) || Eq(st, 8) || Eq(st, 37) || Eq(st, 40)) && !Eq(other[ignore], self[object_index]);
+        if (!may || IsTrue(self[isDead]) || IsTrue(self[checkpointLockout]) || IsTrue(self[ignoreTriggers])) continue;
+        if (IsTrue(global[g::room_JustStarted]) || !Meets()) continue;
+        mApplied = true;
+        if (Marker({542, 543})) {
+            Call(action_Jump, mSizeY * 0.6);
+            if (Ne(self[state], 34)) {
+                Val sound = AssetRef(REF_SOUND, IsTrue(self[isDuck]) ? 185 : 352);
+                self[sfx_Action] = Call(sfx_Play, sound, 100, 0, undefined, self[sfx_Action], undefined, undefined,
+                                        undefined, undefined);
+            }
+            break;
+        }
+        Call(reset_Walk);
+        if (Marker({534})) {
+            if (IsTrue(self[isMultiplayer_FreeRoam])) Call(tradeControl, 1, undefined, undefined);
+            Val playerDepth = self[depth];
+            for (auto marker : With(other)) {
+                if (IsTrue(self[cutsceneLink])) {
+                    Call(fn::instance_create_depth, self[x], self[y], playerDepth, self[cutsceneLink]);
+                } else if (Ne(self[cutsceneLink], -2)) {
+                    Call(cutscene, 1, 0);
+                }
+            }
+            self[accel_Move] = self[speed_H];
+            self[accel_Run] = self[speed_H];
+            self[speed_H] = 0;
+            break;
+        }
+        if (IsTrue(self[isDying])) break;
+        Call(inputs_Clear);
+        Call(reset_PlayerState, undefined, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
+             undefined, 0);
+        Call(player_ClearSounds, undefined, undefined);
+        if (IsTrue(self[isMultiplayer_FreeRoam])) {
+            if (IsTrue(Call(outOfBounds, 1, undefined))) {
+                Call(tradeControl, 0, undefined, undefined);
+            } else {
+                for (auto partner : With(self[otherPlayer])) Call(player_WarpToOtherPlayer, 15, undefined);
+            }
+        }
+        Call(cutscene, 1, 1);
+        self[accel_Run] = 0;
+        self[move_Direction_H] = 0;
+        self[hold_Attack_Charge] = 0;
+        self[state_DROPDASH_REMAINING] = 0;
+        self[state_ATTACK_SPIN_REMAINING] = 0;
+        Call(set_State_Conditionally, 1, 0, 17);
+        Call(set_State_Conditionally, 1, 0, 3);
+        if (Marker({536})) {
+            self[speed_H] = 2.35;
+            self[accel_Run] = 0.9;
+            Call(set_Direction, mDirX, mDirX);
+        } else if (Marker({535})) {
+            self[speed_H] = 1.45;
+            self[accel_Run] = 0;
+            Call(set_Direction, mDirX, mDirX);
+        } else if (Marker({538})) {
+            Call(reset_PlayerState, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
+                 undefined, undefined, undefined);
+            Call(reset_Walk);
+            self[speed_H] = 0;
+            self[speed_V] = 0;
+        }
+        self[speed_H] = self[speed_H] * mDirX;
+        if (Eq(self[baseState], 34)) {
+            self[speed_H] = self[speed_H] * 0.5;
+            self[accel_Run] = 0;
+        }
+        break;
+    }
+}
+
+// ---- markers on cannons, stage objects, platforms, bridges and scenery ----
+
+void MarkerFrame::Objects() {
+    for (auto object : With(Obj(kObjectFamily))) {
+        if (!Meets()) continue;
+        if (Eq(self[actorType], 1)) {
+            mApplied = true;
+            if (Marker({530})) {
+                self[angle_Start] = mTurnedAngle;
+                self[angle_Start] = Call(angle_Correction, self[angle_Start]);
+                bool below = Lt(self[angle_Start], self[angle_Finish]);
+                if (Ge(Call(fn::abs, self[angle_Start] - self[angle_Finish]), 180)) {
+                    self[angle_Direction] = below ? 1 : -1;
+                } else {
+                    self[angle_Direction] = below ? -1 : 1;
+                }
+            } else if (Marker({531})) {
+                self[angle_Delay_Node] = 1;
+                self[angle_Alternates] = 1;
+                self[angle_Delay_Node_Amount] = Val(10) - (mSizeX - 1) * 3;
+            } else if (Marker({237})) {
+                self[angle_Continuous] = 1;
+                self[angle_Delay_Node] = 1;
+                self[angle_Direction] = mDirX;
+                self[angle_Speed] = mSizeX * 1.2;
+                self[angle_Delay_Amount] = self[angle_Delay_Node_Amount] * 0.2;
+                self[angle_Delay_Node_Amount] = self[angle_Delay_Node_Amount] * 0.2;
+            } else if (Marker({544})) {
+                self[move_WhenActive] = 1;
+            } else if (Marker({235})) {
+                self[fire_Distance] = Call(tiles, mSizeX) + 10;
+            } else if (Marker({236})) {
+                self[fire_Distance] = Call(tiles, mSizeY) + 10;
+            } else if (Marker({234})) {
+                self[fire_Distance] = (Call(tiles, mSizeX) + Call(tiles, mSizeY)) * 0.5 + 10;
+            } else if (Marker({239})) {
+                if (mActivateWindow) {
+                    self[move_Speed_H] = self[move_Speed_H] * mSizeX;
+                    self[move_Speed_V] = self[move_Speed_V] * mSizeY;
+                    self[move_Speed_Multiplier] = mSizeMean;
+                } else {
+                    mApplied = false;
+                }
+            } else if (Marker({535})) {
+                self[move_Direction_H] = 1;
+                self[move_Distance_H] = mSizeX * 10;
+                self[move_Speed_H] = mDirX * 1.45;
+                self[origin_X] += self[move_Distance_H] * mDirX;
+            } else if (Marker({542})) {
+                self[move_Direction_V] = 1;
+                self[move_Distance_V] = mSizeY * 10;
+                self[move_Speed_V] = -mDirY * 1.45;
+                self[origin_Y] -= self[move_Distance_V] * mDirY;
+            } else {
+                mApplied = false;
+            }
+        } else if (IsObj(self[object_index], 203)) {
+            if (IsTrue(Call(fn::object_is_ancestor, mTriggerObject, Obj(1173)))) {
+                mApplied = true;
+                bool ordered = IsTrue(global[g::option_Randomizer_Explorer]) ||
+                               IsTrue(global[g::option_Randomizer_Order_Bonuses]);
+                if (!(IsTrue(self[canRandomize]) && IsTrue(global[g::mode_Randomizer]) && ordered)) {
+                    self[nonBonus] = -1;
+                    self[condition] = mTriggerObject;
+                }
+            }
+        } else if (IsObj(self[object_index], 216)) {
+            if (Marker({537})) {
+                mApplied = true;
+                self[bridge_Length] = mSizeX;
+                self[bridge_OffsetY] += (mSizeY - 1) * 10 * mDirY;
+            } else if (Marker({544})) {
+                mApplied = true;
+                self[bridge_Self] = 1;
+            }
+        } else if (IsObj(self[object_index], 464)) {
+            if (Marker({27})) {
+                mApplied = true;
+                self[regenerates] = 1;
+            }
+        }
+        if (mApplied) break;
+    }
+}
+
+void MarkerFrame::Platforms() {
+    for (auto platform : With(Obj(kPlatformFamily))) {
+        if (!Meets()) continue;
+        mApplied = true;
+        if (Marker({535, 536})) {
+            self[saved_Direction_H] = -mDirX;
+            self[saved_Distance_H] = mSizeX * 10;
+        } else if (Marker({542, 543})) {
+            self[saved_Direction_V] = mDirY;
+            self[saved_Distance_V] = mSizeY * 10;
+        } else if (Marker({544})) {
+            self[isActive] = 0;
+        } else if (Marker({531})) {
+            self[saved_onLanding_Invert_H] = 1;
+        } else if (Marker({533})) {
+            if (IsObj(self[object_index], 706)) {
+                self[direction_H] = mDirX;
+                self[distance_H] = mSizeX;
+                self[direction_V] = -1;
+                self[distance_V] = mSizeY * 0.36;
+            } else {
+                self[saved_Direction_H] = mDirX;
+                self[saved_Distance_H] = mSizeX;
+                self[saved_Direction_V] = mDirY;
+                self[saved_Distance_V] = mSizeY;
+            }
+        } else {
+            mApplied = false;
+            continue;
+        }
+        Call(movingPlatform_ObjectVariables, 1, undefined, undefined);
+        break;
+    }
+}
+
+void MarkerFrame::SpeedTargets() {
+    if (!Marker({541})) return;
+    for (auto target : With(Obj(kSpeedFamily))) {
+        if (!Meets()) continue;
+        mApplied = true;
+        self[saved_move_Speed] = self[saved_move_Speed] * mSizeMean;
+        break;
+    }
+}
+
+void MarkerFrame::RopeBridges() {
+    for (int32_t bridge : kRopeBridges) {
+        Call(fn::instance_activate_object, Obj(bridge));
+        for (auto each : With(Obj(bridge))) {
+            if (!Meets()) continue;
+            if (Marker({537})) {
+                mApplied = true;
+                other[destroy] = 1;
+                self[bridge_StartX] = other[x];
+                self[bridge_Length] = mSizeX;
+            }
+            if (Not(self[bridge_Built])) Call(ropeBridge_Build);
+        }
+    }
+}
+
+void MarkerFrame::AlphaTargets() {
+    for (auto target : With(Obj(kAlphaFamily))) {
+        if (!Meets() || !IsObj(self[object_index], 529)) continue;
+        mApplied = true;
+        self[image_alpha] = mSizeMean;
+        break;
+    }
+}
+
+// ---- the enemy sprite table ----
+
+namespace {
+
+// One kind's sprite table: the box enemy_CreateMatrix fills with -1, the
+// shape its sprite cells fill (variants x layers x poses), its own death pose
+// (0 for none) and, for kinds whose cells are not spelled out below, the
+// first of the consecutive sprites its cells take in variant, layer, pose
+// order.
+struct SpriteEntry {
+    int32_t key;
+    int boxVariants, boxLayers, boxPoses;
+    int variants, layers, poses;
+    int deathPose;
+    int32_t firstSprite;
+};
+const SpriteEntry kSpriteEntries[] = {
+    {29, 1, 1, 4, 1, 1, 4, 0, 0},
+    {187, 1, 1, 5, 5, 1, 2, 0, 0},
+    {193, 4, 6, 3, 4, 6, 3, 0, 0},
+    {195, 1, 1, 3, 1, 1, 3, 0, 1500},
+    {198, 3, 1, 1, 3, 1, 1, 0, 1503},
+    {244, 1, 1, 5, 1, 1, 5, 0, 1506},
+    {233, 1, 1, 2, 1, 1, 2, 0, 1511},
+    {269, 1, 1, 2, 1, 1, 2, 0, 1513},
+    {296, 1, 1, 1, 1, 1, 1, 0, 1515},
+    {297, 4, 1, 4, 4, 1, 4, 0, 1516},
+    {298, 1, 1, 3, 1, 1, 3, 0, 1532},
+    {299, 1, 1, 5, 1, 1, 6, 5, 0},
+    {301, 1, 1, 2, 1, 1, 2, 0, 1535},
+    {315, 4, 5, 8, 4, 5, 8, 2, 0},
+    {400, 1, 1, 2, 1, 1, 2, 0, 1537},
+    {401, 1, 1, 1, 1, 1, 1, 0, 1539},
+    {402, 2, 1, 3, 2, 1, 3, 0, 1540},
+    {405, 2, 1, 5, 2, 1, 5, 0, 1546},
+    {406, 2, 1, 3, 2, 1, 3, 0, 1556},
+    {430, 6, 2, 4, 6, 2, 4, 0, 0},
+    {470, 3, 1, 5, 3, 2, 5, 0, 1562},
+    {475, 4, 2, 3, 4, 2, 3, 0, 1592},
+    {480, 1, 1, 2, 1, 1, 2, 0, 1616},
+    {504, 3, 1, 1, 3, 1, 1, 0, 1618},
+    {507, 2, 1, 5, 2, 1, 5, 0, 1621},
+    {510, 1, 1, 3, 1, 1, 3, 0, 1631},
+    {515, 3, 1, 3, 3, 1, 3, 0, 1634},
+    {524, 1, 1, 4, 1, 1, 4, 2, 1643},
+    {551, 1, 1, 14, 1, 1, 14, 0, 1647},
+    {552, 1, 1, 5, 1, 1, 5, 0, 1661},
+    {647, 1, 2, 4, 1, 2, 4, 0, 1666},
+    {648, 1, 2, 4, 1, 2, 4, 0, 1674},
+    {653, 4, 0, 5, 4, 1, 5, 0, 1682},
+    {656, 2, 0, 3, 2, 1, 3, 0, 1702},
+    {657, 1, 1, 3, 1, 1, 3, 0, 1708},
+    {673, 2, 1, 5, 1, 2, 5, 0, 1711},
+    {674, 1, 1, 5, 1, 1, 5, 0, 1721},
+    {676, 1, 1, 5, 1, 2, 5, 0, 1726},
+    {677, 1, 1, 5, 1, 2, 5, 0, 1736},
+    {699, 1, 2, 3, 1, 2, 3, 0, 1746},
+    {700, 1, 2, 3, 1, 2, 3, 0, 1752},
+    {675, 1, 1, 2, 1, 1, 2, 0, 1758},
+    {680, 2, 2, 2, 2, 1, 4, 0, 1760},
+    {709, 1, 1, 5, 1, 1, 5, 0, 1768},
+    {1100, 2, 1, 4, 2, 2, 4, 0, 1773},
+    {1101, 1, 1, 2, 1, 1, 2, 0, 1789},
+    {1125, 1, 1, 2, 1, 1, 2, 0, 1791},
+    {1126, 2, 1, 2, 2, 1, 2, 0, 1793},
+    {1136, 1, 2, 7, 1, 2, 7, 0, 1797},
+    {1137, 1, 1, 2, 1, 1, 2, 0, 1811},
+    {1140, 1, 1, 1, 1, 1, 1, 0, 1813},
+    {1141, 1, 1, 6, 1, 1, 6, 0, 1814},
+    {1142, 1, 1, 4, 1, 1, 6, 0, 1820},
+    {1168, 3, 1, 4, 3, 1, 4, 0, 1826},
+};
+static_assert(sizeof(kSpriteEntries) / sizeof(kSpriteEntries[0]) == 54);
+
+}  // namespace
+
+struct SpriteMatrixFrame : kwl::Frame {
+    using kwl::Frame::Frame;
+    void Run();
+    void Store(int v, int l, int p, int32_t sprite) {
+        self[spriteArray][v][l][p] = AssetRef(REF_SPRITE, sprite);
+    }
+    // A row whose first pose shows the row's last sprite: last, first, ...
+    void Wrapped(int v, int l, int32_t first, int count) {
+        Store(v, l, 0, first + count - 1);
+        for (int p = 1; p < count; ++p) Store(v, l, p, first + p - 1);
+    }
+    void Cells(const SpriteEntry& e);
+};
+
+// function enemy_CreateMatrix(variants = 4, layers = 6, poses = 10): the box
+// of the caller's sprite table set to -1 (no sprite), highest indices first;
+// cells outside the box keep their values, an empty box writes nothing.
+KWL_ROUTINE(kwl_Script_enemy_CreateMatrix, 3) {
+    auto count = [&](int i, double fallback) {
+        Val n = arg(i);
+        double value = IsTrue(Call(fn::is_undefined, n)) ? fallback : ToReal(n);
+        return value >= 1 ? static_cast<int64_t>(value) : 0;
+    };
+    int64_t variants = count(0, 4);
+    int64_t layers = count(1, 6);
+    int64_t poses = count(2, 10);
+    if (variants <= 0 || layers <= 0 || poses <= 0) return;
+    for (int64_t v = variants - 1; v >= 0; --v) {
+        for (int64_t l = layers - 1; l >= 0; --l) {
+            for (int64_t p = poses - 1; p >= 0; --p) self[spriteArray][static_cast<double>(v)][static_cast<double>(l)][static_cast<double>(p)] = -1;
+        }
+    }
+}
+
+// function enemy_SpriteMatrix(region = 0): the caller's sprite table for its
+// base object, and the region variant its readers use. The first call also
+// makes the accessory slots.
+KWL_ROUTINE_FRAME(kwl_Script_enemy_SpriteMatrix, SpriteMatrixFrame, 1);
+void SpriteMatrixFrame::Run() {
+    Val region = arg(0, 0);
+    self[minigame_ChosenOne] = 0;
+    self[deathPose] = 1;
+    self[spriteArray] = -1;
+    self[spriteArray_Max] = 0;
+    Val base = self[baseObject];
+    for (const SpriteEntry& e : kSpriteEntries) {
+        if (!IsObj(base, e.key)) continue;
+        Call(enemy_CreateMatrix, e.boxVariants, e.boxLayers, e.boxPoses);
+        if (e.deathPose != 0) self[deathPose] = e.deathPose;
+        Cells(e);
+        break;
+    }
+    self[regionVariant] = region;
+    if (IsTrue(Call(fn::is_array, self[spriteArray]))) {
+        bool row = IsTrue(Call(fn::is_array, self[spriteArray][0][0]));
+        self[spriteArray_Max] = row ? Call(fn::array_length, self[spriteArray][0][0]) : Val(0);
+    }
+    if (Not(Call(fn::variable_instance_exists, self[id], "accessoryVariants"_s))) {
+        self[accessoryVariants] = -1;
+        for (int slot = 5; slot >= 0; --slot) self[accessoryVariants][slot] = 0;
+        self[accessories] = Call(fn::array_length, self[accessoryVariants]);
+        self[poseVariant] = 0;
+        self[deathPose] = 0;
+    }
+}
+
+void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
+    switch (e.key) {
+    case 29:
+        for (int p = 0; p < 4; ++p) Store(0, 0, p, 1419 - p);
+        return;
+    case 187:
+        for (int v = 0; v < 5; ++v) {
+            Store(v, 0, 0, 197 + 2 * v);
+            Store(v, 0, 1, 196 + 2 * v);
+        }
+        return;
+    case 193: {
+        // Offsets of each layer's three poses from the variant's first sprite.
+        const int offsets[6][3] = {{17, 3, 16}, {2, 0, 1}, {6, 4, 5}, {9, 7, 8}, {12, 10, 11}, {15, 13, 14}};
+        for (int v = 0; v < 3; ++v) {
+            for (int l = 0; l < 6; ++l) {
+                for (int p = 0; p < 3; ++p) Store(v, l, p, 273 + 18 * v + offsets[l][p]);
+            }
+        }
+        // The last variant shares its first and last layers with the first.
+        const int32_t last[6][3] = {{338, 327, 337}, {275, 273, 274}, {330, 328, 329},
+                                    {333, 331, 332}, {336, 334, 335}, {288, 286, 287}};
+        for (int l = 0; l < 6; ++l) {
+            for (int p = 0; p < 3; ++p) Store(3, l, p, last[l][p]);
+        }
+        return;
+    }
+    case 299: {
+        const int32_t row[] = {2207, 2205, 2203, 2204, 2206, kOverlaySprite};
+        for (int p = 0; p < 6; ++p) Store(0, 0, p, row[p]);
+        return;
+    }
+    case 315:
+        for (int v = 0; v < 3; ++v) {
+            Wrapped(v, 0, 2095 + 8 * v, 8);
+            Wrapped(v, 1, 2119 + 8 * v, 8);
+        }
+        for (int l = 0; l < 5; ++l) Wrapped(3, l, 2143 + 8 * l, 8);
+        return;
+    case 430: {
+        const int32_t body[6][4] = {{1210, 1209, 1211, kOverlaySprite}, {1198, 1197, 1199, 1196},
+                                    {1201, 1200, 1203, 1202},           {1216, 1215, 1217, kOverlaySprite},
+                                    {1207, 1206, 1208, kOverlaySprite}, {1213, 1212, 1214, kOverlaySprite}};
+        for (int v = 0; v < 6; ++v) {
+            for (int p = 0; p < 4; ++p) Store(v, 0, p, body[v][p]);
+            const int32_t hands[4] = {1205, 1204, kOverlaySprite, kOverlaySprite};
+            const int32_t handsV2[4] = {1194, 1193, kOverlaySprite, 1195};
+            for (int p = 0; p < 4; ++p) Store(v, 1, p, v == 2 ? handsV2[p] : hands[p]);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    int32_t sprite = e.firstSprite;
+    for (int v = 0; v < e.variants; ++v) {
+        for (int l = 0; l < e.layers; ++l) {
+            for (int p = 0; p < e.poses; ++p) Store(v, l, p, sprite++);
+        }
+    }
+}
