@@ -1,5 +1,7 @@
 // The script file script_inputs: the game's input layer. Here so far: the
 // default controls the boot script sets, in their least form.
+#include <initializer_list>
+
 #include "game/names/Names.h"
 
 // function defineDefaultControls(): the controller options' defaults and the
@@ -27,3 +29,12 @@ KWL_ROUTINE(kwl_Script_gamepad_Vibrate, 4) {
 // function player_GetBindings(player): the input bindings of the player's
 // slot. Least form: the input layer's default bindings stay as they are.
 KWL_ROUTINE(kwl_Script_player_GetBindings, 1) {}
+
+// function inputs_Clear(): the calling player's action flags drop, so no held
+// action carries over. Least form: the flags the player scripts read.
+KWL_ROUTINE(kwl_Script_inputs_Clear, 0) {
+    for (kwl::Var* flag : {&act_Left, &act_Right, &act_Up, &act_Down, &act_Jump, &act_Attack, &act_Piggyback,
+                           &act_TagTeam, &act_Confirm_Hold, &act_Pause, &act_Cancel}) {
+        self[*flag] = 0;
+    }
+}

@@ -3,28 +3,12 @@
 // anchors, action and movement locks, invincibility), leaving a minigame, and
 // the file's top-level code that publishes its functions. The action
 // starters are in script_player_actions.cpp, the player's state scripts in
-// script_player_state.cpp; the bucket, door, smear, animation and sound
-// scripts here are least forms.
+// script_player_state.cpp, the rides (mounts and buckets) and their extras in
+// script_player_mounts.cpp; the door, smear, animation and sound scripts here
+// are least forms.
 #include <vector>
 
 #include "game/names/Names.h"
-
-// function check_State_BUCKET(target = self): how many of the target's
-// instances are in the bucket states.
-KWL_ROUTINE(kwl_Script_check_State_BUCKET, 1) {
-    Val target = arg(0, Val(self));
-    Val count = 0;
-    for (auto inst : With(target)) {
-        if (Eq(self[baseState], 5) || Eq(self[state], 29)) count += 1;
-    }
-    Return(count);
-}
-
-// function player_GroundPoundLanding(): the ground pound ends on touch-down.
-KWL_ROUTINE(kwl_Script_player_GroundPoundLanding, 0) {
-    Call(reset_DropDash);
-    Call(set_State_Conditionally, 0, 1, 21);
-}
 
 // function reset_Minigame(): no minigame runs any more; every player's sprite
 // table is built again for normal play.
@@ -703,28 +687,12 @@ KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
     Call(player_SpawnDirection);
 }
 
-// function set_Mount(mount = -4, flag, keepState = 0): this player (and its
-// companion) rides the mount; the slot records it and the sprite table is
-// built again.
-KWL_ROUTINE(kwl_Script_set_Mount, 3) {
-    Val mount = arg(0, -4);
-    Val flag = arg(1);
-    Val keepState = arg(2, 0);
-    if (IsUndefined(flag)) flag = Ne(mount, -4);
-    if (Not(keepState)) self[state_MOUNT_ID] = mount;
-    global[g::player_MountID][self[player]][0] = mount;
-    global[g::player_MountID][self[player]][1] = flag;
-    Call(player_CreateMatrix);
-    if (Eq(global[g::option_Controls_Multiplayer], 1) && Not(global[g::option_Controls_Multiplayer_TagTeam])) return;
-    if (Not(Call(fn::instance_exists, self[otherPlayer]))) return;
-    if (IsTrue(self[substate_THROW_PLAYER])) return;
-    for (auto partner : With(self[otherPlayer])) {
-        if (Not(Has(self, isCompanion)) || Not(self[isCompanion])) continue;
-        if (Not(keepState)) self[state_MOUNT_ID] = mount;
-        global[g::player_MountID][self[player]][0] = mount;
-        global[g::player_MountID][self[player]][1] = flag;
-        Call(player_CreateMatrix);
-    }
+// function player_CanInteract(): whether this player may use a door, a mount
+// or a similar object now: in control, alive, not animating, not entering a
+// door.
+KWL_ROUTINE(kwl_Script_player_CanInteract, 0) {
+    Return(IsTrue(self[isPlayer]) && Not(self[isDying]) && Not(self[isDead]) && Not(self[isAnimating]) &&
+           Ne(self[state], 25));
 }
 
 // ---- least forms the stage manager relies on ----
@@ -809,28 +777,6 @@ KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
 KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
 
-// function set_MountTransformation(on, mount): on a room's first frame the
-// stage manager keeps the request, applies it again five frames later and
-// plays its sound after thirty (not when respawning from a checkpoint);
-// putting the players on the mount comes with the mounts.
-KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
-    Val on = arg(0);
-    Val mount = arg(1);
-    if (Not(Call(room_FirstFrame))) return;
-    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
-        self[mountTransformation] = on;
-        self[mountTransformationObject] = mount;
-        if (Not(global[g::player_Checkpoint])) self[alarm][9] = 30;
-        self[alarm][11] = 5;
-    }
-}
-
-// ---- prompts, least form ----
-
-// function player_ButtonPrompt(control, xOffset = 0, yOffset = -30): a button
-// prompt above the caller; the prompts come with the HUD.
-KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {}
-
 // function player_Checkpoint_Clear(all = 0): no checkpoint, full health;
 // with all, no checkpoint stage either.
 KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
@@ -849,13 +795,10 @@ namespace {
 // The file's functions in the order the file defines them, each published as
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
-//   player_Pose, effect_DirectionChange, player_Bucket, set_State_BUCKET,
-//   clear_State_BUCKET, player_KillPlane, player_Minigame_SetSprite,
-//   player_Mount, player_Dismount, player_Petting, player_Buffer_Jump,
-//   player_ShellJump, player_CanInteract, player_ProximityFlag,
-//   player_Door_Enter, player_Rirar_Deflate, player_Hue_Grapple,
-//   moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
-//   player_LockOut.
+//   player_Pose, effect_DirectionChange, player_KillPlane,
+//   player_Minigame_SetSprite, player_ProximityFlag,
+//   player_Door_Enter, moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck,
+//   player_PushPose.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -939,6 +882,7 @@ const Binding kBindings[] = {
     {g::clear_CheckpointLockout, clear_CheckpointLockout},
     {g::clear_PlayerSpeed, clear_PlayerSpeed},
     {g::reset_Animation, reset_Animation},
+    {g::player_Bucket, player_Bucket},
     {g::player_GroundPoundLanding, player_GroundPoundLanding},
     {g::player_AddSmear, player_AddSmear},
     {g::player_ButtonPrompt, player_ButtonPrompt},
@@ -947,14 +891,25 @@ const Binding kBindings[] = {
     {g::set_State, set_State},
     {g::set_LastState, set_LastState},
     {g::check_State_BUCKET, check_State_BUCKET},
+    {g::set_State_BUCKET, set_State_BUCKET},
+    {g::clear_State_BUCKET, clear_State_BUCKET},
     {g::companion_Offset_X_Max_Decrement, companion_Offset_X_Max_Decrement},
     {g::player_PauseHandler, player_PauseHandler},
     {g::set_MountTransformation, set_MountTransformation},
     {g::set_Mount, set_Mount},
+    {g::player_Mount, player_Mount},
+    {g::player_Dismount, player_Dismount},
+    {g::player_Petting, player_Petting},
+    {g::player_Buffer_Jump, player_Buffer_Jump},
+    {g::player_ShellJump, player_ShellJump},
     {g::pause_LiftActions, pause_LiftActions},
     {g::pause_BufferActions, pause_BufferActions},
+    {g::player_CanInteract, player_CanInteract},
     {g::player_Door_Coordinates, player_Door_Coordinates},
+    {g::player_Rirar_Deflate, player_Rirar_Deflate},
+    {g::player_Hue_Grapple, player_Hue_Grapple},
     {g::reset_Minigame, reset_Minigame},
+    {g::player_LockOut, player_LockOut},
 };
 
 }  // namespace
