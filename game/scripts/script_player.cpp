@@ -728,17 +728,6 @@ KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
 
 // ---- least forms the water line and climbing rely on ----
 
-// function effect_Jump(layer, id, colour, ..., height): the splash of a jump
-// out of water; it comes with the player state scripts.
-KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
-
-// function player_AddSmear(reset = 0): with reset, the smear trail is off.
-KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
-    if (Not(arg(0, 0))) return;
-    self[isSmearing] = 0;
-    self[drawSmear] = 0;
-}
-
 // function player_Animation(name, value = 1): a two-player animation starts;
 // the players show and the partner takes the player's gravity.
 KWL_ROUTINE(kwl_Script_player_Animation, 2) {
@@ -768,15 +757,6 @@ KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
     if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
 }
 
-// function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
-// drop-dash splash; it comes with the effect scripts.
-KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
-
-// The impact effects of attacks, jumps and ground pounds. Least form: none.
-KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
-KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
-KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
-
 // function player_Checkpoint_Clear(all = 0): no checkpoint, full health;
 // with all, no checkpoint stage either.
 KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
@@ -795,7 +775,7 @@ namespace {
 // The file's functions in the order the file defines them, each published as
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
-//   player_Pose, effect_DirectionChange, player_KillPlane,
+//   player_Pose, player_KillPlane,
 //   player_Minigame_SetSprite, player_ProximityFlag,
 //   player_Door_Enter, moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck,
 //   player_PushPose.
@@ -856,6 +836,7 @@ const Binding kBindings[] = {
     {g::player_TeamOrder, player_TeamOrder},
     {g::player_Checkpoint_Respawn, player_Checkpoint_Respawn},
     {g::player_Checkpoint_Clear, player_Checkpoint_Clear},
+    {g::effect_DirectionChange, effect_DirectionChange},
     {g::effect_Dropdash, effect_Dropdash},
     {g::effect_Jump, effect_Jump},
     {g::effect_Impact_Jump, effect_Impact_Jump},

@@ -660,7 +660,8 @@ KWL_ROUTINE(kwl_Script_player_ShellJump, 1) {
             shellJumped = true;
         }
     }
-    if (shellJumped && IsTrue(self[state_MOUNT_ID])) {
+    // A linked mount is an object index, never -4.
+    if (shellJumped && Ne(self[state_MOUNT_ID], -4)) {
         self[substate_THROW_PLAYER] = 0;
         for (auto p : With(partner)) {
             if (Not(self[isCompanion])) continue;
@@ -775,3 +776,150 @@ KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {
 
 // function player_LockOut(): whether the room is still in its first 32 frames.
 KWL_ROUTINE(kwl_Script_player_LockOut, 0) { Return(Lt(global[g::frameCount_Room], 32)); }
+
+// ---- movement effects ----
+
+// function effect_DirectionChange(layerName, force, variant = 0, offsetX = 0,
+// offsetY = 0, facing = sign(speed_H)): the turn puff, at most once every
+// eight frames unless forced.
+KWL_ROUTINE(kwl_Script_effect_DirectionChange, 6) {
+    Val layerName = arg(0);
+    Val force = arg(1);
+    Val variant = arg(2, 0);
+    Val offsetX = arg(3, 0);
+    Val offsetY = arg(4, 0);
+    Val facing = arg(5);
+    if (IsUndefined(facing)) facing = Call(fn::sign, self[speed_H]);
+    if (Not(force) && Ne(self[effect_Cooldown], 0)) return;
+    Val puff = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 2089), self[x] + offsetX, self[y] + offsetY - 2,
+                    Call(fn::layer_get_depth, layerName) - 1, undefined, undefined, 0);
+    if (Eq(variant, 0) || Eq(variant, 5)) {
+        if (Eq(self[state_MOUNT_ID], OBJ(kMountTongue))) offsetY = 3;
+        else if (Eq(self[state_MOUNT_ID], OBJ(kMountBird))) facing = -facing;
+    } else if (Eq(variant, 2)) {
+        offsetX = 5 * self[object_Direction];
+        offsetY = 1;
+        facing = -facing;
+    }
+    bool leads = Ne(self[baseState], 1) && Not(self[isCompanion]);
+    bool companion = IsTrue(self[isCompanion]);
+    Val direction = self[object_Direction];
+    for (auto made : With(puff)) {
+        if (leads) {
+            self[x] += 0.75 * self[sprite_width] * facing + offsetX;
+            self[y] += offsetY;
+            self[image_xscale] = facing;
+        } else {
+            self[x] += offsetX;
+            self[y] += offsetY;
+            self[image_xscale] = -facing;
+            if (companion) self[x] += 0.75 * self[sprite_width] * facing * direction;
+        }
+    }
+    self[effect_Cooldown] = 8;
+}
+
+// function effect_Dropdash(layerName, force, colour = 0xFFFFFF, pauseFlag = 0):
+// the drop-dash puff; a negative force lengthens the cooldown by its size.
+KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {
+    Val layerName = arg(0);
+    Val force = arg(1);
+    Val colour = arg(2, 16777215);
+    Val pauseFlag = arg(3, 0);
+    bool negative = IsNumber(force) && Lt(force, 0);
+    if ((Not(force) || negative) && Ne(self[effect_Cooldown], 0)) return;
+    Val px = self[x];
+    Val py = self[y];
+    Val alpha = 1;
+    if (Eq(self[state_MOUNT_ID], OBJ(kMountSnake))) {
+        px += 27 * self[object_Direction];
+        py += 2;
+        alpha = Eq(self[baseState], 34) ? 1 : 0;
+    }
+    Val puff = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 2077), px, py, Call(fn::layer_get_depth, layerName) - 1,
+                    colour, alpha, pauseFlag);
+    Val direction = self[object_Direction];
+    for (auto made : With(puff)) Call(set_Direction, direction, direction);
+    self[effect_Cooldown] = 8;
+    if (negative) self[effect_Cooldown] += Call(fn::abs, force);
+}
+
+// function effect_Jump(layerName, target, colour = 0xFFFFFF, offsetX = 0,
+// offsetY = -1): the jump puff at target, slow or fast by the caller's speed;
+// left out on sticky ground and where it would float.
+KWL_ROUTINE(kwl_Script_effect_Jump, 5) {
+    Val layerName = arg(0);
+    Val target = arg(1);
+    Val colour = arg(2, 16777215);
+    Val offsetX = arg(3, 0);
+    Val offsetY = arg(4, -1);
+    if (Not(Call(fn::instance_exists, target))) return;
+    if (IsTrue(self[substate_STICKY_FLOOR]) || Eq(self[baseState], 33) ||
+        MEETS(self[x] - 5 * self[object_Direction], self[y], OBJ(1128))) {
+        return;
+    }
+    if (Eq(self[baseState], 19) || MEETS(self[x], self[y] + 5, OBJ(706))) return;
+    int sprite = Lt(Call(fn::abs, self[speed_H]), 1.45) ? 2086 : 2084;
+    Val puff = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, sprite), Of(target)[x] + offsetX,
+                    Of(target)[y] + offsetY, Call(fn::layer_get_depth, layerName) - 1, colour, undefined, 0);
+    Of(puff)[y] -= 1;
+    bool isPlayerSide = (Has(self, isPlayer) && IsTrue(self[isPlayer])) || (Has(self, isCompanion) && IsTrue(self[isCompanion]));
+    if (isPlayerSide && Eq(Of(target)[object_index], self[otherPlayer])) {
+        Of(puff)[y] -= 8;
+        Of(puff)[alarm][0] = 2;
+    } else if (Has(self, isEnemy) && IsTrue(self[isEnemy]) && Eq(self[move_Pattern], 5)) {
+        Of(puff)[y] += 5;
+    }
+    Val direction = self[object_Direction];
+    Val yscale = self[image_yscale];
+    for (auto made : With(puff)) {
+        Call(set_Direction, direction, direction);
+        self[image_yscale] = yscale;
+    }
+}
+
+// function effect_Impact_Jump(shake = true): the impact of a jump on something.
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 1) {
+    Val shake = arg(0, 1);
+    Val made = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 1236), self[x] + self[object_Width] * 0.5 * self[object_Direction],
+                    self[y] + self[object_Height] * self[direction_V], global[g::layer_Screen] + 10, undefined, undefined, 0);
+    Of(made)[image_yscale] = self[image_yscale];
+    if (IsTrue(shake)) Call(screenshake_Impact);
+}
+
+// function effect_Impact_Groundpound(shake = true): the impact of a ground pound.
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 1) {
+    Val shake = arg(0, 1);
+    Val made = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 1235), self[x] + self[object_Width] * 0.5 * self[object_Direction],
+                    self[y] + self[object_Height] * self[direction_V], global[g::layer_Screen] + 10, undefined, undefined, 0);
+    Of(made)[image_yscale] = self[image_yscale];
+    if (IsTrue(shake)) Call(screenshake_Impact);
+}
+
+// function effect_Impact_Attack(offsetX = 0, offsetY = 0, shake = true, depth =
+// layer_Screen + 10): the impact of an attack, ahead by the attacker's speed.
+KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {
+    Val offsetX = arg(0, 0);
+    Val offsetY = arg(1, 0);
+    Val shake = arg(2, 1);
+    Val depth = arg(3);
+    if (IsUndefined(depth)) depth = global[g::layer_Screen] + 10;
+    Val px = self[x] + self[object_Width] * 0.25 * self[object_Direction] * Call(fn::abs, self[speed_H]) + offsetX;
+    Val py = self[y] + self[object_Height] * 0.25 * self[direction_V] + offsetY;
+    Val made = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 1234), px, py, depth, undefined, undefined, 0);
+    Of(made)[image_yscale] = self[image_yscale];
+    if (IsTrue(shake)) Call(screenshake_Impact);
+}
+
+// function player_AddSmear(clear = false): the smear's next phase (0, 1, 2,
+// then 0 again), or none at all with clear.
+KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
+    if (IsTrue(arg(0, 0))) {
+        self[isSmearing] = 0;
+        self[drawSmear] = 0;
+        return;
+    }
+    if (Eq(self[isSmearing], 0)) self[isSmearing] = 1;
+    else if (Eq(self[isSmearing], 1)) self[isSmearing] = 2;
+    else self[isSmearing] = 0;
+}

@@ -154,6 +154,7 @@ protected:
         global[g::isSoulLinked] = 0;
         global[g::option_Assist_SoulLink] = 0;
         global[g::FPS] = 60;
+        global[g::option_Gameplay_Screenshake] = 0;
         // Re-created mounts and puffs go on these layers.
         frame->Call(layer_create, 0, "Player"_s);
         Error_ClearLast();
@@ -184,7 +185,7 @@ protected:
                             &act_Left, &act_Right, &act_Jump, &act_Attack, &substate_ATTACK, &isCompanion, &isDying,
                             &isDead, &isAnimating, &isPetting, &mountTransformation, &isPaused, &buffer_Jump,
                             &hold_Jump, &substate_CANNON_GROUNDLOCK, &buffer_DropDash, &drawSmear, &lock_Pose,
-                            &move_Direction_H, &isHasty, &substate_THROW_PLAYER}) {
+                            &move_Direction_H, &isHasty, &substate_THROW_PLAYER, &effect_Cooldown}) {
             Set(p, *v, 0);
         }
         for (kwl::Var* v : {&state_SWIM_ID, &state_BUCKET_ID, &tracker_NuggetHead, &tracker_HueTongue}) Set(p, *v, -4);
@@ -723,6 +724,9 @@ protected:
         Set(tongue, tracker, shooter);
         Set(tongue, tongueDirection, 1);
         Set(tongue, flower, -4);
+        for (kwl::Var* v : {&object_Width, &object_Height, &speed_H, &speed_V}) Set(tongue, *v, 0);
+        Set(tongue, direction_V, 1);
+        Set(tongue, object_Direction, 1);
         Set(shooter, isHasty, 0);
     }
     // The tongue touches the point; a negative flowerTarget passes none.
@@ -808,6 +812,164 @@ TEST_F(PlayerMount, LockOutHoldsTheFirst32Frames) {
     EXPECT_TRUE(IsTrue(frame->Call(player_LockOut)));
     global[g::frameCount_Room] = 32;
     EXPECT_FALSE(IsTrue(frame->Call(player_LockOut)));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the shell jump and the deflate ----
+
+TEST_F(PlayerMount, ShellJumpBouncesOffThePartnerAndHandsTheMountOver) {
+    Val duck = Player(697, 100, 84);
+    Val partner = Player(698, 100, 100);
+    for (const Val& p : {duck, partner}) {
+        Set(p, wasWarping, 0);
+        Set(p, isDuck, 0);
+        Set(p, act_Jump, 0);
+    }
+    Set(duck, isDuck, 1);
+    Set(duck, substate_THROW_PLAYER, 1);
+    Set(duck, onGround, 0);
+    Set(duck, speed_V, 2);
+    Set(partner, onGround, 0);
+    Set(duck, state_MOUNT_ID, Obj(199));  // the duck rides, the partner not
+    Set(partner, visible, 1);
+    calls.clear();
+    On(duck, player_ShellJump);
+    EXPECT_TRUE(Heard("action_Jump(1.45)"));
+    EXPECT_TRUE(Heard("achievement_Update(4)"));
+    EXPECT_TRUE(Heard("sfx(189)"));
+    EXPECT_TRUE(Heard("tradeControl(0,u,1)"));
+    EXPECT_EQ(Get(duck, substate_THROW_PLAYER), 0);
+    EXPECT_TRUE(IsObject(frame->Of(partner)[state_MOUNT_ID], 199));
+    EXPECT_FALSE(IsTrue(frame->Of(partner)[visible]));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(PlayerMount, ShellJumpSideStrikeMakesThePartnerJump) {
+    Val duck = Player(697, 100, 100);
+    Val partner = Player(698, 110, 100);
+    for (const Val& p : {duck, partner}) {
+        Set(p, wasWarping, 0);
+        Set(p, isDuck, 0);
+    }
+    Set(duck, isDuck, 1);
+    Set(duck, substate_THROW_PLAYER, 1);
+    Set(duck, object_Direction, -1);
+    // In the air: only the partner's facing changes.
+    Set(duck, onGround, 0);
+    calls.clear();
+    On(duck, player_ShellJump, 1);
+    EXPECT_EQ(Get(partner, object_Direction), -1);
+    EXPECT_FALSE(Heard("action_Jump()"));
+    // On the ground: the partner is reset and jumps.
+    Set(duck, onGround, 1);
+    On(duck, player_ShellJump, 1);
+    EXPECT_TRUE(Heard("action_Jump()"));
+    EXPECT_EQ(Get(partner, state), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(PlayerMount, DeflatePlaysOnlyWhenDeflating) {
+    Val p = Player(697, 100, 100);
+    Set(p, flag_Style, 0);
+    Set(p, check_LANDING, 8);
+    On(p, player_Rirar_Deflate);
+    On(p, player_Rirar_Deflate, 0, 1);
+    EXPECT_TRUE(calls.empty());
+    Set(p, flag_Style, 1);
+    On(p, player_Rirar_Deflate);
+    EXPECT_EQ(calls, std::vector<std::string>{"sfx(212)"});
+    Set(p, check_LANDING, 7);
+    On(p, player_Rirar_Deflate);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// ---- movement effects ----
+
+TEST_F(PlayerMount, PuffsAreThrottledByTheCooldown) {
+    Val p = Player(697, 100, 100);
+    Set(p, effect_Cooldown, 0);
+    double before = Count(304);
+    On(p, effect_DirectionChange, "Player"_s, 0);
+    On(p, effect_DirectionChange, "Player"_s, 0);
+    EXPECT_EQ(Count(304), before + 1);
+    EXPECT_EQ(Get(p, effect_Cooldown), 8);
+    // A negative force counts as unforced and lengthens the cooldown.
+    Set(p, effect_Cooldown, 0);
+    On(p, effect_Dropdash, "Player"_s, -8);
+    EXPECT_EQ(Get(p, effect_Cooldown), 16);
+    On(p, effect_Dropdash, "Player"_s, -8);
+    EXPECT_EQ(Count(304), before + 2);
+    On(p, effect_Dropdash, "Player"_s, 1);
+    EXPECT_EQ(Count(304), before + 3);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(PlayerMount, JumpPuffBySpeedAndTarget) {
+    Val p = Player(697, 100, 100);
+    Val partner = Player(698, 300, 200);
+    Set(p, substate_STICKY_FLOOR, 0);
+    // The newest puff: the highest instance id.
+    auto lastPuff = [&] {
+        Val found = -1;
+        for (auto e : frame->With(Obj(304))) {
+            if (Gt(frame->self[id], found)) found = frame->self[id];
+        }
+        return found;
+    };
+    struct Case {
+        double speed;
+        int sprite;
+    };
+    for (const Case& c : {Case{1.45, 2084}, Case{1.44, 2086}, Case{-2, 2084}}) {
+        Set(p, speed_H, c.speed);
+        On(p, effect_Jump, "Player"_s, p);
+        Val puff = lastPuff();
+        EXPECT_EQ(ToReal(frame->Of(puff)[sprite_index]), c.sprite) << c.speed;
+        EXPECT_EQ(Get(puff, y), Get(p, y) - 2);
+    }
+    // At the partner: ten pixels above it, with its first alarm at 2.
+    On(p, effect_Jump, "Player"_s, Obj(698));
+    Val puff = lastPuff();
+    EXPECT_EQ(Get(puff, x), 300);
+    EXPECT_EQ(Get(puff, y), Get(partner, y) - 10);
+    EXPECT_EQ(ToReal(frame->Of(puff)[names::alarm][0]), 2);
+    // No target, or a sticky floor: no puff.
+    double before = Count(304);
+    On(p, effect_Jump, "Player"_s, -4);
+    Set(p, substate_STICKY_FLOOR, 1);
+    On(p, effect_Jump, "Player"_s, p);
+    EXPECT_EQ(Count(304), before);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(PlayerMount, AttackImpactAndSmearPhases) {
+    Val p = Player(697, 100, 100);
+    Set(p, direction_V, 1);
+    On(p, effect_Impact_Attack, 3, 0, 0);
+    Val impact;
+    for (auto e : frame->With(Obj(304))) impact = frame->self[id];
+    EXPECT_EQ(Get(impact, x), 103);  // standing: at its own x plus the offset
+    EXPECT_EQ(Get(impact, y), Get(p, y) + 4);  // a quarter of its height below
+    std::vector<double> phases;
+    Set(p, isSmearing, 0);
+    for (int i = 0; i < 3; ++i) {
+        On(p, player_AddSmear);
+        phases.push_back(Get(p, isSmearing));
+    }
+    EXPECT_EQ(phases, (std::vector<double>{1, 2, 0}));
+    Set(p, isSmearing, -1);
+    On(p, player_AddSmear);
+    EXPECT_EQ(Get(p, isSmearing), 0);
+    Set(p, isSmearing, 1);
+    Set(p, drawSmear, 1);
+    On(p, player_AddSmear, 1);
+    EXPECT_EQ(Get(p, isSmearing), 0);
+    EXPECT_EQ(Get(p, drawSmear), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
 }  // namespace
