@@ -878,23 +878,26 @@ KWL_ROUTINE(kwl_Script_effect_Jump, 5) {
     }
 }
 
-// function effect_Impact_Jump(shake = true): the impact of a jump on something.
-KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 1) {
-    Val shake = arg(0, 1);
-    Val made = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 1236), self[x] + self[object_Width] * 0.5 * self[object_Direction],
-                    self[y] + self[object_Height] * self[direction_V], global[g::layer_Screen] + 10, undefined, undefined, 0);
-    Of(made)[image_yscale] = self[image_yscale];
-    if (IsTrue(shake)) Call(screenshake_Impact);
+namespace {
+
+// The impact of a jump or a ground pound on something: at the caller's leading
+// edge, just behind the screen layer, with the caller's vertical flip.
+void ImpactAhead(kwl::Frame& f, int sprite, const In& shake) {
+    Val made = f.Call(effect, f.AssetRef(REF_OBJECT, kEffect), f.AssetRef(REF_SPRITE, sprite),
+                      f.self[x] + f.self[object_Width] * 0.5 * f.self[object_Direction],
+                      f.self[y] + f.self[object_Height] * f.self[direction_V], f.global[g::layer_Screen] + 10, undefined,
+                      undefined, 0);
+    f.Of(made)[image_yscale] = f.self[image_yscale];
+    if (IsTrue(shake)) f.Call(screenshake_Impact);
 }
 
+}  // namespace
+
+// function effect_Impact_Jump(shake = true): the impact of a jump on something.
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 1) { ImpactAhead(*this, 1236, arg(0, 1)); }
+
 // function effect_Impact_Groundpound(shake = true): the impact of a ground pound.
-KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 1) {
-    Val shake = arg(0, 1);
-    Val made = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 1235), self[x] + self[object_Width] * 0.5 * self[object_Direction],
-                    self[y] + self[object_Height] * self[direction_V], global[g::layer_Screen] + 10, undefined, undefined, 0);
-    Of(made)[image_yscale] = self[image_yscale];
-    if (IsTrue(shake)) Call(screenshake_Impact);
-}
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 1) { ImpactAhead(*this, 1235, arg(0, 1)); }
 
 // function effect_Impact_Attack(offsetX = 0, offsetY = 0, shake = true, depth =
 // layer_Screen + 10): the impact of an attack, ahead by the attacker's speed.
