@@ -775,10 +775,8 @@ namespace {
 // The file's functions in the order the file defines them, each published as
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
-//   player_Pose, player_KillPlane,
-//   player_Minigame_SetSprite, player_ProximityFlag,
-//   player_Door_Enter, moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck,
-//   player_PushPose.
+//   player_Pose, player_KillPlane, player_ProximityFlag, player_Door_Enter,
+//   cutscene_HoldToSkip, cutscene_SkipCheck.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -876,6 +874,7 @@ const Binding kBindings[] = {
     {g::clear_State_BUCKET, clear_State_BUCKET},
     {g::companion_Offset_X_Max_Decrement, companion_Offset_X_Max_Decrement},
     {g::player_PauseHandler, player_PauseHandler},
+    {g::player_Minigame_SetSprite, player_Minigame_SetSprite},
     {g::set_MountTransformation, set_MountTransformation},
     {g::set_Mount, set_Mount},
     {g::player_Mount, player_Mount},
@@ -889,7 +888,9 @@ const Binding kBindings[] = {
     {g::player_Door_Coordinates, player_Door_Coordinates},
     {g::player_Rirar_Deflate, player_Rirar_Deflate},
     {g::player_Hue_Grapple, player_Hue_Grapple},
+    {g::moth_Position, moth_Position},
     {g::reset_Minigame, reset_Minigame},
+    {g::player_PushPose, player_PushPose},
     {g::player_LockOut, player_LockOut},
 };
 

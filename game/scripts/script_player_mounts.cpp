@@ -926,3 +926,96 @@ KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
     else if (Eq(self[isSmearing], 1)) self[isSmearing] = 2;
     else self[isSmearing] = 0;
 }
+
+// ---- minigame sprites, the push pose and the moth ----
+
+// function player_Minigame_SetSprite(flipAt = 3, stopOnFlip = 0, turnPose =
+// 36, restartAnimation = 1): plays out a timed turn-around, then shows the
+// pose object_Sprite names (the mounted row while riding) and lets the mask
+// follow it.
+KWL_ROUTINE(kwl_Script_player_Minigame_SetSprite, 4) {
+    Val flipAt = arg(0, 3);
+    Val stopOnFlip = arg(1, 0);
+    Val turnPose = arg(2, 36);
+    Val restartAnimation = arg(3, 1);
+    if (IsTrue(self[isTurning]) || Ne(self[isTurning], 0)) {
+        self[isTurning] -= 1;
+        if (Eq(self[isTurning], flipAt)) {
+            Call(set_Direction, -self[object_Direction], undefined);
+            if (IsTrue(stopOnFlip)) {
+                self[speed_H] = 0;
+                Call(reset_Walk);
+            }
+        }
+        self[object_Sprite] = turnPose;
+        self[sprite_Loop] = 0;
+    }
+    int row = Ne(self[state_MOUNT_ID], -4) ? 3 : 0;
+    Val sprite = self[spriteArray][row][0][self[object_Sprite]];
+    Val frameIndex = self[image_index];
+    if (Ne(self[sprite_index], sprite)) {
+        self[sprite_index] = sprite;
+        self[image_index] = IsTrue(restartAnimation) ? Val(0) : frameIndex;
+    }
+    Call(setHitbox, undefined, 0, undefined);
+}
+
+// function player_PushPose(direction): 0 while the standing player pushes
+// against a wall in the direction it faces (the walk stops), else 1.
+KWL_ROUTINE(kwl_Script_player_PushPose, 1) {
+    Val direction = arg(0);
+    if (IsTrue(self[onGround]) && Lt(Call(fn::abs, self[speed_H]), 1) && Eq(self[object_Direction], direction)) {
+        bool hard = Ne(Call(collision_Lister, undefined, 2 * direction, -4, 0), -1);
+        self[substate_PUSHING] = hard;
+        if (!hard) self[substate_PUSHING] = Ne(Call(collision_Lister, undefined, 2 * direction, -4, 1, 2), -1) ? 2 : 0;
+    }
+    if (IsTrue(self[substate_PUSHING]) || Ne(self[substate_PUSHING], 0)) {
+        Call(reset_Walk);
+        return Return(0);
+    }
+    Return(1);
+}
+
+// function moth_Position(posX, posY): players, camera and moth meet at one
+// point; the moth swims when it starts in plain water.
+KWL_ROUTINE(kwl_Script_moth_Position, 2) {
+    Val posX = arg(0);
+    Val posY = arg(1);
+    for (auto each : With(OBJ(kPlayers))) {
+        self[x] = posX;
+        self[y] = posY;
+    }
+    for (auto camera : With(OBJ(227))) {
+        self[x] = posX;
+        self[y] = posY;
+    }
+    Val moth;
+    if (IsTrue(Call(fn::instance_exists, OBJ(495)))) {
+        moth = OBJ(495);
+    } else {
+        moth = Call(fn::instance_create_layer, posX, posY, "Water_Front"_s, OBJ(495));
+        for (auto made : With(moth)) self[depth] -= 50;
+    }
+    for (auto each : With(moth)) {
+        self[depthLock] = 1;
+        self[isActive] = 3;
+        self[location] = 0;
+        self[flyPointX_Start] = posX + 5;
+        self[flyPointY_Start] = posY + 15;
+        self[sprite_index] = AssetRef(REF_SPRITE, 1325);
+        self[image_speed] = Call(imageSpeed_Scale, 2);
+        Call(set_State, 0);
+        Val one = self[id];
+        for (auto water : With(OBJ(kWater))) {
+            if (Ne(self[object_index], OBJ(kWater)) || Eq(self[waterType], 2)) continue;
+            if (!MEETS(self[x], self[y], one)) continue;
+            for (auto m : With(one)) {
+                self[sprite_index] = AssetRef(REF_SPRITE, 1328);
+                self[image_speed] = Call(imageSpeed_Scale);
+                Call(set_State, 34);
+            }
+            break;
+        }
+    }
+    Return(1);
+}

@@ -973,3 +973,60 @@ TEST_F(PlayerMount, AttackImpactAndSmearPhases) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- minigame sprites and the push pose ----
+
+TEST_F(PlayerMount, MinigameTurnShowsTheTurnPoseAndFlipsAtThree) {
+    Val p = Player(697, 100, 100);
+    Set(p, object_Sprite, 1);
+    Set(p, isTurning, 5);
+    Set(p, object_Direction, 1);
+    Val turnSprite = frame->Of(p)[spriteArray][0][0][36];
+    std::vector<double> facing;
+    for (int i = 0; i < 5; ++i) {
+        On(p, player_Minigame_SetSprite);
+        facing.push_back(Get(p, object_Direction));
+        EXPECT_EQ(Get(p, object_Sprite), 36);
+        EXPECT_TRUE(Eq(frame->Of(p)[sprite_index], turnSprite));
+    }
+    EXPECT_EQ(facing, (std::vector<double>{1, -1, -1, -1, -1}));
+    // Riding: the mounted row of the table.
+    On(p, set_Mount, Obj(476));
+    Set(p, object_Sprite, 35);
+    On(p, player_Minigame_SetSprite);
+    EXPECT_TRUE(Eq(frame->Of(p)[sprite_index], frame->Of(p)[spriteArray][3][0][35]));
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(PlayerMount, PushPoseFindsTheWallAheadByItsType) {
+    Val p = Player(697, 100, 100);
+    Set(p, substate_PUSHING, 0);
+    Val wall = Make(1181, Get(p, bbox_right) + 1, Get(p, y));
+    m_errors = Error_ReportCount();  // the collision parent's own set-up is not under test
+    struct Case {
+        double type, direction, speed;
+        double pushing, result;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 1, 0},   // a hard wall ahead
+        {2, 1, 0, 2, 0},   // a soft one
+        {5, 1, 0, 0, 1},   // not a wall
+        {0, -1, 0, 0, 1},  // facing away: keeps what it had (0)
+        {0, 1, 1, 0, 1},   // moving: keeps what it had (0)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Set(p, substate_PUSHING, 0);
+        Set(wall, collisionType, c.type);
+        Set(wall, ignoreMount, -100);
+        Set(p, speed_H, c.speed);
+        Val result = On(p, player_PushPose, c.direction);
+        EXPECT_EQ(Get(p, substate_PUSHING), c.pushing);
+        EXPECT_EQ(ToReal(result), c.result);
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+}  // namespace
