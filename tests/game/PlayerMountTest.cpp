@@ -1030,3 +1030,33 @@ TEST_F(PlayerMount, PushPoseFindsTheWallAheadByItsType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerMount, MothPositionGathersEveryoneAndCreatesNoSecondMoth) {
+    Val p = Player(697, 10, 10);
+    Val moths[2] = {Player(495, 300, 200), Player(495, 304, 200)};  // over the water
+    Val water = Make(1156, 300, 200);
+    Set(water, waterType, 0);
+    m_errors = Error_ReportCount();
+    Val result = frame->Call(moth_Position, 300, 200);
+    EXPECT_EQ(ToReal(result), 1);
+    EXPECT_EQ(Get(p, x), 300);
+    EXPECT_EQ(Get(p, y), 200);
+    EXPECT_EQ(Count(495), 2);
+    for (const Val& moth : moths) {
+        EXPECT_EQ(Get(moth, flyPointX_Start), 305);
+        EXPECT_EQ(Get(moth, flyPointY_Start), 215);
+        EXPECT_EQ(Get(moth, isActive), 3);
+        EXPECT_EQ(Get(moth, state), 34);  // it starts in plain water
+        EXPECT_EQ(ToReal(frame->Of(moth)[sprite_index]), 1328);
+    }
+    // Water of type 2 leaves the moth flying.
+    Set(water, waterType, 2);
+    frame->Call(moth_Position, 300, 200);
+    EXPECT_EQ(Get(moths[0], state), 0);
+    EXPECT_EQ(ToReal(frame->Of(moths[0])[sprite_index]), 1325);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+}  // namespace
