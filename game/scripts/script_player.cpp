@@ -9,23 +9,6 @@
 
 #include "game/names/Names.h"
 
-// function check_State_BUCKET(target = self): how many of the target's
-// instances are in the bucket states.
-KWL_ROUTINE(kwl_Script_check_State_BUCKET, 1) {
-    Val target = arg(0, Val(self));
-    Val count = 0;
-    for (auto inst : With(target)) {
-        if (Eq(self[baseState], 5) || Eq(self[state], 29)) count += 1;
-    }
-    Return(count);
-}
-
-// function player_GroundPoundLanding(): the ground pound ends on touch-down.
-KWL_ROUTINE(kwl_Script_player_GroundPoundLanding, 0) {
-    Call(reset_DropDash);
-    Call(set_State_Conditionally, 0, 1, 21);
-}
-
 // function reset_Minigame(): no minigame runs any more; every player's sprite
 // table is built again for normal play.
 KWL_ROUTINE(kwl_Script_reset_Minigame, 0) {
@@ -703,30 +686,6 @@ KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
     Call(player_SpawnDirection);
 }
 
-// function set_Mount(mount = -4, flag, keepState = 0): this player (and its
-// companion) rides the mount; the slot records it and the sprite table is
-// built again.
-KWL_ROUTINE(kwl_Script_set_Mount, 3) {
-    Val mount = arg(0, -4);
-    Val flag = arg(1);
-    Val keepState = arg(2, 0);
-    if (IsUndefined(flag)) flag = Ne(mount, -4);
-    if (Not(keepState)) self[state_MOUNT_ID] = mount;
-    global[g::player_MountID][self[player]][0] = mount;
-    global[g::player_MountID][self[player]][1] = flag;
-    Call(player_CreateMatrix);
-    if (Eq(global[g::option_Controls_Multiplayer], 1) && Not(global[g::option_Controls_Multiplayer_TagTeam])) return;
-    if (Not(Call(fn::instance_exists, self[otherPlayer]))) return;
-    if (IsTrue(self[substate_THROW_PLAYER])) return;
-    for (auto partner : With(self[otherPlayer])) {
-        if (Not(Has(self, isCompanion)) || Not(self[isCompanion])) continue;
-        if (Not(keepState)) self[state_MOUNT_ID] = mount;
-        global[g::player_MountID][self[player]][0] = mount;
-        global[g::player_MountID][self[player]][1] = flag;
-        Call(player_CreateMatrix);
-    }
-}
-
 // ---- least forms the stage manager relies on ----
 
 // function player_Door_Coordinates(door, x = x, y = y): the door record.
@@ -760,17 +719,6 @@ KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
 
 // ---- least forms the water line and climbing rely on ----
 
-// function effect_Jump(layer, id, colour, ..., height): the splash of a jump
-// out of water; it comes with the player state scripts.
-KWL_ROUTINE(kwl_Script_effect_Jump, 5) {}
-
-// function player_AddSmear(reset = 0): with reset, the smear trail is off.
-KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
-    if (Not(arg(0, 0))) return;
-    self[isSmearing] = 0;
-    self[drawSmear] = 0;
-}
-
 // function player_Animation(name, value = 1): a two-player animation starts;
 // the players show and the partner takes the player's gravity.
 KWL_ROUTINE(kwl_Script_player_Animation, 2) {
@@ -800,36 +748,7 @@ KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
     if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
 }
 
-// function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
-// drop-dash splash; it comes with the effect scripts.
-KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {}
-
-// The impact effects of attacks, jumps and ground pounds. Least form: none.
-KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {}
-KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 4) {}
-KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 4) {}
-
-// function set_MountTransformation(on, mount): on a room's first frame the
-// stage manager keeps the request, applies it again five frames later and
-// plays its sound after thirty (not when respawning from a checkpoint);
-// putting the players on the mount comes with the mounts.
-KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
-    Val on = arg(0);
-    Val mount = arg(1);
-    if (Not(Call(room_FirstFrame))) return;
-    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
-        self[mountTransformation] = on;
-        self[mountTransformationObject] = mount;
-        if (Not(global[g::player_Checkpoint])) self[alarm][9] = 30;
-        self[alarm][11] = 5;
-    }
-}
-
 // ---- prompts, least form ----
-
-// function player_ButtonPrompt(control, xOffset = 0, yOffset = -30): a button
-// prompt above the caller; the prompts come with the HUD.
-KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {}
 
 // function player_Checkpoint_Clear(all = 0): no checkpoint, full health;
 // with all, no checkpoint stage either.
@@ -842,11 +761,12 @@ KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
     for (int i = 1; i <= 16; ++i) global[g::player_Checkpoint_Stage][i] = 0;
 }
 
-// function moth_Position(posX, posY): sends the moth of moth mode to the
-// point; the moth itself, the players' and the camera's move come with the
-// player scripts. Gives 1: the point was handed on.
-KWL_ROUTINE(kwl_Script_moth_Position, 2) {
-    Return(1);
+// function player_CanInteract(): whether this player may use a door, a mount
+// or a similar object now: in control, alive, not animating, not entering a
+// door.
+KWL_ROUTINE(kwl_Script_player_CanInteract, 0) {
+    Return(IsTrue(self[isPlayer]) && Not(self[isDying]) && Not(self[isDead]) && Not(self[isAnimating]) &&
+           Ne(self[state], 25));
 }
 
 // ---- the file's top-level code ----
@@ -856,13 +776,8 @@ namespace {
 // The file's functions in the order the file defines them, each published as
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
-//   player_Pose, effect_DirectionChange, player_Bucket, set_State_BUCKET,
-//   clear_State_BUCKET, player_KillPlane, player_Minigame_SetSprite,
-//   player_Mount, player_Dismount, player_Petting, player_Buffer_Jump,
-//   player_ShellJump, player_CanInteract, player_ProximityFlag,
-//   player_Door_Enter, player_Rirar_Deflate, player_Hue_Grapple,
-//   cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
-//   player_LockOut.
+//   player_Pose, player_KillPlane, player_ProximityFlag, player_Door_Enter,
+//   cutscene_HoldToSkip, cutscene_SkipCheck.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -870,7 +785,6 @@ struct Binding {
 
 const Binding kBindings[] = {
     {g::player_Respawn, player_Respawn},
-    {g::moth_Position, moth_Position},
     {g::animation_PlayerCoordinates, animation_PlayerCoordinates},
     {g::player_SpawnDirection, player_SpawnDirection},
     {g::player_CreateMatrix, player_CreateMatrix},
@@ -921,6 +835,7 @@ const Binding kBindings[] = {
     {g::player_TeamOrder, player_TeamOrder},
     {g::player_Checkpoint_Respawn, player_Checkpoint_Respawn},
     {g::player_Checkpoint_Clear, player_Checkpoint_Clear},
+    {g::effect_DirectionChange, effect_DirectionChange},
     {g::effect_Dropdash, effect_Dropdash},
     {g::effect_Jump, effect_Jump},
     {g::effect_Impact_Jump, effect_Impact_Jump},
@@ -947,6 +862,7 @@ const Binding kBindings[] = {
     {g::clear_CheckpointLockout, clear_CheckpointLockout},
     {g::clear_PlayerSpeed, clear_PlayerSpeed},
     {g::reset_Animation, reset_Animation},
+    {g::player_Bucket, player_Bucket},
     {g::player_GroundPoundLanding, player_GroundPoundLanding},
     {g::player_AddSmear, player_AddSmear},
     {g::player_ButtonPrompt, player_ButtonPrompt},
@@ -955,14 +871,28 @@ const Binding kBindings[] = {
     {g::set_State, set_State},
     {g::set_LastState, set_LastState},
     {g::check_State_BUCKET, check_State_BUCKET},
+    {g::set_State_BUCKET, set_State_BUCKET},
+    {g::clear_State_BUCKET, clear_State_BUCKET},
     {g::companion_Offset_X_Max_Decrement, companion_Offset_X_Max_Decrement},
     {g::player_PauseHandler, player_PauseHandler},
+    {g::player_Minigame_SetSprite, player_Minigame_SetSprite},
     {g::set_MountTransformation, set_MountTransformation},
     {g::set_Mount, set_Mount},
+    {g::player_Mount, player_Mount},
+    {g::player_Dismount, player_Dismount},
+    {g::player_Petting, player_Petting},
+    {g::player_Buffer_Jump, player_Buffer_Jump},
+    {g::player_ShellJump, player_ShellJump},
     {g::pause_LiftActions, pause_LiftActions},
     {g::pause_BufferActions, pause_BufferActions},
+    {g::player_CanInteract, player_CanInteract},
     {g::player_Door_Coordinates, player_Door_Coordinates},
+    {g::player_Rirar_Deflate, player_Rirar_Deflate},
+    {g::player_Hue_Grapple, player_Hue_Grapple},
+    {g::moth_Position, moth_Position},
     {g::reset_Minigame, reset_Minigame},
+    {g::player_PushPose, player_PushPose},
+    {g::player_LockOut, player_LockOut},
 };
 
 }  // namespace

@@ -940,10 +940,3 @@ KWL_ROUTINE(kwl_Script_pause_LiftActions, 1) {
         Val(IsTrue(self[animation_HoldingTagTeam]) && IsTrue(self[act_TagTeam]) ? 1 : 0) + hold;
 }
 
-// function player_Bucket(): a rider's input moving its bucket. Least form:
-// the bucket is not steered.
-KWL_ROUTINE(kwl_Script_player_Bucket, 0) {}
-
-// function player_ShellJump(flag = 0): the bounce between partners. Least
-// form: no bounce.
-KWL_ROUTINE(kwl_Script_player_ShellJump, 1) {}

@@ -718,16 +718,18 @@ TEST_F(Collision, LandingOutcomesFollowImpactMountCharacterAndMode) {
         EXPECT_DOUBLE_EQ(Get(player, squish_XScale), c.squishX);
         Destroy(player);
     }
-    // A ground pound hands the landing to the player scripts, nothing more.
+    // A ground pound hands the landing to the player scripts: their landing
+    // squashes and sounds, the outcome adds nothing of its own.
     heard = Heard();
     global[g::mode_Minigame] = 0;
     CInstance* player = Actor(5, 100, 100);
     Set(player, onGround, 1);
+    Set(player, names::player, 0);
     Run(player, set_State, 21);
     Run(player, collision_LandingOutcome, 1, 5, "Player"_s);
     EXPECT_EQ(Get(player, baseState), 0);
-    EXPECT_TRUE(heard.sounds.empty());
-    EXPECT_DOUBLE_EQ(Get(player, squish_XScale), 1);
+    EXPECT_EQ(heard.sounds, std::vector<double>{348});
+    EXPECT_DOUBLE_EQ(Get(player, squish_XScale), 1.4);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 

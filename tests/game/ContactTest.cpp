@@ -127,6 +127,10 @@ CT_RECORDER(screenshake_Impact, 2)
 CT_RECORDER(effect_Impact_Attack, 4)
 CT_RECORDER(camera_UndoMovement, 0)
 
+// The jump and ground-pound impacts are the player scripts' own; the contacts
+// only ask for them.
+KWL_ROUTINE_NAMED(ct_effect_Impact_Quiet, "ct_effect_Impact_Quiet", 1) {}
+
 KWL_ROUTINE_NAMED(ct_sfx_Play, "ct_sfx_Play", 9) {
     Note("sfx_Play", *this);
     Return(-1);
@@ -191,6 +195,8 @@ protected:
         swaps.emplace_back(std::make_unique<Swap>(screenshake_Impact, ct_screenshake_Impact));
         swaps.emplace_back(std::make_unique<Swap>(effect_Impact_Attack, ct_effect_Impact_Attack));
         swaps.emplace_back(std::make_unique<Swap>(camera_UndoMovement, ct_camera_UndoMovement));
+        swaps.emplace_back(std::make_unique<Swap>(effect_Impact_Jump, ct_effect_Impact_Quiet));
+        swaps.emplace_back(std::make_unique<Swap>(effect_Impact_Groundpound, ct_effect_Impact_Quiet));
         swaps.emplace_back(std::make_unique<Swap>(sfx_Play, ct_sfx_Play));
         swaps.emplace_back(std::make_unique<Swap>(effect, ct_effect));
         swaps.emplace_back(std::make_unique<Swap>(enemy_Damage, ct_enemy_Damage));

@@ -81,6 +81,10 @@ KWL_ROUTINE_NAMED(stagescripttest_Sfx, "stagescripttest_Sfx", 9) {
 KWL_ROUTINE_NAMED(stagescripttest_PauseSet, "stagescripttest_PauseSet", 2) {
     g_seen->pauses.push_back({ToReal(arg(0)), ToReal(arg(1))});
 }
+// The mount transformation acts on full player characters; the players here
+// are bare stand-ins, so room entry's call to it is left out.
+KWL_ROUTINE_NAMED(stagescripttest_MountTransformation, "stagescripttest_MountTransformation", 2) {}
+
 KWL_ROUTINE_NAMED(stagescripttest_SetMount, "stagescripttest_SetMount", 3) {
     if (Eq(arg(0), -4) && IsUndefined(arg(1)) && Eq(arg(2), 1)) g_seen->dismounts += 1;
 }
@@ -158,6 +162,7 @@ protected:
         tracks = std::make_unique<Swap>(music_setTrack, stagescripttest_Track);
         sounds = std::make_unique<Swap>(sfx_Play, stagescripttest_Sfx);
         mounts = std::make_unique<Swap>(set_Mount, stagescripttest_SetMount);
+        transformation = std::make_unique<Swap>(set_MountTransformation, stagescripttest_MountTransformation);
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }
@@ -169,6 +174,7 @@ protected:
         tracks.reset();
         sounds.reset();
         mounts.reset();
+        transformation.reset();
         frame.reset();
         if (CurrentRoom != nullptr) Room_End(false);
         Runner_Reset();
@@ -213,7 +219,7 @@ protected:
     ConsoleCapture console;
     Seen seen;
     std::unique_ptr<kwl::Frame> frame;
-    std::unique_ptr<Swap> saves, achievements, tracks, sounds, mounts;
+    std::unique_ptr<Swap> saves, achievements, tracks, sounds, mounts, transformation;
     bool m_cutsceneBeforeBoot = false;
 
     int m_errors = 0;
