@@ -27,3 +27,8 @@ KWL_ROUTINE(kwl_Script_gamepad_Vibrate, 4) {
 // function player_GetBindings(player): the input bindings of the player's
 // slot. Least form: the input layer's default bindings stay as they are.
 KWL_ROUTINE(kwl_Script_player_GetBindings, 1) {}
+
+// function inputs_Player(first, second, force = false): this frame's action
+// flags of the calling player, from its input device. Least form: the flags
+// keep what they hold; reading the devices comes with the game input layer.
+KWL_ROUTINE(kwl_Script_inputs_Player, 3) {}

@@ -185,6 +185,42 @@ KWL_ROUTINE(kwl_Script_reset_Pacifist, 0) { global[g::isPacifist] = 2; }
 // function reset_Broke(): the visit's broke record starts afresh.
 KWL_ROUTINE(kwl_Script_reset_Broke, 0) { global[g::isBroke] = 2; }
 
+// function reset_Weather(backgroundColour, backlightIntensity, darkness, fog,
+// lightning, rain, snow, wind, spotlight): the stage's weather; a missing
+// value takes the checkpoint's snapshot. A bonus stage keeps its weather.
+KWL_ROUTINE(kwl_Script_reset_Weather, 9) {
+    kwl::Global* const snapshots[] = {&g::player_Checkpoint_BackgroundColour, &g::player_Checkpoint_BacklightIntensity,
+                                      &g::player_Checkpoint_Darkness, &g::player_Checkpoint_Fog,
+                                      &g::player_Checkpoint_Lightning, &g::player_Checkpoint_Rain,
+                                      &g::player_Checkpoint_Snow, &g::player_Checkpoint_Wind,
+                                      &g::player_Checkpoint_Spotlight};
+    kwl::Global* const weather[] = {&g::weather_BackgroundColour, &g::weather_BacklightIntensity, &g::weather_Darkness,
+                                    &g::weather_Fog, &g::weather_Lightning, &g::weather_Rain, &g::weather_Snow,
+                                    &g::weather_Wind, &g::weather_Spotlight};
+    Val values[9];
+    for (int i = 0; i < 9; ++i) {
+        values[i] = arg(i);
+        if (IsUndefined(values[i])) values[i] = global[*snapshots[i]];
+    }
+    if (IsTrue(global[g::isBonus])) return;
+    for (int i = 0; i < 9; ++i) global[*weather[i]] = values[i];
+}
+
+// function check_SecretRoom(room = room, flag = false): false for a secret
+// room, whose name has two or more "x" separators; the randomizer rooms
+// clear its grid and count as ordinary.
+KWL_ROUTINE(kwl_Script_check_SecretRoom, 2) {
+    Val which = arg(0, self[room]);
+    for (int32_t randomizerRoom : {196, 198, 199, 200, 201}) {
+        if (Eq(which, AssetRef(REF_ROOM, randomizerRoom))) {
+            Call(randomizer_ClearGrid);
+            return Return(true);
+        }
+    }
+    Val parts = Call(fn::string_split, Call(fn::room_get_name, which) + "x"_s, "x"_s);
+    Return(Lt(Call(fn::array_length, parts), 3));
+}
+
 // function spawn_EnemyAttributes(): an enemy's live settings from its saved
 // copies; they come with the enemy set-up scripts.
 KWL_ROUTINE(kwl_Script_spawn_EnemyAttributes, 0) {}

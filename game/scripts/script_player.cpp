@@ -3,8 +3,9 @@
 // anchors, action and movement locks, invincibility), leaving a minigame, and
 // the file's top-level code that publishes its functions. The action
 // starters are in script_player_actions.cpp, the player's state scripts in
-// script_player_state.cpp; the bucket, door, smear, animation and sound
-// scripts here are least forms.
+// script_player_state.cpp, damage, healing, checkpoints and doors in
+// script_player_damage.cpp; the bucket, mount and smear scripts here are
+// least forms.
 #include <vector>
 
 #include "game/names/Names.h"
@@ -694,15 +695,6 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
     for (auto inst : With(target)) self[invincibility] = value;
 }
 
-// function player_Checkpoint_Respawn(): at the recorded checkpoint, when one
-// is recorded, facing as a spawned player does.
-KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
-    if (Not(global[g::player_Checkpoint])) return;
-    self[x] = global[g::player_Checkpoint_X];
-    self[y] = global[g::player_Checkpoint_Y];
-    Call(player_SpawnDirection);
-}
-
 // function set_Mount(mount = -4, flag, keepState = 0): this player (and its
 // companion) rides the mount; the slot records it and the sprite table is
 // built again.
@@ -727,37 +719,6 @@ KWL_ROUTINE(kwl_Script_set_Mount, 3) {
     }
 }
 
-// ---- least forms the stage manager relies on ----
-
-// function player_Door_Coordinates(door, x = x, y = y): the door record.
-KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
-    Val door = arg(0);
-    global[g::player_Door] = Call(fn::array_create, 3, 0);
-    global[g::player_Door][0] = door;
-    global[g::player_Door][1] = arg(1, self[x]);
-    global[g::player_Door][2] = arg(2, self[y]);
-    Return(door);
-}
-
-// ---- least forms the action starters and the contact scripts rely on ----
-
-// function player_Damage(severity, player = object_index): hurts the player.
-// Least form: the hit is taken without effect.
-KWL_ROUTINE(kwl_Script_player_Damage, 2) {}
-
-// function player_DamageToKill(): whether a hit must kill: soul-linked, not
-// invincible, and on foot or on a mount that does not shield.
-KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
-    if (IsTrue(self[invincibility])) return Return(false);
-    if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
-    Val mount = self[state_MOUNT_ID];
-    Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
-}
-
-// function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
-// healed. Least form: nothing to heal.
-KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
-
 // ---- least forms the water line and climbing rely on ----
 
 // function effect_Jump(layer, id, colour, ..., height): the splash of a jump
@@ -769,35 +730,6 @@ KWL_ROUTINE(kwl_Script_player_AddSmear, 1) {
     if (Not(arg(0, 0))) return;
     self[isSmearing] = 0;
     self[drawSmear] = 0;
-}
-
-// function player_Animation(name, value = 1): a two-player animation starts;
-// the players show and the partner takes the player's gravity.
-KWL_ROUTINE(kwl_Script_player_Animation, 2) {
-    Val name = arg(0);
-    Val value = arg(1, 1);
-    self[animation_Counter_1] = 0;
-    self[animation_Counter_2] = 0;
-    self[animation_Heal] = 0;
-    self[animation_Piggyback] = 0;
-    self[animation_TagTeam] = 0;
-    if (Eq(name, "TAGTEAM"_s)) self[animation_TagTeam] = value;
-    if (Eq(name, "HEAL"_s)) self[animation_Heal] = value;
-    if (Eq(name, "PIGGYBACK"_s)) self[animation_Piggyback] = value;
-    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[visible] = 1;
-    self[isAnimating] = value;
-    for (auto partner : With(self[otherPlayer])) self[direction_V] = other[direction_V];
-    Call(collision_PositionCorrection);
-}
-
-// function player_ClearSounds(actions = 1, glide = 1): the action sounds and
-// the glide sound stop.
-KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
-    if (IsTrue(arg(0, 1))) {
-        Call(sfxAction_Stop);
-        Call(sfxAction2_Stop);
-    }
-    if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
 }
 
 // function effect_Dropdash(layer, force, colour = 16777215, fourth = 0): the
@@ -825,22 +757,27 @@ KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
     }
 }
 
+// ---- least forms player damage relies on ----
+
+// function clear_State_BUCKET(target = self): the target's players leave the
+// bucket ride; the link keeps its value.
+KWL_ROUTINE(kwl_Script_clear_State_BUCKET, 1) {
+    Val target = arg(0, self[id]);
+    for (auto inst : With(target)) {
+        Call(set_State_Conditionally, 26, 0, 29);
+        Call(set_State_Conditionally, 0, undefined, 5);
+    }
+}
+
+// function player_Dismount(cause, ...): the rider gets off its mount. Least
+// form: the player rides nothing; the mount is not put back.
+KWL_ROUTINE(kwl_Script_player_Dismount, 4) { Call(set_Mount, noone); }
+
 // ---- prompts, least form ----
 
 // function player_ButtonPrompt(control, xOffset = 0, yOffset = -30): a button
 // prompt above the caller; the prompts come with the HUD.
 KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {}
-
-// function player_Checkpoint_Clear(all = 0): no checkpoint, full health;
-// with all, no checkpoint stage either.
-KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
-    Val all = arg(0, 0);
-    global[g::player_Checkpoint] = 0;
-    global[g::player_HP] = 2;
-    if (Not(all)) return;
-    global[g::player_Checkpoint_Stage][0] = -4;
-    for (int i = 1; i <= 16; ++i) global[g::player_Checkpoint_Stage][i] = 0;
-}
 
 // ---- the file's top-level code ----
 
@@ -850,11 +787,9 @@ namespace {
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
 //   player_Pose, effect_DirectionChange, player_Bucket, set_State_BUCKET,
-//   clear_State_BUCKET, player_KillPlane, player_Minigame_SetSprite,
-//   player_Mount, player_Dismount, player_Petting, player_Buffer_Jump,
-//   player_ShellJump, player_CanInteract, player_ProximityFlag,
-//   player_Door_Enter, player_Rirar_Deflate, player_Hue_Grapple,
-//   moth_Position, cutscene_HoldToSkip, cutscene_SkipCheck, player_PushPose,
+//   clear_State_BUCKET, player_Minigame_SetSprite, player_Mount,
+//   player_Dismount, player_Petting, player_Buffer_Jump, player_ShellJump,
+//   player_Rirar_Deflate, player_Hue_Grapple, moth_Position, player_PushPose,
 //   player_LockOut.
 struct Binding {
     const kwl::Global& name;
@@ -948,13 +883,19 @@ const Binding kBindings[] = {
     {g::set_LastState, set_LastState},
     {g::check_State_BUCKET, check_State_BUCKET},
     {g::companion_Offset_X_Max_Decrement, companion_Offset_X_Max_Decrement},
+    {g::player_KillPlane, player_KillPlane},
     {g::player_PauseHandler, player_PauseHandler},
     {g::set_MountTransformation, set_MountTransformation},
     {g::set_Mount, set_Mount},
     {g::pause_LiftActions, pause_LiftActions},
     {g::pause_BufferActions, pause_BufferActions},
+    {g::player_CanInteract, player_CanInteract},
+    {g::player_ProximityFlag, player_ProximityFlag},
+    {g::player_Door_Enter, player_Door_Enter},
     {g::player_Door_Coordinates, player_Door_Coordinates},
     {g::reset_Minigame, reset_Minigame},
+    {g::cutscene_HoldToSkip, cutscene_HoldToSkip},
+    {g::cutscene_SkipCheck, cutscene_SkipCheck},
 };
 
 }  // namespace
