@@ -220,6 +220,15 @@ protected:
     void Swap(kwl::Script& script, KwlRoutine recorder) {
         swaps.push_back(std::make_unique<gametest::ScriptSwap>(script, recorder));
     }
+    // The script runs its own routine again.
+    void Unswap(kwl::Script& script) {
+        for (auto it = swaps.begin(); it != swaps.end(); ++it) {
+            if (&(*it)->m_script == &script) {
+                swaps.erase(it);
+                return;
+            }
+        }
+    }
     Val Make(int object, double x, double y) {
         Val inst = frame->Call(fn::instance_create_depth, x, y, 0, frame->AssetRef(REF_OBJECT, object));
         frame->Of(inst)[sprite_index] = frame->AssetRef(REF_SPRITE, 1);
@@ -607,6 +616,40 @@ TEST_F(PlayerDamage, HealLeavesAPlayerWithItsCompanionAndNeverSavesInStageOne) {
     EXPECT_FALSE(Heard("player_Animation(s)")) << "animate 0";
     EXPECT_TRUE(Heard("sfx_Play(268,95,0)"));
     EXPECT_FALSE(Heard("sfx_Play(183,100,0,u,-1)")) << "quiet";
+    EXPECT_EQ(Errors(), 0) << Error_LastText() << console.text;
+}
+
+// ---- animation start and sound clearing ----
+
+TEST_F(PlayerDamage, AnimationStartShowsPlayersAndLiftsHeldActions) {
+    Unswap(player_Animation);
+    Team();
+    Set(p1, direction_V, -1);
+    Set(p2, visible, 0);
+    for (kwl::Var* v : {&animation_HoldingAttack, &animation_HoldingJump, &animation_HoldingPiggyback,
+                        &animation_HoldingTagTeam, &animation_TagTeam}) {
+        Set(p1, *v, 0);
+    }
+    Set(p1, animation_TagTeam, 1);
+    On(p1, player_Animation, "HEAL"_s);
+    EXPECT_EQ(Get(p1, animation_Heal), 1);
+    EXPECT_EQ(Get(p1, animation_TagTeam), 0);
+    EXPECT_EQ(Get(p1, isAnimating), 1);
+    EXPECT_EQ(Get(p2, visible), 1);
+    EXPECT_EQ(Get(p2, direction_V), -1);
+    EXPECT_EQ(Get(p1, animation_HoldingJump), 1);
+    // Any other name starts no flag; active 0 stops the animation.
+    On(p1, player_Animation, "NONE"_s, 0);
+    EXPECT_EQ(Get(p1, animation_Heal), 0);
+    EXPECT_EQ(Get(p1, isAnimating), 0);
+    // Clearing sounds stops the glide sound, ended or not, and leaves -1.
+    Set(p1, sfx_Glide, 12);
+    calls.clear();
+    On(p1, player_ClearSounds);
+    EXPECT_EQ(Get(p1, sfx_Glide), -1);
+    EXPECT_TRUE(Heard("sfx_Play(-1,100,0,u,12)"));
+    On(p1, player_ClearSounds, 0);
+    EXPECT_EQ(Get(p1, sfx_Glide), -1);
     EXPECT_EQ(Errors(), 0) << Error_LastText() << console.text;
 }
 
