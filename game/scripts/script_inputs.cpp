@@ -917,3 +917,4 @@ const Published kPublished[] = {
 KWL_ROUTINE(kwl_GlobalScript_script_inputs, 0) {
     for (const Published& p : kPublished) global[p.name] = Method(p.routine);
 }
+

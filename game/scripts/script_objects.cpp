@@ -136,6 +136,42 @@ KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
     }
 }
 
+// function reset_Weather(backgroundColour, backlightIntensity, darkness, fog,
+// lightning, rain, snow, wind, spotlight): the stage's weather; a missing
+// value takes the checkpoint's snapshot. A bonus stage keeps its weather.
+KWL_ROUTINE(kwl_Script_reset_Weather, 9) {
+    kwl::Global* const snapshots[] = {&g::player_Checkpoint_BackgroundColour, &g::player_Checkpoint_BacklightIntensity,
+                                      &g::player_Checkpoint_Darkness, &g::player_Checkpoint_Fog,
+                                      &g::player_Checkpoint_Lightning, &g::player_Checkpoint_Rain,
+                                      &g::player_Checkpoint_Snow, &g::player_Checkpoint_Wind,
+                                      &g::player_Checkpoint_Spotlight};
+    kwl::Global* const weather[] = {&g::weather_BackgroundColour, &g::weather_BacklightIntensity, &g::weather_Darkness,
+                                    &g::weather_Fog, &g::weather_Lightning, &g::weather_Rain, &g::weather_Snow,
+                                    &g::weather_Wind, &g::weather_Spotlight};
+    Val values[9];
+    for (int i = 0; i < 9; ++i) {
+        values[i] = arg(i);
+        if (IsUndefined(values[i])) values[i] = global[*snapshots[i]];
+    }
+    if (IsTrue(global[g::isBonus])) return;
+    for (int i = 0; i < 9; ++i) global[*weather[i]] = values[i];
+}
+
+// function check_SecretRoom(room = room, flag = false): false for a secret
+// room, whose name has two or more "x" separators; the randomizer rooms
+// clear its grid and count as ordinary.
+KWL_ROUTINE(kwl_Script_check_SecretRoom, 2) {
+    Val which = arg(0, self[room]);
+    for (int32_t randomizerRoom : {196, 198, 199, 200, 201}) {
+        if (Eq(which, AssetRef(REF_ROOM, randomizerRoom))) {
+            Call(randomizer_ClearGrid);
+            return Return(true);
+        }
+    }
+    Val parts = Call(fn::string_split, Call(fn::room_get_name, which) + "x"_s, "x"_s);
+    Return(Lt(Call(fn::array_length, parts), 3));
+}
+
 // ---- the file's top-level code ----
 
 namespace {
@@ -147,12 +183,12 @@ namespace {
 //   effect_Variables, effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
 //   camera_Magnet, conveyor_Variables, parallax_VerticalShift,
 //   tutorial_Outcome, cannon_FireDirection, particles_Rain_Create,
-//   particles_Warp_Create, reset_Weather, object_ScreenStartRespawn,
-//   sprite_Reset, isInBonusStage, bridgeWheel_Create, particles_Glide,
-//   particles_RosePetals, goal_GroundMap, minigame_UpdateLives,
-//   attackPillar_Activate, anemometer_Activate, grabbyHand_Create,
-//   grabbyHand_Move, grabbyHand_Percent, bell_Activate, target_Move,
-//   overworld_HutToStage, bonus_Activate, check_SecretRoom.
+//   particles_Warp_Create, object_ScreenStartRespawn, sprite_Reset,
+//   isInBonusStage, bridgeWheel_Create, particles_Glide, particles_RosePetals,
+//   goal_GroundMap, minigame_UpdateLives, attackPillar_Activate,
+//   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
+//   grabbyHand_Percent, bell_Activate, target_Move, overworld_HutToStage,
+//   bonus_Activate.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -227,6 +263,7 @@ const Binding kBindings[] = {
     {g::water_Speed, water_Speed},
     {g::angle_Correction, angle_Correction},
     {g::enemy_RotationOffset, enemy_RotationOffset},
+    {g::reset_Weather, reset_Weather},
     {g::inView, inView},
     {g::camera_Demagnetise, camera_Demagnetise},
     {g::pause_Objects, pause_Objects},
@@ -254,6 +291,7 @@ const Binding kBindings[] = {
     {g::camera_BringOnScreen, camera_BringOnScreen},
     {g::overworld_Clear, overworld_Clear},
     {g::reset_Persistence, reset_Persistence},
+    {g::check_SecretRoom, check_SecretRoom},
 };
 
 }  // namespace

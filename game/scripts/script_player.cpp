@@ -677,97 +677,13 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
     for (auto inst : With(target)) self[invincibility] = value;
 }
 
-// function player_Checkpoint_Respawn(): at the recorded checkpoint, when one
-// is recorded, facing as a spawned player does.
-KWL_ROUTINE(kwl_Script_player_Checkpoint_Respawn, 0) {
-    if (Not(global[g::player_Checkpoint])) return;
-    self[x] = global[g::player_Checkpoint_X];
-    self[y] = global[g::player_Checkpoint_Y];
-    Call(player_SpawnDirection);
-}
-
 // ---- least forms the stage manager relies on ----
-
-// function player_Door_Coordinates(door, x = x, y = y): the door record.
-KWL_ROUTINE(kwl_Script_player_Door_Coordinates, 3) {
-    Val door = arg(0);
-    global[g::player_Door] = Call(fn::array_create, 3, 0);
-    global[g::player_Door][0] = door;
-    global[g::player_Door][1] = arg(1, self[x]);
-    global[g::player_Door][2] = arg(2, self[y]);
-    Return(door);
-}
 
 // ---- least forms the action starters and the contact scripts rely on ----
 
-// function player_Damage(severity, player = object_index): hurts the player.
-// Least form: the hit is taken without effect.
-KWL_ROUTINE(kwl_Script_player_Damage, 2) {}
-
-// function player_DamageToKill(): whether a hit must kill: soul-linked, not
-// invincible, and on foot or on a mount that does not shield.
-KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
-    if (IsTrue(self[invincibility])) return Return(false);
-    if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
-    Val mount = self[state_MOUNT_ID];
-    Return(Eq(mount, noone) || Eq(mount, AssetRef(REF_OBJECT, 549)) || Eq(mount, AssetRef(REF_OBJECT, 1099)));
-}
-
-// function player_Heal(player, amount = 1, flag = 0, save = 1): 1 when it
-// healed. Least form: nothing to heal.
-KWL_ROUTINE(kwl_Script_player_Heal, 4) { Return(0); }
-
 // ---- least forms the water line and climbing rely on ----
 
-// function player_Animation(name, value = 1): a two-player animation starts;
-// the players show and the partner takes the player's gravity.
-KWL_ROUTINE(kwl_Script_player_Animation, 2) {
-    Val name = arg(0);
-    Val value = arg(1, 1);
-    self[animation_Counter_1] = 0;
-    self[animation_Counter_2] = 0;
-    self[animation_Heal] = 0;
-    self[animation_Piggyback] = 0;
-    self[animation_TagTeam] = 0;
-    if (Eq(name, "TAGTEAM"_s)) self[animation_TagTeam] = value;
-    if (Eq(name, "HEAL"_s)) self[animation_Heal] = value;
-    if (Eq(name, "PIGGYBACK"_s)) self[animation_Piggyback] = value;
-    for (auto player : With(AssetRef(REF_OBJECT, 1224))) self[visible] = 1;
-    self[isAnimating] = value;
-    for (auto partner : With(self[otherPlayer])) self[direction_V] = other[direction_V];
-    Call(collision_PositionCorrection);
-}
-
-// function player_ClearSounds(actions = 1, glide = 1): the action sounds and
-// the glide sound stop.
-KWL_ROUTINE(kwl_Script_player_ClearSounds, 2) {
-    if (IsTrue(arg(0, 1))) {
-        Call(sfxAction_Stop);
-        Call(sfxAction2_Stop);
-    }
-    if (IsTrue(arg(1, 1))) self[sfx_Glide] = Call(sfx_Play, -1, 100, 0, undefined, self[sfx_Glide]);
-}
-
 // ---- prompts, least form ----
-
-// function player_Checkpoint_Clear(all = 0): no checkpoint, full health;
-// with all, no checkpoint stage either.
-KWL_ROUTINE(kwl_Script_player_Checkpoint_Clear, 1) {
-    Val all = arg(0, 0);
-    global[g::player_Checkpoint] = 0;
-    global[g::player_HP] = 2;
-    if (Not(all)) return;
-    global[g::player_Checkpoint_Stage][0] = -4;
-    for (int i = 1; i <= 16; ++i) global[g::player_Checkpoint_Stage][i] = 0;
-}
-
-// function player_CanInteract(): whether this player may use a door, a mount
-// or a similar object now: in control, alive, not animating, not entering a
-// door.
-KWL_ROUTINE(kwl_Script_player_CanInteract, 0) {
-    Return(IsTrue(self[isPlayer]) && Not(self[isDying]) && Not(self[isDead]) && Not(self[isAnimating]) &&
-           Ne(self[state], 25));
-}
 
 // ---- the file's top-level code ----
 
@@ -776,8 +692,7 @@ namespace {
 // The file's functions in the order the file defines them, each published as
 // a global variable of its own name holding a method bound to the global
 // object. Functions still to be written join the table as they are written:
-//   player_Pose, player_KillPlane, player_ProximityFlag, player_Door_Enter,
-//   cutscene_HoldToSkip, cutscene_SkipCheck.
+//   player_Pose, player_Damage, player_Checkpoint_Respawn.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -808,7 +723,6 @@ const Binding kBindings[] = {
     {g::unlock_Actions, unlock_Actions},
     {g::unlock_Movements, unlock_Movements},
     {g::set_Invincibility, set_Invincibility},
-    {g::player_Damage, player_Damage},
     {g::player_DamageToKill, player_DamageToKill},
     {g::player_Animation, player_Animation},
     {g::player_ClearSounds, player_ClearSounds},
@@ -833,7 +747,6 @@ const Binding kBindings[] = {
     {g::player_SetPlayer, player_SetPlayer},
     {g::player_SetCharacter, player_SetCharacter},
     {g::player_TeamOrder, player_TeamOrder},
-    {g::player_Checkpoint_Respawn, player_Checkpoint_Respawn},
     {g::player_Checkpoint_Clear, player_Checkpoint_Clear},
     {g::effect_DirectionChange, effect_DirectionChange},
     {g::effect_Dropdash, effect_Dropdash},
@@ -874,6 +787,7 @@ const Binding kBindings[] = {
     {g::set_State_BUCKET, set_State_BUCKET},
     {g::clear_State_BUCKET, clear_State_BUCKET},
     {g::companion_Offset_X_Max_Decrement, companion_Offset_X_Max_Decrement},
+    {g::player_KillPlane, player_KillPlane},
     {g::player_PauseHandler, player_PauseHandler},
     {g::player_Minigame_SetSprite, player_Minigame_SetSprite},
     {g::set_MountTransformation, set_MountTransformation},
@@ -886,11 +800,15 @@ const Binding kBindings[] = {
     {g::pause_LiftActions, pause_LiftActions},
     {g::pause_BufferActions, pause_BufferActions},
     {g::player_CanInteract, player_CanInteract},
+    {g::player_ProximityFlag, player_ProximityFlag},
+    {g::player_Door_Enter, player_Door_Enter},
     {g::player_Door_Coordinates, player_Door_Coordinates},
     {g::player_Rirar_Deflate, player_Rirar_Deflate},
     {g::player_Hue_Grapple, player_Hue_Grapple},
     {g::moth_Position, moth_Position},
     {g::reset_Minigame, reset_Minigame},
+    {g::cutscene_HoldToSkip, cutscene_HoldToSkip},
+    {g::cutscene_SkipCheck, cutscene_SkipCheck},
     {g::player_PushPose, player_PushPose},
     {g::player_LockOut, player_LockOut},
 };

@@ -35,6 +35,14 @@ KWL_ROUTINE(kwl_Script_music_Fade, 4) {
     global[g::music_FadeTime] = arg(1);
 }
 
+// function music_setJukebox(first, mode, third): the jukebox's music
+// selection. Least form: the selection comes with the music scripts.
+KWL_ROUTINE(kwl_Script_music_setJukebox, 3) {}
+
+// function sound_Damage(first): the damage sound that fits the calling
+// player. Least form: the sound choice comes with the music scripts.
+KWL_ROUTINE(kwl_Script_sound_Damage, 1) {}
+
 // function sfx_Play(sound, priority, loop, gain = 1, stop = -1, ...): stops the
 // instance `stop`, then plays the sound when there is one; gives the new
 // instance (-1 for none).

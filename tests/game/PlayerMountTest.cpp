@@ -136,6 +136,16 @@ protected:
         global[g::option_Controls_Multiplayer_Order] = 0;
         global[g::player_Checkpoint_X] = 0;
         global[g::player_Checkpoint_Y] = 0;
+        // What the checkpoint respawn reads, as boot leaves it: no door
+        // pending, no saved stage checkpoint.
+        global[g::isBonus_Countdown] = 0;
+        global[g::roomWarp] = 0;
+        global[g::timer_Reset] = 0;
+        global[g::player_Door][2] = 0;
+        global[g::player_Door][1] = 0;
+        global[g::player_Door][0] = -1;
+        global[g::player_Checkpoint_Stage][0] = -4;
+        global[g::player_Checkpoint_WaterLevel_Y] = -1;
         for (int i = 1; i >= 0; --i) global[g::player_LastDamaged][i] = 5;
         global[g::array_Characters][1] = "Turtle"_s;
         global[g::array_Characters][0] = "Duck"_s;

@@ -136,6 +136,16 @@ protected:
         global[g::player_Checkpoint] = 0;
         global[g::player_Checkpoint_X] = 0;
         global[g::player_Checkpoint_Y] = 0;
+        // What the checkpoint respawn reads, as boot leaves it: no door
+        // pending, no saved stage checkpoint.
+        global[g::isBonus_Countdown] = 0;
+        global[g::roomWarp] = 0;
+        global[g::timer_Reset] = 0;
+        global[g::player_Door][2] = 0;
+        global[g::player_Door][1] = 0;
+        global[g::player_Door][0] = -1;
+        global[g::player_Checkpoint_Stage][0] = -4;
+        global[g::player_Checkpoint_WaterLevel_Y] = -1;
         for (int i = 1; i >= 0; --i) {
             global[g::player_MountID][i][0] = -4;
             global[g::player_MountID][i][1] = 0;
@@ -1265,6 +1275,7 @@ TEST_F(PlayerState, WhoMayCollideWithThePlayers) {
 
 TEST_F(PlayerState, PauseHandler) {
     Val p = Player(697, 100, 100);
+    global[g::player_PauseFrames][0] = 0;  // the respawn held the player one frame
     Set(p, isPaused, 0);
     Set(p, invincibility, 2);
     EXPECT_EQ(ToReal(On(p, player_PauseHandler, 0, 0)), 0);

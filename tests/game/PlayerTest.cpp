@@ -23,6 +23,8 @@
 using namespace game;
 namespace a = game::assets;
 
+KWL_BUILTIN(layer_create);
+
 namespace {
 
 // What the sound recorder saw.
@@ -73,6 +75,30 @@ protected:
         global[g::player_Checkpoint] = 0;
         global[g::player_Checkpoint_X] = 0;
         global[g::player_Checkpoint_Y] = 0;
+        // What the checkpoint respawn reads, as boot leaves it: no door
+        // pending, no saved stage checkpoint.
+        global[g::isBonus_Countdown] = 0;
+        global[g::roomWarp] = 0;
+        global[g::timer_Reset] = 0;
+        global[g::player_Door][2] = 0;
+        global[g::player_Door][1] = 0;
+        global[g::player_Door][0] = -1;
+        global[g::player_Checkpoint_Stage][0] = -4;
+        global[g::player_Checkpoint_WaterLevel_Y] = -1;
+        for (kwl::Global* field :
+             {&g::player_Checkpoint_BackgroundColour, &g::player_Checkpoint_BacklightIntensity,
+              &g::player_Checkpoint_Darkness, &g::player_Checkpoint_Fog, &g::player_Checkpoint_Lightning,
+              &g::player_Checkpoint_Rain, &g::player_Checkpoint_Snow, &g::player_Checkpoint_Spotlight,
+              &g::player_Checkpoint_Wind, &g::player_Checkpoint_Time, &g::player_Checkpoint_Pacifist,
+              &g::player_Checkpoint_Broke, &g::player_Checkpoint_Direction}) {
+            global[*field] = 0;
+        }
+        global[g::player_DiedTogether] = 0;
+        global[g::mode_Randomizer] = 0;
+        for (int i = 1; i >= 0; --i) {
+            global[g::player_LastDamaged][i] = -4;
+            global[g::player_isDead][i] = 0;
+        }
         for (int i = 1; i >= 0; --i) {
             global[g::player_MountID][i][0] = -4;
             global[g::player_MountID][i][1] = 0;
@@ -368,10 +394,11 @@ TEST_F(Player, RespawnShiftsLiftsAndPlaces) {
     global[g::player_Checkpoint] = 1;
     global[g::player_Checkpoint_X] = 700;
     global[g::player_Checkpoint_Y] = 300;
+    frame->Call(layer_create, 0, "Objects_Front"_s);  // where player one's checkpoint marker goes
     Val back = Make(697, 100, 100);
     On(back, player_Respawn);
     EXPECT_EQ(Real(frame->Of(back)[x]), 700);
-    EXPECT_EQ(Real(frame->Of(back)[y]), 304);
+    EXPECT_EQ(Real(frame->Of(back)[y]), 294);  // 10 above the checkpoint, then lifted 4
     Val hut = Make(697, 500, 100);
     On(hut, player_Respawn, undefined, 0);
     EXPECT_EQ(Real(frame->Of(hut)[x]), 500);
@@ -514,6 +541,7 @@ TEST_F(Player, PoseRequestsStatesAndStartsTheGlideSound) {
     gametest::ScriptSwap sfx(sfx_Play, playertest_SfxPlay);
     Val p = Make(697, 100, 100);
     On(p, player_Respawn);
+    global[g::player_PauseFrames][0] = 0;  // the respawn held the player one frame
     // Falling without coyote time: pose 23 and a request of state 18.
     frame->Of(p)[speed_V] = 1;
     On(p, player_Pose);

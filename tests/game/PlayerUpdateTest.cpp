@@ -113,6 +113,8 @@ protected:
             Of(p)[player] = number;
         }
         for (auto each : frame->With(p)) frame->Call(player_Respawn);
+        // A respawn without a checkpoint holds the player for a frame.
+        global[g::player_PauseFrames][number] = 0;
         for (kwl::Var* v : {&act_Left, &act_Right, &act_Up, &act_Down, &act_Jump, &act_TagTeam, &act_Piggyback,
                             &act_Attack, &act_Reset, &act_Checkpoint, &act_Heal, &hold_Attack_Lock, &isConveyor,
                             &menu_Cooldown, &animation_Moonwalk, &isDead, &isCompanion, &mothMode,
