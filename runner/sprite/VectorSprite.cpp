@@ -254,8 +254,10 @@ uint32_t VectorGradient_ColourAt(const VectorFill& gradient, int32_t t) {
   size_t i = 1;
   while (i < n && int32_t(s[2 * i]) < t) ++i;
   if (i == n) return s[2 * n - 1];
-  const int32_t lo = int32_t(s[2 * (i - 1)]), hi = int32_t(s[2 * i]);
-  const uint32_t w = hi == lo ? 0 : uint32_t((t - lo) * 256 / (hi - lo));
+  // Stop positions come from the file: work in 64 bits and keep the weight
+  // within 0-256 even for stops that are out of order or out of range.
+  const int64_t lo = int32_t(s[2 * (i - 1)]), hi = int32_t(s[2 * i]);
+  const uint32_t w = hi == lo ? 0 : uint32_t(std::clamp<int64_t>((t - lo) * 256 / (hi - lo), 0, 256));
   const uint32_t a = s[2 * (i - 1) + 1], b = s[2 * i + 1];
   uint32_t out = 0;
   for (int k = 0; k < 32; k += 8) {

@@ -344,6 +344,12 @@ TEST(VectorFills, GradientColoursAndEmbeddedBitmaps) {
   EXPECT_EQ(VectorGradient_ColourAt(g, 74), 0xFE00007Fu);
   EXPECT_EQ(VectorGradient_ColourAt(g, 300), 0xFFFFFFFFu);  // past the last stop
   EXPECT_EQ(VectorGradient_ColourAt(VectorFill(), 5), 0u);
+  // Stops from a damaged file (far out of range, out of order) still give a
+  // blend of their two colours, without overflowing.
+  VectorFill wild;
+  wild.stops = {0x80000000u, 0xFF000000u, 0x7FFFFFFFu, 0xFFFFFFFFu};
+  const uint32_t blended = VectorGradient_ColourAt(wild, 100);
+  EXPECT_GE(blended >> 24, 0xFEu);  // two opaque alphas blend to 254 or 255
 
   // 8-bit indices (rows padded to 4 bytes) into palette entries stored blue
   // first; raw pixels likewise; unknown kinds and short data give nothing.
