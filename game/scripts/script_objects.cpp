@@ -76,28 +76,6 @@ KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 3) {
     if (IsTrue(active)) self[pointsAwarded] = 1;
 }
 
-// function object_Deflected(target, pause, push, lift): pushes the target's
-// instances away from the caller (least form: the push and the lift).
-KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
-    Val target = arg(0);
-    Val push = arg(2);
-    Val lift = arg(3);
-    Val caller = self[id];
-    Val callerX = self[x];
-    Val callerDirection = self[object_Direction];
-    for (auto inst : With(target)) {
-        self[speed_V] = lift * 0.5;
-        Val direction;
-        if (Eq(self[id], caller)) {
-            direction = -self[object_Direction];
-        } else {
-            direction = Call(fn::sign, self[x] - callerX);
-            if (Eq(direction, 0)) direction = callerDirection;
-        }
-        self[accel_Deflect] = push * direction;
-    }
-}
-
 // function particles_StarSpeed(on, speed, ...): counts the caller's time
 // above twice its top attack speed; the star particles themselves come with
 // the effect scripts.

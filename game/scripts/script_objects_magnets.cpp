@@ -18,6 +18,11 @@ constexpr int32_t kDebris = 304;
 constexpr int32_t kParticleHolder = 642;
 constexpr int32_t kSpikePiece = 1552;
 constexpr int kBubbleCap = 35;
+// Pushers of kind 524 take an impact pause; kind 403 pushes one way only.
+constexpr int32_t kImpactPauser = 524;
+constexpr int32_t kFixedPusher = 403;
+// A companion of this kind keeps its throw trail when pushed.
+constexpr int32_t kCompanionKeepsTrail = 680;
 
 }  // namespace
 
@@ -52,6 +57,68 @@ KWL_ROUTINE(kwl_Script_object_Magnet, 4) {
         } else {
             Of(inst)[y] = Of(inst)[y] + (d / 60) * -2;
         }
+    }
+}
+
+// function object_Deflected(target, pauseFrames, push, lift): knocks the
+// target's actors away from the caller: each gets half the lift as its
+// vertical speed and a push away from the caller's x (or, when the caller
+// pushes itself, against its facing) in PlayerState 16. A pushed player
+// faces against the push with its held actions locked; one that was being
+// launched has its launch used up, which also cancels the caller's impact
+// pause for the rest of the call.
+KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
+    Val target = arg(0);
+    Val pauseFrames = arg(1);
+    Val push = arg(2);
+    Val lift = arg(3);
+    Val pusher = self[id];
+    for (auto inst : With(target)) {
+        self[speed_V] = lift * 0.5;
+        if (IsTrue(self[isPlayer])) {
+            if (IsTrue(Call(set_State_Conditionally, 0, undefined, 26)) && IsTrue(global[g::gameplay_Player_Multi])) {
+                Call(tradeControl, 0);
+            }
+            if (Eq(self[baseState], 8) || Eq(self[state], 9)) {
+                self[fire_Distance] = self[fire_Distance_Max];
+                pauseFrames = 0;
+            }
+        } else if (IsTrue(self[isCompanion]) && Ne(Call(object_BaseVariant), Obj(kCompanionKeepsTrail))) {
+            self[throwTrail] = -10;
+        }
+        Val d;
+        if (Eq(target, pusher)) {
+            d = -self[object_Direction];
+        } else {
+            d = self[x] - other[x];
+            if (Eq(other[baseObject], Obj(kImpactPauser))) {
+                other[pause_Frames] = pauseFrames;
+                other[image_speed] = Call(imageSpeed_Scale);
+                other[image_index] = 0;
+            } else if (Eq(other[baseObject], Obj(kFixedPusher))) {
+                d = -Call(fn::sign, push);
+            }
+            if (Eq(d, 0)) d = other[object_Direction];
+            d = Call(fn::sign, d);
+        }
+        self[accel_Deflect] = push * d;
+        if (IsTrue(self[isPlayer])) {
+            Call(set_Direction, -Call(fn::sign, self[accel_Deflect]));
+            if (Eq(self[object_Direction], 0)) {
+                Call(set_Direction, Call(fn::sign, self[image_xscale]));
+                self[accel_Deflect] = 4 * self[object_Direction];
+            }
+            Val minigame = global[g::mode_Minigame];
+            if (Eq(minigame, 1) || Eq(minigame, 2)) {
+                Call(set_Direction, -self[object_Direction]);
+            } else if (Eq(minigame, 3)) {
+                Call(set_Direction, 1);
+            }
+            Call(lock_Actions);
+        }
+        Call(reset_Walk);
+        Call(set_State, 16);
+        self[speed_H] = self[accel_Deflect];
     }
 }
 

@@ -488,3 +488,92 @@ TEST_F(ObjectScripts3, AConveyorCarriesTheWayItsScalePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- deflection ----
+
+struct Deflection : ObjectScripts3 {
+    Val Actor(double x, double y, int32_t object = kPlain) {
+        Val inst = Make(x, y, object);
+        On(inst, object_Variables);
+        return inst;
+    }
+};
+
+TEST_F(Deflection, ActorsArePushedAwayFromThePusher) {
+    Val pusher = Actor(100, 100);
+    Of(pusher)[baseObject] = Obj(524);
+    Of(pusher)[object_Direction] = 1;
+    Of(pusher)[image_index] = 0;
+    Val left = Actor(80, 100);
+    Val level = Actor(100, 100);
+    Of(left)[speed_H] = 9;
+    On(pusher, object_Deflected, left, 48, 2, -3);
+    EXPECT_DOUBLE_EQ(V(left, accel_Deflect), -2);
+    EXPECT_DOUBLE_EQ(V(left, speed_H), -2);
+    EXPECT_DOUBLE_EQ(V(left, speed_V), -1.5);
+    EXPECT_DOUBLE_EQ(V(left, state), 16);
+    EXPECT_DOUBLE_EQ(V(pusher, pause_Frames), 48);  // the impact pause
+    // Level with the pusher: pushed the way the pusher faces.
+    On(pusher, object_Deflected, level, 0, 2, 0);
+    EXPECT_DOUBLE_EQ(V(level, accel_Deflect), 2);
+    // Push 0 leaves an enemy still.
+    On(pusher, object_Deflected, left, 0, 0, 0);
+    EXPECT_DOUBLE_EQ(V(left, speed_H), 0);
+    // A one-way pusher (403) pushes against its push's sign wherever.
+    Of(pusher)[baseObject] = Obj(403);
+    Of(pusher)[pause_Frames] = 0;
+    On(pusher, object_Deflected, level, 48, 2, 0);
+    EXPECT_DOUBLE_EQ(V(level, accel_Deflect), -2);
+    EXPECT_DOUBLE_EQ(V(pusher, pause_Frames), 0);
+    // Pushing itself: against its own facing, no pause consulted.
+    Of(pusher)[baseObject] = Obj(524);
+    Of(pusher)[object_Direction] = -1;
+    On(pusher, object_Deflected, pusher, 48, 2, -3);
+    EXPECT_DOUBLE_EQ(V(pusher, accel_Deflect), 2);
+    EXPECT_DOUBLE_EQ(V(pusher, pause_Frames), 0);
+    // A target that names nothing changes nothing.
+    On(pusher, object_Deflected, -4, 48, 2, -3);
+    EXPECT_DOUBLE_EQ(V(pusher, pause_Frames), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Deflection, APushedPlayerFacesAgainstThePushAndLocksItsActions) {
+    Val pusher = Actor(100, 100);
+    Of(pusher)[baseObject] = Obj(524);
+    Of(pusher)[object_Direction] = 1;
+    Val player = Actor(130, 100, 697);
+    Of(player)[isPlayer] = 1;
+    struct Case {
+        double minigame, facing;
+    };
+    // The push goes right: the player faces left, unless a minigame turns it.
+    for (const Case& c : {Case{0, -1}, Case{1, 1}, Case{3, 1}}) {
+        global[g::mode_Minigame] = c.minigame;
+        Of(player)[hold_Jump_Lock] = 0;
+        On(pusher, object_Deflected, player, 48, 2, -3);
+        EXPECT_DOUBLE_EQ(V(player, accel_Deflect), 2);
+        EXPECT_DOUBLE_EQ(V(player, object_Direction), c.facing) << c.minigame;
+        EXPECT_DOUBLE_EQ(V(player, hold_Jump_Lock), 1);
+        EXPECT_DOUBLE_EQ(V(player, state), 16);
+    }
+    global[g::mode_Minigame] = 0;
+    // A launched player uses up its launch and cancels the pause.
+    Of(player)[state] = 9;
+    Of(player)[fire_Distance] = 0;
+    Of(player)[fire_Distance_Max] = 90;
+    On(pusher, object_Deflected, player, 48, 2, -3);
+    EXPECT_DOUBLE_EQ(V(player, fire_Distance), 90);
+    EXPECT_DOUBLE_EQ(V(pusher, pause_Frames), 0);
+    // No push at all: four pixels the way the player's scale points.
+    Of(player)[x] = 100;
+    Of(pusher)[object_Direction] = 0;
+    Of(player)[image_xscale] = -1;
+    On(pusher, object_Deflected, player, 0, 2, 0);
+    EXPECT_DOUBLE_EQ(V(player, accel_Deflect), -4);
+    EXPECT_DOUBLE_EQ(V(player, speed_H), -4);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+}  // namespace
