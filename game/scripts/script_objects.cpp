@@ -76,55 +76,6 @@ KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 3) {
     if (IsTrue(active)) self[pointsAwarded] = 1;
 }
 
-// function object_Deflected(target, pause, push, lift): pushes the target's
-// instances away from the caller (least form: the push and the lift).
-KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
-    Val target = arg(0);
-    Val push = arg(2);
-    Val lift = arg(3);
-    Val caller = self[id];
-    Val callerX = self[x];
-    Val callerDirection = self[object_Direction];
-    for (auto inst : With(target)) {
-        self[speed_V] = lift * 0.5;
-        Val direction;
-        if (Eq(self[id], caller)) {
-            direction = -self[object_Direction];
-        } else {
-            direction = Call(fn::sign, self[x] - callerX);
-            if (Eq(direction, 0)) direction = callerDirection;
-        }
-        self[accel_Deflect] = push * direction;
-    }
-}
-
-// function effect_Bubble(x, y, ...): a bubble rising from the point; it
-// comes with the effect scripts.
-KWL_ROUTINE(kwl_Script_effect_Bubble, 2) {}
-
-// function object_Magnet(target, x, y, speed = 0): pulls the target towards
-// (x, y): speed pixels a call when speed is given (never past the point),
-// else a thirtieth of the distance, snapping onto the point within a pixel
-// while a warp is under way. An undefined y leaves the height alone.
-KWL_ROUTINE(kwl_Script_object_Magnet, 4) {
-    Val target = arg(0);
-    Val speed = arg(3, 0);
-    const kwl::Var* axes[] = {&x, &y};
-    for (int n = 0; n < 2; ++n) {
-        Val to = arg(n + 1);
-        if (IsUndefined(to)) continue;
-        Val from = Of(target)[*axes[n]];
-        Val distance = to - from;
-        if (IsTrue(Call(fn::abs, speed))) {
-            Of(target)[*axes[n]] = from + Call(fn::sign, distance) * Call(fn::min, Call(fn::abs, speed), Call(fn::abs, distance));
-        } else if (IsTrue(global[g::player_Warping]) && Le(Call(fn::abs, distance), 1)) {
-            Of(target)[*axes[n]] = to;
-        } else {
-            Of(target)[*axes[n]] = from + distance / 30;
-        }
-    }
-}
-
 // function particles_StarSpeed(on, speed, ...): counts the caller's time
 // above twice its top attack speed; the star particles themselves come with
 // the effect scripts.
@@ -180,8 +131,7 @@ namespace {
 // scripts of its first half, then the stage scripts), each published as a
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
-//   effect_Variables, effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
-//   camera_Magnet, conveyor_Variables, parallax_VerticalShift,
+//   parallax_VerticalShift,
 //   tutorial_Outcome, cannon_FireDirection, particles_Rain_Create,
 //   particles_Warp_Create, object_ScreenStartRespawn, sprite_Reset,
 //   isInBonusStage, bridgeWheel_Create, particles_Glide, particles_RosePetals,
@@ -230,7 +180,12 @@ const Binding kBindings[] = {
     {g::setSquish, setSquish},
     {g::squish_Set, squish_Set},
     {g::squish_Return, squish_Return},
+    {g::effect_Variables, effect_Variables},
+    {g::effect_Crate_Explode, effect_Crate_Explode},
+    {g::effect_Boss2_SpikeRing, effect_Boss2_SpikeRing},
+    {g::psychic, psychic},
     {g::object_Magnet, object_Magnet},
+    {g::camera_Magnet, camera_Magnet},
     {g::enemy_Alter, enemy_Alter},
     {g::enemy_Movement, enemy_Movement},
     {g::enemy_CreateMatrix, enemy_CreateMatrix},
@@ -239,6 +194,7 @@ const Binding kBindings[] = {
     {g::enemy_Turn, enemy_Turn},
     {g::enemy_Variables, enemy_Variables},
     {g::enemy_Vulnerabilities, enemy_Vulnerabilities},
+    {g::conveyor_Variables, conveyor_Variables},
     {g::room_Enter, room_Enter},
     {g::effect, effect},
     {g::hover_Start, hover_Start},
