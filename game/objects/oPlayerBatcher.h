@@ -114,6 +114,9 @@ struct PlayerBatcherStep : kwl::Frame {
     void GroundPoundButton();
     void JumpButton();
     void MovePermission();
+    void PiggybackButton();
+    void TagTeamButton();
+    void MenuAndChaos();
     void IdleMeasure();
     // The frame while the pause gate holds the player (paused branch).
     void OnFootPaused();

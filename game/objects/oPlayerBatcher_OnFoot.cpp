@@ -12,6 +12,7 @@ namespace {
 constexpr int32_t kSolid = 1180;
 constexpr int32_t kWaterBody = 1156;
 constexpr int32_t kFountain = 1162;
+constexpr int32_t kPlatform = 1181;
 
 constexpr double kCountMax = 9999;
 
@@ -121,7 +122,10 @@ void PlayerBatcherStep::InputStage() {
         GroundPoundButton();
         JumpButton();
         MovePermission();
+        PiggybackButton();
+        TagTeamButton();
     }
+    MenuAndChaos();
 }
 
 void PlayerBatcherStep::AttackButton() {
@@ -317,6 +321,148 @@ void PlayerBatcherStep::MovePermission() {
     // A ground-pounding player turns to the input at once.
     if ((Eq(self[baseState], 21) || IsTrue(self[substate_GROUNDPOUND_LANDING])) && Not(pauseAll)) {
         Call(set_Direction, move_H, move_H);
+    }
+}
+
+// The partner's state, read by both partner buttons; a player without a
+// partner instance has none to carry, call or trade with.
+namespace {
+
+bool PartnerFree(kwl::Frame& f, const Val& partner) {
+    using namespace kwl;
+    if (Not(f.Call(fn::instance_exists, partner))) return false;
+    return Ne(f.Of(partner)[baseState], 40);
+}
+
+}  // namespace
+
+void PlayerBatcherStep::PiggybackButton() {
+    if (Not(self[act_Piggyback])) {
+        self[hold_Piggyback_Lock] = 0;
+        self[buffer_Piggyback] = 0;
+        allow_Piggyback = 0;
+        allow_PartnerCall = 0;
+        return;
+    }
+    // A press counts for the window's frames, then locks.
+    if (Lt(self[buffer_Piggyback], self[buffer_Piggyback_Window])) {
+        self[buffer_Piggyback] = self[buffer_Piggyback] + 1;
+    } else {
+        self[hold_Piggyback_Lock] = 1;
+    }
+    if (Not(allow_Piggyback) && Not(allow_PartnerCall)) return;
+    allow_Piggyback = 0;
+    allow_PartnerCall = 0;
+    pressValid = 1;
+    Val partner = self[otherPlayer];
+    bool ready = false;
+    if (IsTrue(self[force_Piggyback])) {
+        ready = true;
+    } else if (PartnerFree(*this, partner)) {
+        Val base = self[baseState];
+        ready = Not(allow_Attack) && (IsTrue(jump_Footing) || Eq(base, 5) || Eq(base, 1)) &&
+                Eq(self[hold_Piggyback_Lock], 0) && Ge(self[speed_V], 0) &&
+                Eq(self[substate_GROUNDPOUND_LANDING], 0) && Eq(Of(partner)[wasWarping], 0) &&
+                Eq(Of(partner)[state_MOUNT_ID], -4);
+    }
+    if (!ready) return;
+    if (IsTrue(self[substate_THROW_PLAYER])) {
+        Val base = self[baseState];
+        allow_PartnerCall = (Ne(base, 6) && Ne(base, 1) && Ne(base, 17)) ? 1 : 0;
+    } else {
+        allow_Piggyback = 1;
+    }
+    allow_TagTeam = 0;
+}
+
+void PlayerBatcherStep::TagTeamButton() {
+    if (Not(self[act_TagTeam])) {
+        self[hold_TagTeam_Lock] = 0;
+        self[buffer_TagTeam] = 0;
+        allow_TagTeam = 0;
+        allow_WarpToPartner = 0;
+        return;
+    }
+    if (Lt(self[buffer_TagTeam], self[buffer_TagTeam_Window])) {
+        self[buffer_TagTeam] = self[buffer_TagTeam] + 1;
+    } else {
+        self[hold_TagTeam_Lock] = 1;
+    }
+    Val partner = self[otherPlayer];
+    bool partnerFree = PartnerFree(*this, partner);
+    Val base = self[baseState];
+    if (IsTrue(allow_TagTeam)) {
+        allow_TagTeam = 0;
+        pressValid = 1;
+        if (Eq(self[hold_TagTeam_Lock], 0) && Not(allow_PiggybackAttack) &&
+            Eq(self[substate_GROUNDPOUND_LANDING], 0) && partnerFree) {
+            if (Le(self[activePlayers], 1)) {
+                // A carrying free-roam player, or one whose partner steers
+                // itself outside tag mode, cannot trade.
+                if ((IsTrue(self[isMultiplayer_FreeRoam]) && Eq(base, 26)) ||
+                    (Not(self[isMultiplayer_Tag]) && IsTrue(global[g::controls_Active][Of(partner)[player]]))) {
+                    pressValid = 0;
+                }
+                if (Eq(pressValid, 1) && Eq(self[substate_THROW_PLAYER], 0) &&
+                    (IsTrue(jump_Footing) || Eq(base, 1) || Eq(base, 26) || Eq(base, 34))) {
+                    allow_TagTeam = 1;
+                }
+            } else if (IsTrue(Of(partner)[isCompanion])) {
+                if (Eq(base, 26)) {
+                    allow_TagTeam = 1;
+                } else if (Eq(base, 1) || Eq(self[state], 7)) {
+                    allow_TagTeam = 2;
+                }
+                allow_Piggyback = 0;
+                allow_PiggybackAttack = 0;
+            }
+        }
+    }
+    if (IsTrue(allow_WarpToPartner)) {
+        allow_WarpToPartner = 0;
+        pressValid = 1;
+        if (IsTrue(self[isMultiplayer_FreeRoam]) &&
+            (!partnerFree || Not(Of(partner)[hasControl]) || IsTrue(global[g::player_isDead][Of(partner)[player]]))) {
+            pressValid = 0;
+        }
+        if (Eq(pressValid, 1) && Eq(self[hold_TagTeam_Lock], 0) && Eq(allow_TagTeam, 0) &&
+            Not(allow_PiggybackAttack) && Eq(self[substate_GROUNDPOUND_LANDING], 0) && partnerFree &&
+            Gt(self[activePlayers], 1) && IsTrue(self[isMultiplayer_FreeRoam]) &&
+            (IsTrue(jump_Footing) || Eq(base, 34))) {
+            allow_WarpToPartner = 1;
+            allow_Piggyback = 0;
+            allow_PiggybackAttack = 0;
+        }
+    }
+}
+
+// The menu buttons' hold counters, the attack-jump count-down and the chaos
+// rules, which hold whatever the buttons did this frame.
+void PlayerBatcherStep::MenuAndChaos() {
+    self[hold_Cancel_Lock] = IsTrue(self[act_Cancel]) ? Val(self[hold_Cancel_Lock] + 1) : Val(0);
+    self[hold_Confirm_Lock] = IsTrue(self[act_Confirm]) ? Val(self[hold_Confirm_Lock] + 1) : Val(0);
+    if (Not(global[g::mode_Chaos])) {
+        self[flag_AttackJump] = Call(fn::clamp, self[flag_AttackJump] - 1, 0, kCountMax);
+        return;
+    }
+    Val base = self[baseState];
+    if (IsTrue(Call(modifier_Check, 51))) {
+        if (Ne(base, 1)) {
+            Val s = self[state];
+            if (Eq(s, 0) || Eq(s, 14) || Eq(s, 15)) Call(set_State, 1);
+        } else {
+            self[buffer_Attack] = 6;
+        }
+        return;
+    }
+    self[flag_AttackJump] = Call(fn::clamp, self[flag_AttackJump] - 1, 0, kCountMax);
+    if (Eq(base, 7)) return;
+    if (IsTrue(Call(modifier_Check, 52))) {
+        if (IsTrue(self[onGround])) allow_Jump = 1;
+    } else if (IsTrue(Call(modifier_Check, 53))) {
+        if (Eq(base, 18) && Not(Call(fn::place_meeting, self[x], self[y] + 1, Obj(kPlatform)))) allow_Glide = 1;
+    } else if (IsTrue(Call(modifier_Check, 54))) {
+        if (Eq(base, 18) || Eq(base, 4) || Eq(base, 8) || Eq(base, 9)) allow_GroundPound = 1;
     }
 }
 

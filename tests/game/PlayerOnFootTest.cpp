@@ -33,17 +33,19 @@ protected:
         swap = std::make_unique<ScriptSwap>(modifier_Check, onfoottest_ModifierCheck);
         global[g::frameCount_Room] = 100;
         global[g::room_JustStarted] = 0;
+        global[g::mode_Chaos] = 0;
         batcher = Create(0, 0, game::assets::oInstanceBatcher_Player);
         p = Player(100, 100, 0);
         for (kwl::Var* v : {&act_Attack, &act_Down, &act_Glide, &act_GroundPound, &act_Jump, &act_TagTeam,
-                            &act_Piggyback, &hold_Attack, &hold_Attack_Lock, &hold_Down_Lock, &hold_Glide_Lock,
+                            &act_Piggyback, &act_Cancel, &act_Confirm, &hold_Attack, &hold_Attack_Lock, &hold_Down_Lock, &hold_Glide_Lock,
                             &hold_GroundPound_Lock, &hold_Jump_Lock, &hold_Jump, &hold_Jump_Buffer, &buffer_Jump,
                             &isPaused, &isTurtle, &isDuck, &isTrapdoor, &speed_V, &speed_H, &baseState, &state,
                             &wasGliding_Reglide, &glide_BounceFlag, &substate_COYOTETIME,
                             &substate_GROUNDPOUND_LANDING, &substate_CANNON_GROUNDLOCK, &substate_CANNON_POUNDLOCK,
                             &substate_THROW_PLAYER, &state_DROPDASH_REMAINING, &buffer_GroundPound,
                             &distance_FromHazard, &buffer_PiggybackAttack, &lock_Pose, &hold_Move_Lock,
-                            &pause_Piggyback_Throw, &buffer_PebbleTime}) {
+                            &pause_Piggyback_Throw, &buffer_PebbleTime, &hold_Cancel_Lock, &hold_Confirm_Lock,
+                            &flag_AttackJump}) {
             Of(p)[*v] = 0;
         }
         Of(p)[buffer_Attack_Jump_Window] = 8;
@@ -350,6 +352,95 @@ TEST_F(PlayerOnFoot, MovePermissionAndPoundTurn) {
     step->allow_Move = 1;
     step->MovePermission();
     EXPECT_FALSE(IsTrue(step->allow_Move));
+}
+
+// The piggyback press: an attack granted the same frame wins, rising or a
+// mounted partner refuses it, the throw sub-state asks for the partner call,
+// a press held past its window locks, and the forced piggyback overrides.
+TEST_F(PlayerOnFoot, PiggybackPressRules) {
+    Val partner = Player(140, 100, 1);
+    Of(p)[otherPlayer] = partner;
+    Of(partner)[baseState] = 0;
+    Of(partner)[wasWarping] = 0;
+    Of(partner)[state_MOUNT_ID] = -4;
+    Of(p)[act_Piggyback] = 1;
+    Of(p)[buffer_Piggyback_Window] = 3;
+    Of(p)[force_Piggyback] = 0;
+    step->jump_Footing = 1;
+    struct Case {
+        const char* what;
+        kwl::Var* var;
+        double value;
+        bool attack;
+        bool piggyback, call;
+    } cases[] = {
+        {"plain", &speed_V, 0, false, true, false},
+        {"attack wins", &speed_V, 0, true, false, false},
+        {"rising", &speed_V, -1, false, false, false},
+        {"throwing", &substate_THROW_PLAYER, 5, false, false, true},
+        {"landing", &substate_GROUNDPOUND_LANDING, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Val before = Of(p)[*c.var];
+        Of(p)[*c.var] = c.value;
+        Of(p)[buffer_Piggyback] = 0;
+        Of(p)[hold_Piggyback_Lock] = 0;
+        step->allow_Attack = c.attack ? 1 : 0;
+        step->allow_Piggyback = 1;
+        step->allow_TagTeam = 1;
+        step->PiggybackButton();
+        EXPECT_EQ(IsTrue(step->allow_Piggyback), c.piggyback) << c.what;
+        EXPECT_EQ(IsTrue(step->allow_PartnerCall), c.call) << c.what;
+        Of(p)[*c.var] = before;
+    }
+    step->allow_Attack = 0;
+    Of(partner)[state_MOUNT_ID] = 476;
+    step->allow_Piggyback = 1;
+    step->PiggybackButton();
+    EXPECT_FALSE(IsTrue(step->allow_Piggyback));
+    Of(p)[force_Piggyback] = 1;
+    step->allow_Piggyback = 1;
+    step->PiggybackButton();
+    EXPECT_TRUE(IsTrue(step->allow_Piggyback));
+    Of(p)[force_Piggyback] = 0;
+    Of(partner)[state_MOUNT_ID] = -4;
+    for (int i = 0; i < 3; ++i) step->PiggybackButton();
+    EXPECT_EQ(V(p, hold_Piggyback_Lock), 1);
+    Of(p)[act_Piggyback] = 0;
+    step->allow_Piggyback = 1;
+    step->PiggybackButton();
+    EXPECT_EQ(V(p, hold_Piggyback_Lock), 0);
+    EXPECT_EQ(V(p, buffer_Piggyback), 0);
+    EXPECT_FALSE(IsTrue(step->allow_Piggyback));
+}
+
+// Chaos modifier 51 puts a standing player into the attack and keeps an
+// attacking one buffered without counting the attack-jump block down; 52
+// permits the jump on the ground; without chaos the block counts down.
+TEST_F(PlayerOnFoot, ChaosRulesAfterTheButtons) {
+    Of(p)[flag_AttackJump] = 3;
+    global[g::mode_Chaos] = 0;
+    step->MenuAndChaos();
+    EXPECT_EQ(V(p, flag_AttackJump), 2);
+    global[g::mode_Chaos] = 1;
+    modifiers.insert(51);
+    Of(p)[baseState] = 1;
+    Of(p)[buffer_Attack] = 0;
+    step->MenuAndChaos();
+    EXPECT_EQ(V(p, buffer_Attack), 6);
+    EXPECT_EQ(V(p, flag_AttackJump), 2);
+    modifiers = {52};
+    Of(p)[baseState] = 0;
+    Of(p)[onGround] = 1;
+    step->allow_Jump = 0;
+    step->MenuAndChaos();
+    EXPECT_TRUE(IsTrue(step->allow_Jump));
+    EXPECT_EQ(V(p, flag_AttackJump), 1);
+    Of(p)[act_Cancel] = 1;
+    step->MenuAndChaos();
+    step->MenuAndChaos();
+    EXPECT_EQ(V(p, hold_Cancel_Lock), 2);
+    EXPECT_EQ(V(p, hold_Confirm_Lock), 0);
 }
 
 TEST_F(PlayerOnFoot, IdleMeasure) {

@@ -116,7 +116,7 @@ protected:
         // A respawn without a checkpoint holds the player for a frame.
         global[g::player_PauseFrames][number] = 0;
         for (kwl::Var* v : {&act_Left, &act_Right, &act_Up, &act_Down, &act_Jump, &act_TagTeam, &act_Piggyback,
-                            &act_Attack, &act_Glide, &act_GroundPound, &act_Reset, &act_Checkpoint, &act_Heal, &hold_Attack_Lock, &isConveyor,
+                            &act_Attack, &act_Glide, &act_GroundPound, &act_Cancel, &act_Confirm, &act_Reset, &act_Checkpoint, &act_Heal, &hold_Attack_Lock, &isConveyor,
                             &menu_Cooldown, &animation_Moonwalk, &isDead, &isCompanion, &mothMode,
                             &checkpointLockout, &throwTrail}) {
             Of(p)[*v] = 0;
