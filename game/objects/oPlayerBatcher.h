@@ -59,6 +59,11 @@ struct PlayerBatcherStep : kwl::Frame {
     Val allow_Gravity;
     Val allow_SpeedParticles;
     Val notDiving;
+    // The on-foot input stage's scratch and the player's control device.
+    Val pressValid;
+    Val controlDevice;
+    Val groundPoundOnDown;
+    Val abs_AccelRun;
 
     void Run();
     bool PlayerPass();
@@ -99,6 +104,24 @@ struct PlayerBatcherStep : kwl::Frame {
     bool MountZader();
     // On foot (oPlayerBatcher_OnFoot.cpp).
     void OnFoot();
+    void OnFootFacing();
+    void DropDashTint();
+    void PausedLocks();
+    void InputStage();
+    void AttackButton();
+    void DownButton();
+    void GlideButton();
+    void GroundPoundButton();
+    void JumpButton();
+    void MovePermission();
+    void PiggybackButton();
+    void TagTeamButton();
+    void MenuAndChaos();
+    void IdleMeasure();
+    // The frame while the pause gate holds the player (paused branch).
+    void OnFootPaused();
+    // The movement and state logic of a player the pause gate lets through.
+    void OnFootMovement();
     // The dance, heal, piggyback and tag-team animations after every mount
     // branch (oPlayerBatcher_Pairs.cpp).
     void PairAnimations();

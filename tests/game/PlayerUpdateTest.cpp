@@ -116,7 +116,7 @@ protected:
         // A respawn without a checkpoint holds the player for a frame.
         global[g::player_PauseFrames][number] = 0;
         for (kwl::Var* v : {&act_Left, &act_Right, &act_Up, &act_Down, &act_Jump, &act_TagTeam, &act_Piggyback,
-                            &act_Attack, &act_Reset, &act_Checkpoint, &act_Heal, &hold_Attack_Lock, &isConveyor,
+                            &act_Attack, &act_Glide, &act_GroundPound, &act_Cancel, &act_Confirm, &act_Reset, &act_Checkpoint, &act_Heal, &hold_Attack_Lock, &isConveyor,
                             &menu_Cooldown, &animation_Moonwalk, &isDead, &isCompanion, &mothMode,
                             &checkpointLockout, &throwTrail}) {
             Of(p)[*v] = 0;
@@ -164,7 +164,8 @@ TEST_F(PlayerUpdate, EveryPlayerRunsHeadToEndInTheRunnersOrder) {
         EXPECT_EQ(V(p, camera_TravelDistance), 10);
         EXPECT_EQ(V(p, last_PosX), V(p, x));
     }
-    EXPECT_TRUE(calls.empty());
+    // Each on-foot player runs its impact handler before the pause gate.
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause_ImpactHandler", "pause_ImpactHandler"}));
 }
 
 // The room's opening frame and moth mode end the whole step after the first
@@ -428,6 +429,9 @@ TEST_F(PlayerUpdate, TableSideEffectsLastPastTheFrame) {
         Of(p)[baseState] = s == 12 ? 10 : 33;
         Of(p)[hold_GroundPound_Lock] = 0;
         Of(p)[onGround] = 1;
+        // A player that is not steered keeps its locks past the on-foot
+        // input, which clears a released button's lock.
+        Of(p)[isPlayer] = 0;
         Step();
         EXPECT_EQ(V(p, hold_GroundPound_Lock), 1) << s;
     }
@@ -456,11 +460,11 @@ TEST_F(PlayerUpdate, ResetBelowTheRoomDoesNotDamage) {
     Val p = Character(697, 0, 100, 100);
     Of(p)[act_Reset] = 1;
     Step();
-    EXPECT_EQ(calls, std::vector<std::string>{"player_Damage"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"player_Damage", "pause_ImpactHandler"}));
     calls.clear();
     Of(p)[y] = Real(Of(p)[room_height]);
     Step();
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(calls, std::vector<std::string>{"pause_ImpactHandler"});
 }
 
 TEST_F(PlayerUpdate, CheckpointRefusedInTheAirOrABonusRoom) {
@@ -473,7 +477,7 @@ TEST_F(PlayerUpdate, CheckpointRefusedInTheAirOrABonusRoom) {
     Of(p)[act_Checkpoint] = 1;
     Of(p)[onGround] = 0;
     Step();
-    EXPECT_EQ(calls, std::vector<std::string>{"sfx 367"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"sfx 367", "pause_ImpactHandler"}));
     EXPECT_FALSE(Active(Obj(247)));
 }
 
@@ -645,7 +649,7 @@ TEST_F(PlayerUpdate, HealAssistRefusedWhileBothLive) {
     Link(one, two);
     Of(one)[act_Heal] = 1;
     Step();
-    EXPECT_EQ(calls, std::vector<std::string>{"sfx 367"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause_ImpactHandler", "sfx 367", "pause_ImpactHandler"}));
     EXPECT_FALSE(Active(Obj(464)));
 }
 
