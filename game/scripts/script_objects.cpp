@@ -40,17 +40,6 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
 
 // ---- least forms the stage manager relies on ----
 
-// function pause_Objects(paused): the animated stage objects stop or go on.
-KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
-    Val paused = arg(0);
-    for (int32_t object : {1214, 1170, 1211, 1204}) {
-        for (auto inst : With(AssetRef(REF_OBJECT, object))) {
-            self[image_speed] = 0;
-            if (Not(paused)) self[image_speed] = Call(imageSpeed_Scale);
-        }
-    }
-}
-
 // ---- least forms the player's action starters and the contact scripts rely on ----
 
 // function minigame_UpdateScore(points, raise, active = mode_Minigame): the
@@ -151,7 +140,7 @@ namespace {
 // join the table as they are written:
 //   effect_Variables, effect_Crate_Explode, effect_Boss2_SpikeRing, psychic,
 //   camera_Magnet, conveyor_Variables, particles_Rain_Create,
-//   particles_Warp_Create, object_ScreenStartRespawn, sprite_Reset,
+//   particles_Warp_Create,
 //   bridgeWheel_Create, particles_Glide, particles_RosePetals,
 //   minigame_UpdateLives, attackPillar_Activate,
 //   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
@@ -234,8 +223,10 @@ const Binding kBindings[] = {
     {g::cannon_FireDirection, cannon_FireDirection},
     {g::enemy_RotationOffset, enemy_RotationOffset},
     {g::reset_Weather, reset_Weather},
+    {g::object_ScreenStartRespawn, object_ScreenStartRespawn},
     {g::inView, inView},
     {g::camera_Demagnetise, camera_Demagnetise},
+    {g::sprite_Reset, sprite_Reset},
     {g::pause_Objects, pause_Objects},
     {g::enemy_Sprite, enemy_Sprite},
     {g::enemy_SpriteSize, enemy_SpriteSize},

@@ -12,6 +12,7 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
 
+constexpr int32_t kOwnPaceAnimated = 1220;  // animates at its own isAnimated factor
 constexpr int32_t kBonusGateSprite = 365;
 constexpr int32_t kBonusCountdown = 434;  // present only while a bonus stage runs
 constexpr int32_t kGoalMaskMeasure = 1045;
@@ -102,6 +103,27 @@ KWL_ROUTINE(kwl_Script_parallax_VerticalShift, 4) {
     if (Lt(baseY, roomHeight)) v = v - 30;
     Return(v);
 }
+
+// ---- pause and sprite helpers ----
+
+// function pause_Objects(pauseOn): the animated stage objects stop, or go on at
+// their own pace; the caller's own animation follows the same switch.
+KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
+    Val speed = IsTrue(arg(0)) ? Val(0) : Val(1);
+    for (int32_t object : {1214, 1170, 1211, 1204}) {
+        for (auto each : With(Obj(object))) self[image_speed] = Call(imageSpeed_Scale, speed);
+    }
+    for (auto each : With(Obj(kOwnPaceAnimated))) {
+        self[image_speed] = Call(imageSpeed_Scale, Eq(speed, 1) ? Val(self[isAnimated]) : speed);
+    }
+    self[image_speed] = Call(imageSpeed_Scale, speed);
+}
+
+// function sprite_Reset(): the caller's sprite back on its first frame.
+KWL_ROUTINE(kwl_Script_sprite_Reset, 0) { self[image_index] = 0; }
+
+// function object_ScreenStartRespawn(): 1 in the room's first two frames.
+KWL_ROUTINE(kwl_Script_object_ScreenStartRespawn, 0) { Return(Lt(global[g::frameCount_Room], 2) ? 1 : 0); }
 
 // ---- cannon aim ----
 

@@ -289,3 +289,40 @@ TEST_F(StageScript3, TilemapBandsAreCollectedOncePerReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageScript3, PausingStopsTheAnimatedObjectsAndResumingRestoresTheirPace) {
+    global[g::ImageGameSpeedMultiplier] = 0.5;
+    Val caller = Create(0, 0, kPlain);
+    std::vector<Val> plain;
+    for (int32_t object : {1214, 1170, 1211, 1204}) plain.push_back(Create(0, 0, object));
+    Val ownPace = Create(0, 0, 1220);
+    Of(ownPace)[isAnimated] = 3;
+    Val other = Create(0, 0, kPlain);
+    Of(other)[image_speed] = 7;
+
+    On(caller, pause_Objects, 1);
+    for (const Val& inst : plain) EXPECT_EQ(V(inst, image_speed), 0);
+    EXPECT_EQ(V(ownPace, image_speed), 0);
+    EXPECT_EQ(V(caller, image_speed), 0);
+
+    On(caller, pause_Objects, 0);
+    for (const Val& inst : plain) EXPECT_DOUBLE_EQ(V(inst, image_speed), 0.5);
+    EXPECT_DOUBLE_EQ(V(ownPace, image_speed), 1.5);
+    EXPECT_DOUBLE_EQ(V(caller, image_speed), 0.5);
+    EXPECT_EQ(V(other, image_speed), 7);
+}
+
+TEST_F(StageScript3, SpritesResetAndTheRoomsFirstFramesAreKnown) {
+    Val inst = Create(0, 0, kPlain);
+    Of(inst)[image_index] = 3;
+    On(inst, sprite_Reset);
+    EXPECT_EQ(V(inst, image_index), 0);
+    for (double count : {0.0, 1.0, 2.0, 5.0}) {
+        global[g::frameCount_Room] = count;
+        EXPECT_EQ(Real(frame->Call(object_ScreenStartRespawn)), count < 2 ? 1 : 0) << count;
+    }
+}
+
+}  // namespace
