@@ -42,13 +42,6 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
 
 // ---- least forms the player's action starters and the contact scripts rely on ----
 
-// function minigame_UpdateScore(points, raise, active = mode_Minigame): the
-// caller has given its points.
-KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 3) {
-    Val active = arg(2, global[g::mode_Minigame]);
-    if (IsTrue(active)) self[pointsAwarded] = 1;
-}
-
 // function object_Deflected(target, pause, push, lift): pushes the target's
 // instances away from the caller (least form: the push and the lift).
 KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
@@ -142,7 +135,7 @@ namespace {
 //   camera_Magnet, conveyor_Variables, particles_Rain_Create,
 //   particles_Warp_Create,
 //   bridgeWheel_Create, particles_Glide, particles_RosePetals,
-//   minigame_UpdateLives, attackPillar_Activate,
+//   attackPillar_Activate,
 //   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
 //   grabbyHand_Percent, bell_Activate, target_Move.
 struct Binding {
@@ -247,6 +240,7 @@ const Binding kBindings[] = {
     {g::object_GloballyLoad, object_GloballyLoad},
     {g::particles_StarSpeed, particles_StarSpeed},
     {g::goal_GroundMap, goal_GroundMap},
+    {g::minigame_UpdateLives, minigame_UpdateLives},
     {g::minigame_UpdateScore, minigame_UpdateScore},
     {g::enemy_FlyingDepth, enemy_FlyingDepth},
     {g::camera_UndoMovement, camera_UndoMovement},

@@ -10,6 +10,7 @@ namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
+Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
 
 constexpr int32_t kOwnPaceAnimated = 1220;  // animates at its own isAnimated factor
@@ -21,6 +22,25 @@ constexpr int32_t kGround = 1181;
 constexpr int32_t kTutorialInstance = 101087;
 constexpr int32_t kGroundColumns = 32;
 constexpr double kGroundStep = 5;
+
+// The minigame combo steps: the factor of an award, the floating text's
+// colours and the sound it plays.
+struct ComboStep {
+    double factor, colour, flickerColour;
+    int32_t sound;
+    double gain;
+};
+constexpr ComboStep kComboSteps[] = {
+    {2, 16777215, 12295806, 371, 1},  {4, 15789713, 11560500, 372, 1}, {8, 13531548, 12524896, 373, 1},
+    {16, 7763681, 3618745, 374, 1},   {32, 3975152, 2055116, 375, 1},  {64, 8052214, 3975152, 376, 1},
+    {128, 6352574, 5677637, 370, 0.5}};
+constexpr int32_t kStageManager = 1123;
+constexpr int32_t kFloatingText = 1139;
+constexpr int32_t kFloatingTextEnd = 2090;
+constexpr int32_t kExtraLifeSound = 370;
+constexpr int32_t kExtraLifeText = 470;
+constexpr double kMaxLives = 11;
+constexpr double kMaxScore = 999999;
 
 // The moth-hunt huts and the ordinary huts: hut room, stage, moth room.
 struct Hut {
@@ -124,6 +144,80 @@ KWL_ROUTINE(kwl_Script_sprite_Reset, 0) { self[image_index] = 0; }
 
 // function object_ScreenStartRespawn(): 1 in the room's first two frames.
 KWL_ROUTINE(kwl_Script_object_ScreenStartRespawn, 0) { Return(Lt(global[g::frameCount_Room], 2) ? 1 : 0); }
+
+// ---- minigame lives and score ----
+
+// function minigame_UpdateLives(amount = 1): more lives while below 11, and
+// the extra-life sound from the stage manager.
+KWL_ROUTINE(kwl_Script_minigame_UpdateLives, 1) {
+    Val amount = arg(0, 1);
+    if (Lt(global[g::lives_Minigame], kMaxLives)) global[g::lives_Minigame] += amount;
+    for (auto manager : With(Obj(kStageManager))) Call(sfx_Play, Snd(kExtraLifeSound), 100, false, 0.5);
+}
+
+// function minigame_UpdateScore(points = 0, useCombo = 0, mode = mode_Minigame,
+// showText = 1): the points, times the combo step, added to the score (kept
+// between 0 and 999999), the score text rebuilt and the display bumped; the
+// floating text at the caller shows what was awarded in the combo's colours.
+KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 4) {
+    Val points = arg(0, 0);
+    Val useCombo = arg(1, 0);
+    Val mode = arg(2, global[g::mode_Minigame]);
+    Val showText = arg(3, 1);
+    if (Not(mode)) return;
+    self[pointsAwarded] = 1;
+    for (auto manager : With(Obj(kStageManager))) {
+        Val factor = 1;
+        if (IsTrue(useCombo)) {
+            Val cap = Eq(mode, 5) ? Val(64) : Val(128);
+            if (Not(self[minigame_Multiplier])) {
+                self[minigame_Multiplier] = 2;
+                factor = self[minigame_Multiplier] * 0.5;
+            } else if (Ge(self[minigame_Multiplier], cap)) {
+                self[minigame_Multiplier] = cap;
+                if (!Eq(mode, 5)) Call(minigame_UpdateLives);
+                factor = cap;
+            } else {
+                factor = self[minigame_Multiplier];
+                self[minigame_Multiplier] *= 2;
+            }
+            points *= global[g::multiplier_Minigame];
+        }
+        points *= factor;
+        self[minigame_Score] = Call(fn::clamp, self[minigame_Score] + points, 0, kMaxScore);
+        Val score = self[minigame_Score];
+        Val padding = ""_s;
+        if (Lt(score, 10)) padding = "00000"_s;
+        else if (Lt(score, 100)) padding = "0000"_s;
+        else if (Lt(score, 1000)) padding = "000"_s;
+        else if (Lt(score, 10000)) padding = "00"_s;
+        else if (Lt(score, 100000)) padding = "0"_s;
+        self[minigame_ScoreString] = padding + Call(fn::string, "{0}"_s, score);
+        if (Gt(score, 0) || Gt(points, 0)) self[squish_YScale] = 1.33;
+        if (Not(showText)) continue;
+        Val floating = Call(fn::instance_create_layer, other[x], other[y], "Effects"_s, Obj(kFloatingText));
+        for (auto text_ : With(floating)) {
+            self[endSprite] = Spr(kFloatingTextEnd);
+            if (Ge(factor, 128)) {
+                self[text] = Call(translate, kExtraLifeText);
+            } else {
+                self[text] = points;
+            }
+            self[textFlicker] = global[g::option_Gameplay_Flashes];
+            self[textFont] = Call(font_Set, 1);
+            self[textColour] = 16777215;
+            for (const ComboStep& step : kComboSteps) {
+                if (!Eq(factor, step.factor)) continue;
+                self[textColour] = step.colour;
+                self[textFlickerColour] = step.flickerColour;
+                Call(sfx_Play, Snd(step.sound), 100, false, step.gain);
+                break;
+            }
+            self[deleteDistance] = 90;
+            self[speed_V] = -1;
+        }
+    }
+}
 
 // ---- cannon aim ----
 

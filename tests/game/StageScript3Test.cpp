@@ -15,8 +15,12 @@ KWL_BUILTIN(layer_y);
 
 namespace {
 
+struct Sound3 {
+    double sound, gain;
+};
 struct Seen3 {
     int saves = 0, gridClears = 0, demagnetised = 0;
+    std::vector<Sound3> sounds;
 };
 Seen3* g_seen3 = nullptr;
 
@@ -323,6 +327,103 @@ TEST_F(StageScript3, SpritesResetAndTheRoomsFirstFramesAreKnown) {
         global[g::frameCount_Room] = count;
         EXPECT_EQ(Real(frame->Call(object_ScreenStartRespawn)), count < 2 ? 1 : 0) << count;
     }
+}
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(stagescript3test_Sfx, "stagescript3test_Sfx", 9) {
+    g_seen3->sounds.push_back({ToReal(arg(0)), ToReal(arg(3, 1))});
+    Return(-1);
+}
+
+namespace {
+
+class Minigame : public StageScript3 {
+protected:
+    void SetUp() override {
+        StageScript3::SetUp();
+        if (HasFatalFailure()) return;
+        swaps.push_back(std::make_unique<Swap>(sfx_Play, stagescript3test_Sfx));
+        for (auto each : frame->With(Obj(1123))) frame->Call(fn::instance_destroy);
+        // The layer floating texts are made on.
+        if (Not(frame->Call(fn::layer_exists, "Effects"_s))) frame->Call(layer_create, 0, "Effects"_s);
+        hud = Create(0, 0, 1123);
+        Of(hud)[minigame_Score] = 0;
+        Of(hud)[minigame_Multiplier] = 0;
+        Of(hud)[squish_YScale] = 1;
+        global[g::multiplier_Minigame] = 1;
+        global[g::lives_Minigame] = 4;
+        global[g::mode_Minigame] = 1;
+    }
+    Val Award(double points, double combo, double mode, double text) {
+        Val caller = Create(40, 50, kPlain);
+        On(caller, minigame_UpdateScore, points, combo, mode, text);
+        return caller;
+    }
+    Val hud;
+};
+
+TEST_F(Minigame, TheComboDoublesUpToItsCapAndThenGivesLives) {
+    std::vector<double> scores;
+    for (int n = 0; n < 9; ++n) {
+        Val caller = Award(100, 1, 1, n == 7 ? 1 : 0);
+        EXPECT_EQ(V(caller, pointsAwarded), 1);
+        scores.push_back(V(hud, minigame_Score));
+    }
+    // 1, 2, 4 ... 128, 128 times 100 points.
+    EXPECT_EQ(scores[0], 100);
+    EXPECT_EQ(scores[1], 300);
+    EXPECT_EQ(scores[7], 25500);
+    EXPECT_EQ(scores[8], 38300);
+    EXPECT_EQ(G(g::lives_Minigame), 6);  // one life for each award past the cap
+    // The text of the capped award says so, and the life and the text both sound.
+    bool textFound = false;
+    for (auto t : frame->With(Obj(1139))) {
+        textFound = true;
+        EXPECT_EQ(Real(frame->self[textColour]), 6352574);
+        EXPECT_EQ(Real(frame->self[speed_V]), -1);
+    }
+    EXPECT_TRUE(textFound);
+    int extraLife = 0;
+    for (const auto& s : seen.sounds) extraLife += s.sound == 370 && s.gain == 0.5;
+    EXPECT_EQ(extraLife, 3);
+
+    // The timed minigame stops at 64 and gives no life.
+    Of(hud)[minigame_Multiplier] = 64;
+    global[g::lives_Minigame] = 1;
+    double before = V(hud, minigame_Score);
+    Award(1, 1, 5, 0);
+    EXPECT_EQ(V(hud, minigame_Score) - before, 64);
+    EXPECT_EQ(G(g::lives_Minigame), 1);
+}
+
+TEST_F(Minigame, TheScoreStaysInRangeAndIsPaddedToSixDigits) {
+    struct Case {
+        double start, points;
+        Val text;
+        double score, squish;
+    };
+    for (const Case& c : {Case{0, 0, "000000"_s, 0, 1}, Case{0, -1, "000000"_s, 0, 1}, Case{12000, 345, "012345"_s, 12345, 1.33},
+                          Case{999990, 50, "999999"_s, 999999, 1.33}, Case{5, 4, "000009"_s, 9, 1.33}}) {
+        Of(hud)[minigame_Score] = c.start;
+        Of(hud)[squish_YScale] = 1;
+        Award(c.points, 0, 1, 0);
+        EXPECT_EQ(V(hud, minigame_Score), c.score) << c.start << " " << c.points;
+        EXPECT_TRUE(Eq(Of(hud)[minigame_ScoreString], c.text)) << c.start;
+        EXPECT_DOUBLE_EQ(V(hud, squish_YScale), c.squish) << c.start << " " << c.points;
+    }
+    // Outside minigames nothing is awarded.
+    Val caller = Award(100, 0, 0, 0);
+    EXPECT_FALSE(frame->Has(caller, pointsAwarded));
+}
+
+TEST_F(Minigame, LivesStopAtElevenButTheSoundAlwaysPlays) {
+    global[g::lives_Minigame] = 10;
+    frame->Call(minigame_UpdateLives);
+    EXPECT_EQ(G(g::lives_Minigame), 11);
+    frame->Call(minigame_UpdateLives, -2);
+    EXPECT_EQ(G(g::lives_Minigame), 11);
+    EXPECT_EQ(seen.sounds.size(), 2u);
 }
 
 }  // namespace
