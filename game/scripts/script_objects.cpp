@@ -36,45 +36,7 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
     Return(made);
 }
 
-// ---- actor set-up, least form (player respawn relies on it) ----
-
-// ---- least forms the stage manager relies on ----
-
-// function use_Tilemaps(mode = 0, front): mode 0 gives the caller its tilemap
-// bookkeeping.
-KWL_ROUTINE(kwl_Script_use_Tilemaps, 2) {
-    if (Ne(arg(0, 0), 0)) return;
-    self[layers] = Call(fn::layer_get_all);
-    self[tileMaps] = -1;
-    self[tileMapOffset] = -1;
-    self[tileMapLayers] = -1;
-    self[tileMapLayerDepth] = -1;
-    self[isSetUp] = 0;
-    self[isFront] = arg(1);
-    self[resizeSurface] = -1;
-    self[last_VX] = -9999;
-    self[last_VY] = -9999;
-}
-
-// function pause_Objects(paused): the animated stage objects stop or go on.
-KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
-    Val paused = arg(0);
-    for (int32_t object : {1214, 1170, 1211, 1204}) {
-        for (auto inst : With(AssetRef(REF_OBJECT, object))) {
-            self[image_speed] = 0;
-            if (Not(paused)) self[image_speed] = Call(imageSpeed_Scale);
-        }
-    }
-}
-
-// ---- least forms the player's action starters and the contact scripts rely on ----
-
-// function minigame_UpdateScore(points, raise, active = mode_Minigame): the
-// caller has given its points.
-KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 3) {
-    Val active = arg(2, global[g::mode_Minigame]);
-    if (IsTrue(active)) self[pointsAwarded] = 1;
-}
+// ---- least forms other scripts rely on ----
 
 // function particles_StarSpeed(on, speed, ...): counts the caller's time
 // above twice its top attack speed; the star particles themselves come with
@@ -108,21 +70,6 @@ KWL_ROUTINE(kwl_Script_reset_Weather, 9) {
     for (int i = 0; i < 9; ++i) global[*weather[i]] = values[i];
 }
 
-// function check_SecretRoom(room = room, flag = false): false for a secret
-// room, whose name has two or more "x" separators; the randomizer rooms
-// clear its grid and count as ordinary.
-KWL_ROUTINE(kwl_Script_check_SecretRoom, 2) {
-    Val which = arg(0, self[room]);
-    for (int32_t randomizerRoom : {196, 198, 199, 200, 201}) {
-        if (Eq(which, AssetRef(REF_ROOM, randomizerRoom))) {
-            Call(randomizer_ClearGrid);
-            return Return(true);
-        }
-    }
-    Val parts = Call(fn::string_split, Call(fn::room_get_name, which) + "x"_s, "x"_s);
-    Return(Lt(Call(fn::array_length, parts), 3));
-}
-
 // ---- the file's top-level code ----
 
 namespace {
@@ -131,14 +78,10 @@ namespace {
 // scripts of its first half, then the stage scripts), each published as a
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
-//   parallax_VerticalShift,
-//   tutorial_Outcome, cannon_FireDirection, particles_Rain_Create,
-//   particles_Warp_Create, object_ScreenStartRespawn, sprite_Reset,
-//   isInBonusStage, bridgeWheel_Create, particles_Glide, particles_RosePetals,
-//   goal_GroundMap, minigame_UpdateLives, attackPillar_Activate,
+//   particles_Rain_Create, particles_Warp_Create, bridgeWheel_Create,
+//   particles_Glide, particles_RosePetals, attackPillar_Activate,
 //   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
-//   grabbyHand_Percent, bell_Activate, target_Move, overworld_HutToStage,
-//   bonus_Activate.
+//   grabbyHand_Percent, bell_Activate, target_Move.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -150,7 +93,10 @@ const Binding kBindings[] = {
     {g::set_Rounding, set_Rounding},
     {g::set_Rounding_View, set_Rounding_View},
     {g::object_Deflected, object_Deflected},
+    {g::effect_Variables, effect_Variables},
     {g::effect_Bubble, effect_Bubble},
+    {g::effect_Crate_Explode, effect_Crate_Explode},
+    {g::effect_Boss2_SpikeRing, effect_Boss2_SpikeRing},
     {g::roomSwitch, roomSwitch},
     {g::randomizer_RoomSwitch, randomizer_RoomSwitch},
     {g::roomLookup, roomLookup},
@@ -162,6 +108,7 @@ const Binding kBindings[] = {
     {g::pauseSet, pauseSet},
     {g::pause_ImpactHandler, pause_ImpactHandler},
     {g::pause_CausedByPlayer, pause_CausedByPlayer},
+    {g::psychic, psychic},
     {g::spawn_in, spawn_in},
     {g::sfxAction_Stop, sfxAction_Stop},
     {g::sfxAction2_Stop, sfxAction2_Stop},
@@ -180,10 +127,6 @@ const Binding kBindings[] = {
     {g::setSquish, setSquish},
     {g::squish_Set, squish_Set},
     {g::squish_Return, squish_Return},
-    {g::effect_Variables, effect_Variables},
-    {g::effect_Crate_Explode, effect_Crate_Explode},
-    {g::effect_Boss2_SpikeRing, effect_Boss2_SpikeRing},
-    {g::psychic, psychic},
     {g::object_Magnet, object_Magnet},
     {g::camera_Magnet, camera_Magnet},
     {g::enemy_Alter, enemy_Alter},
@@ -217,11 +160,16 @@ const Binding kBindings[] = {
     {g::water_Colour, water_Colour},
     {g::water_Settings, water_Settings},
     {g::water_Speed, water_Speed},
+    {g::parallax_VerticalShift, parallax_VerticalShift},
+    {g::tutorial_Outcome, tutorial_Outcome},
     {g::angle_Correction, angle_Correction},
+    {g::cannon_FireDirection, cannon_FireDirection},
     {g::enemy_RotationOffset, enemy_RotationOffset},
     {g::reset_Weather, reset_Weather},
+    {g::object_ScreenStartRespawn, object_ScreenStartRespawn},
     {g::inView, inView},
     {g::camera_Demagnetise, camera_Demagnetise},
+    {g::sprite_Reset, sprite_Reset},
     {g::pause_Objects, pause_Objects},
     {g::enemy_Sprite, enemy_Sprite},
     {g::enemy_SpriteSize, enemy_SpriteSize},
@@ -233,6 +181,7 @@ const Binding kBindings[] = {
     {g::record_Number, record_Number},
     {g::enemy_Damage, enemy_Damage},
     {g::enemy_Death, enemy_Death},
+    {g::isInBonusStage, isInBonusStage},
     {g::use_Tilemaps, use_Tilemaps},
     {g::object_BaseVariant, object_BaseVariant},
     {g::clear_Enemy, clear_Enemy},
@@ -240,13 +189,17 @@ const Binding kBindings[] = {
     {g::distanceFrom, distanceFrom},
     {g::object_GloballyLoad, object_GloballyLoad},
     {g::particles_StarSpeed, particles_StarSpeed},
+    {g::goal_GroundMap, goal_GroundMap},
+    {g::minigame_UpdateLives, minigame_UpdateLives},
     {g::minigame_UpdateScore, minigame_UpdateScore},
     {g::enemy_FlyingDepth, enemy_FlyingDepth},
     {g::camera_UndoMovement, camera_UndoMovement},
     {g::camera_Unlock, camera_Unlock},
     {g::camera_BringOnScreen, camera_BringOnScreen},
     {g::overworld_Clear, overworld_Clear},
+    {g::overworld_HutToStage, overworld_HutToStage},
     {g::reset_Persistence, reset_Persistence},
+    {g::bonus_Activate, bonus_Activate},
     {g::check_SecretRoom, check_SecretRoom},
 };
 
