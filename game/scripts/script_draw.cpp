@@ -199,3 +199,14 @@ KWL_ROUTINE(kwl_Script_clear_Surface_Text, 1) {
     self[list_Text] = -1;
 }
 
+
+// function drawEvent_Player(x = drawOffset_X, y = drawOffset_Y, x2, y2, bubbleX,
+// bubbleY): draws one copy of the calling player. Least form: the character
+// sprite at (x, y) with its draw scale, angle, colour and alpha; the carried
+// partner, the bubble and the overlays come with the full drawing scripts.
+KWL_ROUTINE(kwl_Script_drawEvent_Player, 6) {
+    Val px = arg(0, self[drawOffset_X]);
+    Val py = arg(1, self[drawOffset_Y]);
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], px, py, self[drawSquish_X], self[drawSquish_Y],
+         self[image_angle], self[image_blend], self[image_alpha]);
+}

@@ -124,3 +124,14 @@ KWL_ROUTINE(kwl_Script_emitter_Position, 2) {
         }
     }
 }
+
+// function emitter_Create(): gives the caller a fresh pair of sound emitters,
+// placed at the caller.
+KWL_ROUTINE(kwl_Script_emitter_Create, 0) {
+    self[sEmitter] = -1;
+    self[lEmitter] = -1;
+    self[sEmitter] = Call(fn::audio_emitter_create);
+    self[lEmitter] = Call(fn::audio_emitter_create);
+    self[pEmitter] = 0;
+    Call(emitter_Position, undefined, undefined);
+}

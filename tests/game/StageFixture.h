@@ -166,6 +166,9 @@ protected:
             if (!frame->Has(inst, *v)) Of(inst)[*v] = -4;
         }
         if (!frame->Has(inst, fire_Distance_Max)) Of(inst)[fire_Distance_Max] = 40;
+        // The draw state the end step gives a player: no copies, no silhouette.
+        if (!frame->Has(inst, drawDoubleLength)) Of(inst)[drawDoubleLength] = -1;
+        if (!frame->Has(inst, draw)) Of(inst)[draw] = 0;
         if (!frame->Has(inst, accel_Attack_Max)) Of(inst)[accel_Attack_Max] = 1;
         return inst;
     }
