@@ -96,7 +96,7 @@ struct PlayerBatcherStep : kwl::Frame {
     // The minigame modes 1 to 4 (oPlayerBatcher_Minigames.cpp); true ends the
     // event.
     bool Minigame(int mode);
-    // The mounts (oPlayerBatcher_Mounts.cpp); true ends the event.
+    // The mounts (oPlayerBatcher_Mount<name>.cpp); true ends the event.
     bool MountZiv();
     bool MountRivaza();
     bool MountRirar();
@@ -122,6 +122,10 @@ struct PlayerBatcherStep : kwl::Frame {
     void OnFootPaused();
     // The movement and state logic of a player the pause gate lets through.
     void OnFootMovement();
+    // The middle of the movement: the horizontal speed model, the action and
+    // jump dispatch, the vertical motion with the kill plane and the partner
+    // actions (oPlayerBatcher_OnFootSpeed.cpp).
+    void OnFootSpeedAndDispatch();
     // The dance, heal, piggyback and tag-team animations after every mount
     // branch (oPlayerBatcher_Pairs.cpp).
     void PairAnimations();

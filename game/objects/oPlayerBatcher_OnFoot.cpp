@@ -477,5 +477,8 @@ void PlayerBatcherStep::OnFootPaused() {
     Call(player_ClearSounds, 0, undefined);
 }
 
-// Least form: the movement and state logic is not built yet.
-void PlayerBatcherStep::OnFootMovement() {}
+// Least form: the movement factors, landing, attack timing, horizontal
+// input and pose choice around the speed model are not built yet.
+void PlayerBatcherStep::OnFootMovement() {
+    OnFootSpeedAndDispatch();
+}
