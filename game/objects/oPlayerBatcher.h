@@ -129,4 +129,20 @@ struct PlayerBatcherStep : kwl::Frame {
     // The dance, heal, piggyback and tag-team animations after every mount
     // branch (oPlayerBatcher_Pairs.cpp).
     void PairAnimations();
+
+    // ---- pair animations (oPlayerBatcher_Pairs.cpp) ----
+    // The player's form for the pair poses (swapped by the form-swap chaos
+    // modifier) and whether that modifier is on.
+    Val turtleForm;
+    Val formSwap;
+    void DanceAnimation();
+    void HealAnimation();
+    void ClimbOnAnimation();
+    void GetOffAnimation();
+    void PartnerHop(double height);
+    void TagTeamAnimation();
+    void TagTeamApproach(bool fromWaterOrCannon);
+    void TagTeamPass(bool fromWaterOrCannon);
+    void TagTeamEnd();
+    bool NothingBelow();
 };

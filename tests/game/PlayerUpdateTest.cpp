@@ -118,7 +118,7 @@ protected:
         for (kwl::Var* v : {&act_Left, &act_Right, &act_Up, &act_Down, &act_Jump, &act_TagTeam, &act_Piggyback,
                             &act_Attack, &act_Glide, &act_GroundPound, &act_Cancel, &act_Confirm, &act_Reset, &act_Checkpoint, &act_Heal, &hold_Attack_Lock, &isConveyor,
                             &menu_Cooldown, &animation_Moonwalk, &isDead, &isCompanion, &mothMode,
-                            &checkpointLockout, &throwTrail}) {
+                            &checkpointLockout, &throwTrail, &drawSlopeOffset_Y}) {
             Of(p)[*v] = 0;
         }
         Of(p)[player] = number;
