@@ -39,8 +39,8 @@ struct PlayerBatcherStep : kwl::Frame {
     Val onConveyor;
     Val conveyorDirection;
     // The on-foot model's frame factors (the cannon flight sets them too).
-    Val speedFactor_H;
-    Val jumpFactor;
+    Val speedFactor_H = 1;
+    Val jumpFactor = 1;
 
     // The capability flags: what the player may start this frame.
     Val allow_Attack;
@@ -145,4 +145,39 @@ struct PlayerBatcherStep : kwl::Frame {
     void TagTeamPass(bool fromWaterOrCannon);
     void TagTeamEnd();
     bool NothingBelow();
+    // ---- on-foot speed model and dispatch (oPlayerBatcher_OnFootSpeed.cpp) ----
+    // Taken at the start of the movement and by the landing and the input
+    // steps before the speed model; 0 until those steps first set them.
+    Val forcedMove = 0;          // the horizontal direction is forced this frame
+    Val sign_AccelMove = 0;      // sign of accel_Move
+    Val abs_AccelDeflect = 0;    // abs of accel_Deflect
+    Val sign_SpeedH = 0;         // sign of speed_H; taken again after the gravity step
+    Val sign_SpeedV = 0;         // sign of speed_V; taken again by the climb and the gravity step
+    Val abs_AccelAttack = 0;     // abs of accel_Attack
+    Val move_Scaled = 0;         // move_Direction_H x 0.3
+    Val turnAgainstInertia = 0;  // the move direction steers against the cannon's momentum
+    // Set here.
+    Val jumpSoundPending = 0;  // the default take-off sound is still to play
+    Val carryingPartner = 0;   // the piggyback request found the partner already carried
+    void SpeedAccelerations();
+    void SpeedSum();
+    void StateCorrections();
+    void AttackFriction();
+    void ActionDispatch();
+    void PiggybackThrow();
+    void GroundPoundStart();
+    void JumpDispatch();
+    void JumpPreparation();
+    void WallJump();
+    void TakeOffSound();
+    void JumpHold();
+    void VerticalMotion();
+    void Climb();
+    void GravityAdjustments();
+    void VerticalLimits();
+    void AttackClash();
+    void CatchUpWarp();
+    void PartnerDispatch();
+    void Piggyback();
+    void PartnerCall();
 };
