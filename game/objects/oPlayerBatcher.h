@@ -64,6 +64,21 @@ struct PlayerBatcherStep : kwl::Frame {
     Val controlDevice;
     Val groundPoundOnDown;
     Val abs_AccelRun;
+    // The on-foot movement's frame locals: the factors, signs and absolute
+    // values taken at its start, the forced direction and the scaled move
+    // input the speed model reads, and the scratch of the paused branch, the
+    // charged spin and the horizontal input.
+    Val forcedMove;
+    Val sign_AccelMove;
+    Val abs_AccelDeflect;
+    Val sign_SpeedH;
+    Val sign_SpeedV;
+    Val abs_AccelAttack;
+    Val move_Scaled;
+    Val turnAgainstInertia;
+    Val spinCharge_Threshold;
+    Val halfHeight;
+    Val liftStep;
 
     void Run();
     bool PlayerPass();
@@ -120,8 +135,28 @@ struct PlayerBatcherStep : kwl::Frame {
     void IdleMeasure();
     // The frame while the pause gate holds the player (paused branch).
     void OnFootPaused();
-    // The movement and state logic of a player the pause gate lets through.
+    void PausedGroundPound();
+    void PiggybackThrow();
+    // The movement and state logic of a player the pause gate lets through
+    // (oPlayerBatcher_OnFootMove.cpp): the factors and gravity, the ground
+    // contact around the attack timing, the horizontal input, then the speed
+    // model and dispatch, and last the turn and the pose.
     void OnFootMovement();
+    void MovementFactors();
+    void DropDashCountdown();
+    void Swimming();
+    void LandingResets();
+    void WallCling();
+    void AttackTiming();
+    void ChargedSpin();
+    void GroundContact();
+    void Grounded();
+    void FreeRoamHandBack();
+    void OnGroundWindow();
+    void Airborne();
+    void HorizontalInput();
+    void TurnAndPose();
+    void BreathCloud();
     // The middle of the movement: the horizontal speed model, the action and
     // jump dispatch, the vertical motion with the kill plane and the partner
     // actions (oPlayerBatcher_OnFootSpeed.cpp).
