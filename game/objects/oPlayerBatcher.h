@@ -64,6 +64,21 @@ struct PlayerBatcherStep : kwl::Frame {
     Val controlDevice;
     Val groundPoundOnDown;
     Val abs_AccelRun;
+    // The on-foot movement's frame locals: the factors, signs and absolute
+    // values taken at its start, the forced direction and the scaled move
+    // input the speed model reads, and the scratch of the paused branch, the
+    // charged spin and the horizontal input.
+    Val forcedMove = 0;
+    Val sign_AccelMove = 0;
+    Val abs_AccelDeflect = 0;
+    Val sign_SpeedH = 0;
+    Val sign_SpeedV = 0;
+    Val abs_AccelAttack = 0;
+    Val move_Scaled = 0;
+    Val turnAgainstInertia = 0;
+    Val spinCharge_Threshold;
+    Val halfHeight;
+    Val liftStep;
 
     void Run();
     bool PlayerPass();
@@ -120,8 +135,28 @@ struct PlayerBatcherStep : kwl::Frame {
     void IdleMeasure();
     // The frame while the pause gate holds the player (paused branch).
     void OnFootPaused();
-    // The movement and state logic of a player the pause gate lets through.
+    void PausedGroundPound();
+    void PiggybackThrow();
+    // The movement and state logic of a player the pause gate lets through
+    // (oPlayerBatcher_OnFootMove.cpp): the factors and gravity, the ground
+    // contact around the attack timing, the horizontal input, then the speed
+    // model and dispatch, and last the turn and the pose.
     void OnFootMovement();
+    void MovementFactors();
+    void DropDashCountdown();
+    void Swimming();
+    void LandingResets();
+    void WallCling();
+    void AttackTiming();
+    void ChargedSpin();
+    void GroundContact();
+    void Grounded();
+    void FreeRoamHandBack();
+    void OnGroundWindow();
+    void Airborne();
+    void HorizontalInput();
+    void TurnAndPose();
+    void BreathCloud();
     // The middle of the movement: the horizontal speed model, the action and
     // jump dispatch, the vertical motion with the kill plane and the partner
     // actions (oPlayerBatcher_OnFootSpeed.cpp).
@@ -146,16 +181,6 @@ struct PlayerBatcherStep : kwl::Frame {
     void TagTeamEnd();
     bool NothingBelow();
     // ---- on-foot speed model and dispatch (oPlayerBatcher_OnFootSpeed.cpp) ----
-    // Taken at the start of the movement and by the landing and the input
-    // steps before the speed model; 0 until those steps first set them.
-    Val forcedMove = 0;          // the horizontal direction is forced this frame
-    Val sign_AccelMove = 0;      // sign of accel_Move
-    Val abs_AccelDeflect = 0;    // abs of accel_Deflect
-    Val sign_SpeedH = 0;         // sign of speed_H; taken again after the gravity step
-    Val sign_SpeedV = 0;         // sign of speed_V; taken again by the climb and the gravity step
-    Val abs_AccelAttack = 0;     // abs of accel_Attack
-    Val move_Scaled = 0;         // move_Direction_H x 0.3
-    Val turnAgainstInertia = 0;  // the move direction steers against the cannon's momentum
     // Set here.
     Val jumpSoundPending = 0;  // the default take-off sound is still to play
     Val carryingPartner = 0;   // the piggyback request found the partner already carried

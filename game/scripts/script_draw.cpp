@@ -146,6 +146,7 @@ KWL_ROUTINE(kwl_Script_draw_Variables, 0) {
     self[drawSetup] = 0;
     self[drawOffset_X] = 0;
     self[drawOffset_Y] = 0;
+    self[drawSlopeOffset_Y] = 0;
     self[drawSquish_X] = 1;
     self[drawSquish_Y] = 1;
     self[drawDouble] = 0;

@@ -49,6 +49,14 @@ KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
     }
 }
 
+// function particles_Glide(): while gliding, the count-down to the next glide
+// particle; the particles themselves come with the effect scripts.
+KWL_ROUTINE(kwl_Script_particles_Glide, 0) {
+    if (Ne(self[baseState], 20)) return;
+    self[particle_Countdown_Gliding] -= 1;
+    if (Le(self[particle_Countdown_Gliding], 0)) self[particle_Countdown_Gliding] = 6 + Call(fn::irandom_range, 0, 6);
+}
+
 // function reset_Weather(backgroundColour, backlightIntensity, darkness, fog,
 // lightning, rain, snow, wind, spotlight): the stage's weather; a missing
 // value takes the checkpoint's snapshot. A bonus stage keeps its weather.

@@ -429,6 +429,7 @@ TEST_F(PlayerUpdate, TableSideEffectsLastPastTheFrame) {
     Of(p)[state] = 19;
     Of(p)[baseState] = 19;
     Of(p)[state_GRABBED_ID] = -4;
+    Of(p)[onGround] = 1;  // standing: the pose does not turn it into a fall
     Step();
     EXPECT_EQ(V(p, state), 0);  // a hook with no hand lets go
     for (double s : {12.0, 33.0}) {
@@ -452,6 +453,7 @@ TEST_F(PlayerUpdate, CinematicSkipsTheTableAndTheUpkeep) {
     Of(p)[baseState] = 16;
     Of(p)[speed_H] = 0;
     Of(p)[state_DEFLECT_REMAINING] = 3;
+    Of(p)[onGround] = 1;  // standing: the pose does not turn it into a fall
     global[g::cutscene_Cinematic] = 1;
     Step();
     EXPECT_EQ(V(p, state), 16);
@@ -491,6 +493,7 @@ TEST_F(PlayerUpdate, CheckpointRefusedInTheAirOrABonusRoom) {
 TEST_F(PlayerUpdate, ConveyorClearsWhenLeftAndNeedsFullStrength) {
     Val p = Character(697, 0, 100, 100);
     Of(p)[isConveyor] = 9998.9;
+    Of(p)[onGround] = 1;  // in the air the belt's speed would carry over once
     Step();
     EXPECT_EQ(V(p, isConveyor), 9998.9);
     Of(p)[isConveyor] = -9999;
