@@ -189,7 +189,7 @@ struct PlayerBatcherStep : kwl::Frame {
     void StateCorrections();
     void AttackFriction();
     void ActionDispatch();
-    void PiggybackThrow();
+    void PiggybackThrowStart();
     void GroundPoundStart();
     void JumpDispatch();
     void JumpPreparation();

@@ -214,7 +214,7 @@ void PlayerBatcherStep::AttackFriction() {
 // One of four branches runs, in this order of priority.
 void PlayerBatcherStep::ActionDispatch() {
     if (IsTrue(allow_PiggybackAttack)) {
-        PiggybackThrow();
+        PiggybackThrowStart();
     } else if (IsTrue(allow_Attack_GroundPound)) {
         Call(action_Attack, undefined);
         // Out of a ground pound the attack launches the player itself.
@@ -233,7 +233,7 @@ void PlayerBatcherStep::ActionDispatch() {
 }
 
 // The carrier lifts the partner and freezes while the throw plays out.
-void PlayerBatcherStep::PiggybackThrow() {
+void PlayerBatcherStep::PiggybackThrowStart() {
     Call(pause_Target, 1, 1, 0, undefined);
     self[pause_Piggyback_Throw] = kPiggybackThrowFreeze;
     global[g::player_PauseFrames][self[player]] = self[pause_Piggyback_Throw];

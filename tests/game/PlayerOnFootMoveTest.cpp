@@ -88,6 +88,8 @@ protected:
         batcher = Create(0, 0, game::assets::oInstanceBatcher_Player);
         Of(batcher)[g_Room_WrapH] = 0;
         p = Player(100, 100, 0);
+        // The collision lists the whole movement's collision step fills.
+        for (auto each : frame->With(p)) frame->Call(collision_Lists, 0, 0);
         for (kwl::Var* v :
              {&isTurtle, &isDuck, &isCeilingDrop, &buffer_PebbleTime, &hold_Attack_Charge, &hold_Attack_Charge_Lock,
               &effect_Cooldown, &wasGliding, &act_Down, &act_Up, &act_GroundPound, &substate_STICKY_FLOOR,
@@ -312,13 +314,13 @@ TEST_F(PlayerOnFootMove, WarpTakesTheWholeMovement) {
     EXPECT_EQ(V(p, gravity_Strength), 7);
     EXPECT_EQ(V(p, check_LANDING), 2);
     EXPECT_EQ(L(step->speedFactor_H), 5);
+    // Out of the warp the factors are taken again (the rest of the movement
+    // is the speed model's, tested with it).
     calls.clear();
     SetState(0);
-    step->OnFootMovement();
+    step->MovementFactors();
     EXPECT_FALSE(Called("player_WarpMovement"));
-    EXPECT_TRUE(Called("player_Pose"));
     EXPECT_EQ(V(p, gravity_Strength), kGravity);
-    EXPECT_EQ(V(p, check_LANDING), 1);
     EXPECT_EQ(L(step->speedFactor_H), 1);
 }
 
