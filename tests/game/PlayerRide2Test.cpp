@@ -140,6 +140,7 @@ protected:
         Of(p)[isPlayer] = 1;
         Of(p)[otherPlayer] = -4;
         Of(p)[state_GRABBED_ID] = -4;
+        Of(p)[drawSlopeOffset_Y] = 0;  // the drawing's slope offset, which landings ease
         Of(p)[accel_Attack_Max] = 1;
         Of(p)[object_Direction] = 1;
         On(p, set_Mount, Obj(mount));
@@ -320,6 +321,24 @@ TEST_F(Ride2, VoridoFlopsOnLand) {
     }
 }
 
+// Charging on land the mount falls and settles to the slow sink.
+TEST_F(Ride2, VoridoChargesOnLand) {
+    struct Case {
+        double speedV, expected;
+    } cases[] = {{0.2, 0.25}, {1, 1.27 * 0.85}, {-1, -0.73 * 0.85}};
+    for (const Case& c : cases) {
+        Rider(kVorido, 300, 100);
+        Of(p)[gravity_Strength] = 0.27;
+        Of(p)[act_TagTeam] = 1;
+        Of(p)[speed_V] = c.speedV;
+        Of(p)[onGround] = 0;
+        Vorido();
+        EXPECT_NEAR(V(p, speed_V), c.expected, 1e-9) << c.speedV;
+        EXPECT_EQ(V(p, object_Sprite), 1);
+        frame->Call(fn::instance_destroy, p);
+    }
+}
+
 // Holding tag-team charges up to 45 frames (30 when hasty) with pose 1, then
 // pose 2; the start sound plays once, the loop whenever it has stopped. Let
 // go at full charge it dashes; let go early the charge is lost.
@@ -336,6 +355,8 @@ TEST_F(Ride2, VoridoChargesAndDashes) {
             Vorido();
             EXPECT_EQ(V(p, substate_COYOTETIME), n < full ? n : full) << hasty << " " << n;
             EXPECT_EQ(V(p, object_Sprite), n < full ? 1 : 2) << hasty << " " << n;
+            // The full charge splashes, then waits 16 frames to splash again.
+            EXPECT_EQ(V(p, effect_Cooldown), n < full ? 0 : 16) << hasty << " " << n;
         }
         EXPECT_EQ(calls[0], "sfx 271");
         EXPECT_EQ(calls[1], "sfx 270");
@@ -347,6 +368,15 @@ TEST_F(Ride2, VoridoChargesAndDashes) {
         EXPECT_EQ(V(p, object_Sprite), 1);
         EXPECT_TRUE(Heard("sfx 273"));
         EXPECT_EQ(V(p, hold_Attack_Lock), 1);
+        // A splash behind the mount, facing its way.
+        Val splash = -4;
+        for (auto each : frame->With(Obj(304))) {
+            if (Eq(frame->self[sprite_index], Spr(2078))) splash = frame->self[id];
+        }
+        ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, splash)));
+        EXPECT_NEAR(V(splash, x), 300 - 10, 1e-4);
+        EXPECT_NEAR(V(splash, y), 300 + V(p, object_Height) + 10, 1e-4);
+        frame->Call(fn::instance_destroy, splash);
         // The dash speed is renewed every frame in water.
         Vorido();
         EXPECT_NEAR(V(p, accel_Move), 2, 1e-9);  // 4, bounded to 2 out of a torrent
@@ -483,11 +513,15 @@ TEST_F(Ride2, VoridoPoses) {
         Of(p)[isPetting] = c.petting;
         Of(p)[substate_COYOTETIME] = c.charge;
         Of(p)[act_TagTeam] = c.charge > 0 ? 1 : 0;  // still charging
+        Of(p)[onGround] = 1;
         Of(p)[accel_Deflect] = 3;
         Of(p)[isTurning] = c.turning;
         Vorido();
         EXPECT_EQ(V(p, object_Sprite), c.sprite) << c.state << " " << c.petting << " " << c.charge;
         EXPECT_EQ(V(p, isTurning), 0);  // the cannon states cancel a turn
+        if (c.charge > 0) {
+            EXPECT_EQ(V(p, onGround), 0);  // a charging mount leaves the ground
+        }
         EXPECT_EQ(V(p, sprite_Loop), c.loop) << c.state << " " << c.petting;
         frame->Call(fn::instance_destroy, p);
     }
@@ -759,11 +793,12 @@ struct Input {
 // What the rider shows after a frame.
 struct Expect {
     int frame;
-    double x, y, speedH, speedV, state, sprite, direction;
+    double x, y, speedH, speedV, state, sprite, direction, ground = 0;
 };
 
 // A Zader flight through the batcher's whole step: glide down, flap, hold,
-// steer right, turn back left, dive while rising, slow the fall. The first
+// steer right, turn back left, dive while rising, slow the fall, dive onto
+// the floor. The first
 // rows are worked out from the flight's rules by hand (the collision step
 // lifts a fall slower than 0.3 to 0.3); the later ones keep the run as
 // recorded.
@@ -771,9 +806,23 @@ TEST_F(Ride2, RecordedZaderFlight) {
     Rider(kZader, 200, 100);
     step.reset();
     Of(p)[onGround] = 0;
+    // The floor of the room: a solid under the flight.
+    Val floor = Create(0, 140, 1241);
+    Of(floor)[sprite_index] = Spr(kBox);
+    Of(floor)[image_xscale] = 40;
+    Of(floor)[image_yscale] = 2;
+    Of(floor)[collisionType] = 0;
+    Of(floor)[ignoreMount] = 9999;
+    Of(floor)[collisionParent] = -4;
+    Of(floor)[speed_H] = 0;
+    Of(floor)[speed_V] = 0;
+    Of(floor)[isSpawned] = 1;
+    Of(floor)[colliding] = 0;
+    Of(floor)[colliding_Max] = 10;
+    Of(floor)[sfx_Action] = -1;
     const Input inputs[] = {
         {1, 10, 0, 0, 0, 0, 0},  {11, 11, 0, 0, 0, 0, 1}, {12, 20, 0, 0, 0, 0, 1}, {21, 30, 0, 1, 0, 0, 0},
-        {31, 40, 1, 0, 0, 0, 0}, {41, 50, 0, 0, 0, 1, 0}, {51, 60, 0, 0, 1, 0, 0},
+        {31, 40, 1, 0, 0, 0, 0}, {41, 50, 0, 0, 0, 1, 0}, {51, 60, 0, 0, 1, 0, 0}, {61, 100, 0, 0, 0, 1, 0},
     };
     const double y10 = 100 + 3 + 45 * kG;
     const double v11 = -1.75 + kG * 0.95;
@@ -800,9 +849,15 @@ TEST_F(Ride2, RecordedZaderFlight) {
         // Up: gravity 0.75 times.
         {52, 209.058212, 65.6871796, 0, 0.3928125, 0, 35, -1},
         {60, 209.058212, 69.7409286, 0, 0.5953125, 0, 35, -1},
+        // The long dive: 1.25 times gravity, capped at 2.65; it lands on the
+        // floor, whose top is at 140.
+        {61, 209.058212, 70.3784256, 0, 0.6375, 0, 35, -1},
+        {98, 209.058212, 123.623741, 0, 2.1984375, 0, 35, -1},
+        {99, 209.058212, 124.364349, 0, 0, 0, 35, -1, 1},
+        {100, 209.058212, 124.464355, 0, 0, 0, 35, -1, 1},
     };
     int next = 0;
-    for (int n = 1; n <= 60; ++n) {
+    for (int n = 1; n <= 100; ++n) {
         for (const Input& in : inputs) {
             if (n < in.from || n > in.to) continue;
             Of(p)[act_Left] = in.left;
@@ -823,6 +878,7 @@ TEST_F(Ride2, RecordedZaderFlight) {
             EXPECT_EQ(V(p, state), e.state);
             EXPECT_EQ(V(p, object_Sprite), e.sprite);
             EXPECT_EQ(V(p, object_Direction), e.direction);
+            EXPECT_EQ(V(p, onGround), e.ground);
         }
     }
     EXPECT_EQ(next, static_cast<int>(std::size(expects)));
