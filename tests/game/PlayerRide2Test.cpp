@@ -533,6 +533,23 @@ TEST_F(Ride2, VoridoPoses) {
     EXPECT_EQ(V(p, state), 0);
 }
 
+// Through whole frames the loop head marks every frame with tag-team held
+// (isPetting -1); the charging mount still shows its charge, not a petting.
+TEST_F(Ride2, VoridoChargePoseThroughWholeFrames) {
+    Val water = Water();
+    Rider(kVorido, 300, 300);
+    step.reset();
+    Swim(water);
+    Of(p)[act_TagTeam] = 1;
+    for (int n = 1; n <= 45; ++n) {
+        Step();
+        ASSERT_EQ(V(p, isPetting), -1) << n;
+        ASSERT_EQ(V(p, baseState), 34) << n;
+        EXPECT_EQ(V(p, object_Sprite), n < 45 ? 1 : 2) << n;
+    }
+    EXPECT_EQ(V(p, substate_COYOTETIME), 45);
+}
+
 // A pause stops the model before anything moves or poses.
 TEST_F(Ride2, PausedMountsDoNothing) {
     for (int32_t mount : {kVorido, kZader}) {
