@@ -205,4 +205,40 @@ struct PlayerBatcherStep : kwl::Frame {
     void PartnerDispatch();
     void Piggyback();
     void PartnerCall();
+    // ---- the Vorido and Zader mounts (oPlayerBatcher_MountVorido.cpp,
+    // oPlayerBatcher_MountZader.cpp) ----
+    // The Vorido's locals of one rider's frame.
+    Val splashColour;   // the water's splash colour, a little paler
+    Val inWater;        // the rider swims (base state 34)
+    Val friction;       // damping of the speed parts: water, ice or land
+    Val restSink;       // the slow sink speed_V settles to in water
+    Val chargeFrames;   // held frames of a full charge (30 hasty, else 45)
+    Val moveLimit;      // the bound of accel_Move
+    Val runAnimRate;    // |accel_Run| scaled to the animation speed
+    Val sign_SpeedH;    // the horizontal direction of travel
+    Val attackActive;   // the lunge runs
+    Val dashActive;     // the dash runs
+    Val endDash;        // the dash turns into a lunge this frame
+    // The Zader's locals: the damping factor and whether it flies in water.
+    Val flightDamping;
+    Val flightInWater;
+    // Shared by both: a momentum part (accel_Attack, accel_Deflect) decays by
+    // 5 percent a frame and is dropped below 0.5; the poses of the states
+    // every mount shows alike (true when one of them applied).
+    void DecayMomentum(kwl::Var& part);
+    bool MountStatePose();
+    void VoridoMove();
+    void VoridoCharge();
+    void VoridoChargingSwim();
+    void VoridoWaterSwim();
+    void VoridoLandFlop();
+    void VoridoBookkeeping();
+    void VoridoPose();
+    void ZaderSteering();
+    void ZaderVertical();
+    void ZaderScreech();
+    void ZaderButtons();
+    void ZaderFall();
+    void ZaderPose();
+    void ZaderEcho();
 };
