@@ -1382,6 +1382,71 @@ TEST_F(PlayerBucket, SwimmerLandsInWaterOrIsHurt) {
     }
 }
 
+// A whole batcher frame: the swimmer who lands on dry ground ends the step at
+// once, so the players after it and the final bucket pass wait for the next
+// frame; the buckets' float pass before the players has run.
+TEST_F(PlayerBucket, DryLandingEndsTheBatchersStep) {
+    for (int i = 1; i >= 0; --i) {
+        global[g::player_isDead][i] = 0;
+        global[g::player_Active][i] = 1;
+        global[g::controls_Gamepad][i] = -1;
+        global[g::controls_Gamepad_Rumble][i] = 0;
+    }
+    global[g::mothMode][0] = 0;
+    global[g::overworldMode][0] = 0;
+    global[g::isSoulLinked] = 0;
+    global[g::roomWarp] = 0;
+    for (kwl::Global* flag : {&g::cutscene_Cinematic, &g::option_Assist_Invincibility_Player,
+                              &g::option_Assist_Checkpoint_Create, &g::option_Assist_Heal_Create}) {
+        global[*flag] = 0;
+    }
+    global[g::mode_Minigame] = 4;
+    Val sound = Create(0, 0, 1117);
+    Of(sound)[xx] = 0;
+    Of(sound)[zb] = 0;
+    Val b = Bucket(100, 100);
+    std::vector<Val> players;
+    for (int number = 0; number < 2; ++number) {
+        Val p = Racer(100 + 50 * number, 100, number);
+        for (auto each : frame->With(p)) frame->Call(player_Respawn);
+        global[g::player_PauseFrames][number] = 0;
+        for (kwl::Var* v : {&act_Left, &act_Right, &act_Up, &act_Down, &act_Jump, &act_TagTeam, &act_Piggyback,
+                            &act_Attack, &act_Glide, &act_GroundPound, &act_Reset, &act_Checkpoint, &act_Heal,
+                            &hold_Attack_Lock, &isConveyor, &menu_Cooldown, &animation_Moonwalk, &isDead,
+                            &isCompanion, &mothMode, &checkpointLockout, &throwTrail, &action_Cutscene}) {
+            Of(p)[*v] = 0;
+        }
+        Of(p)[player] = number;
+        Of(p)[isPlayer] = 1;
+        Of(p)[state_GRABBED_ID] = -4;
+        Of(p)[last_PosX] = 0;
+        players.push_back(p);
+    }
+    Link(players[0], players[1]);
+    std::vector<Val> order;
+    for (auto each : frame->With(Obj(1224))) order.push_back(frame->self[id]);
+    ASSERT_EQ(order.size(), 2u);
+    SetState(order[0], 18);
+    Of(order[0])[onGround] = 1;
+    Of(order[0])[check_LANDING] = 1;
+    Of(order[0])[state_SWIM_ID] = -4;
+    Step();
+    EXPECT_EQ(Count("damage 1"), 1);
+    EXPECT_EQ(Count("collide bucket 0 1"), 1);
+    EXPECT_EQ(V(order[0], last_PosX), 0);  // the end of its own pass did not run either
+    EXPECT_EQ(V(order[1], last_PosX), 0);
+    EXPECT_EQ(Count("collide"), 0);
+    EXPECT_FALSE(frame->Has(b, drawOffset_X));  // the final bucket pass did not run
+    // Next frame, landed safely in water, every pass runs.
+    Of(order[0])[state_SWIM_ID] = 1;
+    Of(order[0])[check_LANDING] = 1;
+    Step();
+    EXPECT_EQ(Count("damage 1"), 1);
+    EXPECT_EQ(Count("collide"), 2);
+    EXPECT_EQ(V(order[1], last_PosX), V(order[1], x));
+    EXPECT_EQ(V(b, drawOffset_X), 100);
+}
+
 // After the coyote frames a fall starts the jump buffer: held for fewer than
 // 10 falling frames the press still leaps out on the first swimming frame;
 // held longer, the lock holds it back.
