@@ -111,6 +111,38 @@ struct PlayerBatcherStep : kwl::Frame {
     // The minigame modes 1 to 4 (oPlayerBatcher_Minigames.cpp); true ends the
     // event.
     bool Minigame(int mode);
+
+    // ---- the bucket passes' sections and the minigame modes' locals and
+    // sections (oPlayerBatcher_Buckets.cpp, oPlayerBatcher_Minigame*.cpp) ----
+    Val inWater;   // modes 1 and 4: the player is in water this frame
+    Val turnPose;  // mode 4: the pose shown while the player turns
+    void RiderDepth();
+    void BucketFloat();
+    void BucketNeighbourDepth(const Val& riders, Val& partDepth);
+    void SailWithTheDrift();
+    void BucketTilt(const Val& push);
+    void ChooseWake(const Val& facing);
+    void RunWake();
+    // Steps the four modes share.
+    bool MinigameLanding();
+    void MinigameAirborne();
+    bool MinigameTurn();
+    void MinigameClosing(bool collide);
+    void EndMinigameMultiplier();
+    // Mode 1: charged jump; mode 2: auto-runner; mode 3: climbing meter
+    // (body while unpaused, closing every frame); mode 4: swimmer (true ends
+    // the event).
+    void ChargedJump();
+    void AutoRunner();
+    void AutoRunnerBoostSound();
+    void AutoRunnerJump();
+    void ClimbingMeter();
+    void ClimbingKnockBack();
+    void ClimbingControls();
+    void ClimbingClose();
+    bool Swimmer();
+    void SwimmerHorizontal();
+    void SwimmerJump();
     // The mounts (oPlayerBatcher_Mount<name>.cpp); true ends the event.
     bool MountZiv();
     bool MountRivaza();
