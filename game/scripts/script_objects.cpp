@@ -79,8 +79,7 @@ namespace {
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
 //   particles_Rain_Create, particles_Warp_Create, bridgeWheel_Create,
-//   particles_Glide, particles_RosePetals, attackPillar_Activate,
-//   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
+//   particles_Glide, particles_RosePetals, anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
 //   grabbyHand_Percent, bell_Activate, target_Move.
 struct Binding {
     const kwl::Global& name;
@@ -192,6 +191,7 @@ const Binding kBindings[] = {
     {g::goal_GroundMap, goal_GroundMap},
     {g::minigame_UpdateLives, minigame_UpdateLives},
     {g::minigame_UpdateScore, minigame_UpdateScore},
+    {g::attackPillar_Activate, attackPillar_Activate},
     {g::enemy_FlyingDepth, enemy_FlyingDepth},
     {g::camera_UndoMovement, camera_UndoMovement},
     {g::camera_Unlock, camera_Unlock},
