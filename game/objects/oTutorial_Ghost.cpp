@@ -397,7 +397,7 @@ void GhostStep::Sprite() {
         self[sprite_index] = Spr(kNoCharacterSprite);
         return;
     }
-    self[isTurtle] = !Is(character, "Duck");
+    self[isTurtle] = Is(character, "Duck") ? 0 : 1;
     self[sprite_Smear] = 0;
     if (Is(drawn, "ChargeAttack")) {
         self[sprite_Smear] = 1;

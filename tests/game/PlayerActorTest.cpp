@@ -1630,4 +1630,39 @@ TEST_F(TutorialGhost, ANonLoopingPoseHoldsItsLastFrame) {
     EXPECT_EQ(V(ghost, image_index), V(ghost, image_number) - 1);
 }
 
+TEST_F(TutorialGhost, RecordsPickCharacterPoseSmearAndOffset) {
+    Val ghost = Ghost({{"Turtle"_s, "Shell"_s, 1, 1, 1, 0, 9999, -1, 2},
+                       {"Duck"_s, "ChargeAttack"_s, 1, 1, 1, 0, 9999, -1, 2},
+                       {"Duck"_s, "Idle_Carried"_s, 1, 1, 1, 0, 9999, -1, 2},
+                       {"Duck"_s, ""_s, 1, 1, 1, 0, 9999, -1, 2},
+                       {""_s, ""_s, 1, 1, 1, 0, 9999, -1, 2}});
+    Start();
+    Step();  // shows itself
+    const double x0 = V(ghost, x), y0 = V(ghost, y);
+    auto Sprite = [&](int character, int pose) { return Real(Of(ghost)[spriteArray][0][character][pose]); };
+    Step(2);
+    EXPECT_EQ(V(ghost, isTurtle), 1);
+    EXPECT_EQ(V(ghost, sprite_index), Sprite(1, 54));
+    EXPECT_EQ(V(ghost, mask_index), Sprite(1, 35));
+    Step(2);
+    EXPECT_EQ(V(ghost, isTurtle), 0);
+    EXPECT_EQ(V(ghost, sprite_Smear), 1);
+    EXPECT_EQ(V(ghost, sprite_index), Sprite(0, 1));
+    Step(2);
+    EXPECT_EQ(V(ghost, sprite_Smear), 0);
+    EXPECT_EQ(V(ghost, sprite_index), Sprite(0, 37));
+    EXPECT_EQ(V(ghost, offset_X), -5);
+    EXPECT_EQ(V(ghost, roundX), x0 - 5);
+    EXPECT_EQ(V(ghost, sprite_Loop), 0);
+    // Leaving the carried pose moves the ghost by its offset for good.
+    Step(2);
+    EXPECT_EQ(V(ghost, x), x0 - 5);
+    EXPECT_EQ(V(ghost, y), y0 - 5);
+    EXPECT_EQ(V(ghost, offset_X), 0);
+    EXPECT_EQ(V(ghost, sprite_index), Sprite(0, 35));
+    // No character: the plain ghost sprite.
+    Step(2);
+    EXPECT_EQ(V(ghost, sprite_index), 1381);
+}
+
 }  // namespace
