@@ -338,13 +338,3 @@ KWL_ROUTINE(kwl_Script_tutorial_Outcome, 1) {
     Call(camera_Demagnetise);
     if (IsTrue(arg(0, 1))) Call(game_Save);
 }
-
-// function attackPillar_Activate(): a strike on an attack pillar (self) sets
-// it moving at least at half speed toward its set speed and plays its sound.
-KWL_ROUTINE(kwl_Script_attackPillar_Activate, 0) {
-    if (Lt(self[mSpeed], 0.5)) self[mSpeed] = 0.5;
-    self[mSpeed_Target] = self[mSpeed_Set];
-    self[isMoving] = self[isMoving_Set];
-    self[dingTime] = 0;
-    Call(sfx_Play, Snd(82), 80, 0);
-}
