@@ -1665,4 +1665,24 @@ TEST_F(TutorialGhost, RecordsPickCharacterPoseSmearAndOffset) {
     EXPECT_EQ(V(ghost, sprite_index), 1381);
 }
 
+TEST_F(TutorialGhost, AirPosesGlidePoundAndDash) {
+    const double g = G(g::gravity);
+    // A glide caps the fall at the glide speed; gravity then adds one step.
+    Val glider = Ghost({{"Duck"_s, "Glide"_s, 1, 1, 1, 0, 0, -1, 60}});
+    // A pound on a one-frame sprite has played out at once: it drops.
+    Val pounder = Ghost({{"Duck"_s, "GroundPound"_s, 1, 1, 1, 0, 0, -1, 60}}, 140, 120);
+    // A dash keeps the ghost level in its dash state.
+    Val dasher = Ghost({{"Duck"_s, "DropDash"_s, 1, 1, 1, 2, 0, -1, 60}}, 60, 120);
+    Start();
+    Step(12);
+    EXPECT_NEAR(V(glider, speed_V), V(glider, speed_Glide) + g, 1e-6);
+    EXPECT_EQ(V(glider, sprite_index), Pose(glider, 30));
+    EXPECT_EQ(V(pounder, speed_V), 5);
+    EXPECT_EQ(V(pounder, sprite_index), Pose(pounder, 32));
+    EXPECT_EQ(V(dasher, state), 17);
+    EXPECT_EQ(V(dasher, speed_V), 0);
+    EXPECT_EQ(V(dasher, sprite_index), Pose(dasher, 22));
+    EXPECT_NEAR(V(dasher, image_speed), 2 * G(g::ImageGameSpeedMultiplier), 1e-6);
+}
+
 }  // namespace
