@@ -78,8 +78,8 @@ namespace {
 // scripts of its first half, then the stage scripts), each published as a
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
-//   particles_Rain_Create, particles_Warp_Create, bridgeWheel_Create,
-//   particles_Glide, particles_RosePetals, attackPillar_Activate,
+//   particles_Rain_Create, bridgeWheel_Create,
+//   particles_Glide, particles_RosePetals,
 //   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
 //   grabbyHand_Percent, bell_Activate, target_Move.
 struct Binding {
@@ -165,6 +165,7 @@ const Binding kBindings[] = {
     {g::angle_Correction, angle_Correction},
     {g::cannon_FireDirection, cannon_FireDirection},
     {g::enemy_RotationOffset, enemy_RotationOffset},
+    {g::particles_Warp_Create, particles_Warp_Create},
     {g::reset_Weather, reset_Weather},
     {g::object_ScreenStartRespawn, object_ScreenStartRespawn},
     {g::inView, inView},
@@ -192,6 +193,7 @@ const Binding kBindings[] = {
     {g::goal_GroundMap, goal_GroundMap},
     {g::minigame_UpdateLives, minigame_UpdateLives},
     {g::minigame_UpdateScore, minigame_UpdateScore},
+    {g::attackPillar_Activate, attackPillar_Activate},
     {g::enemy_FlyingDepth, enemy_FlyingDepth},
     {g::camera_UndoMovement, camera_UndoMovement},
     {g::camera_Unlock, camera_Unlock},
