@@ -18,6 +18,8 @@ KWL_EVENT(kwl_Object_pCannon_Create_0) {
     self[angle_Current] = Call(angle_Correction, self[image_angle]);
     self[angle_Start] = self[angle_Current];
     self[angle_Finish] = self[angle_Current];
+    // A cannon's own object gives it a back image; the parent has none.
+    self[backImage] = -4;
     Call(cannon_FireDirection);
     self[alarm][10] = 3;
     self[alarm][11] = 60;
