@@ -441,7 +441,13 @@ void DamageEndStep::Body() {
 // The body hops, drifts in its facing once the hop tops out, bounces off
 // what it runs into and falls through the stage; its pose follows its motion.
 void DamageEndStep::Fall() {
-    if (IsTrue(global[g::gameplay_Player_BothAlive])) Call(object_Destroy, undefined, undefined);
+    // Both players alive: nobody is knocked out any more. The body is gone
+    // at once; the rest of the fall would only pose a removed instance (and
+    // its pose lookup reads the actor's object, which no longer has one).
+    if (IsTrue(global[g::gameplay_Player_BothAlive])) {
+        Call(object_Destroy, undefined, undefined);
+        return;
+    }
     if (Ge(self[speed_V], 0)) self[speed_H] += self[object_Direction] * kDrift;
     Val hit = Call(collision_Actor, 1, undefined, undefined, undefined, undefined, undefined, undefined, undefined);
     bool swimming = Eq(self[baseState], 34);

@@ -962,4 +962,393 @@ TEST_F(PlayerCannon, TheMuzzleFlashTurnsWithTheAimAndMutedCannonsStayQuiet) {
     EXPECT_EQ(Real(Of(holder)[names::alarm][0]), 6);
 }
 
+// ---- the hurt actor ----
+
+class PlayerHurt : public PlayerContact {
+protected:
+    void SetUp() override {
+        PlayerContact::SetUp();
+        for (auto [script, recorder] : std::initializer_list<std::pair<kwl::Script*, KwlRoutine>>{
+                 {&sound_Damage, pctest_sound_Damage},
+                 {&player_ClearSounds, pctest_player_ClearSounds},
+                 {&reset_Piggyback, pctest_reset_Piggyback},
+                 {&set_Mount, pctest_set_Mount},
+                 {&player_TagTeam, pctest_player_TagTeam},
+                 {&pause_Target, pctest_pause_Target},
+                 {&game_Save, pctest_game_Save},
+                 {&player_InheritStats, pctest_player_InheritStats},
+                 {&action_Jump, pctest_action_Jump},
+                 {&action_Attack, pctest_action_Attack},
+                 {&reset_DropDash, pctest_reset_DropDash},
+                 {&reset_GroundPound, pctest_reset_GroundPound},
+                 {&reset_Climb, pctest_reset_Climb},
+                 {&tradeControl, pctest_tradeControl},
+                 {&cutscene, pctest_cutscene},
+                 {&pauseSet, pctest_pauseSet},
+                 {&sfx_Play, pctest_sfx_Play},
+                 {&collision_Actor, pctest_collision_Actor},
+                 {&check_State_BUCKET, pctest_check_State_BUCKET}}) {
+            Record(*script, recorder);
+        }
+        g_pcReturns["check_State_BUCKET"] = 0;
+        global[g::option_Controls_Multiplayer] = 0;
+        global[g::option_Controls_Multiplayer_TagTeam] = 0;
+        global[g::player_MountTransformation] = 0;
+        global[g::gameplay_Player_BothAlive] = 0;
+        global[g::modifier_Chaos_SIZE_X] = 1;
+        global[g::modifier_Chaos_SIZE_Y] = 1;
+        global[g::gravity] = 0.27;
+        struck = Character(100, 100, 0);
+        partner = Character(140, 100, 1);
+        Link(struck, partner);
+        Of(partner)[isPlayer] = 0;
+        Of(partner)[isCompanion] = 1;
+    }
+    Val Character(double x, double y, int32_t number) {
+        Val p = Body(x, y, number);
+        Of(p)[player_Character] = number;
+        Of(p)[isTurtle] = number;
+        Of(p)[isDuck] = 1 - number;
+        Of(p)[object_Direction] = -1;
+        Of(p)[direction_V] = 1;
+        Of(p)[invincibility_Window] = 90;
+        for (kwl::Var* v : {&isExposed, &isMultiplayer, &onGround, &wasClimbing_H, &wasClimbing_V, &hold_Jump_Lock,
+                            &pause_Impact, &cooldown_Waterline, &sfx_Action}) {
+            Of(p)[*v] = 0;
+        }
+        Of(p)[object_Width] = 16;
+        Of(p)[object_Height] = 16;
+        for (auto each : frame->With(p)) frame->Call(collision_Lists);
+        return p;
+    }
+    // The hurt actor as the damage script makes it for the struck player.
+    Val Knock() {
+        Val actor = Create(-50, -50, a::oPlayer_Damage);
+        Of(actor)[collisionTarget] = struck;
+        Of(actor)[otherPlayer] = partner;
+        Of(actor)[startX] = V(struck, x);
+        Of(actor)[startY] = V(struck, y) - 8;
+        return actor;
+    }
+    void SetUpStep(const Val& actor) { Perform(actor, 2, 0); }
+    void EndStep(const Val& actor, int frames = 1) {
+        for (int n = 0; n < frames; ++n) Perform(actor, 3, 2);
+    }
+    std::string Id(const Val& v) { return std::to_string(ToInt(v)); }
+    Val struck, partner;
+};
+
+TEST_F(PlayerHurt, TheSetUpStandsInForTheStruckPlayerAndHandsItsMountToThePartner) {
+    Of(struck)[state_MOUNT_ID] = Obj(476);
+    Val actor = Knock();
+    EXPECT_EQ(V(actor, init), 0);
+    EXPECT_EQ(Real(Of(actor)[names::alarm][0]), 1);
+    SetUpStep(actor);
+    EXPECT_EQ(V(actor, init), 1);
+    EXPECT_EQ(V(actor, x), 100);
+    EXPECT_EQ(V(actor, y), 92);
+    EXPECT_EQ(V(actor, thisY), 92);
+    EXPECT_EQ(V(actor, object_Direction), -1);
+    EXPECT_EQ(V(actor, image_xscale), -1);
+    EXPECT_EQ(V(actor, speed_V), -1.4);
+    EXPECT_EQ(V(actor, isCompanion), 1);
+    EXPECT_EQ(V(actor, duration_HitStun), 18);
+    // The struck player's sound; its mount to the partner; the characters
+    // traded; the partner hidden; the game paused on the hit.
+    EXPECT_TRUE(Called("sound_Damage(0)"));
+    const List handOver{"set_Mount(476,u,u)", "set_Mount(-4,u,u)", "player_TagTeam()", "pause_Target(1,0,1,u)"};
+    List seen;
+    for (const std::string& c : g_pcCalls) {
+        if (std::find(handOver.begin(), handOver.end(), c) != handOver.end()) seen.push_back(c);
+    }
+    EXPECT_EQ(seen, handOver);
+    EXPECT_EQ(V(partner, image_alpha), 0);
+    EXPECT_TRUE(Called("game_Save(u,u,u)"));
+    for (const Val& p : {struck, partner}) EXPECT_EQ(V(p, invincibility), 90);
+    // The mounts 549 and 1099 stay with the struck player.
+    for (int32_t kept : {549, 1099}) {
+        Forget();
+        Of(struck)[state_MOUNT_ID] = Obj(kept);
+        SetUpStep(Knock());
+        EXPECT_EQ(CallsOf("set_Mount"), 0) << kept;
+        EXPECT_TRUE(Called("player_TagTeam()"));
+    }
+    // An exposed player is only hidden and stops following.
+    Forget();
+    Of(struck)[isExposed] = 1;
+    Of(struck)[isCompanion] = 1;
+    Of(struck)[image_alpha] = 1;
+    SetUpStep(Knock());
+    EXPECT_EQ(V(struck, image_alpha), 0);
+    EXPECT_EQ(V(struck, isCompanion), 0);
+    EXPECT_EQ(CallsOf("player_TagTeam"), 0);
+    EXPECT_EQ(CallsOf("pause_Target"), 0);
+}
+
+TEST_F(PlayerHurt, TheCountSlidesTheStruckPlayerBackAndPutsItBackInPlay) {
+    Val actor = Knock();
+    SetUpStep(actor);
+    Val region = Placed(-200, -200, 1122);
+    Of(region)[image_xscale] = 100;
+    Of(region)[image_yscale] = 100;
+    // The struck player has wandered off meanwhile.
+    Of(struck)[x] = 154;
+    Of(struck)[y] = 92 + 36;
+    Of(struck)[image_alpha] = 0;
+    EndStep(actor, 18);
+    EXPECT_EQ(V(actor, image_blend), 16777215);
+    EndStep(actor);
+    EXPECT_EQ(V(actor, image_blend), ToReal(frame->Call(fn::make_colour_hsv, 0, 0, 175)));  // grey from h = 18
+    EndStep(actor, 17);
+    EXPECT_EQ(V(struck, x), 154);
+    EndStep(actor);  // h = 36: the slide starts
+    EXPECT_EQ(V(struck, image_alpha), 1);
+    EXPECT_EQ(V(struck, object_Sprite), 72);
+    EXPECT_NEAR(V(struck, x), 154 - 54.0 / 18, 1e-4);
+    EXPECT_NEAR(V(struck, y), 128 - 36.0 / 18, 1e-4);
+    EndStep(actor, 9);
+    EXPECT_NEAR(V(struck, x), 154 - 10 * 54.0 / 18, 1e-4);
+    EXPECT_EQ(CallsOf("action_Jump"), 0);
+    // h = 46: the count is over and the finish runs in the same end step.
+    Forget();
+    EndStep(actor);
+    EXPECT_EQ(V(actor, h), 9999);
+    EXPECT_EQ(V(struck, x), 100);
+    EXPECT_EQ(V(struck, y), 92);
+    EXPECT_EQ(V(partner, isCompanion), 0);
+    EXPECT_EQ(V(actor, invincibility), 3);
+    EXPECT_EQ(Calls(), (List{"collision_Actor(1,u,u,u,u,u,u,u)", "collision_Actor(0,u,u,u,u,u,u,u)",
+                             "check_State_BUCKET(u)", "check_State_BUCKET(" + Id(partner) + ")",
+                             "action_Jump(0.5,u)", "reset_DropDash(u)", "reset_GroundPound(u)", "reset_Climb(u,u)",
+                             "cutscene(0,0)", "pauseSet(0,0)"}));
+    // The body lives on while it is in the keeping region, and goes once it has left it.
+    EndStep(actor, 3);
+    EXPECT_TRUE(Active(actor));
+    frame->Call(fn::instance_destroy, region);
+    EndStep(actor);
+    EXPECT_FALSE(Active(actor));
+}
+
+TEST_F(PlayerHurt, TheExitMoveFollowsTheJumpHeldTheAttackMadeOrTheGround) {
+    struct Case {
+        const char* what;
+        double base, jump, ground;
+        List move;
+    };
+    const Case cases[] = {
+        {"attacking", 1, 0, 0, {"action_Attack(u)"}},
+        {"attacking, jump held", 1, 1, 0, {"action_Jump(1,u)"}},
+        {"on the ground", 0, 0, 1, {}},
+        {"in a cannon's hands", 8, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Of(struck)[baseState] = c.base;
+        Of(struck)[speed_V] = 3;
+        Val actor = Knock();
+        SetUpStep(actor);
+        Of(struck)[act_Jump] = c.jump;
+        Of(struck)[onGround] = c.ground;
+        Of(actor)[h] = 46;
+        Forget();
+        EndStep(actor);
+        List moves;
+        for (const std::string& call : g_pcCalls) {
+            if (call.rfind("action_", 0) == 0) moves.push_back(call);
+        }
+        EXPECT_EQ(moves, c.move);
+        if (c.base == 1 && c.jump == 0) EXPECT_EQ(V(struck, speed_V), -1);
+        if (c.ground == 1) EXPECT_EQ(V(struck, speed_V), 0);
+        EXPECT_EQ(CallsOf("reset_DropDash"), c.base == 8 ? 0 : 1);
+        frame->Call(fn::instance_destroy, actor);
+    }
+}
+
+TEST_F(PlayerHurt, AnUpsideDownPlayerIsNeitherSlidNorPutBack) {
+    Of(struck)[direction_V] = 0;
+    Val actor = Knock();
+    SetUpStep(actor);
+    EXPECT_EQ(V(partner, direction_V), 0);
+    EXPECT_EQ(V(partner, speed_V), -2.8);
+    Of(struck)[x] = 160;
+    Of(actor)[h] = 35;
+    EndStep(actor, 12);
+    EXPECT_EQ(V(actor, h), 9999);
+    EXPECT_EQ(V(struck, x), 160);
+}
+
+TEST_F(PlayerHurt, TagTeamPlayFreezesEveryoneAndWaitsForThePartnersJump) {
+    global[g::option_Controls_Multiplayer] = 1;
+    global[g::option_Controls_Multiplayer_TagTeam] = 1;
+    Of(struck)[state] = 7;
+    Val actor = Knock();
+    SetUpStep(actor);
+    // Two-player control hands nothing over; a player held in a cannon is inherited.
+    EXPECT_TRUE(Called("player_InheritStats(u,u,0)"));
+    EXPECT_EQ(CallsOf("player_TagTeam"), 0);
+    EXPECT_EQ(CallsOf("set_Mount"), 0);
+    EXPECT_TRUE(Called("pause_Target(1,0,1,u)"));
+    // From h = 9 the players stand frozen and the count runs twice as fast.
+    EndStep(actor, 9);
+    EXPECT_EQ(V(actor, h), 9);
+    Of(partner)[image_speed] = 1;
+    EndStep(actor);
+    EXPECT_EQ(V(actor, h), 11);
+    EXPECT_EQ(V(partner, image_speed), 0);
+    EXPECT_EQ(CallsOf("collision_Actor"), 0);
+    // The finish waits for the partner's tag-in.
+    Of(partner)[isMultiplayer_Tag] = 1;
+    global[g::pause_All] = 1;
+    Forget();
+    EndStep(actor, 20);
+    EXPECT_EQ(V(actor, h), 9999);
+    EXPECT_EQ(V(actor, invincibility), -1);
+    EXPECT_EQ(CallsOf("action_"), 0);  // two-player control: no exit move
+    EndStep(actor, 3);
+    EXPECT_EQ(V(actor, invincibility), -1);
+    Of(partner)[act_Jump] = 1;
+    Of(partner)[sfx_Action] = 5;
+    Forget();
+    EndStep(actor);
+    EXPECT_EQ(V(actor, invincibility), 3);
+    EXPECT_EQ(Calls(), (List{"player_InheritStats(" + Id(struck) + ",u,u)", "action_Jump(1,u)",
+                             "sfx_Play(356,100,0,0.8,u,u,u,u,u)", "sfx_Play(352,100,0,0.5,5,u,u,u,u)",
+                             "cutscene(0,0)", "pauseSet(0,0)"}));
+    for (const Val& p : {struck, partner}) EXPECT_EQ(V(p, cooldown_Waterline), 30);
+}
+
+TEST_F(PlayerHurt, TheFinishLiftsThePauseOnlyWhenNoPlayerIsAnimating) {
+    Val actor = Knock();
+    SetUpStep(actor);
+    Of(partner)[isAnimating] = 1;
+    Of(actor)[h] = 46;
+    Forget();
+    EndStep(actor);
+    EXPECT_EQ(V(actor, invincibility), 3);
+    EXPECT_EQ(CallsOf("cutscene"), 0);
+    EXPECT_EQ(CallsOf("pauseSet"), 0);
+}
+
+// ---- the knocked-out body ----
+
+class KnockedOutBody : public PlayerHurt {
+protected:
+    void SetUp() override {
+        PlayerHurt::SetUp();
+        Of(struck)[isExposed] = 1;  // no slide back to mind
+        Of(struck)[object_Direction] = 1;
+        actor = Knock();
+        SetUpStep(actor);
+        Of(actor)[h] = 9;
+        Forget();
+    }
+    Val actor;
+};
+
+TEST_F(KnockedOutBody, ItHopsThenDriftsInItsFacingAndPosesByItsMotion) {
+    // While the hop rises the body does not drift.
+    int frames = 0;
+    while (V(actor, speed_V) < 0) {
+        EndStep(actor);
+        EXPECT_EQ(V(actor, speed_H), 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
+    EndStep(actor);
+    EXPECT_EQ(V(actor, speed_H), 0.5);
+    EXPECT_EQ(V(actor, image_xscale), 1);
+    // Falling right it takes pose 51 from 1.45 on, on the ground.
+    Of(actor)[onGround] = 1;
+    EndStep(actor, 2);
+    EXPECT_EQ(V(actor, speed_H), 1.5);
+    EXPECT_EQ(V(actor, object_Sprite), 51);
+    // In the air: rising 42, falling fast 23, both one-shot.
+    Of(actor)[onGround] = 0;
+    Of(actor)[speed_V] = 2;
+    EndStep(actor);
+    EXPECT_EQ(V(actor, object_Sprite), 23);
+    EXPECT_EQ(V(actor, sprite_Loop), 0);
+    EXPECT_EQ(V(actor, object_Hitbox), 35);
+    EXPECT_EQ(V(actor, speed_V), 2.27);
+    // The fall is capped at 4, the drift at 2.9.
+    Of(actor)[speed_V] = 3.9;
+    EndStep(actor, 4);
+    EXPECT_EQ(V(actor, speed_V), 4);
+    EXPECT_EQ(V(actor, speed_H), 2.9);
+    // Falling left it never takes pose 51.
+    Of(actor)[object_Direction] = -1;
+    Of(actor)[speed_H] = -2.9;
+    Of(actor)[onGround] = 1;
+    EndStep(actor);
+    EXPECT_EQ(V(actor, object_Sprite), 72);
+    EXPECT_EQ(V(actor, sprite_Loop), 1);
+    EXPECT_EQ(V(actor, image_xscale), -1);
+}
+
+TEST_F(KnockedOutBody, FiveHitsInARowLiftItOverTheObstacle) {
+    g_pcReturns["collision_Actor"] = 1;
+    Of(actor)[speed_V] = 0;
+    Of(actor)[speed_H] = 1;
+    for (int hit = 1; hit <= 4; ++hit) {
+        Forget();
+        EndStep(actor);
+        EXPECT_EQ(V(actor, stuck_Count), hit);
+        EXPECT_EQ(CallsOf("collision_Actor(0"), 1);
+    }
+    const double before = V(actor, y);
+    Forget();
+    EndStep(actor);
+    EXPECT_EQ(V(actor, stuck_Count), 5);
+    EXPECT_EQ(CallsOf("collision_Actor(0"), 0);  // no vertical pass
+    EXPECT_NEAR(V(actor, y) - before, -1.4 * 3, 1e-4);  // lifted by a bounce's height
+    // Hit-free frames bring the count back under five.
+    g_pcReturns["collision_Actor"] = 0;
+    Forget();
+    EndStep(actor);
+    EXPECT_EQ(V(actor, stuck_Count), 4);
+    EXPECT_EQ(CallsOf("collision_Actor(0"), 1);
+}
+
+TEST_F(KnockedOutBody, AnAbsorberWithinReachTakesItInAndItFadesOnIt) {
+    const double bodyX = V(actor, x), bodyY = V(actor, y);
+    Val far = Placed(bodyX + 150.01, bodyY, a::oHeal);
+    EndStep(actor);
+    EXPECT_EQ(CallsOf("collision_Actor"), 2);  // still falling
+    Of(far)[x] = V(actor, x) + 150;
+    Of(far)[y] = V(actor, y);
+    Forget();
+    const double x0 = V(actor, x);
+    EndStep(actor);
+    EXPECT_EQ(CallsOf("collision_Actor"), 0);
+    EXPECT_NEAR(V(actor, x) - x0, 2.9 * 1.5, 1e-4);  // far: the fast approach
+    EXPECT_EQ(V(actor, image_alpha), 1);
+    // Close by it eases in, snaps within 1.45 and only then fades, by 0.1 a frame.
+    int frames = 0;
+    while (V(actor, image_alpha) >= 1 && frames < 200) {
+        EndStep(actor);
+        ++frames;
+    }
+    EXPECT_EQ(V(actor, x), V(far, x));
+    EXPECT_NEAR(V(actor, image_alpha), 0.9, 1e-6);
+    EndStep(actor, 8);
+    EXPECT_TRUE(Active(actor));
+    EndStep(actor, 2);
+    EXPECT_FALSE(Active(actor));
+}
+
+TEST_F(KnockedOutBody, APartlyFadedBodyFadesOutAndBothPlayersAliveEndIt) {
+    Of(actor)[image_alpha] = 0.9;
+    EndStep(actor, 3);
+    EXPECT_NEAR(V(actor, image_alpha), 0.15, 1e-6);
+    EXPECT_TRUE(Active(actor));
+    EndStep(actor);
+    EXPECT_FALSE(Active(actor));
+    Val again = Knock();
+    SetUpStep(again);
+    Of(again)[h] = 9;
+    global[g::gameplay_Player_BothAlive] = 1;
+    EndStep(again);
+    EXPECT_FALSE(Active(again));
+}
+
 }  // namespace
