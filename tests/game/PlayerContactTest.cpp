@@ -1351,4 +1351,215 @@ TEST_F(KnockedOutBody, APartlyFadedBodyFadesOutAndBothPlayersAliveEndIt) {
     EXPECT_FALSE(Active(again));
 }
 
+// ---- the mount parent ----
+
+class MountParent : public PlayerContact {
+protected:
+    void SetUp() override {
+        PlayerContact::SetUp();
+        RECORD(collision_Actor);
+        RECORD(achievement_Update);
+        RECORD(player_Mount);
+        global[g::timer_Wave_2] = 0;
+        global[g::room_KillPlane] = 500;
+        global[g::gravity] = 0.27;
+        global[g::modifier_Chaos_SIZE_X] = 1;
+        global[g::modifier_Chaos_SIZE_Y] = 1;
+    }
+    // An idle mount of the kind standing at (x, y).
+    Val Mount(int32_t kind, double x = 200, double y = 100) {
+        Val m = Placed(x, y, kind);
+        Of(m)[onGround] = 1;
+        Of(m)[onMovingPlatform] = 0;
+        Of(m)[pausePlatforms] = 0;
+        Of(m)[object_Direction] = 1;
+        Of(m)[image_xscale] = 1;
+        Of(m)[isTurning] = 0;
+        Of(m)[buffer_Rebound] = 0;
+        return m;
+    }
+    // One step of the mount (its step event), with its speed afterwards.
+    void StepOf(const Val& m, int frames = 1) {
+        for (int n = 0; n < frames; ++n) Perform(m, 3, 0);
+    }
+    bool SpriteIs(const Val& m, int32_t sprite) { return Eq(Of(m)[sprite_index], Spr(sprite)); }
+};
+
+TEST_F(MountParent, AMountIsSetUpWithItsKindAndItsMask) {
+    Val m = Create(200, 100, 547);
+    const Val sprite = Val(Of(m)[sprite_index]);
+    EXPECT_TRUE(Eq(Of(m)[state_MOUNT_ID], Obj(547)));
+    EXPECT_TRUE(Eq(Of(m)[mountMask], sprite));
+    EXPECT_EQ(V(m, maxSpeed_H), 2.9375);
+    EXPECT_EQ(V(m, mountDepth), 15);
+    EXPECT_EQ(V(m, actorType), 3);
+    EXPECT_EQ(V(m, image_speed), 1);
+    EXPECT_EQ(V(m, isRunning), 0);
+    global[g::pause_All] = 1;
+    Val paused = Create(200, 100, 547);
+    EXPECT_EQ(V(paused, image_speed), 0);
+}
+
+TEST_F(MountParent, ARunningMountKeepsItsKindsSpeed) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        double speed, facing, turning, inWater;
+        double expectSpeed, expectScale;
+        int32_t sprite;
+    };
+    const Case cases[] = {
+        {"charger at rest", 476, 0, 1, 0, 0, 0, 1, 581},
+        {"charger going left", 476, -1.2, 1, 0, 0, -2.65, -1, 581},
+        {"charger turning", 476, 1, 1, 5, 0, 2.65 * 0.8, 1, 554},
+        {"flyer from a standstill facing left", 1099, 0, -1, 0, 0, -2, -1, 257},
+        {"runner held to the limit", 549, 1, 1, 0, 0, 2.9375, 1, 808},
+        {"runner turning, still above the limit", 549, 1, 1, 5, 0, 2.9375, 1, 788},
+        {"walker", 547, -0.5, 1, 0, 0, -2, -1, 721},
+        {"swimmer on land", 199, 1, 1, 0, 0, 0, 1, 849},
+        {"swimmer in water", 199, 1, 1, 0, 1, 2, 1, 849},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Val m = Mount(c.kind);
+        Of(m)[isRunning] = 1;
+        Of(m)[speed_H] = c.speed;
+        Of(m)[speed_V] = 0;
+        Of(m)[object_Direction] = c.facing;
+        Of(m)[image_xscale] = c.facing;
+        Of(m)[isTurning] = c.turning;
+        Val water;
+        if (c.inWater > 0) water = Placed(200, 100, 1156);
+        StepOf(m);
+        EXPECT_NEAR(V(m, speed_H), c.expectSpeed, 1e-9);
+        if (c.turning <= 3) EXPECT_EQ(V(m, image_xscale), c.expectScale);
+        EXPECT_TRUE(SpriteIs(m, c.sprite)) << ToReal(frame->Call(fn::real, Of(m)[sprite_index]));
+        frame->Call(fn::instance_destroy, m);
+        if (c.inWater > 0) frame->Call(fn::instance_destroy, water);
+    }
+}
+
+TEST_F(MountParent, RunningFlyersFeelNoGravityAndTheSwimmerCannotRiseOutOfWater) {
+    Val flyer = Mount(1099);
+    Of(flyer)[isRunning] = 1;
+    Of(flyer)[speed_V] = -3;
+    StepOf(flyer);
+    EXPECT_EQ(V(flyer, speed_V), -0.8);  // held within [-2, 2], then the flyer's own limit
+    Val swimmer = Mount(199);
+    Of(swimmer)[isRunning] = 1;
+    Of(swimmer)[speed_V] = -1;
+    Of(swimmer)[inherit_Speed_V] = -1;
+    StepOf(swimmer);
+    EXPECT_EQ(V(swimmer, speed_V), 0);
+    EXPECT_EQ(V(swimmer, inherit_Speed_V), 0);
+    // Knocked off (2): running from the first step on.
+    Val walker = Mount(547);
+    Of(walker)[isRunning] = 2;
+    Of(walker)[speed_H] = 1;
+    Of(walker)[speed_V] = 0;
+    StepOf(walker);
+    EXPECT_EQ(V(walker, isRunning), 1);
+    EXPECT_NEAR(V(walker, speed_V), 0.27, 1e-9);
+}
+
+TEST_F(MountParent, ATurnKeepsTheFacingAboveThreeSteps) {
+    for (double turning : {4.0, 3.0}) {
+        Val m = Mount(476);
+        Of(m)[isRunning] = 1;
+        Of(m)[speed_H] = -1;
+        Of(m)[isTurning] = turning;
+        StepOf(m);
+        EXPECT_EQ(V(m, image_xscale), turning > 3 ? 1 : -1) << turning;
+        EXPECT_EQ(V(m, isTurning), turning - 1);
+    }
+}
+
+TEST_F(MountParent, AnIdleMountDriftsOnItsHandedSpeedAndStopsAfterTwoGroundedSteps) {
+    Val m = Mount(547);
+    Of(m)[inherit_Speed_H] = 2;
+    StepOf(m);
+    EXPECT_EQ(V(m, groundStop), 1);
+    EXPECT_NEAR(V(m, speed_H), 2 * 0.95, 1e-9);
+    EXPECT_TRUE(SpriteIs(m, 691));
+    StepOf(m);
+    EXPECT_EQ(V(m, groundStop), 2);
+    EXPECT_NEAR(V(m, speed_H), 2 * 0.95 * 0.95, 1e-9);
+    StepOf(m);
+    EXPECT_EQ(V(m, speed_H), 0);
+    EXPECT_EQ(V(m, inherit_Speed_H), 0);
+    // Out of water it falls at the run's gravity up to 3.2; in water slowly,
+    // the swimmer no faster than the gravity value itself.
+    EXPECT_EQ(V(m, maxSpeed_V), 3.2);
+    Of(m)[baseState] = 34;
+    StepOf(m);
+    EXPECT_EQ(V(m, maxSpeed_V), 1.5);
+    EXPECT_EQ(V(m, gravity_Strength), 0.03375);
+    Val swimmer = Mount(199);
+    Of(swimmer)[baseState] = 34;
+    StepOf(swimmer);
+    EXPECT_EQ(V(swimmer, maxSpeed_V), 0.27);
+}
+
+TEST_F(MountParent, AnIdleMountFallingBelowTheKillPlaneIsLost) {
+    Val grounded = Mount(476, 200, 501);
+    StepOf(grounded);
+    EXPECT_TRUE(Active(grounded));
+    Val falling = Mount(476, 200, 501);
+    Of(falling)[onGround] = 0;
+    StepOf(falling);
+    EXPECT_FALSE(Active(falling));
+    EXPECT_TRUE(Called("achievement_Update(24)"));
+    // A running mount is never lost this way.
+    Val running = Mount(476, 200, 501);
+    Of(running)[onGround] = 0;
+    Of(running)[isRunning] = 1;
+    StepOf(running);
+    EXPECT_TRUE(Active(running));
+}
+
+TEST_F(MountParent, APausedStepOnlyKeepsPlayersSafeFromAKnockedOffMount) {
+    Val safe = Body(100, 100, 0);
+    Val safer = Body(140, 100, 1);
+    Of(safe)[invincibility] = 10;
+    Of(safer)[invincibility] = 95;
+    for (const Val& p : {safe, safer}) Of(p)[invincibility_Window] = 90;
+    Val m = Mount(476);
+    Of(m)[isRunning] = 1;
+    Of(m)[dismounting] = 5;
+    global[g::pause_All] = 1;
+    StepOf(m);
+    EXPECT_EQ(V(safe, invincibility), 10);
+    EXPECT_EQ(V(m, dismounting), 5);  // nothing counts down while paused
+    Of(m)[isRunning] = 2;
+    StepOf(m);
+    EXPECT_EQ(V(safe, invincibility), 90);
+    EXPECT_EQ(V(safer, invincibility), 95);
+    EXPECT_EQ(CallsOf("collision_Actor"), 0);
+    // The end step's draw values are kept up while paused.
+    Of(m)[image_alpha] = 0.5;
+    Of(m)[chaos_VISIBILITY] = 1;
+    Perform(m, 3, 2);
+    EXPECT_EQ(V(m, drawAlpha), 0.5);
+    EXPECT_EQ(V(m, drawSquish_X), V(m, squish_XScale) * V(m, object_Direction));
+}
+
+TEST_F(MountParent, APlayerIsOfferedTheMountOnceItsDismountCoolDownHasRunOut) {
+    Val p = Body(200, 90, 0);
+    Val m = Mount(476);
+    Of(m)[dismounting] = 2;
+    StepOf(m);
+    Touch(m, p, a::pPlayer);
+    EXPECT_EQ(CallsOf("player_Mount"), 0);
+    StepOf(m);
+    Forget();
+    Touch(m, p, a::pPlayer);
+    EXPECT_EQ(Calls(), List{"player_Mount(" + std::to_string(ToInt(m)) + ",15)"});
+    EXPECT_EQ(g_pcSelves[0], Real(p));
+    // Not while the game is paused.
+    Forget();
+    global[g::pause_All] = 1;
+    Touch(m, p, a::pPlayer);
+    EXPECT_TRUE(Calls().empty());
+}
+
 }  // namespace
