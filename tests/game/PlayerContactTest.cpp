@@ -415,6 +415,19 @@ TEST_F(PlayerHazard, AControlledPlayerIsHurtUnlessShieldedOrSpared) {
     EXPECT_TRUE(Calls().empty());
 }
 
+// The runner's collision pass runs the contact for masks that overlap.
+TEST_F(PlayerHazard, TheCollisionPassRunsTheContactOfOverlappingMasks) {
+    Val p = Body(100, 100);
+    Val away = Placed(300, 300, a::pHazard);
+    Of(away)[isActive] = 1;
+    Of(away)[hazardSFX] = Snd(13);
+    for (kwl::Var* v : {&ignorePlayer, &isBonz, &deflectsTurtle}) Of(away)[*v] = 0;
+    Step();
+    EXPECT_EQ(CallsOf("player_Damage("), 1);
+    EXPECT_TRUE(Called("sfx_Play(12,100,0,0.5,u,u,u,u,u)"));
+    EXPECT_FALSE(Called("sfx_Play(13,100,0,0.5,u,u,u,u,u)"));
+}
+
 TEST_F(PlayerHazard, ACurledUpCompanionBouncesOffADeflectingHazard) {
     Of(hazard)[deflectsTurtle] = 1;
     Val c = Body(100, 100, 1);
