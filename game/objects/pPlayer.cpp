@@ -1,17 +1,24 @@
 // The player parent, pPlayer: the object both player objects inherit from.
-// Its alarm plays the mount sound a moment after mounting; its draw events
-// draw the player (once per copy) and, over opaque water, a flat silhouette of it.
+// Its create event sets a new player up; its alarm plays the mount sound a
+// moment after mounting; its animation end finishes one-shot poses; its room
+// end stops the player's rumble and sounds; its draw events draw the player
+// (once per copy) and, over opaque water, a flat silhouette of it.
 #include "game/names/Names.h"
 
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
+Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
 // The screen object the GUI and collectible-counter scripts address.
 constexpr int32_t kScreenObject = 1123;
 constexpr int32_t kCanvasSprite = 513;
 constexpr int32_t kEchoSprite = 244;
+// The mount whose ground-pound landing the animation end advances.
+constexpr int32_t kMountLanding = 476;
+// A checkpoint number that means "none chosen yet".
+constexpr int32_t kNoCheckpoint = 9999;
 // The mount sound, by the mount object ridden; anything else plays the last.
 struct MountSound {
     int32_t mount;
@@ -25,6 +32,35 @@ constexpr int32_t kWhite = 16777215;
 
 }  // namespace
 
+KWL_EVENT(kwl_Object_pPlayer_Create_0) {
+    Call(fn::event_inherited);
+    if (Eq(global[g::player_Checkpoint], kNoCheckpoint)) global[g::player_Checkpoint] = 0;
+    Call(player_Respawn, undefined, undefined);
+    self[mothMode] = 1;
+    // The first player made also makes the screen object.
+    if (Not(Call(fn::instance_exists, Obj(kScreenObject)))) {
+        Call(fn::instance_create_layer, -9999, -9999, "Screen"_s, Obj(kScreenObject));
+    }
+    Call(emitter_Create);
+    self[pEmitter] = 1;
+    // The overlays drawEvent_Player may add, all off.
+    self[drawCanvas] = -1;
+    self[drawCanvas][0] = 0;
+    self[canvasFrame] = -1;
+    self[canvasRange] = Call(fn::sprite_get_number, Spr(kCanvasSprite)) - 1;
+    self[drawRirar] = 0;
+    self[drawPip] = 0;
+    self[drawSticky] = 0;
+    // The echo: on flag, sprite, frame, frame advance, last frame, alpha.
+    self[drawEcho] = -1;
+    self[drawEcho][0] = 0;
+    self[drawEcho][1] = Spr(kEchoSprite);
+    self[drawEcho][2] = 0;
+    self[drawEcho][3] = global[g::FPS][10];
+    self[drawEcho][4] = Call(fn::sprite_get_number, self[drawEcho][1]) - 1;
+    self[drawEcho][5] = 0;
+}
+
 KWL_EVENT(kwl_Object_pPlayer_Alarm_0) {
     int32_t sound = kOtherMountSound;
     for (const MountSound& each : kMountSounds) {
@@ -34,6 +70,41 @@ KWL_EVENT(kwl_Object_pPlayer_Alarm_0) {
         }
     }
     Call(sfx_Play, Snd(sound), 100, 0, undefined, undefined, undefined, undefined, undefined, undefined);
+}
+
+// The animation has passed its last frame: a looping pose starts again
+// (counting idle loops), a petting pose replays while its count lasts, and a
+// one-shot pose holds its last frame and ends what it stood for.
+KWL_EVENT(kwl_Object_pPlayer_Other_7) {
+    if (IsTrue(self[sprite_Loop])) {
+        Val pose = self[object_Sprite];
+        if (Eq(pose, 35) || Eq(pose, 50)) {
+            self[idleTimer] += 1;
+        } else if (Eq(pose, 90) || Eq(pose, 91)) {
+            self[idleTimer] = 0;
+        }
+        self[image_index] = 0;
+    } else if (IsTrue(self[isPetting])) {
+        self[isPetting] -= 1;
+        self[image_index] = 0;
+    } else {
+        self[image_speed] = Call(imageSpeed_Scale, 0, undefined);
+        self[image_index] = self[image_number] - 1;
+        if (Eq(self[state_MOUNT_ID], Obj(kMountLanding))) {
+            Val landing = self[substate_GROUNDPOUND_LANDING];
+            if (IsTrue(landing) && (Lt(landing, 2) || Eq(landing, 3))) self[substate_GROUNDPOUND_LANDING] += 1;
+        } else if (Eq(self[state], 13) || Eq(self[state], 38)) {
+            Call(set_State, 0);
+        }
+        if (Ge(self[animation_Dance], 6)) self[animation_Dance] = 0;
+    }
+    self[lock_Pose] = 0;
+}
+
+KWL_EVENT(kwl_Object_pPlayer_Other_5) {
+    Call(fn::event_inherited);
+    Call(gamepad_Vibrate_Stop, 1);
+    Call(player_ClearSounds, undefined, undefined);
 }
 
 KWL_EVENT(kwl_Object_pPlayer_Draw_73) {

@@ -18,6 +18,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BarePlayers.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -58,7 +59,7 @@ protected:
             initialised = true;
         }
         g_seen = &seen;
-        m_package = BuildPackage();
+        m_package = BuildPackage(gametest::BarePlayers());
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();

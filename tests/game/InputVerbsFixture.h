@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 // Before the game's names, whose namespaces its helpers would meet.
+#include "tests/game/BarePlayers.h"
 #include "tests/io/FileTestArea.h"
 
 #include <memory>
@@ -50,7 +51,7 @@ protected:
         g_InputServices = InputServices{};
         IO_Init(nullptr, false, false);
         IO_Poll();
-        m_package = game::BuildPackage();
+        m_package = game::BuildPackage(gametest::BarePlayers());
         Runner_Reset();
         Call_ResetStatics();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;

@@ -17,6 +17,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BarePlayers.h"
 #include "tests/game/BootedGame.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
@@ -80,7 +81,7 @@ protected:
         }
         m_dataHome = std::make_unique<gametest::TempDataHome>("kw_objscripts");
         ASSERT_TRUE(m_dataHome->ok());
-        static const std::vector<uint8_t> package = BuildPackage();
+        static const std::vector<uint8_t> package = BuildPackage(gametest::BarePlayers());
         m_package = package;
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;

@@ -19,6 +19,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BarePlayers.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -80,7 +81,7 @@ protected:
             Runner_InitSubsystems();
             initialised = true;
         }
-        static const std::vector<uint8_t> package = BuildPackage();
+        static const std::vector<uint8_t> package = BuildPackage(gametest::BarePlayers());
         m_package = package;
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;

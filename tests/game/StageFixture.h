@@ -21,6 +21,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BarePlayers.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -68,7 +69,7 @@ protected:
         m_hadData = old != nullptr;
         if (m_hadData) m_oldData = old;
         setenv("XDG_DATA_HOME", m_root.c_str(), 1);
-        m_package = BuildPackage();
+        m_package = BuildPackage(Options());
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
@@ -96,6 +97,9 @@ protected:
     // Once per test program, after the runner's subsystems: the graphics
     // device of the tests that draw.
     virtual void InitDevice() {}
+    // The package's options: bare players (Player() gives them what the
+    // scripts read), unless a fixture runs the player parent's own events.
+    virtual game::PackageOptions Options() { return gametest::BarePlayers(); }
     void TearDown() override {
         EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Error_LastText() << (console.text.size() > 2500 ? console.text.substr(console.text.size() - 2500) : console.text);
         frame.reset();

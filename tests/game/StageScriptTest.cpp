@@ -24,6 +24,7 @@
 #include "runner/room/Room_Layers.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/BarePlayers.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/TableCopy.h"
 #include "tools/pack/Pack.h"
@@ -138,7 +139,7 @@ protected:
         }
         table.Bind();
         pack::Builder builder;
-        WritePackage(builder, table.table);
+        WritePackage(builder, table.table, gametest::BarePlayers());
         m_package = builder.Build();
         Runner_PackageCheck check = Runner_GetPackageCheck();
         Runner_SetPackageCheck(nullptr);

@@ -1,0 +1,20 @@
+// The stand-in package with bare player objects: the player parent's set-up,
+// animation end and room end left out, for tests that run player scripts on
+// player instances they give every variable themselves.
+#pragma once
+
+#include "game/package/GamePackage.h"
+
+namespace gametest {
+
+inline game::PackageOptions BarePlayers() {
+    game::PackageOptions options;
+    // A stand-in that names no linked routine leaves the event without action.
+    for (const char* routine :
+         {"kwl_Object_pPlayer_Create_0", "kwl_Object_pPlayer_Other_5", "kwl_Object_pPlayer_Other_7"}) {
+        options.standIns[routine] = "";
+    }
+    return options;
+}
+
+}  // namespace gametest
