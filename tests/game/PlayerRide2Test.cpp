@@ -170,6 +170,10 @@ protected:
         Of(water)[image_xscale] = 40;
         Of(water)[image_yscale] = 20;
         Of(water)[waterType] = 0;
+        // Still water: the player's water contact reads its current and its
+        // exposure count.
+        Of(water)[speed_H] = 0;
+        Of(water)[inWaterDuration] = 0;
         return water;
     }
     void Swim(const Val& water) {

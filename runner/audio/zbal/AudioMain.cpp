@@ -202,11 +202,13 @@ void Audio_ResetProcessState() {
 // ---- start, tick, shutdown ----
 
 ZBALStatus ZBAL_Init() {
+    // The mixer exists before the device starts its mixing thread, which
+    // mixes into it from its first period on.
+    if (!AudioMixer_Get()) AudioMixer_Create();
     ALCdevice_struct* device = zbalcOpenDevice(nullptr);
     g_context = zbalCreateContext(device);
     zbalMakeContextCurrent(g_context);
     DecoderEngine_Create();
-    if (!AudioMixer_Get()) AudioMixer_Create();
     if (!g_listener) {
         g_listener = Audio_New<AudioListener>();
         AudioListener_Init(g_listener);

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "runner/audio/zbal/AudioMain.h"
 #include "runner/audio/zbal/AudioNoise.h"
@@ -13,7 +14,9 @@
 
 namespace {
 
-AudioMixer* g_mixer = nullptr;
+// The mixing thread reads the mixer while the main thread makes and destroys
+// it: a release store publishes a mixer whose fields are all written.
+std::atomic<AudioMixer*> g_mixer{nullptr};
 // Counts every bus ever created other than main buses, which are always 0,
 // so that a handle never names a bus of an earlier mixer.
 int32_t g_nextBusId = 1;
@@ -63,7 +66,7 @@ void AudioBuffer::Set(int32_t channel, int32_t frame, float value) {
 
 // ---- AudioMixer ----
 
-AudioMixer* AudioMixer_Get() { return g_mixer; }
+AudioMixer* AudioMixer_Get() { return g_mixer.load(std::memory_order_acquire); }
 
 void AudioMixer_Create() {
     if (g_mixer) return;
@@ -71,13 +74,13 @@ void AudioMixer_Create() {
     AudioMutex_Create(&mixer->lock);
     mixer->mainBus = Audio_New<AudioBus>();
     mixer->mainBus->id = 0;
-    g_mixer = mixer;
+    g_mixer.store(mixer, std::memory_order_release);
 }
 
 void AudioMixer_Destroy() {
-    AudioMixer* mixer = g_mixer;
+    AudioMixer* mixer = g_mixer.load();
     if (!mixer) return;
-    g_mixer = nullptr;
+    g_mixer.store(nullptr);
     Audio_Delete(mixer->mainBus);
     for (AudioBus* bus : mixer->buses) Audio_Delete(bus);
     Audio_Delete(mixer);
@@ -85,30 +88,30 @@ void AudioMixer_Destroy() {
 
 int32_t AudioMixer_CreateBus() {
     if (!g_mixer) return -1;
-    AudioMutexHold hold(&g_mixer->lock);
+    AudioMutexHold hold(&AudioMixer_Get()->lock);
     AudioBus* bus = NewBus();
-    g_mixer->buses.push_back(bus);
+    AudioMixer_Get()->buses.push_back(bus);
     return bus->id;
 }
 
 void AudioMixer_DestroyBus(AudioBus* bus) {
     if (!g_mixer) return;
-    auto it = std::find(g_mixer->buses.begin(), g_mixer->buses.end(), bus);
-    if (it == g_mixer->buses.end()) return;
-    AudioMutexHold hold(&g_mixer->lock);
+    auto it = std::find(AudioMixer_Get()->buses.begin(), AudioMixer_Get()->buses.end(), bus);
+    if (it == AudioMixer_Get()->buses.end()) return;
+    AudioMutexHold hold(&AudioMixer_Get()->lock);
     // Its emitters feed the main bus from now on, without entering its list.
-    for (AudioEmitter* emitter : bus->emitters) AudioEmitter_SetBus(emitter, g_mixer->mainBus);
+    for (AudioEmitter* emitter : bus->emitters) AudioEmitter_SetBus(emitter, AudioMixer_Get()->mainBus);
     // A source routed to the bus by other means (or whose voice has left the
     // emitter) must not keep pointing at a freed bus.
-    Zbal_ReplaceBus(bus, g_mixer->mainBus);
-    g_mixer->buses.erase(it);
+    Zbal_ReplaceBus(bus, AudioMixer_Get()->mainBus);
+    AudioMixer_Get()->buses.erase(it);
     Audio_Delete(bus);
 }
 
 AudioBus* AudioMixer_FindBus(int32_t id) {
     if (!g_mixer) return nullptr;
-    if (g_mixer->mainBus->id == id) return g_mixer->mainBus;
-    for (AudioBus* bus : g_mixer->buses)
+    if (AudioMixer_Get()->mainBus->id == id) return AudioMixer_Get()->mainBus;
+    for (AudioBus* bus : AudioMixer_Get()->buses)
         if (bus->id == id) return bus;
     return nullptr;
 }
@@ -119,35 +122,35 @@ int32_t AudioMixer_CreateEffect(int32_t type, const double* parameters) {
     AudioDeviceFormat deviceFormat{static_cast<int32_t>(format & 0xFFFFFFFFu), static_cast<int32_t>(format >> 32)};
     std::shared_ptr<AudioEffect> effect = AudioEffect_Create(type, parameters, deviceFormat);
     if (!effect) return -1;
-    g_mixer->effects[effect->id] = effect;
+    AudioMixer_Get()->effects[effect->id] = effect;
     return effect->id;
 }
 
 void AudioMixer_DestroyEffect(int32_t handle) {
-    if (g_mixer) g_mixer->effects.erase(handle);
+    if (g_mixer) AudioMixer_Get()->effects.erase(handle);
 }
 
 std::shared_ptr<AudioEffect> AudioMixer_FindEffect(int32_t handle) {
     if (!g_mixer) return {};
-    auto it = g_mixer->effects.find(handle);
-    return it == g_mixer->effects.end() ? nullptr : it->second;
+    auto it = AudioMixer_Get()->effects.find(handle);
+    return it == AudioMixer_Get()->effects.end() ? nullptr : it->second;
 }
 
 void AudioMixer_ConfigureEffects(const AudioDeviceFormat& format) {
     if (!g_mixer) return;
-    AudioMutexHold hold(&g_mixer->lock);
-    for (auto& entry : g_mixer->effects) entry.second->Configure(format);
+    AudioMutexHold hold(&AudioMixer_Get()->lock);
+    for (auto& entry : AudioMixer_Get()->effects) entry.second->Configure(format);
 }
 
 void AudioMixer_Prepare(int32_t sourceChannels, int32_t deviceChannels, int32_t frames) {
-    g_mixer->scratch.Resize(sourceChannels, frames);
-    g_mixer->mainBus->buffer.Resize(deviceChannels, frames);
-    for (AudioBus* bus : g_mixer->buses) bus->buffer.Resize(deviceChannels, frames);
+    AudioMixer_Get()->scratch.Resize(sourceChannels, frames);
+    AudioMixer_Get()->mainBus->buffer.Resize(deviceChannels, frames);
+    for (AudioBus* bus : AudioMixer_Get()->buses) bus->buffer.Resize(deviceChannels, frames);
 }
 
 void AudioMixer_RouteEmitter(AudioEmitter* emitter, AudioBus* bus) {
     if (!g_mixer || !bus || emitter->bus == bus) return;
-    AudioMutexHold hold(&g_mixer->lock);
+    AudioMutexHold hold(&AudioMixer_Get()->lock);
     if (emitter->bus) {
         auto& list = emitter->bus->emitters;
         auto it = std::find(list.begin(), list.end(), emitter);
@@ -159,12 +162,12 @@ void AudioMixer_RouteEmitter(AudioEmitter* emitter, AudioBus* bus) {
 }
 
 void AudioMixer_RouteEmitterToMain(AudioEmitter* emitter) {
-    if (g_mixer) AudioMixer_RouteEmitter(emitter, g_mixer->mainBus);
+    if (g_mixer) AudioMixer_RouteEmitter(emitter, AudioMixer_Get()->mainBus);
 }
 
 void AudioBus_SetEffect(AudioBus* bus, int32_t slot, std::shared_ptr<AudioEffect> effect) {
     if (slot < 0 || slot >= kBusEffectSlots || !g_mixer) return;
-    AudioMutexHold hold(&g_mixer->lock);
+    AudioMutexHold hold(&AudioMixer_Get()->lock);
     bus->slots[slot] = std::move(effect);
 }
 
@@ -194,7 +197,7 @@ AudioEmitter* AudioEmitter_Create() {
 void AudioEmitter_Destroy(AudioEmitter* emitter) {
     if (!emitter) return;
     if (g_mixer && emitter->bus) {
-        AudioMutexHold hold(&g_mixer->lock);
+        AudioMutexHold hold(&AudioMixer_Get()->lock);
         auto& list = emitter->bus->emitters;
         list.erase(std::remove(list.begin(), list.end(), emitter), list.end());
     }
