@@ -155,6 +155,18 @@ TEST_F(StageScript4, TheRainSplashTypeIsSetUpAndTheInstanceClassified) {
     }
 }
 
+// ---- the file's top level ----
+
+TEST_F(StageScript4, TheWeatherParticleAndGadgetScriptsAreBoundAsGlobals) {
+    const kwl::Global* bound[] = {&g::reset_Weather, &g::particles_Rain_Create, &g::particles_Warp_Create,
+                                  &g::particles_StarSpeed, &g::particles_Glide, &g::particles_RosePetals,
+                                  &g::grabbyHand_Create, &g::grabbyHand_Move, &g::grabbyHand_Percent,
+                                  &g::bell_Activate, &g::target_Move, &g::attackPillar_Activate,
+                                  &g::anemometer_Activate, &g::bridgeWheel_Create};
+    for (const kwl::Global* name : bound) EXPECT_TRUE(IsMethod(global[*name])) << name->text;
+    EXPECT_FALSE(Eq(global[g::grabbyHand_Move], global[g::grabbyHand_Percent]));
+}
+
 // ---- the player's particles ----
 
 class PlayerParticles : public StageScript4 {
