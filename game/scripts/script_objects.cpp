@@ -36,60 +36,13 @@ KWL_ROUTINE(kwl_Script_effect, 9) {
     Return(made);
 }
 
-// ---- least forms other scripts rely on ----
-
-// function particles_StarSpeed(on, speed, ...): counts the caller's time
-// above twice its top attack speed; the star particles themselves come with
-// the effect scripts.
-KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
-    if (IsTrue(arg(0)) && Gt(arg(1), self[accel_Attack_Max] * 2)) {
-        self[challenge_StarSpeed] += 1;
-    } else if (Le(arg(1), self[accel_Attack_Max] * 2)) {
-        self[challenge_StarSpeed] = 0;
-    }
-}
-
-// function particles_Glide(): while gliding, the count-down to the next glide
-// particle; the particles themselves come with the effect scripts.
-KWL_ROUTINE(kwl_Script_particles_Glide, 0) {
-    if (Ne(self[baseState], 20)) return;
-    self[particle_Countdown_Gliding] -= 1;
-    if (Le(self[particle_Countdown_Gliding], 0)) self[particle_Countdown_Gliding] = 6 + Call(fn::irandom_range, 0, 6);
-}
-
-// function reset_Weather(backgroundColour, backlightIntensity, darkness, fog,
-// lightning, rain, snow, wind, spotlight): the stage's weather; a missing
-// value takes the checkpoint's snapshot. A bonus stage keeps its weather.
-KWL_ROUTINE(kwl_Script_reset_Weather, 9) {
-    kwl::Global* const snapshots[] = {&g::player_Checkpoint_BackgroundColour, &g::player_Checkpoint_BacklightIntensity,
-                                      &g::player_Checkpoint_Darkness, &g::player_Checkpoint_Fog,
-                                      &g::player_Checkpoint_Lightning, &g::player_Checkpoint_Rain,
-                                      &g::player_Checkpoint_Snow, &g::player_Checkpoint_Wind,
-                                      &g::player_Checkpoint_Spotlight};
-    kwl::Global* const weather[] = {&g::weather_BackgroundColour, &g::weather_BacklightIntensity, &g::weather_Darkness,
-                                    &g::weather_Fog, &g::weather_Lightning, &g::weather_Rain, &g::weather_Snow,
-                                    &g::weather_Wind, &g::weather_Spotlight};
-    Val values[9];
-    for (int i = 0; i < 9; ++i) {
-        values[i] = arg(i);
-        if (IsUndefined(values[i])) values[i] = global[*snapshots[i]];
-    }
-    if (IsTrue(global[g::isBonus])) return;
-    for (int i = 0; i < 9; ++i) global[*weather[i]] = values[i];
-}
-
 // ---- the file's top-level code ----
 
 namespace {
 
 // The file's functions in the order the file declares them (the object
 // scripts of its first half, then the stage scripts), each published as a
-// global method bound to the global object. Functions still to be written
-// join the table as they are written:
-//   particles_Rain_Create, bridgeWheel_Create,
-//   particles_Glide, particles_RosePetals,
-//   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
-//   grabbyHand_Percent, bell_Activate, target_Move.
+// global method bound to the global object.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -173,6 +126,7 @@ const Binding kBindings[] = {
     {g::angle_Correction, angle_Correction},
     {g::cannon_FireDirection, cannon_FireDirection},
     {g::enemy_RotationOffset, enemy_RotationOffset},
+    {g::particles_Rain_Create, particles_Rain_Create},
     {g::particles_Warp_Create, particles_Warp_Create},
     {g::reset_Weather, reset_Weather},
     {g::object_ScreenStartRespawn, object_ScreenStartRespawn},
@@ -195,17 +149,26 @@ const Binding kBindings[] = {
     {g::object_BaseVariant, object_BaseVariant},
     {g::clear_Enemy, clear_Enemy},
     {g::object_Attackable, object_Attackable},
+    {g::bridgeWheel_Create, bridgeWheel_Create},
     {g::distanceFrom, distanceFrom},
     {g::object_GloballyLoad, object_GloballyLoad},
     {g::particles_StarSpeed, particles_StarSpeed},
+    {g::particles_Glide, particles_Glide},
+    {g::particles_RosePetals, particles_RosePetals},
     {g::goal_GroundMap, goal_GroundMap},
     {g::minigame_UpdateLives, minigame_UpdateLives},
     {g::minigame_UpdateScore, minigame_UpdateScore},
     {g::attackPillar_Activate, attackPillar_Activate},
+    {g::anemometer_Activate, anemometer_Activate},
+    {g::grabbyHand_Create, grabbyHand_Create},
+    {g::grabbyHand_Move, grabbyHand_Move},
+    {g::grabbyHand_Percent, grabbyHand_Percent},
     {g::enemy_FlyingDepth, enemy_FlyingDepth},
     {g::camera_UndoMovement, camera_UndoMovement},
     {g::camera_Unlock, camera_Unlock},
     {g::camera_BringOnScreen, camera_BringOnScreen},
+    {g::bell_Activate, bell_Activate},
+    {g::target_Move, target_Move},
     {g::overworld_Clear, overworld_Clear},
     {g::overworld_HutToStage, overworld_HutToStage},
     {g::reset_Persistence, reset_Persistence},

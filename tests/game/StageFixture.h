@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -169,6 +170,11 @@ protected:
         for (kwl::Var* v : {&state_CANNON_ID, &state_SWIM_ID}) {
             if (!frame->Has(inst, *v)) Of(inst)[*v] = -4;
         }
+        // The trail particles' count-downs off: the package has no particle
+        // holders unless a test makes them.
+        for (kwl::Var* v : {&particle_Countdown_MaxSpeed, &particle_Countdown_Gliding, &challenge_StarSpeed}) {
+            if (!frame->Has(inst, *v)) Of(inst)[*v] = 0;
+        }
         if (!frame->Has(inst, fire_Distance_Max)) Of(inst)[fire_Distance_Max] = 40;
         // Where the respawn leaves it: the two-player camera target copies these.
         if (!frame->Has(inst, last_PosX)) Of(inst)[last_PosX] = x;
@@ -203,6 +209,13 @@ protected:
     // Frames until the room has left its opening frames.
     void PastOpening() {
         while (IsTrue(global[g::room_JustStarted])) Step();
+    }
+    // A script run with the instance as self.
+    template <class... A>
+    Val On(const Val& inst, kwl::Script& script, A&&... args) {
+        Val result;
+        for (auto each : frame->With(inst)) result = frame->Call(script, std::forward<A>(args)...);
+        return result;
     }
     bool Active(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
     double Real(const Val& v) { return ToReal(v); }

@@ -52,13 +52,6 @@ protected:
         g_seen3 = nullptr;
         Stage::TearDown();
     }
-    // A script run with the instance as self.
-    template <class... A>
-    Val On(const Val& inst, kwl::Script& script, A&&... args) {
-        Val result;
-        for (auto each : frame->With(inst)) result = frame->Call(script, std::forward<A>(args)...);
-        return result;
-    }
 
     Seen3 seen;
     std::vector<std::unique_ptr<Swap>> swaps;
