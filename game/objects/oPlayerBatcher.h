@@ -241,13 +241,13 @@ struct PlayerBatcherStep : kwl::Frame {
     // oPlayerBatcher_MountZader.cpp) ----
     // The Vorido's locals of one rider's frame.
     Val splashColour;   // the water's splash colour, a little paler
-    Val inWater;        // the rider swims (base state 34)
+    // inWater (declared with the minigame locals): the rider swims (base state 34)
     Val friction;       // damping of the speed parts: water, ice or land
     Val restSink;       // the slow sink speed_V settles to in water
     Val chargeFrames;   // held frames of a full charge (30 hasty, else 45)
     Val moveLimit;      // the bound of accel_Move
     Val runAnimRate;    // |accel_Run| scaled to the animation speed
-    Val sign_SpeedH;    // the horizontal direction of travel
+    // sign_SpeedH (declared with the on-foot locals): the direction of travel
     Val attackActive;   // the lunge runs
     Val dashActive;     // the dash runs
     Val endDash;        // the dash turns into a lunge this frame
