@@ -45,3 +45,10 @@ KWL_ROUTINE(kwl_Script_menu_Multiplayer_Toggle, 2) {
 // function menu_ControllerFontLabels(font): fills one controller font's button
 // labels. Least form: the labels come with the menus; nothing is filled yet.
 KWL_ROUTINE(kwl_Script_menu_ControllerFontLabels, 1) {}
+
+// function menu_SelectSetting(setting): the calling menu selects that row
+// again and rebuilds its page.
+KWL_ROUTINE(kwl_Script_menu_SelectSetting, 1) {
+    self[forceSelection] = arg(0);
+    self[refresh] = 1;
+}

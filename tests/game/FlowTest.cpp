@@ -62,6 +62,10 @@ protected:
         m_package = BuildPackage(gametest::BarePlayers());
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        // As the script files bound them, before the boot script (which the
+        // boot splash runs as the game starts) gives the run's globals their
+        // defaults.
+        m_justStartedPublished = IsMethod(global[g::room_JustStarted]);
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
         ASSERT_NE(CurrentRoom, nullptr);
@@ -108,6 +112,7 @@ protected:
     std::unique_ptr<kwl::Frame> frame;
     int32_t m_savedRoom = 0;
     int m_errors = 0;
+    bool m_justStartedPublished = false;
 };
 
 // ---- day and night keys ----
@@ -354,7 +359,7 @@ TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
     // Halves of 8 and 4 frames around a hold of 3.
     Val t = frame->Call(screenTransition, 10, 6, 3);
     const int32_t id = Value_RefIndex(t.get());
-    frame->Of(t)[warp] = a::sEmpty;
+    frame->Of(t)[warp] = a::sLevelSelect;
     // A warp with a return position goes straight to its room.
     frame->Of(t)[returnX] = 16;
     frame->Of(t)[returnY] = 16;
@@ -371,9 +376,9 @@ TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
         if (!live()) break;
         Val phase = frame->Of(t)[isActive];
         if (phases.empty() || phases.back() != Real(phase)) phases.push_back(Real(phase));
-        if (Real(phase) == 1) EXPECT_EQ(Room_Current, a::sEmpty);  // warped while covered
+        if (Real(phase) == 1) EXPECT_EQ(Room_Current, a::sLevelSelect);  // warped while covered
     }
-    EXPECT_EQ(Room_Current, a::sEmpty);
+    EXPECT_EQ(Room_Current, a::sLevelSelect);
     EXPECT_EQ(phases, (std::vector<double>{0, 0.5, 1}));
     EXPECT_EQ(frames, 8 + 3 + 4);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
@@ -553,7 +558,7 @@ TEST_F(Flow, RoomStartTests) {
         }
     }
     // The published global shares the routine's name.
-    EXPECT_TRUE(IsMethod(global[g::room_JustStarted]));
+    EXPECT_TRUE(m_justStartedPublished);
     EXPECT_TRUE(IsMethod(global[g::screenTransition]));
 }
 

@@ -57,6 +57,14 @@ protected:
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         Room_Start(game::assets::rmBoot, true);
+        // The boot room without its splash, whose scene reads the players'
+        // input every frame.
+        {
+            kwl::Frame boot("InputVerbsTest", nullptr, nullptr);
+            for (auto splash : boot.With(kwl::Frame::AssetRef(REF_OBJECT, game::assets::oSplashScreen))) {
+                boot.Call(fn::instance_destroy);
+            }
+        }
         g_ErrorsThrow = true;
         DoAStep();  // the controller is made
     }

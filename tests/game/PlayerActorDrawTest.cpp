@@ -4,12 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "runner/gfx/Graphics.h"
-#include "runner/sprite/Draw.h"
-#include "runner/sprite/Surface.h"
-#include "tests/game/StageFixture.h"
-
-KWL_BUILTIN(surface_getpixel_ext);
+#include "tests/game/StageDraw.h"
 
 namespace {
 
@@ -17,35 +12,12 @@ constexpr int32_t kPlayerTwo = 698;
 constexpr int32_t kDuckTint = 1379872;    // red 32, green 14, blue 21
 constexpr int32_t kTurtleTint = 2890503;  // red 7, green 27, blue 44
 
-class ActorDraw : public Stage {
+class ActorDraw : public StageDraw {
 protected:
-    void InitDevice() override { ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0)); }
-    void SetUp() override {
-        Stage::SetUp();
-        GR_BeginFrame();
-        Draw_ResetState();
-    }
-    void TearDown() override {
-        Surface_ReleaseAllTextures();
-        Surface_ResetAll();
-        Stage::TearDown();
-    }
     // A 160 x 90 surface of the format, cleared to opaque black (or to black
     // of alpha 0), on which an event of the instance (kind, subtype) drew.
     int32_t Drawn(const Val& inst, int kind, int subtype, int format = SURFACE_RGBA8UNORM, float alpha = 1) {
-        const int32_t s = Surface_Create(160, 90, -1, format);
-        EXPECT_GE(s, 0);
-        EXPECT_TRUE(Surface_SetTarget(s, -1));
-        Draw_ClearAlpha(0, alpha);
-        for (auto each : frame->With(inst)) frame->Call(fn::event_perform, kind, subtype);
-        EXPECT_TRUE(Surface_ResetTarget());
-        return s;
-    }
-    // Red (0 to 1) of a surface pixel.
-    double Red(int32_t surface, int x, int y) {
-        Val v = frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, surface), x, y);
-        if (IsNumber(v)) return double(uint32_t(ToReal(v)) & 0xFF) / 255;
-        return ToReal(v[0]);
+        return DrawnOn(inst, kind, subtype, 160, 90, format, alpha);
     }
     // A human-driven player of the object with its box sprite at (x, y),
     // facing right, shown in the foreground.
@@ -65,7 +37,6 @@ protected:
 
 // Red of half the tint, as the fog colour gives it.
 double TintRed(int32_t tint) { return double((tint & 0xFF) / 2) / 255; }
-double FillRed(int32_t sprite) { return double(PlaceholderColour(sprite, 0) >> 16 & 0xFF) / 255; }
 
 TEST_F(ActorDraw, ASilhouetteIsTheDarkenedTintInEveryFormat) {
     const struct {

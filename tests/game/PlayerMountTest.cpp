@@ -102,6 +102,7 @@ protected:
         global[g::mode_Minigame] = 0;
         global[g::modifier_Chaos_Active][0][0] = 0;
         global[g::option_Gameplay_Particles] = 1;
+        global[g::water_Alpha] = 1;  // no water in view: no bubbles to make
         global[g::option_Debug_NoPlayer] = 0;
         global[g::ImageGameSpeedMultiplier] = 1;
         global[g::option_Gameplay_Hasty] = 0;

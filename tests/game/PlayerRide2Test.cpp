@@ -66,40 +66,11 @@ protected:
         for (const kwl::Str* layer : {&"Player"_s, &"Objects"_s, &"Objects_Front"_s, &"Water_Front"_s}) {
             frame->Call(layer_create, 0, *layer);
         }
-        // A plain stage frame: nothing paused, no cutscene, past the room's
-        // first frame, no work wave for the player.
-        global[g::frameCount_Room] = 10;
-        global[g::room_JustStarted] = 0;
-        global[g::timer_Wave_2] = 0;
-        global[g::mode_Minigame] = 0;
-        global[g::water_Speed_H] = 0;
-        global[g::activeBucket] = 0;
-        global[g::layer_Player] = 0;
-        global[g::room_KillPlane] = 1000;
-        global[g::gravity] = 0.27;
+        PlainPlayerFrame();
         global[g::water_Colour_Splash] = 0x0000FF;
         global[g::frameCount_WithoutPauses] = 1;
         global[g::ImageGameSpeedMultiplier] = 1;
         global[g::option_Gameplay_Particles] = 1;
-        for (int i = 1; i >= 0; --i) {
-            global[g::player_isDead][i] = 0;
-            global[g::player_Active][i] = 1;
-            global[g::controls_Gamepad][i] = -1;
-            global[g::player_PauseFrames][i] = 0;
-        }
-        global[g::mothMode][0] = 0;
-        global[g::overworldMode][0] = 0;
-        global[g::isSoulLinked] = 0;
-        global[g::roomWarp] = 0;
-        for (kwl::Global* flag : {&g::pause_All, &g::pause_Player, &g::cutscene, &g::cutscene_Cinematic,
-                                  &g::option_Assist_Invincibility_Player, &g::option_Assist_Infinite_Jump,
-                                  &g::option_Assist_Checkpoint_Create, &g::option_Assist_Heal_Create,
-                                  &g::player_Warping}) {
-            global[*flag] = 0;
-        }
-        Val sound = Create(0, 0, 1117);
-        Of(sound)[xx] = 0;
-        Of(sound)[zb] = 0;
         batcher = Create(0, 0, kBatcher);
         Of(batcher)[g_Room_WrapH] = 0;
     }

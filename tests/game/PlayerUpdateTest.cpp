@@ -62,38 +62,7 @@ protected:
         swaps.emplace_back(std::make_unique<ScriptSwap>(activate_ActorRegion, pupdatetest_activate_ActorRegion));
         swaps.emplace_back(std::make_unique<ScriptSwap>(achievement_Update, pupdatetest_achievement_Update));
         swaps.emplace_back(std::make_unique<ScriptSwap>(player_ShellJump, pupdatetest_ShellJump));
-        // A plain stage frame: nothing paused, no cutscene, past the room's
-        // first frame, no work wave for either player.
-        global[g::frameCount_Room] = 10;
-        global[g::room_JustStarted] = 0;
-        global[g::timer_Wave_2] = 0;
-        global[g::mode_Minigame] = 0;
-        global[g::water_Speed_H] = 0;
-        global[g::activeBucket] = 0;
-        global[g::layer_Player] = 0;
-        global[g::room_KillPlane] = 1000;
-        global[g::gravity] = 0.27;
-        for (int i = 1; i >= 0; --i) {
-            global[g::player_isDead][i] = 0;
-            global[g::player_Active][i] = 1;
-            global[g::controls_Gamepad][i] = -1;
-            global[g::controls_Gamepad_Rumble][i] = 0;
-            global[g::player_PauseFrames][i] = 0;
-        }
-        global[g::mothMode][0] = 0;
-        global[g::overworldMode][0] = 0;
-        global[g::isSoulLinked] = 0;
-        global[g::roomWarp] = 0;
-        for (kwl::Global* flag : {&g::pause_All, &g::pause_Player, &g::cutscene, &g::cutscene_Cinematic,
-                                          &g::option_Assist_Invincibility_Player, &g::option_Assist_Infinite_Jump,
-                                          &g::option_Assist_Checkpoint_Create, &g::option_Assist_Heal_Create,
-                                          &g::player_Warping}) {
-            global[*flag] = 0;
-        }
-        // The sound manager whose emitter position the begin step reads.
-        Val sound = Create(0, 0, 1117);
-        Of(sound)[xx] = 0;
-        Of(sound)[zb] = 0;
+        PlainPlayerFrame();
         batcher = Create(0, 0, kBatcher);
     }
     void TearDown() override {

@@ -70,7 +70,7 @@ protected:
         m_hadData = old != nullptr;
         if (m_hadData) m_oldData = old;
         setenv("XDG_DATA_HOME", m_root.c_str(), 1);
-        m_package = BuildPackage(Options());
+        m_package = Package();
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
@@ -101,6 +101,9 @@ protected:
     // The package's options: bare players (Player() gives them what the
     // scripts read), unless a fixture runs the player parent's own events.
     virtual game::PackageOptions Options() { return gametest::BarePlayers(); }
+    // The package the runner is started on: the game's own, unless a test
+    // writes one from a changed copy of the asset table.
+    virtual std::vector<uint8_t> Package() { return BuildPackage(Options()); }
     void TearDown() override {
         EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Error_LastText() << (console.text.size() > 2500 ? console.text.substr(console.text.size() - 2500) : console.text);
         frame.reset();
@@ -195,6 +198,41 @@ protected:
             frame->self[ignoreY] = 0;
         }
         return manager;
+    }
+    // A plain frame of the player batcher: nothing paused, no cutscene, past
+    // the room's first frame, no work wave for either player, both players
+    // alive and active on the keyboard; the sound manager whose emitter
+    // position the begin step reads.
+    void PlainPlayerFrame() {
+        global[g::frameCount_Room] = 10;
+        global[g::room_JustStarted] = 0;
+        global[g::timer_Wave_2] = 0;
+        global[g::mode_Minigame] = 0;
+        global[g::water_Speed_H] = 0;
+        global[g::activeBucket] = 0;
+        global[g::layer_Player] = 0;
+        global[g::room_KillPlane] = 1000;
+        global[g::gravity] = 0.27;
+        for (int i = 1; i >= 0; --i) {
+            global[g::player_isDead][i] = 0;
+            global[g::player_Active][i] = 1;
+            global[g::controls_Gamepad][i] = -1;
+            global[g::controls_Gamepad_Rumble][i] = 0;
+            global[g::player_PauseFrames][i] = 0;
+        }
+        global[g::mothMode][0] = 0;
+        global[g::overworldMode][0] = 0;
+        global[g::isSoulLinked] = 0;
+        global[g::roomWarp] = 0;
+        for (kwl::Global* flag : {&g::pause_All, &g::pause_Player, &g::cutscene, &g::cutscene_Cinematic,
+                                  &g::option_Assist_Invincibility_Player, &g::option_Assist_Infinite_Jump,
+                                  &g::option_Assist_Checkpoint_Create, &g::option_Assist_Heal_Create,
+                                  &g::player_Warping}) {
+            global[*flag] = 0;
+        }
+        Val sound = Create(0, 0, 1117);
+        Of(sound)[xx] = 0;
+        Of(sound)[zb] = 0;
     }
     // Whole frames in the runner's pass order.
     void Step(int frames = 1) {

@@ -2,51 +2,16 @@
 // read back pixel by pixel from a surface of every format.
 #include <initializer_list>
 
-#include "runner/gfx/Graphics.h"
-#include "runner/sprite/Draw.h"
-#include "runner/sprite/Surface.h"
-#include "tests/game/StageFixture.h"
-
-KWL_BUILTIN(surface_getpixel_ext);
+#include "tests/game/StageDraw.h"
 
 namespace {
 
-const int kFormats[] = {SURFACE_RGBA8UNORM, SURFACE_R16FLOAT,  SURFACE_R32FLOAT,    SURFACE_RGBA4UNORM,
-                        SURFACE_R8UNORM,    SURFACE_RG8UNORM,  SURFACE_RGBA16FLOAT, SURFACE_RGBA32FLOAT};
-
-// The red of a placeholder sprite's fill, 0..1 (every format keeps red).
-double FillRed(int32_t sprite) { return double(PlaceholderColour(sprite, 0) >> 16 & 0xFF) / 255; }
-
-class StageHudDraw : public Stage {
+class StageHudDraw : public StageDraw {
 protected:
-    void InitDevice() override { ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0)); }
-    void SetUp() override {
-        Stage::SetUp();
-        GR_BeginFrame();
-        Draw_ResetState();
-    }
-    void TearDown() override {
-        Surface_ReleaseAllTextures();
-        Surface_ResetAll();
-        Stage::TearDown();
-    }
 
     // The manager's event (draw 64: GUI, 73: draw end) drawn on a black
     // 320 x 180 surface of the format; the surface's id.
-    int32_t Drawn(int format, int subtype) {
-        const int32_t s = Surface_Create(320, 180, -1, format);
-        EXPECT_GE(s, 0);
-        EXPECT_TRUE(Surface_SetTarget(s, -1));
-        Draw_Clear(0);
-        for (auto m : frame->With(manager)) frame->Call(fn::event_perform, 8, subtype);
-        EXPECT_TRUE(Surface_ResetTarget());
-        return s;
-    }
-    double Red(int32_t surface, int x, int y) {
-        Val v = frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, surface), x, y);
-        if (IsNumber(v)) return double(uint32_t(ToReal(v)) & 0xFF) / 255;
-        return ToReal(v[0]);
-    }
+    int32_t Drawn(int format, int subtype) { return DrawnOn(manager, 8, subtype, 320, 180, format); }
     // The manager with nothing of its HUD shown.
     void QuietManager() {
         Manager();

@@ -145,14 +145,14 @@ protected:
         Runner_SetPackageCheck(nullptr);
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        // Between the load and the boot script (which the boot splash runs
+        // as the game starts) the global cutscene holds the bound script.
+        m_cutsceneBeforeBoot = IsMethod(global[g::cutscene]);
         Runner_StartGame();
         Runner_SetPackageCheck(check);
         if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
         ASSERT_NE(CurrentRoom, nullptr);
         frame = std::make_unique<kwl::Frame>("stagescripttest", CurrentRoom->activeHead, CurrentRoom->activeHead);
-        // Between the start-up and the boot script the global cutscene holds
-        // the bound script.
-        m_cutsceneBeforeBoot = IsMethod(global[g::cutscene]);
         {
             Swap input(input_global_, stagescripttest_InputGlobal);
             Swap settings(menu_ApplySetting, stagescripttest_ApplySetting);

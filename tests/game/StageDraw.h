@@ -1,0 +1,54 @@
+// The stage fixture on the headless device: an instance's draw event drawn
+// on a surface of any pixel format, read back pixel by pixel.
+#pragma once
+
+#include "runner/gfx/Graphics.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
+#include "tests/game/StageFixture.h"
+
+KWL_BUILTIN(surface_getpixel_ext);
+
+namespace {
+
+// Every format a surface can have.
+const int kFormats[] = {SURFACE_RGBA8UNORM, SURFACE_R16FLOAT,  SURFACE_R32FLOAT,    SURFACE_RGBA4UNORM,
+                        SURFACE_R8UNORM,    SURFACE_RG8UNORM,  SURFACE_RGBA16FLOAT, SURFACE_RGBA32FLOAT};
+
+// The red of a placeholder sprite's fill, 0..1 (every format keeps red).
+double FillRed(int32_t sprite) { return double(PlaceholderColour(sprite, 0) >> 16 & 0xFF) / 255; }
+
+class StageDraw : public Stage {
+protected:
+    void InitDevice() override { ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0)); }
+    void SetUp() override {
+        Stage::SetUp();
+        GR_BeginFrame();
+        Draw_ResetState();
+    }
+    void TearDown() override {
+        Surface_ReleaseAllTextures();
+        Surface_ResetAll();
+        Stage::TearDown();
+    }
+    // A width x height surface of the format, cleared to black of the alpha,
+    // on which the event (kind, subtype) of the instance drew; its id.
+    int32_t DrawnOn(const Val& inst, int kind, int subtype, int width, int height, int format = SURFACE_RGBA8UNORM,
+                    float alpha = 1) {
+        const int32_t s = Surface_Create(width, height, -1, format);
+        EXPECT_GE(s, 0);
+        EXPECT_TRUE(Surface_SetTarget(s, -1));
+        Draw_ClearAlpha(0, alpha);
+        for (auto each : frame->With(inst)) frame->Call(fn::event_perform, kind, subtype);
+        EXPECT_TRUE(Surface_ResetTarget());
+        return s;
+    }
+    // Red (0 to 1) of a surface pixel.
+    double Red(int32_t surface, int x, int y) {
+        Val v = frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, surface), x, y);
+        if (IsNumber(v)) return double(uint32_t(ToReal(v)) & 0xFF) / 255;
+        return ToReal(v[0]);
+    }
+};
+
+}  // namespace
