@@ -129,4 +129,65 @@ struct PlayerBatcherStep : kwl::Frame {
     // The dance, heal, piggyback and tag-team animations after every mount
     // branch (oPlayerBatcher_Pairs.cpp).
     void PairAnimations();
+
+    // ---- the rides of Ziv, Rivaza and Rirar: their frame locals, the steps
+    // they share (oPlayerBatcher_Ride.cpp) and each mount's own sections
+    // (oPlayerBatcher_MountZiv.cpp, _MountRivaza.cpp, _MountRirar.cpp) ----
+    Val inWater;        // the rider swims this frame
+    Val friction;       // the walking speed's damping factor
+    Val canSteer;       // Ziv: the input steers (not with the tongue out on the ground)
+    Val facing;         // Ziv: the facing the tongue is placed from
+    Val turnPose;       // the pose shown while turning
+    Val moveCap;        // Rivaza: the walking parts' caps this frame
+    Val runCap;
+    Val abs_AccelMove;  // Rivaza: |accel_Move| after this frame's push
+    Val sign_SpeedH;    // Rirar: the motion's sign before the input
+    // The pause gate every ride opens with; false when the frame stops here.
+    bool RideGate();
+    void RideFrameStart();
+    // The fall of one frame with the given strength (none in a cannon).
+    void RideFall(const Val& strength);
+    void RideSwimOrFall();
+    void RideLandFall();
+    void RideFade(const kwl::Var& part);
+    void RideStickyFloor();
+    void RideKnockedBack();
+    Val RideWalkSpeed();
+    void RideChaosButtons();
+    // The piggyback button gets off the mount; true when it did (the event ends).
+    bool RideDismountButton();
+    // The jump button: a jump is started through jump() when allowed and not
+    // held on from before; true when the button is down.
+    bool RideJumpButton(bool allowed, void (PlayerBatcherStep::*jump)());
+    void RideCloseFrame();
+    // The poses every ride shares first: cannon, hurt, knocked back; true when
+    // one of them is taken.
+    bool RidePoseOfState();
+    bool RidePettingPose();
+    // Ziv.
+    void ZivWalk();
+    void ZivGroundAndJump();
+    void ZivJump();
+    void ZivActions();
+    void ZivTongueShot();
+    void ZivTongueStep();
+    void ZivTongueCancel();
+    void ZivPose();
+    // Rivaza.
+    void RivazaRun();
+    void RivazaPetting(const Val& pressed, const kwl::Var& lock);
+    void RivazaHead();
+    void RivazaJump();
+    void RivazaBump();
+    void RivazaPose();
+    // Rirar.
+    void RirarPuffTicks();
+    void RirarSwimGravity();
+    void RirarWalk();
+    void RirarGroundCounters();
+    void RirarSpouts();
+    void RirarAttackSpout();
+    void RirarTagTeamSpout();
+    void RirarJump();
+    void RirarPose();
 };

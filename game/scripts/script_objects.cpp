@@ -49,6 +49,22 @@ KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
     }
 }
 
+// function particles_RosePetals(enable = 1, speed = 0, particlesOff = 0):
+// counts the caller's time above twice its top attack speed (reset by a
+// slower frame while particles are off); the petals themselves come with the
+// effect scripts.
+KWL_ROUTINE(kwl_Script_particles_RosePetals, 3) {
+    Val enable = arg(0, 1);
+    Val speed = arg(1, 0);
+    Val particlesOff = arg(2, 0);
+    bool fast = Gt(speed, self[accel_Attack_Max] * 2);
+    if (IsTrue(enable) && fast) {
+        self[challenge_StarSpeed] += 1;
+    } else if (IsTrue(particlesOff) && !fast) {
+        self[challenge_StarSpeed] = 0;
+    }
+}
+
 // function reset_Weather(backgroundColour, backlightIntensity, darkness, fog,
 // lightning, rain, snow, wind, spotlight): the stage's weather; a missing
 // value takes the checkpoint's snapshot. A bonus stage keeps its weather.
