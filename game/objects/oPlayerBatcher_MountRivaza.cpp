@@ -57,7 +57,7 @@ bool PlayerBatcherStep::MountRivaza() {
         RivazaRun();
         if (IsTrue(Call(modifier_Check, 52))) self[act_Jump] = Call(isEven, global[g::frameCount_WithoutPauses]);
         RivazaHead();
-        if (IsTrue(self[onGround]) && Eq(self[isPetting], 0)) {
+        if (IsTrue(self[onGround]) && Not(self[isPetting])) {
             if (IsTrue(self[substate_STICKY_FLOOR])) self[speed_H] *= 0.5;
             self[substate_COYOTETIME] = 6;
             self[check_LANDING] = Call(fn::max, self[check_LANDING] - 1, 0);
@@ -93,8 +93,9 @@ void PlayerBatcherStep::RivazaRun() {
     abs_AccelMove = Call(fn::abs, self[accel_Move]);
     RivazaPetting(self[act_Down], hold_Down_Lock);
     RivazaPetting(self[act_Piggyback], hold_Piggyback_Lock);
-    if (Ne(self[isPetting], 0)) {
-        // Petted, the mount stands still.
+    if (IsTrue(self[isPetting])) {
+        // Petted, the mount stands still (isPetting is -1, false, on a frame
+        // with input activity).
         self[accel_Move] = 0;
         self[accel_Run] = 0;
         self[accel_Attack] = 0;

@@ -147,8 +147,10 @@ bool PlayerBatcherStep::RidePoseOfState() {
     return true;
 }
 
+// isPetting is -1 on a frame with input activity: only a running petting
+// (above 0.5) shows the petting pose.
 bool PlayerBatcherStep::RidePettingPose() {
-    if (Eq(self[isPetting], 0)) return false;
+    if (Not(self[isPetting])) return false;
     self[object_Sprite] = 49;
     self[sprite_Loop] = 0;
     return true;

@@ -3,6 +3,7 @@
 // curl, Rivaza's charge, petting, head and wall bump, the Rirar's puff, swim
 // and spouts; then whole batcher frames of a recorded input over a floor.
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -125,6 +126,7 @@ protected:
         Of(camera)[isMagnetised] = 0;
         Of(camera)[ignoreX] = 0;
         Of(camera)[ignoreY] = 0;
+        Of(camera)[hardLockX] = 0;
         batcher = Create(0, 0, kBatcher);
         Of(batcher)[g_Room_WrapH] = 0;
     }
@@ -156,9 +158,10 @@ protected:
         }
         Of(p)[isPlayer] = 1;
         Of(p)[state_GRABBED_ID] = -4;
-        // The partner stands far off, out of every test's way.
+        // The partner: a stand-in far off with what the shell-jump test reads
+        // of it, out of every test's way and of the batcher's pass.
         if (!Active(partner)) {
-            partner = Create(600, 600, 698);
+            partner = Create(600, 600, 1246);
             Of(partner)[wasWarping] = 0;
             Of(partner)[baseState] = 0;
             Of(partner)[state] = 0;
@@ -172,6 +175,7 @@ protected:
         Of(p)[onGround] = 1;
         Of(p)[speed_V] = 0;
         Of(p)[maxSpeed_Fall] = 4.1;
+        Of(p)[drawSlopeOffset_Y] = 0;
         return p;
     }
     // The step's frame entered on the rider, with the head's locals of a
@@ -906,6 +910,104 @@ TEST_F(PlayerRide, RirarStrokesInWater) {
     Set({{&baseState, 0}, {&state, 0}, {&hold_Jump_Lock, 0}});
     Ride(0);
     EXPECT_EQ(calls, (std::vector<std::string>{"action_Jump(1.35,u)", "effect_Jump(s,697,u,u,u)", "sfx 351"}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- whole frames: a recorded ride ----
+
+// A collision instance of the solid family, w x h pixels at (x, y).
+class RecordedRide : public PlayerRide {
+protected:
+    Val Floor(double x0, double y0, double w, double h) {
+        Val inst = Create(x0, y0, 1241);
+        Of(inst)[sprite_index] = Spr(kBox);
+        Of(inst)[image_xscale] = w / 16;
+        Of(inst)[image_yscale] = h / 16;
+        Of(inst)[collisionType] = 0;
+        Of(inst)[ignoreMount] = 9999;
+        Of(inst)[collisionParent] = -4;
+        Of(inst)[speed_H] = 0;
+        Of(inst)[speed_V] = 0;
+        Of(inst)[isSpawned] = 1;
+        Of(inst)[isActive] = 1;
+        Of(inst)[colliding] = 0;
+        Of(inst)[colliding_Max] = 10;
+        Of(inst)[sfx_Action] = -1;
+        return inst;
+    }
+};
+
+// A Ziv rider dropped over a floor: it lands, runs right to its top speed,
+// jumps holding the button, lets go of right in the air, turns left in the
+// air (the facing flips on the turn's second frame), lands running left and
+// shoots the tongue, which leaves it unsteerable on the ground until the
+// tongue is back 19 frames later. Positions are kept in single precision.
+TEST_F(RecordedRide, ZivOverAFloor) {
+    Floor(0, 200, 640, 32);
+    Val p = Rider(kZiv, 100, 150);
+    Of(p)[onGround] = 0;
+    struct Row {
+        int frame;
+        double x, y, speedH, speedV, ground, facing, pose, tongue;
+    } rows[] = {
+        {1, 100, 154.3, 0, 0.3, 0, 1, 23, 0},
+        {14, 102.25, 182.77, 0.75, 3.81, 0, 1, 23, 0},
+        {15, 103.15, 184.45, 0.9, 0, 1, 1, 72, 0},
+        {27, 124.85, 184.45, 2.35, 0, 1, 1, 72, 0},
+        {30, 131.9, 180.67, 2.35, -3.78, 0, 1, 42, 0},
+        {34, 141.3, 164.25, 2.35, -4.2, 0, 1, 42, 0},
+        {40, 155.1886, 143.22, 2.1385, -2.83, 0, 1, 42, 0},
+        {50, 168.391, 129.77, 0.8328, -0.13, 0, 1, 23, 0},
+        {60, 173.4143, 144.92, 0.2064, 2.73, 0, 1, 24, 0},
+        {61, 173.4438, 147.92, 0.0295, 3, 0, -1, 24, 0},
+        {71, 165.5962, 184.22, -1.4581, 0, 1, -1, 72, 0},
+        {80, 146.9161, 184.32, -2.35, 0, 1, -1, 72, 0},
+        {85, 135.166, 184.42, -2.35, 0, 1, -1, 1, 1},
+        {90, 126.2326, 184.32, -1.4665, 0, 1, -1, 1, 1},
+        {103, 115.7562, 184.42, -0.4303, 0, 1, -1, 1, 1},
+        {104, 115.3645, 184.32, -0.3916, 0, 1, -1, 72, 0},
+        {110, 109.8649, 184.32, -1.2916, 0, 1, -1, 72, 0},
+    };
+    size_t next = 0;
+    for (int n = 1; n <= 110; ++n) {
+        Of(p)[act_Right] = (n >= 10 && n < 40) ? 1 : 0;
+        Of(p)[act_Left] = (n >= 60) ? 1 : 0;
+        Of(p)[act_Jump] = (n >= 30 && n < 36) ? 1 : 0;
+        Of(p)[act_Attack] = (n >= 85 && n < 88) ? 1 : 0;
+        Step();
+        if (next == std::size(rows) || rows[next].frame != n) continue;
+        const Row& r = rows[next++];
+        SCOPED_TRACE(testing::Message() << "frame " << n);
+        EXPECT_NEAR(V(p, x), r.x, 1e-3);
+        EXPECT_NEAR(V(p, y), r.y, 1e-3);
+        EXPECT_NEAR(V(p, speed_H), r.speedH, 1e-4);
+        EXPECT_NEAR(V(p, speed_V), r.speedV, 1e-4);
+        EXPECT_EQ(V(p, state), 0);
+        EXPECT_EQ(V(p, onGround), r.ground);
+        EXPECT_EQ(V(p, object_Direction), r.facing);
+        EXPECT_EQ(V(p, object_Sprite), r.pose);
+        EXPECT_EQ(V(p, tracker_HueTongue) != -4, r.tongue == 1);
+    }
+    EXPECT_EQ(next, std::size(rows));
+}
+
+// Held forward over a floor, Rivaza reaches its top speed: the input does
+// not stop it as a petting would.
+TEST_F(RecordedRide, RivazaHeldForwardReachesItsTopSpeed) {
+    Floor(0, 200, 1280, 32);
+    Val p = Rider(kRivaza, 50, 170);
+    for (int n = 1; n <= 120; ++n) {
+        Of(p)[act_Right] = 1;
+        SetView(V(p, x) - 160, 0);  // the camera keeps the rider in view
+        Step();
+    }
+    EXPECT_NEAR(V(p, speed_H), 4.7, 1e-9);
+    EXPECT_EQ(V(p, isPetting), -1);
+    EXPECT_EQ(V(p, object_Sprite), 1);
+    EXPECT_GT(V(p, x), 350);
 }
 
 }  // namespace
