@@ -238,6 +238,64 @@ protected:
     std::vector<std::unique_ptr<ScriptSwap>> swaps;
 };
 
+// ---- every ride ----
+
+// A non-player rider, a paused game and a frozen player get no frame of the
+// model at all: no motion, no pose.
+TEST_F(PlayerRide, GatesHoldEveryMount) {
+    HoldStill();
+    struct Gate {
+        const char* what;
+        double isPlayerFlag, pauseAll, frozen;
+    } gates[] = {{"not a player", 0, 0, 0}, {"paused", 1, 1, 0}, {"frozen", 1, 0, 3}};
+    for (int32_t mount : {kZiv, kRivaza, kRirar}) {
+        for (const Gate& gate : gates) {
+            SCOPED_TRACE(testing::Message() << mount << " " << gate.what);
+            Val p = Rider(mount, 100, 100);
+            Enter(p);
+            Set({{&isPlayer, gate.isPlayerFlag}, {&accel_Move, 1}, {&speed_H, 1}, {&object_Sprite, 5}, {&onGround, 0}});
+            step->pauseAll = gate.pauseAll;
+            global[g::player_PauseFrames][0] = gate.frozen;
+            EXPECT_FALSE(Ride(1));
+            EXPECT_EQ(R(speed_H), 1);
+            EXPECT_EQ(R(speed_V), 0);
+            EXPECT_EQ(R(object_Sprite), 5);
+            if (gate.frozen != 0) EXPECT_EQ(ToReal(global[g::player_PauseFrames][0]), gate.frozen - 1);
+            global[g::player_PauseFrames][0] = 0;
+            frame->Call(fn::instance_destroy, p);
+        }
+    }
+}
+
+// Knocked back, a rider slides with its knock-back and cannot steer, jump or
+// shoot; the knock-back fades by 0.95 a frame from 2 and the rider is back in
+// state 0 on the 29th frame (whose actions then follow state 0).
+TEST_F(PlayerRide, KnockBackSlidesEveryMountBackToNormal) {
+    HoldStill();
+    Swap(action_Jump, ridetest_action_Jump);
+    for (int32_t mount : {kZiv, kRivaza, kRirar}) {
+        SCOPED_TRACE(mount);
+        calls.clear();
+        Val p = Rider(mount, 100, 100);
+        Enter(p);
+        Set({{&state, 16}, {&accel_Deflect, -2}, {&accel_Move, 0.5}, {&accel_Run, 0.2}, {&act_Jump, 1}, {&act_Attack, 1}});
+        int frames = 0;
+        while (Eq(Of(p)[state], 16) && frames < 40) {
+            Ride(1);
+            ++frames;
+            EXPECT_NEAR(R(speed_H), 0.7 + R(accel_Deflect), 1e-9);
+            if (frames < 29) {
+                EXPECT_EQ(R(object_Sprite), 21);
+                EXPECT_TRUE(calls.empty());
+            }
+        }
+        EXPECT_EQ(frames, 29);
+        EXPECT_EQ(R(accel_Move), 0.5);
+        EXPECT_FALSE(Called("action_Jump(1.35,u)") || Called("action_Jump(1.5,u)"));
+        frame->Call(fn::instance_destroy, p);
+    }
+}
+
 // ---- Ziv ----
 
 // The walking parts grow by 0.1 and 0.05 per frame up to 1.45 and 0.9; with
