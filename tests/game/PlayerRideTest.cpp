@@ -296,6 +296,26 @@ TEST_F(PlayerRide, KnockBackSlidesEveryMountBackToNormal) {
     }
 }
 
+// The chaos modes press attack and jump on every even frame, for Ziv and the
+// Rirar only in chaos mode.
+TEST_F(PlayerRide, ChaosPressesButtonsOnEvenFramesInChaosMode) {
+    Val p = Rider(kZiv, 100, 100);
+    Enter(p);
+    modifiers = {51, 52};
+    struct Case {
+        double chaos, frameCount, pressed;
+    } cases[] = {{0, 4, 0}, {1, 4, 1}, {1, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chaos << " " << c.frameCount);
+        Set({{&act_Attack, 0}, {&act_Jump, 0}});
+        global[g::mode_Chaos] = c.chaos;
+        global[g::frameCount_WithoutPauses] = c.frameCount;
+        step->RideChaosButtons();
+        EXPECT_EQ(R(act_Attack), c.pressed);
+        EXPECT_EQ(R(act_Jump), c.pressed);
+    }
+}
+
 // ---- Ziv ----
 
 // The walking parts grow by 0.1 and 0.05 per frame up to 1.45 and 0.9; with
