@@ -1,11 +1,11 @@
-// Ziv's tongue: the instance the player batcher shoots out, holds and pulls
-// back. Its create event gives it the start of its reach: eight steps of
-// eight pixels out, held for two frames, and its own id as the flower it has
-// not yet caught.
+// Ziv's tongue: the projectile the player batcher shoots out, holds and pulls
+// back. Its create event gives it, after the player projectile's own start
+// values, the start of its reach: eight steps of eight pixels out, held for
+// two frames, and its own id as the flower it has not yet caught.
 #include "game/names/Names.h"
 
 KWL_EVENT(kwl_Object_oHueTongue_Create_0) {
-    self[dontDestroy] = 1;
+    Call(fn::event_inherited);
     self[offset_X] = 0;
     self[tongueTravel] = 8;
     self[tonguePause] = 2;

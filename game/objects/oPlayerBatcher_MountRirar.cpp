@@ -42,7 +42,7 @@ enum : int { kPuffNone = 0, kPuffStart = 1, kDeflated = 2, kDeflateEnd = 3, kDef
 
 bool PlayerBatcherStep::MountRirar() {
     if (!RideGate()) return false;
-    RideFade(accel_Attack);
+    DecayMomentum(accel_Attack);
     if (Eq(self[wasGliding_Reglide], 0) && RideDismountButton()) return true;
     RirarPuffTicks();
     RideFrameStart();
@@ -51,7 +51,7 @@ bool PlayerBatcherStep::MountRirar() {
     } else {
         RideLandFall();
     }
-    RideFade(accel_Deflect);
+    DecayMomentum(accel_Deflect);
     RideStickyFloor();
     if (Eq(self[state], 16)) {
         RideKnockedBack();

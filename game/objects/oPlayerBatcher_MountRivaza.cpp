@@ -33,7 +33,7 @@ constexpr double kCannonSpeedMax = 4;
 
 bool PlayerBatcherStep::MountRivaza() {
     if (!RideGate()) return false;
-    RideFade(accel_Attack);
+    DecayMomentum(accel_Attack);
     RideFrameStart();
     RideSwimOrFall();
     inWater = Eq(self[baseState], 34);
@@ -48,7 +48,7 @@ bool PlayerBatcherStep::MountRivaza() {
     }
     moveCap = caps.move;
     runCap = caps.run;
-    RideFade(accel_Deflect);
+    DecayMomentum(accel_Deflect);
     RideStickyFloor();
     if (Eq(self[state], 16)) {
         RideKnockedBack();

@@ -60,7 +60,7 @@ bool PlayerBatcherStep::MountZiv() {
     }
     RideFrameStart();
     RideSwimOrFall();
-    RideFade(accel_Deflect);
+    DecayMomentum(accel_Deflect);
     RideStickyFloor();
     if (Ne(self[substate_GROUNDPOUND_LANDING], kCurlNone)) {
         // Curled: invincible, slowing to a stop.

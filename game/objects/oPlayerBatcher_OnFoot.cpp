@@ -13,6 +13,20 @@ constexpr int32_t kSolid = 1180;
 constexpr int32_t kWaterBody = 1156;
 constexpr int32_t kFountain = 1162;
 constexpr int32_t kPlatform = 1181;
+constexpr int32_t kEffect = 304;
+constexpr int32_t kBucket = 220;
+constexpr int32_t kSpawnedStand = 1211;
+constexpr int32_t kRiseBlock = 1133;
+constexpr int32_t kPlayerDamage = 693;
+
+// The paused branch's effects and sounds: the ground pound's dive, the
+// throw and the turtle's rise.
+constexpr int32_t kDiveEffect = 290;
+constexpr int32_t kThrowEffect = 300;
+constexpr int32_t kRiseEffect = 301;
+constexpr int32_t kDiveSound = 347;
+constexpr int32_t kDuckThrowSound = 333;
+constexpr int32_t kTurtleThrowSound = 334;
 
 constexpr double kCountMax = 9999;
 
@@ -472,13 +486,138 @@ void PlayerBatcherStep::IdleMeasure() {
     self[isNotIdle] = idle ? Val(0) : Val(Call(fn::abs, self[speed_H]) + Call(fn::abs, self[speed_V]));
 }
 
-// Least form: a held player's frame only stops the glide sound.
+// A held player's frame: the glide sound stops, a ground pound frozen at its
+// top lands at once on a spawned or moving platform or dives on the freeze's
+// last frame, an animating player's buffers are kept in order, and a running
+// piggyback throw plays out.
 void PlayerBatcherStep::OnFootPaused() {
     Call(player_ClearSounds, 0, undefined);
+    if (Eq(self[baseState], 21)) PausedGroundPound();
+    if (IsTrue(self[isAnimating])) {
+        if (Not(self[onGround]) && Ne(self[baseState], 1) && Ne(self[state], 27)) {
+            Call(lock_Actions, undefined, undefined, undefined);
+        }
+        if (Not(self[act_Piggyback])) self[buffer_Piggyback] = 0;
+        if (Not(self[act_TagTeam])) self[buffer_TagTeam] = 0;
+    }
+    if (Ne(self[pause_Piggyback_Throw], 0)) PiggybackThrow();
 }
 
-// Least form: the movement factors, landing, attack timing, horizontal
-// input and pose choice around the speed model are not built yet.
-void PlayerBatcherStep::OnFootMovement() {
-    OnFootSpeedAndDispatch();
+void PlayerBatcherStep::PausedGroundPound() {
+    halfHeight = self[object_Height] * 0.5;
+    pressValid = 0;
+    // Standing on top of a spawned platform: it meets the player when raised
+    // by half the player's height, not when lowered by as much.
+    for (auto platform : With(Obj(kSpawnedStand))) {
+        if (Not(self[isSpawned])) continue;
+        if (IsTrue(Call(fn::place_meeting, self[x], self[y] - halfHeight, other)) &&
+            Not(Call(fn::place_meeting, self[x], self[y] + halfHeight, other))) {
+            pressValid = 1;
+            break;
+        }
+    }
+    if (Eq(self[onMovingPlatform_TimeOut], 0) && (Eq(pressValid, 1) || IsTrue(self[onMovingPlatform]))) {
+        global[g::player_PauseFrames][self[player]] = 1;
+        Call(player_GroundPoundLanding);
+        self[speed_V] = 0;
+    }
+    if (Eq(global[g::player_PauseFrames][self[player]], 1)) {
+        // The freeze's last frame releases the dive.
+        Call(effect, Obj(kEffect), Spr(kDiveEffect), self[x], self[y] + self[object_Height] + 6, playerDepth - 1,
+             undefined, undefined, 0, undefined);
+        self[sfx_Action] = Call(sfx_Play, Snd(kDiveSound), 100, 0, 0.8, self[sfx_Action]);
+        global[g::player_PauseFrames][self[player]] = 0;
+        self[challenge_StarSpeed] = 0;
+    }
+}
+
+namespace {
+
+// An effect at (x, y) turned the way the player faces and stands.
+void PlayerFacingEffect(kwl::Frame& f, int32_t sprite, const Val& x, const Val& y, const Val& depth) {
+    using namespace kwl;
+    Val facing = f.self[object_Direction];
+    Val upright = f.self[direction_V];
+    Val made = f.Call(effect, Obj(kEffect), Spr(sprite), x, y, depth, undefined, undefined, 0, undefined);
+    for (auto each : f.With(made)) {
+        f.Call(set_Direction, facing, facing);
+        f.self[image_yscale] = upright;
+    }
+}
+
+}  // namespace
+
+// The throw over the 15 frozen frames the dispatch opens: the sound, the
+// targets' pause lifted, then the pair lifted out of a bucket and the turtle
+// rising, and on the last frame the partner thrown or the turtle launched.
+void PlayerBatcherStep::PiggybackThrow() {
+    self[pause_Piggyback_Throw] -= 1;
+    Val t = self[pause_Piggyback_Throw];
+    Val partner = self[otherPlayer];
+    if (IsTrue(self[isDuck]) && Not(self[act_Jump])) self[hold_Jump_Lock] = 0;
+    if (Eq(t, 14)) {
+        Val sound = IsTrue(self[isDuck]) ? Snd(kDuckThrowSound) : Snd(kTurtleThrowSound);
+        self[sfx_Action] = Call(sfx_Play, sound, 100, 0, 0.8, self[sfx_Action]);
+        return;
+    }
+    if (Eq(t, 10)) {
+        Call(pause_Target, 0, 1, 0, undefined);
+        Of(partner)[throw_Duration] = 0;
+        return;
+    }
+    if (Eq(self[invincibility], 1) && Not(Call(fn::instance_exists, Obj(kPlayerDamage)))) {
+        Call(set_Invincibility, 0, undefined);
+    }
+    if (Not(Lt(t, 7))) return;
+    if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kBucket)))) {
+        // Lifted out of the bucket, more slowly while the ridden bucket sinks;
+        // a bucket the player only touches counts as still.
+        Val ridden = self[state_BUCKET_ID];
+        bool sinking = IsTrue(Call(fn::instance_exists, ridden)) && Gt(Of(ridden)[speed_V], 0);
+        liftStep = sinking ? 0.5 : 1;
+        self[y] -= liftStep;
+        Of(partner)[y] -= liftStep;
+    }
+    if (IsTrue(self[isTurtle])) {
+        bool clear = Eq(Call(collision_Lister, undefined, undefined, -5, 0, 1, 2, 7), -1) &&
+                     Not(Call(fn::place_meeting, self[x], self[y] - 5, Obj(kRiseBlock)));
+        if (clear) {
+            self[y] -= (5 + (t - 2) * 0.3) * self[direction_V];
+        } else {
+            self[y] += 0.25;
+        }
+        if (Eq(self[effect_Cooldown], 0)) {
+            PlayerFacingEffect(*this, kRiseEffect, self[x], self[y] + 2, playerDepth - 1);
+            self[effect_Cooldown] = 10;
+        }
+    }
+    if (Ne(t, 0)) return;
+    if (IsTrue(self[isDuck])) {
+        if (Eq(self[effect_Cooldown], 0)) {
+            self[flag_Glide] = 0;
+            PlayerFacingEffect(*this, kThrowEffect, self[x] + 10 * self[object_Direction] + self[speed_H],
+                               self[y] + (6 + self[speed_V]) * self[direction_V], playerDepth - 1);
+            for (auto each : With(partner)) {
+                self[image_yscale] = 1;
+                self[direction_V] = 1;
+                Call(clear_State_BUCKET, undefined);
+            }
+            self[effect_Cooldown] = 10;
+        }
+        Call(action_Throw);
+    } else if (IsTrue(self[isTurtle])) {
+        // The turtle launches itself: a full jump in its vertical direction,
+        // upright and out of the water afterwards.
+        Call(set_State, 0);
+        Call(action_Jump, 1 * self[direction_V], undefined);
+        Call(set_LastGroundY, -self[object_Height], undefined, undefined);
+        self[onGround] = 0;
+        self[direction_V] = 1;
+        Call(set_State, 4);
+        self[state_SWIM_ID] = -4;
+    }
+    Call(reset_Attack);
+    Call(reset_Piggyback, undefined, 0, 0);
+    self[substate_THROW_PLAYER] = 10;
+    Call(gamepad_Vibrate, 0.3, 0.3, 0.2, undefined);
 }

@@ -56,15 +56,6 @@ void PlayerBatcherStep::RideLandFall() {
     if (Gt(self[speed_V], self[maxSpeed_Fall])) self[speed_V] = self[maxSpeed_Fall];
 }
 
-// A speed part at 0.5 or more fades by 0.95 a frame; below, it is gone.
-void PlayerBatcherStep::RideFade(const kwl::Var& part) {
-    if (Ge(Call(fn::abs, self[part]), 0.5)) {
-        self[part] *= 0.95;
-    } else {
-        self[part] = 0;
-    }
-}
-
 void PlayerBatcherStep::RideStickyFloor() {
     self[substate_STICKY_FLOOR] =
         IsTrue(self[onGround]) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(kStickyFloor)));
@@ -131,20 +122,7 @@ bool PlayerBatcherStep::RidePoseOfState() {
     self[object_Hitbox] = 35;
     turnPose = 36;
     self[sprite_Loop] = 1;
-    Val s = self[state];
-    if (Eq(s, 8) || Eq(s, 9) || Eq(s, 37) || Eq(s, 40)) {
-        self[object_Sprite] = 77;
-        self[isTurning] = 0;
-    } else if (Eq(s, 7)) {
-        self[object_Sprite] = 59;
-        self[isTurning] = 0;
-    } else if (Eq(s, 16)) {
-        self[object_Sprite] = 21;
-        self[sprite_Loop] = 0;
-    } else {
-        return false;
-    }
-    return true;
+    return MountStatePose();
 }
 
 // isPetting is -1 on a frame with input activity: only a running petting

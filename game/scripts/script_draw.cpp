@@ -146,6 +146,7 @@ KWL_ROUTINE(kwl_Script_draw_Variables, 0) {
     self[drawSetup] = 0;
     self[drawOffset_X] = 0;
     self[drawOffset_Y] = 0;
+    self[drawSlopeOffset_Y] = 0;
     self[drawSquish_X] = 1;
     self[drawSquish_Y] = 1;
     self[drawDouble] = 0;
@@ -209,4 +210,25 @@ KWL_ROUTINE(kwl_Script_drawEvent_Player, 6) {
     Val py = arg(1, self[drawOffset_Y]);
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], px, py, self[drawSquish_X], self[drawSquish_Y],
          self[image_angle], self[image_blend], self[image_alpha]);
+}
+
+// function preDraw_Player(): the values the player's draw reads this frame.
+// Least form: one plain copy at the player's position with its facing and
+// squash; drawn while visible, with the silhouette over opaque water, and
+// the silhouette fading in while the player is in clear water.
+KWL_ROUTINE(kwl_Script_preDraw_Player, 0) {
+    self[drawOffset_X] = self[x];
+    self[drawOffset_Y] = self[y];
+    self[drawSquish_X] = self[image_xscale] * self[squish_XScale];
+    self[drawSquish_Y] = self[image_yscale] * self[squish_YScale];
+    self[drawDouble] = Call(fn::array_create, 1, 1);
+    self[drawDoubleLength] = 0;
+    self[doubleMount] = 0;
+    self[draw] = IsTrue(self[visible]) ? 1 : 0;
+    if (IsTrue(self[draw]) && Not(self[isDead]) && Ge(global[g::water_Alpha], 1)) self[draw] = 2;
+    if (Not(self[invincibility]) || IsTrue(self[checkpointLockout])) self[visible] = IsTrue(self[draw]);
+    Val water = Call(fn::instance_place, self[x], self[y], AssetRef(REF_OBJECT, 1156));
+    if (Ne(water, -4) && Eq(Of(water)[waterType], 0)) {
+        self[silhouetteAlpha] = Call(fn::min, self[silhouetteAlpha] + 0.2, 1);
+    }
 }

@@ -7,6 +7,7 @@
 KWL_ROUTINE(kwl_Script_menu_Open, 2) {
     Val menu = Call(fn::instance_create_depth, -9999, -9999, -350, AssetRef(REF_OBJECT, 511));
     Of(menu)[menuController] = arg(0);
+    Return(menu);
 }
 
 // function menu_Close(): the calling menu closes.

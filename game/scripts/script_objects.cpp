@@ -49,6 +49,14 @@ KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
     }
 }
 
+// function particles_Glide(): while gliding, the count-down to the next glide
+// particle; the particles themselves come with the effect scripts.
+KWL_ROUTINE(kwl_Script_particles_Glide, 0) {
+    if (Ne(self[baseState], 20)) return;
+    self[particle_Countdown_Gliding] -= 1;
+    if (Le(self[particle_Countdown_Gliding], 0)) self[particle_Countdown_Gliding] = 6 + Call(fn::irandom_range, 0, 6);
+}
+
 // function particles_RosePetals(enable = 1, speed = 0, particlesOff = 0):
 // counts the caller's time above twice its top attack speed (reset by a
 // slower frame while particles are off); the petals themselves come with the
@@ -94,8 +102,8 @@ namespace {
 // scripts of its first half, then the stage scripts), each published as a
 // global method bound to the global object. Functions still to be written
 // join the table as they are written:
-//   particles_Rain_Create, particles_Warp_Create, bridgeWheel_Create,
-//   particles_Glide, particles_RosePetals, attackPillar_Activate,
+//   particles_Rain_Create, bridgeWheel_Create,
+//   particles_Glide, particles_RosePetals,
 //   anemometer_Activate, grabbyHand_Create, grabbyHand_Move,
 //   grabbyHand_Percent, bell_Activate, target_Move.
 struct Binding {
@@ -181,6 +189,7 @@ const Binding kBindings[] = {
     {g::angle_Correction, angle_Correction},
     {g::cannon_FireDirection, cannon_FireDirection},
     {g::enemy_RotationOffset, enemy_RotationOffset},
+    {g::particles_Warp_Create, particles_Warp_Create},
     {g::reset_Weather, reset_Weather},
     {g::object_ScreenStartRespawn, object_ScreenStartRespawn},
     {g::inView, inView},
@@ -208,6 +217,7 @@ const Binding kBindings[] = {
     {g::goal_GroundMap, goal_GroundMap},
     {g::minigame_UpdateLives, minigame_UpdateLives},
     {g::minigame_UpdateScore, minigame_UpdateScore},
+    {g::attackPillar_Activate, attackPillar_Activate},
     {g::enemy_FlyingDepth, enemy_FlyingDepth},
     {g::camera_UndoMovement, camera_UndoMovement},
     {g::camera_Unlock, camera_Unlock},

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/scripts/EnemyReplace.h"
 
 namespace {
 
@@ -524,16 +525,7 @@ KWL_ROUTINE(kwl_Script_spawn_out, 1) {
             if (IsTrue(self[destroyOnDespawn])) {
                 self[destroyOnDespawn] = 0;
                 if (Eq(self[object_index], AssetRef(REF_OBJECT, 1125))) {
-                    Val left = Call(fn::instance_create_layer, self[x], self[y], "Enemies"_s, AssetRef(REF_OBJECT, 1126));
-                    for (auto fresh : With(left)) {
-                        Call(fn::event_perform, 7, 4);
-                        self[depth] = other[depth];
-                        self[origin_X] = other[origin_X];
-                        self[origin_Y] = other[origin_Y];
-                        self[origin_Direction] = other[origin_Direction];
-                        self[origin_Sprite] = other[origin_Sprite];
-                        self[isSpawned] = other[isSpawned];
-                    }
+                    game::enemy::Replace(*this, 1126);
                 }
                 Call(object_Destroy);
             }
@@ -1088,4 +1080,18 @@ KWL_ROUTINE(kwl_Script_sfxAction2_Stop, 0) {
 // setting scaled to 0..1 first.
 KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
     Return((global[g::option_Audio_Sound] * 0.1) * (global[g::option_Audio_Master] * 0.1));
+}
+
+Val game::enemy::Replace(kwl::Frame& f, int32_t object) {
+    Val fresh = f.Call(fn::instance_create_layer, f.self[x], f.self[y], "Enemies"_s, kwl::Frame::AssetRef(REF_OBJECT, object));
+    for (auto each : f.With(fresh)) {
+        f.Call(fn::event_perform, 7, 4);
+        f.self[depth] = f.other[depth];
+        f.self[origin_X] = f.other[origin_X];
+        f.self[origin_Y] = f.other[origin_Y];
+        f.self[origin_Direction] = f.other[origin_Direction];
+        f.self[origin_Sprite] = f.other[origin_Sprite];
+        f.self[isSpawned] = f.other[isSpawned];
+    }
+    return fresh;
 }

@@ -77,6 +77,8 @@ KWL_ROUTINE_NAMED(actiontest_SpriteMatrix, "actiontest_SpriteMatrix", 1) {
     g_log->spriteMatrices.push_back(Num(arg(0)));
 }
 KWL_ROUTINE_NAMED(actiontest_Pose, "actiontest_Pose", 5) { ++g_log->poses; }
+// The stand-in package's shots have no sprite for their create to measure.
+KWL_ROUTINE_NAMED(actiontest_NoSpriteSize, "actiontest_NoSpriteSize", 0) {}
 KWL_ROUTINE_NAMED(actiontest_DropDash, "actiontest_DropDash", 0) { g_log->dropDashBuffer = Num(self[buffer_DropDash]); }
 KWL_ROUTINE_NAMED(actiontest_Modifier, "actiontest_Modifier", 1) {
     Return(Eq(arg(0), 71) && g_log->modifier71 ? 1 : -1);
@@ -1262,6 +1264,8 @@ TEST_F(PlayerAction, ShootMakesAProjectileWithTheShootersSettings) {
         {"variant 0", 249, 1, 1, 0, 1, 0, 761},
         {"a shooter of another kind", kPlain, 2, 1, 2, 1, -1, -1},
     };
+    Swap noSize(enemy_SpriteSize, actiontest_NoSpriteSize);
+    kwl::GlobalScope{}[g::Bonus_Enemies] = 0;  // the boot's value, which a shot's create counts down
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.spriteMatrices.clear();
@@ -1294,8 +1298,10 @@ TEST_F(PlayerAction, ShootMakesAProjectileWithTheShootersSettings) {
         double variant = c.variant == kUndefined ? 3 : c.variant;
         EXPECT_EQ(log.spriteMatrices, (std::vector<double>{variant}));
         if (c.trail < 0) {
-            for (kwl::Var* v : {&dealsDamage, &saved_DealsDamage, &regionVariant, &trailSprite, &canBeJumped,
-                                &canBeGroundPounded}) {
+            // Nothing of the shooter's is copied: the shot keeps what its
+            // own create gave it.
+            EXPECT_EQ(R(shot, dealsDamage), 1);
+            for (kwl::Var* v : {&saved_DealsDamage, &regionVariant, &trailSprite}) {
                 EXPECT_FALSE(frame->Has(shot, *v)) << v->text;
             }
             EXPECT_FALSE(frame->Has(shot, speed_V));
@@ -1307,11 +1313,8 @@ TEST_F(PlayerAction, ShootMakesAProjectileWithTheShootersSettings) {
         EXPECT_EQ(R(shot, trailSprite), c.trail);
         EXPECT_EQ(R(shot, speed_V), std::nextafter(-1.96, 0.0));
         EXPECT_NE(R(shot, speed_V), -1.96);
-        EXPECT_EQ(frame->Has(shot, canBeJumped), c.savedDamage == 2);
-        if (c.savedDamage == 2) {
-            EXPECT_EQ(R(shot, canBeJumped), 0);
-            EXPECT_EQ(R(shot, canBeGroundPounded), 0);
-        }
+        EXPECT_EQ(R(shot, canBeJumped), 0);
+        EXPECT_EQ(R(shot, canBeGroundPounded), 0);
     }
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }

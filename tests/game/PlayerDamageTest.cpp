@@ -19,6 +19,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/CallRecord.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -34,31 +35,13 @@ std::vector<std::string>* g_calls = nullptr;
 // What the secret-room check answers while it is swapped.
 bool g_secretRoom = false;
 
-std::string Describe(const char* name, kwl::Frame& f) {
-    std::string call = std::string(name) + "(";
-    for (int i = 0; i < f.argc(); ++i) {
-        if (i > 0) call += ",";
-        Val a = f.arg(i);
-        if (IsUndefined(a)) {
-            call += "u";
-        } else if (IsString(a)) {
-            call += "s";
-        } else {
-            // Asset references print as their index.
-            double number = IsNumber(a) ? ToReal(a) : ToReal(f.Call(fn::real, a));
-            char text[32];
-            snprintf(text, sizeof text, "%g", number);
-            call += text;
-        }
-    }
-    return call + ")";
-}
+using gametest::DescribeCall;
 }  // namespace
 
 // A recorder standing in for script `name`: notes the call and its arguments.
 #define PDMG_RECORDER(name)                                        \
     KWL_ROUTINE_NAMED(pdmgtest_##name, "pdmgtest_" #name, 0) {     \
-        g_calls->push_back(Describe(#name, *this));                \
+        g_calls->push_back(DescribeCall(#name, *this));            \
     }
 
 PDMG_RECORDER(reset_PlayerState)
@@ -78,18 +61,18 @@ PDMG_RECORDER(player_SpawnDirection)
 PDMG_RECORDER(music_Fade)
 
 KWL_ROUTINE_NAMED(pdmgtest_sfx_Play, "pdmgtest_sfx_Play", 9) {
-    g_calls->push_back(Describe("sfx_Play", *this));
+    g_calls->push_back(DescribeCall("sfx_Play", *this));
     Return(Eq(arg(0), -1) ? -1 : 77);
 }
 
 KWL_ROUTINE_NAMED(pdmgtest_player_Damage, "pdmgtest_player_Damage", 2) {
-    g_calls->push_back(Describe("player_Damage", *this) + " inv=" + std::to_string(ToInt(self[invincibility])));
+    g_calls->push_back(DescribeCall("player_Damage", *this) + " inv=" + std::to_string(ToInt(self[invincibility])));
 }
 
 KWL_ROUTINE_NAMED(pdmgtest_check_SecretRoom, "pdmgtest_check_SecretRoom", 2) { Return(!g_secretRoom); }
 
 KWL_ROUTINE_NAMED(pdmgtest_screenTransition, "pdmgtest_screenTransition", 16) {
-    g_calls->push_back(Describe("screenTransition", *this));
+    g_calls->push_back(DescribeCall("screenTransition", *this));
     Return(55);
 }
 

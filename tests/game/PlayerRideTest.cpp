@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/objects/oPlayerBatcher.h"
+#include "tests/game/CallRecord.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 
@@ -21,24 +22,6 @@ std::set<int>* g_rideModifiers = nullptr;          // chaos modifiers that are o
 double RideNumber(const kwl::In& v) {
     const RValue* r = v.ptr();
     return Value_Kind(r) == VALUE_REF ? Value_RefIndex(r) : ToReal(v);
-}
-
-std::string RideDescribe(const char* name, kwl::Frame& f, int count) {
-    std::string call = std::string(name) + "(";
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) call += ",";
-        Val a = f.arg(i);
-        if (IsUndefined(a)) {
-            call += "u";
-        } else if (IsString(a)) {
-            call += "s";
-        } else {
-            char text[32];
-            snprintf(text, sizeof text, "%g", RideNumber(a));
-            call += text;
-        }
-    }
-    return call + ")";
 }
 
 }  // namespace
@@ -55,7 +38,7 @@ KWL_ROUTINE_NAMED(ridetest_Still, "ridetest_Still", 8) {}
 
 #define RIDE_RECORDER(name)                                         \
     KWL_ROUTINE_NAMED(ridetest_##name, "ridetest_" #name, 0) {      \
-        g_rideCalls->push_back(RideDescribe(#name, *this, argc())); \
+        g_rideCalls->push_back(gametest::DescribeCall(#name, *this));   \
     }
 RIDE_RECORDER(player_Dismount)
 RIDE_RECORDER(action_Jump)
@@ -116,6 +99,7 @@ protected:
         }
         frame->Call(layer_create, 0, "Player"_s);
         frame->Call(layer_create, -100, "Objects_Front"_s);
+        frame->Call(layer_create, 0, "Objects"_s);
         Val sound = Create(0, 0, 1117);
         Of(sound)[xx] = 0;
         Of(sound)[zb] = 0;
@@ -260,7 +244,9 @@ TEST_F(PlayerRide, GatesHoldEveryMount) {
             EXPECT_EQ(R(speed_H), 1);
             EXPECT_EQ(R(speed_V), 0);
             EXPECT_EQ(R(object_Sprite), 5);
-            if (gate.frozen != 0) EXPECT_EQ(ToReal(global[g::player_PauseFrames][0]), gate.frozen - 1);
+            if (gate.frozen != 0) {
+                EXPECT_EQ(ToReal(global[g::player_PauseFrames][0]), gate.frozen - 1);
+            }
             global[g::player_PauseFrames][0] = 0;
             frame->Call(fn::instance_destroy, p);
         }
@@ -593,7 +579,9 @@ TEST_F(PlayerRide, ZivJumpsByGroundWaterAndLatch) {
         int jumps = 0;
         for (const std::string& call : calls) jumps += call.rfind("action_Jump(", 0) == 0 ? 1 : 0;
         EXPECT_EQ(jumps, c.jump ? 1 : 0);
-        if (c.jump) EXPECT_TRUE(Called(c.jump));
+        if (c.jump) {
+            EXPECT_TRUE(Called(c.jump));
+        }
         EXPECT_EQ(Called("effect_Jump(s,697,u,-7,u)"), c.dust);
         EXPECT_EQ(Called("sfx 184"), c.jump != nullptr);
         EXPECT_EQ(R(hold_Jump_Lock), 1);

@@ -37,6 +37,8 @@ PUPDATE_RECORDER(pause_ImpactHandler)
 PUPDATE_RECORDER(player_Damage)
 PUPDATE_RECORDER(activate_ActorRegion)
 PUPDATE_RECORDER(achievement_Update)
+// The partner bounce, which needs a partner; most frames here have one player.
+KWL_ROUTINE_NAMED(pupdatetest_ShellJump, "pupdatetest_ShellJump", 1) {}
 
 namespace {
 
@@ -59,6 +61,7 @@ protected:
         swaps.emplace_back(std::make_unique<ScriptSwap>(player_Damage, pupdatetest_player_Damage));
         swaps.emplace_back(std::make_unique<ScriptSwap>(activate_ActorRegion, pupdatetest_activate_ActorRegion));
         swaps.emplace_back(std::make_unique<ScriptSwap>(achievement_Update, pupdatetest_achievement_Update));
+        swaps.emplace_back(std::make_unique<ScriptSwap>(player_ShellJump, pupdatetest_ShellJump));
         // A plain stage frame: nothing paused, no cutscene, past the room's
         // first frame, no work wave for either player.
         global[g::frameCount_Room] = 10;
@@ -112,13 +115,17 @@ protected:
             for (auto each : frame->With(p)) frame->Call(object_Variables);
             Of(p)[player] = number;
         }
-        for (auto each : frame->With(p)) frame->Call(player_Respawn);
+        for (auto each : frame->With(p)) {
+            frame->Call(player_Respawn);
+            // The lists the collision step works in (the character's create event).
+            frame->Call(collision_Lists, 0, 0);
+        }
         // A respawn without a checkpoint holds the player for a frame.
         global[g::player_PauseFrames][number] = 0;
         for (kwl::Var* v : {&act_Left, &act_Right, &act_Up, &act_Down, &act_Jump, &act_TagTeam, &act_Piggyback,
                             &act_Attack, &act_Glide, &act_GroundPound, &act_Cancel, &act_Confirm, &act_Reset, &act_Checkpoint, &act_Heal, &hold_Attack_Lock, &isConveyor,
                             &menu_Cooldown, &animation_Moonwalk, &isDead, &isCompanion, &mothMode,
-                            &checkpointLockout, &throwTrail}) {
+                            &checkpointLockout, &throwTrail, &drawSlopeOffset_Y}) {
             Of(p)[*v] = 0;
         }
         Of(p)[player] = number;
@@ -422,6 +429,7 @@ TEST_F(PlayerUpdate, TableSideEffectsLastPastTheFrame) {
     Of(p)[state] = 19;
     Of(p)[baseState] = 19;
     Of(p)[state_GRABBED_ID] = -4;
+    Of(p)[onGround] = 1;  // standing: the pose does not turn it into a fall
     Step();
     EXPECT_EQ(V(p, state), 0);  // a hook with no hand lets go
     for (double s : {12.0, 33.0}) {
@@ -445,6 +453,7 @@ TEST_F(PlayerUpdate, CinematicSkipsTheTableAndTheUpkeep) {
     Of(p)[baseState] = 16;
     Of(p)[speed_H] = 0;
     Of(p)[state_DEFLECT_REMAINING] = 3;
+    Of(p)[onGround] = 1;  // standing: the pose does not turn it into a fall
     global[g::cutscene_Cinematic] = 1;
     Step();
     EXPECT_EQ(V(p, state), 16);
@@ -484,6 +493,7 @@ TEST_F(PlayerUpdate, CheckpointRefusedInTheAirOrABonusRoom) {
 TEST_F(PlayerUpdate, ConveyorClearsWhenLeftAndNeedsFullStrength) {
     Val p = Character(697, 0, 100, 100);
     Of(p)[isConveyor] = 9998.9;
+    Of(p)[onGround] = 1;  // in the air the belt's speed would carry over once
     Step();
     EXPECT_EQ(V(p, isConveyor), 9998.9);
     Of(p)[isConveyor] = -9999;
@@ -605,13 +615,15 @@ TEST_F(PlayerUpdate, CannonFlightLocksSteeringUntilItsDistance) {
     Of(p)[fire_Direction_V] = -1;
     Of(p)[fire_Distance] = 0;
     Of(p)[fire_Distance_Max] = 40;
+    // The flight sets the attack speed; the speed model of the same frame
+    // then lets it wear off by 5% in the air with no input.
     Step();
-    EXPECT_EQ(V(p, accel_Attack), 4.5);
+    EXPECT_DOUBLE_EQ(V(p, accel_Attack), 4.5 * 0.95);
     EXPECT_EQ(V(p, speed_V), -4.5);
     EXPECT_EQ(V(p, state), 8);
     Of(p)[state] = 37;  // the slow flight goes at half speed
     Step();
-    EXPECT_EQ(V(p, accel_Attack), 2.25);
+    EXPECT_DOUBLE_EQ(V(p, accel_Attack), 2.25 * 0.95);
     Of(p)[state] = 8;
     Of(p)[fire_Distance] = 40;
     Of(p)[speed_H] = 3;

@@ -159,13 +159,16 @@ protected:
                             &speed_H, &speed_V, &drawOffset_X, &drawOffset_Y, &buffer_Rebound, &act_Attack,
                             &act_Jump, &act_Piggyback, &act_TagTeam, &substate_ATTACK, &isMagnetised,
                             &buffer_GroundPound, &substate_CANNON_POUNDLOCK, &onMovingPlatform_TimeOut, &isConveyor,
-                            &wasHook, &lock_Pose, &drawSmear}) {
+                            &wasHook, &lock_Pose, &drawSmear, &camera_TravelDistance}) {
             if (!frame->Has(inst, *v)) Of(inst)[*v] = 0;
         }
         for (kwl::Var* v : {&state_CANNON_ID, &state_SWIM_ID}) {
             if (!frame->Has(inst, *v)) Of(inst)[*v] = -4;
         }
         if (!frame->Has(inst, fire_Distance_Max)) Of(inst)[fire_Distance_Max] = 40;
+        // Where the respawn leaves it: the two-player camera target copies these.
+        if (!frame->Has(inst, last_PosX)) Of(inst)[last_PosX] = x;
+        if (!frame->Has(inst, last_PosY)) Of(inst)[last_PosY] = y;
         // The draw state the end step gives a player: no copies, no silhouette.
         if (!frame->Has(inst, drawDoubleLength)) Of(inst)[drawDoubleLength] = -1;
         if (!frame->Has(inst, draw)) Of(inst)[draw] = 0;

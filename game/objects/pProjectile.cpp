@@ -1,0 +1,42 @@
+// The enemy projectile parent, pProjectile: every enemy shot becomes a
+// minimal enemy (the enemy variables and vulnerabilities) that does not count
+// among the room's enemies, and hands itself to the enemy damage routine
+// whenever it touches a solid; a shot of the breaking kind first breaks a
+// solid that stands on a breakable spot.
+#include "game/names/Names.h"
+
+namespace {
+
+// A solid overlapping this object may be broken by a shot of base kind 233.
+constexpr int32_t kBreakableSpot = 1123;
+constexpr int32_t kBreakingShot = 233;
+
+Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_pProjectile_Create_0) {
+    Call(fn::event_inherited);
+    global[g::Bonus_Enemies] -= 1;
+    Call(enemy_Variables);
+    Call(enemy_Vulnerabilities);
+    self[canBeTurtled] = 1;
+    self[isSpawned] = 1;
+    self[destroyOnDespawn] = 1;
+    self[despawnTimer_Max] = 30;
+    self[pointsAwarded] = 1;
+    self[tracker] = -4;
+}
+
+KWL_EVENT(kwl_Object_pProjectile_Alarm_0) { self[canHover] = 1; }
+
+KWL_EVENT(kwl_Object_pProjectile_Collision_pCollision_Solid) {
+    for (auto solid : With(other)) {
+        if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kBreakableSpot)))) {
+            for (auto shot : With(other)) {
+                if (Eq(self[baseObject], Obj(kBreakingShot))) Call(collision_Destructible, other[id], undefined);
+            }
+        }
+    }
+    Call(enemy_Damage, undefined, 0, 0, -Call(fn::sign, self[shoot_Speed]), undefined, undefined);
+}
