@@ -273,9 +273,10 @@ struct PlayerBatcherStep : kwl::Frame {
     void ZaderEcho();
 
     // ---- the rides of Ziv, Rivaza and Rirar: their frame locals, the steps
-    // they share (oPlayerBatcher_Ride.cpp) and each mount's own sections
-    // (oPlayerBatcher_MountZiv.cpp, _MountRivaza.cpp, _MountRirar.cpp); they
-    // also use inWater, turnPose, sign_SpeedH and friction above ----
+    // the mounts share (oPlayerBatcher_Ride.cpp) and each mount's own
+    // sections (oPlayerBatcher_MountZiv.cpp, _MountRivaza.cpp,
+    // _MountRirar.cpp); they also use inWater, turnPose, sign_SpeedH and
+    // friction above ----
     Val canSteer;       // Ziv: the input steers (not with the tongue out on the ground)
     Val facing;         // Ziv: the facing the tongue is placed from
     Val moveCap;        // Rivaza: the walking parts' caps this frame
