@@ -114,8 +114,8 @@ struct PlayerBatcherStep : kwl::Frame {
 
     // ---- the bucket passes' sections and the minigame modes' locals and
     // sections (oPlayerBatcher_Buckets.cpp, oPlayerBatcher_Minigame*.cpp) ----
-    Val inWater;   // modes 1 and 4: the player is in water this frame
-    Val turnPose;  // mode 4: the pose shown while the player turns
+    Val inWater;   // modes 1 and 4 and the mounts: the player is in water this frame
+    Val turnPose;  // mode 4 and the mounts: the pose shown while the player turns
     void RiderDepth();
     void BucketFloat();
     void BucketNeighbourDepth(const Val& riders, Val& partDepth);
@@ -242,7 +242,7 @@ struct PlayerBatcherStep : kwl::Frame {
     // The Vorido's locals of one rider's frame (inWater and sign_SpeedH are
     // the step's shared locals, set afresh by each branch that reads them).
     Val splashColour;   // the water's splash colour, a little paler
-    Val friction;       // damping of the speed parts: water, ice or land
+    Val friction;       // damping of the speed parts: water, ice or land (every mount)
     Val restSink;       // the slow sink speed_V settles to in water
     Val chargeFrames;   // held frames of a full charge (30 hasty, else 45)
     Val moveLimit;      // the bound of accel_Move
@@ -272,4 +272,62 @@ struct PlayerBatcherStep : kwl::Frame {
     void ZaderFall();
     void ZaderPose();
     void ZaderEcho();
+
+    // ---- the rides of Ziv, Rivaza and Rirar: their frame locals, the steps
+    // the mounts share (oPlayerBatcher_Ride.cpp) and each mount's own
+    // sections (oPlayerBatcher_MountZiv.cpp, _MountRivaza.cpp,
+    // _MountRirar.cpp); they also use inWater, turnPose, sign_SpeedH and
+    // friction above ----
+    Val canSteer;       // Ziv: the input steers (not with the tongue out on the ground)
+    Val facing;         // Ziv: the facing the tongue is placed from
+    Val moveCap;        // Rivaza: the walking parts' caps this frame
+    Val runCap;
+    Val abs_AccelMove;  // Rivaza: |accel_Move| after this frame's push
+    // The pause gate every ride opens with; false when the frame stops here.
+    bool RideGate();
+    void RideFrameStart();
+    // The fall of one frame with the given strength (none in a cannon).
+    void RideFall(const Val& strength);
+    void RideSwimOrFall();
+    void RideLandFall();
+    void RideStickyFloor();
+    void RideKnockedBack();
+    Val RideWalkSpeed();
+    void RideChaosButtons();
+    // The piggyback button gets off the mount; true when it did (the event ends).
+    bool RideDismountButton();
+    // The jump button: a jump is started through jump() when allowed and not
+    // held on from before; true when the button is down.
+    bool RideJumpButton(bool allowed, void (PlayerBatcherStep::*jump)());
+    void RideCloseFrame();
+    // The pose's defaults, then the poses every mount shares (cannon, hurt,
+    // knocked back); true when one of them is taken.
+    bool RidePoseOfState();
+    bool RidePettingPose();
+    // Ziv.
+    void ZivWalk();
+    void ZivGroundAndJump();
+    void ZivJump();
+    void ZivActions();
+    void ZivTongueShot();
+    void ZivTongueStep();
+    void ZivTongueCancel();
+    void ZivPose();
+    // Rivaza.
+    void RivazaRun();
+    void RivazaPetting(const Val& pressed, const kwl::Var& lock);
+    void RivazaHead();
+    void RivazaJump();
+    void RivazaBump();
+    void RivazaPose();
+    // Rirar.
+    void RirarPuffTicks();
+    void RirarSwimGravity();
+    void RirarWalk();
+    void RirarGroundCounters();
+    void RirarSpouts();
+    void RirarAttackSpout();
+    void RirarTagTeamSpout();
+    void RirarJump();
+    void RirarPose();
 };

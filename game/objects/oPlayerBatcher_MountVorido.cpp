@@ -44,16 +44,7 @@ bool PlayerBatcherStep::MountVorido() {
     DecayMomentum(accel_Attack);
     // The piggyback button gets off the mount; nothing more of this frame's
     // event runs after a dismount.
-    if (Eq(self[wasGliding_Reglide], 0)) {
-        if (IsTrue(self[act_Piggyback])) {
-            if (Eq(self[hold_Piggyback_Lock], 0) && Ne(self[state], 7) && Not(self[mountTransformation])) {
-                Call(player_Dismount, undefined, undefined, undefined, undefined, undefined);
-                return true;
-            }
-        } else {
-            self[hold_Piggyback_Lock] = 0;
-        }
-    }
+    if (Eq(self[wasGliding_Reglide], 0) && RideDismountButton()) return true;
     // The jump button pets the mount, once per press.
     if (IsTrue(self[act_Jump])) {
         if (Eq(self[hold_Jump_Lock], 0)) Call(player_Petting, undefined);
@@ -119,9 +110,7 @@ void PlayerBatcherStep::VoridoMove() {
             VoridoCharge();
             if (IsTrue(attackActive)) self[accel_Move] += self[object_Direction] * 0.05;
             sign_SpeedH = Call(fn::sign, self[speed_H]);
-            self[isPaused] = 0;
-            self[image_speed] = Call(imageSpeed_Scale, undefined, undefined);
-            Call(squish_Return, undefined, undefined, undefined);
+            RideFrameStart();
             if (Ne(self[substate_COYOTETIME], 0)) {
                 VoridoChargingSwim();
             } else if (IsTrue(inWater)) {

@@ -40,12 +40,7 @@ constexpr int32_t kEchoNothingSprite = 1381;
 }  // namespace
 
 bool PlayerBatcherStep::MountZader() {
-    if (Not(self[isPlayer])) return false;
-    if (IsTrue(Call(player_PauseHandler, pauseAll, pausePlayer))) {
-        Call(pause_ImpactHandler);
-        return false;
-    }
-    if (IsTrue(pauseAll)) return false;
+    if (!RideGate()) return false;
     DecayMomentum(accel_Attack);
     ZaderEcho();
     // The piggyback button pets the mount, once per press.
@@ -55,9 +50,7 @@ bool PlayerBatcherStep::MountZader() {
     } else {
         self[hold_Piggyback_Lock] = 0;
     }
-    self[isPaused] = 0;
-    self[image_speed] = Call(imageSpeed_Scale, undefined, undefined);
-    Call(squish_Return, undefined, undefined, undefined);
+    RideFrameStart();
     self[gravity_Strength] = kFlightGravity;
     self[maxSpeed_Fall] = kFlightFallCap;
     flightDamping = 0.96;
