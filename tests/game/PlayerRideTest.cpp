@@ -35,6 +35,11 @@ KWL_ROUTINE_NAMED(ridetest_ModifierCheck, "ridetest_ModifierCheck", 1) {
 }
 // A collision step that leaves the rider where it is.
 KWL_ROUTINE_NAMED(ridetest_Still, "ridetest_Still", 8) {}
+// The speed particles' count of frames above twice the top attack speed,
+// without the particles, whose holder objects the test room lacks.
+KWL_ROUTINE_NAMED(ridetest_SpeedCount, "ridetest_SpeedCount", 3) {
+    if (IsTrue(arg(0, 1)) && Gt(arg(1, 0), self[accel_Attack_Max] * 2)) self[challenge_StarSpeed] += 1;
+}
 
 #define RIDE_RECORDER(name)                                         \
     KWL_ROUTINE_NAMED(ridetest_##name, "ridetest_" #name, 0) {      \
@@ -67,6 +72,8 @@ protected:
         g_rideModifiers = &modifiers;
         Swap(sfx_Play, ridetest_SfxPlay);
         Swap(modifier_Check, ridetest_ModifierCheck);
+        Swap(particles_StarSpeed, ridetest_SpeedCount);
+        Swap(particles_RosePetals, ridetest_SpeedCount);
         global[g::frameCount_Room] = 10;
         global[g::room_JustStarted] = 0;
         global[g::timer_Wave_2] = 0;
