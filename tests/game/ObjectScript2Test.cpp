@@ -18,7 +18,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
-#include "tests/game/BootedGame.h"
+#include "tests/game/BootedRoom.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -62,40 +62,13 @@ constexpr int32_t kActor = 1170;
 constexpr int32_t kFlyer = 406;
 constexpr int32_t kCork = 648;
 
-class EnemyScripts : public ::testing::Test {
+class EnemyScripts : public gametest::BootedRoom {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            Runner_InitSubsystems();
-            initialised = true;
-        }
-        m_dataHome = std::make_unique<gametest::TempDataHome>("kw_enemyscripts");
-        ASSERT_TRUE(m_dataHome->ok());
-        static const std::vector<uint8_t> package = BuildPackage();
-        m_package = package;
-        Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        Runner_StartGame();
-        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-        ASSERT_NE(CurrentRoom, nullptr);
-        frame = std::make_unique<kwl::Frame>("enemytest", CurrentRoom->activeHead, CurrentRoom->activeHead);
-        gametest::BootWithoutInputAndSettings(*frame);
-        Room_End(false);
-        Room_Start(a::s14, false);
-        Room_Current = a::s14;
-        ASSERT_NE(CurrentRoom, nullptr);
+        Start("enemytest", "kw_enemyscripts", a::s14);
+        if (HasFatalFailure()) return;
         global[g::frameCount_Room] = 20;
-        global[g::room_JustStarted] = 0;
-        Error_ClearLast();
         m_errors = Error_ReportCount();
-    }
-    void TearDown() override {
-        frame.reset();
-        if (CurrentRoom != nullptr) Room_End(false);
-        Runner_Reset();
-        Error_ClearLast();
-        m_dataHome.reset();
     }
 
     // An instance with a 16 x 16 box and the actor variable set.
@@ -141,16 +114,7 @@ protected:
         }
         On(m_batcher, object_Attributes, wave);
     }
-    template <class... A>
-    Val On(const Val& inst, kwl::Script& script, A&&... args) {
-        Val result;
-        for (auto each : frame->With(inst)) result = frame->Call(script, static_cast<A&&>(args)...);
-        return result;
-    }
-    kwl::Target Of(const Val& inst) { return frame->Of(inst); }
-    double V(const Val& inst, const kwl::VarAt& name) { return ToReal(Of(inst)[name]); }
     bool Exists(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
-    int Errors() const { return Error_ReportCount() - m_errors; }
     std::vector<double> Applied(const Val& inst) {
         std::vector<double> objects;
         Val list = Of(inst)[list_attributes];
@@ -159,13 +123,7 @@ protected:
         return objects;
     }
 
-    kwl::GlobalScope global;
-    ConsoleCapture console;
-    std::vector<uint8_t> m_package;
-    std::unique_ptr<kwl::Frame> frame;
     Val m_batcher;
-    int m_errors = 0;
-    std::unique_ptr<gametest::TempDataHome> m_dataHome;
 };
 
 // ---- enemy defaults and vulnerabilities ----

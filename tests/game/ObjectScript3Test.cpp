@@ -14,7 +14,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
-#include "tests/game/BootedGame.h"
+#include "tests/game/BootedRoom.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -40,41 +40,14 @@ constexpr int32_t kBubble = 217;
 constexpr int32_t kDebris = 304;
 constexpr int32_t kHolder = 642;
 
-class ObjectScripts3 : public ::testing::Test {
+class ObjectScripts3 : public gametest::BootedRoom {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            Runner_InitSubsystems();
-            initialised = true;
-        }
-        m_dataHome = std::make_unique<gametest::TempDataHome>("kw_objscripts3");
-        ASSERT_TRUE(m_dataHome->ok());
-        static const std::vector<uint8_t> package = BuildPackage();
-        m_package = package;
-        Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        Runner_StartGame();
-        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-        ASSERT_NE(CurrentRoom, nullptr);
-        frame = std::make_unique<kwl::Frame>("objtest3", CurrentRoom->activeHead, CurrentRoom->activeHead);
-        gametest::BootWithoutInputAndSettings(*frame);
-        Room_End(false);
-        Room_Start(a::s14, false);
-        Room_Current = a::s14;
-        ASSERT_NE(CurrentRoom, nullptr);
+        Start("objtest3", "kw_objscripts3", a::s14);
+        if (HasFatalFailure()) return;
         global[g::view_X] = 0;
         global[g::view_Y] = 0;
-        global[g::room_JustStarted] = 0;
-        Error_ClearLast();
         m_errors = Error_ReportCount();
-    }
-    void TearDown() override {
-        frame.reset();
-        if (CurrentRoom != nullptr) Room_End(false);
-        Runner_Reset();
-        Error_ClearLast();
-        m_dataHome.reset();
     }
 
     // An instance with a 16 x 16 box.
@@ -83,24 +56,8 @@ protected:
         Of(inst)[sprite_index] = Spr(kBox);
         return inst;
     }
-    template <class... A>
-    Val On(const Val& inst, kwl::Script& script, A&&... args) {
-        Val result;
-        for (auto each : frame->With(inst)) result = frame->Call(script, static_cast<A&&>(args)...);
-        return result;
-    }
-    kwl::Target Of(const Val& inst) { return frame->Of(inst); }
-    double V(const Val& inst, const kwl::VarAt& name) { return ToReal(Of(inst)[name]); }
     int Count(int32_t object) { return ToInt(frame->Call(fn::instance_number, Obj(object))); }
     Val Nth(int32_t object, int n) { return frame->Call(instance_find, Obj(object), n); }
-    int Errors() const { return Error_ReportCount() - m_errors; }
-
-    kwl::GlobalScope global;
-    ConsoleCapture console;
-    std::vector<uint8_t> m_package;
-    std::unique_ptr<kwl::Frame> frame;
-    int m_errors = 0;
-    std::unique_ptr<gametest::TempDataHome> m_dataHome;
 };
 
 // ---- the object magnet ----

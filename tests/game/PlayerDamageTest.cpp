@@ -21,6 +21,7 @@
 #include "runner/run/Startup.h"
 #include "tests/game/BarePlayers.h"
 #include "tests/game/CallRecord.h"
+#include "tests/game/BootedRoom.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -79,23 +80,12 @@ KWL_ROUTINE_NAMED(pdmgtest_screenTransition, "pdmgtest_screenTransition", 16) {
 
 namespace {
 
-class PlayerDamage : public ::testing::Test {
+class PlayerDamage : public gametest::BootedRoom {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            Runner_InitSubsystems();
-            initialised = true;
-        }
         static const std::vector<uint8_t> package = BuildPackage(gametest::BarePlayers());
-        m_package = package;
-        Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        Runner_StartGame();
-        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-        ASSERT_NE(CurrentRoom, nullptr);
-        ASSERT_NE(CurrentRoom->activeHead, nullptr);
-        frame = std::make_unique<kwl::Frame>("pdmgtest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        Load("pdmgtest", package);
+        if (HasFatalFailure()) return;
         g_calls = &calls;
         g_secretRoom = false;
         Swap(reset_PlayerState, pdmgtest_reset_PlayerState);
@@ -194,11 +184,8 @@ protected:
     }
     void TearDown() override {
         swaps.clear();
-        frame.reset();
         g_calls = nullptr;
-        if (CurrentRoom != nullptr) Room_End(false);
-        Runner_Reset();
-        Error_ClearLast();
+        BootedRoom::TearDown();
     }
 
     void Swap(kwl::Script& script, KwlRoutine recorder) {
@@ -279,12 +266,6 @@ protected:
         frame->Of(s)[soulLink_Clamp][0] = 0;
         return s;
     }
-    template <class... A>
-    Val On(const Val& inst, kwl::Script& script, A&&... args) {
-        Val result;
-        for (auto p : frame->With(inst)) result = frame->Call(script, static_cast<A&&>(args)...);
-        return result;
-    }
     void Set(const Val& inst, kwl::Var& v, const kwl::In& value) { frame->Of(inst)[v] = value; }
     double Get(const Val& inst, kwl::Var& v) { return ToReal(frame->Of(inst)[v]); }
     double Dead(int slot) { return ToReal(global[g::player_isDead][slot]); }
@@ -304,16 +285,10 @@ protected:
         }
         return false;
     }
-    int Errors() const { return Error_ReportCount() - m_errors; }
 
-    kwl::GlobalScope global;
-    ConsoleCapture console;
     std::vector<std::string> calls;
-    std::vector<uint8_t> m_package;
-    std::unique_ptr<kwl::Frame> frame;
     std::vector<std::unique_ptr<gametest::ScriptSwap>> swaps;
     Val p1, p2;
-    int m_errors = 0;
 };
 
 // ---- damage ----

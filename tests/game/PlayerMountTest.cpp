@@ -20,6 +20,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BarePlayers.h"
+#include "tests/game/BootedRoom.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -73,23 +74,12 @@ namespace {
 
 KWL_BUILTIN(layer_create);
 
-class PlayerMount : public ::testing::Test {
+class PlayerMount : public gametest::BootedRoom {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            Runner_InitSubsystems();
-            initialised = true;
-        }
         static const std::vector<uint8_t> package = BuildPackage(gametest::BarePlayers());
-        m_package = package;
-        Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        Runner_StartGame();
-        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-        ASSERT_NE(CurrentRoom, nullptr);
-        ASSERT_NE(CurrentRoom->activeHead, nullptr);
-        frame = std::make_unique<kwl::Frame>("mounttest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        Load("mounttest", package);
+        if (HasFatalFailure()) return;
         g_mountCalls = &calls;
         swaps.push_back(std::make_unique<gametest::ScriptSwap>(sfx_Play, mounttest_SfxPlay));
         swaps.push_back(std::make_unique<gametest::ScriptSwap>(achievement_Update, mounttest_achievement_Update));
@@ -174,11 +164,8 @@ protected:
     }
     void TearDown() override {
         swaps.clear();
-        frame.reset();
         g_mountCalls = nullptr;
-        if (CurrentRoom != nullptr) Room_End(false);
-        Runner_Reset();
-        Error_ClearLast();
+        BootedRoom::TearDown();
     }
 
     // An instance of `object` at (x, y) with a 16 x 16 mask.
@@ -213,12 +200,6 @@ protected:
         Set(p, object_Direction, 1);
         return p;
     }
-    template <class... A>
-    Val On(const Val& inst, kwl::Script& script, A&&... args) {
-        Val result;
-        for (auto p : frame->With(inst)) result = frame->Call(script, static_cast<A&&>(args)...);
-        return result;
-    }
     // The mount's collision with the player: inside, self is the player and
     // other the mount.
     void RideOn(const Val& p, const Val& mount, bool force) {
@@ -242,15 +223,9 @@ protected:
             if (c == call) return true;
         return false;
     }
-    int Errors() const { return Error_ReportCount() - m_errors; }
 
-    kwl::GlobalScope global;
-    ConsoleCapture console;
     std::vector<std::string> calls;
-    std::vector<uint8_t> m_package;
-    std::unique_ptr<kwl::Frame> frame;
     std::vector<std::unique_ptr<gametest::ScriptSwap>> swaps;
-    int m_errors = 0;
 };
 
 // ---- the mount link ----

@@ -21,6 +21,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BarePlayers.h"
+#include "tests/game/BootedRoom.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -101,23 +102,12 @@ PSTATE_RECORDER(player_WarpToOtherPlayer)
 
 namespace {
 
-class PlayerState : public ::testing::Test {
+class PlayerState : public gametest::BootedRoom {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            Runner_InitSubsystems();
-            initialised = true;
-        }
         static const std::vector<uint8_t> package = BuildPackage(gametest::BarePlayers());
-        m_package = package;
-        Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        Runner_StartGame();
-        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-        ASSERT_NE(CurrentRoom, nullptr);
-        ASSERT_NE(CurrentRoom->activeHead, nullptr);
-        frame = std::make_unique<kwl::Frame>("pstatetest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        Load("pstatetest", package);
+        if (HasFatalFailure()) return;
         g_heard = &heard;
         sfx = std::make_unique<gametest::ScriptSwap>(sfx_Play, pstatetest_SfxPlay);
         achievement = std::make_unique<gametest::ScriptSwap>(achievement_Update, pstatetest_Achievement);
@@ -191,11 +181,8 @@ protected:
     void TearDown() override {
         achievement.reset();
         sfx.reset();
-        frame.reset();
         g_heard = nullptr;
-        if (CurrentRoom != nullptr) Room_End(false);
-        Runner_Reset();
-        Error_ClearLast();
+        BootedRoom::TearDown();
     }
 
     // An instance of `object` at (x, y) with a 16 x 16 mask.
@@ -235,12 +222,6 @@ protected:
         return p;
     }
     // Runs script on inst with the arguments given.
-    template <class... A>
-    Val On(const Val& inst, kwl::Script& script, A&&... args) {
-        Val result;
-        for (auto p : frame->With(inst)) result = frame->Call(script, static_cast<A&&>(args)...);
-        return result;
-    }
     void Set(const Val& inst, kwl::Var& v, const kwl::In& value) { frame->Of(inst)[v] = value; }
     double Get(const Val& inst, kwl::Var& v) { return ToReal(frame->Of(inst)[v]); }
     void SetState(const Val& inst, double s, double base) {
@@ -256,15 +237,9 @@ protected:
         frame->Call(fn::ds_queue_clear, q);
         for (int i = 0; i < values; ++i) frame->Call(fn::ds_queue_enqueue, q, i);
     }
-    int Errors() const { return Error_ReportCount() - m_errors; }
 
-    kwl::GlobalScope global;
-    ConsoleCapture console;
     Heard heard;
-    std::vector<uint8_t> m_package;
-    std::unique_ptr<kwl::Frame> frame;
     std::unique_ptr<gametest::ScriptSwap> sfx, achievement;
-    int m_errors = 0;
 };
 
 // ---- the state setter ----

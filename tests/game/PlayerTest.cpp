@@ -18,6 +18,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BarePlayers.h"
+#include "tests/game/BootedRoom.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -45,23 +46,12 @@ KWL_ROUTINE_NAMED(playertest_SfxPlay, "playertest_SfxPlay", 9) {
 
 namespace {
 
-class Player : public ::testing::Test {
+class Player : public gametest::BootedRoom {
 protected:
     void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            Runner_InitSubsystems();
-            initialised = true;
-        }
         static const std::vector<uint8_t> package = BuildPackage(gametest::BarePlayers());
-        m_package = package;
-        Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        Runner_StartGame();
-        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-        ASSERT_NE(CurrentRoom, nullptr);
-        ASSERT_NE(CurrentRoom->activeHead, nullptr);
-        frame = std::make_unique<kwl::Frame>("playertest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        Load("playertest", package);
+        if (HasFatalFailure()) return;
         g_played = &played;
         // The run globals the player scripts read, as boot leaves them.
         global[g::mode_Minigame] = 0;
@@ -113,11 +103,8 @@ protected:
         m_errors = Error_ReportCount();
     }
     void TearDown() override {
-        frame.reset();
         g_played = nullptr;
-        if (CurrentRoom != nullptr) Room_End(false);
-        Runner_Reset();
-        Error_ClearLast();
+        BootedRoom::TearDown();
     }
 
     // A new instance of object `object` at (x, y) with a 16 x 16 mask.
@@ -127,24 +114,12 @@ protected:
         return inst;
     }
     // Runs script on inst with the arguments given.
-    template <class... A>
-    Val On(const Val& inst, kwl::Script& script, A&&... args) {
-        Val result;
-        for (auto p : frame->With(inst)) result = frame->Call(script, static_cast<A&&>(args)...);
-        return result;
-    }
     double Real(const In& v) { return ToReal(v); }
     bool IsSprite(const In& v, int index) { return Eq(v, frame->AssetRef(REF_SPRITE, index)); }
     bool IsObject(const In& v, int index) { return Eq(v, frame->AssetRef(REF_OBJECT, index)); }
     double Length(const In& v) { return Real(frame->Call(fn::array_length, v.ptr())); }
-    int Errors() const { return Error_ReportCount() - m_errors; }
 
-    kwl::GlobalScope global;
-    ConsoleCapture console;
     Played played;
-    std::vector<uint8_t> m_package;
-    std::unique_ptr<kwl::Frame> frame;
-    int m_errors = 0;
 };
 
 // ---- sprite table ----
