@@ -7,6 +7,7 @@ namespace {
 #define OBJECT(name, index, parent) {#name, index, parent},
 #define OBJECT_AT(index, parent) {nullptr, index, parent},
 #define FLAGS(object, flags)
+#define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
 const ObjectRow kObjects[] = {
 #include "game/assets/Objects.def"
@@ -14,28 +15,42 @@ const ObjectRow kObjects[] = {
 #undef OBJECT
 #undef OBJECT_AT
 #undef FLAGS
+#undef OBJECT_SPRITE
 #undef EVENT
 
 using namespace flag;
 #define OBJECT(name, index, parent)
 #define OBJECT_AT(index, parent)
 #define FLAGS(object, flags) {object, flags},
+#define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
 // One entry more than the file gives, so the array is never empty.
 const FlagRow kFlags[] = {
 #include "game/assets/Objects.def"
     {-1, 0}};
 #undef FLAGS
+#undef OBJECT_SPRITE
 #undef EVENT
 
 #define FLAGS(object, flags)
+#define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number) {object, ev::kind, number, "kwl_Object_" #object "_" #kind "_" #number},
 const EventRow kEvents[] = {
 #include "game/assets/Objects.def"
 };
+#undef OBJECT_SPRITE
+#undef EVENT
+
+#define OBJECT_SPRITE(object, sprite) {object, sprite},
+#define EVENT(object, kind, number)
+// One entry more than the file gives, so the array is never empty.
+const ObjectSpriteRow kObjectSprites[] = {
+#include "game/assets/Objects.def"
+    {-1, -1}};
 #undef OBJECT
 #undef OBJECT_AT
 #undef FLAGS
+#undef OBJECT_SPRITE
 #undef EVENT
 
 #define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
@@ -82,13 +97,42 @@ const RoomRow kRooms[] = {
 #undef ROOM
 #undef BOOT_ROOM
 
+// The ground of a stage room is a solid shape and the scenery that shows it.
+constexpr int32_t kGroundSize = 16;
 #define INSTANCE(room, object, code) {room, 0, object, code},
 #define INSTANCE_ID(room, id, object, code) {room, id, object, code},
+#define PLACE(room, object, code, x, y) {room, 0, object, code, true, x, y},
+#define GROUND(room, x, y, width, height) \
+    {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
+#define STAGE_LAYERS(room)
 const InstanceRow kInstances[] = {
 #include "game/assets/Instances.def"
 };
+#undef PLACE
+#undef GROUND
+#define PLACE(room, object, code, x, y)
+#define GROUND(room, x, y, width, height) \
+    {room, sGround, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #undef INSTANCE
 #undef INSTANCE_ID
+#define INSTANCE(room, object, code)
+#define INSTANCE_ID(room, id, object, code)
+// One entry more than the file gives, so the array is never empty.
+const SceneryRow kScenery[] = {
+#include "game/assets/Instances.def"
+    {-1, -1, 0, 0, 0, 0}};
+#undef GROUND
+#undef STAGE_LAYERS
+#define GROUND(room, x, y, width, height)
+#define STAGE_LAYERS(room) {room},
+const StageLayersRow kStageLayers[] = {
+#include "game/assets/Instances.def"
+    {-1}};
+#undef INSTANCE
+#undef INSTANCE_ID
+#undef PLACE
+#undef GROUND
+#undef STAGE_LAYERS
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
 #define UNIFORM(shader, name)
@@ -116,7 +160,8 @@ Rows<T> All(const T (&rows)[N], size_t spare = 0) {
 
 const Table kGame = {
     All(kObjects), All(kFlags, 1), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
-    All(kUniforms), All(kConstructors), kSpriteCount, kSoundCount, kShaderCount,
+    All(kUniforms), All(kConstructors), kSpriteCount, kSoundCount, kShaderCount, All(kObjectSprites, 1),
+    All(kScenery, 1), All(kStageLayers, 1),
 };
 
 }  // namespace

@@ -35,11 +35,13 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #define OBJECT(name, index, parent) constexpr int32_t name = index;
 #define OBJECT_AT(index, parent)
 #define FLAGS(object, flags)
+#define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
 #include "game/assets/Objects.def"
 #undef OBJECT
 #undef OBJECT_AT
 #undef FLAGS
+#undef OBJECT_SPRITE
 #undef EVENT
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
@@ -73,6 +75,12 @@ struct ObjectRow {
 struct FlagRow {
     int32_t object;
     uint32_t flags;
+};
+
+// The sprite an object's record gives its instances (the mask of a shape).
+struct ObjectSpriteRow {
+    int32_t object;
+    int32_t sprite;
 };
 
 // One event of an object, with the name of the compiled routine it runs.
@@ -113,12 +121,30 @@ struct ConstructorRow {
     const char* name;
 };
 
-// A placed instance. id 0: the package gives it the next free id.
+// A placed instance. id 0: the package gives it the next free id. One the
+// table does not place (`placed` false) is laid out by the package writer.
 struct InstanceRow {
     int32_t room;
     int32_t id;
     int32_t object;
     int32_t creationCode;  // n of kwl_RoomCC_<room>_<n>_Create, or noCode
+    bool placed = false;
+    int32_t x = 0, y = 0;
+    double xScale = 1, yScale = 1;
+};
+
+// A sprite drawn on a room's scenery layer, behind every instance: what a
+// stage room of the stand-in shows of its ground.
+struct SceneryRow {
+    int32_t room;
+    int32_t sprite;
+    int32_t x, y;
+    double xScale, yScale;
+};
+
+// A room whose layers are the game's stage layers (see the package writer).
+struct StageLayersRow {
+    int32_t room;
 };
 
 template <class T>
@@ -144,6 +170,9 @@ struct Table {
     int32_t spriteCount = 0;  // sprites that exist by index, named or not
     int32_t soundCount = 0;
     int32_t shaderCount = 0;
+    Rows<ObjectSpriteRow> objectSprites;
+    Rows<SceneryRow> scenery;
+    Rows<StageLayersRow> stageLayers;
 };
 
 // The game's table.

@@ -100,7 +100,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
                 self[drawSpotlight] = 0;
                 if (IsTrue(global[g::room_JustStarted])) Call(set_LastGroundY, undefined, undefined, undefined);
                 Call(set_Invincibility, 3, undefined);
-                Call(emitter_Position, Of(Obj(kSoundManager))[xx], Of(Obj(kSoundManager))[zb]);
+                Call(emitter_Position, Of(Obj(kSoundManager))[listenerX], Of(Obj(kSoundManager))[listenerY]);
                 continue;
             }
             if (IsTrue(paused) || IsTrue(roomStart)) {
@@ -169,9 +169,9 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
                 }
             }
             if (Lt(self[y], 0)) {
-                Call(emitter_Position, Of(Obj(kSoundManager))[xx], 30);
+                Call(emitter_Position, Of(Obj(kSoundManager))[listenerX], 30);
             } else {
-                Call(emitter_Position, Of(Obj(kSoundManager))[xx], Of(Obj(kSoundManager))[zb]);
+                Call(emitter_Position, Of(Obj(kSoundManager))[listenerX], Of(Obj(kSoundManager))[listenerY]);
             }
         }
     }

@@ -31,6 +31,24 @@ constexpr int32_t kLayoutCell = 48;
 // The depth of every room's "Screen" layer: in front of everything placed.
 constexpr int32_t kScreenLayerDepth = -10000;
 
+// The layers of a stage room, front to back: those the game's code finds by
+// name (its layer depths, and the layers it makes instances on). The placed
+// instances stand on "Objects"; the ground's scenery lies behind them all.
+struct StageLayer {
+    const char* name;
+    int32_t depth;
+};
+constexpr StageLayer kStageLayers[] = {
+    {"Screen", kScreenLayerDepth}, {"Water_Front", -400}, {"Objects_Front", -300}, {"Player", -200},
+    {"Enemies", -100},             {"Objects", 0},        {"Effects", 100},        {"Collision", 200},
+    {"Water", 300},
+};
+constexpr const char* kPlacedLayer = "Objects";
+constexpr const char* kGroundLayer = "Ground";
+constexpr int32_t kGroundDepth = 1000;
+constexpr uint32_t kLayerInstances = 2;
+constexpr uint32_t kLayerAssets = 3;
+
 // The code table, in package order: an entry's position is its code index.
 // Only routines that are linked get an entry (the runner refuses an entry
 // without a routine); one routine gets one entry however often it is used.
@@ -89,6 +107,7 @@ std::vector<pack::ObjectInfo> Objects(const Table& table, CodeTable& code) {
     std::vector<pack::ObjectInfo> objects(size_t(ObjectCount(table)));
     for (size_t i = 0; i < objects.size(); ++i) objects[i].name = PackageName(table, Kind::Object, int32_t(i));
     for (const ObjectRow& o : table.objects) objects[size_t(o.index)].parent = o.parent;
+    for (const ObjectSpriteRow& s : table.objectSprites) objects.at(size_t(s.object)).sprite = s.sprite;
     for (const FlagRow& f : table.flags) {
         pack::ObjectInfo& object = objects.at(size_t(f.object));
         object.visible = (f.flags & flag::invisible) == 0;
@@ -304,6 +323,14 @@ void WriteShaders(pack::Builder& builder, const Table& table) {
     if (!shaders.empty()) pack::WriteShaders(builder, shaders);
 }
 
+// A room's layer of one of two names (a plain room's or a stage room's).
+pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name, const std::string& stageName) {
+    for (pack::RoomLayerInfo& layer : room.layers) {
+        if (layer.name == name || layer.name == stageName) return layer;
+    }
+    throw pack::PackError("room " + room.name + " has no layer " + stageName + " for what the table places in it");
+}
+
 std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* lastId) {
     int32_t count = 0;
     for (const RoomRow& r : table.rooms) count = std::max(count, r.index + 1);
@@ -318,16 +345,36 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.height = r.height;
         room.speed = 60;
         if (r.hasCode) room.creationCode = code.Bind(std::string("kwl_Room_") + r.name + "_Create");
+        const bool stage = std::any_of(table.stageLayers.begin(), table.stageLayers.end(),
+                                       [&](const StageLayersRow& s) { return s.room == r.index; });
+        if (stage) {
+            int32_t id = 1;
+            for (const StageLayer& l : kStageLayers) {
+                pack::RoomLayerInfo layer;
+                layer.name = l.name;
+                layer.id = id++;
+                layer.type = kLayerInstances;
+                layer.depth = l.depth;
+                room.layers.push_back(layer);
+            }
+            pack::RoomLayerInfo ground;
+            ground.name = kGroundLayer;
+            ground.id = id;
+            ground.type = kLayerAssets;
+            ground.depth = kGroundDepth;
+            room.layers.push_back(ground);
+            continue;
+        }
         pack::RoomLayerInfo layer;
         layer.name = "Instances";
         layer.id = 1;
-        layer.type = 2;
+        layer.type = kLayerInstances;
         room.layers.push_back(layer);
         // The layer the game creates its screen transitions on, in front.
         pack::RoomLayerInfo screen;
         screen.name = "Screen";
         screen.id = 2;
-        screen.type = 2;
+        screen.type = kLayerInstances;
         screen.depth = kScreenLayerDepth;
         room.layers.push_back(screen);
     }
@@ -351,10 +398,12 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
             id = nextId++;
         }
         *lastId = std::max(*lastId, id);
-        const Position at = LayOut(int32_t(room.instances.size()), room.width);
+        const Position at = i.placed ? Position{i.x, i.y} : LayOut(int32_t(room.instances.size()), room.width);
         pack::RoomInstanceInfo inst;
         inst.x = at.x;
         inst.y = at.y;
+        inst.xScale = float(i.xScale);
+        inst.yScale = float(i.yScale);
         inst.object = i.object;
         inst.id = id;
         if (i.creationCode != noCode) {
@@ -363,7 +412,22 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         }
         room.instances.push_back(inst);
         room.creationOrder.push_back(id);
-        room.layers[0].instanceIds.push_back(id);
+        Layer(room, "Instances", kPlacedLayer).instanceIds.push_back(id);
+    }
+    for (const SceneryRow& s : table.scenery) {
+        if (s.room < 0 || s.room >= count || !rooms[size_t(s.room)].present) {
+            throw pack::PackError("scenery is placed in room " + std::to_string(s.room) +
+                                  ", which the table does not hold");
+        }
+        pack::RoomInfo& room = rooms[size_t(s.room)];
+        pack::RoomSpriteInfo sprite;
+        sprite.name = "ground" + std::to_string(Layer(room, kGroundLayer, kGroundLayer).sprites.size());
+        sprite.sprite = s.sprite;
+        sprite.x = s.x;
+        sprite.y = s.y;
+        sprite.xScale = float(s.xScale);
+        sprite.yScale = float(s.yScale);
+        Layer(room, kGroundLayer, kGroundLayer).sprites.push_back(sprite);
     }
     return rooms;
 }

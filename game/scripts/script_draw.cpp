@@ -149,7 +149,9 @@ KWL_ROUTINE(kwl_Script_draw_Variables, 0) {
     self[drawSlopeOffset_Y] = 0;
     self[drawSquish_X] = 1;
     self[drawSquish_Y] = 1;
-    self[drawDouble] = 0;
+    // No copy to draw until the caller's batcher lists this frame's copies.
+    self[drawDouble] = -1;
+    self[drawDoubleLength] = -1;
     self[drawAlpha] = 1;
     self[drawColour] = 16777215;
     self[drawAngle] = 0;

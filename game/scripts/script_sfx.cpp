@@ -111,12 +111,16 @@ KWL_ROUTINE(kwl_Script_emitter_Clear, 0) {
 
 
 // function emitter_Position(x = x, y = y): places the caller's sound emitters;
-// a coordinate below -1000 takes the caller's own emitter position instead.
+// a coordinate below -1000 (an instance parked outside the room) takes the
+// sound manager's listener point instead, so such instances sound from there.
 KWL_ROUTINE(kwl_Script_emitter_Position, 2) {
     Val px = arg(0, self[x]);
     Val py = arg(1, self[y]);
-    if (Lt(px, -1000)) px = self[xx];
-    if (Lt(py, -1000)) py = self[zb];
+    for (auto manager : With(AssetRef(REF_OBJECT, 1117))) {
+        if (Lt(px, -1000)) px = self[listenerX];
+        if (Lt(py, -1000)) py = self[listenerY];
+        break;
+    }
     for (kwl::Var* emitter : {&sEmitter, &lEmitter}) {
         if (!Has(self[id], *emitter)) continue;
         if (IsTrue(Call(fn::audio_emitter_exists, self[*emitter]))) {
@@ -134,4 +138,50 @@ KWL_ROUTINE(kwl_Script_emitter_Create, 0) {
     self[lEmitter] = Call(fn::audio_emitter_create);
     self[pEmitter] = 0;
     Call(emitter_Position, undefined, undefined);
+}
+
+// ---- pausing ----
+
+// function music_Resume(): the music controller's three tracks play on.
+// Least form: the music scripts resume each voice the controller holds.
+KWL_ROUTINE(kwl_Script_music_Resume, 0) {
+    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+        for (int slot = 0; slot < 3; ++slot) {
+            for (kwl::Var* voices : {&track, &bgm_track}) {
+                if (!Has(self, *voices) || Not(Call(fn::is_array, self[*voices]))) continue;
+                if (Ne(self[*voices][slot], -1)) Call(fn::audio_resume_sound, self[*voices][slot]);
+            }
+        }
+    }
+}
+
+// function sound_Pause(sound = -1, stop = false): pauses (or, with stop,
+// stops) one sound; with no sound, stopping frees the emitters of the caller
+// and of the object kinds that keep their own, and pausing pauses every sound
+// but the music, which plays on when it was playing.
+KWL_ROUTINE(kwl_Script_sound_Pause, 2) {
+    Val sound = arg(0, -1);
+    Val stop = arg(1, false);
+    Call(fn::instance_activate_region, global[g::view_X] - 320, global[g::view_Y] - 180, 960, 540, true);
+    if (Ne(sound, -1)) {
+        Call(IsTrue(stop) ? fn::audio_stop_sound : fn::audio_pause_sound, sound);
+        return;
+    }
+    if (IsTrue(stop)) {
+        Call(emitter_Clear);
+        for (int32_t kind : {216, 428}) {
+            for (auto each : With(AssetRef(REF_OBJECT, kind))) Call(emitter_Clear);
+        }
+        for (auto each : With(AssetRef(REF_OBJECT, 1184))) Call(clear_Enemy);
+        for (auto each : With(AssetRef(REF_OBJECT, 1224))) Call(emitter_Clear);
+        return;
+    }
+    int playing = 0;
+    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+        for (int slot = 0; slot < 3; ++slot) {
+            if (Has(self, bgm_track) && IsTrue(Call(fn::audio_is_playing, self[bgm_track][slot]))) ++playing;
+        }
+    }
+    Call(fn::audio_pause_all);
+    if (playing >= 1) Call(music_Resume);
 }
