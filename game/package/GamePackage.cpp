@@ -107,9 +107,19 @@ std::vector<pack::ObjectInfo> Objects(const Table& table, CodeTable& code) {
     std::vector<pack::ObjectInfo> objects(size_t(ObjectCount(table)));
     for (size_t i = 0; i < objects.size(); ++i) objects[i].name = PackageName(table, Kind::Object, int32_t(i));
     for (const ObjectRow& o : table.objects) objects[size_t(o.index)].parent = o.parent;
-    for (const ObjectSpriteRow& s : table.objectSprites) objects.at(size_t(s.object)).sprite = s.sprite;
+    for (const ObjectSpriteRow& s : table.objectSprites) {
+        if (s.object < 0 || size_t(s.object) >= objects.size()) {
+            throw pack::PackError("a sprite is given to object " + std::to_string(s.object) +
+                                  ", which the table does not hold");
+        }
+        objects[size_t(s.object)].sprite = s.sprite;
+    }
     for (const FlagRow& f : table.flags) {
-        pack::ObjectInfo& object = objects.at(size_t(f.object));
+        if (f.object < 0 || size_t(f.object) >= objects.size()) {
+            throw pack::PackError("flags are given to object " + std::to_string(f.object) +
+                                  ", which the table does not hold");
+        }
+        pack::ObjectInfo& object = objects[size_t(f.object)];
         object.visible = (f.flags & flag::invisible) == 0;
         object.solid = (f.flags & flag::solid) != 0;
         object.persistent = (f.flags & flag::persistent) != 0;

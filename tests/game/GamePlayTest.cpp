@@ -1,5 +1,5 @@
 // The game as its executable runs it: the stand-in package booted through
-// the splash to the title, then the first stage entered and played on foot
+// the splash to the title, then a stage entered and played on foot
 // with the keyboard, whole frames at a time (step, draw and room change).
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ constexpr int kRightArrow = 39;
 constexpr int kLeftArrow = 37;
 constexpr int kSpace = 32;
 constexpr int32_t kFirstPlayer = 697;
-// The top of the first stage's floor, and of the low step on it.
+// The top of the stage's floor.
 constexpr double kFloorTop = 608;
 
 class Play : public ::testing::Test {
@@ -129,10 +129,10 @@ protected:
     int m_errors = 0;
 };
 
-TEST_F(Play, TheFirstStageIsPlayedOnFootWithTheKeyboard) {
+TEST_F(Play, AStageIsPlayedOnFootWithTheKeyboard) {
     ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Error_LastText();
-    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s1));
-    ASSERT_EQ(UntilRoom(a::s1, 5), 1) << Error_LastText();
+    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s5));
+    ASSERT_EQ(UntilRoom(a::s5, 5), 1) << Error_LastText();
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, F().AssetRef(REF_OBJECT, kFirstPlayer))));
     // The stage manager and the partner come with the player.
     EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, F().AssetRef(REF_OBJECT, a::oStage))));
