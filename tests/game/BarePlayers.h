@@ -1,5 +1,6 @@
 // The stand-in package with bare player objects: the player parent's set-up,
-// animation end and room end left out, for tests that run player scripts on
+// animation end and room end left out, and the input object's reading of the
+// keyboard into the players' flags, for tests that run player scripts on
 // player instances they give every variable themselves.
 #pragma once
 
@@ -11,7 +12,8 @@ inline game::PackageOptions BarePlayers() {
     game::PackageOptions options;
     // A stand-in that names no linked routine leaves the event without action.
     for (const char* routine :
-         {"kwl_Object_pPlayer_Create_0", "kwl_Object_pPlayer_Other_5", "kwl_Object_pPlayer_Other_7"}) {
+         {"kwl_Object_pPlayer_Create_0", "kwl_Object_pPlayer_Other_5", "kwl_Object_pPlayer_Other_7",
+          "kwl_Object_oInputs_Step_1"}) {
         options.standIns[routine] = "";
     }
     return options;
