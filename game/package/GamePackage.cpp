@@ -90,7 +90,11 @@ std::vector<pack::ObjectInfo> Objects(const Table& table, CodeTable& code) {
     for (size_t i = 0; i < objects.size(); ++i) objects[i].name = PackageName(table, Kind::Object, int32_t(i));
     for (const ObjectRow& o : table.objects) objects[size_t(o.index)].parent = o.parent;
     for (const FlagRow& f : table.flags) {
-        pack::ObjectInfo& object = objects.at(size_t(f.object));
+        if (f.object < 0 || size_t(f.object) >= objects.size()) {
+            throw pack::PackError("flags belong to object " + std::to_string(f.object) +
+                                  ", which the table does not hold");
+        }
+        pack::ObjectInfo& object = objects[size_t(f.object)];
         object.visible = (f.flags & flag::invisible) == 0;
         object.solid = (f.flags & flag::solid) != 0;
         object.persistent = (f.flags & flag::persistent) != 0;

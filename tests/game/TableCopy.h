@@ -15,17 +15,20 @@ struct TableCopy {
         objects.assign(table.objects.begin(), table.objects.end());
         rooms.assign(table.rooms.begin(), table.rooms.end());
         events.assign(table.events.begin(), table.events.end());
+        flags.assign(table.flags.begin(), table.flags.end());
         Bind();
     }
     void Bind() {
         table.objects = {objects.data(), objects.size()};
         table.rooms = {rooms.data(), rooms.size()};
         table.events = {events.data(), events.size()};
+        table.flags = {flags.data(), flags.size()};
     }
-    // Leaves out the objects from `index` on, with their events.
+    // Leaves out the objects from `index` on, with their events and flags.
     void DropObjectsFrom(int32_t index) {
         std::erase_if(objects, [&](const game::assets::ObjectRow& o) { return o.index >= index; });
         std::erase_if(events, [&](const game::assets::EventRow& e) { return e.object >= index; });
+        std::erase_if(flags, [&](const game::assets::FlagRow& f) { return f.object >= index; });
         Bind();
     }
     game::assets::ObjectRow& Object(int32_t index) {
@@ -36,6 +39,7 @@ struct TableCopy {
     std::vector<game::assets::ObjectRow> objects;
     std::vector<game::assets::RoomRow> rooms;
     std::vector<game::assets::EventRow> events;
+    std::vector<game::assets::FlagRow> flags;
 };
 
 }  // namespace gametest
