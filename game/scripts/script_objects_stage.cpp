@@ -908,7 +908,8 @@ void DestroyFrame::Run() {
 // emitters and surfaces are freed; each freed variable holds -1 after.
 KWL_ROUTINE(kwl_Script_object_GarbageCollect, 0) {
     const kwl::Var* lists[] = {&list_actors, &list_backgrounds, &list_foregrounds, &list_instances, &list_spawnObjects,
-                               &listLast_spawnObjects, &list_inView, &listLast_inView, &list_collisions, &list_collisionLister};
+                               &listLast_spawnObjects, &list_inView, &listLast_inView, &list_collisions, &list_bridges,
+                               &list_collisionLister};
     for (const kwl::Var* list : lists) {
         if (!Has(self, *list)) continue;
         if (Not(Call(fn::ds_exists, self[*list], 2))) continue;

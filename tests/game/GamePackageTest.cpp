@@ -113,6 +113,13 @@ TEST(GamePackageWriter, RefusesEventsAndInstancesOutsideItsTable) {
     pack::Builder builder;
     EXPECT_THROW(WritePackage(builder, table.table), pack::PackError);
 
+    TableCopy flags;
+    flags.DropObjectsFrom(oStage);
+    flags.flags.push_back({oStage, flag::invisible});  // the flags of an object left out
+    flags.Bind();
+    pack::Builder flagged;
+    EXPECT_THROW(WritePackage(flagged, flags.table), pack::PackError);
+
     TableCopy rooms;
     rooms.rooms.pop_back();  // s62, which nothing is placed in
     rooms.Bind();

@@ -1359,16 +1359,18 @@ TEST_F(PlayerAction, ThrowLaunchesThePartner) {
 
 TEST_F(PlayerAction, ThrowFreesThePartnerFromWallsAndSlopes) {
     // Overlapping a solid family instance (object 1241) with room on both
-    // sides: 5 pixels left, then 5 right.
+    // sides: 5 pixels left, then 5 right. The family instances are collision
+    // shapes too: these two have their collision off, so only the walls
+    // placed beside them count as room taken.
     Val p, q;
     Pair(p, q, 100, 50, 300, 50);
-    Make(1241, 100, 50);
+    frame->Of(Make(1241, 100, 50))[collisionType] = -9999;
     On(p, action_Throw);
     EXPECT_EQ(R(q, x), 100);
     // A wall 5 pixels to the left: the left step is not taken, the right is.
     Val r, s;
     Pair(r, s, 300, 150, 600, 150);
-    Make(1241, 300, 150);
+    frame->Of(Make(1241, 300, 150))[collisionType] = -9999;
     Solid(281, 150, 0);
     On(r, action_Throw);
     EXPECT_EQ(R(s, x), 305);

@@ -805,6 +805,7 @@ TEST_F(PlayerOnFootSpeed, TakeOffSoundsAndEffects) {
     // Over a sticky surface.
     Val floor = Create(100, 110, kStickySurface);
     Of(floor)[sprite_index] = Spr(kBox);
+    Heard();  // what the marker's own create called
     Of(p)[baseState] = 0;
     Of(p)[state] = 0;
     Of(p)[substate_STICKY_FLOOR] = 0;

@@ -16,6 +16,7 @@ struct TableCopy {
         rooms.assign(table.rooms.begin(), table.rooms.end());
         events.assign(table.events.begin(), table.events.end());
         objectSprites.assign(table.objectSprites.begin(), table.objectSprites.end());
+        flags.assign(table.flags.begin(), table.flags.end());
         Bind();
     }
     void Bind() {
@@ -23,12 +24,14 @@ struct TableCopy {
         table.rooms = {rooms.data(), rooms.size()};
         table.events = {events.data(), events.size()};
         table.objectSprites = {objectSprites.data(), objectSprites.size()};
+        table.flags = {flags.data(), flags.size()};
     }
-    // Leaves out the objects from `index` on, with their events.
+    // Leaves out the objects from `index` on, with their events and flags.
     void DropObjectsFrom(int32_t index) {
         std::erase_if(objects, [&](const game::assets::ObjectRow& o) { return o.index >= index; });
         std::erase_if(events, [&](const game::assets::EventRow& e) { return e.object >= index; });
         std::erase_if(objectSprites, [&](const game::assets::ObjectSpriteRow& s) { return s.object >= index; });
+        std::erase_if(flags, [&](const game::assets::FlagRow& f) { return f.object >= index; });
         Bind();
     }
     game::assets::ObjectRow& Object(int32_t index) {
@@ -40,6 +43,7 @@ struct TableCopy {
     std::vector<game::assets::RoomRow> rooms;
     std::vector<game::assets::EventRow> events;
     std::vector<game::assets::ObjectSpriteRow> objectSprites;
+    std::vector<game::assets::FlagRow> flags;
 };
 
 }  // namespace gametest
