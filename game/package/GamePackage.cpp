@@ -263,7 +263,10 @@ void WriteSounds(pack::Builder& builder, const Table& table) {
     }
     pack::WriteSounds(builder, sounds);
     pack::WriteAudioData(builder, data);
-    pack::WriteAudioGroups(builder, {"audiogroup_default"});
+    // The default group and the five the music is kept in, which the game
+    // loads as it starts (the stand-in has no sounds in them).
+    pack::WriteAudioGroups(builder, {"audiogroup_default", "audiogroup1", "audiogroup2", "audiogroup3",
+                                     "audiogroup4", "audiogroup5"});
 }
 
 // The stand-in shaders: each draws the sprite's texture times the vertex

@@ -35,9 +35,25 @@ KWL_ROUTINE(kwl_Script_music_Fade, 4) {
     global[g::music_FadeTime] = arg(1);
 }
 
-// function music_setJukebox(first, mode, third): the jukebox's music
-// selection. Least form: the selection comes with the music scripts.
-KWL_ROUTINE(kwl_Script_music_setJukebox, 3) {}
+// function music_setJukebox(row = -1, layer = 0, third = 0): the jukebox's
+// override of the music.
+KWL_ROUTINE(kwl_Script_music_setJukebox, 3) {
+    // Least form: the override the music controller keeps; the jukebox's
+    // playing comes with the music scripts.
+    Val row = arg(0, -1);
+    Val layer = arg(1, 0);
+    Val third = arg(2, 0);
+    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+        self[jukeboxMode] = -1;
+        self[jukeboxMode][2] = third;
+        self[jukeboxMode][1] = layer;
+        self[jukeboxMode][0] = row;
+    }
+}
+
+// function music_CreateMatrix(): the music controller's track table. Least
+// form: an empty table; the rows come with the music scripts.
+KWL_ROUTINE(kwl_Script_music_CreateMatrix, 0) { self[musicArray] = Call(fn::array_create, 0, -1); }
 
 // function sound_Damage(first): the damage sound that fits the calling
 // player. Least form: the sound choice comes with the music scripts.

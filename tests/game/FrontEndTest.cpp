@@ -152,8 +152,13 @@ TEST_F(Splash, CreateBootsAndMakesTheControllersOnce) {
         Val c = frame->Call(fn::instance_find, Obj(object), 0);
         EXPECT_GT(ToReal(frame->Of(c)[id]), lastId);  // made in the table's order
         lastId = ToReal(frame->Of(c)[id]);
-        EXPECT_EQ(ToReal(frame->Of(c)[x]), ToReal(frame->Of(splash)[x]));
-        EXPECT_EQ(ToReal(frame->Of(c)[y]), ToReal(frame->Of(splash)[y]));
+        // Made at the splash; the sound manager then parks itself far
+        // outside the room.
+        const double at = object == a::oSoundManager ? -6969 : ToReal(frame->Of(splash)[x]);
+        EXPECT_EQ(ToReal(frame->Of(c)[x]), at);
+        EXPECT_EQ(ToReal(frame->Of(c)[y]), object == a::oSoundManager ? -6969 : ToReal(frame->Of(splash)[y]));
+        // Made once for the whole run.
+        EXPECT_TRUE(IsTrue(frame->Of(c)[persistent]));
     }
     EXPECT_EQ(S(depth), -9999);
     EXPECT_EQ(S(scene), -1);
@@ -343,6 +348,12 @@ KWL_BUILTIN(layer_create);
 
 class Inputs : public Stage {
 protected:
+    // The input object's begin step is what these tests run.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        options.standIns.erase("kwl_Object_oInputs_Step_1");
+        return options;
+    }
     void SetUp() override {
         Stage::SetUp();
         if (HasFatalFailure()) return;

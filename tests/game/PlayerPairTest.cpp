@@ -679,7 +679,9 @@ TEST_F(PlayerPair, PiggybackClimbsOnAndGetsOff) {
 // 5 (2 to 3 in the turtle's form) to the final pose, never stage 1; the
 // form-swap modifier dances the other poses.
 TEST_F(PlayerPair, DanceFollowsTheFanfareAndSkipsOnJump) {
-    Val manager = Create(0, 0, kSoundManager);
+    // The run's sound manager, made at boot.
+    Val manager = frame->Call(fn::instance_find, Obj(kSoundManager), 0);
+    ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, manager)));
     Of(manager)[music_Fanfare] = -1;
     Of(leader)[animation_Dance] = 2;
     Of(leader)[object_Sprite] = 35;

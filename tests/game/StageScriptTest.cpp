@@ -396,8 +396,9 @@ TEST_F(StageScript, ReturningFromABonusRoomKeepsTheStagesType) {
 }
 
 TEST_F(StageScript, BossStagesTurnToTheBossTrackExceptInTheirOwnRooms) {
+    // The run's music controller, made at boot, comes along.
     Go(a::s8);
-    Create(a::oMusic);
+    ASSERT_EQ(Real(frame->Call(fn::instance_number, Obj(a::oMusic))), 1);
     Enter(5, 0);
     EXPECT_EQ(G(g::stageNumber), 8);
     EXPECT_EQ(G(g::isBoss), 1);
@@ -405,7 +406,6 @@ TEST_F(StageScript, BossStagesTurnToTheBossTrackExceptInTheirOwnRooms) {
     // Room 79 is a boss stage's room that keeps its music.
     global[g::isBoss] = 0;
     Go(79);
-    Create(a::oMusic);
     Enter(5, 0);
     EXPECT_EQ(G(g::isBoss), 1);
     EXPECT_EQ(seen.tracks.size(), 1u);
