@@ -20,10 +20,13 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
+#include "runner/run/Window.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
 #include "tests/run/ConsoleCapture.h"
+
+KWL_BUILTIN(surface_getpixel_ext);
 
 namespace {
 
@@ -130,6 +133,12 @@ protected:
     // The player's feet: the bottom of its mask.
     double Feet() { return ToReal(F().Of(Player())[bbox_bottom]) + 1; }
     int Errors() const { return Error_ReportCount() - m_errors; }
+    // The colour (0xRRGGBB) of a pixel of the last frame drawn.
+    uint32_t Pixel(int px, int py) {
+        Val v = F().Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, g_AppSurface.id), px, py);
+        const uint32_t abgr = uint32_t(ToReal(v));
+        return (abgr & 0xFF) << 16 | (abgr & 0xFF00) | (abgr >> 16 & 0xFF);
+    }
 
     gametest::TempDataHome data{"kw_gameplay"};
     ConsoleCapture console;
@@ -188,6 +197,11 @@ TEST_F(Play, AStageIsPlayedOnFootWithTheKeyboard) {
     EXPECT_LT(P(x), beforeLeft - 20);
     EXPECT_EQ(P(object_Direction), -1);
     Up(kLeftArrow);
+
+    // The frame shows the ground where it lies, and not above it.
+    const uint32_t ground = game::PlaceholderColour(a::sGround, 0) & 0xFFFFFF;
+    EXPECT_EQ(Pixel(640, 680), ground);
+    EXPECT_NE(Pixel(640, 300), ground);
 
     EXPECT_EQ(Errors(), 0) << Error_LastText()
                            << (console.text.size() > 3000 ? console.text.substr(console.text.size() - 3000) : console.text);
