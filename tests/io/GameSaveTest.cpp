@@ -686,6 +686,31 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
     ExpectSavedState();
 }
 
+TEST_F(GameSaveTest, ARefusedSaveLeavesTheLayerAndElementIdsAsTheyWere) {
+    MakeState();
+    std::vector<uint8_t> bytes = SaveBytes();
+    // The "Actors" layer record starts with its id and its name: it claims the
+    // largest id, and the save loses its last byte, so the check reads every
+    // room before it refuses the save.
+    std::vector<uint8_t> record(4);
+    memcpy(record.data(), &m_actorsId, 4);
+    record.insert(record.end(), {'A', 'c', 't', 'o', 'r', 's', 0});
+    auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+    ASSERT_NE(at, bytes.end());
+    std::fill(at, at + 3, 0xFF);
+    at[3] = 0x7F;
+    bytes.pop_back();
+
+    // Ids taken just before and just after the refused load follow each other.
+    const int32_t layerBefore = CurrentRoom->CreateLayer(10, nullptr, LAYER_SPACE_ROOM)->id;
+    CLayer* actors = CurrentRoom->GetLayer(m_actorsId);
+    const int32_t elementBefore = CurrentRoom->AddLayerElement(actors, Layer_NewElement(LAYER_ELEMENT_SPRITE), false);
+    QueueBytes(bytes);
+    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_EQ(CurrentRoom->CreateLayer(11, nullptr, LAYER_SPACE_ROOM)->id, layerBefore + 1);
+    EXPECT_EQ(CurrentRoom->AddLayerElement(actors, Layer_NewElement(LAYER_ELEMENT_SPRITE), false), elementBefore + 1);
+}
+
 TEST_F(GameSaveTest, AFileLoadWhoseErrorUnwindsStillFreesTheQueue) {
     MakeState();
     std::vector<uint8_t> bytes = SaveBytes();
