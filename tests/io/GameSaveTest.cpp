@@ -159,6 +159,21 @@ protected:
         routine(&result.v, nullptr, nullptr, 1, &arg);
         Value_Free(&arg);
     }
+    // Runs a built-in row by name with numbers for arguments; gives its result.
+    static double CallNumbers(const char* name, std::initializer_list<double> numbers) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        const char* rowName = nullptr;
+        BuiltinRoutine routine = nullptr;
+        int32_t argc = 0;
+        Builtin_GetEntry(id, &rowName, &routine, &argc);
+        std::vector<RValue> args(numbers.size());
+        size_t i = 0;
+        for (double n : numbers) Value_InitReal(&args[i++], n);
+        TempValue result;
+        routine(&result.v, nullptr, nullptr, int(args.size()), args.data());
+        return Value_ToReal(&result.v);
+    }
     static RValue Text(const char* text) {
         RValue v;
         Value_InitString(&v, text);
@@ -607,6 +622,35 @@ TEST_F(GameSaveTest, ElementsComeBackWithTheirSettingsAndRunTimeStateStartsAgain
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<int32_t>{LAYER_ELEMENT_BACKGROUND, LAYER_ELEMENT_SPRITE, LAYER_ELEMENT_TILEMAP}));
     Room_DiscardLoaded(read);
+}
+
+TEST_F(GameSaveTest, BackgroundsChangedAtRunTimeComeBackWithALoad) {
+    const double made = CallNumbers("layer_background_create", {double(m_actorsId), 1});
+    ASSERT_GE(made, 0);
+    CallNumbers("layer_background_blend", {made, 0x00FF00});
+    CallNumbers("layer_background_alpha", {made, 0.5});
+    CallNumbers("layer_background_htiled", {made, 1});
+    CallNumbers("layer_background_xscale", {made, 2});
+    const std::vector<uint8_t> bytes = SaveBytes();
+    CallNumbers("layer_background_sprite", {made, 0});
+    CallNumbers("layer_background_blend", {made, 0xFF});
+    CallNumbers("layer_background_alpha", {made, 1});
+    CallNumbers("layer_background_htiled", {made, 0});
+    CallNumbers("layer_background_xscale", {made, 1});
+
+    QueueBytes(bytes);
+    Frame();
+    // The element comes back on its layer (with an element id of its own).
+    double back = -1;
+    for (const CLayerElement* e = CurrentRoom->GetLayer(m_actorsId)->elementsHead; e != nullptr; e = e->next) {
+        if (e->kind == LAYER_ELEMENT_BACKGROUND) back = e->id;
+    }
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(CallNumbers("layer_background_get_sprite", {back}), 1);
+    EXPECT_EQ(CallNumbers("layer_background_get_blend", {back}), 0x00FF00);
+    EXPECT_EQ(CallNumbers("layer_background_get_alpha", {back}), 0.5);
+    EXPECT_EQ(CallNumbers("layer_background_get_htiled", {back}), 1);
+    EXPECT_EQ(CallNumbers("layer_background_get_xscale", {back}), 2);
 }
 
 TEST_F(GameSaveTest, ARoomRecordClaimingAHugeTilemapIsRefusedBeforeAnyCellIsMade) {
