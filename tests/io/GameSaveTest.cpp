@@ -409,6 +409,20 @@ TEST_F(GameSaveTest, AFileSaveLoadsBackAndItsBufferIsReleased) {
     EXPECT_EQ(console.text, "");
 }
 
+std::vector<FileWriteStep> g_saveSteps;
+void RecordSaveStep(FileWriteStep step, const char*) { g_saveSteps.push_back(step); }
+
+TEST_F(GameSaveTest, AFileSaveReachesTheDiskBeforeItReplacesTheOldOne) {
+    std::filesystem::create_directories(m_root + "/data/SaveGame");
+    std::ofstream(SavePath("slot1.sav")) << "old";
+    g_saveSteps.clear();
+    File_SetWriteObserver(&RecordSaveStep);
+    Call("game_save", Text("slot1.sav"));
+    File_SetWriteObserver(nullptr);
+    EXPECT_EQ(g_saveSteps, (std::vector<FileWriteStep>{kFileWriteFlushed, kFileWriteRenamed, kFileWriteFolderFlushed}));
+    EXPECT_GT(std::filesystem::file_size(SavePath("slot1.sav")), 3u);
+}
+
 TEST_F(GameSaveTest, RequestsThatCannotBeQueuedAreRefusedWithTheirWarnings) {
     struct Case {
         const char* what;
