@@ -4,9 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <atomic>
 #include <string>
-#include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/JobManager.h"
