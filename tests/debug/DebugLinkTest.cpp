@@ -769,6 +769,14 @@ TEST_F(DebugLink, SavedAndQueuedGamesAreReportedUnlessTheLinkIsDisabled) {
     Client client(Debug_ListenPort());
     const int32_t save = Buffer_Create(64, eBuffer_Grow, 1);
     const int32_t missing = save + 100;
+    struct Restore {
+        int32_t buffer;
+        ~Restore() {
+            g_GameHeader.debugDisabled = 0;
+            GameSave_Reset();
+            Buffer_Delete(buffer);
+        }
+    } restore{save};
     for (uint8_t disabled : {0, 1}) {
         g_GameHeader.debugDisabled = disabled;
         ASSERT_TRUE(GameSave_SaveBuffer(save));
@@ -781,8 +789,6 @@ TEST_F(DebugLink, SavedAndQueuedGamesAreReportedUnlessTheLinkIsDisabled) {
             disabled ? std::vector<std::string>{} : std::vector<std::string>{"Save game", "Load game"};
         EXPECT_EQ(GameFlowMessages(client), expected) << int(disabled);
     }
-    g_GameHeader.debugDisabled = 0;
-    Buffer_Delete(save);
 }
 
 TEST_F(DebugLink, PausedStatusReportsTheGlobalsAndAnEmptyFrame) {
