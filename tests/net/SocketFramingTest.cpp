@@ -189,6 +189,30 @@ TEST(WebSocketFrames, PingsAreConsumedAndTheNextFrameDecoded) {
     WsClient c;
     EXPECT_EQ(c.Decode({Cat(ClientFrame(0x89, "ping!"), ClientFrame(0x82, "after"))}),
               std::vector<std::string>{"b:after"});
+    WsClient longest;
+    EXPECT_EQ(longest.Decode({Cat(ClientFrame(0x89, std::string(125, 'p')), ClientFrame(0x82, "after"))}),
+              std::vector<std::string>{"b:after"});
+    EXPECT_FALSE(longest.socket.m_protocolError);
+}
+
+// Control frames carry at most 125 bytes: a longer close, ping or pong ends
+// the connection, and is refused from its header on, before its payload is
+// buffered.
+TEST(WebSocketFrames, ControlFramesOverTheirLimitAreRefused) {
+    ConsoleCapture console;
+    for (uint8_t head : {0x88, 0x89, 0x8A}) {
+        WsClient c;
+        EXPECT_TRUE(c.Decode({Cat(ClientFrame(head, std::string(126, 'p')), ClientFrame(0x82, "after"))}).empty())
+            << int(head);
+        EXPECT_TRUE(c.socket.m_protocolError) << int(head);
+    }
+    WsClient header;
+    Bytes frame{0x89, 0xFF};  // masked, 64-bit length of 1 MiB, no payload yet
+    for (int i = 0; i < 8; ++i) frame.push_back(i == 5 ? 0x10 : 0);
+    EXPECT_TRUE(header.Decode({frame}).empty());
+    EXPECT_TRUE(header.socket.m_protocolError);
+    EXPECT_EQ(header.socket.m_partialFrame.length, 0);
+    EXPECT_TRUE(console.Has("WebSocket frame of 1048576 bytes refused, closing."));
 }
 
 TEST(WebSocketFrames, OversizedLengthsUnknownOpcodesAndCloseStopDecoding) {
