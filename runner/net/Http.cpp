@@ -34,6 +34,11 @@
 int32_t HttpConnectTimeout = 60000;
 bool HttpRequestsMade = false;
 int64_t g_HttpResponseLimit = int64_t(1) << 30;
+// Long enough for any download a game makes over a slow link.
+int32_t g_HttpRequestTimeout = 30 * 60 * 1000;
+// Longer than a server takes to answer an ordinary request.
+int32_t g_HttpStallSeconds = 60;
+int32_t g_HttpRefusedThreadStarts = 0;
 
 namespace {
 
@@ -325,6 +330,10 @@ int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(c->m_connectTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(g_HttpRequestTimeout));
+    // Below one byte a second for the stall time counts as no byte moving.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(g_HttpStallSeconds));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -387,7 +396,12 @@ int64_t Http_RequestThreadProc(void* context) {
 bool StartThread(HTTP_REQ_CONTEXT_WIN32* c, ThreadProcedure procedure) {
     if (g_threadCount >= kHttpMaxThreads) return false;
     Thread* thread = new Thread();
-    if (!thread->Start(procedure, c, "Http", kThreadPriorityNormal)) {
+    const bool refused = g_HttpRefusedThreadStarts > 0;
+    if (refused) {
+        --g_HttpRefusedThreadStarts;
+        thread->lastError = EAGAIN;
+    }
+    if (refused || !thread->Start(procedure, c, "Http", kThreadPriorityNormal)) {
         const char* message = std::strerror(int(thread->lastError));
         Console_Printf("%s: %s\n", kStepThread, message);
         FailAtStart(c, kStepThread, message);
@@ -414,8 +428,8 @@ void Start(HTTP_REQ_CONTEXT_WIN32* c, HttpRequestState waitState) {
 }
 
 // Starts the oldest waiting request: requests go in at the head of the list,
-// so the last waiting one is the oldest.
-void StartOldestWaiting() {
+// so the last waiting one is the oldest. False when none waits.
+bool StartOldestWaiting() {
     HTTP_REQ_CONTEXT* oldest = nullptr;
     for (HTTP_REQ_CONTEXT* c = HttpRequest_ListHead(); c != nullptr; c = c->m_next) {
         const int32_t state = c->m_state.load();
@@ -425,10 +439,11 @@ void StartOldestWaiting() {
         }
     }
     auto* request = dynamic_cast<HTTP_REQ_CONTEXT_WIN32*>(oldest);
-    if (request == nullptr) return;
+    if (request == nullptr) return false;
     ThreadProcedure procedure = ProcedureForWaitState(request->m_state.load());
     request->m_state.store(eHttpState_Running);
     StartThread(request, procedure);
+    return true;
 }
 
 void ForgetThread(int32_t i) {
@@ -512,7 +527,10 @@ void Http_ReapThreads() {
         ForgetThread(i);
         if (c->m_errorText != nullptr && HttpRequestsMade) Console_Printf("HttpError:%s\n", c->m_errorText);
         c->m_state.store(eHttpState_Finished);
-        if (g_threadCount == kHttpMaxThreads - 1) StartOldestWaiting();
+    }
+    // Every free slot takes a waiting request; one whose thread is refused
+    // ends failed and leaves its slot to the next.
+    while (g_threadCount < kHttpMaxThreads && StartOldestWaiting()) {
     }
 }
 
