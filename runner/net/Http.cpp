@@ -30,6 +30,7 @@
 #include "runner/base/Thread.h"
 #include "runner/code/Code_Text.h"
 #include "runner/net/HttpHeaders.h"
+#include "runner/net/Socket.h"
 
 int32_t HttpConnectTimeout = 60000;
 bool HttpRequestsMade = false;
@@ -311,6 +312,9 @@ bool SetUpRequest(Transfer& t, Kind kind, curl_slist** lines) {
 // Runs the request to its end; 0 when a response was read (whatever its
 // status), -1 when none came.
 int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
+    // libcurl is told not to touch signals (CURLOPT_NOSIGNAL), so it does not
+    // ignore SIGPIPE for its writes either: the request's thread blocks it.
+    Network_BlockPipeSignal();
     Transfer t;
     t.c = c;
     CURLU* url = CrackUrl(c->m_url);

@@ -28,6 +28,7 @@
 #include "runner/run/CommandLine.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/HttpTestServer.h"
+#include "tests/net/PipeSignal.h"
 #include "tests/object/ObjectFixture.h"
 
 namespace {
@@ -512,6 +513,35 @@ TEST_F(Http, StalledServersTimeOutAndFreeTheirSlots) {
     EXPECT_EQ(cut["result"], "x");
     EXPECT_TRUE(console.Has("HttpError:InternetReadFile: ")) << console.text;
     release.store(true);
+}
+
+// A server that leaves while the body is still going up fails the request;
+// with SIGPIPE at its default action the process goes on.
+TEST_F(Http, AServerLeavingDuringTheUploadFailsTheRequestOnly) {
+    PipeSignalDefault defaultAction;
+    int port = 0;
+    const int listener = Loopback_Listen(&port);
+    ASSERT_GE(listener, 0);
+    std::thread server([listener] {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return;
+        const int client = accept(listener, nullptr, nullptr);
+        std::string head;
+        char chunk[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            pollfd c{client, POLLIN, 0};
+            if (poll(&c, 1, 5000) <= 0) break;
+            const ssize_t n = recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            head.append(chunk, size_t(n));
+        }
+        Loopback_Leave(client);
+    });
+    const std::string body(8 << 20, 'u');
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/up";
+    EXPECT_EQ(Result(CallBuiltin("http_post_string", {Val(url), Val(body)}).Real())["status"], "-1");
+    server.join();
+    close(listener);
 }
 
 // The runner keeps the cookies servers set, unless the request sends its own
