@@ -334,10 +334,10 @@ int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(c->m_connectTimeout));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(g_HttpRequestTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(c->m_requestTimeout));
     // Below one byte a second for the stall time counts as no byte moving.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(g_HttpStallSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(c->m_stallSeconds));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -467,6 +467,8 @@ HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, const void* body
       m_bodyLength(0),
       m_errorText(nullptr),
       m_connectTimeout(connectTimeout),
+      m_requestTimeout(g_HttpRequestTimeout),
+      m_stallSeconds(g_HttpStallSeconds),
       m_abort(false) {
     // The body has a block of its own, so the response never writes over
     // bytes still being sent.

@@ -45,7 +45,7 @@ extern int64_t g_HttpResponseLimit;
 
 // No request runs longer than this many milliseconds (30 minutes unless
 // changed), so a server that trickles its answer cannot hold a thread slot
-// for good.
+// for good. Each request keeps the values of these two from when it was made.
 extern int32_t g_HttpRequestTimeout;
 // A request fails when no byte moves for this many whole seconds (60 unless
 // changed): a stalled server frees its thread slot.
@@ -64,6 +64,8 @@ struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
     int64_t m_bodyLength;        // bytes in m_body
     char* m_errorText;           // the last error of the request, 512 bytes; null while there is none. Owned
     int32_t m_connectTimeout;    // milliseconds
+    int32_t m_requestTimeout;    // milliseconds; g_HttpRequestTimeout when the request was made
+    int32_t m_stallSeconds;      // g_HttpStallSeconds when the request was made
     std::atomic<bool> m_abort;   // set at program end: the transfer stops at its next progress check
 };
 

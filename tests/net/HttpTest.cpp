@@ -492,6 +492,7 @@ TEST_F(Http, StalledServersTimeOutAndFreeTheirSlots) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<double> stalled;
     for (int i = 0; i < kHttpMaxThreads; ++i) stalled.push_back(CallBuiltin("http_get", {Val(silent.Url("/hang"))}).Real());
+    g_HttpRequestTimeout = m_requestTimeout;
     const double behind = CallBuiltin("http_get", {Val(quick.Url("/behind"))}).Real();
     EXPECT_EQ(Result(behind)["result"], "GET /behind ");
     for (double id : stalled) EXPECT_EQ(Result(id)["status"], "-1");
