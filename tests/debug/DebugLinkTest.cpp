@@ -37,6 +37,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/net/PipeSignal.h"
 
 namespace {
 using namespace vt;
@@ -69,9 +70,18 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         m_connected = connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
-    ~Client() { close(m_socket); }
+    ~Client() {
+        if (m_socket >= 0) close(m_socket);
+    }
     bool Connected() const { return m_connected; }
-    void Send(const std::vector<uint8_t>& bytes) { ASSERT_EQ(send(m_socket, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+    void Send(const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // Leaves at once: the link's next write to this debugger fails.
+    void Leave() {
+        Loopback_Leave(m_socket);
+        m_socket = -1;
+    }
     // One reply: the link is ticked until a whole packet has arrived.
     std::vector<uint8_t> Reply() {
         std::vector<uint8_t> in;
@@ -253,6 +263,18 @@ TEST_F(DebugLink, CommandsAreAnsweredAndChangeTheLinkState) {
     // Quit: once the debugger has gone, the next tick ends the server.
     client.Send(Packet(kDebugQuit));
     EXPECT_TRUE(client.Silent());
+}
+
+// A debugger that leaves before its replies arrive: the link's writes fail,
+// and with SIGPIPE at its default action the process goes on.
+TEST_F(DebugLink, ADebuggerLeavingBeforeItsRepliesEndsNothing) {
+    PipeSignalDefault defaultAction;
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugFrameStatus, {1, 0}));
+    client.Send(Packet(kDebugGameData));
+    client.Leave();
+    for (int i = 0; i < 10; ++i) Debug_Tick();
+    EXPECT_FALSE(Debug_IsPaused());
 }
 
 TEST_F(DebugLink, AnUnknownCommandIsSkippedWholeAndTheLinkGoesOn) {
