@@ -15,7 +15,6 @@
 #include "game/assets/AssetCheck.h"
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
-#include "runner/audio/AudioFrontEnd.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Kwl.h"
@@ -23,6 +22,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/Sprite.h"
@@ -85,7 +85,7 @@ protected:
     void TearDown() override {
         if (CurrentRoom != nullptr) Room_End(false);
         g_ErrorsThrow = false;
-        Audio_SetNoAudio(false);
+        g_CommandLine.noAudio = false;
         Runner_Reset();
         Error_ClearLast();
     }
@@ -273,7 +273,7 @@ TEST_F(GamePackage, SoundsAreCheckedWhetherAudioRunsOrNot) {
         "sound " + PackageName(Game(), Kind::Sound, 0) + " (0): named \"sRenamed\" in the package";
     for (const bool noAudio : {false, true}) {
         SCOPED_TRACE(noAudio ? "-noaudio" : "audio");
-        Audio_SetNoAudio(noAudio);
+        g_CommandLine.noAudio = noAudio;
         console.text.clear();
         EXPECT_FALSE(LoadTable(renamed.table));
         EXPECT_TRUE(console.Has(line)) << console.text;
