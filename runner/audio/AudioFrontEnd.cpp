@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioPlayParams.h"
 #include "runner/audio/AudioRuntimeSounds.h"
 #include "runner/audio/AudioStructs.h"
@@ -208,6 +209,7 @@ void AudioFrontEnd_Reset() {
     ZBAL_Quit();
     Audio_ResetProcessState();
     Audio_FreeLoadedGroupFiles();
+    Sound_ForgetPackageNames();
     g_checkedStreams.clear();
     g_state = kAudioNotInitialised;
     g_throwOnError = true;
