@@ -47,9 +47,10 @@ protected:
     }
 
     // Loads the game with these UI layers (none and no chunk without
-    // writeChunk) and code entries naming compiled routines; starts room 0.
+    // writeChunk), code entries naming compiled routines and instances placed
+    // in room 0; starts room 0.
     bool Load(const std::vector<pack::UILayerInfo>& layers, bool writeChunk = true,
-              const std::vector<std::string>& code = {}) {
+              const std::vector<std::string>& code = {}, const std::vector<pack::RoomInstanceInfo>& placed = {}) {
         pack::Builder b;
         pack::GeneralInfo general;
         general.roomOrder = {0};
@@ -69,6 +70,7 @@ protected:
         pack::WriteSprites(b, {wide});
         pack::RoomInfo room;
         room.name = "rmUI";
+        room.instances = placed;
         pack::RoomInfo next;
         next.name = "rmNext";
         next.width = 320;
@@ -82,9 +84,13 @@ protected:
             return false;
         }
         Run_SetRunning(false);
+        BeforeStart();
         Run_Start();  // the first room: the UI layers attach
         return true;
     }
+
+    // Runs after the package is loaded, before the game starts.
+    virtual void BeforeStart() {}
 
     ConsoleCapture console;
     std::vector<uint8_t> m_package;

@@ -251,6 +251,9 @@ TEST_F(UIGame, EmptyAndMissingChunksMakeNoUILayersAndAnEmptyDebugListing) {
     }
 }
 
+// Only an instance element with an instance id and creation code is listed:
+// code index, bytecode address (none: compiled), its name as a text ("<null>"
+// without a debug-symbol file) and its instance id.
 TEST_F(UIGame, DebugListingNamesInstanceElementsWithCreationCode) {
     pack::UILayerInfo hud;
     hud.name = "hud";
@@ -258,15 +261,20 @@ TEST_F(UIGame, DebugListingNamesInstanceElementsWithCreationCode) {
     pack::UINodeInfo panel = pack::UIPanel("p");
     pack::UINodeInfo coded = pack::UIElement(3, kWidget);
     coded.element.creationCode = 0;
-    panel.children = {pack::UIElement(3, kWidget), coded, pack::UIElement(5, kWideSprite)};
+    coded.element.instanceId = 100042;
+    pack::UINodeInfo noId = coded;
+    noId.element.instanceId = -1;
+    panel.children = {pack::UIElement(3, kWidget), noId, coded, pack::UIElement(5, kWideSprite)};
     hud.children = {panel};
     ASSERT_TRUE(Load({hud}, true, {"kwl_RoomCC_rmUI_0_Create"}));
     IBuffer listing;
     UILayer_WriteDebugData(&listing, 0);
     ASSERT_EQ(U32At(listing, 0), 1u);
-    // code index, bytecode address (none: compiled), empty name, object.
-    EXPECT_EQ(listing.position, 4 + 4 + 8 + 1 + 4);
-    EXPECT_EQ(U32At(listing, 17), uint32_t(kWidget));
+    EXPECT_EQ(U32At(listing, 4), 0u);
+    EXPECT_EQ(U32At(listing, 16), 7u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(listing.data + 20), "<null>");
+    EXPECT_EQ(listing.position, 4 + 4 + 8 + 4 + 7 + 4);
+    EXPECT_EQ(U32At(listing, 27), 100042u);
 }
 
 TEST_F(UIGame, ARecordThatNamesItselfIsCutOffAndBadOffsetsAreRefused) {
