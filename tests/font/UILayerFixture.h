@@ -22,6 +22,7 @@
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_UILayer.h"
 #include "tools/pack/Pack.h"
@@ -68,6 +69,7 @@ protected:
         wide.bboxRight = 49;
         wide.bboxBottom = 24;
         pack::WriteSprites(b, {wide});
+        if (!sequences.empty()) pack::WriteSequences(b, sequences);
         pack::RoomInfo room;
         room.name = "rmUI";
         room.instances = placed;
@@ -89,6 +91,8 @@ protected:
         return true;
     }
 
+    // Sequences the package holds (no chunk when empty).
+    std::vector<pack::SequenceInfo> sequences;
     // Runs after the package is loaded, before the game starts.
     virtual void BeforeStart() {}
 

@@ -216,6 +216,52 @@ TEST_F(UIGame, TextElementsMeasureTheirPanelsAndStretchByScale) {
     EXPECT_STREQ(e->text.text, "abc");
 }
 
+// Sequence elements take their sequence's own size: an auto-sized panel
+// around one is that size, and stretching scales from it (keep-aspect in a
+// 200-wide box makes a 50 x 25 sequence 4 times larger both ways). A
+// sequence without a size, or a missing one, measures {0, 0} and keeps its
+// scales.
+TEST_F(UIGame, SequenceElementsMeasureAndStretchByTheirSequencesSize) {
+    pack::SequenceInfo sized;
+    sized.name = "seqSized";
+    sized.width = 50;
+    sized.height = 25;
+    pack::SequenceInfo sizeless;
+    sizeless.name = "seqSizeless";
+    sequences = {sized, sizeless};
+    struct Case {
+        int32_t sequence;
+        float panelWidth, panelHeight, xScale, yScale;
+    };
+    const Case cases[] = {{0, 50, 25, 4, 4}, {1, 0, 0, 1, 1}, {7, 0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        pack::UILayerInfo hud;
+        hud.name = "hud";
+        hud.space = 2;
+        hud.container.flexDirection = 2;  // a row whose panels keep their own height
+        hud.container.alignItems = FLEX_ALIGN_FLEX_START;
+        pack::UINodeInfo natural = pack::UIPanel("natural");
+        natural.children = {pack::UIElement(4, c.sequence)};
+        pack::UINodeInfo box = pack::UIPanel("box");
+        box.panel.positionType = 2;
+        box.panel.width = Points(200);
+        box.panel.height = Points(300);
+        pack::UINodeInfo stretched = pack::UIElement(4, c.sequence);
+        stretched.element.stretchWidth = stretched.element.keepAspect = true;
+        box.children = {stretched};
+        hud.children = {natural, box};
+        ASSERT_TRUE(Load({hud}));
+        UILayer* ui = UILayer_FindByName("hud");
+        const FlexNode* naturalNode = Flex_GetChild(ui->node, 0);
+        EXPECT_FLOAT_EQ(naturalNode->layout.width, c.panelWidth) << c.sequence;
+        EXPECT_FLOAT_EQ(naturalNode->layout.height, c.panelHeight) << c.sequence;
+        const CLayerElement* e = RoomElement(PanelOf(ui, 1)->elements[0]);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FLOAT_EQ(e->sequence.xScale, c.xScale) << c.sequence;
+        EXPECT_FLOAT_EQ(e->sequence.yScale, c.yScale) << c.sequence;
+    }
+}
+
 uint32_t U32At(const IBuffer& b, int32_t at) {
     uint32_t v = 0;
     memcpy(&v, b.data + at, 4);
