@@ -14,9 +14,12 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
+#include "runner/font/UILayer.h"
+#include "runner/io/Buffer.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Room.h"
+#include "runner/run/DebugSymbols.h"
 
 namespace {
 
@@ -110,7 +113,11 @@ void WriteNames(DebugWriter* out) {
     Debug_SetVariableIdThreshold(100000 + names);
 }
 
-void WriteRoomCode(DebugWriter* out) {
+// Writes the rooms' creation code and gives the number of placed-instance
+// entries written: their names take the first entries of the debug-symbol
+// file's instance name table, and the UI layers' entries continue after them.
+uint32_t WriteRoomCode(DebugWriter* out) {
+    uint32_t named = 0;
     int32_t rooms = Room_GetCount();
     out->U32(static_cast<uint32_t>(rooms));
     for (int32_t r = 0; r < rooms; ++r) {
@@ -131,15 +138,26 @@ void WriteRoomCode(DebugWriter* out) {
                 if (instanceCode == nullptr) continue;
                 out->U32(static_cast<uint32_t>(instanceCode->index));
                 out->U64(CodeHandle(instanceCode));
-                // Creation-code names come from the debug-symbol file, which
-                // the link does not read.
-                out->Text(nullptr);
+                out->Text(DebugSymbols_InstanceName(named++));
                 out->U32(static_cast<uint32_t>(placed.id));
                 ++n;
             }
         }
         out->Patch(at, n);
     }
+    return named;
+}
+
+// The UI layers write their instances' creation code into a buffer of their
+// own; its bytes are the section's body.
+void WriteUILayerCode(DebugWriter* out, uint32_t firstName) {
+    IBuffer listing;
+    UILayer_WriteDebugData(&listing, static_cast<int32_t>(firstName));
+    if (listing.data == nullptr || listing.position < 4) {
+        out->U32(0);
+        return;
+    }
+    out->Raw(listing.data, static_cast<size_t>(listing.position));
 }
 
 void WriteTimelines(DebugWriter* out) {
@@ -182,9 +200,9 @@ void Debug_WriteGameData(DebugWriter* out) {
     Tag(out, "FUNC");
     WriteNames(out);
     Tag(out, "CCOD");
-    WriteRoomCode(out);
+    const uint32_t placed = WriteRoomCode(out);
     Tag(out, "UICC");
-    out->U32(0);  // no UI-layer instance carries creation code here
+    WriteUILayerCode(out, placed);
     Tag(out, "TMLN");
     WriteTimelines(out);
 }

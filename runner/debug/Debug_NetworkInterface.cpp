@@ -46,6 +46,8 @@
 #include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
+#include "runner/net/Socket.h"
+#include "runner/net/SocketTable.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
@@ -58,6 +60,12 @@ namespace {
 constexpr int64_t kCodeTickMicros = 500000;
 // Bytes read from the connection per receive call.
 constexpr size_t kReceiveChunk = 65536;
+// The ping that announces the runner to a debugger is sent this often.
+constexpr int64_t kPingIntervalMicros = 500000;
+// The ping datagram's text (sent without a terminator).
+constexpr char kPingText[] = "KLN:Ping";
+// How long the start-up wait sleeps on the sockets between two ticks.
+constexpr int kStartupWaitPollMs = 16;
 
 struct Message {
     int32_t kind;
@@ -76,6 +84,12 @@ struct Link {
     bool breakpointsReceived = false;
     bool breakpointsSuspended = false;
     bool quitReceived = false;
+    bool pingEnabled = false;
+    std::string pingAddress;
+    int32_t pingPort = 0;
+    int32_t pingSocket = -1;  // an entry of the socket table, -1 none
+    zbSocket* pingSocketObject = nullptr;  // its socket: the entry is ours only while it holds this
+    int64_t lastPingTime = 0;
     int32_t stepMode = -1;
     int32_t stepLine = -1;
     int64_t lastTickTime = 0;
@@ -153,6 +167,7 @@ void AcceptPending() {
         setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         g_link.client = s;
         g_link.received.clear();
+        DebuggerDestroyIPSocket();
         Debug_SetConnected(true);
     }
 }
@@ -216,6 +231,29 @@ void PickInstance() {
     }
 }
 
+// Sends the ping when it is due; the "PingIP" line is printed even when the
+// socket entry is gone.
+void SendPing() {
+    const int64_t now = Timing_Time();
+    if (!g_link.pingEnabled || now - g_link.lastPingTime <= kPingIntervalMicros) return;
+    SocketTableHold hold;
+    g_link.lastPingTime = now;
+    Print("PingIP %s Port:%d\n", g_link.pingAddress.c_str(), g_link.pingPort);
+    if (g_link.pingSocket < 0 || g_link.pingSocket >= kSocketTableSize ||
+        SocketTable_SocketOf(g_link.pingSocket) != g_link.pingSocketObject) {
+        return;
+    }
+    const int32_t sent = Network_SendUDP(g_link.pingSocket, g_link.pingAddress.c_str(), g_link.pingPort,
+                                         reinterpret_cast<const uint8_t*>(kPingText), sizeof kPingText - 1, true);
+    Console_Printf("---sent= %d\n", sent);
+}
+
+// Sleeps until the debugger's connection or the server has bytes, at most ms.
+void WaitForSockets(int ms) {
+    pollfd p{g_link.client >= 0 ? g_link.client : g_link.listenSocket, POLLIN, 0};
+    if (p.fd >= 0) poll(&p, 1, ms);
+}
+
 // Long-running bytecode lets the debugger be served when the last tick is
 // more than half a second ago.
 void PollFromCode() {
@@ -226,19 +264,115 @@ void PollFromCode() {
 
 void Debug_SetHostHooks(const DebugHostHooks* hooks) { g_host = hooks != nullptr ? *hooks : DebugHostHooks{}; }
 
+namespace {
+
+// A port argument of the command line; 0 (and a line on the console) when it
+// is none.
+uint16_t PortArgument(const char* option, const std::string& text) {
+    int32_t port = CommandLine_Number(text.c_str());
+    if (port > 0 && port <= 65535) return static_cast<uint16_t>(port);
+    Print("Debugger: %s: \"%s\" is no port\n", option, text.c_str());
+    return 0;
+}
+
+}  // namespace
+
+// "-debugger <port>" listens for the debugger; with it, "-debuggerwait" holds
+// the game before its first code runs until a debugger has sent its
+// breakpoints, and "-debuggerping <address> <port>" announces the runner to a
+// debugger there until one connects.
 void Debug_InitRemoteInterface() {
     const std::vector<std::string>& tokens = g_CommandLine.tokens;
-    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i] != "-debugger") continue;
-        int32_t port = CommandLine_Number(tokens[i + 1].c_str());
-        if (port <= 0 || port > 65535) {
-            Print("Debugger: \"%s\" is no port\n", tokens[i + 1].c_str());
-            return;
+    uint16_t port = 0;
+    bool wait = false;
+    std::string pingAddress;
+    uint16_t pingPort = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] == "-debugger" && i + 1 < tokens.size()) {
+            port = PortArgument("-debugger", tokens[++i]);
+            if (port == 0) return;
+        } else if (tokens[i] == "-debuggerwait") {
+            wait = true;
+        } else if (tokens[i] == "-debuggerping" && i + 2 < tokens.size()) {
+            pingAddress = tokens[i + 1];
+            pingPort = PortArgument("-debuggerping", tokens[i + 2]);
+            i += 2;
         }
-        if (Debug_Listen(static_cast<uint16_t>(port))) Print("Debugger listening on 127.0.0.1:%d\n", port);
-        else Print("Debugger: cannot listen on 127.0.0.1:%d (%s)\n", port, strerror(errno));
+    }
+    if (port == 0) return;
+    if (!Debug_Listen(port)) {
+        Print("Debugger: cannot listen on 127.0.0.1:%d (%s)\n", port, strerror(errno));
         return;
     }
+    Print("Debugger listening on 127.0.0.1:%d\n", port);
+    if (!pingAddress.empty() && pingPort != 0) Debug_StartPing(pingAddress.c_str(), pingPort);
+    if (wait) Debug_SetWaitForDebugger(true);
+}
+
+bool Debug_StartPing(const char* address, int32_t port) {
+    if (g_link.listenSocket < 0 || address == nullptr || port <= 0 || port > 65535) return false;
+    DebuggerDestroyIPSocket();
+    SocketTableHold hold;
+    const int32_t index = SocketTable_Allocate();
+    if (index < 0) return false;
+    auto* socket = new zbSocket(eSocketType_udp);
+    SocketTable_Get(index)->socket = socket;
+    socket->m_id = static_cast<uint32_t>(index);
+    if (socket->Create() < 0) {
+        FreeSocket(index);
+        return false;
+    }
+    g_link.pingSocket = index;
+    g_link.pingSocketObject = socket;
+    g_link.pingAddress = address;
+    g_link.pingPort = port;
+    g_link.pingEnabled = true;
+    g_link.lastPingTime = 0;
+    return true;
+}
+
+void DebuggerDestroyIPSocket() {
+    if (g_link.pingSocket >= 0) {
+        Print("DebuggerDestroyIPSocket %d\n", g_link.pingSocket);
+        // The network's shutdown may have freed the entry and game code may
+        // hold it again: only the link's own socket is freed.
+        SocketTableHold hold;
+        if (SocketTable_SocketOf(g_link.pingSocket) == g_link.pingSocketObject) FreeSocket(g_link.pingSocket);
+        g_link.pingSocket = -1;
+        g_link.pingSocketObject = nullptr;
+    }
+    g_link.pingEnabled = false;
+}
+
+bool Debug_IsPinging() { return g_link.pingEnabled; }
+
+void Debug_SetWaitForDebugger(bool on) {
+    // Without a server nothing could ever end the wait.
+    g_link.waitingForDebugger = on && g_link.listenSocket >= 0;
+}
+
+bool Debug_IsWaitingForDebugger() { return g_link.waitingForDebugger; }
+
+void Debug_WaitForDebuggerAtStart() {
+    if (!g_link.waitingForDebugger) return;
+    Print("Waiting for debugger to connect...\n");
+    while (g_link.waitingForDebugger || !g_link.breakpointsReceived) {
+        Debug_Tick();
+        if (g_link.listenSocket < 0 || (g_host.programEnding != nullptr && g_host.programEnding())) {
+            // The server went (a quit) or the program ends: nobody is left to
+            // release the game.
+            g_link.waitingForDebugger = false;
+            return;
+        }
+        if (!g_link.waitingForDebugger && g_link.breakpointsReceived) return;
+        WaitForSockets(kStartupWaitPollMs);
+    }
+}
+
+void Debug_HoldForDebugger() {
+    if (!g_link.waitingForDebugger) return;
+    g_link.paused = true;
+    Print("...Waiting for debugger to connect...\n");
 }
 
 bool Debug_Listen(uint16_t port) {
@@ -271,6 +405,7 @@ bool Debug_HasServer() { return g_link.listenSocket >= 0; }
 
 void Debug_StopServer() {
     if (Debug_DebuggerThreadRunning()) Debug_StopDebuggerThread();
+    DebuggerDestroyIPSocket();
     if (g_link.client >= 0) OnDisconnect();
     if (g_link.listenSocket >= 0) {
         close(g_link.listenSocket);
@@ -286,6 +421,7 @@ void Debug_Tick() {
     PollServer();
     if (!g_link.breakpointsSuspended) Debug_ArmBreakpoints();
     if (g_link.waitingForDebugger && !g_link.paused) g_link.waitingForDebugger = false;
+    SendPing();
     if (g_link.paused) {
         PickInstance();
         if (g_link.paused) return;
@@ -335,13 +471,7 @@ bool Debug_BreakLoop() {
         if (!g_link.paused || g_link.listenSocket < 0) return false;
         if (g_host.programEnding != nullptr && g_host.programEnding()) return false;
         // Waits for the debugger's next bytes rather than spinning.
-        if (g_link.client >= 0) {
-            pollfd p{g_link.client, POLLIN, 0};
-            poll(&p, 1, 16);
-        } else {
-            pollfd p{g_link.listenSocket, POLLIN, 0};
-            poll(&p, 1, 16);
-        }
+        WaitForSockets(16);
     }
 }
 

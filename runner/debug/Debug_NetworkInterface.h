@@ -2,7 +2,10 @@
 // time connects to, the commands it sends, and the records the replies carry.
 //
 // The link is idle unless "-debugger <port>" is on the command line (or a
-// test calls Debug_Listen). Every packet from the debugger is checked (magic,
+// test calls Debug_Listen). With a server, "-debuggerwait" holds the game at
+// start-up until a debugger has sent its breakpoints and
+// "-debuggerping <address> <port>" announces the runner with a UDP ping until
+// a debugger connects. Every packet from the debugger is checked (magic,
 // header word, size, command) before its body is read; a packet that fails
 // the header check closes the connection, because the stream can no longer be
 // split into packets; an unknown command is reported and skipped whole.
@@ -53,6 +56,25 @@ uint16_t Debug_ListenPort();
 // Closes the connection and the server.
 void Debug_StopServer();
 bool Debug_HasServer();
+
+// The ping: a framed "KLN:Ping" datagram to address:port every half second
+// from a UDP entry of the socket table, until a debugger connects. False
+// without a server or when no socket can be made.
+bool Debug_StartPing(const char* address, int32_t port);
+// Ends the ping and frees its socket entry.
+void DebuggerDestroyIPSocket();
+bool Debug_IsPinging();
+
+// The start-up wait (only with a server). Debug_WaitForDebuggerAtStart runs
+// before the game's first code: it ticks the link until a debugger has sent
+// its breakpoints and the game is not paused (it returns early when the
+// server goes or the program ends). Debug_HoldForDebugger, at the main loop's
+// start, pauses the link while the wait is still on; the caller then holds
+// the first room until Debug_IsWaitingForDebugger turns false.
+void Debug_SetWaitForDebugger(bool on);
+bool Debug_IsWaitingForDebugger();
+void Debug_WaitForDebuggerAtStart();
+void Debug_HoldForDebugger();
 
 // The per-frame poll.
 void Debug_Tick();

@@ -23,6 +23,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Gui.h"
+#include "runner/run/DebugSymbols.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
 
@@ -339,9 +340,20 @@ void WriteU32(IBuffer* buffer, uint32_t v) {
     buffer->Write(eBuffer_U32, &value);
 }
 
-// One record of the listing: instance elements whose creation code exists;
-// panels list their children.
-void WriteNodeDebugData(Reader& r, uint32_t record, IBuffer* buffer, uint32_t* count, int32_t depth) {
+// A text as the debugger reads it: u32 length counting the terminating zero,
+// then the bytes and the zero. A missing name is "<null>".
+void WriteText(IBuffer* buffer, const char* text) {
+    if (text == nullptr) text = "<null>";
+    WriteU32(buffer, uint32_t(strlen(text) + 1));
+    buffer->WriteString(text);
+}
+
+// One record of the listing: instance elements with an instance id and
+// creation code; panels list their children. *count numbers the entries, so
+// the entry's name is entry firstName + *count of the debug-symbol file's
+// instance name table.
+void WriteNodeDebugData(Reader& r, uint32_t record, IBuffer* buffer, uint32_t* count, int32_t firstName,
+                        int32_t depth) {
     const uint32_t kind = r.U32(record);
     if (!r.ok) return;
     if (kind == kRecordPanel) {
@@ -349,19 +361,25 @@ void WriteNodeDebugData(Reader& r, uint32_t record, IBuffer* buffer, uint32_t* c
         const uint32_t children = r.U32(record + 8);
         for (uint32_t i = 0; r.ok && i < children; ++i) {
             const uint32_t child = r.U32(record + 12 + 4 * i);
-            if (r.ok && child != 0 && r.FirstVisit(child)) WriteNodeDebugData(r, child, buffer, count, depth + 1);
+            if (r.ok && child != 0 && r.FirstVisit(child)) {
+                WriteNodeDebugData(r, child, buffer, count, firstName, depth + 1);
+            }
         }
     } else if (kind == kRecordInstance) {
-        const int32_t object = r.I32(record + 20);
+        const int32_t instanceId = r.I32(record + 24);
         const CCode* code = Code_GetByIndex(r.I32(record + 28));
-        if (!r.ok || object < 0 || code == nullptr) return;
+        if (!r.ok || instanceId < 0 || code == nullptr || code->index == -1) return;
         WriteU32(buffer, uint32_t(code->index));
-        // Compiled code has no bytecode to point at.
+        // The address of the bytecode bytes; compiled code has none (0).
         RValue address;
-        Value_InitInt64(&address, int64_t(reinterpret_cast<uintptr_t>(code->bytecode)));
+        Value_InitInt64(&address, code->bytecode != nullptr
+                                      ? int64_t(reinterpret_cast<uintptr_t>(code->bytecode->code))
+                                      : 0);
         buffer->Write(eBuffer_U64, &address);
-        buffer->WriteString("");
-        WriteU32(buffer, uint32_t(object));
+        const int64_t nameIndex = int64_t(firstName) + *count;
+        WriteText(buffer, nameIndex >= 0 && nameIndex <= INT32_MAX ? DebugSymbols_InstanceName(uint32_t(nameIndex))
+                                                                  : nullptr);
+        WriteU32(buffer, uint32_t(instanceId));
         ++*count;
     } else if (kind < kRecordSequence || kind > kRecordText) {
         Console_Printf("WriteUILayerNodeDebugData: Unexpected node type %d\n", int32_t(kind));
@@ -431,7 +449,7 @@ bool UILayer_ReadChunk(const DataPackage_Chunk& chunk) {
     return true;
 }
 
-void UILayer_WriteDebugData(IBuffer* buffer, int32_t) {
+void UILayer_WriteDebugData(IBuffer* buffer, int32_t firstName) {
     if (buffer == nullptr) return;
     const int32_t at = buffer->position;
     WriteU32(buffer, 0);
@@ -442,7 +460,7 @@ void UILayer_WriteDebugData(IBuffer* buffer, int32_t) {
         const uint32_t children = r.U32(record + 8);
         for (uint32_t c = 0; r.ok && c < children; ++c) {
             const uint32_t child = r.U32(record + 12 + 4 * c);
-            if (r.ok && child != 0 && r.FirstVisit(child)) WriteNodeDebugData(r, child, buffer, &count, 1);
+            if (r.ok && child != 0 && r.FirstVisit(child)) WriteNodeDebugData(r, child, buffer, &count, firstName, 1);
         }
     });
     const int32_t end = buffer->position;

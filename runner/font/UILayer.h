@@ -273,9 +273,11 @@ UILayerArea UILayer_GetGuiArea();
 // Lays out the UI layer of a room layer as its space asks.
 void UILayer_RelayoutForLayer(UILayer* ui);
 // The debugger's listing of the creation codes of the chunk's instance
-// elements: a u32 count, then per entry u32 code index, u64 bytecode address
-// (0 for compiled code), the name (empty: the debug-symbol file's name table is
-// not read) and u32 object index. Without a chunk: a single u32 0.
+// elements: a u32 count, then per instance element with an instance id and
+// creation code: u32 code index, u64 bytecode address (0 for compiled code),
+// its name as a text (u32 length with the zero, the bytes, the zero) from
+// entry firstName + n of the debug-symbol file's instance name table
+// ("<null>" without one) and u32 instance id. Without a chunk: a single u32 0.
 void UILayer_WriteDebugData(IBuffer* buffer, int32_t firstNumber);
 // Shutdown and a new package: every UI layer and flex-panel node goes.
 void UILayer_Clear();

@@ -385,8 +385,8 @@ void UILayerSpriteGraphic::ToStruct(RValue* result) {
 
 // ---- sequences ----
 //
-// Sequences carry no size of their own in this runner, so a sequence element
-// measures {0, 0} and is placed at its anchor without stretching.
+// A sequence element's natural size is its sequence's own width and height;
+// stretching scales it from that size (the element's scale is not part of it).
 
 UILayerSequenceGraphic::UILayerSequenceGraphic(const GraphicDescription& d) : desc(d) { order = d.elementOrder; }
 UILayerSequenceGraphic::~UILayerSequenceGraphic() { RemoveRoomElement(elementId); }
@@ -410,14 +410,29 @@ void UILayerSequenceGraphic::AddToLayer(CLayer* layer, bool) {
     elementId = CurrentRoom->AddLayerElement(layer, e, true);
 }
 
-FlexSize UILayerSequenceGraphic::Measure(FlexNode*, float, float) { return FlexSize{0, 0}; }
+FlexSize UILayerSequenceGraphic::Measure(FlexNode*, float, float) {
+    const CSequence* sequence = SequenceManager::GetSequence(desc.index);
+    if (sequence == nullptr) return FlexSize{0, 0};
+    return FlexSize{float(sequence->width), float(sequence->height)};
+}
 
 void UILayerSequenceGraphic::ApplyLayout(const UIRect& b, const UIRect& clip, bool clipping) {
     CLayerElement* e = FindElement(elementId);
     if (e == nullptr) return;
-    const Point p = AnchorPoint(desc.flex.flexAnchor, b, desc.offsetX, desc.offsetY);
-    e->sequence.x = p.x;
-    e->sequence.y = p.y;
+    const ElementFlexProperties& f = desc.flex;
+    const Point p = AnchorPoint(f.flexAnchor, b, desc.offsetX, desc.offsetY);
+    auto& s = e->sequence;
+    s.x = p.x;
+    s.y = p.y;
+    const CSequence* sequence = SequenceManager::GetSequence(desc.index);
+    // A sequence without a size cannot be scaled to a box.
+    if (Stretches(f) && sequence != nullptr && sequence->width > 0 && sequence->height > 0) {
+        const float w = float(sequence->width), h = float(sequence->height);
+        float tw, th;
+        StretchSize(f, w, h, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, &tw, &th);
+        s.xScale = tw / w;
+        s.yScale = th / h;
+    }
     if (clipping) SetClip(e, clip);
 }
 

@@ -49,6 +49,8 @@ void ReadChunk(const char* tag, uint32_t, const uint8_t* body, uint32_t bodySize
         s.scriptCount = count;
         s.scripts = body + 4;
     } else if (std::memcmp(tag, "INST", 4) == 0) {
+        // The instance-creation-code name table: one u32 offset per name.
+        if (count > (bodySize - 4) / 4) return;
         s.instanceCount = count;
         s.instances = body + 4;
     }
@@ -97,6 +99,17 @@ const uint8_t* DebugSymbols_Scripts(uint32_t* count) {
 const uint8_t* DebugSymbols_Instances(uint32_t* count) {
     *count = g_Symbols.instanceCount;
     return g_Symbols.instances;
+}
+
+const char* DebugSymbols_InstanceName(uint32_t index) {
+    const DebugSymbols& s = g_Symbols;
+    if (s.instances == nullptr || index >= s.instanceCount) return nullptr;
+    uint32_t offset = U32(s.instances + size_t(index) * 4);
+    if (offset == 0 || offset >= s.file.size()) return nullptr;
+    // The name must end inside the file.
+    const uint8_t* name = s.file.data() + offset;
+    if (std::memchr(name, 0, s.file.size() - offset) == nullptr) return nullptr;
+    return reinterpret_cast<const char*>(name);
 }
 
 const uint8_t* DebugSymbols_File(size_t* size) {

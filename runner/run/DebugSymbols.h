@@ -27,6 +27,13 @@ const uint8_t* DebugSymbols_GetRecord(int32_t codeIndex);
 const uint8_t* DebugSymbols_Scripts(uint32_t* count);
 const uint8_t* DebugSymbols_Instances(uint32_t* count);
 
+// The name of entry index of the instance-creation-code name table ("INST":
+// u32 count, then count u32 offsets from the file's start of zero-terminated
+// names, 0 for none); null past the table, for offset 0 or for a name that
+// does not end inside the file. Room placed instances take the first entries
+// in room order, the instances of UI layers the ones after them.
+const char* DebugSymbols_InstanceName(uint32_t index);
+
 // The whole file as it was read; null (size 0) when none is loaded.
 const uint8_t* DebugSymbols_File(size_t* size);
 

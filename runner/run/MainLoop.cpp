@@ -270,6 +270,11 @@ int32_t MainLoop_Frame() {
             Profiler::FrameEnd();
         }
         DebuggerPoll();
+        // The frame is held only while the game waits for its debugger.
+        if (g_FrameHeld && !Debug_IsWaitingForDebugger()) {
+            g_FrameHeld = false;
+            Game_EnterFirstRoom();
+        }
         return rate;
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);

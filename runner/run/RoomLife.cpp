@@ -197,6 +197,12 @@ void Run_Start() {
     Console_Printf("**********************************.\n");
     Console_Printf("Entering main loop.\n");
     Console_Printf("**********************************.\n");
+    // A game still waiting for its debugger runs no frame until the debugger
+    // lets it go; the main loop then enters the first room.
+    if (Debug_IsWaitingForDebugger()) {
+        g_FrameHeld = true;
+        Debug_HoldForDebugger();
+    }
 }
 
 bool Game_Start(bool restarting) {
@@ -216,24 +222,29 @@ bool Game_Start(bool restarting) {
         Console_Printf("Done Persistent Instances\n");
     }
     if (!restarting) ClearCarried(false);
+    // While the debugger is awaited the first room waits too.
+    if (Debug_IsWaitingForDebugger()) return true;
+    Game_EnterFirstRoom();
+    return true;
+}
 
+void Game_EnterFirstRoom() {
     int32_t code = RoomChangeCode;
     if (code == kRoomChangeEndAfterError || code == kRoomChangeEndGame) {
         Console_Printf("Game ended before loading first room\n");
         Run_SetRunning(false);
-        return true;
+        return;
     }
     if (code == kRoomChangeRestart || code == kRoomChangeNone) code = Room_GetFirst();
     if (code < 0 || !Room_Exists(code)) {
         Console_Printf("Game ended before loading first room\n");
         Run_SetRunning(false);
-        return true;
+        return;
     }
     Console_Printf("About to startroom\n");
     Room_Start(code, true);
     if (RoomChangeCode >= 0) Room_Switch(RoomChangeCode);
     Audio_PostSystemStatusEvent();
-    return true;
 }
 
 // ---- rooms ----

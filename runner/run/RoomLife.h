@@ -28,6 +28,9 @@ void Run_Start();
 // Object lists, then the first room (or the carried instances of a restart
 // into it). False when the game could not start.
 bool Game_Start(bool restarting);
+// Game start's entry of the first room (or of the room change asked for);
+// run later by the main loop when the start waited for the debugger.
+void Game_EnterFirstRoom();
 // Whether frames run (the running flag).
 bool Run_IsRunning();
 void Run_SetRunning(bool on);

@@ -1,5 +1,6 @@
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioStructs.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Texture.h"
 #include "runner/room/Background.h"
@@ -212,6 +213,9 @@ bool Runner_PrepareGame(bool gamePrepare) {
         Game_Prepare();
     }
     Console_Printf("Script_Prepare() \n");
+    // A debugger asked for at start-up sets its breakpoints before any of the
+    // game's code runs.
+    Debug_WaitForDebuggerAtStart();
     if (!Script_Prepare()) {
         Console_Printf("Failed to compile the scripts.\n");
         return false;

@@ -120,9 +120,8 @@ int RunGame(bool* noGame) {
     if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
     Console_Printf("Splash!\n");
     if (!g_CommandLine.headless) Splash_Show(window);
-    // Each frame begins in the main loop; particles and the debugger link are
-    // not part of this runner, and the compiled game code keeps no
-    // interpreter state.
+    // Each frame begins in the main loop; particles need no step here, and
+    // the compiled game code keeps no interpreter state.
     Console_Printf("Start Frame\n");
     Console_Printf("Part Create Textures\n");
     Console_Printf("Debug Init Remote Interface\n");

@@ -59,7 +59,10 @@ public:
     float length = 0;           // frames
     float xOrigin = 0, yOrigin = 0;
     float volume = 1.0f;
-    uint32_t reserved[2] = {};  // kept as read from the package
+    // The sequence's own size as the package stores it (the two words after
+    // the volume); only UI-layer sequence elements read it, to measure and
+    // stretch themselves.
+    int32_t width = 0, height = 0;
     bool fromPackage = false;
     IKeyframeStore* messageEvents;  // message-event keyframes
     IKeyframeStore* moments;        // moment keyframes

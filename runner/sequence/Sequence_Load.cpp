@@ -246,8 +246,8 @@ bool Sequence_LoadRecord(CSequence* s, SeqCursor* cur) {
     s->xOrigin = float(cur->I32());
     s->yOrigin = float(cur->I32());
     s->volume = cur->F32();
-    s->reserved[0] = cur->U32();
-    s->reserved[1] = cur->U32();
+    s->width = cur->I32();
+    s->height = cur->I32();
     if (cur->failed || !ReadEventKeyframes(cur, s, s->messageEvents, false)) return false;
     const uint32_t tracks = cur->U32();
     if (!cur->Fits(tracks, 32)) return false;

@@ -1,19 +1,33 @@
 // The debugger's game data and instance records on a small loaded game: the
 // sections in order, an object without events, no timelines, the record of an
-// instance without a sprite or physics body, and the physics block of one
-// with a body.
+// instance without a sprite or physics body, the physics block of one with a
+// body, the creation code of placed and UI-layer instances named from the
+// debug-symbol file, and the start-up wait for a debugger.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "runner/code/Code_Variable.h"
+#include "runner/code/Kwl.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/object/Instance.h"
+#include "runner/run/DebugSymbols.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "tests/font/UILayerFixture.h"
 #include "tests/object/ObjectFixture.h"
 #include "tests/physics/PhysicsFixture.h"
+
+// The creation code of the placed and UI-layer instances.
+KWL_EVENT(kwl_RoomCC_rmUI_0_Create) {}
 
 namespace {
 
@@ -193,6 +207,193 @@ TEST_F(DebugPhysicsRecord, AnInstanceWithABodyWritesItsBodyInRoomUnits) {
 
     // An instance without a body in the same room: zeros.
     for (uint32_t w : PhysicsBlock(plain)) EXPECT_EQ(w, 0u);
+}
+
+// ---- creation code of placed and UI-layer instances ----
+
+// A debug-symbol file whose instance name table holds names.
+class SymbolFile {
+public:
+    explicit SymbolFile(const std::vector<std::string>& names) {
+        pack::Builder b;
+        pack::Chunk inst = b.AddChunk("INST");
+        inst.U32(static_cast<uint32_t>(names.size()));
+        for (const std::string& n : names) inst.Str(n);
+        char path[] = "/tmp/kw-dbgsym-XXXXXX";
+        int fd = mkstemp(path);
+        std::vector<uint8_t> bytes = b.Build();
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+        m_path = path;
+        EXPECT_TRUE(DebugSymbols_Load(m_path));
+    }
+    ~SymbolFile() {
+        DebugSymbols_Free();
+        unlink(m_path.c_str());
+    }
+
+private:
+    std::string m_path;
+};
+
+struct CodeEntry {
+    uint32_t code;
+    std::string name;
+    uint32_t id;
+};
+
+// The placed-instance entries of room 0 and the UI-layer entries.
+void ReadCreationCode(const std::vector<uint8_t>& data, std::vector<CodeEntry>* room, std::vector<CodeEntry>* ui) {
+    const uint32_t tag = Tag("CCOD");
+    size_t at = 0;
+    while (at + 4 <= data.size() && memcmp(data.data() + at, &tag, 4) != 0) ++at;
+    ASSERT_LT(at, data.size());
+    DebugReader in(data.data(), data.size());
+    in.Seek(at + 4);
+    auto entries = [&in](std::vector<CodeEntry>* out) {
+        uint32_t n = in.U32();
+        for (uint32_t i = 0; i < n && !in.Failed(); ++i) {
+            CodeEntry e;
+            e.code = in.U32();
+            in.U64();
+            e.name = in.Text();
+            e.id = in.U32();
+            out->push_back(e);
+        }
+    };
+    uint32_t rooms = in.U32();
+    for (uint32_t r = 0; r < rooms && !in.Failed(); ++r) {
+        in.Text();
+        if (in.U32() != 0xFFFFFFFFu) in.U64();
+        std::vector<CodeEntry> placed;
+        entries(&placed);
+        if (r == 0) *room = placed;
+    }
+    EXPECT_EQ(in.U32(), Tag("UICC"));
+    entries(ui);
+    EXPECT_EQ(in.U32(), Tag("TMLN"));
+    EXPECT_FALSE(in.Failed());
+}
+
+class DebugCreationCode : public uitest::UIGame {};
+
+// Two placed instances with creation code and one without, then one UI-layer
+// instance: the names run on from the rooms into the UI layers, and entries
+// past the name table are "<null>".
+TEST_F(DebugCreationCode, NamesComeFromTheSymbolFileInOneRunAcrossRoomsAndUILayers) {
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    pack::UINodeInfo coded = pack::UIElement(3, uitest::kWidget);
+    coded.element.creationCode = 0;
+    coded.element.instanceId = 100010;
+    hud.children = {coded};
+    std::vector<pack::RoomInstanceInfo> placed(3);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        placed[i].id = 100001 + static_cast<int32_t>(i);
+        placed[i].object = uitest::kWidget;
+    }
+    placed[0].creationCode = 0;
+    placed[2].creationCode = 0;
+    ASSERT_TRUE(Load({hud}, true, {"kwl_RoomCC_rmUI_0_Create"}, placed));
+
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> expected;  // two room entries, then the UI entry
+    };
+    const Case cases[] = {
+        {{"cc_first", "cc_second", "ui_third"}, {"cc_first", "cc_second", "ui_third"}},
+        {{"cc_first"}, {"cc_first", "<null>", "<null>"}},
+        {{}, {"<null>", "<null>", "<null>"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SymbolFile> symbols;
+        if (!c.names.empty()) symbols = std::make_unique<SymbolFile>(c.names);
+        DebugWriter out;
+        Debug_WriteGameData(&out);
+        std::vector<uint8_t> data(out.Data(), out.Data() + out.Size());
+        std::vector<CodeEntry> room, ui;
+        ReadCreationCode(data, &room, &ui);
+        ASSERT_EQ(room.size(), 2u);
+        ASSERT_EQ(ui.size(), 1u);
+        EXPECT_EQ(room[0].id, 100001u);
+        EXPECT_EQ(room[1].id, 100003u);
+        EXPECT_EQ(ui[0].id, 100010u);
+        EXPECT_EQ(ui[0].code, 0u);
+        EXPECT_EQ(room[0].name, c.expected[0]);
+        EXPECT_EQ(room[1].name, c.expected[1]);
+        EXPECT_EQ(ui[0].name, c.expected[2]);
+    }
+}
+
+// ---- the start-up wait ----
+
+// A debugger that only sends.
+class Sender {
+public:
+    explicit Sender(uint16_t port) {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    }
+    ~Sender() { close(m_socket); }
+    void Send(uint32_t command, const std::vector<uint32_t>& args = {}) {
+        DebugWriter w;
+        for (uint32_t v : {kDebugMagic, kDebugHeaderWord, static_cast<uint32_t>(16 + 4 * args.size()), command}) w.U32(v);
+        for (uint32_t a : args) w.U32(a);
+        EXPECT_EQ(send(m_socket, w.Data(), w.Size(), MSG_NOSIGNAL), ssize_t(w.Size()));
+    }
+
+private:
+    int m_socket = -1;
+};
+
+class DebugStartWait : public uitest::UIGame {
+protected:
+    void TearDown() override {
+        Debug_StopServer();
+        uitest::UIGame::TearDown();
+    }
+    // The wait is still on when the game starts.
+    void BeforeStart() override {
+        if (waitAtStart) Debug_SetWaitForDebugger(true);
+    }
+    bool waitAtStart = false;
+};
+
+TEST_F(DebugStartWait, WithoutAServerNothingWaits) {
+    Debug_SetWaitForDebugger(true);
+    EXPECT_FALSE(Debug_IsWaitingForDebugger());
+    Debug_WaitForDebuggerAtStart();  // returns at once
+}
+
+// The game's code waits for the debugger's breakpoints; when the wait is
+// still on as the game starts, the first room waits until the debugger
+// resumes the game.
+TEST_F(DebugStartWait, TheGameWaitsForTheBreakpointsAndTheFirstRoomForTheResume) {
+    ASSERT_TRUE(Debug_Listen(0));
+    Sender debugger(Debug_ListenPort());
+    debugger.Send(kDebugSetBreakpoints, {0});
+    Debug_SetWaitForDebugger(true);
+    waitAtStart = true;
+    ASSERT_TRUE(Load({}));
+    EXPECT_NE(console.text.find("Waiting for debugger to connect...\n"), std::string::npos);
+    EXPECT_NE(console.text.find("...Waiting for debugger to connect...\n"), std::string::npos);
+    EXPECT_TRUE(Debug_IsPaused());
+    EXPECT_EQ(CurrentRoom, nullptr);
+    for (int i = 0; i < 3; ++i) MainLoop_Frame();
+    EXPECT_EQ(CurrentRoom, nullptr);  // still paused
+    debugger.Send(kDebugResume);
+    for (int i = 0; i < 100 && CurrentRoom == nullptr; ++i) {
+        MainLoop_Frame();
+        usleep(1000);
+    }
+    ASSERT_NE(CurrentRoom, nullptr);
+    EXPECT_EQ(Room_Current, 0);
+    EXPECT_FALSE(Debug_IsWaitingForDebugger());
 }
 
 }  // namespace

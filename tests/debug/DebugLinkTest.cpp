@@ -34,6 +34,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/GameSave.h"
+#include "runner/net/SocketTable.h"
 #include "runner/run/DataPackage.h"
 #include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
@@ -315,6 +316,60 @@ TEST_F(DebugLink, ASecondDebuggerIsNotServed) {
     EXPECT_TRUE(second.Closed());
     first.Send(Packet(kDebugGetPickedInstance));
     EXPECT_EQ(first.Reply().size(), 16u);
+}
+
+// Entries of the socket table in use.
+int UsedSocketEntries() {
+    int n = 0;
+    for (int32_t i = 0; i < kSocketTableSize; ++i) n += SocketTable_Get(i) != nullptr ? 1 : 0;
+    return n;
+}
+
+// The ping: a framed "KLN:Ping" datagram, until a debugger connects; then its
+// socket entry is freed.
+TEST_F(DebugLink, ThePingAnnouncesTheRunnerUntilADebuggerConnects) {
+    int listener = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t length = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+    const int before = UsedSocketEntries();
+    ASSERT_TRUE(Debug_StartPing("127.0.0.1", ntohs(a.sin_port)));
+    EXPECT_EQ(UsedSocketEntries(), before + 1);
+    Debug_Tick();
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    uint8_t datagram[64];
+    ASSERT_EQ(recv(listener, datagram, sizeof datagram, 0), 20);
+    std::vector<uint8_t> bytes(datagram, datagram + 20);
+    EXPECT_EQ(WordAt(bytes, 0), 0xDEADC0DEu);
+    EXPECT_EQ(WordAt(bytes, 4), 12u);
+    EXPECT_EQ(WordAt(bytes, 8), 8u);
+    EXPECT_EQ(memcmp(datagram + 12, "KLN:Ping", 8), 0);
+    Debug_Tick();  // within half a second of the last: nothing more
+    EXPECT_EQ(poll(&p, 1, 20), 0);
+
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);
+    EXPECT_FALSE(Debug_IsPinging());
+    EXPECT_EQ(UsedSocketEntries(), before);
+    close(listener);
+}
+
+// When the network's shutdown freed the ping's entry and the game took it
+// again, ending the ping leaves the game's socket alone.
+TEST_F(DebugLink, EndingThePingFreesOnlyItsOwnSocketEntry) {
+    ASSERT_TRUE(Debug_StartPing("127.0.0.1", 9));
+    Network_Shutdown();
+    const int32_t game = SocketTable_Allocate();
+    ASSERT_GE(game, 0);
+    DebuggerDestroyIPSocket();
+    EXPECT_NE(SocketTable_Get(game), nullptr);
+    FreeSocket(game);
+    EXPECT_FALSE(Debug_StartPing("127.0.0.1", 0));
 }
 
 TEST_F(DebugLink, ARequestCutShortAnswersForWhatItHeld) {

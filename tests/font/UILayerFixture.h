@@ -22,6 +22,7 @@
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_UILayer.h"
 #include "tools/pack/Pack.h"
@@ -47,9 +48,10 @@ protected:
     }
 
     // Loads the game with these UI layers (none and no chunk without
-    // writeChunk) and code entries naming compiled routines; starts room 0.
+    // writeChunk), code entries naming compiled routines and instances placed
+    // in room 0; starts room 0.
     bool Load(const std::vector<pack::UILayerInfo>& layers, bool writeChunk = true,
-              const std::vector<std::string>& code = {}) {
+              const std::vector<std::string>& code = {}, const std::vector<pack::RoomInstanceInfo>& placed = {}) {
         pack::Builder b;
         pack::GeneralInfo general;
         general.roomOrder = {0};
@@ -67,8 +69,10 @@ protected:
         wide.bboxRight = 49;
         wide.bboxBottom = 24;
         pack::WriteSprites(b, {wide});
+        if (!sequences.empty()) pack::WriteSequences(b, sequences);
         pack::RoomInfo room;
         room.name = "rmUI";
+        room.instances = placed;
         pack::RoomInfo next;
         next.name = "rmNext";
         next.width = 320;
@@ -82,9 +86,15 @@ protected:
             return false;
         }
         Run_SetRunning(false);
+        BeforeStart();
         Run_Start();  // the first room: the UI layers attach
         return true;
     }
+
+    // Sequences the package holds (no chunk when empty).
+    std::vector<pack::SequenceInfo> sequences;
+    // Runs after the package is loaded, before the game starts.
+    virtual void BeforeStart() {}
 
     ConsoleCapture console;
     std::vector<uint8_t> m_package;

@@ -216,6 +216,52 @@ TEST_F(UIGame, TextElementsMeasureTheirPanelsAndStretchByScale) {
     EXPECT_STREQ(e->text.text, "abc");
 }
 
+// Sequence elements take their sequence's own size: an auto-sized panel
+// around one is that size, and stretching scales from it (keep-aspect in a
+// 200-wide box makes a 50 x 25 sequence 4 times larger both ways). A
+// sequence without a size, or a missing one, measures {0, 0} and keeps its
+// scales.
+TEST_F(UIGame, SequenceElementsMeasureAndStretchByTheirSequencesSize) {
+    pack::SequenceInfo sized;
+    sized.name = "seqSized";
+    sized.width = 50;
+    sized.height = 25;
+    pack::SequenceInfo sizeless;
+    sizeless.name = "seqSizeless";
+    sequences = {sized, sizeless};
+    struct Case {
+        int32_t sequence;
+        float panelWidth, panelHeight, xScale, yScale;
+    };
+    const Case cases[] = {{0, 50, 25, 4, 4}, {1, 0, 0, 1, 1}, {7, 0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        pack::UILayerInfo hud;
+        hud.name = "hud";
+        hud.space = 2;
+        hud.container.flexDirection = 2;  // a row whose panels keep their own height
+        hud.container.alignItems = FLEX_ALIGN_FLEX_START;
+        pack::UINodeInfo natural = pack::UIPanel("natural");
+        natural.children = {pack::UIElement(4, c.sequence)};
+        pack::UINodeInfo box = pack::UIPanel("box");
+        box.panel.positionType = 2;
+        box.panel.width = Points(200);
+        box.panel.height = Points(300);
+        pack::UINodeInfo stretched = pack::UIElement(4, c.sequence);
+        stretched.element.stretchWidth = stretched.element.keepAspect = true;
+        box.children = {stretched};
+        hud.children = {natural, box};
+        ASSERT_TRUE(Load({hud}));
+        UILayer* ui = UILayer_FindByName("hud");
+        const FlexNode* naturalNode = Flex_GetChild(ui->node, 0);
+        EXPECT_FLOAT_EQ(naturalNode->layout.width, c.panelWidth) << c.sequence;
+        EXPECT_FLOAT_EQ(naturalNode->layout.height, c.panelHeight) << c.sequence;
+        const CLayerElement* e = RoomElement(PanelOf(ui, 1)->elements[0]);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FLOAT_EQ(e->sequence.xScale, c.xScale) << c.sequence;
+        EXPECT_FLOAT_EQ(e->sequence.yScale, c.yScale) << c.sequence;
+    }
+}
+
 uint32_t U32At(const IBuffer& b, int32_t at) {
     uint32_t v = 0;
     memcpy(&v, b.data + at, 4);
@@ -251,6 +297,9 @@ TEST_F(UIGame, EmptyAndMissingChunksMakeNoUILayersAndAnEmptyDebugListing) {
     }
 }
 
+// Only an instance element with an instance id and creation code is listed:
+// code index, bytecode address (none: compiled), its name as a text ("<null>"
+// without a debug-symbol file) and its instance id.
 TEST_F(UIGame, DebugListingNamesInstanceElementsWithCreationCode) {
     pack::UILayerInfo hud;
     hud.name = "hud";
@@ -258,15 +307,20 @@ TEST_F(UIGame, DebugListingNamesInstanceElementsWithCreationCode) {
     pack::UINodeInfo panel = pack::UIPanel("p");
     pack::UINodeInfo coded = pack::UIElement(3, kWidget);
     coded.element.creationCode = 0;
-    panel.children = {pack::UIElement(3, kWidget), coded, pack::UIElement(5, kWideSprite)};
+    coded.element.instanceId = 100042;
+    pack::UINodeInfo noId = coded;
+    noId.element.instanceId = -1;
+    panel.children = {pack::UIElement(3, kWidget), noId, coded, pack::UIElement(5, kWideSprite)};
     hud.children = {panel};
     ASSERT_TRUE(Load({hud}, true, {"kwl_RoomCC_rmUI_0_Create"}));
     IBuffer listing;
     UILayer_WriteDebugData(&listing, 0);
     ASSERT_EQ(U32At(listing, 0), 1u);
-    // code index, bytecode address (none: compiled), empty name, object.
-    EXPECT_EQ(listing.position, 4 + 4 + 8 + 1 + 4);
-    EXPECT_EQ(U32At(listing, 17), uint32_t(kWidget));
+    EXPECT_EQ(U32At(listing, 4), 0u);
+    EXPECT_EQ(U32At(listing, 16), 7u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(listing.data + 20), "<null>");
+    EXPECT_EQ(listing.position, 4 + 4 + 8 + 4 + 7 + 4);
+    EXPECT_EQ(U32At(listing, 27), 100042u);
 }
 
 TEST_F(UIGame, ARecordThatNamesItselfIsCutOffAndBadOffsetsAreRefused) {

@@ -89,4 +89,40 @@ TEST_F(DebugSymbolsFile, MissingTruncatedOrOverlongTablesKeepNothing) {
     EXPECT_FALSE(DebugSymbols_Load(m_path));
 }
 
+// Entries: a name, none (offset 0), an offset past the file, a name that runs
+// to the file's end without its zero, and a last name.
+TEST_F(DebugSymbolsFile, InstanceNamesAreReadOnlyWhenTheyLieInsideTheFile) {
+    pack::Builder b;
+    pack::Label open = b.NewLabel("open");
+    pack::Chunk inst = b.AddChunk("INST");
+    inst.U32(5);
+    inst.Str("inst_first");
+    inst.Null();
+    inst.U32(0x7FFFFFF0);
+    inst.Ref(open);
+    inst.Str("inst_last");
+    b.PlaceStrings();
+    pack::Chunk tail = b.AddChunk("TAIL");
+    tail.Bind(open);
+    tail.Bytes("abc", 3);
+    Write(b.Build());
+    ASSERT_TRUE(DebugSymbols_Load(m_path));
+    EXPECT_STREQ(DebugSymbols_InstanceName(0), "inst_first");
+    EXPECT_EQ(DebugSymbols_InstanceName(1), nullptr);
+    EXPECT_EQ(DebugSymbols_InstanceName(2), nullptr);
+    EXPECT_EQ(DebugSymbols_InstanceName(3), nullptr);
+    EXPECT_STREQ(DebugSymbols_InstanceName(4), "inst_last");
+    EXPECT_EQ(DebugSymbols_InstanceName(5), nullptr);
+
+    // A count the chunk cannot hold keeps no table.
+    pack::Builder overlong;
+    pack::Chunk bad = overlong.AddChunk("INST");
+    bad.U32(1000);
+    bad.Str("inst_first");
+    unlink(m_path.c_str());
+    Write(overlong.Build());
+    ASSERT_TRUE(DebugSymbols_Load(m_path));
+    EXPECT_EQ(DebugSymbols_InstanceName(0), nullptr);
+}
+
 }  // namespace

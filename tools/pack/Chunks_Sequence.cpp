@@ -131,8 +131,8 @@ void WriteSequenceRecord(Chunk& c, const SequenceInfo& s) {
     c.I32(s.xOrigin);
     c.I32(s.yOrigin);
     c.F32(s.volume);
-    c.U32(0);
-    c.U32(0);
+    c.I32(s.width);
+    c.I32(s.height);
     WriteKeyframes(c, s.messages);
     c.U32(uint32_t(s.tracks.size()));
     for (const SeqTrackInfo& t : s.tracks) WriteTrack(c, t);

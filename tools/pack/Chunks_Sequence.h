@@ -85,6 +85,7 @@ struct SequenceInfo {
   float length = 60;
   int32_t xOrigin = 0, yOrigin = 0;
   float volume = 1;
+  int32_t width = 0, height = 0;  // the sequence's own size
   std::vector<SeqKeyframeInfo> messages;  // channel words {channel, n, n texts}
   std::vector<SeqTrackInfo> tracks;
   std::vector<std::pair<int32_t, std::string>> eventMethods;  // event number, function name
