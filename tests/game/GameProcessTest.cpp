@@ -41,10 +41,12 @@ TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {
 }
 
 // The boot splash in a window, shot every half second from the window's
-// appearance until after it has handed over to the title. The boot room,
-// drawn over the whole window, holds the splash's scene: seven of the stand-in's 16 x 16 placeholder sprites on black, two of
-// them at most touching one above the other. Nothing may stay on the screen
-// from an earlier frame: a sprite that moves must not leave a trail.
+// appearance until after it has handed over to the title. The splash's scene
+// is seven of the stand-in's 16 x 16 placeholder sprites on black, two of
+// them at most touching one above the other; it is drawn in the boot room,
+// stretched over the window, and from the hand-over on in the GUI, whose
+// 320 x 180 are stretched over the window too. Nothing may stay on the
+// screen from an earlier frame: a sprite that moves must not leave a trail.
 TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
     const std::string prefix = File("shot");
     const int shots = 18;
@@ -58,16 +60,18 @@ TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
     }
     ASSERT_GT(roomW, 0);
     const int sceneSprites = 7;
+    const int kGuiWidth = 320, kGuiHeight = 180;
     int shotsWithScene = 0;
     for (int n = 1; n <= shots; ++n) {
         SCOPED_TRACE("shot " + std::to_string(n) + " of every half second");
         Screenshot screen;
         std::string why;
         ASSERT_TRUE(ReadXwd(prefix + std::to_string(n) + ".xwd", &screen, &why)) << why;
-        // One placeholder's size in the window (the room is stretched over it, or
-        // fitted keeping its shape, which is no larger), with a pixel of
-        // filtering on each side.
-        const int spriteW = 16 * screen.width / roomW + 2, spriteH = 16 * screen.height / roomH + 2;
+        // One placeholder's size in the window, the larger of its room and
+        // GUI sizes (stretched over the window, or fitted keeping its shape,
+        // which is no larger), with a pixel of filtering on each side.
+        const int spaceW = std::min(roomW, kGuiWidth), spaceH = std::min(roomH, kGuiHeight);
+        const int spriteW = 16 * screen.width / spaceW + 2, spriteH = 16 * screen.height / spaceH + 2;
         int lit = 0, tallest = 0;
         for (int x = 0; x < screen.width; ++x) {
             int run = 0;
