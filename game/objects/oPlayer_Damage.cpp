@@ -51,6 +51,10 @@ constexpr double kTopSpeed = 2.9;
 constexpr double kSwimGravity = 0.03375;
 constexpr double kFallCap = 4;
 constexpr int32_t kStuckLimit = 5;
+// One-pixel moves the set-up makes to free the struck player from solids
+// before it gives up: a way out is found within a player's height plus the
+// few pixels of the climb limit, far fewer than this.
+constexpr int32_t kMaxFreeingMoves = 256;
 constexpr int32_t kAbsorbReach = 150;
 constexpr double kFlightSteps = 12;
 
@@ -94,10 +98,19 @@ struct DamageSetUp : kwl::Frame {
 
 // Pushes the struck player (self) out of solids: up while there is solid
 // below as well (at most five pixels once there is solid far above too),
-// down otherwise.
+// down otherwise. Squeezed between a floor and a ceiling too thin to count
+// as solid far above, the two rules send it up and down by turns without
+// end; after kMaxFreeingMoves moves without getting free it is put back
+// where it was.
 void DamageSetUp::FreeFromSolids() {
+    const Val startY = self[y];
     int32_t counter = 0;
+    int32_t moves = 0;
     while (IsTrue(Call(collision_Lister, undefined, 0, 0, 0, 1, 2))) {
+        if (moves++ == kMaxFreeingMoves) {
+            self[y] = startY;
+            return;
+        }
         if (IsTrue(Call(collision_Lister, undefined, 0, 5, 0, 1, 2))) {
             self[y] -= 1;
             if (IsTrue(Call(collision_Lister, undefined, 0, -20, 0, 1, 2))) counter += 1;

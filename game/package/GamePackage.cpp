@@ -46,8 +46,15 @@ constexpr StageLayer kStageLayers[] = {
 constexpr const char* kPlacedLayer = "Objects";
 constexpr const char* kGroundLayer = "Ground";
 constexpr int32_t kGroundDepth = 1000;
+constexpr uint32_t kLayerBackground = 1;
 constexpr uint32_t kLayerInstances = 2;
 constexpr uint32_t kLayerAssets = 3;
+// Every room's backmost layer: a background of plain opaque black. It fills
+// the picture at the start of each frame; without it the application
+// surface keeps the last frame's pixels, and whatever moves leaves a trail.
+constexpr const char* kBackdropLayer = "Background";
+constexpr int32_t kBackdropDepth = 10000;
+constexpr uint32_t kBackdropColour = 0xFF000000;  // alpha 1, black
 
 // The code table, in package order: an entry's position is its code index.
 // Only routines that are linked get an entry (the runner refuses an entry
@@ -358,6 +365,11 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.height = r.height;
         room.speed = 60;
         if (r.hasCode) room.creationCode = code.Bind(std::string("kwl_Room_") + r.name + "_Create");
+        pack::RoomLayerInfo backdrop;
+        backdrop.name = kBackdropLayer;
+        backdrop.type = kLayerBackground;
+        backdrop.depth = kBackdropDepth;
+        backdrop.background.colour = kBackdropColour;
         const bool stage = std::any_of(table.stageLayers.begin(), table.stageLayers.end(),
                                        [&](const StageLayersRow& s) { return s.room == r.index; });
         if (stage) {
@@ -376,6 +388,8 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
             ground.type = kLayerAssets;
             ground.depth = kGroundDepth;
             room.layers.push_back(ground);
+            backdrop.id = id + 1;
+            room.layers.push_back(backdrop);
             continue;
         }
         pack::RoomLayerInfo layer;
@@ -390,6 +404,8 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         screen.type = kLayerInstances;
         screen.depth = kScreenLayerDepth;
         room.layers.push_back(screen);
+        backdrop.id = 3;
+        room.layers.push_back(backdrop);
     }
 
     // Ids the table gives are kept; the others take the free ids in order.

@@ -3,8 +3,9 @@
 // anchors, action and movement locks, invincibility), leaving a minigame, and
 // the file's top-level code that publishes its functions. The action
 // starters are in script_player_actions.cpp, the player's state scripts in
-// script_player_state.cpp; the bucket, door, smear, animation and sound
-// scripts here are least forms.
+// script_player_state.cpp, the hurt-and-return scripts in
+// script_player_damage.cpp and the rides and extras in
+// script_player_mounts.cpp.
 #include <vector>
 
 #include "game/names/Names.h"
@@ -677,22 +678,13 @@ KWL_ROUTINE(kwl_Script_set_Invincibility, 2) {
     for (auto inst : With(target)) self[invincibility] = value;
 }
 
-// ---- least forms the stage manager relies on ----
-
-// ---- least forms the action starters and the contact scripts rely on ----
-
-// ---- least forms the water line and climbing rely on ----
-
-// ---- prompts, least form ----
-
 // ---- the file's top-level code ----
 
 namespace {
 
 // The file's functions in the order the file defines them, each published as
 // a global variable of its own name holding a method bound to the global
-// object. Functions still to be written join the table as they are written:
-//   player_Pose, player_Damage, player_Checkpoint_Respawn.
+// object.
 struct Binding {
     const kwl::Global& name;
     const kwl::Script& script;
@@ -705,6 +697,7 @@ const Binding kBindings[] = {
     {g::player_CreateMatrix, player_CreateMatrix},
     {g::player_ChangePlaces, player_ChangePlaces},
     {g::player_ChangeStates, player_ChangeStates},
+    {g::player_Pose, player_Pose},
     {g::action_Attack, action_Attack},
     {g::action_Attack_Dolphin, action_Attack_Dolphin},
     {g::action_Attack_Success, action_Attack_Success},
@@ -723,6 +716,7 @@ const Binding kBindings[] = {
     {g::unlock_Actions, unlock_Actions},
     {g::unlock_Movements, unlock_Movements},
     {g::set_Invincibility, set_Invincibility},
+    {g::player_Damage, player_Damage},
     {g::player_DamageToKill, player_DamageToKill},
     {g::player_Animation, player_Animation},
     {g::player_ClearSounds, player_ClearSounds},
@@ -747,6 +741,7 @@ const Binding kBindings[] = {
     {g::player_SetPlayer, player_SetPlayer},
     {g::player_SetCharacter, player_SetCharacter},
     {g::player_TeamOrder, player_TeamOrder},
+    {g::player_Checkpoint_Respawn, player_Checkpoint_Respawn},
     {g::player_Checkpoint_Clear, player_Checkpoint_Clear},
     {g::effect_DirectionChange, effect_DirectionChange},
     {g::effect_Dropdash, effect_Dropdash},

@@ -19,12 +19,15 @@
 #include "demo/DemoAssets.h"
 #include "tests/demo/DemoScreenPoints.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/Xwd.h"
 
 using namespace demo;
 
 namespace {
 
 using proctest::RunResult;
+using xwdtest::ReadXwd;
+using xwdtest::Screenshot;
 
 class DemoProcess : public proctest::ProcessTest {};
 
@@ -58,69 +61,6 @@ TEST_F(DemoProcess, BadCountsAndAMissingGameFileAreRefused) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     }
-}
-
-// An XWD screenshot: 32-bit pixels with their colour masks.
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t masks[3] = {};  // red, green, blue
-
-    // The colour at (x, y) as 0xBBGGRR.
-    uint32_t Colour(int x, int y) const {
-        const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-        uint32_t colour = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int shift = __builtin_ctz(masks[c]);
-            colour |= ((p & masks[c]) >> shift) << (8 * c);
-        }
-        return colour;
-    }
-};
-
-// Reads an XWD file of 32-bit ZPixmap pixels: a header of big-endian words,
-// the window name, the colour map, then the rows.
-bool ReadXwd(const std::string& path, Screenshot* shot, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto word = [&](size_t i) {
-        const uint8_t* p = data.data() + 4 * i;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-    };
-    if (data.size() < 100) {
-        *why = "the file is shorter than the XWD header";
-        return false;
-    }
-    const uint32_t headerSize = word(0), version = word(1), format = word(2), width = word(4), height = word(5);
-    const uint32_t byteOrder = word(7), bitsPerPixel = word(11), bytesPerLine = word(12), colours = word(19);
-    if (version != 7 || format != 2 || bitsPerPixel != 32) {
-        *why = "not a 32-bit ZPixmap XWD file";
-        return false;
-    }
-    const size_t start = size_t(headerSize) + size_t(colours) * 12;
-    if (width == 0 || height == 0 || bytesPerLine < width * 4 || start + size_t(bytesPerLine) * height > data.size()) {
-        *why = "the pixel rows do not fit the file";
-        return false;
-    }
-    shot->width = int(width);
-    shot->height = int(height);
-    shot->masks[0] = word(14);
-    shot->masks[1] = word(15);
-    shot->masks[2] = word(16);
-    if (shot->masks[0] == 0 || shot->masks[1] == 0 || shot->masks[2] == 0) {
-        *why = "the colour masks are empty";
-        return false;
-    }
-    shot->pixels.resize(size_t(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* p = data.data() + start + size_t(y) * bytesPerLine + 4 * x;
-            shot->pixels[size_t(y) * width + x] =
-                byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                               : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
-        }
-    }
-    return true;
 }
 
 // The smoke test: the demo in a window under Xvfb with Mesa's software

@@ -1,7 +1,8 @@
 // The input library's saved players: the bytes as the JSON text of a player
 // document, imported into player 0 (profiles of bindings, thresholds and the
 // player's settings) and checked by the verify routine, as the document of
-// one profile, and as the saved form of one binding. The game's
+// one profile, as the saved form of one binding, and as a snapshot of the
+// whole library (accessibility, mouse and every player). The game's
 // package is loaded once, so the library is initialised as in the game.
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             kwl::Val binding = frame.Call(input_binding_empty);
             frame.Of(binding).Call(import_, frame.Call(fn::json_parse, bytes));
+        } catch (ZBKWLException&) {
+        }
+        try {
+            frame.Call(input_system_import, bytes);
         } catch (ZBKWLException&) {
         }
     }

@@ -1,19 +1,25 @@
 // The game executable as a user starts it: on the package the build writes
-// beside it, its shaders compiled, and refused, with the asset named, on a game file that lacks an
-// asset its code names.
+// beside it, its shaders compiled, refused, with the asset named, on a game
+// file that lacks an asset its code names, and in a window under a virtual X
+// server, whose screenshots through the boot splash must show the splash's
+// scene alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/TableCopy.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/Xwd.h"
 #include "tools/pack/Pack.h"
 
 namespace {
 
 using proctest::RunResult;
+using xwdtest::ReadXwd;
+using xwdtest::Screenshot;
 
 class GameProcess : public proctest::ProcessTest {};
 
@@ -37,6 +43,54 @@ TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("object oMenu (511): named \"object511\" in the package"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Run_Start"), std::string::npos) << run.out;
+}
+
+// The boot splash in a window, shot every half second from the window's
+// appearance until after it has handed over to the title. The splash's scene
+// is seven of the stand-in's 16 x 16 placeholder sprites on black, two of
+// them at most touching one above the other; it is drawn in the boot room,
+// stretched over the window, and from the hand-over on in the GUI, whose
+// 320 x 180 are stretched over the window too. Nothing may stay on the
+// screen from an earlier frame: a sprite that moves must not leave a trail.
+TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
+    const std::string prefix = File("shot");
+    const int shots = 18;
+    RunResult run = Run("/bin/bash", {KW_GAME_WINDOW_SHOTS, KW_GAME_COMMAND, prefix, std::to_string(shots), "0.5"}, {});
+    if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+
+    int roomW = 0, roomH = 0;
+    for (const game::assets::RoomRow& room : game::assets::Game().rooms) {
+        if (room.index == game::assets::rmBoot) roomW = room.width, roomH = room.height;
+    }
+    ASSERT_GT(roomW, 0);
+    const int sceneSprites = 7;
+    const int kGuiWidth = 320, kGuiHeight = 180;
+    int shotsWithScene = 0;
+    for (int n = 1; n <= shots; ++n) {
+        SCOPED_TRACE("shot " + std::to_string(n) + " of every half second");
+        Screenshot screen;
+        std::string why;
+        ASSERT_TRUE(ReadXwd(prefix + std::to_string(n) + ".xwd", &screen, &why)) << why;
+        // One placeholder's size in the window, the larger of its room and
+        // GUI sizes (stretched over the window, or fitted keeping its shape,
+        // which is no larger), with a pixel of filtering on each side.
+        const int spaceW = std::min(roomW, kGuiWidth), spaceH = std::min(roomH, kGuiHeight);
+        const int spriteW = 16 * screen.width / spaceW + 2, spriteH = 16 * screen.height / spaceH + 2;
+        int lit = 0, tallest = 0;
+        for (int x = 0; x < screen.width; ++x) {
+            int run = 0;
+            for (int y = 0; y < screen.height; ++y) {
+                run = screen.Colour(x, y) != 0 ? run + 1 : 0;
+                lit += run > 0 ? 1 : 0;
+                tallest = std::max(tallest, run);
+            }
+        }
+        EXPECT_LE(tallest, 2 * spriteH) << "a column of drawn pixels taller than two sprites: a trail";
+        EXPECT_LE(lit, sceneSprites * spriteW * spriteH) << "more drawn than the scene's sprites cover";
+        shotsWithScene += lit > 0 ? 1 : 0;
+    }
+    EXPECT_GT(shotsWithScene, 0) << "the scene never showed";
 }
 
 }  // namespace

@@ -442,30 +442,50 @@ TEST_F(InputVerbs, ImportReportsWhatIsMissingOrCorrupted) {
     Start();
     kwl::Frame& f = frame();
     const std::string head = "Zurer 6.2.5:\n";
+    const std::string accessibility =
+        R"("accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]})";
+    const std::string mouse = R"("mouse":{"capture":false,"sensitivity":1})";
     struct Case {
         std::string snapshot;
         std::string message;
+        bool checkedFirst;  // found before anything changes
     };
     const Case cases[] = {
-        {"[]", "Input must be valid JSON (typeof=string)"},
-        {"{}", "Accessibility settings are missing from JSON"},
-        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":3}})", "Momentary toggle verbs are corrupted"},
+        {"[]", "Input must be valid JSON (typeof=string)", true},
+        {"{}", "Accessibility settings are missing from JSON", true},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":3}})", "Momentary toggle verbs are corrupted",
+         true},
+        {R"({"accessibility":{"momentary_state":true,"momentary_verbs":["jump",3],"cooldown_state":false,)"
+         R"("cooldown_verbs":[]},)" + mouse + R"(,"players":[{},{}]})",
+         "Momentary toggle verbs are corrupted", true},
         {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false}})",
-         "Cooldown verbs are corrupted"},
-        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]}})",
-         "Mouse settings are missing from JSON"},
-        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]},)"
-         R"("mouse":{"capture":false,"sensitivity":1}})",
-         "Player settings are missing from JSON"},
-        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]},)"
-         R"("mouse":{"capture":false,"sensitivity":1},"players":[{}]})",
-         "Player settings length mismatch\nFound 1 players in JSON but we are expecting 2 players"},
-        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]},)"
-         R"("mouse":{"capture":false,"sensitivity":1},"players":[{"profiles":3},{}]})",
-         "Player 0 profiles are corrupted"},
+         "Cooldown verbs are corrupted", true},
+        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":true,)"
+         R"("cooldown_verbs":[{"name":"shoot"}]},)" + mouse + R"(,"players":[{},{}]})",
+         "Cooldown verbs are corrupted", true},
+        {"{" + accessibility + "}", "Mouse settings are missing from JSON", true},
+        {"{" + accessibility + "," + mouse + "}", "Player settings are missing from JSON", true},
+        {"{" + accessibility + "," + mouse + R"(,"players":[{}]})",
+         "Player settings length mismatch\nFound 1 players in JSON but we are expecting 2 players", true},
+        // A player's own document is checked by that player's import, after the reset.
+        {"{" + accessibility + "," + mouse + R"(,"players":[{"profiles":3},{}]})", "Player 0 profiles are corrupted",
+         false},
     };
+    kwl::Val state = State();
     for (const Case& c : cases) {
-        EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, String(c.snapshot)); }), head + c.message + "\n ") << c.snapshot;
+        SCOPED_TRACE(c.snapshot);
+        // Live settings away from their defaults.
+        state[toggle_momentary_state_] = true;
+        state[toggle_momentary_dict_][Member("dash"_s)] = true;
+        f.Call(input_mouse_capture_set, true, 2.5);
+        state[players_][1][cursor_inverted_] = true;
+        EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, String(c.snapshot)); }), head + c.message + "\n ");
+        EXPECT_EQ(IsTrue(state[players_][1][cursor_inverted_]), c.checkedFirst);
+        if (c.checkedFirst) {
+            EXPECT_TRUE(IsTrue(state[toggle_momentary_state_]));
+            EXPECT_TRUE(IsTrue(f.Call(fn::variable_struct_exists, state[toggle_momentary_dict_], "dash"_s)));
+            EXPECT_EQ(Real(state[mouse_capture_sensitivity_]), 2.5);
+        }
     }
     EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, 5); }), head + "Input must be valid JSON (typeof=number)\n ");
     TearDownFrame();

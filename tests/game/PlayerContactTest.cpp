@@ -1230,6 +1230,45 @@ TEST_F(PlayerHurt, TagTeamPlayFreezesEveryoneAndWaitsForThePartnersJump) {
     for (const Val& p : {struck, partner}) EXPECT_EQ(V(p, cooldown_Waterline), 30);
 }
 
+TEST_F(PlayerHurt, TheSetUpFreesTheStruckPlayerFromSolidsOrLeavesItWhereItWas) {
+    // Solids as rows of pixels [top, bottom) across the struck player's
+    // column; the player's 16-pixel mask starts at y 100.
+    struct Band {
+        double top, bottom;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Band> solids;
+        double y;
+    };
+    const Case cases[] = {
+        {"sunk into the floor: lifted onto it", {{108, 140}}, 92},
+        {"a ceiling pressing on its head: pushed down", {{90, 102}}, 102},
+        // The floor keeps sending it up into a ceiling too thin to count as
+        // solid far above, the ceiling back down onto the floor.
+        {"squeezed under a thin ceiling: left where it was", {{98, 103}, {121, 140}}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Val> made;
+        for (const Band& band : c.solids) {
+            Val solid = Create(90, band.top, a::pCollision);
+            Of(solid)[sprite_index] = Spr(kBox);
+            Of(solid)[collisionType] = 0;
+            Of(solid)[ignoreMount] = -1;
+            Of(solid)[image_xscale] = 3;
+            Of(solid)[image_yscale] = (band.bottom - band.top) / 16;
+            made.push_back(solid);
+        }
+        Of(struck)[y] = 100;
+        Val actor = Knock();
+        SetUpStep(actor);
+        EXPECT_EQ(V(struck, y), c.y);
+        frame->Call(fn::instance_destroy, actor);
+        for (const Val& solid : made) frame->Call(fn::instance_destroy, solid);
+    }
+}
+
 TEST_F(PlayerHurt, TheFinishLiftsThePauseOnlyWhenNoPlayerIsAnimating) {
     Val actor = Knock();
     SetUpStep(actor);

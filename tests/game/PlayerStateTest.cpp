@@ -6,6 +6,7 @@
 
 #include <stdio.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
@@ -1431,10 +1433,58 @@ TEST_F(PlayerState, CallOrders) {
 
 // ---- the script file's published functions ----
 
+// The functions of the script file, in the order the file defines them.
+const char* const kPublished[] = {
+    "player_Respawn", "animation_PlayerCoordinates", "player_SpawnDirection", "player_CreateMatrix",
+    "player_ChangePlaces", "player_ChangeStates", "player_Pose", "action_Attack", "action_Attack_Dolphin",
+    "action_Attack_Success", "action_Bounce", "action_DropDash", "action_Glide", "action_Jump", "cancel_Jump_Add",
+    "action_Jump_Add", "player_Uncollide", "action_TagTeam", "action_Shoot", "action_Throw", "lock_Actions",
+    "lock_Movements", "unlock_Actions", "unlock_Movements", "set_Invincibility", "player_Damage",
+    "player_DamageToKill", "player_Animation", "player_ClearSounds", "player_Heal", "reset_Actions", "reset_Attack",
+    "reset_Climb", "reset_DropDash", "reset_Fired", "reset_Glide", "reset_GroundPound", "reset_Jump",
+    "reset_Movement", "reset_Piggyback", "reset_MountState", "reset_PlayerState", "reset_PlayerReturn",
+    "reset_Squish", "reset_Walk", "player_TagTeam", "player_CancelRespawn", "player_SetPlayer",
+    "player_SetCharacter", "player_TeamOrder", "player_Checkpoint_Respawn", "player_Checkpoint_Clear",
+    "effect_DirectionChange", "effect_Dropdash", "effect_Jump", "effect_Impact_Jump", "effect_Impact_Attack",
+    "effect_Impact_Groundpound", "companion_DeQueue", "companion_ReQueue", "set_LastGroundY", "set_Direction",
+    "tradeControl", "player_MultiplayerTagCheck", "player_InheritStats", "player_WarpToOtherPlayer",
+    "companion_ResetOffset", "player_CanCollide", "isSinglePlayer", "player_Solo", "player_BothAlive",
+    "player_BothDead", "player_WarpMovement", "player_CeilingDrop", "canNoLonger", "clear_Checkpoint",
+    "clear_CheckpointLockout", "clear_PlayerSpeed", "reset_Animation", "player_Bucket",
+    "player_GroundPoundLanding", "player_AddSmear", "player_ButtonPrompt", "clear_AerialAttack",
+    "set_State_Conditionally", "set_State", "set_LastState", "check_State_BUCKET", "set_State_BUCKET",
+    "clear_State_BUCKET", "companion_Offset_X_Max_Decrement", "player_KillPlane", "player_PauseHandler",
+    "player_Minigame_SetSprite", "set_MountTransformation", "set_Mount", "player_Mount", "player_Dismount",
+    "player_Petting", "player_Buffer_Jump", "player_ShellJump", "pause_LiftActions", "pause_BufferActions",
+    "player_CanInteract", "player_ProximityFlag", "player_Door_Enter", "player_Door_Coordinates",
+    "player_Rirar_Deflate", "player_Hue_Grapple", "moth_Position", "reset_Minigame", "cutscene_HoldToSkip",
+    "cutscene_SkipCheck", "player_PushPose", "player_LockOut",
+};
+
+// The declared name of this kind spelled text, or null.
+const kwl::Name* Declared(const char* text, kwl::NameKind kind) {
+    for (const kwl::Name* name = kwl::Names().head; name != nullptr; name = name->next)
+        if (name->kind == kind && std::string(name->text) == text) return name;
+    return nullptr;
+}
+
 TEST_F(PlayerState, TheScriptFilePublishesItsFunctions) {
-    EXPECT_TRUE(IsMethod(global[g::set_State]));
-    EXPECT_TRUE(IsMethod(global[g::player_Respawn]));
-    EXPECT_TRUE(IsMethod(global[g::reset_Minigame]));
+    ASSERT_EQ(std::size(kPublished), 115u);
+    // Every function of the file: its global holds a method that runs that
+    // very function, bound to the global object.
+    for (const char* text : kPublished) {
+        SCOPED_TRACE(text);
+        const kwl::Name* variable = Declared(text, kwl::NameKind::Global);
+        const kwl::Name* script = Declared(text, kwl::NameKind::Script);
+        ASSERT_NE(variable, nullptr);
+        ASSERT_NE(script, nullptr);
+        Val published = global[*static_cast<const kwl::Global*>(variable)];
+        ASSERT_TRUE(IsMethod(published));
+        const auto* method = static_cast<const CScriptRef*>(published.v.obj);
+        EXPECT_EQ(method->compiledRoutine, reinterpret_cast<void*>(script->routine));
+        ASSERT_EQ(Value_Kind(&method->boundSelf), VALUE_OBJECT);
+        EXPECT_EQ(method->boundSelf.obj, g_GlobalObject);
+    }
     // Bound to the global object: callable from anywhere.
     global[g::option_Controls_Multiplayer] = 1;
     EXPECT_EQ(ToReal(frame->CallMethod(global[g::isSinglePlayer])), 0);
