@@ -6,12 +6,15 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+
 namespace {
 
 using kwl::Val;
 
 // The two player character objects, walked in this order.
-constexpr int32_t kPlayerObjects[] = {697, 698};
+constexpr int32_t kPlayerObjects[] = {kPlayerOne, kPlayerTwo};
 // Every player instance.
 using game::assets::pPlayer;
 // The screen transition: while one runs, no exit fires.

@@ -8,6 +8,16 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::oSoundManager;
+using game::assets::oGUI_BehindTransition;
+using game::assets::oGUI_Overworld;
+using game::assets::kBootControllerB;
+using game::assets::kBootControllerA;
+using game::assets::kPsychicPlatform;
+using game::assets::kBootControllerC;
+using game::assets::kBootControllerE;
+using game::assets::kBootControllerD;
+
 namespace {
 
 using kwl::Val;
@@ -16,7 +26,7 @@ Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
 // The scene's art.
-using game::assets::kSpriteBlack;    // the black overlay, also the dimming
+using game::assets::kSpriteBlack;  // the black overlay, also the dimming
 using game::assets::kSpriteLogoBack;
 using game::assets::kSpriteLogoFront;
 using game::assets::kSpriteTopHat;
@@ -38,7 +48,9 @@ using game::assets::pPlayer;
 // The music controller: when it exists the controllers were made already.
 using game::assets::oMusic;
 // The controller instances the boot makes, in creation order.
-constexpr int32_t kControllers[] = {oMusic, 1117, 433, 440, 484, 482, 483, 485, 487, 486};
+constexpr int32_t kControllers[] = {oMusic, oSoundManager, oGUI_BehindTransition, oGUI_Overworld, kBootControllerB,
+                                    kBootControllerA, kPsychicPlatform, kBootControllerC, kBootControllerE,
+                                    kBootControllerD};
 // The title room the splash hands over to.
 using game::assets::sTitle;
 // The GUI the scene is drawn in from scene 3 on.

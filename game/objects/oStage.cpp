@@ -9,6 +9,49 @@
 #include "game/objects/oStage.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kSpriteStarCoin;
+using game::assets::kSpriteCoinSlot1;
+using game::assets::kSpriteCoinSlot2;
+using game::assets::kSpriteCoinSlot4;
+using game::assets::kSpriteCoinSlot5;
+using game::assets::kSpriteCoinSlot6;
+using game::assets::kSpriteHudCollectible;
+using game::assets::kSpriteCoinSlot8;
+using game::assets::kSpriteCoinSlot9;
+using game::assets::kSpriteCoinSlot10;
+using game::assets::kRoomEndFamily;
+using game::assets::kBridgeUnit;
+using game::assets::pLeaves;
+using game::assets::kRevivedOnMenuB;
+using game::assets::kRevivedOnMenuC;
+using game::assets::kClimbable;
+using game::assets::kRevivedOnMenuA;
+using game::assets::oTorrent;
+using game::assets::kSilentHealer;
+using game::assets::oBucket;
+using game::assets::oGoal_Pole;
+using game::assets::oGoal_Spring;
+using game::assets::pScenery_CloudPlatform;
+using game::assets::kHazard;
+using game::assets::kStatues;
+using game::assets::pCrate;
+using game::assets::pBreakableWall;
+using game::assets::kInViewFamily;
+using game::assets::kInteraction;
+using game::assets::pEnemyDeath;
+using game::assets::kSoulLinkLock;
+using game::assets::kInViewMarker;
+using game::assets::pParallax;
+using game::assets::kBackgroundFamily;
+using game::assets::kSceneryFamily;
+using game::assets::kAlphaFamily;
+using game::assets::pPlatform_AttackPillar;
+using game::assets::kObjectLayerFamily;
+using game::assets::kFloatingText;
+using game::assets::oPlayer_Damage;
+using game::assets::oHueTongue;
+using game::assets::kSpeedFamily;
+
 using game::assets::kBonusWarp;
 using game::assets::kEnemy;
 using game::assets::kHardShellB;
@@ -56,19 +99,25 @@ namespace {
 
 // The objects whose instances the end step collects into its depth-sorted
 // lists, marks in view, and revives or keeps around the view.
-const int32_t kObjectLayer[] = {1170, 1179, 1183, 1214, 1222, 1223, 304, 1139, 693, 478, 1098};
-const int32_t kBackgrounds[] = {1175, 1236};
-const int32_t kForegrounds[] = {1220, 1236};
-const int32_t kInViewReset[] = {1228, 1201, 1202, 1209, 1182, 1176, 1225, 1211, 1184,
-                                540,  1210, 1249, 1196, 1179, 1220, 1145, 303,  203};
-const int32_t kInViewSet[] = {1176, 1182, 1201, 1202, 1209, 1210, 1225, 1228, 1249, 1143, 540,
-                              1196, 1179, 1220, 1145, 1146, 303,  203,  220,  304,  427,  428};
-const int32_t kRevivedOnMenu[] = {1243, 1246, 1248, 1210, 540, 516};
-const int32_t kKeptWithMargin[] = {1182, 220, 1209, 1202, 1224, 1184};
-const int32_t kSpawnUnderInView[] = {1207, 1211, 1098};
-const int32_t kSpawnUnderRegion[] = {1184, 540, 693};
+const int32_t kObjectLayer[] = {pActor, pCollectible, kAlphaFamily, kObjectFamily, pPlatform_AttackPillar,
+                                kObjectLayerFamily, oEffect, kFloatingText, oPlayer_Damage, oHueTongue, kSpeedFamily};
+const int32_t kBackgrounds[] = {kBackgroundFamily, kSceneryFamily};
+const int32_t kForegrounds[] = {pParallax, kSceneryFamily};
+const int32_t kInViewReset[] = {pScenery_CloudPlatform, kHazard, kStatues, kTargetedObject, pCrate, pBreakableWall,
+                                kInViewFamily, kMovingPlatforms, kEnemy, oMovement_SpawnLink, kInteraction,
+                                kWaterBodies, pEnemyDeath, pCollectible, pParallax, kSoulLinkLock, kInViewMarker,
+                                kBonusWarp};
+const int32_t kInViewSet[] = {pBreakableWall, pCrate, kHazard, kStatues, kTargetedObject, kInteraction, kInViewFamily,
+                              pScenery_CloudPlatform, kWaterBodies, oTorrent, oMovement_SpawnLink, pEnemyDeath,
+                              pCollectible, pParallax, kSoulLinkLock, kSilentHealer, kInViewMarker, kBonusWarp, oBucket,
+                              oEffect, oGoal_Pole, oGoal_Spring};
+const int32_t kRevivedOnMenu[] = {kRevivedOnMenuB, kRevivedOnMenuC, kClimbable, kInteraction, oMovement_SpawnLink,
+                                  kRevivedOnMenuA};
+const int32_t kKeptWithMargin[] = {pCrate, oBucket, kTargetedObject, kStatues, pPlayer, kEnemy};
+const int32_t kSpawnUnderInView[] = {pLeaves, kMovingPlatforms, kSpeedFamily};
+const int32_t kSpawnUnderRegion[] = {kEnemy, oMovement_SpawnLink, oPlayer_Damage};
 // Destroyed at room end, in this order.
-const int32_t kRoomEndFamilies[] = {304, 1179, 1204, 559, 1224, 693};
+const int32_t kRoomEndFamilies[] = {oEffect, pCollectible, kRoomEndFamily, kBridgeUnit, pPlayer, oPlayer_Damage};
 // A death in the first room of a pair restarts the second.
 const int32_t kRestartRooms[][2] = {{116, 5}, {115, 98}, {113, 26}, {138, 65}, {153, 48}};
 
@@ -117,7 +166,9 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[windEffect_Timer] = 100;
     self[windArray] = -1;
     for (int n = 0; n < 6; ++n) self[windArray][n] = Spr(kSpriteWindFirst + n);
-    const int32_t coins[] = {640, 639, 596, 357, 359, 646, 647, 1316, 494, 2249, 1641};
+    const int32_t coins[] = {kSpriteStarCoin, kSpriteCoinSlot1, kSpriteCoinSlot2, kSpriteHudCoin, kSpriteCoinSlot4,
+                             kSpriteCoinSlot5, kSpriteCoinSlot6, kSpriteHudCollectible, kSpriteCoinSlot8,
+                             kSpriteCoinSlot9, kSpriteCoinSlot10};
     self[coinArray] = -1;
     for (int n = 10; n >= 0; --n) self[coinArray][n] = Spr(coins[n]);
     self[colourMix] = 0;

@@ -9,6 +9,21 @@
 #include "game/objects/oStage.h"
 #include "game/assets/Assets.h"
 
+using game::assets::pActor;
+using game::assets::kHitboxFamily;
+using game::assets::pAttackPillar;
+using game::assets::pAttackWheel;
+using game::assets::oCheckpoint;
+using game::assets::oHeal;
+using game::assets::oPlayer_Damage;
+using game::assets::kSoulLinkLock;
+using game::assets::kSilentHealer;
+using game::assets::pEnemyDeath;
+using game::assets::pCrate;
+using game::assets::kTargetedObject;
+using game::assets::kStatues;
+using game::assets::kGrappleFlower;
+
 using game::assets::kBehindWaterActor;
 using game::assets::kCometCoin;
 using game::assets::kEnemy;
@@ -70,12 +85,13 @@ using game::assets::pParallax;
 using game::assets::pCannon;
 using game::assets::oBucket;
 // The families of each visibility group, in the group's own order.
-const int32_t kGroup91[] = {1179, 1182, 1209, 1177, 1202, 477, 194, 220};
-const int32_t kGroup90[] = {1184, 1196};
-const int32_t kGroup89[] = {1224, 464, 693, 1145, 1146};
+const int32_t kGroup91[] = {pCollectible, pCrate, kTargetedObject, pCannon, kStatues, kGrappleFlower, oBell, oBucket};
+const int32_t kGroup90[] = {kEnemy, pEnemyDeath};
+const int32_t kGroup89[] = {pPlayer, oHeal, oPlayer_Damage, kSoulLinkLock, kSilentHealer};
 
 // Objects whose hitboxes the hitbox debug view draws, in order.
-const int32_t kHitboxObjects[] = {1170, 220, 1199, 1171, 1172, 1211, 1177, 247};
+const int32_t kHitboxObjects[] = {pActor, oBucket, kHitboxFamily, pAttackPillar, pAttackWheel, kMovingPlatforms,
+                                  pCannon, oCheckpoint};
 
 // The timed minigame's tiers: above `above` seconds left, the multiplier and
 // the fill and highlight colours.

@@ -6,11 +6,16 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::oVorido;
+using game::assets::kZiv;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+
 namespace {
 
 using game::assets::oVaduv;  // the condition met while its last instance is inactive
-const int32_t kMounts[] = {199, 476, 547, 549, 1099};
 using game::assets::kZader;  // its rider counts without ground under it
+const int32_t kMounts[] = {oVorido, kZiv, kRirar, kRivaza, kZader};
 using game::assets::oGUI_ScreenTransition;
 using game::assets::oMenu;
 using game::assets::kPromptSound;

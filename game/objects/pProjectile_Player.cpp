@@ -6,6 +6,13 @@
 #include "game/scripts/EnemyReplace.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kPoppingHazardA;
+using game::assets::kPoppingHazardB;
+using game::assets::kSawTarget0;
+using game::assets::kPoppingHazardC;
+using game::assets::kPoppingHazardD;
+using game::assets::kSawTarget3;
+
 namespace {
 
 using game::assets::kBouncingShot;
@@ -14,14 +21,15 @@ using game::assets::oHueTongue;
 using game::assets::kFallingShot;
 using game::assets::kTagTeamSpout;
 
-using game::assets::pCollision_Solid;         // stops and pops a floater
-using game::assets::kEnemy;         // with its descendants, what a projectile damages
-using game::assets::kPushedEnemy;   // cannot die; pushed by hits
-using game::assets::kStillEnemy;    // cannot die; a still one becomes a pushed one
-using game::assets::kWakes;         // wakes when a projectile touches it
+using game::assets::pCollision_Solid;  // stops and pops a floater
+using game::assets::kEnemy;  // with its descendants, what a projectile damages
+using game::assets::kPushedEnemy;  // cannot die; pushed by hits
+using game::assets::kStillEnemy;  // cannot die; a still one becomes a pushed one
+using game::assets::kWakes;  // wakes when a projectile touches it
 using game::assets::kSpout;
 using game::assets::oEffect;
-const int32_t kPoppingHazards[] = {451, 452, 453, 455, 456, 457};
+const int32_t kPoppingHazards[] = {kPoppingHazardA, kPoppingHazardB, kSawTarget0, kPoppingHazardC, kPoppingHazardD,
+                                   kSawTarget3};
 
 using game::assets::kSpriteProjectilePuff;
 using game::assets::kPopSprite;
