@@ -230,12 +230,17 @@ struct Scanner {
                 }
             }
         });
-        static const std::regex after(R"(object_index\]\)?\s*[!=]=\s*((?:\w+::)*\w+))");
-        static const std::regex before(R"(((?:\w+::)*\w+)\s*[!=]=\s*(?:ToInt\()?[\w.]*\[object_index)");
-        for (const std::regex* r : {&after, &before}) {
-            for (std::sregex_iterator m(code.begin(), code.end(), *r), end; m != end; ++m) {
-                Check(Trim((*m)[1]), m->position(1), "object_index comparison");
-            }
+        // x[object_index] == k, k != ToInt(x[object_index]): only the text
+        // around each object_index is matched.
+        static const std::regex after(R"(^object_index\]\)?\s*[!=]=\s*((?:\w+::)*\w+))");
+        static const std::regex before(R"(((?:\w+::)*\w+)\s*[!=]=\s*(?:ToInt\()?[\w.]*\[$)");
+        for (size_t at = code.find("object_index"); at != std::string::npos; at = code.find("object_index", at + 1)) {
+            const size_t lineStart = code.rfind('\n', at) + 1;  // npos + 1 is 0
+            const std::string tail = code.substr(at, 80);
+            const std::string head = code.substr(lineStart, at - lineStart);
+            std::smatch m;
+            if (std::regex_search(tail, m, after)) Check(Trim(m[1]), at + m.position(1), "object_index comparison");
+            if (std::regex_search(head, m, before)) Check(Trim(m[1]), lineStart + m.position(1), "object_index comparison");
         }
     }
 };
