@@ -6,6 +6,7 @@ namespace {
 
 #define OBJECT(name, index, parent) {#name, index, parent},
 #define OBJECT_AT(index, parent) {nullptr, index, parent},
+#define OBJECT_ROLE(name, index, parent) {nullptr, index, parent},
 #define FLAGS(object, flags)
 #define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
@@ -14,6 +15,7 @@ const ObjectRow kObjects[] = {
 };
 #undef OBJECT
 #undef OBJECT_AT
+#undef OBJECT_ROLE
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT
@@ -21,6 +23,7 @@ const ObjectRow kObjects[] = {
 using namespace flag;
 #define OBJECT(name, index, parent)
 #define OBJECT_AT(index, parent)
+#define OBJECT_ROLE(name, index, parent)
 #define FLAGS(object, flags) {object, flags},
 #define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
@@ -49,10 +52,14 @@ const ObjectSpriteRow kObjectSprites[] = {
     {-1, -1}};
 #undef OBJECT
 #undef OBJECT_AT
+#undef OBJECT_ROLE
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT
 
+// Sprites and sounds the code names by role are plain ones: no rows.
+#define SPRITE_ROLE(name, index)
+#define SOUND_ROLE(name, index)
 #define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
 #define SPRITE_CENTRED(name, index, width, height, frames) {#name, index, width, height, frames, true},
 #define SOUND(name, index)
@@ -83,9 +90,22 @@ const SoundRow kSounds[] = {
 #define SPRITE_COUNT(count) constexpr int32_t kSpriteCount = count;
 #define SOUND_COUNT(count) constexpr int32_t kSoundCount = count;
 #include "game/assets/Media.def"
+#undef SPRITE_COUNT
+#undef SOUND_COUNT
+#undef SPRITE_ROLE
+#undef SOUND_ROLE
+
+// A sprite or sound the code names must exist in the package.
+#define SPRITE_COUNT(count)
+#define SOUND_COUNT(count)
+#define SPRITE_ROLE(name, index) static_assert(index >= 0 && index < kSpriteCount, #name " is past the sprites");
+#define SOUND_ROLE(name, index) static_assert(index >= 0 && index < kSoundCount, #name " is past the sounds");
+#include "game/assets/Media.def"
 #undef SPRITE
 #undef SPRITE_CENTRED
 #undef SOUND
+#undef SPRITE_ROLE
+#undef SOUND_ROLE
 #undef SPRITE_COUNT
 #undef SOUND_COUNT
 
@@ -136,16 +156,20 @@ const StageLayersRow kStageLayers[] = {
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
 #define UNIFORM(shader, name)
+#define SHADER_ROLE(name, index) static_assert(index >= 0 && index < kShaderCount, #name " is past the shaders");
 #include "game/assets/Shaders.def"
 #undef SHADER_COUNT
 #undef UNIFORM
+#undef SHADER_ROLE
 #define SHADER_COUNT(count)
 #define UNIFORM(shader, name) {shader, #name},
+#define SHADER_ROLE(name, index)
 const UniformRow kUniforms[] = {
 #include "game/assets/Shaders.def"
 };
 #undef SHADER_COUNT
 #undef UNIFORM
+#undef SHADER_ROLE
 
 #define CONSTRUCTOR(name) {#name},
 const ConstructorRow kConstructors[] = {

@@ -31,15 +31,17 @@ namespace flag {
 enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 }
 
-// Object and room indices by name.
+// Object, room, sprite, sound and shader indices by name.
 #define OBJECT(name, index, parent) constexpr int32_t name = index;
 #define OBJECT_AT(index, parent)
+#define OBJECT_ROLE(name, index, parent) constexpr int32_t name = index;
 #define FLAGS(object, flags)
 #define OBJECT_SPRITE(object, sprite)
 #define EVENT(object, kind, number)
 #include "game/assets/Objects.def"
 #undef OBJECT
 #undef OBJECT_AT
+#undef OBJECT_ROLE
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT
@@ -51,14 +53,25 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #define SPRITE(name, index, width, height, frames) constexpr int32_t name = index;
 #define SPRITE_CENTRED(name, index, width, height, frames) constexpr int32_t name = index;
 #define SOUND(name, index) constexpr int32_t name = index;
+#define SPRITE_ROLE(name, index) constexpr int32_t name = index;
+#define SOUND_ROLE(name, index) constexpr int32_t name = index;
 #define SPRITE_COUNT(count)
 #define SOUND_COUNT(count)
 #include "game/assets/Media.def"
 #undef SPRITE
 #undef SPRITE_CENTRED
 #undef SOUND
+#undef SPRITE_ROLE
+#undef SOUND_ROLE
 #undef SPRITE_COUNT
 #undef SOUND_COUNT
+#define SHADER_COUNT(count)
+#define UNIFORM(shader, name)
+#define SHADER_ROLE(name, index) constexpr int32_t name = index;
+#include "game/assets/Shaders.def"
+#undef SHADER_COUNT
+#undef UNIFORM
+#undef SHADER_ROLE
 
 // Asset kinds, numbered as the runner numbers them.
 enum class Kind : int32_t { Object = 0, Sprite = 1, Sound = 2, Room = 3, Shader = 8 };

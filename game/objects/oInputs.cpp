@@ -4,27 +4,31 @@
 // exit buttons into a screen transition, and captures a new binding for the
 // in-game menu's rebinding request.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
 
 namespace {
 
 using kwl::Val;
 
 // The two player character objects, walked in this order.
-constexpr int32_t kPlayerObjects[] = {697, 698};
+constexpr int32_t kPlayerObjects[] = {kPlayerOne, kPlayerTwo};
 // Every player instance.
-constexpr int32_t kPlayerParent = 1224;
+using game::assets::pPlayer;
 // The screen transition: while one runs, no exit fires.
-constexpr int32_t kTransition = 442;
+using game::assets::oGUI_ScreenTransition;
 // The overworld stage panel; its open moth menu swallows an exit.
-constexpr int32_t kStagePanel = 440;
+using game::assets::oGUI_Overworld;
 // The in-game menu that asks for a rebinding.
-constexpr int32_t kMenu = 511;
+using game::assets::oMenu;
 // The owner of the menu sound.
-constexpr int32_t kSoundOwner = 1123;
-constexpr int32_t kSoundExit = 388;
-constexpr int32_t kSpriteTransition = 2220;
+using game::assets::oStage;
+using game::assets::kSoundExit;
+using game::assets::kSpriteTransition;
 // The overworld map the leave-map exit returns to.
-constexpr int32_t kRoomMap = 53;
+using game::assets::m0;
 // A room's first frames read no input.
 constexpr int kOpeningFrames = 30;
 // Frames of the settle before the capture, counted down to 1.
@@ -57,7 +61,7 @@ struct InputsBeginStep : kwl::Frame {
 
     void Run() {
         if (Lt(global[g::frameCount_Room], kOpeningFrames)) {
-            for (auto each : With(AssetRef(REF_OBJECT, kPlayerParent))) {
+            for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) {
                 Call(inputs_Clear);
                 Call(inputs_Menu_Clear);
             }
@@ -81,7 +85,7 @@ struct InputsBeginStep : kwl::Frame {
         for (int32_t object : kPlayerObjects) {
             for (auto each : With(AssetRef(REF_OBJECT, object))) {
                 Call(inputs_Player);
-                bool noTransition = !IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, kTransition)));
+                bool noTransition = !IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, oGUI_ScreenTransition)));
                 if (IsTrue(leaveRoom) && noTransition &&
                     (IsTrue(self[act_Pause]) || IsTrue(self[act_Jump]) || IsTrue(self[act_Confirm]) ||
                      IsTrue(self[act_Cancel]))) {
@@ -91,7 +95,7 @@ struct InputsBeginStep : kwl::Frame {
                 }
                 if (IsTrue(leaveMap) && Not(self[hold_Menu_Lock]) && noTransition &&
                     (IsTrue(self[act_Pause]) || IsTrue(self[act_Cancel]))) {
-                    targetRoom = AssetRef(REF_ROOM, kRoomMap);
+                    targetRoom = AssetRef(REF_ROOM, m0);
                     global[g::overworldMode][2] = Call(overworld_HutToStage, global[g::mothHut]);
                     exits += 1;
                     break;
@@ -101,10 +105,10 @@ struct InputsBeginStep : kwl::Frame {
             playerIndex += 1;
         }
         if (IsTrue(exits)) {
-            for (auto panel : With(AssetRef(REF_OBJECT, kStagePanel))) {
+            for (auto panel : With(AssetRef(REF_OBJECT, oGUI_Overworld))) {
                 if (IsTrue(self[mothMenu]) && IsTrue(self[menuCooldown])) return false;
             }
-            Call(sound_Menu, AssetRef(REF_SOUND, kSoundExit), undefined, undefined, AssetRef(REF_OBJECT, kSoundOwner),
+            Call(sound_Menu, AssetRef(REF_SOUND, kSoundExit), undefined, undefined, AssetRef(REF_OBJECT, oStage),
                  undefined);
             Call(cutscene, 1, 1);
             Val fade = AssetRef(REF_SPRITE, kSpriteTransition);
@@ -126,7 +130,7 @@ struct InputsBeginStep : kwl::Frame {
     // The rebinding section: awaiting the confirm release, the settle, then
     // one capture step a frame.
     void Rebinding() {
-        Val menu = AssetRef(REF_OBJECT, kMenu);
+        Val menu = AssetRef(REF_OBJECT, oMenu);
         if (!IsTrue(Call(fn::instance_exists, menu))) {
             ResetRebind();
             return;
@@ -142,7 +146,7 @@ struct InputsBeginStep : kwl::Frame {
             slot = self[rebindSlot];
             if (IsTrue(request) && IsTrue(self[rebindActive])) {
                 active = 1;
-                for (auto player : With(AssetRef(REF_OBJECT, kPlayerParent))) confirmHeld += self[act_Confirm_Hold];
+                for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) confirmHeld += self[act_Confirm_Hold];
             }
         }
         if (Not(active)) return;
@@ -180,7 +184,7 @@ struct InputsBeginStep : kwl::Frame {
                 self[rebindActive] = 0;
                 Call(menu_SelectSetting, setting);
             }
-            for (auto player : With(AssetRef(REF_OBJECT, kPlayerParent))) Call(inputs_Menu_Clear);
+            for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) Call(inputs_Menu_Clear);
             ResetRebind();
         }
     }

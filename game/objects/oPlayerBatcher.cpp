@@ -8,33 +8,41 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kSoundPartnerLand;
+using game::assets::kSoundScreechStartWater;
+using game::assets::kSoundShellStop;
+using game::assets::kSpriteStickyDraw;
+using game::assets::kSpriteStickyEffect;
+using game::assets::kSpriteWakeFirstFrame;
 
 namespace {
 
 // Objects by role.
-constexpr int32_t kPlayer = 1224;
-constexpr int32_t kFirstCharacter = 697;
-constexpr int32_t kSecondCharacter = 698;
-constexpr int32_t kVorido = 199;
-constexpr int32_t kZiv = 476;
-constexpr int32_t kRirar = 547;
-constexpr int32_t kRivaza = 549;
-constexpr int32_t kZader = 1099;
-constexpr int32_t kMothAnchor = 495;
-constexpr int32_t kSoundManager = 1117;
-constexpr int32_t kCheckpoint = 247;
-constexpr int32_t kHealItem = 464;
-constexpr int32_t kConveyor = 1143;
-constexpr int32_t kStickyFloor = 1127;
-constexpr int32_t kStickyWall = 1128;
-constexpr int32_t kMenu = 511;
-constexpr int32_t kSolid = 1180;
-constexpr int32_t kPlatform = 1181;
-constexpr int32_t kGlideGround = 1105;
-constexpr int32_t kWaterBody = 1156;
-constexpr int32_t kDropDepthUp = 302;
-constexpr int32_t kDropDepthDown = 206;
-constexpr int32_t kEffect = 304;
+using game::assets::pPlayer;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+using game::assets::oVorido;
+using game::assets::kZiv;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::kZader;
+using game::assets::oVaduv;
+using game::assets::oSoundManager;
+using game::assets::oCheckpoint;
+using game::assets::oHeal;
+using game::assets::oTorrent;
+using game::assets::oSticky_H;
+using game::assets::oSticky_V;
+using game::assets::oMenu;
+using game::assets::pCollision_Solid;
+using game::assets::pCollision;
+using game::assets::kGlideGround;
+using game::assets::oWater;
+using game::assets::kDropDepthUp;
+using game::assets::kDropDepthDown;
+using game::assets::oEffect;
 
 // Counters run down to 0 and never past the top of their range.
 constexpr double kCountMax = 9999;
@@ -57,7 +65,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Create_0) {
 // is finished and the checkpoint lockout lifted.
 KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Alarm_0) {
     if (IsTrue(global[g::isSoulLinked]) && Not(global[g::mothMode][0])) {
-        for (int32_t character : {kFirstCharacter, kSecondCharacter}) {
+        for (int32_t character : {kPlayerOne, kPlayerTwo}) {
             for (auto each : With(Obj(character))) {
                 if (IsTrue(global[g::player_isDead][self[player]])) {
                     Call(player_Heal, Of(self[otherPlayer])[object_index], 0, undefined, 0);
@@ -67,7 +75,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Alarm_0) {
     }
     if (IsTrue(global[g::roomWarp])) {
         global[g::roomWarp] = 0;
-        for (auto each : With(Obj(kPlayer))) self[checkpointLockout] = 0;
+        for (auto each : With(Obj(pPlayer))) self[checkpointLockout] = 0;
     }
 }
 
@@ -84,7 +92,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
     self[g_Room_WrapV] = global[g::room_Wrap][2];
     Val roomStart = global[g::room_JustStarted];
     Val paused = global[g::pause_All];
-    for (int32_t character : {kFirstCharacter, kSecondCharacter}) {
+    for (int32_t character : {kPlayerOne, kPlayerTwo}) {
         for (auto each : With(Obj(character))) {
             bool moth = IsTrue(global[g::mothMode][0]) || IsTrue(global[g::overworldMode][0]);
             self[mothMode] = Not(Call(room_FirstFrame)) && moth;
@@ -93,14 +101,14 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
             }
             if (IsTrue(self[checkpointLockout])) Call(set_Invincibility, 3, undefined);
             if (IsTrue(self[mothMode]) && IsTrue(self[isPlayer])) {
-                for (auto anchor : With(Obj(kMothAnchor))) {
+                for (auto anchor : With(Obj(oVaduv))) {
                     other[x] = self[x];
                     other[y] = self[y];
                 }
                 self[drawSpotlight] = 0;
                 if (IsTrue(global[g::room_JustStarted])) Call(set_LastGroundY, undefined, undefined, undefined);
                 Call(set_Invincibility, 3, undefined);
-                Call(emitter_Position, Of(Obj(kSoundManager))[listenerX], Of(Obj(kSoundManager))[listenerY]);
+                Call(emitter_Position, Of(Obj(oSoundManager))[listenerX], Of(Obj(oSoundManager))[listenerY]);
                 continue;
             }
             if (IsTrue(paused) || IsTrue(roomStart)) {
@@ -153,7 +161,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
                             self[isPlayer] = 0;
                         }
                     } else {
-                        if (Eq(self[object_index], kSecondCharacter) && IsTrue(Of(self[otherPlayer])[isPlayer])) self[isPlayer] = 0;
+                        if (Eq(self[object_index], kPlayerTwo) && IsTrue(Of(self[otherPlayer])[isPlayer])) self[isPlayer] = 0;
                         if (IsTrue(self[isPlayer])) {
                             self[hasCompanion] = 1;
                             self[isCompanion] = 0;
@@ -169,9 +177,9 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
                 }
             }
             if (Lt(self[y], 0)) {
-                Call(emitter_Position, Of(Obj(kSoundManager))[listenerX], 30);
+                Call(emitter_Position, Of(Obj(oSoundManager))[listenerX], 30);
             } else {
-                Call(emitter_Position, Of(Obj(kSoundManager))[listenerX], Of(Obj(kSoundManager))[listenerY]);
+                Call(emitter_Position, Of(Obj(oSoundManager))[listenerX], Of(Obj(oSoundManager))[listenerY]);
             }
         }
     }
@@ -194,7 +202,7 @@ void PlayerBatcherStep::Run() {
     if (Eq(waterDriftH, 0.01)) waterDriftH = 0;
     if (Not(allPaused)) BucketPrePass();
     BucketFloatPass();
-    for (auto each : With(Obj(kPlayer))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (PlayerPass()) return;
     }
     FinalBucketPass();
@@ -253,7 +261,7 @@ void PlayerBatcherStep::Countdowns() {
         Gt(self[speed_V], 0) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[speed_V], self[otherPlayer]))) {
         for (auto partner : With(self[otherPlayer])) {
             if (Ne(self[state_MOUNT_ID], -4) && (IsTrue(self[onGround]) || Eq(self[baseState], 34))) {
-                Call(sfx_Play, Snd(285), 100, 0);
+                Call(sfx_Play, Snd(kSoundPartnerLand), 100, 0);
                 Call(tradeControl, 0, undefined, undefined);
                 self[queue_Companion_Max] = 0;
                 Call(fn::ds_queue_clear, self[queue_Companion]);
@@ -274,7 +282,7 @@ void PlayerBatcherStep::Countdowns() {
         if (Ne(self[cooldown_Waterline], -1)) {
             if (IsTrue(self[cooldown_Waterline]) && Gt(self[speed_V], 0) && Ne(minigameMode, 4) && Eq(self[state_MOUNT_ID], -4)) {
                 self[speed_V] = 0 - self[gravity_Strength] * 0.6;
-                if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kWaterBody)))) {
+                if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oWater)))) {
                     self[cooldown_Waterline] = 0;
                     self[state_SWIM_ID] = -4;
                     if (Eq(self[baseState], 34)) Call(set_State, 0);
@@ -336,9 +344,9 @@ void PlayerBatcherStep::LivingHead() {
     move_H = (self[act_Right] - self[act_Left]) * controls_Mirror;
     move_V = self[act_Down] - self[act_Up];
     Val mount = self[state_MOUNT_ID];
-    bool busy = (IsTrue(self[act_Down]) && (Eq(mount, kVorido) || Eq(mount, kZader))) || Ne(move_H, 0) ||
+    bool busy = (IsTrue(self[act_Down]) && (Eq(mount, oVorido) || Eq(mount, kZader))) || Ne(move_H, 0) ||
                 (IsTrue(self[hold_Attack_Lock]) && Le(self[hold_Attack_Lock], 2)) ||
-                (IsTrue(self[act_Jump]) && Ne(mount, kVorido)) || IsTrue(self[act_TagTeam]);
+                (IsTrue(self[act_Jump]) && Ne(mount, oVorido)) || IsTrue(self[act_TagTeam]);
     if (busy) {
         self[isPetting] = -1;
         self[idleTimer] = 0;
@@ -349,7 +357,7 @@ void PlayerBatcherStep::LivingHead() {
     allow_SpeedParticles = self[direction_V];
     inBucket = Call(check_State_BUCKET, undefined);
     jump_Footing = IsTrue(self[onGround]) || IsTrue(self[substate_COYOTETIME]);
-    notDiving = Not(self[state_SWIM_DIVING]) || Eq(mount, kVorido);
+    notDiving = Not(self[state_SWIM_DIVING]) || Eq(mount, oVorido);
     self[speed_Jump_Add_Run] = 0;
     if (IsTrue(self[isPlayer])) {
         self[isDropDepth] = Call(fn::place_meeting, self[x], self[y], Obj(kDropDepthUp)) -
@@ -529,8 +537,8 @@ void PlayerBatcherStep::ChargedSpinGrants() {
 // A glider coming down onto the top of a platform lands on it.
 void PlayerBatcherStep::GlideLanding() {
     if (Eq(self[state], 20) && Ge(self[speed_V], 0) &&
-        IsTrue(Call(fn::place_meeting, self[x], self[y] + 1, Obj(kPlatform))) &&
-        Not(Call(fn::place_meeting, self[x], self[y], Obj(kPlatform))) &&
+        IsTrue(Call(fn::place_meeting, self[x], self[y] + 1, Obj(pCollision))) &&
+        Not(Call(fn::place_meeting, self[x], self[y], Obj(pCollision))) &&
         Not(Call(fn::place_meeting, self[x], self[y] + 1, Obj(kGlideGround)))) {
         Call(set_State, 18);
         allow_Glide = 0;
@@ -574,10 +582,10 @@ void PlayerBatcherStep::CannonUpkeep() {
                 offset = 12;
             } else if (Eq(mount, kRivaza)) {
                 offset = 7;
-            } else if (Eq(mount, kVorido)) {
+            } else if (Eq(mount, oVorido)) {
                 offset = 13;
             }
-            Call(effect, Obj(kEffect), Spr(2073), self[x], self[y] - self[object_Height] - 3 + offset, playerDepth + 10,
+            Call(effect, Obj(oEffect), Spr(kSpriteStickyEffect), self[x], self[y] - self[object_Height] - 3 + offset, playerDepth + 10,
                  undefined, undefined, undefined, undefined);
             self[cannon_TrailTimer] = 4;
         }
@@ -600,7 +608,7 @@ void PlayerBatcherStep::CannonUpkeep() {
             Call(unlock_Movements);
             if (Ne(self[speed_H], 0)) self[cannon_Inertia_H] = self[speed_H];
             Call(set_State, 9);
-            if (Eq(self[state_MOUNT_ID], kVorido)) self[accel_Attack] *= 0.75;
+            if (Eq(self[state_MOUNT_ID], oVorido)) self[accel_Attack] *= 0.75;
         } else {
             move_H = 0;
         }
@@ -619,14 +627,14 @@ void PlayerBatcherStep::CannonUpkeep() {
     if (Eq(mount, -4) && clings) {
         if (Eq(self[baseState], 33)) {
             Val scale = Call(fn::abs, self[image_xscale]);
-            if (IsTrue(Call(fn::place_meeting, self[x] - 5, self[y], Obj(kSolid)))) {
+            if (IsTrue(Call(fn::place_meeting, self[x] - 5, self[y], Obj(pCollision_Solid)))) {
                 Call(set_Direction, -1, 0 - scale);
             } else {
                 Call(set_Direction, 1, scale);
             }
-        } else if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kStickyWall)))) {
+        } else if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oSticky_V)))) {
             Call(set_State, 33);
-            Call(sfx_Play, Snd(307), 100, 0, 0.8, undefined, undefined, undefined, undefined, undefined);
+            Call(sfx_Play, Snd(kSoundShellStop), 100, 0, 0.8, undefined, undefined, undefined, undefined, undefined);
             allow_Jump = IsTrue(allow_Jump) || IsTrue(self[hold_Jump_Buffer]);
         }
     }
@@ -653,7 +661,7 @@ bool PlayerBatcherStep::NormalPlay() {
         ended = MountRivaza();
     } else if (Eq(mount, kRirar)) {
         ended = MountRirar();
-    } else if (Eq(mount, kVorido)) {
+    } else if (Eq(mount, oVorido)) {
         ended = MountVorido();
     } else if (Eq(mount, kZader)) {
         ended = MountZader();
@@ -689,7 +697,7 @@ void PlayerBatcherStep::CommonSteps() {
             if (IsTrue(self[inactiveCooldown])) {
                 self[inactiveCooldown] -= 1;
             } else {
-                int32_t partner = Eq(self[player], 0) ? kSecondCharacter : kFirstCharacter;
+                int32_t partner = Eq(self[player], 0) ? kPlayerTwo : kPlayerOne;
                 self[x] = Of(Obj(partner))[x];
                 self[y] = Of(Obj(partner))[y];
             }
@@ -698,7 +706,7 @@ void PlayerBatcherStep::CommonSteps() {
     }
     onConveyor = Ge(Call(fn::abs, self[isConveyor]), 9999);
     conveyorDirection = Call(fn::sign, self[isConveyor]);
-    if (IsTrue(onConveyor) && Not(Call(fn::place_meeting, self[x], self[y], Obj(kConveyor)))) {
+    if (IsTrue(onConveyor) && Not(Call(fn::place_meeting, self[x], self[y], Obj(oTorrent)))) {
         onConveyor = 0;
         conveyorDirection = 0;
         self[isConveyor] = 0;
@@ -725,17 +733,17 @@ void PlayerBatcherStep::CheckpointAssist() {
         if (Ne(found, -1)) fits = false;
     }
     if (!fits) {
-        self[sfx_Action] = Call(sfx_Play, Snd(367), 100, 0, undefined, self[sfx_Action], undefined, undefined, undefined, undefined);
+        self[sfx_Action] = Call(sfx_Play, Snd(kSoundScreechStartWater), 100, 0, undefined, self[sfx_Action], undefined, undefined, undefined, undefined);
         return;
     }
-    for (auto checkpoint : With(Obj(kCheckpoint))) {
+    for (auto checkpoint : With(Obj(oCheckpoint))) {
         if (Lt(Call(fn::distance_to_object, other[id]), 180)) {
             Call(fn::event_perform, 2, 2);
             self[alarm][10] = 0;
             Call(fn::event_perform, 2, 10);
         }
     }
-    Call(fn::instance_create_layer, self[roundX], self[roundY] - 55, "Objects_Front"_s, Obj(kCheckpoint));
+    Call(fn::instance_create_layer, self[roundX], self[roundY] - 55, "Objects_Front"_s, Obj(oCheckpoint));
 }
 
 void PlayerBatcherStep::HealAssist() {
@@ -743,10 +751,10 @@ void PlayerBatcherStep::HealAssist() {
     bool allowed = Not(global[g::option_Assist_Heal_Remove]) && Ge(global[g::array_Events][0], 2) &&
                    Not(Call(player_BothAlive)) && (Not(solo) || Ge(solo, 3));
     if (!allowed) {
-        self[sfx_Action] = Call(sfx_Play, Snd(367), 100, 0, undefined, self[sfx_Action], undefined, undefined, undefined, undefined);
+        self[sfx_Action] = Call(sfx_Play, Snd(kSoundScreechStartWater), 100, 0, undefined, self[sfx_Action], undefined, undefined, undefined, undefined);
         return;
     }
-    Val item = Call(fn::instance_create_depth, self[roundX], self[roundY] - 10, global[g::layer_Objects] - 1, Obj(kHealItem));
+    Val item = Call(fn::instance_create_depth, self[roundX], self[roundY] - 10, global[g::layer_Objects] - 1, Obj(oHeal));
     Of(item)[visible] = 1;
     Of(item)[save] = 0;
     self[hold_Attack_Charge] -= Call(fn::sign, self[hold_Attack_Charge]) * 5;
@@ -803,7 +811,7 @@ void PlayerBatcherStep::StageDeath() {
                 self[image_index] = self[image_number] - (1 + global[g::FPS][10]);
             }
         }
-        self[substate_STICKY_FLOOR] = Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(kStickyFloor));
+        self[substate_STICKY_FLOOR] = Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(oSticky_H));
         if (Not(self[substate_STICKY_FLOOR]) && Not(self[direction_V])) {
             self[direction_V] = 1;
             self[y] += 25 + self[isDuck] * 3;
@@ -820,7 +828,7 @@ void PlayerBatcherStep::StageDeath() {
                 Call(player_ShellJump, undefined);
             }
         }
-        if (Eq(self[drawStickySprite], Spr(1188))) self[drawStickySprite] = Spr(1381);
+        if (Eq(self[drawStickySprite], Spr(kSpriteStickyDraw))) self[drawStickySprite] = Spr(kSpriteWakeFirstFrame);
         Call(collision_Actor, undefined, undefined, undefined, undefined, undefined, undefined, undefined, undefined);
         Call(player_Bucket);
     }
@@ -879,7 +887,7 @@ void PlayerBatcherStep::EndOfUpdate() {
     } else {
         self[camera_TravelDistance] = 0;
     }
-    if (IsTrue(Call(fn::instance_exists, Obj(kMenu)))) return;
+    if (IsTrue(Call(fn::instance_exists, Obj(oMenu)))) return;
     if (Ne(self[baseState], 1) && Ne(self[baseState], 17)) self[challenge_Dizzy] = 0;
     bool still = (IsTrue(pauseAll) || IsTrue(pausePlayer)) && Not(self[isAnimating]);
     if (Eq(self[challenge_StarSpeed], 1800)) {

@@ -14,27 +14,28 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kBucket = 220;
-constexpr int32_t kPlayer = 1224;
-constexpr int32_t kCamera = 227;
-constexpr int32_t kWaterBody = 1156;
-constexpr int32_t kWaterfall = 1159;
-constexpr int32_t kMovingWater = 1161;
-constexpr int32_t kFountain = 1162;
-constexpr int32_t kRisingCeiling = 1241;
+using game::assets::oBucket;
+using game::assets::pPlayer;
+using game::assets::oCamera;
+using game::assets::oWater;
+using game::assets::kWaterfall;
+using game::assets::kMovingWater;
+using game::assets::oWaterFountain;
+using game::assets::kSolidFamily;
 // While an instance of it exists the wake is chosen again every frame.
-constexpr int32_t kWakeRefresh = 366;
+using game::assets::kWakeRefresh;
 
-constexpr int32_t kBackSprite = 460;
-constexpr int32_t kSailFurled = 462;
-constexpr int32_t kSailSet = 463;
-constexpr int32_t kBucketSailing = 464;
-constexpr int32_t kWakeSlow = 2396;
-constexpr int32_t kWakeFast = 2397;
-constexpr int32_t kWakeFirstFrame = 1381;
+using game::assets::kBackSprite;
+using game::assets::kSpriteSailFurled;
+using game::assets::kSpriteSailSet;
+using game::assets::kSpriteBucketSailing;
+using game::assets::kSpriteWakeSlow;
+using game::assets::kSpriteWakeFast;
+using game::assets::kSpriteWakeFirstFrame;
 
 constexpr double kCountMax = 9999;
 
@@ -63,9 +64,9 @@ constexpr int kTiltRate = 15;
 // ---- the pre-pass ----
 
 void PlayerBatcherStep::BucketPrePass() {
-    for (auto bucket : With(Obj(kBucket))) {
+    for (auto bucket : With(Obj(oBucket))) {
         self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, kCountMax);
-        for (auto each : With(Obj(kPlayer))) {
+        for (auto each : With(Obj(pPlayer))) {
             if (Ne(self[state_BUCKET_ID], -4)) {
                 riddenBucket = self[state_BUCKET_ID];
                 bucketRider = self[id];
@@ -94,7 +95,7 @@ void PlayerBatcherStep::RiderDepth() {
             Call(set_Direction, drift, drift);
         }
         Val level = Of(riddenBucket)[waterLevel_Y];
-        for (auto camera : With(Obj(kCamera))) self[snapY] = level;
+        for (auto camera : With(Obj(oCamera))) self[snapY] = level;
     } else if (IsTrue(self[onGround])) {
         self[depth] = playerDepth;
     }
@@ -106,9 +107,9 @@ void PlayerBatcherStep::RiderDepth() {
 // ---- the float pass ----
 
 void PlayerBatcherStep::BucketFloatPass() {
-    for (auto bucket : With(Obj(kBucket))) {
+    for (auto bucket : With(Obj(oBucket))) {
         bool playersPaused = false;
-        for (auto first : With(Obj(kPlayer))) {
+        for (auto first : With(Obj(pPlayer))) {
             // A player without a partner has only its own pause frames.
             playersPaused = IsTrue(global[g::player_PauseFrames][self[player]]);
             for (auto partner : With(self[otherPlayer])) {
@@ -136,7 +137,7 @@ void PlayerBatcherStep::BucketFloat() {
     self[x] += waterDriftH;
     Val factor = 1;
     if (Ge(self[speed_V], 0.5)) {
-        for (auto each : With(Obj(kPlayer))) {
+        for (auto each : With(Obj(pPlayer))) {
             if (IsTrue(self[isPlayer])) {
                 if (IsTrue(self[act_Up])) factor = kFactorUp;
                 if (IsTrue(self[act_Down])) factor = kFactorDown;
@@ -167,12 +168,12 @@ void PlayerBatcherStep::BucketFloat() {
             }
         }
     }
-    for (auto water : With(Obj(kWaterBody))) {
+    for (auto water : With(Obj(oWater))) {
         if (Eq(self[object_index], Obj(kWaterfall)) || Eq(self[object_index], Obj(kMovingWater))) continue;
         if (IsTrue(Call(fn::place_meeting, self[x], self[y], other[id]))) {
             touching = false;
             other[inFountain] = -4;
-            if (Eq(self[object_index], Obj(kFountain))) {
+            if (Eq(self[object_index], Obj(oWaterFountain))) {
                 Val lift = self[move_Speed] * 3;
                 push = -lift;
                 other[speed_V] -= lift;
@@ -191,7 +192,7 @@ void PlayerBatcherStep::BucketFloat() {
             // that does not hold the bucket).
             for (auto b : With(other[id])) {
                 if (!touching && Gt(self[speed_V], 0.5) &&
-                    IsTrue(Call(fn::place_meeting, self[x], self[y] + self[speed_V] * 3, Obj(kWaterBody)))) {
+                    IsTrue(Call(fn::place_meeting, self[x], self[y] + self[speed_V] * 3, Obj(oWater)))) {
                     self[speed_V] *= Gt(self[speed_V], 3.2) ? 0.65 : 0.8;
                 }
             }
@@ -208,10 +209,10 @@ void PlayerBatcherStep::BucketFloat() {
     Call(collision_Actor, 0, undefined, undefined, undefined, 1, undefined, undefined, undefined);
     if (Lt(global[g::water_Speed_V], 0)) {
         for (int side : {-1, 1}) {
-            if (IsTrue(Call(fn::place_meeting, self[x], self[y] - 20, Obj(kRisingCeiling))) &&
-                Not(Call(fn::place_meeting, self[x] + 2 * side, self[y] - 20, Obj(kRisingCeiling)))) {
+            if (IsTrue(Call(fn::place_meeting, self[x], self[y] - 20, Obj(kSolidFamily))) &&
+                Not(Call(fn::place_meeting, self[x] + 2 * side, self[y] - 20, Obj(kSolidFamily)))) {
                 self[x] += side;
-                for (auto each : With(Obj(kPlayer))) self[x] += side;
+                for (auto each : With(Obj(pPlayer))) self[x] += side;
                 break;
             }
         }
@@ -223,13 +224,13 @@ void PlayerBatcherStep::BucketFloat() {
 void PlayerBatcherStep::FinalBucketPass() {
     bool waterMoving = Ne(global[g::water_Speed_H], 0);
     Val baseDepth = global[g::layer_Objects] + 20;
-    for (auto bucket : With(Obj(kBucket))) {
+    for (auto bucket : With(Obj(oBucket))) {
         Val partDepth = self[startDepth];
         Val push = Gt(Call(fn::abs, self[move_Accel_H]), 0.45) ? Call(fn::sign, self[move_Accel_H]) : Val(0);
         self[move_Accel_H] = 0;
         Val riders = 0;
-        for (auto each : With(Obj(kPlayer))) riders += Call(check_State_BUCKET);
-        for (auto each : With(Obj(kPlayer))) {
+        for (auto each : With(Obj(pPlayer))) riders += Call(check_State_BUCKET);
+        for (auto each : With(Obj(pPlayer))) {
             if (IsTrue(self[isPlayer])) BucketNeighbourDepth(riders, partDepth);
         }
         if (waterMoving) {
@@ -301,14 +302,14 @@ void PlayerBatcherStep::SailWithTheDrift() {
     for (auto sail : With(self[sailImage])) {
         self[image_alpha] = 1;
         if (Not(bucketActive)) {
-            self[sprite_index] = Spr(kSailFurled);
+            self[sprite_index] = Spr(kSpriteSailFurled);
             self[image_index] = 0;
         }
-        bool sailSet = Eq(self[sprite_index], Spr(kSailSet));
+        bool sailSet = Eq(self[sprite_index], Spr(kSpriteSailSet));
         Val frameIndex = self[image_index];
         for (auto b : With(other[id])) {
             self[image_index] = frameIndex;
-            if (sailSet) self[sprite_index] = Spr(kBucketSailing);
+            if (sailSet) self[sprite_index] = Spr(kSpriteBucketSailing);
             for (auto back : With(self[backImage])) {
                 self[image_index] = frameIndex;
                 if (sailSet) self[sprite_index] = Spr(kBackSprite);
@@ -347,9 +348,9 @@ void PlayerBatcherStep::BucketTilt(const Val& push) {
 void PlayerBatcherStep::ChooseWake(const Val& facing) {
     Val wakeFacing = Eq(waterDriftH, 0) ? facing : Call(fn::sign, waterDriftH);
     if (IsTrue(global[g::room_JustStarted])) {
-        self[drawSprite] = Spr(kWakeFirstFrame);
+        self[drawSprite] = Spr(kSpriteWakeFirstFrame);
     } else if (Gt(Call(fn::abs, waterDriftH), 1)) {
-        self[drawSprite] = Spr(kWakeFast);
+        self[drawSprite] = Spr(kSpriteWakeFast);
         Val scale = self[drawSquish_X2];
         self[drawOffset_X3] = self[x] - 14 * scale;
         self[drawOffset_X2] = self[drawOffset_X] + 7 * scale;
@@ -357,7 +358,7 @@ void PlayerBatcherStep::ChooseWake(const Val& facing) {
         self[drawOffset_Y2] = self[drawOffset_Y3] - 2;
         self[drawSquish_X2] = wakeFacing;
     } else {
-        self[drawSprite] = Spr(kWakeSlow);
+        self[drawSprite] = Spr(kSpriteWakeSlow);
         self[drawOffset_X3] = self[x] + wakeFacing * 1.45;
         self[drawOffset_X2] = -9999;
         self[drawOffset_Y3] = self[waterLevel_Y] + 4;
@@ -371,9 +372,9 @@ void PlayerBatcherStep::ChooseWake(const Val& facing) {
 // faster the drift.
 void PlayerBatcherStep::RunWake() {
     Val frames = Call(fn::sprite_get_number, self[drawSprite]);
-    if (Eq(self[drawSprite], Spr(kWakeSlow))) {
+    if (Eq(self[drawSprite], Spr(kSpriteWakeSlow))) {
         self[drawIndex] += global[g::FPS][22];
-    } else if (Eq(self[drawSprite], Spr(kWakeFast))) {
+    } else if (Eq(self[drawSprite], Spr(kSpriteWakeFast))) {
         self[drawIndex] += global[g::FPS][12] + global[g::FPS][8] * Call(fn::abs, waterDriftH);
     }
     if (Gt(self[drawIndex], frames)) {

@@ -16,23 +16,24 @@
 
 #include "game/objects/oPlayerBatcher_EndStep.h"
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kSolid = 1181;
-constexpr int32_t kWaterBody = 1156;
-constexpr int32_t kStickyFloor = 1127;
-constexpr int32_t kStickyWall = 1128;
-constexpr int32_t kHookTrade = 430;
-constexpr int32_t kClimbTrade = 1248;
-constexpr int32_t kRivaza = 549;
-constexpr int32_t kZader = 1099;
-constexpr int32_t kCamera = 227;
-constexpr int32_t kParticles = 644;
-constexpr int32_t kClimbBlocker = 1149;
-constexpr int32_t kDuckHopOff = 187;
-constexpr int32_t kTurtleHopOff = 354;
-constexpr int32_t kShellStop = 307;
+using game::assets::pCollision;
+using game::assets::oWater;
+using game::assets::oSticky_H;
+using game::assets::oSticky_V;
+using game::assets::kHookTrade;
+using game::assets::kClimbable;
+using game::assets::kRivaza;
+using game::assets::kZader;
+using game::assets::oCamera;
+using game::assets::kParticles;
+using game::assets::kClimbBlocker;
+using game::assets::kSoundDuckHopOff;
+using game::assets::kSoundTurtleHopOff;
+using game::assets::kSoundShellStop;
 
 // Values in one trail record.
 constexpr int kRecord = 9;
@@ -131,7 +132,7 @@ bool PlayerBatcherEndStep::HandOffs() {
             Call(set_State, 0);
             for (auto each : With(leader)) Call(tradeControl, 1);
         } else if ((Eq(leader_state, 11) || Eq(leader_state, 12)) && Not(leader_throw) &&
-                   IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kClimbTrade)))) {
+                   IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kClimbable)))) {
             for (auto each : With(leader)) Call(tradeControl, 1);
             self[y] = Of(leader)[y] - 5;
             Call(reset_Climb, 1, 1);
@@ -147,13 +148,13 @@ bool PlayerBatcherEndStep::HandOffs() {
             Ne(ownMount, kZader)) {
             // The companion's player hops off the leader's mount and takes
             // over; this ends the pass for the frame.
-            Call(sfx_Play, Snd(IsTrue(self[isDuck]) ? kDuckHopOff : kTurtleHopOff), 100, 0);
+            Call(sfx_Play, Snd(IsTrue(self[isDuck]) ? kSoundDuckHopOff : kSoundTurtleHopOff), 100, 0);
             for (auto each : With(leader)) {
                 Call(tradeControl, 1, 1);
                 other[y] = self[bbox_top] + 5;
             }
             self[object_Sprite] = 42;
-            Val inWater = Call(fn::place_meeting, self[x], self[y], Obj(kWaterBody)) * 1.65;
+            Val inWater = Call(fn::place_meeting, self[x], self[y], Obj(oWater)) * 1.65;
             Call(action_Jump, 2.3 - inWater - 0.6 * Of(leader)[onGround], 1);
             Val facing = Of(leader)[object_Direction];
             Call(set_Direction, facing, facing);
@@ -300,7 +301,7 @@ void PlayerBatcherEndStep::ThrownMotion() {
     if (IsTrue(leader_throw)) {
         // A shell far out of view comes back to its thrower.
         Val magnetised = 0;
-        for (auto camera : With(Obj(kCamera))) magnetised = self[isMagnetised];
+        for (auto camera : With(Obj(oCamera))) magnetised = self[isMagnetised];
         Val px = self[x];
         Val py = self[y];
         if (Lt(px, global[g::view_X] - 160) || Gt(px, global[g::view_X2] + 160) ||
@@ -325,7 +326,7 @@ void PlayerBatcherEndStep::ThrownMotion() {
     } else if (Eq(base, 33)) {
         self[speed_H] = 0;
         self[speed_V] = 0.25;
-        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kStickyWall)))) Call(set_State, 0);
+        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oSticky_V)))) Call(set_State, 0);
     } else if (Eq(base, 34)) {
         self[gravity_Strength] = 0.03375;
         if (Ge(self[speed_V], kMaxFall * 0.5)) self[speed_V] *= 0.25;
@@ -341,14 +342,14 @@ void PlayerBatcherEndStep::ThrownMotion() {
         }
         self[speed_H] -= (0.05 - 0.025 * self[onIce]) * self[object_Direction];
         self[speed_V] += self[gravity_Strength] * self[gravity_Direction];
-        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kStickyWall))) || IsTrue(global[g::cutscene])) {
+        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oSticky_V))) || IsTrue(global[g::cutscene])) {
             bool sticks = IsTrue(self[onGround]) && Not(self[isDead]) &&
-                          IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(kStickyFloor)));
+                          IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(oSticky_H)));
             self[substate_STICKY_FLOOR] = sticks ? 1 : 0;
         } else {
             Call(set_State, 33);
-            Call(sfx_Play, Snd(kShellStop), 100, 0, 0.8);
-            if (IsTrue(Call(fn::place_meeting, self[x] + 5, self[y], Obj(kSolid)))) {
+            Call(sfx_Play, Snd(kSoundShellStop), 100, 0, 0.8);
+            if (IsTrue(Call(fn::place_meeting, self[x] + 5, self[y], Obj(pCollision)))) {
                 Call(set_Direction, 1, 1);
             } else {
                 Call(set_Direction, -1, -1);
@@ -368,7 +369,7 @@ void PlayerBatcherEndStep::ThrownMotion() {
         // The companion runs along with the dance and hops over steps.
         self[speed_H] = 2.35;
         Call(set_Direction, Call(fn::sign, self[speed_H]));
-        if (IsTrue(Call(fn::place_meeting, self[x] + self[speed_H], self[y] - 1, Obj(kSolid)))) self[speed_V] = -2.8;
+        if (IsTrue(Call(fn::place_meeting, self[x] + self[speed_H], self[y] - 1, Obj(pCollision)))) self[speed_V] = -2.8;
     }
     Call(collision_Actor, undefined, undefined, undefined, undefined, 1);
     Call(outOfBounds, wrapH);
@@ -527,7 +528,7 @@ void PlayerBatcherEndStep::OffsetCorrection() {
             if (climbFlag && Not(Call(fn::place_meeting, self[x] + 5 * probe, self[y], Obj(kClimbBlocker)))) {
                 self[collision_H] = 1;
             } else {
-                self[collision_H] = Call(fn::place_meeting, self[x] + probe, self[y], Obj(kSolid));
+                self[collision_H] = Call(fn::place_meeting, self[x] + probe, self[y], Obj(pCollision));
             }
             if (IsTrue(self[collision_H])) break;
         }
@@ -555,7 +556,7 @@ void PlayerBatcherEndStep::OffsetCorrection() {
     } else if (Ne(Of(leader)[speed_H], 0)) {
         TOWARD_ZERO(self[offset_Y]);
     }
-    if (IsTrue(Call(fn::place_meeting, self[x], self[y] - self[direction_V], Obj(kSolid)))) TOWARD_ZERO(self[offset_X]);
+    if (IsTrue(Call(fn::place_meeting, self[x], self[y] - self[direction_V], Obj(pCollision)))) TOWARD_ZERO(self[offset_X]);
     self[offset_X] = Call(fn::round, self[offset_X]);
     self[offset_Y] = Call(fn::round, self[offset_Y]);
 }

@@ -5,11 +5,12 @@
 // blinking, its draw values and the collision view's mouse drag.
 #include "game/objects/oPlayerBatcher_EndStep.h"
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kPlayer = 1224;
-constexpr int32_t kCamera = 227;
+using game::assets::pPlayer;
+using game::assets::oCamera;
 
 // The chaos modifier that makes the players invincible.
 constexpr int kInvincible = 72;
@@ -26,7 +27,7 @@ KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Player_Step_2, PlayerBatcherEndStep)
 void PlayerBatcherEndStep::Run() {
     Call(fn::event_inherited);
     wrapH = self[g_Room_WrapH];
-    for (auto each : With(Obj(kPlayer))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (PlayerPass()) return;
     }
 }
@@ -110,7 +111,7 @@ void PlayerBatcherEndStep::DebugDrag() {
     self[y] += Call(fn::sign, mouseY - self[y]) * stepY;
     if (Lt(Call(fn::abs, mouseX - self[x]), stepX)) self[x] = mouseX;
     if (Lt(Call(fn::abs, mouseY - self[y]), stepY)) self[y] = mouseY;
-    for (auto camera : With(Obj(kCamera))) {
+    for (auto camera : With(Obj(oCamera))) {
         self[x] += Call(fn::sign, other[x] - self[x]) * sx;
         self[y] += Call(fn::sign, other[y] - self[y]) * sy;
         if (Lt(Call(fn::abs, other[x] - self[x]), sx)) self[x] = other[x];

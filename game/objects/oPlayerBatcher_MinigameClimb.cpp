@@ -10,10 +10,11 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kSolid = 1180;
+using game::assets::pCollision_Solid;
 
 constexpr double kCountMax = 9999;
 constexpr double kMeterFull = 100;
@@ -30,8 +31,8 @@ constexpr double kFullTint = 85;
 // The idle jitter of the speeds, which move nothing in this mode.
 constexpr double kJitter = 1.45;
 
-constexpr int32_t kClimbSound = 227;
-constexpr int32_t kDropSound = 229;
+using game::assets::kClimbSound;
+using game::assets::kDropSound;
 
 }  // namespace
 
@@ -52,7 +53,7 @@ void PlayerBatcherStep::ClimbingMeter() {
     } else if (Eq(s, 18)) {
         allow_Move = 0;
         self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - kDropDrain, 0, kCountMax);
-        if (Not(Call(fn::place_meeting, self[x], self[y] + 1, Obj(kSolid)))) self[y] += kDropStep;
+        if (Not(Call(fn::place_meeting, self[x], self[y] + 1, Obj(pCollision_Solid)))) self[y] += kDropStep;
     }
     self[image_blend] = Call(fn::make_colour_hsv, 0, 0, 255 - self[substate_COYOTETIME] * kTintPerPoint);
     if (Not(self[state_DEFLECT_REMAINING])) ClimbingControls();
@@ -65,9 +66,9 @@ void PlayerBatcherStep::ClimbingKnockBack() {
     Val push = self[accel_Deflect];
     Val rise = Call(fn::abs, push) + 2;
     Val move = 0;
-    if (IsTrue(Call(fn::place_meeting, self[x] + Call(fn::sign, push), self[y], Obj(kSolid)))) {
+    if (IsTrue(Call(fn::place_meeting, self[x] + Call(fn::sign, push), self[y], Obj(pCollision_Solid)))) {
         for (int v : {-1, 1}) {
-            if (Not(Call(fn::place_meeting, self[x] + push, self[y] + rise * v, Obj(kSolid)))) {
+            if (Not(Call(fn::place_meeting, self[x] + push, self[y] + rise * v, Obj(pCollision_Solid)))) {
                 self[y] += rise * v;
                 break;
             }
@@ -100,7 +101,7 @@ void PlayerBatcherStep::ClimbingControls() {
             Call(set_State, 24);
             self[substate_COYOTETIME] +=
                 Call(fn::sign, kMeterFull - self[substate_COYOTETIME]) + 0.15 * self[action_Cutscene];
-            if (Not(Call(fn::place_meeting, self[x], self[y] - 1, Obj(kSolid)))) self[y] -= kClimbStep;
+            if (Not(Call(fn::place_meeting, self[x], self[y] - 1, Obj(pCollision_Solid)))) self[y] -= kClimbStep;
         }
         return;
     }

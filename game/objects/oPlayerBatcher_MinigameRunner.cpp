@@ -5,10 +5,11 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kStickyFloor = 1127;
+using game::assets::oSticky_H;
 
 constexpr double kCountMax = 9999;
 constexpr double kWalkSpeed = 1.9;
@@ -24,10 +25,10 @@ constexpr double kLiftFrames = -30;
 constexpr double kFallCapHeld = 3.65;
 constexpr double kFallCap = 4;
 
-constexpr int32_t kJumpSound = 185;
-constexpr int32_t kBoostEndSound = 319;
-constexpr int32_t kBoostLoop = 320;
-constexpr int32_t kBoostPickupSound = 321;
+using game::assets::kSoundJumpDuck;
+using game::assets::kBoostEndSound;
+using game::assets::kSoundBoostLoop;
+using game::assets::kBoostPickupSound;
 // What the boost pickup leaves in sfx_Action2 to ask for its one-shot sound.
 constexpr double kPickupMarker = -9999;
 
@@ -43,7 +44,7 @@ void PlayerBatcherStep::AutoRunner() {
     Val walk = kWalkSpeed;
     Val run = kRunSpeed;
     self[substate_STICKY_FLOOR] =
-        IsTrue(self[onGround]) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(kStickyFloor)));
+        IsTrue(self[onGround]) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(oSticky_H)));
     if (IsTrue(self[onGround])) {
         Call(set_LastGroundY, undefined, undefined, undefined);
         if (IsTrue(self[substate_STICKY_FLOOR])) {
@@ -119,7 +120,7 @@ void PlayerBatcherStep::AutoRunnerBoostSound() {
         self[sfx_Action2] = -self[sfx_Action2];
     } else if (IsTrue(self[substate_CANNON_POUNDLOCK])) {
         // A loop argument of 0.7 counts as true: the sound loops.
-        self[sfx_Action2] = Call(sfx_Play, Snd(kBoostLoop), 100, 0.7, 1, self[sfx_Action2], undefined, undefined,
+        self[sfx_Action2] = Call(sfx_Play, Snd(kSoundBoostLoop), 100, 0.7, 1, self[sfx_Action2], undefined, undefined,
                                  undefined, undefined);
     }
 }
@@ -134,7 +135,7 @@ void PlayerBatcherStep::AutoRunnerJump() {
                 self[hold_Jump_Lock] = 1;
                 self[speed_V] = kJumpSpeed;
                 self[substate_COYOTETIME] = 0;
-                self[sfx_Action] = Call(sfx_Play, Snd(kJumpSound), 100, 0, undefined, self[sfx_Action], undefined,
+                self[sfx_Action] = Call(sfx_Play, Snd(kSoundJumpDuck), 100, 0, undefined, self[sfx_Action], undefined,
                                         undefined, undefined, undefined);
                 Call(effect_Jump, "Player"_s, self[object_index], undefined, undefined, undefined);
             }

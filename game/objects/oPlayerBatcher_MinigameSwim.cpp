@@ -9,10 +9,11 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kWaterBody = 1156;
+using game::assets::oWater;
 
 constexpr double kCountMax = 9999;
 constexpr double kCoyoteFrames = 12;
@@ -36,7 +37,7 @@ constexpr double kWaterFactor = 0.67;
 // The chaos modifier that keeps the player moving.
 constexpr int kForcedForward = 55;
 
-constexpr int32_t kJumpSound = 214;
+using game::assets::kSoundSwimJump;
 
 }  // namespace
 
@@ -77,7 +78,7 @@ bool PlayerBatcherStep::Swimmer() {
                 self[hold_Jump_Buffer] = IsTrue(self[act_Jump])
                                              ? Call(fn::clamp, self[hold_Jump_Buffer] - 1, 0, kCountMax)
                                              : Val(kJumpBuffer);
-                if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kWaterBody)))) self[check_LANDING] = 1;
+                if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oWater)))) self[check_LANDING] = 1;
                 self[sprite_Loop] = 0;
             }
         } else if (Eq(self[state_SWIM_ID], -4)) {
@@ -174,7 +175,7 @@ void PlayerBatcherStep::SwimmerJump() {
             if (IsTrue(allow_Jump) || IsTrue(self[hold_Jump_Buffer])) {
                 self[hold_Jump_Lock] = 1;
                 self[speed_V] = kJumpSpeed;
-                Call(sfx_Play, Snd(kJumpSound), 100, 0, 0.8, undefined, undefined, undefined, undefined, undefined);
+                Call(sfx_Play, Snd(kSoundSwimJump), 100, 0, 0.8, undefined, undefined, undefined, undefined, undefined);
             } else if (Lt(self[speed_V], 0) && Gt(self[substate_COYOTETIME], kLiftFrames)) {
                 self[speed_V] -= kLift;
                 self[substate_COYOTETIME] -= 1;

@@ -5,13 +5,14 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kStageManager = 1123;
-constexpr int32_t kWaterBody = 1156;
+using game::assets::oStage;
+using game::assets::oWater;
 // What a non-player instance shows in modes 1 to 3.
-constexpr int32_t kIdleSprite = 2149;
+using game::assets::kIdleSprite;
 
 constexpr int kChargedJump = 1;
 constexpr int kClimbingMeter = 3;
@@ -29,8 +30,8 @@ constexpr double kLeapSpeedH = 1.9;
 constexpr double kWaterGravity = 0.03375;
 constexpr double kWaterFallCap = 1.5;
 constexpr double kLandFallCap = 4;
-constexpr int32_t kChargeSound = 204;
-constexpr int32_t kLeapSound = 205;
+using game::assets::kSoundChargeMinigame;
+using game::assets::kLeapSound;
 
 }  // namespace
 
@@ -86,7 +87,7 @@ bool PlayerBatcherStep::MinigameLanding() {
 }
 
 void PlayerBatcherStep::EndMinigameMultiplier() {
-    for (auto manager : With(Obj(kStageManager))) self[minigame_Multiplier] = 0;
+    for (auto manager : With(Obj(oStage))) self[minigame_Multiplier] = 0;
 }
 
 // An airborne frame marks the landing to come.
@@ -141,7 +142,7 @@ void PlayerBatcherStep::ChargedJump() {
         if (IsTrue(self[act_Jump]) || IsTrue(self[action_Cutscene])) {
             Call(set_State, 14);
             if (Eq(charge, 0)) {
-                self[sfx_Action] = Call(sfx_Play, Snd(kChargeSound), 100, 0, undefined, self[sfx_Action], undefined,
+                self[sfx_Action] = Call(sfx_Play, Snd(kSoundChargeMinigame), 100, 0, undefined, self[sfx_Action], undefined,
                                         undefined, undefined, undefined);
             }
             self[substate_COYOTETIME] = Call(fn::clamp, charge + 1, 0, kMaxCharge);
@@ -164,7 +165,7 @@ void PlayerBatcherStep::ChargedJump() {
         MinigameTurn();
         MinigameAirborne();
     }
-    if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kWaterBody)))) {
+    if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oWater)))) {
         inWater = 1;
         self[speed_V] += kWaterGravity;
         if (Gt(self[speed_V], kWaterFallCap)) self[speed_V] = kWaterFallCap;

@@ -9,15 +9,16 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kAttackSpout = 1157;
-constexpr int32_t kTagTeamSpout = 1164;
-constexpr int32_t kJumpSound = 351;
-constexpr int32_t kStrokeSound = 403;
-constexpr int32_t kAttackSpoutSound = 286;
-constexpr int32_t kTagTeamSpoutSound = 289;
+using game::assets::kFallingShot;
+using game::assets::kTagTeamSpout;
+using game::assets::kSoundRirarJump;
+using game::assets::kStrokeSound;
+using game::assets::kAttackSpoutSound;
+using game::assets::kTagTeamSpoutSound;
 
 constexpr double kMovePush = 0.1;
 constexpr double kRunPush = 0.05;
@@ -192,7 +193,7 @@ void PlayerBatcherStep::RirarAttackSpout() {
     Val speed = 3.2 * dir + 0.25 * self[speed_H] - 1.325 * dir * inWater;
     Val aim = move_V;
     Val spout = Call(fn::instance_create_layer, self[x] + self[speed_H] + 10 * dir, self[y] - 13, "Objects_Front"_s,
-                     Obj(kAttackSpout));
+                     Obj(kFallingShot));
     for (auto made : With(spout)) {
         self[speed_H] = speed;
         self[direction_V] = aim;
@@ -240,7 +241,7 @@ void PlayerBatcherStep::RirarJump() {
     } else {
         Call(effect_Jump, "Player"_s, self[object_index], undefined, undefined, undefined);
     }
-    self[sfx_Action] = Call(sfx_Play, Snd(kJumpSound), 100, 0, 0.5, self[sfx_Action]);
+    self[sfx_Action] = Call(sfx_Play, Snd(kSoundRirarJump), 100, 0, 0.5, self[sfx_Action]);
 }
 
 void PlayerBatcherStep::RirarPose() {

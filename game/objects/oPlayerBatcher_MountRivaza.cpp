@@ -6,14 +6,15 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kHead = 550;
-constexpr int32_t kHeadSprite = 1125;
-constexpr int32_t kHeadMask = 1127;
-constexpr int32_t kJumpSound = 184;
-constexpr int32_t kBumpSound = 292;
+using game::assets::kOwnedShot;
+using game::assets::kHeadSprite;
+using game::assets::kHeadMask;
+using game::assets::kSoundMountJump;
+using game::assets::kBumpSound;
 
 // The run builds up by this much in each speed part every frame.
 constexpr double kAutoRun = 0.025;
@@ -124,7 +125,7 @@ void PlayerBatcherStep::RivazaPetting(const Val& pressed, const kwl::Var& lock) 
 // and placed from the next.
 void PlayerBatcherStep::RivazaHead() {
     if (Eq(self[tracker_NuggetHead], -4)) {
-        self[tracker_NuggetHead] = Call(fn::instance_create_layer, self[x], self[y], "Player"_s, Obj(kHead));
+        self[tracker_NuggetHead] = Call(fn::instance_create_layer, self[x], self[y], "Player"_s, Obj(kOwnedShot));
         Val rider = self[id];
         for (auto head : With(self[tracker_NuggetHead])) self[tracker] = rider;
         return;
@@ -148,7 +149,7 @@ void PlayerBatcherStep::RivazaJump() {
         Call(action_Jump, 1.5, undefined);
         Call(effect_Jump, "Player"_s, self[object_index], undefined, undefined, undefined);
     }
-    self[sfx_Action] = Call(sfx_Play, Snd(kJumpSound), 100, 0, 0.6, self[sfx_Action]);
+    self[sfx_Action] = Call(sfx_Play, Snd(kSoundMountJump), 100, 0, 0.6, self[sfx_Action]);
 }
 
 // A wall just ahead, with the rider itself clear of it, knocks the rider

@@ -8,16 +8,17 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kEffect = 304;
-constexpr int32_t kWaterBody = 1156;
-constexpr int32_t kSolid = 1180;
-constexpr int32_t kSplashSprite = 2078;
-constexpr int32_t kSoundChargeLoop = 270;
-constexpr int32_t kSoundChargeStart = 271;
-constexpr int32_t kSoundDash = 273;
+using game::assets::oEffect;
+using game::assets::oWater;
+using game::assets::pCollision_Solid;
+using game::assets::kSplashSprite;
+using game::assets::kSoundChargeLoop;
+using game::assets::kSoundChargeStart;
+using game::assets::kSoundDash;
 
 // Gravity in water: a sixteenth of the usual pull, so a resting mount sinks
 // slowly instead of dropping.
@@ -207,7 +208,7 @@ void PlayerBatcherStep::VoridoCharge() {
         self[substate_ATTACK] = 36;
         self[hold_Attack_Lock] = 1;
         if (IsTrue(inWater)) {
-            Val splash = Call(effect, Obj(kEffect), Spr(kSplashSprite), self[x] - self[object_Direction] * 10,
+            Val splash = Call(effect, Obj(oEffect), Spr(kSplashSprite), self[x] - self[object_Direction] * 10,
                               self[y] + self[object_Height] + 10, playerDepth - 1, splashColour, undefined, 0, undefined);
             Val facing = self[object_Direction];
             for (auto made : With(splash)) Call(set_Direction, facing, facing);
@@ -233,9 +234,9 @@ void PlayerBatcherStep::VoridoCharge() {
 void PlayerBatcherStep::VoridoChargingSwim() {
     if (IsTrue(inWater)) {
         self[speed_V] *= friction;
-        if (Lt(self[speed_V], 0) && Not(Call(fn::place_meeting, self[x], self[y] - 20, Obj(kWaterBody)))) {
+        if (Lt(self[speed_V], 0) && Not(Call(fn::place_meeting, self[x], self[y] - 20, Obj(oWater)))) {
             self[speed_V] *= 0.8;
-            if (Not(Call(fn::place_meeting, self[x], self[y] - 8, Obj(kWaterBody)))) self[speed_V] = 0;
+            if (Not(Call(fn::place_meeting, self[x], self[y] - 8, Obj(oWater)))) self[speed_V] = 0;
         }
         if (Eq(self[image_index], 0)) {
             Call(effect_Bubble, undefined, undefined, undefined, undefined, undefined, undefined, undefined);
@@ -280,17 +281,17 @@ void PlayerBatcherStep::VoridoWaterSwim() {
             self[accel_Move] = 0;
         }
     }
-    if (Ne(move_V, 0) && IsTrue(Call(fn::place_meeting, self[x], self[y] + move_V, Obj(kSolid)))) move_V = 0;
+    if (Ne(move_V, 0) && IsTrue(Call(fn::place_meeting, self[x], self[y] + move_V, Obj(pCollision_Solid)))) move_V = 0;
     if (Ne(move_V, 0)) {
         if (steers) self[speed_V] += move_V * 0.1;
         double cap = attacking ? kAttackSwimCap : kSwimCap;
         self[speed_V] = Call(fn::clamp, self[speed_V], -cap, cap);
         // Rising towards the surface: braked within 20 pixels of it, stopped
         // within 8 (forced swimming lets it through).
-        if (Lt(self[speed_V], 0) && Not(Call(fn::place_meeting, self[x], self[y] - 20, Obj(kWaterBody))) &&
+        if (Lt(self[speed_V], 0) && Not(Call(fn::place_meeting, self[x], self[y] - 20, Obj(oWater))) &&
             Not(Call(modifier_Check, 78))) {
             self[speed_V] *= 0.8;
-            if (Not(Call(fn::place_meeting, self[x], self[y] - 8, Obj(kWaterBody)))) self[speed_V] = 0;
+            if (Not(Call(fn::place_meeting, self[x], self[y] - 8, Obj(oWater)))) self[speed_V] = 0;
         }
         return;
     }

@@ -6,15 +6,16 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kScreech = 243;
-constexpr int32_t kSoundScreech = 178;
-constexpr int32_t kSoundScreechStart = 299;
-constexpr int32_t kSoundScreechStartWater = 367;
-constexpr int32_t kSoundFlap = 301;
-constexpr int32_t kSoundFlapWater = 402;
+using game::assets::kBouncingShot;
+using game::assets::kSoundScreech;
+using game::assets::kSoundScreechStart;
+using game::assets::kSoundScreechStartWater;
+using game::assets::kSoundFlap;
+using game::assets::kSoundFlapWater;
 
 // The flight's pull and its calm-air fall cap.
 constexpr double kFlightGravity = 0.03375;
@@ -35,7 +36,7 @@ struct EchoBand {
     int32_t sprite;
 };
 constexpr EchoBand kEchoBands[] = {{80, 246}, {150, 245}, {250, 244}};
-constexpr int32_t kEchoNothingSprite = 1381;
+using game::assets::kSpriteWakeFirstFrame;
 
 }  // namespace
 
@@ -134,7 +135,7 @@ void PlayerBatcherStep::ZaderScreech() {
         if (Ge(self[image_index], 3)) {
             Call(sfx_Play, Snd(kSoundScreech), 100, 0, 0.8, undefined, undefined, undefined, undefined, undefined);
             Val shot = Call(fn::instance_create_layer, self[x] + self[speed_H] + self[object_Direction] * 30,
-                            self[y] + self[speed_V] - 10, "Water_Front"_s, Obj(kScreech));
+                            self[y] + self[speed_V] - 10, "Water_Front"_s, Obj(kBouncingShot));
             Call(screenshake_Impact, -self[object_Direction] * 3, undefined);
             // The projectile takes half of the rider's horizontal speed.
             for (auto made : With(shot)) {
@@ -250,7 +251,7 @@ void PlayerBatcherStep::ZaderEcho() {
         }
         if (!found) {
             self[check_ONGROUND] = 0;
-            self[drawEcho][1] = Spr(kEchoNothingSprite);
+            self[drawEcho][1] = Spr(kSpriteWakeFirstFrame);
         }
     }
     self[drawEcho][5] = Call(fn::clamp, (self[check_OFFGROUND] - 75) / 60, 0, 1);

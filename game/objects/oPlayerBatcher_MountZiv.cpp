@@ -7,15 +7,16 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kGrappleFlower = 477;
-constexpr int32_t kTongue = 478;
-constexpr int32_t kCamera = 227;
-constexpr int32_t kJumpSound = 184;
-constexpr int32_t kCurlSound = 276;
-constexpr int32_t kTongueSound = 277;
+using game::assets::kGrappleFlower;
+using game::assets::oHueTongue;
+using game::assets::oCamera;
+using game::assets::kSoundMountJump;
+using game::assets::kCurlSound;
+using game::assets::kTongueSound;
 
 // The two parts of the walking speed and their caps.
 constexpr double kMovePush = 0.1;
@@ -172,7 +173,7 @@ void PlayerBatcherStep::ZivJump() {
             Call(effect_Jump, "Player"_s, self[object_index], undefined, -self[object_Direction] * 7, undefined);
         }
     }
-    self[sfx_Action] = Call(sfx_Play, Snd(kJumpSound), 100, 0, 0.6, self[sfx_Action]);
+    self[sfx_Action] = Call(sfx_Play, Snd(kSoundMountJump), 100, 0, 0.6, self[sfx_Action]);
 }
 
 // The curl's phases, the tongue, and starting either.
@@ -214,7 +215,7 @@ void PlayerBatcherStep::ZivTongueShot() {
     Val shotFacing = self[object_Direction];
     if (Ne(move_H, 0)) Call(set_Direction, move_H, undefined);
     self[tracker_HueTongue] =
-        Call(fn::instance_create_layer, self[x] + kTongueReach * shotFacing, self[y] - 6, "Player"_s, Obj(kTongue));
+        Call(fn::instance_create_layer, self[x] + kTongueReach * shotFacing, self[y] - 6, "Player"_s, Obj(oHueTongue));
     Val rider = self[id];
     for (auto tongue : With(self[tracker_HueTongue])) {
         self[tracker] = rider;
@@ -244,7 +245,7 @@ void PlayerBatcherStep::ZivTongueStep() {
             other[substate_COYOTETIME] = 18;
             Val targetX = self[x] - kTongueReach * facing - self[offset_X] * facing;
             Val gap = targetX - other[x];
-            for (auto camera : With(Obj(kCamera))) {
+            for (auto camera : With(Obj(oCamera))) {
                 if (Gt(Call(fn::abs, self[cX_Lock]), 20)) {
                     self[x] += 10 * facing;
                 } else if (Le(Call(fn::abs, gap), 15)) {
@@ -266,7 +267,7 @@ void PlayerBatcherStep::ZivTongueStep() {
         } else {
             self[x] = other[roundX] + kTongueReach * facing + self[offset_X] * facing;
             self[y] = other[roundY] - 6;
-            for (auto camera : With(Obj(kCamera))) {
+            for (auto camera : With(Obj(oCamera))) {
                 self[snapX] = 0;
                 self[snapY] = 0;
             }

@@ -6,27 +6,28 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kSolid = 1180;
-constexpr int32_t kWaterBody = 1156;
-constexpr int32_t kFountain = 1162;
-constexpr int32_t kPlatform = 1181;
-constexpr int32_t kEffect = 304;
-constexpr int32_t kBucket = 220;
-constexpr int32_t kSpawnedStand = 1211;
-constexpr int32_t kRiseBlock = 1133;
-constexpr int32_t kPlayerDamage = 693;
+using game::assets::pCollision_Solid;
+using game::assets::oWater;
+using game::assets::oWaterFountain;
+using game::assets::pCollision;
+using game::assets::oEffect;
+using game::assets::oBucket;
+using game::assets::kMovingPlatforms;
+using game::assets::kPlayerBarrier;
+using game::assets::oPlayer_Damage;
 
 // The paused branch's effects and sounds: the ground pound's dive, the
 // throw and the turtle's rise.
-constexpr int32_t kDiveEffect = 290;
-constexpr int32_t kThrowEffect = 300;
-constexpr int32_t kRiseEffect = 301;
-constexpr int32_t kDiveSound = 347;
-constexpr int32_t kDuckThrowSound = 333;
-constexpr int32_t kTurtleThrowSound = 334;
+using game::assets::kSpriteDiveEffect;
+using game::assets::kSpriteThrowEffect;
+using game::assets::kSpriteRiseEffect;
+using game::assets::kDiveSound;
+using game::assets::kDuckThrowSound;
+using game::assets::kTurtleThrowSound;
 
 constexpr double kCountMax = 9999;
 
@@ -170,7 +171,7 @@ void PlayerBatcherStep::AttackButton() {
             if (Eq(self[baseState], 21) && Eq(self[hold_Attack_Buffer], 1) && Not(self[isTrapdoor])) {
                 Val ground = self[distance_FromGround];
                 bool notLanding = IsTrue(self[substate_COYOTETIME]) || Gt(ground, 10) || Eq(ground, 0) ||
-                                  IsTrue(Call(fn::place_meeting, self[x], self[y] + 10, Obj(kWaterBody)));
+                                  IsTrue(Call(fn::place_meeting, self[x], self[y] + 10, Obj(oWater)));
                 if (notLanding) {
                     allow_Attack_GroundPound = 1;
                     allow_Attack = 0;
@@ -243,7 +244,7 @@ void PlayerBatcherStep::GlideButton() {
         }
         Val ground = self[distance_FromGround];
         bool clearOfGround = Gt(ground, 20) || Ne(self[distance_FromHazard], 0) ||
-                             IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kFountain)));
+                             IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oWaterFountain)));
         if ((IsTrue(self[isDuck]) || IsTrue(Call(modifier_Check, 53))) && Eq(self[hold_Glide_Lock], 0) &&
             (Eq(self[hold_Jump], 0) || Gt(self[hold_Jump], early)) && Ne(jump_Footing, 1) &&
             Gt(self[speed_V], -2.8) && clearOfGround) {
@@ -280,7 +281,7 @@ void PlayerBatcherStep::GroundPoundButton() {
                 }
             }
             double below = Eq(self[state], 17) ? 0 : 1;
-            if (IsTrue(pressValid) && Not(Call(fn::place_meeting, self[x], self[y] + below, Obj(kSolid))) &&
+            if (IsTrue(pressValid) && Not(Call(fn::place_meeting, self[x], self[y] + below, Obj(pCollision_Solid))) &&
                 Eq(self[substate_CANNON_POUNDLOCK], 0) && Eq(self[hold_GroundPound_Lock], 0) &&
                 Le(self[state_DROPDASH_REMAINING], 18) && IsTrue(self[direction_V]) &&
                 Eq(self[buffer_GroundPound], 0) && Not(self[onGround]) && Eq(self[state_SWIM_ID], -4) &&
@@ -474,7 +475,7 @@ void PlayerBatcherStep::MenuAndChaos() {
     if (IsTrue(Call(modifier_Check, 52))) {
         if (IsTrue(self[onGround])) allow_Jump = 1;
     } else if (IsTrue(Call(modifier_Check, 53))) {
-        if (Eq(base, 18) && Not(Call(fn::place_meeting, self[x], self[y] + 1, Obj(kPlatform)))) allow_Glide = 1;
+        if (Eq(base, 18) && Not(Call(fn::place_meeting, self[x], self[y] + 1, Obj(pCollision)))) allow_Glide = 1;
     } else if (IsTrue(Call(modifier_Check, 54))) {
         if (Eq(base, 18) || Eq(base, 4) || Eq(base, 8) || Eq(base, 9)) allow_GroundPound = 1;
     }
@@ -508,7 +509,7 @@ void PlayerBatcherStep::PausedGroundPound() {
     pressValid = 0;
     // Standing on top of a spawned platform: it meets the player when raised
     // by half the player's height, not when lowered by as much.
-    for (auto platform : With(Obj(kSpawnedStand))) {
+    for (auto platform : With(Obj(kMovingPlatforms))) {
         if (Not(self[isSpawned])) continue;
         if (IsTrue(Call(fn::place_meeting, self[x], self[y] - halfHeight, other)) &&
             Not(Call(fn::place_meeting, self[x], self[y] + halfHeight, other))) {
@@ -523,7 +524,7 @@ void PlayerBatcherStep::PausedGroundPound() {
     }
     if (Eq(global[g::player_PauseFrames][self[player]], 1)) {
         // The freeze's last frame releases the dive.
-        Call(effect, Obj(kEffect), Spr(kDiveEffect), self[x], self[y] + self[object_Height] + 6, playerDepth - 1,
+        Call(effect, Obj(oEffect), Spr(kSpriteDiveEffect), self[x], self[y] + self[object_Height] + 6, playerDepth - 1,
              undefined, undefined, 0, undefined);
         self[sfx_Action] = Call(sfx_Play, Snd(kDiveSound), 100, 0, 0.8, self[sfx_Action]);
         global[g::player_PauseFrames][self[player]] = 0;
@@ -538,7 +539,7 @@ void PlayerFacingEffect(kwl::Frame& f, int32_t sprite, const Val& x, const Val& 
     using namespace kwl;
     Val facing = f.self[object_Direction];
     Val upright = f.self[direction_V];
-    Val made = f.Call(effect, Obj(kEffect), Spr(sprite), x, y, depth, undefined, undefined, 0, undefined);
+    Val made = f.Call(effect, Obj(oEffect), Spr(sprite), x, y, depth, undefined, undefined, 0, undefined);
     for (auto each : f.With(made)) {
         f.Call(set_Direction, facing, facing);
         f.self[image_yscale] = upright;
@@ -565,11 +566,11 @@ void PlayerBatcherStep::PiggybackThrow() {
         Of(partner)[throw_Duration] = 0;
         return;
     }
-    if (Eq(self[invincibility], 1) && Not(Call(fn::instance_exists, Obj(kPlayerDamage)))) {
+    if (Eq(self[invincibility], 1) && Not(Call(fn::instance_exists, Obj(oPlayer_Damage)))) {
         Call(set_Invincibility, 0, undefined);
     }
     if (Not(Lt(t, 7))) return;
-    if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kBucket)))) {
+    if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oBucket)))) {
         // Lifted out of the bucket, more slowly while the ridden bucket sinks;
         // a bucket the player only touches counts as still.
         Val ridden = self[state_BUCKET_ID];
@@ -580,14 +581,14 @@ void PlayerBatcherStep::PiggybackThrow() {
     }
     if (IsTrue(self[isTurtle])) {
         bool clear = Eq(Call(collision_Lister, undefined, undefined, -5, 0, 1, 2, 7), -1) &&
-                     Not(Call(fn::place_meeting, self[x], self[y] - 5, Obj(kRiseBlock)));
+                     Not(Call(fn::place_meeting, self[x], self[y] - 5, Obj(kPlayerBarrier)));
         if (clear) {
             self[y] -= (5 + (t - 2) * 0.3) * self[direction_V];
         } else {
             self[y] += 0.25;
         }
         if (Eq(self[effect_Cooldown], 0)) {
-            PlayerFacingEffect(*this, kRiseEffect, self[x], self[y] + 2, playerDepth - 1);
+            PlayerFacingEffect(*this, kSpriteRiseEffect, self[x], self[y] + 2, playerDepth - 1);
             self[effect_Cooldown] = 10;
         }
     }
@@ -595,7 +596,7 @@ void PlayerBatcherStep::PiggybackThrow() {
     if (IsTrue(self[isDuck])) {
         if (Eq(self[effect_Cooldown], 0)) {
             self[flag_Glide] = 0;
-            PlayerFacingEffect(*this, kThrowEffect, self[x] + 10 * self[object_Direction] + self[speed_H],
+            PlayerFacingEffect(*this, kSpriteThrowEffect, self[x] + 10 * self[object_Direction] + self[speed_H],
                                self[y] + (6 + self[speed_V]) * self[direction_V], playerDepth - 1);
             for (auto each : With(partner)) {
                 self[image_yscale] = 1;

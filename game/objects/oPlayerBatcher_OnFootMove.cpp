@@ -13,20 +13,21 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 // Objects by role.
-constexpr int32_t kEffect = 304;
-constexpr int32_t kStickyFloor = 1127;
-constexpr int32_t kStageManager = 1123;
-constexpr int32_t kSpawnedStand = 1211;
+using game::assets::oEffect;
+using game::assets::oSticky_H;
+using game::assets::oStage;
+using game::assets::kMovingPlatforms;
 
 // Sprites and sounds of the charged spin and the breath cloud.
-constexpr int32_t kSpinBurst = 2078;
-constexpr int32_t kBreathCloud = 1618;
-constexpr int32_t kChargeSound = 97;
-constexpr int32_t kReleaseSound = 347;
+using game::assets::kSplashSprite;
+using game::assets::kSpriteBreathCloud;
+using game::assets::kSoundChargeOnFoot;
+using game::assets::kDiveSound;
 
 // Counters run down to 0 and never past the top of their range.
 constexpr double kCountMax = 9999;
@@ -218,7 +219,7 @@ void PlayerBatcherStep::WallCling() {
 
 void PlayerBatcherStep::GroundContact() {
     bool sticky = IsTrue(self[onGround]) &&
-                  IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(kStickyFloor)));
+                  IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(oSticky_H)));
     self[substate_STICKY_FLOOR] = sticky ? 1 : 0;
     if (IsTrue(self[onGround])) {
         Grounded();
@@ -234,7 +235,7 @@ void PlayerBatcherStep::Grounded() {
         self[direction_V] = 1;
         self[y] += 25 + 3 * self[isDuck];
     }
-    for (auto manager : With(Obj(kStageManager))) self[minigame_Multiplier] = 0;
+    for (auto manager : With(Obj(oStage))) self[minigame_Multiplier] = 0;
     Call(set_LastGroundY, undefined, undefined, undefined);
     for (kwl::Var* counter : {&buffer_DropDash, &substate_GROUNDPOUND_LANDING}) {
         self[*counter] = Call(fn::clamp, self[*counter] - 1, 0, kCountMax);
@@ -261,7 +262,7 @@ void PlayerBatcherStep::FreeRoamHandBack() {
         standing = Ne(Call(collision_Lister, undefined, undefined, below, 0, 1, 3, 4, 5, 6, 7, undefined, undefined,
                            undefined, undefined, undefined),
                       -1) ||
-                   IsTrue(Call(fn::place_meeting, self[x], self[y] + below, Obj(kSpawnedStand)));
+                   IsTrue(Call(fn::place_meeting, self[x], self[y] + below, Obj(kMovingPlatforms)));
     }
     if (standing) Call(tradeControl, 1, undefined, undefined);
 }
@@ -314,7 +315,7 @@ void PlayerBatcherStep::Airborne() {
     }
     self[drawSlopeOffset_Y] *= 0.99;
     if (Not(self[direction_V]) && Le(self[speed_V], self[gravity_Strength] * -4) &&
-        Not(Call(fn::place_meeting, self[x], self[y] - 1, Obj(kStickyFloor)))) {
+        Not(Call(fn::place_meeting, self[x], self[y] - 1, Obj(oSticky_H)))) {
         Call(player_CeilingDrop);
     }
     self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - 1, 0, kCountMax);
@@ -400,7 +401,7 @@ void PlayerBatcherStep::AttackTiming() {
 void PlayerBatcherStep::ChargedSpin() {
     if (Not(Call(fn::audio_is_playing, self[sfx_Action2]))) {
         Call(sfxAction_Stop);
-        self[sfx_Action2] = Call(sfx_Play, Snd(kChargeSound), 100, 1, 0.4, self[sfx_Action2], undefined, undefined,
+        self[sfx_Action2] = Call(sfx_Play, Snd(kSoundChargeOnFoot), 100, 1, 0.4, self[sfx_Action2], undefined, undefined,
                                  undefined, 1.1);
     }
     self[hold_Attack_Charge] = kFullCharge;
@@ -423,13 +424,13 @@ void PlayerBatcherStep::ChargedSpin() {
     if (Not(self[act_Jump])) Call(reset_Jump, undefined);
     if (IsTrue(self[act_Attack]) && (Not(self[act_Jump]) || IsTrue(self[hold_Jump_Lock]))) return;
     self[sfx_Action] =
-        Call(sfx_Play, Snd(kReleaseSound), 100, 0, 0.8, self[sfx_Action], undefined, undefined, undefined, undefined);
+        Call(sfx_Play, Snd(kDiveSound), 100, 0, 0.8, self[sfx_Action], undefined, undefined, undefined, undefined);
     Call(reset_Walk);
     self[accel_DropDash] = 0;
     self[speed_H] = 0;
     if (Ne(move_H, 0)) Call(set_Direction, move_H, move_H);
     if (Not(self[substate_STICKY_FLOOR])) {
-        Val burst = Call(effect, Obj(kEffect), Spr(kSpinBurst), self[x], self[y] + self[object_Height] * 2,
+        Val burst = Call(effect, Obj(oEffect), Spr(kSplashSprite), self[x], self[y] + self[object_Height] * 2,
                          global[g::layer_Player] - 1, undefined, undefined, 0, undefined);
         Of(burst)[image_xscale] = self[object_Direction];
     }
@@ -544,7 +545,7 @@ void PlayerBatcherStep::BreathCloud() {
     self[breathTimer] = Call(fn::irandom_range, 1, 60);
     Val offset = 3 * self[isTurtle];
     Val facing = self[object_Direction];
-    Val cloud = Call(effect, Obj(kEffect), Spr(kBreathCloud), self[x] + offset * facing, self[y] + offset,
+    Val cloud = Call(effect, Obj(oEffect), Spr(kSpriteBreathCloud), self[x] + offset * facing, self[y] + offset,
                      self[depth] - 10, undefined, 0.7, undefined, undefined);
     for (auto each : With(cloud)) Call(set_Direction, facing, facing);
 }

@@ -12,13 +12,25 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kSoundCannonLand;
+using game::assets::kSoundDuckHop;
+using game::assets::kSoundDuckHopOff;
+using game::assets::kSoundJumpDuck;
+using game::assets::kSoundJumpTurtle;
+using game::assets::kSoundStickyTakeOff;
+using game::assets::kSoundTurtleHop;
+using game::assets::kSoundTurtleHopOff;
+using game::assets::kSoundWarpToPartner;
+using game::assets::kSpriteSpeedBurst;
 
 namespace {
 
-constexpr int32_t kPlayer = 1224;
-constexpr int32_t kEffect = 304;
-constexpr int32_t kStickySurface = 1127;
-constexpr int32_t kClimbable = 1248;
+using game::assets::pPlayer;
+using game::assets::oEffect;
+using game::assets::oSticky_H;
+using game::assets::kClimbable;
 
 // The walking and running caps; the climb, wall and cannon pushes are given
 // in the same units.
@@ -270,7 +282,7 @@ void PlayerBatcherStep::GroundPoundStart() {
     Call(reset_Fired);
     self[substate_CANNON_GROUNDLOCK] = 0;
     if (Ne(self[wasClimbing_H], 0)) self[wasClimbing_H] = 3;
-    self[sfx_Action] = Call(sfx_Play, Snd(349), 100, 0, 0.8, self[sfx_Action]);
+    self[sfx_Action] = Call(sfx_Play, Snd(kSoundCannonLand), 100, 0, 0.8, self[sfx_Action]);
     self[buffer_DropDash] = 20;
     self[speed_V] = 0;
     Call(canNoLonger, undefined, undefined, undefined, undefined, undefined, undefined, undefined);
@@ -354,8 +366,8 @@ void PlayerBatcherStep::WallJump() {
 
 void PlayerBatcherStep::TakeOffSound() {
     if (IsTrue(self[substate_STICKY_FLOOR]) || Eq(self[baseState], 33) ||
-        IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V] * 3, Obj(kStickySurface)))) {
-        self[sfx_Action] = Call(sfx_Play, Snd(306), 100, 0, undefined, self[sfx_Action]);
+        IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V] * 3, Obj(oSticky_H)))) {
+        self[sfx_Action] = Call(sfx_Play, Snd(kSoundStickyTakeOff), 100, 0, undefined, self[sfx_Action]);
         return;
     }
     jumpSoundPending = 1;
@@ -378,7 +390,7 @@ void PlayerBatcherStep::TakeOffSound() {
         Call(effect_Jump, "Player"_s, self[object_index], undefined, undefined, undefined);
     }
     if (IsTrue(jumpSoundPending)) {
-        Val sound = IsTrue(self[isDuck]) ? Snd(185) : Snd(352);
+        Val sound = IsTrue(self[isDuck]) ? Snd(kSoundJumpDuck) : Snd(kSoundJumpTurtle);
         self[sfx_Action] = Call(sfx_Play, sound, 100, 0, 0.5, self[sfx_Action]);
     }
 }
@@ -507,7 +519,7 @@ void PlayerBatcherStep::AttackClash() {
         Not(Call(fn::place_meeting, ahead + reach, self[y], partner))) {
         return;
     }
-    for (auto each : With(Obj(kPlayer))) {
+    for (auto each : With(Obj(pPlayer))) {
         Call(action_Attack_Success, 1, undefined, undefined);
         self[collisionPause] = 1;
     }
@@ -586,7 +598,7 @@ void PlayerBatcherStep::Piggyback() {
     self[animation_Counter_1] = 0;
     self[animation_Counter_2] = 0;
     bool duck = IsTrue(self[isDuck]);
-    Val sound = IsTrue(carryingPartner) ? (duck ? Snd(187) : Snd(354)) : (duck ? Snd(188) : Snd(355));
+    Val sound = IsTrue(carryingPartner) ? (duck ? Snd(kSoundDuckHopOff) : Snd(kSoundTurtleHopOff)) : (duck ? Snd(kSoundDuckHop) : Snd(kSoundTurtleHop));
     self[sfx_Action] = Call(sfx_Play, sound, 100, 0, undefined, self[sfx_Action]);
     Call(animation_PlayerCoordinates);
 }
@@ -605,9 +617,9 @@ void PlayerBatcherStep::PartnerCall() {
         if (IsTrue(self[isExposed]) && Ge(calls, 2) && Lt(calls, kCallsMax)) global[g::array_Events][0] += 1;
         Call(player_WarpToOtherPlayer, -1, 0);
     }
-    self[sfx_Action] = Call(sfx_Play, Snd(180), 100, 0, undefined, self[sfx_Action]);
+    self[sfx_Action] = Call(sfx_Play, Snd(kSoundWarpToPartner), 100, 0, undefined, self[sfx_Action]);
     Val top = Gt(self[direction_V], 0) ? Val(self[y] + 3) : Val(self[y] + 33);
-    Val burst = Call(effect, Obj(kEffect), Spr(949), self[x], top, playerDepth - 1, undefined, undefined, undefined,
+    Val burst = Call(effect, Obj(oEffect), Spr(kSpriteSpeedBurst), self[x], top, playerDepth - 1, undefined, undefined, undefined,
                      undefined);
     for (auto each : With(burst)) {
         self[image_xscale] = other[object_Direction];

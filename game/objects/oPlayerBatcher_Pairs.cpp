@@ -12,16 +12,17 @@
 #include <iterator>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kPlayer = 1224;
-constexpr int32_t kSoundManager = 1117;
-constexpr int32_t kDanceFanfareCue = 428;
-constexpr int32_t kDanceSkipPrompt = 538;
-constexpr int32_t kHealEventHandler = 545;
-constexpr int32_t kHealDuckSprite = 915;
-constexpr int32_t kHealTurtleSprite = 2353;
+using game::assets::pPlayer;
+using game::assets::oSoundManager;
+using game::assets::oGoal_Spring;
+using game::assets::kDanceSkipPrompt;
+using game::assets::oMusic;
+using game::assets::kHealDuckSprite;
+using game::assets::kHealTurtleSprite;
 
 // The chaos modifier that swaps the duck's and the turtle's forms.
 constexpr int kFormSwap = 87;
@@ -72,18 +73,18 @@ void PlayerBatcherStep::PartnerHop(double height) {
 // The dance's stages follow the fanfare's track position; without a playing
 // fanfare the dance holds its stage and pose.
 void PlayerBatcherStep::DanceAnimation() {
-    Val fanfarePlaying = Call(fn::instance_exists, Obj(kSoundManager));
-    for (auto manager : With(Obj(kSoundManager))) {
+    Val fanfarePlaying = Call(fn::instance_exists, Obj(oSoundManager));
+    for (auto manager : With(Obj(oSoundManager))) {
         if (Not(Call(fn::audio_is_playing, self[music_Fanfare]))) fanfarePlaying = 0;
     }
     if (Not(fanfarePlaying)) return;
-    Val fanfarePos = Call(fn::audio_sound_get_track_position, Of(Obj(kSoundManager))[music_Fanfare]);
+    Val fanfarePos = Call(fn::audio_sound_get_track_position, Of(Obj(oSoundManager))[music_Fanfare]);
     Val stage = self[animation_Dance];
     if (IsTrue(self[act_Jump]) && Gt(stage, 1) && Le(stage, 5 - 2 * turtleForm)) {
         self[animation_Dance] = 6;
         fanfarePos = kFanfareEnd;
         for (auto prompt : With(Obj(kDanceSkipPrompt))) Call(fn::instance_destroy);
-        for (auto cue : With(Obj(kDanceFanfareCue))) {
+        for (auto cue : With(Obj(oGoal_Spring))) {
             if (Gt(Call(fn::alarm_get, 0), 1)) self[alarm][0] = 1;
         }
     }
@@ -156,7 +157,7 @@ void PlayerBatcherStep::HealAnimation() {
         self[animation_Heal] = 0;
         // The story's first heal lets its event handler go on and saves once.
         if (Eq(global[g::array_Events][0], 1)) {
-            for (auto handler : With(Obj(kHealEventHandler))) self[alarm][0] = 1;
+            for (auto handler : With(Obj(oMusic))) self[alarm][0] = 1;
             global[g::array_Events][0] = 2;
             Call(game_Save, undefined, undefined, undefined);
         }
@@ -426,7 +427,7 @@ void PlayerBatcherStep::TagTeamEnd() {
             Call(fn::ds_queue_clear, Of(partner)[queue_Companion]);
         }
         Call(player_TagTeam);
-        for (auto each : With(Obj(kPlayer))) self[onGround] = 0;
+        for (auto each : With(Obj(pPlayer))) self[onGround] = 0;
         if (IsTrue(self[isMultiplayer_Tag])) {
             self[activePlayers] = 2;
             Call(tradeControl, 1, 0, 1);

@@ -5,10 +5,11 @@
 #include "game/objects/oPlayerBatcher.h"
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kStickyFloor = 1127;
+using game::assets::oSticky_H;
 
 // While swimming a rider sinks slowly, and never faster than this.
 constexpr double kSwimGravity = 0.03375;
@@ -58,7 +59,7 @@ void PlayerBatcherStep::RideLandFall() {
 
 void PlayerBatcherStep::RideStickyFloor() {
     self[substate_STICKY_FLOOR] =
-        IsTrue(self[onGround]) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(kStickyFloor)));
+        IsTrue(self[onGround]) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[direction_V], Obj(oSticky_H)));
 }
 
 // A knocked-back rider slides with every part of its speed, the knock-back

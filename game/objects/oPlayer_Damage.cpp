@@ -13,23 +13,24 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
-constexpr int32_t kPlayers = 1224;
+using game::assets::pPlayer;
 // What the body faces on set-up when it is in the room.
-constexpr int32_t kFacingTarget = 427;
+using game::assets::oGoal_Pole;
 // What absorbs the body, and the region that keeps it alive after the count.
-constexpr int32_t kAbsorber = 464;
-constexpr int32_t kKeepRegion = 1122;
+using game::assets::oHeal;
+using game::assets::kKeepRegion;
 // What the struck player is pushed down out of at the finish.
-constexpr int32_t kPushDown = 1133;
+using game::assets::kPlayerBarrier;
 // Mounts a struck player keeps.
-constexpr int32_t kKeptMountA = 549;
-constexpr int32_t kKeptMountB = 1099;
+using game::assets::kRivaza;
+using game::assets::kZader;
 
 // The timer's value once the count is over.
 constexpr int32_t kCountOver = 9999;
@@ -135,7 +136,7 @@ void DamageSetUp::OnePlayerHandOver() {
         return;
     }
     Val mount = self[state_MOUNT_ID];
-    if (Ne(mount, -4) && Ne(mount, Obj(kKeptMountB)) && Ne(mount, Obj(kKeptMountA))) {
+    if (Ne(mount, -4) && Ne(mount, Obj(kZader)) && Ne(mount, Obj(kRivaza))) {
         for (auto each : With(partner)) Call(set_Mount, mount, undefined, undefined);
         Call(set_Mount, -4, undefined, undefined);
     }
@@ -170,8 +171,8 @@ void DamageSetUp::Run() {
         for (auto back : With(other)) Call(set_Direction, facing, facing);
         FreeFromSolids();
     }
-    if (IsTrue(Call(fn::instance_exists, Obj(kFacingTarget)))) {
-        Val targetX = Of(Obj(kFacingTarget))[x];
+    if (IsTrue(Call(fn::instance_exists, Obj(oGoal_Pole)))) {
+        Val targetX = Of(Obj(oGoal_Pole))[x];
         Val facing = Eq(targetX, self[x]) ? Val(1) : Call(fn::sign, targetX - self[x]);
         Call(set_Direction, facing, undefined);
     }
@@ -180,7 +181,7 @@ void DamageSetUp::Run() {
     self[last_X] = self[x];
     self[stuck_Count] = 0;
     bool twoPlayers = IsTrue(global[g::option_Controls_Multiplayer]);
-    for (auto each : With(Obj(kPlayers))) {
+    for (auto each : With(Obj(pPlayer))) {
         global[g::player_PauseFrames][self[player]] = 0;
         Call(reset_Animation);
         if (!twoPlayers) {
@@ -205,7 +206,7 @@ void DamageSetUp::Run() {
             if (Not(self[isAnimating])) Call(pause_Target, 1, 0, 1, undefined);
         }
     }
-    for (auto each : With(Obj(kPlayers))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Not(self[isMultiplayer_FreeRoam])) Call(set_Invincibility, self[invincibility_Window], undefined);
     }
     Call(game_Save, undefined, undefined, undefined);
@@ -290,7 +291,7 @@ void DamageEndStep::Count() {
     if (!tagPaused && (IsTrue(self[invincibility]) || !tagTeam)) {
         Body();
     } else {
-        for (auto each : With(Obj(kPlayers))) self[image_speed] = Call(imageSpeed_Scale, 0, undefined);
+        for (auto each : With(Obj(pPlayer))) self[image_speed] = Call(imageSpeed_Scale, 0, undefined);
         if (Lt(self[h], kCountOver)) self[h] += 1;
     }
 }
@@ -337,13 +338,13 @@ void DamageEndStep::Finish() {
             if (!InCannon(self[baseState])) ExitMove();
         }
     }
-    for (auto each : With(Obj(kPlayers))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Not(self[isMultiplayer_FreeRoam]) && Lt(self[invincibility], self[invincibility_Window])) {
             Call(set_Invincibility, self[invincibility_Window], undefined);
         }
     }
     bool release = true;
-    for (auto each : With(Obj(kPlayers))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (IsTrue(self[isAnimating]) || IsTrue(self[isMultiplayer])) {
             release = false;
             break;
@@ -396,7 +397,7 @@ void DamageEndStep::ExitMove() {
             }
         }
     }
-    while (IsTrue(Call(fn::place_meeting, self[x], self[y] - 1, Obj(kPushDown)))) self[y] += 1;
+    while (IsTrue(Call(fn::place_meeting, self[x], self[y] - 1, Obj(kPlayerBarrier)))) self[y] += 1;
 }
 
 // Tag-team play: the partner stands frozen until its player presses jump,
@@ -414,7 +415,7 @@ void DamageEndStep::TagInWait() {
                                 undefined, undefined, undefined, undefined);
         Call(cutscene, 0, 0);
         Call(pauseSet, 0, 0);
-        for (auto each : With(Obj(kPlayers))) {
+        for (auto each : With(Obj(pPlayer))) {
             self[pause_Impact] = 0;
             self[cooldown_Waterline] = 30;
         }
@@ -428,10 +429,10 @@ void DamageEndStep::TagInWait() {
 // while it is opaque, or fades; it removes itself once gone.
 void DamageEndStep::Body() {
     Val target = -1;
-    if (IsTrue(Call(fn::instance_exists, Obj(kAbsorber)))) {
+    if (IsTrue(Call(fn::instance_exists, Obj(oHeal)))) {
         Val bodyX = self[x];
         Val bodyY = self[y];
-        for (auto each : With(Obj(kAbsorber))) {
+        for (auto each : With(Obj(oHeal))) {
             if (Le(Call(fn::point_distance, self[x], self[y], bodyX, bodyY), kAbsorbReach)) {
                 target = self[id];
                 break;

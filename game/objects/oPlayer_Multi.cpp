@@ -5,14 +5,15 @@
 // it copies the first player. It records how far it moved each step and half
 // the players' distance, for the camera that follows it.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kPlayerOne = 697;
-constexpr int32_t kPlayerTwo = 698;
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kCamera = 227;
-constexpr int32_t kMarkerSprite = 1382;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+using game::assets::pPlayer;
+using game::assets::oCamera;
+using game::assets::kMarkerSprite;
 // How far per step the marker creeps toward a player while the other warps.
 constexpr double kWarpCreep = 1.45;
 // Beyond this horizontal distance the camera is pulled toward the marker on
@@ -136,7 +137,7 @@ void MultiStep::TwoPlayers() {
         self[speed_V] = 0;
     }
     if (Eq(self[camera_TravelDistance], 0)) {
-        for (auto player : With(Obj(kPlayerParent))) {
+        for (auto player : With(Obj(pPlayer))) {
             if (Ne(self[camera_TravelDistance], 0)) {
                 other[camera_TravelDistance] = self[camera_TravelDistance];
                 break;
@@ -144,14 +145,14 @@ void MultiStep::TwoPlayers() {
         }
     }
     if (Ne(self[camera_TravelDistance], 0)) Call(set_Direction, Call(fn::sign, self[camera_TravelDistance]));
-    for (auto player : With(Obj(kPlayerParent))) {
+    for (auto player : With(Obj(pPlayer))) {
         if (Ne(self[move_Direction_H], 0)) {
             mode = kSteered;
             break;
         }
     }
     if (Eq(mode, kPinned) && Ne(global[g::water_Speed_H], 0)) {
-        for (auto camera : With(Obj(kCamera))) {
+        for (auto camera : With(Obj(oCamera))) {
             Val dx = Call(fn::point_distance, self[x], self[y], other[x], self[y]);
             // The camera is pulled toward the marker.
             if (Gt(dx, kPullDistance)) {
@@ -160,7 +161,7 @@ void MultiStep::TwoPlayers() {
         }
     }
     Call(set_State, 0);
-    for (auto player : With(Obj(kPlayerParent))) {
+    for (auto player : With(Obj(pPlayer))) {
         if (Eq(self[baseState], kLandingState)) other[state] = kLandingState;
     }
 }

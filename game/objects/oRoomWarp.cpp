@@ -6,6 +6,13 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kSoundRoomWarpAppear;
+using game::assets::kSoundWarpOpen;
+using game::assets::kSpriteRoomWarp;
+using game::assets::kSpriteRoomWarpPicture;
+using game::assets::kSpriteTransitionRetry;
 
 namespace {
 
@@ -22,12 +29,12 @@ constexpr double kFixedPull = 3;
 // Rooms whose entry type is at least this one are stages.
 constexpr double kStageType = 4;
 
-constexpr int32_t kCamera = 227;
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kMenu = 511;
-constexpr int32_t kStageManager = 1123;
-constexpr int32_t kFirstRoom = 204;
-constexpr int32_t kFirstRoomChaos = 124;
+using game::assets::oCamera;
+using game::assets::pPlayer;
+using game::assets::oMenu;
+using game::assets::oStage;
+using game::assets::s61;
+using game::assets::w1;
 
 }  // namespace
 
@@ -61,10 +68,10 @@ KWL_EVENT(kwl_Object_oRoomWarp_Alarm_1) {
     global[g::player_Warping] = kWarping;
     global[g::player_MagnetID] = self[id];
     Val warpId = self[id];
-    for (auto camera : With(Obj(kCamera))) self[target_Object] = warpId;
+    for (auto camera : With(Obj(oCamera))) self[target_Object] = warpId;
     self[alarm][2] = kFreezeFrames;
     bool soundDone = Lt(global[g::stageType_OnEntry], kStageType);
-    for (auto each : With(Obj(kPlayerParent))) {
+    for (auto each : With(Obj(pPlayer))) {
         Call(reset_PlayerState);
         self[sprite_Loop] = 1;
         self[pause_Piggyback_Throw] = 0;
@@ -72,7 +79,7 @@ KWL_EVENT(kwl_Object_oRoomWarp_Alarm_1) {
         Call(pause_Target, 0, 1, 0);
         if (IsTrue(self[isPlayer])) {
             Call(player_ClearSounds);
-            if (!soundDone) Call(sfx_Play, Snd(399), 90, 0, 0.4);
+            if (!soundDone) Call(sfx_Play, Snd(kSoundRoomWarpAppear), 90, 0, 0.4);
             soundDone = true;
         }
         if (Eq(self[state_MOUNT_ID], -4)) {
@@ -91,7 +98,7 @@ KWL_EVENT(kwl_Object_oRoomWarp_Step_0) {
         double speed = Lt(global[g::stageType_OnEntry], kStageType) ? kFixedPull : 0;
         Val warpX = self[x];
         Val warpY = self[y];
-        for (auto each : With(Obj(kPlayerParent))) Call(object_Magnet, self[id], warpX, warpY, speed);
+        for (auto each : With(Obj(pPlayer))) Call(object_Magnet, self[id], warpX, warpY, speed);
     }
     if (Ne(self[transition], -4) && Ge(global[g::stageType], 3)) {
         Val frameIndex = self[image_index];
@@ -106,17 +113,17 @@ KWL_EVENT(kwl_Object_oRoomWarp_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_oRoomWarp_Alarm_2) {
-    if (IsTrue(Call(fn::instance_exists, Obj(kMenu)))) {
+    if (IsTrue(Call(fn::instance_exists, Obj(oMenu)))) {
         self[alarm][2] = 1;
         global[g::player_Warping] = kWaitingForMenu;
         return;
     }
-    Val picture = Spr(2301);
+    Val picture = Spr(kSpriteTransitionRetry);
     Val frameIndex = 0;
     double in = 0;
     double out = 0;
     if (Ge(global[g::stageType], 3)) {
-        picture = Spr(2300);
+        picture = Spr(kSpriteRoomWarpPicture);
         frameIndex = self[image_index];
         in = 3;
         out = 6;
@@ -127,8 +134,8 @@ KWL_EVENT(kwl_Object_oRoomWarp_Alarm_2) {
     self[transition] = Call(screenTransition, time, undefined, 1, picture, picture, frameIndex, frameIndex, in, out);
     self[alarm][0] = time;
     if (time < 60) {
-        for (auto manager : With(Obj(kStageManager))) {
-            Call(sfx_Play, Snd(313), 100, 0, 0.7, undefined, undefined, undefined, undefined, 1.25);
+        for (auto manager : With(Obj(oStage))) {
+            Call(sfx_Play, Snd(kSoundWarpOpen), 100, 0, 0.7, undefined, undefined, undefined, undefined, 1.25);
         }
     }
 }
@@ -145,7 +152,7 @@ KWL_EVENT(kwl_Object_oRoomWarp_Alarm_0) {
         bool empty = Eq(global[g::preload_SaveFile][slot], 0) || Eq(global[g::preload_GameTime][slot], 0);
         if (empty) {
             bool chaosStart = IsTrue(chaos) || IsTrue(randomizer);
-            self[target_Room] = Rm(chaosStart ? kFirstRoomChaos : kFirstRoom);
+            self[target_Room] = Rm(chaosStart ? w1 : s61);
             Call(game_Erase, 0);
             Call(game_New);
             if (IsTrue(randomizer)) {
@@ -178,12 +185,12 @@ KWL_EVENT(kwl_Object_oRoomWarp_Alarm_0) {
     global[g::timer_Reset] = self[resetTimer];
     Call(music_FocusLayer, 0, 0);
     Call(WarpTo, self[target_Room], arriveX, arriveY, 0);
-    for (auto manager : With(Obj(kStageManager))) {
+    for (auto manager : With(Obj(oStage))) {
         if (IsTrue(self[guiCollectible_Animation])) Call(collectible_Save);
     }
 }
 
 KWL_EVENT(kwl_Object_oRoomWarp_Draw_0) {
-    Call(fn::draw_sprite, Spr(362), self[image_index], self[x], self[y]);
+    Call(fn::draw_sprite, Spr(kSpriteRoomWarp), self[image_index], self[x], self[y]);
     Call(fn::draw_self);
 }

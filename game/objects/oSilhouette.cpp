@@ -3,12 +3,13 @@
 // by character, blended by the alpha already on the picture so that they
 // show only where something was drawn.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kPlayerOne = 697;
-constexpr int32_t kPlayerTwo = 698;
-constexpr int32_t kPlayerParent = 1224;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+using game::assets::pPlayer;
 constexpr int32_t kTurtleTint = 2890503;
 constexpr int32_t kDuckTint = 1379872;
 constexpr int32_t kWhite = 16777215;
@@ -24,7 +25,7 @@ KWL_EVENT(kwl_Object_oSilhouette_Draw_73) {
     Call(fn::gpu_set_alphatestenable, true);
     // The second player's silhouette first, the first player's over it.
     int counter = 1;
-    for (auto pass : With(AssetRef(REF_OBJECT, kPlayerParent))) {
+    for (auto pass : With(AssetRef(REF_OBJECT, pPlayer))) {
         const int32_t target = counter == 1 ? kPlayerTwo : kPlayerOne;
         for (auto player : With(AssetRef(REF_OBJECT, target))) {
             const int32_t tint = IsTrue(self[isTurtle]) ? kTurtleTint : kDuckTint;

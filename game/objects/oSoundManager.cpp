@@ -4,11 +4,12 @@
 // looping action sounds of several object kinds by how many play at once,
 // and stops the goal fanfare and frees emitters as each room ends.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 constexpr double kParked = -6969;
-constexpr int32_t kCameraTarget = 697;
+using game::assets::kPlayerOne;
 
 // The object kinds whose looping action sounds the end step evens out, in
 // the order it visits them: the loop level and the factor applied after.
@@ -37,7 +38,7 @@ KWL_EVENT(kwl_Object_oSoundManager_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oSoundManager_Step_2) {
-    if (Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, kCameraTarget)))) return;
+    if (Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, kPlayerOne)))) return;
     self[listenerX] = global[g::view_X1];
     self[listenerY] = global[g::view_Y1];
     Call(fn::audio_listener_position, self[listenerX], self[listenerY], 0);

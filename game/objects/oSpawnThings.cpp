@@ -6,12 +6,13 @@
 #include <numbers>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kMover = 706;
-constexpr int32_t kSpawner = 1118;
-constexpr int32_t kSpawnerSprite = 1382;
+using game::assets::oRaybow;
+using game::assets::oSpawnThings;
+using game::assets::kMarkerSprite;
 // Where an unconfigured mover series starts: this far left of the view.
 constexpr double kLeftOfView = 40;
 
@@ -32,7 +33,7 @@ KWL_EVENT(kwl_Object_oSpawnThings_Create_0) {
     self[useSinY] = 0;
     // The placed sprite gives the collision area; the spawner shows its own.
     Val placed = self[sprite_index];
-    self[sprite_index] = Spr(kSpawnerSprite);
+    self[sprite_index] = Spr(kMarkerSprite);
     self[origin_Sprite] = self[sprite_index];
     self[mask_index] = placed;
 }
@@ -59,7 +60,7 @@ KWL_EVENT(kwl_Object_oSpawnThings_Alarm_0) {
         self[spawn_Count] -= 1;
         Val spawned = Call(fn::instance_create_layer, self[spawnX], self[spawnY], self[spawn_Layer], self[target_Object]);
         for (auto each : With(spawned)) {
-            if (!Eq(other[target_Object], Obj(kMover))) continue;
+            if (!Eq(other[target_Object], Obj(oRaybow))) continue;
             if (Not(other[spawnX])) other[spawnX] = viewX - kLeftOfView;
             if (Not(other[spawnY])) other[spawnY] = killPlane;
             Val offsetX = 0;
@@ -82,7 +83,7 @@ KWL_EVENT(kwl_Object_oSpawnThings_Alarm_0) {
     }
     Val me = self[id];
     Val link = self[spawn_LinkID];
-    for (auto each : With(Obj(kSpawner))) {
+    for (auto each : With(Obj(oSpawnThings))) {
         if (Ne(self[id], me) && Eq(self[spawn_LinkID], link)) Call(object_Destroy);
     }
     Call(object_Destroy);

@@ -6,6 +6,17 @@
 // leaves for the title while the group flies off the top. Holding the skip
 // input shortens it.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::oSoundManager;
+using game::assets::oGUI_BehindTransition;
+using game::assets::oGUI_Overworld;
+using game::assets::kBootControllerB;
+using game::assets::kBootControllerA;
+using game::assets::kPsychicPlatform;
+using game::assets::kBootControllerC;
+using game::assets::kBootControllerE;
+using game::assets::kBootControllerD;
 
 namespace {
 
@@ -15,31 +26,33 @@ Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
 // The scene's art.
-constexpr int32_t kSpriteBlack = 2212;    // the black overlay, also the dimming
-constexpr int32_t kSpriteLogoBack = 2213;
-constexpr int32_t kSpriteLogoFront = 2214;
-constexpr int32_t kSpriteTopHat = 2215;
-constexpr int32_t kSpriteBackdrop = 2216;
-constexpr int32_t kSpriteDuck = 937;
-constexpr int32_t kSpriteTurtle = 2322;
-constexpr int32_t kSpriteTurtleJump = 2337;
-constexpr int32_t kSpriteTurtleLanded = 2342;
+using game::assets::kSpriteBlack;  // the black overlay, also the dimming
+using game::assets::kSpriteLogoBack;
+using game::assets::kSpriteLogoFront;
+using game::assets::kSpriteTopHat;
+using game::assets::kSpriteBackdrop;
+using game::assets::kSpriteDuck;
+using game::assets::kSpriteTurtle;
+using game::assets::kSpriteTurtleJump;
+using game::assets::kSpriteTurtleLanded;
 // The scene's sounds.
-constexpr int32_t kSoundEnter = 191;
-constexpr int32_t kSoundLeave = 265;
-constexpr int32_t kSoundDrop = 311;
-constexpr int32_t kSoundLand = 339;
-constexpr int32_t kSoundJump = 356;
+using game::assets::kSoundTagTeam;
+using game::assets::kSoundLeave;
+using game::assets::kSoundDrop;
+using game::assets::kSoundLand;
+using game::assets::kSoundJump;
 // The owner of the menu sounds.
-constexpr int32_t kSoundOwner = 1123;
+using game::assets::oStage;
 // The player characters, whose skip input is read.
-constexpr int32_t kPlayerParent = 1224;
+using game::assets::pPlayer;
 // The music controller: when it exists the controllers were made already.
-constexpr int32_t kMusic = 545;
+using game::assets::oMusic;
 // The controller instances the boot makes, in creation order.
-constexpr int32_t kControllers[] = {kMusic, 1117, 433, 440, 484, 482, 483, 485, 487, 486};
+constexpr int32_t kControllers[] = {oMusic, oSoundManager, oGUI_BehindTransition, oGUI_Overworld, kBootControllerB,
+                                    kBootControllerA, kPsychicPlatform, kBootControllerC, kBootControllerE,
+                                    kBootControllerD};
 // The title room the splash hands over to.
-constexpr int32_t kRoomTitle = 1;
+using game::assets::sTitle;
 // The GUI the scene is drawn in from scene 3 on.
 constexpr int kGuiWidth = 320;
 constexpr int kGuiHeight = 180;
@@ -47,7 +60,7 @@ constexpr int kGuiHeight = 180;
 // Plays a menu sound: sound, gain, and the third argument where a call gives
 // it.
 void SoundMenu(kwl::Frame& f, int32_t sound, double gain, const Val& third = kwl::undefined) {
-    f.Call(sound_Menu, kwl::Frame::AssetRef(REF_SOUND, sound), kwl::undefined, third, Obj(kSoundOwner), gain);
+    f.Call(sound_Menu, kwl::Frame::AssetRef(REF_SOUND, sound), kwl::undefined, third, Obj(oStage), gain);
 }
 
 }  // namespace
@@ -81,7 +94,7 @@ KWL_EVENT(kwl_Object_oSplashScreen_Create_0) {
     self[splashDuration] = self[skipBuffer] + 180;
     self[scene] = -1;
     self[scene_Time] = 0;
-    if (!IsTrue(Call(fn::instance_exists, Obj(kMusic)))) {
+    if (!IsTrue(Call(fn::instance_exists, Obj(oMusic)))) {
         for (int32_t object : kControllers) Call(fn::instance_create_depth, self[x], self[y], 0, Obj(object));
     }
     self[depth] = -9999;
@@ -137,7 +150,7 @@ struct SplashStep : kwl::Frame {
     void Run() {
         global[g::pause_All] = 1;
         skipHeld = 0;
-        for (auto player : With(Obj(kPlayerParent))) {
+        for (auto player : With(Obj(pPlayer))) {
             Call(canNoLonger);
             if (IsTrue(Call(cutscene_HoldToSkip))) {
                 skipHeld = 1;
@@ -227,7 +240,7 @@ struct SplashStep : kwl::Frame {
                 }
             }
         } else if (Eq(self[scene_Time], 30)) {
-            SoundMenu(*this, kSoundEnter, 0.7);
+            SoundMenu(*this, kSoundTagTeam, 0.7);
         } else if (Ge(self[scene_Time], 15)) {
             self[drawAlpha2] = Call(fn::clamp, self[drawAlpha2] + 0.01, 0, 0.5);
         }
@@ -276,7 +289,7 @@ KWL_EVENT(kwl_Object_oSplashScreen_Alarm_0) {
     Val t = Call(screenTransition, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
                  undefined, undefined, undefined, undefined, 1, undefined, undefined, undefined, undefined);
     self[transition] = t;
-    Of(t)[warp] = AssetRef(REF_ROOM, kRoomTitle);
+    Of(t)[warp] = AssetRef(REF_ROOM, sTitle);
 }
 
 namespace {

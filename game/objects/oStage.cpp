@@ -7,24 +7,117 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kSpriteStarCoin;
+using game::assets::kSpriteCoinSlot1;
+using game::assets::kSpriteCoinSlot2;
+using game::assets::kSpriteCoinSlot4;
+using game::assets::kSpriteCoinSlot5;
+using game::assets::kSpriteCoinSlot6;
+using game::assets::kSpriteHudCollectible;
+using game::assets::kSpriteCoinSlot8;
+using game::assets::kSpriteCoinSlot9;
+using game::assets::kSpriteCoinSlot10;
+using game::assets::kRoomEndFamily;
+using game::assets::kBridgeUnit;
+using game::assets::pLeaves;
+using game::assets::kRevivedOnMenuB;
+using game::assets::kRevivedOnMenuC;
+using game::assets::kClimbable;
+using game::assets::kRevivedOnMenuA;
+using game::assets::oTorrent;
+using game::assets::kSilentHealer;
+using game::assets::oBucket;
+using game::assets::oGoal_Pole;
+using game::assets::oGoal_Spring;
+using game::assets::pScenery_CloudPlatform;
+using game::assets::kHazard;
+using game::assets::kStatues;
+using game::assets::pCrate;
+using game::assets::pBreakableWall;
+using game::assets::kInViewFamily;
+using game::assets::kInteraction;
+using game::assets::pEnemyDeath;
+using game::assets::kSoulLinkLock;
+using game::assets::kInViewMarker;
+using game::assets::pParallax;
+using game::assets::kBackgroundFamily;
+using game::assets::kSceneryFamily;
+using game::assets::kAlphaFamily;
+using game::assets::pPlatform_AttackPillar;
+using game::assets::kObjectLayerFamily;
+using game::assets::kFloatingText;
+using game::assets::oPlayer_Damage;
+using game::assets::oHueTongue;
+using game::assets::kSpeedFamily;
+
+using game::assets::kBonusWarp;
+using game::assets::kEnemy;
+using game::assets::kHardShellB;
+using game::assets::kHardShellC;
+using game::assets::kKeepRegion;
+using game::assets::kMovingPlatforms;
+using game::assets::kObjectFamily;
+using game::assets::kOverworldMarker;
+using game::assets::kPlayerOne;
+using game::assets::kReturnPoint;
+using game::assets::kReturnsToOrigin;
+using game::assets::kSawTarget0;
+using game::assets::kSawTarget3;
+using game::assets::kSoundSaws;
+using game::assets::kSpriteCorkString;
+using game::assets::kSpriteHudCoin;
+using game::assets::kSpriteMinigameBell;
+using game::assets::kSpriteMinigameTimer;
+using game::assets::kSpriteOverworldMarker;
+using game::assets::kSpriteProgressH;
+using game::assets::kSpriteProgressV;
+using game::assets::kSpriteSoulLinkHeartFull;
+using game::assets::kSpriteTransition;
+using game::assets::kSpriteTrapdoorOpen;
+using game::assets::kSpriteWaterRipple;
+using game::assets::kSpriteWaterfallA;
+using game::assets::kSpriteWaterfallB;
+using game::assets::kSpriteWindFirst;
+using game::assets::kTargetedObject;
+using game::assets::kWaterBodies;
+using game::assets::oCoin;
+using game::assets::oCutscene_Boss6;
+using game::assets::oEffect;
+using game::assets::oGUI_ScreenTransition;
+using game::assets::oMenu;
+using game::assets::oMovement_SpawnLink;
+using game::assets::pActor;
+using game::assets::pCollectible;
+using game::assets::pCollision;
+using game::assets::pPlayer;
+using game::assets::sStage_MaskInView;
+using game::assets::sStage_MaskSpawn;
 
 namespace {
 
 // The objects whose instances the end step collects into its depth-sorted
 // lists, marks in view, and revives or keeps around the view.
-const int32_t kObjectLayer[] = {1170, 1179, 1183, 1214, 1222, 1223, 304, 1139, 693, 478, 1098};
-const int32_t kBackgrounds[] = {1175, 1236};
-const int32_t kForegrounds[] = {1220, 1236};
-const int32_t kInViewReset[] = {1228, 1201, 1202, 1209, 1182, 1176, 1225, 1211, 1184,
-                                540,  1210, 1249, 1196, 1179, 1220, 1145, 303,  203};
-const int32_t kInViewSet[] = {1176, 1182, 1201, 1202, 1209, 1210, 1225, 1228, 1249, 1143, 540,
-                              1196, 1179, 1220, 1145, 1146, 303,  203,  220,  304,  427,  428};
-const int32_t kRevivedOnMenu[] = {1243, 1246, 1248, 1210, 540, 516};
-const int32_t kKeptWithMargin[] = {1182, 220, 1209, 1202, 1224, 1184};
-const int32_t kSpawnUnderInView[] = {1207, 1211, 1098};
-const int32_t kSpawnUnderRegion[] = {1184, 540, 693};
+const int32_t kObjectLayer[] = {pActor, pCollectible, kAlphaFamily, kObjectFamily, pPlatform_AttackPillar,
+                                kObjectLayerFamily, oEffect, kFloatingText, oPlayer_Damage, oHueTongue, kSpeedFamily};
+const int32_t kBackgrounds[] = {kBackgroundFamily, kSceneryFamily};
+const int32_t kForegrounds[] = {pParallax, kSceneryFamily};
+const int32_t kInViewReset[] = {pScenery_CloudPlatform, kHazard, kStatues, kTargetedObject, pCrate, pBreakableWall,
+                                kInViewFamily, kMovingPlatforms, kEnemy, oMovement_SpawnLink, kInteraction,
+                                kWaterBodies, pEnemyDeath, pCollectible, pParallax, kSoulLinkLock, kInViewMarker,
+                                kBonusWarp};
+const int32_t kInViewSet[] = {pBreakableWall, pCrate, kHazard, kStatues, kTargetedObject, kInteraction, kInViewFamily,
+                              pScenery_CloudPlatform, kWaterBodies, oTorrent, oMovement_SpawnLink, pEnemyDeath,
+                              pCollectible, pParallax, kSoulLinkLock, kSilentHealer, kInViewMarker, kBonusWarp, oBucket,
+                              oEffect, oGoal_Pole, oGoal_Spring};
+const int32_t kRevivedOnMenu[] = {kRevivedOnMenuB, kRevivedOnMenuC, kClimbable, kInteraction, oMovement_SpawnLink,
+                                  kRevivedOnMenuA};
+const int32_t kKeptWithMargin[] = {pCrate, oBucket, kTargetedObject, kStatues, pPlayer, kEnemy};
+const int32_t kSpawnUnderInView[] = {pLeaves, kMovingPlatforms, kSpeedFamily};
+const int32_t kSpawnUnderRegion[] = {kEnemy, oMovement_SpawnLink, oPlayer_Damage};
 // Destroyed at room end, in this order.
-const int32_t kRoomEndFamilies[] = {304, 1179, 1204, 559, 1224, 693};
+const int32_t kRoomEndFamilies[] = {oEffect, pCollectible, kRoomEndFamily, kBridgeUnit, pPlayer, oPlayer_Damage};
 // A death in the first room of a pair restarts the second.
 const int32_t kRestartRooms[][2] = {{116, 5}, {115, 98}, {113, 26}, {138, 65}, {153, 48}};
 
@@ -72,8 +165,10 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[variance_Wind_Direction] = 0.1;
     self[windEffect_Timer] = 100;
     self[windArray] = -1;
-    for (int n = 0; n < 6; ++n) self[windArray][n] = Spr(2421 + n);
-    const int32_t coins[] = {640, 639, 596, 357, 359, 646, 647, 1316, 494, 2249, 1641};
+    for (int n = 0; n < 6; ++n) self[windArray][n] = Spr(kSpriteWindFirst + n);
+    const int32_t coins[] = {kSpriteStarCoin, kSpriteCoinSlot1, kSpriteCoinSlot2, kSpriteHudCoin, kSpriteCoinSlot4,
+                             kSpriteCoinSlot5, kSpriteCoinSlot6, kSpriteHudCollectible, kSpriteCoinSlot8,
+                             kSpriteCoinSlot9, kSpriteCoinSlot10};
     self[coinArray] = -1;
     for (int n = 10; n >= 0; --n) self[coinArray][n] = Spr(coins[n]);
     self[colourMix] = 0;
@@ -100,24 +195,24 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[soulLink_XOffset] = 0;
     self[soulLink_Frame] = 0;
     self[soulLink_FrameRate] = global[g::FPS][8];
-    self[soulLink_Frames] = Call(fn::sprite_get_number, Spr(1147));
-    self[soulLink_HeartSprite] = Spr(1147);
+    self[soulLink_Frames] = Call(fn::sprite_get_number, Spr(kSpriteSoulLinkHeartFull));
+    self[soulLink_HeartSprite] = Spr(kSpriteSoulLinkHeartFull);
     self[soulLink_XScale] = 1;
     self[soulLink_OffsetSpeed] = 2;
     self[soulLink_Clamp] = -1;
     self[soulLink_Clamp][0] = 0;
     self[soulLink_Clamp][1] = 30;
     self[overworldMarkerFrame] = 0;
-    self[overworldMarkerFrames] = Call(fn::sprite_get_number, Spr(1313));
+    self[overworldMarkerFrames] = Call(fn::sprite_get_number, Spr(kSpriteOverworldMarker));
     self[overworldMarkerFramerate] = global[g::FPS][5];
-    self[frames_Coin] = Call(fn::sprite_get_number, Spr(357));
-    self[frames_CorkString] = Call(fn::sprite_get_number, Spr(661));
-    self[frames_Water_Ripple] = Call(fn::sprite_get_number, Spr(2395));
-    self[frames_Waterfall][0] = Call(fn::sprite_get_number, Spr(2047));
+    self[frames_Coin] = Call(fn::sprite_get_number, Spr(kSpriteHudCoin));
+    self[frames_CorkString] = Call(fn::sprite_get_number, Spr(kSpriteCorkString));
+    self[frames_Water_Ripple] = Call(fn::sprite_get_number, Spr(kSpriteWaterRipple));
+    self[frames_Waterfall][0] = Call(fn::sprite_get_number, Spr(kSpriteWaterfallA));
     self[frameRate_Waterfall][0] = global[g::FPS][18];
-    self[frames_Waterfall][1] = Call(fn::sprite_get_number, Spr(2048));
+    self[frames_Waterfall][1] = Call(fn::sprite_get_number, Spr(kSpriteWaterfallB));
     self[frameRate_Waterfall][1] = global[g::FPS][16];
-    self[frames_Waterfall][2] = Call(fn::sprite_get_number, Spr(2049));
+    self[frames_Waterfall][2] = Call(fn::sprite_get_number, Spr(kSpriteTrapdoorOpen));
     self[frameRate_Waterfall][2] = global[g::FPS][12];
     self[last_Chaos_ICE] = -1;
     self[last_Chaos_WIND] = -1;
@@ -161,8 +256,8 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[listSize_despawnObjects] = 0;
     self[minigame_Progress] = 0;
     self[minigame_Progress_Direction] = 0;
-    self[minigame_Progress_H_Width] = Call(fn::sprite_get_width, Spr(1126)) * 0.5 - 5;
-    self[minigame_Progress_V_Height] = Call(fn::sprite_get_height, Spr(1131)) * 0.5 - 3;
+    self[minigame_Progress_H_Width] = Call(fn::sprite_get_width, Spr(kSpriteProgressH)) * 0.5 - 5;
+    self[minigame_Progress_V_Height] = Call(fn::sprite_get_height, Spr(kSpriteProgressV)) * 0.5 - 3;
     self[minigame_Multiplier] = 0;
     self[minigame_Score] = 0;
     self[minigame_ScoreString] = "000000"_s;
@@ -175,7 +270,7 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[minigame_Timer_MaxBarWidth] = 15.5;
     self[minigame_TimerBarFrame] = 0;
     self[minigame_TimerFrame] = 0;
-    self[minigame_TimerFrames] = Call(fn::sprite_get_number, Spr(1133));
+    self[minigame_TimerFrames] = Call(fn::sprite_get_number, Spr(kSpriteMinigameTimer));
     self[minigame_TimerFrameRate] = global[g::FPS][10];
     self[minigame_TimerHighlightColour] = 15523010;
     self[minigame_TimerColour] = 6372918;
@@ -183,7 +278,7 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[minigame_TimerColour2] = 6372918;
     self[minigame_TimerColourProgress] = 0;
     self[minigame_BellFrame] = 0;
-    self[minigame_BellFrames] = Call(fn::sprite_get_number, Spr(1121));
+    self[minigame_BellFrames] = Call(fn::sprite_get_number, Spr(kSpriteMinigameBell));
     self[minigame_BellFrameRate] = 0;
     self[minigame_Bell_SquishX] = 1;
     self[minigame_Bell_SquishY] = 1;
@@ -214,10 +309,10 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[mountTransformation] = 0;
     self[mountTransformationObject] = -4;
     self[target_Saws] = -1;
-    self[target_Saws][3] = Obj(457);
-    self[target_Saws][2] = Obj(504);
-    self[target_Saws][1] = Obj(198);
-    self[target_Saws][0] = Obj(453);
+    self[target_Saws][3] = Obj(kSawTarget3);
+    self[target_Saws][2] = Obj(kHardShellC);
+    self[target_Saws][1] = Obj(kHardShellB);
+    self[target_Saws][0] = Obj(kSawTarget0);
     self[sfx_Saws] = -1;
     self[sawGain] = 0;
     self[sfx_Overworld] = -4;
@@ -226,14 +321,14 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     self[iLength][1] = 0;
     self[iLength][0] = 0;
     self[targetActor] = -1;
-    self[targetActor][0] = Obj(1184);
-    self[targetActor][1] = Obj(1214);
+    self[targetActor][0] = Obj(kEnemy);
+    self[targetActor][1] = Obj(kObjectFamily);
     self[targetActor_ArrayLength] = 0;
     if (IsTrue(Call(fn::is_array, self[targetActor]))) self[targetActor_ArrayLength] = Call(fn::array_length, self[targetActor]);
     self[targetObjectIndex] = -1;
-    self[targetObjectIndex][0] = Obj(1179);
-    self[targetObjectIndex][1] = Obj(1214);
-    self[targetObjectIndex][2] = Obj(1209);
+    self[targetObjectIndex][0] = Obj(pCollectible);
+    self[targetObjectIndex][1] = Obj(kObjectFamily);
+    self[targetObjectIndex][2] = Obj(kTargetedObject);
     self[targetObjectIndex_ArrayLength] = 0;
     if (IsTrue(Call(fn::is_array, self[targetObjectIndex]))) self[targetObjectIndex_ArrayLength] = Call(fn::array_length, self[targetObjectIndex]);
     self[alarm][4] = 5;
@@ -275,15 +370,15 @@ void StageBeginStep::Run() {
         }
     }
     if (Eq(entryFrame, 15)) {
-        for (auto enemy : With(Obj(1184))) {
+        for (auto enemy : With(Obj(kEnemy))) {
             if (Lt(Call(fn::distance_to_object, other), 60)) Call(spawn_in, Ne(self[isSpawnLinked], -4));
         }
-        if (IsTrue(global[g::gameplay_Player_Multi]) && ((Not(global[g::player_Checkpoint]) && Not(Call(fn::instance_exists, Obj(204)))) || IsTrue(global[g::isBonus]))) {
-            for (auto each : With(Obj(697))) {
+        if (IsTrue(global[g::gameplay_Player_Multi]) && ((Not(global[g::player_Checkpoint]) && Not(Call(fn::instance_exists, Obj(kReturnPoint)))) || IsTrue(global[g::isBonus]))) {
+            for (auto each : With(Obj(kPlayerOne))) {
                 if (Not(self[isPlayer])) continue;
                 Val facing = self[object_Direction];
                 for (auto partner : With(self[otherPlayer])) {
-                    Val below = Call(fn::place_meeting, self[x], self[y] + 10, Obj(1181));
+                    Val below = Call(fn::place_meeting, self[x], self[y] + 10, Obj(pCollision));
                     self[x] -= (10 + 5 * below) * facing;
                 }
             }
@@ -361,7 +456,7 @@ void StageBeginStep::AmbienceFade() {
 // clamp above the view. Gives false when the event ended early.
 bool StageBeginStep::PlayerPass() {
     top = global[g::view_Y] - 90;
-    for (auto each : With(Obj(1224))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (IsTrue(self[isPlayer])) {
             Val mode = global[g::mode_Minigame];
             if (Eq(mode, 1) || Eq(mode, 2) || Eq(mode, 4) || Eq(mode, 5)) {
@@ -386,7 +481,7 @@ bool StageBeginStep::PlayerPass() {
 // 10 / distance beyond, down to 0.04 at 250).
 void StageBeginStep::SawSound() {
     if (Not(Call(fn::audio_is_playing, other[sfx_Saws]))) {
-        other[sfx_Saws] = Call(sfx_Play, Snd(226), 80, 1, 0, other[sfx_Saws]);
+        other[sfx_Saws] = Call(sfx_Play, Snd(kSoundSaws), 80, 1, 0, other[sfx_Saws]);
         return;
     }
     if (Ne(global[g::timer_Wave_5], 1)) return;
@@ -413,7 +508,7 @@ void StageBeginStep::SawSound() {
 bool StageBeginStep::PauseInput() {
     if (IsTrue(global[g::overworldMode][0]) && IsTrue(Call(outOfBounds, undefined, 1))) return false;
     pressed = false;
-    for (auto screen : With(Obj(442))) {
+    for (auto screen : With(Obj(oGUI_ScreenTransition))) {
         if (Eq(self[isActive], 0)) return false;
     }
     if (Ne(self[state], 25) && (IsTrue(self[act_Pause]) || IsTrue(self[buffer_Pause]))) pressed = true;
@@ -421,19 +516,19 @@ bool StageBeginStep::PauseInput() {
         self[hold_Pause_Lock] = 0;
         return true;
     }
-    Val menuOpen = Call(fn::instance_exists, Obj(511));
+    Val menuOpen = Call(fn::instance_exists, Obj(oMenu));
     if (Eq(global[g::isBonus_TryAgain], 1) || ((IsTrue(global[g::player_Warping]) || IsTrue(self[isAnimating]) || IsTrue(self[pause_Piggyback_Throw])) && Not(menuOpen))) {
         self[buffer_Pause] = 1;
     } else if (!(IsTrue(self[hold_Pause_Lock]) && Not(self[buffer_Pause]))) {
         self[buffer_Pause] = 0;
         if (Not(global[g::menuDelay])) {
             if (IsTrue(menuOpen)) {
-                for (auto menu : With(Obj(511))) {
+                for (auto menu : With(Obj(oMenu))) {
                     if (Not(self[rebindActive]) && Not(self[menuInputLockout])) Call(menu_Close);
                 }
             } else {
                 Call(pauseSet, 2, 0);
-                Call(menu_Open, Obj(1224));
+                Call(menu_Open, Obj(pPlayer));
             }
             global[g::menuDelay] = 5;
         }
@@ -451,7 +546,7 @@ void StageStep::Run() {
     global[g::menuDelay] = Call(fn::clamp, global[g::menuDelay] - 1, 0, 9999);
     global[g::option_Debug] = global[g::option_Debug_Collision] + global[g::option_Debug_FPS] + global[g::option_Debug_Hitboxes];
     if (IsTrue(global[g::option_Debug])) Call(fn::window_set_cursor, 0);
-    if (Ne(self[soulLink_HeartSprite], Spr(1147))) {
+    if (Ne(self[soulLink_HeartSprite], Spr(kSpriteSoulLinkHeartFull))) {
         self[soulLink_Frame] += global[g::FPS][18];
         if (Gt(self[soulLink_Frame], self[soulLink_Frames])) self[soulLink_Frame] = self[soulLink_Frames];
         self[soulLink_XOffset] = Call(fn::clamp, self[soulLink_XOffset] - 2, self[soulLink_Clamp][0], self[soulLink_Clamp][1]);
@@ -497,8 +592,8 @@ void StageStep::WindowChecks() {
         }
         self[last_FullScreen] = fullscreen;
     }
-    if (Ne(changed, 0) && IsTrue(Call(fn::instance_exists, Obj(511)))) {
-        for (auto menu : With(Obj(511))) self[refresh] = 1;
+    if (Ne(changed, 0) && IsTrue(Call(fn::instance_exists, Obj(oMenu)))) {
+        for (auto menu : With(Obj(oMenu))) self[refresh] = 1;
     }
 }
 
@@ -508,11 +603,11 @@ void StageStep::CoinSpawner() {
     if (Ne(self[coinCountdown], 0)) return;
     self[coinSpawn] -= 1;
     if (IsTrue(self[coinSpawn])) self[coinCountdown] = self[coinCountdown_Max];
-    if (Not(self[coinPlayer]) || Not(Call(fn::instance_exists, self[coinPlayer]))) self[coinPlayer] = Obj(697);
+    if (Not(self[coinPlayer]) || Not(Call(fn::instance_exists, self[coinPlayer]))) self[coinPlayer] = Obj(kPlayerOne);
     // With no player to come from, there is no coin to spawn.
     if (Not(Call(fn::instance_exists, self[coinPlayer]))) return;
     Val source = self[coinPlayer];
-    Val coin = Call(fn::instance_create_depth, Of(source)[x], Of(source)[y] - Of(source)[object_Height], global[g::layer_Objects] - 50, Obj(260));
+    Val coin = Call(fn::instance_create_depth, Of(source)[x], Of(source)[y] - Of(source)[object_Height], global[g::layer_Objects] - 50, Obj(oCoin));
     for (auto made : With(coin)) {
         self[coinPlayer] = other[coinPlayer];
         Call(fn::event_perform, 2, 10);
@@ -554,7 +649,7 @@ void StageStep::SharedFrames() {
     if (Gt(global[g::frame_Coin], self[frames_Coin])) global[g::frame_Coin] = 0;
     global[g::frame_CorkString] += global[g::FPS][30];
     if (Gt(global[g::frame_CorkString], self[frames_CorkString])) global[g::frame_CorkString] = 0;
-    if (Eq(self[soulLink_HeartSprite], Spr(1147))) {
+    if (Eq(self[soulLink_HeartSprite], Spr(kSpriteSoulLinkHeartFull))) {
         self[soulLink_Frame] += self[soulLink_FrameRate];
         if (Gt(self[soulLink_Frame], self[soulLink_Frames])) self[soulLink_Frame] = 0;
     }
@@ -578,10 +673,10 @@ void StageStep::WindStreaks() {
     if (Ge(self[windEffect_Timer], 0)) return;
     Val sx = Call(fn::irandom_range, global[g::view_X], global[g::view_X2] - 40);
     Val bottom = global[g::view_Y2] - 40;
-    if (IsTrue(Call(fn::instance_exists, Obj(1249)))) bottom = Of(Obj(1249))[bbox_top] - 20;
+    if (IsTrue(Call(fn::instance_exists, Obj(kWaterBodies)))) bottom = Of(Obj(kWaterBodies))[bbox_top] - 20;
     Val sy = Call(fn::irandom_range, global[g::view_Y], bottom);
     self[windEffect_Timer] = Call(fn::irandom_range, 250 - strength, 300 - strength);
-    Val streak = Call(effect, Obj(304), self[windArray][Call(fn::irandom_range, 0, 5)], sx, sy, global[g::layer_Objects]);
+    Val streak = Call(effect, Obj(oEffect), self[windArray][Call(fn::irandom_range, 0, 5)], sx, sy, global[g::layer_Objects]);
     for (auto made : With(streak)) {
         self[image_xscale] = direction;
         self[image_alpha] = self[image_index] * 0.1 + 0.5;
@@ -636,15 +731,15 @@ void StageEndStep::Run() {
 void StageEndStep::OverworldMarkers() {
     self[overworldMarkerFrame] += self[overworldMarkerFramerate];
     if (Ge(self[overworldMarkerFrame], self[overworldMarkerFrames])) self[overworldMarkerFrame] = 0;
-    for (auto marker : With(Obj(635))) self[image_index] = other[overworldMarkerFrame];
+    for (auto marker : With(Obj(kOverworldMarker))) self[image_index] = other[overworldMarkerFrame];
 }
 
 // While the room starts, the far-away actors of the object layer go back to
 // their origins.
 void StageEndStep::OpeningPass() {
-    for (auto actor : With(Obj(1170))) {
+    for (auto actor : With(Obj(pActor))) {
         if (IsTrue(Call(fn::place_meeting, self[x], self[y], manager))) continue;
-        if (IsTrue(Call(fn::object_is_ancestor, self[object_index], Obj(1224)))) continue;
+        if (IsTrue(Call(fn::object_is_ancestor, self[object_index], Obj(pPlayer)))) continue;
         if (Le(Call(fn::distance_to_object, manager), 320)) continue;
         self[isInView] = 0;
         Call(spawn_out, 1);
@@ -702,13 +797,13 @@ void StageEndStep::InViewMarking() {
         }
     }
     Call(fn::ds_list_clear, self[list_inView]);
-    self[mask_index] = Spr(2211);
+    self[mask_index] = Spr(sStage_MaskInView);
     for (int32_t object : kInViewSet) Call(fn::instance_place_list, self[x], self[y], Obj(object), self[list_inView], false);
     self[listSize_inView] = Call(fn::ds_list_size, self[list_inView]);
     for (Val row = 0; Lt(row, self[listSize_inView]); row += 1) {
         for (auto inst : With(Call(fn::ds_list_find_value, self[list_inView], row))) {
             self[isInView] = 1;
-            if (Eq(self[object_index], Obj(203))) {
+            if (Eq(self[object_index], Obj(kBonusWarp))) {
                 self[visible] = self[isActive];
             } else {
                 self[visible] = Not(self[hide]);
@@ -716,7 +811,7 @@ void StageEndStep::InViewMarking() {
         }
     }
     Call(fn::ds_list_clear, self[list_inView]);
-    Call(fn::instance_place_list, self[x], self[y], Obj(1211), self[list_inView], false);
+    Call(fn::instance_place_list, self[x], self[y], Obj(kMovingPlatforms), self[list_inView], false);
     self[listSize_inView] = Call(fn::ds_list_size, self[list_inView]);
     for (Val row = 0; Lt(row, self[listSize_inView]); row += 1) {
         for (auto inst : With(Call(fn::ds_list_find_value, self[list_inView], row))) {
@@ -725,8 +820,8 @@ void StageEndStep::InViewMarking() {
         }
     }
     Call(fn::ds_list_clear, self[list_inView]);
-    self[mask_index] = Spr(2210);
-    Call(fn::instance_place_list, self[x], self[y], Obj(1184), self[list_inView], false);
+    self[mask_index] = Spr(sStage_MaskSpawn);
+    Call(fn::instance_place_list, self[x], self[y], Obj(kEnemy), self[list_inView], false);
     self[listSize_inView] = Call(fn::ds_list_size, self[list_inView]);
     twoPlayers = global[g::gameplay_Player_BothAlive];
     if (IsTrue(global[g::gameplay_Player_Single]) || IsTrue(global[g::option_Controls_Multiplayer_TagTeam])) twoPlayers = 0;
@@ -744,7 +839,7 @@ void StageEndStep::InViewMarking() {
 // Everything far from the view is deactivated and everything near it
 // activated; a fixed set of objects is kept alive.
 void StageEndStep::DeactivationPass() {
-    if (IsTrue(Call(fn::instance_exists, Obj(511)))) {
+    if (IsTrue(Call(fn::instance_exists, Obj(oMenu)))) {
         for (int32_t object : kRevivedOnMenu) Call(fn::instance_activate_object, Obj(object));
         Call(draw_HiddenObjects);
     }
@@ -783,7 +878,7 @@ void StageEndStep::DeactivationPass() {
 // Instances of object 686 outside the inner rectangle go back to their
 // origins and are deactivated.
 void StageEndStep::ResetOutsideInner(Val x1, Val y1, Val x2, Val y2) {
-    for (auto inst : With(Obj(686))) {
+    for (auto inst : With(Obj(kReturnsToOrigin))) {
         if (Gt(self[bbox_right], x1) && Lt(self[bbox_left], x2) && Gt(self[bbox_bottom], y1) && Lt(self[bbox_top], y2)) continue;
         Val despawned = self[despawns];
         if (IsTrue(self[globallyLoaded])) {
@@ -805,7 +900,7 @@ void StageEndStep::ResetOutsideInner(Val x1, Val y1, Val x2, Val y2) {
 }
 
 // The calling instance lies in the in-view box.
-bool StageEndStep::InPlainView() { return IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(1122))); }
+bool StageEndStep::InPlainView() { return IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kKeepRegion))); }
 
 // Wave 2, first: the spawned candidates of the last pass that have left the
 // manager's region wait in list_despawnObjects.
@@ -840,7 +935,7 @@ void StageEndStep::DespawnEntry(const In& entry) {
             return;
         }
         countDown = true;
-        isLink = Eq(self[object_index], Obj(540));
+        isLink = Eq(self[object_index], Obj(oMovement_SpawnLink));
         link = -4;
         if (IsTrue(isLink)) {
             link = self[id];
@@ -893,9 +988,9 @@ void StageEndStep::DespawnEntry(const In& entry) {
 // put into play, a spawn link together with its actors.
 void StageEndStep::SpawnLoop() {
     Call(fn::ds_list_clear, self[list_spawnObjects]);
-    self[mask_index] = Spr(2211);
+    self[mask_index] = Spr(sStage_MaskInView);
     for (int32_t object : kSpawnUnderInView) Call(fn::instance_place_list, self[x], self[y], Obj(object), self[list_spawnObjects], false);
-    self[mask_index] = Spr(2210);
+    self[mask_index] = Spr(sStage_MaskSpawn);
     for (int32_t object : kSpawnUnderRegion) Call(fn::instance_place_list, self[x], self[y], Obj(object), self[list_spawnObjects], false);
     self[listSize_spawnObjects] = Call(fn::ds_list_size, self[list_spawnObjects]);
     for (Val row = 0; Lt(row, self[listSize_spawnObjects]); row += 1) {
@@ -912,7 +1007,7 @@ void StageEndStep::SpawnEntry() {
         self[respawnTimer] -= 5;
         return;
     }
-    isLink = Eq(self[object_index], Obj(540));
+    isLink = Eq(self[object_index], Obj(oMovement_SpawnLink));
     Call(spawn_TimeIn);
     if (IsTrue(self[isSpawnLinked])) {
         for (auto owner : With(self[isSpawnLinked])) {
@@ -962,7 +1057,7 @@ KWL_EVENT(kwl_Object_oStage_Other_5) {
 
 // Alarm 0: the death wipe and its delay (held while the game is paused).
 KWL_EVENT(kwl_Object_oStage_Alarm_0) {
-    for (auto boss : With(Obj(279))) self[healthBarOff] = 1;
+    for (auto boss : With(Obj(oCutscene_Boss6))) self[healthBarOff] = 1;
     Val sign = Call(fn::sign, global[g::player_DiedTogether]);
     if (IsTrue(global[g::pause_All])) {
         self[alarm][0] = 1;
@@ -971,7 +1066,7 @@ KWL_EVENT(kwl_Object_oStage_Alarm_0) {
     }
     if (Eq(global[g::isBonus], -1)) {
         global[g::isBonus] = 0;
-        for (auto screen : With(Obj(442))) {
+        for (auto screen : With(Obj(oGUI_ScreenTransition))) {
             other[transition] = self[id];
             self[transitionPause] = 1;
             self[tBonusMask] = 0;
@@ -987,7 +1082,7 @@ KWL_EVENT(kwl_Object_oStage_Alarm_0) {
     }
     Val delay = 30 - 6 * global[g::option_Gameplay_Hasty];
     if (Lt(global[g::mode_Solo], 3)) {
-        self[transition] = Call(screenTransition, delay, undefined, 9999, Spr(2220), Spr(2220), undefined, undefined, 6, 6);
+        self[transition] = Call(screenTransition, delay, undefined, 9999, Spr(kSpriteTransition), Spr(kSpriteTransition), undefined, undefined, 6, 6);
     }
     self[alarm][3] = delay;
     global[g::player_DiedTogether] = (delay + 3) * sign;
@@ -1015,7 +1110,7 @@ void StageAlarm3::Run() {
 // Alarm 1: the tag-team hand-over, then the room restarts (or the one-life
 // run ends and the game returns to the title).
 KWL_EVENT(kwl_Object_oStage_Alarm_1) {
-    for (auto each : With(Obj(1224))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Not(self[isMultiplayer_Tag])) break;
         if (Not(self[isPlayer]) || Not(self[hasCompanion])) continue;
         self[activePlayers] = 2;
@@ -1030,13 +1125,13 @@ KWL_EVENT(kwl_Object_oStage_Alarm_1) {
     if (Eq(global[g::mode_Solo], 3)) {
         global[g::mode_Solo] = 4;
         Call(game_Save);
-        for (auto each : With(Obj(1224))) {
+        for (auto each : With(Obj(pPlayer))) {
             Call(player_Checkpoint_Respawn);
             Call(player_SetCharacter);
         }
         Call(menu_ReturnToTitle);
     } else {
-        for (auto each : With(Obj(1224))) {
+        for (auto each : With(Obj(pPlayer))) {
             if (IsTrue(self[isPlayer])) global[g::player_isDead][self[player]] = 1;
             self[isCompanion] = 0;
             self[hasCompanion] = 0;

@@ -7,6 +7,67 @@
 #include <initializer_list>
 
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
+
+using game::assets::pActor;
+using game::assets::kHitboxFamily;
+using game::assets::pAttackPillar;
+using game::assets::pAttackWheel;
+using game::assets::oCheckpoint;
+using game::assets::oHeal;
+using game::assets::oPlayer_Damage;
+using game::assets::kSoulLinkLock;
+using game::assets::kSilentHealer;
+using game::assets::pEnemyDeath;
+using game::assets::pCrate;
+using game::assets::kTargetedObject;
+using game::assets::kStatues;
+using game::assets::kGrappleFlower;
+
+using game::assets::kBehindWaterActor;
+using game::assets::kCometCoin;
+using game::assets::kEnemy;
+using game::assets::kHeadSprite;
+using game::assets::kKeepRegion;
+using game::assets::kMovingPlatforms;
+using game::assets::kMovingWater;
+using game::assets::kPlayerOne;
+using game::assets::kSpawnController;
+using game::assets::kSpriteConditionMet;
+using game::assets::kSpriteGuiCollectible;
+using game::assets::kSpriteHudBar;
+using game::assets::kSpriteHudCoin;
+using game::assets::kSpriteHudCollectible;
+using game::assets::kSpriteIceBack;
+using game::assets::kSpriteIceBackground;
+using game::assets::kSpriteIceFront;
+using game::assets::kSpriteIceMiddle;
+using game::assets::kSpriteMinigameBell;
+using game::assets::kSpriteMinigameTimer;
+using game::assets::kSpriteMinigameTimerBar;
+using game::assets::kSpriteProgressH;
+using game::assets::kSpriteProgressMarker;
+using game::assets::kSpriteProgressV;
+using game::assets::kSpriteStarCoin;
+using game::assets::kSpriteTimeUpBanner;
+using game::assets::kSpriteTimerHeader;
+using game::assets::kStillWater;
+using game::assets::kWaterBodies;
+using game::assets::kWaterChaseEvent;
+using game::assets::kWaterfall;
+using game::assets::oBell;
+using game::assets::oCamera;
+using game::assets::oGUI_Bonus_Countdown;
+using game::assets::oGUI_ChaosMode;
+using game::assets::oGUI_Overworld;
+using game::assets::oMenu;
+using game::assets::oMoonCoin;
+using game::assets::oMovement_SpawnLink;
+using game::assets::oWater;
+using game::assets::oWaterFountain;
+using game::assets::oWater_BackgroundEffect;
+using game::assets::pCollectible;
+using game::assets::pPlayer;
 
 namespace {
 
@@ -20,16 +81,17 @@ struct Family {
 const Family kFamilies[] = {{1220, 0},  {1179, 91}, {1182, 91}, {1236, 0},  {1177, 91}, {1202, 91},
                             {477, 91},  {194, 91},  {220, 91},  {1184, 90}, {1196, 90}, {1224, 89},
                             {1209, 91}, {464, 89},  {693, 89},  {1145, 89}, {1146, 89}};
-constexpr int32_t kForegroundLayers = 1220;
-constexpr int32_t kCannonParent = 1177;
-constexpr int32_t kBucket = 220;
+using game::assets::pParallax;
+using game::assets::pCannon;
+using game::assets::oBucket;
 // The families of each visibility group, in the group's own order.
-const int32_t kGroup91[] = {1179, 1182, 1209, 1177, 1202, 477, 194, 220};
-const int32_t kGroup90[] = {1184, 1196};
-const int32_t kGroup89[] = {1224, 464, 693, 1145, 1146};
+const int32_t kGroup91[] = {pCollectible, pCrate, kTargetedObject, pCannon, kStatues, kGrappleFlower, oBell, oBucket};
+const int32_t kGroup90[] = {kEnemy, pEnemyDeath};
+const int32_t kGroup89[] = {pPlayer, oHeal, oPlayer_Damage, kSoulLinkLock, kSilentHealer};
 
 // Objects whose hitboxes the hitbox debug view draws, in order.
-const int32_t kHitboxObjects[] = {1170, 220, 1199, 1171, 1172, 1211, 1177, 247};
+const int32_t kHitboxObjects[] = {pActor, oBucket, kHitboxFamily, pAttackPillar, pAttackWheel, kMovingPlatforms,
+                                  pCannon, oCheckpoint};
 
 // The timed minigame's tiers: above `above` seconds left, the multiplier and
 // the fill and highlight colours.
@@ -45,14 +107,14 @@ const TimerTier kTimerTiers[] = {
 };
 
 // Bell sounds by height band, highest band first.
-constexpr int32_t kHighestBell = 91;
+using game::assets::kSoundHighestBell;
 
 // Mount objects and the sound of their transformation.
 const int32_t kMountSounds[][2] = {{199, 279}, {476, 280}, {547, 281}, {549, 282}, {1099, 284}};
 
 // The comet sound the fifth shard waits on, and its length in seconds.
-constexpr int32_t kCometSound = 159;
-constexpr int32_t kCometWholeSound = 158;
+using game::assets::kCometSound;
+using game::assets::kCometWholeSound;
 constexpr double kCometSoundSeconds = 1.93;
 // Frames the assembly of the whole comet waits for the comet sound to start
 // before it takes the sound for one that cannot play (no audio device, or
@@ -60,7 +122,7 @@ constexpr double kCometSoundSeconds = 1.93;
 // two. Below 60, so the timer stays under the 120 that means "assembled".
 constexpr int32_t kCometSilentFrames = 30;
 
-constexpr int32_t kCometShard = 266;
+using game::assets::kCometShard;
 
 }  // namespace
 
@@ -109,9 +171,9 @@ void StageBeginStep::ChaosVisibility() {
     for (int32_t object : kGroup91) {
         for (auto inst : With(Obj(object))) {
             self[chaos_VISIBILITY] = shown;
-            if (object == kCannonParent) {
+            if (object == pCannon) {
                 for (auto back : With(self[backImage])) self[chaos_VISIBILITY] = shown;
-            } else if (object == kBucket) {
+            } else if (object == oBucket) {
                 for (auto back : With(self[backImage])) self[visible] = shown;
                 for (auto sail : With(self[sailImage])) self[visible] = shown;
             }
@@ -138,14 +200,14 @@ void StageBeginStep::Jiggle(bool horizontal) {
     for (const Family& family : kFamilies) {
         for (auto inst : With(Obj(family.object))) {
             Val i = Call(fn::irandom_range, 0, last);
-            if (family.object == kForegroundLayers) {
+            if (family.object == pParallax) {
                 self[fresh] = other[chaos_JIGGLE][i] * self[bgBacklight];
                 self[halved] *= 0.5 * self[bgBacklight];
             } else {
                 self[fresh] = other[chaos_JIGGLE][i];
                 self[halved] *= 0.5;
             }
-            if (family.object != kCannonParent) continue;
+            if (family.object != pCannon) continue;
             for (auto back : With(self[backImage])) {
                 self[chaos_JIGGLING_X] = other[chaos_JIGGLING_X];
                 self[chaos_JIGGLING_Y] = other[chaos_JIGGLING_Y];
@@ -159,7 +221,7 @@ void StageBeginStep::JiggleReset() {
         for (auto inst : With(Obj(family.object))) {
             self[chaos_JIGGLING_X] = 0;
             self[chaos_JIGGLING_Y] = 0;
-            if (family.object != kCannonParent) continue;
+            if (family.object != pCannon) continue;
             for (auto back : With(self[backImage])) {
                 self[chaos_JIGGLING_X] = 0;
                 self[chaos_JIGGLING_Y] = 0;
@@ -182,9 +244,9 @@ void StageStep::ChaosWorld() {
         self[last_Chaos_WIND] = r;
     }
     if (Not(Call(modifier_Check, 78))) {
-        for (auto each : With(Obj(1224))) {
+        for (auto each : With(Obj(pPlayer))) {
             if (Not(self[isPlayer])) continue;
-            if (Not(Call(fn::place_meeting, self[x], self[y], Obj(1156)))) Call(set_State_Conditionally, 0, 0, 34);
+            if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oWater)))) Call(set_State_Conditionally, 0, 0, 34);
         }
     }
     ChaosWeather();
@@ -242,9 +304,9 @@ void StageStep::ChaosMagnets() {
     Val rw = Call(modifier_Check, 42);
     if (Not(mc) && Not(rc) && Not(mw) && Not(rw)) return;
     Val p1x = 9999, p1y = 9999, p2x = 9999, p2y = 9999;
-    for (auto each : With(Obj(1224))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Not(self[isPlayer])) continue;
-        if (Eq(self[object_index], Obj(697))) {
+        if (Eq(self[object_index], Obj(kPlayerOne))) {
             p1x = self[x];
             p1y = self[y];
         } else {
@@ -300,11 +362,11 @@ void StageStep::ChaosMagnets() {
 void StageStep::ChaosSpriteSwap() {
     Val r = Call(modifier_Check, 88);
     if (Eq(r, self[last_Chaos_SPRITESWAP_COLLECTIBLE])) return;
-    Call(fn::instance_activate_object, Obj(1179));
+    Call(fn::instance_activate_object, Obj(pCollectible));
     Val n = 0;
     if (IsTrue(Call(fn::is_array, self[coinArray]))) n = Call(fn::array_length, self[coinArray]);
     Val shift = Call(fn::irandom_range, 1, n - 1);
-    for (auto inst : With(Obj(1179))) {
+    for (auto inst : With(Obj(pCollectible))) {
         if (IsTrue(r)) {
             if (Lt(self[spriteNumber], 0)) continue;
             Val s = self[spriteNumber] + shift;
@@ -322,7 +384,7 @@ void StageStep::ChaosSpriteSwap() {
 // ---- end step: the ice floor and the debug views ----
 
 void StageEndStep::IceAndDebug() {
-    for (auto box : With(Obj(1122))) {
+    for (auto box : With(Obj(kKeepRegion))) {
         self[x] = other[x];
         self[y] = other[y];
     }
@@ -410,10 +472,10 @@ void StageEndStep::IceValues() {
     }
     self[fracVX] = Call(fn::frac, viewX / 10) * 10 + 10;
     self[fracVY] = Call(fn::frac, viewY / 10) * 10 + 10;
-    self[sIceBackground] = Spr(2055);
-    self[sIceBack] = Spr(2054);
-    self[sIceMiddle] = Spr(2057);
-    self[sIceFront] = Spr(2056);
+    self[sIceBackground] = Spr(kSpriteIceBackground);
+    self[sIceBack] = Spr(kSpriteIceBack);
+    self[sIceMiddle] = Spr(kSpriteIceMiddle);
+    self[sIceFront] = Spr(kSpriteIceFront);
     self[sIceW] = Call(fn::sprite_get_width, self[sIceBackground]);
     self[sIceH] = Call(fn::sprite_get_height, self[sIceBackground]);
     self[vPX] = viewX / self[room_width] * self[sIceW] * 2.5;
@@ -467,7 +529,7 @@ KWL_EVENT(kwl_Object_oStage_Draw_0) {
 // queued texts, and the hitboxes of the debug view.
 KWL_EVENT(kwl_Object_oStage_Draw_73) {
     Val hitboxes = global[g::option_Debug_Hitboxes];
-    Val bar = Spr(1143);
+    Val bar = Spr(kSpriteHudBar);
     if (Le(self[sgX], 0)) {
         Call(fn::draw_sprite_ext, bar, 0, -5, self[sgYH], 1, 20, 0, 16777215, 1);
     } else if (Ge(self[sgXR], self[room_width])) {
@@ -556,7 +618,7 @@ void StageEndStep::MinigameHud() {
         if (Eq(m, 3)) {
             self[markerFrame] = 0;
             self[markerDir] = 1;
-            for (auto each : With(Obj(1224))) {
+            for (auto each : With(Obj(pPlayer))) {
                 if (Not(self[isPlayer])) continue;
                 other[markerDir] = self[object_Direction];
                 if (IsTrue(self[isDying])) {
@@ -576,7 +638,7 @@ void StageEndStep::MinigameHud() {
 void StageEndStep::MinigameMarker(bool cannon) {
     self[markerFrame] = 0;
     self[markerDir] = 1;
-    for (auto each : With(Obj(1224))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Not(self[isPlayer])) continue;
         other[markerDir] = self[object_Direction];
         if (!cannon) {
@@ -643,7 +705,7 @@ void StageEndStep::MinigameTimer() {
         if (Le(Call(fn::abs, self[*squish] - 1), step)) self[*squish] = 1;
     }
     if (Le(self[minigame_Timer], 0)) {
-        for (auto each : With(Obj(1224))) {
+        for (auto each : With(Obj(pPlayer))) {
             if (Not(self[isPlayer])) continue;
             Call(player_Damage, Call(player_DamageToKill), undefined);
             break;
@@ -652,7 +714,7 @@ void StageEndStep::MinigameTimer() {
 }
 
 void StageEndStep::VersionText() {
-    if (Ne(global[g::stageType], 0) || Not(Call(fn::instance_exists, Obj(511)))) return;
+    if (Ne(global[g::stageType], 0) || Not(Call(fn::instance_exists, Obj(oMenu)))) return;
     Call(store_Text, 1, 174, "1.0.8"_s, Call(font_Set, 0), 16777215, 0, undefined, undefined, undefined, undefined, 64);
     // A build that never names its platform is the desktop one.
     if (Has(g::_platform) && Eq(global[g::_platform], "XBOX"_s)) {
@@ -664,8 +726,8 @@ void StageEndStep::VersionText() {
 // The name of the chaos modifier that has just come in, under the view's
 // centre while its prompt lasts.
 void StageEndStep::ModifierPrompt() {
-    for (auto hud : With(Obj(437))) {
-        if (IsTrue(Call(fn::instance_exists, Obj(511))) || Not(global[g::option_Chaos_Alerts])) continue;
+    for (auto hud : With(Obj(oGUI_ChaosMode))) {
+        if (IsTrue(Call(fn::instance_exists, Obj(oMenu))) || Not(global[g::option_Chaos_Alerts])) continue;
         if (IsTrue(self[textPrompt])) self[textPrompt] -= 1;
         Val text = ""_s;
         if (Gt(self[modifierIcon][1], 0)) text = Call(translate, global[g::modifierText][self[modifierIcon][1]], undefined, undefined);
@@ -778,7 +840,7 @@ void StageEndStep::GuiFlight() {
     if (Gt(self[guiCollectible_FPS], 15)) self[guiCollectible_FPS] -= 1;
     if (arrived == 2 && Gt(self[guiCollectible_Timer], 30)) {
         self[guiIconsBlink] = 0;
-        for (auto panel : With(Obj(440))) {
+        for (auto panel : With(Obj(oGUI_Overworld))) {
             self[gui_Icon_Type] = other[guiCollectible_Type];
             self[gui_Icon_Number] = other[guiCollectible_Number];
         }
@@ -802,7 +864,7 @@ void StageEndStep::GuiFlight() {
 void StageEndStep::GuiLanding() {
     self[guiCollectible_FlashAlpha] = Call(fn::clamp, self[guiCollectible_FlashAlpha] - 0.2, 0, 3);
     Val wait = 75;
-    if (Eq(self[guiCollectible_Type], Obj(525))) wait = 15;
+    if (Eq(self[guiCollectible_Type], Obj(oMoonCoin))) wait = 15;
     if (Gt(self[guiCollectible_Timer], wait)) {
         Call(collectible_Save, undefined);
         Call(game_Totals, undefined);
@@ -812,10 +874,10 @@ void StageEndStep::GuiLanding() {
                 if (IsTrue(global[g::array_CometShards][stageIndex][i])) self[guiComet_Sum] += 1;
             }
             if (Eq(self[guiComet_Sum], 5)) {
-                for (auto panel : With(Obj(440))) self[gui_Icon_Type] = Obj(264);
+                for (auto panel : With(Obj(oGUI_Overworld))) self[gui_Icon_Type] = Obj(kCometCoin);
             }
         }
-        for (auto panel : With(Obj(440))) self[squish_YScale] = 1.33;
+        for (auto panel : With(Obj(oGUI_Overworld))) self[squish_YScale] = 1.33;
         self[guiCollectible_Animation] = 3;
         self[guiCollectible_Timer] = 0;
     } else if (Eq(self[guiSpeed_V], 0) && Eq(self[guiSpeed_H], 0)) {
@@ -886,10 +948,10 @@ void StageEndStep::CometAssembly() {
         return;
     }
     self[sfx_Action] = Call(sfx_Play, Snd(kCometWholeSound), 90, 0, undefined, self[sfx_Action], undefined, undefined, undefined, undefined);
-    self[guiCollectible_Sprite] = Spr(2208);
+    self[guiCollectible_Sprite] = Spr(kSpriteGuiCollectible);
     self[guiCollectible_FPS] = 15;
     self[guiCollectible_Frame] = 9;
-    self[guiCollectible_Frames] = Call(fn::sprite_get_number, Spr(2208));
+    self[guiCollectible_Frames] = Call(fn::sprite_get_number, Spr(kSpriteGuiCollectible));
     self[guiCollectible_X] += 5;
     self[guiCollectible_Y] -= 13;
     self[guiCollectible_Timer] = 120;
@@ -927,7 +989,7 @@ void StageGui::Run() {
     if (IsTrue(global[g::isSoulLinked])) {
         Call(fn::draw_sprite_ext, self[soulLink_HeartSprite], self[soulLink_Frame], self[soulLink_X] + self[soulLink_XOffset], self[soulLink_Y], self[soulLink_XScale], 1, 0, 16777215, 1);
     }
-    if (IsTrue(self[drawStarCoins])) Call(fn::draw_sprite, Spr(640), global[g::frame_Coin], self[coin_Star_X], self[csY]);
+    if (IsTrue(self[drawStarCoins])) Call(fn::draw_sprite, Spr(kSpriteStarCoin), global[g::frame_Coin], self[coin_Star_X], self[csY]);
     if (IsTrue(self[drawMinigame])) Minigame();
     BonusCountdown();
     Collectible();
@@ -936,38 +998,38 @@ void StageGui::Run() {
 
 void StageGui::Minigame() {
     Val m = global[g::mode_Minigame];
-    Call(fn::draw_sprite, Spr(1316), global[g::frame_Coin], self[collectible_X], self[mcY]);
+    Call(fn::draw_sprite, Spr(kSpriteHudCollectible), global[g::frame_Coin], self[collectible_X], self[mcY]);
     Val direction = self[minigame_Progress_Direction];
     Val lives = global[g::lives_Minigame] - 1;
     if (Eq(direction, 1)) {
         for (const MinigameSprites& row : kMinigameSprites) {
             if (Ne(m, row.mode)) continue;
-            Call(fn::draw_sprite, Spr(1126), 0, 160, self[mcY6]);
+            Call(fn::draw_sprite, Spr(kSpriteProgressH), 0, 160, self[mcY6]);
             Call(fn::draw_sprite_ext, Spr(row.marker), self[markerFrame], self[mpX], self[mcY2], self[markerDir], 1, 0, 16777215, 1);
             for (Val i = 0; Lt(i, lives); i += 1) Call(fn::draw_sprite, Spr(row.life), 0, 12, self[mcY13] + 11 * i);
         }
         if (Eq(m, 5)) {
-            Call(fn::draw_sprite_ext, Spr(1134), self[minigame_TimerBarFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Timer_MaxBarWidth], 1, 0, 16777215, 1);
-            Call(fn::draw_sprite_ext, Spr(1133), self[minigame_TimerFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Timer_BarWidthTransition], 1, 0, self[minigame_TimerColour], 1);
-            Call(fn::draw_sprite_ext, Spr(1133), self[minigame_TimerFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Timer_BarWidthTransition], 1, 0, 16777215, self[drawFlashes]);
-            Call(fn::draw_sprite_ext, Spr(1121), self[minigame_BellFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Bell_SquishX], self[minigame_Bell_SquishY], 0, 16777215, 1);
+            Call(fn::draw_sprite_ext, Spr(kSpriteMinigameTimerBar), self[minigame_TimerBarFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Timer_MaxBarWidth], 1, 0, 16777215, 1);
+            Call(fn::draw_sprite_ext, Spr(kSpriteMinigameTimer), self[minigame_TimerFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Timer_BarWidthTransition], 1, 0, self[minigame_TimerColour], 1);
+            Call(fn::draw_sprite_ext, Spr(kSpriteMinigameTimer), self[minigame_TimerFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Timer_BarWidthTransition], 1, 0, 16777215, self[drawFlashes]);
+            Call(fn::draw_sprite_ext, Spr(kSpriteMinigameBell), self[minigame_BellFrame], self[minigame_Timer_X], self[minigame_Timer_Y], self[minigame_Bell_SquishX], self[minigame_Bell_SquishY], 0, 16777215, 1);
         }
     } else if (Eq(direction, 2) && Eq(m, 3)) {
-        Call(fn::draw_sprite, Spr(1131), 0, self[mcX6], 90);
-        Call(fn::draw_sprite_ext, Spr(1130), self[markerFrame], self[mcX6], self[mpY], self[markerDir], 1, 0, 16777215, 1);
-        for (Val i = 0; Lt(i, lives); i += 1) Call(fn::draw_sprite, Spr(1125), 0, self[mcX6] + 16 * i, self[mcY15]);
+        Call(fn::draw_sprite, Spr(kSpriteProgressV), 0, self[mcX6], 90);
+        Call(fn::draw_sprite_ext, Spr(kSpriteProgressMarker), self[markerFrame], self[mcX6], self[mpY], self[markerDir], 1, 0, 16777215, 1);
+        for (Val i = 0; Lt(i, lives); i += 1) Call(fn::draw_sprite, Spr(kHeadSprite), 0, self[mcX6] + 16 * i, self[mcY15]);
     }
 }
 
 // The bonus room's countdown draws in the manager's GUI pass, with its own
 // variables.
 void StageGui::BonusCountdown() {
-    for (auto countdown : With(Obj(434))) {
-        if (Not(global[g::mode_Randomizer])) Call(fn::draw_sprite, Spr(1103), self[drawTimer], 0, self[drawHeaderY]);
-        if (IsTrue(self[drawConditionMet])) Call(fn::draw_sprite, Spr(1098), self[conditionMet], self[drawConditionMetX], self[drawConditionMetY]);
-        if (IsTrue(self[drawCounter])) Call(fn::draw_sprite, Spr(357), global[g::frame_Coin], self[current_Collectible_X], self[drawCounterIconY]);
+    for (auto countdown : With(Obj(oGUI_Bonus_Countdown))) {
+        if (Not(global[g::mode_Randomizer])) Call(fn::draw_sprite, Spr(kSpriteTimerHeader), self[drawTimer], 0, self[drawHeaderY]);
+        if (IsTrue(self[drawConditionMet])) Call(fn::draw_sprite, Spr(kSpriteConditionMet), self[conditionMet], self[drawConditionMetX], self[drawConditionMetY]);
+        if (IsTrue(self[drawCounter])) Call(fn::draw_sprite, Spr(kSpriteHudCoin), global[g::frame_Coin], self[current_Collectible_X], self[drawCounterIconY]);
         if (IsTrue(self[drawTimeUp])) {
-            Call(fn::draw_sprite_ext, Spr(193), 0, 320, self[drawTimeUpBannerY], self[timeBannerXScale], self[timeBannerYScale], self[image_angle], 1575439, 1);
+            Call(fn::draw_sprite_ext, Spr(kSpriteTimeUpBanner), 0, 320, self[drawTimeUpBannerY], self[timeBannerXScale], self[timeBannerYScale], self[image_angle], 1575439, 1);
         }
     }
 }
@@ -1025,10 +1087,10 @@ void StageGui::Collectible() {
 
 KWL_EVENT(kwl_Object_oStage_Alarm_4) {
     global[g::player_Checkpoint] = Call(fn::abs, global[g::player_Checkpoint]);
-    if (IsTrue(Call(fn::instance_exists, Obj(194)))) {
+    if (IsTrue(Call(fn::instance_exists, Obj(oBell)))) {
         Val top = 9999;
         Val bottom = 0;
-        for (auto bell : With(Obj(194))) {
+        for (auto bell : With(Obj(oBell))) {
             top = Call(fn::min, top, self[y]);
             bottom = Call(fn::max, bottom, self[y]);
         }
@@ -1036,12 +1098,12 @@ KWL_EVENT(kwl_Object_oStage_Alarm_4) {
         if (Gt(span, 0)) {
             // Eight bands from the top down: the highest bell rings the
             // highest sound.
-            for (auto bell : With(Obj(194))) {
+            for (auto bell : With(Obj(oBell))) {
                 Val p = (self[y] - top) / span;
-                int32_t sound = kHighestBell - 7;
+                int32_t sound = kSoundHighestBell - 7;
                 for (int band = 1; band <= 7; ++band) {
                     if (Le(p, band * 0.125)) {
-                        sound = kHighestBell - (band - 1);
+                        sound = kSoundHighestBell - (band - 1);
                         break;
                     }
                 }
@@ -1051,17 +1113,17 @@ KWL_EVENT(kwl_Object_oStage_Alarm_4) {
     }
     Call(use_Tilemaps, 1, self[isFront]);
     Call(water_Settings, 0);
-    for (auto water : With(Obj(1160))) Call(water_Settings, 1);
-    for (auto water : With(Obj(1161))) Call(water_Settings, 1);
-    for (auto body : With(Obj(1249))) {
+    for (auto water : With(Obj(kStillWater))) Call(water_Settings, 1);
+    for (auto water : With(Obj(kMovingWater))) Call(water_Settings, 1);
+    for (auto body : With(Obj(kWaterBodies))) {
         Call(water_Settings, 1);
         self[isFront] = Le(self[depth], global[g::layer_Water_Front]);
         if (IsTrue(self[isFront])) {
             Call(use_Tilemaps, 2, self[isFront]);
-            if (Ne(self[object_index], Obj(1156))) continue;
+            if (Ne(self[object_index], Obj(oWater))) continue;
             self[offset_Y] = 1;
             if (IsTrue(self[backgroundEffect])) continue;
-            self[backgroundEffect] = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Water], Obj(1153));
+            self[backgroundEffect] = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Water], Obj(oWater_BackgroundEffect));
             Of(self[backgroundEffect])[customSettings] = self[customSettings];
             for (auto effect : With(self[backgroundEffect])) {
                 self[tracker] = other[id];
@@ -1076,7 +1138,7 @@ KWL_EVENT(kwl_Object_oStage_Alarm_4) {
                 self[waterType] = other[waterType];
                 self[returnWaterType] = self[waterType];
             }
-        } else if (Ne(self[object_index], Obj(1159)) && Ne(self[object_index], Obj(1162))) {
+        } else if (Ne(self[object_index], Obj(kWaterfall)) && Ne(self[object_index], Obj(oWaterFountain))) {
             Call(surface_Water, 1);
             Call(object_Destroy);
         }
@@ -1109,25 +1171,25 @@ void StageAlarm3::MinigameLifeLoss() {
         if (chase) self[y] -= 15;
         Call(pause_Target, 1, 0, 0, 5);
         for (int32_t object : {540, 1184, 1211}) Call(fn::instance_activate_object, Obj(object));
-        for (auto link : With(Obj(540))) {
-            if (Le(Call(fn::distance_to_object, Obj(1224)), 320)) {
+        for (auto link : With(Obj(oMovement_SpawnLink))) {
+            if (Le(Call(fn::distance_to_object, Obj(pPlayer)), 320)) {
                 Call(spawn_in, 1);
             } else {
                 Call(spawn_out, 1);
             }
         }
-        for (auto enemy : With(Obj(1184))) {
-            if (Le(Call(fn::distance_to_object, Obj(1224)), 320)) {
+        for (auto enemy : With(Obj(kEnemy))) {
+            if (Le(Call(fn::distance_to_object, Obj(pPlayer)), 320)) {
                 Call(spawn_in, undefined);
             } else {
                 Call(spawn_out, 1);
             }
         }
-        for (auto controller : With(Obj(1226))) Call(spawn_out, 1);
-        for (auto inst : With(Obj(1211))) Call(spawn_in, undefined);
+        for (auto controller : With(Obj(kSpawnController))) Call(spawn_out, 1);
+        for (auto inst : With(Obj(kMovingPlatforms))) Call(spawn_in, undefined);
         if (!chase) continue;
         self[check_LANDING] = 0;
-        for (auto event : With(Obj(319))) {
+        for (auto event : With(Obj(kWaterChaseEvent))) {
             self[canDeactivate] = 1;
             Val water = self[target_Water];
             for (auto actor : With(self[target_Object])) {
@@ -1135,15 +1197,15 @@ void StageAlarm3::MinigameLifeLoss() {
                 Call(set_Direction, 1, 1);
                 self[isInView] = 0;
                 self[phasedOut] = 0;
-                if (Eq(self[object_index], Obj(510))) self[depth] = Of(water)[depth] + 50;
+                if (Eq(self[object_index], Obj(kBehindWaterActor))) self[depth] = Of(water)[depth] + 50;
             }
         }
     }
-    for (auto camera : With(Obj(227))) {
+    for (auto camera : With(Obj(oCamera))) {
         self[x] = Of(killed)[x];
         self[y] = Of(killed)[y];
     }
-    for (auto each : With(Obj(1224))) Call(set_Direction, 1, 1);
+    for (auto each : With(Obj(pPlayer))) Call(set_Direction, 1, 1);
     Call(camera_Demagnetise, 1);
 }
 
@@ -1151,11 +1213,11 @@ void StageAlarm3::MinigameLifeLoss() {
 
 // Alarm 2: the in-game menu opens as soon as no menu is open.
 KWL_EVENT(kwl_Object_oStage_Alarm_2) {
-    if (IsTrue(Call(fn::instance_exists, Obj(511)))) {
+    if (IsTrue(Call(fn::instance_exists, Obj(oMenu)))) {
         self[alarm][2] = 1;
         return;
     }
-    Call(menu_Open, Obj(1224));
+    Call(menu_Open, Obj(pPlayer));
 }
 
 // Alarm 9: the sound of the mount transformation a room asked for.

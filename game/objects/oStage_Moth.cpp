@@ -3,18 +3,19 @@
 // in the opening frames of the hunted stage, and the moth-room exit, which
 // ends the mode and puts the players at the moth room's fixed spot.
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kContainers = 3;
-constexpr int32_t kCometShard = 266;
-constexpr int32_t kBonusWarp = 203;
-constexpr int32_t kBonusAnchor = 276;
-constexpr int32_t kNumberedCollectible = 525;
-constexpr int32_t kStatues = 1202;
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kCamera = 227;
-constexpr int32_t kMothRoom = 53;
+using game::assets::oAnemometer_Targets;
+using game::assets::kCometShard;
+using game::assets::kBonusWarp;
+using game::assets::oCutscene_Boss3;
+using game::assets::oMoonCoin;
+using game::assets::kStatues;
+using game::assets::pPlayer;
+using game::assets::oCamera;
+using game::assets::m0;
 // The placed instance of the moth room where the players are put: the low
 // 24 bits of its packed handle.
 constexpr int32_t kMothRoomSpot = 234996190 & 0xFFFFFF;
@@ -31,8 +32,8 @@ void StageBeginStep::MothCoinSearch() {
     bool shard = Eq(coin, Obj(kCometShard));
     bool found = false;
     if (!(IsTrue(global[g::mode_Randomizer]) && IsTrue(global[g::option_Randomizer_Position_Collectibles]))) {
-        Call(fn::instance_activate_object, Obj(kContainers));
-        for (auto container : With(Obj(kContainers))) {
+        Call(fn::instance_activate_object, Obj(oAnemometer_Targets));
+        for (auto container : With(Obj(oAnemometer_Targets))) {
             if (Ne(self[coinType], coin) || (shard && Ne(self[coinNumber], number))) continue;
             found = IsTrue(Call(moth_Position, self[x], self[y]));
             break;
@@ -49,11 +50,11 @@ void StageBeginStep::MothCoinSearch() {
     if (!found) {
         Call(fn::instance_activate_object, Obj(kBonusWarp));
         for (auto warp : With(Obj(kBonusWarp))) {
-            for (auto anchor : With(Obj(kBonusAnchor))) {
+            for (auto anchor : With(Obj(oCutscene_Boss3))) {
                 other[x] = self[bbox_left] + kWarpFromAnchorX;
                 other[y] = self[bbox_top] + kWarpFromAnchorY;
             }
-            bool holds = (Eq(coin, Obj(kNumberedCollectible)) && Eq(self[coinNumber], number)) ||
+            bool holds = (Eq(coin, Obj(oMoonCoin)) && Eq(self[coinNumber], number)) ||
                          (shard && Eq(self[hasCoin], coin) && Eq(self[hasCoinNumber], number)) ||
                          (!shard && Eq(self[hasCoin], coin));
             if (!holds) continue;
@@ -74,16 +75,16 @@ void StageBeginStep::MothCoinSearch() {
 }
 
 void StageBeginStep::MothRoomExit() {
-    if (Ne(self[room], Rm(kMothRoom)) || Not(global[g::mothMode][0])) return;
+    if (Ne(self[room], Rm(m0)) || Not(global[g::mothMode][0])) return;
     global[g::mothMode][0] = 0;
-    for (auto each : With(Obj(kPlayerParent))) {
+    for (auto each : With(Obj(pPlayer))) {
         Call(set_Direction, -1, -1);
         for (auto spot : With(kMothRoomSpot)) {
             other[x] = self[x];
             other[y] = self[y] - 5;
             Val spotX = self[x];
             Val spotY = self[y] - 5;
-            for (auto camera : With(Obj(kCamera))) {
+            for (auto camera : With(Obj(oCamera))) {
                 self[x] = spotX;
                 self[y] = spotY;
             }

@@ -3,12 +3,13 @@
 // The stop acting (itself, or the instance named by otherTrigger) is
 // destroyed by the touch, so each acts once.
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kCamera = 227;
+using game::assets::oCamera;
 // The room in which free-roam players get no snap offset.
-constexpr int32_t kNoOffsetRoom = 18;
+using game::assets::s8;
 // How far left a free-roam player's touch moves the snap point.
 constexpr double kFreeRoamOffset = 48;
 // The camera's point relative to the stop: half the view, less a margin.
@@ -34,13 +35,13 @@ KWL_EVENT(kwl_Object_oStopCamera_Collision_pPlayer) {
     }
     if (IsTrue(global[g::player_isDead][other[player]]) || Not(other[isPlayer])) return;
     Val offset = 0;
-    if (!Eq(self[room], Rm(kNoOffsetRoom))) offset = kFreeRoamOffset * other[isMultiplayer_FreeRoam];
+    if (!Eq(self[room], Rm(s8))) offset = kFreeRoamOffset * other[isMultiplayer_FreeRoam];
     for (auto stop : With(acting)) {
         Val stopX = self[x];
         Val stopY = self[y];
         bool keepX = IsTrue(self[ignoreX]);
         bool keepY = IsTrue(self[ignoreY]);
-        for (auto camera : With(Obj(kCamera))) {
+        for (auto camera : With(Obj(oCamera))) {
             if (opening) {
                 self[isMagnetised] = 1;
                 if (!keepX) self[x] = stopX + kSnapX - offset;

@@ -3,10 +3,11 @@
 // does and takes the tag-team state, a player leading a companion performs
 // the tag-team action, and the trigger removes itself.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kPlayerParent = 1224;
+using game::assets::pPlayer;
 constexpr int32_t kTagTeamState = 24;
 // How far above the player its last ground is set while the pose plays.
 constexpr int32_t kGroundLift = 20;
@@ -18,7 +19,7 @@ KWL_EVENT(kwl_Object_oTagTeam_Collision_pPlayer) {
 }
 
 KWL_EVENT(kwl_Object_oTagTeam_Alarm_0) {
-    for (auto player : With(AssetRef(REF_OBJECT, kPlayerParent))) {
+    for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) {
         if (IsTrue(self[hasCompanion])) Call(reset_Actions);
         Call(reset_DropDash, undefined);
         Call(reset_Glide, undefined);

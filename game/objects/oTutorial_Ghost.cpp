@@ -10,20 +10,21 @@
 #include <string_view>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kCamera = 227;
-constexpr int32_t kEffect = 304;
-constexpr int32_t kPromptObject = 436;
-constexpr int32_t kGround = 1181;
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kGhostSprite = 1382;
-constexpr int32_t kGhostMask = 2380;
-constexpr int32_t kNoCharacterSprite = 1381;
-constexpr int32_t kSmearSprite = 868;
-constexpr int32_t kPuffSprite = 2081;
-constexpr int32_t kSparkSprite = 1234;
+using game::assets::oCamera;
+using game::assets::oEffect;
+using game::assets::oGUI_ButtonPrompt;
+using game::assets::pCollision;
+using game::assets::pPlayer;
+using game::assets::kMarkerSprite;
+using game::assets::kGhostMask;
+using game::assets::kSpriteWakeFirstFrame;
+using game::assets::kSmearSprite;
+using game::assets::kSpritePuff;
+using game::assets::kSparkSprite;
 // Placed ghosts that fade further while a player is thrown; the ghost whose
 // prompt stops for good once placed below the reference instance.
 constexpr int32_t kThrowGhostA = 100580;
@@ -145,12 +146,12 @@ KWL_EVENT(kwl_Object_oTutorial_Ghost_Create_0) {
     self[spawnTriggered] = 0;
     self[stopV] = 0;
     self[image_alpha] = 0;
-    self[sprite_index] = Spr(kGhostSprite);
+    self[sprite_index] = Spr(kMarkerSprite);
     self[mask_index] = Spr(kGhostMask);
 }
 
 KWL_EVENT(kwl_Object_oTutorial_Ghost_Alarm_0) {
-    Call(effect, Obj(kEffect), Spr(kPuffSprite), self[x], self[y], self[depth] - 10, undefined, 0.5, undefined, undefined);
+    Call(effect, Obj(oEffect), Spr(kSpritePuff), self[x], self[y], self[depth] - 10, undefined, 0.5, undefined, undefined);
 }
 
 KWL_EVENT_FRAME(kwl_Object_oTutorial_Ghost_Step_1, GhostStep);
@@ -173,7 +174,7 @@ void GhostStep::Run() {
     if (Eq(self[isActive], 0)) {
         self[image_alpha] = 0;
         for (auto linked : With(self[linkedWith])) self[image_alpha] = 0;
-        Val distance = Call(fn::distance_to_object, Obj(kCamera));
+        Val distance = Call(fn::distance_to_object, Obj(oCamera));
         if (!Le(distance, self[triggerDistance])) {
             self[spawnTriggered] = 0;
         } else if (Not(self[spawnTriggered])) {
@@ -183,7 +184,7 @@ void GhostStep::Run() {
     }
     if (!paused && Eq(self[isActive], 1)) Act();
     if (Ne(self[draw_Button], -1) && Not(self[noPrompt])) {
-        for (auto prompts : With(Obj(kPromptObject))) {
+        for (auto prompts : With(Obj(oGUI_ButtonPrompt))) {
             Call(fn::ds_queue_enqueue, self[queue_ButtonPrompts], other[draw_Button], Call(fn::floor, other[buttonX]),
                  Call(fn::floor, other[buttonY]));
         }
@@ -293,11 +294,11 @@ void GhostStep::TakeRecord() {
 }
 
 void GhostStep::Act() {
-    if (Gt(self[alphaDrop], 0) && Not(Call(fn::place_meeting, self[x], self[y], Obj(kPlayerParent)))) {
+    if (Gt(self[alphaDrop], 0) && Not(Call(fn::place_meeting, self[x], self[y], Obj(pPlayer)))) {
         self[alphaDrop] = 0;
     }
     if ((Eq(self[id], kThrowGhostA) || Eq(self[id], kThrowGhostB)) &&
-        IsTrue(Of(Obj(kPlayerParent))[substate_THROW_PLAYER])) {
+        IsTrue(Of(Obj(pPlayer))[substate_THROW_PLAYER])) {
         self[alphaDrop] = 0.5;
     }
     Val character = self[sprite_Character];
@@ -394,7 +395,7 @@ void GhostStep::MovementPoses() {
 void GhostStep::Sprite() {
     Val character = self[sprite_Character];
     if (Is(character, "")) {
-        self[sprite_index] = Spr(kNoCharacterSprite);
+        self[sprite_index] = Spr(kSpriteWakeFirstFrame);
         return;
     }
     self[isTurtle] = Is(character, "Duck") ? 0 : 1;
@@ -425,7 +426,7 @@ void GhostStep::Motion() {
         self[speed_V] = 0;
         return;
     }
-    if (Gt(self[speed_V], 0) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[speed_V], Obj(kGround)))) {
+    if (Gt(self[speed_V], 0) && IsTrue(Call(fn::place_meeting, self[x], self[y] + self[speed_V], Obj(pCollision)))) {
         self[speed_V] = 0;
         self[onGround] = 1;
     }
@@ -446,7 +447,7 @@ KWL_EVENT(kwl_Object_oTutorial_Ghost_Collision_pEnemy_1_Collision) {
     if (Ne(self[collisionPause], 0)) return;
     if (!Is(self[sprite_Pose], "Attack")) return;
     self[image_speed] = Call(imageSpeed_Scale, 2);
-    Val spark = Call(effect, Obj(kEffect), Spr(kSparkSprite), self[x], self[y], self[depth], undefined, undefined, undefined, 0);
+    Val spark = Call(effect, Obj(oEffect), Spr(kSparkSprite), self[x], self[y], self[depth], undefined, undefined, undefined, 0);
     for (auto each : With(spark)) self[image_alpha] = 0.5;
     self[collisionPause] = kHitPause;
 }

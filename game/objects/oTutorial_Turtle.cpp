@@ -4,11 +4,12 @@
 // turtle changes its sprite, heals the player and runs the tutorial outcome.
 // It exists only until the tutorial is finished, and never in randomizer mode.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kTouchedSprite = 1381;
+using game::assets::pPlayer;
+using game::assets::kSpriteWakeFirstFrame;
 // The tutorial progress at which the turtle is gone for good.
 constexpr int32_t kTutorialDone = 2;
 // Within this horizontal distance the music fades with the distance, and to
@@ -43,7 +44,7 @@ KWL_EVENT(kwl_Object_oTutorial_Turtle_Step_0) {
         Call(object_Destroy, undefined, undefined);
         return;
     }
-    Val player = AssetRef(REF_OBJECT, kPlayerParent);
+    Val player = AssetRef(REF_OBJECT, pPlayer);
     Val py = Of(player)[y];
     Val d = Call(fn::point_distance, Of(player)[x], py, self[x], py);
     if (Lt(d, kFadeDistance)) {
@@ -70,7 +71,7 @@ KWL_EVENT(kwl_Object_oTutorial_Turtle_Collision_pPlayer) {
         if (Eq(self[state], kBounceState)) Call(action_Jump, kBoostedJump, undefined);
         Val touched = self[object_index];
         for (auto back : With(turtle)) {
-            self[sprite_index] = AssetRef(REF_SPRITE, kTouchedSprite);
+            self[sprite_index] = AssetRef(REF_SPRITE, kSpriteWakeFirstFrame);
             self[origin_Sprite] = self[sprite_index];
             Call(player_Heal, touched, undefined, undefined, 0);
             Call(tutorial_Outcome, undefined);

@@ -5,14 +5,18 @@
 // isActive holds the scene's state: 0 waiting, 1 started by a touch,
 // 2 players rising and the screen fading, 3 finished.
 #include "game/objects/oStage.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kSoundBackgroundHelper;
+using game::assets::kSoundWarpOpen;
 
 namespace {
 
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kStageManager = 1123;
-constexpr int32_t kTrophySprite = 2269;
-constexpr int32_t kOverlaySprite = 1529;
-constexpr int32_t kTransitionSprite = 2220;
+using game::assets::pPlayer;
+using game::assets::oStage;
+using game::assets::kTrophySprite;
+using game::assets::kOverlaySprite;
+using game::assets::kSpriteTransition;
 // The player state of the rise.
 constexpr double kRiseState = 24;
 // The fastest rise, and how fast the drift of the touching player decays.
@@ -45,14 +49,14 @@ KWL_EVENT(kwl_Object_pBackground_3_Helper_Collision_pPlayer) {
 
 KWL_EVENT(kwl_Object_pBackground_3_Helper_Step_2) {
     if (Eq(self[isActive], 1)) {
-        for (auto each : With(Obj(kPlayerParent))) {
+        for (auto each : With(Obj(pPlayer))) {
             if (Not(self[isPlayer])) continue;
             Call(reset_PlayerState);
             Call(set_State, kRiseState);
         }
-        for (auto manager : With(Obj(kStageManager))) {
-            Call(sfx_Play, Snd(325), 100, 0);
-            Call(sfx_Play, Snd(313), 100, 0, 0.5);
+        for (auto manager : With(Obj(oStage))) {
+            Call(sfx_Play, Snd(kSoundBackgroundHelper), 100, 0);
+            Call(sfx_Play, Snd(kSoundWarpOpen), 100, 0, 0.5);
         }
         Call(music_Fade, 0, 1000, 1);
         self[isActive] = 2;
@@ -62,7 +66,7 @@ KWL_EVENT(kwl_Object_pBackground_3_Helper_Step_2) {
     if (Ge(self[fade], 1)) {
         self[fade] += 1;
         if (Ge(self[fade], kFadeHold)) {
-            self[transition] = Call(screenTransition, 15, undefined, undefined, undefined, Spr(kTransitionSprite),
+            self[transition] = Call(screenTransition, 15, undefined, undefined, undefined, Spr(kSpriteTransition),
                                     undefined, undefined, undefined, 6);
             Val room = self[target_Room];
             for (auto cover : With(self[transition])) self[warp] = room;
@@ -71,7 +75,7 @@ KWL_EVENT(kwl_Object_pBackground_3_Helper_Step_2) {
         return;
     }
     Val trophy = self[id];
-    for (auto each : With(Obj(kPlayerParent))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Not(self[isPlayer])) continue;
         if (IsTrue(Call(fn::variable_instance_exists, self[id], "inherit_Speed_H"_s))) {
             self[x] += self[inherit_Speed_H];

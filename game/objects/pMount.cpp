@@ -6,19 +6,20 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
-constexpr int32_t kPlayers = 1224;
-constexpr int32_t kPlainWater = 1156;
+using game::assets::pPlayer;
+using game::assets::oWater;
 // What stops a mount's vertical movement.
-constexpr int32_t kVerticalStop = 1131;
+using game::assets::kVerticalStop;
 // The mount that swims, and the one that flies.
-constexpr int32_t kSwimmer = 199;
-constexpr int32_t kFlyer = 1099;
+using game::assets::oVorido;
+using game::assets::kZader;
 // The achievement of losing a mount below the room.
 constexpr int32_t kLostMountAchievement = 24;
 constexpr int32_t kStateInWater = 34;
@@ -35,11 +36,11 @@ struct MountKind {
     bool fliesWhenRunning;  // no gravity, vertical speed within [-2, 2]
 };
 const MountKind kKinds[] = {
-    {kSwimmer, 2, false, 846, 849, 846, 849, true},
+    {oVorido, 2, false, 846, 849, 846, 849, true},
     {476, 2.65, true, 554, 581, 554, 557, false},
     {547, 2, true, 689, 721, 689, 691, false},
     {549, 4, true, 788, 808, 788, 788, false},
-    {kFlyer, 2, false, 257, 257, 257, 257, true},
+    {kZader, 2, false, 257, 257, 257, 257, true},
 };
 
 }  // namespace
@@ -92,7 +93,7 @@ void MountStep::Run() {
     if (IsTrue(global[g::pause_All]) || (IsTrue(self[onMovingPlatform]) && IsTrue(self[pausePlatforms]))) {
         // A mount just knocked off keeps every player safe through the pause.
         if (Eq(self[isRunning], 2)) {
-            for (auto each : With(Obj(kPlayers))) {
+            for (auto each : With(Obj(pPlayer))) {
                 if (Lt(self[invincibility], self[invincibility_Window])) {
                     Call(set_Invincibility, self[invincibility_Window]);
                 }
@@ -114,13 +115,13 @@ void MountStep::Run() {
     }
     Call(set_Direction, Call(fn::sign, self[image_xscale]));
     Call(squish_Return);
-    bool swimmer = Eq(self[object_index], Obj(kSwimmer));
+    bool swimmer = Eq(self[object_index], Obj(oVorido));
     if (Eq(self[baseState], kStateInWater)) {
         self[gravity_Strength] = kWaterGravity;
         self[maxSpeed_V] = swimmer ? Val(global[g::gravity]) : Val(1.5);
     } else {
         self[gravity_Strength] = global[g::gravity];
-        self[maxSpeed_V] = Eq(self[object_index], Obj(kFlyer)) ? 0.8 : 3.2;
+        self[maxSpeed_V] = Eq(self[object_index], Obj(kZader)) ? 0.8 : 3.2;
     }
     Val limitH = self[maxSpeed_H];
     Val pushH = IsTrue(self[isRunning]) ? self[speed_H] + self[inherit_Speed_H] : Val(self[inherit_Speed_H]);
@@ -143,8 +144,8 @@ void MountStep::Running() {
     const MountKind* kind = Kind();
     if (kind != nullptr) {
         bool turning = IsTrue(self[isTurning]);
-        if (kind->object == kSwimmer) {
-            bool inWater = IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kPlainWater)));
+        if (kind->object == oVorido) {
+            bool inWater = IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oWater)));
             self[speed_H] = d * kind->runSpeed * (inWater ? 1 : 0);
         } else if (kind->keepsSign) {
             self[speed_H] = Call(fn::sign, self[speed_H]) * kind->runSpeed;
@@ -153,8 +154,8 @@ void MountStep::Running() {
         }
         self[sprite_index] = Spr(turning ? kind->runTurning : kind->runStraight);
         // The swimmer cannot rise out of the water.
-        if (kind->object == kSwimmer && Lt(self[speed_V], 0) &&
-            Not(Call(fn::place_meeting, self[x], self[y] - 10, Obj(kPlainWater)))) {
+        if (kind->object == oVorido && Lt(self[speed_V], 0) &&
+            Not(Call(fn::place_meeting, self[x], self[y] - 10, Obj(oWater)))) {
             self[speed_V] = 0;
             self[inherit_Speed_V] = 0;
         }

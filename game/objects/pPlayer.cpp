@@ -4,6 +4,7 @@
 // end stops the player's rumble and sounds; its draw events draw the player
 // (once per copy) and, over opaque water, a flat silhouette of it.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
@@ -12,11 +13,11 @@ Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
 // The screen object the GUI and collectible-counter scripts address.
-constexpr int32_t kScreenObject = 1123;
-constexpr int32_t kCanvasSprite = 513;
-constexpr int32_t kEchoSprite = 244;
+using game::assets::oStage;
+using game::assets::kCanvasSprite;
+using game::assets::kEchoSprite;
 // The mount whose ground-pound landing the animation end advances.
-constexpr int32_t kMountLanding = 476;
+using game::assets::kZiv;
 // A checkpoint number that means "none chosen yet".
 constexpr int32_t kNoCheckpoint = 9999;
 // The mount sound, by the mount object ridden; anything else plays the last.
@@ -25,7 +26,7 @@ struct MountSound {
     int32_t sound;
 };
 const MountSound kMountSounds[] = {{1099, 284}, {476, 280}, {547, 281}, {549, 282}, {199, 279}};
-constexpr int32_t kOtherMountSound = 389;
+using game::assets::kOtherMountSound;
 // The silhouette's fog colour: a dark violet.
 constexpr int32_t kSilhouetteColour = 1575439;
 constexpr int32_t kWhite = 16777215;
@@ -38,8 +39,8 @@ KWL_EVENT(kwl_Object_pPlayer_Create_0) {
     Call(player_Respawn, undefined, undefined);
     self[mothMode] = 1;
     // The first player made also makes the screen object.
-    if (Not(Call(fn::instance_exists, Obj(kScreenObject)))) {
-        Call(fn::instance_create_layer, -9999, -9999, "Screen"_s, Obj(kScreenObject));
+    if (Not(Call(fn::instance_exists, Obj(oStage)))) {
+        Call(fn::instance_create_layer, -9999, -9999, "Screen"_s, Obj(oStage));
     }
     Call(emitter_Create);
     self[pEmitter] = 1;
@@ -90,7 +91,7 @@ KWL_EVENT(kwl_Object_pPlayer_Other_7) {
     } else {
         self[image_speed] = Call(imageSpeed_Scale, 0, undefined);
         self[image_index] = self[image_number] - 1;
-        if (Eq(self[state_MOUNT_ID], Obj(kMountLanding))) {
+        if (Eq(self[state_MOUNT_ID], Obj(kZiv))) {
             Val landing = self[substate_GROUNDPOUND_LANDING];
             if (IsTrue(landing) && (Lt(landing, 2) || Eq(landing, 3))) self[substate_GROUNDPOUND_LANDING] += 1;
         } else if (Eq(self[state], 13) || Eq(self[state], 38)) {

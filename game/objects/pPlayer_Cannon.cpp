@@ -5,6 +5,7 @@
 // its swing; the shot launches the players and locks the cannon for a while.
 // The flight itself belongs to the player update.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
@@ -12,14 +13,14 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
-constexpr int32_t kPlayers = 1224;
-constexpr int32_t kCannons = 1177;
-constexpr int32_t kEffect = 304;
+using game::assets::pPlayer;
+using game::assets::pCannon;
+using game::assets::oEffect;
 // The holder of the file-select room's erase flag, whose alarm the shot sets
 // in rooms of the front end.
-constexpr int32_t kFileSelectHolder = 290;
-constexpr int32_t kSoundEnter = 143;
-constexpr int32_t kSoundShot = 144;
+using game::assets::oCutscene_Title;
+using game::assets::kSoundCannonEnter;
+using game::assets::kSoundShot;
 
 // Player states: held in a cannon, launched, and two a cannon ignores.
 constexpr int32_t kStateHeld = 7;
@@ -69,18 +70,18 @@ void PlayerInCannon::Run() {
                                              IsTrue(Of(self[otherPlayer])[substate_THROW_PLAYER]));
     if (Eq(self[baseState], kStateNoCannon) || !mayUse) return;
     // Only one cannon holds the players at a time.
-    for (auto each : With(Obj(kCannons))) {
+    for (auto each : With(Obj(pCannon))) {
         if (Ne(self[id], cannon) && IsTrue(self[isActive])) return;
     }
     touching = self[id];
     if (Not(other[isFiring]) && Ne(self[baseState], kStateLaunched)) {
         other[isActive] = 1;
         for (auto held : With(cannon)) {
-            for (auto each : With(Obj(kPlayers))) Enter();
+            for (auto each : With(Obj(pPlayer))) Enter();
         }
         if (entered) {
             if (Eq(other[mute], 0) && Gt(global[g::stageType], 1)) {
-                Call(sfx_Play, Snd(kSoundEnter), 90, 0, undefined, undefined, undefined, undefined, undefined, undefined);
+                Call(sfx_Play, Snd(kSoundCannonEnter), 90, 0, undefined, undefined, undefined, undefined, undefined, undefined);
             }
             Call(player_ClearSounds);
             self[substate_ATTACK] = 0;
@@ -108,7 +109,7 @@ void PlayerInCannon::Countdown() {
 // The shot: every player launched, the touching one given the direction and
 // distance of the launch; flash, sound and shake; the cannon locked.
 void PlayerInCannon::Shot() {
-    for (auto each : With(Obj(kPlayers))) Call(set_State, kStateLaunched);
+    for (auto each : With(Obj(pPlayer))) Call(set_State, kStateLaunched);
     if (Ge(global[g::stageType_OnEntry], 4)) Call(camera_SnapToPlayer, 1, 1, undefined, undefined, 1, undefined);
     Call(reset_Walk);
     Call(reset_Actions);
@@ -140,7 +141,7 @@ void PlayerInCannon::Shot() {
     other[angle_ReturnPause] = 20;
     for (auto held : With(cannon)) Call(squish_Set, 1.35, 1.35);
     if (Le(global[g::stageType], 1)) {
-        for (auto holder : With(Obj(kFileSelectHolder))) self[alarm][0] = 6;
+        for (auto holder : With(Obj(oCutscene_Title))) self[alarm][0] = 6;
     }
 }
 
@@ -151,9 +152,9 @@ void PlayerInCannon::MuzzleFlash() {
     bool diagonal = Eq(q, 2) || Eq(q, 6) || Eq(q, 10) || Eq(q, 14);
     const Flash& flash = IsTrue(other[fire_Auto]) ? kFlashAuto : kFlashManual;
     Val depthBelow = global[g::layer_Player] - 1;
-    Val first = Call(effect, Obj(kEffect), Spr(flash.first), other[x], other[y] + 1, depthBelow, undefined, undefined,
+    Val first = Call(effect, Obj(oEffect), Spr(flash.first), other[x], other[y] + 1, depthBelow, undefined, undefined,
                      undefined, undefined);
-    Val second = Call(effect, Obj(kEffect), Spr(diagonal ? flash.diagonal : flash.straight), other[x], other[y] + 1,
+    Val second = Call(effect, Obj(oEffect), Spr(diagonal ? flash.diagonal : flash.straight), other[x], other[y] + 1,
                       depthBelow, undefined, undefined, undefined, undefined);
     for (Val turn = q; Gt(turn, 3); turn = turn - 4) {
         Of(first)[image_angle] += 90;

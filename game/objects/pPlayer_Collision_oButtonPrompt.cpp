@@ -4,15 +4,21 @@
 // that player and plays its sound. Showing the prompt, deactivating and
 // re-arming belong to the trigger's own events.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::oVorido;
+using game::assets::kZiv;
+using game::assets::kRirar;
+using game::assets::kRivaza;
 
 namespace {
 
-constexpr int32_t kSwitchObject = 495;  // the condition met while its last instance is inactive
-const int32_t kMounts[] = {199, 476, 547, 549, 1099};
-constexpr int32_t kBubbleMount = 1099;  // its rider counts without ground under it
-constexpr int32_t kScreenTransition = 442;
-constexpr int32_t kMenu = 511;
-constexpr int32_t kPromptSound = 381;
+using game::assets::oVaduv;  // the condition met while its last instance is inactive
+using game::assets::kZader;  // its rider counts without ground under it
+const int32_t kMounts[] = {oVorido, kZiv, kRirar, kRivaza, kZader};
+using game::assets::oGUI_ScreenTransition;
+using game::assets::oMenu;
+using game::assets::kPromptSound;
 // A duck in this state meets the condition 7.
 constexpr int32_t kDuckState = 7;
 // States whose players count off the ground; the one that never counts.
@@ -30,10 +36,10 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_oButtonPrompt) {
     if (Not(self[isPlayer])) return;
     Val wanted = other[condition];
     bool met = true;
-    if (Eq(wanted, Obj(kSwitchObject))) {
+    if (Eq(wanted, Obj(oVaduv))) {
         // The last instance visited decides; none, never.
         met = false;
-        for (auto each : With(Obj(kSwitchObject))) met = Not(self[isActive]);
+        for (auto each : With(Obj(oVaduv))) met = Not(self[isActive]);
     } else if (Eq(wanted, kDuckState)) {
         met = IsTrue(self[isDuck]) && Eq(self[state], kDuckState);
     } else {
@@ -43,11 +49,11 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_oButtonPrompt) {
     }
     if (!met || Eq(self[state], kNeverState)) return;
     bool footing = IsTrue(self[onGround]) || Eq(self[baseState], kFootingStateA) ||
-                   Eq(self[baseState], kFootingStateB) || Eq(self[state_MOUNT_ID], Obj(kBubbleMount));
+                   Eq(self[baseState], kFootingStateB) || Eq(self[state_MOUNT_ID], Obj(kZader));
     if (!footing) return;
     if (Eq(other[collisionClear], 0)) {
-        if (Not(other[mute]) && Not(Call(fn::instance_exists, Obj(kScreenTransition))) &&
-            Not(Call(fn::instance_exists, Obj(kMenu)))) {
+        if (Not(other[mute]) && Not(Call(fn::instance_exists, Obj(oGUI_ScreenTransition))) &&
+            Not(Call(fn::instance_exists, Obj(oMenu)))) {
             Val gain = IsTrue(global[g::option_Debug_Presentation]) ? Val(0) : Val(0.5);
             Call(sfx_Play, AssetRef(REF_SOUND, kPromptSound), 70, 0, gain);
         }

@@ -5,11 +5,12 @@
 // warp, the slot's own mode is switched on (a new randomizer slot opens the
 // randomizer options). Touching a front pad stops the player's rumble.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kEraser = 290;        // holds the erase-mode flag
-constexpr int32_t kMenuController = 1224;
+using game::assets::oCutscene_Title;        // holds the erase-mode flag
+using game::assets::pPlayer;
 constexpr int32_t kLandingState = 7;
 // A pad at this hard-mode state or above is chosen only in erase mode.
 constexpr int32_t kHardModeLocked = 6;
@@ -33,7 +34,7 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_oFileSelect) {
     for (auto pad : With(other)) {
         if (Not(self[isFront]) || Not(other[isPlayer])) return;
         Val eraseMode = 0;
-        for (auto eraser : With(AssetRef(REF_OBJECT, kEraser))) eraseMode = self[erase];
+        for (auto eraser : With(AssetRef(REF_OBJECT, oCutscene_Title))) eraseMode = self[erase];
         bool warping = IsTrue(global[g::player_Warping]);
         if (warping || Eq(other[baseState], kLandingState)) {
             if (Not(self[fileSelected]) && (Lt(self[hardMode], kHardModeLocked) || IsTrue(eraseMode))) {
@@ -51,7 +52,7 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_oFileSelect) {
                         (Eq(global[g::preload_SaveFile][self[file]], 0) || Eq(global[g::preload_GameTime][self[file]], 0))) {
                         Call(randomizer_SetSeed, Call(fn::irandom_range, 1, 9999));
                         Call(randomizer_DefaultOptions);
-                        Val menu = Call(menu_Open, AssetRef(REF_OBJECT, kMenuController));
+                        Val menu = Call(menu_Open, AssetRef(REF_OBJECT, pPlayer));
                         Of(menu)[menuType] = kRandomizerOptionsPage;
                     }
                 }

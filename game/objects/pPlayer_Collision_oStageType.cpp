@@ -5,11 +5,12 @@
 // player picks the up or down variant of a two-way entry by holding a
 // direction while climbing, or stage type 10 or 5 in minigame mode 3.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
-constexpr int32_t kCabinet = 714;
-constexpr int32_t kArcadeRoom = 53;
+using game::assets::kCabinet;
+using game::assets::m0;
 // Moth-hut rooms and the hut number (1 to 5) each one checks.
 struct HutRoom {
     int32_t room;
@@ -65,7 +66,7 @@ void StageEntryContact::Run() {
 
 void StageEntryContact::SpecialRoomMenu() {
     Val room = self[names::room];
-    if (Eq(room, AssetRef(REF_ROOM, kArcadeRoom))) {
+    if (Eq(room, AssetRef(REF_ROOM, m0))) {
         for (auto cabinet : With(AssetRef(REF_OBJECT, kCabinet))) {
             if (Not(Call(fn::place_meeting, self[x], self[y], other[id]))) continue;
             Val minigame = self[names::minigame];

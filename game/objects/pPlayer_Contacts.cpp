@@ -4,6 +4,7 @@
 // the player as other; the hazard event also bounces a thrown companion off
 // a hazard that deflects it.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
@@ -21,13 +22,13 @@ constexpr int32_t kStateStrikeDown = 17;
 constexpr int32_t kStateHazardProof = 40;
 // The mount whose attack shields its rider, and the one whose attack
 // substates ride over hazards that spare it.
-constexpr int32_t kMountCharging = 476;
-constexpr int32_t kMountBonz = 199;
+using game::assets::kZiv;
+using game::assets::oVorido;
 // The companion's curled-up pose, which deflecting hazards bounce.
 constexpr int32_t kPoseCurled = 54;
-constexpr int32_t kSoundDeflect = 175;
+using game::assets::kSoundShell;
 // An enemy object this contact never handles.
-constexpr int32_t kEnemyNotHandled = 430;
+using game::assets::kHookTrade;
 
 bool MothHunt(kwl::Frame& f) { return IsTrue(f.global[g::mothMode][0]); }
 
@@ -72,10 +73,10 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_pHazard) {
         for (auto body : With(other)) {
             if (IsTrue(self[isPlayer]) && Not(self[isDead]) && Not(self[invincibility])) {
                 if (Eq(self[baseState], kStateHazardProof) ||
-                    (Eq(self[state_MOUNT_ID], Obj(kMountCharging)) && IsTrue(self[substate_ATTACK]))) {
+                    (Eq(self[state_MOUNT_ID], Obj(kZiv)) && IsTrue(self[substate_ATTACK]))) {
                     break;
                 }
-                bool spared = IsTrue(other[isBonz]) && Eq(self[state_MOUNT_ID], Obj(kMountBonz)) &&
+                bool spared = IsTrue(other[isBonz]) && Eq(self[state_MOUNT_ID], Obj(oVorido)) &&
                               (Eq(self[substate_ATTACK], 35) || Eq(self[substate_ATTACK], 36));
                 if (!spared) {
                     Call(sfx_Play, other[hazardSFX], 100, 0, 0.5, undefined, undefined, undefined, undefined, undefined);
@@ -93,7 +94,7 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_pHazard) {
                 }
                 self[throwTrail] = -10;
                 self[collisionPause] = self[collisionPause_Window] * 2;
-                Call(sfx_Play, Snd(kSoundDeflect), 100, 0, 0.9, undefined, undefined, undefined, undefined, undefined);
+                Call(sfx_Play, Snd(kSoundShell), 100, 0, 0.9, undefined, undefined, undefined, undefined, undefined);
             }
         }
     }
@@ -101,7 +102,7 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_pHazard) {
 
 KWL_EVENT(kwl_Object_pPlayer_Collision_pEnemy_1_Collision) {
     if (IsTrue(global[g::room_JustStarted]) || IsTrue(global[g::option_Debug_NoPlayer])) return;
-    if (Eq(other[object_index], Obj(kEnemyNotHandled))) return;
+    if (Eq(other[object_index], Obj(kHookTrade))) return;
     for (auto enemy : With(other)) {
         if (IsTrue(global[g::cutscene]) || IsTrue(self[phasedOut])) return;
         Call(collision_Enemy, other[id]);

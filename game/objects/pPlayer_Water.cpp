@@ -4,18 +4,19 @@
 // exposure count, hurting (or, in the second kind, killing) a player that
 // stays in past the limit, and sinks a dying player.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
 // Water objects with rules of their own.
-constexpr int32_t kPlainWater = 1156;      // the body the water batcher counts down
-constexpr int32_t kWaterfall = 1159;
-constexpr int32_t kMovingWater = 1161;     // a body whose level a stage event moves
-constexpr int32_t kFountain = 1162;        // keeps glides, its own bucket and damage rules
-constexpr int32_t kSolid = 1181;
-constexpr int32_t kGroundProbe = 1215;     // standing on it in a falling body is fatal
+using game::assets::oWater;      // the body the water batcher counts down
+using game::assets::kWaterfall;
+using game::assets::kMovingWater;     // a body whose level a stage event moves
+using game::assets::oWaterFountain;        // keeps glides, its own bucket and damage rules
+using game::assets::pCollision;
+using game::assets::kGroundProbe;     // standing on it in a falling body is fatal
 // Exposure beyond this hurts.
 constexpr int32_t kExposureLimit = 18;
 // Invincibility above 0 up to this protects from harmful water; more does not.
@@ -51,7 +52,7 @@ void PlayerInWater::Run() {
     if (IsTrue(global[g::pause_All]) || IsTrue(global[g::player_Warping])) return;
     if (Ne(global[g::water_Speed_V], 0) && BodyIs(kWaterfall)) return;
     if (Eq(other[speed_H], 0) && Eq(other[waterType], 0)) return;
-    if (!BodyIs(kFountain)) Call(reset_Glide, 0);
+    if (!BodyIs(oWaterFountain)) Call(reset_Glide, 0);
     if (Eq(other[waterType], 1)) {
         HarmfulWater();
     } else if (Eq(other[waterType], 2) && Ne(global[g::mode_Minigame], kMinigameSafeWater)) {
@@ -69,7 +70,7 @@ void PlayerInWater::HarmfulWater() {
     // A bucket rider is exposed in the plain body once its head is under the
     // surface and the bucket is not rising fast.
     if (IsTrue(Call(check_State_BUCKET)) && Ne(self[state_BUCKET_ID], -4) &&
-        Gt(Of(self[state_BUCKET_ID])[speed_V], -0.25) && BodyIs(kPlainWater) && Gt(self[bbox_top], other[bbox_top])) {
+        Gt(Of(self[state_BUCKET_ID])[speed_V], -0.25) && BodyIs(oWater) && Gt(self[bbox_top], other[bbox_top])) {
         other[inWaterDuration] += 5;
     }
     if (Eq(self[baseState], 21) || IsTrue(self[wasGroundPounding])) other[inWaterDuration] = 0;
@@ -90,21 +91,21 @@ void PlayerInWater::FatalWater() {
     if (inBucket) {
         // In the bucket the rider is exposed only once a solid presses its
         // head down into the water.
-        if (Ne(self[state_BUCKET_ID], -4) && BodyIs(kPlainWater) &&
+        if (Ne(self[state_BUCKET_ID], -4) && BodyIs(oWater) &&
             Gt(Of(self[state_BUCKET_ID])[bbox_top] + 5, other[bbox_top]) &&
-            IsTrue(Call(fn::place_meeting, self[x], self[y] - 1, Obj(kSolid)))) {
+            IsTrue(Call(fn::place_meeting, self[x], self[y] - 1, Obj(pCollision)))) {
             other[inWaterDuration] += 2;
         }
     } else {
         Val bucket = self[state_BUCKET_ID];
-        bool aboveRim = BodyIs(kFountain) && Ne(bucket, -4) &&
+        bool aboveRim = BodyIs(oWaterFountain) && Ne(bucket, -4) &&
                         Lt(self[bbox_bottom] - 3 - 20 * Of(bucket)[paused], Of(bucket)[bbox_top]);
         if (aboveRim) {
             for (auto water : With(body)) {
                 if (IsTrue(Call(fn::place_meeting, self[x], self[y], bucket))) self[inWaterDuration] = 0;
             }
         } else {
-            if (BodyIs(kFountain) && IsTrue(self[isPlayer])) other[inWaterDuration] += 5;
+            if (BodyIs(oWaterFountain) && IsTrue(self[isPlayer])) other[inWaterDuration] += 5;
             Call(canNoLonger);
         }
         if (BodyIs(kMovingWater) || BodyIs(kWaterfall)) {
@@ -117,14 +118,14 @@ void PlayerInWater::FatalWater() {
     }
     if (Eq(other[inWaterDuration], 0)) return;
     // A dying player sinks.
-    if (!BodyIs(kFountain) && IsTrue(self[isDying]) && Lt(self[speed_V], 4)) {
+    if (!BodyIs(oWaterFountain) && IsTrue(self[isDying]) && Lt(self[speed_V], 4)) {
         self[speed_V] = 4;
         Call(reset_Walk);
         self[speed_H] = 0;
     }
     if (Gt(other[inWaterDuration], kExposureLimit)) {
         if (IsTrue(self[isPlayer])) {
-            bool kill = BodyIs(kFountain) ? IsTrue(Call(player_DamageToKill)) : true;
+            bool kill = BodyIs(oWaterFountain) ? IsTrue(Call(player_DamageToKill)) : true;
             Call(player_Damage, kill ? 1 : 0, undefined);
         } else if (PartnerThrows()) {
             Call(set_State, kStateWaterHit);

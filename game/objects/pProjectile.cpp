@@ -4,12 +4,13 @@
 // whenever it touches a solid; a shot of the breaking kind first breaks a
 // solid that stands on a breakable spot.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 // A solid overlapping this object may be broken by a shot of base kind 233.
-constexpr int32_t kBreakableSpot = 1123;
-constexpr int32_t kBreakingShot = 233;
+using game::assets::oStage;
+using game::assets::kBreakingShot;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
@@ -32,7 +33,7 @@ KWL_EVENT(kwl_Object_pProjectile_Alarm_0) { self[canHover] = 1; }
 
 KWL_EVENT(kwl_Object_pProjectile_Collision_pCollision_Solid) {
     for (auto solid : With(other)) {
-        if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kBreakableSpot)))) {
+        if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oStage)))) {
             for (auto shot : With(other)) {
                 if (Eq(self[baseObject], Obj(kBreakingShot))) Call(collision_Destructible, other[id], undefined);
             }

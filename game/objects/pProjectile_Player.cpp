@@ -4,29 +4,38 @@
 // kinds (lob, head, tongue, floater, spout floater) differ by object index.
 #include "game/names/Names.h"
 #include "game/scripts/EnemyReplace.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kPoppingHazardA;
+using game::assets::kPoppingHazardB;
+using game::assets::kSawTarget0;
+using game::assets::kPoppingHazardC;
+using game::assets::kPoppingHazardD;
+using game::assets::kSawTarget3;
 
 namespace {
 
-constexpr int32_t kLob = 243;
-constexpr int32_t kHead = 550;
-constexpr int32_t kTongue = 478;
-constexpr int32_t kFloater = 1157;
-constexpr int32_t kSpoutFloater = 1164;
+using game::assets::kBouncingShot;
+using game::assets::kOwnedShot;
+using game::assets::oHueTongue;
+using game::assets::kFallingShot;
+using game::assets::kTagTeamSpout;
 
-constexpr int32_t kSolid = 1180;         // stops and pops a floater
-constexpr int32_t kEnemy = 1184;         // with its descendants, what a projectile damages
-constexpr int32_t kPushedEnemy = 1125;   // cannot die; pushed by hits
-constexpr int32_t kStillEnemy = 1126;    // cannot die; a still one becomes a pushed one
-constexpr int32_t kWakes = 1238;         // wakes when a projectile touches it
-constexpr int32_t kSpout = 1165;
-constexpr int32_t kEffect = 304;
-const int32_t kPoppingHazards[] = {451, 452, 453, 455, 456, 457};
+using game::assets::pCollision_Solid;  // stops and pops a floater
+using game::assets::kEnemy;  // with its descendants, what a projectile damages
+using game::assets::kPushedEnemy;  // cannot die; pushed by hits
+using game::assets::kStillEnemy;  // cannot die; a still one becomes a pushed one
+using game::assets::kWakes;  // wakes when a projectile touches it
+using game::assets::kSpout;
+using game::assets::oEffect;
+const int32_t kPoppingHazards[] = {kPoppingHazardA, kPoppingHazardB, kSawTarget0, kPoppingHazardC, kPoppingHazardD,
+                                   kSawTarget3};
 
-constexpr int32_t kPuffSprite = 2400;
-constexpr int32_t kPopSprite = 2399;
-constexpr int32_t kWokenMask = 2195;
-constexpr int32_t kPopSound = 268;
-constexpr int32_t kSpoutSound = 288;
+using game::assets::kSpriteProjectilePuff;
+using game::assets::kPopSprite;
+using game::assets::kWokenMask;
+using game::assets::kPopSound;
+using game::assets::kSpoutSound;
 
 // Steps between two trail puffs of a floater.
 constexpr int32_t kTrailSteps = 8;
@@ -94,11 +103,11 @@ void ProjectileStep::Run() {
     if (IsTrue(global[g::pause_All])) return;
     kind = ToInt(self[object_index]);
     Call(emitter_Position);
-    if (kind == kLob) {
+    if (kind == kBouncingShot) {
         Lob();
-    } else if (kind == kHead) {
-    } else if (kind == kSpoutFloater || kind == kFloater) {
-        if (kind == kSpoutFloater && Lt(self[image_index], 4)) self[image_speed] = Call(imageSpeed_Scale, 2);
+    } else if (kind == kOwnedShot) {
+    } else if (kind == kTagTeamSpout || kind == kFallingShot) {
+        if (kind == kTagTeamSpout && Lt(self[image_index], 4)) self[image_speed] = Call(imageSpeed_Scale, 2);
         Floater();
     } else {
         Call(set_Direction, Call(fn::sign, self[speed_H]));
@@ -132,12 +141,12 @@ void ProjectileStep::Lob() {
 
 void ProjectileStep::Floater() {
     Call(set_Direction, Call(fn::sign, self[speed_H]));
-    if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kSolid)))) {
-        if (Not(Call(fn::place_meeting, self[x], self[y] - self[speed_V], Obj(kSolid)))) {
+    if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(pCollision_Solid)))) {
+        if (Not(Call(fn::place_meeting, self[x], self[y] - self[speed_V], Obj(pCollision_Solid)))) {
             self[y] -= self[speed_V];
             self[speed_V] = 0;
         } else {
-            if (kind == kSpoutFloater) {
+            if (kind == kTagTeamSpout) {
                 for (auto thrower : With(self[tracker])) {
                     if (IsTrue(self[wasGliding])) self[wasGliding] = 6;
                 }
@@ -159,8 +168,8 @@ void ProjectileStep::Trail() {
     Val b = Call(fn::irandom_range, -1, 1);
     if (Eq(b, 0)) b = 1;
     Val h = self[speed_H] * (0.75 + b * 0.1);
-    Val lower = kind == kSpoutFloater ? 8 : 0;
-    Val puff = Call(effect, Obj(kEffect), Spr(kPuffSprite), self[x] - h, self[y] + lower, self[depth] + a * b);
+    Val lower = kind == kTagTeamSpout ? 8 : 0;
+    Val puff = Call(effect, Obj(oEffect), Spr(kSpriteProjectilePuff), self[x] - h, self[y] + lower, self[depth] + a * b);
     for (auto each : With(puff)) {
         self[y] += a;
         self[image_xscale] = other[object_Direction];
@@ -193,9 +202,9 @@ void ProjectileStep::Wake() {
 
 void ProjectileStep::Hit() {
     if (IsTrue(self[collisionPause])) {
-        if (kind == kLob) return;
+        if (kind == kBouncingShot) return;
         self[collisionPause] -= 1;
-        if (kind == kFloater) Call(object_Destroy);
+        if (kind == kFallingShot) Call(object_Destroy);
         return;
     }
     for (auto enemy : With(Obj(kEnemy))) {
@@ -210,7 +219,7 @@ void ProjectileStep::Hit() {
 bool ProjectileStep::Damage() {
     Val direction = Call(fn::sign, other[speed_H]);
     if (IsTrue(self[canDie])) {
-        if (kind == kHead && (Not(self[canBeAttacked_Front]) || Not(self[canBeAttacked_Back]))) return false;
+        if (kind == kOwnedShot && (Not(self[canBeAttacked_Front]) || Not(self[canBeAttacked_Back]))) return false;
         Call(enemy_Damage, undefined, undefined, undefined, direction, undefined, undefined);
         return true;
     }
@@ -233,11 +242,11 @@ bool ProjectileStep::Damage() {
 KWL_EVENT(kwl_Object_pProjectile_Player_Destroy_0) {
     Call(fn::event_inherited);
     const int32_t kind = ToInt(self[object_index]);
-    if (kind == kFloater) {
+    if (kind == kFallingShot) {
         if (Not(self[isInView])) return;
         Call(sfx_Play, Snd(kPopSound), 100, 0);
-        Call(effect, Obj(kEffect), Spr(kPopSprite), self[x], self[y], global[g::layer_Water_Front] + 10);
-    } else if (kind == kSpoutFloater) {
+        Call(effect, Obj(oEffect), Spr(kPopSprite), self[x], self[y], global[g::layer_Water_Front] + 10);
+    } else if (kind == kTagTeamSpout) {
         for (auto thrower : With(self[tracker])) self[tracker_WaterSpout] = -4;
         if (Not(self[isInView])) return;
         Call(sfx_Play, Snd(kSpoutSound), 100, 0, 0.6);
@@ -255,8 +264,8 @@ namespace {
 // from above the target's top, a spout floater never.
 bool Counts(kwl::Frame& f, int32_t kind) {
     if (IsTrue(f.self[collisionPause])) return false;
-    if (kind == kTongue) return Gt(f.self[bbox_bottom], f.other[bbox_top] + kTopMargin);
-    return kind != kSpoutFloater;
+    if (kind == oHueTongue) return Gt(f.self[bbox_bottom], f.other[bbox_top] + kTopMargin);
+    return kind != kTagTeamSpout;
 }
 
 }  // namespace
@@ -268,13 +277,13 @@ KWL_EVENT(kwl_Object_pProjectile_Player_Collision_pCrate) {
 }
 
 KWL_EVENT(kwl_Object_pProjectile_Player_Collision_pBreakableWall) {
-    if (IsTrue(self[collisionPause]) || ToInt(self[object_index]) != kHead) return;
+    if (IsTrue(self[collisionPause]) || ToInt(self[object_index]) != kOwnedShot) return;
     Call(collision_Projectile_Player, kCrateStrength);
     Call(collision_Destructible, other[id], 1);
 }
 
 KWL_EVENT(kwl_Object_pProjectile_Player_Collision_pHazard) {
-    if (ToInt(self[object_index]) != kFloater) return;
+    if (ToInt(self[object_index]) != kFallingShot) return;
     const int32_t hazard = ToInt(other[object_index]);
     for (int32_t popping : kPoppingHazards) {
         if (hazard == popping) {

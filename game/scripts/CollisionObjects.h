@@ -1,103 +1,106 @@
-// The assets the collision scripts name, by their index in the game's
-// package (the asset table lists each): what each is to these scripts.
+// The assets the collision scripts name, by the asset table's
+// constants: what each is to these scripts.
 #pragma once
 
 #include <stdint.h>
+
+#include "game/assets/Assets.h"
 
 namespace game::collision {
 
 // The four collision families gathered into an actor's list_collisions, in
 // the order they are gathered; the first is also the default object of the
 // position correction.
-constexpr int32_t kSolidFamily = 1241;
-constexpr int32_t kFamilies[] = {1241, 1216, 1240, 564};
-// One-way slopes (collisionType 4), probed on their own.
-constexpr int32_t kOneWaySlope = 564;
+using game::assets::kSolidFamily;
+using game::assets::kFamilyOneWayTop;
+using game::assets::kFamilyOneWayWall;
+using game::assets::kOneWaySlope;
+constexpr int32_t kFamilies[] = {kSolidFamily, kFamilyOneWayTop, kFamilyOneWayWall, kOneWaySlope};
+// One-way slopes (collisionType 4), probed on their own: kOneWaySlope.
 // Solids: step probes after a wall hit, ceiling corners, the object moved
 // against after a vertical hit.
-constexpr int32_t kSolids = 1180;
+using game::assets::pCollision_Solid;
 // Ground: every collision instance (pCollision).
-constexpr int32_t kGround = 1181;
-constexpr int32_t kMovingPlatforms = 1211;
-constexpr int32_t kPlayerBarrier = 1133;
+using game::assets::pCollision;
+using game::assets::kMovingPlatforms;
+using game::assets::kPlayerBarrier;
 // Gravity zones; the solid a flipped player is pushed out of.
-constexpr int32_t kGravityZone = 1127;
-constexpr int32_t kFlipSolid = 554;
+using game::assets::oSticky_H;
+using game::assets::kFlipSolid;
 // The side wall of the landing bump test.
-constexpr int32_t kBumpSide = 1128;
+using game::assets::oSticky_V;
 // Slope sides, beside which a landing slides off.
-constexpr int32_t kSlopeSide = 1105;
+using game::assets::kGlideGround;
 // What the ground check probes: at the point, first and second; then beside.
-constexpr int32_t kGroundFirst = 1212;
-constexpr int32_t kGroundSecond = 1115;
-constexpr int32_t kGroundSide = 1215;
+using game::assets::kGroundFirst;
+using game::assets::kGroundSecond;
+using game::assets::kGroundProbe;
 // The camera, which holds hardLockX and isMagnetised.
-constexpr int32_t kCamera = 227;
+using game::assets::oCamera;
 // The mounts compared with state_MOUNT_ID.
-constexpr int32_t kMount199 = 199;
-constexpr int32_t kMount476 = 476;
-constexpr int32_t kMount547 = 547;
-constexpr int32_t kMount549 = 549;
-constexpr int32_t kMount1099 = 1099;
+using game::assets::oVorido;
+using game::assets::kZiv;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::kZader;
 // The enemy base object that keeps its first landing among several contacts.
-constexpr int32_t kEnemyHeavy = 315;
+using game::assets::kEnemyHeavy;
 // Effect objects: landing and trapdoor dust, enemy landing dust.
-constexpr int32_t kEffect = 304;
-constexpr int32_t kEnemyDust = 229;
+using game::assets::oEffect;
+using game::assets::kEnemyDust;
 
 // Sprites.
-constexpr int32_t kSpriteDust = 2088;
-constexpr int32_t kSpriteDustMount = 2087;
-constexpr int32_t kSpriteEnemyDust = 1832;
-constexpr int32_t kSpriteTrapdoorDust = 936;
-constexpr int32_t kSpriteTrapdoorOpen = 2049;
-constexpr int32_t kSpriteTrapdoorHit = 2050;
+using game::assets::kSpriteDust;
+using game::assets::kSpriteDustMount;
+using game::assets::kSpriteEnemyDust;
+using game::assets::kSpriteTrapdoorDust;
+using game::assets::kSpriteTrapdoorOpen;
+using game::assets::kSpriteTrapdoorHit;
 
 // Sounds.
-constexpr int32_t kSoundBump = 307;
-constexpr int32_t kSoundLanding = 186;
-constexpr int32_t kSoundLandingCompanion = 327;
-constexpr int32_t kSoundLandingTurtle = 353;
-constexpr int32_t kSoundTrapdoorOpen = 337;
-constexpr int32_t kSoundTrapdoorHit = 338;
-constexpr int32_t kSoundTrapdoorStep = 339;
+using game::assets::kSoundShellStop;
+using game::assets::kSoundLanding;
+using game::assets::kSoundLandingCompanion;
+using game::assets::kSoundLandingTurtle;
+using game::assets::kSoundTrapdoorOpen;
+using game::assets::kSoundTrapdoorHit;
+using game::assets::kSoundLand;
 
 // ---- water, zones, climbing, trapdoors, platforms and rope bridges ----
 // Water bodies; a second water object, passed over when its waterType is 2.
-constexpr int32_t kWater = 1156;
-constexpr int32_t kWaterSecond = 1161;
+using game::assets::oWater;
+using game::assets::kMovingWater;
 // Zones: ice underfoot, and gusts (which make the ground icy too).
-constexpr int32_t kIceZone = 479;
-constexpr int32_t kGustZone = 449;
+using game::assets::kIceZone;
+using game::assets::kGustZone;
 // Climbables: any, hanging bars, vertical surfaces.
-constexpr int32_t kClimbable = 1248;
-constexpr int32_t kHangingBar = 1149;
-constexpr int32_t kClimbableVertical = 1151;
-constexpr int32_t kHazard = 1201;
+using game::assets::kClimbable;
+using game::assets::kClimbBlocker;
+using game::assets::kClimbableVertical;
+using game::assets::kHazard;
 // What the trapdoor check looks for below an actor.
-constexpr int32_t kTrapdoorBelow = 1144;
+using game::assets::kTrapdoorBelow;
 // The bucket, whose objects splash in front of the water.
-constexpr int32_t kBucket = 220;
+using game::assets::oBucket;
 // Enemy bases: one that never splashes into water.
-constexpr int32_t kEnemyNoSplash = 680;
+using game::assets::kEnemyNoSplash;
 // Splash effects: entering water, leaving the special water kind.
-constexpr int32_t kSplash = 349;
-constexpr int32_t kSplashExit = 286;
+using game::assets::kSplash;
+using game::assets::kSplashExit;
 // Rope-bridge planks (whole and broken) and the child that follows each.
-constexpr int32_t kPlank = 562;
-constexpr int32_t kPlankBroken = 560;
-constexpr int32_t kPlankChild = 561;
+using game::assets::kPlank;
+using game::assets::kPlankBroken;
+using game::assets::kPlankChild;
 
-constexpr int32_t kSpriteSplashBig = 1831;
-constexpr int32_t kSpriteSplashSmall = 1832;
-constexpr int32_t kSpriteSplashSpecial = 1111;
-constexpr int32_t kSpriteSplashSpecialExit = 1112;
-constexpr int32_t kSpriteSplashRunning = 1050;
-constexpr int32_t kSpriteSplashGroundPound = 1051;
-constexpr int32_t kSpriteSplashStill = 1052;
+using game::assets::kSpriteSplashBig;
+using game::assets::kSpriteSplashSpecial;
+using game::assets::kSpriteSplashSpecialExit;
+using game::assets::kSpriteSplashRunning;
+using game::assets::kSpriteSplashGroundPound;
+using game::assets::kSpriteSplashStill;
 
-constexpr int32_t kSoundSplashSpecialExit = 309;
-constexpr int32_t kSoundClimbGrab = 394;
-constexpr int32_t kSoundWaterExit = 401;
+using game::assets::kSoundSplashSpecialExit;
+using game::assets::kSoundClimbGrab;
+using game::assets::kSoundWaterExit;
 
 }  // namespace game::collision

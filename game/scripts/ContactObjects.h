@@ -1,123 +1,125 @@
-// The assets the contact scripts of script_collision name, by their index in
-// the game's package (the asset table lists each): what each is to them.
+// The assets the contact scripts of script_collision name, by the asset
+// table's constants: what each is to them.
 #pragma once
 
 #include <stdint.h>
+
+#include "game/assets/Assets.h"
 
 namespace game::contact {
 
 // ---- enemy contact ----
 
 // An enemy kind that splashes while it regenerates.
-constexpr int32_t kRegenerator = 299;
+using game::assets::kRegenerator;
 // The effect object every contact effect is made of.
-constexpr int32_t kEffect = 304;
+using game::assets::oEffect;
 // Mounts: two that block attack and stomp hits, one whose attack hits only
 // ahead, one on which a swimming rider still stomps.
-constexpr int32_t kMountBlockA = 1099;
-constexpr int32_t kMountBlockB = 476;
-constexpr int32_t kMountAhead = 199;
-constexpr int32_t kMountSwim = 547;
+using game::assets::kZader;
+using game::assets::kZiv;
+using game::assets::oVorido;
+using game::assets::kRirar;
 // An enemy kind whose tilted pose widens the stomp margin.
-constexpr int32_t kTilted = 269;
+using game::assets::kTilted;
 // The enemy kind knocked away by hits and bumps, which counts its phases in
 // isActive (300 hopping, 302 turning, 9999 knocked away).
-constexpr int32_t kKnockable = 1136;
+using game::assets::kKnockable;
 // Bosses; the enemy kinds on which a ground pound is a plain jump.
-constexpr int32_t kBossCapt = 241;
-constexpr int32_t kBossRuzova = 509;
-constexpr int32_t kBossLocked = 223;
-constexpr int32_t kBossDevidoza = 551;
-constexpr int32_t kPoundAsJump2 = 552;
-constexpr int32_t kPsychic = 709;
+using game::assets::oCaptPipt;
+using game::assets::oRuzova;
+using game::assets::kBossLocked;
+using game::assets::oDevidoza;
+using game::assets::kPoundAsJump2;
+using game::assets::kPsychic;
 // The psychic platforms and the stage controller.
-constexpr int32_t kPsychicPlatform = 483;
-constexpr int32_t kStage = 1123;
+using game::assets::kPsychicPlatform;
+using game::assets::oStage;
 // Enemy kinds with their own harmless bumps and damage arguments.
-constexpr int32_t kNoBonusA = 187;
-constexpr int32_t kNoBonusB = 233;
-constexpr int32_t kNoBonusC = 297;
-constexpr int32_t kSelfHurting = 480;
-constexpr int32_t kNoPacifistA = 1137;
-constexpr int32_t kNoPacifistB = 400;
-constexpr int32_t kBumper = 1140;
+using game::assets::kNoBonusA;
+using game::assets::kBreakingShot;
+using game::assets::kNoBonusC;
+using game::assets::kSelfHurting;
+using game::assets::kNoPacifistA;
+using game::assets::kNoPacifistB;
+using game::assets::kBumper;
 // Deflection sounds by base variant.
-constexpr int32_t kHardShellA = 193;
-constexpr int32_t kHardShellB = 198;
-constexpr int32_t kHardShellC = 504;
-constexpr int32_t kHardShellD = 296;
-constexpr int32_t kDoubleClang = 524;
-constexpr int32_t kRunner = 680;
+using game::assets::kHardShellA;
+using game::assets::kHardShellB;
+using game::assets::kHardShellC;
+using game::assets::kHardShellD;
+using game::assets::kDoubleClang;
+using game::assets::kEnemyNoSplash;
 // The boss encounter directors.
-constexpr int32_t kDirectorCapt = 275;
-constexpr int32_t kDirectorRuzova = 276;
-constexpr int32_t kDirectorLocked = 277;
+using game::assets::oCutscene_Boss2;
+using game::assets::oCutscene_Boss3;
+using game::assets::oCutscene_Boss4;
 // The two instances of the boss-241 room that the fight moves on.
 constexpr int32_t kCaptPropFirst = 122810;
 constexpr int32_t kCaptPropSecond = 122809;
 
 // ---- destructibles ----
 
-constexpr int32_t kBreakingEnemy = 1125;
-constexpr int32_t kTongue = 478;
-constexpr int32_t kBouncingShot = 243;
-constexpr int32_t kOwnedShot = 550;
-constexpr int32_t kFallingShot = 1157;
+using game::assets::kPushedEnemy;
+using game::assets::oHueTongue;
+using game::assets::kBouncingShot;
+using game::assets::kOwnedShot;
+using game::assets::kFallingShot;
 
 // ---- ceiling hooks ----
 
-constexpr int32_t kCeiling = 1241;
-constexpr int32_t kCannon = 1177;
-constexpr int32_t kWater = 1156;
+using game::assets::kSolidFamily;
+using game::assets::pCannon;
+using game::assets::oWater;
 
 // ---- collectibles ----
 
-constexpr int32_t kPlayerOne = 697;
-constexpr int32_t kPlayerTwo = 698;
-constexpr int32_t kCheckpoint = 247;
-constexpr int32_t kHeal = 464;
-constexpr int32_t kCollectible = 1179;
-constexpr int32_t kMoonCoin = 525;
-constexpr int32_t kCoinCluster = 259;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+using game::assets::oCheckpoint;
+using game::assets::oHeal;
+using game::assets::pCollectible;
+using game::assets::oMoonCoin;
+using game::assets::oCoin_Cluster;
 
 // ---- sprites ----
 
-constexpr int32_t kSpriteSplashFast = 2075;
-constexpr int32_t kSpriteSplashSlow = 2076;
-constexpr int32_t kSpriteBump = 2078;
-constexpr int32_t kSpriteCaptAngry = 230;
-constexpr int32_t kSpriteLockedAngry = 372;
-constexpr int32_t kSpriteDebris = 1233;
-constexpr int32_t kSpriteImpact = 1236;
-constexpr int32_t kSpriteHealUsed = 1171;
+using game::assets::kSpriteSplashFast;
+using game::assets::kSpriteSplashSlow;
+using game::assets::kSplashSprite;
+using game::assets::kSpriteCaptAngry;
+using game::assets::kSpriteLockedAngry;
+using game::assets::kSpriteDebris;
+using game::assets::kSpriteImpact;
+using game::assets::kSpriteHealUsed;
 
 // ---- sounds ----
 
-constexpr int32_t kSoundGroundPound = 168;
-constexpr int32_t kSoundThrowStrike = 341;
-constexpr int32_t kSoundPsychicLoop = 297;
-constexpr int32_t kSoundPsychicToggle = 295;
-constexpr int32_t kSoundKnocked = 233;
-constexpr int32_t kSoundHop = 258;
-constexpr int32_t kSoundHurtA = 173;
-constexpr int32_t kSoundHurtB = 174;
-constexpr int32_t kSoundBumpPlayer = 235;
-constexpr int32_t kSoundBumpEnemy = 236;
-constexpr int32_t kSoundShell = 175;
-constexpr int32_t kSoundDeflect = 137;
-constexpr int32_t kSoundClang = 251;
-constexpr int32_t kSoundBossHit = 169;
-constexpr int32_t kSoundLockedHit = 239;
-constexpr int32_t kSoundLockedDefeat = 370;
-constexpr int32_t kSoundLockedHp3 = 371;
-constexpr int32_t kSoundLockedHp2 = 373;
-constexpr int32_t kSoundLockedHp1 = 376;
-constexpr int32_t kSoundBreak = 167;
-constexpr int32_t kSoundGrab = 266;
-constexpr int32_t kSoundRelease = 177;
-constexpr int32_t kSoundHookThrow = 334;
-constexpr int32_t kSoundShotBounce = 298;
-constexpr int32_t kSoundShotQuiet = 290;
-constexpr int32_t kSoundShotHit = 178;
+using game::assets::kSoundGroundPound;
+using game::assets::kSoundThrowStrike;
+using game::assets::kSoundPsychicLoop;
+using game::assets::kSoundPsychicToggle;
+using game::assets::kSoundKnocked;
+using game::assets::kSoundHop;
+using game::assets::kSoundHurtA;
+using game::assets::kSoundHurtB;
+using game::assets::kSoundBumpPlayer;
+using game::assets::kSoundBumpEnemy;
+using game::assets::kSoundShell;
+using game::assets::kSoundDeflect;
+using game::assets::kSoundClang;
+using game::assets::kSoundBossHit;
+using game::assets::kSoundLockedHit;
+using game::assets::kSoundLockedDefeat;
+using game::assets::kSoundLockedHp3;
+using game::assets::kSoundLockedHp2;
+using game::assets::kSoundLockedHp1;
+using game::assets::kSoundBreak;
+using game::assets::kSoundGrab;
+using game::assets::kSoundRelease;
+using game::assets::kTurtleThrowSound;
+using game::assets::kSoundShotBounce;
+using game::assets::kSoundShotQuiet;
+using game::assets::kSoundScreech;
 
 }  // namespace game::contact

@@ -143,7 +143,7 @@ void FlatGround::Run() {
             flag = 0;
         } else {
             for (int side = -2; side <= 2; side += 4) {
-                if (MEETS(self[x] + side, self[y], o::kSlopeSide) && !MEETS(self[x] - side, self[y] + self[speed_V], platform)) {
+                if (MEETS(self[x] + side, self[y], o::kGlideGround) && !MEETS(self[x] - side, self[y] + self[speed_V], platform)) {
                     self[x] -= side;
                     self[y] += 1;
                     self[onGround] = 0;
@@ -177,7 +177,7 @@ KWL_ROUTINE(kwl_Script_collision_GroundCheck, 4) {
         if (MEETS(px, py, o::kGroundFirst) || MEETS(px, py, o::kGroundSecond)) return Return(1);
     }
     if (Not(skipSide)) {
-        if (MEETS(px, py, o::kGroundSide)) return Return(1);
+        if (MEETS(px, py, o::kGroundProbe)) return Return(1);
         Val dx = self[object_Direction] * 2;
         Val height = self[y] + self[direction_V] * 2;
         if (MEETS(self[x] + dx, height, o::kOneWaySlope) || MEETS(self[x] - dx, height, o::kOneWaySlope)) return Return(1);
@@ -313,7 +313,7 @@ KWL_ROUTINE(kwl_Script_collision_Lists, 2) {
 // does not let self's mount through, else -1; without, 1 when self would
 // overlap target there, else -1.
 KWL_ROUTINE(kwl_Script_collision_Lister, 15) {
-    Val target = arg(0, AssetRef(REF_OBJECT, o::kGround));
+    Val target = arg(0, AssetRef(REF_OBJECT, o::pCollision));
     Val offsetX = arg(1, 0);
     Val offsetY = arg(2, 0);
     Val types[12];
@@ -368,10 +368,10 @@ KWL_ROUTINE(kwl_Script_collision_LandingOutcome, 4) {
     Val mount = self[state_MOUNT_ID];
     if (Ge(impact, kHardLanding)) {
         if (IsTrue(effects)) {
-            bool bump = MEETS(self[x], self[y] + self[direction_V] * 5, o::kGravityZone) ||
-                        (Eq(mount, noone) && MEETS(self[x] + self[object_Direction] * 5, self[y], o::kBumpSide));
+            bool bump = MEETS(self[x], self[y] + self[direction_V] * 5, o::oSticky_H) ||
+                        (Eq(mount, noone) && MEETS(self[x] + self[object_Direction] * 5, self[y], o::oSticky_V));
             if (bump) {
-                Call(sfx_Play, AssetRef(REF_SOUND, o::kSoundBump), 100, 0, 0.8);
+                Call(sfx_Play, AssetRef(REF_SOUND, o::kSoundShellStop), 100, 0, 0.8);
                 Call(gamepad_Vibrate, 0.1, 0.1, 0.1);
             } else if (Not(self[isDying])) {
                 int dustVariant = 0;
@@ -380,12 +380,12 @@ KWL_ROUTINE(kwl_Script_collision_LandingOutcome, 4) {
                     Val gain = 0.5;
                     int sound = o::kSoundLanding;
                     if (Eq(global[g::mode_Minigame], 0) || Eq(global[g::mode_Minigame], 5)) {
-                        if (Eq(mount, AssetRef(REF_OBJECT, o::kMount1099)) || Eq(mount, AssetRef(REF_OBJECT, o::kMount199))) {
+                        if (Eq(mount, AssetRef(REF_OBJECT, o::kZader)) || Eq(mount, AssetRef(REF_OBJECT, o::oVorido))) {
                             sound = -1;
-                        } else if (Eq(mount, AssetRef(REF_OBJECT, o::kMount476))) {
+                        } else if (Eq(mount, AssetRef(REF_OBJECT, o::kZiv))) {
                             dustOffset = -self[object_Direction] * 7;
-                        } else if (Eq(mount, AssetRef(REF_OBJECT, o::kMount549))) {
-                        } else if (Eq(mount, AssetRef(REF_OBJECT, o::kMount547))) {
+                        } else if (Eq(mount, AssetRef(REF_OBJECT, o::kRivaza))) {
+                        } else if (Eq(mount, AssetRef(REF_OBJECT, o::kRirar))) {
                             sound = o::kSoundLandingTurtle;
                             dustVariant = 1;
                         } else if (IsTrue(self[isTurtle])) {
@@ -402,11 +402,11 @@ KWL_ROUTINE(kwl_Script_collision_LandingOutcome, 4) {
                 }
                 Val dust = AssetRef(REF_SPRITE, dustVariant == 0 ? o::kSpriteDust : o::kSpriteDustMount);
                 Val depth = Call(fn::layer_get_depth, layer) - 1;
-                Call(effect, AssetRef(REF_OBJECT, o::kEffect), dust, self[x] + dustOffset, self[y] - 2, depth, undefined, undefined, 0);
+                Call(effect, AssetRef(REF_OBJECT, o::oEffect), dust, self[x] + dustOffset, self[y] - 2, depth, undefined, undefined, 0);
             }
         }
         Call(squish_Set, 1.2, 0.6);
-    } else if (Ne(mount, AssetRef(REF_OBJECT, o::kMount1099)) && Ne(mount, AssetRef(REF_OBJECT, o::kMount199)) &&
+    } else if (Ne(mount, AssetRef(REF_OBJECT, o::kZader)) && Ne(mount, AssetRef(REF_OBJECT, o::oVorido)) &&
                Ge(impact, kSoftLanding)) {
         Call(squish_Set, 1.1, 0.8);
     }
@@ -442,7 +442,7 @@ void ActorStep::Run() {
     if (Not(zonesOnly)) {
         if (Not(keepSpeedV) && Gt(self[speed_V], 0) && Le(self[speed_V], 0.3)) {
             self[speed_V] = self[direction_V] * 0.3;
-            if (Eq(kind, kEnemy) && MEETS(self[x], self[y] + 1, o::kGround)) self[onGround] = 1;
+            if (Eq(kind, kEnemy) && MEETS(self[x], self[y] + 1, o::pCollision)) self[onGround] = 1;
         }
         self[onIce] = global[g::everythingIsIce];
         self[isGusting] = global[g::everythingIsGust];
@@ -587,7 +587,7 @@ bool ActorStep::HorizontalContact() {
         hitKind = Not(ignoreSideBlocks) && Le(self[speed_H], 0) ? 4 : 0;
     }
     if (Eq(hitKind, 1)) {
-        contactObject = o::kSolids;
+        contactObject = o::pCollision_Solid;
         stepNow = stepHeight;
     } else if (Eq(hitKind, 2)) {
         contactObject = o::kOneWaySlope;
@@ -687,13 +687,13 @@ void ActorStep::Edges() {
         hitKind = 1;
     }
     Val lock = 0;
-    for (auto camera : With(o::kCamera)) lock = self[hardLockX];
+    for (auto camera : With(o::oCamera)) lock = self[hardLockX];
     Val leftMargin = self[object_Width] * 0.5 + lock;
     bool atEdge = (Lt(self[speed_H], 0) && Le(self[x], leftMargin)) ||
                   (Gt(self[speed_H], 0) && Ge(self[x], self[room_width] - self[object_Width] * 0.5));
     if (!atEdge) {
         bool viewApplies = IsTrue(self[isMultiplayer_FreeRoam]) || Le(global[g::stageType], 3) ||
-                           (IsTrue(Call(fn::instance_exists, o::kCamera)) && IsTrue(Of(o::kCamera)[isMagnetised]));
+                           (IsTrue(Call(fn::instance_exists, o::oCamera)) && IsTrue(Of(o::oCamera)[isMagnetised]));
         atEdge = viewApplies && IsTrue(Call(collision_View, self[speed_H], 0, 0));
     }
     if (atEdge) {
@@ -720,7 +720,7 @@ void ActorStep::Edges() {
 
 void ActorStep::Vertical() {
     if (Eq(kind, kPlayer) && IsTrue(self[isMultiplayer_FreeRoam]) && Eq(self[state], 34) &&
-        (Eq(self[state_MOUNT_ID], noone) || Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, o::kMount199))) &&
+        (Eq(self[state_MOUNT_ID], noone) || Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, o::oVorido))) &&
         ((Lt(self[y], global[g::view_Y] + 20) && Lt(self[speed_V], 0)) ||
          (Gt(self[y], global[g::view_Y2] + 10) && Gt(self[speed_V], 0)))) {
         Call(collision_UndoMovement, 0);
@@ -820,7 +820,7 @@ void ActorStep::VerticalContact(const Val& type) {
     } else if (Eq(type, 7)) {
         if (IsTrue(self[direction_V])) {
             if (Eq(kind, kPlayer) && Le(self[speed_V], 0)) {
-                if (Eq(self[state_MOUNT_ID], noone) && Ne(self[baseState], 7) && MEETS(self[x], self[y] - 2, o::kGravityZone)) {
+                if (Eq(self[state_MOUNT_ID], noone) && Ne(self[baseState], 7) && MEETS(self[x], self[y] - 2, o::oSticky_H)) {
                     GravityFlip();
                     return;
                 }
@@ -867,7 +867,7 @@ void ActorStep::TrapdoorContact() {
         hitKind = 0;
         return;
     }
-    if (Ne(self[state_MOUNT_ID], AssetRef(REF_OBJECT, o::kMount199))) {
+    if (Ne(self[state_MOUNT_ID], AssetRef(REF_OBJECT, o::oVorido))) {
         bool rattle = false;
         for (auto door : With(contact)) {
             if (Eq(self[collisionType], 5)) {
@@ -875,7 +875,7 @@ void ActorStep::TrapdoorContact() {
                 rattle = Eq(self[image_index], 0);
             }
         }
-        if (rattle) Call(sfx_Play, AssetRef(REF_SOUND, o::kSoundTrapdoorStep), 80, 0, 0.3);
+        if (rattle) Call(sfx_Play, AssetRef(REF_SOUND, o::kSoundLand), 80, 0, 0.3);
         Of(contact)[image_index] = 1;
     }
     hitKind = Call(collision_FlatGround, contact, contactObject, snapDepth);
@@ -899,13 +899,13 @@ void ActorStep::TrapdoorGroundPound() {
     }
     Call(pause_Target, 1, 0, 0, 5);
     self[isTrapdoor] = Call(collision_TrapdoorCheck) * 100 + 5;
-    if (MEETS(self[x], self[y], o::kGravityZone)) {
+    if (MEETS(self[x], self[y], o::oSticky_H)) {
         self[direction_V] = -1;
         self[gravity_Strength] = global[g::gravity];
         Call(reset_PlayerState);
         self[speed_V] = 3.8;
         for (auto door : With(contact)) {
-            Call(effect, AssetRef(REF_OBJECT, o::kEffect), AssetRef(REF_SPRITE, o::kSpriteTrapdoorDust), self[x], self[y] + 4,
+            Call(effect, AssetRef(REF_OBJECT, o::oEffect), AssetRef(REF_SPRITE, o::kSpriteTrapdoorDust), self[x], self[y] + 4,
                  global[g::layer_Player] - 10, undefined, undefined, undefined, 0);
         }
     } else {
@@ -935,7 +935,7 @@ void ActorStep::GravityFlip() {
     self[substate_THROW_PLAYER] = throwing;
     Call(canNoLonger);
     Call(set_State, 4);
-    Call(sfx_Play, AssetRef(REF_SOUND, o::kSoundBump), 100, 0, 0.8);
+    Call(sfx_Play, AssetRef(REF_SOUND, o::kSoundShellStop), 100, 0, 0.8);
     Call(gamepad_Vibrate, 0.1, 0.1, 0.1);
     self[speed_V] = 1;
     self[onGround] = 1;
@@ -945,7 +945,7 @@ void ActorStep::GravityFlip() {
 
 // Both columns of a corner probe free of solids.
 bool ActorStep::CornerFree(int dx, int dy) {
-    return !MEETS(self[x] + dx, self[y], o::kSolids) && !MEETS(self[x] + dx, self[y] + dy, o::kSolids);
+    return !MEETS(self[x] + dx, self[y], o::pCollision_Solid) && !MEETS(self[x] + dx, self[y] + dy, o::pCollision_Solid);
 }
 
 // The second half of a contact: corner slides, landing, slope pushes,
@@ -953,12 +953,12 @@ bool ActorStep::CornerFree(int dx, int dy) {
 bool ActorStep::Resolve() {
     bool cornerSlide = false;
     if (Eq(hitKind, 4)) {
-        cornerSlide = Lt(self[speed_V], 0) && MEETS(self[x], self[y] - 5, o::kSolids) &&
+        cornerSlide = Lt(self[speed_V], 0) && MEETS(self[x], self[y] - 5, o::pCollision_Solid) &&
                       (CornerFree(-4, -5) || CornerFree(4, -5) || CornerFree(-9, -9) || CornerFree(9, -9));
     } else if (Eq(hitKind, 1) || Eq(hitKind, 2) || Eq(hitKind, 3)) {
         cornerSlide = IsTrue(edgeSlip) &&
                       (Gt(self[speed_V], 0.3) || (Gt(self[speed_V], 0) && IsTrue(self[act_Down]))) &&
-                      Eq(Of(contact)[speed_V], 0) && MEETS(self[x], self[y] + 5, o::kSolids) &&
+                      Eq(Of(contact)[speed_V], 0) && MEETS(self[x], self[y] + 5, o::pCollision_Solid) &&
                       (CornerFree(-4, 5) || CornerFree(4, 5) || CornerFree(-9, 9) || CornerFree(9, 9));
     }
     if (Eq(hitKind, 1)) {
@@ -986,7 +986,7 @@ bool ActorStep::Resolve() {
             if (Ge(self[speed_V], 0)) {
                 nudgeNow = -1;
                 for (int d = -2; d <= 2; d += 4) {
-                    if (MEETS(self[x] + d, self[y], o::kSlopeSide) && !MEETS(self[x] - d, self[y] + self[speed_V], contact)) {
+                    if (MEETS(self[x] + d, self[y], o::kGlideGround) && !MEETS(self[x] - d, self[y] + self[speed_V], contact)) {
                         self[x] -= d;
                         self[y] += 1;
                         hitKind = 0;
@@ -999,7 +999,7 @@ bool ActorStep::Resolve() {
                     StopVertical();
                 } else if (IsTrue(self[onGround]) && Not(self[isDying]) && Eq(stepNow, 0) &&
                            (Eq(kind, kEnemy) || (Gt(Call(fn::abs, self[speed_H]), 1) &&
-                                                 Ne(self[state_MOUNT_ID], AssetRef(REF_OBJECT, o::kMount199))))) {
+                                                 Ne(self[state_MOUNT_ID], AssetRef(REF_OBJECT, o::oVorido))))) {
                     self[speed_V] = 3;
                     self[isNotIdle] = Call(fn::abs, self[speed_H]);
                 }
@@ -1015,7 +1015,7 @@ bool ActorStep::Resolve() {
             hitKind = -3;
         }
     } else if (Eq(hitKind, 4)) {
-        contactObject = o::kSolids;
+        contactObject = o::pCollision_Solid;
         if (cornerSlide) {
             nudgeNow = nudgeWidth;
             self[cooldown_CeilingCollision] = 1;

@@ -108,7 +108,7 @@ void EnemyContact::Run() {
             for (auto t : With(toucher)) {
                 if (IsTrue(self[speed_V])) {
                     Val splash = Spr(Ge(self[speed_V], 4) ? c::kSpriteSplashFast : c::kSpriteSplashSlow);
-                    Call(effect, Obj(c::kEffect), splash, other[x], other[y] - 15, global[g::layer_Objects], kSplashBlend);
+                    Call(effect, Obj(c::oEffect), splash, other[x], other[y] - 15, global[g::layer_Objects], kSplashBlend);
                 }
             }
             self[collisionPause] = self[collisionPause_Window] * 2;
@@ -123,7 +123,7 @@ void EnemyContact::Run() {
         outcome = kNone;
         hitKind = kNone;
         slot += 1;
-        if (Eq(self[state_MOUNT_ID], Obj(c::kMountBlockA)) || Eq(self[state_MOUNT_ID], Obj(c::kMountBlockB))) {
+        if (Eq(self[state_MOUNT_ID], Obj(c::kZader)) || Eq(self[state_MOUNT_ID], Obj(c::kZiv))) {
             mountBlock = 1;
         }
         playerObj = self[object_index];
@@ -175,7 +175,7 @@ void EnemyContact::DecidePlayer() {
                      IsTrue(Of(playerObj)[wasAttacking]);
     if (attacking && Not(Of(playerObj)[pause_Impact]) &&
         (attackable || Gt(Of(playerObj)[bbox_bottom], self[bbox_top] + 3.2))) {
-        if (Eq(Of(playerObj)[state_MOUNT_ID], Obj(c::kMountAhead)) && attackable) {
+        if (Eq(Of(playerObj)[state_MOUNT_ID], Obj(c::oVorido)) && attackable) {
             Val facing = Of(playerObj)[object_Direction];
             Val ahead = Call(fn::sign, self[x] - (toucherX + facing * 2));
             if (Eq(ahead, 0)) ahead = facing;
@@ -230,7 +230,7 @@ void EnemyContact::DecidePlayer() {
     }
     bool stomp = Lt(Of(playerObj)[bbox_bottom] - margin * 3, self[bbox_top] + margin * 3 + self[drawSlopeOffset_Y]);
     if (Gt(Of(playerObj)[invincibility], Of(playerObj)[invincibility_Window] - 2)) stomp = false;
-    bool mountSwim = Eq(Of(playerObj)[state_MOUNT_ID], Obj(c::kMountSwim));
+    bool mountSwim = Eq(Of(playerObj)[state_MOUNT_ID], Obj(c::kRirar));
     bool calm = Not(self[isAngry]);
     bool attackingNow = Eq(Of(playerObj)[baseState], 1) || IsTrue(Of(playerObj)[wasAttacking]);
     bool swimming = Eq(Of(playerObj)[baseState], 34) && Lt(Of(playerObj)[state_SWIM_DIVING], 6) && !mountSwim;
@@ -253,9 +253,9 @@ void EnemyContact::DecidePlayer() {
                 bool groundPound = Eq(self[baseState], 21);
                 if (groundPound) {
                     Val kind = other[baseObject];
-                    if (Eq(kind, Obj(c::kBossCapt)) || Eq(kind, Obj(c::kBossRuzova))) {
+                    if (Eq(kind, Obj(c::oCaptPipt)) || Eq(kind, Obj(c::oRuzova))) {
                         other[hp] = 1;
-                    } else if (Eq(kind, Obj(c::kBossLocked)) || Eq(kind, Obj(c::kBossDevidoza)) ||
+                    } else if (Eq(kind, Obj(c::kBossLocked)) || Eq(kind, Obj(c::oDevidoza)) ||
                                Eq(kind, Obj(c::kPoundAsJump2)) || Eq(kind, Obj(c::kPsychic))) {
                         groundPound = false;
                     }
@@ -351,7 +351,7 @@ void EnemyContact::Outcome() {
         global[g::platform_Psychic] = -self[psychicTimer];
         self[isActive_Timer] = self[psychicTimer];
         if (Not(self[isActive])) {
-            for (auto stage : With(Obj(c::kStage))) {
+            for (auto stage : With(Obj(c::oStage))) {
                 self[sfx_Salamancer] = Call(sfx_Play, Snd(c::kSoundPsychicLoop), 100, 1, 0.75, self[sfx_Salamancer]);
             }
             self[sfx_Action] = Call(sfx_Play, Snd(c::kSoundPsychicToggle), 100, 0, undefined, self[sfx_Action]);
@@ -384,7 +384,7 @@ void EnemyContact::EnemyHit() {
         Val kind = self[baseObject];
         if (Eq(kind, Obj(c::kKnockable))) {
             if (Ne(Of(playerObj)[baseState], 21)) KnockAway();
-        } else if (Eq(kind, Obj(c::kNoBonusA)) || Eq(kind, Obj(c::kNoBonusB)) || Eq(kind, Obj(c::kNoBonusC)) ||
+        } else if (Eq(kind, Obj(c::kNoBonusA)) || Eq(kind, Obj(c::kBreakingShot)) || Eq(kind, Obj(c::kNoBonusC)) ||
                    Eq(kind, Obj(c::kSelfHurting))) {
             bonus = 0;
             pacifist = 0;
@@ -451,7 +451,7 @@ void EnemyContact::Touch() {
             Val kind = self[baseObject];
             if (Eq(kind, Obj(c::kHardShellC)) || Eq(kind, Obj(c::kHardShellB))) {
                 Call(sfx_Play, Snd(c::kSoundHurtA), 100, 0, 0.5);
-            } else if (Eq(kind, Obj(c::kRunner))) {
+            } else if (Eq(kind, Obj(c::kEnemyNoSplash))) {
                 Call(sfx_Play, Snd(c::kSoundHurtB), 100, 0);
             }
         }
@@ -519,7 +519,7 @@ void EnemyContact::Bump1140() {
         }
     }
     Call(squish_Set, 1.5, 1.25);
-    Val made = Call(effect, Obj(c::kEffect), Spr(c::kSpriteBump), self[x] - effectDirection * 15,
+    Val made = Call(effect, Obj(c::oEffect), Spr(c::kSplashSprite), self[x] - effectDirection * 15,
                     self[y] + self[object_Height], global[g::layer_Objects_Front] - 50);
     Of(made)[image_xscale] = effectDirection;
     self[collisionSuccess] = playerObj;
@@ -528,7 +528,7 @@ void EnemyContact::Bump1140() {
 
 void EnemyContact::DeflectionTail() {
     if (Eq(Of(playerObj)[baseState], 40) ||
-        (Eq(Of(playerObj)[state_MOUNT_ID], Obj(c::kMountBlockB)) && IsTrue(Of(playerObj)[substate_GROUNDPOUND_LANDING]))) {
+        (Eq(Of(playerObj)[state_MOUNT_ID], Obj(c::kZiv)) && IsTrue(Of(playerObj)[substate_GROUNDPOUND_LANDING]))) {
         deflect = -1;
     }
     if (!Gt(deflect, -1)) return;
@@ -556,7 +556,7 @@ void EnemyContact::DeflectionTail() {
     } else if (Eq(variant, Obj(c::kDoubleClang))) {
         Call(sfx_Play, Snd(c::kSoundDeflect), 100, 0, 0.3, self[sfx_Action]);
         Call(sfx_Play, Snd(c::kSoundClang), 100, 0, 0.7);
-    } else if (Eq(variant, Obj(c::kRunner))) {
+    } else if (Eq(variant, Obj(c::kEnemyNoSplash))) {
         Val s = Call(fn::sign, self[speed_H]);
         if ((Ge(self[x], Of(playerObj)[x]) && Eq(s, 1)) || (Le(self[x], Of(playerObj)[x]) && Eq(s, -1))) deflect = -deflect;
         Call(object_Deflected, self[id], kDeflectPause, deflect, kDeflectLift);
@@ -573,10 +573,10 @@ void EnemyContact::DeflectionTail() {
 void EnemyContact::BossHit() {
     self[collisionPause] = 60;
     Val kind = self[baseObject];
-    if (Eq(kind, Obj(c::kBossDevidoza))) {
+    if (Eq(kind, Obj(c::oDevidoza))) {
         self[collisionPause] = 48;
         for (auto p : With(playerObj)) Call(sfx_Play, Snd(c::kSoundBossHit), 100, 0);
-    } else if (Eq(kind, Obj(c::kBossCapt))) {
+    } else if (Eq(kind, Obj(c::oCaptPipt))) {
         for (auto p : With(playerObj)) Call(sfx_Play, Snd(c::kSoundBossHit), 100, 0);
         Call(sfxAction_Stop);
         if (Eq(self[hp], 2) || Eq(self[hp], 1)) {
@@ -586,7 +586,7 @@ void EnemyContact::BossHit() {
             self[isTurning] = 0;
             Call(set_Direction, Lt(Of(playerObj)[x], self[x]) ? 1 : -1);
         }
-        for (auto director : With(Obj(c::kDirectorCapt))) {
+        for (auto director : With(Obj(c::oCutscene_Boss2))) {
             self[travelProgress] = 3 - other[hp];
             Val progress = self[travelProgress];
             if (Eq(progress, 1)) {
@@ -606,8 +606,8 @@ void EnemyContact::BossHit() {
                 }
             }
         }
-    } else if (Eq(kind, Obj(c::kBossRuzova))) {
-        for (auto director : With(Obj(c::kDirectorRuzova))) {
+    } else if (Eq(kind, Obj(c::oRuzova))) {
+        for (auto director : With(Obj(c::oCutscene_Boss3))) {
             if (IsTrue(other[isUntouchable])) {
                 Of(self).Call(event_WarpBoss);
                 if (IsTrue(global[g::mothMode][0])) Call(achievement_Update, 35);
@@ -629,11 +629,11 @@ void EnemyContact::BossHit() {
         Call(set_Direction, 1, 1);
         Call(fn::path_end);
         self[path_position] = 0;
-        for (auto director : With(Obj(c::kDirectorLocked))) {
+        for (auto director : With(Obj(c::oCutscene_Boss4))) {
             self[last_Y] = other[y];
             self[isTurning] = 0;
             self[action] = 1;
-            for (auto stage : With(Obj(c::kStage))) {
+            for (auto stage : With(Obj(c::oStage))) {
                 Call(sfx_Play, Snd(c::kSoundLockedHit), 100, 0, undefined, undefined, undefined, undefined, undefined, 0.7);
             }
             if (Le(other[hp], 0)) {
@@ -715,7 +715,7 @@ void DestructibleContact::Run() {
             if (!HeadHit() && !Attack(false) && !ThrownTurtle()) FromInside();
         } else if (Eq(actor, kEnemyActor)) {
             Val base = self[baseObject];
-            if ((Eq(base, Obj(c::kKnockable)) && Eq(self[isActive], 9999)) || Eq(base, Obj(c::kBreakingEnemy))) {
+            if ((Eq(base, Obj(c::kKnockable)) && Eq(self[isActive], 9999)) || Eq(base, Obj(c::kPushedEnemy))) {
                 flag = Deeper();
             }
         }
@@ -725,7 +725,7 @@ void DestructibleContact::Run() {
             if (!Attack(true)) ThrownTurtle();
         } else if (Eq(actor, kEnemyActor)) {
             Val base = self[baseObject];
-            if (Eq(base, Obj(c::kNoBonusB)) || (Eq(base, Obj(c::kKnockable)) && Eq(self[isActive], 9999))) flag = 1;
+            if (Eq(base, Obj(c::kBreakingShot)) || (Eq(base, Obj(c::kKnockable)) && Eq(self[isActive], 9999))) flag = 1;
         }
     }
     if (Not(flag)) return Return(1);
@@ -746,7 +746,7 @@ bool DestructibleContact::HeadHit() {
 
 // An attack; with mountedOnly, only the mounted attack of its second kind.
 bool DestructibleContact::Attack(bool mountedOnly) {
-    bool mounted = Eq(self[state_MOUNT_ID], Obj(c::kMountAhead));
+    bool mounted = Eq(self[state_MOUNT_ID], Obj(c::oVorido));
     bool passes;
     if (mountedOnly) {
         passes = mounted && Eq(self[substate_ATTACK], 36);
@@ -800,19 +800,19 @@ void DestructibleContact::Break() {
                 self[mask_index] = self[sprite_index];
             }
         }
-        Call(effect, Obj(c::kEffect), Spr(c::kSpriteDebris), self[x], self[bbox_bottom],
+        Call(effect, Obj(c::oEffect), Spr(c::kSpriteDebris), self[x], self[bbox_bottom],
              global[g::layer_Water_Front] + 11, undefined, 0.66, 0, undefined);
     }
     Val sideX = IsTrue(self[object_Direction]) ? Val(self[bbox_right] + 10) : Val(self[bbox_left] - 10);
     Val me = self[object_index];
-    if (Ne(me, Obj(c::kTongue))) {
+    if (Ne(me, Obj(c::oHueTongue))) {
         Val lower = Ne(self[state_MOUNT_ID], noone) ? 5 : 0;
-        Call(effect, Obj(c::kEffect), Spr(c::kSpriteImpact), sideX, self[y] + 7 + lower,
+        Call(effect, Obj(c::oEffect), Spr(c::kSpriteImpact), sideX, self[y] + 7 + lower,
              global[g::layer_Water_Front] + 10, undefined, undefined, 0, undefined);
     }
-    if (Eq(me, Obj(c::kNoBonusB)) || Eq(me, Obj(c::kBouncingShot)) || Eq(me, Obj(c::kTongue)) ||
+    if (Eq(me, Obj(c::kBreakingShot)) || Eq(me, Obj(c::kBouncingShot)) || Eq(me, Obj(c::oHueTongue)) ||
         Eq(me, Obj(c::kOwnedShot)) || Eq(me, Obj(c::kFallingShot))) {
-        for (auto stage : With(Obj(c::kStage))) Call(sfx_Play, Snd(c::kSoundBreak), 90, 0, 0.7);
+        for (auto stage : With(Obj(c::oStage))) Call(sfx_Play, Snd(c::kSoundBreak), 90, 0, 0.7);
     } else {
         Call(sfx_Play, Snd(c::kSoundBreak), 90, 0, 0.7);
     }
@@ -841,7 +841,7 @@ void HookContact::Run() {
     hook = self[id];
     for (auto p : With(other)) {
         if (Ne(self[state_MOUNT_ID], noone)) return;
-        if (MEETS(self[x], self[y] - 6, Obj(c::kCeiling))) {
+        if (MEETS(self[x], self[y] - 6, Obj(c::kSolidFamily))) {
             Of(hook)[ceilingGrab] = 10;
         } else {
             Of(hook)[ceilingGrab] -= Call(fn::sign, Of(hook)[ceilingGrab]);
@@ -959,7 +959,7 @@ void HookContact::Hold() {
             if (IsTrue(self[isThrow_Timer])) {
                 self[isThrow_Timer] -= 1;
             } else {
-                self[sfx_Action] = Call(sfx_Play, Snd(c::kSoundHookThrow), 80, 0, 0.8, self[sfx_Action]);
+                self[sfx_Action] = Call(sfx_Play, Snd(c::kTurtleThrowSound), 80, 0, 0.8, self[sfx_Action]);
                 self[isThrowing] = 1;
                 self[image_index] = 0;
                 Call(set_State, 0);
@@ -993,11 +993,11 @@ void HookContact::Hold() {
 // only what is above counts.
 bool HookContact::ReleaseTest() {
     if (Le(Of(hook)[last_Y], Of(hook)[y])) {
-        if (MEETS(self[x], self[y] + 10, Obj(c::kCannon))) return true;
-        if (MEETS(self[x], self[y], Obj(c::kWater))) return true;
-        if (MEETS(self[x], self[y] + 20, Obj(c::kCeiling)) && !MEETS(self[x], self[y] + 15, Obj(c::kWater))) return true;
+        if (MEETS(self[x], self[y] + 10, Obj(c::pCannon))) return true;
+        if (MEETS(self[x], self[y], Obj(c::oWater))) return true;
+        if (MEETS(self[x], self[y] + 20, Obj(c::kSolidFamily)) && !MEETS(self[x], self[y] + 15, Obj(c::oWater))) return true;
     }
-    return MEETS(self[x], self[y] - 6, Obj(c::kCeiling)) || MEETS(self[x], self[y] - 5, Obj(c::kCannon));
+    return MEETS(self[x], self[y] - 6, Obj(c::kSolidFamily)) || MEETS(self[x], self[y] - 5, Obj(c::pCannon));
 }
 
 // The hop of a player let go in this call (a throw launches it instead).
@@ -1021,8 +1021,8 @@ void HookContact::Release() {
 KWL_ROUTINE(kwl_Script_collision_Collectible, 2) {
     Val collector = arg(0);
     Val source = arg(1, noone);
-    if (Eq(collector, Obj(c::kTongue))) {
-        collector = Of(Obj(c::kTongue))[tracker];
+    if (Eq(collector, Obj(c::oHueTongue))) {
+        collector = Of(Obj(c::oHueTongue))[tracker];
     } else if (Eq(collector, Obj(c::kKnockable))) {
         if (IsTrue(self[collisionSuccess])) collector = self[collisionSuccess];
         else if (IsTrue(Of(Obj(c::kPlayerOne))[isDead])) collector = Obj(c::kPlayerTwo);
@@ -1033,13 +1033,13 @@ KWL_ROUTINE(kwl_Script_collision_Collectible, 2) {
     for (auto who : With(collector)) {
         Val kind = other[object_index];
         if (IsTrue(global[g::pause_All]) || IsTrue(global[g::pause_Player])) continue;
-        if (IsTrue(self[checkpointLockout]) && Ne(kind, Obj(c::kCheckpoint))) continue;
+        if (IsTrue(self[checkpointLockout]) && Ne(kind, Obj(c::oCheckpoint))) continue;
         Val collectorObject = self[object_index];
         if (Not(self[isPlayer]) &&
             !(IsTrue(self[isCompanion]) && IsTrue(Of(self[otherPlayer])[substate_THROW_PLAYER]))) {
             continue;
         }
-        bool bounces = Eq(kind, Obj(c::kCheckpoint)) || Eq(kind, Obj(c::kHeal));
+        bool bounces = Eq(kind, Obj(c::oCheckpoint)) || Eq(kind, Obj(c::oHeal));
         if (IsTrue(self[isPlayer]) && IsTrue(self[isDying]) && bounces) {
             if (Ne(self[baseState], 16)) {
                 Call(set_Direction, -self[object_Direction]);
@@ -1067,9 +1067,9 @@ KWL_ROUTINE(kwl_Script_collision_Collectible, 2) {
             self[collisionTarget] = collectorObject;
             if (Not(Call(player_CanCollide, collectorObject))) continue;
             Call(clear_Broke);
-            if (IsTrue(Call(fn::object_is_ancestor, kind, Obj(c::kCollectible)))) {
+            if (IsTrue(Call(fn::object_is_ancestor, kind, Obj(c::pCollectible)))) {
                 Call(fn::event_perform, 2, 0);
-                if (IsTrue(global[g::isBonus]) && Eq(kind, Obj(c::kMoonCoin)) && IsTrue(self[bonus_ObjectiveMet])) {
+                if (IsTrue(global[g::isBonus]) && Eq(kind, Obj(c::oMoonCoin)) && IsTrue(self[bonus_ObjectiveMet])) {
                     for (auto target : With(self[collisionTarget])) {
                         if (IsTrue(global[g::gameplay_Player_Multi])) {
                             for (auto partner : With(self[otherPlayer])) {
@@ -1083,8 +1083,8 @@ KWL_ROUTINE(kwl_Script_collision_Collectible, 2) {
                     }
                 }
             }
-            if (Eq(kind, Obj(c::kCoinCluster))) {
-                for (auto stage : With(Obj(c::kStage))) {
+            if (Eq(kind, Obj(c::oCoin_Cluster))) {
+                for (auto stage : With(Obj(c::oStage))) {
                     if (Eq(source, noone)) self[coinPlayer] = collectorObject;
                     else self[coinPlayer] = source;
                     self[coinSpawn] += 5;
@@ -1092,7 +1092,7 @@ KWL_ROUTINE(kwl_Script_collision_Collectible, 2) {
                     for (auto cluster : With(other)) Call(object_Destroy);
                 }
             }
-            if (Eq(kind, Obj(c::kHeal)) && Not(self[isActive]) &&
+            if (Eq(kind, Obj(c::oHeal)) && Not(self[isActive]) &&
                 (IsTrue(global[g::isSoulLinked]) ||
                  (Not(global[g::option_Assist_Heal_Remove]) && Not(Call(modifier_Check, 3))))) {
                 if (IsTrue(self[regenerates]) && Not(Call(player_BothAlive))) self[regenerating] = 1;
@@ -1143,7 +1143,7 @@ KWL_ROUTINE(kwl_Script_collision_Projectile_Player, 4) {
         }
         return;
     }
-    if (Eq(me, Obj(c::kTongue))) {
+    if (Eq(me, Obj(c::oHueTongue))) {
         if (IsTrue(self[tongueDirection])) {
             self[tongueDirection] = -self[tongueDirection];
             self[tonguePause] = 0;
@@ -1157,8 +1157,8 @@ KWL_ROUTINE(kwl_Script_collision_Projectile_Player, 4) {
             }
         }
     }
-    if (Eq(me, Obj(c::kTongue)) || Eq(me, Obj(c::kFallingShot))) {
+    if (Eq(me, Obj(c::oHueTongue)) || Eq(me, Obj(c::kFallingShot))) {
         self[direction_V] = 0;
-        Call(sfx_Play, Snd(c::kSoundShotHit), 100, 0, IsTrue(quiet) ? 0 : 0.8);
+        Call(sfx_Play, Snd(c::kSoundScreech), 100, 0, IsTrue(quiet) ? 0 : 0.8);
     }
 }

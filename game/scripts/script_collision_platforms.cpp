@@ -75,7 +75,7 @@ void ActorStep::WaterLine() {
     if (IsTrue(Call(check_State_BUCKET))) return;
     Val cooldown = self[cooldown_Waterline];
     if (IsTrue(cooldown) || Eq(cooldown, -1) || Eq(self[state], kStateWaterLaunch)) {
-        if (!MEETS(self[x], self[y], o::kWater)) LeaveWater();
+        if (!MEETS(self[x], self[y], o::oWater)) LeaveWater();
         return;
     }
     if (Ne(cooldown, 0) || Ne(self[baseState], kStateSwimming) || IsTrue(self[isDying]) || IsTrue(self[isCompanion])) {
@@ -84,7 +84,7 @@ void ActorStep::WaterLine() {
     if (Ne(self[state_MOUNT_ID], noone) || Ne(self[onMovingPlatform], noone)) {
         self[cooldown_Waterline] = kWaterlineCooldown;
     } else if (Le(self[speed_V], 0)) {
-        if (!MEETS(self[x], self[y] - 2, o::kWater)) {
+        if (!MEETS(self[x], self[y] - 2, o::oWater)) {
             if (Gt(self[speed_V], -0.85)) self[speed_V] = 0;
             self[cooldown_Waterline] = kWaterlineCooldown;
         }
@@ -102,10 +102,10 @@ void ActorStep::LeaveWater() {
     }
     if (Gt(self[state_SWIM_DIVING], 3)) self[state_SWIM_DIVING] = 3;
     Val boost = 0;
-    if (Eq(mount, Object(o::kMount476)) || Eq(mount, Object(o::kMount547)) || Eq(mount, Object(o::kMount549))) boost = 1;
+    if (Eq(mount, Object(o::kZiv)) || Eq(mount, Object(o::kRirar)) || Eq(mount, Object(o::kRivaza))) boost = 1;
     if (Eq(global[g::mode_Minigame], 0) && Not(self[ignoresWater]) && Not(self[onGround]) && Ne(self[speed_Jump], 0) &&
         Gt(self[speed_V], -1.4 - 1.4 * boost) && Ne(self[state], kStateWaterLaunch) &&
-        (Ne(kind, kObject) || Eq(self[object_index], Object(o::kBucket)))) {
+        (Ne(kind, kObject) || Eq(self[object_index], Object(o::oBucket)))) {
         Call(action_Jump, 0.55 + 0.45 * boost);
         Call(set_LastGroundY);
     }
@@ -125,7 +125,7 @@ void ActorStep::LeaveWater() {
     }
     if (Not(Call(set_State_Conditionally, kStateLaunched, 0, kStateWaterLaunch))) Call(set_State, kStateNormal);
     self[state_SWIM_ID] = noone;
-    if (Eq(mount, Object(o::kMount547))) self[flag_Style] = 0;
+    if (Eq(mount, Object(o::kRirar))) self[flag_Style] = 0;
 }
 
 // ---- water entry, climbing, gusts and ice ----
@@ -133,7 +133,7 @@ void ActorStep::LeaveWater() {
 // The water bodies, zones and (for a player on foot) climbables the actor
 // overlaps, each handled by its own object.
 void ActorStep::Zones() {
-    for (int32_t gathered : {o::kWater, o::kIceZone, o::kGustZone}) {
+    for (int32_t gathered : {o::oWater, o::kIceZone, o::kGustZone}) {
         Call(fn::instance_place_list, self[x], self[y], gathered, self[list_collisions], false);
     }
     if (Eq(kind, kPlayer) && IsTrue(self[isPlayer]) && Not(self[isDying]) && Eq(self[state_MOUNT_ID], noone)) {
@@ -144,11 +144,11 @@ void ActorStep::Zones() {
     for (Val i = 0; Lt(i, n); i += 1) {
         zone = Call(fn::ds_list_find_value, self[list_collisions], i);
         Val object = Of(zone)[object_index];
-        if (Eq(object, Object(o::kWaterSecond))) {
+        if (Eq(object, Object(o::kMovingWater))) {
             if (Ne(Of(zone)[waterType], 2)) EnterWater();
-        } else if (Eq(object, Object(o::kWater))) {
+        } else if (Eq(object, Object(o::oWater))) {
             EnterWater();
-        } else if (Eq(object, Object(o::kHangingBar))) {
+        } else if (Eq(object, Object(o::kClimbBlocker))) {
             HangingBar();
         } else if (Eq(object, Object(o::kClimbableVertical))) {
             Climbable();
@@ -176,14 +176,14 @@ void ActorStep::EnterWater() {
             if (Eq(self[baseState], kStateGlide)) self[state_SWIM_DIVING] = self[state_SWIM_DIVING] * 0.5;
             if (Ne(splashKind, 2)) Call(set_State, kStateSwimming);
         }
-        if (Ne(self[state_MOUNT_ID], Object(o::kMount476))) self[substate_GROUNDPOUND_LANDING] = 0;
+        if (Ne(self[state_MOUNT_ID], Object(o::kZiv))) self[substate_GROUNDPOUND_LANDING] = 0;
     } else {
         if (Lt(self[speed_V], 0)) self[speed_V] = 0;
         Call(set_State, kStateSwimming);
         if (IsTrue(self[isSpawnedCooldown])) splashKind = 0;
         if (Eq(kind, kEnemy)) {
             if (Eq(self[baseObject], Object(o::kEnemyNoSplash))) splashKind = 0;
-        } else if (Eq(self[object_index], Object(o::kBucket)) && Ge(self[water_Splash], 45)) {
+        } else if (Eq(self[object_index], Object(o::oBucket)) && Ge(self[water_Splash], 45)) {
             splashKind = Eq(waterKind, 2) ? Val(2) : Val(1);
             layerName = "Objects_Front"_s;
         }
@@ -205,7 +205,7 @@ void ActorStep::EnterWater() {
             Call(sound_Splash);
             Call(gamepad_Vibrate, 0.3, 0.3, 0.3);
         } else if (Not(self[isCompanion])) {
-            Val made = Call(effect, Object(o::kSplash), Sprite(o::kSpriteSplashSmall), self[x], Of(zone)[bbox_top], depth, colour);
+            Val made = Call(effect, Object(o::kSplash), Sprite(o::kSpriteEnemyDust), self[x], Of(zone)[bbox_top], depth, colour);
             Of(made)[splash] = 1;
             Call(sound_Splash);
             Call(gamepad_Vibrate, 0.1, 0.1, 0.2);
@@ -319,7 +319,7 @@ void ActorStep::Climbable() {
 void ActorStep::Distances() {
     if (Eq(kind, kEnemy)) {
         if (Not(self[cooldown_LedgeChecks]) && IsTrue(self[ledgeChecks]) && IsTrue(self[onGround]) &&
-            !MEETS(self[x] + self[object_Width] * self[object_Direction] * 0.75, self[y] + 15, o::kGround)) {
+            !MEETS(self[x] + self[object_Width] * self[object_Direction] * 0.75, self[y] + 15, o::pCollision)) {
             Call(collision_UndoMovement, 1);
             self[speed_H] = -self[speed_H];
             self[cooldown_LedgeChecks] = kLedgeCooldown;
@@ -334,9 +334,9 @@ void ActorStep::Distances() {
         Val d = kProbeFirst;
         while (Lt(d, kProbeEnd)) {
             if (Gt(d, global[g::room_KillPlane])) break;
-            Val ground = Call(collision_Lister, Object(o::kGround), undefined, d, 0, 3, 6, 4, 5, 1);
+            Val ground = Call(collision_Lister, Object(o::pCollision), undefined, d, 0, 3, 6, 4, 5, 1);
             if (Ne(ground, -1)) break;
-            if (MEETS(self[x], self[y] + d, o::kWater)) break;
+            if (MEETS(self[x], self[y] + d, o::oWater)) break;
             d += kProbeStep;
         }
         self[distance_FromGround] = d;
@@ -400,7 +400,7 @@ KWL_ROUTINE(kwl_Script_collision_MovingPlatform, 2) {
     self[x] += Of(platform)[speed_H] * carried;
     if (IsTrue(Of(platform)[noSnap])) {
         self[y] += platformSpeedV * carried;
-    } else if (Eq(self[onMovingPlatform], noone) && Ne(mount, Object(o::kMount199)) &&
+    } else if (Eq(self[onMovingPlatform], noone) && Ne(mount, Object(o::oVorido)) &&
                Lt(self[bbox_bottom], Of(platform)[bbox_top])) {
         Val target = Call(fn::floor, Of(platform)[bbox_top] + 5 + platformSpeedV);
         self[y] = target;

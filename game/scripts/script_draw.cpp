@@ -3,6 +3,11 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kOverlaySprite;
+using game::assets::oStage;
+using game::assets::oWater;
 
 // function store_CharWidths(): the font tables, empty until the fonts'
 // measures are filled in.
@@ -51,7 +56,7 @@ KWL_ROUTINE(kwl_Script_store_Text, 11) {
     if (Eq(pass, 75)) queue = 3;
     Val text = Call(fn::string, arg(2));
     Val owner = self[id];
-    if (Not(self[canDrawText])) owner = AssetRef(REF_OBJECT, 1123);
+    if (Not(self[canDrawText])) owner = AssetRef(REF_OBJECT, oStage);
     for (auto manager : With(owner)) Call(fn::ds_list_add, self[list_Text][queue], text);
 }
 
@@ -123,7 +128,7 @@ KWL_ROUTINE(kwl_Script_draw_IceMap, 0) {
 KWL_ROUTINE(kwl_Script_draw_Hitbox, 1) {
     Val alpha = arg(0, 0.75);
     if (Not(self[isInView])) return;
-    Call(fn::draw_sprite_ext, AssetRef(REF_SPRITE, 1529), 0, self[bbox_left], self[bbox_top], self[bbox_right] - self[bbox_left], self[bbox_bottom] - self[bbox_top], 0, 8052214, alpha);
+    Call(fn::draw_sprite_ext, AssetRef(REF_SPRITE, kOverlaySprite), 0, self[bbox_left], self[bbox_top], self[bbox_right] - self[bbox_left], self[bbox_bottom] - self[bbox_top], 0, 8052214, alpha);
 }
 
 // function surface_Water(free = 0): with free, the caller's water surfaces
@@ -229,7 +234,7 @@ KWL_ROUTINE(kwl_Script_preDraw_Player, 0) {
     self[draw] = IsTrue(self[visible]) ? 1 : 0;
     if (IsTrue(self[draw]) && Not(self[isDead]) && Ge(global[g::water_Alpha], 1)) self[draw] = 2;
     if (Not(self[invincibility]) || IsTrue(self[checkpointLockout])) self[visible] = IsTrue(self[draw]);
-    Val water = Call(fn::instance_place, self[x], self[y], AssetRef(REF_OBJECT, 1156));
+    Val water = Call(fn::instance_place, self[x], self[y], AssetRef(REF_OBJECT, oWater));
     if (Ne(water, -4) && Eq(Of(water)[waterType], 0)) {
         self[silhouetteAlpha] = Call(fn::min, self[silhouetteAlpha] + 0.2, 1);
     }

@@ -6,6 +6,23 @@
 
 #include "game/assets/Assets.h"
 
+using game::assets::kBonusCondition_Default;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+using game::assets::kShaderAlpha;
+using game::assets::kShaderDayNight;
+using game::assets::kShaderFog;
+using game::assets::kShaderHueShift;
+using game::assets::kShaderLight;
+using game::assets::kShaderOutline;
+using game::assets::kShaderSaturationBrightness;
+using game::assets::kShaderWave;
+using game::assets::kShaderWaveDistortion;
+using game::assets::kShaderWaveDistortionAlpha;
+using game::assets::kShaderWaveDistortionIce;
+using game::assets::kSoundPromptType;
+using game::assets::kSpriteTransitionRetry;
+
 namespace {
 
 namespace a = game::assets;
@@ -393,8 +410,8 @@ void Boot::Players() {
     global[g::player_DiedTogether] = 0;
     global[g::player_LastDamaged][0] = -1;
     global[g::player_LastDamaged][1] = -1;
-    global[g::player_Other][1] = AssetRef(REF_OBJECT, 697);
-    global[g::player_Other][0] = AssetRef(REF_OBJECT, 698);
+    global[g::player_Other][1] = AssetRef(REF_OBJECT, kPlayerOne);
+    global[g::player_Other][0] = AssetRef(REF_OBJECT, kPlayerTwo);
     global[g::activePlayers] = 0;
     global[g::player_Door] = -1;
     global[g::player_HP] = 0;
@@ -525,34 +542,34 @@ void Boot::StartupRoutines() {
 
 // The handle of every uniform the drawing code sets, fetched once.
 void Boot::ShaderUniforms() {
-    global[g::u_Alpha_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 0), "alpha"_s);
-    global[g::u_Colour_DayNight] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 2), "col"_s);
-    global[g::u_ConSatBrt_DayNight] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 2), "con_sat_brt"_s);
-    global[g::u_Alpha_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 11), "alpha"_s);
-    global[g::u_Shift_HueShift] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 5), "shift"_s);
-    global[g::u_Colour_Fog] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 4), "fog_colour"_s);
-    global[g::u_Intensity_Fog] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 4), "intensity"_s);
-    global[g::u_Sat_SaturationBrightness] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 10), "uniform_sat"_s);
-    global[g::u_Bright_SaturationBrightness] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 10), "uniform_val"_s);
-    global[g::u_Intensity_Light] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 6), "intensity"_s);
-    global[g::u_Darkness_Light] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 6), "darkness"_s);
-    global[g::u_BorderThickness_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "borderThickness"_s);
-    global[g::u_Colour_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "colourIn"_s);
-    global[g::u_pixelH_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "pixelH"_s);
-    global[g::u_pixelW_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 9), "pixelW"_s);
-    global[g::u_pixelH_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "pixelH"_s);
-    global[g::u_pixelW_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "pixelW"_s);
-    global[g::u_pixelsInX_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "pixelsInX"_s);
-    global[g::u_time_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 14), "time"_s);
-    global[g::u_time_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 13), "time"_s);
-    global[g::u_strength_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 13), "strength"_s);
-    global[g::u_pixelsInY_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 13), "pixelsInY"_s);
-    global[g::u_time_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 11), "time"_s);
-    global[g::u_Position_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_pos"_s);
-    global[g::u_Saturation_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_sat"_s);
-    global[g::u_Brightness_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_val"_s);
-    global[g::u_WaveX_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_waveX"_s);
-    global[g::u_WaveY_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, 12), "uniform_waveY"_s);
+    global[g::u_Alpha_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderAlpha), "alpha"_s);
+    global[g::u_Colour_DayNight] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderDayNight), "col"_s);
+    global[g::u_ConSatBrt_DayNight] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderDayNight), "con_sat_brt"_s);
+    global[g::u_Alpha_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortionAlpha), "alpha"_s);
+    global[g::u_Shift_HueShift] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderHueShift), "shift"_s);
+    global[g::u_Colour_Fog] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderFog), "fog_colour"_s);
+    global[g::u_Intensity_Fog] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderFog), "intensity"_s);
+    global[g::u_Sat_SaturationBrightness] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderSaturationBrightness), "uniform_sat"_s);
+    global[g::u_Bright_SaturationBrightness] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderSaturationBrightness), "uniform_val"_s);
+    global[g::u_Intensity_Light] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderLight), "intensity"_s);
+    global[g::u_Darkness_Light] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderLight), "darkness"_s);
+    global[g::u_BorderThickness_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderOutline), "borderThickness"_s);
+    global[g::u_Colour_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderOutline), "colourIn"_s);
+    global[g::u_pixelH_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderOutline), "pixelH"_s);
+    global[g::u_pixelW_Outline] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderOutline), "pixelW"_s);
+    global[g::u_pixelH_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWave), "pixelH"_s);
+    global[g::u_pixelW_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWave), "pixelW"_s);
+    global[g::u_pixelsInX_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWave), "pixelsInX"_s);
+    global[g::u_time_Wave] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWave), "time"_s);
+    global[g::u_time_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortion), "time"_s);
+    global[g::u_strength_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortion), "strength"_s);
+    global[g::u_pixelsInY_Wave_Distortion] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortion), "pixelsInY"_s);
+    global[g::u_time_Wave_Distortion_Alpha] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortionAlpha), "time"_s);
+    global[g::u_Position_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortionIce), "uniform_pos"_s);
+    global[g::u_Saturation_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortionIce), "uniform_sat"_s);
+    global[g::u_Brightness_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortionIce), "uniform_val"_s);
+    global[g::u_WaveX_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortionIce), "uniform_waveX"_s);
+    global[g::u_WaveY_Wave_Distortion_Ice] = Call(fn::shader_get_uniform, AssetRef(REF_SHADER, kShaderWaveDistortionIce), "uniform_waveY"_s);
 }
 
 // function msgbox(a0 .. a8): one debug-console line stamped with the run's
@@ -836,8 +853,8 @@ KWL_ROUTINE(kwl_Script_screenTransition, 16) {
     Val timeIn = arg(0, 30);
     Val timeOut = arg(1, 30);
     Val pause = arg(2, 6);
-    Val spriteIn = arg(3, AssetRef(REF_SPRITE, 2301));
-    Val spriteOut = arg(4, AssetRef(REF_SPRITE, 2301));
+    Val spriteIn = arg(3, AssetRef(REF_SPRITE, kSpriteTransitionRetry));
+    Val spriteOut = arg(4, AssetRef(REF_SPRITE, kSpriteTransitionRetry));
     Val frameIn = arg(5, 0);
     Val frameOut = arg(6, 0);
     Val dirIn = arg(7, 0);
@@ -948,7 +965,7 @@ KWL_ROUTINE(kwl_Script_screenTransition_tInit_In, 0) {
         if (Eq(kind, 4) || Eq(kind, 5)) {
             self[tBonusMask] = kind;
             for (auto prompt : With(a::oGUI_ButtonPrompt)) {
-                self[promptType] = AssetRef(REF_SOUND, 3);
+                self[promptType] = AssetRef(REF_SOUND, kSoundPromptType);
                 self[promptTimer] = 60;
             }
         }
@@ -1118,7 +1135,7 @@ KWL_ROUTINE(kwl_Script_clear_Timer, 1) {
 // none to meet (objects 23 and 24, and no condition at all).
 KWL_ROUTINE(kwl_Script_bonus_ConditionMet, 0) {
     Val condition = global[g::Bonus_Condition];
-    if (Not(condition)) condition = AssetRef(REF_OBJECT, 23);
+    if (Not(condition)) condition = AssetRef(REF_OBJECT, kBonusCondition_Default);
     if (Eq(condition, 21) && Not(global[g::Bonus_Collectibles])) {
         Return(1);
     } else if (Eq(condition, 22) && Not(global[g::Bonus_Enemies])) {

@@ -7,6 +7,7 @@
 // inputs, -1 for an empty slot. A gamepad axis as a whole number is its
 // negative side (left or up); the same code plus 0.5 is its positive side.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
@@ -16,19 +17,19 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 // The player parent: a `with` over it visits every player instance.
-constexpr int32_t kPlayerParent = 1224;
+using game::assets::pPlayer;
 // The two player character objects.
-constexpr int32_t kPlayerOne = 697;
-constexpr int32_t kPlayerTwo = 698;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
 // Moved to a player's height when that player's control is switched on.
-constexpr int32_t kPlayerMulti = 695;
+using game::assets::oPlayer_Multi;
 // The menu object; a lost gamepad waits while it exists.
-constexpr int32_t kMenu = 511;
+using game::assets::oMenu;
 // Players standing this close to it cannot act on it with their play buttons.
-constexpr int32_t kInteraction = 1210;
+using game::assets::kInteraction;
 // The menu's refusal and confirmation sounds of a rebind.
-constexpr int32_t kSoundRefused = 367;
-constexpr int32_t kSoundStored = 359;
+using game::assets::kSoundScreechStartWater;
+using game::assets::kSoundStored;
 // The none value of instance links and the axis test.
 constexpr int kNone = -4;
 
@@ -208,7 +209,7 @@ void InputsPlayer::Run() {
         // A gamepad lost outside cutscenes and menus pauses and frees the player.
         Val pad = global[g::controls_Gamepad][who];
         if (Ne(pad, -1) && Not(Call(input_gamepad_is_connected, pad)) && Not(global[g::cutscene]) &&
-            Not(Call(fn::instance_exists, Obj(kMenu)))) {
+            Not(Call(fn::instance_exists, Obj(oMenu)))) {
             self[act_Pause] = 1;
             global[g::controls_Gamepad][who] = -1;
         }
@@ -369,7 +370,7 @@ KWL_ROUTINE(kwl_Script_check_GamePadInputs, 0) {
     Val count = Call(fn::gamepad_get_device_count);
     Val deadzone = global[g::option_Controls_ControllerStickSensitivity] * 0.1;
     Return(0);
-    for (auto each : With(Obj(kPlayerParent))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Not(self[isPlayer])) continue;
         for (int i = 0; Lt(i, count); ++i) {
             if (Not(Call(fn::gamepad_is_connected, i))) continue;
@@ -403,12 +404,12 @@ KWL_ROUTINE(kwl_Script_player_Controls, 3) {
     global[g::controls_Active][who] = active;
     global[g::player_Active][who] = active;
     if (IsTrue(active)) {
-        for (auto each : With(Obj(kPlayerParent))) {
+        for (auto each : With(Obj(pPlayer))) {
             Call(set_LastGroundY);
             Call(reset_PlayerState);
             if (IsTrue(self[isPlayer])) {
                 Val height = self[y];
-                for (auto multi : With(Obj(kPlayerMulti))) {
+                for (auto multi : With(Obj(oPlayer_Multi))) {
                     self[y] = height;
                     self[lastY] = height;
                 }
@@ -443,7 +444,7 @@ KWL_ROUTINE(kwl_Script_player_Controls, 3) {
 // function player_Controllers(target = every player): takes every gamepad
 // away from the target's players.
 KWL_ROUTINE(kwl_Script_player_Controllers, 1) {
-    Val target = arg(0, Obj(kPlayerParent));
+    Val target = arg(0, Obj(pPlayer));
     for (auto each : With(target)) {
         global[g::controls_Gamepad][self[player]] = -1;
         Call(input_source_clear, self[player]);
@@ -767,7 +768,7 @@ KWL_ROUTINE(kwl_Script_inputs_Rebind, 3) {
         if (Not(Call(inputs_ValidBinding, code))) conflict = 2;
     }
     if (conflict != 0) {
-        Call(sound_Menu, Snd(kSoundRefused));
+        Call(sound_Menu, Snd(kSoundScreechStartWater));
         Return(1);
         return;
     }
@@ -855,7 +856,7 @@ KWL_ROUTINE(kwl_Script_gamepad_Vibrate_Stop, 1) {
 // gamepad slots 2 and 3 as button alternates 0 and 1 and as axis alternates 2
 // and 3, each slot reaching the library through one of the two at most.
 KWL_ROUTINE(kwl_Script_player_GetBindings, 1) {
-    Val target = arg(0, Obj(kPlayerParent));
+    Val target = arg(0, Obj(pPlayer));
     size_t n = 0;
     const VerbRow* verbs = VerbRows(&n);
     for (auto each : With(target)) {

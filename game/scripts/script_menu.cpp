@@ -2,10 +2,14 @@
 // opening and closing the stage manager's pause button and death sequence
 // call, in their least form.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::oMenu;
+using game::assets::sTitle;
 
 // function menu_Open(controller, from = object_index): the in-game menu.
 KWL_ROUTINE(kwl_Script_menu_Open, 2) {
-    Val menu = Call(fn::instance_create_depth, -9999, -9999, -350, AssetRef(REF_OBJECT, 511));
+    Val menu = Call(fn::instance_create_depth, -9999, -9999, -350, AssetRef(REF_OBJECT, oMenu));
     Of(menu)[menuController] = arg(0);
     Return(menu);
 }
@@ -17,7 +21,7 @@ KWL_ROUTINE(kwl_Script_menu_Close, 0) {
 
 // function menu_ReturnToTitle(): back to the title room.
 KWL_ROUTINE(kwl_Script_menu_ReturnToTitle, 1) {
-    Call(fn::room_goto, AssetRef(REF_ROOM, 1));
+    Call(fn::room_goto, AssetRef(REF_ROOM, sTitle));
 }
 
 // function menu_ApplyScreenSize(size, centre = 1): the window at a whole scale

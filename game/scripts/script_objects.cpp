@@ -5,10 +5,13 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::w1;
 
 // function overworld_Clear(): the overworld position back to its start.
 KWL_ROUTINE(kwl_Script_overworld_Clear, 0) {
-    Val start = AssetRef(REF_ROOM, 124);
+    Val start = AssetRef(REF_ROOM, w1);
     global[g::overworldMode] = -1;
     global[g::overworldMode][0] = 0;
     global[g::overworldMode][1] = start;

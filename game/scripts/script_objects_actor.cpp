@@ -7,16 +7,60 @@
 
 #include "game/names/Names.h"
 #include "game/scripts/EnemyReplace.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kStillEnemy;
+
+using game::assets::input_controller_object;
+using game::assets::kAlwaysActiveFamily;
+using game::assets::kRoomEndFamily;
+using game::assets::kHitboxFamily;
+using game::assets::oCheckpoint;
+using game::assets::kAlwaysActiveF;
+using game::assets::kSpout;
+using game::assets::kAlwaysActiveD;
+using game::assets::kAlwaysActiveA;
+using game::assets::kBridgeUnit;
+using game::assets::kAlwaysActiveG;
+using game::assets::kAlwaysActiveH;
+using game::assets::kAlwaysActiveE;
+using game::assets::oRaybow;
+using game::assets::oBucket;
+using game::assets::oWaterFountain;
+using game::assets::kAlwaysActiveC;
+using game::assets::kAlwaysActiveB;
+using game::assets::kZiv;
+using game::assets::kRirar;
+
+using game::assets::kBonusWarp;
+using game::assets::kHookTrade;
+using game::assets::kMovingPlatforms;
+using game::assets::kPushedEnemy;
+using game::assets::kReturnPoint;
+using game::assets::kReturnsToOrigin;
+using game::assets::kRivaza;
+using game::assets::kSoulLinkLock;
+using game::assets::kSpeedFamily;
+using game::assets::kSpriteWakeFirstFrame;
+using game::assets::kZader;
+using game::assets::m0;
+using game::assets::oButtonPrompt;
+using game::assets::oGoal_Pole;
+using game::assets::oGoal_Spring;
+using game::assets::oMovement_SpawnLink;
+using game::assets::oVorido;
+using game::assets::s9b1;
+using game::assets::sEmpty;
 
 namespace {
 
 // The player object: a `with` over it visits every player.
-constexpr int32_t kPlayerObject = 1224;
+using game::assets::pPlayer;
 // The screen-transition object and the camera object.
-constexpr int32_t kTransitionObject = 442;
-constexpr int32_t kCameraObject = 227;
+using game::assets::oGUI_ScreenTransition;
+using game::assets::oCamera;
 // The mounts a rider's state_MOUNT_ID names.
-constexpr int32_t kMounts[] = {1099, 476, 547, 549, 199};
+constexpr int32_t kMounts[] = {kZader, kZiv, kRirar, kRivaza, oVorido};
 // The default pose, which is also the fallback pose.
 constexpr int kDefaultPose = 35;
 // Frames both players are held after a warp back.
@@ -285,7 +329,7 @@ void SetSprite::Run() {
     if (Not(self[sprite_index])) {
         self[object_Sprite] = 0;
         if (Not(self[isPlayer]) && Not(self[isCompanion])) {
-            self[sprite_index] = AssetRef(REF_SPRITE, 1381);
+            self[sprite_index] = AssetRef(REF_SPRITE, kSpriteWakeFirstFrame);
         } else if (IsTrue(mounted)) {
             self[sprite_index] = self[spriteArray][3][0][kDefaultPose];
         } else {
@@ -301,17 +345,17 @@ bool SetSprite::MountSpeed() {
     if (!IsMount(*this, mount)) return false;
     mounted = 1;
     const double kPerSpeed = 0.37735849056603776;
-    if (Eq(mount, AssetRef(REF_OBJECT, 1099))) {
+    if (Eq(mount, AssetRef(REF_OBJECT, kZader))) {
         if (Eq(self[baseState], 0) && Not(self[wasGliding])) {
             Val rising = Lt(self[speed_V], -0.5) ? 1 : 0;
             factor = Call(fn::abs, self[speed_V]) * rising + 1;
         }
-    } else if (Eq(mount, AssetRef(REF_OBJECT, 549))) {
+    } else if (Eq(mount, AssetRef(REF_OBJECT, kRivaza))) {
         if (IsTrue(self[onGround])) {
             Val h = Call(fn::abs, self[speed_H]) * kPerSpeed;
             factor += h * 0.5;
         }
-    } else if (Eq(mount, AssetRef(REF_OBJECT, 199))) {
+    } else if (Eq(mount, AssetRef(REF_OBJECT, oVorido))) {
         Val limit = 45 - self[isHasty] * 15;
         if (IsTrue(self[substate_COYOTETIME]) && Lt(self[substate_COYOTETIME], limit)) {
             factor += (self[substate_COYOTETIME] / (45 - self[isHasty] * 15)) * 2;
@@ -386,13 +430,13 @@ bool SetSprite::CompanionRules() {
 void SetSprite::ExposedCompanion() {
     pose = 57;
     self[isExposed] = 1;
-    Val inRoom71 = Eq(self[room], AssetRef(REF_ROOM, 71));
+    Val inRoom71 = Eq(self[room], AssetRef(REF_ROOM, s9b1));
     for (auto partner : With(self[otherPlayer])) {
         if (Not(self[onGround]) || IsTrue(soulLinked)) continue;
         bool early = Lt(global[g::array_Events][0], 10) && !Eq(self[baseState], 34);
         if (!IsTrue(inRoom71) && !early) continue;
-        if (IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, 1145)))) continue;
-        if (IsTrue(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, 222)))) continue;
+        if (IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, kSoulLinkLock)))) continue;
+        if (IsTrue(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, oButtonPrompt)))) continue;
         Call(player_ButtonPrompt, 160);
     }
 }
@@ -402,7 +446,7 @@ void SetSprite::Riding() {
     Val opposite = IsTrue(variant) ? 0 : 1;
     Val partnerPose = pose;
     Val mount = self[state_MOUNT_ID];
-    if (Eq(pose, 49) && !Eq(mount, AssetRef(REF_OBJECT, 199)) && !Eq(mount, AssetRef(REF_OBJECT, 549))) {
+    if (Eq(pose, 49) && !Eq(mount, AssetRef(REF_OBJECT, oVorido)) && !Eq(mount, AssetRef(REF_OBJECT, kRivaza))) {
         partnerPose = kDefaultPose;
     }
     if (Ne(self[mountLayer], -1) && Ne(self[mountLayer][3][0], self[spriteArray][3][0][pose])) self[image_index] = 0;
@@ -524,19 +568,19 @@ KWL_ROUTINE(kwl_Script_spawn_out, 1) {
             self[fire_Distance_Max] = 0;
             if (IsTrue(self[destroyOnDespawn])) {
                 self[destroyOnDespawn] = 0;
-                if (Eq(self[object_index], AssetRef(REF_OBJECT, 1125))) {
-                    game::enemy::Replace(*this, 1126);
+                if (Eq(self[object_index], AssetRef(REF_OBJECT, kPushedEnemy))) {
+                    game::enemy::Replace(*this, kStillEnemy);
                 }
                 Call(object_Destroy);
             }
         }
     }
-    if (IsTrue(Call(fn::object_is_ancestor, self[object_index], AssetRef(REF_OBJECT, 686)))) {
+    if (IsTrue(Call(fn::object_is_ancestor, self[object_index], AssetRef(REF_OBJECT, kReturnsToOrigin)))) {
         Call(movingPlatform_ObjectVariables, 1, 1);
-    } else if (Eq(self[object_index], AssetRef(REF_OBJECT, 1098))) {
+    } else if (Eq(self[object_index], AssetRef(REF_OBJECT, kSpeedFamily))) {
         Call(movingPlatform_ObjectVariables, 1, 1);
         self[collisionType] = -9999;
-    } else if (IsTrue(Call(fn::object_is_ancestor, self[object_index], AssetRef(REF_OBJECT, 1211)))) {
+    } else if (IsTrue(Call(fn::object_is_ancestor, self[object_index], AssetRef(REF_OBJECT, kMovingPlatforms)))) {
         Call(movingPlatform_ObjectVariables, 1);
     }
 }
@@ -566,9 +610,9 @@ KWL_ROUTINE(kwl_Script_spawn_in, 1) {
         self[speed_V] = 0;
         self[isActive_TimeOut] = self[isActive_TimeOut_Window];
         keepFrame = true;
-        if (Eq(self[object_index], AssetRef(REF_OBJECT, 1098))) self[collisionType] = 0;
+        if (Eq(self[object_index], AssetRef(REF_OBJECT, kSpeedFamily))) self[collisionType] = 0;
     } else if (Eq(kind, 3)) {
-        if (Eq(self[object_index], AssetRef(REF_OBJECT, 430))) {
+        if (Eq(self[object_index], AssetRef(REF_OBJECT, kHookTrade))) {
             Call(spawn_EnemyAttributes);
             self[speed_H] = 0;
             self[speed_V] = 0;
@@ -579,7 +623,7 @@ KWL_ROUTINE(kwl_Script_spawn_in, 1) {
         self[speed_H] = 0;
         self[speed_V] = 0;
         if (Not(self[isSpawned])) Call(activate_ActorRegion);
-    } else if (!Eq(self[object_index], AssetRef(REF_OBJECT, 540))) {
+    } else if (!Eq(self[object_index], AssetRef(REF_OBJECT, oMovement_SpawnLink))) {
         Call(object_Variables);
     }
     self[customSettings] = settings;
@@ -658,7 +702,7 @@ KWL_ROUTINE(kwl_Script_pause_ImpactHandler, 0) {
     if (Not(self[pause_Impact])) return;
     self[pause_Impact] -= 1;
     if (IsTrue(self[pause_Impact])) return;
-    for (auto each : With(AssetRef(REF_OBJECT, kPlayerObject))) self[pause_Impact] = 0;
+    for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) self[pause_Impact] = 0;
     Call(pause_Target, 0, 0, 0, undefined);
 }
 
@@ -667,7 +711,7 @@ KWL_ROUTINE(kwl_Script_pause_ImpactHandler, 0) {
 KWL_ROUTINE(kwl_Script_pause_CausedByPlayer, 0) {
     Val all = global[g::pause_All];
     Val players = global[g::pause_Player];
-    for (auto each : With(AssetRef(REF_OBJECT, kPlayerObject))) {
+    for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) {
         bool carried = IsTrue(self[onMovingPlatform]);
         if (IsTrue(all) || (carried && (IsTrue(players) || IsTrue(global[g::player_PauseFrames][self[player]])))) {
             Return(1);
@@ -779,8 +823,8 @@ KWL_ROUTINE(kwl_Script_WarpTo, 6) {
     Val bonus = arg(3);
     Val returnRoom = arg(4, self[room]);
     Val from = arg(5, self[object_index]);
-    if (IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, kPlayerObject)))) {
-        Call(set_Invincibility, 1, AssetRef(REF_OBJECT, kPlayerObject));
+    if (IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, pPlayer)))) {
+        Call(set_Invincibility, 1, AssetRef(REF_OBJECT, pPlayer));
     }
     global[g::isBonus] = bonus;
     global[g::Bonus_Collectibles] = 0;
@@ -792,9 +836,9 @@ KWL_ROUTINE(kwl_Script_WarpTo, 6) {
         toY = 0;
     }
     if (noPosition && Eq(global[g::player_Door][0], -1)) {
-        if (Eq(from, AssetRef(REF_OBJECT, 203))) global[g::overworldMode][6] = Call(randomizer_GetOverworld, target);
+        if (Eq(from, AssetRef(REF_OBJECT, kBonusWarp))) global[g::overworldMode][6] = Call(randomizer_GetOverworld, target);
         global[g::player_Return_Room] = target;
-        Call(roomSwitch, AssetRef(REF_ROOM, 3));
+        Call(roomSwitch, AssetRef(REF_ROOM, sEmpty));
         return;
     }
     global[g::player_Return_X] = toX;
@@ -807,8 +851,8 @@ KWL_ROUTINE(kwl_Script_WarpTo, 6) {
 // room again, behind a screen transition; both players are held a moment.
 KWL_ROUTINE(kwl_Script_WarpBack, 1) {
     Val restart = arg(0, 0);
-    if (IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, kTransitionObject)))) {
-        for (auto running : With(AssetRef(REF_OBJECT, kTransitionObject))) {
+    if (IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, oGUI_ScreenTransition)))) {
+        for (auto running : With(AssetRef(REF_OBJECT, oGUI_ScreenTransition))) {
             other[transition] = self[id];
             self[transitionPause] = 6;
         }
@@ -836,12 +880,12 @@ KWL_ROUTINE(kwl_Script_WarpBack_Clear, 0) {
     bool stageRoom = Gt(global[g::stageType_OnEntry], 3);
     bool returning = IsTrue(global[g::player_Return_X]) || IsTrue(global[g::player_Return_Y]);
     if (Not(global[g::isBonus]) && Eq(global[g::mode_Minigame], 0) && stageRoom && returning) {
-        for (auto camera : With(AssetRef(REF_OBJECT, kCameraObject))) {
+        for (auto camera : With(AssetRef(REF_OBJECT, oCamera))) {
             self[x] = global[g::player_Return_X];
             self[y] = global[g::player_Return_Y];
         }
-        Val hold = !Eq(self[room], AssetRef(REF_ROOM, 53));
-        for (auto each : With(AssetRef(REF_OBJECT, kPlayerObject))) {
+        Val hold = !Eq(self[room], AssetRef(REF_ROOM, m0));
+        for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) {
             self[x] = global[g::player_Return_X];
             self[y] = global[g::player_Return_Y];
             Call(player_SpawnDirection);
@@ -851,8 +895,8 @@ KWL_ROUTINE(kwl_Script_WarpBack_Clear, 0) {
         }
         if (IsTrue(hold)) {
             Call(fn::instance_create_depth, global[g::player_Return_X], global[g::player_Return_Y] - 5,
-                 global[g::layer_Objects] - 50, AssetRef(REF_OBJECT, 204));
-            for (auto each : With(AssetRef(REF_OBJECT, kPlayerObject))) self[checkpointLockout] = 1;
+                 global[g::layer_Objects] - 50, AssetRef(REF_OBJECT, kReturnPoint));
+            for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) self[checkpointLockout] = 1;
         }
         Call(reset_PlayerReturn);
     }
@@ -1015,12 +1059,14 @@ KWL_ROUTINE(kwl_Script_activate_ActorRegion, 0) {
 // active, the goal's during a cutscene, and a few placed instances of four
 // rooms.
 KWL_ROUTINE(kwl_Script_activate_ImportantStuff, 0) {
-    const int32_t important[] = {0,    1213, 1204, 1199, 1224, 247, 1152, 204, 1165, 710,
-                                 216,  559,  1234, 1235, 748,  706, 220,  1162, 460, 426};
+    const int32_t important[] = {input_controller_object, kAlwaysActiveFamily, kRoomEndFamily, kHitboxFamily, pPlayer,
+                                 oCheckpoint, kAlwaysActiveF, kReturnPoint, kSpout, kAlwaysActiveD, kAlwaysActiveA,
+                                 kBridgeUnit, kAlwaysActiveG, kAlwaysActiveH, kAlwaysActiveE, oRaybow, oBucket,
+                                 oWaterFountain, kAlwaysActiveC, kAlwaysActiveB};
     for (int32_t object : important) Call(fn::instance_activate_object, AssetRef(REF_OBJECT, object));
     if (IsTrue(global[g::cutscene])) {
-        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 428));
-        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 427));
+        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, oGoal_Spring));
+        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, oGoal_Pole));
     }
     struct Placed {
         int32_t room;
@@ -1049,7 +1095,7 @@ KWL_ROUTINE(kwl_Script_cutscene, 2) {
         global[g::cutscene_Cinematic] = value;
         if (IsTrue(value)) {
             Call(gameSpeed);
-            for (auto each : With(AssetRef(REF_OBJECT, kPlayerObject))) Call(gamepad_Vibrate, 0, 0, 0.1);
+            for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) Call(gamepad_Vibrate, 0, 0, 0.1);
         } else {
             Call(gameSpeed, global[g::option_Assist_GameSpeedMultiplier]);
         }

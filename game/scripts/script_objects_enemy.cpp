@@ -4,6 +4,27 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kSpriteHandV2A;
+using game::assets::kSpriteHandV2B;
+using game::assets::kSpriteHandV2D;
+using game::assets::kSpriteHandA;
+using game::assets::kSpriteHandB;
+using game::assets::kSpriteWakeRow0;
+using game::assets::kSpriteWakeRow1;
+using game::assets::kSpriteWakeRow2;
+using game::assets::kSpriteWakeRow3;
+using game::assets::kSpriteWakeRow4;
+using game::assets::kPlank;
+using game::assets::kPlankBroken;
+
+using game::assets::kBreakingShot;
+using game::assets::kNoBonusC;
+using game::assets::kSoundJumpDuck;
+using game::assets::kSoundJumpTurtle;
+using game::assets::kTilted;
+using game::assets::kTriggerParent;
 
 namespace {
 
@@ -19,17 +40,17 @@ bool IsAnyObj(const Val& object, std::initializer_list<int32_t> indices) {
 
 // The enemy base object whose second sprite is none, and the shared overlay
 // sprite every other enemy draws.
-constexpr int32_t kNoSubSpriteObject = 315;
-constexpr int32_t kOverlaySprite = 1381;
+using game::assets::kEnemyHeavy;
+using game::assets::kSpriteWakeFirstFrame;
 
 // The movement-pattern parents.
-constexpr int32_t kAttackJumping = 1186;
-constexpr int32_t kFlyingPowered = 1187;
-constexpr int32_t kFlying = 1188;
-constexpr int32_t kJumping = 1189;
-constexpr int32_t kPowered = 1190;
-constexpr int32_t kShooting = 1191;
-constexpr int32_t kSwooping = 1194;
+using game::assets::kAttackJumping;
+using game::assets::kFlyingPowered;
+using game::assets::kFlying;
+using game::assets::kJumping;
+using game::assets::kPowered;
+using game::assets::kShooting;
+using game::assets::kSwooping;
 
 // Each live setting with the saved copy it is restored from.
 struct LiveCopy {
@@ -125,10 +146,10 @@ KWL_ROUTINE(kwl_Script_enemy_Variables, 1) {
         self[ledgePush] = 5;
         self[petals] = -1;
         self[head] = -1;
-        if (IsObj(self[baseObject], kNoSubSpriteObject)) {
+        if (IsObj(self[baseObject], kEnemyHeavy)) {
             self[subSprite1] = 0;
         } else {
-            self[subSprite1] = AssetRef(REF_SPRITE, kOverlaySprite);
+            self[subSprite1] = AssetRef(REF_SPRITE, kSpriteWakeFirstFrame);
         }
         self[isMultiplayer] = 0;
         self[multiplayerBuff] = 0;
@@ -244,27 +265,27 @@ KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
 // function enemy_Shooting_Settings(): the saved bullet object and the
 // bullet's offset from the enemy, by its kind.
 KWL_ROUTINE(kwl_Script_enemy_Shooting_Settings, 0) {
-    self[saved_shoot_BulletType] = Obj(233);
+    self[saved_shoot_BulletType] = Obj(kBreakingShot);
     self[saved_shoot_OffsetX] = 0;
     self[saved_shoot_OffsetY] = 0;
     Val base = self[baseObject];
     if (IsAnyObj(base, {249, 475})) {
         self[saved_move_Speed] = 1.2;
-        self[saved_shoot_BulletType] = Obj(297);
+        self[saved_shoot_BulletType] = Obj(kNoBonusC);
         self[saved_shoot_OffsetX] += self[object_Direction] * 18;
     } else if (IsObj(base, 647)) {
-        self[saved_shoot_BulletType] = Obj(269);
+        self[saved_shoot_BulletType] = Obj(kTilted);
         self[saved_shoot_OffsetY] += 10;
         self[saved_power_Jump] = 4;
     } else if (IsObj(base, 648)) {
-        self[saved_shoot_BulletType] = Obj(269);
+        self[saved_shoot_BulletType] = Obj(kTilted);
         self[saved_shoot_OffsetX] += self[object_Direction] * 20;
         self[saved_shoot_OffsetY] -= 10;
     } else if (IsObj(base, 699)) {
-        self[saved_shoot_BulletType] = Obj(233);
+        self[saved_shoot_BulletType] = Obj(kBreakingShot);
         self[saved_shoot_OffsetY] += 10;
     } else if (IsObj(base, 700)) {
-        self[saved_shoot_BulletType] = Obj(233);
+        self[saved_shoot_BulletType] = Obj(kBreakingShot);
         self[saved_shoot_OffsetX] += self[object_Direction] * 20;
         self[saved_shoot_OffsetY] -= 10;
     }
@@ -460,18 +481,18 @@ KWL_ROUTINE(kwl_Script_enemy_Alter, 0) {
 namespace {
 
 // The registry's two kinds: markers under the movement parent, spawn links.
-constexpr int32_t kMovementParent = 1210;
-constexpr int32_t kSpawnLink = 540;
+using game::assets::kInteraction;
+using game::assets::oMovement_SpawnLink;
 // The target families, in the order they are tried.
-constexpr int32_t kPlayerFamily = 1224;
-constexpr int32_t kActorFamily = 1170;
-constexpr int32_t kObjectFamily = 1214;
-constexpr int32_t kPlatformFamily = 1211;
-constexpr int32_t kSpeedFamily = 1098;
-constexpr int32_t kAlphaFamily = 1183;
-constexpr int32_t kRopeBridges[] = {562, 560};
+using game::assets::pPlayer;
+using game::assets::pActor;
+using game::assets::kObjectFamily;
+using game::assets::kMovingPlatforms;
+using game::assets::kSpeedFamily;
+using game::assets::kAlphaFamily;
+constexpr int32_t kRopeBridges[] = {kPlank, kPlankBroken};
 // The track-target object, which markers never configure.
-constexpr int32_t kTrackTarget = 187;
+using game::assets::kNoBonusA;
 // A marker waiting on its destroy alarm.
 constexpr double kWaiting = 9999;
 constexpr int kWaves = 5;
@@ -524,7 +545,7 @@ void MarkerFrame::Run() {
         if (nothing) return;
         if (!justStarted) wave = 0;
     } else if (mActivateWindow) {
-        Call(fn::instance_activate_object, Obj(kActorFamily));
+        Call(fn::instance_activate_object, Obj(pActor));
         Call(fn::instance_activate_object, Obj(kObjectFamily));
     }
     if (Lt(roomFrame, 0)) return;
@@ -550,7 +571,7 @@ void MarkerFrame::Rebuild(bool justStarted, bool& nothing) {
     for (int kind : {1, 0}) {
         if (kind == 1 && !justStarted) continue;
         ++kinds;
-        Val object = Obj(kind == 1 ? kSpawnLink : kMovementParent);
+        Val object = Obj(kind == 1 ? oMovement_SpawnLink : kInteraction);
         if (Not(Call(fn::instance_exists, object))) {
             ++missing;
             continue;
@@ -586,7 +607,7 @@ bool MarkerFrame::Pass(int kind, const Val& wave, const Val& slot) {
         if (Marker({542, 543})) self[image_yscale] = -self[image_yscale];
         mFlipped = true;
     }
-    if (IsObj(mTriggerObject, kSpawnLink)) {
+    if (IsObj(mTriggerObject, oMovement_SpawnLink)) {
         SpawnLink();
         other[movementObjects][kind][wave][slot] = -1;
         return true;
@@ -611,7 +632,7 @@ bool MarkerFrame::Pass(int kind, const Val& wave, const Val& slot) {
 
 void MarkerFrame::SpawnLink() {
     if (Gt(Call(fn::ds_list_size, self[list_actors]), 0)) return;
-    for (int32_t family : {kActorFamily, kObjectFamily, kPlatformFamily}) {
+    for (int32_t family : {pActor, kObjectFamily, kMovingPlatforms}) {
         Call(fn::instance_activate_object, Obj(family));
         for (auto actor : With(Obj(family))) {
             if (Eq(self[actorType], 5)) continue;
@@ -638,7 +659,7 @@ KWL_ROUTINE(kwl_Script_clear_AttributeList, 0) {
 // ---- markers on enemies and mounts ----
 
 void MarkerFrame::Actors() {
-    for (auto actor : With(Obj(kActorFamily))) {
+    for (auto actor : With(Obj(pActor))) {
         if (!Meets()) continue;
         if (!Has(self, list_attributes) || Eq(self[list_attributes], -1)) {
             self[list_attributes] = Call(fn::ds_list_create);
@@ -652,7 +673,7 @@ void MarkerFrame::Actors() {
         if (known) continue;
         if (Eq(other[ignore], self[object_index])) continue;
         if (!Eq(self[actorType], 2) && !Eq(self[actorType], 3)) continue;
-        if (IsObj(self[baseObject], kTrackTarget)) continue;
+        if (IsObj(self[baseObject], kNoBonusA)) continue;
         if (!ActorEffects()) continue;
         Call(fn::ds_list_add, list, mTriggerObject);
         Call(enemy_Movement, 1, ""_s, ""_s, pLandingInvert, pCanHover, pMoveDirection, pMoveDistance, pMovePattern,
@@ -756,7 +777,7 @@ bool MarkerFrame::ActorEffects() {
         } else if (Marker({11, 12, 13, 14, 15})) {
             if (Eq(self[trackTarget], -4)) {
                 mApplied = true;
-                Val tracker = Call(fn::instance_create_depth, self[x], self[y], self[depth] - 10, Obj(kTrackTarget));
+                Val tracker = Call(fn::instance_create_depth, self[x], self[y], self[depth] - 10, Obj(kNoBonusA));
                 self[trackTarget] = tracker;
                 Val marker = other[id];
                 Val enemy = self[id];
@@ -923,7 +944,7 @@ bool MarkerFrame::ActorEffects() {
 // ---- markers on players ----
 
 void MarkerFrame::Players() {
-    for (auto player : With(Obj(kPlayerFamily))) {
+    for (auto player : With(Obj(pPlayer))) {
         if (Not(self[isPlayer])) continue;
         Val st = self[state];
         bool may = !(Eq(st, 7) || Eq(st, 8) || Eq(st, 37) || Eq(st, 40)) && !Eq(other[ignore], self[object_index]);
@@ -933,7 +954,7 @@ void MarkerFrame::Players() {
         if (Marker({542, 543})) {
             Call(action_Jump, mSizeY * 0.6);
             if (Ne(self[state], 34)) {
-                Val sound = AssetRef(REF_SOUND, IsTrue(self[isDuck]) ? 185 : 352);
+                Val sound = AssetRef(REF_SOUND, IsTrue(self[isDuck]) ? kSoundJumpDuck : kSoundJumpTurtle);
                 self[sfx_Action] = Call(sfx_Play, sound, 100, 0, undefined, self[sfx_Action], undefined, undefined,
                                         undefined, undefined);
             }
@@ -1056,7 +1077,7 @@ void MarkerFrame::Objects() {
                 mApplied = false;
             }
         } else if (IsObj(self[object_index], 203)) {
-            if (IsTrue(Call(fn::object_is_ancestor, mTriggerObject, Obj(1173)))) {
+            if (IsTrue(Call(fn::object_is_ancestor, mTriggerObject, Obj(kTriggerParent)))) {
                 mApplied = true;
                 bool ordered = IsTrue(global[g::option_Randomizer_Explorer]) ||
                                IsTrue(global[g::option_Randomizer_Order_Bonuses]);
@@ -1085,7 +1106,7 @@ void MarkerFrame::Objects() {
 }
 
 void MarkerFrame::Platforms() {
-    for (auto platform : With(Obj(kPlatformFamily))) {
+    for (auto platform : With(Obj(kMovingPlatforms))) {
         if (!Meets()) continue;
         mApplied = true;
         if (Marker({535, 536})) {
@@ -1324,7 +1345,8 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
         return;
     }
     case 299: {
-        const int32_t row[] = {2207, 2205, 2203, 2204, 2206, kOverlaySprite};
+        const int32_t row[] = {kSpriteWakeRow0, kSpriteWakeRow1, kSpriteWakeRow2, kSpriteWakeRow3, kSpriteWakeRow4,
+                               kSpriteWakeFirstFrame};
         for (int p = 0; p < 6; ++p) Store(0, 0, p, row[p]);
         return;
     }
@@ -1336,13 +1358,13 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
         for (int l = 0; l < 5; ++l) Wrapped(3, l, 2143 + 8 * l, 8);
         return;
     case 430: {
-        const int32_t body[6][4] = {{1210, 1209, 1211, kOverlaySprite}, {1198, 1197, 1199, 1196},
-                                    {1201, 1200, 1203, 1202},           {1216, 1215, 1217, kOverlaySprite},
-                                    {1207, 1206, 1208, kOverlaySprite}, {1213, 1212, 1214, kOverlaySprite}};
+        const int32_t body[6][4] = {{1210, 1209, 1211, kSpriteWakeFirstFrame}, {1198, 1197, 1199, 1196},
+                                    {1201, 1200, 1203, 1202},           {1216, 1215, 1217, kSpriteWakeFirstFrame},
+                                    {1207, 1206, 1208, kSpriteWakeFirstFrame}, {1213, 1212, 1214, kSpriteWakeFirstFrame}};
         for (int v = 0; v < 6; ++v) {
             for (int p = 0; p < 4; ++p) Store(v, 0, p, body[v][p]);
-            const int32_t hands[4] = {1205, 1204, kOverlaySprite, kOverlaySprite};
-            const int32_t handsV2[4] = {1194, 1193, kOverlaySprite, 1195};
+            const int32_t hands[4] = {kSpriteHandA, kSpriteHandB, kSpriteWakeFirstFrame, kSpriteWakeFirstFrame};
+            const int32_t handsV2[4] = {kSpriteHandV2A, kSpriteHandV2B, kSpriteWakeFirstFrame, kSpriteHandV2D};
             for (int p = 0; p < 4; ++p) Store(v, 1, p, v == 2 ? handsV2[p] : hands[p]);
         }
         return;

@@ -5,26 +5,27 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
-constexpr int32_t kGrabbyHand = 431;     // what a grabbing hand drives unless told otherwise
-constexpr int32_t kCannon = 1177;        // a carried cannon waits for a player in state 7
+using game::assets::oGrabbyHand;  // what a grabbing hand drives unless told otherwise
+using game::assets::pCannon;  // a carried cannon waits for a player in state 7
 constexpr double kCannonRideState = 7;
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kBell = 194;
-constexpr int32_t kPayOutFallback = 697;  // a pay-out with no player drops above this
-constexpr int32_t kMinigamePayOut = 517;
-constexpr int32_t kStageManager = 1123;
-constexpr int32_t kBridgeUnit = 559;
-constexpr int32_t kSoundManager = 1117;
-constexpr int32_t kBellsDoneSound = 370;   // a sequence or a timed pair completed
-constexpr int32_t kBellStepSound = 371;    // one bell of a sequence struck in order
-constexpr int32_t kPillarSound = 82;
-constexpr int32_t kBridgeSound = 138;
+using game::assets::pPlayer;
+using game::assets::oBell;
+using game::assets::kPlayerOne;  // a pay-out with no player drops above this
+using game::assets::oMinigame_Collectible;
+using game::assets::oStage;
+using game::assets::kBridgeUnit;
+using game::assets::oSoundManager;
+using game::assets::kSoundLockedDefeat;  // a sequence or a timed pair completed
+using game::assets::kSoundLockedHp3;  // one bell of a sequence struck in order
+using game::assets::kPillarSound;
+using game::assets::kBridgeSound;
 // Bells further apart than this do not belong together.
 constexpr double kBellReach = 320;
 // A minigame bell adds this many steps to the minigame's clock.
@@ -43,7 +44,7 @@ void Progress(kwl::Frame& f, const Val& remaining) { f.Call(grabbyHand_Percent, 
 // controller drives and binds it on the next step (its alarm 0); force takes
 // the target over from another controller.
 KWL_ROUTINE(kwl_Script_grabbyHand_Create, 2) {
-    self[gTarget] = arg(0, Obj(kGrabbyHand));
+    self[gTarget] = arg(0, Obj(oGrabbyHand));
     self[gForce] = arg(1, 0);
     self[alarm][0] = 1;
 }
@@ -64,8 +65,8 @@ KWL_ROUTINE(kwl_Script_grabbyHand_Move, 3) {
     Val threshold = speed + 0.025;
     bool canMove = true;
     for (auto target : With(self[target_Object])) {
-        if (!Eq(self[target_BaseObject], Obj(kCannon))) continue;
-        for (auto player : With(Obj(kPlayerParent))) {
+        if (!Eq(self[target_BaseObject], Obj(pCannon))) continue;
+        for (auto player : With(Obj(pPlayer))) {
             if (Eq(self[state], kCannonRideState)) {
                 canMove = false;
                 break;
@@ -144,7 +145,7 @@ KWL_ROUTINE(kwl_Script_bell_Activate, 0) {
                 self[isActive] = 1;
             } else {
                 bool found = false;
-                for (auto bell : With(Obj(kBell))) {
+                for (auto bell : With(Obj(oBell))) {
                     if (Lt(Call(fn::distance_to_point, other[x], other[y]), kBellReach) && IsTrue(self[isActive]) &&
                         Eq(self[sequenceValue], other[sequenceValue] - 1)) {
                         found = true;
@@ -154,17 +155,17 @@ KWL_ROUTINE(kwl_Script_bell_Activate, 0) {
                 if (found) {
                     self[isActive] = 1;
                     if (Eq(self[sequenceValue], self[sequenceMax])) {
-                        Call(sfx_Play, Snd(kBellsDoneSound), 100, 0);
+                        Call(sfx_Play, Snd(kSoundLockedDefeat), 100, 0);
                         self[stayActive] = 1;
-                        for (auto bell : With(Obj(kBell))) {
+                        for (auto bell : With(Obj(oBell))) {
                             if (IsTrue(self[isActive])) self[stayActive] = 1;
                         }
                     } else {
-                        Call(sfx_Play, Snd(kBellStepSound), 100, 0, undefined, undefined, undefined, undefined, undefined,
+                        Call(sfx_Play, Snd(kSoundLockedHp3), 100, 0, undefined, undefined, undefined, undefined, undefined,
                              1 + 0.05 * self[sequenceValue]);
                     }
                 } else {
-                    for (auto bell : With(Obj(kBell))) {
+                    for (auto bell : With(Obj(oBell))) {
                         if (IsTrue(self[isActive])) self[isActive] = 0;
                     }
                 }
@@ -173,7 +174,7 @@ KWL_ROUTINE(kwl_Script_bell_Activate, 0) {
         if (IsTrue(self[isTimed])) {
             self[coinCount] = 0;
             Val partner = -4;
-            for (auto bell : With(Obj(kBell))) {
+            for (auto bell : With(Obj(oBell))) {
                 if (Lt(Call(fn::distance_to_point, other[x], other[y]), kBellReach) && IsTrue(self[isTimed]) &&
                     IsTrue(self[isActive])) {
                     partner = self[id];
@@ -185,14 +186,14 @@ KWL_ROUTINE(kwl_Script_bell_Activate, 0) {
             if (Ne(partner, -4)) {
                 Of(partner)[stayActive] = 1;
                 self[stayActive] = 1;
-                Call(sfx_Play, Snd(kBellsDoneSound), 100, 0);
+                Call(sfx_Play, Snd(kSoundLockedDefeat), 100, 0);
             }
         }
     }
     if (Not(self[coinCount])) return;
     self[coinCount] -= 1;
-    Val target = Obj(kPayOutFallback);
-    for (auto each : With(Obj(kPlayerParent))) {
+    Val target = Obj(kPlayerOne);
+    for (auto each : With(Obj(pPlayer))) {
         if (IsTrue(self[isPlayer])) {
             target = self[id];
             break;
@@ -200,12 +201,12 @@ KWL_ROUTINE(kwl_Script_bell_Activate, 0) {
     }
     Call(fn::instance_create_depth, Of(target)[x], Of(target)[y] - Of(target)[object_Height], global[g::layer_Objects],
          self[payOut]);
-    if (!Eq(self[payOut], Obj(kMinigamePayOut))) return;
+    if (!Eq(self[payOut], Obj(oMinigame_Collectible))) return;
     self[isActive] = 1;
     self[stayActive] = 2;
     global[g::coins_Minigame_Total] -= 1;
     global[g::timer_Minigame] += kBellTimeBonus;
-    for (auto manager : With(Obj(kStageManager))) {
+    for (auto manager : With(Obj(oStage))) {
         self[minigame_BellFrame] = 1;
         self[minigame_BellFrameRate] = global[g::FPS][16];
         self[minigame_Bell_SquishX] = 0.8;
@@ -279,7 +280,7 @@ KWL_ROUTINE(kwl_Script_anemometer_Activate, 1) {
 // ten pixels from the next; the two end units face outward.
 KWL_ROUTINE(kwl_Script_bridgeWheel_Create, 0) {
     self[isActive] = 1;
-    Of(Obj(kSoundManager))[sfxBridgeWheel_Bridge] = Call(sfx_Play, Snd(kBridgeSound), 90, 0, 0.6);
+    Of(Obj(oSoundManager))[sfxBridgeWheel_Bridge] = Call(sfx_Play, Snd(kBridgeSound), 90, 0, 0.6);
     Val n = self[bridge_Length];
     Val dir = self[bridge_Direction];
     // The count is taken once and truncated: 2.7 units make two.

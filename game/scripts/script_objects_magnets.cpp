@@ -4,25 +4,26 @@
 #include <cmath>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
-constexpr int32_t kPlayerObject = 1224;
-constexpr int32_t kCameraObject = 227;
-constexpr int32_t kCameraTarget = 697;
-constexpr int32_t kBubble = 217;
-constexpr int32_t kDebris = 304;
-constexpr int32_t kParticleHolder = 642;
-constexpr int32_t kSpikePiece = 1552;
+using game::assets::pPlayer;
+using game::assets::oCamera;
+using game::assets::kPlayerOne;
+using game::assets::oBubble;
+using game::assets::oEffect;
+using game::assets::kParticleHolder;
+using game::assets::kSpriteSpikePiece;
 constexpr int kBubbleCap = 35;
 // Pushers of kind 524 take an impact pause; kind 403 pushes one way only.
-constexpr int32_t kImpactPauser = 524;
-constexpr int32_t kFixedPusher = 403;
+using game::assets::kDoubleClang;
+using game::assets::kFixedPusher;
 // A companion of this kind keeps its throw trail when pushed.
-constexpr int32_t kCompanionKeepsTrail = 680;
+using game::assets::kEnemyNoSplash;
 
 }  // namespace
 
@@ -83,7 +84,7 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
                 self[fire_Distance] = self[fire_Distance_Max];
                 pauseFrames = 0;
             }
-        } else if (IsTrue(self[isCompanion]) && Ne(Call(object_BaseVariant), Obj(kCompanionKeepsTrail))) {
+        } else if (IsTrue(self[isCompanion]) && Ne(Call(object_BaseVariant), Obj(kEnemyNoSplash))) {
             self[throwTrail] = -10;
         }
         Val d;
@@ -91,7 +92,7 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
             d = -self[object_Direction];
         } else {
             d = self[x] - other[x];
-            if (Eq(other[baseObject], Obj(kImpactPauser))) {
+            if (Eq(other[baseObject], Obj(kDoubleClang))) {
                 other[pause_Frames] = pauseFrames;
                 other[image_speed] = Call(imageSpeed_Scale);
                 other[image_index] = 0;
@@ -129,8 +130,8 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
 // leaves (or the linked field says the player left) the camera is let go.
 KWL_ROUTINE(kwl_Script_camera_Magnet, 0) {
     if (IsTrue(global[g::pause_Player]) || IsTrue(global[g::mothMode][0])) return;
-    Val tx = Of(Obj(kCameraTarget))[x];
-    Val ty = Of(Obj(kCameraTarget))[y];
+    Val tx = Of(Obj(kPlayerOne))[x];
+    Val ty = Of(Obj(kPlayerOne))[y];
     Val dx = Call(fn::point_distance, self[x], self[y], tx, self[y]);
     Val dy = Call(fn::point_distance, self[x], self[y], self[x], ty);
     Val divisor = 40;
@@ -146,7 +147,7 @@ KWL_ROUTINE(kwl_Script_camera_Magnet, 0) {
         }
         recentre = true;
     } else {
-        for (auto camera : With(Obj(kCameraObject))) aimX = tx + self[cX_Lock];
+        for (auto camera : With(Obj(oCamera))) aimX = tx + self[cX_Lock];
         divisor = 15;
     }
     if (Not(self[fieldActivated]) && Lt(dx, 288)) {
@@ -161,7 +162,7 @@ KWL_ROUTINE(kwl_Script_camera_Magnet, 0) {
         } else {
             aimY = ty;
         }
-        for (auto camera : With(Obj(kCameraObject))) {
+        for (auto camera : With(Obj(oCamera))) {
             self[wasMagnetised] = 0;
             self[snapX] = 0;
             self[snapY] = 0;
@@ -208,7 +209,7 @@ KWL_ROUTINE(kwl_Script_camera_Magnet, 0) {
         return;
     }
     bool release = IsTrue(self[fieldActivated]) || Lt(dx, 320);
-    for (auto camera : With(Obj(kCameraObject))) {
+    for (auto camera : With(Obj(oCamera))) {
         if (release && IsTrue(self[isMagnetised])) {
             for (auto magnet : With(other)) Call(camera_Demagnetise);
         }
@@ -245,8 +246,8 @@ KWL_ROUTINE(kwl_Script_effect_Bubble, 7) {
     }
     Val speed = arg(5, 0);
     Val sprite = arg(6, -1);
-    if (Not(enabled) || Ge(Call(fn::instance_number, Obj(kBubble)), kBubbleCap)) return;
-    Val bubble = Call(fn::instance_create_layer, atX + offsetX, atY + offsetY * 0.5, "Objects_Front"_s, Obj(kBubble));
+    if (Not(enabled) || Ge(Call(fn::instance_number, Obj(oBubble)), kBubbleCap)) return;
+    Val bubble = Call(fn::instance_create_layer, atX + offsetX, atY + offsetY * 0.5, "Objects_Front"_s, Obj(oBubble));
     if (Not(Call(fn::instance_exists, bubble))) return;
     for (auto inst : With(bubble)) {
         self[depth] = self[depth] - 50;
@@ -283,7 +284,7 @@ KWL_ROUTINE(kwl_Script_effect_Crate_Explode, 4) {
         Val on = layer;
         if (Eq(layer, ""_s)) on = Eq(Call(fn::irandom_range, 0, 2), 0) ? Val("Objects"_s) : Val("Water_Front"_s);
         Val offset = Call(fn::irandom_range, 1, 5) * side;
-        Val made = Call(fn::instance_create_layer, self[x] + offset, self[bbox_top] + 10 + offset, on, Obj(kDebris));
+        Val made = Call(fn::instance_create_layer, self[x] + offset, self[bbox_top] + 10 + offset, on, Obj(oEffect));
         if (Not(Call(fn::instance_exists, made))) continue;
         for (auto inst : With(made)) {
             self[sprite_Loop] = 1;
@@ -315,10 +316,10 @@ KWL_ROUTINE(kwl_Script_effect_Boss2_SpikeRing, 1) {
     Val d = arg(0);
     Val offset = Call(fn::irandom_range, 1, 5);
     Val made = Call(fn::instance_create_layer, self[x] + offset, self[bbox_top] + 10 + offset, "Water_Front"_s,
-                    Obj(kDebris));
+                    Obj(oEffect));
     if (Not(Call(fn::instance_exists, made))) return;
     for (auto inst : With(made)) {
-        self[sprite_index] = Spr(kSpikePiece);
+        self[sprite_index] = Spr(kSpriteSpikePiece);
         self[sprite_Loop] = 1;
         self[speed_H] = d + d * Call(fn::irandom_range, 1, 5) * 0.1;
         self[speed_V] = -5.6 - Call(fn::irandom_range, 11, 20) * 0.1;

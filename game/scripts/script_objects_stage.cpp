@@ -5,6 +5,25 @@
 #include <cmath>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::m1;
+using game::assets::kKeepRegion;
+using game::assets::oParticles_Water_Front;
+using game::assets::kObjectsFrontController;
+using game::assets::kSpeedParticles;
+using game::assets::kParticles;
+using game::assets::kCollisionLayerController;
+using game::assets::kParticleHolder;
+using game::assets::oDayNight;
+using game::assets::kWaterLayerController;
+
+using game::assets::kBackgroundColour;
+using game::assets::kBackgroundNear;
+using game::assets::kLayerMarker;
+using game::assets::oGUI_ButtonPrompt;
+using game::assets::oGUI_Overworld;
+using game::assets::oRain;
 
 namespace {
 
@@ -21,23 +40,23 @@ constexpr double kKillPlaneBelow = 40;
 constexpr double kNowhere = -6969;
 
 // Objects by their role here.
-constexpr int32_t kBackgroundFade = 200;  // fades the room's background in
-constexpr int32_t kDoor = 203;            // an overworld door; target_Room is its stage
-constexpr int32_t kScreenWrap = 395;
-constexpr int32_t kStageTimer = 433;
-constexpr int32_t kBonusCountdown = 434;
-constexpr int32_t kChaosHud = 437;
-constexpr int32_t kScreenTransition = 442;
-constexpr int32_t kMusic = 545;
-constexpr int32_t kPlayerOne = 697;
-constexpr int32_t kPlayerTwo = 698;
-constexpr int32_t kPlayerMulti = 695;
-constexpr int32_t kPlayer = 1224;  // every player character
-constexpr int32_t kCamera = 227;
+using game::assets::kBackgroundFade;  // fades the room's background in
+using game::assets::kBonusWarp;  // an overworld door; target_Room is its stage
+using game::assets::oEvent_ScreenWrap;
+using game::assets::oGUI_BehindTransition;
+using game::assets::oGUI_Bonus_Countdown;
+using game::assets::oGUI_ChaosMode;
+using game::assets::oGUI_ScreenTransition;
+using game::assets::oMusic;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+using game::assets::oPlayer_Multi;
+using game::assets::pPlayer;  // every player character
+using game::assets::oCamera;
 
 // The sprites of the entry transition: a retried bonus room's, and the sliding one.
-constexpr int32_t kTransitionRetry = 2301;
-constexpr int32_t kTransitionSlide = 2304;
+using game::assets::kSpriteTransitionRetry;
+using game::assets::kSpriteTransitionSlide;
 
 }  // namespace
 
@@ -103,8 +122,8 @@ void RoomEnter::Run() {
     } else {
         EnterStage();
     }
-    Call(fn::instance_activate_object, Obj(kScreenWrap));
-    if (Not(Call(fn::instance_exists, Obj(kScreenWrap)))) {
+    Call(fn::instance_activate_object, Obj(oEvent_ScreenWrap));
+    if (Not(Call(fn::instance_exists, Obj(oEvent_ScreenWrap)))) {
         global[g::room_Wrap][1] = 0;
         global[g::room_Wrap][2] = 0;
     }
@@ -174,12 +193,12 @@ void RoomEnter::StageAndDoor() {
         return;
     }
     if (Ge(stageType, 3) && IsTrue(global[g::stageObject])) {
-        Call(fn::instance_activate_object, Obj(kDoor));
-        for (auto door : With(Obj(kDoor))) {
+        Call(fn::instance_activate_object, Obj(kBonusWarp));
+        for (auto door : With(Obj(kBonusWarp))) {
             if (Ne(self[target_Room], global[g::stageObject])) continue;
             Val doorX = self[x];
             Val doorY = self[y];
-            for (auto player : With(Obj(kPlayer))) {
+            for (auto player : With(Obj(pPlayer))) {
                 self[x] = doorX;
                 self[y] = doorY - 25;
             }
@@ -210,7 +229,7 @@ void RoomEnter::BonusCountdown() {
         Val number = WholeNumber(parts[1]);
         if (!IsUndefined(number)) global[g::bonusNumber] = number;
     }
-    Val countdown = Call(fn::instance_create_depth, 0, 0, global[g::layer_Screen] + 2, Obj(kBonusCountdown));
+    Val countdown = Call(fn::instance_create_depth, 0, 0, global[g::layer_Screen] + 2, Obj(oGUI_Bonus_Countdown));
     Of(countdown)[time_Remaining] = bonusTime;
 }
 
@@ -220,7 +239,7 @@ void RoomEnter::Orientation() {
     if (Ne(stageType, 4)) return;
     if (Ge(self[room_width], self[room_height])) {
         stageType = 5;
-    } else if (IsTrue(Call(fn::instance_exists, Obj(kPlayer))) && Gt(Of(Obj(kPlayer))[y], self[room_height] * 0.5)) {
+    } else if (IsTrue(Call(fn::instance_exists, Obj(pPlayer))) && Gt(Of(Obj(pPlayer))[y], self[room_height] * 0.5)) {
         stageType = 7;
     } else {
         stageType = 8;
@@ -265,7 +284,7 @@ void RoomEnter::RoomFlags() {
             timerRuns = 0;
             break;
         default:
-            if (Not(global[g::mothMode][0])) global[g::mothHut] = RoomRef(37);
+            if (Not(global[g::mothMode][0])) global[g::mothHut] = RoomRef(m1);
             break;
     }
     if (mothHut >= 0) {
@@ -274,12 +293,12 @@ void RoomEnter::RoomFlags() {
         global[g::overworldMode][1] = global[g::overworldMode][5];
         global[g::mothHut] = RoomRef(mothHut);
     }
-    for (auto timer : With(Obj(kStageTimer))) self[stageTimer] = timerRuns;
+    for (auto timer : With(Obj(oGUI_BehindTransition))) self[stageTimer] = timerRuns;
 }
 
 // The title room: a new run.
 void RoomEnter::ResetRun() {
-    for (auto player : With(Obj(kPlayer))) Call(set_Mount, -4, undefined, 1);
+    for (auto player : With(Obj(pPlayer))) Call(set_Mount, -4, undefined, 1);
     global[g::achievement_JumpFlag] = 0;
     Call(fn::instance_create_depth, 0, 0, global[g::layer_Background_Static] - 50, Obj(kBackgroundFade));
     Call(chaosMode_ApplyModifier, 5);
@@ -296,7 +315,7 @@ void RoomEnter::ResetRun() {
 
 // An overworld room: the stage left behind is forgotten, and the game saved.
 void RoomEnter::ResetOverworld() {
-    for (auto player : With(Obj(kPlayer))) Call(set_Mount, -4, undefined, 1);
+    for (auto player : With(Obj(pPlayer))) Call(set_Mount, -4, undefined, 1);
     global[g::achievement_JumpFlag] = 0;
     global[g::overworldMode][0] = Ne(self[room], 2);
     global[g::water_Speed_H] = 0;
@@ -318,7 +337,7 @@ void RoomEnter::ResetOverworld() {
 void RoomEnter::EnterStage() {
     global[g::overworldMode][0] = 0;
     if (Eq(global[g::mode_Minigame], 0) && IsTrue(global[g::mode_Chaos]) && Ge(stageType, 4)) {
-        Call(fn::instance_create_depth, -9999, -9999, global[g::layer_Screen] - 400, Obj(kChaosHud));
+        Call(fn::instance_create_depth, -9999, -9999, global[g::layer_Screen] - 400, Obj(oGUI_ChaosMode));
         Call(chaosMode_ApplyModifier, undefined, 1);
     }
     if (Eq(firstLetter, "s"_s)) {
@@ -330,7 +349,7 @@ void RoomEnter::EnterStage() {
                 global[g::isBoss] = 1;
                 int32_t here = ToInt(self[room]);
                 if (here != 79 && here != 104 && here != 180) {
-                    for (auto music : With(Obj(kMusic))) Call(music_setTrack, 1, 1);
+                    for (auto music : With(Obj(oMusic))) Call(music_setTrack, 1, 1);
                 }
             }
             if (IsTrue(number)) {
@@ -355,15 +374,15 @@ void RoomEnter::StageTypeGlobals() {
 }
 
 void RoomEnter::Transition() {
-    if (Not(Call(fn::instance_exists, Obj(kScreenTransition)))) return;
-    for (auto screen : With(Obj(kScreenTransition))) {
+    if (Not(Call(fn::instance_exists, Obj(oGUI_ScreenTransition)))) return;
+    for (auto screen : With(Obj(oGUI_ScreenTransition))) {
         self[drawOffset] = 1;
         self[tInit] = 0;
         if (Ne(self[transitionPause], 9999)) self[transitionPause] = 6;
         if (Not(global[g::isBonus])) {
             global[g::isBonus_TryAgain] = 0;
             if (Ne(global[g::mode_Minigame], 0)) {
-                self[transition][1] = Spr(kTransitionSlide);
+                self[transition][1] = Spr(kSpriteTransitionSlide);
                 SlideDirection();
             }
             continue;
@@ -371,10 +390,10 @@ void RoomEnter::Transition() {
         if (IsTrue(global[g::isBonus_TryAgain])) {
             global[g::isBonus_TryAgain] = 0;
             self[tPause] = 1;
-            self[transition][1] = Spr(kTransitionRetry);
+            self[transition][1] = Spr(kSpriteTransitionRetry);
             self[transitionDir][1] = 0;
             Call(music_Stop);
-            for (auto music : With(Obj(kMusic))) {
+            for (auto music : With(Obj(oMusic))) {
                 for (int slot = 0; slot < 3; ++slot) {
                     if (Eq(self[track][slot], -1)) continue;
                     self[bgm_track][slot] = Call(fn::audio_play_sound, self[track][slot], 101, true);
@@ -382,7 +401,7 @@ void RoomEnter::Transition() {
                 }
             }
         } else {
-            self[transition][1] = Spr(kTransitionSlide);
+            self[transition][1] = Spr(kSpriteTransitionSlide);
             SlideDirection();
         }
         Call(fn::instance_create_depth, 0, 0, global[g::layer_Background_Static] - 50, Obj(kBackgroundFade));
@@ -394,11 +413,11 @@ void RoomEnter::Transition() {
 void RoomEnter::SlideDirection() {
     Val across = 0;
     Val upDown = 0;
-    if (IsTrue(Call(fn::instance_exists, Obj(kPlayer)))) {
+    if (IsTrue(Call(fn::instance_exists, Obj(pPlayer)))) {
         if (Gt(self[room_width], self[room_height])) {
-            across = Le(Of(Obj(kPlayer))[x] / self[room_width], 0.5) ? 1 : -1;
+            across = Le(Of(Obj(pPlayer))[x] / self[room_width], 0.5) ? 1 : -1;
         } else {
-            upDown = Le(Of(Obj(kPlayer))[y] / self[room_height], 0.5) ? 1 : -1;
+            upDown = Le(Of(Obj(pPlayer))[y] / self[room_height], 0.5) ? 1 : -1;
         }
     }
     if (Gt(Call(fn::abs, across), 0.5)) {
@@ -421,7 +440,7 @@ KWL_ROUTINE(kwl_Script_reset_StageState, 1) {
     global[g::stageEvent] = 0;
     global[g::dayNight_Time] = 0;
     global[g::weather_Darkness] = 0;
-    for (auto player : With(Obj(kPlayer))) {
+    for (auto player : With(Obj(pPlayer))) {
         Call(set_Mount, -4, undefined, 1);
         self[visible] = 0;
     }
@@ -451,7 +470,7 @@ void StageParameters::Ensure(int32_t object, const In& depth) {
 // layer's depth; the overworld HUD, the manager and the stage timer sit just
 // behind the screen layer.
 void StageParameters::Depths() {
-    for (auto marker : With(Obj(1205))) {
+    for (auto marker : With(Obj(kLayerMarker))) {
         switch (ToInt(self[object_index])) {
             case 484: self[depth] = global[g::layer_Background_Static]; break;
             case 482: self[depth] = global[g::layer_Enemies]; break;
@@ -462,40 +481,40 @@ void StageParameters::Depths() {
             default: break;
         }
     }
-    for (auto hud : With(Obj(440))) self[depth] = global[g::layer_Screen] + 1;
+    for (auto hud : With(Obj(oGUI_Overworld))) self[depth] = global[g::layer_Screen] + 1;
     self[depth] = global[g::layer_Screen] + 2;
-    for (auto timer : With(Obj(kStageTimer))) self[depth] = global[g::layer_Screen] + 5;
+    for (auto timer : With(Obj(oGUI_BehindTransition))) self[depth] = global[g::layer_Screen] + 5;
 }
 
 void StageParameters::Run() {
     global[g::boss_ID] = -4;
     Call(set_Layers);
-    Ensure(1122, global[g::layer_Water]);
+    Ensure(kKeepRegion, global[g::layer_Water]);
     Depths();
-    if (Not(Call(fn::instance_exists, Obj(436)))) {
-        Call(fn::instance_create_depth, 0, 0, global[g::layer_Screen] - 1000, Obj(436));
+    if (Not(Call(fn::instance_exists, Obj(oGUI_ButtonPrompt)))) {
+        Call(fn::instance_create_depth, 0, 0, global[g::layer_Screen] - 1000, Obj(oGUI_ButtonPrompt));
     }
-    Ensure(645, global[g::layer_Water_Front] + 1);
-    Ensure(641, global[g::layer_Objects_Front] + 1);
-    Ensure(kCamera, global[g::layer_Player] + 1);
-    Ensure(643, global[g::layer_Player] - 10);
-    Ensure(644, global[g::layer_Player] + 1);
-    Ensure(481, global[g::layer_Collision] + 1);
-    Ensure(642, global[g::layer_Objects] + 1);
-    Ensure(295, global[g::layer_Collision] + 1);
-    if (Not(Call(fn::instance_exists, Obj(701)))) {
-        Call(fn::instance_create_depth, kNowhere, kNowhere, global[g::layer_Water] + 1, Obj(701));
-        Val front = Call(fn::instance_create_depth, kNowhere, kNowhere, global[g::layer_Water_Front] + 1, Obj(701));
+    Ensure(oParticles_Water_Front, global[g::layer_Water_Front] + 1);
+    Ensure(kObjectsFrontController, global[g::layer_Objects_Front] + 1);
+    Ensure(oCamera, global[g::layer_Player] + 1);
+    Ensure(kSpeedParticles, global[g::layer_Player] - 10);
+    Ensure(kParticles, global[g::layer_Player] + 1);
+    Ensure(kCollisionLayerController, global[g::layer_Collision] + 1);
+    Ensure(kParticleHolder, global[g::layer_Objects] + 1);
+    Ensure(oDayNight, global[g::layer_Collision] + 1);
+    if (Not(Call(fn::instance_exists, Obj(oRain)))) {
+        Call(fn::instance_create_depth, kNowhere, kNowhere, global[g::layer_Water] + 1, Obj(oRain));
+        Val front = Call(fn::instance_create_depth, kNowhere, kNowhere, global[g::layer_Water_Front] + 1, Obj(oRain));
         Of(front)[isFront] = 1;
     }
-    Ensure(646, global[g::layer_Water] + 1);
+    Ensure(kWaterLayerController, global[g::layer_Water] + 1);
     // The second player and the multiplayer marker start where the first
     // player stands; a room without a first player gets neither.
     if (Not(Call(fn::instance_exists, Obj(kPlayerTwo))) && IsTrue(Call(fn::instance_exists, Obj(kPlayerOne)))) {
         Val atX = Of(Obj(kPlayerOne))[x];
         Val atY = Of(Obj(kPlayerOne))[y];
         Call(fn::instance_create_depth, atX, atY, global[g::layer_Player] + 1, Obj(kPlayerTwo));
-        Call(fn::instance_create_depth, atX, atY, global[g::layer_Player] - 1, Obj(kPlayerMulti));
+        Call(fn::instance_create_depth, atX, atY, global[g::layer_Player] - 1, Obj(oPlayer_Multi));
     }
     self[kill_Target] = -4;
     Call(player_TeamOrder);
@@ -554,8 +573,8 @@ void Layers::Run() {
     Read(g::layer_Background_Static, "Background_Static_1"_s, false);
     Read(g::layer_Background_Colour, "Background_Static_4"_s, false);
     if (IsTrue(global[g::layer_Background_Near]) && IsTrue(global[g::layer_Background_Static])) {
-        Call(fn::instance_create_depth, 0, 0, global[g::layer_Background_Colour] - 1, Obj(409));
-        Call(fn::instance_create_depth, 0, 0, global[g::layer_Background_Near] - 1, Obj(408));
+        Call(fn::instance_create_depth, 0, 0, global[g::layer_Background_Colour] - 1, Obj(kBackgroundColour));
+        Call(fn::instance_create_depth, 0, 0, global[g::layer_Background_Near] - 1, Obj(kBackgroundNear));
     }
     Val movements = Call(fn::layer_get_id, "Movements"_s);
     if (IsTrue(Call(fn::layer_exists, movements))) {
@@ -580,16 +599,16 @@ constexpr int kCoinSlots = 100;
 constexpr int kStageSlots = 5;
 
 // Collectible objects by the HUD's guiCollectible_Type.
-constexpr int32_t kCartridge = 242;
-constexpr int32_t kCloudCoin = 256;
-constexpr int32_t kCometCoin = 264;
-constexpr int32_t kCometShard = 266;
-constexpr int32_t kMoonCoin = 525;
-constexpr int32_t kJukeboxRecord = 707;
-constexpr int32_t kSunCoin = 1134;
+using game::assets::oCartridge;
+using game::assets::kCloudCoin;
+using game::assets::kCometCoin;
+using game::assets::kCometShard;
+using game::assets::oMoonCoin;
+using game::assets::kJukeboxRecord;
+using game::assets::kSunCoin;
 
 // The sound of a collectible saved.
-constexpr int32_t kSaveSound = 365;
+using game::assets::kSaveSound;
 
 // The jukebox count's colours: gold with every record, else white.
 constexpr double kJukeboxGold = 5752309;
@@ -654,7 +673,7 @@ KWL_ROUTINE(kwl_Script_collectible_Save, 1) {
     Val n = self[guiCollectible_Number] - 1;
     bool saved = false;
     switch (ToInt(self[guiCollectible_Type])) {
-        case kCartridge:
+        case oCartridge:
             if (Not(global[g::array_Minigame][n][0])) {
                 global[g::array_Minigame][n][0] = 2;
                 saved = true;
@@ -681,7 +700,7 @@ KWL_ROUTINE(kwl_Script_collectible_Save, 1) {
                 Call(collectibles_Count, 0, 0, 1, 0, 1);
             }
             break;
-        case kMoonCoin:
+        case oMoonCoin:
             if (Not(global[g::array_MoonCoins][s][n])) {
                 global[g::array_MoonCoins][s][n] = 2;
                 saved = true;
@@ -760,7 +779,7 @@ constexpr double kWaterSplash = 11560500;
 constexpr double kType1Fill = 7480401, kType1Outline = 4593190, kType1Splash = 9715079;
 constexpr double kType2Fill = 1453738, kType2Outline = 723841, kType2Splash = 2055116;
 
-constexpr int32_t kWaterSettings = 1163;
+using game::assets::kWaterSettings;
 
 }  // namespace
 
@@ -852,9 +871,9 @@ KWL_ROUTINE(kwl_Script_water_Speed, 3) {
 
 namespace {
 
-constexpr int32_t kPlayerDamage = 693;
-constexpr int32_t kMenu = 511;
-constexpr int32_t kAmbienceHolder = 276;
+using game::assets::oPlayer_Damage;
+using game::assets::oMenu;
+using game::assets::oCutscene_Boss3;
 // The other-event subtype of the room end.
 constexpr double kRoomEndEvent = 5;
 
@@ -867,7 +886,7 @@ namespace {
 struct DestroyFrame : kwl::Frame {
     void Run();
     bool PlayerAnimating() {
-        return IsTrue(Call(fn::instance_exists, Obj(kPlayer))) && IsTrue(Of(Obj(kPlayer))[isAnimating]);
+        return IsTrue(Call(fn::instance_exists, Obj(pPlayer))) && IsTrue(Of(Obj(pPlayer))[isAnimating]);
     }
 };
 
@@ -888,14 +907,14 @@ void DestroyFrame::Run() {
     if (IsTrue(cleanUp)) {
         const int32_t object = ToInt(self[object_index]);
         if (object == kPlayerOne || object == kPlayerTwo) return;
-        if ((object == kPlayerDamage || object == kMenu) &&
+        if ((object == oPlayer_Damage || object == oMenu) &&
             (IsTrue(global[g::cutscene_Animation]) || IsTrue(global[g::pause_All]) || IsTrue(global[g::pause_Player]))) {
             Call(cutscene, 0, 0);
             bool lift = true;
-            if (object == kPlayerDamage && (IsTrue(Call(fn::instance_exists, Obj(kMenu))) || PlayerAnimating())) {
+            if (object == oPlayer_Damage && (IsTrue(Call(fn::instance_exists, Obj(oMenu))) || PlayerAnimating())) {
                 lift = false;
-            } else if (IsTrue(Call(fn::instance_exists, Obj(kScreenTransition)))) {
-                for (auto transition : With(Obj(kScreenTransition))) lift = IsTrue(Call(fn::floor, self[isActive]));
+            } else if (IsTrue(Call(fn::instance_exists, Obj(oGUI_ScreenTransition)))) {
+                for (auto transition : With(Obj(oGUI_ScreenTransition))) lift = IsTrue(Call(fn::floor, self[isActive]));
             }
             if (lift) Call(pauseSet, 0, 0);
         }
@@ -946,7 +965,7 @@ KWL_ROUTINE(kwl_Script_object_GloballyLoad, 3) {
 // function reset_Persistence(): the persistent ambience holders silence their
 // ambience and go.
 KWL_ROUTINE(kwl_Script_reset_Persistence, 0) {
-    for (auto holder : With(Obj(kAmbienceHolder))) {
+    for (auto holder : With(Obj(oCutscene_Boss3))) {
         Call(sound_Ambience, undefined, undefined, true, true);
         Call(fn::instance_destroy);
     }
@@ -956,7 +975,7 @@ KWL_ROUTINE(kwl_Script_reset_Persistence, 0) {
 
 namespace {
 
-constexpr int32_t kCameraUnlock = 1130;
+using game::assets::kCameraUnlock;
 // How far from a side edge a player brings the camera along, in a room wider
 // than one screen.
 constexpr double kEdgeReach = 106;
@@ -992,7 +1011,7 @@ KWL_ROUTINE(kwl_Script_inView, 4) {
 // lets go of its magnet and eases back over that many frames.
 KWL_ROUTINE(kwl_Script_camera_Demagnetise, 1) {
     Val frames = arg(0, IsTrue(global[g::room_JustStarted]) ? 0 : 60);
-    for (auto camera : With(Obj(kCamera))) {
+    for (auto camera : With(Obj(oCamera))) {
         self[isMagnetised] = 0;
         self[wasMagnetised] = frames;
         self[ignoreX] = 0;
@@ -1011,7 +1030,7 @@ KWL_ROUTINE(kwl_Script_camera_SnapToPlayer, 6) {
     Val resetTarget = arg(4, 0);
     Val forceSnap = arg(5, 0);
     if (Not(global[g::gameplay_Player_Solo]) && Not(forceSnap)) return;
-    for (auto camera : With(Obj(kCamera))) {
+    for (auto camera : With(Obj(oCamera))) {
         if (IsTrue(resetTarget)) {
             targetX = 0;
             targetY = 0;
@@ -1024,14 +1043,14 @@ KWL_ROUTINE(kwl_Script_camera_SnapToPlayer, 6) {
 // function camera_UndoMovement(): the camera moves once more by its own
 // horizontal speed.
 KWL_ROUTINE(kwl_Script_camera_UndoMovement, 0) {
-    for (auto camera : With(Obj(kCamera))) self[x] = self[x] + self[speed_H];
+    for (auto camera : With(Obj(oCamera))) self[x] = self[x] + self[speed_H];
 }
 
 // function camera_Unlock(): once per caller, a large hidden unlock zone
 // around the first live player.
 KWL_ROUTINE(kwl_Script_camera_Unlock, 0) {
     if (IsTrue(self[cameraStop])) return;
-    for (auto player : With(Obj(kPlayer))) {
+    for (auto player : With(Obj(pPlayer))) {
         if (Not(self[isPlayer]) || IsTrue(self[isDead])) continue;
         Val zone = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Movements], Obj(kCameraUnlock));
         Of(zone)[visible] = false;
@@ -1048,11 +1067,11 @@ KWL_ROUTINE(kwl_Script_camera_Unlock, 0) {
 // goes to the first player when that player is near a side edge.
 KWL_ROUTINE(kwl_Script_camera_BringOnScreen, 0) {
     if (IsTrue(global[g::cutscene]) || Le(self[room_width], kScreenWidth)) return;
-    for (auto player : With(Obj(kPlayer))) {
+    for (auto player : With(Obj(pPlayer))) {
         if (Not(self[isPlayer])) continue;
         if (Lt(self[x], kEdgeReach) || Gt(self[x], self[room_width] - kEdgeReach)) {
             Val playerX = self[x];
-            for (auto camera : With(Obj(kCamera))) self[x] = playerX;
+            for (auto camera : With(Obj(oCamera))) self[x] = playerX;
         }
         break;
     }

@@ -5,6 +5,35 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kCorkedA;
+using game::assets::kCorkedB;
+using game::assets::kSoundCartridge1;
+using game::assets::kSoundCartridge2;
+using game::assets::kSoundCartridge3;
+using game::assets::kSoundCartridge4;
+using game::assets::kSoundCartridge5;
+using game::assets::oBonus_Collectible;
+using game::assets::oMinigame_Collectible;
+
+using game::assets::kEnemyHeavy;
+using game::assets::kHookTrade;
+using game::assets::kNoBonusA;
+using game::assets::kNoBonusC;
+using game::assets::kRegionEnemyA;
+using game::assets::kRegionEnemyB;
+using game::assets::kSoundCoinNumberBase;
+using game::assets::kSoundFallLand;
+using game::assets::kSoundRegionShift;
+using game::assets::kSoundRegionShiftAlt;
+using game::assets::kSpriteGuiCometFirst;
+using game::assets::kSpriteRegionMask;
+using game::assets::kSpriteRegionMaskAlt;
+using game::assets::kSpriteWakeFirstFrame;
+using game::assets::pCollision;
+using game::assets::s16;
+using game::assets::s38;
 
 namespace {
 
@@ -12,13 +41,13 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
-constexpr int32_t kHudHolder = 1123;  // the stage manager keeps the HUD's collectible state
-constexpr int32_t kHudIcons = 440;    // HUD icons pointing at the collectible on show
-constexpr int32_t kCoinEffect = 438;  // the flying coin picture of a plain coin
-constexpr int32_t kPlayer = 1224;     // every player character
-constexpr int32_t kDeathActor = 1196;
-constexpr int32_t kDeathMask = 958;   // the collision mask of every death actor
-constexpr int32_t kStarCoin = 260;    // the plain coin that starts the star timer
+using game::assets::oStage;  // the stage manager keeps the HUD's collectible state
+using game::assets::oGUI_Overworld;  // HUD icons pointing at the collectible on show
+using game::assets::oGUI_Collectibles_Animation;  // the flying coin picture of a plain coin
+using game::assets::pPlayer;  // every player character
+using game::assets::pEnemyDeath;
+using game::assets::kDeathMask;  // the collision mask of every death actor
+using game::assets::oCoin;  // the plain coin that starts the star timer
 
 // The special collectibles: their pickup sound and gain, and whether the HUD
 // shows the collectible bar for them.
@@ -37,9 +66,9 @@ constexpr Special kSpecials[] = {
     {707, 163, 0.8, false},   // jukebox record
     {1134, 164, 0.5, true},   // sun coin
 };
-constexpr int32_t kCartridge = 242;
-constexpr int32_t kCometShard = 266;
-constexpr int32_t kPlainCoins[] = {260, 201, 517};
+using game::assets::oCartridge;
+using game::assets::kCometShard;
+constexpr int32_t kPlainCoins[] = {oCoin, oBonus_Collectible, oMinigame_Collectible};
 
 }  // namespace
 
@@ -94,16 +123,16 @@ KWL_ROUTINE(kwl_Script_gui_ResetCollectible, 1) {
         self[guiComet_Y][n] = -9999;
         self[guiComet_Alpha][n] = 0;
     }
-    for (int n = 0; n < 5; ++n) self[guiComet_Sprite][n] = Spr(649 + 2 * n);
+    for (int n = 0; n < 5; ++n) self[guiComet_Sprite][n] = Spr(kSpriteGuiCometFirst + 2 * n);
 }
 
 // function cartridge_SFX(cartridgeNumber): the HUD holder plays that
 // cartridge's jingle (1 to 5; another number keeps the last one) a moment
 // later, through its alarm 10.
 KWL_ROUTINE(kwl_Script_cartridge_SFX, 1) {
-    const int32_t sounds[] = {246, 254, 256, 244, 88};
+    const int32_t sounds[] = {kSoundCartridge1, kSoundCartridge2, kSoundCartridge3, kSoundCartridge4, kSoundCartridge5};
     Val number = arg(0);
-    for (auto holder : With(Obj(kHudHolder))) {
+    for (auto holder : With(Obj(oStage))) {
         for (int n = 1; n <= 5; ++n) {
             if (Eq(number, n)) self[cartridgeSound] = Snd(sounds[n - 1]);
         }
@@ -121,7 +150,7 @@ KWL_ROUTINE(kwl_Script_setGUI, 1) {
     bool destroyIt = false;
     if (IsTrue(playAnimation)) {
         destroyIt = true;
-        for (auto holder : With(Obj(kHudHolder))) {
+        for (auto holder : With(Obj(oStage))) {
             Val holderId = self[id];
             bool setAside = false;
             if (IsTrue(self[guiCollectible_Animation])) {
@@ -136,7 +165,7 @@ KWL_ROUTINE(kwl_Script_setGUI, 1) {
                 self[lastCollectible_CometX] = self[guiComet_X];
                 self[lastCollectible_CometY] = self[guiComet_Y];
                 self[lastCollectible_CometSprite] = self[guiComet_Sprite];
-                for (auto icon : With(Obj(kHudIcons))) {
+                for (auto icon : With(Obj(oGUI_Overworld))) {
                     self[gui_Icon_Type] = other[lastCollectible_Type];
                     self[gui_Icon_Number] = other[lastCollectible_Number];
                 }
@@ -163,7 +192,7 @@ KWL_ROUTINE(kwl_Script_setGUI, 1) {
             self[guiCollectible_Number] = other[coinNumber];
             self[guiIconsBlink] = 0;
             if (!setAside) {
-                for (auto icon : With(Obj(kHudIcons))) {
+                for (auto icon : With(Obj(oGUI_Overworld))) {
                     self[gui_Icon_Type] = other[guiCollectible_Type];
                     self[gui_Icon_Number] = other[guiCollectible_Number];
                 }
@@ -175,13 +204,13 @@ KWL_ROUTINE(kwl_Script_setGUI, 1) {
                         Of(holderId)[drawHUD] = 1;
                         Call(clear_Broke);
                         for (int n = 1; n <= 5; ++n) {
-                            if (Eq(self[coinNumber], n)) Call(sfx_Play, Snd(152 + n), 90, 0, special.gain);
+                            if (Eq(self[coinNumber], n)) Call(sfx_Play, Snd(kSoundCoinNumberBase + n), 90, 0, special.gain);
                         }
                         break;
                     }
                     Call(sfx_Play, Snd(special.sound), 90, 0, special.gain);
                     if (special.drawHud) Of(holderId)[drawHUD] = 1;
-                    if (special.object == kCartridge) Call(cartridge_SFX, self[coinNumber]);
+                    if (special.object == oCartridge) Call(cartridge_SFX, self[coinNumber]);
                     Call(clear_Broke);
                     break;
                 }
@@ -192,11 +221,11 @@ KWL_ROUTINE(kwl_Script_setGUI, 1) {
             if (Eq(self[object_index], Obj(coin))) destroyIt = true;
         }
         if (destroyIt) {
-            if (Eq(self[object_index], Obj(kStarCoin))) {
-                for (auto holder : With(Obj(kHudHolder))) self[coin_Star_Timer] = 90;
+            if (Eq(self[object_index], Obj(oCoin))) {
+                for (auto holder : With(Obj(oStage))) self[coin_Star_Timer] = 90;
             }
             rumble = 0.1;
-            Val effect = Call(fn::instance_create_depth, -9999, -9999, global[g::layer_Screen] + 10, Obj(kCoinEffect));
+            Val effect = Call(fn::instance_create_depth, -9999, -9999, global[g::layer_Screen] + 10, Obj(oGUI_Collectibles_Animation));
             Of(effect)[posX] = self[x] - global[g::view_X];
             Of(effect)[posY] = self[y] - global[g::view_Y];
             Of(effect)[image_index] = self[image_number];
@@ -210,7 +239,7 @@ KWL_ROUTINE(kwl_Script_setGUI, 1) {
         }
     }
     Val item = self[id];
-    for (auto player : With(Obj(kPlayer))) {
+    for (auto player : With(Obj(pPlayer))) {
         if (IsTrue(self[isPlayer]) && IsTrue(Call(fn::place_meeting, self[x], self[y], item))) {
             Call(gamepad_Vibrate, rumble, rumble, rumble);
         }
@@ -268,13 +297,13 @@ KWL_ROUTINE(kwl_Script_clear_Broke, 1) {
 
 namespace {
 
-constexpr int32_t kPassOnKill[] = {187, 299};  // their kills are never credited to the players
-constexpr int32_t kCorked[] = {647, 648};      // a plugged cork takes a hit when they die
-constexpr int32_t kRegrowing = 299;            // refuses hits while it regrows
-constexpr int32_t kDropper = 674;
-constexpr int32_t kCountsRefusals = 551;
-constexpr int32_t kMount = 199;  // the mount whose attacks count on attackable objects
-constexpr int32_t kBounceSound = 341;
+using game::assets::kRegenerator;  // refuses hits while it regrows
+constexpr int32_t kPassOnKill[] = {kNoBonusA, kRegenerator};  // their kills are never credited to the players
+constexpr int32_t kCorked[] = {kCorkedA, kCorkedB};           // a plugged cork takes a hit when they die
+using game::assets::kDropper;
+using game::assets::oDevidoza;
+using game::assets::oVorido;  // the mount whose attacks count on attackable objects
+using game::assets::kSoundThrowStrike;
 constexpr double kChaosImmune = 81;  // every enemy that is not a projectile is immune
 constexpr double kChaosKillHurts = 75;  // every kill hurts the players
 
@@ -308,7 +337,7 @@ KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
     if (!lands) {
         if (Eq(self[baseObject], Obj(kDropper))) {
             if (Not(buff)) self[isDropping] = 0;
-        } else if (Eq(self[baseObject], Obj(kCountsRefusals))) {
+        } else if (Eq(self[baseObject], Obj(oDevidoza))) {
             self[collisionSuccess] = -1;
         }
         return Return(death);
@@ -352,7 +381,7 @@ KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
                  IsTrue(Call(modifier_Check, kChaosKillHurts)))) {
                 Call(pause_Target, 0, 0, 0);
                 bool anyDying = false;
-                for (auto player : With(Obj(kPlayer))) {
+                for (auto player : With(Obj(pPlayer))) {
                     if (Not(self[isPlayer])) continue;
                     self[isSmearing] = 0;
                     Call(reset_PlayerState);
@@ -369,7 +398,7 @@ KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
             }
             if (IsTrue(self[regenerates])) {
                 self[hp] = 1;
-                if (Eq(self[baseObject], Obj(kRegrowing))) self[regenerating] = 180;
+                if (Eq(self[baseObject], Obj(kRegenerator))) self[regenerating] = 180;
             } else {
                 self[destroy] = 9999;
             }
@@ -391,7 +420,7 @@ KWL_ROUTINE(kwl_Script_object_Attackable, 4) {
     Val attacker = arg(2, noone);
     Val countAttack = arg(3, 1);
     int success = 0;
-    bool mountAttack = Not(self[collisionPause]) && Eq(other[state_MOUNT_ID], Obj(kMount)) &&
+    bool mountAttack = Not(self[collisionPause]) && Eq(other[state_MOUNT_ID], Obj(oVorido)) &&
                        (Eq(other[substate_ATTACK], 35) || Eq(other[substate_ATTACK], 36));
     bool mayCount = Not(self[collisionPause]) || (Le(self[collisionPause], 18) && Gt(self[collisionSuccess], -1) &&
                                                  Ne(self[collisionSuccess], attacker));
@@ -422,7 +451,7 @@ KWL_ROUTINE(kwl_Script_object_Attackable, 4) {
                 self[speed_H] = -self[speed_H];
                 self[throwTrail] = -10;
                 Call(effect_Impact_Attack, offsetX, offsetY);
-                Call(sfx_Play, Snd(kBounceSound), 75, 0, 0.8);
+                Call(sfx_Play, Snd(kSoundThrowStrike), 75, 0, 0.8);
             }
         }
     }
@@ -471,7 +500,7 @@ const DeathSound kDeathSounds[] = {
     {{1168}, 261, 1, false, false},
 };
 
-constexpr int32_t kTrackReplacement = 673;  // replaces the instance linked to kind 187
+using game::assets::kTrackReplacement;  // replaces the instance linked to kind 187
 constexpr int kSpeedDraws = 12;
 
 }  // namespace
@@ -502,10 +531,10 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
     bool bubbled = false;
     Val death = noone;
     if (IsTrue(mainActor)) {
-        death = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Water_Front] + 10, Obj(kDeathActor));
+        death = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Water_Front] + 10, Obj(pEnemyDeath));
         for (auto actor : With(death)) {
             self[accessories] = other[accessories];
-            if (Eq(kind, Obj(507))) {
+            if (Eq(kind, Obj(kRegionEnemyA))) {
                 for (auto enemy : With(other)) {
                     if (Eq(self[regionVariant], 1)) {
                         bubbled = true;
@@ -519,7 +548,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
             } else if (IsOneOf(kind, {475, 647, 648, 699, 700})) {
                 other[speed_H] = 0;
                 self[subSprite1] = other[subSprite1];
-            } else if (Eq(kind, Obj(675))) {
+            } else if (Eq(kind, Obj(kRegionEnemyB))) {
                 Val linked = other[trackTarget];
                 if (Ne(linked, noone)) {
                     Val enemySpeed = other[speed_H];
@@ -529,7 +558,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                     }
                 }
                 other[trackTarget] = noone;
-            } else if (Eq(kind, Obj(187))) {
+            } else if (Eq(kind, Obj(kNoBonusA))) {
                 Val linked = other[trackTarget];
                 if (Ne(linked, noone)) {
                     for (auto tracked : With(linked)) {
@@ -553,10 +582,10 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                     }
                 }
                 other[trackTarget] = noone;
-            } else if (Eq(kind, Obj(297))) {
+            } else if (Eq(kind, Obj(kNoBonusC))) {
                 pose = (other[dealsDamage] - 1) * 2 + 1;
                 self[destroy] = Eq(region, 3) ? 1 : 0;
-            } else if (Eq(kind, Obj(315))) {
+            } else if (Eq(kind, Obj(kEnemyHeavy))) {
                 self[petals] = other[petals];
                 self[subSprite1] = other[subSprite1];
             }
@@ -604,18 +633,18 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                 break;
             }
             self[inheritedObject] = kind;
-            self[baseObject] = Obj(kDeathActor);
+            self[baseObject] = Obj(pEnemyDeath);
         }
     }
     if (IsTrue(self[accessories])) {
         int made = 0;
         for (int i = 0; Lt(i, self[accessories]); ++i) {
             if (Not(self[accessoryVariants][i])) continue;
-            Val acc = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Water_Front] + 5, Obj(kDeathActor));
+            Val acc = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Water_Front] + 5, Obj(pEnemyDeath));
             for (auto actor : With(acc)) {
                 self[isActive] = 1;
                 self[accessories] = 0;
-                self[baseObject] = Obj(kDeathActor);
+                self[baseObject] = Obj(pEnemyDeath);
                 self[inheritedObject] = self[baseObject];
                 self[speed_H] = DeathSpeed(*this, other[speed_H]);
                 self[speed_H] *= (Call(fn::irandom_range, 1, spread) * 0.1 + 1.1) * speedScale;
@@ -699,7 +728,7 @@ KWL_ROUTINE(kwl_Script_distance_ToPlayer, 0) {
     Val me = self[id];
     Val best = -9999;
     bool found = false;
-    for (auto player : With(Obj(kPlayer))) {
+    for (auto player : With(Obj(pPlayer))) {
         if (Not(self[isPlayer])) continue;
         Val d = Call(fn::distance_to_point, Of(me)[x], Of(me)[y]);
         if (!found || Lt(d, best)) best = d;
@@ -751,7 +780,7 @@ KWL_ROUTINE(kwl_Script_object_BaseVariant, 1) {
 KWL_ROUTINE(kwl_Script_enemy_SpriteSize, 0) {
     self[w] = Call(fn::sprite_get_width, self[sprite_index]) * 2;
     self[h] = Call(fn::sprite_get_height, self[sprite_index]) * 2;
-    self[drawOffset_Y3] = Eq(self[baseObject], Obj(674)) ? Val(self[h] * 0.5) : Val(0);
+    self[drawOffset_Y3] = Eq(self[baseObject], Obj(kDropper)) ? Val(self[h] * 0.5) : Val(0);
     self[hh] = self[h] - self[drawOffset_Y3];
     self[w_025] = self[w] * 0.25;
 }
@@ -763,8 +792,8 @@ KWL_ROUTINE(kwl_Script_enemy_FlyingDepth, 0) {
         self[depth] = global[g::layer_Player] + 50;
         return;
     }
-    if (Eq(self[room], kwl::Frame::AssetRef(REF_ROOM, 76)) || Eq(self[room], kwl::Frame::AssetRef(REF_ROOM, 154))) return;
-    if (Eq(self[baseObject], Obj(430))) return;
+    if (Eq(self[room], kwl::Frame::AssetRef(REF_ROOM, s16)) || Eq(self[room], kwl::Frame::AssetRef(REF_ROOM, s38))) return;
+    if (Eq(self[baseObject], Obj(kHookTrade))) return;
     Val limit = global[g::layer_Objects_Front] + 10;
     if (Gt(self[depth], limit)) self[depth] = limit;
 }
@@ -839,7 +868,7 @@ void EnemySprite::Run() {
         if (Ne(sprite, self[sprite_index])) {
             if (!frameSet) {
                 self[image_index] = 0;
-                if (Is({405}) && falling) Call(sfx_Play, Snd(201), 100, 0, 0.4);
+                if (Is({405}) && falling) Call(sfx_Play, Snd(kSoundFallLand), 100, 0, 0.4);
             }
             self[image_speed] = Call(imageSpeed_Scale);
             self[mask_index] = maskFollows ? sprite : Val(self[baseSprite]);
@@ -893,7 +922,7 @@ void EnemySprite::Plant315() {
         frameSet = true;
     }
     if (Eq(pose, 0)) {
-        if (Gt(self[speed_V], 0.5) && IsTrue(Call(fn::place_meeting, self[x], self[y] - 1, Obj(1181)))) {
+        if (Gt(self[speed_V], 0.5) && IsTrue(Call(fn::place_meeting, self[x], self[y] - 1, Obj(pCollision)))) {
             pose = 3;
         } else if (Gt(self[pause_Action3], 10)) {
             pose = 6;
@@ -1031,7 +1060,7 @@ void EnemySprite::StateRules() {
         } else if (IsTrue(self[InProximity]) && Le(self[pause_Action], 24)) {
             pose = 2;
         }
-    } else if (Is({kDeathActor})) {
+    } else if (Is({pEnemyDeath})) {
         maskSprite = Spr(kDeathMask);
     }
 }
@@ -1084,7 +1113,7 @@ void EnemySprite::Variant507() {
     if (Ne(variant, self[regionVariant])) {
         self[regionTransition] = 1;
         if (Eq(self[sfx_Action], -1)) {
-            Val sound = Eq(variant, 1) ? Snd(213) : Snd(212);
+            Val sound = Eq(variant, 1) ? Snd(kSoundRegionShiftAlt) : Snd(kSoundRegionShift);
             self[sfx_Action] = Call(sfx_Play, sound, 90, 0, 0.3, self[sfx_Action]);
         }
     }
@@ -1092,10 +1121,10 @@ void EnemySprite::Variant507() {
     variant = self[regionVariant];
     if (Not(self[regionTransition])) {
         if (Eq(variant, 1)) {
-            maskSprite = Spr(350);
+            maskSprite = Spr(kSpriteRegionMask);
         } else {
             pose = Eq(self[move_Direction], 1) ? 0 : 4;
-            maskSprite = Spr(1633);
+            maskSprite = Spr(kSpriteRegionMaskAlt);
         }
     }
 }
@@ -1128,7 +1157,7 @@ void EnemySprite::Dropping430() {
     PoseIf(self[isTurning], 2);
     Val handPose;
     if (Eq(self[baseState], 19)) {
-        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kPlayer)))) Call(set_State, 0);
+        if (Not(Call(fn::place_meeting, self[x], self[y], Obj(pPlayer)))) Call(set_State, 0);
         pose = 1;
         handPose = 1;
         if (IsTrue(self[isDrop_Timer]) && Lt(self[isDrop_Timer], self[dropTimer] * 0.75)) pose = 3;
@@ -1144,7 +1173,7 @@ void EnemySprite::Dropping430() {
         Val handSprite = self[spriteArray][Call(fn::floor, variant)][1][Call(fn::floor, handPose)];
         for (auto hand : With(self[frontHand])) {
             if (Gt(handSprite, -1)) self[sprite_index] = handSprite;
-            if (Eq(pose, 2)) self[sprite_index] = Spr(1381);
+            if (Eq(pose, 2)) self[sprite_index] = Spr(kSpriteWakeFirstFrame);
         }
     }
     // The flashing variants follow the player's flashing-effects option.

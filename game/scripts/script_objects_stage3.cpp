@@ -5,6 +5,15 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::s45x;
+using game::assets::s46x;
+using game::assets::s47x;
+using game::assets::s48x;
+using game::assets::s49x;
+
+using game::assets::m0;
 
 namespace {
 
@@ -13,12 +22,12 @@ Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
 
-constexpr int32_t kOwnPaceAnimated = 1220;  // animates at its own isAnimated factor
-constexpr int32_t kBonusGateSprite = 365;
-constexpr int32_t kBonusCountdown = 434;  // present only while a bonus stage runs
-constexpr int32_t kGoalMaskMeasure = 1045;
-constexpr int32_t kGoalMask = 1044;
-constexpr int32_t kGround = 1181;
+using game::assets::pParallax;  // animates at its own isAnimated factor
+using game::assets::kBonusGateSprite;
+using game::assets::oGUI_Bonus_Countdown;  // present only while a bonus stage runs
+using game::assets::kGoalMaskMeasure;
+using game::assets::kGoalMask;
+using game::assets::pCollision;
 constexpr int32_t kTutorialInstance = 101087;
 constexpr int32_t kGroundColumns = 32;
 constexpr double kGroundStep = 5;
@@ -34,10 +43,10 @@ constexpr ComboStep kComboSteps[] = {
     {2, 16777215, 12295806, 371, 1},  {4, 15789713, 11560500, 372, 1}, {8, 13531548, 12524896, 373, 1},
     {16, 7763681, 3618745, 374, 1},   {32, 3975152, 2055116, 375, 1},  {64, 8052214, 3975152, 376, 1},
     {128, 6352574, 5677637, 370, 0.5}};
-constexpr int32_t kStageManager = 1123;
-constexpr int32_t kFloatingText = 1139;
-constexpr int32_t kFloatingTextEnd = 2090;
-constexpr int32_t kExtraLifeSound = 370;
+using game::assets::oStage;
+using game::assets::kFloatingText;
+using game::assets::kSpriteFloatingTextEnd;
+using game::assets::kSoundLockedDefeat;
 constexpr int32_t kExtraLifeText = 470;
 constexpr double kMaxLives = 11;
 constexpr double kMaxScore = 999999;
@@ -49,7 +58,7 @@ struct Hut {
 constexpr Hut kMothHuts[] = {{205, 18, 79}, {196, 45, 183}, {198, 46, 168}, {199, 47, 72}, {200, 48, 170}, {201, 49, 185}};
 constexpr Hut kHuts[] = {{37, 9, 50}, {38, 19, 83}, {107, 26, 25}, {137, 35, 151}, {172, 42, 173}};
 // The moth-hunt huts that count as main rooms and clear the randomizer grid.
-constexpr int32_t kRandomizerHuts[] = {196, 198, 199, 200, 201};
+constexpr int32_t kRandomizerHuts[] = {s45x, s46x, s47x, s48x, s49x};
 
 }  // namespace
 
@@ -133,7 +142,7 @@ KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
     for (int32_t object : {1214, 1170, 1211, 1204}) {
         for (auto each : With(Obj(object))) self[image_speed] = Call(imageSpeed_Scale, speed);
     }
-    for (auto each : With(Obj(kOwnPaceAnimated))) {
+    for (auto each : With(Obj(pParallax))) {
         self[image_speed] = Call(imageSpeed_Scale, Eq(speed, 1) ? Val(self[isAnimated]) : speed);
     }
     self[image_speed] = Call(imageSpeed_Scale, speed);
@@ -152,7 +161,7 @@ KWL_ROUTINE(kwl_Script_object_ScreenStartRespawn, 0) { Return(Lt(global[g::frame
 KWL_ROUTINE(kwl_Script_minigame_UpdateLives, 1) {
     Val amount = arg(0, 1);
     if (Lt(global[g::lives_Minigame], kMaxLives)) global[g::lives_Minigame] += amount;
-    for (auto manager : With(Obj(kStageManager))) Call(sfx_Play, Snd(kExtraLifeSound), 100, false, 0.5);
+    for (auto manager : With(Obj(oStage))) Call(sfx_Play, Snd(kSoundLockedDefeat), 100, false, 0.5);
 }
 
 // function minigame_UpdateScore(points = 0, useCombo = 0, mode = mode_Minigame,
@@ -166,7 +175,7 @@ KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 4) {
     Val showText = arg(3, 1);
     if (Not(mode)) return;
     self[pointsAwarded] = 1;
-    for (auto manager : With(Obj(kStageManager))) {
+    for (auto manager : With(Obj(oStage))) {
         Val factor = 1;
         if (IsTrue(useCombo)) {
             Val cap = Eq(mode, 5) ? Val(64) : Val(128);
@@ -197,7 +206,7 @@ KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 4) {
         if (Not(showText)) continue;
         Val floating = Call(fn::instance_create_layer, other[x], other[y], "Effects"_s, Obj(kFloatingText));
         for (auto text_ : With(floating)) {
-            self[endSprite] = Spr(kFloatingTextEnd);
+            self[endSprite] = Spr(kSpriteFloatingTextEnd);
             if (Ge(factor, 128)) {
                 self[text] = Call(translate, kExtraLifeText);
             } else {
@@ -270,7 +279,7 @@ KWL_ROUTINE(kwl_Script_overworld_HutToStage, 2) {
             if (match(each)) return;
         }
     }
-    if (Eq(hut, Rm(53))) return Return(hut);
+    if (Eq(hut, Rm(m0))) return Return(hut);
     for (const Hut& each : kHuts) {
         if (match(each)) return;
     }
@@ -303,7 +312,7 @@ KWL_ROUTINE(kwl_Script_check_SecretRoom, 2) {
 }
 
 // function isInBonusStage(): whether a bonus stage's countdown is running.
-KWL_ROUTINE(kwl_Script_isInBonusStage, 0) { Return(Call(fn::instance_exists, Obj(kBonusCountdown))); }
+KWL_ROUTINE(kwl_Script_isInBonusStage, 0) { Return(Call(fn::instance_exists, Obj(oGUI_Bonus_Countdown))); }
 
 // function goal_GroundMap(lookUp = 0): on the goal pole, measures once how far
 // below its bottom edge the ground lies in 32 columns to its right; on a
@@ -321,7 +330,7 @@ KWL_ROUTINE(kwl_Script_goal_GroundMap, 1) {
     for (int32_t i = kGroundColumns - 1; i >= 0; --i) {
         Val xx = self[x] + i * kGroundStep + 60;
         int32_t j = 0;
-        while (j < kGroundColumns && Not(Call(fn::place_meeting, xx, self[bbox_bottom] + j * kGroundStep, Obj(kGround)))) ++j;
+        while (j < kGroundColumns && Not(Call(fn::place_meeting, xx, self[bbox_bottom] + j * kGroundStep, Obj(pCollision)))) ++j;
         self[groundMap][i] = j;
     }
     self[mask_index] = Spr(kGoalMask);

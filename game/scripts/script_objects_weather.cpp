@@ -3,20 +3,21 @@
 // rain splash, and the speed, glide and petal trails of a fast or gliding
 // player.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
 
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
 // The holders of the player's particle systems and types.
-constexpr int32_t kSpeedParticles = 643;  // the speed particles' system and four types
-constexpr int32_t kAirParticles = 644;    // the glide and petal particles' system and types
+using game::assets::kSpeedParticles;  // the speed particles' system and four types
+using game::assets::kParticles;  // the glide and petal particles' system and types
 // Kinds of instance a rain splash tells apart.
-constexpr int32_t kSlope = 1115;
-constexpr int32_t kOneWaySlope = 564;
-constexpr int32_t kWater = 1156;
-constexpr int32_t kPsychicParent = 1244;
-constexpr int32_t kActorParent = 1170;
+using game::assets::kGroundSecond;
+using game::assets::kOneWaySlope;
+using game::assets::oWater;
+using game::assets::kPsychicParent;
+using game::assets::pActor;
 // The rain splash: one light-blue pixel thrown up, falling back.
 constexpr double kSplashColour = 15178059;
 // Multiples of the top attack speed: above the first a player trails speed
@@ -63,7 +64,7 @@ void EmitDrifting(kwl::Frame& f, const Val& type, const Val& px, const Val& py) 
     Val boost = f.Call(fn::abs, 0.03 * wind);
     f.Call(fn::part_type_speed, type, 0.3 + boost, 1 + boost, -0.05, 0.25);
     f.Call(fn::part_type_direction, type, direction, direction, 0, jitter);
-    f.Call(fn::part_particles_create, f.Of(Obj(kAirParticles))[particle_System], px + jitter, py + jitter, type, 1);
+    f.Call(fn::part_particles_create, f.Of(Obj(kParticles))[particle_System], px + jitter, py + jitter, type, 1);
 }
 
 }  // namespace
@@ -105,10 +106,10 @@ KWL_ROUTINE(kwl_Script_particles_Rain_Create, 0) {
     Call(fn::part_type_gravity, type, 0.3, 270);
     Call(fn::part_type_speed, type, 1, 1.75, 0, 0);
     Val object = self[object_index];
-    self[isSlope] = Eq(object, Obj(kSlope)) || Eq(object, Obj(kOneWaySlope)) ? 1 : 0;
-    self[isWater] = Eq(object, Obj(kWater)) ? 1 : 0;
+    self[isSlope] = Eq(object, Obj(kGroundSecond)) || Eq(object, Obj(kOneWaySlope)) ? 1 : 0;
+    self[isWater] = Eq(object, Obj(oWater)) ? 1 : 0;
     self[isPsychic] = IsTrue(Call(fn::object_is_ancestor, object, Obj(kPsychicParent))) ? 1 : 0;
-    self[isActor] = IsTrue(Call(fn::object_is_ancestor, object, Obj(kActorParent))) ? 1 : 0;
+    self[isActor] = IsTrue(Call(fn::object_is_ancestor, object, Obj(pActor))) ? 1 : 0;
     self[last_Rain] = 0;
     self[last_Wind] = 0;
 }
@@ -173,7 +174,7 @@ KWL_ROUTINE(kwl_Script_particles_Glide, 0) {
     if (Ne(self[baseState], kGlideState)) return;
     if (!CountdownRunsOut(*this, particle_Countdown_Gliding)) return;
     self[particle_Countdown_Gliding] = Call(fn::irandom, 6) + 6;
-    Val type = Of(Obj(kAirParticles))[particle_Gliding];
+    Val type = Of(Obj(kParticles))[particle_Gliding];
     EmitDrifting(*this, type, self[x], self[y] - self[object_Height]);
 }
 
@@ -190,6 +191,6 @@ KWL_ROUTINE(kwl_Script_particles_RosePetals, 3) {
     if (!CountdownRunsOut(*this, particle_Countdown_MaxSpeed)) return;
     self[particle_Countdown_MaxSpeed] = Call(fn::irandom_range, 2, 6);
     Val petal = Call(fn::sign, Call(fn::irandom_range, 0, 2));
-    Val type = Of(Obj(kAirParticles))[particle_Rose][petal];
+    Val type = Of(Obj(kParticles))[particle_Rose][petal];
     EmitDrifting(*this, type, self[x] - 2 * self[speed_H], self[y] - self[object_Height] - self[speed_V]);
 }

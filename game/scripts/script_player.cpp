@@ -9,12 +9,28 @@
 #include <vector>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kCloudCoin;
+using game::assets::kCometCoin;
+using game::assets::kCometShard;
+using game::assets::kJukeboxRecord;
+using game::assets::kSoundGlide;
+using game::assets::kSpriteWakeFirstFrame;
+using game::assets::kZader;
+using game::assets::oCartridge;
+using game::assets::oGoal_Pole;
+using game::assets::oSticky_V;
+using game::assets::oWater;
+using game::assets::pCannon;
+using game::assets::pCollision;
+using game::assets::pPlayer;
 
 // function reset_Minigame(): no minigame runs any more; every player's sprite
 // table is built again for normal play.
 KWL_ROUTINE(kwl_Script_reset_Minigame, 0) {
     global[g::mode_Minigame] = 0;
-    for (auto each : With(AssetRef(REF_OBJECT, 1224))) Call(player_CreateMatrix);
+    for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) Call(player_CreateMatrix);
 }
 
 namespace {
@@ -360,14 +376,14 @@ void PoseFrame::OtherBase() {
     if (gliding && (Ge(self[speed_V], 0) || IsTrue(self[isGusting]))) {
         Pose(30);
         if (Not(self[sfx_Glide]) && Not(noGlideSound)) {
-            self[sfx_Glide] = Call(sfx_Play, AssetRef(REF_SOUND, 182), 100, 1, Not(self[isDead]), self[sfx_Glide]);
+            self[sfx_Glide] = Call(sfx_Play, AssetRef(REF_SOUND, kSoundGlide), 100, 1, Not(self[isDead]), self[sfx_Glide]);
         }
         return;
     }
     if (Eq(self[baseState], 33)) {
         Pose(76);
         self[isTurning] = 0;
-        if (Not(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, 1128)))) {
+        if (Not(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, oSticky_V)))) {
             Call(set_State, 0);
             if (Eq(keepWalk, 0)) Call(reset_Walk);
             Pose(23);
@@ -502,11 +518,11 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
     self[waterSpouts][1] = -1;
     self[waterSpouts][0] = -1;
     self[echoObject] = -1;
-    self[echoObject][4] = AssetRef(REF_OBJECT, 264);
-    self[echoObject][3] = AssetRef(REF_OBJECT, 266);
-    self[echoObject][2] = AssetRef(REF_OBJECT, 256);
-    self[echoObject][1] = AssetRef(REF_OBJECT, 707);
-    self[echoObject][0] = AssetRef(REF_OBJECT, 242);
+    self[echoObject][4] = AssetRef(REF_OBJECT, kCometCoin);
+    self[echoObject][3] = AssetRef(REF_OBJECT, kCometShard);
+    self[echoObject][2] = AssetRef(REF_OBJECT, kCloudCoin);
+    self[echoObject][1] = AssetRef(REF_OBJECT, kJukeboxRecord);
+    self[echoObject][0] = AssetRef(REF_OBJECT, oCartridge);
     self[echoObject_ArrayLength] = Call(fn::array_length, self[echoObject]);
     self[collision_H] = 0;
     self[collision_V] = 0;
@@ -528,7 +544,7 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
     self[bubbleX] = 0;
     self[bubbleY] = 0;
     self[bubbleYOffset] = 0;
-    self[bubbleSprite] = AssetRef(REF_SPRITE, 1381);
+    self[bubbleSprite] = AssetRef(REF_SPRITE, kSpriteWakeFirstFrame);
     self[lastBubbleX] = 0;
     self[frontBubble] = 0;
     self[backBubble] = 0;
@@ -538,25 +554,25 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
     Call(set_Mount, slot[0], slot[1]);
     self[doubleMount] = 0;
     self[drawSticky] = 0;
-    self[drawStickySprite] = AssetRef(REF_SPRITE, 1381);
+    self[drawStickySprite] = AssetRef(REF_SPRITE, kSpriteWakeFirstFrame);
     self[drawStickyFrame] = 0;
     Call(player_SpawnDirection);
     if (IsTrue(useCheckpoint)) Call(player_Checkpoint_Respawn);
     Call(player_SetCharacter);
     Call(player_GetBindings, self);
-    if (Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, 1099))) {
+    if (Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, kZader))) {
         self[y] -= 20;
     } else {
         self[y] += 4;
     }
-    while (IsTrue(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, 1181)))) self[y] -= 1;
+    while (IsTrue(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, pCollision)))) self[y] -= 1;
     self[challenge_StarSpeed] = 0;
     self[challenge_Dizzy] = 0;
     self[challenge_Glide] = 0;
     self[visible] = 1;
-    bool airborne = Not(Call(fn::place_meeting, self[x], self[y] + 5, AssetRef(REF_OBJECT, 1181))) &&
-                    Not(Call(fn::place_meeting, self[x], self[y] + 5, AssetRef(REF_OBJECT, 1177)));
-    bool clear = Not(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, 1156)));
+    bool airborne = Not(Call(fn::place_meeting, self[x], self[y] + 5, AssetRef(REF_OBJECT, pCollision))) &&
+                    Not(Call(fn::place_meeting, self[x], self[y] + 5, AssetRef(REF_OBJECT, pCannon)));
+    bool clear = Not(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, oWater)));
     self[onGround] = !airborne;
     self[hold_Attack] = 0;
     self[hold_Attack_Lock] = airborne && clear;
@@ -585,9 +601,9 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
 KWL_ROUTINE(kwl_Script_player_SpawnDirection, 1) {
     Val facing = arg(0);
     if (IsTrue(Call(fn::is_undefined, facing))) {
-        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, 427));
+        Call(fn::instance_activate_object, AssetRef(REF_OBJECT, oGoal_Pole));
         Val target = self[room_width] * 0.5;
-        for (auto pole : With(AssetRef(REF_OBJECT, 427))) target = self[x];
+        for (auto pole : With(AssetRef(REF_OBJECT, oGoal_Pole))) target = self[x];
         if (Lt(self[x], target)) {
             Call(set_Direction, 1, 1);
         } else {

@@ -3,6 +3,11 @@
 // player from overlaps, the tag-team switch, shooting and throwing the
 // partner, and swapping the two players' places and states.
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kDamagingShooterA;
+using game::assets::oVirazStorm;
+using game::assets::kDamagingShooterB;
 
 namespace {
 
@@ -17,36 +22,36 @@ constexpr double kJumpSpeed = -2.8;
 constexpr int kCeilingHalvingsMax = 64;
 
 // Objects.
-constexpr int32_t kCamera = 227;
-constexpr int32_t kEffectObject = 304;
-constexpr int32_t kMount547 = 547;
-constexpr int32_t kMount549 = 549;
-constexpr int32_t kPlayerParent = 1224;
-constexpr int32_t kCannon = 1177;
-constexpr int32_t kPlayerBarrier = 1133;
-constexpr int32_t kSolidFamily = 1241;
+using game::assets::oCamera;
+using game::assets::oEffect;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::pPlayer;
+using game::assets::pCannon;
+using game::assets::kPlayerBarrier;
+using game::assets::kSolidFamily;
 // The two objects the impact pause of a hit looks for at the next position.
-constexpr int32_t kNoImpactPause = 1210;
-constexpr int32_t kImpactPauseAnyway = 540;
+using game::assets::kInteraction;
+using game::assets::oMovement_SpawnLink;
 // Shooters whose projectiles take their damage settings and trail.
-constexpr int32_t kDamagingShooters[] = {249, 252, 475};
+constexpr int32_t kDamagingShooters[] = {kDamagingShooterA, oVirazStorm, kDamagingShooterB};
 
 // Sprites.
-constexpr int32_t kSpriteDropDashDust = 2078;
-constexpr int32_t kSpriteTrailDefault = 761;
+using game::assets::kSplashSprite;
+using game::assets::kSpriteTrailDefault;
 
 // Sounds.
-constexpr int32_t kSoundAttack = 342;
-constexpr int32_t kSoundAttackDuck = 179;
-constexpr int32_t kSoundPoundLaunch = 345;
-constexpr int32_t kSoundDropDash = 346;
-constexpr int32_t kSoundDolphin = 269;
-constexpr int32_t kSoundHit = 341;
-constexpr int32_t kSoundHitDuck = 178;
-constexpr int32_t kSoundBounce = 171;
-constexpr int32_t kSoundBounceSoft = 169;
-constexpr int32_t kSoundTagTeam = 191;
-constexpr int32_t kSoundTagTeamDuck = 356;
+using game::assets::kSoundAttack;
+using game::assets::kSoundAttackDuck;
+using game::assets::kSoundPoundLaunch;
+using game::assets::kSoundDropDash;
+using game::assets::kSoundDolphin;
+using game::assets::kSoundThrowStrike;
+using game::assets::kSoundScreech;
+using game::assets::kSoundBounce;
+using game::assets::kSoundBossHit;
+using game::assets::kSoundTagTeam;
+using game::assets::kSoundJump;
 
 // The achievement of five uncharged hits in a row.
 constexpr int32_t kAchievementDizzy = 11;
@@ -67,10 +72,10 @@ KWL_ROUTINE(kwl_Script_action_Jump, 2) {
     self[buffer_Jump] = self[buffer_Jump_Window];
     if (Ne(self[state_MOUNT_ID], -4)) {
         self[hold_Jump] = 0;
-        self[speed_Jump_Add] = Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, kMount549)) ? 0.5 : 0.45;
+        self[speed_Jump_Add] = Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, kRivaza)) ? 0.5 : 0.45;
         self[speed_V] = strength * kJumpSpeed;
         self[substate_COYOTETIME] = 0;
-        self[flag_Style] = Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, kMount547)) && Eq(self[baseState], 34);
+        self[flag_Style] = Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, kRirar)) && Eq(self[baseState], 34);
         jumped = true;
     } else {
         if (IsTrue(self[isPlayer])) {
@@ -88,7 +93,7 @@ KWL_ROUTINE(kwl_Script_action_Jump, 2) {
             Call(reset_Jump, 0);
             Call(reset_Glide);
             if (Eq(self[state], 12)) {
-                for (auto camera : With(AssetRef(REF_OBJECT, kCamera))) self[snapX] = 0;
+                for (auto camera : With(AssetRef(REF_OBJECT, oCamera))) self[snapX] = 0;
                 for (int halvings = 0; Ne(Call(collision_Lister, undefined, undefined, self[speed_V], 0, 1, 2), -1);) {
                     self[speed_V] = self[speed_V] * 0.5;
                     if (Le(self[speed_V], -1) || ++halvings == kCeilingHalvingsMax) {
@@ -271,19 +276,19 @@ KWL_ROUTINE(kwl_Script_action_Attack_Success, 3) {
     if (IsTrue(impactPause)) {
         Val nx = self[x] + self[speed_H];
         Val ny = self[y] + self[speed_V];
-        if (Not(Call(fn::place_meeting, nx, ny, AssetRef(REF_OBJECT, kNoImpactPause))) ||
-            IsTrue(Call(fn::place_meeting, nx, ny, AssetRef(REF_OBJECT, kImpactPauseAnyway)))) {
+        if (Not(Call(fn::place_meeting, nx, ny, AssetRef(REF_OBJECT, kInteraction))) ||
+            IsTrue(Call(fn::place_meeting, nx, ny, AssetRef(REF_OBJECT, oMovement_SpawnLink)))) {
             Call(pause_Target, 1, 0, 0, 5);
         }
     }
     if (IsTrue(self[state_MOUNT_ID])) {
-        if (Not(silent)) Call(sfx_Play, AssetRef(REF_SOUND, kSoundHit), 75, 0, 0.8);
+        if (Not(silent)) Call(sfx_Play, AssetRef(REF_SOUND, kSoundThrowStrike), 75, 0, 0.8);
         if (Eq(self[substate_ATTACK], 35)) Call(action_Attack_Dolphin, 1);
         return;
     }
     if (IsTrue(self[wasAttacking])) Call(set_State, 1);
     if (Not(silent)) {
-        int sound = IsTrue(self[isDuck]) ? kSoundHitDuck : kSoundHit;
+        int sound = IsTrue(self[isDuck]) ? kSoundScreech : kSoundThrowStrike;
         self[sfx_Action] = Call(sfx_Play, AssetRef(REF_SOUND, sound), 100, 0, 0.8, self[sfx_Action]);
     }
     Call(gamepad_Vibrate, 1, 1, 0.2);
@@ -334,7 +339,7 @@ KWL_ROUTINE(kwl_Script_action_Bounce, 2) {
     if (Eq(soundChoice, 0)) {
         Call(sfx_Play, AssetRef(REF_SOUND, kSoundBounce), 100, 0);
     } else if (Eq(soundChoice, -1)) {
-        Call(sfx_Play, AssetRef(REF_SOUND, kSoundBounceSoft), 100, 0);
+        Call(sfx_Play, AssetRef(REF_SOUND, kSoundBossHit), 100, 0);
     }
     Call(reset_Jump, 0);
     self[substate_CANNON_GROUNDLOCK] = 0;
@@ -359,7 +364,7 @@ KWL_ROUTINE(kwl_Script_action_DropDash, 0) {
     self[wasHook] = 0;
     self[accel_Attack] = self[accel_Attack_Max] * 3.5 * self[object_Direction];
     self[accel_DropDash] = self[maxSpeed_H] * self[object_Direction] * 1.25;
-    Val dust = Call(effect, AssetRef(REF_OBJECT, kEffectObject), AssetRef(REF_SPRITE, kSpriteDropDashDust), self[x],
+    Val dust = Call(effect, AssetRef(REF_OBJECT, oEffect), AssetRef(REF_SPRITE, kSplashSprite), self[x],
                     self[y] + self[object_Height] * 2 + 16, global[g::layer_Player] - 1, undefined, undefined, 0,
                     undefined);
     for (auto effectInstance : With(dust)) Call(set_Direction, other[object_Direction], other[object_Direction]);
@@ -387,7 +392,7 @@ KWL_ROUTINE(kwl_Script_player_Uncollide, 0) {
     if (Eq(self[baseState], 7)) return Return(0);
     if (Eq(self[baseState], 26)) {
         dir = -dir;
-    } else if (Lt(Call(fn::distance_to_object, AssetRef(REF_OBJECT, kCannon)), 5) && IsTrue(Call(collision_View))) {
+    } else if (Lt(Call(fn::distance_to_object, AssetRef(REF_OBJECT, pCannon)), 5) && IsTrue(Call(collision_View))) {
         return;
     }
     Val barrier = AssetRef(REF_OBJECT, kPlayerBarrier);
@@ -426,7 +431,7 @@ KWL_ROUTINE(kwl_Script_action_TagTeam, 1) {
     Call(player_ClearSounds, undefined, undefined);
     self[animation_Counter_1] = 0;
     self[animation_Counter_2] = 0;
-    int sound = IsTrue(self[isDuck]) ? kSoundTagTeamDuck : kSoundTagTeam;
+    int sound = IsTrue(self[isDuck]) ? kSoundJump : kSoundTagTeam;
     self[sfx_Action] = Call(sfx_Play, AssetRef(REF_SOUND, sound), 100, 0, undefined, self[sfx_Action], undefined,
                             undefined, undefined, undefined);
     if (IsTrue(trade)) {
@@ -533,7 +538,7 @@ KWL_ROUTINE(kwl_Script_player_ChangePlaces, 1) {
     Of(self[otherPlayer])[x] = keptX;
     Of(self[otherPlayer])[y] = keptY;
     if (IsTrue(swapFacing)) Of(self[otherPlayer])[object_Direction] = keptDirection;
-    for (auto player : With(AssetRef(REF_OBJECT, kPlayerParent))) self[substate_THROW_PLAYER] = 0;
+    for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) self[substate_THROW_PLAYER] = 0;
 }
 
 // function player_ChangeStates(): two players swap their state-machine
@@ -556,7 +561,7 @@ KWL_ROUTINE(kwl_Script_player_ChangeStates, 0) {
     Of(self[otherPlayer])[hold_Attack_Charge] = keptCharge;
     Of(self[otherPlayer])[isSmearing] = keptSmearing;
     Of(self[otherPlayer])[onGround] = keptGround;
-    for (auto player : With(AssetRef(REF_OBJECT, kPlayerParent))) {
+    for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) {
         Call(player_Pose);
         Call(sfxAction_Stop);
         Call(sfxAction2_Stop);

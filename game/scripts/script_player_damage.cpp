@@ -11,6 +11,16 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kSoundFirst;
+using game::assets::kSoundCartridge1;
+using game::assets::kSoundCartridge2;
+using game::assets::kSoundCartridge3;
+using game::assets::kSoundCartridge4;
+using game::assets::oVorido;
+using game::assets::kZiv;
+using game::assets::kRirar;
 
 namespace {
 
@@ -21,61 +31,62 @@ Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
 // The player parent: a `with` over it visits both player characters.
-constexpr int32_t kPlayerParent = 1224;
+using game::assets::pPlayer;
 // The player objects of player number 0 and 1.
-constexpr int32_t kPlayerOne = 697;
-constexpr int32_t kPlayerTwo = 698;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
 // Mounts that take a hit for their rider, who is knocked off instead.
-constexpr int32_t kShieldMounts[] = {199, 476, 547};
+constexpr int32_t kShieldMounts[] = {oVorido, kZiv, kRirar};
 // Mounts that leave their rider open to hits, each with its hit sound.
-constexpr int32_t kOpenMountA = 549;
-constexpr int32_t kOpenMountB = 1099;
-constexpr int32_t kOpenMountASound = 291;
-constexpr int32_t kOpenMountBSound = 300;
+using game::assets::kRivaza;
+using game::assets::kZader;
+using game::assets::kOpenMountASound;
+using game::assets::kOpenMountBSound;
 // The bonus-stage countdown display, told of every hit in a bonus stage.
-constexpr int32_t kBonusCountdown = 434;
+using game::assets::oGUI_Bonus_Countdown;
 // The hurt actor that shows a knocked-out player in its place.
-constexpr int32_t kHurtActor = 693;
+using game::assets::oPlayer_Damage;
 // Near these, the partner gets a longer grace time after a hit.
-constexpr int32_t kEnemyParent = 1184;
-constexpr int32_t kDangerObject = 1201;
+using game::assets::kEnemy;
+using game::assets::kHazard;
 // A partner closer than this to an enemy counts as in danger.
 constexpr double kDangerDistance = 20;
 // The sticky-floor sprite a knock-out resets to.
-constexpr int32_t kStickySprite = 1381;
+using game::assets::kSpriteWakeFirstFrame;
 // The stage object, which ends a death when its alarm 0 fires.
-constexpr int32_t kStage = 1123;
+using game::assets::oStage;
 // The tumbling body a minigame-2 death throws, with its sprite and mask.
-constexpr int32_t kTumblingBody = 1196;
-constexpr int32_t kTumblingSprite = 1342;
-constexpr int32_t kTumblingMask = 958;
+using game::assets::pEnemyDeath;
+using game::assets::kTumblingSprite;
+using game::assets::kDeathMask;
 // Boss-stage objects that keep the boss music playing through a death.
-constexpr int32_t kBossIntro = 275;
-constexpr int32_t kBossScene = 279;
+using game::assets::oCutscene_Boss2;
+using game::assets::oCutscene_Boss6;
 // The minigame object whose alarm 1 ends the last minigame life.
-constexpr int32_t kMinigameDirector = 1208;
+using game::assets::kMinigameDirector;
 // Death sounds of minigames 1, 3 and 4, and the tumble of minigame 2.
-constexpr int32_t kMinigameDeathSound[] = {0, 246, 254, 256, 244};
+constexpr int32_t kMinigameDeathSound[] = {kSoundFirst, kSoundCartridge1, kSoundCartridge2, kSoundCartridge3,
+                                           kSoundCartridge4};
 // The soul-link heart shown when a player dies.
-constexpr int32_t kSoulLinkHeart = 1148;
+using game::assets::kSpriteSoulLinkHeart;
 // The collectible drop's two sounds.
-constexpr int32_t kDropSound = 177;
-constexpr int32_t kDropSound2 = 364;
+using game::assets::kSoundRelease;
+using game::assets::kSoundDropAlt;
 // Healing: the caller for which no heal sound plays, the heal sound and the
 // partner's action sounds (turtle, other character).
-constexpr int32_t kSilentHealer = 1146;
-constexpr int32_t kHealSound = 268;
-constexpr int32_t kTurtleActionSound = 350;
-constexpr int32_t kActionSound = 183;
+using game::assets::kSilentHealer;
+using game::assets::kPopSound;
+using game::assets::kTurtleActionSound;
+using game::assets::kActionSound;
 // The checkpoint object and the object that follows the players' height.
-constexpr int32_t kCheckpoint = 247;
-constexpr int32_t kMultiFollower = 695;
+using game::assets::oCheckpoint;
+using game::assets::oPlayer_Multi;
 // A checkpoint object within this distance of a respawned player is moved
 // onto it rather than a new one made.
 constexpr double kCheckpointReach = 20;
 // The door-entry state and the door transition sprite and direction.
 constexpr int32_t kDoorState = 25;
-constexpr int32_t kDoorTransitionSprite = 2302;
+using game::assets::kDoorTransitionSprite;
 constexpr int32_t kDoorTransitionDirection = 6;
 // Doors made within this many frames of the room's start are set up.
 constexpr double kDoorSetupFrames = 15;
@@ -115,7 +126,7 @@ void DamageFrame::Run() {
     deathDelay = IsTrue(global[g::option_Gameplay_Hasty]) ? 45 : 90;
     togetherWindow = deathDelay + 3;
     if (IsTrue(global[g::isBonus]) && (Not(Of(target)[invincibility]) || Eq(damageKind, 2))) {
-        for (auto countdown : With(Obj(kBonusCountdown))) self[playerDamage] = 1;
+        for (auto countdown : With(Obj(oGUI_Bonus_Countdown))) self[playerDamage] = 1;
         for (auto t : With(target)) Call(player_ClearSounds);
         return;
     }
@@ -200,10 +211,10 @@ void DamageFrame::Hit() {
                 Call(player_Dismount, 1);
             }
             hitLands = false;
-        } else if (IsObject(mountKind, kOpenMountA)) {
+        } else if (IsObject(mountKind, kRivaza)) {
             Call(sfx_Play, Snd(kOpenMountASound), 100, 0, 0.4);
             self[object_Sprite] = 14;
-        } else if (IsObject(mountKind, kOpenMountB)) {
+        } else if (IsObject(mountKind, kZader)) {
             Call(sfx_Play, Snd(kOpenMountBSound), 100, 0, 0.8);
             self[object_Sprite] = 14;
         }
@@ -216,8 +227,8 @@ void DamageFrame::Hit() {
 // enemy or of the danger object.
 bool DamageFrame::PartnerInDanger() {
     for (auto p : With(Of(target)[otherPlayer])) {
-        if (Lt(Call(fn::distance_to_object, Obj(kEnemyParent)), kDangerDistance) ||
-            Lt(Call(fn::distance_to_object, Obj(kDangerObject)), kDangerDistance)) {
+        if (Lt(Call(fn::distance_to_object, Obj(kEnemy)), kDangerDistance) ||
+            Lt(Call(fn::distance_to_object, Obj(kHazard)), kDangerDistance)) {
             return true;
         }
     }
@@ -240,7 +251,7 @@ void DamageFrame::KnockOut() {
     if (IsTrue(freeRoam) && Not(Of(target)[mountTransformation]) && PartnerInDanger()) {
         graceTime = Of(target)[invincibility_Window] * 2;
     }
-    for (auto p : With(Obj(kPlayerParent))) {
+    for (auto p : With(Obj(pPlayer))) {
         if (Ne(self[baseState], 8)) {
             Call(clear_State_BUCKET);
             Call(set_State, 0);
@@ -252,17 +263,17 @@ void DamageFrame::KnockOut() {
         self[isPlayer] = 0;
         if (Not(self[direction_V])) {
             self[substate_STICKY_FLOOR] = 0;
-            self[drawStickySprite] = Spr(kStickySprite);
+            self[drawStickySprite] = Spr(kSpriteWakeFirstFrame);
         }
     }
-    hurtActor = Call(fn::instance_create_layer, -50, -50, "Objects_Front"_s, Obj(kHurtActor));
+    hurtActor = Call(fn::instance_create_layer, -50, -50, "Objects_Front"_s, Obj(oPlayer_Damage));
     for (auto actor : With(hurtActor)) {
         self[collisionTarget] = target;
         self[otherPlayer] = partner;
         self[startX] = Of(target)[x];
         self[startY] = Of(target)[y] - (Of(partner)[object_Height] * 0.5 - Of(target)[speed_V]) * Of(target)[direction_V];
-        if (IsObject(mountKind, kOpenMountA) || IsObject(mountKind, kOpenMountB)) {
-            if (IsObject(mountKind, kOpenMountA)) {
+        if (IsObject(mountKind, kRivaza) || IsObject(mountKind, kZader)) {
+            if (IsObject(mountKind, kRivaza)) {
                 self[startY] -= 8;
             } else {
                 self[startY] += 30;
@@ -276,7 +287,7 @@ void DamageFrame::KnockOut() {
             Val duck = Has(self, isDuck) ? Val(self[isDuck]) : Val(0);
             self[startY] += 20 + duck * 3;
             self[substate_STICKY_FLOOR] = 0;
-            self[drawStickySprite] = Spr(kStickySprite);
+            self[drawStickySprite] = Spr(kSpriteWakeFirstFrame);
         }
     }
     bool ownSlot = IsTrue(Of(target)[isExposed]) ||
@@ -299,12 +310,12 @@ void DamageFrame::Absorbed() {
     if (Eq(global[g::option_Controls_Multiplayer], 1) && Not(global[g::player_MountTransformation])) {
         Val window = Of(target)[invincibility_Window];
         for (auto p : With(Of(target)[otherPlayer])) {
-            bool danger = Lt(Call(fn::distance_to_object, Obj(kEnemyParent)), kDangerDistance) ||
-                          Lt(Call(fn::distance_to_object, Obj(kDangerObject)), kDangerDistance);
+            bool danger = Lt(Call(fn::distance_to_object, Obj(kEnemy)), kDangerDistance) ||
+                          Lt(Call(fn::distance_to_object, Obj(kHazard)), kDangerDistance);
             graceTime = danger ? window * 2 : Val(1);
         }
     }
-    for (auto p : With(Obj(kPlayerParent))) {
+    for (auto p : With(Obj(pPlayer))) {
         Call(clear_State_BUCKET);
         Call(set_State, 0);
         Call(set_Invincibility, graceTime);
@@ -317,13 +328,13 @@ void DamageFrame::Death() {
     self[timer_PLAYER] = 1;
     self[state_BUCKET_ID] = noone;
     global[g::timer_Reset] = Not(global[g::isBonus]) && Not(global[g::player_Checkpoint]);
-    for (auto stage : With(Obj(kStage))) {
+    for (auto stage : With(Obj(oStage))) {
         Val frames = self[soulLink_Frames];
         bool facing = Gt(self[soulLink_Frame], frames * 0.25) && Lt(self[soulLink_Frame], frames * 0.75);
         self[soulLink_XScale] = facing ? 1 : -1;
         self[soulLink_Frame] = 0;
         self[soulLink_OffsetSpeed] = 0;
-        self[soulLink_HeartSprite] = Spr(kSoulLinkHeart);
+        self[soulLink_HeartSprite] = Spr(kSpriteSoulLinkHeart);
         self[soulLink_Clamp][0] = Gt(self[soulLink_XScale], 0) ? -3 : -4;
         for (auto t : With(target)) DeathOnTarget();
         if (Eq(minigame, 0)) {
@@ -382,11 +393,11 @@ void DamageFrame::TumblingBody() {
     Call(sfx_Play, Snd(kMinigameDeathSound[2]), 101, 0);
     const int spreadSteps = 10;
     const double launchScale = 1;
-    Val body = Call(fn::instance_create_depth, self[x], self[y], self[depth] - 50, Obj(kTumblingBody));
+    Val body = Call(fn::instance_create_depth, self[x], self[y], self[depth] - 50, Obj(pEnemyDeath));
     for (auto b : With(body)) {
         self[isActive] = 1;
         self[accessories] = 0;
-        self[baseObject] = Obj(kTumblingBody);
+        self[baseObject] = Obj(pEnemyDeath);
         self[inheritedObject] = self[baseObject];
         self[speed_H] = other[speed_H];
         int tries = 0;
@@ -399,7 +410,7 @@ void DamageFrame::TumblingBody() {
         self[speed_V] = (-3.78 - Call(fn::irandom_range, 1, spreadSteps) * 0.05 * 2.8) * launchScale;
         self[image_yscale] = other[image_yscale];
         self[sprite_index] = Spr(kTumblingSprite);
-        self[mask_index] = Spr(kTumblingMask);
+        self[mask_index] = Spr(kDeathMask);
         Call(set_Direction, other[object_Direction], other[image_xscale]);
     }
 }
@@ -410,10 +421,10 @@ void DamageFrame::HandOverDeath() {
     if (Not(self[kill_Target])) {
         if (IsTrue(Call(isBossStage, undefined, undefined, global[g::stageNumber]))) {
             bool fadeBossMusic = true;
-            for (auto boss : With(Obj(kBossIntro))) {
+            for (auto boss : With(Obj(oCutscene_Boss2))) {
                 if (Not(self[isActive])) fadeBossMusic = false;
             }
-            for (auto boss : With(Obj(kBossScene))) {
+            for (auto boss : With(Obj(oCutscene_Boss6))) {
                 if (Lt(self[scene], 4)) fadeBossMusic = false;
             }
             if (fadeBossMusic) {
@@ -433,11 +444,11 @@ void DamageFrame::HandOverDeath() {
         self[guiCollectible_FlashAlpha] = 2;
         self[guiCollectible_Animation] = 2;
         self[guiCollectible_Timer] = 0;
-        Call(sfx_Play, Snd(kDropSound), 80, 0, 0.5);
+        Call(sfx_Play, Snd(kSoundRelease), 80, 0, 0.5);
         self[guiCollectible_FPS] = 60;
         self[guiSpeed_V] = -2;
         self[guiSpeed_H] = Call(fn::irandom_range, 1, 10) * 0.1 * self[guiDirection_H];
-        Call(sfx_Play, Snd(kDropSound2), 100, 0);
+        Call(sfx_Play, Snd(kSoundDropAlt), 100, 0);
     }
 }
 
@@ -447,7 +458,7 @@ KWL_ROUTINE(kwl_Script_player_DamageToKill, 0) {
     if (IsTrue(self[invincibility])) return Return(false);
     if (Not(global[g::isSoulLinked]) && Not(global[g::option_Assist_SoulLink])) return Return(false);
     Val mount = self[state_MOUNT_ID];
-    Return(Eq(mount, noone) || IsObject(mount, kOpenMountA) || IsObject(mount, kOpenMountB));
+    Return(Eq(mount, noone) || IsObject(mount, kRivaza) || IsObject(mount, kZader));
 }
 
 // ---- healing ----
@@ -465,7 +476,7 @@ KWL_ROUTINE(kwl_Script_player_Heal, 4) {
         global[g::array_Events][0] = 1;
         save = 0;
     }
-    for (auto actor : With(Obj(kHurtActor))) Call(fn::instance_destroy);
+    for (auto actor : With(Obj(oPlayer_Damage))) Call(fn::instance_destroy);
     Val healer = self[id];
     Val healerObject = self[object_index];
     for (auto t : With(target)) {
@@ -497,7 +508,7 @@ KWL_ROUTINE(kwl_Script_player_Heal, 4) {
             global[g::player_isDead][self[player]] = 0;
         }
         Call(player_TeamOrder);
-        if (!IsObject(healerObject, kSilentHealer)) Call(sfx_Play, Snd(kHealSound), 95, 0);
+        if (!IsObject(healerObject, kSilentHealer)) Call(sfx_Play, Snd(kPopSound), 95, 0);
         Call(player_ClearSounds);
         if (Not(quiet)) {
             Val sound = IsTrue(Of(self[otherPlayer])[isTurtle]) ? Snd(kTurtleActionSound) : Snd(kActionSound);
@@ -538,7 +549,7 @@ KWL_ROUTINE(kwl_Script_player_Animation, 2) {
     } else if (Eq(animation, "TAGTEAM"_s)) {
         self[animation_TagTeam] = active;
     }
-    for (auto player : With(Obj(kPlayerParent))) self[visible] = 1;
+    for (auto player : With(Obj(pPlayer))) self[visible] = 1;
     self[isAnimating] = active;
     for (auto partner : With(self[otherPlayer])) self[direction_V] = other[direction_V];
     Call(pause_LiftActions, 1);
@@ -655,7 +666,7 @@ void RespawnFrame::AtCheckpoint() {
     global[g::isBroke] = global[g::player_Checkpoint_Broke];
     self[substate_GROUNDPOUND_LANDING] = 0;
     if (Eq(self[object_index], Obj(kPlayerOne))) MoveCheckpointMarker();
-    if (Lt(Call(fn::distance_to_object, Obj(kEnemyParent)), kDangerDistance)) {
+    if (Lt(Call(fn::distance_to_object, Obj(kEnemy)), kDangerDistance)) {
         Call(set_Invincibility, self[invincibility_Window]);
     }
 }
@@ -664,7 +675,7 @@ void RespawnFrame::AtCheckpoint() {
 // a far one, or none, makes a new one there.
 void RespawnFrame::MoveCheckpointMarker() {
     bool needsMarker = true;
-    for (auto marker : With(Obj(kCheckpoint))) {
+    for (auto marker : With(Obj(oCheckpoint))) {
         needsMarker = false;
         if (Lt(Call(fn::point_distance, self[x], self[y], other[x], other[y]), kCheckpointReach)) {
             self[x] = other[x];
@@ -675,7 +686,7 @@ void RespawnFrame::MoveCheckpointMarker() {
         }
     }
     if (!needsMarker) return;
-    Val marker = Call(fn::instance_create_layer, -9999, -9999, "Objects_Front"_s, Obj(kCheckpoint));
+    Val marker = Call(fn::instance_create_layer, -9999, -9999, "Objects_Front"_s, Obj(oCheckpoint));
     for (auto m : With(marker)) {
         self[depth] -= 1;
         self[canRandomize] = 0;
@@ -692,11 +703,11 @@ void RespawnFrame::Finish() {
         global[g::player_PauseFrames][slot] = 1;
     }
     global[g::waterLevel_Y] = global[g::player_Checkpoint_WaterLevel_Y];
-    if (IsTrue(Call(fn::instance_exists, Obj(kMultiFollower)))) {
-        for (auto p : With(Obj(kPlayerParent))) {
+    if (IsTrue(Call(fn::instance_exists, Obj(oPlayer_Multi)))) {
+        for (auto p : With(Obj(pPlayer))) {
             if (Not(self[isPlayer])) continue;
             Val followY = self[y];
-            for (auto follower : With(Obj(kMultiFollower))) {
+            for (auto follower : With(Obj(oPlayer_Multi))) {
                 self[y] = followY;
                 self[lastY] = followY;
             }
@@ -777,7 +788,7 @@ KWL_ROUTINE(kwl_Script_player_Door_Enter, 4) {
     }
     if (IsTrue(Of(door)[holdLock])) return;
     if (Not(useTransition)) return Return(1);
-    for (auto p : With(Obj(kPlayerParent))) Call(set_State, kDoorState);
+    for (auto p : With(Obj(pPlayer))) Call(set_State, kDoorState);
     for (auto d : With(door)) {
         self[isActive] += 1;
         self[transition] = Call(screenTransition, undefined, undefined, undefined, Spr(kDoorTransitionSprite),

@@ -6,23 +6,51 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::oCamera;
+using game::assets::oVaduv;
+using game::assets::kMusicPauseEvent;
+using game::assets::oMusic;
+using game::assets::kDeactivatedOnWarp;
+using game::assets::kBootControllerC;
+using game::assets::kClimbable;
+using game::assets::oSticky_V;
+using game::assets::oRaybow;
+
+using game::assets::kSoundDuckHopOff;
+using game::assets::kSoundMountHop;
+using game::assets::kSoundMountHopJump;
+using game::assets::kSoundMountPuff;
+using game::assets::kSoundPartnerLand;
+using game::assets::kSoundPetting;
+using game::assets::kSoundRegionShift;
+using game::assets::kSoundShell;
+using game::assets::kSparkSprite;
+using game::assets::kSpriteFlowerTarget;
+using game::assets::kSpriteFlyMount;
+using game::assets::kSpriteFlyStart;
+using game::assets::kSpriteDustMount;
+using game::assets::kSpriteLandPuff;
+using game::assets::kSpriteMountPuff;
+using game::assets::kSpritePettingHearts;
 
 namespace {
 
 // The five mount kinds, known by their object indices.
-constexpr int kMountSnake = 199;
-constexpr int kMountTongue = 476;
-constexpr int kMountBird = 547;
-constexpr int kMountEcho = 549;
-constexpr int kMountBig = 1099;
+using game::assets::oVorido;
+using game::assets::kZiv;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::kZader;
 
-constexpr int kEffect = 304;
-constexpr int kWater = 1156;
-constexpr int kStage = 1123;
-constexpr int kPlayers = 1224;
-constexpr int kSolid = 1180;
-constexpr int kBucketObstacle = 1132;
-constexpr int kPromptQueue = 436;
+using game::assets::oEffect;
+using game::assets::oWater;
+using game::assets::oStage;
+using game::assets::pPlayer;
+using game::assets::pCollision_Solid;
+using game::assets::kBucketObstacle;
+using game::assets::oGUI_ButtonPrompt;
 
 }  // namespace
 
@@ -84,7 +112,7 @@ KWL_ROUTINE(kwl_Script_player_Mount, 3) {
     other[dismounting] = 10;
     if (wasSwimming) {
         Val rider = self[id];
-        for (auto water : With(OBJ(kWater))) {
+        for (auto water : With(OBJ(oWater))) {
             if (!MEETS(self[x], self[y], rider)) continue;
             Of(rider)[state_SWIM_ID] = self[id];
             for (auto back : With(rider)) Call(set_State, 34);
@@ -96,17 +124,17 @@ KWL_ROUTINE(kwl_Script_player_Mount, 3) {
     self[x] = Of(mount)[x];
     self[y] = Of(mount)[y];
     Call(set_Mount, other[state_MOUNT_ID]);
-    Call(sfx_Play, AssetRef(REF_SOUND, 285), 100, 0);
+    Call(sfx_Play, AssetRef(REF_SOUND, kSoundPartnerLand), 100, 0);
     self[alarm][0] = Call(fn::ceil, 9 * global[g::ImageGameSpeedMultiplier]);
     Call(set_Direction, other[object_Direction], other[object_Direction]);
     bool special = false;
     Val kind = self[state_MOUNT_ID];
-    if (Eq(kind, OBJ(kMountBig))) self[drawEcho][0] = 1;
-    if (Eq(kind, OBJ(kMountBig)) || Eq(kind, OBJ(kMountEcho))) {
+    if (Eq(kind, OBJ(kZader))) self[drawEcho][0] = 1;
+    if (Eq(kind, OBJ(kZader)) || Eq(kind, OBJ(kRivaza))) {
         special = true;
         Call(reset_Piggyback);
-        for (auto event : With(OBJ(336))) {
-            for (auto music : With(OBJ(545))) Call(music_Pause);
+        for (auto event : With(OBJ(kMusicPauseEvent))) {
+            for (auto music : With(OBJ(oMusic))) Call(music_Pause);
             self[music] = 60;
         }
     }
@@ -153,7 +181,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
     if (IsTrue(cancel)) return;
     Val mountKind = self[state_MOUNT_ID];
     bool wasSwimming = Eq(self[baseState], 34);
-    bool inWater = MEETS(self[x], self[y] + 1, OBJ(kWater));
+    bool inWater = MEETS(self[x], self[y] + 1, OBJ(oWater));
     Val newMount = -4;
     Val rider = self[id];
     bool dropTrackers = true;
@@ -166,7 +194,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
     Call(collision_PositionCorrection);
     self[wasWarping] = 0;
     for (auto partner : With(self[otherPlayer])) self[wasWarping] = 0;
-    for (auto each : With(OBJ(1124))) self[isActive] = 0;
+    for (auto each : With(OBJ(kDeactivatedOnWarp))) self[isActive] = 0;
 
     // The hidden companion of a free-roam rider takes control back.
     auto handBack = [&] {
@@ -213,15 +241,15 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
     }
 
     // Placing the rider by the mount's shape.
-    if (Eq(mountKind, OBJ(kMountSnake))) {
+    if (Eq(mountKind, OBJ(oVorido))) {
         self[substate_ATTACK] = 0;
         self[y] = self[bbox_top];
-    } else if (Eq(mountKind, OBJ(kMountTongue)) || Eq(mountKind, OBJ(kMountBird)) || Eq(mountKind, OBJ(kMountEcho))) {
+    } else if (Eq(mountKind, OBJ(kZiv)) || Eq(mountKind, OBJ(kRirar)) || Eq(mountKind, OBJ(kRivaza))) {
         self[y] = self[bbox_top] + self[object_Height] * 0.5;
-    } else if (Eq(mountKind, OBJ(kMountBig))) {
+    } else if (Eq(mountKind, OBJ(kZader))) {
         blocker = -4;
         self[y] = self[bbox_bottom] - self[object_Height] * 0.5 + 30;
-        for (int lifts = 0; MEETS(self[x], self[y], OBJ(kSolid)); ++lifts) {
+        for (int lifts = 0; MEETS(self[x], self[y], OBJ(pCollision_Solid)); ++lifts) {
             self[y] -= 5;
             if (lifts >= 20) break;
         }
@@ -231,7 +259,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
     for (auto below : With(blocker)) {
         if (Gt(self[bbox_bottom], riderBottom - 10)) lowerProbe = 10;
     }
-    for (int drops = 0; MEETS(self[x], self[y] + lowerProbe, OBJ(kSolid)); ++drops) {
+    for (int drops = 0; MEETS(self[x], self[y] + lowerProbe, OBJ(pCollision_Solid)); ++drops) {
         self[y] += 5;
         if (drops >= 20) break;
     }
@@ -257,7 +285,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
     self[substate_GROUNDPOUND_LANDING] = 0;
     if (wasSwimming || inWater) {
         self[cooldown_Waterline] = 30;
-        for (auto water : With(OBJ(kWater))) {
+        for (auto water : With(OBJ(oWater))) {
             if (!MEETS(self[x], self[y], rider)) continue;
             Of(rider)[state_SWIM_ID] = self[id];
             for (auto back : With(rider)) Call(set_State, 34);
@@ -283,16 +311,16 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
                     bool stops;                // the mount's fall stops
                 };
                 static const HitLook kLooks[] = {
-                    {kMountSnake, 821, 272, false}, {kMountTongue, 528, 275, true}, {kMountBird, 673, 287, true},
-                    {kMountEcho, 775, 0, true},     {kMountBig, 241, 0, false},
+                    {oVorido, 821, 272, false}, {kZiv, 528, 275, true}, {kRirar, 673, 287, true},
+                    {kRivaza, 775, 0, true},     {kZader, 241, 0, false},
                 };
                 for (const HitLook& look : kLooks) {
                     if (Ne(mountKind, OBJ(look.mount))) continue;
                     self[sprite_index] = AssetRef(REF_SPRITE, look.sprite);
                     if (look.sound != 0) Call(sfx_Play, AssetRef(REF_SOUND, look.sound), 100, 0, 0.8);
                     if (look.stops) speedV = 0;
-                    if (look.mount == kMountSnake) {
-                        self[isRunning] = MEETS(self[x], self[y], OBJ(kWater)) ? 2 : 0;
+                    if (look.mount == oVorido) {
+                        self[isRunning] = MEETS(self[x], self[y], OBJ(oWater)) ? 2 : 0;
                         Of(riderId)[y] += 8;
                     } else {
                         self[isRunning] = 2;
@@ -303,18 +331,18 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
         }
         Call(pause_Target, 1, 0, 0, 10);
     } else {
-        self[sfx_Action] = Call(sfx_Play, AssetRef(REF_SOUND, 187), 100, 0, undefined, self[sfx_Action]);
+        self[sfx_Action] = Call(sfx_Play, AssetRef(REF_SOUND, kSoundDuckHopOff), 100, 0, undefined, self[sfx_Action]);
         self[object_Sprite] = 42;
         Val jumpCut = 0;
         double wet = inWater ? 1 : 0;
-        if (Eq(mountKind, OBJ(kMountSnake))) {
+        if (Eq(mountKind, OBJ(oVorido))) {
             jumpCut = 1 + 0.65 * wet;
         } else {
-            if (IsTrue(self[onGround]) || MEETS(self[x], self[y], OBJ(kWater))) jumpCut += 1.5;
+            if (IsTrue(self[onGround]) || MEETS(self[x], self[y], OBJ(oWater))) jumpCut += 1.5;
             if (Gt(jumpCut, 0)) jumpCut += 0.3 * wet;
             else jumpCut += 1.35 * wet;
         }
-        if (Gt(jumpCut, 0) && !MEETS(self[x], self[y] - 20, OBJ(kWater))) {
+        if (Gt(jumpCut, 0) && !MEETS(self[x], self[y] - 20, OBJ(oWater))) {
             jumpCut -= 1;
             self[cooldown_Waterline] = -2;
         }
@@ -336,7 +364,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
         Val wasWet = wasSwimming;
         for (auto made : With(newMount)) {
             Call(collision_PositionCorrection, undefined, 5);
-            if (Ne(mountKind, OBJ(kMountSnake))) {
+            if (Ne(mountKind, OBJ(oVorido))) {
                 Val inherit = speedH + Call(fn::sign, speedH);
                 if (IsTrue(wasWet)) inherit *= 0.5;
                 self[inherit_Speed_H] = inherit;
@@ -357,14 +385,14 @@ KWL_ROUTINE(kwl_Script_player_Petting, 1) {
     self[isPetting] = cycles;
     self[isTurning] = 0;
     Call(achievement_Update, 18, undefined);
-    Call(sfx_Play, AssetRef(REF_SOUND, 283), 100, 0);
-    Val made = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 2065), self[x], self[y], global[g::layer_Objects]);
+    Call(sfx_Play, AssetRef(REF_SOUND, kSoundPetting), 100, 0);
+    Val made = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, kSpritePettingHearts), self[x], self[y], global[g::layer_Objects]);
     for (auto puff : With(made)) self[image_speed] = 1.5;
     struct Cry {
         int mount, sound, raise;
     };
     static const Cry kCries[] = {
-        {kMountBig, 284, 15}, {kMountTongue, 280, 10}, {kMountBird, 281, 20}, {kMountEcho, 282, 10}, {kMountSnake, 279, 10},
+        {kZader, 284, 15}, {kZiv, 280, 10}, {kRirar, 281, 20}, {kRivaza, 282, 10}, {oVorido, 279, 10},
     };
     for (const Cry& cry : kCries) {
         if (Ne(self[state_MOUNT_ID], OBJ(cry.mount))) continue;
@@ -387,13 +415,13 @@ KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
     if (IsTrue(global[g::mothMode][0])) return;
     Val previous = global[g::player_MountTransformation];
     global[g::player_MountTransformation] = transformation;
-    for (auto each : With(OBJ(kPlayers))) Call(inputs_Clear);
-    for (auto each : With(OBJ(485))) {
+    for (auto each : With(OBJ(pPlayer))) Call(inputs_Clear);
+    for (auto each : With(OBJ(kBootControllerC))) {
         Call(fn::event_perform, 3, 1);
         Call(fn::event_perform, 3, 0);
         Call(fn::event_perform, 3, 2);
     }
-    for (auto each : With(OBJ(kPlayers))) {
+    for (auto each : With(OBJ(pPlayer))) {
         self[mountTransformation] = transformation;
         if (IsTrue(self[isPlayer]) && IsTrue(previous)) {
             Call(set_Mount, mountObject);
@@ -402,14 +430,14 @@ KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
     }
     if (IsTrue(previous) || Ne(global[g::option_Controls_Multiplayer], 1) ||
         IsTrue(global[g::option_Controls_Multiplayer_TagTeam])) {
-        for (auto each : With(OBJ(kPlayers))) {
+        for (auto each : With(OBJ(pPlayer))) {
             if (IsTrue(self[isPlayer])) continue;
             Call(set_Mount, Of(self[otherPlayer])[state_MOUNT_ID]);
             Call(player_CreateMatrix);
         }
     }
     if (Not(Call(room_FirstFrame))) return;
-    for (auto manager : With(OBJ(kStage))) {
+    for (auto manager : With(OBJ(oStage))) {
         self[mountTransformation] = transformation;
         self[mountTransformationObject] = mountObject;
         if (Not(global[g::player_Checkpoint])) self[alarm][9] = 30;
@@ -473,7 +501,7 @@ KWL_ROUTINE(kwl_Script_player_Bucket, 0) {
         bool left = IsTrue(self[act_Left]), right = IsTrue(self[act_Right]);
         bool partnerLeft = IsTrue(Of(partner)[act_Left]), partnerRight = IsTrue(Of(partner)[act_Right]);
         if ((left && partnerRight) || (right && partnerLeft)) {
-            for (auto each : With(OBJ(kPlayers))) {
+            for (auto each : With(OBJ(pPlayer))) {
                 self[accel_Move] = 0;
                 self[accel_Run] = 0;
             }
@@ -513,7 +541,7 @@ KWL_ROUTINE(kwl_Script_player_Bucket, 0) {
                 self[speed_H] = -2 * self[speed_H];
                 for (auto r : With(rider)) {
                     self[sfx_Action] =
-                        Call(sfx_Play, AssetRef(REF_SOUND, 175), 75, 0, undefined, self[sfx_Action], undefined, 1);
+                        Call(sfx_Play, AssetRef(REF_SOUND, kSoundShell), 75, 0, undefined, self[sfx_Action], undefined, 1);
                     self[accel_Move] = -2 * self[accel_Move];
                     self[speed_H] = -2 * self[speed_H];
                 }
@@ -554,10 +582,10 @@ KWL_ROUTINE(kwl_Script_player_Bucket, 0) {
 // impact, the squash, the sound and rumble, the end of the pound and the
 // landing timers.
 KWL_ROUTINE(kwl_Script_player_GroundPoundLanding, 0) {
-    Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 2087), self[x], self[y] - 2,
+    Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, kSpriteDustMount), self[x], self[y] - 2,
          Call(fn::layer_get_depth, "Player"_s) - 1, undefined, undefined, 0, undefined);
     Call(squish_Set, 1.4, 0.5);
-    Call(sfx_Play, AssetRef(REF_SOUND, 348), 100, 0, 0.8);
+    Call(sfx_Play, AssetRef(REF_SOUND, kSoundMountPuff), 100, 0, 0.8);
     Call(gamepad_Vibrate, 1, 1, 0.2);
     Call(reset_DropDash);
     Call(reset_GroundPound, 0);
@@ -575,8 +603,8 @@ KWL_ROUTINE(kwl_Script_player_Buffer_Jump, 0) {
     int bufferMode = 0;
     if (Gt(self[speed_V], -0.24)) {
         bufferMode = 1;
-    } else if (Ne(self[baseState], 24) && IsTrue(Call(fn::instance_exists, OBJ(1248))) &&
-               Lt(Call(fn::distance_to_object, OBJ(1248)), 15)) {
+    } else if (Ne(self[baseState], 24) && IsTrue(Call(fn::instance_exists, OBJ(kClimbable))) &&
+               Lt(Call(fn::distance_to_object, OBJ(kClimbable)), 15)) {
         bufferMode = 2;
         self[buffer_Jump] += 1;
     } else if (Lt(self[buffer_Jump], self[buffer_Jump_Window])) {
@@ -625,7 +653,7 @@ KWL_ROUTINE(kwl_Script_player_ShellJump, 1) {
         Call(action_Jump, 1.45);
         Call(reset_Glide);
         Call(set_LastGroundY, 50);
-        Call(sfx_Play, AssetRef(REF_SOUND, IsTrue(self[act_Jump]) ? 190 : 189), 75, 0);
+        Call(sfx_Play, AssetRef(REF_SOUND, IsTrue(self[act_Jump]) ? kSoundMountHopJump : kSoundMountHop), 75, 0);
         Call(effect_Jump, "Player"_s, partner);
         Call(reset_Piggyback, undefined, undefined, 0);
         Call(tradeControl, 0, undefined, 1);
@@ -682,7 +710,7 @@ KWL_ROUTINE(kwl_Script_player_Rirar_Deflate, 2) {
     Val withSound = arg(1, Eq(self[check_LANDING], 8));
     if (Not(deflate)) return;
     if (IsTrue(withSound)) {
-        Call(sfx_Play, AssetRef(REF_SOUND, 212), 90, 0, 0.3, undefined, undefined, 1, undefined, 1.2);
+        Call(sfx_Play, AssetRef(REF_SOUND, kSoundRegionShift), 90, 0, 0.3, undefined, undefined, 1, undefined, 1.2);
     }
     Call(effect_Bubble, self[bbox_left] - 7, self[bbox_top] + 10, undefined, undefined, undefined, undefined, undefined);
     Call(effect_Bubble, self[bbox_right] + 7, self[bbox_top] + 10, undefined, undefined, undefined, undefined, undefined);
@@ -699,7 +727,7 @@ KWL_ROUTINE(kwl_Script_player_Hue_Grapple, 1) {
     if (Not(self[isActive])) {
         for (auto tongue : With(tongueId)) {
             for (auto shooter : With(self[tracker])) {
-                if (Not(self[isPlayer]) || Ne(self[state_MOUNT_ID], OBJ(kMountTongue))) continue;
+                if (Not(self[isPlayer]) || Ne(self[state_MOUNT_ID], OBJ(kZiv))) continue;
                 Of(targetId)[isActive] = 1;
                 self[substate_ATTACK] = 1;
                 Val hasty = self[isHasty];
@@ -737,7 +765,7 @@ KWL_ROUTINE(kwl_Script_player_Hue_Grapple, 1) {
                 Call(effect_Impact_Attack, 2 * facing, 13, 15, global[g::layer_Objects] + 10);
                 for (auto point : With(targetId)) {
                     self[isActive] = 3;
-                    if (IsTrue(flowerTarget)) self[sprite_index] = AssetRef(REF_SPRITE, 582);
+                    if (IsTrue(flowerTarget)) self[sprite_index] = AssetRef(REF_SPRITE, kSpriteFlowerTarget);
                     self[image_index] = 0;
                 }
             }
@@ -767,7 +795,7 @@ KWL_ROUTINE(kwl_Script_player_ButtonPrompt, 3) {
     else binding = global[g::binding_Confirm][device];
     Val px = Call(fn::floor, self[x] + offsetX);
     Val py = Call(fn::floor, self[y] + offsetY);
-    for (auto prompts : With(OBJ(kPromptQueue))) {
+    for (auto prompts : With(OBJ(oGUI_ButtonPrompt))) {
         Call(fn::ds_queue_enqueue, self[queue_ButtonPrompts], binding);
         Call(fn::ds_queue_enqueue, self[queue_ButtonPrompts], px);
         Call(fn::ds_queue_enqueue, self[queue_ButtonPrompts], py);
@@ -791,11 +819,11 @@ KWL_ROUTINE(kwl_Script_effect_DirectionChange, 6) {
     Val facing = arg(5);
     if (IsUndefined(facing)) facing = Call(fn::sign, self[speed_H]);
     if (Not(force) && Ne(self[effect_Cooldown], 0)) return;
-    Val puff = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 2089), self[x] + offsetX, self[y] + offsetY - 2,
+    Val puff = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, kSpriteMountPuff), self[x] + offsetX, self[y] + offsetY - 2,
                     Call(fn::layer_get_depth, layerName) - 1, undefined, undefined, 0);
     if (Eq(variant, 0) || Eq(variant, 5)) {
-        if (Eq(self[state_MOUNT_ID], OBJ(kMountTongue))) offsetY = 3;
-        else if (Eq(self[state_MOUNT_ID], OBJ(kMountBird))) facing = -facing;
+        if (Eq(self[state_MOUNT_ID], OBJ(kZiv))) offsetY = 3;
+        else if (Eq(self[state_MOUNT_ID], OBJ(kRirar))) facing = -facing;
     } else if (Eq(variant, 2)) {
         offsetX = 5 * self[object_Direction];
         offsetY = 1;
@@ -831,12 +859,12 @@ KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {
     Val px = self[x];
     Val py = self[y];
     Val alpha = 1;
-    if (Eq(self[state_MOUNT_ID], OBJ(kMountSnake))) {
+    if (Eq(self[state_MOUNT_ID], OBJ(oVorido))) {
         px += 27 * self[object_Direction];
         py += 2;
         alpha = Eq(self[baseState], 34) ? 1 : 0;
     }
-    Val puff = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 2077), px, py, Call(fn::layer_get_depth, layerName) - 1,
+    Val puff = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, kSpriteLandPuff), px, py, Call(fn::layer_get_depth, layerName) - 1,
                     colour, alpha, pauseFlag);
     Val direction = self[object_Direction];
     for (auto made : With(puff)) Call(set_Direction, direction, direction);
@@ -855,12 +883,12 @@ KWL_ROUTINE(kwl_Script_effect_Jump, 5) {
     Val offsetY = arg(4, -1);
     if (Not(Call(fn::instance_exists, target))) return;
     if (IsTrue(self[substate_STICKY_FLOOR]) || Eq(self[baseState], 33) ||
-        MEETS(self[x] - 5 * self[object_Direction], self[y], OBJ(1128))) {
+        MEETS(self[x] - 5 * self[object_Direction], self[y], OBJ(oSticky_V))) {
         return;
     }
-    if (Eq(self[baseState], 19) || MEETS(self[x], self[y] + 5, OBJ(706))) return;
+    if (Eq(self[baseState], 19) || MEETS(self[x], self[y] + 5, OBJ(oRaybow))) return;
     int sprite = Lt(Call(fn::abs, self[speed_H]), 1.45) ? 2086 : 2084;
-    Val puff = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, sprite), Of(target)[x] + offsetX,
+    Val puff = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, sprite), Of(target)[x] + offsetX,
                     Of(target)[y] + offsetY, Call(fn::layer_get_depth, layerName) - 1, colour, undefined, 0);
     Of(puff)[y] -= 1;
     bool isPlayerSide = (Has(self, isPlayer) && IsTrue(self[isPlayer])) || (Has(self, isCompanion) && IsTrue(self[isCompanion]));
@@ -883,7 +911,7 @@ namespace {
 // The impact of a jump or a ground pound on something: at the caller's leading
 // edge, just behind the screen layer, with the caller's vertical flip.
 void ImpactAhead(kwl::Frame& f, int sprite, const In& shake) {
-    Val made = f.Call(effect, f.AssetRef(REF_OBJECT, kEffect), f.AssetRef(REF_SPRITE, sprite),
+    Val made = f.Call(effect, f.AssetRef(REF_OBJECT, oEffect), f.AssetRef(REF_SPRITE, sprite),
                       f.self[x] + f.self[object_Width] * 0.5 * f.self[object_Direction],
                       f.self[y] + f.self[object_Height] * f.self[direction_V], f.global[g::layer_Screen] + 10, undefined,
                       undefined, 0);
@@ -909,7 +937,7 @@ KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {
     if (IsUndefined(depth)) depth = global[g::layer_Screen] + 10;
     Val px = self[x] + self[object_Width] * 0.25 * self[object_Direction] * Call(fn::abs, self[speed_H]) + offsetX;
     Val py = self[y] + self[object_Height] * 0.25 * self[direction_V] + offsetY;
-    Val made = Call(effect, OBJ(kEffect), AssetRef(REF_SPRITE, 1234), px, py, depth, undefined, undefined, 0);
+    Val made = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, kSparkSprite), px, py, depth, undefined, undefined, 0);
     Of(made)[image_yscale] = self[image_yscale];
     if (IsTrue(shake)) Call(screenshake_Impact);
 }
@@ -981,19 +1009,19 @@ KWL_ROUTINE(kwl_Script_player_PushPose, 1) {
 KWL_ROUTINE(kwl_Script_moth_Position, 2) {
     Val posX = arg(0);
     Val posY = arg(1);
-    for (auto each : With(OBJ(kPlayers))) {
+    for (auto each : With(OBJ(pPlayer))) {
         self[x] = posX;
         self[y] = posY;
     }
-    for (auto camera : With(OBJ(227))) {
+    for (auto camera : With(OBJ(oCamera))) {
         self[x] = posX;
         self[y] = posY;
     }
     Val moth;
-    if (IsTrue(Call(fn::instance_exists, OBJ(495)))) {
-        moth = OBJ(495);
+    if (IsTrue(Call(fn::instance_exists, OBJ(oVaduv)))) {
+        moth = OBJ(oVaduv);
     } else {
-        moth = Call(fn::instance_create_layer, posX, posY, "Water_Front"_s, OBJ(495));
+        moth = Call(fn::instance_create_layer, posX, posY, "Water_Front"_s, OBJ(oVaduv));
         for (auto made : With(moth)) self[depth] -= 50;
     }
     for (auto each : With(moth)) {
@@ -1002,15 +1030,15 @@ KWL_ROUTINE(kwl_Script_moth_Position, 2) {
         self[location] = 0;
         self[flyPointX_Start] = posX + 5;
         self[flyPointY_Start] = posY + 15;
-        self[sprite_index] = AssetRef(REF_SPRITE, 1325);
+        self[sprite_index] = AssetRef(REF_SPRITE, kSpriteFlyStart);
         self[image_speed] = Call(imageSpeed_Scale, 2);
         Call(set_State, 0);
         Val one = self[id];
-        for (auto water : With(OBJ(kWater))) {
-            if (Ne(self[object_index], OBJ(kWater)) || Eq(self[waterType], 2)) continue;
+        for (auto water : With(OBJ(oWater))) {
+            if (Ne(self[object_index], OBJ(oWater)) || Eq(self[waterType], 2)) continue;
             if (!MEETS(self[x], self[y], one)) continue;
             for (auto m : With(one)) {
-                self[sprite_index] = AssetRef(REF_SPRITE, 1328);
+                self[sprite_index] = AssetRef(REF_SPRITE, kSpriteFlyMount);
                 self[image_speed] = Call(imageSpeed_Scale);
                 Call(set_State, 34);
             }

@@ -10,6 +10,13 @@
 #include <initializer_list>
 
 #include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+using game::assets::kZader;
+using game::assets::kZiv;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::oVorido;
 
 namespace {
 
@@ -19,24 +26,24 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 // The player parent: a `with` over it visits both player characters.
-constexpr int32_t kPlayerParent = 1224;
+using game::assets::pPlayer;
 // The second player's object; the first is 697.
-constexpr int32_t kPlayerTwo = 698;
+using game::assets::kPlayerTwo;
 // The objects a player may ride; state_MOUNT_ID holds one of them or -4.
-constexpr int32_t kMounts[] = {1099, 476, 547, 549, 199};
+constexpr int32_t kMounts[] = {kZader, kZiv, kRirar, kRivaza, oVorido};
 // Bodies of water: a hurt player inside one is hurt while swimming.
-constexpr int32_t kWater = 1156;
+using game::assets::oWater;
 // A partner standing inside it cannot be handed control.
-constexpr int32_t kPlayerBarrier = 1133;
+using game::assets::kPlayerBarrier;
 // The room-wrap object, placed in rooms that wrap horizontally.
-constexpr int32_t kRoomWrap = 395;
+using game::assets::oEvent_ScreenWrap;
 // The collision parent whose instances carry a collisionType.
-constexpr int32_t kGround = 1181;
+using game::assets::pCollision;
 // The warp's start and arrival sounds.
-constexpr int32_t kWarpStartSound = 142;
-constexpr int32_t kWarpArrivalSound = 398;
+using game::assets::kWarpStartSound;
+using game::assets::kWarpArrivalSound;
 // The camera, whose magnet may hold the followed height.
-constexpr int32_t kCamera = 227;
+using game::assets::oCamera;
 // The achievement of picking the partner up in mid-air.
 constexpr int32_t kAirPiggybackAchievement = 10;
 
@@ -64,7 +71,7 @@ KWL_ROUTINE(kwl_Script_set_State, 1) {
     if (mounted) {
         // A rider keeps only the states a mount has; the rest become neutral.
         if (Eq(request, 8)) {
-            if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kWater)))) request = 37;
+            if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oWater)))) request = 37;
         } else if (Eq(request, 34)) {
             if (Eq(self[baseState], 8)) request = 37;
         } else if (!OneOf(request, {7, 14, 16, 38, 40})) {
@@ -75,7 +82,7 @@ KWL_ROUTINE(kwl_Script_set_State, 1) {
     } else if (Eq(request, 5)) {
         if (Eq(self[baseState], 26)) request = 29;
     } else if (Eq(request, 8)) {
-        if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kWater)))) request = 37;
+        if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oWater)))) request = 37;
     } else if (Eq(request, 14)) {
         if (Eq(self[baseState], 5)) request = 15;
     } else if (Eq(request, 18)) {
@@ -383,7 +390,7 @@ KWL_ROUTINE(kwl_Script_reset_Animation, 0) {
 KWL_ROUTINE(kwl_Script_clear_Checkpoint, 0) {
     global[g::player_HP] = 2;
     global[g::player_Checkpoint] = -1;
-    for (auto each : With(Obj(kPlayerParent))) global[g::player_PauseFrames][self[player]] = 0;
+    for (auto each : With(Obj(pPlayer))) global[g::player_PauseFrames][self[player]] = 0;
 }
 
 // function clear_CheckpointLockout(keepQueue = 0): the checkpoint may be
@@ -461,7 +468,7 @@ KWL_ROUTINE(kwl_Script_player_TagTeam, 0) {
             }
         }
     }
-    for (auto each : With(Obj(kPlayerParent))) {
+    for (auto each : With(Obj(pPlayer))) {
         self[buffer_Rebound] = 0;
         Call(player_SetCharacter);
     }
@@ -519,7 +526,7 @@ KWL_ROUTINE(kwl_Script_tradeControl, 3) {
             }
         }
     }
-    for (auto each : With(Obj(kPlayerParent))) self[buffer_TagTeam] = self[buffer_TagTeam_Window];
+    for (auto each : With(Obj(pPlayer))) self[buffer_TagTeam] = self[buffer_TagTeam_Window];
     for (auto partner : With(self[otherPlayer])) self[hasControl] = toPartner;
 }
 
@@ -562,7 +569,7 @@ KWL_ROUTINE(kwl_Script_player_InheritStats, 3) {
         self[flag_DropDash] = Of(source)[flag_DropDash];
         self[state_DROPDASH_REMAINING] = Of(source)[state_DROPDASH_REMAINING];
         self[state_ATTACK_SPIN_REMAINING] = Of(source)[state_ATTACK_SPIN_REMAINING];
-        for (auto each : With(Obj(kPlayerParent))) {
+        for (auto each : With(Obj(pPlayer))) {
             // A running invincibility always has an odd count (the flicker's phase).
             if (IsTrue(self[invincibility]) && IsTrue(Call(isEven, self[invincibility]))) self[invincibility] += 1;
             self[buffer_Attack] = 0;
@@ -656,7 +663,7 @@ KWL_ROUTINE(kwl_Script_set_LastGroundY, 3) {
     Val fromY = arg(1, self[y]);
     Val objectIndex = arg(2, self[object_index]);
     if (Eq(objectIndex, self[object_index])) {
-        for (auto camera : With(Obj(kCamera))) {
+        for (auto camera : With(Obj(oCamera))) {
             if (IsTrue(self[isMagnetised]) && Not(self[ignoreY])) return;
         }
     }
@@ -731,12 +738,12 @@ KWL_ROUTINE(kwl_Script_player_WarpMovement, 1) {
         // Across the wrap seam the short way round is the other way.
         Val half = self[room_width] * 0.5;
         for (auto p : With(partner)) {
-            if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kRoomWrap)))) {
+            if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oEvent_ScreenWrap)))) {
                 h = Call(fn::abs, h);
                 if (Lt(Of(self[otherPlayer])[x], half)) h = -h;
             }
         }
-        if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kRoomWrap)))) {
+        if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oEvent_ScreenWrap)))) {
             h = Call(fn::abs, h);
             if (Gt(Of(partner)[x], half)) h = -h;
         }
@@ -753,10 +760,10 @@ KWL_ROUTINE(kwl_Script_player_WarpMovement, 1) {
     bool canLand = Not(self[isMultiplayer_FreeRoam]) || IsTrue(Of(partner)[onGround]) ||
                    Eq(Of(partner)[baseState], 34) || Eq(Of(partner)[baseState], 10);
     if (Gt(Call(fn::point_distance, self[x], self[y], Of(partner)[x], Of(partner)[y]), arrival)) return;
-    if (Ne(Call(collision_Lister, Obj(kGround), 0, -5, 0, 1, 2), -1)) return;
-    if (Ne(Call(collision_Lister, Obj(kGround), 0, 0, 0, 1, 2), -1)) return;
+    if (Ne(Call(collision_Lister, Obj(pCollision), 0, -5, 0, 1, 2), -1)) return;
+    if (Ne(Call(collision_Lister, Obj(pCollision), 0, 0, 0, 1, 2), -1)) return;
     self[depth] = Of(partner)[depth] + 1;
-    Call(collision_PositionCorrection, undefined, undefined, Obj(kGround));
+    Call(collision_PositionCorrection, undefined, undefined, Obj(pCollision));
     for (auto p : With(partner)) Call(reset_Piggyback, undefined, undefined, undefined);
     Call(unlock_Movements);
     Call(reset_PlayerState, undefined, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
@@ -826,14 +833,14 @@ KWL_ROUTINE(kwl_Script_player_BothDead, 0) {
 KWL_ROUTINE(kwl_Script_player_Solo, 0) {
     Val answer = Call(isSinglePlayer);
     if (Not(global[g::gameplay_Player_BothAlive])) answer += 1;
-    for (auto each : With(Obj(kPlayerParent))) {
+    for (auto each : With(Obj(pPlayer))) {
         if (Eq(self[baseState], 26)) {
             answer += 1;
             break;
         }
     }
     if (Eq(answer, 0)) {
-        for (auto each : With(Obj(kPlayerParent))) {
+        for (auto each : With(Obj(pPlayer))) {
             if (Not(self[hasControl])) {
                 answer = 9999;
                 break;

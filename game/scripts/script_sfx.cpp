@@ -6,6 +6,13 @@
 
 #include "game/assets/Assets.h"
 
+using game::assets::kEnemy;
+using game::assets::kSoundCoin;
+using game::assets::oMusic;
+using game::assets::oSoundManager;
+using game::assets::oStage;
+using game::assets::pPlayer;
+
 // function sound_Menu(sound, volume = 1, overlap = 0, target = oMenu, pitch = 1):
 // plays the sound for each open menu.
 KWL_ROUTINE(kwl_Script_sound_Menu, 5) {
@@ -43,7 +50,7 @@ KWL_ROUTINE(kwl_Script_music_setJukebox, 3) {
     Val row = arg(0, -1);
     Val layer = arg(1, 0);
     Val third = arg(2, 0);
-    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+    for (auto music : With(AssetRef(REF_OBJECT, oMusic))) {
         self[jukeboxMode] = -1;
         self[jukeboxMode][2] = third;
         self[jukeboxMode][1] = layer;
@@ -79,7 +86,7 @@ KWL_ROUTINE(kwl_Script_sfx_Play, 9) {
 KWL_ROUTINE(kwl_Script_sound_Ambience, 6) {
     Val stop1 = arg(2, 0);
     Val stop2 = arg(3, 0);
-    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
+    for (auto manager : With(AssetRef(REF_OBJECT, oStage))) {
         if (IsTrue(stop1)) {
             if (Ne(self[ambience1], -1)) Call(fn::audio_stop_sound, self[ambience1]);
             self[ambience1] = -1;
@@ -100,14 +107,14 @@ KWL_ROUTINE(kwl_Script_music_setTrack, 5) {}
 // function sound_Coin(): the coin sound on the stage manager; a new one cuts
 // off the last, whose handle it keeps in sfx_Coin.
 KWL_ROUTINE(kwl_Script_sound_Coin, 0) {
-    for (auto manager : With(AssetRef(REF_OBJECT, 1123))) {
-        self[sfx_Coin] = Call(sfx_Play, AssetRef(REF_SOUND, 160), 100, false, 0.9, self[sfx_Coin]);
+    for (auto manager : With(AssetRef(REF_OBJECT, oStage))) {
+        self[sfx_Coin] = Call(sfx_Play, AssetRef(REF_SOUND, kSoundCoin), 100, false, 0.9, self[sfx_Coin]);
     }
 }
 
 // function music_Stop(): every voice the music controller holds stops.
 KWL_ROUTINE(kwl_Script_music_Stop, 0) {
-    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+    for (auto music : With(AssetRef(REF_OBJECT, oMusic))) {
         for (int slot = 0; slot < 3; ++slot) {
             if (Has(self, track) && IsTrue(Call(fn::is_array, self[track]))) Call(fn::audio_stop_sound, self[track][slot]);
             if (Has(self, bgm_track) && IsTrue(Call(fn::is_array, self[bgm_track]))) Call(fn::audio_stop_sound, self[bgm_track][slot]);
@@ -132,7 +139,7 @@ KWL_ROUTINE(kwl_Script_emitter_Clear, 0) {
 KWL_ROUTINE(kwl_Script_emitter_Position, 2) {
     Val px = arg(0, self[x]);
     Val py = arg(1, self[y]);
-    for (auto manager : With(AssetRef(REF_OBJECT, 1117))) {
+    for (auto manager : With(AssetRef(REF_OBJECT, oSoundManager))) {
         if (Lt(px, -1000)) px = self[listenerX];
         if (Lt(py, -1000)) py = self[listenerY];
         break;
@@ -161,7 +168,7 @@ KWL_ROUTINE(kwl_Script_emitter_Create, 0) {
 // function music_Resume(): the music controller's three tracks play on.
 // Least form: the music scripts resume each voice the controller holds.
 KWL_ROUTINE(kwl_Script_music_Resume, 0) {
-    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+    for (auto music : With(AssetRef(REF_OBJECT, oMusic))) {
         for (int slot = 0; slot < 3; ++slot) {
             for (kwl::Var* voices : {&track, &bgm_track}) {
                 if (!Has(self, *voices) || Not(Call(fn::is_array, self[*voices]))) continue;
@@ -188,12 +195,12 @@ KWL_ROUTINE(kwl_Script_sound_Pause, 2) {
         for (int32_t kind : {216, 428}) {
             for (auto each : With(AssetRef(REF_OBJECT, kind))) Call(emitter_Clear);
         }
-        for (auto each : With(AssetRef(REF_OBJECT, 1184))) Call(clear_Enemy);
-        for (auto each : With(AssetRef(REF_OBJECT, 1224))) Call(emitter_Clear);
+        for (auto each : With(AssetRef(REF_OBJECT, kEnemy))) Call(clear_Enemy);
+        for (auto each : With(AssetRef(REF_OBJECT, pPlayer))) Call(emitter_Clear);
         return;
     }
     int playing = 0;
-    for (auto music : With(AssetRef(REF_OBJECT, 545))) {
+    for (auto music : With(AssetRef(REF_OBJECT, oMusic))) {
         for (int slot = 0; slot < 3; ++slot) {
             if (Has(self, bgm_track) && IsTrue(Call(fn::audio_is_playing, self[bgm_track][slot]))) ++playing;
         }

@@ -51,11 +51,11 @@ int32_t FamilyOf(int type) {
 struct Fixture {
     Fixture() {
         for (int32_t i = 0; i <= kPlatform; ++i) rows.push_back({nullptr, i, a::noParent});
-        rows[o::kSolids].parent = o::kGround;
-        rows[o::kSolidFamily].parent = o::kSolids;
-        rows[kFamilyB].parent = o::kGround;
-        rows[kFamilyC].parent = o::kGround;
-        rows[o::kOneWaySlope].parent = o::kGround;
+        rows[o::pCollision_Solid].parent = o::pCollision;
+        rows[o::kSolidFamily].parent = o::pCollision_Solid;
+        rows[kFamilyB].parent = o::pCollision;
+        rows[kFamilyC].parent = o::pCollision;
+        rows[o::kOneWaySlope].parent = o::pCollision;
         rows[o::kMovingPlatforms].parent = kFamilyB;  // moving platforms are one-way tops
         for (int type = 0; type < 10; ++type) rows[kClassObject + type].parent = FamilyOf(type);
         rows[kPlatform].parent = o::kMovingPlatforms;
@@ -515,7 +515,7 @@ TEST_F(Collision, APlayersHardLandingPlaysItsSoundRumbleAndDust) {
 
 TEST_F(Collision, APlayerJumpingIntoAOneWayFromBelowUnderAGravityZoneFlipsAndTheCallEnds) {
     Block(7, 0, 200, 640, 16);
-    Block(0, 0, 150, 640, 70, o::kGravityZone);
+    Block(0, 0, 150, 640, 70, o::oSticky_H);
     CInstance* player = Actor(5, 100, 218, 0, -3);
     for (const kwl::Var* v : {&hold_Attack, &hold_Jump, &buffer_Jump, &buffer_Piggyback, &buffer_TagTeam,
                               &buffer_Attack_Jump_Window, &buffer_Jump_Window, &buffer_Piggyback_Window,
@@ -530,7 +530,7 @@ TEST_F(Collision, APlayerJumpingIntoAOneWayFromBelowUnderAGravityZoneFlipsAndThe
     EXPECT_EQ(Get(player, speed_V), 1);
     EXPECT_EQ(Get(player, onGround), 1);
     EXPECT_EQ(Get(player, check_ONGROUND), 3);
-    EXPECT_EQ(heard.sounds, (std::vector<double>{o::kSoundBump}));
+    EXPECT_EQ(heard.sounds, (std::vector<double>{o::kSoundShellStop}));
     EXPECT_EQ(heard.rumbles, (std::vector<double>{0.1}));
     // The call ended early, but its working list is empty again: a list left
     // full would hand this frame's contacts to the next call.
@@ -626,8 +626,8 @@ TEST_F(Collision, TheListerFiltersByClassAndMountAndLeavesItsListEmpty) {
     Val floor = Block(0, 100, 116, 32, 16);
     CInstance* actor = Actor(4, 100, 100);
     // Plain mode: 1 or -1, whatever the class; type2 alone changes nothing.
-    EXPECT_EQ(ToReal(Run(actor, collision_Lister, kwl::Frame::AssetRef(REF_OBJECT, o::kGround), 0, 4)), 1);
-    EXPECT_EQ(ToReal(Run(actor, collision_Lister, kwl::Frame::AssetRef(REF_OBJECT, o::kGround), 0, -4)), -1);
+    EXPECT_EQ(ToReal(Run(actor, collision_Lister, kwl::Frame::AssetRef(REF_OBJECT, o::pCollision), 0, 4)), 1);
+    EXPECT_EQ(ToReal(Run(actor, collision_Lister, kwl::Frame::AssetRef(REF_OBJECT, o::pCollision), 0, -4)), -1);
     EXPECT_EQ(ToReal(Run(actor, collision_Lister, undefined, 0, 4, -1, 3)), 1);
     // Filter mode: the instance of an accepted class.
     EXPECT_TRUE(Eq(Run(actor, collision_Lister, undefined, 0, 4, 1), slope));

@@ -43,8 +43,8 @@ struct Fixture {
         for (int32_t i = 0; i <= kLast; ++i) rows.push_back({nullptr, i, a::noParent});
         rows[c::kPlayerOne].parent = kPlayerParent;
         rows[c::kPlayerTwo].parent = kPlayerParent;
-        rows[kCoin].parent = c::kCollectible;
-        rows[c::kHeal].parent = c::kCollectible;
+        rows[kCoin].parent = c::pCollectible;
+        rows[c::oHeal].parent = c::pCollectible;
         events.push_back({kCoin, a::ev::Alarm, 0, "ct_CoinAlarm"});
         rooms.push_back({"rmContact", 0, 640, 360, false});
         table.objects = {rows.data(), rows.size()};
@@ -412,8 +412,8 @@ TEST_F(Contact, AShieldingMountBlocksHitsAndAnUntouchableEnemyGivesNoReactions) 
         int damage, bounce, hurt, deflected;
     };
     const std::vector<Rider> riders = {
-        {"on mount 1099 a stomp is a touch", c::kMountBlockA, 0, 0, 0, 0, 1, 0},
-        {"on mount 476 a stomp is deflected", c::kMountBlockB, 0, 1, 0, 0, 0, 1},
+        {"on mount 1099 a stomp is a touch", c::kZader, 0, 0, 0, 0, 1, 0},
+        {"on mount 476 a stomp is deflected", c::kZiv, 0, 1, 0, 0, 0, 1},
         {"an untouchable enemy is hit without a bounce", noone, 1, 0, 1, 0, 0, 0},
     };
     for (const Rider& k : riders) {
@@ -650,7 +650,7 @@ TEST_F(Contact, ARegeneratingEnemyTakesNoContactAndOnlyKind299Splashes) {
     CInstance* player = Player(90, 100);
     Set(player, speed_V, 5);
     Touch(splasher, player);
-    EXPECT_EQ(seen.Last("effect"), (std::vector<double>{c::kEffect, c::kSpriteSplashFast, 100, 85, 0, 3808542}));
+    EXPECT_EQ(seen.Last("effect"), (std::vector<double>{c::oEffect, c::kSpriteSplashFast, 100, 85, 0, 3808542}));
     EXPECT_EQ(Get(splasher, collisionPause), 12);
     EXPECT_EQ(seen.Count("player_Damage"), 0);
     seen.calls.clear();
@@ -755,8 +755,8 @@ TEST_F(Contact, TheKnockableEnemyIsKnockedAwayOrHopsInsteadOfBeingDamaged) {
 }
 
 TEST_F(Contact, BossHitsMoveTheirEncounterDirectorsOn) {
-    CInstance* director = Make(c::kDirectorCapt, 0, 0);
-    CInstance* boss = Enemy(100, 100, c::kBossCapt);
+    CInstance* director = Make(c::oCutscene_Boss2, 0, 0);
+    CInstance* boss = Enemy(100, 100, c::oCaptPipt);
     Set(boss, isBoss, 1);
     Set(boss, hp, 2);
     CInstance* player = Player(100, 0);
@@ -780,8 +780,8 @@ TEST_F(Contact, BossHitsMoveTheirEncounterDirectorsOn) {
     EXPECT_EQ(Get(director, targetAlpha_Mountain), 1);
     // Boss 223 with three hp left after the hit: its sound and smoke.
     seen.calls.clear();
-    CInstance* locked = Make(c::kDirectorLocked, 0, 0);
-    Make(c::kStage, 0, 0);
+    CInstance* locked = Make(c::oCutscene_Boss4, 0, 0);
+    Make(c::oStage, 0, 0);
     CInstance* boss3 = Enemy(300, 100, c::kBossLocked);
     Set(boss3, isBoss, 1);
     Set(boss3, hp, 4);
@@ -826,7 +826,7 @@ TEST_F(Contact, CratesBreakUnderTheContactsTheirKindAllows) {
         {"an attack whose bottom is 2 below its top", 1, 0, 0, 5, 1, 0, 84, 86, noone, 0, none, 1, false, 0},
         {"an attack from the side", 1, 0, 0, 5, 1, 0, 84, 100, noone, 0, none, 0, true, 1},
         {"a drop-dash", 1, 0, 0, 5, 17, 0, 84, 100, noone, 0, none, 0, true, 1},
-        {"a mounted attack of the first kind", 1, 0, 0, 5, 0, 0, 84, 100, c::kMountAhead, 35, none, 0, true, 1},
+        {"a mounted attack of the first kind", 1, 0, 0, 5, 0, 0, 84, 100, c::oVorido, 35, none, 0, true, 1},
         {"a player inside a standing crate", 1, 0, 0, 5, 0, 0, 100, 105, noone, 0, none, 0, true, 1},
         {"a player inside a falling crate", 1, 0, 1, 5, 0, 0, 100, 105, noone, 0, none, 1, false, 0},
         {"already breaking, even with the flag", 1, 1, 0, 5, 21, 0, 84, 100, noone, 0, 1, 0, false, 0},
@@ -834,8 +834,8 @@ TEST_F(Contact, CratesBreakUnderTheContactsTheirKindAllows) {
         {"no rules: a projectile's flag breaks it", 0, 0, 0, 4, 0, 0, 84, 100, noone, 0, 1, 0, true, 0},
         {"kind 2 ignores a ground pound", 2, 0, 0, 5, 21, 0, 84, 100, noone, 0, none, 1, false, 0},
         {"kind 2 ignores a plain attack", 2, 0, 0, 5, 1, 0, 84, 100, noone, 0, none, 1, false, 0},
-        {"kind 2 ignores the first mounted attack", 2, 0, 0, 5, 0, 0, 84, 100, c::kMountAhead, 35, none, 1, false, 0},
-        {"kind 2 breaks under the second", 2, 0, 0, 5, 0, 0, 84, 100, c::kMountAhead, 36, none, 0, true, 1},
+        {"kind 2 ignores the first mounted attack", 2, 0, 0, 5, 0, 0, 84, 100, c::oVorido, 35, none, 1, false, 0},
+        {"kind 2 breaks under the second", 2, 0, 0, 5, 0, 0, 84, 100, c::oVorido, 36, none, 0, true, 1},
     };
     for (const CrateCase& k : cases) {
         SCOPED_TRACE(k.what);
@@ -886,7 +886,7 @@ TEST_F(Contact, ABreakingCrateRevealsItsTrackerAndTheActorGetsItsReaction) {
     Set(turtle, isTurtle, 1);
     Set(turtle, speed_H, 2);
     SetValue(turtle, otherPlayer, thrower->id);
-    SetValue(turtle, state_MOUNT_ID, kwl::Frame::AssetRef(REF_OBJECT, c::kMountAhead));
+    SetValue(turtle, state_MOUNT_ID, kwl::Frame::AssetRef(REF_OBJECT, c::oVorido));
     EXPECT_EQ(Number(Run(turtle, collision_Destructible, crate->id)), 0);
     EXPECT_EQ(Get(turtle, speed_H), -2);
     EXPECT_EQ(seen.Count("pause_Target"), 1);
@@ -900,20 +900,20 @@ TEST_F(Contact, ABreakingCrateRevealsItsTrackerAndTheActorGetsItsReaction) {
     ASSERT_EQ(seen.calls.size(), 4u);
     std::vector<double> debris = seen.calls[1].args;
     EXPECT_EQ(std::vector<double>(debris.begin(), debris.begin() + 5),
-              (std::vector<double>{c::kEffect, c::kSpriteDebris, 100, Get(crate, bbox_bottom), 111}));
+              (std::vector<double>{c::oEffect, c::kSpriteDebris, 100, Get(crate, bbox_bottom), 111}));
     EXPECT_EQ(debris[6], 0.66);
     std::vector<double> impact = seen.calls[2].args;
     EXPECT_EQ(std::vector<double>(impact.begin(), impact.begin() + 5),
-              (std::vector<double>{c::kEffect, c::kSpriteImpact, Get(turtle, bbox_right) + 10, 112, 110}));
+              (std::vector<double>{c::oEffect, c::kSpriteImpact, Get(turtle, bbox_right) + 10, 112, 110}));
     EXPECT_EQ(seen.calls[3].args, (std::vector<double>{c::kSoundBreak, 90, 0, 0.7}));
     // A tongue makes no impact effect; the stage controllers play its sound.
     seen.calls.clear();
-    Make(c::kStage, 0, 0);
-    Make(c::kStage, 0, 0);
+    Make(c::oStage, 0, 0);
+    Make(c::oStage, 0, 0);
     CInstance* crate2 = Make(kCrate, 200, 100);
     Set(crate2, isDestructible, 0);
     Set(crate2, tracker, noone);
-    CInstance* tongue = Make(c::kTongue, 190, 100);
+    CInstance* tongue = Make(c::oHueTongue, 190, 100);
     Set(tongue, actorType, 4);
     Set(tongue, object_Direction, 1);
     EXPECT_EQ(Number(Run(tongue, collision_Destructible, crate2->id, 1)), 0);
@@ -997,7 +997,7 @@ TEST_F(Hook, NoGrabForAMountedRisingOrAttackingPlayerOrUnderACeiling) {
         Set(player, speed_V, k.rise);
         Set(player, baseState, k.state);
         Set(player, hold_Attack_Charge, k.charge);
-        if (k.mounted) SetValue(player, state_MOUNT_ID, kwl::Frame::AssetRef(REF_OBJECT, c::kMountAhead));
+        if (k.mounted) SetValue(player, state_MOUNT_ID, kwl::Frame::AssetRef(REF_OBJECT, c::oVorido));
         Meet(hook, player);
         EXPECT_EQ(Hanging(player), k.grabs);
         if (k.mounted) EXPECT_TRUE(seen.calls.empty());
@@ -1007,7 +1007,7 @@ TEST_F(Hook, NoGrabForAMountedRisingOrAttackingPlayerOrUnderACeiling) {
     // A ceiling 6 pixels above blocks grabs for ten calls.
     CInstance* hook = MakeHook(100, 100);
     CInstance* player = Player(100, 100);
-    CInstance* ceiling = Make(c::kCeiling, 100, 80);
+    CInstance* ceiling = Make(c::kSolidFamily, 100, 80);
     Meet(hook, player);
     EXPECT_EQ(Get(hook, ceilingGrab), 10);
     EXPECT_FALSE(Hanging(player));
@@ -1052,7 +1052,7 @@ TEST_F(Hook, DroppingAndThrowingHooksLetGoOnTime) {
     CInstance* hook3 = MakeHook(300, 100);
     CInstance* third = Player(300, 100);
     Meet(hook3, third);
-    Make(c::kCannon, 300, 125);
+    Make(c::pCannon, 300, 125);
     Set(hook3, last_Y, 101);  // rising
     Meet(hook3, third);
     EXPECT_TRUE(Hanging(third));
@@ -1121,7 +1121,7 @@ TEST_F(Contact, TheAssistAndChaosRulesTurnATouchIntoDamage) {
     const std::vector<Rule> rules = {
         {"assist on", 1, 0, 0, 0, 0, kCoin, true, 1},
         {"assist on: an intangible coin is collected", 1, 0, 0, 0, 1, kCoin, false, 0},
-        {"assist on: the heal is still taken", 1, 0, 0, 0, 0, c::kHeal, false, 0},
+        {"assist on: the heal is still taken", 1, 0, 0, 0, 0, c::oHeal, false, 0},
         {"modifier 74", 0, 74, 0, 0, 0, kCoin, true, 1},
         {"modifier 80, invincible", 0, 80, 30, 0, 0, kCoin, false, 0},
         {"modifier 80", 0, 80, 0, 0, 0, kCoin, true, 0},
@@ -1160,7 +1160,7 @@ TEST_F(Contact, TheAssistAndChaosRulesTurnATouchIntoDamage) {
 
 TEST_F(Contact, HealsAreTakenOnceAndBounceADyingPlayer) {
     CInstance* player = Player(100, 110);
-    CInstance* heal = Make(c::kHeal, 100, 100);
+    CInstance* heal = Make(c::oHeal, 100, 100);
     Set(heal, isActive, 0);
     Set(heal, regenerates, 1);
     Set(heal, save, 0);
@@ -1178,7 +1178,7 @@ TEST_F(Contact, HealsAreTakenOnceAndBounceADyingPlayer) {
     // A dying player bounces off a heal: turned, reversed, sent by its
     // height against it, into state 16; a second touch does nothing.
     seen.calls.clear();
-    CInstance* fresh = Make(c::kHeal, 200, 100);
+    CInstance* fresh = Make(c::oHeal, 200, 100);
     Set(fresh, isActive, 0);
     Set(player, x, 200);
     Set(player, isDying, 1);
@@ -1197,12 +1197,12 @@ TEST_F(Contact, HealsAreTakenOnceAndBounceADyingPlayer) {
 }
 
 TEST_F(Contact, ACoinClusterMakesTheStageBurstCoinsForTheCollector) {
-    CInstance* stage = Make(c::kStage, 0, 0);
+    CInstance* stage = Make(c::oStage, 0, 0);
     Set(stage, coinSpawn, 1);
     Set(stage, coinCountdown, 0);
     Set(stage, coinPlayer, -1);
     CInstance* player = Player(100, 100);
-    CInstance* cluster = Make(c::kCoinCluster, 100, 100);
+    CInstance* cluster = Make(c::oCoin_Cluster, 100, 100);
     Set(cluster, intangible, 0);
     const int32_t id = cluster->id;
     Run(cluster, collision_Collectible, player->id);
@@ -1212,11 +1212,11 @@ TEST_F(Contact, ACoinClusterMakesTheStageBurstCoinsForTheCollector) {
     EXPECT_FALSE(Exists(id));
     // Collected through the tongue: the tongue's tracker collects, the
     // tongue's id is the source.
-    CInstance* tongue = Make(c::kTongue, 0, 0);
+    CInstance* tongue = Make(c::oHueTongue, 0, 0);
     SetValue(tongue, tracker, player->id);
-    CInstance* second = Make(c::kCoinCluster, 100, 100);
+    CInstance* second = Make(c::oCoin_Cluster, 100, 100);
     Set(second, intangible, 0);
-    Run(second, collision_Collectible, c::kTongue, tongue->id);
+    Run(second, collision_Collectible, c::oHueTongue, tongue->id);
     EXPECT_EQ(Get(stage, coinSpawn), 11);
     EXPECT_EQ(Get(stage, coinPlayer), tongue->id);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
@@ -1242,8 +1242,8 @@ TEST_F(Contact, PlayerProjectilesReactToAHitByTheirObject) {
         {"an owned shot", c::kOwnedShot, {}, 3, 1, 1, {c::kSoundThrowStrike}, 10},
         {"an owned shot, no impact", c::kOwnedShot, {0}, 3, 1, 1, {c::kSoundThrowStrike}, none},
         {"an owned shot, quiet", c::kOwnedShot, {1, 0, 1, 1}, 3, 1, 1, {c::kSoundShotQuiet}, 10},
-        {"a tongue", c::kTongue, {}, 3, 1, 0, {c::kSoundShotHit}, 10},
-        {"a falling shot", c::kFallingShot, {}, 3, 1, 0, {c::kSoundShotHit}, none},
+        {"a tongue", c::oHueTongue, {}, 3, 1, 0, {c::kSoundScreech}, 10},
+        {"a falling shot", c::kFallingShot, {}, 3, 1, 0, {c::kSoundScreech}, none},
         {"anything else", kActor, {}, 3, 1, 1, {}, none},
     };
     for (const Shot& k : shots) {
@@ -1286,7 +1286,7 @@ TEST_F(Contact, PlayerProjectilesReactToAHitByTheirObject) {
             EXPECT_EQ(Get(owner, object_Sprite), 1);
             EXPECT_EQ(Get(owner, wasGliding), 18);
         }
-        if (k.object == c::kTongue) {
+        if (k.object == c::oHueTongue) {
             EXPECT_EQ(Get(shot, tongueDirection), -1);
             EXPECT_EQ(Get(shot, tonguePause), 0);
         }

@@ -39,13 +39,13 @@ constexpr int32_t kOneWayFamily = 1216;
 struct Fixture {
     Fixture() {
         for (int32_t i = 0; i <= kPlatform; ++i) rows.push_back({nullptr, i, a::noParent});
-        rows[o::kSolids].parent = o::kGround;
-        rows[o::kSolidFamily].parent = o::kSolids;
-        for (int32_t family : {kOneWayFamily, 1240, o::kOneWaySlope}) rows[family].parent = o::kGround;
+        rows[o::pCollision_Solid].parent = o::pCollision;
+        rows[o::kSolidFamily].parent = o::pCollision_Solid;
+        for (int32_t family : {kOneWayFamily, 1240, o::kOneWaySlope}) rows[family].parent = o::pCollision;
         rows[o::kMovingPlatforms].parent = kOneWayFamily;
         rows[kPlatform].parent = o::kMovingPlatforms;
-        rows[o::kWaterSecond].parent = o::kWater;
-        rows[o::kHangingBar].parent = o::kClimbable;
+        rows[o::kMovingWater].parent = o::oWater;
+        rows[o::kClimbBlocker].parent = o::kClimbable;
         rows[o::kClimbableVertical].parent = o::kClimbable;
         rows[o::kPlank].parent = kOneWayFamily;
         rows[o::kPlankBroken].parent = kOneWayFamily;
@@ -298,7 +298,7 @@ TEST_F(Platforms, AnActorEnteringWaterSwimsWithASplashByHowItFellIn) {
         SCOPED_TRACE(e.what);
         heard = Heard();
         global[g::room_JustStarted] = e.justStarted ? 1 : 0;
-        Val water = Block(o::kWater, 0, 200, 640, 100);
+        Val water = Block(o::oWater, 0, 200, 640, 100);
         Set(water, waterType, e.waterType);
         Set(water, isWaterfall, e.waterfall ? 1 : 0);
         CInstance* player = Actor(5, 100, e.y, e.speedH, e.speedV);
@@ -320,7 +320,7 @@ TEST_F(Platforms, AnActorEnteringWaterSwimsWithASplashByHowItFellIn) {
 
 TEST_F(Platforms, TheSecondWaterObjectOfTheSpecialKindIsNoWaterAtAll) {
     for (int type : {0, 2}) {
-        Val water = Block(o::kWaterSecond, 0, 200, 640, 100);
+        Val water = Block(o::kMovingWater, 0, 200, 640, 100);
         Set(water, waterType, type);
         CInstance* player = Actor(5, 100, 183, 0, 4);
         Step(player);
@@ -331,7 +331,7 @@ TEST_F(Platforms, TheSecondWaterObjectOfTheSpecialKindIsNoWaterAtAll) {
 }
 
 TEST_F(Platforms, ASwimmerIsHeldAtTheSurfaceThenJumpsOutOnce) {
-    Val water = Block(o::kWater, 0, 200, 640, 100);
+    Val water = Block(o::oWater, 0, 200, 640, 100);
     CInstance* player = Actor(5, 100, 186.5, 0, -0.5);
     Set(player, state_SWIM_ID, water);
     Run(player, set_State, 34);
@@ -375,14 +375,14 @@ TEST_F(Platforms, LeavingTheWaterJumpsOrHopsOutAndLeavesTheSwimmingState) {
         {"on foot, rising fast: the 0.75 jump only", 34, -4, -2, 0, 0, {0.75}, {401}, {}, 1, 0},
         {"on foot, rising slowly: the jump and the hop", 34, -4, -1, 0, 0, {0.75, 0.55}, {401}, {}, 1, 0},
         {"launched out of the water: state 8, no jump", 37, -4, -2, 0, 0, {}, {401}, {}, 1, 8},
-        {"mounted: the full hop, rising up to 2.8", 34, o::kMount476, -2, 0, 0, {1.0}, {401}, {}, 1, 0},
+        {"mounted: the full hop, rising up to 2.8", 34, o::kZiv, -2, 0, 0, {1.0}, {401}, {}, 1, 0},
         {"the splash timer runs: no splash", 34, -4, -2, 5, 0, {0.75}, {}, {}, 0, 0},
         {"out of the special water: its own splash", 34, -4, -2, 0, 2, {0.75}, {309}, {1112}, 0, 0},
     };
     for (const Exit& e : exits) {
         SCOPED_TRACE(e.what);
         heard = Heard();
-        Val water = Block(o::kWater, 0, 200, 640, 100);
+        Val water = Block(o::oWater, 0, 200, 640, 100);
         Set(water, waterType, e.waterType);
         CInstance* player = Actor(5, 100, 160, 0, e.speedV);
         Set(player, state_SWIM_ID, water);
@@ -406,7 +406,7 @@ TEST_F(Platforms, LeavingTheWaterJumpsOrHopsOutAndLeavesTheSwimmingState) {
 // ---- climbing ----
 
 TEST_F(Platforms, APlayerGrabsAHangingBarAndHangsInsideItsEnds) {
-    Val bar = Block(o::kHangingBar, 100, 100, 64, 8);
+    Val bar = Block(o::kClimbBlocker, 100, 100, 64, 8);
     for (double startX : {96.0, 150.0, 120.0}) {
         SCOPED_TRACE(startX);
         heard = Heard();
@@ -512,7 +512,7 @@ TEST_F(Platforms, APlayerMeasuresTheGroundAndHazardsBelowIt) {
         SCOPED_TRACE(c.what);
         std::vector<Val> placed;
         if (c.floorTop >= 0) placed.push_back(Block(o::kSolidFamily, 0, c.floorTop, 640, 16));
-        if (c.waterTop >= 0) placed.push_back(Block(o::kWater, 0, c.waterTop, 640, 100));
+        if (c.waterTop >= 0) placed.push_back(Block(o::oWater, 0, c.waterTop, 640, 100));
         if (c.hazardTop >= 0) placed.push_back(Block(o::kHazard, 0, c.hazardTop, 640, 16));
         CInstance* player = Actor(5, 100, 100);
         Set(player, onGround, c.onGround ? 1 : 0);
@@ -604,8 +604,8 @@ TEST_F(Platforms, RidingAMovingPlatformCarriesSetsDownAndRecordsIt) {
         {"carried by a no-snap platform", 184, 0.5, -4, 2, 1, true, 0, 102, 184.5, 0, true},
         // Set down with its mask's bottom on the floor of the platform's top + 5.
         {"first landing on a snapping platform", 180, 2, -4, 0, 0, false, 0, 100, 189, 2, true},
-        {"first landing on a mount", 180, 2, o::kMount547, 0, 0, false, 0, 100, 187, 0, true},
-        {"mount 199 is never set down", 180, 2, o::kMount199, 0, 0, false, 0, 100, 178, 0, true},
+        {"first landing on a mount", 180, 2, o::kRirar, 0, 0, false, 0, 100, 187, 0, true},
+        {"mount 199 is never set down", 180, 2, o::oVorido, 0, 0, false, 0, 100, 178, 0, true},
     };
     for (const Ride& r : rides) {
         SCOPED_TRACE(r.what);

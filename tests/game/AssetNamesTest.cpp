@@ -1,0 +1,139 @@
+// Game code names every asset through the asset table's constants: the scan
+// finds a file's own asset numbers, and no game file keeps one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/game/AssetNumberScan.h"
+
+namespace {
+
+using game::scan::LocalAssetNumbers;
+
+std::string Whats(const std::vector<game::scan::Finding>& found) {
+    std::string out;
+    for (const auto& f : found) out += (out.empty() ? "" : " ") + f.what;
+    return out;
+}
+
+struct Sample {
+    const char* name;
+    const char* text;
+    const char* found;  // the numbers and constants reported, in order
+};
+
+TEST(AssetNames, TheScanFindsAFilesOwnAssetNumbersWhereAnAssetIsTaken) {
+    const Sample samples[] = {
+        {"a constant of the file taken as an object",
+         "constexpr int32_t kPlayers = 1224;\n"
+         "void F() { for (auto p : With(Obj(kPlayers))) {} }\n",
+         "kPlayers"},
+        {"numbers written in the call", "Val a = Spr(2055); Val b = AssetRef(REF_SOUND, 160);\n", "2055 160"},
+        {"each branch of a choice", "Val s = Snd(duck ? 185 : kTurtle);\nconstexpr int kTurtle = 352;\n",
+         "185 kTurtle"},
+        {"the base of a run of assets", "Val s = Spr(2421 + n);\n", "2421"},
+        {"a constant compared with an instance's object",
+         "constexpr int32_t kHead = 550;\nbool h = Eq(self[object_index], kHead) || ToInt(other[object_index]) != kHead;\n",
+         "kHead kHead"},
+        {"a helper of the file whose parameter is a sprite",
+         "constexpr int32_t kPuff = 2081;\nvoid Effect(kwl::Frame& f, int32_t sprite, const Val& x) { }\n"
+         "void G() { Effect(*this, kPuff, 0); }\n",
+         "kPuff"},
+        {"an array of numbers, indexed or looped over",
+         "constexpr int32_t kSounds[] = {0, 246, 254};\nconstexpr int32_t kHuts[] = {196, 198};\n"
+         "void H() { Snd(kSounds[m]); for (int32_t hut : kHuts) Rm(hut); }\n",
+         "kSounds hut"},
+        {"a constant of an included header, reached through its namespace",
+         "Val e = Obj(c::kEffect);\n", "kEffect"},
+    };
+    const std::string header = "namespace game::contact {\nconstexpr int32_t kEffect = 304;\n}\n";
+    for (const Sample& s : samples) {
+        EXPECT_EQ(Whats(LocalAssetNumbers(s.text, header)), s.found) << s.name;
+    }
+    // The line of a finding is the line of the call.
+    const auto found = LocalAssetNumbers("int a;\n\nVal s = Snd(160);\n");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line, 3);
+    EXPECT_EQ(found[0].context, "Snd(...)");
+}
+
+TEST(AssetNames, PlainNumbersAndTheTablesConstantsAreNotFlagged) {
+    const Sample samples[] = {
+        {"the table's constants",
+         "using game::assets::pPlayer;\nVal p = Obj(pPlayer); Val s = Spr(game::assets::kSpriteHudCoin);\n", ""},
+        {"plain numbers beside assets",
+         "constexpr double kCountMax = 9999;\nconstexpr int32_t kLanding = 7;\n"
+         "void F() { x = Call(fn::clamp, x - 1, 0, kCountMax); if (Eq(self[state], kLanding)) {} }\n",
+         ""},
+        {"a number in the condition of a choice or in an offset",
+         "Val o = Obj(kind == 1 ? oSpawn : oMove); Val s = Spr(kSpriteWindFirst + 2 * n);\n", ""},
+        {"numbers in comments and strings",
+         "// Obj(1224) is every player\nVal t = \"Spr(2055)\"_s;\n/* Snd(160) */\n", ""},
+        {"no one is not an asset", "Val none = AssetRef(REF_OBJECT, -4);\n", ""},
+        {"a plain array looped over", "constexpr double kSteps[] = {0.5, 1.5};\nfor (double s : kSteps) F(s);\n", ""},
+    };
+    for (const Sample& s : samples) {
+        EXPECT_EQ(Whats(LocalAssetNumbers(s.text)), s.found) << s.name;
+    }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Sprite tables still written by number: the player's on-foot poses, the
+// debris pieces and the enemies' wake sprites. Each is a table of sprites the
+// game does not name one by one; they move to the asset table in turn, and
+// nothing else may join them.
+struct Pending {
+    const char* file;
+    const char* what;  // the table's name, or the call its rows go through
+};
+const Pending kPending[] = {
+    {"game/scripts/script_player.cpp", "kOnFoot"},
+    {"game/scripts/script_objects_magnets.cpp", "kSprites"},
+    {"game/scripts/script_objects_enemy.cpp", "Store(...)"},
+};
+
+bool IsPending(const std::string& file, const game::scan::Finding& f) {
+    for (const Pending& p : kPending) {
+        if (file == p.file && (f.what == p.what || f.context == p.what)) return true;
+    }
+    return false;
+}
+
+TEST(AssetNames, NoGameFileKeepsAnAssetNumberOfItsOwn) {
+    namespace fs = std::filesystem;
+    const fs::path root = KW_SOURCE_DIR;
+    ASSERT_TRUE(fs::is_directory(root / "game")) << root;
+    static const std::regex include(R"re(#include "(game/[^"]+)")re");
+    int scanned = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "game")) {
+        const fs::path& path = entry.path();
+        if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+        // The table itself is where the numbers live.
+        if (path.parent_path().filename() == "assets") continue;
+        const std::string text = ReadFile(path);
+        std::string shared;
+        for (std::sregex_iterator m(text.begin(), text.end(), include), end; m != end; ++m) {
+            const fs::path header = root / (*m)[1].str();
+            if (header.parent_path().filename() != "assets" && fs::exists(header)) shared += ReadFile(header);
+        }
+        ++scanned;
+        const std::string file = fs::relative(path, root).generic_string();
+        for (const auto& f : LocalAssetNumbers(text, shared)) {
+            if (IsPending(file, f)) continue;
+            ADD_FAILURE() << file << ":" << f.line << ": " << f.what << " in " << f.context
+                          << " is an asset number of the file's own; name the asset through game/assets";
+        }
+    }
+    EXPECT_GT(scanned, 0);
+}
+
+}  // namespace
