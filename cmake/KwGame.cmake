@@ -8,19 +8,31 @@ function(kw_add_game target)
   target_link_libraries(${target} PUBLIC runner_run runner_code runner_os ${G_LIBS})
 endfunction()
 
-# kw_check_names(<target> GOOD <file> BAD <file> NAME <misspelled name>)
-# A build step that compiles GOOD, which must compile, and BAD, which must
-# fail to compile naming NAME: a misspelled name in game code is caught when
-# the game is built, not when its line runs.
+# kw_check_names(<target> GOOD <file> BAD <file> <name> [<file> <name> ...])
+# A build step that compiles GOOD, which must compile, and each BAD file, which
+# must fail to compile naming its misspelled name: a misspelled name in game
+# code is caught when the game is built, not when its line runs.
 function(kw_check_names target)
-  cmake_parse_arguments(C "" "GOOD;BAD;NAME" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(C "" "GOOD" "BAD;DEPENDS" ${ARGN})
+  list(LENGTH C_BAD count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "kw_check_names(${target}): BAD takes pairs of a file and the name it misspells")
+  endif()
+  set(bad_files)
+  foreach(i RANGE 0 ${count} 2)
+    if(i LESS count)
+      list(GET C_BAD ${i} file)
+      list(APPEND bad_files ${file})
+    endif()
+  endforeach()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DTOP=${CMAKE_SOURCE_DIR}
-            -DGOOD=${C_GOOD} -DBAD=${C_BAD} -DNAME=${C_NAME} -DSTAMP=${stamp}
+            -DGOOD=${C_GOOD} "-DBAD=${C_BAD}" -DSTAMP=${stamp}
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckNames.cmake
-    DEPENDS ${C_GOOD} ${C_BAD} ${C_DEPENDS} ${CMAKE_SOURCE_DIR}/cmake/CheckNames.cmake
-    COMMENT "Checking that a misspelled name in game code does not compile"
+    DEPENDS ${C_GOOD} ${bad_files} ${C_DEPENDS} ${CMAKE_SOURCE_DIR}/cmake/CheckNames.cmake
+    COMMENT "Checking that misspelled names in game code do not compile"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${stamp})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "game/assets/Assets.h"
 #include "runner/audio/AudioFrontEnd.h"
+#include "runner/audio/AudioPackage.h"
 #include "runner/base/Console.h"
 #include "runner/gfx/Shader.h"
 #include "runner/object/Object_Class.h"
@@ -36,6 +37,15 @@ public:
         }
     }
 
+    // The asset's name as its own table holds it (null: missing) must be `name`.
+    void Held(Kind kind, int32_t index, const std::string& name, const char* held) {
+        if (held == nullptr) {
+            Problem(kind, index, name, "missing");
+        } else if (name != held) {
+            Problem(kind, index, name, std::string("named \"") + held + "\" in the package");
+        }
+    }
+
     void Run() {
         for (const ObjectRow& o : m_table.objects) {
             const std::string name = PackageName(m_table, Kind::Object, o.index);
@@ -52,15 +62,18 @@ public:
         // reach them.
         for (int32_t i = 0; i < m_table.shaderCount; ++i) {
             const std::string name = PackageName(m_table, Kind::Shader, i);
-            const char* held = Shader_Exists(i) ? Shader_GetName(i) : nullptr;
-            if (held == nullptr) {
-                Problem(Kind::Shader, i, name, "missing");
-            } else if (name != held) {
-                Problem(Kind::Shader, i, name, std::string("named \"") + held + "\" in the package");
-            }
+            Held(Kind::Shader, i, name, Shader_Exists(i) ? Shader_GetName(i) : nullptr);
         }
-        if (Audio_GetState() == kAudioRunning) {
-            for (int32_t i = 0; i < m_table.soundCount; ++i) Named(Kind::Sound, i, PackageName(m_table, Kind::Sound, i));
+        // Sounds are looked up through the audio engine while it runs; in any
+        // other audio state by the names the package's sound chunk gives.
+        const bool audio = Audio_GetState() == kAudioRunning;
+        for (int32_t i = 0; i < m_table.soundCount; ++i) {
+            const std::string name = PackageName(m_table, Kind::Sound, i);
+            if (audio) {
+                Named(Kind::Sound, i, name);
+                continue;
+            }
+            Held(Kind::Sound, i, name, Sound_PackageName(i));
         }
     }
 

@@ -13,8 +13,8 @@ namespace game::assets {
 struct Table;
 
 // What the loaded package lacks or holds otherwise than `table` says, one
-// line each; empty when it matches. Sounds are checked only while the audio
-// engine runs (without it the package's sounds cannot be asked for).
+// line each; empty when it matches. Sounds are checked in every audio state:
+// through the audio engine while it runs, else by the package's sound names.
 std::vector<std::string> CheckLoadedPackage(const Table& table);
 
 }  // namespace game::assets

@@ -580,7 +580,7 @@ AUDIO_BUILTIN(F_EffectCreate) {
 }
 AUDIO_BUILTIN(F_Debug) {
     (void)r, (void)argc;
-    Audio_Forward("Audio_EngineSetDebugMode", ZBAL_EngineSetDebugMode, Arg_GetBool(a, 0) ? 1 : 0);
+    Audio_EngineSetDebugMode(Arg_GetBool(a, 0));
 }
 
 }  // namespace

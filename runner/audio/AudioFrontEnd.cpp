@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioPlayParams.h"
 #include "runner/audio/AudioRuntimeSounds.h"
 #include "runner/audio/AudioStructs.h"
@@ -15,6 +16,7 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Error.h"
 #include "runner/function/Ds.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FilePath.h"
@@ -207,6 +209,7 @@ void AudioFrontEnd_Reset() {
     ZBAL_Quit();
     Audio_ResetProcessState();
     Audio_FreeLoadedGroupFiles();
+    Sound_ForgetPackageNames();
     g_checkedStreams.clear();
     g_state = kAudioNotInitialised;
     g_throwOnError = true;
@@ -228,6 +231,38 @@ int32_t Audio_SoundPlay(const AudioPlayParams* params) {
     uint32_t voice = uint32_t(-1);
     Audio_CheckStatus(ZBAL_AudioPlay(params, &voice));
     return int32_t(voice);
+}
+
+// ---- the debug overlay's view of the engine ----
+
+AudioDebugSignal Audio_EngineAcquireDebugSignal() {
+    AudioDebugSignal signal;
+    if (!Audio_Guard("Audio_EngineAcquireDebugSignal")) return signal;
+    const ZBALStatus status = ZBAL_EngineAcquireDebugSignal(&signal.samples, &signal.frames, &signal.channels);
+    // Debug mode off is an ordinary state for the overlay's audio window (it
+    // can be open without it), not an error to raise every frame.
+    if (status == kZBALNotAllowed) return AudioDebugSignal();
+    if (Audio_CheckStatus(status)) return AudioDebugSignal();
+    return signal;
+}
+
+void Audio_EngineReleaseDebugSignal() {
+    Audio_Forward("Audio_EngineReleaseDebugSignal", ZBAL_EngineReleaseDebugSignal);
+}
+
+std::vector<AudioSourceDebugInfo> Audio_EngineGetDebugInfo() {
+    std::vector<AudioSourceDebugInfo> records;
+    if (!Audio_Guard("Audio_EngineGetDebugInfo")) return records;
+    int32_t count = 0;
+    if (Audio_CheckStatus(ZBAL_EngineGetNumSources(&count)) || count <= 0) return records;
+    records.resize(size_t(count));
+    if (Audio_CheckStatus(ZBAL_EngineGetDebugInfo(records.data()))) records.clear();
+    return records;
+}
+
+void Audio_EngineSetDebugMode(bool on) {
+    DebugOverlay_OpenWindows = on ? kOverlayShown | kOverlayAudio : 0;
+    Audio_Forward("Audio_EngineSetDebugMode", ZBAL_EngineSetDebugMode, on ? 1 : 0);
 }
 
 // ---- asset look-ups ----

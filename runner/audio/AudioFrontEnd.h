@@ -70,6 +70,23 @@ T Audio_Get(const char* name, T fallback, ZBALStatus (*fn)(A...), B... args) {
     return out;
 }
 
+// ---- the debug overlay's view of the engine ----
+// The main mix's samples, interleaved by channel; all zero when the library
+// is not running or its debug mode is off. A signal with samples is handed
+// back with Audio_EngineReleaseDebugSignal.
+struct AudioDebugSignal {
+    float* samples = nullptr;
+    int32_t frames = 0;
+    int32_t channels = 0;
+};
+AudioDebugSignal Audio_EngineAcquireDebugSignal();
+void Audio_EngineReleaseDebugSignal();
+// One record per source; empty when the library is not running.
+std::vector<AudioSourceDebugInfo> Audio_EngineGetDebugInfo();
+// Switches the library's debug mode; the overlay's window word becomes the
+// audio window alone (on) or nothing (off).
+void Audio_EngineSetDebugMode(bool on);
+
 // ---- play requests ----
 // The new voice id, -1 when nothing plays. A streamed sound's file is checked
 // once before its first play.

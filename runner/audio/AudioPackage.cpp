@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/zbal/AudioSound.h"
@@ -50,20 +51,37 @@ int32_t I32At(const uint8_t* p) {
     return v;
 }
 
+// The names of the package's sounds by index; empty for an entry without a
+// sound.
+std::vector<std::string> g_packageSoundNames;
+
 }  // namespace
 
+int32_t Sound_PackageCount() { return int32_t(g_packageSoundNames.size()); }
+
+const char* Sound_PackageName(int32_t index) {
+    if (index < 0 || index >= Sound_PackageCount() || g_packageSoundNames[size_t(index)].empty()) return nullptr;
+    return g_packageSoundNames[size_t(index)].c_str();
+}
+
+void Sound_ForgetPackageNames() { g_packageSoundNames = std::vector<std::string>(); }
+
 bool Sound_LoadChunk(const DataPackage_Chunk& chunk) {
-    if (Audio_IsNoAudio()) return true;
+    // The names are read whatever the audio state, so the package's sounds
+    // can be checked with audio off; with "-noaudio" the chunk is otherwise
+    // passed over, and a record that does not fit ends the names there.
+    const bool noAudio = Audio_IsNoAudio();
+    g_packageSoundNames.clear();
     uint32_t count = 0;
-    if (!ReadOffsetTable(chunk, &count)) return false;
+    if (!ReadOffsetTable(chunk, &count)) return noAudio;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t entry = EntryOffset(chunk, i);
         AudioSoundInfo info = {"unused", nullptr, kSoundTypeCompressed, 1.0f, -1, -1, -1.0f};
         std::string path;
         if (entry != 0) {
             if (uint64_t(entry) + kSoundEntrySize > chunk.size) {
-                Console_Printf("SOND: sound %u (offset %u) runs past the end of the game file\n", i, entry);
-                return false;
+                if (!noAudio) Console_Printf("SOND: sound %u (offset %u) runs past the end of the game file\n", i, entry);
+                return noAudio;
             }
             const uint8_t* e = chunk.data + entry;
             uint32_t nameOffset = 0, fileOffset = 0;
@@ -76,9 +94,11 @@ bool Sound_LoadChunk(const DataPackage_Chunk& chunk) {
             info.groupIndex = I32At(e + 32);
             info.duration = F32At(e + 36);
             if (!info.name) {
-                Console_Printf("SOND: sound %u has no name inside the game file\n", i);
-                return false;
+                if (!noAudio) Console_Printf("SOND: sound %u has no name inside the game file\n", i);
+                return noAudio;
             }
+            g_packageSoundNames.emplace_back(info.name);
+            if (noAudio) continue;
             if (info.type == kSoundTypeStreamed) {
                 const char* file = DataPackage_TextAt(chunk.data, chunk.size, fileOffset);
                 if (!file) {
@@ -88,6 +108,9 @@ bool Sound_LoadChunk(const DataPackage_Chunk& chunk) {
                 path = Path_ResolveBundle(file);
                 info.path = path.c_str();
             }
+        } else {
+            g_packageSoundNames.emplace_back();
+            if (noAudio) continue;
         }
         int32_t index = -1;
         Audio_CheckStatus(ZBAL_AudioCreate(&info, &index));

@@ -13,9 +13,17 @@
 #include "runner/base/PackageRead.h"
 
 // Chunk readers (run before the library starts). With "-noaudio" they pass
-// the chunk over (true). A record that does not lie inside the package refuses
+// the chunk over (true), the sound names kept. A record that does not lie inside the package refuses
 // the chunk (false, with a line on the debug console).
 bool Sound_LoadChunk(const DataPackage_Chunk& chunk);
+
+// The names of the last package's sounds, read by Sound_LoadChunk in every
+// audio state ("-noaudio" included), for checking the package against what
+// the game names. Null for an index without a named sound.
+int32_t Sound_PackageCount();
+const char* Sound_PackageName(int32_t index);
+// Forgets them (the package goes).
+void Sound_ForgetPackageNames();
 bool AudioData_LoadChunk(const DataPackage_Chunk& chunk);
 bool AudioGroup_LoadChunk(const DataPackage_Chunk& chunk);
 

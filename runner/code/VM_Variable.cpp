@@ -501,11 +501,15 @@ uint8_t* PopLocalWhole(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
 
 VMHandler VM_LocalFastHandler(uint32_t word, const uint8_t* operand) {
     if (static_cast<int16_t>(word & 0xFFFF) != -7 || (word & 0x40000000u) == 0) return nullptr;
-    if ((VM_Load<uint32_t>(operand) & 0xE0000000u) != 0xA0000000u) return nullptr;
     uint32_t op = (word >> 24) & 0x1F;
     uint32_t t1 = (word >> 16) & 0xF;
     uint32_t t2 = (word >> 20) & 0xF;
-    if (op == 0 && t1 == VM_TYPE_VARIABLE) return PushLocalWhole;
-    if (op == 5 && t1 == VM_TYPE_VARIABLE && t2 == VM_TYPE_VARIABLE) return PopLocalWhole;
-    return nullptr;
+    VMHandler handler = nullptr;
+    if (op == 0 && t1 == VM_TYPE_VARIABLE) handler = PushLocalWhole;
+    if (op == 5 && t1 == VM_TYPE_VARIABLE && t2 == VM_TYPE_VARIABLE) handler = PopLocalWhole;
+    // Only a variable's word carries the 4-byte reference the decoder made
+    // room for; any other type may end the code right after its word.
+    if (handler == nullptr) return nullptr;
+    if ((VM_Load<uint32_t>(operand) & 0xE0000000u) != 0xA0000000u) return nullptr;
+    return handler;
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Value.h"
@@ -193,19 +193,19 @@ void KWAudioWindow::Draw() {
     if (ImGui::Begin("Audio", &open)) {
         ImGui::BeginChild("##Audio");
         if (ImGui::CollapsingHeader("Main Mix", ImGuiTreeNodeFlags_DefaultOpen)) {
-            float* samples = nullptr;
-            int32_t frames = 0, channels = 0;
+            const AudioDebugSignal signal = Audio_EngineAcquireDebugSignal();
+            const int32_t frames = signal.frames, channels = signal.channels;
             std::vector<std::vector<ImVec2>> lines;
-            if (ZBAL_EngineAcquireDebugSignal(&samples, &frames, &channels) == kZBALOk && samples != nullptr) {
+            if (signal.samples != nullptr) {
                 lines.resize(size_t(std::max(channels, 0)));
                 for (int32_t c = 0; c < channels; ++c)
                     for (int32_t i = 0; i < frames; ++i) {
-                        const float v = samples[i * channels + c];
+                        const float v = signal.samples[i * channels + c];
                         minimum = std::min(minimum, v);
                         maximum = std::max(maximum, v);
                         lines[size_t(c)].push_back(ImVec2(float(i), v - minimum));
                     }
-                ZBAL_EngineReleaseDebugSignal();
+                Audio_EngineReleaseDebugSignal();
             }
             static const uint32_t kColours[] = {0xff4080ff, 0xff40ff80, 0xffff8040, 0xffffffff};
             std::vector<std::string> names(lines.size());
@@ -219,36 +219,33 @@ void KWAudioWindow::Draw() {
             Overlay_PlotLines("##MainMix", 200, 0, float(frames), double(maximum - minimum), series.data(),
                               int(series.size()));
         }
-        int32_t count = 0;
-        if (ZBAL_EngineGetNumSources(&count) == kZBALOk && count > 0 && ImGui::BeginTable("Sources", 8)) {
+        if (ImGui::BeginTable("Sources", 8)) {
             static const char* const kColumns[] = {"source", "buffer", "syncSource", "numQueued", "gain", "name", "pos"};
             static const float kWidths[] = {45, 45, 70, 65, 40, 100, 80};
             for (int i = 0; i < 7; ++i) ImGui::TableSetupColumn(kColumns[i], ImGuiTableColumnFlags_WidthFixed, kWidths[i]);
             ImGui::TableHeadersRow();
-            std::vector<AudioSourceDebugInfo> infos(static_cast<size_t>(count));
-            if (ZBAL_EngineGetDebugInfo(infos.data()) == kZBALOk) {
-                static const ImVec4 kStateColours[] = {{1, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 0, 1}};
-                for (const AudioSourceDebugInfo& s : infos) {
-                    if (s.state < 1 || s.state > 5) continue;
-                    ImGui::PushStyleColor(ImGuiCol_Text, kStateColours[s.state - 1]);
-                    ImGui::TableNextRow();
-                    ImGui::TableNextColumn();
-                    ImGui::Text("%d", s.source);
-                    ImGui::TableNextColumn();
-                    ImGui::Text("%d", s.buffer);
-                    ImGui::TableNextColumn();
-                    ImGui::Text("%d", s.syncSource);
-                    ImGui::TableNextColumn();
-                    ImGui::Text("%d", s.numQueued);
-                    ImGui::TableNextColumn();
-                    ImGui::Text("%d", s.gain);
-                    ImGui::TableNextColumn();
-                    ImGui::Text("%-10s", s.bufferName != nullptr ? s.bufferName : "");
-                    ImGui::TableNextColumn();
-                    ImGui::Text("%08x", uint32_t(s.position));
-                    ImGui::TableNextColumn();
-                    ImGui::PopStyleColor();
-                }
+            const std::vector<AudioSourceDebugInfo> infos = Audio_EngineGetDebugInfo();
+            static const ImVec4 kStateColours[] = {{1, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 0, 1}};
+            for (const AudioSourceDebugInfo& s : infos) {
+                if (s.state < 1 || s.state > 5) continue;
+                ImGui::PushStyleColor(ImGuiCol_Text, kStateColours[s.state - 1]);
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                ImGui::Text("%d", s.source);
+                ImGui::TableNextColumn();
+                ImGui::Text("%d", s.buffer);
+                ImGui::TableNextColumn();
+                ImGui::Text("%d", s.syncSource);
+                ImGui::TableNextColumn();
+                ImGui::Text("%d", s.numQueued);
+                ImGui::TableNextColumn();
+                ImGui::Text("%d", s.gain);
+                ImGui::TableNextColumn();
+                ImGui::Text("%-10s", s.bufferName != nullptr ? s.bufferName : "");
+                ImGui::TableNextColumn();
+                ImGui::Text("%08x", uint32_t(s.position));
+                ImGui::TableNextColumn();
+                ImGui::PopStyleColor();
             }
             ImGui::EndTable();
         }

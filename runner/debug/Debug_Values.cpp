@@ -21,6 +21,7 @@
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
 #include "runner/object/Instance.h"
+#include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/base/Console.h"
@@ -193,6 +194,40 @@ void DebugBuffer_WriteLocals(DebugWriter* out, ZBObjectBase* locals, bool includ
     out->Patch(at, n);
 }
 
+namespace {
+
+// The physics block of an instance record: its body's flags and motion in
+// room units, read through the phy_* variables; 18 zero words when the
+// instance has no body or the current room no world.
+void WritePhysicsBlock(DebugWriter* out, CInstance* inst) {
+    constexpr int32_t kWords = 18;
+    struct Field {
+        PhysicsVar var;
+        bool flag;  // written as u32 0/1, else as f32
+    };
+    static const Field kFields[kWords] = {
+        {PHY_ACTIVE, true},         {PHY_FIXED_ROTATION, true},     {PHY_ANGULAR_VELOCITY, false},
+        {PHY_LINEAR_VELOCITY_X, false}, {PHY_LINEAR_VELOCITY_Y, false}, {PHY_SPEED_X, false},
+        {PHY_SPEED_Y, false},       {PHY_POSITION_X, false},        {PHY_POSITION_Y, false},
+        {PHY_ROTATION, false},      {PHY_BULLET, true},             {PHY_COM_X, false},
+        {PHY_COM_Y, false},         {PHY_DYNAMIC, true},            {PHY_KINEMATIC, true},
+        {PHY_INERTIA, false},       {PHY_MASS, false},              {PHY_SLEEPING, true},
+    };
+    double value = 0;
+    if (!Physics_GetVariable(inst, PHY_ACTIVE, 0, &value)) {
+        for (int32_t i = 0; i < kWords; ++i) out->U32(0);
+        return;
+    }
+    for (const Field& f : kFields) {
+        value = 0;
+        Physics_GetVariable(inst, f.var, 0, &value);
+        if (f.flag) out->U32(value > 0.5 ? 1 : 0);
+        else out->F32(static_cast<float>(value));
+    }
+}
+
+}  // namespace
+
 void DebugBuffer_WriteInstance(DebugWriter* out, CInstance* inst) {
     if (inst->instanceFlags & kInstBoxDirty) inst->ComputeBoundingBox(false);
     auto flag = [&](uint32_t bit) { out->U32((inst->instanceFlags & bit) != 0 ? 1 : 0); };
@@ -240,8 +275,7 @@ void DebugBuffer_WriteInstance(DebugWriter* out, CInstance* inst) {
     } else {
         for (int i = 0; i < 4; ++i) out->U32(0);
     }
-    // Physics block: the runner has no physics bodies yet.
-    for (int i = 0; i < 18; ++i) out->U32(0);
+    WritePhysicsBlock(out, inst);
     out->U32(static_cast<uint32_t>(p != nullptr ? p->timelineIndex : -1));
     flag(kInstTimelineRunning);
     out->F32(p != nullptr ? p->timelineSpeed : -1);

@@ -544,6 +544,15 @@ void LayoutNode(FlexNode* node, float availW, int32_t wMode, float availH, int32
     }
 
     // Main positions (justify-content, auto margins) and cross alignment.
+    // Positions run from the start of the flow and are mirrored into place
+    // below for a reversed direction or wrap, so the margin met first in the
+    // flow is the one on the far physical side: the right margin in a
+    // row-reverse (or right-to-left) row, the bottom one in column-reverse.
+    const int32_t flowLead = axes.mainReverse ? axes.mainTrail : axes.mainLead;
+    const int32_t flowTrail = axes.mainReverse ? axes.mainLead : axes.mainTrail;
+    const bool crossReverse = s.flexWrap == FLEX_WRAP_REVERSE;
+    const int32_t crossFlowLead = crossReverse ? axes.crossTrail : axes.crossLead;
+    const int32_t crossFlowTrail = crossReverse ? axes.crossLead : axes.crossTrail;
     for (Line& line : lines) {
         const size_t n = line.end - line.first;
         float used = mainGap * float(n > 0 ? n - 1 : 0);
@@ -584,16 +593,16 @@ void LayoutNode(FlexNode* node, float availW, int32_t wMode, float availH, int32
         }
         for (size_t i = line.first; i < line.end; ++i) {
             Item& it = items[i];
-            if (it.autoMargin[axes.mainLead]) pos += autoShare;
-            pos += it.margin[axes.mainLead];
+            if (it.autoMargin[flowLead]) pos += autoShare;
+            pos += it.margin[flowLead];
             it.mainPos = pos;
-            pos += it.target + it.margin[axes.mainTrail] + between;
-            if (it.autoMargin[axes.mainTrail]) pos += autoShare;
+            pos += it.target + it.margin[flowTrail] + between;
+            if (it.autoMargin[flowTrail]) pos += autoShare;
 
             // Cross axis: stretch to the line, or align within it.
             const FlexStyle& cs = it.node->style;
             const int32_t align = cs.alignSelf == FLEX_ALIGN_AUTO ? s.alignItems : cs.alignSelf;
-            const bool autoLead = it.autoMargin[axes.crossLead], autoTrail = it.autoMargin[axes.crossTrail];
+            const bool autoLead = it.autoMargin[crossFlowLead], autoTrail = it.autoMargin[crossFlowTrail];
             float cw, ch;
             StyleSize(cs, finalRefW, finalRefH, &cw, &ch);
             const bool crossFixed = Defined(axes.row ? ch : cw) || (Defined(cs.aspectRatio) && cs.aspectRatio > 0);
@@ -609,7 +618,7 @@ void LayoutNode(FlexNode* node, float availW, int32_t wMode, float availH, int32
             else if (autoTrail) offset = 0;
             else if (align == FLEX_ALIGN_CENTER) offset = crossFree * 0.5f;
             else if (align == FLEX_ALIGN_FLEX_END) offset = crossFree;
-            it.crossPos = line.crossPos + it.margin[axes.crossLead] + offset;
+            it.crossPos = line.crossPos + it.margin[crossFlowLead] + offset;
         }
     }
 

@@ -18,6 +18,7 @@
 #include "runner/font/Font.h"
 #include "runner/font/Font_Internal.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
 
 namespace {
@@ -149,6 +150,8 @@ void Font_ReleaseSDFShaders() {
 int Font_ActiveSDFPass() { return g_sdf.active; }
 
 bool Font_NeedsShadowPass(CFontKW* font, const FontEffects* effects) {
+  // A game shader draws the text as it is: it has no shadow pass.
+  if (Shader_Current() >= 0) return false;
   const FontEffects& fx = effects != nullptr ? *effects : font->effects;
   return font->sdfEnabled && fx.effectsEnabled && fx.dropShadowEnable;
 }
@@ -158,6 +161,8 @@ void Font_BeginSDFPass(CFontKW* font, bool shadowPass, const FontEffects* effect
   TextureSlot* slot = font->entry != nullptr ? GR_Texture_Get(id) : GR_Texture_Lookup(id);
   if (slot == nullptr || slot->width == 0 || slot->height == 0) return;
   if (font->IsFreeType()) FreeType_SetSpread(font->DrawSpread(), font->name);
+  // The glyphs go through a game shader that is set, with its own sampling.
+  if (Shader_Current() >= 0) return;
   const FontEffects& fx = effects != nullptr ? *effects : font->effects;
   const int kind = !fx.effectsEnabled ? kPlain : shadowPass && fx.dropShadowEnable ? kBlur : kEffects;
   Font_InitSDFShaders();

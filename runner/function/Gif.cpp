@@ -1,7 +1,9 @@
 #include "runner/function/Gif.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -445,6 +447,32 @@ int GifQuantiser::Map(int blue, int green, int red) const {
     return answer;
 }
 
+// ---- memory a frame takes ----
+
+int64_t g_GifFrameMemoryLimit = 0;
+
+namespace {
+
+// Bytes the system can still give: MemAvailable of /proc/meminfo, else the
+// free pages.
+int64_t AvailableMemory() {
+    if (FILE* f = fopen("/proc/meminfo", "r")) {
+        char line[128];
+        long long kib = -1;
+        while (fgets(line, sizeof line, f) != nullptr) {
+            if (sscanf(line, "MemAvailable: %lld kB", &kib) == 1) break;
+        }
+        fclose(f);
+        if (kib >= 0) return int64_t(kib) * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize : INT64_MAX;
+}
+
+int64_t FrameMemoryLimit() { return g_GifFrameMemoryLimit > 0 ? g_GifFrameMemoryLimit : AvailableMemory(); }
+
+}  // namespace
+
 // ---- built-ins ----
 
 KW_BUILTIN(F_GifOpen) {
@@ -493,13 +521,22 @@ KW_BUILTIN(F_GifAddSurface) {
     }
     const int32_t width = gif->width, height = gif->height;
     const size_t pixelCount = size_t(width) * size_t(height);
+    const int sw = Surface_GetWidth(surface), sh = Surface_GetHeight(surface);
+    // A frame as large as gif_open allows needs gigabytes (a byte per pixel,
+    // a word more when quantised, and the surface's pixels): refused up front
+    // rather than left to fail, or to exhaust the system, half-way through.
+    const int64_t needed = int64_t(pixelCount) * (quantise ? 5 : 1) + int64_t(sw > 0 ? sw : 0) * (sh > 0 ? sh : 0) * 4;
+    if (needed > FrameMemoryLimit()) {
+        DebugConsole->Output("gif_add_surface - a %dx%d frame needs %lld bytes, more than can be allocated\n", width,
+                             height, static_cast<long long>(needed));
+        return;
+    }
     std::vector<uint8_t> raster;
     try {
         raster.assign(pixelCount, gif->background);
     } catch (const std::bad_alloc&) {
         return;
     }
-    const int sw = Surface_GetWidth(surface), sh = Surface_GetHeight(surface);
     GpuTexture* texture = Surface_GetColourGpu(surface);
     if (GR_DeviceValid()) VertexBuilder_Flush();
     uint8_t* pixels = texture != nullptr && sw > 0 && sh > 0 ? GR_Texture_ReadPixels(texture, 0, 0, sw, sh) : nullptr;

@@ -64,3 +64,8 @@ GIF_ROUTINE(F_GifSaveBuffer);
 
 // Closes every open GIF without writing it (game end).
 void Gif_CloseAll();
+
+// The most bytes gif_add_surface may take to build one frame: larger frames
+// are refused with a message. 0 (the default): the memory the system has
+// available at the time. Tests lower it.
+extern int64_t g_GifFrameMemoryLimit;

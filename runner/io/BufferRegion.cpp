@@ -34,7 +34,8 @@ bool UsedRange(const IBuffer* b, int32_t offset, int32_t size, int64_t* start, i
 }
 
 // Walks the whole range of the digests: pieces of one run, restarting at 0 for
-// wrap buffers.
+// wrap buffers. A wrap buffer's range covers its bytes at most once: a longer
+// one would only hash the same bytes again, up to 2^31 of them.
 template <typename Fn>
 void ForWholeRange(const IBuffer* b, int32_t offset, int32_t size, Fn&& piece) {
     if (b->size <= 0 || b->data == nullptr) return;
@@ -46,7 +47,7 @@ void ForWholeRange(const IBuffer* b, int32_t offset, int32_t size, Fn&& piece) {
         return;
     }
     int64_t s = Mod(offset, b->size);
-    int64_t left = size < 0 ? b->size : size;
+    int64_t left = size < 0 || size > b->size ? b->size : size;
     while (left > 0) {
         int64_t n = left < b->size - s ? left : b->size - s;
         piece(b->data + s, static_cast<size_t>(n));

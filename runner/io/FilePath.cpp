@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -345,6 +346,37 @@ bool File_LoadFromBundleAsync(JobManager* jobs, const char* name, FileLoadDone d
     return true;
 }
 
+namespace {
+
+FileWriteObserver g_writeObserver = nullptr;
+
+void Tell(FileWriteStep step, const char* path) {
+    if (g_writeObserver != nullptr) g_writeObserver(step, path);
+}
+
+int FsyncRetrying(int fd) {
+    int result;
+    do {
+        result = fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Flushes the folder's own entries, so that a rename inside it survives a
+// power loss. Some file systems cannot flush a folder; the file itself is
+// already on the disk then, so that is no failure.
+bool FlushFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = FsyncRetrying(fd) == 0;
+    close(fd);
+    return flushed;
+}
+
+}  // namespace
+
+void File_SetWriteObserver(FileWriteObserver observer) { g_writeObserver = observer; }
+
 bool File_WriteWhole(const char* path, const void* bytes, size_t length) {
     if (path == nullptr || path[0] == '\0') return false;
     std::string target = path;
@@ -371,10 +403,19 @@ bool File_WriteWhole(const char* path, const void* bytes, size_t length) {
         at += n;
         left -= size_t(n);
     }
+    // The bytes reach the disk before the rename: renamed first, a power loss
+    // could leave the name on an empty file.
+    if (ok && FsyncRetrying(fd) != 0) ok = false;
+    if (ok) Tell(kFileWriteFlushed, path);
     if (close(fd) != 0) ok = false;
     if (ok && rename(temporary.c_str(), path) != 0) ok = false;
-    if (!ok) unlink(temporary.c_str());
-    return ok;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    Tell(kFileWriteRenamed, path);
+    if (FlushFolder(folder)) Tell(kFileWriteFolderFlushed, path);
+    return true;
 }
 
 bool File_WriteToSave(const char* name, const void* bytes, size_t length) {

@@ -87,9 +87,20 @@ bool File_LoadFromBundleAsync(JobManager* jobs, const char* name, FileLoadDone d
 // cannot be written.
 bool File_WriteToSave(const char* name, const void* bytes, size_t length);
 // Replaces the file at a full path with the bytes: they go to a new file
-// beside it which is then renamed over the old one, so the old content stays
-// whole until the new content is complete.
+// beside it, reach the disk, and the new file is then renamed over the old
+// one and the folder's entry flushed too, so the old content stays whole until
+// the new content is complete, also across a power loss. Saved games,
+// settings and high scores are all written through here.
 bool File_WriteWhole(const char* path, const void* bytes, size_t length);
+// The steps File_WriteWhole has taken for path, in their order, told to an
+// observer that tests set (null: none).
+enum FileWriteStep {
+    kFileWriteFlushed,        // the new file's bytes are on the disk
+    kFileWriteRenamed,        // the new file has replaced the old one
+    kFileWriteFolderFlushed,  // the folder holding it is on the disk
+};
+typedef void (*FileWriteObserver)(FileWriteStep step, const char* path);
+void File_SetWriteObserver(FileWriteObserver observer);
 bool File_DeleteFromSave(const char* name);  // true when deleted
 
 FILE* File_OpenUtf8(const char* path, const char* mode);

@@ -9,6 +9,7 @@
 #include "runner/code/Code_Save.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/gfx/Camera.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/Buffer.h"
@@ -30,6 +31,12 @@ int32_t g_pendingIndex = -1;
 int32_t g_queuedFileBuffer = -1;
 
 const char kAlreadyQueued[] = "WARNING: Load game being ignored due to load game already queued\n";
+
+// Tells a connected debugger that a game was saved or a load queued, unless
+// the game's header turns the debugger's messages off.
+void TellDebugger(const char* what) {
+    if (g_GameHeader.debugDisabled == 0) Debug_QueueMessage(kDebugMessageGameFlow, "%s", what);
+}
 
 // Starting size of the buffer game_save writes into; it grows as needed.
 constexpr int32_t kSaveBufferStart = 131072;
@@ -215,6 +222,7 @@ bool GameSave_Save(const char* fileName) {
         Console_Printf("WARNING: Game save failed, %s could not be written\n", fileName);
         return false;
     }
+    TellDebugger("Save game");
     return true;
 }
 
@@ -222,7 +230,9 @@ bool GameSave_SaveBuffer(int32_t index) {
     IBuffer* buffer = Buffer_GetByIndex(index);
     if (buffer == nullptr) return false;
     BufferValueStream stream(buffer);
-    return GameSave_Write(&stream);
+    if (!GameSave_Write(&stream)) return false;
+    TellDebugger("Save game");
+    return true;
 }
 
 // ---- the queue ----
@@ -247,6 +257,7 @@ void GameSave_QueueLoad(const char* fileName) {
     g_pendingLoad = Buffer_GetByIndex(index);
     g_pendingIndex = index;
     g_queuedFileBuffer = index;
+    TellDebugger("Load game");
 }
 
 bool GameSave_QueueLoadBuffer(int32_t index) {
@@ -261,6 +272,7 @@ bool GameSave_QueueLoadBuffer(int32_t index) {
     }
     g_pendingLoad = buffer;
     g_pendingIndex = index;
+    TellDebugger("Load game");
     return true;
 }
 

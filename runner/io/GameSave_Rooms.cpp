@@ -17,6 +17,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/room/Room_State.h"
 #include "runner/room/Room_Viewport.h"
 #include "runner/run/DataPackage.h"
@@ -121,10 +122,15 @@ bool ParseRooms(ValueBuffer* b, int32_t current, ReadSection* section) {
 }  // namespace
 
 bool GameSave_CheckRooms(ValueBuffer* b, int32_t current) {
+    // Reading layers notes their ids and hands out element ids; the rooms read
+    // here are dropped, so the counters go back to where they were: a save
+    // refused later must not have moved them.
+    const LayerIdCounters counters = Layer_GetIdCounters();
     ReadSection section;
-    if (!ParseRooms(b, current, &section)) return false;
+    const bool whole = ParseRooms(b, current, &section);
     DiscardAll(&section.loaded);
-    return true;
+    Layer_SetIdCounters(counters);
+    return whole;
 }
 
 bool GameSave_ReadRooms(ValueBuffer* b) {

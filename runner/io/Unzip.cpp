@@ -4,9 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <atomic>
 #include <string>
-#include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/JobManager.h"
@@ -107,11 +105,16 @@ std::string TargetFolder(const char* folder) {
 }
 
 // ---- the asynchronous form ----
+//
+// The entries go one at a time: a job worker inflates the next accepted entry
+// into a pinned buffer, the main thread saves that buffer asynchronously, and
+// once the save is done the buffer goes and the worker inflates the entry
+// after it. At most one entry's bytes are held at a time, whatever the
+// archive's size; the worker and the main thread take turns on the request.
 
 struct UnzipItem {
     std::string path;     // full path of the file to write
-    int32_t buffer = -1;  // buffer holding the bytes; -1 when none could be made
-    int32_t unused = 0;
+    int32_t buffer = -1;  // buffer holding the bytes; -1 when none
 };
 
 // One zip_unzip_async call, from the archive load to the posted event.
@@ -122,16 +125,15 @@ struct AsyncBufferRequest {
     int32_t archiveBuffer = -1;  // receives the archive
     IBuffer* archive = nullptr;  // that buffer, taken on the main thread: the worker
                                  // does no unlocked lookups in the buffer table
-    std::atomic<int32_t> pending{0};  // saves not yet completed
-    std::vector<UnzipItem> items;
+    ZipArchive* zip = nullptr;   // open on the archive buffer while entries remain
+    int32_t nextEntry = 0;       // the next entry to look at
+    int64_t extracted = 0;       // bytes of the entries accepted so far
+    UnzipItem current;           // the entry being written
     int32_t status = 0;          // -1 after any failure
-    int32_t writeOption = 0;
 
-    // Deletes every item buffer still referenced.
+    // Deletes the buffer of an entry still being written.
     ~AsyncBufferRequest() {
-        for (UnzipItem& item : items) {
-            if (item.buffer >= 0) Buffer_Delete(item.buffer);
-        }
+        if (current.buffer >= 0) Buffer_Delete(current.buffer);
     }
 };
 
@@ -145,12 +147,40 @@ void ReleaseArchiveBuffer(AsyncBufferRequest* request) {
     request->archive = nullptr;
 }
 
-void Fail(AsyncBufferRequest* request) {
-    Unzip_PostResult(request->id, -1);
+// Lets the archive go, posts the result and ends the request.
+void Finish(AsyncBufferRequest* request) {
+    Zip_Free(request->zip);
+    request->zip = nullptr;
+    if (request->archiveBuffer >= 0) ReleaseArchiveBuffer(request);
+    Unzip_PostResult(request->id, request->status);
     delete request;
 }
 
-// A save of one item completed (main thread, inside the event pass).
+void Fail(AsyncBufferRequest* request) {
+    request->status = -1;
+    Finish(request);
+}
+
+void InflateNextJob(void* data);
+
+// Main thread: every entry was written, or the archive was given up.
+void FinishJob(void* data) { Finish(static_cast<AsyncBufferRequest*>(data)); }
+
+// Hands the request to a worker for its next entry (main thread).
+void InflateNext(AsyncBufferRequest* request) {
+    if (Runner_Jobs()->Submit(InflateNextJob, nullptr, request, -1, nullptr, 0, false) < 0) {
+        Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
+        Fail(request);
+    }
+}
+
+// The written entry's buffer goes before the next entry is inflated.
+void DropCurrent(AsyncBufferRequest* request) {
+    if (request->current.buffer >= 0) Buffer_Delete(request->current.buffer);
+    request->current = UnzipItem();
+}
+
+// The save of the current entry completed (main thread, inside the event pass).
 int32_t SaveDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
     *mapId = -1;
     ASYNC_SAVE_LOAD_REQ_CONTEXT* save = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(context);
@@ -174,74 +204,79 @@ int32_t SaveDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
             request->status = -1;
         }
     }
-    if (request->pending.fetch_sub(1) == 1) {
-        Unzip_PostResult(request->id, request->status);
-        delete request;
-    }
+    DropCurrent(request);
+    InflateNext(request);
     return 0;
 }
 
-// Main thread, inside the frame's timing wait: one asynchronous save per item.
+// Main thread, inside the frame's timing wait: the asynchronous save of the
+// entry just inflated.
 void WriteJob(void* data) {
     AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
-    int32_t writes = 0;
-    for (const UnzipItem& item : request->items) {
-        if (item.buffer >= 0) ++writes;
-    }
-    // An archive with nothing to write still answers with its one event.
-    if (writes == 0) {
-        Unzip_PostResult(request->id, request->status);
-        delete request;
-        return;
-    }
-    request->pending.store(writes);
-    for (const UnzipItem& item : request->items) {
-        if (item.buffer < 0) continue;
-        Buffer_SaveAsync(item.buffer, item.path.c_str(), 0, -1, SaveDone, request, false, nullptr);
+    const UnzipItem& item = request->current;
+    if (Buffer_SaveAsync(item.buffer, item.path.c_str(), 0, -1, SaveDone, request, false, nullptr) < 0) {
+        Console_Printf("Couldn't write file: %s\n", item.path.c_str());
+        request->status = -1;
+        if (IBuffer* buffer = Buffer_GetByIndex(item.buffer)) --buffer->refCount;
+        DropCurrent(request);
+        InflateNext(request);
     }
 }
 
-// Job worker: every accepted entry with data becomes a pinned buffer.
-void DecompressJob(void* data) {
-    AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
-    ZipArchive* archive = Zip_OpenBuffer(request->archive, nullptr);
-    if (archive == nullptr) {
-        ReleaseArchiveBuffer(request);
-        Console_Printf("Unable to open %s for decompression\n", request->archiveName.c_str());
-        Fail(request);
-        return;
+// The entry's bytes in a new buffer, pinned by one reference; -1 when the
+// entry is damaged or no buffer could be made.
+int32_t InflateEntry(AsyncBufferRequest* request, int32_t index, const std::string& path) {
+    const uint32_t size = Zip_EntrySize(request->zip, index);
+    uint8_t* bytes = ReadWholeEntry(request->zip, index, size);
+    if (bytes == nullptr) return -1;
+    // Made and pinned before it gets its slot (which takes the table's lock).
+    IBuffer* b = new Buffer_Standard(bytes, int32_t(size), eBuffer_Grow, 1, true);
+    b->usedSize = b->size;
+    b->refCount = 1;
+    const int32_t buffer = Buffer_Adopt(b);
+    if (buffer < 0) {
+        delete b;
+        Console_Printf("Couldn't allocate buffer for file %s in zip %s\n", path.c_str(), request->archiveName.c_str());
     }
-    int64_t extracted = 0;
-    const int32_t count = Zip_EntryCount(archive);
-    for (int32_t i = 0; i < count; ++i) {
-        std::string path = request->folder + "/" + Zip_EntryName(archive, i);
-        if (!AcceptEntry(archive, i, request->folder.c_str(), path.c_str(), &extracted)) continue;
-        const uint32_t size = Zip_EntrySize(archive, i);
-        if (size == 0) continue;
-        uint8_t* bytes = ReadWholeEntry(archive, i, size);
-        if (bytes == nullptr) {
+    return buffer;
+}
+
+// Job worker: inflates the next accepted entry with data and hands it to the
+// main thread to write; after the last entry the main thread posts the result.
+void InflateNextJob(void* data) {
+    AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
+    if (request->zip == nullptr) {
+        request->zip = Zip_OpenBuffer(request->archive, nullptr);
+        if (request->zip == nullptr) {
+            ReleaseArchiveBuffer(request);
+            Console_Printf("Unable to open %s for decompression\n", request->archiveName.c_str());
+            Fail(request);
+            return;
+        }
+    }
+    const int32_t count = Zip_EntryCount(request->zip);
+    while (request->nextEntry < count) {
+        const int32_t i = request->nextEntry++;
+        std::string path = request->folder + "/" + Zip_EntryName(request->zip, i);
+        if (!AcceptEntry(request->zip, i, request->folder.c_str(), path.c_str(), &request->extracted)) continue;
+        if (Zip_EntrySize(request->zip, i) == 0) continue;
+        const int32_t buffer = InflateEntry(request, i, path);
+        if (buffer < 0) {
             request->status = -1;
             continue;
         }
-        UnzipItem item;
-        item.path = path;
-        // Made and pinned before it gets its slot (which takes the table's lock).
-        IBuffer* b = new Buffer_Standard(bytes, int32_t(size), eBuffer_Grow, 1, true);
-        b->usedSize = b->size;
-        b->refCount = 1;
-        item.buffer = Buffer_Adopt(b);
-        if (item.buffer < 0) {
-            delete b;
-            Console_Printf("Couldn't allocate buffer for file %s in zip %s\n", path.c_str(),
-                           request->archiveName.c_str());
-            item.buffer = -1;
-            request->status = -1;
+        request->current.path = std::move(path);
+        request->current.buffer = buffer;
+        if (Runner_Jobs()->Submit(WriteJob, nullptr, request, -1, nullptr, 0, true) < 0) {
+            Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
+            Fail(request);
         }
-        request->items.push_back(std::move(item));
+        return;
     }
-    Zip_Free(archive);
+    Zip_Free(request->zip);
+    request->zip = nullptr;
     ReleaseArchiveBuffer(request);
-    if (Runner_Jobs()->Submit(WriteJob, nullptr, request, -1, nullptr, 0, true) < 0) {
+    if (Runner_Jobs()->Submit(FinishJob, nullptr, request, -1, nullptr, 0, true) < 0) {
         Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
         Fail(request);
     }
@@ -265,8 +300,7 @@ int32_t LoadDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
             }
             request->archiveBuffer = e->bufferIndex;
             request->archive = buffer;
-            request->pending.store(0);
-            if (Runner_Jobs()->Submit(DecompressJob, nullptr, request, -1, nullptr, 0, false) < 0) {
+            if (Runner_Jobs()->Submit(InflateNextJob, nullptr, request, -1, nullptr, 0, false) < 0) {
                 request->status = -1;
             } else {
                 submitted = true;

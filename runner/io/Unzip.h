@@ -3,9 +3,10 @@
 // event (other event 72) with "id" and "status".
 //
 // Extracting ZIP archives into a folder of the save area: zip_unzip does the
-// work at once; zip_unzip_async loads the archive asynchronously, extracts it
-// on a job worker, writes every file through asynchronous buffer saves and
-// posts one save-and-load event (other event 72) with "id" and "status".
+// work at once; zip_unzip_async loads the archive asynchronously, then inflates
+// one entry at a time on a job worker and writes it through an asynchronous
+// buffer save before the next, and posts one save-and-load event (other event
+// 72) with "id" and "status".
 //
 // Entries that could leave the target folder are refused: names with a ".."
 // component, absolute names and symbolic links. So are entries larger than

@@ -419,6 +419,18 @@ bool Zip_StatEntry(ZipArchive* archive, const char* name, int32_t flags, ZipStat
     return true;
 }
 
+namespace {
+
+int StartRawInflate(void* stream) { return inflateInit2(static_cast<z_stream*>(stream), -MAX_WBITS); }
+
+}  // namespace
+
+ZipInflateStart g_ZipInflateStart = &StartRawInflate;
+
+int32_t Zip_OpenReaderCount(const ZipArchive* archive) {
+    return archive == nullptr ? 0 : int32_t(archive->readers.size());
+}
+
 ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* error) {
     SetError(error, eZip_Ok);
     if (archive == nullptr || index < 0 || size_t(index) >= archive->entries.size()) {
@@ -446,7 +458,6 @@ ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* erro
         return nullptr;
     }
     ZipEntryReader* reader = new ZipEntryReader();
-    archive->readers.push_back(reader);
     reader->archive = archive;
     reader->method = e.method;
     reader->expectedCrc = e.crc;
@@ -455,13 +466,16 @@ ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* erro
     reader->input = archive->data + start;
     reader->inputLeft = e.compressedSize;
     if (e.method == kMethodDeflated) {
-        if (inflateInit2(&reader->stream, -MAX_WBITS) != Z_OK) {
+        if (g_ZipInflateStart(&reader->stream) != Z_OK) {
             delete reader;
             SetError(error, eZip_Zlib);
             return nullptr;
         }
         reader->inflating = true;
     }
+    // Listed only once it is open: the archive cuts off the readers on its
+    // list when it is freed.
+    archive->readers.push_back(reader);
     return reader;
 }
 

@@ -87,6 +87,13 @@ ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* erro
 int64_t Zip_ReadEntry(ZipEntryReader* reader, void* block, size_t size);
 // Closes the reader; gives its error (eZip_Ok when none).
 ZipError Zip_CloseEntry(ZipEntryReader* reader);
+// Number of readers open on the archive.
+int32_t Zip_OpenReaderCount(const ZipArchive* archive);
+// Starts a reader's raw inflate stream (its argument is the reader's zlib
+// stream): zlib's own start unless a test swaps it to see one that fails.
+// 0 when started.
+typedef int (*ZipInflateStart)(void* stream);
+extern ZipInflateStart g_ZipInflateStart;
 
 // ---- writing ----
 

@@ -30,10 +30,16 @@
 #include "runner/base/Thread.h"
 #include "runner/code/Code_Text.h"
 #include "runner/net/HttpHeaders.h"
+#include "runner/net/Socket.h"
 
 int32_t HttpConnectTimeout = 60000;
 bool HttpRequestsMade = false;
 int64_t g_HttpResponseLimit = int64_t(1) << 30;
+// Long enough for any download a game makes over a slow link.
+int32_t g_HttpRequestTimeout = 30 * 60 * 1000;
+// Longer than a server takes to answer an ordinary request.
+int32_t g_HttpStallSeconds = 60;
+int32_t g_HttpRefusedThreadStarts = 0;
 
 namespace {
 
@@ -306,6 +312,9 @@ bool SetUpRequest(Transfer& t, Kind kind, curl_slist** lines) {
 // Runs the request to its end; 0 when a response was read (whatever its
 // status), -1 when none came.
 int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
+    // libcurl is told not to touch signals (CURLOPT_NOSIGNAL), so it does not
+    // ignore SIGPIPE for its writes either: the request's thread blocks it.
+    Network_BlockPipeSignal();
     Transfer t;
     t.c = c;
     CURLU* url = CrackUrl(c->m_url);
@@ -325,6 +334,10 @@ int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(c->m_connectTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(c->m_requestTimeout));
+    // Below one byte a second for the stall time counts as no byte moving.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(c->m_stallSeconds));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -387,7 +400,12 @@ int64_t Http_RequestThreadProc(void* context) {
 bool StartThread(HTTP_REQ_CONTEXT_WIN32* c, ThreadProcedure procedure) {
     if (g_threadCount >= kHttpMaxThreads) return false;
     Thread* thread = new Thread();
-    if (!thread->Start(procedure, c, "Http", kThreadPriorityNormal)) {
+    const bool refused = g_HttpRefusedThreadStarts > 0;
+    if (refused) {
+        --g_HttpRefusedThreadStarts;
+        thread->lastError = EAGAIN;
+    }
+    if (refused || !thread->Start(procedure, c, "Http", kThreadPriorityNormal)) {
         const char* message = std::strerror(int(thread->lastError));
         Console_Printf("%s: %s\n", kStepThread, message);
         FailAtStart(c, kStepThread, message);
@@ -414,8 +432,8 @@ void Start(HTTP_REQ_CONTEXT_WIN32* c, HttpRequestState waitState) {
 }
 
 // Starts the oldest waiting request: requests go in at the head of the list,
-// so the last waiting one is the oldest.
-void StartOldestWaiting() {
+// so the last waiting one is the oldest. False when none waits.
+bool StartOldestWaiting() {
     HTTP_REQ_CONTEXT* oldest = nullptr;
     for (HTTP_REQ_CONTEXT* c = HttpRequest_ListHead(); c != nullptr; c = c->m_next) {
         const int32_t state = c->m_state.load();
@@ -425,10 +443,11 @@ void StartOldestWaiting() {
         }
     }
     auto* request = dynamic_cast<HTTP_REQ_CONTEXT_WIN32*>(oldest);
-    if (request == nullptr) return;
+    if (request == nullptr) return false;
     ThreadProcedure procedure = ProcedureForWaitState(request->m_state.load());
     request->m_state.store(eHttpState_Running);
     StartThread(request, procedure);
+    return true;
 }
 
 void ForgetThread(int32_t i) {
@@ -448,6 +467,8 @@ HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, const void* body
       m_bodyLength(0),
       m_errorText(nullptr),
       m_connectTimeout(connectTimeout),
+      m_requestTimeout(g_HttpRequestTimeout),
+      m_stallSeconds(g_HttpStallSeconds),
       m_abort(false) {
     // The body has a block of its own, so the response never writes over
     // bytes still being sent.
@@ -512,7 +533,10 @@ void Http_ReapThreads() {
         ForgetThread(i);
         if (c->m_errorText != nullptr && HttpRequestsMade) Console_Printf("HttpError:%s\n", c->m_errorText);
         c->m_state.store(eHttpState_Finished);
-        if (g_threadCount == kHttpMaxThreads - 1) StartOldestWaiting();
+    }
+    // Every free slot takes a waiting request; one whose thread is refused
+    // ends failed and leaves its slot to the next.
+    while (g_threadCount < kHttpMaxThreads && StartOldestWaiting()) {
     }
 }
 

@@ -43,6 +43,17 @@ extern bool HttpRequestsMade;
 // cannot make the runner allocate without bound.
 extern int64_t g_HttpResponseLimit;
 
+// No request runs longer than this many milliseconds (30 minutes unless
+// changed), so a server that trickles its answer cannot hold a thread slot
+// for good. Each request keeps the values of these two from when it was made.
+extern int32_t g_HttpRequestTimeout;
+// A request fails when no byte moves for this many whole seconds (60 unless
+// changed): a stalled server frees its thread slot.
+extern int32_t g_HttpStallSeconds;
+// Request threads the system is to refuse (tests): while above 0, each thread
+// start fails as a refused system thread does, and counts it down.
+extern int32_t g_HttpRefusedThreadStarts;
+
 // A request of Http_Get or Http_Post.
 struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
     HTTP_REQ_CONTEXT_WIN32(const char* url, const void* body, int64_t bodyLength, HttpResultFn onResult,
@@ -53,6 +64,8 @@ struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
     int64_t m_bodyLength;        // bytes in m_body
     char* m_errorText;           // the last error of the request, 512 bytes; null while there is none. Owned
     int32_t m_connectTimeout;    // milliseconds
+    int32_t m_requestTimeout;    // milliseconds; g_HttpRequestTimeout when the request was made
+    int32_t m_stallSeconds;      // g_HttpStallSeconds when the request was made
     std::atomic<bool> m_abort;   // set at program end: the transfer stops at its next progress check
 };
 
@@ -82,7 +95,8 @@ void Http_Request(const char* url, const char* method, const char* headers, cons
                   int64_t bodyLength, bool noCookies);
 
 // Run by every dispatch before it delivers (installed by the first request):
-// marks the contexts of ended threads finished and starts waiting requests.
+// marks the contexts of ended threads finished and starts waiting requests,
+// oldest first, while a thread slot is free.
 void Http_ReapThreads();
 // Program end: asks every running transfer to stop, waits for the threads and
 // forgets them. Requests started afterwards work again.

@@ -4,6 +4,7 @@
 #include "runner/net/ReliableUdp.h"
 
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ constexpr float kResendInterval = 3.0f;  // seconds before an unacknowledged pac
 constexpr int kRingSize = 255;           // received sequence numbers remembered per peer
 constexpr int32_t kHeaderSize = 12;
 
+// Every sender of a numbered datagram gets a peer record, and any host can
+// send from as many ports as it likes: the table is bounded, and a peer
+// silent for the idle limit is forgotten. A peer still waiting for an
+// acknowledgement resends every kResendInterval, so the limit spans many
+// resends before a live peer could be taken for gone.
+constexpr int32_t kDefaultPeerLimit = 1024;
+constexpr int64_t kDefaultPeerIdleMicros = 30 * 1000000LL;
+
 enum PacketType : uint8_t { eUnreliable = 0, eReliable = 1, eAck = 2 };
 
 struct Peer {
@@ -32,6 +41,7 @@ struct Peer {
     uint8_t read;            // first entry not yet acknowledged
     uint8_t write;           // next entry to fill
     int64_t lastRound;       // Timing_Time of creation or of the last acknowledgement sent
+    int64_t lastHeard;       // Timing_Time of the last numbered datagram from the peer
 };
 
 struct Pending {
@@ -47,6 +57,9 @@ struct Pending {
 uint32_t g_nextSequence = 1;
 std::list<Peer> g_peers;        // in creation order
 std::list<Pending> g_pending;   // in order of last send
+
+// What became of a numbered datagram's sequence number.
+enum class Recorded { eNew, eDuplicate, eNoRoom };
 
 float Seconds(int64_t from, int64_t to) {
     return float(to - from) / 1000000.0f;
@@ -93,23 +106,28 @@ void SendAcks(Peer& peer) {
     peer.lastRound = Timing_Time();
 }
 
-// False for a sequence number already received from this peer.
-bool RecordReceived(int32_t socketId, const char* address, int32_t port, uint32_t sequence) {
-    Peer* peer = nullptr;
+Peer* FindPeer(int32_t socketId, const char* address, int32_t port) {
     for (Peer& p : g_peers) {
-        if (p.port == port && p.socketId == socketId && p.address == address) {
-            peer = &p;
-            break;
-        }
+        if (p.port == port && p.socketId == socketId && p.address == address) return &p;
     }
+    return nullptr;
+}
+
+// Remembers the sequence number from this sender; a sender not yet known
+// gets a peer record while the table has room.
+Recorded RecordReceived(int32_t socketId, const char* address, int32_t port, uint32_t sequence) {
+    Peer* peer = FindPeer(socketId, address, port);
     if (peer == nullptr) {
-        g_peers.push_back(Peer{address, port, socketId, {}, 0, 0, Timing_Time()});
+        if (int32_t(g_peers.size()) >= g_ReliableUdpPeerLimit) return Recorded::eNoRoom;
+        const int64_t now = Timing_Time();
+        g_peers.push_back(Peer{address, port, socketId, {}, 0, 0, now, now});
         peer = &g_peers.back();
     } else {
+        peer->lastHeard = Timing_Time();
         for (uint32_t seen : peer->ring) {
             if (seen == sequence) {
                 Console_Printf("Already received packet %u from %s:%d\n", sequence, address, int(port));
-                return false;
+                return Recorded::eDuplicate;
             }
         }
     }
@@ -118,10 +136,24 @@ bool RecordReceived(int32_t socketId, const char* address, int32_t port, uint32_
     if ((peer->write + 1) % kRingSize == peer->read) SendAcks(*peer);
     peer->ring[peer->write] = sequence;
     peer->write = uint8_t((peer->write + 1) % kRingSize);
-    return true;
+    return Recorded::eNew;
+}
+
+// Forgets a peer that has gone quiet, with the acknowledgements still queued
+// for it: they only answer that peer's resends, which have stopped.
+void ForgetPeer(std::list<Peer>::iterator peer) {
+    for (auto it = g_pending.begin(); it != g_pending.end();) {
+        const bool ackToPeer = it->bytes[4] == eAck && it->socketId == peer->socketId && it->port == peer->port &&
+                               it->peerText == peer->address;
+        it = ackToPeer ? g_pending.erase(it) : std::next(it);
+    }
+    g_peers.erase(peer);
 }
 
 }  // namespace
+
+int32_t g_ReliableUdpPeerLimit = kDefaultPeerLimit;
+int64_t g_ReliableUdpPeerIdleMicros = kDefaultPeerIdleMicros;
 
 int32_t ReliableUDP_Send(int32_t socketId, const char* address, int32_t port, const uint8_t* payload, int32_t size) {
     const uint32_t sequence = g_nextSequence++;
@@ -144,34 +176,52 @@ int32_t ReliableUDP_Receive(int32_t socketId, const uint8_t* datagram, int32_t l
     }
     const uint8_t type = datagram[4];
     if (type == eUnreliable) return 8;
-    if ((type == eReliable || type == eAck) && length < kHeaderSize) {
+    if (type != eReliable && type != eAck) {
+        Console_Printf("RELY: malformed packet from %s:%d (unknown type).  discarding!\n", address, int(port));
+        return -1;
+    }
+    if (length < kHeaderSize) {
         Console_Printf("RELY: malformed packet from %s:%d (too short).  discarding!\n", address, int(port));
         return -1;
     }
-    if (type == eReliable) return RecordReceived(socketId, address, port, Net_ReadU32(datagram + 8)) ? kHeaderSize : -1;
-    if (type == eAck) {
-        if (!RecordReceived(socketId, address, port, Net_ReadU32(datagram + 8))) return -1;
-        for (int32_t at = kHeaderSize; at + 4 <= length; at += 4) {
-            const uint32_t sequence = Net_ReadU32(datagram + at);
-            // Only the peer a packet went to can acknowledge it.
-            for (auto it = g_pending.begin(); it != g_pending.end(); ++it) {
-                if (it->sequence == sequence && it->socketId == socketId && it->port == port &&
-                    it->peerText == address) {
-                    g_pending.erase(it);
-                    break;
-                }
+    const Recorded recorded = RecordReceived(socketId, address, port, Net_ReadU32(datagram + 8));
+    if (type == eReliable) {
+        // Data from a sender the table has no room for is not delivered: with
+        // nothing remembered, each resend would deliver it again. The sender
+        // resends until there is room.
+        if (recorded == Recorded::eNoRoom) {
+            Console_Printf("RELY: too many peers, discarding packet from %s:%d\n", address, int(port));
+        }
+        return recorded == Recorded::eNew ? kHeaderSize : -1;
+    }
+    // An acknowledgement is applied even without room to remember it;
+    // applying one twice changes nothing.
+    if (recorded == Recorded::eDuplicate) return -1;
+    for (int32_t at = kHeaderSize; at + 4 <= length; at += 4) {
+        const uint32_t sequence = Net_ReadU32(datagram + at);
+        // Only the peer a packet went to can acknowledge it.
+        for (auto it = g_pending.begin(); it != g_pending.end(); ++it) {
+            if (it->sequence == sequence && it->socketId == socketId && it->port == port && it->peerText == address) {
+                g_pending.erase(it);
+                break;
             }
         }
-        return -1;
     }
-    Console_Printf("RELY: malformed packet from %s:%d (unknown type).  discarding!\n", address, int(port));
     return -1;
 }
 
 void ReliableUDP_Process() {
     const int64_t now = Timing_Time();
-    for (Peer& peer : g_peers) {
-        if (Seconds(peer.lastRound, now) > kAckInterval) SendAcks(peer);
+    for (auto it = g_peers.begin(); it != g_peers.end();) {
+        if (now - it->lastHeard > g_ReliableUdpPeerIdleMicros) {
+            // What it sent is acknowledged once more before it goes.
+            SendAcks(*it);
+            auto gone = it++;
+            ForgetPeer(gone);
+            continue;
+        }
+        if (Seconds(it->lastRound, now) > kAckInterval) SendAcks(*it);
+        ++it;
     }
     const int64_t later = Timing_Time();
     while (!g_pending.empty()) {

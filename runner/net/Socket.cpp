@@ -14,6 +14,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -224,6 +226,15 @@ int zbSocket::Accept() {
     const int s = accept4(m_socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (s < 0) Network_LogLastError();
     return s;
+}
+
+void Network_BlockPipeSignal() {
+    // SIGPIPE goes to the thread whose write failed; blocked there, it stays
+    // pending unseen and is dropped when the thread ends.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
 int zbSocket::Connect(const char* host, int32_t port) {

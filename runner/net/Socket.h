@@ -190,4 +190,10 @@ void Network_FreeAddress(void* address);
 char* Network_ResolveToText(const char* host);
 bool SocketAddress_ToText(const void* address, char* buffer, size_t size);
 void Network_LogLastError();
+// The runner's own socket writes pass MSG_NOSIGNAL. A thread whose writes
+// happen inside a library that may write without it (OpenSSL's write() under
+// libwebsockets; libcurl, told to leave signals alone) calls this first:
+// SIGPIPE is blocked on that thread, so a write to a peer that has gone fails
+// with EPIPE instead of ending the process.
+void Network_BlockPipeSignal();
 void Console_HexDump(const uint8_t* data, int32_t length);

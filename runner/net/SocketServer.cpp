@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kMaxSetSize = 1024;  // the main socket and the clients
 constexpr int kListenBacklog = 5;
+constexpr uint64_t kMaxControlPayload = 125;  // the WebSocket protocol's bound on a control frame
 const char kWebSocketGuid[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
 }  // namespace
@@ -421,8 +422,11 @@ bool zbSocket::UnpackWebSocketFrames(uint8_t** current, uint8_t** end, uint8_t**
             for (int i = 0; i < 8; ++i) size = size << 8 | p[2 + i];
             header = 10;
         }
+        // Control frames (close, ping, pong) carry at most 125 bytes; a longer
+        // one is no valid frame, and a ping's payload would be echoed back.
+        const bool control = opcode >= 8;
         const uint64_t assembled = opcode == 0 ? uint64_t(m_messageLength) : 0;
-        if (size > kMaxPacketSize || assembled + size > kMaxPacketSize) {
+        if ((control && size > kMaxControlPayload) || size > kMaxPacketSize || assembled + size > kMaxPacketSize) {
             Console_Printf("Socket(%d): WebSocket frame of %llu bytes refused, closing.\n", int(m_id),
                            static_cast<unsigned long long>(size));
             m_protocolError = true;
@@ -449,7 +453,7 @@ bool zbSocket::UnpackWebSocketFrames(uint8_t** current, uint8_t** end, uint8_t**
             return false;
         }
         if (opcode == 9) {
-            // The pong carries the ping's payload (at most 125 bytes in a valid ping).
+            // The pong carries the ping's payload.
             std::vector<uint8_t> pong(size + 10);
             uint64_t used = pong.size();
             WebSocket_WriteFrame(pong.data(), &used, payload, size, false);

@@ -175,6 +175,10 @@ LwsWebSocketClient::LwsWebSocketClient(int32_t socketId, const WebSocketURL& url
         return;
     }
     m_thread = std::thread([this] {
+        // The connection is served on this thread, its TLS writes through
+        // OpenSSL's write(). libwebsockets ignoring SIGPIPE process-wide when
+        // it makes its context is a choice of its build, not relied on here.
+        Network_BlockPipeSignal();
         while (!m_stop.load()) lws_service(m_context, 0);
     });
 }

@@ -9,17 +9,19 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Value.h"
+#include "runner/gfx/Shader.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Background.h"
 #include "runner/room/Resource_Internal.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sprite/Sprite.h"
 
 // Sounds come from the audio front end, which finds and lists none while audio
-// is off or the engine is not running. Kinds without a table in this runner
-// (shaders as assets, particle system resources) find and list nothing.
+// is off or the engine is not running. Tilemaps have no table: they find and
+// list nothing.
 
 namespace {
 
@@ -35,6 +37,36 @@ int32_t FindBuiltinRow(const char* name) {
         if (rowName != nullptr && strcmp(rowName, name) == 0) return id;
     }
     return -1;
+}
+
+// Particle system resources: slots may be empty, and a filled slot may have
+// no name.
+const char* ParticleResourceName(int32_t index) {
+    const ParticleSystemResource* resource = ParticleResource_Get(index);
+    return resource != nullptr ? resource->name : nullptr;
+}
+
+int32_t FindParticleResource(const char* name) {
+    const int32_t count = ParticleResource_Count();
+    for (int32_t index = 0; index < count; ++index) {
+        const char* slotName = ParticleResourceName(index);
+        if (slotName != nullptr && strcmp(slotName, name) == 0) return index;
+    }
+    return -1;
+}
+
+void CollectParticleResources(std::vector<int32_t>* out) {
+    const int32_t count = ParticleResource_Count();
+    for (int32_t index = 0; index < count; ++index) {
+        if (ParticleResource_Exists(index)) out->push_back(index);
+    }
+}
+
+void CollectShaders(std::vector<int32_t>* out) {
+    const int32_t count = Shader_Count();
+    for (int32_t index = 0; index < count; ++index) {
+        if (Shader_Exists(index)) out->push_back(index);
+    }
 }
 
 }  // namespace
@@ -67,6 +99,8 @@ const char* Asset_GetName(int32_t index, int32_t kind) {
         case ASSET_PATH: return OrNull(Path_Exists(index), Path_GetName(index));
         case ASSET_FONT: return ResourceFont_GetName(index);
         case ASSET_TIMELINE: return OrNull(TimeLine_Exists(index), TimeLine_GetName(index));
+        case ASSET_SHADER: return OrNull(Shader_Exists(index), Shader_GetName(index));
+        case ASSET_PARTICLE_SYSTEM: return ParticleResourceName(index);
         case ASSET_SEQUENCE: return ResourceSequence_GetName(index);
         case ASSET_ANIMCURVE: return ResourceCurve_GetName(index);
         case ASSET_TILESET: return OrNull(Background_Exists(index), Background_GetName(index));
@@ -77,7 +111,7 @@ const char* Asset_GetName(int32_t index, int32_t kind) {
             Builtin_GetEntry(index, &rowName, nullptr, nullptr);
             return rowName;
         }
-        default: return nullptr;  // shaders, particle systems, tilemaps, unknown kinds
+        default: return nullptr;  // tilemaps, unknown kinds
     }
 }
 
@@ -98,8 +132,10 @@ int32_t Asset_FindByName(const char* name, int32_t* outKind) {
         {ASSET_SCRIPT, Script_FindIdByName},
         {ASSET_SCRIPT, FindBuiltinRow},
         {ASSET_ROOM, Room_FindByName},
+        {ASSET_SHADER, Shader_FindByName},
         {ASSET_SEQUENCE, ResourceSequence_FindByName},
         {ASSET_ANIMCURVE, ResourceCurve_FindByName},
+        {ASSET_PARTICLE_SYSTEM, FindParticleResource},
     };
     for (const Probe& p : kOrder) {
         const int32_t index = p.find(name);
@@ -139,6 +175,8 @@ void Asset_CollectIds(int32_t kind, std::vector<int32_t>* out) {
         case ASSET_SCRIPT: Script_CollectIds(out); return;
         case ASSET_FONT: ResourceFont_CollectIds(out); return;
         case ASSET_TIMELINE: TimeLine_CollectIds(out); return;
+        case ASSET_SHADER: CollectShaders(out); return;
+        case ASSET_PARTICLE_SYSTEM: CollectParticleResources(out); return;
         case ASSET_SEQUENCE: ResourceSequence_CollectIds(out); return;
         case ASSET_ANIMCURVE: ResourceCurve_CollectIds(out); return;
         case ASSET_TILESET: Background_CollectIds(out); return;

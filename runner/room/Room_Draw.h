@@ -46,10 +46,12 @@ void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerEleme
 // depth the current draw depth; without one x, y and z are used as given.
 struct TextEffects;
 // A text block laid out for its frame (-1: none), alignment (horizontal in
-// bits 0-7, vertical in 8-15) and spacings, drawn at the world origin.
+// bits 0-7, vertical in 8-15) and spacings, drawn at the world origin. With
+// baseline set the origin is the first line's baseline (sequence text tracks),
+// else its top (text elements).
 void Draw_TextBlock(const char* text, int32_t font, uint32_t colour, float alpha, float frameWidth, float frameHeight,
                     int32_t alignment, bool wrap, float charSpacing, float lineSpacing, float paragraphSpacing,
-                    const TextEffects* effects, bool effectsOn);
+                    const TextEffects* effects, bool effectsOn, bool baseline);
 // A text element: its block moved by its position, scale, angle and origin.
 void Draw_TextElement(const DrawRegion& region, CLayer* layer, CLayerElement* element);
 // A sequence element: its running sequence's tracks as last evaluated.

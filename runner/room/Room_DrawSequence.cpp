@@ -181,7 +181,8 @@ void DrawText(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTra
     auto set = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0; };
     Draw_TextBlock(key->text, key->fontIndex, colour, alpha, set(20) ? node->frameSizeX : -1,
                    set(20) ? node->frameSizeY : -1, key->alignment, key->wrap, set(21) ? node->characterSpacing : 0,
-                   set(22) ? node->lineSpacing : 0, set(23) ? node->paragraphSpacing : 0, node->textEffects, true);
+                   set(22) ? node->lineSpacing : 0, set(23) ? node->paragraphSpacing : 0, node->textEffects, true,
+                   true);
 }
 
 void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTrack* last, const CSequence* sequence,

@@ -86,7 +86,7 @@ void PopTextClip(float width, float height) {
 
 void Draw_TextBlock(const char* text, int32_t font, uint32_t colour, float alpha, float frameWidth, float frameHeight,
                     int32_t alignment, bool wrap, float charSpacing, float lineSpacing, float paragraphSpacing,
-                    const TextEffects* effects, bool effectsOn) {
+                    const TextEffects* effects, bool effectsOn, bool baseline) {
     if (text == nullptr) return;
     const int32_t keptFont = Font_GetCurrent();
     const uint32_t keptColour = Draw_GetColour();
@@ -128,7 +128,7 @@ void Draw_TextBlock(const char* text, int32_t font, uint32_t colour, float alpha
     const float clipWidth = frameWidth >= 0 ? frameWidth : widest;
     const float clipHeight = frameHeight >= 0 ? frameHeight : height;
     if (clip) PushTextClip(clipWidth, clipHeight);
-    Text_DrawItemLines(0, 0, lines, charSpacing, effects != nullptr && effectsOn ? &fx : nullptr, false);
+    Text_DrawItemLines(0, 0, lines, charSpacing, effects != nullptr && effectsOn ? &fx : nullptr, baseline);
     if (clip) PopTextClip(clipWidth, clipHeight);
     Font_SetCurrent(keptFont);
     Draw_SetColour(keptColour);
@@ -151,6 +151,6 @@ void Draw_TextElement(const DrawRegion&, CLayer*, CLayerElement* element) {
     }
     Draw_TextBlock(t.text, t.font, uint32_t(t.blendColour) & 0xFFFFFF, t.alpha, float(int32_t(t.frameWidth)),
                    float(int32_t(t.frameHeight)), int32_t(t.hAlign) | (int32_t(t.vAlign) << 8), t.wrap != 0,
-                   t.charSpacing, t.lineSpacing, 0, nullptr, false);
+                   t.charSpacing, t.lineSpacing, 0, nullptr, false, false);
     if (moved) GR_SetMatrix(MATRIX_WORLD, saved);
 }

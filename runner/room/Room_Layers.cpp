@@ -321,6 +321,14 @@ void Layer_NoteId(int32_t id) {
 
 int32_t Layer_NextElementId() { return g_nextElementId++; }
 
+LayerIdCounters Layer_GetIdCounters() { return {g_lastLayerId, g_layerIdFloor, g_nextElementId}; }
+
+void Layer_SetIdCounters(const LayerIdCounters& counters) {
+    g_lastLayerId = counters.lastLayer;
+    g_layerIdFloor = counters.layerFloor;
+    g_nextElementId = counters.nextElement;
+}
+
 void LayerEffectInfo_Free(LayerEffectInfo* info) {
     if (info == nullptr) return;
     for (int32_t i = 0; i < info->paramCount; ++i) {

@@ -219,6 +219,15 @@ int32_t Layer_NextId();
 int32_t Layer_NextElementId();
 // The record of a layer made from room data keeps the id it carries.
 void Layer_NoteId(int32_t id);
+// The layer and element id counters as a whole, so that a pass that reads
+// layers only to check them can put the counters back afterwards.
+struct LayerIdCounters {
+    int32_t lastLayer;    // the last run-time layer id handed out
+    int32_t layerFloor;   // the largest id of a layer made from room data
+    int32_t nextElement;  // the next element id
+};
+LayerIdCounters Layer_GetIdCounters();
+void Layer_SetIdCounters(const LayerIdCounters& counters);
 // Shutdown: the layers set aside for the next room go back to the pool.
 void Layer_FreeCarried();
 // Frees a layer's owned effect description.

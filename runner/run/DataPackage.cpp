@@ -185,6 +185,9 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   TagManager::Reset();
   Language_Reset();
   Particles_PreLoad();
+  // Shader records point into the package they came from: a package without
+  // shaders must not leave the last one's in the table.
+  Shader_FreeAll();
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

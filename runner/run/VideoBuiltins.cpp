@@ -15,6 +15,7 @@
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
 #include "runner/sprite/VideoPlayer.h"
+#include "runner/sprite/VideoReader.h"
 
 namespace {
 
@@ -69,8 +70,14 @@ void Answer(RValue* result, double status, int32_t surface) {
 KW_BUILTIN(F_VideoOpen) {
     KW_UNUSED;
     const char* name = Arg_GetString(args, 0);
-    char full[kVideoPathMax];
-    if (File_Exists(name) && Path_ResolveBundle(full, sizeof full, name) == 0 && full[0] != '\0') name = full;
+    // A web address opens as it is; any other name only as a file of the
+    // game's folder. A name that resolves to nothing opens the empty name,
+    // which fails the way a missing file does.
+    char full[kVideoPathMax] = "";
+    if (!VideoReader_IsWebAddress(name)) {
+        if (!File_Exists(name) || Path_ResolveBundle(full, sizeof full, name) != 0) full[0] = '\0';
+        name = full;
+    }
     VideoPlayer_Open(name);
 }
 

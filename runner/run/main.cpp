@@ -91,15 +91,18 @@ int RunGame(bool* noGame) {
     Program_WindowSize(&width, &height);
     os::Window* window = Program_OpenWindow(width, height);
     Console_Printf("Init Graphics\n");
-    // Headless runs draw nothing and make no device.
+    // Headless runs make the windowless device as well, so the package's
+    // shaders compile and its textures are made as in a run that draws; only
+    // they go on without one when none can be made (they never draw a frame).
+    Console_Printf("GR_D3D_Init()\n");
+    const bool device = GR_D3D_Init(os::Window_Native(window), width, height, 0);
+    if (!device && !g_CommandLine.headless) {
+        fprintf(stderr, "Unable to create the graphics device\n");
+        Window_Destroy();
+        Runner_Finalise();
+        return 1;
+    }
     if (!g_CommandLine.headless) {
-        Console_Printf("GR_D3D_Init()\n");
-        if (!GR_D3D_Init(os::Window_Native(window), width, height, 0)) {
-            fprintf(stderr, "Unable to create the graphics device\n");
-            Window_Destroy();
-            Runner_Finalise();
-            return 1;
-        }
         DebugOverlay_Init();
         // "-debug" and "-audiodebug" open the overlay with their windows.
         DebugOverlay_OpenWindows |= g_CommandLine.debugOverlayFlags[0];
@@ -109,7 +112,7 @@ int RunGame(bool* noGame) {
     // which comes later; what exists now (nothing on a first start) gets them.
     Console_Printf("Tileset_InitTextures()\n");
     Console_Printf("Sprite_InitTextures()\n");
-    if (!g_CommandLine.headless) Sprite_PrepareTextures();
+    if (device) Sprite_PrepareTextures();
     Console_Printf("IO Init\n");
     IO_Init(g_CommandLine.inputFile.empty() ? nullptr : g_CommandLine.inputFile.c_str(), g_CommandLine.record,
             g_CommandLine.playback);
@@ -139,7 +142,7 @@ int RunGame(bool* noGame) {
         return 1;
     }
     // Sprites the chunks made from bitmaps before a device existed.
-    if (!g_CommandLine.headless) Sprite_PrepareTextures();
+    if (device) Sprite_PrepareTextures();
     Console_Printf("Run_Start\n");
     Run_Start();
     // Headless: the first room starts, no frame runs, and the run ends

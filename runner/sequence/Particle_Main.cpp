@@ -9,6 +9,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_Error.h"
+#include "runner/debug/Profiler.h"
 #include "runner/object/TimeSource.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
@@ -390,6 +391,7 @@ void ParticleSystem_Update(int32_t id) {
 }
 
 void Particles_UpdateAll() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileParticleUpdate);
     for (int32_t id = 0; id < ParticleSystem_TableSize(); ++id) {
         const ParticleSystem* s = ParticleSystem_Get(id);
         if (s != nullptr && s->autoUpdate) ParticleSystem_Update(id);

@@ -329,9 +329,10 @@ std::vector<uint8_t> VectorFill_DecodeBitmap(int32_t kind, int32_t width, int32_
     case 7:
     case 9: {
       if (width <= 0 || height <= 0 || !Image_SizeAcceptable(width, height)) return {};
+      // Four bytes a pixel: the data must hold them all before the image is made.
+      if (data.size() / 4 < size_t(width) * size_t(height)) return {};
       w = width, h = height;
-      rgba.assign(size_t(w) * size_t(h) * 4, 0);
-      if (!data.empty()) memcpy(rgba.data(), data.data(), std::min(rgba.size(), data.size() / 4 * 4));
+      rgba.assign(data.begin(), data.begin() + std::ptrdiff_t(size_t(w) * size_t(h) * 4));
       SwapRedBlue(rgba.data(), size_t(w) * size_t(h));
       break;
     }

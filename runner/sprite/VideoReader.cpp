@@ -10,8 +10,10 @@
 #include "runner/sprite/VideoReader.h"
 
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,9 +28,11 @@ namespace {
 constexpr AVRational kHundredNanos = {1, 10000000};
 // The block the memory source hands the demuxer at a time.
 constexpr int kMemoryBlockBytes = 32768;
-// The schemes a file name may use: files and the web, as a platform's media
-// source resolver takes them; nothing that runs or pipes.
-constexpr const char* kFileProtocols = "file,http,https,tcp,tls";
+// The protocols a name may reach: a plain file opens through the file
+// protocol alone; a web address through HTTP(S) and the connections under it.
+// Nothing else (raw sockets, pipes, concatenation) is ever opened by name.
+constexpr const char* kFileProtocols = "file";
+constexpr const char* kWebProtocols = "http,https,tcp,tls";
 // Frames of a frame rate the stream does not give.
 constexpr int64_t kFallbackFrameDuration = 10000000 / 25;
 // The sample rates an audio play queue takes; a track outside them is
@@ -355,8 +359,17 @@ void EndInput(VideoReader* r) {
 
 }  // namespace
 
+bool VideoReader_IsWebAddress(const char* name) {
+    return name != nullptr && (strncasecmp(name, "http://", 7) == 0 || strncasecmp(name, "https://", 8) == 0);
+}
+
 VideoReader* VideoReader_OpenFile(const char* path, const VideoReaderOptions& options, VideoOpenStatus* status) {
     *status = VideoOpenStatus();
+    if (path == nullptr) path = "";
+    // Anything but a web address is a file name, whatever it looks like: the
+    // explicit scheme keeps "tcp:..." or "pipe:..." from being read as one.
+    const bool web = VideoReader_IsWebAddress(path);
+    const std::string url = web ? std::string(path) : "file:" + std::string(path);
     VideoReader* r = NewReader();
     r->format = avformat_alloc_context();
     if (r->format == nullptr) {
@@ -365,8 +378,8 @@ VideoReader* VideoReader_OpenFile(const char* path, const VideoReaderOptions& op
         return nullptr;
     }
     AVDictionary* settings = nullptr;
-    av_dict_set(&settings, "protocol_whitelist", kFileProtocols, 0);
-    const bool ok = OpenStreams(r, path, &settings, options, status);
+    av_dict_set(&settings, "protocol_whitelist", web ? kWebProtocols : kFileProtocols, 0);
+    const bool ok = OpenStreams(r, url.c_str(), &settings, options, status);
     av_dict_free(&settings);
     if (!ok) {
         VideoReader_Close(r);

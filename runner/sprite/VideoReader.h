@@ -35,7 +35,11 @@ struct VideoOpenStatus {
     bool audioFormatMissing = false;
 };
 
-// Null on failure, with the failed step in *status.
+// Whether the name is an http:// or https:// address (any letter case).
+bool VideoReader_IsWebAddress(const char* name);
+// Opens a web address through HTTP(S), anything else as a plain file path;
+// no other scheme is ever followed. Null on failure, with the failed step in
+// *status.
 VideoReader* VideoReader_OpenFile(const char* path, const VideoReaderOptions& options, VideoOpenStatus* status);
 // Reads from the caller's bytes, which must outlive the reader.
 VideoReader* VideoReader_OpenMemory(const uint8_t* data, size_t size, const VideoReaderOptions& options,

@@ -25,6 +25,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/SaveArea.h"
@@ -327,6 +328,46 @@ TEST_F(AudioGame, CallsBeforeStartUpWarnAndGiveTheirDefaults) {
     Audio_PostSystemStatusEvent();
     Events_HttpResults();
     EXPECT_TRUE(Logged("status event_type=audio_system_status status=unavailable"));
+}
+
+// The overlay's audio window reads the engine through the front end:
+// audio_debug sets the window word, the mix signal is there only in debug
+// mode (without it no error is raised), the sources are listed while the
+// library runs and nothing is asked of it after it ended.
+TEST_F(AudioGame, TheOverlaysViewOfTheEngineGoesThroughTheGuard) {
+    ASSERT_TRUE(LoadAudioGame());
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps | kOverlayLog;
+    Call("audio_debug", {1});
+    EXPECT_EQ(DebugOverlay_OpenWindows, kOverlayShown | kOverlayAudio);
+    const double voice = Call("audio_play_sound", {3, 0, 1});
+    ASSERT_GE(voice, 400000);
+    EXPECT_TRUE(TickUntil([] {
+        for (const AudioSourceDebugInfo& s : Audio_EngineGetDebugInfo())
+            if (s.state == 2) return true;
+        return false;
+    }));
+    // The mixer hands over the mix it made last.
+    EXPECT_TRUE(TickUntil([] {
+        const AudioDebugSignal on = Audio_EngineAcquireDebugSignal();
+        if (on.samples != nullptr) Audio_EngineReleaseDebugSignal();
+        return on.samples != nullptr && on.channels > 0 && on.frames > 0;
+    }));
+
+    Call("audio_debug", {0});
+    EXPECT_EQ(DebugOverlay_OpenWindows, 0u);
+    Error_ClearLast();
+    console.text.clear();
+    const AudioDebugSignal off = Audio_EngineAcquireDebugSignal();
+    EXPECT_EQ(off.samples, nullptr);
+    EXPECT_EQ(off.frames, 0);
+    EXPECT_EQ(off.channels, 0);
+    EXPECT_STREQ(LastError(), "");
+    EXPECT_FALSE(console.Has("Error"));
+
+    Audio_Quit();
+    console.text.clear();
+    EXPECT_TRUE(Audio_EngineGetDebugInfo().empty());
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_EngineGetDebugInfo"));
 }
 
 // Each case breaks one record of the built package so that it points outside

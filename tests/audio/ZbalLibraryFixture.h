@@ -67,8 +67,9 @@ inline std::vector<uint8_t> WavImage(int32_t channels, int32_t rate, int32_t fra
     return out;
 }
 
-// An Ogg Vorbis image of a tone.
-inline std::vector<uint8_t> OggImage(int32_t channels, int32_t rate, int32_t frames) {
+// An Ogg Vorbis image of a tone; invertSecond encodes the second channel
+// inverted.
+inline std::vector<uint8_t> OggImage(int32_t channels, int32_t rate, int32_t frames, bool invertSecond = false) {
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
@@ -108,7 +109,8 @@ inline std::vector<uint8_t> OggImage(int32_t channels, int32_t rate, int32_t fra
         float** buffer = vorbis_analysis_buffer(&dsp, n);
         for (int32_t i = 0; i < n; ++i)
             for (int32_t c = 0; c < channels; ++c)
-                buffer[c][i] = samples[static_cast<size_t>(at + i) * channels + c] / 32768.0f;
+                buffer[c][i] = (invertSecond && c == 1 ? -1.0f : 1.0f) *
+                               samples[static_cast<size_t>(at + i) * channels + c] / 32768.0f;
         vorbis_analysis_wrote(&dsp, n);
         drain();
     }

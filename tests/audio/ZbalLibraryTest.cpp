@@ -614,6 +614,33 @@ TEST(ZbalStream, LoopsSeeksAndFailures) {
     EXPECT_EQ(bad.ErrorText(), "Bitstream/page/packet is not Vorbis data.\n");
 }
 
+// A whole decode gives back the tone that was encoded: every frame, each
+// channel close to the original samples (the codec is lossy, so within a
+// small error against the tone's own level; a decoder writing silence or
+// swapping channels misses by the whole level).
+TEST(ZbalStream, DecodedSamplesFollowTheEncodedTone) {
+    for (int32_t channels : {1, 2}) {
+        const int32_t frames = kRate / 4;
+        // The second channel is the first one inverted, so that the
+        // channels differ.
+        const std::vector<uint8_t> image = OggImage(channels, kRate, frames, true);
+        std::vector<int16_t> tone = Tone(channels, kRate, frames);
+        for (size_t i = 1; channels == 2 && i < tone.size(); i += 2) tone[i] = static_cast<int16_t>(-tone[i]);
+        DecodedChunk* chunk = DecodeMemoryStreamToChunk(image.data(), image.size());
+        ASSERT_NE(chunk, nullptr) << channels;
+        ASSERT_EQ(chunk->Filled(), static_cast<int64_t>(tone.size() * 2)) << channels;
+        const int16_t* decoded = reinterpret_cast<const int16_t*>(chunk->Data());
+        double error = 0, level = 0;
+        for (size_t i = 0; i < tone.size(); ++i) {
+            error += (double(decoded[i]) - tone[i]) * (double(decoded[i]) - tone[i]);
+            level += double(tone[i]) * tone[i];
+        }
+        EXPECT_LT(sqrt(error / level), 0.1) << channels;
+        Audio_Free(chunk->Data());
+        Audio_Delete(chunk);
+    }
+}
+
 TEST(ZbalStream, MemoryCallbacksClampTheirCursor) {
     std::vector<uint8_t> image(10, 1);
     VorbisMemoryStream stream(image.data(), 10);

@@ -4,6 +4,7 @@
 // bytecode refused before anything runs.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <cmath>
 
@@ -865,6 +866,56 @@ TEST_F(Interpreter, MalformedBytecodeIsRefusedBeforeAnythingRuns) {
     odd.bytes = {0x9D, 0, 0};
     Run(Entry(odd, "vmtest_bad"));
     EXPECT_NE(g_reports.back().find("whole number of words"), std::string::npos);
+}
+
+// Bytes that end where a page the process may not read begins: reading one
+// byte past them faults.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const std::vector<uint8_t>& bytes) {
+        void* range = mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (range == MAP_FAILED) return;
+        m_range = static_cast<uint8_t*>(range);
+        mprotect(m_range + kPage, kPage, PROT_NONE);
+        m_bytes = m_range + kPage - bytes.size();
+        memcpy(m_bytes, bytes.data(), bytes.size());
+    }
+    ~GuardedBytes() {
+        if (m_range != nullptr) munmap(m_range, 2 * kPage);
+    }
+    uint8_t* Bytes() const { return m_bytes; }
+
+private:
+    static constexpr size_t kPage = 4096;
+    uint8_t* m_range = nullptr;
+    uint8_t* m_bytes = nullptr;
+};
+
+TEST_F(Interpreter, AnOperandFlagOnATypeWithoutOperandIsNotReadPastTheCode) {
+    // Scope -7 (a local) with the operand flag set, on types that carry no
+    // operand: the word is the whole code, and nothing may be read after it.
+    const uint32_t words[] = {
+        0xC0FFFFF9u,  // push of an immediate
+        0x45FFFFF9u,  // pop with immediate types (a rotation)
+        0xC0F8FFF9u,  // push of a deletion type
+    };
+    for (uint32_t word : words) {
+        Asm a;
+        a.Word(word);
+        GuardedBytes guarded(a.bytes);
+        ASSERT_NE(guarded.Bytes(), nullptr);
+        CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
+        entry->name = "vmtest_edge";
+        auto* buffer = new VMBuffer();
+        buffer->size = a.Here();
+        buffer->code = guarded.Bytes();
+        entry->bytecode = buffer;
+        VMBuffer_Prepare(buffer);
+        RValue result = Run(entry);
+        Value_Free(&result);
+        entry->bytecode = nullptr;
+        delete buffer;
+    }
 }
 
 // ---- function objects ----

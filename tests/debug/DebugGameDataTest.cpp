@@ -1,6 +1,7 @@
 // The debugger's game data and instance records on a small loaded game: the
-// sections in order, an object without events, no timelines, and the record
-// of an instance without a sprite or physics body.
+// sections in order, an object without events, no timelines, the record of an
+// instance without a sprite or physics body, and the physics block of one
+// with a body.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -12,6 +13,7 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/object/Instance.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/physics/PhysicsFixture.h"
 
 namespace {
 
@@ -136,6 +138,61 @@ TEST_F(DebugGameData, AnInstanceWithoutSpriteOrPhysicsWritesZeroBlocks) {
     for (int i = 52; i < 74; ++i) EXPECT_EQ(words[i], 0u) << "word " << i;
     // The unknown id: its id and a zero.
     EXPECT_FALSE(in.Failed());
+}
+
+// The 18 words of the physics block, read from the instance's record.
+std::vector<uint32_t> PhysicsBlock(CInstance* inst) {
+    std::vector<uint8_t> reply = Ask(kDebugGetInstances, {1, static_cast<uint32_t>(inst->id)});
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(12);
+    EXPECT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.U32(), static_cast<uint32_t>(inst->id));
+    EXPECT_EQ(in.U32(), 1u);
+    std::vector<uint32_t> words;
+    for (int i = 0; i < 74; ++i) words.push_back(in.U32());
+    EXPECT_FALSE(in.Failed());
+    return std::vector<uint32_t>(words.begin() + 56, words.end());
+}
+
+float AsFloat(uint32_t word) {
+    float f = 0;
+    memcpy(&f, &word, 4);
+    return f;
+}
+
+class DebugPhysicsRecord : public phystest::PhysicsGame {};
+
+TEST_F(DebugPhysicsRecord, AnInstanceWithABodyWritesItsBodyInRoomUnits) {
+    // A 16 x 16 box of density 0.5 at 0.1 metres per pixel: 1.6 m square, 1.28 kg.
+    ASSERT_TRUE(Load({phystest::BoxObject("oBox", 16, 16, 0.5f), phystest::Object("oPlain")}));
+    CInstance* box = Create(0, 100, 40);
+    CInstance* plain = Create(1, 10, 10);
+    ASSERT_NE(box->physicsObject, nullptr);
+    Step(10);
+    Physics_SetVariable(box, PHY_LINEAR_VELOCITY_X, 30);
+    Physics_SetVariable(box, PHY_ANGULAR_VELOCITY, 90);
+    Physics_SetVariable(box, PHY_BULLET, 1);
+
+    const std::vector<uint32_t> block = PhysicsBlock(box);
+    ASSERT_EQ(block.size(), 18u);
+    // Flags as 0 or 1: active, fixed rotation, bullet, dynamic, kinematic, sleeping.
+    const std::pair<int, uint32_t> flags[] = {{0, 1}, {1, 0}, {10, 1}, {13, 1}, {14, 0}, {17, 0}};
+    for (const auto& [word, expected] : flags) EXPECT_EQ(block[word], expected) << "word " << word;
+    EXPECT_NEAR(AsFloat(block[2]), 90, 1e-3);         // phy_angular_velocity, degrees
+    EXPECT_NEAR(AsFloat(block[3]), 30, 1e-3);         // phy_linear_velocity_x, pixels per second
+    EXPECT_GT(AsFloat(block[4]), 0);                  // falling: phy_linear_velocity_y
+    EXPECT_NEAR(AsFloat(block[5]), 30.0 / 60, 1e-4);  // phy_speed_x, pixels per frame
+    EXPECT_NEAR(AsFloat(block[7]), 100, 1e-3);        // phy_position_x
+    EXPECT_GT(AsFloat(block[8]), 40);                 // phy_position_y, below the start
+    EXPECT_NEAR(AsFloat(block[16]), 1.28, 1e-4);      // phy_mass
+    // The rest are exactly what the instance's variables read.
+    const std::pair<int, PhysicsVar> same[] = {{4, PHY_LINEAR_VELOCITY_Y}, {6, PHY_SPEED_Y}, {8, PHY_POSITION_Y},
+                                               {9, PHY_ROTATION},          {11, PHY_COM_X},  {12, PHY_COM_Y},
+                                               {15, PHY_INERTIA}};
+    for (const auto& [word, var] : same) EXPECT_EQ(AsFloat(block[word]), float(Var(box, var))) << "word " << word;
+
+    // An instance without a body in the same room: zeros.
+    for (uint32_t w : PhysicsBlock(plain)) EXPECT_EQ(w, 0u);
 }
 
 }  // namespace

@@ -30,10 +30,14 @@
 #include "runner/debug/Profiler.h"
 #include "runner/font/FlexPanel.h"
 #include "runner/function/Ds.h"
+#include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FilePath.h"
+#include "runner/io/GameSave.h"
+#include "runner/run/DataPackage.h"
 #include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/net/PipeSignal.h"
 
 namespace {
 using namespace vt;
@@ -66,9 +70,18 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         m_connected = connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
-    ~Client() { close(m_socket); }
+    ~Client() {
+        if (m_socket >= 0) close(m_socket);
+    }
     bool Connected() const { return m_connected; }
-    void Send(const std::vector<uint8_t>& bytes) { ASSERT_EQ(send(m_socket, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+    void Send(const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // Leaves at once: the link's next write to this debugger fails.
+    void Leave() {
+        Loopback_Leave(m_socket);
+        m_socket = -1;
+    }
     // One reply: the link is ticked until a whole packet has arrived.
     std::vector<uint8_t> Reply() {
         std::vector<uint8_t> in;
@@ -250,6 +263,18 @@ TEST_F(DebugLink, CommandsAreAnsweredAndChangeTheLinkState) {
     // Quit: once the debugger has gone, the next tick ends the server.
     client.Send(Packet(kDebugQuit));
     EXPECT_TRUE(client.Silent());
+}
+
+// A debugger that leaves before its replies arrive: the link's writes fail,
+// and with SIGPIPE at its default action the process goes on.
+TEST_F(DebugLink, ADebuggerLeavingBeforeItsRepliesEndsNothing) {
+    PipeSignalDefault defaultAction;
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugFrameStatus, {1, 0}));
+    client.Send(Packet(kDebugGameData));
+    client.Leave();
+    for (int i = 0; i < 10; ++i) Debug_Tick();
+    EXPECT_FALSE(Debug_IsPaused());
 }
 
 TEST_F(DebugLink, AnUnknownCommandIsSkippedWholeAndTheLinkGoesOn) {
@@ -738,6 +763,53 @@ TEST_F(DebugLink, MessagesAndSamplesAreBoundedAndEmptiedByFrameStatus) {
         } else {
             EXPECT_EQ(messages, 0);  // the queue was emptied
         }
+    }
+}
+
+// The game-flow messages of the next frame status, emptying the queue.
+std::vector<std::string> GameFlowMessages(Client& client) {
+    client.Send(Packet(kDebugFrameStatus, {0, 0}));
+    std::vector<uint8_t> reply = client.Reply();
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(20);
+    const uint32_t samples = in.U32();
+    for (uint32_t k = 0; k < samples; ++k) in.F32();
+    in.S32();
+    in.U32();
+    in.U64();
+    std::vector<std::string> texts;
+    const uint16_t count = in.U16();
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t kind = in.U16();
+        std::string text = in.Text();
+        if (kind == kDebugMessageGameFlow) texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(DebugLink, SavedAndQueuedGamesAreReportedUnlessTheLinkIsDisabled) {
+    Client client(Debug_ListenPort());
+    const int32_t save = Buffer_Create(64, eBuffer_Grow, 1);
+    const int32_t missing = save + 100;
+    struct Restore {
+        int32_t buffer;
+        ~Restore() {
+            g_GameHeader.debugDisabled = 0;
+            GameSave_Reset();
+            Buffer_Delete(buffer);
+        }
+    } restore{save};
+    for (uint8_t disabled : {0, 1}) {
+        g_GameHeader.debugDisabled = disabled;
+        ASSERT_TRUE(GameSave_SaveBuffer(save));
+        EXPECT_FALSE(GameSave_SaveBuffer(missing));
+        ASSERT_TRUE(GameSave_QueueLoadBuffer(save));
+        EXPECT_FALSE(GameSave_QueueLoadBuffer(missing));
+        GameSave_Reset();
+        GameSave_QueueLoad("debuglink_no_such_save.sav");  // nothing queued
+        const std::vector<std::string> expected =
+            disabled ? std::vector<std::string>{} : std::vector<std::string>{"Save game", "Load game"};
+        EXPECT_EQ(GameFlowMessages(client), expected) << int(disabled);
     }
 }
 

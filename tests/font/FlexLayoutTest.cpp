@@ -116,6 +116,62 @@ TEST(FlexLayout, ReverseDirectionsAndRightToLeftRunFromTheOtherEnd) {
     EXPECT_FLOAT_EQ(b->layout.top, 80);
 }
 
+// In a reversed flow the margin that comes first is the one on the far
+// physical side: it keeps the item off that edge, while the near one only
+// spaces what follows.
+TEST(FlexLayout, MarginsStayOnTheirSideInReversedFlows) {
+    struct Case {
+        const char* what;
+        int32_t flexDirection, wrap, direction, edge, unit;
+        float left, top;
+    };
+    const Case cases[] = {
+        {"row-reverse, right", FLEX_DIRECTION_ROW_REVERSE, FLEX_WRAP_NO_WRAP, FLEX_DIR_LTR, FLEX_EDGE_RIGHT,
+         FLEX_UNIT_POINT, 70, 0},
+        {"row-reverse, left", FLEX_DIRECTION_ROW_REVERSE, FLEX_WRAP_NO_WRAP, FLEX_DIR_LTR, FLEX_EDGE_LEFT,
+         FLEX_UNIT_POINT, 80, 0},
+        {"row-reverse, auto left", FLEX_DIRECTION_ROW_REVERSE, FLEX_WRAP_NO_WRAP, FLEX_DIR_LTR, FLEX_EDGE_LEFT,
+         FLEX_UNIT_AUTO, 80, 0},
+        {"row-reverse, auto right", FLEX_DIRECTION_ROW_REVERSE, FLEX_WRAP_NO_WRAP, FLEX_DIR_LTR, FLEX_EDGE_RIGHT,
+         FLEX_UNIT_AUTO, 0, 0},
+        {"right-to-left row, start", FLEX_DIRECTION_ROW, FLEX_WRAP_NO_WRAP, FLEX_DIR_RTL, FLEX_EDGE_START,
+         FLEX_UNIT_POINT, 70, 0},
+        {"right-to-left row, end", FLEX_DIRECTION_ROW, FLEX_WRAP_NO_WRAP, FLEX_DIR_RTL, FLEX_EDGE_END,
+         FLEX_UNIT_POINT, 80, 0},
+        {"column-reverse, bottom", FLEX_DIRECTION_COLUMN_REVERSE, FLEX_WRAP_NO_WRAP, FLEX_DIR_LTR, FLEX_EDGE_BOTTOM,
+         FLEX_UNIT_POINT, 0, 70},
+        {"column-reverse, top", FLEX_DIRECTION_COLUMN_REVERSE, FLEX_WRAP_NO_WRAP, FLEX_DIR_LTR, FLEX_EDGE_TOP,
+         FLEX_UNIT_POINT, 0, 80},
+        {"wrap-reverse row, bottom", FLEX_DIRECTION_ROW, FLEX_WRAP_REVERSE, FLEX_DIR_LTR, FLEX_EDGE_BOTTOM,
+         FLEX_UNIT_POINT, 0, 70},
+        {"wrap-reverse row, top", FLEX_DIRECTION_ROW, FLEX_WRAP_REVERSE, FLEX_DIR_LTR, FLEX_EDGE_TOP,
+         FLEX_UNIT_POINT, 0, 80},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        FlexNode* root = t.Node();
+        root->style.flexDirection = c.flexDirection;
+        root->style.flexWrap = c.wrap;
+        root->style.alignItems = FLEX_ALIGN_FLEX_START;
+        FlexNode* a = t.Sized(root, 20, 20);
+        Flex_SetValue(&a->style.margin[c.edge], 10, c.unit);
+        Flex_CalculateLayout(root, 100, 100, c.direction);
+        EXPECT_FLOAT_EQ(a->layout.left, c.left) << c.what;
+        EXPECT_FLOAT_EQ(a->layout.top, c.top) << c.what;
+    }
+
+    // The far margin of the first item spaces the second one from it.
+    Tree t;
+    FlexNode* root = t.Node();
+    root->style.flexDirection = FLEX_DIRECTION_ROW_REVERSE;
+    FlexNode* a = t.Sized(root, 20, 10);
+    FlexNode* b = t.Sized(root, 20, 10);
+    Flex_SetValue(&a->style.margin[FLEX_EDGE_LEFT], 5, FLEX_UNIT_POINT);
+    Flex_CalculateLayout(root, 100, 10, FLEX_DIR_LTR);
+    EXPECT_FLOAT_EQ(a->layout.left, 80);
+    EXPECT_FLOAT_EQ(b->layout.left, 55);
+}
+
 TEST(FlexLayout, WrapBreaksLinesAndSizesAContentHeightRoot) {
     Tree t;
     FlexNode* root = t.Node();

@@ -17,6 +17,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/font/Font.h"
 #include "runner/font/Font_Internal.h"
+#include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
@@ -26,8 +27,10 @@
 #include "runner/sprite/SpriteBuiltins.h"
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/gfx/TexturedShaderStage.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Font.h"
+#include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
 
@@ -604,6 +607,73 @@ TEST_F(FreeTypeDraw, SignedDistanceFieldTextDrawsWithItsEffects) {
   EXPECT_GT(green, 20);
   EXPECT_GT(red, 20);
   EXPECT_EQ(Font_ActiveSDFPass(), -1);
+}
+
+// A game shader that paints the glyph texture's coverage in plain green.
+void LoadGreenShader(std::vector<uint8_t>* file) {
+  pack::ShaderInfo s;
+  s.name = "shGreen";
+  s.vertex = gfxtest::TexturedVertexStage();
+  s.pixel.samplers = {{"kw_BaseTexture", 0}};
+  s.pixel.glsl =
+      "#version 330 core\n"
+      "uniform sampler2D kw_BaseTexture;\n"
+      "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+      "void main() { o_Colour = vec4(0.0, 1.0, 0.0, texture(kw_BaseTexture, v_Uv).a * v_Colour.a); }\n";
+  pack::Builder b;
+  pack::WriteShaders(b, {s});
+  *file = b.Build();
+  struct Find {
+    DataPackage_Chunk chunk;
+    uint8_t* data;
+    size_t size;
+  } find{{}, file->data(), file->size()};
+  DataPackage_WalkChunks(
+      file->data(), file->size(),
+      [](const char* tag, uint32_t, const uint8_t* body, uint32_t bodySize, uint32_t bodyOffset, void* user) {
+        Find& f = *static_cast<Find*>(user);
+        if (std::strcmp(tag, "SHDR") == 0) f.chunk = {f.data, f.size, body, bodyOffset, bodySize, "SHDR"};
+      },
+      &find);
+  ASSERT_TRUE(Shader_LoadChunk(find.chunk));
+}
+
+// With a game shader set, distance-field text draws through that shader alone:
+// no drop-shadow pass, no distance-field pass state, the sampler filters kept.
+TEST_F(FontDraw, DistanceFieldTextGoesThroughASetGameShader) {
+  std::vector<uint8_t> file;
+  LoadGreenShader(&file);
+  CFontKW* font = Font_Get(0);
+  font->sdfSpread = 4;
+  font->sdfEnabled = true;
+  // A drop shadow 16 pixels to the right of the text.
+  font->effects.effectsEnabled = true;
+  font->effects.dropShadowEnable = true;
+  font->effects.dropShadowOffsetX = 16;
+  font->effects.dropShadowAlpha = 1;
+  font->effects.dropShadowColour = 0xFFFFFF;
+  Font_SetCurrent(0);
+  const uint32_t mag = RenderStateManager::GetSamplerState(0, SS_MAGFILTER);
+  Shader_Set(0);
+  EXPECT_FALSE(Font_NeedsShadowPass(font, nullptr));
+  Font_BeginSDFPass(font, false, nullptr);
+  EXPECT_EQ(Font_ActiveSDFPass(), -1);
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAGFILTER), mag);
+  Font_EndSDFPass();
+  Text_Draw(4, 5, "AB", -1, -1);
+  Shader_Reset();
+  Shader_FreeAll();
+  // The glyphs (placed out by the spread) in the shader's green, and
+  // nothing where the shadow would fall 16 pixels to the right.
+  int glyphs = 0, other = 0;
+  const std::vector<std::string> rows = Rows(0, 32, 0, 12);
+  for (const std::string& row : rows)
+    for (size_t x = 0; x < row.size(); ++x) {
+      if (row[x] == 'G' && x < 12) ++glyphs;
+      else if (row[x] != '.') ++other;
+    }
+  EXPECT_GT(glyphs, 10);
+  EXPECT_EQ(other, 0);
 }
 
 // The box of the lit pixels: left, top, right, bottom.

@@ -249,6 +249,24 @@ TEST_F(GifCapture, FailuresAnswerMinusOne) {
     EXPECT_EQ(Number("gif_open", {Real(8), Real(8)}), gif);
 }
 
+TEST_F(GifCapture, AFrameThatCannotBeAllocatedIsRefusedWithAMessage) {
+    // A 64x64 frame from an 8x8 surface: quantised it needs a byte and a word
+    // per pixel, plain only the byte (and each the surface's pixels).
+    struct LimitGuard {
+        ~LimitGuard() { g_GifFrameMemoryLimit = 0; }
+    } guard;
+    g_GifFrameMemoryLimit = 10000;
+    const int32_t surface = Paint(-1, 8, 8, kRedClear, kTealRect, 0, 0, 3, 3);
+    const double gif = Number("gif_open", {Real(64), Real(64)});
+    ConsoleCapture console;
+    EXPECT_EQ(Add(gif, surface, 5, {0, 0, 1}), -1);
+    EXPECT_TRUE(console.Has("gif_add_surface - a 64x64 frame needs 20736 bytes, more than can be allocated\n"));
+    EXPECT_EQ(Add(gif, surface, 5, {0, 0, 0}), 0);
+    const std::vector<DecodedFrame> frames = DecodeAll(SaveToBytes(gif));
+    ASSERT_EQ(frames.size(), 1u);  // the refused frame left nothing behind
+    EXPECT_EQ(frames[0].colours.size(), 64u * 64u);
+}
+
 // What gif_save hands to the save area, by file name.
 std::map<std::string, std::vector<uint8_t>> g_savedFiles;
 

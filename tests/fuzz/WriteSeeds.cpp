@@ -17,6 +17,7 @@
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Save.h"
+#include "runner/input/IO_Main.h"
 #include "runner/input/InputRecorder.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
@@ -166,6 +167,14 @@ void ImageSeeds() {
     Put("fuzz_texture_block", "raw", With(0, raw));
     Put("fuzz_texture_block", "png", With(1, png));
     Put("fuzz_texture_block", "dds", With(0, dds));
+    // Page files hold the block alone; each kind has its own decoder.
+    Put("fuzz_texture_file", "png", png);
+    Put("fuzz_texture_file", "fioq", Qoi("fioq", 0, stream));
+    Put("fuzz_texture_file", "2zoq", Qoi("2zoq", uint32_t(stream.size()), Bzip2(stream)));
+    Put("fuzz_texture_file", "gif", imgtest::MakeGif(gif));
+    Put("fuzz_texture_file", "jpeg", imgtest::MakeJpeg(8, 8, 3, samples));
+    Put("fuzz_texture_file", "dds", dds);
+    Put("fuzz_splash", "splash.png", png);
 }
 
 void TextSeeds() {
@@ -250,6 +259,21 @@ void BufferSeeds() {
     InputRecorder_Save("input.rec");
     InputRecorder_Reset();
     Put("fuzz_input_recording", "three_frames.rec", ReadSaveFile("input.rec"));
+
+    // The legacy input file: two frames, a key held and a character typed,
+    // then the key released with the mouse moved.
+    const std::string legacy = Save_GetPrePend() + "legacy.inp";
+    IO_Init(legacy.c_str(), true, false);
+    IO_OnKeyDown('A', 0, false);
+    IO_OnChar('q');
+    IO_OnMouseButtonDown(1, 12, 34);
+    IO_Poll();
+    IO_OnKeyUp('A', 0);
+    IO_OnMouseMove(56, 78);
+    IO_Poll();
+    IO_Shutdown();
+    IO_Init(nullptr, false, false);
+    Put("fuzz_input_legacy", "two_frames.inp", ReadSaveFile("legacy.inp"));
 
     std::string zip = ziptest::Build({{"a.txt", "alpha alpha alpha", true}, {"dir/b.txt", "beta", false}});
     Put("fuzz_zip", "two_entries.zip", zip);

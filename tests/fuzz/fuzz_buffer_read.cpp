@@ -1,6 +1,8 @@
 // Typed reads from a buffer holding outside bytes. The first byte picks the
 // buffer type; each of the next eight picks a read (value kind, or a peek or
 // seek at a position taken from the buffer); the rest is the buffer's bytes.
+// Last, the three digests hash a range whose offset and length are the
+// buffer's first eight bytes.
 #include <string.h>
 
 #include "runner/io/Buffer.h"
@@ -40,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     fuzz::Call("buffer_read", {fuzz::Real(index), fuzz::Real(11)});  // a string up to its NUL
+    if (size >= 8) {
+        int32_t range[2];
+        memcpy(range, data, sizeof range);
+        for (const char* digest : {"buffer_crc32", "buffer_md5", "buffer_sha1"}) {
+            fuzz::Call(digest, {fuzz::Real(index), fuzz::Real(range[0]), fuzz::Real(range[1])});
+        }
+    }
     fuzz::FreeRunState();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Datagrams of reliable UDP from peers: checksums, types, sequence numbers
 // and acknowledgements. The input is a run of datagrams, each preceded by a
-// byte giving its length and a byte naming its sender (one of four).
+// byte giving its length and a byte naming its sender (one of four addresses,
+// four ports each).
 #include "runner/net/ReliableUdp.h"
 #include "runner/net/SocketTable.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -9,6 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
+    // A table of few peers, so that senders beyond it are met too.
+    g_ReliableUdpPeerLimit = 6;
     static const char* const kSenders[] = {"10.0.0.1", "10.0.0.2", "::1", "fe80::1%1"};
     size_t at = 0;
     while (at + 2 <= size) {

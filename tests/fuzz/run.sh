@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a fixed time each, starting from
-# its seeds (tests/fuzz/seeds/<target>). A finding (a crash, a sanitizer
+# its corpus (tests/fuzz/seeds/<target>). A finding (a crash, a sanitizer
 # report, a hang, a leak, an allocation over the limit) fails the run: the
 # target's report is printed with the input in base64, and the input is kept
 # in <build>/fuzz-findings/<target>/.
@@ -8,8 +8,16 @@
 # To replay a kept input with the runner's console and reports shown:
 #   KW_FUZZ_VERBOSE=1 build-fuzz/tests/fuzz/fuzz_<target> <input file>
 # New seeds: build-fuzz/tests/fuzz/fuzz_write_seeds tests/fuzz/seeds
+#
+# The short run (CI's, the default 8 s a target) only reads the corpora. A
+# longer run keeps what it found: with FUZZ_SECONDS above 8, each target that
+# ends without a finding has its new inputs merged into
+# tests/fuzz/seeds/<target> (libFuzzer's -merge=1: only inputs that add
+# coverage are kept, none over 64 KiB, and nothing already there is
+# removed), ready to commit:
+#   FUZZ_SECONDS=600 FUZZ_SEED=0 tools/dev fuzz
 # Settings from the environment:
-#   FUZZ_SECONDS  time per target (default 8)
+#   FUZZ_SECONDS  time per target (default 8; above 8 the corpora grow)
 #   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang (default 20)
 #   JOBS          targets run at once (default 2)
 #   FUZZ_SEED     libFuzzer's random seed (default 1: a run explores the same
@@ -21,6 +29,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: tests/fuzz/run.sh <fuzz build folder> [target...]}" && pwd)
 shift
 FUZZ_SECONDS=${FUZZ_SECONDS:-8}
+# Runs longer than CI's keep their new inputs, cut to this many bytes so
+# that the committed corpora stay small.
+keep=0
+[ "$FUZZ_SECONDS" -gt 8 ] && keep=1
+keep_bytes=65536
 FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-20}
 FUZZ_SEED=${FUZZ_SEED:-1}
 jobs=${JOBS:-2}
@@ -40,6 +53,26 @@ mkdir -p "$findings" "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# A longer run merges the target's new inputs into its committed corpus when
+# the target ran without a finding (a finding's input may be among them, and
+# it waits in fuzz-findings for its fix instead).
+keep_new_inputs() {
+  local name=$1
+  local corpus=$work/corpus/$name
+  local seeds=$here/seeds/$name
+  [ "$keep" = 1 ] || return 0
+  [ -n "$(ls -A "$corpus" 2>/dev/null)" ] || return 0
+  mkdir -p "$seeds"
+  local before
+  before=$(ls "$seeds" | wc -l)
+  if "$build/tests/fuzz/$name" -merge=1 -max_len="$keep_bytes" -timeout="$FUZZ_TIMEOUT" -rss_limit_mb=2048 \
+       "$seeds" "$corpus" >"$work/$name.merge.log" 2>&1; then
+    echo "fuzz: $name: $(($(ls "$seeds" | wc -l) - before)) new inputs kept in tests/fuzz/seeds/$name"
+  else
+    echo "fuzz: $name: the merge into tests/fuzz/seeds/$name failed, see $work/$name.merge.log"
+  fi
+}
+
 run_one() {
   local name=$1
   local corpus=$work/corpus/$name
@@ -52,6 +85,7 @@ run_one() {
        "$corpus" "$here/seeds/$name" >"$work/$name.log" 2>&1; then
     echo "fuzz: $name: no finding ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$') inputs in ${FUZZ_SECONDS}s)"
     rmdir "$findings/$name" 2>/dev/null || true
+    keep_new_inputs "$name"
     return 0
   fi
   echo "fuzz: $name: FINDING"
@@ -64,10 +98,10 @@ run_one() {
   done
   return 1
 }
-export -f run_one
-export build here work findings FUZZ_SECONDS FUZZ_TIMEOUT FUZZ_SEED
+export -f run_one keep_new_inputs
+export build here work findings keep keep_bytes FUZZ_SECONDS FUZZ_TIMEOUT FUZZ_SEED
 
-echo "fuzz: ${#targets[@]} targets, ${FUZZ_SECONDS}s each, $jobs at a time"
+echo "fuzz: ${#targets[@]} targets, ${FUZZ_SECONDS}s each, $jobs at a time$([ "$keep" = 1 ] && echo ", new inputs kept in tests/fuzz/seeds")"
 if printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}; then
   echo "fuzz: no findings"
 else

@@ -22,6 +22,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/Sprite.h"
@@ -84,6 +85,7 @@ protected:
     void TearDown() override {
         if (CurrentRoom != nullptr) Room_End(false);
         g_ErrorsThrow = false;
+        g_CommandLine.noAudio = false;
         Runner_Reset();
         Error_ClearLast();
     }
@@ -258,6 +260,28 @@ TEST_F(GamePackage, StartUpRefusesAPackageThatLacksOrMisnamesAnAsset) {
                                               [](const ObjectRow& a, const ObjectRow& b) { return a.index < b.index; });
     EXPECT_TRUE(console.Has("object " + std::string(last.name) + " (" + std::to_string(last.index) + "): missing"))
         << console.text;
+}
+
+TEST_F(GamePackage, SoundsAreCheckedWhetherAudioRunsOrNot) {
+    // Sound 0 under another name in the package.
+    ASSERT_GT(Game().soundCount, 0);
+    TableCopy renamed;
+    std::erase_if(renamed.sounds, [](const SoundRow& s) { return s.index == 0; });
+    renamed.sounds.push_back({"sRenamed", 0});
+    renamed.Bind();
+    const std::string line =
+        "sound " + PackageName(Game(), Kind::Sound, 0) + " (0): named \"sRenamed\" in the package";
+    for (const bool noAudio : {false, true}) {
+        SCOPED_TRACE(noAudio ? "-noaudio" : "audio");
+        g_CommandLine.noAudio = noAudio;
+        console.text.clear();
+        EXPECT_FALSE(LoadTable(renamed.table));
+        EXPECT_TRUE(console.Has(line)) << console.text;
+        // The game's own package starts either way.
+        console.text.clear();
+        EXPECT_TRUE(LoadTable(Game())) << console.text;
+        EXPECT_TRUE(CheckLoadedPackage(Game()).empty());
+    }
 }
 
 TEST_F(GamePackage, ARoomOfTheListStartsItsInstancesInCreationOrderThenRunsItsRoomCode) {

@@ -1,5 +1,5 @@
 // The game executable as a user starts it: on the package the build writes
-// beside it, and refused, with the asset named, on a game file that lacks an
+// beside it, its shaders compiled, and refused, with the asset named, on a game file that lacks an
 // asset its code names.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,10 @@ TEST_F(GameProcess, TheGameStartsOnThePackageBesideIt) {
     RunResult run = Run(KW_GAME_COMMAND, {"-headless"}, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Run_Start"), std::string::npos) << run.out;
+    // Its shaders compile on the device a headless start makes too.
+    for (const char* failure : {"Invalid shader", "not compatible with this device"}) {
+        EXPECT_EQ(run.out.find(failure), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -102,7 +103,10 @@ TEST_F(GameShaders, EveryShaderCompilesAndDeclaresTheUniformsTheGameLooksUp) {
     for (int32_t i = 0; i < table.shaderCount; ++i) {
         int stage = -1;
         EXPECT_EQ(Shader_GetError(i, &stage), nullptr) << i << ": " << console.text;
+        RValue compiled = Call("shader_is_compiled", {Number(i)});
+        EXPECT_EQ(Value_ToReal(&compiled), 1.0) << i;
     }
+    EXPECT_EQ(console.text.find("Invalid shader"), std::string::npos) << console.text;
     for (const UniformRow& u : table.uniforms) {
         EXPECT_GE(Shader_GetUniform(u.shader, u.name), 0) << u.shader << " " << u.name;
     }

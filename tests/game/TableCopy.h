@@ -14,6 +14,7 @@ struct TableCopy {
     TableCopy() : table(game::assets::Game()) {
         objects.assign(table.objects.begin(), table.objects.end());
         rooms.assign(table.rooms.begin(), table.rooms.end());
+        sounds.assign(table.sounds.begin(), table.sounds.end());
         events.assign(table.events.begin(), table.events.end());
         objectSprites.assign(table.objectSprites.begin(), table.objectSprites.end());
         flags.assign(table.flags.begin(), table.flags.end());
@@ -22,6 +23,7 @@ struct TableCopy {
     void Bind() {
         table.objects = {objects.data(), objects.size()};
         table.rooms = {rooms.data(), rooms.size()};
+        table.sounds = {sounds.data(), sounds.size()};
         table.events = {events.data(), events.size()};
         table.objectSprites = {objectSprites.data(), objectSprites.size()};
         table.flags = {flags.data(), flags.size()};
@@ -41,6 +43,7 @@ struct TableCopy {
     game::assets::Table table;
     std::vector<game::assets::ObjectRow> objects;
     std::vector<game::assets::RoomRow> rooms;
+    std::vector<game::assets::SoundRow> sounds;
     std::vector<game::assets::EventRow> events;
     std::vector<game::assets::ObjectSpriteRow> objectSprites;
     std::vector<game::assets::FlagRow> flags;

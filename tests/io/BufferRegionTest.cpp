@@ -136,8 +136,23 @@ TEST(BufferRegion, DigestsOverTheWholeRange) {
     char want[33];
     md5.ToText(want);
     EXPECT_EQ(TextOf(r.v), want);
-    wrap.Crc32(&r.v, -2, 6);  // offset -2 is 2; six bytes go round once more
-    EXPECT_EQ(r.v.real, static_cast<double>(Digest_Crc32("yzwxyz", 6)));
+    Sha1Context sha;
+    sha.Update("yzwx", 4);
+    sha.Final();
+    char wantSha[41];
+    sha.ToText(wantSha);
+    // Offset -2 is 2; a range longer than the buffer covers its bytes once,
+    // and at once even when it is 2^31 - 1 bytes long.
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t length : {6, INT32_MAX}) {
+        wrap.Crc32(&r.v, -2, length);
+        EXPECT_EQ(r.v.real, static_cast<double>(Digest_Crc32("yzwx", 4))) << length;
+        wrap.Sha1(&r.v, 6, length);
+        EXPECT_EQ(TextOf(r.v), wantSha) << length;
+        wrap.Md5(&r.v, 2, length);
+        EXPECT_EQ(TextOf(r.v), want) << length;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
     Buffer_Standard empty(0, eBuffer_Fixed, 1);
     Value_Free(&r.v);

@@ -6,9 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "runner/base/JobManager.h"
+#include "runner/io/HighScore.h"
+#include "runner/io/IniFile.h"
 
 #include "tests/io/FileTestArea.h"
 
@@ -205,6 +208,57 @@ TEST_F(FilePathTest, ReplacingAFileNeverTruncatesTheOldOneInPlace) {
     std::filesystem::create_directories(save + "/folder");
     EXPECT_FALSE(File_WriteToSave("folder", "x", 1));
     EXPECT_TRUE(Dir_Exists((save + "/folder").c_str()));
+}
+
+// The steps the write observer was told, as "<step> <file name>".
+std::vector<std::string> g_writeSteps;
+
+void RecordWriteStep(FileWriteStep step, const char* path) {
+    static const char* const kNames[] = {"flushed", "renamed", "folder flushed"};
+    g_writeSteps.push_back(std::string(kNames[step]) + " " + std::filesystem::path(path).filename().string());
+}
+
+TEST_F(FilePathTest, SavesSettingsAndScoresReachTheDiskBeforeTheyReplaceTheOldFile) {
+    struct Observing {
+        Observing() { File_SetWriteObserver(&RecordWriteStep); }
+        ~Observing() { File_SetWriteObserver(nullptr); }
+    } observing;
+    const struct {
+        const char* file;
+        std::function<void()> write;
+    } writers[] = {
+        {"slot.sav", [] { EXPECT_TRUE(File_WriteToSave("slot.sav", "abc", 3)); }},
+        {"settings.ini",
+         [] {
+             IniFile* ini = IniFile_Create("settings.ini", false, false);
+             IniFile_SetValue(ini, "audio", "volume", "3");
+             IniFile_Serialise(ini);
+             IniFile_Destroy(ini);
+         }},
+        {"hiscore.dat",
+         [] {
+             Highscore_Forget();
+             Highscore_Reset();
+             Highscore_Add("me", 5);
+             Highscore_Save();
+             Highscore_Forget();
+             Highscore_Reset();
+         }},
+    };
+    for (const auto& w : writers) {
+        WriteFile(save + "/" + w.file, "old");
+        g_writeSteps.clear();
+        w.write();
+        const std::string file = w.file;
+        EXPECT_EQ(g_writeSteps,
+                  (std::vector<std::string>{"flushed " + file, "renamed " + file, "folder flushed " + file}));
+        EXPECT_NE(ReadFile(save + "/" + file), "old") << file;
+    }
+    // A write that fails renames nothing.
+    g_writeSteps.clear();
+    std::filesystem::create_directories(save + "/folder");
+    EXPECT_FALSE(File_WriteToSave("folder", "x", 1));
+    EXPECT_EQ(g_writeSteps, std::vector<std::string>{"flushed folder"});
 }
 
 TEST_F(FilePathTest, FolderChainsAreMadeAndTreesDeletedWithoutFollowingLinks) {

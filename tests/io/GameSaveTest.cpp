@@ -159,6 +159,21 @@ protected:
         routine(&result.v, nullptr, nullptr, 1, &arg);
         Value_Free(&arg);
     }
+    // Runs a built-in row by name with numbers for arguments; gives its result.
+    static double CallNumbers(const char* name, std::initializer_list<double> numbers) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        const char* rowName = nullptr;
+        BuiltinRoutine routine = nullptr;
+        int32_t argc = 0;
+        Builtin_GetEntry(id, &rowName, &routine, &argc);
+        std::vector<RValue> args(numbers.size());
+        size_t i = 0;
+        for (double n : numbers) Value_InitReal(&args[i++], n);
+        TempValue result;
+        routine(&result.v, nullptr, nullptr, int(args.size()), args.data());
+        return Value_ToReal(&result.v);
+    }
     static RValue Text(const char* text) {
         RValue v;
         Value_InitString(&v, text);
@@ -394,6 +409,20 @@ TEST_F(GameSaveTest, AFileSaveLoadsBackAndItsBufferIsReleased) {
     EXPECT_EQ(console.text, "");
 }
 
+std::vector<FileWriteStep> g_saveSteps;
+void RecordSaveStep(FileWriteStep step, const char*) { g_saveSteps.push_back(step); }
+
+TEST_F(GameSaveTest, AFileSaveReachesTheDiskBeforeItReplacesTheOldOne) {
+    std::filesystem::create_directories(m_root + "/data/SaveGame");
+    std::ofstream(SavePath("slot1.sav")) << "old";
+    g_saveSteps.clear();
+    File_SetWriteObserver(&RecordSaveStep);
+    Call("game_save", Text("slot1.sav"));
+    File_SetWriteObserver(nullptr);
+    EXPECT_EQ(g_saveSteps, (std::vector<FileWriteStep>{kFileWriteFlushed, kFileWriteRenamed, kFileWriteFolderFlushed}));
+    EXPECT_GT(std::filesystem::file_size(SavePath("slot1.sav")), 3u);
+}
+
 TEST_F(GameSaveTest, RequestsThatCannotBeQueuedAreRefusedWithTheirWarnings) {
     struct Case {
         const char* what;
@@ -609,6 +638,35 @@ TEST_F(GameSaveTest, ElementsComeBackWithTheirSettingsAndRunTimeStateStartsAgain
     Room_DiscardLoaded(read);
 }
 
+TEST_F(GameSaveTest, BackgroundsChangedAtRunTimeComeBackWithALoad) {
+    const double made = CallNumbers("layer_background_create", {double(m_actorsId), 1});
+    ASSERT_GE(made, 0);
+    CallNumbers("layer_background_blend", {made, 0x00FF00});
+    CallNumbers("layer_background_alpha", {made, 0.5});
+    CallNumbers("layer_background_htiled", {made, 1});
+    CallNumbers("layer_background_xscale", {made, 2});
+    const std::vector<uint8_t> bytes = SaveBytes();
+    CallNumbers("layer_background_sprite", {made, 0});
+    CallNumbers("layer_background_blend", {made, 0xFF});
+    CallNumbers("layer_background_alpha", {made, 1});
+    CallNumbers("layer_background_htiled", {made, 0});
+    CallNumbers("layer_background_xscale", {made, 1});
+
+    QueueBytes(bytes);
+    Frame();
+    // The element comes back on its layer (with an element id of its own).
+    double back = -1;
+    for (const CLayerElement* e = CurrentRoom->GetLayer(m_actorsId)->elementsHead; e != nullptr; e = e->next) {
+        if (e->kind == LAYER_ELEMENT_BACKGROUND) back = e->id;
+    }
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(CallNumbers("layer_background_get_sprite", {back}), 1);
+    EXPECT_EQ(CallNumbers("layer_background_get_blend", {back}), 0x00FF00);
+    EXPECT_EQ(CallNumbers("layer_background_get_alpha", {back}), 0.5);
+    EXPECT_EQ(CallNumbers("layer_background_get_htiled", {back}), 1);
+    EXPECT_EQ(CallNumbers("layer_background_get_xscale", {back}), 2);
+}
+
 TEST_F(GameSaveTest, ARoomRecordClaimingAHugeTilemapIsRefusedBeforeAnyCellIsMade) {
     auto* room = new CRoom(1);
     CLayer* layer = room->AddLayer(901, 0, "Tiles");
@@ -684,6 +742,31 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
     QueueBytes(whole);
     EXPECT_TRUE(GameSave_ApplyQueuedLoad());
     ExpectSavedState();
+}
+
+TEST_F(GameSaveTest, ARefusedSaveLeavesTheLayerAndElementIdsAsTheyWere) {
+    MakeState();
+    std::vector<uint8_t> bytes = SaveBytes();
+    // The "Actors" layer record starts with its id and its name: it claims the
+    // largest id, and the save loses its last byte, so the check reads every
+    // room before it refuses the save.
+    std::vector<uint8_t> record(4);
+    memcpy(record.data(), &m_actorsId, 4);
+    record.insert(record.end(), {'A', 'c', 't', 'o', 'r', 's', 0});
+    auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+    ASSERT_NE(at, bytes.end());
+    std::fill(at, at + 3, 0xFF);
+    at[3] = 0x7F;
+    bytes.pop_back();
+
+    // Ids taken just before and just after the refused load follow each other.
+    const int32_t layerBefore = CurrentRoom->CreateLayer(10, nullptr, LAYER_SPACE_ROOM)->id;
+    CLayer* actors = CurrentRoom->GetLayer(m_actorsId);
+    const int32_t elementBefore = CurrentRoom->AddLayerElement(actors, Layer_NewElement(LAYER_ELEMENT_SPRITE), false);
+    QueueBytes(bytes);
+    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_EQ(CurrentRoom->CreateLayer(11, nullptr, LAYER_SPACE_ROOM)->id, layerBefore + 1);
+    EXPECT_EQ(CurrentRoom->AddLayerElement(actors, Layer_NewElement(LAYER_ELEMENT_SPRITE), false), elementBefore + 1);
 }
 
 TEST_F(GameSaveTest, AFileLoadWhoseErrorUnwindsStillFreesTheQueue) {

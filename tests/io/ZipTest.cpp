@@ -99,6 +99,26 @@ TEST(ZipReader, DamagedEntriesFailTheirReadWithACrcOrZlibError) {
     Zip_Free(archive);
 }
 
+int FailingInflateStart(void*) { return -4; }  // zlib's Z_MEM_ERROR
+
+TEST(ZipReader, AReaderWhoseInflateCannotStartIsNotKeptByTheArchive) {
+    const std::string bytes = ziptest::Build({{"d.txt", std::string(300, 'q')}});
+    ZipArchive* archive = Open(bytes);
+    ASSERT_NE(archive, nullptr);
+    const ZipInflateStart start = g_ZipInflateStart;
+    g_ZipInflateStart = &FailingInflateStart;
+    ZipError error = eZip_Ok;
+    EXPECT_EQ(Zip_OpenEntry(archive, 0, &error), nullptr);
+    g_ZipInflateStart = start;
+    EXPECT_EQ(error, eZip_Zlib);
+    // The freed reader is not among the archive's open ones, which freeing the
+    // archive writes to.
+    EXPECT_EQ(Zip_OpenReaderCount(archive), 0);
+    EXPECT_EQ(ReadAll(archive, 0), std::string(300, 'q'));
+    EXPECT_EQ(Zip_OpenReaderCount(archive), 0);
+    Zip_Free(archive);
+}
+
 TEST(ZipReader, RefusesWhatIsNoArchiveAndOpensAnEmptyFileAsNoEntries) {
     ZipError error = eZip_Ok;
     // Only an end record: a directory without entries.

@@ -1,5 +1,6 @@
 // Extracting archives into the save area, at once and asynchronously; entries
 // that would leave the target folder or break the size bounds are refused.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -181,6 +182,29 @@ TEST_F(Unzip, AsynchronousExtractionPostsOneEventWhenEveryFileIsWritten) {
     // Every buffer the extraction made is gone again.
     int32_t last = -1, slots = 0;
     EXPECT_EQ(Buffer_CountLive(&last, &slots), 0);
+}
+
+TEST_F(Unzip, AsynchronousExtractionWritesEachEntryBeforeInflatingTheNext) {
+    // Entries that inflate from a few bytes each: only one of them may be held
+    // in memory at a time, beside the archive.
+    std::vector<ziptest::Entry> entries;
+    for (char c : std::string("abcdef")) entries.push_back({std::string(1, c) + ".bin", std::string(200000, c)});
+    Write(save + "/many.zip", ziptest::Build(entries));
+    const double id = Call("zip_unzip_async", {"many.zip", "many"});
+    ASSERT_GE(id, 0);
+    int32_t mostLive = 0;
+    for (int i = 0; i < 2000 && Log().empty(); ++i) {
+        Events_HttpResults();
+        mostLive = std::max(mostLive, Buffer_CountLive(nullptr, nullptr));
+        Runner_Jobs()->RunMainThreadJobs(1000000);
+        mostLive = std::max(mostLive, Buffer_CountLive(nullptr, nullptr));
+        if (Log().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=0");
+    EXPECT_LE(mostLive, 2);
+    for (char c : std::string("abcdef")) EXPECT_EQ(Read(save + "/many/" + c + ".bin"), std::string(200000, c)) << c;
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), 0);
 }
 
 TEST_F(Unzip, AsynchronousFailuresPostStatusMinusOne) {

@@ -28,6 +28,7 @@
 #include "runner/run/CommandLine.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/HttpTestServer.h"
+#include "tests/net/PipeSignal.h"
 #include "tests/object/ObjectFixture.h"
 
 namespace {
@@ -93,8 +94,13 @@ protected:
         AsyncEvent_FreeAll();
         HttpConnectTimeout = 60000;
         g_HttpResponseLimit = int64_t(1) << 30;
+        g_HttpRequestTimeout = m_requestTimeout;
+        g_HttpStallSeconds = m_stallSeconds;
+        g_HttpRefusedThreadStarts = 0;
         objtest::Game::TearDown();
     }
+    const int32_t m_requestTimeout = g_HttpRequestTimeout;
+    const int32_t m_stallSeconds = g_HttpStallSeconds;
 
     // Dispatches frames until the result event of the request arrives.
     EventMap Result(double id) {
@@ -451,6 +457,92 @@ TEST_F(Http, TheNinthRequestWaitsForAThread) {
     release.store(true);
     for (double id : ids) EXPECT_EQ(Result(id)["result"], "done");
     EXPECT_EQ(server.Requests().size(), 9u);
+}
+
+// A thread the system refuses fails its own request only: the requests
+// waiting behind it still start as slots free up.
+TEST_F(Http, ARefusedThreadDoesNotStallTheRequestsWaitingBehindIt) {
+    std::atomic<bool> release{false};
+    HttpTestServer server([&](const HttpTestRequest&) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return HttpReply(200, "done");
+    });
+    std::vector<double> ids;
+    for (int i = 0; i < kHttpMaxThreads + 2; ++i) ids.push_back(CallBuiltin("http_get", {Val(server.Url("/slow"))}).Real());
+    EXPECT_EQ(Http_ThreadCount(), kHttpMaxThreads);
+    g_HttpRefusedThreadStarts = 1;
+    release.store(true);
+    EventMap refused = Result(ids[kHttpMaxThreads]);
+    EXPECT_EQ(refused["status"], "-1");
+    EXPECT_EQ(Result(ids[kHttpMaxThreads + 1])["result"], "done");
+    for (int i = 0; i < kHttpMaxThreads; ++i) EXPECT_EQ(Result(ids[size_t(i)])["result"], "done");
+    EXPECT_EQ(server.Requests().size(), size_t(kHttpMaxThreads + 1));
+}
+
+// Servers that never answer, or stop sending halfway, fail their requests
+// after the time-outs and free the thread slots for the requests behind.
+TEST_F(Http, StalledServersTimeOutAndFreeTheirSlots) {
+    std::atomic<bool> release{false};
+    HttpTestServer silent([&](const HttpTestRequest&) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return HttpReply(200, "late");
+    });
+    HttpTestServer quick(Echo);
+    g_HttpRequestTimeout = 300;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> stalled;
+    for (int i = 0; i < kHttpMaxThreads; ++i) stalled.push_back(CallBuiltin("http_get", {Val(silent.Url("/hang"))}).Real());
+    g_HttpRequestTimeout = m_requestTimeout;
+    const double behind = CallBuiltin("http_get", {Val(quick.Url("/behind"))}).Real();
+    EXPECT_EQ(Result(behind)["result"], "GET /behind ");
+    for (double id : stalled) EXPECT_EQ(Result(id)["status"], "-1");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(console.Has("HttpError:InternetConnect: ")) << console.text;
+
+    // A response that stops after its first byte fails after the stall time,
+    // however long the whole request may run.
+    g_HttpRequestTimeout = 60000;
+    g_HttpStallSeconds = 1;
+    HttpTestServer halfway([&](const HttpTestRequest&) {
+        HttpTestResponse r = HttpReply(200, std::string(1000, 'x'));
+        r.pauseAt = r.bytes.size() - 999;
+        r.resume = &release;
+        return r;
+    });
+    EventMap cut = Result(CallBuiltin("http_get", {Val(halfway.Url("/half"))}).Real());
+    EXPECT_EQ(cut["status"], "-1");
+    EXPECT_EQ(cut["result"], "x");
+    EXPECT_TRUE(console.Has("HttpError:InternetReadFile: ")) << console.text;
+    release.store(true);
+}
+
+// A server that leaves while the body is still going up fails the request;
+// with SIGPIPE at its default action the process goes on.
+TEST_F(Http, AServerLeavingDuringTheUploadFailsTheRequestOnly) {
+    PipeSignalDefault defaultAction;
+    int port = 0;
+    const int listener = Loopback_Listen(&port);
+    ASSERT_GE(listener, 0);
+    std::thread server([listener] {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return;
+        const int client = accept(listener, nullptr, nullptr);
+        std::string head;
+        char chunk[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            pollfd c{client, POLLIN, 0};
+            if (poll(&c, 1, 5000) <= 0) break;
+            const ssize_t n = recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            head.append(chunk, size_t(n));
+        }
+        Loopback_Leave(client);
+    });
+    const std::string body(8 << 20, 'u');
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/up";
+    EXPECT_EQ(Result(CallBuiltin("http_post_string", {Val(url), Val(body)}).Real())["status"], "-1");
+    server.join();
+    close(listener);
 }
 
 // The runner keeps the cookies servers set, unless the request sends its own

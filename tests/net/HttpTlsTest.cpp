@@ -8,6 +8,8 @@
 
 #include "runner/net/AsyncEvent.h"
 #include "runner/net/Http.h"
+#include "tests/net/Loopback.h"
+#include "tests/net/PipeSignal.h"
 #include "tests/net/TlsServer.h"
 
 namespace {
@@ -41,6 +43,33 @@ TEST(HttpTls, AnUntrustedCertificateIsRefused) {
     EXPECT_EQ(outcome.received, 0);
     EXPECT_EQ(server.requestsRead.load(), 0);
     EXPECT_NE(outcome.error.find("certificate"), std::string::npos) << outcome.error;
+}
+
+// The test's TLS server answers a client that has already left: its writes
+// fail, and the process goes on.
+TEST(HttpTls, TheServerOutlivesAClientThatLeft) {
+    PipeSignalDefault defaultAction;
+    TlsServer server;
+    // A client's first handshake message, made over memory buffers.
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(context);
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), out);
+    SSL_set_connect_state(ssl);
+    SSL_do_handshake(ssl);
+    char* hello = nullptr;
+    const long length = BIO_get_mem_data(out, &hello);
+    ASSERT_GT(length, 0);
+    const int client = Loopback_Dial(server.port);
+    ASSERT_GE(client, 0);
+    EXPECT_EQ(send(client, hello, size_t(length), MSG_NOSIGNAL), length);
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+    Loopback_Leave(client);
+    for (int i = 0; i < 2500 && server.connectionsEnded.load() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(server.connectionsEnded.load(), 1);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // reliable-UDP datagrams.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/io/Digest.h"
@@ -187,6 +189,30 @@ TEST(WebSocketFrames, PingsAreConsumedAndTheNextFrameDecoded) {
     WsClient c;
     EXPECT_EQ(c.Decode({Cat(ClientFrame(0x89, "ping!"), ClientFrame(0x82, "after"))}),
               std::vector<std::string>{"b:after"});
+    WsClient longest;
+    EXPECT_EQ(longest.Decode({Cat(ClientFrame(0x89, std::string(125, 'p')), ClientFrame(0x82, "after"))}),
+              std::vector<std::string>{"b:after"});
+    EXPECT_FALSE(longest.socket.m_protocolError);
+}
+
+// Control frames carry at most 125 bytes: a longer close, ping or pong ends
+// the connection, and is refused from its header on, before its payload is
+// buffered.
+TEST(WebSocketFrames, ControlFramesOverTheirLimitAreRefused) {
+    ConsoleCapture console;
+    for (uint8_t head : {0x88, 0x89, 0x8A}) {
+        WsClient c;
+        EXPECT_TRUE(c.Decode({Cat(ClientFrame(head, std::string(126, 'p')), ClientFrame(0x82, "after"))}).empty())
+            << int(head);
+        EXPECT_TRUE(c.socket.m_protocolError) << int(head);
+    }
+    WsClient header;
+    Bytes frame{0x89, 0xFF};  // masked, 64-bit length of 1 MiB, no payload yet
+    for (int i = 0; i < 8; ++i) frame.push_back(i == 5 ? 0x10 : 0);
+    EXPECT_TRUE(header.Decode({frame}).empty());
+    EXPECT_TRUE(header.socket.m_protocolError);
+    EXPECT_EQ(header.socket.m_partialFrame.length, 0);
+    EXPECT_TRUE(console.Has("WebSocket frame of 1048576 bytes refused, closing."));
 }
 
 TEST(WebSocketFrames, OversizedLengthsUnknownOpcodesAndCloseStopDecoding) {
@@ -311,11 +337,17 @@ Bytes Reliable(uint32_t type, uint32_t sequence, const std::string& body) {
 
 class ReliableDatagrams : public ::testing::Test {
 protected:
-    void TearDown() override { ReliableUDP_Reset(); }
+    void TearDown() override {
+        ReliableUDP_Reset();
+        g_ReliableUdpPeerLimit = m_peerLimit;
+        g_ReliableUdpPeerIdleMicros = m_peerIdle;
+    }
     int32_t Receive(const Bytes& b, const char* from = "10.0.0.1") {
         return ReliableUDP_Receive(3, b.data(), int32_t(b.size()), from, 4000);
     }
     ConsoleCapture console;
+    const int32_t m_peerLimit = g_ReliableUdpPeerLimit;
+    const int64_t m_peerIdle = g_ReliableUdpPeerIdleMicros;
 };
 
 TEST_F(ReliableDatagrams, ChecksumsTypesAndLengthsAreChecked) {
@@ -360,6 +392,42 @@ TEST_F(ReliableDatagrams, OnlyThePeerAPacketWentToCanAcknowledgeIt) {
     EXPECT_TRUE(ReliableUDP_IsPending(sequence));
     EXPECT_EQ(Receive(Reliable(2, 902, acked), "127.0.0.1"), -1);
     EXPECT_FALSE(ReliableUDP_IsPending(sequence));
+}
+
+// Any host can send from as many ports as it likes: the peer table stops
+// growing at its limit, and peers that fall silent are forgotten with the
+// acknowledgements queued for them.
+TEST_F(ReliableDatagrams, ThePeerTableIsBoundedAndSilentPeersAreForgotten) {
+    const Bytes data = Reliable(1, 7, "data");
+    const int32_t limit = g_ReliableUdpPeerLimit;
+    int32_t delivered = 0;
+    for (int32_t port = 10000; port < 10000 + limit + 500; ++port) {
+        if (ReliableUDP_Receive(3, data.data(), int32_t(data.size()), "10.0.0.1", port) == 12) ++delivered;
+    }
+    EXPECT_EQ(delivered, limit);
+    EXPECT_EQ(ReliableUDP_PeerCount(), limit);
+    EXPECT_TRUE(console.Has("RELY: too many peers, discarding packet from 10.0.0.1:" + std::to_string(10000 + limit)));
+
+    // With the table full, the peer a packet went to can still acknowledge it.
+    const uint8_t payload[] = {'h', 'i'};
+    ReliableUDP_Send(3, "127.0.0.1", 4000, payload, 2);
+    const uint32_t sequence = ReliableUDP_NextSequenceValue() - 1;
+    Bytes ack;
+    PutU32(ack, sequence);
+    EXPECT_EQ(Receive(Reliable(2, 900, std::string(ack.begin(), ack.end())), "127.0.0.1"), -1);
+    EXPECT_FALSE(ReliableUDP_IsPending(sequence));
+    EXPECT_EQ(ReliableUDP_PeerCount(), limit);
+
+    // Silent peers go at the next frame after the idle limit; one still
+    // talking stays, and the duplicate it sends is still caught.
+    g_ReliableUdpPeerIdleMicros = 200000;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(ReliableUDP_Receive(3, data.data(), int32_t(data.size()), "10.0.0.1", 10000), -1);
+    ReliableUDP_Process();
+    EXPECT_EQ(ReliableUDP_PeerCount(), 1);
+    EXPECT_EQ(ReliableUDP_PendingCount(), 0);  // the last acknowledgements of the silent ones went with them
+    EXPECT_EQ(ReliableUDP_Receive(3, data.data(), int32_t(data.size()), "10.0.0.1", 20000), 12);
+    EXPECT_EQ(ReliableUDP_PeerCount(), 2);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "runner/net/WebSocket.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/Loopback.h"
+#include "tests/net/PipeSignal.h"
 #include "tests/object/ObjectFixture.h"
 
 using objtest::Log;
@@ -286,6 +287,18 @@ TEST_F(Sockets, AClientThatDoesNotReadNeverStallsTheServer) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_LT(sent, 32.0 * (1 << 20));  // what the socket took; the rest is not waited for
     close(peer);
+}
+
+// Writes to a peer that has left fail; with SIGPIPE at its default action the
+// process goes on.
+TEST_F(Sockets, WritesToAPeerThatLeftFailWithoutEndingTheProcess) {
+    PipeSignalDefault defaultAction;
+    const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 4.0}));
+    const int peer = Dial(ServerPort(server));
+    Frames(1);
+    ASSERT_EQ(Log().size(), 1u);
+    Loopback_Leave(peer);
+    for (int i = 0; i < 3; ++i) EXPECT_LT(CallBuiltin("network_send_raw", {server + 1.0, Buffer("late"), 4.0}).Real(), 0);
 }
 
 TEST_F(Sockets, AClientLeavingBeforeTheHandshakeEndsGetsNoEvent) {

@@ -6,6 +6,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,9 +51,17 @@ public:
 
     int port = 0;
     std::atomic<int> requestsRead{0};
+    std::atomic<int> connectionsEnded{0};
 
 private:
     void Serve() {
+        // OpenSSL writes to the socket with write(), which has no flag to
+        // suppress SIGPIPE: the signal is blocked on this thread instead, so a
+        // write to a client that has left fails rather than ending the process.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         while (!m_stop.load()) {
             pollfd p{m_listener, POLLIN, 0};
             if (poll(&p, 1, 20) <= 0) continue;
@@ -69,6 +79,7 @@ private:
             }
             SSL_free(ssl);
             close(client);
+            ++connectionsEnded;
         }
     }
 

@@ -21,6 +21,7 @@
 #include "runner/run/CommandLine.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/Loopback.h"
+#include "tests/net/PipeSignal.h"
 #include "tests/object/ObjectFixture.h"
 
 using objtest::Log;
@@ -324,6 +325,17 @@ TEST_F(Wallpaper, AnImpossibleLengthDropsTheConnection) {
     Frames();
     EXPECT_EQ(g_NetworkManager->m_socket, -1);
     EXPECT_EQ(host.Read(), "<closed>");
+}
+
+// Writes to a host that has left fail; with SIGPIPE at its default action the
+// game goes on.
+TEST_F(Wallpaper, WritesToAHostThatLeftFailWithoutEndingTheProcess) {
+    PipeSignalDefault defaultAction;
+    Connect();
+    Loopback_Leave(host.client);
+    host.client = -1;
+    for (int i = 0; i < 3; ++i) EXPECT_LT(g_NetworkManager->Send("{}", 2), 0);
+    Frames(3);
 }
 
 TEST_F(Wallpaper, WithoutAHostTheGameRunsOn) {

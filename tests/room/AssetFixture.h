@@ -22,7 +22,9 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Background.h"
+#include "tools/pack/Chunks_Particle.h"
 #include "tools/pack/Chunks_Path.h"
+#include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Timeline.h"
 #include "tools/pack/Pack.h"
@@ -37,6 +39,8 @@ constexpr int32_t kRoute = 0;                                                   
 constexpr int32_t kIntro = 0;                                                                // timelines
 constexpr int32_t kAddScript = 0, kEmptyScript = 1, kMakerScript = 2;                       // scripts
 constexpr int32_t kFirstRoom = 0;                                                            // rooms
+constexpr int32_t kGlowShader = 1, kSharedShader = 2;                                       // shaders
+constexpr int32_t kSmokeSystem = 1, kSparksSystem = 2;  // particle systems (slot 0 is empty)
 
 // A script value released when it leaves scope; made from C++ values.
 struct Arg {
@@ -95,6 +99,28 @@ inline Arg Call(const char* name, std::vector<Arg> args = {}) {
 
 // What one call reported: the last runtime error text ("" for none).
 inline std::string LastError() { return Error_LastText(); }
+
+// Shaders (entries that hold only a build error, so no graphics device is
+// needed) and particle system resources with an empty slot first. The shader
+// kSharedShader and the system kSmokeSystem share a name: the lookup order
+// gives the shader.
+inline void WriteShadersAndParticleSystems(pack::Builder& b) {
+    pack::ShaderInfo blur;
+    blur.error = "not built in this test";
+    blur.name = "shBlur";
+    pack::ShaderInfo glow = blur;
+    glow.name = "shGlow";
+    pack::ShaderInfo shared = blur;
+    shared.name = "psSmoke";
+    pack::WriteShaders(b, {blur, glow, shared});
+    pack::ParticleSystemInfo empty;
+    empty.present = false;
+    pack::ParticleSystemInfo smoke;
+    smoke.name = "psSmoke";
+    pack::ParticleSystemInfo sparks;
+    sparks.name = "psSparks";
+    pack::WriteParticleSystems(b, {empty, smoke, sparks});
+}
 
 struct Extra {
     // Chunks a test adds to the package (TAGS, LANG, ...).

@@ -135,6 +135,66 @@ TEST_F(AssetLookup, AssetGetIdsListsEveryAssetOfAKind) {
     }
 }
 
+// Shaders and particle system resources are found, named and listed like
+// every other kind.
+class AssetLookupShadersAndParticles : public AssetGame {
+protected:
+    void SetUp() override {
+        AssetGame::SetUp();
+        Extra extra;
+        extra.write = WriteShadersAndParticleSystems;
+        ASSERT_TRUE(Load(extra)) << console.text;
+    }
+};
+
+TEST_F(AssetLookupShadersAndParticles, AreFoundNamedAndListed) {
+    const struct {
+        const char* name;
+        int32_t kind, index;
+    } found[] = {
+        {"shGlow", ASSET_SHADER, kGlowShader},
+        {"psSparks", ASSET_PARTICLE_SYSTEM, kSparksSystem},
+        {"psSmoke", ASSET_SHADER, kSharedShader},  // shaders come before particle systems
+    };
+    for (const auto& c : found) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Call("asset_get_type", {Arg(c.name)}).Real(), c.kind);
+        Arg index = Call("asset_get_index", {Arg(c.name)});
+        EXPECT_EQ(index.RefType(), Asset_RefType(c.kind));
+        EXPECT_EQ(index.RefIndex(), c.index);
+    }
+
+    EXPECT_STREQ(Asset_GetName(kGlowShader, ASSET_SHADER), "shGlow");
+    EXPECT_EQ(Asset_GetName(3, ASSET_SHADER), nullptr);
+    EXPECT_STREQ(Asset_GetName(kSmokeSystem, ASSET_PARTICLE_SYSTEM), "psSmoke");
+    EXPECT_EQ(Asset_GetName(0, ASSET_PARTICLE_SYSTEM), nullptr);  // the empty slot
+    EXPECT_EQ(Asset_GetName(3, ASSET_PARTICLE_SYSTEM), nullptr);
+
+    const struct {
+        int32_t kind;
+        std::vector<int32_t> ids;
+    } lists[] = {
+        {ASSET_SHADER, {0, kGlowShader, kSharedShader}},
+        {ASSET_PARTICLE_SYSTEM, {kSmokeSystem, kSparksSystem}},
+    };
+    for (const auto& c : lists) {
+        Arg ids = Call("asset_get_ids", {Arg(double(c.kind))});
+        ASSERT_EQ(ids.Length(), int32_t(c.ids.size())) << c.kind;
+        for (int32_t i = 0; i < ids.Length(); ++i) {
+            EXPECT_EQ(ids.At(i).RefType(), Asset_RefType(c.kind)) << c.kind;
+            EXPECT_EQ(ids.At(i).RefIndex(), c.ids[size_t(i)]) << c.kind;
+        }
+    }
+    EXPECT_EQ(Reports(), 0);
+
+    // A package without shaders has none: the last package's, whose names
+    // lay in its bytes, are gone.
+    ASSERT_TRUE(Load()) << console.text;
+    EXPECT_EQ(Call("asset_get_ids", {Arg(double(ASSET_SHADER))}).Length(), 0);
+    EXPECT_EQ(Call("asset_get_ids", {Arg(double(ASSET_PARTICLE_SYSTEM))}).Length(), 0);
+    EXPECT_EQ(Call("asset_get_type", {Arg("shGlow")}).Real(), -1);
+}
+
 TEST_F(AssetLookup, FromRefTakesOnlyAssetFamilies) {
     int32_t kind = -7;
     Arg tileset = Arg::Ref(REF_TILESET, 4);

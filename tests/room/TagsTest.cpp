@@ -74,6 +74,29 @@ TEST_F(Tags, PackageTagsAnswerTheQueries) {
     EXPECT_EQ(Reports(), 0);
 }
 
+// Shaders and particle system resources carry tags like every other asset:
+// from the package, by name and in the answers that name assets.
+TEST_F(AssetGame, ShadersAndParticleSystemsCarryTags) {
+    Extra extra;
+    extra.write = [](pack::Builder& b) {
+        WriteShadersAndParticleSystems(b);
+        pack::WriteTags(b, {"glow"},
+                        {{pack::AssetKey(ASSET_SHADER, kGlowShader), {"glow"}},
+                         {pack::AssetKey(ASSET_PARTICLE_SYSTEM, kSparksSystem), {"glow"}}});
+    };
+    ASSERT_TRUE(Load(extra)) << console.text;
+    EXPECT_EQ(Texts(Call("asset_get_tags", {Arg("shGlow")})), (Strings{"glow"}));
+    EXPECT_EQ(Sorted(Texts(Call("tag_get_assets", {Arg("glow")}))), (Strings{"psSparks", "shGlow"}));
+
+    EXPECT_EQ(Call("asset_add_tags", {Arg("psSparks"), Arg("fx")}).Real(), 1);
+    EXPECT_EQ(Call("asset_has_tags", {Arg("psSparks"), Arg("fx")}).Real(), 1);
+    Arg ids = Call("tag_get_asset_ids", {Arg("fx"), Arg(double(ASSET_PARTICLE_SYSTEM))});
+    ASSERT_EQ(ids.Length(), 1);
+    EXPECT_EQ(ids.At(0).RefType(), Asset_RefType(ASSET_PARTICLE_SYSTEM));
+    EXPECT_EQ(ids.At(0).RefIndex(), kSparksSystem);
+    EXPECT_EQ(Reports(), 0);
+}
+
 TEST_F(Tags, AddingTagsOnceEachAndNewTagsBecomeKnown) {
     EXPECT_EQ(Call("asset_add_tags", {Arg("sOnly"), List({Arg("a"), Arg("a"), Arg("b")})}).Real(), 1);
     EXPECT_EQ(Texts(Call("asset_get_tags", {Arg("sOnly")})), (Strings{"a", "b"}));

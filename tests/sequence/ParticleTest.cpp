@@ -12,6 +12,7 @@
 
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
+#include "runner/debug/Profiler.h"
 #include "runner/object/TimeSource.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/run/DataPackage.h"
@@ -693,6 +694,24 @@ TEST_F(Particles, TheFramesStepUpdatesSystemsAndAppliesDepths) {
     EXPECT_EQ(First(automatic).age, 1);
     EXPECT_EQ(First(manual).age, 0);
     EXPECT_EQ(CurrentRoom->GetLayer(ParticleSystem_GetLayer(automatic.system))->depth, -40);
+}
+
+// A profiled frame shows the particle pass as its own section, once per pass.
+TEST_F(Particles, TheParticlePassIsAProfiledSection) {
+    ASSERT_TRUE(Load());
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::FrameBegin();
+    Particles_UpdateAll();
+    Particles_UpdateAll();
+    Profiler::FrameEnd();
+    const uint32_t key = kProfileInternal << 28 | kProfileParticleUpdate;
+    const Profiler::Node* found = nullptr;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
+        if (Profiler::GetNode(i)->key == key) found = Profiler::GetNode(i);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->calls, 2u);
+    Profiler::Shutdown();
 }
 
 // Effects look alike at higher frame rates: speeds scale by the time scale

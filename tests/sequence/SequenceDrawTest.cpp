@@ -288,6 +288,42 @@ TEST_F(SequenceDraw, TheTextTrackDrawsItsKeysTextAtItsPosition) {
     EXPECT_EQ(litIn(0, 40, 64, 47), 0);
 }
 
+// A text track's position is its text's baseline: its lines sit lower than a
+// text element's at the same place by the font's line height less its ascender
+// and ascender offset.
+TEST_F(SequenceDraw, TheTextTrackPlacesItsTextOnItsBaseline) {
+    SequenceRoom_Update(CurrentRoom);
+    Font_SetCurrent(-1);
+    CFontKW* font = Text_ResolveFont();
+    font->ascender = font->lineHeight - 3;
+    font->ascenderOffset = 1;  // 2 pixels lower
+    auto topLitRow = [] {  // below the track's sprite
+        for (int y = 44; y < kDeviceSize; ++y)
+            for (int x = 0; x < kDeviceSize; ++x) {
+                uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+                if (p != nullptr && p[0] > 128 && p[1] > 128 && p[2] > 128) return y;
+            }
+        return -1;
+    };
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    Draw_Clear(0);
+    CLayerElement* text = Layer_NewElement(LAYER_ELEMENT_TEXT);
+    text->text.text = "####";
+    text->text.x = 4;
+    text->text.y = 48;
+    text->text.blendColour = 0xFFFFFF;
+    Draw_TextElement(region, layer, text);
+    VertexBuilder_Flush();
+    const int elementTop = topLitRow();
+    ASSERT_GE(elementTop, 48);
+    Draw_Clear(0);
+    Draw_SequenceElement(region, layer, element);
+    VertexBuilder_Flush();
+    EXPECT_EQ(topLitRow(), elementTop + 2);
+    text->text.text = nullptr;
+    Layer_AddNewElement(CurrentRoom, layer, text);
+}
+
 }  // namespace
 
 namespace {

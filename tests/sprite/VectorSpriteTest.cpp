@@ -363,6 +363,13 @@ TEST(VectorFills, GradientColoursAndEmbeddedBitmaps) {
   px = VectorFill_DecodeBitmap(6, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h);
   EXPECT_EQ(px, std::vector<uint8_t>({3, 2, 1, 4}));
   EXPECT_TRUE(VectorFill_DecodeBitmap(5, 2, 2, {0, 1}, {}, palette, {}, &w, &h).empty());
+  // Raw pixels fewer than the size declares: nothing, and nothing allocated
+  // for a size the data does not back.
+  for (int kind : {6, 7, 9}) {
+    EXPECT_TRUE(VectorFill_DecodeBitmap(kind, 2, 1, {1, 2, 3, 4, 5, 6, 7}, {}, {}, {}, &w, &h).empty()) << kind;
+    EXPECT_TRUE(VectorFill_DecodeBitmap(kind, 15200, 15200, {}, {}, {}, {}, &w, &h).empty()) << kind;
+    EXPECT_EQ(w, 0) << kind;
+  }
   EXPECT_TRUE(VectorFill_DecodeBitmap(10, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
   EXPECT_TRUE(VectorFill_DecodeBitmap(3, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
 }

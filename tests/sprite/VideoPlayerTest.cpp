@@ -3,15 +3,21 @@
 // "video_start" and "video_end" reaching the game; audio goes to a play queue
 // in blocks of one ring buffer; missing and broken files are reported and
 // play nothing; loop, pause, seek and the one-video-at-a-time rule.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/code/Code_Value.h"
@@ -37,6 +43,73 @@ namespace {
 constexpr uint32_t kOtherEvent = 7;
 // One frame of a 10-frames-per-second clip, in microseconds.
 constexpr int64_t kClipFrame = 100000;
+
+// A server on the loopback host that answers every connection with the same
+// bytes, then waits for the peer to finish, and counts the connections.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string response) : m_response(std::move(response)) {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_fd, 4) != 0 || getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no loopback server";
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~LoopbackServer() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_fd >= 0) close(m_fd);
+    }
+    int Port() const { return m_port; }
+    int Connections() const { return m_connections.load(); }
+
+private:
+    // Whether fd became readable within the poll step; false once stopped.
+    bool Wait(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        while (!m_stop) {
+            if (poll(&p, 1, 20) > 0) return true;
+        }
+        return false;
+    }
+    void Serve() {
+        while (Wait(m_fd)) {
+            const int peer = accept(m_fd, nullptr, nullptr);
+            if (peer < 0) continue;
+            ++m_connections;
+            size_t sent = 0;
+            while (sent < m_response.size()) {
+                const ssize_t n = send(peer, m_response.data() + sent, m_response.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += size_t(n);
+            }
+            shutdown(peer, SHUT_WR);
+            char sink[512];
+            while (Wait(peer) && recv(peer, sink, sizeof sink, 0) > 0) {
+            }
+            close(peer);
+        }
+    }
+
+    std::string m_response;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // What video_draw answered.
 struct Drawn {
@@ -315,6 +388,61 @@ TEST_F(VideoPlayerTest, AudioAtARateTheQueueRefusesIsResampled) {
     ASSERT_TRUE(VideoPlayer_GetAudioSink(&sink));
     EXPECT_GE(sink.queue, 0);
     EXPECT_STREQ(Error_LastText() != nullptr ? Error_LastText() : "", "");
+}
+
+TEST_F(VideoPlayerTest, NamesOpenOnlyFilesOfTheGameFolderAndWebAddresses) {
+    videotest::ClipSpec spec;
+    const std::string inside = Clip("inside.mkv", spec);
+    const std::string clip = ReadFile(inside);
+    // The same clip in a folder beside the game's.
+    const std::string outsideFolder = m_folder + "_outside";
+    std::filesystem::create_directories(outsideFolder);
+    const std::string outside = outsideFolder + "/outside.mkv";
+    ASSERT_TRUE(videotest::WriteClip(outside, spec));
+    LoopbackServer raw(clip);
+    const std::string port = std::to_string(raw.Port());
+
+    const std::string refused[] = {
+        outside,
+        "../" + std::filesystem::path(outsideFolder).filename().string() + "/outside.mkv",
+        "file:" + outside,
+        "file:" + inside,
+        "tcp://127.0.0.1:" + port,
+        "TCP://127.0.0.1:" + port + "/x.mkv",
+        "subfile,,start,0,end,0,,:" + inside,
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        Log().clear();
+        {
+            ConsoleCapture console;
+            Call("video_open", {Text(name)});
+            EXPECT_EQ(console.text.rfind("Failed to create media file source. Error: ", 0), 0u) << console.text;
+        }
+        Frame();
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(Call("video_get_status"), 0);
+        Call("video_close");
+        Frame();
+        Frame();
+    }
+    EXPECT_EQ(raw.Connections(), 0);
+
+    // A web address still plays, the connection under it included.
+    LoopbackServer web("HTTP/1.0 200 OK\r\nContent-Type: video/x-matroska\r\nContent-Length: " +
+                       std::to_string(clip.size()) + "\r\n\r\n" + clip);
+    Log().clear();
+    Call("video_open", {Text("http://127.0.0.1:" + std::to_string(web.Port()) + "/clip.mkv")});
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"video_start"}));
+    ExpectFrame(0, spec);
+    EXPECT_GE(web.Connections(), 1);
+    Call("video_close");
+    Frame();
+    Frame();
+    VideoPlayer_Reset();
+    std::error_code error;
+    std::filesystem::remove_all(outsideFolder, error);
 }
 
 }  // namespace
