@@ -1,6 +1,7 @@
 #include "game/package/GamePackage.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 #include "game/assets/Assets.h"
@@ -500,9 +501,20 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
 }
 
 std::vector<uint8_t> BuildPackage(const PackageOptions& options) {
-    pack::Builder builder;
-    WritePackage(builder, assets::Game(), options);
-    return builder.Build();
+    // The package depends only on the linked routines and the options: a
+    // test program that starts many runs on it lays it out once for each.
+    using Key = std::pair<int32_t, std::map<std::string, std::string>>;
+    static std::mutex lock;
+    static std::map<Key, std::vector<uint8_t>> built;
+    std::lock_guard<std::mutex> hold(lock);
+    Key key{CompiledCode_Count(), options.standIns};
+    auto it = built.find(key);
+    if (it == built.end()) {
+        pack::Builder builder;
+        WritePackage(builder, assets::Game(), options);
+        it = built.emplace(std::move(key), builder.Build()).first;
+    }
+    return it->second;
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@
 
 #include <string.h>
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runner/base/HashMap.h"
@@ -101,6 +103,23 @@ int32_t Table_Find(const NameTable* table, const char* name) {
     return -1;
 }
 
+// Global slot by name, made on the first look-up and kept up to date as
+// globals are added; its keys point at the names in g_globals. The first slot
+// of a name keeps it, as a scan from slot 0 would find.
+std::unordered_map<std::string_view, int32_t>* g_globalSlots = nullptr;
+
+int32_t GlobalSlotFind(const char* name) {
+    if (g_globalSlots == nullptr) {
+        g_globalSlots = new std::unordered_map<std::string_view, int32_t>();
+        g_globalSlots->reserve(static_cast<size_t>(g_globals.count));
+        for (int32_t i = 0; i < g_globals.count; ++i) {
+            if (g_globals.names[i] != nullptr) g_globalSlots->emplace(g_globals.names[i], i);
+        }
+    }
+    auto it = g_globalSlots->find(name);
+    return it != g_globalSlots->end() ? it->second : -1;
+}
+
 // The variable-name table and the legacy table name the same ids: which one
 // Variable_GetName reads depends on the package's code format, so every name
 // is stored in both, at one position past the end of either. A name added at
@@ -130,6 +149,8 @@ void Variable_InitTables(int32_t globalCount, int32_t nameCount) {
 void Variable_FreeTables() {
     Table_Free(&g_names);
     Table_Free(&g_globals);
+    delete g_globalSlots;
+    g_globalSlots = nullptr;
     Table_Free(&g_legacy);
     if (g_nameMap != nullptr) {
         for (int32_t i = 0; i < g_nameMap->capacity; ++i) {
@@ -144,7 +165,7 @@ void Variable_FreeTables() {
 // more names than it declares must not write past the table: it grows instead.
 int32_t Variable_FindOrAdd(const char* name) {
     if (name == nullptr) return -1;
-    int32_t global = Table_Find(&g_globals, name);
+    int32_t global = GlobalSlotFind(name);
     if (global >= 0) return global;
     int32_t id = NameMapFind(name);
     if (id >= 0) return id;
@@ -156,7 +177,9 @@ int32_t Variable_FindOrAdd(const char* name) {
 int32_t Variable_AddGlobal(const char* name) {
     if (name == nullptr) return -1;
     int32_t id = Variable_FindOrAdd(name);
-    Table_Put(&g_globals, g_globals.count, name);
+    const int32_t slot = g_globals.count;
+    Table_Put(&g_globals, slot, name);
+    if (g_globalSlots != nullptr) g_globalSlots->emplace(g_globals.names[slot], slot);
     return id;
 }
 
@@ -222,6 +245,8 @@ const char* Variable_NameAt(int32_t position) {
     if (position < 0 || position >= g_names.count) return nullptr;
     return g_names.names[position];
 }
+
+int32_t Variable_FindGlobalSlot(const char* name) { return name != nullptr ? GlobalSlotFind(name) : -1; }
 
 const char* Variable_GetGlobalName(int32_t slot) {
     if (slot < 0 || slot >= g_globals.count) return nullptr;

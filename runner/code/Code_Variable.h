@@ -97,6 +97,8 @@ int32_t Variable_NameCount();
 const char* Variable_NameAt(int32_t position);
 // The name of global slot i, or null.
 const char* Variable_GetGlobalName(int32_t slot);
+// The first global slot named `name`, or -1.
+int32_t Variable_FindGlobalSlot(const char* name);
 
 // ---- read-failure state ----
 

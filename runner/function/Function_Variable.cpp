@@ -51,12 +51,7 @@ ZBObjectBase* TargetOf(ZBObjectBase* self, ZBObjectBase* other, RValue* args) {
 // The global slot of a variable id, or -1 when no compiled global has its name.
 int32_t GlobalSlotOf(int32_t id) {
     if (id < kFirstScriptVariableId) return -1;
-    const char* name = Variable_GetName(id);
-    for (int32_t slot = 0;; ++slot) {
-        const char* global = Variable_GetGlobalName(slot);
-        if (global == nullptr) return -1;
-        if (strcmp(global, name) == 0) return slot;
-    }
+    return Variable_FindGlobalSlot(Variable_GetName(id));
 }
 
 // The id of a name for reads: the name map, else the built-in table; -1 when

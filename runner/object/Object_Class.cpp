@@ -4,6 +4,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
@@ -177,6 +179,9 @@ namespace {
 // Records by index; null where the package has none. The table's order
 // (bucket = index AND 511, then insertion order) is kept by TableOrder.
 std::vector<CObject*>* g_objects = nullptr;
+// Object index by name, made on the first look-up of a table and dropped with
+// it; its keys point at the records' names.
+std::unordered_map<std::string_view, int32_t>* g_byName = nullptr;
 int32_t g_objectCount = 0;
 int32_t g_internalIndex = -1;
 bool g_anyManaged = false;
@@ -416,6 +421,11 @@ void Object_ResolveInheritance() {
     Console_Printf("Collision Event time(microsecs)=%ld\n", static_cast<long>(Timing_Time() - start));
 }
 
+void DropNameIndex() {
+    delete g_byName;
+    g_byName = nullptr;
+}
+
 }  // namespace
 
 void Object_CreateTable() {
@@ -438,6 +448,7 @@ bool Object_LoadChunk(const DataPackage_Chunk& chunk) {
         Console_Printf("OBJT: %u objects do not fit a chunk of %u bytes\n", count, chunk.bodySize);
         return false;
     }
+    DropNameIndex();
     g_objects->assign(count, nullptr);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t entry = r.U32(chunk.bodyOffset + 4 + size_t(i) * 4);
@@ -459,6 +470,7 @@ bool Object_LoadChunk(const DataPackage_Chunk& chunk) {
     g_objects->push_back(internal);
     g_internalIndex = static_cast<int32_t>(count);
     g_objectCount = static_cast<int32_t>(count) + 1;
+    DropNameIndex();
     return true;
 }
 
@@ -469,6 +481,7 @@ bool Object_ReadChunk(const DataPackage_Chunk& chunk) {
 
 void Object_FreeTable() {
     if (g_objects == nullptr) return;
+    DropNameIndex();
     // Instances that outlive the table (their room is freed later) must not
     // keep pointers to freed records.
     TableOrder([](CObject* o) {
@@ -504,12 +517,19 @@ const char* Object_GetName(int32_t index) {
 }
 
 int32_t Object_GetIndexByName(const char* text) {
-    if (text == nullptr) return -1;
-    int32_t found = -1;
-    TableOrder([&](CObject* o) {
-        if (found < 0 && o->name != nullptr && strcmp(o->name, text) == 0) found = o->index;
-    });
-    return found;
+    if (text == nullptr || g_objects == nullptr) return -1;
+    // Start-up checks and name look-ups ask for every object by name: index
+    // the names once per table. Names are set only while the table is read.
+    if (g_byName == nullptr) {
+        g_byName = new std::unordered_map<std::string_view, int32_t>();
+        g_byName->reserve(g_objects->size());
+        // The first record in the table's order keeps a name that two share.
+        TableOrder([](CObject* o) {
+            if (o->name != nullptr) g_byName->emplace(o->name, o->index);
+        });
+    }
+    auto it = g_byName->find(text);
+    return it != g_byName->end() ? it->second : -1;
 }
 
 void Object_ListIds(std::vector<int32_t>* out) {
