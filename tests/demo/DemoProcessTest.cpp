@@ -66,8 +66,10 @@ TEST_F(DemoProcess, BadCountsAndAMissingGameFileAreRefused) {
 // The smoke test: the demo in a window under Xvfb with Mesa's software
 // renderer for a few seconds, and its window's screenshot checked at points.
 TEST_F(DemoProcess, ThePlayRoomShowsInAWindow) {
-    const std::string shot = File("window.xwd");
-    RunResult run = Run("/bin/bash", {KW_DEMO_SMOKE_SCRIPT, KW_DEMO_COMMAND, shot}, {"KW_DEMO_BENCH="});
+    // One shot once the demo has drawn for four seconds.
+    const std::string prefix = File("window");
+    const std::string shot = prefix + "1.xwd";
+    RunResult run = Run("/bin/bash", {KW_WINDOW_SHOTS, KW_DEMO_COMMAND, "Kilnworks Demo", prefix, "1", "4"}, {"KW_DEMO_BENCH="});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
     Screenshot screen;

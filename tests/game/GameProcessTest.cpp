@@ -55,7 +55,7 @@ TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {
 TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
     const std::string prefix = File("shot");
     const int shots = 18;
-    RunResult run = Run("/bin/bash", {KW_GAME_WINDOW_SHOTS, KW_GAME_COMMAND, prefix, std::to_string(shots), "0.5"}, {});
+    RunResult run = Run("/bin/bash", {KW_WINDOW_SHOTS, KW_GAME_COMMAND, "Kilnworks", prefix, std::to_string(shots), "0.5"}, {});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Runs the game in a window under a virtual X server and writes XWD
+# Runs a program in a window under a virtual X server and writes XWD
 # screenshots of its window at even intervals from the moment it appears.
-#   window_shots.sh <game executable> <output prefix> <count> <seconds between>
+#   window_shots.sh <executable> <window title> <output prefix> <count> <seconds between>
 # The shots are <output prefix>1.xwd to <output prefix><count>.xwd.
 # Exit codes: 0 written; 77 no X server could be started (or the tools to run
-# one are missing); anything else the game or a screenshot failed.
+# one are missing); anything else the program or a screenshot failed.
 set -u
-game=$1
-prefix=$2
-count=$3
-every=$4
+program=$1
+title=$2
+prefix=$3
+count=$4
+every=$5
 
 for tool in xvfb-run Xvfb xwd; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -29,23 +30,23 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   # Wait up to 60 s for the window to appear.
   for _ in $(seq 1 240); do
     if ! kill -0 $pid 2>/dev/null; then
-      echo "the game ended before its window appeared:"; cat "$2.log"; exit 1
+      echo "the program ended before its window appeared:"; cat "$2.log"; exit 1
     fi
-    xwd -silent -name Kilnworks -out /dev/null 2>/dev/null && break
+    xwd -silent -name "$5" -out /dev/null 2>/dev/null && break
     sleep 0.25
   done
   rc=0
   for n in $(seq 1 "$3"); do
     sleep "$4"
-    xwd -silent -name Kilnworks -out "$2$n.xwd" || { rc=1; break; }
+    xwd -silent -name "$5" -out "$2$n.xwd" || { rc=1; break; }
   done
   if ! kill -0 $pid 2>/dev/null; then
-    echo "the game ended while its window was being shot:"; cat "$2.log"; exit 1
+    echo "the program ended while its window was being shot:"; cat "$2.log"; exit 1
   fi
   kill $pid
   wait $pid 2>/dev/null
   exit $rc
-' "$marker" "$game" "$prefix" "$count" "$every"
+' "$marker" "$program" "$prefix" "$count" "$every" "$title"
 rc=$?
 if [ ! -e "$marker" ]; then
   echo "no X server: Xvfb could not be started"
