@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Value.h"
+
 struct GamepadMapping;
 
 constexpr int32_t kXInputSlotCount = 4;
@@ -47,6 +49,14 @@ constexpr int32_t gp_axisrv = 32788;
 constexpr int32_t gp_extra1 = 32799;  // 32799..32810: guide, misc1..4, paddle1..4, touchpad, misc5, misc6
 constexpr int32_t gp_extra12 = 32810;
 
+// A named setting a backend offers for its pads; game code writes it with
+// gamepad_set_option and reads it with gamepad_get_option.
+struct GamepadOption {
+    std::string name;      // matched without regard to case
+    RValue value;          // undefined until set, and again whenever the pad is not connected
+    bool changed = false;  // set by a write; the backend clears it once it applied the value
+};
+
 struct GamepadSlot {
     bool connected = false;
     int32_t buttonCount = 0, axisCount = 0, hatCount = 0;
@@ -61,6 +71,7 @@ struct GamepadSlot {
     float axisDeadzone = 0.0f;
     float vibrationLeft = 0.0f, vibrationRight = 0.0f;  // 0..1
     std::string description;          // at most kGamepadDescriptionMax bytes
+    std::vector<GamepadOption> options;  // those the slot's backend offers; none by default
 };
 
 // ---- the slot table ----
@@ -90,8 +101,14 @@ void GamepadSlot_UpdateWithHats(GamepadSlot* slot, const float* buttons, const f
 void GamepadSlot_Resize(GamepadSlot* slot, int32_t buttons, int32_t axes);
 void GamepadSlot_ResizeWithHats(GamepadSlot* slot, int32_t buttons, int32_t axes, int32_t hats);
 void GamepadSlot_SetVibration(GamepadSlot* slot, float left, float right);
-// No backend gives a slot options: every lookup fails.
-bool GamepadSlot_SetOption(GamepadSlot* slot, const char* name);
+// Offers an option on the slot, undefined until set; a name the slot already
+// offers is left as it is.
+void GamepadSlot_AddOption(GamepadSlot* slot, const char* name);
+// The option of that name (any case), or null when the slot offers none.
+GamepadOption* GamepadSlot_FindOption(GamepadSlot* slot, const char* name);
+// Stores a copy of the value in the option (strings counted, arrays and
+// structs shared) and marks it changed; false when there is no such option.
+bool GamepadSlot_SetOption(GamepadSlot* slot, const char* name, const RValue* value);
 
 bool GamepadSlot_ButtonDown(const GamepadSlot* slot, int32_t code);
 bool GamepadSlot_ButtonPressed(const GamepadSlot* slot, int32_t code);

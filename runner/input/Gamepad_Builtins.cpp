@@ -184,7 +184,7 @@ KW_BUILTIN(F_SetOption) {
     GamepadSlot* slot = DeviceSlotArg(result, args, &index);
     if (slot == nullptr) return;
     const char* name = OptionName(args);
-    const bool found = name != nullptr && GamepadSlot_SetOption(slot, name);
+    const bool found = name != nullptr && GamepadSlot_SetOption(slot, name, &args[2]);
     Value_SetBool(result, found ? 1 : 0);
     if (!found) OutputConsole->Output("Failed to set option '%s' for gamepad %d.\n", name ? name : "", index);
 }
@@ -196,6 +196,10 @@ KW_BUILTIN(F_GetOption) {
     Value_InitUndefined(result);
     if (slot == nullptr) return;
     const char* name = OptionName(args);
+    if (const GamepadOption* option = GamepadSlot_FindOption(slot, name)) {
+        Value_CopyInto(result, &option->value);
+        return;
+    }
     OutputConsole->Output("Could not get option '%s' for gamepad %d.\n", name ? name : "", index);
 }
 

@@ -1,11 +1,14 @@
-// The gamepad slot table, the slots' values and mappings, the input-code
-// queries and the connection events.
+// The gamepad slot table, the slots' values, mappings and options, the
+// input-code queries and the connection events.
 #include <math.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 
 #include "runner/base/Console.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
 #include "runner/function/Ds.h"
 #include "runner/input/Gamepad.h"
 #include "runner/input/GamepadMapping.h"
@@ -61,6 +64,71 @@ bool ButtonExists(const GamepadSlot* slot, int32_t code) {
     return (code & kPadCodeHalfAxis) != 0 || code < slot->buttonCount;
 }
 
+// ---- option values and the collector ----
+//
+// Option values may hold arrays and structs that no script value refers to
+// any more. One root object, kept in the object container, marks the values
+// of every slot that offers options, so the collector never frees what an
+// option still holds.
+
+std::vector<GamepadSlot*> g_optionSlots;  // slots with at least one option
+
+class GamepadOptionRoot;
+GamepadOptionRoot* g_optionRoot = nullptr;  // null until a value needs it, or after the collector freed it
+
+class GamepadOptionRoot final : public ZBObjectBase {
+public:
+    GamepadOptionRoot() : ZBObjectBase(0, VALUE_UNSET) {
+        GC_RegisterObject(this);
+        kind = OBJECT_KIND_CONTAINER;
+    }
+    // Only the end of the game's objects frees the root; the arrays and
+    // structs the options held go with them, so the options let go of them
+    // without touching them.
+    ~GamepadOptionRoot() override {
+        if (g_optionRoot != this) return;
+        g_optionRoot = nullptr;
+        for (GamepadSlot* slot : g_optionSlots) {
+            for (GamepadOption& option : slot->options) {
+                const uint32_t k = Value_Kind(&option.value);
+                if (k == VALUE_ARRAY || k == VALUE_OBJECT || k == VALUE_ACCESSOR) Value_InitUndefined(&option.value);
+            }
+        }
+    }
+    bool Mark() override {
+        if (!ZBObjectBase::Mark()) return false;
+        for (GamepadSlot* slot : g_optionSlots) {
+            for (GamepadOption& option : slot->options) GC_MarkValue(&option.value);
+        }
+        return true;
+    }
+    void Free(bool keepSmallMap) override {
+        ZBObjectBase::Free(keepSmallMap);
+        delete this;
+    }
+    void FreeToList(bool keepSmallMap, DecrefList* list) override {
+        ZBObjectBase::FreeToList(keepSmallMap, list);
+        delete this;
+    }
+};
+
+// The root, made when the collector runs and there is none, and kept in the
+// current object container (a new game makes a new container).
+GamepadOptionRoot* EnsureOptionRoot() {
+    if (!g_GCEnabled || g_ObjectContainer == nullptr) return nullptr;
+    if (g_optionRoot == nullptr) g_optionRoot = new GamepadOptionRoot();
+    ObjectContainer_Add(g_optionRoot);
+    return g_optionRoot;
+}
+
+void ClearOptions(GamepadSlot* slot) {
+    for (GamepadOption& option : slot->options) {
+        Value_Free(&option.value);
+        Value_InitUndefined(&option.value);
+        option.changed = false;
+    }
+}
+
 template <class T>
 void ResizeTo(std::vector<T>& a, std::vector<T>& b, int32_t n) {
     a.resize(size_t(n), T(0));
@@ -100,6 +168,8 @@ GamepadSlot* GamepadSlot_New(int32_t buttons, int32_t axes) {
 void GamepadSlot_Free(GamepadSlot* slot) {
     if (slot == nullptr) return;
     DetachMapping(slot);
+    ClearOptions(slot);
+    std::erase(g_optionSlots, slot);
     delete slot;
 }
 
@@ -116,6 +186,7 @@ void GamepadSlot_SetConnected(GamepadSlot* slot, bool connected) {
     std::fill(slot->previousAxes.begin(), slot->previousAxes.end(), 0.0f);
     std::fill(slot->currentHats.begin(), slot->currentHats.end(), 0);
     std::fill(slot->previousHats.begin(), slot->previousHats.end(), 0);
+    ClearOptions(slot);
 }
 
 void GamepadSlot_SetDescription(GamepadSlot* slot, const char* text) {
@@ -181,7 +252,39 @@ void GamepadSlot_SetVibration(GamepadSlot* slot, float left, float right) {
     slot->vibrationRight = std::clamp(right, 0.0f, 1.0f);
 }
 
-bool GamepadSlot_SetOption(GamepadSlot*, const char*) { return false; }
+void GamepadSlot_AddOption(GamepadSlot* slot, const char* name) {
+    if (slot == nullptr || name == nullptr || GamepadSlot_FindOption(slot, name) != nullptr) return;
+    GamepadOption option;
+    option.name = name;
+    Value_InitUndefined(&option.value);
+    slot->options.push_back(std::move(option));
+    if (std::find(g_optionSlots.begin(), g_optionSlots.end(), slot) == g_optionSlots.end()) {
+        g_optionSlots.push_back(slot);
+    }
+}
+
+GamepadOption* GamepadSlot_FindOption(GamepadSlot* slot, const char* name) {
+    if (slot == nullptr || name == nullptr) return nullptr;
+    for (GamepadOption& option : slot->options) {
+        if (strcasecmp(option.name.c_str(), name) == 0) return &option;
+    }
+    return nullptr;
+}
+
+bool GamepadSlot_SetOption(GamepadSlot* slot, const char* name, const RValue* value) {
+    GamepadOption* option = GamepadSlot_FindOption(slot, name);
+    if (option == nullptr) return false;
+    // The copy's write barrier goes to the root that marks the options.
+    GamepadOptionRoot* root = EnsureOptionRoot();
+    if (root != nullptr) RootStack_Push(root);
+    RValue copy;
+    Value_CopyInto(&copy, value);
+    if (root != nullptr) RootStack_Pop(1);
+    Value_Free(&option->value);
+    option->value = copy;
+    option->changed = true;
+    return true;
+}
 
 // ---- queries ----
 

@@ -89,6 +89,28 @@ public:
     // Runs the current frame again (sync test).
     virtual bool AdvanceFrame() = 0;
     virtual bool OnEvent(const SessionEvent& event) = 0;
+
+    // The operations below have defaults for listeners that do not offer
+    // them (no result, no block, every player ready).
+    // Packs or unpacks a state block with zlib into a new block that Release
+    // frees; false, with *out null, when there is no result or it is empty.
+    virtual bool CompressState(const uint8_t*, size_t, uint8_t** out, size_t* outSize) {
+        *out = nullptr;
+        *outSize = 0;
+        return false;
+    }
+    virtual bool DecompressState(const uint8_t*, size_t, uint8_t** out, size_t* outSize) {
+        *out = nullptr;
+        *outSize = 0;
+        return false;
+    }
+    // A block of at least bytes that Release frees.
+    virtual void* Allocate(size_t) { return nullptr; }
+    // Frees a block made by Allocate or the compressors; null is ignored.
+    virtual void Release(void*) {}
+    // Whether every player can be shown (the game runs, or each player's
+    // avatar has arrived).
+    virtual bool PlayersReady() { return true; }
 };
 
 // A session backend. The defaults are what a backend answers for an

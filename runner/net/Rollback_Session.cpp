@@ -1,18 +1,21 @@
 // The rollback session: the program-wide session state, the listener the
-// backends call back into (save, load, compare and log states, session
-// events), the rollback frame the main loop runs while a game exists, and
+// backends call back into (save, load, compare, log, compress and decompress
+// states, blocks for states, whether the players are ready, session events),
+// the rollback frame the main loop runs while a game exists, and
 // the player objects.
 #include <string.h>
 
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/function/Function_Random.h"
 #include "runner/input/IO_Main.h"
+#include "runner/io/Buffer.h"
 #include "runner/net/Rollback.h"
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Collision.h"
@@ -24,6 +27,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
 #include "runner/run/RoomLife.h"
+#include "runner/sprite/Sprite.h"
 
 static_assert(sizeof(RandomState) == kRollbackRandomStateBytes, "the random state is 72 bytes in a state");
 
@@ -180,6 +184,57 @@ public:
     bool AdvanceFrame() override { return Rollback_AdvanceFrame(); }
 
     bool OnEvent(const SessionEvent& e) override;
+
+    bool CompressState(const uint8_t* data, size_t size, uint8_t** out, size_t* outSize) override {
+        return Pack(data, size, true, out, outSize);
+    }
+    bool DecompressState(const uint8_t* data, size_t size, uint8_t** out, size_t* outSize) override {
+        return Pack(data, size, false, out, outSize);
+    }
+
+    void* Allocate(size_t bytes) override { return MEM_ALLOC_RAW(bytes); }
+    void Release(void* block) override {
+        if (block != nullptr) MEM_FREE(block);
+    }
+
+    bool PlayersReady() override {
+        RollbackSessionState& s = S();
+        if (s.running) return true;
+        // Every player is looked at, even after one is found not ready.
+        bool ready = true;
+        for (const auto& entry : s.playerInstances) {
+            auto info = s.playerInfos.find(entry.first);
+            if (info == s.playerInfos.end()) {
+                ready = false;
+                continue;
+            }
+            const CSprite* avatar = info->second.avatarSprite >= 0 ? Sprite_Get(info->second.avatarSprite) : nullptr;
+            // A 1 x 1 sprite stands in for an avatar still being downloaded.
+            if (avatar == nullptr || (avatar->width == 1 && avatar->height == 1)) ready = false;
+        }
+        return ready;
+    }
+
+private:
+    // Runs the buffer compressor (or its inverse) over a copy of the bytes;
+    // the result is an engine-allocator block.
+    static bool Pack(const uint8_t* data, size_t size, bool compress, uint8_t** out, size_t* outSize) {
+        *out = nullptr;
+        *outSize = 0;
+        if (data == nullptr || size == 0 || size > size_t(kBufferMaxSize)) return false;
+        IBuffer buffer(int32_t(size), eBuffer_Fixed, 1);
+        buffer.WriteBytes(data, 1, int32_t(size));
+        int32_t length = 0;
+        uint8_t* result = compress ? buffer.Compress(0, int32_t(size), &length) : buffer.Decompress(&length);
+        if (result == nullptr) return false;
+        if (length <= 0) {
+            MEM_FREE(result);
+            return false;
+        }
+        *out = result;
+        *outSize = size_t(length);
+        return true;
+    }
 };
 
 bool KWSessionListener::OnEvent(const SessionEvent& e) {

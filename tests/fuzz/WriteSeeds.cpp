@@ -26,6 +26,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
+#include "runner/net/Rollback.h"
 #include "runner/net/Rollback_NetPacket.h"
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance.h"
@@ -510,6 +511,14 @@ void RollbackSeeds() {
     state.S32(0);
     for (size_t i = 0; i < kRollbackRandomStateBytes; ++i) state.U8(uint8_t(i));
     Put("fuzz_rollback_state", "empty_state.bin", state.bytes);
+    // The same state packed as the session listener packs it.
+    SessionListener* listener = Rollback_GetSessionListener();
+    uint8_t* packed = nullptr;
+    size_t packedSize = 0;
+    if (listener->CompressState(state.bytes.data() + 1, state.bytes.size() - 1, &packed, &packedSize)) {
+        Put("fuzz_rollback_compressed", "empty_state.z", Bytes(packed, packed + packedSize));
+        listener->Release(packed);
+    }
     // One record of the small game's first instance, restored into the room.
     if (CurrentRoom != nullptr && CurrentRoom->activeHead != nullptr) {
         CInstance* inst = CurrentRoom->activeHead;

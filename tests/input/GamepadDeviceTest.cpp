@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
@@ -290,6 +293,50 @@ TEST_F(Pads, NinthControllerGetsNoSlot) {
     connected = 0;
     for (int32_t i = 4; i < 12; ++i) connected += int(Real("gamepad_is_connected", {i}));
     EXPECT_EQ(connected, 8);
+}
+
+TEST_F(Pads, OptionValuesAreSharedAndOutliveACollection) {
+    GamepadSlot_AddOption(Gamepad_Slot(0), "effect");
+    GamepadSlot_AddOption(Gamepad_Slot(0), "pattern");
+    ZBObjectBase* effect = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(effect);
+    effect->AddReal("strength", 0.75, kPropertyPut);
+    ArrayData* array = nullptr;
+    {
+        inputtest::Val object, pattern;
+        Value_InitObject(&object.v, effect);
+        EXPECT_EQ(Real("gamepad_set_option", {0.0, "effect", object}), 1);
+        RValue* element = Array_PrepareForWrite(&pattern.v, 2);
+        ASSERT_NE(element, nullptr);
+        Value_SetReal(element, 9);
+        array = pattern.v.arr;
+        EXPECT_EQ(Real("gamepad_set_option", {0.0, "pattern", pattern}), 1);
+    }
+    // Only the options hold the struct and the array now; weak references
+    // (kept by the object container) clear when the collector frees them.
+    std::vector<CWeakRef*> watches;
+    for (ZBObjectBase* target : {effect, static_cast<ZBObjectBase*>(array->holder)}) {
+        auto* weak = new CWeakRef();
+        weak->SetTarget(target);
+        target->AddWeakRef(weak);
+        ObjectContainer_Add(weak);
+        watches.push_back(weak);
+    }
+    GC_CollectNow();
+    for (CWeakRef* weak : watches) {
+        EXPECT_NE(weak->target, nullptr);
+        ObjectContainer_Remove(weak);
+    }
+
+    const inputtest::Val gotEffect = Call("gamepad_get_option", {0.0, "effect"});
+    ASSERT_EQ(Value_Kind(&gotEffect.v), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(gotEffect.v.obj, effect);
+    EXPECT_EQ(Value_AsReal(effect->FindVarByName("strength")), 0.75);
+    const inputtest::Val gotPattern = Call("gamepad_get_option", {0.0, "pattern"});
+    ASSERT_EQ(Value_Kind(&gotPattern.v), uint32_t(VALUE_ARRAY));
+    EXPECT_EQ(gotPattern.v.arr, array);
+    ASSERT_EQ(array->length, 3);
+    EXPECT_EQ(Value_AsReal(&array->elements[2]), 9);
 }
 
 TEST_F(Pads, RestartReportsPadsAlreadyPresent) {

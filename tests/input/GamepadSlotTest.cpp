@@ -184,6 +184,45 @@ TEST_F(GamepadBuiltins, RangesDefaultsAndErrors) {
     EXPECT_TRUE(console.Has("Could not get option 'rgb' for gamepad 1.\n"));
 }
 
+TEST_F(GamepadBuiltins, OptionsRoundTripByNameInAnyCaseAndClearWhenThePadGoes) {
+    GamepadSlot* pad = Gamepad_Slot(1);
+    GamepadSlot_AddOption(pad, "Light_Bar");
+    GamepadSlot_AddOption(pad, "light_bar");  // already offered
+    ASSERT_EQ(pad->options.size(), 1u);
+    EXPECT_EQ(Value_Kind(&pad->options[0].value), uint32_t(VALUE_UNDEFINED));
+
+    const Val number(5.0), text("red");
+    for (const Val* value : {&number, &text}) {
+        const Val set = Call("gamepad_set_option", {1, "LIGHT_BAR", *value});
+        EXPECT_EQ(Value_Kind(&set.v), uint32_t(VALUE_BOOL));
+        EXPECT_EQ(set.Real(), 1);
+        EXPECT_TRUE(pad->options[0].changed);
+        const Val got = Call("gamepad_get_option", {1, "light_bar"});
+        ASSERT_EQ(Value_Kind(&got.v), Value_Kind(&value->v));
+        if (value == &text) {
+            EXPECT_EQ(got.Text(), "red");
+            EXPECT_EQ(got.v.str, text.v.str);  // the string is shared, not copied
+        } else {
+            EXPECT_EQ(got.Real(), 5);
+        }
+    }
+    EXPECT_FALSE(console.Has("option"));
+
+    // Another pad does not offer it, and a name that is not a string names nothing.
+    EXPECT_EQ(Call("gamepad_set_option", {2, "light_bar", 1}).Real(), 0);
+    EXPECT_TRUE(console.Has("Failed to set option 'light_bar' for gamepad 2.\n"));
+    EXPECT_EQ(Call("gamepad_set_option", {1, 7, 1}).Real(), 0);
+    EXPECT_TRUE(console.Has("Failed to set option '' for gamepad 1.\n"));
+    EXPECT_EQ(Call("gamepad_get_option", {1, "Light_Bar"}).Text(), "red");
+
+    // A pad that is not connected keeps no option values.
+    GamepadSlot_SetConnected(pad, false);
+    const Val cleared = Call("gamepad_get_option", {1, "light_bar"});
+    EXPECT_EQ(Value_Kind(&cleared.v), uint32_t(VALUE_UNDEFINED));
+    EXPECT_FALSE(pad->options[0].changed);
+    EXPECT_EQ(text.v.str->refCount, 1);  // the option let go of it
+}
+
 TEST_F(GamepadBuiltins, TestMappingBelongsToTheSlotAndBadTextsAreReported) {
     Call("gamepad_test_mapping", {0.0, "03000000300f00000a01000000000000,Tried,a:b3,"});
     EXPECT_EQ(Call("gamepad_get_mapping", {0.0}).Text(),

@@ -2,11 +2,14 @@
 // the runner's listener turning session events into rollback events.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 #include "runner/code/Code_Object.h"
 #include "runner/net/Rollback.h"
 #include "runner/net/Rollback_State.h"
+#include "runner/sprite/Sprite.h"
 #include "tests/net/RollbackFixture.h"
 
 namespace {
@@ -234,6 +237,100 @@ TEST_F(Listener, LoggedStatesShowTheirSummaryAndBytes) {
     const size_t lineEnd = console.text.find('\n', first);
     EXPECT_EQ(lineEnd - first, 32u * 3);
     EXPECT_EQ(console.text.substr(lineEnd + 1, 4), "00 \n");
+}
+
+TEST_F(Listener, StatesCompressAndDecompressIntoReleasableBlocks) {
+    SessionListener* l = Rollback_GetSessionListener();
+    // A saved state of the running room, with enough repetition to shrink.
+    CInstance* a = Create(0, 10, 20);
+    ASSERT_NE(a, nullptr);
+    std::vector<uint8_t> state;
+    std::vector<int32_t> ids;
+    ASSERT_TRUE(l->SaveState(&state, &ids));
+    state.resize(state.size() + 4096, 0);
+
+    uint8_t* packed = nullptr;
+    size_t packedSize = 0;
+    ASSERT_TRUE(l->CompressState(state.data(), state.size(), &packed, &packedSize));
+    ASSERT_NE(packed, nullptr);
+    EXPECT_LT(packedSize, state.size());
+    uint8_t* unpacked = nullptr;
+    size_t unpackedSize = 0;
+    ASSERT_TRUE(l->DecompressState(packed, packedSize, &unpacked, &unpackedSize));
+    ASSERT_EQ(unpackedSize, state.size());
+    EXPECT_EQ(std::vector<uint8_t>(unpacked, unpacked + unpackedSize), state);
+    l->Release(packed);
+    l->Release(unpacked);
+
+    // No result: nothing to pack, bytes that are no zlib stream, a stream cut short.
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        const char* what;
+        bool compress;
+        const uint8_t* bytes;
+        size_t size;
+    } cases[] = {
+        {"empty compress", true, state.data(), 0},
+        {"empty decompress", false, state.data(), 0},
+        {"junk", false, junk, sizeof junk},
+    };
+    for (const Case& c : cases) {
+        uint8_t sentinel = 0;
+        uint8_t* out = &sentinel;
+        size_t outSize = 99;
+        const bool made = c.compress ? l->CompressState(c.bytes, c.size, &out, &outSize)
+                                     : l->DecompressState(c.bytes, c.size, &out, &outSize);
+        EXPECT_FALSE(made) << c.what;
+        EXPECT_EQ(out, nullptr) << c.what;
+        EXPECT_EQ(outSize, 0u) << c.what;
+    }
+    ASSERT_TRUE(l->CompressState(state.data(), state.size(), &packed, &packedSize));
+    uint8_t* out = nullptr;
+    size_t outSize = 0;
+    EXPECT_FALSE(l->DecompressState(packed, packedSize / 2, &out, &outSize));
+    EXPECT_EQ(out, nullptr);
+    l->Release(packed);
+}
+
+TEST_F(Listener, AllocatedBlocksAreWritableAndReleased) {
+    SessionListener* l = Rollback_GetSessionListener();
+    auto* block = static_cast<uint8_t*>(l->Allocate(256));
+    ASSERT_NE(block, nullptr);
+    memset(block, 0xab, 256);
+    EXPECT_EQ(block[255], 0xab);
+    l->Release(block);
+    l->Release(nullptr);
+}
+
+TEST_F(Listener, PlayersAreReadyOnceEachHasARealAvatarOrTheGameRuns) {
+    SessionListener* l = Rollback_GetSessionListener();
+    RollbackSessionState& s = Rollback_State();
+    const int32_t avatar = Sprite_CreateEmpty();
+    Sprite_Get(avatar)->width = Sprite_Get(avatar)->height = 32;
+    const int32_t placeholder = Sprite_CreateEmpty();
+    ASSERT_EQ(Sprite_Get(placeholder)->width, 1);
+    ASSERT_EQ(Sprite_Get(placeholder)->height, 1);
+
+    EXPECT_TRUE(l->PlayersReady());  // nobody to wait for
+    s.playerInstances = {{0, -1}, {1, -1}};
+    EXPECT_FALSE(l->PlayersReady());  // no player information yet
+    struct Case {
+        int32_t first, second;
+        bool ready;
+    } cases[] = {
+        {avatar, avatar, true},
+        {avatar, -1, false},
+        {avatar, placeholder, false},
+        {placeholder, avatar, false},
+        {avatar, 9999, false},  // no such sprite
+    };
+    for (const Case& c : cases) {
+        s.playerInfos[0].avatarSprite = c.first;
+        s.playerInfos[1].avatarSprite = c.second;
+        EXPECT_EQ(l->PlayersReady(), c.ready) << c.first << " " << c.second;
+    }
+    s.running = true;
+    EXPECT_TRUE(l->PlayersReady());
 }
 
 }  // namespace
