@@ -37,13 +37,13 @@ constexpr double kMaxFall = 3;
 struct Stage {
     Stage() {
         for (int32_t i = 0; i <= kActor; ++i) rows.push_back({nullptr, i, a::noParent});
-        rows[o::kSolids].parent = o::kGround;
-        rows[o::kSolidFamily].parent = o::kSolids;
-        rows[1216].parent = o::kGround;
-        rows[o::kOneWaySlope].parent = o::kGround;
+        rows[a::pCollision_Solid].parent = a::pCollision;
+        rows[o::kSolidFamily].parent = a::pCollision_Solid;
+        rows[a::kFamilyOneWayTop].parent = a::pCollision;
+        rows[o::kOneWaySlope].parent = a::pCollision;
         rows[kSolid].parent = o::kSolidFamily;
         rows[kSlope].parent = o::kSolidFamily;
-        rows[kOneWay].parent = 1216;
+        rows[kOneWay].parent = a::kFamilyOneWayTop;
         rooms.push_back({"rmBench", 0, 1280, 720, false});
         table.objects = {rows.data(), rows.size()};
         table.rooms = {rooms.data(), rooms.size()};
