@@ -205,7 +205,8 @@ struct TextureBlockInfo {
 };
 
 // Reads the block's header: false for a block of no known kind ("RAW ", PNG,
-// "fioq", "2zoq", "GIF8", JPEG, "DDS ") or a header that cannot be read.
+// "fioq", "2zoq", "GIF8", JPEG, "DDS ", an ASTC file) or a header that cannot
+// be read.
 bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* info);
 // Decodes a block to width x height RGBA8 pixels (free with
 // TextureBlock_FreePixels); null on failure.

@@ -8,7 +8,9 @@
 //   "fioq"  u16 width, height, u32 unused, then a QOI-style operation stream;
 //   "2zoq"  u16 width, height, u32 unpacked size, then a bzip2 stream holding
 //           a whole "fioq" block of the same size.
-// PNG, GIF, JPEG and the DDS header go to the image decoders.
+// PNG, GIF, JPEG and the DDS header go to the image decoders; DDS blocks of
+// BC1, BC2, BC3 and BC7 and ASTC texture files (magic 13 AB A1 5C) go to the
+// device as they are where it takes their format, else are decoded here.
 #include <bzlib.h>
 
 #include <cstring>
@@ -25,6 +27,7 @@ constexpr uint32_t kMagicQoi = 0x716F6966;   // "fioq"
 constexpr uint32_t kMagicQoiBz = 0x716F7A32; // "2zoq"
 constexpr uint32_t kMagicGif = 0x38464947;   // "GIF8"
 constexpr uint32_t kMagicDds = 0x20534444;   // "DDS "
+constexpr uint32_t kMagicAstc = 0x5CA1AB13;  // bytes 13 AB A1 5C
 constexpr uint32_t kRawHeader = 16;
 constexpr uint32_t kQoiHeader = 12;
 // The longest a QOI-style operation writes for one pixel: a full colour
@@ -189,7 +192,7 @@ bool TextureBlock_KnownKind(const uint8_t* block, size_t size) {
   if (block == nullptr || size < 4) return false;
   const uint32_t magic = U32(block);
   return magic == kMagicRaw || magic == kMagicQoi || magic == kMagicQoiBz || magic == kMagicGif ||
-         magic == kMagicDds || IsPng(block, size) || IsJpeg(block, size);
+         magic == kMagicDds || magic == kMagicAstc || IsPng(block, size) || IsJpeg(block, size);
 }
 
 bool QOI_ReadHeader(const uint8_t* block, int* width, int* height) {
@@ -244,7 +247,11 @@ bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* 
   else if (magic == kMagicQoi || magic == kMagicQoiBz) ok = size >= kQoiHeader && QOI_ReadHeader(block, &w, &h);
   else if (magic == kMagicGif) ok = GIF_GetSize(block, size, &w, &h);
   else if (IsJpeg(block, size)) ok = JPEG_GetSize(block, size, &w, &h);
-  else if (DdsImage dds; magic == kMagicDds && TextureBlock_ReadDds(block, size, &dds)) {
+  else if (AstcImage astc; magic == kMagicAstc && ASTC_ReadFile(block, size, &astc)) {
+    w = astc.width;
+    h = astc.height;
+    ok = true;
+  } else if (DdsImage dds; magic == kMagicDds && TextureBlock_ReadDds(block, size, &dds)) {
     info->width = dds.width;
     info->height = dds.height;
     info->mipCount = dds.levels;
@@ -302,6 +309,10 @@ uint8_t* TextureBlock_Decode(const uint8_t* block, size_t size, bool scalable, i
     w = dds.width;
     h = dds.height;
     out = BC_DecodeToRGBA(dds.format, dds.data, w, h);
+  } else if (AstcImage astc; magic == kMagicAstc && ASTC_ReadFile(block, size, &astc)) {
+    w = astc.width;
+    h = astc.height;
+    out = ASTC_DecodeToRGBA(astc);
   }
   if (out == nullptr) return nullptr;
   *width = w;
@@ -312,7 +323,8 @@ uint8_t* TextureBlock_Decode(const uint8_t* block, size_t size, bool scalable, i
 void TextureBlock_FreePixels(uint8_t* pixels) { Memory_Free(pixels); }
 
 // ---------------------------------------------------------------------------
-// DDS blocks of the S3TC family (BC1, BC2, BC3) and their software decoder
+// DDS blocks of 4x4-block formats (BC1, BC2, BC3, BC7) and their software
+// decoder
 
 namespace {
 
@@ -325,6 +337,7 @@ constexpr uint32_t kDdsFourCCFlag = 0x4;    // pixel-format flag: the fourCC nam
 constexpr uint32_t kDxgiBC1 = 71, kDxgiBC1Srgb = 72;
 constexpr uint32_t kDxgiBC2 = 74, kDxgiBC2Srgb = 75;
 constexpr uint32_t kDxgiBC3 = 77, kDxgiBC3Srgb = 78;
+constexpr uint32_t kDxgiBC7 = 98, kDxgiBC7Srgb = 99;
 
 constexpr uint32_t FourCC(const char (&s)[5]) {
   return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
@@ -400,6 +413,7 @@ bool TextureBlock_ReadDds(const uint8_t* block, size_t size, DdsImage* image) {
     if (dxgi == kDxgiBC1 || dxgi == kDxgiBC1Srgb) format = TEXFMT_BC1;
     else if (dxgi == kDxgiBC2 || dxgi == kDxgiBC2Srgb) format = TEXFMT_BC2;
     else if (dxgi == kDxgiBC3 || dxgi == kDxgiBC3Srgb) format = TEXFMT_BC3;
+    else if (dxgi == kDxgiBC7 || dxgi == kDxgiBC7Srgb) format = TEXFMT_BC7;
   }
   if (format == 0 || !Image_SizeAcceptable(w, h)) return false;
   uint32_t maxLevels = 1;
@@ -430,7 +444,7 @@ size_t TextureBlock_LevelBytes(int format, int width, int height) {
 
 uint8_t* BC_DecodeToRGBA(int format, const uint8_t* blocks, int width, int height) {
   if (blocks == nullptr || width <= 0 || height <= 0) return nullptr;
-  if (format != TEXFMT_BC1 && format != TEXFMT_BC2 && format != TEXFMT_BC3) return nullptr;
+  if (format != TEXFMT_BC1 && format != TEXFMT_BC2 && format != TEXFMT_BC3 && format != TEXFMT_BC7) return nullptr;
   uint8_t* out = NewPixels(size_t(width) * size_t(height));
   const size_t blockBytes = format == TEXFMT_BC1 ? 8 : 16;
   const int bw = (width + 3) / 4, bh = (height + 3) / 4;
@@ -438,7 +452,9 @@ uint8_t* BC_DecodeToRGBA(int format, const uint8_t* blocks, int width, int heigh
     for (int bx = 0; bx < bw; ++bx) {
       const uint8_t* b = blocks + (size_t(by) * size_t(bw) + size_t(bx)) * blockBytes;
       uint8_t texels[16][4];
-      if (format == TEXFMT_BC1) {
+      if (format == TEXFMT_BC7) {
+        BC7_DecodeBlock(b, texels);
+      } else if (format == TEXFMT_BC1) {
         DecodeColourBlock(b, true, texels);
       } else {
         DecodeColourBlock(b + 8, false, texels);

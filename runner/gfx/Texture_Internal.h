@@ -21,9 +21,9 @@ bool TextureSlot_Upload(TextureSlot* slot, const uint8_t* pixels, int width, int
 // format come from the block's header.
 void TextureSlot_AdoptBlock(TextureSlot* slot, uint8_t* block, uint32_t size);
 
-// A DDS block of the S3TC family: its size, level count, format (TEXFMT_BC1,
-// TEXFMT_BC2 or TEXFMT_BC3) and the levels' blocks inside the block, level 0
-// first, each level right after the one before.
+// A DDS block of 4x4-block compressed texels: its size, level count, format
+// (TEXFMT_BC1, TEXFMT_BC2, TEXFMT_BC3 or TEXFMT_BC7) and the levels' blocks
+// inside the block, level 0 first, each level right after the one before.
 struct DdsImage {
   int width, height;
   int levels;  // at least 1
@@ -32,15 +32,40 @@ struct DdsImage {
   size_t dataSize;  // all levels
 };
 // Reads the header of a "DDS " block whose fourCC is "DXT1", "DXT3" or
-// "DXT5", or whose "DX10" extension names BC1, BC2 or BC3 (the payload then
-// starts at byte 148). False for other formats, a size the image decoders
-// refuse, more levels than the size has, or levels that pass the block's end.
+// "DXT5", or whose "DX10" extension names BC1, BC2, BC3 or BC7 (the payload
+// then starts at byte 148). False for other formats, a size the image
+// decoders refuse, more levels than the size has, or levels that pass the
+// block's end.
 bool TextureBlock_ReadDds(const uint8_t* block, size_t size, DdsImage* image);
-// Bytes of one level: 4x4 blocks of 8 bytes (BC1) or 16 (BC2, BC3).
+// Bytes of one level: 4x4 blocks of 8 bytes (BC1) or 16 (BC2, BC3, BC7).
 size_t TextureBlock_LevelBytes(int format, int width, int height);
 // Decodes one level of blocks to width x height RGBA8 pixels (free with
 // TextureBlock_FreePixels); null for another format.
 uint8_t* BC_DecodeToRGBA(int format, const uint8_t* blocks, int width, int height);
+// Decodes one 16-byte BC7 block to its 4x4 texels (RGBA8, rows top first).
+void BC7_DecodeBlock(const uint8_t* block, uint8_t out[16][4]);
+
+// An ASTC texture file of 2D blocks: the footprint of its blocks, the image's
+// size and the blocks inside the file (rows of blocks top first).
+struct AstcImage {
+  int blockWidth, blockHeight;
+  int width, height;
+  const uint8_t* data;
+  size_t dataSize;
+};
+// Reads the 16-byte header of an ASTC file (magic 13 AB A1 5C). False for
+// another magic, a 3D image or footprint, a footprint the format lacks, a size
+// the image decoders refuse, or blocks that pass the file's end.
+bool ASTC_ReadFile(const uint8_t* file, size_t size, AstcImage* image);
+// Whether width x height is one of the format's 2D block footprints.
+bool ASTC_FootprintValid(int width, int height);
+// Decodes one 16-byte LDR block of a bw x bh footprint to its texels (RGBA8,
+// rows top first, bw x bh x 4 bytes). Reserved encodings give opaque
+// magenta, the format's error colour, and so do the texels of a partition
+// with high-dynamic-range endpoints.
+void ASTC_DecodeBlock(const uint8_t* block, int bw, int bh, uint8_t* out);
+// Decodes the whole image to RGBA8 pixels (free with TextureBlock_FreePixels).
+uint8_t* ASTC_DecodeToRGBA(const AstcImage& image);
 // Whether block-compressed pages go to the device as they are when it offers
 // the format (the default), or are always decoded here first.
 void TextureBlock_SetCompressedUpload(bool on);

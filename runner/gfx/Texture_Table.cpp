@@ -278,7 +278,12 @@ GpuTexture* CreateMipChain(const uint8_t* pixels, int width, int height, int lev
 }
 
 dev::Format BlockFormat(int format) {
-  return format == TEXFMT_BC1 ? dev::Format::BC1 : format == TEXFMT_BC2 ? dev::Format::BC2 : dev::Format::BC3;
+  switch (format) {
+    case TEXFMT_BC1: return dev::Format::BC1;
+    case TEXFMT_BC2: return dev::Format::BC2;
+    case TEXFMT_BC7: return dev::Format::BC7;
+    default: return dev::Format::BC3;
+  }
 }
 
 // A texture of a DDS page with all its levels: the blocks as they are when
@@ -303,6 +308,16 @@ GpuTexture* CreateFromDds(const DdsImage& dds) {
   return t;
 }
 
+// A texture of an ASTC file's blocks where the device takes their footprint;
+// null where it does not (the caller decodes the file instead).
+GpuTexture* CreateFromAstc(const AstcImage& astc) {
+  const dev::Format format = dev::AstcFormat(uint32_t(astc.blockWidth), uint32_t(astc.blockHeight));
+  if (!TextureBlock_CompressedUpload() || format == dev::Format::Unknown ||
+      !GR_D3D_Device()->FormatSupported(format))
+    return nullptr;
+  return CreateLevels(format, astc.width, astc.height, 1, &astc.data);
+}
+
 // Gives the slot its new device texture (false when none was made).
 bool Install(TextureSlot* s, GpuTexture* t) {
   if (t == nullptr) return false;
@@ -323,6 +338,10 @@ bool TextureSlot_Upload(TextureSlot* s, const uint8_t* pixels, int width, int he
   DdsImage dds;
   if (pixels == nullptr && s->block != nullptr && TextureBlock_ReadDds(s->block, s->blockSize, &dds)) {
     return Install(s, CreateFromDds(dds));
+  }
+  AstcImage astc;
+  if (pixels == nullptr && s->block != nullptr && ASTC_ReadFile(s->block, s->blockSize, &astc)) {
+    if (GpuTexture* t = CreateFromAstc(astc)) return Install(s, t);
   }
   uint8_t* decoded = nullptr;
   if (pixels == nullptr && s->block != nullptr) {

@@ -100,13 +100,63 @@ Result DeviceLost() { return Fail(kErrDeviceLost, "the device's OpenGL context c
 
 }  // namespace
 
+namespace {
+
+// The ASTC footprints in the order of their formats, and their GL formats.
+struct AstcFootprint {
+  Format format;
+  uint8_t width, height;
+  GLenum glFormat;
+};
+constexpr AstcFootprint kAstcFootprints[] = {
+    {Format::ASTC4x4, 4, 4, GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
+    {Format::ASTC5x4, 5, 4, GL_COMPRESSED_RGBA_ASTC_5x4_KHR},
+    {Format::ASTC5x5, 5, 5, GL_COMPRESSED_RGBA_ASTC_5x5_KHR},
+    {Format::ASTC6x5, 6, 5, GL_COMPRESSED_RGBA_ASTC_6x5_KHR},
+    {Format::ASTC6x6, 6, 6, GL_COMPRESSED_RGBA_ASTC_6x6_KHR},
+    {Format::ASTC8x5, 8, 5, GL_COMPRESSED_RGBA_ASTC_8x5_KHR},
+    {Format::ASTC8x6, 8, 6, GL_COMPRESSED_RGBA_ASTC_8x6_KHR},
+    {Format::ASTC8x8, 8, 8, GL_COMPRESSED_RGBA_ASTC_8x8_KHR},
+    {Format::ASTC10x5, 10, 5, GL_COMPRESSED_RGBA_ASTC_10x5_KHR},
+    {Format::ASTC10x6, 10, 6, GL_COMPRESSED_RGBA_ASTC_10x6_KHR},
+    {Format::ASTC10x8, 10, 8, GL_COMPRESSED_RGBA_ASTC_10x8_KHR},
+    {Format::ASTC10x10, 10, 10, GL_COMPRESSED_RGBA_ASTC_10x10_KHR},
+    {Format::ASTC12x10, 12, 10, GL_COMPRESSED_RGBA_ASTC_12x10_KHR},
+    {Format::ASTC12x12, 12, 12, GL_COMPRESSED_RGBA_ASTC_12x12_KHR},
+};
+
+const AstcFootprint* FindAstc(Format format) {
+  for (const AstcFootprint& f : kAstcFootprints)
+    if (f.format == format) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
 uint32_t BlockBytes(Format format) {
   switch (format) {
     case Format::BC1: return 8;
     case Format::BC2:
-    case Format::BC3: return 16;
-    default: return 0;
+    case Format::BC3:
+    case Format::BC7: return 16;
+    default: return FindAstc(format) != nullptr ? 16 : 0;
   }
+}
+
+uint32_t BlockWidth(Format format) {
+  if (const AstcFootprint* f = FindAstc(format)) return f->width;
+  return BlockBytes(format) != 0 ? 4 : 1;
+}
+
+uint32_t BlockHeight(Format format) {
+  if (const AstcFootprint* f = FindAstc(format)) return f->height;
+  return BlockBytes(format) != 0 ? 4 : 1;
+}
+
+Format AstcFormat(uint32_t blockWidth, uint32_t blockHeight) {
+  for (const AstcFootprint& f : kAstcFootprints)
+    if (f.width == blockWidth && f.height == blockHeight) return f.format;
+  return Format::Unknown;
 }
 
 const char* ResultName(Result r) {
@@ -365,7 +415,13 @@ bool ColourFormat(Format f, GLColourFormat* out) {
     case Format::BC1: *out = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0}; return true;
     case Format::BC2: *out = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0}; return true;
     case Format::BC3: *out = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, GL_UNSIGNED_BYTE, 0}; return true;
-    default: return false;
+    case Format::BC7: *out = {GL_COMPRESSED_RGBA_BPTC_UNORM, GL_RGBA, GL_UNSIGNED_BYTE, 0}; return true;
+    default:
+      if (const AstcFootprint* astc = FindAstc(f)) {
+        *out = {GLint(astc->glFormat), GL_RGBA, GL_UNSIGNED_BYTE, 0};
+        return true;
+      }
+      return false;
   }
 }
 
@@ -575,6 +631,8 @@ class DeviceImpl final : public Device {
   uint32_t MaxTextureSize() const override { return uint32_t(maxTextureSize_); }
   uint32_t MaxSampleCount() const override { return uint32_t(maxSamples_); }
   bool FormatSupported(Format format) const override {
+    if (format == Format::BC7) return hasBptc_;
+    if (FindAstc(format) != nullptr) return hasAstc_;
     if (BlockBytes(format) != 0) return hasS3tc_;
     GLColourFormat unused{};
     return format == Format::D24UnormS8 || ColourFormat(format, &unused);
@@ -643,6 +701,8 @@ class DeviceImpl final : public Device {
   GLuint defaultSampler_ = 0;  // what a texture slot with no sampler samples with
   bool hasAnisotropy_ = false;
   bool hasS3tc_ = false;  // GL_EXT_texture_compression_s3tc: BC1..BC3 upload as they are
+  bool hasBptc_ = false;  // GL_ARB_texture_compression_bptc: BC7 uploads as it is
+  bool hasAstc_ = false;  // GL_KHR_texture_compression_astc_ldr: ASTC uploads as it is
   GLint maxTextureSize_ = 0;
   GLint maxVertexAttribs_ = 0;
   GLint maxViewport_[2] = {0, 0};
@@ -2021,6 +2081,8 @@ Result DeviceImpl::InitGL() {
                 std::strcmp(ext, "GL_ARB_texture_filter_anisotropic") == 0))
       hasAnisotropy_ = true;
     if (ext && std::strcmp(ext, "GL_EXT_texture_compression_s3tc") == 0) hasS3tc_ = true;
+    if (ext && std::strcmp(ext, "GL_ARB_texture_compression_bptc") == 0) hasBptc_ = true;
+    if (ext && std::strcmp(ext, "GL_KHR_texture_compression_astc_ldr") == 0) hasAstc_ = true;
   }
   // Rows are tightly packed in every upload and read-back.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -2121,7 +2183,7 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
     return Fail(kErrInvalidArg, "CreateTexture2D: an immutable texture needs initial data");
   const bool compressed = BlockBytes(desc.format) != 0;
   if (compressed && !FormatSupported(desc.format))
-    return Fail(kErrUnsupported, "CreateTexture2D: the driver offers no S3TC block compression");
+    return Fail(kErrUnsupported, "CreateTexture2D: the driver does not offer this block compression");
   if (desc.mipLevels == 0 || desc.mipLevels > FullMipCount(desc.width, desc.height))
     return Fail(kErrInvalidArg, "CreateTexture2D: %u mip levels do not fit a %ux%u texture", desc.mipLevels,
                 desc.width, desc.height);
@@ -2146,9 +2208,9 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
   std::vector<uint8_t> packed;
   if (compressed) {
     // Level 0 holds the given blocks (rows of blocks rowPitch apart) or zero
-    // blocks, which decode to transparent black.
-    const uint32_t blockRows = (desc.height + 3) / 4;
-    const size_t blockRowBytes = LevelBytes(desc.format, desc.width, 4);
+    // blocks (transparent black in the BC formats).
+    const uint32_t blockRows = (desc.height + BlockHeight(desc.format) - 1) / BlockHeight(desc.format);
+    const size_t blockRowBytes = LevelBytes(desc.format, desc.width, 1);
     packed.assign(blockRowBytes * blockRows, 0);
     if (initial) {
       if (!initial->data || initial->rowPitch < blockRowBytes) {
@@ -2507,8 +2569,11 @@ Result CreateDevice(const DeviceDesc& desc, Device** out) {
 }
 
 size_t LevelBytes(Format format, uint32_t width, uint32_t height) {
-  if (const uint32_t block = BlockBytes(format))
-    return size_t((width + 3) / 4 ? (width + 3) / 4 : 1) * size_t((height + 3) / 4 ? (height + 3) / 4 : 1) * block;
+  if (const uint32_t block = BlockBytes(format)) {
+    const uint32_t across = (width + BlockWidth(format) - 1) / BlockWidth(format);
+    const uint32_t down = (height + BlockHeight(format) - 1) / BlockHeight(format);
+    return size_t(across ? across : 1) * size_t(down ? down : 1) * block;
+  }
   GLColourFormat f{};
   if (!ColourFormat(format, &f)) return 0;
   return size_t(width) * height * f.bytesPerTexel;

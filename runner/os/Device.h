@@ -74,18 +74,40 @@ enum class Format : std::uint32_t {
   R32Float,
   RGBA16Float,  // half floats
   RGBA32Float,
-  // Block-compressed colour textures: 4x4 texel blocks, rows of blocks top
-  // first; 8 bytes a block for BC1, 16 for BC2 and BC3. Sampled only (no
+  // Block-compressed colour textures: rows of blocks top first; 4x4 texel
+  // blocks of 8 bytes for BC1, of 16 for BC2, BC3 and BC7; ASTC blocks of 16
+  // bytes over the footprint their name gives (LDR, linear). Sampled only (no
   // render targets), and only where Device::FormatSupported says so.
   BC1,
   BC2,
   BC3,
+  BC7,
+  ASTC4x4,
+  ASTC5x4,
+  ASTC5x5,
+  ASTC6x5,
+  ASTC6x6,
+  ASTC8x5,
+  ASTC8x6,
+  ASTC8x8,
+  ASTC10x5,
+  ASTC10x6,
+  ASTC10x8,
+  ASTC10x10,
+  ASTC12x10,
+  ASTC12x12,
   // Vertices only: four unsigned bytes read as integers (a uvec4 input).
   RGBA8Uint,
 };
 
-// Bytes of one 4x4 block of a block-compressed format; 0 for the others.
+// Bytes of one block of a block-compressed format; 0 for the others.
 std::uint32_t BlockBytes(Format format);
+// Texels a block of a block-compressed format covers across and down (4 for
+// the BC formats); 1 for the others.
+std::uint32_t BlockWidth(Format format);
+std::uint32_t BlockHeight(Format format);
+// The ASTC format of a footprint, or Unknown for one the format lacks.
+Format AstcFormat(std::uint32_t blockWidth, std::uint32_t blockHeight);
 // Bytes one mip level of the format takes when packed: rows of texels, or
 // rows of 4x4 blocks (at least one block each way).
 std::size_t LevelBytes(Format format, std::uint32_t width, std::uint32_t height);

@@ -24,9 +24,9 @@ void Sprite_SetHttpGet(SpriteHttpGet get);
 
 // Loads for extensions, which start the download themselves: a new empty
 // sprite (its index in *index) and the record the download's result callback
-// fills it from (flags: bit 0 removes the background, bit 1 smooths edges);
-// the result callback answers the image-loaded event with its map; the
-// clean-up frees the record.
+// fills it from (flags: bit 0 per-pixel collision masks, bit 1 removes the
+// background, bit 2 smooths its edges, bit 3 preload); the result callback
+// answers the image-loaded event with its map; the clean-up frees the record.
 void* Sprite_CreateForAsyncLoad(int32_t* index, int32_t ox, int32_t oy, int32_t frames, int32_t flags);
 int32_t Sprite_AsyncLoadProcess(HTTP_REQ_CONTEXT* context, void* record, int32_t* mapId);
 void Sprite_AsyncLoadCleanup(HTTP_REQ_CONTEXT* context);

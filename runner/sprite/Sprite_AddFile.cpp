@@ -1,7 +1,8 @@
 // Sprites read from image files (sprite_add, sprite_replace, sprite_add_ext):
 // a PNG, GIF or JPEG strip read whole from the save area or else the game
 // folder, given as a base64 "data:" URI or downloaded from a URL, cut into
-// frames of equal width side by side.
+// frames of equal width side by side. Loads that finish at once also take ASTC
+// texture files, which always make one frame.
 #include <string.h>
 #include <strings.h>
 
@@ -33,6 +34,8 @@ namespace {
 struct Image {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
+    // An ASTC file: one frame of the whole image with the file's own alpha.
+    bool singleFrame = false;
 };
 
 bool StartsWith(const uint8_t* data, uint32_t size, const char* magic, uint32_t length) {
@@ -40,7 +43,8 @@ bool StartsWith(const uint8_t* data, uint32_t size, const char* magic, uint32_t 
 }
 
 // textureBlocks: the engine's QOI-style blocks ("fioq", "2zoq") are images
-// too (background loads only).
+// too (background loads only); without it ASTC texture files are (loads that
+// finish at once only).
 Image Decode(const uint8_t* data, uint32_t size, bool textureBlocks = false) {
     Image image;
     uint8_t* px = nullptr;
@@ -49,6 +53,11 @@ Image Decode(const uint8_t* data, uint32_t size, bool textureBlocks = false) {
         px = TextureBlock_Decode(data, size, false, &w, &h);
         if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
         TextureBlock_FreePixels(px);
+    } else if (!textureBlocks && StartsWith(data, size, "\x13\xAB\xA1\x5C", 4)) {
+        px = TextureBlock_Decode(data, size, false, &w, &h);
+        if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+        TextureBlock_FreePixels(px);
+        image.singleFrame = true;
     } else if (StartsWith(data, size, "\x89PNG", 4)) {
         px = PNG_DecodeToRGBA(data, size, &w, &h, false);
         if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
@@ -124,6 +133,10 @@ TBitmap* Frame(const Image& image, int frameWidth, int f) {
 // drops the image's own alpha for the key colour's.
 void Fill(CSprite* sprite, const Image& image, int32_t frames, bool precise, bool removeBackground, bool smooth,
           int32_t ox, int32_t oy) {
+    if (image.singleFrame) {
+        frames = 1;
+        removeBackground = smooth = false;
+    }
     // At least one frame, and no frame narrower than a pixel.
     const int count = std::clamp(frames, 1, image.width);
     const int frameWidth = image.width / count;
@@ -173,6 +186,7 @@ bool ApplyStrip(SpriteLoadRequest* r) {
 
 bool Sprite_DecodeImage(const uint8_t* data, uint32_t size, std::vector<uint8_t>* rgba, int* width, int* height) {
     Image image = Decode(data, size);
+    if (image.singleFrame) image = Image();  // sprite files only
     rgba->swap(image.rgba);
     *width = image.width;
     *height = image.height;
@@ -191,6 +205,12 @@ bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out) {
 namespace {
 
 // ---- downloads ----
+
+// Option bits of a download record made for an extension; bit 3 (preload)
+// changes nothing here, since every sprite made from a download is loaded at once.
+constexpr int32_t kDownloadPrecise = 0x1;
+constexpr int32_t kDownloadRemoveBackground = 0x2;
+constexpr int32_t kDownloadSmooth = 0x4;
 
 // What a download of Sprite_Add or Sprite_Replace fills in when it finishes.
 struct SpriteDownload {
@@ -284,7 +304,8 @@ void Sprite_SetHttpGet(SpriteHttpGet get) { g_httpGet = get; }
 void* Sprite_CreateForAsyncLoad(int32_t* index, int32_t ox, int32_t oy, int32_t frames, int32_t flags) {
     const int32_t sprite = Sprite_CreateEmpty();
     if (index != nullptr) *index = sprite;
-    return new SpriteDownload{sprite, frames, ox, oy, false, (flags & 1) != 0, (flags & 2) != 0};
+    return new SpriteDownload{sprite, frames, ox, oy, (flags & kDownloadPrecise) != 0,
+                              (flags & kDownloadRemoveBackground) != 0, (flags & kDownloadSmooth) != 0};
 }
 
 int32_t Sprite_AsyncLoadProcess(HTTP_REQ_CONTEXT* context, void* record, int32_t* mapId) {

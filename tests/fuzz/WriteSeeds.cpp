@@ -168,6 +168,22 @@ void ImageSeeds() {
     Put("fuzz_texture_block", "raw", With(0, raw));
     Put("fuzz_texture_block", "png", With(1, png));
     Put("fuzz_texture_block", "dds", With(0, dds));
+    // A BC7 block (mode 6) and an ASTC 4x4 block (one partition, luminance),
+    // in a DDS page and an ASTC file, and alone for the block decoders.
+    const Bytes bc7 = {0xC0, 0x3F, 0x00, 0xF0, 0x07, 0x02, 0xFF, 0xFF,
+                       0x11, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+    const Bytes astc = {0x42, 0x00, 0x00, 0xFE, 0x01, 0x00, 0x00, 0x00,
+                        0x00, 0x00, 0x00, 0x00, 0x27, 0x27, 0x27, 0x27};
+    Bytes bc7Dds = imgtest::MakeDds(4, 4, 1, "DX10", 98, 0);
+    bc7Dds.insert(bc7Dds.end(), bc7.begin(), bc7.end());
+    Put("fuzz_texture_block", "bc7.dds", With(0, bc7Dds));
+    Bytes astcFile = {0x13, 0xAB, 0xA1, 0x5C, 4, 4, 1, 4, 0, 0, 4, 0, 0, 1, 0, 0};
+    astcFile.insert(astcFile.end(), astc.begin(), astc.end());
+    Put("fuzz_texture_block", "astc", With(0, astcFile));
+    Put("fuzz_texture_block", "bc7_block", With(2, bc7));
+    Bytes astcBlock{0};  // footprint 4x4
+    astcBlock.insert(astcBlock.end(), astc.begin(), astc.end());
+    Put("fuzz_texture_block", "astc_block", With(3, astcBlock));
     // Page files hold the block alone; each kind has its own decoder.
     Put("fuzz_texture_file", "png", png);
     Put("fuzz_texture_file", "fioq", Qoi("fioq", 0, stream));

@@ -163,7 +163,7 @@ TEST_F(TextureCompressedTest, DdsHeadersThatDoNotFitAreRefused) {
       {"levels past the end", Dds("DXT1", 8, 8, 4, one)},
       {"more levels than the size has", Dds("DXT1", 4, 4, 4, Bytes(64, 0))},
       {"another fourCC", Dds("ATI2", 4, 4, 1, Bytes(16, 0))},
-      {"another DXGI format", Dds("DX10", 4, 4, 1, Bytes(16, 0), 98)},
+      {"another DXGI format", Dds("DX10", 4, 4, 1, Bytes(16, 0), 95)},
       {"a header cut short", Bytes(good.begin(), good.begin() + 100)},
   };
   for (const auto& r : refused) EXPECT_FALSE(TextureBlock_ReadDds(r.block.data(), r.block.size(), &image)) << r.name;

@@ -16,6 +16,7 @@
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Kwl.h"
+#include "runner/debug/Extension_Interface.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
 #include "runner/gfx/Graphics.h"
@@ -241,22 +242,75 @@ TEST_F(SpriteDownload, WithoutAGetterTheRunnersHttpClientDownloads) {
     Http_Shutdown();
 }
 
-// A download an extension starts itself fills the empty sprite its record
-// names and answers the image-loaded event.
+// A download an extension starts itself through the runner interface (entry
+// 38 makes the sprite and its record, 33 downloads, 36 fills the sprite and
+// answers the image-loaded event, 37 frees the record) honours the record's
+// option bits: bit 0 per-pixel masks, bit 1 background removal.
 TEST_F(SpriteDownload, ExtensionDownloadsFillTheSpriteTheirRecordNames) {
     HttpTestServer server(ServeStrip);
+    void* table[kRunnerInterfaceEntries] = {};
+    ExtensionInterface_Fill(table);
+    using CreateFn = void* (*)(int32_t*, int32_t, int32_t, int32_t, int32_t);
+    using GetFn = void (*)(const char*, HttpResultFn, HttpCleanupFn, void*);
     int32_t index = -1;
-    void* record = Sprite_CreateForAsyncLoad(&index, 1, 2, 2, 0);
+    void* record = reinterpret_cast<CreateFn>(table[38])(&index, 1, 2, 2, 0x1 | 0x2);
     ASSERT_GE(index, 0);
     EXPECT_EQ(std::string(Sprite_Get(index)->name), "__newsprite" + std::to_string(index));
-    Http_Get(server.Url("/strip.png").c_str(), Sprite_AsyncLoadProcess, Sprite_AsyncLoadCleanup, record,
-             HttpConnectTimeout);
+    reinterpret_cast<GetFn>(table[33])(server.Url("/strip.png").c_str(), reinterpret_cast<HttpResultFn>(table[36]),
+                                       reinterpret_cast<HttpCleanupFn>(table[37]), record);
     WaitForTheImageLoadedEvent();
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_NE(Log()[0].find("http=200 status=0"), std::string::npos) << Log()[0];
     EXPECT_EQ(Call("sprite_get_number", {Num(index)}), 2);
     EXPECT_EQ(Call("sprite_get_xoffset", {Num(index)}), 1);
+    const CSprite* s = Sprite_Get(index);
+    EXPECT_EQ(s->collisionKind, kCollisionMask);
+    // The key colour (the bottom-left pixel, green) is transparent.
+    TBitmap* frame = s->GetFrameBitmapCopy(0);
+    ASSERT_NE(frame, nullptr);
+    int pitch = 0;
+    const uint8_t* px = frame->Lock(0, nullptr, &pitch);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[3], 0) << "green column";
+    EXPECT_EQ(px[4 + 3], 255) << "red";
+    frame->Unlock(nullptr);
+    delete frame;
     Http_Shutdown();
+}
+
+// An ASTC texture file downloaded for a sprite makes one frame of the whole
+// image, whatever frame count the record asks for, with the file's texels.
+TEST_F(SpriteDownload, ExtensionDownloadsTakeAstcFiles) {
+    // 8 x 4 texels in two 4 x 4 blocks: luminance endpoints 0 and 255, a 4 x 4
+    // grid of 2-bit weights, texel column x taking weight x (0, 21, 43, 64 of
+    // 64: 0, 84, 171, 255).
+    const std::vector<uint8_t> block = {0x42, 0x00, 0x00, 0xFE, 0x01, 0x00, 0x00, 0x00,
+                                        0x00, 0x00, 0x00, 0x00, 0x27, 0x27, 0x27, 0x27};
+    std::vector<uint8_t> file = {0x13, 0xAB, 0xA1, 0x5C, 4, 4, 1, 8, 0, 0, 4, 0, 0, 1, 0, 0};
+    file.insert(file.end(), block.begin(), block.end());
+    file.insert(file.end(), block.begin(), block.end());
+    Answers()["http://example.test/ramp.astc"] = {200, file};
+    int32_t index = -1;
+    void* record = Sprite_CreateForAsyncLoad(&index, 0, 0, 2, 0x2);
+    TableGet("http://example.test/ramp.astc", Sprite_AsyncLoadProcess, Sprite_AsyncLoadCleanup, record);
+    Frames(1);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Call("sprite_get_number", {Num(index)}), 1);
+    EXPECT_EQ(Call("sprite_get_width", {Num(index)}), 8);
+    EXPECT_EQ(Call("sprite_get_height", {Num(index)}), 4);
+    TBitmap* frame = Sprite_Get(index)->GetFrameBitmapCopy(0);
+    ASSERT_NE(frame, nullptr);
+    int pitch = 0;
+    const uint8_t* px = frame->Lock(0, nullptr, &pitch);
+    ASSERT_NE(px, nullptr);
+    const uint8_t expect[4] = {0, 84, 171, 255};
+    for (int x = 0; x < 8; ++x) {
+        const uint8_t* p = px + size_t(pitch) * 2 + size_t(x) * 4;
+        EXPECT_EQ(p[0], expect[x % 4]) << x;
+        EXPECT_EQ(p[3], 255) << x << ": the file's own alpha, no background removed";
+    }
+    frame->Unlock(nullptr);
+    delete frame;
 }
 
 TEST_F(SpriteDownload, AFailedDownloadCanLeaveThePlaceholderCircle) {
