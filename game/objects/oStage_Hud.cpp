@@ -25,10 +25,10 @@ using game::assets::kStatues;
 using game::assets::kGrappleFlower;
 
 using game::assets::kBehindWaterActor;
-using game::assets::kCometCoin;
+using game::assets::oCometCoin;
 using game::assets::kEnemy;
 using game::assets::kHeadSprite;
-using game::assets::kKeepRegion;
+using game::assets::oStage_InView;
 using game::assets::kMovingPlatforms;
 using game::assets::kMovingWater;
 using game::assets::kPlayerOne;
@@ -122,7 +122,7 @@ constexpr double kCometSoundSeconds = 1.93;
 // two. Below 60, so the timer stays under the 120 that means "assembled".
 constexpr int32_t kCometSilentFrames = 30;
 
-using game::assets::kCometShard;
+using game::assets::oCometShard;
 
 }  // namespace
 
@@ -384,7 +384,7 @@ void StageStep::ChaosSpriteSwap() {
 // ---- end step: the ice floor and the debug views ----
 
 void StageEndStep::IceAndDebug() {
-    for (auto box : With(Obj(kKeepRegion))) {
+    for (auto box : With(Obj(oStage_InView))) {
         self[x] = other[x];
         self[y] = other[y];
     }
@@ -765,7 +765,7 @@ void StageEndStep::GuiCollectible() {
     }
     self[guiCollectible_X] += self[guiSpeed_H];
     self[guiCollectible_Y] += self[guiSpeed_V];
-    if (Ne(self[guiSpeed_V], 0) && Eq(self[guiCollectible_Type], Obj(kCometShard))) {
+    if (Ne(self[guiSpeed_V], 0) && Eq(self[guiCollectible_Type], Obj(oCometShard))) {
         for (int i = 4; i >= 0; --i) self[guiComet_Y][i] -= self[guiSpeed_V] + (4 - i) * 0.1;
     }
     state = self[guiCollectible_Animation];
@@ -796,7 +796,7 @@ void StageEndStep::GuiCollectible() {
 void StageEndStep::GuiFlight() {
     Val stageIndex = global[g::stageNumber] - 1;
     Val shard = self[guiCollectible_Number] - 1;
-    bool comet = Eq(self[guiCollectible_Type], Obj(kCometShard));
+    bool comet = Eq(self[guiCollectible_Type], Obj(oCometShard));
     self[guiIconsY] = Call(fn::clamp, (self[guiIconsY] - 1) * 0.95, 0, 50);
     if (Ne(self[lastCollectible_Type], -4)) {
         self[guiIconsBlink] = Call(fn::clamp, self[guiIconsBlink] + global[g::FPS][20], 0, 6);
@@ -806,7 +806,7 @@ void StageEndStep::GuiFlight() {
         } else {
             self[lastCollectible_Y] = -50;
         }
-        if (Eq(self[lastCollectible_Type], Obj(kCometShard))) {
+        if (Eq(self[lastCollectible_Type], Obj(oCometShard))) {
             for (int i = 4; i >= 0; --i) {
                 if (Not(global[g::array_CometShards][stageIndex][i])) continue;
                 Val dc = -50 - self[lastCollectible_CometY][i];
@@ -868,13 +868,13 @@ void StageEndStep::GuiLanding() {
     if (Gt(self[guiCollectible_Timer], wait)) {
         Call(collectible_Save, undefined);
         Call(game_Totals, undefined);
-        if (Eq(self[guiCollectible_Type], Obj(kCometShard))) {
+        if (Eq(self[guiCollectible_Type], Obj(oCometShard))) {
             Val stageIndex = global[g::stageNumber] - 1;
             for (int i = 0; i < 5; ++i) {
                 if (IsTrue(global[g::array_CometShards][stageIndex][i])) self[guiComet_Sum] += 1;
             }
             if (Eq(self[guiComet_Sum], 5)) {
-                for (auto panel : With(Obj(oGUI_Overworld))) self[gui_Icon_Type] = Obj(kCometCoin);
+                for (auto panel : With(Obj(oGUI_Overworld))) self[gui_Icon_Type] = Obj(oCometCoin);
             }
         }
         for (auto panel : With(Obj(oGUI_Overworld))) self[squish_YScale] = 1.33;
@@ -895,7 +895,7 @@ void StageEndStep::GuiFlash() {
         self[guiCollectible_Timer] += 1;
         return;
     }
-    bool comet = Eq(self[guiCollectible_Type], Obj(kCometShard));
+    bool comet = Eq(self[guiCollectible_Type], Obj(oCometShard));
     if (comet && Eq(self[guiComet_Sum], 5)) {
         CometAssembly();
         return;
@@ -1056,10 +1056,10 @@ void StageGui::Flash(bool shards, bool whole) {
 
 void StageGui::Collectible() {
     Val state = self[guiCollectible_Animation];
-    bool comet = Eq(self[guiCollectible_Type], Obj(kCometShard));
+    bool comet = Eq(self[guiCollectible_Type], Obj(oCometShard));
     if (Eq(state, 1) && Ne(self[lastCollectible_Type], -4)) {
         Call(fn::draw_sprite_ext, self[lastCollectible_Sprite], self[lastCollectible_Frame], self[lastCollectible_X], self[lastCollectible_Y], 1, 1, 0, 16777215, 1);
-        if (Eq(self[lastCollectible_Type], Obj(kCometShard))) {
+        if (Eq(self[lastCollectible_Type], Obj(oCometShard))) {
             for (int i = 4; i >= 0; --i) {
                 Call(fn::draw_sprite_ext, self[lastCollectible_CometSprite][i], self[lastCollectible_Frame], self[lastCollectible_CometX][i], self[lastCollectible_CometY][i], 1, 1, 0, 16777215, 1);
             }

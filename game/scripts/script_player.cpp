@@ -11,9 +11,9 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
-using game::assets::kCloudCoin;
-using game::assets::kCometCoin;
-using game::assets::kCometShard;
+using game::assets::oCloudCoin;
+using game::assets::oCometCoin;
+using game::assets::oCometShard;
 using game::assets::kJukeboxRecord;
 using game::assets::kSoundGlide;
 using game::assets::kSpriteWakeFirstFrame;
@@ -518,9 +518,9 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
     self[waterSpouts][1] = -1;
     self[waterSpouts][0] = -1;
     self[echoObject] = -1;
-    self[echoObject][4] = AssetRef(REF_OBJECT, kCometCoin);
-    self[echoObject][3] = AssetRef(REF_OBJECT, kCometShard);
-    self[echoObject][2] = AssetRef(REF_OBJECT, kCloudCoin);
+    self[echoObject][4] = AssetRef(REF_OBJECT, oCometCoin);
+    self[echoObject][3] = AssetRef(REF_OBJECT, oCometShard);
+    self[echoObject][2] = AssetRef(REF_OBJECT, oCloudCoin);
     self[echoObject][1] = AssetRef(REF_OBJECT, kJukeboxRecord);
     self[echoObject][0] = AssetRef(REF_OBJECT, oCartridge);
     self[echoObject_ArrayLength] = Call(fn::array_length, self[echoObject]);

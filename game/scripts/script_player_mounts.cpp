@@ -10,6 +10,8 @@
 
 using game::assets::oCamera;
 using game::assets::oVaduv;
+using game::assets::kSpriteImpact;
+using game::assets::kSpriteImpactPound;
 using game::assets::kMusicPauseEvent;
 using game::assets::oMusic;
 using game::assets::kDeactivatedOnWarp;
@@ -922,10 +924,10 @@ void ImpactAhead(kwl::Frame& f, int sprite, const In& shake) {
 }  // namespace
 
 // function effect_Impact_Jump(shake = true): the impact of a jump on something.
-KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 1) { ImpactAhead(*this, 1236, arg(0, 1)); }
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 1) { ImpactAhead(*this, kSpriteImpact, arg(0, 1)); }
 
 // function effect_Impact_Groundpound(shake = true): the impact of a ground pound.
-KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 1) { ImpactAhead(*this, 1235, arg(0, 1)); }
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 1) { ImpactAhead(*this, kSpriteImpactPound, arg(0, 1)); }
 
 // function effect_Impact_Attack(offsetX = 0, offsetY = 0, shake = true, depth =
 // layer_Screen + 10): the impact of an attack, ahead by the attacker's speed.

@@ -152,6 +152,16 @@ int LineOf(const std::string& code, size_t pos) {
     return line;
 }
 
+// The closing brace of the block opened at `open`, or npos.
+size_t BlockEnd(const std::string& code, size_t open) {
+    int depth = 0;
+    for (size_t k = open; k < code.size(); ++k) {
+        if (code[k] == '{') ++depth;
+        else if (code[k] == '}' && --depth == 0) return k;
+    }
+    return std::string::npos;
+}
+
 struct Scanner {
     std::string code;
     std::map<std::string, std::string> constants;  // name -> number
@@ -216,6 +226,75 @@ struct Scanner {
         });
     }
 
+    // Calls that take a list of assets: each number of a {...} there.
+    void ListCalls(const std::map<std::string, size_t>& takers) {
+        ForEachCall(code, [&](const std::string& name, size_t open) {
+            auto taker = takers.find(name);
+            if (taker == takers.end()) return;
+            const auto args = Arguments(code, open);
+            if (args.size() <= taker->second) return;
+            std::vector<std::string> branches;
+            const auto& arg = args[taker->second];
+            const std::string text = code.substr(arg.first, arg.second - arg.first);
+            const size_t q = TopLevel(text, '?');
+            if (q != std::string::npos) {
+                const std::string rest = text.substr(q + 1);
+                const size_t c = TopLevel(rest, ':');
+                if (c == std::string::npos) return;
+                branches = {rest.substr(0, c), rest.substr(c + 1)};
+            } else {
+                branches = {text};
+            }
+            for (const std::string& branch : branches) {
+                const size_t brace = branch.find('{');
+                if (brace == std::string::npos) continue;
+                const size_t at = arg.first + (text.find(branch) == std::string::npos ? 0 : text.find(branch)) + brace;
+                const auto items = Arguments(code, at);
+                for (const auto& item : items) CheckArgument(item.first, item.second, name + "({...})");
+            }
+        });
+    }
+
+    // The case labels of a switch over an object or a room: over an
+    // instance's object_index or room, or over a value the file hands to a
+    // taker elsewhere.
+    void Switches(const std::map<std::string, size_t>& takers) {
+        std::set<std::string> assetValues;
+        ForEachCall(code, [&](const std::string& name, size_t open) {
+            auto taker = takers.find(name);
+            if (taker == takers.end()) return;
+            const auto args = Arguments(code, open);
+            if (args.size() <= taker->second) return;
+            std::vector<std::string> leaves;
+            Leaves(code.substr(args[taker->second].first, args[taker->second].second - args[taker->second].first), leaves);
+            for (const std::string& leaf : leaves) {
+                if (!leaf.empty() && !isdigit(static_cast<unsigned char>(leaf[0]))) assetValues.insert(leaf);
+            }
+        });
+        static const std::regex over(R"(^(?:ToInt\()?\s*(.*?)\s*\)?$)");
+        static const std::regex label(R"(\bcase\s+((?:\w+::)*\w+)\s*:)");
+        ForEachCall(code, [&](const std::string& name, size_t open) {
+            if (name != "switch") return;
+            const auto args = Arguments(code, open);
+            if (args.size() != 1) return;
+            const std::string cond = Trim(code.substr(args[0].first, args[0].second - args[0].first));
+            std::smatch m;
+            const std::string value = std::regex_match(cond, m, over) ? std::string(m[1]) : cond;
+            const bool asset = cond.find("object_index") != std::string::npos || cond.find("[room]") != std::string::npos ||
+                               assetValues.count(value) > 0;
+            if (!asset) return;
+            size_t body = args[0].second + 1;
+            while (body < code.size() && isspace(static_cast<unsigned char>(code[body]))) ++body;
+            if (body >= code.size() || code[body] != '{') return;
+            const size_t end = BlockEnd(code, body);
+            if (end == std::string::npos) return;
+            const std::string block = code.substr(body, end - body);
+            for (std::sregex_iterator c(block.begin(), block.end(), label), e; c != e; ++c) {
+                Check((*c)[1], body + c->position(1), "case label");
+            }
+        });
+    }
+
     // Comparisons with an instance's object_index: the other side is an object.
     void ObjectComparisons() {
         ForEachCall(code, [&](const std::string& name, size_t open) {
@@ -245,6 +324,55 @@ struct Scanner {
     }
 };
 
+// One function definition of the file: its name, its parameters (type and
+// name each) and its body.
+struct Definition {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> params;
+    size_t bodyBegin = 0, bodyEnd = 0;  // [begin, end) of the text inside its braces
+};
+
+std::vector<Definition> Definitions(const std::string& code) {
+    static const std::regex param(R"(^\s*(.*?[\w>&*])\s*\b(\w+)\s*(=.*)?$)");
+    std::vector<Definition> defs;
+    ForEachCall(code, [&](const std::string& name, size_t open) {
+        if (name == "if" || name == "for" || name == "while" || name == "switch" || name == "catch" || name == "return") return;
+        const auto args = Arguments(code, open);
+        if (args.empty()) return;
+        size_t after = args.back().second + 1;
+        while (after < code.size() && isspace(static_cast<unsigned char>(code[after]))) ++after;
+        if (code.compare(after, 5, "const") == 0) after += 5;
+        while (after < code.size() && isspace(static_cast<unsigned char>(code[after]))) ++after;
+        if (after >= code.size() || code[after] != '{') return;
+        const size_t end = BlockEnd(code, after);
+        if (end == std::string::npos) return;
+        Definition d;
+        d.name = name;
+        d.bodyBegin = after + 1;
+        d.bodyEnd = end;
+        for (const auto& a : args) {
+            std::smatch m;
+            const std::string text = code.substr(a.first, a.second - a.first);
+            if (!std::regex_match(text, m, param)) {
+                d.params.emplace_back("", "");
+                continue;
+            }
+            d.params.emplace_back(Trim(m[1]), m[2]);
+        }
+        defs.push_back(std::move(d));
+    });
+    return defs;
+}
+
+bool IsIntType(const std::string& type) {
+    return type == "int32_t" || type == "const int32_t" || type == "int" || type == "const int";
+}
+
+bool IsIntList(const std::string& type) {
+    return type.find("initializer_list<int32_t>") != std::string::npos ||
+           type.find("initializer_list<int>") != std::string::npos;
+}
+
 }  // namespace
 
 std::vector<Finding> LocalAssetNumbers(const std::string& text, const std::string& shared) {
@@ -256,31 +384,66 @@ std::vector<Finding> LocalAssetNumbers(const std::string& text, const std::strin
     std::map<std::string, size_t> takers = {{"Obj", 0},   {"Object", 0}, {"OBJ", 0},     {"Spr", 0},
                                             {"Sprite", 0}, {"Snd", 0},   {"Sound", 0},   {"Rm", 0},
                                             {"RoomRef", 0}, {"Shd", 0},  {"Shader", 0},  {"AssetRef", 1}};
+    // Helpers that take a list of assets at an argument: {a, b, c}.
+    std::map<std::string, size_t> listTakers;
+    const std::vector<Definition> defs = Definitions(s.code);
     // A function of the file whose parameter is an object, sprite, sound,
     // room or shader takes an asset there.
-    static const std::regex assetParameter(R"(^\s*(?:const\s+)?int32_t\s+(object|sprite|sound|room|shader)\s*(=.*)?$)");
-    ForEachCall(s.code, [&](const std::string& name, size_t open) {
-        if (name == "if" || name == "for" || name == "while" || name == "switch" || name == "catch") return;
-        const size_t close = s.code.find(')', open);
-        if (close == std::string::npos) return;
-        const std::string params = s.code.substr(open + 1, close - open - 1);
-        if (params.find('(') != std::string::npos || params.find("int32_t") == std::string::npos) return;
-        size_t after = close + 1;
-        while (after < s.code.size() && isspace(static_cast<unsigned char>(s.code[after]))) ++after;
-        if (s.code.compare(after, 5, "const") == 0) after += 5;
-        while (after < s.code.size() && isspace(static_cast<unsigned char>(s.code[after]))) ++after;
-        if (after >= s.code.size() || s.code[after] != '{') return;
-        size_t index = 0, start = 0;
-        for (size_t k = 0; k <= params.size(); ++k) {
-            if (k == params.size() || params[k] == ',') {
-                if (std::regex_match(params.substr(start, k - start), assetParameter)) takers[name] = index;
-                ++index;
-                start = k + 1;
+    static const std::regex assetName(R"(object|sprite|sound|room|shader)");
+    for (const Definition& d : defs) {
+        for (size_t i = 0; i < d.params.size(); ++i) {
+            const auto& [type, name] = d.params[i];
+            if (type.find("int32_t") != std::string::npos && !IsIntList(type) && std::regex_match(name, assetName)) {
+                takers[d.name] = i;
             }
         }
-    });
+    }
+    // A function that hands a number parameter on to a taker takes an asset
+    // there too (IsObj(value, index) comparing with Obj(index)); one that
+    // hands a number list on, or each number of it, takes a list of assets.
+    auto reaches = [&](const Definition& d, const std::string& var, bool asList) {
+        const std::string body = s.code.substr(d.bodyBegin, d.bodyEnd - d.bodyBegin);
+        bool found = false;
+        ForEachCall(body, [&](const std::string& name, size_t open) {
+            const auto& table = asList ? listTakers : takers;
+            auto t = table.find(name);
+            if (found || t == table.end()) return;
+            const auto args = Arguments(body, open);
+            if (args.size() <= t->second) return;
+            std::vector<std::string> leaves;
+            Leaves(body.substr(args[t->second].first, args[t->second].second - args[t->second].first), leaves);
+            for (const std::string& leaf : leaves) found = found || leaf == var;
+        });
+        return found;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Definition& d : defs) {
+            const std::string body = s.code.substr(d.bodyBegin, d.bodyEnd - d.bodyBegin);
+            for (size_t i = 0; i < d.params.size(); ++i) {
+                const auto& [type, name] = d.params[i];
+                if (name.empty()) continue;
+                if (IsIntType(type) && !takers.count(d.name) && reaches(d, name, false)) {
+                    takers[d.name] = i;
+                    changed = true;
+                } else if (IsIntList(type) && !listTakers.count(d.name)) {
+                    bool list = reaches(d, name, true);
+                    const std::regex each(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*)" + name + R"(\s*\))");
+                    for (std::sregex_iterator m(body.begin(), body.end(), each), end; !list && m != end; ++m) {
+                        list = reaches(d, (*m)[1], false);
+                    }
+                    if (list) {
+                        listTakers[d.name] = i;
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
     s.Calls(takers);
+    s.ListCalls(listTakers);
     s.ObjectComparisons();
+    s.Switches(takers);
     return s.found;
 }
 
