@@ -9,6 +9,17 @@
 #include "game/objects/oStage.h"
 #include "game/assets/Assets.h"
 
+using game::assets::oBucket;
+using game::assets::pCannon;
+using game::assets::pParallax;
+using game::assets::kBonusWarp;
+using game::assets::kHeadMask;
+using game::assets::kSceneryFamily;
+using game::assets::kSpriteMinigameLife1;
+using game::assets::kSpriteMinigameLife2;
+using game::assets::kSpriteMinigameLife4;
+using game::assets::kSpriteMinigameMarker1;
+using game::assets::kSpriteMinigameMarker2;
 using game::assets::pActor;
 using game::assets::kHitboxFamily;
 using game::assets::pAttackPillar;
@@ -78,9 +89,9 @@ struct Family {
     int32_t object;
     int32_t group;
 };
-const Family kFamilies[] = {{1220, 0},  {1179, 91}, {1182, 91}, {1236, 0},  {1177, 91}, {1202, 91},
-                            {477, 91},  {194, 91},  {220, 91},  {1184, 90}, {1196, 90}, {1224, 89},
-                            {1209, 91}, {464, 89},  {693, 89},  {1145, 89}, {1146, 89}};
+const Family kFamilies[] = {{pParallax, 0},  {pCollectible, 91}, {pCrate, 91}, {kSceneryFamily, 0},  {pCannon, 91}, {kStatues, 91},
+                            {kGrappleFlower, 91},  {oBell, 91},  {oBucket, 91},  {kEnemy, 90}, {pEnemyDeath, 90}, {pPlayer, 89},
+                            {kTargetedObject, 91}, {oHeal, 89},  {oPlayer_Damage, 89},  {kSoulLinkLock, 89}, {kSilentHealer, 89}};
 using game::assets::pParallax;
 using game::assets::pCannon;
 using game::assets::oBucket;
@@ -322,10 +333,10 @@ void StageStep::ChaosMagnets() {
         bool warp;
     };
     const Block blocks[] = {
-        {mc, 1179, chaos_Magnet, last_Chaos_MAGNET_COLLECTIBLES, false},
-        {rc, 1179, chaos_Repel, last_Chaos_REPEL_COLLECTIBLES, false},
-        {mw, 203, chaos_Magnet, last_Chaos_MAGNET_WARPS, true},
-        {rw, 203, chaos_Repel, last_Chaos_REPEL_WARPS, true},
+        {mc, pCollectible, chaos_Magnet, last_Chaos_MAGNET_COLLECTIBLES, false},
+        {rc, pCollectible, chaos_Repel, last_Chaos_REPEL_COLLECTIBLES, false},
+        {mw, kBonusWarp, chaos_Magnet, last_Chaos_MAGNET_WARPS, true},
+        {rw, kBonusWarp, chaos_Repel, last_Chaos_REPEL_WARPS, true},
     };
     for (const Block& b : blocks) {
         // Collectibles outside the sprite table are left alone; bonus warps
@@ -968,7 +979,7 @@ struct MinigameSprites {
     int32_t marker;
     int32_t life;
 };
-const MinigameSprites kMinigameSprites[] = {{1, 1128, 1123}, {2, 1129, 1124}, {4, 1127, 1122}};
+const MinigameSprites kMinigameSprites[] = {{1, kSpriteMinigameMarker1, kSpriteMinigameLife1}, {2, kSpriteMinigameMarker2, kSpriteMinigameLife2}, {4, kHeadMask, kSpriteMinigameLife4}};
 
 struct StageGui : kwl::Frame {
     void Run();

@@ -7,6 +7,42 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kTrackReplacement;
+using game::assets::oCartridge;
+using game::assets::oCometShard;
+using game::assets::kJukeboxRecord;
+using game::assets::kPopSound;
+using game::assets::kSoundClang;
+using game::assets::kSoundDeathAttackJumper;
+using game::assets::kSoundDeathBreakingShot;
+using game::assets::kSoundDeathBubbles;
+using game::assets::kSoundDeathDamagingShooter;
+using game::assets::kSoundDeathDropper;
+using game::assets::kSoundDeathEnemyHeavy;
+using game::assets::kSoundDeathFlyerA;
+using game::assets::kSoundDeathHopper;
+using game::assets::kSoundDeathIceWalker;
+using game::assets::kSoundDeathKnockable;
+using game::assets::kSoundDeathLoopingWalker;
+using game::assets::kSoundDeathNoBonusC;
+using game::assets::kSoundDeathNoPacifistA;
+using game::assets::kSoundDeathPathSwooper;
+using game::assets::kSoundDeathRegenerator;
+using game::assets::kSoundDeathRegionEnemyA;
+using game::assets::kSoundDeathStackingJumper;
+using game::assets::kSoundDeathStackingJumperRegion1;
+using game::assets::kSoundDeathStillEnemy;
+using game::assets::kSoundLeave;
+using game::assets::kSoundLockedHit;
+using game::assets::kSoundPickupCartridge;
+using game::assets::kSoundPickupCloudCoin;
+using game::assets::kSoundPickupMoonCoin;
+using game::assets::kSoundPickupRecord;
+using game::assets::kSoundPickupSunCoin;
+using game::assets::kSunCoin;
+using game::assets::oCloudCoin;
+using game::assets::oCometCoin;
+using game::assets::oMoonCoin;
 using game::assets::kCorkedA;
 using game::assets::kCorkedB;
 using game::assets::kSoundCartridge1;
@@ -101,13 +137,13 @@ struct Special {
     bool drawHud;
 };
 constexpr Special kSpecials[] = {
-    {242, 149, 0.8, false},   // minigame cartridge
-    {256, 150, 0.7, true},    // cloud coin
-    {264, 152, 0.7, true},    // comet coin
-    {266, -1, 0.7, true},     // comet shard
-    {525, 162, 0.7, true},    // moon coin
-    {707, 163, 0.8, false},   // jukebox record
-    {1134, 164, 0.5, true},   // sun coin
+    {oCartridge, kSoundPickupCartridge, 0.8, false},   // minigame cartridge
+    {oCloudCoin, kSoundPickupCloudCoin, 0.7, true},    // cloud coin
+    {oCometCoin, kSoundCoinNumberBase, 0.7, true},    // comet coin
+    {oCometShard, -1, 0.7, true},     // comet shard
+    {oMoonCoin, kSoundPickupMoonCoin, 0.7, true},    // moon coin
+    {kJukeboxRecord, kSoundPickupRecord, 0.8, false},   // jukebox record
+    {kSunCoin, kSoundPickupSunCoin, 0.5, true},   // sun coin
 };
 using game::assets::oCartridge;
 using game::assets::oCometShard;
@@ -515,32 +551,32 @@ struct DeathSound {
     bool smallSpread;     // the accessories fly less far
 };
 const DeathSound kDeathSounds[] = {
-    {{kNoBonusA, kSelfHurting}, 268, 1, true, false},
-    {{kBreakingShot}, 322, 0.6, true, false},
-    {{kNoBonusC}, 323, 0.8, true, false},
-    {{kHardShellA}, 239, 1, false, false},
-    {{kHopper}, 240, 1, false, false},
-    {{kRegeneratorB, kRegenerator}, 241, 1, false, false},
-    {{kEnemyHeavy}, 242, 0.9, false, false},
-    {{kNoPacifistB}, 265, 0.9, false, false},
-    {{kFlyerA}, 243, 0.9, false, false},
-    {{kChosenJumperA, kFlyerB}, 244, 0.9, false, false},
-    {{kDamagingShooterB}, 247, 1, false, true},
-    {{kChosenJumperB}, 246, 1, false, false},
-    {{kRegionEnemyA}, 249, 1, false, false},  // 248 when it burst into bubbles
-    {{kIceWalkerA}, 250, 0.9, false, false},
-    {{kIceWalkerB}, 250, 0.9, false, false},
-    {{kDoubleClang}, 251, 0.9, false, false},
-    {{kStackingJumper, kSlowFlyer}, 252, 1, false, false},  // 245 in region 1
-    {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, kCorkedA, kCorkedB, kBreakingShooterA, kBreakingShooterB}, 254, 0.9, false, true},
-    {{kDropper}, 255, 0.9, false, false},
-    {{kLoopingWalker}, 253, 1, false, false},
-    {{kChosenDropperA, kChosenDropperB}, 256, 0.9, false, false},
-    {{kPushedEnemy, kStillEnemy}, 257, 0.8, false, false},
-    {{kNoPacifistA}, 259, 1, false, false},
-    {{kKnockable}, 232, 1, false, false},
-    {{kAttackJumper, kCannonRider}, 260, 1, false, false},
-    {{kPathSwooper}, 261, 1, false, false},
+    {{kNoBonusA, kSelfHurting}, kPopSound, 1, true, false},
+    {{kBreakingShot}, kSoundDeathBreakingShot, 0.6, true, false},
+    {{kNoBonusC}, kSoundDeathNoBonusC, 0.8, true, false},
+    {{kHardShellA}, kSoundLockedHit, 1, false, false},
+    {{kHopper}, kSoundDeathHopper, 1, false, false},
+    {{kRegeneratorB, kRegenerator}, kSoundDeathRegenerator, 1, false, false},
+    {{kEnemyHeavy}, kSoundDeathEnemyHeavy, 0.9, false, false},
+    {{kNoPacifistB}, kSoundLeave, 0.9, false, false},
+    {{kFlyerA}, kSoundDeathFlyerA, 0.9, false, false},
+    {{kChosenJumperA, kFlyerB}, kSoundCartridge4, 0.9, false, false},
+    {{kDamagingShooterB}, kSoundDeathDamagingShooter, 1, false, true},
+    {{kChosenJumperB}, kSoundCartridge1, 1, false, false},
+    {{kRegionEnemyA}, kSoundDeathRegionEnemyA, 1, false, false},  // 248 when it burst into bubbles
+    {{kIceWalkerA}, kSoundDeathIceWalker, 0.9, false, false},
+    {{kIceWalkerB}, kSoundDeathIceWalker, 0.9, false, false},
+    {{kDoubleClang}, kSoundClang, 0.9, false, false},
+    {{kStackingJumper, kSlowFlyer}, kSoundDeathStackingJumper, 1, false, false},  // 245 in region 1
+    {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, kCorkedA, kCorkedB, kBreakingShooterA, kBreakingShooterB}, kSoundCartridge2, 0.9, false, true},
+    {{kDropper}, kSoundDeathDropper, 0.9, false, false},
+    {{kLoopingWalker}, kSoundDeathLoopingWalker, 1, false, false},
+    {{kChosenDropperA, kChosenDropperB}, kSoundCartridge3, 0.9, false, false},
+    {{kPushedEnemy, kStillEnemy}, kSoundDeathStillEnemy, 0.8, false, false},
+    {{kNoPacifistA}, kSoundDeathNoPacifistA, 1, false, false},
+    {{kKnockable}, kSoundDeathKnockable, 1, false, false},
+    {{kAttackJumper, kCannonRider}, kSoundDeathAttackJumper, 1, false, false},
+    {{kPathSwooper}, kSoundDeathPathSwooper, 1, false, false},
 };
 
 using game::assets::kTrackReplacement;  // replaces the instance linked to kind 187
@@ -657,14 +693,14 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                 if (!match) continue;
                 int32_t sound = row.sound;
                 double pitch = 1;
-                if (row.sound == 268) self[ignoresWater] = 1;
-                if (row.sound == 322) {
+                if (row.sound == kPopSound) self[ignoresWater] = 1;
+                if (row.sound == kSoundDeathBreakingShot) {
                     Call(set_Direction, 1, 1);
                     self[image_blend] = Call(fn::make_colour_hsv, 0, 0, 140);
                 }
-                if (row.sound == 265) self[destroyDelay] = 180;
-                if (row.sound == 249 && bubbled) sound = 248;
-                if (row.sound == 252 && Eq(region, 1)) sound = 245;
+                if (row.sound == kSoundLeave) self[destroyDelay] = 180;
+                if (row.sound == kSoundDeathRegionEnemyA && bubbled) sound = kSoundDeathBubbles;
+                if (row.sound == kSoundDeathStackingJumper && Eq(region, 1)) sound = kSoundDeathStackingJumperRegion1;
                 if (IsOneOf(kind, {kIceWalkerA})) pitch = 0.6;
                 if (row.smallSpread) {
                     spread = 3;

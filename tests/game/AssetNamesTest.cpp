@@ -66,6 +66,16 @@ TEST(AssetNames, TheScanFindsAFilesOwnAssetNumbersWhereAnAssetIsTaken) {
          "    if (IsTrue(Call(fn::place_meeting, 0, 0, Obj(e.key)))) {}\n"
          "    switch (e.key) { case 29: break; }\n}\nconstexpr int32_t kLayer = 482;\n",
          "484 kLayer 37 29"},
+        {"struct tables whose fields reach a taker, their list fields and comparisons",
+         "struct Look { int mount, sprite, sound; bool stops; };\n"
+         "const Look kLooks[] = {{oVorido, 821, 272, false}, {kZiv, kSpriteHit, -1, true}};\n"
+         "struct Death { std::initializer_list<int32_t> kinds; int32_t sound; };\n"
+         "const Death kDeaths[] = {{{187, kHopper}, kSoundPop}};\n"
+         "void F() {\n"
+         "    for (const Look& look : kLooks) { Spr(look.sprite); Snd(look.sound); Obj(look.mount); }\n"
+         "    for (const Death& row : kDeaths) { for (int32_t k : row.kinds) Obj(k); int32_t sound = row.sound;\n"
+         "        if (row.sound == 249) sound = 248; Snd(sound); }\n}\n",
+         "248 821 272 187 249"},
     };
     const std::string header = "namespace game::contact {\nconstexpr int32_t kEffect = 304;\n}\n";
     for (const Sample& s : samples) {
@@ -123,6 +133,7 @@ const Pending kPending[] = {
     {"game/scripts/script_objects_magnets.cpp", "kSprites"},
     {"game/scripts/script_objects_enemy.cpp", "Store(...)"},
     {"game/scripts/script_objects_enemy.cpp", "Wrapped(...)"},
+    {"game/scripts/script_objects_enemy.cpp", "kSpriteEntries{...}"},
 };
 
 bool IsPending(const std::string& file, const game::scan::Finding& f) {

@@ -226,6 +226,133 @@ struct Scanner {
         });
     }
 
+    // The names and fields the file hands to a taker somewhere (index,
+    // look.sprite, ...): the values that hold an asset.
+    std::set<std::string> AssetValues(const std::map<std::string, size_t>& takers) const {
+        std::set<std::string> values;
+        ForEachCall(code, [&](const std::string& name, size_t open) {
+            auto taker = takers.find(name);
+            if (taker == takers.end()) return;
+            const auto args = Arguments(code, open);
+            if (args.size() <= taker->second) return;
+            std::vector<std::string> leaves;
+            Leaves(code.substr(args[taker->second].first, args[taker->second].second - args[taker->second].first), leaves);
+            for (const std::string& leaf : leaves) {
+                if (!leaf.empty() && !isdigit(static_cast<unsigned char>(leaf[0]))) values.insert(leaf);
+            }
+        });
+        // A local copied from a field (int32_t sound = row.sound) makes the
+        // field hold an asset too.
+        static const std::regex copy(R"(\b(?:int32_t|int|auto)\s+(\w+)\s*=\s*(\w+\.\w+)\s*;)");
+        for (std::sregex_iterator m(code.begin(), code.end(), copy), end; m != end; ++m) {
+            if (values.count((*m)[1])) values.insert((*m)[2]);
+        }
+        return values;
+    }
+
+    // Numbers given to a local that holds an asset (sound = 248).
+    void Assignments(const std::set<std::string>& assetValues) {
+        static const std::regex assign(R"(([\w.]+)\s*=\s*([^=;][^;]*);)");
+        for (std::sregex_iterator m(code.begin(), code.end(), assign), end; m != end; ++m) {
+            const size_t at = m->position(0);
+            if (at > 0 && (isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_' || code[at - 1] == '.')) continue;
+            // Only a local named for its asset: a counter a helper takes as
+            // an index is not one.
+            static const std::regex named(R"(\w*(?:[Ss]prite|[Ss]ound|[Oo]bject|[Rr]oom|[Ss]hader)\w*)");
+            if (!assetValues.count((*m)[1]) || !std::regex_match((*m)[1].str(), named)) continue;
+            CheckArgument(m->position(2), m->position(2) + m->length(2), (*m)[1].str() + " = ...");
+        }
+    }
+
+    // Struct tables whose rows give assets: a field the file hands to a
+    // taker (look.sprite) or a list field it walks into one (for k :
+    // row.kinds), read in each row of every table of that struct, and the
+    // numbers the field is compared with.
+    void StructTables(const std::set<std::string>& assetValues) {
+        static const std::regex structHead(R"(\bstruct\s+(\w+)\s*\{)");
+        std::map<std::string, std::vector<std::string>> fields;  // struct -> field names in order
+        for (std::sregex_iterator m(code.begin(), code.end(), structHead), end; m != end; ++m) {
+            const size_t open = m->position(0) + m->length(0) - 1;
+            const size_t close = BlockEnd(code, open);
+            if (close == std::string::npos) continue;
+            std::vector<std::string>& names = fields[(*m)[1]];
+            int depth = 0;
+            std::string decl;
+            for (size_t k = open + 1; k < close; ++k) {
+                const char c = code[k];
+                if (c == '{' || c == '(') ++depth;
+                if (c == '}' || c == ')') --depth;
+                if (depth == 0 && (c == ';' || c == '}')) {
+                    if (decl.find('(') == std::string::npos && decl.find("using") == std::string::npos) {
+                        const std::string plain = decl.substr(0, decl.find('='));
+                        size_t start = 0;
+                        bool first = true;
+                        for (size_t e = 0; e <= plain.size(); ++e) {
+                            if (e < plain.size() && plain[e] != ',') continue;
+                            static const std::regex last(R"((\w+)\s*(?:\[[^\]]*\])?\s*$)");
+                            std::smatch n;
+                            const std::string piece = plain.substr(start, e - start);
+                            if (std::regex_search(piece, n, last) && (!first || Trim(piece) != n[1])) names.push_back(n[1]);
+                            first = false;
+                            start = e + 1;
+                        }
+                    }
+                    decl.clear();
+                    continue;
+                }
+                if (depth == 0 || c != '{') decl += c;
+            }
+        }
+        auto isAssetField = [&](const std::string& field) {
+            for (const std::string& v : assetValues) {
+                const size_t dot = v.rfind('.');
+                if (dot != std::string::npos && v.substr(dot + 1) == field) return true;
+            }
+            return false;
+        };
+        auto isListField = [&](const std::string& field) {
+            const std::regex each(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*\w+\.)" + field + R"(\s*\))");
+            for (std::sregex_iterator m(code.begin(), code.end(), each), end; m != end; ++m) {
+                if (assetValues.count((*m)[1])) return true;
+            }
+            return false;
+        };
+        static const std::regex table(R"(\b(\w+)\s+(\w+)\s*\[\s*\w*\s*\]\s*=\s*\{)");
+        for (std::sregex_iterator m(code.begin(), code.end(), table), end; m != end; ++m) {
+            auto f = fields.find((*m)[1]);
+            if (f == fields.end()) continue;
+            const std::string context = (*m)[2].str() + "{...}";
+            for (const auto& row : Arguments(code, m->position(0) + m->length(0) - 1)) {
+                size_t open = row.first;
+                while (open < row.second && isspace(static_cast<unsigned char>(code[open]))) ++open;
+                if (open >= row.second || code[open] != '{') continue;
+                const auto items = Arguments(code, open);
+                for (size_t i = 0; i < items.size() && i < f->second.size(); ++i) {
+                    const std::string& field = f->second[i];
+                    if (isAssetField(field)) {
+                        CheckArgument(items[i].first, items[i].second, context);
+                    } else if (isListField(field)) {
+                        size_t inner = items[i].first;
+                        while (inner < items[i].second && isspace(static_cast<unsigned char>(code[inner]))) ++inner;
+                        if (inner < items[i].second && code[inner] == '{') {
+                            for (const auto& item : Arguments(code, inner)) CheckArgument(item.first, item.second, context);
+                        }
+                    }
+                }
+            }
+        }
+        std::set<std::string> assetFields;
+        for (const auto& [name, list] : fields) {
+            for (const std::string& field : list) {
+                if (isAssetField(field)) assetFields.insert(field);
+            }
+        }
+        static const std::regex compare(R"(\b\w+\.(\w+)\s*[!=]=\s*((?:\w+::)*\w+))");
+        for (std::sregex_iterator m(code.begin(), code.end(), compare), end; m != end; ++m) {
+            if (assetFields.count((*m)[1])) Check((*m)[2], m->position(2), "." + (*m)[1].str() + " comparison");
+        }
+    }
+
     // Calls that take a list of assets: each number of a {...} there.
     void ListCalls(const std::map<std::string, size_t>& takers) {
         ForEachCall(code, [&](const std::string& name, size_t open) {
@@ -258,19 +385,7 @@ struct Scanner {
     // The case labels of a switch over an object or a room: over an
     // instance's object_index or room, or over a value the file hands to a
     // taker elsewhere.
-    void Switches(const std::map<std::string, size_t>& takers) {
-        std::set<std::string> assetValues;
-        ForEachCall(code, [&](const std::string& name, size_t open) {
-            auto taker = takers.find(name);
-            if (taker == takers.end()) return;
-            const auto args = Arguments(code, open);
-            if (args.size() <= taker->second) return;
-            std::vector<std::string> leaves;
-            Leaves(code.substr(args[taker->second].first, args[taker->second].second - args[taker->second].first), leaves);
-            for (const std::string& leaf : leaves) {
-                if (!leaf.empty() && !isdigit(static_cast<unsigned char>(leaf[0]))) assetValues.insert(leaf);
-            }
-        });
+    void Switches(const std::set<std::string>& assetValues) {
         static const std::regex over(R"(^(?:ToInt\()?\s*(.*?)\s*\)?$)");
         static const std::regex label(R"(\bcase\s+((?:\w+::)*\w+)\s*:)");
         ForEachCall(code, [&](const std::string& name, size_t open) {
@@ -443,7 +558,10 @@ std::vector<Finding> LocalAssetNumbers(const std::string& text, const std::strin
     s.Calls(takers);
     s.ListCalls(listTakers);
     s.ObjectComparisons();
-    s.Switches(takers);
+    const std::set<std::string> assetValues = s.AssetValues(takers);
+    s.Switches(assetValues);
+    s.Assignments(assetValues);
+    s.StructTables(assetValues);
     return s.found;
 }
 
