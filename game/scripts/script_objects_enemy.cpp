@@ -6,6 +6,55 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kSpriteAccessoryJumperAFirst;
+using game::assets::kSpriteAccessoryJumperBFirst;
+using game::assets::kSpriteAlternatingChargerFirst;
+using game::assets::kSpriteAttackJumperFirst;
+using game::assets::kSpriteBehindWaterActorFirst;
+using game::assets::kSpriteBreakingShooterAFirst;
+using game::assets::kSpriteBreakingShooterBFirst;
+using game::assets::kSpriteBreakingShotFirst;
+using game::assets::kSpriteBreathCloud;
+using game::assets::kSpriteBumperFirst;
+using game::assets::kSpriteCannonRiderFirst;
+using game::assets::kSpriteChosenDropperAFirst;
+using game::assets::kSpriteChosenDropperBFirst;
+using game::assets::kSpriteChosenJumperAFirst;
+using game::assets::kSpriteChosenJumperBFirst;
+using game::assets::kSpriteCorkedAFirst;
+using game::assets::kSpriteCorkedBFirst;
+using game::assets::kSpriteDamagingShooterBFirst;
+using game::assets::kSpriteDevidozaFirst;
+using game::assets::kSpriteDoubleClangFirst;
+using game::assets::kSpriteDropperFirst;
+using game::assets::kSpriteEnemyNoSplashFirst;
+using game::assets::kSpriteFlyerAFirst;
+using game::assets::kSpriteFlyerBFirst;
+using game::assets::kSpriteHardShellBFirst;
+using game::assets::kSpriteHardShellDFirst;
+using game::assets::kSpriteHopperFirst;
+using game::assets::kSpriteIceWalkerAFirst;
+using game::assets::kSpriteIceWalkerBFirst;
+using game::assets::kSpriteKnockableFirst;
+using game::assets::kSpriteLoopingWalkerFirst;
+using game::assets::kSpriteNoBonusCFirst;
+using game::assets::kSpriteNoPacifistAFirst;
+using game::assets::kSpriteNoPacifistBFirst;
+using game::assets::kSpritePathSwooperFirst;
+using game::assets::kSpritePoundAsJump2First;
+using game::assets::kSpritePsychicFirst;
+using game::assets::kSpritePushedEnemyFirst;
+using game::assets::kSpriteRegeneratorBFirst;
+using game::assets::kSpriteRegionEnemyAFirst;
+using game::assets::kSpriteRegionEnemyBFirst;
+using game::assets::kSpriteSelfHurtingFirst;
+using game::assets::kSpriteSlowFlyerFirst;
+using game::assets::kSpriteStackingJumperFirst;
+using game::assets::kSpriteStillEnemyFirst;
+using game::assets::kSpriteStillSpriteEnemyFirst;
+using game::assets::kSpriteTiltedFirst;
+using game::assets::kSpriteTrackReplacementFirst;
+using game::assets::noSprite;
 using game::assets::kSpriteHandV2A;
 using game::assets::kSpriteHandV2B;
 using game::assets::kSpriteHandV2D;
@@ -1288,7 +1337,7 @@ namespace {
 // shape its sprite cells fill (variants x layers x poses), its own death pose
 // (0 for none) and, for kinds whose cells are not spelled out below, the
 // first of the consecutive sprites its cells take in variant, layer, pose
-// order.
+// order (noSprite for the others).
 struct SpriteEntry {
     int32_t key;
     int boxVariants, boxLayers, boxPoses;
@@ -1297,60 +1346,60 @@ struct SpriteEntry {
     int32_t firstSprite;
 };
 const SpriteEntry kSpriteEntries[] = {
-    {kEdgeCharger, 1, 1, 4, 1, 1, 4, 0, 0},
-    {kNoBonusA, 1, 1, 5, 5, 1, 2, 0, 0},
-    {kHardShellA, 4, 6, 3, 4, 6, 3, 0, 0},
-    {kIceWalkerA, 1, 1, 3, 1, 1, 3, 0, 1500},
-    {kHardShellB, 3, 1, 1, 3, 1, 1, 0, 1503},
-    {kHopper, 1, 1, 5, 1, 1, 5, 0, 1506},
-    {kBreakingShot, 1, 1, 2, 1, 1, 2, 0, 1511},
-    {kTilted, 1, 1, 2, 1, 1, 2, 0, 1513},
-    {kHardShellD, 1, 1, 1, 1, 1, 1, 0, 1515},
-    {kNoBonusC, 4, 1, 4, 4, 1, 4, 0, 1516},
-    {kRegeneratorB, 1, 1, 3, 1, 1, 3, 0, 1532},
-    {kRegenerator, 1, 1, 5, 1, 1, 6, 5, 0},
-    {kAlternatingCharger, 1, 1, 2, 1, 1, 2, 0, 1535},
-    {kEnemyHeavy, 4, 5, 8, 4, 5, 8, 2, 0},
-    {kNoPacifistB, 1, 1, 2, 1, 1, 2, 0, 1537},
-    {kStillSpriteEnemy, 1, 1, 1, 1, 1, 1, 0, 1539},
-    {kFlyerA, 2, 1, 3, 2, 1, 3, 0, 1540},
-    {kChosenJumperA, 2, 1, 5, 2, 1, 5, 0, 1546},
-    {kFlyerB, 2, 1, 3, 2, 1, 3, 0, 1556},
-    {kHookTrade, 6, 2, 4, 6, 2, 4, 0, 0},
-    {kChosenJumperB, 3, 1, 5, 3, 2, 5, 0, 1562},
-    {kDamagingShooterB, 4, 2, 3, 4, 2, 3, 0, 1592},
-    {kSelfHurting, 1, 1, 2, 1, 1, 2, 0, 1616},
-    {kHardShellC, 3, 1, 1, 3, 1, 1, 0, 1618},
-    {kRegionEnemyA, 2, 1, 5, 2, 1, 5, 0, 1621},
-    {kBehindWaterActor, 1, 1, 3, 1, 1, 3, 0, 1631},
-    {kIceWalkerB, 3, 1, 3, 3, 1, 3, 0, 1634},
-    {kDoubleClang, 1, 1, 4, 1, 1, 4, 2, 1643},
-    {oDevidoza, 1, 1, 14, 1, 1, 14, 0, 1647},
-    {kPoundAsJump2, 1, 1, 5, 1, 1, 5, 0, 1661},
-    {kCorkedA, 1, 2, 4, 1, 2, 4, 0, 1666},
-    {kCorkedB, 1, 2, 4, 1, 2, 4, 0, 1674},
-    {kStackingJumper, 4, 0, 5, 4, 1, 5, 0, 1682},
-    {kSlowFlyer, 2, 0, 3, 2, 1, 3, 0, 1702},
-    {kLoopingWalker, 1, 1, 3, 1, 1, 3, 0, 1708},
-    {kTrackReplacement, 2, 1, 5, 1, 2, 5, 0, 1711},
-    {kDropper, 1, 1, 5, 1, 1, 5, 0, 1721},
-    {kAccessoryJumperA, 1, 1, 5, 1, 2, 5, 0, 1726},
-    {kAccessoryJumperB, 1, 1, 5, 1, 2, 5, 0, 1736},
-    {kBreakingShooterA, 1, 2, 3, 1, 2, 3, 0, 1746},
-    {kBreakingShooterB, 1, 2, 3, 1, 2, 3, 0, 1752},
-    {kRegionEnemyB, 1, 1, 2, 1, 1, 2, 0, 1758},
-    {kEnemyNoSplash, 2, 2, 2, 2, 1, 4, 0, 1760},
-    {kPsychic, 1, 1, 5, 1, 1, 5, 0, 1768},
-    {kChosenDropperA, 2, 1, 4, 2, 2, 4, 0, 1773},
-    {kChosenDropperB, 1, 1, 2, 1, 1, 2, 0, 1789},
-    {kPushedEnemy, 1, 1, 2, 1, 1, 2, 0, 1791},
-    {kStillEnemy, 2, 1, 2, 2, 1, 2, 0, 1793},
-    {kKnockable, 1, 2, 7, 1, 2, 7, 0, 1797},
-    {kNoPacifistA, 1, 1, 2, 1, 1, 2, 0, 1811},
-    {kBumper, 1, 1, 1, 1, 1, 1, 0, 1813},
-    {kAttackJumper, 1, 1, 6, 1, 1, 6, 0, 1814},
-    {kCannonRider, 1, 1, 4, 1, 1, 6, 0, 1820},
-    {kPathSwooper, 3, 1, 4, 3, 1, 4, 0, 1826},
+    {kEdgeCharger, 1, 1, 4, 1, 1, 4, 0, noSprite},
+    {kNoBonusA, 1, 1, 5, 5, 1, 2, 0, noSprite},
+    {kHardShellA, 4, 6, 3, 4, 6, 3, 0, noSprite},
+    {kIceWalkerA, 1, 1, 3, 1, 1, 3, 0, kSpriteIceWalkerAFirst},
+    {kHardShellB, 3, 1, 1, 3, 1, 1, 0, kSpriteHardShellBFirst},
+    {kHopper, 1, 1, 5, 1, 1, 5, 0, kSpriteHopperFirst},
+    {kBreakingShot, 1, 1, 2, 1, 1, 2, 0, kSpriteBreakingShotFirst},
+    {kTilted, 1, 1, 2, 1, 1, 2, 0, kSpriteTiltedFirst},
+    {kHardShellD, 1, 1, 1, 1, 1, 1, 0, kSpriteHardShellDFirst},
+    {kNoBonusC, 4, 1, 4, 4, 1, 4, 0, kSpriteNoBonusCFirst},
+    {kRegeneratorB, 1, 1, 3, 1, 1, 3, 0, kSpriteRegeneratorBFirst},
+    {kRegenerator, 1, 1, 5, 1, 1, 6, 5, noSprite},
+    {kAlternatingCharger, 1, 1, 2, 1, 1, 2, 0, kSpriteAlternatingChargerFirst},
+    {kEnemyHeavy, 4, 5, 8, 4, 5, 8, 2, noSprite},
+    {kNoPacifistB, 1, 1, 2, 1, 1, 2, 0, kSpriteNoPacifistBFirst},
+    {kStillSpriteEnemy, 1, 1, 1, 1, 1, 1, 0, kSpriteStillSpriteEnemyFirst},
+    {kFlyerA, 2, 1, 3, 2, 1, 3, 0, kSpriteFlyerAFirst},
+    {kChosenJumperA, 2, 1, 5, 2, 1, 5, 0, kSpriteChosenJumperAFirst},
+    {kFlyerB, 2, 1, 3, 2, 1, 3, 0, kSpriteFlyerBFirst},
+    {kHookTrade, 6, 2, 4, 6, 2, 4, 0, noSprite},
+    {kChosenJumperB, 3, 1, 5, 3, 2, 5, 0, kSpriteChosenJumperBFirst},
+    {kDamagingShooterB, 4, 2, 3, 4, 2, 3, 0, kSpriteDamagingShooterBFirst},
+    {kSelfHurting, 1, 1, 2, 1, 1, 2, 0, kSpriteSelfHurtingFirst},
+    {kHardShellC, 3, 1, 1, 3, 1, 1, 0, kSpriteBreathCloud},
+    {kRegionEnemyA, 2, 1, 5, 2, 1, 5, 0, kSpriteRegionEnemyAFirst},
+    {kBehindWaterActor, 1, 1, 3, 1, 1, 3, 0, kSpriteBehindWaterActorFirst},
+    {kIceWalkerB, 3, 1, 3, 3, 1, 3, 0, kSpriteIceWalkerBFirst},
+    {kDoubleClang, 1, 1, 4, 1, 1, 4, 2, kSpriteDoubleClangFirst},
+    {oDevidoza, 1, 1, 14, 1, 1, 14, 0, kSpriteDevidozaFirst},
+    {kPoundAsJump2, 1, 1, 5, 1, 1, 5, 0, kSpritePoundAsJump2First},
+    {kCorkedA, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedAFirst},
+    {kCorkedB, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedBFirst},
+    {kStackingJumper, 4, 0, 5, 4, 1, 5, 0, kSpriteStackingJumperFirst},
+    {kSlowFlyer, 2, 0, 3, 2, 1, 3, 0, kSpriteSlowFlyerFirst},
+    {kLoopingWalker, 1, 1, 3, 1, 1, 3, 0, kSpriteLoopingWalkerFirst},
+    {kTrackReplacement, 2, 1, 5, 1, 2, 5, 0, kSpriteTrackReplacementFirst},
+    {kDropper, 1, 1, 5, 1, 1, 5, 0, kSpriteDropperFirst},
+    {kAccessoryJumperA, 1, 1, 5, 1, 2, 5, 0, kSpriteAccessoryJumperAFirst},
+    {kAccessoryJumperB, 1, 1, 5, 1, 2, 5, 0, kSpriteAccessoryJumperBFirst},
+    {kBreakingShooterA, 1, 2, 3, 1, 2, 3, 0, kSpriteBreakingShooterAFirst},
+    {kBreakingShooterB, 1, 2, 3, 1, 2, 3, 0, kSpriteBreakingShooterBFirst},
+    {kRegionEnemyB, 1, 1, 2, 1, 1, 2, 0, kSpriteRegionEnemyBFirst},
+    {kEnemyNoSplash, 2, 2, 2, 2, 1, 4, 0, kSpriteEnemyNoSplashFirst},
+    {kPsychic, 1, 1, 5, 1, 1, 5, 0, kSpritePsychicFirst},
+    {kChosenDropperA, 2, 1, 4, 2, 2, 4, 0, kSpriteChosenDropperAFirst},
+    {kChosenDropperB, 1, 1, 2, 1, 1, 2, 0, kSpriteChosenDropperBFirst},
+    {kPushedEnemy, 1, 1, 2, 1, 1, 2, 0, kSpritePushedEnemyFirst},
+    {kStillEnemy, 2, 1, 2, 2, 1, 2, 0, kSpriteStillEnemyFirst},
+    {kKnockable, 1, 2, 7, 1, 2, 7, 0, kSpriteKnockableFirst},
+    {kNoPacifistA, 1, 1, 2, 1, 1, 2, 0, kSpriteNoPacifistAFirst},
+    {kBumper, 1, 1, 1, 1, 1, 1, 0, kSpriteBumperFirst},
+    {kAttackJumper, 1, 1, 6, 1, 1, 6, 0, kSpriteAttackJumperFirst},
+    {kCannonRider, 1, 1, 4, 1, 1, 6, 0, kSpriteCannonRiderFirst},
+    {kPathSwooper, 3, 1, 4, 3, 1, 4, 0, kSpritePathSwooperFirst},
 };
 static_assert(sizeof(kSpriteEntries) / sizeof(kSpriteEntries[0]) == 54);
 

@@ -133,7 +133,6 @@ const Pending kPending[] = {
     {"game/scripts/script_objects_magnets.cpp", "kSprites"},
     {"game/scripts/script_objects_enemy.cpp", "Store(...)"},
     {"game/scripts/script_objects_enemy.cpp", "Wrapped(...)"},
-    {"game/scripts/script_objects_enemy.cpp", "kSpriteEntries{...}"},
 };
 
 bool IsPending(const std::string& file, const game::scan::Finding& f) {
