@@ -89,9 +89,12 @@ struct Family {
     int32_t object;
     int32_t group;
 };
-const Family kFamilies[] = {{pParallax, 0},  {pCollectible, 91}, {pCrate, 91}, {kSceneryFamily, 0},  {pCannon, 91}, {kStatues, 91},
-                            {kGrappleFlower, 91},  {oBell, 91},  {oBucket, 91},  {kEnemy, 90}, {pEnemyDeath, 90}, {pPlayer, 89},
-                            {kTargetedObject, 91}, {oHeal, 89},  {oPlayer_Damage, 89},  {kSoulLinkLock, 89}, {kSilentHealer, 89}};
+const Family kFamilies[] = {
+    {pParallax, 0},        {pCollectible, 91}, {pCrate, 91},          {kSceneryFamily, 0}, {pCannon, 91},
+    {kStatues, 91},        {kGrappleFlower, 91}, {oBell, 91},         {oBucket, 91},       {kEnemy, 90},
+    {pEnemyDeath, 90},     {pPlayer, 89},      {kTargetedObject, 91}, {oHeal, 89},         {oPlayer_Damage, 89},
+    {kSoulLinkLock, 89},   {kSilentHealer, 89},
+};
 using game::assets::pParallax;
 using game::assets::pCannon;
 using game::assets::oBucket;
@@ -979,7 +982,11 @@ struct MinigameSprites {
     int32_t marker;
     int32_t life;
 };
-const MinigameSprites kMinigameSprites[] = {{1, kSpriteMinigameMarker1, kSpriteMinigameLife1}, {2, kSpriteMinigameMarker2, kSpriteMinigameLife2}, {4, kHeadMask, kSpriteMinigameLife4}};
+const MinigameSprites kMinigameSprites[] = {
+    {1, kSpriteMinigameMarker1, kSpriteMinigameLife1},
+    {2, kSpriteMinigameMarker2, kSpriteMinigameLife2},
+    {4, kHeadMask, kSpriteMinigameLife4},
+};
 
 struct StageGui : kwl::Frame {
     void Run();

@@ -882,7 +882,10 @@ bool MarkerFrame::ActorEffects() {
             int slot;
             int layer;
         };
-        const Accessory accessoriesByMarker[] = {{kMarkerAccessoryA, 4, 1}, {kMarkerAccessoryB, 3, 2}, {kMarkerAccessoryC, 0, 3}, {kMarkerAccessoryD, 2, 4}, {kMarkerAccessoryE, 1, 5}};
+        const Accessory accessoriesByMarker[] = {
+            {kMarkerAccessoryA, 4, 1}, {kMarkerAccessoryB, 3, 2}, {kMarkerAccessoryC, 0, 3},
+            {kMarkerAccessoryD, 2, 4}, {kMarkerAccessoryE, 1, 5},
+        };
         for (const Accessory& a : accessoriesByMarker) {
             if (!IsObj(mTriggerObject, a.marker) || IsTrue(self[accessoryVariants][a.slot])) continue;
             mApplied = true;
@@ -1045,7 +1048,8 @@ bool MarkerFrame::ActorEffects() {
     } else if (IsObj(parent, kShooting)) {
         if (IsObj(base, kCorkedA) || IsObj(base, kCorkedB)) {
             bool vertical = IsObj(base, kCorkedA);
-            if (Marker(vertical ? std::initializer_list<int32_t>{kMarkerPathV, kMarkerPathVEndless} : std::initializer_list<int32_t>{kMarkerPathH, kMarkerPathHEndless})) {
+            if (Marker(vertical ? std::initializer_list<int32_t>{kMarkerPathV, kMarkerPathVEndless}
+                                : std::initializer_list<int32_t>{kMarkerPathH, kMarkerPathHEndless})) {
                 mApplied = true;
                 pMoveDirection = vertical ? 2 : 1;
                 Val scale = vertical ? mScaleY : mScaleX;

@@ -568,7 +568,9 @@ const DeathSound kDeathSounds[] = {
     {{kIceWalkerB}, kSoundDeathIceWalker, 0.9, false, false},
     {{kDoubleClang}, kSoundClang, 0.9, false, false},
     {{kStackingJumper, kSlowFlyer}, kSoundDeathStackingJumper, 1, false, false},  // 245 in region 1
-    {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, kCorkedA, kCorkedB, kBreakingShooterA, kBreakingShooterB}, kSoundCartridge2, 0.9, false, true},
+    {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, kCorkedA, kCorkedB,
+      kBreakingShooterA, kBreakingShooterB},
+     kSoundCartridge2, 0.9, false, true},
     {{kDropper}, kSoundDeathDropper, 0.9, false, false},
     {{kLoopingWalker}, kSoundDeathLoopingWalker, 1, false, false},
     {{kChosenDropperA, kChosenDropperB}, kSoundCartridge3, 0.9, false, false},
