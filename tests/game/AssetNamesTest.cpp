@@ -121,9 +121,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // Sprite tables still written by number: the player's on-foot poses, the
-// debris pieces and the enemies' wake sprites. Each is a table of sprites the
-// game does not name one by one; they move to the asset table in turn, and
-// nothing else may join them.
+// debris pieces and the enemy sprite cells spelled out through Store and
+// Wrapped. Each is a table of sprites the game does not name one by one; they
+// move to the asset table in turn, and nothing else may join them.
 struct Pending {
     const char* file;
     const char* what;  // the table's name, or the call its rows go through
