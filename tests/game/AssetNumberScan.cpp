@@ -303,20 +303,19 @@ struct Scanner {
                 if (depth == 0 || c != '{') decl += c;
             }
         }
-        auto isAssetField = [&](const std::string& field) {
-            for (const std::string& v : assetValues) {
-                const size_t dot = v.rfind('.');
-                if (dot != std::string::npos && v.substr(dot + 1) == field) return true;
-            }
-            return false;
-        };
-        auto isListField = [&](const std::string& field) {
-            const std::regex each(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*\w+\.)" + field + R"(\s*\))");
-            for (std::sregex_iterator m(code.begin(), code.end(), each), end; m != end; ++m) {
-                if (assetValues.count((*m)[1])) return true;
-            }
-            return false;
-        };
+        // Fields read as field names after a dot in what takers are given,
+        // and fields a loop walks with a variable a taker is given.
+        std::set<std::string> assetFieldNames, listFieldNames;
+        for (const std::string& v : assetValues) {
+            const size_t dot = v.rfind('.');
+            if (dot != std::string::npos) assetFieldNames.insert(v.substr(dot + 1));
+        }
+        static const std::regex each(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*\w+\.(\w+)\s*\))");
+        for (std::sregex_iterator m(code.begin(), code.end(), each), end; m != end; ++m) {
+            if (assetValues.count((*m)[1])) listFieldNames.insert((*m)[2]);
+        }
+        auto isAssetField = [&](const std::string& field) { return assetFieldNames.count(field) > 0; };
+        auto isListField = [&](const std::string& field) { return listFieldNames.count(field) > 0; };
         static const std::regex table(R"(\b(\w+)\s+(\w+)\s*\[\s*\w*\s*\]\s*=\s*\{)");
         for (std::sregex_iterator m(code.begin(), code.end(), table), end; m != end; ++m) {
             auto f = fields.find((*m)[1]);
