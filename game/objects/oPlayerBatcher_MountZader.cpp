@@ -10,6 +10,9 @@
 
 namespace {
 
+using game::assets::kEchoSprite;
+using game::assets::kSpriteEchoBandMiddle;
+using game::assets::kSpriteEchoBandNear;
 using game::assets::kBouncingShot;
 using game::assets::kSoundScreech;
 using game::assets::kSoundScreechStart;
@@ -35,7 +38,7 @@ struct EchoBand {
     double below;
     int32_t sprite;
 };
-constexpr EchoBand kEchoBands[] = {{80, 246}, {150, 245}, {250, 244}};
+constexpr EchoBand kEchoBands[] = {{80, kSpriteEchoBandNear}, {150, kSpriteEchoBandMiddle}, {250, kEchoSprite}};
 using game::assets::kSpriteWakeFirstFrame;
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/objects/oStage.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kSoundWaterExit;
 using game::assets::kSoundCannonLand;
 using game::assets::kSoundDuckHop;
 using game::assets::kSoundDuckHopOff;
@@ -382,8 +383,9 @@ void PlayerBatcherStep::TakeOffSound() {
     } else if (Eq(base, 34)) {
         // A swim stroke instead of the take-off sound.
         Val n = Call(fn::ceil, Call(fn::irandom_range, 1, 3));
-        int32_t stroke = 401 + ToInt(n);
-        self[sfx_Action] = Call(sfx_Play, Snd(stroke), 100, 0, 0.6, self[sfx_Action]);
+        // The three stroke sounds follow the water-exit sound.
+        int32_t strokeSound = kSoundWaterExit + ToInt(n);
+        self[sfx_Action] = Call(sfx_Play, Snd(strokeSound), 100, 0, 0.6, self[sfx_Action]);
         jumpSoundPending = 0;
         if (Gt(self[image_index], 5)) self[image_index] = 0;
     } else {

@@ -19,7 +19,7 @@ namespace {
 using game::assets::pPlayer;
 using game::assets::oSoundManager;
 using game::assets::oGoal_Spring;
-using game::assets::kDanceSkipPrompt;
+using game::assets::kMarkerStop;
 using game::assets::oMusic;
 using game::assets::kHealDuckSprite;
 using game::assets::kHealTurtleSprite;
@@ -83,7 +83,7 @@ void PlayerBatcherStep::DanceAnimation() {
     if (IsTrue(self[act_Jump]) && Gt(stage, 1) && Le(stage, 5 - 2 * turtleForm)) {
         self[animation_Dance] = 6;
         fanfarePos = kFanfareEnd;
-        for (auto prompt : With(Obj(kDanceSkipPrompt))) Call(fn::instance_destroy);
+        for (auto prompt : With(Obj(kMarkerStop))) Call(fn::instance_destroy);
         for (auto cue : With(Obj(oGoal_Spring))) {
             if (Gt(Call(fn::alarm_get, 0), 1)) self[alarm][0] = 1;
         }

@@ -25,7 +25,7 @@ using game::assets::pPlayer;
 using game::assets::oGoal_Pole;
 // What absorbs the body, and the region that keeps it alive after the count.
 using game::assets::oHeal;
-using game::assets::kKeepRegion;
+using game::assets::oStage_InView;
 // What the struck player is pushed down out of at the finish.
 using game::assets::kPlayerBarrier;
 // Mounts a struck player keeps.
@@ -515,7 +515,7 @@ void DamageEndStep::Fall() {
     self[image_speed] = Call(imageSpeed_Scale, undefined, undefined);
     // After the count a body that has left the keeping region is gone.
     if (Eq(self[h], kCountOver) && Not(global[g::pause_Player]) &&
-        Not(Call(fn::place_meeting, self[x], self[y], Obj(kKeepRegion)))) {
+        Not(Call(fn::place_meeting, self[x], self[y], Obj(oStage_InView)))) {
         Call(object_Destroy, undefined, undefined);
     }
 }

@@ -9,6 +9,14 @@
 namespace {
 
 constexpr double kParked = -6969;
+using game::assets::kBossLocked;
+using game::assets::kBumper;
+using game::assets::kEnemyNoSplash;
+using game::assets::kHardShellA;
+using game::assets::kHookTrade;
+using game::assets::kLoopingWalker;
+using game::assets::kRegenerator;
+using game::assets::kRegeneratorB;
 using game::assets::kPlayerOne;
 
 // The object kinds whose looping action sounds the end step evens out, in
@@ -18,8 +26,8 @@ struct LoopRow {
     double level, factor;
 };
 constexpr LoopRow kLoops[] = {
-    {223, 0.5, 1}, {430, 0.4, 0.5}, {193, 0.4, 0.9}, {298, 0.5, 1},
-    {299, 0.5, 1}, {657, 0.5, 1},   {680, 0.5, 1},   {1140, 0.4, 0.5},
+    {kBossLocked, 0.5, 1}, {kHookTrade, 0.4, 0.5}, {kHardShellA, 0.4, 0.9}, {kRegeneratorB, 0.5, 1},
+    {kRegenerator, 0.5, 1}, {kLoopingWalker, 0.5, 1},   {kEnemyNoSplash, 0.5, 1},   {kBumper, 0.4, 0.5},
 };
 constexpr double kLevelStep = 0.2;
 constexpr double kLevelFloor = 0.4;

@@ -13,7 +13,7 @@ using game::assets::oGUI_BehindTransition;
 using game::assets::oGUI_Overworld;
 using game::assets::kBootControllerB;
 using game::assets::kBootControllerA;
-using game::assets::kPsychicPlatform;
+using game::assets::oInstanceBatcher_Objects;
 using game::assets::kBootControllerC;
 using game::assets::kBootControllerE;
 using game::assets::kBootControllerD;
@@ -49,7 +49,7 @@ using game::assets::pPlayer;
 using game::assets::oMusic;
 // The controller instances the boot makes, in creation order.
 constexpr int32_t kControllers[] = {oMusic, oSoundManager, oGUI_BehindTransition, oGUI_Overworld, kBootControllerB,
-                                    kBootControllerA, kPsychicPlatform, kBootControllerC, kBootControllerE,
+                                    kBootControllerA, oInstanceBatcher_Objects, kBootControllerC, kBootControllerE,
                                     kBootControllerD};
 // The title room the splash hands over to.
 using game::assets::sTitle;

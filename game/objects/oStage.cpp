@@ -56,7 +56,7 @@ using game::assets::kBonusWarp;
 using game::assets::kEnemy;
 using game::assets::kHardShellB;
 using game::assets::kHardShellC;
-using game::assets::kKeepRegion;
+using game::assets::oStage_InView;
 using game::assets::kMovingPlatforms;
 using game::assets::kObjectFamily;
 using game::assets::kOverworldMarker;
@@ -900,7 +900,7 @@ void StageEndStep::ResetOutsideInner(Val x1, Val y1, Val x2, Val y2) {
 }
 
 // The calling instance lies in the in-view box.
-bool StageEndStep::InPlainView() { return IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(kKeepRegion))); }
+bool StageEndStep::InPlainView() { return IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oStage_InView))); }
 
 // Wave 2, first: the spawned candidates of the last pass that have left the
 // manager's region wait in list_despawnObjects.

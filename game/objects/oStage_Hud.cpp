@@ -9,6 +9,17 @@
 #include "game/objects/oStage.h"
 #include "game/assets/Assets.h"
 
+using game::assets::oBucket;
+using game::assets::pCannon;
+using game::assets::pParallax;
+using game::assets::kBonusWarp;
+using game::assets::kHeadMask;
+using game::assets::kSceneryFamily;
+using game::assets::kSpriteMinigameLife1;
+using game::assets::kSpriteMinigameLife2;
+using game::assets::kSpriteMinigameLife4;
+using game::assets::kSpriteMinigameMarker1;
+using game::assets::kSpriteMinigameMarker2;
 using game::assets::pActor;
 using game::assets::kHitboxFamily;
 using game::assets::pAttackPillar;
@@ -25,10 +36,10 @@ using game::assets::kStatues;
 using game::assets::kGrappleFlower;
 
 using game::assets::kBehindWaterActor;
-using game::assets::kCometCoin;
+using game::assets::oCometCoin;
 using game::assets::kEnemy;
 using game::assets::kHeadSprite;
-using game::assets::kKeepRegion;
+using game::assets::oStage_InView;
 using game::assets::kMovingPlatforms;
 using game::assets::kMovingWater;
 using game::assets::kPlayerOne;
@@ -78,9 +89,12 @@ struct Family {
     int32_t object;
     int32_t group;
 };
-const Family kFamilies[] = {{1220, 0},  {1179, 91}, {1182, 91}, {1236, 0},  {1177, 91}, {1202, 91},
-                            {477, 91},  {194, 91},  {220, 91},  {1184, 90}, {1196, 90}, {1224, 89},
-                            {1209, 91}, {464, 89},  {693, 89},  {1145, 89}, {1146, 89}};
+const Family kFamilies[] = {
+    {pParallax, 0},        {pCollectible, 91}, {pCrate, 91},          {kSceneryFamily, 0}, {pCannon, 91},
+    {kStatues, 91},        {kGrappleFlower, 91}, {oBell, 91},         {oBucket, 91},       {kEnemy, 90},
+    {pEnemyDeath, 90},     {pPlayer, 89},      {kTargetedObject, 91}, {oHeal, 89},         {oPlayer_Damage, 89},
+    {kSoulLinkLock, 89},   {kSilentHealer, 89},
+};
 using game::assets::pParallax;
 using game::assets::pCannon;
 using game::assets::oBucket;
@@ -122,7 +136,7 @@ constexpr double kCometSoundSeconds = 1.93;
 // two. Below 60, so the timer stays under the 120 that means "assembled".
 constexpr int32_t kCometSilentFrames = 30;
 
-using game::assets::kCometShard;
+using game::assets::oCometShard;
 
 }  // namespace
 
@@ -322,10 +336,10 @@ void StageStep::ChaosMagnets() {
         bool warp;
     };
     const Block blocks[] = {
-        {mc, 1179, chaos_Magnet, last_Chaos_MAGNET_COLLECTIBLES, false},
-        {rc, 1179, chaos_Repel, last_Chaos_REPEL_COLLECTIBLES, false},
-        {mw, 203, chaos_Magnet, last_Chaos_MAGNET_WARPS, true},
-        {rw, 203, chaos_Repel, last_Chaos_REPEL_WARPS, true},
+        {mc, pCollectible, chaos_Magnet, last_Chaos_MAGNET_COLLECTIBLES, false},
+        {rc, pCollectible, chaos_Repel, last_Chaos_REPEL_COLLECTIBLES, false},
+        {mw, kBonusWarp, chaos_Magnet, last_Chaos_MAGNET_WARPS, true},
+        {rw, kBonusWarp, chaos_Repel, last_Chaos_REPEL_WARPS, true},
     };
     for (const Block& b : blocks) {
         // Collectibles outside the sprite table are left alone; bonus warps
@@ -384,7 +398,7 @@ void StageStep::ChaosSpriteSwap() {
 // ---- end step: the ice floor and the debug views ----
 
 void StageEndStep::IceAndDebug() {
-    for (auto box : With(Obj(kKeepRegion))) {
+    for (auto box : With(Obj(oStage_InView))) {
         self[x] = other[x];
         self[y] = other[y];
     }
@@ -765,7 +779,7 @@ void StageEndStep::GuiCollectible() {
     }
     self[guiCollectible_X] += self[guiSpeed_H];
     self[guiCollectible_Y] += self[guiSpeed_V];
-    if (Ne(self[guiSpeed_V], 0) && Eq(self[guiCollectible_Type], Obj(kCometShard))) {
+    if (Ne(self[guiSpeed_V], 0) && Eq(self[guiCollectible_Type], Obj(oCometShard))) {
         for (int i = 4; i >= 0; --i) self[guiComet_Y][i] -= self[guiSpeed_V] + (4 - i) * 0.1;
     }
     state = self[guiCollectible_Animation];
@@ -796,7 +810,7 @@ void StageEndStep::GuiCollectible() {
 void StageEndStep::GuiFlight() {
     Val stageIndex = global[g::stageNumber] - 1;
     Val shard = self[guiCollectible_Number] - 1;
-    bool comet = Eq(self[guiCollectible_Type], Obj(kCometShard));
+    bool comet = Eq(self[guiCollectible_Type], Obj(oCometShard));
     self[guiIconsY] = Call(fn::clamp, (self[guiIconsY] - 1) * 0.95, 0, 50);
     if (Ne(self[lastCollectible_Type], -4)) {
         self[guiIconsBlink] = Call(fn::clamp, self[guiIconsBlink] + global[g::FPS][20], 0, 6);
@@ -806,7 +820,7 @@ void StageEndStep::GuiFlight() {
         } else {
             self[lastCollectible_Y] = -50;
         }
-        if (Eq(self[lastCollectible_Type], Obj(kCometShard))) {
+        if (Eq(self[lastCollectible_Type], Obj(oCometShard))) {
             for (int i = 4; i >= 0; --i) {
                 if (Not(global[g::array_CometShards][stageIndex][i])) continue;
                 Val dc = -50 - self[lastCollectible_CometY][i];
@@ -868,13 +882,13 @@ void StageEndStep::GuiLanding() {
     if (Gt(self[guiCollectible_Timer], wait)) {
         Call(collectible_Save, undefined);
         Call(game_Totals, undefined);
-        if (Eq(self[guiCollectible_Type], Obj(kCometShard))) {
+        if (Eq(self[guiCollectible_Type], Obj(oCometShard))) {
             Val stageIndex = global[g::stageNumber] - 1;
             for (int i = 0; i < 5; ++i) {
                 if (IsTrue(global[g::array_CometShards][stageIndex][i])) self[guiComet_Sum] += 1;
             }
             if (Eq(self[guiComet_Sum], 5)) {
-                for (auto panel : With(Obj(oGUI_Overworld))) self[gui_Icon_Type] = Obj(kCometCoin);
+                for (auto panel : With(Obj(oGUI_Overworld))) self[gui_Icon_Type] = Obj(oCometCoin);
             }
         }
         for (auto panel : With(Obj(oGUI_Overworld))) self[squish_YScale] = 1.33;
@@ -895,7 +909,7 @@ void StageEndStep::GuiFlash() {
         self[guiCollectible_Timer] += 1;
         return;
     }
-    bool comet = Eq(self[guiCollectible_Type], Obj(kCometShard));
+    bool comet = Eq(self[guiCollectible_Type], Obj(oCometShard));
     if (comet && Eq(self[guiComet_Sum], 5)) {
         CometAssembly();
         return;
@@ -968,7 +982,11 @@ struct MinigameSprites {
     int32_t marker;
     int32_t life;
 };
-const MinigameSprites kMinigameSprites[] = {{1, 1128, 1123}, {2, 1129, 1124}, {4, 1127, 1122}};
+const MinigameSprites kMinigameSprites[] = {
+    {1, kSpriteMinigameMarker1, kSpriteMinigameLife1},
+    {2, kSpriteMinigameMarker2, kSpriteMinigameLife2},
+    {4, kHeadMask, kSpriteMinigameLife4},
+};
 
 struct StageGui : kwl::Frame {
     void Run();
@@ -1056,10 +1074,10 @@ void StageGui::Flash(bool shards, bool whole) {
 
 void StageGui::Collectible() {
     Val state = self[guiCollectible_Animation];
-    bool comet = Eq(self[guiCollectible_Type], Obj(kCometShard));
+    bool comet = Eq(self[guiCollectible_Type], Obj(oCometShard));
     if (Eq(state, 1) && Ne(self[lastCollectible_Type], -4)) {
         Call(fn::draw_sprite_ext, self[lastCollectible_Sprite], self[lastCollectible_Frame], self[lastCollectible_X], self[lastCollectible_Y], 1, 1, 0, 16777215, 1);
-        if (Eq(self[lastCollectible_Type], Obj(kCometShard))) {
+        if (Eq(self[lastCollectible_Type], Obj(oCometShard))) {
             for (int i = 4; i >= 0; --i) {
                 Call(fn::draw_sprite_ext, self[lastCollectible_CometSprite][i], self[lastCollectible_Frame], self[lastCollectible_CometX][i], self[lastCollectible_CometY][i], 1, 1, 0, 16777215, 1);
             }

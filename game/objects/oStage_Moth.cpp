@@ -8,7 +8,7 @@
 namespace {
 
 using game::assets::oAnemometer_Targets;
-using game::assets::kCometShard;
+using game::assets::oCometShard;
 using game::assets::kBonusWarp;
 using game::assets::oCutscene_Boss3;
 using game::assets::oMoonCoin;
@@ -29,7 +29,7 @@ void StageBeginStep::MothCoinSearch() {
     if (Not(global[g::mothMode][0]) || Ne(self[room], global[g::mothMode][1])) return;
     Val coin = global[g::mothMode][2];
     Val number = global[g::mothMode][3];
-    bool shard = Eq(coin, Obj(kCometShard));
+    bool shard = Eq(coin, Obj(oCometShard));
     bool found = false;
     if (!(IsTrue(global[g::mode_Randomizer]) && IsTrue(global[g::option_Randomizer_Position_Collectibles]))) {
         Call(fn::instance_activate_object, Obj(oAnemometer_Targets));
@@ -66,7 +66,7 @@ void StageBeginStep::MothCoinSearch() {
         Call(fn::instance_activate_object, Obj(kStatues));
         for (auto each : With(Obj(kStatues))) {
             if (Ne(self[coinObject], coin) || Ne(self[statue], -1)) continue;
-            if (!Eq(self[coinObject], Obj(kCometShard)) || Eq(self[coinNumber], number)) {
+            if (!Eq(self[coinObject], Obj(oCometShard)) || Eq(self[coinNumber], number)) {
                 Call(moth_Position, self[x], self[y]);
             }
             break;

@@ -13,6 +13,9 @@ namespace {
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::kZiv;
 using game::assets::pPlayer;
 using game::assets::oWater;
 // What stops a mount's vertical movement.
@@ -37,9 +40,9 @@ struct MountKind {
 };
 const MountKind kKinds[] = {
     {oVorido, 2, false, 846, 849, 846, 849, true},
-    {476, 2.65, true, 554, 581, 554, 557, false},
-    {547, 2, true, 689, 721, 689, 691, false},
-    {549, 4, true, 788, 808, 788, 788, false},
+    {kZiv, 2.65, true, 554, 581, 554, 557, false},
+    {kRirar, 2, true, 689, 721, 689, 691, false},
+    {kRivaza, 4, true, 788, 808, 788, 788, false},
     {kZader, 2, false, 257, 257, 257, 257, true},
 };
 

@@ -13,6 +13,10 @@ Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
 // The screen object the GUI and collectible-counter scripts address.
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::kZader;
+using game::assets::oVorido;
 using game::assets::oStage;
 using game::assets::kCanvasSprite;
 using game::assets::kEchoSprite;
@@ -25,7 +29,7 @@ struct MountSound {
     int32_t mount;
     int32_t sound;
 };
-const MountSound kMountSounds[] = {{1099, 284}, {476, 280}, {547, 281}, {549, 282}, {199, 279}};
+const MountSound kMountSounds[] = {{kZader, 284}, {kZiv, 280}, {kRirar, 281}, {kRivaza, 282}, {oVorido, 279}};
 using game::assets::kOtherMountSound;
 // The silhouette's fog colour: a dark violet.
 constexpr int32_t kSilhouetteColour = 1575439;

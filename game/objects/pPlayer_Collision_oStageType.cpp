@@ -9,6 +9,11 @@
 
 namespace {
 
+using game::assets::m1;
+using game::assets::m2;
+using game::assets::m3;
+using game::assets::m4;
+using game::assets::m5;
 using game::assets::kCabinet;
 using game::assets::m0;
 // Moth-hut rooms and the hut number (1 to 5) each one checks.
@@ -16,7 +21,7 @@ struct HutRoom {
     int32_t room;
     int32_t hut;
 };
-const HutRoom kHutRooms[] = {{37, 1}, {38, 2}, {107, 3}, {137, 4}, {172, 5}};
+const HutRoom kHutRooms[] = {{m1, 1}, {m2, 2}, {m3, 3}, {m4, 4}, {m5, 5}};
 // The special-room check is settled.
 constexpr int32_t kSettled = 9999;
 constexpr int32_t kClimbState = 12;

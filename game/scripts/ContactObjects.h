@@ -33,7 +33,7 @@ using game::assets::oDevidoza;
 using game::assets::kPoundAsJump2;
 using game::assets::kPsychic;
 // The psychic platforms and the stage controller.
-using game::assets::kPsychicPlatform;
+using game::assets::oInstanceBatcher_Objects;
 using game::assets::oStage;
 // Enemy kinds with their own harmless bumps and damage arguments.
 using game::assets::kNoBonusA;

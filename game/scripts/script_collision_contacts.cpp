@@ -347,7 +347,7 @@ void EnemyContact::Outcome() {
     deflect = -1;
     if (Eq(self[baseObject], Obj(c::kPsychic))) {
         self[isTurning] = 0;
-        for (auto platform : With(Obj(c::kPsychicPlatform))) self[pStart] = Not(global[g::platform_Psychic]);
+        for (auto platform : With(Obj(c::oInstanceBatcher_Objects))) self[pStart] = Not(global[g::platform_Psychic]);
         global[g::platform_Psychic] = -self[psychicTimer];
         self[isActive_Timer] = self[psychicTimer];
         if (Not(self[isActive])) {

@@ -9,6 +9,10 @@
 #include "game/scripts/EnemyReplace.h"
 #include "game/assets/Assets.h"
 
+using game::assets::s18;
+using game::assets::s21;
+using game::assets::s25;
+using game::assets::s43;
 using game::assets::kStillEnemy;
 
 using game::assets::input_controller_object;
@@ -1073,10 +1077,10 @@ KWL_ROUTINE(kwl_Script_activate_ImportantStuff, 0) {
         std::initializer_list<int32_t> instances;
     };
     const Placed placed[] = {
-        {79, {122606, 122934, 122935, 122810, 122809}},
-        {118, {131560, 131559, 131660, 131473}},
-        {104, {129105, 129150}},
-        {180, {143907}},
+        {s18, {122606, 122934, 122935, 122810, 122809}},
+        {s21, {131560, 131559, 131660, 131473}},
+        {s25, {129105, 129150}},
+        {s43, {143907}},
     };
     for (const Placed& p : placed) {
         if (!Eq(self[room], AssetRef(REF_ROOM, p.room))) continue;

@@ -6,6 +6,55 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kSpriteAccessoryJumperAFirst;
+using game::assets::kSpriteAccessoryJumperBFirst;
+using game::assets::kSpriteAlternatingChargerFirst;
+using game::assets::kSpriteAttackJumperFirst;
+using game::assets::kSpriteBehindWaterActorFirst;
+using game::assets::kSpriteBreakingShooterAFirst;
+using game::assets::kSpriteBreakingShooterBFirst;
+using game::assets::kSpriteBreakingShotFirst;
+using game::assets::kSpriteBreathCloud;
+using game::assets::kSpriteBumperFirst;
+using game::assets::kSpriteCannonRiderFirst;
+using game::assets::kSpriteChosenDropperAFirst;
+using game::assets::kSpriteChosenDropperBFirst;
+using game::assets::kSpriteChosenJumperAFirst;
+using game::assets::kSpriteChosenJumperBFirst;
+using game::assets::kSpriteCorkedAFirst;
+using game::assets::kSpriteCorkedBFirst;
+using game::assets::kSpriteDamagingShooterBFirst;
+using game::assets::kSpriteDevidozaFirst;
+using game::assets::kSpriteDoubleClangFirst;
+using game::assets::kSpriteDropperFirst;
+using game::assets::kSpriteEnemyNoSplashFirst;
+using game::assets::kSpriteFlyerAFirst;
+using game::assets::kSpriteFlyerBFirst;
+using game::assets::kSpriteHardShellBFirst;
+using game::assets::kSpriteHardShellDFirst;
+using game::assets::kSpriteHopperFirst;
+using game::assets::kSpriteIceWalkerAFirst;
+using game::assets::kSpriteIceWalkerBFirst;
+using game::assets::kSpriteKnockableFirst;
+using game::assets::kSpriteLoopingWalkerFirst;
+using game::assets::kSpriteNoBonusCFirst;
+using game::assets::kSpriteNoPacifistAFirst;
+using game::assets::kSpriteNoPacifistBFirst;
+using game::assets::kSpritePathSwooperFirst;
+using game::assets::kSpritePoundAsJump2First;
+using game::assets::kSpritePsychicFirst;
+using game::assets::kSpritePushedEnemyFirst;
+using game::assets::kSpriteRegeneratorBFirst;
+using game::assets::kSpriteRegionEnemyAFirst;
+using game::assets::kSpriteRegionEnemyBFirst;
+using game::assets::kSpriteSelfHurtingFirst;
+using game::assets::kSpriteSlowFlyerFirst;
+using game::assets::kSpriteStackingJumperFirst;
+using game::assets::kSpriteStillEnemyFirst;
+using game::assets::kSpriteStillSpriteEnemyFirst;
+using game::assets::kSpriteTiltedFirst;
+using game::assets::kSpriteTrackReplacementFirst;
+using game::assets::noSprite;
 using game::assets::kSpriteHandV2A;
 using game::assets::kSpriteHandV2B;
 using game::assets::kSpriteHandV2D;
@@ -25,6 +74,111 @@ using game::assets::kSoundJumpDuck;
 using game::assets::kSoundJumpTurtle;
 using game::assets::kTilted;
 using game::assets::kTriggerParent;
+
+// Enemy kinds, markers and other objects told apart by index.
+using game::assets::kAccessoryJumperA;
+using game::assets::kAccessoryJumperB;
+using game::assets::kAlphaFamily;
+using game::assets::kAlphaTarget;
+using game::assets::kAlternatingCharger;
+using game::assets::kAlwaysActiveA;
+using game::assets::kAttackJumper;
+using game::assets::kAttackJumping;
+using game::assets::kBehindWaterActor;
+using game::assets::kBonusWarp;
+using game::assets::kBreakingShooterA;
+using game::assets::kBreakingShooterB;
+using game::assets::kBumper;
+using game::assets::kCannonRider;
+using game::assets::kChosenDropperA;
+using game::assets::kChosenDropperB;
+using game::assets::kChosenJumperA;
+using game::assets::kChosenJumperB;
+using game::assets::kCorkedA;
+using game::assets::kCorkedB;
+using game::assets::kDamagingShooterA;
+using game::assets::kDamagingShooterB;
+using game::assets::kDoubleClang;
+using game::assets::kDropper;
+using game::assets::kEdgeCharger;
+using game::assets::kEnemyHeavy;
+using game::assets::kEnemyNoSplash;
+using game::assets::kFlyerA;
+using game::assets::kFlyerB;
+using game::assets::kFlying;
+using game::assets::kFlyingPowered;
+using game::assets::kHardShellA;
+using game::assets::kHardShellB;
+using game::assets::kHardShellC;
+using game::assets::kHardShellD;
+using game::assets::kHookTrade;
+using game::assets::kHopper;
+using game::assets::kIceWalkerA;
+using game::assets::kIceWalkerB;
+using game::assets::kInteraction;
+using game::assets::kJumping;
+using game::assets::kKnockable;
+using game::assets::kLoopingWalker;
+using game::assets::kMarkerAccessoryA;
+using game::assets::kMarkerAccessoryB;
+using game::assets::kMarkerAccessoryC;
+using game::assets::kMarkerAccessoryD;
+using game::assets::kMarkerAccessoryE;
+using game::assets::kMarkerAngleStart;
+using game::assets::kMarkerBeware;
+using game::assets::kMarkerDamage;
+using game::assets::kMarkerFireRange;
+using game::assets::kMarkerFireRangeH;
+using game::assets::kMarkerFireRangeV;
+using game::assets::kMarkerFreePath;
+using game::assets::kMarkerInactive;
+using game::assets::kMarkerInvertOnLanding;
+using game::assets::kMarkerMultiplayerBuff;
+using game::assets::kMarkerOrbitA;
+using game::assets::kMarkerOrbitB;
+using game::assets::kMarkerPathH;
+using game::assets::kMarkerPathHEndless;
+using game::assets::kMarkerPathV;
+using game::assets::kMarkerPathVEndless;
+using game::assets::kMarkerPattern;
+using game::assets::kMarkerRegenerate;
+using game::assets::kMarkerSizeScale;
+using game::assets::kMarkerSpeedScale;
+using game::assets::kMarkerSpinContinuous;
+using game::assets::kMarkerStop;
+using game::assets::kMarkerTrackA;
+using game::assets::kMarkerTrackB;
+using game::assets::kMarkerTrackC;
+using game::assets::kMarkerTrackD;
+using game::assets::kMarkerTrackE;
+using game::assets::kMovingPlatforms;
+using game::assets::kNoBonusA;
+using game::assets::kNoPacifistA;
+using game::assets::kNoPacifistB;
+using game::assets::kObjectFamily;
+using game::assets::kPathSwooper;
+using game::assets::kPoundAsJump2;
+using game::assets::kPowered;
+using game::assets::kPsychic;
+using game::assets::kPushedEnemy;
+using game::assets::kRegenerator;
+using game::assets::kRegeneratorB;
+using game::assets::kRegionEnemyA;
+using game::assets::kRegionEnemyB;
+using game::assets::kSelfHurting;
+using game::assets::kShooting;
+using game::assets::kSlowFlyer;
+using game::assets::kSpeedFamily;
+using game::assets::kStackingJumper;
+using game::assets::kStillEnemy;
+using game::assets::kStillSpriteEnemy;
+using game::assets::kSwooping;
+using game::assets::kTrackReplacement;
+using game::assets::oDevidoza;
+using game::assets::oHeal;
+using game::assets::oMovement_Finish;
+using game::assets::oMovement_OutputLength;
+using game::assets::oRaybow;
 
 namespace {
 
@@ -251,13 +405,13 @@ KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
     self[sound_Time] = Call(fn::irandom_range, 0, 30);
     self[sound_Timer] = 0;
     Val base = self[baseObject];
-    if (IsAnyObj(base, {195, 515})) {
+    if (IsAnyObj(base, {kIceWalkerA, kIceWalkerB})) {
         self[sound_Timer] = 60;
-    } else if (IsObj(base, 524)) {
+    } else if (IsObj(base, kDoubleClang)) {
         self[sound_Timer] = 42;
-    } else if (IsAnyObj(base, {673, 676, 677, 680})) {
+    } else if (IsAnyObj(base, {kTrackReplacement, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash})) {
         self[sound_Timer] = 48;
-    } else if (IsObj(base, 675)) {
+    } else if (IsObj(base, kRegionEnemyB)) {
         self[sound_Timer] = 90;
     }
 }
@@ -269,22 +423,22 @@ KWL_ROUTINE(kwl_Script_enemy_Shooting_Settings, 0) {
     self[saved_shoot_OffsetX] = 0;
     self[saved_shoot_OffsetY] = 0;
     Val base = self[baseObject];
-    if (IsAnyObj(base, {249, 475})) {
+    if (IsAnyObj(base, {kDamagingShooterA, kDamagingShooterB})) {
         self[saved_move_Speed] = 1.2;
         self[saved_shoot_BulletType] = Obj(kNoBonusC);
         self[saved_shoot_OffsetX] += self[object_Direction] * 18;
-    } else if (IsObj(base, 647)) {
+    } else if (IsObj(base, kCorkedA)) {
         self[saved_shoot_BulletType] = Obj(kTilted);
         self[saved_shoot_OffsetY] += 10;
         self[saved_power_Jump] = 4;
-    } else if (IsObj(base, 648)) {
+    } else if (IsObj(base, kCorkedB)) {
         self[saved_shoot_BulletType] = Obj(kTilted);
         self[saved_shoot_OffsetX] += self[object_Direction] * 20;
         self[saved_shoot_OffsetY] -= 10;
-    } else if (IsObj(base, 699)) {
+    } else if (IsObj(base, kBreakingShooterA)) {
         self[saved_shoot_BulletType] = Obj(kBreakingShot);
         self[saved_shoot_OffsetY] += 10;
-    } else if (IsObj(base, 700)) {
+    } else if (IsObj(base, kBreakingShooterB)) {
         self[saved_shoot_BulletType] = Obj(kBreakingShot);
         self[saved_shoot_OffsetX] += self[object_Direction] * 20;
         self[saved_shoot_OffsetY] -= 10;
@@ -332,13 +486,13 @@ void SpawnEnemyFrame::KindAdjustments() {
     // Rows A to D hand on to one another: 430 runs all four, row B's kinds
     // run B to D, row C's kinds C and D.
     int from = -1;
-    if (IsObj(base, 430)) {
+    if (IsObj(base, kHookTrade)) {
         from = 0;
-    } else if (IsAnyObj(base, {198, 402, 507, 504, 1101})) {
+    } else if (IsAnyObj(base, {kHardShellB, kFlyerA, kRegionEnemyA, kHardShellC, kChosenDropperB})) {
         from = 1;
-    } else if (IsAnyObj(base, {193, 298, 299, 296})) {
+    } else if (IsAnyObj(base, {kHardShellA, kRegeneratorB, kRegenerator, kHardShellD})) {
         from = 2;
-    } else if (IsObj(base, 1126)) {
+    } else if (IsObj(base, kStillEnemy)) {
         from = 3;
     }
     if (from >= 0) {
@@ -348,7 +502,7 @@ void SpawnEnemyFrame::KindAdjustments() {
             self[isHelper] = 1;
         }
         if (from <= 1) {
-            self[facesPlayer] = IsObj(base, 430) ? 1 : -1;
+            self[facesPlayer] = IsObj(base, kHookTrade) ? 1 : -1;
             self[visualHover] = -1;
         }
         if (from <= 2) {
@@ -359,72 +513,72 @@ void SpawnEnemyFrame::KindAdjustments() {
         self[isTurning_Window_Half] = 4;
         bool faces = Ge(self[facesPlayer], 0) && Eq(self[move_Pattern], 0) && Ne(self[move_Direction], 1);
         self[facesPlayer] = faces ? 1 : 0;
-        if (IsObj(base, 1126) && Not(self[regionVariant])) self[facesPlayer] = 0;
+        if (IsObj(base, kStillEnemy) && Not(self[regionVariant])) self[facesPlayer] = 0;
         return;
     }
-    if (IsObj(base, 470)) {
+    if (IsObj(base, kChosenJumperB)) {
         self[pause_Action] = 9;
         SetAccessory(self[minigame_ChosenOne]);
-    } else if (IsObj(base, 406)) {
+    } else if (IsObj(base, kFlyerB)) {
         // Row F continues into row G.
         self[facesPlayer] = Eq(self[move_Pattern], 0) && Ne(self[move_Direction], 1) ? 1 : 0;
         self[isTurning_Window] = 8;
         self[isTurning_Window_Half] = 4;
         self[regionVariant] = self[minigame_ChosenOne];
-    } else if (IsObj(base, 405)) {
+    } else if (IsObj(base, kChosenJumperA)) {
         self[regionVariant] = self[minigame_ChosenOne];
-    } else if (IsAnyObj(base, {29, 301, 510})) {
+    } else if (IsAnyObj(base, {kEdgeCharger, kAlternatingCharger, kBehindWaterActor})) {
         self[ignoresWater] = 1;
         Call(object_GloballyLoad, 1);
-    } else if (IsAnyObj(base, {400, 552})) {
+    } else if (IsAnyObj(base, {kNoPacifistB, kPoundAsJump2})) {
         self[dealsDamage] = 0;
         self[saved_DealsDamage] = 0;
-    } else if (IsObj(base, 657)) {
+    } else if (IsObj(base, kLoopingWalker)) {
         self[soundLoops] = 1;
-    } else if (IsObj(base, 673)) {
+    } else if (IsObj(base, kTrackReplacement)) {
         SetAccessory(self[minigame_ChosenOne]);
-    } else if (IsObj(base, 674)) {
+    } else if (IsObj(base, kDropper)) {
         self[facesPlayer] = 1;
         self[isDropping] = -1;
         self[y] += Call(fn::round, self[move_Distance] * self[saved_power_Jump]);
-    } else if (IsAnyObj(base, {676, 677})) {
+    } else if (IsAnyObj(base, {kAccessoryJumperA, kAccessoryJumperB})) {
         SetAccessory(1);
-    } else if (IsObj(base, 675)) {
+    } else if (IsObj(base, kRegionEnemyB)) {
         self[visualHover] = 1;
-    } else if (IsObj(base, 680)) {
+    } else if (IsObj(base, kEnemyNoSplash)) {
         self[soundLoops] = 1;
         self[buffer_LedgePush] = 6;
         self[speed_Jump] = 0;
         self[speed_Swim] = 0.25;
-    } else if (IsAnyObj(base, {647, 648})) {
+    } else if (IsAnyObj(base, {kCorkedA, kCorkedB})) {
         self[shoot_InProximity] = 1;
-    } else if (IsObj(base, 709)) {
+    } else if (IsObj(base, kPsychic)) {
         self[isTurning_Window] = 12;
         self[isTurning_Window_Half] = 6;
         self[dealsDamage] = 0;
         self[facesPlayer] = 1;
         self[move_Speed] = 0;
         self[move_Pattern] = -1;
-    } else if (IsObj(base, 1100)) {
+    } else if (IsObj(base, kChosenDropperA)) {
         self[isDropping] = 1;
         self[regionVariant] = self[minigame_ChosenOne];
         SetAccessory(self[minigame_ChosenOne]);
-    } else if (IsObj(base, 1125)) {
+    } else if (IsObj(base, kPushedEnemy)) {
         self[speed_Jump] = 0;
-    } else if (IsObj(base, 1136)) {
+    } else if (IsObj(base, kKnockable)) {
         self[ledgeChecks] = 1;
         self[speed_Jump] = 0;
         self[speed_Swim] = 0.5;
         SetAccessory(1);
         self[isActive] = 0;
-    } else if (IsAnyObj(base, {187, 1137})) {
+    } else if (IsAnyObj(base, {kNoBonusA, kNoPacifistA})) {
         self[dealsDamage] = 0;
-    } else if (IsObj(base, 1142)) {
+    } else if (IsObj(base, kCannonRider)) {
         self[pause_Action] = 0;
         self[pause_Action2] = 9999;
         self[state_CANNON_ID] = -4;
         self[ignoreSolids] = 1;
-    } else if (IsObj(base, 1140)) {
+    } else if (IsObj(base, kBumper)) {
         self[soundLoops] = 1;
         self[dealsDamage] = 0;
         self[visualHover] = 1;
@@ -603,8 +757,8 @@ bool MarkerFrame::Pass(int kind, const Val& wave, const Val& slot) {
     mTurnedAngle = Call(angle_Correction, self[image_angle]);
     Val turned = Call(fn::abs, mTurnedAngle);
     if (Ge(turned, 180) && Lt(turned, 360)) {
-        if (Marker({535, 536})) self[image_xscale] = -self[image_xscale];
-        if (Marker({542, 543})) self[image_yscale] = -self[image_yscale];
+        if (Marker({kMarkerPathH, kMarkerPathHEndless})) self[image_xscale] = -self[image_xscale];
+        if (Marker({kMarkerPathV, kMarkerPathVEndless})) self[image_yscale] = -self[image_yscale];
         mFlipped = true;
     }
     if (IsObj(mTriggerObject, oMovement_SpawnLink)) {
@@ -697,57 +851,60 @@ bool MarkerFrame::ActorEffects() {
     Val parent = Call(fn::object_get_parent, base);
 
     // By the marker's kind.
-    if (Marker({531})) {
+    if (Marker({kMarkerInvertOnLanding})) {
         mApplied = true;
         pLandingInvert = 1;
-        if (IsObj(base, 470)) self[regionVariant] = 2;
-    } else if (Marker({25})) {
+        if (IsObj(base, kChosenJumperB)) self[regionVariant] = 2;
+    } else if (Marker({kMarkerDamage})) {
         mApplied = true;
-        pDealsDamage = IsObj(base, 475) ? 2 : 1;
-    } else if (Marker({26})) {
+        pDealsDamage = IsObj(base, kDamagingShooterB) ? 2 : 1;
+    } else if (Marker({kMarkerMultiplayerBuff})) {
         mApplied = true;
         self[multiplayerBuff] = 1;
-    } else if (Marker({27})) {
+    } else if (Marker({kMarkerRegenerate})) {
         mApplied = true;
         self[regenerates] = 1;
-    } else if (Marker({541})) {
+    } else if (Marker({kMarkerSizeScale})) {
         if (mActivateWindow && !Has(self, speedMultiplied) && !IsObj(parent, kShooting)) {
             mApplied = true;
             pMoveSpeed = pMoveSpeed * mSizeMean;
             if (Ne(pMoveSpeed, 0)) self[speedMultiplied] = 1;
         }
-    } else if (Marker({28})) {
+    } else if (Marker({kMarkerPattern})) {
         mApplied = true;
         pMovePattern = 5;
     }
 
     // By the base object.
-    if (IsObj(base, 193)) {
+    if (IsObj(base, kHardShellA)) {
         struct Accessory {
             int32_t marker;
             int slot;
             int layer;
         };
-        const Accessory accessoriesByMarker[] = {{16, 4, 1}, {17, 3, 2}, {18, 0, 3}, {19, 2, 4}, {20, 1, 5}};
+        const Accessory accessoriesByMarker[] = {
+            {kMarkerAccessoryA, 4, 1}, {kMarkerAccessoryB, 3, 2}, {kMarkerAccessoryC, 0, 3},
+            {kMarkerAccessoryD, 2, 4}, {kMarkerAccessoryE, 1, 5},
+        };
         for (const Accessory& a : accessoriesByMarker) {
             if (!IsObj(mTriggerObject, a.marker) || IsTrue(self[accessoryVariants][a.slot])) continue;
             mApplied = true;
             self[accessoryVariants][a.slot] = a.layer;
-            if (a.marker == 18) {
+            if (a.marker == kMarkerAccessoryC) {
                 self[canBeGroundPounded] = 0;
                 self[canBeJumped] = 0;
-            } else if (a.marker == 19 || a.marker == 20) {
+            } else if (a.marker == kMarkerAccessoryD || a.marker == kMarkerAccessoryE) {
                 self[canBeAttacked_Front] = 0;
                 self[canBeAttacked_Back] = 1;
             }
-            if (a.marker == 20) {
+            if (a.marker == kMarkerAccessoryE) {
                 self[deflectsIdle] = 1;
                 self[deflectsAttacks] = 1;
                 self[deflectsTurtle] = 1;
             }
         }
-    } else if (IsObj(base, 430)) {
-        if (Marker({530})) {
+    } else if (IsObj(base, kHookTrade)) {
+        if (Marker({kMarkerAngleStart})) {
             mApplied = true;
             Val sy = mFlipped ? Val(-mScaleY) : mScaleY;
             if (IsTrue(sy)) {
@@ -757,24 +914,24 @@ bool MarkerFrame::ActorEffects() {
                 self[isFall] = 1;
                 self[regionVariant] = 3;
             }
-        } else if (Marker({531})) {
+        } else if (Marker({kMarkerInvertOnLanding})) {
             mApplied = true;
             self[isDrop] = 1;
             self[regionVariant] = 1;
-        } else if (Marker({27})) {
+        } else if (Marker({kMarkerRegenerate})) {
             mApplied = true;
             self[regionVariant] = 4;
         }
-    } else if (IsObj(base, 675)) {
-        if (Marker({535, 536})) {
+    } else if (IsObj(base, kRegionEnemyB)) {
+        if (Marker({kMarkerPathH, kMarkerPathHEndless})) {
             mApplied = true;
             pMoveSpeed = pMoveSpeed * 0.1;
-        } else if (Marker({10})) {
+        } else if (Marker({kMarkerBeware})) {
             if (Not(self[beware])) {
                 self[beware] = 1;
                 mApplied = true;
             }
-        } else if (Marker({11, 12, 13, 14, 15})) {
+        } else if (Marker({kMarkerTrackA, kMarkerTrackB, kMarkerTrackC, kMarkerTrackD, kMarkerTrackE})) {
             if (Eq(self[trackTarget], -4)) {
                 mApplied = true;
                 Val tracker = Call(fn::instance_create_depth, self[x], self[y], self[depth] - 10, Obj(kNoBonusA));
@@ -787,12 +944,12 @@ bool MarkerFrame::ActorEffects() {
                 }
             }
         }
-    } else if (IsObj(base, 680)) {
-        if (Marker({25})) {
+    } else if (IsObj(base, kEnemyNoSplash)) {
+        if (Marker({kMarkerDamage})) {
             mApplied = true;
             Call(enemy_Vulnerabilities, undefined, 0);
             self[deflectsTurtle] = 1;
-        } else if (Marker({28})) {
+        } else if (Marker({kMarkerPattern})) {
             mApplied = true;
             pMoveSpeed = 3.5;
         }
@@ -800,28 +957,28 @@ bool MarkerFrame::ActorEffects() {
 
     // By the behaviour parent.
     if (IsObj(parent, kAttackJumping)) {
-        if (Marker({533})) {
+        if (Marker({kMarkerFreePath})) {
             mApplied = true;
             pPowerJump = -mScaleY;
             pMoveSpeed = Call(fn::abs, mScaleX) / 5.75;
             pMoveDirection = Call(fn::sign, pMoveSpeed);
         }
     } else if (IsObj(parent, kFlyingPowered)) {
-        if (Marker({542, 543})) {
+        if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
             mApplied = true;
             pMoveDistance = mSizeY * 10;
-        } else if (Marker({541}) && mActivateWindow) {
+        } else if (Marker({kMarkerSizeScale}) && mActivateWindow) {
             mApplied = true;
             pPowerJump = mSizeMean;
         }
     } else if (IsObj(parent, kJumping)) {
-        if (Marker({533})) {
+        if (Marker({kMarkerFreePath})) {
             mApplied = true;
             pPowerJump = -mScaleY * 0.9;
             pMoveDirection = mDirX;
             pMoveSpeed = mSizeX;
-            if (IsObj(base, 470) && Not(self[regionVariant])) self[regionVariant] = 1;
-        } else if (Marker({542, 543})) {
+            if (IsObj(base, kChosenJumperB) && Not(self[regionVariant])) self[regionVariant] = 1;
+        } else if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
             mApplied = true;
             pPowerJump = -mScaleY * 0.9;
         }
@@ -833,10 +990,10 @@ bool MarkerFrame::ActorEffects() {
             double speed406, speed402, speed507, speed1140;  // 0: that kind takes the default
         };
         const Flight flights[] = {
-            {535, true, 10, 1.25, 1, 0.7, 0},
-            {542, false, 10, 1.25, 1, 0.4, 0.75},
-            {536, true, 9999, 1.1, 0.8, 0.7, 0},
-            {543, false, 9999, 1.1, 0.8, 0, 0.75},
+            {kMarkerPathH, true, 10, 1.25, 1, 0.7, 0},
+            {kMarkerPathV, false, 10, 1.25, 1, 0.4, 0.75},
+            {kMarkerPathHEndless, true, 9999, 1.1, 0.8, 0.7, 0},
+            {kMarkerPathVEndless, false, 9999, 1.1, 0.8, 0, 0.75},
         };
         for (const Flight& f : flights) {
             if (!IsObj(mTriggerObject, f.marker)) continue;
@@ -845,19 +1002,19 @@ bool MarkerFrame::ActorEffects() {
             pMoveDistance = (f.horizontal ? mSizeX : mSizeY) * f.distanceFactor;
             pMovePattern = 0;
             double speed = 0.9;
-            if (IsObj(base, 406)) {
+            if (IsObj(base, kFlyerB)) {
                 speed = f.speed406;
-            } else if (IsObj(base, 402)) {
+            } else if (IsObj(base, kFlyerA)) {
                 speed = f.speed402;
-                if (f.marker == 535) self[regionVariant] = 1;
-            } else if (IsObj(base, 507) && f.speed507 > 0) {
+                if (f.marker == kMarkerPathH) self[regionVariant] = 1;
+            } else if (IsObj(base, kRegionEnemyA) && f.speed507 > 0) {
                 speed = f.speed507;
-            } else if (IsObj(base, 1126)) {
+            } else if (IsObj(base, kStillEnemy)) {
                 speed = 0.6;
                 self[regionVariant] = 1;
-            } else if (IsObj(base, 656) && f.marker == 535) {
+            } else if (IsObj(base, kSlowFlyer) && f.marker == kMarkerPathH) {
                 speed = 0.4;
-            } else if (IsObj(base, 1140) && f.speed1140 > 0) {
+            } else if (IsObj(base, kBumper) && f.speed1140 > 0) {
                 speed = f.speed1140;
             }
             pMoveSpeed = Val(speed) * (f.horizontal ? mDirX : Val(-mDirY));
@@ -868,72 +1025,73 @@ bool MarkerFrame::ActorEffects() {
                 self[hover_Timer] = Call(fn::abs, self[y]);
             }
         }
-        if (Marker({532, 539})) {
+        if (Marker({kMarkerOrbitA, kMarkerOrbitB})) {
             mApplied = true;
-            pMovePattern = Marker({532}) ? 1 : 2;
+            pMovePattern = Marker({kMarkerOrbitA}) ? 1 : 2;
             pMoveDirection = mDirX;
             pMoveSpeed = Val(-50) / (mSizeX + mSizeY);
-            if (IsObj(base, 1126)) {
+            if (IsObj(base, kStillEnemy)) {
                 pMoveSpeed = pMoveSpeed * 0.5;
                 self[regionVariant] = 1;
-            } else if (IsObj(base, 1140)) {
+            } else if (IsObj(base, kBumper)) {
                 pMoveSpeed = pMoveSpeed * 0.75;
             }
             pMoveDistance = mSizeX * mDirY * 0.5;
             self[saved_Rotation_Offset] = mTurnedAngle;
         }
     } else if (IsObj(parent, kPowered)) {
-        if (Marker({535, 536})) {
+        if (Marker({kMarkerPathH, kMarkerPathHEndless})) {
             mApplied = true;
             pMoveSpeed = mSizeX;
             self[origin_Direction] = mDirX;
         }
     } else if (IsObj(parent, kShooting)) {
-        if (IsObj(base, 647) || IsObj(base, 648)) {
-            bool vertical = IsObj(base, 647);
-            if (Marker(vertical ? std::initializer_list<int32_t>{542, 543} : std::initializer_list<int32_t>{535, 536})) {
+        if (IsObj(base, kCorkedA) || IsObj(base, kCorkedB)) {
+            bool vertical = IsObj(base, kCorkedA);
+            if (Marker(vertical ? std::initializer_list<int32_t>{kMarkerPathV, kMarkerPathVEndless}
+                                : std::initializer_list<int32_t>{kMarkerPathH, kMarkerPathHEndless})) {
                 mApplied = true;
                 pMoveDirection = vertical ? 2 : 1;
                 Val scale = vertical ? mScaleY : mScaleX;
                 Val dir = vertical ? mDirY : mDirX;
                 self[cork_DistanceThreshold] = Call(fn::abs, scale * 9 - dir * 10);
                 if (!vertical) self[origin_Direction] = mDirX;
-            } else if (Marker({541})) {
+            } else if (Marker({kMarkerSizeScale})) {
                 mApplied = true;
                 pMoveDirection = 1;
                 self[cork_ShootSpeed] = mSizeMean;
             }
-        } else if (Marker({535, 536})) {
+        } else if (Marker({kMarkerPathH, kMarkerPathHEndless})) {
             mApplied = true;
             pMoveDirection = 1;
             pMoveSpeed = mSizeX;
             self[origin_Direction] = mDirX;
-        } else if (Marker({542, 543})) {
+        } else if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
             mApplied = true;
             pMoveDirection = 2;
             pMoveSpeed = -mScaleY;
-        } else if (Marker({541})) {
+        } else if (Marker({kMarkerSizeScale})) {
             mApplied = true;
             self[fireDelay] = self[fireDelay] / mSizeMean;
             self[speedMultiplied] = 1;
-        } else if (Marker({538}) && mActivateWindow) {
+        } else if (Marker({kMarkerStop}) && mActivateWindow) {
             mApplied = true;
             pWaitUntilInView = self[fireDelay] * mSizeMean;
         }
     } else if (IsObj(parent, kSwooping)) {
-        if (IsObj(base, 1168)) {
-            if (Marker({535, 536})) {
+        if (IsObj(base, kPathSwooper)) {
+            if (Marker({kMarkerPathH, kMarkerPathHEndless})) {
                 mApplied = true;
                 pMoveDirection = 1;
                 pMoveDistance = mDirX;
                 self[origin_Direction] = mDirX;
-            } else if (Marker({542, 543})) {
+            } else if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
                 mApplied = true;
                 pMoveDirection = 2;
                 pMoveDistance = -mDirY;
                 self[regionVariant] = Gt(pMoveDistance, 0) ? 2 : 1;
             }
-        } else if (Marker({542, 543})) {
+        } else if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
             mApplied = true;
             pMoveDistance = mSizeY * 10 - 5;
         }
@@ -951,7 +1109,7 @@ void MarkerFrame::Players() {
         if (!may || IsTrue(self[isDead]) || IsTrue(self[checkpointLockout]) || IsTrue(self[ignoreTriggers])) continue;
         if (IsTrue(global[g::room_JustStarted]) || !Meets()) continue;
         mApplied = true;
-        if (Marker({542, 543})) {
+        if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
             Call(action_Jump, mSizeY * 0.6);
             if (Ne(self[state], 34)) {
                 Val sound = AssetRef(REF_SOUND, IsTrue(self[isDuck]) ? kSoundJumpDuck : kSoundJumpTurtle);
@@ -961,7 +1119,7 @@ void MarkerFrame::Players() {
             break;
         }
         Call(reset_Walk);
-        if (Marker({534})) {
+        if (Marker({oMovement_Finish})) {
             if (IsTrue(self[isMultiplayer_FreeRoam])) Call(tradeControl, 1, undefined, undefined);
             Val playerDepth = self[depth];
             for (auto marker : With(other)) {
@@ -996,15 +1154,15 @@ void MarkerFrame::Players() {
         self[state_ATTACK_SPIN_REMAINING] = 0;
         Call(set_State_Conditionally, 1, 0, 17);
         Call(set_State_Conditionally, 1, 0, 3);
-        if (Marker({536})) {
+        if (Marker({kMarkerPathHEndless})) {
             self[speed_H] = 2.35;
             self[accel_Run] = 0.9;
             Call(set_Direction, mDirX, mDirX);
-        } else if (Marker({535})) {
+        } else if (Marker({kMarkerPathH})) {
             self[speed_H] = 1.45;
             self[accel_Run] = 0;
             Call(set_Direction, mDirX, mDirX);
-        } else if (Marker({538})) {
+        } else if (Marker({kMarkerStop})) {
             Call(reset_PlayerState, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
                  undefined, undefined, undefined);
             Call(reset_Walk);
@@ -1027,7 +1185,7 @@ void MarkerFrame::Objects() {
         if (!Meets()) continue;
         if (Eq(self[actorType], 1)) {
             mApplied = true;
-            if (Marker({530})) {
+            if (Marker({kMarkerAngleStart})) {
                 self[angle_Start] = mTurnedAngle;
                 self[angle_Start] = Call(angle_Correction, self[angle_Start]);
                 bool below = Lt(self[angle_Start], self[angle_Finish]);
@@ -1036,26 +1194,26 @@ void MarkerFrame::Objects() {
                 } else {
                     self[angle_Direction] = below ? -1 : 1;
                 }
-            } else if (Marker({531})) {
+            } else if (Marker({kMarkerInvertOnLanding})) {
                 self[angle_Delay_Node] = 1;
                 self[angle_Alternates] = 1;
                 self[angle_Delay_Node_Amount] = Val(10) - (mSizeX - 1) * 3;
-            } else if (Marker({237})) {
+            } else if (Marker({kMarkerSpinContinuous})) {
                 self[angle_Continuous] = 1;
                 self[angle_Delay_Node] = 1;
                 self[angle_Direction] = mDirX;
                 self[angle_Speed] = mSizeX * 1.2;
                 self[angle_Delay_Amount] = self[angle_Delay_Node_Amount] * 0.2;
                 self[angle_Delay_Node_Amount] = self[angle_Delay_Node_Amount] * 0.2;
-            } else if (Marker({544})) {
+            } else if (Marker({kMarkerInactive})) {
                 self[move_WhenActive] = 1;
-            } else if (Marker({235})) {
+            } else if (Marker({kMarkerFireRangeH})) {
                 self[fire_Distance] = Call(tiles, mSizeX) + 10;
-            } else if (Marker({236})) {
+            } else if (Marker({kMarkerFireRangeV})) {
                 self[fire_Distance] = Call(tiles, mSizeY) + 10;
-            } else if (Marker({234})) {
+            } else if (Marker({kMarkerFireRange})) {
                 self[fire_Distance] = (Call(tiles, mSizeX) + Call(tiles, mSizeY)) * 0.5 + 10;
-            } else if (Marker({239})) {
+            } else if (Marker({kMarkerSpeedScale})) {
                 if (mActivateWindow) {
                     self[move_Speed_H] = self[move_Speed_H] * mSizeX;
                     self[move_Speed_V] = self[move_Speed_V] * mSizeY;
@@ -1063,12 +1221,12 @@ void MarkerFrame::Objects() {
                 } else {
                     mApplied = false;
                 }
-            } else if (Marker({535})) {
+            } else if (Marker({kMarkerPathH})) {
                 self[move_Direction_H] = 1;
                 self[move_Distance_H] = mSizeX * 10;
                 self[move_Speed_H] = mDirX * 1.45;
                 self[origin_X] += self[move_Distance_H] * mDirX;
-            } else if (Marker({542})) {
+            } else if (Marker({kMarkerPathV})) {
                 self[move_Direction_V] = 1;
                 self[move_Distance_V] = mSizeY * 10;
                 self[move_Speed_V] = -mDirY * 1.45;
@@ -1076,7 +1234,7 @@ void MarkerFrame::Objects() {
             } else {
                 mApplied = false;
             }
-        } else if (IsObj(self[object_index], 203)) {
+        } else if (IsObj(self[object_index], kBonusWarp)) {
             if (IsTrue(Call(fn::object_is_ancestor, mTriggerObject, Obj(kTriggerParent)))) {
                 mApplied = true;
                 bool ordered = IsTrue(global[g::option_Randomizer_Explorer]) ||
@@ -1086,17 +1244,17 @@ void MarkerFrame::Objects() {
                     self[condition] = mTriggerObject;
                 }
             }
-        } else if (IsObj(self[object_index], 216)) {
-            if (Marker({537})) {
+        } else if (IsObj(self[object_index], kAlwaysActiveA)) {
+            if (Marker({oMovement_OutputLength})) {
                 mApplied = true;
                 self[bridge_Length] = mSizeX;
                 self[bridge_OffsetY] += (mSizeY - 1) * 10 * mDirY;
-            } else if (Marker({544})) {
+            } else if (Marker({kMarkerInactive})) {
                 mApplied = true;
                 self[bridge_Self] = 1;
             }
-        } else if (IsObj(self[object_index], 464)) {
-            if (Marker({27})) {
+        } else if (IsObj(self[object_index], oHeal)) {
+            if (Marker({kMarkerRegenerate})) {
                 mApplied = true;
                 self[regenerates] = 1;
             }
@@ -1109,18 +1267,18 @@ void MarkerFrame::Platforms() {
     for (auto platform : With(Obj(kMovingPlatforms))) {
         if (!Meets()) continue;
         mApplied = true;
-        if (Marker({535, 536})) {
+        if (Marker({kMarkerPathH, kMarkerPathHEndless})) {
             self[saved_Direction_H] = -mDirX;
             self[saved_Distance_H] = mSizeX * 10;
-        } else if (Marker({542, 543})) {
+        } else if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
             self[saved_Direction_V] = mDirY;
             self[saved_Distance_V] = mSizeY * 10;
-        } else if (Marker({544})) {
+        } else if (Marker({kMarkerInactive})) {
             self[isActive] = 0;
-        } else if (Marker({531})) {
+        } else if (Marker({kMarkerInvertOnLanding})) {
             self[saved_onLanding_Invert_H] = 1;
-        } else if (Marker({533})) {
-            if (IsObj(self[object_index], 706)) {
+        } else if (Marker({kMarkerFreePath})) {
+            if (IsObj(self[object_index], oRaybow)) {
                 self[direction_H] = mDirX;
                 self[distance_H] = mSizeX;
                 self[direction_V] = -1;
@@ -1141,7 +1299,7 @@ void MarkerFrame::Platforms() {
 }
 
 void MarkerFrame::SpeedTargets() {
-    if (!Marker({541})) return;
+    if (!Marker({kMarkerSizeScale})) return;
     for (auto target : With(Obj(kSpeedFamily))) {
         if (!Meets()) continue;
         mApplied = true;
@@ -1155,7 +1313,7 @@ void MarkerFrame::RopeBridges() {
         Call(fn::instance_activate_object, Obj(bridge));
         for (auto each : With(Obj(bridge))) {
             if (!Meets()) continue;
-            if (Marker({537})) {
+            if (Marker({oMovement_OutputLength})) {
                 mApplied = true;
                 other[destroy] = 1;
                 self[bridge_StartX] = other[x];
@@ -1168,7 +1326,7 @@ void MarkerFrame::RopeBridges() {
 
 void MarkerFrame::AlphaTargets() {
     for (auto target : With(Obj(kAlphaFamily))) {
-        if (!Meets() || !IsObj(self[object_index], 529)) continue;
+        if (!Meets() || !IsObj(self[object_index], kAlphaTarget)) continue;
         mApplied = true;
         self[image_alpha] = mSizeMean;
         break;
@@ -1183,7 +1341,7 @@ namespace {
 // shape its sprite cells fill (variants x layers x poses), its own death pose
 // (0 for none) and, for kinds whose cells are not spelled out below, the
 // first of the consecutive sprites its cells take in variant, layer, pose
-// order.
+// order (noSprite for the others).
 struct SpriteEntry {
     int32_t key;
     int boxVariants, boxLayers, boxPoses;
@@ -1192,60 +1350,60 @@ struct SpriteEntry {
     int32_t firstSprite;
 };
 const SpriteEntry kSpriteEntries[] = {
-    {29, 1, 1, 4, 1, 1, 4, 0, 0},
-    {187, 1, 1, 5, 5, 1, 2, 0, 0},
-    {193, 4, 6, 3, 4, 6, 3, 0, 0},
-    {195, 1, 1, 3, 1, 1, 3, 0, 1500},
-    {198, 3, 1, 1, 3, 1, 1, 0, 1503},
-    {244, 1, 1, 5, 1, 1, 5, 0, 1506},
-    {233, 1, 1, 2, 1, 1, 2, 0, 1511},
-    {269, 1, 1, 2, 1, 1, 2, 0, 1513},
-    {296, 1, 1, 1, 1, 1, 1, 0, 1515},
-    {297, 4, 1, 4, 4, 1, 4, 0, 1516},
-    {298, 1, 1, 3, 1, 1, 3, 0, 1532},
-    {299, 1, 1, 5, 1, 1, 6, 5, 0},
-    {301, 1, 1, 2, 1, 1, 2, 0, 1535},
-    {315, 4, 5, 8, 4, 5, 8, 2, 0},
-    {400, 1, 1, 2, 1, 1, 2, 0, 1537},
-    {401, 1, 1, 1, 1, 1, 1, 0, 1539},
-    {402, 2, 1, 3, 2, 1, 3, 0, 1540},
-    {405, 2, 1, 5, 2, 1, 5, 0, 1546},
-    {406, 2, 1, 3, 2, 1, 3, 0, 1556},
-    {430, 6, 2, 4, 6, 2, 4, 0, 0},
-    {470, 3, 1, 5, 3, 2, 5, 0, 1562},
-    {475, 4, 2, 3, 4, 2, 3, 0, 1592},
-    {480, 1, 1, 2, 1, 1, 2, 0, 1616},
-    {504, 3, 1, 1, 3, 1, 1, 0, 1618},
-    {507, 2, 1, 5, 2, 1, 5, 0, 1621},
-    {510, 1, 1, 3, 1, 1, 3, 0, 1631},
-    {515, 3, 1, 3, 3, 1, 3, 0, 1634},
-    {524, 1, 1, 4, 1, 1, 4, 2, 1643},
-    {551, 1, 1, 14, 1, 1, 14, 0, 1647},
-    {552, 1, 1, 5, 1, 1, 5, 0, 1661},
-    {647, 1, 2, 4, 1, 2, 4, 0, 1666},
-    {648, 1, 2, 4, 1, 2, 4, 0, 1674},
-    {653, 4, 0, 5, 4, 1, 5, 0, 1682},
-    {656, 2, 0, 3, 2, 1, 3, 0, 1702},
-    {657, 1, 1, 3, 1, 1, 3, 0, 1708},
-    {673, 2, 1, 5, 1, 2, 5, 0, 1711},
-    {674, 1, 1, 5, 1, 1, 5, 0, 1721},
-    {676, 1, 1, 5, 1, 2, 5, 0, 1726},
-    {677, 1, 1, 5, 1, 2, 5, 0, 1736},
-    {699, 1, 2, 3, 1, 2, 3, 0, 1746},
-    {700, 1, 2, 3, 1, 2, 3, 0, 1752},
-    {675, 1, 1, 2, 1, 1, 2, 0, 1758},
-    {680, 2, 2, 2, 2, 1, 4, 0, 1760},
-    {709, 1, 1, 5, 1, 1, 5, 0, 1768},
-    {1100, 2, 1, 4, 2, 2, 4, 0, 1773},
-    {1101, 1, 1, 2, 1, 1, 2, 0, 1789},
-    {1125, 1, 1, 2, 1, 1, 2, 0, 1791},
-    {1126, 2, 1, 2, 2, 1, 2, 0, 1793},
-    {1136, 1, 2, 7, 1, 2, 7, 0, 1797},
-    {1137, 1, 1, 2, 1, 1, 2, 0, 1811},
-    {1140, 1, 1, 1, 1, 1, 1, 0, 1813},
-    {1141, 1, 1, 6, 1, 1, 6, 0, 1814},
-    {1142, 1, 1, 4, 1, 1, 6, 0, 1820},
-    {1168, 3, 1, 4, 3, 1, 4, 0, 1826},
+    {kEdgeCharger, 1, 1, 4, 1, 1, 4, 0, noSprite},
+    {kNoBonusA, 1, 1, 5, 5, 1, 2, 0, noSprite},
+    {kHardShellA, 4, 6, 3, 4, 6, 3, 0, noSprite},
+    {kIceWalkerA, 1, 1, 3, 1, 1, 3, 0, kSpriteIceWalkerAFirst},
+    {kHardShellB, 3, 1, 1, 3, 1, 1, 0, kSpriteHardShellBFirst},
+    {kHopper, 1, 1, 5, 1, 1, 5, 0, kSpriteHopperFirst},
+    {kBreakingShot, 1, 1, 2, 1, 1, 2, 0, kSpriteBreakingShotFirst},
+    {kTilted, 1, 1, 2, 1, 1, 2, 0, kSpriteTiltedFirst},
+    {kHardShellD, 1, 1, 1, 1, 1, 1, 0, kSpriteHardShellDFirst},
+    {kNoBonusC, 4, 1, 4, 4, 1, 4, 0, kSpriteNoBonusCFirst},
+    {kRegeneratorB, 1, 1, 3, 1, 1, 3, 0, kSpriteRegeneratorBFirst},
+    {kRegenerator, 1, 1, 5, 1, 1, 6, 5, noSprite},
+    {kAlternatingCharger, 1, 1, 2, 1, 1, 2, 0, kSpriteAlternatingChargerFirst},
+    {kEnemyHeavy, 4, 5, 8, 4, 5, 8, 2, noSprite},
+    {kNoPacifistB, 1, 1, 2, 1, 1, 2, 0, kSpriteNoPacifistBFirst},
+    {kStillSpriteEnemy, 1, 1, 1, 1, 1, 1, 0, kSpriteStillSpriteEnemyFirst},
+    {kFlyerA, 2, 1, 3, 2, 1, 3, 0, kSpriteFlyerAFirst},
+    {kChosenJumperA, 2, 1, 5, 2, 1, 5, 0, kSpriteChosenJumperAFirst},
+    {kFlyerB, 2, 1, 3, 2, 1, 3, 0, kSpriteFlyerBFirst},
+    {kHookTrade, 6, 2, 4, 6, 2, 4, 0, noSprite},
+    {kChosenJumperB, 3, 1, 5, 3, 2, 5, 0, kSpriteChosenJumperBFirst},
+    {kDamagingShooterB, 4, 2, 3, 4, 2, 3, 0, kSpriteDamagingShooterBFirst},
+    {kSelfHurting, 1, 1, 2, 1, 1, 2, 0, kSpriteSelfHurtingFirst},
+    {kHardShellC, 3, 1, 1, 3, 1, 1, 0, kSpriteBreathCloud},
+    {kRegionEnemyA, 2, 1, 5, 2, 1, 5, 0, kSpriteRegionEnemyAFirst},
+    {kBehindWaterActor, 1, 1, 3, 1, 1, 3, 0, kSpriteBehindWaterActorFirst},
+    {kIceWalkerB, 3, 1, 3, 3, 1, 3, 0, kSpriteIceWalkerBFirst},
+    {kDoubleClang, 1, 1, 4, 1, 1, 4, 2, kSpriteDoubleClangFirst},
+    {oDevidoza, 1, 1, 14, 1, 1, 14, 0, kSpriteDevidozaFirst},
+    {kPoundAsJump2, 1, 1, 5, 1, 1, 5, 0, kSpritePoundAsJump2First},
+    {kCorkedA, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedAFirst},
+    {kCorkedB, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedBFirst},
+    {kStackingJumper, 4, 0, 5, 4, 1, 5, 0, kSpriteStackingJumperFirst},
+    {kSlowFlyer, 2, 0, 3, 2, 1, 3, 0, kSpriteSlowFlyerFirst},
+    {kLoopingWalker, 1, 1, 3, 1, 1, 3, 0, kSpriteLoopingWalkerFirst},
+    {kTrackReplacement, 2, 1, 5, 1, 2, 5, 0, kSpriteTrackReplacementFirst},
+    {kDropper, 1, 1, 5, 1, 1, 5, 0, kSpriteDropperFirst},
+    {kAccessoryJumperA, 1, 1, 5, 1, 2, 5, 0, kSpriteAccessoryJumperAFirst},
+    {kAccessoryJumperB, 1, 1, 5, 1, 2, 5, 0, kSpriteAccessoryJumperBFirst},
+    {kBreakingShooterA, 1, 2, 3, 1, 2, 3, 0, kSpriteBreakingShooterAFirst},
+    {kBreakingShooterB, 1, 2, 3, 1, 2, 3, 0, kSpriteBreakingShooterBFirst},
+    {kRegionEnemyB, 1, 1, 2, 1, 1, 2, 0, kSpriteRegionEnemyBFirst},
+    {kEnemyNoSplash, 2, 2, 2, 2, 1, 4, 0, kSpriteEnemyNoSplashFirst},
+    {kPsychic, 1, 1, 5, 1, 1, 5, 0, kSpritePsychicFirst},
+    {kChosenDropperA, 2, 1, 4, 2, 2, 4, 0, kSpriteChosenDropperAFirst},
+    {kChosenDropperB, 1, 1, 2, 1, 1, 2, 0, kSpriteChosenDropperBFirst},
+    {kPushedEnemy, 1, 1, 2, 1, 1, 2, 0, kSpritePushedEnemyFirst},
+    {kStillEnemy, 2, 1, 2, 2, 1, 2, 0, kSpriteStillEnemyFirst},
+    {kKnockable, 1, 2, 7, 1, 2, 7, 0, kSpriteKnockableFirst},
+    {kNoPacifistA, 1, 1, 2, 1, 1, 2, 0, kSpriteNoPacifistAFirst},
+    {kBumper, 1, 1, 1, 1, 1, 1, 0, kSpriteBumperFirst},
+    {kAttackJumper, 1, 1, 6, 1, 1, 6, 0, kSpriteAttackJumperFirst},
+    {kCannonRider, 1, 1, 4, 1, 1, 6, 0, kSpriteCannonRiderFirst},
+    {kPathSwooper, 3, 1, 4, 3, 1, 4, 0, kSpritePathSwooperFirst},
 };
 static_assert(sizeof(kSpriteEntries) / sizeof(kSpriteEntries[0]) == 54);
 
@@ -1319,16 +1477,16 @@ void SpriteMatrixFrame::Run() {
 
 void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
     switch (e.key) {
-    case 29:
+    case kEdgeCharger:
         for (int p = 0; p < 4; ++p) Store(0, 0, p, 1419 - p);
         return;
-    case 187:
+    case kNoBonusA:
         for (int v = 0; v < 5; ++v) {
             Store(v, 0, 0, 197 + 2 * v);
             Store(v, 0, 1, 196 + 2 * v);
         }
         return;
-    case 193: {
+    case kHardShellA: {
         // Offsets of each layer's three poses from the variant's first sprite.
         const int offsets[6][3] = {{17, 3, 16}, {2, 0, 1}, {6, 4, 5}, {9, 7, 8}, {12, 10, 11}, {15, 13, 14}};
         for (int v = 0; v < 3; ++v) {
@@ -1344,20 +1502,20 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
         }
         return;
     }
-    case 299: {
+    case kRegenerator: {
         const int32_t row[] = {kSpriteWakeRow0, kSpriteWakeRow1, kSpriteWakeRow2, kSpriteWakeRow3, kSpriteWakeRow4,
                                kSpriteWakeFirstFrame};
         for (int p = 0; p < 6; ++p) Store(0, 0, p, row[p]);
         return;
     }
-    case 315:
+    case kEnemyHeavy:
         for (int v = 0; v < 3; ++v) {
             Wrapped(v, 0, 2095 + 8 * v, 8);
             Wrapped(v, 1, 2119 + 8 * v, 8);
         }
         for (int l = 0; l < 5; ++l) Wrapped(3, l, 2143 + 8 * l, 8);
         return;
-    case 430: {
+    case kHookTrade: {
         const int32_t body[6][4] = {{1210, 1209, 1211, kSpriteWakeFirstFrame}, {1198, 1197, 1199, 1196},
                                     {1201, 1200, 1203, 1202},           {1216, 1215, 1217, kSpriteWakeFirstFrame},
                                     {1207, 1206, 1208, kSpriteWakeFirstFrame}, {1213, 1212, 1214, kSpriteWakeFirstFrame}};

@@ -8,7 +8,35 @@
 #include "game/assets/Assets.h"
 
 using game::assets::m1;
-using game::assets::kKeepRegion;
+using game::assets::w1;
+using game::assets::w2;
+using game::assets::w3;
+using game::assets::w4;
+using game::assets::w5;
+using game::assets::w6;
+using game::assets::w7;
+using game::assets::w8;
+using game::assets::sLevelSelect;
+using game::assets::m0;
+using game::assets::m2;
+using game::assets::m3;
+using game::assets::m03;
+using game::assets::m4;
+using game::assets::m5;
+using game::assets::s91;
+using game::assets::s92;
+using game::assets::s93;
+using game::assets::s94;
+using game::assets::s95;
+using game::assets::s61;
+using game::assets::s62;
+using game::assets::kBootControllerA;
+using game::assets::kBootControllerB;
+using game::assets::kBootControllerC;
+using game::assets::kBootControllerD;
+using game::assets::kBootControllerE;
+using game::assets::oInstanceBatcher_Objects;
+using game::assets::oStage_InView;
 using game::assets::oParticles_Water_Front;
 using game::assets::kObjectsFrontController;
 using game::assets::kSpeedParticles;
@@ -263,24 +291,24 @@ void RoomEnter::RoomFlags() {
     Val timerRuns = 1;
     int32_t mothHut = -1;
     switch (ToInt(self[room])) {
-        case 124: case 144: case 145: case 146: case 147: case 162: case 163: case 179:
+        case w1: case w3: case w2: case w4: case w5: case w7: case w8: case w6:
             global[g::overworldMode][0] = 1;
             break;
-        case 2: case 53:
+        case sLevelSelect: case m0:
             timerRuns = 0;
             global[g::overworldMode][0] = 0;
             break;
-        case 52: case 54: case 55: case 99: case 100:
+        case s91: case s92: case s93: case s94: case s95:
             global[g::timer_Stop] = 1;
             global[g::timer_Reset] = 1;
             global[g::overworldMode][0] = 0;
             break;
-        case 37: mothHut = 37; break;
-        case 38: mothHut = 38; break;
-        case 107: case 108: mothHut = 107; break;
-        case 137: mothHut = 137; break;
-        case 172: mothHut = 172; break;
-        case 204: case 206:
+        case m1: mothHut = m1; break;
+        case m2: mothHut = m2; break;
+        case m3: case m03: mothHut = m3; break;
+        case m4: mothHut = m4; break;
+        case m5: mothHut = m5; break;
+        case s61: case s62:
             timerRuns = 0;
             break;
         default:
@@ -472,12 +500,12 @@ void StageParameters::Ensure(int32_t object, const In& depth) {
 void StageParameters::Depths() {
     for (auto marker : With(Obj(kLayerMarker))) {
         switch (ToInt(self[object_index])) {
-            case 484: self[depth] = global[g::layer_Background_Static]; break;
-            case 482: self[depth] = global[g::layer_Enemies]; break;
-            case 483: self[depth] = global[g::layer_Objects]; break;
-            case 485: self[depth] = global[g::layer_Player]; break;
-            case 487: self[depth] = global[g::layer_Water]; break;
-            case 486: self[depth] = global[g::layer_Water_Front]; break;
+            case kBootControllerB: self[depth] = global[g::layer_Background_Static]; break;
+            case kBootControllerA: self[depth] = global[g::layer_Enemies]; break;
+            case oInstanceBatcher_Objects: self[depth] = global[g::layer_Objects]; break;
+            case kBootControllerC: self[depth] = global[g::layer_Player]; break;
+            case kBootControllerE: self[depth] = global[g::layer_Water]; break;
+            case kBootControllerD: self[depth] = global[g::layer_Water_Front]; break;
             default: break;
         }
     }
@@ -489,7 +517,7 @@ void StageParameters::Depths() {
 void StageParameters::Run() {
     global[g::boss_ID] = -4;
     Call(set_Layers);
-    Ensure(kKeepRegion, global[g::layer_Water]);
+    Ensure(oStage_InView, global[g::layer_Water]);
     Depths();
     if (Not(Call(fn::instance_exists, Obj(oGUI_ButtonPrompt)))) {
         Call(fn::instance_create_depth, 0, 0, global[g::layer_Screen] - 1000, Obj(oGUI_ButtonPrompt));
@@ -600,9 +628,9 @@ constexpr int kStageSlots = 5;
 
 // Collectible objects by the HUD's guiCollectible_Type.
 using game::assets::oCartridge;
-using game::assets::kCloudCoin;
-using game::assets::kCometCoin;
-using game::assets::kCometShard;
+using game::assets::oCloudCoin;
+using game::assets::oCometCoin;
+using game::assets::oCometShard;
 using game::assets::oMoonCoin;
 using game::assets::kJukeboxRecord;
 using game::assets::kSunCoin;
@@ -680,20 +708,20 @@ KWL_ROUTINE(kwl_Script_collectible_Save, 1) {
                 Call(achievement_Update, 9, 0);
             }
             break;
-        case kCloudCoin:
+        case oCloudCoin:
             if (Not(global[g::array_CloudCoins][n])) {
                 global[g::array_CloudCoins][n] = 2;
                 saved = true;
                 Call(collectibles_Count, 0, 1, 0, 0, 1);
             }
             break;
-        case kCometShard:
+        case oCometShard:
             if (Not(global[g::array_CometShards][s][n])) {
                 global[g::array_CometShards][s][n] = 2;
                 saved = true;
             }
             break;
-        case kCometCoin:
+        case oCometCoin:
             if (Not(global[g::array_CometCoins][n])) {
                 global[g::array_CometCoins][n] = 2;
                 saved = true;

@@ -7,6 +7,42 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kTrackReplacement;
+using game::assets::oCartridge;
+using game::assets::oCometShard;
+using game::assets::kJukeboxRecord;
+using game::assets::kPopSound;
+using game::assets::kSoundClang;
+using game::assets::kSoundDeathAttackJumper;
+using game::assets::kSoundDeathBreakingShot;
+using game::assets::kSoundDeathBubbles;
+using game::assets::kSoundDeathDamagingShooter;
+using game::assets::kSoundDeathDropper;
+using game::assets::kSoundDeathEnemyHeavy;
+using game::assets::kSoundDeathFlyerA;
+using game::assets::kSoundDeathHopper;
+using game::assets::kSoundDeathIceWalker;
+using game::assets::kSoundDeathKnockable;
+using game::assets::kSoundDeathLoopingWalker;
+using game::assets::kSoundDeathNoBonusC;
+using game::assets::kSoundDeathNoPacifistA;
+using game::assets::kSoundDeathPathSwooper;
+using game::assets::kSoundDeathRegenerator;
+using game::assets::kSoundDeathRegionEnemyA;
+using game::assets::kSoundDeathStackingJumper;
+using game::assets::kSoundDeathStackingJumperRegion1;
+using game::assets::kSoundDeathStillEnemy;
+using game::assets::kSoundLeave;
+using game::assets::kSoundLockedHit;
+using game::assets::kSoundPickupCartridge;
+using game::assets::kSoundPickupCloudCoin;
+using game::assets::kSoundPickupMoonCoin;
+using game::assets::kSoundPickupRecord;
+using game::assets::kSoundPickupSunCoin;
+using game::assets::kSunCoin;
+using game::assets::oCloudCoin;
+using game::assets::oCometCoin;
+using game::assets::oMoonCoin;
 using game::assets::kCorkedA;
 using game::assets::kCorkedB;
 using game::assets::kSoundCartridge1;
@@ -35,6 +71,49 @@ using game::assets::pCollision;
 using game::assets::s16;
 using game::assets::s38;
 
+// Enemy kinds, markers and other objects told apart by index.
+using game::assets::kAccessoryJumperA;
+using game::assets::kAccessoryJumperB;
+using game::assets::kAlternatingCharger;
+using game::assets::kAttackJumper;
+using game::assets::kBehindWaterActor;
+using game::assets::kBreakingShooterA;
+using game::assets::kBreakingShooterB;
+using game::assets::kBreakingShot;
+using game::assets::kCannonRider;
+using game::assets::kChosenDropperA;
+using game::assets::kChosenDropperB;
+using game::assets::kChosenJumperA;
+using game::assets::kChosenJumperB;
+using game::assets::kDamagingShooterB;
+using game::assets::kDoubleClang;
+using game::assets::kDropper;
+using game::assets::kEdgeCharger;
+using game::assets::kEnemyNoSplash;
+using game::assets::kFlyerA;
+using game::assets::kFlyerB;
+using game::assets::kHardShellA;
+using game::assets::kHardShellB;
+using game::assets::kHardShellC;
+using game::assets::kHardShellD;
+using game::assets::kHopper;
+using game::assets::kIceWalkerA;
+using game::assets::kIceWalkerB;
+using game::assets::kKnockable;
+using game::assets::kLoopingWalker;
+using game::assets::kNoPacifistA;
+using game::assets::kNoPacifistB;
+using game::assets::kPathSwooper;
+using game::assets::kPsychic;
+using game::assets::kPushedEnemy;
+using game::assets::kRegenerator;
+using game::assets::kRegeneratorB;
+using game::assets::kSelfHurting;
+using game::assets::kSlowFlyer;
+using game::assets::kStackingJumper;
+using game::assets::kStillEnemy;
+using game::assets::kTrackReplacement;
+
 namespace {
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
@@ -58,16 +137,16 @@ struct Special {
     bool drawHud;
 };
 constexpr Special kSpecials[] = {
-    {242, 149, 0.8, false},   // minigame cartridge
-    {256, 150, 0.7, true},    // cloud coin
-    {264, 152, 0.7, true},    // comet coin
-    {266, -1, 0.7, true},     // comet shard
-    {525, 162, 0.7, true},    // moon coin
-    {707, 163, 0.8, false},   // jukebox record
-    {1134, 164, 0.5, true},   // sun coin
+    {oCartridge, kSoundPickupCartridge, 0.8, false},   // minigame cartridge
+    {oCloudCoin, kSoundPickupCloudCoin, 0.7, true},    // cloud coin
+    {oCometCoin, kSoundCoinNumberBase, 0.7, true},    // comet coin
+    {oCometShard, -1, 0.7, true},     // comet shard
+    {oMoonCoin, kSoundPickupMoonCoin, 0.7, true},    // moon coin
+    {kJukeboxRecord, kSoundPickupRecord, 0.8, false},   // jukebox record
+    {kSunCoin, kSoundPickupSunCoin, 0.5, true},   // sun coin
 };
 using game::assets::oCartridge;
-using game::assets::kCometShard;
+using game::assets::oCometShard;
 constexpr int32_t kPlainCoins[] = {oCoin, oBonus_Collectible, oMinigame_Collectible};
 
 }  // namespace
@@ -200,7 +279,7 @@ KWL_ROUTINE(kwl_Script_setGUI, 1) {
             for (auto item : With(other)) {
                 for (const Special& special : kSpecials) {
                     if (!Eq(self[object_index], Obj(special.object))) continue;
-                    if (special.object == kCometShard) {
+                    if (special.object == oCometShard) {
                         Of(holderId)[drawHUD] = 1;
                         Call(clear_Broke);
                         for (int n = 1; n <= 5; ++n) {
@@ -472,32 +551,34 @@ struct DeathSound {
     bool smallSpread;     // the accessories fly less far
 };
 const DeathSound kDeathSounds[] = {
-    {{187, 480}, 268, 1, true, false},
-    {{233}, 322, 0.6, true, false},
-    {{297}, 323, 0.8, true, false},
-    {{193}, 239, 1, false, false},
-    {{244}, 240, 1, false, false},
-    {{298, 299}, 241, 1, false, false},
-    {{315}, 242, 0.9, false, false},
-    {{400}, 265, 0.9, false, false},
-    {{402}, 243, 0.9, false, false},
-    {{405, 406}, 244, 0.9, false, false},
-    {{475}, 247, 1, false, true},
-    {{470}, 246, 1, false, false},
-    {{507}, 249, 1, false, false},  // 248 when it burst into bubbles
-    {{195}, 250, 0.9, false, false},
-    {{515}, 250, 0.9, false, false},
-    {{524}, 251, 0.9, false, false},
-    {{653, 656}, 252, 1, false, false},  // 245 in region 1
-    {{673, 675, 676, 677, 680, 647, 648, 699, 700}, 254, 0.9, false, true},
-    {{674}, 255, 0.9, false, false},
-    {{657}, 253, 1, false, false},
-    {{1100, 1101}, 256, 0.9, false, false},
-    {{1125, 1126}, 257, 0.8, false, false},
-    {{1137}, 259, 1, false, false},
-    {{1136}, 232, 1, false, false},
-    {{1141, 1142}, 260, 1, false, false},
-    {{1168}, 261, 1, false, false},
+    {{kNoBonusA, kSelfHurting}, kPopSound, 1, true, false},
+    {{kBreakingShot}, kSoundDeathBreakingShot, 0.6, true, false},
+    {{kNoBonusC}, kSoundDeathNoBonusC, 0.8, true, false},
+    {{kHardShellA}, kSoundLockedHit, 1, false, false},
+    {{kHopper}, kSoundDeathHopper, 1, false, false},
+    {{kRegeneratorB, kRegenerator}, kSoundDeathRegenerator, 1, false, false},
+    {{kEnemyHeavy}, kSoundDeathEnemyHeavy, 0.9, false, false},
+    {{kNoPacifistB}, kSoundLeave, 0.9, false, false},
+    {{kFlyerA}, kSoundDeathFlyerA, 0.9, false, false},
+    {{kChosenJumperA, kFlyerB}, kSoundCartridge4, 0.9, false, false},
+    {{kDamagingShooterB}, kSoundDeathDamagingShooter, 1, false, true},
+    {{kChosenJumperB}, kSoundCartridge1, 1, false, false},
+    {{kRegionEnemyA}, kSoundDeathRegionEnemyA, 1, false, false},  // 248 when it burst into bubbles
+    {{kIceWalkerA}, kSoundDeathIceWalker, 0.9, false, false},
+    {{kIceWalkerB}, kSoundDeathIceWalker, 0.9, false, false},
+    {{kDoubleClang}, kSoundClang, 0.9, false, false},
+    {{kStackingJumper, kSlowFlyer}, kSoundDeathStackingJumper, 1, false, false},  // 245 in region 1
+    {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, kCorkedA, kCorkedB,
+      kBreakingShooterA, kBreakingShooterB},
+     kSoundCartridge2, 0.9, false, true},
+    {{kDropper}, kSoundDeathDropper, 0.9, false, false},
+    {{kLoopingWalker}, kSoundDeathLoopingWalker, 1, false, false},
+    {{kChosenDropperA, kChosenDropperB}, kSoundCartridge3, 0.9, false, false},
+    {{kPushedEnemy, kStillEnemy}, kSoundDeathStillEnemy, 0.8, false, false},
+    {{kNoPacifistA}, kSoundDeathNoPacifistA, 1, false, false},
+    {{kKnockable}, kSoundDeathKnockable, 1, false, false},
+    {{kAttackJumper, kCannonRider}, kSoundDeathAttackJumper, 1, false, false},
+    {{kPathSwooper}, kSoundDeathPathSwooper, 1, false, false},
 };
 
 using game::assets::kTrackReplacement;  // replaces the instance linked to kind 187
@@ -545,7 +626,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                         }
                     }
                 }
-            } else if (IsOneOf(kind, {475, 647, 648, 699, 700})) {
+            } else if (IsOneOf(kind, {kDamagingShooterB, kCorkedA, kCorkedB, kBreakingShooterA, kBreakingShooterB})) {
                 other[speed_H] = 0;
                 self[subSprite1] = other[subSprite1];
             } else if (Eq(kind, Obj(kRegionEnemyB))) {
@@ -614,15 +695,15 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                 if (!match) continue;
                 int32_t sound = row.sound;
                 double pitch = 1;
-                if (row.sound == 268) self[ignoresWater] = 1;
-                if (row.sound == 322) {
+                if (row.sound == kPopSound) self[ignoresWater] = 1;
+                if (row.sound == kSoundDeathBreakingShot) {
                     Call(set_Direction, 1, 1);
                     self[image_blend] = Call(fn::make_colour_hsv, 0, 0, 140);
                 }
-                if (row.sound == 265) self[destroyDelay] = 180;
-                if (row.sound == 249 && bubbled) sound = 248;
-                if (row.sound == 252 && Eq(region, 1)) sound = 245;
-                if (IsOneOf(kind, {195})) pitch = 0.6;
+                if (row.sound == kSoundLeave) self[destroyDelay] = 180;
+                if (row.sound == kSoundDeathRegionEnemyA && bubbled) sound = kSoundDeathBubbles;
+                if (row.sound == kSoundDeathStackingJumper && Eq(region, 1)) sound = kSoundDeathStackingJumperRegion1;
+                if (IsOneOf(kind, {kIceWalkerA})) pitch = 0.6;
                 if (row.smallSpread) {
                     spread = 3;
                     speedScale = 0.85;
@@ -788,7 +869,7 @@ KWL_ROUTINE(kwl_Script_enemy_SpriteSize, 0) {
 // function enemy_FlyingDepth(): a flying enemy is drawn no farther back than
 // 10 behind the front objects; two kinds fly 50 behind the players instead.
 KWL_ROUTINE(kwl_Script_enemy_FlyingDepth, 0) {
-    if (IsOneOf(self[baseObject], {198, 504})) {
+    if (IsOneOf(self[baseObject], {kHardShellB, kHardShellC})) {
         self[depth] = global[g::layer_Player] + 50;
         return;
     }
@@ -868,7 +949,7 @@ void EnemySprite::Run() {
         if (Ne(sprite, self[sprite_index])) {
             if (!frameSet) {
                 self[image_index] = 0;
-                if (Is({405}) && falling) Call(sfx_Play, Snd(kSoundFallLand), 100, 0, 0.4);
+                if (Is({kChosenJumperA}) && falling) Call(sfx_Play, Snd(kSoundFallLand), 100, 0, 0.4);
             }
             self[image_speed] = Call(imageSpeed_Scale);
             self[mask_index] = maskFollows ? sprite : Val(self[baseSprite]);
@@ -883,27 +964,27 @@ void EnemySprite::Run() {
 }
 
 void EnemySprite::PoseOverrides() {
-    if (Is({244})) {
+    if (Is({kHopper})) {
         PoseIf(self[isJumping], 3);
         if (falling) pose = 2;
-    } else if (Is({315})) {
+    } else if (Is({kEnemyHeavy})) {
         PoseIf(self[isJumping], 4);
         if (falling) pose = 3;
         Plant315();
-    } else if (Is({405, 470, 653})) {
+    } else if (Is({kChosenJumperA, kChosenJumperB, kStackingJumper})) {
         PoseIf(self[isJumping], 3);
         if (falling) pose = 2;
         PoseIf(self[isTethered], 0);
-    } else if (Is({673, 676, 677})) {
+    } else if (Is({kTrackReplacement, kAccessoryJumperA, kAccessoryJumperB})) {
         PoseIf(self[isJumping], 3);
         if (falling) {
             pose = 2;
             // A falling animation that loops all the same.
             if (pass == 0) self[sprite_Loop] = -1;
         }
-    } else if (Is({674})) {
+    } else if (Is({kDropper})) {
         if (falling) pose = 1;
-    } else if (Is({1141})) {
+    } else if (Is({kAttackJumper})) {
         PoseIf(self[isJumping], 4);
         if (falling) pose = 3;
         PoseIf(self[isAttacking], 2);
@@ -931,18 +1012,18 @@ void EnemySprite::Plant315() {
 }
 
 void EnemySprite::StateRules() {
-    if (Is({507})) {
+    if (Is({kRegionEnemyA})) {
         Variant507();
         PoseIf(self[isTurning], 2);
-    } else if (Is({193, 298, 402, 406, 656, 1101})) {
+    } else if (Is({kHardShellA, kRegeneratorB, kFlyerA, kFlyerB, kSlowFlyer, kChosenDropperB})) {
         PoseIf(self[isTurning], 2);
-    } else if (Is({195})) {
+    } else if (Is({kIceWalkerA})) {
         iceSpeed = true;
         PoseIf(self[isTurning], 2);
-    } else if (Is({198, 504, 296})) {
+    } else if (Is({kHardShellB, kHardShellC, kHardShellD})) {
         self[canTurn] = 0;
         self[isTurning] = 0;
-    } else if (Is({244})) {
+    } else if (Is({kHopper})) {
         fallPose = true;
         fallSpeed = -1;
         if (Gt(self[pause_Action], 1)) {
@@ -956,32 +1037,32 @@ void EnemySprite::StateRules() {
         }
         if (Le(self[pause_Action], 1) && Eq(self[speed_V], 0)) fallPose = false;
         PoseIf(self[isTurning], 4);
-    } else if (Is({297})) {
+    } else if (Is({kNoBonusC})) {
         pose = (self[dealsDamage] - 1) * 2;
-    } else if (Is({299})) {
+    } else if (Is({kRegenerator})) {
         PoseIf(self[isTurning], 4);
         Regrowth299();
-    } else if (Is({315})) {
+    } else if (Is({kEnemyHeavy})) {
         Landing315();
-    } else if (Is({405, 470, 653})) {
-        if (Is({405})) fallSpeed = -2;
+    } else if (Is({kChosenJumperA, kChosenJumperB, kStackingJumper})) {
+        if (Is({kChosenJumperA})) fallSpeed = -2;
         fallPose = true;
         jumpPose = true;
         PoseIf(self[isTurning], 4);
-    } else if (Is({430})) {
+    } else if (Is({kHookTrade})) {
         Dropping430();
-    } else if (Is({475})) {
+    } else if (Is({kDamagingShooterB})) {
         PoseIf(self[pause_Action3], 2);
-    } else if (Is({510, 29})) {
-        if (Is({510})) maskFollows = true;
+    } else if (Is({kBehindWaterActor, kEdgeCharger})) {
+        if (Is({kBehindWaterActor})) maskFollows = true;
         pose = self[isAttacking];
-    } else if (Is({301})) {
+    } else if (Is({kAlternatingCharger})) {
         Call(msgbox, "DREADMAW"_s, self[isAttacking]);
         PoseIf(self[isAttacking], 1);
-    } else if (Is({515})) {
+    } else if (Is({kIceWalkerB})) {
         iceSpeed = true;
         PoseIf(self[isTurning], 2);
-    } else if (Is({524})) {
+    } else if (Is({kDoubleClang})) {
         iceSpeed = true;
         self[isAttacking] = IsTrue(self[pause_Frames]) ? 1 : 0;
         if (IsTrue(self[isAttacking])) {
@@ -989,34 +1070,34 @@ void EnemySprite::StateRules() {
             self[sprite_Loop] = 0;
         }
         PoseIf(self[isTurning], 3);
-    } else if (Is({657})) {
+    } else if (Is({kLoopingWalker})) {
         PoseIf(self[isTurning], 2);
-    } else if (Is({673, 676, 677})) {
+    } else if (Is({kTrackReplacement, kAccessoryJumperA, kAccessoryJumperB})) {
         jumpPose = true;
         fallPose = true;
         PoseIf(self[isTurning], 4);
-    } else if (Is({674})) {
+    } else if (Is({kDropper})) {
         fallPose = true;
         if (Ge(self[isDropping], 0)) {
             falling = true;
             self[isTurning] = 0;
         }
         PoseIf(self[isTurning], 2);
-    } else if (Is({647, 648})) {
+    } else if (Is({kCorkedA, kCorkedB})) {
         if (IsTrue(self[pause_Action3])) {
             pose = 2;
         } else if (IsTrue(self[cork]) && IsTrue(self[pause_Action2])) {
             pose = 3;
         }
-    } else if (Is({699, 700})) {
+    } else if (Is({kBreakingShooterA, kBreakingShooterB})) {
         PoseIf(self[pause_Action3], 2);
-    } else if (Is({680})) {
+    } else if (Is({kEnemyNoSplash})) {
         pose = 0;
         PoseIf(self[isTurning], 1);
         pose = pose + self[dealsDamage] * 2;
-    } else if (Is({709})) {
+    } else if (Is({kPsychic})) {
         Activation709();
-    } else if (Is({1100})) {
+    } else if (Is({kChosenDropperA})) {
         if (Gt(self[speed_V], fallSpeed) || Eq(self[isDropping], 0)) {
             pose = 2;
             self[sprite_Loop] = 0;
@@ -1024,15 +1105,15 @@ void EnemySprite::StateRules() {
             if (Eq(self[isDropping], -1)) pose = 3;
             self[sprite_Loop] = 1;
         }
-    } else if (Is({1125, 1126})) {
+    } else if (Is({kPushedEnemy, kStillEnemy})) {
         PoseIf(self[isTurning], 1);
-    } else if (Is({1136})) {
+    } else if (Is({kKnockable})) {
         Timer1136();
-    } else if (Is({1141})) {
+    } else if (Is({kAttackJumper})) {
         jumpPose = true;
         fallPose = true;
         fallSpeed = -1.5;
-    } else if (Is({1142})) {
+    } else if (Is({kCannonRider})) {
         if (Ne(self[speed_V], 0) || Ne(self[speed_H], 0)) {
             if (Eq(self[speed_H], 0)) {
                 if (Lt(self[speed_V], -0.5)) {
@@ -1053,7 +1134,7 @@ void EnemySprite::StateRules() {
                 }
             }
         }
-    } else if (Is({1168})) {
+    } else if (Is({kPathSwooper})) {
         if (Ne(self[speed_H], 0) || Ne(self[speed_V], 0)) {
             pose = 3;
             maskFollows = true;

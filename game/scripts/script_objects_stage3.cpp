@@ -7,6 +7,30 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kSoundLockedDefeat;
+using game::assets::kSoundCombo16;
+using game::assets::kSoundCombo32;
+using game::assets::kSoundCombo4;
+using game::assets::kSoundLockedHp1;
+using game::assets::kSoundLockedHp2;
+using game::assets::kSoundLockedHp3;
+using game::assets::m1;
+using game::assets::m2;
+using game::assets::m3;
+using game::assets::m4;
+using game::assets::m5;
+using game::assets::s18;
+using game::assets::s18x;
+using game::assets::s19;
+using game::assets::s26;
+using game::assets::s35;
+using game::assets::s42;
+using game::assets::s45;
+using game::assets::s46;
+using game::assets::s47;
+using game::assets::s48;
+using game::assets::s49;
+using game::assets::s9;
 using game::assets::s45x;
 using game::assets::s46x;
 using game::assets::s47x;
@@ -40,9 +64,9 @@ struct ComboStep {
     double gain;
 };
 constexpr ComboStep kComboSteps[] = {
-    {2, 16777215, 12295806, 371, 1},  {4, 15789713, 11560500, 372, 1}, {8, 13531548, 12524896, 373, 1},
-    {16, 7763681, 3618745, 374, 1},   {32, 3975152, 2055116, 375, 1},  {64, 8052214, 3975152, 376, 1},
-    {128, 6352574, 5677637, 370, 0.5}};
+    {2, 16777215, 12295806, kSoundLockedHp3, 1},  {4, 15789713, 11560500, kSoundCombo4, 1}, {8, 13531548, 12524896, kSoundLockedHp2, 1},
+    {16, 7763681, 3618745, kSoundCombo16, 1},   {32, 3975152, 2055116, kSoundCombo32, 1},  {64, 8052214, 3975152, kSoundLockedHp1, 1},
+    {128, 6352574, 5677637, kSoundLockedDefeat, 0.5}};
 using game::assets::oStage;
 using game::assets::kFloatingText;
 using game::assets::kSpriteFloatingTextEnd;
@@ -55,8 +79,8 @@ constexpr double kMaxScore = 999999;
 struct Hut {
     int32_t hut, stage, mothRoom;
 };
-constexpr Hut kMothHuts[] = {{205, 18, 79}, {196, 45, 183}, {198, 46, 168}, {199, 47, 72}, {200, 48, 170}, {201, 49, 185}};
-constexpr Hut kHuts[] = {{37, 9, 50}, {38, 19, 83}, {107, 26, 25}, {137, 35, 151}, {172, 42, 173}};
+constexpr Hut kMothHuts[] = {{s18x, 18, s18}, {s45x, 45, s45}, {s46x, 46, s46}, {s47x, 47, s47}, {s48x, 48, s48}, {s49x, 49, s49}};
+constexpr Hut kHuts[] = {{m1, 9, s9}, {m2, 19, s19}, {m3, 26, s26}, {m4, 35, s35}, {m5, 42, s42}};
 // The moth-hunt huts that count as main rooms and clear the randomizer grid.
 constexpr int32_t kRandomizerHuts[] = {s45x, s46x, s47x, s48x, s49x};
 

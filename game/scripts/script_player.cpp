@@ -11,9 +11,13 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
-using game::assets::kCloudCoin;
-using game::assets::kCometCoin;
-using game::assets::kCometShard;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::kZiv;
+using game::assets::oVorido;
+using game::assets::oCloudCoin;
+using game::assets::oCometCoin;
+using game::assets::oCometShard;
 using game::assets::kJukeboxRecord;
 using game::assets::kSoundGlide;
 using game::assets::kSpriteWakeFirstFrame;
@@ -79,14 +83,14 @@ struct MountTable {
 };
 
 const MountTable kMounts[5] = {
-    {1099, 237, 10, {{-2, 8}, {0, 8}},
+    {kZader, 237, 10, {{-2, 8}, {0, 8}},
      {0, 1, 14, 21, 35, 36, 49, 59, 77},
      {{{F, 233, F, F, 248, 252, 259, F, 265}, {}},
       {{F, 232, 239, 242, 247, 251, 258, F, 264}, {}},
       {{F, 234, 249, F, 249, 253, 261, F, 266}, {F, 236, 256, F, 256, 255, 263, F, 268}},
       {{915, 235, 240, 243, 250, 254, 262, 238, 267}, {2353}},
       {{F, F, F, F, F, F, 260, F, F}, {}}}},
-    {476, 511, 13, {{-6, 0}, {-5, 0}},
+    {kZiv, 511, 13, {{-6, 0}, {-5, 0}},
      {0, 1, 14, 21, 23, 24, 32, 33, 34, 35, 36, 42, 43, 47, 49, 59, 72, 77},
      {{{}, {}},
       {{F, F, F, F, F, F, 521, 519, 517, 547}, {}},
@@ -95,7 +99,7 @@ const MountTable kMounts[5] = {
       {{915, 508, 525, 531, 536, 538, 522, 520, 518, 550, 552, 560, 562, 544, 568, 512, 578, 573}, {2353}},
       {{F, 506, 523, 529, 534, 537, F, F, F, 548, 551, 558, 561, 542, 566, F, 576, 571},
        {F, 509, 526, 532, 540, 539, F, F, F, 555, 553, 564, 563, 545, 569, F, 579, 574}}}},
-    {547, 668, 5, {{-9, 2}, {-7, 1}},
+    {kRirar, 668, 5, {{-9, 2}, {-7, 1}},
      {0, 14, 21, 23, 24, 28, 29, 35, 36, 42, 43, 47, 48, 49, 59, 72, 77},
      {{{}, {}},
       {{F, F, F, F, F, F, F, 683}, {}},
@@ -105,7 +109,7 @@ const MountTable kMounts[5] = {
        {2353, F, F, 722, 723, 722, 723, 724, 725, 726, 727, 726, 727, F, F, 732, F}},
       {{F, F, F, F, F, F, F, F, F, F, F, F, F, 698, F, F, 702},
        {F, F, F, F, F, F, F, F, F, F, F, F, F, 700, F, F, 705}}}},
-    {549, 769, 10, {{-7, 0}, {-3, 0}},
+    {kRivaza, 769, 10, {{-7, 0}, {-3, 0}},
      {0, 1, 14, 21, 23, 35, 42, 49, 59, 72, 73, 77},
      {{{}, {}},
       {{F, 765, 771, 776, 780, 784, 789, 793, F, 804, 804, 798}, {}},
@@ -113,7 +117,7 @@ const MountTable kMounts[5] = {
        {F, 768, 774, 779, 783, 787, 792, 796, F, 807, 807, 803}},
       {{915, 767, 773, 778, 782, 786, 791, 795, 770, 806, 797, 801}, {2353}},
       {{F, F, F, F, F, F, F, F, F, F, F, 799}, {F, F, F, F, F, F, F, F, F, F, F, 802}}}},
-    {199, 814, 15, {{0, 0}, {0, 0}},
+    {oVorido, 814, 15, {{0, 0}, {0, 0}},
      {0, 1, 2, 3, 14, 21, 35, 36, 49, 59, 77},
      {{{}, {}},
       {{F, F, F, F, F, F, 837}, {}},
@@ -518,9 +522,9 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
     self[waterSpouts][1] = -1;
     self[waterSpouts][0] = -1;
     self[echoObject] = -1;
-    self[echoObject][4] = AssetRef(REF_OBJECT, kCometCoin);
-    self[echoObject][3] = AssetRef(REF_OBJECT, kCometShard);
-    self[echoObject][2] = AssetRef(REF_OBJECT, kCloudCoin);
+    self[echoObject][4] = AssetRef(REF_OBJECT, oCometCoin);
+    self[echoObject][3] = AssetRef(REF_OBJECT, oCometShard);
+    self[echoObject][2] = AssetRef(REF_OBJECT, oCloudCoin);
     self[echoObject][1] = AssetRef(REF_OBJECT, kJukeboxRecord);
     self[echoObject][0] = AssetRef(REF_OBJECT, oCartridge);
     self[echoObject_ArrayLength] = Call(fn::array_length, self[echoObject]);
@@ -624,7 +628,7 @@ KWL_ROUTINE(kwl_Script_animation_PlayerCoordinates, 0) {
         int back;  // pixels behind the facing
         int down;  // pixels below y
     };
-    static const Anchor anchors[] = {{199, 17, -1}, {476, 8, -9}, {547, 7, -12}, {549, 4, -8}, {1099, 0, 30}};
+    static const Anchor anchors[] = {{oVorido, 17, -1}, {kZiv, 8, -9}, {kRirar, 7, -12}, {kRivaza, 4, -8}, {kZader, 0, 30}};
     bool mounted = false;
     for (const Anchor& a : anchors) {
         if (Eq(self[state_MOUNT_ID], AssetRef(REF_OBJECT, a.mount))) {

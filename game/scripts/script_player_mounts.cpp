@@ -10,6 +10,23 @@
 
 using game::assets::oCamera;
 using game::assets::oVaduv;
+using game::assets::kSpriteImpact;
+using game::assets::kSpriteMountHitVorido;
+using game::assets::kSpriteMountHitZiv;
+using game::assets::kSpriteMountHitRirar;
+using game::assets::kSpriteMountHitRivaza;
+using game::assets::kSpriteMountHitZader;
+using game::assets::kSpriteJumpPuffSlow;
+using game::assets::kSpriteJumpPuffFast;
+using game::assets::kSoundMountHitVorido;
+using game::assets::kSoundMountHitZiv;
+using game::assets::kSoundMountHitRirar;
+using game::assets::kSoundCryZader;
+using game::assets::kSoundCryZiv;
+using game::assets::kSoundCryRirar;
+using game::assets::kSoundCryRivaza;
+using game::assets::kSoundCryVorido;
+using game::assets::kSpriteImpactPound;
 using game::assets::kMusicPauseEvent;
 using game::assets::oMusic;
 using game::assets::kDeactivatedOnWarp;
@@ -307,17 +324,20 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
             for (auto made : With(newMount)) {
                 self[depth] -= 20;
                 struct HitLook {
-                    int mount, sprite, sound;  // sound 0: none
+                    int mount, sprite, sound;  // sound -1: none
                     bool stops;                // the mount's fall stops
                 };
                 static const HitLook kLooks[] = {
-                    {oVorido, 821, 272, false}, {kZiv, 528, 275, true}, {kRirar, 673, 287, true},
-                    {kRivaza, 775, 0, true},     {kZader, 241, 0, false},
+                    {oVorido, kSpriteMountHitVorido, kSoundMountHitVorido, false},
+                    {kZiv, kSpriteMountHitZiv, kSoundMountHitZiv, true},
+                    {kRirar, kSpriteMountHitRirar, kSoundMountHitRirar, true},
+                    {kRivaza, kSpriteMountHitRivaza, -1, true},
+                    {kZader, kSpriteMountHitZader, -1, false},
                 };
                 for (const HitLook& look : kLooks) {
                     if (Ne(mountKind, OBJ(look.mount))) continue;
                     self[sprite_index] = AssetRef(REF_SPRITE, look.sprite);
-                    if (look.sound != 0) Call(sfx_Play, AssetRef(REF_SOUND, look.sound), 100, 0, 0.8);
+                    if (look.sound >= 0) Call(sfx_Play, AssetRef(REF_SOUND, look.sound), 100, 0, 0.8);
                     if (look.stops) speedV = 0;
                     if (look.mount == oVorido) {
                         self[isRunning] = MEETS(self[x], self[y], OBJ(oWater)) ? 2 : 0;
@@ -392,7 +412,8 @@ KWL_ROUTINE(kwl_Script_player_Petting, 1) {
         int mount, sound, raise;
     };
     static const Cry kCries[] = {
-        {kZader, 284, 15}, {kZiv, 280, 10}, {kRirar, 281, 20}, {kRivaza, 282, 10}, {oVorido, 279, 10},
+        {kZader, kSoundCryZader, 15}, {kZiv, kSoundCryZiv, 10},         {kRirar, kSoundCryRirar, 20},
+        {kRivaza, kSoundCryRivaza, 10}, {oVorido, kSoundCryVorido, 10},
     };
     for (const Cry& cry : kCries) {
         if (Ne(self[state_MOUNT_ID], OBJ(cry.mount))) continue;
@@ -887,7 +908,7 @@ KWL_ROUTINE(kwl_Script_effect_Jump, 5) {
         return;
     }
     if (Eq(self[baseState], 19) || MEETS(self[x], self[y] + 5, OBJ(oRaybow))) return;
-    int sprite = Lt(Call(fn::abs, self[speed_H]), 1.45) ? 2086 : 2084;
+    int sprite = Lt(Call(fn::abs, self[speed_H]), 1.45) ? kSpriteJumpPuffSlow : kSpriteJumpPuffFast;
     Val puff = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, sprite), Of(target)[x] + offsetX,
                     Of(target)[y] + offsetY, Call(fn::layer_get_depth, layerName) - 1, colour, undefined, 0);
     Of(puff)[y] -= 1;
@@ -922,10 +943,10 @@ void ImpactAhead(kwl::Frame& f, int sprite, const In& shake) {
 }  // namespace
 
 // function effect_Impact_Jump(shake = true): the impact of a jump on something.
-KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 1) { ImpactAhead(*this, 1236, arg(0, 1)); }
+KWL_ROUTINE(kwl_Script_effect_Impact_Jump, 1) { ImpactAhead(*this, kSpriteImpact, arg(0, 1)); }
 
 // function effect_Impact_Groundpound(shake = true): the impact of a ground pound.
-KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 1) { ImpactAhead(*this, 1235, arg(0, 1)); }
+KWL_ROUTINE(kwl_Script_effect_Impact_Groundpound, 1) { ImpactAhead(*this, kSpriteImpactPound, arg(0, 1)); }
 
 // function effect_Impact_Attack(offsetX = 0, offsetY = 0, shake = true, depth =
 // layer_Screen + 10): the impact of an attack, ahead by the attacker's speed.

@@ -48,6 +48,34 @@ TEST(AssetNames, TheScanFindsAFilesOwnAssetNumbersWhereAnAssetIsTaken) {
          "kSounds hut"},
         {"a constant of an included header, reached through its namespace",
          "Val e = Obj(c::kEffect);\n", "kEffect"},
+        {"a helper of the file that hands its number on to a taker",
+         "bool IsObj(const Val& v, int32_t index) { return Eq(v, Obj(index)); }\n"
+         "void F() { if (IsObj(base, 470)) {} if (IsObj(base, kDrop)) {} }\nconstexpr int32_t kDrop = 674;\n",
+         "470 kDrop"},
+        {"number lists a helper compares one by one, or hands on",
+         "bool IsAny(const Val& v, std::initializer_list<int32_t> list) {\n"
+         "    for (int32_t index : list) if (Eq(v, Obj(index))) return true;\n    return false;\n}\n"
+         "struct M { bool Marker(std::initializer_list<int32_t> ids) { return IsAny(t, ids); } };\n"
+         "void F() { IsAny(base, {195, kIce}); Marker({531}); Marker(v ? std::initializer_list<int32_t>{542} : "
+         "std::initializer_list<int32_t>{535}); }\n",
+         "195 531 542 535"},
+        {"case labels of a switch over an object, a room or a value a taker is given",
+         "void F() {\n"
+         "    switch (ToInt(self[object_index])) { case 484: break; case kLayer: break; default: break; }\n"
+         "    switch (ToInt(self[room])) { case 37: mothHut = 37; break; }\n"
+         "    if (IsTrue(Call(fn::place_meeting, 0, 0, Obj(e.key)))) {}\n"
+         "    switch (e.key) { case 29: break; }\n}\nconstexpr int32_t kLayer = 482;\n",
+         "484 kLayer 37 29"},
+        {"struct tables whose fields reach a taker, their list fields and comparisons",
+         "struct Look { int mount, sprite, sound; bool stops; };\n"
+         "const Look kLooks[] = {{oVorido, 821, 272, false}, {kZiv, kSpriteHit, -1, true}};\n"
+         "struct Death { std::initializer_list<int32_t> kinds; int32_t sound; };\n"
+         "const Death kDeaths[] = {{{187, kHopper}, kSoundPop}};\n"
+         "void F() {\n"
+         "    for (const Look& look : kLooks) { Spr(look.sprite); Snd(look.sound); Obj(look.mount); }\n"
+         "    for (const Death& row : kDeaths) { for (int32_t k : row.kinds) Obj(k); int32_t sound = row.sound;\n"
+         "        if (row.sound == 249) sound = 248; Snd(sound); }\n}\n",
+         "248 821 272 187 249"},
     };
     const std::string header = "namespace game::contact {\nconstexpr int32_t kEffect = 304;\n}\n";
     for (const Sample& s : samples) {
@@ -74,6 +102,11 @@ TEST(AssetNames, PlainNumbersAndTheTablesConstantsAreNotFlagged) {
          "// Obj(1224) is every player\nVal t = \"Spr(2055)\"_s;\n/* Snd(160) */\n", ""},
         {"no one is not an asset", "Val none = AssetRef(REF_OBJECT, -4);\n", ""},
         {"a plain array looped over", "constexpr double kSteps[] = {0.5, 1.5};\nfor (double s : kSteps) F(s);\n", ""},
+        {"switches and lists over plain numbers",
+         "void F(int32_t count, std::initializer_list<int32_t> steps) { for (int32_t s : steps) G(s); }\n"
+         "void H() { F(3, {1, 2}); switch (ToInt(self[state])) { case 7: break; } }\n"
+         "bool IsObj(const Val& v, int32_t index) { return Eq(v, Obj(index)); }\nvoid K() { switch (n) { case 2: break; } }\n",
+         ""},
     };
     for (const Sample& s : samples) {
         EXPECT_EQ(Whats(LocalAssetNumbers(s.text)), s.found) << s.name;
@@ -88,9 +121,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // Sprite tables still written by number: the player's on-foot poses, the
-// debris pieces and the enemies' wake sprites. Each is a table of sprites the
-// game does not name one by one; they move to the asset table in turn, and
-// nothing else may join them.
+// debris pieces and the enemy sprite cells spelled out through Store and
+// Wrapped. Each is a table of sprites the game does not name one by one; they
+// move to the asset table in turn, and nothing else may join them.
 struct Pending {
     const char* file;
     const char* what;  // the table's name, or the call its rows go through
@@ -99,6 +132,7 @@ const Pending kPending[] = {
     {"game/scripts/script_player.cpp", "kOnFoot"},
     {"game/scripts/script_objects_magnets.cpp", "kSprites"},
     {"game/scripts/script_objects_enemy.cpp", "Store(...)"},
+    {"game/scripts/script_objects_enemy.cpp", "Wrapped(...)"},
 };
 
 bool IsPending(const std::string& file, const game::scan::Finding& f) {

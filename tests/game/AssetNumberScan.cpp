@@ -152,6 +152,16 @@ int LineOf(const std::string& code, size_t pos) {
     return line;
 }
 
+// The closing brace of the block opened at `open`, or npos.
+size_t BlockEnd(const std::string& code, size_t open) {
+    int depth = 0;
+    for (size_t k = open; k < code.size(); ++k) {
+        if (code[k] == '{') ++depth;
+        else if (code[k] == '}' && --depth == 0) return k;
+    }
+    return std::string::npos;
+}
+
 struct Scanner {
     std::string code;
     std::map<std::string, std::string> constants;  // name -> number
@@ -216,6 +226,189 @@ struct Scanner {
         });
     }
 
+    // The names and fields the file hands to a taker somewhere (index,
+    // look.sprite, ...): the values that hold an asset.
+    std::set<std::string> AssetValues(const std::map<std::string, size_t>& takers) const {
+        std::set<std::string> values;
+        ForEachCall(code, [&](const std::string& name, size_t open) {
+            auto taker = takers.find(name);
+            if (taker == takers.end()) return;
+            const auto args = Arguments(code, open);
+            if (args.size() <= taker->second) return;
+            std::vector<std::string> leaves;
+            Leaves(code.substr(args[taker->second].first, args[taker->second].second - args[taker->second].first), leaves);
+            for (const std::string& leaf : leaves) {
+                if (!leaf.empty() && !isdigit(static_cast<unsigned char>(leaf[0]))) values.insert(leaf);
+            }
+        });
+        // A local copied from a field (int32_t sound = row.sound) makes the
+        // field hold an asset too.
+        static const std::regex copy(R"(\b(?:int32_t|int|auto)\s+(\w+)\s*=\s*(\w+\.\w+)\s*;)");
+        for (std::sregex_iterator m(code.begin(), code.end(), copy), end; m != end; ++m) {
+            if (values.count((*m)[1])) values.insert((*m)[2]);
+        }
+        return values;
+    }
+
+    // Numbers given to a local that holds an asset (sound = 248).
+    void Assignments(const std::set<std::string>& assetValues) {
+        static const std::regex assign(R"(([\w.]+)\s*=\s*([^=;][^;]*);)");
+        for (std::sregex_iterator m(code.begin(), code.end(), assign), end; m != end; ++m) {
+            const size_t at = m->position(0);
+            if (at > 0 && (isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_' || code[at - 1] == '.')) continue;
+            // Only a local named for its asset: a counter a helper takes as
+            // an index is not one.
+            static const std::regex named(R"(\w*(?:[Ss]prite|[Ss]ound|[Oo]bject|[Rr]oom|[Ss]hader)\w*)");
+            if (!assetValues.count((*m)[1]) || !std::regex_match((*m)[1].str(), named)) continue;
+            CheckArgument(m->position(2), m->position(2) + m->length(2), (*m)[1].str() + " = ...");
+        }
+    }
+
+    // Struct tables whose rows give assets: a field the file hands to a
+    // taker (look.sprite) or a list field it walks into one (for k :
+    // row.kinds), read in each row of every table of that struct, and the
+    // numbers the field is compared with.
+    void StructTables(const std::set<std::string>& assetValues) {
+        static const std::regex structHead(R"(\bstruct\s+(\w+)\s*\{)");
+        std::map<std::string, std::vector<std::string>> fields;  // struct -> field names in order
+        for (std::sregex_iterator m(code.begin(), code.end(), structHead), end; m != end; ++m) {
+            const size_t open = m->position(0) + m->length(0) - 1;
+            const size_t close = BlockEnd(code, open);
+            if (close == std::string::npos) continue;
+            std::vector<std::string>& names = fields[(*m)[1]];
+            int depth = 0;
+            std::string decl;
+            for (size_t k = open + 1; k < close; ++k) {
+                const char c = code[k];
+                if (c == '{' || c == '(') ++depth;
+                if (c == '}' || c == ')') --depth;
+                if (depth == 0 && (c == ';' || c == '}')) {
+                    if (decl.find('(') == std::string::npos && decl.find("using") == std::string::npos) {
+                        const std::string plain = decl.substr(0, decl.find('='));
+                        size_t start = 0;
+                        bool first = true;
+                        for (size_t e = 0; e <= plain.size(); ++e) {
+                            if (e < plain.size() && plain[e] != ',') continue;
+                            static const std::regex last(R"((\w+)\s*(?:\[[^\]]*\])?\s*$)");
+                            std::smatch n;
+                            const std::string piece = plain.substr(start, e - start);
+                            if (std::regex_search(piece, n, last) && (!first || Trim(piece) != n[1])) names.push_back(n[1]);
+                            first = false;
+                            start = e + 1;
+                        }
+                    }
+                    decl.clear();
+                    continue;
+                }
+                if (depth == 0 || c != '{') decl += c;
+            }
+        }
+        // Fields read as field names after a dot in what takers are given,
+        // and fields a loop walks with a variable a taker is given.
+        std::set<std::string> assetFieldNames, listFieldNames;
+        for (const std::string& v : assetValues) {
+            const size_t dot = v.rfind('.');
+            if (dot != std::string::npos) assetFieldNames.insert(v.substr(dot + 1));
+        }
+        static const std::regex each(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*\w+\.(\w+)\s*\))");
+        for (std::sregex_iterator m(code.begin(), code.end(), each), end; m != end; ++m) {
+            if (assetValues.count((*m)[1])) listFieldNames.insert((*m)[2]);
+        }
+        auto isAssetField = [&](const std::string& field) { return assetFieldNames.count(field) > 0; };
+        auto isListField = [&](const std::string& field) { return listFieldNames.count(field) > 0; };
+        static const std::regex table(R"(\b(\w+)\s+(\w+)\s*\[\s*\w*\s*\]\s*=\s*\{)");
+        for (std::sregex_iterator m(code.begin(), code.end(), table), end; m != end; ++m) {
+            auto f = fields.find((*m)[1]);
+            if (f == fields.end()) continue;
+            const std::string context = (*m)[2].str() + "{...}";
+            for (const auto& row : Arguments(code, m->position(0) + m->length(0) - 1)) {
+                size_t open = row.first;
+                while (open < row.second && isspace(static_cast<unsigned char>(code[open]))) ++open;
+                if (open >= row.second || code[open] != '{') continue;
+                const auto items = Arguments(code, open);
+                for (size_t i = 0; i < items.size() && i < f->second.size(); ++i) {
+                    const std::string& field = f->second[i];
+                    if (isAssetField(field)) {
+                        CheckArgument(items[i].first, items[i].second, context);
+                    } else if (isListField(field)) {
+                        size_t inner = items[i].first;
+                        while (inner < items[i].second && isspace(static_cast<unsigned char>(code[inner]))) ++inner;
+                        if (inner < items[i].second && code[inner] == '{') {
+                            for (const auto& item : Arguments(code, inner)) CheckArgument(item.first, item.second, context);
+                        }
+                    }
+                }
+            }
+        }
+        std::set<std::string> assetFields;
+        for (const auto& [name, list] : fields) {
+            for (const std::string& field : list) {
+                if (isAssetField(field)) assetFields.insert(field);
+            }
+        }
+        static const std::regex compare(R"(\b\w+\.(\w+)\s*[!=]=\s*((?:\w+::)*\w+))");
+        for (std::sregex_iterator m(code.begin(), code.end(), compare), end; m != end; ++m) {
+            if (assetFields.count((*m)[1])) Check((*m)[2], m->position(2), "." + (*m)[1].str() + " comparison");
+        }
+    }
+
+    // Calls that take a list of assets: each number of a {...} there.
+    void ListCalls(const std::map<std::string, size_t>& takers) {
+        ForEachCall(code, [&](const std::string& name, size_t open) {
+            auto taker = takers.find(name);
+            if (taker == takers.end()) return;
+            const auto args = Arguments(code, open);
+            if (args.size() <= taker->second) return;
+            std::vector<std::string> branches;
+            const auto& arg = args[taker->second];
+            const std::string text = code.substr(arg.first, arg.second - arg.first);
+            const size_t q = TopLevel(text, '?');
+            if (q != std::string::npos) {
+                const std::string rest = text.substr(q + 1);
+                const size_t c = TopLevel(rest, ':');
+                if (c == std::string::npos) return;
+                branches = {rest.substr(0, c), rest.substr(c + 1)};
+            } else {
+                branches = {text};
+            }
+            for (const std::string& branch : branches) {
+                const size_t brace = branch.find('{');
+                if (brace == std::string::npos) continue;
+                const size_t at = arg.first + (text.find(branch) == std::string::npos ? 0 : text.find(branch)) + brace;
+                const auto items = Arguments(code, at);
+                for (const auto& item : items) CheckArgument(item.first, item.second, name + "({...})");
+            }
+        });
+    }
+
+    // The case labels of a switch over an object or a room: over an
+    // instance's object_index or room, or over a value the file hands to a
+    // taker elsewhere.
+    void Switches(const std::set<std::string>& assetValues) {
+        static const std::regex over(R"(^(?:ToInt\()?\s*(.*?)\s*\)?$)");
+        static const std::regex label(R"(\bcase\s+((?:\w+::)*\w+)\s*:)");
+        ForEachCall(code, [&](const std::string& name, size_t open) {
+            if (name != "switch") return;
+            const auto args = Arguments(code, open);
+            if (args.size() != 1) return;
+            const std::string cond = Trim(code.substr(args[0].first, args[0].second - args[0].first));
+            std::smatch m;
+            const std::string value = std::regex_match(cond, m, over) ? std::string(m[1]) : cond;
+            const bool asset = cond.find("object_index") != std::string::npos || cond.find("[room]") != std::string::npos ||
+                               assetValues.count(value) > 0;
+            if (!asset) return;
+            size_t body = args[0].second + 1;
+            while (body < code.size() && isspace(static_cast<unsigned char>(code[body]))) ++body;
+            if (body >= code.size() || code[body] != '{') return;
+            const size_t end = BlockEnd(code, body);
+            if (end == std::string::npos) return;
+            const std::string block = code.substr(body, end - body);
+            for (std::sregex_iterator c(block.begin(), block.end(), label), e; c != e; ++c) {
+                Check((*c)[1], body + c->position(1), "case label");
+            }
+        });
+    }
+
     // Comparisons with an instance's object_index: the other side is an object.
     void ObjectComparisons() {
         ForEachCall(code, [&](const std::string& name, size_t open) {
@@ -245,6 +438,55 @@ struct Scanner {
     }
 };
 
+// One function definition of the file: its name, its parameters (type and
+// name each) and its body.
+struct Definition {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> params;
+    size_t bodyBegin = 0, bodyEnd = 0;  // [begin, end) of the text inside its braces
+};
+
+std::vector<Definition> Definitions(const std::string& code) {
+    static const std::regex param(R"(^\s*(.*?[\w>&*])\s*\b(\w+)\s*(=.*)?$)");
+    std::vector<Definition> defs;
+    ForEachCall(code, [&](const std::string& name, size_t open) {
+        if (name == "if" || name == "for" || name == "while" || name == "switch" || name == "catch" || name == "return") return;
+        const auto args = Arguments(code, open);
+        if (args.empty()) return;
+        size_t after = args.back().second + 1;
+        while (after < code.size() && isspace(static_cast<unsigned char>(code[after]))) ++after;
+        if (code.compare(after, 5, "const") == 0) after += 5;
+        while (after < code.size() && isspace(static_cast<unsigned char>(code[after]))) ++after;
+        if (after >= code.size() || code[after] != '{') return;
+        const size_t end = BlockEnd(code, after);
+        if (end == std::string::npos) return;
+        Definition d;
+        d.name = name;
+        d.bodyBegin = after + 1;
+        d.bodyEnd = end;
+        for (const auto& a : args) {
+            std::smatch m;
+            const std::string text = code.substr(a.first, a.second - a.first);
+            if (!std::regex_match(text, m, param)) {
+                d.params.emplace_back("", "");
+                continue;
+            }
+            d.params.emplace_back(Trim(m[1]), m[2]);
+        }
+        defs.push_back(std::move(d));
+    });
+    return defs;
+}
+
+bool IsIntType(const std::string& type) {
+    return type == "int32_t" || type == "const int32_t" || type == "int" || type == "const int";
+}
+
+bool IsIntList(const std::string& type) {
+    return type.find("initializer_list<int32_t>") != std::string::npos ||
+           type.find("initializer_list<int>") != std::string::npos;
+}
+
 }  // namespace
 
 std::vector<Finding> LocalAssetNumbers(const std::string& text, const std::string& shared) {
@@ -256,31 +498,69 @@ std::vector<Finding> LocalAssetNumbers(const std::string& text, const std::strin
     std::map<std::string, size_t> takers = {{"Obj", 0},   {"Object", 0}, {"OBJ", 0},     {"Spr", 0},
                                             {"Sprite", 0}, {"Snd", 0},   {"Sound", 0},   {"Rm", 0},
                                             {"RoomRef", 0}, {"Shd", 0},  {"Shader", 0},  {"AssetRef", 1}};
+    // Helpers that take a list of assets at an argument: {a, b, c}.
+    std::map<std::string, size_t> listTakers;
+    const std::vector<Definition> defs = Definitions(s.code);
     // A function of the file whose parameter is an object, sprite, sound,
     // room or shader takes an asset there.
-    static const std::regex assetParameter(R"(^\s*(?:const\s+)?int32_t\s+(object|sprite|sound|room|shader)\s*(=.*)?$)");
-    ForEachCall(s.code, [&](const std::string& name, size_t open) {
-        if (name == "if" || name == "for" || name == "while" || name == "switch" || name == "catch") return;
-        const size_t close = s.code.find(')', open);
-        if (close == std::string::npos) return;
-        const std::string params = s.code.substr(open + 1, close - open - 1);
-        if (params.find('(') != std::string::npos || params.find("int32_t") == std::string::npos) return;
-        size_t after = close + 1;
-        while (after < s.code.size() && isspace(static_cast<unsigned char>(s.code[after]))) ++after;
-        if (s.code.compare(after, 5, "const") == 0) after += 5;
-        while (after < s.code.size() && isspace(static_cast<unsigned char>(s.code[after]))) ++after;
-        if (after >= s.code.size() || s.code[after] != '{') return;
-        size_t index = 0, start = 0;
-        for (size_t k = 0; k <= params.size(); ++k) {
-            if (k == params.size() || params[k] == ',') {
-                if (std::regex_match(params.substr(start, k - start), assetParameter)) takers[name] = index;
-                ++index;
-                start = k + 1;
+    static const std::regex assetName(R"(object|sprite|sound|room|shader)");
+    for (const Definition& d : defs) {
+        for (size_t i = 0; i < d.params.size(); ++i) {
+            const auto& [type, name] = d.params[i];
+            if (type.find("int32_t") != std::string::npos && !IsIntList(type) && std::regex_match(name, assetName)) {
+                takers[d.name] = i;
             }
         }
-    });
+    }
+    // A function that hands a number parameter on to a taker takes an asset
+    // there too (IsObj(value, index) comparing with Obj(index)); one that
+    // hands a number list on, or each number of it, takes a list of assets.
+    auto reaches = [&](const Definition& d, const std::string& var, bool asList) {
+        const std::string body = s.code.substr(d.bodyBegin, d.bodyEnd - d.bodyBegin);
+        bool found = false;
+        ForEachCall(body, [&](const std::string& name, size_t open) {
+            const auto& table = asList ? listTakers : takers;
+            auto t = table.find(name);
+            if (found || t == table.end()) return;
+            const auto args = Arguments(body, open);
+            if (args.size() <= t->second) return;
+            std::vector<std::string> leaves;
+            Leaves(body.substr(args[t->second].first, args[t->second].second - args[t->second].first), leaves);
+            for (const std::string& leaf : leaves) found = found || leaf == var;
+        });
+        return found;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Definition& d : defs) {
+            const std::string body = s.code.substr(d.bodyBegin, d.bodyEnd - d.bodyBegin);
+            for (size_t i = 0; i < d.params.size(); ++i) {
+                const auto& [type, name] = d.params[i];
+                if (name.empty()) continue;
+                if (IsIntType(type) && !takers.count(d.name) && reaches(d, name, false)) {
+                    takers[d.name] = i;
+                    changed = true;
+                } else if (IsIntList(type) && !listTakers.count(d.name)) {
+                    bool list = reaches(d, name, true);
+                    const std::regex each(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*)" + name + R"(\s*\))");
+                    for (std::sregex_iterator m(body.begin(), body.end(), each), end; !list && m != end; ++m) {
+                        list = reaches(d, (*m)[1], false);
+                    }
+                    if (list) {
+                        listTakers[d.name] = i;
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
     s.Calls(takers);
+    s.ListCalls(listTakers);
     s.ObjectComparisons();
+    const std::set<std::string> assetValues = s.AssetValues(takers);
+    s.Switches(assetValues);
+    s.Assignments(assetValues);
+    s.StructTables(assetValues);
     return s.found;
 }
 

@@ -551,7 +551,7 @@ TEST_F(Contact, TheBumperAndThePsychicEnemyBumpInTheirOwnWays) {
     EXPECT_EQ(seen.Count("object_Deflected"), 0);
     // The psychic enemy toggles the psychic platforms and pushes back at 4.
     seen.calls.clear();
-    CInstance* platform = Make(c::kPsychicPlatform, 0, 0);
+    CInstance* platform = Make(c::oInstanceBatcher_Objects, 0, 0);
     global[g::platform_Psychic] = 30;
     CInstance* psychic = Enemy(200, 100, c::kPsychic, c::kPsychic);
     Set(psychic, dealsDamage, 0);

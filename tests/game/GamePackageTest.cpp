@@ -133,6 +133,24 @@ TEST(GamePackageWriter, RefusesEventsAndInstancesOutsideItsTable) {
     EXPECT_THROW(WritePackage(refused, rooms.table), pack::PackError);
 }
 
+// Objects the game names at a stated index carry that name there, so that
+// their events and placed instances land on the object the game's code
+// reaches by that index.
+TEST(GameAssetTable, NamedObjectsSitAtTheIndicesTheGameGivesThem) {
+    const struct {
+        const char* name;
+        int32_t index;
+    } named[] = {
+        {"oCloudCoin", 256}, {"oCometCoin", 264}, {"oCometShard", 266}, {"oInstanceBatcher_Objects", 483}, {"oStage_InView", 1122},
+    };
+    for (const auto& n : named) {
+        EXPECT_EQ(PackageName(Game(), Kind::Object, n.index), n.name) << n.index;
+        int rows = 0;
+        for (const ObjectRow& o : Game().objects) rows += o.name != nullptr && std::string(o.name) == n.name;
+        EXPECT_EQ(rows, 1) << n.name;
+    }
+}
+
 TEST_F(GamePackage, ThePackageTheBuildWritesLoadsAndIsTheTablesPackage) {
     std::vector<uint8_t> written = ReadFile(KW_GAME_DATA);
     ASSERT_FALSE(written.empty()) << "no " << KW_GAME_DATA;
