@@ -171,7 +171,7 @@ KWL_EVENT(kwl_Object_oBonus_Warp_Step_1) {
 }
 
 KWL_EVENT(kwl_Object_oBonus_Warp_Collision_pPlayer) {
-    if (IsTrue(global[g::mothMode])) return;
+    if (IsTrue(global[g::mothMode][0])) return;
     if (Ge(global[g::mode_Solo], kSoloNoDeathWarp) && IsTrue(other[isDying])) return;
     if (IsTrue(Call(fn::instance_exists, Obj(oGUI_ScreenTransition)))) return;
     if (Not(self[isActive]) || IsTrue(other[checkpointLockout]) || IsTrue(global[g::cutscene]) ||
