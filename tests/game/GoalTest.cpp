@@ -10,6 +10,8 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 
+KWL_BUILTIN(layer_create);
+
 namespace {
 
 // Calls of the scripts the objects hand their work to, by name, each with
@@ -516,6 +518,296 @@ TEST_F(Goals, TheStageExitWarpsToTheOverworldRoomSixtyFramesAfterAPlayerTouch) {
     EXPECT_EQ(warps[0].args.back(), 0);
     EXPECT_EQ(warps[0].args.size(), 4u);
     EXPECT_TRUE(CallsOf("game_Save").empty());
+}
+
+// ---- bonus warp ----
+
+class Warp : public Goals {
+protected:
+    void SetUp() override {
+        Goals::SetUp();
+        global[g::array_MoonCoins][13][2] = 1;
+        global[g::frameCount_WithoutPauses] = 0;
+        global[g::waterLevel_Y] = 250;
+        back = Placed(500, 300, a::kGoalLedge);  // any placed instance marks the return point
+    }
+    // A warp placed with its creation code's target, seen by the stage manager.
+    Val PlaceWarp(int32_t target) {
+        Val warp = Placed(100, 100, a::oBonus_Warp);
+        Of(warp)[target_Room] = Rm(target);
+        Of(warp)[target_WarpBack] = back;
+        Of(warp)[isInView] = 1;
+        return warp;
+    }
+    static Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
+    Val back;
+};
+
+TEST_F(Warp, TheTargetRoomsNameTellsABonusEntranceFromAPlainWarp) {
+    Val bonus = PlaceWarp(a::s14b3);
+    Val plain = PlaceWarp(a::s14);
+    Of(plain)[coinNumber] = 7;
+    Step();
+    EXPECT_EQ(V(bonus, nonBonus), -1);
+    EXPECT_EQ(V(bonus, coinNumber), 3);
+    EXPECT_EQ(V(bonus, isCollected), 1);  // array_MoonCoins[13][2]
+    EXPECT_EQ(V(plain, nonBonus), 1);
+    EXPECT_EQ(V(plain, coinNumber), 7);
+}
+
+TEST_F(Warp, ABonusEntranceCapturesCoversAndWarpsWithTheReturnPoint) {
+    Val warp = PlaceWarp(a::s14b3);
+    Step();
+    Of(warp)[condition] = Obj(22);
+    Val one = Player(100, 100, 0);
+    Player(104, 100, 1);  // a second player in the same step does not touch again
+    Step();
+    EXPECT_EQ(V(warp, collided), 1);
+    EXPECT_EQ(G(g::isBonus), 1);
+    EXPECT_EQ(Real(global[g::Bonus_Condition]), 22);
+    Step();
+    // The capture: the players are carried in, one capture sound.
+    EXPECT_EQ(G(g::player_Warping), 600);
+    EXPECT_EQ(G(g::player_MagnetID), V(warp, id));
+    EXPECT_EQ(V(one, object_Sprite), 59);
+    EXPECT_EQ(Sounds(a::kSoundRoomWarpAppear), 1u);
+    // The cover 90 steps after the touch, the warp 379 steps after that.
+    EXPECT_EQ(StepUntil([&] { return !CallsOf("screenTransition").empty(); }, 100), 89);
+    EXPECT_EQ(CallsOf("screenTransition")[0].args[7], 4);  // the entrance's direction
+    EXPECT_EQ(StepUntil([&] { return !CallsOf("WarpTo").empty(); }, 400), 379);
+    auto warps = CallsOf("WarpTo");
+    ASSERT_EQ(warps.size(), 1u);
+    EXPECT_EQ(warps[0].args, (std::vector<double>{a::s14b3, 500, 300, 1}));
+    EXPECT_EQ(G(g::player_Checkpoint_WaterLevel_Y), 250);
+    EXPECT_TRUE(CallsOf("player_Checkpoint_Clear").empty());
+}
+
+TEST_F(Warp, APlainWarpClearsTheCheckpointAndWarpsSoon) {
+    Val warp = PlaceWarp(a::s14);
+    Step();
+    Player(100, 100, 0);
+    Step();
+    EXPECT_EQ(G(g::isBonus), 0);
+    EXPECT_EQ(StepUntil([&] { return !CallsOf("WarpTo").empty(); }, 200), 120);
+    EXPECT_EQ(CallsOf("WarpTo")[0].args, (std::vector<double>{a::s14, 500, 300, 0}));
+    EXPECT_EQ(CallsOf("player_Checkpoint_Clear").size(), 1u);
+}
+
+TEST_F(Warp, AJumpInTheSkipWindowShortensTheWaitOnce) {
+    struct Case {
+        const char* name;
+        double hasty;
+        int jumpAt;    // collided when the jump is pressed
+        bool skips;
+    } cases[] = {
+        {"before the window", 0, 147, false},
+        {"window open", 0, 148, true},
+        {"hasty window open", 1, 91, true},
+        {"after the window", 0, 412, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_heard.clear();
+        global[g::option_Gameplay_Hasty] = c.hasty;
+        global[g::player_Warping] = 0;
+        Val warp = PlaceWarp(a::s14b3);
+        Step();
+        Val p = Player(100, 100, 0);
+        Step();
+        ASSERT_EQ(V(warp, collided), 1);
+        StepUntil([&] { return V(warp, collided) >= c.jumpAt - 1; }, 500);
+        Of(p)[act_Jump] = 1;
+        Step();
+        Of(p)[act_Jump] = 0;
+        if (c.skips) {
+            EXPECT_EQ(V(warp, collided), 9999);
+            // Alarm 3 a step later, then the warp 60 steps after it.
+            int warped = StepUntil([&] { return !CallsOf("WarpTo").empty(); }, 100);
+            EXPECT_EQ(warped, 60);
+        } else {
+            EXPECT_NE(V(warp, collided), 9999);
+        }
+        frame->Call(fn::instance_destroy, warp);
+        frame->Call(fn::instance_destroy, p);
+        frame->Call(fn::instance_destroy, Obj(a::oGUI_ScreenTransition));
+    }
+}
+
+TEST_F(Warp, ADyingPlayerGetsTheBonusMusicAndCoverButNoWarp) {
+    Val stage = Manager();
+    for (auto prompt : frame->With(Obj(a::oGUI_ButtonPrompt))) frame->self[promptTimer] = 0;
+    Val warp = PlaceWarp(a::s14b3);
+    Step();
+    Val p = Player(100, 100, 0);
+    Of(p)[isDying] = 1;
+    Step();
+    EXPECT_EQ(V(warp, deathBonus), 1);
+    EXPECT_EQ(G(g::isBonus), -1);
+    EXPECT_EQ(Real(Of(stage)[names::alarm][0]), 537);
+    EXPECT_EQ(StepUntil([&] { return !CallsOf("screenTransition").empty(); }, 100), 90);
+    EXPECT_EQ(CallsOf("screenTransition")[0].args[7], 5);  // the death bonus's direction
+    // Past the step a bonus entrance would warp in; the stage manager's
+    // death alarm ends the death later.
+    Step(400);
+    EXPECT_TRUE(CallsOf("WarpTo").empty());
+}
+
+TEST_F(Warp, TouchesThatDoNotCount) {
+    struct Case {
+        const char* name;
+        double cutscene, warping, isPlayer, lockout;
+    } cases[] = {
+        {"cutscene", 1, 0, 1, 0},
+        {"players already warping", 0, 600, 1, 0},
+        {"not a player", 0, 0, 0, 0},
+        {"locked out of checkpoints", 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val warp = PlaceWarp(a::s14b3);
+        Step();
+        global[g::cutscene] = c.cutscene;
+        global[g::player_Warping] = c.warping;
+        Val p = Player(100, 100, 0);
+        Of(p)[isPlayer] = c.isPlayer;
+        Of(p)[checkpointLockout] = c.lockout;
+        Step();
+        EXPECT_EQ(V(warp, collided), 0);
+        global[g::cutscene] = 0;
+        global[g::player_Warping] = 0;
+        frame->Call(fn::instance_destroy, warp);
+        frame->Call(fn::instance_destroy, p);
+    }
+}
+
+// ---- warp-back ----
+
+TEST_F(Goals, TheWarpBackLaunchesThePlayersTowardTheGoalAtItsFifteenthFrame) {
+    struct Case {
+        const char* name;
+        double poleX;       // -1: no goal pole
+        double reverse;     // x scale of a reverse marker on it; 0: none
+        double inWater;
+        double direction;   // the facing the players get
+        double jump;
+    } cases[] = {
+        {"pole to the right", 600, 0, 0, 1, 1.25},
+        {"pole to the left", 20, 0, 0, -1, 1.25},
+        {"no pole", -1, 0, 0, 1, 1.25},
+        {"reverse marker", 600, 1, 0, -1, 1.25},
+        {"in water", 600, 0, 1, 1, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_heard.clear();
+        Val pole = c.poleX >= 0 ? Create(c.poleX, 300, a::oGoal_Pole) : Val();
+        if (c.poleX >= 0) Of(pole)[isInView] = 1;
+        Val back = Create(200, 100, a::oBonus_Warpback);
+        Val marker = c.reverse != 0 ? Create(200, 100, a::oCheckpoint_Reverse) : Val();
+        if (c.reverse != 0) Of(marker)[image_xscale] = c.reverse;
+        Val water = c.inWater != 0 ? Placed(300, 100, a::oWater) : Val();
+        if (c.inWater != 0) {
+            Of(water)[waterType] = 0;
+            Of(water)[speed_H] = 0;
+        }
+        Val p = Player(300, 100, 0);
+        Of(p)[state_MOUNT_ID] = -4;
+        Of(p)[hold_Jump_Window] = 12;
+        Step();
+        EXPECT_EQ(V(p, checkpointLockout), 1);  // kept out while the marker opens
+        EXPECT_EQ(Sounds(a::kSoundWarpbackStart), 0u);  // no stage object to play it
+        EXPECT_EQ(StepUntil([&] { return !CallsOf("action_Jump").empty(); }, 30), 14);
+        EXPECT_EQ(CallsOf("action_Jump")[0].args, std::vector<double>{c.jump});
+        size_t airborne = 0;
+        for (const Heard& h : CallsOf("set_State")) airborne += h.args == std::vector<double>{4};
+        EXPECT_EQ(airborne, c.inWater != 0 ? 0u : 1u);  // in water the player keeps its state
+        EXPECT_EQ(CallsOf("set_Direction").back().args, (std::vector<double>{c.direction, c.direction}));
+        EXPECT_EQ(V(p, hold_Jump), 12);
+        EXPECT_EQ(CallsOf("clear_CheckpointLockout").size(), 1u);
+        EXPECT_EQ(V(back, isActive), 1);
+        Step(10);
+        EXPECT_FALSE(Active(back));  // gone when its animation ends
+        for (const Val& inst : {pole, water, p}) {
+            if (!IsUndefined(inst) && Active(inst)) frame->Call(fn::instance_destroy, inst);
+        }
+        frame->Call(fn::instance_destroy, Obj(a::oGoal_Spring));
+    }
+}
+
+TEST_F(Goals, TheWarpBackWaitsWhilePausedAndClearsCoinsOutsideRandomizerMode) {
+    Val back = Create(200, 100, a::oBonus_Warpback);
+    Val p = Player(300, 100, 0);
+    Of(p)[checkpointLockout] = 0;
+    global[g::pause_All] = 1;
+    Step(5);
+    EXPECT_EQ(V(back, isActive), 0);
+    EXPECT_EQ(V(p, checkpointLockout), 0);
+    global[g::pause_All] = 0;
+
+    Val coin = Placed(200, 100, a::oCoin);
+    global[g::mode_Randomizer] = 1;
+    Step();
+    EXPECT_TRUE(Active(coin));
+    global[g::mode_Randomizer] = 0;
+    Step();
+    EXPECT_FALSE(Active(coin));
+}
+
+// ---- bonus room: survival, escort fail, background ----
+
+TEST_F(Goals, TheSurvivalMarkerHandsTheRewardOverWithHalfASecondLeft) {
+    Val survive = Create(0, 0, a::oBonus_Survive);
+    Val reward = Create(600, 600, a::oMoonCoin);
+    Val p = Player(300, 200, 0);
+    global[g::frameCount_Room] = 100;
+    // No countdown: it waits.
+    Step(3);
+    EXPECT_TRUE(Active(survive));
+    Val countdown = Create(0, 0, a::oGUI_Bonus_Countdown);
+    Of(countdown)[time_Remaining] = 31;
+    global[g::frameCount_Room] = 100;
+    Step();
+    EXPECT_TRUE(Active(survive));
+    EXPECT_EQ(V(reward, x), 600);
+    Of(countdown)[time_Remaining] = 30;
+    global[g::frameCount_Room] = 100;
+    Step();
+    EXPECT_FALSE(Active(survive));
+    EXPECT_EQ(V(reward, x), 300);
+    EXPECT_EQ(V(reward, y), 200 - V(p, sprite_height) * 0.5);
+}
+
+TEST_F(Goals, AnEnemyInTheFailZoneFailsTheEscort) {
+    Val zone = Placed(100, 100, a::oBonusFail);
+    Val countdown = Create(0, 0, a::oGUI_Bonus_Countdown);
+    Of(countdown)[escortFailed] = 0;
+    Step();
+    EXPECT_EQ(V(countdown, escortFailed), 0);
+    Val enemy = Create(100, 100, a::pEnemy_1_Collision);
+    Of(enemy)[sprite_index] = Spr(kBox);
+    Step();
+    EXPECT_EQ(V(countdown, escortFailed), 1);
+}
+
+TEST_F(Goals, TheBonusBackgroundLaysThreeFadedLayersCoveringTheRoomAndGoes) {
+    // The bonus room's background layers.
+    frame->Call(layer_create, 500, "Background_Static_1"_s);
+    frame->Call(layer_create, 510, "Background_Far_1"_s);
+    frame->Call(layer_create, 520, "Background_SemiFar_1"_s);
+    Val builder = Create(0, 0, a::oBonus_Background);
+    EXPECT_FALSE(Active(builder));
+    for (int32_t object : {a::kBonusBackgroundStatic, a::kBonusBackgroundFar, a::kBonusBackgroundSemiFar}) {
+        ASSERT_EQ(Count(object), 1);
+        Val layer = Of(Obj(object))[id];
+        EXPECT_LE(V(layer, x), 0);
+        EXPECT_GE(V(layer, x), -100);
+        EXPECT_LE(V(layer, y), 0);
+        EXPECT_GE(V(layer, y), -100);
+        EXPECT_NEAR(V(layer, image_alpha), 0.3, 1e-6);
+        // A 64-pixel square across a 1280 x 720 room, three times over.
+        EXPECT_EQ(V(layer, image_xscale), 60);
+        EXPECT_EQ(V(layer, image_yscale), 36);
+    }
 }
 
 }  // namespace
