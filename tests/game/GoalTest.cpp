@@ -495,6 +495,24 @@ TEST_F(Goal, TheWheelClimbsToTheLightOnAFullLaunchAndRollsBackOnAWeakOne) {
     EXPECT_EQ(Sounds(a::kSoundGoalWheelDrop), 2u);
 }
 
+TEST_F(Goal, InTheCreditsRoomTheFanfareIsSilentTheMusicKeepsPlayingAndTheWarpGoesOn) {
+    Of(pad)[credits] = 1;
+    Val music = Create(0, 0, a::oMusic);
+    Of(music)[jukeboxMode][0] = 0;
+    Lander(2);
+    Step();
+    EXPECT_EQ(Sounds(a::kSoundFanfareCredits), 1u);
+    for (const Heard& h : CallsOf("sfx_Play")) {
+        if (h.args[0] == a::kSoundFanfareCredits) EXPECT_EQ(h.args[3], 0);  // gain 0
+    }
+    EXPECT_EQ(CallsOf("music_setTrack")[0].args, (std::vector<double>{1, 1, 62, 0, 1}));
+    EXPECT_EQ(Real(Of(music)[jukeboxMode][0]), 62);
+    EXPECT_GT(StepUntil([&] { return !CallsOf("WarpTo").empty(); }, 200), 0);
+    EXPECT_EQ(CallsOf("WarpTo")[0].args, (std::vector<double>{a::s62, 0, 0, 0}));
+    EXPECT_EQ(G(g::overworld_Return), 1);
+    EXPECT_TRUE(CallsOf("music_Fade").empty());
+}
+
 // ---- stage exit ----
 
 TEST_F(Goals, TheStageExitWarpsToTheOverworldRoomSixtyFramesAfterAPlayerTouch) {
