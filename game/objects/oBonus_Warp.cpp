@@ -58,7 +58,7 @@ constexpr double kSkipSecondsHasty = 1.5;
 constexpr double kSkipMusicPosition = 6.82;
 // A player that is being carried or locked in a state no touch counts in.
 constexpr double kStateNoWarp = 40;
-// mothMode, mode_Solo and the player's mount id at which touches are ignored.
+// From this solo mode on, a dying player's touch is ignored.
 constexpr double kSoloNoDeathWarp = 3;
 
 }  // namespace
