@@ -162,7 +162,9 @@ void ParticleBodies_FindContacts(const std::vector<PhysicsParticle>& particles, 
                 c.index = i;
                 c.body = fixture->GetBody();
                 c.distance = distance;
-                c.weight = std::clamp(1.0f - distance / radius, 0.0f, 1.0f);
+                // A surface stands for a layer of particles the particle
+                // lacks on that side: it weighs as one a diameter across.
+                c.weight = std::clamp(1.0f - distance / (2 * radius), 0.0f, 1.0f);
                 c.normal = normal;
                 c.point = p.position - distance * normal;
                 out->push_back(c);

@@ -21,18 +21,26 @@ namespace {
 // smaller steps to stay calm.
 constexpr float kPressureStrength = 0.05f;
 // Below this weight a particle feels no pressure: lone drops and a thin
-// film do not spray apart.
-constexpr float kMinPressureWeight = 0.0f;
+// film do not spray apart, and the liquid's surface stays calm.
+constexpr float kMinPressureWeight = 1.0f;
+// Any two particles closer than a radius (contact weight above this) are
+// pushed apart whatever the pressure, so particles never pass through one
+// another ...
+constexpr float kRepulsionMinWeight = 0.5f;
+// ... with this fraction of the diameter-per-step speed per unit of weight
+// beyond it.
+constexpr float kRepulsionStrength = 0.1f;
 // Pressure weights above this count as this: a particle squeezed into a
 // crowd (by a fast body) is pushed out firmly, not explosively.
 constexpr float kMaxPressureWeight = 5.0f;
 // Share of the relative velocity that viscous particles trade per step at
 // full overlap.
 constexpr float kViscousStrength = 0.25f;
-// Granular particles repel only above this contact weight ...
-constexpr float kPowderMinWeight = 0.5f;
+// Granular particles feel no pressure but repel from this contact weight
+// (closer than 3/4 of a diameter), so a pile keeps its grains apart ...
+constexpr float kPowderMinWeight = 0.25f;
 // ... with this fraction of the diameter-per-step speed per unit of weight.
-constexpr float kPowderStrength = 0.5f;
+constexpr float kPowderStrength = 0.1f;
 // Pull between tensile particles (fraction of the diameter-per-step speed);
 // strongest at half overlap, none when touching at a point or fully sunk.
 constexpr float kSurfaceTensionStrength = 0.02f;
@@ -99,15 +107,17 @@ void ParticleFluid_Solve(std::vector<PhysicsParticle>& particles, const std::vec
         const b2Vec2 n = c.normal;
         const uint32_t both = a.flags & b.flags, either = a.flags | b.flags;
 
+        // Damping: part of the speed at which the pair closes in or parts
+        // goes, so the pair settles rather than ringing.
+        const float closing = b2Dot(b.velocity - a.velocity, n);
+        Push(a, b, (-std::min(1.0f, damping * w) * closing) * n);
+
         // Pressure: apart along the normal.
         const float pa = std::max(0.0f, weights[size_t(c.a)] - kMinPressureWeight);
         const float pb = std::max(0.0f, weights[size_t(c.b)] - kMinPressureWeight);
         if ((either & kParticlePowder) == 0) Push(a, b, (pressureSpeed * (pa + pb) * w) * n);
 
-        // Damping: part of the closing speed goes.
-        const float closing = b2Dot(b.velocity - a.velocity, n);
-        if (closing < 0) Push(a, b, (-std::min(1.0f, damping * w) * closing) * n);
-
+        if (w > kRepulsionMinWeight) Push(a, b, (kRepulsionStrength * crossSpeed * (w - kRepulsionMinWeight)) * n);
         if ((either & kParticleViscous) != 0) Push(a, b, (-kViscousStrength * w) * (b.velocity - a.velocity));
         if ((either & kParticlePowder) != 0 && w > kPowderMinWeight) {
             Push(a, b, (kPowderStrength * crossSpeed * (w - kPowderMinWeight)) * n);

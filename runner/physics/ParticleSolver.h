@@ -74,7 +74,7 @@ struct ParticleContact {
 struct ParticleBodyContact {
     int32_t index = 0;        // particle index
     b2Body* body = nullptr;   // the fixture's body
-    float weight = 0;         // 1 - distance / radius, within [0, 1]
+    float weight = 0;         // 1 - distance / diameter, within [0, 1]
     float distance = 0;       // from the surface, metres; negative inside the fixture
     b2Vec2 normal{0, 0};      // unit, from the fixture surface towards the particle
     b2Vec2 point{0, 0};       // nearest surface point, metres

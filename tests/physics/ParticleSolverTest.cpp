@@ -87,7 +87,7 @@ TEST_F(ParticleSolverTest, LiquidInABoxSettlesLevelUnderPressure) {
     Group(0, 0, 130, 200, 20, 80);
     const size_t count = System().particles.size();
     ASSERT_GT(count, 100u);
-    Step(600);
+    Step(900);
 
     const std::vector<b2Vec2> ps = Positions();
     ASSERT_EQ(ps.size(), count);
@@ -104,9 +104,12 @@ TEST_F(ParticleSolverTest, LiquidInABoxSettlesLevelUnderPressure) {
     // The column has flowed across the whole floor and come to rest with a
     // level surface.
     EXPECT_GT(reach, 280);
-    EXPECT_NEAR(left, right, 8);
-    EXPECT_GT(left, 240);
-    EXPECT_LT(MaxSpeed(), 5);
+    EXPECT_NEAR(left, right, 4);
+    EXPECT_GT(left, 250);
+    EXPECT_LT(MaxSpeed(), 10);
+    float mean = 0;
+    for (const PhysicsParticle& p : System().particles) mean += 10.0f * p.velocity.Length();
+    EXPECT_LT(mean / float(count), 1);
 
     // Pressure holds the particles apart, more tightly packed at the
     // bottom than at the top.
@@ -240,7 +243,8 @@ TEST_F(ParticleSolverTest, WallZombieAndColourMixingParticles) {
     Step(120);
     const std::vector<PhysicsParticle>& ps = System().particles;
     EXPECT_EQ(10.0f * ps[0].position, b2Vec2(100, 200));
-    EXPECT_NEAR(10.0f * ps[1].position.y, 192, 2);
+    EXPECT_GT(10.0f * ps[1].position.y, 190);
+    EXPECT_LT(10.0f * ps[1].position.y, 197);
     EXPECT_NEAR(10.0f * ps[1].position.x, 100, 1);
     // The mixing pair traded much of their colour before pressure parted them.
     EXPECT_GT(ps[2].colour[0], 60);
