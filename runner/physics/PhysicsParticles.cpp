@@ -216,7 +216,8 @@ float PhysicsParticleSystem::ParticleMass() const {
 
 void PhysicsParticleSystem::Step(b2World* world, float dt) {
     if (particles.empty() || !(dt > 0)) return;
-    Rebuild([](const PhysicsParticle& p) { return (p.flags & kParticleZombie) != 0; });
+    auto zombie = [](const PhysicsParticle& p) { return (p.flags & kParticleZombie) != 0; };
+    if (std::any_of(particles.begin(), particles.end(), zombie)) Rebuild(zombie);
     if (particles.empty() || !(radius > 0)) return;
     ParticleStepContext ctx;
     ctx.dt = dt;

@@ -18,8 +18,9 @@ KWL_EVENT(kwl_Object_oCrate_Collision_oPlain) {}
 namespace {
 
 // Particle and group flag words as game code passes them.
-constexpr double kWall = 1 << 2, kZombie = 1 << 1, kSpring = 1 << 3, kElastic = 1 << 4, kColourMixing = 1 << 8;
-constexpr double kRigidGroup = 1 << 1;
+constexpr double kWall = 1 << 2, kZombie = 1 << 1, kSpring = 1 << 3, kElastic = 1 << 4, kViscous = 1 << 5,
+                 kPowder = 1 << 6, kTensile = 1 << 7, kColourMixing = 1 << 8;
+constexpr double kSolidGroup = 1 << 0, kRigidGroup = 1 << 1;
 
 class ParticleSolverTest : public phystest::PhysicsGame {
 protected:
@@ -80,6 +81,44 @@ protected:
         return (y1 - y0) / std::max(1e-3f, x1 - x0);
     }
 };
+
+TEST(ParticleGridTest, FindsExactlyThePairsWithinReach) {
+    // A cloud across cell and sign boundaries, with a pair on one spot and
+    // a particle far away.
+    std::vector<PhysicsParticle> ps;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    for (int32_t i = 0; i < 400; ++i) {
+        PhysicsParticle p;
+        p.position = b2Vec2(next() * 6 - 3, next() * 6 - 3);
+        ps.push_back(p);
+    }
+    ps.push_back(ps[7]);
+    PhysicsParticle far;
+    far.position = b2Vec2(1e30f, -1e30f);
+    ps.push_back(far);
+    const float reach = 0.4f;
+    std::vector<ParticleContact> found;
+    ParticleGrid_FindPairs(ps, reach, &found);
+    std::vector<std::pair<int32_t, int32_t>> got, want;
+    for (const ParticleContact& c : found) {
+        got.emplace_back(c.a, c.b);
+        const b2Vec2 d = ps[size_t(c.b)].position - ps[size_t(c.a)].position;
+        EXPECT_NEAR(c.weight, 1 - d.Length() / reach, 1e-5);
+        if (d.Length() > 0) EXPECT_NEAR(b2Dot(c.normal, d), d.Length(), 1e-5);
+    }
+    for (int32_t i = 0; i < int32_t(ps.size()); ++i) {
+        for (int32_t j = i + 1; j < int32_t(ps.size()); ++j) {
+            if (b2DistanceSquared(ps[size_t(i)].position, ps[size_t(j)].position) < reach * reach) want.emplace_back(i, j);
+        }
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+    EXPECT_GT(want.size(), 400u);
+}
 
 TEST_F(ParticleSolverTest, LiquidInABoxSettlesLevelUnderPressure) {
     Container();
@@ -252,6 +291,50 @@ TEST_F(ParticleSolverTest, WallZombieAndColourMixingParticles) {
     EXPECT_EQ(ps[2].colour[0] + ps[3].colour[0], 255);
     EXPECT_EQ(ps[4].colour[0], 0);
     EXPECT_EQ(ps[4].colour[1], 255);
+}
+
+TEST_F(ParticleSolverTest, ParticleKindsActOnTheirNeighbours) {
+    // Without gravity two particles 5 pixels apart (closer than a diameter
+    // of 8, not so close that plain liquid pushes them apart) slide past
+    // each other at 6 pixels per second; each kind changes that.
+    struct Case {
+        const char* name;
+        double flags;
+        double groupFlags;
+        float distanceAfter[2];  // accepted range of their distance
+        bool slowed;             // their sideways speed mostly gone
+    };
+    const Case cases[] = {
+        {"water", 0, 0, {4.5f, 5.5f}, false},
+        {"viscous", kViscous, 0, {4.5f, 5.5f}, true},
+        {"powder", kPowder, 0, {5.9f, 100}, false},
+        {"tensile", kTensile, 0, {0, 4.5f}, false},
+        {"solid group", 0, kSolidGroup, {5.9f, 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load({phystest::Object("oPlain")}));
+        Call("physics_particle_set_radius", {N(4)});
+        Call("physics_world_gravity", {N(0), N(0)});
+        // The first particle is a one-particle group (solid in that case).
+        Call("physics_particle_group_begin", {N(c.flags), N(c.groupFlags), N(100), N(100), N(0), N(0), N(-3), N(0),
+                                              N(0), N(1), N(1), N(0)});
+        Call("physics_particle_group_box", {N(0.1), N(0.1)});
+        ASSERT_GE(Call("physics_particle_group_end", {}), 0);
+        ASSERT_EQ(System().particles.size(), 1u);
+        Call("physics_particle_create", {N(c.flags), N(105), N(100), N(0), N(3), N(0), N(1), N(0)});
+        Step(10);
+        const std::vector<PhysicsParticle>& ps = System().particles;
+        const float distance = 10.0f * b2Distance(ps[0].position, ps[1].position);
+        const float across = 10.0f * fabsf(ps[1].velocity.y - ps[0].velocity.y);
+        EXPECT_GE(distance, c.distanceAfter[0]);
+        EXPECT_LE(distance, c.distanceAfter[1]);
+        if (c.slowed) {
+            EXPECT_LT(across, 3);
+        } else {
+            EXPECT_GT(across, 5);
+        }
+    }
 }
 
 TEST_F(ParticleSolverTest, ConnectionsFollowTheirParticlesThroughDeletesAndJoins) {
