@@ -6,8 +6,11 @@
 // Pressure: a particle's weight is the sum of its contact weights; where
 // particles crowd (weight above kMinPressureWeight) they push apart with a
 // strength that grows with the crowding of both. A liquid at rest under
-// gravity therefore packs tighter at the bottom than at the top.
-// Damping removes part of the speed at which two particles close in.
+// gravity therefore packs tighter at the bottom than at the top. Damping
+// takes part of the speed at which two particles close in or part, so the
+// liquid comes to rest instead of ringing; a short-range repulsion keeps
+// any two particles from passing through each other where there is too
+// little crowding for pressure.
 #include <math.h>
 
 #include <algorithm>
