@@ -135,8 +135,6 @@ float ParticleBodies_Gap(const ParticleBodyContact& c, const ParticleStepContext
 // A body's resistance to an impulse along the normal at the point (the
 // inverse of its effective mass there); 0 for a body that does not move.
 float ParticleBodies_InverseMassAt(const b2Body* body, b2Vec2 point, b2Vec2 normal);
-// Whether the particle belongs to a rigid group.
-bool ParticleRigid_IsMember(const PhysicsParticle& p, const std::vector<std::unique_ptr<PhysicsParticleGroup>>& groups);
 // Moves every particle by its velocity (limited to what the solver can
 // keep stable), stopping at fixture surfaces.
 void ParticleBodies_Move(std::vector<PhysicsParticle>& particles, const ParticleStepContext& ctx);
@@ -156,6 +154,8 @@ void ParticleConnections_Remap(const std::vector<int32_t>& remap, std::vector<Pa
 void ParticleConnections_Forget(int32_t first, int32_t end, std::vector<ParticlePair>* pairs,
                                 std::vector<ParticleTriad>* triads);
 
+// Whether the particle belongs to a rigid group.
+bool ParticleRigid_IsMember(const PhysicsParticle& p, const std::vector<std::unique_ptr<PhysicsParticleGroup>>& groups);
 // Gives each rigid group's particles the velocities of one rigid motion that
 // carries them back to their shape, stopped by the fixtures its particles
 // touch as one body is; updates the group's transform.
