@@ -53,7 +53,8 @@ constexpr int kExcludableBoss = 25;
 // lines, each line after the first counted in the caller's `breaks`.
 KWL_ROUTINE(kwl_Script_translate, 3) {
     Val key = arg(0);
-    Val language = arg(1, global[g::option_Language]);
+    Val language = arg(1);
+    if (IsUndefined(language)) language = global[g::option_Language];
     Val splitter = arg(2, ""_s);
     if (Not(Call(fn::is_numeric, key))) {
         if (Eq(key, ""_s)) {
