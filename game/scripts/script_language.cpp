@@ -105,7 +105,8 @@ KWL_ROUTINE(kwl_Script_device_Name, 1) {
 // function stage_Name(stage = HUD_StageNumber, lockCheck = 0): a stage's name;
 // with the lock check, the hidden name while neither of its clear flags is set.
 KWL_ROUTINE(kwl_Script_stage_Name, 2) {
-    Val stage = arg(0, global[g::HUD_StageNumber]);
+    Val stage = arg(0);
+    if (IsUndefined(stage)) stage = global[g::HUD_StageNumber];
     Val lockCheck = arg(1, 0);
     if (IsTrue(lockCheck)) {
         Val s = stage;
@@ -133,7 +134,8 @@ KWL_ROUTINE(kwl_Script_stage_Name, 2) {
 // 1 for the stages that end in a boss, else 0; with exclude, stage 25 does
 // not count; an override other than -4 stands in for the stage.
 KWL_ROUTINE(kwl_Script_isBossStage, 3) {
-    Val stage = arg(0, global[g::HUD_StageNumber]);
+    Val stage = arg(0);
+    if (IsUndefined(stage)) stage = global[g::HUD_StageNumber];
     Val exclude = arg(1, 0);
     Val override = arg(2, -4);
     if (Ne(override, -4)) stage = override;
