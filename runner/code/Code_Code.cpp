@@ -191,6 +191,7 @@ void BindBytecode(CCode* entry, const char* name, uint8_t* code, int32_t size, i
     buffer->code = code;
     buffer->localsCount = localsCount;
     buffer->argumentWord = argumentWord;
+    buffer->startOffset = offsetWord;
     entry->bytecode = buffer;
     entry->name = name;
     entry->localsCount = localsCount;

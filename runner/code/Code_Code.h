@@ -83,6 +83,7 @@ public:
     int32_t localsCount = 0;     // words copied from the code chunk
     int32_t argumentWord = 0;
     uint8_t* code = nullptr;     // often points into the loaded package
+    int32_t startOffset = 0;     // where running starts: non-zero for an entry inside another's bytecode
     bool ownsCode = false;       // freed with the buffer only when set
     VMPrepared* prepared = nullptr;  // checked and decoded form; null until first run
 };

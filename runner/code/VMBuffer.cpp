@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -59,7 +60,8 @@ int32_t ShapeBytes(const Shape& shape) {
 // The check of one buffer.
 class Checker {
 public:
-    Checker(const uint8_t* code, int32_t size, VMPrepared* out) : m_code(code), m_size(size), m_out(out) {}
+    Checker(const uint8_t* code, int32_t size, int32_t start, VMPrepared* out)
+        : m_code(code), m_size(size), m_start(start), m_out(out) {}
     ~Checker() {
         // Shapes not handed to the buffer (a refused check) are this check's.
         for (VMEndShape& e : m_ends) MEM_FREE(e.classes);
@@ -84,6 +86,7 @@ private:
 
     const uint8_t* m_code;
     int32_t m_size;
+    int32_t m_start;  // the offset running starts at
     VMPrepared* m_out;
     std::vector<VMInsn> m_insns;
     std::vector<int32_t> m_wordMap;
@@ -480,7 +483,12 @@ bool Checker::Step(int32_t index, Shape s) {
 bool Checker::Walk() {
     m_reached.assign(m_insns.size() + 1, false);
     m_shapes.assign(m_insns.size() + 1, Shape());
-    if (!Reach(0, Shape(), 0)) return false;
+    if (m_start < 0 || m_start > m_size || (m_start & 3) != 0 ||
+        (m_start < m_size && m_wordMap[static_cast<size_t>(m_start / 4)] < 0)) {
+        return Refuse("the code starts at offset %d, which is no instruction", m_start);
+    }
+    m_out->start = m_start == m_size ? static_cast<int32_t>(m_insns.size()) : m_wordMap[static_cast<size_t>(m_start / 4)];
+    if (!Reach(m_start, Shape(), m_start)) return false;
     while (!m_work.empty()) {
         int32_t index = m_work.back();
         m_work.pop_back();
@@ -572,8 +580,9 @@ namespace {
 // Decoded forms by the bytecode they were made from: entries that run the
 // same bytes (a room's own entry for a package entry, a script and its
 // method values) share one, checked and decoded once.
-std::unordered_map<const uint8_t*, VMPrepared*>& PreparedCache() {
-    static auto* cache = new std::unordered_map<const uint8_t*, VMPrepared*>();
+typedef std::pair<const uint8_t*, int32_t> PreparedKey;  // the bytecode and where running starts
+std::map<PreparedKey, VMPrepared*>& PreparedCache() {
+    static auto* cache = new std::map<PreparedKey, VMPrepared*>();
     return *cache;
 }
 
@@ -591,7 +600,7 @@ void FreePrepared(VMPrepared* p) {
 bool VMBuffer_Prepare(VMBuffer* buffer) {
     if (buffer->prepared != nullptr) return !buffer->prepared->refused;
     if (buffer->code != nullptr) {
-        auto found = PreparedCache().find(buffer->code);
+        auto found = PreparedCache().find(PreparedKey(buffer->code, buffer->startOffset));
         if (found != PreparedCache().end() && found->second->keySize == buffer->size) {
             buffer->prepared = found->second;
             ++found->second->users;
@@ -606,15 +615,16 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
         prepared->refused = true;
         return false;
     }
-    Checker checker(buffer->code, buffer->code != nullptr ? buffer->size : 0, prepared);
+    Checker checker(buffer->code, buffer->code != nullptr ? buffer->size : 0, buffer->startOffset, prepared);
     bool ok = checker.Run();
     if (buffer->code != nullptr) {
         // A different length over the same bytes is decoded on its own and
         // not shared.
-        auto inserted = PreparedCache().emplace(buffer->code, prepared);
+        auto inserted = PreparedCache().emplace(PreparedKey(buffer->code, buffer->startOffset), prepared);
         if (inserted.second) {
             prepared->key = buffer->code;
             prepared->keySize = buffer->size;
+            prepared->keyStart = buffer->startOffset;
         }
     }
     return ok;
@@ -629,7 +639,7 @@ void VMBuffer_Release(VMBuffer* buffer) {
     if (p == nullptr) return;
     buffer->prepared = nullptr;
     if (--p->users > 0) return;
-    if (p->key != nullptr) PreparedCache().erase(p->key);
+    if (p->key != nullptr) PreparedCache().erase(PreparedKey(p->key, p->keyStart));
     FreePrepared(p);
 }
 

@@ -389,6 +389,7 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
     f.argc = argc;
     f.argCount = n;
     f.isCall = isCall;
+    f.next = p->start;
     f.result = Undefined();
     f.pending = Undefined();
 

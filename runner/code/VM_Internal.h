@@ -78,6 +78,8 @@ struct VMPrepared {
     int32_t users = 0;             // buffers sharing this form (the cache's key is the bytecode)
     const uint8_t* key = nullptr;  // the bytecode it was made from
     int32_t keySize = 0;
+    int32_t keyStart = 0;
+    int32_t start = 0;             // index of the instruction running starts at
     bool refused = false;
     char refusal[192] = "";
 };

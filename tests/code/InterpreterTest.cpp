@@ -1188,6 +1188,39 @@ TEST_F(Interpreter, TracingNamesEachEntryAndScriptCall) {
     EXPECT_EQ(text, "script = vmtest_tracer\nscript call = vmtest_traced\n");
 }
 
+TEST_F(Interpreter, AnEntryCanStartInsideAnotherEntrysBytecode) {
+    // The outer code jumps over a function body that a second entry runs.
+    Asm a;
+    int32_t over = a.Here();
+    a.Jump(0xB6, 0);
+    int32_t body = a.Here();
+    a.PushI(5);
+    a.Ret(I);
+    a.Patch(over, a.Here());
+    a.PushI(1);
+    a.Ret(I);
+    CCode* outer = Entry(a, "vmtest_outer");
+    auto make = [&](int32_t start) {
+        CCode* inner = Code_GetByIndex(Code_Add(Code_Count(), 1));
+        inner->name = "vmtest_inner";
+        inner->bytecode = new VMBuffer();
+        inner->bytecode->code = outer->bytecode->code;
+        inner->bytecode->size = outer->bytecode->size;
+        inner->bytecode->startOffset = start;
+        return inner;
+    };
+    CCode* inner = make(body);
+    EXPECT_EQ(Run(outer).real, 1);
+    EXPECT_EQ(Run(inner).real, 5);
+    EXPECT_NE(outer->bytecode->prepared, inner->bytecode->prepared);
+    // A start inside an operand, or past the code, is refused.
+    for (int32_t start : {body + 2, a.Here() + 4}) {
+        CCode* bad = make(start);
+        EXPECT_FALSE(VMBuffer_Prepare(bad->bytecode)) << start;
+        VMBuffer_Release(bad->bytecode);
+    }
+}
+
 // ---- stepping ----
 
 // Lines where the break loop was entered; each stop asks for the next step
