@@ -954,10 +954,11 @@ void VM_CopyStatic(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args
     ZBObjectBase* statics = VM_EntryStatics(f->code);
     if (argc < 1) return;
     int32_t id = Value_ToInt32(&args[0]);
-    CScript* parent = Script_Get(id >= kFunctionIdScriptBase ? id - kFunctionIdScriptBase : id);
+    int32_t index = id >= kFunctionIdScriptBase ? id - kFunctionIdScriptBase : id;
+    CScript* parent = Script_Get(index);
     if (parent == nullptr || parent->code == nullptr) return;
     ZBObjectBase* inherited = parent->code->bytecode != nullptr ? VM_EntryStatics(parent->code)
-                                                                : Script_GetStatics(kFunctionIdScriptBase + (id >= kFunctionIdScriptBase ? id - kFunctionIdScriptBase : id));
+                                                                : Script_GetStatics(kFunctionIdScriptBase + index);
     // A struct never becomes its own ancestor.
     for (ZBObjectBase* p = inherited; p != nullptr; p = p->prototype) {
         if (p == statics) return;

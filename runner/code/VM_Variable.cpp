@@ -60,7 +60,9 @@ bool TakeAccess(uint32_t word, const uint8_t* operand, uint8_t* sp, bool push, V
             return false;
         }
     }
-    if ((ref & 0x40000000u) != 0) a->scope += 100000;
+    // An instance id: a scope from the stack may be any number, so the sum
+    // wraps (a scope past the ids is refused as no object).
+    if ((ref & 0x40000000u) != 0) a->scope = static_cast<int32_t>(static_cast<uint32_t>(a->scope) + 100000u);
     if (a->scope == -9) {
         a->first = VM_LoadValue(sp);
         sp += 16;
