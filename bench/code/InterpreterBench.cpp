@@ -31,6 +31,8 @@ namespace {
 constexpr int32_t kIterations = 10000000;
 }  // namespace
 
+using kwl::Val;
+
 // The locals loop compiled: i = 0; do i = i + 1 while (i < n); return i.
 KWL_ROUTINE(kwl_Script_bench_Count, 1) {
     Val i = 0;
