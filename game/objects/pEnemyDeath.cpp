@@ -44,6 +44,8 @@ struct DeathStep : kwl::Frame {
 
 KWL_EVENT(kwl_Object_pEnemyDeath_Create_0) {
     Call(fn::event_inherited);
+    // The actor defaults the enemy defaults build on.
+    Call(object_Variables);
     Call(enemy_Variables, 1);
     Call(enemy_SpriteSize);
     self[inheritedObject] = -1;

@@ -334,7 +334,10 @@ KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
     Val custom = arg(0, 0);
     Val notLoaded = arg(1, 0);
     Val waitInView = arg(11, 5);
-    Val parent = Call(fn::object_get_parent, Call(object_BaseVariant));
+    // An instance whose object names no base kind (the bare enemy parent)
+    // has no movement pattern.
+    Val variant = Call(object_BaseVariant);
+    Val parent = Eq(variant, -1) ? Val(-1) : Call(fn::object_get_parent, variant);
     if (IsTrue(custom)) self[customSettings] = custom;
     if (Eq(notLoaded, 0)) {
         Call(object_GloballyLoad, 1);
