@@ -3,6 +3,8 @@
 // as the enemy batcher drives them (walking and turning at walls and ledges,
 // chasing, dropping, swooping, charging), knock-back, death into the death
 // actor, the parent's events and enemies meeting each other.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tests/game/StageFixture.h"
@@ -408,6 +410,126 @@ TEST_F(Enemies, AChargerWindsUpChargesAndLeavesATrail) {
     EXPECT_EQ(V(idle, InProximity), 0);
 }
 
+TEST_F(Enemies, OrbitsAndSwingsFollowTheirAngle) {
+    // The orbit's radius is the square of its distance, either sign.
+    for (double distance : {6.0, -6.0}) {
+        Val e = Enemy(200, 200, a::kIceWalkerA);
+        Of(e)[move_Pattern] = 1;
+        Of(e)[move_Speed] = 5;
+        Of(e)[move_Direction] = 1;
+        Of(e)[move_Distance] = distance;
+        for (int n = 0; n < 30; ++n) {
+            Control(e, 6);
+            EXPECT_NEAR(std::hypot(V(e, x) - 200, V(e, y) - 200), 36, 1e-3);
+        }
+    }
+    // A swing from 90 runs to 270 and back.
+    Val swing = Enemy(200, 200, a::kIceWalkerA);
+    Of(swing)[move_Pattern] = 2;
+    Of(swing)[move_Speed] = 10;
+    Of(swing)[move_Direction] = 1;
+    Of(swing)[move_Distance] = 4;
+    Of(swing)[saved_move_Rotation] = 90;
+    Of(swing)[move_Rotation] = 90;
+    double low = 360, high = 0;
+    for (int n = 0; n < 60; ++n) {
+        Control(swing, 6);
+        low = std::min(low, V(swing, move_Rotation));
+        high = std::max(high, V(swing, move_Rotation));
+    }
+    EXPECT_EQ(low, 90);
+    EXPECT_EQ(high, 270);
+}
+
+TEST_F(Enemies, ABackAndForthRunSlowsPastItsDistanceAndReverses) {
+    Val e = Enemy(200, 200, a::kIceWalkerA);
+    Of(e)[move_Pattern] = 0;
+    Of(e)[move_Speed] = 1;
+    Of(e)[move_Direction] = 2;  // up and down
+    Of(e)[move_Distance] = 30;
+    double lowest = 200, highest = 200;
+    for (int n = 0; n < 200; ++n) {
+        Control(e, 6);
+        Method(e, applyTurning);  // counts the slow window down
+        lowest = std::max(lowest, V(e, y));
+        highest = std::min(highest, V(e, y));
+    }
+    // It passes the distance (less the 10 px lead) a little and comes back
+    // past its origin the other way.
+    EXPECT_GT(lowest - 200 + 10, 30);
+    EXPECT_LT(lowest - 200, 30);
+    EXPECT_LT(highest, 200 - 20);
+}
+
+// ---- the sprite and sound methods ----
+
+TEST_F(Enemies, APeriodicSoundIsLouderInACrowd) {
+    Val lone = Enemy(100, 100, a::kIceWalkerA);
+    Of(lone)[sound_Time] = 60;
+    Method(lone, applySFX);
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].sound, a::kSoundIceWalker);
+    EXPECT_EQ(g_heard[0].gain, 0.5);
+    EXPECT_EQ(g_heard[0].pitch, 0.6);
+    EXPECT_EQ(V(lone, sound_Time), 0);
+    for (int n = 0; n < 4; ++n) Enemy(100, 100, a::kIceWalkerA);
+    Of(lone)[sound_Time] = 60;
+    Method(lone, applySFX);
+    EXPECT_EQ(g_heard.back().gain, 0.75);
+    // Position only: nothing counts and nothing plays.
+    g_heard.clear();
+    Of(lone)[sound_Time] = 60;
+    EXPECT_EQ(ToReal(Method(lone, applySFX, 1)), 1);
+    EXPECT_TRUE(g_heard.empty());
+    EXPECT_EQ(V(lone, sound_Time), 60);
+}
+
+TEST_F(Enemies, AFrameSoundGoesByTheFrameLeft) {
+    Val e = Enemy(100, 100, a::kPushedEnemy);
+    Of(e)[sound_Timer] = 0;
+    Of(e)[isInView] = 0;
+    Of(e)[last_Frame] = 3;
+    Of(e)[image_index] = 5;
+    Method(e, applySFX);
+    EXPECT_EQ(SoundsHeard(), (std::vector<double>{a::kSoundPushedStepB}));
+    EXPECT_EQ(V(e, last_Frame), 5);
+    Method(e, applySFX);
+    EXPECT_EQ(g_heard.size(), 1u);
+}
+
+// ---- the movement parent ----
+
+TEST_F(Enemies, TheEndOfAnAnimationMeansWhatTheKindSays) {
+    struct Row {
+        int32_t kind;
+        double loops, attacking, active, paused;
+        double wantAttacking, wantActive, wantSpeed;
+    };
+    const Row kRows[] = {
+        {a::kEdgeCharger, 1, 40, 0, 0, 2, 0, 1},  // the attack ends with its animation
+        {a::kPsychic, 0, 0, 1, 0, 0, 2, 1},       // a one-shot steps the activation
+        {a::kPsychic, 0, 0, 3, 0, 0, 0, 1},
+        {a::kIceWalkerA, 0, 0, 0, 0, 0, 0, 0},    // a one-shot holds its last frame
+        {a::kIceWalkerA, 1, 0, 0, 0, 0, 0, 1},    // a loop goes on
+        {a::kEdgeCharger, 1, 40, 0, 1, 40, 0, 0}, // paused: every kind stops
+    };
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.kind);
+        Val e = Enemy(100, 100, a::kIceWalkerA);
+        Of(e)[baseObject] = Obj(r.kind);
+        Of(e)[sprite_Loop] = r.loops;
+        Of(e)[isAttacking] = r.attacking;
+        Of(e)[isActive] = r.active;
+        Of(e)[image_speed] = 1;
+        global[g::pause_All] = r.paused;
+        for (auto each : frame->With(e)) frame->Call(fn::event_perform, 7, 7);
+        global[g::pause_All] = 0;
+        EXPECT_EQ(V(e, isAttacking), r.wantAttacking);
+        EXPECT_EQ(V(e, isActive), r.wantActive);
+        EXPECT_EQ(V(e, image_speed), r.wantSpeed);
+    }
+}
+
 // ---- knock-back and death ----
 
 TEST_F(Enemies, AKnockBackDecaysThenSnapsToZero) {
@@ -567,6 +689,24 @@ TEST_F(Enemies, HazardsHurtOrRemoveByTheirKindAndTheEnemysFacing) {
     EXPECT_FALSE(Active(right));
     EXPECT_TRUE(Active(left));
     EXPECT_EQ(G(g::Bonus_Enemies), 4);
+}
+
+TEST_F(Enemies, ASolidClosingInOnAnEnemyCrushesIt) {
+    // The solid's bottom edge 5 px above the enemy's bottom: not yet; 6 px:
+    // crushed.
+    for (double gap : {5.0, 6.0}) {
+        Val e = Enemy(100, 100, a::kIceWalkerA);
+        Of(e)[canCollide] = 1;
+        Of(e)[canDie] = 1;
+        Val solid = Ground(90, 100 + 16 - gap - 32, 32, 32);
+        for (auto outer : frame->With(solid)) {
+            for (auto each : frame->With(e)) {
+                frame->Call(event_perform_object, Obj(a::pEnemy_1_Collision), 4, Obj(a::pCollision_Solid));
+            }
+        }
+        EXPECT_EQ(V(e, destroy), gap > 5 ? 9999 : 0) << gap;
+        frame->Call(fn::instance_destroy, solid);
+    }
 }
 
 // ---- enemies meeting ----
