@@ -29,7 +29,12 @@ double Number(const kwl::In& v) {
     return ToReal(v);
 }
 
+// The copies the enemy's draw asked for, as (x offset, y offset).
+std::vector<std::pair<double, double>> g_drawn;
+
 }  // namespace
+
+KWL_ROUTINE_NAMED(enemytest_Draw, "enemytest_Draw", 7) { g_drawn.push_back({Number(arg(0)), Number(arg(1))}); }
 
 KWL_ROUTINE_NAMED(enemytest_Sfx, "enemytest_Sfx", 9) {
     g_heard.push_back({Number(arg(0)), Number(arg(3)), Number(arg(8))});
@@ -689,6 +694,54 @@ TEST_F(Enemies, HazardsHurtOrRemoveByTheirKindAndTheEnemysFacing) {
     EXPECT_FALSE(Active(right));
     EXPECT_TRUE(Active(left));
     EXPECT_EQ(G(g::Bonus_Enemies), 4);
+}
+
+TEST_F(Enemies, TheDrawListIsDrawnLastEntryFirst) {
+    Swap draws(drawEvent_Enemy, enemytest_Draw);
+    Val e = Enemy(100, 100, a::kIceWalkerA);
+    auto drawNow = [&] {
+        g_drawn.clear();
+        for (auto each : frame->With(e)) frame->Call(fn::event_perform, 8, 0);
+        return g_drawn;
+    };
+    using Drawn = std::vector<std::pair<double, double>>;
+    Of(e)[draw] = 1;
+    EXPECT_EQ(drawNow(), Drawn{});  // no list yet
+    Of(e)[drawDouble] = frame->Call(fn::array_create, 4, 1);
+    Of(e)[drawDouble][1] = 0;
+    Of(e)[drawDouble][2] = 2;
+    Of(e)[drawDouble][3] = 3;
+    Of(e)[drawDoubleLength] = 3;
+    Of(e)[drawDouble_X] = 320;
+    Of(e)[drawDouble_Y] = -180;
+    const Drawn drawn = drawNow();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].second, -180);
+    EXPECT_EQ(drawn[1].first, 320);
+    EXPECT_TRUE(std::isnan(drawn[2].first) && std::isnan(drawn[2].second));
+    Of(e)[draw] = 0;
+    EXPECT_EQ(drawNow(), Drawn{});
+}
+
+TEST_F(Enemies, TheSleepingAttackerWakesNearAPlayerAndAttacksOnRequest) {
+    Val e = Enemy(100, 144, a::kIceWalkerA);
+    Of(e)[baseObject] = Obj(a::kEnemyHeavy);
+    Of(e)[onGround] = 1;
+    Of(e)[speed_V] = 0;
+    Of(e)[facesPlayer] = 0;
+    for (int n = 0; n < 20; ++n) Method(e, enemyController, batcher, 2, Obj(a::kEnemyHeavy));
+    EXPECT_EQ(V(e, isSleeping), 16);  // alone it falls asleep, up to 16
+    Player(200, 144, 0);
+    for (int n = 0; n < 16; ++n) Method(e, enemyController, batcher, 2, undefined, undefined, 1, 200);
+    EXPECT_EQ(V(e, isSleeping), 0);
+    EXPECT_EQ(V(e, isAttacking), 0);  // waking takes the frames; no attack yet
+    Method(e, enemyController, batcher, 2, undefined, undefined, 1, 200);
+    EXPECT_EQ(V(e, isAttacking), 59);
+    EXPECT_EQ(SoundsHeard(), (std::vector<double>{a::kSoundAttackerAttack}));
+    // While it attacks only its back is open and it deflects.
+    EXPECT_EQ(V(e, canBeAttacked_Front), 0);
+    EXPECT_EQ(V(e, canBeAttacked_Back), 1);
+    EXPECT_EQ(V(e, deflectsAttacks), 1);
 }
 
 TEST_F(Enemies, ASolidClosingInOnAnEnemyCrushesIt) {
