@@ -297,3 +297,27 @@ KWL_ROUTINE(kwl_Script_preDraw_Player, 0) {
         self[silhouetteAlpha] = Call(fn::min, self[silhouetteAlpha] + 0.2, 1);
     }
 }
+
+// ---- the enemy and enemy-body draws, in their least form ----
+
+// function drawEvent_Enemy(offsetX = 0, offsetY = 0, ...): draws one copy of
+// the calling enemy moved by the offsets. Least form: its sprite with its
+// scale, angle, colour and alpha; the enemy's overlays and surfaces come with
+// the full drawing scripts. An enemy without a sprite draws nothing.
+KWL_ROUTINE(kwl_Script_drawEvent_Enemy, 7) {
+    Val offsetX = arg(0, 0);
+    Val offsetY = arg(1, 0);
+    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
+         self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
+}
+
+// function drawEvent_EnemyDeath(offsetX = 0, offsetY = 0): draws the calling
+// enemy body. Least form: its sprite as drawEvent_Enemy draws an enemy.
+KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
+    Val offsetX = arg(0, 0);
+    Val offsetY = arg(1, 0);
+    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
+         self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
+}
