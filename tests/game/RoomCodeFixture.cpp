@@ -87,6 +87,7 @@ struct SpySlot {
     const char* name = nullptr;
     KwlRoutine real = nullptr;
     bool forward = false;
+    kwl::Global* watch = nullptr;
 };
 std::array<SpySlot, kSpies>& SpySlots() {
     static std::array<SpySlot, kSpies> slots;
@@ -113,7 +114,13 @@ RValue* Spied(int k, ZBObjectBase* self, ZBObjectBase* other, RValue* result, in
     const SpySlot& slot = SpySlots()[size_t(k)];
     std::string call = std::string(slot.name) + "(";
     for (int i = 0; i < argc; ++i) call += (i > 0 ? "," : "") + Describe(argv[i]);
-    Calls().push_back(call + ")");
+    call += ")";
+    if (slot.watch != nullptr) {
+        kwl::GlobalScope global;
+        Val seen = global[*slot.watch];
+        call += std::string(" ") + slot.watch->text + "=" + Describe(seen.get());
+    }
+    Calls().push_back(call);
     if (slot.forward && slot.real != nullptr) return slot.real(self, other, result, argc, argv);
     return result;
 }
@@ -146,7 +153,8 @@ constexpr int kEnterFrames = 10;
 
 }  // namespace
 
-game::PackageOptions Hooked(const char* room, int routines, const std::vector<const char*>& creates) {
+game::PackageOptions Hooked(const std::vector<HookedRoom>& rooms, const std::vector<const char*>& creates,
+                            const std::vector<const char*>& also) {
     EXPECT_TRUE(g_hooksRegistered);
     game::PackageOptions options;
     size_t k = 0;
@@ -156,17 +164,21 @@ game::PackageOptions Hooked(const char* room, int routines, const std::vector<co
         options.standIns[real] = HookName(k);
         ++k;
     };
-    const std::string name = room;
-    hook("kwl_Room_" + name + "_Create", "room");
-    for (int n = 0; n < routines; ++n) {
-        hook("kwl_RoomCC_" + name + "_" + std::to_string(n) + "_Create", "code " + std::to_string(n));
+    for (const HookedRoom& room : rooms) {
+        const std::string name = room.name;
+        hook("kwl_Room_" + name + "_Create", "room");
+        for (int n = 0; n < room.routines; ++n) {
+            hook("kwl_RoomCC_" + name + "_" + std::to_string(n) + "_Create", "code " + std::to_string(n));
+        }
     }
     for (const char* create : creates) hook(create, "create");
+    for (const char* routine : also) hook(routine, routine);
     hook("kwl_Object_oSoundManager_Other_4", "room start");
     return options;
 }
 
-Spy::Spy(kwl::Script& script, const char* name, bool forward) : m_script(script), m_saved(script.routine) {
+Spy::Spy(kwl::Script& script, const char* name, bool forward, kwl::Global* watch)
+    : m_script(script), m_saved(script.routine) {
     m_slot = -1;
     for (int k = 0; k < kSpies; ++k) {
         if (SpySlots()[size_t(k)].name == nullptr) {
@@ -176,7 +188,7 @@ Spy::Spy(kwl::Script& script, const char* name, bool forward) : m_script(script)
     }
     EXPECT_GE(m_slot, 0) << "no spy slot is free";
     if (m_slot < 0) return;
-    SpySlots()[size_t(m_slot)] = {name, m_saved, forward};
+    SpySlots()[size_t(m_slot)] = {name, m_saved, forward, watch};
     script.routine = kSpyRoutines[m_slot];
 }
 

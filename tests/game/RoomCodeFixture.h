@@ -30,16 +30,24 @@ std::vector<std::string>& Log();
 // (undefined), "text", ref<index> or a number.
 std::vector<std::string>& Calls();
 
-// The hooks and the package they are bound in: `room`'s room routine and
-// instance routines 0 .. routines - 1, the create events named, and the
-// room-start event of the sound manager (in every room after the boot).
-game::PackageOptions Hooked(const char* room, int routines, const std::vector<const char*>& creates);
+// The hooks and the package options that bind them: for each room its room
+// routine ("room") and instance routines 0 .. routines - 1 ("code n"), the
+// create events named ("create"), further routines noted by their own name
+// (`also`), and the room-start event of the sound manager, which is in every
+// room after the boot ("room start").
+struct HookedRoom {
+    const char* name;
+    int routines;
+};
+game::PackageOptions Hooked(const std::vector<HookedRoom>& rooms, const std::vector<const char*>& creates,
+                            const std::vector<const char*>& also = {});
 
 // A script's routine replaced by a spy while this lives; forward runs the
-// real routine after noting the call.
+// real routine after noting the call. With a global to watch, the note ends
+// with " <global>=<its value>" as the call found it.
 class Spy {
 public:
-    Spy(kwl::Script& script, const char* name, bool forward);
+    Spy(kwl::Script& script, const char* name, bool forward, kwl::Global* watch = nullptr);
     ~Spy();
     Spy(const Spy&) = delete;
     Spy& operator=(const Spy&) = delete;
