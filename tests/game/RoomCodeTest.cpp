@@ -114,13 +114,18 @@ TEST_F(TitleRoom, TheSaveFilesAreLoadedSavedAndPreloadedExceptOnOnePlatform) {
         SCOPED_TRACE(c.platform);
         global[g::_platform] = c.xbox ? "XBOX"_s : "PC"_s;
         global[g::saveFile] = -1;
+        Spy mount(set_Mount, "set_Mount", true);
         Spy enter(room_Enter, "room_Enter", true);
         Spy load(game_Load, "game_Load", true);
         Spy save(game_Save, "game_Save", true);
         Spy preload(game_Preload, "game_Preload", true);
         Enter(a::sTitle);
         ExpectCreationOrder({});
-        EXPECT_EQ(Calls(), c.calls);
+        // Every player is dismounted first.
+        std::vector<std::string> calls(size_t(ToReal(F().Call(fn::instance_number, kwl::Frame::AssetRef(REF_OBJECT, a::pPlayer)))),
+                                       "set_Mount(-4,u,u)");
+        calls.insert(calls.end(), c.calls.begin(), c.calls.end());
+        EXPECT_EQ(Calls(), calls);
         if (!c.xbox) {
             EXPECT_EQ(ToReal(F().Call(fn::array_length, global[g::preload_SaveFile])), 12);
         }
