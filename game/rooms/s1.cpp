@@ -115,7 +115,8 @@ KWL_EVENT(kwl_RoomCC_s1_27_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 12);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, "TAGTEAM"_s, 18);
-    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Somersault_Reverse"_s, 1, 1, 1, -0.435, -4.199999999999999, "TAGTEAM"_s, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Somersault_Reverse"_s, 1, 1, 1, -0.435, -4.199999999999999,
+         "TAGTEAM"_s, 30);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Carried"_s, 1, 1, 1, 1.0875, -2.0999999999999996, -1, 15);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Carried"_s, 1, 1, 1, 0, 0, -1, 45);
