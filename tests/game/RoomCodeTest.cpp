@@ -15,8 +15,6 @@
 #include "runner/code/Code_Error.h"
 #include "runner/room/Room.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -348,30 +346,10 @@ void ExpectGhost(kwl::Frame& f, const Val& ghost, const GhostCase& c) {
     }
 }
 
-// Stage 1 with its eight ghosts placed: routines 10 to 13 where the writer
-// puts them, 26 to 29 at the ids their partners name.
-std::vector<uint8_t> StageOneWithGhosts(const game::PackageOptions& options) {
-    static gametest::TableCopy copy;
-    static std::vector<a::InstanceRow> instances;
-    if (instances.empty()) {
-        instances.assign(copy.table.instances.begin(), copy.table.instances.end());
-        for (int n : {10, 11, 12}) instances.push_back({a::s1, 0, a::oTutorial_Ghost, n});
-        instances.push_back({a::s1, 100582, a::oTutorial_Ghost, 13});
-        instances.push_back({a::s1, 100580, a::oTutorial_Ghost, 26});
-        instances.push_back({a::s1, 100581, a::oTutorial_Ghost, 27});
-        instances.push_back({a::s1, 100583, a::oTutorial_Ghost, 28});
-        instances.push_back({a::s1, 100584, a::oTutorial_Ghost, 29});
-        copy.table.instances = {instances.data(), instances.size()};
-    }
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
-}
-
 class GhostRooms : public RoomCode {};
 
 TEST_F(GhostRooms, StageOneGhostsHoldTheirDemonstrations) {
-    Boot(StageOneWithGhosts(Hooked({{"s1", 30}}, {"kwl_Object_oTutorial_Ghost_Create_0"})));
+    Boot(game::BuildPackage(Hooked({{"s1", 30}}, {"kwl_Object_oTutorial_Ghost_Create_0"})));
     if (HasFatalFailure()) return;
     Enter(a::s1);
     if (HasFatalFailure()) return;
