@@ -45,6 +45,9 @@ KWL_ROUTINE_NAMED(flowtest_WarpTo, "flowtest_WarpTo", 6) {
     g_seen->warpArguments = argc();
     g_seen->sixthUndefined = IsUndefined(arg(5));
 }
+// Stands in for the room-entry script where a test counts a transition's
+// frames alone.
+KWL_ROUTINE_NAMED(flowtest_NoRoomEnter, "flowtest_NoRoomEnter", 2) {}
 
 namespace {
 
@@ -356,7 +359,9 @@ TEST_F(Flow, TheWarpIsMadeOnceWithItsOverworldMarker) {
 }
 
 TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
-    // Halves of 8 and 4 frames around a hold of 3.
+    // Halves of 8 and 4 frames around a hold of 3; the level select's own
+    // room entry is left out.
+    Swap quiet(room_Enter, flowtest_NoRoomEnter);
     Val t = frame->Call(screenTransition, 10, 6, 3);
     const int32_t id = Value_RefIndex(t.get());
     frame->Of(t)[warp] = a::sLevelSelect;

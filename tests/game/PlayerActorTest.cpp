@@ -1387,6 +1387,9 @@ class TutorialGhost : public PlayerActor {
 protected:
     void SetUp() override {
         PlayerActor::SetUp();
+        // The stage room's own ghosts leave: each test places the ghosts it
+        // watches.
+        frame->Call(fn::instance_destroy, Obj(a::oTutorial_Ghost));
         global[g::mode_Randomizer] = 0;
         global[g::option_Debug_Presentation] = 0;
         global[g::controls_LastDevice] = 1;

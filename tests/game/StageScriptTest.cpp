@@ -65,6 +65,8 @@ KWL_ROUTINE_NAMED(stagescripttest_InputGlobal, "stagescripttest_InputGlobal", 0)
     Return(state);
 }
 KWL_ROUTINE_NAMED(stagescripttest_ApplySetting, "stagescripttest_ApplySetting", 3) {}
+// Stands in for every room's creation code: the tests enter rooms themselves.
+KWL_EVENT_NAMED(stagescripttest_NoRoomCode, "stagescripttest_NoRoomCode") {}
 KWL_ROUTINE_NAMED(stagescripttest_Save, "stagescripttest_Save", 3) {
     g_seen->saves += 1;
     g_seen->saveForce.push_back(IsUndefined(arg(2)) ? -1 : ToReal(arg(2)));
@@ -138,8 +140,12 @@ protected:
             }
         }
         table.Bind();
+        game::PackageOptions options = gametest::BarePlayers();
+        for (const game::assets::RoomRow& row : table.rooms) {
+            options.standIns[std::string("kwl_Room_") + row.name + "_Create"] = "stagescripttest_NoRoomCode";
+        }
         pack::Builder builder;
-        WritePackage(builder, table.table, gametest::BarePlayers());
+        WritePackage(builder, table.table, options);
         m_package = builder.Build();
         Runner_PackageCheck check = Runner_GetPackageCheck();
         Runner_SetPackageCheck(nullptr);
