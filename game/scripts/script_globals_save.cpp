@@ -141,9 +141,15 @@ void SlotSave::Run() {
     }
     global[g::array_Jukebox][0] = 2;
     Val players = IsTrue(erasing) ? Val("0|-1|1|1"_s) : PlayersText();
+    // The checkpoint's room goes by name ("ref room <name>"), which is how the
+    // reader finds it again; no checkpoint is the boot value -4.
     Val stage = global[g::player_Checkpoint_Stage];
+    Val room = stage[0];
+    if (Ne(room, -4) && IsTrue(Call(fn::room_exists, room))) {
+        room = "ref room "_s + Call(fn::room_get_name, room);
+    }
     Val checkpoint = Call(fn::string, "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}|{11}|{12}|{13}|{14}|{15}|{16}"_s,
-                          stage[0], stage[1], stage[2], stage[3], stage[4], stage[5], stage[6], stage[7], stage[8],
+                          room, stage[1], stage[2], stage[3], stage[4], stage[5], stage[6], stage[7], stage[8],
                           stage[9], stage[10], stage[11], stage[12], stage[13], stage[14], stage[15], stage[16]);
     Val record = Struct();
     for (const ListMember& list : kLists) record[list.member] = ListText(list);
@@ -300,10 +306,15 @@ void SlotLoad::Run() {
             text = Call(save_ReadText, name);
             if (IsUndefined(text)) Throw("the file is empty, unreadable or too large"_s);
         } else {
-            text = Call(fn::base64_decode, Call(fn::struct_get, global[g::SAVE_DATA_BLOB], name));
+            Val entry = Call(fn::struct_get, global[g::SAVE_DATA_BLOB], name);
+            if (!IsString(entry)) Throw("the entry is no text"_s);
+            text = Call(fn::base64_decode, entry);
             Call(fn::show_debug_message, text);
         }
         parsed = Call(fn::json_parse, text);
+        // Where runtime errors do not throw, a text that is no JSON reads as
+        // undefined.
+        if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
     } KWL_CATCH(e) {
         Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
         Return(2);
@@ -425,8 +436,7 @@ void SlotLoad::StageList(int k, const Val& text) {
     Val entries = Call(fn::string_split, text, "|"_s);
     Val count = Call(fn::array_length, entries);
     Val length = Call(fn::array_length, global[list.array]);
-    Val blank = Call(fn::real, list.blank);
-    if (list.entry == Entry::Flags) blank = 0;
+    Val blank = list.entry == Entry::Flags ? Val(0) : Call(fn::real, list.blank);
     lists[k] = Call(fn::array_create, 0);
     if (Lt(count, length)) damaged += 1;
     for (Val i = 0; Lt(i, length); i += 1) {

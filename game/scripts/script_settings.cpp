@@ -153,18 +153,29 @@ KWL_ROUTINE(kwl_Script_save_ReadText, 1) {
     Call(fn::buffer_delete, buffer);
 }
 
-// function save_ReadNumber(value, fallback): the number a record member
-// holds (a number, a bool or the text of a finite number), else fallback.
+// function save_ReadNumber(value, fallback): the finite number a record
+// member holds: a number, a bool, or a number's text as the game writes it
+// (an optional "-", digits and at most one "."); else fallback. Nothing else
+// reaches real, so a damaged member raises no error.
 KWL_ROUTINE(kwl_Script_save_ReadNumber, 2) {
     Val value = arg(0);
     Val number = arg(1);
-    if (IsNumber(value) || IsString(value)) {
-        KWL_TRY {
-            Val n = Call(fn::real, value);
-            if (Not(Call(fn::is_nan, n)) && Not(Call(fn::is_infinity, n))) number = n;
-        } KWL_CATCH(e) {
+    if (IsString(value)) {
+        Val digits = value;
+        if (Eq(Call(fn::string_char_at, digits, 1), "-"_s)) {
+            digits = Call(fn::string_copy, digits, 2, Call(fn::string_length, digits));
         }
+        if (Le(Call(fn::string_count, "."_s, digits), 1)) digits = Call(fn::string_replace, digits, "."_s, ""_s);
+        if (Eq(digits, ""_s) || Ne(Call(fn::string_digits, digits), digits)) {
+            Return(number);
+            return;
+        }
+    } else if (!IsNumber(value)) {
+        Return(number);
+        return;
     }
+    Val n = Call(fn::real, value);
+    if (Not(Call(fn::is_nan, n)) && Not(Call(fn::is_infinity, n))) number = n;
     Return(number);
 }
 
@@ -244,9 +255,14 @@ void SettingsLoad::Run() {
             text = Call(save_ReadText, "Settings.config"_s);
             if (IsUndefined(text)) Throw("the file is empty, unreadable or too large"_s);
         } else {
-            text = Call(fn::base64_decode, Call(fn::struct_get, global[g::SAVE_DATA_BLOB], "Settings.config"_s));
+            Val entry = Call(fn::struct_get, global[g::SAVE_DATA_BLOB], "Settings.config"_s);
+            if (!IsString(entry)) Throw("the entry is no text"_s);
+            text = Call(fn::base64_decode, entry);
         }
         parsed = Call(fn::json_parse, text);
+        // Where runtime errors do not throw, a text that is no JSON reads as
+        // undefined.
+        if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
     } KWL_CATCH(e) {
         Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
         Call(settings_Save);
