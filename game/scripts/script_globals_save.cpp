@@ -301,16 +301,9 @@ void SlotLoad::Run() {
     }
     Val parsed;
     KWL_TRY {
-        Val text;
-        if (Eq(global[g::_platform], "PC"_s)) {
-            text = Call(save_ReadText, name);
-            if (IsUndefined(text)) Throw("the file is empty, unreadable or too large"_s);
-        } else {
-            Val entry = Call(fn::struct_get, global[g::SAVE_DATA_BLOB], name);
-            if (!IsString(entry)) Throw("the entry is no text"_s);
-            text = Call(fn::base64_decode, entry);
-            Call(fn::show_debug_message, text);
-        }
+        Val text = Call(save_ReadText, name);
+        if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
+        if (Ne(global[g::_platform], "PC"_s)) Call(fn::show_debug_message, text);
         parsed = Call(fn::json_parse, text);
         // Where runtime errors do not throw, a text that is no JSON reads as
         // undefined.

@@ -141,11 +141,21 @@ KWL_ROUTINE(kwl_Script_save_WriteText, 2) {
     Return(written);
 }
 
-// function save_ReadText(name): the file's text up to its first zero byte;
-// undefined when the file cannot be read, is empty or is larger than any
-// record the game writes.
+// function save_ReadText(name): a save record's text: on the desktop the
+// file's bytes up to its first zero byte, elsewhere the blob entry decoded.
+// Undefined when there is none that can be read, or it is empty or larger
+// than any record the game writes.
 KWL_ROUTINE(kwl_Script_save_ReadText, 1) {
     Val name = arg(0);
+    if (Ne(global[g::_platform], "PC"_s)) {
+        // Base64 takes four characters for three bytes.
+        Val entry = Call(fn::struct_get, global[g::SAVE_DATA_BLOB], name);
+        if (IsString(entry) && Le(Call(fn::string_byte_length, entry), kMaxSaveFileBytes * 4 / 3)) {
+            Val text = Call(fn::base64_decode, entry);
+            if (Ne(text, ""_s)) Return(text);
+        }
+        return;
+    }
     Val buffer = Call(fn::buffer_load, name);
     if (Not(Call(fn::buffer_exists, buffer))) return;
     Val size = Call(fn::buffer_get_size, buffer);
@@ -250,15 +260,8 @@ void SettingsLoad::Run() {
     }
     Val parsed;
     KWL_TRY {
-        Val text;
-        if (Eq(global[g::_platform], "PC"_s)) {
-            text = Call(save_ReadText, "Settings.config"_s);
-            if (IsUndefined(text)) Throw("the file is empty, unreadable or too large"_s);
-        } else {
-            Val entry = Call(fn::struct_get, global[g::SAVE_DATA_BLOB], "Settings.config"_s);
-            if (!IsString(entry)) Throw("the entry is no text"_s);
-            text = Call(fn::base64_decode, entry);
-        }
+        Val text = Call(save_ReadText, "Settings.config"_s);
+        if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
         parsed = Call(fn::json_parse, text);
         // Where runtime errors do not throw, a text that is no JSON reads as
         // undefined.

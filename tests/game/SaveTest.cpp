@@ -451,6 +451,12 @@ TEST_F(SettingsFile, ConsolesKeepRecordsAsBlobEntries) {
     // An entry holding undefined counts as missing; deleting removes it.
     frame->Call(fn::struct_set, global[g::SAVE_DATA_BLOB], "Save3.save"_s, undefined);
     EXPECT_FALSE(IsTrue(Run(file_try_exists, "Save3.save"_s)));
+    // An entry that decodes to no record reads as one that does not parse.
+    frame->Call(fn::struct_set, global[g::SAVE_DATA_BLOB], "Save4.save"_s, "no base64!"_s);
+    global[g::coins] = 7;
+    EXPECT_EQ(ToReal(Run(game_Load, 3, 0)), 2);
+    EXPECT_EQ(G(g::coins), 7);
+    ForgiveErrors();
     Run(file_try_delete, "Save2.save"_s);
     Run(file_try_delete, "Save9.save"_s);
     EXPECT_FALSE(IsTrue(Run(file_try_exists, "Save2.save"_s)));
