@@ -288,7 +288,10 @@ KWL_ROUTINE(kwl_Script_sound_Menu, 5) {
         if (IsTrue(overlap)) {
             result = Call(sfx_Play, sound, 100, false, gain);
         } else {
-            self[menuSound] = Call(sfx_Play, sound, 100, false, gain, self[menuSound]);
+            // An instance that has played no menu sound yet has nothing to
+            // cut off.
+            Val last = Has(self, menuSound) ? Val(self[menuSound]) : Val(-1);
+            self[menuSound] = Call(sfx_Play, sound, 100, false, gain, last);
             result = self[menuSound];
         }
     }

@@ -195,6 +195,19 @@ TEST_F(Music, TheRowPlayingGoesOnAndARowBeyondTheTableIsIgnored) {
     EXPECT_EQ(Error_ReportCount() - m_errors, 0);
 }
 
+// The randomizer's search for a row with music goes round the table once at
+// most: a table without music plays nothing instead of searching forever.
+TEST_F(Music, TheRandomizersSearchEndsOnATableWithoutMusic) {
+    for (int row = 0; row < 99; ++row) {
+        Of(music)[musicArray][row][0][0] = -1;
+        Of(music)[musicArray][row][0][1] = -1;
+    }
+    global[g::mode_Randomizer] = 1;
+    global[g::option_Randomizer_Music] = 1;
+    frame->Call(music_setTrack, 1, 0, 5, 0, 1);
+    EXPECT_EQ(Track(0), -1);
+}
+
 // A saved position skips the intro: the loop starts there, silent, and the
 // step brings it in over a second. A boss room with a return point resumes.
 TEST_F(Music, ASavedPositionStartsTheLoopSilentAndFadesItIn) {

@@ -71,6 +71,9 @@ protected:
 // unless the caller places it itself; the emitter's gain is the sound's
 // gain times the effect and master volumes.
 TEST_F(Sfx, EffectsPlayOnTheCallersEmitterWhichFollowsIt) {
+    // The script file publishes its routines as globals of their names.
+    EXPECT_TRUE(IsMethod(global[g::sfx_Play]));
+    EXPECT_TRUE(IsMethod(global[g::emitter_Position]));
     Val inst = Create(100, 50, kPlain);
     On(inst, emitter_Create);
     Val emitter = Of(inst)[sEmitter];
