@@ -324,7 +324,10 @@ TEST_F(Flow, TheWarpIsMadeOnceWithItsOverworldMarker) {
     };
     for (Case c : {Case{145, 124, 132543, true}, Case{144, 179, -4, true}, Case{163, 162, 139169, true},
                    Case{124, 5, -4, false}}) {
-        global[g::music_Paused] = 0;
+        // The music controller's paused flag says whether the music paused.
+        if (Count(a::oMusic) == 0) Create(a::oMusic);
+        Val music = frame->Call(fn::instance_find, a::oMusic, 0);
+        frame->Of(music)[music_Paused] = 0;
         Room_Current = c.from;
         Val t = frame->Call(screenTransition);
         frame->Of(t)[warp] = c.to;
@@ -333,7 +336,7 @@ TEST_F(Flow, TheWarpIsMadeOnceWithItsOverworldMarker) {
         for (auto s : frame->With(t)) result = frame->Call(screenTransition_tInit_Out, 1);
         EXPECT_EQ(Real(result), 1);
         EXPECT_EQ(Real(frame->Of(t)[owMarker]), c.marker) << c.to;
-        EXPECT_EQ(Real(global[g::music_Paused]), c.paused ? 1 : 0) << c.to;
+        EXPECT_EQ(Real(frame->Of(music)[music_Paused]), c.paused ? 1 : 0) << c.to;
         EXPECT_EQ(Real(frame->Of(t)[warp]), -1);
         EXPECT_EQ(Real(frame->Of(t)[tInit]), 0);  // only the warp was asked for
         // The uncovering half does not warp again.

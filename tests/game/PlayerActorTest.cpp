@@ -302,6 +302,9 @@ protected:
         PlayerActor::SetUp();
         Record(music_Fade, actortest_music_Fade);
         Record(gamepad_Vibrate_Stop, actortest_gamepad_Vibrate_Stop);
+        // The music controller applies its fade every frame: it leaves, so
+        // that the fades recorded are the pads' own.
+        frame->Call(fn::instance_destroy, Obj(a::oMusic));
         global[g::player_Warping] = 0;
         global[g::saveFile] = 0;
         global[g::mode_Chaos] = 0;

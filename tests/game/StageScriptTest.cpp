@@ -405,6 +405,7 @@ TEST_F(StageScript, BossStagesTurnToTheBossTrackExceptInTheirOwnRooms) {
     // The run's music controller, made at boot, comes along.
     Go(a::s8);
     ASSERT_EQ(Real(frame->Call(fn::instance_number, Obj(a::oMusic))), 1);
+    seen.tracks.clear();  // the controller's own choice at the room start
     Enter(5, 0);
     EXPECT_EQ(G(g::stageNumber), 8);
     EXPECT_EQ(G(g::isBoss), 1);
@@ -412,9 +413,10 @@ TEST_F(StageScript, BossStagesTurnToTheBossTrackExceptInTheirOwnRooms) {
     // Room 79 is a boss stage's room that keeps its music.
     global[g::isBoss] = 0;
     Go(79);
+    seen.tracks.clear();
     Enter(5, 0);
     EXPECT_EQ(G(g::isBoss), 1);
-    EXPECT_EQ(seen.tracks.size(), 1u);
+    EXPECT_TRUE(seen.tracks.empty());
 }
 
 TEST_F(StageScript, SoulLinkComesFromTheStageUnlessPlayingSolo) {
