@@ -1,13 +1,10 @@
 // Scripts of other areas that the checkpoints, goals and warps call, in
 // their least form: the checkpoint's and the warps' drawing, the menu's warp
-// (a covered room switch) and the music controller's position keeping.
+// (a covered room switch).
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
 using game::assets::kSpriteCheckpointStarLoop;
-using game::assets::kSoundSecretFound;
-using game::assets::kSoundSecretFoundShort;
-using game::assets::oStage;
 using game::assets::sCheckpoint_Activate;
 using game::assets::sCheckpoint_Star;
 
@@ -68,20 +65,3 @@ KWL_ROUTINE(kwl_Script_menu_Warp, 4) {
     Of(cover)[returnRoom] = global[g::player_Return_Room];
     Return(cover);
 }
-
-// ---- the music controller's, until its own land ----
-
-// function sound_SecretFound(full = 1): the secret-found jingle on the stage
-// manager, the short one when full is false.
-KWL_ROUTINE(kwl_Script_sound_SecretFound, 1) {
-    Val jingle = AssetRef(REF_SOUND, IsTrue(arg(0, 1)) ? kSoundSecretFound : kSoundSecretFoundShort);
-    for (auto manager : With(AssetRef(REF_OBJECT, oStage))) Call(sfx_Play, jingle, 100, 0);
-}
-
-// function music_LeaveRoom(): the stage music is left for a later return.
-// Least form: nothing is kept.
-KWL_ROUTINE(kwl_Script_music_LeaveRoom, 0) {}
-
-// function music_SavePosition(bonus = 0): the music object's first track's
-// position, kept for a return. Least form: nothing is kept.
-KWL_ROUTINE(kwl_Script_music_SavePosition, 1) {}
