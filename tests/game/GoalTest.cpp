@@ -510,7 +510,9 @@ TEST_F(Goal, InTheCreditsRoomTheFanfareIsSilentTheMusicKeepsPlayingAndTheWarpGoe
     EXPECT_GT(StepUntil([&] { return !CallsOf("WarpTo").empty(); }, 200), 0);
     EXPECT_EQ(CallsOf("WarpTo")[0].args, (std::vector<double>{a::s62, 0, 0, 0}));
     EXPECT_EQ(G(g::overworld_Return), 1);
-    EXPECT_TRUE(CallsOf("music_Fade").empty());
+    // The music controller keeps applying its own fade each frame; the
+    // goal's fade-out (to 0 over 500 ms) never comes.
+    for (const Heard& h : CallsOf("music_Fade")) EXPECT_NE(h.args, (std::vector<double>{0, 500, 1}));
 }
 
 // ---- stage exit ----
