@@ -1,5 +1,6 @@
 // The translation table's key set, copies and writing order, and the own
-// texts of TranslationTexts.def as constant strings of the game.
+// texts of TranslationTexts.def and TranslationTexts_Menus.def as constant
+// strings of the game.
 #include "game/scripts/Translation.h"
 
 #include <array>
@@ -53,6 +54,7 @@ bool InRanges(const Range (&ranges)[N], int key) {
 #define TEXT(key, language, text) {key, language, &text##_s},
 const Text kTexts[] = {
 #include "game/scripts/TranslationTexts.def"
+#include "game/scripts/TranslationTexts_Menus.def"
 };
 #undef TEXT
 
