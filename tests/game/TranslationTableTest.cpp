@@ -154,6 +154,10 @@ std::vector<std::string> FormFaults(int language, int key, const std::string& te
         }
     }
     if (key <= 62 && separators != 0) fault("two parts in the first key range");
+    // The menus' rows break a line only inside a description, and once at most.
+    const size_t breaks = Count(text, "\n");
+    if (breaks > 1) fault("more than one line break");
+    if (key >= 110 && key <= 275 && separators == 1 && title.find('\n') != std::string::npos) fault("a line break in a title");
     return faults;
 }
 
@@ -190,6 +194,8 @@ TEST(TranslationFormRules, EachRuleCatchesTheTextsThatBreakIt) {
         {0, 80, "YES!\n", "a line break"},
         {2, 111, "ALÉATOIRE || UNE LIGNE\nPUIS UNE AUTRE", nullptr},
         {3, 111, "CASUALE || UNA RIGA\nE UN'ALTRA", "a line break"},
+        {2, 111, "MODE\nALÉATOIRE || UNE LIGNE", "a line break in a title"},
+        {2, 111, "ALÉATOIRE || UNE\nLIGNE\nDE TROP", "more than one line break"},
         {0, 80, "YES\t", "a control character"},
         {0, 80, "YE$", "a character English does not use"},
         {0, 80, "LEVEL 9", "a character English does not use"},
@@ -287,7 +293,7 @@ TEST_F(TranslationTable, TheFirstHalfFillsItsNineLanguagesThenHandsOver) {
 TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTexts) {
     const auto cells = Cells();
     // The keys the boot and the first menus read have a text in every language.
-    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}};
+    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}, {110, 119}, {130, 164}};
     for (int key = 0; key < kRowLength; ++key) {
         const bool english = cells[0][size_t(key)] != nullptr;
         for (int language = 0; language < kLanguages; ++language) {
@@ -311,6 +317,8 @@ TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTe
     for (int language = 0; language < kLanguages; ++language) {
         // The two pause headings read alike.
         EXPECT_STREQ(cells[size_t(language)][71], cells[size_t(language)][72]) << language;
+        // The button-icon values are the console makers' names in every language.
+        for (int key = 137; key <= 139; ++key) EXPECT_STREQ(cells[size_t(language)][size_t(key)], cells[0][size_t(key)]) << language << "/" << key;
     }
     // The regional variants keep nearly all their texts in common.
     auto differing = [&](int a, int b) {
