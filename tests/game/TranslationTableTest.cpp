@@ -114,7 +114,13 @@ std::vector<std::string> FormFaults(int language, int key, const std::string& te
     if (at != std::string::npos) bars.erase(at, kSeparator.size());
     size_t looseBars = Count(bars, "|");
     if (looseBars > (key == 212 ? 1u : 0u)) fault("a bar outside the separator");
-    if (key == 212 && looseBars == 1 && Count(description, " | ") != 1) fault("key 212's bar is not \" | \" in its description");
+    if (key == 212 && looseBars == 1) {
+        // Simplified Chinese sets the bar between the player labels without blanks.
+        const size_t bar = description.find('|');
+        const bool blanks = bar != std::string::npos && bar > 0 && description[bar - 1] == ' ' && bar + 1 < description.size() && description[bar + 1] == ' ';
+        const bool bare = bar != std::string::npos && (bar == 0 || description[bar - 1] != ' ') && (bar + 1 == description.size() || description[bar + 1] != ' ');
+        if (language == 8 ? !bare : !blanks) fault(language == 8 ? "key 212's bar is not bare in its description" : "key 212's bar is not \" | \" in its description");
+    }
     if (text.find("{0}") != std::string::npos) fault("a {0} placeholder");
     if (language >= 5 && language != 8 && language != 9 && language != 10 && language != 11 &&
         (text.find('#') != std::string::npos || text.find('%') != std::string::npos)) {
@@ -186,6 +192,9 @@ TEST(TranslationFormRules, EachRuleCatchesTheTextsThatBreakIt) {
         {3, 110, "SEME || IL SEME || DELLA PARTITA", "more than one separator"},
         {0, 212, "ORDER || P1 | P2", nullptr},
         {0, 211, "ORDER || P1 | P2", "a bar outside the separator"},
+        {8, 212, "顺序 || 角色：1P|2P", nullptr},
+        {8, 212, "顺序 || 角色：1P | 2P", "key 212's bar is not bare in its description"},
+        {2, 212, "ORDRE || J1|J2", "key 212's bar is not \" | \" in its description"},
         {0, 80, "Yes", "a small letter"},
         {13, 80, "да", "a small letter"},
         {14, 383, "НАЗВА || умова", nullptr},
@@ -293,7 +302,7 @@ TEST_F(TranslationTable, TheFirstHalfFillsItsNineLanguagesThenHandsOver) {
 TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTexts) {
     const auto cells = Cells();
     // The keys the boot and the first menus read have a text in every language.
-    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}, {110, 119}, {130, 164}};
+    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}, {110, 119}, {130, 164}, {170, 275}};
     for (int key = 0; key < kRowLength; ++key) {
         const bool english = cells[0][size_t(key)] != nullptr;
         for (int language = 0; language < kLanguages; ++language) {
@@ -317,6 +326,9 @@ TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTe
     for (int language = 0; language < kLanguages; ++language) {
         // The two pause headings read alike.
         EXPECT_STREQ(cells[size_t(language)][71], cells[size_t(language)][72]) << language;
+        // The cost label keeps the blank the price follows, wherever the
+        // language's order allows one.
+        if (language != 15) EXPECT_EQ(std::string(cells[size_t(language)][271]).back(), ' ') << language;
         // The button-icon values are the console makers' names in every language.
         for (int key = 137; key <= 139; ++key) EXPECT_STREQ(cells[size_t(language)][size_t(key)], cells[0][size_t(key)]) << language << "/" << key;
     }
