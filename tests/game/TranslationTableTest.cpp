@@ -160,6 +160,19 @@ std::vector<std::string> FormFaults(int language, int key, const std::string& te
         }
     }
     if (key <= 62 && separators != 0) fault("two parts in the first key range");
+    // Action-figure names fit the gallery's title card.
+    if (key >= 281 && key <= 335) {
+        const int longest[kLanguages] = {16, 16, 19, 21, 16, 22, 22, 22, 6, 6, 12, 6, 22, 22, 22, 22, 22, 22};
+        if (int(codes.size()) > longest[language] || (english && codes.size() < 3)) fault("a figure name of the wrong length");
+    }
+    // The hidden-name marker, in each language's own question marks.
+    if (key == 280 && !english) {
+        const char* marker = language == 8 || language == 9 ? "\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F"
+                             : language == 5 || language == 6 ? "\xC2\xBF?"
+                             : language == 17 ? "\xD8\x9F\xD8\x9F\xD8\x9F"
+                                              : "???";
+        if (text != marker) fault("not the language's hidden-name marker");
+    }
     // The menus' rows break a line only inside a description, and once at most.
     const size_t breaks = Count(text, "\n");
     if (breaks > 1) fault("more than one line break");
@@ -220,6 +233,14 @@ TEST(TranslationFormRules, EachRuleCatchesTheTextsThatBreakIt) {
         {0, 280, "NAME", "not the ??? placeholder"},
         {0, 10, "NO ATTACK AND NO JUMPING ALLOWED", "longer than the language's longest text"},
         {17, 90, std::string(65, 'A'), "longer than the language's longest text"},
+        {0, 300, "FOX", nullptr},
+        {0, 300, "OX", "a figure name of the wrong length"},
+        {8, 300, "火焰狐狸小精灵", "a figure name of the wrong length"},
+        {3, 300, "VOLPE DI FUOCO ARDENTE", "a figure name of the wrong length"},
+        {9, 280, "\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F", nullptr},
+        {9, 280, "???", "not the language's hidden-name marker"},
+        {5, 280, "\xC2\xBF?", nullptr},
+        {17, 280, "???", "not the language's hidden-name marker"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> faults = FormFaults(c.language, c.key, c.text);
@@ -302,7 +323,7 @@ TEST_F(TranslationTable, TheFirstHalfFillsItsNineLanguagesThenHandsOver) {
 TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTexts) {
     const auto cells = Cells();
     // The keys the boot and the first menus read have a text in every language.
-    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}, {110, 119}, {130, 164}, {170, 275}};
+    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}, {110, 119}, {130, 164}, {170, 275}, {280, 335}};
     for (int key = 0; key < kRowLength; ++key) {
         const bool english = cells[0][size_t(key)] != nullptr;
         for (int language = 0; language < kLanguages; ++language) {
@@ -326,6 +347,10 @@ TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTe
     for (int language = 0; language < kLanguages; ++language) {
         // The two pause headings read alike.
         EXPECT_STREQ(cells[size_t(language)][71], cells[size_t(language)][72]) << language;
+        // The last boss's stage bears the boss's name (Arabic words them apart).
+        if (language != 17 && cells[size_t(language)][525] != nullptr) {
+            EXPECT_STREQ(cells[size_t(language)][525], cells[size_t(language)][325]) << language;
+        }
         // The cost label keeps the blank the price follows, wherever the
         // language's order allows one.
         if (language != 15) EXPECT_EQ(std::string(cells[size_t(language)][271]).back(), ' ') << language;
