@@ -321,3 +321,12 @@ KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
          self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
 }
+
+// function colour_RGB(colour): the calling instance's cR, cG and cB become the
+// colour's red, green and blue (red in the low byte), each from 0 to 1.
+KWL_ROUTINE(kwl_Script_colour_RGB, 1) {
+    Val colour = arg(0);
+    self[cR] = Call(fn::colour_get_red, colour) * (1.0 / 255);
+    self[cG] = Call(fn::colour_get_green, colour) * (1.0 / 255);
+    self[cB] = Call(fn::colour_get_blue, colour) * (1.0 / 255);
+}
