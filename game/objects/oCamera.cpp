@@ -89,8 +89,12 @@ KWL_EVENT(kwl_Object_oCamera_Create_0) {
     self[cX_To] = self[xstart];
     self[cY_Lock] = 0;
     self[cY_To] = self[ystart];
-    self[x] = Of(self[target_Object])[x];
-    self[y] = Of(self[target_Object])[y];
+    // Without a first player's character the camera keeps the position it
+    // was created at.
+    if (IsTrue(Call(fn::instance_exists, self[target_Object]))) {
+        self[x] = Of(self[target_Object])[x];
+        self[y] = Of(self[target_Object])[y];
+    }
     for (kwl::Var* v : {&snapX, &snapY, &snapIgnorePause, &sinX, &sinY, &ignoreX, &ignoreY}) self[*v] = 0;
     self[transition_LeftBound] = self[cW_LeftThird];
     self[transition_RightBound] = self[cW_RightThird];

@@ -12,6 +12,15 @@ namespace {
 
 class Camera : public Stage {
 protected:
+    // Bare players, and the camera with its own events.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        for (const char* routine : {"kwl_Object_oCamera_Create_0", "kwl_Object_oCamera_Step_0",
+                                    "kwl_Object_oCamera_Step_2", "kwl_Object_oCamera_Draw_73"}) {
+            options.standIns.erase(routine);
+        }
+        return options;
+    }
     void SetUp() override {
         Stage::SetUp();
         PlainPlayerFrame();
@@ -96,6 +105,15 @@ TEST_F(Camera, ANewCameraFramesTheFirstPlayerAndSizesBothViews) {
     Opening();
     EXPECT_EQ(C(last_VX), 340);
     EXPECT_EQ(G(g::view_X), 340);
+}
+
+// The game never makes a camera without the first player's character; one
+// made so keeps its own position instead of failing the read.
+TEST_F(Camera, ACameraMadeWithoutAFirstPlayerStaysWhereItWasMade) {
+    Val c = Create(50, 60, a::oCamera);
+    EXPECT_EQ(V(c, x), 50);
+    EXPECT_EQ(V(c, y), 60);
+    EXPECT_EQ(ViewX(), 50 - 160);
 }
 
 // A player running right at 3 pixels a frame: the focus takes over its travel
