@@ -140,6 +140,7 @@ struct CameraEndStep : kwl::Frame {
     bool FollowGate();
     void Horizontal();
     void Vertical();
+    bool PausedAlone();
     void ViewOutput();
     void SubPixel();
     void HandOver();
@@ -283,8 +284,8 @@ void CameraEndStep::Snap() {
             speed = 1.5;
         } else if (Eq(s, kStateSwing) || Eq(s, kStateGrabbed)) {
             speed = 2.5;
-        } else if (IsTrue(self[substate_ATTACK])) {
-            speed = 5;
+        } else {
+            if (IsTrue(self[substate_ATTACK])) speed = 5;
             if (IsTrue(global[g::cutscene_Cinematic])) speed = 1.5;
         }
         if (Ne(speed, 1)) break;
@@ -386,6 +387,14 @@ void CameraEndStep::Horizontal() {
     }
 }
 
+// Whether the target (self) is a player in its own impact pause and not
+// throwing its partner. The two-player object has no player number: it is
+// never paused alone.
+bool CameraEndStep::PausedAlone() {
+    if (!Has(self, player)) return false;
+    return IsTrue(global[g::player_PauseFrames][self[player]]) && Not(self[pause_Piggyback_Throw]);
+}
+
 void CameraEndStep::Vertical() {
     Val rate = 0.1;
     Val multiplier = 1;
@@ -406,8 +415,7 @@ void CameraEndStep::Vertical() {
             multiplier = 2.5;
             if (Lt(self[cannon_IntendedPath_V], 0)) other[cY_Lock] = 3;
             if (Gt(self[cannon_IntendedPath_V], 0)) other[cY_Lock] = 1;
-        } else if (Eq(s, kStateLocked) || IsTrue(global[g::player_Warping]) ||
-                   (IsTrue(global[g::player_PauseFrames][self[player]]) && Not(self[pause_Piggyback_Throw]))) {
+        } else if (Eq(s, kStateLocked) || IsTrue(global[g::player_Warping]) || PausedAlone()) {
             rate = 0.1;
         } else if (Eq(self[state], kStateSlowFall)) {
             rate = 0.04;
