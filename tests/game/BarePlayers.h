@@ -22,6 +22,9 @@ inline game::PackageOptions BarePlayers() {
                                 "kwl_Object_oCamera_Step_2", "kwl_Object_oCamera_Draw_73"}) {
         options.standIns[routine] = "";
     }
+    // Effect instances are bare too: tests that record calls see only those
+    // of the code they run.
+    options.standIns["kwl_Object_oEffect_Create_0"] = "";
     return options;
 }
 
