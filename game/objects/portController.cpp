@@ -146,18 +146,19 @@ KWL_EVENT(kwl_Object_portController_Step_0) {
             PostPs5Entry(*this);
         }
     } else if (Eq(global[g::_platform], "XBOX"_s)) {
-        Val pad = global[g::controls_Gamepad][Of(Obj(pPlayer))[player]];
+        // The pad of the first player's input, read only when a press is looked for.
+        auto pad = [&]() -> Val { return global[g::controls_Gamepad][Of(Obj(pPlayer))[player]]; };
         bool pressGate = Eq(self[didsettings], 0) && Eq(self[room], Rm(sTitle)) && IsTrue(self[xbox_CANPRESS]);
         if (pressGate) {
             bool pickerFree = Not(self[did_show_x]) || Eq(self[async_event_id], -2);
-            if (pickerFree && IsTrue(Call(gamepad_AnyButton, pad))) {
+            if (pickerFree && IsTrue(Call(gamepad_AnyButton, pad()))) {
                 Call(portLoad);
                 self[do_jump_skip] = true;
                 self[didsettings] = 1;
             }
         } else if (IsTrue(self[didsettings])) {
             if (IsTrue(Call(fn::instance_exists, Obj(oGUI_PressAnyButton))) &&
-                IsTrue(Call(gamepad_AnyButton, pad))) {
+                IsTrue(Call(gamepad_AnyButton, pad()))) {
                 for (auto screen : With(Obj(oGUI_PressAnyButton))) self[xbox_delay] = 1;
             }
         }
