@@ -120,13 +120,15 @@ kwl::Val Text(const char* text) {
 }
 
 // The package with the boot splash and the input object doing nothing: the
-// boot room holds a bare port controller.
+// boot room holds a bare port controller. The objects batcher and the
+// press-any-button screen do nothing either, so that a test can place them.
 game::PackageOptions PortOnly() {
     game::PackageOptions options;
     for (const char* routine :
          {"kwl_Object_oSplashScreen_Create_0", "kwl_Object_oSplashScreen_Other_4", "kwl_Object_oSplashScreen_Step_1",
           "kwl_Object_oSplashScreen_Step_0", "kwl_Object_oSplashScreen_Alarm_0", "kwl_Object_oSplashScreen_Draw_73",
-          "kwl_Object_oSplashScreen_Draw_75", "kwl_Object_oInputs_Create_0", "kwl_Object_oInputs_Step_1"}) {
+          "kwl_Object_oSplashScreen_Draw_75", "kwl_Object_oInputs_Create_0", "kwl_Object_oInputs_Step_1",
+          "kwl_Object_oInstanceBatcher_Objects_Step_0", "kwl_Object_oGUI_PressAnyButton_Step_2"}) {
         options.standIns[routine] = "";
     }
     return options;
@@ -387,6 +389,38 @@ TEST_F(Port, ALoadReplacesTheBlobAndAppliesItsSettings) {
     EXPECT_TRUE(Eq(frame->Call(fn::struct_get, global[g::SAVE_DATA_BLOB], "version"_s), "v.1.004"_s));
     EXPECT_EQ(ToReal(global[g::saveFile]), 2);
     EXPECT_EQ(Size(g::file_queue), 0) << "a blob with settings is not stored again";
+}
+
+TEST_F(Port, AnXboxLoadBringsBackTheSlotAndWakesTheScreens) {
+    global[g::_platform] = "XBOX"_s;
+    for (auto each : frame->With(Obj(a::portController))) frame->Call(doConsoleInit);
+    global[g::saveFile] = 0;
+    kwl::Val card = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(a::oFileSelect));
+    kwl::Val press = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(a::oGUI_PressAnyButton));
+    kwl::Val batcher = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(a::oInstanceBatcher_Objects));
+    kwl::Val splash = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(a::oSplashScreen));
+    frame->Of(splash)[scene] = -1;
+    frame->Of(card)[timeFormat] = 0;
+    frame->Of(press)[xbox_delay] = 0;
+    frame->Of(batcher)[xblLOAD] = 0;
+    frame->Call(portLoad);
+    for (int n = 0; n < 500 && Ne(frame->Of(card)[timeFormat], -1); ++n) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(ToReal(frame->Of(card)[timeFormat]), -1);
+    EXPECT_EQ(ToReal(frame->Of(press)[xbox_delay]), 1);
+    EXPECT_EQ(ToReal(frame->Of(splash)[scene]), -1) << "the Xbox's splash does not wait for the load";
+    // The slot was written back into the blob, with fresh settings beside it.
+    EXPECT_TRUE(IsString(frame->Call(fn::struct_get, global[g::SAVE_DATA_BLOB], "Save1.save"_s)));
+    EXPECT_TRUE(IsString(frame->Call(fn::struct_get, global[g::SAVE_DATA_BLOB], "Settings.config"_s)));
+    // Alarm 0 tells the objects batcher a step later.
+    Step(2);
+    EXPECT_EQ(ToReal(frame->Of(batcher)[xblLOAD]), 1);
+    ASSERT_TRUE(StepUntilIdle());
+    Step();
+    ASSERT_TRUE(StepUntilIdle());
+    EXPECT_NE(BlobFile().find("Save1.save"), std::string::npos);
 }
 
 TEST_F(Port, ForeignSaveAndLoadResultsAreOnlyLogged) {
