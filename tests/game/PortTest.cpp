@@ -85,6 +85,20 @@ RECORDER(xboxone_set_rich_presence)
 RECORDER(switch_save_data_commit)
 RECORDER(window_get_width)
 RECORDER(show_message)
+RECORDER(xboxone_suspend)
+
+// The Xbox's answers: a suspension under way, the account picker's request
+// id, and the pads whose fourth face button was released.
+bool g_suspending = false;
+std::set<int> g_released;
+void Suspending(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetBool(result, g_suspending); }
+void AccountPicker(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    g_calls.push_back(Describe("xboxone_show_account_picker", argc, args));
+    Value_SetReal(result, 77);
+}
+void Released(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
+    Value_SetBool(result, g_released.count(int(Value_AsReal(&args[0]))) > 0);
+}
 
 void PadCount(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, g_padSlots); }
 void PadConnected(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
@@ -148,6 +162,17 @@ protected:
         g_pads.clear();
         g_padSlots = 0;
         g_enterButton = 1;
+        Runner_Reset();
+        m_package = package;
+        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        SaveArea_SetGameFile((data.root() + "/data.win").c_str());
+        SaveArea_SetProject("PortTest", false);
+        mkdir(Save_GetPrePend().c_str(), 0777);
+        Runner_StartGame();
+        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
+        ASSERT_NE(CurrentRoom, nullptr);
+        // The recorders go in once the runner has started: starting registers
+        // the input built-ins afresh.
         for (auto& [name, routine] :
              std::vector<std::pair<const char*, BuiltinRoutine>>{
                  {"psn_unlock_trophy", Rec_psn_unlock_trophy},
@@ -163,15 +188,6 @@ protected:
                  {"os_get_info", OsInfo}}) {
             rebinds.push_back(std::make_unique<Rebind>(name, routine));
         }
-        Runner_Reset();
-        m_package = package;
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-        SaveArea_SetGameFile((data.root() + "/data.win").c_str());
-        SaveArea_SetProject("PortTest", false);
-        mkdir(Save_GetPrePend().c_str(), 0777);
-        Runner_StartGame();
-        if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-        ASSERT_NE(CurrentRoom, nullptr);
         frame = std::make_unique<kwl::Frame>("porttest", CurrentRoom->activeHead, CurrentRoom->activeHead);
         gametest::BootWithoutInputAndSettings(*frame);
         global[g::isBonus] = 0;
@@ -514,6 +530,45 @@ TEST_F(Port, TheAccountPickerAnswerBindsTheXboxUser) {
     Post(63, DsMap_CreateFromPairs(2, "id", 41.0, nullptr, "user", 0.0, nullptr));
     Step();
     EXPECT_EQ(ToReal(Controller()[async_event_id]), -2);
+}
+
+TEST_F(Port, TheXboxKeepsAUserBoundToThePadThatPlays) {
+    Rebind suspending("xboxone_is_suspending", Suspending);
+    Rebind suspend("xboxone_suspend", Rec_xboxone_suspend);
+    Rebind picker("xboxone_show_account_picker", AccountPicker);
+    Rebind released("gamepad_button_check_released", Released);
+    g_suspending = true;
+    g_released.clear();
+    global[g::_platform] = "XBOX"_s;
+    for (auto each : frame->With(Obj(a::portController))) frame->Call(doConsoleInit);
+    g_padSlots = 3;
+    g_pads = {1, 2};
+    auto beginStep = [&] {
+        g_calls.clear();
+        for (auto each : frame->With(Obj(a::portController))) frame->Call(doXboxBeginStep);
+    };
+    // In the boot room only a suspension is looked after.
+    beginStep();
+    EXPECT_EQ(g_calls, std::vector<std::string>{"xboxone_suspend()"});
+
+    // In the title room, without the press-any-button screen: a release of
+    // the fourth face button forgets the user, and the picker opens for the
+    // first connected pad alone.
+    Room_End(false);
+    Room_Start(a::sTitle, false);
+    Room_Current = a::sTitle;
+    g_suspending = false;
+    global[g::xbox_user_id] = 5;
+    g_released = {2};
+    beginStep();
+    EXPECT_EQ(ToReal(global[g::xbox_user_id]), -1);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"xboxone_show_account_picker(1,0)"});
+    EXPECT_EQ(ToReal(Controller()[async_event_id]), 77);
+    EXPECT_TRUE(IsTrue(Controller()[showing_account_picker]));
+    // While the picker is open nothing else runs.
+    g_suspending = true;
+    beginStep();
+    EXPECT_EQ(g_calls, std::vector<std::string>{"xboxone_suspend()"});
 }
 
 // ---- achievements and activities ----
