@@ -263,6 +263,11 @@ TEST_F(Port, TheDesktopStartsWithNoServiceAndNothingWaits) {
     EXPECT_EQ(ToReal(global[g::playing_index]), 0);
     EXPECT_TRUE(Logged("console 3"));
     EXPECT_FALSE(Logged("console 4"));
+    // Each platform script's file binds its global to the script.
+    for (kwl::Global* script : {&g::portSave, &g::portLoad, &g::achv_unlock, &g::ps5_uds, &g::uds_start_first,
+                                        &g::SwitchCheckDevice, &g::doConsoleInit, &g::doXboxBeginStep}) {
+        EXPECT_TRUE(IsMethod(global[*script]));
+    }
 
     // No GOG extension answers: the frames go on, nothing is signed in and
     // the desktop neither stores nor loads a blob.
