@@ -39,35 +39,88 @@ KWL_ROUTINE(kwl_Script_reset_Minigame, 0) {
 
 namespace {
 
-// Sprite 1381 fills every slot of a table that has no picture of its own.
-constexpr int F = 1381;
+namespace a = game::assets;
+
+// The blank sprite fills every slot of a table that has no picture of its own.
+constexpr int F = a::kSpriteWakeFirstFrame;
 // A slot the table leaves unwritten.
 constexpr int none = -1;
 
 // The on-foot table of normal play, layer 0: one sprite per pose 0 to 100.
-const int kOnFoot[2][101] = {
-    {F,    869,  868,  867,  870,  874,  873,  872,  871,  878,
-     877,  876,  875,  879,  880,  916,  882,  883,  884,  885,
-     886,  887,  888,  895,  894,  890,  889,  891,  893,  892,
-     897,  896,  899,  898,  900,  908,  907,  903,  901,  902,
-     906,  907,  915,  914,  910,  909,  911,  913,  912,  none,
-     917,  920,  919,  918,  925,  921,  924,  922,  923,  927,
-     926,  929,  928,  930,  931,  932,  934,  933,  935,  937,
-     936,  938,  944,  940,  939,  942,  947,  948,  none, none,
-     none, none, none, none, none, none, none, none, none, none,
-     905,  904,  940,  941,  943,  946,  945,  864,  865,  866,
-     F},
-    {F,    2315, 2314, 2313, 2316, 2320, 2319, 2318, 2317, 2324,
-     2323, 2322, 2321, 2325, 2326, 2354, 2328, 2329, 2330, F,
-     2331, 2332, 2333, 2337, 2336, 2344, F,    2337, 2335, 2334,
-     2339, 2338, 2341, 2340, 2342, 2348, 2347, 2344, F,    2343,
-     2348, 2347, 2353, 2352, 2344, F,    2349, 2351, 2350, none,
-     2355, 2356, 2373, F,    2361, 2357, 2360, 2358, 2359, 2363,
-     2362, 2365, 2364, 2366, 2367, 2363, 2368, F,    2369, 2370,
-     2370, 2371, 2375, 2373, F,    2375, 2378, 2379, none, none,
-     none, none, none, none, none, none, none, none, none, none,
-     2346, 2345, 2372, 2375, 2374, 2377, 2376, 2309, 2310, 2311,
-     2312},
+const int32_t kOnFoot[2][101] = {
+    {
+        // poses 0-9
+        F, a::kSpriteDuckPose1, a::kSmearSprite, a::kSpriteDuckPose3, a::kSpriteDuckPose4, a::kSpriteDuckPose5,
+        a::kSpriteDuckPose6, a::kSpriteDuckPose7, a::kSpriteDuckPose8, a::kSpriteDuckPose9,
+        // poses 10-19
+        a::kSpriteDuckPose10, a::kSpriteDuckPose11, a::kSpriteDuckPose12, a::kSpriteDuckPose13, a::kSpriteDuckPose14,
+        a::kSpriteDuckPose15, a::kSpriteDuckPose16, a::kSpriteDuckPose17, a::kSpriteDuckPose18, a::kSpriteDuckPose19,
+        // poses 20-29
+        a::kSpriteDuckPose20, a::kSpriteDuckPose21, a::kSpriteDuckPose22, a::kSpriteDuckPose23, a::kSpriteDuckPose24,
+        a::kSpriteDuckPose25, a::kSpriteDuckPose26, a::kSpriteDuckPose27, a::kSpriteDuckPose28, a::kSpriteDuckPose29,
+        // poses 30-39
+        a::kSpriteDuckPose30, a::kSpriteDuckPose31, a::kSpriteDuckPose32, a::kSpriteDuckPose33, a::kSpriteDuckPose34,
+        a::kSpriteDuckPose35, a::kSpriteDuckPose36, a::kSpriteDuckPose37, a::kSpriteDuckPose38, a::kSpriteDuckPose39,
+        // poses 40-49
+        a::kSpriteDuckPose40, a::kSpriteDuckPose36, a::kHealDuckSprite, a::kSpriteDuckPose43, a::kSpriteDuckPose44,
+        a::kSpriteDuckPose45, a::kSpriteDuckPose46, a::kSpriteDuckPose47, a::kSpriteDuckPose48, none,
+        // poses 50-59
+        a::kSpriteDuckPose50, a::kSpriteDuckPose51, a::kSpriteDuckPose52, a::kSpriteDuckPose53, a::kSpriteDuckPose54,
+        a::kSpriteDuckPose55, a::kSpriteDuckPose56, a::kSpriteDuckPose57, a::kSpriteDuckPose58, a::kSpriteDuckPose59,
+        // poses 60-69
+        a::kSpriteDuckPose60, a::kSpriteDuckPose61, a::kSpriteDuckPose62, a::kSpriteDuckPose63, a::kSpriteDuckPose64,
+        a::kSpriteDuckPose65, a::kSpriteDuckPose66, a::kSpriteDuckPose67, a::kSpriteDuckPose68, a::kSpriteDuck,
+        // poses 70-79
+        a::kSpriteTrapdoorDust, a::kSpriteDuckPose71, a::kSpriteDuckPose72, a::kSpriteDuckPose73,
+        a::kSpriteDuckPose74, a::kSpriteDuckPose75, a::kSpriteDuckPose76, a::kSpriteDuckPose77, none, none,
+        // poses 80-89
+        none, none, none, none, none, none, none, none, none, none,
+        // poses 90-99
+        a::kSpriteDuckPose90, a::kSpriteDuckPose91, a::kSpriteDuckPose73, a::kSpriteDuckPose93, a::kSpriteDuckPose94,
+        a::kSpriteDuckPose95, a::kSpriteDuckPose96, a::kSpriteDuckPose97, a::kSpriteDuckPose98, a::kSpriteDuckPose99,
+        // pose 100
+        F
+    },
+    {
+        // poses 0-9
+        F, a::kSpriteTurtlePose1, a::kSpriteTurtlePose2, a::kSpriteTurtlePose3, a::kSpriteTurtlePose4,
+        a::kSpriteTurtlePose5, a::kSpriteTurtlePose6, a::kSpriteTurtlePose7, a::kSpriteTurtlePose8,
+        a::kSpriteTurtlePose9,
+        // poses 10-19
+        a::kSpriteTurtlePose10, a::kSpriteTurtle, a::kSpriteTurtlePose12, a::kSpriteTurtlePose13,
+        a::kSpriteTurtlePose14, a::kSpriteTurtlePose15, a::kSpriteTurtlePose16, a::kSpriteTurtlePose17,
+        a::kSpriteTurtlePose18, F,
+        // poses 20-29
+        a::kSpriteTurtlePose20, a::kSpriteTurtlePose21, a::kSpriteTurtlePose22, a::kSpriteTurtleJump,
+        a::kSpriteTurtlePose24, a::kSpriteTurtlePose25, F, a::kSpriteTurtleJump, a::kSpriteTurtlePose28,
+        a::kSpriteTurtlePose29,
+        // poses 30-39
+        a::kSpriteTurtlePose30, a::kSpriteTurtlePose31, a::kSpriteTurtlePose32, a::kSpriteTurtlePose33,
+        a::kSpriteTurtleLanded, a::kSpriteTurtlePose35, a::kSpriteTurtlePose36, a::kSpriteTurtlePose25, F,
+        a::kSpriteTurtlePose39,
+        // poses 40-49
+        a::kSpriteTurtlePose35, a::kSpriteTurtlePose36, a::kHealTurtleSprite, a::kSpriteTurtlePose43,
+        a::kSpriteTurtlePose25, F, a::kSpriteTurtlePose46, a::kSpriteTurtlePose47, a::kSpriteTurtlePose48, none,
+        // poses 50-59
+        a::kSpriteTurtlePose50, a::kSpriteTurtlePose51, a::kSpriteTurtlePose52, F, a::kSpriteTurtlePose54,
+        a::kSpriteTurtlePose55, a::kSpriteTurtlePose56, a::kSpriteTurtlePose57, a::kSpriteTurtlePose58,
+        a::kSpriteTurtlePose59,
+        // poses 60-69
+        a::kSpriteTurtlePose60, a::kSpriteTurtlePose61, a::kSpriteTurtlePose62, a::kSpriteTurtlePose63,
+        a::kSpriteTurtlePose64, a::kSpriteTurtlePose59, a::kSpriteTurtlePose66, F, a::kSpriteTurtlePose68,
+        a::kSpriteTurtlePose69,
+        // poses 70-79
+        a::kSpriteTurtlePose69, a::kSpriteTurtlePose71, a::kSpriteTurtlePose72, a::kSpriteTurtlePose52, F,
+        a::kSpriteTurtlePose72, a::kSpriteTurtlePose76, a::kSpriteTurtlePose77, none, none,
+        // poses 80-89
+        none, none, none, none, none, none, none, none, none, none,
+        // poses 90-99
+        a::kSpriteTurtlePose90, a::kSpriteTurtlePose91, a::kSpriteTurtlePose92, a::kSpriteTurtlePose72,
+        a::kSpriteTurtlePose94, a::kSpriteTurtlePose95, a::kSpriteTurtlePose96, a::kSpriteTurtlePose97,
+        a::kSpriteTurtlePose98, a::kSpriteTurtlePose99,
+        // pose 100
+        a::kSpriteTurtlePose100
+    },
 };
 
 // One mount's tables: its pose list and, per layer and character, a sprite
