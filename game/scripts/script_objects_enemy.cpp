@@ -14,7 +14,6 @@ using game::assets::kSpriteBehindWaterActorFirst;
 using game::assets::kSpriteBreakingShooterAFirst;
 using game::assets::kSpriteBreakingShooterBFirst;
 using game::assets::kSpriteBreakingShotFirst;
-using game::assets::kSpriteBreathCloud;
 using game::assets::kSpriteBumperFirst;
 using game::assets::kSpriteCannonRiderFirst;
 using game::assets::kSpriteChosenDropperAFirst;
@@ -31,6 +30,7 @@ using game::assets::kSpriteEnemyNoSplashFirst;
 using game::assets::kSpriteFlyerAFirst;
 using game::assets::kSpriteFlyerBFirst;
 using game::assets::kSpriteHardShellBFirst;
+using game::assets::kSpriteHardShellCFirst;
 using game::assets::kSpriteHardShellDFirst;
 using game::assets::kSpriteHopperFirst;
 using game::assets::kSpriteIceWalkerAFirst;
@@ -1373,7 +1373,7 @@ const SpriteEntry kSpriteEntries[] = {
     {kChosenJumperB, 3, 1, 5, 3, 2, 5, 0, kSpriteChosenJumperBFirst},
     {kDamagingShooterB, 4, 2, 3, 4, 2, 3, 0, kSpriteDamagingShooterBFirst},
     {kSelfHurting, 1, 1, 2, 1, 1, 2, 0, kSpriteSelfHurtingFirst},
-    {kHardShellC, 3, 1, 1, 3, 1, 1, 0, kSpriteBreathCloud},
+    {kHardShellC, 3, 1, 1, 3, 1, 1, 0, kSpriteHardShellCFirst},
     {kRegionEnemyA, 2, 1, 5, 2, 1, 5, 0, kSpriteRegionEnemyAFirst},
     {kBehindWaterActor, 1, 1, 3, 1, 1, 3, 0, kSpriteBehindWaterActorFirst},
     {kIceWalkerB, 3, 1, 3, 3, 1, 3, 0, kSpriteIceWalkerBFirst},

@@ -129,7 +129,6 @@ struct Pending {
     const char* what;  // the table's name, or the call its rows go through
 };
 const Pending kPending[] = {
-    {"game/scripts/script_objects_magnets.cpp", "kSprites"},
     {"game/scripts/script_objects_enemy.cpp", "Store(...)"},
     {"game/scripts/script_objects_enemy.cpp", "Wrapped(...)"},
 };

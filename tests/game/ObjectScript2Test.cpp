@@ -546,6 +546,71 @@ TEST_F(EnemyScripts, TheSpriteTableFollowsTheBaseObjectsEntry) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+// Every sprite the asset table names, by index, except the first sprites of
+// the enemy runs themselves.
+std::vector<std::pair<int32_t, const char*>> NamedSprites() {
+    std::vector<std::pair<int32_t, const char*>> named;
+    auto add = [&](const char* name, int32_t index) {
+        if (!std::string(name).ends_with("First")) named.emplace_back(index, name);
+    };
+#define SPRITE(name, index, width, height, frames) add(#name, index);
+#define SPRITE_CENTRED(name, index, width, height, frames) add(#name, index);
+#define SPRITE_ROLE(name, index) add(#name, index);
+#define SOUND(name, index)
+#define SOUND_ROLE(name, index)
+#define SPRITE_COUNT(count)
+#define SOUND_COUNT(count)
+#include "game/assets/Media.def"
+#undef SPRITE
+#undef SPRITE_CENTRED
+#undef SPRITE_ROLE
+#undef SOUND
+#undef SOUND_ROLE
+#undef SPRITE_COUNT
+#undef SOUND_COUNT
+    return named;
+}
+
+TEST_F(EnemyScripts, EnemySpritesNotSpelledOutTakeSpritesOfTheirOwn) {
+    // The 54 base objects of the table; the first six have their cells spelled
+    // out and may share sprites (the blank one) with the rest of the game.
+    const int32_t spelledOut[] = {29, 187, 193, 299, 315, 430};
+    const int32_t others[] = {195, 198, 244, 233, 269, 296, 297, 298, 301, 400, 401, 402, 405, 406,
+                              470, 475, 480, 504, 507, 510, 515, 524, 551, 552, 647, 648, 653, 656,
+                              657, 673, 674, 676, 677, 699, 700, 675, 680, 709, 1100, 1101, 1125, 1126,
+                              1136, 1137, 1140, 1141, 1142, 1168};
+    const auto named = NamedSprites();
+    Val enemy = Actor(50, 50);
+    auto check = [&](int32_t base, bool own) {
+        Of(enemy)[baseObject] = Obj(base);
+        On(enemy, enemy_SpriteMatrix);
+        Val table = Of(enemy)[spriteArray];
+        ASSERT_TRUE(IsTrue(frame->Call(fn::is_array, table))) << base;
+        int cells = 0;
+        for (int v = 0; v < ToInt(frame->Call(fn::array_length, table)); ++v) {
+            for (int l = 0; l < ToInt(frame->Call(fn::array_length, table[v])); ++l) {
+                for (int p = 0; p < ToInt(frame->Call(fn::array_length, table[v][l])); ++p) {
+                    Val cell = Of(enemy)[spriteArray][v][l][p];
+                    if (Eq(cell, -1)) continue;
+                    ++cells;
+                    const std::string where = "base " + std::to_string(base) + " cell [" + std::to_string(v) + "][" +
+                                              std::to_string(l) + "][" + std::to_string(p) + "]";
+                    EXPECT_TRUE(IsTrue(frame->Call(fn::sprite_exists, cell))) << where;
+                    if (!own) continue;
+                    const int32_t index = ToInt(frame->Call(fn::real, cell));
+                    for (const auto& [at, name] : named) {
+                        EXPECT_NE(index, at) << where << " shows " << name;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(cells, 0) << base;
+    };
+    for (int32_t base : spelledOut) check(base, false);
+    for (int32_t base : others) check(base, true);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 TEST_F(EnemyScripts, CreateMatrixFillsItsBoxAndKeepsTheRest) {
     Val enemy = Actor(50, 50);
     Of(enemy)[spriteArray] = -1;
