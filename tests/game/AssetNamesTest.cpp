@@ -120,26 +120,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Sprite tables still written by number: the player's on-foot poses, the
-// debris pieces and the enemy sprite cells spelled out through Store and
-// Wrapped. Each is a table of sprites the game does not name one by one; they
-// move to the asset table in turn, and nothing else may join them.
-struct Pending {
-    const char* file;
-    const char* what;  // the table's name, or the call its rows go through
-};
-const Pending kPending[] = {
-    {"game/scripts/script_objects_enemy.cpp", "Store(...)"},
-    {"game/scripts/script_objects_enemy.cpp", "Wrapped(...)"},
-};
-
-bool IsPending(const std::string& file, const game::scan::Finding& f) {
-    for (const Pending& p : kPending) {
-        if (file == p.file && (f.what == p.what || f.context == p.what)) return true;
-    }
-    return false;
-}
-
 TEST(AssetNames, NoGameFileKeepsAnAssetNumberOfItsOwn) {
     namespace fs = std::filesystem;
     const fs::path root = KW_SOURCE_DIR;
@@ -160,7 +140,6 @@ TEST(AssetNames, NoGameFileKeepsAnAssetNumberOfItsOwn) {
         ++scanned;
         const std::string file = fs::relative(path, root).generic_string();
         for (const auto& f : LocalAssetNumbers(text, shared)) {
-            if (IsPending(file, f)) continue;
             ADD_FAILURE() << file << ":" << f.line << ": " << f.what << " in " << f.context
                           << " is an asset number of the file's own; name the asset through game/assets";
         }
