@@ -45,6 +45,9 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT
+// The enemy kind that hits and bumps knock away, by the role the enemy code
+// gives it.
+constexpr int32_t kKnockable = oTaptap;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"
