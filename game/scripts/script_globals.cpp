@@ -760,7 +760,8 @@ KWL_ROUTINE(kwl_Script_convert_ToStageClearIndex, 1) {
 // function isOverworldRoom(roomIndex = room)
 KWL_ROUTINE(kwl_Script_isOverworldRoom, 1) {
     Val roomIndex = arg(0, self[room]);
-    for (int overworld : {124, 144, 145, 146, 147, 162, 163, 179}) {
+    namespace a = game::assets;
+    for (int overworld : {a::w1, a::w3, a::w2, a::w4, a::w5, a::w7, a::w8, a::w6}) {
         if (Eq(roomIndex, overworld)) {
             Return(1);
             return;

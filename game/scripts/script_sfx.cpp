@@ -192,7 +192,7 @@ KWL_ROUTINE(kwl_Script_sound_Pause, 2) {
     }
     if (IsTrue(stop)) {
         Call(emitter_Clear);
-        for (int32_t kind : {216, 428}) {
+        for (int32_t kind : {game::assets::kAlwaysActiveA, game::assets::oGoal_Spring}) {
             for (auto each : With(AssetRef(REF_OBJECT, kind))) Call(emitter_Clear);
         }
         for (auto each : With(AssetRef(REF_OBJECT, kEnemy))) Call(clear_Enemy);
