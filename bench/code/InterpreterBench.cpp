@@ -8,6 +8,10 @@
 //           bt: 7 instructions per iteration), as compiled scripts keep their
 //           locals.
 //
+//   compiled: the locals loop as compiled game code writes it, through the
+//           game-code layer (a value local, the runtime's add and
+//           comparison), for the interpreter against the compiled form.
+//
 // Counters: "per_iteration" and "per_instruction" (per the form's
 // instruction count): seconds, from the wall time of the whole run.
 #include <benchmark/benchmark.h>
@@ -20,11 +24,25 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "runner/code/Kwl.h"
 #include "runner/code/VM_Exec.h"
 
 namespace {
-
 constexpr int32_t kIterations = 10000000;
+}  // namespace
+
+using kwl::Val;
+
+// The locals loop compiled: i = 0; do i = i + 1 while (i < n); return i.
+KWL_ROUTINE(kwl_Script_bench_Count, 1) {
+    Val i = 0;
+    do {
+        i = i + 1;
+    } while (Lt(i, arg(0)));
+    Return(i);
+}
+
+namespace {
 
 struct Asm {
     std::vector<uint8_t> bytes;
@@ -122,6 +140,24 @@ void BM_InterpreterLoopLocals(benchmark::State& state) {
     Run(state, entry, 7);
 }
 BENCHMARK(BM_InterpreterLoopLocals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CompiledLoopLocals(benchmark::State& state) {
+    ZBObjectBase* self = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    double last = 0;
+    for (auto _ : state) {
+        RValue n, result;
+        Value_InitReal(&n, kIterations);
+        Value_InitUndefined(&result);
+        RValue* args[1] = {&n};
+        kwl_Script_bench_Count(self, self, &result, 1, args);
+        last = Value_AsReal(&result);
+        benchmark::DoNotOptimize(last);
+    }
+    if (last != kIterations) state.SkipWithError("the loop did not count to its end");
+    state.counters["per_iteration"] = benchmark::Counter(static_cast<double>(state.iterations()) * kIterations,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CompiledLoopLocals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

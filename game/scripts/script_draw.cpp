@@ -1,5 +1,6 @@
 // The script file script_draw: the game's drawing routines. Here so far: the
-// character-width cache the boot script fills, in its least form.
+// font rows of each language with the character-width cache the boot script
+// fills in its least form, and least forms of the text queue.
 #include <initializer_list>
 
 #include "game/names/Names.h"
@@ -9,10 +10,39 @@ using game::assets::kOverlaySprite;
 using game::assets::oStage;
 using game::assets::oWater;
 
-// function store_CharWidths(): the font tables, empty until the fonts'
-// measures are filled in.
+namespace {
+
+// The font rows' layout: for each row its text y offset, line-break shift,
+// the language whose press-any-button text is its width sample, and its width
+// correction (the text x offset is 0 in every row).
+struct FontRowLayout {
+    double yOffset;
+    double lineBreakShift;
+    int sampleLanguage;
+    double widthCorrection;
+};
+constexpr FontRowLayout kFontRows[] = {
+    {0, 0, 0, 0},  {0, 0, 0, 0},    {0, 0, 0, 0},     {0, 0, 0, 0},  {0, 0, 0, -4},  {-1, -1, 0, 0},
+    {-2.5, 0, 0, 0}, {-8, 0, 0, -3}, {-1.5, 0, 11, 0}, {-2.5, 0, 11, 0}, {0, 0, 11, -3}, {-3.5, -1, 17, 0},
+    {-3, 0, 17, 0}, {0, 0, 17, -3},
+};
+constexpr int kSampleKey = 90;  // each language's press-any-button prompt
+
+}  // namespace
+
+// function store_CharWidths(): the font rows' layout numbers and width
+// samples; the fonts and their measured widths (columns 0 and 1) come with
+// the font assets, the other font globals with the full drawing scripts.
 KWL_ROUTINE(kwl_Script_store_CharWidths, 0) {
-    global[g::fontParameters] = Call(fn::array_create, 0);
+    global[g::fontParameters] = -1;
+    for (int row = 13; row >= 0; --row) {
+        const FontRowLayout& layout = kFontRows[row];
+        global[g::fontParameters][row][6] = layout.widthCorrection;
+        global[g::fontParameters][row][5] = global[g::translation][layout.sampleLanguage][kSampleKey];
+        global[g::fontParameters][row][4] = layout.lineBreakShift;
+        global[g::fontParameters][row][3] = layout.yOffset;
+        global[g::fontParameters][row][2] = 0;
+    }
     global[g::fontSpaces] = Call(fn::array_create, 0);
     global[g::fontMenuOffset] = Call(fn::array_create, 0);
     global[g::keyWidth] = Call(fn::array_create, 0);
@@ -77,13 +107,41 @@ KWL_ROUTINE(kwl_Script_draw_HiddenObjects, 1) {
 // ---- drawing scripts the stage manager's ice floor, debug views and HUD
 // call, in their least form ----
 
-// function font_Set(number, keep): the font of that number; the text system
-// picks it by the number itself until the language fonts are filled in.
-KWL_ROUTINE(kwl_Script_font_Set, 2) { Return(arg(0)); }
+// function font_Set(style, fixed = false): the font row of a style (0-4) in
+// the current language; styles 0 and 1 are the same row in every language,
+// and a fixed style is a row already.
+KWL_ROUTINE(kwl_Script_font_Set, 2) {
+    Val style = arg(0);
+    if (IsTrue(arg(1)) || Eq(style, 0) || Eq(style, 1)) {
+        Return(style);
+        return;
+    }
+    Val language = global[g::option_Language];
+    for (int latinOrCyrillic : {2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16}) {
+        if (Eq(language, latinOrCyrillic)) {
+            Return(style + 3);
+            return;
+        }
+    }
+    for (int eastAsian : {8, 9, 10, 11}) {
+        if (Eq(language, eastAsian)) {
+            Return(style + 6);
+            return;
+        }
+    }
+    if (Eq(language, 17)) {
+        Return(style + 9);
+        return;
+    }
+    Return(style);
+}
 
-// function text_LineBreakShift(text, font): the vertical shift of a text with
-// line breaks; none until the font measures are filled in.
-KWL_ROUTINE(kwl_Script_text_LineBreakShift, 2) { Return(0); }
+// function text_LineBreakShift(text, row): the row's extra shift for a text
+// that holds a line break, else 0.
+KWL_ROUTINE(kwl_Script_text_LineBreakShift, 2) {
+    Val hasBreak = Ne(Call(fn::string_pos, "\n"_s, arg(0)), 0) ? 1 : 0;
+    Return(global[g::fontParameters][arg(1)][4] * hasBreak);
+}
 
 // function draw_TextSurface(pass): draws the texts queued for the pass; the
 // queue is kept until the text surface comes (the begin step empties it).
@@ -240,4 +298,28 @@ KWL_ROUTINE(kwl_Script_preDraw_Player, 0) {
     if (Ne(water, -4) && Eq(Of(water)[waterType], 0)) {
         self[silhouetteAlpha] = Call(fn::min, self[silhouetteAlpha] + 0.2, 1);
     }
+}
+
+// ---- the enemy and enemy-body draws, in their least form ----
+
+// function drawEvent_Enemy(offsetX = 0, offsetY = 0, ...): draws one copy of
+// the calling enemy moved by the offsets. Least form: its sprite with its
+// scale, angle, colour and alpha; the enemy's overlays and surfaces come with
+// the full drawing scripts. An enemy without a sprite draws nothing.
+KWL_ROUTINE(kwl_Script_drawEvent_Enemy, 7) {
+    Val offsetX = arg(0, 0);
+    Val offsetY = arg(1, 0);
+    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
+         self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
+}
+
+// function drawEvent_EnemyDeath(offsetX = 0, offsetY = 0): draws the calling
+// enemy body. Least form: its sprite as drawEvent_Enemy draws an enemy.
+KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
+    Val offsetX = arg(0, 0);
+    Val offsetY = arg(1, 0);
+    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
+         self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
 }

@@ -109,7 +109,6 @@ using game::assets::kAlphaTarget;
 using game::assets::kAlternatingCharger;
 using game::assets::kAlwaysActiveA;
 using game::assets::kAttackJumper;
-using game::assets::kAttackJumping;
 using game::assets::kBehindWaterActor;
 using game::assets::kBonusWarp;
 using game::assets::kBreakingShooterA;
@@ -131,8 +130,6 @@ using game::assets::kEnemyHeavy;
 using game::assets::kEnemyNoSplash;
 using game::assets::kFlyerA;
 using game::assets::kFlyerB;
-using game::assets::kFlying;
-using game::assets::kFlyingPowered;
 using game::assets::kHardShellA;
 using game::assets::kHardShellB;
 using game::assets::kHardShellC;
@@ -142,7 +139,6 @@ using game::assets::kHopper;
 using game::assets::kIceWalkerA;
 using game::assets::kIceWalkerB;
 using game::assets::kInteraction;
-using game::assets::kJumping;
 using game::assets::kKnockable;
 using game::assets::kLoopingWalker;
 using game::assets::kMarkerAccessoryA;
@@ -184,7 +180,6 @@ using game::assets::kNoPacifistB;
 using game::assets::kObjectFamily;
 using game::assets::kPathSwooper;
 using game::assets::kPoundAsJump2;
-using game::assets::kPowered;
 using game::assets::kPsychic;
 using game::assets::kPushedEnemy;
 using game::assets::kRegenerator;
@@ -192,13 +187,11 @@ using game::assets::kRegeneratorB;
 using game::assets::kRegionEnemyA;
 using game::assets::kRegionEnemyB;
 using game::assets::kSelfHurting;
-using game::assets::kShooting;
 using game::assets::kSlowFlyer;
 using game::assets::kSpeedFamily;
 using game::assets::kStackingJumper;
 using game::assets::kStillEnemy;
 using game::assets::kStillSpriteEnemy;
-using game::assets::kSwooping;
 using game::assets::kTrackReplacement;
 using game::assets::oDevidoza;
 using game::assets::oHeal;
@@ -224,13 +217,13 @@ using game::assets::kEnemyHeavy;
 using game::assets::kSpriteWakeFirstFrame;
 
 // The movement-pattern parents.
-using game::assets::kAttackJumping;
-using game::assets::kFlyingPowered;
-using game::assets::kFlying;
-using game::assets::kJumping;
-using game::assets::kPowered;
-using game::assets::kShooting;
-using game::assets::kSwooping;
+using game::assets::pEnemy_3_AttackJump;
+using game::assets::pEnemy_3_Dropping;
+using game::assets::pEnemy_3_Flying;
+using game::assets::pEnemy_3_Jumping;
+using game::assets::pEnemy_3_Mimic;
+using game::assets::pEnemy_3_Shooting;
+using game::assets::pEnemy_3_Swooping;
 
 // Each live setting with the saved copy it is restored from.
 struct LiveCopy {
@@ -367,7 +360,10 @@ KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
     Val custom = arg(0, 0);
     Val notLoaded = arg(1, 0);
     Val waitInView = arg(11, 5);
-    Val parent = Call(fn::object_get_parent, Call(object_BaseVariant));
+    // An instance whose object names no base kind (the bare enemy parent)
+    // has no movement pattern.
+    Val variant = Call(object_BaseVariant);
+    Val parent = Eq(variant, -1) ? Val(-1) : Call(fn::object_get_parent, variant);
     if (IsTrue(custom)) self[customSettings] = custom;
     if (Eq(notLoaded, 0)) {
         Call(object_GloballyLoad, 1);
@@ -401,28 +397,28 @@ KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
     self[pause_Action2] = 0;
     self[pause_Action3] = 0;
     self[InProximity] = 0;
-    if (IsObj(parent, kAttackJumping)) {
+    if (IsObj(parent, pEnemy_3_AttackJump)) {
         self[saved_canAttackJump] = 1;
         self[saved_power_Jump] = arg(8);
         self[saved_onLanding_Invert_H] = arg(3);
-    } else if (IsObj(parent, kFlyingPowered)) {
+    } else if (IsObj(parent, pEnemy_3_Dropping)) {
         self[saved_canFly] = 1;
         self[saved_canCollide] = 0;
         self[saved_power_Jump] = arg(8);
-    } else if (IsObj(parent, kFlying)) {
+    } else if (IsObj(parent, pEnemy_3_Flying)) {
         self[saved_canFly] = 1;
         self[saved_canCollide] = 0;
-    } else if (IsObj(parent, kJumping)) {
+    } else if (IsObj(parent, pEnemy_3_Jumping)) {
         self[saved_canJump] = 1;
         self[saved_power_Jump] = arg(8);
         self[saved_onLanding_Invert_H] = arg(3);
-    } else if (IsObj(parent, kPowered)) {
+    } else if (IsObj(parent, pEnemy_3_Mimic)) {
         self[saved_power_Jump] = arg(8);
-    } else if (IsObj(parent, kShooting)) {
+    } else if (IsObj(parent, pEnemy_3_Shooting)) {
         self[saved_canShoot] = 1;
         self[saved_shoot_Direction] = arg(5);
         Call(enemy_Shooting_Settings);
-    } else if (IsObj(parent, kSwooping)) {
+    } else if (IsObj(parent, pEnemy_3_Swooping)) {
         self[saved_canSwoop] = 1;
         self[saved_swoop_DropDistance] = arg(6) - 10;
         self[saved_canCollide] = 0;
@@ -891,7 +887,7 @@ bool MarkerFrame::ActorEffects() {
         mApplied = true;
         self[regenerates] = 1;
     } else if (Marker({kMarkerSizeScale})) {
-        if (mActivateWindow && !Has(self, speedMultiplied) && !IsObj(parent, kShooting)) {
+        if (mActivateWindow && !Has(self, speedMultiplied) && !IsObj(parent, pEnemy_3_Shooting)) {
             mApplied = true;
             pMoveSpeed = pMoveSpeed * mSizeMean;
             if (Ne(pMoveSpeed, 0)) self[speedMultiplied] = 1;
@@ -982,14 +978,14 @@ bool MarkerFrame::ActorEffects() {
     }
 
     // By the behaviour parent.
-    if (IsObj(parent, kAttackJumping)) {
+    if (IsObj(parent, pEnemy_3_AttackJump)) {
         if (Marker({kMarkerFreePath})) {
             mApplied = true;
             pPowerJump = -mScaleY;
             pMoveSpeed = Call(fn::abs, mScaleX) / 5.75;
             pMoveDirection = Call(fn::sign, pMoveSpeed);
         }
-    } else if (IsObj(parent, kFlyingPowered)) {
+    } else if (IsObj(parent, pEnemy_3_Dropping)) {
         if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
             mApplied = true;
             pMoveDistance = mSizeY * 10;
@@ -997,7 +993,7 @@ bool MarkerFrame::ActorEffects() {
             mApplied = true;
             pPowerJump = mSizeMean;
         }
-    } else if (IsObj(parent, kJumping)) {
+    } else if (IsObj(parent, pEnemy_3_Jumping)) {
         if (Marker({kMarkerFreePath})) {
             mApplied = true;
             pPowerJump = -mScaleY * 0.9;
@@ -1008,7 +1004,7 @@ bool MarkerFrame::ActorEffects() {
             mApplied = true;
             pPowerJump = -mScaleY * 0.9;
         }
-    } else if (IsObj(parent, kFlying)) {
+    } else if (IsObj(parent, pEnemy_3_Flying)) {
         struct Flight {
             int32_t marker;
             bool horizontal;
@@ -1065,13 +1061,13 @@ bool MarkerFrame::ActorEffects() {
             pMoveDistance = mSizeX * mDirY * 0.5;
             self[saved_Rotation_Offset] = mTurnedAngle;
         }
-    } else if (IsObj(parent, kPowered)) {
+    } else if (IsObj(parent, pEnemy_3_Mimic)) {
         if (Marker({kMarkerPathH, kMarkerPathHEndless})) {
             mApplied = true;
             pMoveSpeed = mSizeX;
             self[origin_Direction] = mDirX;
         }
-    } else if (IsObj(parent, kShooting)) {
+    } else if (IsObj(parent, pEnemy_3_Shooting)) {
         if (IsObj(base, kCorkedA) || IsObj(base, kCorkedB)) {
             bool vertical = IsObj(base, kCorkedA);
             if (Marker(vertical ? std::initializer_list<int32_t>{kMarkerPathV, kMarkerPathVEndless}
@@ -1104,7 +1100,7 @@ bool MarkerFrame::ActorEffects() {
             mApplied = true;
             pWaitUntilInView = self[fireDelay] * mSizeMean;
         }
-    } else if (IsObj(parent, kSwooping)) {
+    } else if (IsObj(parent, pEnemy_3_Swooping)) {
         if (IsObj(base, kPathSwooper)) {
             if (Marker({kMarkerPathH, kMarkerPathHEndless})) {
                 mApplied = true;

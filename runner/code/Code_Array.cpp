@@ -325,6 +325,20 @@ void HandOutSlot(RValue* result, ArrayData* array, int32_t index) {
 
 }  // namespace
 
+ArrayData* Array_ReachElement(RValue* arrayValue, int32_t index) {
+    if (!IsArray(arrayValue) || arrayValue->arr == nullptr) return nullptr;
+    ArrayData* array = arrayValue->arr;
+    StampOwner(array);
+    if (index < 0) {
+        ArrayRange_Set(index, array->length);
+        return nullptr;
+    }
+    if (!GrowForWrite(array, index)) return nullptr;
+    RValue* element = &array->elements[index];
+    if (!IsArray(element)) BecomeNewArray(element, array->holder);
+    return array;
+}
+
 bool Array_GetElement(RValue* result, RValue* value, ZBObjectBase* self, int32_t index, bool writeMode, bool grow) {
     if (index == kIndexWholeValue) return GetWholeValue(result, value, self, index);
     if (!IsArray(value)) {

@@ -126,6 +126,14 @@ void Value_SetArrayElement(RValue* target, RValue* source, ZBObjectBase* self, i
 // growing it when needed; never copies the array.
 void Array_EnsureSlot(RValue* arrayValue, RValue* source, ZBObjectBase* self, int32_t index);
 
+// Readies element index of the array that arrayValue holds to be reached
+// through a reference: the record takes the current array owner when it has
+// none, grows to index + 1 elements when shorter (it is never copied), and an
+// element that is no array becomes a new empty one. Gives the record; null
+// when arrayValue holds no record, for a negative index (the out-of-range
+// state set) or when the array cannot grow.
+ArrayData* Array_ReachElement(RValue* arrayValue, int32_t index);
+
 // A new record of count elements copied (with references) from source starting
 // at start, owned by owner; count 0x7FFFFFFF means the whole source. A range
 // that leaves the source is cut to the part inside it. With copy-on-write on the

@@ -226,6 +226,11 @@ bool Value_MakeFunctionMethod(RValue* value, int32_t functionId) {
         CScriptRef* ref = NewScriptRef(value);
         ref->script = script;
         ref->name = script->name;
+        // As for a compiled script: a constructor is marked one, and its
+        // method values share the script's statics.
+        if (script->codeIndexWord < 0) ref->flags |= kObjectFlagConstructor;
+        ref->statics = StaticsOfScript(script, script->name);
+        GC_WriteBarrier(ref, ref->statics);
         return true;
     }
     if (routine == nullptr) return false;

@@ -181,6 +181,55 @@ int32_t Code_AddCompiled(const char* routineName) {
     return Code_Add(row, kCodeKindCompiled - 1);
 }
 
+namespace {
+
+// Binds entry to bytecode it does not own.
+void BindBytecode(CCode* entry, const char* name, uint8_t* code, int32_t size, int32_t localsCount,
+                  int32_t argumentWord, int32_t offsetWord) {
+    auto* buffer = new VMBuffer();
+    buffer->size = size;
+    buffer->code = code;
+    buffer->localsCount = localsCount;
+    buffer->argumentWord = argumentWord;
+    buffer->startOffset = offsetWord;
+    entry->bytecode = buffer;
+    entry->name = name;
+    entry->localsCount = localsCount;
+    entry->argumentCount = argumentWord & 0x1FFF;
+    entry->scriptFlag = offsetWord;
+    entry->codeFlags |= (argumentWord >> 13) & 7;
+}
+
+}  // namespace
+
+int32_t Code_AddBytecode(const char* name, uint8_t* code, int32_t size, int32_t localsCount, int32_t argumentWord,
+                         int32_t offsetWord) {
+    ScopedAssign bytecode(g_codeMode, CODE_MODE_BYTECODE);
+    int32_t index = Code_Add(g_codeCount, kCodeKindBytecode - 1);
+    if (index < 0) return -1;
+    BindBytecode(g_codeTable[index], name, code, size, localsCount, argumentWord, offsetWord);
+    return index;
+}
+
+int32_t Code_AddSameAs(int32_t codeIndex) {
+    const CCode* bound = Code_GetByIndex(codeIndex);
+    if (bound == nullptr) return Code_Add(-1, 0);
+    if (bound->compiledRow != nullptr) {
+        ScopedAssign compiled(g_codeMode, CODE_MODE_COMPILED);
+        return Code_Add(bound->index | bound->codeFlags, kCodeKindCompiled - 1);
+    }
+    if (bound->bytecode == nullptr) return Code_Add(-1, 0);
+    ScopedAssign bytecode(g_codeMode, CODE_MODE_BYTECODE);
+    int32_t index = Code_Add(bound->index | (bound->codeFlags & static_cast<int32_t>(kCodeIndexTopBit)),
+                             kCodeKindBytecode - 1);
+    if (index < 0) return -1;
+    const VMBuffer* b = bound->bytecode;
+    BindBytecode(g_codeTable[index], bound->name, b->code, b->size, b->localsCount, b->argumentWord,
+                 bound->scriptFlag);
+    g_codeTable[index]->source = g_codeTable[index]->text = bound->text;
+    return index;
+}
+
 CCode* Code_GetByIndex(int32_t index) {
     if (index < 0 || index >= g_codeCount) return nullptr;
     return g_codeTable[index];

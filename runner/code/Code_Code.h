@@ -83,6 +83,7 @@ public:
     int32_t localsCount = 0;     // words copied from the code chunk
     int32_t argumentWord = 0;
     uint8_t* code = nullptr;     // often points into the loaded package
+    int32_t startOffset = 0;     // where running starts: non-zero for an entry inside another's bytecode
     bool ownsCode = false;       // freed with the buffer only when set
     VMPrepared* prepared = nullptr;  // checked and decoded form; null until first run
 };
@@ -129,6 +130,16 @@ int32_t Code_Add(int32_t indexWord, int32_t kind);
 // Code_Add with that routine's row index, in compiled mode); -1 when no
 // routine has that name.
 int32_t Code_AddCompiled(const char* routineName);
+// Appends an entry that runs bytecode through the interpreter: `size` bytes at
+// `code` (not owned: they live in the loaded package), with the code chunk's
+// locals count, argument word (count in bits 0-12, flags in 13-15) and offset
+// word. -1 when the table cannot grow.
+int32_t Code_AddBytecode(const char* name, uint8_t* code, int32_t size, int32_t localsCount, int32_t argumentWord,
+                         int32_t offsetWord);
+// Appends an entry that runs what the table's entry at codeIndex runs (its
+// compiled routine, or the same bytecode), for code a room or layer keeps an
+// entry of its own for; a null slot when there is no such entry.
+int32_t Code_AddSameAs(int32_t codeIndex);
 // The entry at index, or null when index < 0, >= count or the slot is empty.
 CCode* Code_GetByIndex(int32_t index);
 int32_t Code_Count();

@@ -275,14 +275,6 @@ void F_NewProperty(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
     SetObject(result, pair);
 }
 
-// Rows whose work happens inside interpreted code only: the statics of
-// interpreted constructors.
-void ReportNoInterpreter(const char* name) {
-    Error_ReportRuntime("%s: statics of interpreted constructors are not supported", name);
-}
-void F_CopyStatic(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { ReportNoInterpreter("@@CopyStatic@@"); }
-void F_SetStatic(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { ReportNoInterpreter("@@SetStatic@@"); }
-
 // The method a script id stands for in `new`: the global named after the
 // script (its compiled-code name without "kwl_Script_"), made as an unbound
 // method and stored there when missing. False when id names no script.
@@ -570,6 +562,6 @@ void Internal_RegisterBuiltins() {
     Builtin_Register("@@GlobalScope@@", F_Global, 0);
     Builtin_Register("@@NewObject@@", F_NewObject, 0);
     Builtin_Register("@@NewProperty@@", F_NewProperty, 0);
-    Builtin_Register("@@CopyStatic@@", F_CopyStatic, 1);
-    Builtin_Register("@@SetStatic@@", F_SetStatic, 1);
+    Builtin_Register("@@CopyStatic@@", VM_CopyStatic, 1);
+    Builtin_Register("@@SetStatic@@", VM_SetStatic, 1);
 }

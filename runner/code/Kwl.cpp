@@ -10,6 +10,8 @@
 // - g_caught holds a value only between TryScope::Catch and TakeCaught.
 #include "runner/code/Kwl.h"
 
+#include <alloca.h>
+
 #include <string.h>
 
 #include "runner/code/Code_Accessor.h"
@@ -614,7 +616,16 @@ Val Target::CallMember(const VarAt& member, int argc, RValue** args) const {
 Val Frame::CallScript(const Script& script, int argc, RValue** args) {
     Val result;
     if (script.routine == nullptr) {
-        Error_ReportRuntime("script %s was not resolved at start-up", script.text);
+        if (script.id < 0) {
+            Error_ReportRuntime("script %s was not resolved at start-up", script.text);
+            return result;
+        }
+        // A script held as bytecode: the interpreter takes the values in and
+        // hands them back, as the routine would have left them.
+        auto* values = static_cast<RValue*>(alloca(sizeof(RValue) * static_cast<size_t>(argc > 0 ? argc : 1)));
+        for (int i = 0; i < argc; ++i) values[i] = *args[i];
+        Script_Perform(script.id, m_self, m_other, argc, &result.v, values);
+        for (int i = 0; i < argc; ++i) *args[i] = values[i];
         return result;
     }
     script.routine(m_self, m_other, &result.v, argc, args);

@@ -80,6 +80,11 @@ const char* Resolve(Name* name) {
         if (id < kFunctionIdScriptBase || id >= kFunctionIdExtensionBase) return "not a script";
         CScript* script = Script_Get(id - kFunctionIdScriptBase);
         const CompiledCodeRow* row = script != nullptr && script->code != nullptr ? script->code->compiledRow : nullptr;
+        if (row == nullptr && script != nullptr && script->code != nullptr && script->code->bytecode != nullptr) {
+            // Bytecode: calls go through the runtime to the interpreter.
+            name->routine = nullptr;
+            break;
+        }
         if (row == nullptr || row->style != kRoutineStyleScript) return "has no compiled routine";
         // Calls go straight to the routine the script is bound to now.
         name->routine = reinterpret_cast<KwlRoutine>(row->routine);

@@ -10,12 +10,14 @@
 // instruction with stacks of different shapes. Code nothing reaches is never
 // run, so it is not looked at beyond its decoding.
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <string>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +60,8 @@ int32_t ShapeBytes(const Shape& shape) {
 // The check of one buffer.
 class Checker {
 public:
-    Checker(const uint8_t* code, int32_t size, VMPrepared* out) : m_code(code), m_size(size), m_out(out) {}
+    Checker(const uint8_t* code, int32_t size, int32_t start, VMPrepared* out)
+        : m_code(code), m_size(size), m_start(start), m_out(out) {}
     ~Checker() {
         // Shapes not handed to the buffer (a refused check) are this check's.
         for (VMEndShape& e : m_ends) MEM_FREE(e.classes);
@@ -76,12 +79,14 @@ private:
     bool Reach(int32_t offset, const Shape& shape, int32_t from);
     bool Pop(Shape& s, uint8_t cls, int32_t at, Slot* popped = nullptr);
     bool PopType(Shape& s, uint32_t type, int32_t at);
-    bool VariableAccess(Shape& s, const VMInsn& in, bool push, uint8_t* aux);
+    bool VariableAccess(Shape& s, const VMInsn& in, bool push, uint8_t* aux, int32_t* scopeOut = nullptr);
+    bool ArraySlot(Shape& s, VMInsn& in);
     bool Target(const VMInsn& in, int32_t* target);
     void AddEnd(int32_t offset, const Shape& s);
 
     const uint8_t* m_code;
     int32_t m_size;
+    int32_t m_start;  // the offset running starts at
     VMPrepared* m_out;
     std::vector<VMInsn> m_insns;
     std::vector<int32_t> m_wordMap;
@@ -148,7 +153,7 @@ bool Checker::PopType(Shape& s, uint32_t type, int32_t at) {
 // The slots a variable push or pop takes besides the value: the index, the
 // scope when it comes from the stack, and the instance or container values of
 // scopes -9 and -10.
-bool Checker::VariableAccess(Shape& s, const VMInsn& in, bool push, uint8_t* aux) {
+bool Checker::VariableAccess(Shape& s, const VMInsn& in, bool push, uint8_t* aux, int32_t* scopeOut) {
     if ((in.word & 0x40000000u) == 0) return Refuse("variable access without a reference at offset %d", in.offset);
     uint32_t ref = VM_Load<uint32_t>(in.operand);
     bool hasIndex = (ref & 0x80000000u) == 0 || (push && (ref & 0x90000000u) == 0x90000000u);
@@ -162,9 +167,21 @@ bool Checker::VariableAccess(Shape& s, const VMInsn& in, bool push, uint8_t* aux
         scope = slot.value;
         *aux = scopeKnown && (scope == -9 || scope == -10) ? 1 : 0;
     }
+    if (scopeOut != nullptr) *scopeOut = scopeKnown ? scope : INT32_MIN;
     if (!scopeKnown) return true;
     if (scope == -9 && !Pop(s, VM_SLOT_VALUE, in.offset)) return false;
     if (scope == -10 && (!Pop(s, VM_SLOT_VALUE, in.offset) || !Pop(s, VM_SLOT_VALUE, in.offset))) return false;
+    return true;
+}
+
+// The array operand of pushaf and pushac: an array value, or the element
+// reference an earlier pushac left; aux tells the handler which.
+bool Checker::ArraySlot(Shape& s, VMInsn& in) {
+    if (s.empty() || (s.back().cls != VM_SLOT_VALUE && s.back().cls != VM_SLOT_ELEMREF)) {
+        return Refuse("array access without an array at offset %d", in.offset);
+    }
+    in.aux = s.back().cls == VM_SLOT_ELEMREF ? 1 : 0;
+    s.pop_back();
     return true;
 }
 
@@ -260,10 +277,11 @@ bool Checker::Step(int32_t index, Shape s) {
         }
         if (t1 != VM_TYPE_INT && t1 != VM_TYPE_VARIABLE) return Refuse("malformed pop %08x at offset %d", word, at);
         if (t2 == VM_TYPE_DELETE) {
-            if (!hasOperand || (VM_Load<uint32_t>(in.operand) & 0xA0000000u) != 0xA0000000u || imm != -7) {
-                return Refuse("deleting pop at offset %d is supported on locals only", at);
-            }
-            push(VM_SLOT_RAW4);
+            // Takes no value; on a local it answers a 4-byte bool.
+            int32_t scope = 0;
+            if (!VariableAccess(s, in, false, &in.aux, &scope)) return false;
+            if (scope == INT32_MIN) return Refuse("deleting pop at offset %d with a scope not known before it runs", at);
+            if (scope == -7) push(VM_SLOT_RAW4);
             break;
         }
         if (t2 == VM_TYPE_FLOAT || t2 > VM_TYPE_STRING) return Refuse("pop of type %u at offset %d", t2, at);
@@ -278,7 +296,9 @@ bool Checker::Step(int32_t index, Shape s) {
             size_t n = static_cast<size_t>(imm & 0x7FFF) + 1;
             if (s.size() < n) return Refuse("stack underflow at offset %d", at);
             for (size_t i = s.size() - n; i < s.size(); ++i) {
-                if (s[i].cls != cls) return Refuse("dup of slots of another class at offset %d", at);
+                // An element reference is copied as a value is.
+                bool asValue = cls == VM_SLOT_VALUE && s[i].cls == VM_SLOT_ELEMREF;
+                if (s[i].cls != cls && !asValue) return Refuse("dup of slots of another class at offset %d", at);
             }
             s.insert(s.end(), s.end() - static_cast<std::ptrdiff_t>(n), s.end());
         } else if (t1 == VM_TYPE_INT || t1 == VM_TYPE_VARIABLE) {
@@ -286,7 +306,8 @@ bool Checker::Step(int32_t index, Shape s) {
             size_t e = static_cast<size_t>((imm >> 11) & 0xF);
             if (s.size() < d + e) return Refuse("stack underflow at offset %d", at);
             for (size_t i = s.size() - d - e; i < s.size(); ++i) {
-                if (s[i].cls != cls) return Refuse("dup swap of slots of another class at offset %d", at);
+                bool asValue = cls == VM_SLOT_VALUE && s[i].cls == VM_SLOT_ELEMREF;
+                if (s[i].cls != cls && !asValue) return Refuse("dup swap of slots of another class at offset %d", at);
             }
             std::rotate(s.end() - static_cast<std::ptrdiff_t>(d + e), s.end() - static_cast<std::ptrdiff_t>(d), s.end());
         }
@@ -416,6 +437,10 @@ bool Checker::Step(int32_t index, Shape s) {
         AddEnd(at, s);
         return true;
     case 30:  // popz: types with no slot (e, and 8 to 14) drop nothing
+        if (t1 == VM_TYPE_VARIABLE && !s.empty() && s.back().cls == VM_SLOT_ELEMREF) {
+            s.pop_back();
+            break;
+        }
         if (t1 <= VM_TYPE_DEBUG_STRING && !PopType(s, t1, at)) return false;
         break;
     case 31:  // break
@@ -423,15 +448,22 @@ bool Checker::Step(int32_t index, Shape s) {
         case -1:  // chkindex
             if (s.empty() || s.back().cls != VM_SLOT_RAW4) return Refuse("chkindex without an index at offset %d", at);
             break;
-        case -2:  // pushaf
-            if (!Pop(s, VM_SLOT_RAW4, at)) return false;
-            if (s.empty() || s.back().cls != VM_SLOT_VALUE) return Refuse("pushaf without an array at offset %d", at);
+        case -2:  // pushaf: the element's value replaces the array
+            if (!Pop(s, VM_SLOT_RAW4, at) || !ArraySlot(s, in)) return false;
+            push(VM_SLOT_VALUE);
+            break;
+        case -3:  // popaf: index, element reference, value
+            if (!Pop(s, VM_SLOT_RAW4, at) || !Pop(s, VM_SLOT_ELEMREF, at) || !Pop(s, VM_SLOT_VALUE, at)) return false;
+            break;
+        case -4:  // pushac: a reference to the element replaces the array
+            if (!Pop(s, VM_SLOT_RAW4, at) || !ArraySlot(s, in)) return false;
+            push(VM_SLOT_ELEMREF);
             break;
         case -5:
             if (!Pop(s, VM_SLOT_RAW4, at)) return false;
             break;
         case -6: push(VM_SLOT_RAW4); break;
-        case -7: case -8: case -9: break;
+        case -7: case -8: case -9: break;  // setstatic, savearef, restorearef
         case -10:
             if (s.empty() || s.back().cls != VM_SLOT_VALUE) return Refuse("isnullish without a value at offset %d", at);
             push(VM_SLOT_RAW4);
@@ -451,7 +483,12 @@ bool Checker::Step(int32_t index, Shape s) {
 bool Checker::Walk() {
     m_reached.assign(m_insns.size() + 1, false);
     m_shapes.assign(m_insns.size() + 1, Shape());
-    if (!Reach(0, Shape(), 0)) return false;
+    if (m_start < 0 || m_start > m_size || (m_start & 3) != 0 ||
+        (m_start < m_size && m_wordMap[static_cast<size_t>(m_start / 4)] < 0)) {
+        return Refuse("the code starts at offset %d, which is no instruction", m_start);
+    }
+    m_out->start = m_start == m_size ? static_cast<int32_t>(m_insns.size()) : m_wordMap[static_cast<size_t>(m_start / 4)];
+    if (!Reach(m_start, Shape(), m_start)) return false;
     while (!m_work.empty()) {
         int32_t index = m_work.back();
         m_work.pop_back();
@@ -514,8 +551,8 @@ bool Checker::Run() {
 }  // namespace
 
 int32_t VM_SlotBytes(uint8_t slotClass) {
-    static const int32_t kBytes[6] = {0, 4, 8, 8, 16, 32};
-    return slotClass < 6 ? kBytes[slotClass] : 0;
+    static const int32_t kBytes[7] = {0, 4, 8, 8, 16, 32, 16};
+    return slotClass < 7 ? kBytes[slotClass] : 0;
 }
 
 int32_t VM_OperandBytes(uint32_t type) {
@@ -538,17 +575,59 @@ uint8_t VM_TypeSlot(uint32_t type) {
     }
 }
 
+namespace {
+
+// Decoded forms by the bytecode they were made from: entries that run the
+// same bytes (a room's own entry for a package entry, a script and its
+// method values) share one, checked and decoded once.
+typedef std::pair<const uint8_t*, int32_t> PreparedKey;  // the bytecode and where running starts
+std::map<PreparedKey, VMPrepared*>& PreparedCache() {
+    static auto* cache = new std::map<PreparedKey, VMPrepared*>();
+    return *cache;
+}
+
+void FreePrepared(VMPrepared* p) {
+    MEM_FREE(p->insns);
+    MEM_FREE(p->wordMap);
+    MEM_FREE(p->tryTargets);
+    for (int32_t i = 0; i < p->endCount; ++i) MEM_FREE(p->ends[i].classes);
+    MEM_FREE(p->ends);
+    delete p;
+}
+
+}  // namespace
+
 bool VMBuffer_Prepare(VMBuffer* buffer) {
     if (buffer->prepared != nullptr) return !buffer->prepared->refused;
+    if (buffer->code != nullptr) {
+        auto found = PreparedCache().find(PreparedKey(buffer->code, buffer->startOffset));
+        if (found != PreparedCache().end() && found->second->keySize == buffer->size) {
+            buffer->prepared = found->second;
+            ++found->second->users;
+            return !found->second->refused;
+        }
+    }
     auto* prepared = new VMPrepared();
+    prepared->users = 1;
     buffer->prepared = prepared;
-    Checker checker(buffer->code, buffer->code != nullptr ? buffer->size : 0, prepared);
     if (buffer->code == nullptr && buffer->size != 0) {
         snprintf(prepared->refusal, sizeof prepared->refusal, "bytecode of %d bytes is missing", buffer->size);
         prepared->refused = true;
         return false;
     }
-    return checker.Run();
+    Checker checker(buffer->code, buffer->code != nullptr ? buffer->size : 0, buffer->startOffset, prepared);
+    bool ok = checker.Run();
+    if (buffer->code != nullptr) {
+        // A different length over the same bytes is decoded on its own and
+        // not shared.
+        auto inserted = PreparedCache().emplace(PreparedKey(buffer->code, buffer->startOffset), prepared);
+        if (inserted.second) {
+            prepared->key = buffer->code;
+            prepared->keySize = buffer->size;
+            prepared->keyStart = buffer->startOffset;
+        }
+    }
+    return ok;
 }
 
 const char* VMBuffer_Refusal(const VMBuffer* buffer) {
@@ -558,13 +637,10 @@ const char* VMBuffer_Refusal(const VMBuffer* buffer) {
 void VMBuffer_Release(VMBuffer* buffer) {
     VMPrepared* p = buffer->prepared;
     if (p == nullptr) return;
-    MEM_FREE(p->insns);
-    MEM_FREE(p->wordMap);
-    MEM_FREE(p->tryTargets);
-    for (int32_t i = 0; i < p->endCount; ++i) MEM_FREE(p->ends[i].classes);
-    MEM_FREE(p->ends);
-    delete p;
     buffer->prepared = nullptr;
+    if (--p->users > 0) return;
+    if (p->key != nullptr) PreparedCache().erase(PreparedKey(p->key, p->keyStart));
+    FreePrepared(p);
 }
 
 int32_t VMBuffer_InstructionCount(const VMBuffer* buffer) {

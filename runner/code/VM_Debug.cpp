@@ -100,12 +100,99 @@ uint8_t* BreakpointHit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
     }
     if (stop && g_hooks.breakLoop != nullptr) {
         f->sp = sp;
+        VM_CancelStep();
         g_hooks.breakLoop();
+        g_VMFrame = f;
     }
     return handler(word, sp, operand, f);
 }
 
+// ---- stepping ----
+
+// Where a step started.
+struct StepOrigin {
+    int32_t mode = VM_STEP_NONE;
+    bool fromFrame = false;       // false: no frame ran; the next instruction stops
+    const void* text = nullptr;   // the source text, or the entry when it has none
+    int32_t line = 0;
+    ZBObjectBase* self = nullptr;
+    int32_t depth = 0;
+};
+StepOrigin g_step;
+
+// The source a frame runs: its text when the entry has one, else the entry.
+const void* TextOf(const VMFrame* f) {
+    if (f->code != nullptr && f->code->source != nullptr && f->code->source[0] != '\0') return f->code->source;
+    return f->code;
+}
+
+// The line of the frame's running instruction; without a line table each
+// instruction is a line of its own (a key no real line takes).
+int32_t LineOf(const VMFrame* f) {
+    int32_t offset = f->prepared->insns[f->current].offset;
+    if (f->code != nullptr && f->code->lineTable != nullptr) {
+        const DebugLineEntry* entry = Debug_FindLineEntry(f->code->lineTable, offset);
+        int32_t line = Source_GetLine(entry, f->code->source, nullptr);
+        if (line >= 0) return line;
+    }
+    return -2 - offset;
+}
+
 }  // namespace
+
+bool g_VMStepping = false;
+
+void VM_StartStep(int32_t mode) {
+    if (mode < VM_STEP_INTO || mode > VM_STEP_OUT) {
+        VM_CancelStep();
+        return;
+    }
+    g_step = StepOrigin{};
+    g_step.mode = mode;
+    if (const VMFrame* f = g_VMFrame) {
+        g_step.fromFrame = true;
+        g_step.text = TextOf(f);
+        g_step.line = LineOf(f);
+        g_step.self = f->self;
+        g_step.depth = VM_FrameDepth();
+    }
+    g_VMStepping = true;
+}
+
+void VM_CancelStep() {
+    g_step = StepOrigin{};
+    g_VMStepping = false;
+}
+
+int32_t VM_StepMode() { return g_step.mode; }
+
+bool VM_StepStops(VMFrame* f) {
+    if (!g_step.fromFrame) return true;
+    const void* text = TextOf(f);
+    if (text == g_step.text && f->self == g_step.self && LineOf(f) == g_step.line) return false;
+    const int32_t depth = VM_FrameDepth();
+    switch (g_step.mode) {
+    case VM_STEP_INTO: return true;
+    case VM_STEP_OVER: return depth <= g_step.depth;
+    case VM_STEP_OUT: return depth <= g_step.depth && (text != g_step.text || f->self != g_step.self);
+    default: return false;
+    }
+}
+
+void VM_StepBreak(VMFrame* f, uint8_t* sp) {
+    VM_CancelStep();
+    f->sp = sp;
+    if (g_hooks.breakLoop != nullptr) g_hooks.breakLoop();
+    g_VMFrame = f;
+}
+
+uint8_t* VM_RunPassingBreakpoint(const VMInsn& in, uint8_t* sp, VMFrame* f) {
+    if (in.handler != BreakpointHit) return in.handler(in.word, sp, in.operand, f);
+    for (Breakpoint& b : g_slots) {
+        if (b.prepared == f->prepared && b.index == f->current) return b.saved(in.word, sp, in.operand, f);
+    }
+    return sp;
+}
 
 void VM_SetDebugHooks(const VMDebugHooks* hooks) { g_hooks = hooks != nullptr ? *hooks : VMDebugHooks{}; }
 

@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
 #include "runner/base/Timing.h"
@@ -49,6 +50,8 @@ const char* const* g_strings = nullptr;
 int32_t g_stringCount = 0;
 
 int32_t g_tryHookId = -2;  // -2: not looked up yet
+
+bool g_trace = false;
 
 const char* CodeName(const CCode* code) { return code != nullptr && code->name != nullptr ? code->name : "<bytecode>"; }
 
@@ -101,6 +104,25 @@ const char* VM_GetString(int32_t index) {
 }
 
 int32_t VM_FrameDepth() { return g_frameDepth; }
+
+void VM_SetTrace(bool on) { g_trace = on; }
+bool VM_Trace() { return g_trace; }
+
+ZBObjectBase* VM_EntryStatics(CCode* code) {
+    if (code->statics != nullptr) return code->statics;
+    for (int32_t i = 0; i < Script_Count(); ++i) {
+        CScript* script = Script_Get(i);
+        if (script == nullptr || script->code != code) continue;
+        // The script's own struct: `new` makes it the prototype of what the
+        // constructor builds, and its method values carry it.
+        code->statics = Script_GetStatics(kFunctionIdScriptBase + i);
+        if (code->statics != nullptr) return code->statics;
+        break;
+    }
+    code->statics = Statics_NewObject();
+    if (code->name != nullptr) code->statics->className = code->name;
+    return code->statics;
+}
 
 int32_t VM_TryHookId() {
     if (g_tryHookId == -2 || g_tryHookId == -1) {
@@ -320,7 +342,12 @@ void RunLoop(VMFrame* f) {
         const VMInsn& in = insns[i];
         f->current = i;
         f->next = i + 1;
-        sp = in.handler(in.word, sp, in.operand, f);
+        if (g_VMStepping && VM_StepStops(f)) {
+            VM_StepBreak(f, sp);
+            sp = VM_RunPassingBreakpoint(in, sp, f);
+        } else {
+            sp = in.handler(in.word, sp, in.operand, f);
+        }
         i = f->next;
     }
     f->sp = sp;
@@ -339,6 +366,7 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
         return false;
     }
     VMPrepared* p = buffer->prepared;
+    if (g_trace) Console_Printf(isCall ? "script call = %s\n" : "script = %s\n", CodeName(code));
 
     int declared = buffer->argumentWord & 0x1FFF;
     if (declared == 0) declared = code->argumentCount;
@@ -361,6 +389,7 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
     f.argc = argc;
     f.argCount = n;
     f.isCall = isCall;
+    f.next = p->start;
     f.result = Undefined();
     f.pending = Undefined();
 
@@ -769,6 +798,17 @@ uint8_t* VM_DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 
 // ---- extended instructions ----
 
+namespace {
+
+// The element an element reference names; null when pushac made none or the
+// array no longer has it.
+RValue* ElementOf(const VMElementRef& ref) {
+    if (ref.array == nullptr || ref.index < 0 || ref.index >= ref.array->length) return nullptr;
+    return &ref.array->elements[ref.index];
+}
+
+}  // namespace
+
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     int32_t sub = static_cast<int16_t>(word & 0xFFFF);
     switch (sub) {
@@ -781,16 +821,73 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     case -2: {  // pushaf
         int32_t index = VM_Load<int32_t>(sp);
         sp += 4;
-        // Pointer values are not followed: without the element-reference
-        // instructions that make them, a pointer here is some native object.
-        RValue array = VM_LoadValue(sp);
         RValue element = Undefined();
+        RValue array = Undefined();
+        const bool reference = f->prepared->insns[f->current].aux != 0;
+        RValue* source = &array;
+        if (reference) {
+            source = ElementOf(VM_Load<VMElementRef>(sp));
+            if (source == nullptr) {
+                VM_StoreValue(sp, element);
+                return sp;
+            }
+        } else {
+            array = VM_LoadValue(sp);
+        }
         ArrayRange_Clear();
-        if (!Array_GetElement(&element, &array, f->self, index, false, false) && ArrayRange_Test()) {
+        if (!Array_GetElement(&element, source, f->self, index, false, false) && ArrayRange_Test()) {
             Error_ReportRuntime("Variable Index [%d] out of range [%d]", ArrayRange_Index(), ArrayRange_Range());
         }
         Value_Free(&array);
         VM_StoreValue(sp, element);
+        return sp;
+    }
+    case -3: {  // popaf
+        int32_t index = VM_Load<int32_t>(sp);
+        VMElementRef ref = VM_Load<VMElementRef>(sp + 4);
+        RValue value = VM_LoadValue(sp + 20);
+        sp += 36;
+        RValue* target = ElementOf(ref);
+        if (target == nullptr) {
+            Error_ReportRuntime("Array setup incorrect");
+        } else {
+            RootHold hold(f->arefHolder != nullptr ? f->arefHolder : g_GlobalObject);
+            ArrayRange_Clear();
+            if (index < 0) ArrayRange_Set(index, Value_Kind(target) == VALUE_ARRAY && target->arr != nullptr ? target->arr->length : 0);
+            else Value_SetArrayElement(target, &value, f->self, index);
+            if (ArrayRange_Test()) {
+                Error_ReportRuntime("Variable Index [%d] out of range [%d]", ArrayRange_Index(), ArrayRange_Range());
+            }
+        }
+        Value_Free(&value);
+        return sp;
+    }
+    case -4: {  // pushac
+        int32_t index = VM_Load<int32_t>(sp);
+        sp += 4;
+        const bool reference = f->prepared->insns[f->current].aux != 0;
+        RValue held = Undefined();
+        RValue* source = &held;
+        if (reference) {
+            source = ElementOf(VM_Load<VMElementRef>(sp));
+        } else {
+            held = VM_LoadValue(sp);
+        }
+        ArrayData* array = nullptr;
+        if (source == nullptr || Value_Kind(source) != VALUE_ARRAY || source->arr == nullptr) {
+            Error_ReportRuntime("variable is not an array");
+        } else {
+            ArrayRange_Clear();
+            array = Array_ReachElement(source, index);
+            if (array == nullptr && ArrayRange_Test()) {
+                Error_ReportRuntime("Variable Index [%d] out of range [%d]", ArrayRange_Index(), ArrayRange_Range());
+            }
+        }
+        // The slot's own share of the array goes: the reference reaches the
+        // record, which its variable keeps.
+        Value_Free(&held);
+        if (array != nullptr) f->arefHolder = array->holder;
+        VM_Store<VMElementRef>(sp, VMElementRef{array, array != nullptr ? index : -1, 0});
         return sp;
     }
     case -5: {  // setowner
@@ -799,19 +896,22 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
         return sp + 4;
     }
     case -6: {  // isstaticok
-        ZBObjectBase* statics = f->code->statics;
-        bool ok = statics != nullptr && statics->FindVarById(kStaticsInitialisedId) != nullptr;
+        bool ok = VM_EntryStatics(f->code)->FindVarById(kStaticsInitialisedId) != nullptr;
         sp -= 4;
         VM_Store<int32_t>(sp, ok ? 1 : 0);
         return sp;
     }
     case -7: {  // setstatic
-        if (f->code->statics == nullptr) f->code->statics = Statics_NewObject();
-        f->code->statics->AddRealAtId(kStaticsInitialisedId, 1.0, kPropertyPut);
+        VM_EntryStatics(f->code)->AddRealAtId(kStaticsInitialisedId, 1.0, kPropertyPut);
         return sp;
     }
-    case -8:
-    case -9: return sp;
+    case -8:  // savearef
+        f->arefHolder = f->arefStash;
+        return sp;
+    case -9:  // restorearef
+        f->arefStash = f->arefHolder;
+        f->arefHolder = nullptr;
+        return sp;
     case -10: {  // isnullish
         RValue v = VM_LoadValue(sp);
         bool nullish = Value_Kind(&v) == VALUE_UNDEFINED || (Value_Kind(&v) == VALUE_PTR && v.ptr == nullptr);
@@ -829,6 +929,43 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     }
     default: VM_Error("Unhandled break instruction %08x", word); return sp;
     }
+}
+
+// ---- statics of interpreted constructors ----
+
+void VM_SetStatic(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    VMFrame* f = g_VMFrame;
+    if (f == nullptr || f->code == nullptr) {
+        Error_ReportRuntime("@@SetStatic@@ outside interpreted code");
+        return;
+    }
+    ZBObjectBase* statics = VM_EntryStatics(f->code);
+    if (self == nullptr || self == statics) return;
+    self->prototype = statics;
+    GC_WriteBarrier(self, statics);
+}
+
+void VM_CopyStatic(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    VMFrame* f = g_VMFrame;
+    if (f == nullptr || f->code == nullptr) {
+        Error_ReportRuntime("@@CopyStatic@@ outside interpreted code");
+        return;
+    }
+    ZBObjectBase* statics = VM_EntryStatics(f->code);
+    if (argc < 1) return;
+    int32_t id = Value_ToInt32(&args[0]);
+    int32_t index = id >= kFunctionIdScriptBase ? id - kFunctionIdScriptBase : id;
+    CScript* parent = Script_Get(index);
+    if (parent == nullptr || parent->code == nullptr) return;
+    ZBObjectBase* inherited = parent->code->bytecode != nullptr ? VM_EntryStatics(parent->code)
+                                                                : Script_GetStatics(kFunctionIdScriptBase + index);
+    // A struct never becomes its own ancestor.
+    for (ZBObjectBase* p = inherited; p != nullptr; p = p->prototype) {
+        if (p == statics) return;
+    }
+    if (inherited == nullptr) return;
+    statics->prototype = inherited;
+    GC_WriteBarrier(statics, inherited);
 }
 
 // ---- try blocks ----

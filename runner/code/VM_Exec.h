@@ -84,6 +84,19 @@ void VM_TryUnhook(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int a
 void VM_FinishCatch(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
 void VM_FinishFinally(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
 
+// Statics of interpreted constructors, behind "@@SetStatic@@" (self's
+// prototype becomes the running entry's statics struct) and "@@CopyStatic@@"
+// (script id: the statics of that script's entry become the prototype of the
+// running entry's statics, so a constructor shares its parent's statics).
+void VM_SetStatic(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+void VM_CopyStatic(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+
+// Script tracing ("-trace"): each interpreted entry run prints "script = <name>"
+// and each script call from interpreted code "script call = <name>" on the
+// debug console.
+void VM_SetTrace(bool on);
+bool VM_Trace();
+
 // Brings the stack-trace lines of the running interpreter frames up to date
 // (the error struct's builder calls it before it reads them).
 void VM_RefreshTraceLines();
@@ -157,6 +170,19 @@ struct VMDebugHooks {
 void VM_SetDebugHooks(const VMDebugHooks* hooks);
 // Calls the poll hook (the interpreter, every 4096th branch).
 void VM_DebugPoll();
+
+// Source-level stepping for the debugger. A step starts from the innermost
+// running interpreter frame (its source text or code, line, self and depth)
+// and ends before the first instruction that is on another line: mode 0
+// (into) there at once, 1 (over) only at the same depth or further out, 2
+// (out) only further out or in other code or on another self. With no frame
+// running, the step ends at the next instruction run. The interpreter then
+// calls the break-loop hook, whose answer may start the next step. Code
+// without a line table counts each instruction as a line of its own.
+enum VMStepMode : int32_t { VM_STEP_NONE = -1, VM_STEP_INTO = 0, VM_STEP_OVER = 1, VM_STEP_OUT = 2 };
+void VM_StartStep(int32_t mode);
+void VM_CancelStep();
+int32_t VM_StepMode();
 
 // Stores a breakpoint (replacing one already at that address) with a copy of
 // its condition bytes (size 0: it always stops). False, and nothing stored,

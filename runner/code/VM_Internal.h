@@ -15,6 +15,7 @@
 #include "runner/code/VM_Exec.h"
 
 class CCode;
+struct ArrayData;
 struct VMFrame;
 struct StackTraceRecord;
 
@@ -27,8 +28,18 @@ enum VMSlotClass : uint8_t {
     VM_SLOT_STRING = 3, // s, ds: a RefString pointer that owns one reference (may be null)
     VM_SLOT_VALUE = 4,  // v: a whole RValue that owns what it holds
     VM_SLOT_WITH = 5,   // the state of a running `with` block
+    VM_SLOT_ELEMREF = 6, // a pointer value (kind pointer, owns nothing) to an array element that pushac made
 };
 int32_t VM_SlotBytes(uint8_t slotClass);
+
+// An element-reference slot: element `index` of `array`, looked up again at
+// every use, so a reference never outlives a move of the elements.
+struct VMElementRef {
+    ArrayData* array;
+    int32_t index;
+    int32_t unused;
+};
+static_assert(sizeof(VMElementRef) == 16, "an element reference fills a value slot");
 
 // One decoded instruction.
 struct VMInsn {
@@ -37,7 +48,8 @@ struct VMInsn {
     int32_t offset;          // byte offset of the word
     const uint8_t* operand;  // the bytes after the word (unaligned); for b, bt and bf: &target
     int32_t target;          // branches, pushenv and popenv: index of the instruction they jump to
-    uint8_t aux;             // 1: a scope or `with` target taken from the stack may be -9 (or -10)
+    uint8_t aux;             // 1: a scope or `with` target taken from the stack may be -9 (or -10);
+                             // pushac, pushaf: the array slot is an element reference
 };
 
 // Places a try block may send execution to, with the stack depth there.
@@ -63,6 +75,11 @@ struct VMPrepared {
     int32_t tryCount = 0;
     VMEndShape* ends = nullptr;
     int32_t endCount = 0;
+    int32_t users = 0;             // buffers sharing this form (the cache's key is the bytecode)
+    const uint8_t* key = nullptr;  // the bytecode it was made from
+    int32_t keySize = 0;
+    int32_t keyStart = 0;
+    int32_t start = 0;             // index of the instruction running starts at
     bool refused = false;
     char refusal[192] = "";
 };
@@ -105,6 +122,8 @@ struct VMFrame {
     bool thrown;               // a finally block runs for an exception
     RValue pending;            // that exception's value
     StackTraceRecord* trace;
+    ZBObjectBase* arefHolder;  // holder of the array the last pushac reached into (kept for popaf)
+    ZBObjectBase* arefStash;   // what restorearef put aside and savearef brings back
 };
 
 extern VMFrame* g_VMFrame;
@@ -178,6 +197,22 @@ uint8_t* VM_DoRet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
 uint8_t* VM_DoExit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// The statics struct of the running entry: the one of the script that owns
+// the entry (so its method values and `new` see the same struct), else the
+// entry's own; made on first use.
+ZBObjectBase* VM_EntryStatics(CCode* code);
+
+// Source-level stepping: true while a step is under way; the dispatch loop
+// then asks VM_StepStops before every instruction.
+extern bool g_VMStepping;
+// Whether the frame should stop before its running instruction (the step
+// ends there).
+bool VM_StepStops(VMFrame* frame);
+// Stops before the frame's running instruction: the debugger's break loop.
+void VM_StepBreak(VMFrame* frame, uint8_t* sp);
+// Runs an instruction; an armed breakpoint on it does not stop again.
+uint8_t* VM_RunPassingBreakpoint(const VMInsn& in, uint8_t* sp, VMFrame* frame);
 
 // The built-in registry ids of the try rows, -1 when not registered.
 int32_t VM_TryHookId();

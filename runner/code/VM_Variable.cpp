@@ -9,6 +9,8 @@
 // the instance value, for -10 the container and the key.
 #include <string.h>
 
+#include <string>
+
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Code.h"
@@ -17,6 +19,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Internal.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -57,7 +60,9 @@ bool TakeAccess(uint32_t word, const uint8_t* operand, uint8_t* sp, bool push, V
             return false;
         }
     }
-    if ((ref & 0x40000000u) != 0) a->scope += 100000;
+    // An instance id: a scope from the stack may be any number, so the sum
+    // wraps (a scope past the ids is refused as no object).
+    if ((ref & 0x40000000u) != 0) a->scope = static_cast<int32_t>(static_cast<uint32_t>(a->scope) + 100000u);
     if (a->scope == -9) {
         a->first = VM_LoadValue(sp);
         sp += 16;
@@ -88,15 +93,91 @@ const char* ScopeName(int32_t scope) {
     case -6: return "builtin";
     case -7: return "local";
     case -8: return "stacktop";
-    case -13: return "argument";
+    case -13:
+    case -15: return "argument";
     case -16: return "static";
     default: return "instance";
     }
 }
 
-ZBObjectBase* Statics(VMFrame* f) {
-    if (f->code->statics == nullptr) f->code->statics = Statics_NewObject();
-    return f->code->statics;
+ZBObjectBase* Statics(VMFrame* f) { return VM_EntryStatics(f->code); }
+
+// Slot n of an object: its dense slot when it has them, else its cell of id n.
+RValue* SlotOf(ZBObjectBase* object, int32_t n) {
+    if (object == nullptr) return nullptr;
+    if (object->slots != nullptr && static_cast<uint32_t>(n) < object->slotCount) return &object->slots[n];
+    return object->FindVarById(n);
+}
+
+RValue* ArgumentCell(VMFrame* f, int32_t id, int32_t* k, int32_t* levels);
+
+// The cell of argument slot k of an enclosing function `levels` steps out: the
+// locals object's parent chain is walked that far, and that object's slot 0
+// holds an object whose slot 1 holds the arguments. Null when the chain is
+// shorter or a link is not an object.
+RValue* EnclosingArgument(VMFrame* f, int32_t k, int32_t levels) {
+    ZBObjectBase* object = f->locals;
+    for (int32_t i = 0; i < levels && object != nullptr; ++i) object = object->prototype;
+    RValue* scope = SlotOf(object, 0);
+    if (scope == nullptr || Value_Kind(scope) != VALUE_OBJECT) return nullptr;
+    RValue* args = SlotOf(scope->obj, 1);
+    if (args == nullptr || Value_Kind(args) != VALUE_OBJECT) return nullptr;
+    return SlotOf(args->obj, k);
+}
+
+// The cell of argument slot k of this frame (levels 0) or an enclosing
+// function; null when there is none.
+RValue* ArgumentCell(VMFrame* f, int32_t id, int32_t* k, int32_t* levels) {
+    *k = id & 0xFF;
+    *levels = (id >> 8) & 0xFF;
+    if (*levels == 0) return *k < f->argCount ? &f->args[*k] : nullptr;
+    return EnclosingArgument(f, *k, *levels);
+}
+
+// The argument variables read by id: `argument` (indexed) and argument0 ...
+// Gives false for a failed read (out of range: the range state set).
+bool ReadArgumentVariable(VMFrame* f, int32_t id, int32_t index, RValue* out) {
+    const int32_t mark = g_BuiltinVarInstanceMark;
+    int32_t n;
+    if (id == mark + 1) {
+        if (index == kWholeValue || index < 0 || index >= f->argCount) {
+            ArrayRange_Set(index, f->argCount);
+            return false;
+        }
+        n = index;
+    } else if (id >= mark + 2) {
+        n = id - mark - 2;
+        if (n >= f->argCount) {
+            Value_Free(out);
+            Value_InitUndefined(out);
+            return true;
+        }
+        if (index != kWholeValue) {
+            RValue whole = f->args[n];
+            return Array_GetElement(out, &whole, f->self, index, false, false);
+        }
+    } else {
+        return false;
+    }
+    Value_Free(out);
+    Value_CopyInto(out, &f->args[n]);
+    return true;
+}
+
+// The argument variable's cell to store into; null when there is none.
+RValue* ArgumentVariableCell(VMFrame* f, int32_t id, int32_t* index) {
+    const int32_t mark = g_BuiltinVarInstanceMark;
+    int32_t n;
+    if (id == mark + 1) {
+        n = *index;
+        *index = kWholeValue;
+    } else if (id >= mark + 2) {
+        n = id - mark - 2;
+    } else {
+        return nullptr;
+    }
+    if (n < 0 || n >= f->argCount) return nullptr;
+    return &f->args[n];
 }
 
 // The object an instance value on the stack names; null when none.
@@ -166,21 +247,23 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
         return ReadOn(object, id, a->scope == -10 ? kWholeValue : a->index, out);
     }
     case -13: {
-        int32_t k = a->id & 0xFF;
-        if (((a->id >> 8) & 0xFF) != 0) {
-            VM_Error("Unable to find any instance for argument scope '%d / %d'", k, (a->id >> 8) & 0xFF);
-            *reported = true;
-            return false;
-        }
-        if (k >= f->argCount) {
+        int32_t k = 0, levels = 0;
+        RValue* cell = ArgumentCell(f, a->id, &k, &levels);
+        if (cell == nullptr) {
+            if (levels != 0) {
+                VM_Error("Unable to find any instance for argument scope '%d / %d'", k, levels);
+                *reported = true;
+                return false;
+            }
             Value_InitUndefined(out);
             return true;
         }
         Value_Free(out);
-        Value_CopyInto(out, &f->args[k]);
+        Value_CopyInto(out, cell);
         return true;
     }
     case -14: return true;
+    case -15: return ReadArgumentVariable(f, a->id, a->index, out);
     case -16: return ReadOn(Statics(f), a->id, a->index, out);
     default: break;
     }
@@ -384,14 +467,26 @@ bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
         return object->SetVariable(id, a->scope == -10 ? kWholeValue : a->index, value);
     }
     case -13: {
-        int32_t k = a->id & 0xFF;
-        if (((a->id >> 8) & 0xFF) != 0 || k >= f->argCount) {
-            VM_Error("Unable to find any instance for argument scope '%d / %d'", k, (a->id >> 8) & 0xFF);
+        int32_t k = 0, levels = 0;
+        RValue* cell = ArgumentCell(f, a->id, &k, &levels);
+        if (cell == nullptr) {
+            VM_Error("Unable to find any instance for argument scope '%d / %d'", k, levels);
             *reported = true;
             return false;
         }
-        Value_Replace(&f->args[k], value);
+        Value_Replace(cell, value);
         return true;
+    }
+    case -15: {
+        int32_t index = a->index;
+        RValue* cell = ArgumentVariableCell(f, a->id, &index);
+        if (cell == nullptr) return false;
+        if (index == kWholeValue) {
+            Value_Replace(cell, value);
+            return true;
+        }
+        Value_SetArrayElement(cell, value, f->self, index);
+        return !ArrayRange_Test();
     }
     case -16: {
         ZBObjectBase* statics = Statics(f);
@@ -404,6 +499,65 @@ bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
     VM_Error("Pop :: Execution Error - Variable references invalid object (%d).%s", a->scope, Variable_GetName(a->id));
     *reported = true;
     return false;
+}
+
+// The deleting pop: takes no value. On a local it answers (a 4-byte bool)
+// whether the local held undefined; on a member of self, other, the global
+// object, a struct or instance value or the statics it removes the member.
+uint8_t* DeleteVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+    VarAccess a{};
+    if (!TakeAccess(word, operand, sp, false, f, &a)) return sp;
+    if (a.scope == -7) {
+        RValue* cell = f->locals != nullptr ? f->locals->FindVarById(a.id) : nullptr;
+        uint8_t* at = a.sp - 4;
+        VM_Store<int32_t>(at, cell != nullptr && Value_Kind(cell) == VALUE_UNDEFINED ? 1 : 0);
+        return at;
+    }
+    ZBObjectBase* object = nullptr;
+    const char* name = Variable_GetName(a.id);
+    std::string key;
+    switch (a.scope) {
+    case -1:
+    case -8: object = f->self; break;
+    case -2: object = f->other; break;
+    case -5: object = g_GlobalObject; break;
+    case -16: object = Statics(f); break;
+    case -9:
+    case -10: {
+        if (Value_Kind(&a.first) == VALUE_UNSET) {
+            ReleaseAccess(&a);
+            Exception_ThrowReferenceError("Cannot find variable to delete");
+        }
+        object = Value_Kind(&a.first) == VALUE_UNDEFINED ? nullptr : ObjectOfValue(&a.first);
+        if (a.scope == -10) {
+            if (Value_Kind(&a.second) != VALUE_STRING) {
+                Error_ReportRuntime("could not convert array-style access key to a string");
+                ReleaseAccess(&a);
+                return a.sp;
+            }
+            key = Value_GetText(&a.second);
+            name = key.c_str();
+        }
+        if (object == nullptr) {
+            Error_ReportRuntime("Variable %s[%s](%d, %d) cannot be resolved.", "undefined", name, a.id, a.index);
+            ReleaseAccess(&a);
+            return a.sp;
+        }
+        break;
+    }
+    default:
+        VM_Error("Pop :: Execution Error - Variable references invalid object (%d).%s", a.scope, name);
+        return sp;
+    }
+    if (object != nullptr && name != nullptr) {
+        RootHold hold(object);
+        RValue answer;
+        Value_InitUndefined(&answer);
+        Object_DeleteProperty(object, &answer, name, false);
+        Value_Free(&answer);
+    }
+    ReleaseAccess(&a);
+    return a.sp;
 }
 
 }  // namespace
@@ -422,14 +576,7 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
         memcpy(sp + below, saved, static_cast<size_t>(size));
         return sp;
     }
-    if (second == VM_TYPE_DELETE) {
-        // Delete mode on a local: answers whether the local held undefined.
-        uint32_t ref = VM_Load<uint32_t>(operand);
-        RValue* cell = f->locals != nullptr ? f->locals->FindVarById(static_cast<int32_t>(ref & 0x7FFFFFF)) : nullptr;
-        sp -= 4;
-        VM_Store<int32_t>(sp, cell != nullptr && Value_Kind(cell) == VALUE_UNDEFINED ? 1 : 0);
-        return sp;
-    }
+    if (second == VM_TYPE_DELETE) return DeleteVariable(word, sp, operand, f);
     uint8_t* top = sp;
     RValue value;
     VarAccess a{};

@@ -147,6 +147,7 @@ void SendToClient(void*, const uint8_t* bytes, size_t size) {
 // Connection events, in the order the link's state needs them.
 void OnDisconnect() {
     Debug_ResetBreakpoints();
+    VM_CancelStep();
     Debug_SetPaused(false);
     Debug_SetConnected(false);
     CloseClient();
@@ -411,6 +412,7 @@ void Debug_StopServer() {
         close(g_link.listenSocket);
         VM_SetDebugHooks(nullptr);
     }
+    VM_CancelStep();
     g_link = Link{};
 }
 
@@ -464,7 +466,9 @@ bool Debug_BreakLoop() {
         if (g_host.pumpMessages != nullptr) g_host.pumpMessages();
         PollServer();
         if (g_link.stepMode >= 0) {
-            // The interpreter does not step yet: a step resumes.
+            // The interpreter runs on to the next line of the step and comes
+            // back here.
+            VM_StartStep(g_link.stepMode);
             g_link.stepMode = -1;
             return true;
         }
@@ -530,6 +534,7 @@ void Debug_ShowErrorInDebugger(const char* text) {
     Debug_QueueMessage(kDebugMessageOutput, "%s", "Show error");
     while (Debug_BreakLoop()) {
     }
+    VM_CancelStep();
     g_link.pendingError.clear();
 }
 

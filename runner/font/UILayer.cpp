@@ -126,7 +126,8 @@ ElementFlexProperties ReadFlex(Reader& r, uint32_t at) {
 int32_t RegisterCode(Reader& r, uint32_t pos) {
     const int32_t id = r.I32(pos);
     if (!r.ok) return -1;
-    const int32_t index = Code_Add(id, 0);
+    // The layer's own entry runs what the package's entry of that id runs.
+    const int32_t index = id == -1 ? Code_Add(-1, 0) : Code_AddSameAs(id);
     const uint32_t stored = uint32_t(index);
     memcpy(r.chunk.data + pos, &stored, sizeof stored);
     return index;

@@ -173,9 +173,23 @@ void F_Method(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int, RVal
     if ((id & kFunctionValueBit) != 0) return;
     CScript* script = id >= kFunctionIdScriptBase ? Script_Get(id - kFunctionIdScriptBase) : ScriptByCodeIndex(id);
     KwlRoutine routine = ScriptRoutine(script);
-    if (routine == nullptr) return;
     TempValue made;
-    BuildScriptMethod(&made.v, routine, script->name, bound);
+    if (routine == nullptr) {
+        // A script held as bytecode: a method value that runs it through the
+        // interpreter.
+        int32_t index = -1;
+        for (int32_t i = 0; i < Script_Count() && script != nullptr; ++i) {
+            if (Script_Get(i) == script) index = i;
+        }
+        if (index < 0 || !Value_MakeFunctionMethod(&made.v, kFunctionIdScriptBase + index)) return;
+        auto* ref = static_cast<CScriptRef*>(made.v.obj);
+        ref->className = "method";
+        ref->prototype = FunctionPrototype_Get();
+        GC_WriteBarrier(ref, ref->prototype);
+        if (bound != nullptr) BindSelf(ref, bound);
+    } else {
+        BuildScriptMethod(&made.v, routine, script->name, bound);
+    }
     if (bound == nullptr) CacheUnbound(id, made.v.obj);
     Value_Free(result);
     Value_Copy(result, &made.v);

@@ -377,7 +377,7 @@ PART_BUILTIN(F_GroupSetFlags) {
     (void)result, (void)self, (void)other, (void)argc;
     CPhysicsWorld* w = World("physics_particle_set_group_flags");
     if (w == nullptr) return;
-    if (PhysicsParticleGroup* g = w->particles.Group(Arg_GetInt32(args, 0))) g->groupFlags = Arg_GetUInt32(args, 1);
+    w->particles.SetGroupFlags(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
 
 // The system's settings: read in kit units (radius in pixels), written likewise.

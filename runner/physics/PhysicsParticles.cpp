@@ -1,13 +1,10 @@
-// The particle system of a physics world: our own small layer beside the
-// kit, which has none. Particles are points that fall with the world's
-// gravity (times the gravity scale) and stop against the kit's fixtures;
-// groups fill a shape with particles on a grid. Particles of a group stay
-// together in the particle array, so a group is a range of indices; indices
-// shift down when particles before them go.
-//
-// Particles do not act on one another or on bodies: there is no pressure,
-// viscosity or rigid group motion. Flag bit 2 (wall) keeps a particle in
-// place; flag bit 1 (zombie) removes it at the next step.
+// The particle system of a physics world: our own solver beside the kit,
+// which has none. This file keeps the particle array and its groups and runs
+// the solver's stages each kit step (ParticleSolver.h lists them): particles
+// press on one another and on the kit's bodies as a liquid, and groups may be
+// springy, elastic, solid or rigid. Particles of a group stay together in the
+// particle array, so a group is a range of indices; indices shift down when
+// particles before them go.
 #include <math.h>
 
 #include <algorithm>
@@ -17,30 +14,12 @@
 
 namespace {
 
-// Particles of a group are laid on a grid of this many diameters.
+// Particles of a group are laid on a grid of this many diameters: closer
+// than touching, so a new group is a liquid at about the density it keeps.
 constexpr float kParticleStride = 0.75f;
-constexpr uint32_t kZombieParticle = 1u << 1;
-constexpr uint32_t kWallParticle = 1u << 2;
-// How far from a fixture surface a stopped particle stays, metres.
-constexpr float kSurfaceGap = 0.001f;
 // Grid points one group may test: a shape far larger than its particles
 // (or a radius near 0) would otherwise take all memory.
 constexpr int32_t kMaxGroupGrid = 4 * 1024 * 1024;
-
-// The nearest fixture hit along a particle's move (sensors pass).
-class NearestHit : public b2RayCastCallback {
-public:
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& p, const b2Vec2& n, float fraction) override {
-        if (fixture->IsSensor()) return -1;
-        hit = true;
-        point = p;
-        normal = n;
-        return fraction;
-    }
-    bool hit = false;
-    b2Vec2 point{0, 0};
-    b2Vec2 normal{0, 0};
-};
 
 // Crossing-number test; polygons of fewer than 3 points hold nothing.
 bool InsidePolygon(const std::vector<b2Vec2>& poly, b2Vec2 p) {
@@ -98,12 +77,21 @@ int32_t PhysicsParticleSystem::Create(uint32_t flags, b2Vec2 position, b2Vec2 ve
     return int32_t(particles.size()) - 1;
 }
 
-void PhysicsParticleSystem::Regroup() {
+template <class Gone>
+int32_t PhysicsParticleSystem::Rebuild(Gone gone) {
     std::vector<PhysicsParticle> ordered;
     ordered.reserve(particles.size());
+    std::vector<int32_t> remap(particles.size(), -1);
     std::vector<bool> emitted(groups.size(), false);
-    for (const PhysicsParticle& p : particles) {
+    int32_t removed = 0;
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const PhysicsParticle& p = particles[i];
+        if (gone(p)) {
+            ++removed;
+            continue;
+        }
         if (p.group < 0) {
+            remap[i] = int32_t(ordered.size());
             ordered.push_back(p);
             continue;
         }
@@ -111,8 +99,11 @@ void PhysicsParticleSystem::Regroup() {
         emitted[size_t(p.group)] = true;
         PhysicsParticleGroup* g = groups[size_t(p.group)].get();
         g->first = int32_t(ordered.size());
-        for (const PhysicsParticle& q : particles) {
-            if (q.group == p.group) ordered.push_back(q);
+        for (size_t j = i; j < particles.size(); ++j) {
+            const PhysicsParticle& q = particles[j];
+            if (q.group != p.group || gone(q)) continue;
+            remap[j] = int32_t(ordered.size());
+            ordered.push_back(q);
         }
         g->count = int32_t(ordered.size()) - g->first;
     }
@@ -120,38 +111,28 @@ void PhysicsParticleSystem::Regroup() {
         if (groups[slot] != nullptr && !emitted[slot]) groups[slot]->first = groups[slot]->count = 0;
     }
     particles.swap(ordered);
+    ParticleConnections_Remap(remap, &pairs, &triads);
+    return removed;
 }
 
 void PhysicsParticleSystem::Destroy(int32_t index) {
     if (index < 0 || index >= int32_t(particles.size())) return;
-    particles.erase(particles.begin() + index);
-    Regroup();
+    const PhysicsParticle* doomed = &particles[size_t(index)];
+    Rebuild([doomed](const PhysicsParticle& p) { return &p == doomed; });
 }
 
 int32_t PhysicsParticleSystem::DestroyInCircle(b2Vec2 centre, float r) {
-    const size_t before = particles.size();
-    particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [&](const PhysicsParticle& p) {
-                                       return b2DistanceSquared(p.position, centre) <= r * r;
-                                   }),
-                    particles.end());
-    Regroup();
-    return int32_t(before - particles.size());
+    return Rebuild([&](const PhysicsParticle& p) { return b2DistanceSquared(p.position, centre) <= r * r; });
 }
 
 int32_t PhysicsParticleSystem::DestroyInPolygon(const std::vector<b2Vec2>& points, b2Vec2 at) {
-    const size_t before = particles.size();
-    particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [&](const PhysicsParticle& p) { return InsidePolygon(points, p.position - at); }),
-                    particles.end());
-    Regroup();
-    return int32_t(before - particles.size());
+    return Rebuild([&](const PhysicsParticle& p) { return InsidePolygon(points, p.position - at); });
 }
 
 int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
     if (def.shape == SHAPE_NONE) return -1;
     const b2Transform xf(def.position, b2Rot(def.angle));
-    const float stride = kParticleStride * 2 * radius;
+    const float stride = Spacing();
     const b2AABB box = BoundsOf(def);
     const double x0 = floor(double(box.lowerBound.x) / stride) * stride;
     const double y0 = floor(double(box.lowerBound.y) / stride) * stride;
@@ -173,6 +154,7 @@ int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
     g->groupFlags = def.groupFlags;
     g->position = def.position;
     g->angle = def.angle;
+    g->strength = def.strength;
     g->first = int32_t(particles.size());
     for (int32_t row = 0; row < int32_t(rows); ++row) {
         for (int32_t column = 0; column < int32_t(columns); ++column) {
@@ -186,6 +168,8 @@ int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
         }
     }
     g->count = int32_t(particles.size()) - g->first;
+    ParticleRigid_SetRest(particles, g.get());
+    ParticleConnections_Make(particles, g->first, g->first + g->count, stride, g->strength, &pairs, &triads);
     groups[size_t(slot)] = std::move(g);
     return slot;
 }
@@ -200,58 +184,66 @@ void PhysicsParticleSystem::JoinGroups(int32_t to, int32_t from) {
         if (p.group == from) p.group = to;
     }
     groups[size_t(from)].reset();
-    Regroup();
+    Rebuild([](const PhysicsParticle&) { return false; });
+    // The joined group is connected afresh across its old seam, and keeps
+    // the shape it has now when it is rigid.
+    PhysicsParticleGroup* g = groups[size_t(to)].get();
+    ParticleConnections_Forget(g->first, g->first + g->count, &pairs, &triads);
+    ParticleConnections_Make(particles, g->first, g->first + g->count, Spacing(), g->strength, &pairs, &triads);
+    g->restValid = false;
 }
 
 void PhysicsParticleSystem::DestroyGroup(int32_t slot) {
     if (Group(slot) == nullptr) return;
-    particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [slot](const PhysicsParticle& p) { return p.group == slot; }),
-                    particles.end());
+    Rebuild([slot](const PhysicsParticle& p) { return p.group == slot; });
     groups[size_t(slot)].reset();
-    Regroup();
 }
 
+void PhysicsParticleSystem::SetGroupFlags(int32_t slot, uint32_t flags) {
+    PhysicsParticleGroup* g = Group(slot);
+    if (g == nullptr) return;
+    // A group made rigid now keeps the shape it has now.
+    if ((flags & ~g->groupFlags & kParticleGroupRigid) != 0) g->restValid = false;
+    g->groupFlags = flags;
+}
+
+float PhysicsParticleSystem::Spacing() const { return kParticleStride * 2 * radius; }
+
 float PhysicsParticleSystem::ParticleMass() const {
-    const float stride = kParticleStride * 2 * radius;
+    const float stride = Spacing();
     return density * stride * stride;
 }
 
 void PhysicsParticleSystem::Step(b2World* world, float dt) {
-    if (particles.empty() || dt <= 0) return;
-    const size_t before = particles.size();
-    particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [](const PhysicsParticle& p) { return (p.flags & kZombieParticle) != 0; }),
-                    particles.end());
-    if (particles.size() != before) Regroup();
-    const b2Vec2 gravity = gravityScale * world->GetGravity();
+    if (particles.empty() || !(dt > 0)) return;
+    auto zombie = [](const PhysicsParticle& p) { return (p.flags & kParticleZombie) != 0; };
+    if (std::any_of(particles.begin(), particles.end(), zombie)) Rebuild(zombie);
+    if (particles.empty() || !(radius > 0)) return;
+    ParticleStepContext ctx;
+    ctx.dt = dt;
+    ctx.diameter = 2 * radius;
+    ctx.mass = ParticleMass();
+    ctx.damping = damping;
+    ctx.world = world;
+
+    const b2Vec2 gravity = (dt * gravityScale) * world->GetGravity();
     for (PhysicsParticle& p : particles) {
-        if ((p.flags & kWallParticle) != 0) {
-            p.velocity.SetZero();
-            continue;
-        }
-        p.velocity += dt * gravity;
-        const b2Vec2 target = p.position + dt * p.velocity;
-        // The kit's ray cast stops the process on a ray of no length or of NaNs.
-        if (!target.IsValid()) {
-            p.velocity.SetZero();
-            continue;
-        }
-        if (!(b2DistanceSquared(target, p.position) > b2_epsilon)) continue;
-        NearestHit hit;
-        world->RayCast(&hit, p.position, target);
-        if (!hit.hit) {
-            p.position = target;
-            continue;
-        }
-        // Stops at the surface and keeps only the velocity along it.
-        p.position = hit.point + kSurfaceGap * hit.normal;
-        const float into = b2Dot(p.velocity, hit.normal);
-        if (into < 0) p.velocity -= into * hit.normal;
+        if ((p.flags & kParticleWall) == 0) p.velocity += gravity;
     }
+    ParticleGrid_FindPairs(particles, ctx.diameter, &contacts_);
+    ParticleBodies_FindContacts(particles, radius, world, &bodyContacts_);
+    ParticleFluid_Weights(particles.size(), contacts_, bodyContacts_, &weights_);
+    ParticleFluid_Solve(particles, contacts_, weights_, groups, ctx);
+    ParticleConnections_Solve(particles, pairs, triads, ctx);
+    ParticleBodies_Solve(particles, bodyContacts_, groups, ctx);
+    ParticleRigid_Solve(particles, groups, bodyContacts_, ctx);
+    ParticleBodies_Move(particles, ctx);
+    ParticleRigid_Finish(particles, groups);
 }
 
 void PhysicsParticleSystem::Clear() {
     particles.clear();
     groups.clear();
+    pairs.clear();
+    triads.clear();
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/physics/ParticleSolver.h"
 #include "runner/physics/Physics.h"
 
 class CInstance;
@@ -160,23 +161,28 @@ struct PhysicsContactRecord {
     b2WorldManifold worldManifolds[kPhysicsMaxManifolds];
 };
 
-// ---- particles (our own small system, stepped with the kit world) ----
+// ---- particles (our own solver, stepped with the kit world) ----
 
 struct PhysicsParticle {
-    uint32_t flags = 0;
+    uint32_t flags = 0;     // kParticle* bits (ParticleSolver.h)
     b2Vec2 position{0, 0};  // metres
     b2Vec2 velocity{0, 0};  // metres per second
     uint8_t colour[4] = {0, 0, 0, 0};  // r, g, b, a
     int64_t category = 0;   // user value
     int32_t group = -1;     // slot of its group, -1: none
+    b2Vec2 local{0, 0};     // place in its group's frame, metres (rigid groups)
 };
 
 struct PhysicsParticleGroup {
-    uint32_t groupFlags = 0;
+    uint32_t groupFlags = 0;  // kParticleGroup* bits
     int32_t first = 0;      // index of its first particle
     int32_t count = 0;      // its particles are [first, first + count)
-    b2Vec2 position{0, 0};  // the transform it was made with, metres
+    b2Vec2 position{0, 0};  // its transform, metres: as made, then moved while rigid
     float angle = 0;
+    float strength = 1;     // scales the stiffness of its springs and triangles
+    bool restValid = false; // its particles' local places match the transform
+    b2Vec2 linearVelocity{0, 0};  // rigid groups: motion of the centre in the last step
+    float angularVelocity = 0;    // rigid groups: turn rate in the last step, radians per second
 };
 
 struct PhysicsGroupDefinition {
@@ -207,13 +213,18 @@ public:
     int32_t CreateGroup(const PhysicsGroupDefinition& def);
     void JoinGroups(int32_t to, int32_t from);
     void DestroyGroup(int32_t slot);
+    void SetGroupFlags(int32_t slot, uint32_t flags);
     PhysicsParticleGroup* Group(int32_t slot);
     float ParticleMass() const;
+    // Distance between neighbouring particles of a new group, metres.
+    float Spacing() const;
     void Step(b2World* world, float dt);
     void Clear();
 
     std::vector<PhysicsParticle> particles;  // group members stay together, in group order
     std::vector<std::unique_ptr<PhysicsParticleGroup>> groups;  // slot table; null: free
+    std::vector<ParticlePair> pairs;         // springs between group members
+    std::vector<ParticleTriad> triads;       // elastic triangles of group members
     int32_t maxCount = 0;        // 0: no limit
     float radius = 1.0f;         // metres
     float density = 1.0f;
@@ -221,8 +232,14 @@ public:
     float gravityScale = 1.0f;
 
 private:
-    // Puts every group's particles together again and renews first and count.
-    void Regroup();
+    // Drops the particles the predicate names, puts every group's particles
+    // together again, renews first and count and renames the connections.
+    template <class Gone>
+    int32_t Rebuild(Gone gone);
+
+    std::vector<ParticleContact> contacts_;          // scratch of one step
+    std::vector<ParticleBodyContact> bodyContacts_;  // scratch of one step
+    std::vector<float> weights_;                     // scratch of one step
 };
 
 // ---- the world of a room ----

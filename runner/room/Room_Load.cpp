@@ -22,15 +22,13 @@
 namespace {
 
 // A code id in a room record is the package's code index. The code table's
-// entry at that index was bound when the code chunk was read (compiled
-// routines by their names, whose registration order need not follow the
-// package's); the room's own entry is made for the same routine, or is an
-// empty slot when the package's entry has no routine.
+// entry at that index was bound when the code chunk was read (a compiled
+// routine by its name, whose registration order need not follow the
+// package's, or the entry's bytecode); the room's own entry runs the same
+// code, or is an empty slot when the package's entry has none.
 int32_t AddCodeFor(int32_t codeId) {
-    if (codeId == -1 || Code_GetMode() != CODE_MODE_COMPILED) return Code_Add(codeId, 0);
-    const CCode* bound = Code_GetByIndex(codeId);
-    if (bound == nullptr || bound->kind != kCodeKindCompiled) return Code_Add(-1, 0);
-    return Code_Add(bound->index | bound->codeFlags, 0);
+    if (codeId == -1) return Code_Add(-1, 0);
+    return Code_AddSameAs(codeId);
 }
 
 // Bounds-checked reads of one room's data by absolute offset. The first read

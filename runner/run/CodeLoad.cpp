@@ -2,6 +2,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/sequence/Particle.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/debug/DLL_Functions.h"
 #include "runner/debug/Extension_Class.h"
 #include "runner/debug/Extension_Main.h"
@@ -435,6 +437,36 @@ bool CodeLoad_ReadFunctions(const DataPackage_Chunk& chunk) {
   return Functions_LoadFixups(chunk.body, chunk.bodySize, chunk.data, chunk.size);
 }
 
+namespace {
+
+// One code chunk entry as read and checked.
+struct CodeEntry {
+  const char* name = nullptr;
+  uint8_t* bytecode = nullptr;  // inside the package; null for an entry of length 0
+  uint32_t length = 0;
+  uint16_t localsCount = 0;
+  uint16_t argumentWord = 0;
+  uint32_t offsetWord = 0;
+};
+
+// The texts push.s reads, pointing into the package: kept for the run.
+std::vector<const char*> g_stringTexts;
+
+// Gives the interpreter the package's string table: each entry is a length
+// word followed by the text and its NUL. An entry that does not lie inside the
+// package is left out (a null text, read as none).
+void SetStringTable(const uint8_t* data, size_t size) {
+  g_stringTexts.assign(g_CodeLoad.stringCount, nullptr);
+  for (uint32_t i = 0; i < g_CodeLoad.stringCount; ++i) {
+    uint32_t offset = LoadU32(g_CodeLoad.stringOffsets + 4 * i);
+    if (uint64_t(offset) + 4 > size) continue;
+    g_stringTexts[i] = DataPackage_TextAt(data, size, offset + 4);
+  }
+  VM_SetStringTable(g_stringTexts.data(), int32_t(g_stringTexts.size()));
+}
+
+}  // namespace
+
 bool CodeLoad_ReadCode(const DataPackage_Chunk& chunk) {
   if (chunk.bodySize < 4) {
     Console_Printf("CODE: the chunk of %u bytes is too short for its count\n", chunk.bodySize);
@@ -445,30 +477,65 @@ bool CodeLoad_ReadCode(const DataPackage_Chunk& chunk) {
     Console_Printf("CODE: %u entries do not fit a chunk of %u bytes\n", count, chunk.bodySize);
     return false;
   }
-  const uint32_t entrySize = g_CodeLoad.newLayout ? kCodeEntryNewSize : kCodeEntrySize;
-  // Every entry is checked before the code table is touched.
-  std::vector<const char*> names(count);
+  const bool newLayout = g_CodeLoad.newLayout;
+  const uint32_t entrySize = newLayout ? kCodeEntryNewSize : kCodeEntrySize;
+  // Every entry is checked before the code table is touched: its name, and
+  // its bytecode lying inside the package.
+  std::vector<CodeEntry> entries(count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t offset = LoadU32(chunk.body + 4 + 4 * i);
     if (uint64_t(offset) + entrySize > chunk.size) {
       Console_Printf("CODE: entry %u (offset %u) runs past the end of the game file\n", i, offset);
       return false;
     }
-    names[i] = EntryName("CODE", chunk.data, chunk.size, LoadU32(chunk.data + offset), i);
-    if (names[i] == nullptr) return false;
+    CodeEntry& e = entries[i];
+    const uint8_t* at = chunk.data + offset;
+    e.name = EntryName("CODE", chunk.data, chunk.size, LoadU32(at), i);
+    if (e.name == nullptr) return false;
+    e.length = LoadU32(at + 4);
+    int64_t body = int64_t(offset) + 8;
+    if (newLayout) {
+      e.localsCount = uint16_t(at[8] | at[9] << 8);
+      e.argumentWord = uint16_t(at[10] | at[11] << 8);
+      body = int64_t(offset) + 12 + int32_t(LoadU32(at + 12));
+      e.offsetWord = LoadU32(at + 16);
+    }
+    if (e.length == 0) continue;
+    if (body < 0 || uint64_t(body) + e.length > chunk.size || e.length > uint32_t(INT32_MAX)) {
+      Console_Printf("CODE: the bytecode of entry %u (%s, %u bytes) lies outside the game file\n", i, e.name,
+                     e.length);
+      return false;
+    }
+    e.bytecode = chunk.data + body;
   }
-  // Code index i is entry i. The routines are compiled into the runner; the
-  // bodies' bytes are not run.
+  // Older packages number the operations otherwise: their bytecode is
+  // renumbered in place, once per load (the package is the runner's copy).
+  if (!newLayout) {
+    for (CodeEntry& e : entries) {
+      if (e.bytecode != nullptr) Bytecode_FixUpOld(e.bytecode, int32_t(e.length));
+    }
+  }
+  SetStringTable(chunk.data, chunk.size);
+  // Code index i is entry i. An entry whose name has a routine compiled into
+  // the runner runs that routine; any other entry runs its bytecode through
+  // the interpreter.
   Code_FreeTable();
-  Code_SetMode(CODE_MODE_COMPILED);
+  bool anyBytecode = false;
   std::string missing;
   for (uint32_t i = 0; i < count; ++i) {
-    if (Code_AddCompiled(names[i]) >= 0) continue;
+    const CodeEntry& e = entries[i];
+    if (Code_AddCompiled(e.name) >= 0) continue;
+    if (e.bytecode != nullptr) {
+      Code_AddBytecode(e.name, e.bytecode, int32_t(e.length), e.localsCount, e.argumentWord, int32_t(e.offsetWord));
+      anyBytecode = true;
+      continue;
+    }
     Code_Add(-1, 0);  // an empty slot keeps the later entries at their indexes
     missing += "  ";
-    missing += names[i];
+    missing += e.name;
     missing += "\n";
   }
+  Code_SetMode(anyBytecode ? CODE_MODE_BYTECODE : CODE_MODE_COMPILED);
   if (!missing.empty()) {
     Console_Printf("Error on load\nNo compiled routine for these code entries:\n%s", missing.c_str());
     return false;

@@ -23,6 +23,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/function/DsSecure.h"
 #include "runner/function/Gif.h"
 #include "runner/gfx/Texture.h"
@@ -175,6 +176,7 @@ bool Runner_LoadCode(uint8_t* data, size_t size) {
 bool Runner_LoadGameData(uint8_t* data, size_t size) {
     Console_Printf("LoadGameData()\n");
     Audio_SetNoAudio(g_CommandLine.noAudio);
+    VM_SetTrace(g_CommandLine.trace);
     if (!DataPackage_ProcessChunks(data, size)) {
         Console_Printf("Failed to load the game\n");
         return false;
@@ -313,6 +315,8 @@ void Runner_Reset() {
     UILayer_Clear();
     Effects_Clear();
     Code_FreeTable();
+    // push.s read the package's texts, which go with it.
+    VM_SetStringTable(nullptr, 0);
     // Constructors' statics are kept by code index and name their classes
     // with the package's texts: they go with the code table.
     Call_ResetStatics();

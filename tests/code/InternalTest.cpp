@@ -161,7 +161,7 @@ TEST_F(InternalRows, InterpreterOnlyRowsOutsideInterpretedCode) {
         Call(name, &m_result, nullptr, nullptr, {Real(1), Real(2)});
         ASSERT_EQ(g_reports.size(), 1u) << name;
         EXPECT_NE(g_reports[0].find(name), std::string::npos);
-        EXPECT_NE(g_reports[0].find("not supported"), std::string::npos);
+        EXPECT_NE(g_reports[0].find("outside interpreted code"), std::string::npos);
     }
 }
 

@@ -8,9 +8,11 @@
 
 #include <cmath>
 
+#include <list>
 #include <string>
 #include <vector>
 
+#include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
@@ -931,6 +933,372 @@ TEST_F(Interpreter, MethodsOfBytecodeScriptsRunThroughTheInterpreter) {
     Method_Call(m_self, m_self, &result, 0, &number, nullptr);
     EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
     EXPECT_EQ(result.real, 11);
+}
+
+// ---- element references ----
+
+// A variable of an immediate scope whose array index is on the stack.
+void PushVarAt(Asm& a, int scope, int32_t id) {
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(scope));
+    a.I32(static_cast<int32_t>(0x20000000u | static_cast<uint32_t>(id)));
+}
+void PopVarAt(Asm& a, int scope, int32_t id) {
+    a.Op(0x45, V, V, static_cast<uint32_t>(scope));
+    a.I32(static_cast<int32_t>(0x20000000u | static_cast<uint32_t>(id)));
+}
+// A deleting pop of a variable of an immediate scope.
+void DeleteVar(Asm& a, int scope, int32_t id) {
+    a.Op(0x45, V, VM_TYPE_DELETE, static_cast<uint32_t>(scope));
+    a.I32(static_cast<int32_t>(0xA0000000u | static_cast<uint32_t>(id)));
+}
+
+TEST_F(Interpreter, ElementReferencesWriteIntoNestedArrays) {
+    // self.x = []; self.x[1][2] = 7 and self.x[0][1][2] = 5 through pushac
+    // and popaf (with the holder put aside and back between), then both read
+    // back through pushaf.
+    Asm a;
+    a.Call(RowId("@@NewKWLArray@@"), 0);
+    a.PopVar(-1, m_x);
+    a.PushI(7);
+    a.Conv(I, V);
+    a.PushVar(-1, m_x);
+    a.PushI(1);
+    a.Break(-4);
+    a.Break(-9);  // restorearef
+    a.Break(-8);  // savearef
+    a.PushI(2);
+    a.Break(-3);
+    a.PushI(5);
+    a.Conv(I, V);
+    a.PushVar(-1, m_x);
+    a.PushI(0);
+    a.Break(-4);
+    a.PushI(1);
+    a.Break(-4);
+    a.PushI(2);
+    a.Break(-3);
+    a.PushVar(-1, m_x);
+    a.PushI(1);
+    a.Break(-2);
+    a.PushI(2);
+    a.Break(-2);
+    a.PushVar(-1, m_x);
+    a.PushI(0);
+    a.Break(-2);
+    a.PushI(1);
+    a.Break(-2);
+    a.PushI(2);
+    a.Break(-2);
+    a.Op(0x0C, V, V);
+    a.Ret(V);
+    RValue result = Run(Entry(a));
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(result.real, 12);
+    RValue* x = m_self->FindVarById(m_x);
+    ASSERT_TRUE(x != nullptr && Value_Kind(x) == VALUE_ARRAY);
+    ASSERT_EQ(x->arr->length, 2);
+    RValue* row = &x->arr->elements[1];
+    ASSERT_EQ(Value_Kind(row), VALUE_ARRAY);
+    EXPECT_EQ(row->arr->length, 3);
+    EXPECT_EQ(row->arr->elements[2].real, 7);
+}
+
+TEST_F(Interpreter, ElementReferencesReportWhatTheyCannotReach) {
+    struct Case {
+        const char* what;
+        void (*emit)(Asm&, int32_t x);
+        const char* report;
+    };
+    const Case cases[] = {
+        {"pushac on a number",
+         [](Asm& a, int32_t) { a.PushI(1); a.Conv(I, V); a.PushI(3); a.Conv(I, V); a.PushI(0); a.Break(-4); a.PushI(0); a.Break(-3); },
+         "variable is not an array"},
+        {"a negative index",
+         [](Asm& a, int32_t x) { a.PushI(1); a.Conv(I, V); a.PushVar(-1, x); a.PushI(-1); a.Break(-4); a.PushI(0); a.Break(-3); },
+         "Variable Index [-1] out of range [0]"},
+    };
+    for (const Case& c : cases) {
+        g_reports.clear();
+        Asm a;
+        a.Call(RowId("@@NewKWLArray@@"), 0);
+        a.PopVar(-1, m_x);
+        c.emit(a, m_x);
+        a.PushI(9);  // execution goes on after the report
+        a.Ret(I);
+        RValue result = Run(Entry(a));
+        ASSERT_FALSE(g_reports.empty()) << c.what;
+        EXPECT_EQ(g_reports[0], c.report) << c.what;
+        EXPECT_EQ(g_reports.back(), "Array setup incorrect") << c.what;
+        EXPECT_EQ(result.real, 9) << c.what;
+    }
+}
+
+TEST_F(Interpreter, ElementReferencesNeverLeaveTheirInstructions) {
+    struct Case {
+        const char* what;
+        void (*emit)(Asm&);
+    };
+    const Case cases[] = {
+        {"popaf on a plain value", [](Asm& a) { a.PushI(1); a.Conv(I, V); a.PushI(2); a.Conv(I, V); a.PushI(0); a.Break(-3); }},
+        {"a reference stored in a variable",
+         [](Asm& a) { a.Call(RowId("@@NewKWLArray@@"), 0); a.PushI(0); a.Break(-4); a.PopVar(-1, 5); }},
+        {"a reference returned", [](Asm& a) { a.Call(RowId("@@NewKWLArray@@"), 0); a.PushI(0); a.Break(-4); a.Ret(V); }},
+    };
+    for (const Case& c : cases) {
+        Asm a;
+        c.emit(a);
+        a.Exit();
+        CCode* entry = Entry(a);
+        EXPECT_FALSE(VMBuffer_Prepare(entry->bytecode)) << c.what;
+    }
+}
+
+// ---- argument variables and scopes ----
+
+TEST_F(Interpreter, ArgumentVariablesReadAndWriteTheFramesArguments) {
+    const int32_t mark = g_BuiltinVarInstanceMark;
+    const int32_t argumentArray = mark + 1, argument0 = mark + 2;
+    Asm a;
+    // self.x = argument0 + argument[1]
+    a.PushVar(-15, argument0);
+    a.PushI(1);
+    PushVarAt(a, -15, argumentArray);
+    a.Op(0x0C, V, V);
+    a.PopVar(-1, m_x);
+    // argument1 = 5; argument[0] = 6; self.y = argument[1] * argument0
+    a.PushI(5);
+    a.Conv(I, V);
+    a.PopVar(-15, argument0 + 1);
+    a.PushI(6);
+    a.Conv(I, V);
+    a.PushI(0);
+    PopVarAt(a, -15, argumentArray);
+    a.PushI(1);
+    PushVarAt(a, -15, argumentArray);
+    a.PushVar(-15, argument0);
+    a.Op(0x08, V, V);
+    a.PopVar(-1, m_y);
+    // argument3, past the count, reads as undefined
+    a.PushVar(-15, argument0 + 3);
+    a.Ret(V);
+    RValue result = Run(Entry(a), {Real(10), Real(20)});
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(Member(m_self, m_x), 30);
+    EXPECT_EQ(Member(m_self, m_y), 30);
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+}
+
+TEST_F(Interpreter, ArgumentScopesOfEnclosingFunctionsFollowTheLocalsChain) {
+    // locals -> parent, whose slot 0 holds a scope object whose slot 1 holds
+    // the enclosing function's arguments.
+    ZBObjectBase* locals = NewStruct();
+    ZBObjectBase* parent = NewStruct();
+    ZBObjectBase* scope = NewStruct();
+    ZBObjectBase* args = NewStruct();
+    locals->prototype = parent;
+    RValue v;
+    Value_InitObject(&v, scope);
+    parent->AddValueAtId(0, &v, kPropertyPut);
+    Value_InitObject(&v, args);
+    scope->AddValueAtId(1, &v, kPropertyPut);
+    args->AddRealAtId(2, 42, kPropertyPut);
+    Asm a;
+    a.PushVar(-13, 1 << 8 | 2);  // enclosing argument 2, one level out
+    a.PushI(1);
+    a.Op(0x0C, I, V);
+    a.PopVar(-13, 1 << 8 | 2);
+    a.PushVar(-13, 3 << 8 | 0);  // no function three levels out
+    a.Ret(V);
+    RValue result = Undefined();
+    VM_ExecCode(Entry(a), m_self, m_self, &result, locals, 0, nullptr);
+    EXPECT_EQ(Member(args, 2), 43);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "Unable to find any instance for argument scope '0 / 3'");
+}
+
+// ---- deleting pops ----
+
+TEST_F(Interpreter, DeletingPopsRemoveMembersAndAnswerForLocals) {
+    ZBObjectBase* other = NewStruct();
+    other->AddRealAtId(m_x, 1, kPropertyPut);
+    m_self->AddRealAtId(m_x, 1, kPropertyPut);
+    RValue held;
+    Value_InitObject(&held, other);
+    m_self->AddValueAtId(m_y, &held, kPropertyPut);
+    int32_t local = 100001;
+    Asm a;
+    DeleteVar(a, -1, m_x);  // self.x
+    a.PushVar(-1, m_y);
+    DeleteVar(a, -9, m_x);  // self.y.x
+    a.PushVar(-13, 5);  // undefined: no argument 5
+    a.PopVar(-7, local);
+    DeleteVar(a, -7, local);  // answers 1: the local held undefined
+    a.Ret(I);
+    RValue result = Run(Entry(a, "vmtest_delete", 1));
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(result.real, 1);
+    RValue* x = m_self->FindVarById(m_x);
+    EXPECT_TRUE(x == nullptr || Value_Kind(x) == VALUE_UNSET);
+    x = other->FindVarById(m_x);
+    EXPECT_TRUE(x == nullptr || Value_Kind(x) == VALUE_UNSET);
+}
+
+// ---- decoded bytecode, tracing ----
+
+TEST_F(Interpreter, EntriesOverTheSameBytecodeShareItsDecodedForm) {
+    Asm a;
+    a.PushI(4);
+    a.Ret(I);
+    CCode* first = Entry(a, "vmtest_first");
+    CCode* second = Code_GetByIndex(Code_Add(Code_Count(), 1));
+    second->name = "vmtest_second";
+    second->bytecode = new VMBuffer();
+    second->bytecode->code = first->bytecode->code;
+    second->bytecode->size = first->bytecode->size;
+    ASSERT_TRUE(VMBuffer_Prepare(first->bytecode));
+    ASSERT_TRUE(VMBuffer_Prepare(second->bytecode));
+    EXPECT_EQ(first->bytecode->prepared, second->bytecode->prepared);
+    // The first entry's buffer goes; the second keeps the form and runs.
+    VMBuffer* firstBuffer = first->bytecode;
+    uint8_t* bytes = firstBuffer->code;
+    firstBuffer->ownsCode = false;
+    VMBuffer_Release(firstBuffer);
+    EXPECT_EQ(Run(second).real, 4);
+    VMBuffer_Release(second->bytecode);
+    firstBuffer->ownsCode = true;
+    firstBuffer->code = bytes;
+}
+
+TEST_F(Interpreter, TracingNamesEachEntryAndScriptCall) {
+    Asm callee;
+    callee.PushI(1);
+    callee.Ret(I);
+    int32_t id = Script_Add("vmtest_traced", Entry(callee, "vmtest_traced"), 0) + kFunctionIdScriptBase;
+    Asm a;
+    a.Call(id, 0);
+    a.Ret(V);
+    CCode* entry = Entry(a, "vmtest_tracer");
+    std::string text;
+    Console_SetSink([](void* user, const char* piece) { *static_cast<std::string*>(user) += piece; }, &text);
+    VM_SetTrace(true);
+    Run(entry);
+    VM_SetTrace(false);
+    Run(entry);
+    Console_SetSink(nullptr, nullptr);
+    EXPECT_EQ(text, "script = vmtest_tracer\nscript call = vmtest_traced\n");
+}
+
+TEST_F(Interpreter, AnEntryCanStartInsideAnotherEntrysBytecode) {
+    // The outer code jumps over a function body that a second entry runs.
+    Asm a;
+    int32_t over = a.Here();
+    a.Jump(0xB6, 0);
+    int32_t body = a.Here();
+    a.PushI(5);
+    a.Ret(I);
+    a.Patch(over, a.Here());
+    a.PushI(1);
+    a.Ret(I);
+    CCode* outer = Entry(a, "vmtest_outer");
+    auto make = [&](int32_t start) {
+        CCode* inner = Code_GetByIndex(Code_Add(Code_Count(), 1));
+        inner->name = "vmtest_inner";
+        inner->bytecode = new VMBuffer();
+        inner->bytecode->code = outer->bytecode->code;
+        inner->bytecode->size = outer->bytecode->size;
+        inner->bytecode->startOffset = start;
+        return inner;
+    };
+    CCode* inner = make(body);
+    EXPECT_EQ(Run(outer).real, 1);
+    EXPECT_EQ(Run(inner).real, 5);
+    EXPECT_NE(outer->bytecode->prepared, inner->bytecode->prepared);
+    // A start inside an operand, or past the code, is refused.
+    for (int32_t start : {body + 2, a.Here() + 4}) {
+        CCode* bad = make(start);
+        EXPECT_FALSE(VMBuffer_Prepare(bad->bytecode)) << start;
+        VMBuffer_Release(bad->bytecode);
+    }
+}
+
+// ---- stepping ----
+
+// Lines where the break loop was entered; each stop asks for the next step
+// of g_stepMode until the list is long enough.
+std::vector<std::string> g_stops;
+int32_t g_stepMode = VM_STEP_OVER;
+bool RecordStop() {
+    VMFrameView view{};
+    if (!VM_CurrentFrameView(&view)) return false;
+    const DebugLineEntry* entry = Debug_FindLineEntry(view.code->lineTable, view.offset);
+    g_stops.push_back(std::string(view.code->name) + ":" + std::to_string(Source_GetLine(entry, view.code->source, nullptr)));
+    if (g_stops.size() < 8) VM_StartStep(g_stepMode);
+    return true;
+}
+
+class InterpreterStep : public Interpreter {
+protected:
+    void TearDown() override {
+        VM_CancelStep();
+        Debug_ResetBreakpoints();
+        VM_SetDebugHooks(nullptr);
+        for (CCode* c : m_lined) c->lineTable->code = nullptr;
+        Interpreter::TearDown();
+    }
+    // An entry whose line table gives each listed offset its line.
+    CCode* Lined(const Asm& a, const char* name, const char* source, const std::vector<DebugLineEntry>& lines) {
+        CCode* entry = Entry(a, name);
+        entry->source = source;
+        m_tables.push_back(lines);
+        entry->lineTable = new VMBuffer();
+        entry->lineTable->code = reinterpret_cast<uint8_t*>(m_tables.back().data());
+        entry->lineTable->size = static_cast<int32_t>(lines.size() * sizeof(DebugLineEntry));
+        m_lined.push_back(entry);
+        return entry;
+    }
+    std::list<std::vector<DebugLineEntry>> m_tables;
+    std::vector<CCode*> m_lined;
+};
+
+TEST_F(InterpreterStep, StepsStopOnceOnEveryLineAndOverOrIntoCalls) {
+    // callee: "p = 1\nq = 2" (two lines); caller: "a = 1\nf()\nb = 2", the
+    // call on line 2.
+    static const char kCallee[] = "p = 1\nq = 2\n";
+    static const char kCaller[] = "a = 1\nf()\nb = 2\n";
+    Asm callee;
+    callee.PushI(1);
+    callee.Popz(I);
+    callee.PushI(2);  // offset 8, line 2
+    callee.Ret(I);
+    int32_t id = Script_Add("vmtest_callee", Lined(callee, "callee", kCallee, {{0, 0}, {8, 6}}), 0) + kFunctionIdScriptBase;
+    Asm a;
+    a.PushI(1);  // line 1
+    a.Popz(I);
+    a.PushI(1);
+    a.Popz(I);
+    a.Call(id, 0);  // offset 16, line 2
+    a.Popz(V);
+    a.PushI(2);  // offset 28, line 3
+    a.Popz(I);
+    a.Exit();
+    CCode* caller = Lined(a, "caller", kCaller, {{0, 0}, {16, 6}, {28, 10}});
+    VMDebugHooks hooks{nullptr, RecordStop, nullptr};
+    VM_SetDebugHooks(&hooks);
+    ASSERT_TRUE(Debug_SetBreakpoint(reinterpret_cast<uintptr_t>(caller->bytecode->code), 0, nullptr));
+    Debug_ArmBreakpoints();
+
+    g_stops.clear();
+    g_stepMode = VM_STEP_OVER;
+    Run(caller);
+    EXPECT_EQ(g_stops, (std::vector<std::string>{"caller:1", "caller:2", "caller:3"}));
+    g_stops.clear();
+    g_stepMode = VM_STEP_INTO;
+    Run(caller);
+    // Back from the call, the rest of its line is a line of the caller again.
+    EXPECT_EQ(g_stops,
+              (std::vector<std::string>{"caller:1", "caller:2", "callee:1", "callee:2", "caller:2", "caller:3"}));
+    EXPECT_EQ(VM_StepMode(), VM_STEP_INTO);  // the last step is still under way: it ends in the next code run
+    VM_CancelStep();
 }
 
 }  // namespace

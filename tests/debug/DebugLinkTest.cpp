@@ -561,6 +561,10 @@ TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
         client.Send(Packet(c.command, {1}));
         EXPECT_EQ(Debug_BreakLoop(), c.stepped) << c.command;
         EXPECT_FALSE(Debug_IsPaused()) << c.command;
+        // A step goes on to the next line of the step's mode (1: over); a
+        // resume starts none.
+        EXPECT_EQ(VM_StepMode(), c.stepped ? VM_STEP_OVER : VM_STEP_NONE) << c.command;
+        VM_CancelStep();
     }
 }
 

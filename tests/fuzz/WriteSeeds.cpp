@@ -441,6 +441,78 @@ void PackageSeeds() {
     Put("fuzz_audio_group", "one_block.dat", pack::BuildAudioGroupFile({wav}));
     Put("fuzz_audio_group", "gap.dat", pack::BuildAudioGroupFile({wav, {}, wav}));
 
+    // Code as bytecode, in both code-table layouts: a script adding its two
+    // arguments, called from the script file's top-level code, with its
+    // variable and built-in references fixed up at load.
+    for (uint8_t version : {uint8_t(14), uint8_t(15)}) {
+        const bool newLayout = version >= 15;
+        auto word = [](Bytes& out, uint32_t w) {
+            for (int i = 0; i < 4; ++i) out.push_back(uint8_t(w >> (8 * i)));
+        };
+        // The same words in an older package are renumbered at load (its
+        // operations are numbered otherwise): that seed reaches the fix-up.
+        const uint32_t push = 0xC0u;
+        Bytes add, boot;
+        word(add, push << 24 | 5u << 16 | 0xFFF3u);  // push.v argument 0
+        word(add, 0xA0000000u);
+        word(add, push << 24 | 5u << 16 | 0xFFF3u);  // push.v argument 1
+        word(add, 0xA0000001u);
+        word(add, 0x0C550000u);                       // add.v.v
+        word(add, 0x9C050000u);                       // ret.v
+        word(boot, 0x84020002u);                      // push.i 2
+        word(boot, 0x07520000u);                      // conv.i.v
+        word(boot, 0x84020028u);                      // push.i 40
+        word(boot, 0x07520000u);                      // conv.i.v
+        word(boot, 0xD9020002u);                      // call add_Two, 2 arguments
+        word(boot, uint32_t(kFunctionIdScriptBase));
+        word(boot, 0x4555FFFBu);                      // pop.v.v global.boot_total
+        const uint32_t globalRef = uint32_t(boot.size());
+        word(boot, 0xA0000000u);
+        word(boot, 0xD9020000u);                      // call @@Global@@, its id by fix-up
+        const uint32_t functionRef = uint32_t(boot.size());
+        word(boot, 0);
+        word(boot, 0x9E050000u);                      // popz.v
+        word(boot, 0x9D000000u);                      // exit
+        pack::Builder bc;
+        pack::GeneralInfo v = general;
+        v.formatVersion = version;
+        pack::WriteGeneral(bc, v);
+        pack::Label globalAt = bc.NewLabel("boot_total"), functionAt = bc.NewLabel("@@Global@@");
+        pack::CodeEntryInfo addEntry{"add_Two", add, 0, 2, {}};
+        pack::CodeEntryInfo bootEntry{"scripts", boot, 0, 0, {{globalRef - 4, globalAt}, {newLayout ? functionRef : functionRef - 4, functionAt}}};
+        pack::WriteCodeEntries(bc, {addEntry, bootEntry}, version);
+        pack::VariablesInfo vars;
+        vars.formatVersion = version;
+        vars.variables.push_back({"boot_total", -5, -1, 1, globalAt});
+        pack::WriteVariables(bc, vars);
+        pack::WriteFunctions(bc, {{"@@Global@@", 1, functionAt}}, version);
+        pack::WriteScripts(bc, {{"add_Two", 0}});
+        pack::WriteGlobalCode(bc, {1});
+        Put("fuzz_package", newLayout ? "bytecode.win" : "bytecode_old.win", bc.Build());
+    }
+    // Element references: x[1][2] = 7 written through pushac and popaf on a
+    // struct's array, then read back.
+    {
+        Bytes code;
+        auto word = [&code](uint32_t w) {
+            for (int i = 0; i < 4; ++i) code.push_back(uint8_t(w >> (8 * i)));
+        };
+        word(0x84020007u);  // push.i 7
+        word(0x07520000u);  // conv.i.v
+        word(0xC005FFFFu);  // push.v self.x
+        word(0xA0000001u);
+        word(0x84020001u);  // push.i 1
+        word(0xFFFFFFFCu);  // pushac
+        word(0x84020002u);  // push.i 2
+        word(0xFFFFFFFDu);  // popaf
+        word(0xC005FFFFu);  // push.v self.x
+        word(0xA0000001u);
+        word(0x84020001u);  // push.i 1
+        word(0xFFFFFFFEu);  // pushaf
+        word(0x9C050000u);  // ret.v
+        Put("fuzz_bytecode", "element_references.bin", code);
+    }
+
     pack::Builder d;
     pack::Chunk dbgi = d.AddChunk("DBGI");
     pack::Label record = d.NewLabel("record");

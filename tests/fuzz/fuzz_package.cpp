@@ -4,10 +4,12 @@
 // chunk readers (the FORM check has its own tests). The seeds hold every
 // chunk the runner reads; the demo game's routines and the seeds' own are
 // linked in, so that their code entries resolve and a load can go to its end.
+// A package whose code is bytecode is loaded but not started.
 #include <string.h>
 
 #include <vector>
 
+#include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
 #include "runner/run/Startup.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -21,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t formSize = uint32_t(file.size() - 8);
         memcpy(&file[4], &formSize, 4);
     }
-    if (Runner_LoadPackage(file.data(), file.size())) Runner_StartGame();
+    // Bytecode is read, fixed up and checked here; running it is
+    // fuzz_bytecode's, which keeps to code that cannot loop forever.
+    if (Runner_LoadPackage(file.data(), file.size()) && Code_GetMode() != CODE_MODE_BYTECODE) Runner_StartGame();
     Runner_Reset();
     fuzz::FreeRunState();
     return 0;

@@ -232,7 +232,7 @@ TEST_F(Boot, RunsEndToEndAndLaysDownTheRunGlobals) {
     // The chaos list: five empty slots.
     EXPECT_EQ(Length(global[g::modifier_Chaos_Active]), 5);
     EXPECT_EQ(Numbers(global[g::modifier_Chaos_Active][4]), (std::vector<double>{0, 0}));
-    EXPECT_EQ(Length(global[g::translation]), 18);
+    EXPECT_EQ(Length(global[g::translation]), 19);
 }
 
 TEST_F(Boot, OnAHandheldTheWindowSizeIsNotApplied) {

@@ -204,14 +204,12 @@ TEST_F(Shapes, AnActorLandsOnAFloorAndAPlatformAndJumpsUpThroughTheOneWayOne) {
 // ---- the parents' life cycle, on a package whose shapes are stage objects ----
 
 // The game's table with the collision shapes under pObject (so they own
-// collision lists), the enemy parent under pObject_GloballyLoaded, and a
-// pHide instance placed in the stage room.
+// collision lists) and a pHide instance placed in the stage room.
 class ShapeLife : public Stage {
 protected:
     std::vector<uint8_t> Package() override {
         gametest::TableCopy copy;
         copy.Object(a::pCollision).parent = a::pObject;
-        copy.Object(1184).parent = a::pObject_GloballyLoaded;
         instances.assign(copy.table.instances.begin(), copy.table.instances.end());
         instances.push_back({a::s1, 0, a::pHide, a::noCode});
         copy.table.instances = {instances.data(), instances.size()};
@@ -276,7 +274,9 @@ TEST_F(ShapeLife, TheStageManagerNeverDespawnsAGloballyLoadedInstance) {
     PastOpening();
     // Both in play in the spawn region beyond the in-view box, then far
     // outside it: only the one loaded for the whole room stays in play.
+    // An enemy whose set-up loads it for the whole room.
     Val loaded = Create(400, 100, 1184);
+    On(loaded, object_GloballyLoad, true);
     Of(loaded)[sprite_index] = Spr(kBox);
     Of(loaded)[spawningEffect] = 0;
     Val plain = Actor(400, 100, 1184);

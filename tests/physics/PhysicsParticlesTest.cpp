@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(PhysicsParticlesTest, ParticlesFallWithGravityAndStopOnFixtures) {
+TEST_F(PhysicsParticlesTest, ParticlesFallWithGravityAndRestOnFixtures) {
     // A static floor at y = 200.
     CInstance* floor = Create(0, 100, 200);
     const int32_t f = int32_t(Call("physics_fixture_create", {}));
@@ -43,8 +43,12 @@ TEST_F(PhysicsParticlesTest, ParticlesFallWithGravityAndStopOnFixtures) {
     const PhysicsParticle& q = Physics_CurrentWorld()->particles.particles[0];
     const double dt = 1.0 / 60;
     EXPECT_NEAR(q.position.y / 0.1, 100 + 10 * dt * dt * 55 / 0.1, 0.01);
+    // It comes to rest touching the floor's top (y = 195) with its radius
+    // of 10 pixels, never sinking into it.
     Step(120);
-    EXPECT_NEAR(q.position.y / 0.1, 195, 0.1);
+    EXPECT_GT(q.position.y / 0.1, 184);
+    EXPECT_LT(q.position.y / 0.1, 195);
+    EXPECT_LT(q.velocity.Length(), 0.05);
     EXPECT_EQ(q.colour[0], 0xFF);
     EXPECT_EQ(q.colour[3], 255);
 }

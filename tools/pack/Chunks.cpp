@@ -2,6 +2,8 @@
 // offsets in the comments are from the start of the chunk body.
 #include "tools/pack/Chunks.h"
 
+#include <algorithm>
+
 namespace pack {
 
 namespace {
@@ -99,6 +101,57 @@ Chunk WriteCode(Builder& builder, const std::vector<std::string>& names, uint8_t
       c.U32(0);          // shares another entry's body: no
     }
   }
+  return c;
+}
+
+namespace {
+
+// The bytecode of an entry, its labels bound where they point.
+void Body(Chunk& c, const CodeEntryInfo& e) {
+  size_t at = 0;
+  std::vector<std::pair<uint32_t, Label>> labels = e.labels;
+  std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [offset, label] : labels) {
+    if (offset > e.bytecode.size()) throw PackError("a label of code entry " + e.name + " lies past its bytecode");
+    c.Bytes(e.bytecode.data() + at, offset - at);
+    at = offset;
+    c.Bind(label);
+  }
+  c.Bytes(e.bytecode.data() + at, e.bytecode.size() - at);
+}
+
+}  // namespace
+
+Chunk WriteCodeEntries(Builder& builder, const std::vector<CodeEntryInfo>& entries, uint8_t formatVersion) {
+  Chunk c = builder.AddChunk("CODE");
+  const uint32_t n = uint32_t(entries.size());
+  std::vector<Label> slots = c.OffsetList(n, "code");
+  if (formatVersion < kNewCodeLayoutVersion) {
+    for (uint32_t i = 0; i < n; ++i) {
+      c.Bind(slots[i]);
+      c.Str(entries[i].name);
+      c.U32(uint32_t(entries[i].bytecode.size()));
+      Body(c, entries[i]);
+    }
+    return c;
+  }
+  // Fixed 20-byte entries, then the bodies; a body's offset is relative to
+  // its entry's offset field.
+  constexpr uint32_t kEntryBytes = 20, kOffsetField = 12;
+  const uint32_t entriesStart = 4 + 4 * n;
+  uint32_t body = entriesStart + kEntryBytes * n;
+  for (uint32_t i = 0; i < n; ++i) {
+    const CodeEntryInfo& e = entries[i];
+    c.Bind(slots[i]);
+    c.Str(e.name);
+    c.U32(uint32_t(e.bytecode.size()));
+    c.U16(e.localsCount);
+    c.U16(e.argumentWord);
+    c.I32(int32_t(body - (entriesStart + kEntryBytes * i + kOffsetField)));
+    c.U32(0);  // starts at the beginning of its body
+    body += uint32_t(e.bytecode.size());
+  }
+  for (const CodeEntryInfo& e : entries) Body(c, e);
   return c;
 }
 

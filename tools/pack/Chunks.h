@@ -54,6 +54,21 @@ Chunk WriteGeneral(Builder& builder, const GeneralInfo& info);
 // flag (u32 each, all 0 here). `formatVersion` must match the package's GEN8.
 Chunk WriteCode(Builder& builder, const std::vector<std::string>& names, uint8_t formatVersion = 14);
 
+// One code entry with its bytecode (empty: compiled into the runner).
+// `labels` are bound at byte offsets of the bytecode, for the variable and
+// function fix-ups that point into it.
+struct CodeEntryInfo {
+  std::string name;
+  std::vector<uint8_t> bytecode;
+  uint16_t localsCount = 0;   // version 15 on
+  uint16_t argumentWord = 0;  // version 15 on: argument count (bits 0-12), flags (13-15)
+  std::vector<std::pair<uint32_t, Label>> labels;
+};
+
+// The code table with bodies: as WriteCode, each entry followed by (up to
+// version 14) or pointing at (from 15) its bytecode.
+Chunk WriteCodeEntries(Builder& builder, const std::vector<CodeEntryInfo>& entries, uint8_t formatVersion = 14);
+
 // A reference chain: `occurrences` references, the first at label `first`
 // (unbound default: none, written as 0). Each referring word gives the
 // distance in bytes to the next occurrence; the test or tool that writes the

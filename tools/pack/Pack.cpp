@@ -258,6 +258,8 @@ void LayoutStrings(const std::vector<std::string>& strings, std::vector<uint8_t>
 
 }  // namespace
 
+uint32_t Builder::StringIndex(std::string_view text) { return impl_->Intern(text); }
+
 std::vector<uint8_t> Builder::Build() const {
   const Impl& b = *impl_;
   std::vector<uint8_t> out = {'F', 'O', 'R', 'M', 0, 0, 0, 0};

@@ -111,6 +111,10 @@ class Builder {
   // A new unbound label; `name` appears in error messages.
   Label NewLabel(std::string_view name);
 
+  // The index of `text` in the string pool (added on first use): what
+  // bytecode names a string constant by.
+  uint32_t StringIndex(std::string_view text);
+
   // Lays the whole file out and patches every reference.
   std::vector<uint8_t> Build() const;
 

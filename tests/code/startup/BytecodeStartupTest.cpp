@@ -1,0 +1,342 @@
+// The same game as the start-up test's, with its code as bytecode in a package
+// that names no compiled routine: every code entry runs through the
+// interpreter (scripts, a constructor with statics and its method, the script
+// file's top-level code, an object's create event), and the results are
+// those of the compiled game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/object/Object_Class.h"
+#include "runner/room/Room.h"
+#include "runner/run/Startup.h"
+#include "tests/code/startup/Names.h"
+#include "tests/run/ConsoleCapture.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Pack.h"
+
+namespace {
+
+constexpr uint32_t I = 2, V = 5, E = 15;
+constexpr uint32_t kConstructorBit = 0x80000000u;
+constexpr uint8_t kFormat = 15;
+
+// Writes bytecode the way the compiler lays it out, naming variables and
+// built-ins by name: the package's fix-ups give them their ids at load.
+struct Asm {
+    std::vector<uint8_t> bytes;
+    std::vector<std::pair<uint32_t, std::string>> variables;  // instruction offset, name
+    std::vector<std::pair<uint32_t, std::string>> functions;  // operand offset, name
+
+    int32_t Here() const { return static_cast<int32_t>(bytes.size()); }
+    void Word(uint32_t w) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    }
+    void Op(uint32_t byte, uint32_t t1, uint32_t t2 = 0, uint32_t low = 0) {
+        Word(byte << 24 | t2 << 20 | t1 << 16 | (low & 0xFFFF));
+    }
+    void PushI(int32_t v) { Op(0x84, I, 0, static_cast<uint32_t>(v)); }
+    void PushInt(int32_t v) {
+        Op(0xC0, I);
+        Word(static_cast<uint32_t>(v));
+    }
+    void IntValue(int32_t v) {
+        PushInt(v);
+        Op(0x07, I, V);
+    }
+    void Var(uint32_t byte, uint32_t t2, int scope, const std::string& name) {
+        variables.emplace_back(static_cast<uint32_t>(Here()), name);
+        Op(byte, V, t2, static_cast<uint32_t>(scope));
+        Word(0xA0000000u);  // the scope in the word, no index; the id comes at load
+    }
+    void Push(int scope, const std::string& name) { Var(0xC0, 0, scope, name); }
+    void Pop(int scope, const std::string& name) { Var(0x45, V, scope, name); }
+    void Builtin(const std::string& name, int argc) {
+        Op(0xD9, I, 0, static_cast<uint32_t>(argc));
+        functions.emplace_back(static_cast<uint32_t>(Here()), name);
+        Word(0);
+    }
+    void Script(int32_t index, int argc) {
+        Op(0xD9, I, 0, static_cast<uint32_t>(argc));
+        Word(static_cast<uint32_t>(kFunctionIdScriptBase + index));
+    }
+    void Jump(uint32_t byte, int32_t target) { Word(byte << 24 | (static_cast<uint32_t>((target - Here()) / 4) & 0x7FFFFF)); }
+    void Patch(int32_t at, int32_t target) {
+        uint32_t w = 0;
+        for (int i = 0; i < 4; ++i) w |= uint32_t(bytes[size_t(at + i)]) << (8 * i);
+        w = (w & 0xFF800000u) | (static_cast<uint32_t>((target - at) / 4) & 0x7FFFFF);
+        for (int i = 0; i < 4; ++i) bytes[size_t(at + i)] = uint8_t(w >> (8 * i));
+    }
+    void Break(int sub) { Op(0xFF, 0xF, 0xF, static_cast<uint32_t>(sub)); }
+};
+
+// Scripts of the package, by index.
+constexpr int32_t kAddTwo = 0, kCounter = 1, kBump = 2;
+
+// function add_Two(a, b) { return a + b; }
+Asm AddTwo() {
+    Asm a;
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    a.Word(0xA0000000u | 0);
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    a.Word(0xA0000000u | 1);
+    a.Op(0x0C, V, V);
+    a.Op(0x9C, V);
+    return a;
+}
+
+// bump(by) { value += by; return value; }
+Asm Bump() {
+    Asm a;
+    a.Push(-1, "value");
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    a.Word(0xA0000000u | 0);
+    a.Op(0x0C, V, V);
+    a.Pop(-1, "value");
+    a.Push(-1, "value");
+    a.Op(0x9C, V);
+    return a;
+}
+
+// function Counter(start) constructor {
+//     static made = 0; static bump = function(by) {...};
+//     made += 1; value = start;
+// }
+Asm Counter() {
+    Asm a;
+    a.Builtin("@@SetStatic@@", 0);
+    a.Op(0x9E, V);
+    a.Break(-6);  // isstaticok
+    int32_t skip = a.Here();
+    a.Jump(0xB7, 0);
+    a.IntValue(0);
+    a.Pop(-16, "made");
+    a.IntValue(kFunctionIdScriptBase + kBump);  // method(undefined, bump)
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    a.Word(0xA0000000u | 9);  // no argument 9: undefined
+    a.Builtin("method", 2);
+    a.Pop(-16, "bump");
+    a.Break(-7);  // setstatic
+    a.Patch(skip, a.Here());
+    a.Push(-16, "made");
+    a.PushI(1);
+    a.Op(0x0C, I, V);
+    a.Pop(-16, "made");
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    a.Word(0xA0000000u | 0);
+    a.Pop(-1, "value");
+    a.Op(0x9D, 0);
+    return a;
+}
+
+// The object's create event.
+Asm Create() {
+    Asm a;
+    // var first = new Counter(5), second = new Counter(100);
+    a.IntValue(5);
+    a.IntValue(kFunctionIdScriptBase + kCounter);
+    a.Builtin("@@NewKWLObject@@", 2);
+    a.Pop(-7, "first");
+    a.IntValue(100);
+    a.IntValue(kFunctionIdScriptBase + kCounter);
+    a.Builtin("@@NewKWLObject@@", 2);
+    a.Pop(-7, "second");
+    // total = first.bump(3)
+    a.IntValue(3);
+    a.Push(-7, "first");
+    a.Push(-7, "first");
+    a.Push(-9, "bump");
+    a.Op(0x99, V, 0, 1);
+    a.Pop(-1, "total");
+    // second.bump(1)
+    a.IntValue(1);
+    a.Push(-7, "second");
+    a.Push(-7, "second");
+    a.Push(-9, "bump");
+    a.Op(0x99, V, 0, 1);
+    a.Op(0x9E, V);
+    // sum_Seen = add_Two(total, second.value)
+    a.Push(-7, "second");
+    a.Push(-9, "value");
+    a.Push(-1, "total");
+    a.Script(kAddTwo, 2);
+    a.Pop(-1, "sum_Seen");
+    // counters_Made = first.made
+    a.Push(-7, "first");
+    a.Push(-9, "made");
+    a.Pop(-1, "counters_Made");
+    a.Op(0x9D, 0);
+    return a;
+}
+
+// The script file's top-level code: global.boot_Total = add_Two(40, 2). (The
+// compiled game's global boot_Sum is a slot its code declares; bytecode names
+// its globals by the package's fix-ups.)
+Asm Boot() {
+    Asm a;
+    a.IntValue(2);
+    a.IntValue(40);
+    a.Script(kAddTwo, 2);
+    a.Pop(-5, "boot_Total");
+    a.Op(0x9D, 0);
+    return a;
+}
+
+class BytecodeStartup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = false;
+        if (!initialised) {
+            Runner_InitSubsystems();
+            initialised = true;
+        }
+    }
+    void TearDown() override {
+        g_ErrorsThrow = false;
+        Runner_Reset();
+        Error_ClearLast();
+    }
+
+    // The package of the game with its code as bytecode: code entries
+    // add_Two, Counter, bump, the create event and the top-level code.
+    bool Load() {
+        struct Entry {
+            const char* name;
+            Asm code;
+            uint16_t arguments;
+            uint16_t locals;
+        };
+        std::vector<Entry> entries = {
+            {"add_Two", AddTwo(), 2, 0}, {"Counter", Counter(), 1, 0}, {"Counter_bump", Bump(), 1, 0},
+            {"oGame_Create", Create(), 0, 2}, {"scripts", Boot(), 0, 0},
+        };
+        pack::Builder b;
+        pack::GeneralInfo general;
+        general.formatVersion = kFormat;
+        general.roomOrder = {0};
+        pack::WriteGeneral(b, general);
+        std::vector<pack::CodeEntryInfo> code;
+        pack::VariablesInfo variables;
+        variables.formatVersion = kFormat;
+        variables.localCount = 2;
+        std::vector<pack::FunctionFixup> functions;
+        for (const Entry& e : entries) {
+            pack::CodeEntryInfo info;
+            info.name = e.name;
+            info.bytecode = e.code.bytes;
+            info.localsCount = e.locals;
+            info.argumentWord = e.arguments;
+            // One fix-up entry per occurrence: a name may be listed again.
+            for (const auto& [at, name] : e.code.variables) {
+                pack::Label label = b.NewLabel(name);
+                info.labels.emplace_back(at, label);
+                variables.variables.push_back({name, -1, -1, 1, label});
+            }
+            for (const auto& [at, name] : e.code.functions) {
+                pack::Label label = b.NewLabel(name);
+                info.labels.emplace_back(at, label);
+                functions.push_back({name, 1, label});
+            }
+            code.push_back(info);
+        }
+        pack::WriteCodeEntries(b, code, kFormat);
+        pack::WriteVariables(b, variables);
+        pack::WriteFunctions(b, functions, kFormat);
+        pack::WriteScripts(b, {{"add_Two", 0}, {"Counter", 1 | kConstructorBit}, {"Counter_bump", 2}});
+        pack::WriteGlobalCode(b, {4});
+        pack::ObjectInfo game;
+        game.name = "oGame";
+        game.events = {{EVENT_CREATE, 0, 3, true}};
+        pack::WriteObjects(b, {game});
+        m_package = b.Build();
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        Runner_StartGame();
+        Room_Define(0);
+        return Room_SetCurrent(0);
+    }
+
+    static double Read(ZBObjectBase* object, const Var& name) {
+        RValue v;
+        Value_InitUndefined(&v);
+        Variable_GetFromObject(object, name.id, static_cast<int32_t>(kIndexWholeValue), &v, false, false);
+        double real = Value_Kind(&v) == VALUE_UNSET ? -1 : Value_ToReal(&v);
+        Value_Free(&v);
+        return real;
+    }
+
+    ConsoleCapture console;
+    std::vector<uint8_t> m_package;
+};
+
+TEST_F(BytecodeStartup, EveryEntryRunsThroughTheInterpreterWithTheCompiledGamesResults) {
+    ASSERT_TRUE(Load()) << console.text;
+    for (int32_t i = 0; i < Code_Count(); ++i) {
+        const CCode* entry = Code_GetByIndex(i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->compiledRow, nullptr) << entry->name;
+        ASSERT_NE(entry->bytecode, nullptr) << entry->name;
+    }
+    // The script file's code ran at start-up and called a script.
+    RValue* boot = g_GlobalObject->FindVarByName("boot_Total");
+    ASSERT_NE(boot, nullptr) << console.text;
+    EXPECT_EQ(Value_ToReal(boot), 42.0);
+
+    g_ErrorsThrow = true;
+    CInstance* game = Instance_CreateDepth(0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(game, nullptr);
+    // The values the compiled game gives (KwlStartupTest).
+    EXPECT_EQ(Read(game, total), 8.0);
+    EXPECT_EQ(Read(game, sum_Seen), 8.0 + 101);
+    EXPECT_EQ(Read(game, counters_Made), 2.0);
+}
+
+TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeStopsTheLoad) {
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.formatVersion = kFormat;
+    pack::WriteGeneral(b, general);
+    pack::WriteCodeEntries(b, {{"add_Two", AddTwo().bytes, 0, 2, {}}, {"nothing_here", {}, 0, 0, {}}}, kFormat);
+    pack::WriteScripts(b, {{"add_Two", 0}});
+    m_package = b.Build();
+    Runner_Reset();
+    EXPECT_FALSE(Runner_LoadPackage(m_package.data(), m_package.size()));
+    EXPECT_TRUE(console.Has("No compiled routine for these code entries:\n  nothing_here\n")) << console.text;
+}
+
+TEST_F(BytecodeStartup, BytecodeOutsideTheFileIsRefused) {
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.formatVersion = kFormat;
+    pack::WriteGeneral(b, general);
+    pack::Chunk c = b.AddChunk("CODE");
+    c.U32(1);
+    pack::Label entry = b.NewLabel("entry");
+    c.Ref(entry);
+    c.Bind(entry);
+    c.Str("far_away");
+    c.U32(64);
+    c.U16(0);
+    c.U16(0);
+    c.I32(0x10000000);  // far past the end
+    c.U32(0);
+    m_package = b.Build();
+    Runner_Reset();
+    EXPECT_FALSE(Runner_LoadPackage(m_package.data(), m_package.size()));
+    EXPECT_TRUE(console.Has("CODE: the bytecode of entry 0 (far_away, 64 bytes) lies outside the game file"))
+        << console.text;
+}
+
+}  // namespace
