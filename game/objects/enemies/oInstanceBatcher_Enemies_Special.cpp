@@ -29,6 +29,8 @@ constexpr int32_t kBossLoopers[] = {a::oDevidoza, a::oCaptPipt, a::oRuzova};
 
 void EnemyBatcherEndStep::Specials() {
     for (auto actor : With(Obj(a::pProjectile))) {
+        // Plain straight shots carry no behaviour methods: they only fly.
+        if (!Has(self, enemyController)) continue;
         Val base = self[baseObject];
         if (!Control(undefined, undefined, undefined, undefined, undefined, Ne(base, Obj(a::kTilted)))) continue;
         if (!Control(3)) continue;
