@@ -2,6 +2,7 @@
 // order of its family passes and what each pass calls, pausing, the step's
 // cool-downs and shots, shooters and their corks, cannon riders, drawing
 // values and dust.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,12 +25,17 @@ std::map<int, double> g_answers;
 
 }  // namespace
 
+KWL_BUILTIN(part_system_create);
+
 KWL_ROUTINE_NAMED(batchertest_Controller, "batchertest_Controller", 7) {
     int action = IsUndefined(arg(1)) ? 0 : ToInt(arg(1));
     g_calls.push_back({ToReal(self[id]), "c" + std::to_string(action)});
     auto found = g_answers.find(action);
     Return(found == g_answers.end() ? 1.0 : found->second);
 }
+
+// Only chaos modifier 90 is active.
+KWL_ROUTINE_NAMED(batchertest_Chaos90, "batchertest_Chaos90", 1) { Return(Eq(arg(0), 90)); }
 
 #define BATCHERTEST_RECORDER(method)                                          \
     KWL_ROUTINE_NAMED(batchertest_##method, "batchertest_" #method, 3) {      \
@@ -60,6 +66,7 @@ protected:
                 table.objectSprites.push_back({object, kBox});
             }
             table.objectSprites.push_back({a::pProjectile, kBox});
+            table.objectSprites.push_back({a::oCork, kBox});
             table.Bind();
             pack::Builder builder;
             game::WritePackage(builder, table.table, gametest::BarePlayers());
@@ -353,6 +360,251 @@ TEST_F(EnemyBatcher, ThePlayerActionIsTheFirstQualifyingPlayers) {
     Val none;
     for (auto each : frame->With(batcher)) none = frame->CallMethod(frame->self[getXX]);
     EXPECT_EQ(ToReal(none), 0);
+}
+
+
+// ---- shooters and corks ----
+
+TEST_F(EnemyBatcher, AStraightShooterFiresEveryFireDelayFramesWhenInView) {
+    Val shooter = Enemy(100, 100, a::pEnemy_3_Shooting);
+    Record(shooter);
+    Of(shooter)[baseObject] = Obj(a::pEnemy_3_Shooting);
+    Of(shooter)[shoot_InProximity] = 0;
+    Of(shooter)[shoot_Direction] = 1;
+    Of(shooter)[shoot_BulletType] = Obj(a::pProjectile);
+    Of(shooter)[shoot_OffsetX] = 3;
+    Of(shooter)[shoot_OffsetY] = -2;
+    Of(shooter)[move_Speed] = 1.5;
+    Of(shooter)[object_Direction] = -1;
+    Of(shooter)[fireDelay] = 4;
+    Of(shooter)[pause_Action] = 1;
+    Of(shooter)[pause_Action3] = 0;
+    Of(shooter)[waitUntilInView] = 1;
+    Step(3);  // still waiting until in view: no count-down
+    EXPECT_EQ(V(shooter, pause_Action), 1);
+    Of(shooter)[waitUntilInView] = 0;
+    std::vector<double> shots;
+    for (int n = 0; n < 5; ++n) {
+        Step();
+        shots.push_back(Real(frame->Call(fn::instance_number, Obj(a::pProjectile))));
+    }
+    EXPECT_EQ(shots, (std::vector<double>{1, 1, 1, 1, 2}));
+    EXPECT_EQ(V(shooter, pause_Action3), 9999);
+    EXPECT_EQ(V(shooter, move_Speed), -1.5);  // pointed the way it faces
+    for (auto shot : frame->With(Obj(a::pProjectile))) {
+        EXPECT_EQ(ToReal(frame->self[shoot_Speed]), -1.5);
+        EXPECT_EQ(ToReal(frame->self[y]), 98);
+    }
+}
+
+TEST_F(EnemyBatcher, ACorkShooterWaitsForAPlayerInFrontAndItsCorkFliesOutTurnsAndIsCaught) {
+    Val shooter = Enemy(100, 100, a::pEnemy_3_Shooting);
+    Record(shooter);
+    Of(shooter)[baseObject] = Obj(a::pEnemy_3_Shooting);
+    Of(shooter)[shoot_InProximity] = 1;
+    Of(shooter)[shoot_Direction] = 1;
+    Of(shooter)[shoot_BulletType] = Obj(a::oCork);
+    Of(shooter)[shoot_OffsetX] = 0;
+    Of(shooter)[shoot_OffsetY] = 0;
+    Of(shooter)[move_Speed] = 1;
+    Of(shooter)[object_Direction] = 1;
+    Of(shooter)[fireDelay] = 10;
+    Of(shooter)[pause_Action] = 3;
+    Of(shooter)[pause_Action2] = 0;
+    Of(shooter)[pause_Action3] = 0;
+    Of(shooter)[waitUntilInView] = 0;
+    Of(shooter)[InProximity] = 0;
+    Of(shooter)[onGround] = 1;
+    Of(shooter)[drawAngle] = 0;
+    // A player in range but behind it does not count; it waits at 1.
+    Val behind = Player(60, 100, 0);
+    Step(5);
+    EXPECT_EQ(V(shooter, pause_Action), 1);
+    EXPECT_EQ(V(shooter, InProximity), 0);
+    frame->Call(fn::instance_destroy, behind);
+    Player(140, 100, 0);
+    Step();
+    ASSERT_EQ(V(shooter, pause_Action2), 1);
+    EXPECT_EQ(V(shooter, pause_Action), 10);
+    Val theCork = Of(shooter)[cork];
+    EXPECT_EQ(V(theCork, cork_Speed), 2.25);
+    EXPECT_EQ(V(theCork, cork_Direction), 1);
+    EXPECT_EQ(V(theCork, visible), 1);
+    double farthest = 0;
+    bool turned = false;
+    int frames = 0;
+    while (V(shooter, pause_Action2) == 1 && frames < 300) {
+        Step();
+        ++frames;
+        farthest = std::max(farthest, V(theCork, x) - 100);
+        turned = turned || V(theCork, isActive) == 1;
+    }
+    EXPECT_TRUE(turned);
+    // Out at 2.25 a frame to 50 pixels, then slowing by a fifth a frame.
+    EXPECT_GT(farthest, 55);
+    EXPECT_LT(farthest, 62);
+    EXPECT_LT(frames, 300);
+    EXPECT_EQ(V(theCork, cork_Speed), 0);
+    EXPECT_EQ(V(theCork, isActive), 0);
+    EXPECT_EQ(V(shooter, pause_Action), 10);  // reloading
+    Step();
+    EXPECT_EQ(V(theCork, x), 100);  // parked at the shooter, hidden
+    EXPECT_EQ(V(theCork, visible), 0);
+}
+
+// ---- cannon riders ----
+
+TEST_F(EnemyBatcher, ACannonPullsItsRiderInAndFiresItAlongItsDirection) {
+    Val cannon = Create(200, 100, a::kBonusCondition_Default);
+    Of(cannon)[fire_Direction_H] = -1;
+    Of(cannon)[fire_Direction_V] = 0;
+    Of(cannon)[fire_Distance] = 20;
+    Of(cannon)[squish_XScale] = 1;
+    Of(cannon)[squish_YScale] = 1;
+    Val rider = Enemy(190, 99, a::pEnemy_3_Static);
+    Record(rider);
+    Of(rider)[baseObject] = Obj(a::kCannonRider);
+    Of(rider)[state_CANNON_ID] = cannon;
+    Of(rider)[pause_Action] = 3;
+    Of(rider)[pause_Action2] = 0;
+    Of(rider)[speed_H] = 1;
+    std::vector<std::pair<double, double>> path;
+    for (int n = 0; n < 3; ++n) {
+        Step();
+        path.push_back({V(rider, x), V(rider, y)});
+    }
+    // Four pixels a frame, snapping once within four on each axis.
+    EXPECT_EQ(path, (std::vector<std::pair<double, double>>{{194, 103}, {198, 105}, {200, 105}}));
+    EXPECT_EQ(V(rider, pause_Action2), 1);
+    EXPECT_EQ(V(rider, state_CANNON_ID), -4);
+    EXPECT_EQ(V(rider, speed_H), -2.65);
+    EXPECT_EQ(V(rider, fire_Distance_Max), 20);
+    EXPECT_EQ(V(rider, object_Direction), -1);
+    int smoke = 0;
+    for (auto effect : frame->With(Obj(a::oEffect))) {
+        ++smoke;
+        EXPECT_EQ(ToReal(frame->self[image_angle]), 90);
+    }
+    EXPECT_EQ(smoke, 2);
+    // It flies straight until it has gone the cannon's range, then falls.
+    Step(8);
+    EXPECT_NEAR(V(rider, x), 200 - 8 * 2.65, 1e-3);
+    EXPECT_EQ(V(rider, pause_Action2), 9999);
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(CallsOf(rider), (Calls{"c0", "applyGravity", "applySpeedV", "applySprite"}));
+}
+
+// ---- drawing values ----
+
+TEST_F(EnemyBatcher, WrappingRoomsDrawCopiesTowardsTheFarSide) {
+    const double w = Real(Of(batcher)[room_width]);
+    const double h = Real(Of(batcher)[room_height]);
+    const struct {
+        bool wrapH, wrapV;
+        double x, y;
+        std::vector<double> copies;
+        double copyX, copyY;
+    } cases[] = {
+        {false, false, 20, 20, {1}, 0, 0},
+        {true, false, 20, 20, {1, 2}, 20 + w, 20},
+        {true, true, w - 20, 20, {1, 2, 3}, w - 20 - w, 20 + h},
+        {true, false, w / 2, 20, {1}, w / 2, 20},  // at the centre: no copy
+    };
+    for (const auto& c : cases) {
+        global[g::room_Wrap][1] = c.wrapH;
+        global[g::room_Wrap][2] = c.wrapV;
+        Val enemy = Enemy(c.x, c.y, a::pEnemy_1_Collision);
+        Step();
+        std::vector<double> copies;
+        for (int i = 0; i < Length(Of(enemy)[drawDouble]); ++i) copies.push_back(Real(Of(enemy)[drawDouble][i]));
+        EXPECT_EQ(copies, c.copies) << c.x << " " << c.wrapH << c.wrapV;
+        EXPECT_EQ(V(enemy, drawDoubleLength), c.copies.size() - 1.0);
+        if (c.wrapH || c.wrapV) {
+            EXPECT_EQ(V(enemy, drawDouble_X), c.copyX);
+            EXPECT_EQ(V(enemy, drawDouble_Y), c.copyY);
+        }
+        frame->Call(fn::instance_destroy, enemy);
+    }
+}
+
+TEST_F(EnemyBatcher, DrawingValuesFollowViewSpawnChaosAndADestroyEndsTheEndStep) {
+    // Walked newest first: shown, forced, hidden.
+    Val hidden = Enemy(70, 80, a::pEnemy_1_Collision);
+    Of(hidden)[isSpawned] = 0;
+    Val forced = Enemy(60, 80, a::pEnemy_1_Collision);
+    Of(forced)[isInView] = 0;
+    Of(forced)[draw] = 9999;
+    Val shown = Enemy(50.6, 80.2, a::pEnemy_1_Collision);
+    Of(shown)[image_alpha] = 0.5;
+    Of(shown)[chaos_VISIBILITY] = 0.5;
+    Of(shown)[object_Direction] = -1;
+    Of(shown)[squish_XScale] = 1.25;
+    Step();
+    EXPECT_EQ(V(shown, draw), 1);
+    EXPECT_EQ(V(shown, visible), 1);
+    EXPECT_EQ(V(shown, drawAlpha), 0.25);
+    EXPECT_EQ(V(shown, drawOffset_X), 51);
+    EXPECT_EQ(V(shown, drawOffset_Y), 80);
+    EXPECT_EQ(V(shown, drawSquish_X), -1.25);
+    EXPECT_EQ(V(hidden, draw), 0);
+    EXPECT_EQ(V(hidden, visible), 0);
+    EXPECT_EQ(V(forced, visible), 1);
+    // Chaos modifier 90: only the forced one is drawn.
+    {
+        Swap chaos(modifier_Check, batchertest_Chaos90);
+        Step();
+    }
+    EXPECT_EQ(V(shown, visible), 0);
+    EXPECT_EQ(V(forced, visible), 1);
+    // A destroyed enemy ends the end step: those after it keep last frame's
+    // values for one frame.
+    Step();
+    Of(shown)[x] = 90;
+    Of(forced)[destroy] = 9999;
+    Of(hidden)[isSpawned] = 1;
+    Step();
+    EXPECT_FALSE(Active(forced));
+    EXPECT_EQ(V(hidden, visible), 0);
+    Step();
+    EXPECT_EQ(V(hidden, visible), 1);
+    EXPECT_EQ(V(shown, drawOffset_X), 90);
+}
+
+// ---- dust ----
+
+TEST_F(EnemyBatcher, MovingKindsRaiseDustOnEveryThirdCountedFrame) {
+    Val holder = Create(0, 0, a::kParticleHolder);
+    Of(holder)[particle_System] = frame->Call(part_system_create);
+    for (int i = 0; i < 10; ++i) Of(holder)[particle_BugDust][i] = frame->Call(fn::part_type_create);
+    Val walker = Enemy(100, 100, a::kHardShellA);
+    Val turning = Enemy(140, 100, a::kHardShellA);
+    Val still = Enemy(180, 100, a::kHardShellA);
+    for (const Val& e : {walker, turning, still}) {
+        Of(e)[speed_H] = 1;
+        Of(e)[speed_V] = 0;
+        Of(e)[isTurning] = 0;
+        Of(e)[timer_Particle] = 12;
+        Of(e)[baseObject] = Obj(a::kHardShellA);
+    }
+    Of(turning)[isTurning] = 5;
+    Of(still)[speed_H] = 0;
+    std::vector<double> timer;
+    for (int n = 0; n < 4; ++n) {
+        global[g::timer_Wave_5] = 1;
+        Step();
+        timer.push_back(V(walker, timer_Particle));
+        global[g::timer_Wave_5] = 3;  // not counted
+        Step();
+    }
+    EXPECT_EQ(timer, (std::vector<double>{7, 2, 12, 7}));
+    EXPECT_EQ(V(turning, timer_Particle), 1);
+    EXPECT_EQ(V(still, timer_Particle), 12);
+    // Off with the particles option.
+    global[g::option_Gameplay_Particles] = 0;
+    global[g::timer_Wave_5] = 1;
+    Step();
+    EXPECT_EQ(V(walker, timer_Particle), 7);
 }
 
 }  // namespace
