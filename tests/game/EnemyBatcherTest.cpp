@@ -53,6 +53,15 @@ BATCHERTEST_RECORDER(applySprite)
 BATCHERTEST_RECORDER(applySFX)
 BATCHERTEST_RECORDER(lockMovement)
 
+// Scripts swapped for recorders: the sound heard (its index), an enemy hurt,
+// a looping sound stopped.
+KWL_ROUTINE_NAMED(batchertest_Sfx, "batchertest_Sfx", 9) {
+    g_calls.push_back({ToReal(self[id]), "sound " + std::to_string(Value_RefIndex(arg(0).InPlace()))});
+    Return(-1);
+}
+KWL_ROUTINE_NAMED(batchertest_Damage, "batchertest_Damage", 6) { g_calls.push_back({ToReal(self[id]), "damage"}); }
+KWL_ROUTINE_NAMED(batchertest_SfxStop, "batchertest_SfxStop", 0) { g_calls.push_back({ToReal(self[id]), "stop"}); }
+
 namespace {
 
 class EnemyBatcher : public Stage {
@@ -117,6 +126,17 @@ protected:
             frame->self[applySFX] = frame->Method(batchertest_applySFX);
             frame->self[lockMovement] = frame->Method(batchertest_lockMovement);
         }
+    }
+    // The frames (counted from 1) on which the enemy's value was set to v,
+    // clearing it before each frame.
+    std::vector<int> FramesSetTo(const Val& enemy, const kwl::VarAt& name, double v, int frames) {
+        std::vector<int> out;
+        for (int n = 1; n <= frames; ++n) {
+            Of(enemy)[name] = 0;
+            Step();
+            if (V(enemy, name) == v) out.push_back(n);
+        }
+        return out;
     }
     std::vector<std::string> CallsOf(const Val& enemy) {
         std::vector<std::string> out;
@@ -605,6 +625,217 @@ TEST_F(EnemyBatcher, MovingKindsRaiseDustOnEveryThirdCountedFrame) {
     global[g::timer_Wave_5] = 1;
     Step();
     EXPECT_EQ(V(walker, timer_Particle), 7);
+}
+
+
+// ---- leaping families ----
+
+TEST_F(EnemyBatcher, AnAttackJumperHopsTakesOffHangsAndLeaps) {
+    Swap sounds(sfx_Play, batchertest_Sfx);
+    Val jumper = Enemy(100, 100, a::pEnemy_3_AttackJump);
+    Record(jumper);
+    Of(jumper)[baseObject] = Obj(a::kAttackJumper);
+    Of(jumper)[onGround] = 1;
+    Of(jumper)[pause_Action] = 2;
+    Of(jumper)[pause_Action_Window] = 20;
+    Of(jumper)[pause_Action2] = 0;
+    Of(jumper)[isTakeOff] = 0;
+    Of(jumper)[isAttacking] = 0;
+    Of(jumper)[power_Jump] = -4;
+    Of(jumper)[onLanding_Invert_H] = 1;
+    Of(jumper)[speed_H] = 1;
+    Of(jumper)[waitUntilInView] = 0;
+    Of(jumper)[isTurning] = 0;
+    std::vector<double> speedV;
+    std::vector<std::pair<int, std::string>> heard;
+    for (int n = 1; n <= 25; ++n) {
+        g_calls.clear();
+        Step();
+        speedV.push_back(V(jumper, speed_V));
+        for (const std::string& c : CallsOf(jumper)) {
+            if (c.rfind("sound", 0) == 0) heard.push_back({n, c});
+        }
+    }
+    // The hop on frame 2, eight frames of take-off, fifteen of hanging
+    // (counted from the last take-off frame), then the leap.
+    EXPECT_EQ(speedV[1], -1);
+    EXPECT_EQ(speedV[23], -4);
+    EXPECT_EQ(V(jumper, speed_H), -1);
+    EXPECT_EQ(V(jumper, pause_Action), 20);  // airborne: the interval waits
+    EXPECT_EQ(heard, (std::vector<std::pair<int, std::string>>{
+                         {10, "sound " + std::to_string(a::kSoundAttackJumpTakeOff)},
+                         {24, "sound " + std::to_string(a::kSoundAttackJumpLeap)}}));
+}
+
+TEST_F(EnemyBatcher, AJumperWindsUpThenJumpsAndAnOddWindowSkipsTheWindUp) {
+    Val jumper = Enemy(100, 100, a::pEnemy_3_Jumping);
+    Record(jumper);
+    Of(jumper)[baseObject] = Obj(a::pEnemy_3_Jumping);
+    Of(jumper)[onGround] = 1;
+    Of(jumper)[pause_Action] = 12;
+    Of(jumper)[pause_Action_Window] = 45;
+    Of(jumper)[pause_Action2] = 0;
+    Of(jumper)[pause_Action3] = 0;
+    Of(jumper)[onLanding_Invert_H] = 0;
+    Of(jumper)[power_Jump] = -3;
+    Of(jumper)[nerf_Speed_V] = 1;
+    Of(jumper)[isTethered] = 0;
+    Of(jumper)[waitUntilInView] = 0;
+    Of(jumper)[isTurning] = 0;
+    // Armed at 10 with 30 frames of wind-up, the first jump comes on frame
+    // 41; the next interval of 22.5 never meets 10, so the next jump follows
+    // straight after it.
+    EXPECT_EQ(FramesSetTo(jumper, speed_V, -3, 70), (std::vector<int>{41, 63}));
+    EXPECT_EQ(V(jumper, isJumping), 1);
+    // A tethered jumper hangs: no gravity, no interval.
+    Of(jumper)[isTethered] = 2;
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(V(jumper, isTethered), 1);
+    const Calls calls = CallsOf(jumper);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "applyGravity"), 0);
+}
+
+// ---- walkers and hoppers ----
+
+TEST_F(EnemyBatcher, AHopperHopsFromTheGroundUnlessBlockedAhead) {
+    Swap sounds(sfx_Play, batchertest_Sfx);
+    const struct {
+        double spawnFrames;
+        bool blocked;
+        bool hops;
+    } cases[] = {{30, false, true}, {29, false, false}, {30, true, false}};
+    for (const auto& c : cases) {
+        Val hopper = Enemy(100, 100, a::pEnemy_3_Walking);
+        Record(hopper);
+        Of(hopper)[baseObject] = Obj(a::kTrackReplacement);
+        Of(hopper)[pause_Action] = 0;
+        Of(hopper)[pause_Action_Window] = 50;
+        Of(hopper)[frameCount_Spawn] = c.spawnFrames;
+        Of(hopper)[onGround] = 1;
+        Of(hopper)[speed_V] = 2;
+        Of(hopper)[object_Direction] = 1;
+        Of(hopper)[isTurning] = 0;
+        Val block;
+        if (c.blocked) {
+            block = Create(110, 100, a::pCollision);
+            Of(block)[sprite_index] = Spr(kBox);
+        }
+        Step();
+        EXPECT_EQ(V(hopper, speed_V) == -3.5, c.hops) << c.spawnFrames << c.blocked;
+        if (c.hops) EXPECT_EQ(V(hopper, pause_Action), 40);
+        frame->Call(fn::instance_destroy, hopper);
+        if (c.blocked) frame->Call(fn::instance_destroy, block);
+    }
+}
+
+TEST_F(EnemyBatcher, ARollerRollingOutKicksUpOnceAtThirty) {
+    Val roller = Enemy(100, 100, a::pEnemy_3_Walking);
+    Record(roller);
+    Of(roller)[baseObject] = Obj(a::kKnockable);
+    Of(roller)[baseState] = 0;
+    Of(roller)[isActive] = 32;
+    Of(roller)[onGround] = 1;
+    Of(roller)[move_Speed] = 0;
+    Of(roller)[saved_move_Speed] = 1.5;
+    Of(roller)[isTurning] = 0;
+    EXPECT_EQ(FramesSetTo(roller, speed_V, -0.7 * 3, 5), (std::vector<int>{2}));
+    EXPECT_EQ(V(roller, move_Speed), 1.5);
+    EXPECT_EQ(V(roller, dealsDamage), 0);
+    EXPECT_EQ(V(roller, bowlCount), -1);
+    EXPECT_EQ(V(roller, ledgePush), 7);
+    // Rolling, it hurts and turns quickly.
+    Of(roller)[isActive] = 9999;
+    Step();
+    EXPECT_EQ(V(roller, dealsDamage), 1);
+    EXPECT_EQ(V(roller, isTurning_Window), 2);
+}
+
+// ---- special actors and looping sounds ----
+
+TEST_F(EnemyBatcher, ARiserRisesToItsThresholdAndDiesWhenItsLifeRunsOut) {
+    Swap damage(enemy_Damage, batchertest_Damage);
+    Val riser = Create(100, 100, a::pProjectile);
+    Record(riser);
+    Of(riser)[baseObject] = Obj(a::kSelfHurting);
+    Of(riser)[shoot_Direction] = 1;
+    Of(riser)[shoot_Speed] = 0;
+    Of(riser)[lifeSpan] = 3;
+    Of(riser)[upwardPush] = 0;
+    Of(riser)[upwardPushThreshold] = 5;
+    Of(riser)[upwardPushIncrement] = 2;
+    Of(riser)[trailTimer] = 0;
+    std::vector<double> ys;
+    for (int n = 0; n < 4; ++n) {
+        Step();
+        ys.push_back(V(riser, y));
+    }
+    EXPECT_EQ(ys, (std::vector<double>{98, 96, 94, 94}));
+    const Calls calls = CallsOf(riser);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "damage"), 1);
+}
+
+TEST_F(EnemyBatcher, ATrackedActorDiesOnceWhenWhatItTracksIsGone) {
+    Swap damage(enemy_Damage, batchertest_Damage);
+    Val tracked = Create(100, 100, a::pProjectile);
+    Record(tracked);
+    Of(tracked)[baseObject] = Obj(a::kTilted);
+    Of(tracked)[shoot_Direction] = 1;
+    Of(tracked)[shoot_Speed] = 0;
+    Of(tracked)[collisionPause] = 0;
+    Of(tracked)[speed_H] = 1;
+    Of(tracked)[canDie] = 1;
+    Val target = Create(0, 0, a::kBonusCondition_Default);
+    Of(tracked)[tracker] = target;
+    global[g::timer_Wave_5] = 1;
+    Step(2);
+    EXPECT_TRUE(CallsOf(tracked).size() > 0);
+    EXPECT_EQ(V(tracked, canDie), 1);
+    frame->Call(fn::instance_destroy, target);
+    Step(3);
+    const Calls calls = CallsOf(tracked);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "damage"), 1);
+    EXPECT_EQ(V(tracked, canDie), 9999);
+}
+
+TEST_F(EnemyBatcher, LoopingSoundsFollowTheTwoFrameWaveAndBossRooms) {
+    Swap stop(sfxAction_Stop, batchertest_SfxStop);
+    Val spawned = Enemy(100, 100, a::pEnemy_1_Collision);
+    Val unspawned = Enemy(140, 100, a::pEnemy_1_Collision);
+    Of(unspawned)[isSpawned] = 0;
+    Val boss = Create(200, 100, a::oDevidoza);
+    Record(spawned);
+    Record(unspawned);
+    Record(boss);
+    Of(boss)[isInView] = 0;
+    const struct {
+        double wave;
+        bool bossRoom;
+        Calls spawnedCalls, unspawnedCalls, bossCalls;
+    } cases[] = {
+        {2, false, {"applySFX"}, {"stop"}, {}},
+        {2, true, {}, {}, {}},
+        {1, true, {}, {}, {"applySFX"}},
+        {1, false, {}, {}, {}},
+        {3, false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        global[g::timer_Wave_2] = c.wave;
+        global[g::isBoss] = c.bossRoom;
+        g_calls.clear();
+        Step();
+        auto sounds = [&](const Val& inst) {
+            Calls out;
+            for (const std::string& call : CallsOf(inst)) {
+                if (call == "applySFX" || call == "stop") out.push_back(call);
+            }
+            return out;
+        };
+        EXPECT_EQ(sounds(spawned), c.spawnedCalls) << c.wave << c.bossRoom;
+        EXPECT_EQ(sounds(unspawned), c.unspawnedCalls) << c.wave << c.bossRoom;
+        EXPECT_EQ(sounds(boss), c.bossCalls) << c.wave << c.bossRoom;
+    }
+    EXPECT_EQ(V(boss, isInView), 1);
 }
 
 }  // namespace
