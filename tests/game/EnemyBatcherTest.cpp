@@ -2,6 +2,8 @@
 // order of its family passes and what each pass calls, pausing, the step's
 // cool-downs and shots, shooters and their corks, cannon riders, drawing
 // values and dust.
+#include <math.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -44,7 +46,13 @@ KWL_ROUTINE_NAMED(batchertest_Chaos90, "batchertest_Chaos90", 1) { Return(Eq(arg
 BATCHERTEST_RECORDER(applyWaitUntilInView)
 BATCHERTEST_RECORDER(applyGravity)
 BATCHERTEST_RECORDER(applyDeflect)
-BATCHERTEST_RECORDER(applyTurning)
+// applyTurning also keeps its arguments: whether to turn, and towards what.
+std::vector<std::pair<double, double>> g_turns;
+KWL_ROUTINE_NAMED(batchertest_applyTurning, "batchertest_applyTurning", 2) {
+    g_calls.push_back({ToReal(self[id]), "applyTurning"});
+    g_turns.push_back({IsUndefined(arg(0)) ? NAN : ToReal(arg(0)), IsUndefined(arg(1)) ? NAN : ToReal(arg(1))});
+}
+KWL_ROUTINE_NAMED(batchertest_Hover, "batchertest_Hover", 1) { g_calls.push_back({ToReal(self[id]), "hover"}); }
 BATCHERTEST_RECORDER(applySpeedH)
 BATCHERTEST_RECORDER(applySpeedV)
 BATCHERTEST_RECORDER(applyCollisionH)
@@ -836,6 +844,40 @@ TEST_F(EnemyBatcher, LoopingSoundsFollowTheTwoFrameWaveAndBossRooms) {
         EXPECT_EQ(sounds(boss), c.bossCalls) << c.wave << c.bossRoom;
     }
     EXPECT_EQ(V(boss, isInView), 1);
+}
+
+
+// ---- hoverers ----
+
+TEST_F(EnemyBatcher, AHovererTurnsByItsPatternUnlessItFacesThePlayer) {
+    Swap hover(hover_Update, batchertest_Hover);
+    const struct {
+        double pattern, direction, facesPlayer;
+        bool wobbles;
+        std::pair<double, double> turn;
+    } cases[] = {
+        {0, 1, 0, true, {1, -2}},   // towards its speed
+        {3, 2, 0, true, {1, 1}},    // direction 2: towards its facing
+        {1, 1, 0, false, {1, 1}},   // other patterns: towards its facing
+        {0, 1, 1, true, {0, -2}},   // facing the player: no turn
+    };
+    for (const auto& c : cases) {
+        Val hoverer = Enemy(100, 100, a::pEnemy_3_Flying);
+        Record(hoverer);
+        Of(hoverer)[move_Pattern] = c.pattern;
+        Of(hoverer)[move_Direction] = c.direction;
+        Of(hoverer)[facesPlayer] = c.facesPlayer;
+        Of(hoverer)[move_Speed] = -2;
+        Of(hoverer)[object_Direction] = 1;
+        g_calls.clear();
+        g_turns.clear();
+        Step();
+        const Calls calls = CallsOf(hoverer);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "hover"), c.wobbles ? 1 : 0) << c.pattern;
+        ASSERT_EQ(g_turns.size(), 1u);
+        EXPECT_EQ(g_turns[0], c.turn) << c.pattern << " " << c.direction << " " << c.facesPlayer;
+        frame->Call(fn::instance_destroy, hoverer);
+    }
 }
 
 }  // namespace
