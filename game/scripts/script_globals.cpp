@@ -1545,27 +1545,6 @@ KWL_ROUTINE(kwl_Script_chaosMode_ScalePlayer, 2) {
     Return(scale);
 }
 
-// ---- routines of this file that other areas own; their least form ----
-
-// function game_Save(a = 0, b = 1, c = 0): the slot writer comes with the
-// save scripts.
-KWL_ROUTINE(kwl_Script_game_Save, 3) {}
-
-// function game_Erase(saveSettings = 1): the slot's erased form comes with
-// the save scripts.
-KWL_ROUTINE(kwl_Script_game_Erase, 1) {}
-
-// function game_New(): starts the console's new-game activity; the desktop
-// has none.
-KWL_ROUTINE(kwl_Script_game_New, 0) {}
-
-// function game_Load(slot, preview): 1 when the slot's save file is there,
-// 0 when the slot has none.
-KWL_ROUTINE(kwl_Script_game_Load, 2) {
-    Val slot = arg(0);
-    Return(IsTrue(Call(fn::file_exists, Call(fn::string, "Save{0}.save"_s, slot + 1))) ? 1 : 0);
-}
-
 // function randomizer_ClearGrid(grid = -1)
 KWL_ROUTINE(kwl_Script_randomizer_ClearGrid, 1) {
     Val grid = arg(0, -1);
@@ -1627,6 +1606,10 @@ KWL_ROUTINE(kwl_Script_randomizer_ExplorerArray, 1) {
         n += 1;
     }
 }
+
+// The slot writer and reader live in script_globals_save.cpp.
+RValue* kwl_Script_game_Save(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_game_Load(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
 // ---- the file's top-level code ----
 
@@ -1706,17 +1689,6 @@ KWL_ROUTINE(kwl_GlobalScript_script_globals, 0) {
 // function randomizer_Shuffle(warps, collectibles, enemies): re-places the
 // room's warps, collectibles and enemies; it comes with the randomizer.
 KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {}
-
-// function game_Totals(mode = 0): the caller's totals over the stages, from
-// the save arrays.
-KWL_ROUTINE(kwl_Script_game_Totals, 1) {
-    self[total_Clears] = 0;
-    self[total_FullClears] = 0;
-    self[total_CloudCoins] = 0;
-    self[total_CometCoins] = 0;
-    self[total_MoonCoins] = 0;
-    self[remaining_MoonCoins] = 0;
-}
 
 // function randomizer_GetOverworld(room): the overworld room of the stage's
 // world; until the world table comes with the randomizer, the overworld of
