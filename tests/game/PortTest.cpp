@@ -322,7 +322,11 @@ TEST_F(Port, StoresDuringAnOperationBecomeOneLaterStore) {
     ASSERT_TRUE(StepUntilIdle());
     EXPECT_TRUE(Logged("SAVED 100%"));
     const std::string stored = BlobFile();
-    EXPECT_EQ(stored, std::string("{\"Save1.save\":\"QQ==\",\"version\":\"v.1.004\"}") + '\0') << stored;
+    // The runtime writes a struct's members in its member table's order,
+    // which follows the names' ids: either order is the same blob.
+    EXPECT_TRUE(stored == std::string("{\"Save1.save\":\"QQ==\",\"version\":\"v.1.004\"}") + '\0' ||
+                stored == std::string("{\"version\":\"v.1.004\",\"Save1.save\":\"QQ==\"}") + '\0')
+        << stored;
     console.text.clear();
     Step(3);
     EXPECT_FALSE(Logged("doing queued action"));
