@@ -211,7 +211,7 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
         EXPECT_EQ(sprite->width, width) << i;
         EXPECT_EQ(sprite->height, height) << i;
         EXPECT_EQ(sprite->frameCount, frames) << i;
-        EXPECT_EQ(sprite->packageMaskCount, 1);
+        EXPECT_EQ(sprite->packageMaskCount, frames) << i;  // a mask per frame
     }
     for (int32_t i = 0; i < table.shaderCount; ++i) {
         EXPECT_EQ(std::string(Shader_GetName(i)), "shader" + std::to_string(i));

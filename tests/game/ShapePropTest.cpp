@@ -252,7 +252,9 @@ TEST_F(Props, AMovingPlatformWaitsCarriesAStandingActorToItsEndAndReturns) {
     bool returned = false;
     for (int frame = 0; frame < 400; ++frame) {
         Step();
-        if (frame < 44) ASSERT_EQ(V(platform, x), 100) << "frame " << frame;
+        if (frame < 44) {
+            ASSERT_EQ(V(platform, x), 100) << "frame " << frame;
+        }
         Of(rider)[speed_V] = V(rider, speed_V) + 0.2;  // gravity, as the actor's own step adds it
         On(rider, collision_Actor);
         ASSERT_EQ(V(rider, onGround), 1) << "frame " << frame;
@@ -374,6 +376,254 @@ TEST_F(Props, AHazardStartsActiveHarmlessToEnemiesAndWithTheHurtSound) {
     EXPECT_EQ(V(hazard, isBonz), 0);
     EXPECT_EQ(V(hazard, deflectsTurtle), 0);
     EXPECT_EQ(Index(Of(hazard)[hazardSFX]), a::kSoundHurtB);
+}
+
+// ---- psychic shapes, vines and dog blocks ----
+
+TEST_F(Props, ADogBlockPlaysToItsLastFrameWhileActiveAndRestsOnItsFirstWhenNot) {
+    Val block = Create(100, 100, a::pSolid_DogBlock);
+    Of(block)[sprite_index] = Spr(a::sTrapdoor_Pound);  // a sprite of five frames
+    Perform(block, 0, 0);                                // its create again, with that sprite
+    EXPECT_EQ(V(block, blockFrames), 4);
+    EXPECT_EQ(V(block, hide), 0);
+    EXPECT_TRUE(Eq(Of(block)[ignoreMount], Obj(a::kRivaza)));
+    Of(block)[image_index] = 2;
+    Perform(block, 3, 0);
+    EXPECT_EQ(V(block, image_index), 0);  // inactive: back on frame 0
+    Of(block)[isActive] = 1;
+    Of(block)[image_index] = 2.5;
+    Perform(block, 3, 0);
+    EXPECT_EQ(V(block, image_index), 2.5);  // still playing
+    EXPECT_GT(V(block, image_speed), 0);
+    Of(block)[image_index] = 4.5;
+    global[g::pause_All] = 1;
+    Perform(block, 3, 0);
+    EXPECT_EQ(V(block, image_index), 4);  // held on the last frame, paused or not
+    EXPECT_EQ(V(block, image_speed), 0);
+    global[g::pause_All] = 0;
+}
+
+TEST_F(Props, AConveyorVineKeepsItsSpeedThroughItsStepAndAVineIsNeverDrawn) {
+    global[g::platform_Psychic] = 0;
+    Val conveyor = Create(100, 100, a::oVine_H_Conveyor_Psychic);
+    EXPECT_EQ(V(conveyor, isConveyor), 1);
+    EXPECT_EQ(V(conveyor, savedSpeed), 1);
+    Of(conveyor)[speed_H] = 2.5;
+    Perform(conveyor, 3, 0);
+    EXPECT_EQ(V(conveyor, speed_H), 2.5);
+    Val plain = Create(100, 100, a::pVine_Psychic);
+    EXPECT_EQ(V(plain, isConveyor), 0);
+    Val vine = Create(100, 100, a::pVine);
+    EXPECT_EQ(V(vine, ignoreTriggers), 1);
+    EXPECT_EQ(V(vine, hide), 1);
+    EXPECT_EQ(V(vine, visible), 0);
+    On(vine, spawn_in);
+    EXPECT_EQ(V(vine, visible), 0);
+}
+
+// ---- triggers ----
+
+TEST_F(Props, ATouchedAnimationPlaysOnceAndATouchWhilePlayingDoesNotRestartIt) {
+    Val thing = Create(100, 100, a::pActivateOnCollide);
+    Val player = Body(100, 100);
+    EXPECT_EQ(V(thing, globallyLoaded), 1);
+    Of(thing)[image_index] = 3;
+    Perform(thing, 3, 0);
+    EXPECT_EQ(V(thing, image_index), 0);  // off: rests on frame 0
+    Touch(thing, player, a::pPlayer);
+    EXPECT_EQ(V(thing, isActive), 1);
+    Of(thing)[image_index] = 2;
+    Touch(thing, player, a::pPlayer);
+    Perform(thing, 3, 0);
+    EXPECT_EQ(V(thing, image_index), 2);
+    Perform(thing, 7, 7);  // its animation ends
+    EXPECT_EQ(V(thing, isActive), 0);
+}
+
+TEST_F(Props, AMoveTargetZoneStartsOnlyFromWaitingPastItsCooldownForAPlayer) {
+    struct Start {
+        const char* what;
+        double isActive, cooldown, isPlayer, state;
+        double after;
+    };
+    const std::vector<Start> starts = {
+        {"waiting, touched by a player", 0, 0, 1, 0, 1},
+        {"finished", 2, 0, 1, 0, 2},
+        {"cooling down", 0, 3, 1, 0, 0},
+        {"a player in state 40", 0, 0, 1, 40, 0},
+        {"a companion", 0, 0, 0, 0, 0},
+    };
+    for (const Start& c : starts) {
+        SCOPED_TRACE(c.what);
+        Val zone = Create(100, 100, a::pEvent_MoveTarget);
+        EXPECT_EQ(V(zone, distanceH), 0);
+        EXPECT_EQ(V(zone, cooldown), 0);
+        Val player = Body(100, 100);
+        Of(zone)[isActive] = c.isActive;
+        Of(zone)[cooldown] = c.cooldown;
+        Of(player)[isPlayer] = c.isPlayer;
+        Of(player)[state] = c.state;
+        Touch(zone, player, a::pPlayer);
+        EXPECT_EQ(V(zone, isActive), c.after);
+        for (const Val& inst : {zone, player}) frame->Call(fn::instance_destroy, inst);
+    }
+}
+
+TEST_F(Props, EventZonesLeaveReachInLateMothModeStageTypes) {
+    global[g::mothMode][0] = 1;
+    for (double type : {3.0, 4.0}) {
+        SCOPED_TRACE(type);
+        global[g::stageType_OnEntry] = type;
+        Val zone = Create(100, 100, a::pEvent);
+        EXPECT_EQ(Index(Of(zone)[sprite_index]), a::kSpriteWakeFirstFrame);
+        Step(2);
+        EXPECT_EQ(V(zone, x), type > 3 ? -9999 : 100);
+        frame->Call(fn::instance_destroy, zone);
+    }
+    global[g::mothMode][0] = 0;
+}
+
+TEST_F(Props, LockZonesLockAndUnlockingOnesGoAndAStopZoneStopsARideOnce) {
+    Record(lock_Actions, sptest_lock_Actions);
+    Record(unlock_Actions, sptest_unlock_Actions);
+    Val player = Body(100, 100);
+    Val lockZone = Create(100, 100, a::oLockActions);
+    Touch(lockZone, player, a::pPlayer);
+    Val unlockZone = Create(100, 100, a::oLockActions);
+    Of(unlockZone)[lock] = 0;
+    Touch(unlockZone, player, a::pPlayer);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"lock_Actions()", "unlock_Actions()"}));
+    EXPECT_EQ(g_selves, (std::vector<double>{ToReal(player), ToReal(player)}));
+    EXPECT_TRUE(Active(lockZone));
+    EXPECT_FALSE(Active(unlockZone));
+
+    Of(player)[object_Direction] = -1;
+    Of(player)[accel_Attack_Max] = 2;
+    Of(player)[isDying] = 0;
+    global[g::activeBucket] = 1;
+    Val stop = Create(100, 100, a::oStopActiveBucket);
+    Touch(stop, player, a::pPlayer);
+    EXPECT_EQ(G(g::activeBucket), 2);
+    EXPECT_NEAR(V(player, accel_Move), -1.45, 1e-9);
+    EXPECT_NEAR(V(player, accel_Run), -0.9, 1e-9);
+    EXPECT_EQ(V(player, accel_Attack), -2);
+    Of(player)[accel_Move] = 0;
+    Touch(stop, player, a::pPlayer);
+    EXPECT_EQ(V(player, accel_Move), 0);
+}
+
+TEST_F(Props, AMoveBucketZonePlacesTheBucketEmptiesItAndGoes) {
+    global[g::activeBucket] = 1;
+    global[g::layer_Objects_Front] = 50;
+    Val player = Body(100, 100);
+    Val bucket = Create(0, 0, a::oBucket);
+    Of(bucket)[speed_H] = 3;
+    Of(bucket)[speed_V] = 1;
+    Of(player)[state_BUCKET_ID] = bucket;
+    Val zone = Create(100, 100, a::oMoveActiveBucket);
+    Of(zone)[moveTo_X] = 400;
+    Of(zone)[moveTo_Y] = 120;
+    Touch(zone, player, a::pPlayer);
+    EXPECT_EQ(V(bucket, x), 400);
+    EXPECT_EQ(V(bucket, y), 120);
+    EXPECT_EQ(V(bucket, speed_H), 0);
+    EXPECT_EQ(V(player, state_BUCKET_ID), -4);
+    EXPECT_EQ(G(g::activeBucket), 0);
+    EXPECT_NEAR(G(g::water_Speed_H), 0.01, 1e-9);
+    EXPECT_FALSE(Active(zone));
+    // With no bucket in use a new one is made at the spot.
+    Val again = Create(100, 100, a::oMoveActiveBucket);
+    Of(again)[moveTo_X] = 200;
+    Touch(again, player, a::pPlayer);
+    EXPECT_EQ(ToReal(frame->Call(instance_number, Obj(a::oBucket))), 2);
+}
+
+// ---- sinking blocks ----
+
+TEST_F(Props, ASinkingBlockSinksWobblingOnceAPlayerStandsOnItAndNotBefore) {
+    Val block = Shape(100, 100, 32, 16, a::oSinkingBlock);
+    EXPECT_EQ(V(block, isSpawned), 0);
+    EXPECT_EQ(V(block, saved_move_Speed), 0.2);
+    Step();  // its first alarm makes it a falling platform
+    On(block, spawn_in);
+    ASSERT_EQ(V(block, isSpawned), 1);
+    // Spawning in puts back the sprite it was created with: none here.
+    Of(block)[sprite_index] = Spr(kBox);
+    Of(block)[image_xscale] = 2;
+    Step(5);
+    EXPECT_EQ(V(block, y), 100);
+    EXPECT_EQ(V(block, drawOffset_X), 100);  // no wobble while inactive
+    // A player whose top is not above the block's does not start it.
+    Val player = Body(108, 100);
+    Of(player)[onGround] = 1;
+    Of(player)[object_Direction] = 1;
+    Step();
+    EXPECT_EQ(V(block, isActive), 0);
+    // Standing on it does.
+    Of(player)[y] = 84;
+    Step();
+    EXPECT_EQ(V(block, isActive), 1);
+    double start = V(block, y);
+    global[g::pause_Player] = 1;
+    Step(3);
+    EXPECT_EQ(V(block, y), start);
+    global[g::pause_Player] = 0;
+    Step(30);
+    EXPECT_GT(V(block, y), start + 3);
+    EXPECT_LE(V(block, speed_V), 0.2 + 1e-5);
+}
+
+// ---- bridges and markers ----
+
+TEST_F(Props, WheelUnitsDrawTheirEdgeOutwardAndPlanksHangTheirRopeInFront) {
+    Val unit = Create(100, 100, a::oOneWay_T_BridgeWheel);
+    EXPECT_EQ(V(unit, image_index), 1);
+    EXPECT_EQ(V(unit, image_speed), 0);
+    Of(unit)[isEdge] = -1;
+    Perform(unit, 3, 2);
+    EXPECT_EQ(V(unit, drawEdge), 1);
+    EXPECT_EQ(V(unit, drawOffset_X), 110);
+    Of(unit)[isEdge] = 0;
+    Perform(unit, 3, 2);
+    EXPECT_EQ(V(unit, drawEdge), 0);
+
+    Val plank = Create(100, 100, a::oOneWay_T_RopeBridge);
+    EXPECT_EQ(V(plank, collisionType), 6);
+    EXPECT_EQ(V(plank, zb), 100);
+    EXPECT_EQ(V(plank, bridge_Built), 0);
+    EXPECT_EQ(V(Of(plank)[child], image_index), 1);
+    Val broken = Create(100, 100, a::oOneWay_T_RopeBridge_Broken);
+    EXPECT_EQ(Index(Of(broken)[sprite_index]), a::kSpritePlankBroken);
+    EXPECT_EQ(V(Of(broken)[child], image_index), 2);
+}
+
+TEST_F(Props, MarkersHideAndWaitAndAnOutputLengthMarkerGoesOnceUsed) {
+    Val finish = Create(100, 100, a::oMovement_Finish);
+    EXPECT_EQ(V(finish, hide), 1);
+    EXPECT_EQ(V(finish, ignore), -4);
+    EXPECT_EQ(V(finish, dontDestroy), 0);
+    EXPECT_EQ(V(finish, destroyDelay), 0);
+    EXPECT_EQ(V(finish, cutsceneLink), -1);
+    Val length = Create(100, 100, a::oMovement_OutputLength);
+    Perform(length, 3, 0);
+    EXPECT_TRUE(Active(length));
+    Of(length)[destroy] = 1;
+    Perform(length, 3, 0);
+    EXPECT_FALSE(Active(length));
+    // An applied marker kept by dontDestroy survives its alarm.
+    Of(finish)[dontDestroy] = 1;
+    Perform(finish, 2, 0);
+    EXPECT_TRUE(Active(finish));
+    Of(finish)[dontDestroy] = 0;
+    Perform(finish, 2, 0);
+    EXPECT_FALSE(Active(finish));
+    Val link = Create(100, 100, a::oMovement_SpawnLink);
+    EXPECT_EQ(V(link, totalEnemies), 0);
+    EXPECT_EQ(V(link, isSpawned), 0);
+    EXPECT_EQ(ToReal(frame->Call(fn::ds_list_size, Of(link)[list_actors])), 0);
+    Val list = Of(link)[list_actors];
+    frame->Call(fn::instance_destroy, link);
+    EXPECT_FALSE(IsTrue(frame->Call(fn::ds_exists, list, 2)));
 }
 
 }  // namespace
