@@ -90,3 +90,54 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_1) {
         self[y] = self[y] + self[speed_V];
     }
 }
+
+// The object batcher's end step, in its least form: the rope bridges. The
+// planks settle while the room starts and for a few steps after the last
+// press; every second step the planks right below each standing or falling
+// actor are pressed.
+namespace {
+
+// Steps the planks keep settling after the last press.
+constexpr int kSettleSteps = 7;
+
+void SettlePlanks(kwl::Frame& f) {
+    for (int32_t planks : {a::kPlank, a::kPlankBroken}) {
+        for (auto plank : f.With(f.AssetRef(REF_OBJECT, planks))) f.Call(ropeBridge_Physics);
+    }
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_2) {
+    Val planks = AssetRef(REF_OBJECT, a::kPlank);
+    // A room without rope bridges costs nothing here.
+    if (Not(Call(fn::instance_exists, planks)) && Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, a::kPlankBroken)))) {
+        return;
+    }
+    // The batcher's own view of the room's opening, taken from the stage's.
+    self[g_RoomJustStarted] = global[g::room_JustStarted];
+    if (!Has(self, ropebridgeReturn)) self[ropebridgeReturn] = 0;
+    if (IsTrue(self[g_RoomJustStarted])) {
+        SettlePlanks(*this);
+        return;
+    }
+    if (Not(Call(fn::instance_exists, planks))) return;
+    if (Gt(self[ropebridgeReturn], 0)) {
+        self[ropebridgeReturn] = self[ropebridgeReturn] - 1;
+        SettlePlanks(*this);
+    }
+    if (!Eq(global[g::timer_Wave_2], 1)) return;
+    Val batcher = self[id];
+    for (auto actor : With(AssetRef(REF_OBJECT, a::pActor))) {
+        if (Eq(self[actorType], 0) || Lt(self[speed_V], 0)) continue;
+        Val list = self[list_bridges];
+        Call(fn::ds_list_clear, list);
+        Val count = Call(fn::instance_place_list, self[x], self[y] + 1, planks, list, false);
+        for (int i = 0; i < ToInt(count); ++i) {
+            Val plank = Call(fn::ds_list_find_value, list, i);
+            if (!Eq(Of(plank)[colliding], 0)) continue;
+            for (auto pressed : With(plank)) Call(collision_RopeBridge);
+            Of(batcher)[ropebridgeReturn] = kSettleSteps;
+        }
+    }
+}

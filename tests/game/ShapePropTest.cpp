@@ -626,4 +626,32 @@ TEST_F(Props, MarkersHideAndWaitAndAnOutputLengthMarkerGoesOnceUsed) {
     EXPECT_FALSE(IsTrue(frame->Call(fn::ds_exists, list, 2)));
 }
 
+TEST_F(Props, ARopePlankDipsUnderAStandingActorAndSpringsBackAfterIt) {
+    Batcher();
+    global[g::room_JustStarted] = 0;
+    Val plank = Shape(100, 100, 10, 4, a::oOneWay_T_RopeBridge);
+    Val far = Shape(200, 100, 10, 4, a::oOneWay_T_RopeBridge);
+    Val actor = Create(100, 84, a::pActor);
+    Of(actor)[sprite_index] = Spr(kBox);
+    Of(actor)[image_xscale] = 10.0 / 16;
+    Of(actor)[actorType] = 4;
+    Of(actor)[speed_V] = 0;
+    double lowest = 100;
+    for (int i = 0; i < 20; ++i) {
+        global[g::timer_Wave_2] = 1;  // a press step
+        Step();
+        lowest = std::max(lowest, V(plank, y));
+        Of(actor)[y] = V(plank, y) - 16;  // standing on it
+    }
+    // The pressed plank sinks a quarter pixel a press, to half a pixel down.
+    EXPECT_GE(lowest, 100.5);
+    EXPECT_LE(lowest, 100.75);
+    EXPECT_EQ(V(far, y), 100);
+    // The actor leaves: the plank rises back to its rest height.
+    Of(actor)[x] = 400;
+    global[g::timer_Wave_2] = 0;
+    Step(20);
+    EXPECT_EQ(V(plank, y), 100);
+}
+
 }  // namespace
