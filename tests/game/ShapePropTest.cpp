@@ -192,7 +192,7 @@ TEST_F(Props, ATrapdoorSwingsOpenThenRestsOnItsFirstFrameWithItsMaskOnTheFrameSh
     EXPECT_EQ(V(door, colliding), 0);
     EXPECT_EQ(V(door, colliding_Max), 10);  // twice the pound swing's five frames
     EXPECT_EQ(V(door, crates), -4);
-    // A player stands on it: it lands and the trapdoor gives a short jolt.
+    // An actor lands on it and the trapdoor gives a short jolt.
     Val player = Mover(108, 182);
     Of(player)[speed_V] = 3;
     On(player, collision_Actor);
