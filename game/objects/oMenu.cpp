@@ -1,6 +1,6 @@
 // The in-game menu, oMenu, in its least form: its creation (at most one
 // menu; the page model cleared and the first page asked for; the jukebox
-// slots built), the closing countdown and the delayed try-again warp. Its
+// slots and the scoreboard's cells built), the closing countdown and the delayed try-again warp. Its
 // navigation, page rebuilds and drawing come with the menu object itself.
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
@@ -14,6 +14,8 @@ namespace {
 constexpr int kJukeboxRows = 10;
 constexpr int kJukeboxColumns = 10;
 constexpr int kJukeboxHiddenRows = 6;
+// The scoreboard: six rows of six cells.
+constexpr int kScoreboardSize = 6;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oMenu_Create_0) {
@@ -45,6 +47,12 @@ KWL_EVENT(kwl_Object_oMenu_Create_0) {
     self[jukeboxMaxRows] = self[jukeboxRows] - kJukeboxHiddenRows;
     self[jukeboxTrack] = -1;
     Call(menu_Jukebox);
+    self[scorecardValue] = 0;
+    Val lines = Call(fn::array_create, 2, ""_s);
+    self[scorecardString] = lines;
+    self[scorecardRows] = kScoreboardSize;
+    self[scorecardColumns] = kScoreboardSize;
+    Call(menu_Scoreboard);
 }
 
 // The closing countdown is over.

@@ -448,3 +448,98 @@ KWL_ROUTINE(kwl_Script_menu_Jukebox, 0) {
 KWL_ROUTINE(kwl_Script_menu_Jukebox_String, 0) {
     self[jukeboxString] = self[jukeboxText][self[jukeboxValue]][0];
 }
+
+// ---- the scoreboard page ----
+
+namespace {
+// The grid: six rows of six cells; the minigames fill cells 0 to 4, cell 5
+// is a spacer, the achievements fill cells 6 to 35.
+constexpr int kMinigames = 5;
+constexpr int kSpacerCell = 5;
+// Text keys: minigame k's text, the stand-ins of a minigame not yet found or
+// not yet played, the spacer's and a locked achievement's text, and the
+// first achievement's text.
+constexpr int kMinigameText = 343;
+constexpr int kMinigameFound = 340;
+constexpr int kMinigameHidden = 342;
+constexpr int kScoreboardLocked = 360;
+constexpr int kAchievementText = 361;
+// Achievement keys run down the grid's columns: five per column.
+constexpr int kAchievementsPerColumn = 5;
+constexpr int kAchievementColumns = 6;
+// Tint values (grey levels) of a done, a half-done and a locked cell.
+constexpr int kTintDone = 255;
+constexpr int kTintHalf = 75;
+constexpr int kTintLocked = 10;
+// A minigame's state from which it shows its own text, and the state of a
+// first bonus won, which earns its line an exclamation mark.
+constexpr int kMinigamePlayed = 3;
+constexpr int kMinigameFoundState = 2;
+constexpr int kMinigameBonus = 4;
+}  // namespace
+
+// function menu_Scoreboard(): the cell table: each cell's text and tint from
+// the minigame records and the achievement statuses.
+KWL_ROUTINE(kwl_Script_menu_Scoreboard, 0) {
+    Val i = self[scorecardRows] * self[scorecardColumns] - 1;
+    self[scorecardText] = -1;
+    // Cells 35 down to 6: the last grid row's keys first, column by column
+    // from the right.
+    for (int row = kAchievementsPerColumn - 1; row >= 0; --row) {
+        for (int column = kAchievementColumns - 1; column >= 0; --column) {
+            self[scorecardText][i][0] = Call(translate, kAchievementText + kAchievementsPerColumn * column + row);
+            i -= 1;
+        }
+    }
+    self[scorecardText][i][0] = Call(translate, kScoreboardLocked);
+    i -= 1;
+    for (int k = kMinigames - 1; k >= 0; --k) {
+        Val score = Call(fn::string, "{0}"_s, global[g::array_Minigame][k][1]);
+        self[scorecardText][i][0] = Call(fn::string_replace, Call(translate, kMinigameText + k), "XXX"_s, score);
+        i -= 1;
+    }
+    const int cells = ToInt(Call(fn::array_length, self[scorecardText]));
+    int j = 0;
+    for (int c = 0; c < cells; ++c) {
+        int tint = -1;
+        if (c < kMinigames) {
+            Val s = global[g::array_Minigame][c][0];
+            if (Ge(s, kMinigamePlayed)) {
+                tint = kTintDone;
+            } else if (Lt(s, kMinigameFoundState)) {
+                self[scorecardText][c][0] = Call(translate, kMinigameHidden);
+                tint = kTintLocked;
+            } else {
+                self[scorecardText][c][0] = Call(translate, kMinigameFound);
+                tint = kTintHalf;
+            }
+            j -= 1;
+        } else if (c == kSpacerCell) {
+            j -= 1;
+        } else {
+            Val status = global[g::array_Scoreboard][j];
+            if (Eq(status, 2)) {
+                tint = kTintDone;
+            } else if (Eq(status, 1)) {
+                tint = kTintHalf;
+            } else if (Eq(status, 0)) {
+                self[scorecardText][c][0] = Call(translate, kScoreboardLocked);
+                tint = kTintLocked;
+            }
+        }
+        if (tint >= 0) self[scorecardText][c][1] = Call(fn::make_colour_hsv, 0, 0, tint);
+        j += 1;
+    }
+    Call(menu_Scoreboard_String);
+}
+
+// function menu_Scoreboard_String(): the selected cell's text as its
+// description lines (always at least two).
+KWL_ROUTINE(kwl_Script_menu_Scoreboard_String, 0) {
+    Val cell = self[scorecardValue];
+    Val text = Call(fn::string, "{0} || "_s, self[scorecardText][cell][0]);
+    self[scorecardString] = Call(fn::string_split, text, " || "_s, false);
+    if (Lt(cell, kMinigames) && Gt(global[g::array_Minigame][cell][0], kMinigameBonus)) {
+        self[scorecardString][0] = self[scorecardString][0] + "!"_s;
+    }
+}
