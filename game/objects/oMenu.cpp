@@ -1,7 +1,8 @@
 // The in-game menu, oMenu, in its least form: its creation (at most one
 // menu; the page model cleared and the first page asked for; the jukebox
-// slots and the scoreboard's cells built), the closing countdown and the delayed try-again warp. Its
-// navigation, page rebuilds and drawing come with the menu object itself.
+// slots, the action-figure catalogue and the scoreboard's cells built), the
+// closing countdown and the delayed try-again warp. Its navigation, page
+// rebuilds and drawing come with the menu object itself.
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr int kJukeboxRows = 10;
 constexpr int kJukeboxColumns = 10;
 constexpr int kJukeboxHiddenRows = 6;
+// The action figures: eight rows of eight.
+constexpr int kFigureGrid = 8;
 // The scoreboard: six rows of six cells.
 constexpr int kScoreboardSize = 6;
 }  // namespace
@@ -47,6 +50,11 @@ KWL_EVENT(kwl_Object_oMenu_Create_0) {
     self[jukeboxMaxRows] = self[jukeboxRows] - kJukeboxHiddenRows;
     self[jukeboxTrack] = -1;
     Call(menu_Jukebox);
+    self[actionfiguresRows] = kFigureGrid;
+    self[actionfiguresColumns] = kFigureGrid;
+    self[actionfiguresMaxRows] = self[actionfiguresRows];
+    self[actionfiguresMax] = self[actionfiguresColumns] * self[actionfiguresMaxRows];
+    Call(menu_ActionFigures);
     self[scorecardValue] = 0;
     Val lines = Call(fn::array_create, 2, ""_s);
     self[scorecardString] = lines;

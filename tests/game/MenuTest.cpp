@@ -851,6 +851,74 @@ TEST_F(Menu, TheScoreboardShowsScoresAndAchievements) {
     }
 }
 
+// ---- action figures ----
+
+TEST_F(Menu, TheFiguresOpenWithTheirHutsStagesAndSecret) {
+    struct Progress {
+        const char* what;
+        double hutPaid;     // coins paid into every hut (each asks 10)
+        double stageClear;  // the normal-exit entry of every boss stage
+        double secret;
+        int locked;         // figures locked
+    };
+    const Progress all[] = {
+        {"nothing", 0, 0, 0, 64},
+        {"everything", 10, 1, 1, 0},
+        {"overpaid huts only", 11, 0, 0, 64 - 9 - 8 - 8 - 5 - 4},
+        {"half a clear counts as none", 10, 0.5, 1, 8 + 7 + 6 + 4 + 4},
+    };
+    for (const Progress& p : all) {
+        for (int w = 0; w < 5; ++w) {
+            global[g::array_MothHut][w][0] = p.hutPaid;
+            global[g::array_MothHut][w][1] = 10;
+        }
+        for (int stage : {8, 18, 25, 34, 41}) {
+            global[g::array_StageClears][frame->Call(convert_ToStageClearIndex, stage)] = p.stageClear;
+        }
+        global[g::array_Events][3] = p.secret;
+        Val m = NewMenu();
+        ASSERT_EQ(Length(Of(m)[actionfiguresInfo]), 64);
+        int locked = 0;
+        for (int i = 0; i < 64; ++i) locked += ToReal(Of(m)[actionfiguresInfo][i][3]) == -1;
+        EXPECT_EQ(locked, p.locked) << p.what;
+        EXPECT_EQ(V(m, actionfiguresStarSpeed), 12.5);
+        frame->Call(fn::instance_destroy, m);
+    }
+    // Figures past the grid rows follow their hut and the secret.
+    for (int w = 0; w < 5; ++w) global[g::array_MothHut][w][0] = 10;
+    global[g::array_MothHut][2][0] = 9;
+    global[g::array_Events][3] = 0;
+    Val m = NewMenu();
+    for (int i : {58, 59, 61, 62}) EXPECT_NE(ToReal(Of(m)[actionfiguresInfo][i][3]), -1) << i;
+    for (int i : {30, 36, 60, 63}) EXPECT_EQ(ToReal(Of(m)[actionfiguresInfo][i][3]), -1) << i;
+
+    // A locked entry keeps every other slot of the figure table.
+    struct Entry {
+        int i;
+        double price, key;
+        int32_t pose2, pose3;
+        double x, front, box;
+    };
+    for (const Entry& e : {Entry{0, 25, 309, -1, -1, 0, 1, 3}, Entry{12, 500, 328, 1397, 1386, -5, 1, 4},
+                           Entry{52, 225, 291, -1, 1015, 0, 1, 11}, Entry{63, 500, 287, 1325, 1326, 0, 1, 2}}) {
+        EXPECT_EQ(ToReal(Of(m)[actionfiguresInfo][e.i][0]), e.price) << e.i;
+        EXPECT_EQ(ToReal(Of(m)[actionfiguresInfo][e.i][1]), e.key) << e.i;
+        EXPECT_TRUE(Eq(Of(m)[actionfiguresInfo][e.i][2], frame->Call(translate, e.key))) << e.i;
+        EXPECT_EQ(ToReal(frame->Call(fn::real, Of(m)[actionfiguresInfo][e.i][4])), e.pose2) << e.i;
+        EXPECT_EQ(ToReal(frame->Call(fn::real, Of(m)[actionfiguresInfo][e.i][5])), e.pose3) << e.i;
+        EXPECT_EQ(ToReal(Of(m)[actionfiguresInfo][e.i][6]), e.x) << e.i;
+        EXPECT_EQ(ToReal(Of(m)[actionfiguresInfo][e.i][8]), e.front) << e.i;
+        EXPECT_EQ(ToReal(Of(m)[actionfiguresInfo][e.i][9]), e.box) << e.i;
+    }
+    // Three offsets follow the height of the figure's first pose.
+    // (read from the pose itself: a locked entry's slot 3 no longer holds it).
+    const double h13 = ToReal(frame->Call(fn::sprite_get_height, Spr(a::kSpriteFigure13Pose1)));
+    EXPECT_DOUBLE_EQ(ToReal(Of(m)[actionfiguresInfo][13][7]), -0.85 * h13 - 15);
+    const double h41 = ToReal(frame->Call(fn::sprite_get_height, Spr(a::kSpriteFigure41Pose1)));
+    EXPECT_DOUBLE_EQ(ToReal(Of(m)[actionfiguresInfo][41][7]), -0.25 * h41);
+    EXPECT_EQ(ToReal(Of(m)[coordShift][2][4][3]), 0);
+}
+
 // ---- controller button labels ----
 
 TEST_F(Menu, EachFontWritesItsButtonLabels) {
