@@ -543,3 +543,41 @@ KWL_ROUTINE(kwl_Script_menu_Scoreboard_String, 0) {
         self[scorecardString][0] = self[scorecardString][0] + "!"_s;
     }
 }
+
+// ---- the file's top-level code ----
+
+// Each menu routine callable through a global of its name, in the file's
+// order.
+namespace {
+
+struct Binding {
+    const kwl::Global& name;
+    const kwl::Script& script;
+};
+const Binding kBindings[] = {
+    {g::menu_Open, menu_Open}, {g::menu_Close, menu_Close},
+    {g::menu_ResetOptions, menu_ResetOptions}, {g::menu_OptionsFilled, menu_OptionsFilled},
+    {g::menu_Options, menu_Options}, {g::menu_Options_Controls, menu_Options_Controls},
+    {g::menu_Options_Controls_Font, menu_Options_Controls_Font}, {g::menu_Options_Controls_Keyboard, menu_Options_Controls_Keyboard},
+    {g::menu_Options_Controls_Controller, menu_Options_Controls_Controller}, {g::menu_Options_Controls_Rebind, menu_Options_Controls_Rebind},
+    {g::menu_Options_Debug, menu_Options_Debug}, {g::menu_Options_Video, menu_Options_Video},
+    {g::menu_Options_Audio, menu_Options_Audio}, {g::menu_Options_Gameplay, menu_Options_Gameplay},
+    {g::menu_Options_Multiplayer, menu_Options_Multiplayer}, {g::menu_Options_Assists, menu_Options_Assists},
+    {g::menu_Options_Chaos, menu_Options_Chaos}, {g::menu_Options_Randomizer, menu_Options_Randomizer},
+    {g::menu_AreYouSure, menu_AreYouSure}, {g::menu_Retry, menu_Retry},
+    {g::menu_SelectSetting, menu_SelectSetting}, {g::menu_ApplySetting, menu_ApplySetting},
+    {g::menu_Multiplayer_Toggle, menu_Multiplayer_Toggle}, {g::menu_LockSetting_Multiplayer, menu_LockSetting_Multiplayer},
+    {g::menu_LockSetting_MultiplayerOrder, menu_LockSetting_MultiplayerOrder}, {g::menu_ApplyScreenSize, menu_ApplyScreenSize},
+    {g::menu_Music_Restart, menu_Music_Restart}, {g::menu_Outcome, menu_Outcome},
+    {g::menu_Warp, menu_Warp}, {g::menu_ControllerFontLabels, menu_ControllerFontLabels},
+    {g::menu_ReturnToTitle, menu_ReturnToTitle}, {g::menu_ActionFigures, menu_ActionFigures},
+    {g::menu_Jukebox, menu_Jukebox}, {g::menu_Scoreboard, menu_Scoreboard},
+    {g::menu_Jukebox_String, menu_Jukebox_String}, {g::menu_Scoreboard_String, menu_Scoreboard_String},
+    {g::menu_ChaosChecksum, menu_ChaosChecksum},
+};
+
+}  // namespace
+
+KWL_ROUTINE(kwl_GlobalScript_script_menu, 0) {
+    for (const Binding& binding : kBindings) global[binding.name] = Method(binding.script.routine);
+}

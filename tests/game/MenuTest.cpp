@@ -189,6 +189,10 @@ TEST_F(Menu, ResetClearsEverySlotButLabelZeroAndFilledCountsRows) {
     for (int i = 0; i < 30; ++i) Of(m)[option][i] = 10 + i;
     EXPECT_EQ(Rows(m).size(), 0u);
 
+    // The script file's routines are reachable through globals of their names.
+    for (kwl::Global* name : {&g::menu_Open, &g::menu_SelectSetting, &g::menu_ChaosChecksum}) {
+        EXPECT_TRUE(IsMethod(global[*name])) << name->text;
+    }
     On(m, menu_SelectSetting, 212);
     EXPECT_EQ(V(m, forceSelection), 212);
     EXPECT_EQ(V(m, refresh), 1);
