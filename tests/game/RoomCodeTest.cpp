@@ -112,6 +112,9 @@ TEST_F(TitleRoom, TheSaveFilesAreLoadedSavedAndPreloadedExceptOnOnePlatform) {
         SCOPED_TRACE(c.platform);
         global[g::_platform] = c.xbox ? "XBOX"_s : "PC"_s;
         global[g::saveFile] = -1;
+        // The port controller started on the desktop: its console services
+        // were never set up, so it sits out a platform switched under it.
+        F().Call(fn::instance_deactivate_object, kwl::Frame::AssetRef(REF_OBJECT, a::portController));
         Spy mount(set_Mount, "set_Mount", true);
         Spy enter(room_Enter, "room_Enter", true);
         Spy load(game_Load, "game_Load", true);
