@@ -233,14 +233,23 @@ KWL_ROUTINE(kwl_Script_get_DrawType, 1) {
     self[hasOffset] = 0;
 }
 
-// function draw_StartFrame(apply = 1): a start frame taken from the caller's
-// place in the room, so neighbours do not animate in step.
+// function draw_StartFrame(setImage = 1): a start frame taken from the
+// caller's place in the room (clamped into the room), so neighbours do not
+// animate in step; sprites of one or two frames start at 0. With setImage the
+// frame becomes image_index; without, it is kept in startFrame and the
+// caller's own animation stops (the batcher animates it from there).
 KWL_ROUTINE(kwl_Script_draw_StartFrame, 1) {
-    Val apply = arg(0, 1);
-    Val frames = Call(fn::max, self[image_number], 1);
-    Val start = Call(fn::floor, Call(fn::abs, self[x] + self[y]) / 16) % frames;
-    if (IsTrue(apply)) self[image_index] = start;
-    Return(start);
+    Val setImage = arg(0, 1);
+    Val xc = Call(fn::clamp, self[x], 1, self[room_width]);
+    Val yc = Call(fn::clamp, self[y], 1, self[room_height]);
+    Val frame = 0;
+    if (Gt(self[image_number] - 1, 1)) frame = (Call(fn::floor, xc / 10) + Call(fn::floor, yc / 10)) * 0.5;
+    if (IsTrue(setImage)) {
+        self[image_index] = frame;
+    } else {
+        self[startFrame] = frame;
+        self[image_speed] = Call(imageSpeed_Scale, 0);
+    }
 }
 
 // function clear_Surface_Ice(): the caller's ice surfaces are freed.
