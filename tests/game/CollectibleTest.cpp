@@ -3,12 +3,15 @@
 // cluster's burst of five, the start frame, special collectibles recorded
 // once per save file and faded on the next visit, the decoys and the grabby
 // hands' travel and carried coin.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
+
+KWL_BUILTIN(layer_create);
 
 namespace {
 
@@ -394,6 +397,52 @@ TEST_F(Collectibles, AGrabbyHandTakesHoldAndFixesItsTravel) {
     Of(shard)[isActive] = 1;
     Step(5);
     EXPECT_GT(V(hand, x), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- coin spawners ----
+
+TEST_F(Collectibles, SpawnersLayOutRowsAndArcsOfCoins) {
+    struct Case {
+        const char* name;
+        int32_t object;
+        double xscale, yscale;
+        std::vector<std::pair<double, double>> coins;  // from (bbox_left, bbox_top) for grids, (x, y) for arcs
+    } cases[] = {
+        {"4 x 1", a::oCoinSpawner, 4, 1, {{5, 3}, {15, 3}, {25, 3}, {35, 3}}},
+        {"3 x 1", a::oCoinSpawner, 3, 1, {{5, 3}, {25, 3}}},
+        {"1 x 1", a::oCoinSpawner, 1, 1, {{5, 3}}},
+        {"-4 x 2", a::oCoinSpawner, -4, 2, {{5, 3}, {15, 3}, {25, 3}, {35, 3}, {5, 13}, {15, 13}, {25, 13}, {35, 13}}},
+        {"flat quarter circle", a::oCoinSpawner_QuarterCircle, 1, 0, {{5, -2}, {10, -2}, {30, -2}, {55, -2}}},
+        {"mirrored quarter circle", a::oCoinSpawner_QuarterCircle, -1, 1,
+         {{-5, 53}, {-10, 28}, {-30, 8}, {-55, 3}}},
+        {"semicircle", a::oCoinSpawner_SemiCircle, 1, 1,
+         {{5, 53}, {15, 33}, {35, 13}, {60, 3}, {85, 13}, {105, 33}, {115, 53}}},
+    };
+    frame->Call(layer_create, 0, "Objects"_s);
+    frame->Call(layer_create, 100, "Scenery"_s);
+    for (const Case& c : cases) {
+        for (auto each : frame->With(Obj(a::oCoin))) frame->Call(fn::instance_destroy);
+        Val spawner = Create(100, 100, c.object);
+        Of(spawner)[sprite_index] = Spr(kBox);
+        Of(spawner)[image_xscale] = c.xscale;
+        Of(spawner)[image_yscale] = c.yscale;
+        for (auto each : frame->With(spawner)) frame->Call(fn::event_perform, 0, 0);  // the create, with its scale
+        bool grid = c.object == a::oCoinSpawner;
+        double ox = grid ? V(spawner, bbox_left) : 100;
+        double oy = grid ? V(spawner, bbox_top) : 100;
+        frame->Call(randomizer_Shuffle);
+        EXPECT_FALSE(Active(spawner)) << c.name;
+        std::vector<std::pair<double, double>> made;
+        for (auto each : frame->With(Obj(a::oCoin))) made.push_back({Real(frame->self[x]) - ox, Real(frame->self[y]) - oy});
+        std::sort(made.begin(), made.end());
+        std::vector<std::pair<double, double>> want = c.coins;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(made, want) << c.name;
+    }
 }
 
 }  // namespace
