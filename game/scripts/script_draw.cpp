@@ -330,3 +330,16 @@ KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
          self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
 }
+
+// function drawEvent_Heal(x, y, x2, y2): the bubble, mirrored with the
+// pickup's facing and bobbing, then the pickup over it, never mirrored.
+KWL_ROUTINE(kwl_Script_drawEvent_Heal, 4) {
+    Val dx = arg(0, self[drawOffset_X]);
+    Val dy = arg(1, self[drawOffset_Y]);
+    Val dx2 = arg(2, self[drawOffset_X2]);
+    Val dy2 = arg(3, self[drawOffset_Y2]);
+    Call(fn::draw_sprite_ext, self[bubbleSprite], self[image_index], dx2, dy2, self[drawSquish_X2], self[drawSquish_Y2],
+         self[image_angle], self[image_blend], self[drawAlpha]);
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx, dy, self[absDrawSquish_X], self[drawSquish_Y],
+         self[image_angle], self[image_blend], self[drawAlpha]);
+}

@@ -18,6 +18,7 @@ namespace {
 // Sounds played, by index; rumbles and achievements only counted.
 std::vector<double> g_sounds;
 int g_saves = 0;
+int g_heals = 0;
 
 }  // namespace
 
@@ -26,6 +27,10 @@ KWL_ROUTINE_NAMED(collecttest_sfx_Play, "collecttest_sfx_Play", 9) {
     Return(-1);
 }
 KWL_ROUTINE_NAMED(collecttest_quiet, "collecttest_quiet", 16) {}
+KWL_ROUTINE_NAMED(collecttest_player_Heal, "collecttest_player_Heal", 4) {
+    g_heals += 1;
+    Return(1);
+}
 KWL_ROUTINE_NAMED(collecttest_game_Save, "collecttest_game_Save", 3) { g_saves += 1; }
 
 namespace {
@@ -38,6 +43,8 @@ protected:
         Stage::SetUp();
         g_sounds.clear();
         g_saves = 0;
+        g_heals = 0;
+        m_swaps.push_back(std::make_unique<ScriptSwap>(player_Heal, collecttest_player_Heal));
         m_swaps.push_back(std::make_unique<ScriptSwap>(game_Save, collecttest_game_Save));
         m_swaps.push_back(std::make_unique<ScriptSwap>(sfx_Play, collecttest_sfx_Play));
         m_swaps.push_back(std::make_unique<ScriptSwap>(gamepad_Vibrate, collecttest_quiet));
@@ -442,6 +449,114 @@ TEST_F(Collectibles, SpawnersLayOutRowsAndArcsOfCoins) {
         std::vector<std::pair<double, double>> want = c.coins;
         std::sort(want.begin(), want.end());
         EXPECT_EQ(made, want) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- heal pickup ----
+
+class Heals : public Collectibles {
+protected:
+    void SetUp() override {
+        Collectibles::SetUp();
+        global[g::mode_Solo] = 0;
+        global[g::option_Assist_Heal_Remove] = 0;
+        global[g::option_Controls_Multiplayer] = 0;
+        global[g::array_Events][0] = 2;
+    }
+    // A pickup away from the players, past its room's first thirty steps.
+    Val Heal(double x, double y) {
+        Val heal = Item(x, y, a::oHeal);
+        Of(heal)[startSprite] = Spr(kBox);
+        return heal;
+    }
+};
+
+TEST_F(Heals, TheStoryGateDecidesWhetherItShowsAndHeals) {
+    struct Case {
+        double story;
+        bool shown;
+        int heals;
+    } cases[] = {{1, false, 0}, {2, true, 1}};
+    for (const Case& c : cases) {
+        g_heals = 0;
+        global[g::array_Events][0] = c.story;
+        Val heal = Heal(250, 40);
+        Val p = Player(100, 100, 0);
+        Step();
+        EXPECT_EQ(IsTrue(Of(heal)[visible]), c.shown) << c.story;
+        Of(heal)[x] = 100;
+        Of(heal)[y] = 100;
+        Step(2);
+        EXPECT_EQ(g_heals, c.heals) << c.story;
+        // A plain pickup goes at the end of its used animation.
+        EXPECT_EQ(Active(heal), c.heals == 0) << c.story;
+        if (Active(heal)) frame->Call(fn::instance_destroy, heal);
+        frame->Call(fn::instance_destroy, p);
+    }
+}
+
+TEST_F(Heals, AUsedPickupHealsNothingMoreAndARegeneratingOneComesBack) {
+    Val heal = Heal(100, 100);
+    Val p = Player(300, 100, 0);
+    Step();
+    // In the middle of its used animation a touch heals nothing.
+    Of(heal)[isActive] = 1;
+    On(heal, collision_Collectible, p);
+    EXPECT_EQ(g_heals, 0);
+    Of(heal)[isActive] = 0;
+    On(heal, collision_Collectible, p);
+    EXPECT_EQ(g_heals, 1);
+    EXPECT_EQ(Real(Of(heal)[sprite_index]), a::kSpriteHealUsed);
+    EXPECT_TRUE(IsTrue(Of(heal)[isActive]));
+    // Regenerating, both players alive: available again after the animation.
+    Of(heal)[regenerates] = 1;
+    for (auto each : frame->With(heal)) frame->Call(fn::event_perform, 7, 7);
+    EXPECT_TRUE(Active(heal));
+    EXPECT_FALSE(IsTrue(Of(heal)[isActive]));
+    EXPECT_EQ(Real(Of(heal)[sprite_index]), kBox);
+}
+
+TEST_F(Heals, SoloModesOneAndTwoRemoveItAtTheThirtiethStep) {
+    for (double solo : {1.0, 2.0, 3.0}) {
+        global[g::mode_Solo] = solo;
+        global[g::frameCount_Room] = 0;
+        Val heal = Heal(250, 40);
+        // The room's count reaches 30 (the stage manager skips ahead to it).
+        while (G(g::frameCount_Room) < 29) {
+            Step();
+            if (G(g::frameCount_Room) < 30) EXPECT_TRUE(Active(heal)) << solo;
+        }
+        Step();
+        EXPECT_EQ(Active(heal), solo == 3) << solo;
+        if (Active(heal)) frame->Call(fn::instance_destroy, heal);
+    }
+}
+
+TEST_F(Heals, TheFacedBubbleTurnsTowardsAPlayerMoreThanFivePixelsAway) {
+    struct Case {
+        double offset;
+        bool turns;
+    } cases[] = {{-5, false}, {5, false}, {-6, true}};
+    for (const Case& c : cases) {
+        Val heal = Heal(200, 40);
+        Of(heal)[object_Direction] = 1;
+        Val p = Player(200 + c.offset, 100, 0);
+        Of(p)[isDuck] = 0;
+        Step();
+        EXPECT_EQ(V(heal, isTurning), c.turns ? 8 : 0) << c.offset;
+        if (c.turns) {
+            Step(3);
+            EXPECT_EQ(V(heal, object_Direction), 1);
+            Step();
+            EXPECT_EQ(V(heal, object_Direction), -1);
+            EXPECT_EQ(Real(Of(heal)[bubbleSprite]), a::kSpriteHealBubbleTurn);
+        }
+        frame->Call(fn::instance_destroy, heal);
+        frame->Call(fn::instance_destroy, p);
     }
 }
 
