@@ -19,6 +19,8 @@ namespace {
 std::vector<double> g_sounds;
 int g_saves = 0;
 int g_heals = 0;
+// Effects made: sprite, y and the cosmetic flag.
+std::vector<std::vector<double>> g_effects;
 
 }  // namespace
 
@@ -30,6 +32,10 @@ KWL_ROUTINE_NAMED(collecttest_quiet, "collecttest_quiet", 16) {}
 KWL_ROUTINE_NAMED(collecttest_player_Heal, "collecttest_player_Heal", 4) {
     g_heals += 1;
     Return(1);
+}
+KWL_ROUTINE_NAMED(collecttest_effect, "collecttest_effect", 9) {
+    g_effects.push_back({ToReal(arg(1)), ToReal(arg(3)), ToReal(arg(8))});
+    Return(noone);
 }
 KWL_ROUTINE_NAMED(collecttest_game_Save, "collecttest_game_Save", 3) { g_saves += 1; }
 
@@ -44,6 +50,8 @@ protected:
         g_sounds.clear();
         g_saves = 0;
         g_heals = 0;
+        g_effects.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(effect, collecttest_effect));
         m_swaps.push_back(std::make_unique<ScriptSwap>(player_Heal, collecttest_player_Heal));
         m_swaps.push_back(std::make_unique<ScriptSwap>(game_Save, collecttest_game_Save));
         m_swaps.push_back(std::make_unique<ScriptSwap>(sfx_Play, collecttest_sfx_Play));
@@ -558,6 +566,30 @@ TEST_F(Heals, TheFacedBubbleTurnsTowardsAPlayerMoreThanFivePixelsAway) {
         frame->Call(fn::instance_destroy, heal);
         frame->Call(fn::instance_destroy, p);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- cloud-coin platforms ----
+
+TEST_F(Collectibles, ACloudCoinPlatformPuffsInAndTurnsSolidOnce) {
+    Val platform = Create(200, 100, a::oCloudCoinPlatform);
+    EXPECT_FALSE(IsTrue(Of(platform)[isActive]));
+    // The puff, shown even with cosmetic particles off.
+    EXPECT_EQ(g_effects, (std::vector<std::vector<double>>{{a::kSpriteCloudPlatformPuff, 76, 0}}));
+    Step(14);  // the front cloud comes within 13 steps
+    Val front = Of(platform)[frontCloud];
+    ASSERT_TRUE(Active(front));
+    EXPECT_EQ(Real(Of(front)[sprite_index]), a::kSpriteCloudPlatformFront);
+    for (auto each : frame->With(platform)) frame->Call(fn::event_perform, 7, 7);
+    EXPECT_TRUE(IsTrue(Of(platform)[isActive]));
+    EXPECT_EQ(Real(Of(platform)[sprite_index]), a::kSpriteCloudPlatformSolid);
+    // A later animation end changes nothing.
+    Of(platform)[sprite_index] = Spr(kBox);
+    for (auto each : frame->With(platform)) frame->Call(fn::event_perform, 7, 7);
+    EXPECT_EQ(Real(Of(platform)[sprite_index]), kBox);
 }
 
 }  // namespace
