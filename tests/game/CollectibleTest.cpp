@@ -139,34 +139,37 @@ TEST_F(Collectibles, AClusterBurstsIntoFiveCoinsThatFlyIntoTheCollector) {
     EXPECT_FALSE(Active(cluster));
     EXPECT_EQ(Count(a::oGUI_Collectibles_Animation), 0);  // the cluster itself shows nothing
     EXPECT_EQ(M(coinSpawn), 5);
-
-    // One coin every 4 steps; each rests on the collector from its third
-    // flight step and, uncollected, is gone after its sixth.
-    std::vector<int> madeAt;
-    std::vector<Val> coins;
-    for (int n = 1; n <= 40; ++n) {
+    // The collector takes one coin every 4 steps; each counts when its HUD
+    // coin lands.
+    std::vector<int> countedAt;
+    for (int n = 1; n <= 80; ++n) {
+        double before = G(g::coins);
         Step();
-        for (auto c : frame->With(Obj(a::oCoin))) {
-            Val made = frame->self[id];
-            bool known = false;
-            for (const Val& k : coins) known = known || Eq(k, made);
-            if (!known) {
-                coins.push_back(made);
-                madeAt.push_back(n);
-                EXPECT_EQ(Real(frame->self[uncollectedTimer]), 1);
-            }
-        }
-        for (const Val& c : coins) {
-            if (Active(c) && V(c, uncollectedTimer) >= 3) {
-                EXPECT_EQ(V(c, x), 100);
-                EXPECT_EQ(V(c, y), 100);
-            }
-        }
+        if (G(g::coins) > before) countedAt.push_back(n);
     }
-    ASSERT_EQ(madeAt.size(), 5u);
-    for (size_t i = 1; i < madeAt.size(); ++i) EXPECT_EQ(madeAt[i] - madeAt[i - 1], 4);
-    EXPECT_EQ(Count(a::oCoin), 0);
-    EXPECT_EQ(G(g::coins), 0);  // none reached the HUD: nobody collected them
+    ASSERT_EQ(countedAt.size(), 5u);
+    for (size_t i = 1; i < countedAt.size(); ++i) EXPECT_EQ(countedAt[i] - countedAt[i - 1], 4);
+    EXPECT_EQ(G(g::coins), 5);
+}
+
+TEST_F(Collectibles, ABurstCoinNobodyTakesRestsOnTheCollectorThenGoes) {
+    Val p = Player(100, 100, 0);
+    Touch(Item(100, 100, a::oCoin_Cluster), p);
+    Of(p)[isDying] = 1;  // its touches no longer count
+    Step();
+    Val coin = frame->Call(fn::instance_find, Obj(a::oCoin), 0);
+    ASSERT_TRUE(Active(coin));
+    EXPECT_EQ(V(coin, uncollectedTimer), 1);
+    Step(2);
+    EXPECT_EQ(V(coin, uncollectedTimer), 3);
+    EXPECT_EQ(V(coin, x), 100);
+    EXPECT_EQ(V(coin, y), 100);
+    Step(2);
+    EXPECT_TRUE(Active(coin));
+    Step();
+    EXPECT_FALSE(Active(coin));
+    Step(40);
+    EXPECT_EQ(G(g::coins), 0);
 }
 
 TEST_F(Collectibles, TheStartFrameComesFromThePlaceInTheRoom) {
