@@ -3,7 +3,11 @@
 // its save, the respawn holder, the goal spring's landing and exit sequence,
 // the goal pole's wheel, the stage exit, the bonus warp and warp-back, and
 // the bonus room's background, survival marker and escort fail zone.
+#include <sys/stat.h>
+
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +205,39 @@ TEST_F(Goals, ATouchedCheckpointWritesTheWholeRecordAndSaves) {
     EXPECT_EQ(Real(global[g::player_Checkpoint_Stage][8]), 99);
     EXPECT_EQ(G(g::player_HP), 2);
     EXPECT_EQ(CallsOf("game_Save").size(), 2u);
+}
+
+// With the real save: the touched checkpoint's record is in the slot file
+// and a load of that file gives it back.
+TEST_F(Goals, ATouchedCheckpointsRecordIsInTheSlotFileAndReadsBack) {
+    m_swaps.erase(m_swaps.begin());  // game_Save's recorder
+    SaveArea_SetGameFile((m_root + "/data.win").c_str());
+    SaveArea_SetProject("GoalTest", false);
+    ASSERT_FALSE(Save_GetPrePend().empty());
+    mkdir(Save_GetPrePend().c_str(), 0777);
+    global[g::_platform] = "PC"_s;
+    global[g::targetPlatform] = 0;
+    global[g::isBonus] = 0;
+    global[g::saveFile] = 1;
+    global[g::settingsLoaded] = 1;
+    global[g::player_HP] = 1;
+    Val flag = Create(200, 100, a::oCheckpoint);
+    Val p = Player(200, 100, 0);
+    Of(p)[player_Character] = 0;  // the players text the save writes names it
+    On(flag, collision_Collectible, p);
+    const double y = G(g::player_Checkpoint_Y);
+
+    std::ifstream in(Save_GetPrePend() + "Save2.save", std::ios::binary);
+    std::stringstream file;
+    file << in.rdbuf();
+    const std::string text = file.str();
+    EXPECT_NE(text.find("\"stage_Checkpoint\":\"ref room s1|200|"), std::string::npos) << text.substr(0, 400);
+
+    for (int i = 1; i <= 16; ++i) global[g::player_Checkpoint_Stage][i] = 0;
+    EXPECT_EQ(Real(frame->Call(game_Load, 1, 0)), 1);
+    EXPECT_TRUE(Eq(global[g::player_Checkpoint_Stage][0], kwl::Frame::AssetRef(REF_ROOM, a::s1)));
+    EXPECT_EQ(Real(global[g::player_Checkpoint_Stage][1]), 200);
+    EXPECT_EQ(Real(global[g::player_Checkpoint_Stage][2]), std::floor(y));  // read back whole
 }
 
 TEST_F(Goals, ACheckpointIsRefusedWhileCheckpointsAreOff) {
