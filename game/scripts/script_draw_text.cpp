@@ -9,6 +9,19 @@
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
+using game::assets::kFontArabic2;
+using game::assets::kFontArabic3;
+using game::assets::kFontArabic4;
+using game::assets::kFontEastAsian2;
+using game::assets::kFontEastAsian3;
+using game::assets::kFontEastAsian4;
+using game::assets::kFontEnglish3;
+using game::assets::kFontEnglish4;
+using game::assets::kFontLatin2;
+using game::assets::kFontLatin3;
+using game::assets::kFontLatin4;
+using game::assets::kFontStyle0;
+using game::assets::kFontStyle1;
 using game::assets::kShaderOutline;
 using game::assets::kSpriteButtonPrompt;
 using game::assets::kSpriteKeyCap;
@@ -30,16 +43,18 @@ struct FontRowLayout {
     double widthCorrection;
 };
 constexpr FontRowLayout kFontRows[] = {
-    {0, 0, 0, 0, 0},      {8, 0, 0, 0, 0},       {8, 0, 0, 0, 0},     {7, 0, 0, 0, 0},    {15, 0, 0, 0, -4},
-    {3, -1, -1, 0, 0},    {6, -2.5, 0, 0, 0},    {14, -8, 0, 0, -3},  {2, -1.5, 0, 11, 0}, {5, -2.5, 0, 11, 0},
-    {13, 0, 0, 11, -3},   {1, -3.5, -1, 17, 0},  {4, -3, 0, 17, 0},   {12, 0, 0, 17, -3},
+    {kFontStyle0, 0, 0, 0, 0},        {kFontStyle1, 0, 0, 0, 0},         {kFontStyle1, 0, 0, 0, 0},
+    {kFontEnglish3, 0, 0, 0, 0},      {kFontEnglish4, 0, 0, 0, -4},      {kFontLatin2, -1, -1, 0, 0},
+    {kFontLatin3, -2.5, 0, 0, 0},     {kFontLatin4, -8, 0, 0, -3},       {kFontEastAsian2, -1.5, 0, 11, 0},
+    {kFontEastAsian3, -2.5, 0, 11, 0}, {kFontEastAsian4, 0, 0, 11, -3},  {kFontArabic2, -3.5, -1, 17, 0},
+    {kFontArabic3, -3, 0, 17, 0},     {kFontArabic4, 0, 0, 17, -3},
 };
 constexpr int kFontRowCount = 14;
 constexpr int kSampleKey = 90;  // each language's press-any-button prompt
 constexpr int kArabic = 17;     // the language whose texts are reshaped
 // The fonts of the Arabic rows: texts in them are reshaped and drawn without
 // the spacing the other fonts get.
-constexpr int kArabicFonts[] = {1, 4, 12};
+constexpr int kArabicFonts[] = {kFontArabic2, kFontArabic3, kFontArabic4};
 
 // The text surfaces' size: the GUI space, and the view in room space.
 constexpr int kSurfaceW = 320;
