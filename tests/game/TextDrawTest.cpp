@@ -163,6 +163,22 @@ TEST_F(TextDraw, GlyphByGlyphTextsSitOnTheCellGridWithAnOptionalOutline) {
     Surface_Free(s, true);
 }
 
+TEST_F(TextDraw, ArabicFontsTurnOffFontSpacesOnlyInArabic) {
+    struct Case {
+        double language;
+        int row;
+        double fontSpaces;
+    };
+    const Case cases[] = {{17, 11, 0}, {17, 12, 0}, {17, 13, 0}, {17, 0, 1}, {0, 11, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        global[g::option_Language] = c.language;
+        global[g::fontSpaces] = 0;  // left as it is outside Arabic
+        frame->Call(draw_Text, 10, 10, "ab"_s, c.row, 16777215, 0, 1, 3);
+        EXPECT_EQ(G(g::fontSpaces), c.fontSpaces);
+    }
+}
+
 TEST_F(TextDraw, TextsQueueAsTenValuesOnTheRightHoldersAndQueues) {
     SetView(30, 40);
     Val loner = Create(0, 0, kOtherPlain);
