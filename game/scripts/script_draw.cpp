@@ -13,7 +13,9 @@ using game::assets::oWater;
 // objects that hide themselves follow their own hide flag.
 KWL_ROUTINE(kwl_Script_draw_HiddenObjects, 1) {
     Val show = arg(0, 1 - global[g::option_Debug_Collision]);
-    for (int32_t object : {1243, 1246, 1248, 1210, 540, 516}) {
+    namespace a = game::assets;
+    for (int32_t object : {a::kRevivedOnMenuB, a::kRevivedOnMenuC, a::kClimbable, a::kInteraction, a::oMovement_SpawnLink,
+                           a::kRevivedOnMenuA}) {
         for (auto inst : With(AssetRef(REF_OBJECT, object))) {
             self[visible] = 1;
             if (IsTrue(show)) self[visible] = Not(self[hide]);
@@ -212,4 +214,17 @@ KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
     if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
          self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
+}
+
+// function drawEvent_Heal(x, y, x2, y2): the bubble, mirrored with the
+// pickup's facing and bobbing, then the pickup over it, never mirrored.
+KWL_ROUTINE(kwl_Script_drawEvent_Heal, 4) {
+    Val dx = arg(0, self[drawOffset_X]);
+    Val dy = arg(1, self[drawOffset_Y]);
+    Val dx2 = arg(2, self[drawOffset_X2]);
+    Val dy2 = arg(3, self[drawOffset_Y2]);
+    Call(fn::draw_sprite_ext, self[bubbleSprite], self[image_index], dx2, dy2, self[drawSquish_X2], self[drawSquish_Y2],
+         self[image_angle], self[image_blend], self[drawAlpha]);
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx, dy, self[absDrawSquish_X], self[drawSquish_Y],
+         self[image_angle], self[image_blend], self[drawAlpha]);
 }
