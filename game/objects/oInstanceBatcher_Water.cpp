@@ -291,9 +291,11 @@ void WaterFrontEndStep::Run() {
     for (auto each : With(Obj(a::oWater))) {
         if (Ne(self[object_index], a::oWater)) continue;
         Body();
-        // The band always shows its body's type and view state.
+        // The band always shows its body's type and view state. A body with
+        // no band (-1) copies nothing: -1 would name the body itself and
+        // overwrite the type it returns to after the psychic effect.
         Val effect = self[backgroundEffect];
-        if (IsTrue(Call(fn::instance_exists, effect))) {
+        if (IsTrue(effect) && IsTrue(Call(fn::instance_exists, effect))) {
             for (auto each : With(effect)) {
                 self[isInView] = other[isInView];
                 self[waterType] = other[waterType];
