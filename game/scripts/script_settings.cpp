@@ -347,7 +347,3 @@ void SettingsLoad::Apply(SettingsRecord* r) {
     Call(menu_ApplySetting, kControllerFontOption, global[g::option_Controls_ControllerFont], undefined);
     for (const OptionKey& o : kOptions) Call(menu_ApplySetting, o.option, global[o.global], undefined);
 }
-
-// function portLoad(): starts the console save blob's load. Least form: no
-// console kind is built here, so nothing is loaded.
-KWL_ROUTINE(kwl_Script_portLoad, 0) {}

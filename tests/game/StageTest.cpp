@@ -418,6 +418,7 @@ TEST_F(Stage, TheCoinSpawnerDealsCoinsFromThePlayerAndSkipsThemWithoutOne) {
     // With a player, two coins four steps apart, taken from the first player.
     Val one = Player(100, 100, 0);
     Of(one)[object_Height] = 16;
+    Of(one)[isPlayer] = 0;  // the coins fly into it but are not taken, so they can be counted
     Of(manager)[coinSpawn] = 2;
     Of(manager)[coinCountdown] = 1;
     Of(manager)[coinPlayer] = -1;
@@ -505,7 +506,9 @@ TEST_F(Stage, TheBonusBranchReopensTheTransitionAndRestartsAFrameLater) {
     EXPECT_EQ(RoomChangeCode, 3);
 }
 
-TEST_F(Stage, TheOneLifeRunEndsAtTheTitleWithoutAWipe) {
+// The return to the title leaves through the first room, behind a screen
+// transition of its own.
+TEST_F(Stage, TheOneLifeRunEndsByWarpingToTheFirstRoom) {
     Manager();
     PastOpening();
     global[g::mode_Solo] = 3;
@@ -516,9 +519,10 @@ TEST_F(Stage, TheOneLifeRunEndsAtTheTitleWithoutAWipe) {
     Of(manager)[kill_Target] = Player(100, 100, 1);
     Of(manager)[names::alarm][0] = 1;
     Step(26);
-    EXPECT_FALSE(Active(Obj(442)));
     EXPECT_EQ(G(g::mode_Solo), 4);
-    EXPECT_EQ(RoomChangeCode, a::sTitle);
+    Val wipe = frame->Call(fn::instance_find, Obj(442), 0);
+    ASSERT_TRUE(Active(wipe));
+    EXPECT_EQ(ToInt(Of(wipe)[warp]), a::rmBoot);
 }
 
 // ---- room end ----
