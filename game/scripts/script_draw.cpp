@@ -107,15 +107,32 @@ KWL_ROUTINE(kwl_Script_draw_Hitbox, 1) {
 }
 
 // function surface_Water(free = 0): with free, the caller's water surfaces
-// that exist are freed.
+// that exist are freed; without, every water surface variable is set to -1.
 KWL_ROUTINE(kwl_Script_surface_Water, 1) {
-    if (Not(arg(0, 0))) return;
     const kwl::Var* surfaces[] = {&instanceSurface, &instanceSurface2, &tileSurface, &tileSurfaceRear, &waterSurface,
                                   &resizeSurface, &resizeInstanceSurface, &resizeTileSurface, &resizeTileSurfaceRear};
+    if (Not(arg(0, 0))) {
+        for (const kwl::Var* surface : surfaces) self[*surface] = -1;
+        return;
+    }
     for (const kwl::Var* surface : surfaces) {
         if (!Has(self, *surface)) continue;
         if (IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
     }
+}
+
+// function draw_Water(), in its least form: the body's fill and surface line
+// painted onto its water surface, which is drawn at the view's corner.
+KWL_ROUTINE(kwl_Script_draw_Water, 0) {
+    if (Not(self[draw]) || Not(Call(fn::surface_exists, self[waterSurface]))) return;
+    Val pixel = AssetRef(REF_SPRITE, kOverlaySprite);
+    Val width = self[surfaceWidth] - self[lavaOffset] * 2;
+    Call(fn::surface_set_target, self[waterSurface]);
+    Call(fn::draw_clear_alpha, 0, 0);
+    Call(fn::draw_sprite_ext, pixel, 0, self[tXr], self[tYwater], width, self[waterHeight], 0, self[waterFill], self[waterAlpha]);
+    Call(fn::draw_sprite_ext, pixel, 0, self[tXr], self[tYwater], width, 1, 0, self[waterOutline], self[waterOutlineAlpha]);
+    Call(fn::surface_reset_target);
+    Call(fn::draw_surface, self[waterSurface], self[vXb] - self[fracVX], self[vYb] - self[fracVY]);
 }
 
 // ---- the actor drawing set-up, in its least form ----
