@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 
@@ -593,6 +596,108 @@ TEST_F(Collectibles, ACloudCoinPlatformPuffsInAndTurnsSolidOnce) {
     Of(platform)[sprite_index] = Spr(kBox);
     for (auto each : frame->With(platform)) frame->Call(fn::event_perform, 7, 7);
     EXPECT_EQ(Real(Of(platform)[sprite_index]), kBox);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the sun coin, the record and the cassette ----
+
+// Each is taken once under the object index the HUD and the save records
+// select it by, writes its own record, and shows as a ghost on the next visit.
+TEST_F(Collectibles, TheSunCoinAndTheRecordAreRecordedUnderTheirOwnIndices) {
+    struct Case {
+        const char* name;
+        int32_t object;
+        int32_t collectedSprite;
+        int32_t ghostSound;
+    } cases[] = {
+        {"sun coin", a::oSunCoin, a::kSpriteSunCoinCollected, a::kSoundPickupSunCoin},
+        {"record", a::oRecord, a::kSpriteRecordCollected, a::kSoundPickupRecord},
+    };
+    EXPECT_EQ(a::oSunCoin, 1134);
+    EXPECT_EQ(a::oRecord, 707);
+    global[g::collected_SunCoin] = 0;
+    global[g::array_Jukebox][2] = 0;
+    for (const Case& c : cases) {
+        g_sounds.clear();
+        g_saves = 0;
+        Val p = Player(100, 100, 0);
+        Val item = Item(250, 40, c.object);
+        Step();
+        EXPECT_EQ(V(item, collected), 0) << c.name;
+        Touch(item, p);
+        EXPECT_FALSE(Active(item)) << c.name;
+        EXPECT_EQ(Real(Of(manager)[guiCollectible_Type]), c.object) << c.name;
+        On(manager, collectible_Save);
+        EXPECT_EQ(g_saves, 1) << c.name;
+
+        g_sounds.clear();
+        Val ghost = Item(250, 40, c.object);
+        Step();
+        EXPECT_EQ(Real(Of(ghost)[sprite_index]), c.collectedSprite) << c.name;
+        Of(manager)[guiCollectible_Animation] = 0;
+        Touch(ghost, p);
+        Touch(ghost, p);
+        Step();
+        EXPECT_TRUE(Active(ghost)) << c.name;
+        EXPECT_EQ(Heard(c.ghostSound), 1u) << c.name;
+        EXPECT_FALSE(IsTrue(Of(manager)[guiCollectible_Animation])) << c.name;
+        frame->Call(fn::instance_destroy, ghost);
+        frame->Call(fn::instance_destroy, p);
+    }
+    EXPECT_EQ(G(g::collected_SunCoin), 1);
+    // Stage 1's record is jukebox track 2, numbered from 0.
+    EXPECT_EQ(Real(global[g::array_Jukebox][2]), 2);
+    EXPECT_EQ(Real(global[g::array_Jukebox][1]), 0);
+}
+
+TEST_F(Collectibles, ACassetteLooksOneOfSixWaysCollidesAlikeAndActsAsARecord) {
+    const std::vector<double> looks = {a::kSpriteCassetteA, a::kSpriteCassetteB, a::kSpriteCassetteC,
+                                       a::kSpriteCassetteD, a::kSpriteCassetteE, a::kSpriteCassetteF};
+    global[g::array_Jukebox][2] = 0;
+    std::vector<Val> cassettes;
+    for (int n = 0; n < 40; ++n) {
+        Val cassette = Create(250, 40, a::oCassette);
+        EXPECT_NE(std::find(looks.begin(), looks.end(), Real(Of(cassette)[sprite_index])), looks.end());
+        EXPECT_EQ(Real(Of(cassette)[mask_index]), a::kSpriteCassetteA);
+        cassettes.push_back(cassette);
+    }
+    Step();
+    EXPECT_EQ(V(cassettes[0], coinNumber), 2);  // the record's set-up gives it the stage's track
+    EXPECT_EQ(V(cassettes[0], spriteNumber), 10);
+}
+
+// The record a collected cloud coin writes reaches the slot file and comes
+// back from it.
+class SavedCollectibles : public Collectibles {
+protected:
+    void SetUp() override {
+        Collectibles::SetUp();
+        // The real writer: only the effects stay recorded.
+        m_swaps.erase(m_swaps.begin() + 2);
+        SaveArea_SetGameFile((m_root + "/data.win").c_str());
+        SaveArea_SetProject("CollectibleTest", false);
+        mkdir(Save_GetPrePend().c_str(), 0777);
+        global[g::saveFile] = 0;
+    }
+};
+
+TEST_F(SavedCollectibles, ACollectedCloudCoinReadsBackFromTheSlotFile) {
+    global[g::array_CloudCoins][0] = 0;
+    Val p = Player(100, 100, 0);
+    Of(p)[player_Character] = 0;
+    Val coin = Item(250, 40, a::oCloudCoin);
+    Step();
+    Touch(coin, p);
+    On(manager, collectible_Save);
+    ASSERT_EQ(access((Save_GetPrePend() + "Save1.save").c_str(), F_OK), 0);
+
+    global[g::array_CloudCoins][0] = 0;
+    EXPECT_EQ(Real(frame->Call(game_Load, 0, 0)), 1);
+    EXPECT_EQ(Real(global[g::array_CloudCoins][0]), 2);
+    EXPECT_EQ(Real(global[g::array_CloudCoins][1]), 0);
 }
 
 }  // namespace
