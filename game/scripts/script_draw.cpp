@@ -254,3 +254,16 @@ KWL_ROUTINE(kwl_Script_drawEvent_Heal, 4) {
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx, dy, self[absDrawSquish_X], self[drawSquish_Y],
          self[image_angle], self[image_blend], self[drawAlpha]);
 }
+
+// function drawEvent_HelperStatue(x, y, x2, y2): the pedestal at its burst
+// frame, then the figure on it with its own scale and alpha.
+KWL_ROUTINE(kwl_Script_drawEvent_HelperStatue, 4) {
+    Val dx = arg(0, self[drawOffset_X]);
+    Val dy = arg(1, self[drawOffset_Y]);
+    Val dx2 = arg(2, self[drawOffset_X2]);
+    Val dy2 = arg(3, self[drawOffset_Y2]);
+    Call(fn::draw_sprite_ext, self[baseSprite], self[windFrame], dx, dy, global[g::modifier_Chaos_SIZE_X],
+         global[g::modifier_Chaos_SIZE_Y], self[image_angle], self[image_blend], self[chaos_VISIBILITY]);
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx2, dy2, self[drawSquish_X], self[drawSquish_Y],
+         self[image_angle], self[image_blend], self[drawAlpha]);
+}

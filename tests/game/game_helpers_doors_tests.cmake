@@ -1,0 +1,4 @@
+# Helper statues and their creatures, moth huts with their doors, deposits,
+# coins and regions, and hut ruins, run on the game's stand-in package.
+kw_add_test(game_helpers_doors_tests SOURCES HelpersDoorsTest.cpp StageFixture.cpp
+  LIBS game_code game_package runner_run pack)
