@@ -143,6 +143,10 @@ KWL_ROUTINE(kwl_Script_draw_Variables, 0) {
     self[drawSetup] = 0;
     self[drawOffset_X] = 0;
     self[drawOffset_Y] = 0;
+    // The second draw position (a figure over a pedestal, a bubble under a
+    // pickup) starts where the instance stands.
+    self[drawOffset_X2] = self[x];
+    self[drawOffset_Y2] = self[y];
     self[drawSlopeOffset_Y] = 0;
     self[drawSquish_X] = 1;
     self[drawSquish_Y] = 1;
