@@ -247,6 +247,45 @@ TEST_F(Helpers, ARiderEnteringABonusRoomLeavesTheStatuesSpent) {
     EXPECT_EQ(V(further, drawAlpha), 1);  // the further kind's figure shows from now on
 }
 
+// A statue in the air falls at most 4 pixels a step and stops on the ground.
+TEST_F(Helpers, AStatueInTheAirFallsOntoTheGround) {
+    global[g::gravity] = 1;
+    Val ground = Create(0, 100, a::pSolid);
+    Of(ground)[sprite_index] = Spr(kBox);
+    Of(ground)[image_xscale] = 40;
+    Val statue = Boxed(200, 20, a::oHelperStatue_Hue);
+    double last = 20;
+    for (int n = 0; n < 40; ++n) {
+        EndStep(statue);
+        EXPECT_LE(V(statue, y) - last, 4);
+        last = V(statue, y);
+    }
+    EXPECT_NEAR(V(statue, y), 84, 0.5);  // resting on the ground's top
+    EXPECT_EQ(V(statue, onGround), 1);
+    EXPECT_EQ(V(statue, windFrame), 0);  // a holding statue's pedestal never animates
+}
+
+// In the randomizer with shuffled collectibles a rider keeps the creature;
+// the statue starts by itself once a player is near, from stage type 4.
+TEST_F(Helpers, InTheShuffledRandomizerAnEmptyStatueStartsByItself) {
+    global[g::mode_Randomizer] = 1;
+    global[g::option_Randomizer_Position_Collectibles] = 1;
+    Val statue = Boxed(200, 100, a::pHelperStatue);
+    Val p = Player(200, 100, 0);
+    Of(p)[sprite_index] = Spr(kBox);
+    Of(p)[state_MOUNT_ID] = Obj(a::oVorido);
+    Touch(statue, a::pHelperStatue, p, a::pPlayer);
+    EXPECT_TRUE(Eq(Of(p)[state_MOUNT_ID], Obj(a::oVorido)));
+    global[g::stageType] = 3;
+    EndStep(statue);
+    EXPECT_EQ(V(statue, spawnCounter), 0);
+    global[g::stageType] = 4;
+    Of(p)[x] = 270;  // 54 pixels from the statue's box
+    EndStep(statue);
+    EXPECT_EQ(V(statue, spawnCounter), 1);
+    EXPECT_EQ(Heard(a::kSoundStatueTakeIn), 1u);
+}
+
 // ---- moth huts ----
 
 class Huts : public Helpers {
@@ -289,6 +328,16 @@ TEST_F(Huts, EachHutKnowsItsRowAndNeeds) {
         EXPECT_EQ(Real(Of(hut)[mask_index]), a::kSpriteMothHutMask);
         frame->Call(fn::instance_destroy, hut);
     }
+    // Hut 1 takes its other looks once stage 7 is cleared.
+    global[g::array_StageClears][frame->Call(convert_ToStageClearIndex, 7)] = 1;
+    Val cleared = Create(200, 100, a::kMothHut1);
+    EXPECT_EQ(Real(Of(cleared)[sprite_index]), a::kSpriteMothHut1Cleared);
+    EXPECT_EQ(Real(Of(cleared)[spriteArray][0]), a::kSpriteMothHut1OpenCleared);
+    // The explorer randomizer shows every hut full.
+    global[g::mode_Randomizer] = 1;
+    global[g::option_Randomizer_Explorer] = 1;
+    Val full = Hut(a::kMothHut5);
+    EXPECT_EQ(V(full, coins), 25);
     // The overworld's marker of a hut shares its row.
     Val marker = Create(0, 0, a::kMothHutMarker4);
     On(marker, scenery_MothHutNumber);
@@ -306,8 +355,10 @@ TEST_F(Huts, ADepositTakesOneCoinAPressOfUp) {
     Touch(hut, a::pScenery_MothHut, p, a::pPlayer);  // came holding Up
     EXPECT_EQ(Real(global[g::array_MothHut][0][0]), 0);
 
-    std::vector<double> sounds;
+    Val prompt = Create(0, 0, a::oButtonPrompt);
+    std::vector<double> sounds, prompts;
     for (int press = 1; press <= 5; ++press) {
+        Of(prompt)[isUnlocked] = 1;
         Of(p)[act_Up] = 0;
         Of(p)[baseState] = 0;
         Touch(hut, a::pScenery_MothHut, p, a::pPlayer);  // released: the lock clears
@@ -319,11 +370,22 @@ TEST_F(Huts, ADepositTakesOneCoinAPressOfUp) {
         EXPECT_EQ(V(hut, coinIncrement), 2 * press);
         EXPECT_EQ(V(p, state), 13);
         sounds.push_back(g_heard.back());
+        prompts.push_back(V(prompt, isUnlocked));
     }
+    EXPECT_EQ(prompts, (std::vector<double>{1, 0, 0, 0, 0}));
     EXPECT_EQ(sounds, (std::vector<double>{a::kSoundDeposit2, a::kSoundDeposit3, a::kSoundDeposit4,
                                           a::kSoundDeposit5, a::kSoundDeposit5}));
     EXPECT_EQ(Count(a::oMothHut_Coin), 5);
-    // Full, it takes nothing more.
+    // Paused, or full, it takes nothing more.
+    Of(hut)[coins] = 4;
+    global[g::pause_All] = 1;
+    Of(p)[act_Up] = 0;
+    Touch(hut, a::pScenery_MothHut, p, a::pPlayer);
+    Of(p)[act_Up] = 1;
+    Touch(hut, a::pScenery_MothHut, p, a::pPlayer);
+    EXPECT_EQ(Real(global[g::array_MothHut][0][0]), 5);
+    global[g::pause_All] = 0;
+    Of(hut)[coins] = 5;
     Of(p)[act_Up] = 0;
     Touch(hut, a::pScenery_MothHut, p, a::pPlayer);
     Of(p)[act_Up] = 1;
@@ -471,6 +533,16 @@ TEST_F(Huts, AnOpenDoorLeadsThePlayersToTheArcadeHub) {
     EXPECT_EQ(Real(global[g::player_Door][2]), 340);
     EXPECT_TRUE(Eq(Of(transition)[warp], Rm(a::m0)));
     EXPECT_EQ(Real(global[g::array_Events][1]), 1);
+    // With flashes off the entered door holds its open frame.
+    global[g::option_Gameplay_Flashes] = 0;
+    Of(door)[image_index] = 5;
+    Event(door, 3, 0);
+    EXPECT_EQ(V(door, image_index), 3);
+    global[g::option_Gameplay_Flashes] = 1;
+    Of(door)[image_index] = 5;
+    Event(door, 3, 0);
+    EXPECT_EQ(V(door, image_index), 5);
+    EXPECT_EQ(Real(global[g::array_Events][1]), 3);  // counted on every step of the transition
 }
 
 TEST_F(Huts, AShutDoorAnimatesItsSlot) {
