@@ -18,6 +18,7 @@ namespace {
 std::vector<double> g_heard;
 int g_saved = 0;
 std::vector<double> g_states;
+std::vector<std::vector<double>> g_dismounts;
 
 }  // namespace
 
@@ -27,6 +28,9 @@ KWL_ROUTINE_NAMED(helpertest_sfx_Play, "helpertest_sfx_Play", 9) {
 }
 KWL_ROUTINE_NAMED(helpertest_game_Save, "helpertest_game_Save", 3) { g_saved += 1; }
 KWL_ROUTINE_NAMED(helpertest_set_State, "helpertest_set_State", 1) { g_states.push_back(ToReal(arg(0))); }
+KWL_ROUTINE_NAMED(helpertest_player_Dismount, "helpertest_player_Dismount", 5) {
+    g_dismounts.push_back({ToReal(arg(0)), ToReal(arg(4))});
+}
 KWL_ROUTINE_NAMED(helpertest_quiet, "helpertest_quiet", 16) {}
 
 namespace {
@@ -245,6 +249,27 @@ TEST_F(Helpers, ARiderEnteringABonusRoomLeavesTheStatuesSpent) {
     global[g::room_JustStarted] = 0;
     EndStep(further);
     EXPECT_EQ(V(further, drawAlpha), 1);  // the further kind's figure shows from now on
+}
+
+// A rider brought to an empty statue gets off, and a targeted object near
+// the statue is nudged onto it, a pixel a step on each axis, seven at most.
+TEST_F(Helpers, ARiderGetsOffAtAnEmptyStatue) {
+    ScriptSwap dismount(player_Dismount, helpertest_player_Dismount);
+    g_dismounts.clear();
+    Val statue = Boxed(200, 100, a::pHelperStatue);
+    Val p = Player(200, 100, 0);
+    Of(p)[sprite_index] = Spr(kBox);
+    Of(p)[state_MOUNT_ID] = Obj(a::oVorido);
+    Val near = Boxed(220, 100, a::kTargetedObject);
+    Val far = Boxed(300, 100, a::kTargetedObject);
+    Touch(statue, a::pHelperStatue, p, a::pPlayer);
+    // Off through the statue, moved clear of it.
+    ASSERT_EQ(g_dismounts.size(), 1u);
+    EXPECT_EQ(g_dismounts[0][0], -1);
+    EXPECT_EQ(g_dismounts[0][1], Real(Of(statue)[id]));
+    EXPECT_EQ(V(near, x), 215);  // stopped on touching the statue
+    EXPECT_EQ(V(far, x), 293);
+    EXPECT_EQ(V(statue, spawnCounter), 0);  // the creature itself is taken in by its own contact
 }
 
 // A statue in the air falls at most 4 pixels a step and stops on the ground.
