@@ -153,6 +153,26 @@ TEST_F(Helpers, AHoldingStatueReleasesItsCreatureAfterItsActivation) {
     }
 }
 
+// A toucher that is no player counts only while its player throws it; one
+// without a player is ignored.
+TEST_F(Helpers, APartnerActivatesAStatueOnlyWhileThrown) {
+    Val statue = Boxed(200, 100, a::oHelperStatue_Rirar);
+    Val thrower = Player(50, 50, 0);
+    Of(thrower)[substate_THROW_PLAYER] = 0;
+    Val partner = Player(200, 100, 1);
+    Of(partner)[sprite_index] = Spr(kBox);
+    Of(partner)[isPlayer] = 0;
+    Of(partner)[otherPlayer] = noone;
+    Touch(statue, a::pHelperStatue, partner, a::pPlayer);
+    Of(partner)[otherPlayer] = Of(thrower)[id];
+    Touch(statue, a::pHelperStatue, partner, a::pPlayer);
+    EXPECT_EQ(V(statue, isActive), 0);
+    Of(thrower)[substate_THROW_PLAYER] = 1;
+    Touch(statue, a::pHelperStatue, partner, a::pPlayer);
+    EXPECT_EQ(V(statue, isActive), 1);
+    EXPECT_EQ(Real(Of(statue)[sprite_index]), a::kSpriteFigureRirar);
+}
+
 TEST_F(Helpers, AStatueWithDestroyAllClearsItsSiblingsAtTheFirstContact) {
     Val statue = Boxed(200, 100, a::oHelperStatue_Zader);
     Val sibling = Boxed(400, 100, a::oHelperStatue_Zader);

@@ -168,7 +168,9 @@ KWL_EVENT(kwl_Object_pHelperStatue_Step_2) {
 KWL_EVENT(kwl_Object_pHelperStatue_Collision_pPlayer) {
     if (IsTrue(global[g::pause_Player]) || IsTrue(global[g::mothMode][0])) return;
     if (Ne(self[collisionSuccess], noone)) return;
-    bool counts = IsTrue(other[isPlayer]) || IsTrue(Of(other[otherPlayer])[substate_THROW_PLAYER]);
+    Val partner = other[otherPlayer];
+    bool counts = IsTrue(other[isPlayer]) ||
+                  (IsTrue(Call(fn::instance_exists, partner)) && IsTrue(Of(partner)[substate_THROW_PLAYER]));
     if (!counts) return;
     if (Ne(self[redeemMount], noone) && Ne(self[redeemMount], other[state_MOUNT_ID])) return;
     if (Eq(self[statue], -1)) EmptyCollision(*this);
