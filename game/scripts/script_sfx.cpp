@@ -66,6 +66,10 @@ KWL_ROUTINE(kwl_Script_music_CreateMatrix, 0) { self[musicArray] = Call(fn::arra
 // player. Least form: the sound choice comes with the music scripts.
 KWL_ROUTINE(kwl_Script_sound_Damage, 1) {}
 
+// function sound_SecretFound(): the jingle of a secret found; it comes with
+// the sound scripts.
+KWL_ROUTINE(kwl_Script_sound_SecretFound, 0) {}
+
 // function sfx_Play(sound, priority, loop, gain = 1, stop = -1, ...): stops the
 // instance `stop`, then plays the sound when there is one; gives the new
 // instance (-1 for none).
