@@ -66,11 +66,9 @@ protected:
         global[g::modifier_Chaos_SIZE_X] = 1;
         global[g::modifier_Chaos_SIZE_Y] = 1;
         global[g::frame_Coin] = 0;
-        // The boot makes the batcher and the file cards' icon holder, whose
-        // frame is read every frame past the first.
+        // The boot makes the batcher and the file cards' icon holder.
         ASSERT_EQ(Real(frame->Call(instance_number, Obj(a::oInstanceBatcher_Objects))), 1);
         batcher = Of(Obj(a::oInstanceBatcher_Objects))[id];
-        for (auto icons : frame->With(Obj(a::oGUI_BehindTransition))) frame->self[gui_Icon_Frame] = 0;
     }
     void TearDown() override {
         Stage::TearDown();
