@@ -45,6 +45,9 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 #undef FLAGS
 #undef OBJECT_SPRITE
 #undef EVENT
+// The enemy kind that hits and bumps knock away, by the role the enemy code
+// gives it.
+constexpr int32_t kKnockable = oTaptap;
 // The enemy parent as the stage code names it: with its descendants, every
 // enemy.
 constexpr int32_t kEnemy = pEnemy_1_Collision;

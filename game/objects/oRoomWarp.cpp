@@ -30,6 +30,8 @@ constexpr double kFixedPull = 3;
 constexpr double kStageType = 4;
 
 using game::assets::oCamera;
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
 using game::assets::pPlayer;
 using game::assets::oMenu;
 using game::assets::oStage;
@@ -157,7 +159,7 @@ KWL_EVENT(kwl_Object_oRoomWarp_Alarm_0) {
             Call(game_New);
             if (IsTrue(randomizer)) {
                 Call(events_Unlock);
-                for (int32_t object : {697, 698}) {
+                for (int32_t object : {kPlayerOne, kPlayerTwo}) {
                     for (auto each : With(Obj(object))) {
                         if (!IsTrue(global[g::player_isDead][self[player]])) continue;
                         Val partner = -4;

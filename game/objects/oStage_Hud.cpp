@@ -124,7 +124,21 @@ const TimerTier kTimerTiers[] = {
 using game::assets::kSoundHighestBell;
 
 // Mount objects and the sound of their transformation.
-const int32_t kMountSounds[][2] = {{199, 279}, {476, 280}, {547, 281}, {549, 282}, {1099, 284}};
+using game::assets::oVorido;
+using game::assets::kZiv;
+using game::assets::kRirar;
+using game::assets::kRivaza;
+using game::assets::kZader;
+using game::assets::kSoundCryVorido;
+using game::assets::kSoundCryZiv;
+using game::assets::kSoundCryRirar;
+using game::assets::kSoundCryRivaza;
+using game::assets::kSoundCryZader;
+const int32_t kMountSounds[][2] = {{oVorido, kSoundCryVorido},
+                                   {kZiv, kSoundCryZiv},
+                                   {kRirar, kSoundCryRirar},
+                                   {kRivaza, kSoundCryRivaza},
+                                   {kZader, kSoundCryZader}};
 
 // The comet sound the fifth shard waits on, and its length in seconds.
 using game::assets::kCometSound;
@@ -1188,7 +1202,9 @@ void StageAlarm3::MinigameLifeLoss() {
         self[y] = Of(checkpoint)[bbox_bottom];
         if (chase) self[y] -= 15;
         Call(pause_Target, 1, 0, 0, 5);
-        for (int32_t object : {540, 1184, 1211}) Call(fn::instance_activate_object, Obj(object));
+        for (int32_t object : {oMovement_SpawnLink, kEnemy, kMovingPlatforms}) {
+            Call(fn::instance_activate_object, Obj(object));
+        }
         for (auto link : With(Obj(oMovement_SpawnLink))) {
             if (Le(Call(fn::distance_to_object, Obj(pPlayer)), 320)) {
                 Call(spawn_in, 1);

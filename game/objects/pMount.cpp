@@ -13,6 +13,7 @@ namespace {
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
+namespace a = game::assets;
 using game::assets::kRirar;
 using game::assets::kRivaza;
 using game::assets::kZiv;
@@ -39,11 +40,15 @@ struct MountKind {
     bool fliesWhenRunning;  // no gravity, vertical speed within [-2, 2]
 };
 const MountKind kKinds[] = {
-    {oVorido, 2, false, 846, 849, 846, 849, true},
-    {kZiv, 2.65, true, 554, 581, 554, 557, false},
-    {kRirar, 2, true, 689, 721, 689, 691, false},
-    {kRivaza, 4, true, 788, 808, 788, 788, false},
-    {kZader, 2, false, 257, 257, 257, 257, true},
+    {oVorido, 2, false, a::kSpriteVoridoLooseTurning, a::kSpriteVoridoLoose, a::kSpriteVoridoLooseTurning,
+     a::kSpriteVoridoLoose, true},
+    {kZiv, 2.65, true, a::kSpriteZivLooseTurning, a::kSpriteZivLooseRunning, a::kSpriteZivLooseTurning,
+     a::kSpriteZivLooseIdle, false},
+    {kRirar, 2, true, a::kSpriteRirarLooseTurning, a::kSpriteRirarLooseRunning, a::kSpriteRirarLooseTurning,
+     a::kSpriteRirarLooseIdle, false},
+    {kRivaza, 4, true, a::kSpriteRivazaLooseTurning, a::kSpriteRivazaLooseRunning, a::kSpriteRivazaLooseTurning,
+     a::kSpriteRivazaLooseTurning, false},
+    {kZader, 2, false, a::kSpriteZaderLoose, a::kSpriteZaderLoose, a::kSpriteZaderLoose, a::kSpriteZaderLoose, true},
 };
 
 }  // namespace

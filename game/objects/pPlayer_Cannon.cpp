@@ -32,8 +32,10 @@ constexpr int32_t kStateNoCannon = 40;
 struct Flash {
     int32_t first, diagonal, straight;
 };
-constexpr Flash kFlashAuto{2068, 2067, 2069};
-constexpr Flash kFlashManual{2071, 2070, 2072};
+constexpr Flash kFlashAuto{game::assets::kSpriteFlashAuto, game::assets::kSpriteFlashAutoDiagonal,
+                           game::assets::kSpriteFlashAutoStraight};
+constexpr Flash kFlashManual{game::assets::kSpriteFlashManual, game::assets::kSpriteFlashManualDiagonal,
+                             game::assets::kSpriteFlashManualStraight};
 
 // Frames of contact before an early stage prompts for the jump button.
 constexpr int32_t kPromptDelay = 120;

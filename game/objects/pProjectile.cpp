@@ -27,6 +27,9 @@ KWL_EVENT(kwl_Object_pProjectile_Create_0) {
     self[despawnTimer_Max] = 30;
     self[pointsAwarded] = 1;
     self[tracker] = -4;
+    // What the enemy batcher's shot motion counts down every frame.
+    self[isSpawnedCooldown] = 0;
+    self[pause_Frames] = 0;
 }
 
 KWL_EVENT(kwl_Object_pProjectile_Alarm_0) { self[canHover] = 1; }

@@ -1,6 +1,7 @@
-// The empty pass-through room, sEmpty: a warp without a position comes here
-// first, and the room's creation code moves on to the room the warp asked
-// for.
+// The empty pass-through room, sEmpty: its room routine sends the players
+// straight back to the room they are to return to. It is the one room that
+// does not enter itself through the room-entry script, so the stage type and
+// the rest of the run's room state stay as the previous room left them.
 #include "game/names/Names.h"
 
-KWL_EVENT(kwl_Room_sEmpty_Create) { Call(WarpBack); }
+KWL_EVENT(kwl_Room_sEmpty_Create) { Call(WarpBack, undefined); }

@@ -1,5 +1,6 @@
 // The translation table's key set, copies and writing order, and the own
-// texts of TranslationTexts.def and TranslationTexts_Places.def as constant
+// texts of TranslationTexts.def, TranslationTexts_Menus.def and
+// TranslationTexts_Places.def as constant
 // strings of the game.
 #include "game/scripts/Translation.h"
 
@@ -54,6 +55,7 @@ bool InRanges(const Range (&ranges)[N], int key) {
 #define TEXT(key, language, text) {key, language, &text##_s},
 const Text kTexts[] = {
 #include "game/scripts/TranslationTexts.def"
+#include "game/scripts/TranslationTexts_Menus.def"
 #include "game/scripts/TranslationTexts_Places.def"
 };
 #undef TEXT

@@ -1,6 +1,7 @@
 // The translation table's texts as data: which keys hold a text, which keys
 // a language copies from ENGLISH (UK), the order the two builders write the
-// keys in, and each language's own texts (TranslationTexts.def). The
+// keys in, and each language's own texts (TranslationTexts.def and
+// TranslationTexts_Menus.def). The
 // builders of script_language and script_language_runon write the table from
 // here; the table's checks read the same rows.
 #pragma once

@@ -94,7 +94,9 @@ KWL_ROUTINE(kwl_Script_store_Text, 11) {
 // objects that hide themselves follow their own hide flag.
 KWL_ROUTINE(kwl_Script_draw_HiddenObjects, 1) {
     Val show = arg(0, 1 - global[g::option_Debug_Collision]);
-    for (int32_t object : {1243, 1246, 1248, 1210, 540, 516}) {
+    namespace a = game::assets;
+    for (int32_t object : {a::kRevivedOnMenuB, a::kRevivedOnMenuC, a::kClimbable, a::kInteraction, a::oMovement_SpawnLink,
+                           a::kRevivedOnMenuA}) {
         for (auto inst : With(AssetRef(REF_OBJECT, object))) {
             self[visible] = 1;
             if (IsTrue(show)) self[visible] = Not(self[hide]);

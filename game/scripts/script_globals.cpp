@@ -760,7 +760,8 @@ KWL_ROUTINE(kwl_Script_convert_ToStageClearIndex, 1) {
 // function isOverworldRoom(roomIndex = room)
 KWL_ROUTINE(kwl_Script_isOverworldRoom, 1) {
     Val roomIndex = arg(0, self[room]);
-    for (int overworld : {124, 144, 145, 146, 147, 162, 163, 179}) {
+    namespace a = game::assets;
+    for (int overworld : {a::w1, a::w3, a::w2, a::w4, a::w5, a::w7, a::w8, a::w6}) {
         if (Eq(roomIndex, overworld)) {
             Return(1);
             return;
@@ -914,6 +915,15 @@ constexpr double kOriginY = 90;
 constexpr double kSlideH = 340;
 constexpr double kSlideV = 200;
 
+using game::assets::w1;
+using game::assets::w2;
+using game::assets::w3;
+using game::assets::w4;
+using game::assets::w5;
+using game::assets::w6;
+using game::assets::w7;
+using game::assets::w8;
+
 // The marker a warp between two overworld rooms places the player at.
 struct OverworldMarker {
     int warp;  // the room warped to
@@ -921,14 +931,14 @@ struct OverworldMarker {
     int marker;
 };
 constexpr OverworldMarker kOverworldMarkers[] = {
-    {124, 145, 132543}, {124, 147, 132435}, {124, 179, 132434}, {124, 163, 132544},
-    {145, 124, 135742}, {145, 144, 135743},
-    {144, 145, 135575}, {144, 146, 135574}, {144, 162, 135569},
-    {146, 144, 135890}, {146, 147, 135891},
-    {147, 124, 136126}, {147, 146, 136119},
-    {179, 124, 143619}, {179, 162, 143620},
-    {162, 144, 139188}, {162, 179, 139168}, {162, 163, 139169},
-    {163, 124, 139288}, {163, 162, 139274},
+    {w1, w2, 132543}, {w1, w5, 132435}, {w1, w6, 132434}, {w1, w8, 132544},
+    {w2, w1, 135742}, {w2, w3, 135743},
+    {w3, w2, 135575}, {w3, w4, 135574}, {w3, w7, 135569},
+    {w4, w3, 135890}, {w4, w5, 135891},
+    {w5, w1, 136126}, {w5, w4, 136119},
+    {w6, w1, 143619}, {w6, w7, 143620},
+    {w7, w3, 139188}, {w7, w6, 139168}, {w7, w8, 139169},
+    {w8, w1, 139288}, {w8, w7, 139274},
 };
 
 }  // namespace
@@ -1545,27 +1555,6 @@ KWL_ROUTINE(kwl_Script_chaosMode_ScalePlayer, 2) {
     Return(scale);
 }
 
-// ---- routines of this file that other areas own; their least form ----
-
-// function game_Save(a = 0, b = 1, c = 0): the slot writer comes with the
-// save scripts.
-KWL_ROUTINE(kwl_Script_game_Save, 3) {}
-
-// function game_Erase(saveSettings = 1): the slot's erased form comes with
-// the save scripts.
-KWL_ROUTINE(kwl_Script_game_Erase, 1) {}
-
-// function game_New(): starts the console's new-game activity; the desktop
-// has none.
-KWL_ROUTINE(kwl_Script_game_New, 0) {}
-
-// function game_Load(slot, preview): 1 when the slot's save file is there,
-// 0 when the slot has none.
-KWL_ROUTINE(kwl_Script_game_Load, 2) {
-    Val slot = arg(0);
-    Return(IsTrue(Call(fn::file_exists, Call(fn::string, "Save{0}.save"_s, slot + 1))) ? 1 : 0);
-}
-
 // function randomizer_ClearGrid(grid = -1)
 KWL_ROUTINE(kwl_Script_randomizer_ClearGrid, 1) {
     Val grid = arg(0, -1);
@@ -1627,6 +1616,10 @@ KWL_ROUTINE(kwl_Script_randomizer_ExplorerArray, 1) {
         n += 1;
     }
 }
+
+// The slot writer and reader live in script_globals_save.cpp.
+RValue* kwl_Script_game_Save(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_game_Load(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
 // ---- the file's top-level code ----
 
@@ -1706,17 +1699,6 @@ KWL_ROUTINE(kwl_GlobalScript_script_globals, 0) {
 // function randomizer_Shuffle(warps, collectibles, enemies): re-places the
 // room's warps, collectibles and enemies; it comes with the randomizer.
 KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {}
-
-// function game_Totals(mode = 0): the caller's totals over the stages, from
-// the save arrays.
-KWL_ROUTINE(kwl_Script_game_Totals, 1) {
-    self[total_Clears] = 0;
-    self[total_FullClears] = 0;
-    self[total_CloudCoins] = 0;
-    self[total_CometCoins] = 0;
-    self[total_MoonCoins] = 0;
-    self[remaining_MoonCoins] = 0;
-}
 
 // function randomizer_GetOverworld(room): the overworld room of the stage's
 // world; until the world table comes with the randomizer, the overworld of

@@ -14,7 +14,6 @@ using game::assets::kSpriteBehindWaterActorFirst;
 using game::assets::kSpriteBreakingShooterAFirst;
 using game::assets::kSpriteBreakingShooterBFirst;
 using game::assets::kSpriteBreakingShotFirst;
-using game::assets::kSpriteBreathCloud;
 using game::assets::kSpriteBumperFirst;
 using game::assets::kSpriteCannonRiderFirst;
 using game::assets::kSpriteChosenDropperAFirst;
@@ -31,6 +30,7 @@ using game::assets::kSpriteEnemyNoSplashFirst;
 using game::assets::kSpriteFlyerAFirst;
 using game::assets::kSpriteFlyerBFirst;
 using game::assets::kSpriteHardShellBFirst;
+using game::assets::kSpriteHardShellCFirst;
 using game::assets::kSpriteHardShellDFirst;
 using game::assets::kSpriteHopperFirst;
 using game::assets::kSpriteIceWalkerAFirst;
@@ -55,6 +55,32 @@ using game::assets::kSpriteStillSpriteEnemyFirst;
 using game::assets::kSpriteTiltedFirst;
 using game::assets::kSpriteTrackReplacementFirst;
 using game::assets::noSprite;
+using game::assets::kSpriteEdgeChargerFirst;
+using game::assets::kSpriteNoBonusAFirst;
+using game::assets::kSpriteHardShellAFirst;
+using game::assets::kSpriteEnemyHeavyBodyFirst;
+using game::assets::kSpriteEnemyHeavyOverlayFirst;
+using game::assets::kSpriteEnemyHeavyLastFirst;
+using game::assets::kSpriteHookTradeV0Pose0;
+using game::assets::kSpriteHookTradeV0Pose1;
+using game::assets::kSpriteHookTradeV0Pose2;
+using game::assets::kSpriteHookTradeV1Pose0;
+using game::assets::kSpriteHookTradeV1Pose1;
+using game::assets::kSpriteHookTradeV1Pose2;
+using game::assets::kSpriteHookTradeV1Pose3;
+using game::assets::kSpriteHookTradeV2Pose0;
+using game::assets::kSpriteHookTradeV2Pose1;
+using game::assets::kSpriteHookTradeV2Pose2;
+using game::assets::kSpriteHookTradeV2Pose3;
+using game::assets::kSpriteHookTradeV3Pose0;
+using game::assets::kSpriteHookTradeV3Pose1;
+using game::assets::kSpriteHookTradeV3Pose2;
+using game::assets::kSpriteHookTradeV4Pose0;
+using game::assets::kSpriteHookTradeV4Pose1;
+using game::assets::kSpriteHookTradeV4Pose2;
+using game::assets::kSpriteHookTradeV5Pose0;
+using game::assets::kSpriteHookTradeV5Pose1;
+using game::assets::kSpriteHookTradeV5Pose2;
 using game::assets::kSpriteHandV2A;
 using game::assets::kSpriteHandV2B;
 using game::assets::kSpriteHandV2D;
@@ -1369,7 +1395,7 @@ const SpriteEntry kSpriteEntries[] = {
     {kChosenJumperB, 3, 1, 5, 3, 2, 5, 0, kSpriteChosenJumperBFirst},
     {kDamagingShooterB, 4, 2, 3, 4, 2, 3, 0, kSpriteDamagingShooterBFirst},
     {kSelfHurting, 1, 1, 2, 1, 1, 2, 0, kSpriteSelfHurtingFirst},
-    {kHardShellC, 3, 1, 1, 3, 1, 1, 0, kSpriteBreathCloud},
+    {kHardShellC, 3, 1, 1, 3, 1, 1, 0, kSpriteHardShellCFirst},
     {kRegionEnemyA, 2, 1, 5, 2, 1, 5, 0, kSpriteRegionEnemyAFirst},
     {kBehindWaterActor, 1, 1, 3, 1, 1, 3, 0, kSpriteBehindWaterActorFirst},
     {kIceWalkerB, 3, 1, 3, 3, 1, 3, 0, kSpriteIceWalkerBFirst},
@@ -1474,12 +1500,13 @@ void SpriteMatrixFrame::Run() {
 void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
     switch (e.key) {
     case kEdgeCharger:
-        for (int p = 0; p < 4; ++p) Store(0, 0, p, 1419 - p);
+        // Its run of four, last first.
+        for (int p = 0; p < 4; ++p) Store(0, 0, p, kSpriteEdgeChargerFirst + 3 - p);
         return;
     case kNoBonusA:
         for (int v = 0; v < 5; ++v) {
-            Store(v, 0, 0, 197 + 2 * v);
-            Store(v, 0, 1, 196 + 2 * v);
+            Store(v, 0, 0, kSpriteNoBonusAFirst + 2 * v + 1);
+            Store(v, 0, 1, kSpriteNoBonusAFirst + 2 * v);
         }
         return;
     case kHardShellA: {
@@ -1487,14 +1514,19 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
         const int offsets[6][3] = {{17, 3, 16}, {2, 0, 1}, {6, 4, 5}, {9, 7, 8}, {12, 10, 11}, {15, 13, 14}};
         for (int v = 0; v < 3; ++v) {
             for (int l = 0; l < 6; ++l) {
-                for (int p = 0; p < 3; ++p) Store(v, l, p, 273 + 18 * v + offsets[l][p]);
+                for (int p = 0; p < 3; ++p) Store(v, l, p, kSpriteHardShellAFirst + 18 * v + offsets[l][p]);
             }
         }
-        // The last variant shares its first and last layers with the first.
-        const int32_t last[6][3] = {{338, 327, 337}, {275, 273, 274}, {330, 328, 329},
-                                    {333, 331, 332}, {336, 334, 335}, {288, 286, 287}};
+        // The last variant takes the twelve sprites after the first three
+        // variants' for its layers 0, 2, 3 and 4, and shares layers 1 and 5
+        // with the first variant.
+        const int lastOffsets[6][3] = {{11, 0, 10}, {}, {3, 1, 2}, {6, 4, 5}, {9, 7, 8}, {}};
+        const int32_t lastFirst = kSpriteHardShellAFirst + 18 * 3;
         for (int l = 0; l < 6; ++l) {
-            for (int p = 0; p < 3; ++p) Store(3, l, p, last[l][p]);
+            const bool shared = l == 1 || l == 5;
+            for (int p = 0; p < 3; ++p) {
+                Store(3, l, p, shared ? kSpriteHardShellAFirst + offsets[l][p] : lastFirst + lastOffsets[l][p]);
+            }
         }
         return;
     }
@@ -1506,15 +1538,20 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
     }
     case kEnemyHeavy:
         for (int v = 0; v < 3; ++v) {
-            Wrapped(v, 0, 2095 + 8 * v, 8);
-            Wrapped(v, 1, 2119 + 8 * v, 8);
+            Wrapped(v, 0, kSpriteEnemyHeavyBodyFirst + 8 * v, 8);
+            Wrapped(v, 1, kSpriteEnemyHeavyOverlayFirst + 8 * v, 8);
         }
-        for (int l = 0; l < 5; ++l) Wrapped(3, l, 2143 + 8 * l, 8);
+        for (int l = 0; l < 5; ++l) Wrapped(3, l, kSpriteEnemyHeavyLastFirst + 8 * l, 8);
         return;
     case kHookTrade: {
-        const int32_t body[6][4] = {{1210, 1209, 1211, kSpriteWakeFirstFrame}, {1198, 1197, 1199, 1196},
-                                    {1201, 1200, 1203, 1202},           {1216, 1215, 1217, kSpriteWakeFirstFrame},
-                                    {1207, 1206, 1208, kSpriteWakeFirstFrame}, {1213, 1212, 1214, kSpriteWakeFirstFrame}};
+        const int32_t blank = kSpriteWakeFirstFrame;
+        const int32_t body[6][4] = {
+            {kSpriteHookTradeV0Pose0, kSpriteHookTradeV0Pose1, kSpriteHookTradeV0Pose2, blank},
+            {kSpriteHookTradeV1Pose0, kSpriteHookTradeV1Pose1, kSpriteHookTradeV1Pose2, kSpriteHookTradeV1Pose3},
+            {kSpriteHookTradeV2Pose0, kSpriteHookTradeV2Pose1, kSpriteHookTradeV2Pose2, kSpriteHookTradeV2Pose3},
+            {kSpriteHookTradeV3Pose0, kSpriteHookTradeV3Pose1, kSpriteHookTradeV3Pose2, blank},
+            {kSpriteHookTradeV4Pose0, kSpriteHookTradeV4Pose1, kSpriteHookTradeV4Pose2, blank},
+            {kSpriteHookTradeV5Pose0, kSpriteHookTradeV5Pose1, kSpriteHookTradeV5Pose2, blank}};
         for (int v = 0; v < 6; ++v) {
             for (int p = 0; p < 4; ++p) Store(v, 0, p, body[v][p]);
             const int32_t hands[4] = {kSpriteHandA, kSpriteHandB, kSpriteWakeFirstFrame, kSpriteWakeFirstFrame};

@@ -20,7 +20,7 @@ using game::assets::oBell;
 using game::assets::kPlayerOne;  // a pay-out with no player drops above this
 using game::assets::oMinigame_Collectible;
 using game::assets::oStage;
-using game::assets::kBridgeUnit;
+using game::assets::oOneWay_T_BridgeWheel;
 using game::assets::oSoundManager;
 using game::assets::kSoundLockedDefeat;  // a sequence or a timed pair completed
 using game::assets::kSoundLockedHp3;  // one bell of a sequence struck in order
@@ -287,7 +287,7 @@ KWL_ROUTINE(kwl_Script_bridgeWheel_Create, 0) {
     const double count = ToReal(self[bridge_Length]);
     for (int64_t made = 0; made + 1 <= count; ++made) {
         Val unit = Call(fn::instance_create_depth, self[x], self[bbox_bottom] + self[bridge_OffsetY],
-                        global[g::layer_Objects] + n, Obj(kBridgeUnit));
+                        global[g::layer_Objects] + n, Obj(oOneWay_T_BridgeWheel));
         self[bridge_Unit][n] = unit;
         for (auto each : With(unit)) {
             if (Eq(n, 1)) {

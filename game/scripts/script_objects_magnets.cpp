@@ -271,8 +271,15 @@ KWL_ROUTINE(kwl_Script_effect_Bubble, 7) {
 // own sign and scales the random speed; an empty layer name spreads the
 // pieces over "Objects" (one in three) and "Water_Front".
 KWL_ROUTINE(kwl_Script_effect_Crate_Explode, 4) {
-    static const int32_t kSprites[6][3] = {{1565, 1566, 1567}, {1534, 1535, 1536}, {1561, 1562, 1563},
-                                           {1531, 1532, 1533}, {1537, 1538, 1539}, {1540, 1541, 1542}};
+    namespace a = game::assets;
+    static const int32_t kSprites[6][3] = {
+        {a::kSpriteDebrisSet0Piece0, a::kSpriteDebrisSet0Piece1, a::kSpriteDebrisSet0Piece2},
+        {a::kSpriteDebrisSet1Piece0, a::kSpriteDebrisSet1Piece1, a::kSpriteDebrisSet1Piece2},
+        {a::kSpriteDebrisSet2Piece0, a::kSpriteDebrisSet2Piece1, a::kSpriteDebrisSet2Piece2},
+        {a::kSpriteDebrisSet3Piece0, a::kSpriteDebrisSet3Piece1, a::kSpriteDebrisSet3Piece2},
+        {a::kSpriteDebrisSet4Piece0, a::kSpriteDebrisSet4Piece1, a::kSpriteDebrisSet4Piece2},
+        {a::kSpriteDebrisSet5Piece0, a::kSpriteDebrisSet5Piece1, a::kSpriteDebrisSet5Piece2},
+    };
     Val factorH = arg(0, 0);
     Val factorV = arg(1, 0);
     Val debris = arg(2, 0);

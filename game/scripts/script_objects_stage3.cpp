@@ -8,6 +8,10 @@
 #include "game/assets/Assets.h"
 
 using game::assets::kSoundLockedDefeat;
+using game::assets::kObjectFamily;
+using game::assets::pActor;
+using game::assets::kMovingPlatforms;
+using game::assets::kRoomEndFamily;
 using game::assets::kSoundCombo16;
 using game::assets::kSoundCombo32;
 using game::assets::kSoundCombo4;
@@ -163,7 +167,7 @@ KWL_ROUTINE(kwl_Script_parallax_VerticalShift, 4) {
 // their own pace; the caller's own animation follows the same switch.
 KWL_ROUTINE(kwl_Script_pause_Objects, 1) {
     Val speed = IsTrue(arg(0)) ? Val(0) : Val(1);
-    for (int32_t object : {1214, 1170, 1211, 1204}) {
+    for (int32_t object : {kObjectFamily, pActor, kMovingPlatforms, kRoomEndFamily}) {
         for (auto each : With(Obj(object))) self[image_speed] = Call(imageSpeed_Scale, speed);
     }
     for (auto each : With(Obj(pParallax))) {

@@ -39,35 +39,88 @@ KWL_ROUTINE(kwl_Script_reset_Minigame, 0) {
 
 namespace {
 
-// Sprite 1381 fills every slot of a table that has no picture of its own.
-constexpr int F = 1381;
+namespace a = game::assets;
+
+// The blank sprite fills every slot of a table that has no picture of its own.
+constexpr int F = a::kSpriteWakeFirstFrame;
 // A slot the table leaves unwritten.
 constexpr int none = -1;
 
 // The on-foot table of normal play, layer 0: one sprite per pose 0 to 100.
-const int kOnFoot[2][101] = {
-    {F,    869,  868,  867,  870,  874,  873,  872,  871,  878,
-     877,  876,  875,  879,  880,  916,  882,  883,  884,  885,
-     886,  887,  888,  895,  894,  890,  889,  891,  893,  892,
-     897,  896,  899,  898,  900,  908,  907,  903,  901,  902,
-     906,  907,  915,  914,  910,  909,  911,  913,  912,  none,
-     917,  920,  919,  918,  925,  921,  924,  922,  923,  927,
-     926,  929,  928,  930,  931,  932,  934,  933,  935,  937,
-     936,  938,  944,  940,  939,  942,  947,  948,  none, none,
-     none, none, none, none, none, none, none, none, none, none,
-     905,  904,  940,  941,  943,  946,  945,  864,  865,  866,
-     F},
-    {F,    2315, 2314, 2313, 2316, 2320, 2319, 2318, 2317, 2324,
-     2323, 2322, 2321, 2325, 2326, 2354, 2328, 2329, 2330, F,
-     2331, 2332, 2333, 2337, 2336, 2344, F,    2337, 2335, 2334,
-     2339, 2338, 2341, 2340, 2342, 2348, 2347, 2344, F,    2343,
-     2348, 2347, 2353, 2352, 2344, F,    2349, 2351, 2350, none,
-     2355, 2356, 2373, F,    2361, 2357, 2360, 2358, 2359, 2363,
-     2362, 2365, 2364, 2366, 2367, 2363, 2368, F,    2369, 2370,
-     2370, 2371, 2375, 2373, F,    2375, 2378, 2379, none, none,
-     none, none, none, none, none, none, none, none, none, none,
-     2346, 2345, 2372, 2375, 2374, 2377, 2376, 2309, 2310, 2311,
-     2312},
+const int32_t kOnFoot[2][101] = {
+    {
+        // poses 0-9
+        F, a::kSpriteDuckPose1, a::kSmearSprite, a::kSpriteDuckPose3, a::kSpriteDuckPose4, a::kSpriteDuckPose5,
+        a::kSpriteDuckPose6, a::kSpriteDuckPose7, a::kSpriteDuckPose8, a::kSpriteDuckPose9,
+        // poses 10-19
+        a::kSpriteDuckPose10, a::kSpriteDuckPose11, a::kSpriteDuckPose12, a::kSpriteDuckPose13, a::kSpriteDuckPose14,
+        a::kSpriteDuckPose15, a::kSpriteDuckPose16, a::kSpriteDuckPose17, a::kSpriteDuckPose18, a::kSpriteDuckPose19,
+        // poses 20-29
+        a::kSpriteDuckPose20, a::kSpriteDuckPose21, a::kSpriteDuckPose22, a::kSpriteDuckPose23, a::kSpriteDuckPose24,
+        a::kSpriteDuckPose25, a::kSpriteDuckPose26, a::kSpriteDuckPose27, a::kSpriteDuckPose28, a::kSpriteDuckPose29,
+        // poses 30-39
+        a::kSpriteDuckPose30, a::kSpriteDuckPose31, a::kSpriteDuckPose32, a::kSpriteDuckPose33, a::kSpriteDuckPose34,
+        a::kSpriteDuckPose35, a::kSpriteDuckPose36, a::kSpriteDuckPose37, a::kSpriteDuckPose38, a::kSpriteDuckPose39,
+        // poses 40-49
+        a::kSpriteDuckPose40, a::kSpriteDuckPose36, a::kHealDuckSprite, a::kSpriteDuckPose43, a::kSpriteDuckPose44,
+        a::kSpriteDuckPose45, a::kSpriteDuckPose46, a::kSpriteDuckPose47, a::kSpriteDuckPose48, none,
+        // poses 50-59
+        a::kSpriteDuckPose50, a::kSpriteDuckPose51, a::kSpriteDuckPose52, a::kSpriteDuckPose53, a::kSpriteDuckPose54,
+        a::kSpriteDuckPose55, a::kSpriteDuckPose56, a::kSpriteDuckPose57, a::kSpriteDuckPose58, a::kSpriteDuckPose59,
+        // poses 60-69
+        a::kSpriteDuckPose60, a::kSpriteDuckPose61, a::kSpriteDuckPose62, a::kSpriteDuckPose63, a::kSpriteDuckPose64,
+        a::kSpriteDuckPose65, a::kSpriteDuckPose66, a::kSpriteDuckPose67, a::kSpriteDuckPose68, a::kSpriteDuck,
+        // poses 70-79
+        a::kSpriteTrapdoorDust, a::kSpriteDuckPose71, a::kSpriteDuckPose72, a::kSpriteDuckPose73,
+        a::kSpriteDuckPose74, a::kSpriteDuckPose75, a::kSpriteDuckPose76, a::kSpriteDuckPose77, none, none,
+        // poses 80-89
+        none, none, none, none, none, none, none, none, none, none,
+        // poses 90-99
+        a::kSpriteDuckPose90, a::kSpriteDuckPose91, a::kSpriteDuckPose73, a::kSpriteDuckPose93, a::kSpriteDuckPose94,
+        a::kSpriteDuckPose95, a::kSpriteDuckPose96, a::kSpriteDuckPose97, a::kSpriteDuckPose98, a::kSpriteDuckPose99,
+        // pose 100
+        F
+    },
+    {
+        // poses 0-9
+        F, a::kSpriteTurtlePose1, a::kSpriteTurtlePose2, a::kSpriteTurtlePose3, a::kSpriteTurtlePose4,
+        a::kSpriteTurtlePose5, a::kSpriteTurtlePose6, a::kSpriteTurtlePose7, a::kSpriteTurtlePose8,
+        a::kSpriteTurtlePose9,
+        // poses 10-19
+        a::kSpriteTurtlePose10, a::kSpriteTurtle, a::kSpriteTurtlePose12, a::kSpriteTurtlePose13,
+        a::kSpriteTurtlePose14, a::kSpriteTurtlePose15, a::kSpriteTurtlePose16, a::kSpriteTurtlePose17,
+        a::kSpriteTurtlePose18, F,
+        // poses 20-29
+        a::kSpriteTurtlePose20, a::kSpriteTurtlePose21, a::kSpriteTurtlePose22, a::kSpriteTurtleJump,
+        a::kSpriteTurtlePose24, a::kSpriteTurtlePose25, F, a::kSpriteTurtleJump, a::kSpriteTurtlePose28,
+        a::kSpriteTurtlePose29,
+        // poses 30-39
+        a::kSpriteTurtlePose30, a::kSpriteTurtlePose31, a::kSpriteTurtlePose32, a::kSpriteTurtlePose33,
+        a::kSpriteTurtleLanded, a::kSpriteTurtlePose35, a::kSpriteTurtlePose36, a::kSpriteTurtlePose25, F,
+        a::kSpriteTurtlePose39,
+        // poses 40-49
+        a::kSpriteTurtlePose35, a::kSpriteTurtlePose36, a::kHealTurtleSprite, a::kSpriteTurtlePose43,
+        a::kSpriteTurtlePose25, F, a::kSpriteTurtlePose46, a::kSpriteTurtlePose47, a::kSpriteTurtlePose48, none,
+        // poses 50-59
+        a::kSpriteTurtlePose50, a::kSpriteTurtlePose51, a::kSpriteTurtlePose52, F, a::kSpriteTurtlePose54,
+        a::kSpriteTurtlePose55, a::kSpriteTurtlePose56, a::kSpriteTurtlePose57, a::kSpriteTurtlePose58,
+        a::kSpriteTurtlePose59,
+        // poses 60-69
+        a::kSpriteTurtlePose60, a::kSpriteTurtlePose61, a::kSpriteTurtlePose62, a::kSpriteTurtlePose63,
+        a::kSpriteTurtlePose64, a::kSpriteTurtlePose59, a::kSpriteTurtlePose66, F, a::kSpriteTurtlePose68,
+        a::kSpriteTurtlePose69,
+        // poses 70-79
+        a::kSpriteTurtlePose69, a::kSpriteTurtlePose71, a::kSpriteTurtlePose72, a::kSpriteTurtlePose52, F,
+        a::kSpriteTurtlePose72, a::kSpriteTurtlePose76, a::kSpriteTurtlePose77, none, none,
+        // poses 80-89
+        none, none, none, none, none, none, none, none, none, none,
+        // poses 90-99
+        a::kSpriteTurtlePose90, a::kSpriteTurtlePose91, a::kSpriteTurtlePose92, a::kSpriteTurtlePose72,
+        a::kSpriteTurtlePose94, a::kSpriteTurtlePose95, a::kSpriteTurtlePose96, a::kSpriteTurtlePose97,
+        a::kSpriteTurtlePose98, a::kSpriteTurtlePose99,
+        // pose 100
+        a::kSpriteTurtlePose100
+    },
 };
 
 // One mount's tables: its pose list and, per layer and character, a sprite
@@ -83,47 +136,160 @@ struct MountTable {
 };
 
 const MountTable kMounts[5] = {
-    {kZader, 237, 10, {{-2, 8}, {0, 8}},
+    {kZader, a::kSpriteZaderBubble, 10, {{-2, 8}, {0, 8}},
      {0, 1, 14, 21, 35, 36, 49, 59, 77},
-     {{{F, 233, F, F, 248, 252, 259, F, 265}, {}},
-      {{F, 232, 239, 242, 247, 251, 258, F, 264}, {}},
-      {{F, 234, 249, F, 249, 253, 261, F, 266}, {F, 236, 256, F, 256, 255, 263, F, 268}},
-      {{915, 235, 240, 243, 250, 254, 262, 238, 267}, {2353}},
-      {{F, F, F, F, F, F, 260, F, F}, {}}}},
-    {kZiv, 511, 13, {{-6, 0}, {-5, 0}},
+     {
+         // layer 0
+         {{F, a::kSpriteZaderL0DuckPose1, F, F, a::kSpriteZaderL0DuckPose35, a::kSpriteZaderL0DuckPose36,
+           a::kSpriteZaderL0DuckPose49, F, a::kSpriteZaderL0DuckPose77},
+          {}},
+         // layer 1
+         {{F, a::kSpriteZaderL1DuckPose1, a::kSpriteZaderL1DuckPose14, a::kSpriteZaderL1DuckPose21,
+           a::kSpriteZaderL1DuckPose35, a::kSpriteZaderL1DuckPose36, a::kSpriteZaderL1DuckPose49, F,
+           a::kSpriteZaderL1DuckPose77},
+          {}},
+         // layer 2
+         {{F, a::kSpriteZaderL2DuckPose1, a::kSpriteZaderL2DuckPose14, F, a::kSpriteZaderL2DuckPose14,
+           a::kSpriteZaderL2DuckPose36, a::kSpriteZaderL2DuckPose49, F, a::kSpriteZaderL2DuckPose77},
+          {F, a::kSpriteZaderL2TurtlePose1, a::kSpriteZaderL2TurtlePose14, F, a::kSpriteZaderL2TurtlePose14,
+           a::kSpriteZaderL2TurtlePose36, a::kSpriteZaderL2TurtlePose49, F, a::kSpriteZaderL2TurtlePose77}},
+         // layer 3
+         {{a::kHealDuckSprite, a::kSpriteZaderL3DuckPose1, a::kSpriteZaderL3DuckPose14, a::kSpriteZaderL3DuckPose21,
+           a::kSpriteZaderL3DuckPose35, a::kSpriteZaderL3DuckPose36, a::kSpriteZaderL3DuckPose49,
+           a::kSpriteZaderL3DuckPose59, a::kSpriteZaderL3DuckPose77},
+          {a::kHealTurtleSprite}},
+         // layer 4
+         {{F, F, F, F, F, F, a::kSpriteZaderL4DuckPose49, F, F},
+          {}}}},
+    {kZiv, a::kSpriteZivBubble, 13, {{-6, 0}, {-5, 0}},
      {0, 1, 14, 21, 23, 24, 32, 33, 34, 35, 36, 42, 43, 47, 49, 59, 72, 77},
-     {{{}, {}},
-      {{F, F, F, F, F, F, 521, 519, 517, 547}, {}},
-      {{F, 507, 524, 530, 535, F, F, F, F, 549, F, 559, F, 543, 567, F, 577, 572},
-       {F, F, 527, 533, 541, F, F, F, F, 556, F, 565, F, 546, 570, F, 580, 575}},
-      {{915, 508, 525, 531, 536, 538, 522, 520, 518, 550, 552, 560, 562, 544, 568, 512, 578, 573}, {2353}},
-      {{F, 506, 523, 529, 534, 537, F, F, F, 548, 551, 558, 561, 542, 566, F, 576, 571},
-       {F, 509, 526, 532, 540, 539, F, F, F, 555, 553, 564, 563, 545, 569, F, 579, 574}}}},
-    {kRirar, 668, 5, {{-9, 2}, {-7, 1}},
+     {
+         // layer 0
+         {{},
+          {}},
+         // layer 1
+         {{F, F, F, F, F, F, a::kSpriteZivL1DuckPose32, a::kSpriteZivL1DuckPose33, a::kSpriteZivL1DuckPose34,
+           a::kSpriteZivL1DuckPose35},
+          {}},
+         // layer 2
+         {{F, a::kSpriteZivL2DuckPose1, a::kSpriteZivL2DuckPose14, a::kSpriteZivL2DuckPose21,
+           a::kSpriteZivL2DuckPose23, F, F, F, F, a::kSpriteZivL2DuckPose35, F, a::kSpriteZivL2DuckPose42, F,
+           a::kSpriteZivL2DuckPose47, a::kSpriteZivL2DuckPose49, F, a::kSpriteZivL2DuckPose72,
+           a::kSpriteZivL2DuckPose77},
+          {F, F, a::kSpriteZivL2TurtlePose14, a::kSpriteZivL2TurtlePose21, a::kSpriteZivL2TurtlePose23, F, F, F, F,
+           a::kSpriteZivL2TurtlePose35, F, a::kSpriteZivL2TurtlePose42, F, a::kSpriteZivL2TurtlePose47,
+           a::kSpriteZivL2TurtlePose49, F, a::kSpriteZivL2TurtlePose72, a::kSpriteZivL2TurtlePose77}},
+         // layer 3
+         {{a::kHealDuckSprite, a::kSpriteZivL3DuckPose1, a::kSpriteZivL3DuckPose14, a::kSpriteZivL3DuckPose21,
+           a::kSpriteZivL3DuckPose23, a::kSpriteZivL3DuckPose24, a::kSpriteZivL3DuckPose32, a::kSpriteZivL3DuckPose33,
+           a::kSpriteZivL3DuckPose34, a::kSpriteZivL3DuckPose35, a::kSpriteZivL3DuckPose36, a::kSpriteZivL3DuckPose42,
+           a::kSpriteZivL3DuckPose43, a::kSpriteZivL3DuckPose47, a::kSpriteZivL3DuckPose49, a::kSpriteZivL3DuckPose59,
+           a::kSpriteZivL3DuckPose72, a::kSpriteZivL3DuckPose77},
+          {a::kHealTurtleSprite}},
+         // layer 4
+         {{F, a::kSpriteZivL4DuckPose1, a::kSpriteZivL4DuckPose14, a::kSpriteZivL4DuckPose21,
+           a::kSpriteZivL4DuckPose23, a::kSpriteZivL4DuckPose24, F, F, F, a::kSpriteZivL4DuckPose35,
+           a::kSpriteZivL4DuckPose36, a::kSpriteZivL4DuckPose42, a::kSpriteZivL4DuckPose43, a::kSpriteZivL4DuckPose47,
+           a::kSpriteZivL4DuckPose49, F, a::kSpriteZivL4DuckPose72, a::kSpriteZivL4DuckPose77},
+          {F, a::kSpriteZivL4TurtlePose1, a::kSpriteZivL4TurtlePose14, a::kSpriteZivL4TurtlePose21,
+           a::kSpriteZivL4TurtlePose23, a::kSpriteZivL4TurtlePose24, F, F, F, a::kSpriteZivL4TurtlePose35,
+           a::kSpriteZivL4TurtlePose36, a::kSpriteZivL4TurtlePose42, a::kSpriteZivL4TurtlePose43,
+           a::kSpriteZivL4TurtlePose47, a::kSpriteZivL4TurtlePose49, F, a::kSpriteZivL4TurtlePose72,
+           a::kSpriteZivL4TurtlePose77}}}},
+    {kRirar, a::kSpriteRirarBubble, 5, {{-9, 2}, {-7, 1}},
      {0, 14, 21, 23, 24, 28, 29, 35, 36, 42, 43, 47, 48, 49, 59, 72, 77},
-     {{{}, {}},
-      {{F, F, F, F, F, F, F, 683}, {}},
-      {{F, 670, 674, 677, 679, 706, 708, 684, 686, 692, 694, 712, 714, F, F, 718, 701},
-       {F, 672, 676, 682, 681, 711, 710, 690, 688, 697, 696, 717, 716, F, F, 720, 704}},
-      {{915, 671, 675, 678, 680, 707, 709, 685, 687, 693, 695, 713, 715, 699, 669, 719, 703},
-       {2353, F, F, 722, 723, 722, 723, 724, 725, 726, 727, 726, 727, F, F, 732, F}},
-      {{F, F, F, F, F, F, F, F, F, F, F, F, F, 698, F, F, 702},
-       {F, F, F, F, F, F, F, F, F, F, F, F, F, 700, F, F, 705}}}},
-    {kRivaza, 769, 10, {{-7, 0}, {-3, 0}},
+     {
+         // layer 0
+         {{},
+          {}},
+         // layer 1
+         {{F, F, F, F, F, F, F, a::kSpriteRirarL1DuckPose35},
+          {}},
+         // layer 2
+         {{F, a::kSpriteRirarL2DuckPose14, a::kSpriteRirarL2DuckPose21, a::kSpriteRirarL2DuckPose23,
+           a::kSpriteRirarL2DuckPose24, a::kSpriteRirarL2DuckPose28, a::kSpriteRirarL2DuckPose29,
+           a::kSpriteRirarL2DuckPose35, a::kSpriteRirarL2DuckPose36, a::kSpriteRirarL2DuckPose42,
+           a::kSpriteRirarL2DuckPose43, a::kSpriteRirarL2DuckPose47, a::kSpriteRirarL2DuckPose48, F, F,
+           a::kSpriteRirarL2DuckPose72, a::kSpriteRirarL2DuckPose77},
+          {F, a::kSpriteRirarL2TurtlePose14, a::kSpriteRirarL2TurtlePose21, a::kSpriteRirarL2TurtlePose23,
+           a::kSpriteRirarL2TurtlePose24, a::kSpriteRirarL2TurtlePose28, a::kSpriteRirarL2TurtlePose29,
+           a::kSpriteRirarL2TurtlePose35, a::kSpriteRirarL2TurtlePose36, a::kSpriteRirarL2TurtlePose42,
+           a::kSpriteRirarL2TurtlePose43, a::kSpriteRirarL2TurtlePose47, a::kSpriteRirarL2TurtlePose48, F, F,
+           a::kSpriteRirarL2TurtlePose72, a::kSpriteRirarL2TurtlePose77}},
+         // layer 3
+         {{a::kHealDuckSprite, a::kSpriteRirarL3DuckPose14, a::kSpriteRirarL3DuckPose21, a::kSpriteRirarL3DuckPose23,
+           a::kSpriteRirarL3DuckPose24, a::kSpriteRirarL3DuckPose28, a::kSpriteRirarL3DuckPose29,
+           a::kSpriteRirarL3DuckPose35, a::kSpriteRirarL3DuckPose36, a::kSpriteRirarL3DuckPose42,
+           a::kSpriteRirarL3DuckPose43, a::kSpriteRirarL3DuckPose47, a::kSpriteRirarL3DuckPose48,
+           a::kSpriteRirarL3DuckPose49, a::kSpriteRirarL3DuckPose59, a::kSpriteRirarL3DuckPose72,
+           a::kSpriteRirarL3DuckPose77},
+          {a::kHealTurtleSprite, F, F, a::kSpriteRirarL3TurtlePose23, a::kSpriteRirarL3TurtlePose24,
+           a::kSpriteRirarL3TurtlePose23, a::kSpriteRirarL3TurtlePose24, a::kSpriteRirarL3TurtlePose35,
+           a::kSpriteRirarL3TurtlePose36, a::kSpriteRirarL3TurtlePose42, a::kSpriteRirarL3TurtlePose43,
+           a::kSpriteRirarL3TurtlePose42, a::kSpriteRirarL3TurtlePose43, F, F, a::kSpriteRirarL3TurtlePose72, F}},
+         // layer 4
+         {{F, F, F, F, F, F, F, F, F, F, F, F, F, a::kSpriteRirarL4DuckPose49, F, F, a::kSpriteRirarL4DuckPose77},
+          {F, F, F, F, F, F, F, F, F, F, F, F, F, a::kSpriteRirarL4TurtlePose49, F, F,
+           a::kSpriteRirarL4TurtlePose77}}}},
+    {kRivaza, a::kSpriteRivazaBubble, 10, {{-7, 0}, {-3, 0}},
      {0, 1, 14, 21, 23, 35, 42, 49, 59, 72, 73, 77},
-     {{{}, {}},
-      {{F, 765, 771, 776, 780, 784, 789, 793, F, 804, 804, 798}, {}},
-      {{F, 766, 772, 777, 781, 785, 790, 794, F, 805, 805, 800},
-       {F, 768, 774, 779, 783, 787, 792, 796, F, 807, 807, 803}},
-      {{915, 767, 773, 778, 782, 786, 791, 795, 770, 806, 797, 801}, {2353}},
-      {{F, F, F, F, F, F, F, F, F, F, F, 799}, {F, F, F, F, F, F, F, F, F, F, F, 802}}}},
-    {oVorido, 814, 15, {{0, 0}, {0, 0}},
+     {
+         // layer 0
+         {{},
+          {}},
+         // layer 1
+         {{F, a::kSpriteRivazaL1DuckPose1, a::kSpriteRivazaL1DuckPose14, a::kSpriteRivazaL1DuckPose21,
+           a::kSpriteRivazaL1DuckPose23, a::kSpriteRivazaL1DuckPose35, a::kSpriteRivazaL1DuckPose42,
+           a::kSpriteRivazaL1DuckPose49, F, a::kSpriteRivazaL1DuckPose72, a::kSpriteRivazaL1DuckPose72,
+           a::kSpriteRivazaL1DuckPose77},
+          {}},
+         // layer 2
+         {{F, a::kSpriteRivazaL2DuckPose1, a::kSpriteRivazaL2DuckPose14, a::kSpriteRivazaL2DuckPose21,
+           a::kSpriteRivazaL2DuckPose23, a::kSpriteRivazaL2DuckPose35, a::kSpriteRivazaL2DuckPose42,
+           a::kSpriteRivazaL2DuckPose49, F, a::kSpriteRivazaL2DuckPose72, a::kSpriteRivazaL2DuckPose72,
+           a::kSpriteRivazaL2DuckPose77},
+          {F, a::kSpriteRivazaL2TurtlePose1, a::kSpriteRivazaL2TurtlePose14, a::kSpriteRivazaL2TurtlePose21,
+           a::kSpriteRivazaL2TurtlePose23, a::kSpriteRivazaL2TurtlePose35, a::kSpriteRivazaL2TurtlePose42,
+           a::kSpriteRivazaL2TurtlePose49, F, a::kSpriteRivazaL2TurtlePose72, a::kSpriteRivazaL2TurtlePose72,
+           a::kSpriteRivazaL2TurtlePose77}},
+         // layer 3
+         {{a::kHealDuckSprite, a::kSpriteRivazaL3DuckPose1, a::kSpriteRivazaL3DuckPose14,
+           a::kSpriteRivazaL3DuckPose21, a::kSpriteRivazaL3DuckPose23, a::kSpriteRivazaL3DuckPose35,
+           a::kSpriteRivazaL3DuckPose42, a::kSpriteRivazaL3DuckPose49, a::kSpriteRivazaL3DuckPose59,
+           a::kSpriteRivazaL3DuckPose72, a::kSpriteRivazaL3DuckPose73, a::kSpriteRivazaL3DuckPose77},
+          {a::kHealTurtleSprite}},
+         // layer 4
+         {{F, F, F, F, F, F, F, F, F, F, F, a::kSpriteRivazaL4DuckPose77},
+          {F, F, F, F, F, F, F, F, F, F, F, a::kSpriteRivazaL4TurtlePose77}}}},
+    {oVorido, a::kSpriteVoridoBubble, 15, {{0, 0}, {0, 0}},
      {0, 1, 2, 3, 14, 21, 35, 36, 49, 59, 77},
-     {{{}, {}},
-      {{F, F, F, F, F, F, 837}, {}},
-      {{F, 810, 828, 830, 817, 823, 839, 842, 839, F, 854}, {F, 813, 836, 833, 820, 826, 848, 845, 848, F, 857}},
-      {{915, 811, 834, 831, 818, 824, 840, 843, 851, 815, 855}, {2353}},
-      {{F, 809, 827, 829, 816, 822, 838, 841, 850, F, 853}, {F, 812, 835, 832, 819, 825, 847, 844, 852, F, 856}}}},
+     {
+         // layer 0
+         {{},
+          {}},
+         // layer 1
+         {{F, F, F, F, F, F, a::kSpriteVoridoL1DuckPose35},
+          {}},
+         // layer 2
+         {{F, a::kSpriteVoridoL2DuckPose1, a::kSpriteVoridoL2DuckPose2, a::kSpriteVoridoL2DuckPose3,
+           a::kSpriteVoridoL2DuckPose14, a::kSpriteVoridoL2DuckPose21, a::kSpriteVoridoL2DuckPose35,
+           a::kSpriteVoridoL2DuckPose36, a::kSpriteVoridoL2DuckPose35, F, a::kSpriteVoridoL2DuckPose77},
+          {F, a::kSpriteVoridoL2TurtlePose1, a::kSpriteVoridoL2TurtlePose2, a::kSpriteVoridoL2TurtlePose3,
+           a::kSpriteVoridoL2TurtlePose14, a::kSpriteVoridoL2TurtlePose21, a::kSpriteVoridoL2TurtlePose35,
+           a::kSpriteVoridoL2TurtlePose36, a::kSpriteVoridoL2TurtlePose35, F, a::kSpriteVoridoL2TurtlePose77}},
+         // layer 3
+         {{a::kHealDuckSprite, a::kSpriteVoridoL3DuckPose1, a::kSpriteVoridoL3DuckPose2, a::kSpriteVoridoL3DuckPose3,
+           a::kSpriteVoridoL3DuckPose14, a::kSpriteVoridoL3DuckPose21, a::kSpriteVoridoL3DuckPose35,
+           a::kSpriteVoridoL3DuckPose36, a::kSpriteVoridoL3DuckPose49, a::kSpriteVoridoL3DuckPose59,
+           a::kSpriteVoridoL3DuckPose77},
+          {a::kHealTurtleSprite}},
+         // layer 4
+         {{F, a::kSpriteVoridoL4DuckPose1, a::kSpriteVoridoL4DuckPose2, a::kSpriteVoridoL4DuckPose3,
+           a::kSpriteVoridoL4DuckPose14, a::kSpriteVoridoL4DuckPose21, a::kSpriteVoridoL4DuckPose35,
+           a::kSpriteVoridoL4DuckPose36, a::kSpriteVoridoL4DuckPose49, F, a::kSpriteVoridoL4DuckPose77},
+          {F, a::kSpriteVoridoL4TurtlePose1, a::kSpriteVoridoL4TurtlePose2, a::kSpriteVoridoL4TurtlePose3,
+           a::kSpriteVoridoL4TurtlePose14, a::kSpriteVoridoL4TurtlePose21, a::kSpriteVoridoL4TurtlePose35,
+           a::kSpriteVoridoL4TurtlePose36, a::kSpriteVoridoL4TurtlePose49, F, a::kSpriteVoridoL4TurtlePose77}}}},
 };
 
 // The minigame tables, layer 0: (pose, sprite) pairs per character; an empty
@@ -133,12 +299,27 @@ struct PoseSprite {
     int sprite;
 };
 const std::vector<PoseSprite> kMinigames[4][2] = {
-    {{{0, F}, {13, 1028}, {20, 1026}, {23, 1027}, {35, 1030}, {36, 1029}, {42, 1028}}, {}},
-    {{{0, F}, {20, 1339}, {23, 1340}, {35, 1350}, {36, 1349}, {42, 1341}, {51, 1348}},
-     {{0, F}, {20, 1339}, {23, 1343}, {35, 1347}, {36, 1346}, {42, 1344}, {51, 1345}}},
-    {{{0, F}, {20, 1221}, {23, 1222}, {35, 1231}, {42, 1228}}, {}},
-    {{{0, F}, {20, 965}, {23, 966}, {24, 968}, {28, 967}, {29, 968}, {35, 980}, {36, 979}, {42, 975}, {43, 977},
-      {47, 976}, {48, 977}},
+    // mode 1
+    {{{0, F}, {13, a::kSpriteMinigame1DuckPose13}, {20, a::kSpriteMinigame1DuckPose20},
+      {23, a::kSpriteMinigame1DuckPose23}, {35, a::kSpriteMinigame1DuckPose35}, {36, a::kSpriteMinigame1DuckPose36},
+      {42, a::kSpriteMinigame1DuckPose13}},
+     {}},
+    // mode 2
+    {{{0, F}, {20, a::kSpriteMinigame2DuckPose20}, {23, a::kSpriteMinigame2DuckPose23},
+      {35, a::kSpriteMinigame2DuckPose35}, {36, a::kSpriteMinigame2DuckPose36}, {42, a::kSpriteMinigame2DuckPose42},
+      {51, a::kSpriteMinigame2DuckPose51}},
+     {{0, F}, {20, a::kSpriteMinigame2DuckPose20}, {23, a::kSpriteMinigame2TurtlePose23},
+      {35, a::kSpriteMinigame2TurtlePose35}, {36, a::kSpriteMinigame2TurtlePose36},
+      {42, a::kSpriteMinigame2TurtlePose42}, {51, a::kSpriteMinigame2TurtlePose51}}},
+    // mode 3
+    {{{0, F}, {20, a::kSpriteMinigame3DuckPose20}, {23, a::kSpriteMinigame3DuckPose23},
+      {35, a::kSpriteMinigame3DuckPose35}, {42, a::kSpriteMinigame3DuckPose42}},
+     {}},
+    // mode 4
+    {{{0, F}, {20, a::kSpriteMinigame4DuckPose20}, {23, a::kSpriteMinigame4DuckPose23},
+      {24, a::kSpriteMinigame4DuckPose24}, {28, a::kSpriteMinigame4DuckPose28}, {29, a::kSpriteMinigame4DuckPose24},
+      {35, a::kSpriteMinigame4DuckPose35}, {36, a::kSpriteMinigame4DuckPose36}, {42, a::kSpriteMinigame4DuckPose42},
+      {43, a::kSpriteMinigame4DuckPose43}, {47, a::kSpriteMinigame4DuckPose47}, {48, a::kSpriteMinigame4DuckPose43}},
      {}},
 };
 

@@ -33,6 +33,9 @@ using game::assets::kDeactivatedOnWarp;
 using game::assets::kBootControllerC;
 using game::assets::kClimbable;
 using game::assets::oSticky_V;
+using game::assets::kHookTrade;
+using game::assets::kJumpBufferNear;
+using game::assets::kMovingPlatforms;
 using game::assets::oRaybow;
 
 using game::assets::kSoundDuckHopOff;
@@ -636,7 +639,7 @@ KWL_ROUTINE(kwl_Script_player_Buffer_Jump, 0) {
     }
     Val bufferWindow;
     bool near = false;
-    for (int object : {430, 1128, 565, 1211}) {
+    for (int object : {kHookTrade, oSticky_V, kJumpBufferNear, kMovingPlatforms}) {
         if (IsTrue(Call(fn::instance_exists, OBJ(object))) && Lt(Call(fn::distance_to_object, OBJ(object)), 10)) {
             near = true;
             break;

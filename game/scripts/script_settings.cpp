@@ -1,22 +1,349 @@
-// The settings, saves and platform services the input layer calls, in their
-// least form.
+// The settings record of script_globals: the player's options, controller
+// options, the last slot and the bindings, kept in "Settings.config" in the
+// save area on the desktop and as an entry of the save blob on the consoles;
+// the console controller font; and the guarded file reads and writes that the
+// settings and the save slots share.
+//
+// A record is the compact JSON text of an array holding one struct; on the
+// desktop the file holds that text and one zero byte. Readers look members up
+// by name. A file is never half-written: the file layer writes a temporary
+// file beside it and renames it over the old one once its bytes are flushed.
 #include "game/names/Names.h"
 
-// function getPSButtonAsia(): whether the platform swaps the confirm and
-// cancel face buttons; no platform of this build does.
-KWL_ROUTINE(kwl_Script_getPSButtonAsia, 0) { Return(false); }
+namespace {
 
-// function settings_Save(): writes the settings file. Least form: the
-// settings file comes with the settings and saves; nothing is written yet.
-KWL_ROUTINE(kwl_Script_settings_Save, 0) {}
+// Buffer kinds of the buffer built-ins.
+constexpr int kBufferFixed = 0;
+constexpr int kBufferString = 11;
+// The largest save file read. The settings record is under 3 KiB and a slot
+// under 8 KiB; anything far larger is not a file the game wrote, and is not
+// handed to the JSON reader.
+constexpr double kMaxSaveFileBytes = 1 << 20;
 
-// function settings_Load(restoreSlot): reads the settings file. Least form:
-// marks the settings loaded, which the boot splash waits on; the file itself
-// comes with the settings and saves.
-KWL_ROUTINE(kwl_Script_settings_Load, 1) {
-    global[g::settingsLoaded] = 1;
+// One numeric member of the record: its key, its global and the option key
+// that applies it after loading. In the order the loader reads them: keys 3
+// to 19, then 21 to 36, then the language last.
+struct OptionKey {
+    const kwl::Var& key;
+    const kwl::Global& global;
+    int option;
+};
+const OptionKey kOptions[] = {
+    {controls_ControllerStickSensitivity, g::option_Controls_ControllerStickSensitivity, 140},
+    {controls_ControllerRumble, g::option_Controls_ControllerRumble, 141},
+    {video_Fullscreen, g::option_Video_Fullscreen, 171},
+    {video_VSync, g::option_Video_VSync, 172},
+    {video_ScreenSize, g::option_Video_ScreenSize, 173},
+    {video_Flashing, g::option_Gameplay_Flashes, 198},
+    {video_Weather, g::option_Gameplay_Weather, 195},
+    {video_Shaders, g::option_Gameplay_Shaders, 196},
+    {video_Particles, g::option_Gameplay_Particles, 197},
+    {audio_Master, g::option_Audio_Master, 181},
+    {audio_Music, g::option_Audio_Music, 182},
+    {audio_Sound, g::option_Audio_Sound, 183},
+    {gameplay_Hasty, g::option_Gameplay_Hasty, 193},
+    {gameplay_AutoRetry, g::option_Gameplay_AutoRetry, 194},
+    {gameplay_Speedrun_Game, g::option_Gameplay_Speedrun_Game, 191},
+    {gameplay_Speedrun_Stage, g::option_Gameplay_Speedrun_Stage, 192},
+    {gameplay_Screenshake, g::option_Gameplay_Screenshake, 199},
+    {assist_GameSpeed, g::option_Assist_GameSpeed, 231},
+    {assist_Checkpoint_Create, g::option_Assist_Checkpoint_Create, 232},
+    {assist_Heal_Create, g::option_Assist_Heal_Create, 233},
+    {assist_StageSkip, g::option_Assist_StageSkip, 234},
+    {assist_Infinite_Jump, g::option_Assist_Infinite_Jump, 235},
+    {assist_Invincibility_Player, g::option_Assist_Invincibility_Player, 236},
+    {assist_Checkpoint_Remove, g::option_Assist_Checkpoint_Remove, 237},
+    {assist_Heal_Remove, g::option_Assist_Heal_Remove, 238},
+    {assist_Retry_Remove, g::option_Assist_Retry_Remove, 239},
+    {assist_SoulLink, g::option_Assist_SoulLink, 240},
+    {assist_Death_Collectible, g::option_Assist_Death_Collectible, 241},
+    {assist_Death_Enemy, g::option_Assist_Death_Enemy, 242},
+    {chaos_Icons, g::option_Chaos_Icons, 251},
+    {chaos_Alerts, g::option_Chaos_Alerts, 252},
+    {chaos_Capacity, g::option_Chaos_Capacity, 253},
+    {chaos_Frequency, g::option_Chaos_Frequency, 254},
+    {language, g::option_Language, 220},
+};
+// The option key of the controller font, applied first.
+constexpr int kControllerFontOption = 135;
+constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// The binding members: controls_X holds the four codes of binding_X.
+struct BindingKey {
+    const kwl::Var& key;
+    const kwl::Global& global;
+};
+const BindingKey kBindings[] = {
+    {controls_Left, g::binding_Left},
+    {controls_Right, g::binding_Right},
+    {controls_Up, g::binding_Up},
+    {controls_Down, g::binding_Down},
+    {controls_GroundPound, g::binding_GroundPound},
+    {controls_Jump, g::binding_Jump},
+    {controls_Attack, g::binding_Attack},
+    {controls_Glide, g::binding_Glide},
+    {controls_TagTeam, g::binding_TagTeam},
+    {controls_Piggyback, g::binding_Piggyback},
+    {controls_Pause, g::binding_Pause},
+    {controls_Menu_Left, g::binding_Menu_Left},
+    {controls_Menu_Right, g::binding_Menu_Right},
+    {controls_Menu_Up, g::binding_Menu_Up},
+    {controls_Menu_Down, g::binding_Menu_Down},
+    {controls_Confirm, g::binding_Confirm},
+    {controls_Cancel, g::binding_Cancel},
+    {controls_Restart, g::binding_Restart},
+    {controls_Checkpoint, g::binding_Checkpoint},
+    {controls_Heal, g::binding_Heal},
+};
+constexpr int kBindingCount = sizeof kBindings / sizeof kBindings[0];
+// Codes per binding.
+constexpr int kSlots = 4;
+
+}  // namespace
+
+// function getConsoleButtonFont(font): the controller font a platform shows:
+// the chosen one on the desktop, the platform's own on a console.
+KWL_ROUTINE(kwl_Script_getConsoleButtonFont, 1) {
+    Val font = arg(0);
+    Val platform = global[g::_platform];
+    if (Eq(platform, "SWITCH"_s)) {
+        font = 3;
+    } else if (Eq(platform, "PS"_s)) {
+        font = 2;
+    } else if (Eq(platform, "XBOX"_s)) {
+        font = 1;
+    }
+    Return(font);
 }
 
-// function portLoad(): starts the console save blob's load. Least form: no
-// console kind is built here, so nothing is loaded.
-KWL_ROUTINE(kwl_Script_portLoad, 0) {}
+// function save_WriteText(name, text): makes the file hold the text and one
+// zero byte. The old file stays whole when the write fails; the file is read
+// back to tell: true when it holds the new bytes, else false with a debug
+// line.
+KWL_ROUTINE(kwl_Script_save_WriteText, 2) {
+    Val name = arg(0);
+    Val text = arg(1);
+    Val size = Call(fn::string_byte_length, text) + 1;
+    Val buffer = Call(fn::buffer_create, size, kBufferFixed, 1);
+    Call(fn::buffer_write, buffer, kBufferString, text);
+    Call(fn::buffer_save, buffer, name);
+    bool written = false;
+    if (IsTrue(Call(fn::file_exists, name))) {
+        Val check = Call(fn::buffer_load, name);
+        if (IsTrue(Call(fn::buffer_exists, check))) {
+            written = Eq(Call(fn::buffer_get_size, check), size) &&
+                      Eq(Call(fn::buffer_md5, check, 0, size), Call(fn::buffer_md5, buffer, 0, size));
+            Call(fn::buffer_delete, check);
+        }
+    }
+    Call(fn::buffer_delete, buffer);
+    if (!written) Call(msgbox, "SAVE FAILED"_s, name);
+    Return(written);
+}
+
+// function save_ReadText(name): a save record's text: on the desktop the
+// file's bytes up to its first zero byte, elsewhere the blob entry decoded.
+// Undefined when there is none that can be read, or it is empty or larger
+// than any record the game writes.
+KWL_ROUTINE(kwl_Script_save_ReadText, 1) {
+    Val name = arg(0);
+    if (Ne(global[g::_platform], "PC"_s)) {
+        // Base64 takes four characters for three bytes.
+        Val entry = Call(fn::struct_get, global[g::SAVE_DATA_BLOB], name);
+        if (IsString(entry) && Le(Call(fn::string_byte_length, entry), kMaxSaveFileBytes * 4 / 3)) {
+            Val text = Call(fn::base64_decode, entry);
+            if (Ne(text, ""_s)) Return(text);
+        }
+        return;
+    }
+    Val buffer = Call(fn::buffer_load, name);
+    if (Not(Call(fn::buffer_exists, buffer))) return;
+    Val size = Call(fn::buffer_get_size, buffer);
+    if (Gt(size, 0) && Le(size, kMaxSaveFileBytes)) Return(Call(fn::buffer_read, buffer, kBufferString));
+    Call(fn::buffer_delete, buffer);
+}
+
+// function save_ReadNumber(value, fallback): the finite number a record
+// member holds: a number, a bool, or a number's text as the game writes it
+// (an optional "-", digits and at most one "."); else fallback. Nothing else
+// reaches real, so a damaged member raises no error.
+KWL_ROUTINE(kwl_Script_save_ReadNumber, 2) {
+    Val value = arg(0);
+    Val number = arg(1);
+    if (IsString(value)) {
+        Val digits = value;
+        if (Eq(Call(fn::string_char_at, digits, 1), "-"_s)) {
+            digits = Call(fn::string_copy, digits, 2, Call(fn::string_length, digits));
+        }
+        if (Le(Call(fn::string_count, "."_s, digits), 1)) digits = Call(fn::string_replace, digits, "."_s, ""_s);
+        if (Eq(digits, ""_s) || Ne(Call(fn::string_digits, digits), digits)) {
+            Return(number);
+            return;
+        }
+    } else if (!IsNumber(value)) {
+        Return(number);
+        return;
+    }
+    Val n = Call(fn::real, value);
+    if (Not(Call(fn::is_nan, n)) && Not(Call(fn::is_infinity, n))) number = n;
+    Return(number);
+}
+
+// function settings_Save(deferBlobWrite = false): the record built from the
+// current globals, stored whole.
+KWL_ROUTINE(kwl_Script_settings_Save, 1) {
+    Val deferBlobWrite = arg(0, false);
+    Val record = Struct();
+    record[game_LastSave] = Call(fn::floor, global[g::saveFile]);
+    record[controls_ControllerFont] =
+        Call(fn::floor, Call(getConsoleButtonFont, global[g::option_Controls_ControllerFont]));
+    for (const OptionKey& o : kOptions) record[o.key] = Call(fn::floor, global[o.global]);
+    // Each binding as its four codes joined by "|".
+    for (const BindingKey& b : kBindings) {
+        Val codes = Call(fn::string, "{0}"_s, global[b.global][0]);
+        for (int i = 1; i < kSlots; ++i) codes += Call(fn::string, "|{0}"_s, global[b.global][i]);
+        record[b.key] = codes;
+    }
+    Val records = Call(fn::array_create, 0);
+    Call(fn::array_push, records, record);
+    if (Eq(global[g::_platform], "PC"_s)) {
+        Call(save_WriteText, "Settings.config"_s, Call(fn::json_stringify, records));
+        return;
+    }
+    Call(fn::struct_set, global[g::SAVE_DATA_BLOB], "Settings.config"_s,
+         Call(fn::base64_encode, Call(fn::json_stringify, records)));
+    if (Not(deferBlobWrite)) Call(portSave);
+}
+
+namespace {
+
+// One record of the settings file, read whole before any global changes:
+// each member that holds a sound value is staged; the others keep the
+// globals' current values.
+struct SettingsRecord {
+    Val lastSave;
+    Val font;
+    Val options[kOptionCount];
+    Val bindings[kBindingCount][kSlots];
+    bool hasBinding[kBindingCount] = {};
+};
+
+}  // namespace
+
+// The settings loader: reads and parses the record, then stages and applies
+// each of its elements.
+struct SettingsLoad : kwl::Frame {
+    Val restoreLastSave;
+    int damaged = 0;  // members that could not be read
+    void Run();
+    Val Number(const Val& element, const kwl::Var& key);
+    void Stage(const Val& element, SettingsRecord* r);
+    void Apply(SettingsRecord* r);
+};
+
+// function settings_Load(restoreLastSave): 1 when a record was read (also
+// one with nothing to apply), 0 when there was none (a fresh one is written),
+// 2 when it did not parse or was damaged (its sound members are applied, and
+// the record is written again whole from the globals).
+KWL_ROUTINE_FRAME(kwl_Script_settings_Load, SettingsLoad, 1);
+
+void SettingsLoad::Run() {
+    restoreLastSave = arg(0);
+    global[g::settingsLoaded] = 1;
+    if (IsTrue(Call(file_try_exists, "Settings.save"_s)) && Not(Call(file_try_exists, "Settings.config"_s))) {
+        Call(fn::file_rename, "Settings.save"_s, "Settings.config"_s);
+    }
+    if (Not(Call(file_try_exists, "Settings.config"_s))) {
+        Call(settings_Save);
+        Return(0);
+        return;
+    }
+    Val parsed;
+    KWL_TRY {
+        Val text = Call(save_ReadText, "Settings.config"_s);
+        if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
+        parsed = Call(fn::json_parse, text);
+        // Where runtime errors do not throw, a text that is no JSON reads as
+        // undefined.
+        if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
+    } KWL_CATCH(e) {
+        Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
+        Call(settings_Save);
+        Return(2);
+        return;
+    }
+    KWL_TRY {
+        // Elements are applied from the last to the first.
+        while (IsTrue(Call(fn::is_array, parsed)) && Gt(Call(fn::array_length, parsed), 0)) {
+            Val element = Call(fn::array_pop, parsed);
+            SettingsRecord r;
+            Stage(element, &r);
+            Apply(&r);
+        }
+    } KWL_CATCH(e) {
+        Call(msgbox, "INVALID JSON STRUCTURE"_s, e);
+        Call(settings_Save);
+        Return(2);
+        return;
+    }
+    if (damaged > 0) {
+        Call(msgbox, "INVALID JSON STRUCTURE"_s, Call(fn::string, "{0} damaged members"_s, damaged));
+        Call(settings_Save);
+        Return(2);
+        return;
+    }
+    Return(1);
+}
+
+// The member's number, floored; undefined (and counted damaged) when the
+// element lacks it or it holds no number.
+Val SettingsLoad::Number(const Val& element, const kwl::Var& key) {
+    Val n;
+    if (IsStruct(element) && Has(element, key)) n = Call(save_ReadNumber, element[key], undefined);
+    if (IsUndefined(n)) {
+        damaged += 1;
+        return n;
+    }
+    return Call(fn::floor, n);
+}
+
+void SettingsLoad::Stage(const Val& element, SettingsRecord* r) {
+    if (IsTrue(restoreLastSave)) r->lastSave = Number(element, game_LastSave);
+    r->font = Number(element, controls_ControllerFont);
+    if (!IsUndefined(r->font)) r->font = Call(fn::floor, Call(getConsoleButtonFont, r->font));
+    for (int k = 0; k < kOptionCount; ++k) r->options[k] = Number(element, kOptions[k].key);
+    // A binding is "a|b|c|d": four codes; codes past the fourth are ignored.
+    for (int b = 0; b < kBindingCount; ++b) {
+        Val text;
+        if (IsStruct(element) && Has(element, kBindings[b].key)) text = element[kBindings[b].key];
+        bool sound = IsString(text);
+        if (sound) {
+            Val parts = Call(fn::string_split, text + "|"_s, "|"_s);
+            sound = Ge(Call(fn::array_length, parts), kSlots);
+            for (int i = 0; sound && i < kSlots; ++i) {
+                r->bindings[b][i] = Call(save_ReadNumber, parts[i], undefined);
+                sound = !IsUndefined(r->bindings[b][i]);
+            }
+        }
+        r->hasBinding[b] = sound;
+        if (!sound) damaged += 1;
+    }
+}
+
+// The staged values become the globals, the players take up the bindings
+// and every option is applied (a damaged member's option with the value it
+// kept).
+void SettingsLoad::Apply(SettingsRecord* r) {
+    if (IsTrue(restoreLastSave) && !IsUndefined(r->lastSave)) global[g::saveFile] = r->lastSave;
+    if (!IsUndefined(r->font)) global[g::option_Controls_ControllerFont] = r->font;
+    for (int k = 0; k < kOptionCount; ++k) {
+        if (!IsUndefined(r->options[k])) global[kOptions[k].global] = r->options[k];
+    }
+    for (int b = 0; b < kBindingCount; ++b) {
+        if (!r->hasBinding[b]) continue;
+        for (int i = 0; i < kSlots; ++i) global[kBindings[b].global][i] = r->bindings[b][i];
+    }
+    Call(player_GetBindings);
+    Call(menu_ApplySetting, kControllerFontOption, global[g::option_Controls_ControllerFont], undefined);
+    for (const OptionKey& o : kOptions) Call(menu_ApplySetting, o.option, global[o.global], undefined);
+}

@@ -76,6 +76,14 @@ TEST(AssetNames, TheScanFindsAFilesOwnAssetNumbersWhereAnAssetIsTaken) {
          "    for (const Death& row : kDeaths) { for (int32_t k : row.kinds) Obj(k); int32_t sound = row.sound;\n"
          "        if (row.sound == 249) sound = 248; Snd(sound); }\n}\n",
          "248 821 272 187 249"},
+        {"braced lists a loop walks into a taker",
+         "void F() { for (int32_t object : {540, kSpawn}) Call(fn::instance_activate_object, Obj(object)); }\n"
+         "constexpr int32_t kSpawn = 1184;\n",
+         "540 kSpawn"},
+        {"struct tables whose fields a taker reads through a pointer",
+         "struct Kind { int32_t object; int32_t run, idle; };\nconst Kind kKinds[] = {{oVorido, 846, kIdle}};\n"
+         "void F(const Kind* kind) { Spr(turning ? kind->run : kind->idle); }\nconstexpr int32_t kIdle = 849;\n",
+         "846 kIdle"},
     };
     const std::string header = "namespace game::contact {\nconstexpr int32_t kEffect = 304;\n}\n";
     for (const Sample& s : samples) {
@@ -105,7 +113,8 @@ TEST(AssetNames, PlainNumbersAndTheTablesConstantsAreNotFlagged) {
         {"switches and lists over plain numbers",
          "void F(int32_t count, std::initializer_list<int32_t> steps) { for (int32_t s : steps) G(s); }\n"
          "void H() { F(3, {1, 2}); switch (ToInt(self[state])) { case 7: break; } }\n"
-         "bool IsObj(const Val& v, int32_t index) { return Eq(v, Obj(index)); }\nvoid K() { switch (n) { case 2: break; } }\n",
+         "bool IsObj(const Val& v, int32_t index) { return Eq(v, Obj(index)); }\nvoid K() { switch (n) { case 2: break; } }\n"
+         "void L() { for (int32_t step : {1, 2}) Wait(step); x = a->b - 3; }\n",
          ""},
     };
     for (const Sample& s : samples) {
@@ -118,28 +127,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Sprite tables still written by number: the player's on-foot poses, the
-// debris pieces and the enemy sprite cells spelled out through Store and
-// Wrapped. Each is a table of sprites the game does not name one by one; they
-// move to the asset table in turn, and nothing else may join them.
-struct Pending {
-    const char* file;
-    const char* what;  // the table's name, or the call its rows go through
-};
-const Pending kPending[] = {
-    {"game/scripts/script_player.cpp", "kOnFoot"},
-    {"game/scripts/script_objects_magnets.cpp", "kSprites"},
-    {"game/scripts/script_objects_enemy.cpp", "Store(...)"},
-    {"game/scripts/script_objects_enemy.cpp", "Wrapped(...)"},
-};
-
-bool IsPending(const std::string& file, const game::scan::Finding& f) {
-    for (const Pending& p : kPending) {
-        if (file == p.file && (f.what == p.what || f.context == p.what)) return true;
-    }
-    return false;
 }
 
 TEST(AssetNames, NoGameFileKeepsAnAssetNumberOfItsOwn) {
@@ -162,7 +149,6 @@ TEST(AssetNames, NoGameFileKeepsAnAssetNumberOfItsOwn) {
         ++scanned;
         const std::string file = fs::relative(path, root).generic_string();
         for (const auto& f : LocalAssetNumbers(text, shared)) {
-            if (IsPending(file, f)) continue;
             ADD_FAILURE() << file << ":" << f.line << ": " << f.what << " in " << f.context
                           << " is an asset number of the file's own; name the asset through game/assets";
         }

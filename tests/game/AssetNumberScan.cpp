@@ -80,8 +80,8 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-// The position of `c` at the top level of `s`, or npos; a ':' of '::' is no
-// match.
+// The position of `c` at the top level of `s`, or npos; a ':' of '::' and a
+// '-' of '->' are no match.
 size_t TopLevel(const std::string& s, char c) {
     int depth = 0;
     for (size_t k = 0; k < s.size(); ++k) {
@@ -90,6 +90,7 @@ size_t TopLevel(const std::string& s, char c) {
         else if (x == ')' || x == ']' || x == '}') --depth;
         else if (x == c && depth == 0) {
             if (c == ':' && ((k + 1 < s.size() && s[k + 1] == ':') || (k > 0 && s[k - 1] == ':'))) continue;
+            if (c == '-' && k + 1 < s.size() && s[k + 1] == '>') continue;
             return k;
         }
     }
@@ -303,12 +304,17 @@ struct Scanner {
                 if (depth == 0 || c != '{') decl += c;
             }
         }
-        // Fields read as field names after a dot in what takers are given,
-        // and fields a loop walks with a variable a taker is given.
+        // Fields read as field names after a dot or an arrow in what takers
+        // are given, and fields a loop walks with a variable a taker is given.
         std::set<std::string> assetFieldNames, listFieldNames;
         for (const std::string& v : assetValues) {
             const size_t dot = v.rfind('.');
-            if (dot != std::string::npos) assetFieldNames.insert(v.substr(dot + 1));
+            const size_t arrow = v.rfind("->");
+            if (arrow != std::string::npos && (dot == std::string::npos || arrow > dot)) {
+                assetFieldNames.insert(v.substr(arrow + 2));
+            } else if (dot != std::string::npos) {
+                assetFieldNames.insert(v.substr(dot + 1));
+            }
         }
         static const std::regex each(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*\w+\.(\w+)\s*\))");
         for (std::sregex_iterator m(code.begin(), code.end(), each), end; m != end; ++m) {
@@ -349,6 +355,17 @@ struct Scanner {
         static const std::regex compare(R"(\b\w+\.(\w+)\s*[!=]=\s*((?:\w+::)*\w+))");
         for (std::sregex_iterator m(code.begin(), code.end(), compare), end; m != end; ++m) {
             if (assetFields.count((*m)[1])) Check((*m)[2], m->position(2), "." + (*m)[1].str() + " comparison");
+        }
+    }
+
+    // Braced lists a loop walks with a variable a taker is given:
+    // for (int32_t object : {540, 1184}) ... Obj(object).
+    void InlineLoops(const std::set<std::string>& assetValues) {
+        static const std::regex loop(R"(\bfor\s*\(\s*(?:const\s+)?(?:int32_t|int|auto)\s*&?\s*(\w+)\s*:\s*\{)");
+        for (std::sregex_iterator m(code.begin(), code.end(), loop), end; m != end; ++m) {
+            if (!assetValues.count((*m)[1])) continue;
+            const size_t open = m->position(0) + m->length(0) - 1;
+            for (const auto& item : Arguments(code, open)) CheckArgument(item.first, item.second, "for (... : {...})");
         }
     }
 
@@ -561,6 +578,7 @@ std::vector<Finding> LocalAssetNumbers(const std::string& text, const std::strin
     s.Switches(assetValues);
     s.Assignments(assetValues);
     s.StructTables(assetValues);
+    s.InlineLoops(assetValues);
     return s.found;
 }
 

@@ -771,7 +771,8 @@ TEST_F(Enemies, AHardShellHurtsWhatTouchesItAndIsNeverHurtItself) {
     Of(shell)[canDie] = 1;
     Step();
     EXPECT_EQ(V(shell, destroy), 0);
-    EXPECT_EQ(V(walker, destroy), 9999);
+    // Marked for destruction, which the enemy batcher's end step carries out.
+    EXPECT_FALSE(Active(walker));
     EXPECT_EQ(V(shell, collisionPause2), 0);
 }
 

@@ -45,6 +45,9 @@ KWL_ROUTINE_NAMED(flowtest_WarpTo, "flowtest_WarpTo", 6) {
     g_seen->warpArguments = argc();
     g_seen->sixthUndefined = IsUndefined(arg(5));
 }
+// Stands in for the room-entry script where a test counts a transition's
+// frames alone.
+KWL_ROUTINE_NAMED(flowtest_NoRoomEnter, "flowtest_NoRoomEnter", 2) {}
 
 namespace {
 
@@ -321,7 +324,10 @@ TEST_F(Flow, TheWarpIsMadeOnceWithItsOverworldMarker) {
     };
     for (Case c : {Case{145, 124, 132543, true}, Case{144, 179, -4, true}, Case{163, 162, 139169, true},
                    Case{124, 5, -4, false}}) {
-        global[g::music_Paused] = 0;
+        // The music controller's paused flag says whether the music paused.
+        if (Count(a::oMusic) == 0) Create(a::oMusic);
+        Val music = frame->Call(fn::instance_find, a::oMusic, 0);
+        frame->Of(music)[music_Paused] = 0;
         Room_Current = c.from;
         Val t = frame->Call(screenTransition);
         frame->Of(t)[warp] = c.to;
@@ -330,7 +336,7 @@ TEST_F(Flow, TheWarpIsMadeOnceWithItsOverworldMarker) {
         for (auto s : frame->With(t)) result = frame->Call(screenTransition_tInit_Out, 1);
         EXPECT_EQ(Real(result), 1);
         EXPECT_EQ(Real(frame->Of(t)[owMarker]), c.marker) << c.to;
-        EXPECT_EQ(Real(global[g::music_Paused]), c.paused ? 1 : 0) << c.to;
+        EXPECT_EQ(Real(frame->Of(music)[music_Paused]), c.paused ? 1 : 0) << c.to;
         EXPECT_EQ(Real(frame->Of(t)[warp]), -1);
         EXPECT_EQ(Real(frame->Of(t)[tInit]), 0);  // only the warp was asked for
         // The uncovering half does not warp again.
@@ -356,7 +362,9 @@ TEST_F(Flow, TheWarpIsMadeOnceWithItsOverworldMarker) {
 }
 
 TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
-    // Halves of 8 and 4 frames around a hold of 3.
+    // Halves of 8 and 4 frames around a hold of 3; the level select's own
+    // room entry is left out.
+    Swap quiet(room_Enter, flowtest_NoRoomEnter);
     Val t = frame->Call(screenTransition, 10, 6, 3);
     const int32_t id = Value_RefIndex(t.get());
     frame->Of(t)[warp] = a::sLevelSelect;

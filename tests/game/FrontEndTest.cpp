@@ -197,6 +197,9 @@ TEST_F(Splash, PlatformKinds) {
         TearDown();
         SetUp();
         calls.clear();
+        // The platform kind is forced after the port controller started on
+        // the desktop: its console services stay out of this frame.
+        frame->Call(fn::instance_deactivate_object, Obj(game::assets::portController));
         global[g::_platform] = c.platform;
         global[g::_enablePS5] = c.ps5;
         global[g::option_Controls_ControllerFont] = -1;

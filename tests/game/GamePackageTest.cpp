@@ -142,6 +142,7 @@ TEST(GameAssetTable, NamedObjectsSitAtTheIndicesTheGameGivesThem) {
         int32_t index;
     } named[] = {
         {"oCloudCoin", 256}, {"oCometCoin", 264}, {"oCometShard", 266}, {"oInstanceBatcher_Objects", 483}, {"oStage_InView", 1122},
+        {"oTaptap", 1136},
     };
     for (const auto& n : named) {
         EXPECT_EQ(PackageName(Game(), Kind::Object, n.index), n.name) << n.index;
@@ -211,7 +212,8 @@ TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents)
         EXPECT_EQ(sprite->width, width) << i;
         EXPECT_EQ(sprite->height, height) << i;
         EXPECT_EQ(sprite->frameCount, frames) << i;
-        EXPECT_EQ(sprite->packageMaskCount, 1);
+        // One mask for each frame.
+        EXPECT_EQ(sprite->packageMaskCount, frames) << i;
     }
     for (int32_t i = 0; i < table.shaderCount; ++i) {
         EXPECT_EQ(std::string(Shader_GetName(i)), "shader" + std::to_string(i));

@@ -181,7 +181,7 @@ TEST_F(ObjectBatcher, RoomStartSetsTheRoomsObjectsBackOnce) {
 
 TEST_F(ObjectBatcher, PlatformsHearThePauseCauseEveryFrame) {
     Val falling = Create(0, 0, a::kReturnsToOrigin);
-    Val timed = Create(0, 0, a::kTimedPlatforms);
+    Val timed = Create(0, 0, a::oPlatform_Move);
     Val targeted = Create(0, 0, a::kTargetedObject);
     Val moving = Create(0, 0, a::kMovingPlatforms);
     Of(moving)[image_speed] = 0;

@@ -546,6 +546,117 @@ TEST_F(EnemyScripts, TheSpriteTableFollowsTheBaseObjectsEntry) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
+TEST_F(EnemyScripts, SpelledOutEnemyCellsShowTheirOwnSprites) {
+    struct Row {
+        int32_t base;
+        int variant, layer;
+        std::vector<int32_t> cells;  // by pose
+    };
+    const Row rows[] = {
+        {29, 0, 0, {1419, 1418, 1417, 1416}},
+        {187, 0, 0, {197, 196, -1, -1, -1}},
+        {187, 3, 0, {203, 202}},
+        {193, 0, 0, {290, 276, 289}},
+        {193, 0, 5, {288, 286, 287}},
+        {193, 1, 0, {308, 294, 307}},
+        {193, 2, 3, {318, 316, 317}},
+        {193, 3, 0, {338, 327, 337}},
+        {193, 3, 1, {275, 273, 274}},
+        {193, 3, 4, {336, 334, 335}},
+        {193, 3, 5, {288, 286, 287}},
+        {315, 0, 0, {2102, 2095, 2096, 2097, 2098, 2099, 2100, 2101}},
+        {315, 2, 1, {2142, 2135, 2136, 2137, 2138, 2139, 2140, 2141}},
+        {315, 3, 0, {2150, 2143, 2144, 2145, 2146, 2147, 2148, 2149}},
+        {315, 3, 4, {2182, 2175, 2176, 2177, 2178, 2179, 2180, 2181}},
+        {430, 0, 0, {1210, 1209, 1211, 1381}},
+        {430, 1, 0, {1198, 1197, 1199, 1196}},
+        {430, 2, 0, {1201, 1200, 1203, 1202}},
+        {430, 3, 0, {1216, 1215, 1217, 1381}},
+        {430, 4, 0, {1207, 1206, 1208, 1381}},
+        {430, 5, 0, {1213, 1212, 1214, 1381}},
+        {430, 2, 1, {1194, 1193, 1381, 1195}},
+        {430, 5, 1, {1205, 1204, 1381, 1381}},
+    };
+    Val enemy = Actor(50, 50);
+    for (const Row& r : rows) {
+        Of(enemy)[baseObject] = Obj(r.base);
+        On(enemy, enemy_SpriteMatrix);
+        Val row = Of(enemy)[spriteArray][r.variant][r.layer];
+        ASSERT_EQ(ToInt(frame->Call(fn::array_length, row)), static_cast<int>(r.cells.size())) << r.base;
+        for (size_t p = 0; p < r.cells.size(); ++p) {
+            Val cell = Of(enemy)[spriteArray][r.variant][r.layer][static_cast<double>(p)];
+            const bool ok = r.cells[p] < 0 ? Eq(cell, -1) : Eq(cell, Spr(r.cells[p]));
+            EXPECT_TRUE(ok) << r.base << " [" << r.variant << "][" << r.layer << "][" << p << "]";
+        }
+    }
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+// Every sprite the asset table names, by index, except the first sprites of
+// the enemy runs themselves.
+std::vector<std::pair<int32_t, const char*>> NamedSprites() {
+    std::vector<std::pair<int32_t, const char*>> named;
+    auto add = [&](const char* name, int32_t index) {
+        if (!std::string(name).ends_with("First")) named.emplace_back(index, name);
+    };
+#define SPRITE(name, index, width, height, frames) add(#name, index);
+#define SPRITE_CENTRED(name, index, width, height, frames) add(#name, index);
+#define SPRITE_ROLE(name, index) add(#name, index);
+#define SOUND(name, index)
+#define SOUND_ROLE(name, index)
+#define SPRITE_COUNT(count)
+#define SOUND_COUNT(count)
+#include "game/assets/Media.def"
+#undef SPRITE
+#undef SPRITE_CENTRED
+#undef SPRITE_ROLE
+#undef SOUND
+#undef SOUND_ROLE
+#undef SPRITE_COUNT
+#undef SOUND_COUNT
+    return named;
+}
+
+TEST_F(EnemyScripts, EnemySpritesNotSpelledOutTakeSpritesOfTheirOwn) {
+    // The 54 base objects of the table; the first six have their cells spelled
+    // out and may share sprites (the blank one) with the rest of the game.
+    const int32_t spelledOut[] = {29, 187, 193, 299, 315, 430};
+    const int32_t others[] = {195, 198, 244, 233, 269, 296, 297, 298, 301, 400, 401, 402, 405, 406,
+                              470, 475, 480, 504, 507, 510, 515, 524, 551, 552, 647, 648, 653, 656,
+                              657, 673, 674, 676, 677, 699, 700, 675, 680, 709, 1100, 1101, 1125, 1126,
+                              1136, 1137, 1140, 1141, 1142, 1168};
+    const auto named = NamedSprites();
+    Val enemy = Actor(50, 50);
+    auto check = [&](int32_t base, bool own) {
+        Of(enemy)[baseObject] = Obj(base);
+        On(enemy, enemy_SpriteMatrix);
+        Val table = Of(enemy)[spriteArray];
+        ASSERT_TRUE(IsTrue(frame->Call(fn::is_array, table))) << base;
+        int cells = 0;
+        for (int v = 0; v < ToInt(frame->Call(fn::array_length, table)); ++v) {
+            for (int l = 0; l < ToInt(frame->Call(fn::array_length, table[v])); ++l) {
+                for (int p = 0; p < ToInt(frame->Call(fn::array_length, table[v][l])); ++p) {
+                    Val cell = Of(enemy)[spriteArray][v][l][p];
+                    if (Eq(cell, -1)) continue;
+                    ++cells;
+                    const std::string where = "base " + std::to_string(base) + " cell [" + std::to_string(v) + "][" +
+                                              std::to_string(l) + "][" + std::to_string(p) + "]";
+                    EXPECT_TRUE(IsTrue(frame->Call(fn::sprite_exists, cell))) << where;
+                    if (!own) continue;
+                    const int32_t index = ToInt(frame->Call(fn::real, cell));
+                    for (const auto& [at, name] : named) {
+                        EXPECT_NE(index, at) << where << " shows " << name;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(cells, 0) << base;
+    };
+    for (int32_t base : spelledOut) check(base, false);
+    for (int32_t base : others) check(base, true);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
 TEST_F(EnemyScripts, CreateMatrixFillsItsBoxAndKeepsTheRest) {
     Val enemy = Actor(50, 50);
     Of(enemy)[spriteArray] = -1;

@@ -302,6 +302,9 @@ protected:
         PlayerActor::SetUp();
         Record(music_Fade, actortest_music_Fade);
         Record(gamepad_Vibrate_Stop, actortest_gamepad_Vibrate_Stop);
+        // The music controller applies its fade every frame: it leaves, so
+        // that the fades recorded are the pads' own.
+        frame->Call(fn::instance_destroy, Obj(a::oMusic));
         global[g::player_Warping] = 0;
         global[g::saveFile] = 0;
         global[g::mode_Chaos] = 0;
@@ -1387,6 +1390,9 @@ class TutorialGhost : public PlayerActor {
 protected:
     void SetUp() override {
         PlayerActor::SetUp();
+        // The stage room's own ghosts leave: each test places the ghosts it
+        // watches.
+        frame->Call(fn::instance_destroy, Obj(a::oTutorial_Ghost));
         global[g::mode_Randomizer] = 0;
         global[g::option_Debug_Presentation] = 0;
         global[g::controls_LastDevice] = 1;

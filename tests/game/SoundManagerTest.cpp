@@ -54,6 +54,9 @@ protected:
 TEST_F(SoundManager, TheRunHasOneOfEachAndTheMusicStartsSilentWithTheOverrideCleared) {
     EXPECT_EQ(ToReal(frame->Call(fn::instance_number, Obj(a::oSoundManager))), 1);
     ASSERT_EQ(ToReal(frame->Call(fn::instance_number, Obj(a::oMusic))), 1);
+    // The room start has chosen the room's music since: a controller made
+    // now shows the state at creation.
+    Val music = Create(0, 0, a::oMusic);
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_EQ(ToReal(Of(music)[track][slot]), -1);
         EXPECT_EQ(ToReal(Of(music)[bgm_track][slot]), -1);
@@ -64,6 +67,7 @@ TEST_F(SoundManager, TheRunHasOneOfEachAndTheMusicStartsSilentWithTheOverrideCle
     EXPECT_EQ(ToReal(Of(music)[last_Fade]), 1);
     EXPECT_EQ(ToReal(Of(music)[last_FocusTrack]), -1);
     EXPECT_EQ(ToReal(Of(music)[music_Paused]), 0);
+    frame->Call(fn::instance_destroy, music);
     // The manager sits far outside the room with its listener there.
     EXPECT_EQ(ToReal(Of(manager)[x]), -6969);
     EXPECT_EQ(ToReal(Of(manager)[listenerY]), -6969);

@@ -65,6 +65,8 @@ KWL_ROUTINE_NAMED(stagescripttest_InputGlobal, "stagescripttest_InputGlobal", 0)
     Return(state);
 }
 KWL_ROUTINE_NAMED(stagescripttest_ApplySetting, "stagescripttest_ApplySetting", 3) {}
+// Stands in for every room's creation code: the tests enter rooms themselves.
+KWL_EVENT_NAMED(stagescripttest_NoRoomCode, "stagescripttest_NoRoomCode") {}
 KWL_ROUTINE_NAMED(stagescripttest_Save, "stagescripttest_Save", 3) {
     g_seen->saves += 1;
     g_seen->saveForce.push_back(IsUndefined(arg(2)) ? -1 : ToReal(arg(2)));
@@ -138,8 +140,12 @@ protected:
             }
         }
         table.Bind();
+        game::PackageOptions options = gametest::BarePlayers();
+        for (const game::assets::RoomRow& row : table.rooms) {
+            options.standIns[std::string("kwl_Room_") + row.name + "_Create"] = "stagescripttest_NoRoomCode";
+        }
         pack::Builder builder;
-        WritePackage(builder, table.table, gametest::BarePlayers());
+        WritePackage(builder, table.table, options);
         m_package = builder.Build();
         Runner_PackageCheck check = Runner_GetPackageCheck();
         Runner_SetPackageCheck(nullptr);
@@ -399,6 +405,7 @@ TEST_F(StageScript, BossStagesTurnToTheBossTrackExceptInTheirOwnRooms) {
     // The run's music controller, made at boot, comes along.
     Go(a::s8);
     ASSERT_EQ(Real(frame->Call(fn::instance_number, Obj(a::oMusic))), 1);
+    seen.tracks.clear();  // the controller's own choice at the room start
     Enter(5, 0);
     EXPECT_EQ(G(g::stageNumber), 8);
     EXPECT_EQ(G(g::isBoss), 1);
@@ -406,9 +413,10 @@ TEST_F(StageScript, BossStagesTurnToTheBossTrackExceptInTheirOwnRooms) {
     // Room 79 is a boss stage's room that keeps its music.
     global[g::isBoss] = 0;
     Go(79);
+    seen.tracks.clear();
     Enter(5, 0);
     EXPECT_EQ(G(g::isBoss), 1);
-    EXPECT_EQ(seen.tracks.size(), 1u);
+    EXPECT_TRUE(seen.tracks.empty());
 }
 
 TEST_F(StageScript, SoulLinkComesFromTheStageUnlessPlayingSolo) {

@@ -114,7 +114,13 @@ std::vector<std::string> FormFaults(int language, int key, const std::string& te
     if (at != std::string::npos) bars.erase(at, kSeparator.size());
     size_t looseBars = Count(bars, "|");
     if (looseBars > (key == 212 ? 1u : 0u)) fault("a bar outside the separator");
-    if (key == 212 && looseBars == 1 && Count(description, " | ") != 1) fault("key 212's bar is not \" | \" in its description");
+    if (key == 212 && looseBars == 1) {
+        // Simplified Chinese sets the bar between the player labels without blanks.
+        const size_t bar = description.find('|');
+        const bool blanks = bar != std::string::npos && bar > 0 && description[bar - 1] == ' ' && bar + 1 < description.size() && description[bar + 1] == ' ';
+        const bool bare = bar != std::string::npos && (bar == 0 || description[bar - 1] != ' ') && (bar + 1 == description.size() || description[bar + 1] != ' ');
+        if (language == 8 ? !bare : !blanks) fault(language == 8 ? "key 212's bar is not bare in its description" : "key 212's bar is not \" | \" in its description");
+    }
     if (text.find("{0}") != std::string::npos) fault("a {0} placeholder");
     if (language >= 5 && language != 8 && language != 9 && language != 10 && language != 11 &&
         (text.find('#') != std::string::npos || text.find('%') != std::string::npos)) {
@@ -154,6 +160,23 @@ std::vector<std::string> FormFaults(int language, int key, const std::string& te
         }
     }
     if (key <= 62 && separators != 0) fault("two parts in the first key range");
+    // Action-figure names fit the gallery's title card.
+    if (key >= 281 && key <= 335) {
+        const int longest[kLanguages] = {16, 16, 19, 21, 16, 22, 22, 22, 6, 6, 12, 6, 22, 22, 22, 22, 22, 22};
+        if (int(codes.size()) > longest[language] || (english && codes.size() < 3)) fault("a figure name of the wrong length");
+    }
+    // The hidden-name marker, in each language's own question marks.
+    if (key == 280 && !english) {
+        const char* marker = language == 8 || language == 9 ? "\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F"
+                             : language == 5 || language == 6 ? "\xC2\xBF?"
+                             : language == 17 ? "\xD8\x9F\xD8\x9F\xD8\x9F"
+                                              : "???";
+        if (text != marker) fault("not the language's hidden-name marker");
+    }
+    // The menus' rows break a line only inside a description, and once at most.
+    const size_t breaks = Count(text, "\n");
+    if (breaks > 1) fault("more than one line break");
+    if (key >= 110 && key <= 275 && separators == 1 && title.find('\n') != std::string::npos) fault("a line break in a title");
     return faults;
 }
 
@@ -182,6 +205,9 @@ TEST(TranslationFormRules, EachRuleCatchesTheTextsThatBreakIt) {
         {3, 110, "SEME || IL SEME || DELLA PARTITA", "more than one separator"},
         {0, 212, "ORDER || P1 | P2", nullptr},
         {0, 211, "ORDER || P1 | P2", "a bar outside the separator"},
+        {8, 212, "顺序 || 角色：1P|2P", nullptr},
+        {8, 212, "顺序 || 角色：1P | 2P", "key 212's bar is not bare in its description"},
+        {2, 212, "ORDRE || J1|J2", "key 212's bar is not \" | \" in its description"},
         {0, 80, "Yes", "a small letter"},
         {13, 80, "да", "a small letter"},
         {14, 383, "НАЗВА || умова", nullptr},
@@ -190,6 +216,8 @@ TEST(TranslationFormRules, EachRuleCatchesTheTextsThatBreakIt) {
         {0, 80, "YES!\n", "a line break"},
         {2, 111, "ALÉATOIRE || UNE LIGNE\nPUIS UNE AUTRE", nullptr},
         {3, 111, "CASUALE || UNA RIGA\nE UN'ALTRA", "a line break"},
+        {2, 111, "MODE\nALÉATOIRE || UNE LIGNE", "a line break in a title"},
+        {2, 111, "ALÉATOIRE || UNE\nLIGNE\nDE TROP", "more than one line break"},
         {0, 80, "YES\t", "a control character"},
         {0, 80, "YE$", "a character English does not use"},
         {0, 80, "LEVEL 9", "a character English does not use"},
@@ -205,6 +233,14 @@ TEST(TranslationFormRules, EachRuleCatchesTheTextsThatBreakIt) {
         {0, 280, "NAME", "not the ??? placeholder"},
         {0, 10, "NO ATTACK AND NO JUMPING ALLOWED", "longer than the language's longest text"},
         {17, 90, std::string(65, 'A'), "longer than the language's longest text"},
+        {0, 300, "FOX", nullptr},
+        {0, 300, "OX", "a figure name of the wrong length"},
+        {8, 300, "火焰狐狸小精灵", "a figure name of the wrong length"},
+        {3, 300, "VOLPE DI FUOCO ARDENTE", "a figure name of the wrong length"},
+        {9, 280, "\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F", nullptr},
+        {9, 280, "???", "not the language's hidden-name marker"},
+        {5, 280, "\xC2\xBF?", nullptr},
+        {17, 280, "???", "not the language's hidden-name marker"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> faults = FormFaults(c.language, c.key, c.text);
@@ -287,7 +323,7 @@ TEST_F(TranslationTable, TheFirstHalfFillsItsNineLanguagesThenHandsOver) {
 TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTexts) {
     const auto cells = Cells();
     // The keys the boot and the first menus read have a text in every language.
-    const std::vector<KeyRange> needed = {{0, 9}, {70, 73}, {80, 83}, {90, 94}, {100, 105}};
+    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}, {110, 119}, {130, 164}, {170, 275}, {280, 335}};
     for (int key = 0; key < kRowLength; ++key) {
         const bool english = cells[0][size_t(key)] != nullptr;
         for (int language = 0; language < kLanguages; ++language) {
@@ -311,6 +347,15 @@ TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTe
     for (int language = 0; language < kLanguages; ++language) {
         // The two pause headings read alike.
         EXPECT_STREQ(cells[size_t(language)][71], cells[size_t(language)][72]) << language;
+        // The last boss's stage bears the boss's name (Arabic words them apart).
+        if (language != 17 && cells[size_t(language)][525] != nullptr) {
+            EXPECT_STREQ(cells[size_t(language)][525], cells[size_t(language)][325]) << language;
+        }
+        // The cost label keeps the blank the price follows, wherever the
+        // language's order allows one.
+        if (language != 15) EXPECT_EQ(std::string(cells[size_t(language)][271]).back(), ' ') << language;
+        // The button-icon values are the console makers' names in every language.
+        for (int key = 137; key <= 139; ++key) EXPECT_STREQ(cells[size_t(language)][size_t(key)], cells[0][size_t(key)]) << language << "/" << key;
     }
     // The regional variants keep nearly all their texts in common.
     auto differing = [&](int a, int b) {

@@ -40,7 +40,7 @@ constexpr int32_t kCovers = a::kAlwaysActiveG;
 // While an instance of this object is in the room, the scenery animates.
 constexpr int32_t kSceneryWind = a::oBackground_5_Tornado_1;
 // The platforms told of the pause cause.
-constexpr int32_t kPausablePlatforms[] = {a::kTargetedObject, a::kReturnsToOrigin, a::kTimedPlatforms};
+constexpr int32_t kPausablePlatforms[] = {a::kTargetedObject, a::kReturnsToOrigin, a::oPlatform_Move};
 // The crates' gravity when nothing changes it.
 constexpr double kCrateGravity = 0.03375;
 
@@ -168,8 +168,6 @@ void ObjectBatcherBeginStep::Torrents() {}
 void ObjectBatcherBeginStep::MountBlocks() {}
 void ObjectBatcherBeginStep::StingrayParts() {}
 void ObjectBatcherBeginStep::PillarPlatforms() {}
-void ObjectBatcherBeginStep::FallingPlatforms() {}
-void ObjectBatcherBeginStep::TimedPlatforms() {}
 void ObjectBatcherBeginStep::Floaters() {}
 void ObjectBatcherBeginStep::Stingrays() {}
 
@@ -506,9 +504,7 @@ void ObjectBatcherEndStep::CrateDraw() {
 // objects, file cards, leaves, bubbles, path reveal and screen wrap come with
 // those objects; until then these passes do nothing.
 void ObjectBatcherEndStep::CloudLayers() {}
-void ObjectBatcherEndStep::BridgesFirstFrame() {}
 void ObjectBatcherEndStep::FallingStars() {}
-void ObjectBatcherEndStep::Bridges() {}
 void ObjectBatcherEndStep::SinkingFluff() {}
 void ObjectBatcherEndStep::SinkingObjects() {}
 void ObjectBatcherEndStep::FileCards() {}

@@ -1,0 +1,188 @@
+// The tutorial ghosts of stage 1, s1: each instance routine fills its ghost's
+// action queue with the steps of one demonstration and then sets how the
+// ghost starts and replays. A step is nine values: the character ("LOOP"
+// marks where the demonstration repeats), the pose ("" lets the ghost pose
+// itself from its motion), the horizontal scale, the vertical scale and the
+// animation speed (1 in every step here), the horizontal speed, the vertical
+// speed (0 keeps the current one), the prompt (-1 for none) and the frames
+// the step lasts. The four ghosts that play in pairs name their partner.
+#include "game/rooms/RoomCode.h"
+
+namespace {
+
+// The placed ghosts of routines 26 to 29.
+constexpr int32_t kGhost26 = 100580;
+constexpr int32_t kGhost27 = 100581;
+constexpr int32_t kGhost28 = 100583;
+constexpr int32_t kGhost29 = 100584;
+
+}  // namespace
+
+// Routine 10: the Duck attacks to the right and back to the left.
+KWL_EVENT(kwl_RoomCC_s1_10_Create) {
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, 0, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, 0, 0, "ATTACK"_s, 12);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0.5, 0, "ATTACK"_s, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Attack"_s, 1, 1, 1, 1.5, 0, "ATTACK"_s, 24);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Attack"_s, 1, 1, 1, 0.5, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, "ATTACK"_s, 12);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Attack"_s, -1, 1, 1, -0.5, 0, "ATTACK"_s, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Attack"_s, -1, 1, 1, -1.5, 0, "ATTACK"_s, 24);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Attack"_s, -1, 1, 1, -0.5, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "LOOP"_s, ""_s, -1, 1, 1, 0, 0, -1, 1);
+    self[noReset] = 1;
+    self[triggerDistance] = 150;
+}
+
+// Routine 11: the Duck runs right and jumps, stops, then runs left and jumps lower.
+KWL_EVENT(kwl_RoomCC_s1_11_Create) {
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0.3625, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0.725, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 1.45, 0, "JUMP"_s, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 1.45, -5.739999999999999, "JUMP"_s, 33);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 1.45, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0.725, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0.3625, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -0.3625, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -0.725, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -1.45, 0, "JUMP"_s, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -1.45, -3.78, "JUMP"_s, 33);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -1.45, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -0.725, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -0.3625, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "LOOP"_s, ""_s, 1, 1, 1, 0, 0, -1, 1);
+    self[noReset] = 1;
+    self[triggerDistance] = 150;
+}
+
+// Routine 12: the Duck falls, then jumps and glides.
+KWL_EVENT(kwl_RoomCC_s1_12_Create) {
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, global[g::gravity] * 3, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Glide"_s, 1, 1, 1, 0, -5.18, -1, 12);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Glide"_s, 1, 1, 1, 0, 0, "GLIDE"_s, 12);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Glide"_s, 1, 1, 1, 0, 0, "GLIDE"_s, 39);
+    Call(fn::ds_queue_enqueue, queue, "LOOP"_s, ""_s, 1, 1, 1, 0, 0, -1, 1);
+    self[promptDirection] = 1;
+    self[promptPosition] = -20;
+    self[noReset] = 1;
+    self[triggerDistance] = 150;
+}
+
+// Routine 13: the Turtle jumps and ground-pounds; no loop step.
+KWL_EVENT(kwl_RoomCC_s1_13_Create) {
+    self[y] += 10;
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "GroundPound"_s, 1, 1, 1, 0, -5.04, -1, 21);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "GroundPound"_s, 1, 1, 1, 0, 0, "GROUNDPOUND"_s, 18);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 5, "GROUNDPOUND"_s, 54);
+    self[promptDirection] = 1;
+    self[promptPosition] = -20;
+    self[noReset] = 1;
+    self[triggerDistance] = 100;
+}
+
+// Routine 26: the Turtle walks right, waits for a piggyback, jumps and somersaults for the throw, and walks back.
+KWL_EVENT(kwl_RoomCC_s1_26_Create) {
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0.58, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, "PIGGYBACK"_s, 30);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Jump"_s, 1, 1, 1, 0, -5.04, -1, 24);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Jump"_s, 1, 1, 1, 0, -5.04, -1, 1);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Somersault"_s, 1, 1, 1, 0, -5.6, "THROW"_s, 21);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Somersault"_s, 1, 1, 1, 0, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, -0.58, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "LOOP"_s, ""_s, 1, 1, 1, 0, 0, -1, 1);
+    self[promptDirection] = 1;
+    self[promptPosition] = 20;
+    self[noReset] = 1;
+    self[triggerDistance] = 150;
+    self[linkedWith] = Inst(kGhost29);
+}
+
+// Routine 27: the Duck tags and somersaults backwards, is carried and thrown up.
+KWL_EVENT(kwl_RoomCC_s1_27_Create) {
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 12);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, "TAGTEAM"_s, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Somersault_Reverse"_s, 1, 1, 1, -0.435, -4.199999999999999,
+         "TAGTEAM"_s, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Carried"_s, 1, 1, 1, 1.0875, -2.0999999999999996, -1, 15);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Carried"_s, 1, 1, 1, 0, 0, -1, 45);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Carried"_s, 1, 1, 1, 0, -5.04, -1, 24);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Carried"_s, 1, 1, 1, 0, 0, -1, 1);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Throw_Up_Carried"_s, 1, 1, 1, 0.05, -1.4, -1, 21);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 48);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
+    Call(fn::ds_queue_enqueue, queue, "LOOP"_s, ""_s, 1, 1, 1, 0, 0, -1, 1);
+    self[promptDirection] = 1;
+    self[promptPosition] = 20;
+    self[noReset] = 1;
+    self[triggerDistance] = 167;
+    self[linkedWith] = Inst(kGhost28);
+}
+
+// Routine 28: the Turtle somersaults, is carried, slides right in its shell and walks back.
+KWL_EVENT(kwl_RoomCC_s1_28_Create) {
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 36);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Somersault"_s, 1, 1, 1, 0, -3, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Idle_Carried"_s, 1, 1, 1, 0, 0, -1, 120);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Shell"_s, 1, 1, 1, 2.35, 0, -1, 33);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Shell"_s, 1, 1, 1, 2.35, 0, -1, 15);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Shell"_s, 1, 1, 1, 1.45, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Shell"_s, 1, 1, 1, 0.725, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Shell"_s, 1, 1, 1, 0, 0, -1, 90);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, -1, 1, 1, -1.45, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, -1, 1, 1, -2.35, 0, -1, 48);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, -1, 1, 1, -1.45, 0, -1, 12);
+    Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 60);
+    Call(fn::ds_queue_enqueue, queue, "LOOP"_s, ""_s, 1, 1, 1, 0, 0, -1, 1);
+    self[promptDirection] = 1;
+    self[promptPosition] = 20;
+    self[noReset] = 1;
+    self[triggerDistance] = 150;
+    self[linkedWith] = Inst(kGhost27);
+}
+
+// Routine 29: the Duck rides piggyback and throws, runs right, jumps and runs back.
+KWL_EVENT(kwl_RoomCC_s1_29_Create) {
+    Val queue = self[queue_Action];
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, "PIGGYBACK"_s, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Piggyback"_s, 1, 1, 1, 0, 0, "PIGGYBACK"_s, 75);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Piggyback"_s, 1, 1, 1, 0, 0, -1, 12);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Piggyback"_s, 1, 1, 1, 0, 0, "ATTACK"_s, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Throw_Right_Piggyback"_s, 1, 1, 1, 0, 0, "ATTACK"_s, 45);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, "ATTACK"_s, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 1.45, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 2.35, 0, -1, 18);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 2.35, -5.04, "JUMP"_s, 30);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 2.35, 0, "JUMP"_s, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, -6.86, "JUMP"_s, 48);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 51);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -1.45, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -2.35, 0, -1, 12);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -2.35, 0, -1, 42);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, -1.45, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, 0, 0, -1, 5);
+    Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 1.45, 0, -1, 6);
+    Call(fn::ds_queue_enqueue, queue, "LOOP"_s, ""_s, 1, 1, 1, 0, 0, -1, 1);
+    self[promptDirection] = 1;
+    self[promptPosition] = 20;
+    self[noReset] = 1;
+    self[triggerDistance] = 150;
+    self[linkedWith] = Inst(kGhost26);
+    self[depth] -= 100;
+}

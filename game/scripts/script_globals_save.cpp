@@ -1,0 +1,641 @@
+// The save slots of script_globals: the slot writer and reader, the erase,
+// a new file, the member check, and the totals the overworld and the stages
+// count from the loaded slot.
+//
+// Slot n is "Save{n+1}.save" in the save area on the desktop, or the entry of
+// that name in the save blob on the consoles. Its record is the compact JSON
+// text of an array holding one struct of 29 text members; numbers are in the
+// text form of `string`, lists are their entries joined by "|". Readers look
+// members up by name. A slot is read whole before any global changes, so a
+// damaged member never leaves the run half on one file and half on another:
+// what is sound is applied, and what is damaged takes the blank slot's value.
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+
+using game::assets::kPlayerOne;
+using game::assets::kPlayerTwo;
+using game::assets::oGUI_BehindTransition;
+using game::assets::oMusic;
+using game::assets::pPlayer;
+
+namespace {
+
+// The asset kind asset_get_type gives a room.
+constexpr int kAssetKindRoom = 3;
+// Bounds of the star coin total.
+constexpr double kMaxCoins = 99999;
+// Flags per moon coin and comet shard entry.
+constexpr int kFlags = 5;
+
+// How a list entry is written and read.
+enum class Entry {
+    Number,   // one number, floored on reading
+    Real,     // one number, fractions kept
+    Flags,    // the five flags of a two-level entry, joined by "-"
+    Column0,  // element 0 of a two-level entry
+    Column1,  // element 1 of a two-level entry
+};
+
+// A list member of the slot: its global array, the form of its entries,
+// the entry a blank slot holds, and the array whose length the writer
+// counts its entries by. In the order the reader applies them.
+struct ListMember {
+    const kwl::Var& member;
+    const kwl::Global& array;
+    Entry entry;
+    const kwl::Str& blank;
+    const kwl::Global& counted;
+};
+const ListMember kLists[] = {
+    {stage_Clears, g::array_StageClears, Entry::Number, "0"_s, g::array_StageClears},
+    {stage_Clears_Pacifist, g::array_StageClears_Pacifist, Entry::Number, "1"_s, g::array_StageClears_Pacifist},
+    {stage_Clears_Broke, g::array_StageClears_Broke, Entry::Number, "1"_s, g::array_StageClears_Pacifist},
+    {stage_Times, g::array_SpeedrunTimes, Entry::Real, "0"_s, g::array_StageClears_Pacifist},
+    {coins_Cloud, g::array_CloudCoins, Entry::Number, "0"_s, g::array_StageClears_Pacifist},
+    {coins_Comet, g::array_CometCoins, Entry::Number, "0"_s, g::array_StageClears_Pacifist},
+    {coins_Moon, g::array_MoonCoins, Entry::Flags, "0-0-0-0-0"_s, g::array_StageClears_Pacifist},
+    {coins_CometShard, g::array_CometShards, Entry::Flags, "0-0-0-0-0"_s, g::array_StageClears_Pacifist},
+    {arcade_Huts, g::array_MothHut, Entry::Column0, "0"_s, g::array_MothHut},
+    {arcade_Minigames, g::array_Minigame, Entry::Column0, "0"_s, g::array_MothHut},
+    {arcade_MinigameScores, g::array_Minigame, Entry::Column1, "0"_s, g::array_MothHut},
+    {arcade_Scoreboard, g::array_Scoreboard, Entry::Number, "0"_s, g::array_Scoreboard},
+    {arcade_Jukebox, g::array_Jukebox, Entry::Number, "0"_s, g::array_Jukebox},
+    {arcade_ActionFigures, g::array_ActionFigures, Entry::Number, "0"_s, g::array_ActionFigures},
+    {game_Events, g::array_Events, Entry::Number, "0"_s, g::array_Events},
+};
+constexpr int kListCount = sizeof kLists / sizeof kLists[0];
+// The scoreboard's row, whose entries of 2 are achievements earned.
+constexpr int kScoreboardList = 11;
+
+// A single-number member and its global; the randomizer options.
+struct NumberMember {
+    const kwl::Var& member;
+    const kwl::Global& global;
+};
+const NumberMember kRandomizerOptions[] = {
+    {randomizer_Explorer, g::option_Randomizer_Explorer},
+    {randomizer_Order_Bonuses, g::option_Randomizer_Order_Bonuses},
+    {randomizer_Order_Stages, g::option_Randomizer_Order_Stages},
+    {randomizer_Position_Collectibles, g::option_Randomizer_Position_Collectibles},
+    {randomizer_Position_Enemies, g::option_Randomizer_Position_Enemies},
+    {randomizer_Warps, g::option_Randomizer_Position_Warps},
+    {randomizer_Music, g::option_Randomizer_Music},
+};
+constexpr int kRandomizerOptionCount = sizeof kRandomizerOptions / sizeof kRandomizerOptions[0];
+
+// The preview arrays of the file-select cards: single numbers, then lists.
+const NumberMember kPreviewNumbers[] = {
+    {game_HardMode, g::preload_HardMode},
+    {game_Time, g::preload_GameTime},
+    {coins_Sun, g::preload_SunCoin},
+};
+const NumberMember kPreviewLists[] = {
+    {stage_Clears, g::preload_StageClears},
+    {stage_Players, g::preload_Players},
+    {coins_Cloud, g::preload_CloudCoins},
+    {coins_Comet, g::preload_CometCoins},
+    {coins_Moon, g::preload_MoonCoins},
+    {coins_CometShard, g::preload_CometShards},
+    {arcade_ActionFigures, g::preload_ActionFigures},
+    {arcade_Jukebox, g::preload_Records},
+    {arcade_Scoreboard, g::preload_Scoreboard},
+    {arcade_Minigames, g::preload_Minigames},
+};
+
+}  // namespace
+
+// function validateSaveData(value, fallback = "0"): the value, or the
+// fallback when the record lacks it.
+KWL_ROUTINE(kwl_Script_validateSaveData, 2) {
+    Val value = arg(0);
+    Val fallback = arg(1, "0"_s);
+    Return(IsUndefined(value) ? fallback : value);
+}
+
+// ---- the writer ----
+
+// The slot writer: builds the record from the run's globals and stores it.
+struct SlotSave : kwl::Frame {
+    Val erasing;
+    Val keepBackup;
+    Val forceSave;
+    void Run();
+    Val PlayersText();
+    Val ListText(const ListMember& list);
+};
+
+// function game_Save(erasing = 0, keepBackup = 1, forceSave = 0): writes
+// the current slot (the blank record when erasing), then the settings unless
+// erasing. Nothing is written without a slot, nor in a bonus room unless
+// forced.
+KWL_ROUTINE_FRAME(kwl_Script_game_Save, SlotSave, 3);
+
+void SlotSave::Run() {
+    erasing = arg(0, 0);
+    keepBackup = arg(1, 1);
+    forceSave = arg(2, 0);
+    if (Eq(global[g::saveFile], -1)) return;
+    if (IsTrue(global[g::isBonus]) && Not(forceSave)) return;
+    for (int i : {0, 2, 8}) {
+        if (Eq(global[g::array_Scoreboard][i], 0)) global[g::array_Scoreboard][i] = 1;
+    }
+    global[g::array_Jukebox][0] = 2;
+    Val players = IsTrue(erasing) ? Val("0|-1|1|1"_s) : PlayersText();
+    // The checkpoint's room goes by name ("ref room <name>"), which is how the
+    // reader finds it again; no checkpoint is the boot value -4.
+    Val stage = global[g::player_Checkpoint_Stage];
+    Val room = stage[0];
+    if (Ne(room, -4) && IsTrue(Call(fn::room_exists, room))) {
+        room = "ref room "_s + Call(fn::room_get_name, room);
+    }
+    Val checkpoint = Call(fn::string, "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}|{11}|{12}|{13}|{14}|{15}|{16}"_s,
+                          room, stage[1], stage[2], stage[3], stage[4], stage[5], stage[6], stage[7], stage[8],
+                          stage[9], stage[10], stage[11], stage[12], stage[13], stage[14], stage[15], stage[16]);
+    Val record = Struct();
+    for (const ListMember& list : kLists) record[list.member] = ListText(list);
+    if (IsTrue(erasing)) {
+        global[g::mode_Solo] = -1;
+        global[g::timer_Full] = 0;
+        global[g::collected_SunCoin] = 0;
+    }
+    record[coins_Star] = Call(fn::string, global[g::coins]);
+    record[game_HardMode] = Call(fn::string, global[g::mode_Solo]);
+    record[game_Time] = Call(fn::string, global[g::timer_Full]);
+    record[game_Seed] = Call(fn::string, global[g::fileSeed]);
+    record[stage_Players] = players;
+    record[coins_Sun] = Call(fn::string, global[g::collected_SunCoin]);
+    for (const NumberMember& o : kRandomizerOptions) record[o.member] = Call(fn::string, global[o.global]);
+    record[stage_Checkpoint] = checkpoint;
+    Val records = Call(fn::array_create, 0);
+    Call(fn::array_push, records, record);
+    Val text = Call(fn::json_stringify, records);
+    Val name = Call(fn::string, "Save{0}.save"_s, global[g::saveFile] + 1);
+    if (Eq(global[g::_platform], "PC"_s)) {
+        if (IsTrue(keepBackup) &&
+            (Eq(global[g::targetPlatform], 0) || IsTrue(Call(input_global_)[on_steam_deck_]))) {
+            Val backup = Call(fn::string, IsTrue(erasing) ? Val("Save{0}.lastDeleted"_s) : Val("Save{0}.lastSaved"_s),
+                              global[g::saveFile] + 1);
+            if (IsTrue(Call(file_try_exists, name))) Call(fn::file_copy, name, backup);
+        }
+        Call(save_WriteText, name, text);
+        if (Not(erasing)) Call(settings_Save, undefined);
+        return;
+    }
+    Call(fn::struct_set, global[g::SAVE_DATA_BLOB], name, Call(fn::base64_encode, text));
+    if (Not(erasing)) Call(settings_Save, true);
+    Call(portSave);
+}
+
+// "first|second|room|overworld": the players' character indices (-1 for no
+// second player), the overworld room's number and the second overworld
+// value. Always exactly two player fields, so the file reads back: a first
+// field of 0 when no player instance exists, a second of -1 when only one
+// field was written.
+Val SlotSave::PlayersText() {
+    Val fields = Call(fn::array_create, 0);
+    Val count = Call(fn::array_length, global[g::array_Characters]);
+    Val value = 0;
+    for (int32_t object : {kPlayerOne, kPlayerTwo}) {
+        for (auto inst : With(AssetRef(REF_OBJECT, object))) {
+            if (IsTrue(global[g::player_isDead][self[player]])) {
+                value = 0;
+            } else {
+                for (Val j = 0; Lt(j, count); j += 1) {
+                    if (Eq(self[player_Character], global[g::array_Characters][j])) value = j + 1;
+                }
+            }
+            Call(fn::array_push, fields, Call(fn::string, value - 1));
+            if (IsTrue(global[g::mode_Solo])) {
+                if (Lt(global[g::mode_Solo], 3)) break;
+                if (Eq(global[g::mode_Solo], 4)) {
+                    fields = Call(fn::array_create, 0);
+                    Call(fn::array_push, fields, "0"_s);
+                    Call(fn::array_push, fields, "1"_s);
+                    break;
+                }
+            }
+        }
+    }
+    Val first = Gt(Call(fn::array_length, fields), 0) ? fields[0] : Val("0"_s);
+    Val second = Gt(Call(fn::array_length, fields), 1) ? fields[1] : Val("-1"_s);
+    Val roomName = Call(fn::string_replace, Call(fn::room_get_name, global[g::overworldMode][1]), "w"_s, ""_s);
+    return Call(fn::string, "{0}|{1}|{2}|{3}"_s, first, second, roomName, global[g::overworldMode][2]);
+}
+
+// A list member's text: one entry per element of the counted array, the
+// blank entry when erasing.
+Val SlotSave::ListText(const ListMember& list) {
+    Val text = ""_s;
+    Val source = global[list.array];
+    Val n = Call(fn::array_length, global[list.counted]);
+    for (Val i = 0; Lt(i, n); i += 1) {
+        Val entry;
+        if (IsTrue(erasing)) {
+            entry = list.blank;
+        } else if (list.entry == Entry::Flags) {
+            entry = Call(fn::string, "{0}-{1}-{2}-{3}-{4}"_s, source[i][0], source[i][1], source[i][2], source[i][3],
+                         source[i][4]);
+        } else if (list.entry == Entry::Column0) {
+            entry = Call(fn::string, source[i][0]);
+        } else if (list.entry == Entry::Column1) {
+            entry = Call(fn::string, source[i][1]);
+        } else {
+            entry = Call(fn::string, source[i]);
+        }
+        text += Gt(i, 0) ? "|"_s + entry : entry;
+    }
+    return text;
+}
+
+// ---- the reader ----
+
+// The slot reader. A full load reads the record whole into the staged values
+// below, then applies them to the run in one go; a preview fills only the
+// file-select arrays of the slot.
+struct SlotLoad : kwl::Frame {
+    Val slot;
+    Val preview;
+    int damaged = 0;  // members or entries that could not be read
+    // The staged record.
+    Val sunCoin;
+    Val coins;
+    Val mode;
+    Val time;
+    Val seed;
+    Val players[2];  // the two character fields, as numbers
+    Val overworldRoom;
+    Val overworldValue;
+    Val lists[kListCount];  // per list member, its converted entries
+    Val options[kRandomizerOptionCount];
+    Val checkpoint;  // the checkpoint room (or -1), then its numbers
+
+    void Run();
+    Val Text(const Val& element, const kwl::Var& member);
+    Val Number(const Val& text, const Val& fallback);
+    Val Real(const Val& text, const Val& fallback);
+    Val RoomNamed(const Val& name);
+    void Preview(const Val& element);
+    void Stage(const Val& element);
+    void StageList(int k, const Val& text);
+    void Apply();
+    void ApplyPlayers();
+    void ApplyRandomizer();
+};
+
+// function game_Load(slot, preview): reads slot "Save{slot+1}.save" into
+// the run (or, previewing, into the file-select arrays). Undefined without a
+// current slot unless previewing; 0 when the slot does not exist; 1 after a
+// load; 2 when the text did not parse (nothing applied) or members were
+// damaged (the sound ones applied, the damaged ones blank).
+KWL_ROUTINE_FRAME(kwl_Script_game_Load, SlotLoad, 2);
+
+void SlotLoad::Run() {
+    slot = arg(0);
+    preview = arg(1);
+    if (Not(global[g::settingsLoaded])) Call(settings_Load, preview);
+    if (Eq(global[g::saveFile], -1) && Not(preview)) return;
+    Val name = Call(fn::string, "Save{0}.save"_s, slot + 1);
+    if (Not(Call(file_try_exists, name))) {
+        Return(0);
+        return;
+    }
+    Val parsed;
+    KWL_TRY {
+        Val text = Call(save_ReadText, name);
+        if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
+        if (Ne(global[g::_platform], "PC"_s)) Call(fn::show_debug_message, text);
+        parsed = Call(fn::json_parse, text);
+        // Where runtime errors do not throw, a text that is no JSON reads as
+        // undefined.
+        if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
+    } KWL_CATCH(e) {
+        Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
+        Return(2);
+        return;
+    }
+    // Elements are applied from the last to the first, so the first wins.
+    while (IsTrue(Call(fn::is_array, parsed)) && Gt(Call(fn::array_length, parsed), 0)) {
+        Val element = Call(fn::array_pop, parsed);
+        if (!IsStruct(element)) {
+            damaged += 1;
+            continue;
+        }
+        KWL_TRY {
+            if (IsTrue(preview)) {
+                Preview(element);
+            } else {
+                Stage(element);
+                Apply();
+            }
+        } KWL_CATCH(e) {
+            Call(msgbox, "INVALID JSON STRUCTURE"_s, e);
+            Return(2);
+            return;
+        }
+    }
+    if (Not(preview)) Call(collectibles_Count, undefined, undefined, undefined, undefined, undefined);
+    if (damaged > 0) {
+        Call(msgbox, "INVALID JSON STRUCTURE"_s, Call(fn::string, "{0} damaged members or entries"_s, damaged));
+        Return(2);
+        return;
+    }
+    Return(1);
+}
+
+// A member's text: missing (or null) it reads as "0"; a number is taken as
+// its text; anything else is damaged and reads as "0" too.
+Val SlotLoad::Text(const Val& element, const kwl::Var& member) {
+    Val value = Call(validateSaveData, Has(element, member) ? Val(element[member]) : Val(undefined), undefined);
+    if (IsString(value)) return value;
+    if (IsNumber(value)) return Call(fn::string, value);
+    damaged += 1;
+    return "0"_s;
+}
+
+// A text's number, floored; the fallback (counted damaged) when it holds none.
+Val SlotLoad::Number(const Val& text, const Val& fallback) {
+    Val n = Real(text, fallback);
+    return Call(fn::floor, n);
+}
+
+// A text's number with its fractions.
+Val SlotLoad::Real(const Val& text, const Val& fallback) {
+    Val n = Call(save_ReadNumber, text, undefined);
+    if (!IsUndefined(n)) return n;
+    damaged += 1;
+    return fallback;
+}
+
+// The room of that name, or -1 when no asset of that name is a room.
+Val SlotLoad::RoomNamed(const Val& name) {
+    if (Ne(Call(fn::asset_get_type, name), kAssetKindRoom)) return -1;
+    return Call(fn::asset_get_index, name);
+}
+
+void SlotLoad::Preview(const Val& element) {
+    Val numbers[3];
+    Val lists[sizeof kPreviewLists / sizeof kPreviewLists[0]];
+    for (size_t k = 0; k < 3; ++k) numbers[k] = Number(Text(element, kPreviewNumbers[k].member), 0);
+    for (size_t k = 0; k < sizeof kPreviewLists / sizeof kPreviewLists[0]; ++k) {
+        Val text = Text(element, kPreviewLists[k].member);
+        if (&kPreviewLists[k].member == &stage_Players) text += "|-1"_s;
+        lists[k] = Call(fn::string_split, text, "|"_s);
+    }
+    for (size_t k = 0; k < 3; ++k) global[kPreviewNumbers[k].global][slot] = numbers[k];
+    for (size_t k = 0; k < sizeof kPreviewLists / sizeof kPreviewLists[0]; ++k) {
+        global[kPreviewLists[k].global][slot] = lists[k];
+    }
+}
+
+// Reads every member of the record; nothing of the run changes here.
+void SlotLoad::Stage(const Val& element) {
+    Val fields = Call(fn::string_split, Text(element, stage_Players) + "|-1"_s, "|"_s);
+    Val n = Call(fn::array_length, fields);
+    players[0] = Number(fields[0], 0);
+    players[1] = Number(fields[1], -1);
+    // An absent room field, or the writer's "<undefined>", stands for w1.
+    Val roomField = Gt(n, 2) ? Val(fields[2]) : Val("1"_s);
+    if (Eq(roomField, "<undefined>"_s)) roomField = "1"_s;
+    overworldRoom = RoomNamed("w"_s + roomField);
+    overworldValue = Gt(n, 3) ? Number(fields[3], -1) : Val(-1);
+    for (int k = 0; k < kListCount; ++k) StageList(k, Text(element, kLists[k].member));
+    sunCoin = Number(Text(element, coins_Sun), 0);
+    coins = Call(fn::clamp, Number(Text(element, coins_Star), 0), 0, kMaxCoins);
+    mode = Number(Text(element, game_HardMode), -1);
+    time = Real(Text(element, game_Time), 0);
+    seed = Real(Text(element, game_Seed), 0);
+    for (int k = 0; k < kRandomizerOptionCount; ++k) options[k] = Number(Text(element, kRandomizerOptions[k].member), 0);
+    // "ref room <name>|n1|...|n16": the checkpoint's room, or any other text
+    // (the writer's -4) for none.
+    Val parts = Call(fn::string_split, Text(element, stage_Checkpoint), "|"_s);
+    Val count = Call(fn::array_length, parts);
+    Val length = Call(fn::array_length, global[g::player_Checkpoint_Stage]);
+    checkpoint = Call(fn::array_create, 0);
+    Call(fn::array_push, checkpoint, RoomNamed(Call(fn::string_replace, parts[0], "ref room "_s, ""_s)));
+    for (Val i = 1; Lt(i, length); i += 1) {
+        if (Lt(i, count)) {
+            Call(fn::array_push, checkpoint, Number(parts[i], 0));
+        } else {
+            damaged += 1;
+            Call(fn::array_push, checkpoint, 0);
+        }
+    }
+}
+
+// One list member's entries, as many as the run's array holds; an absent or
+// unreadable entry is the blank slot's.
+void SlotLoad::StageList(int k, const Val& text) {
+    const ListMember& list = kLists[k];
+    Val entries = Call(fn::string_split, text, "|"_s);
+    Val count = Call(fn::array_length, entries);
+    Val length = Call(fn::array_length, global[list.array]);
+    Val blank = list.entry == Entry::Flags ? Val(0) : Call(fn::real, list.blank);
+    lists[k] = Call(fn::array_create, 0);
+    if (Lt(count, length)) damaged += 1;
+    for (Val i = 0; Lt(i, length); i += 1) {
+        Val entry = Lt(i, count) ? Val(entries[i]) : Val(list.blank);
+        if (list.entry == Entry::Flags) {
+            Val pieces = Call(fn::string_split, entry, "-"_s);
+            Val flags = Call(fn::array_create, 0);
+            for (int j = 0; j < kFlags; ++j) {
+                if (Lt(j, Call(fn::array_length, pieces))) {
+                    Call(fn::array_push, flags, Number(pieces[j], 0));
+                } else {
+                    damaged += 1;
+                    Call(fn::array_push, flags, 0);
+                }
+            }
+            Call(fn::array_push, lists[k], flags);
+        } else if (list.entry == Entry::Real) {
+            Call(fn::array_push, lists[k], Real(entry, blank));
+        } else {
+            Call(fn::array_push, lists[k], Number(entry, blank));
+        }
+    }
+}
+
+// The staged record becomes the run's, in the order the game derives it.
+void SlotLoad::Apply() {
+    global[g::collected_SunCoin] = sunCoin;
+    global[g::coins] = coins;
+    global[g::mode_Solo] = mode;
+    for (auto inst : With(AssetRef(REF_OBJECT, oGUI_BehindTransition))) {
+        global[g::timer_Full] = time;
+        global[g::timer_Full] = Call(timer_Format, 0, 0, undefined);
+    }
+    ApplyPlayers();
+    global[g::overworldMode][1] = overworldRoom;
+    global[g::overworldMode][2] = overworldValue;
+    Call(player_CancelRespawn);
+    Call(player_TeamOrder);
+    for (int k = 0; k < kListCount; ++k) {
+        const ListMember& list = kLists[k];
+        Val length = Call(fn::array_length, lists[k]);
+        for (Val i = 0; Lt(i, length); i += 1) {
+            if (list.entry == Entry::Flags) {
+                for (int j = 0; j < kFlags; ++j) global[list.array][i][j] = lists[k][i][j];
+            } else if (list.entry == Entry::Column0) {
+                global[list.array][i][0] = lists[k][i];
+            } else if (list.entry == Entry::Column1) {
+                global[list.array][i][1] = lists[k][i];
+            } else {
+                global[list.array][i] = lists[k][i];
+            }
+            // A scoreboard entry of 2 is an achievement earned: granted again.
+            if (k == kScoreboardList && Ge(global[g::array_Scoreboard][i], 2)) Call(achievement_Update, i + 1, 0);
+        }
+    }
+    Call(randomizer_SetSeed, seed);
+    for (int k = 0; k < kRandomizerOptionCount; ++k) global[kRandomizerOptions[k].global] = options[k];
+    if (IsTrue(global[g::mode_Randomizer])) ApplyRandomizer();
+    global[g::player_Checkpoint_Stage][0] = checkpoint[0];
+    Val length = Call(fn::array_length, checkpoint);
+    for (Val i = 1; Lt(i, length); i += 1) global[g::player_Checkpoint_Stage][i] = checkpoint[i];
+}
+
+// The two player slots from the character fields: 0 and 1 are characters,
+// anything else an absent player; two players never share a character.
+void SlotLoad::ApplyPlayers() {
+    int i = 0;
+    while (i < 2) {
+        Val c = 0;
+        if (Eq(players[i], 0) || Eq(players[i], 1)) {
+            global[g::player_isDead][i] = 0;
+            c = players[i];
+            if (i != 0 && Eq(c, players[i - 1])) c = Eq(c, 0) ? 1 : 0;
+        } else if (i == 1) {
+            global[g::player_isDead][1] = 1;
+            for (auto inst : With(AssetRef(REF_OBJECT, kPlayerTwo))) self[isDead] = 1;
+            if (Lt(global[g::mode_Solo], 3)) {
+                c = Eq(global[g::player_Character][0], global[g::array_Characters][0]) ? 1 : 0;
+            } else {
+                global[g::player_Character][1] = -1;
+                players[1] = -1;
+            }
+        } else {
+            // No first player of its own: it takes the second's character and
+            // the second counts as absent.
+            Val second = players[1];
+            if (Eq(second, 0) || Eq(second, 1)) {
+                players[0] = second;
+                c = second;
+                global[g::player_isDead][0] = 0;
+            } else {
+                players[0] = 0;
+                c = 0;
+            }
+            players[1] = -1;
+        }
+        if (Lt(global[g::mode_Solo], 3)) {
+            global[g::player_Character][i] = global[g::array_Characters][c];
+            for (auto inst : With(AssetRef(REF_OBJECT, pPlayer))) {
+                self[player_Character] = global[g::player_Character][self[player]];
+            }
+        }
+        i += 1;
+        // The solo modes have no second player.
+        if (i == 1 && Gt(global[g::mode_Solo], 0.5) && Lt(global[g::mode_Solo], 3)) {
+            global[g::player_Character][1] = -1;
+            players[1] = -1;
+            global[g::player_isDead][1] = 1;
+            i = 2;
+        }
+    }
+}
+
+// The shuffled stage, bonus, explorer and music orders, shuffled again from
+// the file's seed so the same seed always gives the same orders.
+void SlotLoad::ApplyRandomizer() {
+    Call(randomizer_StageArray);
+    Call(randomizer_BonusArray);
+    Call(randomizer_ExplorerArray, undefined);
+    Call(fn::random_set_seed, global[g::fileSeed]);
+    if (IsTrue(global[g::option_Randomizer_Explorer])) {
+        Call(fn::array_shuffle_ext, global[g::array_ExplorerID_Shuffled]);
+        Call(fn::array_shuffle_ext, global[g::array_StageID_Shuffled]);
+        Call(fn::array_shuffle_ext, global[g::array_BonusID_Shuffled]);
+        global[g::option_Randomizer_Order_Stages] = 0;
+        global[g::option_Randomizer_Order_Bonuses] = 0;
+    } else {
+        if (IsTrue(global[g::option_Randomizer_Order_Stages])) {
+            Call(fn::array_shuffle_ext, global[g::array_StageID_Shuffled]);
+        }
+        if (IsTrue(global[g::option_Randomizer_Order_Bonuses])) {
+            Call(fn::array_shuffle_ext, global[g::array_BonusID_Shuffled]);
+        }
+    }
+    if (IsTrue(global[g::option_Randomizer_Music]) && Ge(global[g::stageType], 1)) {
+        for (auto inst : With(AssetRef(REF_OBJECT, oMusic))) Call(fn::array_shuffle_ext, self[musicArray]);
+    }
+}
+
+// ---- erase and new ----
+
+// function game_Erase(leaveSlot = 1): blanks the current slot: writes the
+// blank record, loads it back so every progress global is blank, then
+// removes the slot (on the desktop its last content stays as
+// "Save{n}.lastDeleted"). With leaveSlot the run leaves the slot and the
+// settings remember none.
+KWL_ROUTINE(kwl_Script_game_Erase, 1) {
+    Val leaveSlot = arg(0, 1);
+    Call(overworld_Clear);
+    global[g::coins] = 0;
+    // Written even in a bonus room: the load below must read the blank
+    // record, not the progress the slot held.
+    Call(game_Save, 1, 1, 1);
+    Call(game_Load, global[g::saveFile], 0);
+    Val name = Call(fn::string, "Save{0}.save"_s, global[g::saveFile] + 1);
+    if (IsTrue(Call(file_try_exists, name))) Call(file_try_delete, name);
+    if (IsTrue(leaveSlot)) {
+        global[g::saveFile] = -1;
+        Call(settings_Save, undefined);
+    }
+}
+
+// function game_New(): tells the console's activity service that the main
+// game begins anew; nothing on the desktop.
+KWL_ROUTINE(kwl_Script_game_New, 0) {
+    if (Eq(global[g::_platform], "PS"_s) && IsTrue(global[g::_enablePS5])) Call(uds_start_first);
+}
+
+// ---- totals ----
+
+namespace {
+
+constexpr int kStages = 100;
+
+}  // namespace
+
+// function game_Totals(skip = 0): the caller's totals over the stages, from
+// the loaded slot's arrays: stages cleared (either exit), fully cleared
+// (an entry of 2), and the cloud, comet and moon coins collected (a
+// positive entry counts one, a negative one takes one away). With skip true
+// every total stays 0.
+KWL_ROUTINE(kwl_Script_game_Totals, 1) {
+    Val skip = arg(0, 0);
+    self[total_Clears] = 0;
+    self[total_FullClears] = 0;
+    self[total_CloudCoins] = 0;
+    self[total_CometCoins] = 0;
+    self[total_MoonCoins] = 0;
+    if (Not(skip)) {
+        Val i = kStages;
+        Val j = i * 2;
+        for (int r = 0; r < kStages; ++r) {
+            i -= 1;
+            j -= 1;
+            if (Ne(Call(fn::sign, global[g::array_StageClears][j]), 0) ||
+                Ne(Call(fn::sign, global[g::array_StageClears][j - 1]), 0)) {
+                self[total_Clears] += 1;
+            }
+            if (Eq(global[g::array_StageClears][j], 2) || Eq(global[g::array_StageClears][j - 1], 2)) {
+                self[total_FullClears] += 1;
+            }
+            self[total_CloudCoins] += Call(fn::sign, global[g::array_CloudCoins][i]);
+            self[total_CometCoins] += Call(fn::sign, global[g::array_CometCoins][i]);
+            for (int k = 0; k < kFlags; ++k) self[total_MoonCoins] += Call(fn::sign, global[g::array_MoonCoins][i][k]);
+            j -= 1;
+        }
+    }
+    self[remaining_MoonCoins] = 0;
+}

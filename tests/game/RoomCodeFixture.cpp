@@ -1,0 +1,326 @@
+#include "tests/game/RoomCodeFixture.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/io/SaveArea.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
+
+namespace roomtest {
+
+namespace a = game::assets;
+
+std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+namespace {
+
+// ---- hooks: event-style routines standing in for the package's routines ----
+
+// Enough for the level select's 230 instance routines and the rest.
+constexpr size_t kHooks = 260;
+
+struct HookSlot {
+    std::string real;   // the routine the hook runs after noting the call
+    std::string label;  // what the log says of a call
+};
+std::array<HookSlot, kHooks>& Slots() {
+    static std::array<HookSlot, kHooks> slots;
+    return slots;
+}
+
+void Heard(size_t k, ZBObjectBase* self, ZBObjectBase* other) {
+    const HookSlot& slot = Slots()[k];
+    CInstance* inst = Instance_From(self);
+    // The room-start event is noted once per room start, from the first
+    // instance that hears it.
+    if (slot.label == "room start") {
+        if (std::find(Log().begin(), Log().end(), slot.label) == Log().end()) Log().push_back(slot.label);
+    } else {
+        Log().push_back(inst != nullptr ? slot.label + " " + std::to_string(inst->id) : slot.label);
+    }
+    const CompiledCodeRow* row = CompiledCode_Find(slot.real.c_str());
+    if (row != nullptr) reinterpret_cast<KwlEventRoutine>(row->routine)(self, other);
+}
+
+template <size_t K>
+void Hook(ZBObjectBase* self, ZBObjectBase* other) {
+    Heard(K, self, other);
+}
+
+std::string HookName(size_t k) { return "roomtest_hook_" + std::to_string(k); }
+
+template <size_t... K>
+bool RegisterHooks(std::index_sequence<K...>) {
+    static std::array<std::string, kHooks> names;
+    ((names[K] = HookName(K),
+      CompiledCode_Register(names[K].c_str(), reinterpret_cast<void*>(&Hook<K>), kRoutineStyleEvent)),
+     ...);
+    return true;
+}
+const bool g_hooksRegistered = RegisterHooks(std::make_index_sequence<kHooks>{});
+
+// ---- spies: script routines standing in for the game's scripts ----
+
+constexpr int kSpies = 8;
+struct SpySlot {
+    const char* name = nullptr;
+    KwlRoutine real = nullptr;
+    bool forward = false;
+    kwl::Global* watch = nullptr;
+};
+std::array<SpySlot, kSpies>& SpySlots() {
+    static std::array<SpySlot, kSpies> slots;
+    return slots;
+}
+
+std::string Describe(const RValue* v) {
+    switch (Value_Kind(v)) {
+    case 5:
+        return "u";
+    case 1:
+        return std::string("\"") + Value_GetText(v) + "\"";
+    case 15:
+        return "ref" + std::to_string(Value_RefIndex(v));
+    default: {
+        char text[32];
+        snprintf(text, sizeof text, "%.17g", Value_AsReal(v));
+        return text;
+    }
+    }
+}
+
+RValue* Spied(int k, ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) {
+    const SpySlot& slot = SpySlots()[size_t(k)];
+    std::string call = std::string(slot.name) + "(";
+    for (int i = 0; i < argc; ++i) call += (i > 0 ? "," : "") + Describe(argv[i]);
+    call += ")";
+    if (slot.watch != nullptr) {
+        kwl::GlobalScope global;
+        Val seen = global[*slot.watch];
+        call += std::string(" ") + slot.watch->text + "=" + Describe(seen.get());
+    }
+    Calls().push_back(call);
+    if (slot.forward && slot.real != nullptr) return slot.real(self, other, result, argc, argv);
+    return result;
+}
+
+template <int K>
+RValue* SpyRoutine(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) {
+    return Spied(K, self, other, result, argc, argv);
+}
+constexpr KwlRoutine kSpyRoutines[kSpies] = {SpyRoutine<0>, SpyRoutine<1>, SpyRoutine<2>, SpyRoutine<3>,
+                                             SpyRoutine<4>, SpyRoutine<5>, SpyRoutine<6>, SpyRoutine<7>};
+
+// ---- the clock: it moves only as frames run, so no frame waits ----
+
+int64_t& Now() {
+    static int64_t now = 0;
+    return now;
+}
+int64_t FakeClock() { return Now(); }
+void FakeSleep(int64_t micros) { Now() += micros; }
+
+// The test runs without a window: the game's window counts as focused.
+void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
+BuiltinRoutine g_focus = nullptr;
+
+// The splash, its scene and the title's arrival take a few hundred frames.
+constexpr int kBootFrames = 1000;
+// A room change takes effect at the end of the frame that asks for it; a
+// warp's screen transition takes longer.
+constexpr int kEnterFrames = 10;
+
+}  // namespace
+
+game::PackageOptions Hooked(const std::vector<HookedRoom>& rooms, const std::vector<const char*>& creates,
+                            const std::vector<const char*>& also) {
+    EXPECT_TRUE(g_hooksRegistered);
+    game::PackageOptions options;
+    size_t k = 0;
+    auto hook = [&](const std::string& real, const std::string& label) {
+        EXPECT_LT(k, kHooks);
+        Slots()[k] = {real, label};
+        options.standIns[real] = HookName(k);
+        ++k;
+    };
+    for (const HookedRoom& room : rooms) {
+        const std::string name = room.name;
+        hook("kwl_Room_" + name + "_Create", "room");
+        for (int n = 0; n < room.routines; ++n) {
+            hook("kwl_RoomCC_" + name + "_" + std::to_string(n) + "_Create", "code " + std::to_string(n));
+        }
+    }
+    for (const char* create : creates) hook(create, "create");
+    for (const char* routine : also) hook(routine, routine);
+    hook("kwl_Object_oSoundManager_Other_4", "room start");
+    return options;
+}
+
+Spy::Spy(kwl::Script& script, const char* name, bool forward, kwl::Global* watch)
+    : m_script(script), m_saved(script.routine) {
+    m_slot = -1;
+    for (int k = 0; k < kSpies; ++k) {
+        if (SpySlots()[size_t(k)].name == nullptr) {
+            m_slot = k;
+            break;
+        }
+    }
+    EXPECT_GE(m_slot, 0) << "no spy slot is free";
+    if (m_slot < 0) return;
+    SpySlots()[size_t(m_slot)] = {name, m_saved, forward, watch};
+    script.routine = kSpyRoutines[m_slot];
+}
+
+Spy::~Spy() {
+    if (m_slot < 0) return;
+    m_script.routine = m_saved;
+    SpySlots()[size_t(m_slot)] = {};
+}
+
+void RoomCode::Boot(const std::vector<uint8_t>& package) {
+    static bool initialised = false;
+    if (!initialised) {
+        Runner_InitSubsystems();
+        initialised = true;
+    }
+    ASSERT_TRUE(data.ok());
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, 0));
+    Now() = 1000000;
+    MainLoop_SetClock(FakeClock, FakeSleep);
+    g_MainLoopTiming = MainLoopTiming();
+    g_MainLoopTiming.method = 0;
+    m_package = package;
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+    IO_Init(nullptr, false, false);
+    CurrentRoom = nullptr;
+    Room_Current = -1;
+    Game_Prepare();
+    Run_Start();
+    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_NE(CurrentRoom, nullptr);
+    Builtin_GetEntry(fn::window_has_focus.id, nullptr, &g_focus, nullptr);
+    Builtin_Rebind("window_has_focus", Focused);
+    m_booted = true;
+    Log().clear();
+    Calls().clear();
+    m_errors = Error_ReportCount();
+    ASSERT_GT(UntilRoom(a::sTitle, kBootFrames), 0)
+        << Error_LastText() << " room " << (CurrentRoom != nullptr ? CurrentRoom->index : -1) << " log " << Log().size()
+        << (Log().empty() ? "" : " first " + Log().front());
+}
+
+void RoomCode::TearDown() {
+    m_frame.reset();
+    if (m_booted) {
+        if (g_focus != nullptr) Builtin_Rebind("window_has_focus", g_focus);
+        IO_Shutdown();
+        Runner_Finalise();
+    }
+    MainLoop_SetClock(nullptr, nullptr);
+    g_MainLoopTiming = MainLoopTiming();
+    Runner_Reset();
+    Error_ClearLast();
+    SaveArea_Clear();
+    GR_Shutdown();
+    Log().clear();
+    Calls().clear();
+}
+
+void RoomCode::Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        Now() += 16667;
+        MainLoop_Frame();
+        m_frame.reset();
+    }
+}
+
+int RoomCode::UntilRoom(int32_t room, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+        Frames(1);
+        const bool started = std::find(Log().begin(), Log().end(), "room start") != Log().end();
+        if (CurrentRoom != nullptr && CurrentRoom->index == room && started) return n;
+    }
+    return -1;
+}
+
+void RoomCode::Enter(int32_t room) {
+    Log().clear();
+    Calls().clear();
+    F().Call(fn::room_goto, kwl::Frame::AssetRef(REF_ROOM, room));
+    ASSERT_GT(UntilRoom(room, kEnterFrames), 0) << Error_LastText();
+}
+
+void RoomCode::ExpectCreationOrder(const std::vector<int>& codes) {
+    const std::vector<std::string>& log = Log();
+    auto at = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
+    const auto room = at("room");
+    ASSERT_LT(room, std::ptrdiff_t(log.size())) << "the room routine did not run";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "room"), 1);
+    EXPECT_LT(room, at("room start"));
+    std::ptrdiff_t last = -1;
+    for (int n : codes) {
+        const std::string prefix = "code " + std::to_string(n) + " ";
+        auto code = std::find_if(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+        ASSERT_NE(code, log.end()) << "instance routine " << n << " did not run";
+        const std::ptrdiff_t index = code - log.begin();
+        EXPECT_GT(index, last) << "instance routine " << n << " ran out of creation order";
+        EXPECT_LT(index, room) << "instance routine " << n << " ran after the room routine";
+        const std::string id = code->substr(prefix.size());
+        const auto create = at("create " + id);
+        if (create < std::ptrdiff_t(log.size())) {
+            EXPECT_EQ(create, index - 1) << "instance " << id;
+        }
+        last = index;
+    }
+}
+
+Val RoomCode::Placed(int n) {
+    const std::string prefix = "code " + std::to_string(n) + " ";
+    for (const std::string& e : Log()) {
+        if (e.rfind(prefix, 0) == 0) return kwl::Frame::AssetRef(REF_INSTANCE, std::stoi(e.substr(prefix.size())));
+    }
+    ADD_FAILURE() << "instance routine " << n << " did not run";
+    return Val();
+}
+
+kwl::Frame& RoomCode::F() {
+    if (m_frame == nullptr || m_frameRoom != CurrentRoom) {
+        m_frame = std::make_unique<kwl::Frame>("roomtest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        m_frameRoom = CurrentRoom;
+    }
+    return *m_frame;
+}
+
+int RoomCode::Errors() const { return Error_ReportCount() - m_errors; }
+
+void RoomCode::RunsCleanly() {
+    const int32_t room = CurrentRoom->index;
+    Frames(120);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+    ASSERT_NE(CurrentRoom, nullptr);
+    EXPECT_EQ(CurrentRoom->index, room);
+}
+
+}  // namespace roomtest

@@ -1,0 +1,101 @@
+// The rooms' creation code as the game runs it: the stand-in package started
+// through the real start-up (boot room, boot splash, title), a room entered by
+// room_goto, whole frames stepped. Hooks stand in for the routines a test
+// watches (instance create events, instance and room creation routines, the
+// room-start event) and note each call before running the real routine, so a
+// test sees the order of the room start; spies stand in for scripts and note
+// their arguments.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "tests/game/BootedGame.h"
+#include "tests/run/ConsoleCapture.h"
+
+struct CRoom;
+
+namespace roomtest {
+
+// What the hooks saw, in order: "create <id>", "code <n> <id>" (instance
+// routine n), "room" (the room routine), "room start".
+std::vector<std::string>& Log();
+// What the spies saw, in order: name(arguments), an argument as u
+// (undefined), "text", ref<index> or a number.
+std::vector<std::string>& Calls();
+
+// The hooks and the package options that bind them: for each room its room
+// routine ("room") and instance routines 0 .. routines - 1 ("code n"), the
+// create events named ("create"), further routines noted by their own name
+// (`also`), and the room-start event of the sound manager, which is in every
+// room after the boot ("room start").
+struct HookedRoom {
+    const char* name;
+    int routines;
+};
+game::PackageOptions Hooked(const std::vector<HookedRoom>& rooms, const std::vector<const char*>& creates,
+                            const std::vector<const char*>& also = {});
+
+// A script's routine replaced by a spy while this lives; forward runs the
+// real routine after noting the call. With a global to watch, the note ends
+// with " <global>=<its value>" as the call found it.
+class Spy {
+public:
+    Spy(kwl::Script& script, const char* name, bool forward, kwl::Global* watch = nullptr);
+    ~Spy();
+    Spy(const Spy&) = delete;
+    Spy& operator=(const Spy&) = delete;
+
+private:
+    kwl::Script& m_script;
+    KwlRoutine m_saved;
+    int m_slot;
+};
+
+class RoomCode : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Starts the runner on package as the program does, and runs frames
+    // until the game has booted into the title room.
+    void Boot(const std::vector<uint8_t>& package);
+    void Frames(int n);
+    // Frames until the current room is `room` and its start has been heard
+    // (the room-start hook), at most limit; the frames taken, or -1.
+    int UntilRoom(int32_t room, int limit);
+    // Goes to room from wherever the game is, the log cleared first.
+    void Enter(int32_t room);
+    // The creation order the log shows for instance routines `codes` (in
+    // the room's creation order): each right after its instance's create
+    // event where that event is hooked, all of them before the room
+    // routine, which runs once, before the room-start event.
+    void ExpectCreationOrder(const std::vector<int>& codes);
+    // The instance instance routine n ran on, from the log.
+    Val Placed(int n);
+    // A frame of game code on the current room's first instance.
+    kwl::Frame& F();
+    kwl::Target Of(const Val& inst) { return F().Of(inst); }
+    double V(const Val& inst, const kwl::VarAt& name) { return ToReal(Of(inst)[name]); }
+    bool Has(const Val& inst, const kwl::VarAt& name) { return F().Has(inst, name); }
+    bool Exists(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    int Errors() const;
+    // 120 frames in the room, with no runtime error.
+    void RunsCleanly();
+
+    gametest::TempDataHome data{"kw_roomcode"};
+    kwl::GlobalScope global;
+    ConsoleCapture console;
+    std::vector<uint8_t> m_package;
+    std::unique_ptr<kwl::Frame> m_frame;
+    const CRoom* m_frameRoom = nullptr;
+    bool m_booted = false;
+    int m_errors = 0;
+};
+
+}  // namespace roomtest
