@@ -706,6 +706,9 @@ TEST_F(ObjectBatcher, EarlyRoomHoldersAndWaterfalls) {
 TEST_F(ObjectBatcher, TheEndStepWaitsForThePortOnOneConsole) {
     Val coin = Chaotic(10, 10, a::oCoin);
     Of(coin)[startFrame] = 0;
+    // The port controller started on the desktop and never set up the
+    // Xbox's services: it goes before the platform is switched under it.
+    frame->Call(fn::instance_destroy, Obj(a::portController));
     Val saved = global[g::_platform];
     global[g::_platform] = "XBOX"_s;
     global[g::frame_Coin] = 2;
