@@ -1,6 +1,5 @@
 // Scripts of other areas that the checkpoints, goals and warps call, in
-// their least form: the checkpoint's and the warps' drawing, the menu's warp
-// (a covered room switch).
+// their least form: the checkpoint's and the warps' drawing.
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
@@ -47,21 +46,4 @@ KWL_ROUTINE(kwl_Script_drawEvent_Warp, 3) {
     if (!Has(self[id], drawAlpha) || Not(self[drawAlpha])) return;
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], atX, atY, self[image_xscale], self[image_yscale],
          self[image_angle], kWhite, self[drawAlpha]);
-}
-
-// function menu_Warp(room, timeIn = 30, timeOut = 30, styled = 1): a covered
-// switch to room; the transition object performs it with the return point
-// of the current bonus flow. Least form: the plain cover, whatever the style.
-KWL_ROUTINE(kwl_Script_menu_Warp, 4) {
-    Val target = arg(0);
-    Val timeIn = arg(1, 30);
-    Val timeOut = arg(2, 30);
-    Call(pauseSet);
-    Val cover = Call(screenTransition, timeIn, timeOut);
-    Of(cover)[warp] = target;
-    Of(cover)[returnX] = global[g::player_Return_X];
-    Of(cover)[returnY] = global[g::player_Return_Y];
-    Of(cover)[bonus] = global[g::isBonus];
-    Of(cover)[returnRoom] = global[g::player_Return_Room];
-    Return(cover);
 }

@@ -133,9 +133,14 @@ protected:
     // The player's feet: the bottom of its mask.
     double Feet() { return ToReal(F().Of(Player())[bbox_bottom]) + 1; }
     int Errors() const { return Error_ReportCount() - m_errors; }
-    // The colour (0xRRGGBB) of a pixel of the last frame drawn.
+    // The colour (0xRRGGBB) of a pixel of the last frame drawn, at a point
+    // of the 1280 x 720 window: the application surface may be larger (the
+    // game keeps it at 1920 x 1080).
     uint32_t Pixel(int px, int py) {
-        Val v = F().Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, g_AppSurface.id), px, py);
+        Val surface = kwl::Frame::AssetRef(REF_SURFACE, g_AppSurface.id);
+        const double scaleX = ToReal(F().Call(fn::surface_get_width, surface)) / 1280;
+        const double scaleY = ToReal(F().Call(fn::surface_get_height, surface)) / 720;
+        Val v = F().Call(surface_getpixel_ext, surface, int(px * scaleX), int(py * scaleY));
         const uint32_t abgr = uint32_t(ToReal(v));
         return (abgr & 0xFF) << 16 | (abgr & 0xFF00) | (abgr >> 16 & 0xFF);
     }

@@ -110,6 +110,9 @@ TEST_F(TitleRoom, TheSaveFilesAreLoadedSavedAndPreloadedExceptOnOnePlatform) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.platform);
+        // The port controller started on the desktop and never set up the
+        // Xbox's services: it goes before the platform is switched under it.
+        if (c.xbox) F().Call(fn::instance_destroy, kwl::Frame::AssetRef(REF_OBJECT, a::portController));
         global[g::_platform] = c.xbox ? "XBOX"_s : "PC"_s;
         global[g::saveFile] = -1;
         Spy mount(set_Mount, "set_Mount", true);

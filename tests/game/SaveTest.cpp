@@ -368,7 +368,7 @@ TEST_F(SettingsFile, AFirstStartWritesTheDefaultsAndALegacyFileIsMoved) {
     ASSERT_FALSE(defaults.empty());
     EXPECT_EQ(defaults.back(), '\0');
     EXPECT_EQ(defaults.find('\0'), defaults.size() - 1);
-    EXPECT_NE(defaults.find("\"game_LastSave\":-1.0}]"), std::string::npos);
+    EXPECT_EQ(MembersOf(defaults)["\"game_LastSave\""], "-1.0");
 
     unlink(Path("Settings.config").c_str());
     Write("Settings.save", WithZero(SettingsRecord().Text()));

@@ -505,7 +505,9 @@ TEST_F(Stage, TheBonusBranchReopensTheTransitionAndRestartsAFrameLater) {
     EXPECT_EQ(RoomChangeCode, 3);
 }
 
-TEST_F(Stage, TheOneLifeRunEndsAtTheTitleWithoutAWipe) {
+// The return to the title leaves through the first room, behind a screen
+// transition of its own.
+TEST_F(Stage, TheOneLifeRunEndsByWarpingToTheFirstRoom) {
     Manager();
     PastOpening();
     global[g::mode_Solo] = 3;
@@ -516,9 +518,10 @@ TEST_F(Stage, TheOneLifeRunEndsAtTheTitleWithoutAWipe) {
     Of(manager)[kill_Target] = Player(100, 100, 1);
     Of(manager)[names::alarm][0] = 1;
     Step(26);
-    EXPECT_FALSE(Active(Obj(442)));
     EXPECT_EQ(G(g::mode_Solo), 4);
-    EXPECT_EQ(RoomChangeCode, a::sTitle);
+    Val wipe = frame->Call(fn::instance_find, Obj(442), 0);
+    ASSERT_TRUE(Active(wipe));
+    EXPECT_EQ(ToInt(Of(wipe)[warp]), a::rmBoot);
 }
 
 // ---- room end ----
