@@ -1,11 +1,22 @@
-// The collectible parent, pCollectible, in its least form: the Create that
-// gives every collectible its shared variables (the checkpoint runs it
-// first). The collection pull of alarm 10 and the start frame of alarm 11
-// come with the collectibles.
+// The collectible parent, pCollectible: the variables every pickup carries
+// (the checkpoint runs its Create first), the staggered start frame, the
+// flight of a burst coin into its collector and the drawing from the values
+// the object batcher prepares.
 #include "game/objects/oStage.h"
 #include "game/assets/Assets.h"
 
 using game::assets::pPlayer;
+
+namespace {
+
+// Alarm-10 runs a burst coin spends approaching its collector, and the run
+// on which an uncollected one gives up.
+constexpr double kApproachRuns = 3;
+constexpr double kGiveUpRuns = 5;
+// Pixels a burst coin moves towards its collector per approach run.
+constexpr double kApproachSpeed = 3;
+
+}  // namespace
 
 KWL_EVENT(kwl_Object_pCollectible_Create_0) {
     Call(object_Variables);
@@ -26,4 +37,35 @@ KWL_EVENT(kwl_Object_pCollectible_Create_0) {
     self[ignoreMoth] = 0;
     self[skipAlpha] = 0;
     self[intangible] = 0;
+}
+
+// The position-based animation offset, kept for the batcher.
+KWL_EVENT(kwl_Object_pCollectible_Alarm_11) { Call(draw_StartFrame, 0); }
+
+// One step of a burst coin's flight: two steps towards the collector, then
+// on it, where the collector's touch takes it; gone if nobody did.
+KWL_EVENT(kwl_Object_pCollectible_Alarm_10) {
+    if (Ge(self[uncollectedTimer], kGiveUpRuns)) {
+        Call(object_Destroy);
+    } else {
+        self[uncollectedTimer] += 1;
+        Val target = self[coinPlayer];
+        // A collector that has gone leaves the coin where it is.
+        if (Not(Call(fn::instance_exists, target))) {
+            self[alarm][10] = 1;
+            return;
+        }
+        if (Lt(self[uncollectedTimer], kApproachRuns)) {
+            Call(object_Magnet, self[id], Of(target)[x], Of(target)[y], kApproachSpeed);
+        } else {
+            self[x] = Of(target)[x];
+            self[y] = Of(target)[y];
+        }
+    }
+    self[alarm][10] = 1;
+}
+
+KWL_EVENT(kwl_Object_pCollectible_Draw_0) {
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[drawOffset_X], self[drawOffset_Y],
+         self[drawSquish_X], self[drawSquish_Y], self[image_angle], self[image_blend], self[drawAlpha]);
 }

@@ -235,14 +235,23 @@ KWL_ROUTINE(kwl_Script_get_DrawType, 1) {
     self[hasOffset] = 0;
 }
 
-// function draw_StartFrame(apply = 1): a start frame taken from the caller's
-// place in the room, so neighbours do not animate in step.
+// function draw_StartFrame(setImage = 1): a start frame taken from the
+// caller's place in the room (clamped into the room), so neighbours do not
+// animate in step; sprites of one or two frames start at 0. With setImage the
+// frame becomes image_index; without, it is kept in startFrame and the
+// caller's own animation stops (the batcher animates it from there).
 KWL_ROUTINE(kwl_Script_draw_StartFrame, 1) {
-    Val apply = arg(0, 1);
-    Val frames = Call(fn::max, self[image_number], 1);
-    Val start = Call(fn::floor, Call(fn::abs, self[x] + self[y]) / 16) % frames;
-    if (IsTrue(apply)) self[image_index] = start;
-    Return(start);
+    Val setImage = arg(0, 1);
+    Val xc = Call(fn::clamp, self[x], 1, self[room_width]);
+    Val yc = Call(fn::clamp, self[y], 1, self[room_height]);
+    Val frame = 0;
+    if (Gt(self[image_number] - 1, 1)) frame = (Call(fn::floor, xc / 10) + Call(fn::floor, yc / 10)) * 0.5;
+    if (IsTrue(setImage)) {
+        self[image_index] = frame;
+    } else {
+        self[startFrame] = frame;
+        self[image_speed] = Call(imageSpeed_Scale, 0);
+    }
 }
 
 // function clear_Surface_Ice(): the caller's ice surfaces are freed.
@@ -322,4 +331,17 @@ KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
     if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
          self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
+}
+
+// function drawEvent_Heal(x, y, x2, y2): the bubble, mirrored with the
+// pickup's facing and bobbing, then the pickup over it, never mirrored.
+KWL_ROUTINE(kwl_Script_drawEvent_Heal, 4) {
+    Val dx = arg(0, self[drawOffset_X]);
+    Val dy = arg(1, self[drawOffset_Y]);
+    Val dx2 = arg(2, self[drawOffset_X2]);
+    Val dy2 = arg(3, self[drawOffset_Y2]);
+    Call(fn::draw_sprite_ext, self[bubbleSprite], self[image_index], dx2, dy2, self[drawSquish_X2], self[drawSquish_Y2],
+         self[image_angle], self[image_blend], self[drawAlpha]);
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx, dy, self[absDrawSquish_X], self[drawSquish_Y],
+         self[image_angle], self[image_blend], self[drawAlpha]);
 }

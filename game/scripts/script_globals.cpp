@@ -1696,9 +1696,61 @@ KWL_ROUTINE(kwl_GlobalScript_script_globals, 0) {
 
 
 
-// function randomizer_Shuffle(warps, collectibles, enemies): re-places the
-// room's warps, collectibles and enemies; it comes with the randomizer.
-KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {}
+// function randomizer_Shuffle(warps, collectibles, enemies): in its least
+// form, the part that runs whether or not the randomizer is on: the room's
+// coin spawners become coins (bonus-room coins in a bonus stage) and go. The
+// re-placing of warps, collectibles and enemies comes with the randomizer.
+KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {
+    // The arcs' coins, as offsets from the spawner's base point.
+    static const double kQuarter[][2] = {{0, 60}, {5, 35}, {25, 15}, {50, 10}};
+    static const double kSemi[][2] = {{0, 60}, {10, 40}, {30, 20}, {55, 10}, {80, 20}, {100, 40}, {110, 60}};
+    Val spawners = Call(fn::array_create, 0);
+    for (int32_t kind : {game::assets::oCoinSpawner_SemiCircle, game::assets::oCoinSpawner_QuarterCircle,
+                         game::assets::oCoinSpawner}) {
+        Val object = AssetRef(REF_OBJECT, kind);
+        Call(fn::instance_activate_object, object);
+        for (auto spawner : With(object)) Call(fn::array_push, spawners, self[id]);
+    }
+    Val coin = AssetRef(REF_OBJECT, IsTrue(Call(isInBonusStage)) ? game::assets::oBonus_Collectible : game::assets::oCoin);
+    const int32_t count = ToInt(Call(fn::array_length, spawners));
+    for (int32_t n = 0; n < count; ++n) {
+        for (auto spawner : With(spawners[n])) {
+            if (Eq(self[object_index], AssetRef(REF_OBJECT, game::assets::oCoinSpawner))) {
+                Val columns = Call(fn::abs, self[image_xscale]);
+                Val rows = Call(fn::abs, self[image_yscale]);
+                self[spacingX] = 10;
+                self[spacingY] = 10;
+                self[offsetX] = 5;
+                self[offsetY] = 3;
+                if (Eq(columns % 2, 1)) {
+                    self[spacingX] *= 2;
+                    columns = Call(fn::ceil, columns * 0.5);
+                }
+                if (Eq(rows % 2, 1)) {
+                    self[spacingY] *= 2;
+                    rows = Call(fn::ceil, rows * 0.5);
+                }
+                Val layer = Gt(self[depth], global[g::layer_Objects]) ? Val("Scenery"_s) : Val("Objects"_s);
+                for (Val r = 0; Lt(r, rows); r += 1) {
+                    for (Val c = 0; Lt(c, columns); c += 1) {
+                        Call(fn::instance_create_layer, self[bbox_left] + self[offsetX] + c * self[spacingX],
+                             self[bbox_top] + self[offsetY] + r * self[spacingY], layer, coin);
+                    }
+                }
+            } else {
+                bool quarter = Eq(self[object_index], AssetRef(REF_OBJECT, game::assets::oCoinSpawner_QuarterCircle));
+                Val bx = self[x] + 5 * self[xDir];
+                Val by = self[y] - 5 * self[yDir] - 2;
+                const double(*arc)[2] = quarter ? kQuarter : kSemi;
+                const int points = quarter ? 4 : 7;
+                for (int i = 0; i < points; ++i) {
+                    Call(fn::instance_create_layer, bx + arc[i][0] * self[xDir], by + arc[i][1] * self[yDir], "Objects"_s, coin);
+                }
+            }
+            Call(fn::instance_destroy);
+        }
+    }
+}
 
 // function randomizer_GetOverworld(room): the overworld room of the stage's
 // world; until the world table comes with the randomizer, the overworld of

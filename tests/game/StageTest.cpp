@@ -418,6 +418,7 @@ TEST_F(Stage, TheCoinSpawnerDealsCoinsFromThePlayerAndSkipsThemWithoutOne) {
     // With a player, two coins four steps apart, taken from the first player.
     Val one = Player(100, 100, 0);
     Of(one)[object_Height] = 16;
+    Of(one)[isPlayer] = 0;  // the coins fly into it but are not taken, so they can be counted
     Of(manager)[coinSpawn] = 2;
     Of(manager)[coinCountdown] = 1;
     Of(manager)[coinPlayer] = -1;
