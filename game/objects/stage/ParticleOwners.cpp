@@ -12,9 +12,3 @@ KWL_EVENT(kwl_Object_oParticles_Water_Front_Create_0) { self[particle_System] = 
 
 // The rain's weather system.
 KWL_EVENT(kwl_Object_oRain_Create_0) { self[weather_System] = Call(fn::part_system_create); }
-
-// A coin, in its least form: the actor variables and its first frame.
-KWL_EVENT(kwl_Object_oCoin_Create_0) {
-    Call(object_Variables);
-    self[startFrame] = 0;
-}
