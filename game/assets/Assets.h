@@ -31,7 +31,7 @@ namespace flag {
 enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 }
 
-// Object, room, sprite, sound and shader indices by name.
+// Object, room, sprite, sound, shader and font indices by name.
 #define OBJECT(name, index, parent) constexpr int32_t name = index;
 #define OBJECT_AT(index, parent)
 #define OBJECT_ROLE(name, index, parent) constexpr int32_t name = index;
@@ -78,6 +78,9 @@ constexpr int32_t kEnemy = pEnemy_1_Collision;
 #undef SHADER_COUNT
 #undef UNIFORM
 #undef SHADER_ROLE
+#define FONT_ROLE(name, index) constexpr int32_t name = index;
+#include "game/assets/Fonts.def"
+#undef FONT_ROLE
 
 // Asset kinds, numbered as the runner numbers them.
 enum class Kind : int32_t { Object = 0, Sprite = 1, Sound = 2, Room = 3, Shader = 8 };

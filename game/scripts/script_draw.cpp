@@ -1,94 +1,13 @@
-// The script file script_draw: the game's drawing routines. Here so far: the
-// font rows of each language with the character-width cache the boot script
-// fills in its least form, and least forms of the text queue.
+// The script file script_draw: the game's drawing routines. The text
+// system, the timer display, the prompt and pulse variables and the start
+// frame are in script_draw_text.cpp.
 #include <initializer_list>
 
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
 using game::assets::kOverlaySprite;
-using game::assets::oStage;
 using game::assets::oWater;
-
-namespace {
-
-// The font rows' layout: for each row its text y offset, line-break shift,
-// the language whose press-any-button text is its width sample, and its width
-// correction (the text x offset is 0 in every row).
-struct FontRowLayout {
-    double yOffset;
-    double lineBreakShift;
-    int sampleLanguage;
-    double widthCorrection;
-};
-constexpr FontRowLayout kFontRows[] = {
-    {0, 0, 0, 0},  {0, 0, 0, 0},    {0, 0, 0, 0},     {0, 0, 0, 0},  {0, 0, 0, -4},  {-1, -1, 0, 0},
-    {-2.5, 0, 0, 0}, {-8, 0, 0, -3}, {-1.5, 0, 11, 0}, {-2.5, 0, 11, 0}, {0, 0, 11, -3}, {-3.5, -1, 17, 0},
-    {-3, 0, 17, 0}, {0, 0, 17, -3},
-};
-constexpr int kSampleKey = 90;  // each language's press-any-button prompt
-
-}  // namespace
-
-// function store_CharWidths(): the font rows' layout numbers and width
-// samples; the fonts and their measured widths (columns 0 and 1) come with
-// the font assets, the other font globals with the full drawing scripts.
-KWL_ROUTINE(kwl_Script_store_CharWidths, 0) {
-    global[g::fontParameters] = -1;
-    for (int row = 13; row >= 0; --row) {
-        const FontRowLayout& layout = kFontRows[row];
-        global[g::fontParameters][row][6] = layout.widthCorrection;
-        global[g::fontParameters][row][5] = global[g::translation][layout.sampleLanguage][kSampleKey];
-        global[g::fontParameters][row][4] = layout.lineBreakShift;
-        global[g::fontParameters][row][3] = layout.yOffset;
-        global[g::fontParameters][row][2] = 0;
-    }
-    global[g::fontSpaces] = Call(fn::array_create, 0);
-    global[g::fontMenuOffset] = Call(fn::array_create, 0);
-    global[g::keyWidth] = Call(fn::array_create, 0);
-}
-
-// ---- the text queue of the stage manager, in its least form ----
-
-// function text_Variables(mode = -1, withTimers = 0): mode -1 gives the caller
-// its text queue; 9999 empties the four queues; 10000 does nothing.
-KWL_ROUTINE(kwl_Script_text_Variables, 2) {
-    Val mode = arg(0, -1);
-    if (Eq(mode, -1)) {
-        self[list_Text] = -1;
-        self[list_Text_Offset] = -1;
-        for (int pass = 3; pass >= 0; --pass) {
-            self[list_Text][pass] = Call(fn::ds_list_create);
-            self[list_Text_Offset][pass] = 0;
-        }
-        self[textSurface] = -1;
-        self[textSurface_GUI] = -1;
-        self[flushText] = 0;
-        self[coordShift] = -1;
-        self[csCount] = 0;
-    } else if (Eq(mode, 9999)) {
-        if (Not(Has(self, list_Text))) return;
-        if (Not(Call(fn::is_array, self[list_Text]))) return;
-        for (int pass = 0; pass < 4; ++pass) {
-            Call(fn::ds_list_clear, self[list_Text][pass]);
-            self[list_Text_Offset][pass] = 0;
-        }
-    }
-}
-
-// function store_Text(x, y, text, font, colour, align, ..., event): queues a
-// text on the stage manager for a draw event (8, 73, 64, 75).
-KWL_ROUTINE(kwl_Script_store_Text, 11) {
-    Val pass = arg(10);
-    Val queue = 0;
-    if (Eq(pass, 73)) queue = 1;
-    if (Eq(pass, 64)) queue = 2;
-    if (Eq(pass, 75)) queue = 3;
-    Val text = Call(fn::string, arg(2));
-    Val owner = self[id];
-    if (Not(self[canDrawText])) owner = AssetRef(REF_OBJECT, oStage);
-    for (auto manager : With(owner)) Call(fn::ds_list_add, self[list_Text][queue], text);
-}
 
 // function draw_HiddenObjects(show = 1 - option_Debug_Collision): the
 // objects that hide themselves follow their own hide flag.
@@ -143,10 +62,6 @@ KWL_ROUTINE(kwl_Script_text_LineBreakShift, 2) {
     Return(global[g::fontParameters][arg(1)][4] * hasBreak);
 }
 
-// function draw_TextSurface(pass): draws the texts queued for the pass; the
-// queue is kept until the text surface comes (the begin step empties it).
-KWL_ROUTINE(kwl_Script_draw_TextSurface, 1) {}
-
 // function preDraw_Instances(layer, x, y, slot): the visible instances of the
 // caller's list for that layer, in list order, in drawInstance[slot].
 KWL_ROUTINE(kwl_Script_preDraw_Instances, 8) {
@@ -192,15 +107,32 @@ KWL_ROUTINE(kwl_Script_draw_Hitbox, 1) {
 }
 
 // function surface_Water(free = 0): with free, the caller's water surfaces
-// that exist are freed.
+// that exist are freed; without, every water surface variable is set to -1.
 KWL_ROUTINE(kwl_Script_surface_Water, 1) {
-    if (Not(arg(0, 0))) return;
     const kwl::Var* surfaces[] = {&instanceSurface, &instanceSurface2, &tileSurface, &tileSurfaceRear, &waterSurface,
                                   &resizeSurface, &resizeInstanceSurface, &resizeTileSurface, &resizeTileSurfaceRear};
+    if (Not(arg(0, 0))) {
+        for (const kwl::Var* surface : surfaces) self[*surface] = -1;
+        return;
+    }
     for (const kwl::Var* surface : surfaces) {
         if (!Has(self, *surface)) continue;
         if (IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
     }
+}
+
+// function draw_Water(), in its least form: the body's fill and surface line
+// painted onto its water surface, which is drawn at the view's corner.
+KWL_ROUTINE(kwl_Script_draw_Water, 0) {
+    if (Not(self[draw]) || Not(Call(fn::surface_exists, self[waterSurface]))) return;
+    Val pixel = AssetRef(REF_SPRITE, kOverlaySprite);
+    Val width = self[surfaceWidth] - self[lavaOffset] * 2;
+    Call(fn::surface_set_target, self[waterSurface]);
+    Call(fn::draw_clear_alpha, 0, 0);
+    Call(fn::draw_sprite_ext, pixel, 0, self[tXr], self[tYwater], width, self[waterHeight], 0, self[waterFill], self[waterAlpha]);
+    Call(fn::draw_sprite_ext, pixel, 0, self[tXr], self[tYwater], width, 1, 0, self[waterOutline], self[waterOutlineAlpha]);
+    Call(fn::surface_reset_target);
+    Call(fn::draw_surface, self[waterSurface], self[vXb] - self[fracVX], self[vYb] - self[fracVY]);
 }
 
 // ---- the actor drawing set-up, in its least form ----
@@ -235,25 +167,6 @@ KWL_ROUTINE(kwl_Script_get_DrawType, 1) {
     self[hasOffset] = 0;
 }
 
-// function draw_StartFrame(setImage = 1): a start frame taken from the
-// caller's place in the room (clamped into the room), so neighbours do not
-// animate in step; sprites of one or two frames start at 0. With setImage the
-// frame becomes image_index; without, it is kept in startFrame and the
-// caller's own animation stops (the batcher animates it from there).
-KWL_ROUTINE(kwl_Script_draw_StartFrame, 1) {
-    Val setImage = arg(0, 1);
-    Val xc = Call(fn::clamp, self[x], 1, self[room_width]);
-    Val yc = Call(fn::clamp, self[y], 1, self[room_height]);
-    Val frame = 0;
-    if (Gt(self[image_number] - 1, 1)) frame = (Call(fn::floor, xc / 10) + Call(fn::floor, yc / 10)) * 0.5;
-    if (IsTrue(setImage)) {
-        self[image_index] = frame;
-    } else {
-        self[startFrame] = frame;
-        self[image_speed] = Call(imageSpeed_Scale, 0);
-    }
-}
-
 // function clear_Surface_Ice(): the caller's ice surfaces are freed.
 KWL_ROUTINE(kwl_Script_clear_Surface_Ice, 0) {
     const kwl::Var* surfaces[] = {&surface_Ice, &surface_Ice_Instances, &surface_Ice_RearInstances, &surface_Ice_RearTiles,
@@ -261,19 +174,6 @@ KWL_ROUTINE(kwl_Script_clear_Surface_Ice, 0) {
     for (const kwl::Var* surface : surfaces) {
         if (Has(self, *surface) && IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
     }
-}
-
-// function clear_Surface_Text(lists = !persistent): the caller's text
-// surfaces are freed, and with lists its text lists.
-KWL_ROUTINE(kwl_Script_clear_Surface_Text, 1) {
-    Val lists = arg(0, Not(self[persistent]));
-    if (Has(self, textSurface) && IsTrue(Call(fn::surface_exists, self[textSurface]))) Call(fn::surface_free, self[textSurface]);
-    if (Has(self, textSurface_GUI) && IsTrue(Call(fn::surface_exists, self[textSurface_GUI]))) Call(fn::surface_free, self[textSurface_GUI]);
-    if (Not(lists) || !Has(self, list_Text) || Not(Call(fn::is_array, self[list_Text]))) return;
-    for (Val i = 0; Lt(i, Call(fn::array_length, self[list_Text])); i += 1) {
-        if (IsTrue(Call(fn::ds_exists, self[list_Text][i], 2))) Call(fn::ds_list_destroy, self[list_Text][i]);
-    }
-    self[list_Text] = -1;
 }
 
 
@@ -331,6 +231,15 @@ KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
     if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
          self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
+}
+
+// function colour_RGB(colour): the calling instance's cR, cG and cB become the
+// colour's red, green and blue (red in the low byte), each from 0 to 1.
+KWL_ROUTINE(kwl_Script_colour_RGB, 1) {
+    Val colour = arg(0);
+    self[cR] = Call(fn::colour_get_red, colour) * (1.0 / 255);
+    self[cG] = Call(fn::colour_get_green, colour) * (1.0 / 255);
+    self[cB] = Call(fn::colour_get_blue, colour) * (1.0 / 255);
 }
 
 // function drawEvent_Heal(x, y, x2, y2): the bubble, mirrored with the

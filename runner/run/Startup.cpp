@@ -26,6 +26,7 @@
 #include "runner/code/VM_Exec.h"
 #include "runner/function/DsSecure.h"
 #include "runner/function/Gif.h"
+#include "runner/font/Font.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferAsync.h"
@@ -308,6 +309,9 @@ void Runner_Reset() {
     Sprite_FreeAll();
     Background_FreeAll();
     Surface_ReleaseAllTextures();
+    // The built-in font keeps a texture of the table: it is made again on
+    // its next use.
+    Text_Finalise();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
     Particles_Shutdown();

@@ -16,6 +16,15 @@ inline game::PackageOptions BarePlayers() {
           "kwl_Object_oInputs_Step_1"}) {
         options.standIns[routine] = "";
     }
+    // The camera is a plain holder of the variables the scripts read and
+    // write: it neither frames nor moves the view unless a test keeps it.
+    for (const char* routine : {"kwl_Object_oCamera_Create_0", "kwl_Object_oCamera_Step_0",
+                                "kwl_Object_oCamera_Step_2", "kwl_Object_oCamera_Draw_73"}) {
+        options.standIns[routine] = "";
+    }
+    // Effect instances are bare too: tests that record calls see only those
+    // of the code they run.
+    options.standIns["kwl_Object_oEffect_Create_0"] = "";
     return options;
 }
 

@@ -533,9 +533,9 @@ TEST_F(PlayerWater, OnlyFlowingOrHarmfulWaterEndsAGlide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Forget();
         global[g::mode_Minigame] = c.minigame;
         Val body = Water(c.object, c.type, c.current);
+        Forget();  // what the body's own create called
         Touch(p, body, a::oWater);
         EXPECT_EQ(Calls(), c.glideReset ? List{"reset_Glide(0)"} : List{});
         EXPECT_EQ(Exposure(body), 0);
@@ -543,15 +543,15 @@ TEST_F(PlayerWater, OnlyFlowingOrHarmfulWaterEndsAGlide) {
     }
     // Paused, warping, or a waterfall while the water level moves: nothing.
     global[g::mode_Minigame] = 0;
-    Forget();
     Val body = Water(1156, 1);
+    global[g::water_Speed_V] = 1;
+    Val fall = Water(1159, 1);
+    Forget();  // what the bodies' own creates called
     for (auto flag : {&g::pause_All, &g::player_Warping}) {
         global[*flag] = 1;
         Touch(p, body, a::oWater);
         global[*flag] = 0;
     }
-    global[g::water_Speed_V] = 1;
-    Val fall = Water(1159, 1);
     Touch(p, fall, a::oWater);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(Exposure(body), 0);

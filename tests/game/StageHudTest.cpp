@@ -467,7 +467,8 @@ TEST_F(StageHud, TheVersionTextNeedsTheMenuAndTheModifierPromptCountsDown) {
         std::vector<std::string> out;
         Val list = Of(manager)[list_Text][2];
         const double n = Real(frame->Call(fn::ds_list_size, list));
-        for (int i = 0; i < n; ++i) out.push_back(Value_GetText(frame->Call(fn::ds_list_find_value, list, i).get()));
+        // Ten values a text, its text third.
+        for (int i = 2; i < n; i += 10) out.push_back(Value_GetText(frame->Call(fn::ds_list_find_value, list, i).get()));
         return out;
     };
     auto Has = [&](const char* text) {

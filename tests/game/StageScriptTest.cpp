@@ -794,7 +794,7 @@ TEST_F(StageScript, WaterSettingsColourTypeAndGo) {
     EXPECT_EQ(V(water, returnWaterType), 2);
     EXPECT_EQ(V(water, customSettings), 1);
     EXPECT_EQ(V(far, waterType), 0);
-    EXPECT_FALSE(frame->Has(far, customSettings));
+    EXPECT_EQ(V(far, customSettings), 0);  // the body's own default, untouched
     frame->Call(water_Settings, 7);
     EXPECT_EQ(Count(1163), 1);
     frame->Call(water_Settings, 2);

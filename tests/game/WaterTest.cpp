@@ -1,0 +1,330 @@
+// Water bodies and the water batchers over whole frames: a player entering,
+// swimming in and leaving the water, the fountain columns, the drift, the
+// psychic colours, the drawing values and the surfaces read back pixel by
+// pixel; the background band, the water behind the player and the psychic
+// water.
+#include "tests/game/StageDraw.h"
+
+namespace {
+
+constexpr double kRedFill = 255;      // 0xBBGGRR: pure red
+constexpr double kBlueFill = 16711680;
+
+class Water : public StageDraw {
+protected:
+    void SetUp() override {
+        StageDraw::SetUp();
+        PlainPlayerFrame();
+        global[g::option_Gameplay_Particles] = 0;
+        global[g::option_Gameplay_Shaders] = 0;
+        global[g::platform_Psychic] = 0;
+        global[g::water_Return] = 0;
+        global[g::timer_DeactivationWave] = 0;
+        global[g::timer_Wave_5] = 1;
+        global[g::water_Alpha] = 0.8;
+        for (int type = 0; type < 3; ++type) {
+            global[g::waterType_Fill][type] = kRedFill;
+            global[g::waterType_Outline][type] = kRedFill;
+            global[g::waterType_Splash][type] = kRedFill;
+            global[g::waterType_Alpha][type] = 0.8;
+        }
+        front = Create(0, 0, a::oInstanceBatcher_Water_Front);
+    }
+    // A body of the object, set up and in view, w x h pixels at (x, y).
+    Val Body(double x, double y, double w, double h, int32_t object = a::oWater) {
+        Val body = Create(x, y, object);
+        Of(body)[image_xscale] = w / 16;
+        Of(body)[image_yscale] = h / 16;
+        Of(body)[isSetUp] = 1;
+        Of(body)[isInView] = 1;
+        return body;
+    }
+    // A column at rest, as the fountain's own create event leaves it.
+    Val Column() {
+        Val column = Body(200, 100, 16, 16, a::oWaterFountain);
+        Of(column)[isSpawned] = 0;
+        Of(column)[pause_Action] = 0;
+        Of(column)[pause_Action_Window] = 30;
+        Of(column)[distance_Max] = 2;
+        Of(column)[direction_V] = 0;
+        Of(column)[move_Speed] = 0.5;
+        Of(column)[saved_move_Speed] = 0.5;
+        Of(column)[accel_Move] = 0;
+        return column;
+    }
+    double Alpha() { return Real(global[g::water_Alpha]); }
+    Val front;
+};
+
+TEST_F(Water, ABodyIsSetUpOnCreationAndTakesTheRoomsAlphaOneFrameLater) {
+    struct Case {
+        int32_t object;
+        double waterfall;
+    };
+    for (Case c : {Case{a::oWater, 0}, Case{a::kWaterfall, 1}}) {
+        SCOPED_TRACE(c.object);
+        Val body = Create(40, 60, c.object);
+        EXPECT_EQ(Real(Of(body)[isWaterfall]), c.waterfall);
+        EXPECT_EQ(Real(Of(body)[surfaceWidth]), 18);
+        EXPECT_EQ(Real(Of(body)[surfaceHeight]), 26);
+        EXPECT_EQ(Real(Of(body)[sinkThreshold]), Real(Of(body)[bbox_top]) + 7);
+        EXPECT_EQ(Real(Of(body)[startAlpha]), 0.85);
+        EXPECT_EQ(Real(Of(body)[endAlpha]), 0.75);
+        EXPECT_EQ(Real(Of(body)[waterSurface]), -1);
+        EXPECT_EQ(Real(Of(body)[returnWaterType]), 0);
+        EXPECT_TRUE(IsTrue(frame->Call(fn::ds_exists, Of(body)[list_actors], 2)));
+        global[g::water_Alpha] = 0.6;
+        Step();
+        EXPECT_DOUBLE_EQ(Real(Of(body)[startAlpha]), 0.6);
+        EXPECT_DOUBLE_EQ(Real(Of(body)[endAlpha]), 0.5);
+        frame->Call(fn::instance_destroy, body);
+    }
+}
+
+TEST_F(Water, APlayerEnteringSwimmingAndLeavingClearsTheWaterAndBringsItBack) {
+    Val body = Body(40, 100, 64, 48);
+    Val band = Body(40, 100, 64, 48, a::oWater_BackgroundEffect);
+    Of(body)[backgroundEffect] = band;
+    global[g::water_Alpha] = 0.85;
+    Step();  // alarm 11: startAlpha 0.85, endAlpha 0.75
+    Val hero = Player(0, 0, 0);
+    Of(hero)[countdown_Bubble] = 1000;  // no bubble while this test swims
+    Step(3);
+    EXPECT_NEAR(Alpha(), 0.85, 1e-9);
+    EXPECT_EQ(Real(global[g::drawBonus]), 0);
+    // In: the water clears by alphaChange a frame down to endAlpha, and the
+    // band fades up to 0.075 with it.
+    Of(hero)[x] = 60;
+    Of(hero)[y] = 120;
+    Step(10);
+    EXPECT_NEAR(Alpha(), 0.85 - 10 * 0.003, 1e-9);
+    EXPECT_NEAR(Real(Of(band)[waterAlphaReduction]), 10 * 0.003, 1e-9);
+    EXPECT_NEAR(Real(global[g::waterType_Alpha][0]), Alpha() + 0.003, 1e-9);  // written before this frame's step
+    Step(40);
+    EXPECT_NEAR(Alpha(), 0.75, 1e-9);
+    EXPECT_NEAR(Real(Of(band)[waterAlphaReduction]), 0.075, 1e-9);
+    EXPECT_NEAR(Real(Of(body)[waterAlpha]), 0.75, 1e-9);
+    EXPECT_NEAR(Real(Of(body)[rippleAlpha]), 0.9, 1e-9);
+    // Out: it comes back to startAlpha and the band's fade to 0.
+    Of(hero)[x] = 300;
+    Of(hero)[y] = 0;
+    Step(5);
+    EXPECT_NEAR(Alpha(), 0.75 + 5 * 0.003, 1e-9);
+    Step(40);
+    EXPECT_NEAR(Alpha(), 0.85, 1e-9);
+    EXPECT_EQ(Real(Of(band)[waterAlphaReduction]), 0);
+}
+
+TEST_F(Water, TheEndStepLeavesAlphaAloneForCustomBodiesAndHiddenWater) {
+    Val body = Body(40, 100, 64, 48);
+    Step();
+    global[g::water_Alpha] = 0.5;
+    Of(body)[customSettings] = 1;
+    Step(3);
+    EXPECT_EQ(Alpha(), 0.5);
+    EXPECT_EQ(Real(Of(body)[draw]), 1);
+    // In view but not set up: not drawn, nothing eased, drawBonus stays 1.
+    Of(body)[customSettings] = 0;
+    Of(body)[isSetUp] = 0;
+    Step(3);
+    EXPECT_EQ(Alpha(), 0.5);
+    EXPECT_EQ(Real(Of(body)[draw]), 0);
+    EXPECT_EQ(Real(Of(body)[visible]), 0);
+    EXPECT_EQ(Real(global[g::drawBonus]), 1);
+}
+
+TEST_F(Water, LavaKeepsFullAlphaAShorterFillAndItsOffset) {
+    Val lava = Body(40, 100, 64, 48);
+    Val pool = Body(140, 100, 64, 48);
+    Of(lava)[waterType] = 2;
+    Of(pool)[waterType] = 1;
+    Step(2);
+    EXPECT_EQ(Real(global[g::waterType_Alpha][2]), 1);
+    EXPECT_DOUBLE_EQ(Real(global[g::waterType_Alpha][1]), Alpha());
+    EXPECT_EQ(Real(Of(lava)[lavaOffset]), 1);
+    EXPECT_EQ(Real(Of(pool)[lavaOffset]), 0);
+    EXPECT_EQ(Real(Of(lava)[waterHeight]), Real(Of(pool)[waterHeight]) - 2);
+    EXPECT_EQ(Real(Of(lava)[tXr]) - Real(Of(lava)[tXr2]), 0);
+    EXPECT_EQ(Real(Of(pool)[tXr]) - Real(Of(pool)[tXr2]), 1);
+    EXPECT_EQ(Real(Of(lava)[waterAlpha]), 1);
+}
+
+TEST_F(Water, AColumnWaitsRisesWaitsTwiceAsLongAndFalls) {
+    Val column = Column();
+    Step();  // comes into view: at rest with a full wait
+    EXPECT_EQ(Real(Of(column)[isSpawned]), 1);
+    EXPECT_EQ(Real(Of(column)[pause_Action]), 30);
+    Step(29);
+    EXPECT_EQ(Real(Of(column)[direction_V]), 0);
+    Step();
+    EXPECT_EQ(Real(Of(column)[direction_V]), 1);
+    int rise = 0;
+    while (Real(Of(column)[direction_V]) != 0 && rise < 500) {
+        Step();
+        ++rise;
+    }
+    EXPECT_EQ(Real(Of(column)[image_yscale]), 2);
+    EXPECT_EQ(Real(Of(column)[pause_Action]), 60);
+    Step(60);
+    EXPECT_EQ(Real(Of(column)[direction_V]), -1);
+    // Out of view in the middle of the fall: back at rest with a full wait.
+    Step(5);
+    EXPECT_LT(Real(Of(column)[image_yscale]), 2);
+    Of(column)[isInView] = 0;
+    Step();
+    EXPECT_EQ(Real(Of(column)[isSpawned]), 0);
+    Of(column)[isInView] = 1;
+    Step();
+    EXPECT_EQ(Real(Of(column)[image_yscale]), 1);
+    EXPECT_EQ(Real(Of(column)[direction_V]), 0);
+    EXPECT_EQ(Real(Of(column)[pause_Action]), 30);
+}
+
+TEST_F(Water, AColumnHoldsWhileAPausedPlayerTouchesABucketOrTheGameIsPaused) {
+    Val column = Column();
+    Step(2);
+    Val hero = Player(300, 300, 0);
+    Val bucket = Create(300, 300, a::oBucket);
+    Of(bucket)[sprite_index] = Spr(kBox);
+    global[g::player_PauseFrames][0] = 5;
+    Step(3);
+    EXPECT_EQ(Real(Of(front)[g_Pause_Player]), 1);
+    EXPECT_EQ(Real(Of(column)[pause_Action]), 29);
+    global[g::pause_All] = 1;
+    global[g::player_PauseFrames][0] = 0;
+    Step(3);
+    EXPECT_EQ(Real(Of(front)[g_Pause_Player]), 1);  // kept from the last unpaused frame
+    global[g::pause_All] = 0;
+    Step();
+    EXPECT_EQ(Real(Of(front)[g_Pause_Player]), 0);
+    EXPECT_EQ(Real(Of(column)[pause_Action]), 28);
+    // Pause frames away from any bucket do not hold the columns.
+    Of(hero)[x] = 0;
+    global[g::player_PauseFrames][0] = 5;
+    Step();
+    EXPECT_EQ(Real(Of(column)[pause_Action]), 27);
+}
+
+TEST_F(Water, BodiesDriftTowardsTheirTargetSpeedAndCarryTheirBand) {
+    Val body = Body(40, 100, 64, 48);
+    Val band = Body(40, 100, 64, 48, a::oWater_BackgroundEffect);
+    Of(body)[backgroundEffect] = band;
+    Of(body)[setSpeed_V] = 0.5;
+    global[g::water_Speed_H] = 1.5;
+    Step(100);
+    EXPECT_NEAR(Real(Of(body)[speed_V]), 0.5, 1e-9);
+    EXPECT_NEAR(Real(global[g::water_Speed_V]), 0.5, 1e-9);
+    EXPECT_EQ(Real(Of(body)[speed_H]), 1.5);
+    // 0.005 + 0.010 + ... + 0.5 over the hundred frames.
+    EXPECT_NEAR(Real(Of(body)[y]), 100 + 0.005 * 100 * 101 / 2, 1e-6);
+    EXPECT_EQ(Real(Of(band)[y]), Real(Of(body)[y]));
+    // Back to rest: the speed snaps to 0 on the last step.
+    Of(body)[setSpeed_V] = 0;
+    Step(100);
+    EXPECT_EQ(Real(Of(body)[speed_V]), 0);
+    EXPECT_EQ(Real(global[g::water_Speed_V]), 0);
+}
+
+// The bodies here have no background band: the return must still give them
+// their own types back.
+TEST_F(Water, ThePsychicEffectTurnsTheWaterAndBlendsItsColoursThereAndBack) {
+    Val body = Body(40, 100, 64, 48);
+    Val lava = Body(140, 100, 64, 48);
+    Of(body)[waterType] = 1;
+    Of(body)[returnWaterType] = 1;
+    Of(lava)[waterType] = 2;
+    Of(lava)[returnWaterType] = 2;
+    global[g::waterType_Fill][0] = kBlueFill;
+    Step();
+    global[g::platform_Psychic] = 1;
+    Step();
+    EXPECT_EQ(Real(Of(body)[waterType]), 0);
+    EXPECT_EQ(Real(Of(lava)[waterType]), 0);
+    EXPECT_EQ(Real(global[g::water_Return]), 2);
+    Step(59);
+    EXPECT_EQ(Real(global[g::water_Return]), 120);
+    EXPECT_EQ(Real(global[g::water_Colour_Fill]), kBlueFill);
+    EXPECT_EQ(Real(Of(body)[waterFill]), kBlueFill);
+    EXPECT_EQ(Real(Of(lava)[waterFill]), kBlueFill);
+    Step(5);
+    EXPECT_EQ(Real(global[g::water_Return]), 120);
+    global[g::platform_Psychic] = 0;
+    Step(60);
+    EXPECT_EQ(Real(global[g::water_Return]), 60);
+    EXPECT_EQ(Real(global[g::water_Colour_Fill]), Real(frame->Call(fn::merge_color, kRedFill, kBlueFill, 0.5)));
+    Step(60);
+    EXPECT_EQ(Real(global[g::water_Return]), 0);
+    EXPECT_EQ(Real(Of(body)[waterType]), 1);
+    EXPECT_EQ(Real(Of(lava)[waterType]), 2);
+    EXPECT_EQ(Real(global[g::water_Colour_Fill]), kRedFill);
+}
+
+TEST_F(Water, TheBackgroundBandTakesItsTypesColoursAndAFloorOnItsAlpha) {
+    struct Case {
+        double typeAlpha, alpha, surfaceAlpha;
+    };
+    Val body = Body(40, 100, 64, 48);
+    Val band = Body(40, 100, 64, 48, a::oWater_BackgroundEffect);
+    Of(body)[backgroundEffect] = band;
+    Of(body)[customSettings] = 1;
+    Create(0, 0, a::oInstanceBatcher_Water);
+    global[g::waterType_Splash][0] = kBlueFill;
+    for (Case c : {Case{1, 1, 1}, Case{0.8, 0.95, 0.975}}) {
+        global[g::water_Alpha] = c.typeAlpha;
+        Step();
+        EXPECT_NEAR(Real(Of(band)[waterAlpha]), c.alpha, 1e-9);
+        EXPECT_EQ(Real(Of(band)[waterSurfaceAlpha]), c.surfaceAlpha);
+    }
+    EXPECT_EQ(Real(Of(band)[waterFill]), kBlueFill);
+    EXPECT_EQ(Real(Of(band)[waterOutline]), kRedFill);
+    EXPECT_DOUBLE_EQ(Real(Of(band)[pIn]), (Real(Of(band)[vXb]) + 85) / 340);
+    EXPECT_TRUE(IsTrue(frame->Call(fn::surface_exists, Of(band)[waterSurface])));
+    // Out of view its surfaces go on the next fifth frame.
+    Of(body)[isInView] = 0;
+    Step();
+    EXPECT_TRUE(IsTrue(frame->Call(fn::surface_exists, Of(band)[waterSurface])));
+    global[g::timer_Wave_5] = 5;
+    Step();
+    EXPECT_FALSE(IsTrue(frame->Call(fn::surface_exists, Of(band)[waterSurface])));
+}
+
+TEST_F(Water, TheWaterAndItsBandDrawTheirFillBelowTheSurfaceLine) {
+    Val body = Body(20, 20, 32, 32);
+    Val band = Body(20, 20, 32, 32, a::oWater_BackgroundEffect);
+    Of(body)[backgroundEffect] = band;
+    Create(0, 0, a::oInstanceBatcher_Water);
+    global[g::water_Alpha] = 1;
+    Step(2);
+    // The fill's top row is 4 pixels below the body's top.
+    for (const Val& inst : {body, band}) {
+        const int32_t s = DrawnOn(inst, 8, 0, 64, 64);
+        EXPECT_GT(Red(s, 30, 30), 0.2);
+        EXPECT_EQ(Red(s, 30, 10), 0);
+        Surface_Free(s, true);
+    }
+    // Without its surfaces the band draws nothing and raises no error.
+    frame->Call(fn::surface_free, Of(band)[waterSurface]);
+    const int32_t s = DrawnOn(band, 8, 0, 64, 64);
+    EXPECT_EQ(Red(s, 30, 30), 0);
+    Surface_Free(s, true);
+}
+
+TEST_F(Water, TheVariantsBehindThePlayerAndPsychicSetUpAsTheirRolesSay) {
+    Val behind = Body(20, 20, 32, 32, a::oWater_BehindPlayer);
+    EXPECT_EQ(Real(Of(behind)[waterSurface]), -1);
+    EXPECT_EQ(Real(Of(behind)[surfaceWidth]), 18);  // sized at creation, before the test scales it
+    Step(2);
+    const int32_t s = DrawnOn(behind, 8, 0, 64, 64);
+    EXPECT_EQ(Red(s, 30, 30), 0);
+    Surface_Free(s, true);
+    // The psychic water has its look from its create event on, and follows
+    // the switch in its step.
+    Val psychic = Create(0, 0, a::oWater_Psychic);
+    EXPECT_EQ(Real(Of(psychic)[fadeIn]), 0);
+    EXPECT_EQ(Real(Of(psychic)[image_alpha]), 0);
+    global[g::platform_Psychic] = 60;
+    Step();
+    EXPECT_EQ(Real(Of(psychic)[image_alpha]), 0.5);
+}
+
+}  // namespace
