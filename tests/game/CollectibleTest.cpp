@@ -89,6 +89,14 @@ protected:
         }
         On(item, collision_Collectible, p);
     }
+    // The frame in which items placed with the room settle their number and
+    // look (their alarm 1), before the object batcher fades or reveals them
+    // from the next frame on.
+    void FirstFrame() {
+        global[g::room_JustStarted] = 1;
+        Step();
+        global[g::room_JustStarted] = 0;
+    }
     size_t Heard(double sound) {
         size_t n = 0;
         for (double s : g_sounds) n += s == sound;
@@ -212,7 +220,7 @@ TEST_F(Collectibles, ACloudCoinIsRecordedOncePerSaveFileAndFadedOnTheNextVisit) 
     Val p = Player(100, 100, 0);
     Of(p)[player_Character] = 0;
     Val coin = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     EXPECT_EQ(V(coin, coinNumber), 1);
     EXPECT_EQ(V(coin, collected), 0);
     Touch(coin, p);
@@ -227,7 +235,7 @@ TEST_F(Collectibles, ACloudCoinIsRecordedOncePerSaveFileAndFadedOnTheNextVisit) 
     // The next visit: the coin is a ghost that cannot be taken again.
     g_sounds.clear();
     Val ghost = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     EXPECT_EQ(Real(Of(ghost)[sprite_index]), a::kSpriteCloudCoinCollected);
     EXPECT_EQ(V(ghost, collected), 1);
     Of(manager)[guiCollectible_Animation] = 0;
@@ -247,7 +255,7 @@ TEST_F(Collectibles, AGhostSpinsOnlyUnderAMovingPlayer) {
     global[g::array_CloudCoins][0] = 2;
     Val p = Player(100, 100, 0);
     Val ghost = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     Touch(ghost, p);
     double plain = V(ghost, image_speed);
     Touch(ghost, p);
@@ -256,7 +264,9 @@ TEST_F(Collectibles, AGhostSpinsOnlyUnderAMovingPlayer) {
     Of(p)[speed_H] = 1;
     Touch(ghost, p);
     Step();
-    EXPECT_EQ(V(ghost, image_speed), 5 * G(g::ImageGameSpeedMultiplier));
+    // Spun to five times the speed; the object batcher's end step of the
+    // same frame already slows it by one notch.
+    EXPECT_NEAR(V(ghost, image_speed), 5 * G(g::ImageGameSpeedMultiplier) - 0.05, 1e-6);
     EXPECT_EQ(Heard(a::kSoundPickupCloudCoin), 1u);
 }
 
@@ -300,11 +310,14 @@ TEST_F(Collectibles, ShardsTakeTheirNumbersLookAndSound) {
 
 TEST_F(Collectibles, CometAndMoonCoinsIgnoreTouchesUntilRevealed) {
     global[g::array_CometCoins][0] = 0;
+    for (int n = 0; n < 5; ++n) global[g::array_CometShards][0][n] = 0;
+    global[g::bonusNumber] = 1;
+    global[g::array_MoonCoins][0][0] = 0;
     global[g::option_Assist_Death_Collectible] = 1;  // hidden coins never hurt
     Val p = Player(100, 100, 0);
     Val comet = Item(250, 40, a::oCometCoin);
     Val moon = Item(250, 40, a::oMoonCoin);
-    Step();
+    FirstFrame();
     Touch(comet, p);
     Touch(moon, p);
     EXPECT_TRUE(Active(comet));

@@ -605,16 +605,26 @@ TEST_F(ObjectBatcher, StackedCheckpointsKeepTheLastOneOnceTheRoomHasStarted) {
 // ---- draw values ----
 
 TEST_F(ObjectBatcher, CollectiblesTakeTheCoinFrameOrSlowDownEvenWhilePaused) {
+    // A placed shard has its number from its room; the coin's staggered
+    // start frame is fixed before the test gives it its own.
+    global[g::stageNumber] = 1;
+    for (int n = 0; n < 5; ++n) global[g::array_CometShards][0][n] = 0;
     Val coin = Chaotic(10, 10, a::oCoin);
+    Of(coin)[names::alarm][11] = -1;
     Of(coin)[startFrame] = 2;
     Of(coin)[chaos_JIGGLING_X] = 1;
     Of(coin)[image_xscale] = 2;
     Of(coin)[image_alpha] = 0.5;
     Of(coin)[chaos_VISIBILITY] = 0.5;
     Val shard = Chaotic(0, 0, a::oCometShard);
+    Of(shard)[coinNumber] = 1;
     Step();
-    Of(shard)[image_speed] = 1;
+    // The pause stops every collectible's animation on the frame it starts;
+    // a speed given after that still slows down while paused.
     global[g::pause_All] = 1;
+    Step();
+    EXPECT_EQ(V(shard, image_speed), 0);
+    Of(shard)[image_speed] = 1;
     global[g::frame_Coin] = 3;
     global[g::modifier_Chaos_SIZE_X] = 1.5;
     global[g::ImageGameSpeedMultiplier] = 0.5;
@@ -628,6 +638,109 @@ TEST_F(ObjectBatcher, CollectiblesTakeTheCoinFrameOrSlowDownEvenWhilePaused) {
     EXPECT_NEAR(V(shard, image_speed), 0.5, 1e-6);
     Step(3);
     EXPECT_NEAR(V(shard, image_speed), 0.5, 1e-6);
+}
+
+// ---- special collectibles taken before, and the hidden coins ----
+
+TEST_F(ObjectBatcher, TakenCollectiblesAreDrawnFadedAfterTheFirstFrame) {
+    struct Case {
+        const char* name;
+        double entry, heard, presenting, justStarted, paused;
+        double alpha;
+    } cases[] = {
+        {"open", 0, 0, 0, 0, 0, 1},
+        {"taken", 1, 0, 0, 0, 0, 0.54},
+        {"taken and heard", 1, 1, 0, 0, 0, 0.30},
+        {"presentation shows it opaque", 1, 1, 1, 0, 0, 1},
+        {"first frame leaves it", 1, 0, 0, 1, 0, 0.7},
+        {"paused leaves it", 1, 0, 0, 0, 1, 0.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        global[g::stageNumber] = 1;
+        global[g::array_CloudCoins][0] = c.entry;
+        global[g::option_Debug_Presentation] = 0;
+        global[g::room_JustStarted] = 1;
+        Val cloud = Chaotic(10, 10, a::oCloudCoin);
+        Step();  // its own set-up, on the room's first frame
+        global[g::option_Debug_Presentation] = c.presenting;
+        global[g::room_JustStarted] = c.justStarted;
+        global[g::pause_All] = c.paused;
+        Of(cloud)[soundPlayed] = c.heard;
+        Of(cloud)[image_alpha] = 0.7;
+        Step();
+        EXPECT_NEAR(V(cloud, image_alpha), c.alpha, 1e-6);
+        frame->Call(fn::instance_destroy, cloud);
+        global[g::room_JustStarted] = 0;
+        global[g::pause_All] = 0;
+        Step();
+    }
+}
+
+TEST_F(ObjectBatcher, TheCometCoinShowsOnlyOnceAllFiveShardsInARowAreTaken) {
+    SetView(0, 0);
+    global[g::stageNumber] = 1;
+    global[g::array_CometCoins][0] = 0;
+    for (int n = 0; n < 5; ++n) global[g::array_CometShards][0][n] = n == 2 ? 0 : 1;
+    global[g::room_JustStarted] = 1;
+    Val coin = Chaotic(100, 100, a::oCometCoin);
+    Step();  // its first-frame set-up
+    global[g::room_JustStarted] = 0;
+    Step(3);
+    EXPECT_FALSE(IsTrue(Of(coin)[coin_CriteriaMet]));
+    EXPECT_EQ(V(coin, intangible), 1);
+
+    // The third shard completes the row: the coin is revealed, hidden until
+    // its spawn countdown reaches 31, then shown opaque (not taken).
+    global[g::array_CometShards][0][2] = 1;
+    Step();
+    EXPECT_TRUE(IsTrue(Of(coin)[coin_CriteriaMet]));
+    EXPECT_EQ(V(coin, intangible), 0);
+    EXPECT_EQ(Real(Of(coin)[sprite_index]), a::kSpriteCoinSlot5);
+    EXPECT_EQ(Real(Of(coin)[startSprite]), a::kSpriteCoinSlot5);
+    EXPECT_EQ(V(coin, image_alpha), 0);
+    double countdown = V(coin, spawnAnimation);
+    EXPECT_GT(countdown, 31);  // its alarm 1 ran at once and started the burst
+    Of(coin)[image_index] = 3;
+    Step(static_cast<int>(countdown) - 32);
+    EXPECT_EQ(V(coin, image_alpha), 0);
+    EXPECT_EQ(V(coin, image_index), 3);
+    Step();
+    EXPECT_EQ(V(coin, spawnAnimation), 31);
+    EXPECT_EQ(V(coin, image_index), 0);
+    EXPECT_EQ(V(coin, image_alpha), 1);
+    // Revealed once: nothing more happens once the countdown is over.
+    Step(40);
+    EXPECT_EQ(V(coin, spawnAnimation), 0);
+    EXPECT_EQ(V(coin, image_alpha), 1);
+}
+
+TEST_F(ObjectBatcher, TheMoonCoinWakesOnTheBonusConditionAndFadesWhenTaken) {
+    SetView(0, 0);
+    global[g::stageNumber] = 1;
+    global[g::bonusNumber] = 1;
+    global[g::array_MoonCoins][0][0] = 1;
+    global[g::Bonus_Condition] = 21;
+    global[g::Bonus_Collectibles] = 2;
+    global[g::room_JustStarted] = 1;
+    Val coin = Chaotic(100, 100, a::oMoonCoin);
+    Step();  // its first-frame set-up
+    global[g::room_JustStarted] = 0;
+    Of(coin)[soundPlayed] = 1;
+    Step(3);
+    EXPECT_FALSE(IsTrue(Of(coin)[bonus_ObjectiveMet]));
+
+    global[g::Bonus_Collectibles] = 0;
+    Step();
+    EXPECT_TRUE(IsTrue(Of(coin)[bonus_ObjectiveMet]));
+    EXPECT_EQ(V(coin, intangible), 0);
+    Step();  // alarm 1 starts the spawn burst
+    double countdown = V(coin, spawnAnimation);
+    ASSERT_GT(countdown, 30);
+    Step(static_cast<int>(countdown) - 30);
+    EXPECT_EQ(V(coin, spawnAnimation), 30);
+    EXPECT_NEAR(V(coin, image_alpha), 0.30, 1e-6);
+    EXPECT_EQ(Real(Of(coin)[sprite_index]), a::kSpriteMoonCoinCollected);
 }
 
 TEST_F(ObjectBatcher, TheRemovalAssistHidesCheckpointsAndKeepsTheirValues) {

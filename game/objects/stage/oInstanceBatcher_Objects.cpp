@@ -153,7 +153,7 @@ void ObjectBatcherBeginStep::PausePlatforms() {
 }
 
 // The passes of the path pieces, anemometers, crates, psychic platforms,
-// collected collectibles, torrents, mount-reactive blocks, pillar platforms,
+// torrents, mount-reactive blocks, pillar platforms,
 // falling, timed and floating platforms and stingrays come with those
 // objects; until then they do nothing.
 void ObjectBatcherBeginStep::PathLinks() {}
@@ -163,7 +163,6 @@ void ObjectBatcherBeginStep::AnemometerTargets() {}
 void ObjectBatcherBeginStep::Crates() {}
 void ObjectBatcherBeginStep::CrateDepths() {}
 void ObjectBatcherBeginStep::PsychicCountdown() {}
-void ObjectBatcherBeginStep::Collected() {}
 void ObjectBatcherBeginStep::Torrents() {}
 void ObjectBatcherBeginStep::MountBlocks() {}
 void ObjectBatcherBeginStep::StingrayParts() {}
