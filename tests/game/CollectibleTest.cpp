@@ -608,4 +608,24 @@ TEST_F(Collectibles, ACloudCoinPlatformPuffsInAndTurnsSolidOnce) {
     EXPECT_EQ(Real(Of(platform)[sprite_index]), kBox);
 }
 
+// The front cloud has the load flags the stage manager reads: far from the
+// view the deactivation wave puts it to sleep (without a runtime error), and
+// wakes it once the view comes back.
+TEST_F(Collectibles, AFrontCloudSleepsAndWakesWithTheView) {
+    Val platform = Create(200, 100, a::oCloudCoinPlatform);
+    Step(14);
+    Val front = Of(platform)[frontCloud];
+    ASSERT_TRUE(Active(front));
+    EXPECT_EQ(V(front, globallyLoaded), 0);
+    EXPECT_EQ(V(front, isSpawned), 0);
+    SetView(5000, 0);
+    global[g::timer_DeactivationWave] = 30;  // the next begin step makes it 1
+    Step();
+    EXPECT_FALSE(Active(front));
+    SetView(100, 0);
+    global[g::timer_DeactivationWave] = 30;
+    Step();
+    EXPECT_TRUE(Active(front));
+}
+
 }  // namespace
