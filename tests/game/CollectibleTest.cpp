@@ -92,6 +92,14 @@ protected:
         }
         On(item, collision_Collectible, p);
     }
+    // The frame in which items placed with the room settle their number and
+    // look (their alarm 1), before the object batcher fades or reveals them
+    // from the next frame on.
+    void FirstFrame() {
+        global[g::room_JustStarted] = 1;
+        Step();
+        global[g::room_JustStarted] = 0;
+    }
     size_t Heard(double sound) {
         size_t n = 0;
         for (double s : g_sounds) n += s == sound;
@@ -215,7 +223,7 @@ TEST_F(Collectibles, ACloudCoinIsRecordedOncePerSaveFileAndFadedOnTheNextVisit) 
     Val p = Player(100, 100, 0);
     Of(p)[player_Character] = 0;
     Val coin = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     EXPECT_EQ(V(coin, coinNumber), 1);
     EXPECT_EQ(V(coin, collected), 0);
     Touch(coin, p);
@@ -230,7 +238,7 @@ TEST_F(Collectibles, ACloudCoinIsRecordedOncePerSaveFileAndFadedOnTheNextVisit) 
     // The next visit: the coin is a ghost that cannot be taken again.
     g_sounds.clear();
     Val ghost = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     EXPECT_EQ(Real(Of(ghost)[sprite_index]), a::kSpriteCloudCoinCollected);
     EXPECT_EQ(V(ghost, collected), 1);
     Of(manager)[guiCollectible_Animation] = 0;
@@ -250,7 +258,7 @@ TEST_F(Collectibles, AGhostSpinsOnlyUnderAMovingPlayer) {
     global[g::array_CloudCoins][0] = 2;
     Val p = Player(100, 100, 0);
     Val ghost = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     Touch(ghost, p);
     double plain = V(ghost, image_speed);
     Touch(ghost, p);
@@ -259,7 +267,9 @@ TEST_F(Collectibles, AGhostSpinsOnlyUnderAMovingPlayer) {
     Of(p)[speed_H] = 1;
     Touch(ghost, p);
     Step();
-    EXPECT_EQ(V(ghost, image_speed), 5 * G(g::ImageGameSpeedMultiplier));
+    // Spun to five times the speed; the object batcher's end step of the
+    // same frame already slows it by one notch.
+    EXPECT_NEAR(V(ghost, image_speed), 5 * G(g::ImageGameSpeedMultiplier) - 0.05, 1e-6);
     EXPECT_EQ(Heard(a::kSoundPickupCloudCoin), 1u);
 }
 
@@ -303,11 +313,14 @@ TEST_F(Collectibles, ShardsTakeTheirNumbersLookAndSound) {
 
 TEST_F(Collectibles, CometAndMoonCoinsIgnoreTouchesUntilRevealed) {
     global[g::array_CometCoins][0] = 0;
+    for (int n = 0; n < 5; ++n) global[g::array_CometShards][0][n] = 0;
+    global[g::bonusNumber] = 1;
+    global[g::array_MoonCoins][0][0] = 0;
     global[g::option_Assist_Death_Collectible] = 1;  // hidden coins never hurt
     Val p = Player(100, 100, 0);
     Val comet = Item(250, 40, a::oCometCoin);
     Val moon = Item(250, 40, a::oMoonCoin);
-    Step();
+    FirstFrame();
     Touch(comet, p);
     Touch(moon, p);
     EXPECT_TRUE(Active(comet));
@@ -598,6 +611,26 @@ TEST_F(Collectibles, ACloudCoinPlatformPuffsInAndTurnsSolidOnce) {
     EXPECT_EQ(Real(Of(platform)[sprite_index]), kBox);
 }
 
+// The front cloud has the load flags the stage manager reads: far from the
+// view the deactivation wave puts it to sleep (without a runtime error), and
+// wakes it once the view comes back.
+TEST_F(Collectibles, AFrontCloudSleepsAndWakesWithTheView) {
+    Val platform = Create(200, 100, a::oCloudCoinPlatform);
+    Step(14);
+    Val front = Of(platform)[frontCloud];
+    ASSERT_TRUE(Active(front));
+    EXPECT_EQ(V(front, globallyLoaded), 0);
+    EXPECT_EQ(V(front, isSpawned), 0);
+    SetView(5000, 0);
+    global[g::timer_DeactivationWave] = 30;  // the next begin step makes it 1
+    Step();
+    EXPECT_FALSE(Active(front));
+    SetView(100, 0);
+    global[g::timer_DeactivationWave] = 30;
+    Step();
+    EXPECT_TRUE(Active(front));
+}
+
 }  // namespace
 
 namespace {
@@ -625,7 +658,7 @@ TEST_F(Collectibles, TheSunCoinAndTheRecordAreRecordedUnderTheirOwnIndices) {
         g_saves = 0;
         Val p = Player(100, 100, 0);
         Val item = Item(250, 40, c.object);
-        Step();
+        FirstFrame();
         EXPECT_EQ(V(item, collected), 0) << c.name;
         Touch(item, p);
         EXPECT_FALSE(Active(item)) << c.name;
@@ -635,7 +668,7 @@ TEST_F(Collectibles, TheSunCoinAndTheRecordAreRecordedUnderTheirOwnIndices) {
 
         g_sounds.clear();
         Val ghost = Item(250, 40, c.object);
-        Step();
+        FirstFrame();
         EXPECT_EQ(Real(Of(ghost)[sprite_index]), c.collectedSprite) << c.name;
         Of(manager)[guiCollectible_Animation] = 0;
         Touch(ghost, p);
@@ -664,7 +697,7 @@ TEST_F(Collectibles, ACassetteLooksOneOfSixWaysCollidesAlikeAndActsAsARecord) {
         EXPECT_EQ(Real(Of(cassette)[mask_index]), a::kSpriteCassetteA);
         cassettes.push_back(cassette);
     }
-    Step();
+    FirstFrame();
     EXPECT_EQ(V(cassettes[0], coinNumber), 2);  // the record's set-up gives it the stage's track
     EXPECT_EQ(V(cassettes[0], spriteNumber), 10);
 }
@@ -689,7 +722,7 @@ TEST_F(SavedCollectibles, ACollectedCloudCoinReadsBackFromTheSlotFile) {
     Val p = Player(100, 100, 0);
     Of(p)[player_Character] = 0;
     Val coin = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     Touch(coin, p);
     On(manager, collectible_Save);
     ASSERT_EQ(access((Save_GetPrePend() + "Save1.save").c_str(), F_OK), 0);
