@@ -383,6 +383,12 @@ TEST_F(Huts, EachHutKnowsItsRowAndNeeds) {
     global[g::option_Randomizer_Explorer] = 1;
     Val full = Hut(a::kMothHut5);
     EXPECT_EQ(V(full, coins), 25);
+    // A step after its creation the hut makes the button prompts clear at once.
+    Val prompt = Create(0, 0, a::oButtonPrompt);
+    Of(prompt)[collisionClear_Window] = 36;
+    Event(full, 2, 0);
+    EXPECT_EQ(V(prompt, collisionClear_Window), 1);
+    EXPECT_EQ(V(prompt, collisionClear), 1);
     // The overworld's marker of a hut shares its row.
     Val marker = Create(0, 0, a::kMothHutMarker4);
     On(marker, scenery_MothHutNumber);
