@@ -321,8 +321,8 @@ TEST_F(EnemyScripts, AlterObjectsMoveAndSetSpeedsThenGoUnlessKept) {
     for (const Case& c : cases) {
         Val alter = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(kPlain));
         Of(alter)[action] = *c.action;
-        Of(alter)[target_X] = 70;
-        Of(alter)[target_Y] = undefined;
+        Of(alter)[xx] = 70;
+        Of(alter)[yy] = undefined;
         Of(alter)[move_Speed] = c.alterSpeed;
         Of(alter)[noSnap] = undefined;
         Of(alter)[dontDestroy] = 0;
@@ -340,8 +340,8 @@ TEST_F(EnemyScripts, AlterObjectsMoveAndSetSpeedsThenGoUnlessKept) {
 
     Val kept = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(kPlain));
     Of(kept)[action] = "SET"_s;
-    Of(kept)[target_X] = undefined;
-    Of(kept)[target_Y] = 20;
+    Of(kept)[xx] = undefined;
+    Of(kept)[yy] = 20;
     Of(kept)[move_Speed] = 4;
     Of(kept)[noSnap] = 1;
     Of(kept)[dontDestroy] = 1;
