@@ -50,6 +50,7 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 constexpr int32_t kKnockable = oTaptap;
 // The enemy kinds and markers that the enemy code names by their role.
 constexpr int32_t kEnemyHeavy = oEkkobra;
+constexpr int32_t kHardShellA = oBeevy;
 constexpr int32_t kNoBonusA = oBalloon;
 constexpr int32_t kMarkerBeware = oAttribute_BalloonMouse_Beware;
 constexpr int32_t kMarkerTrackA = oAttribute_BalloonMouse_Blue;

@@ -3,6 +3,7 @@
 // the markers that configure the enemies they lie on, run on the game's
 // stand-in package.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "runner/object/Event_Dispatch.h"
@@ -509,6 +510,294 @@ TEST_F(SpecialEnemy, JellibonzGroupByLayerAndFinishTheirSpawns) {
     EXPECT_EQ(V(bonz, isActive), 1);
     ASSERT_EQ(g_bubbles.size(), 2u);
     EXPECT_TRUE(std::isnan(g_bubbles[1].first));
+}
+
+// ---- markers that configure enemies ----
+
+class Markers : public SpecialEnemy {
+protected:
+    // A marker as placed: its parent's settings, nothing kept or delayed.
+    Val Marker(int32_t object, double px, double py) {
+        Val inst = Create(px, py, object);
+        Of(inst)[destroyDelay] = 0;
+        Of(inst)[dontDestroy] = 0;
+        Of(inst)[ignore] = -4;
+        return inst;
+    }
+    // An enemy of the balloon-carrying kind (an enemy object taking that
+    // kind as its base).
+    Val Mouse(double px, double py) {
+        Val inst = Create(px, py, a::oMinchi);
+        Of(inst)[baseObject] = Obj(a::kRegionEnemyB);
+        Of(inst)[trackTarget] = -4;
+        Of(inst)[beware] = 0;
+        return inst;
+    }
+    // One frame of the attribute pass, as the enemy batcher runs it.
+    void Pass() {
+        if (!Exists(passer)) passer = Create(0, 0, a::pObject);
+        for (auto each : frame->With(passer)) frame->Call(object_Attributes, undefined);
+    }
+    Val passer;
+};
+
+TEST_F(Markers, MarkersTakeTheirMaskAndColour) {
+    struct Case {
+        int32_t object, mask;
+        double colour;
+    };
+    const Case cases[] = {
+        {a::oAttribute_BalloonMouse_Beware, a::kSpriteBalloonMarkerMask, NAN},
+        {a::oAttribute_BalloonMouse_Blue, a::kSpriteBalloonMarkerMask, 0},
+        {a::oAttribute_BalloonMouse_Yellow, a::kSpriteBalloonMarkerMask, 4},
+        {a::oAttribute_Bee_Lance, a::kSpriteBeeMarkerMask, NAN},
+    };
+    for (const Case& c : cases) {
+        Val marker = Create(0, 0, c.object);
+        EXPECT_EQ(V(marker, mask_index), c.mask) << c.object;
+        if (std::isnan(c.colour)) {
+            EXPECT_FALSE(frame->Has(marker, regionVariant)) << c.object;
+        } else {
+            EXPECT_EQ(V(marker, regionVariant), c.colour) << c.object;
+        }
+    }
+}
+
+TEST_F(Markers, ABeeUnderAHelmetAndAShieldWearsBoth) {
+    Val bee = Create(100, 100, a::oBeevy);
+    Val helmet = Marker(a::oAttribute_Bee_Helmet, 100, 100);
+    Val shield = Marker(a::oAttribute_Bee_Shield, 100, 100);
+    for (int n = 0; n < 3; ++n) Pass();
+    EXPECT_EQ(Number(Of(bee)[accessoryVariants][0]), 3);
+    EXPECT_EQ(Number(Of(bee)[accessoryVariants][1]), 5);
+    for (kwl::Var* v : {&canBeJumped, &canBeGroundPounded, &canBeAttacked_Front}) EXPECT_EQ(V(bee, *v), 0);
+    for (kwl::Var* v : {&deflectsIdle, &deflectsAttacks, &deflectsTurtle}) EXPECT_EQ(V(bee, *v), 1);
+    EXPECT_FALSE(Exists(helmet));
+    EXPECT_FALSE(Exists(shield));
+}
+
+// A colour marker hangs one balloon on the first enemy that takes it and
+// goes, unless it is kept; the balloon hangs over its enemy.
+TEST_F(Markers, AColourMarkerGivesOneBalloonUnlessKept) {
+    Val first = Mouse(100, 100);
+    Val second = Mouse(100, 100);
+    Val red = Marker(a::oAttribute_BalloonMouse_Red, 100, 100);
+    Pass();
+    Pass();
+    EXPECT_FALSE(Exists(red));
+    const bool firstTook = !Eq(Of(first)[trackTarget], -4);
+    Val carrier = firstTook ? first : second;
+    Val other_ = firstTook ? second : first;
+    EXPECT_EQ(V(other_, trackTarget), -4);
+    Val balloon = Of(carrier)[trackTarget];
+    ASSERT_TRUE(Exists(balloon));
+    EXPECT_EQ(V(balloon, regionVariant), 3);
+    EXPECT_EQ(V(balloon, trackTarget), V(carrier, id));
+    EXPECT_EQ(V(balloon, dealsDamage), 0);
+    EXPECT_EQ(V(balloon, hover_Timer_Max), 0);
+
+    Of(carrier)[object_Direction] = -1;
+    Of(carrier)[image_xscale] = -1;
+    Of(carrier)[x] = 50;
+    Of(carrier)[y] = 80;
+    Of(carrier)[beware] = 1;
+    Of(carrier)[isSpawned] = 1;
+    Perform(balloon, 3, 0);
+    EXPECT_DOUBLE_EQ(V(balloon, x), 54.5);
+    EXPECT_EQ(V(balloon, y), 60);
+    EXPECT_EQ(V(balloon, image_xscale), -1);
+    EXPECT_EQ(V(balloon, beware), 1);
+    EXPECT_EQ(V(balloon, depth), V(carrier, depth) - 10);
+
+    // Kept, the marker serves each enemy in turn.
+    Val kept = Marker(a::oAttribute_BalloonMouse_Blue, 100, 100);
+    Of(kept)[dontDestroy] = 1;
+    Of(carrier)[x] = 100;
+    Of(carrier)[y] = 100;
+    Of(carrier)[image_xscale] = 1;
+    Of(first)[trackTarget] = -4;
+    Of(second)[trackTarget] = -4;
+    Pass();
+    Pass();
+    EXPECT_TRUE(Exists(kept));
+    EXPECT_NE(V(first, trackTarget), -4);
+    EXPECT_NE(V(second, trackTarget), -4);
+}
+
+TEST_F(Markers, AReleasedBalloonRisesOrGoes) {
+    Val balloon = Create(100, 100, a::oBalloon);
+    Of(balloon)[isSpawned] = 1;
+    Of(balloon)[speed_V] = 0;
+    for (int n = 0; n < 15; ++n) Perform(balloon, 3, 0);
+    EXPECT_NEAR(V(balloon, speed_V), -1.5, 1e-9);
+    Perform(balloon, 3, 0);
+    EXPECT_NEAR(V(balloon, speed_V), -1.5, 1e-9);
+    Of(balloon)[isSpawned] = 0;
+    Perform(balloon, 3, 0);
+    EXPECT_FALSE(Exists(balloon));
+    // A balloon whose enemy has gone without releasing it stays put.
+    Val orphan = Create(100, 100, a::oBalloon);
+    Val gone = Create(0, 0, a::pObject);
+    Of(orphan)[trackTarget] = gone;
+    frame->Call(fn::instance_destroy, gone);
+    Perform(orphan, 3, 0);
+    EXPECT_TRUE(Exists(orphan));
+    EXPECT_EQ(V(orphan, x), 100);
+}
+
+// ---- the alter-enemy marker ----
+
+TEST_F(Markers, AnAlterMarkerActsOnlyOnTheContactItsModeSelects) {
+    Val enemy = Create(100, 100, a::oMinchi);
+    Val p = Player(0, 0, 0);
+    Val alter = Create(0, 0, a::oAlterEnemy);
+    EXPECT_EQ(V(alter, target_Object), -4);
+    EXPECT_TRUE(std::isnan(V(alter, xx)));
+    // Its target gone, a player's touch changes nothing and it stays.
+    Touch(alter, p, a::pPlayer);
+    EXPECT_TRUE(Exists(alter));
+    // An enemy touching a player-mode marker changes nothing.
+    Of(alter)[target_Object] = enemy;
+    Of(alter)[action] = "SET"_s;
+    Of(alter)[move_Speed] = 3;
+    Of(alter)[xx] = 40;
+    Touch(alter, enemy, a::pEnemy_1_Collision);
+    EXPECT_TRUE(Exists(alter));
+    EXPECT_EQ(V(enemy, x), 100);
+    Touch(alter, p, a::pPlayer);
+    EXPECT_FALSE(Exists(alter));
+    EXPECT_EQ(V(enemy, x), 40);
+    EXPECT_EQ(V(enemy, origin_X), 40);
+    EXPECT_EQ(V(enemy, y), 100);
+    EXPECT_EQ(V(enemy, move_Speed), 3);
+
+    // Enemy mode, kept: the touching enemy's speed flips at every contact;
+    // a player's touch does nothing.
+    Val inverter = Create(0, 0, a::oAlterEnemy);
+    Of(inverter)[enemyActivated] = 1;
+    Of(inverter)[dontDestroy] = 1;
+    Of(inverter)[target_Object] = enemy;
+    Of(inverter)[action] = "INVERT"_s;
+    Of(inverter)[move_Speed] = 1;
+    Touch(inverter, p, a::pPlayer);
+    EXPECT_EQ(V(enemy, move_Speed), 3);
+    Touch(inverter, enemy, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(enemy, move_Speed), -3);
+    Touch(inverter, enemy, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(enemy, move_Speed), 3);
+    EXPECT_TRUE(Exists(inverter));
+}
+
+// ---- the ekkobra ----
+
+TEST_F(Markers, EkkobraMarkersGiveTheirNumberToTheEnemyUnderThem) {
+    const std::pair<int32_t, double> heads[] = {{a::kEkkobraHead1, 1}, {a::kEkkobraHead3, 3}, {a::oEkkobra_Head, 3}};
+    for (const auto& [object, col_] : heads) EXPECT_EQ(V(Create(0, 0, object), col), col_) << object;
+    const std::pair<int32_t, double> petals_[] = {{a::kEkkobraPetals2, 2}, {a::kEkkobraPetals5, 5}, {a::oEkkobra_Petals, 5}};
+    for (const auto& [object, col_] : petals_) EXPECT_EQ(V(Create(0, 0, object), col), col_) << object;
+    frame->Call(fn::instance_destroy, Obj(a::oEkkobra_Head));
+    frame->Call(fn::instance_destroy, Obj(a::oEkkobra_Petals));
+
+    // Placed: the room start reads the markers over it.
+    global[g::room_JustStarted] = 1;
+    Val marked = Create(100, 100, a::oEkkobra);
+    Val plain = Create(200, 100, a::oEkkobra);
+    global[g::room_JustStarted] = 0;
+    Val head = Create(100, 100, a::kEkkobraHead2);
+    Val petal = Create(100, 100, a::kEkkobraPetals4);
+    Val far = Create(300, 100, a::kEkkobraPetals1);
+    for (const Val& m : {head, petal, far}) Of(m)[sprite_index] = Spr(kBox);
+    Of(plain)[regionVariant] = 0;
+    Perform(marked, 7, 4);
+    Perform(plain, 7, 4);
+    EXPECT_EQ(V(marked, petals), 4);
+    EXPECT_EQ(V(marked, regionVariant), 1);
+    EXPECT_EQ(V(marked, canBeAttacked_Front), 0);
+    EXPECT_EQ(V(marked, deflectsTurtle), 1);
+    EXPECT_EQ(V(plain, petals), 0);
+    EXPECT_EQ(V(plain, regionVariant), 0);
+    EXPECT_FALSE(Exists(head));
+    EXPECT_FALSE(Exists(petal));
+    EXPECT_TRUE(Exists(far));
+}
+
+// ---- the grabbing enemy ----
+
+namespace {
+std::vector<std::string> g_grabCalls;
+}  // namespace
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(specialtest_Hook, "specialtest_Hook", 0) { g_grabCalls.push_back("hook"); }
+KWL_ROUTINE_NAMED(specialtest_SetState, "specialtest_SetState", 1) {
+    g_grabCalls.push_back("state " + std::to_string(static_cast<int>(Number(arg(0)))));
+}
+
+namespace {
+
+TEST_F(SpecialEnemy, TheGrabbingEnemyShowsItsHandOnlyWhileHolding) {
+    global[g::room_JustStarted] = 1;
+    Val grabba = Create(100, 100, a::oGrabba);
+    global[g::room_JustStarted] = 0;
+    EXPECT_EQ(V(grabba, frontHand), -1);
+    EXPECT_EQ(V(grabba, canDie), 0);
+    EXPECT_EQ(V(grabba, dropTimer), 36);
+    // Before its room start the end step leaves every hand alone.
+    Val loose = Create(0, 0, a::oGrabba_FrontHand);
+    Of(loose)[visible] = 1;
+    Perform(grabba, 3, 2);
+    EXPECT_EQ(V(loose, visible), 1);
+
+    global[g::layer_Objects_Front] = -300;
+    Perform(grabba, 7, 4);
+    Val hand = Of(grabba)[frontHand];
+    ASSERT_TRUE(Exists(hand));
+    EXPECT_EQ(V(hand, depth), -250);
+    EXPECT_EQ(V(hand, parent), V(grabba, id));
+    EXPECT_EQ(V(grabba, saved_DealsDamage), 0);
+    Of(grabba)[isSpawned] = 1;
+    Of(grabba)[baseState] = 19;
+    Of(grabba)[x] = 130;
+    Of(grabba)[image_index] = 2;
+    Perform(grabba, 3, 2);
+    Perform(hand, 3, 2);
+    EXPECT_EQ(V(hand, visible), 1);
+    EXPECT_EQ(V(hand, x), 130);
+    EXPECT_EQ(V(hand, image_index), 2);
+    Of(grabba)[baseState] = 0;
+    Perform(grabba, 3, 2);
+    EXPECT_EQ(V(hand, visible), 0);
+    EXPECT_EQ(V(grabba, last_Y), V(grabba, y));
+}
+
+TEST_F(SpecialEnemy, TheGrabbingEnemyCatchesOnlyAPlayerItCan) {
+    Swap hook(collision_Hook, specialtest_Hook);
+    Swap setState(set_State, specialtest_SetState);
+    Val grabba = Create(100, 100, a::oGrabba);
+    Val p = Player(100, 100, 0);
+    struct Case {
+        double spawned, baseState, warping, moth;
+        const char* call;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, "hook"},    {0, 0, 0, 0, "state 0"}, {1, 40, 0, 0, "state 0"},
+        {1, 0, 1, 0, "state 0"}, {1, 0, 0, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        g_grabCalls.clear();
+        Of(grabba)[isSpawned] = c.spawned;
+        Of(p)[baseState] = c.baseState;
+        global[g::player_Warping] = c.warping;
+        global[g::mothMode][0] = c.moth;
+        Touch(grabba, p, a::pPlayer);
+        if (c.call == nullptr) {
+            EXPECT_TRUE(g_grabCalls.empty());
+        } else {
+            ASSERT_EQ(g_grabCalls.size(), 1u);
+            EXPECT_EQ(g_grabCalls[0], c.call);
+        }
+    }
 }
 
 }  // namespace

@@ -537,6 +537,8 @@ KWL_EVENT(kwl_Object_oCork_Create_0) {
     self[cork_Distance] = 0;
     self[cork_Direction] = 1;
     self[drawSpotlight] = -1;
+    // The enemy batcher's cork pass reads it from the cork's first step.
+    self[isActive] = 0;
 }
 
 KWL_EVENT(kwl_Object_oDirtBall_Create_0) {
