@@ -53,6 +53,8 @@ constexpr int32_t kEnemyHeavy = oEkkobra;
 constexpr int32_t kHardShellA = oBeevy;
 constexpr int32_t kNoBonusA = oBalloon;
 constexpr int32_t kMarkerBeware = oAttribute_BalloonMouse_Beware;
+// The enemy kind a twister draws toward its centre.
+constexpr int32_t kTwisterDrawnIn = kSpawnController;
 constexpr int32_t kMarkerTrackA = oAttribute_BalloonMouse_Blue;
 constexpr int32_t kMarkerTrackB = oAttribute_BalloonMouse_Green;
 constexpr int32_t kMarkerTrackC = oAttribute_BalloonMouse_Purple;

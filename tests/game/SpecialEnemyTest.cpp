@@ -801,3 +801,151 @@ TEST_F(SpecialEnemy, TheGrabbingEnemyCatchesOnlyAPlayerItCan) {
 }
 
 }  // namespace
+
+KWL_ROUTINE_NAMED(specialtest_Record, "specialtest_Record", 2) {
+    g_grabCalls.push_back("call " + std::to_string(static_cast<int>(Number(arg(0)))));
+}
+KWL_ROUTINE_NAMED(specialtest_Burst, "specialtest_Burst", 4) {
+    g_grabCalls.push_back("burst at " + std::to_string(static_cast<int>(Number(self[y]))));
+}
+KWL_ROUTINE_NAMED(specialtest_Hurt, "specialtest_Hurt", 1) {
+    g_grabCalls.push_back("hurt " + std::to_string(static_cast<int>(Number(arg(0)))));
+}
+KWL_ROUTINE_NAMED(specialtest_Damage, "specialtest_Damage", 6) {
+    g_grabCalls.push_back("damage " + std::to_string(Number(self[id]) == Number(arg(0))) + " " +
+                          std::to_string(static_cast<int>(Number(arg(1)))));
+}
+
+namespace {
+
+// ---- the twister ----
+
+class Twister : public SpecialEnemy {
+protected:
+    void SetUp() override {
+        SpecialEnemy::SetUp();
+        if (HasFatalFailure()) return;
+        g_grabCalls.clear();
+        twister = Create(100, 100, a::oTwister);
+    }
+    Val twister;
+};
+
+TEST_F(Twister, ItsWindLoopStartsAtCreationAndStopsWithIt) {
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].sound, a::kSoundTwisterWind);
+    EXPECT_EQ(g_heard[0].priority, 100);
+    EXPECT_DOUBLE_EQ(g_heard[0].gain, 0.9);
+    const double bottom = Real(Of(twister)[room_height]) - 55;
+    EXPECT_EQ(V(twister, rHB), bottom);
+    EXPECT_EQ(V(twister, rHT), bottom - 20);
+    EXPECT_DOUBLE_EQ(V(twister, push_H), -2.9);
+    Perform(twister, 7, 5);
+    EXPECT_EQ(V(twister, sfx_Action), -1);
+}
+
+TEST_F(Twister, ItDrawsInOnlyWhatIsCloseUnlessPaused) {
+    Of(twister)[sfx_Action] = frame->Call(fn::audio_play_sound, kwl::Frame::AssetRef(REF_SOUND, a::kSoundTwisterWind), 0, true);
+    Val near = Create(120, 100, a::kTwisterDrawnIn);
+    Val far = Create(200, 100, a::kTwisterDrawnIn);
+    for (const Val& v : {near, far}) Of(v)[sprite_index] = Spr(kBox);
+    global[g::pause_All] = 1;
+    Perform(twister, 3, 0);
+    EXPECT_EQ(V(near, x), 120);
+    global[g::pause_All] = 0;
+    Perform(twister, 3, 0);
+    EXPECT_DOUBLE_EQ(V(near, x), 119.5);
+    EXPECT_EQ(V(far, x), 200);
+}
+
+TEST_F(Twister, ACaughtPlayerIsHeldInTheBandAndBlownAlong) {
+    Swap hurt(sound_Damage, specialtest_Hurt);
+    Swap state(set_State, specialtest_Record);
+    Val p = Player(100, 0, 0);
+    Of(p)[collisionPause2] = 0;
+    g_heard.clear();
+    g_grabCalls.clear();
+    Touch(twister, p, a::pPlayer);
+    EXPECT_EQ(V(p, y), V(twister, rHT));
+    EXPECT_EQ(V(p, speed_V), -1);
+    EXPECT_DOUBLE_EQ(V(p, accel_Deflect), -2.9);
+    EXPECT_EQ(V(p, collisionPause2), 9999);
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].sound, a::kSoundTwisterCatch);
+    ASSERT_GE(g_grabCalls.size(), 2u);
+    EXPECT_EQ(g_grabCalls.front(), "hurt 0");
+    EXPECT_EQ(g_grabCalls.back(), "call 16");
+    // Caught again while still marked: pushed and held, silently.
+    g_heard.clear();
+    g_grabCalls.clear();
+    Of(p)[y] = 10000;
+    Touch(twister, p, a::pPlayer);
+    EXPECT_EQ(V(p, y), V(twister, rHB));
+    EXPECT_TRUE(g_heard.empty());
+    ASSERT_FALSE(g_grabCalls.empty());
+    EXPECT_NE(g_grabCalls.front(), "hurt 0");
+    EXPECT_EQ(g_grabCalls.back(), "call 16");
+
+    // A partner only while thrown, and then without sound or state.
+    Val partner = Player(100, 0, 1);
+    Of(partner)[isPlayer] = 0;
+    Of(partner)[isCompanion] = 1;
+    Of(partner)[otherPlayer] = p;
+    Of(partner)[speed_H] = 0;
+    Of(p)[substate_THROW_PLAYER] = 0;
+    g_grabCalls.clear();
+    Touch(twister, partner, a::pPlayer);
+    EXPECT_EQ(V(partner, y), 0);
+    Of(p)[substate_THROW_PLAYER] = 1;
+    Touch(twister, partner, a::pPlayer);
+    EXPECT_DOUBLE_EQ(V(partner, speed_H), -2.9);
+    EXPECT_EQ(V(partner, y), V(twister, rHT));
+    EXPECT_TRUE(g_grabCalls.empty());
+    EXPECT_TRUE(g_heard.empty());
+    // Ignoring players, it leaves them be.
+    Of(twister)[ignorePlayer] = 1;
+    Of(p)[y] = 0;
+    Touch(twister, p, a::pPlayer);
+    EXPECT_EQ(V(p, y), 0);
+}
+
+TEST_F(Twister, ItBurstsRopeBridgesAndHitsEnemyShots) {
+    Swap damage(enemy_Damage, specialtest_Damage);
+    Swap burst(effect_Crate_Explode, specialtest_Burst);
+    Val bridge = Create(100, 100, a::oOneWay_T_RopeBridge);
+    Of(bridge)[sprite_index] = Spr(kBox);
+    Val rope = Of(bridge)[child];
+    Touch(twister, bridge, a::oOneWay_T_RopeBridge);
+    EXPECT_FALSE(Exists(bridge));
+    EXPECT_FALSE(Exists(rope));
+    Val shot = Create(100, 100, a::oCannonball);
+    Touch(twister, shot, a::pProjectile);
+    EXPECT_EQ(g_grabCalls, (std::vector<std::string>{"burst at 90", "damage 1 0"}));
+}
+
+// ---- the raybow ----
+
+TEST_F(SpecialEnemy, TheRaybowMakesItsPartsOneStepLater) {
+    global[g::layer_Objects] = -1;
+    global[g::layer_Enemies] = -1;
+    Val raybow = Create(100, 100, a::oRaybow);
+    EXPECT_EQ(V(raybow, depth), -91);
+    EXPECT_EQ(V(raybow, wing_back), -4);
+    EXPECT_EQ(V(raybow, despawns), 1);
+    EXPECT_EQ(V(raybow, pEmitter), 1);
+    Perform(raybow, 2, 0);
+    EXPECT_EQ(V(Of(raybow)[wing_back], depth), 9);
+    EXPECT_EQ(V(Of(raybow)[ear], depth), 10);
+    EXPECT_EQ(V(Of(raybow)[wing_front], depth), 9);
+    EXPECT_EQ(V(Of(raybow)[ear], sprite_index), -1);
+
+    Val ghost = Create(100, 100, a::oRaybow);
+    Of(ghost)[isGhost] = 1;
+    Perform(ghost, 2, 0);
+    EXPECT_EQ(V(ghost, sprite_index), a::kSpriteRaybowGhostBody);
+    EXPECT_EQ(V(Of(ghost)[wing_back], sprite_index), a::kSpriteRaybowGhostWingBack);
+    EXPECT_EQ(V(Of(ghost)[ear], sprite_index), a::kSpriteRaybowGhostEar);
+    EXPECT_EQ(V(Of(ghost)[wing_front], sprite_index), a::kSpriteRaybowGhostWingFront);
+}
+
+}  // namespace

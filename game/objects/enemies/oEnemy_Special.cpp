@@ -197,3 +197,94 @@ KWL_EVENT(kwl_Object_oJellibonz_Other_7) {
         Call(effect_Bubble, self[x], self[y], -5, 5, undefined, undefined, Spr(a::kSpriteBubble));
     }
 }
+
+// ---- the twister ----
+
+namespace {
+
+// The caught player's band just above the room's bottom edge: its lowest
+// position is this far above the edge, its highest this far above that.
+constexpr double kTwisterBandBottom = 55;
+constexpr double kTwisterBandHeight = 20;
+// How close an instance must be for the twister to draw it in, and how far
+// it moves each step.
+constexpr double kTwisterPullRange = 10;
+constexpr double kTwisterPullStep = 0.5;
+
+}  // namespace
+
+// The wind loop plays from creation for the twister's whole life.
+KWL_EVENT(kwl_Object_oTwister_Create_0) {
+    Call(object_Variables);
+    Call(emitter_Create);
+    self[gain1] = 0.9;
+    self[sfx_Action] = Call(sfx_Play, Snd(a::kSoundTwisterWind), 100, 1, self[gain1], undefined, undefined, undefined,
+                            undefined, 0.6);
+    self[isActive] = 0;
+    self[ignorePlayer] = 0;
+    self[rHB] = self[room_height] - kTwisterBandBottom;
+    self[rHT] = self[rHB] - kTwisterBandHeight;
+    self[push_H] = -2.9;
+}
+
+// The loop is heard only while the twister shows; nearby drawn-in instances
+// drift to its centre unless everything is paused.
+KWL_EVENT(kwl_Object_oTwister_Step_0) {
+    Call(emitter_Position);
+    Val shown = Gt(self[image_alpha], 0) ? 1 : 0;
+    Call(fn::audio_sound_gain, self[sfx_Action], self[gain1] * Call(sfxMasterVolume) * shown, 0);
+    if (IsTrue(global[g::pause_All])) return;
+    for (auto drawn : With(Obj(a::kTwisterDrawnIn))) {
+        if (!Lt(Call(fn::distance_to_object, other[id]), kTwisterPullRange)) continue;
+        self[x] = self[x] + Call(fn::sign, other[x] - self[x]) * kTwisterPullStep;
+    }
+}
+
+// A caught player is blown along and held in the band; a partner only while
+// its player throws it, without the sound or a change of state.
+KWL_EVENT(kwl_Object_oTwister_Collision_pPlayer) {
+    if (IsTrue(self[ignorePlayer])) return;
+    for (auto caught : With(other)) {
+        bool thrown = IsTrue(self[isCompanion]) && IsTrue(Of(self[otherPlayer])[substate_THROW_PLAYER]);
+        if (!IsTrue(self[isPlayer]) && !thrown) continue;
+        if (IsTrue(self[isPlayer]) && Eq(self[collisionPause2], 0)) {
+            Call(sfx_Play, Snd(a::kSoundTwisterCatch), 90, 0, 1);
+            Call(sound_Damage, 0);
+            self[collisionPause2] = 9999;
+        }
+        if (IsTrue(self[isCompanion])) {
+            self[speed_H] = other[push_H];
+        } else {
+            Call(reset_Walk);
+            self[accel_Deflect] = other[push_H];
+            Call(set_State, 16);
+        }
+        if (Lt(self[y], other[rHT])) self[y] = other[rHT];
+        if (Gt(self[y], other[rHB])) self[y] = other[rHB];
+        self[speed_V] = -1;
+    }
+}
+
+// A rope bridge it touches bursts: its planks go, it rises and breaks apart.
+KWL_EVENT(kwl_Object_oTwister_Collision_oOneWay_T_RopeBridge) {
+    for (auto bridge : With(other)) {
+        Val planks = self[child];
+        for (auto plank : With(planks)) Call(fn::instance_destroy);
+        self[y] = self[y] - 10;
+        Call(effect_Crate_Explode);
+        Call(fn::instance_destroy);
+    }
+    for (auto stage : With(Obj(a::oStage))) {
+        Call(sfx_Play, Snd(a::kSoundTwisterBridge), 90, 0, 0.2, undefined, undefined, undefined, 1);
+    }
+    Call(screenshake_Impact, 1.45, Call(fn::irandom_range, -2, 2));
+}
+
+// An enemy shot flying into it takes a hit from itself, which a pacifist run
+// does not count.
+KWL_EVENT(kwl_Object_oTwister_Collision_pProjectile) {
+    for (auto shot : With(other)) Call(enemy_Damage, self[id], 0);
+}
+
+KWL_EVENT(kwl_Object_oTwister_Destroy_0) { Call(sfxAction_Stop); }
+KWL_EVENT(kwl_Object_oTwister_Other_5) { Call(sfxAction_Stop); }
