@@ -1569,4 +1569,9 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
             for (int p = 0; p < e.poses; ++p) Store(v, l, p, sprite++);
         }
     }
+    // The first variant of this dropper carries nothing in its overlay
+    // layer: every pose shows the blank sprite.
+    if (e.key == kChosenDropperA) {
+        for (int p = 0; p < e.poses; ++p) Store(0, 1, p, kSpriteWakeFirstFrame);
+    }
 }

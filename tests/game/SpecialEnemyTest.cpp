@@ -948,4 +948,18 @@ TEST_F(SpecialEnemy, TheRaybowMakesItsPartsOneStepLater) {
     EXPECT_EQ(V(Of(ghost)[wing_front], sprite_index), a::kSpriteRaybowGhostWingFront);
 }
 
+// The dropper whose first variant has an empty overlay row shows the blank
+// sprite in all four of its overlay cells; its second variant keeps its own.
+TEST_F(SpecialEnemy, TheDroppersFirstOverlayRowIsBlank) {
+    Val dropper = Create(100, 100, a::pObject);
+    Of(dropper)[baseObject] = Obj(a::kChosenDropperA);
+    for (auto each : frame->With(dropper)) frame->Call(enemy_SpriteMatrix, undefined);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(Number(Of(dropper)[spriteArray][0][1][p]), a::kSpriteWakeFirstFrame) << p;
+        EXPECT_NE(Number(Of(dropper)[spriteArray][1][1][p]), a::kSpriteWakeFirstFrame) << p;
+        EXPECT_NE(Number(Of(dropper)[spriteArray][0][0][p]), a::kSpriteWakeFirstFrame) << p;
+    }
+    EXPECT_EQ(V(dropper, spriteArray_Max), 4);
+}
+
 }  // namespace
