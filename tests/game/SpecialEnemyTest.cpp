@@ -485,7 +485,7 @@ TEST_F(SpecialEnemy, JellibonzGroupByLayerAndFinishTheirSpawns) {
     EXPECT_TRUE(IsTrue(Of(make(-1, a::oJellibonz))[bonzCycle]));
     EXPECT_FALSE(IsTrue(Of(make(0, a::oJellibonz))[bonzCycle]));
 
-    Val bonz = make(0, 490);
+    Val bonz = make(0, a::kJellibonzC);
     EXPECT_EQ(V(bonz, isActive), 0);
     EXPECT_EQ(V(bonz, isBonz), 1);
     EXPECT_EQ(V(bonz, hazardSFX), a::kSoundJellibonz);

@@ -162,8 +162,8 @@ struct BonzLook {
     int32_t object, firstSprite;
 };
 const BonzLook kBonzLooks[] = {
-    {a::oJellibonz, a::kSpriteJellibonzA}, {489, a::kSpriteJellibonzB}, {490, a::kSpriteJellibonzC},
-    {491, a::kSpriteJellibonzD},          {492, a::kSpriteJellibonzE},
+    {a::oJellibonz, a::kSpriteJellibonzA}, {a::kJellibonzB, a::kSpriteJellibonzB}, {a::kJellibonzC, a::kSpriteJellibonzC},
+    {a::kJellibonzD, a::kSpriteJellibonzD}, {a::kJellibonzE, a::kSpriteJellibonzE},
 };
 
 }  // namespace
