@@ -642,7 +642,8 @@ TEST_F(EnemyScripts, EnemySpritesNotSpelledOutTakeSpritesOfTheirOwn) {
                     const std::string where = "base " + std::to_string(base) + " cell [" + std::to_string(v) + "][" +
                                               std::to_string(l) + "][" + std::to_string(p) + "]";
                     EXPECT_TRUE(IsTrue(frame->Call(fn::sprite_exists, cell))) << where;
-                    if (!own) continue;
+                    // The game gives the dropper's first overlay row the blank sprite.
+                    if (!own || (base == a::kChosenDropperA && v == 0 && l == 1)) continue;
                     const int32_t index = ToInt(frame->Call(fn::real, cell));
                     for (const auto& [at, name] : named) {
                         EXPECT_NE(index, at) << where << " shows " << name;
