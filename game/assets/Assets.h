@@ -48,6 +48,23 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 // The enemy kind that hits and bumps knock away, by the role the enemy code
 // gives it.
 constexpr int32_t kKnockable = oTaptap;
+// The enemy kinds and markers that the enemy code names by their role.
+constexpr int32_t kEnemyHeavy = oEkkobra;
+constexpr int32_t kHardShellA = oBeevy;
+constexpr int32_t kNoBonusA = oBalloon;
+constexpr int32_t kMarkerBeware = oAttribute_BalloonMouse_Beware;
+// The enemy kind a twister draws toward its centre.
+constexpr int32_t kTwisterDrawnIn = kSpawnController;
+constexpr int32_t kMarkerTrackA = oAttribute_BalloonMouse_Blue;
+constexpr int32_t kMarkerTrackB = oAttribute_BalloonMouse_Green;
+constexpr int32_t kMarkerTrackC = oAttribute_BalloonMouse_Purple;
+constexpr int32_t kMarkerTrackD = oAttribute_BalloonMouse_Red;
+constexpr int32_t kMarkerTrackE = oAttribute_BalloonMouse_Yellow;
+constexpr int32_t kMarkerAccessoryA = oAttribute_Bee_Bucket;
+constexpr int32_t kMarkerAccessoryB = oAttribute_Bee_Flag;
+constexpr int32_t kMarkerAccessoryC = oAttribute_Bee_Helmet;
+constexpr int32_t kMarkerAccessoryD = oAttribute_Bee_Lance;
+constexpr int32_t kMarkerAccessoryE = oAttribute_Bee_Shield;
 // The enemy parent as the stage code names it: with its descendants, every
 // enemy.
 constexpr int32_t kEnemy = pEnemy_1_Collision;

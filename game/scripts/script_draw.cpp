@@ -271,3 +271,18 @@ KWL_ROUTINE(kwl_Script_drawEvent_HelperStatue, 4) {
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx2, dy2, self[drawSquish_X], self[drawSquish_Y],
          self[image_angle], self[image_blend], self[drawAlpha]);
 }
+
+// function draw_Raybow(unused): the raybow's body or part at (x, drawOffset_Y),
+// over a solid white silhouette of itself while it is see-through. Least
+// form: the silhouette is the sprite drawn in white fog at full opacity.
+KWL_ROUTINE(kwl_Script_draw_Raybow, 1) {
+    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
+    if (Lt(self[image_alpha], 1)) {
+        Call(fn::gpu_set_fog, true, 16777215, 0, 0);
+        Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x], self[drawOffset_Y],
+             self[image_xscale], self[image_yscale], self[image_angle], 16777215, 1);
+        Call(fn::gpu_set_fog, false, 0, 0, 0);
+    }
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x], self[drawOffset_Y], self[image_xscale],
+         self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
+}

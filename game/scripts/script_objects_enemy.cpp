@@ -627,8 +627,8 @@ KWL_ROUTINE(kwl_Script_enemy_Turn, 2) {
 // scales or reverses its speed, then goes unless it is kept.
 KWL_ROUTINE(kwl_Script_enemy_Alter, 0) {
     Val action_ = other[action];
-    Val toX = other[target_X];
-    Val toY = other[target_Y];
+    Val toX = other[xx];
+    Val toY = other[yy];
     Val alterSpeed = other[move_Speed];
     Val snap = other[noSnap];
     if (Not(Call(fn::is_undefined, toX))) {
@@ -1568,5 +1568,10 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
         for (int l = 0; l < e.layers; ++l) {
             for (int p = 0; p < e.poses; ++p) Store(v, l, p, sprite++);
         }
+    }
+    // The first variant of this dropper carries nothing in its overlay
+    // layer: every pose shows the blank sprite.
+    if (e.key == kChosenDropperA) {
+        for (int p = 0; p < e.poses; ++p) Store(0, 1, p, kSpriteWakeFirstFrame);
     }
 }

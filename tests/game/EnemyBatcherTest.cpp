@@ -614,6 +614,8 @@ TEST_F(EnemyBatcher, MovingKindsRaiseDustOnEveryThirdCountedFrame) {
         Of(e)[isTurning] = 0;
         Of(e)[timer_Particle] = 12;
         Of(e)[baseObject] = Obj(a::kHardShellA);
+        // Held to the speeds above: the bee's own methods would steer it.
+        Record(e);
     }
     Of(turning)[isTurning] = 5;
     Of(still)[speed_H] = 0;

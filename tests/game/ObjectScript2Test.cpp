@@ -321,8 +321,8 @@ TEST_F(EnemyScripts, AlterObjectsMoveAndSetSpeedsThenGoUnlessKept) {
     for (const Case& c : cases) {
         Val alter = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(kPlain));
         Of(alter)[action] = *c.action;
-        Of(alter)[target_X] = 70;
-        Of(alter)[target_Y] = undefined;
+        Of(alter)[xx] = 70;
+        Of(alter)[yy] = undefined;
         Of(alter)[move_Speed] = c.alterSpeed;
         Of(alter)[noSnap] = undefined;
         Of(alter)[dontDestroy] = 0;
@@ -340,8 +340,8 @@ TEST_F(EnemyScripts, AlterObjectsMoveAndSetSpeedsThenGoUnlessKept) {
 
     Val kept = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(kPlain));
     Of(kept)[action] = "SET"_s;
-    Of(kept)[target_X] = undefined;
-    Of(kept)[target_Y] = 20;
+    Of(kept)[xx] = undefined;
+    Of(kept)[yy] = 20;
     Of(kept)[move_Speed] = 4;
     Of(kept)[noSnap] = 1;
     Of(kept)[dontDestroy] = 1;
@@ -642,7 +642,8 @@ TEST_F(EnemyScripts, EnemySpritesNotSpelledOutTakeSpritesOfTheirOwn) {
                     const std::string where = "base " + std::to_string(base) + " cell [" + std::to_string(v) + "][" +
                                               std::to_string(l) + "][" + std::to_string(p) + "]";
                     EXPECT_TRUE(IsTrue(frame->Call(fn::sprite_exists, cell))) << where;
-                    if (!own) continue;
+                    // The game gives the dropper's first overlay row the blank sprite.
+                    if (!own || (base == a::kChosenDropperA && v == 0 && l == 1)) continue;
                     const int32_t index = ToInt(frame->Call(fn::real, cell));
                     for (const auto& [at, name] : named) {
                         EXPECT_NE(index, at) << where << " shows " << name;

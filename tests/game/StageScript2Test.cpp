@@ -794,8 +794,10 @@ TEST_F(StageScript2, ABaseVariantIsNamedBeforeTheFirstUnderscore) {
     EXPECT_EQ(ToReal(On(caller, object_BaseVariant, Obj(a::oStage))), a::oStage);
     EXPECT_EQ(ToReal(On(caller, object_BaseVariant, Obj(a::oBeevy_Forest))), a::oBeevy);
     EXPECT_EQ(ToReal(On(caller, object_BaseVariant, Obj(a::oMovement_SpawnLink))), -1);  // no asset "oMovement"
-    Val own = Create(a::oBeevy_Snow);
-    EXPECT_EQ(ToReal(On(own, object_BaseVariant)), a::oBeevy);
+    // The caller's own object (a marker: the enemies need the movement this
+    // fixture records).
+    Val own = Create(a::oEkkobra_Head);
+    EXPECT_EQ(ToReal(On(own, object_BaseVariant)), a::oEkkobra);
 }
 
 // ---- how an enemy looks ----

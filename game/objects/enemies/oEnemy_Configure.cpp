@@ -1,0 +1,576 @@
+// The enemy kinds without behaviour of their own: each one's Room Start (or
+// Create) only configures the instance on top of its parent's settings: the
+// row of its sprite table, which of the players' attacks hurt it, whether it
+// hovers, and a few values of its own. Everything it does afterwards comes
+// from the enemy parents and the enemy batcher.
+#include "game/names/Names.h"
+#include "game/assets/Assets.h"
+
+namespace {
+
+namespace a = game::assets;
+
+// Hovering is switched on in the saved settings first, so that the hover
+// start re-applies the movement with it.
+void Hover(kwl::Frame& f, const Val& amplitude, const Val& speed, const Val& third) {
+    f.self[saved_canHover] = 1;
+    f.Call(hover_Start, amplitude, speed, third);
+}
+
+// The corkers and shooters skip their pattern's Room Start: their own
+// movement, their accessory, sprites and attacks, and their shot delay.
+void Shooter(kwl::Frame& f, int direction, int delay) {
+    f.Call(enemy_Movement, 0, 1, 90, 1, 0, direction, 0, 0, 0, 2, f.self[saved_DealsDamage], undefined);
+    f.self[accessoryVariants][0] = 1;
+    f.Call(enemy_SpriteMatrix, undefined);
+    f.Call(enemy_Vulnerabilities, 1, undefined);
+    f.self[fireDelay] = delay;
+}
+
+}  // namespace
+
+// ---- saws ----
+
+KWL_EVENT(kwl_Object_oLilSaw_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+    Call(enemy_Vulnerabilities, undefined, 0);
+    global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
+    self[deflectsTurtle] = 1;
+    Hover(*this, undefined, undefined, undefined);
+}
+
+// A floor saw placed upside down sits 3 lower.
+KWL_EVENT(kwl_Object_oLilSaw_Floor_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+    if (Not(self[image_yscale])) {
+        self[y] = self[y] + 3;
+        self[origin_Y] = self[origin_Y] + 3;
+    }
+    self[canRandomize] = 0;
+}
+
+KWL_EVENT(kwl_Object_oLilSaw_Wall_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 2);
+    self[canRandomize] = 0;
+}
+
+KWL_EVENT(kwl_Object_oBigSaw_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+    Call(enemy_Vulnerabilities, undefined, 0);
+    global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
+    self[deflectsTurtle] = 1;
+    Hover(*this, undefined, undefined, undefined);
+}
+
+// A floor saw placed upside down sits 2 lower.
+KWL_EVENT(kwl_Object_oBigSaw_Floor_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+    if (Not(self[image_yscale])) {
+        self[y] = self[y] + 2;
+        self[origin_Y] = self[origin_Y] + 2;
+    }
+    self[canRandomize] = 0;
+}
+
+KWL_EVENT(kwl_Object_oBigSaw_Wall_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 2);
+    self[canRandomize] = 0;
+}
+
+// ---- flyers and floaters ----
+
+KWL_EVENT(kwl_Object_oLuftish_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.2, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[canBeJumped] = 0;
+    self[canBeGroundPounded] = 0;
+}
+
+KWL_EVENT(kwl_Object_oZudozi_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.05, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 0, 0);
+    self[canRandomize] = 0;
+}
+
+KWL_EVENT(kwl_Object_oVizivo_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.05, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 0, 0);
+    self[canRandomize] = 0;
+}
+
+KWL_EVENT(kwl_Object_oDreadmaw_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.05, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 0, 0);
+    self[canRandomize] = 0;
+}
+
+KWL_EVENT(kwl_Object_oCawbie_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.1, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oDraggard_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.2, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oDraggawn_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.2, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[regenerates] = 1;
+}
+
+KWL_EVENT(kwl_Object_oFeesh_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.2, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oFiranhaSwim_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.2, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oVozudiSwim_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.2, 0.5, undefined);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oThrillHex_Create_0) {
+    Call(fn::event_inherited);
+    global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
+}
+
+KWL_EVENT(kwl_Object_oThrillHex_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.1, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 0, 0);
+    self[canBeTurtled] = 1;
+    self[canRandomize] = 0;
+}
+
+// ---- bees ----
+
+KWL_EVENT(kwl_Object_oBeevy_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+    Hover(*this, 0.2, undefined, 1);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oBeevy_Forest_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oBeevy_Snow_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+}
+
+KWL_EVENT(kwl_Object_oBeevy_Volcano_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 2);
+}
+
+// Every attack lands on it, but it never dies.
+KWL_EVENT(kwl_Object_oBeevy_Indestructible_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 3);
+    Call(enemy_Vulnerabilities, 1, 0);
+}
+
+// ---- walkers ----
+
+KWL_EVENT(kwl_Object_oMinchi_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oMinchi_Forest_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oMinchi_Snow_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+    self[canBeGroundPounded] = 0;
+    self[canBeJumped] = 0;
+}
+
+KWL_EVENT(kwl_Object_oMinchi_Lava_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 2);
+    self[canBeAttacked_Back] = 0;
+    self[canBeGroundPounded] = 0;
+    self[canBeJumped] = 0;
+}
+
+KWL_EVENT(kwl_Object_oBigMinchi_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[canBeJumped] = 0;
+    self[canBeGroundPounded] = 0;
+}
+
+KWL_EVENT(kwl_Object_oMonchi_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[deflectsTurtle] = 1;
+    self[deflectsAttacks] = 1;
+    self[canBeAttacked_Front] = 0;
+}
+
+KWL_EVENT(kwl_Object_oPenGwen_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oPenGwen_P_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oPenGwen_G_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+}
+
+KWL_EVENT(kwl_Object_oPenGwen_Bread_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 2);
+}
+
+KWL_EVENT(kwl_Object_oPenGwen_Fred_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 3);
+}
+
+KWL_EVENT(kwl_Object_oPenGwenSwim_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+    Hover(*this, 0.1, undefined, 1);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oPenGwenSwim_P_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oPenGwenSwim_G_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+}
+
+// Only the turtle move hurts it.
+KWL_EVENT(kwl_Object_oPeppastep_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[canBeJumped] = 0;
+    self[canBeGroundPounded] = 0;
+    self[canBeAttacked_Front] = 0;
+    self[canBeAttacked_Back] = 0;
+}
+
+KWL_EVENT(kwl_Object_oPip_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+// Every attack hits it, but it never dies.
+KWL_EVENT(kwl_Object_oPipFall_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, 0.1, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, 0);
+}
+
+KWL_EVENT(kwl_Object_oPipPop_Other_4) {
+    Call(fn::event_inherited);
+    self[trackTarget] = -4;
+    self[beware] = 0;
+    Hover(*this, 0.1, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oPipStickSide_Other_4) {
+    Call(fn::event_inherited);
+    self[canBeAttacked_Front] = 0;
+}
+
+KWL_EVENT(kwl_Object_oPipStickUp_Other_4) {
+    Call(fn::event_inherited);
+    self[canBeJumped] = 0;
+    self[canBeGroundPounded] = 0;
+}
+
+// Nothing hurts it and it cannot die, except from above; it deflects the
+// other contacts.
+KWL_EVENT(kwl_Object_oPipWheel_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_Vulnerabilities, undefined, 0);
+    self[canBeJumped] = 1;
+    self[canBeGroundPounded] = 1;
+    self[deflectsAttacks] = 1;
+    self[deflectsIdle] = 1;
+    self[deflectsTurtle] = 1;
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oPipWheel_Wood_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oPipWheel_Metal_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+}
+
+KWL_EVENT(kwl_Object_oVozudi_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oHoppet_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+// Only turtle hits and attacks hurt it; it ignores water.
+KWL_EVENT(kwl_Object_oFiranha_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 0, undefined);
+    self[canBeTurtled] = 1;
+    self[canBeAttacked_Front] = 1;
+    self[canBeAttacked_Back] = 1;
+    self[saved_IgnoresWater] = 1;
+}
+
+// ---- staunchins ----
+
+KWL_EVENT(kwl_Object_oStaunchinFollow_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, undefined, 0);
+    self[deflectsTurtle] = 1;
+}
+
+KWL_EVENT(kwl_Object_oStaunchinPattern_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Hover(*this, 0.2, 0.5, undefined);
+    Call(enemy_Vulnerabilities, undefined, 0);
+    self[deflectsTurtle] = 1;
+}
+
+// ---- shooters and still enemies ----
+
+KWL_EVENT(kwl_Object_oPCorkerDown_Other_4) { Shooter(*this, 2, 30); }
+KWL_EVENT(kwl_Object_oPCorkerSide_Other_4) { Shooter(*this, 1, 30); }
+KWL_EVENT(kwl_Object_oPShooterDown_Other_4) { Shooter(*this, 2, 120); }
+KWL_EVENT(kwl_Object_oPShooterSide_Other_4) { Shooter(*this, 1, 120); }
+
+KWL_EVENT(kwl_Object_oHorumoru_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[canBeJumped] = 0;
+    self[canBeGroundPounded] = 0;
+    self[deflectsJumps] = 1;
+    Call(enemy_SpriteMatrix, 1);
+    self[accessoryVariants][0] = 1;
+    self[fireDelay] = 120;
+}
+
+KWL_EVENT(kwl_Object_oHorumoru_Cave_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 0);
+}
+
+KWL_EVENT(kwl_Object_oHorumoru_Volcano_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 1);
+}
+
+KWL_EVENT(kwl_Object_oHorumoru_Ice_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 2);
+}
+
+KWL_EVENT(kwl_Object_oHorumoru_Sky_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, 3);
+}
+
+KWL_EVENT(kwl_Object_oTaptap_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[accessoryVariants][0] = 1;
+}
+
+// The target's flying depth never comes: its alarm 10 is left at 0, which
+// the alarm pass counts past without firing.
+KWL_EVENT(kwl_Object_oTarget_Create_0) {
+    Call(fn::event_inherited);
+    self[alarm][10] = 0;
+}
+
+KWL_EVENT(kwl_Object_oTarget_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, undefined, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oThrillNeck_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oThrillNeckCannon_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+KWL_EVENT(kwl_Object_oZooka_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+// The nugget head keeps its own look and stays when it is defeated.
+KWL_EVENT(kwl_Object_oNuggetHead_Create_0) {
+    Call(fn::event_inherited);
+    self[dontDestroy] = 1;
+    self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteNuggetHead);
+    self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteNuggetHeadMask);
+    self[origin_Sprite] = self[sprite_index];
+    self[tracker] = -4;
+}
+
+// ---- gadgets that act as enemies ----
+
+// Invisible, and deflects every kind of contact without ever dying.
+KWL_EVENT(kwl_Object_oDeflector_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, undefined, 0);
+    self[deflectsAttacks] = 1;
+    self[deflectsIdle] = 1;
+    self[deflectsJumps] = 1;
+    self[deflectsTurtle] = 1;
+    Hover(*this, undefined, undefined, undefined);
+    self[visible] = 0;
+}
+
+KWL_EVENT(kwl_Object_oFakeStageGoal_Create_0) {
+    Call(fn::event_inherited);
+    self[alarm][10] = 0;
+}
+
+KWL_EVENT(kwl_Object_oFakeStageGoal_Other_4) {
+    Call(fn::event_inherited);
+    Hover(*this, undefined, undefined, 1);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 1, undefined);
+}
+
+// Only a jump or a ground pound hurts it, and it never dies.
+KWL_EVENT(kwl_Object_oFallingBlock_Other_4) {
+    Call(fn::event_inherited);
+    Call(enemy_SpriteMatrix, undefined);
+    Call(enemy_Vulnerabilities, 0, 0);
+    self[canBeJumped] = 1;
+    self[canBeGroundPounded] = 1;
+}
+
+// ---- shots configured at creation ----
+
+KWL_EVENT(kwl_Object_oCork_Create_0) {
+    Call(fn::event_inherited);
+    Call(enemy_Variables, undefined);
+    Call(enemy_Vulnerabilities, 1, 0);
+    self[isSpawned] = 1;
+    self[despawnTimer_Max] = 30;
+    self[cork_Speed] = 0;
+    self[cork_Distance] = 0;
+    self[cork_Direction] = 1;
+    self[drawSpotlight] = -1;
+    // The enemy batcher's cork pass reads it from the cork's first step.
+    self[isActive] = 0;
+}
+
+KWL_EVENT(kwl_Object_oDirtBall_Create_0) {
+    Call(fn::event_inherited);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[canBeAttacked_Back] = 0;
+    self[canBeAttacked_Front] = 0;
+    self[trailTimer] = 1;
+    Call(enemy_SpriteMatrix, undefined);
+    self[trailSprite] = AssetRef(REF_SPRITE, a::kSpriteTrailDefault);
+    self[speed_H] = 1;
+    self[collisionCheck_H] = 0;
+}
+
+KWL_EVENT(kwl_Object_oCannonball_Create_0) {
+    Call(fn::event_inherited);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[canBeAttacked_Front] = 0;
+    self[canBeAttacked_Back] = 0;
+    self[trailTimer] = 4;
+    self[maxTrailTime] = 3;
+}
+
+KWL_EVENT(kwl_Object_oInkBubble_Create_0) {
+    Call(fn::event_inherited);
+    Call(enemy_Vulnerabilities, 1, undefined);
+    self[trailTimer] = 1;
+    self[upwardPush] = 0;
+    self[upwardPushThreshold] = 10;
+    self[upwardPushIncrement] = self[upwardPushThreshold] * 0.05;
+    self[lifeSpan] = 90;
+}
+
+// The bubble rests on its last frame once its animation has played.
+KWL_EVENT(kwl_Object_oInkBubble_Other_7) { self[image_index] = 2; }
