@@ -946,6 +946,15 @@ TEST_F(SpecialEnemy, TheRaybowMakesItsPartsOneStepLater) {
     EXPECT_EQ(V(Of(ghost)[wing_back], sprite_index), a::kSpriteRaybowGhostWingBack);
     EXPECT_EQ(V(Of(ghost)[ear], sprite_index), a::kSpriteRaybowGhostEar);
     EXPECT_EQ(V(Of(ghost)[wing_front], sprite_index), a::kSpriteRaybowGhostWingFront);
+
+    // The ghost form marks itself before its parts exist and never despawns.
+    Val dead = Create(100, 100, a::oRaybow_Dead);
+    EXPECT_EQ(V(dead, isGhost), 1);
+    EXPECT_EQ(V(dead, despawns), 0);
+    EXPECT_EQ(V(dead, pause_Action), 1);
+    Perform(dead, 2, 0);
+    EXPECT_EQ(V(dead, sprite_index), a::kSpriteRaybowGhostBody);
+    EXPECT_EQ(V(Of(dead)[ear], sprite_index), a::kSpriteRaybowGhostEar);
 }
 
 // The dropper whose first variant has an empty overlay row shows the blank

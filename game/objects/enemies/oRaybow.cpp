@@ -63,6 +63,16 @@ KWL_EVENT(kwl_Object_oRaybow_Alarm_0) {
     for (auto part : With(self[wing_front])) Call(draw_Variables);
 }
 
+// The ghost form: the raybow's create, then ghost sprites for the body and
+// its parts, held through pauses and never despawned.
+KWL_EVENT(kwl_Object_oRaybow_Dead_Create_0) {
+    Call(fn::event_inherited);
+    Call(object_GloballyLoad, 1, 0, 0);
+    self[isGhost] = 1;
+    self[pause_Action] = 1;
+    self[names::alarm][0] = 1;
+}
+
 KWL_EVENT(kwl_Object_oRaybow_Destroy_0) { Call(emitter_Clear); }
 KWL_EVENT(kwl_Object_oRaybow_Other_5) { Call(emitter_Clear); }
 KWL_EVENT(kwl_Object_oRaybow_Draw_0) { Call(draw_Raybow, 0); }
