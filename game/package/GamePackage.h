@@ -5,7 +5,8 @@
 // is not yet written has no action. Rooms of the room list carry their
 // placed instances at positions laid out here, with their instance and room
 // creation code where those routines are linked. Sprites are plain, distinct
-// placeholder images and sounds short tones. The build writes it beside the
+// placeholder images, fonts glyph pages of a small bitmap alphabet and
+// sounds short tones. The build writes it beside the
 // game executable as "data.win"; tests build it in memory.
 #pragma once
 
