@@ -230,6 +230,8 @@ private:
         Layer(sprite, self[drawIndex], atX2, atY2, Call(fn::make_colour_hsv, 0, 0, 225), self[doubleMount]);
     }
     void Bubble(double value, const Val& alpha) {
+        if (IsUndefined(atBubbleX)) atBubbleX = self[bubbleX];
+        if (IsUndefined(atBubbleY)) atBubbleY = self[bubbleY];
         Call(fn::draw_sprite_ext, self[bubbleSprite], self[coinFrame], atBubbleX, atBubbleY, 1, 1, 0,
              Call(fn::make_colour_hsv, 0, 0, value), alpha);
     }
@@ -248,8 +250,10 @@ void PlayerDraw::Run() {
     bool partnered = IsTrue(Call(fn::instance_exists, self[otherPlayer]));
     atX2 = arg(2, partnered ? Val(Of(self[otherPlayer])[drawOffset_X]) : Val(self[drawOffset_X]));
     atY2 = arg(3, partnered ? Val(Of(self[otherPlayer])[drawOffset_Y]) : Val(self[drawOffset_Y]));
-    atBubbleX = arg(4, self[bubbleX]);
-    atBubbleY = arg(5, self[bubbleY]);
+    // The bubble's position is read where a bubble is drawn: a player that
+    // never rode a transformed mount has none.
+    atBubbleX = arg(4);
+    atBubbleY = arg(5);
     Val mount = self[state_MOUNT_ID];
     if (Eq(mount, Obj(a::oVorido))) {
         MountVorido();

@@ -151,7 +151,7 @@ KWL_ROUTINE(kwl_Script_store_Binding, 9) {
     self[bKeyWidth][i] = 0;
     self[bKeyScale][i] = 1;
     self[bStringLength][i] = Call(fn::string_length, text);
-    self[bSymbolFrame][i] = IsTrue(Call(fn::is_numeric, text)) ? Val(Call(fn::real, text)) : Val(-1);
+    self[bSymbolFrame][i] = IsTrue(Call(fn::is_numeric, text)) ? text : Val(-1);
     if (Ge(self[bSymbolFrame][i], 0)) {
         text = " "_s;
         if (Eq(self[bColour][i], kPressedColour)) self[bSymbolFrame][i] += 1;

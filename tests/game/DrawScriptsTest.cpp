@@ -248,9 +248,10 @@ TEST_F(DrawScripts, AnimationCountersAdvanceAndWrapByPauseAndStageKind) {
     Val hud = Create(0, 0, kPlain);
     for (kwl::Var* v : {&gui_Icon_Frame, &background_Space_Frame, &gui_Pointer_Frame}) Of(hud)[*v] = 9.9;
     for (kwl::Var* v : {&gui_Icon_Frames, &background_Space_Frames, &gui_Pointer_Frames}) Of(hud)[*v] = 10;
+    Of(hud)[background_Space_Frame] = 9.8;
     On(hud, draw_AnimateFrames, 0);
     EXPECT_EQ(Real(Of(hud)[gui_Icon_Frame]), 0);
-    EXPECT_NEAR(Real(Of(hud)[background_Space_Frame]), 9.9 + 8.0 / 60, 1e-9);
+    EXPECT_NEAR(Real(Of(hud)[background_Space_Frame]), 9.8 + 8.0 / 60, 1e-9);
     EXPECT_EQ(Real(Of(hud)[gui_Pointer_Frame]), 0);
 }
 
@@ -463,6 +464,7 @@ TEST_F(DrawScripts, EnemiesDrawWhiteThroughTheirEventTintedByShadowTeamOrTheCall
 
 TEST_F(DrawScripts, AnEnemyBodyDrawsOncePerWrapCopyAndFlashesWhite) {
     Val body = Shown(10, 10, kRed);
+    global[g::enemy_ShadowTeam] = 0;
     Of(body)[isInView] = 1;
     Of(body)[drawFlash] = 1;
     Of(body)[noFlash] = 0;
@@ -500,16 +502,17 @@ protected:
 };
 
 TEST_F(Prompts, AKeyCapWidensWithItsNameAndANumericLabelIsASymbol) {
+    // A label is a key's name, or a number naming a frame of the symbol
+    // sheet.
     struct Case {
-        const kwl::Str& name;
+        Val name;
         double keyWidth, keyScale, symbol;
     };
-    const Case cases[] = {{"A"_s, 0, 1, -1}, {"SPACE"_s, 18, 3.15, -1}, {"7"_s, 0, 1, 7}};
+    const Case cases[] = {{"A"_s, 0, 1, -1}, {"SPACE"_s, 18, 3.15, -1}, {7, 0, 1, 7}};
     Swap description(inputs_GetDescription, drawtest_KeyName);
     for (const Case& c : cases) {
-        Val name = c.name;
-        g_keyName = &name;
-        SCOPED_TRACE(Value_GetText(name.get()));
+        g_keyName = &c.name;
+        SCOPED_TRACE(c.symbol);
         On(holder, store_Binding, 50, 50, 0, 65, 0, 0, 1, 75);
         EXPECT_NEAR(Real(Of(holder)[bKeyWidth][0]), c.keyWidth, 1e-9);
         EXPECT_NEAR(Real(Of(holder)[bKeyScale][0]), c.keyScale, 1e-9);
@@ -559,18 +562,12 @@ TEST_F(DrawScripts, WaterFillsItsRectangleOnItsSurfaceAndSkipsAPassWhoseSurfaceI
     Of(water)[waterOutline] = 0x00FF00;  // green
     Of(water)[waterOutlineAlpha] = 1;
     global[g::frame_Water_Ripple] = 0;
-    const uint32_t brush = PlaceholderColour(a::kOverlaySprite, 0);
-    auto tinted = [&](uint32_t colour) {  // the brush's fill times a colour given as 0xRRGGBB
-        uint32_t out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            out |= uint32_t(((brush >> shift & 0xFF) * (colour >> shift & 0xFF) + 127) / 255) << shift;
-        }
-        return out;
-    };
     int32_t s = Drawn([&] { On(water, draw_Water); }, 128, 128);
-    EXPECT_NEAR(double(Rgb(s, 40, 40) & 0xFF), double(tinted(0x0000FF) & 0xFF), 2);
-    EXPECT_EQ(Rgb(s, 40, 40) >> 8, 0u);
-    EXPECT_NEAR(double(Rgb(s, 40, 30) >> 8 & 0xFF), double(tinted(0x00FF00) >> 8 & 0xFF), 2);
+    // The fill in blue under a one-pixel green line, both the colours given.
+    EXPECT_EQ(Argb(s, 40, 40), 0xFF0000FFu);
+    EXPECT_EQ(Argb(s, 40, 30), 0xFF00FF00u);
+    EXPECT_EQ(Argb(s, 40, 49), 0xFF0000FFu);
+    EXPECT_EQ(Argb(s, 40, 50) >> 24, 0u);
     EXPECT_EQ(Argb(s, 60, 40) >> 24, 0u);  // past surfaceWidth
     EXPECT_NE(Argb(s, 59, 40) >> 24, 0u);
     Of(water)[lavaOffset] = 1;
@@ -628,8 +625,8 @@ TEST_F(DrawScripts, AWarpShowsItsMaskPlainlyOrTheSpaceLayersInsideIt) {
     global[g::option_Gameplay_Shaders] = 0;
     global[g::modifier_Chaos_SIZE_X] = 1;
     global[g::modifier_Chaos_SIZE_Y] = 1;
-    Val hud = Create(0, 0, a::oGUI_BehindTransition);
-    Of(hud)[background_Space_Frame] = 0;
+    Create(0, 0, a::oGUI_BehindTransition);
+    for (auto hud : frame->With(Obj(a::oGUI_BehindTransition))) frame->self[background_Space_Frame] = 0;
     On(warp, predraw_Warp);
     EXPECT_TRUE(Eq(Of(warp)[maskSprite], Spr(a::kSpriteWarpMaskGate)));
     int32_t s = Drawn([&] { On(warp, drawEvent_Warp); });
