@@ -217,7 +217,7 @@ KWL_ROUTINE(kwl_Script_clear_Surface_Ice, 0) {
 // matches the warp's sprite, the chaos scale, and (with the effect) the
 // cleared rectangle, the four layers' anchors and their shared frame.
 KWL_ROUTINE(kwl_Script_predraw_Warp, 0) {
-    self[shaders] = IsTrue(global[g::option_Gameplay_Shaders]) && IsTrue(self[drawBonus]);
+    self[shaders] = IsTrue(global[g::option_Gameplay_Shaders]) && IsTrue(global[g::drawBonus]);
     if (Eq(self[sprite_index], Spr(a::kBonusGateSprite))) {
         self[maskSprite] = Spr(a::kSpriteWarpMaskGate);
     } else if (Eq(self[sprite_index], Spr(a::kSpriteWarpBack))) {

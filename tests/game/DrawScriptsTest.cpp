@@ -437,6 +437,44 @@ TEST_F(PlayerDrawing, TheDrawEventDrawsTheBodyThenTheFlashOrTheCarriedPartner) {
     EXPECT_EQ(Argb(s, 95, 45) >> 24, 0u);
 }
 
+TEST_F(PlayerDrawing, ARiddenMountDrawsItsLayersWithTheSecondRiderGreyedAtItsPosition) {
+    // Layer L of the mount with its rider ([L][0]) and of the second rider
+    // ([L][1]): own layers red, the top one (4) green; rider layers blue.
+    Val layers = frame->Call(fn::array_create, 5, 0);
+    for (int layer = 0; layer < 5; ++layer) {
+        Val pair = frame->Call(fn::array_create, 2, 0);
+        pair[0] = Spr(layer == 4 ? kGreen : kRed);
+        pair[1] = Spr(kBlue);
+        layers[layer] = pair;
+    }
+    Of(one)[state_MOUNT_ID] = Obj(a::kZiv);
+    Of(one)[mountLayer] = layers;
+    Of(one)[drawCanvas] = frame->Call(fn::array_create, 5, 0);
+    Of(one)[drawEcho] = frame->Call(fn::array_create, 6, 0);
+    Of(one)[drawIndex] = 0;
+    Of(one)[doubleMount] = 1;
+    Of(one)[drawOffset_X] = 10;
+    Of(one)[drawOffset_Y] = 10;
+    int32_t s = Drawn([&] { On(one, drawEvent_Player, undefined, undefined, 60, 10); });
+    EXPECT_EQ(Rgb(s, 15, 15), Fill(kGreen));
+    // The second rider's layers in grey 225: each channel times 225 / 255.
+    const uint32_t rider = Rgb(s, 65, 15);
+    for (int shift : {0, 8, 16}) {
+        EXPECT_NEAR(double(rider >> shift & 0xFF), double(Fill(kBlue) >> shift & 0xFF) * 225 / 255, 1.5) << shift;
+    }
+    // Transformed, only layers 1 and 3 show (3 over 1), and no rider.
+    layers[3][0] = Spr(kBlue);
+    Of(one)[mountLayer] = layers;
+    Of(one)[mountTransformation] = 1;
+    Of(one)[bubbleSprite] = Spr(a::kSpriteEmpty);
+    Of(one)[backBubble] = 0;
+    Of(one)[frontBubble] = 0;
+    Of(one)[coinFrame] = 0;
+    s = Drawn([&] { On(one, drawEvent_Player, undefined, undefined, 60, 10, 100, 100); });
+    EXPECT_EQ(Rgb(s, 15, 15), Fill(kBlue));
+    EXPECT_EQ(Argb(s, 65, 15) >> 24, 0u);
+}
+
 // ---- enemies ----
 
 TEST_F(DrawScripts, EnemiesDrawWhiteThroughTheirEventTintedByShadowTeamOrTheCallersSurface) {
@@ -460,6 +498,38 @@ TEST_F(DrawScripts, EnemiesDrawWhiteThroughTheirEventTintedByShadowTeamOrTheCall
     global[g::enemy_ShadowTeam] = 1;
     s = Drawn([&] { On(enemy, drawEvent_Enemy); });
     EXPECT_EQ(Argb(s, 15, 15), 0xFF000000u);
+}
+
+TEST_F(DrawScripts, AnEnemysAccessoriesDrawOverItsBodyForEachWholeSlot) {
+    Val enemy = Shown(10, 10, kRed);
+    global[g::enemy_ShadowTeam] = 0;
+    Of(enemy)[baseObject] = Obj(kPlain);
+    Of(enemy)[regionVariant] = 0;
+    Of(enemy)[poseVariant] = 0;
+    // spriteArray[region][layer][pose]: layer 1 green, layer 2 blue.
+    Val poses1 = frame->Call(fn::array_create, 1, Spr(kGreen));
+    Val poses2 = frame->Call(fn::array_create, 1, Spr(kBlue));
+    Val region = frame->Call(fn::array_create, 3, 0);
+    region[1] = poses1;
+    region[2] = poses2;
+    Of(enemy)[spriteArray] = frame->Call(fn::array_create, 1, region);
+    Of(enemy)[accessoryVariants] = frame->Call(fn::array_create, 2, 1);
+    Of(enemy)[accessoryVariants][1] = 2;
+    struct Case {
+        double accessories;
+        uint32_t shown;
+    };
+    const Case cases[] = {{0, Fill(kRed)}, {1.9, Fill(kGreen)}, {2, Fill(kBlue)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accessories);
+        Of(enemy)[accessories] = c.accessories;
+        int32_t s = Drawn([&] { On(enemy, draw_Enemy); });
+        EXPECT_EQ(Rgb(s, 15, 15), c.shown);
+    }
+    // A slot holding 0 is skipped.
+    Of(enemy)[accessoryVariants][1] = 0;
+    int32_t s = Drawn([&] { On(enemy, draw_Enemy); });
+    EXPECT_EQ(Rgb(s, 15, 15), Fill(kGreen));
 }
 
 TEST_F(DrawScripts, AnEnemyBodyDrawsOncePerWrapCopyAndFlashesWhite) {
@@ -621,7 +691,7 @@ TEST_F(DrawScripts, AWarpShowsItsMaskPlainlyOrTheSpaceLayersInsideIt) {
     Of(warp)[image_speed] = 0;
     Of(warp)[image_alpha] = 0;  // the warp's own sprite out of the way
     Of(warp)[drawAlpha] = 1;
-    Of(warp)[drawBonus] = 1;
+    global[g::drawBonus] = 1;
     global[g::option_Gameplay_Shaders] = 0;
     global[g::modifier_Chaos_SIZE_X] = 1;
     global[g::modifier_Chaos_SIZE_Y] = 1;
