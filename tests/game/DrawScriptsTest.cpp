@@ -437,6 +437,16 @@ TEST_F(PlayerDrawing, TheDrawEventDrawsTheBodyThenTheFlashOrTheCarriedPartner) {
     EXPECT_EQ(Argb(s, 95, 45) >> 24, 0u);
 }
 
+TEST_F(PlayerDrawing, APlayerWithoutAPartnerPreDrawsAndDrawsAtItsOwnPlace) {
+    Of(one)[otherPlayer] = -4;
+    Of(batcher)[g_Room_WrapH] = 1;
+    PreDraw(one);
+    EXPECT_EQ(Real(Of(one)[drawOtherCharacter]), 0);
+    EXPECT_EQ(Real(Of(one)[drawDouble_X2]), Real(Of(one)[drawOffset_X]) + Real(Of(one)[room_width]));
+    int32_t s = Drawn([&] { On(one, drawEvent_Player); });
+    EXPECT_EQ(Rgb(s, 45, 45), Fill(kRed));
+}
+
 TEST_F(PlayerDrawing, ARiddenMountDrawsItsLayersWithTheSecondRiderGreyedAtItsPosition) {
     // Layer L of the mount with its rider ([L][0]) and of the second rider
     // ([L][1]): own layers red, the top one (4) green; rider layers blue.

@@ -551,6 +551,9 @@ TEST_F(PlayerPair, MinigameSkipsCompanionAndPose) {
     global[g::mode_Minigame] = 2;
     Of(leader)[lock_Pose] = 1;
     Of(leader)[invincibility] = 4;
+    // The companion shares its leader's invincibility (the game copies it
+    // over), so the pre-draw leaves the blink's visibility alone.
+    Of(follower)[invincibility] = 4;
     EndStep();
     EXPECT_EQ(QueueSize(follower), 0);
     EXPECT_EQ(V(leader, lock_Pose), 1);
