@@ -133,6 +133,7 @@ struct CameraEndStep : kwl::Frame {
     void Bookkeeping();
     void ChooseTarget();
     void Travel();
+    void Hold();
     bool SnapGate();
     void Snap();
     void SnapAxis(const kwl::VarAt& pos, const kwl::VarAt& snap, Val speed);
@@ -150,10 +151,18 @@ void CameraEndStep::Run() {
     Overworld();
     Bookkeeping();
     ChooseTarget();
-    Travel();
-    if (SnapGate()) Snap();
+    // With no one to follow (no instance of the target, as in a room without
+    // players) the camera holds where it is instead of reading a target that
+    // is not there: no travel, snap or follow this frame.
+    bool hasTarget = IsTrue(Call(fn::instance_exists, target));
+    if (hasTarget) {
+        Travel();
+        if (SnapGate()) Snap();
+    } else {
+        Hold();
+    }
     HoldBand();
-    bool follow = FollowGate();
+    bool follow = hasTarget && FollowGate();
     if (follow) Horizontal();
     if (follow) Vertical();
     ViewOutput();
@@ -211,7 +220,9 @@ void CameraEndStep::ChooseTarget() {
             single = false;
         }
     } else {
-        if (Gt(Call(fn::abs, Of(target)[distance_H]), 106)) forceFollow = true;
+        if (IsTrue(Call(fn::instance_exists, target)) && Gt(Call(fn::abs, Of(target)[distance_H]), 106)) {
+            forceFollow = true;
+        }
         for (auto p : With(Obj(pPlayer))) {
             if (Eq(self[baseState], kStateLeader)) target = self[object_index];
         }
@@ -247,6 +258,15 @@ void CameraEndStep::Travel() {
         self[camera_TravelDistance] = 0;
         self[speed_H] = travel;
     }
+}
+
+// The focus stays put: its goal is where it is and nothing travels.
+void CameraEndStep::Hold() {
+    self[cX_To] = self[x];
+    self[cY_To] = self[y];
+    self[cX_Lock] = 0;
+    self[camera_TravelDistance] = 0;
+    self[speed_H] = 0;
 }
 
 bool CameraEndStep::SnapGate() {

@@ -20,6 +20,24 @@ KWL_EVENT(kwl_Object_pCannon_Create_0) {
     self[angle_Finish] = self[angle_Current];
     // A cannon's own object gives it a back image; the parent has none.
     self[backImage] = -4;
+    // At rest: unsquished, aiming one way, on no track.
+    self[squish_XScale] = 1;
+    self[squish_YScale] = 1;
+    for (kwl::Var* v : {&angle_Destination, &angle_Destination_Cooldown, &angle_Delay_Node, &angle_Delay_Amount,
+                        &angle_Delay_Node_Amount, &move_WhenActive, &move_Distance_H, &move_Distance_V,
+                        &move_Speed_H, &move_Speed_V, &move_Accel_H, &move_Accel_V, &isTurning_H, &isTurning_V,
+                        &isTurning_H_Reset, &isTurning_V_Reset}) {
+        self[*v] = 0;
+    }
+    self[angle_Direction] = 1;
+    self[angle_MoveDelay_Speed] = 1;
+    self[angle_ResetRoom_Delay] = 1;
+    self[move_Speed_Multiplier] = 1;
+    self[origin_X] = self[x];
+    self[origin_Y] = self[y];
+    self[chaos_JIGGLING_X] = 0;
+    self[chaos_JIGGLING_Y] = 0;
+    self[isInView] = 1;
     Call(cannon_FireDirection);
     self[alarm][10] = 3;
     self[alarm][11] = 60;

@@ -632,8 +632,8 @@ using game::assets::oCloudCoin;
 using game::assets::oCometCoin;
 using game::assets::oCometShard;
 using game::assets::oMoonCoin;
-using game::assets::kJukeboxRecord;
-using game::assets::kSunCoin;
+using game::assets::oRecord;
+using game::assets::oSunCoin;
 
 // The sound of a collectible saved.
 using game::assets::kSaveSound;
@@ -735,14 +735,14 @@ KWL_ROUTINE(kwl_Script_collectible_Save, 1) {
                 Call(collectibles_Count, 0, 0, 0, 1, 1);
             }
             break;
-        case kSunCoin:
+        case oSunCoin:
             if (Not(global[g::collected_SunCoin])) {
                 global[g::collected_SunCoin] = 1;
                 saved = true;
                 Call(achievement_Update, 26, 0);
             }
             break;
-        case kJukeboxRecord: {
+        case oRecord: {
             Val record = self[guiCollectible_Number];
             if (Not(global[g::array_Jukebox][record])) {
                 global[g::array_Jukebox][record] = 2;

@@ -10,7 +10,7 @@
 using game::assets::kTrackReplacement;
 using game::assets::oCartridge;
 using game::assets::oCometShard;
-using game::assets::kJukeboxRecord;
+using game::assets::oRecord;
 using game::assets::kPopSound;
 using game::assets::kSoundClang;
 using game::assets::kSoundDeathAttackJumper;
@@ -39,7 +39,7 @@ using game::assets::kSoundPickupCloudCoin;
 using game::assets::kSoundPickupMoonCoin;
 using game::assets::kSoundPickupRecord;
 using game::assets::kSoundPickupSunCoin;
-using game::assets::kSunCoin;
+using game::assets::oSunCoin;
 using game::assets::oCloudCoin;
 using game::assets::oCometCoin;
 using game::assets::oMoonCoin;
@@ -142,8 +142,8 @@ constexpr Special kSpecials[] = {
     {oCometCoin, kSoundCoinNumberBase, 0.7, true},    // comet coin
     {oCometShard, -1, 0.7, true},     // comet shard
     {oMoonCoin, kSoundPickupMoonCoin, 0.7, true},    // moon coin
-    {kJukeboxRecord, kSoundPickupRecord, 0.8, false},   // jukebox record
-    {kSunCoin, kSoundPickupSunCoin, 0.5, true},   // sun coin
+    {oRecord, kSoundPickupRecord, 0.8, false},   // jukebox record
+    {oSunCoin, kSoundPickupSunCoin, 0.5, true},   // sun coin
 };
 using game::assets::oCartridge;
 using game::assets::oCometShard;

@@ -18,7 +18,7 @@ using game::assets::oVorido;
 using game::assets::oCloudCoin;
 using game::assets::oCometCoin;
 using game::assets::oCometShard;
-using game::assets::kJukeboxRecord;
+using game::assets::oRecord;
 using game::assets::kSoundGlide;
 using game::assets::kSpriteWakeFirstFrame;
 using game::assets::kZader;
@@ -706,7 +706,7 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
     self[echoObject][4] = AssetRef(REF_OBJECT, oCometCoin);
     self[echoObject][3] = AssetRef(REF_OBJECT, oCometShard);
     self[echoObject][2] = AssetRef(REF_OBJECT, oCloudCoin);
-    self[echoObject][1] = AssetRef(REF_OBJECT, kJukeboxRecord);
+    self[echoObject][1] = AssetRef(REF_OBJECT, oRecord);
     self[echoObject][0] = AssetRef(REF_OBJECT, oCartridge);
     self[echoObject_ArrayLength] = Call(fn::array_length, self[echoObject]);
     self[collision_H] = 0;

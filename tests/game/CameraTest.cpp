@@ -116,6 +116,28 @@ TEST_F(Camera, ACameraMadeWithoutAFirstPlayerStaysWhereItWasMade) {
     EXPECT_EQ(ViewX(), 50 - 160);
 }
 
+// A room without players (no two-player object, no character to fall back
+// on): the camera holds where it is, frame after frame, and publishes that
+// view without reading the missing target.
+TEST_F(Camera, WithNoOneToFollowTheCameraHoldsStill) {
+    for (double solo : {1, 0}) {
+        SCOPED_TRACE(solo);
+        global[g::gameplay_Player_Solo] = solo;
+        global[g::player_PauseFrames][0] = 0;
+        global[g::player_PauseFrames][1] = 0;
+        MakeCamera();
+        Of(cam)[x] = 400;
+        Of(cam)[y] = 300;
+        Opening();
+        Step(5);
+        EXPECT_EQ(C(x), 400);
+        EXPECT_EQ(C(y), 300);
+        EXPECT_EQ(C(speed_H), 0);
+        EXPECT_EQ(G(g::view_X), 400 - 160);
+        frame->Call(fn::instance_destroy, cam);
+    }
+}
+
 // A player running right at 3 pixels a frame: the focus takes over its travel
 // once it is more than 15 pixels ahead, the column settles on the wide band's
 // left edge, and the published view stays on the room and on whole pixels.

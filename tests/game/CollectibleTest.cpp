@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 
@@ -88,6 +91,14 @@ protected:
             return;
         }
         On(item, collision_Collectible, p);
+    }
+    // The frame in which items placed with the room settle their number and
+    // look (their alarm 1), before the object batcher fades or reveals them
+    // from the next frame on.
+    void FirstFrame() {
+        global[g::room_JustStarted] = 1;
+        Step();
+        global[g::room_JustStarted] = 0;
     }
     size_t Heard(double sound) {
         size_t n = 0;
@@ -212,7 +223,7 @@ TEST_F(Collectibles, ACloudCoinIsRecordedOncePerSaveFileAndFadedOnTheNextVisit) 
     Val p = Player(100, 100, 0);
     Of(p)[player_Character] = 0;
     Val coin = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     EXPECT_EQ(V(coin, coinNumber), 1);
     EXPECT_EQ(V(coin, collected), 0);
     Touch(coin, p);
@@ -227,7 +238,7 @@ TEST_F(Collectibles, ACloudCoinIsRecordedOncePerSaveFileAndFadedOnTheNextVisit) 
     // The next visit: the coin is a ghost that cannot be taken again.
     g_sounds.clear();
     Val ghost = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     EXPECT_EQ(Real(Of(ghost)[sprite_index]), a::kSpriteCloudCoinCollected);
     EXPECT_EQ(V(ghost, collected), 1);
     Of(manager)[guiCollectible_Animation] = 0;
@@ -247,7 +258,7 @@ TEST_F(Collectibles, AGhostSpinsOnlyUnderAMovingPlayer) {
     global[g::array_CloudCoins][0] = 2;
     Val p = Player(100, 100, 0);
     Val ghost = Item(250, 40, a::oCloudCoin);
-    Step();
+    FirstFrame();
     Touch(ghost, p);
     double plain = V(ghost, image_speed);
     Touch(ghost, p);
@@ -256,7 +267,9 @@ TEST_F(Collectibles, AGhostSpinsOnlyUnderAMovingPlayer) {
     Of(p)[speed_H] = 1;
     Touch(ghost, p);
     Step();
-    EXPECT_EQ(V(ghost, image_speed), 5 * G(g::ImageGameSpeedMultiplier));
+    // Spun to five times the speed; the object batcher's end step of the
+    // same frame already slows it by one notch.
+    EXPECT_NEAR(V(ghost, image_speed), 5 * G(g::ImageGameSpeedMultiplier) - 0.05, 1e-6);
     EXPECT_EQ(Heard(a::kSoundPickupCloudCoin), 1u);
 }
 
@@ -300,11 +313,14 @@ TEST_F(Collectibles, ShardsTakeTheirNumbersLookAndSound) {
 
 TEST_F(Collectibles, CometAndMoonCoinsIgnoreTouchesUntilRevealed) {
     global[g::array_CometCoins][0] = 0;
+    for (int n = 0; n < 5; ++n) global[g::array_CometShards][0][n] = 0;
+    global[g::bonusNumber] = 1;
+    global[g::array_MoonCoins][0][0] = 0;
     global[g::option_Assist_Death_Collectible] = 1;  // hidden coins never hurt
     Val p = Player(100, 100, 0);
     Val comet = Item(250, 40, a::oCometCoin);
     Val moon = Item(250, 40, a::oMoonCoin);
-    Step();
+    FirstFrame();
     Touch(comet, p);
     Touch(moon, p);
     EXPECT_TRUE(Active(comet));
@@ -593,6 +609,128 @@ TEST_F(Collectibles, ACloudCoinPlatformPuffsInAndTurnsSolidOnce) {
     Of(platform)[sprite_index] = Spr(kBox);
     for (auto each : frame->With(platform)) frame->Call(fn::event_perform, 7, 7);
     EXPECT_EQ(Real(Of(platform)[sprite_index]), kBox);
+}
+
+// The front cloud has the load flags the stage manager reads: far from the
+// view the deactivation wave puts it to sleep (without a runtime error), and
+// wakes it once the view comes back.
+TEST_F(Collectibles, AFrontCloudSleepsAndWakesWithTheView) {
+    Val platform = Create(200, 100, a::oCloudCoinPlatform);
+    Step(14);
+    Val front = Of(platform)[frontCloud];
+    ASSERT_TRUE(Active(front));
+    EXPECT_EQ(V(front, globallyLoaded), 0);
+    EXPECT_EQ(V(front, isSpawned), 0);
+    SetView(5000, 0);
+    global[g::timer_DeactivationWave] = 30;  // the next begin step makes it 1
+    Step();
+    EXPECT_FALSE(Active(front));
+    SetView(100, 0);
+    global[g::timer_DeactivationWave] = 30;
+    Step();
+    EXPECT_TRUE(Active(front));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the sun coin, the record and the cassette ----
+
+// Each is taken once under the object index the HUD and the save records
+// select it by, writes its own record, and shows as a ghost on the next visit.
+TEST_F(Collectibles, TheSunCoinAndTheRecordAreRecordedUnderTheirOwnIndices) {
+    struct Case {
+        const char* name;
+        int32_t object;
+        int32_t collectedSprite;
+        int32_t ghostSound;
+    } cases[] = {
+        {"sun coin", a::oSunCoin, a::kSpriteSunCoinCollected, a::kSoundPickupSunCoin},
+        {"record", a::oRecord, a::kSpriteRecordCollected, a::kSoundPickupRecord},
+    };
+    EXPECT_EQ(a::oSunCoin, 1134);
+    EXPECT_EQ(a::oRecord, 707);
+    global[g::collected_SunCoin] = 0;
+    global[g::array_Jukebox][2] = 0;
+    for (const Case& c : cases) {
+        g_sounds.clear();
+        g_saves = 0;
+        Val p = Player(100, 100, 0);
+        Val item = Item(250, 40, c.object);
+        FirstFrame();
+        EXPECT_EQ(V(item, collected), 0) << c.name;
+        Touch(item, p);
+        EXPECT_FALSE(Active(item)) << c.name;
+        EXPECT_EQ(Real(Of(manager)[guiCollectible_Type]), c.object) << c.name;
+        On(manager, collectible_Save);
+        EXPECT_EQ(g_saves, 1) << c.name;
+
+        g_sounds.clear();
+        Val ghost = Item(250, 40, c.object);
+        FirstFrame();
+        EXPECT_EQ(Real(Of(ghost)[sprite_index]), c.collectedSprite) << c.name;
+        Of(manager)[guiCollectible_Animation] = 0;
+        Touch(ghost, p);
+        Touch(ghost, p);
+        Step();
+        EXPECT_TRUE(Active(ghost)) << c.name;
+        EXPECT_EQ(Heard(c.ghostSound), 1u) << c.name;
+        EXPECT_FALSE(IsTrue(Of(manager)[guiCollectible_Animation])) << c.name;
+        frame->Call(fn::instance_destroy, ghost);
+        frame->Call(fn::instance_destroy, p);
+    }
+    EXPECT_EQ(G(g::collected_SunCoin), 1);
+    // Stage 1's record is jukebox track 2, numbered from 0.
+    EXPECT_EQ(Real(global[g::array_Jukebox][2]), 2);
+    EXPECT_EQ(Real(global[g::array_Jukebox][1]), 0);
+}
+
+TEST_F(Collectibles, ACassetteLooksOneOfSixWaysCollidesAlikeAndActsAsARecord) {
+    const std::vector<double> looks = {a::kSpriteCassetteA, a::kSpriteCassetteB, a::kSpriteCassetteC,
+                                       a::kSpriteCassetteD, a::kSpriteCassetteE, a::kSpriteCassetteF};
+    global[g::array_Jukebox][2] = 0;
+    std::vector<Val> cassettes;
+    for (int n = 0; n < 40; ++n) {
+        Val cassette = Create(250, 40, a::oCassette);
+        EXPECT_NE(std::find(looks.begin(), looks.end(), Real(Of(cassette)[sprite_index])), looks.end());
+        EXPECT_EQ(Real(Of(cassette)[mask_index]), a::kSpriteCassetteA);
+        cassettes.push_back(cassette);
+    }
+    FirstFrame();
+    EXPECT_EQ(V(cassettes[0], coinNumber), 2);  // the record's set-up gives it the stage's track
+    EXPECT_EQ(V(cassettes[0], spriteNumber), 10);
+}
+
+// The record a collected cloud coin writes reaches the slot file and comes
+// back from it.
+class SavedCollectibles : public Collectibles {
+protected:
+    void SetUp() override {
+        Collectibles::SetUp();
+        // The real writer: only the effects stay recorded.
+        m_swaps.erase(m_swaps.begin() + 2);
+        SaveArea_SetGameFile((m_root + "/data.win").c_str());
+        SaveArea_SetProject("CollectibleTest", false);
+        mkdir(Save_GetPrePend().c_str(), 0777);
+        global[g::saveFile] = 0;
+    }
+};
+
+TEST_F(SavedCollectibles, ACollectedCloudCoinReadsBackFromTheSlotFile) {
+    global[g::array_CloudCoins][0] = 0;
+    Val p = Player(100, 100, 0);
+    Of(p)[player_Character] = 0;
+    Val coin = Item(250, 40, a::oCloudCoin);
+    FirstFrame();
+    Touch(coin, p);
+    On(manager, collectible_Save);
+    ASSERT_EQ(access((Save_GetPrePend() + "Save1.save").c_str(), F_OK), 0);
+
+    global[g::array_CloudCoins][0] = 0;
+    EXPECT_EQ(Real(frame->Call(game_Load, 0, 0)), 1);
+    EXPECT_EQ(Real(global[g::array_CloudCoins][0]), 2);
+    EXPECT_EQ(Real(global[g::array_CloudCoins][1]), 0);
 }
 
 }  // namespace

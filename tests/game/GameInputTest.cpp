@@ -111,6 +111,7 @@ protected:
         f().Of(p)[isMultiplayer] = multiplayer ? 1 : 0;
         f().Of(p)[baseState] = 0;
         f().Of(p)[otherPlayer] = -4;
+        f().Of(p)[onMovingPlatform] = -4;  // the object batcher asks whether it rides a platform
         On(p, inputs_Clear);
         On(p, inputs_Menu_Clear);
         On(p, player_GetBindings, p);

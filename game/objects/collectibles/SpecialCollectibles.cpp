@@ -1,6 +1,7 @@
 // The special collectibles the save file keeps one by one: the stage's cloud
 // coin, comet coin and comet shards, the bonus room's moon coin and the
-// minigame cartridges. Alarm 1 settles which record entry the item stands
+// minigame cartridges, the sun coin, the jukebox records and the cassette.
+// Alarm 1 settles which record entry the item stands
 // for and gives an item collected on this save file before its faded look;
 // alarm 0 collects a new one (HUD animation, record written, game saved) or
 // makes a collected one play its sound once and spin under a moving player.
@@ -20,6 +21,8 @@ constexpr double kSlotMoonCoin = 4;
 constexpr double kSlotCometShard = 5;
 constexpr double kSlotCometCoin = 6;
 constexpr double kSlotCartridge = 8;
+constexpr double kSlotSunCoin = 9;
+constexpr double kSlotRecord = 10;
 // Steps of the spawn burst of a revealed comet or moon coin.
 constexpr double kSpawnSteps = 64;
 // The cartridge's faded look.
@@ -44,6 +47,9 @@ Val ShardEntry(kwl::Frame& f) {
 }
 Val MoonEntry(kwl::Frame& f) { return f.global[g::array_MoonCoins][f.self[stageNumber]][f.self[coinNumber] - 1]; }
 Val CartridgeEntry(kwl::Frame& f) { return f.global[g::array_Minigame][f.self[coinNumber] - 1][0]; }
+Val SunEntry(kwl::Frame& f) { return f.global[g::collected_SunCoin]; }
+// The jukebox is numbered from 0: a record's number is its entry as it is.
+Val RecordEntry(kwl::Frame& f) { return f.global[g::array_Jukebox][f.self[coinNumber]]; }
 
 bool Presenting(kwl::Frame& f) { return IsTrue(f.global[g::option_Debug_Presentation]); }
 
@@ -242,3 +248,59 @@ KWL_EVENT(kwl_Object_oCartridge_Alarm_1) {
 }
 
 KWL_EVENT(kwl_Object_oCartridge_Alarm_0) { Touch(*this, CartridgeEntry(*this), kSoundPickupCartridge, 0.8, true); }
+
+// ---- sun coin ----
+
+KWL_EVENT(kwl_Object_oSunCoin_Create_0) {
+    Call(fn::event_inherited);
+    self[coinType] = 0;
+    self[coinNumber] = 0;
+    self[spriteNumber] = kSlotSunCoin;
+    self[alarm][1] = 1;
+}
+
+KWL_EVENT(kwl_Object_oSunCoin_Alarm_1) {
+    if (IsTrue(SunEntry(*this)) && !Presenting(*this)) {
+        self[sprite_index] = Spr(kSpriteSunCoinCollected);
+        self[collected] = 1;
+    }
+}
+
+KWL_EVENT(kwl_Object_oSunCoin_Alarm_0) { Touch(*this, SunEntry(*this), kSoundPickupSunCoin, 0.5, false); }
+
+// ---- record ----
+
+KWL_EVENT(kwl_Object_oRecord_Create_0) {
+    Call(fn::event_inherited);
+    self[coinType] = 0;
+    self[coinNumber] = 0;
+    self[spriteNumber] = kSlotRecord;
+    self[alarm][1] = 1;
+}
+
+// A record placed without a number takes the one its stage holds.
+KWL_EVENT(kwl_Object_oRecord_Alarm_1) {
+    if (Eq(self[coinNumber], 0)) self[coinNumber] = Call(record_Number, global[g::stageNumber]);
+    if (IsTrue(RecordEntry(*this)) && !Presenting(*this)) {
+        self[sprite_index] = Spr(kSpriteRecordCollected);
+        self[collected] = 1;
+    }
+}
+
+KWL_EVENT(kwl_Object_oRecord_Alarm_0) { Touch(*this, RecordEntry(*this), kSoundPickupRecord, 0.8, true); }
+
+// ---- cassette ----
+
+// A record in one of six looks, drawn at random; every look collides through
+// the same mask. Its alarms are the record's.
+KWL_EVENT(kwl_Object_oCassette_Create_0) {
+    Call(fn::event_inherited);
+    Val r = Call(fn::irandom_range, 1, 100);
+    if (Le(r, 25)) self[sprite_index] = Spr(kSpriteCassetteA);
+    else if (Le(r, 50)) self[sprite_index] = Spr(kSpriteCassetteB);
+    else if (Le(r, 75)) self[sprite_index] = Spr(kSpriteCassetteC);
+    else if (Le(r, 90)) self[sprite_index] = Spr(kSpriteCassetteD);
+    else if (Le(r, 99)) self[sprite_index] = Spr(kSpriteCassetteE);
+    else if (Le(r, 100)) self[sprite_index] = Spr(kSpriteCassetteF);
+    self[mask_index] = Spr(kSpriteCassetteA);
+}

@@ -30,6 +30,10 @@ KWL_EVENT(kwl_Object_pScenery_CloudPlatform_Alarm_0) {
     self[enemiesLayer] = global[g::layer_Enemies] + 50;
     self[frontCloud] = Call(fn::instance_create_depth, self[x], self[y], self[enemiesLayer], Obj(kObjectFamily));
     if (Eq(self[object_index], Obj(oCloudCoinPlatform))) Of(self[frontCloud])[sprite_index] = Spr(kSpriteCloudPlatformFront);
+    // The front cloud is a stage object the stage manager sleeps and wakes
+    // with the view like any other: it carries the load flags of one that is
+    // not loaded for the whole room, not spawned and not spawned out.
+    for (auto front : With(self[frontCloud])) Call(object_GloballyLoad, 0, 0);
 }
 
 KWL_EVENT(kwl_Object_oCloudCoinPlatform_Stencil_Create_0) {

@@ -1,18 +1,17 @@
-// The object batcher's begin step, in its least form: the moving and falling
-// platforms. Every step it tells the platforms whether a player's pause holds
-// them; unless one does (or everything is paused), it lets the falling
-// platforms fall once stood on and moves the moving ones along their range.
+// The object batcher's platform and rope-bridge passes: falling platforms
+// fall once stood on and go when far from their start and from every player;
+// timed platforms move along their range after their time-out; the rope
+// bridge's planks settle while the room starts and for a few steps after the
+// last press, and every second step the planks right below each standing or
+// falling actor are pressed.
+#include "game/objects/stage/oInstanceBatcher_Objects.h"
+
 #include "game/assets/Assets.h"
-#include "game/names/Names.h"
 
 namespace a = game::assets;
 
 namespace {
 
-// The platform families the pause flag is set on: targeted objects, falling
-// platforms, plain moving platforms, every moving platform.
-constexpr int32_t kPausedFamilies[] = {a::kTargetedObject, a::kReturnsToOrigin, a::oPlatform_Move,
-                                       a::kMovingPlatforms};
 // A falling platform's top speed, in pixels per step.
 constexpr double kFallSpeed = 4;
 // The falling-platform variant that puffs dust a second time, on its fifth
@@ -24,24 +23,18 @@ constexpr double kFirstPuffColour = 12295806;
 constexpr double kSecondPuffColour = 16777215;
 // A falling platform this far from its start and from every player goes.
 constexpr double kFallenAway = 320;
+// Steps the planks keep settling after the last press.
+constexpr int kSettleSteps = 7;
 
-bool AnyPlatform(kwl::Frame& f) {
-    for (int32_t family : kPausedFamilies) {
-        if (IsTrue(f.Call(fn::instance_exists, f.AssetRef(REF_OBJECT, family)))) return true;
+void SettlePlanks(kwl::Frame& f) {
+    for (int32_t planks : {a::kPlank, a::kPlankBroken}) {
+        for (auto plank : f.With(f.AssetRef(REF_OBJECT, planks))) f.Call(ropeBridge_Physics);
     }
-    return false;
 }
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_1) {
-    // A room without platforms costs no per-step work here.
-    if (!AnyPlatform(*this)) return;
-    Val paused = Call(pause_CausedByPlayer);
-    for (int32_t family : kPausedFamilies) {
-        for (auto platform : With(AssetRef(REF_OBJECT, family))) self[pausePlatforms] = paused;
-    }
-    if (IsTrue(global[g::pause_All]) || IsTrue(paused)) return;
+void ObjectBatcherBeginStep::FallingPlatforms() {
     for (auto platform : With(AssetRef(REF_OBJECT, a::kReturnsToOrigin))) {
         self[isFalling] = 1;
         if (Not(self[isSpawned])) continue;
@@ -73,6 +66,9 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_1) {
         }
         if (fromStart > kFallenAway && !playerNear) Call(spawn_out, 1);
     }
+}
+
+void ObjectBatcherBeginStep::TimedPlatforms() {
     for (auto platform : With(AssetRef(REF_OBJECT, a::oPlatform_Move))) {
         if (Not(self[isSpawned])) continue;
         if (IsTrue(self[isActive])) {
@@ -91,36 +87,11 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_1) {
     }
 }
 
-// The object batcher's end step, in its least form: the rope bridges. The
-// planks settle while the room starts and for a few steps after the last
-// press; every second step the planks right below each standing or falling
-// actor are pressed.
-namespace {
+void ObjectBatcherEndStep::BridgesFirstFrame() { SettlePlanks(*this); }
 
-// Steps the planks keep settling after the last press.
-constexpr int kSettleSteps = 7;
-
-void SettlePlanks(kwl::Frame& f) {
-    for (int32_t planks : {a::kPlank, a::kPlankBroken}) {
-        for (auto plank : f.With(f.AssetRef(REF_OBJECT, planks))) f.Call(ropeBridge_Physics);
-    }
-}
-
-}  // namespace
-
-KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_2) {
+void ObjectBatcherEndStep::Bridges() {
     Val planks = AssetRef(REF_OBJECT, a::kPlank);
-    // A room without rope bridges costs nothing here.
-    if (Not(Call(fn::instance_exists, planks)) && Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, a::kPlankBroken)))) {
-        return;
-    }
-    // The batcher's own view of the room's opening, taken from the stage's.
-    self[g_RoomJustStarted] = global[g::room_JustStarted];
     if (!Has(self, ropebridgeReturn)) self[ropebridgeReturn] = 0;
-    if (IsTrue(self[g_RoomJustStarted])) {
-        SettlePlanks(*this);
-        return;
-    }
     if (Not(Call(fn::instance_exists, planks))) return;
     if (Gt(self[ropebridgeReturn], 0)) {
         self[ropebridgeReturn] = self[ropebridgeReturn] - 1;
