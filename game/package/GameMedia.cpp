@@ -65,6 +65,9 @@ uint32_t PlaceholderColour(int32_t index, int32_t frame) {
 }
 
 std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t width, int32_t height) {
+    // A one-pixel sprite is a brush: stretched over a rectangle, it fills it
+    // in exactly the colour it is drawn with.
+    if (width == 1 && height == 1) return {0xFF, 0xFF, 0xFF, 0xFF};
     const uint32_t fill = PlaceholderColour(index, frame);
     uint32_t border = 0;
     for (int shift = 0; shift < 24; shift += 8) {

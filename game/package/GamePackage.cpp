@@ -6,7 +6,9 @@
 
 #include "game/assets/Assets.h"
 #include "runner/code/Code_Code.h"
+#include "runner/os/DialogText.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Font.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sound.h"
 #include "tools/pack/Chunks_Sprite.h"
@@ -180,7 +182,70 @@ private:
     int32_t m_page = 0, m_x = 0, m_y = 0, m_rowHeight = 0;
 };
 
-void WriteArt(pack::Builder& builder, const Table& table) {
+// The stand-in fonts: each of the game's font indices gets the characters
+// 32 to 127 drawn from a 3 x 5 bitmap font, every bitmap pixel a square of
+// the font's scale, white on clear. The scale grows with the style, so the
+// styles measure and draw apart as the game's fonts do.
+struct StandInFont {
+    int32_t index;
+    int32_t scale;
+};
+constexpr StandInFont kStandInFonts[] = {
+    {kFontStyle0, 1},     {kFontStyle1, 2},     {kFontEnglish3, 2},   {kFontEnglish4, 3},  {kFontLatin2, 2},
+    {kFontLatin3, 2},     {kFontLatin4, 3},     {kFontEastAsian2, 2}, {kFontEastAsian3, 2}, {kFontEastAsian4, 3},
+    {kFontArabic2, 2},    {kFontArabic3, 2},    {kFontArabic4, 3},
+};
+constexpr uint16_t kGlyphFirst = 32;
+constexpr uint16_t kGlyphLast = 127;
+constexpr int32_t kGlyphColumns = 16;
+constexpr int32_t kGlyphRows = (kGlyphLast - kGlyphFirst + kGlyphColumns) / kGlyphColumns;
+
+// A glyph's cell on its font's page: the bitmap plus a pixel of spacing
+// right and below, so neighbouring glyphs never bleed into each other.
+int32_t GlyphCellW(int32_t scale) { return os::kDialogFontWidth * scale + 1; }
+int32_t GlyphCellH(int32_t scale) { return os::kDialogFontHeight * scale + 1; }
+
+std::vector<uint8_t> FontImage(int32_t scale) {
+    const int32_t width = GlyphCellW(scale) * kGlyphColumns, height = GlyphCellH(scale) * kGlyphRows;
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 0);
+    for (uint16_t c = kGlyphFirst; c <= kGlyphLast; ++c) {
+        const int32_t i = c - kGlyphFirst;
+        const int32_t gx = (i % kGlyphColumns) * GlyphCellW(scale), gy = (i / kGlyphColumns) * GlyphCellH(scale);
+        const uint16_t bits = os::DialogFont_Glyph(c);
+        for (int32_t y = 0; y < os::kDialogFontHeight * scale; ++y) {
+            for (int32_t x = 0; x < os::kDialogFontWidth * scale; ++x) {
+                if ((bits & (1u << ((y / scale) * os::kDialogFontWidth + x / scale))) == 0) continue;
+                uint8_t* p = &rgba[(size_t(gy + y) * size_t(width) + size_t(gx + x)) * 4];
+                p[0] = p[1] = p[2] = p[3] = 0xFF;
+            }
+        }
+    }
+    return rgba;
+}
+
+pack::FontInfo FontRecord(int32_t index, int32_t scale, pack::Label entry) {
+    pack::FontInfo font;
+    font.name = "font" + std::to_string(index);
+    font.typeface = "Stand-in";
+    font.size = float(os::kDialogFontHeight * scale);
+    font.firstWord = kGlyphFirst;
+    font.last = kGlyphLast;
+    font.entry = entry;
+    for (uint16_t c = kGlyphFirst; c <= kGlyphLast; ++c) {
+        const int32_t i = c - kGlyphFirst;
+        pack::FontGlyphInfo g;
+        g.ch = c;
+        g.x = int16_t((i % kGlyphColumns) * GlyphCellW(scale));
+        g.y = int16_t((i / kGlyphColumns) * GlyphCellH(scale));
+        g.w = int16_t(os::kDialogFontWidth * scale);
+        g.h = int16_t(os::kDialogFontHeight * scale);
+        g.shift = int16_t(GlyphCellW(scale));
+        font.glyphs.push_back(g);
+    }
+    return font;
+}
+
+void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     struct Size {
         int32_t width = kDefaultSpriteSize, height = kDefaultSpriteSize, frames = 1;
         bool centred = false;
@@ -195,6 +260,10 @@ void WriteArt(pack::Builder& builder, const Table& table) {
     std::vector<std::vector<PlacedFrame>> placed(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
         for (int32_t f = 0; f < sizes[i].frames; ++f) placed[i].push_back(packer.Place(sizes[i].width, sizes[i].height));
+    }
+    std::vector<PlacedFrame> fontPlaced;
+    for (const StandInFont& f : kStandInFonts) {
+        fontPlaced.push_back(packer.Place(GlyphCellW(f.scale) * kGlyphColumns, GlyphCellH(f.scale) * kGlyphRows));
     }
     std::vector<std::vector<uint8_t>> pixels;
     for (int32_t h : packer.heights) pixels.emplace_back(size_t(kPageWidth) * size_t(std::max(h, 1)) * 4, 0);
@@ -218,6 +287,24 @@ void WriteArt(pack::Builder& builder, const Table& table) {
             e.texturePage = int16_t(at.page);
             entries.push_back(e);
         }
+    }
+    for (size_t i = 0; i < fontPlaced.size(); ++i) {
+        const PlacedFrame& at = fontPlaced[i];
+        const int32_t scale = kStandInFonts[i].scale;
+        const int32_t width = GlyphCellW(scale) * kGlyphColumns, height = GlyphCellH(scale) * kGlyphRows;
+        const std::vector<uint8_t> image = FontImage(scale);
+        std::vector<uint8_t>& page = pixels[size_t(at.page)];
+        for (int32_t row = 0; row < height; ++row) {
+            std::copy_n(image.begin() + ptrdiff_t(row) * width * 4, size_t(width) * 4,
+                        page.begin() + (ptrdiff_t(at.y + row) * kPageWidth + at.x) * 4);
+        }
+        pack::TexturePageEntryInfo e;
+        e.sourceX = int16_t(at.x);
+        e.sourceY = int16_t(at.y);
+        e.sourceWidth = e.targetWidth = e.boundingWidth = int16_t(width);
+        e.sourceHeight = e.targetHeight = e.boundingHeight = int16_t(height);
+        e.texturePage = int16_t(at.page);
+        entries.push_back(e);
     }
     const std::vector<pack::Label> frames = pack::WriteTexturePageEntryList(builder, entries);
 
@@ -258,6 +345,17 @@ void WriteArt(pack::Builder& builder, const Table& table) {
         }
     }
     pack::WriteSprites(builder, sprites);
+
+    // The fonts, at their indices; an index no font role names stays an
+    // empty slot.
+    int32_t fontCount = 0;
+    for (const StandInFont& f : kStandInFonts) fontCount = std::max(fontCount, f.index + 1);
+    std::vector<pack::FontInfo> fonts(static_cast<size_t>(fontCount));
+    for (pack::FontInfo& font : fonts) font.present = false;
+    for (size_t i = 0; i < fontPlaced.size(); ++i) {
+        fonts[size_t(kStandInFonts[i].index)] = FontRecord(kStandInFonts[i].index, kStandInFonts[i].scale, frames[entry++]);
+    }
+    pack::WriteFonts(builder, fonts, formatVersion);
 }
 
 void WriteSounds(pack::Builder& builder, const Table& table) {
@@ -493,7 +591,7 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
     pack::WriteCode(builder, code.names, general.formatVersion);
     if (!scripts.scripts.empty()) pack::WriteScripts(builder, scripts.scripts);
     if (!scripts.global.empty()) pack::WriteGlobalCode(builder, scripts.global);
-    WriteArt(builder, table);
+    WriteArt(builder, table, general.formatVersion);
     WriteSounds(builder, table);
     WriteShaders(builder, table);
     pack::WriteObjects(builder, objects, general.formatVersion);

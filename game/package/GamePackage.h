@@ -5,7 +5,8 @@
 // is not yet written has no action. Rooms of the room list carry their
 // placed instances at positions laid out here, with their instance and room
 // creation code where those routines are linked. Sprites are plain, distinct
-// placeholder images and sounds short tones. The build writes it beside the
+// placeholder images, fonts glyph pages of a small bitmap alphabet and
+// sounds short tones. The build writes it beside the
 // game executable as "data.win"; tests build it in memory.
 #pragma once
 
@@ -46,6 +47,7 @@ Position LayOut(int32_t k, int32_t roomWidth);
 // The placeholder image of sprite `index`, frame `frame`: RGBA rows, top
 // first, width * height * 4 bytes. A plain fill in a colour of its own, with
 // a darker border a pixel wide.
+// A sprite of one pixel is a single white pixel.
 std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t width, int32_t height);
 // Its fill colour as 0xRRGGBB.
 uint32_t PlaceholderColour(int32_t index, int32_t frame);

@@ -1,30 +1,15 @@
-// The script file script_draw: the game's drawing routines. The text
-// system, the timer display, the prompt and pulse variables and the start
-// frame are in script_draw_text.cpp.
+// The script file script_draw: the game's drawing routines and the file's
+// top-level code. The text system, the timer display, the prompt and pulse
+// variables and the start frame are in script_draw_text.cpp; the draw
+// variables, the ice map's replay, the stage objects, backgrounds and debug
+// views in script_draw_instances.cpp; enemies and the player in
+// script_draw_actors.cpp; button prompts in script_draw_prompts.cpp; the
+// water, ice and warp surfaces in script_draw_surfaces.cpp.
 #include <initializer_list>
 
 #include "game/names/Names.h"
-#include "game/assets/Assets.h"
 
-using game::assets::kOverlaySprite;
-using game::assets::oWater;
-
-// function draw_HiddenObjects(show = 1 - option_Debug_Collision): the
-// objects that hide themselves follow their own hide flag.
-KWL_ROUTINE(kwl_Script_draw_HiddenObjects, 1) {
-    Val show = arg(0, 1 - global[g::option_Debug_Collision]);
-    namespace a = game::assets;
-    for (int32_t object : {a::kRevivedOnMenuB, a::kRevivedOnMenuC, a::kClimbable, a::kInteraction, a::oMovement_SpawnLink,
-                           a::kRevivedOnMenuA}) {
-        for (auto inst : With(AssetRef(REF_OBJECT, object))) {
-            self[visible] = 1;
-            if (IsTrue(show)) self[visible] = Not(self[hide]);
-        }
-    }
-}
-
-// ---- drawing scripts the stage manager's ice floor, debug views and HUD
-// call, in their least form ----
+// ---- font rows ----
 
 // function font_Set(style, fixed = false): the font row of a style (0-4) in
 // the current language; styles 0 and 1 are the same row in every language,
@@ -62,181 +47,6 @@ KWL_ROUTINE(kwl_Script_text_LineBreakShift, 2) {
     Return(global[g::fontParameters][arg(1)][4] * hasBreak);
 }
 
-// function preDraw_Instances(layer, x, y, slot): the visible instances of the
-// caller's list for that layer, in list order, in drawInstance[slot].
-KWL_ROUTINE(kwl_Script_preDraw_Instances, 8) {
-    Val name = arg(0);
-    Val slot = arg(3);
-    Val list = -1;
-    Val size = 0;
-    if (Eq(name, "FG_Scenery_Rear"_s)) {
-        list = self[list_foregrounds];
-        size = self[listSize_foregrounds];
-    } else if (Eq(name, "Background_Static_1"_s)) {
-        list = self[list_backgrounds];
-        size = self[listSize_backgrounds];
-    } else if (Eq(name, "Objects"_s)) {
-        list = self[list_instances];
-        size = self[listSize_instances];
-    }
-    self[drawInstance][slot] = -1;
-    Val count = 0;
-    for (Val n = 0; Lt(n, size); n += 1) {
-        Val inst = Call(fn::ds_list_find_value, list, n);
-        if (Not(Call(fn::instance_exists, inst))) continue;
-        if (Not(Of(inst)[visible])) continue;
-        self[drawInstance][slot][count] = inst;
-        count += 1;
-    }
-    self[iLength][slot] = count;
-}
-
-// function draw_IceMap(): the ice floor's surface over the room; the ice
-// picture inside it comes with the ice shader passes.
-KWL_ROUTINE(kwl_Script_draw_IceMap, 0) {
-    if (Not(self[draw]) || Not(Call(fn::surface_exists, self[surface_Ice]))) return;
-    Call(fn::draw_surface, self[surface_Ice], self[floorVX_Offset], self[floorVY_Offset]);
-}
-
-// function draw_Hitbox(alpha = 0.75): the caller's bounding box, while it is
-// in view.
-KWL_ROUTINE(kwl_Script_draw_Hitbox, 1) {
-    Val alpha = arg(0, 0.75);
-    if (Not(self[isInView])) return;
-    Call(fn::draw_sprite_ext, AssetRef(REF_SPRITE, kOverlaySprite), 0, self[bbox_left], self[bbox_top], self[bbox_right] - self[bbox_left], self[bbox_bottom] - self[bbox_top], 0, 8052214, alpha);
-}
-
-// function surface_Water(free = 0): with free, the caller's water surfaces
-// that exist are freed; without, every water surface variable is set to -1.
-KWL_ROUTINE(kwl_Script_surface_Water, 1) {
-    const kwl::Var* surfaces[] = {&instanceSurface, &instanceSurface2, &tileSurface, &tileSurfaceRear, &waterSurface,
-                                  &resizeSurface, &resizeInstanceSurface, &resizeTileSurface, &resizeTileSurfaceRear};
-    if (Not(arg(0, 0))) {
-        for (const kwl::Var* surface : surfaces) self[*surface] = -1;
-        return;
-    }
-    for (const kwl::Var* surface : surfaces) {
-        if (!Has(self, *surface)) continue;
-        if (IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
-    }
-}
-
-// function draw_Water(), in its least form: the body's fill and surface line
-// painted onto its water surface, which is drawn at the view's corner.
-KWL_ROUTINE(kwl_Script_draw_Water, 0) {
-    if (Not(self[draw]) || Not(Call(fn::surface_exists, self[waterSurface]))) return;
-    Val pixel = AssetRef(REF_SPRITE, kOverlaySprite);
-    Val width = self[surfaceWidth] - self[lavaOffset] * 2;
-    Call(fn::surface_set_target, self[waterSurface]);
-    Call(fn::draw_clear_alpha, 0, 0);
-    Call(fn::draw_sprite_ext, pixel, 0, self[tXr], self[tYwater], width, self[waterHeight], 0, self[waterFill], self[waterAlpha]);
-    Call(fn::draw_sprite_ext, pixel, 0, self[tXr], self[tYwater], width, 1, 0, self[waterOutline], self[waterOutlineAlpha]);
-    Call(fn::surface_reset_target);
-    Call(fn::draw_surface, self[waterSurface], self[vXb] - self[fracVX], self[vYb] - self[fracVY]);
-}
-
-// ---- the actor drawing set-up, in its least form ----
-
-// function draw_Variables(): the caller's drawing variables at rest.
-KWL_ROUTINE(kwl_Script_draw_Variables, 0) {
-    self[draw] = 1;
-    self[drawSetup] = 0;
-    self[drawOffset_X] = 0;
-    self[drawOffset_Y] = 0;
-    // The second draw position (a figure over a pedestal, a bubble under a
-    // pickup) starts where the instance stands.
-    self[drawOffset_X2] = self[x];
-    self[drawOffset_Y2] = self[y];
-    self[drawSlopeOffset_Y] = 0;
-    self[drawSquish_X] = 1;
-    self[drawSquish_Y] = 1;
-    // No copy to draw until the caller's batcher lists this frame's copies.
-    self[drawDouble] = -1;
-    self[drawDoubleLength] = -1;
-    self[drawAlpha] = 1;
-    self[drawColour] = 16777215;
-    self[drawAngle] = 0;
-    self[drawIndex] = 0;
-    self[drawSprite] = -1;
-    self[drawSpotlight] = 0;
-    self[drawWaterDistance] = 0;
-    self[drawFlashes] = 0;
-}
-
-// function get_DrawType(object = object_index): the drawing family, chosen
-// once per instance; every family draws plainly for now.
-KWL_ROUTINE(kwl_Script_get_DrawType, 1) {
-    if (Has(self, hasOffset)) return;
-    self[drawType] = 0;
-    self[hasOffset] = 0;
-}
-
-// function clear_Surface_Ice(): the caller's ice surfaces are freed.
-KWL_ROUTINE(kwl_Script_clear_Surface_Ice, 0) {
-    const kwl::Var* surfaces[] = {&surface_Ice, &surface_Ice_Instances, &surface_Ice_RearInstances, &surface_Ice_RearTiles,
-                                  &surface_Ice_Tiles, &resizeSurface};
-    for (const kwl::Var* surface : surfaces) {
-        if (Has(self, *surface) && IsTrue(Call(fn::surface_exists, self[*surface]))) Call(fn::surface_free, self[*surface]);
-    }
-}
-
-
-// function drawEvent_Player(x = drawOffset_X, y = drawOffset_Y, x2, y2, bubbleX,
-// bubbleY): draws one copy of the calling player. Least form: the character
-// sprite at (x, y) with its draw scale, angle, colour and alpha; the carried
-// partner, the bubble and the overlays come with the full drawing scripts.
-KWL_ROUTINE(kwl_Script_drawEvent_Player, 6) {
-    Val px = arg(0, self[drawOffset_X]);
-    Val py = arg(1, self[drawOffset_Y]);
-    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], px, py, self[drawSquish_X], self[drawSquish_Y],
-         self[image_angle], self[image_blend], self[image_alpha]);
-}
-
-// function preDraw_Player(): the values the player's draw reads this frame.
-// Least form: one plain copy at the player's position with its facing and
-// squash; drawn while visible, with the silhouette over opaque water, and
-// the silhouette fading in while the player is in clear water.
-KWL_ROUTINE(kwl_Script_preDraw_Player, 0) {
-    self[drawOffset_X] = self[x];
-    self[drawOffset_Y] = self[y];
-    self[drawSquish_X] = self[image_xscale] * self[squish_XScale];
-    self[drawSquish_Y] = self[image_yscale] * self[squish_YScale];
-    self[drawDouble] = Call(fn::array_create, 1, 1);
-    self[drawDoubleLength] = 0;
-    self[doubleMount] = 0;
-    self[draw] = IsTrue(self[visible]) ? 1 : 0;
-    if (IsTrue(self[draw]) && Not(self[isDead]) && Ge(global[g::water_Alpha], 1)) self[draw] = 2;
-    if (Not(self[invincibility]) || IsTrue(self[checkpointLockout])) self[visible] = IsTrue(self[draw]);
-    Val water = Call(fn::instance_place, self[x], self[y], AssetRef(REF_OBJECT, oWater));
-    if (Ne(water, -4) && Eq(Of(water)[waterType], 0)) {
-        self[silhouetteAlpha] = Call(fn::min, self[silhouetteAlpha] + 0.2, 1);
-    }
-}
-
-// ---- the enemy and enemy-body draws, in their least form ----
-
-// function drawEvent_Enemy(offsetX = 0, offsetY = 0, ...): draws one copy of
-// the calling enemy moved by the offsets. Least form: its sprite with its
-// scale, angle, colour and alpha; the enemy's overlays and surfaces come with
-// the full drawing scripts. An enemy without a sprite draws nothing.
-KWL_ROUTINE(kwl_Script_drawEvent_Enemy, 7) {
-    Val offsetX = arg(0, 0);
-    Val offsetY = arg(1, 0);
-    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
-    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
-         self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
-}
-
-// function drawEvent_EnemyDeath(offsetX = 0, offsetY = 0): draws the calling
-// enemy body. Least form: its sprite as drawEvent_Enemy draws an enemy.
-KWL_ROUTINE(kwl_Script_drawEvent_EnemyDeath, 2) {
-    Val offsetX = arg(0, 0);
-    Val offsetY = arg(1, 0);
-    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
-    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x] + offsetX, self[y] + offsetY,
-         self[image_xscale], self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
-}
-
 // function colour_RGB(colour): the calling instance's cR, cG and cB become the
 // colour's red, green and blue (red in the low byte), each from 0 to 1.
 KWL_ROUTINE(kwl_Script_colour_RGB, 1) {
@@ -259,30 +69,73 @@ KWL_ROUTINE(kwl_Script_drawEvent_Heal, 4) {
          self[image_angle], self[image_blend], self[drawAlpha]);
 }
 
-// function drawEvent_HelperStatue(x, y, x2, y2): the pedestal at its burst
-// frame, then the figure on it with its own scale and alpha.
-KWL_ROUTINE(kwl_Script_drawEvent_HelperStatue, 4) {
-    Val dx = arg(0, self[drawOffset_X]);
-    Val dy = arg(1, self[drawOffset_Y]);
-    Val dx2 = arg(2, self[drawOffset_X2]);
-    Val dy2 = arg(3, self[drawOffset_Y2]);
-    Call(fn::draw_sprite_ext, self[baseSprite], self[windFrame], dx, dy, global[g::modifier_Chaos_SIZE_X],
-         global[g::modifier_Chaos_SIZE_Y], self[image_angle], self[image_blend], self[chaos_VISIBILITY]);
-    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx2, dy2, self[drawSquish_X], self[drawSquish_Y],
-         self[image_angle], self[image_blend], self[drawAlpha]);
+// The file's top-level code: each of its scripts callable through a global
+// of its own name, as a method bound to the global object.
+namespace {
+
+struct Binding {
+    const kwl::Global& name;
+    const kwl::Script& script;
+};
+const Binding kBindings[] = {
+    {g::draw_Variables, draw_Variables},
+    {g::draw_HiddenObjects, draw_HiddenObjects},
+    {g::draw_AnimateFrames, draw_AnimateFrames},
+    {g::drawEvent_Background, drawEvent_Background},
+    {g::drawEvent_Background_Fog, drawEvent_Background_Fog},
+    {g::store_Binding, store_Binding},
+    {g::draw_Binding, draw_Binding},
+    {g::draw_ButtonPrompt, draw_ButtonPrompt},
+    {g::draw_Collision, draw_Collision},
+    {g::draw_Hitbox, draw_Hitbox},
+    {g::drawEvent_Enemy, drawEvent_Enemy},
+    {g::drawEvent_HueTongue, drawEvent_HueTongue},
+    {g::drawEvent_EnemyDeath, drawEvent_EnemyDeath},
+    {g::draw_Enemy, draw_Enemy},
+    {g::preDraw_Instances, preDraw_Instances},
+    {g::get_DrawType, get_DrawType},
+    {g::draw_Instances, draw_Instances},
+    {g::preDraw_Player, preDraw_Player},
+    {g::drawEvent_AttackPillar, drawEvent_AttackPillar},
+    {g::drawEvent_PropellerPlatform, drawEvent_PropellerPlatform},
+    {g::drawEvent_BreakableWall, drawEvent_BreakableWall},
+    {g::drawEvent_Checkpoint, drawEvent_Checkpoint},
+    {g::drawEvent_Crate, drawEvent_Crate},
+    {g::drawEvent_Heal, drawEvent_Heal},
+    {g::drawEvent_HelperStatue, drawEvent_HelperStatue},
+    {g::drawEvent_Player, drawEvent_Player},
+    {g::drawEvent_Scenery, drawEvent_Scenery},
+    {g::draw_Raybow, draw_Raybow},
+    {g::colour_RGB, colour_RGB},
+    {g::clear_Surface_Text, clear_Surface_Text},
+    {g::text_Pulse, text_Pulse},
+    {g::binding_Variables, binding_Variables},
+    {g::text_Variables, text_Variables},
+    {g::font_Set, font_Set},
+    {g::store_CharWidths, store_CharWidths},
+    {g::store_Text, store_Text},
+    {g::text_LineBreakShift, text_LineBreakShift},
+    {g::draw_textQueue, draw_textQueue},
+    {g::draw_Text_Characters, draw_Text_Characters},
+    {g::draw_Text, draw_Text},
+    {g::draw_Text_Outline, draw_Text_Outline},
+    {g::surface_Water, surface_Water},
+    {g::surface_InOut, surface_InOut},
+    {g::clear_Surface_Ice, clear_Surface_Ice},
+    {g::draw_StartFrame, draw_StartFrame},
+    {g::draw_TextSurface, draw_TextSurface},
+    {g::get_CharWidth, get_CharWidth},
+    {g::draw_Timer, draw_Timer},
+    {g::draw_IceMap, draw_IceMap},
+    {g::draw_Water, draw_Water},
+    {g::predraw_Warp, predraw_Warp},
+    {g::drawEvent_Warp, drawEvent_Warp},
+    {g::draw_Warp, draw_Warp},
+};
+
+}  // namespace
+
+KWL_ROUTINE(kwl_GlobalScript_script_draw, 0) {
+    for (const Binding& binding : kBindings) global[binding.name] = Method(binding.script.routine);
 }
 
-// function draw_Raybow(unused): the raybow's body or part at (x, drawOffset_Y),
-// over a solid white silhouette of itself while it is see-through. Least
-// form: the silhouette is the sprite drawn in white fog at full opacity.
-KWL_ROUTINE(kwl_Script_draw_Raybow, 1) {
-    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
-    if (Lt(self[image_alpha], 1)) {
-        Call(fn::gpu_set_fog, true, 16777215, 0, 0);
-        Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x], self[drawOffset_Y],
-             self[image_xscale], self[image_yscale], self[image_angle], 16777215, 1);
-        Call(fn::gpu_set_fog, false, 0, 0, 0);
-    }
-    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x], self[drawOffset_Y], self[image_xscale],
-         self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
-}

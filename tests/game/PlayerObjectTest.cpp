@@ -251,6 +251,9 @@ protected:
         Of(p)[image_blend] = 16777215;
         Of(p)[image_alpha] = 1;
         Of(p)[doubleMount] = 0;
+        // No overlays: what the player's create event starts it with.
+        Of(p)[drawPip] = 0;
+        Of(p)[drawSticky] = 0;
         return p;
     }
 };

@@ -123,6 +123,7 @@ protected:
         }
         batcher = Create(0, 0, kBatcher);
         Of(batcher)[g_Room_WrapH] = 0;
+        Of(batcher)[g_Room_WrapV] = 0;
         leader = Pal(100, 100, 0);
         follower = Pal(70, 100, 1);
         Of(leader)[otherPlayer] = follower;
@@ -178,6 +179,9 @@ protected:
         Of(p)[maxSpeed_H] = 2;
         Of(p)[state_MOUNT_ID] = -4;
         Of(p)[isAnimating] = 1;
+        // The mount layers and countdown the player's creation leaves.
+        Of(p)[mountLayer] = -1;
+        Of(p)[drawRirar] = 0;
         return p;
     }
     ZBObjectBase* Instance(const Val& inst) {
@@ -547,6 +551,9 @@ TEST_F(PlayerPair, MinigameSkipsCompanionAndPose) {
     global[g::mode_Minigame] = 2;
     Of(leader)[lock_Pose] = 1;
     Of(leader)[invincibility] = 4;
+    // The companion shares its leader's invincibility (the game copies it
+    // over), so the pre-draw leaves the blink's visibility alone.
+    Of(follower)[invincibility] = 4;
     EndStep();
     EXPECT_EQ(QueueSize(follower), 0);
     EXPECT_EQ(V(leader, lock_Pose), 1);

@@ -73,6 +73,7 @@ protected:
         global[g::option_Gameplay_Particles] = 1;
         batcher = Create(0, 0, kBatcher);
         Of(batcher)[g_Room_WrapH] = 0;
+        Of(batcher)[g_Room_WrapV] = 0;
     }
     void TearDown() override {
         step.reset();
@@ -112,6 +113,7 @@ protected:
         Of(p)[otherPlayer] = -4;
         Of(p)[state_GRABBED_ID] = -4;
         Of(p)[drawSlopeOffset_Y] = 0;  // the drawing's slope offset, which landings ease
+        Of(p)[drawRirar] = 0;          // the mount's extra layer countdown, from the player's creation
         Of(p)[accel_Attack_Max] = 1;
         Of(p)[object_Direction] = 1;
         On(p, set_Mount, Obj(mount));

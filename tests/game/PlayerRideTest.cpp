@@ -120,6 +120,7 @@ protected:
         Of(camera)[hardLockX] = 0;
         batcher = Create(0, 0, kBatcher);
         Of(batcher)[g_Room_WrapH] = 0;
+        Of(batcher)[g_Room_WrapV] = 0;
     }
     void TearDown() override {
         step.reset();
@@ -157,6 +158,10 @@ protected:
             Of(partner)[baseState] = 0;
             Of(partner)[state] = 0;
             Of(partner)[speed_H] = 0;
+            // What the player's pre-draw reads of its partner.
+            Of(partner)[isTurtle] = 0;
+            Of(partner)[isCompanion] = 0;
+            Of(partner)[substate_THROW_PLAYER] = 0;
         }
         Of(p)[otherPlayer] = partner;
         Of(p)[accel_Attack_Max] = 1;

@@ -142,13 +142,14 @@ TEST_F(StageHudDraw, HitboxesAreDrawnOnlyForInstancesInView) {
     global[g::option_Debug_Hitboxes] = 1;
     Val bucket = Create(40, 40, 220);
     Of(bucket)[sprite_index] = Spr(kBox);
-    // Sprite 1529 stretched 16 times over the 16 x 16 box: its sixth row and
-    // column (inside its border) at (128, 128), in colour 8052214 (red 246)
-    // at alpha 0.75 over black.
+    // The one white pixel of sprite 1529 stretched over the box from its
+    // top-left corner (40, 40) by the box's size (15, from the left edge to
+    // the right one), in colour 8052214 (red 246) at alpha 0.75 over black.
     for (double inView : {0.0, 1.0}) {
         Of(bucket)[isInView] = inView;
         const int32_t s = Drawn(SURFACE_RGBA8UNORM, 73);
-        EXPECT_NEAR(Red(s, 128, 128), inView * FillRed(1529) * 246 / 255 * 0.75, 0.02) << inView;
+        EXPECT_NEAR(Red(s, 45, 45), inView * 246.0 / 255 * 0.75, 0.02) << inView;
+        EXPECT_NEAR(Red(s, 60, 45), 0, 0.02) << inView;
         Surface_Free(s, true);
     }
 }

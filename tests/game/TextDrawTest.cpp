@@ -12,6 +12,8 @@
 KWL_BUILTIN(ds_list_size);
 KWL_BUILTIN(ds_exists);
 KWL_BUILTIN(ds_queue_destroy);
+KWL_BUILTIN(font_exists);
+KWL_BUILTIN(string_height);
 
 namespace {
 
@@ -423,6 +425,60 @@ TEST_F(TextDraw, TheStartFrameComesFromThePlaceInTheRoom) {
     EXPECT_EQ(Real(Of(inst)[image_index]), 1);
     EXPECT_EQ(Real(Of(inst)[startFrame]), 2.5);
     EXPECT_EQ(Real(Of(inst)[image_speed]), 0);
+}
+
+TEST_F(TextDraw, TextsDrawInTheGamesOwnFontsOfEachStyle) {
+    // Every font the rows name is in the package, and each style measures by
+    // its own glyphs: a glyph is 3 x 5 bitmap pixels of the style's scale,
+    // spaced by one pixel.
+    struct Case {
+        int32_t font;
+        double scale;
+    };
+    const Case cases[] = {{a::kFontStyle0, 1}, {a::kFontStyle1, 2}, {a::kFontEnglish4, 3}, {a::kFontArabic2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        Val font = kwl::Frame::AssetRef(REF_FONT, c.font);
+        ASSERT_TRUE(IsTrue(frame->Call(font_exists, font)));
+        frame->Call(fn::draw_set_font, font);
+        EXPECT_EQ(Real(frame->Call(fn::string_width, "HH"_s)), 2 * (3 * c.scale + 1));
+        EXPECT_EQ(Real(frame->Call(string_height, "H"_s)), 5 * c.scale);
+    }
+    // A queued "H" in row 1 (style 1, scale 2) lights the glyph's bitmap:
+    // two 2-pixel columns joined by a bar, 10 pixels tall.
+    QueueGui(100, 50, "H"_s, 0, 0, 0);
+    int32_t s = DrawnGui();
+    const Box box = Lit(s, 80, 30, 160, 90, White);
+    Surface_Free(s, true);
+    EXPECT_EQ(box.right - box.left + 1, 6);
+    EXPECT_EQ(box.bottom - box.top + 1, 10);
+    EXPECT_EQ(box.count, 2 * 2 * 10 + 2 * 2);
+}
+
+TEST_F(TextDraw, TheFilesTopLevelCodeBindsEachScriptToAGlobalOfItsName) {
+    const kwl::Global* names[] = {
+        &g::draw_Variables, &g::draw_HiddenObjects, &g::draw_AnimateFrames, &g::drawEvent_Background,
+        &g::drawEvent_Background_Fog, &g::store_Binding, &g::draw_Binding, &g::draw_ButtonPrompt,
+        &g::draw_Collision, &g::draw_Hitbox, &g::drawEvent_Enemy, &g::drawEvent_HueTongue,
+        &g::drawEvent_EnemyDeath, &g::draw_Enemy, &g::preDraw_Instances, &g::get_DrawType, &g::draw_Instances,
+        &g::preDraw_Player, &g::drawEvent_AttackPillar, &g::drawEvent_PropellerPlatform,
+        &g::drawEvent_BreakableWall, &g::drawEvent_Checkpoint, &g::drawEvent_Crate, &g::drawEvent_Heal,
+        &g::drawEvent_HelperStatue, &g::drawEvent_Player, &g::drawEvent_Scenery, &g::draw_Raybow,
+        &g::colour_RGB, &g::clear_Surface_Text, &g::text_Pulse, &g::binding_Variables, &g::text_Variables,
+        &g::font_Set, &g::store_CharWidths, &g::store_Text, &g::text_LineBreakShift, &g::draw_textQueue,
+        &g::draw_Text_Characters, &g::draw_Text, &g::draw_Text_Outline, &g::surface_Water, &g::surface_InOut,
+        &g::clear_Surface_Ice, &g::draw_StartFrame, &g::draw_TextSurface, &g::get_CharWidth, &g::draw_Timer,
+        &g::draw_IceMap, &g::draw_Water, &g::predraw_Warp, &g::drawEvent_Warp, &g::draw_Warp,
+    };
+    EXPECT_EQ(sizeof names / sizeof names[0], 53u);
+    for (const kwl::Global* name : names) {
+        SCOPED_TRACE(name->text);
+        EXPECT_TRUE(IsTrue(frame->Call(fn::is_method, global[*name])));
+    }
+    // A call through the global is the script's call.
+    global[g::fontParameters][5][4] = -1;
+    EXPECT_EQ(Real(frame->CallMethod(global[g::text_LineBreakShift], "A\nB"_s, 5)), -1);
+    EXPECT_EQ(Real(frame->CallMethod(global[g::text_LineBreakShift], "AB"_s, 5)), 0);
 }
 
 }  // namespace
