@@ -8,6 +8,7 @@
 // oMenu_Draw.cpp.
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/objects/oMenu.h"
 
 using game::assets::kSpriteMenuSelector;
 using game::assets::oGUI_ChaosMode;
@@ -42,10 +43,6 @@ constexpr double kBannerYScaleDestination = 1.5;
 constexpr double kBannerY = 89.5;
 // Frames the coin stars pause between steps in the gallery.
 constexpr int kStarPauseMax = 3;
-// The jukebox grid: ten columns, and four rows of the ten laid out.
-constexpr int kJukeboxRows = 10;
-constexpr int kJukeboxColumns = 10;
-constexpr int kJukeboxHiddenRows = 6;
 // The action figures: eight rows of eight.
 constexpr int kFigureGrid = 8;
 // The scoreboard: six rows of six cells.
@@ -172,11 +169,7 @@ KWL_EVENT(kwl_Object_oMenu_Create_0) {
     // type only afterwards.
     self[sprite_index] = AssetRef(REF_SPRITE, kSpriteMenuSelector);
     self[selectorFrames] = Call(fn::sprite_get_number, self[sprite_index]);
-    self[jukeboxValue] = 0;
-    self[jukeboxRows] = kJukeboxRows;
-    self[jukeboxColumns] = kJukeboxColumns;
-    self[jukeboxMaxRows] = self[jukeboxRows] - kJukeboxHiddenRows;
-    self[jukeboxTrack] = -1;
+    MenuJukebox_Create(*this);
     self[actionfiguresRows] = kFigureGrid;
     self[actionfiguresColumns] = kFigureGrid;
     self[actionfiguresMaxRows] = self[actionfiguresRows];
@@ -187,8 +180,6 @@ KWL_EVENT(kwl_Object_oMenu_Create_0) {
     self[scorecardRows] = kScoreboardSize;
     self[scorecardColumns] = kScoreboardSize;
     Call(menu_ActionFigures);
-    Call(jukebox_Count);
-    Call(menu_Jukebox);
     Call(menu_Scoreboard);
     self[flushText] = 0;
 }

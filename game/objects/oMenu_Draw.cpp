@@ -79,7 +79,9 @@ struct MenuDraw : kwl::Frame {
 
     void Run() {
         if (IsTrue(self[draw])) {
-            if (!(TypeIs(kGallery) || TypeIs(kJukebox) || TypeIs(kScoreboard))) {
+            if (TypeIs(kJukebox)) {
+                MenuJukebox_Draw(*this);
+            } else if (!(TypeIs(kGallery) || TypeIs(kScoreboard))) {
                 Backdrop();
                 if (Eq(self[menuDepth], self[menuDepth_Last])) Rows();
             }

@@ -152,14 +152,17 @@ struct MenuEndStep : kwl::Frame {
         for (auto stage : With(AssetRef(REF_OBJECT, oStage))) {
             if (Has(self, guiCollectible_Animation) && IsTrue(self[guiCollectible_Animation])) collectible = true;
         }
+        if (TypeIs(kJukebox)) MenuJukebox_Animate(*this);
         if (collectible || !busy) {
             self[draw] = 1;
             self[drawColour] = kWhite;
             FadeTowards(FadeTarget());
             TextAnimation();
             FrameValues();
-            if (TypeIs(kGallery) || TypeIs(kJukebox) || TypeIs(kScoreboard)) {
-                // The arcade pages lay out their own grids.
+            if (TypeIs(kJukebox)) {
+                MenuJukebox_Layout(*this);
+            } else if (TypeIs(kGallery) || TypeIs(kScoreboard)) {
+                // The gallery and the scoreboard lay out their own grids.
             } else {
                 OptionPage();
             }

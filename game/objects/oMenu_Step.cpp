@@ -16,6 +16,7 @@
 // keys are compared by their text, so a number and its text match.
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/objects/oMenu.h"
 
 using game::assets::kSoundMenuBack;
 using game::assets::kSoundMenuBindingCleared;
@@ -462,6 +463,7 @@ struct MenuBeginStep : kwl::Frame {
         bool step = Eq(h, threshold) || Eq(h, most) || Eq(v, threshold) || Eq(v, most) ||
                     (twoChoice && Ne(codeH, self[lastInputH]) && Ne(h, 2));
         if (step) {
+            if (TypeIs(kJukebox)) MenuJukebox_Move(*this, left, right, up, down, codeH, codeV);
             Navigate();
             ChangeValue();
         }
@@ -747,6 +749,7 @@ struct MenuBeginStep : kwl::Frame {
     void Confirm() {
         self[cooldown_Confirm] = 1;
         cancel = 0;
+        if (TypeIs(kJukebox)) MenuJukebox_Confirm(*this);
         if (ArcadePage()) return;
         self[menuActive] = 0;
         enter = 0;

@@ -33,6 +33,9 @@ MENUOBJECTTEST_RECORDER(menu_Outcome)
 MENUOBJECTTEST_RECORDER(settings_Save)
 MENUOBJECTTEST_RECORDER(screenTransition)
 MENUOBJECTTEST_RECORDER(game_Save)
+MENUOBJECTTEST_RECORDER(music_setJukebox)
+MENUOBJECTTEST_RECORDER(music_setTrack)
+MENUOBJECTTEST_RECORDER(music_FocusLayer)
 
 namespace {
 
@@ -84,6 +87,9 @@ protected:
         swaps.emplace_back(new ScriptSwap(settings_Save, menuobjecttest_settings_Save));
         swaps.emplace_back(new ScriptSwap(screenTransition, menuobjecttest_screenTransition));
         swaps.emplace_back(new ScriptSwap(game_Save, menuobjecttest_game_Save));
+        swaps.emplace_back(new ScriptSwap(music_setJukebox, menuobjecttest_music_setJukebox));
+        swaps.emplace_back(new ScriptSwap(music_setTrack, menuobjecttest_music_setTrack));
+        swaps.emplace_back(new ScriptSwap(music_FocusLayer, menuobjecttest_music_FocusLayer));
     }
     void TearDown() override {
         for (int key : keys) IO_OnKeyUp(key, 0);
@@ -449,6 +455,48 @@ TEST_F(MenuObject, TheRetryDialogAnswersOnceAndWaitsForItsBanner) {
     EXPECT_FALSE(Heard("menu_Outcome(73)"));
     // The dialog's rows show once the banner has grown to 0.9.
     EXPECT_GE(V(m, timeBannerYScale), 0.9);
+}
+
+// ---- the jukebox ----
+
+TEST_F(MenuObject, TheJukeboxCursorWrapsAndPlaysOnlyUnlockedSongs) {
+    for (int i = 0; i < 40; ++i) global[g::array_Jukebox][i] = i == 5 ? 1 : 0;
+    Val m = frame->Call(menu_Open, Obj(a::pPlayer));
+    Of(m)[menuType] = 3;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(V(m, jukeboxValue), 0);
+    struct Case {
+        int from, press, to;
+    };
+    const Case moves[] = {{0, kLeftPress, 9}, {39, kRightPress, 30}, {35, kDown, 5}, {4, kUp, 34},
+                          {12, kRightPress, 13}, {12, kDown, 22}, {12, kLeftPress | kRightPress, 12}};
+    for (const Case& c : moves) {
+        Of(m)[jukeboxValue] = c.from;
+        Tap(c.press);
+        EXPECT_EQ(V(m, jukeboxValue), c.to) << c.from << " " << c.press;
+    }
+    // A locked song is refused; an unlocked one plays.
+    Of(m)[jukeboxValue] = 4;
+    g_calls.clear();
+    Tap(kConfirm);
+    EXPECT_EQ(Sounds(kRefused), 1);
+    EXPECT_FALSE(Heard("music_setTrack(1,0)"));
+    Tap(kRightPress);
+    ASSERT_EQ(V(m, jukeboxValue), 5);
+    EXPECT_EQ(Text(Of(m)[jukeboxString]), Text(Of(m)[jukeboxText][5][0]));
+    g_calls.clear();
+    Tap(kConfirm);
+    EXPECT_EQ(V(m, jukeboxSelected), 5);
+    EXPECT_TRUE(Heard("music_setJukebox(" + std::to_string(ToInt(Of(m)[jukeboxTrack][5][0])) + "," +
+                      std::to_string(ToInt(Of(m)[jukeboxTrack][5][1])) + ",5)"))
+        << Calls();
+    EXPECT_TRUE(Heard("music_setTrack(1,0)"));
+    EXPECT_EQ(Sounds(kEnter), 1);
+    // Leaving the jukebox saves the slot.
+    Frame(kCancel);
+    for (int f = 0; f < 10; ++f) Frame();
+    EXPECT_FALSE(Active(m));
+    EXPECT_TRUE(Heard("game_Save(u,u,u)")) << Calls();
 }
 
 // ---- layout and drawing ----
