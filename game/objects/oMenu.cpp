@@ -45,8 +45,6 @@ constexpr double kBannerY = 89.5;
 constexpr int kStarPauseMax = 3;
 // The action figures: eight rows of eight.
 constexpr int kFigureGrid = 8;
-// The scoreboard: six rows of six cells.
-constexpr int kScoreboardSize = 6;
 // Rumble stopped: both motors off, at once.
 constexpr double kRumbleStop = 0.1;
 
@@ -174,13 +172,8 @@ KWL_EVENT(kwl_Object_oMenu_Create_0) {
     self[actionfiguresColumns] = kFigureGrid;
     self[actionfiguresMaxRows] = self[actionfiguresRows];
     self[actionfiguresMax] = self[actionfiguresColumns] * self[actionfiguresMaxRows];
-    self[scorecardValue] = 0;
-    Val lines = Call(fn::array_create, 2, ""_s);
-    self[scorecardString] = lines;
-    self[scorecardRows] = kScoreboardSize;
-    self[scorecardColumns] = kScoreboardSize;
     Call(menu_ActionFigures);
-    Call(menu_Scoreboard);
+    MenuScoreboard_Create(*this);
     self[flushText] = 0;
 }
 

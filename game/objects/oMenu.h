@@ -1,6 +1,6 @@
 // What the menu's events share: the binding array each row of the
-// rebinding pages edits, by the row's label key, and the jukebox page's
-// blocks, each run inside one of the menu's events with the menu as self.
+// rebinding pages edits, by the row's label key, and the blocks of the
+// jukebox and scoreboard pages, each run inside one of the menu's events with the menu as self.
 #pragma once
 
 #include "game/names/Names.h"
@@ -23,3 +23,12 @@ void MenuJukebox_Layout(kwl::Frame& f);
 // Draw GUI end: the backgrounds, the cells, the cursor, the text box and
 // the progress bar.
 void MenuJukebox_Draw(kwl::Frame& f);
+
+// The scoreboard page's blocks, in the same events.
+void MenuScoreboard_Create(kwl::Frame& f);
+void MenuScoreboard_Move(kwl::Frame& f, const kwl::Val& left, const kwl::Val& right, const kwl::Val& up,
+                         const kwl::Val& down, const kwl::Val& codeH, const kwl::Val& codeV);
+void MenuScoreboard_Confirm(kwl::Frame& f);
+void MenuScoreboard_Animate(kwl::Frame& f);
+void MenuScoreboard_Layout(kwl::Frame& f);
+void MenuScoreboard_Draw(kwl::Frame& f);

@@ -81,7 +81,9 @@ struct MenuDraw : kwl::Frame {
         if (IsTrue(self[draw])) {
             if (TypeIs(kJukebox)) {
                 MenuJukebox_Draw(*this);
-            } else if (!(TypeIs(kGallery) || TypeIs(kScoreboard))) {
+            } else if (TypeIs(kScoreboard)) {
+                MenuScoreboard_Draw(*this);
+            } else if (!TypeIs(kGallery)) {
                 Backdrop();
                 if (Eq(self[menuDepth], self[menuDepth_Last])) Rows();
             }

@@ -153,6 +153,7 @@ struct MenuEndStep : kwl::Frame {
             if (Has(self, guiCollectible_Animation) && IsTrue(self[guiCollectible_Animation])) collectible = true;
         }
         if (TypeIs(kJukebox)) MenuJukebox_Animate(*this);
+        if (TypeIs(kScoreboard)) MenuScoreboard_Animate(*this);
         if (collectible || !busy) {
             self[draw] = 1;
             self[drawColour] = kWhite;
@@ -161,8 +162,10 @@ struct MenuEndStep : kwl::Frame {
             FrameValues();
             if (TypeIs(kJukebox)) {
                 MenuJukebox_Layout(*this);
-            } else if (TypeIs(kGallery) || TypeIs(kScoreboard)) {
-                // The gallery and the scoreboard lay out their own grids.
+            } else if (TypeIs(kScoreboard)) {
+                MenuScoreboard_Layout(*this);
+            } else if (TypeIs(kGallery)) {
+                // The gallery lays out its own grid.
             } else {
                 OptionPage();
             }

@@ -464,6 +464,7 @@ struct MenuBeginStep : kwl::Frame {
                     (twoChoice && Ne(codeH, self[lastInputH]) && Ne(h, 2));
         if (step) {
             if (TypeIs(kJukebox)) MenuJukebox_Move(*this, left, right, up, down, codeH, codeV);
+            if (TypeIs(kScoreboard)) MenuScoreboard_Move(*this, left, right, up, down, codeH, codeV);
             Navigate();
             ChangeValue();
         }
@@ -750,6 +751,7 @@ struct MenuBeginStep : kwl::Frame {
         self[cooldown_Confirm] = 1;
         cancel = 0;
         if (TypeIs(kJukebox)) MenuJukebox_Confirm(*this);
+        if (TypeIs(kScoreboard)) MenuScoreboard_Confirm(*this);
         if (ArcadePage()) return;
         self[menuActive] = 0;
         enter = 0;

@@ -499,6 +499,46 @@ TEST_F(MenuObject, TheJukeboxCursorWrapsAndPlaysOnlyUnlockedSongs) {
     EXPECT_TRUE(Heard("game_Save(u,u,u)")) << Calls();
 }
 
+// ---- the scoreboard ----
+
+TEST_F(MenuObject, TheScoreboardCursorCrossesTheUnevenRowsAndTogglesMarks) {
+    for (int i = 0; i < 30; ++i) global[g::array_Scoreboard][i] = 0;
+    global[g::array_Scoreboard][4] = 2;  // card 10: earned
+    Val m = frame->Call(menu_Open, Obj(a::pPlayer));
+    Of(m)[menuType] = 5;
+    for (int i = 0; i < 3; ++i) Frame();
+    struct Case {
+        int from, press, to;
+    };
+    const Case moves[] = {{0, kLeftPress, 4},  {4, kRightPress, 0}, {6, kLeftPress, 11}, {35, kRightPress, 30},
+                          {2, kDown, 8},       {4, kDown, 11},      {11, kUp, 4},        {10, kUp, 4},
+                          {33, kDown, 3},      {35, kDown, 4},      {1, kUp, 31},        {4, kUp, 35},
+                          {20, kRightPress, 21}, {20, kUp, 14}};
+    for (const Case& c : moves) {
+        Of(m)[scorecardValue] = c.from;
+        Tap(c.press);
+        EXPECT_EQ(V(m, scorecardValue), c.to) << c.from << " " << c.press;
+        EXPECT_TRUE(Eq(Of(m)[sprite_index], Spr(c.to < 5 ? a::kSpriteScoreboardCursorMinigame
+                                                          : a::kSpriteScoreboardCursor)))
+            << c.to;
+    }
+    // A free stage card toggles; a minigame card, a fixed card and an earned
+    // card are refused.
+    struct Toggle {
+        int card;
+        double after;
+        int sound;
+    };
+    const Toggle toggles[] = {{9, 1, kRight}, {9, 0, kLeft}, {3, -1, kRefused}, {6, 0, kRefused}, {10, 2, kRefused}};
+    for (const Toggle& t : toggles) {
+        Of(m)[scorecardValue] = t.card;
+        g_calls.clear();
+        Tap(kConfirm);
+        if (t.card >= 6) EXPECT_EQ(ToReal(global[g::array_Scoreboard][t.card - 6]), t.after) << t.card;
+        EXPECT_TRUE(Heard("sound_Menu(" + std::to_string(t.sound) + ",1)")) << t.card << Calls();
+    }
+}
+
 // ---- layout and drawing ----
 
 TEST_F(MenuObject, TheListScrollsAroundItsMiddleRow) {
