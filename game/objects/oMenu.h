@@ -32,3 +32,9 @@ void MenuScoreboard_Confirm(kwl::Frame& f);
 void MenuScoreboard_Animate(kwl::Frame& f);
 void MenuScoreboard_Layout(kwl::Frame& f);
 void MenuScoreboard_Draw(kwl::Frame& f);
+
+// End step, on a root page whose heading is empty: the heading by the kind
+// of room, the stage's statistics icons and the randomizer's seed line.
+void MenuStats_RootPage(kwl::Frame& f, kwl::Val& heading, const kwl::Val& font, const kwl::Val& advance);
+// Draw GUI end: the retry dialog's banner and the statistics icons.
+void MenuStats_Draw(kwl::Frame& f);

@@ -100,6 +100,7 @@ struct MenuDraw : kwl::Frame {
     }
 
     void Rows() {
+        MenuStats_Draw(*this);
         const int shift = ToInt(self[optionShift]);
         const int visible = ToInt(self[visibleOptions]);
         const int last = ToInt(self[aLength]);

@@ -247,6 +247,9 @@ struct MenuEndStep : kwl::Frame {
                 if (TypeIs(kRetryDialog)) headingText = Call(translate, self[menu], undefined);
                 if (Ne(headingText, ""_s)) headingText = Call(fn::string, "{0}?"_s, headingText);
             }
+            if ((Eq(headingText, ""_s) || Eq(headingText, -1)) && IsTrue(Call(fn::is_numeric, self[menu]))) {
+                MenuStats_RootPage(*this, headingText, optionFont, advance);
+            }
             bool shown = !(TypeIs(kRetryDialog) && Lt(self[timeBannerYScale], 0.9));
             if (Eq(self[currentSelection], kAssistsPage)) valueCol += kAssistsColumnExtra;
             if (shown) {

@@ -571,6 +571,49 @@ TEST_F(MenuObject, TheListScrollsAroundItsMiddleRow) {
     EXPECT_EQ(V(m, scrollBarProgress), 87);
 }
 
+TEST_F(MenuObject, TheStageStatisticsLineUpFromTheRight) {
+    struct Case {
+        int stage, moons, shards;
+        int first;                  // the sun coin or the medal
+        std::vector<int> moonX;
+        int cometX;                 // -1: shards, or none on a boss stage
+        std::vector<int> shardX;
+        int cloudX, clearX;
+    };
+    const Case cases[] = {
+        {10, 3, 4, 312, {288, 300, 312}, -1, {241, 250, 259, 268, 277}, 228, 213},
+        {10, 3, 5, 312, {288, 300, 312}, 276, {}, 261, 246},
+        {8, 3, 0, 309, {285, 297, 309}, -1, {}, 273, 258},  // a boss stage: no comet icons
+        {59, 0, 5, 312, {}, 300, {}, 285, 270},              // the sun coin's stage
+    };
+    Val m = Open();
+    for (const Case& c : cases) {
+        const int st = c.stage - 1;
+        global[g::stageNumber] = c.stage;
+        for (int i = 0; i < 5; ++i) {
+            global[g::array_IsMoonCoin][st][i] = i < c.moons ? 1 : -1;
+            global[g::array_MoonCoins][st][i] = 2;
+            global[g::array_CometShards][st][i] = i < c.shards ? 2 : 0;
+        }
+        global[g::array_CometCoins][st] = 0;
+        global[g::array_CloudCoins][st] = 2;
+        for (auto each : frame->With(m)) frame->Call(fn::event_perform, 3, 2);
+        auto x = [&](int group, int i) { return ToInt(Of(m)[coordShift][group][i][1]); };
+        EXPECT_EQ(V(m, drawStageStats), 1) << c.stage;
+        EXPECT_EQ(x(8, 0), c.first) << c.stage;
+        EXPECT_EQ(ToInt(Of(m)[coordShift][3][0][0]), c.moons) << c.stage;
+        for (size_t i = 0; i < c.moonX.size(); ++i) EXPECT_EQ(x(4, int(i)), c.moonX[i]) << c.stage << " moon " << i;
+        if (c.cometX >= 0) {
+            EXPECT_EQ(V(m, drawCometCoins), 6) << c.stage;
+            EXPECT_EQ(x(5, 0), c.cometX) << c.stage;
+        }
+        for (size_t i = 0; i < c.shardX.size(); ++i) EXPECT_EQ(x(5, int(i)), c.shardX[i]) << c.stage << " shard " << i;
+        if (c.stage == 8) EXPECT_EQ(V(m, drawCometCoins), 9999);
+        EXPECT_EQ(x(6, 0), c.cloudX) << c.stage;
+        EXPECT_EQ(x(7, 0), c.clearX) << c.stage;
+    }
+}
+
 TEST_F(MenuObject, TheOptionListDrawsItsValueSpritesAndTheBackdrop) {
     Val m = Open();
     Of(m)[menuDepth] = 1;
