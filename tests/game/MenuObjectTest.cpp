@@ -38,6 +38,15 @@ MENUOBJECTTEST_RECORDER(music_setTrack)
 MENUOBJECTTEST_RECORDER(music_FocusLayer)
 
 namespace {
+// What the gamepad scan reports, where a test swaps it in.
+double g_padCode = 0;
+}  // namespace
+
+KWL_ROUTINE_NAMED(menuobjecttest_check_GamePadInputs, "menuobjecttest_check_GamePadInputs", 0) {
+    Return(g_padCode);
+}
+
+namespace {
 
 // Sounds of the menu.
 constexpr int kOpen = 391;
@@ -683,9 +692,10 @@ protected:
         IO_Shutdown();
         MenuObject::TearDown();
     }
-    Val OpenKeyboardPage() {
+    Val OpenKeyboardPage() { return OpenPage("133"_s); }
+    Val OpenPage(const kwl::Str& page) {
         Val m = frame->Call(menu_Open, Obj(a::pPlayer));
-        Of(m)[selectionHistory] = "133"_s;
+        Of(m)[selectionHistory] = page;
         Of(m)[menuDepth] = 1;
         Of(m)[menuDepth_Last] = 1;
         for (int i = 0; i < 4; ++i) Frame();
@@ -778,6 +788,27 @@ TEST_F(RebindPage, ACapturedKeyIsStoredUnlessItClashesWithItsGroup) {
     g_calls.clear();
     Capture(m, kKeyX);
     EXPECT_EQ(ToReal(global[g::binding_Jump][0]), kKeyX);
+}
+
+TEST_F(RebindPage, TheControllerPageStoresTheButtonTheScanReports) {
+    ScriptSwap scan(check_GamePadInputs, menuobjecttest_check_GamePadInputs);
+    g_padCode = 0;
+    Val m = OpenPage("134"_s);
+    ASSERT_EQ(V(m, rebind), 1);
+    SelectRow(m, 157);
+    Tap(kRightPress);  // the second column: slot 3
+    const double button = ToReal(global[g::binding_Confirm][2]);
+    ASSERT_GT(button, 0);
+    Frame(kConfirm);
+    for (int f = 0; f < 8; ++f) Frame();
+    EXPECT_GT(V(m, drawInput), 0);  // the prompt shows while nothing is pressed
+    g_padCode = button;
+    Frame();
+    g_padCode = 0;
+    for (int f = 0; f < 12; ++f) Frame();
+    EXPECT_EQ(ToReal(global[g::binding_Jump][3]), button);
+    EXPECT_EQ(V(m, rebindActive), 0);
+    EXPECT_EQ(V(m, rebindSlot), 1);
 }
 
 }  // namespace
