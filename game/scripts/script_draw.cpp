@@ -138,4 +138,3 @@ const Binding kBindings[] = {
 KWL_ROUTINE(kwl_GlobalScript_script_draw, 0) {
     for (const Binding& binding : kBindings) global[binding.name] = Method(binding.script.routine);
 }
-

@@ -273,6 +273,10 @@ TEST_F(ButtonPrompt, TwoPlayersCountTogetherAndTheSoundFollowsTheSettings) {
         Of(t)[mute] = c.mute;
         global[g::option_Debug_Presentation] = c.presentation;
         Val blocker = c.present != 0 ? Create(-500, -500, c.present) : Val(-4);
+        if (c.present == a::oMenu) {
+            // The menu pauses the world as it opens; here only its presence counts.
+            for (kwl::Global* flag : {&g::pause_All, &g::pause_Player, &g::pause_Enemies}) global[*flag] = 0;
+        }
         Val one = Standing();
         Val two = Standing();
         // Two counted frames in one step; the next contact activates for

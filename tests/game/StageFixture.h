@@ -167,7 +167,9 @@ protected:
                             &speed_H, &speed_V, &drawOffset_X, &drawOffset_Y, &buffer_Rebound, &act_Attack,
                             &act_Jump, &act_Piggyback, &act_TagTeam, &substate_ATTACK, &isMagnetised,
                             &buffer_GroundPound, &substate_CANNON_POUNDLOCK, &onMovingPlatform_TimeOut, &isConveyor,
-                            &wasHook, &lock_Pose, &drawSmear, &camera_TravelDistance}) {
+                            &wasHook, &lock_Pose, &drawSmear, &camera_TravelDistance, &act_Menu_Left,
+                            &act_Menu_Right, &act_Menu_Up, &act_Menu_Down, &act_Confirm, &act_Cancel,
+                            &act_ClearBinding}) {
             if (!frame->Has(inst, *v)) Of(inst)[*v] = 0;
         }
         for (kwl::Var* v : {&state_CANNON_ID, &state_SWIM_ID}) {

@@ -209,6 +209,7 @@ TEST_F(StageFlow, AnOverworldWarpPullsInStepsAndWaitsForTheMenu) {
     EXPECT_EQ(V(one, x), 93);
     EXPECT_TRUE(CallsOf("sfx_Play").empty());
     Val menu = Create(0, 0, 511);
+    Of(menu)[openSound] = 0;  // a silent menu: only the warp's own sounds count
     Step(44);
     EXPECT_EQ(V(warp, transition), -4);
     EXPECT_EQ(G(g::player_Warping), 420);

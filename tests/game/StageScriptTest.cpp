@@ -842,13 +842,15 @@ TEST_F(StageScript, DestroyingTheDamageActorOrMenuEndsTheCutsceneAndMayLiftThePa
         bool lifted;
     } cases[] = {{693, true, -1, false}, {511, false, 0, false}, {511, false, 1, true}, {693, false, -1, true}};
     for (const auto& c : cases) {
-        seen.pauses.clear();
         global[g::pause_All] = 1;
         global[g::cutscene_Animation] = 1;
         Val menu = c.menu ? Create(a::oMenu) : Val(-4);
         Val transition = c.transitionActive >= 0 ? Create(a::oGUI_ScreenTransition) : Val(-4);
         if (c.transitionActive >= 0) Of(transition)[isActive] = c.transitionActive;
         Val inst = Create(c.object);
+        // A menu pauses the world as it is made: only the destroy's calls count.
+        seen.pauses.clear();
+        global[g::cutscene_Animation] = 1;
         for (auto i : frame->With(inst)) frame->Call(object_Destroy);
         EXPECT_EQ(G(g::cutscene_Animation), 0) << c.object;
         EXPECT_EQ(seen.pauses.size(), c.lifted ? 1u : 0u) << c.object;

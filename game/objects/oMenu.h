@@ -1,0 +1,40 @@
+// What the menu's events share: the binding array each row of the
+// rebinding pages edits, by the row's label key, and the blocks of the
+// jukebox and scoreboard pages, each run inside one of the menu's events with the menu as self.
+#pragma once
+
+#include "game/names/Names.h"
+
+// The global binding array of a rebinding row's key; null for a key that is
+// no rebinding row.
+const kwl::Global* MenuBindingArray(const kwl::In& key);
+
+// Create: the page's variables and tables, its songs and their names.
+void MenuJukebox_Create(kwl::Frame& f);
+// Begin step, on a repeat step: the cursor moves and wraps.
+void MenuJukebox_Move(kwl::Frame& f, const kwl::Val& left, const kwl::Val& right, const kwl::Val& up,
+                      const kwl::Val& down, const kwl::Val& codeH, const kwl::Val& codeV);
+// Begin step, on confirm: an unlocked song plays, a locked one is refused.
+void MenuJukebox_Confirm(kwl::Frame& f);
+// End step: the animations of every step, then the layout and texts while
+// the menu draws.
+void MenuJukebox_Animate(kwl::Frame& f);
+void MenuJukebox_Layout(kwl::Frame& f);
+// Draw GUI end: the backgrounds, the cells, the cursor, the text box and
+// the progress bar.
+void MenuJukebox_Draw(kwl::Frame& f);
+
+// The scoreboard page's blocks, in the same events.
+void MenuScoreboard_Create(kwl::Frame& f);
+void MenuScoreboard_Move(kwl::Frame& f, const kwl::Val& left, const kwl::Val& right, const kwl::Val& up,
+                         const kwl::Val& down, const kwl::Val& codeH, const kwl::Val& codeV);
+void MenuScoreboard_Confirm(kwl::Frame& f);
+void MenuScoreboard_Animate(kwl::Frame& f);
+void MenuScoreboard_Layout(kwl::Frame& f);
+void MenuScoreboard_Draw(kwl::Frame& f);
+
+// End step, on a root page whose heading is empty: the heading by the kind
+// of room, the stage's statistics icons and the randomizer's seed line.
+void MenuStats_RootPage(kwl::Frame& f, kwl::Val& heading, const kwl::Val& font, const kwl::Val& advance);
+// Draw GUI end: the retry dialog's banner and the statistics icons.
+void MenuStats_Draw(kwl::Frame& f);
