@@ -76,6 +76,9 @@ KWL_ROUTINE_NAMED(kwl_Script_drawCheck_oRain, "kwl_Script_drawCheck@kwl_Object_o
 
 KWL_EVENT(kwl_Object_oRain_Create_0) {
     Call(draw_Variables);
+    // Nothing is drawn, and the system is not touched, until a check finds
+    // something falling: by then alarm 0 has made the system.
+    self[draw] = 0;
     self[alarm][0] = 1;
     self[alarm][1] = 2;
     self[weather_Surface] = -1;

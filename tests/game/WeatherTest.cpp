@@ -262,6 +262,7 @@ TEST_F(Weather, RainAndSnowTurnIntoDropsAndFlakesOnlyWhenWorthDrawing) {
         global[g::weather_Rain] = c.rain;
         global[g::weather_Snow] = c.snow;
         Val rain = Rain(-399);
+        wave = 0;  // the rain check, the snow check, then the draw check
         WaveSteps(3);
         EXPECT_EQ(V(rain, draw), c.drawn ? 1 : 0);
         EXPECT_EQ(V(rain, visible), c.drawn ? 1 : 0);
