@@ -79,8 +79,10 @@ KWL_EVENT(kwl_Object_oWaterfallTop_Alarm_0) {
     if (t >= 0) self[sprite_index] = Spr(sprites[t]);
 }
 
+// A type outside the three has no shared frame: the lip keeps its own.
 KWL_EVENT(kwl_Object_oWaterfallTop_Step_0) {
-    self[image_index] = global[g::frame_Waterfall][ToInt(self[waterType])];
+    int t = TypeIndex(*this);
+    if (t >= 0) self[image_index] = global[g::frame_Waterfall][t];
 }
 
 KWL_EVENT(kwl_Object_oWaterfallTop_Draw_0) { Call(fn::draw_self); }

@@ -371,8 +371,11 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         backdrop.type = kLayerBackground;
         backdrop.depth = kBackdropDepth;
         backdrop.background.colour = kBackdropColour;
-        const bool stage = std::any_of(table.stageLayers.begin(), table.stageLayers.end(),
-                                       [&](const StageLayersRow& s) { return s.room == r.index; });
+        // Every room the game runs (all but the boot room) may hold a player
+        // and so the stage set-up, which makes its particle systems on these
+        // layers.
+        const bool stage = r.hasCode || std::any_of(table.stageLayers.begin(), table.stageLayers.end(),
+                                                    [&](const StageLayersRow& s) { return s.room == r.index; });
         if (stage) {
             int32_t id = 1;
             for (const StageLayer& l : kStageLayers) {

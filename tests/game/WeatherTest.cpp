@@ -263,7 +263,9 @@ TEST_F(Weather, RainAndSnowTurnIntoDropsAndFlakesOnlyWhenWorthDrawing) {
         global[g::weather_Snow] = c.snow;
         Val rain = Rain(-399);
         wave = 0;  // the rain check, the snow check, then the draw check
-        WaveSteps(3);
+        WaveSteps(1);
+        EXPECT_EQ(V(rain, init), 0);  // nothing is drawn before the draw check has run
+        WaveSteps(2);
         EXPECT_EQ(V(rain, draw), c.drawn ? 1 : 0);
         EXPECT_EQ(V(rain, visible), c.drawn ? 1 : 0);
         WaveSteps(3);  // the surface, then the pre-fill
