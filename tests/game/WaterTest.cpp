@@ -121,6 +121,14 @@ TEST_F(Water, APlayerEnteringSwimmingAndLeavingClearsTheWaterAndBringsItBack) {
     EXPECT_EQ(Real(Of(band)[waterAlphaReduction]), 0);
 }
 
+TEST_F(Water, AWaterSettingsMarkerStartsWithNothingSet) {
+    Val settings = Create(0, 0, a::oWaterSettings);
+    for (kwl::Var* v : {&water_Alpha, &water_Fill, &water_Outline, &water_Splash, &water_Fade}) {
+        EXPECT_EQ(V(settings, *v), -1);
+    }
+    EXPECT_EQ(V(settings, waterType), 0);
+}
+
 TEST_F(Water, TheEndStepLeavesAlphaAloneForCustomBodiesAndHiddenWater) {
     Val body = Body(40, 100, 64, 48);
     Step();

@@ -365,4 +365,22 @@ TEST_F(Weather, HeavyRainFallsAndDrawsInItsColourAroundTheView) {
     }
 }
 
+TEST_F(Weather, HeavySnowFallsAndDrawsAroundTheView) {
+    global[g::modifier_Chaos_SNOW] = 2000;
+    SetView(480, 80);
+    Val snow = Rain(-399);
+    WaveSteps(8);
+    EXPECT_GT(Live(snow), 1000);
+    const int32_t s = DrawnOn(snow, 8, 0, 700, 300);
+    int lit = 0;
+    for (int py = 150; py < 182; ++py) {
+        for (int px = 600; px < 632; ++px) {
+            Val v = frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, s), px, py);
+            lit += (uint32_t(ToReal(v)) & 0xFFFFFF) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 20);
+    Surface_Free(s, true);
+}
+
 }  // namespace
