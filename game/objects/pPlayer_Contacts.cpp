@@ -63,7 +63,9 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_oWeather) {
     if (IsTrue(Call(room_FirstFrame, undefined, undefined, undefined))) return;
     // Only the living character a human drives changes the weather.
     if (IsTrue(global[g::player_isDead][self[player]]) || Not(self[isPlayer])) return;
-    for (auto zone : With(other)) CallMethod(self[weather_Activate]);
+    // Called from the player, so the zone's method sees the player as other
+    // (its mount condition reads the rider).
+    CallMethod(Val(other[weather_Activate]));
 }
 
 KWL_EVENT(kwl_Object_pPlayer_Collision_pHazard) {

@@ -442,12 +442,12 @@ void WriteShaders(pack::Builder& builder, const Table& table) {
     if (!shaders.empty()) pack::WriteShaders(builder, shaders);
 }
 
-// A room's layer of one of two names (a plain room's or a stage room's).
-pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name, const std::string& stageName) {
+// A room's layer by name.
+pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name) {
     for (pack::RoomLayerInfo& layer : room.layers) {
-        if (layer.name == name || layer.name == stageName) return layer;
+        if (layer.name == name) return layer;
     }
-    throw pack::PackError("room " + room.name + " has no layer " + stageName + " for what the table places in it");
+    throw pack::PackError("room " + room.name + " has no layer " + name + " for what the table places in it");
 }
 
 std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* lastId) {
@@ -469,41 +469,24 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         backdrop.type = kLayerBackground;
         backdrop.depth = kBackdropDepth;
         backdrop.background.colour = kBackdropColour;
-        const bool stage = std::any_of(table.stageLayers.begin(), table.stageLayers.end(),
-                                       [&](const StageLayersRow& s) { return s.room == r.index; });
-        if (stage) {
-            int32_t id = 1;
-            for (const StageLayer& l : kStageLayers) {
-                pack::RoomLayerInfo layer;
-                layer.name = l.name;
-                layer.id = id++;
-                layer.type = kLayerInstances;
-                layer.depth = l.depth;
-                room.layers.push_back(layer);
-            }
-            pack::RoomLayerInfo ground;
-            ground.name = kGroundLayer;
-            ground.id = id;
-            ground.type = kLayerAssets;
-            ground.depth = kGroundDepth;
-            room.layers.push_back(ground);
-            backdrop.id = id + 1;
-            room.layers.push_back(backdrop);
-            continue;
+        // Every room gets the stage layers: any room may hold a player, and
+        // the stage set-up it brings makes its particle systems on them.
+        int32_t id = 1;
+        for (const StageLayer& l : kStageLayers) {
+            pack::RoomLayerInfo layer;
+            layer.name = l.name;
+            layer.id = id++;
+            layer.type = kLayerInstances;
+            layer.depth = l.depth;
+            room.layers.push_back(layer);
         }
-        pack::RoomLayerInfo layer;
-        layer.name = "Instances";
-        layer.id = 1;
-        layer.type = kLayerInstances;
-        room.layers.push_back(layer);
-        // The layer the game creates its screen transitions on, in front.
-        pack::RoomLayerInfo screen;
-        screen.name = "Screen";
-        screen.id = 2;
-        screen.type = kLayerInstances;
-        screen.depth = kScreenLayerDepth;
-        room.layers.push_back(screen);
-        backdrop.id = 3;
+        pack::RoomLayerInfo ground;
+        ground.name = kGroundLayer;
+        ground.id = id;
+        ground.type = kLayerAssets;
+        ground.depth = kGroundDepth;
+        room.layers.push_back(ground);
+        backdrop.id = id + 1;
         room.layers.push_back(backdrop);
     }
 
@@ -540,7 +523,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         }
         room.instances.push_back(inst);
         room.creationOrder.push_back(id);
-        Layer(room, "Instances", kPlacedLayer).instanceIds.push_back(id);
+        Layer(room, kPlacedLayer).instanceIds.push_back(id);
     }
     for (const SceneryRow& s : table.scenery) {
         if (s.room < 0 || s.room >= count || !rooms[size_t(s.room)].present) {
@@ -549,13 +532,13 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         }
         pack::RoomInfo& room = rooms[size_t(s.room)];
         pack::RoomSpriteInfo sprite;
-        sprite.name = "ground" + std::to_string(Layer(room, kGroundLayer, kGroundLayer).sprites.size());
+        sprite.name = "ground" + std::to_string(Layer(room, kGroundLayer).sprites.size());
         sprite.sprite = s.sprite;
         sprite.x = s.x;
         sprite.y = s.y;
         sprite.xScale = float(s.xScale);
         sprite.yScale = float(s.yScale);
-        Layer(room, kGroundLayer, kGroundLayer).sprites.push_back(sprite);
+        Layer(room, kGroundLayer).sprites.push_back(sprite);
     }
     return rooms;
 }

@@ -52,6 +52,8 @@ using game::assets::kLayerMarker;
 using game::assets::oGUI_ButtonPrompt;
 using game::assets::oGUI_Overworld;
 using game::assets::oRain;
+using game::assets::oInstanceBatcher_Water_Front;
+using game::assets::oInstanceBatcher_Water;
 
 namespace {
 
@@ -530,6 +532,9 @@ void StageParameters::Run() {
     Ensure(kCollisionLayerController, global[g::layer_Collision] + 1);
     Ensure(kParticleHolder, global[g::layer_Objects] + 1);
     Ensure(oDayNight, global[g::layer_Collision] + 1);
+    // The two batchers that run every water body's per-frame work.
+    Ensure(oInstanceBatcher_Water_Front, 0);
+    Ensure(oInstanceBatcher_Water, 0);
     if (Not(Call(fn::instance_exists, Obj(oRain)))) {
         Call(fn::instance_create_depth, kNowhere, kNowhere, global[g::layer_Water] + 1, Obj(oRain));
         Val front = Call(fn::instance_create_depth, kNowhere, kNowhere, global[g::layer_Water_Front] + 1, Obj(oRain));
@@ -807,7 +812,7 @@ constexpr double kWaterSplash = 11560500;
 constexpr double kType1Fill = 7480401, kType1Outline = 4593190, kType1Splash = 9715079;
 constexpr double kType2Fill = 1453738, kType2Outline = 723841, kType2Splash = 2055116;
 
-using game::assets::kWaterSettings;
+using game::assets::oWaterSettings;
 
 }  // namespace
 
@@ -864,11 +869,11 @@ KWL_ROUTINE(kwl_Script_water_Colour, 6) {
 KWL_ROUTINE(kwl_Script_water_Settings, 1) {
     Val mode = arg(0, 0);
     if (Eq(mode, 0)) {
-        for (auto settings : With(Obj(kWaterSettings))) {
+        for (auto settings : With(Obj(oWaterSettings))) {
             Call(water_Colour, self[water_Alpha], self[water_Fill], self[water_Outline], self[water_Splash], self[water_Fade], 1);
         }
     } else if (Eq(mode, 1)) {
-        for (auto settings : With(Obj(kWaterSettings))) {
+        for (auto settings : With(Obj(oWaterSettings))) {
             if (Not(Call(fn::place_meeting, self[x], self[y], other))) continue;
             Val type = self[waterType];
             other[waterType] = type;
@@ -877,7 +882,7 @@ KWL_ROUTINE(kwl_Script_water_Settings, 1) {
             break;
         }
     } else if (Eq(mode, 2)) {
-        for (auto settings : With(Obj(kWaterSettings))) Call(fn::instance_destroy);
+        for (auto settings : With(Obj(oWaterSettings))) Call(fn::instance_destroy);
     }
 }
 

@@ -412,7 +412,7 @@ TEST_F(StageFlow, ASpawnerReleasesMoversOnTimeAndRemovesItsGroup) {
     global[g::room_KillPlane] = 760;
     auto spawner = [&](double link) {
         Val s = Create(100, 100, 1118);
-        Of(s)[spawn_Layer] = "Instances"_s;
+        Of(s)[spawn_Layer] = "Objects"_s;
         Of(s)[target_Object] = Obj(706);
         Of(s)[spawn_Count] = 6;
         Of(s)[spawn_TimeOut] = 48;
@@ -466,7 +466,7 @@ TEST_F(StageFlow, SpawnerEdgeCases) {
     // Another target: created at the configured position and left alone;
     // an odd time-out waits 1.5 times as long.
     Val plain = Placed(300, 100, 1118);
-    Of(plain)[spawn_Layer] = "Instances"_s;
+    Of(plain)[spawn_Layer] = "Objects"_s;
     Of(plain)[target_Object] = Obj(a::oWarpBack);
     Of(plain)[spawnX] = 12;
     Of(plain)[spawnY] = 34;

@@ -347,7 +347,8 @@ TEST_F(StageHud, AlarmFourTunesTheBellsByHeightAndSplitsTheWater) {
         Of(body)[backgroundEffect] = effect;
         Of(body)[customSettings] = 0;
         Of(body)[offset_Y] = 0;
-        for (auto var : {&speed_H, &surfaceWidth, &surfaceHeight, &surfaceStrength, &waterType}) Of(body)[*var] = 3;
+        for (auto var : {&speed_H, &surfaceWidth, &surfaceHeight, &surfaceStrength}) Of(body)[*var] = 3;
+        Of(body)[waterType] = 1;  // the water batchers read the type's colours
         return body;
     };
     Val front = Water(1156, 100, -1);
@@ -364,7 +365,7 @@ TEST_F(StageHud, AlarmFourTunesTheBellsByHeightAndSplitsTheWater) {
     Val effect = Of(front)[backgroundEffect];
     ASSERT_TRUE(Active(effect));
     EXPECT_EQ(V(effect, tracker), V(front, id));
-    EXPECT_EQ(V(effect, returnWaterType), 3);
+    EXPECT_EQ(V(effect, returnWaterType), V(front, waterType));  // the body's type as it was split
     EXPECT_EQ(V(effect, transparencyBufferHeight), 10);
     EXPECT_FALSE(Active(rear));
     EXPECT_TRUE(Active(kept));

@@ -41,6 +41,8 @@ KWL_BUILTIN(ds_list_create);
 KWL_BUILTIN(ds_queue_create);
 KWL_BUILTIN(variable_global_get);
 
+KWL_BUILTIN(layer_destroy);
+
 namespace {
 
 // What the recorders saw.
@@ -580,7 +582,7 @@ TEST_F(StageScript, StageParametersCreateEachMissingControllerOnce) {
     Val marker = Create(485);
     Val timer = Create(a::oGUI_BehindTransition);
     Val manager = Create(a::oStage);  // its create event runs set_StageParameters
-    for (int32_t object : {1122, 436, 645, 641, 227, 643, 644, 481, 642, 295, 646, 698, 695}) {
+    for (int32_t object : {1122, 436, 645, 641, 227, 643, 644, 481, 642, 295, 646, 698, 695, 1293, 1470}) {
         EXPECT_EQ(Count(object), 1) << object;
     }
     EXPECT_EQ(Count(701), 2);
@@ -589,12 +591,12 @@ TEST_F(StageScript, StageParametersCreateEachMissingControllerOnce) {
     EXPECT_EQ(G(g::layer_Screen), -10000);
     EXPECT_EQ(V(timer, depth), -10000 + 5);
     EXPECT_EQ(V(manager, depth), -10000 + 2);
-    EXPECT_EQ(V(marker, depth), -1);  // the room has no "Player" layer
+    EXPECT_EQ(V(marker, depth), -200);  // the stage room's "Player" layer
     EXPECT_EQ(V(Obj(436), depth), -10000 - 1000);
     EXPECT_EQ(V(manager, kill_Target), -4);
     EXPECT_EQ(G(g::boss_ID), -4);
     int fronts = 0;
-    for (auto rain : frame->With(Obj(701))) fronts += frame->Has(frame->self.get(), isFront) ? 1 : 0;
+    for (auto rain : frame->With(Obj(701))) fronts += IsTrue(frame->self[isFront]) ? 1 : 0;
     EXPECT_EQ(fronts, 1);
     // Again: nothing new, the depths set again.
     Of(timer)[depth] = 3;
@@ -613,6 +615,11 @@ TEST_F(StageScript, WithoutTheFirstPlayerNoSecondPlayerIsMade) {
 
 TEST_F(StageScript, LayersAreReadHiddenAndShown) {
     Go(a::s14);
+    // The room's own stage layers go: this test lays out layers of its own.
+    for (const char* name : {"Water_Front", "Objects_Front", "Player", "Enemies", "Objects", "Effects", "Collision",
+                             "Water", "Ground"}) {
+        frame->Call(layer_destroy, frame->Call(fn::layer_get_id, Text(name)));
+    }
     struct {
         const char* name;
         double depth;

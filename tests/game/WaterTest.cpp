@@ -3,6 +3,12 @@
 // psychic colours, the drawing values and the surfaces read back pixel by
 // pixel; the background band, the water behind the player and the psychic
 // water.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/sequence/Particle.h"
+#include "tests/game/ScriptSwap.h"
 #include "tests/game/StageDraw.h"
 
 namespace {
@@ -113,6 +119,14 @@ TEST_F(Water, APlayerEnteringSwimmingAndLeavingClearsTheWaterAndBringsItBack) {
     Step(40);
     EXPECT_NEAR(Alpha(), 0.85, 1e-9);
     EXPECT_EQ(Real(Of(band)[waterAlphaReduction]), 0);
+}
+
+TEST_F(Water, AWaterSettingsMarkerStartsWithNothingSet) {
+    Val settings = Create(0, 0, a::oWaterSettings);
+    for (kwl::Var* v : {&water_Alpha, &water_Fill, &water_Outline, &water_Splash, &water_Fade}) {
+        EXPECT_EQ(V(settings, *v), -1);
+    }
+    EXPECT_EQ(V(settings, waterType), 0);
 }
 
 TEST_F(Water, TheEndStepLeavesAlphaAloneForCustomBodiesAndHiddenWater) {
@@ -325,6 +339,185 @@ TEST_F(Water, TheVariantsBehindThePlayerAndPsychicSetUpAsTheirRolesSay) {
     global[g::platform_Psychic] = 60;
     Step();
     EXPECT_EQ(Real(Of(psychic)[image_alpha]), 0.5);
+}
+
+// ---- lava bubbles, buckets on the current, and what touches a body ----
+
+// The calls the contact tests record: the script, then its first argument
+// (or nothing). Cleared by each test that uses it.
+std::vector<std::pair<std::string, double>> g_heard;
+template <const char* kName>
+RValue* Heard(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
+    g_heard.emplace_back(kName, argc > 0 && Value_Kind(argv[0]) != VALUE_UNDEFINED ? Value_AsReal(argv[0]) : -1);
+    Value_InitUndefined(result);
+    return result;
+}
+constexpr char kSplash[] = "sound_Splash";
+constexpr char kBubble[] = "effect_Bubble";
+constexpr char kDamage[] = "enemy_Damage";
+constexpr char kState[] = "set_State";
+
+TEST_F(Water, LavaInViewBubblesIntoTheFrontWaterSetAndWaitsByItsWidth) {
+    Val set = Create(-6969, -6969, a::oParticles_Water_Front);
+    global[g::option_Gameplay_Particles] = 1;
+    Val lava = Body(40, 100, 64, 48);
+    Of(lava)[waterType] = 2;
+    Val pool = Body(140, 100, 64, 48);
+    Step();  // the set makes its types before the batcher's step
+    const int32_t system = ToInt(Of(set)[particle_System]);
+    EXPECT_EQ(Particles_Count(system), 1);  // the lava's; the plain pool makes none
+    // A 4-tile body waits 45 - 4 frames, less 2 or 1 for the small and
+    // middle bubbles.
+    EXPECT_GE(V(lava, lavaWait), 39);
+    EXPECT_LE(V(lava, lavaWait), 41);
+    EXPECT_EQ(V(pool, lavaWait), 0);
+    Of(lava)[lavaWait] = 2;
+    Step(2);
+    EXPECT_EQ(Particles_Count(system), 1);
+    Step();
+    EXPECT_EQ(Particles_Count(system), 2);
+    // Out of view or with particles off it rests.
+    Of(lava)[lavaWait] = 0;
+    global[g::option_Gameplay_Particles] = 0;
+    Step();
+    Of(lava)[isInView] = 0;
+    global[g::option_Gameplay_Particles] = 1;
+    Step();
+    EXPECT_EQ(Particles_Count(system), 2);
+}
+
+TEST_F(Water, ABucketOnTheWaterIsCarriedByTheCurrentOrCarriesItsRider) {
+    global[g::water_Speed_H] = 2;
+    global[g::activeBucket] = 1;
+    Val body = Body(40, 100, 64, 48);
+    Val bucket = Actor(60, 84, a::oBucket);  // resting on the surface
+    Val hero = Player(300, 0, 0);
+    Of(bucket)[speed_H] = 0;
+    global[g::timer_Wave_5] = 4;
+    Step();
+    EXPECT_EQ(V(bucket, speed_H), 0);  // only on the fifth work wave
+    global[g::timer_Wave_5] = 5;
+    Step();
+    EXPECT_EQ(V(body, speed_H), 2);
+    EXPECT_EQ(V(bucket, speed_H), 2);
+    EXPECT_EQ(Real(frame->Call(fn::ds_list_size, Of(body)[list_actors])), 0);  // cleared after each pass
+    // No active bucket: the current leaves it.
+    Of(bucket)[speed_H] = 0;
+    global[g::activeBucket] = 0;
+    Step();
+    EXPECT_EQ(V(bucket, speed_H), 0);
+    // Away from the surface it is not carried.
+    global[g::activeBucket] = 1;
+    Of(bucket)[y] = 10;
+    Step();
+    EXPECT_EQ(V(bucket, speed_H), 0);
+    (void)hero;
+}
+
+TEST_F(Water, ALeafLandsOnTheWaterOrPassesBehindIt) {
+    g_heard.clear();
+    gametest::ScriptSwap state(set_State, Heard<kState>);
+    global[g::leaf_LayerDepth] = 0;
+    Val body = Body(40, 100, 64, 48);
+    Step();
+    Val leaf = Actor(60, 100, a::pLeaf);
+    Of(leaf)[baseState] = 0;
+    Of(leaf)[landingSprite] = Spr(kBox + 1);
+    Of(leaf)[waterTimer] = 0;
+    Of(leaf)[distance] = 50;
+    Of(leaf)[distanceTravelled] = 0;
+    g_heard.clear();
+    Step();
+    EXPECT_EQ(V(leaf, waterTimer), 1);
+    EXPECT_EQ(Real(Of(leaf)[sprite_index]), kBox + 1);
+    ASSERT_FALSE(g_heard.empty());
+    EXPECT_EQ(g_heard.back().second, 34);
+    // Behind the leaf layer: it ends its travel instead.
+    g_heard.clear();
+    Val back = Actor(60, 100, a::pLeaf);
+    frame->Call(fn::instance_destroy, leaf);
+    Of(back)[depth] = 10;
+    Of(back)[baseState] = 0;
+    Of(back)[waterTimer] = 0;
+    Of(back)[distance] = 50;
+    Of(back)[distanceTravelled] = 0;
+    g_heard.clear();
+    Step();
+    EXPECT_EQ(V(back, distanceTravelled), 50);
+    for (const auto& h : g_heard) EXPECT_NE(h.second, 34);
+    (void)body;
+}
+
+TEST_F(Water, AFallingPlatformSplashesOnceAndSinksSlowly) {
+    struct Case {
+        double type, splash;
+    };
+    for (Case c : {Case{0, 1}, Case{2, 2}}) {
+        SCOPED_TRACE(c.type);
+        g_heard.clear();
+        gametest::ScriptSwap splash(sound_Splash, Heard<kSplash>);
+        Val body = Body(40, 100, 64, 48);
+        Of(body)[waterType] = c.type;
+        Val plank = Actor(60, 110, a::oPlatform_Fall);
+        Of(plank)[state_SWIM_ID] = 0;
+        Of(plank)[speed_V] = 3;
+        Step(2);
+        EXPECT_EQ(V(plank, state_SWIM_ID), 1);
+        EXPECT_LE(V(plank, speed_V), 1.08);
+        ASSERT_EQ(g_heard.size(), 1u);
+        EXPECT_EQ(g_heard[0].second, c.splash);
+        frame->Call(fn::instance_destroy, plank);
+        frame->Call(fn::instance_destroy, body);
+    }
+}
+
+TEST_F(Water, BreathingActorsBubbleOnACountdownAndLavaHurtsSunkenEnemies) {
+    g_heard.clear();
+    gametest::ScriptSwap bubble(effect_Bubble, Heard<kBubble>);
+    gametest::ScriptSwap damage(enemy_Damage, Heard<kDamage>);
+    Val body = Body(40, 100, 64, 48);
+    struct Case {
+        double kind;
+        bool breathes;
+    };
+    for (Case c : {Case{2, true}, Case{3, true}, Case{5, true}, Case{0, false}, Case{4, false}}) {
+        SCOPED_TRACE(c.kind);
+        g_heard.clear();
+        Val actor = Actor(60, 110, a::pActor);
+        Of(actor)[actorType] = c.kind;
+        Of(actor)[mothMode] = 0;
+        Of(actor)[isSpawned] = 1;
+        Of(actor)[countdown_Bubble] = 2;
+        Step();
+        EXPECT_EQ(V(actor, countdown_Bubble), c.breathes ? 1 : 2);
+        Step();
+        if (c.breathes) {
+            EXPECT_GE(V(actor, countdown_Bubble), 120);
+            EXPECT_LE(V(actor, countdown_Bubble), 300);
+            EXPECT_EQ(g_heard.size(), 1u);
+        } else {
+            EXPECT_TRUE(g_heard.empty());
+        }
+        frame->Call(fn::instance_destroy, actor);
+    }
+    // Lava hurts an enemy more than 10 pixels into it, and only then.
+    Of(body)[waterType] = 2;
+    struct Sunk {
+        double y;
+        size_t hurt;
+    };
+    for (Sunk s : {Sunk{100, 1}, Sunk{90, 0}}) {
+        SCOPED_TRACE(s.y);
+        g_heard.clear();
+        Val enemy = Create(60, s.y, a::pEnemy_1_Collision);
+        Of(enemy)[sprite_index] = Spr(kBox);
+        Of(enemy)[ignoresWater] = 0;
+        Step();
+        size_t hurt = 0;
+        for (const auto& h : g_heard) hurt += h.first == kDamage ? 1 : 0;
+        EXPECT_EQ(hurt, s.hurt);
+        frame->Call(fn::instance_destroy, enemy);
+    }
 }
 
 }  // namespace
