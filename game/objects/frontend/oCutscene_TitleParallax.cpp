@@ -79,9 +79,10 @@ struct ParallaxEndStep : kwl::Frame {
         Remember(my, lastMY);
         h = 0;
         v = 0;
+        // A window that has never reported a size gives no pointer deflection.
         if (Eq(global[g::targetPlatform], 0) || IsTrue(Call(input_global_)[on_steam_deck_])) {
-            h = (mx - hw) / hw;
-            v = (my - hh) / hh;
+            if (Ne(hw, 0)) h = (mx - hw) / hw;
+            if (Ne(hh, 0)) v = (my - hh) / hh;
         }
         Stick();
         h = Call(fn::clamp, h, -1, 1);
