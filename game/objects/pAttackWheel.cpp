@@ -20,8 +20,4 @@ KWL_EVENT(kwl_Object_pAttackWheel_Create_0) {
     self[collisionPause] = 0;
     self[frame] = 0;
     self[wheelSpeed] = 0;
-    self[roundedFrame] = -1;
-    self[lastFrame] = 0;
-    self[toggleUpdate] = 1;
-    self[toggleFrame] = 0;
 }

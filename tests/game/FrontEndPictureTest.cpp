@@ -83,7 +83,7 @@ TEST_F(Picture, PointerDeflectionEasesThePictures) {
         g_window.width = c.width;
         g_window.mouseX = c.mouseX;
         EndStep(parallax);
-        EXPECT_NEAR(V(picture, x), 100 + (c.target - 100) / 15, 1e-9);
+        EXPECT_NEAR(V(picture, x), 100 + (c.target - 100) / 15, 1e-4);  // single precision
     }
     // On a console the pointer moves nothing.
     global[g::targetPlatform] = 2;

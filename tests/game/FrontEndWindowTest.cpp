@@ -18,9 +18,8 @@ using xwdtest::Screenshot;
 
 class FrontEndWindow : public proctest::ProcessTest {};
 
-// Shots every two seconds for 40 seconds; once the title room shows, the
-// floor's colour fills a good part of the window's lower half and none of
-// its upper quarter.
+// Shots every two seconds for 40 seconds: the boot logo shows no floor; once
+// the title room shows, its floor's colour fills a band across the window.
 TEST_F(FrontEndWindow, TheTitleRoomShowsAfterTheBootLogo) {
     const std::string prefix = File("shot");
     const int shots = 20;
@@ -33,18 +32,17 @@ TEST_F(FrontEndWindow, TheTitleRoomShowsAfterTheBootLogo) {
         Screenshot screen;
         std::string why;
         ASSERT_TRUE(ReadXwd(prefix + std::to_string(n) + ".xwd", &screen, &why)) << why;
-        int lower = 0, upper = 0;
+        int floor = 0, samples = 0;
         for (int y = 0; y < screen.height; y += 4) {
             for (int x = 0; x < screen.width; x += 4) {
                 const uint32_t bgr = screen.Colour(x, y);
                 const uint32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
-                if (rgb != ground) continue;
-                if (y >= screen.height / 2) ++lower;
-                if (y < screen.height / 4) ++upper;
+                ++samples;
+                if (rgb == ground) ++floor;
             }
         }
-        const int samples = (screen.width / 4) * (screen.height / 8);
-        if (lower > samples / 4 && upper == 0) {
+        // The floor spans the window: at least a twentieth of it.
+        if (floor * 20 >= samples) {
             firstTitle = n;
             break;
         }

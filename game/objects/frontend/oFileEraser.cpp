@@ -41,6 +41,13 @@ constexpr double kTopSpeed = 2;
 KWL_EVENT(kwl_Object_oFileEraser_Create_0) {
     Call(fn::event_inherited);
     self[wheelDuration] = kWheelDuration;
+    // The shown frame and the overlay offset that only the eraser's end step
+    // keeps, and no turning sound yet.
+    self[roundedFrame] = -1;
+    self[lastFrame] = 0;
+    self[toggleUpdate] = 1;
+    self[toggleFrame] = 0;
+    self[sfx_Action] = -1;
 }
 
 KWL_EVENT(kwl_Object_oFileEraser_Step_0) {
