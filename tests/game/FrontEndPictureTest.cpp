@@ -141,7 +141,9 @@ TEST_F(Picture, TheTitleTextSplitsOnceAndBobs) {
     for (auto each : frame->With(Obj(a::oPicture_TitleScreenText_1))) {
         const double word = ToReal(frame->self[isWord]);
         EXPECT_EQ(ToReal(frame->self[depth]), depth0 + word - 1);
-        if (word > 1) EXPECT_EQ(ToReal(frame->self[image_index]), word - 1);
+        if (word > 1) {
+            EXPECT_EQ(ToReal(frame->self[image_index]), word - 1);
+        }
         frame->Call(fn::event_perform, 3, 0);
         EXPECT_NEAR(ToReal(frame->self[offsetY]), 2 * std::sin(word * 0.6), 1e-9);
     }

@@ -90,7 +90,8 @@ protected:
 
     kwl::Frame& F() {
         if (m_frame == nullptr || m_frameRoom != CurrentRoom) {
-            m_frame = std::make_unique<kwl::Frame>("frontendroutetest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+            m_frame.reset();
+            m_frame = std::make_unique<kwl::Frame>("frontroute", CurrentRoom->activeHead, CurrentRoom->activeHead);
             m_frameRoom = CurrentRoom;
         }
         return *m_frame;
@@ -131,7 +132,8 @@ protected:
         Up(key);
     }
     std::string Log() const {
-        return Error_LastText() + (console.text.size() > 3000 ? console.text.substr(console.text.size() - 3000) : console.text);
+        const std::string& text = console.text;
+        return Error_LastText() + (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
     }
 
     gametest::TempDataHome data{"kw_frontroute"};
@@ -151,8 +153,10 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     ASSERT_TRUE(Exists(kFirstPlayer));
 
     // The prompt slides up; once it is close to its place a key is taken.
-    ASSERT_GT(Until([&] { return V(a::oGUI_PressAnyButton, isActive) == 60 && V(a::oGUI_PressAnyButton, offset_Y) <= 20; }, 400), 0)
-        << Log();
+    auto pressable = [&] {
+        return V(a::oGUI_PressAnyButton, isActive) == 60 && V(a::oGUI_PressAnyButton, offset_Y) <= 20;
+    };
+    ASSERT_GT(Until(pressable, 400), 0) << Log();
     Press(kEnter);
     // The menu opens 23 steps after the press, and the screen goes.
     ASSERT_GT(Until([&] { return Exists(a::oMenu); }, 60), 0) << Log();

@@ -87,7 +87,9 @@ protected:
         g_heard = nullptr;
         StageDraw::TearDown();
     }
-    void Record(kwl::Script& script, KwlRoutine recorder) { swaps.push_back(std::make_unique<ScriptSwap>(script, recorder)); }
+    void Record(kwl::Script& script, KwlRoutine recorder) {
+        swaps.push_back(std::make_unique<ScriptSwap>(script, recorder));
+    }
     Val Scene() { return Create(0, 0, a::oCutscene_Title); }
     // A player as the title scene reads it: on the keyboard.
     Val TitlePlayer(double px, double py, int number) {

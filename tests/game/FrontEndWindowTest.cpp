@@ -23,7 +23,8 @@ class FrontEndWindow : public proctest::ProcessTest {};
 TEST_F(FrontEndWindow, TheTitleRoomShowsAfterTheBootLogo) {
     const std::string prefix = File("shot");
     const int shots = 20;
-    RunResult run = Run("/bin/bash", {KW_WINDOW_SHOTS, KW_GAME_COMMAND, "Kilnworks", prefix, std::to_string(shots), "2"}, {});
+    RunResult run =
+        Run("/bin/bash", {KW_WINDOW_SHOTS, KW_GAME_COMMAND, "Kilnworks", prefix, std::to_string(shots), "2"}, {});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;

@@ -5,16 +5,17 @@
 // five stops, keeps each file's pair of placed instances in the arrangement
 // that erase mode and the card ask for, and shows the erase prompt while
 // erase mode is on. Its alarm 0 finishes an erase.
-#include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/objects/frontend/FrontEnd.h"
 
 namespace {
 
 using kwl::Val;
+using frontend::Inst;
+using frontend::Obj;
+using frontend::Snd;
+using frontend::Spr;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 using game::assets::oCamera;
 using game::assets::oFileSelect;

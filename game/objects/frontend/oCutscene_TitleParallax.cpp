@@ -5,17 +5,18 @@
 // the picture's own displacement. In the first room it hides the cursor and
 // centres the mouse; elsewhere it dresses the pictures once, 5 steps after
 // it is made, by the current file's progress.
-#include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/objects/frontend/FrontEnd.h"
 
 namespace {
 
 using kwl::Val;
+using frontend::Inst;
+using frontend::Obj;
+using frontend::Snd;
+using frontend::Spr;
 namespace a = game::assets;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 // The title room's weather, which applies its weather once stage 25 is
 // cleared.

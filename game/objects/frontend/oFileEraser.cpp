@@ -4,16 +4,17 @@
 // batcher make it; the eraser picks the overlay and handle sprites by the
 // turning speed, ticks as it passes even frames and clunks when it comes to
 // rest, and offsets its overlay by half its frames while erase mode is on.
-#include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/objects/frontend/FrontEnd.h"
 
 namespace {
 
 using kwl::Val;
+using frontend::Inst;
+using frontend::Obj;
+using frontend::Snd;
+using frontend::Spr;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
-Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 using game::assets::oCutscene_Title;
 using game::assets::kSpriteEraserOverlayFast;

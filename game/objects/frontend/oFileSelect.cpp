@@ -5,15 +5,17 @@
 // instance that shows the slot's characters) and eases the pick squash back.
 // Its draw shows the back's portraits, or the card's trophies, its two layers
 // and its counter icons, from the layout the object batcher works out.
-#include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/objects/frontend/FrontEnd.h"
 
 namespace {
 
 using kwl::Val;
+using frontend::Inst;
+using frontend::Obj;
+using frontend::Snd;
+using frontend::Spr;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
 using game::assets::oButtonPrompt;
 using game::assets::oFileSelect;

@@ -6,16 +6,17 @@
 // paused, the title menu opens and the screen goes. On the desktop, after
 // 900 idle steps it fades to black and plays the next attract video, then
 // fades back when the video ends.
-#include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/objects/frontend/FrontEnd.h"
 
 namespace {
 
 using kwl::Val;
+using frontend::Inst;
+using frontend::Obj;
+using frontend::Snd;
+using frontend::Spr;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
-Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 using game::assets::oCutscene_Title;
 using game::assets::oMenu;

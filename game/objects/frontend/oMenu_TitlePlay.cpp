@@ -21,7 +21,8 @@ constexpr double kTitleSceneDepth = 1;
 
 KWL_EVENT(kwl_Object_oMenu_Step_1) {
     if (IsTrue(global[g::pause_All])) Call(pauseSet, 1, 0);
-    if ((Has(self, isExiting) && IsTrue(self[isExiting])) || Ne(global[g::stageType], 0) || Eq(self[menuType], kRandomizerSetup)) return;
+    if (Has(self, isExiting) && IsTrue(self[isExiting])) return;
+    if (Ne(global[g::stageType], 0) || Eq(self[menuType], kRandomizerSetup)) return;
     bool confirm = false;
     for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) {
         if (IsTrue(self[act_Confirm])) confirm = true;
