@@ -2,6 +2,7 @@
 // title scene's lift, camera, file pairs, erase and prompt; the press-any-
 // button screen's phases, refusals and attract videos; the file card's
 // statistics and both faces; the eraser; the load-game warp.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -633,6 +634,45 @@ TEST_F(Front, EraserHitsFlipEraseMode) {
     global[g::pause_All] = 0;
     step();
     EXPECT_NE(V(scene, erase), mode);
+}
+
+// The end step: the overlay offset by half the wheel's frames while erase
+// mode is on, read again after each change of the shown frame; the fast
+// sprites only at top speed; a tick on even frames, the rest sound on
+// frame 0 once the spin is used up.
+TEST_F(Front, EraserEndStepSpritesOffsetAndSounds) {
+    Record(sfx_Play, fronttest_SfxPlay);
+    Val scene = Scene();
+    Of(scene)[erase] = 1;
+    Val eraser = frame->Call(fn::instance_find, Obj(a::oFileEraser), 0);
+    auto endStep = [&] { for (auto each : frame->With(eraser)) frame->Call(fn::event_perform, 3, 2); };
+    const double half = ToReal(frame->Call(fn::sprite_get_number, Of(eraser)[sprite_index])) * 0.5;
+    struct Case {
+        double frame, spinning, speed;
+        const char* sound;  // the turning sound played, or none
+        int32_t overlay;
+    } cases[] = {
+        {0, 0, 0, nullptr, a::kSpriteEraserOverlay},  // first end step: frame 0 was last
+        {1.5, 10, 3, nullptr, a::kSpriteEraserOverlayFast},
+        {2.2, 10, 2, "sfx_Play(140,90,0,0.35,-1)", a::kSpriteEraserOverlay},
+        {0.3, 10, 1, "sfx_Play(140,90,0,0.35,-1)", a::kSpriteEraserOverlay},  // to 0 while spinning
+        {1, 0, 0, nullptr, a::kSpriteEraserOverlay},
+        {0, 0, 0, "sfx_Play(139,90,0,0.7,-1)", a::kSpriteEraserOverlay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        heard.clear();
+        Of(eraser)[names::frame] = c.frame;
+        Of(eraser)[isSpinning] = c.spinning;
+        Of(eraser)[wheelSpeed] = c.speed;
+        Of(eraser)[sfx_Action] = -1;
+        endStep();
+        EXPECT_EQ(V(eraser, roundedFrame), std::floor(c.frame));
+        EXPECT_EQ(V(eraser, toggleFrame), half);
+        EXPECT_EQ(V(eraser, roundedToggle), std::floor(c.frame) + half);
+        EXPECT_EQ(ToReal(frame->Call(fn::real, Of(eraser)[eraseSprite])), c.overlay);
+        EXPECT_EQ(heard, c.sound == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.sound});
+    }
 }
 
 // ---- the load-game warp ----
