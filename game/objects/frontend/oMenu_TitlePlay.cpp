@@ -24,8 +24,9 @@ KWL_EVENT(kwl_Object_oMenu_Step_1) {
     if (Has(self, isExiting) && IsTrue(self[isExiting])) return;
     if (Ne(global[g::stageType], 0) || Eq(self[menuType], kRandomizerSetup)) return;
     bool confirm = false;
+    // A player whose input has not been read yet confirms nothing.
     for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) {
-        if (IsTrue(self[act_Confirm])) confirm = true;
+        if (Has(self, act_Confirm) && IsTrue(self[act_Confirm])) confirm = true;
     }
     if (!confirm) return;
     Call(fn::instance_create_depth, 0, 0, kTitleSceneDepth, AssetRef(REF_OBJECT, oCutscene_Title));
