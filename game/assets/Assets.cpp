@@ -122,6 +122,7 @@ constexpr int32_t kGroundSize = 16;
 #define INSTANCE(room, object, code) {room, 0, object, code},
 #define INSTANCE_ID(room, id, object, code) {room, id, object, code},
 #define PLACE(room, object, code, x, y) {room, 0, object, code, true, x, y},
+#define PLACE_ID(room, id, object, code, x, y) {room, id, object, code, true, x, y},
 #define GROUND(room, x, y, width, height) \
     {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define STAGE_LAYERS(room)
@@ -129,8 +130,10 @@ const InstanceRow kInstances[] = {
 #include "game/assets/Instances.def"
 };
 #undef PLACE
+#undef PLACE_ID
 #undef GROUND
 #define PLACE(room, object, code, x, y)
+#define PLACE_ID(room, id, object, code, x, y)
 #define GROUND(room, x, y, width, height) \
     {room, sGround, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #undef INSTANCE
@@ -151,6 +154,7 @@ const StageLayersRow kStageLayers[] = {
 #undef INSTANCE
 #undef INSTANCE_ID
 #undef PLACE
+#undef PLACE_ID
 #undef GROUND
 #undef STAGE_LAYERS
 

@@ -143,7 +143,8 @@ struct InputsBeginStep : kwl::Frame {
         for (auto each : With(menu)) {
             device = self[rebind];
             request = Ne(device, -1);
-            slot = self[rebindSlot];
+            // The slot matters only to a requested capture.
+            if (IsTrue(request)) slot = self[rebindSlot];
             if (IsTrue(request) && IsTrue(self[rebindActive])) {
                 active = 1;
                 for (auto player : With(AssetRef(REF_OBJECT, pPlayer))) confirmHeld += self[act_Confirm_Hold];

@@ -21,7 +21,7 @@ using game::assets::kSpriteSpikePiece;
 constexpr int kBubbleCap = 35;
 // Pushers of kind 524 take an impact pause; kind 403 pushes one way only.
 using game::assets::kDoubleClang;
-using game::assets::kFixedPusher;
+using game::assets::oFileEraser;  // deflects by the push alone
 // A companion of this kind keeps its throw trail when pushed.
 using game::assets::kEnemyNoSplash;
 
@@ -96,7 +96,7 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
                 other[pause_Frames] = pauseFrames;
                 other[image_speed] = Call(imageSpeed_Scale);
                 other[image_index] = 0;
-            } else if (Eq(other[baseObject], Obj(kFixedPusher))) {
+            } else if (Eq(other[baseObject], Obj(oFileEraser))) {
                 d = -Call(fn::sign, push);
             }
             if (Eq(d, 0)) d = other[object_Direction];

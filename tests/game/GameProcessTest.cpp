@@ -23,6 +23,22 @@ using xwdtest::Screenshot;
 
 class GameProcess : public proctest::ProcessTest {};
 
+// Whether the shot shows the title room's floor: its colour across a
+// twentieth of the window.
+bool ShowsTitleFloor(const Screenshot& screen) {
+    const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
+    int floor = 0, samples = 0;
+    for (int y = 0; y < screen.height; y += 4) {
+        for (int x = 0; x < screen.width; x += 4) {
+            const uint32_t bgr = screen.Colour(x, y);
+            const uint32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+            ++samples;
+            if (rgb == ground) ++floor;
+        }
+    }
+    return floor * 20 >= samples;
+}
+
 TEST_F(GameProcess, TheGameStartsOnThePackageBesideIt) {
     RunResult run = Run(KW_GAME_COMMAND, {"-headless"}, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -48,7 +64,8 @@ TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {
 // The boot splash in a window, shot every half second from the window's
 // appearance until after it has handed over to the title. The splash's scene
 // is seven of the stand-in's 16 x 16 placeholder sprites on black, two of
-// them at most touching one above the other; it is drawn in the boot room,
+// them at most touching one above the other (the title room, once it shows,
+// ends the check); it is drawn in the boot room,
 // stretched over the window, and from the hand-over on in the GUI, whose
 // 320 x 180 are stretched over the window too. Nothing may stay on the
 // screen from an earlier frame: a sprite that moves must not leave a trail.
@@ -72,6 +89,8 @@ TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
         Screenshot screen;
         std::string why;
         ASSERT_TRUE(ReadXwd(prefix + std::to_string(n) + ".xwd", &screen, &why)) << why;
+        // Once the title room shows (its floor drawn), the splash is over.
+        if (ShowsTitleFloor(screen)) break;
         // One placeholder's size in the window, the larger of its room and
         // GUI sizes (stretched over the window, or fitted keeping its shape,
         // which is no larger), with a pixel of filtering on each side.

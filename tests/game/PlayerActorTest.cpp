@@ -330,6 +330,9 @@ protected:
             Of(each)[hardMode] = 0;
             Of(each)[fileSelected] = 0;
             Of(each)[squish_XScale] = 1;
+            // The slot's statistics, which the pad's own step works out once,
+            // are not what these tests look at.
+            Of(each)[timeFormat] = 1;
         }
         Of(pad)[isFront] = 1;
         Of(pad)[hasBack] = back;
@@ -431,8 +434,13 @@ TEST_F(FileSelect, BackTwinsCompanionsAndHardPadsAreIgnored) {
     Step();
     EXPECT_EQ(G(g::saveFile), 0);
     EXPECT_EQ(CallsOf("gamepad_Vibrate_Stop").size(), 1u);
+    // The title scenes only hold the erase flag: their set-up leaves the
+    // players' gamepads alone (flag 2), and they start in the file select,
+    // so no player is lifted.
+    for (auto each : frame->With(Obj(a::pPlayer))) frame->self[flag_GamepadInput] = 2;
     Create(-500, -500, a::oCutscene_Title);
     Create(-500, -500, a::oCutscene_Title);
+    for (auto each : frame->With(Obj(a::oCutscene_Title))) frame->self[cameraLock] = 2;
     Val eraserOff = FirstOf(a::oCutscene_Title);
     Val eraserOn = LastOf(a::oCutscene_Title);
     Of(eraserOff)[erase] = 1;

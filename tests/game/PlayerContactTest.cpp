@@ -964,6 +964,8 @@ TEST_F(PlayerCannon, TheMuzzleFlashTurnsWithTheAimAndMutedCannonsStayQuiet) {
     // In front-end rooms the shot arms the file-select holder's alarm and
     // entry is silent.
     global[g::stageType] = 1;
+    // The holder's set-up leaves the players' gamepads alone (flag 2).
+    for (auto each : frame->With(Obj(a::pPlayer))) frame->self[flag_GamepadInput] = 2;
     Val holder = Create(0, 0, 290);
     Of(cannon)[names::mute] = 0;
     Of(one)[baseState] = 0;

@@ -566,6 +566,7 @@ TEST_F(Port, TheXboxKeepsAUserBoundToThePadThatPlays) {
     Room_End(false);
     Room_Start(a::sTitle, false);
     Room_Current = a::sTitle;
+    frame->Call(fn::instance_destroy, Obj(a::oGUI_PressAnyButton));  // the room places one
     g_suspending = false;
     global[g::xbox_user_id] = 5;
     g_released = {2};

@@ -62,7 +62,7 @@ TEST_F(TitleRoom, TheSplashLeadsInAndTheRoutinesSetTheCardsWarpsAndCannons) {
         EXPECT_EQ(V(Placed(n), visible), 0);
     }
     // The cards of slots 0 to 11: normal, chaos (1) and randomizer (2) mode;
-    // the normal cards never set a mode.
+    // the normal cards keep the mode their create event gives, 0.
     const std::map<int, std::pair<int, int>> cards = {
         {2, {0, -1}},  {3, {1, -1}},  {4, {2, -1}},   {34, {3, -1}}, {35, {4, -1}},  {36, {5, -1}},
         {10, {6, 1}},  {11, {7, 1}},  {12, {8, 1}},   {19, {9, 2}},  {20, {10, 2}},  {21, {11, 2}},
@@ -70,11 +70,7 @@ TEST_F(TitleRoom, TheSplashLeadsInAndTheRoutinesSetTheCardsWarpsAndCannons) {
     for (const auto& [n, card] : cards) {
         SCOPED_TRACE("card " + std::to_string(n));
         EXPECT_EQ(V(Placed(n), file), card.first);
-        if (card.second >= 0) {
-            EXPECT_EQ(V(Placed(n), mode), card.second);
-        } else {
-            EXPECT_FALSE(Has(Placed(n), mode));
-        }
+        EXPECT_EQ(V(Placed(n), mode), card.second >= 0 ? card.second : 0);
     }
     EXPECT_EQ(V(Placed(7), mute), 1);
     // The prompt's running count starts from the window just stored, not
@@ -126,7 +122,14 @@ TEST_F(TitleRoom, TheSaveFilesAreLoadedSavedAndPreloadedExceptOnOnePlatform) {
         const double players = ToReal(F().Call(fn::instance_number, kwl::Frame::AssetRef(REF_OBJECT, a::pPlayer)));
         std::vector<std::string> calls(size_t(players), "set_Mount(-4,u,u)");
         calls.insert(calls.end(), c.calls.begin(), c.calls.end());
-        EXPECT_EQ(Calls(), calls);
+        // The room's placed players dismount in their own set-up and in the
+        // room entry too; the routine's own dismounts leave both further
+        // arguments out.
+        std::vector<std::string> heard;
+        for (const std::string& call : Calls()) {
+            if (call.rfind("set_Mount(", 0) != 0 || call == "set_Mount(-4,u,u)") heard.push_back(call);
+        }
+        EXPECT_EQ(heard, calls);
         if (!c.xbox) {
             EXPECT_EQ(ToReal(F().Call(fn::array_length, global[g::preload_SaveFile])), 12);
         }

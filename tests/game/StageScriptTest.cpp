@@ -316,6 +316,8 @@ TEST_F(StageScript, TwoPlayersDoubleTheBonusTimeAndMinigamesDoubleTheSetting) {
 
 TEST_F(StageScript, TheTitleRoomResetsTheRun) {
     Go(a::sTitle);
+    // The room's own placed player goes: the test counts the one it makes.
+    frame->Call(fn::instance_destroy, Obj(a::pPlayer));
     Create(a::pPlayer);
     global[g::mode_Chaos] = 1;
     global[g::fileSeed] = 5;

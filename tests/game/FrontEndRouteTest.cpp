@@ -1,0 +1,205 @@
+// The game's way in, as its executable runs it: the stand-in package started
+// from its first room, whole frames run with recorded key presses only, from
+// the boot logo through the press-any-button screen, the title menu's play
+// row, the title scene's lift and a new file's card into the first stage,
+// where the player then walks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
+#include "runner/run/Window.h"
+#include "tests/game/BootedGame.h"
+#include "tests/run/ConsoleCapture.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kEnter = 13;
+constexpr int kRightArrow = 39;
+constexpr int kLeftArrow = 37;
+constexpr int32_t kFirstPlayer = 697;
+
+// The test runs without a window: the game's window counts as focused.
+void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
+
+class Route : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = false;
+        if (!initialised) {
+            Runner_InitSubsystems();
+            initialised = true;
+        }
+        ASSERT_TRUE(data.ok());
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, 0));
+        Now() = 1000000;
+        MainLoop_SetClock(FakeClock, FakeSleep);
+        g_MainLoopTiming = MainLoopTiming();
+        g_MainLoopTiming.method = 0;
+        static const std::vector<uint8_t> built = game::BuildPackage();
+        m_package = built;
+        Runner_Reset();
+        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        IO_Init(nullptr, false, false);
+        CurrentRoom = nullptr;
+        Room_Current = -1;
+        Game_Prepare();
+        Run_Start();
+        ASSERT_TRUE(Run_IsRunning());
+        ASSERT_NE(CurrentRoom, nullptr);
+        Builtin_GetEntry(fn::window_has_focus.id, nullptr, &m_focus, nullptr);
+        Builtin_Rebind("window_has_focus", Focused);
+        m_errors = Error_ReportCount();
+    }
+    void TearDown() override {
+        if (m_focus != nullptr) Builtin_Rebind("window_has_focus", m_focus);
+        for (int key : m_keys) IO_OnKeyUp(key, 0);
+        IO_Poll();
+        m_frame.reset();
+        IO_Shutdown();
+        Runner_Finalise();
+        MainLoop_SetClock(nullptr, nullptr);
+        g_MainLoopTiming = MainLoopTiming();
+        Runner_Reset();
+        Error_ClearLast();
+        GR_Shutdown();
+    }
+    static int64_t& Now() {
+        static int64_t now = 0;
+        return now;
+    }
+    static int64_t FakeClock() { return Now(); }
+    static void FakeSleep(int64_t micros) { Now() += micros; }
+
+    kwl::Frame& F() {
+        if (m_frame == nullptr || m_frameRoom != CurrentRoom) {
+            m_frame.reset();
+            m_frame = std::make_unique<kwl::Frame>("frontroute", CurrentRoom->activeHead, CurrentRoom->activeHead);
+            m_frameRoom = CurrentRoom;
+        }
+        return *m_frame;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Now() += 16667;
+            MainLoop_Frame();
+            m_frame.reset();
+        }
+    }
+    // Frames until the test holds, at most `limit`: the frames taken, or -1.
+    template <typename Test>
+    int Until(Test test, int limit) {
+        for (int n = 1; n <= limit; ++n) {
+            Frames(1);
+            if (CurrentRoom != nullptr && test()) return n;
+        }
+        return -1;
+    }
+    int UntilRoom(int32_t room, int limit) {
+        return Until([&] { return CurrentRoom->index == room; }, limit);
+    }
+    bool Exists(int32_t object) { return IsTrue(F().Call(fn::instance_exists, F().AssetRef(REF_OBJECT, object))); }
+    Val First(int32_t object) { return F().Call(fn::instance_find, F().AssetRef(REF_OBJECT, object), 0); }
+    double V(int32_t object, const kwl::VarAt& name) { return ToReal(F().Of(First(object))[name]); }
+    // Keys go down and up between frames, as the window's events bring
+    // them; the next frame's input poll takes them in.
+    void Down(int key) {
+        IO_OnKeyDown(key, 0, false);
+        m_keys.push_back(key);
+    }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
+    // A key pressed for a few frames and let go.
+    void Press(int key, int frames = 3) {
+        Down(key);
+        Frames(frames);
+        Up(key);
+    }
+    std::string Log() const {
+        const std::string& text = console.text;
+        return Error_LastText() + (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
+    }
+
+    gametest::TempDataHome data{"kw_frontroute"};
+    ConsoleCapture console;
+    std::vector<uint8_t> m_package;
+    std::unique_ptr<kwl::Frame> m_frame;
+    const CRoom* m_frameRoom = nullptr;
+    std::vector<int> m_keys;
+    BuiltinRoutine m_focus = nullptr;
+    int m_errors = 0;
+};
+
+TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
+    // The boot logo hands over to the title room by itself.
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    ASSERT_TRUE(Exists(a::oGUI_PressAnyButton));
+    ASSERT_TRUE(Exists(kFirstPlayer));
+
+    // The prompt slides up; once it is close to its place a key is taken.
+    auto pressable = [&] {
+        return V(a::oGUI_PressAnyButton, isActive) == 60 && V(a::oGUI_PressAnyButton, offset_Y) <= 20;
+    };
+    ASSERT_GT(Until(pressable, 400), 0) << Log();
+    Press(kEnter);
+    // The menu opens 23 steps after the press, and the screen goes.
+    ASSERT_GT(Until([&] { return Exists(a::oMenu); }, 60), 0) << Log();
+    EXPECT_FALSE(Exists(a::oGUI_PressAnyButton));
+    EXPECT_TRUE(IsTrue(F().global[g::pause_All]));
+
+    // Play: the title scene takes over and the menu closes.
+    Frames(5);
+    Press(kEnter);
+    ASSERT_GT(Until([&] { return Exists(a::oCutscene_Title); }, 10), 0) << Log();
+    ASSERT_GT(Until([&] { return !Exists(a::oMenu); }, 30), 0) << Log();
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All]));
+
+    // The lift: the player rises out of the view and lands at the start
+    // point, and the file select begins.
+    ASSERT_GT(Until([&] { return V(a::oCutscene_Title, cameraLock) == 2; }, 200), 0) << Log();
+    EXPECT_EQ(V(kFirstPlayer, x), 40);
+    EXPECT_NEAR(V(kFirstPlayer, y), 84, 1);
+    Frames(30);
+
+    // Walking right into the first card's warp chooses file 0 and starts a
+    // new game in the first stage.
+    Down(kRightArrow);
+    ASSERT_GT(Until([&] { return IsTrue(F().global[g::player_Warping]); }, 200), 0)
+        << "x " << V(kFirstPlayer, x) << " y " << V(kFirstPlayer, y) << Log();
+    Up(kRightArrow);
+    ASSERT_GT(UntilRoom(a::s61, 400), 0) << Log();
+    EXPECT_EQ(ToReal(F().global[g::saveFile]), 0);
+
+    // In the stage the player walks right and left with the arrows.
+    ASSERT_TRUE(Exists(kFirstPlayer));
+    Frames(90);
+    const double startX = V(kFirstPlayer, x);
+    Down(kRightArrow);
+    Frames(45);
+    Up(kRightArrow);
+    EXPECT_GT(V(kFirstPlayer, x), startX + 40);
+    const double rightX = V(kFirstPlayer, x);
+    Down(kLeftArrow);
+    Frames(30);
+    Up(kLeftArrow);
+    EXPECT_LT(V(kFirstPlayer, x), rightX - 20);
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+}  // namespace
