@@ -44,6 +44,15 @@ KWL_ROUTINE_NAMED(stageobjects_FluffCreate, "stageobjects_FluffCreate", 0) {
     self[speed_V] = 0;
 }
 
+// A platform's movement pattern, here a steady fall of 2 a frame.
+KWL_ROUTINE_NAMED(stageobjects_Fall, "stageobjects_Fall", 0) { self[speed_V] = 2; }
+
+// The rope bridge's scripts, counted.
+int g_physics = 0;
+int g_presses = 0;
+KWL_ROUTINE_NAMED(stageobjects_Physics, "stageobjects_Physics", 0) { ++g_physics; }
+KWL_ROUTINE_NAMED(stageobjects_Press, "stageobjects_Press", 0) { ++g_presses; }
+
 namespace {
 
 class StageObjects : public Stage {
@@ -75,6 +84,8 @@ protected:
         Stage::SetUp();
         if (HasFatalFailure()) return;
         g_sounds.clear();
+        g_physics = 0;
+        g_presses = 0;
         global[g::pause_All] = 0;
         global[g::pause_Player] = 0;
         global[g::room_JustStarted] = 0;
@@ -406,8 +417,6 @@ protected:
         Of(crate)[speed_V] = 0;
         Of(crate)[contents] = -4;
         Of(crate)[tracker] = -4;
-        // The list the landing probe fills.
-        Of(crate)[list_collisionLister] = frame->Call(fn::ds_list_create);
         return crate;
     }
 };
@@ -678,6 +687,103 @@ TEST_F(StageObjects, APillarPlatformRisesRingsOnceHoldsAndSinksBack) {
     Of(rider)[onMovingPlatform] = 1;
     Step();
     EXPECT_NEAR(V(platform, gearFrame), 2.25, 1e-5);
+}
+
+// ---- begin step: falling platforms ----
+
+TEST_F(StageObjects, AFallingPlatformPuffsOnceFallsAndGoesWhenFarFromStartAndPlayers) {
+    gametest::ScriptSwap move(movingPlatform_Move, stageobjects_Fall);
+    gametest::ScriptSwap out(spawn_out, stageobjects_Sound);
+    Val platform = Box(100, 100, a::kReturnsToOrigin);
+    for (kwl::Var* v : {&speed_H, &speed_V, &fallDuration, &isActive}) Of(platform)[*v] = 0;
+    Of(platform)[isSpawned] = 1;
+    Of(platform)[isDelayed] = 3;
+    Of(platform)[origin_X] = 100;
+    Of(platform)[origin_Y] = 100;
+    Of(platform)[speed_H] = 1;
+    Of(platform)[speed_V] = 5;
+    // Not active: no fall, but its sideways speed still applies.
+    Step();
+    EXPECT_EQ(V(platform, speed_V), 0);
+    EXPECT_EQ(V(platform, x), 101);
+    EXPECT_EQ(V(platform, isFalling), 1);
+    Of(platform)[speed_H] = 0;
+    double puffs = Real(frame->Call(instance_number, Obj(a::oEffect)));
+    Of(platform)[isActive] = 1;
+    Step(5);
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oEffect))) - puffs, 1);  // its first falling frame only
+    EXPECT_EQ(V(platform, fallDuration), 5);
+    EXPECT_EQ(V(platform, isDelayed), 0);
+    EXPECT_EQ(V(platform, maxSpeed), 4);
+    EXPECT_EQ(V(platform, y), 110);
+    EXPECT_TRUE(g_sounds.empty());
+    // Far from its start, it stays while a player is near and goes once none is.
+    Of(platform)[origin_Y] = -400;
+    Val player = Player(101, 150, 0);
+    Step();
+    EXPECT_TRUE(g_sounds.empty());
+    frame->Call(fn::instance_destroy, player);
+    Step();
+    EXPECT_EQ(g_sounds.size(), 1u);
+}
+
+TEST_F(StageObjects, ATimedPlatformWaitsItsWindowOnceActiveAndReArmsWhenNot) {
+    gametest::ScriptSwap move(movingPlatform_Move, stageobjects_Fall);
+    Val platform = Box(100, 100, a::oPlatform_Move);
+    Of(platform)[isSpawned] = 1;
+    Of(platform)[isActive] = 1;
+    Of(platform)[isActive_TimeOut_Window] = 30;
+    Of(platform)[isActive_TimeOut] = 30;
+    Of(platform)[speed_H] = 0;
+    Of(platform)[speed_V] = 0;
+    Step(30);
+    EXPECT_EQ(V(platform, y), 100);
+    Step();  // the 31st active frame
+    EXPECT_EQ(V(platform, y), 102);
+    Of(platform)[isActive] = 0;
+    Step();
+    EXPECT_EQ(V(platform, y), 102);
+    EXPECT_EQ(V(platform, speed_V), 0);
+    EXPECT_EQ(V(platform, isActive_TimeOut), 30);
+}
+
+// ---- end step: rope bridges ----
+
+TEST_F(StageObjects, ABridgeSettlesForSevenFramesAfterALandingSeenOnItsWave) {
+    gametest::ScriptSwap physics(ropeBridge_Physics, stageobjects_Physics);
+    gametest::ScriptSwap press(collision_RopeBridge, stageobjects_Press);
+    Val plank = Box(0, 16, a::kPlank);
+    Of(plank)[colliding] = 0;
+    Val actor = Actor(0, 0, a::pActor);
+    Of(actor)[actorType] = 4;
+    Of(actor)[speed_V] = -1;
+    struct Case {
+        const char* what;
+        double wave, speed, colliding;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"rising", 1, -1, 0, false},
+        {"off its wave", 0, 0, 0, false},
+        {"already colliding", 1, 0, 1, false},
+        {"standing", 1, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::timer_Wave_2] = c.wave;
+        Of(actor)[speed_V] = c.speed;
+        Of(plank)[colliding] = c.colliding;
+        g_presses = 0;
+        Step();
+        EXPECT_EQ(g_presses, c.pressed ? 1 : 0);
+        EXPECT_EQ(V(batcher, ropebridgeReturn), c.pressed ? 7 : 0);
+    }
+    // The physics runs in each of the seven frames after, then stops.
+    global[g::timer_Wave_2] = 0;
+    g_physics = 0;
+    Step(10);
+    EXPECT_EQ(g_physics, 7);
+    EXPECT_EQ(V(batcher, ropebridgeReturn), 0);
 }
 
 // ---- begin step: locodiles ----

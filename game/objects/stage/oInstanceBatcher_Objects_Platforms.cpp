@@ -63,13 +63,12 @@ void ObjectBatcherBeginStep::FallingPlatforms() {
         self[x] = self[x] + self[speed_H];
         self[y] = self[y] + self[speed_V];
         Call(emitter_Position);
-        double fromStart = ToReal(Call(fn::point_distance, self[x], self[y], self[origin_X], self[origin_Y]));
-        Val nearest = Call(fn::instance_nearest, self[x], self[y], AssetRef(REF_OBJECT, a::pPlayer));
-        bool playerNear = false;
-        if (IsTrue(Call(fn::instance_exists, nearest))) {
-            playerNear = ToReal(Call(fn::point_distance, self[x], self[y], Of(nearest)[x], Of(nearest)[y])) <= kFallenAway;
+        // Both distances are from the platform's box: to its start, and to
+        // the nearest player's box.
+        if (Gt(Call(fn::distance_to_point, self[origin_X], self[origin_Y]), kFallenAway) &&
+            Gt(Call(fn::distance_to_object, AssetRef(REF_OBJECT, a::pPlayer)), kFallenAway)) {
+            Call(spawn_out, 1);
         }
-        if (fromStart > kFallenAway && !playerNear) Call(spawn_out, 1);
     }
 }
 
