@@ -932,6 +932,39 @@ TEST_F(Stingrays, ASpawnedStingrayGoesWithItsPartsAtItsFirstLeap) {
     EXPECT_TRUE(Gone(ear_));
 }
 
+TEST_F(Stingrays, AGhostPastItsTopFadesAndStartsAgainWithItsSpawnersStingrays) {
+    Val ghost = Ray(100, 150);
+    Val linked = Ray(200, 150);
+    Val spawner = Create(0, 0, a::pActor);
+    Val list = frame->Call(fn::ds_list_create);
+    frame->Call(fn::ds_list_add, list, ghost);
+    frame->Call(fn::ds_list_add, list, linked);
+    Of(spawner)[list_actors] = list;
+    Of(ghost)[isGhost] = 1;
+    Of(ghost)[isSpawnLinked] = spawner;
+    Of(ghost)[pause_Action] = 0;
+    Of(ghost)[y] = 120;
+    Of(ghost)[speed_V] = 0.1;  // past the top of its leap
+    Of(ghost)[image_alpha] = 1;
+    Of(linked)[pause_Action] = 0;
+    Of(linked)[y] = 100;
+    Of(linked)[speed_V] = -1;
+    Step();
+    // Its glide ends at once here (the glide sprite has one frame): both start
+    // again from their origins, on the ground for 45 frames.
+    for (const Val& ray : {ghost, linked}) {
+        EXPECT_EQ(V(ray, x), V(ray, origin_X));
+        EXPECT_EQ(V(ray, y), 150);
+        EXPECT_NEAR(V(ray, speed_V), 0, 0.025);  // at most one frame of gravity near the top
+        EXPECT_EQ(V(ray, pause_Action), 45);
+        EXPECT_EQ(V(ray, isGhost_Fade), 0);
+    }
+    EXPECT_TRUE(Eq(Of(ghost)[sprite_index], Spr(a::kSpriteStingrayLeap)));
+    EXPECT_EQ(V(ghost, image_alpha), 1);
+    EXPECT_EQ(V(ghost, image_Reset), 0);
+    frame->Call(fn::ds_list_destroy, list);
+}
+
 // ---- begin step: path linking ----
 
 class Paths : public StageObjects {
