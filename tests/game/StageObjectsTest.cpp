@@ -965,6 +965,20 @@ TEST_F(Stingrays, AGhostPastItsTopFadesAndStartsAgainWithItsSpawnersStingrays) {
     frame->Call(fn::ds_list_destroy, list);
 }
 
+TEST_F(Stingrays, AStingrayWhosePartsAreNotMadeYetMovesAndGoesAlone) {
+    Val ray = Ray(100, 150);
+    for (kwl::Var* part : {&ear, &wing_front, &wing_back}) {
+        frame->Call(fn::instance_destroy, Of(ray)[*part]);
+        Of(ray)[*part] = -4;
+    }
+    Of(ray)[isSpawned] = 0;
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    Step();
+    EXPECT_TRUE(Gone(ray));
+}
+
 // ---- begin step: path linking ----
 
 class Paths : public StageObjects {

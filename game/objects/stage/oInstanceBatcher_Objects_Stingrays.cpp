@@ -38,8 +38,9 @@ constexpr double kTurnFrom = 60;
 void ObjectBatcherBeginStep::StingrayParts() {
     for (auto ray : With(Obj(a::oRaybow))) {
         Val spd = self[image_speed];
+        // The parts come a step after the body: until then they are noone.
         for (const kwl::Var* part : {&ear, &wing_front, &wing_back}) {
-            Of(self[*part])[image_speed] = spd;
+            for (auto piece : With(self[*part])) self[image_speed] = spd;
         }
     }
 }
@@ -161,7 +162,9 @@ void ObjectBatcherBeginStep::Glide(const Val& frames) {
         self[speed_H] *= 0.95;
         self[speed_V] = kGlideSpeed;
     }
-    for (const kwl::Var* part : {&wing_back, &ear, &wing_front}) Of(self[*part])[visible] = glide;
+    for (const kwl::Var* part : {&wing_back, &ear, &wing_front}) {
+        for (auto piece : With(self[*part])) self[visible] = glide;
+    }
     if (Ge(self[image_index], frames) && IsTrue(self[isGhost_Fade])) {
         auto reset = [this] {
             self[speed_H] = 0;
@@ -241,7 +244,9 @@ void ObjectBatcherBeginStep::RayParts(bool destroy) {
     }
     self[image_Reset] = 0;
     if (destroy) {
-        for (const kwl::Var* part : {&ear, &wing_front, &wing_back}) Call(fn::instance_destroy, self[*part]);
+        for (const kwl::Var* part : {&ear, &wing_front, &wing_back}) {
+            if (IsTrue(Call(fn::instance_exists, self[*part]))) Call(fn::instance_destroy, self[*part]);
+        }
         Call(object_Destroy);
     }
 }
