@@ -808,7 +808,7 @@ TEST_F(StageObjects, LocodilesFloatInWaterBlinkAndCallOutOnce) {
     EXPECT_EQ(V(loco, speed_V), -1);  // in water it floats up, no faster than its limit
     EXPECT_EQ(V(loco, y), 59);
     EXPECT_TRUE(Eq(Of(loco)[mask_index], Spr(a::kSpriteLocodileUnlockedMask)));
-    EXPECT_TRUE(Eq(Of(loco)[sprite_index], Spr(a::kSpriteLocodileBlink)));
+    EXPECT_TRUE(Eq(Of(loco)[sprite_index], Spr(a::kSpriteLocodileBlinking)));
     EXPECT_GE(V(loco, blinkTimer), 240);
     EXPECT_LE(V(loco, blinkTimer), 360);
     // Active: calls out once, and again only after ten idle frames.

@@ -135,7 +135,7 @@ void ObjectBatcherBeginStep::Floaters() {
             self[y] += self[speed_V];
             self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileUnlockedMask);
         } else {
-            self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteLocodile);
+            self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileActive);
         }
         if (Eq(self[isActive], 0)) {
             self[soundFlag] = Call(fn::clamp, self[soundFlag] - 1, 0, 9999);
@@ -143,13 +143,13 @@ void ObjectBatcherBeginStep::Floaters() {
                 self[blinkTimer] -= 1;
                 if (Eq(self[blinkTimer], 0)) {
                     self[blinkTimer] = Call(fn::irandom_range, kBlinkMin, kBlinkMax);
-                    self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileBlink);
+                    self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileBlinking);
                     self[image_index] = 0;
                 }
             }
         } else {
             self[isActive] = Call(fn::clamp, self[isActive] - 1, 0, 9999);
-            self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodile);
+            self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileActive);
             if (Eq(self[soundFlag], 0)) {
                 self[soundFlag] = kCallQuiet;
                 Call(sfx_Play, AssetRef(REF_SOUND, a::kSoundLocodile), 100, false, 0.8);
