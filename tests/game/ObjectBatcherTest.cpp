@@ -765,6 +765,8 @@ TEST_F(ObjectBatcher, CratesOutOfViewKeepTheirValuesAndFacingShowsInTheSquish) {
     Of(crate)[drawFlash] = 1;
     Of(crate)[noFlash] = 0;
     global[g::modifier_Chaos_SIZE_X] = 2;
+    // Paused: a struck crate breaks in the next begin step that runs.
+    global[g::pause_All] = 1;
     Step();
     EXPECT_TRUE(IsTrue(Of(crate)[visible]));
     EXPECT_EQ(V(crate, drawSquish_X), -2);

@@ -2,6 +2,7 @@
 // alarm chain and its title-room game operation, the stage entry zones, the
 // markers, the timed spawner, the camera and player stops and the trophy
 // exit scene.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -436,26 +437,45 @@ TEST_F(StageFlow, ASpawnerReleasesMoversOnTimeAndRemovesItsGroup) {
     EXPECT_EQ(V(first, collisionPause), 1);
     std::vector<int> spawnFrames;
     std::vector<double> xs;
+    std::vector<Val> seen;
     int frames = 0;
     while (frames < 400 && Active(first)) {
         double before = Real(frame->Call(instance_number, Obj(706)));
         Step();
         ++frames;
-        if (Real(frame->Call(instance_number, Obj(706))) > before) spawnFrames.push_back(frames);
+        if (Real(frame->Call(instance_number, Obj(706))) <= before) continue;
+        spawnFrames.push_back(frames);
+        // Each mover starts 40 pixels left of the view at the kill plane,
+        // shifted by its wave offset, and takes the spawner's movement; from
+        // the next frame on the object batcher leaps it.
+        for (auto mover : frame->With(Obj(706))) {
+            Val moverId = frame->self[id];
+            if (std::any_of(seen.begin(), seen.end(), [&](const Val& v) { return Eq(v, moverId); })) continue;
+            seen.push_back(moverId);
+            xs.push_back(Real(frame->self[x]));
+            EXPECT_EQ(Real(frame->self[y]), 760);
+            EXPECT_EQ(Real(frame->self[pause_Action]), 1);
+            EXPECT_EQ(Real(frame->self[distance_V]), 4.25);
+            EXPECT_EQ(Real(frame->self[direction_V]), -1);
+            // What the stingray pass reads, where the mover's own events have
+            // not given it.
+            for (kwl::Var* v : {&isGhost, &waitingRoom, &onLanding_Invert_H, &speed_H, &speed_V, &selfdestruct,
+                                &image_Reset, &isGhost_Fade, &depthOffset, &isInView, &lastSpeed_V}) {
+                if (!frame->Has(frame->self, *v)) frame->self[*v] = 0;
+            }
+            for (kwl::Var* v : {&isSpawnLinked, &ear, &wing_front, &wing_back}) {
+                if (!frame->Has(frame->self, *v)) frame->self[*v] = -4;
+            }
+            for (kwl::Var* v : {&origin_X, &origin_Y, &lastY}) {
+                if (!frame->Has(frame->self, *v)) frame->self[*v] = frame->self[v == &origin_X ? names::x : names::y];
+            }
+            frame->self[isSpawned] = 1;
+        }
     }
     EXPECT_EQ(spawnFrames, (std::vector<int>{1, 49, 97, 145, 193, 241}));
     EXPECT_EQ(frames, 289);
     EXPECT_FALSE(Active(linked));
     EXPECT_TRUE(Active(other));
-    // Each mover starts 40 pixels left of the view at the kill plane, shifted
-    // by its wave offset, and takes the spawner's movement.
-    for (auto mover : frame->With(Obj(706))) {
-        xs.push_back(Real(frame->self[x]));
-        EXPECT_EQ(Real(frame->self[y]), 760);
-        EXPECT_EQ(Real(frame->self[pause_Action]), 1);
-        EXPECT_EQ(Real(frame->self[distance_V]), 4.25);
-        EXPECT_EQ(Real(frame->self[direction_V]), -1);
-    }
     // The stand-in mover has no sprite, so its wave offset is 0.
     EXPECT_EQ(xs, std::vector<double>(6, 160));
 }

@@ -355,7 +355,13 @@ TEST_F(StageHud, AlarmFourTunesTheBellsByHeightAndSplitsTheWater) {
     Val rear = Water(1156, 150, -1);
     Val kept = Water(1159, 150, -1);
     global[g::player_Checkpoint] = -2;
-    Step(6);
+    // The alarm's psychic switch lasts until the object batcher's next begin
+    // step counts it down: seen at the end of the alarm's frame.
+    bool psychicSet = false;
+    for (int n = 0; n < 6; ++n) {
+        Step();
+        psychicSet = psychicSet || G(g::platform_Psychic) == 1;
+    }
     EXPECT_EQ(G(g::player_Checkpoint), 2);
     EXPECT_EQ(V(high, bellSFX), 91);
     EXPECT_EQ(V(low, bellSFX), 84);
@@ -369,7 +375,7 @@ TEST_F(StageHud, AlarmFourTunesTheBellsByHeightAndSplitsTheWater) {
     EXPECT_EQ(V(effect, transparencyBufferHeight), 10);
     EXPECT_FALSE(Active(rear));
     EXPECT_TRUE(Active(kept));
-    EXPECT_EQ(G(g::platform_Psychic), 1);
+    EXPECT_TRUE(psychicSet);
 }
 
 TEST_F(StageHud, AMinigameDeathTakesALifeAndRespawnsAtTheCheckpointOrLeaves) {

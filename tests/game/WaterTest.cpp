@@ -250,7 +250,7 @@ TEST_F(Water, ThePsychicEffectTurnsTheWaterAndBlendsItsColoursThereAndBack) {
     Of(lava)[returnWaterType] = 2;
     global[g::waterType_Fill][0] = kBlueFill;
     Step();
-    global[g::platform_Psychic] = 1;
+    global[g::platform_Psychic] = 1000;  // the object batcher counts it down: on for the whole test
     Step();
     EXPECT_EQ(Real(Of(body)[waterType]), 0);
     EXPECT_EQ(Real(Of(lava)[waterType]), 0);

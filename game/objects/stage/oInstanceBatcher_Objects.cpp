@@ -152,23 +152,11 @@ void ObjectBatcherBeginStep::PausePlatforms() {
     }
 }
 
-// The passes of the path pieces, anemometers, crates, psychic platforms,
-// torrents, mount-reactive blocks, pillar platforms,
-// falling, timed and floating platforms and stingrays come with those
-// objects; until then they do nothing.
-void ObjectBatcherBeginStep::PathLinks() {}
+// The passes of the anemometers come with those objects; until then they do
+// nothing.
 void ObjectBatcherBeginStep::Weather() {}
 void ObjectBatcherBeginStep::Anemometers() {}
 void ObjectBatcherBeginStep::AnemometerTargets() {}
-void ObjectBatcherBeginStep::Crates() {}
-void ObjectBatcherBeginStep::CrateDepths() {}
-void ObjectBatcherBeginStep::PsychicCountdown() {}
-void ObjectBatcherBeginStep::Torrents() {}
-void ObjectBatcherBeginStep::MountBlocks() {}
-void ObjectBatcherBeginStep::StingrayParts() {}
-void ObjectBatcherBeginStep::PillarPlatforms() {}
-void ObjectBatcherBeginStep::Floaters() {}
-void ObjectBatcherBeginStep::Stingrays() {}
 
 // ---- step ----
 
@@ -499,14 +487,9 @@ void ObjectBatcherEndStep::CrateDraw() {
     }
 }
 
-// The cloud layering, the rope bridges, falling stars, fluff, sinking
-// objects, file cards, leaves, bubbles, path reveal and screen wrap come with
-// those objects; until then these passes do nothing.
-void ObjectBatcherEndStep::CloudLayers() {}
+// The falling stars, file cards, path reveal and screen wrap come with those
+// objects; until then these passes do nothing.
 void ObjectBatcherEndStep::FallingStars() {}
-void ObjectBatcherEndStep::SinkingFluff() {}
-void ObjectBatcherEndStep::SinkingObjects() {}
 void ObjectBatcherEndStep::FileCards() {}
-void ObjectBatcherEndStep::Leaves() {}
 void ObjectBatcherEndStep::PathReveal() {}
 void ObjectBatcherEndStep::ScreenWrap() {}

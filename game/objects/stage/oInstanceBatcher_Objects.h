@@ -9,7 +9,10 @@
 // pillar, scenery, cover, wall and checkpoint passes and the draw values;
 // oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass and
 // oInstanceBatcher_Objects_Collected.cpp the special collectibles' faded look
-// and the comet and moon coins' reveal.
+// and the comet and moon coins' reveal; the _Paths, _Crates, _Pillars,
+// _Stingrays and _Movers files hold the path linking, the crates and psychic
+// countdown, torrent bubbles, mount blocks and pillar platforms, stingrays,
+// and the end step's cloud layers, fluff, sinking objects and leaves.
 #pragma once
 
 #include "game/names/Names.h"
@@ -44,6 +47,11 @@ struct ObjectBatcherBeginStep : kwl::Frame {
     void TimedPlatforms();
     void Floaters();
     void Stingrays();
+    // Parts of the stingray pass: the start of a leap (true when the
+    // stingray goes with it), a ghost's glide, the body's depth and parts.
+    bool Leap(const Val& viewLeft, const Val& viewRight);
+    void Glide(const Val& lastFrame);
+    void RayParts(bool destroy);
 };
 
 struct ObjectBatcherStep : kwl::Frame {
@@ -105,4 +113,9 @@ struct ObjectBatcherEndStep : kwl::Frame {
     void CrateDraw();
     void PathReveal();
     void ScreenWrap();
+    // Parts of the leaves' pass, in the order it runs them.
+    void SpawnLeaves();
+    void MoveBubbles();
+    void MoveFluff();
+    void MoveLeaves();
 };

@@ -3,7 +3,7 @@
 // timed platforms move along their range after their time-out; the rope
 // bridge's planks settle while the room starts and for a few steps after the
 // last press, and every second step the planks right below each standing or
-// falling actor are pressed.
+// falling actor are pressed. Locodiles float in water and sink out of it.
 #include "game/objects/stage/oInstanceBatcher_Objects.h"
 
 #include "game/assets/Assets.h"
@@ -25,6 +25,11 @@ constexpr double kSecondPuffColour = 16777215;
 constexpr double kFallenAway = 320;
 // Steps the planks keep settling after the last press.
 constexpr int kSettleSteps = 7;
+// A locodile's frames between blinks, and the idle frames before it may call
+// out again.
+constexpr double kBlinkMin = 240;
+constexpr double kBlinkMax = 360;
+constexpr double kCallQuiet = 10;
 
 void SettlePlanks(kwl::Frame& f) {
     for (int32_t planks : {a::kPlank, a::kPlankBroken}) {
@@ -58,13 +63,12 @@ void ObjectBatcherBeginStep::FallingPlatforms() {
         self[x] = self[x] + self[speed_H];
         self[y] = self[y] + self[speed_V];
         Call(emitter_Position);
-        double fromStart = ToReal(Call(fn::point_distance, self[x], self[y], self[origin_X], self[origin_Y]));
-        Val nearest = Call(fn::instance_nearest, self[x], self[y], AssetRef(REF_OBJECT, a::pPlayer));
-        bool playerNear = false;
-        if (IsTrue(Call(fn::instance_exists, nearest))) {
-            playerNear = ToReal(Call(fn::point_distance, self[x], self[y], Of(nearest)[x], Of(nearest)[y])) <= kFallenAway;
+        // Both distances are from the platform's box: to its start, and to
+        // the nearest player's box.
+        if (Gt(Call(fn::distance_to_point, self[origin_X], self[origin_Y]), kFallenAway) &&
+            Gt(Call(fn::distance_to_object, AssetRef(REF_OBJECT, a::pPlayer)), kFallenAway)) {
+            Call(spawn_out, 1);
         }
-        if (fromStart > kFallenAway && !playerNear) Call(spawn_out, 1);
     }
 }
 
@@ -109,6 +113,47 @@ void ObjectBatcherEndStep::Bridges() {
             if (!Eq(Of(plank)[colliding], 0)) continue;
             for (auto pressed : With(plank)) Call(collision_RopeBridge);
             Of(batcher)[ropebridgeReturn] = kSettleSteps;
+        }
+    }
+}
+
+// Locodiles float in water and sink out of it once unlocked; idle ones blink
+// now and then, and one that becomes active calls out unless it did so
+// within its last ten idle frames.
+void ObjectBatcherBeginStep::Floaters() {
+    for (auto floater : With(AssetRef(REF_OBJECT, a::oLocodile))) {
+        if (Not(self[isInView])) continue;
+        if (IsTrue(self[isUnlocked])) {
+            bool inWater = IsTrue(Call(fn::place_meeting, self[x], self[y], AssetRef(REF_OBJECT, a::oWater)));
+            self[gravityStrength] = inWater ? Val(self[gravityStrength_Swim]) : Val(self[gravityStrength_Normal]);
+            self[speed_V] += self[gravityStrength];
+            if (Lt(self[speed_V], self[vSpeed_Min])) {
+                self[speed_V] = self[vSpeed_Min];
+            } else if (Gt(self[speed_V], self[vSpeed_Max])) {
+                self[speed_V] = self[vSpeed_Max];
+            }
+            self[y] += self[speed_V];
+            self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileUnlockedMask);
+        } else {
+            self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileActive);
+        }
+        if (Eq(self[isActive], 0)) {
+            self[soundFlag] = Call(fn::clamp, self[soundFlag] - 1, 0, 9999);
+            if (IsTrue(self[blinkTimer])) {
+                self[blinkTimer] -= 1;
+                if (Eq(self[blinkTimer], 0)) {
+                    self[blinkTimer] = Call(fn::irandom_range, kBlinkMin, kBlinkMax);
+                    self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileBlinking);
+                    self[image_index] = 0;
+                }
+            }
+        } else {
+            self[isActive] = Call(fn::clamp, self[isActive] - 1, 0, 9999);
+            self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileActive);
+            if (Eq(self[soundFlag], 0)) {
+                self[soundFlag] = kCallQuiet;
+                Call(sfx_Play, AssetRef(REF_SOUND, a::kSoundLocodile), 100, false, 0.8);
+            }
         }
     }
 }
