@@ -73,10 +73,12 @@ constexpr int32_t kEnemy = pEnemy_1_Collision;
 #undef SOUND_COUNT
 #define SHADER_COUNT(count)
 #define UNIFORM(shader, name)
+#define UNIFORM_ARRAY(shader, name, floats)
 #define SHADER_ROLE(name, index) constexpr int32_t name = index;
 #include "game/assets/Shaders.def"
 #undef SHADER_COUNT
 #undef UNIFORM
+#undef UNIFORM_ARRAY
 #undef SHADER_ROLE
 #define FONT_ROLE(name, index) constexpr int32_t name = index;
 #include "game/assets/Fonts.def"
@@ -136,6 +138,7 @@ struct RoomRow {
 struct UniformRow {
     int32_t shader;
     const char* name;
+    int32_t floats = 4;  // how many floats it holds
 };
 
 // A script that is a constructor, by name.

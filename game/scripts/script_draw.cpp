@@ -254,3 +254,27 @@ KWL_ROUTINE(kwl_Script_drawEvent_Heal, 4) {
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx, dy, self[absDrawSquish_X], self[drawSquish_Y],
          self[image_angle], self[image_blend], self[drawAlpha]);
 }
+
+// function drawEvent_Background(x = drawOffset_X, y = drawOffset_Y, shade =
+// true): the background layer's sprite. A shaded layer behind the near
+// background sets the fog shader with its own tint and strength; one in
+// front of it only gives its strength to the shader a fog bracket has set.
+KWL_ROUTINE(kwl_Script_drawEvent_Background, 3) {
+    Val dx = arg(0, self[drawOffset_X]);
+    Val dy = arg(1, self[drawOffset_Y]);
+    Val shade = arg(2, 1);
+    if (Not(shade)) {
+        Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx, dy, self[image_xscale], self[image_yscale],
+             self[image_angle], self[image_blend], self[image_alpha]);
+        return;
+    }
+    bool ownShader = Lt(self[depth], global[g::layer_Background_Near]);
+    if (ownShader) {
+        Call(fn::shader_set, AssetRef(REF_SHADER, game::assets::kShaderFog));
+        Call(fn::shader_set_uniform_f, global[g::u_Colour_Fog], self[cR], self[cG], self[cB]);
+    }
+    Call(fn::shader_set_uniform_f, global[g::u_Intensity_Fog], self[backlight]);
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], dx, dy, self[image_xscale], self[image_yscale],
+         self[image_angle], self[image_blend], self[image_alpha]);
+    if (ownShader) Call(fn::shader_reset);
+}
