@@ -91,10 +91,10 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_1) {
     }
 }
 
-// The object batcher's end step, in its least form: the rope bridges. The
-// planks settle while the room starts and for a few steps after the last
-// press; every second step the planks right below each standing or falling
-// actor are pressed.
+// The object batcher's end step, in its least form: the dandelions (below)
+// and the rope bridges. The planks settle while the room starts and for a few
+// steps after the last press; every second step the planks right below each
+// standing or falling actor are pressed.
 namespace {
 
 // Steps the planks keep settling after the last press.
@@ -108,7 +108,44 @@ void SettlePlanks(kwl::Frame& f) {
 
 }  // namespace
 
+// The dandelions: each shedder sinks a pixel a frame and, with particles on,
+// sheds three seeds; each seed drifts and rises, then sinks ever faster and
+// fades out, shrinking, once it falls faster than a pixel a frame.
+namespace {
+
+// Seeds a shedder sheds each frame, and how much a seed's fall speeds up.
+constexpr int kSeedsPerFrame = 3;
+constexpr double kSeedGravity = 0.01;
+constexpr double kSeedFade = 0.1;
+
+void Dandelions(kwl::Frame& f) {
+    auto& self = f.self;
+    Val fluff = f.AssetRef(REF_OBJECT, a::oDandelion_Fluff);
+    for (auto shedder : f.With(f.AssetRef(REF_OBJECT, a::kDandelionShedder))) {
+        self[y] = self[y] + 1;
+        if (Not(f.global[g::option_Gameplay_Particles])) continue;
+        for (int i = 0; i < kSeedsPerFrame; ++i) {
+            f.Call(fn::instance_create_depth, self[x] + f.Call(fn::irandom_range, -10, 10),
+                   self[y] + f.Call(fn::irandom_range, -10, 0) - 15, self[depth] + f.Call(fn::irandom_range, 0, 20),
+                   fluff);
+        }
+    }
+    for (auto seed : f.With(fluff)) {
+        self[x] = self[x] + self[windDir];
+        self[y] = self[y] + self[speed_V];
+        self[speed_V] = self[speed_V] + kSeedGravity;
+        if (Le(self[speed_V], 1)) continue;
+        self[image_alpha] = self[image_alpha] - kSeedFade;
+        self[image_xscale] = self[image_alpha] * 2;
+        self[image_yscale] = self[image_alpha] * 2;
+        if (Le(self[image_alpha], 0)) f.Call(fn::instance_destroy);
+    }
+}
+
+}  // namespace
+
 KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Step_2) {
+    Dandelions(*this);
     Val planks = AssetRef(REF_OBJECT, a::kPlank);
     // A room without rope bridges costs nothing here.
     if (Not(Call(fn::instance_exists, planks)) && Not(Call(fn::instance_exists, AssetRef(REF_OBJECT, a::kPlankBroken)))) {
