@@ -40,18 +40,16 @@ KWL_ROUTINE_NAMED(pParallax_update_Scroll, "kwl_Script_update_Scroll@kwl_Object_
     }
     self[signScrollX] = Call(fn::sign, self[scrollSpeedX]);
     self[signScrollY] = Call(fn::sign, self[scrollSpeedY]);
-    Val slice = Call(fn::sprite_get_nineslice, self[sprite_index]);
-    // A missing sprite has no nine-slice record (the built-in says so on the
-    // console) and no size: its wrap distances are 0 rather than a failed read.
+    // A layer without a sprite has no nine-slice record and no size: its wrap
+    // distances are 0 rather than a failed read.
     Val w = 0;
     Val h = 0;
-    if (IsTrue(Call(fn::sprite_exists, self[sprite_index]))) {
-        w = Call(fn::sprite_get_width, self[sprite_index]);
-        h = Call(fn::sprite_get_height, self[sprite_index]);
-    }
     Val across = 0;
     Val down = 0;
-    if (!IsNumber(slice)) {
+    if (IsTrue(Call(fn::sprite_exists, self[sprite_index]))) {
+        Val slice = Call(fn::sprite_get_nineslice, self[sprite_index]);
+        w = Call(fn::sprite_get_width, self[sprite_index]);
+        h = Call(fn::sprite_get_height, self[sprite_index]);
         across = slice[right] + slice[left];
         down = slice[bottom] + slice[top];
     }

@@ -162,6 +162,11 @@ TEST_F(Parallax, ScrollSettingsFollowSpeedsSpriteAndAngle) {
     Of(l)[customScroll] = 1;
     frame->CallMethod(Of(l)[update_Scroll]);
     EXPECT_EQ(V(l, scroll), 0);
+    // A layer without a sprite: no wrap distances, and no failed read.
+    Of(l)[sprite_index] = -1;
+    frame->CallMethod(Of(l)[update_Scroll]);
+    EXPECT_EQ(V(l, scrollDistanceX), 0);
+    EXPECT_EQ(V(l, scrollDistanceY), 0);
 }
 
 TEST_F(Parallax, TheDrawShadesClassedLayersAndSilhouettes) {
