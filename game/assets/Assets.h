@@ -51,6 +51,8 @@ constexpr int32_t kKnockable = oTaptap;
 // The enemy parent as the stage code names it: with its descendants, every
 // enemy.
 constexpr int32_t kEnemy = pEnemy_1_Collision;
+// The goal's confetti piece, as the goal code names it.
+constexpr int32_t kConfetti = oConfetti;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"
