@@ -160,19 +160,23 @@ const StageLayersRow kStageLayers[] = {
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
 #define UNIFORM(shader, name)
+#define UNIFORM_ARRAY(shader, name, floats)
 #define SHADER_ROLE(name, index) static_assert(index >= 0 && index < kShaderCount, #name " is past the shaders");
 #include "game/assets/Shaders.def"
 #undef SHADER_COUNT
 #undef UNIFORM
+#undef UNIFORM_ARRAY
 #undef SHADER_ROLE
 #define SHADER_COUNT(count)
 #define UNIFORM(shader, name) {shader, #name},
+#define UNIFORM_ARRAY(shader, name, floats) {shader, #name, floats},
 #define SHADER_ROLE(name, index)
 const UniformRow kUniforms[] = {
 #include "game/assets/Shaders.def"
 };
 #undef SHADER_COUNT
 #undef UNIFORM
+#undef UNIFORM_ARRAY
 #undef SHADER_ROLE
 
 #define CONSTRUCTOR(name) {#name},

@@ -68,6 +68,11 @@ constexpr int32_t kMarkerAccessoryE = oAttribute_Bee_Shield;
 // The enemy parent as the stage code names it: with its descendants, every
 // enemy.
 constexpr int32_t kEnemy = pEnemy_1_Collision;
+// The goal's confetti piece, as the goal code names it.
+constexpr int32_t kConfetti = oConfetti;
+// The fogged background family, as the parallax batcher names it: the
+// backgrounds it orders by height.
+constexpr int32_t kHeightOrderedBackground = kFogFamily;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"
@@ -90,10 +95,12 @@ constexpr int32_t kEnemy = pEnemy_1_Collision;
 #undef SOUND_COUNT
 #define SHADER_COUNT(count)
 #define UNIFORM(shader, name)
+#define UNIFORM_ARRAY(shader, name, floats)
 #define SHADER_ROLE(name, index) constexpr int32_t name = index;
 #include "game/assets/Shaders.def"
 #undef SHADER_COUNT
 #undef UNIFORM
+#undef UNIFORM_ARRAY
 #undef SHADER_ROLE
 #define FONT_ROLE(name, index) constexpr int32_t name = index;
 #include "game/assets/Fonts.def"
@@ -153,6 +160,7 @@ struct RoomRow {
 struct UniformRow {
     int32_t shader;
     const char* name;
+    int32_t floats = 4;  // how many floats it holds
 };
 
 // A script that is a constructor, by name.

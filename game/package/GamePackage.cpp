@@ -376,8 +376,8 @@ void WriteSounds(pack::Builder& builder, const Table& table) {
 }
 
 // The stand-in shaders: each draws the sprite's texture times the vertex
-// colour, and declares its uniforms as vec4s of one constant block, so the
-// game can look them up and set them. The vertex stage takes the textured
+// colour, and declares its uniforms as vec4s of one constant block (arrays of
+// vec4s for more than four floats), so the game can look them up and set them. The vertex stage takes the textured
 // format: position, colour, texture coordinate.
 constexpr const char* kShaderVertexGlsl =
     "#version 330 core\n"
@@ -407,15 +407,21 @@ pack::ShaderInfo StandInShader(const Table& table, int32_t index) {
     shader.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
 
     std::string block;
+    uint32_t size = 0;
     for (const UniformRow& u : table.uniforms) {
         if (u.shader != index) continue;
-        const uint32_t offset = uint32_t(shader.pixel.variables.size()) * kUniformBytes;
-        shader.pixel.variables.push_back({u.name, 0, offset, kUniformBytes, 1, 4, 1, 0});
-        block += std::string(" vec4 ") + u.name + ";";
+        const int32_t vectors = (u.floats + 3) / 4;
+        if (vectors > 1) {
+            shader.pixel.variables.push_back({u.name, 0, size, kUniformBytes * vectors, 1, 4, 1, vectors});
+            block += std::string(" vec4 ") + u.name + "[" + std::to_string(vectors) + "];";
+        } else {
+            shader.pixel.variables.push_back({u.name, 0, size, kUniformBytes, 1, 4, 1, 0});
+            block += std::string(" vec4 ") + u.name + ";";
+        }
+        size += kUniformBytes * uint32_t(vectors);
     }
     std::string glsl = "#version 330 core\n";
     if (!block.empty()) {
-        const uint32_t size = uint32_t(shader.pixel.variables.size()) * kUniformBytes;
         shader.pixel.buffers = {{"ParamsPS0", 0, size}};
         glsl += "layout(std140) uniform ParamsPS0 {" + block + " };\n";
     }

@@ -400,6 +400,7 @@ TEST_F(Camera, LayersMoveByTheirDistanceClass) {
     auto layer = [&](double cls) {
         Val l = Create(0, 0, a::pParallax);
         Of(l)[bgParallaxDepth] = cls;
+        Of(l)[bgBacklight] = 1;  // preset, so the layer's own set-up keeps the class
         Of(l)[startX] = 0;
         Of(l)[startY] = 0;
         Of(l)[scrollX] = 0;

@@ -104,6 +104,7 @@ TEST_F(StageHud, JiggleShakesTheFamiliesAndStopsOnceWhenSwitchedOff) {
     Val enemy = Drawn(1184);
     Val dark = Drawn(1220);
     Of(dark)[bgBacklight] = 0;
+    Of(dark)[bgParallaxDepth] = 9999;  // kept out of the layer's name rules, so it stays dark
     Val cannon = Drawn(1177);
     Val back = Drawn(1182);
     Of(cannon)[backImage] = back;

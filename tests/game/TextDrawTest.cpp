@@ -18,9 +18,9 @@ KWL_BUILTIN(string_height);
 namespace {
 
 // An object with no events, standing in for a text holder or an animated prop.
-constexpr int32_t kPlain = a::oBackground_5_Tornado_1;
+constexpr int32_t kPlain = a::kBonusCondition_Default;
 // Another, for an instance that holds no queues.
-constexpr int32_t kOtherPlain = a::oBackground_5_Tornado_2;
+constexpr int32_t kOtherPlain = a::oAnemometer_Targets;
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;

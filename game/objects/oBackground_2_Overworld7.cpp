@@ -1,0 +1,11 @@
+// A drifting overworld layer: random bob phase, bob height and travel speed
+// for the object that moves it; it never scrolls by itself.
+#include "game/names/Names.h"
+
+KWL_EVENT(kwl_Object_oBackground_2_Overworld7_Create_0) {
+    Call(fn::event_inherited);
+    self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
+    self[sinHeight] = Call(fn::irandom_range, 25, 32);
+    self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;
+    self[customScroll] = 1;
+}

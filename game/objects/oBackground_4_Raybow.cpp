@@ -1,0 +1,11 @@
+// The raybow layer: drifts as the overworld layer does, moved by another
+// object with its random bob phase, bob height and travel speed.
+#include "game/names/Names.h"
+
+KWL_EVENT(kwl_Object_oBackground_4_Raybow_Create_0) {
+    Call(fn::event_inherited);
+    self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
+    self[sinHeight] = Call(fn::irandom_range, 25, 32);
+    self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;
+    self[customScroll] = 1;
+}

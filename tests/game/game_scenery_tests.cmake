@@ -1,0 +1,4 @@
+# Scenery and effects: dandelions and their seeds with the object batcher's
+# dandelion pass, and the drawing test object (on the headless device).
+kw_add_test(game_scenery_tests GL SOURCES SceneryTest.cpp StageFixture.cpp
+  LIBS game_code game_package runner_run pack runner_os)
