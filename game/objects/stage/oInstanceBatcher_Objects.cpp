@@ -487,9 +487,7 @@ void ObjectBatcherEndStep::CrateDraw() {
     }
 }
 
-// The falling stars, file cards, path reveal and screen wrap come with those
-// objects; until then these passes do nothing.
-void ObjectBatcherEndStep::FallingStars() {}
+// The file cards and path reveal come with those objects; until then these
+// passes do nothing.
 void ObjectBatcherEndStep::FileCards() {}
 void ObjectBatcherEndStep::PathReveal() {}
-void ObjectBatcherEndStep::ScreenWrap() {}

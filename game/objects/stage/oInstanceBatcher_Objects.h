@@ -7,7 +7,8 @@
 // alarm events, the frames of the three events with the order of every pass,
 // the pause hand-off to the platforms, the pause-change pass, the wheel,
 // pillar, scenery, cover, wall and checkpoint passes and the draw values;
-// oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass and
+// oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass,
+// oInstanceBatcher_Objects_Unlocks.cpp the falling stars and screen wrap, and
 // oInstanceBatcher_Objects_Collected.cpp the special collectibles' faded look
 // and the comet and moon coins' reveal; the _Paths, _Crates, _Pillars,
 // _Stingrays and _Movers files hold the path linking, the crates and psychic
