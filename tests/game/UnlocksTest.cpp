@@ -2,14 +2,14 @@
 // fill, and the no-randomize zone, on the stand-in stage, frame by frame.
 #include <cmath>
 
-#include "tests/game/StageFixture.h"
+#include "tests/game/StageDraw.h"
 
 namespace {
 
-class Unlocks : public Stage {
+class Unlocks : public StageDraw {
 protected:
     void SetUp() override {
-        Stage::SetUp();
+        StageDraw::SetUp();
         if (HasFatalFailure()) return;
         global[g::pause_All] = 0;
         global[g::room_JustStarted] = 0;
@@ -251,11 +251,33 @@ TEST_F(Unlocks, SelfFiringCannonsSetTheirFlagsAtRoomStart) {
     }
 }
 
-// The fill never animates by itself, whatever the game speed.
-TEST_F(Unlocks, CannonFillDoesNotAnimate) {
+// The fill never animates by itself, whatever the game speed, and is drawn
+// at the batcher's draw values with the chaos visibility as its alpha.
+TEST_F(Unlocks, CannonFillDrawsAtItsDrawValues) {
     global[g::ImageGameSpeedMultiplier] = 2;
-    Val fill = Create(0, 0, a::oCannon_Fill);
+    Val fill = Create(100, 100, a::oCannon_Fill);
     EXPECT_EQ(Real(Of(fill)[image_speed]), 0);
+    Of(fill)[sprite_index] = Spr(kBox);
+    Of(fill)[image_index] = 0;
+    Of(fill)[drawOffset_X] = 20;
+    Of(fill)[drawOffset_Y] = 10;
+    Of(fill)[drawSquish_X] = 2;
+    Of(fill)[drawSquish_Y] = 1;
+    Of(fill)[image_angle] = 0;
+    Of(fill)[image_blend] = 16777215;
+    Of(fill)[chaos_VISIBILITY] = 1;
+    int32_t s = DrawnOn(fill, 8, 0, 160, 120);
+    const double red = FillRed(kBox);
+    ASSERT_GT(red, 0.1);
+    EXPECT_NEAR(Red(s, 22, 12), red, 0.01);
+    EXPECT_NEAR(Red(s, 50, 12), red, 0.01) << "stretched twice as wide";
+    EXPECT_NEAR(Red(s, 54, 12), 0, 0.01);
+    EXPECT_NEAR(Red(s, 105, 105), 0, 0.01) << "not drawn at x, y";
+    Surface_Free(s, true);
+    Of(fill)[chaos_VISIBILITY] = 0;
+    s = DrawnOn(fill, 8, 0, 160, 120);
+    EXPECT_NEAR(Red(s, 22, 12), 0, 0.01) << "invisible under the chaos visibility";
+    Surface_Free(s, true);
 }
 
 // Whatever overlaps the zone is kept from the randomizer; a player keeps
@@ -290,6 +312,27 @@ TEST_F(Unlocks, NoRandomizeZoneMarksWhatOverlapsIt) {
     global[g::mode_Randomizer] = 1;
     Step();
     EXPECT_FALSE(Active(crate));
+}
+
+}  // namespace
+
+namespace {
+
+// The Vorido mount stays where it is placed; a kill bar placed mirrored (or
+// with x scale 0) shows its second frame, one placed as drawn keeps its own.
+TEST_F(Unlocks, StageObjectVariants) {
+    Val vorido = Create(50, 50, a::oVorido);
+    EXPECT_EQ(Real(Of(vorido)[falls]), 0);
+    struct Case {
+        double xscale, frame;
+    };
+    for (const Case& c : {Case{-1, 1}, Case{0, 1}, Case{1, 0}}) {
+        Val bar = Create(0, 0, a::oCloud_KillBar);
+        Of(bar)[image_xscale] = c.xscale;
+        Of(bar)[image_index] = 0;
+        for (auto each : frame->With(bar)) frame->Call(fn::event_perform, 0, 0);
+        EXPECT_EQ(Real(Of(bar)[image_index]), c.frame) << c.xscale;
+    }
 }
 
 }  // namespace
