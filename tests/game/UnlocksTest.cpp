@@ -1,6 +1,7 @@
 // Screen-wrap zones, falling stars, the self-firing cannons and the cannon
 // fill, and the no-randomize zone, on the stand-in stage, frame by frame.
 #include <cmath>
+#include <string>
 
 #include "tests/game/StageDraw.h"
 
@@ -257,7 +258,17 @@ TEST_F(Unlocks, CannonFillDrawsAtItsDrawValues) {
     global[g::ImageGameSpeedMultiplier] = 2;
     Val fill = Create(100, 100, a::oCannon_Fill);
     EXPECT_EQ(Real(Of(fill)[image_speed]), 0);
-    Of(fill)[sprite_index] = Spr(kBox);
+    // A small sprite whose fill has a clear red, drawn at (20, 10) twice as
+    // wide; its colour is read inside its border.
+    int32_t sprite = 2;
+    while (sprite < 200 && (FillRed(sprite) < 0.3 || Real(frame->Call(fn::sprite_get_width, Spr(sprite))) > 40 ||
+                            Real(frame->Call(fn::sprite_get_width, Spr(sprite))) < 8 ||
+                            Real(frame->Call(fn::sprite_get_height, Spr(sprite))) < 8)) {
+        ++sprite;
+    }
+    ASSERT_LT(sprite, 200);
+    const int w = int(Real(frame->Call(fn::sprite_get_width, Spr(sprite))));
+    Of(fill)[sprite_index] = Spr(sprite);
     Of(fill)[image_index] = 0;
     Of(fill)[drawOffset_X] = 20;
     Of(fill)[drawOffset_Y] = 10;
@@ -266,17 +277,18 @@ TEST_F(Unlocks, CannonFillDrawsAtItsDrawValues) {
     Of(fill)[image_angle] = 0;
     Of(fill)[image_blend] = 16777215;
     Of(fill)[chaos_VISIBILITY] = 1;
+    // The placeholder sprites have their origin at the top-left corner.
+    const int top = 10 + 3, left = 20 + 3, right = 20 + 2 * w - 4;
     int32_t s = DrawnOn(fill, 8, 0, 160, 120);
-    const double red = FillRed(kBox);
-    ASSERT_GT(red, 0.1);
-    EXPECT_NEAR(Red(s, 22, 12), red, 0.01);
-    EXPECT_NEAR(Red(s, 50, 12), red, 0.01) << "stretched twice as wide";
-    EXPECT_NEAR(Red(s, 54, 12), 0, 0.01);
-    EXPECT_NEAR(Red(s, 105, 105), 0, 0.01) << "not drawn at x, y";
+    const double red = FillRed(sprite);
+    EXPECT_NEAR(Red(s, left, top), red, 0.01);
+    EXPECT_NEAR(Red(s, right, top), red, 0.01) << "stretched twice as wide";
+    EXPECT_NEAR(Red(s, 20 + 2 * w + 2, top), 0, 0.01);
+    EXPECT_NEAR(Red(s, 100 + 3, 100 + 3), 0, 0.01) << "not drawn at x, y";
     Surface_Free(s, true);
     Of(fill)[chaos_VISIBILITY] = 0;
     s = DrawnOn(fill, 8, 0, 160, 120);
-    EXPECT_NEAR(Red(s, 22, 12), 0, 0.01) << "invisible under the chaos visibility";
+    EXPECT_NEAR(Red(s, left, top), 0, 0.01) << "invisible under the chaos visibility";
     Surface_Free(s, true);
 }
 
@@ -332,6 +344,59 @@ TEST_F(Unlocks, StageObjectVariants) {
         Of(bar)[image_index] = 0;
         for (auto each : frame->With(bar)) frame->Call(fn::event_perform, 0, 0);
         EXPECT_EQ(Real(Of(bar)[image_index]), c.frame) << c.xscale;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Cannon markers, applied by the attribute pass to the cannon under them:
+// the shot distance of a diagonal power marker, the direction and speed of a
+// circle rotation (flipped turns the other way), and the speed marker only in
+// the room's frames 5 to 14 (else it waits).
+TEST_F(Unlocks, CannonMarkersSetUpTheCannonUnderThem) {
+    struct Case {
+        int32_t marker;
+        double sx, sy, roomFrame;
+        const kwl::Var& name;
+        double value;
+        bool used;
+    };
+    const Case cases[] = {
+        {a::kMarkerFireRange, 3, 1, 100, fire_Distance, 30, true},
+        {a::kMarkerFireRangeV, 1, 2, 100, fire_Distance, 30, true},
+        {a::kMarkerSpinContinuous, 2, 1, 100, angle_Direction, 1, true},
+        {a::kMarkerSpinContinuous, -2, 1, 100, angle_Direction, -1, true},
+        {a::kMarkerSpinContinuous, -2, 1, 100, angle_Speed, 2.4, true},
+        {a::kMarkerSpeedScale, 2, 3, 5, move_Speed_H, 2, true},
+        {a::kMarkerSpeedScale, 2, 3, 14, move_Speed_Multiplier, 2.5, true},
+        {a::kMarkerSpeedScale, 2, 3, 15, move_Speed_H, 1, false},
+        {a::kMarkerSpeedScale, 2, 3, 4, move_Speed_V, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name.text) + " at frame " + std::to_string(c.roomFrame));
+        global[g::frameCount_Room] = c.roomFrame;
+        Val cannon = Create(100, 50, a::kObjectFamily);
+        Of(cannon)[sprite_index] = Spr(kBox);
+        for (auto each : frame->With(cannon)) frame->Call(object_Variables);
+        Of(cannon)[actorType] = 1;
+        Of(cannon)[angle_Delay_Node_Amount] = 10;
+        Of(cannon)[move_Speed_H] = 1;
+        Of(cannon)[move_Speed_V] = 1;
+        Of(cannon)[move_Speed_Multiplier] = 1;
+        Val marker = Create(c.sx < 0 ? 110 : 100, 50, c.marker);
+        Of(marker)[sprite_index] = Spr(kBox);
+        Of(marker)[image_xscale] = c.sx;
+        Of(marker)[image_yscale] = c.sy;
+        Of(marker)[destroyDelay] = 0;
+        Of(marker)[dontDestroy] = 0;
+        Of(marker)[ignore] = -1;
+        for (auto each : frame->With(batcher)) frame->Call(object_Attributes, undefined);
+        EXPECT_NEAR(Real(Of(cannon)[c.name]), c.value, 1e-9);
+        EXPECT_EQ(Active(marker), !c.used);
+        frame->Call(fn::instance_destroy, cannon);
+        if (Active(marker)) frame->Call(fn::instance_destroy, marker);
     }
 }
 
