@@ -7,6 +7,9 @@
 
 namespace {
 
+// The falling star's object, as the batcher's star pass walks it.
+constexpr int32_t kFallingStar = a::kAlwaysActiveC;
+
 class Unlocks : public StageDraw {
 protected:
     void SetUp() override {
@@ -153,7 +156,7 @@ TEST_F(Unlocks, WhoIsWrapped) {
 // in that frame.
 TEST_F(Unlocks, StarFallsAndIsDestroyedBelowTheView) {
     const double line = Real(global[g::view_Y2]) + 30;
-    Val star = Create(40, line - 1, a::kAlwaysActiveC);
+    Val star = Create(40, line - 1, kFallingStar);
     Of(star)[speed_H] = 2;
     Of(star)[speed_V] = 1;
     Of(star)[depth] = 10;
@@ -183,7 +186,7 @@ TEST_F(Unlocks, StarFallsAndIsDestroyedBelowTheView) {
 // drifting against the star at 15 % to 30 % of its speed; one with three
 // loops is left alone.
 TEST_F(Unlocks, StarReseedsPlayedOutTrailPieces) {
-    Val star = Create(100, 50, a::kAlwaysActiveC);
+    Val star = Create(100, 50, kFallingStar);
     Of(star)[speed_H] = 10;
     Of(star)[speed_V] = 20;
     Of(star)[depth] = 10;
@@ -214,10 +217,10 @@ TEST_F(Unlocks, StarReseedsPlayedOutTrailPieces) {
 // paused nothing moves.
 TEST_F(Unlocks, StillOrPausedStarsStay) {
     const double line = Real(global[g::view_Y2]) + 30;
-    Val still = Create(10, line + 50, a::kAlwaysActiveC);
+    Val still = Create(10, line + 50, kFallingStar);
     Of(still)[speed_H] = 3;
     Of(still)[speed_V] = 0;
-    Val falling = Create(10, 20, a::kAlwaysActiveC);
+    Val falling = Create(10, 20, kFallingStar);
     Of(falling)[speed_H] = 3;
     Of(falling)[speed_V] = 2;
     Of(falling)[drawOffset_X] = -1;
