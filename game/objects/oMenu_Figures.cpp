@@ -197,6 +197,12 @@ void MenuFigures_Animate(kwl::Frame& f) {
 
 namespace {
 
+}  // namespace
+
+void MenuFigures_Layers(kwl::Frame& f);
+
+namespace {
+
 struct Layout {
     kwl::Frame& f;
     const kwl::Scope& self;
@@ -324,6 +330,7 @@ struct Layout {
             self[*layers][0][1] = self[drawOffset_Y2];
             self[*layers][0][2] = Spr(kSpriteGalleryEmpty);
         }
+        MenuFigures_Layers(f);
     }
 
     void Texts() {
@@ -410,6 +417,74 @@ struct Layout {
 };
 
 }  // namespace
+
+namespace {
+
+// Extra layers of a shown pose: a rear layer (none when 0) moved by
+// (rearX, rearY) and up to three front layers, the first moved by
+// (frontX, frontY), each further one at the first's place; offsets are in
+// unscaled pixels.
+struct PoseLayers {
+    int shown;
+    int rear;
+    double rearX, rearY;
+    double frontX, frontY;
+    int front[3];
+};
+const PoseLayers kPoseLayers[] = {
+    {game::assets::kSpriteFigure17Pose1, 0, 0, 0, -4.5, -21, {game::assets::kSpriteFigure17Pose1Layer1, 0, 0}},
+    {game::assets::kSpriteFigure23Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure23Pose1Layer1, 0, 0}},
+    {game::assets::kSpriteFigure23Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure23Pose2Layer1, 0, 0}},
+    {game::assets::kSpriteFigure23Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure23Pose3Layer1, 0, 0}},
+    {game::assets::kSpriteFigure2Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure2Pose1Layer1, game::assets::kSpriteFigure2Pose1Layer2, 0}},
+    {game::assets::kSpriteFigure31Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure31Pose1Layer1, game::assets::kSpriteFigure31Pose1Layer2, 0}},
+    {game::assets::kSpriteFigure43Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure43Pose1Layer1, game::assets::kSpriteFigure43Pose1Layer2, 0}},
+    {game::assets::kSpriteFigure40Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure40Pose1Layer1, 0, 0}},
+    {game::assets::kSpriteFigure40Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure40Pose2Layer1, 0, 0}},
+    {game::assets::kSpriteFigure40Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure40Pose3Layer1, 0, 0}},
+    {game::assets::kSpriteFigure5Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure5Pose1Layer1, 0, 0}},
+    {game::assets::kSpriteFigure39Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure39Pose1Layer1, 0, 0}},
+    {game::assets::kSpriteFigure39Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure39Pose2Layer1, 0, 0}},
+    {game::assets::kSpriteFigure39Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure39Pose3Layer1, 0, 0}},
+    {game::assets::kSpriteFigure44Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure44Pose1Layer1, game::assets::kSpriteFigure44Pose1Layer2, 0}},
+    {game::assets::kSpriteFigure44Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure44Pose2Layer1, game::assets::kSpriteFigure44Pose2Layer2, 0}},
+    {game::assets::kSpriteFigure44Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure44Pose3Layer1, game::assets::kSpriteFigure44Pose3Layer2, 0}},
+    {game::assets::kSpriteFigure22Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure22Pose1Layer1, game::assets::kSpriteFigure22Pose1Layer2, 0}},
+    {game::assets::kSpriteFigure22Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure22Pose2Layer1, game::assets::kSpriteFigure22Pose2Layer2, 0}},
+    {game::assets::kSpriteFigure22Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure22Pose3Layer1, game::assets::kSpriteFigure22Pose3Layer2, 0}},
+    {game::assets::kSpriteFigure25Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure25Pose1Layer1, game::assets::kSpriteFigure25Pose1Layer2, game::assets::kSpriteFigure25Pose1Layer3}},
+    {game::assets::kSpriteFigure41Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure41Pose1Layer1, game::assets::kSpriteFigure41Pose1Layer2, game::assets::kSpriteFigure41Pose1Layer3}},
+    {game::assets::kSpriteFigure20Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure20Pose1Layer1, 0, 0}},
+    {game::assets::kSpriteFigure12Pose3, game::assets::kSpriteFigure12Pose3Layer1, 26, -2, -20, 2, {game::assets::kSpriteFigure12Pose3Layer1, 0, 0}},
+    {game::assets::kSpriteFigure12Pose1, game::assets::kSpriteFigure12Pose1Layer1, 26, -2, -20, 2, {game::assets::kSpriteFigure12Pose1Layer1, 0, 0}},
+    {game::assets::kSpriteFigure12Pose2, game::assets::kSpriteFigure12Pose1Layer1, 26, -2, -20, 2, {game::assets::kSpriteFigure12Pose1Layer1, 0, 0}},
+};
+
+}  // namespace
+
+void MenuFigures_Layers(kwl::Frame& f) {
+    auto& self = f.self;
+    Val shown = self[coordShift][2][4][2];
+    Val sx = self[actionfiguresCharacterScaleX];
+    Val sy = self[actionfiguresCharacterScaleY];
+    for (const PoseLayers& p : kPoseLayers) {
+        if (!Eq(shown, Spr(p.shown))) continue;
+        if (p.rear != 0) {
+            self[actionfiguresCharacterRearLayers][0][0] += p.rearX * sx;
+            self[actionfiguresCharacterRearLayers][0][1] += p.rearY * sy;
+            self[actionfiguresCharacterRearLayers][0][2] = Spr(p.rear);
+        }
+        self[actionfiguresCharacterLayers][0][0] += p.frontX * sx;
+        self[actionfiguresCharacterLayers][0][1] += p.frontY * sy;
+        self[actionfiguresCharacterLayers][0][2] = Spr(p.front[0]);
+        for (int k = 1; k < 3 && p.front[k] != 0; ++k) {
+            self[actionfiguresCharacterLayers][k][0] = self[actionfiguresCharacterLayers][0][0];
+            self[actionfiguresCharacterLayers][k][1] = self[actionfiguresCharacterLayers][0][1];
+            self[actionfiguresCharacterLayers][k][2] = Spr(p.front[k]);
+        }
+        return;
+    }
+}
 
 void MenuFigures_Layout(kwl::Frame& f) {
     Layout layout{f, f.self};

@@ -330,4 +330,62 @@ TEST_F(MenuGallery, UnboxingTakesThreeConfirmsThenPosesPlayAndTheFigureZooms) {
     EXPECT_EQ(Depth(m), 8);
 }
 
+TEST_F(MenuGallery, TheShopGridTintsCellsByStateAndMarksLockedFigures) {
+    Val m = Open();
+    // Figures 29 and 30 (row 3, columns 5 and 6): one boxed, one to buy.
+    Figure(m, true);
+    for (int i : {29, 30}) Of(m)[actionfiguresInfo][i][3] = Spr(a::kSpriteFigure0Pose1);
+    global[g::array_ActionFigures][29] = 1;
+    Enter(m, 0);
+    Of(m)[actionfiguresValue] = 63;  // the selector away from both
+    // The selector shows only once the grid has slid in.
+    bool hiddenWhileSliding = false;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        double off = V(m, actionfiguresOffsetX);
+        if (off > 0 && off < 200) hiddenWhileSliding = hiddenWhileSliding || IsTrue(Of(m)[drawSelection]);
+    }
+    EXPECT_FALSE(hiddenWhileSliding);
+    EXPECT_EQ(V(m, actionfiguresOffsetX), 0);
+    EXPECT_TRUE(IsTrue(Of(m)[drawSelection]));
+    Val cells = Of(m)[coordShift][1];
+    EXPECT_EQ(ToInt(cells[kLocked][3]), 64);
+    EXPECT_EQ(ToInt(cells[29][3]), 29);
+    EXPECT_EQ(ToInt(cells[29][2]), 0x000000);
+    EXPECT_EQ(ToInt(cells[30][2]), 0xFFFFFF);
+    const int32_t s = DrawnOn(m, 8, 75, 320, 180, SURFACE_RGBA8UNORM, 0);
+    const int x = 3 + 15 * 5 + 7;
+    const int y = 46 + 15 * 3 + 7;
+    EXPECT_NEAR(Red(s, x, y), 0, 0.02);  // boxed: tinted black
+    EXPECT_NEAR(Red(s, x + 15, y), FillRed(a::kSpriteGalleryCell), 0.02);
+    EXPECT_NE(FillRed(a::kSpriteGalleryCell), 0);
+    // A boxed figure in the shop shows neither box nor figure.
+    Of(m)[actionfiguresValue] = 29;
+    Frame();
+    EXPECT_TRUE(Eq(Of(m)[coordShift][2][4][2], Spr(a::kSpriteGalleryEmpty)));
+}
+
+TEST_F(MenuGallery, APoseWithExtraLayersPutsThemOverTheFigure) {
+    Val m = Open();
+    const int fig = Figure(m, true);
+    Of(m)[actionfiguresInfo][fig][3] = Spr(a::kSpriteFigure25Pose1);
+    global[g::array_ActionFigures][fig] = 2;
+    Enter(m, 1);
+    Of(m)[actionfiguresValue] = fig;
+    Frame();
+    ASSERT_TRUE(Eq(Of(m)[coordShift][2][4][2], Spr(a::kSpriteFigure25Pose1)));
+    Val front = Of(m)[actionfiguresCharacterLayers];
+    ASSERT_EQ(ToInt(frame->Call(fn::array_length, front)), 3);
+    const int sprites[] = {a::kSpriteFigure25Pose1Layer1, a::kSpriteFigure25Pose1Layer2,
+                           a::kSpriteFigure25Pose1Layer3};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(Eq(front[k][2], Spr(sprites[k]))) << k;
+        EXPECT_TRUE(Eq(front[k][0], Of(m)[drawOffset_X2])) << k;
+        EXPECT_TRUE(Eq(front[k][1], Of(m)[drawOffset_Y2])) << k;
+    }
+    Val rear = Of(m)[actionfiguresCharacterRearLayers];
+    EXPECT_EQ(ToInt(frame->Call(fn::array_length, rear)), 1);
+    EXPECT_TRUE(Eq(rear[0][2], Spr(a::kSpriteGalleryEmpty)));
+}
+
 }  // namespace
