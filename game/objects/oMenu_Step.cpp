@@ -840,14 +840,14 @@ struct MenuBeginStep : kwl::Frame {
             self[refresh] = 2;
             self[cancelled] = 1;
             Call(clear_Surface_Text, 0);
-        }
-        if (TypeIs(kGallery)) MenuGallery_Cancelled(*this); else if (Not(self[isExiting])) {
+        } else if (Not(self[isExiting])) {
             if (Gt(global[g::stageType], 0) ||
                 IsTrue(Call(fn::instance_exists, AssetRef(REF_OBJECT, oCutscene_Title))) ||
                 Eq(self[menu], kControlsPage)) {
                 Call(menu_Close);
             }
         }
+        if (TypeIs(kGallery)) MenuGallery_Cancelled(*this);
     }
 
     void EndOfFrame() {

@@ -168,6 +168,13 @@ TEST_F(MenuGallery, TheGridWrapsWithinItsRowsAndColumns) {
     Tap(kCancel);
     EXPECT_EQ(Depth(m), 0);
     EXPECT_EQ(V(m, actionfiguresValue), 1);
+    EXPECT_TRUE(Active(m));
+    EXPECT_EQ(Heard("game_Save(u,u,u)"), 0);
+    // Cancel on the page menu closes the gallery, which saves the slot.
+    Frame(kCancel);
+    for (int f = 0; f < 10; ++f) Frame();
+    EXPECT_FALSE(Active(m));
+    EXPECT_EQ(Heard("game_Save(u,u,u)"), 1) << Calls();
 }
 
 TEST_F(MenuGallery, ABuyTakesTheCoinsInStepsThenSaves) {
