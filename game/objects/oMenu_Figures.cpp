@@ -406,8 +406,7 @@ struct Layout {
         } else if (Lt(Pt(f, 2, 4, 3), 0)) {
             self[coordShift][2][4][3] += frames + extra;
         }
-        // A figure with no frames shows no progress.
-        Val progress = Gt(frames, 0) ? f.Call(fn::round, Pt(f, 2, 4, 3) / frames * 100) * 0.01 : Val(0);
+        Val progress = f.Call(fn::round, Pt(f, 2, 4, 3) / frames * 100) * 0.01;
         self[coordShift][2][4][6] = progress;
         SetPt(f, 2, 5, fx - 0.5, fy + 6.5);
         Val bar = self[actionfiguresStepThroughBarWidth];
