@@ -411,7 +411,8 @@ struct Layout {
         SetPt(f, 2, 5, fx - 0.5, fy + 6.5);
         Val bar = self[actionfiguresStepThroughBarWidth];
         SetPt(f, 2, 6, Pt(f, 2, 5, 0) - bar + f.Call(fn::round, bar * progress * 2), Pt(f, 2, 5, 1));
-        self[coordShift][2][6][2] = Spr(Eq(Depth(), kStepThrough) ? kSpriteGalleryStepKnobActive : kSpriteGalleryStepKnob);
+        self[coordShift][2][6][2] =
+            Spr(Eq(Depth(), kStepThrough) ? kSpriteGalleryStepKnobActive : kSpriteGalleryStepKnob);
     }
 };
 
@@ -419,44 +420,92 @@ struct Layout {
 
 namespace {
 
-// Extra layers of a shown pose: a rear layer (none when 0) moved by
-// (rearX, rearY) and up to three front layers, the first moved by
-// (frontX, frontY), each further one at the first's place; offsets are in
+// Extra layers of a shown pose: up to three front layers, the first moved
+// by (frontX, frontY) and each further one at the first's place, and a rear
+// layer moved by (rearX, rearY) where the pose has one; offsets are in
 // unscaled pixels.
+namespace ga = game::assets;
+constexpr int kNoRear = -1;
 struct PoseLayers {
     int shown;
-    int rear;
-    double rearX, rearY;
-    double frontX, frontY;
     int front[3];
+    int fronts;
+    double frontX = 0, frontY = 0;
+    int rear = kNoRear;
+    double rearX = 0, rearY = 0;
 };
 const PoseLayers kPoseLayers[] = {
-    {game::assets::kSpriteFigure17Pose1, 0, 0, 0, -4.5, -21, {game::assets::kSpriteFigure17Pose1Layer1, 0, 0}},
-    {game::assets::kSpriteFigure23Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure23Pose1Layer1, 0, 0}},
-    {game::assets::kSpriteFigure23Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure23Pose2Layer1, 0, 0}},
-    {game::assets::kSpriteFigure23Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure23Pose3Layer1, 0, 0}},
-    {game::assets::kSpriteFigure2Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure2Pose1Layer1, game::assets::kSpriteFigure2Pose1Layer2, 0}},
-    {game::assets::kSpriteFigure31Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure31Pose1Layer1, game::assets::kSpriteFigure31Pose1Layer2, 0}},
-    {game::assets::kSpriteFigure43Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure43Pose1Layer1, game::assets::kSpriteFigure43Pose1Layer2, 0}},
-    {game::assets::kSpriteFigure40Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure40Pose1Layer1, 0, 0}},
-    {game::assets::kSpriteFigure40Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure40Pose2Layer1, 0, 0}},
-    {game::assets::kSpriteFigure40Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure40Pose3Layer1, 0, 0}},
-    {game::assets::kSpriteFigure5Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure5Pose1Layer1, 0, 0}},
-    {game::assets::kSpriteFigure39Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure39Pose1Layer1, 0, 0}},
-    {game::assets::kSpriteFigure39Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure39Pose2Layer1, 0, 0}},
-    {game::assets::kSpriteFigure39Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure39Pose3Layer1, 0, 0}},
-    {game::assets::kSpriteFigure44Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure44Pose1Layer1, game::assets::kSpriteFigure44Pose1Layer2, 0}},
-    {game::assets::kSpriteFigure44Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure44Pose2Layer1, game::assets::kSpriteFigure44Pose2Layer2, 0}},
-    {game::assets::kSpriteFigure44Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure44Pose3Layer1, game::assets::kSpriteFigure44Pose3Layer2, 0}},
-    {game::assets::kSpriteFigure22Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure22Pose1Layer1, game::assets::kSpriteFigure22Pose1Layer2, 0}},
-    {game::assets::kSpriteFigure22Pose2, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure22Pose2Layer1, game::assets::kSpriteFigure22Pose2Layer2, 0}},
-    {game::assets::kSpriteFigure22Pose3, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure22Pose3Layer1, game::assets::kSpriteFigure22Pose3Layer2, 0}},
-    {game::assets::kSpriteFigure25Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure25Pose1Layer1, game::assets::kSpriteFigure25Pose1Layer2, game::assets::kSpriteFigure25Pose1Layer3}},
-    {game::assets::kSpriteFigure41Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure41Pose1Layer1, game::assets::kSpriteFigure41Pose1Layer2, game::assets::kSpriteFigure41Pose1Layer3}},
-    {game::assets::kSpriteFigure20Pose1, 0, 0, 0, 0, 0, {game::assets::kSpriteFigure20Pose1Layer1, 0, 0}},
-    {game::assets::kSpriteFigure12Pose3, game::assets::kSpriteFigure12Pose3Layer1, 26, -2, -20, 2, {game::assets::kSpriteFigure12Pose3Layer1, 0, 0}},
-    {game::assets::kSpriteFigure12Pose1, game::assets::kSpriteFigure12Pose1Layer1, 26, -2, -20, 2, {game::assets::kSpriteFigure12Pose1Layer1, 0, 0}},
-    {game::assets::kSpriteFigure12Pose2, game::assets::kSpriteFigure12Pose1Layer1, 26, -2, -20, 2, {game::assets::kSpriteFigure12Pose1Layer1, 0, 0}},
+    {.shown = ga::kSpriteFigure17Pose1,
+     .front = {ga::kSpriteFigure17Pose1Layer1},
+     .fronts = 1, .frontX = -4.5, .frontY = -21},
+    {.shown = ga::kSpriteFigure23Pose1, .front = {ga::kSpriteFigure23Pose1Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure23Pose2, .front = {ga::kSpriteFigure23Pose2Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure23Pose3, .front = {ga::kSpriteFigure23Pose3Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure2Pose1,
+     .front = {ga::kSpriteFigure2Pose1Layer1, ga::kSpriteFigure2Pose1Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure31Pose1,
+     .front = {ga::kSpriteFigure31Pose1Layer1, ga::kSpriteFigure31Pose1Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure43Pose1,
+     .front = {ga::kSpriteFigure43Pose1Layer1, ga::kSpriteFigure43Pose1Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure40Pose1, .front = {ga::kSpriteFigure40Pose1Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure40Pose2, .front = {ga::kSpriteFigure40Pose2Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure40Pose3, .front = {ga::kSpriteFigure40Pose3Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure5Pose1, .front = {ga::kSpriteFigure5Pose1Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure39Pose1, .front = {ga::kSpriteFigure39Pose1Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure39Pose2, .front = {ga::kSpriteFigure39Pose2Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure39Pose3, .front = {ga::kSpriteFigure39Pose3Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure44Pose1,
+     .front = {ga::kSpriteFigure44Pose1Layer1, ga::kSpriteFigure44Pose1Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure44Pose2,
+     .front = {ga::kSpriteFigure44Pose2Layer1, ga::kSpriteFigure44Pose2Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure44Pose3,
+     .front = {ga::kSpriteFigure44Pose3Layer1, ga::kSpriteFigure44Pose3Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure22Pose1,
+     .front = {ga::kSpriteFigure22Pose1Layer1, ga::kSpriteFigure22Pose1Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure22Pose2,
+     .front = {ga::kSpriteFigure22Pose2Layer1, ga::kSpriteFigure22Pose2Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure22Pose3,
+     .front = {ga::kSpriteFigure22Pose3Layer1, ga::kSpriteFigure22Pose3Layer2},
+     .fronts = 2},
+    {.shown = ga::kSpriteFigure25Pose1,
+     .front = {ga::kSpriteFigure25Pose1Layer1, ga::kSpriteFigure25Pose1Layer2, ga::kSpriteFigure25Pose1Layer3},
+     .fronts = 3},
+    {.shown = ga::kSpriteFigure41Pose1,
+     .front = {ga::kSpriteFigure41Pose1Layer1, ga::kSpriteFigure41Pose1Layer2, ga::kSpriteFigure41Pose1Layer3},
+     .fronts = 3},
+    {.shown = ga::kSpriteFigure20Pose1, .front = {ga::kSpriteFigure20Pose1Layer1}, .fronts = 1},
+    {.shown = ga::kSpriteFigure12Pose3,
+     .front = {ga::kSpriteFigure12Pose3Layer1},
+     .fronts = 1,
+     .frontX = -20,
+     .frontY = 2,
+     .rear = ga::kSpriteFigure12Pose3Layer1,
+     .rearX = 26,
+     .rearY = -2},
+    {.shown = ga::kSpriteFigure12Pose1,
+     .front = {ga::kSpriteFigure12Pose1Layer1},
+     .fronts = 1,
+     .frontX = -20,
+     .frontY = 2,
+     .rear = ga::kSpriteFigure12Pose1Layer1,
+     .rearX = 26,
+     .rearY = -2},
+    {.shown = ga::kSpriteFigure12Pose2,
+     .front = {ga::kSpriteFigure12Pose1Layer1},
+     .fronts = 1,
+     .frontX = -20,
+     .frontY = 2,
+     .rear = ga::kSpriteFigure12Pose1Layer1,
+     .rearX = 26,
+     .rearY = -2},
 };
 
 }  // namespace
@@ -468,7 +517,7 @@ void MenuFigures_Layers(kwl::Frame& f) {
     Val sy = self[actionfiguresCharacterScaleY];
     for (const PoseLayers& p : kPoseLayers) {
         if (!Eq(shown, Spr(p.shown))) continue;
-        if (p.rear != 0) {
+        if (p.rear != kNoRear) {
             self[actionfiguresCharacterRearLayers][0][0] += p.rearX * sx;
             self[actionfiguresCharacterRearLayers][0][1] += p.rearY * sy;
             self[actionfiguresCharacterRearLayers][0][2] = Spr(p.rear);
@@ -476,7 +525,7 @@ void MenuFigures_Layers(kwl::Frame& f) {
         self[actionfiguresCharacterLayers][0][0] += p.frontX * sx;
         self[actionfiguresCharacterLayers][0][1] += p.frontY * sy;
         self[actionfiguresCharacterLayers][0][2] = Spr(p.front[0]);
-        for (int k = 1; k < 3 && p.front[k] != 0; ++k) {
+        for (int k = 1; k < p.fronts; ++k) {
             self[actionfiguresCharacterLayers][k][0] = self[actionfiguresCharacterLayers][0][0];
             self[actionfiguresCharacterLayers][k][1] = self[actionfiguresCharacterLayers][0][1];
             self[actionfiguresCharacterLayers][k][2] = Spr(p.front[k]);
@@ -499,8 +548,8 @@ void MenuFigures_Draw(kwl::Frame& f) {
     Val slide = self[actionfiguresOffsetY];
     f.Call(fn::draw_sprite_ext, Spr(kSpriteMenuDescription), kBannerFrame, kCentreX, rowH - 18 - slide, 1, 2, 0, kWhite,
            1);
-    f.Call(fn::draw_sprite_ext, Spr(kSpriteMenuDescription), kBannerFrame, kCentreX, kGuiBottom - rowH + 18 + slide, 1, 2,
-           0, kWhite, 1);
+    f.Call(fn::draw_sprite_ext, Spr(kSpriteMenuDescription), kBannerFrame, kCentreX, kGuiBottom - rowH + 18 + slide,
+           1, 2, 0, kWhite, 1);
     f.Call(fn::draw_sprite, Spr(kSpriteStarCoin), self[actionfiguresCoinFrame], Pt(f, 0, 0, 0), Pt(f, 0, 0, 1));
     Val gx = Pt(f, 2, 1, 0);
     Val gy = Pt(f, 2, 1, 1);
