@@ -500,13 +500,12 @@ void ObjectBatcherEndStep::CrateDraw() {
 }
 
 // The cloud layering, the rope bridges, falling stars, fluff, sinking
-// objects, file cards, leaves, bubbles, path reveal and screen wrap come with
-// those objects; until then these passes do nothing.
+// objects, leaves, bubbles, path reveal and screen wrap come with those
+// objects; until then these passes do nothing.
 void ObjectBatcherEndStep::CloudLayers() {}
 void ObjectBatcherEndStep::FallingStars() {}
 void ObjectBatcherEndStep::SinkingFluff() {}
 void ObjectBatcherEndStep::SinkingObjects() {}
-void ObjectBatcherEndStep::FileCards() {}
 void ObjectBatcherEndStep::Leaves() {}
 void ObjectBatcherEndStep::PathReveal() {}
 void ObjectBatcherEndStep::ScreenWrap() {}

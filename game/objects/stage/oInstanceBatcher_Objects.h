@@ -7,9 +7,10 @@
 // alarm events, the frames of the three events with the order of every pass,
 // the pause hand-off to the platforms, the pause-change pass, the wheel,
 // pillar, scenery, cover, wall and checkpoint passes and the draw values;
-// oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass and
+// oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass,
 // oInstanceBatcher_Objects_Collected.cpp the special collectibles' faded look
-// and the comet and moon coins' reveal.
+// and the comet and moon coins' reveal, and
+// oInstanceBatcher_Objects_FileCards.cpp the file cards' faces.
 #pragma once
 
 #include "game/names/Names.h"
