@@ -7,6 +7,7 @@
 #include "game/objects/stage/oInstanceBatcher_Objects.h"
 
 #include "game/assets/Assets.h"
+#include "game/objects/frontend/FrontEnd.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace a = game::assets;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+using frontend::Inst;
 
 // The cloud-coin marker of the title room, lifted towards the current file's
 // card while that card has no valid save.
