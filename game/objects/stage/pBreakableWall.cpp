@@ -1,5 +1,7 @@
-// The breakable wall parent, pBreakableWall: a whole wall, its broken mask,
-// and the frame past which it shows broken.
+// The breakable wall parent, pBreakableWall, and its kinds: a whole wall, the
+// mask it keeps once broken, the debris it breaks into, and the frame past
+// which it shows broken. The break itself and the step after it are done on
+// these variables by the destructible contact and the object batcher.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 
@@ -21,4 +23,15 @@ KWL_EVENT(kwl_Object_pBreakableWall_Create_0) {
     self[breakMask] = Spr(a::kSpriteWallBroken);
     self[material] = 0;
     self[frames] = self[image_number] - 2;
+}
+
+// Once broken the animation runs past the last frame: hold the broken frame.
+KWL_EVENT(kwl_Object_pBreakableWall_Other_7) { self[image_index] = self[image_number] - 1; }
+
+KWL_EVENT(kwl_Object_pBreakableWall_Draw_0) { Call(drawEvent_BreakableWall, undefined, undefined); }
+
+// function drawEvent_BreakableWall(unused, unused): the wall as placed.
+KWL_ROUTINE(kwl_Script_drawEvent_BreakableWall, 2) {
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x], self[y], self[image_xscale],
+         self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
 }
