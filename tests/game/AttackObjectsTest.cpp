@@ -71,6 +71,7 @@ constexpr int kAlarmEvent = 2;
 constexpr int kStepEvent = 3;
 constexpr int kCollisionEvent = 4;
 constexpr int kOtherEvent = 7;
+constexpr int kDrawEvent = 8;
 constexpr int kEndStep = 2;
 constexpr int kAnimationEnd = 7;
 
@@ -410,6 +411,30 @@ TEST_F(AttackObjects, AWallBreaksOnceIntoItsBrokenFrameMaskAndDepth) {
     EXPECT_EQ(V(wall, image_index), 7);
 }
 
+TEST_F(AttackObjects, WallKindsChooseTheirDebrisAndBrokenMask) {
+    struct Case {
+        int32_t object;
+        double material;
+        int32_t mask;
+    };
+    const Case cases[] = {{a::oBreakableWall_Cavern, 0, a::kSpriteWallBroken},
+                          {a::oBreakableWall_Floral, 3, a::kSpriteWallBroken},
+                          {a::oBreakableWall_Forest, 1, a::kSpriteWallBroken},
+                          {a::oBreakableWall_MothHut, 0, a::kSpriteWallBroken},
+                          {a::oBreakableWall_Ruins, 5, a::kSpriteWallBrokenNarrow},
+                          {a::oBreakableWall_Shipwreck, 0, a::kSpriteWallBroken},
+                          {a::oBreakableWall_Shipwreck2, 0, a::kSpriteWallBrokenNarrow},
+                          {a::oBreakableWall_Snow, 3, a::kSpriteWallBroken},
+                          {a::oBreakableWall_Woods, 1, a::kSpriteWallBroken}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        Val wall = Create(100, 100, c.object);
+        EXPECT_EQ(V(wall, isDestructible), 2);
+        EXPECT_EQ(V(wall, material), c.material);
+        EXPECT_TRUE(Eq(Of(wall)[breakMask], Spr(c.mask)));
+    }
+}
+
 // ---- attack wheels ----
 
 TEST_F(AttackObjects, AWheelSpinsByWhoStrikesItAndItsPause) {
@@ -583,6 +608,12 @@ TEST_F(Propeller, ChoosesItsPropellerByItsBody) {
     }
     Val other = Placed(100, 100, kBox);
     EXPECT_FALSE(frame->Has(other, propellerSprite));
+    // Such a platform draws its body alone, without reading a propeller it
+    // does not have (the fixture fails the test on any error).
+    Of(other)[isSpawned] = 1;
+    Of(other)[pausePlatforms] = 0;  // as the object batcher keeps it
+    Perform(other, kStepEvent, kEndStep);
+    Perform(other, kDrawEvent, 0);
 }
 
 TEST_F(Propeller, SoundsOncePerLandingAndShakesAndTrailsAsItFalls) {

@@ -11,6 +11,19 @@ namespace a = game::assets;
 
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
+// The debris a wall's material breaks into.
+constexpr int kRock = 0;
+constexpr int kWood = 1;
+constexpr int kIce = 3;
+constexpr int kRuin = 5;
+
+// A wall kind: the parent's create, then its material and broken mask.
+void WallKind(kwl::Frame& f, int material, int32_t breakMask) {
+    f.Call(fn::event_inherited);
+    f.self[names::material] = material;
+    f.self[names::breakMask] = Spr(breakMask);
+}
+
 }  // namespace
 
 KWL_EVENT(kwl_Object_pBreakableWall_Create_0) {
@@ -35,3 +48,13 @@ KWL_ROUTINE(kwl_Script_drawEvent_BreakableWall, 2) {
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x], self[y], self[image_xscale],
          self[image_yscale], self[image_angle], self[image_blend], self[image_alpha]);
 }
+
+KWL_EVENT(kwl_Object_oBreakableWall_Cavern_Create_0) { WallKind(*this, kRock, a::kSpriteWallBroken); }
+KWL_EVENT(kwl_Object_oBreakableWall_Floral_Create_0) { WallKind(*this, kIce, a::kSpriteWallBroken); }
+KWL_EVENT(kwl_Object_oBreakableWall_Forest_Create_0) { WallKind(*this, kWood, a::kSpriteWallBroken); }
+KWL_EVENT(kwl_Object_oBreakableWall_MothHut_Create_0) { WallKind(*this, kRock, a::kSpriteWallBroken); }
+KWL_EVENT(kwl_Object_oBreakableWall_Ruins_Create_0) { WallKind(*this, kRuin, a::kSpriteWallBrokenNarrow); }
+KWL_EVENT(kwl_Object_oBreakableWall_Shipwreck_Create_0) { WallKind(*this, kRock, a::kSpriteWallBroken); }
+KWL_EVENT(kwl_Object_oBreakableWall_Shipwreck2_Create_0) { WallKind(*this, kRock, a::kSpriteWallBrokenNarrow); }
+KWL_EVENT(kwl_Object_oBreakableWall_Snow_Create_0) { WallKind(*this, kIce, a::kSpriteWallBroken); }
+KWL_EVENT(kwl_Object_oBreakableWall_Woods_Create_0) { WallKind(*this, kWood, a::kSpriteWallBroken); }
