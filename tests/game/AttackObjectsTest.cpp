@@ -349,6 +349,13 @@ TEST_F(Crate, TakesOneCollectibleAboveItsBottomInTheRoomsFirstStepOnly) {
     EXPECT_EQ(V(late, contents), -4);
 }
 
+TEST_F(Crate, TheMothHutsCrateStaysWhereItIsPlaced) {
+    Val crate = Boxed(100, 100, a::oCrate_MothHut);
+    EXPECT_EQ(V(crate, falls), 0);
+    EXPECT_EQ(V(crate, isDestructible), 1);
+    EXPECT_EQ(V(crate, contents), -4);
+}
+
 TEST_F(Crate, InWaterFallsSlowly) {
     Val dry = MakeCrate(100, 100);
     Val water = Boxed(300, 100, a::oWater);

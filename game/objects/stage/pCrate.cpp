@@ -92,3 +92,9 @@ KWL_ROUTINE(kwl_Script_drawEvent_Crate, 2) {
          self[image_angle], self[image_blend], self[drawAlpha]);
     if (flashing) Call(fn::gpu_set_fog, 0, kWhite, 0, 0);
 }
+
+// The moth hut's crate stays where it is placed.
+KWL_EVENT(kwl_Object_oCrate_MothHut_Create_0) {
+    Call(fn::event_inherited);
+    self[falls] = 0;
+}
