@@ -1,0 +1,486 @@
+// Stage gadgets run in the runner on the game's stand-in package, each with
+// a scripted player or actor in a small room: buckets boarded, bounced off,
+// crashed and held back; the current speeding up and slowing down; conveyors
+// carrying actors; bubbles finding their surface; saws settling; the star's
+// effects; the stage markers.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "tests/game/ScriptSwap.h"
+#include "tests/game/StageFixture.h"
+
+KWL_BUILTIN(event_perform_object);
+
+namespace {
+
+std::vector<double> g_heard;
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(gadgettest_sfx_Play, "gadgettest_sfx_Play", 9) {
+    g_heard.push_back(ToReal(arg(0)));
+    Return(-1);
+}
+KWL_ROUTINE_NAMED(gadgettest_quiet, "gadgettest_quiet", 16) {}
+
+namespace {
+
+using gametest::ScriptSwap;
+
+class Gadgets : public Stage {
+protected:
+    void SetUp() override {
+        Stage::SetUp();
+        g_heard.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(sfx_Play, gadgettest_sfx_Play));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(gamepad_Vibrate, gadgettest_quiet));
+        Manager();
+        PlainPlayerFrame();
+        global[g::layer_Objects] = 0;
+        global[g::gameplay_Player_Multi] = 0;
+        global[g::gameplay_Player_Solo] = 1;
+        global[g::option_Controls_Multiplayer] = 0;
+    }
+    void TearDown() override {
+        m_swaps.clear();
+        Stage::TearDown();
+    }
+    Val Boxed(double x, double y, int32_t object) {
+        Val inst = Create(x, y, object);
+        Of(inst)[sprite_index] = Spr(kBox);
+        Of(inst)[mask_index] = Spr(kBox);
+        return inst;
+    }
+    // The object's collision event with `with`, run on self with other the
+    // touching instance.
+    void Touch(const Val& self, int32_t object, const Val& touching, int32_t with) {
+        for (auto outer : frame->With(touching)) {
+            for (auto each : frame->With(self)) frame->Call(event_perform_object, Obj(object), 4, Obj(with));
+        }
+    }
+    void Event(const Val& inst, int type, int number) {
+        for (auto each : frame->With(inst)) frame->Call(fn::event_perform, type, number);
+    }
+    void Recreate(const Val& inst) { Event(inst, 0, 0); }
+    void AnimationEnd(const Val& inst) { Event(inst, 7, 7); }
+    size_t Heard(int32_t sound) { return size_t(std::count(g_heard.begin(), g_heard.end(), double(sound))); }
+    double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
+    bool Is(const Val& v, int32_t kind, int32_t index) { return Eq(v, kwl::Frame::AssetRef(kind, index)); }
+    // A player character with a 16 x 16 box, falling at speedV.
+    Val Rider(double x, double y, double speedV) {
+        Val p = Player(x, y, 0);
+        Of(p)[mask_index] = Spr(kBox);
+        Of(p)[speed_V] = speedV;
+        Of(p)[gravity_Strength] = 0.27;
+        Of(p)[object_Width] = 16;
+        Of(p)[object_Height] = 16;
+        Of(p)[object_Direction] = 1;
+        Of(p)[isDead] = 0;
+        Of(p)[state_BUCKET_ID] = -4;
+        Of(p)[sfx_Action] = -1;
+        return p;
+    }
+    bool InBucket(const Val& p) { return IsTrue(On(p, check_State_BUCKET, undefined)); }
+    std::vector<std::unique_ptr<ScriptSwap>> m_swaps;
+};
+
+// ---- the rideable bucket ----
+
+TEST_F(Gadgets, ABucketMakesItsBackImageAndSailAndRemovesThemWithItself) {
+    Val bucket = Boxed(100, 100, a::oBucket);
+    Val back = Of(bucket)[backImage];
+    Val sail = Of(bucket)[sailImage];
+    EXPECT_TRUE(Is(Of(back)[object_index], REF_OBJECT, a::kBucketBack));
+    EXPECT_TRUE(Is(Of(sail)[object_index], REF_OBJECT, a::oBucket_Sail));
+    EXPECT_EQ(V(back, depth), 2);
+    EXPECT_EQ(V(sail, depth), 1);
+    for (auto each : frame->With(bucket)) frame->Call(fn::instance_destroy);
+    EXPECT_FALSE(Active(back));
+    EXPECT_FALSE(Active(sail));
+}
+
+// Feet in the upper three quarters board; a fast landing splashes; moving up
+// leaves the bucket; a first boarding with a current running plays the
+// current's sound, without one it only marks the bucket active.
+TEST_F(Gadgets, APlayerBoardsABucketFromAboveAndLeavesItMovingUp) {
+    struct Case {
+        const char* name;
+        double y, speedV, current;
+        bool boards;
+        size_t landing, currentSound;
+    } cases[] = {
+        {"soft landing, no current", 90, 0.5, 0, true, 0, 0},
+        {"hard landing, current", 90, 0.81, 1, true, 1, 1},
+        {"feet too low", 101, 0.5, 0, false, 0, 0},
+        {"moving up", 90, -1, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        g_heard.clear();
+        global[g::activeBucket] = 0;
+        global[g::water_Speed_H] = c.current;
+        Val bucket = Boxed(100, 100, a::oBucket);
+        Val p = Rider(100, c.y, c.speedV);
+        if (c.speedV < 0) On(p, set_State_BUCKET, undefined, bucket);
+        Touch(bucket, a::oBucket, p, a::pPlayer);
+        EXPECT_EQ(InBucket(p), c.boards) << c.name;
+        if (c.boards) {
+            EXPECT_TRUE(Eq(Of(p)[state_BUCKET_ID], bucket)) << c.name;
+            EXPECT_EQ(G(g::activeBucket), 1) << c.name;
+            EXPECT_EQ(V(bucket, speed_V), 0.5) << c.name;
+        } else if (c.speedV >= 0) {
+            EXPECT_EQ(G(g::activeBucket), 0) << c.name;
+        }
+        EXPECT_EQ(Heard(a::kSoundBucketLanding), c.landing) << c.name;
+        EXPECT_EQ(Heard(a::kSoundBucketCurrent), c.currentSound) << c.name;
+        for (auto each : frame->With(p)) frame->Call(fn::instance_destroy);
+        for (auto each : frame->With(bucket)) frame->Call(fn::instance_destroy);
+    }
+}
+
+TEST_F(Gadgets, ASideAttackStickingOutOfTheBucketBouncesOff) {
+    Val bucket = Boxed(100, 100, a::oBucket);
+    Val p = Rider(110, 90, 1);
+    Of(p)[state] = 17;
+    Of(p)[object_Direction] = -1;
+    Of(p)[accel_Attack_Max] = 3;
+    Touch(bucket, a::oBucket, p, a::pPlayer);
+    EXPECT_FALSE(InBucket(p));
+    EXPECT_DOUBLE_EQ(V(p, accel_Move), -1.45);
+    EXPECT_DOUBLE_EQ(V(p, accel_Run), -0.9);
+    EXPECT_DOUBLE_EQ(V(p, accel_Attack), -3);
+    EXPECT_EQ(Heard(a::kSoundThrowStrike), 1u);
+    EXPECT_EQ(Heard(a::kSoundShell), 1u);
+}
+
+// A thrown partner slides 2 pixels a frame onto the centre line and snaps
+// once within 3; one arriving beside the rim bounces back.
+TEST_F(Gadgets, AThrownPartnerLandsInTheBucketOrBouncesOffItsRim) {
+    Val bucket = Boxed(100, 100, a::oBucket);
+    Val thrower = Rider(40, 40, 0);
+    Of(thrower)[substate_THROW_PLAYER] = 1;
+    Val partner = Rider(90, 92, 1);
+    Of(partner)[isPlayer] = 0;
+    Of(partner)[otherPlayer] = thrower;
+    Of(partner)[speed_H] = 1;
+    Touch(bucket, a::oBucket, partner, a::pPlayer);
+    EXPECT_TRUE(InBucket(partner));
+    EXPECT_EQ(V(partner, x), 92);
+    EXPECT_EQ(V(partner, y), 94);
+    EXPECT_EQ(V(partner, speed_V), 0);
+    for (int n = 0; n < 4; ++n) Touch(bucket, a::oBucket, partner, a::pPlayer);
+    EXPECT_EQ(V(partner, x), 100);  // 98 is within 3 of the centre line: snapped
+    EXPECT_EQ(V(partner, speed_H), 0);
+    EXPECT_EQ(V(partner, y), 104);  // 102 is within 3 of 100 + 16 / 2 - 4
+
+    Val rim = Rider(87, 92, 1);
+    Of(rim)[isPlayer] = 0;
+    Of(rim)[otherPlayer] = thrower;
+    Of(rim)[speed_H] = 2;
+    Touch(bucket, a::oBucket, rim, a::pPlayer);
+    EXPECT_EQ(V(rim, speed_H), -2);
+    EXPECT_FALSE(InBucket(rim));
+
+    Of(thrower)[substate_THROW_PLAYER] = 0;
+    Touch(bucket, a::oBucket, partner, a::pPlayer);
+    EXPECT_FALSE(InBucket(partner));
+}
+
+// Only the bucket whose event runs first breaks, and only when nobody
+// rides it; the crash ends an active ride's current.
+TEST_F(Gadgets, CrashingBucketsBreakOnlyAnEmptyOne) {
+    Val first = Boxed(100, 100, a::oBucket);
+    Val second = Boxed(110, 100, a::oBucket);
+    global[g::activeBucket] = 1;
+    Touch(first, a::oBucket, second, a::oBucket);
+    Touch(second, a::oBucket, first, a::oBucket);
+    EXPECT_FALSE(Active(first));
+    EXPECT_TRUE(Active(second));
+    EXPECT_EQ(G(g::activeBucket), -1);
+
+    Val ridden = Boxed(200, 100, a::oBucket);
+    Val p = Rider(200, 90, 0.5);
+    Touch(ridden, a::oBucket, p, a::pPlayer);
+    for (auto each : frame->With(Obj(a::oBucket))) frame->self[collisionPause] = 0;
+    Touch(ridden, a::oBucket, second, a::oBucket);
+    EXPECT_TRUE(Active(ridden));
+}
+
+TEST_F(Gadgets, AStopMarkerPushesTheBucketAndThePlayersBack) {
+    Val bucket = Boxed(100, 100, a::oBucket);
+    Val p = Rider(60, 60, 0);
+    Boxed(114, 100, a::kSolidFamily);
+    Val marker = Boxed(110, 100, a::oStopPlayer_Bucket);
+    Touch(bucket, a::oBucket, marker, a::oStopPlayer_Bucket);
+    EXPECT_EQ(V(bucket, x), 99);
+    EXPECT_EQ(V(p, x), 59);
+}
+
+// ---- the sail and the current ----
+
+TEST_F(Gadgets, TheSailUnfurlsOnceThenLoops) {
+    Val sail = Create(0, 0, a::oBucket_Sail);
+    Of(sail)[sprite_index] = Spr(a::kSpriteSailFurled);
+    Of(sail)[image_index] = 3;
+    AnimationEnd(sail);
+    EXPECT_TRUE(Is(Of(sail)[sprite_index], REF_SPRITE, a::kSpriteSailSet));
+    EXPECT_EQ(V(sail, image_index), 0);
+    Of(sail)[sprite_index] = Spr(kBox);
+    AnimationEnd(sail);
+    EXPECT_TRUE(Is(Of(sail)[sprite_index], REF_SPRITE, kBox));
+}
+
+TEST_F(Gadgets, TheCurrentRisesWhileABucketIsActiveAndFallsToItsFloor) {
+    Create(0, 0, a::oBucketSpeed);
+    EXPECT_DOUBLE_EQ(G(g::water_Speed_H), 0.01);
+    global[g::activeBucket] = 0;
+    Step(5);
+    EXPECT_DOUBLE_EQ(G(g::water_Speed_H), 0.01);
+    global[g::activeBucket] = 1;
+    Step(89);
+    EXPECT_LT(G(g::water_Speed_H), 2.25);
+    Step(1);
+    EXPECT_NEAR(G(g::water_Speed_H), 2.26, 1e-9);
+    Step(5);
+    EXPECT_NEAR(G(g::water_Speed_H), 2.26, 1e-9);
+    global[g::pause_All] = 1;
+    global[g::activeBucket] = -1;
+    Step(3);
+    EXPECT_NEAR(G(g::water_Speed_H), 2.26, 1e-9);
+    global[g::pause_All] = 0;
+    Step(1);
+    EXPECT_NEAR(G(g::water_Speed_H), 2.235, 1e-9);
+    Step(40);
+    EXPECT_LE(G(g::water_Speed_H), 1.9575);
+    EXPECT_GT(G(g::water_Speed_H), 1.9575 - 0.025);
+}
+
+// ---- conveyors ----
+
+TEST_F(Gadgets, AConveyorTakesItsDirectionAndBeltFromItsPlacedScale) {
+    struct Case {
+        double xscale, direction;
+        int32_t sprite;
+    } cases[] = {{1, 1, a::kSpriteConveyorRight}, {-2, -1, a::kSpriteConveyorLeft}, {0, 0, a::kSpriteConveyorLeft}};
+    for (const Case& c : cases) {
+        Val belt = Create(0, 0, a::oConveyor);
+        Of(belt)[image_xscale] = c.xscale;
+        Recreate(belt);
+        EXPECT_EQ(V(belt, object_Direction), c.direction) << c.xscale;
+        EXPECT_EQ(V(belt, scrollSpeed), 1.5) << c.xscale;
+        EXPECT_TRUE(Is(Of(belt)[sprite_index], REF_SPRITE, c.sprite)) << c.xscale;
+    }
+}
+
+// Players on the ground are carried and told the belt velocity, also when a
+// wall stops them; animating or airborne players only when riding the
+// Vorido; enemies without the wall probe, only when spawned and able to
+// collide; other actors by their onGround.
+TEST_F(Gadgets, AConveyorCarriesWhatStandsOnIt) {
+    Val belt = Boxed(100, 100, a::oConveyor);
+    Of(belt)[image_xscale] = -1;
+    Recreate(belt);
+    struct Case {
+        const char* name;
+        double kind, onGround, animating;
+        bool vorido, wall, enemyReady;
+        double dx, conveyor;
+    } cases[] = {
+        {"player on the ground", 5, 1, 0, false, false, false, -1.5, -1.5},
+        {"player against a wall", 5, 1, 0, false, true, false, 0, -1.5},
+        {"player animating", 5, 1, 1, false, false, false, 0, 0},
+        {"player in the air", 5, 0, 0, false, false, false, 0, 0},
+        {"player on the Vorido in the air", 5, 0, 1, true, false, false, -1.5, -1.5},
+        {"enemy ready, by a wall", 2, 1, 0, false, true, true, -1.5, 0},
+        {"enemy not spawned", 2, 1, 0, false, false, false, 0, 0},
+        {"object on the ground", 4, 1, 0, false, false, false, -1.5, 0},
+        {"object against a wall", 4, 1, 0, false, true, false, 0, 0},
+        {"platform in the air", 6, 0, 0, false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Val wall = c.wall ? Boxed(86, 100, a::pCollision_Solid) : Val(-4);
+        Val actor = Rider(100, 100, 0);
+        Of(actor)[actorType] = c.kind;
+        Of(actor)[onGround] = c.onGround;
+        Of(actor)[isAnimating] = c.animating;
+        Of(actor)[state_MOUNT_ID] = c.vorido ? Obj(a::oVorido) : Val(-4);
+        Of(actor)[canCollide] = 1;
+        Of(actor)[isSpawned] = c.enemyReady ? 1 : 0;
+        Of(actor)[waitUntilInView] = 0;
+        Touch(belt, a::oConveyor, actor, a::pActor);
+        EXPECT_DOUBLE_EQ(V(actor, x) - 100, c.dx) << c.name;
+        EXPECT_DOUBLE_EQ(V(actor, isConveyor), c.conveyor) << c.name;
+        for (auto each : frame->With(actor)) frame->Call(fn::instance_destroy);
+        if (c.wall) {
+            for (auto each : frame->With(wall)) frame->Call(fn::instance_destroy);
+        }
+    }
+    global[g::pause_All] = 1;
+    Val paused = Rider(100, 100, 0);
+    Of(paused)[actorType] = 5;
+    Of(paused)[onGround] = 1;
+    Touch(belt, a::oConveyor, paused, a::pActor);
+    EXPECT_EQ(V(paused, x), 100);
+    Val statue = Boxed(100, 100, a::oHelperStatue_Vorido);
+    Of(statue)[onGround] = 1;
+    double before = V(statue, x);
+    Touch(belt, a::oConveyor, statue, a::pHelperStatue);
+    EXPECT_DOUBLE_EQ(V(statue, x), before - 1.5);
+}
+
+// Each marker scales the belt by the mean of its absolute scales and goes;
+// the batcher animates the belt at the scaled rate.
+TEST_F(Gadgets, SpeedMarkersScaleTheBeltAndItsAnimation) {
+    Val belt = Boxed(100, 100, a::oConveyor);
+    for (double sx : {2.0, -2.0}) {
+        Val marker = Create(100, 100, a::oMovement_SpeedMultiplier);
+        Of(marker)[image_xscale] = sx;
+        Of(marker)[image_yscale] = sx / 2;
+        Touch(belt, a::oConveyor, marker, a::oMovement_SpeedMultiplier);
+        EXPECT_FALSE(Active(marker));
+    }
+    EXPECT_DOUBLE_EQ(V(belt, scrollSpeed), 1.5 * 1.5 * 1.5);
+    EXPECT_EQ(V(belt, baseSpeed), 1.5);
+}
+
+// ---- bubbles ----
+
+// The surface is the first water body's top + 10, found by lowering each
+// body of exactly the water object by 10; a bubble at or above it, or in no
+// water, is removed at once.
+TEST_F(Gadgets, ABubbleLivesOnlyBelowItsWatersSurfaceLine) {
+    Val water = Boxed(100, 100, a::oWater);
+    Of(water)[image_xscale] = 4;
+    Of(water)[image_yscale] = 4;
+    Val fall = Boxed(300, 100, a::kWaterfall);
+    struct Case {
+        const char* name;
+        double x, y;
+        bool lives;
+    } cases[] = {
+        {"on the line", 110, 110, false},
+        {"a pixel below", 110, 111, true},
+        {"above the water", 110, 60, false},
+        {"in a waterfall only", 300, 120, false},
+    };
+    for (const Case& c : cases) {
+        Val bubble = Create(c.x, c.y, a::oBubble);
+        EXPECT_EQ(Active(bubble), c.lives) << c.name;
+        if (c.lives) EXPECT_EQ(V(bubble, waterEdge), 110) << c.name;
+    }
+    (void)fall;
+}
+
+TEST_F(Gadgets, ABubblesClassPicksItsLifeSpeedAndSprites) {
+    Val water = Boxed(0, 100, a::oWater);
+    Of(water)[image_xscale] = 40;
+    Of(water)[image_yscale] = 40;
+    std::vector<bool> seen(20, false);
+    for (int n = 0; n < 300; ++n) {
+        Val bubble = Create(100, 300, a::oBubble);
+        ASSERT_TRUE(Active(bubble));
+        double cls = V(bubble, rng);
+        ASSERT_GE(cls, 0);
+        ASSERT_LE(cls, 19);
+        seen[size_t(cls)] = true;
+        EXPECT_EQ(V(bubble, lifeSpan), (cls + 1) * 30);
+        EXPECT_NEAR(V(bubble, speed_V), -0.5 - 0.05 * cls, 1e-9);
+        EXPECT_NEAR(V(bubble, image_alpha), 0.6, 1e-6);
+        int32_t forming = cls < 6 ? a::kSpriteBubbleSmall : cls < 8 ? a::kSpriteBubbleMediumForming : a::kSpriteBubbleLargeForming;
+        int32_t looping = cls < 6 ? a::kSpriteBubbleSmall : cls < 8 ? a::kSpriteBubbleMedium : a::kSpriteBubbleLarge;
+        EXPECT_TRUE(Is(Of(bubble)[sprite_index], REF_SPRITE, forming)) << cls;
+        AnimationEnd(bubble);
+        EXPECT_TRUE(Is(Of(bubble)[sprite_index], REF_SPRITE, looping)) << cls;
+        Of(bubble)[sprite_index] = Spr(kBox);
+        AnimationEnd(bubble);
+        EXPECT_TRUE(Is(Of(bubble)[sprite_index], REF_SPRITE, kBox)) << cls;
+        for (auto each : frame->With(bubble)) frame->Call(fn::instance_destroy);
+    }
+    EXPECT_TRUE(seen[0] && seen[7] && seen[19]);
+}
+
+// ---- saws and the star ----
+
+TEST_F(Gadgets, SawsHurtEnemiesAndSettleBehindThePlayersAFrameLater) {
+    global[g::layer_Player] = -200;
+    for (int32_t object : {a::oHazard_BigSaw, a::oHazard_LilSaw, a::oHazard_BigSaw_Floor, a::oHazard_LilSaw_Floor}) {
+        Val saw = Create(100, 100, object);
+        EXPECT_EQ(V(saw, damageEnemies), 1);
+        EXPECT_EQ(V(saw, deflectsTurtle), 1);
+        EXPECT_TRUE(Is(Of(saw)[hazardSFX], REF_SOUND, a::kSoundSaw));
+        EXPECT_EQ(V(saw, depth), 0);
+        Step(1);
+        EXPECT_EQ(V(saw, depth), -150) << object;
+    }
+}
+
+TEST_F(Gadgets, AFloorSawPlacedUpsideDownSitsLower) {
+    struct Case {
+        int32_t object;
+        double yscale, dy;
+    } cases[] = {{a::oHazard_BigSaw_Floor, 1, 0},   {a::oHazard_BigSaw_Floor, -1, 2}, {a::oHazard_BigSaw_Floor, 0.5, 2},
+                 {a::oHazard_LilSaw_Floor, 1, 0},   {a::oHazard_LilSaw_Floor, 0, 1}};
+    for (const Case& c : cases) {
+        Val saw = Create(100, 100, c.object);
+        Of(saw)[y] = 100;
+        Of(saw)[image_yscale] = c.yscale;
+        Recreate(saw);
+        EXPECT_EQ(V(saw, y), 100 + c.dy) << c.object << " " << c.yscale;
+    }
+}
+
+TEST_F(Gadgets, TheStarSetsUpItsFourEffectsEvenWithParticlesOff) {
+    global[g::option_Gameplay_Particles] = 0;
+    Val star = Create(100, 100, a::oHazard_Star);
+    const int32_t sprites[4] = {a::kSpriteStarEffect0, a::kSpriteStarEffect1, a::kSpriteStarEffect2,
+                                a::kSpriteStarEffect3};
+    EXPECT_TRUE(Is(Of(star)[hazardSFX], REF_SOUND, a::kSoundStarHazard));
+    for (int i = 0; i < 4; ++i) {
+        Val fx = Of(star)[starObject][i];
+        ASSERT_TRUE(Active(fx)) << i;
+        EXPECT_TRUE(Is(Of(fx)[sprite_index], REF_SPRITE, sprites[i])) << i;
+        EXPECT_EQ(V(fx, loops), i);
+        EXPECT_EQ(V(fx, isDestructible), 0);
+        EXPECT_EQ(V(fx, depth), V(star, depth) + 10);
+        EXPECT_NEAR(V(fx, image_alpha), 0.8, 1e-6);
+        EXPECT_GE(V(fx, image_index), 0);
+        EXPECT_LE(V(fx, image_index), 6);
+    }
+}
+
+// ---- stage markers ----
+
+TEST_F(Gadgets, AGustMarkerKeepsTheWindOnOnlyWhenItsCreationCodeAsks) {
+    global[g::everythingIsGust] = 0;
+    Val calm = Create(0, 0, a::oGust);
+    Step(2);
+    EXPECT_EQ(G(g::everythingIsGust), 0);
+    Of(calm)[everythingIsGust] = 1;
+    Step(1);
+    EXPECT_EQ(G(g::everythingIsGust), 1);
+    global[g::everythingIsGust] = 0;
+    Step(1);
+    EXPECT_EQ(G(g::everythingIsGust), 1);
+}
+
+TEST_F(Gadgets, AnIceMarkerSetsTheStagesIceOnItsFirstAlarm) {
+    global[g::everythingIsIce] = 1;
+    Val plain = Create(0, 0, a::oIceSettings);
+    EXPECT_EQ(G(g::everythingIsIce), 1);
+    Step(1);
+    EXPECT_EQ(G(g::everythingIsIce), 0);
+    Val icy = Create(0, 0, a::oIceSettings);
+    Of(icy)[everythingIsIce] = 1;
+    Step(1);
+    EXPECT_EQ(G(g::everythingIsIce), 1);
+    (void)plain;
+}
+
+TEST_F(Gadgets, GroundLevelMarkersAndFakeMountsLeaveAtOnce) {
+    for (int32_t object : {a::oGroundLevel, a::oFakeMount}) {
+        Val marker = Create(0, 0, object);
+        EXPECT_FALSE(Active(marker)) << object;
+    }
+}
+
+}  // namespace
