@@ -4,6 +4,7 @@
 // carrying actors; bubbles finding their surface; saws settling; the star's
 // effects; the stage markers.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -341,6 +342,91 @@ TEST_F(Gadgets, SpeedMarkersScaleTheBeltAndItsAnimation) {
     }
     EXPECT_DOUBLE_EQ(V(belt, scrollSpeed), 1.5 * 1.5 * 1.5);
     EXPECT_EQ(V(belt, baseSpeed), 1.5);
+}
+
+// ---- the bridge wheel ----
+
+// The first hit lays out the pieces; they slide to 10 k + 5 pixels out and
+// take their arrival pose, the halves facing each other; the bridge is done
+// a frame after the last arrival.
+TEST_F(Gadgets, ABridgeWheelLaysOutItsBridgeOnItsFirstHit) {
+    struct Case {
+        double length, dir;
+        std::vector<double> frames, facing;
+    } cases[] = {
+        {1, 1, {3}, {-1}},
+        {4, 1, {1, 2, 2, 1}, {1, 1, -1, -1}},
+        {5, -1, {1, 1, 3, 1, 1}, {1, 1, -1, -1, -1}},
+    };
+    // Out of view: the stage manager's in-view pass reads a flag the arrival
+    // effects do not carry yet.
+    const double at = 1000;
+    for (const Case& c : cases) {
+        Val wheel = Boxed(at, 100, a::oBridgeWheel);
+        EXPECT_EQ(V(wheel, bSpeed), 5);
+        Of(wheel)[bridge_Length] = c.length;
+        Of(wheel)[bridge_Direction] = c.dir;
+        Of(wheel)[isAttacked] = 1;
+        Step(1);
+        EXPECT_EQ(V(wheel, isActive), 1) << c.length;
+        EXPECT_EQ(V(wheel, isAttacked), 0);
+        std::vector<Val> pieces;
+        for (int i = 1; i <= int(c.length); ++i) {
+            pieces.push_back(Of(wheel)[bridge_Unit][i]);
+            EXPECT_EQ(V(pieces.back(), target_X), at + c.dir * (10 * i + 5)) << c.length << " " << i;
+        }
+        global[g::pause_All] = 1;
+        double frozen = V(pieces.back(), x);
+        Step(3);
+        EXPECT_EQ(V(pieces.back(), x), frozen);
+        EXPECT_EQ(V(pieces.back(), isMoving), 2);
+        global[g::pause_All] = 0;
+        for (int n = 0; n < 20 && V(wheel, isActive) == 1; ++n) Step(1);
+        EXPECT_EQ(V(wheel, isActive), 2) << c.length;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(V(pieces[i], x), at + c.dir * (10 * (i + 1) + 5)) << c.length << " " << i;
+            EXPECT_EQ(V(pieces[i], image_index), c.frames[i]) << c.length << " " << i;
+            EXPECT_EQ(V(pieces[i], image_xscale), c.dir * c.facing[i]) << c.length << " " << i;
+            EXPECT_EQ(V(pieces[i], isMoving), 0);
+        }
+        EXPECT_EQ(Heard(a::kBridgeSound), 1u);
+        // A later hit only spins it.
+        Of(wheel)[isAttacked] = 1;
+        Step(1);
+        EXPECT_EQ(Count(a::oOneWay_T_BridgeWheel), c.length);
+        for (auto each : frame->With(Obj(a::oOneWay_T_BridgeWheel))) frame->Call(fn::instance_destroy);
+        for (auto each : frame->With(wheel)) frame->Call(fn::instance_destroy);
+        g_heard.clear();
+    }
+}
+
+TEST_F(Gadgets, ABridgeWheelClicksAsItTurnsAndBlursItsHandleAtTopSpeed) {
+    Val wheel = Boxed(200, 100, a::oBridgeWheel);
+    Step(1);
+    EXPECT_TRUE(Is(Of(wheel)[handleSprite], REF_SPRITE, a::kSpriteWheelHandle));
+    struct Case {
+        double frame, spinning, wheelSpeed;
+        int32_t sound;  // -1: none
+        int32_t handle;
+    } cases[] = {
+        {2.5, 5, 3, a::kSoundWheelTick, a::kSpriteWheelHandleFast},
+        {3.2, 5, 2, -1, a::kSpriteWheelHandle},
+        {3.9, 5, 2, -1, a::kSpriteWheelHandle},
+        {0, 0, 0, a::kSoundWheelRest, a::kSpriteWheelHandle},
+    };
+    for (const Case& c : cases) {
+        g_heard.clear();
+        for (auto each : frame->With(wheel)) {
+            frame->self[names::frame] = c.frame;
+            frame->self[isSpinning] = c.spinning;
+            frame->self[wheelSpeed] = c.wheelSpeed;
+            frame->Call(fn::event_perform, 3, 2);
+        }
+        EXPECT_EQ(V(wheel, roundedFrame), std::floor(c.frame));
+        EXPECT_EQ(g_heard.size(), c.sound < 0 ? 0u : 1u) << c.frame;
+        if (c.sound >= 0) EXPECT_EQ(Heard(c.sound), 1u) << c.frame;
+        EXPECT_TRUE(Is(Of(wheel)[handleSprite], REF_SPRITE, c.handle)) << c.frame;
+    }
 }
 
 // ---- bubbles ----
