@@ -344,6 +344,94 @@ TEST_F(Gadgets, SpeedMarkersScaleTheBeltAndItsAnimation) {
     EXPECT_EQ(V(belt, baseSpeed), 1.5);
 }
 
+// ---- bells ----
+
+// A timed bell goes out in the 18th step after its ring; the swing starts at
+// frame 1 and the animation end brings it back to 0; the look follows the
+// lit state.
+TEST_F(Gadgets, ATimedBellGoesOutAfterItsTimeAndShowsWhetherItIsLit) {
+    Val bell = Create(1000, 100, a::oBell);
+    Of(bell)[isTimed] = 18;
+    Step(1);
+    EXPECT_TRUE(Is(Of(bell)[sprite_index], REF_SPRITE, a::kSpriteBellUnlit));
+    On(bell, bell_Activate);
+    EXPECT_EQ(V(bell, image_index), 1);
+    EXPECT_EQ(V(bell, coinCount), 0);
+    Step(1);
+    EXPECT_TRUE(Is(Of(bell)[sprite_index], REF_SPRITE, a::kSpriteBellLit));
+    Of(bell)[image_index] = 2;
+    AnimationEnd(bell);
+    EXPECT_EQ(V(bell, image_index), 0);
+    Step(16);
+    EXPECT_EQ(V(bell, isActive), 1);
+    Step(1);
+    EXPECT_EQ(V(bell, isActive), 0);
+    EXPECT_TRUE(Is(Of(bell)[sprite_index], REF_SPRITE, a::kSpriteBellUnlit));
+    EXPECT_EQ(Heard(a::kSoundBell), 1u);
+}
+
+// A completed set opens the first bonus object within 320 pixels of each
+// bell, in the step after; a minigame bell counts its coin a frame after it
+// is made.
+TEST_F(Gadgets, ACompletedBellOpensTheBonusNearbyAndMinigameBellsCountTheirCoins) {
+    Val far = Create(1500, 100, a::kBonusWarp);
+    Val near = Create(1200, 100, a::kBonusWarp);
+    Of(far)[isActive] = 0;
+    Of(near)[isActive] = 0;
+    Val bell = Create(1000, 100, a::oBell);
+    Of(bell)[stayActive] = 1;
+    Of(bell)[isActive] = 1;
+    Step(1);
+    EXPECT_EQ(V(bell, stayActive), 2);
+    EXPECT_EQ(V(near, isActive), 1);
+    EXPECT_EQ(V(far, isActive), 0);
+
+    global[g::mode_Minigame] = 1;
+    global[g::coins_Minigame_Total] = 0;
+    Val minigame = Create(1000, 100, a::oBell);
+    Step(1);
+    EXPECT_EQ(G(g::coins_Minigame_Total), 1);
+    EXPECT_TRUE(Is(Of(minigame)[payOut], REF_OBJECT, a::oMinigame_Collectible));
+}
+
+// A flying taptap rings the bell even in its pause; a projectile without
+// damage only starts the pause; a paused bell ignores projectiles.
+TEST_F(Gadgets, TaptapsAndProjectilesRingABellOnlyWhenTheyCount) {
+    Val p = Rider(900, 100, 0);  // where the coin is paid
+    Val bell = Create(1000, 100, a::oBell);
+    Of(bell)[collisionPause] = 10;
+    Val taptap = Create(1000, 100, a::oTaptap);
+    Of(taptap)[isActive] = 5;
+    Of(taptap)[collisionPause2] = 0;
+    Touch(bell, a::oBell, taptap, a::oTaptap);
+    EXPECT_EQ(V(bell, image_index), 0);
+    Of(taptap)[isActive] = 9999;
+    Of(taptap)[object_Width] = 16;
+    Of(taptap)[object_Height] = 16;
+    Of(taptap)[object_Direction] = 1;
+    Of(taptap)[direction_V] = 0;
+    Of(taptap)[speed_H] = 0;
+    Touch(bell, a::oBell, taptap, a::oTaptap);
+    EXPECT_EQ(V(bell, image_index), 1);
+    EXPECT_EQ(V(taptap, collisionPause2), 36);
+    EXPECT_EQ(Heard(a::kSoundThrowStrike), 1u);
+    EXPECT_EQ(Count(a::oCoin), 1);
+    EXPECT_TRUE(Eq(Of(frame->Call(fn::instance_find, Obj(a::oCoin), 0))[x], Of(p)[x]));
+
+    Val fresh = Create(1000, 100, a::oBell);
+    Val shot = Create(1000, 100, a::pProjectile_Player);
+    Of(shot)[collisionPause] = 0;
+    Of(shot)[dealsDamage] = 0;
+    Touch(fresh, a::oBell, shot, a::pProjectile_Player);
+    EXPECT_EQ(V(fresh, collisionPause), 36);
+    EXPECT_TRUE(Eq(Of(fresh)[collisionSuccess], shot));
+    EXPECT_EQ(V(fresh, image_index), 0);
+    Of(shot)[dealsDamage] = 1;
+    Touch(fresh, a::oBell, shot, a::pProjectile_Player);
+    EXPECT_EQ(V(fresh, image_index), 0);
+    EXPECT_EQ(Count(a::oCoin), 1);
+}
+
 // ---- the bridge wheel ----
 
 // The first hit lays out the pieces; they slide to 10 k + 5 pixels out and
