@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tests/game/ScriptSwap.h"
@@ -24,6 +25,15 @@ KWL_ROUTINE_NAMED(gadgettest_sfx_Play, "gadgettest_sfx_Play", 9) {
     Return(-1);
 }
 KWL_ROUTINE_NAMED(gadgettest_quiet, "gadgettest_quiet", 16) {}
+namespace {
+// What the despawn zone asked of its targets: the target and the argument,
+// -2 for a respawn.
+std::vector<std::pair<double, double>> g_spawns;
+}  // namespace
+KWL_ROUTINE_NAMED(gadgettest_spawn_out, "gadgettest_spawn_out", 1) {
+    g_spawns.push_back({ToReal(self[id]), ToReal(arg(0))});
+}
+KWL_ROUTINE_NAMED(gadgettest_spawn_in, "gadgettest_spawn_in", 1) { g_spawns.push_back({ToReal(self[id]), -2}); }
 
 namespace {
 
@@ -515,6 +525,113 @@ TEST_F(Gadgets, ABridgeWheelClicksAsItTurnsAndBlursItsHandleAtTopSpeed) {
         if (c.sound >= 0) EXPECT_EQ(Heard(c.sound), 1u) << c.frame;
         EXPECT_TRUE(Is(Of(wheel)[handleSprite], REF_SPRITE, c.handle)) << c.frame;
     }
+}
+
+// ---- the forced despawn zone ----
+
+class DespawnZone : public Gadgets {
+protected:
+    void SetUp() override {
+        Gadgets::SetUp();
+        g_spawns.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(spawn_out, gadgettest_spawn_out));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(spawn_in, gadgettest_spawn_in));
+        global[g::mode_Randomizer] = 0;
+    }
+    // A zone whose creation code set target (and whatever setup says), after
+    // its room start.
+    template <class F>
+    Val Zone(const Val& target, F setup) {
+        Val zone = Create(0, 0, a::oForcedDespawn);
+        Of(zone)[target_Object] = target;
+        setup(zone);
+        Event(zone, 7, 4);
+        return zone;
+    }
+    Val Zone(const Val& target) {
+        return Zone(target, [](const Val&) {});
+    }
+    void Touch(const Val& zone, const Val& p) { Gadgets::Touch(zone, a::oForcedDespawn, p, a::pPlayer); }
+};
+
+// Default flags despawn even in view, every frame of contact; in the
+// randomizer only out of view; a default zone, a dead player, a partner and
+// a missing target do nothing.
+TEST_F(DespawnZone, ALivingPlayerDespawnsTheZonesTargets) {
+    Val p = Rider(0, 0, 0);
+    Val target = Create(500, 100, a::oCoin);
+    Val zone = Zone(target);
+    EXPECT_EQ(Length(Of(zone)[target_Object]), 1);
+    Touch(zone, p);
+    Touch(zone, p);
+    ASSERT_EQ(g_spawns.size(), 2u);
+    EXPECT_EQ(g_spawns[0], std::make_pair(Real(target), 1.0));
+
+    g_spawns.clear();
+    global[g::player_isDead][0] = 1;
+    Touch(zone, p);
+    global[g::player_isDead][0] = 0;
+    Of(p)[isPlayer] = 0;
+    Touch(zone, p);
+    Of(p)[isPlayer] = 1;
+    Val plain = Zone(-4);
+    Touch(plain, p);
+    Val gone = Create(600, 100, a::oCoin);
+    Val stale = Zone(gone);
+    for (auto each : frame->With(gone)) frame->Call(fn::instance_destroy);
+    Touch(stale, p);
+    EXPECT_TRUE(g_spawns.empty());
+
+    global[g::mode_Randomizer] = 1;
+    Val respawning = Zone(target, [&](const Val& z) { Of(z)[forcedRespawn] = 1; });
+    Touch(respawning, p);
+    ASSERT_EQ(g_spawns.size(), 1u);
+    EXPECT_EQ(g_spawns[0].second, 0);
+}
+
+TEST_F(DespawnZone, TheZonesFlagsPickWhatHappensToItsTargets) {
+    Val p = Rider(0, 0, 0);
+    // Destroy, by object: every instance of it.
+    Create(500, 100, a::oCoin);
+    Create(520, 100, a::oCoin);
+    Val byObject = Zone(Obj(a::oCoin), [&](const Val& z) { Of(z)[target_Destroy] = 1; });
+    Touch(byObject, p);
+    EXPECT_EQ(Count(a::oCoin), 0);
+    // Self-destruct flag before everything else; respawn; a wait target
+    // turns only while its action is paused.
+    Val marked = Create(500, 100, a::oBell);
+    Val waiting = Create(520, 100, a::oBell);
+    Val idle = Create(540, 100, a::oBell);
+    Of(waiting)[pause_Action] = 1;
+    Of(waiting)[pause_Action_Window] = 7;
+    Of(waiting)[onLanding_Invert_H] = 0;
+    Of(idle)[pause_Action] = 0;
+    Of(idle)[waitUntilInView] = 0;
+    Val selfMarking = Zone(marked, [&](const Val& z) {
+        Of(z)[target_Selfdestruct] = 1;
+        Of(z)[target_Destroy] = 1;
+    });
+    Touch(selfMarking, p);
+    EXPECT_EQ(V(marked, selfdestruct), 1);
+    EXPECT_TRUE(Active(marked));
+    Val waits = Zone(-1, [&](const Val& z) {
+        Of(z)[target_Object][0] = waiting;
+        Of(z)[target_Object][1] = idle;
+        Of(z)[target_Wait] = 3;
+    });
+    Touch(waits, p);
+    EXPECT_EQ(V(waiting, waitUntilInView), 3);
+    EXPECT_EQ(V(waiting, pause_Action), 7);
+    EXPECT_EQ(V(idle, waitUntilInView), 0);
+    Val respawns = Zone(marked, [&](const Val& z) { Of(z)[forcedRespawn] = 1; });
+    Touch(respawns, p);
+    ASSERT_EQ(g_spawns.size(), 2u);
+    EXPECT_EQ(g_spawns[0].second, 1);
+    EXPECT_EQ(g_spawns[1].second, -2);
+    // A zone that destroys itself once it has acted.
+    Val once = Zone(marked, [&](const Val& z) { Of(z)[selfdestruct] = 1; });
+    Touch(once, p);
+    EXPECT_FALSE(Active(once));
 }
 
 // ---- bubbles ----
