@@ -25,6 +25,7 @@ KWL_ROUTINE_NAMED(gadgettest_sfx_Play, "gadgettest_sfx_Play", 9) {
     Return(-1);
 }
 KWL_ROUTINE_NAMED(gadgettest_quiet, "gadgettest_quiet", 16) {}
+KWL_ROUTINE_NAMED(gadgettest_attack_lands, "gadgettest_attack_lands", 4) { Return(1); }
 namespace {
 // What the despawn zone asked of its targets: the target and the argument,
 // -2 for a respawn.
@@ -442,6 +443,56 @@ TEST_F(Gadgets, TaptapsAndProjectilesRingABellOnlyWhenTheyCount) {
     EXPECT_EQ(Count(a::oCoin), 1);
 }
 
+// ---- the giant bell ----
+
+// A strike sends the checkpoint away and marks the warp; 29 steps of shaking
+// count the fade down; the overlay then gains 0.01 a frame, stopping while
+// paused, and the step that finds it full starts the transition once.
+TEST_F(Gadgets, AStruckGiantBellShakesFadesAndWarpsOnce) {
+    ScriptSwap lands(object_Attackable, gadgettest_attack_lands);
+    struct Checkpoint {
+        double before, after;
+    } checkpoints[] = {{5, -5}, {-5, -5}, {0, 0}};
+    for (const Checkpoint& c : checkpoints) {
+        Val bell = Create(1000, 100, a::oGiantBell);
+        global[g::player_Checkpoint] = c.before;
+        global[g::roomWarp] = 0;
+        Of(bell)[isActive] = 0;
+        Val p = Rider(1000, 100, 0);
+        Touch(bell, a::oGiantBell, p, a::pPlayer);
+        EXPECT_EQ(V(bell, isActive), 1);
+        EXPECT_TRUE(Is(Of(bell)[sprite_index], REF_SPRITE, a::kSpriteGiantBellStruck));
+        EXPECT_EQ(G(g::roomWarp), 1);
+        Touch(bell, a::oGiantBell, p, a::pPlayer);  // a second strike changes nothing
+        EXPECT_EQ(Heard(a::kSoundGiantBell), 1u);
+        g_heard.clear();
+        EXPECT_EQ(G(g::player_Checkpoint), c.after);
+        for (auto each : frame->With(bell)) frame->Call(fn::instance_destroy);
+    }
+    Val bell = Create(1000, 100, a::oGiantBell);
+    EXPECT_TRUE(Eq(Of(bell)[target_Room], Of(bell)[room]));
+    Of(bell)[isActive] = 1;
+    Step(28);
+    EXPECT_EQ(V(bell, fade), 2);
+    Step(1);
+    EXPECT_EQ(V(bell, fade), 0);
+    EXPECT_EQ(Heard(a::kSoundGiantBellFade), 0u);
+    Step(1);
+    EXPECT_EQ(Heard(a::kSoundGiantBellFade), 1u);
+    EXPECT_NEAR(V(bell, drawAlpha), 0.01, 1e-9);
+    global[g::pause_All] = 1;
+    Step(5);
+    EXPECT_NEAR(V(bell, drawAlpha), 0.01, 1e-9);
+    global[g::pause_All] = 0;
+    for (int n = 0; n < 150 && V(bell, isActive) == 1; ++n) Step(1);
+    EXPECT_EQ(V(bell, isActive), 2);
+    EXPECT_EQ(V(bell, fade), 1);
+    Val transition = Of(bell)[names::transition];
+    EXPECT_TRUE(Eq(Of(transition)[warp], Of(bell)[target_Room]));
+    Step(3);
+    EXPECT_TRUE(Eq(Of(bell)[names::transition], transition));
+}
+
 // ---- the bridge wheel ----
 
 // The first hit lays out the pieces; they slide to 10 k + 5 pixels out and
@@ -522,7 +573,9 @@ TEST_F(Gadgets, ABridgeWheelClicksAsItTurnsAndBlursItsHandleAtTopSpeed) {
         }
         EXPECT_EQ(V(wheel, roundedFrame), std::floor(c.frame));
         EXPECT_EQ(g_heard.size(), c.sound < 0 ? 0u : 1u) << c.frame;
-        if (c.sound >= 0) EXPECT_EQ(Heard(c.sound), 1u) << c.frame;
+        if (c.sound >= 0) {
+            EXPECT_EQ(Heard(c.sound), 1u) << c.frame;
+        }
         EXPECT_TRUE(Is(Of(wheel)[handleSprite], REF_SPRITE, c.handle)) << c.frame;
     }
 }
@@ -634,6 +687,87 @@ TEST_F(DespawnZone, TheZonesFlagsPickWhatHappensToItsTargets) {
     EXPECT_FALSE(Active(once));
 }
 
+// ---- the tongue ----
+
+// The drawn reach: full at phase 0 (the body 32 pixels plus the half tip
+// behind the tip, scaled 8), none at either end.
+TEST_F(Gadgets, ATonguesReachSetsItsDrawingValues) {
+    Val tongue = Create(100, 50, a::oHueTongue);
+    EXPECT_EQ(V(tongue, dontDestroy), 1);
+    EXPECT_TRUE(Eq(Of(tongue)[flower], tongue));
+    EXPECT_EQ(V(tongue, tongueWidth), V(tongue, tongueScale) * 0.5 - 1);
+    const double half = V(tongue, tongueWidth);
+    struct Case {
+        double direction, xscale, percent, x2, squish;
+    } cases[] = {
+        {0, 1, 1, 100 - (half + 32), 8},
+        {0, -1, 1, 100 + half + 32, -8},
+        {8, 1, 0, 100 - half, 0},
+        {-8, 1, 0, 100 - half, 0},
+        {4, 1, 0.5, 100 - (half + 16), 4},
+    };
+    for (const Case& c : cases) {
+        Of(tongue)[tongueDirection] = c.direction;
+        Of(tongue)[image_xscale] = c.xscale;
+        Event(tongue, 3, 2);
+        EXPECT_DOUBLE_EQ(V(tongue, tonguePercent), c.percent) << c.direction;
+        EXPECT_DOUBLE_EQ(V(tongue, drawOffset_X2), c.x2) << c.direction << " " << c.xscale;
+        EXPECT_DOUBLE_EQ(V(tongue, drawSquish_X), c.squish) << c.direction << " " << c.xscale;
+        EXPECT_EQ(V(tongue, drawOffset_Y), 50);
+    }
+}
+
+// A thrown companion is sent off at 4.35 the way the tongue reaches times
+// its thrower's facing; one not thrown, or in its pause, is left alone.
+TEST_F(Gadgets, ATongueKnocksAThrownCompanionAway) {
+    Val tongue = Create(100, 50, a::oHueTongue);
+    Val thrower = Rider(40, 40, 0);
+    Of(thrower)[object_Direction] = -1;
+    struct Case {
+        const char* name;
+        double reach, thrown, pause, speed;
+    } cases[] = {
+        {"reaching", 3, 1, 0, -4.35},
+        {"at rest", 0, 1, 0, -4.35},
+        {"reaching back", -3, 1, 0, 4.35},
+        {"not thrown", 3, 0, 0, 0},
+        {"in its pause", 3, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        g_heard.clear();
+        Val partner = Rider(100, 50, 0);
+        Of(partner)[isCompanion] = 1;
+        Of(partner)[otherPlayer] = thrower;
+        Of(partner)[collisionPause] = c.pause;
+        Of(partner)[collisionPause_Window] = 10;
+        Of(partner)[isExposed] = 1;
+        Of(partner)[throw_Timer] = 5;
+        Of(partner)[direction_V] = 0;
+        Of(thrower)[substate_THROW_PLAYER] = c.thrown;
+        Of(tongue)[tongueDirection] = c.reach;
+        Touch(tongue, a::oHueTongue, partner, a::pPlayer);
+        EXPECT_DOUBLE_EQ(V(partner, speed_H), c.speed) << c.name;
+        if (c.speed != 0) {
+            EXPECT_EQ(V(partner, collisionPause), 20) << c.name;
+            EXPECT_EQ(V(partner, isExposed), 0) << c.name;
+            EXPECT_EQ(Heard(a::kSoundTongueKnock), 1u) << c.name;
+        } else {
+            EXPECT_EQ(V(partner, throw_Timer), 5) << c.name;
+        }
+        for (auto each : frame->With(partner)) frame->Call(fn::instance_destroy);
+    }
+}
+
+TEST_F(Gadgets, ATongueOnlyHurriesACollectibleAlreadyBeingPickedUp) {
+    Val tongue = Create(100, 50, a::oHueTongue);
+    Val coin = Create(100, 50, a::oCoin);
+    Of(coin)[soundPlayed] = 1;
+    Of(coin)[names::alarm][0] = -1;
+    Touch(tongue, a::oHueTongue, coin, a::pCollectible);
+    EXPECT_EQ(Real(Of(coin)[names::alarm][0]), 1);
+    EXPECT_TRUE(Active(coin));
+}
+
 // ---- bubbles ----
 
 // The surface is the first water body's top + 10, found by lowering each
@@ -657,7 +791,9 @@ TEST_F(Gadgets, ABubbleLivesOnlyBelowItsWatersSurfaceLine) {
     for (const Case& c : cases) {
         Val bubble = Create(c.x, c.y, a::oBubble);
         EXPECT_EQ(Active(bubble), c.lives) << c.name;
-        if (c.lives) EXPECT_EQ(V(bubble, waterEdge), 110) << c.name;
+        if (c.lives) {
+            EXPECT_EQ(V(bubble, waterEdge), 110) << c.name;
+        }
     }
     (void)fall;
 }
