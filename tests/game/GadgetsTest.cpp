@@ -768,6 +768,30 @@ TEST_F(Gadgets, ATongueOnlyHurriesACollectibleAlreadyBeingPickedUp) {
     EXPECT_TRUE(Active(coin));
 }
 
+// ---- the grabbing hand ----
+
+// The first thing to touch the hand is held at its offset; a collectible not
+// while the room starts; a cannon without a tracker stays dim and closed.
+TEST_F(Gadgets, AGrabbingHandHoldsTheFirstThingThatTouchesIt) {
+    Val hand = Create(1000, 100, a::oGrabbyHand);
+    global[g::room_JustStarted] = 1;
+    Val coin = Create(1004, 110, a::oCoin);
+    Touch(hand, a::oGrabbyHand, coin, a::pCollectible);
+    EXPECT_EQ(V(hand, contents), 0);
+    global[g::room_JustStarted] = 0;
+    Val cannon = Create(1008, 120, a::pCannon);
+    Of(cannon)[backImage] = 0;
+    Touch(hand, a::oGrabbyHand, cannon, a::pCannon);
+    Touch(hand, a::oGrabbyHand, coin, a::pCollectible);
+    EXPECT_TRUE(Eq(Of(hand)[target_Object], cannon));
+    Of(hand)[x] = 1100;
+    Event(hand, 3, 2);
+    EXPECT_EQ(V(cannon, x), 1108);
+    EXPECT_EQ(V(cannon, y), 120);
+    EXPECT_EQ(V(cannon, ignorePlayer), 1);
+    EXPECT_EQ(V(cannon, depth), G(g::layer_Objects) - 50);
+}
+
 // ---- bubbles ----
 
 // The surface is the first water body's top + 10, found by lowering each
