@@ -68,15 +68,6 @@ KWL_EVENT(kwl_Object_pAttackWheel_Create_0) {
     self[bSpeed] = 5;
     Call(emitter_Create);
     self[frameReset] = Method(attackWheel_frameReset);
-    // What a bridge wheel builds unless its creation code says otherwise:
-    // one piece on the side the wheel faces, at speed 5.
-    self[roundedFrame] = -1;
-    self[lastFrame] = 0;
-    self[bridge_Length] = 1;
-    self[bridge_Direction] = self[image_xscale];
-    self[bridge_OffsetY] = -5;
-    self[bridge_Self] = 0;
-    self[bSpeed] = 5;
     // No click playing yet: the first one has nothing to stop.
     self[sfx_Action] = -1;
 }
