@@ -24,19 +24,24 @@ protected:
         player = Player(0, 300, 1);
         Of(player)[act_Confirm_Hold] = 0;
     }
-    // Lays out the map; the first marker leads to stage 1 (room s1) and
-    // the second to room s5.
+    // Lays out the map: marker, two straight pieces, marker, each overlapping
+    // the next. The first marker leads to stage 1 (room s1), the second to
+    // room s5. The first piece is the path's start; the object batcher links
+    // the chain on the room's tenth frame.
     void Map() {
-        first = Create(100, 100, a::oOverworldPath_Marker);
+        first = Create(102, 100, a::oOverworldPath_Marker);
         Of(first)[target_Room] = Rm(a::s1);
         piece = Create(116, 100, a::oOverworldPath_Straight_LR);
-        second = Create(136, 100, a::oOverworldPath_Marker);
+        next = Create(130, 100, a::oOverworldPath_Straight_LR);
+        second = Create(144, 100, a::oOverworldPath_Marker);
         Of(second)[target_Room] = Rm(a::s5);
-        // The start piece and its chain, as the start mark and the object
-        // batcher leave them.
         Of(piece)[isStart] = 1;
-        Of(piece)[pathArray][1] = second;
-        token = Create(100, 100, a::oOverworldPlayer);
+        token = Create(102, 100, a::oOverworldPlayer);
+        if (Real(frame->Call(instance_number, Obj(a::oGUI_Overworld))) == 0) Create(0, 0, a::oGUI_Overworld);
+        for (auto panel : frame->With(Obj(a::oGUI_Overworld))) frame->self[stageUnlock] = 0;
+        global[g::frameCount_Room] = 10;
+        Step();
+        global[g::frameCount_Room] = 100;
     }
     // Frames until the token rests on a marker, at most limit.
     int UntilResting(int limit) {
@@ -46,21 +51,26 @@ protected:
         }
         return -1;
     }
-    void Press(const kwl::VarAt& flag) {
+    void Press(kwl::Var& flag) {
         Of(player)[flag] = 1;
         Step();
         Of(player)[flag] = 0;
     }
     Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
 
-    Val player, first, piece, second, token;
+    Val player, first, piece, next, second, token;
 };
 
 TEST_F(Overworld, ClearedStageOpensItsPathAndTheTokenWalksIt) {
     global[g::array_StageClears][0] = 1;
     Map();
+    // Linked from the start piece to the far marker.
+    ASSERT_EQ(Length(Of(piece)[pathArray]), 3);
+    EXPECT_TRUE(Eq(Of(piece)[pathArray][1], next));
+    EXPECT_TRUE(Eq(Of(piece)[pathArray][2], second));
+    EXPECT_EQ(V(piece, pathLength), 2);
     ASSERT_GT(UntilResting(40), 0);
-    EXPECT_EQ(V(token, x), 100);
+    EXPECT_EQ(V(token, x), 102);
     EXPECT_EQ(V(first, stage), 1);
     EXPECT_EQ(V(first, isActive), 1);
     EXPECT_EQ(G(g::HUD_StageNumber), 1);
@@ -73,7 +83,7 @@ TEST_F(Overworld, ClearedStageOpensItsPathAndTheTokenWalksIt) {
     Press(act_Menu_Right);
     EXPECT_FALSE(IsTrue(Of(token)[inputs]));
     ASSERT_GT(UntilResting(60), 0);
-    EXPECT_EQ(V(token, x), 136);
+    EXPECT_EQ(V(token, x), 144);
     EXPECT_EQ(V(token, y), 100);
     EXPECT_EQ(V(second, isActive), 1);
     EXPECT_EQ(V(first, isActive), 0);
@@ -82,7 +92,7 @@ TEST_F(Overworld, ClearedStageOpensItsPathAndTheTokenWalksIt) {
     // And back again.
     Press(act_Menu_Left);
     ASSERT_GT(UntilResting(60), 0);
-    EXPECT_EQ(V(token, x), 100);
+    EXPECT_EQ(V(token, x), 102);
     EXPECT_EQ(V(first, isActive), 1);
 }
 
@@ -92,11 +102,12 @@ TEST_F(Overworld, LockedOrMissingPathsLeaveTheTokenOnItsNode) {
     // Stage 1 not cleared: the path stays hidden and locks that direction.
     EXPECT_EQ(V(piece, isActive), 0);
     EXPECT_FALSE(IsTrue(Of(piece)[visible]));
-    for (const kwl::VarAt* flag : {&act_Menu_Right, &act_Menu_Up, &act_Menu_Left, &act_Menu_Down}) {
+    EXPECT_EQ(V(next, isActive), 0);
+    for (kwl::Var* flag : {&act_Menu_Right, &act_Menu_Up, &act_Menu_Left, &act_Menu_Down}) {
         Press(*flag);
         Step(20);
         EXPECT_TRUE(IsTrue(Of(token)[inputs]));
-        EXPECT_EQ(V(token, x), 100);
+        EXPECT_EQ(V(token, x), 102);
         EXPECT_EQ(V(token, y), 100);
     }
 }
@@ -110,10 +121,10 @@ TEST_F(Overworld, ConfirmOnAMarkerEntersItsStageAfter36Frames) {
     Of(player)[act_Confirm_Hold] = 0;
     // Confirmed in the begin step, taken by the marker in the same frame.
     EXPECT_EQ(V(token, isActive), 2);
-    EXPECT_EQ(V(token, enteringStage), 2);
+    EXPECT_EQ(V(token, enteringStage), 1);
     EXPECT_EQ(V(first, enteringStage), 2);
     Step(33);
-    EXPECT_EQ(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition)), 0);
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition))), 0);
     Step();
     ASSERT_EQ(Real(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition))), 1);
     EXPECT_TRUE(Eq(Of(Obj(a::oGUI_ScreenTransition))[warp], Rm(a::s1)));
@@ -121,17 +132,78 @@ TEST_F(Overworld, ConfirmOnAMarkerEntersItsStageAfter36Frames) {
     EXPECT_TRUE(Eq(global[g::overworldMode][1], Rm(a::s1)));
 }
 
-TEST_F(Overworld, AHeldConfirmDoesNotEnterUntilReleased) {
+TEST_F(Overworld, AConfirmHeldFromThePauseDoesNotEnterUntilReleased) {
     Map();
     ASSERT_GT(UntilResting(40), 0);
+    global[g::pause_All] = 1;
+    Step();
+    EXPECT_EQ(V(token, menuCooldown), 15);
+    global[g::pause_All] = 0;
     Of(player)[act_Confirm_Hold] = 1;
-    Step(20);  // held through the cooldown: the lock stays up
+    Step(14);  // refused during the cooldown, and the lock stays up after it
     EXPECT_EQ(V(token, isActive), 0);
+    EXPECT_EQ(V(token, menuCooldown), 1);
+    Step(5);
+    EXPECT_EQ(V(token, isActive), 0);
+    EXPECT_EQ(V(token, hold_Confirm_Lock), 1);
     Of(player)[act_Confirm_Hold] = 0;
     Step();
+    EXPECT_EQ(V(token, hold_Confirm_Lock), 0);
     Of(player)[act_Confirm_Hold] = 1;
     Step();
     EXPECT_EQ(V(token, isActive), 2);
+}
+
+TEST_F(Overworld, StageJustClearedRevealsItsPathPieceByPiece) {
+    global[g::array_StageClears][0] = 1;
+    global[g::overworldMode][2] = 1;
+    global[g::overworldMode][3] = 1;
+    global[g::overworldMode][4] = 0;
+    Map();
+    Step(12);  // past the markers' set-up: the reveal waits 60 frames
+    EXPECT_EQ(V(piece, isActive), 0);
+    EXPECT_EQ(V(piece, processed), 1);
+    EXPECT_EQ(Real(Of(Obj(a::oGUI_Overworld))[stageUnlock]), 1);
+    EXPECT_TRUE(IsTrue(global[g::cutscene]));
+    int firstShown = -1, nextShown = -1, closed = -1;
+    for (int n = 1; n <= 150 && closed < 0; ++n) {
+        Step();
+        if (firstShown < 0 && V(piece, isActive) == 2) firstShown = n;
+        if (nextShown < 0 && V(next, isActive) == 2) nextShown = n;
+        if (Real(global[g::overworldMode][3]) == 0) closed = n;
+    }
+    ASSERT_GT(firstShown, 0);
+    ASSERT_GT(closed, 0);
+    // Two rows, one every third frame, then the next piece the same way.
+    EXPECT_EQ(nextShown - firstShown, 6);
+    EXPECT_EQ(V(piece, drawArray), 2);
+    EXPECT_EQ(V(next, drawArray), 2);
+    EXPECT_TRUE(IsTrue(Of(next)[visible]));
+    EXPECT_TRUE(IsTrue(Of(second)[visible]));
+    EXPECT_EQ(Real(Of(Obj(a::oGUI_Overworld))[stageUnlock]), 0);
+    EXPECT_FALSE(IsTrue(global[g::cutscene]));
+    // The token is handed back to its marker and may walk the new path.
+    ASSERT_GT(UntilResting(20), 0);
+    Press(act_Menu_Right);
+    ASSERT_GT(UntilResting(60), 0);
+    EXPECT_EQ(V(token, x), 144);
+}
+
+TEST_F(Overworld, SwitchFiresOnceAndNotWhileTheTokenEntersTheWorld) {
+    Val token = Create(300, 100, a::oOverworldPlayer);
+    Val gate = Create(300, 100, a::oOverworldSwitch);
+    Of(gate)[target_Room] = Rm(a::s5);
+    Of(token)[enteringWorld] = 1;
+    Step(3);
+    EXPECT_EQ(V(gate, isActive), 0);
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition))), 0);
+    Of(token)[enteringWorld] = 0;
+    Step();
+    EXPECT_EQ(V(gate, isActive), 1);
+    ASSERT_EQ(Real(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition))), 1);
+    EXPECT_TRUE(Eq(Of(Obj(a::oGUI_ScreenTransition))[warp], Rm(a::s5)));
+    Step(3);
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition))), 1);
 }
 
 }  // namespace

@@ -35,10 +35,22 @@ using game::assets::kPathStraightUpLong;
 using game::assets::kSpriteMarkerBroke;
 using game::assets::kSpriteMarkerFullClear;
 using game::assets::kSpriteMarkerPacifist;
+using game::assets::kSoundPathReveal;
 using game::assets::kSpritePathStamp;
+using game::assets::oGUI_Overworld;
+using game::assets::oMusic;
+using game::assets::oOverworldPlayer;
+using game::assets::oStage;
 using game::assets::oOverworldPath_Marker;
 using game::assets::oOverworldPath_Straight_LR;
 using game::assets::oOverworldPath_Straight_UD;
+
+// The reveal sound's gain while it holds, and just below it, where the
+// stage manager fades it out.
+constexpr double kRevealHold = 0.5;
+constexpr double kRevealFade = 0.49;
+// Entries left in the chain when the reveal sound starts to fade.
+constexpr double kFadeEntries = 3;
 
 // The stamps of each piece, as offsets from its position, row 0 first.
 struct Stamp {
@@ -196,4 +208,58 @@ KWL_EVENT(kwl_Object_pOverworldPath_Draw_0) {
     if (IsTrue(self[drawPacifist])) Call(fn::draw_sprite, Spr(kSpriteMarkerPacifist), self[image_index], self[x], self[y]);
     Call(fn::draw_sprite, self[sprite_index], self[image_index], self[x], self[y]);
     if (IsTrue(self[drawFullClear])) Call(fn::draw_sprite, Spr(kSpriteMarkerFullClear), self[image_index], self[x], self[y]);
+}
+
+// The reveal of a start piece's chain: each run activates the next entry
+// (the object batcher then shows its stamps and runs this again once they
+// are all shown); after the last one, alarm 10 closes the reveal.
+KWL_EVENT(kwl_Object_pOverworldPath_Alarm_11) {
+    for (auto manager : With(Obj(oStage))) {
+        if (Eq(self[sfx_Overworld], kNone)) {
+            self[sfx_Overworld_Gain] = kRevealHold;
+            self[sfx_Overworld] = Call(sfx_Play, Snd(kSoundPathReveal), 100, 1, self[sfx_Overworld_Gain], self[sfx_Overworld]);
+        }
+    }
+    if (Not(self[isStart])) return;
+    const double length = ToReal(Call(fn::array_length, self[pathArray]));
+    if (!Lt(self[unlockScene], length)) return;
+    Val starter = self[id];
+    Val entry = self[pathArray][self[unlockScene]];
+    for (auto piece : With(entry)) {
+        self[starterInstance] = starter;
+        self[isActive] = 1;
+        self[visible] = 1 - ToReal(self[skipVisible]);
+    }
+    self[unlockScene] += 1;
+    if (Ge(self[unlockScene], length - kFadeEntries)) {
+        for (auto manager : With(Obj(oStage))) {
+            if (Ge(self[sfx_Overworld_Gain], kRevealHold)) self[sfx_Overworld_Gain] = kRevealFade;
+        }
+    } else {
+        for (auto manager : With(Obj(oStage))) {
+            if (Lt(self[sfx_Overworld_Gain], kRevealHold)) self[sfx_Overworld_Gain] = kRevealHold;
+        }
+    }
+    if (Ge(self[unlockScene], length)) self[alarm][10] = 30;
+}
+
+// The end of a reveal: the last reveal in progress records the path's game
+// event, ends the cutscene, restarts the music, frees the token and saves.
+KWL_EVENT(kwl_Object_pOverworldPath_Alarm_10) {
+    bool last = false;
+    for (auto panel : With(Obj(oGUI_Overworld))) {
+        self[stageUnlock] -= 1;
+        if (Not(self[stageUnlock])) last = true;
+    }
+    if (!last) return;
+    if (IsTrue(self[gameEvent]) && Eq(self[thisEvent], self[gameEvent]) && Eq(global[g::array_Events][self[gameEvent]], 0)) {
+        global[g::array_Events][self[gameEvent]] = 1;
+    }
+    Call(cutscene, 1, 0);
+    global[g::overworldMode][3] = 0;
+    global[g::overworldMode][4] = 0;
+    for (auto music : With(Obj(oMusic))) self[alarm][0] = 1;
+    for (auto marker : With(Obj(oOverworldPath_Marker))) self[isActive] = 0;
+    for (auto token : With(Obj(oOverworldPlayer))) self[path_position] = 1;
+    Call(game_Save);
 }

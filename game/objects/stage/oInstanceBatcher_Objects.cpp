@@ -156,7 +156,6 @@ void ObjectBatcherBeginStep::PausePlatforms() {
 // torrents, mount-reactive blocks, pillar platforms,
 // falling, timed and floating platforms and stingrays come with those
 // objects; until then they do nothing.
-void ObjectBatcherBeginStep::PathLinks() {}
 void ObjectBatcherBeginStep::Weather() {}
 void ObjectBatcherBeginStep::Anemometers() {}
 void ObjectBatcherBeginStep::AnemometerTargets() {}
@@ -508,5 +507,4 @@ void ObjectBatcherEndStep::SinkingFluff() {}
 void ObjectBatcherEndStep::SinkingObjects() {}
 void ObjectBatcherEndStep::FileCards() {}
 void ObjectBatcherEndStep::Leaves() {}
-void ObjectBatcherEndStep::PathReveal() {}
 void ObjectBatcherEndStep::ScreenWrap() {}
