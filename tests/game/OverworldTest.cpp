@@ -1,6 +1,8 @@
 // The overworld map stepped over whole frames on the stand-in package: the
 // token's walk between two markers over a straight piece, which only an
 // open path allows, and the entry into a stage from its marker.
+#include <algorithm>
+
 #include "tests/game/StageFixture.h"
 
 namespace {
@@ -187,6 +189,41 @@ TEST_F(Overworld, StageJustClearedRevealsItsPathPieceByPiece) {
     Press(act_Menu_Right);
     ASSERT_GT(UntilResting(60), 0);
     EXPECT_EQ(V(token, x), 144);
+}
+
+// A piece scaled to three units carries the token three unit paths.
+TEST_F(Overworld, ScaledStraightPieceRunsItsPathOncePerUnit) {
+    const double row = 300;
+    {
+        const double scale = 3;
+        Val start = Create(102, row, a::oOverworldPath_Marker);
+        Val long_ = Create(116, row, a::oOverworldPath_Straight_LR);
+        Of(long_)[image_xscale] = scale;
+        Val b = Create(160, row, a::oOverworldPath_Marker);
+        Val walker = Create(102, row, a::oOverworldPlayer);
+        Step(12);
+        Of(long_)[isActive] = 2;  // open
+        ASSERT_GT([&] {
+            for (int n = 1; n <= 30; ++n) {
+                Step();
+                if (IsTrue(Of(walker)[inputs])) return n;
+            }
+            return -1;
+        }(), 0);
+        Press(act_Menu_Right);
+        EXPECT_FALSE(IsTrue(Of(walker)[inputs]));
+        // Eight pixels onto the piece, three unit runs of 16 across it, then
+        // the walk-in onto the far marker: a single run would stop the token
+        // short of it.
+        double furthest = 0;
+        for (int n = 0; n < 60 && !IsTrue(Of(walker)[inputs]); ++n) {
+            Step();
+            furthest = std::max(furthest, V(walker, x));
+        }
+        EXPECT_EQ(V(walker, x), 160);
+        EXPECT_EQ(furthest, 160);
+        EXPECT_EQ(V(b, isActive), 1);
+    }
 }
 
 TEST_F(Overworld, SwitchFiresOnceAndNotWhileTheTokenEntersTheWorld) {
