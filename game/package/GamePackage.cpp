@@ -564,9 +564,11 @@ static void WritePaths(pack::Builder& builder) {
 #include "game/assets/Paths.def"
     };
 #undef PATH
+    pack::PathInfo emptySlot;
+    emptySlot.present = false;
     std::vector<pack::PathInfo> paths;
     for (const PathRow& row : rows) {
-        if (int32_t(paths.size()) <= row.index) paths.resize(size_t(row.index) + 1, pack::PathInfo{false});
+        if (int32_t(paths.size()) <= row.index) paths.resize(size_t(row.index) + 1, emptySlot);
         pack::PathInfo& path = paths[size_t(row.index)];
         path.present = true;
         path.name = row.name;

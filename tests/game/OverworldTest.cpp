@@ -23,6 +23,10 @@ protected:
         global[g::overworldMode][3] = 0;
         global[g::array_StageClears][0] = 0;
         global[g::array_StageClears][1] = 0;
+        // The stage panel's count of reveals in progress, 0 as its creation
+        // leaves it.
+        if (Real(frame->Call(instance_number, Obj(a::oGUI_Overworld))) == 0) Create(0, 0, a::oGUI_Overworld);
+        for (auto panel : frame->With(Obj(a::oGUI_Overworld))) frame->self[stageUnlock] = 0;
         player = Player(0, 300, 1);
         Of(player)[act_Confirm_Hold] = 0;
     }
@@ -39,8 +43,6 @@ protected:
         Of(second)[target_Room] = Rm(a::s5);
         Of(piece)[isStart] = 1;
         token = Create(102, 100, a::oOverworldPlayer);
-        if (Real(frame->Call(instance_number, Obj(a::oGUI_Overworld))) == 0) Create(0, 0, a::oGUI_Overworld);
-        for (auto panel : frame->With(Obj(a::oGUI_Overworld))) frame->self[stageUnlock] = 0;
         global[g::frameCount_Room] = 10;
         Step();
         global[g::frameCount_Room] = 100;
@@ -223,6 +225,62 @@ TEST_F(Overworld, ScaledStraightPieceRunsItsPathOncePerUnit) {
         EXPECT_EQ(V(walker, x), 160);
         EXPECT_EQ(furthest, 160);
         EXPECT_EQ(V(b, isActive), 1);
+    }
+}
+
+// The marker's look after its set-up: the secret exit, the gates shut and
+// open, a plain stage; gates never show the clear marks.
+TEST_F(Overworld, MarkerSpriteFollowsItsKindAndGateState) {
+    struct Case {
+        double secretExit, gameEvent, happened;
+        int32_t sprite;
+    } cases[] = {
+        {1, -1, 0, a::kSpriteMarkerSecretExit},
+        {-1, 5, 0, a::kSpriteGateCometsShut},
+        {-1, 5, 1, a::kSpriteGateCometsOpen},
+        {-1, 6, 1, a::kSpriteGateMoonsOpen},
+        {-1, 7, 0, a::kSpriteGateSunShut},
+        {-1, -1, 0, a::kSpriteOverworldMarker},
+    };
+    global[g::option_Assist_Death_Collectible] = 1;
+    double column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        global[g::array_Events][5] = c.happened;
+        global[g::array_Events][6] = c.happened;
+        global[g::array_Events][7] = c.happened;
+        Val marker = Create(column += 40, 500, a::oOverworldPath_Marker);
+        Of(marker)[target_Room] = Rm(a::s1);
+        Of(marker)[secretExit] = c.secretExit;
+        Of(marker)[gameEvent] = c.gameEvent;
+        Step(12);
+        EXPECT_TRUE(Eq(Of(marker)[sprite_index], Spr(c.sprite)));
+        EXPECT_TRUE(Eq(Of(marker)[mask_index], Spr(a::kSpriteMarkerMask)));
+        if (c.gameEvent > 0) {
+            EXPECT_EQ(V(marker, drawBroke), 0);
+        }
+    }
+}
+
+// The completion mark: only on a stage with an exit cleared that is not yet
+// complete, and only once event 4 is set.
+TEST_F(Overworld, CompletionMarkShowsOnClearedIncompleteStages) {
+    struct Case {
+        double event4, clear;
+        bool mark;
+    } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+    double column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(column);
+        global[g::array_Events][4] = c.event4;
+        global[g::array_StageClears][0] = c.clear;
+        Val marker = Create(column += 40, 500, a::oOverworldPath_Marker);
+        Of(marker)[target_Room] = Rm(a::s1);
+        Step(12);
+        EXPECT_EQ(IsTrue(Of(marker)[drawFullClear]), c.mark);
+        if (c.event4 > 0) {
+            EXPECT_TRUE(IsTrue(frame->Call(fn::is_array, Of(marker)[cMoon])) || Real(Of(marker)[cMoon]) == -1);
+        }
     }
 }
 

@@ -13,7 +13,21 @@ using overworld::kNone;
 
 namespace {
 
+using game::assets::kSoundMarkerRoomEnd;
 using game::assets::kSoundCoin;
+using game::assets::kSpriteGateCometsOpen;
+using game::assets::kSpriteGateCometsShut;
+using game::assets::kSpriteGateMoonsOpen;
+using game::assets::kSpriteGateMoonsShut;
+using game::assets::kSpriteGateSunOpen;
+using game::assets::kSpriteGateSunShut;
+using game::assets::kSpriteMarkerBrokeMark;
+using game::assets::kSpriteMarkerMask;
+using game::assets::kSpriteMarkerPacifistMark;
+using game::assets::kSpriteMarkerSecretExit;
+using game::assets::kSpriteMarkerSpecial;
+using game::assets::kSpriteOverworldMarker;
+using game::assets::oMusic;
 using game::assets::kSoundMenuOpen;
 using game::assets::kSpriteTransition;
 using game::assets::m03;
@@ -26,6 +40,22 @@ using game::assets::s61;
 
 // The icon the gate label shows until the marker's gate sets its own.
 using game::assets::kSpriteWakeFirstFrame;
+
+// The gates by their game event: the sprite while shut and once open.
+struct GateLook {
+    double event;
+    int32_t shut, open;
+};
+constexpr GateLook kGates[] = {
+    {5, kSpriteGateCometsShut, kSpriteGateCometsOpen},
+    {6, kSpriteGateMoonsShut, kSpriteGateMoonsOpen},
+    {7, kSpriteGateSunShut, kSpriteGateSunOpen},
+};
+// Moon-coin slots per stage; stages past this number have no completion mark.
+constexpr int kMoonSlots = 5;
+constexpr double kLastMarkedStage = 60;
+// The stage slot whose completion also needs the sun coin.
+constexpr double kSunStageSlot = 58;
 
 // Frames from the confirmation to the screen transition.
 constexpr double kEntryFrames = 36;
@@ -152,6 +182,64 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Alarm_0) {
             if (Not(self[alternateUnlock]) || Gt(self[alternateUnlock], 1)) revealAtOnce();
         }
     }
+
+    // Clear marks and moon-coin slots.
+    if (IsTrue(self[stage])) {
+        const double index = ToReal(Call(convert_ToStageClearIndex, self[stage]));
+        const double slot = ToReal(self[stage]) - 1;
+        const bool anyClear = IsTrue(global[g::array_StageClears][index]) || IsTrue(global[g::array_StageClears][index + 1]);
+        if (IsTrue(self[drawBroke])) self[drawBroke] = IsTrue(global[g::array_StageClears_Broke][slot]) && anyClear;
+        if (IsTrue(self[drawPacifist])) self[drawPacifist] = IsTrue(global[g::array_StageClears_Pacifist][slot]) && anyClear;
+        if (Not(self[gameEvent]) && IsTrue(global[g::array_Events][4])) {
+            self[cMoon] = -1;
+            int moons = 0;
+            bool allMoons = true;
+            for (int i = 0; i < kMoonSlots; ++i) {
+                if (Eq(global[g::array_IsMoonCoin][slot][i], -1)) break;
+                self[cMoon][i] = 0;
+                moons += 1;
+            }
+            for (int i = 0; i < kMoonSlots; ++i) {
+                if (Eq(global[g::array_MoonCoins][slot][i], 2)) {
+                    self[cMoon][i] = 1;
+                } else if (i < moons) {
+                    allMoons = false;
+                }
+            }
+            const bool boss = ToReal(Call(fn::sign, Call(isBossStage, self[stage], 1))) != 0;
+            const bool beyond = Gt(self[stage], kLastMarkedStage);
+            const bool uncleared = Eq(global[g::array_StageClears][index], 0) && Eq(global[g::array_StageClears][index + 1], 0);
+            const bool complete = (Eq(global[g::array_StageClears][index], 2) || Eq(global[g::array_StageClears][index + 1], 2)) && allMoons &&
+                                  Eq(global[g::array_CloudCoins][slot], 2) && (boss || Eq(global[g::array_CometCoins][slot], 2)) &&
+                                  (slot != kSunStageSlot || IsTrue(global[g::collected_SunCoin]));
+            const bool noMark = beyond || uncleared || complete;
+            self[drawFullClear] = !noMark && Not(global[g::option_Debug_Presentation]);
+        }
+    } else if (Eq(self[stage], kOpenWithoutClear)) {
+        self[drawBroke] = 0;
+        self[drawPacifist] = 0;
+    }
+
+    // Sprite and mask.
+    if (IsTrue(self[secretExit])) {
+        self[sprite_index] = Spr(kSpriteMarkerSecretExit);
+    } else {
+        const GateLook* gate = nullptr;
+        for (const GateLook& look : kGates) {
+            if (Eq(self[gameEvent], look.event)) gate = &look;
+        }
+        if (gate != nullptr) {
+            const bool open = IsTrue(global[g::array_Events][self[gameEvent]]) || IsTrue(self[activated_Gate]);
+            self[sprite_index] = Spr(open ? gate->open : gate->shut);
+            self[drawBroke] = 0;
+            self[drawPacifist] = 0;
+        } else if (IsTrue(Call(isBossStage, self[stage])) || Ne(Call(overworld_HutToStage, self[target_Room]), kNone)) {
+            self[sprite_index] = Spr(kSpriteMarkerSpecial);
+        } else {
+            self[sprite_index] = Spr(kSpriteOverworldMarker);
+        }
+    }
+    self[mask_index] = Spr(kSpriteMarkerMask);
 }
 
 KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
@@ -242,4 +330,23 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Step_2) {
     global[g::overworldMode][1] = self[room];
     global[g::overworldMode][2] = self[stage];
     global[g::overworldMode][5] = self[room];
+}
+
+// The room's music starts again if it has stopped while no reveal runs.
+KWL_EVENT(kwl_Object_oOverworldPath_Marker_Alarm_1) {
+    for (auto panel : With(Obj(oGUI_Overworld))) {
+        if (IsTrue(self[stageUnlock])) continue;
+        for (auto music : With(Obj(oMusic))) {
+            if (Not(Call(fn::audio_is_playing, self[bgm_track][0]))) self[alarm][0] = 1;
+        }
+    }
+}
+
+KWL_EVENT(kwl_Object_oOverworldPath_Marker_Other_5) {
+    self[sfx_Overworld] = Call(sfx_Play, Snd(kSoundMarkerRoomEnd), 100, 0, 0, self[sfx_Overworld], undefined, undefined, undefined, undefined);
+}
+
+KWL_EVENT(kwl_Object_oOverworldPath_Marker_Draw_73) {
+    if (IsTrue(self[drawBroke])) Call(fn::draw_sprite, Spr(kSpriteMarkerBrokeMark), self[image_index], self[x], self[y]);
+    if (IsTrue(self[drawPacifist])) Call(fn::draw_sprite, Spr(kSpriteMarkerPacifistMark), self[image_index], self[x], self[y]);
 }
