@@ -486,8 +486,3 @@ void ObjectBatcherEndStep::CrateDraw() {
         self[flash] = IsTrue(self[drawFlash]) && Not(self[noFlash]);
     }
 }
-
-// The file cards and path reveal come with those objects; until then these
-// passes do nothing.
-void ObjectBatcherEndStep::FileCards() {}
-void ObjectBatcherEndStep::PathReveal() {}
