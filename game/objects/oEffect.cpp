@@ -104,14 +104,21 @@ KWL_EVENT(kwl_Object_oEffect_Step_1) {
         Flight(*this);
         return;
     }
-    if (IsTrue(self[isDestructible]) && Not(self[isInView])) Call(object_Destroy);
+    // A removed instance has nothing more to do this step.
+    if (IsTrue(self[isDestructible]) && Not(self[isInView])) {
+        Call(object_Destroy);
+        return;
+    }
     if (IsTrue(global[g::pause_All]) && IsTrue(self[pauses])) {
         self[image_speed] = Call(imageSpeed_Scale, 0);
         return;
     }
     if (Ne(self[deAlpha], 0)) {
         self[image_alpha] = Call(fn::clamp, self[image_alpha] - self[deAlpha], 0, 1);
-        if (Eq(self[image_alpha], 0)) Call(object_Destroy);
+        if (Eq(self[image_alpha], 0)) {
+            Call(object_Destroy);
+            return;
+        }
     }
     if (Eq(self[sprite_Loop], kHolding)) {
         self[image_speed] = Call(imageSpeed_Scale, 0);
@@ -137,6 +144,7 @@ KWL_EVENT(kwl_Object_oEffect_Step_1) {
         if (Lt(self[speed_V], kFallCap)) self[speed_V] += global[g::gravity];
     } else if ((Ne(self[destinationX], 0) || Ne(self[destinationY], 0)) && Passed(*this)) {
         Call(object_Destroy);
+        return;
     }
     self[x] += self[speed_H];
     self[y] += self[speed_V];

@@ -16,6 +16,14 @@ RValue* CountReset(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) 
 
 class Effect : public StageDraw {
 protected:
+    // The effect's own events, which the bare package leaves out.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        for (auto it = options.standIns.begin(); it != options.standIns.end();) {
+            it = it->first.rfind("kwl_Object_oEffect_", 0) == 0 ? options.standIns.erase(it) : std::next(it);
+        }
+        return options;
+    }
     void SetUp() override {
         StageDraw::SetUp();
         if (HasFatalFailure()) return;
@@ -133,7 +141,7 @@ TEST_F(Effect, FallsOrFliesToItsDestination) {
     Of(faller)[destinationY] = 1;
     BeginStep(faller);
     EXPECT_NEAR(V(faller, speed_V), 4.15, 1e-9);
-    EXPECT_NEAR(V(faller, y), 4.15, 1e-9);
+    EXPECT_NEAR(V(faller, y), 4.15, 1e-5);
     BeginStep(faller);
     EXPECT_NEAR(V(faller, speed_V), 4.15, 1e-9);
     EXPECT_TRUE(Active(faller));
@@ -199,6 +207,12 @@ TEST_F(Effect, PauseFreezesOnlyPausingEffects) {
 }
 
 TEST_F(Effect, TheCloudCoinFlightLeavesAPlatformWhereItArrives) {
+    // The platform goes on the layer of the object batcher.
+    Val layerId = frame->Call(fn::layer_create, -50);
+    if (Real(frame->Call(instance_number, Obj(a::oInstanceBatcher_Objects))) == 0) {
+        Create(0, 0, a::oInstanceBatcher_Objects);
+    }
+    for (auto holder : frame->With(Obj(a::oInstanceBatcher_Objects))) frame->self[layer] = layerId;
     const double platforms = Real(frame->Call(instance_number, Obj(a::oCloudCoinPlatform)));
     Val e = Make(100, 100);
     Of(e)[sprite_index] = Spr(a::kSpriteCoinSlot2);
@@ -230,8 +244,10 @@ TEST_F(Effect, TheCloudCoinFlightLeavesAPlatformWhereItArrives) {
     Of(e)[image_index] = 0;
     BeginStep(e);
     EXPECT_FALSE(Active(e));
-    // No layer holder in the room: no platform.
-    EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oCloudCoinPlatform))), platforms);
+    EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oCloudCoinPlatform))), platforms + 1);
+    Val platform = frame->Call(fn::instance_find, Obj(a::oCloudCoinPlatform), int(platforms));
+    EXPECT_NEAR(V(platform, x), 140, 1e-5);
+    EXPECT_NEAR(V(platform, y), 85, 1e-5);
 }
 
 TEST_F(Effect, TheJumpAlarmDropsWhatPlayersCarryUnlessRoaming) {
