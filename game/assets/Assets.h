@@ -105,6 +105,9 @@ constexpr int32_t kHeightOrderedBackground = kFogFamily;
 #define FONT_ROLE(name, index) constexpr int32_t name = index;
 #include "game/assets/Fonts.def"
 #undef FONT_ROLE
+#define PATH(name, index, ...) constexpr int32_t name = index;
+#include "game/assets/Paths.def"
+#undef PATH
 
 // Asset kinds, numbered as the runner numbers them.
 enum class Kind : int32_t { Object = 0, Sprite = 1, Sound = 2, Room = 3, Shader = 8 };

@@ -31,7 +31,7 @@ constexpr double kFallCap = 4;
 
 void Finish(kwl::Frame& f) {
     f.self[visible] = 0;
-    f.self[motionSpeed] = 0;
+    f.self[speed] = 0;
     f.Call(object_Destroy);
 }
 

@@ -172,6 +172,7 @@ KWL_EVENT(kwl_Object_oMenu_Create_0) {
     self[actionfiguresColumns] = kFigureGrid;
     self[actionfiguresMaxRows] = self[actionfiguresRows];
     self[actionfiguresMax] = self[actionfiguresColumns] * self[actionfiguresMaxRows];
+    MenuGallery_Create(*this);
     Call(menu_ActionFigures);
     MenuScoreboard_Create(*this);
     self[flushText] = 0;

@@ -1,6 +1,6 @@
 // What the menu's events share: the binding array each row of the
 // rebinding pages edits, by the row's label key, and the blocks of the
-// jukebox and scoreboard pages, each run inside one of the menu's events with the menu as self.
+// jukebox, scoreboard and action figures pages, each run inside one of the menu's events with the menu as self.
 #pragma once
 
 #include "game/names/Names.h"
@@ -32,6 +32,29 @@ void MenuScoreboard_Confirm(kwl::Frame& f);
 void MenuScoreboard_Animate(kwl::Frame& f);
 void MenuScoreboard_Layout(kwl::Frame& f);
 void MenuScoreboard_Draw(kwl::Frame& f);
+
+// The action figures gallery's blocks. Create: its state and its display's
+// variables.
+void MenuGallery_Create(kwl::Frame& f);
+void MenuFigures_Create(kwl::Frame& f);
+// Begin step: the coin transfer of a purchase, before any input is read.
+void MenuGallery_Transfer(kwl::Frame& f);
+// Begin step at the collection grid: a zoom shrinks back to its rest size.
+void MenuGallery_ZoomBack(kwl::Frame& f);
+// Begin step, on a repeat step: the page's moves; clears the directions a
+// page blocks.
+void MenuGallery_Move(kwl::Frame& f, kwl::Val& left, kwl::Val& right, kwl::Val& up, kwl::Val& down,
+                      const kwl::Val& codeH, const kwl::Val& codeV);
+// Begin step, every step of any menu: the selected figure's stand, facing
+// and scale bounds.
+void MenuGallery_FigureSetUp(kwl::Frame& f);
+// Begin step: confirm, and the page's fix-ups after a step back.
+void MenuGallery_Confirm(kwl::Frame& f);
+void MenuGallery_Cancelled(kwl::Frame& f);
+// End step and draw GUI end, as the other pages.
+void MenuFigures_Animate(kwl::Frame& f);
+void MenuFigures_Layout(kwl::Frame& f);
+void MenuFigures_Draw(kwl::Frame& f);
 
 // End step, on a root page whose heading is empty: the heading by the kind
 // of room, the stage's statistics icons and the randomizer's seed line.

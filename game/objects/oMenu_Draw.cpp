@@ -83,7 +83,9 @@ struct MenuDraw : kwl::Frame {
                 MenuJukebox_Draw(*this);
             } else if (TypeIs(kScoreboard)) {
                 MenuScoreboard_Draw(*this);
-            } else if (!TypeIs(kGallery)) {
+            } else if (TypeIs(kGallery)) {
+                MenuFigures_Draw(*this);
+            } else {
                 Backdrop();
                 if (Eq(self[menuDepth], self[menuDepth_Last])) Rows();
             }

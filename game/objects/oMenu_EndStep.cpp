@@ -154,6 +154,7 @@ struct MenuEndStep : kwl::Frame {
         }
         if (TypeIs(kJukebox)) MenuJukebox_Animate(*this);
         if (TypeIs(kScoreboard)) MenuScoreboard_Animate(*this);
+        if (TypeIs(kGallery)) MenuFigures_Animate(*this);
         if (collectible || !busy) {
             self[draw] = 1;
             self[drawColour] = kWhite;
@@ -165,7 +166,7 @@ struct MenuEndStep : kwl::Frame {
             } else if (TypeIs(kScoreboard)) {
                 MenuScoreboard_Layout(*this);
             } else if (TypeIs(kGallery)) {
-                // The gallery lays out its own grid.
+                MenuFigures_Layout(*this);
             } else {
                 OptionPage();
             }

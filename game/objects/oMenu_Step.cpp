@@ -208,6 +208,8 @@ struct MenuBeginStep : kwl::Frame {
         }
         key = SelectedKey();
         if (IsTrue(self[refresh])) Rebuild();
+        MenuGallery_Transfer(*this);
+        if (TypeIs(kGallery)) MenuGallery_ZoomBack(*this);
         Sample();
         HoldRepeat();
         ConfirmAndCancel();
@@ -465,11 +467,13 @@ struct MenuBeginStep : kwl::Frame {
         if (step) {
             if (TypeIs(kJukebox)) MenuJukebox_Move(*this, left, right, up, down, codeH, codeV);
             if (TypeIs(kScoreboard)) MenuScoreboard_Move(*this, left, right, up, down, codeH, codeV);
+            if (TypeIs(kGallery)) MenuGallery_Move(*this, left, right, up, down, codeH, codeV);
             Navigate();
             ChangeValue();
         }
         self[lastInputH] = codeH;
         self[lastInputV] = codeV;
+        MenuGallery_FigureSetUp(*this);
         for (int i = 1; i <= 2; ++i) {
             if (Gt(self[menuInputHold][i], 0.5)) self[menuInputHold][i] -= 1;
         }
@@ -752,6 +756,7 @@ struct MenuBeginStep : kwl::Frame {
         cancel = 0;
         if (TypeIs(kJukebox)) MenuJukebox_Confirm(*this);
         if (TypeIs(kScoreboard)) MenuScoreboard_Confirm(*this);
+        if (TypeIs(kGallery)) MenuGallery_Confirm(*this);
         if (ArcadePage()) return;
         self[menuActive] = 0;
         enter = 0;
@@ -842,6 +847,7 @@ struct MenuBeginStep : kwl::Frame {
                 Call(menu_Close);
             }
         }
+        if (TypeIs(kGallery)) MenuGallery_Cancelled(*this);
     }
 
     void EndOfFrame() {

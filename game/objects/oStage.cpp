@@ -59,7 +59,7 @@ using game::assets::kHardShellC;
 using game::assets::oStage_InView;
 using game::assets::kMovingPlatforms;
 using game::assets::kObjectFamily;
-using game::assets::kOverworldMarker;
+using game::assets::oOverworldPath_Marker;
 using game::assets::kPlayerOne;
 using game::assets::kReturnPoint;
 using game::assets::kReturnsToOrigin;
@@ -731,7 +731,7 @@ void StageEndStep::Run() {
 void StageEndStep::OverworldMarkers() {
     self[overworldMarkerFrame] += self[overworldMarkerFramerate];
     if (Ge(self[overworldMarkerFrame], self[overworldMarkerFrames])) self[overworldMarkerFrame] = 0;
-    for (auto marker : With(Obj(kOverworldMarker))) self[image_index] = other[overworldMarkerFrame];
+    for (auto marker : With(Obj(oOverworldPath_Marker))) self[image_index] = other[overworldMarkerFrame];
 }
 
 // While the room starts, the far-away actors of the object layer go back to

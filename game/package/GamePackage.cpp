@@ -9,6 +9,7 @@
 #include "runner/os/DialogText.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Font.h"
+#include "tools/pack/Chunks_Path.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sound.h"
 #include "tools/pack/Chunks_Sprite.h"
@@ -556,6 +557,32 @@ Position LayOut(int32_t k, int32_t roomWidth) {
     return {kLayoutMargin + (k % columns) * kLayoutCell, kLayoutMargin + (k / columns) * kLayoutCell};
 }
 
+// The movement paths of the asset table, each in its slot; the slots
+// between them stay empty.
+static void WritePaths(pack::Builder& builder) {
+    struct PathRow {
+        int32_t index;
+        const char* name;
+        std::vector<float> points;
+    };
+#define PATH(name, index, ...) {index, "path" #index, {__VA_ARGS__}},
+    const PathRow rows[] = {
+#include "game/assets/Paths.def"
+    };
+#undef PATH
+    pack::PathInfo emptySlot;
+    emptySlot.present = false;
+    std::vector<pack::PathInfo> paths;
+    for (const PathRow& row : rows) {
+        if (int32_t(paths.size()) <= row.index) paths.resize(size_t(row.index) + 1, emptySlot);
+        pack::PathInfo& path = paths[size_t(row.index)];
+        path.present = true;
+        path.name = row.name;
+        for (size_t i = 0; i + 1 < row.points.size(); i += 2) path.points.push_back({row.points[i], row.points[i + 1], 100});
+    }
+    pack::WritePaths(builder, paths);
+}
+
 void WritePackage(pack::Builder& builder, const Table& table, const PackageOptions& options) {
     CodeTable code(options);
     std::vector<pack::ObjectInfo> objects = Objects(table, code);
@@ -583,6 +610,7 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
     WriteArt(builder, table, general.formatVersion);
     WriteSounds(builder, table);
     WriteShaders(builder, table);
+    WritePaths(builder);
     pack::WriteObjects(builder, objects, general.formatVersion);
     pack::WriteRooms(builder, rooms);
 }

@@ -234,7 +234,8 @@ KWL_ROUTINE(kwl_Script_drawEvent_PropellerPlatform, 4) {
     Val atY = arg(1, self[drawOffset_Y]);
     Val atX2 = arg(2, self[drawOffset_X2]);
     Val atY2 = arg(3, self[drawOffset_Y2]);
-    Call(fn::draw_sprite, self[propellerSprite], self[image_index], atX2, atY2);
+    // A body without a propeller of its own is drawn alone.
+    if (Has(self, propellerSprite)) Call(fn::draw_sprite, self[propellerSprite], self[image_index], atX2, atY2);
     Call(fn::draw_sprite, self[platformSprite], self[image_index], atX, atY);
 }
 

@@ -598,6 +598,24 @@ TEST_F(Card, FrontAndBackFaces) {
     EXPECT_NEAR(Red(s, 4, 28), 0, 0.01);
 }
 
+// A card as the object batcher lays it out: its own row holds only its
+// place, and the draw shows the card there without reading past it.
+TEST_F(Front, ACardLaidOutByTheBatcherDraws) {
+    global[g::timer_Wave_5] = 1;
+    for (int i = 0; i < 12; ++i) global[g::preload_SaveFile][i] = 0;
+    Val batcher = frame->Call(fn::instance_find, Obj(a::oInstanceBatcher_Objects), 0);
+    ASSERT_TRUE(Active(batcher));
+    Of(batcher)[names::g_RoomJustStarted] = 0;
+    for (auto each : frame->With(batcher)) frame->Call(fn::event_perform, 3, 2);
+    Val card = frame->Call(fn::instance_nearest, 96, 80, Obj(a::oFileSelect));
+    ASSERT_TRUE(Active(card));
+    ASSERT_EQ(ToReal(Of(card)[coordShift][0][0]), V(card, x));
+    Of(card)[coordShift][0][0] = 20;
+    Of(card)[coordShift][0][1] = 20;
+    const int32_t s = DrawnOn(card, 8, 0, 64, 64);
+    EXPECT_NEAR(Red(s, 24, 24), FillRed(a::kSpriteCardFront), 0.01);
+}
+
 // ---- the eraser ----
 
 // Every hit flips erase mode once; only a player's attack bounces the

@@ -128,6 +128,7 @@ protected:
         Of(cannon)[angle_Current] = 90;
         Of(cannon)[angle_Start] = 90;
         Of(cannon)[angle_Finish] = 90;
+        Of(cannon)[names::alarm][1] = -1;
         Of(cannon)[names::alarm][10] = -1;
         Of(cannon)[names::alarm][11] = -1;
         return cannon;
@@ -309,6 +310,7 @@ TEST_F(ObjectBatcher, APillarNotRingingShowsItsFirstFrameWhileRunning) {
         Of(pillar)[sprite_index] = Spr(a::kSpriteStingray);
         Of(pillar)[image_speed] = 0;
         Of(pillar)[image_index] = 3;
+        Of(pillar)[names::alarm][11] = -1;  // no platform: only the pillar's frame matters here
     }
     Of(quiet)[dingTime] = 0;
     Of(ringing)[dingTime] = 1;

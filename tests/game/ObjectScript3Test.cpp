@@ -240,6 +240,11 @@ TEST_F(CameraMagnet, ALeavingTargetOrTheFieldReleasesTheCameraOnce) {
 
 TEST_F(ObjectScripts3, BubblesFollowTheWaterTheOptionAndTheCap) {
     frame->Call(layer_create, 0, "Objects_Front"_s);
+    // The water the bubbles rise in: a bubble finds its surface at creation.
+    Val water = Make(0, 100, game::assets::oWater);
+    Of(water)[mask_index] = Spr(kBox);
+    Of(water)[image_xscale] = 40;
+    Of(water)[image_yscale] = 40;
     Val diver = Make(200, 200);
     const double top = V(diver, bbox_top);
     global[g::option_Gameplay_Particles] = 1;

@@ -1008,8 +1008,8 @@ protected:
 TEST_F(Paths, AChainLinksTouchingPiecesUpToTheEndPiece) {
     Val start = Piece(0, 0, a::pOverworldPath, true);
     // Pieces 12 apart overlap their neighbours only.
-    Val down = Piece(0, 12, a::kPathUpA);  // entered from above: reversed
-    Val end = Piece(0, 24, a::kOverworldMarker);
+    Val down = Piece(0, 12, a::kBendLowerLeft);  // entered from above: reversed
+    Val end = Piece(0, 24, a::oOverworldPath_Marker);
     Val past = Piece(0, 36, a::pOverworldPath);
     Val lone = Piece(200, 0, a::pOverworldPath, true);
     LinkFrame();
@@ -1024,8 +1024,8 @@ TEST_F(Paths, AChainLinksTouchingPiecesUpToTheEndPiece) {
 
 TEST_F(Paths, EndPiecesNeverLinkToAStartAndDepthsMustMatch) {
     Val start = Piece(0, 0, a::pOverworldPath, true);
-    Val end = Piece(12, 0, a::kOverworldMarker);
-    Val deeper = Piece(0, 12, a::kPathUpA);
+    Val end = Piece(12, 0, a::oOverworldPath_Marker);
+    Val deeper = Piece(0, 12, a::kBendLowerLeft);
     Of(deeper)[depth] = 10;
     LinkFrame();
     EXPECT_EQ(V(start, pathLength), 0);
@@ -1041,7 +1041,7 @@ TEST_F(Paths, EndPiecesNeverLinkToAStartAndDepthsMustMatch) {
 TEST_F(Paths, ALoopOfPiecesStopsGrowingWithoutDuplicates) {
     Val start = Piece(0, 0, a::pOverworldPath, true);
     Val b = Piece(12, 0, a::pOverworldPath);
-    Val c = Piece(12, 12, a::kPathUpA);
+    Val c = Piece(12, 12, a::kBendLowerLeft);
     Val d = Piece(0, 12, a::pOverworldPath);
     LinkFrame();
     std::vector<Val> chain = Chain(start);

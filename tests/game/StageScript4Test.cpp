@@ -12,7 +12,6 @@
 
 KWL_BUILTIN(part_system_create);
 KWL_BUILTIN(random_set_seed);
-KWL_VAR(speed);
 KWL_VAR(direction);
 
 namespace {

@@ -239,7 +239,8 @@ KWL_EVENT(kwl_Object_oFileSelect_Other_5) { Call(clear_Surface_Text); }
 
 namespace {
 
-// One row of the card's layout table: its x, y, frame and alpha.
+// One row of the card's layout table: its x, y and, on the trophy rows,
+// frame and alpha. The card's own row and the icon anchors hold only x and y.
 struct Row {
     Val x, y, frame, alpha;
 };
@@ -248,6 +249,10 @@ struct FileSelectDraw : kwl::Frame {
     using kwl::Frame::Frame;
 
     Row At(int row) {
+        Val r = self[coordShift][row];
+        return {r[0], r[1], 0, 1};
+    }
+    Row Trophy(int row) {
         Val r = self[coordShift][row];
         return {r[0], r[1], r[2], r[3]};
     }
@@ -275,7 +280,7 @@ struct FileSelectDraw : kwl::Frame {
         if (IsTrue(self[drawTrophies])) {
             // Back to front: the outer trophies first, the middle one last.
             for (int row : {5, 9, 6, 8, 7}) {
-                Row t = At(row);
+                Row t = Trophy(row);
                 double xScale = row <= 6 ? -1 : 1;
                 Call(fn::draw_sprite_ext, Spr(kSpriteCardTrophies), t.frame, t.x, t.y + self[trophyOffset_Y], xScale,
                      1, 0, 16777215, t.alpha);

@@ -487,9 +487,7 @@ void ObjectBatcherEndStep::CrateDraw() {
     }
 }
 
-// The falling stars, file cards, path reveal and screen wrap come with those
-// objects; until then these passes do nothing.
+// The falling stars and screen wrap come with those objects; until then
+// these passes do nothing.
 void ObjectBatcherEndStep::FallingStars() {}
-void ObjectBatcherEndStep::FileCards() {}
-void ObjectBatcherEndStep::PathReveal() {}
 void ObjectBatcherEndStep::ScreenWrap() {}

@@ -7,12 +7,14 @@
 // alarm events, the frames of the three events with the order of every pass,
 // the pause hand-off to the platforms, the pause-change pass, the wheel,
 // pillar, scenery, cover, wall and checkpoint passes and the draw values;
-// oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass and
+// oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass,
 // oInstanceBatcher_Objects_Collected.cpp the special collectibles' faded look
-// and the comet and moon coins' reveal; the _Paths, _Crates, _Pillars,
-// _Stingrays and _Movers files hold the path linking, the crates and psychic
-// countdown, torrent bubbles, mount blocks and pillar platforms, stingrays,
-// and the end step's cloud layers, fluff, sinking objects and leaves.
+// and the comet and moon coins' reveal, and
+// oInstanceBatcher_Objects_FileCards.cpp the file cards' faces; the _Paths,
+// _Crates, _Pillars, _Stingrays and _Movers files hold the path linking, the
+// crates and psychic countdown, torrent bubbles, mount blocks and pillar
+// platforms, stingrays, and the end step's cloud layers, fluff, sinking
+// objects and leaves.
 #pragma once
 
 #include "game/names/Names.h"

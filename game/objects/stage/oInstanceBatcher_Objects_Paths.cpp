@@ -14,6 +14,8 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
 // The most links a chain takes after its start piece.
 constexpr int kMostLinks = 99;
+// End steps per revealed row while the piece is in view.
+constexpr double kRowSteps = 3;
 
 // Whether a piece entered from `previous` shows its frames backwards.
 bool EnteredBackwards(kwl::Frame& f, const Val& piece, const Val& previous) {
@@ -21,16 +23,16 @@ bool EnteredBackwards(kwl::Frame& f, const Val& piece, const Val& previous) {
     auto is = [&](int32_t object) { return Eq(kind, Obj(object)); };
     Val px = f.Of(piece)[x], py = f.Of(piece)[y];
     Val qx = f.Of(previous)[x], qy = f.Of(previous)[y];
-    if (is(a::kPathDownA) || is(a::kPathDownB) || is(a::kPathDownC)) return Lt(py, qy);
-    if (is(a::kPathUpA) || is(a::kPathUpB)) return Gt(py, qy);
-    if (is(a::kPathAcross)) return Lt(px, qx);
+    if (is(a::kBendUpperLeft) || is(a::kBendUpperRight) || is(a::oOverworldPath_Straight_UD)) return Lt(py, qy);
+    if (is(a::kBendLowerLeft) || is(a::kBendLowerRight)) return Gt(py, qy);
+    if (is(a::oOverworldPath_Straight_LR)) return Lt(px, qx);
     return false;
 }
 
 }  // namespace
 
 void ObjectBatcherBeginStep::PathLinks() {
-    Val end = Obj(a::kOverworldMarker);
+    Val end = Obj(a::oOverworldPath_Marker);
     for (auto start : With(Obj(a::pOverworldPath))) {
         if (Not(self[isStart])) continue;
         Val list = Call(fn::ds_list_create);
@@ -68,5 +70,35 @@ void ObjectBatcherBeginStep::PathLinks() {
             if (Eq(Of(last)[object_index], end)) break;
         }
         Call(fn::ds_list_destroy, list);
+    }
+}
+
+void ObjectBatcherEndStep::PathReveal() {
+    const bool justStarted = IsTrue(global[g::room_JustStarted]);
+    for (auto piece : With(Obj(a::pOverworldPath))) {
+        if (Eq(self[object_index], Obj(a::oOverworldPath_Marker))) continue;
+        if (Not(self[visible]) && Not(self[skipVisible])) continue;
+        if (Eq(self[isActive], 1)) {
+            self[drawArrayTimer] += 1;
+            if (Ge(self[drawArrayTimer], kRowSteps) || Not(Call(inView))) {
+                self[drawArrayTimer] = 0;
+                self[drawArray] += 1;
+                if (Gt(self[drawArray], self[aLength])) {
+                    self[isActive] = 2;
+                    Val starter = self[starterInstance];
+                    if (Ne(starter, -4)) {
+                        for (auto each : With(starter)) self[alarm][11] = 1;
+                    }
+                }
+            }
+        }
+        const int rows = int(ToReal(self[drawArray]));
+        for (int r = 0; r < rows; ++r) {
+            if (justStarted) {
+                self[spriteArray][r][2] = self[drawFrameNumber];
+            } else if (Lt(self[spriteArray][r][2], self[drawFrameNumber])) {
+                self[spriteArray][r][2] += self[f];
+            }
+        }
     }
 }

@@ -1,0 +1,258 @@
+// The overworld token, oOverworldPlayer: the party's piece on a map room. It
+// is placed 13 steps after the room starts (on the marker of the stage last
+// played, at the return position of a screen transition, or at the start
+// instance of the room it came from), and its begin step turns a direction
+// press into the first path of a walk, or a confirm press into a request
+// that the marker under it takes.
+#include "game/assets/Assets.h"
+#include "game/objects/overworld/Overworld.h"
+
+using overworld::kNone;
+using overworld::Pth;
+
+namespace {
+
+using game::assets::kPathOverworldDown;
+using game::assets::kPathOverworldLeft;
+using game::assets::kPathOverworldRight;
+using game::assets::kPathOverworldUp;
+using game::assets::kSpriteTokenDown;
+using game::assets::kSpriteTokenEnter;
+using game::assets::kSpriteTokenMothDown;
+using game::assets::kSpriteTokenMothEnter;
+using game::assets::kSpriteTokenMothSide;
+using game::assets::kSpriteTokenMothStand;
+using game::assets::kSpriteTokenMothUp;
+using game::assets::kSpriteTokenSide;
+using game::assets::kSpriteTokenStand;
+using game::assets::kSpriteTokenTurtleDown;
+using game::assets::kSpriteTokenTurtleEnter;
+using game::assets::kSpriteTokenTurtleSide;
+using game::assets::kSpriteTokenTurtleStand;
+using game::assets::kSpriteTokenTurtleUp;
+using game::assets::kSpriteTokenUp;
+using game::assets::oCamera;
+using game::assets::oGUI_ScreenTransition;
+using game::assets::oOverworldPath_Marker;
+using game::assets::oOverworldPath_Straight_LR;
+using game::assets::oOverworldPath_Straight_UD;
+using game::assets::oOverworldPlayer;
+using game::assets::pOverworldPath;
+using game::assets::pPlayer;
+using game::assets::w1;
+using game::assets::w2;
+using game::assets::w3;
+using game::assets::w4;
+using game::assets::w5;
+using game::assets::w6;
+using game::assets::w7;
+using game::assets::w8;
+
+// Poses by character: standing, sideways, down, up, entering a stage.
+constexpr int32_t kPoses[3][5] = {
+    {kSpriteTokenStand, kSpriteTokenSide, kSpriteTokenDown, kSpriteTokenUp, kSpriteTokenEnter},
+    {kSpriteTokenTurtleStand, kSpriteTokenTurtleSide, kSpriteTokenTurtleDown, kSpriteTokenTurtleUp, kSpriteTokenTurtleEnter},
+    {kSpriteTokenMothStand, kSpriteTokenMothSide, kSpriteTokenMothDown, kSpriteTokenMothUp, kSpriteTokenMothEnter},
+};
+
+// The four directions in the order a world entry tries them: the first
+// path, the probe offset, the straight object the walk ignores, and whether
+// the move is vertical (which sets align to 0).
+struct Direction {
+    int32_t path;
+    double dx, dy;
+    int32_t ignore;
+    bool vertical;
+};
+constexpr Direction kDirections[4] = {
+    {kPathOverworldUp, 0, -20, oOverworldPath_Straight_LR, true},
+    {kPathOverworldDown, 0, 20, oOverworldPath_Straight_LR, true},
+    {kPathOverworldLeft, -20, 0, oOverworldPath_Straight_UD, false},
+    {kPathOverworldRight, 20, 0, oOverworldPath_Straight_UD, false},
+};
+
+// Where the token starts on a map when no marker or return position places
+// it: the placed instance that belongs to the room it came from, and the
+// first map's start for any other room.
+struct MapStart {
+    int32_t from;
+    double instance;
+};
+constexpr MapStart kMapStarts[] = {
+    {w2, 135742}, {w3, 135575}, {w4, 135890}, {w5, 136119}, {w6, 143619}, {w7, 139168}, {w8, 139274},
+};
+constexpr double kFirstMapStart = 132534;
+
+// A press count that stands for a confirm.
+constexpr double kConfirm = 9999;
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oOverworldPlayer_Create_0) {
+    Call(object_Variables);
+    self[isActive] = 0;
+    self[drawOffset_X2] = 0;
+    self[drawOffset_Y2] = 0;
+    self[repeats] = 1;
+    self[path] = kNone;
+    self[connector] = kNone;
+    self[lastPath] = kNone;
+    self[lastX] = -1;
+    self[lastY] = -1;
+    self[align] = 0;
+    self[spd] = 3.5 + 0.5 * ToReal(global[g::mothMode][0]);
+    self[inputs] = 0;
+    self[menuCooldown] = 0;
+    self[companion] = kNone;
+    self[offsetMax] = 7;
+    self[collisionSuccess] = 0;
+    self[ignoreDirection] = kNone;
+    self[spriteArray] = -1;
+    for (int c = 0; c < 3; ++c) {
+        for (int p = 0; p < 5; ++p) self[spriteArray][c][p] = Spr(kPoses[c][p]);
+    }
+    self[enteringWorld] = 0;
+    self[enteringStage] = 0;
+    self[enteringStageFrames] = ToReal(Call(fn::sprite_get_number, Spr(kSpriteTokenEnter))) - 1;
+    self[sprite_Character] = 0;
+    self[lastSprite] = -1;
+    self[hold_Confirm_Lock] = 0;
+    self[alarm][0] = 13;
+    if (IsTrue(global[g::mothMode][0])) {
+        self[sprite_Character] = 2;
+    } else {
+        self[alarm][1] = 14;
+    }
+    self[drawOffset_X2] = -0.5;
+}
+
+KWL_EVENT(kwl_Object_oOverworldPlayer_Alarm_0) {
+    self[path_position] = 1;
+    if (Not(global[g::overworldMode][0])) return;
+    double startX = -1;
+    double startY = -1;
+    Call(game_Totals);
+    if (Ne(self[total_Clears], 0) || IsTrue(global[g::mode_Randomizer]) || IsTrue(global[g::mode_Chaos])) {
+        Val wanted = global[g::overworldMode][2];
+        for (auto marker : With(Obj(oOverworldPath_Marker))) {
+            if (Eq(self[stage], wanted) && Not(Call(outOfBounds, undefined, 1))) {
+                startX = ToReal(self[x]);
+                startY = ToReal(self[y]);
+                break;
+            }
+        }
+        for (auto transition : With(Obj(oGUI_ScreenTransition))) {
+            if (Ne(self[owMarker], kNone)) {
+                startX = ToReal(global[g::player_Return_X]);
+                startY = ToReal(global[g::player_Return_Y]);
+                global[g::player_Return_X] = 0;
+                global[g::player_Return_Y] = 0;
+                self[owMarker] = kNone;
+            }
+        }
+    }
+    if (startX <= 0 && startY <= 0) {
+        double start = kFirstMapStart;
+        bool known = false;
+        for (const MapStart& entry : kMapStarts) {
+            if (Eq(global[g::overworldMode][1], Rm(entry.from))) {
+                start = entry.instance;
+                known = true;
+                break;
+            }
+        }
+        if (!known) global[g::overworldMode][1] = Rm(w1);
+        if (IsTrue(Call(fn::instance_exists, start))) {
+            startX = ToReal(Of(start)[x]);
+            startY = ToReal(Of(start)[y]);
+        }
+    }
+    self[x] = startX;
+    self[y] = startY;
+    for (auto player : With(Obj(pPlayer))) {
+        self[x] = startX;
+        self[y] = startY;
+        self[visible] = 0;
+    }
+    for (auto camera : With(Obj(oCamera))) {
+        self[x] = startX;
+        self[y] = startY;
+    }
+}
+
+KWL_EVENT(kwl_Object_oOverworldPlayer_Step_1) {
+    if (IsTrue(global[g::pause_All]) || IsTrue(global[g::room_JustStarted])) {
+        self[menuCooldown] = 15 - 12 * ToReal(global[g::room_JustStarted]);
+        return;
+    }
+    self[menuCooldown] -= Call(fn::sign, self[menuCooldown]);
+    if (IsTrue(global[g::cutscene]) || IsTrue(self[isActive])) return;
+    Val chosen = kNone;
+    double presses = 0;
+    double tries = 1;
+    int direction = -1;
+    double confirm = 0;
+    if (!((IsTrue(self[inputs]) && Eq(self[path_position], 0)) || IsTrue(self[enteringWorld]))) return;
+    if (IsTrue(self[enteringWorld])) {
+        tries = 4;
+        direction = 0;
+        presses = 1;
+    } else {
+        Val cooldown = self[menuCooldown];
+        Val lock = self[hold_Confirm_Lock];
+        for (auto player : With(Obj(pPlayer))) {
+            if (Not(self[isPlayer])) continue;
+            const bool holding = IsTrue(self[act_Confirm_Hold]) || IsTrue(self[act_Jump]);
+            if (IsTrue(self[act_Menu_Up])) {
+                chosen = Pth(kPathOverworldUp);
+            } else if (IsTrue(self[act_Menu_Down])) {
+                chosen = Pth(kPathOverworldDown);
+            } else if (IsTrue(self[act_Menu_Left])) {
+                chosen = Pth(kPathOverworldLeft);
+            } else if (IsTrue(self[act_Menu_Right])) {
+                chosen = Pth(kPathOverworldRight);
+            } else if (Eq(cooldown, 0) && Not(lock) && holding) {
+                confirm += 1;
+                chosen = kNone;
+                presses = kConfirm;
+                break;
+            } else {
+                if (holding) confirm = 1;
+                continue;
+            }
+            presses += 1;
+            break;
+        }
+        self[hold_Confirm_Lock] = confirm;
+    }
+    if (presses == kConfirm) {
+        self[isActive] = 1;
+        return;
+    }
+    for (int attempt = 0; attempt < int(tries); ++attempt) {
+        if (direction >= 0 && direction < 4) chosen = Pth(kDirections[direction].path);
+        direction += 1;
+        const Direction* way = nullptr;
+        for (const Direction& d : kDirections) {
+            if (Eq(chosen, Pth(d.path))) way = &d;
+        }
+        const double dx = way != nullptr ? way->dx : 0;
+        const double dy = way != nullptr ? way->dy : 0;
+        if (Not(Call(fn::place_meeting, ToReal(self[x]) + dx, ToReal(self[y]) + dy, Obj(pOverworldPath)))) continue;
+        Val token = self[id];
+        bool locked = false;
+        for (auto piece : With(Obj(pOverworldPath))) {
+            if (IsTrue(self[isActive])) continue;
+            if (IsTrue(Call(fn::place_meeting, ToReal(self[x]) - dx, ToReal(self[y]) - dy, token))) locked = true;
+        }
+        if (locked) chosen = kNone;
+        if (Ne(chosen, kNone) && way != nullptr) {
+            if (way->vertical) self[align] = 0;
+            self[ignoreDirection] = Obj(way->ignore);
+            Call(cutscene, 0, 1);
+            Call(fn::path_start, chosen, self[spd], 0, false);
+            self[inputs] = 0;
+            break;
+        }
+    }
+}
