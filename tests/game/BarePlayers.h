@@ -24,7 +24,10 @@ inline game::PackageOptions BarePlayers() {
     }
     // Effect instances are bare too: tests that record calls see only those
     // of the code they run.
-    options.standIns["kwl_Object_oEffect_Create_0"] = "";
+    for (const char* routine : {"kwl_Object_oEffect_Create_0", "kwl_Object_oEffect_Alarm_0", "kwl_Object_oEffect_Step_1",
+                                "kwl_Object_oEffect_Other_7", "kwl_Object_oEffect_Draw_75"}) {
+        options.standIns[routine] = "";
+    }
     return options;
 }
 

@@ -1,4 +1,5 @@
 # Scenery and effects: dandelions and their seeds with the object batcher's
-# dandelion pass, and the drawing test object (on the headless device).
-kw_add_test(game_scenery_tests GL SOURCES SceneryTest.cpp StageFixture.cpp
+# dandelion pass, the effect instance, droplets, clouds, and the drawing test object (on the
+# headless device).
+kw_add_test(game_scenery_tests GL SOURCES SceneryTest.cpp EffectTest.cpp DropletsTest.cpp CloudTest.cpp StageFixture.cpp
   LIBS game_code game_package runner_run pack runner_os)
