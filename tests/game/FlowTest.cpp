@@ -233,6 +233,7 @@ TEST_F(Flow, BonusMaskKindsEaseFasterUnlessHastyAndTheTargetIsTheFirstPlayerInst
     // Players: the first whose isPlayer is true names the target.
     Val notPlayer = Create(697);
     frame->Of(notPlayer)[isPlayer] = 0;
+    frame->Of(notPlayer)[isTurtle] = 0;  // the transition picks the soul-link sprites by it
     Val player = Create(698);
     frame->Of(player)[isPlayer] = 1;
     Val t = frame->Call(screenTransition);
@@ -381,6 +382,7 @@ TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
         DoAStep();
         MainLoop_HandleRoomChange();
         ++frames;
+        global[g::room_JustStarted] = 0;  // the stage manager's part after a room's first frame
         if (!live()) break;
         Val phase = frame->Of(t)[isActive];
         if (phases.empty() || phases.back() != Real(phase)) phases.push_back(Real(phase));
@@ -388,7 +390,7 @@ TEST_F(Flow, ATransitionCoversWarpsOnceAndUncoversFrameByFrame) {
     }
     EXPECT_EQ(Room_Current, a::sLevelSelect);
     EXPECT_EQ(phases, (std::vector<double>{0, 0.5, 1}));
-    EXPECT_EQ(frames, 8 + 3 + 4);
+    EXPECT_EQ(frames, 1 + 8 + 1 + 3 + 1 + 4);  // each phase opens with its preparation frame
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 

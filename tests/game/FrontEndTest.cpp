@@ -391,6 +391,7 @@ protected:
         }
         Of(p)[player] = number;
         Of(p)[isPlayer] = 1;
+        Of(p)[isTurtle] = 0;  // a transition's creation reads it
         return p;
     }
     void BeginStep() {

@@ -169,7 +169,7 @@ protected:
                             &buffer_GroundPound, &substate_CANNON_POUNDLOCK, &onMovingPlatform_TimeOut, &isConveyor,
                             &wasHook, &lock_Pose, &drawSmear, &camera_TravelDistance, &act_Menu_Left,
                             &act_Menu_Right, &act_Menu_Up, &act_Menu_Down, &act_Confirm, &act_Cancel,
-                            &act_ClearBinding}) {
+                            &act_ClearBinding, &act_Confirm_Hold, &isTurtle}) {
             if (!frame->Has(inst, *v)) Of(inst)[*v] = 0;
         }
         for (kwl::Var* v : {&state_CANNON_ID, &state_SWIM_ID}) {

@@ -532,7 +532,7 @@ TEST_F(StageScript, TheEntryTransitionSlidesFromThePlayersSide) {
     Val plain = Create(a::oGUI_ScreenTransition);
     Enter(5, 0);
     EXPECT_EQ(G(g::isBonus_TryAgain), 0);
-    EXPECT_FALSE(frame->Has(plain, names::transition));
+    EXPECT_EQ(Real(Of(plain)[names::transition][1]), 2301);  // the creation default, untouched
     global[g::mode_Minigame] = 3;
     Go(a::s14);
     Create(a::pPlayer, 10, 100);
