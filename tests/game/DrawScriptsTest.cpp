@@ -25,7 +25,7 @@ KWL_ROUTINE_NAMED(drawtest_KeyName, "drawtest_KeyName", 1) { Return(*g_keyName);
 namespace {
 
 // Objects with no events: plain holders of whatever a test gives them.
-constexpr int32_t kPlain = a::oBackground_5_Tornado_1;
+constexpr int32_t kPlain = a::kBonusCondition_Default;
 // Placeholder sprites of the default 16 x 16 size, each a colour of its own.
 constexpr int32_t kRed = 1;
 constexpr int32_t kGreen = 2;

@@ -50,6 +50,7 @@ protected:
         f().Of(hero)[isMultiplayer] = 0;
         f().Of(hero)[baseState] = 0;
         f().Of(hero)[otherPlayer] = -4;
+        f().Of(hero)[onMovingPlatform] = -4;  // the object batcher's pause check reads it
         for (auto each : f().With(hero)) {
             f().Call(inputs_Clear);
             f().Call(inputs_Menu_Clear);

@@ -84,7 +84,10 @@ KWL_EVENT(kwl_Object_pHelperStatue_Create_0) {
         self[drawAlpha] = 0;
         self[baseSprite] = self[sprite_index];
     }
+    // A player placed later in the same room has not run its create event
+    // yet and rides nothing.
     for (auto player : With(Obj(pPlayer))) {
+        if (Not(Call(fn::variable_instance_exists, self[id], "state_MOUNT_ID"_s))) continue;
         if (Eq(self[state_MOUNT_ID], Obj(kRivaza))) {
             Call(fn::instance_activate_object, Obj(kRivazaLeftover));
             for (auto leftover : With(Obj(kRivazaLeftover))) Call(fn::instance_destroy);
