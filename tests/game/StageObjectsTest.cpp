@@ -239,6 +239,11 @@ TEST_F(StageObjects, BubblesRiseBelowTheEdgeWhileTheyLiveThenFade) {
         {"at the edge", 50, 5, true},
         {"above the edge", 20, 5, true},
     };
+    // A bubble made outside water is removed by its create event: a wide
+    // water body keeps these alive (its surface line is at -40).
+    Val water = Box(-100, -50, a::oWater);
+    Of(water)[image_xscale] = 20;
+    Of(water)[image_yscale] = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Val bubble = Create(10, c.y + 1, a::oBubble);
