@@ -994,6 +994,9 @@ protected:
         Of(piece)[ignoreDepth] = 0;
         Of(piece)[pathLength] = 0;
         Of(piece)[pathArray][0] = piece;
+        // Two marked entries in place of the stamp rows the create lays
+        // out, so a reversal shows in the first one.
+        Of(piece)[spriteArray] = -1;
         Of(piece)[spriteArray][1] = 2;
         Of(piece)[spriteArray][0] = 1;
         return piece;
