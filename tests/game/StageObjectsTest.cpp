@@ -859,6 +859,9 @@ protected:
         Of(ray)[speed_H] = 1;
         Of(ray)[speed_V] = 0;
         Of(ray)[image_speed] = 1;
+        // Stand-in parts; the create's alarm that makes the real ones is
+        // stopped so they stay.
+        Of(ray)[names::alarm][0] = -1;
         for (kwl::Var* part : {&ear, &wing_front, &wing_back}) Of(ray)[*part] = Create(0, 0, a::pActor);
         return ray;
     }
