@@ -3,6 +3,7 @@
 // contacts with button-prompt triggers, file-select pads and stage entries,
 // the enemy projectile parent, the player projectiles, and the tutorial
 // turtle and ghost.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -1259,13 +1260,16 @@ TEST_F(Projectile, AnAttackPillarStartsOnlyWhenStruckFromBelowWithinItsSides) {
         Val shot = Shot(kHead, c.shotX, c.shotY);
         Of(shot)[dealsDamage] = c.deals;
         Step();
-        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : c.pause) << c.what;
+        // The object batcher's begin step runs before the collision: the
+        // moving-platform pass and the pillar pass each count the pause down
+        // by one, and the ringing pillar's dingTime drops by one.
+        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : std::max(c.pause - 2, 0.0)) << c.what;
         EXPECT_EQ(Eq(Of(pillar)[collisionSuccess], Of(shot)[id]), c.counts) << c.what;
         const bool strikes = c.counts && c.deals != 0;
         EXPECT_EQ(V(pillar, mSpeed), strikes ? 0.5 : 0.2) << c.what;
         EXPECT_EQ(V(pillar, mSpeed_Target), strikes ? 2 : 0) << c.what;
         EXPECT_EQ(V(pillar, isMoving), strikes ? 1 : 0) << c.what;
-        EXPECT_EQ(V(pillar, dingTime), strikes ? 0 : 40) << c.what;
+        EXPECT_EQ(V(pillar, dingTime), strikes ? 0 : 39) << c.what;
         auto sounds = CallsOf("sfx_Play");
         ASSERT_EQ(sounds.size(), strikes ? 1u : 0u) << c.what;
         if (strikes) EXPECT_EQ(sounds[0].args, (std::vector<double>{82, 80, 0})) << c.what;
