@@ -916,7 +916,7 @@ TEST_F(Projectile, CreateGivesEveryShotItsStartValues) {
         EXPECT_EQ(V(shot, trailTimer), 8) << kind;
         EXPECT_EQ(V(shot, dealsDamage), 1) << kind;
         EXPECT_EQ(V(shot, tracker), -4) << kind;
-        EXPECT_EQ(V(shot, dontDestroy), 0) << kind;
+        EXPECT_EQ(V(shot, dontDestroy), kind == kTongue ? 1 : 0) << kind;  // the tongue's own create keeps it
         EXPECT_EQ(V(shot, direction_V), 0) << kind;
         EXPECT_EQ(V(shot, pEmitter), 1) << kind;
         EXPECT_TRUE(frame->Has(shot, list_collisions)) << kind;
