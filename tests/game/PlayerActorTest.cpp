@@ -895,6 +895,12 @@ protected:
         Val shot = Placed(x, y, kind);
         Of(shot)[speed_H] = speedH;
         Of(shot)[speed_V] = speedV;
+        // A tongue faces as its thrower does: give it one, far from the shots.
+        if (kind == kTongue) {
+            Val thrower = frame->Call(fn::instance_create_depth, -1000, -1000, 0, Obj(a::pActor));
+            Of(thrower)[object_Direction] = 1;
+            Of(shot)[tracker] = thrower;
+        }
         return shot;
     }
     Val Enemy(double x, double y) {
@@ -911,7 +917,7 @@ protected:
 
 TEST_F(Projectile, CreateGivesEveryShotItsStartValues) {
     for (int32_t kind : {kLob, kHead, kTongue, kFloater, kSpoutFloater}) {
-        Val shot = Shot(kind, 100, 100);
+        Val shot = Placed(100, 100, kind);
         EXPECT_EQ(V(shot, isInView), 1) << kind;
         EXPECT_EQ(V(shot, trailTimer), 8) << kind;
         EXPECT_EQ(V(shot, dealsDamage), 1) << kind;
