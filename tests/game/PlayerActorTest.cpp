@@ -63,6 +63,8 @@ ACTOR_RECORDER(action_Jump)
 ACTOR_RECORDER(player_Heal)
 ACTOR_RECORDER(tutorial_Outcome)
 ACTOR_RECORDER(collision_Actor)
+// Draws nothing and records nothing: the card timers are not looked at here.
+KWL_ROUTINE_NAMED(actortest_draw_Timer, "actortest_draw_Timer", 9) { Return(-1); }
 
 namespace {
 
@@ -307,6 +309,9 @@ protected:
         PlayerActor::SetUp();
         Record(music_Fade, actortest_music_Fade);
         Record(gamepad_Vibrate_Stop, actortest_gamepad_Vibrate_Stop);
+        // The object batcher lays out the visible cards each end step; the
+        // play time it draws needs the timers the card's own step reads.
+        Record(draw_Timer, actortest_draw_Timer);
         // The music controller applies its fade every frame: it leaves, so
         // that the fades recorded are the pads' own.
         frame->Call(fn::instance_destroy, Obj(a::oMusic));
@@ -334,6 +339,9 @@ protected:
             // The slot's statistics, which the pad's own step works out once,
             // are not what these tests look at.
             Of(each)[timeFormat] = 1;
+            for (kwl::Var* v : {&clears_Wheel, &coins_Cloud, &coins_Comet, &coins_Moon}) Of(each)[*v] = 0;
+            Of(each)[p1] = 0;
+            Of(each)[p2] = 1;
         }
         Of(pad)[isFront] = 1;
         Of(pad)[hasBack] = back;
@@ -353,8 +361,11 @@ TEST_F(FileSelect, ALandingPlayerChoosesTheSlotWithoutSwitchingItsMode) {
     EXPECT_EQ(V(pad, fileSelected), 1);
     Val back = Of(pad)[hasBack];
     for (const Val& each : {pad, back}) {
-        EXPECT_EQ(V(each, numbers_BounceX), 2);
-        EXPECT_EQ(V(each, numbers_BounceY), 2.5);
+        // The batcher's end step, after the landing, already eases the
+        // front face's numbers back by half a pixel.
+        const double eased = Eq(each, pad) ? 0.5 : 0;
+        EXPECT_EQ(V(each, numbers_BounceX), 2 - eased);
+        EXPECT_EQ(V(each, numbers_BounceY), 2.5 - eased);
         EXPECT_EQ(V(each, squish_XScale), 0.9);
         EXPECT_EQ(V(each, squish_YScale), 1.2);
     }
