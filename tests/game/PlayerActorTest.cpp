@@ -3,6 +3,7 @@
 // contacts with button-prompt triggers, file-select pads and stage entries,
 // the enemy projectile parent, the player projectiles, and the tutorial
 // turtle and ghost.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ ACTOR_RECORDER(action_Jump)
 ACTOR_RECORDER(player_Heal)
 ACTOR_RECORDER(tutorial_Outcome)
 ACTOR_RECORDER(collision_Actor)
+// Draws nothing and records nothing: the card timers are not looked at here.
+KWL_ROUTINE_NAMED(actortest_draw_Timer, "actortest_draw_Timer", 9) { Return(-1); }
 
 namespace {
 
@@ -306,6 +309,9 @@ protected:
         PlayerActor::SetUp();
         Record(music_Fade, actortest_music_Fade);
         Record(gamepad_Vibrate_Stop, actortest_gamepad_Vibrate_Stop);
+        // The object batcher lays out the visible cards each end step; the
+        // play time it draws needs the timers the card's own step reads.
+        Record(draw_Timer, actortest_draw_Timer);
         // The music controller applies its fade every frame: it leaves, so
         // that the fades recorded are the pads' own.
         frame->Call(fn::instance_destroy, Obj(a::oMusic));
@@ -333,6 +339,9 @@ protected:
             // The slot's statistics, which the pad's own step works out once,
             // are not what these tests look at.
             Of(each)[timeFormat] = 1;
+            for (kwl::Var* v : {&clears_Wheel, &coins_Cloud, &coins_Comet, &coins_Moon}) Of(each)[*v] = 0;
+            Of(each)[p1] = 0;
+            Of(each)[p2] = 1;
         }
         Of(pad)[isFront] = 1;
         Of(pad)[hasBack] = back;
@@ -352,8 +361,11 @@ TEST_F(FileSelect, ALandingPlayerChoosesTheSlotWithoutSwitchingItsMode) {
     EXPECT_EQ(V(pad, fileSelected), 1);
     Val back = Of(pad)[hasBack];
     for (const Val& each : {pad, back}) {
-        EXPECT_EQ(V(each, numbers_BounceX), 2);
-        EXPECT_EQ(V(each, numbers_BounceY), 2.5);
+        // The batcher's end step, after the landing, already eases the
+        // front face's numbers back by half a pixel.
+        const double eased = Eq(each, pad) ? 0.5 : 0;
+        EXPECT_EQ(V(each, numbers_BounceX), 2 - eased);
+        EXPECT_EQ(V(each, numbers_BounceY), 2.5 - eased);
         EXPECT_EQ(V(each, squish_XScale), 0.9);
         EXPECT_EQ(V(each, squish_YScale), 1.2);
     }
@@ -894,6 +906,12 @@ protected:
         Val shot = Placed(x, y, kind);
         Of(shot)[speed_H] = speedH;
         Of(shot)[speed_V] = speedV;
+        // A tongue faces as its thrower does: give it one, far from the shots.
+        if (kind == kTongue) {
+            Val thrower = frame->Call(fn::instance_create_depth, -1000, -1000, 0, Obj(a::pActor));
+            Of(thrower)[object_Direction] = 1;
+            Of(shot)[tracker] = thrower;
+        }
         return shot;
     }
     Val Enemy(double x, double y) {
@@ -910,12 +928,12 @@ protected:
 
 TEST_F(Projectile, CreateGivesEveryShotItsStartValues) {
     for (int32_t kind : {kLob, kHead, kTongue, kFloater, kSpoutFloater}) {
-        Val shot = Shot(kind, 100, 100);
+        Val shot = Placed(100, 100, kind);
         EXPECT_EQ(V(shot, isInView), 1) << kind;
         EXPECT_EQ(V(shot, trailTimer), 8) << kind;
         EXPECT_EQ(V(shot, dealsDamage), 1) << kind;
         EXPECT_EQ(V(shot, tracker), -4) << kind;
-        EXPECT_EQ(V(shot, dontDestroy), 0) << kind;
+        EXPECT_EQ(V(shot, dontDestroy), kind == kTongue ? 1 : 0) << kind;  // the tongue's own create keeps it
         EXPECT_EQ(V(shot, direction_V), 0) << kind;
         EXPECT_EQ(V(shot, pEmitter), 1) << kind;
         EXPECT_TRUE(frame->Has(shot, list_collisions)) << kind;
@@ -1259,13 +1277,16 @@ TEST_F(Projectile, AnAttackPillarStartsOnlyWhenStruckFromBelowWithinItsSides) {
         Val shot = Shot(kHead, c.shotX, c.shotY);
         Of(shot)[dealsDamage] = c.deals;
         Step();
-        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : c.pause) << c.what;
+        // The object batcher's begin step runs before the collision: the
+        // moving-platform pass and the pillar pass each count the pause down
+        // by one, and the ringing pillar's dingTime drops by one.
+        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : std::max(c.pause - 2, 0.0)) << c.what;
         EXPECT_EQ(Eq(Of(pillar)[collisionSuccess], Of(shot)[id]), c.counts) << c.what;
         const bool strikes = c.counts && c.deals != 0;
         EXPECT_EQ(V(pillar, mSpeed), strikes ? 0.5 : 0.2) << c.what;
         EXPECT_EQ(V(pillar, mSpeed_Target), strikes ? 2 : 0) << c.what;
         EXPECT_EQ(V(pillar, isMoving), strikes ? 1 : 0) << c.what;
-        EXPECT_EQ(V(pillar, dingTime), strikes ? 0 : 40) << c.what;
+        EXPECT_EQ(V(pillar, dingTime), strikes ? 0 : 39) << c.what;
         auto sounds = CallsOf("sfx_Play");
         ASSERT_EQ(sounds.size(), strikes ? 1u : 0u) << c.what;
         if (strikes) EXPECT_EQ(sounds[0].args, (std::vector<double>{82, 80, 0})) << c.what;

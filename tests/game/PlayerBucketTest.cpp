@@ -731,7 +731,7 @@ TEST_F(PlayerBucket, DriftingWaterSetsTheSail) {
 
 // The bucket's drawing position and scale take the chaos jiggle and sizes,
 // and its parts are placed there; a missing part is skipped; a bucket
-// flagged for removal is placed first and then removed.
+// flagged for removal goes with its parts.
 TEST_F(PlayerBucket, PartsFollowTheBucketsDrawingValues) {
     Val b = Bucket(100, 80);
     Val back = Box(kPlain, 0, 0);
@@ -763,8 +763,8 @@ TEST_F(PlayerBucket, PartsFollowTheBucketsDrawingValues) {
     Of(b)[x] = 50;
     PlayerBatcherStep& last = Enter(batcher);
     last.FinalBucketPass();
-    EXPECT_EQ(V(back, x), 52);
     EXPECT_FALSE(Active(b));
+    EXPECT_FALSE(Active(back));  // the bucket's destroy takes its parts with it
     Leave();
 }
 
@@ -1430,13 +1430,14 @@ TEST_F(PlayerBucket, DryLandingEndsTheBatchersStep) {
     Of(order[0])[onGround] = 1;
     Of(order[0])[check_LANDING] = 1;
     Of(order[0])[state_SWIM_ID] = -4;
+    Of(b)[drawOffset_X] = -1234;  // the final bucket pass would place it at the bucket
     Step();
     EXPECT_EQ(Count("damage 1"), 1);
     EXPECT_EQ(Count("collide bucket 0 1"), 1);
     EXPECT_EQ(V(order[0], last_PosX), 0);  // the end of its own pass did not run either
     EXPECT_EQ(V(order[1], last_PosX), 0);
     EXPECT_EQ(Count("collide"), 0);
-    EXPECT_FALSE(frame->Has(b, drawOffset_X));  // the final bucket pass did not run
+    EXPECT_EQ(V(b, drawOffset_X), -1234);  // the final bucket pass did not run
     // Next frame, landed safely in water, every pass runs.
     Of(order[0])[state_SWIM_ID] = 1;
     Of(order[0])[check_LANDING] = 1;

@@ -64,9 +64,11 @@ TEST_F(Scenery, AStemShedsSeedsThatRiseSinkAndFade) {
     // The shedder sank a pixel and shed three seeds around and above it.
     EXPECT_EQ(V(shedder, y), 101);
     EXPECT_EQ(Count(a::oDandelion_Fluff), 3);
+    // Each seed is blown by its wind already in the frame it is shed.
     for (auto seed : frame->With(Obj(a::oDandelion_Fluff))) {
-        EXPECT_GE(Real(frame->self[x]), 30);
-        EXPECT_LE(Real(frame->self[x]), 50);
+        const double shedAt = Real(frame->self[x]) - Real(frame->self[windDir]);
+        EXPECT_GE(shedAt, 30 - 1e-9);
+        EXPECT_LE(shedAt, 50 + 1e-9);
     }
     // Particles off: nothing more is shed, and the shedder still sinks.
     global[g::option_Gameplay_Particles] = 0;
@@ -76,6 +78,8 @@ TEST_F(Scenery, AStemShedsSeedsThatRiseSinkAndFade) {
     EXPECT_EQ(Count(a::oDandelion_Fluff), 0);
 
     // One seed starting at -0.5 with no drift: it rises for 50 frames...
+    // (particles on again: with them off every seed goes at once)
+    global[g::option_Gameplay_Particles] = 1;
     frame->Call(fn::instance_destroy, shedder);
     Val seed = Create(10, 200, a::oDandelion_Fluff);
     Of(seed)[speed_V] = -0.5;
@@ -92,6 +96,11 @@ TEST_F(Scenery, AStemShedsSeedsThatRiseSinkAndFade) {
     EXPECT_NEAR(V(seed, image_xscale), 1.8, 1e-6);
     Step(8);
     EXPECT_TRUE(Active(seed));
+    // The frame that spends the alpha keeps the seed; the next one that
+    // finds it spent removes it.
+    Step();
+    ASSERT_TRUE(Active(seed));
+    EXPECT_NEAR(V(seed, image_alpha), 0, 1e-6);
     Step();
     EXPECT_FALSE(Active(seed));
 }

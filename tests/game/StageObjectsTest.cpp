@@ -239,6 +239,11 @@ TEST_F(StageObjects, BubblesRiseBelowTheEdgeWhileTheyLiveThenFade) {
         {"at the edge", 50, 5, true},
         {"above the edge", 20, 5, true},
     };
+    // A bubble made outside water is removed by its create event: a wide
+    // water body keeps these alive (its surface line is at -40).
+    Val water = Box(-100, -50, a::oWater);
+    Of(water)[image_xscale] = 20;
+    Of(water)[image_yscale] = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Val bubble = Create(10, c.y + 1, a::oBubble);
@@ -854,6 +859,9 @@ protected:
         Of(ray)[speed_H] = 1;
         Of(ray)[speed_V] = 0;
         Of(ray)[image_speed] = 1;
+        // Stand-in parts; the create's alarm that makes the real ones is
+        // stopped so they stay.
+        Of(ray)[names::alarm][0] = -1;
         for (kwl::Var* part : {&ear, &wing_front, &wing_back}) Of(ray)[*part] = Create(0, 0, a::pActor);
         return ray;
     }
@@ -989,6 +997,9 @@ protected:
         Of(piece)[ignoreDepth] = 0;
         Of(piece)[pathLength] = 0;
         Of(piece)[pathArray][0] = piece;
+        // Two marked entries in place of the stamp rows the create lays
+        // out, so a reversal shows in the first one.
+        Of(piece)[spriteArray] = -1;
         Of(piece)[spriteArray][1] = 2;
         Of(piece)[spriteArray][0] = 1;
         return piece;

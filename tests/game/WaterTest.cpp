@@ -418,9 +418,17 @@ TEST_F(Water, ALeafLandsOnTheWaterOrPassesBehindIt) {
     g_heard.clear();
     gametest::ScriptSwap state(set_State, Heard<kState>);
     global[g::leaf_LayerDepth] = 0;
+    global[g::option_Gameplay_Particles] = 1;  // with particles off the batcher removes every leaf
     Val body = Body(40, 100, 64, 48);
     Step();
+    // The values the batcher's leaf pass moves a leaf by: at rest, fully shown.
+    auto still = [&](const Val& l) {
+        for (kwl::Var* v : {&speed_H, &speed_V, &speedReduced}) Of(l)[*v] = 0;
+        Of(l)[startAlpha] = 1;
+        Of(l)[image_alpha] = 1;
+    };
     Val leaf = Actor(60, 100, a::pLeaf);
+    still(leaf);
     Of(leaf)[baseState] = 0;
     Of(leaf)[landingSprite] = Spr(kBox + 1);
     Of(leaf)[waterTimer] = 0;
@@ -435,6 +443,7 @@ TEST_F(Water, ALeafLandsOnTheWaterOrPassesBehindIt) {
     // Behind the leaf layer: it ends its travel instead.
     g_heard.clear();
     Val back = Actor(60, 100, a::pLeaf);
+    still(back);
     frame->Call(fn::instance_destroy, leaf);
     Of(back)[depth] = 10;
     Of(back)[baseState] = 0;
