@@ -84,8 +84,10 @@ KWL_EVENT(kwl_Object_pHelperStatue_Create_0) {
         self[drawAlpha] = 0;
         self[baseSprite] = self[sprite_index];
     }
+    // A player placed later in the room has not run its create yet: it rides
+    // nothing, and its mount variable does not exist to be read.
     for (auto player : With(Obj(pPlayer))) {
-        if (Eq(self[state_MOUNT_ID], Obj(kRivaza))) {
+        if (Has(self, state_MOUNT_ID) && Eq(self[state_MOUNT_ID], Obj(kRivaza))) {
             Call(fn::instance_activate_object, Obj(kRivazaLeftover));
             for (auto leftover : With(Obj(kRivazaLeftover))) Call(fn::instance_destroy);
             break;
