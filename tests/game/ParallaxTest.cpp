@@ -465,7 +465,7 @@ TEST_F(Parallax, LightningFlashesDipTheTime) {
     EXPECT_EQ(V(e, countdown), 0);
     // A screen transition holds the flash back.
     global[g::option_Gameplay_Flashes] = 1;
-    Create(0, 0, a::oGUI_ScreenTransition);
+    frame->Call(screenTransition, 10, 10, 3);  // made by the game's own creator
     Step();
     EXPECT_EQ(V(e, isFlashing), 0);
 }
