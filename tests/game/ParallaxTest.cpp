@@ -30,8 +30,13 @@ protected:
     // need a transition set up.
     game::PackageOptions Options() override {
         game::PackageOptions options = StageDraw::Options();
-        options.standIns["kwl_Object_oGUI_ScreenTransition_Create_0"] = "";
-        options.standIns["kwl_Object_oGUI_ScreenTransition_Step_1"] = "";
+        for (const char* routine :
+             {"kwl_Object_oGUI_ScreenTransition_Create_0", "kwl_Object_oGUI_ScreenTransition_Step_0",
+              "kwl_Object_oGUI_ScreenTransition_Step_1", "kwl_Object_oGUI_ScreenTransition_Step_2",
+              "kwl_Object_oGUI_ScreenTransition_Draw_64", "kwl_Object_oGUI_ScreenTransition_Other_4",
+              "kwl_Object_oGUI_ScreenTransition_Other_5", "kwl_Object_oGUI_ScreenTransition_Destroy_0"}) {
+            options.standIns[routine] = "";
+        }
         return options;
     }
     void SetUp() override {
@@ -465,7 +470,7 @@ TEST_F(Parallax, LightningFlashesDipTheTime) {
     EXPECT_EQ(V(e, countdown), 0);
     // A screen transition holds the flash back.
     global[g::option_Gameplay_Flashes] = 1;
-    frame->Call(screenTransition, 10, 10, 3);  // made by the game's own creator
+    Create(0, 0, a::oGUI_ScreenTransition);
     Step();
     EXPECT_EQ(V(e, isFlashing), 0);
 }
