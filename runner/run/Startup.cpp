@@ -312,6 +312,8 @@ void Runner_Reset() {
     // The built-in font keeps a texture of the table: it is made again on
     // its next use.
     Text_Finalise();
+    // The package's fonts and the textures they own.
+    Font_Finalise();
     GR_Texture_FreeAll();
     TimeLine_FreeAll();
     Particles_Shutdown();

@@ -20,6 +20,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/font/Font.h"
 #include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
@@ -164,6 +165,13 @@ TEST_F(GamePackage, ThePackageTheBuildWritesLoadsAndIsTheTablesPackage) {
     ASSERT_NE(CurrentRoom, nullptr);
     ASSERT_NE(CurrentRoom->activeHead, nullptr);
     EXPECT_EQ(CurrentRoom->activeHead->objectIndex, oSplashScreen);
+}
+
+TEST_F(GamePackage, AResetLetsThePackagesFontsGo) {
+    ASSERT_TRUE(Load(BuildPackage())) << console.text;
+    EXPECT_GT(Font_CountLive(), 0);
+    Runner_Reset();
+    EXPECT_EQ(Font_CountLive(), 0);
 }
 
 TEST_F(GamePackage, EveryAssetOfTheTableIsPresentWithItsNameKindParentAndEvents) {
