@@ -9,6 +9,15 @@
 // no rebinding row.
 const kwl::Global* MenuBindingArray(const kwl::In& key);
 
+// The pages' shared animation steps, on the menu's own variables: a jiggle
+// that flips sign and shrinks by `by` each step; a tiling offset kept within
+// one tile; the opening's countdown, then the box growing back to its size.
+// MenuPage_Unsquish tells whether the countdown has run out.
+void MenuPage_Decay(kwl::Frame& f, const kwl::Var& jiggle, double by);
+void MenuPage_Wrap(kwl::Frame& f, const kwl::Var& offset, const kwl::Var& distance);
+bool MenuPage_Unsquish(kwl::Frame& f, const kwl::Var& countdown, const kwl::Var& squishX, const kwl::Var& squishY,
+                       double stepX, double stepY);
+
 // Create: the page's variables and tables, its songs and their names.
 void MenuJukebox_Create(kwl::Frame& f);
 // Begin step, on a repeat step: the cursor moves and wraps.

@@ -118,14 +118,6 @@ void SetPt(kwl::Frame& f, int a, int b, const Val& x, const Val& y) {
     f.self[coordShift][a][b][0] = x;
     f.self[coordShift][a][b][1] = y;
 }
-void Decay(kwl::Frame& f, const kwl::Var& jiggle, double by) {
-    Val j = f.self[jiggle];
-    if (Ne(j, 0)) f.self[jiggle] = -(j - f.Call(fn::sign, j) * by);
-}
-void Wrap(kwl::Frame& f, const kwl::Var& offset, const kwl::Var& distance) {
-    Val o = f.self[offset];
-    if (Gt(f.Call(fn::abs, o), f.self[distance])) f.self[offset] = o - f.self[distance] * f.Call(fn::sign, o);
-}
 
 }  // namespace
 
@@ -169,10 +161,10 @@ void MenuFigures_Animate(kwl::Frame& f) {
     self[actionfiguresBGX] -= kScroll;
     self[actionfiguresBGY] += kScroll;
     if (Lt(self[actionfiguresBGAlpha], self[actionfiguresBGAlphaTarget])) self[actionfiguresBGAlpha] += kBackAlphaStep;
-    Decay(f, actionfiguresJiggleX, kJiggleDecay);
-    Decay(f, actionfiguresJiggleY, kJiggleDecay);
-    Decay(f, actionfigures_UnboxJiggleX, 1);
-    Decay(f, actionfigures_UnboxJiggleY, 1);
+    MenuPage_Decay(f, actionfiguresJiggleX, kJiggleDecay);
+    MenuPage_Decay(f, actionfiguresJiggleY, kJiggleDecay);
+    MenuPage_Decay(f, actionfigures_UnboxJiggleX, 1);
+    MenuPage_Decay(f, actionfigures_UnboxJiggleY, 1);
     Val front = self[actionfigures_UnboxOffsetY];
     if ((Ge(self[menuDepth], kPoses) || Ne(front, 0)) && Gt(front, kBoxOpen)) {
         self[actionfigures_UnboxOffsetY] -= kBoxFrontStep;
@@ -191,8 +183,8 @@ void MenuFigures_Animate(kwl::Frame& f) {
         }
         self[actionfiguresOffsetY] -= f.Call(fn::sign, self[actionfiguresOffsetY]) * kSlideYStep;
     }
-    Wrap(f, actionfiguresBGX, actionfiguresBGXDistance);
-    Wrap(f, actionfiguresBGY, actionfiguresBGYDistance);
+    MenuPage_Wrap(f, actionfiguresBGX, actionfiguresBGXDistance);
+    MenuPage_Wrap(f, actionfiguresBGY, actionfiguresBGYDistance);
 }
 
 namespace {

@@ -215,18 +215,6 @@ void MenuJukebox_Confirm(kwl::Frame& f) {
     }
 }
 
-namespace {
-// A tiling offset kept within one tile.
-void Wrap(kwl::Frame& f, const kwl::Var& offset, const kwl::Var& distance) {
-    Val o = f.self[offset];
-    if (Gt(f.Call(fn::abs, o) - f.self[distance], 0)) f.self[offset] = o - f.Call(fn::sign, o) * f.self[distance];
-}
-void Decay(kwl::Frame& f, const kwl::Var& jiggle) {
-    Val j = f.self[jiggle];
-    if (Ne(j, 0)) f.self[jiggle] = -(j - f.Call(fn::sign, j) * kJiggleDecay);
-}
-}  // namespace
-
 void MenuJukebox_Animate(kwl::Frame& f) {
     auto& self = f.self;
     self[jukeboxProgressFrame] += self[jukeboxProgressFramerate];
@@ -245,23 +233,15 @@ void MenuJukebox_Animate(kwl::Frame& f) {
     self[jukeboxBG2X] -= kScrollX;
     self[jukeboxBG2Y] += kScrollY;
     if (Lt(self[jukeboxBGAlpha], self[jukeboxBGAlphaTarget])) self[jukeboxBGAlpha] += kBackAlphaStep;
-    Decay(f, jukeboxJiggleX);
-    Decay(f, jukeboxJiggleY);
-    if (Ne(self[jukeboxCountdown], 0)) {
-        self[jukeboxCountdown] -= 1;
-    } else {
-        if (Lt(self[jukeboxSquishX], 1)) self[jukeboxSquishX] += kSquishXStep;
-        if (Gt(self[jukeboxSquishY], 1)) {
-            self[jukeboxSquishY] = 1;
-        } else if (Lt(self[jukeboxSquishY], 1)) {
-            self[jukeboxSquishY] += kSquishYStep;
-        }
+    MenuPage_Decay(f, jukeboxJiggleX, kJiggleDecay);
+    MenuPage_Decay(f, jukeboxJiggleY, kJiggleDecay);
+    if (MenuPage_Unsquish(f, jukeboxCountdown, jukeboxSquishX, jukeboxSquishY, kSquishXStep, kSquishYStep)) {
         self[jukeboxOffsetY] -= f.Call(fn::sign, self[jukeboxOffsetY]) * kSlideStep;
     }
-    Wrap(f, jukeboxBG1X, jukeboxBG1XDistance);
-    Wrap(f, jukeboxBG1Y, jukeboxBG1YDistance);
-    Wrap(f, jukeboxBG2X, jukeboxBG2XDistance);
-    Wrap(f, jukeboxBG2Y, jukeboxBG2YDistance);
+    MenuPage_Wrap(f, jukeboxBG1X, jukeboxBG1XDistance);
+    MenuPage_Wrap(f, jukeboxBG1Y, jukeboxBG1YDistance);
+    MenuPage_Wrap(f, jukeboxBG2X, jukeboxBG2XDistance);
+    MenuPage_Wrap(f, jukeboxBG2Y, jukeboxBG2YDistance);
 }
 
 void MenuJukebox_Layout(kwl::Frame& f) {

@@ -255,16 +255,6 @@ void MenuScoreboard_Confirm(kwl::Frame& f) {
     f.Call(menu_Scoreboard);
 }
 
-namespace {
-void Decay(kwl::Frame& f, const kwl::Var& jiggle) {
-    Val j = f.self[jiggle];
-    if (Ne(j, 0)) f.self[jiggle] = -(j - f.Call(fn::sign, j) * kJiggleDecay);
-}
-void Wrap(kwl::Frame& f, const kwl::Var& offset, const kwl::Var& distance) {
-    Val o = f.self[offset];
-    if (Gt(f.Call(fn::abs, o) - f.self[distance], 0)) f.self[offset] = o - f.Call(fn::sign, o) * f.self[distance];
-}
-}  // namespace
 
 void MenuScoreboard_Animate(kwl::Frame& f) {
     auto& self = f.self;
@@ -273,21 +263,13 @@ void MenuScoreboard_Animate(kwl::Frame& f) {
     self[scorecardBGX] += kScrollX;
     self[scorecardBGY] += kScrollY;
     if (Lt(self[scorecardBGAlpha], self[scorecardBGAlphaTarget])) self[scorecardBGAlpha] += kBackAlphaStep;
-    Decay(f, scorecardJiggleX);
-    Decay(f, scorecardJiggleY);
-    if (Ne(self[scorecardCountdown], 0)) {
-        self[scorecardCountdown] -= 1;
-    } else {
-        if (Lt(self[scorecardSquishX], 1)) self[scorecardSquishX] += kSquishXStep;
-        if (Gt(self[scorecardSquishY], 1)) {
-            self[scorecardSquishY] = 1;
-        } else if (Lt(self[scorecardSquishY], 1)) {
-            self[scorecardSquishY] += kSquishYStep;
-        }
+    MenuPage_Decay(f, scorecardJiggleX, kJiggleDecay);
+    MenuPage_Decay(f, scorecardJiggleY, kJiggleDecay);
+    if (MenuPage_Unsquish(f, scorecardCountdown, scorecardSquishX, scorecardSquishY, kSquishXStep, kSquishYStep)) {
         self[scorecardOffsetY] -= f.Call(fn::sign, self[scorecardOffsetY]) * kSlideStep;
     }
-    Wrap(f, scorecardBGX, scorecardBGXDistance);
-    Wrap(f, scorecardBGY, scorecardBGYDistance);
+    MenuPage_Wrap(f, scorecardBGX, scorecardBGXDistance);
+    MenuPage_Wrap(f, scorecardBGY, scorecardBGYDistance);
 }
 
 void MenuScoreboard_Layout(kwl::Frame& f) {
