@@ -31,57 +31,44 @@ void Shooter(kwl::Frame& f, int direction, int delay) {
 
 // ---- saws ----
 
-KWL_EVENT(kwl_Object_oLilSaw_Other_4) {
-    Call(fn::event_inherited);
-    Call(enemy_SpriteMatrix, 0);
-    Call(enemy_Vulnerabilities, undefined, 0);
-    global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
-    self[deflectsTurtle] = 1;
-    Hover(*this, undefined, undefined, undefined);
+namespace {
+
+// A free saw: the sprite table's first row, hurt by nothing that hurts the
+// player, not counted among the bonus's enemies, bouncing turtles off, hovering.
+void FreeSaw(kwl::Frame& f) {
+    f.Call(fn::event_inherited);
+    f.Call(enemy_SpriteMatrix, 0);
+    f.Call(enemy_Vulnerabilities, undefined, 0);
+    f.global[g::Bonus_Enemies] = f.global[g::Bonus_Enemies] - 1;
+    f.self[deflectsTurtle] = 1;
+    Hover(f, undefined, undefined, undefined);
 }
 
-// A floor saw placed upside down sits 3 lower.
-KWL_EVENT(kwl_Object_oLilSaw_Floor_Other_4) {
-    Call(fn::event_inherited);
-    Call(enemy_SpriteMatrix, 1);
-    if (Not(self[image_yscale])) {
-        self[y] = self[y] + 3;
-        self[origin_Y] = self[origin_Y] + 3;
+// A floor saw placed upside down sits `drop` lower.
+void FloorSaw(kwl::Frame& f, int drop) {
+    f.Call(fn::event_inherited);
+    f.Call(enemy_SpriteMatrix, 1);
+    if (Not(f.self[image_yscale])) {
+        f.self[y] = f.self[y] + drop;
+        f.self[origin_Y] = f.self[origin_Y] + drop;
     }
-    self[canRandomize] = 0;
+    f.self[canRandomize] = 0;
 }
 
-KWL_EVENT(kwl_Object_oLilSaw_Wall_Other_4) {
-    Call(fn::event_inherited);
-    Call(enemy_SpriteMatrix, 2);
-    self[canRandomize] = 0;
+void WallSaw(kwl::Frame& f) {
+    f.Call(fn::event_inherited);
+    f.Call(enemy_SpriteMatrix, 2);
+    f.self[canRandomize] = 0;
 }
 
-KWL_EVENT(kwl_Object_oBigSaw_Other_4) {
-    Call(fn::event_inherited);
-    Call(enemy_SpriteMatrix, 0);
-    Call(enemy_Vulnerabilities, undefined, 0);
-    global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
-    self[deflectsTurtle] = 1;
-    Hover(*this, undefined, undefined, undefined);
-}
+}  // namespace
 
-// A floor saw placed upside down sits 2 lower.
-KWL_EVENT(kwl_Object_oBigSaw_Floor_Other_4) {
-    Call(fn::event_inherited);
-    Call(enemy_SpriteMatrix, 1);
-    if (Not(self[image_yscale])) {
-        self[y] = self[y] + 2;
-        self[origin_Y] = self[origin_Y] + 2;
-    }
-    self[canRandomize] = 0;
-}
-
-KWL_EVENT(kwl_Object_oBigSaw_Wall_Other_4) {
-    Call(fn::event_inherited);
-    Call(enemy_SpriteMatrix, 2);
-    self[canRandomize] = 0;
-}
+KWL_EVENT(kwl_Object_oLilSaw_Other_4) { FreeSaw(*this); }
+KWL_EVENT(kwl_Object_oLilSaw_Floor_Other_4) { FloorSaw(*this, 3); }
+KWL_EVENT(kwl_Object_oLilSaw_Wall_Other_4) { WallSaw(*this); }
+KWL_EVENT(kwl_Object_oBigSaw_Other_4) { FreeSaw(*this); }
+KWL_EVENT(kwl_Object_oBigSaw_Floor_Other_4) { FloorSaw(*this, 2); }
+KWL_EVENT(kwl_Object_oBigSaw_Wall_Other_4) { WallSaw(*this); }
 
 // ---- flyers and floaters ----
 
