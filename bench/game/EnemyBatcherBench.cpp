@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/game/BenchBoot.h"
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
@@ -20,13 +21,6 @@
 #include "tools/pack/Pack.h"
 
 namespace a = game::assets;
-
-KWL_ROUTINE_NAMED(enemybench_InputGlobal, "enemybench_InputGlobal", 0) {
-    Val state = Struct();
-    state[on_steam_deck_] = false;
-    Return(state);
-}
-KWL_ROUTINE_NAMED(enemybench_ApplySetting, "enemybench_ApplySetting", 3) {}
 
 namespace {
 
@@ -53,39 +47,11 @@ std::vector<uint8_t> Package() {
 
 void BM_EnemyBatcherFrame(benchmark::State& state) {
     const bool withBatcher = state.range(0) != 0;
-    static bool initialised = false;
-    if (!initialised) {
-        Runner_InitSubsystems();
-        initialised = true;
-    }
-    char pattern[] = "/tmp/kw_enemybench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    setenv("XDG_DATA_HOME", pattern, 1);
     std::vector<uint8_t> package = Package();
+    // The boxes added to the families differ from the table's package.
     Runner_SetPackageCheck(nullptr);
-    Runner_Reset();
-    if (!Runner_LoadPackage(package.data(), package.size())) {
-        state.SkipWithError("the package did not load");
-        return;
-    }
-    Runner_StartGame();
-    if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-    {
-        kwl::Frame frame("enemybench", CurrentRoom->activeHead, CurrentRoom->activeHead);
-        kwl::Script& input = input_global_;
-        kwl::Script& settings = menu_ApplySetting;
-        KwlRoutine savedInput = input.routine, savedSettings = settings.routine;
-        input.routine = enemybench_InputGlobal;
-        settings.routine = enemybench_ApplySetting;
-        frame.Call(boot);
-        input.routine = savedInput;
-        settings.routine = savedSettings;
-    }
-    Room_End(false);
-    Room_Start(a::s1, false);
+    std::string saves;
+    if (!BenchBoot_StartStage(state, package, &saves)) return;
     kwl::GlobalScope global;
     global[g::view_X] = 0;
     global[g::view_Y] = 0;
@@ -127,9 +93,7 @@ void BM_EnemyBatcherFrame(benchmark::State& state) {
         DoAStep();
     }
     state.SetItemsProcessed(state.iterations() * kEnemies);
-    Room_End(false);
-    Runner_Reset();
-    std::filesystem::remove_all(pattern);
+    BenchBoot_End(saves);
 }
 BENCHMARK(BM_EnemyBatcherFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

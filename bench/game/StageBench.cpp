@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/BenchBoot.h"
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
@@ -20,13 +21,6 @@
 #include "runner/run/Startup.h"
 
 namespace a = game::assets;
-
-KWL_ROUTINE_NAMED(stagebench_InputGlobal, "stagebench_InputGlobal", 0) {
-    Val state = Struct();
-    state[on_steam_deck_] = false;
-    Return(state);
-}
-KWL_ROUTINE_NAMED(stagebench_ApplySetting, "stagebench_ApplySetting", 3) {}
 
 namespace {
 
@@ -43,42 +37,14 @@ void SetView(kwl::GlobalScope& global, double x, double y) {
 
 // The objects the stage is made of, in turn: enemies that spawn, crates,
 // actors of the object layer, collectibles, scenery marked in view.
-const int32_t kFamilies[] = {1184, 1182, 1170, 1179, 1228};
+const int32_t kFamilies[] = {a::pEnemy_1_Collision, a::pCrate, a::pActor, a::pCollectible,
+                             a::pScenery_CloudPlatform};
 
 void BM_StageFrame(benchmark::State& state) {
     const int instances = int(state.range(0));
-    static bool initialised = false;
-    if (!initialised) {
-        Runner_InitSubsystems();
-        initialised = true;
-    }
-    char pattern[] = "/tmp/kw_stagebench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    setenv("XDG_DATA_HOME", pattern, 1);
     std::vector<uint8_t> package = game::BuildPackage();
-    Runner_Reset();
-    if (!Runner_LoadPackage(package.data(), package.size())) {
-        state.SkipWithError("the package did not load");
-        return;
-    }
-    Runner_StartGame();
-    if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
-    {
-        kwl::Frame frame("stagebench", CurrentRoom->activeHead, CurrentRoom->activeHead);
-        kwl::Script& input = input_global_;
-        kwl::Script& settings = menu_ApplySetting;
-        KwlRoutine savedInput = input.routine, savedSettings = settings.routine;
-        input.routine = stagebench_InputGlobal;
-        settings.routine = stagebench_ApplySetting;
-        frame.Call(boot);
-        input.routine = savedInput;
-        settings.routine = savedSettings;
-    }
-    Room_End(false);
-    Room_Start(a::s1, false);
+    std::string saves;
+    if (!BenchBoot_StartStage(state, package, &saves)) return;
     kwl::GlobalScope global;
     SetView(global, 0, 0);
     global[g::frameCount_Room] = 0;
@@ -116,9 +82,7 @@ void BM_StageFrame(benchmark::State& state) {
         DoAStep();
     }
     state.SetItemsProcessed(state.iterations());
-    Room_End(false);
-    Runner_Reset();
-    std::filesystem::remove_all(pattern);
+    BenchBoot_End(saves);
 }
 BENCHMARK(BM_StageFrame)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
