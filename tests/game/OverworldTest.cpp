@@ -429,6 +429,34 @@ TEST_F(Overworld, CompanionWalksTheTokensTrailFourStepsBehind) {
     EXPECT_EQ(V(follower, drawOffset_X2), 7);
 }
 
+// The token fades back in a quarter a step once nothing hides it, and the
+// companion takes its transparency; the companion is drawn in front of the
+// token only while lower on the screen.
+TEST_F(Overworld, TokenFadesBackInAndTheCompanionFollowsItsAlphaAndDepth) {
+    Of(player)[hasCompanion] = 1;
+    Val walker = Create(300, 400, a::oOverworldPlayer);
+    Step(16);
+    Val follower = Of(walker)[companion];
+    ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, follower)));
+    Val hider = Create(300, 400, a::kTokenHider);
+    Of(hider)[sprite_index] = Spr(a::kSpriteTokenStand);
+    Of(walker)[image_alpha] = 0;
+    Step(3);
+    EXPECT_EQ(V(walker, image_alpha), 0);
+    frame->Call(fn::instance_destroy, hider);
+    for (double alpha : {0.25, 0.5, 0.75, 1.0, 1.0}) {
+        Step();
+        EXPECT_EQ(V(walker, image_alpha), alpha);
+        EXPECT_EQ(V(follower, image_alpha), alpha);
+    }
+    EXPECT_EQ(V(follower, depth), V(walker, depth) + 1);
+    Of(walker)[y] = 380;  // the companion, still at 400, is now lower
+    Step();
+    EXPECT_EQ(V(follower, y), 400);
+    EXPECT_EQ(V(follower, depth), V(walker, depth) - 1);
+    EXPECT_EQ(V(walker, sprite_Pose), 3);
+}
+
 // Who the token is and whether a companion comes, from the first player and
 // the moth mode.
 TEST_F(Overworld, FirstPlayerDecidesTheCharacterAndTheCompanion) {
