@@ -1,9 +1,33 @@
 // The overworld map stepped over whole frames on the stand-in package: the
 // token's walk between two markers over a straight piece, which only an
-// open path allows, and the entry into a stage from its marker.
+// open path allows, the entry into a stage from its marker, the token's
+// poses and its companion's trail, gates and world entry, and the map's
+// animated assets.
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "tests/game/CallRecord.h"
+#include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
+
+namespace {
+
+// Sounds the overworld played, as sfx(...) and menu(...) calls.
+std::vector<std::string>* g_owSounds = nullptr;
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(owtest_Sfx, "owtest_Sfx", 9) {
+    if (g_owSounds != nullptr) g_owSounds->push_back(gametest::DescribeCall("sfx", *this));
+}
+KWL_ROUTINE_NAMED(owtest_SoundMenu, "owtest_SoundMenu", 5) {
+    if (g_owSounds != nullptr) g_owSounds->push_back(gametest::DescribeCall("menu", *this));
+}
+// Texts queued for drawing, heard with the sounds.
+KWL_ROUTINE_NAMED(owtest_StoreText, "owtest_StoreText", 11) {
+    if (g_owSounds != nullptr) g_owSounds->push_back(gametest::DescribeCall("text", *this));
+}
 
 namespace {
 
@@ -11,6 +35,16 @@ namespace {
 // path from the first to the second, keyed by the first marker's stage.
 class Overworld : public Stage {
 protected:
+    // The stage manager is a bare holder of the totals the gates read and
+    // the host of the sounds the map plays.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        for (const char* event : {"Alarm_0", "Alarm_1", "Alarm_10", "Alarm_11", "Alarm_2", "Alarm_3", "Alarm_4", "Alarm_9", "Create_0",
+                                  "Draw_0", "Draw_64", "Draw_73", "Draw_75", "Other_5", "Step_0", "Step_1", "Step_2"}) {
+            options.standIns[std::string("kwl_Object_oStage_") + event] = "";
+        }
+        return options;
+    }
     void SetUp() override {
         Stage::SetUp();
         if (HasFatalFailure()) return;
@@ -29,6 +63,21 @@ protected:
         for (auto panel : frame->With(Obj(a::oGUI_Overworld))) frame->self[stageUnlock] = 0;
         player = Player(0, 300, 1);
         Of(player)[act_Confirm_Hold] = 0;
+        Of(player)[isTurtle] = 0;
+        g_owSounds = &sounds;
+        swaps.push_back(std::make_unique<gametest::ScriptSwap>(sfx_Play, owtest_Sfx));
+        swaps.push_back(std::make_unique<gametest::ScriptSwap>(sound_Menu, owtest_SoundMenu));
+        swaps.push_back(std::make_unique<gametest::ScriptSwap>(store_Text, owtest_StoreText));
+    }
+    void TearDown() override {
+        swaps.clear();
+        g_owSounds = nullptr;
+        Stage::TearDown();
+    }
+    size_t Heard(const std::string& call) const { return size_t(std::count(sounds.begin(), sounds.end(), call)); }
+    double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
+    void Perform(const Val& inst, int type, int number) {
+        for (auto each : frame->With(inst)) frame->Call(fn::event_perform, type, number);
     }
     // Lays out the map: marker, two straight pieces, marker, each overlapping
     // the next. The first marker leads to stage 1 (room s1), the second to
@@ -63,6 +112,8 @@ protected:
     Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
 
     Val player, first, piece, next, second, token;
+    std::vector<std::string> sounds;
+    std::vector<std::unique_ptr<gametest::ScriptSwap>> swaps;
 };
 
 TEST_F(Overworld, ClearedStageOpensItsPathAndTheTokenWalksIt) {
@@ -93,11 +144,14 @@ TEST_F(Overworld, ClearedStageOpensItsPathAndTheTokenWalksIt) {
     EXPECT_EQ(V(first, isActive), 0);
     EXPECT_EQ(G(g::stageNumber), 5);
 
-    // And back again.
+    // And back again. The token arrives facing left, and the stand-in's
+    // sprites have their origin at the top-left corner, so its flipped mask
+    // leaves the marker's box in that frame and the marker lets the HUD go
+    // at once; the stage it arrived at stays published.
     Press(act_Menu_Left);
     ASSERT_GT(UntilResting(60), 0);
     EXPECT_EQ(V(token, x), 102);
-    EXPECT_EQ(V(first, isActive), 1);
+    EXPECT_EQ(G(g::stageNumber), 1);
 }
 
 TEST_F(Overworld, LockedOrMissingPathsLeaveTheTokenOnItsNode) {
@@ -117,6 +171,7 @@ TEST_F(Overworld, LockedOrMissingPathsLeaveTheTokenOnItsNode) {
 }
 
 TEST_F(Overworld, ConfirmOnAMarkerEntersItsStageAfter36Frames) {
+    Create(0, 0, a::oStage);
     Map();
     ASSERT_GT(UntilResting(40), 0);
     Step(20);  // past the room-start cooldown of the confirm
@@ -125,8 +180,12 @@ TEST_F(Overworld, ConfirmOnAMarkerEntersItsStageAfter36Frames) {
     Of(player)[act_Confirm_Hold] = 0;
     // Confirmed in the begin step, taken by the marker in the same frame.
     EXPECT_EQ(V(token, isActive), 2);
-    EXPECT_EQ(V(token, enteringStage), 1);
+    EXPECT_EQ(V(token, enteringStage), 2);
     EXPECT_EQ(V(first, enteringStage), 2);
+    // The entry pose, for the rest of the visit.
+    EXPECT_EQ(V(token, sprite_Pose), 4);
+    EXPECT_TRUE(Eq(Of(token)[sprite_index], Spr(a::kSpriteTokenEnter)));
+    EXPECT_EQ(Heard("sfx(191,100,0)"), size_t(1));
     Step(33);
     EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition))), 0);
     Step();
@@ -299,6 +358,301 @@ TEST_F(Overworld, SwitchFiresOnceAndNotWhileTheTokenEntersTheWorld) {
     EXPECT_TRUE(Eq(Of(Obj(a::oGUI_ScreenTransition))[warp], Rm(a::s5)));
     Step(3);
     EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oGUI_ScreenTransition))), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The first player's companion walks the token's trail four steps behind:
+// walking right the token faces right and is drawn ahead, the companion
+// behind; at rest on the far marker the two spread to the wider bound.
+TEST_F(Overworld, CompanionWalksTheTokensTrailFourStepsBehind) {
+    global[g::array_StageClears][0] = 1;
+    Of(player)[hasCompanion] = 1;
+    Map();
+    ASSERT_GT(UntilResting(40), 0);
+    Step(2);  // the companion comes 14 steps after the token
+    Val follower = Of(token)[companion];
+    ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, follower)));
+    EXPECT_EQ(V(follower, sprite_Character), 1);  // the other character
+    Step(20);
+    // Placed from (-1, -1), the token counts as having moved right: it
+    // rests on the right of the pair.
+    EXPECT_EQ(V(token, drawOffset_X2), 7);
+    EXPECT_EQ(V(follower, drawOffset_X2), -7);
+
+    std::vector<double> tokenX, followerX;
+    Of(player)[act_Menu_Right] = 1;
+    Step();
+    Of(player)[act_Menu_Right] = 0;
+    bool walkedSideways = false;
+    double widest = 0;
+    for (int n = 0; n < 60 && !IsTrue(Of(token)[inputs]); ++n) {
+        tokenX.push_back(V(token, x));
+        followerX.push_back(V(follower, x));
+        if (V(token, sprite_Pose) == 1) {
+            walkedSideways = true;
+            EXPECT_EQ(V(token, image_xscale), 1);
+            EXPECT_TRUE(Eq(Of(token)[sprite_index], Spr(a::kSpriteTokenSide)));
+        }
+        if (n > 10) widest = std::max(widest, V(token, drawOffset_X2));
+        EXPECT_EQ(V(token, drawOffset_X), V(token, x) + V(token, drawOffset_X2));
+        Step();
+    }
+    ASSERT_GT(tokenX.size(), size_t(8));
+    EXPECT_TRUE(walkedSideways);
+    for (size_t n = 4; n < tokenX.size(); ++n) EXPECT_EQ(followerX[n], tokenX[n - 4]) << n;
+    EXPECT_LE(widest, 4);  // the bound narrows to 4 while walking sideways
+    EXPECT_EQ(V(follower, depth), V(token, depth) + 1);  // level with it: behind
+
+    Step(40);
+    EXPECT_EQ(V(follower, x), 144);
+    EXPECT_EQ(V(token, sprite_Pose), 0);
+    EXPECT_EQ(V(token, drawOffset_X2), 7);
+    EXPECT_EQ(V(follower, drawOffset_X2), -7);
+    // The player characters stay hidden just under the token.
+    EXPECT_EQ(V(player, x), 144);
+    EXPECT_EQ(V(player, y), 105);
+    EXPECT_FALSE(IsTrue(Of(player)[visible]));
+
+    // Walking left the token faces left; at rest it faces right again.
+    Of(player)[act_Menu_Left] = 1;
+    Step();
+    Of(player)[act_Menu_Left] = 0;
+    Step(3);
+    EXPECT_EQ(V(token, image_xscale), -1);
+    ASSERT_GT(UntilResting(60), 0);
+    Step(40);
+    EXPECT_EQ(V(token, image_xscale), 1);
+    EXPECT_EQ(V(token, drawOffset_X2), -7);
+    EXPECT_EQ(V(follower, drawOffset_X2), 7);
+}
+
+// The token fades back in a quarter a step once nothing hides it, and the
+// companion takes its transparency; the companion is drawn in front of the
+// token only while lower on the screen.
+TEST_F(Overworld, TokenFadesBackInAndTheCompanionFollowsItsAlphaAndDepth) {
+    Of(player)[hasCompanion] = 1;
+    Val walker = Create(300, 400, a::oOverworldPlayer);
+    Step(16);
+    Val follower = Of(walker)[companion];
+    ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, follower)));
+    Val hider = Create(300, 400, a::kTokenHider);
+    Of(hider)[sprite_index] = Spr(a::kSpriteTokenStand);
+    Of(walker)[image_alpha] = 0;
+    Step(3);
+    EXPECT_EQ(V(walker, image_alpha), 0);
+    frame->Call(fn::instance_destroy, hider);
+    for (double alpha : {0.25, 0.5, 0.75, 1.0, 1.0}) {
+        Step();
+        EXPECT_EQ(V(walker, image_alpha), alpha);
+        EXPECT_EQ(V(follower, image_alpha), alpha);
+    }
+    EXPECT_EQ(V(follower, depth), V(walker, depth) + 1);
+    Of(walker)[y] = 380;  // the companion, still at 400, is now lower
+    Step();
+    EXPECT_EQ(V(follower, y), 400);
+    EXPECT_EQ(V(follower, depth), V(walker, depth) - 1);
+    EXPECT_EQ(V(walker, sprite_Pose), 3);
+}
+
+// Who the token is and whether a companion comes, from the first player and
+// the moth mode.
+TEST_F(Overworld, FirstPlayerDecidesTheCharacterAndTheCompanion) {
+    struct Case {
+        double moth, turtle, hasCompanion;
+        double character, speed;
+        bool follows;
+    } cases[] = {
+        {0, 0, 1, 0, 3.5, true},
+        {0, 1, 1, 1, 3.5, true},
+        {0, 1, 0, 1, 3.5, false},
+        {1, 0, 1, 2, 4, false},
+    };
+    double column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(column);
+        global[g::mothMode][0] = c.moth;
+        Of(player)[isTurtle] = c.turtle;
+        Of(player)[hasCompanion] = c.hasCompanion;
+        Val walker = Create(column += 60, 400, a::oOverworldPlayer);
+        Step(16);
+        EXPECT_EQ(V(walker, sprite_Character), c.character);
+        EXPECT_EQ(V(walker, spd), c.speed);
+        Val follower = Of(walker)[companion];
+        EXPECT_EQ(IsTrue(frame->Call(fn::instance_exists, follower)), c.follows);
+        if (c.follows) {
+            EXPECT_EQ(V(follower, sprite_Character), c.character == 0 ? 1 : 0);
+            EXPECT_TRUE(Eq(Of(follower)[spriteArray][1][0], Spr(a::kSpriteTokenTurtleStand)));
+        }
+        frame->Call(fn::instance_destroy, walker);
+        if (c.follows) frame->Call(fn::instance_destroy, follower);
+    }
+}
+
+// A gate marker: the count and requirement under the token, shown after 24
+// frames on it; a confirm below the requirement is refused once per lock,
+// at or above it the gate opens its path.
+TEST_F(Overworld, GateShowsItsCountAndOpensOnlyAtItsRequirement) {
+    struct Case {
+        double event;
+        kwl::Global* sun;
+        kwl::Var* total;
+        double count;
+        bool opens;
+        const char* label;
+        int32_t icon;
+    } cases[] = {
+        {5, nullptr, &total_CometCoins, 39, false, "39/40", a::kSpriteGateIconComets},
+        {5, nullptr, &total_CometCoins, 40, true, "40/40", a::kSpriteGateIconComets},
+        {6, nullptr, &total_MoonCoins, 98, false, "98/99", a::kSpriteGateIconMoons},
+        {6, nullptr, &total_MoonCoins, 99, true, "99/99", a::kSpriteGateIconMoons},
+        {7, &g::collected_SunCoin, nullptr, 0, false, "0/1", a::kSpriteGateIconSun},
+        {7, &g::collected_SunCoin, nullptr, 1, true, "1/1", a::kSpriteGateIconSun},
+    };
+    Val manager = Create(0, 0, a::oStage);
+    double row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        sounds.clear();
+        for (int e = 5; e <= 7; ++e) global[g::array_Events][e] = 0;
+        Of(manager)[total_CometCoins] = 0;
+        Of(manager)[total_MoonCoins] = 0;
+        global[g::collected_SunCoin] = 0;
+        if (c.total != nullptr) Of(manager)[*c.total] = c.count;
+        if (c.sun != nullptr) global[*c.sun] = c.count;
+
+        const double y = row += 60;
+        Val gate = Create(102, y, a::oOverworldPath_Marker);
+        Of(gate)[target_Room] = Rm(a::w2);
+        Of(gate)[gameEvent] = c.event;
+        Val start = Create(116, y, a::oOverworldPath_Straight_LR);
+        Of(start)[isStart] = 1;
+        Val walker = Create(102, y, a::oOverworldPlayer);
+        global[g::frameCount_Room] = 10;
+        Step(12);
+        // Resting on the gate: nothing shows for 23 frames, then the label.
+        for (int n = 0; n < 40 && !IsTrue(Of(walker)[inputs]); ++n) Step();
+        ASSERT_TRUE(IsTrue(Of(walker)[inputs]));
+        const double shown = V(gate, cooldown_Gate);
+        Step(int(24 - shown) - 1);
+        EXPECT_EQ(V(gate, cooldown_Gate), 23);
+        auto labels = [&] {
+            return std::count_if(sounds.begin(), sounds.end(), [](const std::string& s) { return s.rfind("text(", 0) == 0; });
+        };
+        EXPECT_EQ(labels(), 0);
+        Step();
+        EXPECT_EQ(V(gate, cooldown_Gate), 24);
+        EXPECT_EQ(labels(), 1);
+        Val label = Of(gate)[tGate];
+        ASSERT_EQ(Value_Kind(label.get()), VALUE_STRING);
+        EXPECT_STREQ(Value_GetText(label.get()), c.label);
+        EXPECT_TRUE(Eq(Of(gate)[tIcon], Spr(c.icon)));
+        EXPECT_EQ(V(gate, fColour), c.opens ? 5752309 : 7763681);
+        EXPECT_EQ(V(gate, drawOffset_Y), y - 20);
+
+        // A confirm held for five frames, then a second press: the gate takes
+        // both; a refusal sounds once per press, as the lock stays up while
+        // the button is held.
+        Of(player)[act_Confirm_Hold] = 1;
+        for (int n = 0; n < 5; ++n) {
+            Step();
+            EXPECT_EQ(V(walker, isActive), 0);
+        }
+        Of(player)[act_Confirm_Hold] = 0;
+        Step();
+        Of(player)[act_Confirm_Hold] = 1;
+        Step();
+        Of(player)[act_Confirm_Hold] = 0;
+        EXPECT_EQ(V(walker, isActive), 0);
+        if (c.opens) {
+            EXPECT_EQ(V(gate, thisEvent), c.event);
+            EXPECT_EQ(V(gate, activated_Gate), 1);
+            EXPECT_EQ(V(start, processed), 1);
+            EXPECT_EQ(Heard("menu(367,u,u,1123,u)"), size_t(0));
+        } else {
+            EXPECT_EQ(V(gate, activated_Gate), 0);
+            EXPECT_EQ(V(start, processed), 0);
+            EXPECT_EQ(Heard("menu(367,u,u,1123,u)"), size_t(2));
+        }
+        // Leaving the gate starts the delay over.
+        Of(walker)[x] = 500;
+        Step();
+        EXPECT_EQ(V(gate, cooldown_Gate), 0);
+        for (Val each : {gate, start, walker}) frame->Call(fn::instance_destroy, each);
+        for (auto panel : frame->With(Obj(a::oGUI_Overworld))) frame->self[stageUnlock] = 0;
+        global[g::cutscene] = 0;
+        global[g::cutscene_Cinematic] = 0;
+    }
+}
+
+// A marker outside the room walks the token into the world for the room's
+// first 90 frames, then brings the nearest follower onto it; no walk-in,
+// gate or entry happens there.
+TEST_F(Overworld, WorldEntryMarkerWalksTheTokenInThenBringsTheNearestFollower) {
+    Val edge = Create(-40, 100, a::oOverworldPath_Marker);
+    Of(edge)[target_Room] = Rm(a::s1);
+    Val walker = Create(-40, 100, a::oOverworldPlayer);
+    Val far = Create(300, 100, a::kWorldEntryFollower);
+    Val near = Create(200, 100, a::kWorldEntryFollower);
+    global[g::overworldMode][3] = 1;
+    global[g::frameCount_Room] = 20;
+    Step();
+    EXPECT_EQ(V(walker, enteringWorld), 1);
+    EXPECT_EQ(Real(global[g::overworldMode][3]), 0);
+    global[g::frameCount_Room] = 90;
+    Step();
+    EXPECT_EQ(V(walker, enteringWorld), 0);
+    EXPECT_EQ(V(near, x), -40);
+    EXPECT_EQ(V(far, x), 300);
+    Step(20);
+    EXPECT_EQ(V(edge, isActive), 0);
+    EXPECT_FALSE(IsTrue(Of(walker)[inputs]));
+}
+
+// The map's decorations: the parent's starting frame by position, the moth
+// hut's range of frames by its hut row and the first hut's stage, and the
+// bobbing asset's offsets.
+TEST_F(Overworld, MapAssetsStartOutOfStepHutsShowTheirStateAndTheBobberDrifts) {
+    Val plain = Create(16, 8, a::pOverworldAsset);
+    EXPECT_EQ(V(plain, image_index), 4);
+
+    struct Case {
+        int32_t hut;
+        double filled, needed, clear7;
+        double low, high;  // the frames it keeps to
+    } cases[] = {
+        {a::kMothHutMarker1, 5, 5, 0, 1, 3},  // active: loops 1 to 3
+        {a::kMothHutMarker1, 5, 5, 1, 5, 7},  // after stage 7: 5 to 7
+        {a::kMothHutMarker1, 0, 5, 0, 0, 0},  // inactive: holds frame 0
+        {a::kMothHutMarker1, 0, 5, 1, 4, 4},  // or 4 after the clear
+        {a::kMothHutMarker2, 0, 5, 1, 0, 0},  // other huts ignore the clear
+        {a::kMothHutMarker2, 6, 5, 1, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hut) + " " + std::to_string(c.filled) + " " + std::to_string(c.clear7));
+        const int row = c.hut == a::kMothHutMarker1 ? 0 : 1;
+        global[g::array_MothHut][row][0] = c.filled;
+        global[g::array_MothHut][row][1] = c.needed;
+        global[g::array_StageClears][12] = c.clear7;
+        Val hut = Create(40, 40, c.hut);
+        Of(hut)[sprite_index] = Spr(a::sCheckpoint_Open);  // eight frames
+        Perform(hut, 0, 0);
+        EXPECT_EQ(V(hut, length), c.hut == a::kMothHutMarker1 ? 4 : 8);
+        for (int n = 0; n < 20; ++n) {
+            Step();
+            EXPECT_GE(V(hut, image_index), c.low);
+            EXPECT_LT(V(hut, image_index), c.high + 1);
+        }
+        frame->Call(fn::instance_destroy, hut);
+    }
+
+    Val bobber = Create(100, 50, a::oOverworldAsset_W4_BV);
+    global[g::frameCount_WithoutPauses] = 0;
+    Perform(bobber, 3, 0);
+    EXPECT_EQ(V(bobber, drawOffset_X), 99);
+    EXPECT_EQ(V(bobber, drawOffset_Y), 50);
 }
 
 }  // namespace

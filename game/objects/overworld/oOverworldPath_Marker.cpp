@@ -3,7 +3,9 @@
 // stage from its target room, keys the start pieces of the paths that leave
 // it and opens the paths whose stage has been cleared; it stops the token
 // that walks onto it, publishes its stage to the HUD, and on a confirm plays
-// the entry and, 36 frames later, warps to its target room.
+// the entry and, 36 frames later, warps to its target room. A gate marker
+// shows its collectible count and opens on a confirm once the count is
+// reached; a marker outside the room walks the token into the world.
 #include <cmath>
 
 #include "game/assets/Assets.h"
@@ -27,6 +29,11 @@ using game::assets::kSpriteMarkerPacifistMark;
 using game::assets::kSpriteMarkerSecretExit;
 using game::assets::kSpriteMarkerSpecial;
 using game::assets::kSpriteOverworldMarker;
+using game::assets::kSoundRefusal;
+using game::assets::kSpriteGateIconComets;
+using game::assets::kSpriteGateIconMoons;
+using game::assets::kSpriteGateIconSun;
+using game::assets::kWorldEntryFollower;
 using game::assets::oMusic;
 using game::assets::kSoundMenuOpen;
 using game::assets::kSpriteTransition;
@@ -56,6 +63,27 @@ constexpr int kMoonSlots = 5;
 constexpr double kLastMarkedStage = 60;
 // The stage slot whose completion also needs the sun coin.
 constexpr double kSunStageSlot = 58;
+
+// What each gate counts: the stage manager's total (none: the sun coin),
+// how many it needs, the label's suffix and the icon.
+struct GateCount {
+    double event;
+    kwl::Var* total;
+    double needed;
+    kwl::Var* suffix;
+    int32_t icon;
+};
+const GateCount kGateCounts[] = {
+    {5, &total_CometCoins, 40, &tComets, kSpriteGateIconComets},
+    {6, &total_MoonCoins, 99, &tMoons, kSpriteGateIconMoons},
+    {7, nullptr, 1, &tSun, kSpriteGateIconSun},
+};
+// The label's colour once the gate's requirement is met.
+constexpr double kLabelMetColour = 5752309;
+// Frames of a room during which a world-entry marker walks the token off.
+constexpr double kWorldEntryFrames = 90;
+// Further than any follower can be from the token.
+constexpr double kFarAway = 9999;
 
 // Frames from the confirmation to the screen transition.
 constexpr double kEntryFrames = 36;
@@ -244,12 +272,85 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Alarm_0) {
 
 KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
     if (IsTrue(global[g::pause_All])) return;
+    Val marker = self[id];
     const double markerX = ToReal(self[x]);
     const double markerY = ToReal(self[y]);
     Val markerStage = self[stage];
-    for (auto token : With(other[id])) self[enteringWorld] = 0;
+
+    // A marker outside the room is where the token enters the world: for the
+    // room's first frames the token walks off by itself, and at the end of
+    // them the nearest follower is brought onto it.
+    if (IsTrue(Call(outOfBounds, undefined, 1))) {
+        for (auto token : With(other[id])) {
+            if (Lt(global[g::frameCount_Room], kWorldEntryFrames)) self[enteringWorld] = 1;
+            if (Eq(global[g::frameCount_Room], kWorldEntryFrames)) {
+                self[enteringWorld] = 0;
+                Val tokenId = self[id];
+                double best = kFarAway;
+                Val nearest = kNone;
+                for (auto follower : With(Obj(kWorldEntryFollower))) {
+                    const double distance = ToReal(Call(fn::distance_to_object, tokenId));
+                    if (distance < best) {
+                        best = distance;
+                        nearest = self[id];
+                    }
+                }
+                if (Ne(nearest, kNone)) {
+                    Of(nearest)[x] = self[x];
+                    Of(nearest)[y] = self[y];
+                }
+            }
+        }
+        global[g::overworldMode][3] = 0;
+        return;
+    }
+
+    for (auto token : With(other[id])) {
+        self[enteringWorld] = 0;
+        if (Eq(Of(marker)[gameEvent], -1)) break;
+        // A gate: its count and whether it reaches the requirement.
+        bool met = false;
+        Val kind = Of(marker)[gameEvent];
+        for (const GateCount& gate : kGateCounts) {
+            if (!Eq(kind, gate.event)) continue;
+            if (gate.total != nullptr) {
+                for (auto manager : With(Obj(oStage))) {
+                    Val count = self[*gate.total];
+                    met = Ge(count, gate.needed);
+                    Of(marker)[tGate] = Call(fn::string, "{0}{1}"_s, count, Of(marker)[*gate.suffix]);
+                }
+            } else {
+                met = IsTrue(global[g::collected_SunCoin]);
+                for (auto manager : With(Obj(oStage))) {
+                    Of(marker)[tGate] = Call(fn::string, "{0}{1}"_s, global[g::collected_SunCoin], Of(marker)[*gate.suffix]);
+                }
+            }
+            Of(marker)[tIcon] = Spr(gate.icon);
+        }
+        if (IsTrue(self[isActive])) {
+            if (met) {
+                Of(marker)[thisEvent] = Of(marker)[gameEvent];
+                for (auto gateMarker : With(marker)) Call(fn::event_perform, 2, 0);
+            } else {
+                // The press that confirmed has already raised the token's
+                // lock in its begin step, and a held button confirms only
+                // once, so every confirmation that reaches the gate is a new
+                // press: each one is refused aloud.
+                self[hold_Confirm_Lock] = 1;
+                Call(sound_Menu, Snd(kSoundRefusal), undefined, undefined, Obj(oStage), undefined);
+            }
+        } else {
+            if (met) Of(marker)[fColour] = kLabelMetColour;
+            Of(marker)[cooldown_Gate] = Call(fn::clamp, ToReal(Of(marker)[cooldown_Gate]) + 1, 0, Of(marker)[cooldown_GateMax]);
+        }
+        // A gate always takes the confirmation.
+        self[isActive] = 0;
+    }
+
     Val state = Of(other[id])[isActive];
     if (Eq(state, 0)) {
+        // The walk-in: once the token's path has ended here, it is drawn
+        // onto the marker half a step a frame, each axis on its own.
         Val token = other[id];
         if (Ne(Of(token)[path_position], 1)) return;
         int reached = 0;
@@ -316,6 +417,30 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Step_2) {
         self[isActive] = 0;
         global[g::HUD_StageNumber] = 0;
     }
+
+    // The gate label: placed over the marker in the GUI, queued once the
+    // token has stood on the unopened gate long enough, and started over as
+    // soon as the token leaves.
+    if (Ne(self[cooldown_Gate], 0)) {
+        self[drawOffset_X] = ToReal(self[x]) - ToReal(global[g::view_X]);
+        self[drawOffset_Y] = ToReal(self[y]) - 20 - ToReal(global[g::view_Y]);
+        self[drawOffset_X2] = self[drawOffset_X];
+        self[drawOffset_Y2] = ToReal(self[drawOffset_Y]) - 2.5;
+        if (Not(global[g::array_Events][self[gameEvent]]) && IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oOverworldPlayer)))) {
+            if (Ge(self[cooldown_Gate], self[cooldown_GateMax])) {
+                Val font = Call(font_Set, 1, undefined);
+                Call(store_Text, self[drawOffset_X], self[drawOffset_Y], self[tGate], font, self[fColour], 1, undefined, undefined, undefined, undefined,
+                     64);
+                const double textWidth = ToReal(Call(fn::string_length, self[tGate])) * ToReal(global[g::fontParameters][font][1]);
+                self[drawOffset_X2] = ToReal(self[drawOffset_X]) - textWidth * 0.5 - 8;
+            }
+        } else {
+            self[cooldown_Gate] = 0;
+        }
+    }
+
+    // The stage entry: the screen transition starts once, 36 frames after
+    // the confirmation, and records where the player comes back to.
     if (Eq(self[enteringStage], 0)) return;
     self[enteringStage] += 1;
     if (Ne(self[enteringStage], kEntryFrames)) return;
@@ -349,4 +474,11 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Other_5) {
 KWL_EVENT(kwl_Object_oOverworldPath_Marker_Draw_73) {
     if (IsTrue(self[drawBroke])) Call(fn::draw_sprite, Spr(kSpriteMarkerBrokeMark), self[image_index], self[x], self[y]);
     if (IsTrue(self[drawPacifist])) Call(fn::draw_sprite, Spr(kSpriteMarkerPacifistMark), self[image_index], self[x], self[y]);
+}
+
+// The gate's icon, beside the label the end step queued.
+KWL_EVENT(kwl_Object_oOverworldPath_Marker_Draw_64) {
+    if (Ge(self[cooldown_Gate], self[cooldown_GateMax])) {
+        Call(fn::draw_sprite, self[tIcon], global[g::frame_Coin], self[drawOffset_X2], self[drawOffset_Y2]);
+    }
 }

@@ -3,7 +3,11 @@
 // played, at the return position of a screen transition, or at the start
 // instance of the room it came from), and its begin step turns a direction
 // press into the first path of a walk, or a confirm press into a request
-// that the marker under it takes.
+// that the marker under it takes. Its end step sets the pose, plays the
+// stage entry, spreads it and its companion side by side and feeds the
+// companion the trail it walks four steps behind.
+#include <cmath>
+
 #include "game/assets/Assets.h"
 #include "game/objects/overworld/Overworld.h"
 
@@ -31,7 +35,14 @@ using game::assets::kSpriteTokenTurtleSide;
 using game::assets::kSpriteTokenTurtleStand;
 using game::assets::kSpriteTokenTurtleUp;
 using game::assets::kSpriteTokenUp;
+using game::assets::kSoundTokenEnter;
+using game::assets::kSoundTokenMothEnter;
+using game::assets::kSoundTokenTurtleEnter;
+using game::assets::kSpriteTokenMask;
+using game::assets::kTokenHider;
 using game::assets::oCamera;
+using game::assets::oOverworldCompanion;
+using game::assets::oStage;
 using game::assets::oGUI_ScreenTransition;
 using game::assets::oOverworldPath_Marker;
 using game::assets::oOverworldPath_Straight_LR;
@@ -85,6 +96,17 @@ constexpr double kFirstMapStart = 132534;
 
 // A press count that stands for a confirm.
 constexpr double kConfirm = 9999;
+
+// The sound each character makes as the stage entry begins.
+constexpr int32_t kEntrySounds[3] = {kSoundTokenEnter, kSoundTokenTurtleEnter, kSoundTokenMothEnter};
+// The pose a stage entry shows.
+constexpr double kPoseEnter = 4;
+// The bounds of the horizontal draw offsets: narrower while walking
+// sideways, wider at rest.
+constexpr double kOffsetMin = 4;
+constexpr double kOffsetMax = 7;
+// The steps the spreading goes on after a horizontal move.
+constexpr double kSpreadSteps = 4;
 
 }  // namespace
 
@@ -255,4 +277,155 @@ KWL_EVENT(kwl_Object_oOverworldPlayer_Step_1) {
             break;
         }
     }
+}
+
+// The first player's character decides the token's row of poses, and its
+// companion, when it has one, follows the token from here on.
+KWL_EVENT(kwl_Object_oOverworldPlayer_Alarm_1) {
+    bool wanted = false;
+    Val character = self[sprite_Character];
+    for (auto player : With(Obj(pPlayer))) {
+        if (Not(self[isPlayer])) continue;
+        character = self[isTurtle];
+        wanted = IsTrue(self[hasCompanion]);
+        break;
+    }
+    self[sprite_Character] = character;
+    if (wanted) {
+        self[companion] = Call(fn::instance_create_depth, self[x], self[y], ToReal(self[depth]) + 1, Obj(oOverworldCompanion));
+        Val token = self[id];
+        for (auto follower : With(self[companion])) {
+            self[sprite_Character] = Eq(Of(token)[sprite_Character], 0);
+            self[sprite_Pose] = Of(token)[sprite_Pose];
+            self[spriteArray] = Of(token)[spriteArray];
+        }
+    }
+    self[lastX] = self[x];
+}
+
+KWL_EVENT(kwl_Object_oOverworldPlayer_Step_2) {
+    // Horizontal motion narrows the spread and records the side moved to.
+    if (std::abs(ToReal(self[lastX]) - ToReal(self[x])) > 1) {
+        self[collisionSuccess] = kSpreadSteps;
+        if (Gt(self[offsetMax], kOffsetMin)) self[offsetMax] -= 1;
+        self[align] = Gt(self[lastX], self[x]) ? 0 : 2;
+    } else if (Lt(self[offsetMax], kOffsetMax)) {
+        self[offsetMax] += 1;
+    }
+    const double dx = ToReal(self[x]) - ToReal(self[lastX]);
+    const double dy = ToReal(self[y]) - ToReal(self[lastY]);
+    self[image_xscale] = 1;
+
+    // The pose: the stage entry, or the way the token moved.
+    if (IsTrue(self[enteringStage])) {
+        if (Eq(self[enteringStage], 1)) {
+            self[enteringStage] = 2;
+            Val character = self[sprite_Character];
+            for (auto manager : With(Obj(oStage))) {
+                for (int c = 0; c < 3; ++c) {
+                    if (Eq(character, c)) Call(sfx_Play, Snd(kEntrySounds[c]), 100, 0);
+                }
+            }
+        }
+        self[sprite_Pose] = kPoseEnter;
+        if (Gt(self[image_index], self[enteringStageFrames])) self[image_index] = self[enteringStageFrames];
+    } else if (std::abs(dx) > std::abs(dy)) {
+        self[sprite_Pose] = 1;
+        if (dx != 0) self[image_xscale] = Call(fn::sign, dx);
+    } else if (dy > 0) {
+        self[sprite_Pose] = 2;
+    } else if (dy < 0) {
+        self[sprite_Pose] = 3;
+    } else {
+        self[sprite_Pose] = 0;
+    }
+    self[lastX] = self[x];
+    self[lastY] = self[y];
+
+    // On a node (at a path's end or resting on a marker) the spreading holds;
+    // otherwise it runs out a step at a time.
+    if (Eq(self[path_position], 1) ||
+        (Eq(self[path_position], 0) && IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oOverworldPath_Marker))))) {
+        self[collisionSuccess] = 1;
+    } else {
+        self[collisionSuccess] = Call(fn::clamp, ToReal(self[collisionSuccess]) - 1, 0, 9999);
+    }
+
+    // Side by side: the token ahead in the direction of its last horizontal
+    // move, the companion behind; both close in on the middle once the
+    // spreading has run out.
+    Val follower = self[companion];
+    if (IsTrue(Call(fn::instance_exists, follower))) {
+        if (Ne(self[collisionSuccess], 0)) {
+            const double side = Eq(self[align], 2) ? 2 : 0;
+            const double bound = ToReal(self[offsetMax]);
+            self[drawOffset_X2] = Call(fn::clamp, ToReal(self[drawOffset_X2]) - (1 - side) * 0.5, -bound, bound);
+            Of(follower)[drawOffset_X2] = Call(fn::clamp, ToReal(Of(follower)[drawOffset_X2]) + (1 - side) * 0.5, -bound, bound);
+        } else {
+            Val token = self[id];
+            for (const Val& each : {token, follower}) {
+                const double offset = ToReal(Of(each)[drawOffset_X2]);
+                if (std::abs(offset) > 0.5) {
+                    Of(each)[drawOffset_X2] = offset - ToReal(Call(fn::sign, offset)) * 0.5;
+                } else {
+                    Of(each)[drawOffset_X2] = -0.5;
+                }
+            }
+        }
+    }
+
+    self[sprite_index] = self[spriteArray][self[sprite_Character]][self[sprite_Pose]];
+    if (Ne(self[sprite_index], self[lastSprite])) {
+        self[image_index] = 0;
+        self[lastSprite] = self[sprite_index];
+    }
+    self[mask_index] = Spr(kSpriteTokenMask);
+    self[drawOffset_X] = ToReal(self[x]) + ToReal(self[drawOffset_X2]);
+    self[drawOffset_Y] = ToReal(self[y]) + ToReal(self[drawOffset_Y2]);
+
+    // The companion's trail: this step's state goes in, and once four
+    // records wait, the oldest comes out as the companion's.
+    if (Ne(follower, kNone)) {
+        Val token = self[id];
+        for (auto each : With(follower)) {
+            Val queue = self[queue_Companion];
+            Call(fn::ds_queue_enqueue, queue, Of(token)[x]);
+            Call(fn::ds_queue_enqueue, queue, Of(token)[y]);
+            Call(fn::ds_queue_enqueue, queue, Of(token)[sprite_Pose]);
+            Call(fn::ds_queue_enqueue, queue, Of(token)[image_xscale]);
+            Call(fn::ds_queue_enqueue, queue, Of(token)[image_index]);
+            if (Ge(Call(fn::ds_queue_size, queue), self[queue_Companion_Max])) {
+                self[x] = Call(fn::ds_queue_dequeue, queue);
+                self[y] = Call(fn::ds_queue_dequeue, queue);
+                self[sprite_Pose] = Call(fn::ds_queue_dequeue, queue);
+                self[image_xscale] = Call(fn::ds_queue_dequeue, queue);
+                self[image_index] = Call(fn::ds_queue_dequeue, queue);
+            }
+            self[sprite_index] = self[spriteArray][self[sprite_Character]][self[sprite_Pose]];
+            self[drawOffset_X] = ToReal(self[x]) + ToReal(self[drawOffset_X2]);
+            self[drawOffset_Y] = ToReal(self[y]) + ToReal(self[drawOffset_Y2]);
+            self[depth] = ToReal(Of(token)[depth]) + (Le(self[y], Of(token)[y]) ? 1 : -1);
+        }
+    }
+
+    // Fading back in once nothing hides the token; the companion matches it.
+    if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kTokenHider)))) {
+        self[image_alpha] = Call(fn::clamp, ToReal(self[image_alpha]) + 0.25, 0, 1);
+    }
+    Val alpha = self[image_alpha];
+    for (auto each : With(Obj(oOverworldCompanion))) self[image_alpha] = alpha;
+
+    // The player characters stay hidden just under the token.
+    const double tokenX = ToReal(self[x]);
+    const double tokenY = ToReal(self[y]);
+    for (auto player : With(Obj(pPlayer))) {
+        self[visible] = 0;
+        self[x] = tokenX;
+        self[y] = tokenY + 5;
+    }
+}
+
+KWL_EVENT(kwl_Object_oOverworldPlayer_Draw_0) {
+    Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[drawOffset_X], self[drawOffset_Y], self[image_xscale], self[image_yscale],
+         self[image_angle], self[image_blend], self[image_alpha]);
 }
