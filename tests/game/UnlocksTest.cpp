@@ -374,6 +374,22 @@ TEST_F(Unlocks, AttackPillarVariantsMakeTheirRegionsPlatform) {
     }
 }
 
+// A pillar platform's hit pause counts down once a step, and holds while a
+// player is paused; the family's other platforms count every step.
+TEST_F(Unlocks, PillarPlatformsHitPauseCountsOnceAStep) {
+    Val pillarPlatform = Create(100, 100, a::pPlatform_AttackPillar);
+    Val moving = Create(200, 100, a::oPlatform_Move);
+    for (double playerPaused : {0.0, 1.0}) {
+        global[g::pause_Player] = playerPaused;
+        Of(pillarPlatform)[collisionPause] = 10;
+        Of(moving)[collisionPause] = 10;
+        for (auto each : frame->With(batcher)) frame->Call(fn::event_perform, 3, 1);
+        EXPECT_EQ(Real(Of(pillarPlatform)[collisionPause]), playerPaused ? 10 : 9) << playerPaused;
+        EXPECT_EQ(Real(Of(moving)[collisionPause]), 9) << playerPaused;
+    }
+    global[g::pause_Player] = 0;
+}
+
 }  // namespace
 
 namespace {
