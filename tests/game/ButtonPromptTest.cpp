@@ -59,7 +59,7 @@ protected:
 // The default window activates in the 37th qualifying frame; a window set to
 // 1 after creation still counts 36 the first time, then 1. While active, the
 // trigger's step queues the binding above its player; a player off the
-// ground lets it go and re-arms it.
+// ground lets it go and re-arms it; a player gone leaves it as it is.
 TEST_F(Prompts, TriggerActivatesAfterItsWindowAndQueuesWhileItsPlayerStays) {
     Val t = Trigger(100, 100);
     Of(t)[collisionClear_Window] = 1;
@@ -87,6 +87,12 @@ TEST_F(Prompts, TriggerActivatesAfterItsWindowAndQueuesWhileItsPlayerStays) {
     Touch(t, p);
     EXPECT_FALSE(IsTrue(Of(t)[isActive]));
     Touch(t, p);
+    EXPECT_TRUE(IsTrue(Of(t)[isActive]));
+
+    // Its player gone, it queues nothing and stays active.
+    frame->Call(fn::instance_destroy, p);
+    Run(t, 3, 0);
+    EXPECT_EQ(Queued(), 0);
     EXPECT_TRUE(IsTrue(Of(t)[isActive]));
 }
 

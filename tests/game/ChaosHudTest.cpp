@@ -146,7 +146,8 @@ TEST_F(ChaosHud, ArrivalShiftsTheIconsAndStartsTheAlert) {
 }
 
 // Resting icons at x 145, 160 and 175 on row y 169 + offset_Y; a negative
-// icon hides itself and every icon right of it. Mid-arrival (8 frames left)
+// icon hides itself and every icon right of it; the menu's cursor marks the
+// slot it describes. Mid-arrival (8 frames left)
 // the incoming icon grows at x 145, 8 pixels low, and the row has slid 7
 // pixels right.
 TEST_F(ChaosHud, DrawsTheRowRestingAndMidArrival) {
@@ -165,6 +166,20 @@ TEST_F(ChaosHud, DrawsTheRowRestingAndMidArrival) {
     EXPECT_TRUE(Covered(s, 146, 170));
     EXPECT_FALSE(Covered(s, 161, 170));
     EXPECT_FALSE(Covered(s, 176, 170));
+
+    // With the menu open on the modifier row, the cursor marks resting slot
+    // 1 at x 160 (where the hidden icon would be).
+    Val menu = Create(-9999, -9999, a::oMenu);
+    Of(menu)[menuDepth] = 0;
+    Of(hud)[menuSlot] = 1;
+    EndStep();
+    EXPECT_TRUE(IsTrue(Of(hud)[drawMenu]));
+    s = DrawRow();
+    EXPECT_TRUE(Covered(s, 161, 170));
+    EXPECT_FALSE(Covered(s, 176, 170));
+    frame->Call(fn::instance_destroy, menu);
+    EndStep();
+    EXPECT_FALSE(IsTrue(Of(hud)[drawMenu]));
 
     Icons({5, 2, 3, 4, 0});
     Of(hud)[isActive] = 8;
