@@ -120,8 +120,8 @@ TEST_F(Retry, AutomaticRetryAndClearedFlow) {
 // is open, and the fifth begin step after it has gone warps back.
 TEST_F(Retry, AsksThroughTheMenuAndLeavesFiveFramesAfterItCloses) {
     Swap open(menu_Open, retrytest_MenuOpen);
-    Val p1 = Player(50, 50, 0);
-    Val p2 = Player(80, 50, 1);
+    Player(50, 50, 0);
+    Player(80, 50, 1);
     global[g::isBonus_TryAgain] = 2;
     Val prompt = Create(0, 0, a::oGUI_Bonus_TryAgain);
     BeginStep(prompt);
@@ -144,8 +144,6 @@ TEST_F(Retry, AsksThroughTheMenuAndLeavesFiveFramesAfterItCloses) {
     BeginStep(prompt);
     EXPECT_EQ(calls.back(), "WarpBack(u)");
     EXPECT_EQ(Real(Of(prompt)[activeMenu]), 0);
-    (void)p1;
-    (void)p2;
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(Prompts, ClearingRulesRetireTheTriggerInView) {
     };
     Val region = Create(200, 100, a::oStage_InView);
     Of(region)[sprite_index] = Spr(kBox);
-    Val shot = Create(-500, -500, a::kFallingShot);
+    Create(-500, -500, a::kFallingShot);
     Val p = Grounded(400, 400);
     for (const Case& c : cases) {
         Of(p)[state_MOUNT_ID] = c.mount < 0 ? none : Obj(int32_t(c.mount));
@@ -158,7 +158,6 @@ TEST_F(Prompts, ClearingRulesRetireTheTriggerInView) {
             if (Active(t)) frame->Call(fn::instance_destroy, t);
         }
     }
-    (void)shot;
 }
 
 // A new prompt opens over six frames; requests out of view or unbound are
