@@ -143,4 +143,66 @@ TEST_F(Hud, CinematicBarsDrawUnlessFullyHidden) {
     EXPECT_EQ(Argb(s, 160, 178) >> 24, 0u);
 }
 
+
+// A black layer of the alpha drawn over a transparent target: the target's
+// alpha blends as the colours do.
+double Over(double below, double alpha) { return alpha * alpha + below * (1 - alpha); }
+
+// The tag pause dims the whole screen, stepping its fade up by 0.2 (once past
+// 0.7, then back to it) and down by 0.15; an invincible damage instance
+// neither fades nor draws; two instances in a tag pause each lay their own
+// dimming.
+TEST_F(Hud, TagPauseDimsTheScreen) {
+    Of(hud)[cinematicShift] = -100;
+    Of(hud)[drawHardMode] = 0;
+    auto alpha = [&] { return Argb(DrawnOn(hud, 8, 64, 320, 180, SURFACE_RGBA8UNORM, 0), 160, 90) >> 24; };
+    Val d1 = Create(0, 0, a::oPlayer_Damage);
+    Of(d1)[invincibility] = 1;
+    Of(d1)[tagPause] = 1;
+    Of(d1)[screenFade] = 0;
+    Of(d1)[otherPlayer] = -4;
+    EXPECT_EQ(alpha(), 0u);
+    EXPECT_EQ(Real(Of(d1)[screenFade]), 0);
+    Of(d1)[invincibility] = 0;
+    const double fades[] = {0.2, 0.4, 0.6, 0.8, 0.7, 0.7};
+    for (double f : fades) {
+        const uint32_t a = alpha();
+        EXPECT_NEAR(Real(Of(d1)[screenFade]), f, 1e-9);
+        EXPECT_NEAR(a, Over(0, f) * 255, 2) << f;
+    }
+    Of(d1)[tagPause] = 0;
+    alpha();
+    EXPECT_NEAR(Real(Of(d1)[screenFade]), 0.55, 1e-9);
+    Of(d1)[tagPause] = 1;
+    Of(d1)[screenFade] = 0.3;
+    Val d2 = Create(0, 0, a::oPlayer_Damage);
+    Of(d2)[invincibility] = 0;
+    Of(d2)[tagPause] = 1;
+    Of(d2)[screenFade] = 0.3;
+    Of(d2)[otherPlayer] = -4;
+    EXPECT_NEAR(alpha(), Over(Over(0, 0.5), 0.5) * 255, 2);
+}
+
+// An open hard-mode sign dims the screen by how far its fade has come and
+// moves its arrows' alphas toward the chosen side; a closed one draws
+// nothing and its alphas stay.
+TEST_F(Hud, HardModePanelShowsOnlyForAnOpenSign) {
+    Of(hud)[cinematicShift] = -100;
+    Val sign = Create(-100, -100, a::oHardMode);
+    Of(hud)[drawHardMode] = 1;
+    Of(sign)[screenFade] = 0;
+    Of(sign)[option] = 1;
+    Of(sign)[dAlpha] = 1;
+    Of(sign)[tAlpha] = 0.5;
+    auto corner = [&] { return Argb(DrawnOn(hud, 8, 64, 320, 180, SURFACE_RGBA8UNORM, 0), 2, 2) >> 24; };
+    EXPECT_EQ(corner(), 0u);
+    EXPECT_EQ(Real(Of(sign)[dAlpha]), 1);
+    EXPECT_EQ(Real(Of(sign)[tAlpha]), 0.5);
+    Of(sign)[isActive] = 1;
+    EXPECT_NEAR(corner(), Over(0, 0.85) * 255, 2);
+    EXPECT_NEAR(Real(Of(sign)[dAlpha]), 0.9, 1e-9);
+    EXPECT_NEAR(Real(Of(sign)[tAlpha]), 0.6, 1e-9);
+    Of(sign)[screenFade] = Of(sign)[screenFade_Max];
+    EXPECT_EQ(corner(), 0u);
+}
 }  // namespace

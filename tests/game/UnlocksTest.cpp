@@ -350,6 +350,46 @@ TEST_F(Unlocks, StageObjectVariants) {
     }
 }
 
+// Each region's pillar makes its own platform when its alarm fires; only the
+// factory's rings another bell, and the forest's is the parent's own choice.
+TEST_F(Unlocks, AttackPillarVariantsMakeTheirRegionsPlatform) {
+    struct Case {
+        int32_t pillar, platform, bell;
+    };
+    const Case cases[] = {
+        {a::pAttackPillar, a::kPillarPlatformForest, a::kSpritePillarBell},
+        {a::oAttackPillar_Factory, a::oPlatform_AttackPillar_Factory, a::kSpritePillarBellFactory},
+        {a::oAttackPillar_Floral, a::kPillarPlatformFloral, a::kSpritePillarBell},
+        {a::oAttackPillar_Forest, a::kPillarPlatformForest, a::kSpritePillarBell},
+        {a::oAttackPillar_Snow, a::oPlatform_AttackPillar_Snow, a::kSpritePillarBell},
+    };
+    for (const Case& c : cases) {
+        Val made_by = Create(100, 100, c.pillar);
+        EXPECT_TRUE(Eq(Of(made_by)[target_Object], Obj(c.platform))) << c.pillar;
+        EXPECT_TRUE(Eq(Of(made_by)[bellSprite], Spr(c.bell))) << c.pillar;
+        for (auto each : frame->With(made_by)) frame->Call(fn::event_perform, 2, 11);
+        Val made = Of(made_by)[platform];
+        EXPECT_TRUE(Eq(Of(made)[object_index], Obj(c.platform))) << c.pillar;
+        EXPECT_TRUE(Eq(Of(made)[pillar], Of(made_by)[id])) << c.pillar;
+    }
+}
+
+// A pillar platform's hit pause counts down once a step, and holds while a
+// player is paused; the family's other platforms count every step.
+TEST_F(Unlocks, PillarPlatformsHitPauseCountsOnceAStep) {
+    Val pillarPlatform = Create(100, 100, a::pPlatform_AttackPillar);
+    Val moving = Create(200, 100, a::oPlatform_Move);
+    for (double playerPaused : {0.0, 1.0}) {
+        global[g::pause_Player] = playerPaused;
+        Of(pillarPlatform)[collisionPause] = 10;
+        Of(moving)[collisionPause] = 10;
+        for (auto each : frame->With(batcher)) frame->Call(fn::event_perform, 3, 1);
+        EXPECT_EQ(Real(Of(pillarPlatform)[collisionPause]), playerPaused ? 10 : 9) << playerPaused;
+        EXPECT_EQ(Real(Of(moving)[collisionPause]), 9) << playerPaused;
+    }
+    global[g::pause_Player] = 0;
+}
+
 }  // namespace
 
 namespace {

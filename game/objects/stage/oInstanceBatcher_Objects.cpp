@@ -141,6 +141,9 @@ void ObjectBatcherBeginStep::Run() {
 
 // The platforms hear of the pause cause every frame, paused or not; the
 // moving platforms also stop their animation and count down their hit pause.
+// Pillar platforms are moving platforms too, but count their hit pause in
+// their own pass (once a step, held while a player is paused): counted here
+// as well, a strike's pause would run out twice as fast.
 void ObjectBatcherBeginStep::PausePlatforms() {
     for (int32_t object : kPausablePlatforms) {
         for (auto platform : With(Obj(object))) self[pausePlatforms] = pauseCause;
@@ -148,7 +151,9 @@ void ObjectBatcherBeginStep::PausePlatforms() {
     for (auto platform : With(Obj(a::kMovingPlatforms))) {
         Call(pause_Sprite, pauseCause, true);
         self[pausePlatforms] = pauseCause;
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+        bool pillarPlatform = Eq(self[object_index], Obj(a::pPlatform_AttackPillar)) ||
+                              IsTrue(Call(fn::object_is_ancestor, self[object_index], Obj(a::pPlatform_AttackPillar)));
+        if (!pillarPlatform) self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
     }
 }
 

@@ -2,7 +2,8 @@
 // pPlatform_AttackPillar. The pillar makes its platform one step after its own
 // creation and hands it the settings its creation code may have changed; a
 // strike drives the platform up, and at the top it rings the bell drawn on the
-// pillar. The platform's motion is the object batcher's.
+// pillar. The platform's motion is the object batcher's. The regions' pillars
+// differ only in the platform they make and, in the factory, the bell.
 #include <cmath>
 
 #include "game/assets/Assets.h"
@@ -125,3 +126,25 @@ KWL_EVENT(kwl_Object_oPlatform_AttackPillar_Snow_Create_0) {
     self[gearSprite] = Spr(a::kSpritePillarGearSnow);
 }
 
+
+// The regions' pillars: the parent's set-up, then their own platform.
+KWL_EVENT(kwl_Object_oAttackPillar_Factory_Create_0) {
+    Call(fn::event_inherited);
+    self[target_Object] = Obj(a::oPlatform_AttackPillar_Factory);
+    self[bellSprite] = Spr(a::kSpritePillarBellFactory);
+}
+
+KWL_EVENT(kwl_Object_oAttackPillar_Floral_Create_0) {
+    Call(fn::event_inherited);
+    self[target_Object] = Obj(a::kPillarPlatformFloral);
+}
+
+KWL_EVENT(kwl_Object_oAttackPillar_Forest_Create_0) {
+    Call(fn::event_inherited);
+    self[target_Object] = Obj(a::kPillarPlatformForest);
+}
+
+KWL_EVENT(kwl_Object_oAttackPillar_Snow_Create_0) {
+    Call(fn::event_inherited);
+    self[target_Object] = Obj(a::oPlatform_AttackPillar_Snow);
+}
