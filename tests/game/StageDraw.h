@@ -16,7 +16,7 @@ const int kFormats[] = {SURFACE_RGBA8UNORM, SURFACE_R16FLOAT,  SURFACE_R32FLOAT,
                         SURFACE_R8UNORM,    SURFACE_RG8UNORM,  SURFACE_RGBA16FLOAT, SURFACE_RGBA32FLOAT};
 
 // The red of a placeholder sprite's fill, 0..1 (every format keeps red).
-double FillRed(int32_t sprite) { return double(PlaceholderColour(sprite, 0) >> 16 & 0xFF) / 255; }
+inline double FillRed(int32_t sprite) { return double(PlaceholderColour(sprite, 0) >> 16 & 0xFF) / 255; }
 
 class StageDraw : public Stage {
 protected:
