@@ -1313,4 +1313,54 @@ TEST_F(Gadgets, AVaneIsDrawnFacingItsSide) {
     EXPECT_NEAR(Red(s, 40, 20), poleRed, 0.01);
 }
 
+// ---- placed gadgets ----
+
+// Stage 1's zone destroys the ghost of routine 13 when a player reaches it;
+// those of stage 14 mark every stingray; s23b1's ice settings turn the ice
+// on a step after the room starts; s36 has its two runs of bells and its
+// timed pair.
+TEST_F(Gadgets, TheStageRoomsPlaceTheirGadgets) {
+    Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
+    ASSERT_TRUE(Active(zone));
+    EXPECT_EQ(Length(Of(zone)[target_Object]), 1);
+    EXPECT_EQ(Real(Of(zone)[target_Object][0]), 100582);
+    EXPECT_EQ(V(zone, target_Destroy), 1);
+    Val ghost = kwl::Frame::AssetRef(REF_INSTANCE, 100582);
+    ASSERT_TRUE(Active(ghost));
+    Val p = Rider(0, 0, 0);
+    Touch(zone, a::oForcedDespawn, p, a::pPlayer);
+    EXPECT_FALSE(Active(ghost));
+
+    auto enter = [&](int32_t room) {
+        Room_End(false);
+        Room_Start(room, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+    };
+    enter(a::s14);
+    EXPECT_EQ(Count(a::oForcedDespawn), 2);
+    for (auto each : frame->With(Obj(a::oForcedDespawn))) {
+        EXPECT_TRUE(Is(frame->self[target_Object][0], REF_OBJECT, a::oRaybow));
+        EXPECT_EQ(Real(frame->self[target_Selfdestruct]), 1);
+        EXPECT_EQ(Real(frame->self[selfdestruct]), 1);
+    }
+    enter(a::s23b1);
+    global[g::everythingIsIce] = 0;
+    Step(1);
+    EXPECT_EQ(G(g::everythingIsIce), 1);
+    enter(a::s36);
+    std::vector<std::pair<double, double>> runs;
+    int timed = 0;
+    for (auto each : frame->With(Obj(a::oBell))) {
+        if (Real(frame->self[isTimed]) == 18) ++timed;
+        if (Real(frame->self[sequenceMax]) > 0) {
+            runs.push_back({Real(frame->self[sequenceMax]), Real(frame->self[sequenceValue])});
+        }
+    }
+    std::sort(runs.begin(), runs.end());
+    const std::vector<std::pair<double, double>> expected = {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {5, 1},
+                                                             {5, 2}, {5, 3}, {5, 4}, {5, 5}};
+    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(timed, 2);
+}
+
 }  // namespace
