@@ -1041,6 +1041,37 @@ TEST_F(Anemometers, AVaneAgainstTheWindTurnsAtItsSixthFrame) {
     Of(vane)[image_index] = 3;
     AnimationEnd(vane);
     EXPECT_EQ(V(vane, image_index), 3);
+
+    // In whole frames a vane placed against the wind comes round to it and
+    // spins on.
+    global[g::weather_Wind] = -5;
+    Val placed = Vane(1);
+    Of(placed)[object_Direction] = 1;
+    Step(1);
+    EXPECT_EQ(V(placed, object_Direction), -1);
+    global[g::weather_Wind] = 5;
+    bool turned = false;
+    for (int n = 0; n < 200 && V(placed, object_Direction) != 1; ++n) {
+        Step(1);
+        turned = turned || Is(Of(placed)[sprite_index], REF_SPRITE, a::sAnemometer_Turn);
+    }
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(V(placed, object_Direction), 1);
+    EXPECT_TRUE(Is(Of(placed)[sprite_index], REF_SPRITE, a::sAnemometer));
+}
+
+// Vanes take consecutive start-frame slots, 1 to 13 and round again; the
+// slot's alarm sets a start frame from the vane's place in the room.
+TEST_F(Anemometers, VanesStartStaggered) {
+    global[g::timer_StaggeredCreation] = 12;
+    Val first = Vane(), second = Vane(), third = Vane();
+    EXPECT_EQ(Real(Of(first)[names::alarm][11]), 13);
+    EXPECT_EQ(Real(Of(second)[names::alarm][11]), 1);
+    EXPECT_EQ(Real(Of(third)[names::alarm][11]), 2);
+    Of(third)[x] = 200;
+    Of(third)[y] = 100;
+    Event(third, 2, 11);
+    EXPECT_NEAR(V(third, image_index), (20 + 10) * 0.5, 1e-6);
 }
 
 // A counted hit turns the gadget the way the hitter faces and doubles its
