@@ -1347,9 +1347,10 @@ TEST_F(Gadgets, AVaneIsDrawnFacingItsSide) {
 // ---- placed gadgets ----
 
 // Stage 1's zone destroys the ghost of routine 13 when a player reaches it;
-// those of stage 14 mark every stingray; s23b1's ice settings turn the ice
-// on a step after the room starts; s36 has its two runs of bells and its
-// timed pair.
+// those of stage 14 mark every stingray, the other stages' zones hold,
+// destroy or send away their targets; the ice settings and gust markers
+// turn the ice and the gusts on a step after their room starts; s36 has its
+// two runs of bells and its timed pair.
 TEST_F(Gadgets, TheStageRoomsPlaceTheirGadgets) {
     Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
     ASSERT_TRUE(Active(zone));
@@ -1374,10 +1375,38 @@ TEST_F(Gadgets, TheStageRoomsPlaceTheirGadgets) {
         EXPECT_EQ(Real(frame->self[target_Selfdestruct]), 1);
         EXPECT_EQ(Real(frame->self[selfdestruct]), 1);
     }
-    enter(a::s23b1);
-    global[g::everythingIsIce] = 0;
-    Step(1);
-    EXPECT_EQ(G(g::everythingIsIce), 1);
+    // Zones with their first target and how they send it away: -2 holds it
+    // until in view, -1 destroys, else the despawn argument.
+    struct Zones {
+        int32_t room;
+        int count;
+        bool byObject;
+        double action;
+    } zones[] = {{a::s4, 1, false, -2}, {a::s8, 1, false, -1}, {a::s12, 1, true, 0}, {a::s24, 1, true, 0},
+                 {a::s23, 2, true, 0},  {a::s33, 2, true, 0},  {a::s92, 4, false, 1}};
+    for (const Zones& z : zones) {
+        enter(z.room);
+        EXPECT_EQ(Count(a::oForcedDespawn), z.count) << z.room;
+        Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
+        Val first = Of(zone)[target_Object][0];
+        EXPECT_EQ(IsTrue(frame->Call(fn::object_exists, first)), z.byObject) << z.room;
+        const double action = Real(Of(zone)[target_Wait]) > 0 ? -2 : Real(Of(zone)[target_Destroy]) > 0 ? -1
+                                                                                                     : V(zone, forcedDespawn);
+        EXPECT_EQ(action, z.action) << z.room;
+    }
+    for (int32_t room : {a::s23b1, a::s22b1, a::s24b1, a::s25, a::s25b1, a::s25b2, a::s25b4, a::s25b5, a::s26b1, a::s93,
+                         a::m3}) {
+        enter(room);
+        global[g::everythingIsIce] = 0;
+        Step(1);
+        EXPECT_EQ(G(g::everythingIsIce), 1) << room;
+    }
+    for (int32_t room : {a::s33, a::s33b1, a::s33b2}) {
+        enter(room);
+        global[g::everythingIsGust] = 0;
+        Step(1);
+        EXPECT_EQ(G(g::everythingIsGust), 1) << room;
+    }
     enter(a::s36);
     std::vector<std::pair<double, double>> runs;
     int timed = 0;
