@@ -73,6 +73,9 @@ constexpr int32_t kConfetti = oConfetti;
 // The fogged background family, as the parallax batcher names it: the
 // backgrounds it orders by height.
 constexpr int32_t kHeightOrderedBackground = kFogFamily;
+// The grapple flower as the player and stage code name it: the blocks that
+// brighten for the tongue mount's rider are the flowers its tongue grabs.
+constexpr int32_t kGrappleFlower = oHueFlower;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"

@@ -86,3 +86,6 @@ KWL_EVENT(kwl_Object_oHueTongue_Collision_pCollectible) {
         }
     }
 }
+
+// The stretched body behind the tip, then the tip.
+KWL_EVENT(kwl_Object_oHueTongue_Draw_0) { Call(drawEvent_HueTongue); }

@@ -6,11 +6,14 @@
 // animation speed (1 in every step here), the horizontal speed, the vertical
 // speed (0 keeps the current one), the prompt (-1 for none) and the frames
 // the step lasts. The four ghosts that play in pairs name their partner.
+// Routine 14 sets up the forced despawn zone that removes the ghost of
+// routine 13 once a player reaches it.
 #include "game/rooms/RoomCode.h"
 
 namespace {
 
-// The placed ghosts of routines 26 to 29.
+// The placed ghost of routine 13, and those of routines 26 to 29.
+constexpr int32_t kGhost13 = 100582;
 constexpr int32_t kGhost26 = 100580;
 constexpr int32_t kGhost27 = 100581;
 constexpr int32_t kGhost28 = 100583;
@@ -185,4 +188,10 @@ KWL_EVENT(kwl_RoomCC_s1_29_Create) {
     self[triggerDistance] = 150;
     self[linkedWith] = Inst(kGhost26);
     self[depth] -= 100;
+}
+
+// Routine 14: the zone destroys the ghost of routine 13.
+KWL_EVENT(kwl_RoomCC_s1_14_Create) {
+    self[target_Object] = Inst(kGhost13);
+    self[target_Destroy] = 1;
 }

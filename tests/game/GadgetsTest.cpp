@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/game/ScriptSwap.h"
-#include "tests/game/StageFixture.h"
+#include "tests/game/StageDraw.h"
 
 KWL_BUILTIN(event_perform_object);
 
@@ -35,15 +35,21 @@ KWL_ROUTINE_NAMED(gadgettest_spawn_out, "gadgettest_spawn_out", 1) {
     g_spawns.push_back({ToReal(self[id]), ToReal(arg(0))});
 }
 KWL_ROUTINE_NAMED(gadgettest_spawn_in, "gadgettest_spawn_in", 1) { g_spawns.push_back({ToReal(self[id]), -2}); }
+namespace {
+// Projectiles that ran their own impact reaction.
+int g_impacts = 0;
+}  // namespace
+KWL_ROUTINE_NAMED(gadgettest_impact, "gadgettest_impact", 4) { ++g_impacts; }
 
 namespace {
 
 using gametest::ScriptSwap;
 
-class Gadgets : public Stage {
+class Gadgets : public StageDraw {
 protected:
     void SetUp() override {
-        Stage::SetUp();
+        StageDraw::SetUp();
+        if (HasFatalFailure()) return;
         g_heard.clear();
         m_swaps.push_back(std::make_unique<ScriptSwap>(sfx_Play, gadgettest_sfx_Play));
         m_swaps.push_back(std::make_unique<ScriptSwap>(gamepad_Vibrate, gadgettest_quiet));
@@ -56,7 +62,7 @@ protected:
     }
     void TearDown() override {
         m_swaps.clear();
-        Stage::TearDown();
+        StageDraw::TearDown();
     }
     Val Boxed(double x, double y, int32_t object) {
         Val inst = Create(x, y, object);
@@ -932,6 +938,489 @@ TEST_F(Gadgets, GroundLevelMarkersAndFakeMountsLeaveAtOnce) {
         Val marker = Create(0, 0, object);
         EXPECT_FALSE(Active(marker)) << object;
     }
+}
+
+// ---- anemometers ----
+
+class Anemometers : public Gadgets {
+protected:
+    void SetUp() override {
+        Gadgets::SetUp();
+        if (HasFatalFailure()) return;
+        global[g::ImageGameSpeedMultiplier] = 1;
+        global[g::weather_Wind] = 0;
+        global[g::pause_All] = 0;
+        global[g::pause_Player] = 0;
+        g_impacts = 0;
+        m_swaps.push_back(std::make_unique<ScriptSwap>(collision_Projectile_Player, gadgettest_impact));
+        batcher = frame->Call(fn::instance_find, Obj(a::oInstanceBatcher_Objects), 0);
+    }
+    // The object batcher's begin step alone.
+    void BeginStep() { Event(batcher, 3, 1); }
+    Val Vane(double speed = 1) {
+        Val vane = Create(1000, 100, a::oAnemometer);
+        Of(vane)[image_speed] = speed;
+        Of(vane)[last_ImageSpeed] = speed;
+        return vane;
+    }
+    Val Target(double speed = 1) {
+        Val target = Create(1000, 100, a::oAnemometer_Targets);
+        Of(target)[sprite_index] = Spr(kBox);
+        Of(target)[image_speed] = speed;
+        Of(target)[last_ImageSpeed] = speed;
+        return target;
+    }
+    Val batcher;
+};
+
+// The wind's side (right in a calm) and its spin: floor(|w| / 2) tenths on
+// top of half the base speed. A vane faces the wind on its first pass, then
+// eases by 0.05 a frame towards the wind's spin; one at rest stays at rest.
+TEST_F(Anemometers, AVaneFacesTheWindAndEasesTowardsItsSpin) {
+    struct Case {
+        double wind, side, spin;
+    } cases[] = {{0, 1, 0.5}, {5, 1, 0.7}, {-5, -1, 0.7}, {-1.9, -1, 0.5}};
+    for (const Case& c : cases) {
+        global[g::weather_Wind] = c.wind;
+        Val fast = Vane(1), slow = Vane(c.spin - 0.2), still = Vane(0);
+        Of(fast)[object_Direction] = -c.side;
+        BeginStep();
+        EXPECT_EQ(V(fast, object_Direction), c.side) << c.wind;
+        EXPECT_EQ(V(fast, isActive), 0) << c.wind;
+        EXPECT_EQ(V(fast, image_speed), 1) << c.wind;  // the first pass only turns it
+        BeginStep();
+        EXPECT_NEAR(V(fast, image_speed), 0.95, 1e-6) << c.wind;
+        EXPECT_NEAR(V(slow, image_speed), c.spin - 0.15, 1e-6) << c.wind;
+        EXPECT_EQ(V(still, image_speed), 0) << c.wind;
+        for (int n = 0; n < 20; ++n) BeginStep();
+        EXPECT_NEAR(V(fast, image_speed), c.spin, 0.05 + 1e-6) << c.wind;
+        EXPECT_NEAR(V(fast, last_ImageSpeed), V(fast, image_speed), 1e-6) << c.wind;
+        for (auto each : frame->With(Obj(a::oAnemometer))) frame->Call(fn::instance_destroy);
+    }
+    // Paused, nothing moves.
+    Val vane = Vane(1);
+    global[g::pause_All] = 1;
+    Of(vane)[collisionPause] = 5;
+    BeginStep();
+    EXPECT_EQ(V(vane, isActive), 9999);
+    EXPECT_EQ(V(vane, collisionPause), 5);
+}
+
+// Facing against a new wind it spins on until its sixth frame comes up,
+// then plays the turn; the turn's end puts it back at frame 6 facing the
+// wind, right in a calm.
+TEST_F(Anemometers, AVaneAgainstTheWindTurnsAtItsSixthFrame) {
+    global[g::weather_Wind] = -5;
+    Val vane = Vane(0.7);
+    BeginStep();
+    EXPECT_EQ(V(vane, object_Direction), -1);
+    global[g::weather_Wind] = 5;
+    Of(vane)[image_index] = 5.9;
+    BeginStep();
+    EXPECT_TRUE(Is(Of(vane)[sprite_index], REF_SPRITE, a::sAnemometer));
+    Of(vane)[image_index] = 6.4;
+    BeginStep();
+    EXPECT_TRUE(Is(Of(vane)[sprite_index], REF_SPRITE, a::sAnemometer_Turn));
+    EXPECT_EQ(V(vane, image_index), 0);
+    EXPECT_EQ(V(vane, image_speed), 1);
+    BeginStep();  // the turn plays at the base speed
+    EXPECT_EQ(V(vane, image_speed), 1);
+    struct Case {
+        double wind, side;
+    } ends[] = {{5, 1}, {-5, -1}, {0, 1}};
+    for (const Case& c : ends) {
+        Of(vane)[sprite_index] = Spr(a::sAnemometer_Turn);
+        Of(vane)[image_index] = 5;
+        global[g::weather_Wind] = c.wind;
+        AnimationEnd(vane);
+        EXPECT_TRUE(Is(Of(vane)[sprite_index], REF_SPRITE, a::sAnemometer)) << c.wind;
+        EXPECT_EQ(V(vane, image_index), 6) << c.wind;
+        EXPECT_EQ(V(vane, object_Direction), c.side) << c.wind;
+    }
+    // The end of a spin changes nothing.
+    Of(vane)[image_index] = 3;
+    AnimationEnd(vane);
+    EXPECT_EQ(V(vane, image_index), 3);
+
+    // In whole frames a vane placed against the wind comes round to it and
+    // spins on.
+    global[g::weather_Wind] = -5;
+    Val placed = Vane(1);
+    Of(placed)[object_Direction] = 1;
+    Step(1);
+    EXPECT_EQ(V(placed, object_Direction), -1);
+    global[g::weather_Wind] = 5;
+    bool turned = false;
+    for (int n = 0; n < 200 && V(placed, object_Direction) != 1; ++n) {
+        Step(1);
+        turned = turned || Is(Of(placed)[sprite_index], REF_SPRITE, a::sAnemometer_Turn);
+    }
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(V(placed, object_Direction), 1);
+    EXPECT_TRUE(Is(Of(placed)[sprite_index], REF_SPRITE, a::sAnemometer));
+}
+
+// Vanes take consecutive start-frame slots, 1 to 13 and round again; the
+// slot's alarm sets a start frame from the vane's place in the room.
+TEST_F(Anemometers, VanesStartStaggered) {
+    global[g::timer_StaggeredCreation] = 12;
+    Val first = Vane(), second = Vane(), third = Vane();
+    EXPECT_EQ(Real(Of(first)[names::alarm][11]), 13);
+    EXPECT_EQ(Real(Of(second)[names::alarm][11]), 1);
+    EXPECT_EQ(Real(Of(third)[names::alarm][11]), 2);
+    Of(third)[x] = 200;
+    Of(third)[y] = 100;
+    Event(third, 2, 11);
+    EXPECT_NEAR(V(third, image_index), (20 + 10) * 0.5, 1e-6);
+}
+
+// A counted hit turns the gadget the way the hitter faces and doubles its
+// spin's base speed on top, in the direction it turns; the vane counts any
+// projectile, the target only one that deals damage and is not in a pause
+// of its own; a taptap counts only when flying.
+TEST_F(Anemometers, HitsSpinAndTurnTheGadgetsWhenTheyCount) {
+    struct Case {
+        const char* name;
+        bool target, taptap;
+        double damage, shotPause, gadgetPause, flying, speed;
+        bool counts;
+        int impacts;
+    } cases[] = {
+        {"vane, harmless shot", false, false, 0, 0, 0, 0, 1, true, 0},
+        {"vane, shot", false, false, 1, 0, 0, 0, 1, true, 1},
+        {"vane, shot in its pause", false, false, 1, 3, 0, 0, 1, true, 1},
+        {"vane in its pause", false, false, 1, 0, 5, 0, 1, false, 0},
+        {"vane at rest", false, false, 1, 0, 0, 0, 0, true, 1},
+        {"vane spinning back", false, false, 1, 0, 0, 0, -1, true, 1},
+        {"target, harmless shot", true, false, 0, 0, 0, 0, 1, false, 0},
+        {"target, shot", true, false, 1, 0, 0, 0, 1, true, 1},
+        {"target, shot in its pause", true, false, 1, 3, 0, 0, 1, false, 0},
+        {"vane, flying taptap", false, true, 0, 0, 0, 9999, 1, true, 0},
+        {"target, flying taptap", true, true, 0, 0, 0, 9999, 1, true, 0},
+        {"target, walking taptap", true, true, 0, 0, 0, 5, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        g_heard.clear();
+        g_impacts = 0;
+        Val gadget = c.target ? Target(c.speed) : Vane(c.speed);
+        Of(gadget)[object_Direction] = 1;
+        Of(gadget)[collisionPause] = c.gadgetPause;
+        const int32_t gadgetObject = c.target ? a::oAnemometer_Targets : a::oAnemometer;
+        Val hitter;
+        if (c.taptap) {
+            hitter = Create(1000, 100, a::oTaptap);
+            Of(hitter)[isActive] = c.flying;
+            Of(hitter)[object_Direction] = -1;
+            Touch(gadget, gadgetObject, hitter, a::oTaptap);
+        } else {
+            hitter = Create(1000, 100, a::pProjectile_Player);
+            Of(hitter)[dealsDamage] = c.damage;
+            Of(hitter)[collisionPause] = c.shotPause;
+            Of(hitter)[object_Direction] = -1;
+            Touch(gadget, gadgetObject, hitter, a::pProjectile_Player);
+        }
+        const double spun = c.speed + 2 * (c.speed > 0 ? 1 : c.speed < 0 ? -1 : 0);
+        EXPECT_EQ(V(gadget, image_speed), c.counts ? spun : c.speed) << c.name;
+        EXPECT_EQ(V(gadget, last_ImageSpeed), c.counts ? spun : c.speed) << c.name;
+        EXPECT_EQ(V(gadget, object_Direction), c.counts ? -1 : 1) << c.name;
+        EXPECT_EQ(V(gadget, collisionPause), c.counts ? 36 : c.gadgetPause) << c.name;
+        EXPECT_EQ(g_impacts, c.impacts) << c.name;
+        EXPECT_EQ(Heard(a::kSoundThrowStrike), c.counts && c.taptap ? 1u : 0u) << c.name;
+        if (c.counts && !c.taptap) {
+            EXPECT_TRUE(Eq(Of(gadget)[collisionSuccess], hitter)) << c.name;
+        }
+        for (auto each : frame->With(hitter)) frame->Call(fn::instance_destroy);
+        for (auto each : frame->With(gadget)) frame->Call(fn::instance_destroy);
+    }
+    // A player's attack counts when the attack lands, and not while the
+    // players are paused.
+    ScriptSwap lands(object_Attackable, gadgettest_attack_lands);
+    for (bool target : {false, true}) {
+        Val gadget = target ? Target(1) : Vane(1);
+        Val p = Rider(1000, 100, 0);
+        Of(p)[object_Direction] = -1;
+        global[g::pause_Player] = 1;
+        Touch(gadget, target ? a::oAnemometer_Targets : a::oAnemometer, p, a::pPlayer);
+        EXPECT_EQ(V(gadget, image_speed), 1) << target;
+        global[g::pause_Player] = 0;
+        Touch(gadget, target ? a::oAnemometer_Targets : a::oAnemometer, p, a::pPlayer);
+        EXPECT_EQ(V(gadget, image_speed), 3) << target;
+        EXPECT_EQ(V(gadget, object_Direction), -1) << target;
+    }
+}
+
+// A target links to the trigger it touches and takes its collectible (a
+// trigger without one leaves the target's own); the screen-wrap zone and
+// the unlinked trigger are never linked; the last trigger touched wins.
+TEST_F(Anemometers, ATargetLinksToTheTriggerItTouches) {
+    Val target = Target();
+    EXPECT_EQ(V(target, target_Object), -4);
+    EXPECT_EQ(V(target, coinType), -1);
+    EXPECT_EQ(V(target, object_Height), -10);
+    EXPECT_EQ(V(target, isActive), 9999);
+    Val wrap = Create(1000, 100, a::oEvent_ScreenWrap);
+    Val unlinked = Create(1000, 100, a::kUnlinkedTrigger);
+    Touch(target, a::oAnemometer_Targets, wrap, a::pEvent);
+    Touch(target, a::oAnemometer_Targets, unlinked, a::pEvent);
+    EXPECT_EQ(V(target, target_Object), -4);
+    Val plain = Create(1000, 100, a::pEvent);
+    Touch(target, a::oAnemometer_Targets, plain, a::pEvent);
+    EXPECT_TRUE(Eq(Of(target)[target_Object], plain));
+    EXPECT_EQ(V(target, coinType), -1);
+    EXPECT_EQ(V(target, coinNumber), -1);
+    Val holder = Create(1000, 100, a::pEvent_MoveTarget);
+    Of(holder)[coinType] = Obj(a::oCometShard);
+    Of(holder)[coinNumber] = 3;
+    Touch(target, a::oAnemometer_Targets, holder, a::pEvent);
+    EXPECT_TRUE(Eq(Of(target)[target_Object], holder));
+    EXPECT_TRUE(Is(Of(target)[coinType], REF_OBJECT, a::oCometShard));
+    EXPECT_EQ(V(target, coinNumber), 3);
+    Touch(target, a::oAnemometer_Targets, wrap, a::pEvent);
+    EXPECT_TRUE(Eq(Of(target)[target_Object], holder));
+}
+
+// A hit target switches its trigger on in the next frame, once, with one
+// sound, and not again while the trigger stays on; an unlinked target
+// switches nothing.
+TEST_F(Anemometers, AHitTargetSwitchesItsTriggerOnInTheNextFrame) {
+    Val target = Target();
+    Val trigger = Create(1000, 100, a::pEvent);
+    Touch(target, a::oAnemometer_Targets, trigger, a::pEvent);
+    Val lone = Target();
+    Val taptap = Create(1000, 100, a::oTaptap);
+    Of(taptap)[isActive] = 9999;
+    Of(taptap)[object_Direction] = 1;
+    Touch(target, a::oAnemometer_Targets, taptap, a::oTaptap);
+    Touch(lone, a::oAnemometer_Targets, taptap, a::oTaptap);
+    g_heard.clear();
+    EXPECT_EQ(V(trigger, isActive), 0);
+    global[g::pause_All] = 1;
+    BeginStep();
+    EXPECT_EQ(V(trigger, isActive), 0);
+    global[g::pause_All] = 0;
+    BeginStep();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_EQ(V(target, collisionPause), 35);
+    EXPECT_EQ(Heard(a::kSoundTargetSwitch), 1u);
+    for (int n = 0; n < 40; ++n) BeginStep();
+    Touch(target, a::oAnemometer_Targets, taptap, a::oTaptap);
+    BeginStep();
+    EXPECT_EQ(Heard(a::kSoundTargetSwitch), 1u);
+    EXPECT_EQ(V(trigger, isActive), 1);
+}
+
+// A target eases its spin back to the base speed by 0.05 a frame, never
+// more than 0.05 past it before it snaps, and settles on frame 0.
+TEST_F(Anemometers, ATargetEasesBackToTheBaseSpeedAndSettles) {
+    Val fast = Target(1.12), slow = Target(0.9), still = Target(0);
+    Of(fast)[image_index] = 0.6;
+    BeginStep();
+    EXPECT_NEAR(V(fast, image_speed), 1.07, 1e-6);
+    EXPECT_NEAR(V(slow, image_speed), 0.95, 1e-6);
+    EXPECT_EQ(V(still, image_speed), 0);
+    EXPECT_NEAR(V(fast, image_index), 0.6, 1e-6);
+    BeginStep();
+    EXPECT_EQ(V(fast, image_speed), 1);
+    EXPECT_EQ(V(slow, image_speed), 1);
+    EXPECT_EQ(V(fast, image_index), 0);
+    // A speed another event dropped comes back from the last frame's.
+    Of(fast)[last_ImageSpeed] = 3;
+    Of(fast)[image_speed] = 0;
+    BeginStep();
+    EXPECT_NEAR(V(fast, image_speed), 2.95, 1e-6);
+}
+
+// ---- the grapple flower ----
+
+// A tongue latches onto a flower only for the tongue mount's controlled
+// rider; a flower whose rider has arrived plays its catch once, then keeps
+// its caught look.
+TEST_F(Gadgets, AGrappleFlowerCatchesTheTongueMountsRider) {
+    // The tongue's own impact and the camera's shake are not the flower's.
+    ScriptSwap impact(collision_Projectile_Player, gadgettest_impact);
+    ScriptSwap shake(screenshake_Impact, gadgettest_quiet);
+    Val flower = Create(1000, 60, a::oHueFlower);
+    EXPECT_EQ(V(flower, move_Direction), 0);
+    EXPECT_NEAR(V(flower, hover_Timer_Max), 0.05, 1e-12);
+    EXPECT_EQ(V(flower, hover_Timer_Speed), 1);
+    EXPECT_EQ(V(flower, isActive), 0);
+    Val rider = Rider(900, 100, 0);
+    Val tongue = Create(960, 90, a::oHueTongue);
+    Of(tongue)[tracker] = rider;
+    Of(tongue)[tongueDirection] = 4;
+    Of(rider)[state_MOUNT_ID] = -4;
+    Touch(flower, a::oHueFlower, tongue, a::oHueTongue);
+    EXPECT_EQ(V(flower, isActive), 0);
+    Of(rider)[state_MOUNT_ID] = Obj(a::kZiv);
+    Of(rider)[isHasty] = 0;
+    Touch(flower, a::oHueFlower, tongue, a::oHueTongue);
+    EXPECT_EQ(V(flower, isActive), 1);
+    EXPECT_TRUE(Eq(Of(tongue)[names::flower], flower));
+    EXPECT_EQ(V(tongue, tongueDirection), -4);
+    for (int n = 0; n < 20 && V(flower, isActive) != 3; ++n) Touch(flower, a::oHueFlower, tongue, a::oHueTongue);
+    EXPECT_EQ(V(flower, isActive), 3);
+    EXPECT_TRUE(Is(Of(flower)[sprite_index], REF_SPRITE, a::kSpriteFlowerTarget));
+    EXPECT_EQ(V(tongue, y), 61);
+    EXPECT_EQ(V(rider, y), 67);
+    AnimationEnd(flower);
+    EXPECT_TRUE(Is(Of(flower)[sprite_index], REF_SPRITE, a::kSpriteFlowerCaught));
+    AnimationEnd(flower);
+    EXPECT_TRUE(Is(Of(flower)[sprite_index], REF_SPRITE, a::kSpriteFlowerCaught));
+}
+
+// ---- draws ----
+
+// The bucket at its draw position and scale; its reflection mirrored up
+// from the second position and its upright copy at the third, both in the
+// reflection's sprite, colour and alpha.
+TEST_F(Gadgets, ABucketDrawsItselfWithItsReflectionAndItsCopy) {
+    Val bucket = Create(0, 0, a::oBucket);
+    const int32_t body = kBox, mirror = a::sGround;
+    Of(bucket)[sprite_index] = Spr(body);
+    Of(bucket)[image_index] = 0;
+    Of(bucket)[image_blend] = 16777215;
+    Of(bucket)[image_yscale] = 1;
+    Of(bucket)[chaos_VISIBILITY] = 1;
+    Of(bucket)[drawOffset_X] = 2;
+    Of(bucket)[drawOffset_Y] = 2;
+    Of(bucket)[drawSquish_X] = 1;
+    Of(bucket)[drawSquish_Y] = 1;
+    Of(bucket)[drawSprite] = Spr(mirror);
+    Of(bucket)[drawIndex] = 0;
+    Of(bucket)[drawOffset_X2] = 24;
+    Of(bucket)[drawOffset_Y2] = 40;
+    Of(bucket)[drawOffset_X3] = 44;
+    Of(bucket)[drawOffset_Y3] = 40;
+    Of(bucket)[drawSquish_X2] = 1;
+    Of(bucket)[drawColour] = 16777215;
+    Of(bucket)[drawAlpha] = 1;
+    const int32_t s = DrawnOn(bucket, 8, 0, 64, 64);
+    EXPECT_NEAR(Red(s, 9, 9), FillRed(body), 0.01);
+    EXPECT_EQ(Red(s, 20, 9), 0);
+    EXPECT_NEAR(Red(s, 31, 30), FillRed(mirror), 0.01);  // mirrored: above its y
+    EXPECT_EQ(Red(s, 31, 45), 0);
+    EXPECT_NEAR(Red(s, 51, 47), FillRed(mirror), 0.01);  // upright: below its y
+    EXPECT_EQ(Red(s, 51, 35), 0);
+    // With the reflection's alpha at 0 only the bucket shows.
+    Of(bucket)[drawAlpha] = 0;
+    const int32_t hidden = DrawnOn(bucket, 8, 0, 64, 64);
+    EXPECT_NEAR(Red(hidden, 9, 9), FillRed(body), 0.01);
+    EXPECT_EQ(Red(hidden, 31, 30), 0);
+    EXPECT_EQ(Red(hidden, 51, 47), 0);
+}
+
+// The tongue's body stretched behind the tip from its second position, the
+// tip at its draw position.
+TEST_F(Gadgets, ATongueDrawsItsBodyBehindItsTip) {
+    Val tongue = Create(0, 0, a::oHueTongue);
+    Of(tongue)[sprite_index] = Spr(kBox);
+    Of(tongue)[image_index] = 0;
+    Of(tongue)[image_blend] = 16777215;
+    Of(tongue)[image_alpha] = 1;
+    Of(tongue)[drawOffset_X] = 40;
+    Of(tongue)[drawOffset_Y] = 10;
+    Of(tongue)[drawOffset_X2] = 4;
+    Of(tongue)[drawSquish_X] = 2;
+    const int32_t s = DrawnOn(tongue, 8, 0, 64, 32);
+    EXPECT_NEAR(Red(s, 45, 15), FillRed(kBox), 0.01);
+    EXPECT_NEAR(Red(s, 6, 15), FillRed(a::kSpriteTongue), 0.01);
+    EXPECT_NEAR(Red(s, 34, 15), FillRed(a::kSpriteTongue), 0.01);  // 16 wide, twice
+    EXPECT_EQ(Red(s, 38, 15), 0);
+    EXPECT_EQ(Red(s, 45, 5), 0);
+}
+
+// The pole, then the vane mirrored by the side it faces, whatever its
+// placed scale.
+TEST_F(Gadgets, AVaneIsDrawnFacingItsSide) {
+    Val vane = Create(0, 0, a::oAnemometer);
+    Of(vane)[x] = 32;
+    Of(vane)[y] = 0;
+    Of(vane)[image_index] = 0;
+    Of(vane)[image_xscale] = 1;
+    Of(vane)[object_Direction] = -1;
+    const int32_t s = DrawnOn(vane, 8, 0, 64, 40);
+    EXPECT_NEAR(Red(s, 24, 20), FillRed(a::sAnemometer), 0.01);  // left of x: mirrored
+    const double poleRed = double(PlaceholderColour(a::sAnemometer_Pole, 1) >> 16 & 0xFF) / 255;  // frame 1
+    EXPECT_NEAR(Red(s, 40, 20), poleRed, 0.01);
+}
+
+// ---- placed gadgets ----
+
+// Stage 1's zone destroys the ghost of routine 13 when a player reaches it;
+// those of stage 14 mark every stingray, the other stages' zones hold,
+// destroy or send away their targets; the ice settings and gust markers
+// turn the ice and the gusts on a step after their room starts; s36 has its
+// two runs of bells and its timed pair.
+TEST_F(Gadgets, TheStageRoomsPlaceTheirGadgets) {
+    Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
+    ASSERT_TRUE(Active(zone));
+    EXPECT_EQ(Length(Of(zone)[target_Object]), 1);
+    EXPECT_EQ(Real(Of(zone)[target_Object][0]), 100582);
+    EXPECT_EQ(V(zone, target_Destroy), 1);
+    Val ghost = kwl::Frame::AssetRef(REF_INSTANCE, 100582);
+    ASSERT_TRUE(Active(ghost));
+    Val p = Rider(0, 0, 0);
+    Touch(zone, a::oForcedDespawn, p, a::pPlayer);
+    EXPECT_FALSE(Active(ghost));
+
+    auto enter = [&](int32_t room) {
+        Room_End(false);
+        Room_Start(room, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+    };
+    enter(a::s14);
+    EXPECT_EQ(Count(a::oForcedDespawn), 2);
+    for (auto each : frame->With(Obj(a::oForcedDespawn))) {
+        EXPECT_TRUE(Is(frame->self[target_Object][0], REF_OBJECT, a::oRaybow));
+        EXPECT_EQ(Real(frame->self[target_Selfdestruct]), 1);
+        EXPECT_EQ(Real(frame->self[selfdestruct]), 1);
+    }
+    // Zones with their first target and how they send it away: -2 holds it
+    // until in view, -1 destroys, else the despawn argument.
+    struct Zones {
+        int32_t room;
+        int count;
+        bool byObject;
+        double action;
+    } zones[] = {{a::s4, 1, false, -2}, {a::s8, 1, false, -1}, {a::s12, 1, true, 0}, {a::s24, 1, true, 0},
+                 {a::s23, 2, true, 0},  {a::s33, 2, true, 0},  {a::s92, 4, false, 1}};
+    for (const Zones& z : zones) {
+        enter(z.room);
+        EXPECT_EQ(Count(a::oForcedDespawn), z.count) << z.room;
+        Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
+        Val first = Of(zone)[target_Object][0];
+        EXPECT_EQ(IsTrue(frame->Call(fn::object_exists, first)), z.byObject) << z.room;
+        const double action = Real(Of(zone)[target_Wait]) > 0 ? -2 : Real(Of(zone)[target_Destroy]) > 0 ? -1
+                                                                                                     : V(zone, forcedDespawn);
+        EXPECT_EQ(action, z.action) << z.room;
+    }
+    for (int32_t room : {a::s23b1, a::s22b1, a::s24b1, a::s25, a::s25b1, a::s25b2, a::s25b4, a::s25b5, a::s26b1, a::s93,
+                         a::m3}) {
+        enter(room);
+        global[g::everythingIsIce] = 0;
+        Step(1);
+        EXPECT_EQ(G(g::everythingIsIce), 1) << room;
+    }
+    for (int32_t room : {a::s33, a::s33b1, a::s33b2}) {
+        enter(room);
+        global[g::everythingIsGust] = 0;
+        Step(1);
+        EXPECT_EQ(G(g::everythingIsGust), 1) << room;
+    }
+    enter(a::s36);
+    std::vector<std::pair<double, double>> runs;
+    int timed = 0;
+    for (auto each : frame->With(Obj(a::oBell))) {
+        if (Real(frame->self[isTimed]) == 18) ++timed;
+        if (Real(frame->self[sequenceMax]) > 0) {
+            runs.push_back({Real(frame->self[sequenceMax]), Real(frame->self[sequenceValue])});
+        }
+    }
+    std::sort(runs.begin(), runs.end());
+    const std::vector<std::pair<double, double>> expected = {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {5, 1},
+                                                             {5, 2}, {5, 3}, {5, 4}, {5, 5}};
+    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(timed, 2);
 }
 
 }  // namespace

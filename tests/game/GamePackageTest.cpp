@@ -143,7 +143,7 @@ TEST(GameAssetTable, NamedObjectsSitAtTheIndicesTheGameGivesThem) {
         int32_t index;
     } named[] = {
         {"oCloudCoin", 256}, {"oCometCoin", 264}, {"oCometShard", 266}, {"oInstanceBatcher_Objects", 483}, {"oStage_InView", 1122},
-        {"oTaptap", 1136},
+        {"oTaptap", 1136}, {"oHueFlower", 477},
     };
     for (const auto& n : named) {
         EXPECT_EQ(PackageName(Game(), Kind::Object, n.index), n.name) << n.index;

@@ -20,7 +20,7 @@ namespace {
 // An object with no events, standing in for a text holder or an animated prop.
 constexpr int32_t kPlain = a::kBonusCondition_Default;
 // Another, for an instance that holds no queues.
-constexpr int32_t kOtherPlain = a::oAnemometer_Targets;
+constexpr int32_t kOtherPlain = a::kBonusCondition_Puzzle;
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;

@@ -157,12 +157,6 @@ void ObjectBatcherBeginStep::PausePlatforms() {
     }
 }
 
-// The passes of the anemometers come with those objects; until then they do
-// nothing.
-void ObjectBatcherBeginStep::Weather() {}
-void ObjectBatcherBeginStep::Anemometers() {}
-void ObjectBatcherBeginStep::AnemometerTargets() {}
-
 // ---- step ----
 
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Objects_Step_0, ObjectBatcherStep);

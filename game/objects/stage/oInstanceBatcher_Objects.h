@@ -10,8 +10,10 @@
 // oInstanceBatcher_Objects_Cannons.cpp holds the cannon pass,
 // oInstanceBatcher_Objects_Unlocks.cpp the falling stars and screen wrap,
 // oInstanceBatcher_Objects_Collected.cpp the special collectibles' faded look
-// and the comet and moon coins' reveal, and
-// oInstanceBatcher_Objects_FileCards.cpp the file cards' faces; the _Paths,
+// and the comet and moon coins' reveal,
+// oInstanceBatcher_Objects_FileCards.cpp the file cards' faces, and
+// oInstanceBatcher_Objects_Anemometers.cpp the wind values and the
+// anemometers' and their targets' spins; the _Paths,
 // _Crates, _Pillars, _Stingrays and _Movers files hold the path linking, the
 // crates and psychic countdown, torrent bubbles, mount blocks and pillar
 // platforms, stingrays, and the end step's cloud layers, fluff, sinking
@@ -30,6 +32,8 @@ struct ObjectBatcherBeginStep : kwl::Frame {
     Val pauseCause;    // pause_CausedByPlayer()
     Val bonus;         // isBonus
     Val speedScale;    // imageSpeed_Scale()
+    Val windDirection; // the side the wind blows to, -1 or 1 (1 in a calm)
+    Val windSpeed;     // the spin the wind gives an anemometer
 
     void Run();
     // The passes, in the order they run.
