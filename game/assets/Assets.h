@@ -73,6 +73,8 @@ constexpr int32_t kConfetti = oConfetti;
 // The fogged background family, as the parallax batcher names it: the
 // backgrounds it orders by height.
 constexpr int32_t kHeightOrderedBackground = kFogFamily;
+// The scenery parent, as the stage code names the family of decorations.
+constexpr int32_t kSceneryFamily = pScenery;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"
