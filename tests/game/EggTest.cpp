@@ -16,6 +16,16 @@ namespace {
 constexpr int kAlarm = 2, kStep = 3, kCollision = 4, kOther = 7, kDraw = 8;
 constexpr int kAnimationEnd = 7;
 
+// A plain 16 x 16 sprite whose fill has a middling red, so that a read-back
+// pixel shows whether and how strongly it was drawn.
+int32_t Tinted() {
+    for (int32_t s : {a::kSpriteLeafGreenA, a::kSpriteLeafGreenB, a::kSpriteLeafGreenC, a::kSpriteLeafPinkA,
+                      a::kSpriteLeafPinkB, a::kSpriteLeafPinkC, a::kSpriteLampIdle, a::kSpriteLampTurn}) {
+        if (FillRed(s) > 0.3 && FillRed(s) < 0.9) return s;
+    }
+    return kBox;
+}
+
 std::vector<std::string>* g_eggCalls = nullptr;
 double g_attackLands = 1;
 
@@ -82,7 +92,7 @@ TEST_F(Egg, AnAttackHatchesTheEggAndSetsItsFlag) {
     EXPECT_TRUE(Is(egg, a::kSpriteEggDuckHop));
     EXPECT_EQ(V(egg, groundY), 102);
     EXPECT_EQ(V(egg, speed_V), -4.199999999999999);
-    EXPECT_EQ(V(egg, y), 100 + -4.199999999999999);
+    EXPECT_NEAR(V(egg, y), 100 - 4.2, 1e-4);  // positions are stored in single precision
     const double pause = V(egg, collisionPause);
     EXPECT_TRUE(pause >= 60 && pause <= 180) << pause;
     EXPECT_EQ(Real(global[g::array_Events][12]), 1);
@@ -222,7 +232,7 @@ TEST_F(Egg, AStandingCreatureHopsTurnsOrWobbles) {
         if (Is(egg, a::kSpriteEggOtherHop)) {
             ++hops;
             if (V(egg, image_xscale) != facing) ++turns;
-            EXPECT_EQ(V(egg, y), 102 - 2.8);
+            EXPECT_NEAR(V(egg, y), 102 - 2.8, 1e-4);
             EXPECT_EQ(V(egg, image_index), 0);
             const double pause = V(egg, collisionPause);
             EXPECT_TRUE(pause >= 60 && pause <= 180) << pause;
@@ -269,11 +279,11 @@ TEST_F(Egg, TheSelectionShakeDecaysAndHoldsWhilePaused) {
 
 TEST_F(Egg, AFlashingEggIsDrawnAsAWhiteSilhouette) {
     Val egg = Egg_(a::kEggDuck);
-    Of(egg)[sprite_index] = Spr(kBox);
+    Of(egg)[sprite_index] = Spr(Tinted());
     Of(egg)[drawOffset_X] = 10;
     Of(egg)[drawOffset_Y] = 10;
-    const double fill = FillRed(kBox);
-    ASSERT_LT(fill, 0.9);
+    const double fill = FillRed(Tinted());
+    ASSERT_TRUE(fill > 0.3 && fill < 0.9) << fill;
     int32_t plain = DrawnOn(egg, kDraw, 0, 40, 40);
     EXPECT_NEAR(Red(plain, 15, 15), fill, 0.01);
     Of(egg)[drawFlash] = 1;

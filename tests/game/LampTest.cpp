@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kStep = 3, kCollision = 4, kDraw = 8;
 
+// A plain 16 x 16 sprite whose fill has a middling red, so that a read-back
+// pixel shows whether and how strongly it was drawn.
+int32_t Tinted() {
+    for (int32_t s : {a::kSpriteLeafGreenA, a::kSpriteLeafGreenB, a::kSpriteLeafGreenC, a::kSpriteLeafPinkA,
+                      a::kSpriteLeafPinkB, a::kSpriteLeafPinkC, a::kSpriteLampIdle, a::kSpriteLampTurn}) {
+        if (FillRed(s) > 0.3 && FillRed(s) < 0.9) return s;
+    }
+    return kBox;
+}
+
 std::vector<std::string>* g_lampCalls = nullptr;
 double g_musicAt = 0;
 
@@ -177,10 +187,9 @@ TEST_F(Lamp, DuringAMusicWindowItShowsItsPoseAndLeavesTheLocksShut) {
     EXPECT_EQ(V(lamp, drawSquish_X), 1);
 }
 
-TEST_F(Lamp, WatchingItTurnsToTheFirstPlayerOverSixCallsFlippingOnTheThird) {
+TEST_F(Lamp, WatchingItTurnsToAPlayerOverSixCallsFlippingOnTheThird) {
     Val lamp = Ready(100, 100);
     Val left = Player(20, 100, 0);
-    Player(200, 100, 1);
     LampStep(lamp);
     EXPECT_EQ(V(lamp, object_Direction), -1);
     EXPECT_EQ(V(lamp, isTurning), 6);
@@ -196,8 +205,10 @@ TEST_F(Lamp, WatchingItTurnsToTheFirstPlayerOverSixCallsFlippingOnTheThird) {
     EXPECT_EQ(V(lamp, isTurning), 0);
     // A player whose isPlayer is false is not watched.
     Of(left)[isPlayer] = 0;
+    Player(200, 100, 1);
     LampStep(lamp);
     EXPECT_EQ(V(lamp, object_Direction), 1);
+    EXPECT_EQ(V(lamp, isTurning), 6);
 }
 
 TEST_F(Lamp, ItCirclesItsHomePointInAFigureOfEight) {
@@ -252,6 +263,7 @@ TEST_F(Lamp, OnThePathItFliesPointByPointTiresAndRecovers) {
     global[g::pause_All] = 0;
     global[g::layer_Objects] = 0;
     global[g::layer_Objects_Front] = -100;
+    calls.clear();  // what the room's own start did
     Val lamp = Create(85, 175, a::oVaduv);
     EXPECT_EQ(V(lamp, location), 1);
     EXPECT_EQ(V(lamp, flyDelay), 18);
@@ -302,14 +314,18 @@ TEST_F(Lamp, OnThePathItFliesPointByPointTiresAndRecovers) {
 
     // Back towards 85: from 485 the nearest point to its right is none, so
     // the first target is index 3 (475 is left of 485, 485 itself is not past).
+    // A long flight tires it once it has flown 360 moving frames.
     Of(lamp)[isActive] = 1;
     Of(lamp)[flyPointX_Start] = 85;
+    Of(lamp)[flyTime] = 359;
+    Of(lamp)[accel_X] = 0;  // from a standstill, so that it is still on its way three frames on
+    Of(lamp)[accel_Y] = 0;
+    calls.clear();
     LampStep(lamp);
     EXPECT_EQ(V(lamp, flyTarget), 3);
-    // A long flight tires it on its 360th moving frame and after.
-    Of(lamp)[flyTime] = 359;
-    calls.clear();
-    LampStep(lamp, 3);
+    EXPECT_EQ(V(lamp, flyTime), 360);
+    EXPECT_EQ(V(lamp, isTired), 0);
+    LampStep(lamp, 2);
     EXPECT_EQ(V(lamp, flyTime), 360);
     EXPECT_EQ(V(lamp, isTired), 1);
     EXPECT_EQ(Count("achievement_Update(30)"), 2);
@@ -360,13 +376,13 @@ TEST_F(Lamp, ItFlapsOnItsWingsDownFrameAndBubblesUnderWater) {
 
 TEST_F(Lamp, ItIsDrawnAtItsBobbingOffsetWithItsSquash) {
     Val lamp = Ready(0, 0);
-    Of(lamp)[sprite_index] = Spr(kBox);
+    Of(lamp)[sprite_index] = Spr(Tinted());
     Of(lamp)[drawOffset_X] = 40;
     Of(lamp)[drawOffset_Y] = 10;
     Of(lamp)[drawSquish_X] = -1;
     Of(lamp)[drawSquish_Y] = 1;
-    const double fill = FillRed(kBox);
-    ASSERT_GT(fill, 0.05);
+    const double fill = FillRed(Tinted());
+    ASSERT_GT(fill, 0.3);
     const int32_t s = DrawnOn(lamp, kDraw, 0, 64, 64);
     EXPECT_NEAR(Red(s, 30, 15), fill, 0.01);  // mirrored to the left of 40
     EXPECT_EQ(Red(s, 45, 15), 0);

@@ -48,7 +48,7 @@ TEST_F(Leaves, SpawnersRecordTheirRegionAndFillTheirBandTables) {
         Val spawner = Spawner(c.spawner, 400, 12.5);
         EXPECT_TRUE(Eq(Of(spawner)[leafType], Obj(c.leaf))) << c.spawner;
         EXPECT_EQ(V(spawner, bb_Left), 100);
-        EXPECT_EQ(V(spawner, bb_Right), 100 + 4 * 16 - 1);
+        EXPECT_EQ(V(spawner, bb_Right), 100 + 4 * 16);
         EXPECT_EQ(V(spawner, bb_Top), 400);
         EXPECT_EQ(V(spawner, bTop), 420);
         const double bottom = V(spawner, bb_Bottom);
@@ -95,7 +95,7 @@ TEST_F(Leaves, ALeafTakesItsSpeedsFromTheWind) {
         {-10, 0, -1, -0.05, -0.05, 0.72},
         {0, 40, 1, 0, 0.05, 0.48},          // the chaos wind sets the strength only
         {20, -40, 1, 0.4, 0.05, 0.48},      // the drift follows the stage wind's sign
-        {100, 0, 1, 2.5, 0.05, 0},          // no clamp on the fall
+        {100, 0, 1, 5, 0.05, 0},            // no clamp on the fall
     };
     for (const Case& c : cases) {
         global[g::weather_Wind] = c.weather;

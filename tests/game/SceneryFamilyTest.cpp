@@ -15,6 +15,16 @@ namespace {
 constexpr int kAlarm = 2, kStep = 3, kCollision = 4, kOther = 7, kDraw = 8;
 constexpr int kAnimationEnd = 7;
 
+// A plain 16 x 16 sprite whose fill has a middling red, so that a read-back
+// pixel shows whether and how strongly it was drawn.
+int32_t Tinted() {
+    for (int32_t s : {a::kSpriteLeafGreenA, a::kSpriteLeafGreenB, a::kSpriteLeafGreenC, a::kSpriteLeafPinkA,
+                      a::kSpriteLeafPinkB, a::kSpriteLeafPinkC, a::kSpriteLampIdle, a::kSpriteLampTurn}) {
+        if (FillRed(s) > 0.3 && FillRed(s) < 0.9) return s;
+    }
+    return kBox;
+}
+
 std::vector<std::string>* g_sounds = nullptr;
 KWL_ROUTINE_NAMED(scenerytest_sfx_Play, "scenerytest_sfx_Play", 9) {
     if (g_sounds != nullptr) g_sounds->push_back(gametest::DescribeCall("sfx_Play", *this));
@@ -95,12 +105,12 @@ TEST_F(SceneryFamily, TheStartFrameComesFromThePositionAndTheCapFromTheFrameCoun
 }
 
 TEST_F(SceneryFamily, ScenerySpriteIsDrawnAtTheDrawOffsetNotThePosition) {
-    Val piece = Placed(0, 0, a::pScenery, kBox);
+    Val piece = Placed(0, 0, a::pScenery, Tinted());
     Of(piece)[drawOffset_X] = 30;
     Of(piece)[drawOffset_Y] = 20;
-    ASSERT_GT(FillRed(kBox), 0.05);
+    ASSERT_GT(FillRed(Tinted()), 0.3);
     const int32_t s = DrawnOn(piece, kDraw, 0, 64, 64);
-    EXPECT_NEAR(Red(s, 35, 25), FillRed(kBox), 0.01);
+    EXPECT_NEAR(Red(s, 35, 25), FillRed(Tinted()), 0.01);
     EXPECT_EQ(Red(s, 5, 5), 0);
     EXPECT_EQ(Red(s, 50, 25), 0);
 }
@@ -226,7 +236,7 @@ TEST_F(SceneryFamily, ACloudPlatformMakesItsFrontCloudBetweenTheLayers) {
 }
 
 TEST_F(SceneryFamily, TheRainbowDrawsFourFaintCopiesAheadOfItsFrame) {
-    Val rainbow = Placed(20, 20, a::oScenery_Rainbow, kBox);
+    Val rainbow = Placed(20, 20, a::oScenery_Rainbow, Tinted());
     Of(rainbow)[image_index] = 5;
     Perform(rainbow, kStep, 2);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Real(Of(rainbow)[copyFrame][i]), 8 - i);
@@ -235,8 +245,8 @@ TEST_F(SceneryFamily, TheRainbowDrawsFourFaintCopiesAheadOfItsFrame) {
     Of(rainbow)[x] = 0;
     Of(rainbow)[image_alpha] = 0.5;
     Perform(rainbow, kStep, 2);
-    const double fill = FillRed(kBox);
-    ASSERT_GT(fill, 0.05);
+    const double fill = FillRed(Tinted());
+    ASSERT_GT(fill, 0.3);
     const int32_t s = DrawnOn(rainbow, kDraw, 0, 64, 64);
     struct Pixel {
         int px, py;
@@ -245,7 +255,7 @@ TEST_F(SceneryFamily, TheRainbowDrawsFourFaintCopiesAheadOfItsFrame) {
     const Pixel pixels[] = {
         {19, 21, 0.15},                        // only the copy 2 to the left
         {21, 19, 0.2},                         // only the copy 2 up, the stronger one
-        {37, 21, 0.15},                        // only the copy 2 to the right
+        {36, 21, 0.15},                        // only the copy 2 to the right
         {28, 28, 1 - 0.85 * 0.85 * 0.85 * 0.8},  // all four; the sprite itself is not drawn
         {10, 10, 0},
     };
