@@ -404,7 +404,7 @@ KWL_EVENT(kwl_Object_oVaduv_Create_0) {
         self[flyDelay] = kPathDelay;
         self[location] = kPath;
     } else {
-        self[flyDelay] = IsTrue(global[g::mothMode]) ? 0 : kHutDelay;
+        self[flyDelay] = IsTrue(global[g::mothMode][0]) ? 0 : kHutDelay;
         self[location] = kMothHut;
     }
     Call(emitter_Create);

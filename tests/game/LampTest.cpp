@@ -45,7 +45,7 @@ protected:
         StageDraw::SetUp();
         if (HasFatalFailure()) return;
         global[g::pause_All] = 0;
-        global[g::mothMode] = 0;
+        global[g::mothMode][0] = 0;
         global[g::frameCount_WithoutPauses] = 0;
         global[g::layer_Objects] = 0;
         global[g::layer_Objects_Front] = -100;
@@ -123,7 +123,7 @@ TEST_F(Lamp, ItWaitsItsDelayAndTheHutsCoinsShiftAndShakeIt) {
     EXPECT_EQ(Count("music_FocusLayer(0,0)"), 1);
 
     // In moth mode a new lamp does not wait.
-    global[g::mothMode] = 1;
+    global[g::mothMode][0] = 1;
     EXPECT_EQ(V(Create(0, 0, a::oVaduv), flyDelay), 0);
 }
 
