@@ -201,8 +201,7 @@ TEST_F(Egg, TheHatchedCreaturePopsUpFallsNoFasterThanFourAndLandsTwoPixelsLower)
         Perform(egg, kStep, 0);
         const double vy = V(egg, speed_V);
         EXPECT_LE(vy, 4);
-        if (vy >= 0.5) EXPECT_TRUE(Is(egg, a::kSpriteEggDuckFall)) << n;
-        if (vy < 0.5) EXPECT_TRUE(Is(egg, a::kSpriteEggDuckHop)) << n;
+        EXPECT_TRUE(Is(egg, vy >= 0.5 ? a::kSpriteEggDuckFall : a::kSpriteEggDuckHop)) << n;
         EXPECT_EQ(V(egg, drawOffset_Y), V(egg, y));
         fellBelow = V(egg, y) > 102;
     }
