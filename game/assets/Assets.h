@@ -76,6 +76,8 @@ constexpr int32_t kHeightOrderedBackground = kFogFamily;
 // The grapple flower as the player and stage code name it: the blocks that
 // brighten for the tongue mount's rider are the flowers its tongue grabs.
 constexpr int32_t kGrappleFlower = oHueFlower;
+// The scenery parent, as the stage code names the family of decorations.
+constexpr int32_t kSceneryFamily = pScenery;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"

@@ -420,8 +420,11 @@ TEST_F(GhostRooms, BonusRoomAndStage55GhostsHoldTheirDemonstrations) {
 class StageSixtyOne : public RoomCode {};
 
 TEST_F(StageSixtyOne, TheEventStateChoosesTheAchievementAndTheWeather) {
-    Boot(game::BuildPackage(
-        Hooked({{"s61", 14}}, {"kwl_Object_oWeather_Create_0", "kwl_Object_pScenery_Egg_Create_0"})));
+    // The eggs' create is a hook, so their other events, which read what it
+    // sets, are hooks too.
+    Boot(game::BuildPackage(Hooked({{"s61", 14}}, {"kwl_Object_oWeather_Create_0", "kwl_Object_pScenery_Egg_Create_0"},
+                                   {"kwl_Object_pScenery_Egg_Alarm_0", "kwl_Object_pScenery_Egg_Step_0",
+                                    "kwl_Object_pScenery_Egg_Draw_0"})));
     if (HasFatalFailure()) return;
     struct Case {
         double event8, event4, mode;

@@ -314,6 +314,9 @@ protected:
             for (int k = 2; k >= 0; --k) Of(spawner)[leaf_Type][i][k] = Spr(kBox);
         }
         Of(spawner)[leafType] = Obj(a::pLeaf);
+        // The band tables are laid out above: the spawner's own alarm, which
+        // would fill them from its creation values, does not run.
+        Of(spawner)[names::alarm][0] = -1;
         return spawner;
     }
     Val Leaf(double x, double y) {
