@@ -648,6 +648,15 @@ TEST_F(DespawnZone, ALivingPlayerDespawnsTheZonesTargets) {
     EXPECT_EQ(g_spawns[0].second, 0);
 }
 
+TEST_F(DespawnZone, AForestLeafEndsItsFlightInTheZone) {
+    Val zone = Zone(-4);
+    Val leaf = Create(0, 0, a::oLeaf_Forest);
+    Of(leaf)[distance] = 300;
+    Of(leaf)[distanceTravelled] = 40;
+    Gadgets::Touch(zone, a::oForcedDespawn, leaf, a::oLeaf_Forest);
+    EXPECT_EQ(Real(Of(leaf)[distanceTravelled]), 300);
+}
+
 TEST_F(DespawnZone, TheZonesFlagsPickWhatHappensToItsTargets) {
     Val p = Rider(0, 0, 0);
     // Destroy, by object: every instance of it.

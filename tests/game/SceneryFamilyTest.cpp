@@ -104,6 +104,17 @@ TEST_F(SceneryFamily, TheStartFrameComesFromThePositionAndTheCapFromTheFrameCoun
     }
 }
 
+// The flowers are plain scenery: a placed one starts at the frame its
+// position gives, as every piece of the family does.
+TEST_F(SceneryFamily, FlowersStartOutOfStepLikeAnyScenery) {
+    for (int32_t flower : {a::oScenery_FlowerL01, a::oScenery_FlowerM02, a::oScenery_FlowerS29}) {
+        EXPECT_EQ(Real(frame->Call(fn::object_get_parent, Obj(flower))), a::pScenery) << flower;
+        Val piece = Placed(25, 37, flower, a::sSmoke_Upward);
+        Perform(piece, kAlarm, 11);
+        EXPECT_EQ(V(piece, image_index), 2.5) << flower;
+    }
+}
+
 TEST_F(SceneryFamily, ScenerySpriteIsDrawnAtTheDrawOffsetNotThePosition) {
     Val piece = Placed(0, 0, a::pScenery, Tinted());
     Of(piece)[drawOffset_X] = 30;

@@ -79,3 +79,7 @@ KWL_EVENT(kwl_Object_oForcedDespawn_Collision_pPlayer) {
         if (IsTrue(self[selfdestruct])) Call(object_Destroy);
     }
 }
+
+// A forest leaf that flies into the zone has travelled its whole distance:
+// the object batcher moves it no further.
+KWL_EVENT(kwl_Object_oForcedDespawn_Collision_oLeaf_Forest) { other[distanceTravelled] = other[distance]; }
