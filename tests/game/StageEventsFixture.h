@@ -71,8 +71,10 @@ protected:
         Of(p)[onGround] = 1;
         Of(p)[act_Up] = 0;
         Of(p)[action_Cutscene] = 0;
+        Of(p)[state_MOUNT_ID] = -4;
         return p;
     }
+    Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
     Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
     bool Exists(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
     double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }

@@ -38,7 +38,8 @@ constexpr double kNoSound = -1;
 
 void Note(const char* name, kwl::Frame& f) {
     calls.push_back(gametest::DescribeCall(name, f));
-    callers.push_back(ToInt(f.self[object_index]));
+    // Scripts run from a struct (a room's set-up) have no object.
+    callers.push_back(f.Has(f.self, object_index) ? ToInt(f.self[object_index]) : -1);
     auto answer = answers.find(name);
     if (answer != answers.end()) {
         f.Return(answer->second);

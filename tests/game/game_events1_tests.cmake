@@ -2,6 +2,6 @@
 # hide-player zone, the minigame intros, the arcade hub's figure spot,
 # ceiling secret and hint shop, the chase trigger and the hazard modifiers,
 # each run in its room over whole frames on the stand-in package.
-kw_add_test(game_events1_tests SOURCES StageEventsTest.cpp StageEventsChaseTest.cpp
+kw_add_test(game_events1_tests SOURCES StageEventsTest.cpp StageEventsChaseTest.cpp StageEventsIntroTest.cpp
   StageFixture.cpp
   LIBS game_code game_package runner_run pack)
