@@ -78,6 +78,8 @@ constexpr int32_t kHeightOrderedBackground = kFogFamily;
 constexpr int32_t kGrappleFlower = oHueFlower;
 // The scenery parent, as the stage code names the family of decorations.
 constexpr int32_t kSceneryFamily = pScenery;
+// The token's companion, as the overworld's events name it.
+constexpr int32_t kMapCompanion = oOverworldCompanion;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"

@@ -35,6 +35,8 @@ constexpr int kEnter = 13;
 constexpr int kRightArrow = 39;
 constexpr int kLeftArrow = 37;
 constexpr int32_t kFirstPlayer = 697;
+// The egg a new game starts in, placed in the first stage.
+constexpr int32_t kEgg = 152494;
 
 // The test runs without a window: the game's window counts as focused.
 void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
@@ -186,19 +188,20 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     ASSERT_GT(UntilRoom(a::s61, 400), 0) << Log();
     EXPECT_EQ(ToReal(F().global[g::saveFile]), 0);
 
-    // In the stage the player walks right and left with the arrows.
+    // A new game opens with the intro: the player waits in the egg, just
+    // left of its middle, and the arrows do not walk it out.
     ASSERT_TRUE(Exists(kFirstPlayer));
-    Frames(90);
-    const double startX = V(kFirstPlayer, x);
+    Frames(30);
+    const double eggX = ToReal(F().Of(kEgg)[x]) - 1;
+    EXPECT_EQ(V(kFirstPlayer, x), eggX);
     Down(kRightArrow);
-    Frames(45);
+    Frames(30);
     Up(kRightArrow);
-    EXPECT_GT(V(kFirstPlayer, x), startX + 40);
-    const double rightX = V(kFirstPlayer, x);
+    EXPECT_EQ(V(kFirstPlayer, x), eggX);
     Down(kLeftArrow);
     Frames(30);
     Up(kLeftArrow);
-    EXPECT_LT(V(kFirstPlayer, x), rightX - 20);
+    EXPECT_EQ(V(kFirstPlayer, x), eggX);
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 

@@ -286,7 +286,8 @@ TEST_F(GamePackage, StartUpRefusesAPackageThatLacksOrMisnamesAnAsset) {
     ASSERT_FALSE(LoadTable(shorter.table));
     const ObjectRow& last = *std::max_element(Game().objects.begin(), Game().objects.end(),
                                               [](const ObjectRow& a, const ObjectRow& b) { return a.index < b.index; });
-    EXPECT_TRUE(console.Has("object " + std::string(last.name) + " (" + std::to_string(last.index) + "): missing"))
+    EXPECT_TRUE(console.Has("object " + PackageName(Game(), Kind::Object, last.index) + " (" +
+                            std::to_string(last.index) + "): missing"))
         << console.text;
 }
 

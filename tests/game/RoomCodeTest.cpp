@@ -445,6 +445,9 @@ TEST_F(StageSixtyOne, TheEventStateChoosesTheAchievementAndTheWeather) {
     for (const Case& c : cases) {
         SCOPED_TRACE("events " + std::to_string(c.event8) + ", " + std::to_string(c.event4) + ", mode " +
                      std::to_string(c.mode));
+        // Leaving the stage would mark its intro as played: the previous
+        // visit's intro goes first, so the case's event state holds.
+        for (auto intro : F().With(F().AssetRef(REF_OBJECT, a::oCutscene_Intro))) F().Call(fn::instance_destroy);
         global[g::array_Events][8] = c.event8;
         global[g::array_Events][4] = c.event4;
         global[g::mode_Solo] = c.mode;
