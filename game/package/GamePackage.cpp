@@ -59,6 +59,14 @@ constexpr uint32_t kLayerAssets = 3;
 constexpr const char* kBackdropLayer = "Background";
 constexpr int32_t kBackdropDepth = 10000;
 constexpr uint32_t kBackdropColour = 0xFF000000;  // alpha 1, black
+// The views of every room the players play in: the camera object steers the
+// camera of view 0, the game's 320 x 180 window on the room, and keeps view 7,
+// a 1280 x 720 debug view, hidden unless the debug camera is on. Both ports
+// cover the whole window, which is the boot room's size.
+constexpr int32_t kGameView = 0;
+constexpr int32_t kDebugView = 7;
+constexpr int32_t kGameViewWidth = 320, kGameViewHeight = 180;
+constexpr int32_t kDebugViewWidth = 1280, kDebugViewHeight = 720;
 
 // The code table, in package order: an entry's position is its code index.
 // Only routines that are linked get an entry (the runner refuses an entry
@@ -377,7 +385,7 @@ void WriteSounds(pack::Builder& builder, const Table& table) {
 }
 
 // The stand-in shaders: each draws the sprite's texture times the vertex
-// colour, and declares its uniforms as vec4s of one constant block (arrays of
+// colour (the day-night grading's, the texture alone), and declares its uniforms as vec4s of one constant block (arrays of
 // vec4s for more than four floats), so the game can look them up and set them. The vertex stage takes the textured
 // format: position, colour, texture coordinate.
 constexpr const char* kShaderVertexGlsl =
@@ -427,12 +435,16 @@ pack::ShaderInfo StandInShader(const Table& table, int32_t index) {
         glsl += "layout(std140) uniform ParamsPS0 {" + block + " };\n";
     }
     shader.pixel.samplers = {{"kw_BaseTexture", 0}};
+    // The day-night grading is drawn with colour 0: it makes its picture from
+    // the texture and its uniforms alone, so its stand-in shows the texture
+    // as it is rather than blackening it.
+    const char* colour = index == kShaderDayNight ? "" : " * v_Colour";
     glsl +=
         "uniform sampler2D kw_BaseTexture;\n"
         "in vec4 v_Colour;\n"
         "in vec2 v_Texcoord;\n"
         "out vec4 o_Colour;\n"
-        "void main() { o_Colour = texture(kw_BaseTexture, v_Texcoord) * v_Colour; }\n";
+        "void main() { o_Colour = texture(kw_BaseTexture, v_Texcoord)" + std::string(colour) + "; }\n";
     shader.pixel.glsl = glsl;
     return shader;
 }
@@ -457,9 +469,29 @@ pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name) {
     throw pack::PackError("room " + room.name + " has no layer " + name + " for what the table places in it");
 }
 
+// Views 0 and 7 on, each with the camera the runner makes for a package
+// view, and their ports over the window.
+void GameViews(pack::RoomInfo& room, int32_t windowWidth, int32_t windowHeight) {
+    room.viewsEnabled = true;
+    room.views.assign(size_t(kDebugView) + 1, pack::RoomViewInfo{});
+    for (int32_t v : {kGameView, kDebugView}) {
+        pack::RoomViewInfo& view = room.views[size_t(v)];
+        view.visible = v == kGameView;
+        view.width = v == kGameView ? kGameViewWidth : kDebugViewWidth;
+        view.height = v == kGameView ? kGameViewHeight : kDebugViewHeight;
+        view.portWidth = windowWidth;
+        view.portHeight = windowHeight;
+    }
+}
+
 std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* lastId) {
     int32_t count = 0;
     for (const RoomRow& r : table.rooms) count = std::max(count, r.index + 1);
+    // The window takes the boot room's size (the first room's).
+    int32_t windowWidth = 0, windowHeight = 0;
+    for (const RoomRow& r : table.rooms) {
+        if (r.index == 0) windowWidth = r.width, windowHeight = r.height;
+    }
     std::vector<pack::RoomInfo> rooms(static_cast<size_t>(count));
     for (pack::RoomInfo& room : rooms) room.present = false;
     for (const RoomRow& r : table.rooms) {
@@ -471,6 +503,11 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.height = r.height;
         room.speed = 60;
         if (r.hasCode) room.creationCode = code.Bind(std::string("kwl_Room_") + r.name + "_Create");
+        // Every room but the boot room may hold the players, whose stage
+        // set-up brings the camera object and its views.
+        if (r.hasCode) {
+            GameViews(room, windowWidth > 0 ? windowWidth : r.width, windowHeight > 0 ? windowHeight : r.height);
+        }
         pack::RoomLayerInfo backdrop;
         backdrop.name = kBackdropLayer;
         backdrop.type = kLayerBackground;

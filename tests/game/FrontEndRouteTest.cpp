@@ -5,6 +5,7 @@
 // where the player then walks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_Internal.h"
 #include "runner/input/IO_Main.h"
 #include "runner/object/Instance.h"
+#include "runner/os/Device.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -133,6 +136,33 @@ protected:
         Frames(frames);
         Up(key);
     }
+    // How the stand-in's ground shows in the last frame as the window gets
+    // it (the back buffer): its pixels as a share of the screen, and the
+    // widest row of them as a share of the screen's width.
+    struct Floor {
+        double share = 0, widestRow = 0;
+    };
+    Floor FloorOnScreen() {
+        Floor floor;
+        GpuTexture* back = GR_BackBuffer();
+        if (back == nullptr || back->width == 0) return floor;
+        const size_t width = back->width;
+        std::vector<uint32_t> pixels(width * back->height);
+        if (GR_D3D_Context()->ReadPixels(back->texture, pixels.data(), back->width * 4) != dev::kOk) return floor;
+        const uint32_t ground = game::PlaceholderColour(a::sGround, 0) & 0xFFFFFF;
+        // Read back as bytes R, G, B, A.
+        const uint32_t rgba = (ground >> 16) | (ground & 0xFF00) | (ground & 0xFF) << 16;
+        size_t all = 0, widest = 0;
+        for (size_t row = 0; row < back->height; ++row) {
+            size_t inRow = 0;
+            for (size_t x = 0; x < width; ++x) inRow += (pixels[row * width + x] & 0xFFFFFF) == rgba ? 1 : 0;
+            all += inRow;
+            widest = std::max(widest, inRow);
+        }
+        floor.share = double(all) / double(pixels.size());
+        floor.widestRow = double(widest) / double(width);
+        return floor;
+    }
     std::string Log() const {
         const std::string& text = console.text;
         return Error_LastText() + (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
@@ -189,9 +219,13 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     EXPECT_EQ(ToReal(F().global[g::saveFile]), 0);
 
     // A new game opens with the intro: the player waits in the egg, just
-    // left of its middle, and the arrows do not walk it out.
+    // left of its middle, on a floor that runs across the screen, and the
+    // arrows do not walk it out.
     ASSERT_TRUE(Exists(kFirstPlayer));
     Frames(30);
+    const Floor floor = FloorOnScreen();
+    EXPECT_GE(floor.share, 0.05) << "the stage's floor covers too little of the screen";
+    EXPECT_GE(floor.widestRow, 0.5) << "the stage's floor does not run across the screen";
     const double eggX = ToReal(F().Of(kEgg)[x]) - 1;
     EXPECT_EQ(V(kFirstPlayer, x), eggX);
     Down(kRightArrow);
@@ -202,6 +236,18 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     Frames(30);
     Up(kLeftArrow);
     EXPECT_EQ(V(kFirstPlayer, x), eggX);
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// The title room in the picture the window gets: the game view, a 320 x 180
+// window on the room, fills the screen through the day-night grading, so the
+// floor the players stand on runs across it as a wide band.
+TEST_F(Route, TheTitleRoomFillsTheScreenWithItsGameView) {
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    Frames(60);
+    const Floor floor = FloorOnScreen();
+    EXPECT_GE(floor.share, 0.05) << "the floor covers too little of the screen";
+    EXPECT_GE(floor.widestRow, 0.5) << "the floor does not run across the screen";
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 

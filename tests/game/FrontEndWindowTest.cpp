@@ -21,8 +21,6 @@ class FrontEndWindow : public proctest::ProcessTest {};
 // Shots every two seconds for 40 seconds: the boot logo shows no floor; once
 // the title room shows, its floor's colour fills a band across the window.
 TEST_F(FrontEndWindow, TheTitleRoomShowsAfterTheBootLogo) {
-    GTEST_SKIP() << "held back: the title room shows only its GUI texts over black in the window (the press "
-                    "screen's text shows, the room's floor does not); the window's picture is to be settled first";
     const std::string prefix = File("shot");
     const int shots = 20;
     RunResult run =

@@ -582,8 +582,8 @@ TEST_F(LightingDraw, DarkWeatherDarkensTheApplicationSurface) {
     const double sheet = CornerRed(a::kSpriteDarknessSheet);
     EXPECT_NEAR(Red(app, 32, 32), 1 - sheet, 2.0 / 255);
     EXPECT_EQ(Alpha(app, 32, 32), 0);
-    // The grading drew it over the white GUI in colour 0 (the stand-in grading
-    // keeps the vertex colour): black as opaque as the darkened surface.
+    // The grading drew it over the white GUI as it is (the stand-in grading
+    // shows the texture whatever the colour 0 it is drawn in): fully see-through.
     EXPECT_EQ(Red(gui, 32, 32), 1);
     // Half the darkness: half the sheet.
     global[g::weather_Darkness] = 50;
@@ -593,8 +593,10 @@ TEST_F(LightingDraw, DarkWeatherDarkensTheApplicationSurface) {
     DrawGui();
     EXPECT_NEAR(Red(app, 32, 32), 1 - sheet * 0.5, 2.0 / 255);
     EXPECT_NEAR(Alpha(app, 32, 32), 0.75, 2.0 / 255);
-    EXPECT_NEAR(Red(gui, 32, 32), 0.25, 2.0 / 255);
-    EXPECT_NEAR(Red(gui, 2, 2), 0.25, 2.0 / 255);
+    // Drawn over the white GUI at the surface's own alpha.
+    const double graded = (1 - sheet * 0.5) * 0.75 + 0.25;
+    EXPECT_NEAR(Red(gui, 32, 32), graded, 3.0 / 255);
+    EXPECT_NEAR(Red(gui, 2, 2), graded, 3.0 / 255);
 }
 
 TEST_F(LightingDraw, ALightIsDrawnIntoTheDarkness) {
@@ -624,8 +626,8 @@ TEST_F(LightingDraw, AFlashClearsTheLightingAndLaysTheSheetOver) {
     DrawGui();
     // The lighting surface was only cleared: the application surface stays white.
     EXPECT_NEAR(Red(app, 32, 32), 1, 2.0 / 255);
-    // The overlay: the sheet at half alpha over the graded (black) picture.
-    EXPECT_NEAR(Red(gui, 32, 32), CornerRed(a::kSpriteDarknessSheet) * 0.5, 2.0 / 255);
+    // The overlay: the sheet at half alpha over the graded (white) picture.
+    EXPECT_NEAR(Red(gui, 32, 32), CornerRed(a::kSpriteDarknessSheet) * 0.5 + 0.5, 2.0 / 255);
     EXPECT_EQ(Real(frame->Call(shader_current)), -1);
 }
 
