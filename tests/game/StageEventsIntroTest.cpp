@@ -85,10 +85,11 @@ TEST_F(Intro, FourFreshPressesHatchTheEggAndTheSceneRunsToTheTransition) {
     EXPECT_EQ(CallsOf("player_ButtonPrompt"), std::vector<std::string>{"player_ButtonPrompt(157,u,u)"});
     EXPECT_TRUE(Eq(Of(intro)[p], player));
     EXPECT_EQ(V(intro, egg), -1);
-    Hold(true, 5);  // still the same press
-    EXPECT_EQ(V(intro, egg), -1);
+    // The press jolts the egg, which then eases back on its own.
     EXPECT_NEAR(V(kEgg, squish_XScale), 1.2, 1e-6);
     EXPECT_NEAR(V(kEgg, squish_YScale), 0.8, 1e-6);
+    Hold(true, 5);  // still the same press
+    EXPECT_EQ(V(intro, egg), -1);
     for (int press = 2; press <= 3; ++press) {
         Hold(false, 1);
         EXPECT_EQ(V(intro, egg), press - 1);
