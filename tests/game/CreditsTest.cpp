@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"

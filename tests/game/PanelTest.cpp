@@ -2,6 +2,8 @@
 // frames: the stage's row of flags and its offers, what Draw GUI puts on the
 // screen (read back from a surface), the room hooks, the moth-hut shop with a
 // purchase through to the save and the transition, and the menu box.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -27,7 +29,9 @@ protected:
         global[g::HUD_StageNumber] = 0;
         global[g::HUD_MenuType][0] = ""_s;
         global[g::HUD_MenuType][1] = 9;
-        panel = Create(0, 0, a::oGUI_Overworld);
+        // The one the boot made, which lives through the room changes.
+        panel = frame->Call(fn::instance_find, Obj(a::oGUI_Overworld), 0);
+        ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, panel)));
     }
     // The stage's progress: cleared, cloud coin, the shards held, and its
     // moon coins (held or not).
@@ -266,11 +270,18 @@ protected:
         if (HasFatalFailure()) return;
         global[g::mothMode][0] = 1;
         global[g::mothMode][1] = Rm(a::s5);
+        // The slot the purchase is saved to.
+        SaveArea_SetGameFile((m_root + "/data.win").c_str());
+        SaveArea_SetProject("PanelTest", false);
+        mkdir(Save_GetPrePend().c_str(), 0777);
         global[g::saveFile] = 0;
         global[g::_platform] = "PC"_s;
+        global[g::targetPlatform] = 0;
+        global[g::settingsLoaded] = 1;
         global[g::isBonus] = 0;
         Progress(5, false, false, 0, {});
         player = Player(0, 300, 0);
+        Of(player)[player_Character] = 0;  // the save's players text names it
         global[g::HUD_StageNumber] = 5;
         Step(4);
     }
