@@ -150,6 +150,35 @@ TEST_F(Panel, OnTheMapTheStageRowIsLaidOutOffScreenThenDrawn) {
     EXPECT_EQ(V(panel, preRendered), 0);
 }
 
+// While a message is shown the end step does not lay the row out again:
+// the row stays where it was drawn last.
+TEST_F(Panel, TheRowStaysInPlaceWhileAMessageIsShown) {
+    Progress(5, true, false, 0, {});
+    global[g::HUD_StageNumber] = 5;
+    Step(4);
+    const double x0 = V(panel, statsX);
+    global[g::HUD_MenuType][0] = 400;
+    Step();
+    EXPECT_EQ(V(panel, draw), 2);
+    for (int n = 0; n < 2; ++n) {
+        const int32_t s = DrawnOn(panel, 8, 64, 320, 180, SURFACE_RGBA8UNORM, 0);
+        EXPECT_EQ(Argb(s, x0 + 3, 8 + 8), Fill(a::kSpriteStatsClear)) << n;
+        EXPECT_EQ(V(panel, statsX), x0) << n;
+    }
+}
+
+// A panel made in the middle of a room (no room start yet) runs without
+// reading anything unset.
+TEST_F(Panel, APanelMadeMidRoomRuns) {
+    frame->Call(fn::instance_destroy, panel);
+    panel = Create(0, 0, a::oGUI_Overworld);
+    Progress(5, true, false, 0, {});
+    global[g::HUD_StageNumber] = 5;
+    Step(4);
+    EXPECT_TRUE(IsTrue(Of(panel)[visible]));
+    EXPECT_EQ(V(panel, starSteal), 0);
+}
+
 TEST_F(Panel, RowsFollowTheStageKindAndPrices) {
     struct Case {
         const char* name;

@@ -35,15 +35,15 @@ using namespace panel;
 
 constexpr double kBlack = 0;
 
-// One column of the row at statsX: its filled icon (animated) when the flag
+// One column of the row at x: its filled icon (animated) when the flag
 // holds, else its empty one; then the highlight on top when asked.
-void Column(kwl::Frame& f, const In& flag, int32_t filled, int32_t empty, bool highlight) {
+void Column(kwl::Frame& f, const Val& x, const In& flag, int32_t filled, int32_t empty, bool highlight) {
     if (IsTrue(flag)) {
-        f.Call(fn::draw_sprite, Spr(filled), f.self[iF], f.self[statsX], f.self[statsY]);
+        f.Call(fn::draw_sprite, Spr(filled), f.self[iF], x, f.self[statsY]);
     } else {
-        f.Call(fn::draw_sprite, Spr(empty), 0, f.self[statsX], f.self[statsY]);
+        f.Call(fn::draw_sprite, Spr(empty), 0, x, f.self[statsY]);
     }
-    if (highlight) f.Call(fn::draw_sprite, Spr(kSpriteRowHighlight), f.self[gui_Icon_Frame], f.self[statsX], f.self[statsY]);
+    if (highlight) f.Call(fn::draw_sprite, Spr(kSpriteRowHighlight), f.self[gui_Icon_Frame], x, f.self[statsY]);
 }
 
 bool Highlighted(kwl::Frame& f, int32_t kind) { return Eq(f.self[gui_Icon_Type], Obj(kind)); }
@@ -51,32 +51,36 @@ bool Highlighted(kwl::Frame& f, int32_t kind, int i) {
     return Highlighted(f, kind) && Eq(f.self[gui_Icon_Number] - 1, i);
 }
 
+// The row, column by column from statsX. statsX itself stays the row's
+// origin: while a message keeps the end step from laying the row out again,
+// the row is drawn where it was instead of creeping right every frame.
 void StatsRowColumns(kwl::Frame& f) {
-    Column(f, f.self[cStage], kSpriteStatsClear, kSpriteStatsClearMissing, false);
-    f.self[statsX] += 15;
-    Column(f, f.self[cCloud], kSpriteStatsCloud, kSpriteStatsCloudMissing, Highlighted(f, oCloudCoin));
-    f.self[statsX] += 15;
+    Val x = f.self[statsX];
+    Column(f, x, f.self[cStage], kSpriteStatsClear, kSpriteStatsClearMissing, false);
+    x += 15;
+    Column(f, x, f.self[cCloud], kSpriteStatsCloud, kSpriteStatsCloudMissing, Highlighted(f, oCloudCoin));
+    x += 15;
     if (Not(f.self[drawShards])) {
         if (Eq(f.self[c], 5)) {
-            Column(f, f.self[cComet], kSpriteStatsComet, kSpriteStatsCometMissing, Highlighted(f, oCometCoin));
-            f.self[statsX] += 12;
+            Column(f, x, f.self[cComet], kSpriteStatsComet, kSpriteStatsCometMissing, Highlighted(f, oCometCoin));
+            x += 12;
         } else {
-            f.self[statsX] -= 2;
+            x -= 2;
             for (int i = 0; i < 5; ++i) {
-                Column(f, f.self[cShards][i], kSpriteStatsShard, kSpriteStatsShardMissing,
+                Column(f, x, f.self[cShards][i], kSpriteStatsShard, kSpriteStatsShardMissing,
                        Highlighted(f, oCometShard, i));
-                f.self[statsX] += 9;
+                x += 9;
             }
-            f.self[statsX] += 2;
+            x += 2;
         }
     }
     const double moons = ToReal(f.Call(fn::floor, f.self[aLength]));
     for (int i = 0; i < moons; ++i) {
-        Column(f, f.self[cMoon][i], kSpriteStatsMoon, kSpriteStatsMoonMissing, Highlighted(f, oMoonCoin, i));
-        f.self[statsX] += 12;
+        Column(f, x, f.self[cMoon][i], kSpriteStatsMoon, kSpriteStatsMoonMissing, Highlighted(f, oMoonCoin, i));
+        x += 12;
     }
     if (IsTrue(f.self[cSun])) {
-        Column(f, f.global[g::collected_SunCoin], kSpriteStatsSun, kSpriteStatsSunMissing, Highlighted(f, oSunCoin));
+        Column(f, x, f.global[g::collected_SunCoin], kSpriteStatsSun, kSpriteStatsSunMissing, Highlighted(f, oSunCoin));
     }
 }
 
