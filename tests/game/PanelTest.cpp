@@ -440,6 +440,17 @@ TEST_F(Panel, TheMenuBoxSlidesInItsTextAndOutForAChangedRequest) {
     EXPECT_EQ(V(panel, textY), V(panel, offsetY) - 37);
 }
 
+// A placement that is neither top nor bottom leaves the box where the texts
+// were last placed: off-screen before anything placed them.
+TEST_F(Panel, ABoxWithAnotherPlacementStaysWhereTheTextsWere) {
+    global[g::HUD_MenuType][0] = 420;
+    global[g::HUD_MenuType][1] = 3;
+    Step(2);
+    EXPECT_EQ(V(panel, draw), 2);
+    EXPECT_EQ(V(panel, textY), 9999);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"JUMP", "PRESS JUMP TO LEAP - HOLD IT TO GO HIGHER"}));
+}
+
 TEST_F(Panel, HutRoomsShowTheMoonCoinsStillOwed) {
     Room_End(false);
     Room_Start(a::m2, false);  // hut 1

@@ -105,6 +105,10 @@ KWL_EVENT(kwl_Object_oGUI_Overworld_Create_0) {
     self[text_Pulse_Direction] = 0.05;
     SetTransitions(*this);
     self[stageUnlock] = 0;
+    // The texts' origin, off-screen until the end step places it: a menu box
+    // requested with a placement other than top or bottom keeps this y.
+    self[textX] = 9999;
+    self[textY] = 9999;
     // The purchase pace is the room start's to give; an instance made in the
     // middle of a room has it too, so its end step never reads it unset.
     self[starSteal] = 0;
