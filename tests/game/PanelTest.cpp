@@ -505,6 +505,11 @@ TEST_F(Panel, ArcadeCabinetsFillInTheBestScore) {
     global[g::HUD_MenuType][0] = 343;
     EndStep();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"BUBBLE POP!", "HIGH SCORE - 120"}));
+    // An entry that is no (grade, score) record shows a score of 0.
+    global[g::array_Minigame][1] = 3;
+    global[g::HUD_MenuType][0] = 344;
+    Step(40);  // the old text retracts, the new one comes in
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"MOLE BONK", "HIGH SCORE - 0"}));
 }
 
 }  // namespace

@@ -151,9 +151,14 @@ bool PanelEnd::MenuBoxLayout() {
     if (Eq(self[room], Rm(m0))) {
         for (const Cabinet& cabinet : kCabinets) {
             if (Ne(self[menuType], cabinet.key)) continue;
-            Val score = Call(fn::string, "{0}"_s, global[g::array_Minigame][cabinet.minigame][1]);
+            // An entry is (grade, best score); one that is no such record
+            // shows a score of 0 rather than stopping the box.
+            Val entry = global[g::array_Minigame][cabinet.minigame];
+            const bool record = IsTrue(Call(fn::is_array, entry)) && Ge(Call(fn::array_length, entry), 2);
+            Val best = record ? Val(entry[1]) : Val(0);
+            Val score = Call(fn::string, "{0}"_s, best);
             text = Call(fn::string_replace, Call(translate, self[menuType]), "XXX"_s, score);
-            if (Gt(global[g::array_Minigame][cabinet.minigame][0], kTopGrade)) suffix = "!"_s;
+            if (record && Gt(entry[0], kTopGrade)) suffix = "!"_s;
             break;
         }
     }
