@@ -134,7 +134,7 @@ void PanelEnd::Run() {
     w = global[g::fontParameters][f][1] - 1;
     a = 0;
     for (auto manager : With(Obj(oStage))) {
-        if (Not(self[guiCollectible_Animation])) continue;
+        if (!Has(self, guiCollectible_Animation) || Not(self[guiCollectible_Animation])) continue;
         a = self[drawHUD];
         other[gui_Icon_Frame] = self[guiIconsBlink];
     }
@@ -171,6 +171,7 @@ bool PanelEnd::StatsBlock() {
     self[draw] = IsTrue(self[draw]) && Not(global[g::option_Debug_Presentation]) ? 1 : 0;
     if (Not(self[draw]) && Not(a)) {
         for (auto manager : With(Obj(oStage))) {
+            if (!Has(self, soulLink_Clamp)) continue;  // a manager without the soul-link display
             self[soulLink_XOffset] = Call(fn::clamp, self[soulLink_XOffset] - self[soulLink_OffsetSpeed],
                                           self[soulLink_Clamp][0], self[soulLink_Clamp][1]);
         }
@@ -181,6 +182,7 @@ bool PanelEnd::StatsBlock() {
             s = global[g::stageNumber] - 1;
             k = Call(convert_ToStageClearIndex, global[g::stageNumber]);
             for (auto manager : With(Obj(oStage))) {
+                if (!Has(self, soulLink_Clamp)) continue;
                 self[soulLink_XOffset] = Call(fn::clamp, self[soulLink_XOffset] + self[soulLink_OffsetSpeed],
                                               self[soulLink_Clamp][0], self[soulLink_Clamp][1]);
             }
