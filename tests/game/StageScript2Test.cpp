@@ -578,7 +578,8 @@ TEST_F(StageScript2, ClearingAnEnemyWithoutSurfaceOrSoundOnlyFreesItsEmitters) {
 
 TEST_F(StageScript2, ASpecialCollectibleStartsTheHudAnimation) {
     Val holder = Create(a::oStage);
-    Val icon = Create(440);
+    // The one overworld panel the boot made: a second one goes at once.
+    Val icon = frame->Call(fn::instance_find, kwl::Frame::AssetRef(REF_OBJECT, 440), 0);
     global[g::view_X] = 10;
     global[g::view_Y] = 20;
     Val coin = Create(256, 110, 220);
