@@ -5,8 +5,11 @@
 // rest: it takes hold of the target a step after creation and moves it every
 // step while an activator sends it out.
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace {
+
+using stage_events::Placed;
 
 // The axes of travel.
 constexpr int kHorizontal = 1;
@@ -19,7 +22,6 @@ constexpr int32_t kS31b2MoonCoin = 118691;
 constexpr int32_t kS31b2TargetUp = 118688;
 constexpr int32_t kS31b2TargetDown = 118690;
 
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 }  // namespace
 
@@ -50,7 +52,7 @@ KWL_EVENT(kwl_Object_oEvent_s31_GrabbyHand_Cannon_1_Create_0) {
     Call(fn::event_inherited);
     self[dirType] = kVertical;
     self[dir] = -1;
-    Call(grabbyHand_Create, Inst(kS31Cannon), 1);
+    Call(grabbyHand_Create, Placed(kS31Cannon), 1);
     self[distance] = 50;
 }
 
@@ -58,7 +60,7 @@ KWL_EVENT(kwl_Object_oEvent_s31_GrabbyHand_CometShard_4_Create_0) {
     Call(fn::event_inherited);
     self[dirType] = kVertical;
     self[dir] = -1;
-    Call(grabbyHand_Create, Inst(kS31CometShard), 1);
+    Call(grabbyHand_Create, Placed(kS31CometShard), 1);
     self[handSpeed] *= 2.75;
     self[distance] = 30;
 }
@@ -67,7 +69,7 @@ KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_MoonCoin_0_Create_0) {
     Call(fn::event_inherited);
     self[dirType] = kVertical;
     self[dir] = 1;
-    Call(grabbyHand_Create, Inst(kS31b2MoonCoin), 1);
+    Call(grabbyHand_Create, Placed(kS31b2MoonCoin), 1);
     self[handSpeed] *= 1.25;
     self[distance] = 80;
 }
@@ -76,7 +78,7 @@ KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_Targets_1_Create_0) {
     Call(fn::event_inherited);
     self[dirType] = kVertical;
     self[dir] = 1;
-    Call(grabbyHand_Create, Inst(kS31b2TargetUp), 1);
+    Call(grabbyHand_Create, Placed(kS31b2TargetUp), 1);
     self[handSpeed] *= 1.25;
     self[distance] = 80;
 }
@@ -85,7 +87,7 @@ KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_Targets_2_Create_0) {
     Call(fn::event_inherited);
     self[dirType] = kVertical;
     self[dir] = -1;
-    Call(grabbyHand_Create, Inst(kS31b2TargetDown), 1);
+    Call(grabbyHand_Create, Placed(kS31b2TargetDown), 1);
     self[distance] = 80;
 }
 

@@ -6,8 +6,11 @@
 // to hover, counts 600 steps, then lets it sink away with the family below it.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace {
+
+using stage_events::Placed;
 
 using game::assets::kRaybowFamily;
 using game::assets::kShipFamily;
@@ -15,7 +18,6 @@ using game::assets::oCamera;
 using game::assets::oEvent_s14_Raybow;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 // The placed ship.
 constexpr int32_t kShip = 103160;
@@ -63,9 +65,9 @@ KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Step_0) {
         Call(fn::instance_destroy);
         return;
     }
-    if (Not(Call(fn::instance_exists, Inst(kShip)))) return;
+    if (Not(Call(fn::instance_exists, Placed(kShip)))) return;
     Val t = global[g::frameCount_WithoutPauses];
-    for (auto ship : With(Inst(kShip))) {
+    for (auto ship : With(Placed(kShip))) {
         self[startX] += 0.25 + 0.025 * Call(fn::sin, 0.0125 * t);
         self[startY] += 0.125 * Call(fn::sin, 0.025 * t);
     }
@@ -77,7 +79,7 @@ KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Step_0) {
         self[isActive] = Call(fn::clamp, self[isActive] + kRaybowRise, 0, kRaybowTop);
     }
     if (Eq(self[isActive], kComingIn)) {
-        for (auto ship : With(Inst(kShip))) {
+        for (auto ship : With(Placed(kShip))) {
             self[startY] += (kHoverHeight - self[startY]) * kShipEase;
             if (Lt(Call(fn::abs, kHoverHeight - self[startY]), 1)) other[isActive] = kHovering;
         }
@@ -91,7 +93,7 @@ KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Step_0) {
         }
     } else if (Eq(self[isActive], kLeaving)) {
         Val d = self[scene_Time];
-        for (auto ship : With(Inst(kShip))) {
+        for (auto ship : With(Placed(kShip))) {
             self[startY] += d;
             other[scene_Time] += kSinkGrowth;
             if (Ge(self[startY], kGoneHeight)) other[isActive] = kDone;

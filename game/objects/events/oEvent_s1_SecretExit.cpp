@@ -6,13 +6,15 @@
 // (its starter gone from the zone and the actor not spawned).
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace {
+
+using stage_events::Placed;
 
 using game::assets::pPlayer;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 // The placed actor that flies, and what it reveals.
 constexpr int32_t kFlyer = 100612;
@@ -74,7 +76,7 @@ void SecretExitStep::Run() {
     if (IsTrue(global[g::pause_All])) return;
     if (Eq(self[isActive], 1)) {
         if (Eq(self[target], noone)) {
-            if (IsTrue(Call(fn::instance_exists, Inst(kFlyer)))) self[target] = Inst(kFlyer);
+            if (IsTrue(Call(fn::instance_exists, Placed(kFlyer)))) self[target] = Placed(kFlyer);
         } else {
             if (Gt(self[move_Accel_H], kMaxSpeedH)) self[move_Accel_H] -= kAccelH;
             if (Gt(self[move_Accel_V], kMaxSpeedV)) self[move_Accel_V] -= kAccelV;
@@ -102,10 +104,10 @@ void SecretExitStep::Run() {
                     other[isActive] = 2;
                     CallMethod(other[resetParameters]);
                     if (Eq(self[baseState], kCarriedState)) {
-                        Call(fn::instance_activate_object, Inst(kRevealed));
+                        Call(fn::instance_activate_object, Placed(kRevealed));
                         Val atX = self[x];
                         Val atY = self[y];
-                        for (auto revealed : With(Inst(kRevealed))) {
+                        for (auto revealed : With(Placed(kRevealed))) {
                             self[x] = atX;
                             self[y] = atY;
                         }

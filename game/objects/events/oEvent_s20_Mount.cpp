@@ -4,15 +4,17 @@
 // paused it (the script sets that count here).
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace {
+
+using stage_events::Placed;
 
 using game::assets::kRivaza;
 using game::assets::oMusic;
 using game::assets::pPlayer;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 // The two background layers the ride drives.
 constexpr int32_t kNearLayer = 120793;
@@ -30,8 +32,8 @@ constexpr double kExtraScroll = -0.25;
 KWL_EVENT(kwl_Object_oEvent_s20_Mount_Create_0) {
     Call(fn::event_inherited);
     self[target_Object] = noone;
-    self[target_Object][0] = Inst(kNearLayer);
-    self[target_Object][1] = Inst(kFarLayer);
+    self[target_Object][0] = Placed(kNearLayer);
+    self[target_Object][1] = Placed(kFarLayer);
     self[music] = 0;
 }
 

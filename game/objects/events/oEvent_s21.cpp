@@ -6,8 +6,11 @@
 // flash the play area is moved sideways to a marker; then the flash fades.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace {
+
+using stage_events::Placed;
 
 using game::assets::kCometFlash;
 using game::assets::kSoundCometFall;
@@ -21,7 +24,6 @@ using game::assets::oStage;
 using game::assets::pPlayer;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 
@@ -90,14 +92,14 @@ KWL_EVENT(kwl_Object_oEvent_s21_ActivateBonus_Create_0) {
 KWL_EVENT(kwl_Object_oEvent_s21_ActivateBonus_Step_1) {
     if (IsTrue(global[g::mothMode][0])) return;
     if (Eq(self[isActive], kFollow) || Lt(global[g::frameCount_Room], kOpeningFrames)) {
-        Call(fn::instance_activate_object, Inst(kBonus));
-        Call(fn::instance_activate_object, Inst(kCarrier));
-        for (auto carrier : With(Inst(kCarrier))) {
+        Call(fn::instance_activate_object, Placed(kBonus));
+        Call(fn::instance_activate_object, Placed(kCarrier));
+        for (auto carrier : With(Placed(kCarrier))) {
             other[x] = self[x];
             other[y] = self[y] + kBelowCarrier;
             Val atX = self[x];
             Val atY = self[y];
-            for (auto bonus : With(Inst(kBonus))) {
+            for (auto bonus : With(Placed(kBonus))) {
                 self[x] = atX;
                 self[y] = atY;
             }
@@ -109,10 +111,10 @@ KWL_EVENT(kwl_Object_oEvent_s21_ActivateBonus_Step_1) {
 KWL_EVENT(kwl_Object_oEvent_s21_ActivateBonus_Collision_pPlayer) {
     if (IsTrue(global[g::pause_All]) || IsTrue(self[isActive])) return;
     if (Not(other[isPlayer])) return;
-    Call(fn::instance_activate_object, Inst(kBonus));
-    Call(fn::instance_activate_object, Inst(kCarrier));
-    for (auto bonus : With(Inst(kBonus))) Call(bonus_Activate, kBonusFrame);
-    for (auto carrier : With(Inst(kCarrier))) Call(object_Destroy);
+    Call(fn::instance_activate_object, Placed(kBonus));
+    Call(fn::instance_activate_object, Placed(kCarrier));
+    for (auto bonus : With(Placed(kBonus))) Call(bonus_Activate, kBonusFrame);
+    for (auto carrier : With(Placed(kCarrier))) Call(object_Destroy);
     self[isActive] = 1;
 }
 
@@ -164,16 +166,16 @@ void CometCrashStep::Run() {
 // The comet, the shake and the flash run paused too.
 void CometCrashStep::Comet() {
     if (Not(self[cComet])) {
-        for (auto comet : With(Inst(kComet))) self[image_index] = 0;
+        for (auto comet : With(Placed(kComet))) self[image_index] = 0;
         return;
     }
-    for (auto comet : With(Inst(kComet))) {
+    for (auto comet : With(Placed(kComet))) {
         if (Eq(other[cComet], kFalling)) {
             if (Ge(self[image_index], kStrikeFrame)) {
                 other[cComet] = kStruck;
                 StageSound(*this, kSoundCometImpact);
                 self[bgBacklight] = kImpactLight;
-                for (auto lit : With(Inst(kLitBackground))) self[bgBacklight] = kImpactLight;
+                for (auto lit : With(Placed(kLitBackground))) self[bgBacklight] = kImpactLight;
             }
         } else if (Eq(other[cComet], kStruck)) {
             Val amount = Call(fn::irandom_range, -10, 10);
@@ -191,11 +193,11 @@ void CometCrashStep::Comet() {
 // change with it, and the splashes go.
 void CometCrashStep::Warp() {
     Val to = kFallbackX;
-    Call(fn::instance_activate_object, Inst(kWarpMarker));
-    Call(fn::instance_activate_object, Inst(kComet));
-    Call(fn::instance_activate_object, Inst(kShiftedBackground));
+    Call(fn::instance_activate_object, Placed(kWarpMarker));
+    Call(fn::instance_activate_object, Placed(kComet));
+    Call(fn::instance_activate_object, Placed(kShiftedBackground));
     global[g::weather_Wind] = kWarpWind;
-    for (auto marker : With(Inst(kWarpMarker))) to = self[x];
+    for (auto marker : With(Placed(kWarpMarker))) to = self[x];
     for (auto player : With(Obj(pPlayer))) {
         self[x] += to - self[x];
         self[last_PosX] = self[x];
@@ -219,12 +221,12 @@ void CometCrashStep::Warp() {
         self[newTime] = self[timeOfDay];
         global[g::dayNight_Time] = self[timeOfDay];
     }
-    for (auto comet : With(Inst(kComet))) self[startX] = -to;
-    for (auto shifted : With(Inst(kShiftedBackground))) {
+    for (auto comet : With(Placed(kComet))) self[startX] = -to;
+    for (auto shifted : With(Placed(kShiftedBackground))) {
         self[startX] += kShiftX;
         self[startY] += kShiftY;
     }
-    for (auto lit : With(Inst(kLitBackground))) self[bgBacklight] = kWarpLight;
+    for (auto lit : With(Placed(kLitBackground))) self[bgBacklight] = kWarpLight;
     for (auto splash : With(Obj(kSplash))) Call(fn::instance_destroy);
     self[cComet] = kWarped;
 }
