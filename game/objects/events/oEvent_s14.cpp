@@ -43,9 +43,10 @@ constexpr double kGoneHeight = 450;
 constexpr double kRaybowRise = 0.3;
 constexpr double kRaybowTop = 60;
 constexpr double kRaybowFall = 0.85;
-// The margin beyond each side of the view past which an element wraps, and
-// the view's width.
+// The margin beyond each side of the view past which an element wraps.
 constexpr double kWrapMargin = 30;
+// How far a wrapped element moves: the view's width and both margins.
+constexpr double kWrapDistance = 320 + 2 * kWrapMargin;
 
 }  // namespace
 
@@ -108,7 +109,7 @@ KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Step_0) {
 KWL_EVENT(kwl_Object_oEvent_s14_Raybow_Create_0) {
     Call(fn::event_inherited);
     self[isActive] = 0;
-    self[vW] = 380;
+    self[vW] = kWrapDistance;
     self[speed_H] = 0.3;
     self[sinScale] = 1;
     self[sinSpeed] = 1;
