@@ -295,6 +295,9 @@ class TwisterSecret : public StageEvents {
 protected:
     void SetUp() override {
         StageEvents::SetUp();
+        // The twister plays its wind loop through the sound manager.
+        m_swaps.erase(m_swaps.begin());
+        PlainPlayerFrame();
         event = Find(a::oEvent_s1_TwisterSecret);
         p = Player(V(event, x), V(event, y), 0);
         Pose(p, true);
@@ -358,7 +361,9 @@ TEST_F(TwisterSecret, TheTwisterSummonedUnlocksEverythingAndWarpsHome) {
     global[g::array_StageClears_Broke][99] = 1;
     global[g::overworldMode][1] = kwl::Frame::AssetRef(REF_ROOM, a::w1);
 
-    // The twister reaches the zone with the player in it.
+    // The twister reaches the zone with the player in it (its own hold on
+    // players left out).
+    Of(twister)[ignorePlayer] = 1;
     Of(twister)[x] = V(event, x);
     Of(twister)[y] = V(event, y);
     Of(twister)[sprite_index] = Spr(kBox);

@@ -9,7 +9,7 @@
 namespace {
 
 using game::assets::kSpriteSecretTwister;
-using game::assets::kSummonedTwister;
+using game::assets::oTwister;
 using game::assets::pPlayer;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
@@ -62,7 +62,7 @@ KWL_EVENT(kwl_Object_oEvent_s1_TwisterSecret_Step_0) {
         if (Ge(self[timer], kPoseSteps)) {
             self[isActive] = 1;
             self[twister] = Call(fn::instance_create_depth, kTwisterX, self[room_height] + kTwisterBelow,
-                                 global[g::layer_Water_Front], Obj(kSummonedTwister));
+                                 global[g::layer_Water_Front], Obj(oTwister));
             for (auto twister : With(self[twister])) {
                 self[sprite_index] = Spr(kSpriteSecretTwister);
                 self[rHB] = self[room_height] - kTwisterBottom;
