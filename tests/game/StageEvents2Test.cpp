@@ -289,6 +289,20 @@ TEST_F(SecretExit, AFlyerThatDespawnsStopsTheFlight) {
     EXPECT_EQ(V(event, move_Accel_V), 0);
 }
 
+// A flyer gone from the room is held by nothing and counts as not spawned:
+// the event re-arms once its starter leaves, without an error.
+TEST_F(SecretExit, AFlyerGoneFromTheRoomLeavesTheEventToReArm) {
+    Step(3);
+    frame->Call(fn::instance_destroy, flyer);
+    Step(2);
+    EXPECT_EQ(V(event, isActive), 1);
+    Of(p)[x] = 200;
+    Step();
+    EXPECT_EQ(V(event, isActive), 0);
+    Step(2);
+    EXPECT_EQ(V(event, isActive), 0);
+}
+
 // ---- the stage-1 twister secret ----
 
 class TwisterSecret : public StageEvents {
