@@ -27,7 +27,7 @@ using game::assets::kSoundCryRirar;
 using game::assets::kSoundCryRivaza;
 using game::assets::kSoundCryVorido;
 using game::assets::kSpriteImpactPound;
-using game::assets::kMusicPauseEvent;
+using game::assets::oEvent_s20_Mount;
 using game::assets::oMusic;
 using game::assets::kDeactivatedOnWarp;
 using game::assets::kBootControllerC;
@@ -153,7 +153,7 @@ KWL_ROUTINE(kwl_Script_player_Mount, 3) {
     if (Eq(kind, OBJ(kZader)) || Eq(kind, OBJ(kRivaza))) {
         special = true;
         Call(reset_Piggyback);
-        for (auto event : With(OBJ(kMusicPauseEvent))) {
+        for (auto event : With(OBJ(oEvent_s20_Mount))) {
             for (auto music : With(OBJ(oMusic))) Call(music_Pause);
             self[music] = 60;
         }

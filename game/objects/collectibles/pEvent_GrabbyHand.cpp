@@ -47,11 +47,15 @@ KWL_EVENT(kwl_Object_pEvent_GrabbyHand_Create_0) {
 KWL_EVENT(kwl_Object_pEvent_GrabbyHand_Alarm_0) {
     self[target_Object] = self[gTarget];
     Call(fn::instance_activate_object, self[target_Object]);
+    // Only the first instance of the target counts: a hand taken by another
+    // event without force is left to it.
     for (auto hand : With(self[target_Object])) {
-        if (Has(self, tracker) && Not(other[gForce])) continue;
-        other[startX] = self[x];
-        other[startY] = self[y];
-        self[tracker] = other[id];
+        if (!Has(self, tracker) || IsTrue(other[gForce])) {
+            other[startX] = self[x];
+            other[startY] = self[y];
+            self[tracker] = other[id];
+        }
+        break;
     }
     self[destX] = self[startX] + self[dir] * self[distance];
     self[destY] = self[startY] + self[dir] * self[distance];
@@ -60,11 +64,3 @@ KWL_EVENT(kwl_Object_pEvent_GrabbyHand_Alarm_0) {
 }
 
 KWL_EVENT(kwl_Object_pEvent_GrabbyHand_Step_0) { Call(grabbyHand_Move, self[dirType], self[dir], self[handSpeed]); }
-
-// The stage's hands: each sets its own travel over the parent's.
-KWL_EVENT(kwl_Object_oEvent_s16_GrabbyHand_CometShard_4_Create_0) {
-    Call(fn::event_inherited);
-    self[dirType] = 1;
-    self[dir] = 1;
-    self[distance] = 60;
-}
