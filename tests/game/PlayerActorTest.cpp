@@ -1278,9 +1278,10 @@ TEST_F(Projectile, AnAttackPillarStartsOnlyWhenStruckFromBelowWithinItsSides) {
         Of(shot)[dealsDamage] = c.deals;
         Step();
         // The object batcher's begin step runs before the collision: the
-        // moving-platform pass and the pillar pass each count the pause down
-        // by one, and the ringing pillar's dingTime drops by one.
-        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : std::max(c.pause - 2, 0.0)) << c.what;
+        // pillar pass counts the pause down by one (the moving-platform pass
+        // leaves pillar platforms to it), and the ringing pillar's dingTime
+        // drops by one.
+        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : std::max(c.pause - 1, 0.0)) << c.what;
         EXPECT_EQ(Eq(Of(pillar)[collisionSuccess], Of(shot)[id]), c.counts) << c.what;
         const bool strikes = c.counts && c.deals != 0;
         EXPECT_EQ(V(pillar, mSpeed), strikes ? 0.5 : 0.2) << c.what;
@@ -1421,6 +1422,18 @@ TEST_F(TutorialTurtle, TheEndStepPlacesTheDrawWithTheChaosJiggleAndSize) {
 
 class TutorialGhost : public PlayerActor {
 protected:
+    // The prompt object is a plain holder of its queue, so the tests read
+    // the requests the ghosts queue before anything lays them out.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = PlayerActor::Options();
+        for (const char* routine :
+             {"kwl_Object_oGUI_ButtonPrompt_Create_0", "kwl_Object_oGUI_ButtonPrompt_Step_2",
+              "kwl_Object_oGUI_ButtonPrompt_Other_4", "kwl_Object_oGUI_ButtonPrompt_Other_5",
+              "kwl_Object_oGUI_ButtonPrompt_Draw_0", "kwl_Object_oGUI_ButtonPrompt_Draw_64"}) {
+            options.standIns[routine] = "";
+        }
+        return options;
+    }
     void SetUp() override {
         PlayerActor::SetUp();
         // The stage room's own ghosts leave: each test places the ghosts it

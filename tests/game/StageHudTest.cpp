@@ -494,6 +494,8 @@ TEST_F(StageHud, TheVersionTextNeedsTheMenuAndTheModifierPromptCountsDown) {
     frame->Call(fn::instance_destroy, menu);
     Val hud = Create(0, 0, 437);
     Of(hud)[textPrompt] = 2;
+    // No modifier arriving: the HUD's own step leaves the prompt alone.
+    Of(hud)[isActive] = 0;
     Of(hud)[modifierIcon][1] = 0;
     Of(hud)[offset_Y] = 0;
     global[g::option_Chaos_Alerts] = 1;

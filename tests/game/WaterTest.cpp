@@ -419,6 +419,7 @@ TEST_F(Water, ALeafLandsOnTheWaterOrPassesBehindIt) {
     gametest::ScriptSwap state(set_State, Heard<kState>);
     global[g::leaf_LayerDepth] = 0;
     global[g::option_Gameplay_Particles] = 1;  // with particles off the batcher removes every leaf
+    global[g::leaf_xScale] = 1;                 // as the stage manager sets it: leaves face the wind
     Val body = Body(40, 100, 64, 48);
     Step();
     // The values the batcher's leaf pass moves a leaf by: at rest, fully shown.
