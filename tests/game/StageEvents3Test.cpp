@@ -431,6 +431,147 @@ TEST_F(Tide, HeldByTheFirstPlatformRiderWhoIsAnimatingOrPausedOnAFloatingPlatfor
     }
 }
 
+// ---- stages 22 and 24: jellibonz and skies ----
+
+class Skies : public Events {
+protected:
+    Val Zone(int32_t object) {
+        Val z = Create(100, 100, object);
+        Of(z)[sprite_index] = Spr(kBox);
+        return z;
+    }
+    Val Bonz(double x, double group) {
+        Val b = Create(x, 60, a::kPausedSprites);
+        Of(b)[sprite_index] = Spr(kBox);
+        Of(b)[bonzCycle] = group;
+        Of(b)[spawnInSprite] = Spr(kComingOut);
+        Of(b)[spawnOutSprite] = Spr(kGoing);
+        Of(b)[isActive] = 1;
+        Of(b)[image_index] = 3;
+        return b;
+    }
+    double Sprite(const Val& inst) { return Real(frame->Call(fn::real, Of(inst)[sprite_index])); }
+    // Two sprites of the package other than the box.
+    static constexpr int32_t kComingOut = 2;
+    static constexpr int32_t kGoing = 3;
+};
+
+TEST_F(Skies, JellibonzSwapTheirGroupsEvery120StepsFromTheFirstTouch) {
+    Manager();
+    // Group 1: three in view; group 0: two far out of view.
+    Val ones[] = {Bonz(20, 1), Bonz(40, 1), Bonz(60, 1)};
+    Val zeros[] = {Bonz(2000, 0), Bonz(2100, 0)};
+    Val event = Zone(a::oEvent_s22_Jellibonz);
+    EXPECT_EQ(V(event, isActive), -1);
+    // The first frame sets every one vanishing.
+    Step();
+    for (const Val& b : ones) {
+        EXPECT_EQ(Sprite(b), kGoing);
+        EXPECT_EQ(V(b, image_index), 0);
+        EXPECT_EQ(V(b, isActive), 0);
+    }
+    // One has finished vanishing and shows its inactive look.
+    Of(zeros[0])[sprite_index] = Spr(kBox);
+    EXPECT_TRUE(g_sounds.empty());
+
+    // A companion's touch sets it going, once; the next frame swaps: group
+    // 1 comes out, group 0 (already inactive) is left as it is.
+    Val companion = Standing(100, 100, 1);
+    Of(companion)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(SoundsOf(a::kSoundJellibonzWake), std::vector<std::string>{"sfx_Play(210,80,0)"});
+    Step();
+    for (const Val& b : ones) EXPECT_EQ(Sprite(b), kComingOut);
+    EXPECT_EQ(Sprite(zeros[0]), kBox);
+    EXPECT_EQ(Sprite(zeros[1]), kGoing);
+    EXPECT_EQ(SoundsOf(a::kSoundJellibonzSwap), std::vector<std::string>{"sfx_Play(211,80,0,0.75,u,u,u,1)"});
+    EXPECT_EQ(V(event, bonzToggle), 1);
+
+    // Their animation end makes two of them active; 120 steps on, group 0
+    // comes out (none in view: half gain) and the active ones vanish.
+    Of(ones[0])[isActive] = 1;
+    Of(ones[1])[isActive] = 1;
+    Step(119);
+    EXPECT_EQ(SoundsOf(a::kSoundJellibonzSwap).size(), 1u);
+    Step();
+    EXPECT_EQ(SoundsOf(a::kSoundJellibonzSwap).back(), "sfx_Play(211,80,0,0.5,u,u,u,1)");
+    EXPECT_EQ(SoundsOf(a::kSoundJellibonzWake).size(), 1u);
+    EXPECT_EQ(Sprite(zeros[0]), kComingOut);
+    EXPECT_EQ(Sprite(ones[0]), kGoing);
+    EXPECT_EQ(Sprite(ones[2]), kComingOut);
+    for (const Val& b : ones) EXPECT_EQ(V(b, isActive), 0);
+
+    // Paused, the countdown holds.
+    const double left = V(event, bonzTimer);
+    global[g::pause_All] = 1;
+    Step(3);
+    EXPECT_EQ(V(event, bonzTimer), left);
+    global[g::pause_All] = 0;
+}
+
+TEST_F(Skies, Stage22AuroraMovesAwayOnAnyPlayerFamilyTouchEvenPaused) {
+    Val auroras[] = {Create(0, 0, a::kAuroraBackground), Create(0, 0, a::kAuroraBackground)};
+    for (const Val& b : auroras) Of(b)[startY] = -15;
+    Val zone = Zone(a::oEvent_s22_RemoveAurora);
+    Step();
+    EXPECT_EQ(V(auroras[0], startY), -15);
+    Val companion = Standing(100, 100, 1);
+    Of(companion)[isPlayer] = 0;
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    for (const Val& b : auroras) EXPECT_EQ(V(b, startY), 9999);
+    EXPECT_EQ(V(zone, isActive), 1);
+}
+
+TEST_F(Skies, Stage24FadesTheSunsetOutAndTheAuroraInAfterAValidTouch) {
+    Room_End(false);
+    Room_Start(a::s24, false);
+    ASSERT_NE(CurrentRoom, nullptr);
+    SetView(0, 0);
+    PlainPlayerFrame();
+    Val sunset = kwl::Frame::AssetRef(REF_INSTANCE, 130016);
+    Of(sunset)[image_alpha] = 1;
+    Val aurora = Create(0, 0, a::kAuroraBackground);
+    Of(aurora)[image_alpha] = 1;
+    Val zone = Zone(a::oEvent_s24_SunsetToAurora);
+    EXPECT_EQ(V(aurora, image_alpha), 0);
+
+    // Ignored: a touch in the room's first frame, and one by a character
+    // that takes no part in collisions.
+    Val p = Standing(100, 100, 0);
+    global[g::frameCount_Room] = 0;
+    Step();
+    EXPECT_EQ(V(zone, isActive), 0);
+    global[g::frameCount_Room] = 10;
+    Of(p)[isPlayer] = 0;
+    Of(p)[isCompanion] = 0;
+    Of(p)[state_MOUNT_ID] = -4;
+    Step();
+    EXPECT_EQ(V(zone, isActive), 0);
+    EXPECT_EQ(V(aurora, image_alpha), 0);
+
+    Of(p)[isPlayer] = 1;
+    Step();
+    EXPECT_EQ(V(zone, isActive), 1);
+    // Fading from the next step, paused or not: the sunset in 200 steps, the
+    // aurora to its ceiling of 0.5 in 500.
+    global[g::pause_All] = 1;
+    Step(100);
+    global[g::pause_All] = 0;
+    EXPECT_NEAR(V(sunset, image_alpha), 0.5, 1e-4);
+    EXPECT_NEAR(V(aurora, image_alpha), 0.1, 1e-4);
+    Step(450);
+    EXPECT_EQ(V(sunset, image_alpha), 0);
+    EXPECT_NEAR(V(aurora, image_alpha), 0.5, 1e-6);
+    // A restart inside the zone shows the aurora whole at once.
+    global[g::room_JustStarted] = 1;
+    Step();
+    EXPECT_EQ(V(aurora, image_alpha), 1);
+    EXPECT_EQ(V(sunset, image_alpha), 0);
+    global[g::room_JustStarted] = 0;
+}
+
 // ---- the background triggers ----
 
 class Backgrounds : public Events {
