@@ -23,6 +23,17 @@ KWL_ROUTINE_NAMED(ev3test_sfx_Play, "ev3test_sfx_Play", 0) {
     Return(-1);
 }
 
+// The ambience, music and shake scripts: heard, not run.
+namespace {
+std::vector<std::string> g_calls;
+}  // namespace
+#define EV3_RECORDER(name) \
+    KWL_ROUTINE_NAMED(ev3test_##name, "ev3test_" #name, 0) { g_calls.push_back(gametest::DescribeCall(#name, *this)); }
+EV3_RECORDER(sound_Ambience)
+EV3_RECORDER(music_Pause)
+EV3_RECORDER(music_setTrack)
+EV3_RECORDER(screenShake)
+
 namespace {
 
 class Events : public Stage {
@@ -31,12 +42,19 @@ protected:
         Stage::SetUp();
         if (HasFatalFailure()) return;
         g_sounds.clear();
+        g_calls.clear();
         sound = std::make_unique<gametest::ScriptSwap>(sfx_Play, ev3test_sfx_Play);
+        const std::pair<kwl::Script*, KwlRoutine> table[] = {{&sound_Ambience, ev3test_sound_Ambience},
+                                                             {&music_Pause, ev3test_music_Pause},
+                                                             {&music_setTrack, ev3test_music_setTrack},
+                                                             {&screenShake, ev3test_screenShake}};
+        for (const auto& [script, recorder] : table) swaps.push_back(std::make_unique<gametest::ScriptSwap>(*script, recorder));
         PlainPlayerFrame();
         global[g::timer_Stop] = 0;
     }
     void TearDown() override {
         sound.reset();
+        swaps.clear();
         Stage::TearDown();
     }
     // A live controlled player standing on the ground.
@@ -59,7 +77,15 @@ protected:
     bool Exists(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
     double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
 
+    // The recorded calls whose text starts with prefix.
+    static size_t CallCount(const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& c : g_calls) n += c.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+        return n;
+    }
+
     std::unique_ptr<gametest::ScriptSwap> sound;
+    std::vector<std::unique_ptr<gametest::ScriptSwap>> swaps;
 };
 
 // ---- the surface swimmer ----
@@ -308,6 +334,131 @@ TEST_F(RisingWater, AMovingWaterTakesTheSpeedOfTheWindowItEntersAndFadesWhatItsS
     Of(water)[speed_V] = 0;
     Step();
     EXPECT_NEAR(V(touched, image_alpha), 0.95, 1e-6);
+}
+
+// ---- stage 28's magma well and bucket trigger ----
+
+class MagmaWell : public RisingWater {
+protected:
+    void SetUp() override {
+        RisingWater::SetUp();
+        if (HasFatalFailure()) return;
+        Go(0, 0);
+        global[g::option_Gameplay_Particles] = 0;
+        well = frame->Call(fn::instance_find, Obj(a::oEvent_s28_ZudozIell), 0);
+        Of(well)[sprite_index] = Spr(kBox);
+        guard = Placed(133350);
+        Of(guard)[isActive] = 0;
+    }
+    Val well, guard;
+};
+
+TEST_F(MagmaWell, ALivingPlayerStartsTheRumbleOnceTheGuardAllowsIt) {
+    Val warp = Create(0, 0, a::kBonusWarp);
+    Val camera = Create(0, 0, a::oCamera);
+    Of(camera)[speed_H] = 0;
+    Of(camera)[cameraLock_Y] = 0;
+    Val p = Standing(1100, 600, 0);
+    // Held back by the guard, then by a dead player (the room's music
+    // controller has started its track by then).
+    Step();
+    g_calls.clear();
+    EXPECT_EQ(V(well, isActive), 0);
+    Of(guard)[isActive] = 1;
+    Of(p)[isDead] = 1;
+    Step();
+    EXPECT_EQ(V(well, isActive), 0);
+    EXPECT_EQ(Count(a::oForcedDespawn), 0);
+    EXPECT_TRUE(g_calls.empty());
+
+    Of(p)[isDead] = 0;
+    Step();
+    EXPECT_EQ(V(well, isActive), 1);
+    EXPECT_EQ(G(g::stageEvent), 1);
+    EXPECT_TRUE(Eq(Of(warp)[returnEvent], Obj(a::kBonusReturnEvent)));
+    EXPECT_EQ(V(camera, cameraLock_Y), 1);
+    EXPECT_EQ(V(well, music), 60);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"music_Pause()", "sound_Ambience(77,u,u,u,1.5)"}));
+    EXPECT_EQ(Count(a::oForcedDespawn), 1);
+    Val zone = frame->Call(fn::instance_find, Obj(a::oForcedDespawn), 0);
+    EXPECT_TRUE(Eq(Of(zone)[target_Object], Obj(a::kDeactivatedOnWarp)));
+    EXPECT_EQ(V(zone, x), 1100);
+    // Touched again: nothing more.
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(CallCount("sound_Ambience"), 0u);
+}
+
+TEST_F(MagmaWell, RumblesFor1500StepsThenFadesOutIn150) {
+    Of(guard)[isActive] = 1;
+    Val p = Standing(1100, 600, 0);
+    Step();
+    ASSERT_EQ(V(well, isActive), 1);
+    frame->Call(fn::instance_destroy, p);
+    g_calls.clear();
+    // A pause freezes the rumble and the music countdown.
+    global[g::pause_All] = 1;
+    Step(5);
+    EXPECT_EQ(V(well, shakeTime), 0);
+    EXPECT_EQ(V(well, music), 60);
+    global[g::pause_All] = 0;
+
+    Step(59);
+    EXPECT_EQ(CallCount("music_setTrack"), 0u);
+    Step();
+    EXPECT_EQ(V(well, music), 0);
+    // The stage's own row, track slot 1, restarted.
+    EXPECT_EQ(CallCount("music_setTrack(1,1,u,1,u)"), 1u);
+    Step(1440);
+    EXPECT_EQ(V(well, shakeTime), 1500);
+    // New amounts every ninth step, each shaking both axes.
+    EXPECT_EQ(CallCount("screenShake"), 2u * (1500 / 9));
+    EXPECT_EQ(V(well, gain), 1.5);
+    Step();
+    EXPECT_NEAR(V(well, gain), 1.49, 1e-9);
+    EXPECT_EQ(g_calls[g_calls.size() - 3], "sound_Ambience(u,u,u,u,1.49)");
+    EXPECT_EQ(CallCount("screenShake"), 2u * (1500 / 9) + 2);
+    Step(149);
+    EXPECT_NEAR(V(well, gain), 0, 1e-9);
+    const size_t shakes = CallCount("screenShake"), ambience = CallCount("sound_Ambience");
+    EXPECT_EQ(shakes, 2u * (1500 / 9 + 149));
+    Step(5);
+    EXPECT_EQ(CallCount("screenShake"), shakes);
+    EXPECT_EQ(CallCount("sound_Ambience"), ambience);
+}
+
+TEST_F(MagmaWell, TheBucketTriggerKeepsOneBucketThenDrawsTheBucketsToTheMiddle) {
+    Val trigger = frame->Call(fn::instance_find, Obj(a::oEvent_s28_MoveBucket), 0);
+    Of(trigger)[sprite_index] = Spr(kBox);
+    Step();
+    EXPECT_EQ(V(trigger, startX), 400);
+    EXPECT_EQ(V(trigger, startY), 610);
+    // A companion's first touch keeps bucket 133326.
+    Val companion = Standing(1000, 600, 1);
+    Of(companion)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_TRUE(Exists(Placed(133326)));
+    for (int32_t gone : {133323, 133324, 133327}) EXPECT_FALSE(Exists(Placed(gone))) << gone;
+    // Later a controlled player draws each bucket a pixel a step toward 320.
+    Val still = Create(320, 100, a::oBucket);
+    Step();
+    EXPECT_EQ(V(Placed(133326), x), 400);
+    Of(companion)[isPlayer] = 1;
+    Step(2);
+    EXPECT_EQ(V(Placed(133326), x), 398);
+    EXPECT_EQ(V(still, x), 320);
+
+    // Without bucket 133326 the first touch brings 133323 to its place.
+    Go(0, 0);
+    trigger = frame->Call(fn::instance_find, Obj(a::oEvent_s28_MoveBucket), 0);
+    Of(trigger)[sprite_index] = Spr(kBox);
+    Step();
+    frame->Call(fn::instance_destroy, Placed(133326));
+    Standing(1000, 600, 0);
+    Step();
+    EXPECT_EQ(V(Placed(133323), x), 400);
+    EXPECT_EQ(V(Placed(133323), y), 610);
 }
 
 // ---- stage 40's tide ----
