@@ -1,0 +1,5 @@
+# Stage events, part 3: the chase's surface swimmer and the stage-34 and
+# stage-41 background triggers, run in a room over whole frames on the
+# stand-in package.
+kw_add_test(game_events3_tests GL SOURCES StageEvents3Test.cpp StageFixture.cpp
+  LIBS game_code game_package runner_run pack runner_os)
