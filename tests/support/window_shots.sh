@@ -44,6 +44,16 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
     echo "the program ended while its window was being shot:"; cat "$2.log"; exit 1
   fi
   kill $pid
+  # A program that has not ended 10 s after the request is killed, so that
+  # a slow shutdown cannot hold the test; it is reported.
+  for _ in $(seq 1 40); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.25
+  done
+  if kill -0 $pid 2>/dev/null; then
+    echo "the program had not ended 10 s after SIGTERM: killed"
+    kill -KILL $pid
+  fi
   wait $pid 2>/dev/null
   exit $rc
 ' "$marker" "$program" "$prefix" "$count" "$every" "$title"
