@@ -1,0 +1,301 @@
+// The bosses' room-start set-up and the Ruzova boss's methods and animation
+// chain, run on the game's stand-in package.
+#include <cmath>
+#include <vector>
+
+#include "tests/game/StageFixture.h"
+
+namespace {
+
+double Number(const kwl::In& v) {
+    const RValue* r = v.ptr();
+    if (Value_Kind(r) == VALUE_UNDEFINED) return NAN;
+    if (Value_Kind(r) == VALUE_REF) return Value_RefIndex(r);
+    return ToReal(v);
+}
+
+// What the sound recorder heard: sound, priority, gain, alternating pitch.
+struct Heard {
+    double sound, priority, gain, alternate;
+};
+std::vector<Heard> g_heard;
+// The deals-damage argument of each movement set-up, and the real set-up.
+std::vector<double> g_movementDamage;
+KwlRoutine g_realMovement = nullptr;
+// The fall speed each collision step saw.
+std::vector<double> g_fallSeen;
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(bosstest_Sfx, "bosstest_Sfx", 9) {
+    g_heard.push_back({Number(arg(0)), Number(arg(1)), Number(arg(3)), Number(arg(7))});
+    Return(-1);
+}
+
+RValue* bosstest_Movement(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) {
+    g_movementDamage.push_back(argc > 10 ? Number(kwl::In(argv[10])) : NAN);
+    return g_realMovement(self, other, result, argc, argv);
+}
+
+KWL_ROUTINE_NAMED(bosstest_Collision, "bosstest_Collision", 8) { g_fallSeen.push_back(Number(self[speed_V])); }
+
+namespace {
+
+constexpr int kOther = 7;
+constexpr int kRoomStart = 4;
+constexpr int kAnimationEnd = 7;
+
+class BossActors : public Stage {
+protected:
+    void SetUp() override {
+        Stage::SetUp();
+        if (HasFatalFailure()) return;
+        g_heard.clear();
+        g_movementDamage.clear();
+        g_fallSeen.clear();
+        g_realMovement = enemy_Movement.routine;
+        sounds = std::make_unique<Swap>(sfx_Play, bosstest_Sfx);
+    }
+    void TearDown() override {
+        sounds.reset();
+        Stage::TearDown();
+    }
+    double V(const Val& inst, kwl::Var& var) { return Number(Of(inst)[var]); }
+    void Perform(const Val& inst, int kind, int subtype) {
+        for (auto each : frame->With(inst)) frame->Call(fn::event_perform, kind, subtype);
+    }
+    // A boss made as its room makes it: creation, then the room-start set-up.
+    Val Boss(int32_t object, double x = 100, double y = 100) {
+        Val boss = Create(x, y, object);
+        Perform(boss, kOther, kRoomStart);
+        return boss;
+    }
+    template <typename... A>
+    void CallOn(const Val& inst, kwl::Var& method, A&&... args) {
+        for (auto each : frame->With(inst)) frame->CallMethod(frame->self[method], std::forward<A>(args)...);
+    }
+
+    std::unique_ptr<Swap> sounds;
+};
+
+// ---- set-up ----
+
+struct SetUpCase {
+    int32_t object;
+    int attack[5];  // ground pound, jump, turtle, front, back
+    double hp;
+    bool namedById;
+    double isEnemy;  // NAN: left as the enemy creation step set it
+};
+
+TEST_F(BossActors, EachBossEndsWithItsVulnerabilitiesHitPointsAndName) {
+    const SetUpCase cases[] = {
+        {a::oBV, {1, 1, -1, 0, 0}, 4, false, 0},
+        {a::oCaptPipt, {1, 1, 0, 0, 0}, 3, true, NAN},
+        {a::oViraz, {1, 1, 1, 1, 1}, 999, false, 0},
+        {a::oRuzova, {1, 1, 1, 1, 1}, 1, false, 0},
+        {a::oDevidoza, {1, 1, 1, 1, 1}, 3, true, NAN},
+    };
+    kwl::Var* attacks[] = {&canBeGroundPounded, &canBeJumped, &canBeTurtled, &canBeAttacked_Front,
+                           &canBeAttacked_Back};
+    for (const SetUpCase& c : cases) {
+        Val boss = Create(100, 100, c.object);
+        double enemyBefore = V(boss, isEnemy);
+        Perform(boss, kOther, kRoomStart);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(V(boss, *attacks[i]), c.attack[i]) << c.object << " attack " << i;
+        EXPECT_EQ(V(boss, hp), c.hp) << c.object;
+        EXPECT_EQ(V(boss, last_hp), c.hp) << c.object;
+        EXPECT_EQ(Number(global[g::boss_ID]), c.namedById ? V(boss, id) : c.object) << c.object;
+        EXPECT_EQ(V(boss, isEnemy), std::isnan(c.isEnemy) ? enemyBefore : c.isEnemy) << c.object;
+        // Every boss waits for its director, although the movement set-up
+        // left its pause at 1.
+        EXPECT_EQ(V(boss, pause_Action), 60) << c.object;
+        EXPECT_EQ(V(boss, isBoss), 1) << c.object;
+        EXPECT_EQ(V(boss, isAngry), 0) << c.object;
+        EXPECT_EQ(V(boss, globallyLoaded), 1) << c.object;
+        EXPECT_EQ(V(boss, canRandomize), 0) << c.object;
+        frame->Call(fn::instance_destroy, boss);
+    }
+}
+
+TEST_F(BossActors, AHoveringEnemyBossTakesItsCollisionFromTheSecondMovementPass) {
+    Val bv = Boss(a::oBV);
+    EXPECT_EQ(V(bv, saved_canCollide), 1);
+    EXPECT_EQ(V(bv, canCollide), 1);
+    EXPECT_EQ(V(bv, canHover), 1);
+    EXPECT_EQ(V(bv, visualHover), 1);
+    EXPECT_EQ(V(bv, soundLoops), 1);
+    EXPECT_EQ(V(bv, isFlying), 1);
+    EXPECT_EQ(V(bv, hover_Timer_Max), 0.3);
+    EXPECT_EQ(V(bv, lastSprite), V(bv, sprite_index));
+}
+
+TEST_F(BossActors, CaptPiptDoesNotHover) {
+    Val pipt = Create(100, 100, a::oCaptPipt);
+    Of(pipt)[hover_Timer_Max] = 7;
+    Perform(pipt, kOther, kRoomStart);
+    EXPECT_EQ(V(pipt, canHover), 0);
+    EXPECT_EQ(V(pipt, hover_Timer_Max), 7);
+    EXPECT_EQ(V(pipt, saved_canCollide), 1);
+}
+
+TEST_F(BossActors, VirazPassesTheDamageItHadBeforeItsSetUp) {
+    Swap movement(enemy_Movement, bosstest_Movement);
+    Val viraz = Create(100, 100, a::oViraz);
+    Of(viraz)[saved_DealsDamage] = 0;
+    g_movementDamage.clear();
+    Perform(viraz, kOther, kRoomStart);
+    // The set-up's own pass, then the hover's pass with the 1 set between.
+    ASSERT_EQ(g_movementDamage.size(), 2u);
+    EXPECT_EQ(g_movementDamage[0], 0);
+    EXPECT_EQ(g_movementDamage[1], 1);
+    EXPECT_EQ(V(viraz, roar), 0);
+    EXPECT_EQ(V(viraz, bowCount), 0);
+    EXPECT_EQ(V(viraz, canHover), 1);
+}
+
+TEST_F(BossActors, DevidozaStartsItsTravelAndHatFromItsSizeAndPosition) {
+    Val octopus = Create(120, 80, a::oDevidoza);
+    Of(octopus)[object_Width] = 100;
+    Perform(octopus, kOther, kRoomStart);
+    EXPECT_EQ(V(octopus, travelDistance), 180);
+    EXPECT_EQ(V(octopus, hatX), 120);
+    EXPECT_EQ(V(octopus, hatY_Destination), 80);
+    EXPECT_EQ(V(octopus, hatFrame_Max), Number(frame->Call(fn::sprite_get_number, Spr(a::kSpriteHatThrown))) - 1);
+    EXPECT_EQ(V(octopus, position), 2);
+    EXPECT_EQ(V(octopus, isCutscene_Cinematic), 10);
+    EXPECT_EQ(V(octopus, hover_Timer_Max), 0.3);
+    EXPECT_EQ(V(octopus, shootCount), 0);
+}
+
+TEST_F(BossActors, TheLaterBossNamesItselfInBossId) {
+    Boss(a::oRuzova);
+    Val pipt = Boss(a::oCaptPipt);
+    EXPECT_EQ(Number(global[g::boss_ID]), V(pipt, id));
+}
+
+// ---- the Ruzova boss ----
+
+TEST_F(BossActors, RuzovaBindsItsMethodsAndGravityAtCreation) {
+    Val boss = Create(100, 100, a::oRuzova);
+    EXPECT_EQ(V(boss, gravity_Strength), 0.135);
+    EXPECT_EQ(V(boss, starTimer), 0);
+    for (kwl::Var* m : {&bossClear, &bossGravity, &bossJump, &bossFacePlayer}) {
+        EXPECT_TRUE(kwl::IsMethod(Of(boss)[*m]));
+    }
+    // Inherited from the enemy creation step.
+    EXPECT_EQ(V(boss, isEnemy), 1);
+}
+
+TEST_F(BossActors, RuzovaTurnsOnlyFromRestTowardsATargetBehindIt) {
+    struct Case {
+        int32_t sprite;
+        double direction;
+        double targetOffset;
+        bool turns;
+    };
+    const Case cases[] = {
+        {a::kSpriteRuzovaRest, 1, 10, false},
+        {a::kSpriteRuzovaRest, -1, 10, true},
+        {a::kSpriteRuzovaStand, 1, -10, true},
+        {a::kSpriteRuzovaRest, 1, 0, true},  // a target right on it has no side
+        {a::kSpriteRuzovaJump, -1, 10, false},
+    };
+    for (const Case& c : cases) {
+        Val boss = Boss(a::oRuzova);
+        Of(boss)[sprite_index] = Spr(c.sprite);
+        Of(boss)[object_Direction] = c.direction;
+        Of(boss)[pause_Action] = 3;
+        Of(boss)[speed_H] = 2;
+        CallOn(boss, bossFacePlayer, 100 + c.targetOffset);
+        EXPECT_EQ(V(boss, sprite_index), c.turns ? a::kSpriteRuzovaTurn : c.sprite) << c.sprite << " " << c.direction;
+        EXPECT_EQ(V(boss, pause_Action), c.turns ? 15 : 3);
+        EXPECT_EQ(V(boss, speed_H), c.turns ? 0 : 2);
+        EXPECT_EQ(V(boss, object_Direction), c.direction);
+        frame->Call(fn::instance_destroy, boss);
+    }
+}
+
+TEST_F(BossActors, RuzovaGravityClampsTheFallBeforeMoving) {
+    Swap collide(collision_Actor, bosstest_Collision);
+    Val boss = Boss(a::oRuzova);
+    Of(boss)[speed_V] = 3.1;
+    CallOn(boss, bossGravity);
+    Of(boss)[speed_V] = -5;
+    CallOn(boss, bossGravity);
+    ASSERT_EQ(g_fallSeen.size(), 2u);
+    EXPECT_DOUBLE_EQ(g_fallSeen[0], 3.2);
+    EXPECT_DOUBLE_EQ(g_fallSeen[1], -4.865);
+}
+
+TEST_F(BossActors, RuzovaJumpShowsItsJumpAndPlaysItsSound) {
+    Val boss = Boss(a::oRuzova);
+    Of(boss)[phasedOut] = 1;
+    Of(boss)[image_alpha] = 0.25;
+    CallOn(boss, bossJump);
+    EXPECT_EQ(V(boss, sprite_index), a::kSpriteRuzovaJump);
+    EXPECT_EQ(V(boss, image_alpha), 1);
+    EXPECT_EQ(V(boss, phasedOut), 0);
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].sound, a::kSoundRuzovaJump);
+    EXPECT_EQ(g_heard[0].priority, 90);
+    EXPECT_DOUBLE_EQ(g_heard[0].gain, 0.9);
+}
+
+TEST_F(BossActors, RuzovaAnimationsChainAsTheyEnd) {
+    struct Case {
+        int32_t ended;
+        int32_t next;
+        double frame;  // NAN: not checked
+        double direction;
+        double attackable;  // front and back after the end
+    };
+    const Case cases[] = {
+        {a::kSpriteRuzovaBow, a::kSpriteRuzovaRest, NAN, 1, 1},
+        {a::kSpriteRuzovaLoop, a::kSpriteRuzovaLoop, 1, 1, 1},
+        {a::kSpriteRuzovaTurn, a::kSpriteRuzovaRest, NAN, -1, 1},
+        {a::kSpriteRuzovaTurnBack, a::kSpriteRuzovaRest, NAN, -1, 1},
+        {a::kSpriteRuzovaStartRise, a::kSpriteRuzovaRise, NAN, 1, 1},
+        {a::kSpriteRuzovaJump, a::kSpriteRuzovaJump, NAN, 1, 0},
+        {a::kSpriteRuzovaSpin, a::kSpriteRuzovaSpin, NAN, 1, 0},
+        {a::kSpriteRuzovaLandC, a::kSpriteRuzovaJump, NAN, 1, 0},
+        {a::kSpriteRuzovaSpinStart, a::kSpriteRuzovaSpin, NAN, 1, 1},
+        {a::kSpriteRuzovaRise, a::kSpriteRuzovaRise, NAN, 1, 1},  // not in the chain
+    };
+    for (const Case& c : cases) {
+        Val boss = Boss(a::oRuzova);
+        Of(boss)[sprite_index] = Spr(c.ended);
+        Of(boss)[image_index] = 0;
+        Of(boss)[object_Direction] = 1;
+        Of(boss)[image_xscale] = 1;
+        Of(boss)[canBeAttacked_Front] = 1;
+        Of(boss)[canBeAttacked_Back] = 1;
+        Of(boss)[onGround] = 1;
+        Of(boss)[isFlying] = 1;
+        Perform(boss, kOther, kAnimationEnd);
+        EXPECT_EQ(V(boss, sprite_index), c.next) << c.ended;
+        if (!std::isnan(c.frame)) {
+            EXPECT_EQ(V(boss, image_index), c.frame) << c.ended;
+        }
+        EXPECT_EQ(V(boss, object_Direction), c.direction) << c.ended;
+        EXPECT_EQ(V(boss, image_xscale), c.direction) << c.ended;
+        EXPECT_EQ(V(boss, canBeAttacked_Front), c.attackable) << c.ended;
+        EXPECT_EQ(V(boss, canBeAttacked_Back), c.attackable) << c.ended;
+        // A landing clears the action state as the director's reset does.
+        bool landed = c.ended == a::kSpriteRuzovaLandC;
+        EXPECT_EQ(V(boss, onGround), landed ? 0 : 1) << c.ended;
+        EXPECT_EQ(V(boss, isFlying), landed ? 0 : 1) << c.ended;
+        if (landed) {
+            EXPECT_EQ(V(boss, canBeGroundPounded), 1);
+        }
+        frame->Call(fn::instance_destroy, boss);
+    }
+    // Only the spin's end is heard: its sound, with alternating pitch.
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].sound, a::kSoundRuzovaSpin);
+    EXPECT_EQ(g_heard[0].priority, 100);
+    EXPECT_DOUBLE_EQ(g_heard[0].gain, 0.7);
+    EXPECT_EQ(g_heard[0].alternate, 1);
+}
+
+}  // namespace
