@@ -299,3 +299,94 @@ TEST_F(BossActors, RuzovaAnimationsChainAsTheyEnd) {
 }
 
 }  // namespace
+
+// ---- the storm boss ----
+
+namespace {
+
+class StormBoss : public BossActors {
+protected:
+    Val Storm() { return Create(200, 100, a::oVirazStorm); }
+    Val Director() {
+        Val director = Create(0, 0, a::oCutscene_Boss6);
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 2; ++col) Of(director)[healthBar][row][col] = 0;
+        }
+        return director;
+    }
+    void Hit(const Val& storm) { CallOn(storm, viraz_Damage); }
+};
+
+TEST_F(StormBoss, StartsAtFullHealthWithItsAnchorsOnIt) {
+    Val storm = Storm();
+    EXPECT_EQ(V(storm, hp), 28);
+    EXPECT_EQ(V(storm, hp1), 22);
+    EXPECT_EQ(V(storm, hp2), 8);
+    EXPECT_EQ(V(storm, pause_Action), 75);
+    EXPECT_EQ(V(storm, canHover), 1);
+    EXPECT_EQ(V(storm, move_Direction), 0);
+    EXPECT_EQ(V(storm, hover_Timer_Max), 0.5);
+    EXPECT_EQ(V(storm, bodyX), 200);
+    EXPECT_EQ(V(storm, mouthY), 100);
+    EXPECT_EQ(V(storm, bodySprite), a::kSpriteStormBody);
+    EXPECT_EQ(V(storm, mouthSprite), a::kSpriteStormMouth);
+    for (int32_t anchor : {a::kStormBodyAnchor, a::kStormMouthAnchor}) {
+        ASSERT_EQ(Number(frame->Call(fn::instance_number, Obj(anchor))), 1) << anchor;
+        Val made = frame->Call(fn::instance_find, Obj(anchor), 0);
+        EXPECT_EQ(V(made, x), 200);
+        EXPECT_EQ(V(made, y), 100);
+        EXPECT_EQ(V(made, depth), V(storm, depth));
+    }
+    EXPECT_TRUE(kwl::IsMethod(Of(storm)[viraz_Damage]));
+}
+
+TEST_F(StormBoss, EachHitCostsAPointAndMarksTheBossBar) {
+    Val director = Director();
+    Val storm = Storm();
+    global[g::option_Gameplay_Flashes] = 1;
+    Hit(storm);
+    EXPECT_EQ(V(storm, hp), 27);
+    EXPECT_EQ(V(storm, sprite_index), a::kSpriteStormHurt);
+    EXPECT_EQ(V(storm, drawFlashes), 2);
+    EXPECT_DOUBLE_EQ(V(storm, squish_XScale), 1.05);
+    EXPECT_DOUBLE_EQ(V(storm, squish_YScale), 1.25);
+    EXPECT_EQ(Number(Of(director)[healthBar][1][1]), 1);
+    EXPECT_EQ(Number(Of(director)[healthBar][1][0]), 0);
+
+    // Flashes off: no flashing. A hit at 0 keeps hp at 0 and still reacts.
+    global[g::option_Gameplay_Flashes] = 0;
+    Of(storm)[hp] = 1;
+    Hit(storm);
+    Hit(storm);
+    EXPECT_EQ(V(storm, hp), 0);
+    EXPECT_EQ(V(storm, drawFlashes), 0);
+    EXPECT_EQ(Number(Of(director)[healthBar][1][1]), 28);
+    ASSERT_EQ(g_heard.size(), 3u);
+    for (const Heard& h : g_heard) {
+        EXPECT_EQ(h.sound, a::kSoundBossHit);
+        EXPECT_EQ(h.priority, 100);
+    }
+}
+
+TEST_F(StormBoss, AHitWithNoDirectorChangesOnlyTheStorm) {
+    Val storm = Storm();
+    Hit(storm);
+    EXPECT_EQ(V(storm, hp), 27);
+}
+
+TEST_F(StormBoss, RoarsFifteenStepsAfterCreation) {
+    Val storm = Storm();
+    EXPECT_EQ(Number(Of(storm)[names::alarm][0]), 15);
+    Of(storm)[sprite_index] = Spr(a::kSpriteStormHurt);
+    Of(storm)[image_index] = 3;
+    Perform(storm, 2, 0);
+    EXPECT_EQ(V(storm, sprite_index), a::kSpriteStormRoar);
+    EXPECT_EQ(V(storm, image_index), 0);
+    EXPECT_EQ(V(storm, damageLoops), 1);
+    ASSERT_EQ(g_heard.size(), 1u);
+    EXPECT_EQ(g_heard[0].sound, a::kSoundStormRoar);
+    EXPECT_EQ(g_heard[0].gain, 1);
+    EXPECT_EQ(g_heard[0].alternate, 1);
+}
+
+}  // namespace
