@@ -390,3 +390,163 @@ TEST_F(StormBoss, RoarsFifteenStepsAfterCreation) {
 }
 
 }  // namespace
+
+// ---- the storm boss's end step ----
+
+namespace {
+
+// The shots launched: speed, spawn x, spawn y, x-scale.
+struct Launched {
+    double speed, x, y, xscale;
+};
+std::vector<Launched> g_launched;
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(bosstest_Shoot, "bosstest_Shoot", 8) {
+    g_launched.push_back({Number(arg(2)), Number(arg(3)), Number(arg(4)), Number(arg(6))});
+    Return(Call(fn::instance_create_depth, arg(3), arg(4), 0, kwl::Frame::AssetRef(REF_OBJECT, a::kNoBonusC)));
+}
+
+namespace {
+
+class StormEndStep : public StormBoss {
+protected:
+    void SetUp() override {
+        StormBoss::SetUp();
+        if (HasFatalFailure()) return;
+        g_launched.clear();
+        shoot = std::make_unique<Swap>(action_Shoot, bosstest_Shoot);
+        storm = Storm();
+        // No wobble: the tests place the storm themselves.
+        Of(storm)[canHover] = 0;
+        global[g::mothMode][0] = 0;
+        global[g::pause_All] = 0;
+    }
+    void TearDown() override {
+        shoot.reset();
+        StormBoss::TearDown();
+    }
+    void EndStep(int times = 1) {
+        for (int i = 0; i < times; ++i) Perform(storm, 3, 2);
+    }
+    Val Anchor(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
+    std::unique_ptr<Swap> shoot;
+    Val storm;
+};
+
+TEST_F(StormEndStep, DragsTheBodyAnchorAndPlacesTheMouthBehindTheStorm) {
+    Of(storm)[drawFlashes] = 2;
+    Of(storm)[x] = 240;  // 40 right of both anchors
+    EndStep();
+    EXPECT_DOUBLE_EQ(V(Anchor(a::kStormBodyAnchor), x), 217);
+    EXPECT_DOUBLE_EQ(V(Anchor(a::kStormMouthAnchor), x), 222);
+    EXPECT_DOUBLE_EQ(V(Anchor(a::kStormBodyAnchor), y), 100);
+    EXPECT_EQ(V(storm, drawFlashes), 1);
+    EndStep(2);
+    EXPECT_EQ(V(storm, drawFlashes), 0);
+}
+
+TEST_F(StormEndStep, DoesNothingInTheMothHutOrWhilePaused) {
+    for (int which = 0; which < 2; ++which) {
+        global[g::mothMode][0] = which == 0;
+        global[g::pause_All] = which == 1;
+        Of(storm)[isActive] = 2;
+        Of(storm)[pause_Action] = 5;
+        Of(storm)[drawFlashes] = 2;
+        Of(storm)[x] = 240;
+        EndStep();
+        EXPECT_EQ(V(storm, pause_Action), 5) << which;
+        EXPECT_EQ(V(storm, drawFlashes), 2) << which;
+        EXPECT_EQ(V(Anchor(a::kStormBodyAnchor), x), 200) << which;
+    }
+}
+
+TEST_F(StormEndStep, OnlyTheAttackModesCountDownAndShoot) {
+    for (double mode : {0.0, 4.0}) {
+        Of(storm)[isActive] = mode;
+        Of(storm)[pause_Action] = 1;
+        EndStep(3);
+        EXPECT_EQ(V(storm, pause_Action), 1) << mode;
+    }
+    EXPECT_TRUE(g_launched.empty());
+}
+
+TEST_F(StormEndStep, VolleyModeTwoFiresSingleShotsThenATripleVolley) {
+    Of(storm)[isActive] = 2;
+    Of(storm)[pause_Action] = 1;
+    EndStep();
+    ASSERT_EQ(g_launched.size(), 1u);
+    EXPECT_DOUBLE_EQ(g_launched[0].speed, -2.175);
+    EXPECT_EQ(g_launched[0].x, 170);
+    EXPECT_EQ(g_launched[0].y, 70);
+    EXPECT_EQ(g_launched[0].xscale, -1);
+    EXPECT_EQ(V(storm, pause_Action), 150);
+    EXPECT_EQ(V(storm, total_Actions), 1);
+    Val shot = frame->Call(fn::instance_find, Obj(a::kNoBonusC), 0);
+    EXPECT_EQ(V(shot, dealsDamage), 2);
+    EXPECT_EQ(V(shot, canBeJumped), 0);
+    EXPECT_EQ(V(shot, image_xscale), -1);
+
+    g_launched.clear();
+    Of(storm)[total_Actions] = 7;
+    Of(storm)[pause_Action] = 1;
+    EndStep();
+    ASSERT_EQ(g_launched.size(), 3u);
+    EXPECT_DOUBLE_EQ(g_launched[1].speed, -3.2625);
+    EXPECT_DOUBLE_EQ(g_launched[2].speed, -4.35);
+    EXPECT_EQ(V(storm, pause_Action), 225);
+    EXPECT_EQ(V(storm, total_Actions), 0);
+}
+
+TEST_F(StormEndStep, VolleyModeOneFiresAtHalfSpeedWithoutCounting) {
+    Of(storm)[isActive] = 1;
+    Of(storm)[pause_Action] = 1;
+    EndStep();
+    ASSERT_EQ(g_launched.size(), 1u);
+    EXPECT_DOUBLE_EQ(g_launched[0].speed, -1.0875);
+    EXPECT_EQ(V(storm, total_Actions), 0);
+}
+
+TEST_F(StormEndStep, RoarsBeforeTheSpecialAttack) {
+    Of(storm)[names::alarm][0] = -1;
+    Of(storm)[isActive] = 5;
+    Of(storm)[total_Actions] = 7;
+    Of(storm)[pause_Action] = 91;
+    EndStep();
+    EXPECT_EQ(Number(Of(storm)[names::alarm][0]), 1);
+}
+
+TEST_F(StormEndStep, ModeFiveSpecialFiresTowardsAndAwayFromRuzova) {
+    Create(100, 100, a::oPlayer_Ruzova);  // left of the storm
+    Of(storm)[isActive] = 5;
+    Of(storm)[total_Actions] = 7;
+    Of(storm)[pause_Action] = 1;
+    EndStep();
+    ASSERT_EQ(g_launched.size(), 2u);
+    EXPECT_DOUBLE_EQ(g_launched[0].speed, -2.9);
+    EXPECT_EQ(g_launched[0].x, 170);
+    EXPECT_DOUBLE_EQ(g_launched[1].speed, 2.9);
+    EXPECT_EQ(g_launched[1].x, 230);
+    EXPECT_EQ(V(storm, pause_Action), 225);
+    EXPECT_EQ(V(storm, total_Actions), 0);
+}
+
+TEST_F(StormEndStep, ModeThreeWaitsWhileEightShotsAreAlive) {
+    Create(300, 100, a::oPlayer_CaptPipt);  // right of the storm
+    std::vector<Val> alive;
+    for (int i = 0; i < 8; ++i) alive.push_back(Create(0, 0, a::kNoBonusC));
+    Of(storm)[isActive] = 3;
+    Of(storm)[pause_Action] = 1;
+    EndStep(2);
+    EXPECT_TRUE(g_launched.empty());
+    EXPECT_EQ(V(storm, pause_Action), 0);
+    frame->Call(fn::instance_destroy, alive.back());
+    EndStep();
+    ASSERT_EQ(g_launched.size(), 1u);
+    EXPECT_DOUBLE_EQ(g_launched[0].speed, 0.25);
+    EXPECT_EQ(g_launched[0].y, 60);
+    EXPECT_EQ(V(storm, pause_Action), 75);
+}
+
+}  // namespace
