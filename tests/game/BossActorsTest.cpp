@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/object/Event_Dispatch.h"
 #include "tests/game/StageFixture.h"
 
 namespace {
@@ -547,6 +548,150 @@ TEST_F(StormEndStep, ModeThreeWaitsWhileEightShotsAreAlive) {
     EXPECT_DOUBLE_EQ(g_launched[0].speed, 0.25);
     EXPECT_EQ(g_launched[0].y, 60);
     EXPECT_EQ(V(storm, pause_Action), 75);
+}
+
+}  // namespace
+
+// ---- the storm boss's contacts and animation end ----
+
+namespace {
+// The instances handed to the enemy damage script.
+std::vector<double> g_damaged;
+}  // namespace
+
+KWL_ROUTINE_NAMED(bosstest_EnemyDamage, "bosstest_EnemyDamage", 6) { g_damaged.push_back(Number(self[id])); }
+
+namespace {
+
+class StormContacts : public StormBoss {
+protected:
+    void SetUp() override {
+        StormBoss::SetUp();
+        if (HasFatalFailure()) return;
+        g_damaged.clear();
+        damage = std::make_unique<Swap>(enemy_Damage, bosstest_EnemyDamage);
+    }
+    void TearDown() override {
+        damage.reset();
+        StormBoss::TearDown();
+    }
+    std::unique_ptr<Swap> damage;
+    void Touch(const Val& storm, const Val& touched, int32_t object) {
+        ASSERT_TRUE(Event_PerformOnInstance(Instance_FindById(ToInt(storm)), Instance_FindById(ToInt(touched)), 4,
+                                            object));
+    }
+};
+
+TEST_F(StormContacts, AnInkBubbleHurtsTheStormAndMayCallTheTwister) {
+    struct Case {
+        double stormHp, callerHp;
+        bool twister;
+    };
+    const Case cases[] = {
+        {23, 3, true},   // the hit brings it to its first threshold
+        {24, 3, false},
+        {28, 1, true},   // the caller itself is nearly spent
+    };
+    for (const Case& c : cases) {
+        Val storm = Storm();
+        Val caller = Create(0, 0, a::kStormTwisterCaller);
+        Of(caller)[hp] = c.callerHp;
+        Of(caller)[twister] = 0;
+        Of(storm)[hp] = c.stormHp;
+        Val bubble = Create(200, 100, a::oInkBubble);
+        Of(bubble)[collisionPause] = 0;
+        Touch(storm, bubble, a::oInkBubble);
+        EXPECT_EQ(V(storm, hp), c.stormHp - 1);
+        EXPECT_EQ(V(storm, attackFrequency), 144);
+        EXPECT_EQ(V(bubble, collisionPause), 36);
+        EXPECT_EQ(g_damaged, std::vector<double>{V(bubble, id)});
+        g_damaged.clear();
+        EXPECT_EQ(V(caller, twister), c.twister ? 1 : 0) << c.stormHp;
+        EXPECT_EQ(V(storm, pause_Action), c.twister ? 120 : 81) << c.stormHp;
+        // A bubble still pausing does nothing.
+        Touch(storm, bubble, a::oInkBubble);
+        EXPECT_EQ(V(storm, hp), c.stormHp - 1);
+        for (const Val& inst : {storm, caller, bubble}) frame->Call(fn::instance_destroy, inst);
+    }
+}
+
+TEST_F(StormContacts, SceneryRaisesTheStormOnlyWhenItWouldBeHidden) {
+    global[g::layer_Objects_Front] = -100;
+    struct Case {
+        double dynamic, depth, sceneryDepth;
+        bool raised;
+    };
+    const Case cases[] = {
+        {1, 50, 0, true}, {1, 0, 0, false}, {2, 50, 0, false}, {0, 50, 0, false},
+    };
+    for (const Case& c : cases) {
+        Val storm = Storm();
+        Of(storm)[dynamicDepth] = c.dynamic;
+        Of(storm)[depth] = c.depth;
+        Val scenery = Create(200, 100, a::pScenery);
+        Of(scenery)[depth] = c.sceneryDepth;
+        Touch(storm, scenery, a::pScenery);
+        EXPECT_EQ(V(storm, depth), c.raised ? -110 : c.depth) << c.dynamic << " " << c.depth;
+        EXPECT_EQ(V(storm, dynamicDepth), c.raised ? 2 : c.dynamic);
+        frame->Call(fn::instance_destroy, storm);
+        frame->Call(fn::instance_destroy, scenery);
+    }
+}
+
+TEST_F(StormContacts, EnemiesHurtTheStormOnlyLateInTheFightAndOncePerPause) {
+    Val director = Director();
+    Val storm = Storm();
+    Val enemy = Create(200, 100, a::pEnemy_1_Collision);
+    Of(enemy)[dealsDamage] = 1;
+    Of(enemy)[baseObject] = Obj(a::pEnemy_1_Collision);
+    Of(director)[names::scene] = 10;
+    Touch(storm, enemy, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(storm, hp), 28);
+    Of(director)[names::scene] = 11;
+    Of(enemy)[dealsDamage] = 0;
+    Touch(storm, enemy, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(storm, hp), 28);
+    Of(enemy)[dealsDamage] = 1;
+    Touch(storm, enemy, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(storm, hp), 27);
+    EXPECT_EQ(V(storm, collisionPause), 60);
+    Touch(storm, enemy, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(storm, hp), 27);
+    // The enemy is handed to the damage script on every contact that counts.
+    EXPECT_EQ(g_damaged.size(), 2u);
+}
+
+TEST_F(StormContacts, AnimationsChainAndTheHurtLoopsEndInRest) {
+    struct Case {
+        int32_t ended;
+        int32_t next;
+        double loopsBefore, loopsAfter;
+    };
+    const Case cases[] = {
+        {a::kSpriteStormSwoop, a::kSpriteStormFloat, 2, 2},
+        {a::kSpriteStormSwoopEnd, a::kSpriteStormFloat, 2, 2},
+        {a::kSpriteStormRoar, a::kSpriteStormRoar, 1, 2},
+        {a::kSpriteStormHurt, a::kSpriteStormHurt, 0, 1},  // a hurt from 0 plays four times
+        {a::kSpriteStormRoar, a::kSpriteStormRest, 3, 4},
+        {a::kSpriteStormRest, a::kSpriteStormRest, 3, 0},
+    };
+    for (const Case& c : cases) {
+        Val storm = Storm();
+        Of(storm)[sprite_index] = Spr(c.ended);
+        Of(storm)[damageLoops] = c.loopsBefore;
+        Perform(storm, kOther, kAnimationEnd);
+        EXPECT_EQ(V(storm, damageLoops), c.loopsAfter) << c.ended;
+        EXPECT_EQ(V(storm, sprite_index), c.next) << c.ended;
+        frame->Call(fn::instance_destroy, storm);
+    }
+    // A turn faces the other way and floats on.
+    Val storm = Storm();
+    Of(storm)[sprite_index] = Spr(a::kSpriteStormTurn);
+    Of(storm)[image_xscale] = 1;
+    Perform(storm, kOther, kAnimationEnd);
+    EXPECT_EQ(V(storm, image_xscale), -1);
+    EXPECT_EQ(V(storm, object_Direction), -1);
+    EXPECT_EQ(V(storm, sprite_index), a::kSpriteStormFloat);
 }
 
 }  // namespace
