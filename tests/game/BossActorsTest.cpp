@@ -695,3 +695,27 @@ TEST_F(StormContacts, AnimationsChainAndTheHurtLoopsEndInRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StormEndStep, ACalledTwisterRoarsThenRisesOnceInsteadOfShots) {
+    Val caller = Create(0, 0, a::kStormTwisterCaller);
+    Of(caller)[twister] = 1;
+    global[g::layer_Movements] = -30;
+    Of(storm)[isActive] = 2;
+    Of(storm)[pause_Action] = 91;
+    Of(storm)[names::alarm][0] = -1;
+    EndStep();
+    EXPECT_EQ(Number(Of(storm)[names::alarm][0]), 1);
+    Of(storm)[pause_Action] = 2;
+    EndStep(3);
+    EXPECT_TRUE(g_launched.empty());
+    EXPECT_EQ(V(storm, pause_Action), 0);
+    ASSERT_EQ(Number(frame->Call(fn::instance_number, Obj(a::oEvent_s41_Twister))), 1);
+    Val twister = frame->Call(fn::instance_find, Obj(a::oEvent_s41_Twister), 0);
+    EXPECT_EQ(V(twister, spawnTarget), a::oVirazStorm);
+    EXPECT_EQ(V(twister, twisterSprite), a::kSpriteStormTwister);
+    EXPECT_EQ(V(twister, depth), -30);
+}
+
+}  // namespace
