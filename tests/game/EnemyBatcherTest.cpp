@@ -823,7 +823,8 @@ TEST_F(EnemyBatcher, LoopingSoundsFollowTheTwoFrameWaveAndBossRooms) {
         bool bossRoom;
         Calls spawnedCalls, unspawnedCalls, bossCalls;
     } cases[] = {
-        {2, false, {"applySFX"}, {"stop"}, {}},
+        // The boss is an enemy too: outside a boss room the enemy pass plays it.
+        {2, false, {"applySFX"}, {"stop"}, {"applySFX"}},
         {2, true, {}, {}, {}},
         {1, true, {}, {}, {"applySFX"}},
         {1, false, {}, {}, {}},
