@@ -1,0 +1,301 @@
+// Stage events run in the rooms made for them, on the stand-in package, whole
+// frames at a time: stage 5's psychic timer, stage 9's camera sway, stage
+// 93's background fade, the overworld depth shift and stage 46's whoosh.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runner/object/Event_Dispatch.h"
+#include "tests/game/CallRecord.h"
+#include "tests/game/ScriptSwap.h"
+#include "tests/game/StageFixture.h"
+
+namespace {
+
+// The sounds played, each with the id of the instance it was played from.
+std::vector<std::string> g_sounds;
+std::vector<double> g_soundFrom;
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(ev4test_sfx_Play, "ev4test_sfx_Play", 9) {
+    g_sounds.push_back(gametest::DescribeCall("sfx_Play", *this));
+    g_soundFrom.push_back(ToReal(self[id]));
+    Return(-1);
+}
+
+namespace {
+
+using gametest::ScriptSwap;
+
+Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+
+class Events4 : public Stage {
+protected:
+    void SetUp() override {
+        Stage::SetUp();
+        if (HasFatalFailure()) return;
+        g_sounds.clear();
+        g_soundFrom.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(sfx_Play, ev4test_sfx_Play));
+        PlainPlayerFrame();
+    }
+    void TearDown() override {
+        m_swaps.clear();
+        Stage::TearDown();
+    }
+    // The room as the package lays it out, its placed instances just created.
+    void Go(int32_t room) {
+        Room_End(false);
+        Room_Start(room, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        SetView(0, 0);
+        PlainPlayerFrame();
+    }
+    Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
+    bool Exists(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
+    // Runs the instance's create event again, after a test has shaped it.
+    void Recreate(const Val& inst) {
+        for (auto each : frame->With(inst)) frame->Call(fn::event_perform, 0, 0);
+    }
+
+    std::vector<std::unique_ptr<ScriptSwap>> m_swaps;
+};
+
+// ---- stage 5: psychic timer ----
+
+// Stage 5 is a full stage whose placed players read their own set-up at the
+// room's start: the package keeps the players' own events.
+class PsychicTimer : public Events4 {
+protected:
+    game::PackageOptions Options() override { return {}; }
+};
+
+TEST_F(PsychicTimer, ThePsychicTimerDarkensWithThePlatformsAndSilhouettesTheLayersOnItsSecondFrame) {
+    global[g::platform_Psychic] = 0;
+    Go(a::s5);
+    Val holder = Inst(102817);
+    Val layer = Find(a::kFogFamily);
+    ASSERT_TRUE(Exists(holder));
+    ASSERT_TRUE(Exists(layer));
+    Of(layer)[silhouette] = 0;
+    Of(layer)[bgColour] = 1575439;
+    frame->Call(fn::instance_deactivate_object, layer);
+    global[g::weather_Spotlight] = 0;
+    Val lighting = Create(0, 0, a::oDayNight);
+    Of(lighting)[enableSpotlight] = 0;
+    Of(holder)[spotlight] = 0;
+    Step();
+    // The first end step already writes the weather; the layers wait.
+    EXPECT_EQ(V(holder, darkness), 50);
+    EXPECT_EQ(V(holder, spotlight), 1);
+    EXPECT_EQ(V(lighting, enableSpotlight), 1);
+    EXPECT_FALSE(Exists(layer));
+    // The darkness follows the platforms on the very frame they switch
+    // (the count of frames they stay on, which the object batcher runs down).
+    global[g::platform_Psychic] = 100;
+    Step();
+    EXPECT_EQ(V(holder, darkness), 19);
+    ASSERT_TRUE(Exists(layer));  // woken by the alarm
+    EXPECT_EQ(V(layer, silhouette), 1);
+    EXPECT_EQ(V(layer, bgColour), 0x150E20);
+    // A layer made after the alarm keeps its own settings.
+    Val later = Create(0, 0, a::kFogFamily);
+    Of(later)[silhouette] = 0;
+    global[g::platform_Psychic] = 0;
+    Step();
+    EXPECT_EQ(V(holder, darkness), 50);
+    EXPECT_EQ(V(later, silhouette), 0);
+}
+
+TEST_F(PsychicTimer, WithoutItsWeatherHolderThePsychicTimerLeavesTheLightingAlone) {
+    Go(a::s5);
+    frame->Call(fn::instance_destroy, Inst(102817));
+    Val lighting = Create(0, 0, a::oDayNight);
+    Of(lighting)[enableSpotlight] = 0;
+    Step(3);
+    EXPECT_EQ(V(lighting, enableSpotlight), 0);
+}
+
+// ---- stage 9: camera sway ----
+
+TEST_F(Events4, TheCameraSwaysFourPixelsWithThePauseFreeCountAndHoldsWhilePaused) {
+    global[g::frameCount_WithoutPauses] = 50;
+    Go(a::s9);
+    EXPECT_EQ(G(g::frameCount_WithoutPauses), 0);  // restarted by the sway's creation
+    Val camera = Create(0, 0, a::oCamera);
+    // Each step sways by the count as it stood before the frame's end step.
+    for (double count : {0.0, 79.0, 157.0, 236.0}) {
+        global[g::frameCount_WithoutPauses] = count;
+        Step();
+        EXPECT_NEAR(V(camera, sinY), std::sin(count * 0.02) * -4, 1e-9) << count;
+    }
+    EXPECT_NEAR(std::sin(79 * 0.02) * -4, -4, 0.01);  // the top of the swing
+    // Paused, the count stands and so does the sway.
+    global[g::pause_All] = 1;
+    Step();
+    double count = G(g::frameCount_WithoutPauses);
+    double held = V(camera, sinY);
+    Step(3);
+    EXPECT_EQ(G(g::frameCount_WithoutPauses), count);
+    EXPECT_EQ(V(camera, sinY), held);
+    EXPECT_NEAR(held, std::sin(count * 0.02) * -4, 1e-9);
+}
+
+// ---- stage 93: background fade ----
+
+class BackgroundFade : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        Go(a::s93);
+        zone = Find(a::oEvent_s93_BackgroundFade);
+        background = Inst(116309);
+        ASSERT_TRUE(Exists(zone));
+        ASSERT_TRUE(Exists(background));
+        // A zone 64 pixels tall, as a room would stretch it.
+        Of(zone)[sprite_index] = Spr(kBox);
+        Of(zone)[image_yscale] = 4;
+        Recreate(zone);
+        Of(background)[image_alpha] = 0.5;
+    }
+    Val zone, background;
+};
+
+TEST_F(BackgroundFade, TheBackgroundFollowsThePlayersHeightBelowTheTopEdge) {
+    EXPECT_EQ(V(zone, distance), 64);
+    double top = V(zone, bbox_top);
+    Val p = Player(V(zone, x), top, 0);
+    struct Case {
+        double below;
+        double alpha;
+    } cases[] = {{0, 0}, {16, 0.25}, {64, 1}, {-16, 0.25}, {96, 1.5}};
+    for (const Case& c : cases) {
+        Of(p)[y] = top + c.below;
+        // Players beyond the zone's reach are handed to the event directly.
+        if (c.below >= 0 && c.below < 64) {
+            Step();
+        } else {
+            for (auto each : frame->With(zone)) {
+                ASSERT_TRUE(Event_PerformOnInstance(Instance_FindById(ToInt(zone)), Instance_FindById(ToInt(p)), 4,
+                                                    a::pPlayer));
+            }
+        }
+        EXPECT_NEAR(V(background, image_alpha), c.alpha, 1e-9) << c.below;
+    }
+}
+
+TEST_F(BackgroundFade, OnlyPlayersFadeAndAMissingBackgroundOrFlatZoneIsLeftAlone) {
+    Val walker = Player(V(zone, x), V(zone, bbox_top) + 16, 0);
+    Of(walker)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(background, image_alpha), 0.5);
+    Of(walker)[isPlayer] = 1;
+    // A zone with no height has nothing to follow (and nothing to divide by).
+    Of(zone)[image_yscale] = 0;
+    Recreate(zone);
+    Of(zone)[image_yscale] = 4;
+    Step();
+    EXPECT_EQ(V(background, image_alpha), 0.5);
+    Recreate(zone);
+    frame->Call(fn::instance_destroy, background);
+    Step();
+    EXPECT_FALSE(Exists(background));
+}
+
+// ---- overworld: depth shift ----
+
+TEST_F(Events4, TheWalkersFirstTouchSendsItAndItsCompanionBehindTheFrontWater) {
+    Go(a::w1);
+    Val trigger = Find(a::oEvent_w1_DepthShift);
+    ASSERT_TRUE(Exists(trigger));
+    EXPECT_EQ(V(trigger, isActive), 0);
+    EXPECT_EQ(V(trigger, aLength), 2);
+    global[g::layer_Water_Front] = -300;
+    // The walker's own events are not what is tested: a fresh walker on the
+    // trigger, with no companion in the room at first.
+    for (auto each : frame->With(Obj(a::oOverworldCompanion))) frame->Call(fn::instance_destroy);
+    Val walker = Create(V(trigger, x), V(trigger, y), a::oOverworldPlayer);
+    auto touch = [&] {
+        ASSERT_TRUE(Event_PerformOnInstance(Instance_FindById(ToInt(trigger)), Instance_FindById(ToInt(walker)), 4,
+                                            a::oOverworldPlayer));
+    };
+    touch();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_EQ(V(walker, depth), -200);
+    // Later touches and companions made after the first keep their depth.
+    Val companion = Create(0, 0, a::oOverworldCompanion);
+    Of(companion)[depth] = 7;
+    global[g::layer_Water_Front] = 0;
+    touch();
+    EXPECT_EQ(V(walker, depth), -200);
+    EXPECT_EQ(V(companion, depth), 7);
+    // A fresh trigger moves both.
+    Val again = Create(0, 0, a::oEvent_w1_DepthShift);
+    ASSERT_TRUE(Event_PerformOnInstance(Instance_FindById(ToInt(again)), Instance_FindById(ToInt(walker)), 4,
+                                        a::oOverworldPlayer));
+    EXPECT_EQ(V(walker, depth), 100);
+    EXPECT_EQ(V(companion, depth), 100);
+}
+
+// ---- stage 46: whoosh ----
+
+class Whoosh : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        Go(a::s46);
+        trigger = Find(a::oEvent_s46_Whoosh);
+        ASSERT_TRUE(Exists(trigger));
+    }
+    // Where the whooshes stand among the sounds played.
+    std::vector<size_t> Whooshes() {
+        std::vector<size_t> at;
+        for (size_t i = 0; i < g_sounds.size(); ++i) {
+            if (g_sounds[i].rfind("sfx_Play(340,", 0) == 0) at.push_back(i);
+        }
+        return at;
+    }
+    Val trigger;
+};
+
+TEST_F(Whoosh, OnlyAPlayerRunningTheWayItFacesPlaysItOnce) {
+    EXPECT_EQ(V(trigger, direction_H), 1);
+    Val p = Player(V(trigger, x), V(trigger, y), 0);
+    // Standing, running against it, or not a player: nothing, still armed.
+    for (double speed : {0.0, -3.0}) {
+        Of(p)[speed_H] = speed;
+        Step();
+    }
+    Of(p)[speed_H] = 3;
+    Of(p)[isPlayer] = 0;
+    Step();
+    EXPECT_TRUE(Whooshes().empty());
+    EXPECT_EQ(V(trigger, isActive), 0);
+    Of(p)[isPlayer] = 1;
+    Step();
+    ASSERT_EQ(Whooshes().size(), 1u);
+    EXPECT_EQ(g_sounds[Whooshes()[0]].rfind("sfx_Play(340,100,0,0.6", 0), 0u) << g_sounds[Whooshes()[0]];
+    EXPECT_EQ(g_soundFrom[Whooshes()[0]], V(p, id));
+    EXPECT_EQ(V(trigger, isActive), 120);
+    Step(3);
+    EXPECT_EQ(Whooshes().size(), 1u);
+}
+
+TEST_F(Whoosh, AMirroredTriggerPlaysForTheFirstPlayerRunningLeft) {
+    Of(trigger)[image_xscale] = -1;
+    Recreate(trigger);
+    EXPECT_EQ(V(trigger, direction_H), -1);
+    // Mirrored, the trigger reaches left of where it stands.
+    Val right = Player(V(trigger, x) - 8, V(trigger, y), 0);
+    Val left = Player(V(trigger, x) - 8, V(trigger, y), 1);
+    Of(right)[speed_H] = 2;
+    Of(left)[speed_H] = -2;
+    Step();
+    ASSERT_EQ(Whooshes().size(), 1u);
+    EXPECT_EQ(g_soundFrom[Whooshes()[0]], V(left, id));
+}
+
+}  // namespace
