@@ -298,4 +298,48 @@ TEST_F(Whoosh, AMirroredTriggerPlaysForTheFirstPlayerRunningLeft) {
     EXPECT_EQ(g_soundFrom[Whooshes()[0]], V(left, id));
 }
 
+// ---- screen wrap ----
+
+// A zone marks its axis by its shape (a square one wraps horizontally); its
+// method moves an actor across the room once it comes strictly within its
+// own width of the tested edge, and only then.
+TEST_F(Events4, TheScreenWrapZoneMarksItsAxisAndMovesActorsNearTheTestedEdge) {
+    for (int i = 0; i < 3; ++i) global[g::room_Wrap][i] = 0;
+    Val zone = Create(0, 0, a::oEvent_ScreenWrap);
+    EXPECT_EQ(V(zone, dir), 1);
+    EXPECT_EQ(Real(global[g::room_Wrap][1]), 1);
+    EXPECT_EQ(Real(global[g::room_Wrap][2]), 0);
+    Of(zone)[image_xscale] = 2;
+    Recreate(zone);
+    EXPECT_EQ(V(zone, dir), 2);
+    EXPECT_EQ(Real(global[g::room_Wrap][2]), 1);
+
+    double roomWidth = Real(Of(zone)[room_width]);
+    Val actor = Actor(100, 100, 697);
+    double rightOffset = V(actor, bbox_right) - V(actor, x);
+    struct Case {
+        double x;
+        double width;
+        bool leftSide;
+        double movedBy;
+    } cases[] = {
+        {16, 16, true, 0},                                       // the left test is strict
+        {15, 16, true, roomWidth},
+        {15, 16, false, 0},                                      // the right edge is tested on odd frames
+        {roomWidth - 16 - rightOffset, 16, false, 0},            // right edge at room width - width
+        {roomWidth - 15 - rightOffset, 16, false, -roomWidth},   // one pixel further
+        {0, 0, true, 0},                                         // a zero-width actor moves once it has left
+        {-1, 0, true, roomWidth},
+        {roomWidth - rightOffset + 1, 0, false, -roomWidth},
+    };
+    for (const Case& c : cases) {
+        Of(actor)[x] = c.x;
+        Of(actor)[y] = 100;
+        Of(actor)[object_Width] = c.width;
+        for (auto each : frame->With(actor)) frame->CallMethod(Of(zone)[screenWrap], c.leftSide ? 1 : 0);
+        EXPECT_EQ(V(actor, x), c.x + c.movedBy) << c.x << " " << c.width << " " << c.leftSide;
+        EXPECT_EQ(V(actor, y), 100);
+    }
+}
+
 }  // namespace
