@@ -342,4 +342,219 @@ TEST_F(Events4, TheScreenWrapZoneMarksItsAxisAndMovesActorsNearTheTestedEdge) {
     }
 }
 
+// ---- stage 51: kill bar ----
+
+// Whom the enemy-damage script was run on.
+std::vector<double> g_damaged;
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(ev4test_enemy_Damage, "ev4test_enemy_Damage", 6) {
+    g_damaged.push_back(ToReal(self[id]));
+    Return(-4);
+}
+
+namespace {
+
+class KillBar : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        g_damaged.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(enemy_Damage, ev4test_enemy_Damage));
+        Go(a::s51);
+        event = Find(a::oEvent_s51_KillBar);
+        marker = Find(a::oGoal_Pole);
+        for (const Val& inst : {event, marker, bar, far, near}) ASSERT_TRUE(Exists(inst));
+        Of(marker)[isInView] = 0;  // what the stage manager tells the goal each frame
+        global[g::timer_Wave_5] = 2;
+    }
+    // One frame with the view's bottom edge at viewBottom.
+    void Frame(double viewBottom) {
+        SetView(0, viewBottom - 180);
+        Step();
+    }
+    void ExpectAt(double barY) {
+        EXPECT_EQ(V(bar, y), barY);
+        EXPECT_EQ(V(far, y), barY + 380);
+        EXPECT_EQ(V(near, y), barY + 375);
+    }
+    Val event, marker;
+    Val bar = Inst(114345), far = Inst(114003), near = Inst(114355);
+};
+
+// Under the room's opening the limit is fixed and nothing moves; then the
+// bar rises with the view, 180 below its bottom edge, never sinks, and stops
+// short of the limit for good.
+TEST_F(KillBar, TheBarRisesWithTheViewNeverSinksAndStopsBelowTheMarker) {
+    double startY = V(bar, y);
+    global[g::room_JustStarted] = 1;
+    Of(marker)[y] = 100;
+    Frame(-1000);
+    EXPECT_EQ(V(bar, goalY), 140);
+    EXPECT_EQ(V(bar, y), startY);
+    global[g::room_JustStarted] = 0;
+    Frame(startY - 180 - 100);
+    ExpectAt(startY - 100);
+    Frame(startY);  // the view goes back down
+    ExpectAt(startY - 100);
+    Frame(-200);  // the target passes the limit: the bar keeps its last height
+    ExpectAt(startY - 100);
+    Frame(140 - 180);  // exactly at the limit
+    ExpectAt(startY - 100);
+    Frame(141 - 180);
+    ExpectAt(141);
+}
+
+// Every fifth frame the marker, the bar, its followers and its solid wake
+// up again; while asleep in between nothing moves. The solid keeps 10 below
+// the bar.
+TEST_F(KillBar, EveryFifthFrameWakesItsInstancesAndTheSolidMovesWithTheBar) {
+    Val solid = Create(0, 0, a::kKillBarFollower);
+    Of(bar)[hazardSolid] = solid;
+    double startY = V(bar, y);
+    for (const Val& inst : {marker, bar, far, near, solid}) frame->Call(fn::instance_deactivate_object, inst);
+    Frame(startY - 180 - 50);
+    for (const Val& inst : {marker, bar, far, near, solid}) EXPECT_FALSE(Exists(inst));
+    global[g::timer_Wave_5] = 1;
+    Frame(startY - 180 - 50);
+    for (const Val& inst : {marker, bar, far, near, solid}) EXPECT_TRUE(Exists(inst));
+    ExpectAt(startY - 50);
+    EXPECT_EQ(V(solid, y), startY - 40);
+    EXPECT_EQ(V(bar, goalY), V(marker, y) + 40);
+    // Without its bar the event moves nothing.
+    frame->Call(fn::instance_destroy, bar);
+    Frame(startY - 180 - 100);
+    EXPECT_EQ(V(far, y), startY - 50 + 380);
+    EXPECT_EQ(V(solid, y), startY - 40);
+}
+
+TEST_F(KillBar, AnEnemyTouchingTheEventIsHitInEveryFrameOfContact) {
+    Val enemy = Create(0, 0, a::kKillBarFollower);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(Event_PerformOnInstance(Instance_FindById(ToInt(event)), Instance_FindById(ToInt(enemy)), 4,
+                                            a::pEnemy_1_Collision));
+    }
+    EXPECT_EQ(g_damaged, (std::vector<double>{V(enemy, id), V(enemy, id)}));
+}
+
+// ---- stage 59: scenery changes ----
+
+class SceneryChange : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        Go(a::s59);
+        for (int n = 0; n < 3; ++n) {
+            Val e = frame->Call(fn::instance_find, Obj(a::oEvent_s59_DestroyBackgrounds), n);
+            events[ToInt(Of(e)[isActive])] = e;
+        }
+        for (const Val& e : events) ASSERT_TRUE(Exists(e));
+        // One layer of every set, at 100, before the events' alarms.
+        for (int32_t object : {a::kSceneryChangeA1, a::kSceneryChangeA2, a::kSceneryChangeB1, a::kSceneryChangeB2,
+                               a::kSceneryChangeB3, a::kSceneryChangeB4, a::kRaybowFamily, a::kShipFamily}) {
+            Val layer = Create(0, 100, object);
+            Of(layer)[startY] = 100;
+            layers.push_back(layer);
+        }
+    }
+    void Touch(const Val& e, const Val& p) {
+        ASSERT_TRUE(Event_PerformOnInstance(Instance_FindById(ToInt(e)), Instance_FindById(ToInt(p)), 4, a::pPlayer));
+    }
+    // The startY of every test layer.
+    std::vector<double> Heights() {
+        std::vector<double> at;
+        for (const Val& layer : layers) at.push_back(V(layer, startY));
+        return at;
+    }
+    Val events[3];
+    std::vector<Val> layers;
+};
+
+TEST_F(SceneryChange, EachSetHidesAFrameInAndTheTouchDestroysItsListAndShowsItAgain) {
+    Step();
+    const double up = 100 - 9999;
+    EXPECT_EQ(Heights(), (std::vector<double>{up, up, up, up, up, up, up, up}));
+    EXPECT_TRUE(Eq(Of(layers[7])[sprite_index], Spr(a::kSpriteShipChanged)));
+    // Set 0's list: an instance, every instance of an object, and nothing.
+    Val one = Create(0, 0, a::kKillBarBody);
+    Val many[] = {Create(0, 0, a::kKillBarFollower), Create(0, 0, a::kKillBarFollower)};
+    Val kept = Create(0, 0, a::kKillBarBody);
+    Val list = frame->Call(fn::array_create, 3, -4);
+    list[0] = one;
+    list[1] = Obj(a::kKillBarFollower);
+    Of(events[0])[target_Object] = list;
+    Val p = Player(0, 0, 0);
+    Touch(events[0], p);
+    EXPECT_FALSE(Exists(one));
+    for (const Val& inst : many) EXPECT_FALSE(Exists(inst));
+    EXPECT_TRUE(Exists(kept));
+    EXPECT_FALSE(Exists(events[0]));
+    EXPECT_EQ(Heights(), (std::vector<double>{100, 100, up, up, up, up, up, up}));
+    // Set 1 with a plain value for a list destroys nothing; it resets the
+    // room's water and hands the colours to the water bodies.
+    Of(events[1])[target_Object] = kept;
+    Val water = Create(0, 0, a::kWaterBodies);
+    Of(water)[waterType] = 3;
+    global[g::water_Colour_Fill] = 1;
+    Touch(events[1], p);
+    EXPECT_TRUE(Exists(kept));
+    EXPECT_EQ(Heights(), (std::vector<double>{100, 100, 100, 100, 100, 100, up, up}));
+    EXPECT_EQ(G(g::water_Colour_Fill), 8535825);
+    EXPECT_EQ(V(water, waterType), 0);
+    EXPECT_EQ(V(water, returnWaterType), 0);
+    EXPECT_EQ(V(water, waterFill), 8535825);
+    EXPECT_EQ(V(water, rippleFill), 11560500);
+    EXPECT_EQ(V(water, waterOutline), 6500623);
+}
+
+// Set 2 brings a rainbow, shows its layers (the ship keeps its changed
+// look), fades the far backgrounds, and drops the first flying player with
+// its partner, the multiplayer holder and the camera.
+TEST_F(SceneryChange, TheThirdSetBringsTheRainbowAndDropsTheFlyingPlayer) {
+    Step();
+    Val fade = Create(0, 0, a::kBonusBackgroundFar);
+    Val walker = Player(0, 0, 0);  // not flying: stays
+    Val partner = Player(0, 10, 1);
+    Val flyer = Player(0, 20, 0);
+    Val bystander = Player(0, 30, 0);
+    Of(bystander)[isPlayer] = 0;
+    Of(bystander)[state] = 8;
+    Of(flyer)[state] = 37;
+    Of(flyer)[otherPlayer] = partner;
+    Val camera = Create(0, 40, a::oCamera);
+    double rainbows = Real(frame->Call(fn::instance_number, Obj(a::oEvent_s14_Raybow)));
+    Touch(events[2], walker);
+    EXPECT_FALSE(Exists(events[2]));
+    EXPECT_EQ(Real(frame->Call(fn::instance_number, Obj(a::oEvent_s14_Raybow))), rainbows + 1);
+    Val rainbow = frame->Call(fn::instance_find, Obj(a::oEvent_s14_Raybow), rainbows);
+    EXPECT_EQ(V(rainbow, includeRainbow), 1);
+    EXPECT_EQ(V(rainbow, x), 960);
+    const double up = 100 - 9999;
+    EXPECT_EQ(Heights(), (std::vector<double>{up, up, up, up, up, up, 100, 100}));
+    EXPECT_TRUE(Eq(Of(layers[7])[sprite_index], Spr(a::kSpriteShipChanged)));
+    EXPECT_NEAR(V(fade, image_alpha), 0.66, 1e-6);  // kept in single precision
+    EXPECT_EQ(V(walker, y), 0);
+    EXPECT_EQ(V(partner, y), 810);
+    EXPECT_EQ(V(flyer, y), 820);
+    EXPECT_EQ(V(bystander, y), 30);
+    EXPECT_EQ(V(camera, y), 840);
+}
+
+// A set the events do not know hides nothing; its touch only clears its
+// list and the event.
+TEST_F(SceneryChange, AnUnknownSetOnlyDestroysItsListAndItself) {
+    Of(events[0])[isActive] = 3;
+    Step();
+    EXPECT_EQ(V(layers[0], startY), 100);
+    Val doomed = Create(0, 0, a::kKillBarBody);
+    Of(events[0])[target_Object][0] = doomed;
+    Touch(events[0], Player(0, 0, 0));
+    EXPECT_FALSE(Exists(doomed));
+    EXPECT_FALSE(Exists(events[0]));
+    EXPECT_EQ(V(layers[0], startY), 100);
+}
+
 }  // namespace
