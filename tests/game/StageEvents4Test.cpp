@@ -557,4 +557,87 @@ TEST_F(SceneryChange, AnUnknownSetOnlyDestroysItsListAndItself) {
     EXPECT_EQ(V(layers[0], startY), 100);
 }
 
+// ---- stage 44: blizzard ----
+
+class Blizzard : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        Go(a::s44);
+        event = Find(a::oEvent_s44_Blizzard);
+        ASSERT_TRUE(Exists(event));
+        fog = Create(0, 0, a::kSceneryChangeA1);
+        Of(fog)[scrollSpeedY] = 1;
+        Of(fog)[image_alpha] = 1;
+        still = Create(0, 0, a::kSceneryChangeA2);
+        Of(still)[scrollSpeedY] = 0;
+        Of(still)[image_alpha] = 1;
+        global[g::weather_Wind] = 0;
+        global[g::weather_Snow] = 0;
+    }
+    void Frame(double viewMiddle) {
+        SetView(0, viewMiddle - 90);
+        Step();
+    }
+    Val event, fog, still;
+};
+
+// Only a view higher than ever before builds the storm, from floors of 20
+// snow and 30 wind; the wind's sign follows sin(height / 100); the weather's
+// wind eases toward it by 0.15 every frame.
+TEST_F(Blizzard, TheStormBuildsWithTheHighestViewAndTheWindEasesTowardIt) {
+    global[g::room_JustStarted] = 1;
+    Frame(600);
+    global[g::room_JustStarted] = 0;
+    global[g::pause_All] = 1;
+    Frame(600);
+    EXPECT_EQ(G(g::weather_Snow), 0);
+    global[g::pause_All] = 0;
+    struct Case {
+        double middle, snow, wind, fog, weatherWind;
+    } cases[] = {
+        {600, 20, -30, 0.10, -0.15},  // lowest quarter: floors; sin(6) < 0
+        {700, 20, -30, 0.10, -0.30},  // lower again: nothing rebuilt, the easing goes on
+        {100, 68, 51, 0.51, -0.15},   // sin(1) > 0: the wind turns at once
+        {0, 68, 51, 0.51, 0.0},       // above the room: ignored
+    };
+    for (const Case& c : cases) {
+        Frame(c.middle);
+        EXPECT_EQ(G(g::weather_Snow), c.snow) << c.middle;
+        EXPECT_EQ(V(event, wind), c.wind) << c.middle;
+        EXPECT_NEAR(V(fog, image_alpha), c.fog, 1e-6) << c.middle;
+        EXPECT_NEAR(G(g::weather_Wind), c.weatherWind, 1e-9) << c.middle;
+    }
+    EXPECT_EQ(V(still, image_alpha), 1);
+    // Never snapped: near its target the wind steps around it.
+    global[g::weather_Wind] = 50.95;
+    Frame(100);
+    EXPECT_NEAR(G(g::weather_Wind), 51.1, 1e-9);
+    Frame(100);
+    EXPECT_NEAR(G(g::weather_Wind), 50.95, 1e-9);
+}
+
+// Dying down lifts thin fog and light snow to their floors, calms the wind
+// by 0.01 a frame and removes the event 599 frames after it began; a
+// negative value keeps the storm running.
+TEST_F(Blizzard, TheStormDiesDownAndTheEventGoesAfterSixHundredCounts) {
+    Of(event)[selfdestruct] = -1;
+    Frame(600);
+    EXPECT_EQ(G(g::weather_Snow), 20);
+    Of(event)[selfdestruct] = 1;
+    Of(fog)[image_alpha] = 0.05;
+    global[g::weather_Snow] = 10;
+    global[g::weather_Wind] = 0.005;
+    Frame(600);
+    EXPECT_NEAR(V(fog, image_alpha), 0.1, 1e-6);
+    EXPECT_EQ(G(g::weather_Snow), 20);
+    EXPECT_NEAR(G(g::weather_Wind), -0.005, 1e-9);
+    EXPECT_EQ(V(still, image_alpha), 1);
+    Step(597);
+    EXPECT_TRUE(Exists(event));
+    Step();
+    EXPECT_FALSE(Exists(event));
+}
+
 }  // namespace
