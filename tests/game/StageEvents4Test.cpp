@@ -640,4 +640,178 @@ TEST_F(Blizzard, TheStormDiesDownAndTheEventGoesAfterSixHundredCounts) {
     EXPECT_FALSE(Exists(event));
 }
 
+// ---- stage 43: lightning ----
+
+// The strike's calls, each with the id of its caller.
+std::vector<std::string> g_strike;
+std::vector<double> g_strikeFrom;
+
+}  // namespace
+
+#define EV4_RECORDER(script, parameters)                                  \
+    KWL_ROUTINE_NAMED(ev4test_##script, "ev4test_" #script, parameters) { \
+        g_strike.push_back(gametest::DescribeCall(#script, *this));       \
+        g_strikeFrom.push_back(ToReal(self[id]));                         \
+        Return(-4);                                                       \
+    }
+EV4_RECORDER(music_Stop, 0)
+EV4_RECORDER(sound_Damage, 1)
+EV4_RECORDER(pause_Target, 4)
+EV4_RECORDER(gamepad_Vibrate, 4)
+EV4_RECORDER(effect, 9)
+EV4_RECORDER(player_ClearSounds, 2)
+EV4_RECORDER(screenTransition, 16)
+
+namespace {
+
+class Lightning : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        g_strike.clear();
+        g_strikeFrom.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(music_Stop, ev4test_music_Stop));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(sound_Damage, ev4test_sound_Damage));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(pause_Target, ev4test_pause_Target));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(gamepad_Vibrate, ev4test_gamepad_Vibrate));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(effect, ev4test_effect));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(player_ClearSounds, ev4test_player_ClearSounds));
+        m_swaps.push_back(std::make_unique<ScriptSwap>(screenTransition, ev4test_screenTransition));
+        Go(a::s43);
+        trigger = Find(a::oEvent_s43_Lightning);
+        cloud = Find(a::oVirazStorm);
+        ASSERT_TRUE(Exists(trigger));
+        ASSERT_TRUE(Exists(cloud));
+        Of(cloud)[sprite_index] = Spr(kBox);
+        Of(trigger)[sprite_index] = Spr(kBox);  // a 16-pixel trigger box
+    }
+    // The calls made, by name prefix, with their callers.
+    std::vector<std::string> Calls(const std::string& prefix, std::vector<double>* from = nullptr) {
+        std::vector<std::string> found;
+        for (size_t i = 0; i < g_strike.size(); ++i) {
+            if (g_strike[i].rfind(prefix, 0) != 0) continue;
+            found.push_back(g_strike[i]);
+            if (from != nullptr) from->push_back(g_strikeFrom[i]);
+        }
+        return found;
+    }
+    size_t Warnings() {
+        size_t n = 0;
+        for (const std::string& call : g_sounds) n += call.rfind("sfx_Play(112,100,0,1,", 0) == 0 ? 1 : 0;
+        return n;
+    }
+    bool CloudShows(int32_t sprite) { return Eq(Of(cloud)[sprite_index], Spr(sprite)); }
+    // A player whose collision box lies gap pixels left of the trigger's.
+    Val PlayerAt(double gap, int number) {
+        Val p = Player(0, V(trigger, y), number);
+        Of(p)[x] = V(trigger, bbox_left) - gap - (V(p, bbox_right) - V(p, x)) - 1;
+        return p;
+    }
+    // The first player character the runner visits.
+    Val FirstPlayer() {
+        Val first = kwl::noone;
+        for (auto each : frame->With(Obj(a::pPlayer))) {
+            first = frame->self[id];
+            break;
+        }
+        return first;
+    }
+    void Touch(const Val& p) {
+        ASSERT_TRUE(Event_PerformOnInstance(Instance_FindById(ToInt(trigger)), Instance_FindById(ToInt(p)), 4,
+                                            a::pPlayer));
+    }
+    Val trigger, cloud;
+};
+
+// Far players leave the cloud alone; within 300 it looks alert; within 100
+// it warns, with a sound only when its look changes; paused, nothing.
+TEST_F(Lightning, TheCloudWatchesThePlayersApproach) {
+    Val p = PlayerAt(400, 0);
+    Step();
+    EXPECT_TRUE(CloudShows(kBox));
+    Of(p)[x] = V(p, x) + 200;
+    Step();
+    EXPECT_TRUE(CloudShows(a::kSpriteStormAlert));
+    EXPECT_TRUE(Eq(Of(cloud)[bodySprite], Spr(a::kSpriteStormBody)));
+    EXPECT_TRUE(Eq(Of(cloud)[mouthSprite], Spr(a::kSpriteStormMouth)));
+    Of(p)[x] = V(p, x) + 150;
+    Step(3);
+    EXPECT_TRUE(CloudShows(a::kSpriteStormWarning));
+    EXPECT_EQ(Warnings(), 1u);
+    global[g::pause_All] = 1;
+    Of(p)[x] = V(p, x) - 150;
+    Step();
+    EXPECT_TRUE(CloudShows(a::kSpriteStormWarning));
+    EXPECT_EQ(V(trigger, isActive), 0);
+}
+
+// The first player in the scan within 100 decides; an earlier one merely
+// within 300 turns the cloud back to alert first, so it warns every frame.
+TEST_F(Lightning, AnEarlierPlayerInAlertRangeMakesTheWarningSoundEveryFrame) {
+    Val one = PlayerAt(200, 0);
+    Val two = PlayerAt(50, 1);
+    bool oneFirst = Eq(FirstPlayer(), one);
+    Val alert = oneFirst ? one : two;
+    Val warn = oneFirst ? two : one;
+    Of(alert)[x] = V(alert, x) + (oneFirst ? 0 : -150);
+    Of(warn)[x] = V(warn, x) + (oneFirst ? 0 : 150);
+    Step(3);
+    EXPECT_EQ(Warnings(), 3u);
+}
+
+TEST_F(Lightning, ATouchStrikesEveryPlayerCharacterOnce) {
+    Val lighting = Create(0, 0, a::oDayNight);
+    global[g::weather_Darkness] = 7;
+    Val roamer = PlayerAt(500, 1);
+    Of(roamer)[isMultiplayer_FreeRoam] = 1;
+    Val walker = PlayerAt(500, 0);
+    Val toucher = PlayerAt(500, 0);
+    Of(walker)[isPlayer] = 0;
+    Touch(walker);  // not a player: nothing
+    EXPECT_TRUE(g_strike.empty());
+    Touch(toucher);
+    EXPECT_EQ(Calls("music_Stop").size(), 1u);
+    EXPECT_TRUE(CloudShows(a::kSpriteStormAlert));
+    EXPECT_EQ(V(cloud, image_index), 0);
+    EXPECT_NEAR(V(cloud, squish_XScale), 1.1, 1e-9);
+    EXPECT_NEAR(V(cloud, squish_YScale), 1.3, 1e-9);
+    EXPECT_EQ(V(lighting, weather_Darkness), 7);  // its end step ran
+    EXPECT_EQ(G(g::weather_Lightning), 0);
+    for (const Val& p : {roamer, walker, toucher}) {
+        EXPECT_EQ(V(p, isDead), 1);
+        EXPECT_EQ(V(p, isDying), 2);
+    }
+    EXPECT_EQ(Calls("player_ClearSounds").size(), 3u);
+    EXPECT_EQ(Calls("gamepad_Vibrate(1,1,1").size(), 3u);
+    std::vector<double> damaged, paused;
+    EXPECT_EQ(Calls("sound_Damage", &damaged).size(), 2u);
+    EXPECT_EQ(Calls("pause_Target(1,0,0,10", &paused).size(), 1u);
+    EXPECT_EQ(paused, (std::vector<double>{V(toucher, id)}));
+    EXPECT_EQ(Calls("effect(304,1292,").size(), 2u);
+    // The thunder once, from the first character in the scan.
+    size_t thunder = 0;
+    for (size_t i = 0; i < g_sounds.size(); ++i) {
+        if (g_sounds[i].rfind("sfx_Play(78,100,0", 0) != 0) continue;
+        ++thunder;
+        EXPECT_EQ(g_soundFrom[i], Real(FirstPlayer()));
+    }
+    EXPECT_EQ(thunder, 1u);
+    EXPECT_EQ(V(trigger, isActive), 1);
+    size_t made = g_strike.size();
+    Touch(toucher);
+    Step();
+    EXPECT_EQ(g_strike.size(), made);
+}
+
+TEST_F(Lightning, ItsAlarmStartsTheTransitionShorterWhenHasty) {
+    for (double hasty : {0.0, 1.0}) {
+        global[g::option_Gameplay_Hasty] = hasty;
+        for (auto each : frame->With(trigger)) frame->Call(fn::event_perform, 2, 0);
+    }
+    EXPECT_EQ(Calls("screenTransition"),
+              (std::vector<std::string>{"screenTransition(30,60,150,2220,u,u,u,6,0)",
+                                        "screenTransition(24,60,150,2220,u,u,u,6,0)"}));
+}
+
 }  // namespace
