@@ -405,8 +405,9 @@ TEST_F(Collectibles, AGrabbyHandReadsItsCoinFromItsName) {
 }
 
 TEST_F(Collectibles, AGrabbyHandTakesHoldAndFixesItsTravel) {
-    // No hand: the travel is measured from (0, 0).
-    Val lonely = Create(0, 0, a::oEvent_s45_GrabbyHand_CloudCoin_0);
+    // No hand: the travel is measured from (0, 0). The bare parent keeps
+    // its own travel (a stage's hand event sets its own).
+    Val lonely = Create(0, 0, a::pEvent_GrabbyHand);
     Step();
     EXPECT_EQ(V(lonely, startY), 0);
     EXPECT_EQ(V(lonely, destY), 100);
@@ -414,7 +415,7 @@ TEST_F(Collectibles, AGrabbyHandTakesHoldAndFixesItsTravel) {
 
     Val hand = Create(200, 150, a::oGrabbyHand);
     Of(hand)[target_BaseObject] = noone;  // the hand carries no cannon
-    Val first = Create(0, 0, a::oEvent_s45_GrabbyHand_CloudCoin_0);
+    Val first = Create(0, 0, a::pEvent_GrabbyHand);
     Step();
     EXPECT_EQ(V(hand, tracker), V(first, id));
     Val shard = Create(0, 0, a::oEvent_s16_GrabbyHand_CometShard_4);

@@ -814,4 +814,54 @@ TEST_F(Lightning, ItsAlarmStartsTheTransitionShorterWhenHasty) {
                                         "screenTransition(24,60,150,2220,u,u,u,6,0)"}));
 }
 
+// ---- later grabby-hand events ----
+
+// Each hand event in its room: its travel over the parent's, the coin its
+// name stands for, and, a frame later, the hand it took hold of (its own
+// placed hand, or the room's hands when it names none) and its destination.
+TEST_F(Events4, EachLaterGrabbyHandSetsItsTravelAndTakesHoldOfItsHand) {
+    struct Case {
+        int32_t room, event;
+        double axis, side;
+        int32_t hand;  // 0: the room's hands, as the parent's default
+        double speed, length, coinType, coinNumber;
+    } cases[] = {
+        {a::s45, a::oEvent_s45_GrabbyHand_CloudCoin_0, 1, -1, 145197, 0.09375, 80, a::oCloudCoin, -1},
+        {a::s49, a::oEvent_s49_GrabbyHand_CloudCoin_0, 1, 1, 145893, 0.09375, 90, a::oCloudCoin, -1},
+        {a::s49, a::oEvent_s49_GrabbyHand_Targets_1, 1, 1, 145895, 0.09375, 90, -4, -1},
+        {a::s49, a::oEvent_s49_GrabbyHand_Targets_2, 1, -1, 145897, 0.09375, 90, -4, -1},
+        {a::s52, a::oEvent_s52_GrabbyHand_CometShard_1, 1, 1, 147659, 0.0375, 170, a::oCometShard, 1},
+        {a::s55, a::oEvent_s55_GrabbyHand_CometShard_3, 2, 1, 0, 0.05625, 50, a::oCometShard, 3},
+        {a::s57, a::oEvent_s57_GrabbyHand_CloudCoin_0, 2, 1, 146483, 0.05625, 150, a::oCloudCoin, -1},
+        {a::s59, a::oEvent_s59_GrabbyHand_CometShard_1, 2, -1, 148919, 0.075, 50, a::oCometShard, 1},
+        {a::s59, a::oEvent_s59_GrabbyHand_Targets_1, 2, -1, 148922, 0.075, 150, -4, -1},
+        {a::s59, a::oEvent_s59_GrabbyHand_Targets_2, 2, -1, 148921, 0.075, 150, -4, -1},
+        {a::s6, a::oEvent_s6_GrabbyHand_CometShard_1, 2, -1, 0, 0.075, 200, a::oCometShard, 1},
+        {a::s60, a::oEvent_s60_GrabbyHand_CoinCluster_1, 2, -1, 151111, 0.075, 50, -4, -1},
+        {a::s60, a::oEvent_s60_GrabbyHand_Targets_1, 2, -1, 151114, 0.075, 150, -4, -1},
+        {a::s60, a::oEvent_s60_GrabbyHand_Targets_2, 2, -1, 151113, 0.075, 150, -4, -1},
+        {a::s7, a::oEvent_s7_GrabbyHand_CloudCoin_0, 2, 1, 0, 0.075, 80, a::oCloudCoin, -1},
+    };
+    for (const Case& c : cases) {
+        Go(c.room);
+        Val event = Find(c.event);
+        ASSERT_TRUE(Exists(event)) << c.event;
+        EXPECT_EQ(V(event, dirType), c.axis) << c.event;
+        EXPECT_EQ(V(event, dir), c.side) << c.event;
+        EXPECT_NEAR(V(event, handSpeed), c.speed, 1e-12) << c.event;
+        EXPECT_EQ(V(event, distance), c.length) << c.event;
+        EXPECT_EQ(V(event, coinType), c.coinType) << c.event;
+        EXPECT_EQ(V(event, coinNumber), c.coinNumber) << c.event;
+        Step();
+        Val hand = c.hand != 0 ? Inst(c.hand) : Find(a::oGrabbyHand);
+        ASSERT_TRUE(Exists(hand)) << c.event;
+        EXPECT_EQ(V(hand, tracker), V(event, id)) << c.event;
+        EXPECT_EQ(V(event, maxDistance), c.length) << c.event;
+        double start = c.axis == 1 ? V(event, startX) : V(event, startY);
+        double dest = c.axis == 1 ? V(event, destX) : V(event, destY);
+        EXPECT_EQ(start, c.axis == 1 ? V(hand, x) : V(hand, y)) << c.event;
+        EXPECT_EQ(dest, start + c.side * c.length) << c.event;
+    }
+}
+
 }  // namespace
