@@ -405,16 +405,17 @@ TEST_F(Collectibles, AGrabbyHandReadsItsCoinFromItsName) {
 }
 
 TEST_F(Collectibles, AGrabbyHandTakesHoldAndFixesItsTravel) {
-    // No hand: the travel is measured from (0, 0).
-    Val lonely = Create(0, 0, a::oEvent_s45_GrabbyHand_CloudCoin_0);
+    // No hand: the travel is measured from (0, 0). The stage-7 hand goes
+    // 80 down and takes the room's hands, as the parent does by default.
+    Val lonely = Create(0, 0, a::oEvent_s7_GrabbyHand_CloudCoin_0);
     Step();
     EXPECT_EQ(V(lonely, startY), 0);
-    EXPECT_EQ(V(lonely, destY), 100);
+    EXPECT_EQ(V(lonely, destY), 80);
     frame->Call(fn::instance_destroy, lonely);
 
     Val hand = Create(200, 150, a::oGrabbyHand);
     Of(hand)[target_BaseObject] = noone;  // the hand carries no cannon
-    Val first = Create(0, 0, a::oEvent_s45_GrabbyHand_CloudCoin_0);
+    Val first = Create(0, 0, a::oEvent_s7_GrabbyHand_CloudCoin_0);
     Step();
     EXPECT_EQ(V(hand, tracker), V(first, id));
     Val shard = Create(0, 0, a::oEvent_s16_GrabbyHand_CometShard_4);
@@ -422,8 +423,8 @@ TEST_F(Collectibles, AGrabbyHandTakesHoldAndFixesItsTravel) {
     EXPECT_EQ(V(shard, startX), 200);
     EXPECT_EQ(V(shard, destX), 260);
     EXPECT_EQ(V(shard, maxDistance), 60);
-    EXPECT_EQ(V(first, destY), 250);
-    EXPECT_EQ(V(first, maxDistance), 100);
+    EXPECT_EQ(V(first, destY), 230);
+    EXPECT_EQ(V(first, maxDistance), 80);
     // Both take hold by force: the last one is the hand's tracker.
     EXPECT_EQ(V(hand, tracker), V(shard, id));
     // At rest it waits at its start point; sent out, it travels right.
