@@ -21,9 +21,18 @@ void BossMovement(kwl::Frame& f, const Val& landingTurn, const Val& moveSpeed, c
     f.Call(enemy_Movement, 1, 0, 90, landingTurn, 0, 1, 0, 0, 0, moveSpeed, dealsDamage, kwl::undefined);
 }
 
-void SetHitPoints(kwl::Frame& f, double hp) {
+// What makes every boss one: its hit points, calm, the boss mark and the
+// global that names it, the wait for its director, staying loaded outside
+// the view and out of the randomizer's reach.
+void MarkBoss(kwl::Frame& f, double hp, const Val& bossId) {
     f.self[names::hp] = hp;
     f.self[last_hp] = f.self[names::hp];
+    f.self[isAngry] = 0;
+    f.global[g::boss_ID] = bossId;
+    f.self[isBoss] = 1;
+    f.self[pause_Action] = kDirectorWait;
+    f.self[globallyLoaded] = 1;
+    f.self[canRandomize] = 0;
 }
 
 }  // namespace
@@ -41,16 +50,10 @@ KWL_EVENT(kwl_Object_oBV_Other_4) {
     self[visualHover] = 1;
     self[soundLoops] = 1;
     Call(hover_Start, kHoverTimerMax, undefined, self[visualHover]);
-    SetHitPoints(*this, 4);
-    self[isAngry] = 0;
-    global[g::boss_ID] = self[object_index];
-    self[isBoss] = 1;
     self[isEnemy] = 0;
-    self[pause_Action] = kDirectorWait;
     self[lastSprite] = self[sprite_index];
     self[isFlying] = 1;
-    self[globallyLoaded] = 1;
-    self[canRandomize] = 0;
+    MarkBoss(*this, 4, self[object_index]);
 }
 
 KWL_EVENT(kwl_Object_oCaptPipt_Other_4) {
@@ -62,13 +65,7 @@ KWL_EVENT(kwl_Object_oCaptPipt_Other_4) {
     self[canBeAttacked_Back] = 0;
     BossMovement(*this, 0, 1, 1);
     self[saved_canCollide] = 1;
-    SetHitPoints(*this, 3);
-    self[isAngry] = 0;
-    global[g::boss_ID] = self[id];
-    self[isBoss] = 1;
-    self[pause_Action] = kDirectorWait;
-    self[globallyLoaded] = 1;
-    self[canRandomize] = 0;
+    MarkBoss(*this, 3, self[id]);
 }
 
 KWL_EVENT(kwl_Object_oViraz_Other_4) {
@@ -83,18 +80,12 @@ KWL_EVENT(kwl_Object_oViraz_Other_4) {
     self[saved_canCollide] = 1;
     self[saved_canHover] = 1;
     Call(hover_Start, kHoverTimerMax);
-    SetHitPoints(*this, 999);
-    self[isAngry] = 0;
-    global[g::boss_ID] = self[object_index];
-    self[isBoss] = 1;
     self[isEnemy] = 0;
-    self[pause_Action] = kDirectorWait;
     self[bowCount] = 0;
     self[lastSprite] = self[sprite_index];
     self[isFlying] = 0;
-    self[globallyLoaded] = 1;
     self[roar] = 0;
-    self[canRandomize] = 0;
+    MarkBoss(*this, 999, self[object_index]);
 }
 
 KWL_EVENT(kwl_Object_oRuzova_Other_4) {
@@ -103,17 +94,11 @@ KWL_EVENT(kwl_Object_oRuzova_Other_4) {
     self[saved_canCollide] = 1;
     self[saved_canHover] = 1;
     Call(hover_Start, kHoverTimerMax);
-    SetHitPoints(*this, 1);
-    self[isAngry] = 0;
-    global[g::boss_ID] = self[object_index];
-    self[isBoss] = 1;
     self[isEnemy] = 0;
-    self[pause_Action] = kDirectorWait;
     self[bowCount] = 0;
     self[lastSprite] = self[sprite_index];
     self[isFlying] = 0;
-    self[globallyLoaded] = 1;
-    self[canRandomize] = 0;
+    MarkBoss(*this, 1, self[object_index]);
 }
 
 // The octopus boss also starts its position, dive, tentacle and hat state.
@@ -132,9 +117,7 @@ KWL_EVENT(kwl_Object_oDevidoza_Other_4) {
     self[saved_canCollide] = 0;
     self[hover_Timer_Max] = kHoverTimerMax;
     self[hover_Timer_Speed] = 1;
-    SetHitPoints(*this, 3);
     self[position] = 2;
-    self[isAngry] = 0;
     self[isDiving] = 0;
     self[pSwimming] = 0;
     self[pause_SwimCheck] = 1;
@@ -145,16 +128,12 @@ KWL_EVENT(kwl_Object_oDevidoza_Other_4) {
     self[diveDirection] = 0;
     self[diveDistance] = 0;
     self[travelDistance] = 280 - self[object_Width];
-    global[g::boss_ID] = self[id];
-    self[isBoss] = 1;
-    self[globallyLoaded] = 1;
     self[isCutscene_Cinematic] = 10;
     self[cameraStop] = 0;
-    self[pause_Action] = kDirectorWait;
     self[hatX] = self[x];
     self[hatY] = self[y];
     self[hatY_Destination] = self[y];
     self[hatFrame] = 0;
     self[hatFrame_Max] = Call(fn::sprite_get_number, AssetRef(REF_SPRITE, a::kSpriteHatThrown)) - 1;
-    self[canRandomize] = 0;
+    MarkBoss(*this, 3, self[id]);
 }
