@@ -291,6 +291,166 @@ TEST_F(Boss5, DuringTheDepartureTheDisplayHoldsTheBossThenLetsItRise) {
     EXPECT_EQ(V(director, names::scene), 7);
 }
 
+// ---- scene 2: the barrage ----
+
+TEST_F(Boss5, TheBossWindsUpItsShotAndSkipsItWhileSummoning) {
+    Val p = StartFight();
+    // At 120 a summoning boss skips the shot and the count starts again.
+    Of(director)[pause_Action] = 120;
+    Of(boss)[sprite_index] = Spr(a::kSpriteFigure54Pose3);
+    Step();
+    EXPECT_EQ(V(director, pause_Action), 0);
+    EXPECT_EQ(Real(Of(boss)[sprite_index]), a::kSpriteFigure54Pose3);
+    Step();
+    EXPECT_EQ(V(director, pause_Action), 1);
+    // A count set back from outside (the twister's release) runs on from 0.
+    Step(10);
+    Of(director)[pause_Action] = 0;
+    Step();
+    EXPECT_EQ(V(director, pause_Action), 1);
+    // Any other pose starts the shooting pose; the shot waits for its frame.
+    Of(director)[pause_Action] = 120;
+    Of(boss)[sprite_index] = Spr(a::kSpriteBoss5Ready);
+    Of(boss)[image_index] = 5;
+    Step();
+    EXPECT_EQ(Real(Of(boss)[sprite_index]), a::kSpriteFigure54Pose2);
+    EXPECT_EQ(V(boss, image_index), 0);
+    Of(boss)[image_index] = 3.4;
+    Step();
+    EXPECT_EQ(Count(a::kNoBonusC), 0);
+    EXPECT_EQ(V(director, pause_Action), 120);
+    Of(boss)[image_index] = 3.5;
+    double bossX = V(boss, x), bossY = V(boss, y);
+    Step();
+    ASSERT_EQ(Count(a::kNoBonusC), 1);
+    Val shot = frame->Call(fn::instance_find, Obj(a::kNoBonusC), 0);
+    EXPECT_EQ(V(shot, x), bossX - 5);
+    EXPECT_EQ(V(shot, y), bossY - 5);
+    EXPECT_EQ(V(shot, depth), -90);
+    // It flies with direction 1 at a negative speed, facing left.
+    EXPECT_EQ(V(shot, shoot_Direction), 1);
+    EXPECT_NEAR(V(shot, shoot_Speed), -1.45, 1e-9);
+    EXPECT_EQ(V(shot, image_xscale), -1);
+    EXPECT_EQ(V(shot, dealsDamage), 2);
+    EXPECT_EQ(V(shot, saved_DealsDamage), 2);
+    EXPECT_EQ(V(shot, canBeJumped), 0);
+    EXPECT_EQ(V(shot, canBeGroundPounded), 0);
+    EXPECT_EQ(V(shot, soundLoops), 1);
+    EXPECT_EQ(V(director, pause_Action), 0);
+}
+
+TEST_F(Boss5, OnlyAControlledPlayerWithin90PixelsAcrossSendsTheBossOff) {
+    Val p = StartFight();
+    frame->Call(fn::instance_destroy, Inst(kGateId));
+    struct Case {
+        double dx, dy;
+        bool controlled, flees;
+    };
+    const Case cases[] = {
+        {-90, 0, true, false}, {90, 0, true, false}, {0, 300, false, false}, {-89.5, 500, true, true}, {60, -90, true, true},
+    };
+    for (const Case& c : cases) {
+        Of(director)[names::scene] = 2;
+        Of(director)[pause_Action] = 0;
+        Of(boss)[sprite_index] = Spr(a::kSpriteBoss5Ready);
+        Of(p)[x] = V(boss, x) + c.dx;
+        Of(p)[y] = V(boss, y) + c.dy;
+        Of(p)[isPlayer] = c.controlled;
+        Step();
+        EXPECT_EQ(V(director, names::scene), c.flees ? 3 : 2) << c.dx << " " << c.dy;
+        EXPECT_EQ(Real(Of(boss)[sprite_index]) == a::kSpriteBoss5Flee, c.flees) << c.dx << " " << c.dy;
+    }
+}
+
+// ---- scene 3: the retreat ----
+
+class Boss5Retreat : public Boss5 {
+protected:
+    // The director in scene 3, phase 0, the gate gone, the boss at the
+    // view's right edge.
+    void Retreat() {
+        frame->Call(fn::instance_destroy, Inst(kGateId));
+        Of(director)[isActive] = 1;
+        Of(director)[names::scene] = 3;
+        Of(director)[scene_Time] = 0;
+        Of(boss)[x] = 340;
+    }
+};
+
+TEST_F(Boss5Retreat, OnlyTheFirstControlledPlayerCrossesTheFinishLine) {
+    Val one = Walker(100, 600, 0);
+    Val two = Walker(120, 600, 1);
+    Retreat();
+    Step();
+    ASSERT_EQ(V(director, scene_Time), 1);
+    double finish = V(Inst(kArenaEndId), bbox_right);
+    Val first;
+    for (auto each : frame->With(Obj(a::pPlayer))) {
+        first = frame->self[id];
+        break;
+    }
+    Val second = Real(first) == V(one, id) ? two : one;
+    Of(second)[x] = finish + 50;
+    Step(3);
+    EXPECT_EQ(V(director, names::scene), 3);
+    EXPECT_EQ(Heard(), "");
+    Of(first)[x] = finish + 1;
+    Step();
+    EXPECT_EQ(V(director, names::scene), 4);
+    EXPECT_EQ(Heard(), "music_Fade(0,300);");
+}
+
+TEST_F(Boss5Retreat, WithoutAnArenaEndTheBossWaitsBeyondTheDirector) {
+    Val p = Walker(100, 600);
+    frame->Call(fn::instance_destroy, Inst(kArenaEndId));
+    Retreat();
+    Step();
+    ASSERT_EQ(V(director, scene_Time), 1);
+    EXPECT_EQ(V(boss, x), V(director, bbox_right) + 80 + 30);
+    // Nothing marks the end of the arena: the scene cannot end.
+    Of(p)[x] = 1270;
+    Step(5);
+    EXPECT_EQ(V(director, names::scene), 3);
+}
+
+TEST_F(Boss5Retreat, WithNoLivingPlayerAtTheTurnTheHandBackReleasesTheCamera) {
+    Val p = Walker(100, 600);
+    Of(p)[isDead] = 1;
+    Retreat();
+    Step();
+    ASSERT_EQ(V(director, scene_Time), 1);
+    EXPECT_EQ(V(director, cameraStop), 0);
+    EXPECT_EQ(Count(a::kCameraUnlock), 1);  // the column only
+    Of(p)[isDead] = 0;
+    Of(director)[names::scene] = 5;
+    Step();
+    EXPECT_EQ(V(director, names::scene), 6);
+    EXPECT_EQ(V(director, cameraStop), 1);
+    EXPECT_EQ(Count(a::kCameraUnlock), 2);
+}
+
+// ---- scene 4: the departure count ----
+
+TEST_F(Boss5, TheDepartureCountIsHeldAtItsTopAndShowsTheDisplayOnce) {
+    Of(director)[isActive] = 1;
+    Of(director)[names::scene] = 4;
+    frame->Call(cutscene, 0, 1);
+    // A count moved past 150 from outside does not show the display.
+    Of(director)[scene_Time] = 149.5;
+    Of(boss)[sprite_index] = Spr(a::kSpriteBoss5Rest);
+    Step();
+    EXPECT_EQ(V(director, scene_Time), 150.5);
+    EXPECT_EQ(Real(Of(boss)[sprite_index]), a::kSpriteBoss5Rest);
+    EXPECT_EQ(Heard(), "");
+    // A count written above the top is brought back and flies the boss.
+    Of(director)[scene_Time] = 12000;
+    double bossX = V(boss, x);
+    Step();
+    EXPECT_EQ(V(director, scene_Time), 9999);
+    EXPECT_NEAR(V(boss, x), bossX + 4.35, 1e-3);
+    EXPECT_EQ(V(director, names::scene), 4);
+}
+
 // ---- the whole encounter ----
 
 TEST_F(Boss5, TheEncounterRunsFromTheTouchToTheHandBack) {
