@@ -6,6 +6,7 @@
 // reads a health value. Scene 6, after the hand-back, runs no scene.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace a = game::assets;
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
-Val Placed(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+using stage_events::Placed;
 
 // The fifth boss.
 constexpr int32_t kBoss = a::oViraz;
