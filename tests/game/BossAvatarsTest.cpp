@@ -881,6 +881,12 @@ TEST_F(RuzovaEndStep, InTheirHandsTheFloorCatchesItOnlyWhileItIsNotRising) {
     Of(avatar)[speed_V] = -5;
     EndStep();
     EXPECT_EQ(V(avatar, y), 25);
+    // Outside the boss room there is no floor: the room's kill plane holds.
+    frame->Call(fn::instance_destroy, Placed(kFloor));
+    Of(avatar)[y] = 203.5;
+    Of(avatar)[speed_V] = 1;
+    EndStep();
+    EXPECT_GT(V(avatar, y), 204);
 }
 
 TEST_F(RuzovaEndStep, TheLastPointDropsTheRidersFadesTheMusicAndLetsItFallThroughTheFloor) {

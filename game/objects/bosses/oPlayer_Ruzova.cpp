@@ -6,6 +6,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/objects/bosses/AvatarShared.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace a = game::assets;
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Placed(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+using stage_events::Placed;
 
 // The boss room's floor, and the instance that drops out of view at the defeat.
 constexpr int32_t kFloor = 143907;
