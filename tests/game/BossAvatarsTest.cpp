@@ -101,10 +101,12 @@ protected:
                 sprites.push_back({names.back().c_str(), sprite, 16, 16, count});
             }
             copy.table.sprites = {sprites.data(), sprites.size()};
-            // Effect instances get their create: the star trail tells its
-            // stars from other effects by what that create gives them.
+            // Effect instances get their create and loop count: the star
+            // trail tells its stars from other effects by what that create
+            // gives them, and ends them through that count.
             game::PackageOptions options = gametest::BarePlayers();
             options.standIns.erase("kwl_Object_oEffect_Create_0");
+            options.standIns.erase("kwl_Object_oEffect_Other_7");
             pack::Builder builder;
             WritePackage(builder, copy.table, options);
             return builder.Build();
@@ -1013,6 +1015,16 @@ TEST_F(RuzovaEndStep, EveryTenthCallDropsAStarAndOldStarsEndAfterTheirFifthLoop)
         EXPECT_EQ(V(star, isDestructible), loopsDone > 3 ? 2 : 0);
     }
     EXPECT_EQ(V(plain, isDestructible), 0);
+    // With the effect's own loop count, a star kept up by the trail ends with its fifth loop.
+    Of(star)[loops] = 0;
+    Of(star)[isDestructible] = 0;
+    int ends = 0;
+    while (Active(star) && ends < 10) {
+        for (auto each : frame->With(avatar)) frame->CallMethod(frame->self[starParticles]);
+        Perform(star, kOther, kAnimationEnd);
+        ++ends;
+    }
+    EXPECT_EQ(ends, 5);
 }
 
 TEST_F(RuzovaEndStep, ARamThatMeetsAWallBaresItsPiecesAndHitsTheEnemiesForEachPieceOfTheSecondKind) {
