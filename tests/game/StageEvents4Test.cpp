@@ -798,10 +798,17 @@ TEST_F(Lightning, ATouchStrikesEveryPlayerCharacterOnce) {
     }
     EXPECT_EQ(thunder, 1u);
     EXPECT_EQ(V(trigger, isActive), 1);
-    size_t made = g_strike.size();
+    // The calls of a strike: the storm's own drifting clouds aside.
+    const std::string cloud = "effect(304," + std::to_string(a::kSpriteStormCloud) + ",";
+    auto strikeCalls = [&] {
+        size_t n = 0;
+        for (const std::string& call : g_strike) n += call.rfind(cloud, 0) != 0;
+        return n;
+    };
+    size_t made = strikeCalls();
     Touch(toucher);
     Step();
-    EXPECT_EQ(g_strike.size(), made);
+    EXPECT_EQ(strikeCalls(), made);
 }
 
 TEST_F(Lightning, ItsAlarmStartsTheTransitionShorterWhenHasty) {

@@ -25,6 +25,23 @@ constexpr double kMaxAimedShots = 8;
 constexpr double kRoarAt = 90;
 constexpr double kAimedRoarAt = 60;
 
+// The body and mouth sprites that go with a sprite of the storm's; the first
+// match wins, and a sprite not listed keeps the pair it had.
+struct LayerPair {
+    int32_t sprite, body, mouth;
+};
+constexpr LayerPair kLayerPairs[] = {
+    {a::kSpriteStormRoar, a::kSpriteStormRoarBody, a::kSpriteStormRoarMouth},
+    {a::kSpriteStormAlone, a::kSpriteStormNoLayer, a::kSpriteStormNoLayer},
+    {a::kSpriteStormEnter, a::kSpriteStormNoLayer, a::kSpriteStormNoLayer},
+    {a::kSpriteStormHurt, a::kSpriteStormHurtBody, a::kSpriteStormHurtMouth},
+    {a::kSpriteStormRest, a::kSpriteStormBody, a::kSpriteStormMouth},
+    {a::kSpriteStormStrike, a::kSpriteStormStrikeBody, a::kSpriteStormStrikeMouth},
+};
+// Steps between two clouds.
+constexpr double kCloudEveryMin = 15;
+constexpr double kCloudEveryMax = 30;
+
 class StormEndStep : public kwl::Frame {
 public:
     void Run();
@@ -89,10 +106,11 @@ void StormEndStep::DragAnchors() {
     }
 }
 
-// The layers in their least form: the storm's own drawing position and
-// scales, and the body and mouth drawn on their anchors (or on the storm
-// when an anchor is gone); the sprite pairs and cloud particles are not yet
-// built. The position is kept for the next step.
+// The drawing position and scales, the body and mouth sprites that go with
+// the storm's own sprite, the layers on their anchors (or on the storm when
+// an anchor is gone), and a cloud that drifts off against the storm's motion
+// every 15 to 30 steps while the body shows. The position is kept for the
+// next step.
 void StormEndStep::Layers() {
     self[drawOffset_X] = self[x] + self[visualOffset_X];
     self[drawOffset_Y] = self[y] + self[visualOffset_Y];
@@ -102,6 +120,12 @@ void StormEndStep::Layers() {
     self[bodyY] = self[drawOffset_Y];
     self[mouthX] = self[drawOffset_X];
     self[mouthY] = self[drawOffset_Y];
+    for (const LayerPair& pair : kLayerPairs) {
+        if (!Eq(self[sprite_index], Spr(pair.sprite))) continue;
+        self[bodySprite] = Spr(pair.body);
+        self[mouthSprite] = Spr(pair.mouth);
+        break;
+    }
     for (auto body : With(Obj(a::kStormBodyAnchor))) {
         other[bodyX] = self[x] + other[visualOffset_X];
         other[bodyY] = self[y] + other[visualOffset_Y];
@@ -109,6 +133,23 @@ void StormEndStep::Layers() {
     for (auto mouth : With(Obj(a::kStormMouthAnchor))) {
         other[mouthX] = self[x] + other[visualOffset_X];
         other[mouthY] = self[y] + other[visualOffset_Y];
+    }
+    self[particles] = Eq(self[bodySprite], Spr(a::kSpriteStormNoLayer)) ? 0 : 1;
+    if (IsTrue(self[particles])) {
+        self[particles_countdown] -= 1;
+        if (Not(self[particles_countdown])) {
+            self[particles_countdown] = Call(fn::irandom_range, kCloudEveryMin, kCloudEveryMax);
+            Val cloud = Call(effect, Obj(a::oEffect), Spr(a::kSpriteStormCloud),
+                             Call(fn::irandom_range, self[bbox_left] + 10, self[bbox_right] - 10),
+                             Call(fn::irandom_range, self[bbox_top] + 10, self[bbox_bottom] - 10), self[depth] + 50,
+                             undefined, undefined, undefined, undefined);
+            for (auto each : With(cloud)) {
+                self[deAlpha] = 0.01;
+                self[image_alpha] = 1.25;
+                self[speed_H] = 0.5 * Call(fn::sign, other[last_PosX] - other[x]);
+                self[speed_V] = 0.1 * Call(fn::sign, other[last_PosY] - other[y]);
+            }
+        }
     }
     self[last_PosX] = self[x];
     self[last_PosY] = self[y];

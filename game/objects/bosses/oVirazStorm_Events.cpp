@@ -1,7 +1,9 @@
 // The storm boss's contacts (ink bubbles hurt it and may call the twister,
-// players are hurt by it, scenery may raise it in front, enemies hurt it late
-// in the fight), its animation chain with the loop count of its roar and
-// hurt, and its drawing as three layers flashed white after a hit.
+// players are hurt by it, the Capt. Pipt avatar's strikes hurt it, it hurts
+// the Ruzova avatar late in the fight, scenery may raise it in front,
+// enemies hurt it late in the fight), its animation chain with the loop
+// count of its roar and hurt, and its drawing as three layers flashed white
+// after a hit.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 
@@ -10,6 +12,7 @@ namespace {
 namespace a = game::assets;
 
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
+Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
 // Steps an ink bubble waits after it hits the storm, and the storm after an enemy hits it.
@@ -24,6 +27,11 @@ constexpr double kLateScene = 11;
 // Loops of the roar or hurt before the storm rests.
 constexpr double kDamageLoops = 3;
 constexpr double kWhite = 16777215;
+// The Ruzova avatar's cool-down after the storm hurts it, and its bar: empty
+// at 28, 4 for each point of its 7.
+constexpr double kAvatarPause = 60;
+constexpr double kAvatarBarEmpty = 28;
+constexpr double kRuzovaBarStep = 4;
 
 bool Showing(kwl::Frame& f, int32_t sprite) { return kwl::Eq(f.self[sprite_index], Spr(sprite)); }
 
@@ -75,6 +83,39 @@ KWL_EVENT(kwl_Object_oVirazStorm_Collision_pEnemy_1_Collision) {
     if (IsTrue(self[collisionPause])) return;
     self[collisionPause] = kEnemyPause;
     CallMethod(self[viraz_Damage]);
+}
+
+// The Capt. Pipt avatar decides the contact: a strike that lands hurts the
+// storm; a strike or a hurt shakes the pads.
+KWL_EVENT(kwl_Object_oVirazStorm_Collision_oPlayer_CaptPipt) {
+    for (auto avatar : With(other)) {
+        Val outcome = CallMethod(self[attackOutcome]);
+        if (Eq(outcome, 0)) return;
+        if (Gt(outcome, 0)) {
+            for (auto storm : With(other)) CallMethod(self[viraz_Damage]);
+        }
+        CallMethod(self[vibrateController]);
+    }
+}
+
+// Late in the fight, outside cutscenes, every fresh contact costs the Ruzova
+// avatar a point.
+KWL_EVENT(kwl_Object_oVirazStorm_Collision_oPlayer_Ruzova) {
+    Val scene = DirectorScene(*this);
+    if (IsTrue(global[g::cutscene]) || Lt(scene, kLateScene)) return;
+    for (auto avatar : With(other)) {
+        if (IsTrue(self[collisionPause])) return;
+        self[collisionPause] = kAvatarPause;
+        self[hp] -= 1;
+        for (auto director : With(Obj(a::oCutscene_Boss6))) {
+            self[healthBar][1][0] = kAvatarBarEmpty - other[hp] * kRuzovaBarStep;
+        }
+        self[drawFlashes] = 2 * global[g::option_Gameplay_Flashes];
+        Call(screenshake_Impact, -4 * self[object_Direction], -4 * Call(fn::sign, self[speed_V]));
+        Call(sfx_Play, Snd(a::kSoundBossHit), 100, 0, undefined, undefined, undefined, undefined, undefined, 1.1);
+        CallMethod(self[vibrateController]);
+        Call(pause_Target, 1, 0, 0, 10);
+    }
 }
 
 KWL_EVENT(kwl_Object_oVirazStorm_Other_7) {
