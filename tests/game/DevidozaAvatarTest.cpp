@@ -145,7 +145,8 @@ protected:
     // A placeholder sprite's fill and a pixel of an 8-bit surface, as 0xRRGGBB.
     static uint32_t Fill(int32_t sprite) { return PlaceholderColour(sprite, 0) & 0xFFFFFF; }
     uint32_t Rgb(int32_t surface, int x, int y) {
-        const uint32_t v = uint32_t(Real(frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, surface), x, y)));
+        Val pixel = frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, surface), x, y);
+        const uint32_t v = uint32_t(Real(pixel));
         return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
     }
 
