@@ -80,6 +80,12 @@ constexpr int32_t kGrappleFlower = oHueFlower;
 constexpr int32_t kSceneryFamily = pScenery;
 // The token's companion, as the overworld's events name it.
 constexpr int32_t kMapCompanion = oOverworldCompanion;
+// The boss barrel, among the objects every stage keeps active.
+constexpr int32_t kAlwaysActiveE = oScenery_BossBarrel;
+// The steered Devidoza avatar, whose twister flag the storm boss reads.
+constexpr int32_t kStormTwisterCaller = oPlayer_Devidoza;
+// The steered Devidoza avatar's projectile, the enemy kind that hurts itself.
+constexpr int32_t kAvatarShot = kSelfHurting;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
 #define BOOT_ROOM(name, index, width, height) constexpr int32_t name = index;
 #include "game/assets/Rooms.def"
