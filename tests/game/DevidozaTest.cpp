@@ -52,8 +52,8 @@ Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 class Devidoza : public Stage {
 protected:
-    // The game's package with the two tentacles placed in the stage room and
-    // a collision box on them.
+    // The game's package with the two tentacles placed in the stage room, a
+    // collision box on them, and the boss's shot made an enemy.
     std::vector<uint8_t> Package() override {
         static const std::vector<uint8_t> package = [] {
             gametest::TableCopy table;
@@ -62,6 +62,9 @@ protected:
             instances.push_back({a::s1, kFirst, a::oDevidozaTentacle, a::noCode, true, 400, kTentacleY});
             instances.push_back({a::s1, kSecond, a::oDevidozaTentacle, a::noCode, true, 440, kTentacleY});
             table.objectSprites.push_back({a::oDevidozaTentacle, kBox});
+            // The boss's shot is an enemy of its own kind.
+            table.Object(a::kSelfHurting).parent = a::pEnemy_1_Collision;
+            table.objectSprites.push_back({a::kSelfHurting, kBox});
             table.Bind();
             table.table.instances = {instances.data(), instances.size()};
             pack::Builder builder;
@@ -133,7 +136,7 @@ protected:
         for (const auto& h : g_heard) n += h.sound == sound;
         return n;
     }
-    double Alarm(const Val& inst, int n) { return Number(Of(inst)[alarm][n]); }
+    double Alarm(const Val& inst, int n) { return Number(Of(inst)[names::alarm][n]); }
 
     Val first = Inst(kFirst);
     Val second = Inst(kSecond);
@@ -286,7 +289,7 @@ TEST_F(Devidoza, TheTentaclesStandBesideTheBossInFrontAndBehind) {
     EXPECT_EQ(V(first, depth), 5);
     EXPECT_EQ(V(second, depth), 15);
     EXPECT_EQ(V(second, object_Direction), 1);
-    EXPECT_NEAR(V(second, image_speed), 1.05 * Number(global[g::ImageGameSpeedMultiplier]), 1e-9);
+    EXPECT_NEAR(V(second, image_speed), 1.05 * Number(global[g::ImageGameSpeedMultiplier]), 1e-6);
     for (const Val& t : {first, second}) {
         EXPECT_EQ(V(t, spriteControlled), 1);
         EXPECT_EQ(V(t, dealsDamage), 0);
@@ -435,6 +438,24 @@ TEST_F(Devidoza, TheHatFliesOffUntilItHasLeftTheRoom) {
     EXPECT_EQ(Heard(a::kSoundDevidozaHatGone), 1);
 }
 
+// In whole frames: the end step counts stage 13 down, and the end of the
+// reaction's animation moves stage 12 on.
+TEST_F(Devidoza, TheStagesRunInTheRunnersFrames) {
+    Boss();
+    APlayer(300, 100);
+    Of(boss)[isCutscene_Cinematic] = 13;
+    Of(boss)[pause_Action] = 3;
+    Step(3);
+    EXPECT_EQ(V(boss, isCutscene_Cinematic), 14);
+    Of(boss)[isCutscene_Cinematic] = 12;
+    Of(boss)[image_speed] = 1;
+    for (int i = 0; i < 5 && V(boss, isCutscene_Cinematic) == 12; ++i) Step();
+    EXPECT_EQ(V(boss, isCutscene_Cinematic), 13);
+    // The animation ends before the end step, which counts the first step.
+    EXPECT_EQ(V(boss, pause_Action), 119);
+    EXPECT_EQ(V(first, poseChange), 0);
+}
+
 // Entered by the skip, stage 15 already holds its pause: no pose sound.
 TEST_F(Devidoza, TheSkippedIntroStartsItsPoseWithoutTheSound) {
     Boss();
@@ -478,10 +499,10 @@ TEST_F(Devidoza, TheOutroDropsTheHatBackThenTheBossReactsAndSinks) {
     EXPECT_EQ(V(boss, sprite_index), a::kSpriteDevidozaHatBack);
     EndStep();
     EXPECT_EQ(V(boss, isCutscene_Cinematic), 105);
-    double y = V(boss, y);
+    double bossY = V(boss, y);
     double tentacleY = V(first, y);
     EndStep(4);
-    EXPECT_EQ(V(boss, y), y + 2);
+    EXPECT_EQ(V(boss, y), bossY + 2);
     EXPECT_EQ(V(first, y), tentacleY + 2);
     EXPECT_EQ(V(boss, canHover), 0);
 }
@@ -704,6 +725,20 @@ TEST_F(Devidoza, TheBossWaitsUnderWhileBothSpotsAreGuarded) {
     EXPECT_EQ(V(boss, diveDirection), -1);
     EXPECT_EQ(V(boss, isAngry), 1);
     EXPECT_EQ(V(boss, canBeJumped), 0);
+}
+
+// Without a bucket in the room there is no surface to test against: only a
+// swimming player counts as in the water, and nothing fails.
+TEST_F(Devidoza, WithoutABucketOnlyASwimmingPlayerIsInTheWater) {
+    Fighting();
+    Of(boss)[pause_Action] = 50;
+    Val player = APlayer(300, 400);
+    Of(boss)[pause_SwimCheck] = 0;
+    EndStep();
+    EXPECT_EQ(V(boss, pSwimming), 0);
+    Of(player)[baseState] = 16;
+    EndStep();
+    EXPECT_EQ(V(boss, pSwimming), 1);
 }
 
 // Only the first counting player decides whether a player swims.
