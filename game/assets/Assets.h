@@ -68,6 +68,9 @@ constexpr int32_t kMarkerAccessoryE = oAttribute_Bee_Shield;
 // The enemy parent as the stage code names it: with its descendants, every
 // enemy.
 constexpr int32_t kEnemy = pEnemy_1_Collision;
+// The octopus boss's tentacle, as the enemy contact code names it: a ground
+// pound counts as a jump on it.
+constexpr int32_t kPoundAsJump2 = oDevidozaTentacle;
 // The goal's confetti piece, as the goal code names it.
 constexpr int32_t kConfetti = oConfetti;
 // The fogged background family, as the parallax batcher names it: the
