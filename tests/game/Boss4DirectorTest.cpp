@@ -733,6 +733,13 @@ TEST_F(Boss4, TheDefeatBurstsTheBossAndSendsTheBeesOff) {
     Step();
     EXPECT_EQ(D(names::scene), 5);
     EXPECT_EQ(g_poses, poses);
+    // With no bee left before frame 270, the escort made in that frame still
+    // counts: the scene goes on.
+    Of(director)[names::scene] = 4;
+    Of(director)[scene_Time] = 269;
+    Step();
+    EXPECT_EQ(D(names::scene), 4);
+    EXPECT_EQ(Count(a::kBoss4Bee), 3);
 }
 
 TEST_F(Boss4, TheReleaseUnlocksTheCameraOnceAndHandsTheMusicBack) {
