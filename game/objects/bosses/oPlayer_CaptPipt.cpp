@@ -60,6 +60,8 @@ constexpr double kTopSpeed = 2.175;
 constexpr double kReverseAccel = 0.2;
 constexpr double kRunAccel = 0.1;
 constexpr double kBraking = 0.1;
+// Below this speed a released avatar stops at once.
+constexpr double kStopSpeed = 0.2;
 constexpr double kEdgeMargin = 10;
 // Countdowns are kept within this range.
 constexpr double kCountdownMax = 9999;
@@ -253,7 +255,7 @@ void AvatarEndStep::Steer() {
         } else {
             self[speed_H] = self[speed_H] + kRunAccel * inputH;
         }
-    } else if (Gt(Call(fn::abs, self[speed_H]), kReverseAccel)) {
+    } else if (Gt(Call(fn::abs, self[speed_H]), kStopSpeed)) {
         self[speed_H] = Call(fn::sign, self[speed_H]) * (Call(fn::abs, self[speed_H]) - kBraking);
     } else {
         self[speed_H] = 0;
