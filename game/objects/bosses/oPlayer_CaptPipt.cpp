@@ -11,6 +11,7 @@
 // storing the drawing values, which are all the draw event reads.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 #include "runner/code/Code_Code.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace a = game::assets;
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+using stage_events::Placed;
 
 // The storm fight's arena floor, placed in the boss room: its top is the
 // avatar's floor line, and the mice appear beside it.
@@ -122,7 +123,9 @@ void AvatarEndStep::Run() {
     Call(emitter_Position);
     self[drawFlashes] = self[drawFlashes] - Call(fn::sign, self[drawFlashes]);
     floorLine = kNoFloor;
-    if (IsTrue(Call(fn::instance_exists, Inst(kArenaFloor)))) floorLine = Of(Inst(kArenaFloor))[bbox_top] + kFloorSink;
+    if (IsTrue(Call(fn::instance_exists, Placed(kArenaFloor)))) {
+        floorLine = Of(Placed(kArenaFloor))[bbox_top] + kFloorSink;
+    }
     startSprite = self[sprite_index];
     if (Le(self[hp], 0)) {
         Defeat();
@@ -329,7 +332,7 @@ void AvatarEndStep::SpawnMice() {
     Val direction = 1;
     Val side = 1 - 2 * Call(fn::irandom_range, 0, 1);
     Val spawnY = self[room_height];
-    for (auto floor : With(Inst(kArenaFloor))) {
+    for (auto floor : With(Placed(kArenaFloor))) {
         direction = -side;
         if (Eq(side, 1)) {
             side = self[bbox_right] + kMouseOffset;
