@@ -238,8 +238,8 @@ TEST_F(Viraz, TheHoverLoopsFromItsThirdFrameAndTheTouchDownLands) {
 
 // The laugh's end sends every director to the boss's exit.
 TEST_F(Viraz, TheLaughSendsTheDirectorsToTheExit) {
-    Val one = Create(0, 0, a::kVirazDirector);
-    Val two = Create(0, 0, a::kVirazDirector);
+    Val one = Create(0, 0, a::oCutscene_Boss5);
+    Val two = Create(0, 0, a::oCutscene_Boss5);
     Of(one)[scene_Time] = 150;
     Of(two)[scene_Time] = 400;
     Val boss = Boss(a::oViraz);

@@ -52,6 +52,6 @@ KWL_EVENT(kwl_Object_oViraz_Other_7) {
         }
     } else if (Showing(*this, a::kSpriteVirazLaugh)) {
         self[sprite_index] = Spr(a::kSpriteVirazIdle);
-        for (auto director : With(Obj(a::kVirazDirector))) self[scene_Time] = kExitSceneTime;
+        for (auto director : With(Obj(a::oCutscene_Boss5))) self[scene_Time] = kExitSceneTime;
     }
 }
