@@ -357,6 +357,9 @@ protected:
         ASSERT_TRUE(Active(avatar));
         ASSERT_TRUE(Active(floorInst));
         floorLine = V(floorInst, bbox_top) + 3;
+        // Its animation end (shared with the other avatar) stays out of these
+        // frames: the poses stand still.
+        Of(avatar)[image_speed] = 0;
         one = Steerer(0);
         Step(40);  // fallen to the floor
         ASSERT_EQ(V(avatar, y), floorLine);

@@ -95,7 +95,7 @@ struct AvatarEndStep : kwl::Frame {
     Val floorLine;
     Val startSprite;
     // The steering's values of this frame.
-    Val canAct, canJump, inputH, inputV, jumpRequest, strikeRequest, me, rising, falling;
+    Val canAct, canJump, inputH, inputV, jumpRequest, strikeRequest, rising, falling;
 
     void Run();
     void Defeat();
@@ -211,7 +211,6 @@ void AvatarEndStep::Steer() {
     inputV = 0;
     jumpRequest = 0;
     strikeRequest = 0;
-    me = self[id];
     // On each axis the first living player with an input decides; any living
     // player may jump or strike.
     for (auto p : With(Obj(a::pPlayer))) {
