@@ -125,6 +125,8 @@ constexpr int32_t kGroundSize = 16;
 #define PLACE_ID(room, id, object, code, x, y) {room, id, object, code, true, x, y},
 #define GROUND(room, x, y, width, height) \
     {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
+#define GROUND_ID(room, id, x, y, width, height) \
+    {room, id, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define STAGE_LAYERS(room)
 const InstanceRow kInstances[] = {
 #include "game/assets/Instances.def"
@@ -132,10 +134,12 @@ const InstanceRow kInstances[] = {
 #undef PLACE
 #undef PLACE_ID
 #undef GROUND
+#undef GROUND_ID
 #define PLACE(room, object, code, x, y)
 #define PLACE_ID(room, id, object, code, x, y)
 #define GROUND(room, x, y, width, height) \
     {room, sGround, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
+#define GROUND_ID(room, id, x, y, width, height) GROUND(room, x, y, width, height)
 #undef INSTANCE
 #undef INSTANCE_ID
 #define INSTANCE(room, object, code)
@@ -145,8 +149,10 @@ const SceneryRow kScenery[] = {
 #include "game/assets/Instances.def"
     {-1, -1, 0, 0, 0, 0}};
 #undef GROUND
+#undef GROUND_ID
 #undef STAGE_LAYERS
 #define GROUND(room, x, y, width, height)
+#define GROUND_ID(room, id, x, y, width, height)
 #define STAGE_LAYERS(room) {room},
 const StageLayersRow kStageLayers[] = {
 #include "game/assets/Instances.def"
@@ -156,6 +162,7 @@ const StageLayersRow kStageLayers[] = {
 #undef PLACE
 #undef PLACE_ID
 #undef GROUND
+#undef GROUND_ID
 #undef STAGE_LAYERS
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
