@@ -87,6 +87,12 @@ constexpr int32_t kMapCompanion = oOverworldCompanion;
 constexpr int32_t kAlwaysActiveE = oScenery_BossBarrel;
 // The steered Devidoza avatar, whose twister flag the storm boss reads.
 constexpr int32_t kStormTwisterCaller = oPlayer_Devidoza;
+// The fourth boss, as the enemy contact code and the sound manager name it:
+// the boss whose hits the contact code hands to its director.
+constexpr int32_t kBossLocked = oBV;
+// The fifth boss, as the player's shot starters name it: a shooter whose
+// projectiles take its damage settings and trail.
+constexpr int32_t kDamagingShooterA = oViraz;
 // The steered Devidoza avatar's projectile, the enemy kind that hurts itself.
 constexpr int32_t kAvatarShot = kSelfHurting;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;

@@ -11,6 +11,7 @@
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/Skeleton.h"
 
 int32_t Instance_LastId = 100000;
@@ -287,9 +288,17 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
     if (sprite == spriteIndex) return;
     frameCountSeen = -1;
     spriteIndex = sprite;
-    // Sprites come with the sprite subsystem; until then no sprite has frames.
-    const int32_t frames = 0;
-    if (static_cast<int32_t>(imageIndex) >= frames) imageIndex = 0;
+    Instance_FreeSkeleton(this);
+    // The frame is kept while the new sprite has it; otherwise the animation
+    // starts over (at its first key when the sprite plays a sequence).
+    CSprite* s = Sprite_Get(sprite);
+    const int32_t frames = s != nullptr ? s->frameCount : 0;
+    if (s != nullptr) Instance_GetSkeleton(this);
+    if (static_cast<int32_t>(imageIndex) >= frames) {
+        float firstKey = 0;
+        if (s != nullptr && Sequence_SpriteFirstKey(s, &firstKey)) sequenceHead = firstKey;
+        imageIndex = 0;
+    }
     instanceFlags |= kInstBoxDirty;
     framesWrapped = 0;
     MarkMoved();

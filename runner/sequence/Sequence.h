@@ -29,6 +29,7 @@ struct SequenceInstanceMaps;
 struct CLayerElement;
 class CRoom;
 class CInstance;
+class CSprite;
 
 // Sequence events handed to CallInstanceEvent.
 constexpr int32_t kSequenceEventCreate = 0;
@@ -178,6 +179,9 @@ CSequence* Sequence_LoadSpriteSequence(const uint8_t* data, size_t size, size_t 
 void Sequence_ReleaseSpriteSequence(CSequence* sequence);
 // The sequence's first track when it is a sprite-frames track, else null.
 CSequenceBaseTrack* Sequence_SpriteFramesTrack(const CSequence* sequence);
+// The time of the first key of the sprite's own sequence's frames track;
+// false when the sprite plays no sequence or the track has no key.
+bool Sequence_SpriteFirstKey(const CSprite* sprite, float* time);
 // The image index of the sprite-frames key holding head; -1 when none.
 float SpriteFramesTrack_KeyFrameAt(CSequenceBaseTrack* track, float head);
 // The fractional image index at head, running from a key's image towards

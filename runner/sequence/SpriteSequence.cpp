@@ -134,6 +134,14 @@ float Sequence_SpriteSequenceRatio(const CSequence* spriteSequence, const CSeque
     return r;
 }
 
+bool Sequence_SpriteFirstKey(const CSprite* sprite, float* time) {
+    CSequenceBaseTrack* frames = sprite != nullptr ? Sequence_SpriteFramesTrack(sprite->sequence) : nullptr;
+    const IKeyframeStore* store = frames != nullptr ? frames->GetLinkedKeyframeStore() : nullptr;
+    if (store == nullptr || store->GetKeyframeCount() == 0) return false;
+    *time = store->keyframes[0]->time;
+    return true;
+}
+
 float Sequence_WrapSpriteHead(const CSequence* sequence, float t) {
     float direction = 1;
     bool finished, wrapped;

@@ -142,6 +142,29 @@ TEST_F(Record, SpriteVariablesAndAnimationFollowTheInstancesSprite) {
     Instance_AdvanceAnimation(inst);
     EXPECT_FLOAT_EQ(inst->imageIndex, 0.5f);
 
+    // A new sprite keeps the frame when it has that frame, and starts over
+    // when it has fewer frames (a table: frames of the new sprite, frame
+    // before, frame after).
+    struct Case {
+        int32_t frames;
+        float before, after;
+    };
+    for (const Case& c : {Case{5, 2.5f, 2.5f}, Case{3, 2.9f, 2.9f}, Case{2, 2.0f, 0.0f}, Case{1, 0.5f, 0.5f}}) {
+        const int32_t other = Sprite_CreateEmpty();
+        Sprite_Get(other)->frameCount = c.frames;
+        Write("sprite_index", sprite);
+        inst->imageIndex = c.before;
+        Write("sprite_index", other);
+        EXPECT_FLOAT_EQ(inst->imageIndex, c.after) << c.frames << " frames from " << c.before;
+        Write("sprite_index", sprite);
+        Sprite_Delete(other);
+    }
+    // A sprite that does not exist has no frames: the animation starts over.
+    inst->imageIndex = 1;
+    Write("sprite_index", 9999);
+    EXPECT_EQ(inst->imageIndex, 0);
+    Write("sprite_index", sprite);
+
     // A deleted sprite leaves the instance without frames.
     Sprite_Delete(sprite);
     EXPECT_EQ(Read("image_number"), 0);

@@ -20,7 +20,7 @@ namespace boss4 {
 namespace a = game::assets;
 
 // The boss of the encounter.
-constexpr int32_t kBoss = a::kBossLocked;
+constexpr int32_t kBoss = a::oBV;
 // The frame value of a scene that has no table entry: no scene runs.
 constexpr double kLastScene = 5;
 
