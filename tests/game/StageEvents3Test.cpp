@@ -33,6 +33,11 @@ EV3_RECORDER(sound_Ambience)
 EV3_RECORDER(music_Pause)
 EV3_RECORDER(music_setTrack)
 EV3_RECORDER(screenShake)
+EV3_RECORDER(sound_SecretFound)
+EV3_RECORDER(music_Stop)
+EV3_RECORDER(music_Fade)
+EV3_RECORDER(music_Resume)
+EV3_RECORDER(screenshake_Impact)
 
 namespace {
 
@@ -795,6 +800,167 @@ TEST_F(Backgrounds, Stage41StaysOnWithNoControlledPlayerInTheRoom) {
     Step();
     EXPECT_EQ(V(trigger, isActive), 1);
     EXPECT_EQ(V(first, startY), 9984);
+}
+
+// ---- stage 21's maze wraps and moving targets ----
+
+class Stage21 : public Events {
+protected:
+    void SetUp() override {
+        Events::SetUp();
+        if (HasFatalFailure()) return;
+        Room_End(false);
+        Room_Start(a::s21, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        SetView(0, 0);
+        PlainPlayerFrame();
+        global[g::frameCount_Room] = 100;
+        // No stage manager unless a test needs its sounds: its activation
+        // pass would put the room's far corners to sleep.
+        camera = Create(0, 0, a::oCamera);
+        const std::pair<kwl::Script*, KwlRoutine> table[] = {{&sound_SecretFound, ev3test_sound_SecretFound},
+                                                             {&music_Stop, ev3test_music_Stop},
+                                                             {&music_Fade, ev3test_music_Fade},
+                                                             {&music_Resume, ev3test_music_Resume},
+                                                             {&screenshake_Impact, ev3test_screenshake_Impact}};
+        for (const auto& [script, recorder] : table) swaps.push_back(std::make_unique<gametest::ScriptSwap>(*script, recorder));
+    }
+    Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
+    Val Placed(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+    // The placed event of an object, moved to a clear spot of the room.
+    Val Moved(int32_t object, double atX, double atY) {
+        Val e = Find(object);
+        Of(e)[x] = atX;
+        Of(e)[y] = atY;
+        return e;
+    }
+    Val camera;
+};
+
+TEST_F(Stage21, EachMazeWrapMovesThePlayersAndCameraOnlyOnTheExitItWants) {
+    struct Case {
+        const char* name;
+        int32_t wrap;
+        double speed;
+        bool untouchable;
+        double shift;
+    };
+    // The box spans 16 px; the player stands in its middle, so a speed of 20
+    // puts its next x past the edge.
+    const Case cases[] = {{"first, left before any wrap", a::oEvent_s21_MazeWrap_1, -20, false, 0},
+                          {"first, standing", a::oEvent_s21_MazeWrap_1, 0, false, 0},
+                          {"first, right", a::oEvent_s21_MazeWrap_1, 20, false, 560},
+                          {"first, left once armed", a::oEvent_s21_MazeWrap_1, -20, false, 560},
+                          {"first, untouchable", a::oEvent_s21_MazeWrap_1, 20, true, 0},
+                          {"third, right", a::oEvent_s21_MazeWrap_3, 20, false, 0},
+                          {"third, standing", a::oEvent_s21_MazeWrap_3, 0, false, 0},
+                          {"third, left", a::oEvent_s21_MazeWrap_3, -20, false, 1120},
+                          {"second, untouchable", a::oEvent_s21_MazeWrap_2, 0, true, 0},
+                          {"second, standing", a::oEvent_s21_MazeWrap_2, 0, false, -1120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val wrap = Moved(c.wrap, 2000, 100);
+        double middle = (V(wrap, bbox_left) + V(wrap, bbox_right)) / 2;
+        Val p = Standing(middle, V(wrap, bbox_top) + 8, 1);
+        Of(p)[speed_H] = c.speed;
+        Of(p)[state] = c.untouchable ? 40 : 0;
+        Of(camera)[x] = 500;
+        g_calls.clear();
+        Step();
+        EXPECT_NEAR(V(p, x), middle + c.shift, 1e-9);
+        EXPECT_NEAR(V(camera, x), 500 + c.shift, 1e-9);
+        EXPECT_EQ(V(p, y), V(wrap, bbox_top) + 8);
+        EXPECT_EQ(CallCount("sound_SecretFound(0)"), c.wrap == a::oEvent_s21_MazeWrap_3 && c.shift != 0 ? 1u : 0u);
+        frame->Call(fn::instance_destroy, p);
+        Of(wrap)[x] = -1000;
+    }
+    EXPECT_EQ(V(Find(a::oEvent_s21_MazeWrap_1), isActive), 1);
+}
+
+TEST_F(Stage21, TheSecondWrapPutsTheSecondShardAndItsMoversBackToTheStart) {
+    Val shard = Placed(131660);
+    const double startX = V(shard, x), startY = V(shard, y);
+    Of(shard)[x] = startX - 52.2;
+    Of(shard)[y] = startY + 3;
+    Val left = Find(a::oEvent_s21_MoveTarget_CometShard_2), right = Find(a::oEvent_s21_MoveTarget_CometShard_2_2);
+    for (const Val& mover : {left, right}) {
+        Of(mover)[isActive] = 2;
+        Of(mover)[distanceH] = 52.2;
+        Of(mover)[distanceV] = 7;
+    }
+    frame->Call(fn::instance_deactivate_object, Obj(a::oEvent_s21_MoveTarget_CometShard_2));
+    // The manager plays the reset sound; the view keeps the shard's section
+    // awake.
+    SetView(0, 300);
+    Manager();
+    Val wrap = Moved(a::oEvent_s21_MazeWrap_2, 200, 300);
+    Standing(V(wrap, x) + 8, V(wrap, y) + 8, 1);
+    Step();
+    EXPECT_EQ(V(shard, x), startX);
+    EXPECT_EQ(V(shard, y), startY);
+    for (const Val& mover : {left, right}) {
+        EXPECT_TRUE(Active(mover));
+        EXPECT_EQ(V(mover, isActive), 0);
+        EXPECT_EQ(V(mover, distanceH), 0);
+        EXPECT_EQ(V(mover, distanceV), 7);  // not reset
+        EXPECT_EQ(V(mover, cooldown), 30);
+    }
+    EXPECT_EQ(SoundsOf(a::kSoundMazeReset), std::vector<std::string>{"sfx_Play(405,100,0)"});
+}
+
+TEST_F(Stage21, AMovingTargetSlidesItsShardUntilPastItsLimitThenStaysDone) {
+    Val shard = Placed(131559), companion = Find(a::kS21ShardCompanion);
+    Val mover = Moved(a::oEvent_s21_MoveTarget_CometShard_1, 2000, 100);
+    const double startY = V(shard, y), companionY = V(companion, y);
+    Val p = Standing(V(mover, x) + 8, V(mover, y) + 8, 1);
+    // A touch starts the run; the slide begins in the next frame's begin step.
+    // (Positions are single precision.)
+    Step();
+    EXPECT_EQ(V(mover, isActive), 1);
+    EXPECT_EQ(V(shard, y), startY);
+    Step(22);
+    EXPECT_NEAR(V(shard, y), startY - 61.6, 1e-3);
+    EXPECT_EQ(V(mover, isActive), 1);
+    Step();
+    EXPECT_EQ(V(mover, isActive), 2);
+    EXPECT_NEAR(V(shard, y), startY - 61.6, 1e-3);
+    // Touched again when done: nothing more.
+    Step(5);
+    EXPECT_EQ(V(mover, isActive), 2);
+    EXPECT_NEAR(V(shard, y), startY - 61.6, 1e-3);
+    EXPECT_EQ(V(companion, y), companionY);
+
+    // The second member takes the companion along, 15 steps to the right.
+    frame->Call(fn::instance_destroy, p);
+    Val across = Moved(a::oEvent_s21_MoveTarget_CometShard_1_2, 2100, 100);
+    const double shardX = V(shard, x), companionX = V(companion, x);
+    Val untouchable = Standing(V(across, x) + 8, V(across, y) + 8, 1);
+    Of(untouchable)[state] = 40;
+    Step();
+    EXPECT_EQ(V(across, isActive), 0);
+    Of(untouchable)[state] = 0;
+    Step(17);
+    EXPECT_EQ(V(across, isActive), 2);
+    EXPECT_NEAR(V(shard, x), shardX + 15 * 4.35, 1e-3);
+    EXPECT_NEAR(V(companion, x), companionX + 15 * 4.35, 1e-3);
+}
+
+TEST_F(Stage21, TheThirdTargetSharesOneDistanceSoEachInstanceGoesHalfTheLimit) {
+    Val follower = Create(3000, 100, a::kS21FollowTrigger);
+    Val done = Create(3000, 100, a::kS21FollowTrigger);
+    Of(done)[isActive] = 1;
+    Val mover = Moved(a::oEvent_s21_MoveTarget_CometShard_3, 2000, 100);
+    Val carrier = Placed(131473), bonus = Placed(131560);
+    const double carrierY = V(carrier, y), bonusY = V(bonus, y);
+    Of(mover)[isActive] = 1;
+    Step();
+    EXPECT_EQ(V(follower, isActive), -1);
+    EXPECT_EQ(V(done, isActive), 1);
+    Step(40);
+    EXPECT_EQ(V(mover, isActive), 2);
+    EXPECT_EQ(V(mover, distanceV), 304);
+    EXPECT_EQ(V(carrier, y), carrierY + 152);
+    EXPECT_EQ(V(bonus, y), bonusY + 152);
 }
 
 }  // namespace
