@@ -963,4 +963,183 @@ TEST_F(Stage21, TheThirdTargetSharesOneDistanceSoEachInstanceGoesHalfTheLimit) {
     EXPECT_EQ(V(bonus, y), bonusY + 152);
 }
 
+// ---- stage 21's music zones and train ----
+
+class Stage21Train : public Stage21 {
+protected:
+    void SetUp() override {
+        Stage21::SetUp();
+        if (HasFatalFailure()) return;
+        music = frame->Call(fn::instance_find, Obj(a::oMusic), 0);
+        if (!Exists(music)) music = Create(0, 0, a::oMusic);
+        Of(music)[jukeboxMode] = frame->Call(fn::array_create, 2, 0);
+        global[g::player_Checkpoint] = 0;
+    }
+    // A music zone with its action, away from the room's own.
+    Val Zone(double action) {
+        Val zone = Create(2000, 100, a::oEvent_s21_SetMusic);
+        Of(zone)[scene] = action;
+        return zone;
+    }
+    // The calls heard, but for the controller's own fades (two or three
+    // arguments; the zones give four).
+    std::string Calls() {
+        std::string all;
+        for (const std::string& c : g_calls) {
+            if (c.rfind("music_Fade(", 0) == 0 && std::count(c.begin(), c.end(), ',') < 3) continue;
+            all += c + " ";
+        }
+        return all;
+    }
+    Val music;
+};
+
+TEST_F(Stage21Train, TheRoomsMusicZonesCarryTheirActions) {
+    std::vector<double> scenes;
+    for (auto zone : frame->With(Obj(a::oEvent_s21_SetMusic))) scenes.push_back(Real(frame->self[scene]));
+    std::sort(scenes.begin(), scenes.end());
+    EXPECT_EQ(scenes, (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(Stage21Train, AMusicZoneActsOnceByItsActionCheckpointAndSlot) {
+    struct Case {
+        const char* name;
+        double scene, checkpoint, slot;
+        const char* calls;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"first slot", 1, 0, 1, "sound_Ambience(80,u,u,u,0.9,u) music_Stop() music_setTrack(1,0,u,u,u) ", false},
+        {"first slot already playing", 1, 0, 0, "", true},
+        {"first slot after a checkpoint", 1, 1, 1, "", false},
+        {"second slot", 2, 0, 0, "music_Stop() music_setTrack(1,0,u,1,u) ", false},
+        {"second slot after a checkpoint", 2, 1, 0, "music_Fade(1,0,1,0) music_Resume() ", false},
+        {"second slot already playing after a checkpoint", 2, 1, 1, "", true},
+        {"train ambience", 3, 0, 1, "sound_Ambience(80,u,u,u,0.9,u) music_Fade(0,0,1,0) music_Pause() ", false},
+        {"no action", 0, 0, 1, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        global[g::player_Checkpoint] = c.checkpoint;
+        Of(music)[jukeboxMode][0] = 5;
+        Of(music)[jukeboxMode][1] = c.slot;
+        Of(music)[bgm_intro] = 1;
+        Val zone = Zone(c.scene);
+        Val p = Standing(2008, 108, 1);
+        g_calls.clear();
+        Step();
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(Exists(zone), c.stays);
+        // Only a restarted track starts its intro anew.
+        const bool restarted = std::string(c.calls).find("music_setTrack") != std::string::npos;
+        EXPECT_EQ(Real(Of(music)[jukeboxMode][0]), restarted ? -1 : 5);
+        EXPECT_EQ(V(music, bgm_intro), restarted ? 0 : 1);
+        if (restarted) {
+            EXPECT_EQ(V(music, bgm_hasIntro), 1);
+            EXPECT_EQ(V(music, bgm_introTrack), 0);
+        }
+        frame->Call(fn::instance_destroy, p);
+        if (Exists(zone)) frame->Call(fn::instance_destroy, zone);
+    }
+}
+
+TEST_F(Stage21Train, AMusicZoneIgnoresPausesCompanionsAndUntouchablePlayers) {
+    Val zone = Zone(3);
+    Val p = Standing(2008, 108, 1);
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    Of(p)[state] = 40;
+    Step();
+    Of(p)[state] = 0;
+    Of(p)[isPlayer] = 0;
+    Step();
+    EXPECT_TRUE(Exists(zone));
+    EXPECT_EQ(CallCount("sound_Ambience"), 0u);
+    EXPECT_EQ(CallCount("music_Pause"), 0u);
+}
+
+TEST_F(Stage21Train, TheFirstPlayersPieceSetsTheTrainsTransparency) {
+    Step();
+    // One step after the room starts, two instances get their flag.
+    EXPECT_EQ(V(Placed(131660), skipAlpha), 1);
+    EXPECT_EQ(V(Placed(131473), skipAlpha), 1);
+    const int32_t ids[] = {131407, 131408, 131409, 131410};
+    for (int32_t id : ids) Of(Placed(id))[sprite_index] = Spr(kBox);
+    auto alphas = [&](std::vector<double> to) {
+        for (size_t i = 0; i < 4; ++i) Of(Placed(ids[i]))[image_alpha] = to[i];
+    };
+    auto seen = [&]() {
+        std::vector<double> out;
+        for (int32_t id : ids) out.push_back(V(Placed(id), image_alpha));
+        return out;
+    };
+    // The first player found overlaps the first two pieces: the first wins
+    // and reaches all three others. A player found after it in front of the
+    // fourth piece counts for nothing, nor does a companion found before it
+    // (the runner visits the newest instance first).
+    Of(Placed(131407))[x] = V(Placed(131408), x) - 12;
+    Of(Placed(131407))[y] = V(Placed(131408), y);
+    Standing(V(Placed(131410), x) + 4, V(Placed(131410), y) + 4, 2);
+    Val first = Standing(V(Placed(131408), x) - 4, V(Placed(131408), y) + 4, 1);
+    Val companion = Standing(V(Placed(131410), x) + 4, V(Placed(131410), y) + 4, 2);
+    Of(companion)[isPlayer] = 0;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{0.25, 0.25, 0.25, 0.25}));
+    // In front of the second piece: the third piece is not a receiver.
+    Of(first)[x] = V(Placed(131408), x) + 8;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{0.5, 0.5, 0.75, 0.5}));
+    // In front of the fourth; then in front of none.
+    Of(first)[x] = V(Placed(131410), x) + 4;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{1, 1, 0.75, 1}));
+    Of(first)[x] = 0;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{0.25, 0.5, 0.75, 1}));
+}
+
+TEST_F(Stage21Train, TheBumpJoltsInPairsOnceAPlayerHasTouchedIt) {
+    SetView(1000, 400);
+    Manager();
+    Val bump = Find(a::oEvent_s21_TrainBump);
+    const double first = V(bump, scene);
+    EXPECT_GE(first, 30);
+    EXPECT_LE(first, 60);
+    Val p = Standing(V(bump, x) + 8, V(bump, y) + 8, 1);
+    Of(p)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(bump, isActive), 0);
+    Of(p)[isPlayer] = 1;
+    Step();
+    EXPECT_EQ(V(bump, isActive), 1);
+    frame->Call(fn::instance_destroy, p);
+    // Paused, the count holds.
+    global[g::pause_All] = 1;
+    Step(100);
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(bump, scene_Time), 0);
+    // The first bump after the drawn wait, then 30 and 90 steps apart.
+    struct Bump {
+        int wait;
+        const char* shake;
+    };
+    const Bump bumps[] = {{static_cast<int>(first), "screenshake_Impact(u,3)"},
+                          {30, "screenshake_Impact(u,4)"},
+                          {90, "screenshake_Impact(u,3)"},
+                          {30, "screenshake_Impact(u,4)"}};
+    for (const Bump& b : bumps) {
+        g_calls.clear();
+        g_sounds.clear();
+        Step(b.wait - 1);
+        EXPECT_EQ(Calls(), "");
+        Step();
+        EXPECT_EQ(Calls(), std::string(b.shake) + " ");
+        EXPECT_EQ(SoundsOf(a::kSoundTrainBump), std::vector<std::string>{"sfx_Play(336,100,0,0.3,u,u,u,1,0.8)"});
+    }
+}
+
 }  // namespace
