@@ -1142,4 +1142,132 @@ TEST_F(Stage21Train, TheBumpJoltsInPairsOnceAPlayerHasTouchedIt) {
     }
 }
 
+// ---- stage 25's bonus rooms ----
+
+class BonusRooms : public Events {
+protected:
+    void Go(int32_t room) {
+        Room_End(false);
+        Room_Start(room, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        SetView(0, 0);
+        PlainPlayerFrame();
+        global[g::enemy_ShadowTeam] = 0;
+        coin = Create(100, 100, a::oMoonCoin);
+        // What the room's creation code gives a placed coin, which waits
+        // asleep until it is given out.
+        Of(coin)[stageNumber] = 25;
+        Of(coin)[coinNumber] = 0;
+        frame->Call(fn::instance_deactivate_object, coin);
+    }
+    Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
+    // The waves' spawn effects (the coin makes effects of its own).
+    std::vector<Val> SpawnEffects() {
+        std::vector<Val> found;
+        for (auto e : frame->With(Obj(a::oEffect))) {
+            if (Real(frame->self[sprite_index]) == a::kSpriteWaveSpawn) found.push_back(frame->self[id]);
+        }
+        return found;
+    }
+    Val coin;
+};
+
+TEST_F(BonusRooms, TheFirstTwoRoomsGiveOutTheCoinOnceTheirWatchedEnemiesAreGone) {
+    struct Case {
+        int32_t room, event, watched, ignored;
+    };
+    // The first room watches every enemy; the second one kind only.
+    const Case cases[] = {{a::s25b1, a::oEvent_s25b1, a::pEnemy_1_Collision, -1},
+                          {a::s25b2, a::oEvent_s25b2, a::kIceWalkerA, a::pEnemy_1_Collision}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        Go(c.room);
+        Val event = Find(c.event);
+        Val enemy = Create(300, 300, c.watched);
+        if (c.ignored >= 0) Create(300, 300, c.ignored);
+        Step();
+        EXPECT_EQ(V(event, isActive), 1);
+        EXPECT_EQ(V(coin, x), 100);
+        frame->Call(fn::instance_destroy, enemy);
+        global[g::pause_All] = 1;
+        Step();
+        global[g::pause_All] = 0;
+        EXPECT_EQ(V(event, isActive), 1);
+        Step();
+        EXPECT_EQ(V(event, isActive), 0);
+        EXPECT_EQ(V(coin, x), V(event, x));
+        EXPECT_EQ(V(coin, y), V(event, y));
+        // Given out once: a coin moved later stays.
+        Of(coin)[x] = 5;
+        Step();
+        EXPECT_EQ(V(coin, x), 5);
+    }
+}
+
+TEST_F(BonusRooms, TheRushHoldsItsEnemiesThenBringsThemInWaveByWave) {
+    Go(a::s25b5);
+    Val event = Find(a::oEvent_s25b5);
+    Val held = Create(300, 300, a::pEnemy_1_Collision);
+    Val first = Create(200, 150, a::kIceWalkerB);
+    Val hoppers[] = {Create(220, 150, a::kHopper), Create(240, 150, a::kHopper)};
+    for (const Val& e : {first, hoppers[0], hoppers[1]}) {
+        Of(e)[object_Height] = 20;
+        Of(e)[spawningEffect] = 0;
+    }
+    Of(first)[depth] = 5;
+    // Holding, over the room's first 32 steps.
+    global[g::frameCount_Room] = 31;
+    Step();
+    EXPECT_EQ(G(g::enemy_ShadowTeam), 1);
+    EXPECT_EQ(V(held, spawningEffect), 9999);
+    EXPECT_EQ(V(held, ignoreOutView), 1);
+    EXPECT_EQ(V(event, despawnTimer), 120);
+    // Paused: the shadow look only.
+    global[g::frameCount_Room] = 32;
+    global[g::enemy_ShadowTeam] = 0;
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    EXPECT_EQ(G(g::enemy_ShadowTeam), 1);
+    EXPECT_EQ(V(event, despawnTimer), 120);
+    // The first wave after 120 counted steps.
+    Step(119);
+    EXPECT_TRUE(SoundsOf(a::kSoundWaveSpawn).empty());
+    Step();
+    EXPECT_EQ(V(event, spawnCounter), 1);
+    EXPECT_EQ(V(event, despawnTimer), 240);
+    EXPECT_EQ(SoundsOf(a::kSoundWaveSpawn), std::vector<std::string>{"sfx_Play(122,100,0,0.5)"});
+    EXPECT_EQ(V(first, spawningEffect), 13.5);
+    ASSERT_EQ(SpawnEffects().size(), 1u);
+    Val effect = SpawnEffects()[0];
+    EXPECT_EQ(Real(Of(effect)[sprite_index]), a::kSpriteWaveSpawn);
+    EXPECT_EQ(V(effect, x), 200);
+    EXPECT_EQ(V(effect, y), 140);
+    EXPECT_EQ(V(effect, depth), -5);
+    // The fourth wave, quieter, one sound and effect for each instance.
+    g_sounds.clear();
+    Of(event)[spawnCounter] = 3;
+    Of(event)[despawnTimer] = 1;
+    Step();
+    EXPECT_EQ(SoundsOf(a::kSoundWaveSpawn), (std::vector<std::string>{"sfx_Play(122,100,0,0.25)", "sfx_Play(122,100,0,0.25)"}));
+    EXPECT_EQ(SpawnEffects().size(), 3u);
+    for (const Val& h : hoppers) EXPECT_EQ(V(h, spawningEffect), 13.5);
+    // No wave after the seventh.
+    g_sounds.clear();
+    Of(event)[spawnCounter] = 7;
+    Of(event)[despawnTimer] = 1;
+    Step();
+    EXPECT_EQ(V(event, spawnCounter), 8);
+    EXPECT_TRUE(SoundsOf(a::kSoundWaveSpawn).empty());
+    // The method on its own plays at full gain.
+    for (auto each : frame->With(event)) frame->CallMethod(Val(Of(event)[spawnIn]), Obj(a::kIceWalkerB));
+    EXPECT_EQ(SoundsOf(a::kSoundWaveSpawn), std::vector<std::string>{"sfx_Play(122,100,0,1)"});
+    // The coin only once the last enemy is gone.
+    EXPECT_EQ(V(coin, x), 100);
+    frame->Call(fn::instance_destroy, held);
+    Step();
+    EXPECT_EQ(V(event, isActive), 0);
+    EXPECT_EQ(V(coin, x), V(event, x));
+}
+
 }  // namespace
