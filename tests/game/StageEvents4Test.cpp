@@ -1,6 +1,7 @@
 // Stage events run in the rooms made for them, on the stand-in package, whole
 // frames at a time: stage 5's psychic timer, stage 9's camera sway, stage
 // 93's background fade, the overworld depth shift and stage 46's whoosh.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,6 +24,23 @@ KWL_ROUTINE_NAMED(ev4test_sfx_Play, "ev4test_sfx_Play", 9) {
     g_soundFrom.push_back(ToReal(self[id]));
     Return(-1);
 }
+
+// The scripts whose effects lie elsewhere (squish, invincibility, shake,
+// spawning), heard with the instance they ran on.
+namespace {
+std::vector<std::string> g_heard;
+}  // namespace
+#define EV4_RECORDER(name)                                                                     \
+    KWL_ROUTINE_NAMED(ev4test_##name, "ev4test_" #name, 0) {                                    \
+        char from[32];                                                                         \
+        snprintf(from, sizeof from, "@%g", ToReal(self[id]));                                  \
+        g_heard.push_back(gametest::DescribeCall(#name, *this) + from);                        \
+    }
+EV4_RECORDER(squish_Set)
+EV4_RECORDER(set_Invincibility)
+EV4_RECORDER(screenshake_Impact)
+EV4_RECORDER(spawn_out)
+EV4_RECORDER(spawn_in)
 
 namespace {
 
@@ -862,6 +880,257 @@ TEST_F(Events4, EachLaterGrabbyHandSetsItsTravelAndTakesHoldOfItsHand) {
         EXPECT_EQ(start, c.axis == 1 ? V(hand, x) : V(hand, y)) << c.event;
         EXPECT_EQ(dest, start + c.side * c.length) << c.event;
     }
+}
+
+// ---- stage 41: twister, falling block and projectile ----
+
+class Stage41 : public Events4 {
+protected:
+    // The twister actor's own step (its wind loop and pull) stays out.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        options.standIns["kwl_Object_oTwister_Step_0"] = "";
+        return options;
+    }
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        g_heard.clear();
+        const std::pair<kwl::Script*, KwlRoutine> table[] = {{&squish_Set, ev4test_squish_Set},
+                                                             {&set_Invincibility, ev4test_set_Invincibility},
+                                                             {&screenshake_Impact, ev4test_screenshake_Impact},
+                                                             {&spawn_out, ev4test_spawn_out},
+                                                             {&spawn_in, ev4test_spawn_in}};
+        for (const auto& [script, recorder] : table) m_swaps.push_back(std::make_unique<ScriptSwap>(*script, recorder));
+        global[g::layer_Objects_Front] = -100;
+        global[g::layer_Water] = -50;
+        global[g::layer_Enemies] = -20;
+        Go(a::s41);
+        // The view over the summoner: its middle at 960.
+        SetView(800, 400);
+        event = Find(a::oEvent_s41_Twister);
+        summoner = Find(a::kDamagingShooterA);
+        Of(summoner)[image_speed] = 0;
+    }
+    std::string Id(const Val& inst) {
+        char text[32];
+        snprintf(text, sizeof text, "@%g", V(inst, id));
+        return text;
+    }
+    double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
+    Val event, summoner;
+};
+
+TEST_F(Stage41, TheTwisterWaitsForATouchThenRisesAtTheSummonerOnItsCallsFourthFrame) {
+    EXPECT_EQ(V(event, depthTarget), -100);
+    Val stacked[] = {Create(0, 0, a::oLocodile), Create(0, 0, a::oLocodile)};
+    Step();
+    std::vector<double> heights = {V(stacked[0], y), V(stacked[1], y)};
+    std::sort(heights.begin(), heights.end());
+    EXPECT_EQ(heights, (std::vector<double>{710, 715}));
+    // A touch sets the call going, once, paused or not.
+    Val p = Player(V(event, x), V(event, y), 0);
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(event, isActive), 1);
+    EXPECT_EQ(Real(Of(summoner)[sprite_index]), a::sSummoner_Call);
+    EXPECT_EQ(g_heard, std::vector<std::string>{"squish_Set(1.1,1.3)" + Id(summoner)});
+    frame->Call(fn::instance_destroy, p);
+    Val director = Create(0, 0, a::kStormDirector);
+    Of(director)[pause_Action] = 7;
+    Of(summoner)[image_index] = 3;
+    Step();
+    EXPECT_EQ(V(event, isActive), 1);
+    EXPECT_EQ(Count(a::oTwister), 0);
+    Of(summoner)[image_index] = 4;
+    p = Player(0, 0, 0);
+    g_heard.clear();
+    Step();
+    EXPECT_EQ(V(event, isActive), 2);
+    Val twister = Of(event)[names::twister];
+    ASSERT_TRUE(Exists(twister));
+    EXPECT_EQ(V(twister, x), V(summoner, x));
+    EXPECT_EQ(V(twister, y), 730);
+    EXPECT_EQ(V(twister, depth), -100);
+    EXPECT_EQ(Real(Of(twister)[sprite_index]), a::kSpriteTwisterDefault);
+    EXPECT_EQ(V(director, pause_Action), 0);
+    EXPECT_EQ(g_heard, std::vector<std::string>{"set_Invincibility(3)" + Id(p)});
+    // Full width after ten steps, then 1.45 px a step to the left; paused,
+    // it holds.
+    const double startX = V(twister, x);
+    Step(9);
+    EXPECT_NEAR(V(twister, image_xscale), 0.9, 1e-6);
+    global[g::pause_All] = 1;
+    Step(3);
+    global[g::pause_All] = 0;
+    EXPECT_NEAR(V(twister, image_xscale), 0.9, 1e-6);
+    Step();
+    EXPECT_EQ(V(twister, image_xscale), 1);
+    EXPECT_EQ(V(twister, x), startX);
+    Val raised = Create(500, 600, a::kInViewMarker);
+    Step(2);
+    EXPECT_NEAR(V(twister, x), startX - 2.9, 1e-3);
+}
+
+TEST_F(Stage41, TheSummonersTwisterRaisesTheSetPastTheMiddleMarksTheEdgeAndGoesPastIt) {
+    Of(event)[isActive] = 2;
+    Val twister = Create(965, 730, a::oTwister);
+    Of(twister)[image_xscale] = 1;
+    Of(twister)[dir] = 1;
+    Of(twister)[isActive] = 0;
+    Of(event)[names::twister] = twister;
+    Of(summoner)[sprite_index] = Spr(a::sSummoner_Call);
+    Val raised = Create(500, 600, a::kInViewMarker);
+    frame->Call(fn::instance_deactivate_object, raised);
+    struct Phase {
+        double at;        // the twister's x before the step
+        double phase;     // its phase after
+        double raisedY;   // the set's height after
+        bool passed;      // the summoner shows its passed look
+    };
+    // Judged after this step's move.
+    const Phase phases[] = {{962, 0, 600, false},  {961, 1, 420, false},   {950, 1, 420, false},
+                            {911.4, 1, 420, true}, {801.5, 1, 420, true},  {801.4, 2, 420, true}};
+    for (const Phase& ph : phases) {
+        SCOPED_TRACE(ph.at);
+        Of(twister)[x] = ph.at;
+        Step();
+        EXPECT_NEAR(V(twister, x), ph.at - 1.45, 1e-3);
+        EXPECT_EQ(V(twister, isActive), ph.phase);
+        EXPECT_EQ(V(raised, y), ph.raisedY);
+        EXPECT_EQ(Real(Of(summoner)[sprite_index]), ph.passed ? a::kSpriteSummonerPassed : a::sSummoner_Call);
+    }
+    // 100 px past the view's left edge it goes; the event stays done.
+    Of(twister)[x] = 699;
+    Step();
+    EXPECT_FALSE(Exists(twister));
+    EXPECT_EQ(V(event, names::twister), -4);
+    EXPECT_EQ(V(event, isActive), 2);
+    Step();
+}
+
+TEST_F(Stage41, ReachingTheShakingBlockMakesOneColumnOnTheWaterLayer) {
+    Of(event)[isActive] = 2;
+    Val block = Find(a::kShakingBlock);
+    Of(block)[sprite_index] = Spr(kBox);
+    Of(block)[y] = 700;
+    Val twister = Create(0, 700, a::oTwister);
+    Of(twister)[sprite_index] = Spr(kBox);
+    Of(twister)[image_xscale] = 1;
+    Of(twister)[dir] = 0;
+    Of(twister)[isActive] = 2;
+    Of(event)[names::twister] = twister;
+    // The block's fixed place, from its anchor.
+    frame->Call(fn::instance_destroy, Inst(143256));
+    Of(block)[x] = 900;
+    // Overlapping by 3 px: the block's left edge is within 5 px of the
+    // twister's right edge.
+    Of(twister)[x] = 900 - 16 + 3;
+    Step();
+    ASSERT_EQ(Count(a::kTwisterWaterColumn), 1);
+    Val column = Find(a::kTwisterWaterColumn);
+    EXPECT_EQ(V(column, x), 800 + 190);
+    EXPECT_EQ(V(column, y), 730);
+    EXPECT_EQ(V(column, depth), -50);
+    EXPECT_EQ(V(column, image_xscale), 17);
+    EXPECT_EQ(V(column, image_yscale), 74);
+    Step();
+    EXPECT_EQ(Count(a::kTwisterWaterColumn), 1);
+}
+
+TEST_F(Stage41, WithoutASpawnTargetTheTwisterStartsRightOfTheViewAndABossTargetEndsItOnTheRight) {
+    Val made = Create(0, 0, a::oEvent_s41_Twister);
+    Of(made)[spawnTarget] = Obj(a::kTwisterBossTarget);
+    Of(made)[dir] = -1;
+    Of(made)[ignorePlayer] = 1;
+    Of(made)[isActive] = 1;
+    Step();
+    Val twister = Of(made)[names::twister];
+    ASSERT_TRUE(Exists(twister));
+    EXPECT_EQ(V(twister, x), 1120 + 70);
+    EXPECT_EQ(V(twister, ignorePlayer), 1);
+    EXPECT_EQ(V(twister, dir), -1);
+    Step(10);
+    Step();
+    EXPECT_NEAR(V(twister, x), 1190 + 1.45, 1e-3);
+    // Judged after this step's move, 110 px past the view's right edge.
+    Of(twister)[x] = 1228;
+    Step();
+    EXPECT_TRUE(Exists(twister));
+    Of(twister)[x] = 1229;
+    Step();
+    EXPECT_FALSE(Exists(twister));
+    EXPECT_EQ(V(made, names::twister), -4);
+}
+
+TEST_F(Stage41, TheShakingBlockKeepsToItsAnchorUntilAPlayerSetsItFalling) {
+    Val trigger = Find(a::oEvent_s41_FallingBlock);
+    Val anchor = Inst(143256);
+    Val blocks[] = {Find(a::kShakingBlock), Create(0, 0, a::kShakingBlock)};
+    Val raised = Create(0, 0, a::kInViewMarker);
+    global[g::frameCount_WithoutPauses] = 2;
+    Step();
+    for (const Val& b : blocks) EXPECT_NEAR(V(b, x), V(anchor, x) - 10 + std::sin(2.0) * 0.5, 1e-4);
+    // A companion's touch sets nothing off; a player's, once.
+    Val companion = Player(V(trigger, x), V(trigger, y), 1);
+    Of(companion)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 0);
+    const double atX = V(anchor, x), atY = V(anchor, y);
+    Val p = Player(V(trigger, x), V(trigger, y), 0);
+    g_heard.clear();
+    g_sounds.clear();
+    g_soundFrom.clear();
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_FALSE(Exists(raised));
+    EXPECT_FALSE(Exists(anchor));
+    for (const Val& b : blocks) EXPECT_FALSE(Exists(b));
+    Val falling = Of(trigger)[block];
+    ASSERT_TRUE(Exists(falling));
+    EXPECT_EQ(V(falling, x), atX - 10);
+    EXPECT_EQ(V(falling, y), atY - 10);
+    EXPECT_EQ(V(falling, depth), -20);
+    EXPECT_EQ(V(falling, speed_V), -2.5);
+    EXPECT_EQ(V(falling, destroyOnDespawn), 1);
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"screenshake_Impact(0,2)" + Id(trigger), "spawn_out(1)" + Id(falling),
+                                                 "spawn_in()" + Id(falling)}));
+    EXPECT_EQ(g_sounds, std::vector<std::string>{"sfx_Play(395,100,0)"});
+    EXPECT_EQ(g_soundFrom, std::vector<double>{V(falling, id)});
+    // Set off again with no anchor left: nothing more.
+    Of(trigger)[isActive] = 0;
+    g_heard.clear();
+    Step();
+    EXPECT_EQ(g_heard, std::vector<std::string>{"screenshake_Impact(0,2)" + Id(trigger)});
+    EXPECT_EQ(V(trigger, block), V(falling, id));
+}
+
+TEST_F(Stage41, TheProjectileTriggerHoldsItsTargetUntilAPlayerReleasesIt) {
+    Val trigger = Find(a::oEvent_s41_Projectile);
+    // No target: a touch only marks the trigger.
+    Val p = Player(V(trigger, x), V(trigger, y), 0);
+    g_sounds.clear();
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_TRUE(g_sounds.empty());
+    frame->Call(fn::instance_destroy, p);
+    Val target = Create(100, 100, a::kMovedShard);
+    Of(trigger)[isActive] = 0;
+    Of(trigger)[target_Object] = target;
+    Of(target)[x] = 140;
+    Step();
+    EXPECT_EQ(V(target, x), 100);
+    p = Player(V(trigger, x), V(trigger, y), 0);
+    Of(target)[x] = 140;
+    g_sounds.clear();
+    g_soundFrom.clear();
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_EQ(V(target, x), 140);
+    EXPECT_EQ(V(target, isProjectile), 1);
+    EXPECT_EQ(g_sounds, std::vector<std::string>{"sfx_Play(107,100,0,1)"});
+    EXPECT_EQ(g_soundFrom, std::vector<double>{V(target, id)});
 }
 
 }  // namespace
