@@ -42,6 +42,16 @@ EV4_RECORDER(screenshake_Impact)
 EV4_RECORDER(spawn_out)
 EV4_RECORDER(spawn_in)
 
+// The texts queued: their text and colour.
+namespace {
+std::vector<std::string> g_texts;
+}  // namespace
+KWL_ROUTINE_NAMED(ev4test_store_Text, "ev4test_store_Text", 11) {
+    char colour[32];
+    snprintf(colour, sizeof colour, " %.0f", ToReal(arg(4)));
+    g_texts.push_back(std::string(IsString(arg(2)) ? Value_GetText(Val(arg(2)).get()) : "?") + colour);
+}
+
 namespace {
 
 using gametest::ScriptSwap;
@@ -1131,6 +1141,182 @@ TEST_F(Stage41, TheProjectileTriggerHoldsItsTargetUntilAPlayerReleasesIt) {
     EXPECT_EQ(V(target, isProjectile), 1);
     EXPECT_EQ(g_sounds, std::vector<std::string>{"sfx_Play(107,100,0,1)"});
     EXPECT_EQ(g_soundFrom, std::vector<double>{V(target, id)});
+}
+
+// ---- stage 44: cloud coins to platforms ----
+
+class CloudCoins : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        g_texts.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(store_Text, ev4test_store_Text));
+        global[g::collected_CloudCoins] = 0;
+        global[g::mode_Randomizer] = 0;
+        global[g::option_Randomizer_Explorer] = 0;
+        global[g::option_Randomizer_Order_Stages] = 0;
+        global[g::layer_Objects] = 0;
+        Go(a::s44);
+        event = Find(a::oEvent_s44_CloudCoinsToPlatforms);
+    }
+    double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
+    // The flying clouds made (the platforms make puffs of their own).
+    std::vector<Val> Clouds() {
+        std::vector<Val> found;
+        for (auto e : frame->With(Obj(a::oEffect))) {
+            if (Real(frame->self[sprite_index]) == a::kSpriteFlyingCloud) found.push_back(frame->self[id]);
+        }
+        return found;
+    }
+    // Only the markers a test makes.
+    void ClearMarkers() {
+        for (auto m : frame->With(Obj(a::oCloudCoinPlatform_Stencil))) frame->Call(fn::instance_destroy);
+    }
+    Val event;
+};
+
+TEST_F(CloudCoins, OnFrameFourteenTheMarkersAtOrBelowThePlayersTurnAsFarAsTheCoinsGo) {
+    struct Case {
+        const char* name;
+        double collected;
+        bool randomizer, explorer, player;
+        double platforms, total;
+    };
+    // Two markers lie below the player (y 400), two above; the room ends at 720.
+    const Case cases[] = {{"no coins", 0, false, false, true, 0, 0},
+                          {"one coin", 1, false, false, true, 1, 1},
+                          {"more coins than markers below", 5, false, false, true, 2, 2},
+                          {"no player: only the room's bottom", 5, false, false, false, 0, 0},
+                          {"randomizer explorer", 0, true, true, true, 4, -9995}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Go(a::s44);
+        event = Find(a::oEvent_s44_CloudCoinsToPlatforms);
+        global[g::collected_CloudCoins] = c.collected;
+        global[g::mode_Randomizer] = c.randomizer ? 1 : 0;
+        global[g::option_Randomizer_Explorer] = c.explorer ? 1 : 0;
+        Val p;
+        if (c.player) p = Player(100, 400, 0);
+        frame->Call(fn::instance_deactivate_object, Obj(a::oCloudCoinPlatform_Stencil));
+        global[g::room_JustStarted] = 1;
+        global[g::frameCount_Room] = 13;
+        Step();
+        EXPECT_EQ(Count(a::oCloudCoinPlatform), 0);
+        global[g::frameCount_Room] = 14;
+        Step();
+        EXPECT_EQ(Count(a::oCloudCoinPlatform), c.platforms);
+        EXPECT_EQ(V(event, total_CloudCoins), c.total);
+        global[g::room_JustStarted] = 0;
+        global[g::mode_Randomizer] = 0;
+        global[g::option_Randomizer_Explorer] = 0;
+        if (c.player) frame->Call(fn::instance_destroy, p);
+    }
+}
+
+TEST_F(CloudCoins, DuringPlayTheNearestMarkerInReachIsReachedByACloudEverySixteenFrames) {
+    ClearMarkers();
+    global[g::collected_CloudCoins] = 3;
+    Val p = Player(100, 100, 0);
+    // Out of reach, nearest in view, and out of view: measured from 50 px
+    // above, so 140 px below the player counts as 90.
+    Val far = Create(100 + 131, 100, a::oCloudCoinPlatform_Stencil);
+    Val near = Create(160, 100, a::oCloudCoinPlatform_Stencil);
+    Val below = Create(100, 240, a::oCloudCoinPlatform_Stencil);
+    g_sounds.clear();
+    Step();
+    EXPECT_FALSE(Exists(near));
+    EXPECT_EQ(V(event, total_CloudCoins), 1);
+    EXPECT_EQ(V(event, coin_Cooldown), 15);
+    EXPECT_EQ(V(event, squish_YScale), 1.2);
+    ASSERT_EQ(Clouds().size(), 1u);
+    Val cloud = Clouds()[0];
+    EXPECT_EQ(V(cloud, x), 100);
+    EXPECT_EQ(V(cloud, y), 100);
+    EXPECT_EQ(V(cloud, depth), -50);
+    EXPECT_EQ(V(cloud, speed_H), 1.5);
+    EXPECT_EQ(V(cloud, speed_V), -0.625);
+    EXPECT_EQ(V(cloud, destinationX), 160);
+    EXPECT_EQ(V(cloud, destinationY), 75);
+    EXPECT_EQ(V(cloud, sprite_Loop), 1);
+    EXPECT_EQ(g_sounds, std::vector<std::string>{"sfx_Play(304,70,0,0.4)"});
+    // Paused, the wait holds; then 15 frames of waiting and the next turn.
+    global[g::pause_All] = 1;
+    Step(5);
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(event, coin_Cooldown), 15);
+    Step(15);
+    EXPECT_TRUE(Exists(below));
+    EXPECT_EQ(V(event, coin_Cooldown), 0);
+    Step();
+    EXPECT_FALSE(Exists(below));
+    EXPECT_TRUE(Exists(far));
+    EXPECT_EQ(V(event, total_CloudCoins), 2);
+    // With the coins spent, a marker in reach stays and the wait stops
+    // where it was; a coin collected later lets it run on.
+    Of(far)[x] = 150;
+    global[g::collected_CloudCoins] = 2;
+    Step(20);
+    EXPECT_TRUE(Exists(far));
+    EXPECT_EQ(V(event, coin_Cooldown), 15);
+    global[g::collected_CloudCoins] = 3;
+    Step(16);
+    EXPECT_FALSE(Exists(far));
+}
+
+TEST_F(CloudCoins, TheCounterSlidesInAndShowsTheCoinsLeftOverForty) {
+    ClearMarkers();
+    struct Case {
+        double collected, total;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, "00/40 7763681"}, {7, 0, "07/40 7763681"}, {40, 0, "40/40 15921579"},
+                          {52, 40, "12/40 15921579"}, {3, 9, "00/40 7763681"}};
+    for (const Case& c : cases) {
+        global[g::collected_CloudCoins] = c.collected;
+        Of(event)[total_CloudCoins] = c.total;
+        Of(event)[coin_Cooldown] = 99;  // no conversion meanwhile
+        g_texts.clear();
+        Step();
+        EXPECT_EQ(g_texts, std::vector<std::string>{c.text});
+    }
+    // Three pixels a frame, paused too; the icon sits left of the text.
+    EXPECT_EQ(V(event, coin_Cloud_OffsetX), 120 - 5 * 3);
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(event, coin_Cloud_OffsetX), 120 - 6 * 3);
+    Val font = frame->Call(font_Set, 1);
+    const double glyph = Real(global[g::fontParameters][font][1]);
+    EXPECT_NEAR(V(event, coin_Cloud_IconX), 318 + 102 - 5 * glyph - V(event, coin_Cloud_IconWidth), 1e-9);
+    EXPECT_EQ(V(event, coin_Cloud_IconY), 6.5);
+    // Hidden in randomizer and moth mode.
+    for (kwl::Global* mode : {&g::mode_Randomizer, &g::mothMode}) {
+        g_texts.clear();
+        if (mode == &g::mothMode) {
+            global[g::mothMode][0] = 1;
+        } else {
+            global[*mode] = 1;
+        }
+        Step();
+        EXPECT_TRUE(g_texts.empty());
+        EXPECT_EQ(V(event, coin_Cloud_Y), -100);
+        EXPECT_EQ(V(event, coin_Cloud_IconY), -100);
+        global[g::mode_Randomizer] = 0;
+        global[g::mothMode][0] = 0;
+    }
+}
+
+TEST_F(CloudCoins, InRandomizerModeAMarkerInReachTurnsWithoutLimit) {
+    ClearMarkers();
+    global[g::mode_Randomizer] = 1;
+    Player(100, 100, 0);
+    Val markers[] = {Create(150, 100, a::oCloudCoinPlatform_Stencil), Create(160, 100, a::oCloudCoinPlatform_Stencil)};
+    Step(17);
+    for (const Val& m : markers) EXPECT_FALSE(Exists(m));
+    EXPECT_EQ(V(event, total_CloudCoins), 2);
+    EXPECT_TRUE(g_texts.empty());
+    global[g::mode_Randomizer] = 0;
 }
 
 }  // namespace
