@@ -41,6 +41,7 @@ EV4_RECORDER(set_Invincibility)
 EV4_RECORDER(screenshake_Impact)
 EV4_RECORDER(spawn_out)
 EV4_RECORDER(spawn_in)
+EV4_RECORDER(clear_Surface_Text)
 
 // The texts queued: their text and colour.
 namespace {
@@ -1305,6 +1306,15 @@ TEST_F(CloudCoins, TheCounterSlidesInAndShowsTheCoinsLeftOverForty) {
         global[g::mode_Randomizer] = 0;
         global[g::mothMode][0] = 0;
     }
+}
+
+TEST_F(CloudCoins, LeavingTheRoomFreesTheCountersTextSurfaces) {
+    m_swaps.push_back(std::make_unique<ScriptSwap>(clear_Surface_Text, ev4test_clear_Surface_Text));
+    g_heard.clear();
+    const std::string from = "@" + std::to_string(static_cast<int>(V(event, id)));
+    Go(a::s1);
+    // Other instances free theirs too.
+    EXPECT_EQ(std::count(g_heard.begin(), g_heard.end(), "clear_Surface_Text()" + from), 1);
 }
 
 TEST_F(CloudCoins, InRandomizerModeAMarkerInReachTurnsWithoutLimit) {
