@@ -1,6 +1,8 @@
 // Stage events over whole frames: the chase's surface swimmer riding its
 // water through patrol, hunt and lunge; stage 40's tide; the background
-// triggers of stages 34 and 41 with controlled characters and companions.
+// triggers of stages 34 and 41 with controlled characters and companions;
+// stage 21's maze wraps, moving targets, music zones and train; stage 25's
+// bonus rooms.
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -1,6 +1,7 @@
 // Stage events run in the rooms made for them, on the stand-in package, whole
 // frames at a time: stage 5's psychic timer, stage 9's camera sway, stage
-// 93's background fade, the overworld depth shift and stage 46's whoosh.
+// 93's background fade, the overworld depth shift, stage 46's whoosh, stage
+// 41's twister, falling block and projectile, and stage 44's cloud coins.
 #include <algorithm>
 #include <cmath>
 #include <string>
