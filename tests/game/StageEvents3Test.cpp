@@ -1,6 +1,8 @@
 // Stage events over whole frames: the chase's surface swimmer riding its
 // water through patrol, hunt and lunge; stage 40's tide; the background
-// triggers of stages 34 and 41 with controlled characters and companions.
+// triggers of stages 34 and 41 with controlled characters and companions;
+// stage 21's maze wraps, moving targets, music zones and train; stage 25's
+// bonus rooms.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -33,6 +35,11 @@ EV3_RECORDER(sound_Ambience)
 EV3_RECORDER(music_Pause)
 EV3_RECORDER(music_setTrack)
 EV3_RECORDER(screenShake)
+EV3_RECORDER(sound_SecretFound)
+EV3_RECORDER(music_Stop)
+EV3_RECORDER(music_Fade)
+EV3_RECORDER(music_Resume)
+EV3_RECORDER(screenshake_Impact)
 
 namespace {
 
@@ -795,6 +802,474 @@ TEST_F(Backgrounds, Stage41StaysOnWithNoControlledPlayerInTheRoom) {
     Step();
     EXPECT_EQ(V(trigger, isActive), 1);
     EXPECT_EQ(V(first, startY), 9984);
+}
+
+// ---- stage 21's maze wraps and moving targets ----
+
+class Stage21 : public Events {
+protected:
+    void SetUp() override {
+        Events::SetUp();
+        if (HasFatalFailure()) return;
+        Room_End(false);
+        Room_Start(a::s21, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        SetView(0, 0);
+        PlainPlayerFrame();
+        global[g::frameCount_Room] = 100;
+        // No stage manager unless a test needs its sounds: its activation
+        // pass would put the room's far corners to sleep.
+        camera = Create(0, 0, a::oCamera);
+        const std::pair<kwl::Script*, KwlRoutine> table[] = {{&sound_SecretFound, ev3test_sound_SecretFound},
+                                                             {&music_Stop, ev3test_music_Stop},
+                                                             {&music_Fade, ev3test_music_Fade},
+                                                             {&music_Resume, ev3test_music_Resume},
+                                                             {&screenshake_Impact, ev3test_screenshake_Impact}};
+        for (const auto& [script, recorder] : table) swaps.push_back(std::make_unique<gametest::ScriptSwap>(*script, recorder));
+    }
+    Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
+    Val Placed(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+    // The placed event of an object, moved to a clear spot of the room.
+    Val Moved(int32_t object, double atX, double atY) {
+        Val e = Find(object);
+        Of(e)[x] = atX;
+        Of(e)[y] = atY;
+        return e;
+    }
+    Val camera;
+};
+
+TEST_F(Stage21, EachMazeWrapMovesThePlayersAndCameraOnlyOnTheExitItWants) {
+    struct Case {
+        const char* name;
+        int32_t wrap;
+        double speed;
+        bool untouchable;
+        double shift;
+    };
+    // The box spans 16 px; the player stands in its middle, so a speed of 20
+    // puts its next x past the edge.
+    const Case cases[] = {{"first, left before any wrap", a::oEvent_s21_MazeWrap_1, -20, false, 0},
+                          {"first, standing", a::oEvent_s21_MazeWrap_1, 0, false, 0},
+                          {"first, right", a::oEvent_s21_MazeWrap_1, 20, false, 560},
+                          {"first, left once armed", a::oEvent_s21_MazeWrap_1, -20, false, 560},
+                          {"first, untouchable", a::oEvent_s21_MazeWrap_1, 20, true, 0},
+                          {"third, right", a::oEvent_s21_MazeWrap_3, 20, false, 0},
+                          {"third, standing", a::oEvent_s21_MazeWrap_3, 0, false, 0},
+                          {"third, left", a::oEvent_s21_MazeWrap_3, -20, false, 1120},
+                          {"second, untouchable", a::oEvent_s21_MazeWrap_2, 0, true, 0},
+                          {"second, standing", a::oEvent_s21_MazeWrap_2, 0, false, -1120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val wrap = Moved(c.wrap, 2000, 100);
+        double middle = (V(wrap, bbox_left) + V(wrap, bbox_right)) / 2;
+        Val p = Standing(middle, V(wrap, bbox_top) + 8, 1);
+        Of(p)[speed_H] = c.speed;
+        Of(p)[state] = c.untouchable ? 40 : 0;
+        Of(camera)[x] = 500;
+        g_calls.clear();
+        Step();
+        EXPECT_NEAR(V(p, x), middle + c.shift, 1e-9);
+        EXPECT_NEAR(V(camera, x), 500 + c.shift, 1e-9);
+        EXPECT_EQ(V(p, y), V(wrap, bbox_top) + 8);
+        EXPECT_EQ(CallCount("sound_SecretFound(0)"), c.wrap == a::oEvent_s21_MazeWrap_3 && c.shift != 0 ? 1u : 0u);
+        frame->Call(fn::instance_destroy, p);
+        Of(wrap)[x] = -1000;
+    }
+    EXPECT_EQ(V(Find(a::oEvent_s21_MazeWrap_1), isActive), 1);
+}
+
+TEST_F(Stage21, TheSecondWrapPutsTheSecondShardAndItsMoversBackToTheStart) {
+    Val shard = Placed(131660);
+    const double startX = V(shard, x), startY = V(shard, y);
+    Of(shard)[x] = startX - 52.2;
+    Of(shard)[y] = startY + 3;
+    Val left = Find(a::oEvent_s21_MoveTarget_CometShard_2), right = Find(a::oEvent_s21_MoveTarget_CometShard_2_2);
+    for (const Val& mover : {left, right}) {
+        Of(mover)[isActive] = 2;
+        Of(mover)[distanceH] = 52.2;
+        Of(mover)[distanceV] = 7;
+    }
+    frame->Call(fn::instance_deactivate_object, Obj(a::oEvent_s21_MoveTarget_CometShard_2));
+    // The manager plays the reset sound; the view keeps the shard's section
+    // awake.
+    SetView(0, 300);
+    Manager();
+    Val wrap = Moved(a::oEvent_s21_MazeWrap_2, 200, 300);
+    Standing(V(wrap, x) + 8, V(wrap, y) + 8, 1);
+    Step();
+    EXPECT_EQ(V(shard, x), startX);
+    EXPECT_EQ(V(shard, y), startY);
+    for (const Val& mover : {left, right}) {
+        EXPECT_TRUE(Active(mover));
+        EXPECT_EQ(V(mover, isActive), 0);
+        EXPECT_EQ(V(mover, distanceH), 0);
+        EXPECT_EQ(V(mover, distanceV), 7);  // not reset
+        EXPECT_EQ(V(mover, cooldown), 30);
+    }
+    EXPECT_EQ(SoundsOf(a::kSoundMazeReset), std::vector<std::string>{"sfx_Play(405,100,0)"});
+}
+
+TEST_F(Stage21, AMovingTargetSlidesItsShardUntilPastItsLimitThenStaysDone) {
+    Val shard = Placed(131559), companion = Find(a::kS21ShardCompanion);
+    Val mover = Moved(a::oEvent_s21_MoveTarget_CometShard_1, 2000, 100);
+    const double startY = V(shard, y), companionY = V(companion, y);
+    Val p = Standing(V(mover, x) + 8, V(mover, y) + 8, 1);
+    // A touch starts the run; the slide begins in the next frame's begin step.
+    // (Positions are single precision.)
+    Step();
+    EXPECT_EQ(V(mover, isActive), 1);
+    EXPECT_EQ(V(shard, y), startY);
+    Step(22);
+    EXPECT_NEAR(V(shard, y), startY - 61.6, 1e-3);
+    EXPECT_EQ(V(mover, isActive), 1);
+    Step();
+    EXPECT_EQ(V(mover, isActive), 2);
+    EXPECT_NEAR(V(shard, y), startY - 61.6, 1e-3);
+    // Touched again when done: nothing more.
+    Step(5);
+    EXPECT_EQ(V(mover, isActive), 2);
+    EXPECT_NEAR(V(shard, y), startY - 61.6, 1e-3);
+    EXPECT_EQ(V(companion, y), companionY);
+
+    // The second member takes the companion along, 15 steps to the right.
+    frame->Call(fn::instance_destroy, p);
+    Val across = Moved(a::oEvent_s21_MoveTarget_CometShard_1_2, 2100, 100);
+    const double shardX = V(shard, x), companionX = V(companion, x);
+    Val untouchable = Standing(V(across, x) + 8, V(across, y) + 8, 1);
+    Of(untouchable)[state] = 40;
+    Step();
+    EXPECT_EQ(V(across, isActive), 0);
+    Of(untouchable)[state] = 0;
+    Step(17);
+    EXPECT_EQ(V(across, isActive), 2);
+    EXPECT_NEAR(V(shard, x), shardX + 15 * 4.35, 1e-3);
+    EXPECT_NEAR(V(companion, x), companionX + 15 * 4.35, 1e-3);
+}
+
+TEST_F(Stage21, TheThirdTargetSharesOneDistanceSoEachInstanceGoesHalfTheLimit) {
+    Val follower = Create(3000, 100, a::kS21FollowTrigger);
+    Val done = Create(3000, 100, a::kS21FollowTrigger);
+    Of(done)[isActive] = 1;
+    Val mover = Moved(a::oEvent_s21_MoveTarget_CometShard_3, 2000, 100);
+    Val carrier = Placed(131473), bonus = Placed(131560);
+    const double carrierY = V(carrier, y), bonusY = V(bonus, y);
+    Of(mover)[isActive] = 1;
+    Step();
+    EXPECT_EQ(V(follower, isActive), -1);
+    EXPECT_EQ(V(done, isActive), 1);
+    Step(40);
+    EXPECT_EQ(V(mover, isActive), 2);
+    EXPECT_EQ(V(mover, distanceV), 304);
+    EXPECT_EQ(V(carrier, y), carrierY + 152);
+    EXPECT_EQ(V(bonus, y), bonusY + 152);
+}
+
+// ---- stage 21's music zones and train ----
+
+class Stage21Train : public Stage21 {
+protected:
+    void SetUp() override {
+        Stage21::SetUp();
+        if (HasFatalFailure()) return;
+        music = frame->Call(fn::instance_find, Obj(a::oMusic), 0);
+        if (!Exists(music)) music = Create(0, 0, a::oMusic);
+        Of(music)[jukeboxMode] = frame->Call(fn::array_create, 2, 0);
+        global[g::player_Checkpoint] = 0;
+    }
+    // A music zone with its action, away from the room's own.
+    Val Zone(double action) {
+        Val zone = Create(2000, 100, a::oEvent_s21_SetMusic);
+        Of(zone)[scene] = action;
+        return zone;
+    }
+    // The calls heard, but for the controller's own fades (two or three
+    // arguments; the zones give four).
+    std::string Calls() {
+        std::string all;
+        for (const std::string& c : g_calls) {
+            if (c.rfind("music_Fade(", 0) == 0 && std::count(c.begin(), c.end(), ',') < 3) continue;
+            all += c + " ";
+        }
+        return all;
+    }
+    Val music;
+};
+
+TEST_F(Stage21Train, TheRoomsMusicZonesCarryTheirActions) {
+    std::vector<double> scenes;
+    for (auto zone : frame->With(Obj(a::oEvent_s21_SetMusic))) scenes.push_back(Real(frame->self[scene]));
+    std::sort(scenes.begin(), scenes.end());
+    EXPECT_EQ(scenes, (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(Stage21Train, AMusicZoneActsOnceByItsActionCheckpointAndSlot) {
+    struct Case {
+        const char* name;
+        double scene, checkpoint, slot;
+        const char* calls;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"first slot", 1, 0, 1, "sound_Ambience(80,u,u,u,0.9,u) music_Stop() music_setTrack(1,0,u,u,u) ", false},
+        {"first slot already playing", 1, 0, 0, "", true},
+        {"first slot after a checkpoint", 1, 1, 1, "", false},
+        {"second slot", 2, 0, 0, "music_Stop() music_setTrack(1,0,u,1,u) ", false},
+        {"second slot after a checkpoint", 2, 1, 0, "music_Fade(1,0,1,0) music_Resume() ", false},
+        {"second slot already playing after a checkpoint", 2, 1, 1, "", true},
+        {"train ambience", 3, 0, 1, "sound_Ambience(80,u,u,u,0.9,u) music_Fade(0,0,1,0) music_Pause() ", false},
+        {"no action", 0, 0, 1, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        global[g::player_Checkpoint] = c.checkpoint;
+        Of(music)[jukeboxMode][0] = 5;
+        Of(music)[jukeboxMode][1] = c.slot;
+        Of(music)[bgm_intro] = 1;
+        Val zone = Zone(c.scene);
+        Val p = Standing(2008, 108, 1);
+        g_calls.clear();
+        Step();
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(Exists(zone), c.stays);
+        // Only a restarted track starts its intro anew.
+        const bool restarted = std::string(c.calls).find("music_setTrack") != std::string::npos;
+        EXPECT_EQ(Real(Of(music)[jukeboxMode][0]), restarted ? -1 : 5);
+        EXPECT_EQ(V(music, bgm_intro), restarted ? 0 : 1);
+        if (restarted) {
+            EXPECT_EQ(V(music, bgm_hasIntro), 1);
+            EXPECT_EQ(V(music, bgm_introTrack), 0);
+        }
+        frame->Call(fn::instance_destroy, p);
+        if (Exists(zone)) frame->Call(fn::instance_destroy, zone);
+    }
+}
+
+TEST_F(Stage21Train, AMusicZoneIgnoresPausesCompanionsAndUntouchablePlayers) {
+    Val zone = Zone(3);
+    Val p = Standing(2008, 108, 1);
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    Of(p)[state] = 40;
+    Step();
+    Of(p)[state] = 0;
+    Of(p)[isPlayer] = 0;
+    Step();
+    EXPECT_TRUE(Exists(zone));
+    EXPECT_EQ(CallCount("sound_Ambience"), 0u);
+    EXPECT_EQ(CallCount("music_Pause"), 0u);
+}
+
+TEST_F(Stage21Train, TheFirstPlayersPieceSetsTheTrainsTransparency) {
+    Step();
+    // One step after the room starts, two instances get their flag.
+    EXPECT_EQ(V(Placed(131660), skipAlpha), 1);
+    EXPECT_EQ(V(Placed(131473), skipAlpha), 1);
+    const int32_t ids[] = {131407, 131408, 131409, 131410};
+    for (int32_t id : ids) Of(Placed(id))[sprite_index] = Spr(kBox);
+    auto alphas = [&](std::vector<double> to) {
+        for (size_t i = 0; i < 4; ++i) Of(Placed(ids[i]))[image_alpha] = to[i];
+    };
+    auto seen = [&]() {
+        std::vector<double> out;
+        for (int32_t id : ids) out.push_back(V(Placed(id), image_alpha));
+        return out;
+    };
+    // The first player found overlaps the first two pieces: the first wins
+    // and reaches all three others. A player found after it in front of the
+    // fourth piece counts for nothing, nor does a companion found before it
+    // (the runner visits the newest instance first).
+    Of(Placed(131407))[x] = V(Placed(131408), x) - 12;
+    Of(Placed(131407))[y] = V(Placed(131408), y);
+    Standing(V(Placed(131410), x) + 4, V(Placed(131410), y) + 4, 2);
+    Val first = Standing(V(Placed(131408), x) - 4, V(Placed(131408), y) + 4, 1);
+    Val companion = Standing(V(Placed(131410), x) + 4, V(Placed(131410), y) + 4, 2);
+    Of(companion)[isPlayer] = 0;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{0.25, 0.25, 0.25, 0.25}));
+    // In front of the second piece: the third piece is not a receiver.
+    Of(first)[x] = V(Placed(131408), x) + 8;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{0.5, 0.5, 0.75, 0.5}));
+    // In front of the fourth; then in front of none.
+    Of(first)[x] = V(Placed(131410), x) + 4;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{1, 1, 0.75, 1}));
+    Of(first)[x] = 0;
+    alphas({0.25, 0.5, 0.75, 1});
+    Step();
+    EXPECT_EQ(seen(), (std::vector<double>{0.25, 0.5, 0.75, 1}));
+}
+
+TEST_F(Stage21Train, TheBumpJoltsInPairsOnceAPlayerHasTouchedIt) {
+    SetView(1000, 400);
+    Manager();
+    Val bump = Find(a::oEvent_s21_TrainBump);
+    const double first = V(bump, scene);
+    EXPECT_GE(first, 30);
+    EXPECT_LE(first, 60);
+    Val p = Standing(V(bump, x) + 8, V(bump, y) + 8, 1);
+    Of(p)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(bump, isActive), 0);
+    Of(p)[isPlayer] = 1;
+    Step();
+    EXPECT_EQ(V(bump, isActive), 1);
+    frame->Call(fn::instance_destroy, p);
+    // Paused, the count holds.
+    global[g::pause_All] = 1;
+    Step(100);
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(bump, scene_Time), 0);
+    // The first bump after the drawn wait, then 30 and 90 steps apart.
+    struct Bump {
+        int wait;
+        const char* shake;
+    };
+    const Bump bumps[] = {{static_cast<int>(first), "screenshake_Impact(u,3)"},
+                          {30, "screenshake_Impact(u,4)"},
+                          {90, "screenshake_Impact(u,3)"},
+                          {30, "screenshake_Impact(u,4)"}};
+    for (const Bump& b : bumps) {
+        g_calls.clear();
+        g_sounds.clear();
+        Step(b.wait - 1);
+        EXPECT_EQ(Calls(), "");
+        Step();
+        EXPECT_EQ(Calls(), std::string(b.shake) + " ");
+        EXPECT_EQ(SoundsOf(a::kSoundTrainBump), std::vector<std::string>{"sfx_Play(336,100,0,0.3,u,u,u,1,0.8)"});
+    }
+}
+
+// ---- stage 25's bonus rooms ----
+
+class BonusRooms : public Events {
+protected:
+    void Go(int32_t room) {
+        Room_End(false);
+        Room_Start(room, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        SetView(0, 0);
+        PlainPlayerFrame();
+        global[g::enemy_ShadowTeam] = 0;
+        coin = Create(100, 100, a::oMoonCoin);
+        // What the room's creation code gives a placed coin, which waits
+        // asleep until it is given out.
+        Of(coin)[stageNumber] = 25;
+        Of(coin)[coinNumber] = 0;
+        frame->Call(fn::instance_deactivate_object, coin);
+    }
+    Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
+    // The waves' spawn effects (the coin makes effects of its own).
+    std::vector<Val> SpawnEffects() {
+        std::vector<Val> found;
+        for (auto e : frame->With(Obj(a::oEffect))) {
+            if (Real(frame->self[sprite_index]) == a::kSpriteWaveSpawn) found.push_back(frame->self[id]);
+        }
+        return found;
+    }
+    Val coin;
+};
+
+TEST_F(BonusRooms, TheFirstTwoRoomsGiveOutTheCoinOnceTheirWatchedEnemiesAreGone) {
+    struct Case {
+        int32_t room, event, watched, ignored;
+    };
+    // The first room watches every enemy; the second one kind only.
+    const Case cases[] = {{a::s25b1, a::oEvent_s25b1, a::pEnemy_1_Collision, -1},
+                          {a::s25b2, a::oEvent_s25b2, a::kIceWalkerA, a::pEnemy_1_Collision}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        Go(c.room);
+        Val event = Find(c.event);
+        Val enemy = Create(300, 300, c.watched);
+        if (c.ignored >= 0) Create(300, 300, c.ignored);
+        Step();
+        EXPECT_EQ(V(event, isActive), 1);
+        EXPECT_EQ(V(coin, x), 100);
+        frame->Call(fn::instance_destroy, enemy);
+        global[g::pause_All] = 1;
+        Step();
+        global[g::pause_All] = 0;
+        EXPECT_EQ(V(event, isActive), 1);
+        Step();
+        EXPECT_EQ(V(event, isActive), 0);
+        EXPECT_EQ(V(coin, x), V(event, x));
+        EXPECT_EQ(V(coin, y), V(event, y));
+        // Given out once: a coin moved later stays.
+        Of(coin)[x] = 5;
+        Step();
+        EXPECT_EQ(V(coin, x), 5);
+    }
+}
+
+TEST_F(BonusRooms, TheRushHoldsItsEnemiesThenBringsThemInWaveByWave) {
+    Go(a::s25b5);
+    Val event = Find(a::oEvent_s25b5);
+    Val held = Create(300, 300, a::pEnemy_1_Collision);
+    Val first = Create(200, 150, a::kIceWalkerB);
+    Val hoppers[] = {Create(220, 150, a::kHopper), Create(240, 150, a::kHopper)};
+    for (const Val& e : {first, hoppers[0], hoppers[1]}) {
+        Of(e)[object_Height] = 20;
+        Of(e)[spawningEffect] = 0;
+    }
+    Of(first)[depth] = 5;
+    // Holding, over the room's first 32 steps.
+    global[g::frameCount_Room] = 31;
+    Step();
+    EXPECT_EQ(G(g::enemy_ShadowTeam), 1);
+    EXPECT_EQ(V(held, spawningEffect), 9999);
+    EXPECT_EQ(V(held, ignoreOutView), 1);
+    EXPECT_EQ(V(event, despawnTimer), 120);
+    // Paused: the shadow look only.
+    global[g::frameCount_Room] = 32;
+    global[g::enemy_ShadowTeam] = 0;
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    EXPECT_EQ(G(g::enemy_ShadowTeam), 1);
+    EXPECT_EQ(V(event, despawnTimer), 120);
+    // The first wave after 120 counted steps.
+    Step(119);
+    EXPECT_TRUE(SoundsOf(a::kSoundWaveSpawn).empty());
+    Step();
+    EXPECT_EQ(V(event, spawnCounter), 1);
+    EXPECT_EQ(V(event, despawnTimer), 240);
+    EXPECT_EQ(SoundsOf(a::kSoundWaveSpawn), std::vector<std::string>{"sfx_Play(122,100,0,0.5)"});
+    EXPECT_EQ(V(first, spawningEffect), 13.5);
+    ASSERT_EQ(SpawnEffects().size(), 1u);
+    Val effect = SpawnEffects()[0];
+    EXPECT_EQ(Real(Of(effect)[sprite_index]), a::kSpriteWaveSpawn);
+    EXPECT_EQ(V(effect, x), 200);
+    EXPECT_EQ(V(effect, y), 140);
+    EXPECT_EQ(V(effect, depth), -5);
+    // The fourth wave, quieter, one sound and effect for each instance.
+    g_sounds.clear();
+    Of(event)[spawnCounter] = 3;
+    Of(event)[despawnTimer] = 1;
+    Step();
+    EXPECT_EQ(SoundsOf(a::kSoundWaveSpawn), (std::vector<std::string>{"sfx_Play(122,100,0,0.25)", "sfx_Play(122,100,0,0.25)"}));
+    EXPECT_EQ(SpawnEffects().size(), 3u);
+    for (const Val& h : hoppers) EXPECT_EQ(V(h, spawningEffect), 13.5);
+    // No wave after the seventh.
+    g_sounds.clear();
+    Of(event)[spawnCounter] = 7;
+    Of(event)[despawnTimer] = 1;
+    Step();
+    EXPECT_EQ(V(event, spawnCounter), 8);
+    EXPECT_TRUE(SoundsOf(a::kSoundWaveSpawn).empty());
+    // The method on its own plays at full gain.
+    for (auto each : frame->With(event)) frame->CallMethod(Val(Of(event)[spawnIn]), Obj(a::kIceWalkerB));
+    EXPECT_EQ(SoundsOf(a::kSoundWaveSpawn), std::vector<std::string>{"sfx_Play(122,100,0,1)"});
+    // The coin only once the last enemy is gone.
+    EXPECT_EQ(V(coin, x), 100);
+    frame->Call(fn::instance_destroy, held);
+    Step();
+    EXPECT_EQ(V(event, isActive), 0);
+    EXPECT_EQ(V(coin, x), V(event, x));
 }
 
 }  // namespace

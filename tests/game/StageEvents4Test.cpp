@@ -1,6 +1,8 @@
 // Stage events run in the rooms made for them, on the stand-in package, whole
 // frames at a time: stage 5's psychic timer, stage 9's camera sway, stage
-// 93's background fade, the overworld depth shift and stage 46's whoosh.
+// 93's background fade, the overworld depth shift, stage 46's whoosh, stage
+// 41's twister, falling block and projectile, and stage 44's cloud coins.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +24,34 @@ KWL_ROUTINE_NAMED(ev4test_sfx_Play, "ev4test_sfx_Play", 9) {
     g_sounds.push_back(gametest::DescribeCall("sfx_Play", *this));
     g_soundFrom.push_back(ToReal(self[id]));
     Return(-1);
+}
+
+// The scripts whose effects lie elsewhere (squish, invincibility, shake,
+// spawning), heard with the instance they ran on.
+namespace {
+std::vector<std::string> g_heard;
+}  // namespace
+#define EV4_RECORDER(name)                                                                     \
+    KWL_ROUTINE_NAMED(ev4test_##name, "ev4test_" #name, 0) {                                    \
+        char from[32];                                                                         \
+        snprintf(from, sizeof from, "@%g", ToReal(self[id]));                                  \
+        g_heard.push_back(gametest::DescribeCall(#name, *this) + from);                        \
+    }
+EV4_RECORDER(squish_Set)
+EV4_RECORDER(set_Invincibility)
+EV4_RECORDER(screenshake_Impact)
+EV4_RECORDER(spawn_out)
+EV4_RECORDER(spawn_in)
+EV4_RECORDER(clear_Surface_Text)
+
+// The texts queued: their text and colour.
+namespace {
+std::vector<std::string> g_texts;
+}  // namespace
+KWL_ROUTINE_NAMED(ev4test_store_Text, "ev4test_store_Text", 11) {
+    char colour[32];
+    snprintf(colour, sizeof colour, " %.0f", ToReal(arg(4)));
+    g_texts.push_back(std::string(IsString(arg(2)) ? Value_GetText(Val(arg(2)).get()) : "?") + colour);
 }
 
 namespace {
@@ -869,6 +899,442 @@ TEST_F(Events4, EachLaterGrabbyHandSetsItsTravelAndTakesHoldOfItsHand) {
         EXPECT_EQ(start, c.axis == 1 ? V(hand, x) : V(hand, y)) << c.event;
         EXPECT_EQ(dest, start + c.side * c.length) << c.event;
     }
+}
+
+// ---- stage 41: twister, falling block and projectile ----
+
+class Stage41 : public Events4 {
+protected:
+    // The twister actor's own step (its wind loop and pull) stays out.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        options.standIns["kwl_Object_oTwister_Step_0"] = "";
+        return options;
+    }
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        g_heard.clear();
+        const std::pair<kwl::Script*, KwlRoutine> table[] = {{&squish_Set, ev4test_squish_Set},
+                                                             {&set_Invincibility, ev4test_set_Invincibility},
+                                                             {&screenshake_Impact, ev4test_screenshake_Impact},
+                                                             {&spawn_out, ev4test_spawn_out},
+                                                             {&spawn_in, ev4test_spawn_in}};
+        for (const auto& [script, recorder] : table) m_swaps.push_back(std::make_unique<ScriptSwap>(*script, recorder));
+        global[g::layer_Objects_Front] = -100;
+        global[g::layer_Water] = -50;
+        global[g::layer_Enemies] = -20;
+        Go(a::s41);
+        // The view over the summoner: its middle at 960.
+        SetView(800, 400);
+        event = Find(a::oEvent_s41_Twister);
+        summoner = Find(a::kDamagingShooterA);
+        Of(summoner)[image_speed] = 0;
+    }
+    std::string Id(const Val& inst) {
+        char text[32];
+        snprintf(text, sizeof text, "@%g", V(inst, id));
+        return text;
+    }
+    double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
+    Val event, summoner;
+};
+
+TEST_F(Stage41, TheTwisterWaitsForATouchThenRisesAtTheSummonerOnItsCallsFourthFrame) {
+    EXPECT_EQ(V(event, depthTarget), -100);
+    Val stacked[] = {Create(0, 0, a::oLocodile), Create(0, 0, a::oLocodile)};
+    Step();
+    std::vector<double> heights = {V(stacked[0], y), V(stacked[1], y)};
+    std::sort(heights.begin(), heights.end());
+    EXPECT_EQ(heights, (std::vector<double>{710, 715}));
+    // A touch sets the call going, once, paused or not.
+    Val p = Player(V(event, x), V(event, y), 0);
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(event, isActive), 1);
+    EXPECT_EQ(Real(Of(summoner)[sprite_index]), a::sSummoner_Call);
+    EXPECT_EQ(g_heard, std::vector<std::string>{"squish_Set(1.1,1.3)" + Id(summoner)});
+    frame->Call(fn::instance_destroy, p);
+    Val director = Create(0, 0, a::oCutscene_Boss5);
+    Of(director)[pause_Action] = 7;
+    Of(summoner)[image_index] = 3;
+    Step();
+    EXPECT_EQ(V(event, isActive), 1);
+    EXPECT_EQ(Count(a::oTwister), 0);
+    Of(summoner)[image_index] = 4;
+    p = Player(0, 0, 0);
+    g_heard.clear();
+    Step();
+    EXPECT_EQ(V(event, isActive), 2);
+    Val twister = Of(event)[names::twister];
+    ASSERT_TRUE(Exists(twister));
+    EXPECT_EQ(V(twister, x), V(summoner, x));
+    EXPECT_EQ(V(twister, y), 730);
+    EXPECT_EQ(V(twister, depth), -100);
+    EXPECT_EQ(Real(Of(twister)[sprite_index]), a::kSpriteTwisterDefault);
+    EXPECT_EQ(V(director, pause_Action), 0);
+    EXPECT_EQ(g_heard, std::vector<std::string>{"set_Invincibility(3)" + Id(p)});
+    // Full width after ten steps, then 1.45 px a step to the left; paused,
+    // it holds.
+    const double startX = V(twister, x);
+    Step(9);
+    EXPECT_NEAR(V(twister, image_xscale), 0.9, 1e-6);
+    global[g::pause_All] = 1;
+    Step(3);
+    global[g::pause_All] = 0;
+    EXPECT_NEAR(V(twister, image_xscale), 0.9, 1e-6);
+    Step();
+    EXPECT_EQ(V(twister, image_xscale), 1);
+    EXPECT_EQ(V(twister, x), startX);
+    Val raised = Create(500, 600, a::kInViewMarker);
+    Step(2);
+    EXPECT_NEAR(V(twister, x), startX - 2.9, 1e-3);
+}
+
+TEST_F(Stage41, TheSummonersTwisterRaisesTheSetPastTheMiddleMarksTheEdgeAndGoesPastIt) {
+    Of(event)[isActive] = 2;
+    Val twister = Create(965, 730, a::oTwister);
+    Of(twister)[image_xscale] = 1;
+    Of(twister)[dir] = 1;
+    Of(twister)[isActive] = 0;
+    Of(event)[names::twister] = twister;
+    Of(summoner)[sprite_index] = Spr(a::sSummoner_Call);
+    Val raised = Create(500, 600, a::kInViewMarker);
+    frame->Call(fn::instance_deactivate_object, raised);
+    struct Phase {
+        double at;        // the twister's x before the step
+        double phase;     // its phase after
+        double raisedY;   // the set's height after
+        bool passed;      // the summoner shows its passed look
+    };
+    // Judged after this step's move.
+    const Phase phases[] = {{962, 0, 600, false},  {961, 1, 420, false},   {950, 1, 420, false},
+                            {911.4, 1, 420, true}, {801.5, 1, 420, true},  {801.4, 2, 420, true}};
+    for (const Phase& ph : phases) {
+        SCOPED_TRACE(ph.at);
+        Of(twister)[x] = ph.at;
+        Step();
+        EXPECT_NEAR(V(twister, x), ph.at - 1.45, 1e-3);
+        EXPECT_EQ(V(twister, isActive), ph.phase);
+        EXPECT_EQ(V(raised, y), ph.raisedY);
+        EXPECT_EQ(Real(Of(summoner)[sprite_index]), ph.passed ? a::kSpriteSummonerPassed : a::sSummoner_Call);
+    }
+    // 100 px past the view's left edge it goes; the event stays done.
+    Of(twister)[x] = 699;
+    Step();
+    EXPECT_FALSE(Exists(twister));
+    EXPECT_EQ(V(event, names::twister), -4);
+    EXPECT_EQ(V(event, isActive), 2);
+    Step();
+}
+
+TEST_F(Stage41, ReachingTheShakingBlockMakesOneColumnOnTheWaterLayer) {
+    Of(event)[isActive] = 2;
+    Val block = Find(a::kShakingBlock);
+    Of(block)[sprite_index] = Spr(kBox);
+    Of(block)[y] = 700;
+    Val twister = Create(0, 700, a::oTwister);
+    Of(twister)[sprite_index] = Spr(kBox);
+    Of(twister)[image_xscale] = 1;
+    Of(twister)[dir] = 0;
+    Of(twister)[isActive] = 2;
+    Of(event)[names::twister] = twister;
+    // The block's fixed place, from its anchor.
+    frame->Call(fn::instance_destroy, Inst(143256));
+    Of(block)[x] = 900;
+    // Overlapping by 3 px: the block's left edge is within 5 px of the
+    // twister's right edge.
+    Of(twister)[x] = 900 - 16 + 3;
+    Step();
+    ASSERT_EQ(Count(a::kTwisterWaterColumn), 1);
+    Val column = Find(a::kTwisterWaterColumn);
+    EXPECT_EQ(V(column, x), 800 + 190);
+    EXPECT_EQ(V(column, y), 730);
+    EXPECT_EQ(V(column, depth), -50);
+    EXPECT_EQ(V(column, image_xscale), 17);
+    EXPECT_EQ(V(column, image_yscale), 74);
+    Step();
+    EXPECT_EQ(Count(a::kTwisterWaterColumn), 1);
+}
+
+TEST_F(Stage41, WithoutASpawnTargetTheTwisterStartsRightOfTheViewAndABossTargetEndsItOnTheRight) {
+    Val made = Create(0, 0, a::oEvent_s41_Twister);
+    Of(made)[spawnTarget] = Obj(a::kTwisterBossTarget);
+    Of(made)[dir] = -1;
+    Of(made)[ignorePlayer] = 1;
+    Of(made)[isActive] = 1;
+    Step();
+    Val twister = Of(made)[names::twister];
+    ASSERT_TRUE(Exists(twister));
+    EXPECT_EQ(V(twister, x), 1120 + 70);
+    EXPECT_EQ(V(twister, ignorePlayer), 1);
+    EXPECT_EQ(V(twister, dir), -1);
+    Step(10);
+    Step();
+    EXPECT_NEAR(V(twister, x), 1190 + 1.45, 1e-3);
+    // Judged after this step's move, 110 px past the view's right edge.
+    Of(twister)[x] = 1228;
+    Step();
+    EXPECT_TRUE(Exists(twister));
+    Of(twister)[x] = 1229;
+    Step();
+    EXPECT_FALSE(Exists(twister));
+    EXPECT_EQ(V(made, names::twister), -4);
+}
+
+TEST_F(Stage41, TheShakingBlockKeepsToItsAnchorUntilAPlayerSetsItFalling) {
+    Val trigger = Find(a::oEvent_s41_FallingBlock);
+    Val anchor = Inst(143256);
+    Val blocks[] = {Find(a::kShakingBlock), Create(0, 0, a::kShakingBlock)};
+    Val raised = Create(0, 0, a::kInViewMarker);
+    global[g::frameCount_WithoutPauses] = 2;
+    Step();
+    for (const Val& b : blocks) EXPECT_NEAR(V(b, x), V(anchor, x) - 10 + std::sin(2.0) * 0.5, 1e-4);
+    // A companion's touch sets nothing off; a player's, once.
+    Val companion = Player(V(trigger, x), V(trigger, y), 1);
+    Of(companion)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 0);
+    const double atX = V(anchor, x), atY = V(anchor, y);
+    Val p = Player(V(trigger, x), V(trigger, y), 0);
+    g_heard.clear();
+    g_sounds.clear();
+    g_soundFrom.clear();
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_FALSE(Exists(raised));
+    EXPECT_FALSE(Exists(anchor));
+    for (const Val& b : blocks) EXPECT_FALSE(Exists(b));
+    Val falling = Of(trigger)[block];
+    ASSERT_TRUE(Exists(falling));
+    EXPECT_EQ(V(falling, x), atX - 10);
+    EXPECT_EQ(V(falling, y), atY - 10);
+    EXPECT_EQ(V(falling, depth), -20);
+    EXPECT_EQ(V(falling, speed_V), -2.5);
+    EXPECT_EQ(V(falling, destroyOnDespawn), 1);
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"screenshake_Impact(0,2)" + Id(trigger), "spawn_out(1)" + Id(falling),
+                                                 "spawn_in()" + Id(falling)}));
+    EXPECT_EQ(g_sounds, std::vector<std::string>{"sfx_Play(395,100,0)"});
+    EXPECT_EQ(g_soundFrom, std::vector<double>{V(falling, id)});
+    // Set off again with no anchor left: nothing more.
+    Of(trigger)[isActive] = 0;
+    g_heard.clear();
+    Step();
+    EXPECT_EQ(g_heard, std::vector<std::string>{"screenshake_Impact(0,2)" + Id(trigger)});
+    EXPECT_EQ(V(trigger, block), V(falling, id));
+}
+
+TEST_F(Stage41, TheProjectileTriggerHoldsItsTargetUntilAPlayerReleasesIt) {
+    Val trigger = Find(a::oEvent_s41_Projectile);
+    // No target: a touch only marks the trigger.
+    Val p = Player(V(trigger, x), V(trigger, y), 0);
+    g_sounds.clear();
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_TRUE(g_sounds.empty());
+    frame->Call(fn::instance_destroy, p);
+    Val target = Create(100, 100, a::kMovedShard);
+    Of(trigger)[isActive] = 0;
+    Of(trigger)[target_Object] = target;
+    Of(target)[x] = 140;
+    Step();
+    EXPECT_EQ(V(target, x), 100);
+    p = Player(V(trigger, x), V(trigger, y), 0);
+    Of(target)[x] = 140;
+    g_sounds.clear();
+    g_soundFrom.clear();
+    Step();
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_EQ(V(target, x), 140);
+    EXPECT_EQ(V(target, isProjectile), 1);
+    EXPECT_EQ(g_sounds, std::vector<std::string>{"sfx_Play(107,100,0,1)"});
+    EXPECT_EQ(g_soundFrom, std::vector<double>{V(target, id)});
+}
+
+// ---- stage 44: cloud coins to platforms ----
+
+class CloudCoins : public Events4 {
+protected:
+    void SetUp() override {
+        Events4::SetUp();
+        if (HasFatalFailure()) return;
+        g_texts.clear();
+        m_swaps.push_back(std::make_unique<ScriptSwap>(store_Text, ev4test_store_Text));
+        global[g::collected_CloudCoins] = 0;
+        global[g::mode_Randomizer] = 0;
+        global[g::option_Randomizer_Explorer] = 0;
+        global[g::option_Randomizer_Order_Stages] = 0;
+        global[g::layer_Objects] = 0;
+        Go(a::s44);
+        event = Find(a::oEvent_s44_CloudCoinsToPlatforms);
+    }
+    double Count(int32_t object) { return Real(frame->Call(instance_number, Obj(object))); }
+    // The flying clouds made (the platforms make puffs of their own).
+    std::vector<Val> Clouds() {
+        std::vector<Val> found;
+        for (auto e : frame->With(Obj(a::oEffect))) {
+            if (Real(frame->self[sprite_index]) == a::kSpriteFlyingCloud) found.push_back(frame->self[id]);
+        }
+        return found;
+    }
+    // Only the markers a test makes.
+    void ClearMarkers() {
+        for (auto m : frame->With(Obj(a::oCloudCoinPlatform_Stencil))) frame->Call(fn::instance_destroy);
+    }
+    Val event;
+};
+
+TEST_F(CloudCoins, OnFrameFourteenTheMarkersAtOrBelowThePlayersTurnAsFarAsTheCoinsGo) {
+    struct Case {
+        const char* name;
+        double collected;
+        bool randomizer, explorer, player;
+        double platforms, total;
+    };
+    // Two markers lie below the player (y 400), two above; the room ends at 720.
+    const Case cases[] = {{"no coins", 0, false, false, true, 0, 0},
+                          {"one coin", 1, false, false, true, 1, 1},
+                          {"more coins than markers below", 5, false, false, true, 2, 2},
+                          {"no player: only the room's bottom", 5, false, false, false, 0, 0},
+                          {"randomizer explorer", 0, true, true, true, 4, -9995}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Go(a::s44);
+        event = Find(a::oEvent_s44_CloudCoinsToPlatforms);
+        global[g::collected_CloudCoins] = c.collected;
+        global[g::mode_Randomizer] = c.randomizer ? 1 : 0;
+        global[g::option_Randomizer_Explorer] = c.explorer ? 1 : 0;
+        Val p;
+        if (c.player) p = Player(100, 400, 0);
+        frame->Call(fn::instance_deactivate_object, Obj(a::oCloudCoinPlatform_Stencil));
+        global[g::room_JustStarted] = 1;
+        global[g::frameCount_Room] = 13;
+        Step();
+        EXPECT_EQ(Count(a::oCloudCoinPlatform), 0);
+        global[g::frameCount_Room] = 14;
+        Step();
+        EXPECT_EQ(Count(a::oCloudCoinPlatform), c.platforms);
+        EXPECT_EQ(V(event, total_CloudCoins), c.total);
+        global[g::room_JustStarted] = 0;
+        global[g::mode_Randomizer] = 0;
+        global[g::option_Randomizer_Explorer] = 0;
+        if (c.player) frame->Call(fn::instance_destroy, p);
+    }
+}
+
+TEST_F(CloudCoins, DuringPlayTheNearestMarkerInReachIsReachedByACloudEverySixteenFrames) {
+    ClearMarkers();
+    global[g::collected_CloudCoins] = 3;
+    Val p = Player(100, 100, 0);
+    // Out of reach, nearest in view, and out of view: measured from 50 px
+    // above, so 140 px below the player counts as 90.
+    Val far = Create(100 + 131, 100, a::oCloudCoinPlatform_Stencil);
+    Val near = Create(160, 100, a::oCloudCoinPlatform_Stencil);
+    Val below = Create(100, 240, a::oCloudCoinPlatform_Stencil);
+    g_sounds.clear();
+    Step();
+    EXPECT_FALSE(Exists(near));
+    EXPECT_EQ(V(event, total_CloudCoins), 1);
+    EXPECT_EQ(V(event, coin_Cooldown), 15);
+    EXPECT_EQ(V(event, squish_YScale), 1.2);
+    ASSERT_EQ(Clouds().size(), 1u);
+    Val cloud = Clouds()[0];
+    EXPECT_EQ(V(cloud, x), 100);
+    EXPECT_EQ(V(cloud, y), 100);
+    EXPECT_EQ(V(cloud, depth), -50);
+    EXPECT_EQ(V(cloud, speed_H), 1.5);
+    EXPECT_EQ(V(cloud, speed_V), -0.625);
+    EXPECT_EQ(V(cloud, destinationX), 160);
+    EXPECT_EQ(V(cloud, destinationY), 75);
+    EXPECT_EQ(V(cloud, sprite_Loop), 1);
+    EXPECT_EQ(g_sounds, std::vector<std::string>{"sfx_Play(304,70,0,0.4)"});
+    // Paused, the wait holds; then 15 frames of waiting and the next turn.
+    global[g::pause_All] = 1;
+    Step(5);
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(event, coin_Cooldown), 15);
+    Step(15);
+    EXPECT_TRUE(Exists(below));
+    EXPECT_EQ(V(event, coin_Cooldown), 0);
+    Step();
+    EXPECT_FALSE(Exists(below));
+    EXPECT_TRUE(Exists(far));
+    EXPECT_EQ(V(event, total_CloudCoins), 2);
+    // With the coins spent, a marker in reach stays and the wait stops
+    // where it was; a coin collected later lets it run on.
+    Of(far)[x] = 150;
+    global[g::collected_CloudCoins] = 2;
+    Step(20);
+    EXPECT_TRUE(Exists(far));
+    EXPECT_EQ(V(event, coin_Cooldown), 15);
+    global[g::collected_CloudCoins] = 3;
+    Step(16);
+    EXPECT_FALSE(Exists(far));
+}
+
+TEST_F(CloudCoins, TheCounterSlidesInAndShowsTheCoinsLeftOverForty) {
+    ClearMarkers();
+    struct Case {
+        double collected, total;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, "00/40 7763681"}, {7, 0, "07/40 7763681"}, {40, 0, "40/40 15921579"},
+                          {52, 40, "12/40 15921579"}, {3, 9, "00/40 7763681"}};
+    for (const Case& c : cases) {
+        global[g::collected_CloudCoins] = c.collected;
+        Of(event)[total_CloudCoins] = c.total;
+        Of(event)[coin_Cooldown] = 99;  // no conversion meanwhile
+        g_texts.clear();
+        Step();
+        EXPECT_EQ(g_texts, std::vector<std::string>{c.text});
+    }
+    // Three pixels a frame, paused too; the icon sits left of the text.
+    EXPECT_EQ(V(event, coin_Cloud_OffsetX), 120 - 5 * 3);
+    global[g::pause_All] = 1;
+    Step();
+    global[g::pause_All] = 0;
+    EXPECT_EQ(V(event, coin_Cloud_OffsetX), 120 - 6 * 3);
+    Val font = frame->Call(font_Set, 1);
+    const double glyph = Real(global[g::fontParameters][font][1]);
+    EXPECT_NEAR(V(event, coin_Cloud_IconX), 318 + 102 - 5 * glyph - V(event, coin_Cloud_IconWidth), 1e-9);
+    EXPECT_EQ(V(event, coin_Cloud_IconY), 6.5);
+    // Hidden in randomizer and moth mode.
+    for (kwl::Global* mode : {&g::mode_Randomizer, &g::mothMode}) {
+        g_texts.clear();
+        if (mode == &g::mothMode) {
+            global[g::mothMode][0] = 1;
+        } else {
+            global[*mode] = 1;
+        }
+        Step();
+        EXPECT_TRUE(g_texts.empty());
+        EXPECT_EQ(V(event, coin_Cloud_Y), -100);
+        EXPECT_EQ(V(event, coin_Cloud_IconY), -100);
+        global[g::mode_Randomizer] = 0;
+        global[g::mothMode][0] = 0;
+    }
+}
+
+TEST_F(CloudCoins, LeavingTheRoomFreesTheCountersTextSurfaces) {
+    m_swaps.push_back(std::make_unique<ScriptSwap>(clear_Surface_Text, ev4test_clear_Surface_Text));
+    g_heard.clear();
+    const std::string from = "@" + std::to_string(static_cast<int>(V(event, id)));
+    Go(a::s1);
+    // Other instances free theirs too.
+    EXPECT_EQ(std::count(g_heard.begin(), g_heard.end(), "clear_Surface_Text()" + from), 1);
+}
+
+TEST_F(CloudCoins, InRandomizerModeAMarkerInReachTurnsWithoutLimit) {
+    ClearMarkers();
+    global[g::mode_Randomizer] = 1;
+    Player(100, 100, 0);
+    Val markers[] = {Create(150, 100, a::oCloudCoinPlatform_Stencil), Create(160, 100, a::oCloudCoinPlatform_Stencil)};
+    Step(17);
+    for (const Val& m : markers) EXPECT_FALSE(Exists(m));
+    EXPECT_EQ(V(event, total_CloudCoins), 2);
+    EXPECT_TRUE(g_texts.empty());
+    global[g::mode_Randomizer] = 0;
 }
 
 }  // namespace
