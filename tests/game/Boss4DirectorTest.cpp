@@ -81,7 +81,13 @@ protected:
             }
             copy.table.sprites = {sprites.data(), sprites.size()};
             pack::Builder builder;
-            game::WritePackage(builder, copy.table, gametest::BarePlayers());
+            // The boss's own events stay out: the director is tested alone.
+            game::PackageOptions options = gametest::BarePlayers();
+            for (const char* routine : {"kwl_Object_oBV_Create_0", "kwl_Object_oBV_Other_4", "kwl_Object_oBV_Other_7",
+                                        "kwl_Object_oBV_Draw_0"}) {
+                options.standIns[routine] = "";
+            }
+            game::WritePackage(builder, copy.table, options);
             return builder.Build();
         }();
         return package;

@@ -86,7 +86,10 @@ protected:
                 {a::s41, kArenaEndId, a::kBoss5ArenaEnd, a::noCode, true, kArenaEndX, 400, kArenaEndScale, 1});
             table.table.instances = {instances.data(), instances.size()};
             pack::Builder builder;
-            game::WritePackage(builder, table.table, gametest::BarePlayers());
+            // The boss's own animation end stays out: the director is tested alone.
+            game::PackageOptions options = gametest::BarePlayers();
+            options.standIns["kwl_Object_oViraz_Other_7"] = "";
+            game::WritePackage(builder, table.table, options);
             return builder.Build();
         }();
         return package;

@@ -905,10 +905,16 @@ TEST_F(Events4, EachLaterGrabbyHandSetsItsTravelAndTakesHoldOfItsHand) {
 
 class Stage41 : public Events4 {
 protected:
-    // The twister actor's own step (its wind loop and pull) stays out.
+    // The twister actor's own step (its wind loop and pull) stays out, and so
+    // do the summoner's animation end and the fight director's own events:
+    // the test drives the call's frames and reads only the director's timer.
     game::PackageOptions Options() override {
         game::PackageOptions options = gametest::BarePlayers();
-        options.standIns["kwl_Object_oTwister_Step_0"] = "";
+        for (const char* routine :
+             {"kwl_Object_oTwister_Step_0", "kwl_Object_oViraz_Other_7", "kwl_Object_oCutscene_Boss5_Create_0",
+              "kwl_Object_oCutscene_Boss5_Step_0", "kwl_Object_oCutscene_Boss5_Collision_pPlayer"}) {
+            options.standIns[routine] = "";
+        }
         return options;
     }
     void SetUp() override {
@@ -928,7 +934,8 @@ protected:
         // The view over the summoner: its middle at 960.
         SetView(800, 400);
         event = Find(a::oEvent_s41_Twister);
-        summoner = Find(a::kDamagingShooterA);
+        summoner = Find(a::oViraz);
+        // The test steps the summoner's frames itself.
         Of(summoner)[image_speed] = 0;
     }
     std::string Id(const Val& inst) {
@@ -965,7 +972,9 @@ TEST_F(Stage41, TheTwisterWaitsForATouchThenRisesAtTheSummonerOnItsCallsFourthFr
     Of(summoner)[image_index] = 4;
     p = Player(0, 0, 0);
     g_heard.clear();
-    Step();
+    // The event's own step, with the summoner on the call's fourth frame (a
+    // whole frame also runs the summoner's upkeep as an enemy, which moves its frames).
+    for (auto e : frame->With(event)) frame->Call(fn::event_perform, 3, 0);
     EXPECT_EQ(V(event, isActive), 2);
     Val twister = Of(event)[names::twister];
     ASSERT_TRUE(Exists(twister));
