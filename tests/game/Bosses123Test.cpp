@@ -1,0 +1,400 @@
+// The encounter directors of the first two bosses, run in their rooms on the
+// stand-in package, whole frames at a time: the first boss's opening and
+// ending, the second boss's opening, and its director with the fight.
+// The scripts the directors call into are recorders, so each test sees the
+// calls in order; the boss's falling step is a plain stand-in method.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/game/CallRecord.h"
+#include "tests/game/ScriptSwap.h"
+#include "tests/game/StageFixture.h"
+
+namespace {
+
+// Every recorded call, in order, as name(arguments).
+std::vector<std::string> g_calls;
+// What the skip check answers.
+double g_skip = 0;
+
+void Heard(const char* name, kwl::Frame& f) { g_calls.push_back(gametest::DescribeCall(name, f)); }
+
+}  // namespace
+
+#define B123_RECORDER(name) \
+    KWL_ROUTINE_NAMED(b123_##name, "b123_" #name, 16) { Heard(#name, *this); }
+
+B123_RECORDER(music_Stop)
+B123_RECORDER(set_State)
+B123_RECORDER(cutscene)
+B123_RECORDER(hover_Update)
+B123_RECORDER(spawn_in)
+B123_RECORDER(companion_ResetOffset)
+B123_RECORDER(reset_Walk)
+B123_RECORDER(squish_Set)
+B123_RECORDER(squish_Return)
+B123_RECORDER(effect_Crate_Explode)
+B123_RECORDER(effect_Boss2_SpikeRing)
+B123_RECORDER(screenshake_Impact)
+B123_RECORDER(sound_Damage)
+B123_RECORDER(set_LastGroundY)
+B123_RECORDER(effect)
+B123_RECORDER(weather_Activate)
+
+KWL_ROUTINE_NAMED(b123_sfx_Play, "b123_sfx_Play", 9) {
+    Heard("sfx_Play", *this);
+    Return(-1);
+}
+KWL_ROUTINE_NAMED(b123_cutscene_SkipCheck, "b123_cutscene_SkipCheck", 2) {
+    Heard("cutscene_SkipCheck", *this);
+    global[g::cutscene_Skipped] = g_skip;
+    Return(g_skip);
+}
+KWL_ROUTINE_NAMED(b123_imageSpeed_Scale, "b123_imageSpeed_Scale", 0) { Return(0.5); }
+KWL_ROUTINE_NAMED(b123_camera_Unlock, "b123_camera_Unlock", 0) {
+    Heard("camera_Unlock", *this);
+    self[cameraStop] = 1;
+}
+// The enemy hit records the attacker and the enemy it lands on.
+KWL_ROUTINE_NAMED(b123_enemy_Damage, "b123_enemy_Damage", 1) {
+    Heard("enemy_Damage", *this);
+    Return(0);
+}
+// The boss's falling step as the fights use it: gravity, its speeds, and
+// the floor at its floorY.
+KWL_ROUTINE_NAMED(b123_bossGravity, "b123_bossGravity", 0) {
+    Heard("bossGravity", *this);
+    self[speed_V] = Call(fn::clamp, self[speed_V] + 0.27, -9999, 4);
+    self[x] += self[speed_H];
+    self[y] += self[speed_V];
+    self[onGround] = 0;
+    if (Ge(self[y], self[startY])) {
+        self[y] = self[startY];
+        self[speed_V] = 0;
+        self[onGround] = 1;
+    }
+}
+
+namespace {
+
+using gametest::ScriptSwap;
+
+Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
+
+class Bosses : public Stage {
+protected:
+    void SetUp() override {
+        Stage::SetUp();
+        if (HasFatalFailure()) return;
+        g_calls.clear();
+        g_skip = 0;
+        struct {
+            kwl::Script& script;
+            KwlRoutine recorder;
+        } swaps[] = {
+            {sfx_Play, b123_sfx_Play},
+            {music_Stop, b123_music_Stop},
+            {set_State, b123_set_State},
+            {cutscene, b123_cutscene},
+            {hover_Update, b123_hover_Update},
+            {spawn_in, b123_spawn_in},
+            {companion_ResetOffset, b123_companion_ResetOffset},
+            {reset_Walk, b123_reset_Walk},
+            {squish_Set, b123_squish_Set},
+            {squish_Return, b123_squish_Return},
+            {effect_Crate_Explode, b123_effect_Crate_Explode},
+            {effect_Boss2_SpikeRing, b123_effect_Boss2_SpikeRing},
+            {screenshake_Impact, b123_screenshake_Impact},
+            {sound_Damage, b123_sound_Damage},
+            {set_LastGroundY, b123_set_LastGroundY},
+            {effect, b123_effect},
+            {cutscene_SkipCheck, b123_cutscene_SkipCheck},
+            {imageSpeed_Scale, b123_imageSpeed_Scale},
+            {camera_Unlock, b123_camera_Unlock},
+            {enemy_Damage, b123_enemy_Damage},
+        };
+        for (auto& s : swaps) m_swaps.push_back(std::make_unique<ScriptSwap>(s.script, s.recorder));
+        PlainPlayerFrame();
+    }
+    void TearDown() override {
+        m_swaps.clear();
+        Stage::TearDown();
+    }
+    // The room as the package lays it out, its placed instances just created.
+    void Go(int32_t room) {
+        Room_End(false);
+        Room_Start(room, false);
+        ASSERT_NE(CurrentRoom, nullptr);
+        SetView(0, 0);
+        PlainPlayerFrame();
+        global[g::cutscene_Skipped] = 0;
+        g_calls.clear();
+    }
+    Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
+    bool Exists(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
+    // The weather zone's activation, recorded.
+    void RecordWeather(int32_t zone) {
+        for (auto each : frame->With(Inst(zone))) frame->self[weather_Activate] = frame->Method(b123_weather_Activate);
+    }
+    // How many calls began with the text.
+    int Count(const std::string& start) const {
+        return static_cast<int>(std::count_if(g_calls.begin(), g_calls.end(), [&](const std::string& c) {
+            return c.compare(0, start.size(), start) == 0;
+        }));
+    }
+    bool Called(const std::string& call) const {
+        return std::find(g_calls.begin(), g_calls.end(), call) != g_calls.end();
+    }
+    std::string Sound(int32_t sound) { return "sfx_Play(" + std::to_string(sound) + ","; }
+    // Steps until the condition holds, at most limit frames; the frames taken.
+    template <class F>
+    int StepUntil(F done, int limit) {
+        for (int n = 1; n <= limit; ++n) {
+            Step();
+            if (done()) return n;
+        }
+        ADD_FAILURE() << "not reached in " << limit << " frames";
+        return limit;
+    }
+    // A plain instance with a collision box.
+    Val Boxed(double x, double y, int32_t object) {
+        Val inst = Create(x, y, object);
+        Of(inst)[sprite_index] = Spr(kBox);
+        return inst;
+    }
+
+    std::vector<std::unique_ptr<ScriptSwap>> m_swaps;
+};
+
+// ---- the first boss's opening ----
+
+class Boss1Opening : public Bosses {
+protected:
+    void SetUp() override {
+        Bosses::SetUp();
+        if (HasFatalFailure()) return;
+        Go(a::s8);
+        director = Find(a::oCutscene_Boss1_Start);
+        ASSERT_TRUE(Exists(director));
+        RecordWeather(104094);
+        boss = Boxed(900, 500, a::oDevidoza);
+        Of(boss)[isCutscene_Cinematic] = 10;
+        Of(boss)[hatY] = 400;
+        Of(boss)[pause_Action] = 0;
+        guide = Boxed(300, 400, a::kBossCharacter);
+        Of(guide)[startY] = 400;
+        Of(guide)[speed_H] = 0;
+        Of(guide)[speed_V] = 0;
+        Of(guide)[object_Direction] = 1;
+    }
+    double Scene() { return V(director, scene); }
+    double Time() { return V(director, scene_Time); }
+    Val director, boss, guide;
+};
+
+TEST_F(Boss1Opening, OnlyAPlayersTouchStartsIt) {
+    Val bystander = Actor(400, 600, 697);
+    Of(bystander)[isPlayer] = 0;
+    Step(3);
+    EXPECT_EQ(V(director, isActive), 0);
+    EXPECT_EQ(Count("cutscene_SkipCheck"), 3);  // asked on every waiting frame
+    Player(400, 600, 0);
+    Step();
+    // The touch and the first scene frame come in the same frame.
+    EXPECT_EQ(V(director, isActive), 1);
+    EXPECT_EQ(Time(), 1);
+}
+
+TEST_F(Boss1Opening, ASkippedOpeningRemovesItsPropsAndTheGuideAndFinishes) {
+    g_skip = 1;
+    Step();
+    for (int32_t prop : {104090, 104091, 104093, 104094}) EXPECT_FALSE(Exists(Inst(prop))) << prop;
+    EXPECT_FALSE(Exists(guide));
+    EXPECT_TRUE(Exists(Inst(104070)));
+    EXPECT_EQ(V(boss, hatY), -10);
+    EXPECT_EQ(V(director, isActive), -1);
+    // The boss is still before its fight pose: a later touch with a player
+    // near sets it, and the next frame finishes the director again.
+    Val player = Player(400, 600, 0);
+    Of(player)[x] = 700;
+    Of(director)[x] = 700;
+    Step();
+    EXPECT_EQ(V(boss, isCutscene_Cinematic), 15);
+    EXPECT_EQ(V(director, isActive), 0);
+    Of(player)[x] = 760;  // off the trigger
+    Step();
+    EXPECT_EQ(V(director, isActive), -1);
+}
+
+TEST_F(Boss1Opening, TheOpeningRunsFromTheTouchThroughTheTwisterToTheWeather) {
+    global[g::gravity] = 0.27;
+    Val player = Player(400, 600, 0);
+    Of(player)[isDuck] = 0;
+    Of(player)[object_Sprite] = 0;
+    Step();
+    // The hat follows the boss until it is blown off.
+    EXPECT_EQ(V(boss, hatY), 500);
+    Step(28);
+    EXPECT_EQ(Count("set_State(6)"), 0);  // the players move freely for 29 frames
+    Step();
+    EXPECT_EQ(Time(), 30);
+    EXPECT_TRUE(Called("set_State(6)"));
+    EXPECT_EQ(Count(Sound(a::kSoundPlayerGasp)), 1);
+    EXPECT_EQ(V(player, object_Sprite), 4);
+    // At 51 the leap and its first step of flight come together.
+    Step(21);
+    EXPECT_EQ(Time(), 51);
+    EXPECT_EQ(Count("music_Stop"), 1);
+    EXPECT_EQ(Real(Of(guide)[sprite_index]), a::kSpriteGuideLeap);
+    EXPECT_DOUBLE_EQ(V(guide, speed_V), -2.8 + 0.27);
+    EXPECT_NEAR(V(guide, y), 400 - 2.8 + 0.27, 1e-4);
+    EXPECT_NEAR(V(guide, x), 300 + 1.16, 1e-4);
+    EXPECT_EQ(V(guide, object_Direction), -1);
+    StepUntil([&] { return Scene() == 1; }, 60);
+    EXPECT_EQ(V(guide, y), 400);
+    EXPECT_EQ(Real(Of(guide)[sprite_index]), a::kSpriteGuideLanded);
+    EXPECT_EQ(Count(Sound(a::kSoundGuideLand)), 1);
+    // Scene 1: it leaps out at 90 and falls below the room.
+    Step(89);
+    EXPECT_EQ(V(guide, y), 400);
+    Step();
+    EXPECT_EQ(Real(Of(guide)[sprite_index]), a::kSpriteGuideSecondLeap);
+    StepUntil([&] { return Scene() == 2; }, 400);
+    EXPECT_GT(V(guide, y), 720 + 20);
+    EXPECT_EQ(Real(Of(guide)[sprite_index]), a::kSpriteGuideFallen);
+    // Scene 2: the marker comes to the director at 30, and scene 3 counts
+    // on from there.
+    Step(30);
+    EXPECT_EQ(Scene(), 3);
+    EXPECT_EQ(Time(), 30);
+    EXPECT_EQ(V(Inst(104070), x), V(director, x));
+    Step(300);
+    EXPECT_EQ(V(guide, x), 900 - 40);
+    int rise = StepUntil([&] { return Scene() == 4; }, 200);
+    EXPECT_EQ(V(guide, y), 720 - 40);
+    EXPECT_GT(rise, 1);
+    // Scene 4: hovering from 90, the twister event at 150.
+    Step(90);
+    EXPECT_EQ(Real(Of(guide)[sprite_index]), a::kSpriteGuideHover);
+    EXPECT_EQ(Count("hover_Update"), 0);
+    Step(60);
+    Val event = Of(director)[eTwister];
+    ASSERT_TRUE(Exists(event));
+    EXPECT_EQ(Real(Of(event)[object_index]), a::oEvent_s41_Twister);
+    EXPECT_EQ(Real(Of(event)[spawnTarget]), a::kBossCharacter);
+    EXPECT_EQ(V(event, dir), 1.5);
+    EXPECT_EQ(Real(Of(event)[twisterSprite]), a::kSpriteGuideTwister);
+    EXPECT_EQ(V(event, isActive), 1);
+    EXPECT_EQ(Count("hover_Update(0)"), 60);
+    // The twister (as its event would make it) turns back past the guide
+    // and the boss: the guide is caught and carried off, the hat is blown.
+    Val twister_ = Boxed(1000, 680, a::kTwisterActor);
+    Of(twister_)[dir] = 1.5;
+    Of(event)[twister] = twister_;
+    int turn = StepUntil([&] { return !Exists(guide); }, 200);
+    EXPECT_EQ(turn, 134);  // (1.5 + 0.3) / 0.0135 frames
+    EXPECT_EQ(Count(Sound(a::kSoundGuideCarried)), 1);
+    EXPECT_EQ(Count(Sound(a::kSoundHatBlown)), 1);
+    EXPECT_EQ(V(boss, isCutscene_Cinematic), 11);
+    EXPECT_EQ(V(director, hatSFX), 1);
+    EXPECT_NEAR(V(boss, hatY), 500 - 1.4, 1e-9);
+    Step(400);
+    EXPECT_EQ(V(boss, hatY), -10);
+    EXPECT_EQ(Count(Sound(a::kSoundHatBlown)), 1);
+    EXPECT_EQ(Scene(), 4);
+    // Once the twister is gone: the weather at its spot, then the end.
+    frame->Call(fn::instance_destroy, twister_);
+    Step();
+    EXPECT_EQ(Scene(), 5);
+    Step();
+    EXPECT_EQ(V(Inst(104094), x), 640);
+    EXPECT_EQ(V(Inst(104094), y), 300);
+    EXPECT_FALSE(Exists(Inst(104093)));
+    EXPECT_TRUE(Called("weather_Activate(1)"));
+    Step(88);
+    EXPECT_EQ(V(director, isActive), 1);
+    Step();
+    EXPECT_EQ(V(director, isActive), -1);
+    EXPECT_EQ(Scene(), 6);
+    EXPECT_EQ(Count("music_Stop"), 2);
+    EXPECT_EQ(Count("weather_Activate"), 1);
+}
+
+TEST_F(Boss1Opening, ASkipDuringTheOpeningWaitsForAPlayerNearTheBossThenCutsToTheFight) {
+    Val player = Player(400, 600, 0);
+    Val tentacle = Boxed(800, 500, a::kPoundAsJump2);
+    Step(5);
+    global[g::cutscene_Skipped] = 1;
+    Of(player)[x] = 900 - 281;
+    Step(10);
+    // Frozen: no scene runs while no player is within 280 pixels.
+    EXPECT_EQ(Time(), 5);
+    EXPECT_EQ(V(boss, isCutscene_Cinematic), 10);
+    Of(player)[x] = 900 - 279;
+    Of(player)[y] = 0;  // only the horizontal distance counts
+    Step();
+    EXPECT_EQ(V(boss, isCutscene_Cinematic), 15);
+    EXPECT_EQ(Real(Of(boss)[sprite_index]), a::kSpriteOctopusFightPose);
+    EXPECT_EQ(V(boss, pause_Action), 1);
+    EXPECT_EQ(V(boss, hatY), -10);
+    EXPECT_EQ(Real(Of(tentacle)[sprite_index]), a::kSpriteTentacleRest);
+    EXPECT_EQ(V(tentacle, poseChange), 0);
+    EXPECT_TRUE(Called("spawn_in(0)"));
+    EXPECT_EQ(Count("music_Stop"), 1);
+    EXPECT_EQ(V(director, isActive), 0);
+    // The waiting step's check now answers skip and finishes the director.
+    g_skip = 1;
+    Step();
+    EXPECT_EQ(V(director, isActive), -1);
+    EXPECT_FALSE(Exists(Inst(104090)));
+}
+
+// ---- the first boss's ending ----
+
+TEST_F(Bosses, TheEndingCarriesThePlayersToTheBucketIn60FramesFacingTheBoss) {
+    Go(a::s8);
+    Val bucket = Inst(104034);
+    double bx = V(bucket, x), by = V(bucket, y);
+    Val first = Player(bx - 300, by - 120, 0);
+    Val onLine = Player(bx, by - 60, 1);  // exactly on the bucket's x
+    Val bystander = Actor(bx - 200, by, 697);
+    Of(bystander)[isPlayer] = 0;
+    Val boss = Create(bx + 200, by, a::oDevidoza);
+    g_calls.clear();
+    Val director = Create(0, 0, a::oCutscene_Boss1_End);
+    EXPECT_TRUE(Called("cutscene(1,1)"));
+    EXPECT_EQ(Count("set_State(4)"), 3);  // every player character, players or not
+    EXPECT_EQ(Count("companion_ResetOffset"), 3);
+    EXPECT_EQ(V(Inst(104081), y), 720);
+    EXPECT_EQ(V(director, visible), 0);
+    Step(60);
+    EXPECT_EQ(V(director, transitionSpeed), 0);
+    EXPECT_LT(std::abs(V(first, x) - bx), 10);
+    EXPECT_LT(std::abs(V(first, y) - by), 10);
+    EXPECT_GT(bx - V(first, x), 0);  // eased within 10 pixels, so still short
+    EXPECT_EQ(V(onLine, x), bx);
+    EXPECT_LT(std::abs(V(onLine, y) - by), 10);
+    EXPECT_EQ(V(bystander, x), bx - 200);
+    EXPECT_EQ(V(first, object_Direction), 1);
+    EXPECT_EQ(Count("reset_Walk"), 120);  // the two players on each of the 60 frames
+    double held = V(first, x);
+    Step(5);
+    EXPECT_EQ(V(first, x), held);
+}
+
+// A player character made while the players are carried shifts the visit
+// order: no one is read past the steps it was given, and nothing breaks.
+TEST_F(Bosses, APlayerMadeDuringTheEndingIsNotReadPastItsSteps) {
+    Go(a::s8);
+    Val first = Player(100, 100, 0);
+    Create(0, 0, a::oCutscene_Boss1_End);
+    Val late = Player(300, 300, 1);
+    Step(3);
+    EXPECT_EQ(V(late, x), 300);
+    EXPECT_EQ(V(late, y), 300);
+}
+
+}  // namespace
