@@ -397,4 +397,146 @@ TEST_F(Bosses, APlayerMadeDuringTheEndingIsNotReadPastItsSteps) {
     EXPECT_EQ(V(late, y), 300);
 }
 
+// ---- the second boss's opening ----
+
+class Boss2Opening : public Bosses {
+protected:
+    void SetUp() override {
+        Bosses::SetUp();
+        if (HasFatalFailure()) return;
+        Go(a::s18x);
+        director = Find(a::oCutscene_Boss2_Start);
+        ASSERT_TRUE(Exists(director));
+        RecordWeather(152620);
+        RecordWeather(152621);
+        guide = Boxed(500, 400, a::kBossCharacter);
+        Of(guide)[startY] = 400;
+        Of(guide)[speed_H] = 0;
+        Of(guide)[speed_V] = 0;
+        Of(guide)[object_Direction] = 1;
+        Of(guide)[canFly] = 0;
+        ship = Boxed(640, 100, a::kStoryShip);
+        Of(ship)[speed_H] = 0;
+        Of(ship)[speed_V] = 0;
+        Of(ship)[drawFlash] = 0;
+        lighting = Create(0, 0, a::oDayNight);
+        anchor = Create(0, 0, a::oStage);
+        for (int32_t each : {152580, 152581, 152582, 152583, 152584}) Of(Inst(each))[isActive] = 0;
+        global[g::gravity] = 0.27;
+        global[g::layer_Water_Front] = -400;
+    }
+    double Scene() { return V(director, scene); }
+    double Time() { return V(director, scene_Time); }
+    double Sprite(const Val& inst) { return Real(Of(inst)[sprite_index]); }
+    // Frames until the director's count reaches the value in the scene.
+    void To(double scene_, double time) {
+        StepUntil([&] { return Scene() == scene_ && Time() == time; }, 2000);
+    }
+    Val director, guide, ship, lighting, anchor;
+};
+
+TEST_F(Boss2Opening, TheOpeningRunsFromTheTouchThroughTheCrashToTheWarp) {
+    Val bystander = Player(300, 600, 1);
+    Of(bystander)[isPlayer] = 0;
+    Step(2);
+    EXPECT_EQ(V(director, isActive), 0);
+    Val partner = Player(0, 0, 1);
+    Of(partner)[isPlayer] = 0;
+    Val player = Player(300, 600, 0);
+    Of(player)[otherPlayer] = partner;
+    Step();
+    EXPECT_EQ(Time(), 1);
+    // Scene 0: three poses, then the leap onto the resting height.
+    To(0, 60);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuidePose1);
+    To(0, 120);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuidePose2);
+    To(0, 240);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuidePose3);
+    EXPECT_EQ(Count("music_Stop"), 0);
+    To(0, 300);
+    EXPECT_EQ(Count("music_Stop"), 1);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuideLeap);
+    EXPECT_EQ(V(guide, object_Direction), -1);
+    StepUntil([&] { return Scene() == 1; }, 100);
+    EXPECT_EQ(V(guide, y), 400);
+    EXPECT_TRUE(Called("sfx_Play(109,100,0,0.3)"));
+    // Scene 1: the hop at 90, scene 2 at 180.
+    To(1, 90);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuideHop);
+    EXPECT_TRUE(Called("sfx_Play(313,100,0,0.6,u,u,u,u,1.3)"));
+    To(2, 1);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuideCrouch);
+    EXPECT_EQ(V(guide, canFly), 1);
+    EXPECT_TRUE(Called("squish_Set(1.3,0.8)"));
+    // Scene 2: the first weather at 120, the forced strike at 210.
+    To(2, 120);
+    EXPECT_EQ(Count("weather_Activate(1)"), 1);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuideSummon);
+    double speed = V(guide, image_speed);
+    global[g::weather_Lightning] = 1;
+    To(2, 209);
+    EXPECT_NEAR(V(guide, image_speed), speed + 89 * 0.02, 1e-4);
+    Of(lighting)[countdown] = 500;
+    Step();
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuideStrike);
+    EXPECT_EQ(V(guide, image_speed), 0.5);
+    EXPECT_EQ(G(g::weather_Lightning), 0);  // off after the strike, whatever it was
+    EXPECT_NE(V(lighting, countdown), 500);  // the strike ran with its countdown at zero
+    EXPECT_EQ(Count("effect_Crate_Explode(-1,1,u,s)"), 1);
+    EXPECT_EQ(Count("effect_Crate_Explode(1,-1,u,s)"), 1);
+    EXPECT_EQ(Count("effect_Crate_Explode(0,0,u,s)"), 1);
+    To(2, 510);
+    EXPECT_EQ(Count("weather_Activate(1)"), 2);
+    To(3, 0);
+    EXPECT_TRUE(Called("sfx_Play(106,100,0,0.7,u,u,u,u,0.5)"));
+    // Scene 3: the ship drops and crashes 10 below the marker, throwing the
+    // player and its partner out of the top of the room.
+    double markerY = V(Inst(152612), y);
+    StepUntil([&] { return Scene() == 4; }, 400);
+    EXPECT_EQ(V(ship, y), markerY + 10);
+    EXPECT_EQ(Sprite(ship), a::kSpriteShipLanded);
+    EXPECT_TRUE(Called("screenshake_Impact(6,14)"));
+    EXPECT_EQ(V(player, y), -40);
+    EXPECT_EQ(V(partner, y), -40);
+    EXPECT_EQ(V(bystander, y), 600);
+    EXPECT_EQ(Count("sound_Damage"), 1);
+    EXPECT_EQ(Sprite(guide), a::kSpriteGuideSecondLeap);
+    // Scene 4: from 30 the pieces fall; the ship catches each one that
+    // passes below it, and the last one ends the scene.
+    double bottom = V(ship, bbox_bottom);
+    Val piece = Boxed(640, bottom - 6, a::kFallingPiece);
+    Val last = Boxed(640, bottom - 30, a::kFallingPiece);
+    Of(last)[sprite_index] = Spr(a::kSpriteLastPiece);
+    To(4, 29);
+    EXPECT_EQ(V(piece, y), bottom - 6);
+    StepUntil([&] { return !Exists(piece); }, 20);
+    EXPECT_EQ(Count(Sound(a::kSoundPieceCatch)), 1);
+    EXPECT_EQ(Count(Sound(a::kSoundPieceRattle)), 1);
+    EXPECT_EQ(Scene(), 4);
+    StepUntil([&] { return !Exists(last); }, 20);
+    EXPECT_TRUE(Called("sfx_Play(96,100,0,0.5,u,u,1,1)"));
+    EXPECT_EQ(Scene(), 5);
+    // Scene 5: the switches one after another, then the lift-off.
+    const int32_t switches[] = {152580, 152583, 152584, 152582, 152581};
+    const double at[] = {60, 90, 150, 180, 210};
+    for (int i = 0; i < 5; ++i) {
+        To(5, at[i]);
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(V(Inst(switches[j]), isActive) == 1, i == j) << i << " " << j;
+    }
+    double landed = V(ship, y);
+    To(6, 0);
+    EXPECT_EQ(V(Inst(152581), isActive), 0);
+    EXPECT_EQ(Sprite(ship), a::kSpriteShipLiftOff);
+    EXPECT_EQ(V(ship, drawFlash), 5);
+    EXPECT_EQ(V(ship, y), landed - 20);
+    EXPECT_EQ(Count(Sound(a::kSoundShipCharge)), 1);
+    // Scene 6: the ship climbs out of the top and the warp starts, once.
+    StepUntil([&] { return Time() >= 9999; }, 1000);
+    EXPECT_LT(V(ship, bbox_top), -50);
+    Val transition_ = Find(a::oGUI_ScreenTransition);
+    ASSERT_TRUE(Exists(transition_));
+    EXPECT_EQ(Real(Of(transition_)[warp]), a::s18);
+}
+
 }  // namespace
