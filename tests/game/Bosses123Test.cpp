@@ -539,4 +539,370 @@ TEST_F(Boss2Opening, TheOpeningRunsFromTheTouchThroughTheCrashToTheWarp) {
     EXPECT_EQ(Real(Of(transition_)[warp]), a::s18);
 }
 
+// ---- the second boss's director and fight ----
+
+// The fight room with its director made into a 640 x 240 arena from (320,
+// 300), and the boss on its floor.
+class Boss2Fight : public Bosses {
+protected:
+    void SetUp() override {
+        Bosses::SetUp();
+        if (HasFatalFailure()) return;
+        Go(a::s18);
+        director = Find(a::oCutscene_Boss2);
+        ASSERT_TRUE(Exists(director));
+        Of(director)[x] = 320;
+        Of(director)[y] = 300;
+        Of(director)[image_xscale] = 40;
+        Of(director)[image_yscale] = 15;
+        for (auto each : frame->With(director)) frame->Call(fn::event_perform, 0, 0);
+        boss = Boxed(400, 500, a::oCaptPipt);
+        struct {
+            kwl::Var& name;
+            double value;
+        } values[] = {{hp, 3},         {isAngry, 0},       {pause_Action, 0},  {pause_Action2, 0},
+                      {isActive, 0},   {isTurning, 0},     {isTurning_Window, 20}, {isTurning_Window_Half, 10},
+                      {canTurn, 1},    {accel_Move, 0},    {object_Direction, 1}, {onGround, 1},
+                      {speed_H, 0},    {speed_V, 0},       {sDirection, 1},    {visualHover, 0},
+                      {move_Direction, 0}, {collisionPause, 10}, {startY, 500}, {dealsDamage, 1},
+                      {canBeJumped, 0}};
+        for (auto& v : values) Of(boss)[v.name] = v.value;
+        for (auto each : frame->With(boss)) frame->self[bossGravity] = frame->Method(b123_bossGravity);
+        global[g::gravity] = 0.27;
+        global[g::layer_Water_Front] = -400;
+    }
+    // Straight into the fight, as scene 3 leaves it.
+    void Fighting() {
+        Of(director)[isActive] = 2;
+        Of(director)[scene] = 4;
+        g_calls.clear();
+    }
+    double Scene() { return V(director, scene); }
+    double Time() { return V(director, scene_Time); }
+    double Sprite(const Val& inst) { return Real(Of(inst)[sprite_index]); }
+    Val director, boss;
+};
+
+TEST_F(Boss2Fight, TheArenaLinesComeFromTheDirectorsBox) {
+    double top = V(director, bbox_top), bottom = V(director, bbox_bottom);
+    double left = V(director, bbox_left), right = V(director, bbox_right);
+    EXPECT_EQ(V(director, hStop), top + 60);
+    EXPECT_EQ(V(director, hSlow), top + 90);
+    EXPECT_EQ(V(director, sStop), bottom - 5);
+    EXPECT_EQ(V(director, sSlow), bottom - 20);
+    EXPECT_EQ(V(director, hLeft), left + 40);
+    EXPECT_EQ(V(director, hRight), right - 40);
+    EXPECT_EQ(V(director, midpoint), left + (right - left) * 0.5);
+    EXPECT_EQ(V(director, scene), 1);
+}
+
+TEST_F(Boss2Fight, TheSceneryShowsTheMountainOnlyAfterTheLastHitAndNothingMovesWhilePaused) {
+    Val mountain = Inst(123069);
+    Val aurora = Create(0, 0, a::kAuroraBackground);
+    Of(aurora)[startX] = 100;
+    Of(aurora)[image_alpha] = 0;
+    double mountainX = V(mountain, startX);
+    // The aurora creeps from the start; the mountain stays hidden while its
+    // fade climbs toward the hits' target.
+    Of(director)[targetAlpha_Mountain] = 0.66;
+    Of(director)[travelProgress] = 2;
+    Step(100);
+    EXPECT_NEAR(V(aurora, startX), 100 - 0.1, 1e-6);
+    EXPECT_NEAR(V(director, currentAlpha_Mountain), -0.25 + 0.1, 1e-9);
+    EXPECT_EQ(V(mountain, image_alpha), 0);
+    EXPECT_EQ(V(mountain, startX), mountainX);
+    // At the last hit it shows at once at the level reached, and drifts.
+    Of(director)[currentAlpha_Mountain] = 0.5;
+    Of(director)[travelProgress] = 3;
+    Of(director)[targetAlpha_Mountain] = 1;
+    Step();
+    EXPECT_NEAR(V(mountain, image_alpha), 0.505, 1e-6);
+    EXPECT_NEAR(V(mountain, startX), mountainX - 0.01, 1e-4);
+    EXPECT_EQ(V(aurora, image_alpha), 0);
+    // Fully shown, it lets the aurora fade in.
+    StepUntil([&] { return V(mountain, image_alpha) >= 1; }, 200);
+    EXPECT_EQ(V(aurora, image_alpha), 0);
+    Step(29);  // from -0.1, by 0.005 a frame
+    EXPECT_NEAR(V(aurora, image_alpha), 0.05, 1e-6);
+    // Paused: no fade, no drift, and a touch waits for the first unpaused
+    // frame.
+    global[g::pause_All] = 1;
+    Val bystander = Player(330, 310, 1);
+    Of(bystander)[isPlayer] = 0;
+    Step();
+    EXPECT_EQ(V(director, isActive), 0);
+    Player(330, 310, 0);
+    double creep = V(aurora, startX), faded = V(aurora, image_alpha);
+    Step(5);
+    EXPECT_EQ(V(aurora, startX), creep);
+    EXPECT_EQ(V(aurora, image_alpha), faded);
+    EXPECT_EQ(Count("music_Stop"), 0);
+    EXPECT_EQ(V(director, isActive), 1);
+    global[g::pause_All] = 0;
+    Step();
+    EXPECT_EQ(Count("music_Stop"), 1);
+    EXPECT_EQ(V(director, isActive), 2);
+    EXPECT_EQ(Time(), 0);
+    Step();
+    EXPECT_EQ(Scene(), 1);
+    EXPECT_EQ(Time(), 1);
+}
+
+TEST_F(Boss2Fight, TheEncounterRunsFromTheCallThroughTheDefeatToTheRideAway) {
+    Val player = Player(330, 310, 0);
+    Val spawned = Create(500, 500, a::kTrackReplacement);
+    Of(spawned)[isSpawned] = 1;
+    Val placedEnemy = Create(600, 500, a::kTrackReplacement);
+    Of(placedEnemy)[isSpawned] = 0;
+    Step(2);
+    Of(player)[x] = 0;  // off the trigger
+    // Scene 1: the call at 60, the jumps at 150.
+    StepUntil([&] { return Time() == 60; }, 100);
+    EXPECT_TRUE(Called("sfx_Play(101,90,0)"));
+    StepUntil([&] { return Scene() == 2; }, 100);
+    EXPECT_EQ(Time(), 0);
+    // Scene 2: a one-frame animation holds at once, so the second jump
+    // follows the first; the scene ends at 60.
+    Step();
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptSecondJump);
+    EXPECT_EQ(V(boss, pause_Action), 12);
+    EXPECT_EQ(Count(Sound(a::kSoundCaptJump)), 2);
+    Step(58);
+    EXPECT_EQ(Scene(), 2);
+    Step();
+    EXPECT_EQ(Scene(), 3);
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(Scene(), 4);
+    EXPECT_TRUE(Called("cutscene(1,0)"));
+    EXPECT_EQ(Count("reset_Walk"), 1);
+    // Scene 4: the last hit leaves no hit points; the hold is cut and the
+    // next frame is the defeat.
+    Of(boss)[hp] = 0;
+    Of(boss)[pause_Action] = 50;
+    Of(boss)[x] = 400;
+    Step();
+    EXPECT_EQ(V(boss, isAngry), 0);
+    EXPECT_EQ(V(boss, pause_Action), 0);
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(Scene(), 5);
+    EXPECT_EQ(V(boss, isAngry), -9999);
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptDefeated);
+    EXPECT_EQ(V(boss, speed_H), 2.35);  // thrown toward the middle
+    EXPECT_EQ(V(boss, object_Direction), -1);
+    EXPECT_EQ(V(boss, speed_V), -2.8);
+    EXPECT_EQ(V(boss, dealsDamage), 0);
+    EXPECT_EQ(V(boss, canBeJumped), 1);
+    for (int32_t gone : {122606, 122934, 122935}) EXPECT_FALSE(Exists(Inst(gone))) << gone;
+    EXPECT_EQ(Count("enemy_Damage"), 1);  // only the spawned enemy, as its own attacker
+    EXPECT_TRUE(Called("enemy_Damage(" + std::to_string(static_cast<int>(V(spawned, id))) + ")"));
+    EXPECT_TRUE(Called("cutscene(1,1)"));
+    EXPECT_EQ(Count("music_Stop"), 1);
+    EXPECT_TRUE(Called("sfx_Play(167,90,0,0.7)"));
+    char burst[96];
+    snprintf(burst, sizeof burst, "effect(%d,%d,400,%g,-389,u,0.66,0,0)", a::oEffect, a::kSpriteCaptDefeatBurst,
+             V(boss, bbox_bottom));
+    EXPECT_TRUE(Called(burst)) << [] { std::string all; for (auto& c : g_calls) all += c + " "; return all; }();
+    // Scene 5: the slide, damped in the air, stops after 76 frames.
+    int slide = StepUntil([&] { return Scene() == 6; }, 200);
+    EXPECT_EQ(slide, 76);
+    EXPECT_EQ(V(boss, speed_H), 0);
+    EXPECT_EQ(Time(), 120);
+    // Scene 6: 120 frames of pause; scene 7: the carrier slides in.
+    Val carrier = Boxed(V(boss, x) + 100, 500, a::kBossCarrier);
+    Step(119);
+    EXPECT_EQ(Scene(), 6);
+    Step();
+    EXPECT_EQ(Scene(), 7);
+    StepUntil([&] { return Scene() == 8; }, 100);
+    EXPECT_EQ(V(carrier, x), V(boss, x));
+    EXPECT_EQ(V(carrier, isActive), 1);
+    EXPECT_EQ(Real(Of(boss)[mask_index]), a::kSpriteCaptDown);
+    EXPECT_LT(V(boss, collisionPause), 10);
+    // Scene 8: the boss jumps onto the carrier, which rides off after 75.
+    Step();
+    EXPECT_EQ(Sprite(carrier), a::kSpriteCarrierRide);
+    EXPECT_EQ(Count(Sound(a::kSoundCarrierStart)), 1);
+    StepUntil([&] { return V(director, scene_Action) == 3; }, 100);
+    EXPECT_EQ(V(boss, y), V(carrier, bbox_top) + 3);
+    StepUntil([&] { return Time() == 75; }, 100);
+    EXPECT_EQ(Sprite(carrier), a::kSpriteCarrierLeave);
+    double carrierX = V(carrier, x);
+    Step();
+    EXPECT_NEAR(V(carrier, x), carrierX - 1.813, 1e-4);
+    EXPECT_EQ(V(boss, x), V(carrier, x));
+    StepUntil([&] { return Scene() == 9; }, 1000);
+    EXPECT_FALSE(Exists(carrier));
+    EXPECT_EQ(V(boss, x), -9999);
+    // Scene 9: the camera and cinematic mode are let go.
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(Scene(), 10);
+    EXPECT_TRUE(Called("camera_Unlock()"));
+    EXPECT_TRUE(Called("cutscene(1,0)"));
+    EXPECT_EQ(V(director, cameraStop), 1);
+    Step(5);
+    EXPECT_EQ(Scene(), 10);
+}
+
+TEST_F(Boss2Fight, TheWalkTurnsAtTheArenaWallFlippingHalfwayThroughTheTurn) {
+    Fighting();
+    Of(boss)[x] = V(director, bbox_right) - 10;  // its right edge past the wall
+    Step();
+    EXPECT_EQ(V(boss, isTurning), 20);
+    EXPECT_EQ(V(boss, speed_H), 0);
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptWalk);
+    for (int frame_ = 1; frame_ <= 20; ++frame_) {
+        Step();
+        EXPECT_EQ(V(boss, object_Direction), frame_ < 10 ? 1 : -1) << frame_;
+        EXPECT_EQ(Sprite(boss), frame_ < 20 ? a::kSpriteCaptTurn : a::kSpriteCaptWalk) << frame_;
+    }
+    // Walking away from the wall, speeding up to its top speed.
+    Step(30);
+    EXPECT_NEAR(V(boss, speed_H), -1.813, 1e-9);
+    EXPECT_EQ(Count("bossGravity"), 51);
+    EXPECT_EQ(Real(Of(boss)[mask_index]), a::kSpriteCaptMask);
+}
+
+TEST_F(Boss2Fight, AtTwoHitPointsTheFirstPlayerMovingUpMakesTheUnheldBossReact) {
+    Fighting();
+    Of(boss)[hp] = 2;
+    Val player = Player(700, 500, 0);
+    Of(player)[speed_V] = -1;
+    Of(boss)[pause_Action] = 3;
+    Step(2);
+    EXPECT_EQ(V(boss, isAngry), 0);  // held: no reaction
+    int gravity = Count("bossGravity");
+    Step();
+    EXPECT_EQ(V(boss, isAngry), 5);
+    EXPECT_EQ(V(boss, pause_Action), 90);
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptReact);
+    EXPECT_EQ(Count(Sound(a::kSoundCaptReact)), 1);
+    EXPECT_EQ(Count("bossGravity"), gravity);  // no fall on the frame of the reaction
+    // A walking player does not trigger it.
+    Of(boss)[isAngry] = 0;
+    Of(boss)[pause_Action] = 0;
+    Of(player)[speed_V] = 0;
+    Step();
+    EXPECT_EQ(V(boss, isAngry), 0);
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptWalkHurt);
+}
+
+TEST_F(Boss2Fight, TheChargeHitsTheWallAndTheBossHopsBackToItsWalk) {
+    Fighting();
+    Of(boss)[hp] = 1;
+    Of(boss)[isAngry] = 1;
+    Of(boss)[x] = 800;
+    Boxed(810, 490, a::pCollision_Solid);  // the wall ahead
+    Val floor = Boxed(600, 514, a::pCollision_Solid);
+    Of(floor)[image_xscale] = 20;
+    Step();
+    EXPECT_EQ(V(boss, isAngry), 2);
+    EXPECT_EQ(V(boss, pause_Action), 90);
+    EXPECT_EQ(V(boss, object_Direction), -1);
+    EXPECT_TRUE(Called("screenshake_Impact(4.35,2.175)"));
+    EXPECT_TRUE(Called("effect_Boss2_SpikeRing(1)"));  // at the last hit point
+    EXPECT_TRUE(Called("sfx_Play(167,90,0,0.9)"));
+    // The wait, then the hop away from the wall and the landing.
+    Step(89);
+    EXPECT_EQ(V(boss, pause_Action), 1);
+    Step();
+    EXPECT_EQ(V(boss, pause_Action), -1);
+    EXPECT_EQ(V(boss, speed_H), -2.9);
+    EXPECT_TRUE(Called("sfx_Play(351,90,0)"));
+    Step();
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptHopRiseLast);
+    StepUntil([&] { return V(boss, isAngry) == 0; }, 100);
+    EXPECT_EQ(V(boss, pause_Action), 30);
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptHopFallLast);
+    EXPECT_TRUE(Called("sfx_Play(94,90,0,0.7)"));
+}
+
+TEST_F(Boss2Fight, TheDebrisOfAnImpactFliesBackFromTheWallItHit) {
+    Fighting();
+    Of(boss)[hp] = 2;
+    Of(boss)[isAngry] = 1;
+    Of(boss)[x] = V(director, bbox_right) - 4;  // its right edge beyond the arena's
+    Boxed(V(boss, x) + 10, 490, a::pCollision_Solid);
+    Step();
+    ASSERT_EQ(V(boss, isAngry), 2);
+    EXPECT_EQ(Count("effect_Boss2_SpikeRing"), 0);  // only at the last hit point
+    ASSERT_GE(Count("effect_Crate_Explode"), 2);
+    auto it = std::find_if(g_calls.begin(), g_calls.end(),
+                           [](const std::string& c) { return c.rfind("effect_Crate_Explode(", 0) == 0; });
+    EXPECT_EQ((*it)[21], '-') << *it;
+}
+
+TEST_F(Boss2Fight, TheFlightRisesCruisesAndTurnsIntoASwoopWhileTheSpawnerBringsEnemies) {
+    Fighting();
+    Of(boss)[hp] = 1;
+    Of(boss)[y] = 480;
+    Player(800, 500, 0);  // right of the middle: enemies come from the left
+    Step();
+    EXPECT_EQ(Sprite(boss), a::kSpriteCaptTakeOff);
+    EXPECT_EQ(V(boss, isActive), 1);
+    EXPECT_EQ(Count(Sound(a::kSoundCaptTakeOff)), 1);
+    Step(3);
+    EXPECT_EQ(V(boss, isActive), 1);  // until its take-off animation ends
+    Of(boss)[isActive] = 2;
+    StepUntil([&] { return V(boss, isActive) == 3; }, 300);
+    EXPECT_LT(V(boss, bbox_top), V(director, hStop));
+    EXPECT_EQ(Count("bossGravity"), 0);
+    // The first cruising frame spawns at once, 30 beyond the left side.
+    Step();
+    ASSERT_EQ(Real(frame->Call(fn::instance_number, Obj(a::kTrackReplacement))), 1);
+    Val enemy = Find(a::kTrackReplacement);
+    EXPECT_EQ(V(enemy, x), V(director, bbox_left) - 30);
+    EXPECT_EQ(V(enemy, y), V(director, sStop));
+    EXPECT_EQ(V(enemy, object_Direction), 1);
+    EXPECT_EQ(V(enemy, isSpawned), 1);
+    EXPECT_EQ(V(enemy, minigame_ChosenOne), 1);
+    EXPECT_EQ(Real(Of(enemy)[accessoryVariants][0]), 1);
+    EXPECT_EQ(V(enemy, destroyOnDespawn), 1);
+    // With one alive the next comes 46 frames later.
+    Step(45);
+    EXPECT_EQ(Real(frame->Call(fn::instance_number, Obj(a::kTrackReplacement))), 1);
+    Step();
+    EXPECT_EQ(Real(frame->Call(fn::instance_number, Obj(a::kTrackReplacement))), 2);
+    // It cruises past the right line before it turns, and every second turn
+    // starts a swoop.
+    StepUntil([&] { return V(boss, isActive) == 4; }, 1000);
+    EXPECT_GT(V(boss, bbox_right), V(director, hRight));
+    EXPECT_EQ(V(boss, object_Direction), -1);
+    EXPECT_EQ(Count(Sound(a::kSoundCaptSwoop)), 0);
+    StepUntil([&] { return V(boss, isActive) == 5; }, 1000);
+    EXPECT_EQ(Count(Sound(a::kSoundCaptSwoop)), 1);
+    EXPECT_EQ(V(boss, sDirection), 1);
+    double top = V(boss, y);
+    Step(20);
+    EXPECT_GT(V(boss, y), top);  // swooping down
+    EXPECT_LE(Real(frame->Call(fn::instance_number, Obj(a::kTrackReplacement))), 3);
+}
+
+TEST_F(Boss2Fight, ThePoseBoxFollowsTheBossStretchedToItsPose) {
+    Fighting();
+    Of(boss)[isAngry] = 5;  // standing still in its reaction
+    struct Case {
+        int32_t sprite;
+        double frameAt, scaleX, scaleY;
+    } cases[] = {
+        // The stand-in sprites have one frame, so only the poses' first
+        // frames can be shown here.
+        {a::kSpriteCaptReact, 0, 1, 1},    {a::kSpriteCaptReactHold, 0, 8, 36}, {a::kSpriteCaptReactEnd, 0, 8, 36},
+        {a::kSpriteCaptTakeOff, 0, 1, 1},  {a::kSpriteCaptHover, 0, 38, 16},    {a::kSpriteCaptWalk, 0, 1, 1},
+    };
+    Val box = Inst(122606);
+    for (const Case& c : cases) {
+        Of(boss)[sprite_index] = Spr(c.sprite);
+        Of(boss)[image_speed] = 0;
+        Of(boss)[image_index] = c.frameAt;
+        Step();
+        EXPECT_EQ(V(box, image_xscale), c.scaleX) << c.sprite << " " << c.frameAt;
+        EXPECT_EQ(V(box, image_yscale), c.scaleY) << c.sprite << " " << c.frameAt;
+        EXPECT_EQ(V(box, x), V(boss, x));
+        EXPECT_EQ(V(box, y), V(boss, y));
+    }
+}
+
 }  // namespace
