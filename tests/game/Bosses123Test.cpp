@@ -82,7 +82,6 @@ namespace {
 using gametest::ScriptSwap;
 
 Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
-Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 class Bosses : public Stage {
 protected:
