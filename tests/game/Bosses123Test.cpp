@@ -40,7 +40,6 @@ B123_RECORDER(effect_Boss2_SpikeRing)
 B123_RECORDER(screenshake_Impact)
 B123_RECORDER(sound_Damage)
 B123_RECORDER(set_LastGroundY)
-B123_RECORDER(effect)
 B123_RECORDER(weather_Activate)
 
 KWL_ROUTINE_NAMED(b123_sfx_Play, "b123_sfx_Play", 9) {
@@ -51,6 +50,12 @@ KWL_ROUTINE_NAMED(b123_cutscene_SkipCheck, "b123_cutscene_SkipCheck", 2) {
     Heard("cutscene_SkipCheck", *this);
     global[g::cutscene_Skipped] = g_skip;
     Return(g_skip);
+}
+// The effect gives back a plain instance at the spot, as the real one gives
+// the effect it made.
+KWL_ROUTINE_NAMED(b123_effect, "b123_effect", 9) {
+    Heard("effect", *this);
+    Return(Call(fn::instance_create_depth, arg(2), arg(3), 0, AssetRef(REF_OBJECT, game::assets::kEncounterMarker)));
 }
 KWL_ROUTINE_NAMED(b123_imageSpeed_Scale, "b123_imageSpeed_Scale", 0) { Return(0.5); }
 KWL_ROUTINE_NAMED(b123_camera_Unlock, "b123_camera_Unlock", 0) {
@@ -902,6 +907,251 @@ TEST_F(Boss2Fight, ThePoseBoxFollowsTheBossStretchedToItsPose) {
         EXPECT_EQ(V(box, x), V(boss, x));
         EXPECT_EQ(V(box, y), V(boss, y));
     }
+}
+
+// ---- the third boss's director and its routines ----
+
+// The arena with its director made into a 640 x 240 box from (320, 300),
+// and the boss standing on its floor.
+class Boss3 : public Bosses {
+protected:
+    void SetUp() override {
+        Bosses::SetUp();
+        if (HasFatalFailure()) return;
+        global[g::stageType] = 10;
+        Go(a::s25);
+        // The object batcher moves falling stars by values their own
+        // object's events give them; the arena's stars are only parked here.
+        frame->Call(fn::instance_deactivate_object, Obj(a::oInstanceBatcher_Objects));
+        director = Find(a::oCutscene_Boss3);
+        ASSERT_TRUE(Exists(director));
+        Of(director)[x] = 320;
+        Of(director)[y] = 300;
+        Of(director)[image_xscale] = 40;
+        Of(director)[image_yscale] = 15;
+        for (auto each : frame->With(director)) frame->Call(fn::event_perform, 0, 0);
+        boss = Boxed(600, 520, a::oRuzova);
+        for (auto each : frame->With(boss)) {
+            frame->Call(fn::event_perform, 7, 4);
+            frame->self[bossGravity] = frame->Method(b123_bossGravity);
+        }
+        Of(boss)[startY] = 520;
+        Of(boss)[speed_H] = 0;
+        Of(boss)[speed_V] = 0;
+        Of(boss)[sfx_Action] = -1;
+        Of(boss)[image_speed] = 0;
+        g_calls.clear();
+    }
+    template <class... A>
+    void Method(kwl::Var& method, A&&... args) {
+        for (auto each : frame->With(director)) frame->CallMethod(frame->self[method], std::forward<A>(args)...);
+    }
+    double Stars() { return Real(frame->Call(fn::instance_number, Obj(a::kAlwaysActiveC))); }
+    double Scene() { return V(director, scene); }
+    double Time() { return V(director, scene_Time); }
+    double Sprite(const Val& inst) { return Real(Of(inst)[sprite_index]); }
+    Val director, boss;
+};
+
+TEST_F(Boss3, TheStarsAreFortyParkedInAlternatingPairsAndANewSetLeavesTheOld) {
+    double before = Stars();
+    Method(event_Stars);
+    EXPECT_EQ(Stars(), before + 40);
+    EXPECT_EQ(V(director, starTop), V(director, bbox_top) - 20);
+    Val big0 = Of(director)[bigStar][0], small0 = Of(director)[smallStar][0];
+    Val big19 = Of(director)[bigStar][19], small19 = Of(director)[smallStar][19];
+    EXPECT_EQ(Sprite(big0), a::kSpriteStarA);
+    EXPECT_EQ(Sprite(small0), a::kSpriteStarB);
+    EXPECT_EQ(Sprite(big19), a::kSpriteStarB);
+    EXPECT_EQ(Sprite(small19), a::kSpriteStarA);
+    EXPECT_EQ(Real(Of(big19)[mask_index]), a::kSpriteStarB);
+    EXPECT_EQ(V(big0, x), -9999);
+    EXPECT_EQ(V(small19, y), -9999);
+    Method(event_Stars);
+    EXPECT_EQ(Stars(), before + 80);
+    EXPECT_TRUE(Exists(big0));
+    EXPECT_NE(V(Of(director)[bigStar][0], id), V(big0, id));
+}
+
+TEST_F(Boss3, TheClearSweepsByFamilyMarksTheDirectorStartedAndEndsTheCinematicState) {
+    struct Case {
+        Val light;
+        double bonus;
+        bool hitboxGone, interactionGone;
+    } cases[] = {
+        {1, 0, false, true},            // the light sweep never touches the hitboxes
+        {undefined, 0, true, true},     // the full sweep
+        {undefined, 1, false, false},   // nothing in a bonus room
+        {0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        global[g::isBonus] = c.bonus;
+        Val hitbox = Create(0, 0, a::kHitboxFamily);
+        Val interaction = Create(0, 0, a::kInteraction);
+        Val unlock = Create(0, 0, a::kCameraUnlock);
+        Of(director)[isActive] = 0;
+        g_calls.clear();
+        Method(event_Clear, c.light);
+        EXPECT_EQ(!Exists(hitbox), c.hitboxGone) << ToReal(c.light) << " " << c.bonus;
+        EXPECT_EQ(!Exists(interaction), c.interactionGone) << ToReal(c.light) << " " << c.bonus;
+        EXPECT_EQ(!Exists(unlock), c.interactionGone);
+        EXPECT_TRUE(Exists(director));
+        EXPECT_EQ(V(director, isActive), 1);
+        EXPECT_TRUE(Called("cutscene(1,0)"));
+        for (const Val& left : {hitbox, interaction, unlock}) frame->Call(fn::instance_destroy, left);
+    }
+    Of(director)[isActive] = 2;
+    Method(event_Clear);
+    EXPECT_EQ(V(director, isActive), 2);
+}
+
+TEST_F(Boss3, TheBossDodgesTwiceThenLeavesTheNextMarkerUntilTheFifth) {
+    Player(600, 520, 0);  // the spots keep away from it
+    const int32_t markers[] = {129050, 129052, 129053, 129054, 129055};
+    for (int marker = 0; marker < 5; ++marker) {
+        for (int dodge = 0; dodge < 2; ++dodge) {
+            g_calls.clear();
+            Of(boss)[sprite_index] = Spr(kBox);
+            Method(event_WarpBoss);
+            EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaSpinStart);
+            double bx = V(boss, x), by = V(boss, y);
+            EXPECT_GE(bx, V(director, bbox_left) + 20);
+            EXPECT_LE(bx, V(director, bbox_right) - 20);
+            EXPECT_GE(by, V(director, bbox_bottom) - 100);
+            EXPECT_LE(by, V(director, bbox_bottom) - 40);
+            EXPECT_TRUE(std::abs(bx - 600) > 40 || std::abs(by - 520) > 40);
+            EXPECT_EQ(V(boss, phasedOut), 0);
+            EXPECT_EQ(V(boss, collisionSuccess), 15);
+            EXPECT_EQ(Count("sfx_Play(129,80,0,0.8,-1,u,1)"), 1);
+            EXPECT_EQ(Count("effect(" + std::to_string(a::oEffect) + "," + std::to_string(a::kSpriteTeleportFlash)), 1);
+            EXPECT_EQ(V(director, dodgeCount), dodge + 1);
+        }
+        Of(boss)[x] = 700;
+        Of(boss)[y] = 510;
+        Method(event_WarpBoss);
+        Val placed = Inst(markers[marker]);
+        EXPECT_EQ(V(placed, x), 700) << marker;
+        EXPECT_EQ(V(placed, y), 495);
+        EXPECT_EQ(V(placed, isActive), 1);
+        EXPECT_EQ(Real(Of(placed)[sprite_index]), a::kBonusGateSprite);
+        EXPECT_EQ(V(boss, x), 700);  // the boss stays
+        EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaLoop);
+        EXPECT_EQ(V(director, warpCount), marker + 1);
+        EXPECT_EQ(V(director, dodgeCount), 0);
+    }
+    // After the fifth marker dodges no longer count.
+    for (int i = 0; i < 4; ++i) Method(event_WarpBoss);
+    EXPECT_EQ(V(director, dodgeCount), 0);
+    EXPECT_EQ(V(director, warpCount), 5);
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaSpinStart);
+}
+
+TEST_F(Boss3, OutsideTheArenaTheDirectorOnlyHoldsTheWeatherAndAMenuRoomEndsIt) {
+    Of(director)[isActive] = 2;
+    Of(director)[scene] = 1;
+    Go(a::s1);
+    ASSERT_TRUE(Exists(director));  // it stays across rooms
+    global[g::weather_Snow] = 50;
+    Step(3);
+    EXPECT_EQ(G(g::weather_Snow), 0);
+    EXPECT_EQ(G(g::weather_Wind), -20);
+    EXPECT_EQ(Time(), 0);
+    global[g::stageType] = 1;
+    Go(a::s1);
+    EXPECT_FALSE(Exists(director));
+}
+
+TEST_F(Boss3, TheOpeningTurnsAndBowsThenTheBossLeapsIntoTheFight) {
+    Val bystander = Player(330, 310, 1);
+    Of(bystander)[isPlayer] = 0;
+    Step(2);
+    EXPECT_EQ(V(director, isActive), 0);
+    Val player = Player(330, 310, 0);
+    Of(boss)[object_Direction] = 1;  // facing away from the player
+    Step();
+    EXPECT_EQ(V(director, isActive), 1);
+    Step();
+    EXPECT_EQ(V(director, isActive), 2);
+    EXPECT_EQ(V(boss, isUntouchable), 1);
+    Of(player)[x] = 100;  // off the trigger, still left of the boss
+    StepUntil([&] { return Time() == 120; }, 200);
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaTurnBack);
+    StepUntil([&] { return Time() == 180; }, 100);
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaBow);
+    EXPECT_TRUE(Called("sfx_Play(113,80,0,0.6)"));
+    g_calls.clear();
+    StepUntil([&] { return Scene() == 2; }, 200);
+    EXPECT_TRUE(Called("cutscene(1,0)"));
+    EXPECT_EQ(Count("reset_Walk"), 2);
+    Step();
+    EXPECT_EQ(Scene(), 3);
+    EXPECT_EQ(V(director, bossFight), 1);
+    EXPECT_EQ(V(boss, dealsDamage), 1);
+    EXPECT_EQ(V(boss, object_Direction), 1);  // away from the player's side
+}
+
+TEST_F(Boss3, AReturnToTheArenaGivesTheVisitsWeatherAndTheDoubleThenTheBossLeapsOut) {
+    Of(director)[isActive] = 2;
+    Of(director)[scene] = 3;
+    Of(director)[warpCount] = 2;
+    Of(director)[bossFight] = 1;
+    Of(director)[scene_Time] = 180;  // as an earlier return scene left it
+    Create(600, 400, a::kRuzovaAnchor);
+    Val double_ = Create(0, 0, a::kRuzovaDouble);
+    for (auto each : frame->With(director)) frame->Call(fn::event_perform, 7, 4);
+    EXPECT_EQ(V(director, backgroundScene), 2);
+    global[g::room_JustStarted] = 1;
+    Step();
+    EXPECT_EQ(G(g::weather_Snow), 40);
+    EXPECT_EQ(G(g::weather_Wind), -14);
+    global[g::room_JustStarted] = 0;
+    // The boss hides at the shifted anchor; the alarm resets the count.
+    EXPECT_EQ(V(boss, x), 654);
+    EXPECT_EQ(V(boss, y), 371);
+    EXPECT_EQ(V(boss, phasedOut), 1);
+    EXPECT_EQ(V(boss, image_alpha), 0);
+    StepUntil([&] { return Time() == 1; }, 10);
+    EXPECT_EQ(Sprite(double_), a::kSpriteRuzovaDoubleA);
+    EXPECT_EQ(V(double_, x), 654);
+    EXPECT_EQ(V(boss, isUntouchable), 1);
+    Step(178);
+    EXPECT_EQ(V(director, backgroundScene), 2);
+    Step();
+    EXPECT_EQ(V(director, backgroundScene), 0);
+    EXPECT_FALSE(Exists(double_));
+    EXPECT_EQ(V(boss, speed_V), -2);
+    EXPECT_EQ(Time(), 0);
+}
+
+TEST_F(Boss3, AfterTheLastWarpTheClosingReleasesTheBossAndTheFinalHitDefeatsIt) {
+    Player(100, 520, 0);
+    Of(director)[isActive] = 2;
+    Of(director)[scene] = 3;
+    Of(director)[warpCount] = 5;
+    Of(director)[backgroundScene] = 5;
+    Step(119);
+    EXPECT_EQ(V(boss, x), V(director, bbox_left) + 200);
+    EXPECT_TRUE(Called("cutscene(1,1)"));
+    Step();
+    EXPECT_EQ(Scene(), 6);
+    EXPECT_EQ(Time(), 115);
+    StepUntil([&] { return Scene() == 8; }, 400);
+    EXPECT_EQ(V(boss, isUntouchable), 0);
+    EXPECT_EQ(V(director, warpCount), 9999);
+    EXPECT_TRUE(Called("camera_Unlock()"));
+    // The final hit, as the enemy contact script makes it.
+    g_calls.clear();
+    Of(director)[cameraStop] = 1;
+    Of(director)[isActive] = 2;
+    Method(event_Clear);
+    Of(director)[scene] = 4;
+    Step();
+    EXPECT_EQ(Scene(), 5);
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaDefeated);
+    EXPECT_EQ(Count("music_Stop"), 1);
+    Step(3);
+    EXPECT_EQ(Real(Of(boss)[mask_index]), a::kSpriteRuzovaDefeated);
+    EXPECT_EQ(V(boss, dealsDamage), 0);
 }
 
 }  // namespace
