@@ -13,8 +13,10 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/events/PlacedInstance.h"
 
 namespace a = game::assets;
+using stage_events::Placed;
 
 namespace {
 
@@ -22,7 +24,6 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
-Val Placed(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 // The arena, the anchor that places the boss's double, the double, the
 // music controller, and the openings' guide removed once the fight is on.
