@@ -1,7 +1,7 @@
-// The encounter directors of the first two bosses, run in their rooms on the
+// The encounter directors of the first three bosses, run in their rooms on the
 // stand-in package, whole frames at a time: the first boss's opening and
-// ending, the second boss's opening, and its director with the fight.
-// The scripts the directors call into are recorders, so each test sees the
+// ending, the second boss's opening and its director with the fight, and the
+// third boss's director with its routines and its fight. The scripts the directors call into are recorders, so each test sees the
 // calls in order; the boss's falling step is a plain stand-in method.
 #include <algorithm>
 #include <cmath>
@@ -1152,6 +1152,144 @@ TEST_F(Boss3, AfterTheLastWarpTheClosingReleasesTheBossAndTheFinalHitDefeatsIt) 
     Step(3);
     EXPECT_EQ(Real(Of(boss)[mask_index]), a::kSpriteRuzovaDefeated);
     EXPECT_EQ(V(boss, dealsDamage), 0);
+}
+
+// ---- the third boss's fight ----
+
+class Boss3Fight : public Boss3 {
+protected:
+    void SetUp() override {
+        Boss3::SetUp();
+        if (HasFatalFailure()) return;
+        Of(director)[isActive] = 2;
+        Of(director)[scene] = 3;
+        for (kwl::Var* v : {&pause_Action, &pause_Action2, &pause_Action3, &collisionSuccess, &isFlying, &phasedOut,
+                            &dodgeCount}) {
+            Of(boss)[*v] = 0;
+        }
+        Of(boss)[object_Direction] = 1;
+        Of(boss)[onGround] = 1;
+        Of(boss)[canBeJumped] = 0;
+    }
+    Val Star(kwl::Var& row, int i) { return Of(director)[row][i]; }
+};
+
+TEST_F(Boss3Fight, TheStarShowerLaysOutTheFortyStarsInRisingRowsOnce) {
+    Of(boss)[sprite_index] = Spr(a::kSpriteRuzovaStarLeap);
+    Of(boss)[pause_Action2] = 30;
+    Step();
+    double left = V(director, bbox_left), top = V(director, starTop);
+    struct Case {
+        kwl::Var& row;
+        int i;
+        double dx, dy;
+    } cases[] = {
+        {bigStar, 0, 0, 0},      {smallStar, 3, 280, -200}, {bigStar, 4, 280, -250},
+        {smallStar, 8, 40, -450}, {smallStar, 12, -300, -570}, {bigStar, 19, 340, -795},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(V(Star(c.row, c.i), x), left + c.dx) << c.i;
+        EXPECT_EQ(V(Star(c.row, c.i), y), top + c.dy) << c.i;
+        EXPECT_NEAR(V(Star(c.row, c.i), speed_V), 0.81, 1e-9);
+    }
+    EXPECT_GT(V(boss, pause_Action2), 30);
+    // Moved elsewhere, the stars are not laid out again.
+    Of(Star(bigStar, 0))[x] = 5;
+    Step();
+    EXPECT_EQ(V(Star(bigStar, 0), x), 5);
+}
+
+TEST_F(Boss3Fight, WithNoStarLeftTheShowerOpensTheLastMarkerOnce) {
+    Of(director)[warpCount] = 4;
+    Of(boss)[sprite_index] = Spr(a::kSpriteRuzovaStarLeap);
+    Of(boss)[pause_Action2] = 40;
+    Step();
+    EXPECT_EQ(V(director, warpCount), 4);  // stars are left
+    frame->Call(fn::instance_destroy, Obj(a::kAlwaysActiveC));
+    Step();
+    EXPECT_EQ(V(director, warpCount), 5);
+    Val marker = Inst(129055);
+    EXPECT_EQ(V(marker, x), V(director, bbox_midx));
+    EXPECT_EQ(V(marker, y), V(director, bbox_midy));
+    EXPECT_EQ(V(marker, isActive), 1);
+    Step(3);
+    EXPECT_EQ(V(director, warpCount), 5);
+}
+
+TEST_F(Boss3Fight, TheLandingWaitShortensWithEachCountedDodgeAndIsShortInTheStarStage) {
+    Player(900, 520, 0);
+    struct Case {
+        double warps, dodges, wait;
+    } cases[] = {{0, 0, 48}, {1, 1, 33}, {2, 2, 18}, {4, 2, 15}};
+    for (const Case& c : cases) {
+        Of(director)[warpCount] = c.warps;
+        Of(director)[dodgeCount] = c.dodges;
+        Of(boss)[sprite_index] = Spr(a::kSpriteRuzovaFall);
+        Of(boss)[y] = 520;  // its fall reaches the floor this frame
+        Of(boss)[speed_V] = 0;
+        Step();
+        EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaRest) << c.wait;
+        EXPECT_EQ(V(boss, pause_Action), c.wait - 1) << c.wait;  // the wait's first frame is this one
+        EXPECT_EQ(V(boss, isFalling), 0);
+    }
+}
+
+TEST_F(Boss3Fight, TheFirstStageWalksTowardThePlayerStandsThenLeaps) {
+    Player(900, 520, 0);
+    Of(boss)[x] = 400;
+    Of(boss)[sprite_index] = Spr(a::kSpriteRuzovaRest);
+    Step();
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaWalk);
+    Step(118);
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaWalk);
+    EXPECT_NEAR(V(boss, speed_H), 0.725, 0.05);
+    EXPECT_GT(V(boss, x), 450);
+    Step();
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaRest);
+    EXPECT_EQ(V(boss, speed_H), 0);
+    Step(28);
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaRest);
+    Step();
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaFall);
+    EXPECT_NEAR(V(boss, speed_H), 0.725 * 1.5, 1e-9);
+    EXPECT_EQ(V(boss, pause_Action2), 0);
+}
+
+TEST_F(Boss3Fight, TheFlightSpeedsUpToItsTopSpeedAndEndsBeforeTheArenaEdge) {
+    Player(100, 400, 0);  // behind it, so only the edge ends the flight
+    Of(boss)[sprite_index] = Spr(a::kSpriteRuzovaRest);
+    Of(boss)[isFlying] = 1;
+    Of(boss)[onGround] = 0;
+    Of(boss)[speed_H] = 0;
+    Of(boss)[x] = 500;
+    Of(boss)[pause_Action] = 999;
+    double top = 0;
+    int frames = StepUntil([&] {
+        top = std::max(top, V(boss, speed_H));
+        return V(boss, isFlying) == 0;
+    }, 500);
+    EXPECT_GT(frames, 20);
+    EXPECT_LE(top, 2.9 + 0.15);
+    EXPECT_EQ(Sprite(boss), a::kSpriteRuzovaFall);
+    EXPECT_LT(V(boss, bbox_right), V(director, bbox_right));
+}
+
+TEST_F(Boss3Fight, NearTheArenaEdgeAMovingBossBrakesThenStops) {
+    Of(boss)[sprite_index] = Spr(a::kSpriteRuzovaRest);
+    Of(boss)[collisionSuccess] = 1;  // no steering this frame
+    double right = V(director, bbox_right);
+    Of(boss)[speed_H] = 1;
+    Of(boss)[x] = right - 40;  // 50 ahead it no longer meets the arena, 30 ahead it does
+    Step();
+    EXPECT_NEAR(V(boss, speed_H), 0.9, 1e-9);
+    Of(boss)[speed_H] = 1;
+    Of(boss)[x] = right - 20;  // 30 ahead it no longer meets it either
+    Step();
+    EXPECT_EQ(V(boss, speed_H), 0);
+    Of(boss)[x] = 600;
+    Of(boss)[speed_H] = 1;
+    Step();
+    EXPECT_EQ(V(boss, speed_H), 1);
 }
 
 }  // namespace

@@ -99,28 +99,8 @@ const ReturnLook kReturns[] = {
     {0, 0, -1, 120, -1, 1},
 };
 
-struct Boss3Director : kwl::Frame {
-    Val me;      // the director, reached from inside blocks for other instances
-    Val mx, my;  // the anchor's position
-    Val px, py;  // the tracked player's position
-    void Run();
-    void Weather();
-    void ArenaStep();
-    void TrackPlayers();
-    void Timeline();
-    void LeapOff();
-    void FightStep();
-    void SetUpDefeat();
-    void Defeated();
-    void Release();
-    void Afterwards();
-    void ReturnScene(int n);
-    void ReturnEnd(int n);
-    void ReturnFrame(int n);
-    void BossGravity() { CallMethod(Val(self[bossGravity])); }
-    void BossClear() { CallMethod(Val(self[bossClear])); }
-    void BossJump() { CallMethod(Val(self[bossJump])); }
-};
+
+}  // namespace
 
 void Boss3Director::Run() {
     me = self[id];
@@ -266,9 +246,6 @@ void Boss3Director::LeapOff() {
     self[scene] = kFight;
 }
 
-// The fight's step for each boss, in its least form: the boss keeps falling
-// to the arena floor. The attacks belong to the full fight step.
-void Boss3Director::FightStep() { BossGravity(); }
 
 // Scene 4, one frame after the final hit.
 void Boss3Director::SetUpDefeat() {
@@ -412,8 +389,6 @@ void Boss3Director::ReturnFrame(int n) {
         }
     }
 }
-
-}  // namespace
 
 KWL_EVENT(kwl_Object_oCutscene_Boss3_Create_0) {
     self[isActive] = 0;
