@@ -1,8 +1,9 @@
 // The encounter directors of the first three bosses, run in their rooms on the
 // stand-in package, whole frames at a time: the first boss's opening and
 // ending, the second boss's opening and its director with the fight, and the
-// third boss's director with its routines and its fight. The scripts the directors call into are recorders, so each test sees the
-// calls in order; the boss's falling step is a plain stand-in method.
+// third boss's director with its routines and its fight. The scripts the
+// directors call into are recorders, so each test sees the calls in order;
+// the bosses' falling step is a plain stand-in method.
 #include <algorithm>
 #include <cmath>
 #include <string>
