@@ -93,6 +93,11 @@ constexpr int32_t kBossLocked = oBV;
 // The fifth boss, as the player's shot starters name it: a shooter whose
 // projectiles take its damage settings and trail.
 constexpr int32_t kDamagingShooterA = oViraz;
+// The twister actor, as the first boss's opening names it.
+constexpr int32_t kTwisterActor = oTwister;
+// The boss character, as stage 41's twister names it: the spawn target with
+// its own end rule.
+constexpr int32_t kTwisterBossTarget = kBossCharacter;
 // The steered Devidoza avatar's projectile, the enemy kind that hurts itself.
 constexpr int32_t kAvatarShot = kSelfHurting;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
