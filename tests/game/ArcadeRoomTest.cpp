@@ -39,8 +39,10 @@ std::vector<std::string> CallsOf(const std::string& prefix) {
 
 KWL_ROUTINE_NAMED(arcadetest_sfx_Play, "arcadetest_sfx_Play", 5) {
     arcadetest::calls.push_back(gametest::DescribeCall("sfx_Play", *this));
-    // A stop (sound -1) answers no sound, a start a fresh handle.
+    // A stop (sound -1) answers no sound, a start a fresh handle; a looping
+    // start really plays, so that the caller can ask whether it still does.
     if (ToReal(arg(0)) < 0) return Return(-1);
+    if (IsTrue(arg(2))) return Return(Call(fn::audio_play_sound, arg(0), 0, true));
     Return(1000 + arcadetest::nextSound++);
 }
 KWL_ROUTINE_NAMED(arcadetest_set_State, "arcadetest_set_State", 1) {
@@ -80,7 +82,7 @@ constexpr int kPlayerObject = 697;
 
 using arcadetest::CallsOf;
 
-class Arcade : public Stage {
+class ArcadeRoom : public Stage {
 protected:
     void SetUp() override {
         Stage::SetUp();
@@ -132,7 +134,7 @@ protected:
 
 // ---- door ----
 
-TEST_F(Arcade, DoorOpensOnAFreshPressAndSendsThePlayersToTheMothHut) {
+TEST_F(ArcadeRoom, DoorOpensOnAFreshPressAndSendsThePlayersToTheMothHut) {
     Val door = Prop(100, 100, a::oScenery_Arcade_Door);
     EXPECT_EQ(V(door, visible), 0);
     EXPECT_EQ(V(door, hide), 1);
@@ -173,7 +175,7 @@ TEST_F(Arcade, DoorOpensOnAFreshPressAndSendsThePlayersToTheMothHut) {
     EXPECT_EQ(V(door, isActive), 2);
 }
 
-TEST_F(Arcade, DoorIgnoresAPressWhilePausedOrDying) {
+TEST_F(ArcadeRoom, DoorIgnoresAPressWhilePausedOrDying) {
     Val door = Prop(100, 100, a::oScenery_Arcade_Door);
     Val p = DoorPlayer(100, 100, 1);
     Fire(door, p, kCollisionEvent, a::pPlayer);
@@ -190,7 +192,7 @@ TEST_F(Arcade, DoorIgnoresAPressWhilePausedOrDying) {
 
 // ---- stool ----
 
-TEST_F(Arcade, StoolHitSpinsFivePassesInTheAttackersFacing) {
+TEST_F(ArcadeRoom, StoolHitSpinsFivePassesInTheAttackersFacing) {
     Val stool = Prop(100, 100, a::oScenery_Arcade_Stool);
     Of(stool)[sprite_index] = Spr(a::sSummoner_Call);  // five frames
     Of(stool)[image_speed] = 1;
@@ -226,7 +228,7 @@ TEST_F(Arcade, StoolHitSpinsFivePassesInTheAttackersFacing) {
     EXPECT_EQ(V(stool, image_index), 0);
 }
 
-TEST_F(Arcade, StoolSecondHitRefillsWithoutRestartingAndPausesHoldIt) {
+TEST_F(ArcadeRoom, StoolSecondHitRefillsWithoutRestartingAndPausesHoldIt) {
     Val stool = Prop(100, 100, a::oScenery_Arcade_Stool);
     Val p = DoorPlayer(100, 100, 1);
     arcadetest::attackAnswer = 1;
@@ -258,7 +260,7 @@ TEST_F(Arcade, StoolSecondHitRefillsWithoutRestartingAndPausesHoldIt) {
 
 // ---- jukebox and posters ----
 
-TEST_F(Arcade, JukeboxOpensItsPageOnAFreshHoldAndAgainOnlyAfterTheMenuCloses) {
+TEST_F(ArcadeRoom, JukeboxOpensItsPageOnAFreshHoldAndAgainOnlyAfterTheMenuCloses) {
     Val box = Prop(100, 100, a::oScenery_Arcade_Jukebox);
     Of(box)[image_speed] = 0;
     EXPECT_EQ(V(box, holdLock), 1);
@@ -315,7 +317,7 @@ TEST_F(Arcade, JukeboxOpensItsPageOnAFreshHoldAndAgainOnlyAfterTheMenuCloses) {
     EXPECT_EQ(CallsOf("menu_Open").size(), 2u);
 }
 
-TEST_F(Arcade, JukeboxBouncesOnItsBeatFramesAndReleasesNotesOnlyWithParticlesOn) {
+TEST_F(ArcadeRoom, JukeboxBouncesOnItsBeatFramesAndReleasesNotesOnlyWithParticlesOn) {
     // A particle controller with a system and three note types.
     // (The room may keep one already: every instance gets them.)
     Create(0, 0, a::kParticleHolder);
@@ -376,7 +378,7 @@ TEST_F(Arcade, JukeboxBouncesOnItsBeatFramesAndReleasesNotesOnlyWithParticlesOn)
     frame->Call(fn::part_system_destroy, system);
 }
 
-TEST_F(Arcade, AchievementsPosterOpensTheScoreboardKeepingItsLookAndTheMenusFirstHold) {
+TEST_F(ArcadeRoom, AchievementsPosterOpensTheScoreboardKeepingItsLookAndTheMenusFirstHold) {
     Val plain = Create(100, 100, a::pScenery_Arcade_Poster);
     EXPECT_EQ(V(plain, image_blend), 125 + 125 * 256 + 125 * 65536);
     EXPECT_EQ(V(plain, depth), -50);
@@ -412,7 +414,7 @@ TEST_F(Arcade, AchievementsPosterOpensTheScoreboardKeepingItsLookAndTheMenusFirs
 
 // ---- shelf and action figures ----
 
-TEST_F(Arcade, ShelfShowsTheCompletedHuts) {
+TEST_F(ArcadeRoom, ShelfShowsTheCompletedHuts) {
     struct Case {
         std::vector<double> paid;
         double frame;
@@ -429,7 +431,7 @@ TEST_F(Arcade, ShelfShowsTheCompletedHuts) {
     }
 }
 
-TEST_F(Arcade, ActionFigureIsKnockedOffThenVanishesPastTheContact) {
+TEST_F(ArcadeRoom, ActionFigureIsKnockedOffThenVanishesPastTheContact) {
     global[g::layer_Player] = 100;
     global[g::layer_Objects] = 200;
     global[g::gravity] = 0.5;
@@ -472,7 +474,7 @@ TEST_F(Arcade, ActionFigureIsKnockedOffThenVanishesPastTheContact) {
 
 // ---- sign ----
 
-TEST_F(Arcade, SignRunsItsCycleOfPicturesLightsAndSounds) {
+TEST_F(ArcadeRoom, SignRunsItsCycleOfPicturesLightsAndSounds) {
     Val sign = Create(200, 200, a::oScenery_Arcade_Sign);
     ASSERT_EQ(Length(Of(sign)[lights]), 6);
     const double places[6][2] = {{155, 210}, {200, 190}, {230, 175}, {205, 220}, {235, 210}, {245, 205}};
@@ -530,9 +532,30 @@ TEST_F(Arcade, SignRunsItsCycleOfPicturesLightsAndSounds) {
     EXPECT_EQ(V(sign, image_index), 0);
 }
 
+TEST_F(ArcadeRoom, SignLeavesAPlayingLoopAloneAndRestartsAStoppedOne) {
+    Val sign = Create(200, 200, a::oScenery_Arcade_Sign);
+    Step();
+    ASSERT_EQ(CallsOf("sfx_Play").size(), 2u);
+    Val first = Of(sign)[sfx1];
+    ASSERT_TRUE(IsTrue(frame->Call(fn::audio_is_playing, first)));
+    // The boundary into the next all-lit phase, step 46: both still play.
+    arcadetest::calls.clear();
+    Step(45);
+    EXPECT_TRUE(CallsOf("sfx_Play").empty());
+    EXPECT_TRUE(Eq(Of(sign)[sfx1], first));
+    // Stopped by other code: started again at the next boundary only.
+    frame->Call(fn::audio_stop_sound, first);
+    Step(44);
+    EXPECT_TRUE(CallsOf("sfx_Play").empty());
+    Step();
+    EXPECT_EQ(CallsOf("sfx_Play"), std::vector<std::string>{"sfx_Play(314,50,1,1," + std::to_string(ToInt(first)) + ")"});
+    frame->Call(fn::audio_stop_sound, Of(sign)[sfx1]);
+    frame->Call(fn::audio_stop_sound, Of(sign)[sfx2]);
+}
+
 // ---- lights ----
 
-TEST_F(Arcade, CeilingLightPlaysOneLitCycleAndHoldsItsIdleFrameWithFlashingOff) {
+TEST_F(ArcadeRoom, CeilingLightPlaysOneLitCycleAndHoldsItsIdleFrameWithFlashingOff) {
     global[g::option_Gameplay_Flashes] = 0;
     Val lamp = Create(500, 500, a::oVaduv);
     Val light = Create(100, 100, a::oScenery_Arcade_CeilingLight_1);
@@ -558,7 +581,7 @@ TEST_F(Arcade, CeilingLightPlaysOneLitCycleAndHoldsItsIdleFrameWithFlashingOff) 
     EXPECT_EQ(V(light, sprite_index), Real(Spr(a::sArcade_CeilingLight_1_Idle)));
 }
 
-TEST_F(Arcade, SeerPlaysPerTouchLampsStayLitAndTheBulbHoldsItsFrame) {
+TEST_F(ArcadeRoom, SeerPlaysPerTouchLampsStayLitAndTheBulbHoldsItsFrame) {
     Val lamp = Create(500, 500, a::oVaduv);
     Val seer = Create(100, 100, a::oScenery_Arcade_Counter_Seer);
     Of(seer)[sprite_index] = Spr(a::sSummoner_Call);
