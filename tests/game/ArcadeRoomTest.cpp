@@ -472,6 +472,20 @@ TEST_F(ArcadeRoom, ActionFigureIsKnockedOffThenVanishesPastTheContact) {
     EXPECT_EQ(V(lamp2, sprite_index), Real(Spr(a::kSpriteVaduvHappy)));
 }
 
+TEST_F(ArcadeRoom, ActionFigureVanishesOncePastSeveralContacts) {
+    global[g::gravity] = 0.5;
+    Create(300, 300, a::oVaduv);
+    Val figure = Prop(100, 100, a::oActionFigure);
+    Of(figure)[isActive] = 2;
+    Of(figure)[speed_H] = 0;
+    Of(figure)[speed_V] = 0;
+    // Two contacts far from it, both with their bottom edge above its own.
+    for (double cx : {400.0, 450.0}) Of(Prop(cx, 0, a::kFigureContact))[speed_V] = 0;
+    Fire(figure, figure, kStepEvent, 0);
+    EXPECT_FALSE(Active(figure));
+    EXPECT_EQ(CallsOf("sfx_Play(370").size(), 1u);
+}
+
 // ---- sign ----
 
 TEST_F(ArcadeRoom, SignRunsItsCycleOfPicturesLightsAndSounds) {

@@ -3,7 +3,8 @@
 // small sideways drift, onto the objects layer, the lamp creature squashes);
 // state 2: knocked, falling. In either state it vanishes, the lamp creature
 // turning happy, once a contact instance's bottom edge is above its own
-// (allowing for that instance's vertical speed).
+// (allowing for that instance's vertical speed); the first such contact is
+// enough.
 #include "game/objects/arcade/oScenery_Arcade.h"
 
 namespace a = game::assets;
@@ -56,6 +57,8 @@ KWL_EVENT(kwl_Object_oActionFigure_Step_0) {
                 self[sprite_index] = Spr(a::kSpriteVaduvHappy);
             }
             for (auto f : With(figure)) Call(object_Destroy);
+            // Gone: the other contacts have nothing left to send away.
+            break;
         }
     }
 }
