@@ -63,7 +63,7 @@ TEST_F(CabinetDraw, TheFadeAndTheCardFollowTheirValues) {
     };
     const Case cases[] = {
         {0, -1, 0, 0, 0},
-        {1, -1, 0, fade, fade},
+        {1, -1, 0, 0, fade},
         {-1, -1, 0, 0, 0},  // a negative fade is drawn too, fully transparent
         {0, 2, 0, card, 0},
         {0, 5, 1, card * 175 / 255, 0},

@@ -84,7 +84,9 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Create_0) {
     self[minigameSFX] = -1;
     self[bbox_mid] = self[bbox_top] + (self[bbox_bottom] - self[bbox_top]) * 0.5 + 5;
     Call(player_Door_Enter);
-    Call(text_Pulse);
+    // The pulse's own defaults, so the play label pulses between gold and
+    // white from its first frame.
+    Call(text_Pulse, 1);
     self[menu] = kCardClosed;
     self[promptID] = kNoInstance;
     self[playTextY] = 160;
