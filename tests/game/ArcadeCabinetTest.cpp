@@ -165,6 +165,24 @@ TEST_F(Arcade, EachPlayableMinigameHasItsOwnCabinetAndRoom) {
     }
 }
 
+// The arcade room starts with its five cabinets numbered 1 to 5, each shown
+// by its own minigame's progress; a cabinet's create event queues its texts
+// while the cabinets placed after it are not set up yet, without an error.
+TEST_F(Arcade, TheArcadeRoomHasOneCabinetPerMinigame) {
+    global[g::array_Minigame][3][0] = 3;
+    Room_End(false);
+    Room_Start(a::m0, false);
+    ASSERT_NE(CurrentRoom, nullptr);
+    frame = std::make_unique<kwl::Frame>("arcadetest", CurrentRoom->activeHead, CurrentRoom->activeHead);
+    ASSERT_EQ(Real(frame->Call(instance_number, Obj(a::oScenery_Arcade_Cabinet))), 5);
+    for (int n = 0; n < 5; ++n) {
+        Val cab = frame->Call(instance_find, Obj(a::oScenery_Arcade_Cabinet), n);
+        EXPECT_EQ(V(cab, minigame), n + 1);
+        EndStep(cab);
+        EXPECT_EQ(V(cab, isUnlocked), n == 3 ? 1 : 0) << n;
+    }
+}
+
 // ---- the insertion ----
 
 // A player holding the cartridge inserts it: the cartridge rises and falls
