@@ -320,6 +320,10 @@ TEST_F(Arcade, UpOpensTheCardAndConfirmWarpsIntoTheMinigame) {
     BeginStep(cab);
     EXPECT_NEAR(V(cab, squish_XScale), 1.15, 1e-9);
     EXPECT_NEAR(V(cab, playTextYOffset), 51, 1e-9);
+    // The fade behind the card stops rising at 0.8.
+    for (int n = 0; n < 10; ++n) BeginStep(cab);
+    EXPECT_NEAR(V(cab, screenFade), 0.8, 1e-6);
+    EXPECT_NEAR(V(cab, squish_XScale), 1, 1e-9);
 
     Of(p)[act_Confirm] = 1;
     Of(p)[act_Cancel] = 1;  // confirm wins
