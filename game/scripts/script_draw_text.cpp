@@ -177,6 +177,9 @@ KWL_ROUTINE(kwl_Script_store_Text, 11) {
     Val receivers = AssetRef(REF_OBJECT, oStage);
     if (IsTrue(self[canDrawText])) receivers = self[object_index];
     for (auto receiver : With(receivers)) {
+        // An instance of the object whose create event has not run yet (the
+        // others placed in a room that is starting) has no queues to take it.
+        if (!Has(self, list_Text)) continue;
         Val tx = arg(0) - viewX * roomSpace + global[g::fontParameters][font][2];
         Val ty = arg(1) - viewY * roomSpace + global[g::fontParameters][font][3];
         Val text = Call(fn::string, "{0}"_s, arg(2));
