@@ -311,7 +311,9 @@ TEST_F(Boss6, AFillRunsWhilePausedTicksEveryThirdFrameAndHandsOverByScene) {
         Enter(c.scene, 9999);
         Of(director)[healthBarFreeze] = 1;
         global[g::pause_All] = 1;
-        Step(3);
+        Step(2);
+        EXPECT_EQ(Heard("sfx_Play"), 0u) << c.scene;
+        Step();
         EXPECT_EQ(Bar(1, 0), 27.25) << c.scene;
         EXPECT_EQ(Bar(1, 1), c.rightFollows ? 27.25 : 28) << c.scene;
         EXPECT_EQ(Heard("sfx_Play(393,100,0,0.5,u,u,u,u,1.25)"), 1u) << c.scene;
