@@ -157,6 +157,12 @@ protected:
         Of(boss)[hp1] = 6;
         Of(boss)[hp2] = 3;
         Of(boss)[isActive] = 0;
+        // The hover and patrol state the storm's create event gives it.
+        Of(boss)[isSlowing] = 0;
+        Of(boss)[directionSpeed] = 0;
+        Of(boss)[directionSpeed_Max] = 2;
+        Of(boss)[direction_V] = 1;
+        Of(boss)[direction_H] = 1;
         tentacles = Create(500, 900, a::oPlayer_Devidoza);
         Of(tentacles)[twister] = 0;
         for (auto* v : {&tFX, &tFY, &tBX, &tBY}) Of(tentacles)[*v] = 0;
@@ -603,6 +609,63 @@ TEST_F(Boss6, TheSurfacingReleaseAndReturnRunInOrderWithTheirTimings) {
     EXPECT_EQ(V(director, names::scene), 7);
     EXPECT_EQ(V(pipt, sprite_index), a::kSpritePiptAvatarStand);
     EXPECT_EQ(V(boss, pause_Action), 120);
+}
+
+// ---- the release of scene 5 ----
+
+TEST_F(Boss6, TheReleaseFreesOnlyLivingCharactersThatATentacleHolds) {
+    struct Case {
+        const char* what;
+        bool firstDuck, secondDuck;
+        bool secondDead;
+        size_t fromFront, fromBack;
+    };
+    const Case cases[] = {
+        {"duck in front, turtle unheld", true, false, false, 1, 0},
+        {"two ducks, both from the front", true, true, false, 2, 0},
+        {"a dead duck is skipped", true, true, true, 1, 0},
+    };
+    Val players[] = {Character(100, 200, 0, true), Character(140, 200, 1, true)};
+    Of(tentacles)[tFX] = 300;
+    Of(tentacles)[tFY] = 500;
+    Of(tentacles)[tBX] = 340;
+    Of(tentacles)[tBY] = 520;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_calls.clear();
+        Of(players[0])[isDuck] = c.firstDuck ? 1 : 0;
+        Of(players[1])[isDuck] = c.secondDuck ? 1 : 0;
+        global[g::player_isDead][1] = c.secondDead ? 1 : 0;
+        Of(tentacles)[tentacleSprite_Front] = Spr(a::kSpriteTentacleDuck);
+        Of(tentacles)[tentacleSprite_Back] = -1;
+        Of(tentacles)[twister] = 2;
+        Enter(5);
+        Step();
+        EXPECT_EQ(Heard("effect(304,926,300,470,"), c.fromFront);
+        EXPECT_EQ(Heard("effect("), c.fromFront + c.fromBack);
+        EXPECT_EQ(V(director, scene_Time), 1);
+        EXPECT_EQ(V(boss, isActive), 0);
+        Of(tentacles)[twister] = 0;
+    }
+}
+
+// ---- scene 6's rise ----
+
+TEST_F(Boss6, TheBossRisesOnFrames241To269AndComesInFrontOnFrame255) {
+    Enter(6, 239);
+    Step();
+    EXPECT_EQ(V(boss, x), 20);
+    EXPECT_EQ(V(boss, y), 220);
+    EXPECT_EQ(V(boss, depth), 90);
+    int moves = 0;
+    for (int t = 241; t <= 270; ++t) {
+        const double before = V(boss, y);
+        Step();
+        moves += V(boss, y) != before;
+        EXPECT_EQ(V(boss, depth), t >= 255 ? 20 : 90) << t;
+    }
+    EXPECT_EQ(moves, 29);
+    EXPECT_EQ(V(boss, object_Direction), -1);
 }
 
 // ---- scene 6's battle ----
