@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/game/ScriptSwap.h"
-#include "tests/game/StageFixture.h"
+#include "tests/game/StageDraw.h"
 
 namespace {
 
@@ -82,11 +82,14 @@ const double kRecord = a::kSoundResultsRecord, kNoRecord = a::kSoundResultsNoRec
 // The other-event kind and its animation-end number.
 constexpr double kOtherEvent = 7;
 constexpr double kAnimationEnd = 7;
+// The draw-event kind and its GUI number.
+constexpr int kDrawEvent = 8;
+constexpr int kDrawGui = 64;
 
-class Minigame : public Stage {
+class Minigame : public StageDraw {
 protected:
     void SetUp() override {
-        Stage::SetUp();
+        StageDraw::SetUp();
         g_heard.clear();
         g_skipHeld = 0;
         g_attackable = 0;
@@ -119,7 +122,7 @@ protected:
     void TearDown() override {
         swaps.clear();
         g_menuHolder = Val();
-        Stage::TearDown();
+        StageDraw::TearDown();
     }
     // A minigame room: its mode, lives, coins placed and collected, the
     // score so far and its goal far from the players.
@@ -378,6 +381,31 @@ TEST_F(Minigame, CoinsShowThreeDigitsAndTheBonusesLineUp) {
         EXPECT_TRUE(QueuedText(c.lifeBonus));
         EXPECT_TRUE(QueuedText(std::string("x") + std::to_string(int(c.lives))));
         g_heard.clear();
+    }
+}
+
+// ---- the results screen ----
+
+TEST_F(Minigame, ALossFadingInDrawsOnlyTheFadeAndTheResultsDrawTheTitleCard) {
+    Room(1, 4, 0, 0, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
+    // The screen fully laid out, its fade half way, its background clear.
+    Of(goal)[drawAlpha] = 0.5;
+    Of(goal)[drawAlpha2] = 0;
+    Of(goal)[dividerXScale] = 18;
+    Of(goal)[titleCardYScale] = 1;
+    const int cardX = 170, cardY = int(V(goal, titleCardYOffset)) + 4;
+    const double card = FillRed(a::sMinigame_TitleCard);
+    ASSERT_GT(card, 0.1);
+    struct Case {
+        double state;
+        double red;  // at the title card
+    } cases[] = {{0, 0}, {-1, 0}, {2, card}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Of(goal)[isActive] = c.state;
+        const int32_t s = DrawnOn(goal, kDrawEvent, kDrawGui, 320, 180);
+        EXPECT_NEAR(Red(s, cardX, cardY), c.red, 0.02);
+        Surface_Free(s, false);
     }
 }
 
