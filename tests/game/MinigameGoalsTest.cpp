@@ -409,6 +409,34 @@ TEST_F(Minigame, ALossFadingInDrawsOnlyTheFadeAndTheResultsDrawTheTitleCard) {
     }
 }
 
+TEST_F(Minigame, TheFirstBackgroundMovesOnlyOnItsMiddleFramesTheOthersScrollAlways) {
+    struct Case {
+        double minigame;
+        double dx10, dy10;  // moved in the first 10 results steps
+    } cases[] = {{1, 0, 0}, {2, 10, 0}, {3, 0, -5}, {4, 5, 0}, {5, 10, -2.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minigame);
+        TearDown();
+        SetUp();
+        Room(c.minigame, 4, 0, 0, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
+        Of(goal)[isActive] = 2;
+        Of(goal)[drawOffset_X] = 0;
+        Of(goal)[drawOffset_Y] = 0;
+        Step(10);
+        EXPECT_NEAR(Goal(drawOffset_X), c.dx10, 1e-9);
+        EXPECT_NEAR(Goal(drawOffset_Y), c.dy10, 1e-9);
+        if (c.minigame == 1) {
+            // Frames 2 to 7 of its animation move it; it then rests again.
+            Step(25);
+            EXPECT_DOUBLE_EQ(Goal(drawOffset_X), 0.5 * 24);
+            const double moved = Goal(drawOffset_X);
+            Step(10);
+            EXPECT_EQ(Goal(drawOffset_X), moved);
+            EXPECT_LE(Goal(drawIndex), 8);
+        }
+    }
+}
+
 // ---- the save ----
 
 class MinigameSave : public Minigame {
