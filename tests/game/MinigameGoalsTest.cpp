@@ -86,7 +86,7 @@ constexpr double kAnimationEnd = 7;
 constexpr int kDrawEvent = 8;
 constexpr int kDrawGui = 64;
 
-class Minigame : public StageDraw {
+class MinigameGoal : public StageDraw {
 protected:
     void SetUp() override {
         StageDraw::SetUp();
@@ -179,7 +179,7 @@ struct WinCase {
     double bonus, progress;
 };
 
-TEST_F(Minigame, AWinTalliesItsBonusesIntoTheScoreAndStoresTheBestResult) {
+TEST_F(MinigameGoal, AWinTalliesItsBonusesIntoTheScoreAndStoresTheBestResult) {
     const WinCase cases[] = {
         {"every coin", 5, 5, 3, 3, 50000 + 30000, 5},
         {"one coin missing", 5, 4, 3, 3, 30000, 4},
@@ -224,7 +224,7 @@ TEST_F(Minigame, AWinTalliesItsBonusesIntoTheScoreAndStoresTheBestResult) {
     }
 }
 
-TEST_F(Minigame, ALossRunsAtDoubleSpeedAddsNoBonusAndStillKeepsABetterScore) {
+TEST_F(MinigameGoal, ALossRunsAtDoubleSpeedAddsNoBonusAndStillKeepsABetterScore) {
     global[g::array_Minigame][0][1] = 500;
     Room(1, 1, 3, 3, 800, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     // What the player's death does on the last life.
@@ -247,7 +247,7 @@ TEST_F(Minigame, ALossRunsAtDoubleSpeedAddsNoBonusAndStillKeepsABetterScore) {
     for (const Heard& c : Queued()) EXPECT_NE(c.args[2].substr(0, 1), "+");
 }
 
-TEST_F(Minigame, AnEqualScoreIsNoNewBest) {
+TEST_F(MinigameGoal, AnEqualScoreIsNoNewBest) {
     global[g::array_Minigame][2][1] = 1000 + 10000;
     Room(3, 1, 2, 1, 1000, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     Touch();
@@ -259,7 +259,7 @@ TEST_F(Minigame, AnEqualScoreIsNoNewBest) {
     EXPECT_EQ(Real(global[g::array_Minigame][2][1]), 11000);
 }
 
-TEST_F(Minigame, TheTimedMinigameCountsItsMultiplierInPlaceOfLives) {
+TEST_F(MinigameGoal, TheTimedMinigameCountsItsMultiplierInPlaceOfLives) {
     global[g::multiplier_Minigame] = 12;
     Room(5, 1, 1, 0, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     Touch();
@@ -269,7 +269,7 @@ TEST_F(Minigame, TheTimedMinigameCountsItsMultiplierInPlaceOfLives) {
     EXPECT_TRUE(QueuedText("x12"));
 }
 
-TEST_F(Minigame, HoldingSkipHurriesTheTallySilencesItAndOpensTheMenuAtOnce) {
+TEST_F(MinigameGoal, HoldingSkipHurriesTheTallySilencesItAndOpensTheMenuAtOnce) {
     Room(4, 2, 1, 1, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     g_skipHeld = 1;
     Touch();
@@ -284,7 +284,7 @@ TEST_F(Minigame, HoldingSkipHurriesTheTallySilencesItAndOpensTheMenuAtOnce) {
     EXPECT_EQ(CallsOf("menu_Open").size(), 1u);
 }
 
-TEST_F(Minigame, BeatingEveryMinigameUpdatesTheAchievementEachTime) {
+TEST_F(MinigameGoal, BeatingEveryMinigameUpdatesTheAchievementEachTime) {
     for (int row : {0, 1, 2, 4}) global[g::array_Minigame][row][0] = 4;
     Room(4, 2, 0, 0, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     Touch();
@@ -295,7 +295,7 @@ TEST_F(Minigame, BeatingEveryMinigameUpdatesTheAchievementEachTime) {
     EXPECT_EQ(Real(global[g::array_Minigame][3][0]), 5);
 }
 
-TEST_F(Minigame, ATouchWhileALossFadesInTurnsItIntoAWin) {
+TEST_F(MinigameGoal, ATouchWhileALossFadesInTurnsItIntoAWin) {
     Room(1, 1, 0, 0, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     Of(goal)[isActive] = -1;
     Of(goal)[names::alarm][1] = 30;
@@ -310,7 +310,7 @@ TEST_F(Minigame, ATouchWhileALossFadesInTurnsItIntoAWin) {
     EXPECT_EQ(M(minigame_Score), 60000);
 }
 
-TEST_F(Minigame, AGoalOutsideTheMinigamesStoresNothingAndStillSaves) {
+TEST_F(MinigameGoal, AGoalOutsideTheMinigamesStoresNothingAndStillSaves) {
     Room(0, 4, 0, 0, 100, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     Touch();
     StepUntilResults(3);
@@ -323,7 +323,7 @@ TEST_F(Minigame, AGoalOutsideTheMinigamesStoresNothingAndStillSaves) {
 
 // ---- the way out ----
 
-TEST_F(Minigame, TheResultsMenuOpensOnItsPageAndItsClosingLeadsBackAfterFivePausedSteps) {
+TEST_F(MinigameGoal, TheResultsMenuOpensOnItsPageAndItsClosingLeadsBackAfterFivePausedSteps) {
     Room(2, 4, 0, 0, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     Touch();
     StepUntilResults(3);
@@ -354,7 +354,7 @@ TEST_F(Minigame, TheResultsMenuOpensOnItsPageAndItsClosingLeadsBackAfterFivePaus
 
 // ---- the results texts ----
 
-TEST_F(Minigame, CoinsShowThreeDigitsAndTheBonusesLineUp) {
+TEST_F(MinigameGoal, CoinsShowThreeDigitsAndTheBonusesLineUp) {
     struct Case {
         int collected;
         double lives;
@@ -386,7 +386,7 @@ TEST_F(Minigame, CoinsShowThreeDigitsAndTheBonusesLineUp) {
 
 // ---- the results screen ----
 
-TEST_F(Minigame, ALossFadingInDrawsOnlyTheFadeAndTheResultsDrawTheTitleCard) {
+TEST_F(MinigameGoal, ALossFadingInDrawsOnlyTheFadeAndTheResultsDrawTheTitleCard) {
     Room(1, 4, 0, 0, 0, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     // The screen fully laid out, its fade half way, its background clear.
     Of(goal)[drawAlpha] = 0.5;
@@ -409,7 +409,7 @@ TEST_F(Minigame, ALossFadingInDrawsOnlyTheFadeAndTheResultsDrawTheTitleCard) {
     }
 }
 
-TEST_F(Minigame, TheFirstBackgroundMovesOnlyOnItsMiddleFramesTheOthersScrollAlways) {
+TEST_F(MinigameGoal, TheFirstBackgroundMovesOnlyOnItsMiddleFramesTheOthersScrollAlways) {
     struct Case {
         double minigame;
         double dx10, dy10;  // moved in the first 10 results steps
@@ -439,10 +439,10 @@ TEST_F(Minigame, TheFirstBackgroundMovesOnlyOnItsMiddleFramesTheOthersScrollAlwa
 
 // ---- the save ----
 
-class MinigameSave : public Minigame {
+class MinigameGoalSave : public MinigameGoal {
 protected:
     void SetUp() override {
-        Minigame::SetUp();
+        MinigameGoal::SetUp();
         SaveArea_SetGameFile((m_root + "/data.win").c_str());
         SaveArea_SetProject("MinigameTest", false);
         mkdir(Save_GetPrePend().c_str(), 0777);
@@ -453,7 +453,7 @@ protected:
     }
 };
 
-TEST_F(MinigameSave, TheBestScoreReachesTheSaveSlot) {
+TEST_F(MinigameGoalSave, TheBestScoreReachesTheSaveSlot) {
     Room(3, 2, 0, 0, 4321, a::oMinigame_Goal_VOZUDI_MY_BELOVED);
     Val p = Touch();
     Of(p)[player_Character] = global[g::array_Characters][0];  // the save names the player's character
@@ -467,7 +467,7 @@ TEST_F(MinigameSave, TheBestScoreReachesTheSaveSlot) {
 
 // ---- the goals ----
 
-TEST_F(Minigame, TheChimeGoalWantsAnAttackAndVoicesTheTouchingCharacter) {
+TEST_F(MinigameGoal, TheChimeGoalWantsAnAttackAndVoicesTheTouchingCharacter) {
     for (double duck : {1.0, 0.0}) {
         SCOPED_TRACE(duck);
         TearDown();
@@ -495,7 +495,7 @@ TEST_F(Minigame, TheChimeGoalWantsAnAttackAndVoicesTheTouchingCharacter) {
     }
 }
 
-TEST_F(Minigame, FloatingGoalsDrawAtWholePixelsAndCollideWhereTheyArePlaced) {
+TEST_F(MinigameGoal, FloatingGoalsDrawAtWholePixelsAndCollideWhereTheyArePlaced) {
     for (int32_t object : {a::oMinigame_Goal_HOP_PRINCE, a::oMinigame_Goal_QUICK_PIP_RUNNER,
                            a::oMinigame_Goal_READY_AIM_FIRANHA}) {
         SCOPED_TRACE(object);
@@ -527,7 +527,7 @@ TEST_F(Minigame, FloatingGoalsDrawAtWholePixelsAndCollideWhereTheyArePlaced) {
 
 // ---- checkpoints, coins and the figure ----
 
-TEST_F(Minigame, TheLastCheckpointTakenIsTheRespawnPoint) {
+TEST_F(MinigameGoal, TheLastCheckpointTakenIsTheRespawnPoint) {
     EXPECT_EQ(M(minigame_Checkpoint), -4);
     Val first = Create(100, 300, a::oMinigame_Checkpoint);
     Val second = Create(300, 300, a::oMinigame_Checkpoint);
@@ -549,7 +549,7 @@ TEST_F(Minigame, TheLastCheckpointTakenIsTheRespawnPoint) {
     EXPECT_EQ(M(minigame_Checkpoint), Real(second));
 }
 
-TEST_F(Minigame, CoinsCountThemselvesAndStaggerTheirStartOverThirteenSlots) {
+TEST_F(MinigameGoal, CoinsCountThemselvesAndStaggerTheirStartOverThirteenSlots) {
     global[g::timer_StaggeredCreation] = 0;
     std::vector<double> slots;
     for (int n = 0; n < 15; ++n) {
@@ -564,7 +564,7 @@ TEST_F(Minigame, CoinsCountThemselvesAndStaggerTheirStartOverThirteenSlots) {
     EXPECT_EQ(slots[13], 1);
 }
 
-TEST_F(Minigame, TheFigureHoldsItsFirstFrameBetweenItsAnimations) {
+TEST_F(MinigameGoal, TheFigureHoldsItsFirstFrameBetweenItsAnimations) {
     Val figure = Create(400, 400, a::oMinigame_Vozudi);
     EXPECT_EQ(V(figure, globallyLoaded), 1);
     EXPECT_EQ(V(figure, despawns), 1);
