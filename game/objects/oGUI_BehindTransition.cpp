@@ -136,7 +136,7 @@ KWL_EVENT(kwl_Object_oGUI_BehindTransition_Step_2) {
         self[drawOffset_Y3] = Call(fn::clamp, self[drawOffset_Y3] + towards, 0, 30);
     }
     Val director = 0;
-    for (auto d : With(Obj(a::kMinigameDirector))) director = self[isActive];
+    for (auto d : With(Obj(a::pMinigame_Goal))) director = self[isActive];
     if (Not(global[g::room_JustStarted])) {
         Val rising = (Not(director) && Eq(global[g::mode_Minigame], 5)) ? 1 : 0;
         self[minigameOffset_Y] = Call(fn::clamp, self[minigameOffset_Y] - 1 + 2 * rising, 0, 15);

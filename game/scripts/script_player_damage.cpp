@@ -63,7 +63,7 @@ using game::assets::kDeathMask;
 using game::assets::oCutscene_Boss2;
 using game::assets::oCutscene_Boss6;
 // The minigame object whose alarm 1 ends the last minigame life.
-using game::assets::kMinigameDirector;
+using game::assets::pMinigame_Goal;
 // Death sounds of minigames 1, 3 and 4, and the tumble of minigame 2.
 constexpr int32_t kMinigameDeathSound[] = {kSoundFirst, kSoundCartridge1, kSoundCartridge2, kSoundCartridge3,
                                            kSoundCartridge4};
@@ -342,7 +342,7 @@ void DamageFrame::Death() {
         } else if (Not(self[kill_Target])) {
             self[kill_Target] = target;
             if (Eq(global[g::lives_Minigame], 1)) {
-                for (auto director : With(Obj(kMinigameDirector))) {
+                for (auto director : With(Obj(pMinigame_Goal))) {
                     self[isActive] = -1;
                     self[alarm][1] = deathDelay;
                 }

@@ -726,7 +726,8 @@ TEST_F(Bells, AMinigameBellAddsTimeAndBumpsTheDisplay) {
     EXPECT_EQ(Real(frame->Call(instance_number, Obj(517))), 1);
     EXPECT_EQ(Lit(bell), 1);
     EXPECT_EQ(V(bell, stayActive), 2);
-    EXPECT_EQ(G(g::coins_Minigame_Total), 4);
+    // The bell takes back the coin it counted; the coin it paid counts itself.
+    EXPECT_EQ(G(g::coins_Minigame_Total), 5);
     EXPECT_EQ(G(g::timer_Minigame), 1150);
     EXPECT_EQ(M(minigame_BellFrame), 1);
     EXPECT_DOUBLE_EQ(M(minigame_BellFrameRate), Real(global[g::FPS][16]));
