@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/BarePlayers.h"
 #include "tests/game/CallRecord.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
@@ -91,6 +92,23 @@ Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
 class Bosses : public Stage {
 protected:
+    // The directors are tested alone: the second boss's own animation end,
+    // the twister event and actor and the octopus's tentacles are left out
+    // (the tests drive the boss's states and place the props themselves).
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        for (const char* routine :
+             {"kwl_Object_oCaptPipt_Other_7", "kwl_Object_oTwister_Create_0",
+              "kwl_Object_oTwister_Step_0", "kwl_Object_oTwister_Collision_pPlayer",
+              "kwl_Object_oTwister_Collision_oOneWay_T_RopeBridge", "kwl_Object_oTwister_Collision_pProjectile",
+              "kwl_Object_oTwister_Destroy_0", "kwl_Object_oTwister_Other_5", "kwl_Object_oEvent_s41_Twister_Create_0",
+              "kwl_Object_oEvent_s41_Twister_Step_0", "kwl_Object_oEvent_s41_Twister_Collision_pPlayer",
+              "kwl_Object_oDevidozaTentacle_Other_4", "kwl_Object_oDevidozaTentacle_Collision_pPlayer",
+              "kwl_Object_oDevidozaTentacle_Collision_oBucket", "kwl_Object_oDevidozaTentacle_Other_7"}) {
+            options.standIns[routine] = "";
+        }
+        return options;
+    }
     void SetUp() override {
         Stage::SetUp();
         if (HasFatalFailure()) return;

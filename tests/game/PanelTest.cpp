@@ -505,7 +505,9 @@ TEST_F(Panel, ArcadeCabinetsFillInTheBestScore) {
     global[g::HUD_MenuType][0] = 343;
     EndStep();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"BUBBLE POP!", "HIGH SCORE - 120"}));
-    // An entry that is no (grade, score) record shows a score of 0.
+    // An entry that is no (grade, score) record shows a score of 0. (The
+    // room's cabinets, which read the records themselves, go first.)
+    for (auto cabinet : frame->With(Obj(a::oScenery_Arcade_Cabinet))) frame->Call(fn::instance_destroy);
     global[g::array_Minigame][1] = 3;
     global[g::HUD_MenuType][0] = 344;
     Step(40);  // the old text retracts, the new one comes in
