@@ -1555,67 +1555,13 @@ KWL_ROUTINE(kwl_Script_chaosMode_ScalePlayer, 2) {
     Return(scale);
 }
 
-// function randomizer_ClearGrid(grid = -1)
-KWL_ROUTINE(kwl_Script_randomizer_ClearGrid, 1) {
-    Val grid = arg(0, -1);
-    if (Eq(grid, -1)) {
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][0], 0, 0, -9999);
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][1], 0, 0, -9999);
-    } else {
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][grid], 0, 0, -9999);
-    }
-}
-
-// function randomizer_DefaultOptions()
-KWL_ROUTINE(kwl_Script_randomizer_DefaultOptions, 0) {
-    global[g::option_Randomizer_Explorer] = 0;
-    global[g::option_Randomizer_Order_Bonuses] = 1;
-    global[g::option_Randomizer_Order_Stages] = 1;
-    global[g::option_Randomizer_Position_Collectibles] = 1;
-    global[g::option_Randomizer_Position_Enemies] = 1;
-    global[g::option_Randomizer_Position_Warps] = 1;
-    global[g::option_Randomizer_Music] = 1;
-}
-
-// function randomizer_SetSeed(seed = 10000)
-KWL_ROUTINE(kwl_Script_randomizer_SetSeed, 1) {
-    Val seed = arg(0, 10000);
-    global[g::fileSeed] = seed;
-    Return(seed);
-}
-
-// function randomizer_StageArray(): the stage order and its unshuffled copy;
-// the order table comes with the randomizer.
-KWL_ROUTINE(kwl_Script_randomizer_StageArray, 0) {
-    global[g::array_StageID] = Call(fn::array_create, 0);
-    global[g::array_StageID_Shuffled] = Call(fn::array_create, 0);
-}
-
-// function randomizer_BonusArray()
-KWL_ROUTINE(kwl_Script_randomizer_BonusArray, 0) {
-    global[g::array_BonusID] = Call(fn::array_create, 0);
-    global[g::array_BonusID_Shuffled] = Call(fn::array_create, 0);
-}
-
-// function randomizer_ExplorerArray(): the stages, then the bonus rooms, and
-// a copy.
-KWL_ROUTINE(kwl_Script_randomizer_ExplorerArray, 1) {
-    global[g::array_ExplorerID] = Call(fn::array_create, 0);
-    global[g::array_ExplorerID_Shuffled] = Call(fn::array_create, 0);
-    Val stages = global[g::array_StageID];
-    Val bonuses = global[g::array_BonusID];
-    Val n = 0;
-    for (Val i = 0; Lt(i, Call(fn::array_length, stages)); i += 1) {
-        global[g::array_ExplorerID][n] = stages[i];
-        global[g::array_ExplorerID_Shuffled][n] = stages[i];
-        n += 1;
-    }
-    for (Val i = 0; Lt(i, Call(fn::array_length, bonuses)); i += 1) {
-        global[g::array_ExplorerID][n] = bonuses[i];
-        global[g::array_ExplorerID_Shuffled][n] = bonuses[i];
-        n += 1;
-    }
-}
+// The randomizer's run state and order tables live in game/randomizer.
+RValue* kwl_Script_randomizer_ClearGrid(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_DefaultOptions(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_SetSeed(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_StageArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_BonusArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_ExplorerArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
 // The slot writer and reader live in script_globals_save.cpp.
 RValue* kwl_Script_game_Save(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
@@ -1752,9 +1698,3 @@ KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {
     }
 }
 
-// function randomizer_GetOverworld(room): the overworld room of the stage's
-// world; until the world table comes with the randomizer, the overworld of
-// the run.
-KWL_ROUTINE(kwl_Script_randomizer_GetOverworld, 1) {
-    Return(global[g::overworldMode][1]);
-}
