@@ -6,6 +6,7 @@
 // n + 1), independently of the runner's code.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tests/game/StageFixture.h"
 
 KWL_BUILTIN(ds_grid_get);
+KWL_BUILTIN(layer_create);
 
 namespace {
 
@@ -477,6 +479,114 @@ TEST_F(Placement, DistanceIsTestedAgainstTheBand) {
         frame->Call(fn::instance_destroy, self);
         if (t.otherX >= 0) frame->Call(fn::instance_destroy, other);
     }
+}
+
+// ---- the room pass ----
+
+TEST_F(Randomizer, EveryPassPicksTheChosenOnesUnderAFixedSeedAndMakesTheFormations) {
+    global[g::mode_Randomizer] = 0;
+    global[g::fileSeed] = 4242;  // not used outside a randomizer run
+    global[g::array_Minigame][2][0] = 5;
+    global[g::array_Minigame][3][0] = 4;
+    Val dropperA = Box(10, 10, a::kChosenDropperA);
+    Val dropperB = Box(50, 10, a::kChosenDropperA);
+    Val jumper = Box(90, 10, a::kChosenJumperA);  // its minigame's row is at 4: nobody is chosen
+    for (const Val* inst : {&dropperA, &dropperB, &jumper}) Of(*inst)[minigame_ChosenOne] = 0;
+    // Markers are handled in id order, whatever their kind: the quarter
+    // circle, made first, makes its coins first.
+    Val quarter = Create(100, 200, a::oCoinSpawner_QuarterCircle);
+    Of(quarter)[xDir] = -1;
+    Of(quarter)[yDir] = 1;
+    Val semi = Create(100, 200, a::oCoinSpawner_SemiCircle);
+    Of(semi)[xDir] = 1;
+    Of(semi)[yDir] = -1;
+    Val removed = Create(0, 0, a::kShuffleRemoved);
+    std::set<double> before;
+    for (auto coin : frame->With(Obj(a::oCoin))) before.insert(ToReal(frame->self[id]));
+
+    frame->Call(randomizer_Shuffle);
+
+    // With 42069 the draw over two candidates gives the first that `with` visits.
+    Val firstVisited;
+    for (auto each : frame->With(Obj(a::kChosenDropperA))) {
+        firstVisited = frame->self[id];
+        break;
+    }
+    const bool aFirst = Eq(firstVisited, dropperA);
+    EXPECT_EQ(Eq(Of(dropperA)[minigame_ChosenOne], 1), aFirst);
+    EXPECT_EQ(Eq(Of(dropperB)[minigame_ChosenOne], 1), !aFirst);
+    EXPECT_FALSE(Eq(Of(jumper)[minigame_ChosenOne], 1));
+    // Only that one draw was made: the next one continues the fixed sequence.
+    EXPECT_EQ(ToReal(frame->Call(fn::irandom, 1000)), 846);
+
+    std::map<double, std::pair<double, double>> byId;
+    for (auto coin : frame->With(Obj(a::oCoin))) {
+        const double coinId = ToReal(frame->self[id]);
+        if (before.count(coinId) == 0) byId[coinId] = {ToReal(frame->self[x]), ToReal(frame->self[y])};
+    }
+    std::vector<std::pair<double, double>> made;
+    for (const auto& [coinId, spot] : byId) made.push_back(spot);
+    const std::vector<std::pair<double, double>> expected = {
+        {95, 253},  {90, 228},  {70, 208},  {45, 203},                                       // the quarter
+        {105, 143}, {115, 163}, {135, 183}, {160, 193}, {185, 183}, {205, 163}, {215, 143},  // the semicircle
+    };
+    EXPECT_EQ(made, expected);
+    EXPECT_FALSE(IsTrue(frame->Call(fn::instance_exists, semi)));
+    EXPECT_FALSE(IsTrue(frame->Call(fn::instance_exists, quarter)));
+    EXPECT_FALSE(IsTrue(frame->Call(fn::instance_exists, removed)));
+}
+
+// With seed 4242 the first candidates are (607, 438) and (881, 644).
+TEST_F(Placement, ARandomizerPassRecordsItsLayoutAndARevisitRestoresIt) {
+    global[g::mode_Randomizer] = 1;
+    global[g::fileSeed] = 4242;
+    global[g::isBonus] = 0;
+    global[g::array_Events][0] = 1;
+    Val removed = Create(0, 0, a::kShuffleRemoved);
+    // Without a placement layer the pass stops before its placements and removals.
+    frame->Call(randomizer_Shuffle, 1, 0, 0);
+    EXPECT_EQ(ToReal(global[g::array_Events][0]), 2);
+    EXPECT_TRUE(IsTrue(frame->Call(fn::instance_exists, removed)));
+
+    frame->Call(layer_create, 0, "Randomizer"_s);
+    marks.all = true;
+    frame->Call(randomizer_ClearGrid);
+    frame->Call(fn::ds_grid_set, global[g::randomizer_Grid][1], 0, 0, 5);
+    global[g::timer_DeactivationWave] = 0;
+    global[g::array_Events][0] = 3;
+    Val first = Box(100, 100, a::kBonusWarp);
+    Val second = Box(200, 100, a::kBonusWarp);
+    Val kept = Box(300, 100, a::kBonusWarp);
+    Of(first)[canRandomize] = 1;
+    Of(second)[canRandomize] = 1;
+    Of(kept)[canRandomize] = 0;
+    frame->Call(randomizer_Shuffle, 1, 0, 0);
+    EXPECT_EQ(ToReal(global[g::array_Events][0]), 3);
+    EXPECT_FALSE(IsTrue(frame->Call(fn::instance_exists, removed)));
+    EXPECT_EQ(ToReal(Of(first)[x]), 607);
+    EXPECT_EQ(ToReal(Of(first)[y]), 438);
+    EXPECT_EQ(ToReal(Of(second)[x]), 881);
+    EXPECT_EQ(ToReal(Of(second)[y]), 644);
+    EXPECT_EQ(ToReal(Of(kept)[x]), 300);
+    EXPECT_EQ(ToReal(Of(first)[canRandomize]), 0);
+    EXPECT_EQ(ToReal(global[g::timer_DeactivationWave]), 1);
+    auto cell = [&](int grid, int column, int row) {
+        return ToReal(frame->Call(ds_grid_get, global[g::randomizer_Grid][grid], column, row));
+    };
+    EXPECT_EQ(cell(0, 0, 1), 881);
+    EXPECT_EQ(cell(1, 0, 0), -9999);  // an ordinary room empties the bonus grid
+
+    // A revisit draws nothing and puts each instance back, row by row.
+    global[g::timer_DeactivationWave] = 0;
+    for (const Val* warp : {&first, &second}) {
+        Of(*warp)[x] = 10;
+        Of(*warp)[y] = 10;
+        Of(*warp)[canRandomize] = 1;
+    }
+    frame->Call(randomizer_Shuffle, 1, 0, 0);
+    EXPECT_EQ(ToReal(Of(first)[x]), 607);
+    EXPECT_EQ(ToReal(Of(second)[y]), 644);
+    EXPECT_EQ(ToReal(global[g::timer_DeactivationWave]), 0);
 }
 
 }  // namespace
