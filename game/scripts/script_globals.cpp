@@ -1555,67 +1555,13 @@ KWL_ROUTINE(kwl_Script_chaosMode_ScalePlayer, 2) {
     Return(scale);
 }
 
-// function randomizer_ClearGrid(grid = -1)
-KWL_ROUTINE(kwl_Script_randomizer_ClearGrid, 1) {
-    Val grid = arg(0, -1);
-    if (Eq(grid, -1)) {
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][0], 0, 0, -9999);
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][1], 0, 0, -9999);
-    } else {
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][grid], 0, 0, -9999);
-    }
-}
-
-// function randomizer_DefaultOptions()
-KWL_ROUTINE(kwl_Script_randomizer_DefaultOptions, 0) {
-    global[g::option_Randomizer_Explorer] = 0;
-    global[g::option_Randomizer_Order_Bonuses] = 1;
-    global[g::option_Randomizer_Order_Stages] = 1;
-    global[g::option_Randomizer_Position_Collectibles] = 1;
-    global[g::option_Randomizer_Position_Enemies] = 1;
-    global[g::option_Randomizer_Position_Warps] = 1;
-    global[g::option_Randomizer_Music] = 1;
-}
-
-// function randomizer_SetSeed(seed = 10000)
-KWL_ROUTINE(kwl_Script_randomizer_SetSeed, 1) {
-    Val seed = arg(0, 10000);
-    global[g::fileSeed] = seed;
-    Return(seed);
-}
-
-// function randomizer_StageArray(): the stage order and its unshuffled copy;
-// the order table comes with the randomizer.
-KWL_ROUTINE(kwl_Script_randomizer_StageArray, 0) {
-    global[g::array_StageID] = Call(fn::array_create, 0);
-    global[g::array_StageID_Shuffled] = Call(fn::array_create, 0);
-}
-
-// function randomizer_BonusArray()
-KWL_ROUTINE(kwl_Script_randomizer_BonusArray, 0) {
-    global[g::array_BonusID] = Call(fn::array_create, 0);
-    global[g::array_BonusID_Shuffled] = Call(fn::array_create, 0);
-}
-
-// function randomizer_ExplorerArray(): the stages, then the bonus rooms, and
-// a copy.
-KWL_ROUTINE(kwl_Script_randomizer_ExplorerArray, 1) {
-    global[g::array_ExplorerID] = Call(fn::array_create, 0);
-    global[g::array_ExplorerID_Shuffled] = Call(fn::array_create, 0);
-    Val stages = global[g::array_StageID];
-    Val bonuses = global[g::array_BonusID];
-    Val n = 0;
-    for (Val i = 0; Lt(i, Call(fn::array_length, stages)); i += 1) {
-        global[g::array_ExplorerID][n] = stages[i];
-        global[g::array_ExplorerID_Shuffled][n] = stages[i];
-        n += 1;
-    }
-    for (Val i = 0; Lt(i, Call(fn::array_length, bonuses)); i += 1) {
-        global[g::array_ExplorerID][n] = bonuses[i];
-        global[g::array_ExplorerID_Shuffled][n] = bonuses[i];
-        n += 1;
-    }
-}
+// The randomizer's run state and order tables live in game/randomizer.
+RValue* kwl_Script_randomizer_ClearGrid(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_DefaultOptions(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_SetSeed(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_StageArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_BonusArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_ExplorerArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
 // The slot writer and reader live in script_globals_save.cpp.
 RValue* kwl_Script_game_Save(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
@@ -1687,74 +1633,4 @@ const Binding kBindings[] = {
 
 KWL_ROUTINE(kwl_GlobalScript_script_globals, 0) {
     for (const Binding& binding : kBindings) global[binding.name] = Method(binding.routine);
-}
-
-// ---- room frames, chaos checks, the screen transition, totals: least forms
-// the stage manager relies on ----
-
-
-
-
-
-// function randomizer_Shuffle(warps, collectibles, enemies): in its least
-// form, the part that runs whether or not the randomizer is on: the room's
-// coin spawners become coins (bonus-room coins in a bonus stage) and go. The
-// re-placing of warps, collectibles and enemies comes with the randomizer.
-KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {
-    // The arcs' coins, as offsets from the spawner's base point.
-    static const double kQuarter[][2] = {{0, 60}, {5, 35}, {25, 15}, {50, 10}};
-    static const double kSemi[][2] = {{0, 60}, {10, 40}, {30, 20}, {55, 10}, {80, 20}, {100, 40}, {110, 60}};
-    Val spawners = Call(fn::array_create, 0);
-    for (int32_t kind : {game::assets::oCoinSpawner_SemiCircle, game::assets::oCoinSpawner_QuarterCircle,
-                         game::assets::oCoinSpawner}) {
-        Val object = AssetRef(REF_OBJECT, kind);
-        Call(fn::instance_activate_object, object);
-        for (auto spawner : With(object)) Call(fn::array_push, spawners, self[id]);
-    }
-    Val coin = AssetRef(REF_OBJECT, IsTrue(Call(isInBonusStage)) ? game::assets::oBonus_Collectible : game::assets::oCoin);
-    const int32_t count = ToInt(Call(fn::array_length, spawners));
-    for (int32_t n = 0; n < count; ++n) {
-        for (auto spawner : With(spawners[n])) {
-            if (Eq(self[object_index], AssetRef(REF_OBJECT, game::assets::oCoinSpawner))) {
-                Val columns = Call(fn::abs, self[image_xscale]);
-                Val rows = Call(fn::abs, self[image_yscale]);
-                self[spacingX] = 10;
-                self[spacingY] = 10;
-                self[offsetX] = 5;
-                self[offsetY] = 3;
-                if (Eq(columns % 2, 1)) {
-                    self[spacingX] *= 2;
-                    columns = Call(fn::ceil, columns * 0.5);
-                }
-                if (Eq(rows % 2, 1)) {
-                    self[spacingY] *= 2;
-                    rows = Call(fn::ceil, rows * 0.5);
-                }
-                Val layer = Gt(self[depth], global[g::layer_Objects]) ? Val("Scenery"_s) : Val("Objects"_s);
-                for (Val r = 0; Lt(r, rows); r += 1) {
-                    for (Val c = 0; Lt(c, columns); c += 1) {
-                        Call(fn::instance_create_layer, self[bbox_left] + self[offsetX] + c * self[spacingX],
-                             self[bbox_top] + self[offsetY] + r * self[spacingY], layer, coin);
-                    }
-                }
-            } else {
-                bool quarter = Eq(self[object_index], AssetRef(REF_OBJECT, game::assets::oCoinSpawner_QuarterCircle));
-                Val bx = self[x] + 5 * self[xDir];
-                Val by = self[y] - 5 * self[yDir] - 2;
-                const double(*arc)[2] = quarter ? kQuarter : kSemi;
-                const int points = quarter ? 4 : 7;
-                for (int i = 0; i < points; ++i) {
-                    Call(fn::instance_create_layer, bx + arc[i][0] * self[xDir], by + arc[i][1] * self[yDir], "Objects"_s, coin);
-                }
-            }
-            Call(fn::instance_destroy);
-        }
-    }
-}
-
-// function randomizer_GetOverworld(room): the overworld room of the stage's
-// world; until the world table comes with the randomizer, the overworld of
-// the run.
-KWL_ROUTINE(kwl_Script_randomizer_GetOverworld, 1) {
-    Return(global[g::overworldMode][1]);
 }
