@@ -84,6 +84,44 @@ const a::InstanceRow kStageOne[] = {
     {a::s1, 0, a::oStageType, 40, true, 1552, 256},
     {a::s1, 0, a::oStageType, 41, true, 1600, 256}};
 
+// The same for s14, whose stage events other tests play through: the return
+// points of its bonus warps, then routines 0 to 31 but the despawn zones 5
+// and 8, which the game's table places.
+const a::InstanceRow kStageFourteen[] = {
+    {a::s14, 103055, a::oBonus_Warpback, a::noCode, true, 1344, 64},
+    {a::s14, 103056, a::oBonus_Warpback, a::noCode, true, 1392, 64},
+    {a::s14, 103057, a::oBonus_Warpback, a::noCode, true, 1440, 64},
+    {a::s14, 0, a::oCometShard, 0, true, 1488, 64},
+    {a::s14, 0, a::oCometShard, 1, true, 1536, 64},
+    {a::s14, 0, a::oSpawnThings, 2, true, 1584, 64},
+    {a::s14, 0, a::oCometShard, 3, true, 1632, 64},
+    {a::s14, 0, a::oSpawnThings, 4, true, 1680, 64},
+    {a::s14, 0, a::oCometShard, 6, true, 1344, 112},
+    {a::s14, 0, a::oSpawnThings, 7, true, 1392, 112},
+    {a::s14, 0, a::oBonus_Warp, 9, true, 1440, 112},
+    {a::s14, 0, a::oBonus_Warp, 10, true, 1488, 112},
+    {a::s14, 0, a::oSpawnThings, 11, true, 1536, 112},
+    {a::s14, 0, a::oStageType, 12, true, 1584, 112},
+    {a::s14, 0, a::oStageType, 13, true, 1632, 112},
+    {a::s14, 0, a::oStageType, 14, true, 1680, 112},
+    {a::s14, 0, a::oStageType, 15, true, 1344, 160},
+    {a::s14, 0, a::oStageType, 16, true, 1392, 160},
+    {a::s14, 0, a::oStageType, 17, true, 1440, 160},
+    {a::s14, 0, a::oStageType, 18, true, 1488, 160},
+    {a::s14, 0, a::oStageType, 19, true, 1536, 160},
+    {a::s14, 0, a::oBonus_Warp, 20, true, 1584, 160},
+    {a::s14, 0, a::oBackground_4_Stars_1, 21, true, 1632, 160},
+    {a::s14, 0, a::oBackground_4_Stars_1, 22, true, 1680, 160},
+    {a::s14, 0, a::oBackground_4_Stars_1, 23, true, 1344, 208},
+    {a::s14, 0, a::oBackground_4_Stars_1, 24, true, 1392, 208},
+    {a::s14, 0, a::oBackground_4_Stars_1, 25, true, 1440, 208},
+    {a::s14, 0, a::oBackground_4_Stars_1, 26, true, 1488, 208},
+    {a::s14, 0, a::oBackground_4_Stars_1, 27, true, 1536, 208},
+    {a::s14, 0, a::oBackground_4_Stars_1, 28, true, 1584, 208},
+    {a::s14, 0, a::oDayNight, 29, true, 1632, 208},
+    {a::s14, 0, a::oBackground_4_Stars_1, 30, true, 1680, 208},
+    {a::s14, 0, a::oBackground_4_Stars_1, 31, true, 1344, 256}};
+
 // The game's package with a player placed in each of `rooms`, standing on a
 // floor across the room with the batcher that moves it, as the stand-in lays
 // out its playable stage; the rooms' own instances come first, so their
@@ -93,6 +131,9 @@ std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::
     std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
     if (std::find(rooms.begin(), rooms.end(), a::s1) != rooms.end()) {
         instances.insert(instances.end(), std::begin(kStageOne), std::end(kStageOne));
+    }
+    if (std::find(rooms.begin(), rooms.end(), a::s14) != rooms.end()) {
+        instances.insert(instances.end(), std::begin(kStageFourteen), std::end(kStageFourteen));
     }
     for (int32_t room : rooms) {
         instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
@@ -188,6 +229,8 @@ TEST_F(Rooms, StageOneEntersAsAStageSettlesTheTutorialAndSetsItsInstances) {
         EXPECT_EQ(Calls().back(), "tutorial_Outcome(0)");
         EXPECT_EQ(ToReal(global[g::weather_BacklightIntensity]), 0.9);
         EXPECT_EQ(Exists(Placed(1)), c.stays);
+        // A set first event removes the tutorial's instance.
+        EXPECT_EQ(Exists(Inst(101087)), !IsTrue(c.event));
     }
     global[g::array_Events][0] = 0;
     ExpectNumbers({{0, &timeOfDay, 0.2647058823529412},
