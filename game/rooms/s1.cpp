@@ -1,4 +1,11 @@
-// The tutorial ghosts of stage 1, s1: each instance routine fills its ghost's
+// Stage 1, s1. The room routine enters the room as an ordinary stage, settles
+// the tutorial's outcome without saving and sets the backlight. The instance
+// routines make their instances stage-type zones, bonus warps, a room warp,
+// numbered comet shards, a day-night start time, a forced despawn zone, a
+// platform setting and instances the randomizer leaves alone; one instance
+// removes itself once the run's first event has reached 2.
+//
+// The tutorial ghosts: each ghost routine fills its ghost's
 // action queue with the steps of one demonstration and then sets how the
 // ghost starts and replays. A step is nine values: the character ("LOOP"
 // marks where the demonstration repeats), the pose ("" lets the ghost pose
@@ -8,7 +15,10 @@
 // the step lasts. The four ghosts that play in pairs name their partner.
 // Routine 14 sets up the forced despawn zone that removes the ghost of
 // routine 13 once a player reaches it.
+#include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
+
+namespace a = game::assets;
 
 namespace {
 
@@ -194,4 +204,115 @@ KWL_EVENT(kwl_RoomCC_s1_29_Create) {
 KWL_EVENT(kwl_RoomCC_s1_14_Create) {
     self[target_Object] = Inst(kGhost13);
     self[target_Destroy] = 1;
+}
+
+// ---- the room and its other placed instances ----
+
+namespace {
+
+// The placed instances the bonus warps send the players back to.
+constexpr int32_t kBackFromBonus1 = 101041;
+constexpr int32_t kBackFromBonus3 = 100796;
+constexpr int32_t kBackFromBonus2 = 100797;
+// Where the warp into the secret exit room puts the players.
+constexpr double kSecretExitX = 25, kSecretExitY = 135;
+// The zones' stage types, and the panel's placements and texts.
+constexpr double kHorizontal = 5, kAscending = 7, kDescending = 8;
+// A platform setting the moving-platform and hook scripts treat apart.
+constexpr double kNoSnapAtAll = 9999;
+
+void Zone(kwl::Frame& f, double kind) { f.self[type] = kind; }
+
+}  // namespace
+
+KWL_EVENT(kwl_Room_s1_Create) {
+    Call(room_Enter, 4, 0);
+    // The tutorial's outcome is settled without saving the game.
+    Call(tutorial_Outcome, 0);
+    global[g::weather_BacklightIntensity] = 0.9;
+}
+
+// Routine 0: the day-night cycle starts at 9/34.
+KWL_EVENT(kwl_RoomCC_s1_0_Create) { self[timeOfDay] = 9.0 / 34; }
+
+// Routine 1: gone once the first event has reached 2 (never while it is unset).
+KWL_EVENT(kwl_RoomCC_s1_1_Create) {
+    if (Ge(global[g::array_Events][0], 2)) Call(object_Destroy);
+}
+
+KWL_EVENT(kwl_RoomCC_s1_2_Create) { Zone(*this, kAscending); }
+KWL_EVENT(kwl_RoomCC_s1_3_Create) { Zone(*this, kHorizontal); }
+KWL_EVENT(kwl_RoomCC_s1_4_Create) { Zone(*this, kHorizontal); }
+KWL_EVENT(kwl_RoomCC_s1_5_Create) { Zone(*this, kAscending); }
+KWL_EVENT(kwl_RoomCC_s1_6_Create) { Zone(*this, kAscending); }
+KWL_EVENT(kwl_RoomCC_s1_7_Create) { Zone(*this, kHorizontal); }
+KWL_EVENT(kwl_RoomCC_s1_8_Create) { Zone(*this, kAscending); }
+KWL_EVENT(kwl_RoomCC_s1_9_Create) { Zone(*this, kHorizontal); }
+
+KWL_EVENT(kwl_RoomCC_s1_15_Create) { self[noSnap] = kNoSnapAtAll; }
+
+KWL_EVENT(kwl_RoomCC_s1_16_Create) {
+    self[target_Room] = Rm(a::s1b1);
+    self[target_WarpBack] = Inst(kBackFromBonus1);
+}
+
+KWL_EVENT(kwl_RoomCC_s1_17_Create) { self[canRandomize] = 0; }
+KWL_EVENT(kwl_RoomCC_s1_18_Create) { self[coinNumber] = 1; }
+KWL_EVENT(kwl_RoomCC_s1_19_Create) { self[coinNumber] = 2; }
+KWL_EVENT(kwl_RoomCC_s1_20_Create) { self[coinNumber] = 4; }
+KWL_EVENT(kwl_RoomCC_s1_21_Create) { self[coinNumber] = 5; }
+
+KWL_EVENT(kwl_RoomCC_s1_22_Create) {
+    self[target_Room] = Rm(a::s1b3);
+    self[target_WarpBack] = Inst(kBackFromBonus3);
+}
+
+KWL_EVENT(kwl_RoomCC_s1_23_Create) { self[canRandomize] = 0; }
+
+// Routine 24: the warp into the secret exit room, which leaves the stage
+// timer running on.
+KWL_EVENT(kwl_RoomCC_s1_24_Create) {
+    self[target_Room] = Rm(a::s1x);
+    self[target_X] = kSecretExitX;
+    self[target_Y] = kSecretExitY;
+    self[resetTimer] = -1;
+}
+
+KWL_EVENT(kwl_RoomCC_s1_25_Create) {
+    self[target_Room] = Rm(a::s1b2);
+    self[target_WarpBack] = Inst(kBackFromBonus2);
+}
+
+// Routines 30 to 41: zones that also set the stage panel's text and placement.
+KWL_EVENT(kwl_RoomCC_s1_30_Create) {
+    self[menuPos] = 9;
+    self[menuType] = 420;
+}
+KWL_EVENT(kwl_RoomCC_s1_31_Create) {
+    self[menuPos] = 10;
+    self[menuType] = 423;
+}
+KWL_EVENT(kwl_RoomCC_s1_32_Create) {
+    self[menuPos] = 10;
+    self[menuType] = 424;
+}
+KWL_EVENT(kwl_RoomCC_s1_33_Create) {
+    Zone(*this, kAscending);
+    self[menuPos] = 10;
+    self[menuType] = 426;
+}
+KWL_EVENT(kwl_RoomCC_s1_34_Create) { Zone(*this, kAscending); }
+KWL_EVENT(kwl_RoomCC_s1_35_Create) { Zone(*this, kAscending); }
+KWL_EVENT(kwl_RoomCC_s1_36_Create) { Zone(*this, kHorizontal); }
+KWL_EVENT(kwl_RoomCC_s1_37_Create) {
+    Zone(*this, kAscending);
+    self[menuType] = 421;
+}
+KWL_EVENT(kwl_RoomCC_s1_38_Create) { self[coinNumber] = 3; }
+KWL_EVENT(kwl_RoomCC_s1_39_Create) { Zone(*this, kDescending); }
+KWL_EVENT(kwl_RoomCC_s1_40_Create) { self[menuPos] = 7; }
+KWL_EVENT(kwl_RoomCC_s1_41_Create) {
+    Zone(*this, kAscending);
+    self[menuPos] = 9;
+    self[menuType] = 425;
 }
