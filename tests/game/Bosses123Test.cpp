@@ -1075,8 +1075,10 @@ TEST_F(Boss3, OutsideTheArenaTheDirectorOnlyHoldsTheWeatherAndAMenuRoomEndsIt) {
     EXPECT_EQ(G(g::weather_Snow), 0);
     EXPECT_EQ(G(g::weather_Wind), -20);
     EXPECT_EQ(Time(), 0);
+    // Entering a menu room (the stage type a room's own code gives; the stage
+    // rooms now set theirs, so the room start is run here under a menu type).
     global[g::stageType] = 1;
-    Go(a::s1);
+    for (auto d : frame->With(director)) frame->Call(fn::event_perform, 7, 4);
     EXPECT_FALSE(Exists(director));
 }
 
