@@ -290,6 +290,10 @@ TEST_F(ButtonPrompt, TwoPlayersCountTogetherAndTheSoundFollowsTheSettings) {
         EXPECT_EQ(V(t, isActive), 1) << c.what;
         EXPECT_TRUE(Eq(Of(t)[collisionTarget], Of(one)[id]) || Eq(Of(t)[collisionTarget], Of(two)[id])) << c.what;
         auto sounds = CallsOf("sfx_Play");
+        // The menu's own opening sound (in a stage room) is not the trigger's.
+        sounds.erase(std::remove_if(sounds.begin(), sounds.end(),
+                                    [](const auto& s) { return !s.args.empty() && s.args[0] == a::kSoundMenuOpen; }),
+                     sounds.end());
         if (c.sound.empty()) {
             EXPECT_TRUE(sounds.empty()) << c.what;
         } else {
@@ -562,6 +566,9 @@ TEST_F(StageEntry, ActivationFillsTheStagePanelUnlessPresenting) {
 
 TEST_F(StageEntry, ArcadeCabinetsChooseTheMenuByProgress) {
     EnterRoom(53);
+    // The room's own cabinets read their minigame's (grade, score) record,
+    // which the bare progress numbers below are not: they go first.
+    for (auto cabinet : frame->With(Obj(a::oScenery_Arcade_Cabinet))) frame->Call(fn::instance_destroy);
     const std::pair<double, double> progress[] = {{2, 341}, {3, 344}, {5, 344}, {0, 402}, {7, 402}};
     for (const auto& [p, menu] : progress) {
         global[g::array_Minigame][1] = p;
