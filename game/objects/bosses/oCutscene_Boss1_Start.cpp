@@ -12,6 +12,7 @@
 // scene change is made once for every instance that meets its condition.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/bosses/BossGuide.h"
 #include "game/objects/events/PlacedInstance.h"
 
 namespace a = game::assets;
@@ -62,7 +63,6 @@ constexpr double kReactAt = 30;
 constexpr double kLeapAt = 51;
 constexpr double kLeapSpeedH = 1.16;
 constexpr double kLeapSpeedV = -2.8;
-constexpr double kFallCap = 4;
 // Scene 1: the second leap, out through the bottom of the room.
 constexpr double kSecondLeapAt = 90;
 constexpr double kSecondLeapSpeedV = -3.5;
@@ -94,7 +94,6 @@ struct Boss1Opening : kwl::Frame {
     void Waiting();
     void SkipToFight();
     void NextScene();
-    void FallAndMove(double cap);
     void ReactAndLeapIn();
     void LeapOut();
     void MoveMarker();
@@ -182,13 +181,6 @@ void Boss1Opening::SkipToFight() {
     }
 }
 
-// One frame of the guide's flight: gravity up to the cap, then its speeds.
-void Boss1Opening::FallAndMove(double cap) {
-    self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -kLast, cap);
-    self[x] += self[speed_H];
-    self[y] += self[speed_V];
-}
-
 // Scene 0: the players gasp and are held in the cutscene state; the guide
 // leaps in and lands on its resting height.
 void Boss1Opening::ReactAndLeapIn() {
@@ -215,15 +207,7 @@ void Boss1Opening::ReactAndLeapIn() {
     }
     if (Lt(self[scene_Time], kLeapAt)) return;
     for (auto guide : With(Obj(a::kBossCharacter))) {
-        FallAndMove(kFallCap);
-        if (Lt(self[y], self[startY])) continue;
-        NextScene();
-        self[speed_H] = 0;
-        self[speed_V] = 0;
-        self[y] = self[startY];
-        self[sprite_index] = Spr(a::kSpriteGuideLanded);
-        self[image_index] = 0;
-        Call(sfx_Play, Snd(a::kSoundGuideLand), kPriority, 0, kGuideGain);
+        if (boss_guide::FallOntoRest(*this, kGuideGain)) NextScene();
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/bosses/BossGuide.h"
 #include "game/objects/events/PlacedInstance.h"
 
 namespace a = game::assets;
@@ -56,7 +57,6 @@ constexpr double kLoopFrom = 120;
 constexpr double kLoopTo = 210;
 constexpr double kLeapSpeedH = 1.16;
 constexpr double kLeapSpeedV = -2.8;
-constexpr double kFallCap = 4;
 constexpr double kLeapGain = 0.6;
 constexpr double kLandGain = 0.3;
 // Scene 1: the hop at 90 (with no stop of its drift at zero), scene 2 at 180.
@@ -203,17 +203,7 @@ void Boss2Opening::PoseAndLeap() {
         }
     } else if (Gt(time, kLeapAt)) {
         for (auto guide : With(Obj(a::kBossCharacter))) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -kLast, kFallCap);
-            self[x] += self[speed_H];
-            self[y] += self[speed_V];
-            if (Lt(self[y], self[startY])) continue;
-            NextScene();
-            self[speed_H] = 0;
-            self[speed_V] = 0;
-            self[y] = self[startY];
-            self[sprite_index] = Spr(a::kSpriteGuideLanded);
-            self[image_index] = 0;
-            Call(sfx_Play, Snd(a::kSoundGuideLand), kPriority, 0, kLandGain);
+            if (boss_guide::FallOntoRest(*this, kLandGain)) NextScene();
         }
     }
 }
@@ -383,9 +373,7 @@ void Boss2Opening::ShipDrops() {
 void Boss2Opening::GuideLeavesPiecesFall() {
     for (auto guide : With(Obj(a::kBossCharacter))) {
         if (Ge(self[y], self[room_height] + kBelowRoom)) continue;
-        self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -kLast, kOutFallCap);
-        self[x] += self[speed_H];
-        self[y] += self[speed_V];
+        boss_guide::FallAndMove(*this, kOutFallCap);
     }
     self[scene_Time] += 1;
     if (Lt(self[scene_Time], kPiecesFrom)) return;

@@ -11,8 +11,8 @@
 // storing the drawing values, which are all the draw event reads.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/objects/bosses/AvatarShared.h"
 #include "game/objects/events/PlacedInstance.h"
-#include "runner/code/Code_Code.h"
 
 namespace {
 
@@ -79,15 +79,6 @@ constexpr double kMouseOffset = 20;
 // The room-start event: event type other, subtype room start.
 constexpr double kEventOther = 7;
 constexpr double kRoomStart = 4;
-
-// The contact methods are shared with the other avatar and live with its
-// code; each is bound under the name the game gives it. Without the routine
-// the member stays undefined.
-Val SharedMethod(kwl::Frame& f, const char* name) {
-    const CompiledCodeRow* row = CompiledCode_Find(name);
-    if (row == nullptr || row->style != kRoutineStyleScript) return Val();
-    return f.Method(reinterpret_cast<KwlRoutine>(row->routine));
-}
 
 struct AvatarEndStep : kwl::Frame {
     // The globals, read once at the start.
@@ -367,9 +358,8 @@ KWL_EVENT(kwl_Object_oPlayer_CaptPipt_Create_0) {
     self[speed_Jump_Add] = 0;
     self[mouseSpawner] = kFirstMouseDelay;
     self[hp] = kHitPoints;
-    self[attackOutcome] = SharedMethod(*this, "kwl_Script_attackOutcome@kwl_Object_oPlayer_CaptPipt_Create_0");
-    self[vibrateController] =
-        SharedMethod(*this, "kwl_Script_vibrateController@kwl_Object_oPlayer_CaptPipt_Create_0");
+    self[attackOutcome] = Method(avatar_CaptPipt_attackOutcome);
+    self[vibrateController] = Method(avatar_CaptPipt_vibrateController);
 }
 
 KWL_EVENT_FRAME(kwl_Object_oPlayer_CaptPipt_Step_2, AvatarEndStep);
