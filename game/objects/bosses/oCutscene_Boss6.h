@@ -22,6 +22,9 @@ constexpr int32_t kBoss = a::oVirazStorm;
 constexpr int32_t kTentacles = a::oPlayer_Devidoza;
 constexpr int32_t kPipt = a::oPlayer_CaptPipt;
 constexpr int32_t kCarrier = a::oScenery_BossBarrel;
+// The actor that leads the chase, and the one that closes the encounter.
+constexpr int32_t kLeader = a::oPlayer_Ruzova;
+constexpr int32_t kCloser = a::oRuzova;
 
 // The health bars: slot 0 is the left bar, slot 1 the right one; row 1 of
 // `healthBar` is a slot's fill frame (0 full, `healthBarFrames` empty).
@@ -73,6 +76,28 @@ struct Boss6Step : kwl::Frame {
     void ReturnTimeline();
     void MiddleBattle();
     void BossPatrol(bool piptDefeated);
+    // Scenes 7 and 8: the boss withdraws; scene 9: the leader leaves.
+    void Withdraw();
+    void BossClimbs();
+    void LeaderLeaves();
+    // Scene 10: the changeover to the chase; scene 11: the chase and its
+    // waves; scene 12: the departure and the scenery's hand-over.
+    void Changeover();
+    void ChaseArena();
+    void ChaseStart();
+    void Chase();
+    void ChaseDefeat();
+    void SpawnEnemy();
+    void Departure();
+    void DepartureArena();
+    // Scene 13: the fall; scene 14: the revival; scene 15: the end.
+    void Fall();
+    void FallTimeline();
+    void ClosingPlace();
+    void Revival();
+    void RevivalFlame();
+    void MakeFlame();
+    void Farewell();
 
     Val me;  // the director's id
 };

@@ -51,8 +51,9 @@ void Boss6Step::Run() {
 void Boss6Step::Dispatch() {
     static void (Boss6Step::*const scenes[kSceneCount])() = {
         &Boss6Step::FlyIn,       &Boss6Step::ArenaEntry, &Boss6Step::Sinking, &Boss6Step::Surfacing,
-        &Boss6Step::TentacleRelease, &Boss6Step::BossReturns, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr,
+        &Boss6Step::TentacleRelease, &Boss6Step::BossReturns, &Boss6Step::Withdraw, &Boss6Step::BossClimbs, &Boss6Step::LeaderLeaves,
+        &Boss6Step::Changeover,  &Boss6Step::Chase,      &Boss6Step::Departure, &Boss6Step::Fall,
+        &Boss6Step::Revival,     &Boss6Step::Farewell,
     };
     for (int i = 0; i < kSceneCount; ++i) {
         if (Eq(self[scene], i + 1)) {
