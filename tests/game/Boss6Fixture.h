@@ -1,6 +1,6 @@
 // The sixth boss's director run in a room of a package written for the test:
-// the director, the parallax layers, the arrival pieces and the second
-// arena's anchor placed in the room; the boss, the tentacle actor, Capt.
+// the director, the parallax layers, the arrival pieces, the second arena's
+// anchor and the closing scenes' set pieces placed in the room; the boss, the tentacle actor, Capt.
 // Pipt and the players made by the test as plain instances whose variables
 // the test moves, so that only the director's own code acts. Whole frames
 // are stepped in the runner's pass order; sounds, music, water, transitions,
