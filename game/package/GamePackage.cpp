@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "game/assets/Assets.h"
 #include "runner/code/Code_Code.h"
@@ -74,6 +75,7 @@ constexpr int32_t kDebugViewWidth = 1280, kDebugViewHeight = 720;
 class CodeTable {
 public:
     explicit CodeTable(const PackageOptions& options) : m_options(options) {}
+    const PackageOptions& Options() const { return m_options; }
 
     // The code index of the routine the table names `routine`, or -1 when
     // neither it nor a stand-in for it is linked.
@@ -541,6 +543,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     }
     int32_t nextId = kFirstInstanceId;
     *lastId = kFirstInstanceId;
+    const PackageOptions& options = code.Options();
     for (const InstanceRow& i : table.instances) {
         if (i.room < 0 || i.room >= count || !rooms[size_t(i.room)].present) {
             throw pack::PackError("an instance is placed in room " + std::to_string(i.room) +
@@ -552,6 +555,9 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
             while (given.count(nextId) != 0) ++nextId;
             id = nextId++;
         }
+        const bool leftOut = options.leftOutIds.count(i.id) != 0 ||
+                             (i.creationCode != noCode && options.leftOutCode.count({i.room, i.creationCode}) != 0);
+        if (leftOut) continue;
         *lastId = std::max(*lastId, id);
         const Position at = i.placed ? Position{i.x, i.y} : LayOut(int32_t(room.instances.size()), room.width);
         pack::RoomInstanceInfo inst;
@@ -655,11 +661,12 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
 std::vector<uint8_t> BuildPackage(const PackageOptions& options) {
     // The package depends only on the linked routines and the options: a
     // test program that starts many runs on it lays it out once for each.
-    using Key = std::pair<int32_t, std::map<std::string, std::string>>;
+    using Key = std::tuple<int32_t, std::map<std::string, std::string>, std::set<std::pair<int32_t, int32_t>>,
+                           std::set<int32_t>>;
     static std::mutex lock;
     static std::map<Key, std::vector<uint8_t>> built;
     std::lock_guard<std::mutex> hold(lock);
-    Key key{CompiledCode_Count(), options.standIns};
+    Key key{CompiledCode_Count(), options.standIns, options.leftOutCode, options.leftOutIds};
     auto it = built.find(key);
     if (it == built.end()) {
         pack::Builder builder;

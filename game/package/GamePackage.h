@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct PackageOptions {
     // with routines of their own): the table's routine name, then the name
     // of the linked routine that stands in for it.
     std::map<std::string, std::string> standIns;
+    // Placed instances the package leaves out, by room and creation code
+    // number, and by the ids the table gives (tests that play in a stage room
+    // without the set-up its own code gives it).
+    std::set<std::pair<int32_t, int32_t>> leftOutCode;
+    std::set<int32_t> leftOutIds;
 };
 
 // Adds every chunk of the package for `table` to the builder.

@@ -4,12 +4,31 @@
 // player instances they give every variable themselves.
 #pragma once
 
+#include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 
 namespace gametest {
 
+// Leaves out the set-up stages 1 and 14 place for themselves (their day-night
+// controllers, stage types, collectibles and warps, and the return points of
+// their bonus warps): the stage tests play in those rooms as plain stages and
+// place what they look at themselves. The tutorial ghosts, the despawn zones
+// and the stage events stay.
+inline void PlainStageRooms(game::PackageOptions& options) {
+    for (int32_t code = 0; code <= 41; ++code) {
+        if ((code >= 10 && code <= 14) || (code >= 26 && code <= 29)) continue;
+        options.leftOutCode.insert({game::assets::s1, code});
+    }
+    for (int32_t code = 0; code <= 31; ++code) {
+        if (code == 5 || code == 8) continue;
+        options.leftOutCode.insert({game::assets::s14, code});
+    }
+    for (int32_t id : {101041, 100796, 100797, 101087, 103055, 103056, 103057}) options.leftOutIds.insert(id);
+}
+
 inline game::PackageOptions BarePlayers() {
     game::PackageOptions options;
+    PlainStageRooms(options);
     // A stand-in that names no linked routine leaves the event without action.
     for (const char* routine :
          {"kwl_Object_pPlayer_Create_0", "kwl_Object_pPlayer_Other_5", "kwl_Object_pPlayer_Other_7",

@@ -39,89 +39,6 @@ bool IsText(const Val& v, const char* text) { return IsString(v) && std::string(
     return ::testing::AssertionSuccess();
 }
 
-// The instances of s1 that carry its creation code besides the tutorial
-// ghosts and their despawn zone. s1 is also the room the stage tests play in,
-// where a second day-night controller and more collectibles would change what
-// they see, so the game's table leaves them out and this test places them,
-// beside the room: the return points of the bonus warps and the instance the tutorial's
-// outcome removes, then routines 0 to 9, 15 to 25 and 30 to 41.
-const a::InstanceRow kStageOne[] = {
-    {a::s1, 101041, a::oBonus_Warpback, a::noCode, true, 1408, 64},
-    {a::s1, 100796, a::oBonus_Warpback, a::noCode, true, 1456, 64},
-    {a::s1, 100797, a::oBonus_Warpback, a::noCode, true, 1504, 64},
-    {a::s1, 101087, a::oBonus_Warpback, a::noCode, true, 1552, 64},
-    {a::s1, 0, a::oDayNight, 0, true, 1600, 64},
-    {a::s1, 0, a::oBonus_Warpback, 1, true, 1648, 64},
-    {a::s1, 0, a::oStageType, 2, true, 1696, 64},
-    {a::s1, 0, a::oStageType, 3, true, 1744, 64},
-    {a::s1, 0, a::oStageType, 4, true, 1408, 112},
-    {a::s1, 0, a::oStageType, 5, true, 1456, 112},
-    {a::s1, 0, a::oStageType, 6, true, 1504, 112},
-    {a::s1, 0, a::oStageType, 7, true, 1552, 112},
-    {a::s1, 0, a::oStageType, 8, true, 1600, 112},
-    {a::s1, 0, a::oStageType, 9, true, 1648, 112},
-    {a::s1, 0, a::oBonus_Warpback, 15, true, 1696, 112},
-    {a::s1, 0, a::oBonus_Warp, 16, true, 1744, 112},
-    {a::s1, 0, a::oBonus_Warpback, 17, true, 1408, 160},
-    {a::s1, 0, a::oCometShard, 18, true, 1456, 160},
-    {a::s1, 0, a::oCometShard, 19, true, 1504, 160},
-    {a::s1, 0, a::oCometShard, 20, true, 1552, 160},
-    {a::s1, 0, a::oCometShard, 21, true, 1600, 160},
-    {a::s1, 0, a::oBonus_Warp, 22, true, 1648, 160},
-    {a::s1, 0, a::oBonus_Warpback, 23, true, 1696, 160},
-    {a::s1, 0, a::oRoomWarp, 24, true, 1744, 160},
-    {a::s1, 0, a::oBonus_Warp, 25, true, 1408, 208},
-    {a::s1, 0, a::oStageType, 30, true, 1456, 208},
-    {a::s1, 0, a::oStageType, 31, true, 1504, 208},
-    {a::s1, 0, a::oStageType, 32, true, 1552, 208},
-    {a::s1, 0, a::oStageType, 33, true, 1600, 208},
-    {a::s1, 0, a::oStageType, 34, true, 1648, 208},
-    {a::s1, 0, a::oStageType, 35, true, 1696, 208},
-    {a::s1, 0, a::oStageType, 36, true, 1744, 208},
-    {a::s1, 0, a::oStageType, 37, true, 1408, 256},
-    {a::s1, 0, a::oCometShard, 38, true, 1456, 256},
-    {a::s1, 0, a::oStageType, 39, true, 1504, 256},
-    {a::s1, 0, a::oStageType, 40, true, 1552, 256},
-    {a::s1, 0, a::oStageType, 41, true, 1600, 256}};
-
-// The same for s14, whose stage events other tests play through: the return
-// points of its bonus warps, then routines 0 to 31 but the despawn zones 5
-// and 8, which the game's table places.
-const a::InstanceRow kStageFourteen[] = {
-    {a::s14, 103055, a::oBonus_Warpback, a::noCode, true, 1344, 64},
-    {a::s14, 103056, a::oBonus_Warpback, a::noCode, true, 1392, 64},
-    {a::s14, 103057, a::oBonus_Warpback, a::noCode, true, 1440, 64},
-    {a::s14, 0, a::oCometShard, 0, true, 1488, 64},
-    {a::s14, 0, a::oCometShard, 1, true, 1536, 64},
-    {a::s14, 0, a::oSpawnThings, 2, true, 1584, 64},
-    {a::s14, 0, a::oCometShard, 3, true, 1632, 64},
-    {a::s14, 0, a::oSpawnThings, 4, true, 1680, 64},
-    {a::s14, 0, a::oCometShard, 6, true, 1344, 112},
-    {a::s14, 0, a::oSpawnThings, 7, true, 1392, 112},
-    {a::s14, 0, a::oBonus_Warp, 9, true, 1440, 112},
-    {a::s14, 0, a::oBonus_Warp, 10, true, 1488, 112},
-    {a::s14, 0, a::oSpawnThings, 11, true, 1536, 112},
-    {a::s14, 0, a::oStageType, 12, true, 1584, 112},
-    {a::s14, 0, a::oStageType, 13, true, 1632, 112},
-    {a::s14, 0, a::oStageType, 14, true, 1680, 112},
-    {a::s14, 0, a::oStageType, 15, true, 1344, 160},
-    {a::s14, 0, a::oStageType, 16, true, 1392, 160},
-    {a::s14, 0, a::oStageType, 17, true, 1440, 160},
-    {a::s14, 0, a::oStageType, 18, true, 1488, 160},
-    {a::s14, 0, a::oStageType, 19, true, 1536, 160},
-    {a::s14, 0, a::oBonus_Warp, 20, true, 1584, 160},
-    {a::s14, 0, a::oBackground_4_Stars_1, 21, true, 1632, 160},
-    {a::s14, 0, a::oBackground_4_Stars_1, 22, true, 1680, 160},
-    {a::s14, 0, a::oBackground_4_Stars_1, 23, true, 1344, 208},
-    {a::s14, 0, a::oBackground_4_Stars_1, 24, true, 1392, 208},
-    {a::s14, 0, a::oBackground_4_Stars_1, 25, true, 1440, 208},
-    {a::s14, 0, a::oBackground_4_Stars_1, 26, true, 1488, 208},
-    {a::s14, 0, a::oBackground_4_Stars_1, 27, true, 1536, 208},
-    {a::s14, 0, a::oBackground_4_Stars_1, 28, true, 1584, 208},
-    {a::s14, 0, a::oDayNight, 29, true, 1632, 208},
-    {a::s14, 0, a::oBackground_4_Stars_1, 30, true, 1680, 208},
-    {a::s14, 0, a::oBackground_4_Stars_1, 31, true, 1344, 256}};
-
 // The game's package with a player placed in each of `rooms`, standing on a
 // floor across the room with the batcher that moves it, as the stand-in lays
 // out its playable stage; the rooms' own instances come first, so their
@@ -129,12 +46,6 @@ const a::InstanceRow kStageFourteen[] = {
 std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
     gametest::TableCopy copy;
     std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
-    if (std::find(rooms.begin(), rooms.end(), a::s1) != rooms.end()) {
-        instances.insert(instances.end(), std::begin(kStageOne), std::end(kStageOne));
-    }
-    if (std::find(rooms.begin(), rooms.end(), a::s14) != rooms.end()) {
-        instances.insert(instances.end(), std::begin(kStageFourteen), std::end(kStageFourteen));
-    }
     for (int32_t room : rooms) {
         instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
         instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
