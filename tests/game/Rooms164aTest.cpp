@@ -88,7 +88,7 @@ constexpr size_t kLightning = 2;
 // A value no room sets, to see which globals a room leaves alone.
 constexpr double kUntouched = 7;
 
-class Rooms : public RoomCode {
+class OverworldAndStageRooms : public RoomCode {
 protected:
     void ExpectNumbers(const std::vector<Number>& numbers) {
         for (const Number& c : numbers) {
@@ -167,7 +167,7 @@ const std::vector<int32_t> kMapRooms = {a::w1, a::w2, a::w3, a::w4, a::w5, a::w6
 
 std::vector<uint8_t> Maps() { return WithPlayers({}, kMapRooms, Hooked(kMaps, {})); }
 
-TEST_F(Rooms, EveryMapEntersAsAMapSetsItsWeatherAndItsMarkersAndRunsWithTheToken) {
+TEST_F(OverworldAndStageRooms, EveryMapEntersAsAMapSetsItsWeatherAndItsMarkersAndRunsWithTheToken) {
     Boot(Maps());
     if (HasFatalFailure()) return;
     // What the entry alone leaves of the weather: the template room does
@@ -293,7 +293,7 @@ TEST_F(Rooms, EveryMapEntersAsAMapSetsItsWeatherAndItsMarkersAndRunsWithTheToken
 
 // w1's storm and dusk follow stage 41's normal clear (entry 80) until the
 // fourth story event; the path start of routine 27 opens with the seventh.
-TEST_F(Rooms, TheFirstMapsStormDayNightAndGatedPathFollowTheStory) {
+TEST_F(OverworldAndStageRooms, TheFirstMapsStormDayNightAndGatedPathFollowTheStory) {
     Boot(Maps());
     if (HasFatalFailure()) return;
     struct Case {
@@ -340,7 +340,7 @@ TEST_F(Rooms, TheFirstMapsStormDayNightAndGatedPathFollowTheStory) {
 // w2's marker of stage 18 leads to its boss room until the stage's normal
 // clear (entry 34) or in a randomizer run; an entry that cannot be compared
 // with 0 counts as not cleared.
-TEST_F(Rooms, TheSecondMapsStage18MarkerLeadsToTheStageOnceItIsClearedOrRandomized) {
+TEST_F(OverworldAndStageRooms, TheSecondMapsStage18MarkerLeadsToTheStageOnceItIsClearedOrRandomized) {
     Boot(Maps());
     if (HasFatalFailure()) return;
     struct Case {
@@ -377,7 +377,7 @@ const std::vector<int32_t> kStageRooms = {a::s10,  a::s10b1, a::s10b2, a::s11b1,
                                           a::s12b1, a::s12b2, a::s13,  a::s13b1, a::s13b2, a::s13x,
                                           a::s15,  a::s15b1, a::s15b2, a::s15b3};
 
-TEST_F(Rooms, TheStageAndBonusRoomsEnterWithTheirCountdownsAndSetTheirInstances) {
+TEST_F(OverworldAndStageRooms, TheStageAndBonusRoomsEnterWithTheirCountdownsAndSetTheirInstances) {
     Boot(WithPlayers(kStageRooms, {}, Hooked(kStages, {})));
     if (HasFatalFailure()) return;
     struct Case {
@@ -507,7 +507,7 @@ TEST_F(Rooms, TheStageAndBonusRoomsEnterWithTheirCountdownsAndSetTheirInstances)
 // The alter marker of s15b3 reads where its target stands; with no such
 // instance in the room the read is reported as a runtime error that names
 // the routine, and the room still starts.
-TEST_F(Rooms, TheAlterMarkerWithoutItsTargetReportsTheMissingInstance) {
+TEST_F(OverworldAndStageRooms, TheAlterMarkerWithoutItsTargetReportsTheMissingInstance) {
     Boot(WithPlayers({a::s15b3}, {}, Hooked({{"s15b3", 6}}, {}), 126401));
     if (HasFatalFailure()) return;
     Enter(a::s15b3);
