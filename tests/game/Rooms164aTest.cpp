@@ -377,7 +377,14 @@ const std::vector<int32_t> kStageRooms = {a::s10,  a::s10b1, a::s10b2, a::s11b1,
                                           a::s12b1, a::s12b2, a::s13,  a::s13b1, a::s13b2, a::s13x,
                                           a::s15,  a::s15b1, a::s15b2, a::s15b3};
 
-TEST_F(OverworldAndStageRooms, TheStageAndBonusRoomsEnterWithTheirCountdownsAndSetTheirInstances) {
+// The stage rooms, or the bonus and secret-exit rooms, in one package that
+// places a player in each.
+class StageRooms : public OverworldAndStageRooms {
+protected:
+    void EnterEach(bool stageRooms);
+};
+
+void StageRooms::EnterEach(bool stageRooms) {
     Boot(WithPlayers(kStageRooms, {}, Hooked(kStages, {})));
     if (HasFatalFailure()) return;
     struct Case {
@@ -396,6 +403,8 @@ TEST_F(OverworldAndStageRooms, TheStageAndBonusRoomsEnterWithTheirCountdownsAndS
                           {a::s15, "room_Enter(4,0)", All(21)},   {a::s15b1, "room_Enter(4,60)", All(1)},
                           {a::s15b2, "room_Enter(4,40)", All(1)}, {a::s15b3, "room_Enter(4,35)", All(6)}};
     for (const Case& c : cases) {
+        const bool stage = c.room == a::s10 || c.room == a::s12 || c.room == a::s13 || c.room == a::s15;
+        if (stage != stageRooms) continue;
         SCOPED_TRACE("room " + std::to_string(c.room));
         const std::vector<double> weather = EnterMarked(c.room);
         if (HasFatalFailure()) return;
@@ -503,6 +512,10 @@ TEST_F(OverworldAndStageRooms, TheStageAndBonusRoomsEnterWithTheirCountdownsAndS
         if (HasFatalFailure()) return;
     }
 }
+
+TEST_F(StageRooms, TheStageRoomsEnterAsStagesAndSetTheirCoinsWarpsZonesAndLayers) { EnterEach(true); }
+
+TEST_F(StageRooms, TheBonusAndSecretExitRoomsEnterWithTheirCountdownsAndSetTheirInstances) { EnterEach(false); }
 
 // The alter marker of s15b3 reads where its target stands; with no such
 // instance in the room the read is reported as a runtime error that names
