@@ -1,0 +1,10 @@
+// Stage 10's second bonus room, s10b2: the room routine enters it as a bonus
+// room with a countdown of 25; the instance routines make three stage-type
+// zones.
+#include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s10b2_Create) { Call(room_Enter, 4, 25); }
+
+KWL_EVENT(kwl_RoomCC_s10b2_0_Create) { self[type] = 8; }
+KWL_EVENT(kwl_RoomCC_s10b2_1_Create) { self[type] = 5; }
+KWL_EVENT(kwl_RoomCC_s10b2_2_Create) { self[type] = 8; }

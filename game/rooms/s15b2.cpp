@@ -1,0 +1,8 @@
+// Stage 15's second bonus room, s15b2: the room routine enters it as a bonus
+// room with a countdown of 40; the instance routine sets a parallax layer's
+// depth.
+#include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s15b2_Create) { Call(room_Enter, 4, 40); }
+
+KWL_EVENT(kwl_RoomCC_s15b2_0_Create) { self[bgParallaxDepth] = 1; }
