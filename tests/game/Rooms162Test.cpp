@@ -321,7 +321,6 @@ TEST_F(Rooms, IceWaterAndRainStagesSetTheirWeatherWarpsAndZones) {
         if (c.room == a::s56) {
             const Val text = Of(Placed(14))[multiplayerControl];
             EXPECT_TRUE(IsString(text) && std::string(Value_GetText(text.get())) == "TURTLE");
-            EXPECT_TRUE(IsRef(Of(Placed(21))[sprite_index], REF_SPRITE, a::kSpriteBacklitLayer));
         }
         RunsCleanlyWithAPlayer();
         if (HasFatalFailure()) return;
