@@ -1,6 +1,15 @@
-// Bonus room 1 of stage 1, s1b1: its tutorial ghost's demonstration, the
-// Duck's charged attack and jump (each queue entry as in s1.cpp).
+// Bonus room 1 of stage 1, s1b1: a 40-second bonus with the stage panel's
+// settings and its tutorial ghost's demonstration, the Duck's charged attack
+// and jump (each queue entry as in s1.cpp).
 #include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s1b1_Create) { Call(room_Enter, 4, 40); }
+
+// Routine 0: the stage panel.
+KWL_EVENT(kwl_RoomCC_s1b1_0_Create) {
+    self[menuPos] = 10;
+    self[menuType] = 422;
+}
 
 KWL_EVENT(kwl_RoomCC_s1b1_1_Create) {
     Val queue = self[queue_Action];

@@ -1,7 +1,13 @@
-// Bonus room 2 of stage 1, s1b2: its tutorial ghost's demonstration, the
-// Turtle's ground pound and drop dash to each side (each queue entry as in
-// s1.cpp). The ghost is moved 10 pixels down first.
+// Bonus room 2 of stage 1, s1b2: a 40-second bonus entered with stage type 8,
+// with a stage-type zone, the stage panel's settings and its tutorial
+// ghost's demonstration, the Turtle's ground pound and drop dash to each
+// side (each queue entry as in s1.cpp). The ghost is moved 10 pixels down
+// first.
 #include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s1b2_Create) { Call(room_Enter, 8, 40); }
+
+KWL_EVENT(kwl_RoomCC_s1b2_0_Create) { self[type] = 5; }
 
 KWL_EVENT(kwl_RoomCC_s1b2_1_Create) {
     self[y] += 10;
@@ -24,4 +30,10 @@ KWL_EVENT(kwl_RoomCC_s1b2_1_Create) {
     self[promptPosition] = -20;
     self[noReset] = 1;
     self[triggerDistance] = 100;
+}
+
+// Routine 2: the stage panel.
+KWL_EVENT(kwl_RoomCC_s1b2_2_Create) {
+    self[menuPos] = 10;
+    self[menuType] = 427;
 }

@@ -1,0 +1,9 @@
+// Bonus room 2 of stage 29, s29b2: a 40-second bonus with the stage's water, a
+// stage-type zone and a background layer at depth 1.
+#include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s29b2_Create) { Call(room_Enter, 4, 40); }
+
+KWL_EVENT(kwl_RoomCC_s29b2_0_Create) { self[waterType] = 2; }
+KWL_EVENT(kwl_RoomCC_s29b2_1_Create) { self[type] = 7; }
+KWL_EVENT(kwl_RoomCC_s29b2_2_Create) { self[bgParallaxDepth] = 1; }
