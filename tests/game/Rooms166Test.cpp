@@ -5,6 +5,7 @@
 // a player in the room without a runtime error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,275 @@ TEST_F(Rooms, StagesFiftyThreeFortyFiveAndFortyNineAndTheirBonusRoomsSetTheirIns
         RunsCleanlyWithAPlayer();
         if (HasFatalFailure()) return;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- stages 57, 54 and 52, their bonus rooms and s52x ----
+
+TEST_F(Rooms, StagesFiftySevenFiftyFourAndFiftyTwoTheirBonusRoomsAndTheSecretExitSetTheirInstances) {
+    Boot(WithPlayers({a::s57, a::s57b1, a::s54, a::s54b1, a::s52, a::s52b1, a::s52x},
+                     Hooked({{"s57", 23}, {"s57b1", 0}, {"s54", 28}, {"s54b1", 0}, {"s52", 13}, {"s52b1", 0},
+                             {"s52x", 2}},
+                            {})));
+    if (HasFatalFailure()) return;
+
+    {
+        SCOPED_TRACE("s57");
+        EnterRoom({a::s57, {"room_Enter(4,0)"}, 23}, {});
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(ToReal(global[g::weather_Fog]), 3);
+        EXPECT_EQ(ToReal(global[g::weather_BacklightIntensity]), 1.25);
+        ExpectEntryWeather(false, false, true);
+        ExpectSame({{&type, 10, {3, 18, 19, 21, 22}},
+                    {&type, 5, {5, 8, 15, 16, 17}},
+                    {&type, 7, {20}},
+                    {&timeOfDay, 0.5882352941176471, {9}},
+                    {&backgroundColour, 5705892, {10, 11, 12, 13, 14}}});
+        ExpectCoins({0, 1, 2, 6, 7});
+        ExpectRefs({{4, &target_Room, REF_ROOM, a::s57b1}, {4, &target_WarpBack, REF_INSTANCE, 146462}});
+        RunsCleanlyWithAPlayer();
+        if (HasFatalFailure()) return;
+    }
+    {
+        SCOPED_TRACE("s54");
+        EnterRoom({a::s54, {"room_Enter(4,0)"}, 28}, {});
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(ToReal(global[g::weather_BacklightIntensity]), 1.25);
+        EXPECT_EQ(ToReal(global[g::weather_Wind]), -50);
+        EXPECT_EQ(ToReal(global[g::weather_Fog]), 5);
+        ExpectSame({{&type, 7, {6, 8, 10, 11, 12, 16, 21}},
+                    {&type, 5, {7, 9, 14, 17, 20, 27}},
+                    {&type, 8, {15, 18}},
+                    {&type, 10, {19}},
+                    {&timeOfDay, 0.6470588235294118, {22}},
+                    {&scrollSpeedX, -0.1, {23}},
+                    {&scrollSpeedY, 0.05, {23}},
+                    {&speed_H, 0.1, {25}},
+                    {&sinSpeed, 0.25, {25}},
+                    {&scrollSpeedX, -0.075, {26}},
+                    {&scrollSpeedY, 0.04, {26}}});
+        ExpectCoins({0, 1, 2, 3, 4});
+        ExpectRefs({{5, &target_Room, REF_ROOM, a::s54b1}, {5, &target_WarpBack, REF_INSTANCE, 147306},
+                    {13, &redeemMount, REF_OBJECT, a::kZader}, {13, &coinObject, REF_OBJECT, a::kZiv}});
+        ExpectMatch(23, a::kFollowedLayerA);
+        ExpectMatch(26, a::kFollowedLayerB);
+        EXPECT_EQ(V(Placed(24), sprite_index), a::kSpriteS54Layer);
+        RunsCleanlyWithAPlayer();
+        if (HasFatalFailure()) return;
+    }
+    {
+        SCOPED_TRACE("s52");
+        EnterRoom({a::s52, {"room_Enter(4,0)"}, 13}, {});
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(ToReal(global[g::weather_Snow]), 10);
+        ExpectEntryWeather(true, true, true);
+        ExpectSame({{&isMoving_Set, 54, {6, 7}},
+                    {&type, 7, {8}},
+                    {&resetTimer, -1, {9}},
+                    {&scrollSpeedX, -0.075, {11}},
+                    {&scrollSpeedY, 0.02, {11}},
+                    {&timeOfDay, 0.5882352941176471, {12}}});
+        EXPECT_NE(ToInt(Of(Placed(6))[id]), ToInt(Of(Placed(7))[id]));
+        ExpectCoins({0, 1, 2, 3, 4});
+        ExpectRefs({{5, &target_Room, REF_ROOM, a::s52b1}, {5, &target_WarpBack, REF_INSTANCE, 147664},
+                    {9, &target_Room, REF_ROOM, a::s52x}, {10, &coinObject, REF_OBJECT, a::oCoin_Cluster}});
+        ExpectMatch(11, a::kFollowedLayerB);
+        RunsCleanlyWithAPlayer();
+        if (HasFatalFailure()) return;
+    }
+    {
+        SCOPED_TRACE("s52x");
+        global[g::weather_Snow] = 7;
+        EnterRoom({a::s52x, {"room_Enter(4,0)"}, 2}, {});
+        if (HasFatalFailure()) return;
+        ExpectEntryWeather(true, true, true);
+        ExpectSame({{&resetTimer, -1, {0}}, {&timeOfDay, 0.5588235294117647, {1}}});
+        ExpectRefs({{0, &target_Room, REF_ROOM, a::s52}});
+        RunsCleanlyWithAPlayer();
+        if (HasFatalFailure()) return;
+    }
+    // The bonus rooms only start their countdowns.
+    const Entry bonuses[] = {{a::s57b1, {"room_Enter(4,25)"}, 0},
+                             {a::s54b1, {"room_Enter(4,25)"}, 0},
+                             {a::s52b1, {"room_Enter(4,60)"}, 0}};
+    for (const Entry& b : bonuses) {
+        SCOPED_TRACE("room " + std::to_string(b.room));
+        EnterRoom(b, {});
+        if (HasFatalFailure()) return;
+        RunsCleanlyWithAPlayer();
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- stages 59 and 60 ----
+
+// A weather zone: what it applies and the factors its easing speeds are
+// scaled by (0: left as the create event gave it). A negative darkness or
+// snow is one the zone does not write.
+struct Zone {
+    int n;
+    double newTime, darkness, colour, backlight, snow;
+    double darknessBy, colourBy, backlightBy, snowBy;
+};
+// A list of objects and the isActive written after it (-1: none).
+struct List {
+    int n;
+    std::vector<int32_t> objects;
+    double active;
+};
+struct Stage {
+    int32_t room;
+    const char* name;
+    int routines;
+    std::vector<int> firstPlaced;  // routines whose instances are placed before the rest
+    std::vector<Same> values;
+    std::vector<Zone> zones;
+    std::vector<List> lists;
+    int match, sway, see, frame;  // the routines of the matched layer, the sway, see-through and frame
+    std::vector<int> coins;
+    int warpA, warpB;
+    int32_t warpBackA, warpBackB;
+};
+
+class StageRooms : public Rooms {
+protected:
+    void Play(const Stage& s) {
+        Boot(WithPlayers({s.room}, Hooked({{s.name, s.routines}}, {})));
+        if (HasFatalFailure()) return;
+        std::vector<int> order = s.firstPlaced;
+        for (int n = 0; n < s.routines; ++n) {
+            if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+        }
+        global[g::weather_Wind] = 3;
+        EnterRoom({s.room, {"room_Enter(4,0)"}, s.routines}, order);
+        if (HasFatalFailure()) return;
+        // No global is written after the entry script's own.
+        ExpectEntryWeather(true, true, true);
+        ExpectSame(s.values);
+        for (const Zone& z : s.zones) {
+            SCOPED_TRACE("zone " + std::to_string(z.n));
+            const Val inst = Placed(z.n);
+            ExpectSame({{&newTime, z.newTime, {z.n}}, {&spotlight, 0, {z.n}}, {&backgroundColour, z.colour, {z.n}},
+                        {&backlightIntensity, z.backlight, {z.n}}, {&dontDestroy, 1, {z.n}}});
+            if (z.darkness >= 0) ExpectSame({{&darkness, z.darkness, {z.n}}});
+            if (z.snow >= 0) ExpectSame({{&snow, z.snow, {z.n}}});
+            auto scaled = [](double base, double by) { return by == 0 ? base : base * by; };
+            EXPECT_DOUBLE_EQ(V(inst, speed_Darkness), scaled(kDarknessSpeed, z.darknessBy));
+            EXPECT_DOUBLE_EQ(V(inst, speed_BackgroundColour), scaled(kColourSpeed, z.colourBy));
+            EXPECT_DOUBLE_EQ(V(inst, speed_BacklightIntensity), scaled(kBacklightSpeed, z.backlightBy));
+            EXPECT_DOUBLE_EQ(V(inst, speed_Snow), scaled(kSnowSpeed, z.snowBy));
+        }
+        for (const List& l : s.lists) {
+            ExpectList(l.n, l.objects);
+            if (l.active >= 0) ExpectSame({{&isActive, l.active, {l.n}}});
+        }
+        ExpectMatch(s.match, a::kSceneryChangeA2);
+        ExpectSway(s.sway);
+        EXPECT_FLOAT_EQ(V(Placed(s.see), image_alpha), 0.66f);
+        ExpectCoins(s.coins);
+        ExpectRefs({{s.warpA, &target_Room, REF_ROOM, s.room}, {s.warpA, &target_WarpBack, REF_INSTANCE, s.warpBackA},
+                    {s.warpB, &target_Room, REF_ROOM, s.room}, {s.warpB, &target_WarpBack, REF_INSTANCE, s.warpBackB}});
+        ExpectSame({{&resetTimer, -1, {s.warpA, s.warpB}}});
+        RunsCleanlyWithAPlayer();
+    }
+};
+
+TEST_F(StageRooms, StageFiftyNineSetsItsZonesLayersWeatherScenerySwitchesPromptAndWarps) {
+    Stage s{a::s59, "s59", 131, {89, 108, 112}, {}, {}, {}, 65, 116, 14, 27, {5, 0, 1, 2, 3}, 129, 130, 149157, 149159};
+    s.values = {
+        {&type, 7, {4, 17, 18, 20, 25, 33, 45, 46, 51, 59, 68, 73, 74, 77, 81, 83, 88, 110, 114, 120}},
+        {&type, 5, {7, 34, 39, 43, 44, 49, 52, 54, 62, 70, 76, 79, 85, 87, 119, 121, 128}},
+        {&type, 8, {19, 24, 40, 50, 72, 78, 80, 82, 84}},
+        {&type, 10, {22, 23, 30, 31, 32, 38, 41, 42, 47, 48, 53, 55, 58, 63, 64, 111, 113, 115, 122}},
+        {&forceDirection, -1, {6, 69}},
+        {&waterType, 2, {67, 71, 75}},
+        {&scrollSpeedX, -0.05, {9}},
+        {&scrollSpeedX, -0.1, {10}},
+        {&scrollSpeedX, -0.3, {11, 104}},
+        {&scrollSpeedX, -0.0125, {12}},
+        {&scrollSpeedX, -0.00625, {13}},
+        {&scrollSpeedX, -0.15, {14, 15, 16, 35, 36}},
+        {&scrollSpeedX, -0.125, {92}},
+        {&scrollSpeedX, 0.15, {95, 96, 97, 98}},
+        {&scrollSpeedX, 0.3, {103}},
+        {&scrollSpeedX, 0.05, {117}},
+        {&scrollSpeedX, 0.025, {118}},
+        {&bgParallaxDepth, 6, {26, 27, 28, 29}},
+        {&image_index, 0.5, {27, 29}},
+        {&bgParallaxDepth, -2, {56, 57, 90, 91, 123, 124, 93, 94, 99, 100, 125, 126}},
+        {&scrollSpeedY, -0.15, {56, 57, 90, 91, 123, 124}},
+        {&scrollSpeedY, 0.15, {93, 94, 99, 100, 125, 126}},
+        {&bgBacklight, 1, {15, 16, 35, 36, 56, 57, 90, 91, 123, 124, 93, 94, 99, 100, 125, 126, 95, 96, 97, 98,
+                           102, 105, 106, 107}},
+        {&isActive, 0, {89}},
+        {&buttonPrompt, 159, {127}},
+        {&collisionClear_Window, 1, {127}},
+        {&collisionClear, 1, {127}},
+        {&condition, 7, {127}},
+        {&offset_Y, -40, {127}}};
+    s.zones = {{8, 13.0 / 17, 0, 14395727, 1.5, 0, 5, 5, 5, 10},
+               {21, 27.0 / 34, 15, 3808542, 1.25, 10, 5, 5, 5, 10},
+               {37, 14.0 / 17, 0, 12816076, 1.5, 0, 5, 5, 5, 10},
+               {60, 14.0 / 17, 0, 12816076, 1.5, 0, 0, 0.15, 0.1, 0},
+               {61, 14.0 / 17, 0, 3808542, 2, 0, 0, 0.1, 0, 0},
+               {86, 29.0 / 34, 0, 723841, 1.5, 0, 0, 5, 5, 0},
+               {101, 15.0 / 17, 0, 8535825, 1, 0, 0, 5, 5, 0},
+               {109, 31.0 / 34, -1, 3808542, 1.5, -1, 0, 5, 5, 0}};
+    s.lists = {{66, {a::kListedObjectA, a::kListedObjectB, a::kFollowedLayerA, a::kListedObjectC}, -1},
+               {108, {a::kListedObjectD, a::kAuroraBackground}, 1},
+               {112, {a::kSceneryChangeB1, a::kSceneryChangeB2, a::kSceneryChangeB3, a::kSceneryChangeB4,
+                      a::kListedObjectE},
+                2}};
+    Play(s);
+}
+
+TEST_F(StageRooms, StageSixtySetsItsZonesLayersWeatherScenerySwitchesAndWarps) {
+    Stage s{a::s60, "s60", 130, {}, {}, {}, {}, 63, 113, 14, 27, {5, 0, 1, 2, 3}, 128, 129, 151281, 151283};
+    s.values = {
+        {&type, 7, {4, 17, 18, 20, 25, 33, 45, 46, 51, 59, 65, 70, 71, 74, 78, 80, 85, 107, 111, 117, 126}},
+        {&type, 5, {7, 34, 39, 43, 44, 49, 52, 54, 60, 67, 73, 76, 82, 84, 116, 118, 125, 127}},
+        {&type, 8, {19, 24, 40, 50, 69, 75, 77, 79, 81}},
+        {&type, 10, {22, 23, 30, 31, 32, 38, 41, 42, 47, 48, 53, 55, 58, 61, 62, 108, 110, 112, 119}},
+        {&forceDirection, -1, {6, 66}},
+        {&waterType, 2, {64, 68, 72}},
+        {&scrollSpeedX, -0.05, {9}},
+        {&scrollSpeedX, -0.1, {10}},
+        {&scrollSpeedX, -0.3, {11, 101}},
+        {&scrollSpeedX, -0.0125, {12}},
+        {&scrollSpeedX, -0.00625, {13}},
+        {&scrollSpeedX, -0.15, {14, 15, 16, 35, 36}},
+        {&scrollSpeedX, -0.125, {89}},
+        {&scrollSpeedX, 0.15, {92, 93, 94, 95}},
+        {&scrollSpeedX, 0.3, {100}},
+        {&scrollSpeedX, 0.05, {114}},
+        {&scrollSpeedX, 0.025, {115}},
+        {&bgParallaxDepth, 6, {26, 27, 28, 29}},
+        {&image_index, 0.5, {27, 29}},
+        {&bgParallaxDepth, -2, {56, 120, 57, 87, 88, 121, 90, 91, 96, 97, 122, 123}},
+        {&scrollSpeedY, -0.15, {56, 120, 57, 87, 88, 121}},
+        {&scrollSpeedY, 0.15, {90, 91, 96, 97, 122, 123}},
+        {&bgBacklight, 1, {15, 16, 35, 36, 57, 87, 88, 121, 90, 91, 96, 97, 122, 123, 92, 93, 94, 95, 99, 102,
+                           103, 104}},
+        {&isActive, 0, {86}}};
+    s.zones = {{8, 0, 0, 3808542, 1, 0, 5, 5, 5, 10},
+               {21, 0, 15, 3808542, 1, 20, 5, 5, 5, 10},
+               {37, 0, 0, 3808542, 2.25, 0, 5, 5, 5, 10},
+               {83, 0, 0, 3808542, 1, 0, 0, 5, 5, 0},
+               {98, 0, 0, 3808542, 1, 0, 0, 5, 5, 0},
+               {106, 0, -1, 3808542, 1, -1, 0, 5, 5, 0}};
+    s.lists = {{105, {a::kListedObjectD, a::kAuroraBackground}, 1},
+               {109, {a::kSceneryChangeB1, a::kSceneryChangeB2, a::kSceneryChangeB3, a::kSceneryChangeB4,
+                      a::kListedObjectE},
+                2},
+               {124, {a::kListedObjectA, a::kListedObjectB, a::kFollowedLayerA, a::kListedObjectC}, -1}};
+    Play(s);
 }
 
 }  // namespace
