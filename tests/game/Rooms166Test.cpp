@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -544,6 +546,86 @@ TEST_F(StageRooms, StageSixtySetsItsZonesLayersWeatherScenerySwitchesAndWarps) {
                 2},
                {124, {a::kListedObjectA, a::kListedObjectB, a::kFollowedLayerA, a::kListedObjectC}, -1}};
     Play(s);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the secret exits s45x to s49x, and s18x ----
+
+TEST_F(Rooms, TheSecretExitsSetTheirWeatherLayersAndWayOut) {
+    Boot(WithPlayers({a::s45x, a::s46x, a::s47x, a::s48x, a::s49x, a::s18x},
+                     Hooked({{"s45x", 6}, {"s46x", 6}, {"s47x", 6}, {"s48x", 6}, {"s49x", 6}, {"s18x", 9}}, {})));
+    if (HasFatalFailure()) return;
+    // The weather each room leaves: its own writes after the entry script's
+    // backlight 1, fog 15 and wind 10; NaN where neither writes.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int32_t room;
+        double backlight, fog, wind, snow, darkness;
+        int32_t wayOut;
+    };
+    const Case cases[] = {{a::s45x, 1, 15, 10, none, none, a::s45},
+                          {a::s46x, 1, 15, 10, none, none, a::s46},
+                          {a::s47x, 1, 15, -20, 40, 0, a::s47},
+                          {a::s48x, 1, 15, -5, -30, none, a::s48},
+                          {a::s49x, 1, 5, 10, none, none, a::s49}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        global[g::weather_Darkness] = 7;
+        EnterRoom({c.room, {"room_Enter(4,0)"}, 6}, {});
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(ToReal(global[g::weather_BacklightIntensity]), c.backlight);
+        EXPECT_EQ(ToReal(global[g::weather_Fog]), c.fog);
+        EXPECT_EQ(ToReal(global[g::weather_Wind]), c.wind);
+        if (!std::isnan(c.snow)) EXPECT_EQ(ToReal(global[g::weather_Snow]), c.snow);
+        if (!std::isnan(c.darkness)) EXPECT_EQ(ToReal(global[g::weather_Darkness]), c.darkness);
+        EXPECT_EQ(V(Placed(0), sprite_index), a::kSpriteXRoomProp);
+        EXPECT_EQ(ToReal(Of(Placed(0))[names::alarm][0]), 0);
+        ExpectSame({{&includeRainbow, 1, {1}}, {&scrollSpeedX, -0.05, {2}}, {&scrollSpeedX, -0.025, {4}}});
+        ExpectMatch(2, a::kSceneryChangeA2);
+        ExpectMatch(4, a::kFollowedLayerB);
+        ExpectSway(3);
+        ExpectRefs({{5, &target_Room, REF_ROOM, c.wayOut}});
+        RunsCleanlyWithAPlayer();
+        if (HasFatalFailure()) return;
+    }
+
+    SCOPED_TRACE("s18x");
+    EnterRoom({a::s18x, {"room_Enter(4,0)"}, 9}, {});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(ToReal(global[g::weather_Wind]), 20);
+    ExpectEntryWeather(true, true, false);
+    // 1/17 * 1.5 in double arithmetic, a unit in the last place below the
+    // double nearest 3/34.
+    const double later = 0.08823529411764705;
+    EXPECT_NE(later, 3.0 / 34);
+    ExpectSame({{&timeOfDay, 1.0 / 17, {0}},
+                {&rain, 100, {0}},
+                {&wind, -30, {0, 1}},
+                {&darkness, 20, {0}},
+                {&spotlight, 0, {0, 1}},
+                {&dontDestroy, 1, {0}},
+                {&timeOfDay, later, {1, 8}},
+                {&rain, 20, {1}},
+                {&darkness, 0, {1}},
+                {&dontDestroy, 0, {1}},
+                {&scrollSpeedX, -0.125, {2}},
+                {&scrollSpeedX, -0.05, {3}},
+                {&scrollSpeedX, -0.1, {4}},
+                {&scrollSpeedX, -0.0125, {5}},
+                {&scrollSpeedX, -0.00625, {6}},
+                {&image_index, 0, {7}}});
+    // The zones' easing speeds, scaled from the create event's.
+    EXPECT_DOUBLE_EQ(V(Placed(0), speed_Rain), kRainSpeed * 50);
+    EXPECT_DOUBLE_EQ(V(Placed(0), speed_Wind), kWindSpeed * 50);
+    EXPECT_DOUBLE_EQ(V(Placed(0), speed_Darkness), kDarknessSpeed);
+    EXPECT_DOUBLE_EQ(V(Placed(1), speed_Rain), kRainSpeed * 10);
+    EXPECT_DOUBLE_EQ(V(Placed(1), speed_Wind), kWindSpeed * 50);
+    EXPECT_DOUBLE_EQ(V(Placed(1), speed_Darkness), kDarknessSpeed * 0.01);
+    EXPECT_EQ(V(Placed(7), sprite_index), a::kSpriteS18xProp);
+    RunsCleanlyWithAPlayer();
 }
 
 }  // namespace
