@@ -187,11 +187,10 @@ namespace {
 
 // ---- stages 53, 45 and 49 and their bonus rooms ----
 
-TEST_F(Rooms, StagesFiftyThreeFortyFiveAndFortyNineAndTheirBonusRoomsSetTheirInstances) {
-    Boot(WithPlayers({a::s53, a::s53b1, a::s45, a::s51b1, a::s49, a::s49b1, a::s45b1},
-                     Hooked({{"s53", 35}, {"s53b1", 3}, {"s45", 32}, {"s51b1", 2}, {"s49", 31}, {"s49b1", 0},
-                             {"s45b1", 0}},
-                            {})));
+// Each room that puts the players on a mount plays in a run of its own: the
+// collector has been seen to crash in the room entered after one of them.
+TEST_F(Rooms, StageFiftyThreeAndTheBonusRoomsWithoutAMountSetTheirInstances) {
+    Boot(WithPlayers({a::s53, a::s53b1, a::s51b1}, Hooked({{"s53", 35}, {"s53b1", 3}, {"s51b1", 2}}, {})));
     if (HasFatalFailure()) return;
 
     {
@@ -212,6 +211,27 @@ TEST_F(Rooms, StagesFiftyThreeFortyFiveAndFortyNineAndTheirBonusRoomsSetTheirIns
         RunsCleanlyWithAPlayer();
         if (HasFatalFailure()) return;
     }
+    // The bonus rooms: their countdowns, their zones and water.
+    struct Bonus {
+        Entry entry;
+        std::vector<Same> values;
+    };
+    const Bonus bonuses[] = {
+        {{a::s53b1, {"room_Enter(4,40)"}, 3}, {{&type, 5, {0}}, {&type, 7, {1}}, {&waterType, 2, {2}}}},
+        {{a::s51b1, {"room_Enter(4,20)"}, 2}, {{&type, 8, {0}}, {&type, 10, {1}}}}};
+    for (const Bonus& b : bonuses) {
+        SCOPED_TRACE("room " + std::to_string(b.entry.room));
+        EnterRoom(b.entry, {});
+        if (HasFatalFailure()) return;
+        ExpectSame(b.values);
+        RunsCleanlyWithAPlayer();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(Rooms, StageFortyFiveGoesOnItsMountAndSetsItsInstances) {
+    Boot(WithPlayers({a::s45}, Hooked({{"s45", 32}}, {})));
+    if (HasFatalFailure()) return;
     {
         SCOPED_TRACE("s45");
         EnterRoom({a::s45, {"room_Enter(4,0)", Mount(a::kZader)}, 32}, {});
@@ -232,12 +252,15 @@ TEST_F(Rooms, StagesFiftyThreeFortyFiveAndFortyNineAndTheirBonusRoomsSetTheirIns
         ExpectCoins({0, 10, 11, 1, 2});
         ExpectRefs({{4, &target_Room, REF_ROOM, a::s45b1}, {4, &target_WarpBack, REF_INSTANCE, 145098},
                     {29, &target_Room, REF_ROOM, a::s45x}, {29, &target_WarpBack, REF_INSTANCE, 145207}});
-        // The bonus warp's return point is where the warp leads; the secret
-        // exit clears the checkpoint, the bonus warp does not.
+        // The secret exit clears the checkpoint; the bonus warp does not.
         EXPECT_FALSE(Has(Placed(4), clearCheckpoint));
         RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
     }
+}
+
+TEST_F(Rooms, StageFortyNineGoesOnItsMountAndSetsItsInstances) {
+    Boot(WithPlayers({a::s49}, Hooked({{"s49", 31}}, {})));
+    if (HasFatalFailure()) return;
     {
         SCOPED_TRACE("s49");
         EnterRoom({a::s49, {"room_Enter(4,0)", Mount(a::kRirar)}, 31}, {});
@@ -256,27 +279,25 @@ TEST_F(Rooms, StagesFiftyThreeFortyFiveAndFortyNineAndTheirBonusRoomsSetTheirIns
         ExpectRefs({{3, &target_Room, REF_ROOM, a::s49b1}, {3, &target_WarpBack, REF_INSTANCE, 145881},
                     {30, &target_Room, REF_ROOM, a::s49x}, {30, &target_WarpBack, REF_INSTANCE, 145906}});
         RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
     }
-    // The bonus rooms: their countdowns, the mount of their stage, and the
-    // zones and water of the two that have instance routines.
-    struct Bonus {
-        Entry entry;
-        std::vector<Same> values;
-    };
-    const Bonus bonuses[] = {
-        {{a::s53b1, {"room_Enter(4,40)"}, 3}, {{&type, 5, {0}}, {&type, 7, {1}}, {&waterType, 2, {2}}}},
-        {{a::s51b1, {"room_Enter(4,20)"}, 2}, {{&type, 8, {0}}, {&type, 10, {1}}}},
-        {{a::s49b1, {"room_Enter(4,60)", Mount(a::kRirar)}, 0}, {}},
-        {{a::s45b1, {"room_Enter(4,20)", Mount(a::kZader)}, 0}, {}}};
-    for (const Bonus& b : bonuses) {
-        SCOPED_TRACE("room " + std::to_string(b.entry.room));
-        EnterRoom(b.entry, {});
-        if (HasFatalFailure()) return;
-        ExpectSame(b.values);
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+}
+
+// The two bonus rooms played on their stage's mount: their countdowns, and
+// no instance routines.
+TEST_F(Rooms, BonusRoomFortyNineOneGoesOnTheMountOfItsStage) {
+    Boot(WithPlayers({a::s49b1}, Hooked({{"s49b1", 0}}, {})));
+    if (HasFatalFailure()) return;
+    EnterRoom({a::s49b1, {"room_Enter(4,60)", Mount(a::kRirar)}, 0}, {});
+    if (HasFatalFailure()) return;
+    RunsCleanlyWithAPlayer();
+}
+
+TEST_F(Rooms, BonusRoomFortyFiveOneGoesOnTheMountOfItsStage) {
+    Boot(WithPlayers({a::s45b1}, Hooked({{"s45b1", 0}}, {})));
+    if (HasFatalFailure()) return;
+    EnterRoom({a::s45b1, {"room_Enter(4,20)", Mount(a::kZader)}, 0}, {});
+    if (HasFatalFailure()) return;
+    RunsCleanlyWithAPlayer();
 }
 
 }  // namespace
