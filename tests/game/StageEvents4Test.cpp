@@ -480,6 +480,10 @@ protected:
         for (int n = 0; n < 3; ++n) {
             Val e = frame->Call(fn::instance_find, Obj(a::oEvent_s59_DestroyBackgrounds), n);
             events[ToInt(Of(e)[isActive])] = e;
+            // The room's creation code gives two of the sets the lists of
+            // layers their touch removes; these tests give each event the
+            // list of its create event and fill it themselves.
+            Of(e)[target_Object] = frame->Call(fn::array_create, 1, -4);
         }
         for (const Val& e : events) ASSERT_TRUE(Exists(e));
         // One layer of every set, at 100, before the events' alarms.

@@ -1,0 +1,42 @@
+// Room s48x, the secret exit of stage 48: snow at -30 in a light wind blowing
+// left. Its instance routines give a prop its sprite, put a layer in the
+// rainbow, set up two layers that follow other objects' layers and one that
+// sways, and lead the way out into s48.
+#include "game/assets/Assets.h"
+#include "game/rooms/RoomCode.h"
+
+namespace a = game::assets;
+
+KWL_EVENT(kwl_Room_s48x_Create) {
+    Call(room_Enter, 4, 0);
+    global[g::weather_Snow] = -30;
+    global[g::weather_Wind] = -5;
+}
+
+KWL_EVENT(kwl_RoomCC_s48x_0_Create) {
+    self[sprite_index] = Spr(a::kSpriteXRoomProp);
+    self[alarm][0] = 0;
+}
+
+KWL_EVENT(kwl_RoomCC_s48x_1_Create) { self[includeRainbow] = 1; }
+
+KWL_EVENT(kwl_RoomCC_s48x_2_Create) {
+    self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::kSceneryChangeA2));
+    self[scrollSpeedX] = -0.05;
+}
+
+// A layer that sways as the game's own sine layers do, from a phase of its
+// own.
+KWL_EVENT(kwl_RoomCC_s48x_3_Create) {
+    self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
+    self[sinHeight] = Call(fn::irandom_range, 25, 32);
+    self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;
+    self[customScroll] = 1;
+}
+
+KWL_EVENT(kwl_RoomCC_s48x_4_Create) {
+    self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::kFollowedLayerB));
+    self[scrollSpeedX] = -0.025;
+}
+
+KWL_EVENT(kwl_RoomCC_s48x_5_Create) { self[target_Room] = Rm(a::s48); }
