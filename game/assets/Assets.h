@@ -98,6 +98,8 @@ constexpr int32_t kTwisterActor = oTwister;
 // The boss character, as stage 41's twister names it: the spawn target with
 // its own end rule.
 constexpr int32_t kTwisterBossTarget = kBossCharacter;
+// The parallax layer whose name the late stages' background layers follow.
+constexpr int32_t kFollowedLayerB = kParallaxNamesake;
 // The steered Devidoza avatar's projectile, the enemy kind that hurts itself.
 constexpr int32_t kAvatarShot = kSelfHurting;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;
