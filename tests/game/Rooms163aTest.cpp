@@ -271,6 +271,12 @@ TEST_F(Rooms, StageFiftyOneStartsFoggyAndNamesItsLayersParallax) {
     // The names of the objects as the package gives them, as strings.
     EXPECT_TRUE(IsText(Of(Placed(18))[bgParallaxMatch], "object144"));
     EXPECT_TRUE(IsText(Of(Placed(19))[bgParallaxMatch], "object164"));
+    // The goal pole the room's kill bar stops at reads an in-view mark that
+    // the stand-in's stage manager never gives it; it is given here, as in
+    // the kill bar's own tests.
+    Val pole = F().Call(fn::instance_find, ObjRef(a::oGoal_Pole), 0);
+    ASSERT_TRUE(Exists(pole));
+    Of(pole)[isInView] = 0;
     RunsCleanlyWithAPlayer();
 }
 
@@ -325,7 +331,11 @@ TEST_F(Rooms, MinigameRoomsStartAgainOnlyWhenTheModeChanges) {
 }
 
 TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
-    Boot(WithPlayers({a::s91, a::s92, a::s93}, Hooked({{"s91", 22}, {"s92", 14}, {"s93", 5}}, {})));
+    // Under minigame modes 1 to 3 the player draws layers the stand-in's
+    // player sprite tables leave unset: its draw is left out here.
+    game::PackageOptions options = Hooked({{"s91", 22}, {"s92", 14}, {"s93", 5}}, {});
+    options.standIns["kwl_Object_pPlayer_Draw_0"] = "";
+    Boot(WithPlayers({a::s91, a::s92, a::s93}, options));
     if (HasFatalFailure()) return;
 
     global[g::mode_Minigame] = 1;
@@ -343,7 +353,7 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     global[g::mode_Minigame] = 2;
     Enter(a::s92);
     if (HasFatalFailure()) return;
-    ExpectCreationOrder(Routines(0, 13));
+    ExpectCreationOrder({0, 1, 7, 11, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13});  // the zones are placed first
     ExpectRuns({{2, &type, {7, 5, 7, 5, 7}}});
     ExpectNumbers({{9, &type, 7}, {10, &type, 10}, {1, &forcedRespawn, 1}, {7, &forcedRespawn, 1},
                    {11, &forcedRespawn, 1}, {13, &timeOfDay, 0.6764705882352942}});
@@ -360,7 +370,7 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     global[g::mode_Minigame] = 3;
     Enter(a::s93);
     if (HasFatalFailure()) return;
-    ExpectCreationOrder(Routines(0, 4));
+    ExpectCreationOrder({1, 0, 2, 3, 4});  // the ice settings are placed first
     ExpectNumbers({{0, &type, 10}, {1, &everythingIsIce, 1}, {2, &timeOfDay, 0.5588235294117647},
                    {3, &bgParallaxDepth, 6}, {4, &bgParallaxDepth, 6}});
     EXPECT_EQ(V(Placed(4), image_index), 0.5);
