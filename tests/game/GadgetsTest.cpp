@@ -1403,6 +1403,9 @@ TEST_F(Gadgets, TheStageRoomsPlaceTheirGadgets) {
                                                                                                      : V(zone, forcedDespawn);
         EXPECT_EQ(action, z.action) << z.room;
     }
+    // s93 under its own minigame mode, which its room code would otherwise
+    // start it again under at the next step.
+    global[g::mode_Minigame] = 3;
     for (int32_t room : {a::s23b1, a::s22b1, a::s24b1, a::s25, a::s25b1, a::s25b2, a::s25b4, a::s25b5, a::s26b1, a::s93,
                          a::m3}) {
         enter(room);

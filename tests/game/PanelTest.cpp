@@ -496,9 +496,16 @@ TEST_F(Panel, HutRoomsShowTheMoonCoinsStillOwed) {
 }
 
 TEST_F(Panel, ArcadeCabinetsFillInTheBestScore) {
+    // Outside any minigame the room's code starts it once. The room's own
+    // panel zones, which set the panel themselves, and its leaves, which want
+    // the stage's leaf layer, are left out: the test sets the panel.
+    global[g::mode_Minigame] = 0;
     Room_End(false);
     Room_Start(a::m0, false);
     ASSERT_NE(CurrentRoom, nullptr);
+    for (int32_t object : {a::oStageType, a::oLeaves_Green}) {
+        for (auto each : frame->With(Obj(object))) frame->Call(fn::instance_destroy);
+    }
     global[g::room_JustStarted] = 0;
     global[g::array_Minigame][0][0] = 5;
     global[g::array_Minigame][0][1] = 120;

@@ -179,6 +179,9 @@ protected:
     void SetUp() override {
         Events4::SetUp();
         if (HasFatalFailure()) return;
+        // Under its own minigame mode the room starts once; under another
+        // its room code would start it again at the next step.
+        global[g::mode_Minigame] = 3;
         Go(a::s93);
         zone = Find(a::oEvent_s93_BackgroundFade);
         background = Inst(116309);
