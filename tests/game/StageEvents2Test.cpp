@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/game/CallRecord.h"
+#include "tests/game/RoomCodeLeftOut.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageDraw.h"
 
@@ -84,6 +85,8 @@ protected:
         Room_End(false);
         Room_Start(room, false);
         ASSERT_NE(CurrentRoom, nullptr);
+        // Without their creation code, the room code's instances stay out.
+        gametest::LeaveOutRoomCodeInstances(*frame);
         SetView(0, 0);
         Plain();
     }

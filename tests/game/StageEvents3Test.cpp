@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/game/CallRecord.h"
+#include "tests/game/RoomCodeLeftOut.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 
@@ -814,6 +815,8 @@ protected:
         Room_End(false);
         Room_Start(a::s21, false);
         ASSERT_NE(CurrentRoom, nullptr);
+        // Without their creation code, the room code's instances stay out.
+        gametest::LeaveOutRoomCodeInstances(*frame);
         SetView(0, 0);
         PlainPlayerFrame();
         global[g::frameCount_Room] = 100;

@@ -1,0 +1,8 @@
+// The first bonus room of stage 16, s16b1: a 40-second bonus with one
+// stage-type zone.
+#include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s16b1_Create) { Call(room_Enter, 4, 40); }
+
+// Routine 0.
+KWL_EVENT(kwl_RoomCC_s16b1_0_Create) { self[type] = 5; }

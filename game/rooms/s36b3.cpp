@@ -1,0 +1,8 @@
+// The third bonus room of stage 36, s36b3: a 25-second bonus with two
+// stage-type zones.
+#include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s36b3_Create) { Call(room_Enter, 4, 25); }
+
+KWL_EVENT(kwl_RoomCC_s36b3_0_Create) { self[type] = 7; }
+KWL_EVENT(kwl_RoomCC_s36b3_1_Create) { self[type] = 8; }

@@ -1,0 +1,7 @@
+// The first bonus room of stage 37, s37b1: a 25-second bonus with one
+// stage-type zone.
+#include "game/rooms/RoomCode.h"
+
+KWL_EVENT(kwl_Room_s37b1_Create) { Call(room_Enter, 4, 25); }
+
+KWL_EVENT(kwl_RoomCC_s37b1_0_Create) { self[type] = 10; }
