@@ -23,6 +23,10 @@ namespace roomtest {
 
 namespace a = game::assets;
 
+// The size of the application surface the frames are drawn on.
+constexpr double kDrawWidth = 320;
+constexpr double kDrawHeight = 180;
+
 std::vector<std::string>& Log() {
     static std::vector<std::string> log;
     return log;
@@ -249,6 +253,16 @@ void RoomCode::TearDown() {
 }
 
 void RoomCode::Frames(int n) {
+    // The game draws on an application surface six times its base size; on
+    // the tests' software device that makes every frame's drawing slow. The
+    // frames draw the same things at the base size: what the draw events run
+    // and report is unchanged.
+    if (n > 1) {
+        const Val surface = Of(F().AssetRef(REF_OBJECT, a::kPlayerOne))[names::application_surface];
+        if (IsTrue(F().Call(fn::surface_exists, surface)) && ToReal(F().Call(fn::surface_get_width, surface)) > kDrawWidth) {
+            F().Call(fn::surface_resize, surface, kDrawWidth, kDrawHeight);
+        }
+    }
     for (int i = 0; i < n; ++i) {
         Now() += 16667;
         MainLoop_Frame();
