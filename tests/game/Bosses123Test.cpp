@@ -107,6 +107,9 @@ protected:
               "kwl_Object_oDevidozaTentacle_Collision_oBucket", "kwl_Object_oDevidozaTentacle_Other_7"}) {
             options.standIns[routine] = "";
         }
+        // The third boss's room is started without the game's start-up,
+        // which its room routine's entry script relies on.
+        options.standIns["kwl_Room_s25_Create"] = "";
         return options;
     }
     void SetUp() override {

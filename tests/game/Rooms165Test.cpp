@@ -222,7 +222,7 @@ const Want kS58[] = {
     {18, &coinNumber, Num(4)}, {19, &coinNumber, Num(3)}, {20, &coinNumber, Num(5)}, {21, &coinNumber, Num(2)},
     {22, &bgBacklight, Num(0.3)}};
 const Want kS58B1[] = {
-    {0, &type, Num(7)}, {1, &bgBacklight, Num(0.5)}, {1, &sprite_index, Num(a::kSpriteBonusBackdrop)}};
+    {0, &type, Num(7)}, {1, &bgBacklight, Num(0.5)}, {1, &sprite_index, Ref(REF_SPRITE, a::kSpriteBonusBackdrop)}};
 const Want kS38[] = {
     {0, &coinNumber, Num(1)}, {1, &coinNumber, Num(2)}, {2, &coinNumber, Num(3)}, {3, &coinNumber, Num(5)},
     {4, &target_Room, Ref(REF_ROOM, a::s38b1)}, {4, &target_WarpBack, Ref(REF_INSTANCE, 138312)},
@@ -535,15 +535,20 @@ protected:
         if (HasFatalFailure()) return;
         ExpectCreationOrder(c.order);
         // The room being left may stop its own sounds first; the entry call
-        // comes once, and the room routine's own calls end the list.
+        // comes once.
         const auto entry = std::find(Calls().begin(), Calls().end(), c.enter);
         ASSERT_NE(entry, Calls().end()) << c.enter;
         EXPECT_EQ(std::count_if(Calls().begin(), Calls().end(),
                                 [](const std::string& call) { return call.rfind("room_Enter(", 0) == 0; }),
                   1);
-        ASSERT_GE(Calls().end() - entry, std::ptrdiff_t(1 + c.after.size()));
-        const std::vector<std::string> tail(Calls().end() - std::ptrdiff_t(c.after.size()), Calls().end());
-        EXPECT_EQ(tail, c.after);
+        // The scripts it calls may call the watched ones in turn: the room
+        // routine's own calls come after the entry, in order.
+        auto from = entry + 1;
+        for (const std::string& call : c.after) {
+            from = std::find(from, Calls().end(), call);
+            ASSERT_NE(from, Calls().end()) << call << " after " << c.enter;
+            ++from;
+        }
         for (const auto& [g, e] : c.globals) EXPECT_TRUE(Holds(global[*g], e, F())) << g->text;
         for (size_t k = 0; k < c.wantCount; ++k) {
             const Want& w = c.wants[k];
@@ -572,8 +577,9 @@ protected:
         }
     }
     // Each room in turn, in one run of the game; `before` runs before each
-    // room is entered.
-    void EachRoom(std::initializer_list<int32_t> rooms, const std::function<void(int32_t)>& before = nullptr) {
+    // room is entered, `after` once its routines have been checked.
+    void EachRoom(std::initializer_list<int32_t> rooms, const std::function<void(int32_t)>& before = nullptr,
+                  const std::function<void(int32_t)>& after = nullptr) {
         Boot(WithPlayers(rooms));
         if (HasFatalFailure()) return;
         for (int32_t room : rooms) {
@@ -581,14 +587,42 @@ protected:
             if (before) before(room);
             EntersAndSets(room);
             if (HasFatalFailure()) return;
+            if (after) after(room);
+            if (HasFatalFailure()) return;
             RunsCleanlyWithAPlayer();
             if (HasFatalFailure()) return;
         }
     }
 };
 
-TEST_F(Rooms, StageTwentyFour) { EachRoom({a::s24, a::s24b1, a::s24b2}); }
-TEST_F(Rooms, StageTwentyFive) { EachRoom({a::s25, a::s25b1, a::s25b2, a::s25b3, a::s25b4, a::s25b5}); }
+// Routine 27 of s24 writes two elements of its zone's target: the create
+// event's value is replaced by an array of the two kinds, in order.
+TEST_F(Rooms, StageTwentyFour) {
+    EachRoom({a::s24, a::s24b1, a::s24b2}, nullptr, [this](int32_t room) {
+        if (room != a::s24) return;
+        Val target = Of(Placed(27))[target_Object];
+        ASSERT_EQ(Value_Kind(target.get()), 2);
+        EXPECT_EQ(ToReal(F().Call(fn::array_length, target)), 2);
+        EXPECT_TRUE(Holds(target[0], Ref(REF_OBJECT, a::kTrackReplacement), F()));
+        EXPECT_TRUE(Holds(target[1], Ref(REF_OBJECT, a::kEnemyNoSplash), F()));
+    });
+}
+
+// Only s25b4 plays against the shadow team: the entry script clears the flag
+// in the others. The ice is the ice settings' own until their first step
+// hands it to the room.
+TEST_F(Rooms, StageTwentyFive) {
+    EachRoom({a::s25, a::s25b1, a::s25b2, a::s25b3, a::s25b4, a::s25b5},
+             [this](int32_t) { global[g::enemy_ShadowTeam] = 1; },
+             [this](int32_t room) {
+                 if (room != a::s25b4) EXPECT_EQ(ToReal(global[g::enemy_ShadowTeam]), 0);
+                 if (room == a::s25b2) {
+                     EXPECT_EQ(ToReal(global[g::everythingIsIce]), 0);
+                     Frames(3);
+                     EXPECT_EQ(ToReal(global[g::everythingIsIce]), 1);
+                 }
+             });
+}
 TEST_F(Rooms, StagesThirtyTwoAndThirtyFour) { EachRoom({a::s32, a::s32b1, a::s32b2, a::s34}); }
 TEST_F(Rooms, StageTwentyEight) { EachRoom({a::s28, a::s28b1, a::s28b2, a::s28b3}); }
 TEST_F(Rooms, StagesThirtyThreeAndThirtyFive) { EachRoom({a::s33, a::s33b1, a::s33b2, a::s35, a::s35b1}); }
@@ -604,6 +638,25 @@ TEST_F(Rooms, StagesFortyFourFortySixAndFortyEight) {
 TEST_F(Rooms, StagesNinetyFourAndNinetyFive) {
     EachRoom({a::s94, a::s95}, [this](int32_t room) { global[g::mode_Minigame] = room == a::s94 ? 4 : 5; });
 }
+// Selecting a minigame the mode does not hold yet starts the room again; the
+// rest of the room routine still runs first, and the second start finds the
+// mode set and starts nothing more.
+TEST_F(Rooms, AStageEnteredInAnotherModeStartsAgainInItsMinigame) {
+    Boot(WithPlayers({a::s94}));
+    if (HasFatalFailure()) return;
+    global[g::mode_Minigame] = 0;
+    Spy minigame(minigame_Set, "minigame_Set", true, &g::mode_Minigame);
+    Enter(a::s94);
+    if (HasFatalFailure()) return;
+    Frames(10);
+    EXPECT_EQ(CurrentRoom->index, a::s94);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "room"), 2);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"minigame_Set(4) mode_Minigame=0", "minigame_Set(4) mode_Minigame=4"}));
+    EXPECT_EQ(ToReal(global[g::mode_Minigame]), 4);
+    EXPECT_EQ(ToReal(global[g::weather_Fog]), 5);
+    EXPECT_EQ(ToReal(global[g::weather_Wind]), -5);
+}
+
 TEST_F(Rooms, TheMinigameRooms) { EachRoom({a::m3, a::m03, a::m4, a::m5}); }
 
 }  // namespace

@@ -74,6 +74,14 @@ protected:
         m_swaps.clear();
         Stage::TearDown();
     }
+    // The rooms are started here without the game's start-up, which their
+    // room routines' entry script relies on: those of s43 and s44 are left out.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        options.standIns["kwl_Room_s43_Create"] = "";
+        options.standIns["kwl_Room_s44_Create"] = "";
+        return options;
+    }
     // The room as the package lays it out, its placed instances just created.
     void Go(int32_t room) {
         Room_End(false);
