@@ -942,6 +942,11 @@ protected:
         if (HasFatalFailure()) return;
         global[g::stageType] = 10;
         Go(a::s25);
+        // The warps, finishes, camera stop and zones the room's creation
+        // code sets up, which the fight's players would touch.
+        for (int32_t object : {a::oBonus_Warp, a::oBonus_Warpback, a::oMovement_Finish, a::oStopCamera, a::oStageType}) {
+            frame->Call(fn::instance_destroy, Obj(object));
+        }
         // The object batcher moves falling stars by values their own
         // object's events give them; the arena's stars are only parked here.
         frame->Call(fn::instance_deactivate_object, Obj(a::oInstanceBatcher_Objects));

@@ -89,6 +89,9 @@ protected:
         ASSERT_NE(CurrentRoom, nullptr);
         SetView(0, 0);
         PlainPlayerFrame();
+        // The return point of s44's bonus warp, which its creation code sets
+        // up and which the players would touch where these tests place them.
+        if (room == a::s44) frame->Call(fn::instance_destroy, Obj(a::oBonus_Warpback));
     }
     Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
     bool Exists(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
