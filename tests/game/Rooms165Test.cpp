@@ -471,6 +471,9 @@ std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms) {
         // The third boss's director, which stays across rooms and drops its
         // stars in its own fight; the boss tests play it.
         if (row.object == a::oCutscene_Boss3) continue;
+        // Stage 28's rising water and magma well with the pieces they move,
+        // which the stage event tests play.
+        if (row.room == a::s28 && row.creationCode == a::noCode && row.object != a::kParticleHolder) continue;
         instances.push_back(row);
     }
     for (int32_t room : rooms) {
