@@ -101,6 +101,8 @@ constexpr int32_t kTwisterBossTarget = kBossCharacter;
 // The parallax layer whose name the late stages' background layers follow.
 constexpr int32_t kFollowedLayerB = kParallaxNamesake;
 constexpr int32_t kParallaxMatchB = kParallaxNamesake;
+constexpr int32_t kMatchedBackgroundA = kParallaxNamesake;
+constexpr int32_t kMatchedBackgroundC = kFollowedLayerA;
 // The steered Devidoza avatar's projectile, the enemy kind that hurts itself.
 constexpr int32_t kAvatarShot = kSelfHurting;
 #define ROOM(name, index, width, height) constexpr int32_t name = index;

@@ -1,5 +1,9 @@
-// The first bonus room of stage 24, s24b1: its ice settings turn the room's ice on.
+// The first bonus room of stage 24, s24b1: a 25-second bonus whose ice
+// settings turn the room's ice on.
 #include "game/rooms/RoomCode.h"
 
-// Routine 0.
+KWL_EVENT(kwl_Room_s24b1_Create) {
+    Call(room_Enter, 4, 25);
+}
+
 KWL_EVENT(kwl_RoomCC_s24b1_0_Create) { self[everythingIsIce] = 1; }

@@ -107,6 +107,9 @@ protected:
               "kwl_Object_oDevidozaTentacle_Collision_oBucket", "kwl_Object_oDevidozaTentacle_Other_7"}) {
             options.standIns[routine] = "";
         }
+        // The third boss's room is started without the game's start-up,
+        // which its room routine's entry script relies on.
+        options.standIns["kwl_Room_s25_Create"] = "";
         return options;
     }
     void SetUp() override {
@@ -939,6 +942,11 @@ protected:
         if (HasFatalFailure()) return;
         global[g::stageType] = 10;
         Go(a::s25);
+        // The warps, finishes, camera stop and zones the room's creation
+        // code sets up, which the fight's players would touch.
+        for (int32_t object : {a::oBonus_Warp, a::oBonus_Warpback, a::oMovement_Finish, a::oStopCamera, a::oStageType}) {
+            frame->Call(fn::instance_destroy, Obj(object));
+        }
         // The object batcher moves falling stars by values their own
         // object's events give them; the arena's stars are only parked here.
         frame->Call(fn::instance_deactivate_object, Obj(a::oInstanceBatcher_Objects));

@@ -250,6 +250,9 @@ protected:
         ASSERT_NE(CurrentRoom, nullptr);
         SetView(0, 0);
         PlainPlayerFrame();
+        // The forced despawn zones the room's creation code places; the
+        // restore's own zone is the one these tests look for.
+        frame->Call(fn::instance_destroy, Obj(a::oForcedDespawn));
         global[g::stageEvent] = stageEvent;
         global[g::player_Return_Y] = returnY;
         global[g::returnEvent] = 7;

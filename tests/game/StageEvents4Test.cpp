@@ -74,6 +74,14 @@ protected:
         m_swaps.clear();
         Stage::TearDown();
     }
+    // The rooms are started here without the game's start-up, which their
+    // room routines' entry script relies on: those of s43 and s44 are left out.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        options.standIns["kwl_Room_s43_Create"] = "";
+        options.standIns["kwl_Room_s44_Create"] = "";
+        return options;
+    }
     // The room as the package lays it out, its placed instances just created.
     void Go(int32_t room) {
         Room_End(false);
@@ -81,6 +89,9 @@ protected:
         ASSERT_NE(CurrentRoom, nullptr);
         SetView(0, 0);
         PlainPlayerFrame();
+        // The return point of s44's bonus warp, which its creation code sets
+        // up and which the players would touch where these tests place them.
+        if (room == a::s44) frame->Call(fn::instance_destroy, Obj(a::oBonus_Warpback));
     }
     Val Find(int32_t object) { return frame->Call(fn::instance_find, Obj(object), 0); }
     bool Exists(const Val& inst) { return IsTrue(frame->Call(fn::instance_exists, inst)); }
