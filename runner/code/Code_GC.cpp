@@ -913,6 +913,24 @@ void GC_SetEngineRoot(GCEngineRoot which, ZBObjectBase* instance) {
 
 // ---- write barrier and dropped references ----
 
+namespace {
+
+// The generation an object has once the packing in progress is over. The
+// cursor promotes the survivors it reaches; one it has not reached yet is
+// already counted in its next generation, or a reference stored into it
+// meanwhile would be remembered against the generation it is leaving (and an
+// object made meanwhile, which stays young, would not be remembered at all).
+int32_t GenerationAfterPacking(const ZBObjectBase* object) {
+    int32_t generation = object->generation;
+    if (g_state != kGCCompacting || generation >= g_collectedGeneration - 1) return generation;
+    int32_t slot = object->slotIndex;
+    if (slot < g_compact.next || slot > g_compact.last || g_table.slots[slot] != object) return generation;
+    return generation + 1;
+}
+
+}  // namespace
+
+
 void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object) {
     if (!g_GCEnabled || container == nullptr || object == nullptr) return;
     Thread_AssertMainThread(kBarrierOffMainThread);
@@ -922,10 +940,12 @@ void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object) {
         GC_QueueMark(object, true);
         queued = true;
     }
-    if (object->generation >= container->generation) return;
-    RememberIn(object->generation, object);
+    int32_t objectGeneration = GenerationAfterPacking(object);
+    int32_t containerGeneration = GenerationAfterPacking(container);
+    if (objectGeneration >= containerGeneration) return;
+    RememberIn(objectGeneration, object);
     if (marking && !queued && NeedsShading(object)) GC_QueueMark(object, true);
-    for (int32_t k = object->generation + 1; k < container->generation && k < kGCGenerationCount; ++k) {
+    for (int32_t k = objectGeneration + 1; k < containerGeneration && k < kGCGenerationCount; ++k) {
         RememberIn(k, container);
     }
 }
