@@ -209,6 +209,10 @@ struct CompactCursor {
 };
 CompactCursor g_compact;
 
+// The clock the step budget and the traversal times are measured on.
+GCClock g_clock = nullptr;
+int64_t Now() { return g_clock != nullptr ? g_clock() : Timing_Time(); }
+
 bool InWindow(int32_t index) { return index >= g_windowStart && index < g_windowEnd; }
 void EmptyWindow() { g_windowStart = g_windowEnd = 0; }
 
@@ -467,14 +471,14 @@ StepBudget OpenStep() {
                          kMinimumMarksNew * kMinimumMarksPerNewObject * static_cast<float>(grown > 0 ? grown : 0);
     }
     g_previousLiveCount = live;
-    int64_t start = Timing_Time();
+    int64_t start = Now();
     return StepBudget{static_cast<int32_t>(g_minimumMarks), start, start + GC_GetTargetFrameTime()};
 }
 
 // Marks from the stack until it is empty (true) or, unless synchronous, the
 // step's budget is spent (false).
 bool MarkSome(bool synchronous, const StepBudget& budget) {
-    int64_t start = Timing_Time();
+    int64_t start = Now();
     GCGeneration& generation = g_generations[g_collectedGeneration];
     int32_t processed = 0;
     while (g_markDepth > 0 || RootsPending()) {
@@ -487,14 +491,14 @@ bool MarkSome(bool synchronous, const StepBudget& budget) {
         entry.object->flags &= ~kObjectFlagQueued;
         ++processed;
         if (!synchronous && processed >= budget.minimum && processed % kMarksPerClockRead == 0) {
-            int64_t now = Timing_Time();
+            int64_t now = Now();
             if (now > budget.deadline) {
                 generation.traversalTime += now - start;
                 return false;
             }
         }
     }
-    generation.traversalTime += Timing_Time() - start;
+    generation.traversalTime += Now() - start;
     return true;
 }
 
@@ -587,7 +591,7 @@ void FreeDead(ZBObjectBase* object, int32_t index, bool deferToThread) {
 // live objects at once; the walk also ends once it has met as many objects as
 // the table held when the sweep began.
 bool SweepSome(bool synchronous, const StepBudget& budget) {
-    int64_t start = Timing_Time();
+    int64_t start = Now();
     int32_t g = g_collectedGeneration;
     GCGeneration& generation = g_generations[g];
     bool deferToThread = g_sweep.defer && !synchronous;
@@ -603,7 +607,7 @@ bool SweepSome(bool synchronous, const StepBudget& budget) {
             continue;
         }
         if (!synchronous && ++visited >= budget.minimum && visited % kSweepSlotsPerClockRead == 0 &&
-            Timing_Time() > budget.deadline) {
+            Now() > budget.deadline) {
             done = false;
             break;
         }
@@ -633,7 +637,7 @@ bool SweepSome(bool synchronous, const StepBudget& budget) {
         GC_HandOverDeferred(g_sweep.firstBatch);
         g_sweep.firstBatch = false;
     }
-    generation.traversalTime += Timing_Time() - start;
+    generation.traversalTime += Now() - start;
     return done;
 }
 
@@ -680,7 +684,7 @@ bool BeginCompaction(int32_t g, int64_t frameCounter) {
 // leave holes that registration's scans find; objects made meanwhile are
 // outside the range.
 bool CompactSome(bool synchronous, const StepBudget& budget) {
-    int64_t start = Timing_Time();
+    int64_t start = Now();
     int32_t g = g_collectedGeneration;
     CompactCursor& c = g_compact;
     int32_t visited = 0;
@@ -695,7 +699,7 @@ bool CompactSome(bool synchronous, const StepBudget& budget) {
             continue;
         }
         if (!synchronous && ++visited >= budget.minimum && visited % kSweepSlotsPerClockRead == 0 &&
-            Timing_Time() > budget.deadline) {
+            Now() > budget.deadline) {
             done = false;
             break;
         }
@@ -715,7 +719,7 @@ bool CompactSome(bool synchronous, const StepBudget& budget) {
         g_generations[object->generation].ExtendSlotRange(object->slotIndex);
         c.placed = object->slotIndex + 1;
     }
-    g_generations[g].traversalTime += Timing_Time() - start;
+    g_generations[g].traversalTime += Now() - start;
     if (!done) return false;
     g_table.rangeCount = 0;
     if (c.placed < g_table.capacity) PushRange(c.placed, g_table.capacity - 1);
@@ -799,7 +803,7 @@ void ContinueCompaction(bool synchronous, const StepBudget& budget) {
 // over as many steps as the packing needs, before the statistics are
 // recorded.
 void EndSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) {
-    int64_t start = Timing_Time();
+    int64_t start = Now();
     int32_t g = g_collectedGeneration;
     DecrefList_Process(&g_sweepList);
     DecrefList_DeleteHolders(&g_sweepList);
@@ -807,7 +811,7 @@ void EndSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) 
     int32_t live = g_sweep.live;
     MoveRememberedSetsUp(g);
     bool sparse = windowSize > 0 && (live == 0 || static_cast<double>(windowSize) / live > kCompactWhenSlotsPerLive);
-    g_generations[g].traversalTime += Timing_Time() - start;
+    g_generations[g].traversalTime += Now() - start;
     if ((sparse || g > 1) && BeginCompaction(g, frameCounter)) {
         ContinueCompaction(synchronous, budget);
         return;
@@ -901,11 +905,31 @@ void GC_CreateGlobals(int32_t globalCount) {
     g_generations[kGCOldestGeneration].Remember(global);
 }
 
+void GC_SetClock(GCClock clock) { g_clock = clock; }
+
 void GC_SetEngineRoot(GCEngineRoot which, ZBObjectBase* instance) {
     if (which >= 0 && which < kGCEngineRootCount) g_engineRoots[which] = instance;
 }
 
 // ---- write barrier and dropped references ----
+
+namespace {
+
+// The generation an object has once the packing in progress is over. The
+// cursor promotes the survivors it reaches; one it has not reached yet is
+// already counted in its next generation, or a reference stored into it
+// meanwhile would be remembered against the generation it is leaving (and an
+// object made meanwhile, which stays young, would not be remembered at all).
+int32_t GenerationAfterPacking(const ZBObjectBase* object) {
+    int32_t generation = object->generation;
+    if (g_state != kGCCompacting || generation >= g_collectedGeneration - 1) return generation;
+    int32_t slot = object->slotIndex;
+    if (slot < g_compact.next || slot > g_compact.last || g_table.slots[slot] != object) return generation;
+    return generation + 1;
+}
+
+}  // namespace
+
 
 void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object) {
     if (!g_GCEnabled || container == nullptr || object == nullptr) return;
@@ -916,10 +940,12 @@ void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object) {
         GC_QueueMark(object, true);
         queued = true;
     }
-    if (object->generation >= container->generation) return;
-    RememberIn(object->generation, object);
+    int32_t objectGeneration = GenerationAfterPacking(object);
+    int32_t containerGeneration = GenerationAfterPacking(container);
+    if (objectGeneration >= containerGeneration) return;
+    RememberIn(objectGeneration, object);
     if (marking && !queued && NeedsShading(object)) GC_QueueMark(object, true);
-    for (int32_t k = object->generation + 1; k < container->generation && k < kGCGenerationCount; ++k) {
+    for (int32_t k = objectGeneration + 1; k < containerGeneration && k < kGCGenerationCount; ++k) {
         RememberIn(k, container);
     }
 }

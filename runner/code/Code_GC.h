@@ -179,7 +179,12 @@ int32_t GC_GetState();
 // or the finished-early state; a sweep or packing in progress is completed at
 // once.
 void GC_SetIdle();
-int32_t GC_CollectedGeneration();  // g of the collection in progress or last run
+int32_t GC_CollectedGeneration();
+// The clock a step's budget is measured on: the runner clock (Timing_Time)
+// unless a stand-in is set, so that a test can decide where each step stops.
+// Null restores the runner clock.
+typedef int64_t (*GCClock)();
+void GC_SetClock(GCClock clock);  // g of the collection in progress or last run
 // The minimum marks per step and the live count it follows back to their start
 // values (a game change restarts the pacing).
 void GC_ResetMarkingPace();

@@ -43,6 +43,7 @@ protected:
         g_GameRunning = false;
         g_ArrayCopyOnWrite = m_copyOnWrite;
         GC_SetTargetFrameTime(100);
+        GC_SetClock(nullptr);
         GC_CollectNow();
         ReportFixture::TearDown();
     }
@@ -393,6 +394,94 @@ TEST_F(GC, PackingSpreadOverStepsKeepsOrderAndSkipsNewObjects) {
     EXPECT_LE(lowest, kept.front()->slotIndex);
     EXPECT_GE(highest, kept.back()->slotIndex);
     EXPECT_EQ(LiveLabels().count(-1), 0u);
+}
+
+// A stand-in clock that moves on by a microsecond at each read: with no time
+// to spare, every step stops at its first look at the clock.
+int64_t g_tickingMicros = 0;
+int64_t TickingClock() { return ++g_tickingMicros; }
+
+// The packing promotes each survivor when its cursor reaches it. A reference
+// stored meanwhile into a survivor it has not reached yet must be found by the
+// younger collections that follow, both when the stored object was made
+// during the packing (it stays young) and when it is promoted along with the
+// container.
+TEST_F(GC, AReferenceStoredIntoASurvivorThePackingHasNotReachedStaysFound) {
+    struct Case {
+        const char* name;
+        int32_t collected;       // the collection that packs: generations 0 to this
+        int32_t containerGen;    // the container's generation before it
+        bool madeDuringPacking;  // else a generation-0 survivor not reached yet either
+        int32_t then;            // the younger collection that follows
+    };
+    const Case cases[] = {
+        {"made during the packing", 2, 0, true, 0},
+        {"promoted along with the container", 3, 1, false, 1},
+    };
+    GC_SetClock(TickingClock);
+    GC_SetTargetFrameTime(0);
+    int caseNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int base = 100000 * ++caseNumber;
+        constexpr int kEach = 3000;
+        RValue containerList = ArrayOf(Array_Create());
+        RValue youngList = ArrayOf(Array_Create());
+        SetGlobalValue("gctest_containers", containerList);
+        SetGlobalValue("gctest_young", youngList);
+        std::vector<ZBObjectBase*> containers, young;
+        GC_SetAllocGeneration(c.containerGen);
+        for (int i = 0; i < kEach; ++i) containers.push_back(Labeled(base + i));
+        GC_SetAllocGeneration(0);
+        for (int i = 0; i < kEach; ++i) {
+            RValue v = Object(containers[i]);
+            Value_SetArrayElement(&containerList, &v, nullptr, i);
+            if (c.madeDuringPacking) continue;
+            young.push_back(Labeled(base + kEach + i));
+            RValue y = Object(young.back());
+            Value_SetArrayElement(&youngList, &y, nullptr, i);
+        }
+
+        int32_t state = kGCIdle;
+        for (int i = 0; i < 100000 && state != kGCCompacting; ++i) {
+            state = GC_MarkAndSweep(c.collected, GC_FrameCounter(), false);
+        }
+        ASSERT_EQ(state, kGCCompacting);
+        // The last container and stored object the cursor has not promoted yet.
+        ZBObjectBase* container = nullptr;
+        for (ZBObjectBase* candidate : containers) {
+            if (candidate->generation == c.containerGen) container = candidate;
+        }
+        ASSERT_NE(container, nullptr);
+        ZBObjectBase* stored = nullptr;
+        int storedLabel = -7;
+        if (c.madeDuringPacking) {
+            stored = Labeled(storedLabel);
+        } else {
+            for (size_t i = 0; i < young.size(); ++i) {
+                if (young[i]->generation != 0) continue;
+                stored = young[i];
+                storedLabel = base + kEach + static_cast<int>(i);
+                RValue none = Undefined();
+                Value_SetArrayElement(&youngList, &none, nullptr, static_cast<int32_t>(i));
+            }
+        }
+        ASSERT_NE(stored, nullptr);
+        // From here on the container is the only way to the stored object.
+        PutObject(container, "child", stored);
+        SetGlobalUndefined("gctest_young");
+        while (GC_MarkAndSweep(c.collected, GC_FrameCounter(), false) != kGCIdle) {
+        }
+        EXPECT_EQ(container->generation, c.containerGen + 1);
+        EXPECT_EQ(stored->generation, c.madeDuringPacking ? 0 : 1);
+
+        GC_MarkAndSweep(c.then, GC_FrameCounter(), true);
+        bool kept = LiveLabels().count(storedLabel) == 1;
+        EXPECT_TRUE(kept);
+        if (!kept) container->FindVarByName("child")->kind = VALUE_UNDEFINED;  // never trace the freed object
+        SetGlobalUndefined("gctest_containers");
+        GC_CollectNow();
+    }
 }
 
 // Marking keeps pace with what is made while a collection is in progress; a
