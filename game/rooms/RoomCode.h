@@ -14,6 +14,13 @@ inline Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); 
 // A placed instance of the room, by the id the package gives it.
 inline Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
+// The instance routine of a background layer that sways as the game's own
+// sine layers do, from a phase, height and speed of its own drawn at random;
+// several rooms place one (bound with KWL_EVENT_FRAME).
+struct SwayingLayer final : kwl::Frame {
+    void Run();
+};
+
 }  // namespace roomcode
 
 using roomcode::Inst;

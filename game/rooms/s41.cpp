@@ -43,51 +43,30 @@ KWL_EVENT(kwl_RoomCC_s41_4_Create) {
     self[dontDestroy] = 1;
 }
 KWL_EVENT(kwl_RoomCC_s41_5_Create) { self[ignoreY] = 1; }
-KWL_EVENT(kwl_RoomCC_s41_6_Create) {
-    self[regionVariant] = 3;
-    Call(set_Direction, -1, -1);
-    self[shoot_Direction] = 1;
-    self[shoot_Speed] = -1.16;
-    self[dealsDamage] = 2;
-    self[saved_DealsDamage] = 2;
-    self[canBeJumped] = 0;
-    self[canBeGroundPounded] = 0;
-    self[soundLoops] = 1;
-    self[trailSprite] = Spr(a::kSpriteFlyingShotTrail);
-    self[isInView] = 1;
-    self[isSpawned] = 1;
-    self[despawns] = 0;
-}
-KWL_EVENT(kwl_RoomCC_s41_7_Create) {
-    self[regionVariant] = 3;
-    Call(set_Direction, -1, -1);
-    self[shoot_Direction] = 1;
-    self[shoot_Speed] = -1.16;
-    self[dealsDamage] = 2;
-    self[saved_DealsDamage] = 2;
-    self[canBeJumped] = 0;
-    self[canBeGroundPounded] = 0;
-    self[soundLoops] = 1;
-    self[trailSprite] = Spr(a::kSpriteFlyingShotTrail);
-    self[isInView] = 1;
-    self[isSpawned] = 1;
-    self[despawns] = 0;
-}
-KWL_EVENT(kwl_RoomCC_s41_8_Create) {
-    self[regionVariant] = 3;
-    Call(set_Direction, -1, -1);
-    self[shoot_Direction] = 1;
-    self[shoot_Speed] = -1.16;
-    self[dealsDamage] = 2;
-    self[saved_DealsDamage] = 2;
-    self[canBeJumped] = 0;
-    self[canBeGroundPounded] = 0;
-    self[soundLoops] = 1;
-    self[trailSprite] = Spr(a::kSpriteFlyingShotTrail);
-    self[isInView] = 1;
-    self[isSpawned] = 1;
-    self[despawns] = 0;
-}
+// Routines 6 to 8: the three shots the stage places already in flight,
+// each set up alike.
+namespace {
+struct FlyingShot final : kwl::Frame {
+    void Run() {
+        self[regionVariant] = 3;
+        Call(set_Direction, -1, -1);
+        self[shoot_Direction] = 1;
+        self[shoot_Speed] = -1.16;
+        self[dealsDamage] = 2;
+        self[saved_DealsDamage] = 2;
+        self[canBeJumped] = 0;
+        self[canBeGroundPounded] = 0;
+        self[soundLoops] = 1;
+        self[trailSprite] = Spr(a::kSpriteFlyingShotTrail);
+        self[isInView] = 1;
+        self[isSpawned] = 1;
+        self[despawns] = 0;
+    }
+};
+}  // namespace
+KWL_EVENT_FRAME(kwl_RoomCC_s41_6_Create, FlyingShot);
+KWL_EVENT_FRAME(kwl_RoomCC_s41_7_Create, FlyingShot);
+KWL_EVENT_FRAME(kwl_RoomCC_s41_8_Create, FlyingShot);
 KWL_EVENT(kwl_RoomCC_s41_9_Create) { self[target_Object] = Inst(143185); }
 KWL_EVENT(kwl_RoomCC_s41_10_Create) { self[target_Object] = Inst(143186); }
 KWL_EVENT(kwl_RoomCC_s41_11_Create) { self[target_Object] = Inst(143184); }

@@ -23,12 +23,7 @@ KWL_EVENT(kwl_RoomCC_s46x_2_Create) {
 
 // A layer that sways as the game's own sine layers do, from a phase of its
 // own.
-KWL_EVENT(kwl_RoomCC_s46x_3_Create) {
-    self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
-    self[sinHeight] = Call(fn::irandom_range, 25, 32);
-    self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;
-    self[customScroll] = 1;
-}
+KWL_EVENT_FRAME(kwl_RoomCC_s46x_3_Create, roomcode::SwayingLayer);
 
 KWL_EVENT(kwl_RoomCC_s46x_4_Create) {
     self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::kFollowedLayerB));

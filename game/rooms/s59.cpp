@@ -347,12 +347,7 @@ KWL_EVENT(kwl_RoomCC_s59_113_Create) { self[type] = 10; }
 KWL_EVENT(kwl_RoomCC_s59_114_Create) { self[type] = 7; }
 KWL_EVENT(kwl_RoomCC_s59_115_Create) { self[type] = 10; }
 
-KWL_EVENT(kwl_RoomCC_s59_116_Create) {
-    self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
-    self[sinHeight] = Call(fn::irandom_range, 25, 32);
-    self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;
-    self[customScroll] = 1;
-}
+KWL_EVENT_FRAME(kwl_RoomCC_s59_116_Create, roomcode::SwayingLayer);
 
 KWL_EVENT(kwl_RoomCC_s59_117_Create) { self[scrollSpeedX] = 0.05; }
 KWL_EVENT(kwl_RoomCC_s59_118_Create) { self[scrollSpeedX] = 0.025; }

@@ -188,17 +188,24 @@ KWL_EVENT(kwl_RoomCC_s60_80_Create) { self[type] = 7; }
 KWL_EVENT(kwl_RoomCC_s60_81_Create) { self[type] = 8; }
 KWL_EVENT(kwl_RoomCC_s60_82_Create) { self[type] = 5; }
 
-KWL_EVENT(kwl_RoomCC_s60_83_Create) {
-    self[newTime] = 0;
-    self[spotlight] = 0;
-    self[darkness] = 0;
-    self[backgroundColour] = 3808542;
-    self[speed_BackgroundColour] *= 5;
-    self[backlightIntensity] = 1;
-    self[speed_BacklightIntensity] *= 5;
-    self[snow] = 0;
-    self[dontDestroy] = 1;
-}
+// Routines 83 and 98: the two weather zones whose settings are alike.
+namespace {
+struct AlikeWeatherZone final : kwl::Frame {
+    void Run() {
+        self[newTime] = 0;
+        self[spotlight] = 0;
+        self[darkness] = 0;
+        self[backgroundColour] = 3808542;
+        self[speed_BackgroundColour] *= 5;
+        self[backlightIntensity] = 1;
+        self[speed_BacklightIntensity] *= 5;
+        self[snow] = 0;
+        self[dontDestroy] = 1;
+    }
+};
+}  // namespace
+
+KWL_EVENT_FRAME(kwl_RoomCC_s60_83_Create, AlikeWeatherZone);
 
 KWL_EVENT(kwl_RoomCC_s60_84_Create) { self[type] = 5; }
 KWL_EVENT(kwl_RoomCC_s60_85_Create) { self[type] = 7; }
@@ -262,17 +269,7 @@ KWL_EVENT(kwl_RoomCC_s60_97_Create) {
     self[bgBacklight] = 1;
 }
 
-KWL_EVENT(kwl_RoomCC_s60_98_Create) {
-    self[newTime] = 0;
-    self[spotlight] = 0;
-    self[darkness] = 0;
-    self[backgroundColour] = 3808542;
-    self[speed_BackgroundColour] *= 5;
-    self[backlightIntensity] = 1;
-    self[speed_BacklightIntensity] *= 5;
-    self[snow] = 0;
-    self[dontDestroy] = 1;
-}
+KWL_EVENT_FRAME(kwl_RoomCC_s60_98_Create, AlikeWeatherZone);
 
 KWL_EVENT(kwl_RoomCC_s60_99_Create) { self[bgBacklight] = 1; }
 KWL_EVENT(kwl_RoomCC_s60_100_Create) { self[scrollSpeedX] = 0.3; }
@@ -313,12 +310,7 @@ KWL_EVENT(kwl_RoomCC_s60_110_Create) { self[type] = 10; }
 KWL_EVENT(kwl_RoomCC_s60_111_Create) { self[type] = 7; }
 KWL_EVENT(kwl_RoomCC_s60_112_Create) { self[type] = 10; }
 
-KWL_EVENT(kwl_RoomCC_s60_113_Create) {
-    self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
-    self[sinHeight] = Call(fn::irandom_range, 25, 32);
-    self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;
-    self[customScroll] = 1;
-}
+KWL_EVENT_FRAME(kwl_RoomCC_s60_113_Create, roomcode::SwayingLayer);
 
 KWL_EVENT(kwl_RoomCC_s60_114_Create) { self[scrollSpeedX] = 0.05; }
 KWL_EVENT(kwl_RoomCC_s60_115_Create) { self[scrollSpeedX] = 0.025; }

@@ -565,10 +565,13 @@ TEST_F(StageEntry, ActivationFillsTheStagePanelUnlessPresenting) {
 }
 
 TEST_F(StageEntry, ArcadeCabinetsChooseTheMenuByProgress) {
-    EnterRoom(53);
+    EnterRoom(a::m0);
     // The room's own cabinets read their minigame's (grade, score) record,
-    // which the bare progress numbers below are not: they go first.
-    for (auto cabinet : frame->With(Obj(a::oScenery_Arcade_Cabinet))) frame->Call(fn::instance_destroy);
+    // which the bare progress numbers below are not, and its leaves want the
+    // stage's leaf layer: they go first.
+    for (int32_t object : {a::oScenery_Arcade_Cabinet, a::oLeaves_Green}) {
+        for (auto each : frame->With(Obj(object))) frame->Call(fn::instance_destroy);
+    }
     const std::pair<double, double> progress[] = {{2, 341}, {3, 344}, {5, 344}, {0, 402}, {7, 402}};
     for (const auto& [p, menu] : progress) {
         global[g::array_Minigame][1] = p;

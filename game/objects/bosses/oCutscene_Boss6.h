@@ -57,6 +57,9 @@ struct Boss6Step : kwl::Frame {
     void FillDone();
     // Runs the scene `scene` names; no scene for a value outside 1 to 15.
     void Dispatch();
+    // Draws the sliding cover over the view, in and out in `direction`,
+    // held until the rebuild behind it shortens it.
+    void SlideCover(double direction);
 
     // Scene 1: the fly-in; scenes 2 and 3: arena entry and the sinking.
     void FlyIn();

@@ -59,6 +59,12 @@ constexpr int32_t kSecondArenaLayers[] = {143963, 143968, 143976};
 
 }  // namespace
 
+void Boss6Step::SlideCover(double direction) {
+    self[transition] = Call(screenTransition, undefined, undefined, kCoverHold, Spr(a::kSpriteTransitionSlide),
+                            Spr(a::kSpriteTransitionSlide), undefined, undefined, direction, direction, kCoverMove,
+                            kCoverMove, undefined, undefined, undefined, undefined, undefined);
+}
+
 void Boss6Step::TentacleRelease() {
     if (Ge(self[scene_Time], kLiftFrom)) {
         self[healthBarOffsetY] = Call(fn::clamp, self[healthBarOffsetY] + kLiftSpeed, 0, kLiftMax);
@@ -69,10 +75,7 @@ void Boss6Step::TentacleRelease() {
         return;
     }
     if (Eq(self[scene_Time], kCoverFrame)) {
-        self[transition] = Call(screenTransition, undefined, undefined, kCoverHold, Spr(a::kSpriteTransitionSlide),
-                                Spr(a::kSpriteTransitionSlide), undefined, undefined, kCoverDirection,
-                                kCoverDirection, kCoverMove, kCoverMove, undefined, undefined, undefined, undefined,
-                                undefined);
+        SlideCover(kCoverDirection);
     } else if (Eq(self[scene_Time], kCinematicFrame)) {
         Call(cutscene, 1, 1);
     } else if (Eq(self[scene_Time], kRebuildFrame)) {

@@ -111,10 +111,7 @@ void Boss6Step::Changeover() {
         self[healthBarOffsetY] = Call(fn::clamp, self[healthBarOffsetY] + kBarsSpeed, 0, kBarsLiftMax);
     }
     if (Eq(self[scene_Time], kCoverFrame)) {
-        self[transition] = Call(screenTransition, undefined, undefined, kCoverHold, Spr(a::kSpriteTransitionSlide),
-                                Spr(a::kSpriteTransitionSlide), undefined, undefined, kCoverDirection,
-                                kCoverDirection, kCoverMove, kCoverMove, undefined, undefined, undefined, undefined,
-                                undefined);
+        SlideCover(kCoverDirection);
     } else if (Eq(self[scene_Time], kCinematicFrame)) {
         Call(cutscene, 1, 1);
     } else if (Eq(self[scene_Time], kRebuildFrame)) {
