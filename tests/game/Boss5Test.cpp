@@ -132,12 +132,7 @@ protected:
     // Steps until the director's scene differs from `scene`, at most `limit`
     // frames; the frames taken.
     int StepWhileScene(double scene, int limit) {
-        int n = 0;
-        while (n < limit && V(director, names::scene) == scene) {
-            Step();
-            ++n;
-        }
-        return n;
+        return StepWhile([&] { return V(director, names::scene) == scene; }, limit);
     }
     // A touch by a player, then the opening up to its last frame.
     Val StartFight() {

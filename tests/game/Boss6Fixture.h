@@ -214,22 +214,12 @@ protected:
     // Steps while the director's scene is `scene`, at most `limit` frames;
     // the frames taken.
     int StepWhileScene(double scene, int limit) {
-        int n = 0;
-        while (n < limit && V(director, names::scene) == scene) {
-            Step();
-            ++n;
-        }
-        return n;
+        return StepWhile([&] { return V(director, names::scene) == scene; }, limit);
     }
     // Steps while the game is paused, at most `limit` frames; the frames
     // taken.
     int StepWhilePaused(int limit) {
-        int n = 0;
-        while (n < limit && IsTrue(global[g::pause_All])) {
-            Step();
-            ++n;
-        }
-        return n;
+        return StepWhile([&] { return IsTrue(global[g::pause_All]); }, limit);
     }
     double Bar(int row, int slot) { return Real(Of(director)[healthBar][row][slot]); }
     // A scene entered with its counter at `time`.
