@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,21 @@ protected:
     // A run of frames here shows the console once the runtime has reported
     // an error.
     void RunsCleanlyWithAPlayer() { RoomCode::RunsCleanlyWithAPlayer(ShowConsole::kEndOnErrors); }
+    // Each room of `cases` in turn, in one run of the game: entered and
+    // checked, then `also` (where given) on it, then run with its player.
+    void EachRoom(const std::vector<RoomCase>& cases, const std::function<void(const RoomCase&)>& also = nullptr) {
+        Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
+        if (HasFatalFailure()) return;
+        for (const RoomCase& c : cases) {
+            SCOPED_TRACE(c.hooked.name);
+            EnterAndCheck(c);
+            if (HasFatalFailure()) return;
+            if (also) also(c);
+            if (HasFatalFailure()) return;
+            RunsCleanlyWithAPlayer();
+            if (HasFatalFailure()) return;
+        }
+    }
 };
 
 // Routine n sets `var` to value for each (n, value).
@@ -143,19 +159,12 @@ TEST_F(Rooms, BonusAndTemplateRoomsEnterWithTheirCountdownsAndSetTheirInstances)
          Join({Each(type, {{0, 5}, {1, 7}, {2, 7}, {3, 5}}), Each(damageEnemies, {{4, 2}, {5, 2}})}), {}},
         {a::s14b1, {"s14b1", 0}, "room_Enter(4,25)", {}, {}, {}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         // The s56b1 image alpha is a built-in, kept as the runtime keeps it.
         if (c.room == a::s56b1) {
             EXPECT_FLOAT_EQ(V(Placed(2), image_alpha), 0.75f);
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 // ---- stage 8 ----
@@ -235,12 +244,7 @@ TEST_F(Rooms, IceWaterAndRainStagesSetTheirWeatherWarpsAndZones) {
          {{13, &target_Room, REF_ROOM, a::s56b1}, {13, &target_WarpBack, REF_INSTANCE, 109156},
           {21, &sprite_index, REF_SPRITE, a::kSpriteBacklitLayer}}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         if (c.room == a::s26) {
             // The room entry turns the room-wide ice off; the instance's own
             // setting stays.
@@ -251,9 +255,7 @@ TEST_F(Rooms, IceWaterAndRainStagesSetTheirWeatherWarpsAndZones) {
             const Val text = Of(Placed(14))[multiplayerControl];
             EXPECT_TRUE(IsString(text) && std::string(Value_GetText(text.get())) == "TURTLE");
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 // ---- stages 29, 30, 36 and 37 ----
@@ -299,12 +301,7 @@ TEST_F(Rooms, WindyStagesSetTheirWeatherWarpsLayersAndBells) {
           {4, &target_Room, REF_ROOM, a::s37b2}, {4, &target_WarpBack, REF_INSTANCE, 112432},
           {17, &target_Room, REF_ROOM, a::s37x}}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         if (c.room == a::s36) {
             // The layer takes the name of the background it matches, as a
             // string, at room start.
@@ -323,9 +320,7 @@ TEST_F(Rooms, WindyStagesSetTheirWeatherWarpsLayersAndBells) {
             EXPECT_NE(ToReal(global[g::weather_BacklightIntensity]), -99);
             EXPECT_EQ(ToReal(Of(Placed(17))[target_WarpBack]), -4);
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 // ---- rooms m1 and m2 and the demo's level select ----
@@ -356,18 +351,11 @@ TEST_F(Rooms, HubRoomsAndTheDemoLevelSelectSetTheirEntriesAndWarps) {
           {3, &target_Room, REF_ROOM, a::s23}, {4, &target_Room, REF_ROOM, a::s8},
           {5, &target_Room, REF_ROOM, a::s56}}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         if (c.room == a::m2) {
             EXPECT_FLOAT_EQ(V(Placed(14), image_alpha), 0.66f);
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 }  // namespace
