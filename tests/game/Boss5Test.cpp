@@ -11,7 +11,6 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 #include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -85,19 +84,14 @@ protected:
             instances.push_back(
                 {a::s41, kArenaEndId, a::kBoss5ArenaEnd, a::noCode, true, kArenaEndX, 400, kArenaEndScale, 1});
             table.table.instances = {instances.data(), instances.size()};
-            pack::Builder builder;
             // The boss's own animation end stays out: the director is tested alone.
             game::PackageOptions options = gametest::BarePlayers();
             options.standIns["kwl_Object_oViraz_Other_7"] = "";
-            game::WritePackage(builder, table.table, options);
-            return builder.Build();
+            return table.Package(options);
         }();
         return package;
     }
     void SetUp() override {
-        // The package differs from the game's table in the parents above.
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
         Stage::SetUp();
         if (HasFatalFailure()) return;
         g_calls.clear();
@@ -127,7 +121,6 @@ protected:
     void TearDown() override {
         m_swaps.clear();
         Stage::TearDown();
-        Runner_SetPackageCheck(m_check);
     }
     // A controlled player standing still, away from the trigger unless placed
     // on it.
@@ -139,12 +132,7 @@ protected:
     // Steps until the director's scene differs from `scene`, at most `limit`
     // frames; the frames taken.
     int StepWhileScene(double scene, int limit) {
-        int n = 0;
-        while (n < limit && V(director, names::scene) == scene) {
-            Step();
-            ++n;
-        }
-        return n;
+        return StepWhile([&] { return V(director, names::scene) == scene; }, limit);
     }
     // A touch by a player, then the opening up to its last frame.
     Val StartFight() {
@@ -164,7 +152,8 @@ protected:
 
     std::vector<std::unique_ptr<ScriptSwap>> m_swaps;
     Val director, boss, music;
-    Runner_PackageCheck m_check = nullptr;
+    // The package differs from the game's table in the parents above.
+    gametest::PackageCheckOff m_noCheck;
 };
 
 // ---- set-up, activation and the clear ----

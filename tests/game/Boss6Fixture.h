@@ -18,7 +18,6 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageDraw.h"
 #include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 RValue* boss6test_sfx_Play(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* boss6test_music_setJukebox(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
@@ -134,15 +133,11 @@ protected:
                 instances.push_back({a::s41, id, kPieceObject, a::noCode, true, 0, 0});
             }
             table.table.instances = {instances.data(), instances.size()};
-            pack::Builder builder;
-            game::WritePackage(builder, table.table, gametest::BarePlayers());
-            return builder.Build();
+            return table.Package(gametest::BarePlayers());
         }();
         return package;
     }
     void SetUp() override {
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
         StageDraw::SetUp();
         if (HasFatalFailure()) return;
         g_calls.clear();
@@ -200,7 +195,6 @@ protected:
         m_swaps.clear();
         g_cover = Val();
         StageDraw::TearDown();
-        Runner_SetPackageCheck(m_check);
     }
     // The placed layers as the parallax layers' create event leaves them.
     void PrepareLayers() {
@@ -220,22 +214,12 @@ protected:
     // Steps while the director's scene is `scene`, at most `limit` frames;
     // the frames taken.
     int StepWhileScene(double scene, int limit) {
-        int n = 0;
-        while (n < limit && V(director, names::scene) == scene) {
-            Step();
-            ++n;
-        }
-        return n;
+        return StepWhile([&] { return V(director, names::scene) == scene; }, limit);
     }
     // Steps while the game is paused, at most `limit` frames; the frames
     // taken.
     int StepWhilePaused(int limit) {
-        int n = 0;
-        while (n < limit && IsTrue(global[g::pause_All])) {
-            Step();
-            ++n;
-        }
-        return n;
+        return StepWhile([&] { return IsTrue(global[g::pause_All]); }, limit);
     }
     double Bar(int row, int slot) { return Real(Of(director)[healthBar][row][slot]); }
     // A scene entered with its counter at `time`.
@@ -252,7 +236,7 @@ protected:
 
     std::vector<std::unique_ptr<ScriptSwap>> m_swaps;
     Val director, boss, tentacles;
-    Runner_PackageCheck m_check = nullptr;
+    gametest::PackageCheckOff m_noCheck;
 };
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "runner/object/Event_Dispatch.h"
 #include "tests/game/StageDraw.h"
 #include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -107,15 +106,11 @@ protected:
             game::PackageOptions options = gametest::BarePlayers();
             options.standIns.erase("kwl_Object_oEffect_Create_0");
             options.standIns.erase("kwl_Object_oEffect_Other_7");
-            pack::Builder builder;
-            WritePackage(builder, copy.table, options);
-            return builder.Build();
+            return copy.Package(options);
         }();
         return package;
     }
     void SetUp() override {
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
         StageDraw::SetUp();
         if (HasFatalFailure()) return;
         g_heard.clear();
@@ -151,7 +146,6 @@ protected:
         swaps.clear();
         g_BoundMethodTakesCallerOther = false;
         StageDraw::TearDown();
-        Runner_SetPackageCheck(m_check);
     }
     static Val Placed(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
     double V(const Val& inst, kwl::Var& var) { return Number(Of(inst)[var]); }
@@ -218,7 +212,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<Swap>> swaps;
-    Runner_PackageCheck m_check = nullptr;
+    gametest::PackageCheckOff m_noCheck;
 };
 
 // ---- the storm boss's layers and clouds ----

@@ -9,7 +9,6 @@
 
 #include "tests/game/StageFixture.h"
 #include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -67,15 +66,11 @@ protected:
             table.objectSprites.push_back({a::kSelfHurting, kBox});
             table.Bind();
             table.table.instances = {instances.data(), instances.size()};
-            pack::Builder builder;
-            game::WritePackage(builder, table.table, gametest::BarePlayers());
-            return builder.Build();
+            return table.Package(gametest::BarePlayers());
         }();
         return package;
     }
     void SetUp() override {
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
         Stage::SetUp();
         if (HasFatalFailure()) return;
         g_heard.clear();
@@ -88,7 +83,6 @@ protected:
     void TearDown() override {
         sounds.reset();
         Stage::TearDown();
-        Runner_SetPackageCheck(m_check);
     }
     double V(const Val& inst, kwl::Var& var) { return Number(Of(inst)[var]); }
     void Perform(const Val& inst, int kind, int subtype) {
@@ -143,7 +137,7 @@ protected:
     Val boss;
     int players = 0;
     std::unique_ptr<Swap> sounds;
-    Runner_PackageCheck m_check = nullptr;
+    gametest::PackageCheckOff m_noCheck;
 };
 
 // ---- the tentacles ----

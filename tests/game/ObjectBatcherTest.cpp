@@ -11,7 +11,6 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 #include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -40,16 +39,11 @@ protected:
             // The checkpoint's save alarm, recorded.
             table.events.push_back({a::oCheckpoint, game::assets::ev::Alarm, 0, "batchertest_Record"});
             table.Bind();
-            pack::Builder builder;
-            game::WritePackage(builder, table.table, gametest::BarePlayers());
-            return builder.Build();
+            return table.Package(gametest::BarePlayers());
         }();
         return package;
     }
     void SetUp() override {
-        // The package differs from the game's table in two sprites' frames.
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
         Stage::SetUp();
         if (HasFatalFailure()) return;
         g_calls.clear();
@@ -69,10 +63,6 @@ protected:
         // The boot makes the batcher and the file cards' icon holder.
         ASSERT_EQ(Real(frame->Call(instance_number, Obj(a::oInstanceBatcher_Objects))), 1);
         batcher = Of(Obj(a::oInstanceBatcher_Objects))[id];
-    }
-    void TearDown() override {
-        Stage::TearDown();
-        Runner_SetPackageCheck(m_check);
     }
     // An instance with the chaos values the draw passes read.
     Val Chaotic(double x, double y, int32_t object) {
@@ -135,7 +125,8 @@ protected:
     }
 
     Val batcher;
-    Runner_PackageCheck m_check = nullptr;
+    // The package differs from the game's table in two sprites' frames.
+    gametest::PackageCheckOff m_noCheck;
 };
 
 // ---- the batcher's own events ----

@@ -18,6 +18,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/game/TableCopy.h"
 
 namespace roomtest {
 
@@ -156,6 +157,61 @@ constexpr int kBootFrames = 1000;
 constexpr int kEnterFrames = 10;
 
 }  // namespace
+
+Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+
+Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
+
+bool IsText(const Val& v, const char* text) { return IsString(v) && std::string(Value_GetText(v.get())) == text; }
+
+::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
+    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
+    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
+        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
+                                             << Value_RefIndex(v.get());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<int> Upto(int count) { return Routines(0, count - 1); }
+
+std::vector<int> Routines(int first, int last) {
+    std::vector<int> all;
+    for (int n = first; n <= last; ++n) all.push_back(n);
+    return all;
+}
+
+std::vector<int> FirstThen(const std::vector<int>& first, int count) {
+    std::vector<int> order = first;
+    for (int n = 0; n < count; ++n) {
+        if (std::find(first.begin(), first.end(), n) == first.end()) order.push_back(n);
+    }
+    return order;
+}
+
+a::InstanceRow PlayerIn(int32_t room) { return {room, 0, a::kPlayerOne, a::noCode, true, 96, 592}; }
+
+void AddFloor(std::vector<a::InstanceRow>& instances, int32_t room) {
+    instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
+    instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
+}
+
+void AddPlayer(std::vector<a::InstanceRow>& instances, int32_t room) {
+    instances.push_back(PlayerIn(room));
+    AddFloor(instances, room);
+}
+
+std::vector<uint8_t> WithInstances(const std::vector<a::InstanceRow>& instances, const game::PackageOptions& options) {
+    gametest::TableCopy copy;
+    copy.table.instances = {instances.data(), instances.size()};
+    return copy.Package(options);
+}
+
+std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
+    std::vector<a::InstanceRow> instances(a::Game().instances.begin(), a::Game().instances.end());
+    for (int32_t room : rooms) AddPlayer(instances, room);
+    return WithInstances(instances, options);
+}
 
 game::PackageOptions Hooked(const std::vector<HookedRoom>& rooms, const std::vector<const char*>& creates,
                             const std::vector<const char*>& also) {
@@ -336,5 +392,63 @@ void RoomCode::RunsCleanly() {
     ASSERT_NE(CurrentRoom, nullptr);
     EXPECT_EQ(CurrentRoom->index, room);
 }
+
+void RoomCode::ExpectNumbers(const std::vector<Number>& numbers) {
+    for (const Number& c : numbers) {
+        const Val inst = Placed(c.n);
+        ASSERT_TRUE(Has(inst, *c.var)) << "routine " << c.n << " " << c.var->text;
+        const Val v = Of(inst)[*c.var];
+        EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << c.n << " " << c.var->text;
+        EXPECT_EQ(ToReal(v), c.value) << "routine " << c.n << " " << c.var->text;
+    }
+}
+
+void RoomCode::ExpectRefs(const std::vector<Ref>& refs) {
+    for (const Ref& c : refs) {
+        EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
+    }
+}
+
+void RoomCode::ExpectZoneTarget(int n, uint32_t type, int32_t index) {
+    Val target = Of(Placed(n))[target_Object];
+    ASSERT_EQ(Value_Kind(target.get()), 2) << "routine " << n;
+    EXPECT_TRUE(IsRef(target[0], type, index)) << "routine " << n;
+}
+
+void RoomCode::ExpectCoins(const std::vector<int>& routineOfNumber) {
+    for (size_t k = 0; k < routineOfNumber.size(); ++k) {
+        if (routineOfNumber[k] < 0) continue;
+        EXPECT_EQ(V(Placed(routineOfNumber[k]), coinNumber), double(k + 1)) << "number " << k + 1;
+    }
+}
+
+void RoomCode::RunsCleanlyWith(int32_t object, ShowConsole show) {
+    const Val player = F().AssetRef(REF_OBJECT, object);
+    ASSERT_TRUE(Exists(player));
+    const bool failedBefore = HasFailure();
+    RunsCleanly();
+    EXPECT_TRUE(Exists(player));
+    bool shown = false;
+    switch (show) {
+    case ShowConsole::kEndOnFailure:
+        shown = HasFailure();
+        break;
+    case ShowConsole::kEndOnErrors:
+        shown = Errors() > 0;
+        break;
+    case ShowConsole::kEndOnFirstFailure:
+    case ShowConsole::kFirstErrorsOnFirstFailure:
+        shown = !failedBefore && HasFailure();
+        break;
+    }
+    if (!shown) return;
+    const std::string& text = console.text;
+    const size_t first = show == ShowConsole::kFirstErrorsOnFirstFailure ? text.find("ERROR") : std::string::npos;
+    // The first errors reported name what went wrong first.
+    ADD_FAILURE() << (first == std::string::npos ? text.substr(text.size() > 3000 ? text.size() - 3000 : 0)
+                                                 : text.substr(first, 3000));
+}
+
+void RoomCode::RunsCleanlyWithAPlayer(ShowConsole show) { RunsCleanlyWith(a::kPlayerOne, show); }
 
 }  // namespace roomtest

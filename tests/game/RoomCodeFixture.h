@@ -30,6 +30,51 @@ std::vector<std::string>& Log();
 // (undefined), "text", ref<index> or a number.
 std::vector<std::string>& Calls();
 
+// ---- values and packages the room tests share ----
+
+// A placed instance and an object, as game code refers to them.
+Val Inst(int32_t id);
+Val Obj(int32_t index);
+// A value is this text.
+bool IsText(const Val& v, const char* text);
+// A value is this reference: kind 15, its type code and index.
+::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index);
+// Instance routines 0 to count - 1, and first to last, in order.
+std::vector<int> Upto(int count);
+std::vector<int> Routines(int first, int last);
+// The creation order of a room whose instances `first` are placed before
+// the others: those, then routines 0 to count - 1 but them.
+std::vector<int> FirstThen(const std::vector<int>& first, int count);
+
+// A number an instance routine stores: routine n, the variable, the value.
+struct Number {
+    int n;
+    const kwl::Var* var;
+    double value;
+};
+// A reference an instance routine stores.
+struct Ref {
+    int n;
+    const kwl::Var* var;
+    uint32_t type;
+    int32_t index;
+};
+
+// The first player placed in a room, standing on the floor AddFloor lays.
+game::assets::InstanceRow PlayerIn(int32_t room);
+// The batcher that moves the room's players, and a floor across the room
+// under the player.
+void AddFloor(std::vector<game::assets::InstanceRow>& instances, int32_t room);
+// A player placed in the room, then its batcher and floor.
+void AddPlayer(std::vector<game::assets::InstanceRow>& instances, int32_t room);
+// The game's package with `instances` as its placed instances.
+std::vector<uint8_t> WithInstances(const std::vector<game::assets::InstanceRow>& instances,
+                                   const game::PackageOptions& options);
+// The game's package with a player placed in each of `rooms` (AddPlayer);
+// the rooms' own instances come first, so their creation order is the
+// game's.
+std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options);
+
 // The hooks and the package options that bind them: for each room its room
 // routine ("room") and instance routines 0 .. routines - 1 ("code n"), the
 // create events named ("create"), further routines noted by their own name
@@ -87,6 +132,31 @@ protected:
     int Errors() const;
     // 120 frames in the room, with no runtime error.
     void RunsCleanly();
+
+    // What instance routines store: each number a plain real, each
+    // reference the one given.
+    void ExpectNumbers(const std::vector<Number>& numbers);
+    void ExpectRefs(const std::vector<Ref>& refs);
+    // A forced despawn zone's target, which the zone's room start wraps
+    // into a one-element array.
+    void ExpectZoneTarget(int n, uint32_t type, int32_t index);
+    // The coin numbers 1 to 5, each set by the routine given for it; a
+    // negative routine leaves its number unchecked.
+    void ExpectCoins(const std::vector<int>& routineOfNumber);
+
+    // Which part of the console's text (where the runtime reports its
+    // errors) a run of frames adds to the test's failures, and when.
+    enum class ShowConsole {
+        kEndOnFailure,               // its last 3000 characters, once the test has failed
+        kEndOnErrors,                // its last 3000 characters, once the runtime has reported an error
+        kEndOnFirstFailure,          // its last 3000 characters, when the run is the test's first failure
+        kFirstErrorsOnFirstFailure,  // 3000 from its first error report on (else its end), likewise
+    };
+    // 120 frames with the room's instance of `object` (a player, or the
+    // overworld token), which stays in the room.
+    void RunsCleanlyWith(int32_t object, ShowConsole show = ShowConsole::kEndOnFailure);
+    // The same with the room's first player.
+    void RunsCleanlyWithAPlayer(ShowConsole show = ShowConsole::kEndOnFailure);
 
     gametest::TempDataHome data{"kw_roomcode"};
     kwl::GlobalScope global;

@@ -21,21 +21,14 @@ namespace {
 namespace a = game::assets;
 using roomtest::Calls;
 using roomtest::Hooked;
+using roomtest::IsRef;
+using roomtest::IsText;
 using roomtest::Log;
 using roomtest::RoomCode;
 using roomtest::Spy;
+using roomtest::Upto;
 
 Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
-
-// A value is this reference: kind 15, its type code and index.
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // ---- the title room ----
 
@@ -45,9 +38,7 @@ TEST_F(TitleRoom, TheSplashLeadsInAndTheRoutinesSetTheCardsWarpsAndCannons) {
     Boot(game::BuildPackage(Hooked({{"sTitle", 42}}, {"kwl_Object_oRoomWarp_Create_0", "kwl_Object_pCannon_Create_0",
                                                   "kwl_Object_oWeather_Create_0"})));
     if (HasFatalFailure()) return;
-    std::vector<int> all;
-    for (int n = 0; n < 42; ++n) all.push_back(n);
-    ExpectCreationOrder(all);
+    ExpectCreationOrder(Upto(42));
 
     for (int n : {0, 5, 6, 13, 14, 18, 22, 23, 24, 31, 32, 33}) {
         SCOPED_TRACE("cannon " + std::to_string(n));
@@ -215,9 +206,7 @@ TEST_F(LevelSelectRoom, EveryPlacedInstanceIsAWarpOrAStageEntry) {
     Spy enter(room_Enter, "room_Enter", true);
     Enter(a::sLevelSelect);
     if (HasFatalFailure()) return;
-    std::vector<int> all;
-    for (int n = 0; n < 230; ++n) all.push_back(n);
-    ExpectCreationOrder(all);
+    ExpectCreationOrder(Upto(230));
     ASSERT_FALSE(Calls().empty());
     EXPECT_EQ(Calls().front(), "room_Enter(3,0)");
 
@@ -303,7 +292,6 @@ double PassFrames(const std::vector<Val>& q) {
     for (size_t i = 8; i < q.size(); i += 9) frames += ToReal(q[i]);
     return frames;
 }
-bool IsText(const Val& v, const char* text) { return IsString(v) && std::string(Value_GetText(v.get())) == text; }
 // Whether a step of the queue carries this exact vertical speed.
 bool HasVertical(const std::vector<Val>& q, double vertical) {
     for (size_t i = 6; i < q.size(); i += 9) {

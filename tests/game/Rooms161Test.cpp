@@ -15,104 +15,21 @@
 #include "game/package/GamePackage.h"
 #include "runner/room/Room.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
 using roomtest::Hooked;
+using roomtest::Inst;
+using roomtest::IsRef;
+using roomtest::IsText;
 using roomtest::RoomCode;
 using roomtest::Spy;
+using roomtest::Upto;
+using roomtest::WithPlayers;
 
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
-
-bool IsText(const Val& v, const char* text) { return IsString(v) && std::string(Value_GetText(v.get())) == text; }
-
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The game's package with a player placed in each of `rooms`, standing on a
-// floor across the room with the batcher that moves it, as the stand-in lays
-// out its playable stage; the rooms' own instances come first, so their
-// creation order is the game's.
-std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
-    gametest::TableCopy copy;
-    std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
-    for (int32_t room : rooms) {
-        instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
-    }
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
-}
-
-// A number an instance routine stores: routine n, the variable, the value.
-struct Number {
-    int n;
-    const kwl::Var* var;
-    double value;
-};
-// A reference an instance routine stores.
-struct Ref {
-    int n;
-    const kwl::Var* var;
-    uint32_t type;
-    int32_t index;
-};
-
-class Rooms : public RoomCode {
-protected:
-    void ExpectNumbers(const std::vector<Number>& numbers) {
-        for (const Number& c : numbers) {
-            const Val inst = Placed(c.n);
-            ASSERT_TRUE(Has(inst, *c.var)) << "routine " << c.n << " " << c.var->text;
-            const Val v = Of(inst)[*c.var];
-            EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << c.n << " " << c.var->text;
-            EXPECT_EQ(ToReal(v), c.value) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    void ExpectRefs(const std::vector<Ref>& refs) {
-        for (const Ref& c : refs) {
-            EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    // A forced despawn zone's target, which the zone's room start wraps
-    // into a one-element array.
-    void ExpectZoneTarget(int n, uint32_t type, int32_t index) {
-        Val target = Of(Placed(n))[target_Object];
-        ASSERT_EQ(Value_Kind(target.get()), 2) << "routine " << n;
-        EXPECT_TRUE(IsRef(target[0], type, index)) << "routine " << n;
-    }
-    // The coin numbers 1 to 5, each set by the routine given for it.
-    void ExpectCoins(const std::vector<int>& routineOfNumber) {
-        for (size_t k = 0; k < routineOfNumber.size(); ++k) {
-            if (routineOfNumber[k] < 0) continue;
-            EXPECT_EQ(V(Placed(routineOfNumber[k]), coinNumber), double(k + 1)) << "number " << k + 1;
-        }
-    }
-    // 120 frames with the room's player, which stays in the room.
-    void RunsCleanlyWithAPlayer() {
-        const Val player = F().AssetRef(REF_OBJECT, a::kPlayerOne);
-        ASSERT_TRUE(Exists(player));
-        RunsCleanly();
-        EXPECT_TRUE(Exists(player));
-        if (HasFailure()) {
-            const std::string& text = console.text;
-            ADD_FAILURE() << (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
-        }
-    }
-};
+class Rooms : public RoomCode {};
 
 // ---- stage 1 ----
 
@@ -212,9 +129,7 @@ TEST_F(Rooms, StageFiveDarkensAndSetsItsWarpsZonesEnemiesAndDirt) {
     global[g::weather_Darkness] = 0;
     Enter(a::s5);
     if (HasFatalFailure()) return;
-    std::vector<int> all;
-    for (int n = 0; n < 25; ++n) all.push_back(n);
-    ExpectCreationOrder(all);
+    ExpectCreationOrder(Upto(25));
     EXPECT_EQ(Calls(), std::vector<std::string>{"room_Enter(4,0)"});
     EXPECT_EQ(ToReal(global[g::weather_Darkness]), 50);
     ExpectNumbers({{0, &timeOfDay, 0.29411764705882354},

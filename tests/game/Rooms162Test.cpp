@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,57 +16,22 @@
 #include "game/package/GamePackage.h"
 #include "runner/room/Room.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
+using roomtest::FirstThen;
 using roomtest::Hooked;
 using roomtest::HookedRoom;
+using roomtest::IsRef;
+using roomtest::Number;
+using roomtest::Ref;
 using roomtest::RoomCode;
 using roomtest::Spy;
+using roomtest::Upto;
+using roomtest::WithPlayers;
 
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The game's package with a player placed in each of `rooms`, standing on a
-// floor across the room with the batcher that moves it; the rooms' own
-// instances come first, so their creation order is the game's.
-std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
-    gametest::TableCopy copy;
-    std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
-    for (int32_t room : rooms) {
-        instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
-    }
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
-}
-
-// A real an instance routine stores: routine n, the variable, the value.
-struct Number {
-    int n;
-    const kwl::Var* var;
-    double value;
-};
-// A reference an instance routine stores.
-struct Ref {
-    int n;
-    const kwl::Var* var;
-    uint32_t type;
-    int32_t index;
-};
 // A global the room routine sets after the room entry.
 struct GlobalValue {
     kwl::Global* global;
@@ -85,16 +51,6 @@ struct RoomCase {
     std::vector<int> order = {};
 };
 
-// The creation order of a room whose instances `first` are placed before
-// the others: those, then routines 0 to count - 1 but them.
-std::vector<int> FirstThen(const std::vector<int>& first, int count) {
-    std::vector<int> order = first;
-    for (int n = 0; n < count; ++n) {
-        if (std::find(first.begin(), first.end(), n) == first.end()) order.push_back(n);
-    }
-    return order;
-}
-
 std::vector<int32_t> RoomsOf(const std::vector<RoomCase>& cases) {
     std::vector<int32_t> rooms;
     for (const RoomCase& c : cases) rooms.push_back(c.room);
@@ -113,20 +69,6 @@ kwl::Global* const kWeather[] = {&g::weather_Wind, &g::weather_Fog, &g::weather_
 
 class Rooms : public RoomCode {
 protected:
-    void ExpectNumbers(const std::vector<Number>& numbers) {
-        for (const Number& c : numbers) {
-            const Val inst = Placed(c.n);
-            ASSERT_TRUE(Has(inst, *c.var)) << "routine " << c.n << " " << c.var->text;
-            const Val v = Of(inst)[*c.var];
-            EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << c.n << " " << c.var->text;
-            EXPECT_EQ(ToReal(v), c.value) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    void ExpectRefs(const std::vector<Ref>& refs) {
-        for (const Ref& c : refs) {
-            EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
-        }
-    }
     // Enters the room with its room entry spied on and the weather globals
     // set to values no room leaves, and checks the room entry, the creation
     // order, the globals and the stored values.
@@ -135,11 +77,7 @@ protected:
         Spy enter(room_Enter, "room_Enter", true);
         Enter(c.room);
         if (HasFatalFailure()) return;
-        std::vector<int> all = c.order;
-        if (all.empty()) {
-            for (int n = 0; n < c.hooked.routines; ++n) all.push_back(n);
-        }
-        ExpectCreationOrder(all);
+        ExpectCreationOrder(c.order.empty() ? Upto(c.hooked.routines) : c.order);
         EXPECT_EQ(Calls(), std::vector<std::string>{c.enter});
         for (const GlobalValue& gv : c.globals) {
             const Val v = global[*gv.global];
@@ -149,15 +87,22 @@ protected:
         ExpectNumbers(c.numbers);
         ExpectRefs(c.refs);
     }
-    // 120 frames with the room's player, which stays in the room.
-    void RunsCleanlyWithAPlayer() {
-        const Val player = F().AssetRef(REF_OBJECT, a::kPlayerOne);
-        ASSERT_TRUE(Exists(player));
-        RunsCleanly();
-        EXPECT_TRUE(Exists(player));
-        if (Errors() > 0) {
-            const std::string& text = console.text;
-            ADD_FAILURE() << (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
+    // A run of frames here shows the console once the runtime has reported
+    // an error.
+    void RunsCleanlyWithAPlayer() { RoomCode::RunsCleanlyWithAPlayer(ShowConsole::kEndOnErrors); }
+    // Each room of `cases` in turn, in one run of the game: entered and
+    // checked, then `also` (where given) on it, then run with its player.
+    void EachRoom(const std::vector<RoomCase>& cases, const std::function<void(const RoomCase&)>& also = nullptr) {
+        Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
+        if (HasFatalFailure()) return;
+        for (const RoomCase& c : cases) {
+            SCOPED_TRACE(c.hooked.name);
+            EnterAndCheck(c);
+            if (HasFatalFailure()) return;
+            if (also) also(c);
+            if (HasFatalFailure()) return;
+            RunsCleanlyWithAPlayer();
+            if (HasFatalFailure()) return;
         }
     }
 };
@@ -214,19 +159,12 @@ TEST_F(Rooms, BonusAndTemplateRoomsEnterWithTheirCountdownsAndSetTheirInstances)
          Join({Each(type, {{0, 5}, {1, 7}, {2, 7}, {3, 5}}), Each(damageEnemies, {{4, 2}, {5, 2}})}), {}},
         {a::s14b1, {"s14b1", 0}, "room_Enter(4,25)", {}, {}, {}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         // The s56b1 image alpha is a built-in, kept as the runtime keeps it.
         if (c.room == a::s56b1) {
             EXPECT_FLOAT_EQ(V(Placed(2), image_alpha), 0.75f);
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 // ---- stage 8 ----
@@ -306,12 +244,7 @@ TEST_F(Rooms, IceWaterAndRainStagesSetTheirWeatherWarpsAndZones) {
          {{13, &target_Room, REF_ROOM, a::s56b1}, {13, &target_WarpBack, REF_INSTANCE, 109156},
           {21, &sprite_index, REF_SPRITE, a::kSpriteBacklitLayer}}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         if (c.room == a::s26) {
             // The room entry turns the room-wide ice off; the instance's own
             // setting stays.
@@ -322,9 +255,7 @@ TEST_F(Rooms, IceWaterAndRainStagesSetTheirWeatherWarpsAndZones) {
             const Val text = Of(Placed(14))[multiplayerControl];
             EXPECT_TRUE(IsString(text) && std::string(Value_GetText(text.get())) == "TURTLE");
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 // ---- stages 29, 30, 36 and 37 ----
@@ -370,12 +301,7 @@ TEST_F(Rooms, WindyStagesSetTheirWeatherWarpsLayersAndBells) {
           {4, &target_Room, REF_ROOM, a::s37b2}, {4, &target_WarpBack, REF_INSTANCE, 112432},
           {17, &target_Room, REF_ROOM, a::s37x}}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         if (c.room == a::s36) {
             // The layer takes the name of the background it matches, as a
             // string, at room start.
@@ -394,9 +320,7 @@ TEST_F(Rooms, WindyStagesSetTheirWeatherWarpsLayersAndBells) {
             EXPECT_NE(ToReal(global[g::weather_BacklightIntensity]), -99);
             EXPECT_EQ(ToReal(Of(Placed(17))[target_WarpBack]), -4);
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 // ---- rooms m1 and m2 and the demo's level select ----
@@ -427,18 +351,11 @@ TEST_F(Rooms, HubRoomsAndTheDemoLevelSelectSetTheirEntriesAndWarps) {
           {3, &target_Room, REF_ROOM, a::s23}, {4, &target_Room, REF_ROOM, a::s8},
           {5, &target_Room, REF_ROOM, a::s56}}},
     };
-    Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
-    if (HasFatalFailure()) return;
-    for (const RoomCase& c : cases) {
-        SCOPED_TRACE(c.hooked.name);
-        EnterAndCheck(c);
-        if (HasFatalFailure()) return;
+    EachRoom(cases, [&](const RoomCase& c) {
         if (c.room == a::m2) {
             EXPECT_FLOAT_EQ(V(Placed(14), image_alpha), 0.66f);
         }
-        RunsCleanlyWithAPlayer();
-        if (HasFatalFailure()) return;
-    }
+    });
 }
 
 }  // namespace

@@ -19,68 +19,39 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
+using roomtest::FirstThen;
 using roomtest::Hooked;
+using roomtest::Inst;
+using roomtest::IsRef;
+using roomtest::IsText;
 using roomtest::Log;
+using roomtest::Number;
+using roomtest::Obj;
+using roomtest::Ref;
 using roomtest::RoomCode;
+using roomtest::Routines;
 using roomtest::Spy;
 
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
-Val ObjRef(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-
-bool IsText(const Val& v, const char* text) { return IsString(v) && std::string(Value_GetText(v.get())) == text; }
-
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The game's package with a player placed in each of `rooms`, standing on a
-// floor across the room with the batcher that moves it. The rooms' own
-// instances come first, so their creation order is the game's; in s3 the
-// player comes before them, as the game's players, carried into the room,
-// exist before its placed instances.
+// The game's package with a player placed in each of `rooms`. The rooms'
+// own instances come first, so their creation order is the game's; in s3
+// the player comes before them, as the game's players, carried into the
+// room, exist before its placed instances.
 std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
-    gametest::TableCopy copy;
     std::vector<a::InstanceRow> instances;
-    if (std::find(rooms.begin(), rooms.end(), a::s3) != rooms.end()) {
-        instances.push_back({a::s3, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-    }
-    instances.insert(instances.end(), copy.table.instances.begin(), copy.table.instances.end());
+    if (std::find(rooms.begin(), rooms.end(), a::s3) != rooms.end()) instances.push_back(roomtest::PlayerIn(a::s3));
+    instances.insert(instances.end(), a::Game().instances.begin(), a::Game().instances.end());
     for (int32_t room : rooms) {
-        if (room != a::s3) instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
+        if (room != a::s3) instances.push_back(roomtest::PlayerIn(room));
+        roomtest::AddFloor(instances, room);
     }
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
+    return roomtest::WithInstances(instances, options);
 }
 
-// A number an instance routine stores: routine n, the variable, the value.
-struct Number {
-    int n;
-    const kwl::Var* var;
-    double value;
-};
-// A reference an instance routine stores.
-struct Ref {
-    int n;
-    const kwl::Var* var;
-    uint32_t type;
-    int32_t index;
-};
 // A run of routines that store one variable each, in routine order.
 struct Series {
     int first;
@@ -88,43 +59,17 @@ struct Series {
     std::vector<double> values;
 };
 
-std::vector<int> Routines(int first, int last) {
-    std::vector<int> all;
-    for (int n = first; n <= last; ++n) all.push_back(n);
-    return all;
-}
-
 size_t Count(const std::vector<std::string>& log, const std::string& entry) {
     return size_t(std::count(log.begin(), log.end(), entry));
 }
 
 class Rooms : public RoomCode {
 protected:
-    void ExpectNumbers(const std::vector<Number>& numbers) {
-        for (const Number& c : numbers) {
-            const Val inst = Placed(c.n);
-            ASSERT_TRUE(Has(inst, *c.var)) << "routine " << c.n << " " << c.var->text;
-            const Val v = Of(inst)[*c.var];
-            EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << c.n << " " << c.var->text;
-            EXPECT_EQ(ToReal(v), c.value) << "routine " << c.n << " " << c.var->text;
-        }
-    }
     void ExpectRuns(const std::vector<Series>& runs) {
         for (const Series& r : runs) {
             std::vector<Number> numbers;
             for (size_t k = 0; k < r.values.size(); ++k) numbers.push_back({r.first + int(k), r.var, r.values[k]});
             ExpectNumbers(numbers);
-        }
-    }
-    void ExpectRefs(const std::vector<Ref>& refs) {
-        for (const Ref& c : refs) {
-            EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    // The coin numbers 1 to 5, each set by the routine given for it.
-    void ExpectCoins(const std::vector<int>& routineOfNumber) {
-        for (size_t k = 0; k < routineOfNumber.size(); ++k) {
-            EXPECT_EQ(V(Placed(routineOfNumber[k]), coinNumber), double(k + 1)) << "number " << k + 1;
         }
     }
     // A two-element target list: instance `first` then instance `second`.
@@ -141,17 +86,6 @@ protected:
         const CompiledCodeRow* row = CompiledCode_Find(routine.c_str());
         ASSERT_NE(row, nullptr) << routine;
         reinterpret_cast<KwlEventRoutine>(row->routine)(self, self);
-    }
-    // 120 frames with the room's player, which stays in the room.
-    void RunsCleanlyWithAPlayer() {
-        const Val player = F().AssetRef(REF_OBJECT, a::kPlayerOne);
-        ASSERT_TRUE(Exists(player));
-        RunsCleanly();
-        EXPECT_TRUE(Exists(player));
-        if (HasFailure()) {
-            const std::string& text = console.text;
-            ADD_FAILURE() << (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
-        }
     }
 };
 
@@ -171,11 +105,7 @@ TEST_F(Rooms, StageFourEntersAsAStageAndSetsItsInstances) {
         Spy enter(room_Enter, "room_Enter", true);
         Enter(a::s4);
         if (HasFatalFailure()) return;
-        std::vector<int> order = {6};  // the despawn zone is placed first
-        for (int n : Routines(0, 41)) {
-            if (n != 6) order.push_back(n);
-        }
-        ExpectCreationOrder(order);
+        ExpectCreationOrder(FirstThen({6}, 42));  // the despawn zone is placed first
         EXPECT_EQ(Calls(), std::vector<std::string>{"room_Enter(4,0)"});
         const Val copied = Of(Placed(3))[drawAlpha];
         EXPECT_EQ(Value_Kind(copied.get()), c.kind);
@@ -274,7 +204,7 @@ TEST_F(Rooms, StageFiftyOneStartsFoggyAndNamesItsLayersParallax) {
     // The goal pole the room's kill bar stops at reads an in-view mark that
     // the stand-in's stage manager never gives it; it is given here, as in
     // the kill bar's own tests.
-    Val pole = F().Call(fn::instance_find, ObjRef(a::oGoal_Pole), 0);
+    Val pole = F().Call(fn::instance_find, Obj(a::oGoal_Pole), 0);
     ASSERT_TRUE(Exists(pole));
     Of(pole)[isInView] = 0;
     RunsCleanlyWithAPlayer();
@@ -432,7 +362,7 @@ TEST_F(Rooms, StageThreeEntersWithItsOwnTypeAndSetsItsInstances) {
 
     // The routine again, the player right of, level with and left of the
     // instance: only the first moves it, and only across.
-    const Val player = ObjRef(a::kPlayerOne);
+    const Val player = Obj(a::kPlayerOne);
     struct Case {
         double playerAt;
         bool moves;

@@ -13,62 +13,19 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
+using roomtest::FirstThen;
 using roomtest::Hooked;
+using roomtest::IsRef;
 using roomtest::RoomCode;
 using roomtest::Spy;
+using roomtest::Upto;
+using roomtest::WithPlayers;
 
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The game's package with a player placed in each of `rooms`, standing on a
-// floor across the room with the batcher that moves it; the rooms' own
-// instances come first, so their creation order is the game's.
-std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
-    gametest::TableCopy copy;
-    std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
-    for (int32_t room : rooms) {
-        instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
-    }
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
-}
-
-std::vector<int> Upto(int n) {
-    std::vector<int> all;
-    for (int k = 0; k < n; ++k) all.push_back(k);
-    return all;
-}
-
-// A number an instance routine stores: routine n, the variable, the value.
-struct Number {
-    int n;
-    const kwl::Var* var;
-    double value;
-};
-// A reference an instance routine stores.
-struct Ref {
-    int n;
-    const kwl::Var* var;
-    uint32_t type;
-    int32_t index;
-};
 // Stage-type zones: routine and type.
 struct Zone {
     int n;
@@ -77,42 +34,11 @@ struct Zone {
 
 class Rooms : public RoomCode {
 protected:
-    void ExpectNumbers(const std::vector<Number>& numbers) {
-        for (const Number& c : numbers) {
-            const Val inst = Placed(c.n);
-            ASSERT_TRUE(Has(inst, *c.var)) << "routine " << c.n << " " << c.var->text;
-            const Val v = Of(inst)[*c.var];
-            EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << c.n << " " << c.var->text;
-            EXPECT_EQ(ToReal(v), c.value) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    void ExpectRefs(const std::vector<Ref>& refs) {
-        for (const Ref& c : refs) {
-            EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
-        }
-    }
     void ExpectZones(const std::vector<Zone>& zones) {
         for (const Zone& z : zones) EXPECT_EQ(V(Placed(z.n), type), z.type) << "routine " << z.n;
     }
-    // The coin numbers 1 to 5, each set by the routine given for it.
-    void ExpectCoins(const std::vector<int>& routineOfNumber) {
-        for (size_t k = 0; k < routineOfNumber.size(); ++k) {
-            EXPECT_EQ(V(Placed(routineOfNumber[k]), coinNumber), double(k + 1)) << "number " << k + 1;
-        }
-    }
     // The image alpha a routine gives, which the instance keeps as a float.
     void ExpectAlpha(int n, double alpha) { EXPECT_FLOAT_EQ(V(Placed(n), image_alpha), float(alpha)) << n; }
-    // 120 frames with the room's player, which stays in the room.
-    void RunsCleanlyWithAPlayer() {
-        const Val player = F().AssetRef(REF_OBJECT, a::kPlayerOne);
-        ASSERT_TRUE(Exists(player));
-        RunsCleanly();
-        EXPECT_TRUE(Exists(player));
-        if (HasFailure()) {
-            const std::string& text = console.text;
-            ADD_FAILURE() << (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
-        }
-    }
 };
 
 // ---- stage 6 and its bonus rooms ----
@@ -326,9 +252,7 @@ TEST_F(Rooms, StageFiftyFiveSetsItsCoinsWaterWarpAndHiddenInstances) {
     Spy enter(room_Enter, "room_Enter", true);
     Enter(a::s55);
     if (HasFatalFailure()) return;
-    std::vector<int> order = {15, 16};
-    for (int n : Upto(15)) order.push_back(n);
-    ExpectCreationOrder(order);
+    ExpectCreationOrder(FirstThen({15, 16}, 17));
     EXPECT_EQ(Calls(), std::vector<std::string>{"room_Enter(4,0)"});
     ExpectCoins({0, 1, 6, 2, 10});
     ExpectNumbers({{3, &type, 10}, {4, &waterType, 2}, {7, &waterType, 2}, {11, &waterType, 2},

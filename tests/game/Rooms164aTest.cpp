@@ -15,28 +15,19 @@
 #include "runner/code/Code_Error.h"
 #include "runner/room/Room.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
+using roomtest::FirstThen;
 using roomtest::Hooked;
 using roomtest::HookedRoom;
+using roomtest::Inst;
+using roomtest::IsRef;
 using roomtest::RoomCode;
 using roomtest::Spy;
-
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
-
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
+using roomtest::Upto;
 
 // Where the overworld token stands on a map: the lower right, clear of the
 // instances the package writer lays out from the upper left.
@@ -49,36 +40,14 @@ constexpr int32_t kTokenX = 1200, kTokenY = 640;
 // instance of the game's table by its id.
 std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& stages, const std::vector<int32_t>& maps,
                                  const game::PackageOptions& options, int32_t leaveOut = 0) {
-    gametest::TableCopy copy;
     std::vector<a::InstanceRow> instances;
-    for (const a::InstanceRow& row : copy.table.instances) {
+    for (const a::InstanceRow& row : a::Game().instances) {
         if (leaveOut == 0 || row.id != leaveOut) instances.push_back(row);
     }
-    for (int32_t room : stages) {
-        instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
-    }
+    for (int32_t room : stages) roomtest::AddPlayer(instances, room);
     for (int32_t room : maps) instances.push_back({room, 0, a::oOverworldPlayer, a::noCode, true, kTokenX, kTokenY});
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
+    return roomtest::WithInstances(instances, options);
 }
-
-// A number an instance routine stores: routine n, the variable, the value.
-struct Number {
-    int n;
-    const kwl::Var* var;
-    double value;
-};
-// A reference an instance routine stores.
-struct Ref {
-    int n;
-    const kwl::Var* var;
-    uint32_t type;
-    int32_t index;
-};
 
 // The weather globals a room routine may set, in this order.
 kwl::Global* const kWeather[] = {&g::weather_Wind, &g::weather_Rain, &g::weather_Lightning, &g::weather_Darkness,
@@ -90,37 +59,10 @@ constexpr double kUntouched = 7;
 
 class OverworldAndStageRooms : public RoomCode {
 protected:
-    void ExpectNumbers(const std::vector<Number>& numbers) {
-        for (const Number& c : numbers) {
-            const Val inst = Placed(c.n);
-            ASSERT_TRUE(Has(inst, *c.var)) << "routine " << c.n << " " << c.var->text;
-            const Val v = Of(inst)[*c.var];
-            EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << c.n << " " << c.var->text;
-            EXPECT_EQ(ToReal(v), c.value) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    void ExpectRefs(const std::vector<Ref>& refs) {
-        for (const Ref& c : refs) {
-            EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
-        }
-    }
     // Rooms that routines 0 .. n lead to, in order; -1 skips a routine.
     void ExpectTargets(const std::vector<std::pair<int, int32_t>>& targets) {
         for (const auto& [n, room] : targets) {
             EXPECT_TRUE(IsRef(Of(Placed(n))[target_Room], REF_ROOM, room)) << "routine " << n;
-        }
-    }
-    // A forced despawn zone's target, which the zone's room start wraps
-    // into a one-element array.
-    void ExpectZoneTarget(int n, uint32_t type, int32_t index) {
-        Val target = Of(Placed(n))[target_Object];
-        ASSERT_EQ(Value_Kind(target.get()), 2) << "routine " << n;
-        EXPECT_TRUE(IsRef(target[0], type, index)) << "routine " << n;
-    }
-    // The coin numbers 1 to 5, each set by the routine given for it.
-    void ExpectCoins(const std::vector<int>& routineOfNumber) {
-        for (size_t k = 0; k < routineOfNumber.size(); ++k) {
-            EXPECT_EQ(V(Placed(routineOfNumber[k]), coinNumber), double(k + 1)) << "number " << k + 1;
         }
     }
     void SetWeather(double value) {
@@ -140,23 +82,9 @@ protected:
         Enter(room);
         return Weather();
     }
-    static std::vector<int> All(int routines) {
-        std::vector<int> all;
-        for (int n = 0; n < routines; ++n) all.push_back(n);
-        return all;
-    }
-    // 120 frames with the room's player (or token), which stays in the room.
-    void RunsCleanlyWith(int32_t player) {
-        const Val who = F().AssetRef(REF_OBJECT, player);
-        ASSERT_TRUE(Exists(who));
-        const bool failedBefore = HasFailure();
-        RunsCleanly();
-        EXPECT_TRUE(Exists(who));
-        if (!failedBefore && HasFailure()) {
-            const std::string& text = console.text;
-            ADD_FAILURE() << (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
-        }
-    }
+    // A run of frames here shows the console when it is the test's first
+    // failure.
+    void RunsCleanlyWith(int32_t player) { RoomCode::RunsCleanlyWith(player, ShowConsole::kEndOnFirstFailure); }
 };
 
 // ---- the overworld maps ----
@@ -202,7 +130,7 @@ TEST_F(OverworldAndStageRooms, EveryMapEntersAsAMapSetsItsWeatherAndItsMarkersAn
         SCOPED_TRACE("room " + std::to_string(c.room));
         const std::vector<double> weather = EnterMarked(c.room);
         if (HasFatalFailure()) return;
-        ExpectCreationOrder(All(c.routines));
+        ExpectCreationOrder(Upto(c.routines));
         EXPECT_EQ(Calls(), c.calls);
         // Lightning is left to the weather objects where the room sets none.
         for (size_t k = 0; k < kWeatherCount; ++k) {
@@ -392,16 +320,15 @@ void StageRooms::EnterEach(bool stageRooms) {
         const char* enter;
         std::vector<int> codes;  // in the room's creation order
     };
-    std::vector<int> s12 = {26};
-    for (int n = 0; n < 26; ++n) s12.push_back(n);
-    const Case cases[] = {{a::s10, "room_Enter(4,0)", All(26)},   {a::s10b1, "room_Enter(4,25)", {}},
-                          {a::s10b2, "room_Enter(4,25)", All(3)}, {a::s11b1, "room_Enter(4,40)", All(1)},
+    const std::vector<int> s12 = FirstThen({26}, 27);
+    const Case cases[] = {{a::s10, "room_Enter(4,0)", Upto(26)},   {a::s10b1, "room_Enter(4,25)", {}},
+                          {a::s10b2, "room_Enter(4,25)", Upto(3)}, {a::s11b1, "room_Enter(4,40)", Upto(1)},
                           {a::s11b2, "room_Enter(4,45)", {}},     {a::s12, "room_Enter(4,0)", s12},
-                          {a::s12b1, "room_Enter(4,40)", {}},     {a::s12b2, "room_Enter(4,60)", All(1)},
-                          {a::s13, "room_Enter(4,0)", All(21)},   {a::s13b1, "room_Enter(4,25)", All(1)},
-                          {a::s13b2, "room_Enter(7,40)", All(9)}, {a::s13x, "room_Enter(4,0)", All(4)},
-                          {a::s15, "room_Enter(4,0)", All(21)},   {a::s15b1, "room_Enter(4,60)", All(1)},
-                          {a::s15b2, "room_Enter(4,40)", All(1)}, {a::s15b3, "room_Enter(4,35)", All(6)}};
+                          {a::s12b1, "room_Enter(4,40)", {}},     {a::s12b2, "room_Enter(4,60)", Upto(1)},
+                          {a::s13, "room_Enter(4,0)", Upto(21)},   {a::s13b1, "room_Enter(4,25)", Upto(1)},
+                          {a::s13b2, "room_Enter(7,40)", Upto(9)}, {a::s13x, "room_Enter(4,0)", Upto(4)},
+                          {a::s15, "room_Enter(4,0)", Upto(21)},   {a::s15b1, "room_Enter(4,60)", Upto(1)},
+                          {a::s15b2, "room_Enter(4,40)", Upto(1)}, {a::s15b3, "room_Enter(4,35)", Upto(6)}};
     for (const Case& c : cases) {
         const bool stage = c.room == a::s10 || c.room == a::s12 || c.room == a::s13 || c.room == a::s15;
         if (stage != stageRooms) continue;

@@ -15,56 +15,21 @@
 #include "game/package/GamePackage.h"
 #include "runner/room/Room.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
+using roomtest::FirstThen;
 using roomtest::Hooked;
+using roomtest::IsRef;
+using roomtest::Number;
+using roomtest::Ref;
 using roomtest::RoomCode;
+using roomtest::Routines;
 using roomtest::Spy;
+using roomtest::WithPlayers;
 
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The game's package with a player placed in each of `rooms`, standing on a
-// floor across the room with the batcher that moves it; the rooms' own
-// instances come first, so their creation order is the game's.
-std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
-    gametest::TableCopy copy;
-    std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
-    for (int32_t room : rooms) {
-        instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
-    }
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
-}
-
-// A number an instance routine stores: routine n, the variable, the value.
-struct Number {
-    int n;
-    const kwl::Var* var;
-    double value;
-};
-// A reference an instance routine stores.
-struct Ref {
-    int n;
-    const kwl::Var* var;
-    uint32_t type;
-    int32_t index;
-};
 // A global as the room routine leaves it.
 struct Global {
     const kwl::Global* global;
@@ -82,44 +47,11 @@ struct Room {
     std::vector<Global> globals;
 };
 
-std::vector<int> Count(int from, int to) {
-    std::vector<int> all;
-    for (int n = from; n <= to; ++n) all.push_back(n);
-    return all;
-}
-
 class Rooms : public RoomCode {
 protected:
-    void ExpectNumbers(const std::vector<Number>& numbers) {
-        for (const Number& c : numbers) {
-            const Val inst = Placed(c.n);
-            ASSERT_TRUE(Has(inst, *c.var)) << "routine " << c.n << " " << c.var->text;
-            const Val v = Of(inst)[*c.var];
-            EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << c.n << " " << c.var->text;
-            EXPECT_EQ(ToReal(v), c.value) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    void ExpectRefs(const std::vector<Ref>& refs) {
-        for (const Ref& c : refs) {
-            EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
-        }
-    }
     // The same value of one variable on each of a run of routines.
     void ExpectAll(const std::vector<int>& routines, const kwl::Var& var, double value) {
         for (int n : routines) EXPECT_EQ(V(Placed(n), var), value) << "routine " << n << " " << var.text;
-    }
-    // The coin numbers 1 to 5, each set by the routine given for it.
-    void ExpectCoins(const std::vector<int>& routineOfNumber) {
-        for (size_t k = 0; k < routineOfNumber.size(); ++k) {
-            EXPECT_EQ(V(Placed(routineOfNumber[k]), coinNumber), double(k + 1)) << "number " << k + 1;
-        }
-    }
-    // A forced despawn zone's target, which the zone's room start wraps into
-    // a one-element array.
-    void ExpectZoneTarget(int n, uint32_t type, int32_t index) {
-        Val target = Of(Placed(n))[target_Object];
-        ASSERT_EQ(Value_Kind(target.get()), 2) << "routine " << n;
-        EXPECT_TRUE(IsRef(target[0], type, index)) << "routine " << n;
     }
     // Enters the room with the weather globals the room routines write set
     // to values no routine writes, then checks the entry call, the creation
@@ -143,17 +75,6 @@ protected:
         ExpectRefs(c.refs);
         for (const Global& w : c.globals) EXPECT_EQ(ToReal(global[*w.global]), w.value) << w.global->text;
     }
-    // 120 frames with the room's player, which stays in the room.
-    void RunsCleanlyWithAPlayer() {
-        const Val player = F().AssetRef(REF_OBJECT, a::kPlayerOne);
-        ASSERT_TRUE(Exists(player));
-        RunsCleanly();
-        EXPECT_TRUE(Exists(player));
-        if (HasFailure()) {
-            const std::string& text = console.text;
-            ADD_FAILURE() << (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
-        }
-    }
     void EachRoom(const std::vector<Room>& rooms) {
         for (const Room& c : rooms) {
             SCOPED_TRACE("room " + std::to_string(c.room));
@@ -173,7 +94,7 @@ TEST_F(Rooms, StageNineteenAndTheSecretExitRoomsSetTheirWeatherDaysAndFlags) {
                             {})));
     if (HasFatalFailure()) return;
     EachRoom({
-        {a::s19, "room_Enter(4,0)", Count(0, 11),
+        {a::s19, "room_Enter(4,0)", Routines(0, 11),
          {{0, &coinNumber, 1}, {1, &coinNumber, 2}, {2, &coinNumber, 3}, {3, &coinNumber, 4}, {4, &coinNumber, 5},
           {6, &scrollSpeedX, -0.125}, {7, &scrollSpeedX, -0.05}, {8, &scrollSpeedX, -0.1},
           {9, &scrollSpeedX, -0.0125}, {10, &scrollSpeedX, -0.00625}, {11, &timeOfDay, 0.11764705882352941}},
@@ -194,10 +115,7 @@ TEST_F(Rooms, StageSixteenSetsItsSpireLightingWarpsPromptsAndZones) {
     Boot(WithPlayers({a::s16, a::s16b1, a::s16b2, a::s16b3},
                      Hooked({{"s16", 38}, {"s16b1", 1}, {"s16b2", 0}, {"s16b3", 0}}, {})));
     if (HasFatalFailure()) return;
-    std::vector<int> order = {32};
-    for (int n : Count(0, 37)) {
-        if (n != 32) order.push_back(n);
-    }
+    const std::vector<int> order = FirstThen({32}, 38);
     constexpr double kSpireTime = 0.7058823529411764;
     EnterAndCheck({a::s16, "room_Enter(4,0)", order,
                    {{4, &destroyAll, 1}, {6, &destroyAll, 1}, {17, &buttonPrompt, 158}, {17, &offset_Y, -35},
@@ -242,7 +160,7 @@ TEST_F(Rooms, StageSixteenSetsItsSpireLightingWarpsPromptsAndZones) {
 TEST_F(Rooms, StageSeventeenSetsItsReturnPointsZonesLayersAndDespawnLists) {
     Boot(WithPlayers({a::s17, a::s17b1, a::s17b2}, Hooked({{"s17", 49}, {"s17b1", 0}, {"s17b2", 0}}, {})));
     if (HasFatalFailure()) return;
-    EnterAndCheck({a::s17, "room_Enter(4,0)", Count(0, 48),
+    EnterAndCheck({a::s17, "room_Enter(4,0)", Routines(0, 48),
                    {{33, &bgParallaxDepth, 6}, {34, &timeOfDay, 0.6764705882352942}, {35, &scrollSpeedX, -0.15},
                     {47, &bgParallaxDepth, 5}, {48, &bgParallaxDepth, 5},
                     {28, &scrollSpeedX, -0.125}, {29, &scrollSpeedX, -0.05}, {30, &scrollSpeedX, -0.1},
@@ -292,7 +210,7 @@ TEST_F(Rooms, StageSeventeenSetsItsReturnPointsZonesLayersAndDespawnLists) {
 TEST_F(Rooms, StageEighteenSetsItsStormLayersAndWeatherZones) {
     Boot(WithPlayers({a::s18}, Hooked({{"s18", 38}}, {})));
     if (HasFatalFailure()) return;
-    EnterAndCheck({a::s18, "room_Enter(4,0)", Count(0, 37),
+    EnterAndCheck({a::s18, "room_Enter(4,0)", Routines(0, 37),
                    {{9, &ignoreY, 1}, {10, &cutsceneLink, -2}, {11, &bgParallaxDepth, 2}, {11, &scrollSpeedX, -0.8},
                     {12, &timeOfDay, 0.058823529411764705},
                     {22, &spotlight, 0}, {22, &darkness, 0}, {22, &rain, 0}, {22, &snow, 40}, {22, &wind, -20},
@@ -310,7 +228,7 @@ TEST_F(Rooms, StageEighteenSetsItsStormLayersAndWeatherZones) {
     const double zones[][2] = {{0, 10}, {1, 5},  {2, 7},  {3, 5},  {4, 10}, {5, 7},  {6, 5},  {7, 10}, {8, 10},
                                {27, 10}, {28, 7}, {30, 5}, {31, 10}, {32, 5}, {33, 10}, {34, 10}, {35, 7}};
     for (const auto& z : zones) EXPECT_EQ(V(Placed(int(z[0])), type), z[1]) << "routine " << z[0];
-    for (int n : Count(13, 21)) {
+    for (int n : Routines(13, 21)) {
         const double depth = n % 2 == 1 ? 4 : 2;
         EXPECT_EQ(V(Placed(n), bgParallaxDepth), depth) << "routine " << n;
         EXPECT_EQ(V(Placed(n), scrollSpeedX), depth == 2 ? -0.8 : -0.6) << "routine " << n;
@@ -360,7 +278,7 @@ TEST_F(Rooms, StageTwentyStartsItsSnowAndAmbienceAndPlacesItsPromptsForTheLastDe
         SCOPED_TRACE("device " + std::to_string(c.device));
         global[g::controls_LastDevice] = c.device;
         Spy ambience(sound_Ambience, "sound_Ambience", false);
-        EnterAndCheck({a::s20, "room_Enter(4,0)", Count(0, 28),
+        EnterAndCheck({a::s20, "room_Enter(4,0)", Routines(0, 28),
                        {{27, &buttonPrompt, 156}, {27, &offset_X, c.offsetX27}, {28, &buttonPrompt, 155},
                         {28, &offset_X, c.offsetX28}},
                        {{27, &condition, REF_OBJECT, a::kRivaza}, {28, &condition, REF_OBJECT, a::kRivaza}},
@@ -417,8 +335,7 @@ TEST_F(Rooms, StageTwentyOneSetsItsLayersWeatherScaledRatesAndMusicZones) {
     Boot(WithPlayers({a::s21, a::s21b1}, Hooked({{"s21", 48}, {"s21b1", 1}}, {})));
     if (HasFatalFailure()) return;
     // The music zones stand in the room before the rest of its instances.
-    std::vector<int> order = {46, 47, 45};
-    for (int n : Count(0, 44)) order.push_back(n);
+    const std::vector<int> order = FirstThen({46, 47, 45}, 48);
     EnterAndCheck({a::s21, "room_Enter(4,0)", order,
                    {{0, &ignoreMoth, 1}, {3, &hasCoinNumber, 3}, {3, &isActive, 0}, {30, &coinNumber, 20},
                     {13, &newTime, 0.6764705882352942}, {13, &backgroundColour, 13138502}, {13, &wind, -50},
@@ -450,7 +367,7 @@ TEST_F(Rooms, StageTwentyOneSetsItsLayersWeatherScaledRatesAndMusicZones) {
     }
     const double sliding[][2] = {{8, -1.75}, {9, -2}, {14, -1.25}, {15, -0.65}, {16, -0.25}};
     for (const auto& l : sliding) EXPECT_EQ(V(Placed(int(l[0])), scrollSpeedX), l[1]) << "routine " << l[0];
-    ExpectAll(Count(37, 42), ignorePlayer, 1);
+    ExpectAll(Routines(37, 42), ignorePlayer, 1);
     RunsCleanlyWithAPlayer();
     if (HasFatalFailure()) return;
     EachRoom({{a::s21b1, "room_Enter(4,40)", {0}, {{0, &coinNumber, 3}}, {}, {}}});
@@ -462,7 +379,7 @@ TEST_F(Rooms, StageTwentyTwoSetsItsCaveDarknessStatueWarpsAndSlowedDay) {
     Boot(WithPlayers({a::s22, a::s22b1, a::s22b2, a::s22b3},
                      Hooked({{"s22", 36}, {"s22b1", 2}, {"s22b2", 1}, {"s22b3", 2}}, {})));
     if (HasFatalFailure()) return;
-    EnterAndCheck({a::s22, "room_Enter(4,0)", Count(0, 35),
+    EnterAndCheck({a::s22, "room_Enter(4,0)", Routines(0, 35),
                    {{6, &newTime, 0.5}, {6, &backgroundColour, 9070418}, {6, &backlightIntensity, 1.75},
                     {6, &darkness, 60}, {6, &spotlight, 2}, {6, &dontDestroy, 1},
                     {7, &newTime, 0.47058823529411764}, {7, &backgroundColour, 9070418}, {7, &backlightIntensity, 1.5},
@@ -487,7 +404,7 @@ TEST_F(Rooms, StageTwentyTwoSetsItsCaveDarknessStatueWarpsAndSlowedDay) {
     const double zones[][2] = {{9, 7},  {10, 5}, {11, 5}, {12, 7}, {13, 5}, {14, 5}, {15, 7},
                                {16, 5}, {17, 8}, {19, 10}, {20, 8}, {21, 7}, {31, 7}, {35, 10}};
     for (const auto& z : zones) EXPECT_EQ(V(Placed(int(z[0])), type), z[1]) << "routine " << z[0];
-    ExpectAll(Count(24, 29), bgBacklight, 1);
+    ExpectAll(Routines(24, 29), bgBacklight, 1);
     RunsCleanlyWithAPlayer();
     if (HasFatalFailure()) return;
     EachRoom({
@@ -515,7 +432,7 @@ TEST_F(Rooms, TheBonusRoomsOfStagesFortySevenToSixtyOneSetTheirMountStageAndRetr
         {a::s50b1, "room_Enter(4,60)", {}, {}, {}, {}},
         {a::s55b1, "room_Enter(4,25)", {0, 1}, {{0, &type, 5}, {1, &type, 10}}, {}, {}},
         // The room runs as stage 61, with a second try.
-        {a::s61b1, "room_Enter(4,120)", Count(0, 3), {{1, &type, 10}, {2, &type, 7}, {3, &type, 5}},
+        {a::s61b1, "room_Enter(4,120)", Routines(0, 3), {{1, &type, 10}, {2, &type, 7}, {3, &type, 5}},
          {{0, &coinObject, REF_OBJECT, a::oMoonCoin}}, {{&g::stageNumber, 61}, {&g::isBonus_TryAgain, 2}}},
     });
 }

@@ -19,8 +19,6 @@
 #include "game/package/GamePackage.h"
 #include "runner/room/Room.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -465,9 +463,8 @@ const RoomCase& Find(int32_t room) {
 std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, bool playerDraws = true) {
     std::vector<roomtest::HookedRoom> hooked;
     for (int32_t room : rooms) hooked.push_back({Find(room).name, Find(room).routines});
-    gametest::TableCopy copy;
     std::vector<a::InstanceRow> instances;
-    for (const a::InstanceRow& row : copy.table.instances) {
+    for (const a::InstanceRow& row : a::Game().instances) {
         // The third boss's director, which stays across rooms and drops its
         // stars in its own fight; the boss tests play it.
         if (row.object == a::oCutscene_Boss3) continue;
@@ -476,17 +473,10 @@ std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, bool playerD
         if (row.room == a::s28 && row.creationCode == a::noCode && row.object != a::kParticleHolder) continue;
         instances.push_back(row);
     }
-    for (int32_t room : rooms) {
-        instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
-    }
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
+    for (int32_t room : rooms) roomtest::AddPlayer(instances, room);
     game::PackageOptions options = Hooked(hooked, {});
     if (!playerDraws) options.standIns["kwl_Object_pPlayer_Draw_0"] = "";
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
+    return roomtest::WithInstances(instances, options);
 }
 
 ::testing::AssertionResult Holds(const Val& v, const Expect& e, kwl::Frame& f) {
@@ -500,12 +490,7 @@ std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, bool playerD
         if (float(ToReal(v)) != float(e.number)) return ::testing::AssertionFailure() << "value " << ToReal(v);
         return ::testing::AssertionSuccess();
     case Expect::kRef:
-        if (kind != 15) return ::testing::AssertionFailure() << "kind " << kind;
-        if (Value_RefType(v.get()) != e.type || Value_RefIndex(v.get()) != e.index) {
-            return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                                 << Value_RefIndex(v.get());
-        }
-        return ::testing::AssertionSuccess();
+        return roomtest::IsRef(v, e.type, e.index);
     case Expect::kText:
     case Expect::kNameOf: {
         if (!IsString(v)) return ::testing::AssertionFailure() << "kind " << kind;
@@ -566,21 +551,6 @@ protected:
             EXPECT_TRUE(Holds(v, w.value, F())) << "routine " << w.n << " " << w.var->text;
         }
     }
-    // 120 frames with the room's player, which stays in the room.
-    void RunsCleanlyWithAPlayer() {
-        const Val player = F().AssetRef(REF_OBJECT, a::kPlayerOne);
-        ASSERT_TRUE(Exists(player));
-        const bool failedBefore = HasFailure();
-        RunsCleanly();
-        EXPECT_TRUE(Exists(player));
-        if (!failedBefore && HasFailure()) {
-            // The first errors reported, which name what went wrong first.
-            const std::string& text = console.text;
-            const size_t first = text.find("ERROR");
-            ADD_FAILURE() << (first == std::string::npos ? text.substr(text.size() > 3000 ? text.size() - 3000 : 0)
-                                                         : text.substr(first, 3000));
-        }
-    }
     // Each room in turn, in one run of the game; `before` runs before each
     // room is entered, `after` once its routines have been checked.
     // Whether the placed player runs its draw event.
@@ -596,7 +566,9 @@ protected:
             if (HasFatalFailure()) return;
             if (after) after(room);
             if (HasFatalFailure()) return;
-            RunsCleanlyWithAPlayer();
+            // A failed run shows the console from the first error reported,
+            // which names what went wrong first.
+            RunsCleanlyWithAPlayer(ShowConsole::kFirstErrorsOnFirstFailure);
             if (HasFatalFailure()) return;
         }
     }

@@ -15,28 +15,22 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/RoomCodeFixture.h"
-#include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
+using roomtest::FirstThen;
 using roomtest::Hooked;
+using roomtest::Inst;
+using roomtest::IsRef;
+using roomtest::Number;
+using roomtest::Obj;
+using roomtest::Ref;
 using roomtest::RoomCode;
 using roomtest::Spy;
-
-Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-
-::testing::AssertionResult IsRef(const Val& v, uint32_t type, int32_t index) {
-    if (Value_Kind(v.get()) != 15) return ::testing::AssertionFailure() << "kind " << Value_Kind(v.get());
-    if (Value_RefType(v.get()) != type || Value_RefIndex(v.get()) != index) {
-        return ::testing::AssertionFailure() << "ref " << std::hex << Value_RefType(v.get()) << std::dec << " "
-                                             << Value_RefIndex(v.get());
-    }
-    return ::testing::AssertionSuccess();
-}
+using roomtest::Upto;
+using roomtest::WithPlayers;
 
 // What the weather object's create event gives its easing speeds, which the
 // weather zones' routines scale.
@@ -47,35 +41,11 @@ constexpr double kWindSpeed = 0.1;
 constexpr double kColourSpeed = 0.01;
 constexpr double kBacklightSpeed = 0.005;
 
-// The game's package with a player placed in each of `rooms`, standing on a
-// floor across the room with the batcher that moves it; the rooms' own
-// instances come first, so their creation order is the game's.
-std::vector<uint8_t> WithPlayers(const std::vector<int32_t>& rooms, const game::PackageOptions& options) {
-    gametest::TableCopy copy;
-    std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
-    for (int32_t room : rooms) {
-        instances.push_back({room, 0, a::kPlayerOne, a::noCode, true, 96, 592});
-        instances.push_back({room, 0, a::oInstanceBatcher_Player, a::noCode, true, 0, 0});
-        instances.push_back({room, 0, a::pSolid, a::noCode, true, 0, 608, 80, 7});
-    }
-    copy.table.instances = {instances.data(), instances.size()};
-    pack::Builder builder;
-    game::WritePackage(builder, copy.table, options);
-    return builder.Build();
-}
-
 // One value that a set of instance routines all store in one variable.
 struct Same {
     const kwl::Var* var;
     double value;
     std::vector<int> routines;
-};
-// A reference an instance routine stores.
-struct Ref {
-    int n;
-    const kwl::Var* var;
-    uint32_t type;
-    int32_t index;
 };
 // A room entered, with the calls its room routine makes.
 struct Entry {
@@ -83,12 +53,6 @@ struct Entry {
     std::vector<std::string> calls;
     int routines;
 };
-
-std::vector<int> Upto(int count) {
-    std::vector<int> all;
-    for (int n = 0; n < count; ++n) all.push_back(n);
-    return all;
-}
 
 class Rooms : public RoomCode {
 protected:
@@ -107,26 +71,11 @@ protected:
         EXPECT_EQ(Calls(), calls);
     }
     void ExpectSame(const std::vector<Same>& rows) {
+        std::vector<Number> numbers;
         for (const Same& row : rows) {
-            for (int n : row.routines) {
-                const Val inst = Placed(n);
-                ASSERT_TRUE(Has(inst, *row.var)) << "routine " << n << " " << row.var->text;
-                const Val v = Of(inst)[*row.var];
-                EXPECT_EQ(Value_Kind(v.get()), 0) << "routine " << n << " " << row.var->text;
-                EXPECT_EQ(ToReal(v), row.value) << "routine " << n << " " << row.var->text;
-            }
+            for (int n : row.routines) numbers.push_back({n, row.var, row.value});
         }
-    }
-    void ExpectRefs(const std::vector<Ref>& refs) {
-        for (const Ref& c : refs) {
-            EXPECT_TRUE(IsRef(Of(Placed(c.n))[*c.var], c.type, c.index)) << "routine " << c.n << " " << c.var->text;
-        }
-    }
-    // The coin numbers 1 to 5, each set by the routine given for it.
-    void ExpectCoins(const std::vector<int>& routineOfNumber) {
-        for (size_t k = 0; k < routineOfNumber.size(); ++k) {
-            EXPECT_EQ(V(Placed(routineOfNumber[k]), coinNumber), double(k + 1)) << "number " << k + 1;
-        }
+        ExpectNumbers(numbers);
     }
     // The name the runtime gives the object, as a layer that follows it
     // holds it.
@@ -158,17 +107,6 @@ protected:
         const double speed = V(inst, speed_H);
         EXPECT_TRUE(speed == 3 * 0.1 || speed == 4 * 0.1 || speed == 5 * 0.1) << speed;
         EXPECT_EQ(V(inst, customScroll), 1);
-    }
-    // 120 frames with the room's player, which stays in the room.
-    void RunsCleanlyWithAPlayer() {
-        const Val player = F().AssetRef(REF_OBJECT, a::kPlayerOne);
-        ASSERT_TRUE(Exists(player));
-        RunsCleanly();
-        EXPECT_TRUE(Exists(player));
-        if (HasFailure()) {
-            const std::string& text = console.text;
-            ADD_FAILURE() << (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
-        }
     }
     // The weather globals as the room-entry script leaves them outside a
     // bonus room, where the room routine does not write them.
@@ -440,10 +378,7 @@ protected:
     void Play(const Stage& s) {
         Boot(WithPlayers({s.room}, Hooked({{s.name, s.routines}}, {})));
         if (HasFatalFailure()) return;
-        std::vector<int> order = s.firstPlaced;
-        for (int n = 0; n < s.routines; ++n) {
-            if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
-        }
+        const std::vector<int> order = FirstThen(s.firstPlaced, s.routines);
         global[g::weather_Wind] = 3;
         EnterRoom({s.room, {"room_Enter(4,0)"}, s.routines}, order);
         if (HasFatalFailure()) return;

@@ -240,6 +240,16 @@ protected:
     void Step(int frames = 1) {
         for (int n = 0; n < frames; ++n) DoAStep();
     }
+    // Frames while holds() answers true, at most limit; the frames taken.
+    template <class F>
+    int StepWhile(F holds, int limit) {
+        int n = 0;
+        while (n < limit && holds()) {
+            Step();
+            ++n;
+        }
+        return n;
+    }
     // Frames up to and including the next one whose end step runs the job of
     // the given work wave.
     void NextWave(int wave) {

@@ -10,7 +10,6 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 #include "tests/game/TableCopy.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -72,15 +71,11 @@ protected:
             table.events.push_back({a::pLeaf, game::assets::ev::Create, 0, "stageobjects_LeafCreate"});
             table.events.push_back({a::oDandelion_Fluff, game::assets::ev::Create, 0, "stageobjects_FluffCreate"});
             table.Bind();
-            pack::Builder builder;
-            game::WritePackage(builder, table.table, gametest::BarePlayers());
-            return builder.Build();
+            return table.Package(gametest::BarePlayers());
         }();
         return package;
     }
     void SetUp() override {
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
         Stage::SetUp();
         if (HasFatalFailure()) return;
         g_sounds.clear();
@@ -116,13 +111,9 @@ protected:
         return inst;
     }
     bool Gone(const Val& inst) { return !Active(inst); }
-    void TearDown() override {
-        Stage::TearDown();
-        Runner_SetPackageCheck(m_check);
-    }
 
     Val batcher;
-    Runner_PackageCheck m_check = nullptr;
+    gametest::PackageCheckOff m_noCheck;
 };
 
 // ---- end step: clouds, psychic masks ----

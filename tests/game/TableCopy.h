@@ -4,9 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "game/assets/Assets.h"
+#include "game/package/GamePackage.h"
+#include "runner/run/Startup.h"
+#include "tools/pack/Pack.h"
 
 namespace gametest {
 
@@ -36,6 +40,12 @@ struct TableCopy {
         std::erase_if(flags, [&](const game::assets::FlagRow& f) { return f.object >= index; });
         Bind();
     }
+    // The package written from the table as it stands.
+    std::vector<uint8_t> Package(const game::PackageOptions& options = {}) const {
+        pack::Builder builder;
+        game::WritePackage(builder, table, options);
+        return builder.Build();
+    }
     game::assets::ObjectRow& Object(int32_t index) {
         return *std::find_if(objects.begin(), objects.end(),
                              [&](const game::assets::ObjectRow& o) { return o.index == index; });
@@ -47,6 +57,20 @@ struct TableCopy {
     std::vector<game::assets::EventRow> events;
     std::vector<game::assets::ObjectSpriteRow> objectSprites;
     std::vector<game::assets::FlagRow> flags;
+};
+
+// The runner's check of a package against the game's asset table, set
+// aside while this lives: a fixture that starts the runner on a package
+// written from a changed copy holds one.
+class PackageCheckOff {
+public:
+    PackageCheckOff() : m_check(Runner_GetPackageCheck()) { Runner_SetPackageCheck(nullptr); }
+    ~PackageCheckOff() { Runner_SetPackageCheck(m_check); }
+    PackageCheckOff(const PackageCheckOff&) = delete;
+    PackageCheckOff& operator=(const PackageCheckOff&) = delete;
+
+private:
+    Runner_PackageCheck m_check;
 };
 
 }  // namespace gametest
