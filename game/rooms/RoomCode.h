@@ -14,6 +14,23 @@ inline Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); 
 // A placed instance of the room, by the id the package gives it.
 inline Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
+// A warp's settings: the room it leads into, and the instance that marks
+// where the players come back from it.
+inline void Warp(kwl::Frame& f, int32_t room, int32_t back) {
+    f.self[target_Room] = Rm(room);
+    f.self[target_WarpBack] = Inst(back);
+}
+
+// A faint cloud layer of stage 6 and its bonus rooms, drifting up and to
+// one side.
+inline void Clouds(kwl::Frame& f, double alpha, double scrollX) {
+    f.self[image_alpha] = alpha;
+    f.self[bgParallaxDepth] = 1;
+    f.self[bgBacklight] = 0.6;
+    f.self[scrollSpeedX] = scrollX;
+    f.self[scrollSpeedY] = -0.1;
+}
+
 // The instance routine of a background layer that sways as the game's own
 // sine layers do, from a phase, height and speed of its own drawn at random;
 // several rooms place one (bound with KWL_EVENT_FRAME).
@@ -23,7 +40,9 @@ struct SwayingLayer final : kwl::Frame {
 
 }  // namespace roomcode
 
+using roomcode::Clouds;
 using roomcode::Inst;
 using roomcode::Obj;
+using roomcode::Warp;
 using roomcode::Rm;
 using roomcode::Spr;

@@ -16,11 +16,6 @@ constexpr int32_t kBackFromBonus2 = 123419;
 constexpr int32_t kBackFromBonus1 = 123376;
 constexpr double kBridgeLength = 32;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 void Zone(kwl::Frame& f, double kind) {
     f.self[dontDestroy] = 1;
     f.self[type] = kind;

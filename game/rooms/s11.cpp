@@ -32,11 +32,6 @@ void ClearedPrompt(kwl::Frame& f, double button, int32_t clearedBy) {
     f.self[offset_Y] = 10;
 }
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s11_Create) { Call(room_Enter, 4, 0); }

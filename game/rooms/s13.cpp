@@ -18,11 +18,6 @@ constexpr int32_t kBackFromBonus2 = 127635;
 // Where the room warp puts the players in the secret-exit room.
 constexpr double kExitX = 25, kExitY = 135;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s13_Create) { Call(room_Enter, 4, 0); }

@@ -45,11 +45,6 @@ void StingrayZone(kwl::Frame& f) {
     f.self[selfdestruct] = 1;
 }
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 void Zone(kwl::Frame& f, double kind) {
     f.self[dontDestroy] = 1;
     f.self[type] = kind;

@@ -15,11 +15,6 @@ constexpr int32_t kBackFromBonus1 = 125900;
 constexpr int32_t kBackFromBonus2 = 125928;
 constexpr int32_t kBackFromBonus3 = 125943;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s15_Create) {

@@ -25,11 +25,6 @@ constexpr double kDuskSky = 13138502, kNightSky = 3808542;
 // A spotlight that the spire's event leaves alone.
 constexpr double kUnlit = -1;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 // A zone that lifts the darkness toward a new time and sky colour.
 void Brighten(kwl::Frame& f, double time, double colour) {
     f.self[ignoreMoth] = 1;

@@ -17,11 +17,6 @@ constexpr int32_t kBackFromBonus1 = 126842;
 constexpr int32_t kBackFromBonus2 = 126844;
 constexpr int32_t kDespawned = 126763;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 // The far layers that slide past in front of everything, half lit.
 void FrontLayer(kwl::Frame& f, double speed) {
     f.self[scrollSpeedX] = speed;

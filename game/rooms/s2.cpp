@@ -20,11 +20,6 @@ constexpr double kPromptJump = 157, kPromptDown = 154;
 // The device code of a gamepad.
 constexpr double kGamepad = 1;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s2_Create) {

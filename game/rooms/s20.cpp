@@ -24,11 +24,6 @@ constexpr double kBlizzardSky = 6372918;
 
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 // A zone that, once a player rides a mount, brings the blizzard.
 void Blizzard(kwl::Frame& f) {
     f.self[condition] = "MOUNT"_s;

@@ -19,11 +19,6 @@ constexpr int32_t kBackFromBonus2 = 130767;
 // The sky colour of the caves (0xBBGGRR).
 constexpr double kCaveSky = 9070418;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 // A zone that takes the darkness off at a tenth of its own rate.
 void Light(kwl::Frame& f) {
     f.self[darkness] = 0;

@@ -15,11 +15,6 @@ constexpr int32_t kBackFromBonus3 = 106728;
 constexpr int32_t kBackFromBonus2 = 106730;
 constexpr int32_t kBackFromBonus1 = 106732;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 void Droplets(kwl::Frame& f) {
     f.self[frequency] = 180;
     f.self[particleObject] = Obj(a::kWaterLayerController);

@@ -14,11 +14,6 @@ namespace {
 constexpr int32_t kBackFromBonus1 = 109775;
 constexpr int32_t kBackFromBonus2 = 109777;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s29_Create) {

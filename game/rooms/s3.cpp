@@ -17,11 +17,6 @@ constexpr int32_t kBackFromFirstBonus = 116998;
 constexpr int32_t kBackFromSecondBonus = 116864;
 constexpr int32_t kBackFromThirdBonus = 116865;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s3_Create) {

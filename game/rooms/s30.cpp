@@ -18,11 +18,6 @@ constexpr int32_t kBackFromBonus2 = 110661;
 // from its name.
 constexpr double kNoNameRules = 9999;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s30_Create) {

@@ -19,11 +19,6 @@ constexpr int32_t kBackFromBonus2 = 118524;
 // The six placed instances the first despawn zone acts on, in order.
 constexpr int32_t kZoneTargets = 118361;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s31_Create) { Call(room_Enter, 4, 0); }

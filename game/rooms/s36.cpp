@@ -24,10 +24,10 @@ void InSequence(kwl::Frame& f, double place, double length) {
     f.self[sequenceMax] = length;
 }
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
+// The bonus warps, switched off.
+void ShutWarp(kwl::Frame& f, int32_t room, int32_t back) {
     f.self[isActive] = 0;
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
+    Warp(f, room, back);
 }
 
 }  // namespace
@@ -87,9 +87,9 @@ KWL_EVENT(kwl_RoomCC_s36_35_Create) { self[type] = 5; }
 KWL_EVENT(kwl_RoomCC_s36_36_Create) { self[type] = 6; }
 KWL_EVENT(kwl_RoomCC_s36_37_Create) { self[type] = 10; }
 KWL_EVENT(kwl_RoomCC_s36_38_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s36_39_Create) { Warp(*this, a::s36b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s36_40_Create) { Warp(*this, a::s36b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s36_41_Create) { Warp(*this, a::s36b3, kBackFromBonus3); }
+KWL_EVENT(kwl_RoomCC_s36_39_Create) { ShutWarp(*this, a::s36b1, kBackFromBonus1); }
+KWL_EVENT(kwl_RoomCC_s36_40_Create) { ShutWarp(*this, a::s36b2, kBackFromBonus2); }
+KWL_EVENT(kwl_RoomCC_s36_41_Create) { ShutWarp(*this, a::s36b3, kBackFromBonus3); }
 KWL_EVENT(kwl_RoomCC_s36_42_Create) { self[type] = 7; }
 KWL_EVENT(kwl_RoomCC_s36_43_Create) {
     self[coinObject] = Obj(a::oCartridge);

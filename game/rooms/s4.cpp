@@ -23,11 +23,6 @@ constexpr double kWait = 15;
 // How fast the weather zones ease the background to their colour.
 constexpr double kColourSpeed = 0.1;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 void ColourZone(kwl::Frame& f, double colour) {
     f.self[backgroundColour] = colour;
     f.self[speed_BackgroundColour] = kColourSpeed;

@@ -19,11 +19,6 @@ constexpr double kDingTime = 360;
 // The silhouette colour of the background (red in the low byte).
 constexpr double kSilhouetteColour = 0x2B0D17;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s40_Create) { Call(room_Enter, 4, 0); }

@@ -22,11 +22,6 @@ constexpr double kMounted = 1;
 constexpr double kDarkSky = 9070418, kDaySky = 3808542;
 constexpr double kLateTime = 8.0 / 17, kDayTime = 15.0 / 34;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s47_Create) {

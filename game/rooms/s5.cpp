@@ -18,11 +18,6 @@ constexpr int32_t kBackFromBonus3 = 102746;
 // How long a hit on a psychic enemy keeps the psychic platforms moving.
 constexpr double kPsychicTime = 600;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 }  // namespace
 
 KWL_EVENT(kwl_Room_s5_Create) {

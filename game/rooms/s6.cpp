@@ -15,23 +15,9 @@ constexpr int32_t kBackFromBonus1 = 117407;
 constexpr int32_t kBackFromBonus2 = 117408;
 constexpr double kPromptAttack = 158;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 void Backdrop(kwl::Frame& f, double backlight, double depthOfField) {
     f.self[bgBacklight] = backlight;
     f.self[bgParallaxDepth] = depthOfField;
-}
-
-// A faint cloud layer drifting up and to one side.
-void Clouds(kwl::Frame& f, double alpha, double scrollX) {
-    f.self[image_alpha] = alpha;
-    f.self[bgParallaxDepth] = 1;
-    f.self[bgBacklight] = 0.6;
-    f.self[scrollSpeedX] = scrollX;
-    f.self[scrollSpeedY] = -0.1;
 }
 
 }  // namespace

@@ -3,18 +3,6 @@
 // faint cloud layers drifting to either side.
 #include "game/rooms/RoomCode.h"
 
-namespace {
-
-void Clouds(kwl::Frame& f, double alpha, double scrollX) {
-    f.self[image_alpha] = alpha;
-    f.self[bgParallaxDepth] = 1;
-    f.self[bgBacklight] = 0.6;
-    f.self[scrollSpeedX] = scrollX;
-    f.self[scrollSpeedY] = -0.1;
-}
-
-}  // namespace
-
 KWL_EVENT(kwl_Room_s6b2_Create) {
     Call(room_Enter, 4, 40);
     global[g::stageType] = 7;

@@ -23,11 +23,6 @@ constexpr int32_t kBackFromBonus2 = 103611;
 constexpr double kDuskSky = 10509228, kSunsetSky = 7763681, kNightSky = 6372918;
 constexpr double kDusk = 5.0 / 34, kSunset = 2.0 / 17;
 
-void Warp(kwl::Frame& f, int32_t room, int32_t back) {
-    f.self[target_Room] = Rm(room);
-    f.self[target_WarpBack] = Inst(back);
-}
-
 void Sky(kwl::Frame& f, double colour, double time) {
     f.self[backgroundColour] = colour;
     f.self[newTime] = time;

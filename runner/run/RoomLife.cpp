@@ -116,16 +116,19 @@ void AdoptCarried(CRoom* room) {
             // The room kept its own record of this instance from an earlier
             // visit: the travelling instance, whose state is the newer one,
             // takes its place, so that no second instance with that id appears.
+            room->RemoveInstanceFromLayer(stored);
             RoomModel_Detach(room, stored);
             LetGo(stored);
         }
         if (inst->objectRecord != nullptr) inst->objectRecord->AddInstance(inst);
         inst->instanceFlags |= kInstBoxDirty;
         inst->MarkMoved();
+        // Attaching gives it its element: on the layer it came on, or on one
+        // of its depth.
+        if ((inst->instanceFlags & kInstTreeOther) == 0) RoomModel_PlaceOnLayer(room, inst, layer);
         RoomModel_Attach(room, inst);
         // Its body belonged to the room it left: it gets one in this room's world.
         Physics_RebuildInstanceBody(inst, room);
-        if ((inst->instanceFlags & kInstTreeOther) == 0) RoomModel_PlaceOnLayer(room, inst, layer);
         inst->instanceFlags &= ~kInstInTree;
         inst->instanceFlags |= kInstCarriedIn;
         InheritSpatialMark(inst);

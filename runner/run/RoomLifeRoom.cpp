@@ -117,13 +117,10 @@ const char* RoomModel_CarriedLayerName(CRoom* room, CInstance* inst) {
 }
 
 void RoomModel_PlaceOnLayer(CRoom*, CInstance* inst, CLayer* layer) {
-    if (layer == nullptr) {
-        inst->layerId = -1;
-        inst->instanceFlags &= ~kInstOnLayer;
-        return;
-    }
-    inst->layerId = layer->id;
-    inst->instanceFlags |= kInstOnLayer;
+    // The instance holds no element of this room yet: attaching it adds one
+    // on the layer it names, or on a layer of its depth.
+    inst->instanceFlags &= ~kInstOnLayer;
+    inst->layerId = layer != nullptr ? layer->id : -1;
 }
 
 void RoomModel_UpdateInstanceDepth(CRoom* room, CInstance* inst) {

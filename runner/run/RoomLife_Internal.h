@@ -36,7 +36,8 @@ CLayer* RoomModel_LayerForCarried(CRoom* room, const char* name, float depth);
 // The name of the layer the instance stands on, or null when none or when
 // the layer is dynamic (made at run time).
 const char* RoomModel_CarriedLayerName(CRoom* room, CInstance* inst);
-// Puts the instance on the layer (null: by its depth).
+// Aims a carried instance, before it is attached to the room, at the layer
+// its element goes on (null: a layer of its depth).
 void RoomModel_PlaceOnLayer(CRoom* room, CInstance* inst, CLayer* layer);
 // Re-places an instance whose depth changed on the layer of its new depth.
 void RoomModel_UpdateInstanceDepth(CRoom* room, CInstance* inst);

@@ -15,6 +15,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -245,6 +246,52 @@ TEST_F(Loop, PersistentInstanceMovesToTheNextRoomOnItsLayerName) {
     CObject* object = Object_FindByIndex(kTraveller);
     ASSERT_EQ(object->instances.count, 1);
     EXPECT_EQ(object->instances.head->instance, traveller);
+}
+
+// The elements of the current room's layers that refer to inst.
+std::vector<const CLayerElement*> ElementsOf(const CInstance* inst) {
+    std::vector<const CLayerElement*> found;
+    for (const CLayer* layer = CurrentRoom->layersHead; layer != nullptr; layer = layer->next) {
+        for (const CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
+            if (e->kind == LAYER_ELEMENT_INSTANCE && e->instance.instance == inst) found.push_back(e);
+        }
+    }
+    return found;
+}
+
+TEST_F(Loop, ACarriedInstanceHasOneElementInTheNextRoomAndLeavesNoneWhenDestroyed) {
+    // One traveller on a named layer, one on the layer of its depth, one
+    // moved to another depth's layer before the room change: each comes into
+    // the next room with one element, on the layer it names, and its
+    // destruction there takes that element away (an element left behind
+    // would point at the freed instance when the room draws).
+    Room_Get(0)->AddLayer(7, 300, "Actors");
+    Run_Start();
+    CInstance* named = Instance_CreateLayer(kTraveller, 5, 5, CurrentRoom->FindLayerByName("actors")->id, nullptr,
+                                            nullptr);
+    CInstance* byDepth = Instance_CreateDepth(kTraveller, 5, 5, 40, nullptr, nullptr);
+    CInstance* moved = Instance_CreateDepth(kTraveller, 5, 5, 40, nullptr, nullptr);
+    ASSERT_NE(named, nullptr);
+    ASSERT_NE(byDepth, nullptr);
+    ASSERT_NE(moved, nullptr);
+    moved->depth = -260;
+    CurrentRoom->UpdateInstanceDepth(moved);
+    Room_Goto(1);
+    Frame();
+    ASSERT_EQ(Room_Current, 1);
+    for (CInstance* inst : {named, byDepth, moved}) {
+        SCOPED_TRACE(inst == named ? "named" : inst == byDepth ? "by depth" : "moved");
+        const std::vector<const CLayerElement*> elements = ElementsOf(inst);
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_NE(inst->instanceFlags & kInstOnLayer, 0u);
+        ASSERT_NE(elements[0]->layer, nullptr);
+        EXPECT_EQ(elements[0]->layer->id, inst->layerId);
+    }
+    EXPECT_STREQ(CurrentRoom->GetLayer(named->layerId)->name, "Actors");
+    EXPECT_EQ(CurrentRoom->GetLayer(moved->layerId)->depth, -260);
+    for (CInstance* inst : {named, byDepth, moved}) Instance_DestroyWithEvents(inst);
+    Frame();
+    for (CInstance* inst : {named, byDepth, moved}) EXPECT_TRUE(ElementsOf(inst).empty());
 }
 
 TEST_F(Loop, PersistentRoomKeepsItsInstancesForTheNextVisit) {
