@@ -422,33 +422,20 @@ void RoomCode::ExpectCoins(const std::vector<int>& routineOfNumber) {
     }
 }
 
-void RoomCode::RunsCleanlyWith(int32_t object, ShowConsole show) {
+void RoomCode::RunsCleanlyWith(int32_t object) {
     const Val player = F().AssetRef(REF_OBJECT, object);
     ASSERT_TRUE(Exists(player));
     const bool failedBefore = HasFailure();
     RunsCleanly();
     EXPECT_TRUE(Exists(player));
-    bool shown = false;
-    switch (show) {
-    case ShowConsole::kEndOnFailure:
-        shown = HasFailure();
-        break;
-    case ShowConsole::kEndOnErrors:
-        shown = Errors() > 0;
-        break;
-    case ShowConsole::kEndOnFirstFailure:
-    case ShowConsole::kFirstErrorsOnFirstFailure:
-        shown = !failedBefore && HasFailure();
-        break;
-    }
-    if (!shown) return;
-    const std::string& text = console.text;
-    const size_t first = show == ShowConsole::kFirstErrorsOnFirstFailure ? text.find("ERROR") : std::string::npos;
+    if (failedBefore || !HasFailure()) return;
     // The first errors reported name what went wrong first.
+    const std::string& text = console.text;
+    const size_t first = text.find("ERROR");
     ADD_FAILURE() << (first == std::string::npos ? text.substr(text.size() > 3000 ? text.size() - 3000 : 0)
                                                  : text.substr(first, 3000));
 }
 
-void RoomCode::RunsCleanlyWithAPlayer(ShowConsole show) { RunsCleanlyWith(a::kPlayerOne, show); }
+void RoomCode::RunsCleanlyWithAPlayer() { RunsCleanlyWith(a::kPlayerOne); }
 
 }  // namespace roomtest

@@ -144,19 +144,13 @@ protected:
     // negative routine leaves its number unchecked.
     void ExpectCoins(const std::vector<int>& routineOfNumber);
 
-    // Which part of the console's text (where the runtime reports its
-    // errors) a run of frames adds to the test's failures, and when.
-    enum class ShowConsole {
-        kEndOnFailure,               // its last 3000 characters, once the test has failed
-        kEndOnErrors,                // its last 3000 characters, once the runtime has reported an error
-        kEndOnFirstFailure,          // its last 3000 characters, when the run is the test's first failure
-        kFirstErrorsOnFirstFailure,  // 3000 from its first error report on (else its end), likewise
-    };
     // 120 frames with the room's instance of `object` (a player, or the
-    // overworld token), which stays in the room.
-    void RunsCleanlyWith(int32_t object, ShowConsole show = ShowConsole::kEndOnFailure);
+    // overworld token), which stays in the room. When the run fails, the
+    // console's text (where the runtime reports its errors) is shown from
+    // its first error report on, else its end.
+    void RunsCleanlyWith(int32_t object);
     // The same with the room's first player.
-    void RunsCleanlyWithAPlayer(ShowConsole show = ShowConsole::kEndOnFailure);
+    void RunsCleanlyWithAPlayer();
 
     gametest::TempDataHome data{"kw_roomcode"};
     kwl::GlobalScope global;

@@ -87,9 +87,6 @@ protected:
         ExpectNumbers(c.numbers);
         ExpectRefs(c.refs);
     }
-    // A run of frames here shows the console once the runtime has reported
-    // an error.
-    void RunsCleanlyWithAPlayer() { RoomCode::RunsCleanlyWithAPlayer(ShowConsole::kEndOnErrors); }
     // Each room of `cases` in turn, in one run of the game: entered and
     // checked, then `also` (where given) on it, then run with its player.
     void EachRoom(const std::vector<RoomCase>& cases, const std::function<void(const RoomCase&)>& also = nullptr) {

@@ -82,9 +82,6 @@ protected:
         Enter(room);
         return Weather();
     }
-    // A run of frames here shows the console when it is the test's first
-    // failure.
-    void RunsCleanlyWith(int32_t player) { RoomCode::RunsCleanlyWith(player, ShowConsole::kEndOnFirstFailure); }
 };
 
 // ---- the overworld maps ----

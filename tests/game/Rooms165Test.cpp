@@ -568,7 +568,7 @@ protected:
             if (HasFatalFailure()) return;
             // A failed run shows the console from the first error reported,
             // which names what went wrong first.
-            RunsCleanlyWithAPlayer(ShowConsole::kFirstErrorsOnFirstFailure);
+            RunsCleanlyWithAPlayer();
             if (HasFatalFailure()) return;
         }
     }
