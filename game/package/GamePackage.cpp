@@ -1,6 +1,13 @@
 #include "game/package/GamePackage.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -658,9 +665,130 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
     pack::WriteRooms(builder, rooms);
 }
 
+namespace {
+
+// ---- the package cache of test programs ----
+//
+// Every test of a program starts a process of its own, and laying the package
+// out costs more than the rest of a short test's start. The first process to
+// build a package for a set of options keeps it in a file beside the program;
+// the others read it. A file's name holds a stamp of the build it came from
+// (the program and the library that holds the asset table, their sizes and
+// times, and the routines linked in) and of the options, so a rebuilt program
+// or other options never read a stale package.
+
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+uint64_t FnvText(uint64_t h, const std::string& text) { return Fnv(h, text.c_str(), text.size() + 1); }
+uint64_t FnvFile(uint64_t h, const char* path) {
+    struct stat st {};
+    if (path == nullptr || stat(path, &st) != 0) return Fnv(h, "?", 1);
+    h = Fnv(h, &st.st_dev, sizeof st.st_dev);
+    h = Fnv(h, &st.st_ino, sizeof st.st_ino);
+    h = Fnv(h, &st.st_size, sizeof st.st_size);
+    h = Fnv(h, &st.st_mtim.tv_sec, sizeof st.st_mtim.tv_sec);
+    return Fnv(h, &st.st_mtim.tv_nsec, sizeof st.st_mtim.tv_nsec);
+}
+
+// The running program's path, or "" when it cannot be told.
+std::string ProgramPath() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    path[n] = '\0';
+    return path;
+}
+
+uint64_t BuildStamp() {
+    uint64_t h = 14695981039346656037ull;
+    h = FnvFile(h, "/proc/self/exe");
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&assets::Game), &info) != 0) h = FnvFile(h, info.dli_fname);
+    const int32_t count = CompiledCode_Count();
+    for (int32_t i = 0; i < count; ++i) h = FnvText(h, CompiledCode_Row(i)->name);
+    return h;
+}
+
+uint64_t OptionsStamp(const PackageOptions& options) {
+    uint64_t h = 14695981039346656037ull;
+    for (const auto& [routine, standIn] : options.standIns) h = FnvText(FnvText(h, routine), standIn);
+    h = Fnv(h, "|", 1);
+    for (const auto& [room, code] : options.leftOutCode) {
+        h = Fnv(h, &room, sizeof room);
+        h = Fnv(h, &code, sizeof code);
+    }
+    h = Fnv(h, "|", 1);
+    for (int32_t id : options.leftOutIds) h = Fnv(h, &id, sizeof id);
+    return h;
+}
+
+// The cache file for options, or "" when the program's path is unknown. Each
+// program has a folder of its own, .package-cache/<program> beside it.
+std::string CachePath(const PackageOptions& options, std::string* folder, std::string* stampPrefix) {
+    const std::string program = ProgramPath();
+    const size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return {};
+    static const uint64_t build = BuildStamp();
+    char name[64];
+    snprintf(name, sizeof name, "%016llx-", static_cast<unsigned long long>(build));
+    *stampPrefix = name;
+    const std::string top = program.substr(0, slash) + "/.package-cache";
+    mkdir(top.c_str(), 0755);
+    *folder = top + "/" + program.substr(slash + 1);
+    snprintf(name, sizeof name, "%016llx.win", static_cast<unsigned long long>(OptionsStamp(options)));
+    return *folder + "/" + *stampPrefix + name;
+}
+
+bool ReadCached(const std::string& path, std::vector<uint8_t>* out) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[1 << 16];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool ok = ferror(file) == 0 && bytes.size() >= 8 && memcmp(bytes.data(), "FORM", 4) == 0;
+    fclose(file);
+    if (ok) *out = std::move(bytes);
+    return ok;
+}
+
+// Writes through a temporary file renamed into place, so that a reader never
+// sees a half-written package; files of other builds are removed.
+void WriteCached(const std::string& folder, const std::string& stampPrefix, const std::string& path,
+                 const std::vector<uint8_t>& bytes) {
+    mkdir(folder.c_str(), 0755);
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".win") == 0 &&
+                name.compare(0, stampPrefix.size(), stampPrefix) != 0) {
+                unlink((folder + "/" + name).c_str());
+            }
+        }
+        closedir(dir);
+    }
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const bool complete = close(fd) == 0 && done == bytes.size();
+    if (!complete || rename(temporary.c_str(), path.c_str()) != 0) unlink(temporary.c_str());
+}
+
+}  // namespace
+
 std::vector<uint8_t> BuildPackage(const PackageOptions& options) {
     // The package depends only on the linked routines and the options: a
-    // test program that starts many runs on it lays it out once for each.
+    // test program that starts many runs on it lays it out once for each,
+    // and its processes share it through the cache above.
     using Key = std::tuple<int32_t, std::map<std::string, std::string>, std::set<std::pair<int32_t, int32_t>>,
                            std::set<int32_t>>;
     static std::mutex lock;
@@ -669,9 +797,16 @@ std::vector<uint8_t> BuildPackage(const PackageOptions& options) {
     Key key{CompiledCode_Count(), options.standIns, options.leftOutCode, options.leftOutIds};
     auto it = built.find(key);
     if (it == built.end()) {
-        pack::Builder builder;
-        WritePackage(builder, assets::Game(), options);
-        it = built.emplace(std::move(key), builder.Build()).first;
+        std::string folder, stampPrefix;
+        const std::string path = CachePath(options, &folder, &stampPrefix);
+        std::vector<uint8_t> bytes;
+        if (path.empty() || !ReadCached(path, &bytes)) {
+            pack::Builder builder;
+            WritePackage(builder, assets::Game(), options);
+            bytes = builder.Build();
+            if (!path.empty()) WriteCached(folder, stampPrefix, path, bytes);
+        }
+        it = built.emplace(std::move(key), std::move(bytes)).first;
     }
     return it->second;
 }

@@ -37,12 +37,49 @@ CompiledCodeRow* CompiledRowAt(int32_t i) {
     return &g_compiledChunks[i / kCompiledChunkRows][i % kCompiledChunkRows];
 }
 
+// The name index: open addressing over a power-of-two table of row index + 1
+// (0 marks an empty slot), kept at most half full so that a look-up probes a
+// slot or two. A game registers thousands of routines and start-up looks up
+// each of them several times, which a scan of the rows made quadratic.
+uint32_t* g_nameSlots = nullptr;
+uint32_t g_nameSlotCount = 0;  // a power of two, or 0 before the first row
+
+uint32_t NameHash(const char* name) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != 0; ++c) {
+        h = (h ^ *c) * 16777619u;
+    }
+    return h;
+}
+
+void PlaceInIndex(uint32_t* slots, uint32_t slotCount, int32_t row) {
+    uint32_t mask = slotCount - 1;
+    uint32_t slot = NameHash(CompiledRowAt(row)->name) & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<uint32_t>(row) + 1;
+}
+
+// Makes room in the index for one more row; false when memory runs out.
+bool GrowIndexFor(int32_t rows) {
+    if (static_cast<uint32_t>(rows) * 2 < g_nameSlotCount) return true;
+    uint32_t count = g_nameSlotCount == 0 ? 1024 : g_nameSlotCount * 2;
+    auto* slots = static_cast<uint32_t*>(calloc(count, sizeof(uint32_t)));
+    if (slots == nullptr) return false;
+    for (int32_t i = 0; i < g_compiledCount; ++i) PlaceInIndex(slots, count, i);
+    free(g_nameSlots);
+    g_nameSlots = slots;
+    g_nameSlotCount = count;
+    return true;
+}
+
 }  // namespace
 
 int32_t CompiledCode_FindIndex(const char* name) {
-    if (name == nullptr) return -1;
-    for (int32_t i = 0; i < g_compiledCount; ++i) {
-        if (strcmp(CompiledRowAt(i)->name, name) == 0) return i;
+    if (name == nullptr || g_nameSlotCount == 0) return -1;
+    uint32_t mask = g_nameSlotCount - 1;
+    for (uint32_t slot = NameHash(name) & mask; g_nameSlots[slot] != 0; slot = (slot + 1) & mask) {
+        int32_t row = static_cast<int32_t>(g_nameSlots[slot]) - 1;
+        if (strcmp(CompiledRowAt(row)->name, name) == 0) return row;
     }
     return -1;
 }
@@ -56,6 +93,10 @@ void CompiledCode_Register(const char* name, void* routine, int32_t style) {
         Console_Printf("CompiledCode_Register: %s is registered twice; the first routine stays\n", name);
         return;
     }
+    if (!GrowIndexFor(g_compiledCount + 1)) {
+        Console_Printf("CompiledCode_Register: no memory for %s\n", name);
+        return;
+    }
     if (g_compiledCount == g_compiledChunkCount * kCompiledChunkRows) {
         void* chunks = realloc(g_compiledChunks, sizeof(CompiledCodeRow*) * static_cast<size_t>(g_compiledChunkCount + 1));
         void* rows = chunks != nullptr ? calloc(kCompiledChunkRows, sizeof(CompiledCodeRow)) : nullptr;
@@ -66,10 +107,12 @@ void CompiledCode_Register(const char* name, void* routine, int32_t style) {
         }
         g_compiledChunks[g_compiledChunkCount++] = static_cast<CompiledCodeRow*>(rows);
     }
-    CompiledCodeRow* row = CompiledRowAt(g_compiledCount++);
+    int32_t index = g_compiledCount++;
+    CompiledCodeRow* row = CompiledRowAt(index);
     row->name = name;
     row->routine = routine;
     row->style = style;
+    PlaceInIndex(g_nameSlots, g_nameSlotCount, index);
 }
 
 const CompiledCodeRow* CompiledCode_Find(const char* name) {

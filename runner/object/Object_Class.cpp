@@ -587,18 +587,23 @@ std::vector<uint64_t> g_pairSet;  // (larger index << 32) | smaller index, sorte
 }  // namespace
 
 void ObjectLists_Build() {
-    for (int32_t t = 0; t < kEventTypeCount; ++t) {
-        g_lists[t].assign(size_t(kListedSubtypes[t]), ObjectList{});
-        for (int32_t s = 0; s < kListedSubtypes[t]; ++s) {
-            std::vector<int32_t>& list = g_lists[t][size_t(s)].objects;
-            for (int32_t i = 0; i < g_objectCount; ++i) {
-                CObject* o = Object_FindByIndex(i);
-                if (o == nullptr) continue;
-                CEvent* e = o->GetEvent(t, s);
-                if (e == nullptr) continue;
-                // An alarm without code still counts its alarm down.
-                if (t == EVENT_ALARM || e->codeIndex >= 0) list.push_back(i);
-            }
+    for (int32_t t = 0; t < kEventTypeCount; ++t) g_lists[t].assign(size_t(kListedSubtypes[t]), ObjectList{});
+    // Each object's own events, walked in index order so that every list
+    // holds its objects in ascending index order; an object has a few events
+    // where the lists have hundreds of subtypes.
+    for (int32_t i = 0; i < g_objectCount; ++i) {
+        CObject* o = Object_FindByIndex(i);
+        if (o == nullptr) continue;
+        ObjectEventMap* map = o->events;
+        for (int32_t k = 0; k < map->capacity; ++k) {
+            if (!map->IsUsed(k)) continue;
+            const int32_t t = KeyType(map->entries[k].key);
+            const int32_t s = KeySubtype(map->entries[k].key);
+            if (t < 0 || t >= kEventTypeCount || s < 0 || s >= kListedSubtypes[t]) continue;
+            const CEvent* e = map->entries[k].value;
+            if (e == nullptr) continue;
+            // An alarm without code still counts its alarm down.
+            if (t == EVENT_ALARM || e->codeIndex >= 0) g_lists[t][size_t(s)].objects.push_back(i);
         }
     }
     CreateColPairs();

@@ -1,6 +1,7 @@
 #include "tests/game/RoomCodeFixture.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,13 @@
 namespace roomtest {
 
 namespace a = game::assets;
+
+// The room tests check what the rooms' code does, never pixels: their frames
+// run the whole draw on Mesa's no-op driver, which takes every call of the
+// graphics device and rasterises nothing. On the software rasteriser a room's
+// frames cost ten times as long, all of it in drawing nobody looks at. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The size of the application surface the frames are drawn on.
 constexpr double kDrawWidth = 320;
