@@ -22,7 +22,12 @@
 #include "runner/io/FilePath.h"
 #include "runner/net/AsyncEvent.h"
 
-void Audio_FreeLoadedGroupFiles();  // AudioPackage.cpp
+// AudioPackage.cpp: the group files read and not yet handed to the library;
+// a block the library gave back; after the library's end, every block it
+// still held.
+void Audio_FreeLoadedGroupFiles();
+void Audio_FreeGroupData(void* data);
+void Audio_FreeHandedOverGroupData();
 
 namespace {
 
@@ -92,7 +97,7 @@ void TickGroups() {
                         kEventGroupLoaded);
     }
     void* data = nullptr;
-    while (ZBAL_GroupPopFreedData(&data) == kZBALOk) Memory_Free(data);
+    while (ZBAL_GroupPopFreedData(&data) == kZBALOk) Audio_FreeGroupData(data);
 }
 
 // Open inputs are taken to be the handles 0 .. active count - 1: handles are
@@ -183,6 +188,7 @@ void Audio_SubTick() {
 void Audio_Quit() {
     if (!Audio_Guard("Audio_Quit")) return;
     Audio_CheckStatus(ZBAL_Quit());
+    Audio_FreeHandedOverGroupData();
     g_state = kAudioShutDown;
 }
 
@@ -209,6 +215,7 @@ void AudioFrontEnd_Reset() {
     ZBAL_Quit();
     Audio_ResetProcessState();
     Audio_FreeLoadedGroupFiles();
+    Audio_FreeHandedOverGroupData();
     Sound_ForgetPackageNames();
     g_checkedStreams.clear();
     g_state = kAudioNotInitialised;

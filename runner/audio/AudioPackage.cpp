@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/audio/AudioFrontEnd.h"
@@ -197,6 +198,10 @@ struct LoadedGroupFile {
 };
 
 LoadedGroupFile* g_loadedFiles = nullptr;
+// The contents of group files the library holds as group data. It gives a
+// block back when its group unloads (Audio_FreeGroupData) and lets go of the
+// rest at its end without freeing them.
+std::unordered_set<void*> g_handedOver;
 
 const char* GroupStateText(int32_t state) {
     switch (state) {
@@ -228,7 +233,11 @@ void HandOver(LoadedGroupFile* node) {
         Audio_CheckStatus(
             ZBAL_AudioSetGroupData(node->group, int32_t(i), offset ? node->contents + offset : nullptr));
     }
-    Audio_CheckStatus(ZBAL_GroupLoad(node->group, node->contents));
+    if (Audio_CheckStatus(ZBAL_GroupLoad(node->group, node->contents))) {
+        Memory_Free(node->contents);
+        return;
+    }
+    g_handedOver.insert(node->contents);
 }
 
 }  // namespace
@@ -252,6 +261,16 @@ void Audio_FreeLoadedGroupFiles() {
         Memory_Free(node->contents);
         delete node;
     }
+}
+
+void Audio_FreeGroupData(void* data) {
+    g_handedOver.erase(data);
+    Memory_Free(data);
+}
+
+void Audio_FreeHandedOverGroupData() {
+    for (void* data : g_handedOver) Memory_Free(data);
+    g_handedOver.clear();
 }
 
 bool Audio_GroupLoad(int32_t group) {

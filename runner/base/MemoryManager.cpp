@@ -556,44 +556,4 @@ size_t Nursery_MainSize() {
 
 // ---- the program-wide allocation operators ----
 
-namespace {
-void* NewOrThrow(size_t size) {
-    // A zero-byte request still needs a unique address.
-    void* p = Memory_New(size ? size : 1);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* NewAlignedOrThrow(size_t size, std::align_val_t al) {
-    void* p = Memory_AllocAligned(size ? size : 1, static_cast<size_t>(al), kAllocatorTag, 0);
-    if (p == nullptr) throw std::bad_alloc();
-    memset(p, 0, size);
-    return p;
-}
-void* NewAlignedNoThrow(size_t size, std::align_val_t al) noexcept {
-    void* p = Memory_AllocAligned(size ? size : 1, static_cast<size_t>(al), kAllocatorTag, 0);
-    if (p) memset(p, 0, size);
-    return p;
-}
-}  // namespace
-
-void* operator new(size_t size) { return NewOrThrow(size); }
-void* operator new[](size_t size) { return NewOrThrow(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Memory_New(size ? size : 1); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Memory_New(size ? size : 1); }
-void* operator new(size_t size, std::align_val_t al) { return NewAlignedOrThrow(size, al); }
-void* operator new[](size_t size, std::align_val_t al) { return NewAlignedOrThrow(size, al); }
-void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept { return NewAlignedNoThrow(size, al); }
-void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) noexcept { return NewAlignedNoThrow(size, al); }
-
-void operator delete(void* p) noexcept { Memory_Free(p, 0); }
-void operator delete[](void* p) noexcept { Memory_Free(p, 0); }
-void operator delete(void* p, size_t) noexcept { Memory_Free(p, 0); }
-void operator delete[](void* p, size_t) noexcept { Memory_Free(p, 0); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }
-void operator delete(void* p, std::align_val_t) noexcept { Memory_Free(p, 0); }
-void operator delete[](void* p, std::align_val_t) noexcept { Memory_Free(p, 0); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { Memory_Free(p, 0); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { Memory_Free(p, 0); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Memory_Free(p, 0); }
+#include "runner/base/MemoryOperators.inc"

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -311,8 +312,26 @@ void Layer_ReleaseElement(CLayerElement* element) {
 void Layer_SetIdFloor(int32_t floor) { g_layerIdFloor = floor; }
 
 int32_t Layer_NextId() {
-    g_lastLayerId = (g_lastLayerId > g_layerIdFloor ? g_lastLayerId : g_layerIdFloor) + 1;
-    return g_lastLayerId;
+    const int32_t above = g_lastLayerId > g_layerIdFloor ? g_lastLayerId : g_layerIdFloor;
+    if (above < INT32_MAX) {
+        g_lastLayerId = above + 1;
+        return g_lastLayerId;
+    }
+    // Room data or a save took the largest id, so none is above it: the next
+    // is the lowest positive id that no live layer holds.
+    std::vector<int32_t> taken;
+    taken.reserve(g_liveLayers.size());
+    for (const CLayer* l : g_liveLayers) {
+        if (l->id > 0) taken.push_back(l->id);
+    }
+    std::sort(taken.begin(), taken.end());
+    int32_t id = 1;
+    for (int32_t t : taken) {
+        if (t > id) break;
+        if (t == id) ++id;
+    }
+    g_lastLayerId = id;
+    return id;
 }
 
 void Layer_NoteId(int32_t id) {

@@ -213,7 +213,8 @@ void Layer_Release(CLayer* layer);             // frees its parts, back to the p
 CLayerElement* Layer_NewElement(int32_t kind); // null for a kind outside 1..9
 // Gives an unlinked element back to its pool, freeing what it owns.
 void Layer_ReleaseElement(CLayerElement* element);
-// Sets the floor of run-time layer ids: the next is above max(last, floor).
+// Sets the floor of run-time layer ids: the next is above max(last, floor),
+// or, once that is the largest id, the lowest positive id no live layer holds.
 void Layer_SetIdFloor(int32_t floor);
 int32_t Layer_NextId();
 int32_t Layer_NextElementId();

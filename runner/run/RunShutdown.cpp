@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runner/audio/AudioFrontEnd.h"
+#include "runner/audio/AudioStructs.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
@@ -35,6 +36,7 @@
 #include "runner/sprite/Surface.h"
 #include "runner/net/Wallpaper.h"
 #include "runner/sequence/Particle.h"
+#include "runner/sequence/Sequence.h"
 
 void Runner_Finalise() {
     try {
@@ -46,6 +48,9 @@ void Runner_Finalise() {
         // A playing video's audio queue and buffers go before the audio.
         Video_Reset();
         Audio_Quit();
+        // The audio structs' prototypes and buses go with the collection
+        // below: a next start makes them afresh.
+        AudioStructs_Reset();
         IO_Shutdown();
         Gesture_Shutdown();
         TimeSource_DestroyAll();
@@ -60,6 +65,10 @@ void Runner_Finalise() {
         Font_Finalise();
         Text_Finalise();
         Particles_Shutdown();
+        // Sequences and animation curves leave the object container, and the
+        // prototypes they share are forgotten, before the collection frees
+        // them: the next game's chunks start from empty tables.
+        Sequence_FreeAll();
         Surface_ReleaseAllTextures();
         GR_Texture_FreeAll();
         File_Shutdown();

@@ -43,6 +43,7 @@
 #include "runner/sequence/Sequence.h"
 #include "runner/font/UILayer.h"
 #include "runner/gfx/Effects.h"
+#include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
@@ -320,6 +321,9 @@ void Runner_Reset() {
     Sequence_FreeAll();
     UILayer_Clear();
     Effects_Clear();
+    // The package's shaders and their device objects: the records name the
+    // package's texts, and the device outlives the package.
+    Shader_FreeAll();
     Code_FreeTable();
     // push.s read the package's texts, which go with it.
     VM_SetStringTable(nullptr, 0);

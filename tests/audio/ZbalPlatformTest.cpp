@@ -34,13 +34,16 @@ TEST(ZbalPlatform, SettersRefuseIncompleteTables) {
     AudioMutexFunctions mutex = {[]() -> void* { return nullptr; }, DoNothing, DoNothing, nullptr};
     EXPECT_EQ(ZBAL_SetMutexFunctions(&mutex), kZBALNullParameter);
     EXPECT_STREQ(ZBAL_GetLastErrorText(), "Required mutex function was not supplied\n");
-    // Nothing was installed: the defaults still lock.
-    AudioMutex lock;
-    AudioMutex_Create(&lock);
-    AudioMutex_Lock(&lock);
-    AudioMutex_Lock(&lock);  // re-entrant
-    AudioMutex_Unlock(&lock);
-    AudioMutex_Unlock(&lock);
+    // Nothing was installed: the table in force still locks. The lock goes
+    // before the defaults come back, so the table that made it destroys it.
+    {
+        AudioMutex lock;
+        AudioMutex_Create(&lock);
+        AudioMutex_Lock(&lock);
+        AudioMutex_Lock(&lock);  // re-entrant
+        AudioMutex_Unlock(&lock);
+        AudioMutex_Unlock(&lock);
+    }
     EXPECT_EQ(ZBAL_SetMutexFunctions(nullptr), kZBALOk);
 
     AudioAllocatorFunctions allocator = {nullptr, nullptr, nullptr};

@@ -27,16 +27,7 @@ class GameProcess : public proctest::ProcessTest {};
 // twentieth of the window.
 bool ShowsTitleFloor(const Screenshot& screen) {
     const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
-    int floor = 0, samples = 0;
-    for (int y = 0; y < screen.height; y += 4) {
-        for (int x = 0; x < screen.width; x += 4) {
-            const uint32_t bgr = screen.Colour(x, y);
-            const uint32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
-            ++samples;
-            if (rgb == ground) ++floor;
-        }
-    }
-    return floor * 20 >= samples;
+    return xwdtest::SharePerMille(screen, ground) >= 50;
 }
 
 // Whether any pixel of the shot has the colour (0xRRGGBB).

@@ -21,6 +21,7 @@ protected:
             RValue raw;
             Value_InitString(&raw, name);
             frame->Call(fn::layer_create, depth, Val(&raw));
+            Value_Free(&raw);
         }
         global[g::mode_Minigame] = 0;
         global[g::array_Minigame][4][0] = 0;

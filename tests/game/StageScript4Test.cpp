@@ -350,7 +350,9 @@ TEST_F(PlayerParticles, AGlidingPlayerTrailsParticlesThatDriftWithTheWind) {
         EXPECT_FLOAT_EQ(type.speedIncr, -0.05f);
         EXPECT_FLOAT_EQ(type.speedWiggle, 0.25f);
         EXPECT_LE(std::fabs(type.dirMin - (245 - 10 * c.speedV + c.wind)), 8) << c.wind;
-        const Particle& p = Particles(airSystem).back();
+        std::vector<Particle> all = Particles(airSystem);
+        ASSERT_FALSE(all.empty()) << c.wind;
+        const Particle& p = all.back();
         EXPECT_FLOAT_EQ(p.x, 200 + type.dirWiggle);
         EXPECT_FLOAT_EQ(p.y, 300 - 20 + type.dirWiggle);
     }
@@ -368,7 +370,9 @@ TEST_F(PlayerParticles, PetalsOfBothKindsDriftBehindAFastPlayer) {
         double next = V(runner, particle_Countdown_MaxSpeed);
         ASSERT_GE(next, 2);
         ASSERT_LE(next, 6);
-        const Particle& p = Particles(airSystem).back();
+        std::vector<Particle> all = Particles(airSystem);
+        ASSERT_FALSE(all.empty());
+        const Particle& p = all.back();
         int kind = p.type == ToInt(rose0) ? 0 : 1;
         kinds[kind] += 1;
         const ParticleType& type = Type(Of(airHolder)[particle_Rose][kind]);

@@ -6,7 +6,11 @@ kw_add_test(game_front_end_tests GL SOURCES FrontEndRouteTest.cpp FrontEndTitleT
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 # The game executable in a window under a virtual X server.
 target_sources(game_front_end_tests PRIVATE FrontEndWindowTest.cpp)
-add_dependencies(game_front_end_tests game_data kilnworks)
+# xwd_share counts a colour in a screenshot, so the window's shots stop once
+# the title shows.
+add_executable(xwd_share ${CMAKE_SOURCE_DIR}/tests/support/XwdShare.cpp)
+add_dependencies(game_front_end_tests game_data kilnworks xwd_share)
 target_compile_definitions(game_front_end_tests PRIVATE
+  KW_XWD_SHARE="$<TARGET_FILE:xwd_share>"
   KW_GAME_COMMAND="$<TARGET_FILE:kilnworks>"
   KW_WINDOW_SHOTS="${CMAKE_SOURCE_DIR}/tests/support/window_shots.sh")

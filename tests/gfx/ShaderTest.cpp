@@ -12,8 +12,10 @@
 #include "runner/gfx/Texture.h"
 #include "runner/io/BufferManager.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Startup.h"
 #include "runner/code/Code_Array.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Shader.h"
 
 namespace {
@@ -106,6 +108,9 @@ class ShaderTest : public gfxtest::GfxTest {
   }
 
   std::vector<uint8_t> file_;
+
+  // Draws a rectangle from the tests' own bodies (below).
+  friend void SubmitRect(ShaderTest* t, uint32_t colour, int texture);
 };
 
 TEST_F(ShaderTest, ChunkShaderDrawsCustomFormatBufferWithUniformSetByHandle) {
@@ -465,12 +470,26 @@ TEST_F(ShaderTest, ShaderInputsMissingFromTheFormatKeepTheOthersInPlace) {
 }
 
 void SubmitRect(ShaderTest* t, uint32_t colour, int texture) {
-  struct Access : ShaderTest {
-    using ShaderTest::RectBuffer;
-  };
-  RValue buffer = static_cast<Access*>(t)->RectBuffer(0, 0, gfxtest::kSize, gfxtest::kSize, colour & 0xFFFFFF,
-                                                       double(colour >> 24) / 255.0);
+  RValue buffer =
+      t->RectBuffer(0, 0, gfxtest::kSize, gfxtest::kSize, colour & 0xFFFFFF, double(colour >> 24) / 255.0);
   Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(texture)});
+}
+
+TEST_F(ShaderTest, APackagesShadersGoWithTheRunnerResetAndComeBackWhenItIsLoadedAgain) {
+  pack::Builder b;
+  pack::WriteGeneral(b, pack::GeneralInfo());
+  pack::WriteShaders(b, {TintShader()});
+  file_ = b.Build();
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(Runner_LoadPackage(file_.data(), file_.size())) << load;
+    ASSERT_EQ(Shader_FindByName("shTint"), 0) << load;
+    EXPECT_EQ(Shader_GetError(0, nullptr), nullptr) << load;
+    Shader_Set(0);
+    // The records name the package's texts and the device outlives it.
+    Runner_Reset();
+    EXPECT_EQ(Shader_Count(), 0) << load;
+    EXPECT_EQ(Shader_Current(), -1) << load;
+  }
 }
 
 TEST_F(ShaderTest, DamagedChunksAreReadWithoutGoingOutsideThePackage) {

@@ -246,6 +246,28 @@ TEST_F(RoomLoad, LayersAreBuiltInDepthOrderWithTheirElements) {
     EXPECT_NE(tm->tilemap.encoded, nullptr);
 }
 
+TEST_F(RoomLoad, ALayerHoldingTheLargestIdLeavesRunTimeLayersTheLowestFreeIds) {
+    // The id counters are the process's: the next test starts from them.
+    struct Restore {
+        LayerIdCounters saved = Layer_GetIdCounters();
+        ~Restore() { Layer_SetIdCounters(saved); }
+    } restore;
+    pack::RoomInfo r = BasicRoom("rmFirst");
+    for (int32_t id : {1, INT32_MAX, 3}) {
+        pack::RoomLayerInfo layer;
+        layer.name = "L" + std::to_string(id);
+        layer.id = id;
+        layer.type = 2;
+        r.layers.push_back(layer);
+    }
+    ASSERT_TRUE(Load({r})) << console.text;
+    CRoom* room = Room_Get(0);
+    std::vector<int32_t> made;
+    for (int i = 0; i < 3; ++i) made.push_back(room->CreateLayer(0, nullptr, LAYER_SPACE_ROOM)->id);
+    EXPECT_EQ(made, (std::vector<int32_t>{2, 4, 5}));
+    EXPECT_EQ(room->GetLayer(INT32_MAX)->name, std::string("L2147483647"));
+}
+
 TEST_F(RoomLoad, EffectPropertiesOfOneNameMakeOneParameter) {
     pack::RoomInfo r = BasicRoom("rmFirst");
     pack::RoomLayerInfo fx;

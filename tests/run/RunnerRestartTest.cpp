@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Pack.h"
 
 extern char** environ;
@@ -48,9 +49,14 @@ TEST(RunnerRestart, ExitGameRunsNextInTheSameProcess) {
     const std::filesystem::path dir = pattern;
     const std::string first = (dir / "first.win").string();
     const std::string launcher = (dir / "launcher.win").string();
+    // Both games hold a sequence: the second load must find none of the
+    // first game's objects left in the tables.
     for (const std::string& file : {first, launcher}) {
         pack::Builder b;
         pack::WriteGeneral(b, pack::GeneralInfo());
+        pack::SequenceInfo sequence;
+        sequence.name = "seqShared";
+        pack::WriteSequences(b, {sequence});
         std::vector<uint8_t> bytes = b.Build();
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }

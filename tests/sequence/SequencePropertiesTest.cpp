@@ -75,7 +75,9 @@ TEST_F(SequenceProperties, TrackMembers) {
     CSequenceBaseTrack* t = SequenceTrack_Create(SEQ_TRACK_REAL);
     EXPECT_EQ(t->className, std::string("SequenceRealTrack"));
     EXPECT_DOUBLE_EQ(GetReal(t, "type"), SEQ_TRACK_REAL);
-    Set(t, "name", vt::Text("Image_Angle"));
+    RValue name = vt::Text("Image_Angle");
+    Set(t, "name", name);
+    Value_Free(&name);
     EXPECT_DOUBLE_EQ(GetReal(t, "subType"), 8);  // the name picks the parameter, any case
     Set(t, "type", vt::Real(1));
     EXPECT_TRUE(Reported("Unable to set property"));

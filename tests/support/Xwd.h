@@ -74,4 +74,18 @@ inline bool ReadXwd(const std::string& path, Screenshot* shot, std::string* why)
     return true;
 }
 
+// How many pixels in a thousand of the shot have the colour (0xRRGGBB),
+// counted over every fourth pixel of every fourth row.
+inline int SharePerMille(const Screenshot& shot, uint32_t rgb) {
+    long matching = 0, samples = 0;
+    for (int y = 0; y < shot.height; y += 4) {
+        for (int x = 0; x < shot.width; x += 4) {
+            const uint32_t bgr = shot.Colour(x, y);
+            ++samples;
+            if (((bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF)) == rgb) ++matching;
+        }
+    }
+    return samples > 0 ? int(matching * 1000 / samples) : 0;
+}
+
 }  // namespace xwdtest

@@ -2,7 +2,11 @@
 # Runs a program in a window under a virtual X server and writes XWD
 # screenshots of its window at even intervals from the moment it appears.
 #   window_shots.sh <executable> <window title> <output prefix> <count> <seconds between>
-# The shots are <output prefix>1.xwd to <output prefix><count>.xwd.
+#                   [<xwd_share program> <rrggbb> <per mille>]
+# The shots are <output prefix>1.xwd to <output prefix><count>.xwd. With the
+# three last arguments, the shots stop early, after the first in which at
+# least <per mille> pixels in a thousand have the colour <rrggbb> (as
+# xwd_share counts them): the shots after it are not taken.
 # Exit codes: 0 written; 77 no X server could be started (or the tools to run
 # one are missing); anything else the program or a screenshot failed.
 set -u
@@ -11,6 +15,9 @@ title=$2
 prefix=$3
 count=$4
 every=$5
+share=${6:-}
+colour=${7:-}
+enough=${8:-}
 
 for tool in xvfb-run Xvfb xwd; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -39,6 +46,10 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   for n in $(seq 1 "$3"); do
     sleep "$4"
     xwd -silent -name "$5" -out "$2$n.xwd" || { rc=1; break; }
+    if [ -n "$6" ]; then
+      got=$("$6" "$2$n.xwd" "$7") || { rc=1; break; }
+      [ "$got" -ge "$8" ] && break
+    fi
   done
   if ! kill -0 $pid 2>/dev/null; then
     echo "the program ended while its window was being shot:"; cat "$2.log"; exit 1
@@ -56,7 +67,7 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   fi
   wait $pid 2>/dev/null
   exit $rc
-' "$marker" "$program" "$prefix" "$count" "$every" "$title"
+' "$marker" "$program" "$prefix" "$count" "$every" "$title" "$share" "$colour" "$enough"
 rc=$?
 if [ ! -e "$marker" ]; then
   echo "no X server: Xvfb could not be started"

@@ -57,7 +57,12 @@ void Boss6Step::Dispatch() {
     };
     for (int i = 0; i < kSceneCount; ++i) {
         if (Eq(self[scene], i + 1)) {
-            if (scenes[i] != nullptr) (this->*scenes[i])();
+            // The handler is read into a local before the call: with the
+            // table element inside the member call, the bounds check of the
+            // sanitizer build (gcc 12) tests an index it only loads on the
+            // virtual-call path, which these non-virtual handlers never take.
+            const auto run = scenes[i];
+            if (run != nullptr) (this->*run)();
             return;
         }
     }
