@@ -756,15 +756,15 @@ bool ReadCached(const std::string& path, std::vector<uint8_t>* out) {
 }
 
 // Writes through a temporary file renamed into place, so that a reader never
-// sees a half-written package; files of other builds are removed.
+// sees a half-written package; files of other builds, and temporary files a
+// killed writer of another build left, are removed.
 void WriteCached(const std::string& folder, const std::string& stampPrefix, const std::string& path,
                  const std::vector<uint8_t>& bytes) {
     mkdir(folder.c_str(), 0755);
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".win") == 0 &&
-                name.compare(0, stampPrefix.size(), stampPrefix) != 0) {
+            if (name != "." && name != ".." && name.compare(0, stampPrefix.size(), stampPrefix) != 0) {
                 unlink((folder + "/" + name).c_str());
             }
         }

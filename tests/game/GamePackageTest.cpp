@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,31 @@ TEST_F(GamePackage, ThePackageTheBuildWritesLoadsAndIsTheTablesPackage) {
     ASSERT_NE(CurrentRoom, nullptr);
     ASSERT_NE(CurrentRoom->activeHead, nullptr);
     EXPECT_EQ(CurrentRoom->activeHead->objectIndex, oSplashScreen);
+}
+
+// The packages a program builds are kept in a folder of its own beside it for
+// its later processes: what is kept and what is handed back is the package a
+// fresh layout gives for those options, for each set of options apart.
+TEST(GamePackageCache, EachSetOfOptionsKeepsTheFreshlyLaidOutPackageBesideTheProgram) {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path folder = program.parent_path() / ".package-cache" / program.filename();
+    std::vector<std::vector<uint8_t>> fresh;
+    for (int32_t id : {-17001, -17002}) {
+        PackageOptions options;
+        options.leftOutIds.insert(id);
+        options.standIns["kwl_Object_oCamera_Step_0"] = id == -17001 ? "" : "kwl_Object_oCamera_Step_0";
+        pack::Builder builder;
+        WritePackage(builder, Game(), options);
+        fresh.push_back(builder.Build());
+        EXPECT_TRUE(BuildPackage(options) == fresh.back()) << id;
+    }
+    ASSERT_FALSE(fresh[0] == fresh[1]);
+    std::vector<bool> kept(fresh.size(), false);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::vector<uint8_t> bytes = ReadFile(entry.path().c_str());
+        for (size_t i = 0; i < fresh.size(); ++i) kept[i] = kept[i] || bytes == fresh[i];
+    }
+    EXPECT_TRUE(kept[0] && kept[1]) << "in " << folder;
 }
 
 TEST_F(GamePackage, AResetLetsThePackagesFontsGo) {
