@@ -41,7 +41,8 @@ constexpr int32_t kFirstPlayer = 697;
 // The egg a new game starts in, placed in the first stage.
 constexpr int32_t kEgg = 152494;
 
-// The test runs without a window: the game's window counts as focused.
+// The test runs without a window: the game's window counts as focused. The
+// built-in itself answers for a shown window in the window layer's tests.
 void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
 
 class Route : public ::testing::Test {
@@ -195,8 +196,13 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     EXPECT_FALSE(Exists(a::oGUI_PressAnyButton));
     EXPECT_TRUE(IsTrue(F().global[g::pause_All]));
 
+    // The open menu waits for a key while the world stands paused: it must
+    // outlast the stage manager's deactivation waves (one each 30 frames),
+    // which leave the screen objects alone.
+    Frames(70);
+    ASSERT_TRUE(Exists(a::oMenu)) << "the menu went inactive while it waited for a key";
+
     // Play: the title scene takes over and the menu closes.
-    Frames(5);
     Press(kEnter);
     ASSERT_GT(Until([&] { return Exists(a::oCutscene_Title); }, 10), 0) << Log();
     ASSERT_GT(Until([&] { return !Exists(a::oMenu); }, 30), 0) << Log();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Value.h"
 #include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
@@ -306,6 +308,31 @@ TEST(RunnerWindow, TooLargeWindowShrinksToTheScreenKeepingItsAspect) {
     EXPECT_EQ(Window_GetClientWidth(), screen.w);
     EXPECT_EQ(Window_GetClientHeight(), screen.h / 2);
     EXPECT_EQ(Window_GetInitialWidth(), screen.w * 2);
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
+// The game's focus check, the built-in itself: a shown window takes the
+// keyboard on the X server, with or without a window manager, and the
+// built-in answers so. A game gates its menus on it.
+TEST(RunnerWindow, FocusBuiltinAnswersTrueForTheShownWindow) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    int32_t id = -1;
+    if (!Function_FindIdByName("window_has_focus", &id)) {
+        Window_RegisterBuiltins();
+        ASSERT_TRUE(Function_FindIdByName("window_has_focus", &id));
+    }
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    ASSERT_NE(routine, nullptr);
+    for (int i = 0; i < 200 && !Window_HasFocus(); ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    RValue result = {};
+    routine(&result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(Value_AsReal(&result), 1.0);
     Window_Destroy();
     g_GameHeader = GameHeader();
 }
