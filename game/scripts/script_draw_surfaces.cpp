@@ -5,6 +5,8 @@
 // The view-sized surfaces here are 340 x 200: the view with a margin of 10
 // pixels all round, drawn into the room with their corner 10 pixels above
 // and left of the view.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "game/names/Names.h"
@@ -254,6 +256,47 @@ KWL_ROUTINE(kwl_Script_drawEvent_Warp, 3) {
     if (IsTrue(self[drawAlpha])) Call(draw_Warp, atX, atY, shader);
 }
 
+namespace {
+
+// A box in room coordinates.
+struct Box {
+    double left, top, right, bottom;
+};
+
+// Where a sprite drawn at (x, y) with the scales covers, as a box.
+Box SpriteBox(kwl::Frame& f, const Val& sprite, const Val& x, const Val& y, const Val& xScale, const Val& yScale) {
+    const double sx = ToReal(xScale), sy = ToReal(yScale);
+    const double left = ToReal(x) - ToReal(f.Call(fn::sprite_get_xoffset, sprite)) * sx;
+    const double top = ToReal(y) - ToReal(f.Call(fn::sprite_get_yoffset, sprite)) * sy;
+    const double right = left + ToReal(f.Call(fn::sprite_get_width, sprite)) * sx;
+    const double bottom = top + ToReal(f.Call(fn::sprite_get_height, sprite)) * sy;
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
+
+// The cells of a sprite tiled across the view from (x, y), as the tiled
+// draw lays them, but only those that meet the box: the space layers blend
+// into the target only where the warp's mask set its alpha, so cells
+// outside the mask's box would change no pixel and cost the whole view.
+void TiledInside(kwl::Frame& f, const Val& sprite, const Val& frame, const Val& x, const Val& y, double colour,
+                 const Val& alpha, const Box& box) {
+    const double width = ToReal(f.Call(fn::sprite_get_width, sprite));
+    const double height = ToReal(f.Call(fn::sprite_get_height, sprite));
+    if (width <= 0 || height <= 0) return;
+    const double ox = ToReal(f.Call(fn::sprite_get_xoffset, sprite));
+    const double oy = ToReal(f.Call(fn::sprite_get_yoffset, sprite));
+    const double x0 = ToReal(x), y0 = ToReal(y);
+    const double firstColumn = std::floor((box.left - x0) / width), lastColumn = std::ceil((box.right - x0) / width);
+    const double firstRow = std::floor((box.top - y0) / height), lastRow = std::ceil((box.bottom - y0) / height);
+    for (double row = firstRow; row < lastRow; ++row) {
+        for (double column = firstColumn; column < lastColumn; ++column) {
+            f.Call(fn::draw_sprite_ext, sprite, frame, x0 + column * width + ox, y0 + row * height + oy, 1, 1, 0,
+                   colour, alpha);
+        }
+    }
+}
+
+}  // namespace
+
 // function draw_Warp(x = x, y = y, shader = shaders): with the effect, the
 // mask written into the target's alpha and the four space layers blended
 // inside it; without, the mask sprite plainly. The warp's sprite over
@@ -271,10 +314,14 @@ KWL_ROUTINE(kwl_Script_draw_Warp, 3) {
         Call(fn::gpu_set_colorwriteenable, true, true, true, true);
         Call(fn::gpu_set_blendmode_ext, kBlendSrcDestAlpha, kBlendInvDestAlpha);
         Call(fn::gpu_set_alphatestenable, true);
-        Call(fn::draw_sprite_tiled_ext, Spr(a::kSpriteSpaceLayer1), self[spaceFrame], self[mX1], self[mY1], 1, 1, kSpaceTint, 1);
-        Call(fn::draw_sprite_tiled, Spr(a::kSpriteSpaceLayer2), self[spaceFrame], self[mX2], self[mY2]);
-        Call(fn::draw_sprite_tiled, Spr(a::kSpriteSpaceLayer3), self[spaceFrame], self[mX3], self[mY3]);
-        Call(fn::draw_sprite_tiled, Spr(a::kSpriteSpaceLayer4), self[spaceFrame], self[mX4], self[mY4]);
+        const Box mask = SpriteBox(*this, self[maskSprite], atX, atY, self[sX], self[sY]);
+        // The first layer tinted and opaque; the others as plain tiled draws
+        // are, in the draw alpha.
+        TiledInside(*this, Spr(a::kSpriteSpaceLayer1), self[spaceFrame], self[mX1], self[mY1], kSpaceTint, 1, mask);
+        const Val alpha = Call(fn::draw_get_alpha);
+        TiledInside(*this, Spr(a::kSpriteSpaceLayer2), self[spaceFrame], self[mX2], self[mY2], kWhite, alpha, mask);
+        TiledInside(*this, Spr(a::kSpriteSpaceLayer3), self[spaceFrame], self[mX3], self[mY3], kWhite, alpha, mask);
+        TiledInside(*this, Spr(a::kSpriteSpaceLayer4), self[spaceFrame], self[mX4], self[mY4], kWhite, alpha, mask);
         Call(fn::gpu_set_alphatestenable, false);
         Call(fn::gpu_set_blendmode, kBlendNormal);
     } else {

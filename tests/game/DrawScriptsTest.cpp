@@ -716,8 +716,14 @@ TEST_F(DrawScripts, AWarpShowsItsMaskPlainlyOrTheSpaceLayersInsideIt) {
     global[g::option_Gameplay_Shaders] = 1;
     On(warp, predraw_Warp);
     s = Drawn([&] { On(warp, drawEvent_Warp); });
-    EXPECT_EQ(Rgb(s, 25, 25), PlaceholderColour(a::kSpriteSpaceLayer4, 0));
+    // The mask's 16-pixel box at 20 crosses the layers' cells at 32: both
+    // cells it meets are drawn, to its corners (their borders at 31 and 32).
+    for (int at : {20, 25, 30, 33, 35}) {
+        EXPECT_EQ(Rgb(s, at, at), PlaceholderColour(a::kSpriteSpaceLayer4, 0)) << at;
+    }
     EXPECT_EQ(Rgb(s, 60, 60), 0u);
+    EXPECT_EQ(Rgb(s, 19, 19), 0u);
+    EXPECT_EQ(Rgb(s, 36, 36), 0u);
     // A warp whose drawAlpha is false draws nothing.
     Of(warp)[drawAlpha] = 0;
     s = Drawn([&] { On(warp, drawEvent_Warp); });

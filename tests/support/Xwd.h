@@ -74,12 +74,22 @@ inline bool ReadXwd(const std::string& path, Screenshot* shot, std::string* why)
     return true;
 }
 
-// How many pixels in a thousand of the shot have the colour (0xRRGGBB),
-// counted over every fourth pixel of every fourth row.
-inline int SharePerMille(const Screenshot& shot, uint32_t rgb) {
+// A part of a shot in thousandths of its width and height: left and top
+// inclusive, right and bottom exclusive.
+struct Region {
+    int left = 0, top = 0, right = 1000, bottom = 1000;
+};
+
+// How many pixels in a thousand of the shot, or of a part of it, have the
+// colour (0xRRGGBB): every fourth pixel of every fourth row of a large part,
+// every pixel of a small one.
+inline int SharePerMille(const Screenshot& shot, uint32_t rgb, Region part = Region()) {
+    const int x0 = shot.width * part.left / 1000, x1 = shot.width * part.right / 1000;
+    const int y0 = shot.height * part.top / 1000, y1 = shot.height * part.bottom / 1000;
+    const int step = long(x1 - x0) * (y1 - y0) > 100000 ? 4 : 1;
     long matching = 0, samples = 0;
-    for (int y = 0; y < shot.height; y += 4) {
-        for (int x = 0; x < shot.width; x += 4) {
+    for (int y = y0; y < y1; y += step) {
+        for (int x = x0; x < x1; x += step) {
             const uint32_t bgr = shot.Colour(x, y);
             ++samples;
             if (((bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF)) == rgb) ++matching;

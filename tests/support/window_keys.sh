@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Runs a program in a window on a virtual X server (1280x720) and plays it by
+# key presses sent through the X server's test extension, as a person at the
+# keyboard would, step by step; each wait ends as soon as what it waits for
+# shows, in the window or in the program's output.
+#   window_keys.sh <executable> <window title> <output prefix> <none|openbox>
+#                  <xwd_share program> <step>...
+# Each step is one argument, its words apart by spaces:
+#   log <seconds> <text...>            wait until the output holds the text
+#   colour <name> <rrggbb> <per mille> <seconds> [<part>]
+#                                      shoot the window until at least <per
+#                                      mille> pixels in a thousand have the
+#                                      colour; the last shot is kept as
+#                                      <output prefix><name>.xwd; <part> is
+#                                      four thousandths of the window's width
+#                                      and height, left top right bottom
+#                                      (xwd_share's), the whole by default
+#   fewer <name> <rrggbb> <per mille> <seconds> [<part>]
+#                                      the same, until at most <per mille>
+#                                      pixels have the colour
+#   press <keysym> <name> <rrggbb> <per mille> <seconds> [<part>]
+#                                      press the key, and again every three
+#                                      seconds, until the colour shows as
+#                                      for colour (a person presses again
+#                                      when nothing happens)
+#   key <keysym>                       press and let go (held 150 ms)
+#   down <keysym> / up <keysym>        hold a key down / let it go
+#   sleep <seconds>
+# The program's output goes to <output prefix>.log. The second word, openbox,
+# runs the program under that window manager.
+# Exit codes: 0 every step held; 77 no X server could be started (or the
+# tools to run one or to send keys are missing); 1 a step failed or the
+# program ended early (the step and the output's end are printed).
+set -u
+
+if [ "${1:-}" = "--inside" ]; then
+  shift
+  program=$1 title=$2 prefix=$3 wm=$4 share=$5
+  shift 5
+  touch "$prefix.started"
+  if [ "$wm" = openbox ]; then
+    openbox >"$prefix.wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+  fi
+  "$program" >"$prefix.log" 2>&1 &
+  pid=$!
+  fail() {
+    echo "step failed: $*"
+    echo "--- the program's output ends:"
+    tail -n 40 "$prefix.log"
+    kill -KILL $pid 2>/dev/null
+    [ -n "${wm_pid:-}" ] && kill $wm_pid 2>/dev/null
+    exit 1
+  }
+  alive() { kill -0 $pid 2>/dev/null || fail "$1 (the program ended)"; }
+  press() { xdotool keydown "$1" && sleep 0.15 && xdotool keyup "$1"; }
+  # shows <name> <rrggbb> <-ge|-le> <per mille> <until> [<part>]: shoots the
+  # window until the colour's share compares so, or the time is up (false);
+  # the last shot is kept, its share in $got.
+  shows() {
+    while :; do
+      alive "$step"
+      xwd -silent -name "$title" -out "$prefix$1.xwd" || fail "$step (no screenshot)"
+      got=$("$share" "$prefix$1.xwd" "$2" "${@:6}") || fail "$step (unreadable screenshot)"
+      [ "$got" "$3" "$4" ] && return 0
+      [ $SECONDS -ge "$5" ] && return 1
+      sleep 0.25
+    done
+  }
+  # The window first: up to 60 s.
+  for _ in $(seq 1 240); do
+    alive "its window appears"
+    xwd -silent -name "$title" -out /dev/null 2>/dev/null && break
+    sleep 0.25
+  done
+  xwd -silent -name "$title" -out /dev/null 2>/dev/null || fail "its window appears"
+  for step in "$@"; do
+    read -r verb a b c d e <<<"$step"
+    read -r -a part <<<"${e:-}"
+    echo "$(date +%T.%N | cut -c1-12) $step"
+    case "$verb" in
+      log)
+        text=$(cut -d' ' -f3- <<<"$step")
+        end=$((SECONDS + a))
+        until grep -qF -- "$text" "$prefix.log"; do
+          alive "$step"
+          [ $SECONDS -ge $end ] && fail "$step"
+          sleep 0.1
+        done
+        ;;
+      colour) shows "$a" "$b" -ge "$c" $((SECONDS + d)) "${part[@]}" || fail "$step (last shot: $got per mille)" ;;
+      fewer) shows "$a" "$b" -le "$c" $((SECONDS + d)) "${part[@]}" || fail "$step (last shot: $got per mille)" ;;
+      press)
+        read -r _ _ name colour enough seconds rest <<<"$step"
+        read -r -a part <<<"${rest:-}"
+        end=$((SECONDS + seconds))
+        until press "$a" && shows "$name" "$colour" -ge "$enough" $((SECONDS + 3)) "${part[@]}"; do
+          [ $SECONDS -ge $end ] && fail "$step (last shot: $got per mille)"
+        done
+        ;;
+      key) press "$a" || fail "$step" ;;
+      down) xdotool keydown "$a" || fail "$step" ;;
+      up) xdotool keyup "$a" || fail "$step" ;;
+      sleep) sleep "$a" ;;
+      *) fail "unknown step: $step" ;;
+    esac
+  done
+  alive "the last step"
+  kill $pid
+  # A program that has not ended 10 s after the request is killed, so that a
+  # slow shutdown cannot hold the test; it is reported.
+  for _ in $(seq 1 40); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.25
+  done
+  rc=0
+  if kill -0 $pid 2>/dev/null; then
+    echo "the program had not ended 10 s after SIGTERM: killed"
+    kill -KILL $pid
+    rc=1
+  fi
+  wait $pid 2>/dev/null
+  [ -n "${wm_pid:-}" ] && kill $wm_pid 2>/dev/null
+  exit $rc
+fi
+
+prefix=$3
+tools=(xvfb-run Xvfb xwd xdotool)
+[ "$4" = openbox ] && tools+=(openbox)
+for tool in "${tools[@]}"; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "no X server: $tool is not installed"
+    exit 77
+  fi
+done
+rm -f "$prefix"*.xwd "$prefix.log" "$prefix.started"
+# Mesa's software renderer, no vertical-blank wait, no sound device.
+export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0 SDL_AUDIODRIVER=dummy
+xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "$0" --inside "$@"
+rc=$?
+if [ ! -e "$prefix.started" ]; then
+  echo "no X server: Xvfb could not be started"
+  exit 77
+fi
+rm -f "$prefix.started"
+exit $rc
