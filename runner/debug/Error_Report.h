@@ -6,9 +6,9 @@
 // front of the text (the running object event, room creation code, shader or
 // timeline moment) and either throws the report as a script exception, so a
 // script `try` can catch it, or, before exceptions can be thrown, shows it.
-// Error_Show shows a report: the "Code Error" dialog, OutputConsole's
-// "ERROR!!! :: " line, the built-in variables error_last and error_occurred,
-// and the end of the game for a fatal report.
+// Error_Show shows a report: OutputConsole's "ERROR!!! :: " line first, then
+// the "Code Error" dialog, the built-in variables error_last and
+// error_occurred, and the end of the game for a fatal report.
 //
 // Main thread only.
 #pragma once

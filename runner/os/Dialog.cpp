@@ -61,6 +61,25 @@ int Dialog_MessageBox(const DialogRequest& request) {
     return (g_presenter != nullptr ? g_presenter : PrintAndTakeDefault)(request);
 }
 
+namespace {
+
+// Over a game window the report is a dialog window of our own, whose loop
+// ends on a quit request as the main loop's does, so SIGTERM and SIGINT still
+// end the game while it shows. The system's message box shows from a process
+// of its own and waits for a button alone: the game ignored SIGTERM, and that
+// process outlived a killed game. A presenter put in its place and headless
+// runs take the message-box route.
+int PresentCodeError(const DialogRequest& request) {
+    int answer = request.defaultAnswer;
+    if (g_dialogWindow != nullptr && g_presenter == ShowMessageBox &&
+        ButtonDialog_Run(g_dialogWindow, request, &answer)) {
+        return answer;
+    }
+    return Dialog_MessageBox(request);
+}
+
+}  // namespace
+
 int Dialog_ShowCodeError(const char* text, bool ignoreAllowed) {
     static const DialogButton kWithIgnore[] = {{kCodeErrorAbort, "Abort"},
                                                {kCodeErrorIgnore, "Ignore"},
@@ -75,7 +94,7 @@ int Dialog_ShowCodeError(const char* text, bool ignoreAllowed) {
     request.buttonCount = ignoreAllowed ? 4 : 3;
     request.defaultAnswer = kCodeErrorAbort;
     for (;;) {
-        int answer = Dialog_MessageBox(request);
+        int answer = PresentCodeError(request);
         if (answer == kCodeErrorCopy) {
             // Without a video subsystem there is no clipboard; SDL says so and
             // the dialog simply stays open.

@@ -45,7 +45,9 @@ constexpr int kCodeErrorClear = 3;
 // The "Code Error" dialog: the text with the buttons "Abort" (gives 1),
 // "Ignore" (gives 0; offered only when ignoreAllowed), "Copy" (puts the text
 // on the clipboard) and "Clear" (empties the text); Copy and Clear keep the
-// dialog open. Its default answer is Abort.
+// dialog open. Its default answer is Abort. Over a game window it is a
+// dialog window of our own, which a quit request (SIGTERM, SIGINT) closes
+// with Abort, the request left for the game's main loop.
 int Dialog_ShowCodeError(const char* text, bool ignoreAllowed);
 
 // The modal question: "Yes" (the default) gives true, "No" false.

@@ -1,10 +1,14 @@
-// The text-entry dialog of the input query: a small modal window of our own
-// (message boxes have no text field) that shows the prompt, a one-line text
-// field and the "OK" and "Cancel" buttons, drawn with a tiny built-in bitmap
-// font so that it needs no font system.
+// The dialog windows of our own, drawn with a tiny built-in bitmap font so
+// that they need no font system:
+// - the text-entry dialog of the input query (message boxes have no text
+//   field): the prompt, a one-line text field and the "OK" and "Cancel"
+//   buttons;
+// - the button dialog: a text and a row of buttons, whose loop also ends on
+//   a quit request (SIGTERM and SIGINT come as one), where the system's
+//   message box would wait for a button only.
 //
 // The editing model, the font and the prompt layout are plain code; only
-// TextEntryDialog_Run touches SDL. Main thread only.
+// TextEntryDialog_Run and ButtonDialog_Run touch SDL. Main thread only.
 #pragma once
 
 #include <stddef.h>
@@ -16,6 +20,7 @@
 namespace os {
 
 struct Window;
+struct DialogRequest;
 
 // The text of the field: UTF-8, the caret a byte offset on a code-point
 // boundary. At most maxBytes bytes are kept (a terminated buffer of
@@ -60,5 +65,13 @@ std::vector<std::vector<uint32_t>> DialogText_Wrap(const char* utf8, int columns
 // dialog could not be shown (result untouched).
 int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, const char* defaultText,
                         std::string* result);
+
+// Shows the request's text (wrapped; a text too long for the screen is cut)
+// and buttons over the owner window until a button is clicked (*answer its
+// answer). Return, Escape, closing the dialog and a quit request give the
+// default answer; a quit request, or closing the owner window meanwhile, is
+// left queued for the game. False when the dialog could not be shown
+// (*answer untouched).
+bool ButtonDialog_Run(Window* owner, const DialogRequest& request, int* answer);
 
 }  // namespace os

@@ -1,9 +1,11 @@
-// The text-entry dialog's window: an SDL window with a software renderer,
-// drawn with the dialog font, run modally until the player answers.
+// The dialog windows of our own, the text-entry dialog and the button
+// dialog: SDL windows with a software renderer, drawn with the dialog font,
+// run modally until the player answers or a quit request comes.
 #include <SDL.h>
 
 #include <algorithm>
 
+#include "runner/os/Dialog.h"
 #include "runner/os/DialogText.h"
 #include "runner/os/Window.h"
 
@@ -25,6 +27,12 @@ constexpr int kColumns = (kDialogWidth - 2 * kMargin) / kCellW;
 constexpr int kFieldColumns = (kDialogWidth - 2 * kMargin - 8) / kCellW;
 // Prompt lines shown at most; a longer prompt is cut.
 constexpr int kMaxPromptLines = 20;
+// The button dialog: its width (it grows when its buttons need more), the
+// text lines it shows at most (a longer text is cut, marked by a last line
+// "..."; the whole text stays in the request) and the gap between buttons.
+constexpr int kButtonDialogWidth = 640;
+constexpr int kMaxTextLines = 28;
+constexpr int kButtonGap = kMargin / 2;
 // How long the loop sleeps waiting for an event, in milliseconds.
 constexpr int kWaitMillis = 100;
 
@@ -148,42 +156,39 @@ int HandleEvent(const SDL_Event& e, Uint32 dialogId, const Layout& l, TextEntry*
     return -1;
 }
 
-}  // namespace
+// A modal window of ours over the owner window, with its renderer.
+struct ModalWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Uint32 id = 0;
+};
 
-int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, const char* defaultText,
-                        std::string* result) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return -1;
-    std::vector<std::vector<uint32_t>> lines = DialogText_Wrap(prompt != nullptr ? prompt : "", kColumns);
-    if (lines.size() > size_t(kMaxPromptLines)) lines.resize(size_t(kMaxPromptLines));
-    const Layout layout = MakeLayout(int(lines.size()));
+// Makes and raises the window; false (nothing made) when it cannot be shown.
+bool OpenModal(Window* owner, const char* title, int width, int height, ModalWindow* modal) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    // The software renderer draws into the window's framebuffer, which SDL
+    // would otherwise make an OpenGL texture of, through a GL context of its
+    // own on this thread: the game's device could no longer map its buffers
+    // once the dialog closed.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, kDialogWidth, layout.height, SDL_WINDOW_SHOWN);
-    if (window == nullptr) return -1;
+                                          SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return false;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         SDL_DestroyWindow(window);
-        return -1;
+        return false;
     }
     if (SDL_Window* native = Window_Native(owner)) SDL_SetWindowModalFor(window, native);
     SDL_RaiseWindow(window);
-    const bool textWasOn = SDL_IsTextInputActive() == SDL_TRUE;
-    SDL_StartTextInput();
+    *modal = ModalWindow{window, renderer, SDL_GetWindowID(window)};
+    return true;
+}
 
-    TextEntry entry;
-    TextEntry_Set(&entry, defaultText);
-    const Uint32 dialogId = SDL_GetWindowID(window);
-    bool quit = false;
-    int answer = -1;
-    while (answer < 0) {
-        Draw(renderer, layout, lines, entry);
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, kWaitMillis) == 0) continue;
-        answer = HandleEvent(e, dialogId, layout, &entry, &quit);
-    }
-
-    if (!textWasOn) SDL_StopTextInput();
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+void CloseModal(ModalWindow* modal, bool quit) {
+    SDL_DestroyRenderer(modal->renderer);
+    SDL_DestroyWindow(modal->window);
+    *modal = ModalWindow{};
     // The quit request belongs to the game; it sees it on its next pump.
     if (quit) {
         SDL_Event e = {};
@@ -192,6 +197,127 @@ int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, co
     }
     // Keys and buttons held when the dialog opened were released into it.
     if (g_WindowHooks.focusChanged) g_WindowHooks.focusChanged(false);
+}
+
+// ---- the button dialog ----
+
+struct ButtonLayout {
+    int width, height;
+    std::vector<SDL_Rect> buttons;  // the request's buttons, in its order
+};
+
+ButtonLayout MakeButtonLayout(int textLines, int buttonCount) {
+    ButtonLayout l;
+    const int row = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
+    l.width = std::max(kButtonDialogWidth, row + 2 * kMargin);
+    const int top = kMargin + textLines * kCellH + kMargin;
+    // The row stands at the right, the buttons in the request's order.
+    int x = l.width - kMargin - row;
+    for (int i = 0; i < buttonCount; ++i, x += kButtonWidth + kButtonGap) {
+        l.buttons.push_back(SDL_Rect{x, top, kButtonWidth, kButtonHeight});
+    }
+    l.height = top + kButtonHeight + kMargin;
+    return l;
+}
+
+void DrawButtonDialog(SDL_Renderer* r, const ButtonLayout& l, const std::vector<std::vector<uint32_t>>& lines,
+                      const std::vector<DialogButton>& buttons, int defaultAnswer) {
+    SDL_SetRenderDrawColor(r, 0xF0, 0xF0, 0xF0, 0xFF);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0xFF);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        DrawText(r, lines[i], 0, lines[i].size(), kMargin, kMargin + int(i) * kCellH);
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        DrawButton(r, l.buttons[i], buttons[i].label, buttons[i].answer == defaultAnswer);
+    }
+    SDL_RenderPresent(r);
+}
+
+// One event: whether it answers the dialog (*answer set). Return and Escape
+// give the default answer, as closing the dialog does; a quit request, or
+// closing the game window under the dialog, gives it too and is kept for the
+// game (*quit).
+bool HandleButtonEvent(const SDL_Event& e, Uint32 dialogId, const ButtonLayout& l,
+                       const std::vector<DialogButton>& buttons, int defaultAnswer, int* answer, bool* quit) {
+    switch (e.type) {
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_ESCAPE) return false;
+            *answer = defaultAnswer;
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.windowID != dialogId || e.button.button != SDL_BUTTON_LEFT) return false;
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                if (Inside(l.buttons[i], e.button.x, e.button.y)) {
+                    *answer = buttons[i].answer;
+                    return true;
+                }
+            }
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event != SDL_WINDOWEVENT_CLOSE) return false;
+            *quit = e.window.windowID != dialogId;
+            *answer = defaultAnswer;
+            return true;
+        case SDL_QUIT:
+            *quit = true;
+            *answer = defaultAnswer;
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool ButtonDialog_Run(Window* owner, const DialogRequest& request, int* answer) {
+    std::vector<DialogButton> buttons(request.buttons, request.buttons + std::max(request.buttonCount, 0));
+    if (buttons.empty()) buttons.push_back({request.defaultAnswer, "OK"});
+    std::vector<std::vector<uint32_t>> lines =
+        DialogText_Wrap(request.text != nullptr ? request.text : "", (kButtonDialogWidth - 2 * kMargin) / kCellW);
+    if (lines.size() > size_t(kMaxTextLines)) {
+        lines.resize(size_t(kMaxTextLines - 1));
+        lines.push_back(Utf8_Decode("..."));
+    }
+    const ButtonLayout layout = MakeButtonLayout(int(lines.size()), int(buttons.size()));
+    ModalWindow modal;
+    if (!OpenModal(owner, request.title, layout.width, layout.height, &modal)) return false;
+    bool quit = false;
+    bool answered = false;
+    while (!answered) {
+        DrawButtonDialog(modal.renderer, layout, lines, buttons, request.defaultAnswer);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, kWaitMillis) == 0) continue;
+        answered = HandleButtonEvent(e, modal.id, layout, buttons, request.defaultAnswer, answer, &quit);
+    }
+    CloseModal(&modal, quit);
+    return true;
+}
+
+int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, const char* defaultText,
+                        std::string* result) {
+    std::vector<std::vector<uint32_t>> lines = DialogText_Wrap(prompt != nullptr ? prompt : "", kColumns);
+    if (lines.size() > size_t(kMaxPromptLines)) lines.resize(size_t(kMaxPromptLines));
+    const Layout layout = MakeLayout(int(lines.size()));
+    ModalWindow modal;
+    if (!OpenModal(owner, title, kDialogWidth, layout.height, &modal)) return -1;
+    const bool textWasOn = SDL_IsTextInputActive() == SDL_TRUE;
+    SDL_StartTextInput();
+
+    TextEntry entry;
+    TextEntry_Set(&entry, defaultText);
+    bool quit = false;
+    int answer = -1;
+    while (answer < 0) {
+        Draw(modal.renderer, layout, lines, entry);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, kWaitMillis) == 0) continue;
+        answer = HandleEvent(e, modal.id, layout, &entry, &quit);
+    }
+
+    if (!textWasOn) SDL_StopTextInput();
+    CloseModal(&modal, quit);
     *result = answer == 1 ? entry.text : std::string();
     return answer;
 }

@@ -24,6 +24,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/debug/Error_Report.h"
 #include "runner/function/DsSecure.h"
 #include "runner/function/Gif.h"
 #include "runner/font/Font.h"
@@ -31,9 +32,12 @@
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferAsync.h"
 #include "runner/io/FileBuiltins.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/GameSave.h"
 #include "runner/io/SaveArea.h"
+#include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/MPGrid.h"
@@ -99,6 +103,26 @@ int SpriteFirstTexture(int sprite) {
 
 const BufferFileAccess kBufferFileAccess = {LoadFromSave, LoadFromBundle, WriteToSave};
 
+// What an error report says was running: the event the event layer is in
+// (a timeline moment sets the timeline's type, its time step and index), and
+// the names of events, rooms and timelines. Objects are named through the
+// instance directory.
+void CurrentEvent(int32_t* type, int32_t* number, int32_t* object) {
+    *type = g_EventType;
+    *number = g_EventSubtype;
+    *object = g_EventObject;
+}
+const char* CurrentRoomName() { return CurrentRoom != nullptr ? Room_GetName(Room_Current) : nullptr; }
+
+const ErrorContextSource kErrorContext = {CurrentEvent, Event_GetName, CurrentRoomName, TimeLine_GetName, nullptr};
+
+// What a shown report does around its dialog: the graphics back end's hook
+// before it, the keys and buttons let go after it (their releases went to the
+// dialog), and for a fatal report (or Abort) the end of the game, which the
+// main loop carries out after the event that raised it.
+void EndGameAfterError() { RoomChangeCode = kRoomChangeEndAfterError; }
+const ErrorShowHooks kErrorShowHooks = {GR_BeforeModalDialog, IO_Clear, EndGameAfterError};
+
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
     FILE* f = fopen(name.c_str(), "rb");
     if (f == nullptr) return false;
@@ -152,6 +176,8 @@ bool RunnerLoadGame(std::vector<uint8_t>* package) {
 
 void Runner_InitSubsystems() {
     Instances_Install();
+    Error_SetContextSource(&kErrorContext);
+    Error_SetShowHooks(&kErrorShowHooks);
     BuiltinVar_InitTable();
     Buffer_SetFileAccess(&kBufferFileAccess);
     DsSecure_InstallRunnerIo();

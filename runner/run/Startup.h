@@ -20,8 +20,9 @@ class JobManager;
 // file or it cannot be read.
 bool RunnerLoadGame(std::vector<uint8_t>* package);
 
-// Installs the instance layer's hooks and builds the built-in variable table.
-// Run once before the first load.
+// Installs the instance layer's hooks and the error reporter's view of what
+// is running (event, object, room and timeline names), and builds the
+// built-in variable table. Run once before the first load.
 void Runner_InitSubsystems();
 
 // The load of a package in the order start-up runs it: the first pass (the

@@ -1,18 +1,28 @@
 // The window layer under a display: events reach the hooks as the runner's
 // keys and buttons, the runner's window opens at the header's size and
-// resizes, and the clipboard round-trips. Runs under xvfb-run.
+// resizes, the clipboard round-trips, and the error report's dialog answers
+// a quit request. Runs under xvfb-run.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Value.h"
+#include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Window.h"
+#include "tests/os/TriangleScene.h"
 
 namespace {
 
@@ -333,6 +343,98 @@ TEST(RunnerWindow, FocusBuiltinAnswersTrueForTheShownWindow) {
     RValue result = {};
     routine(&result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(Value_AsReal(&result), 1.0);
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
+namespace {
+
+// Ends the program when it is not let go within 10 s: a dialog deaf to the
+// test's answers would otherwise hold the run for good.
+class Watchdog {
+ public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!wake_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
+                  fprintf(stderr, "a dialog did not close within 10 s\n");
+                  _exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+ private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// The error report over the game window is a dialog window of the runner's
+// own: Return gives Abort; SIGTERM while it waits (SDL's handler makes it a
+// quit request, as the main loop sees it) closes it with Abort and leaves the
+// request queued for the main loop. The game's device, made on its window
+// before, draws from a mapped buffer after each dialog as before it.
+TEST(RunnerWindow, TheReportDialogEndsOnSigtermAndTheGameDrawsOn) {
+    struct sigaction current = {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    ASSERT_NE(current.sa_handler, SIG_DFL) << "SDL's quit handler is not installed: SIGTERM would end the tests";
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(64, 64));
+    dev::DeviceDesc desc;
+    desc.route = dev::Route::Window;
+    desc.window = os::Window_Native(Window_Get());
+    dev::Ref<dev::Device> device;
+    ASSERT_EQ(dev::CreateDevice(desc, device.Put()), dev::kOk) << dev::LastError();
+    dev::Ref<dev::SwapChain> chain;
+    dev::Ref<dev::Texture2D> back;
+    dev::Ref<dev::RenderTargetView> view;
+    ASSERT_EQ(device->CreateSwapChain(dev::SwapChainDesc{}, chain.Put()), dev::kOk) << dev::LastError();
+    ASSERT_EQ(chain->GetBuffer(back.Put()), dev::kOk);
+    ASSERT_EQ(device->CreateRenderTargetView(back.Get(), view.Put()), dev::kOk) << dev::LastError();
+    auto drawsTheScene = [&] {
+        ASSERT_EQ(ostest::DrawTriangleScene(device.Get(), view.Get(), 64, 64, true), dev::kOk) << dev::LastError();
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        ASSERT_EQ(device->ImmediateContext()->ReadPixels(back.Get(), pixels.data(), 64 * 4), dev::kOk);
+        ostest::ExpectTriangleScene(pixels.data(), 64, 64);
+    };
+    drawsTheScene();
+    Watchdog watchdog;
+    const char* report = "\r\n___\r\nERROR in action number 1\r\nof Draw Event for object oLamp:\r\nno oil\r\n";
+
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(os::Dialog_ShowCodeError(report, true), os::kCodeErrorAbort);
+    drawsTheScene();
+
+    using Clock = std::chrono::steady_clock;
+    const auto sendAfter = std::chrono::milliseconds(400);
+    std::thread terminator([sendAfter] {
+        std::this_thread::sleep_for(sendAfter);
+        kill(getpid(), SIGTERM);
+    });
+    const Clock::time_point start = Clock::now();
+    const int answer = os::Dialog_ShowCodeError(report, false);
+    const Clock::duration waited = Clock::now() - start;
+    terminator.join();
+    EXPECT_EQ(answer, os::kCodeErrorAbort);
+    EXPECT_GE(waited, sendAfter) << "the dialog did not wait for an answer";
+    EXPECT_LT(waited, sendAfter + std::chrono::seconds(2)) << "the dialog was slow to see the request";
+    SDL_Event quit;
+    EXPECT_EQ(SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << "the quit request did not reach the game";
+    drawsTheScene();
+    view.Reset();
+    back.Reset();
+    chain.Reset();
+    device.Reset();
     Window_Destroy();
     g_GameHeader = GameHeader();
 }

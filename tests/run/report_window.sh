@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Runs a program in a window under a virtual X server until its error report
+# shows, then asks it to end with SIGTERM, as `kill` and `timeout` do.
+#   report_window.sh <term|abort> <executable> <seconds to wait for the report> [<program argument>...]
+# It waits for the report's console line ("ERROR!!! :: ") and then for a
+# window named "Code Error"; once the window is up (or 3 s have passed
+# without it) SIGTERM goes (term), or Return, the report's Abort, is pressed
+# in the window (abort), and the program must end by itself. The program runs in a session of its own, so that every
+# process it starts can be found after it ends. The program's output is
+# printed at the end.
+# Exit codes: 0 the report showed on the console and in its window, and the
+# program ended within 5 s of SIGTERM leaving no process behind; 77 no X
+# server could be started (or the tools to run one are missing); 1 anything
+# else (why is printed).
+set -u
+answer=$1
+program=$2
+wait_for=$3
+shift 3
+
+for tool in xvfb-run Xvfb xdotool setsid; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "no X server: $tool is not installed"
+    exit 77
+  fi
+done
+
+marker=$(mktemp)
+log=$(mktemp)
+rm -f "$marker"
+# Mesa's software renderer, no vertical-blank wait, no sound device.
+export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0 SDL_AUDIODRIVER=dummy
+xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
+  touch "$0"
+  log=$1 wait_for=$2 answer=$3
+  shift 3
+  # Not a process group leader, setsid makes the session in place: the
+  # session id is the program'"'"'s pid.
+  setsid "$@" >"$log" 2>&1 &
+  pid=$!
+  rc=0
+  for _ in $(seq 1 $((wait_for * 10))); do
+    kill -0 $pid 2>/dev/null || break
+    grep -aq "ERROR!!! :: " "$log" && break
+    sleep 0.1
+  done
+  if ! grep -aq "ERROR!!! :: " "$log"; then
+    echo "the console had no report within $wait_for s"
+    kill -KILL -- -$pid 2>/dev/null
+    exit 1
+  fi
+  # The dialog comes up once the report is on the console.
+  for _ in $(seq 1 30); do
+    xdotool search --name "^Code Error\$" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! xdotool search --name "^Code Error\$" >/dev/null 2>&1; then
+    echo "no window named Code Error showed within 3 s of the report"
+    rc=1
+  fi
+  if ! kill -0 $pid 2>/dev/null; then
+    echo "the program ended before SIGTERM was sent"
+    exit 1
+  fi
+  if [ "$answer" = abort ]; then
+    dialog=$(xdotool search --name "^Code Error\$" | head -n 1)
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key --clearmodifiers Return
+  else
+    kill -TERM $pid
+  fi
+  for _ in $(seq 1 50); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 $pid 2>/dev/null; then
+    echo "the program had not ended 5 s after the answer ($answer): killed"
+    kill -KILL $pid
+    rc=1
+  fi
+  wait $pid 2>/dev/null
+  echo "the program ended with exit code $?"
+  # The session is field 6 of /proc/<pid>/stat, the fourth after the name.
+  for stat in /proc/[0-9]*/stat; do
+    line=$(cat "$stat" 2>/dev/null) || continue
+    fields=(${line##*) })
+    if [ "${fields[3]}" = "$pid" ]; then
+      left=${stat#/proc/}; left=${left%/stat}
+      echo "a process was left behind: $left $(tr "\0" " " </proc/$left/cmdline 2>/dev/null)"
+      kill -KILL $left 2>/dev/null
+      rc=1
+    fi
+  done
+  exit $rc
+' "$marker" "$log" "$wait_for" "$answer" "$program" "$@"
+rc=$?
+echo "--- the program's output:"
+cat "$log"
+rm -f "$log"
+if [ ! -e "$marker" ]; then
+  echo "no X server: Xvfb could not be started"
+  exit 77
+fi
+rm -f "$marker"
+exit $rc
