@@ -11,6 +11,7 @@
 // what is sound is applied, and what is damaged takes the blank slot's value.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "game/scripts/SaveRecord.h"
 
 using game::assets::kPlayerOne;
 using game::assets::kPlayerTwo;
@@ -275,6 +276,7 @@ struct SlotLoad : kwl::Frame {
     Val Real(const Val& text, const Val& fallback);
     Val RoomNamed(const Val& name);
     void Preview(const Val& element);
+    Val PreviewEntry(const Val& entry, const ListMember* list);
     void Stage(const Val& element);
     void StageList(int k, const Val& text);
     void Apply();
@@ -304,27 +306,32 @@ void SlotLoad::Run() {
         Val text = Call(save_ReadText, name);
         if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
         if (Ne(global[g::_platform], "PC"_s)) Call(fn::show_debug_message, text);
-        parsed = Call(fn::json_parse, text);
-        // Where runtime errors do not throw, a text that is no JSON reads as
-        // undefined.
+        parsed = Call(save_ParseText, text);
         if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
     } KWL_CATCH(e) {
         Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
+        // The card of a slot that does not read shows a blank slot.
+        if (IsTrue(preview)) Preview(Struct());
         Return(2);
         return;
     }
-    // Elements are applied from the last to the first, so the first wins.
-    while (IsTrue(Call(fn::is_array, parsed)) && Gt(Call(fn::array_length, parsed), 0)) {
-        Val element = Call(fn::array_pop, parsed);
-        if (!IsStruct(element)) {
-            damaged += 1;
-            continue;
-        }
+    // The record is applied once; every other element is stray and counts
+    // as damaged.
+    int stray = 0;
+    Val record = game::save::FirstRecord(*this, parsed, &stray);
+    damaged += stray;
+    // A preview with no record shows a blank slot.
+    if (IsUndefined(record) && IsTrue(preview)) {
+        const int before = damaged;
+        Preview(Struct());
+        damaged = before;
+    }
+    if (!IsUndefined(record)) {
         KWL_TRY {
             if (IsTrue(preview)) {
-                Preview(element);
+                Preview(record);
             } else {
-                Stage(element);
+                Stage(record);
                 Apply();
             }
         } KWL_CATCH(e) {
@@ -372,19 +379,56 @@ Val SlotLoad::RoomNamed(const Val& name) {
     return Call(fn::asset_get_index, name);
 }
 
+// The run's list of a preview list member; null for the players, which
+// have none.
+const ListMember* RunList(const kwl::Var& member) {
+    for (const ListMember& list : kLists) {
+        if (&list.member == &member) return &list;
+    }
+    return nullptr;
+}
+
+// The file-select cards read every preview list as far as the run's list
+// goes and take each entry's number, so a preview entry that holds none is
+// the blank slot's, and a list cut short is filled up with blank entries.
 void SlotLoad::Preview(const Val& element) {
+    constexpr size_t kPreviewListCount = sizeof kPreviewLists / sizeof kPreviewLists[0];
     Val numbers[3];
-    Val lists[sizeof kPreviewLists / sizeof kPreviewLists[0]];
+    Val lists[kPreviewListCount];
     for (size_t k = 0; k < 3; ++k) numbers[k] = Number(Text(element, kPreviewNumbers[k].member), 0);
-    for (size_t k = 0; k < sizeof kPreviewLists / sizeof kPreviewLists[0]; ++k) {
+    for (size_t k = 0; k < kPreviewListCount; ++k) {
+        const ListMember* run = RunList(kPreviewLists[k].member);
         Val text = Text(element, kPreviewLists[k].member);
-        if (&kPreviewLists[k].member == &stage_Players) text += "|-1"_s;
-        lists[k] = Call(fn::string_split, text, "|"_s);
+        if (run == nullptr) text += "|-1"_s;
+        Val entries = Call(fn::string_split, text, "|"_s);
+        Val count = Call(fn::array_length, entries);
+        for (Val i = 0; Lt(i, count); i += 1) entries[i] = PreviewEntry(entries[i], run);
+        if (run != nullptr) {
+            Val length = Call(fn::array_length, global[run->array]);
+            if (Lt(count, length)) damaged += 1;
+            for (Val i = count; Lt(i, length); i += 1) Call(fn::array_push, entries, run->blank);
+        }
+        lists[k] = entries;
     }
     for (size_t k = 0; k < 3; ++k) global[kPreviewNumbers[k].global][slot] = numbers[k];
-    for (size_t k = 0; k < sizeof kPreviewLists / sizeof kPreviewLists[0]; ++k) {
-        global[kPreviewLists[k].global][slot] = lists[k];
+    for (size_t k = 0; k < kPreviewListCount; ++k) global[kPreviewLists[k].global][slot] = lists[k];
+}
+
+// A preview entry when it holds what its list's entries hold (the five flags
+// of a two-level entry, else a number), else the blank entry (-1, no
+// player, for the players).
+Val SlotLoad::PreviewEntry(const Val& entry, const ListMember* list) {
+    bool sound = IsString(entry);
+    if (sound && list != nullptr && list->entry == Entry::Flags) {
+        Val pieces = Call(fn::string_split, entry, "-"_s);
+        sound = Ge(Call(fn::array_length, pieces), kFlags);
+        for (int j = 0; sound && j < kFlags; ++j) sound = !IsUndefined(Call(save_ReadNumber, pieces[j], undefined));
+    } else if (sound) {
+        sound = !IsUndefined(Call(save_ReadNumber, entry, undefined));
     }
+    if (sound) return entry;
+    damaged += 1;
+    return list != nullptr ? Val(list->blank) : Val("-1"_s);
 }
 
 // Reads every member of the record; nothing of the run changes here.

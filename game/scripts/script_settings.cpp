@@ -9,6 +9,8 @@
 // by name. A file is never half-written: the file layer writes a temporary
 // file beside it and renames it over the old one once its bytes are flushed.
 #include "game/names/Names.h"
+#include "game/scripts/SaveRecord.h"
+#include "game/scripts/Translation.h"
 
 namespace {
 
@@ -20,49 +22,70 @@ constexpr int kBufferString = 11;
 // handed to the JSON reader.
 constexpr double kMaxSaveFileBytes = 1 << 20;
 
-// One numeric member of the record: its key, its global and the option key
-// that applies it after loading. In the order the loader reads them: keys 3
-// to 19, then 21 to 36, then the language last.
+// The values the option pages let each option take (a value read from the
+// file is floored first): a switch is 0 or 1, a percent row 0 to 10 (the
+// stick sensitivity never below 1), the window a scale of 1 to 6, the chaos
+// slots 1 to 5 and their rotation 1 to 9, the controller font 0 to 3, the
+// language one of the translation table's, the last slot -1 (none) or one of
+// the 12.
+struct Range {
+    double low;
+    double high;
+};
+constexpr Range kSwitch = {0, 1};
+constexpr Range kPercent = {0, 10};
+constexpr Range kSensitivity = {1, 10};
+constexpr Range kScreenSize = {1, 6};
+constexpr Range kCapacity = {1, 5};
+constexpr Range kFrequency = {1, 9};
+constexpr Range kFont = {0, 3};
+constexpr Range kLanguage = {0, game::text::kLanguages - 1};
+constexpr Range kLastSave = {-1, 11};
+
+// One numeric member of the record: its key, its global, the option key
+// that applies it after loading and the values it may hold. In the order the
+// loader reads them: keys 3 to 19, then 21 to 36, then the language last.
 struct OptionKey {
     const kwl::Var& key;
     const kwl::Global& global;
     int option;
+    Range range;
 };
 const OptionKey kOptions[] = {
-    {controls_ControllerStickSensitivity, g::option_Controls_ControllerStickSensitivity, 140},
-    {controls_ControllerRumble, g::option_Controls_ControllerRumble, 141},
-    {video_Fullscreen, g::option_Video_Fullscreen, 171},
-    {video_VSync, g::option_Video_VSync, 172},
-    {video_ScreenSize, g::option_Video_ScreenSize, 173},
-    {video_Flashing, g::option_Gameplay_Flashes, 198},
-    {video_Weather, g::option_Gameplay_Weather, 195},
-    {video_Shaders, g::option_Gameplay_Shaders, 196},
-    {video_Particles, g::option_Gameplay_Particles, 197},
-    {audio_Master, g::option_Audio_Master, 181},
-    {audio_Music, g::option_Audio_Music, 182},
-    {audio_Sound, g::option_Audio_Sound, 183},
-    {gameplay_Hasty, g::option_Gameplay_Hasty, 193},
-    {gameplay_AutoRetry, g::option_Gameplay_AutoRetry, 194},
-    {gameplay_Speedrun_Game, g::option_Gameplay_Speedrun_Game, 191},
-    {gameplay_Speedrun_Stage, g::option_Gameplay_Speedrun_Stage, 192},
-    {gameplay_Screenshake, g::option_Gameplay_Screenshake, 199},
-    {assist_GameSpeed, g::option_Assist_GameSpeed, 231},
-    {assist_Checkpoint_Create, g::option_Assist_Checkpoint_Create, 232},
-    {assist_Heal_Create, g::option_Assist_Heal_Create, 233},
-    {assist_StageSkip, g::option_Assist_StageSkip, 234},
-    {assist_Infinite_Jump, g::option_Assist_Infinite_Jump, 235},
-    {assist_Invincibility_Player, g::option_Assist_Invincibility_Player, 236},
-    {assist_Checkpoint_Remove, g::option_Assist_Checkpoint_Remove, 237},
-    {assist_Heal_Remove, g::option_Assist_Heal_Remove, 238},
-    {assist_Retry_Remove, g::option_Assist_Retry_Remove, 239},
-    {assist_SoulLink, g::option_Assist_SoulLink, 240},
-    {assist_Death_Collectible, g::option_Assist_Death_Collectible, 241},
-    {assist_Death_Enemy, g::option_Assist_Death_Enemy, 242},
-    {chaos_Icons, g::option_Chaos_Icons, 251},
-    {chaos_Alerts, g::option_Chaos_Alerts, 252},
-    {chaos_Capacity, g::option_Chaos_Capacity, 253},
-    {chaos_Frequency, g::option_Chaos_Frequency, 254},
-    {language, g::option_Language, 220},
+    {controls_ControllerStickSensitivity, g::option_Controls_ControllerStickSensitivity, 140, kSensitivity},
+    {controls_ControllerRumble, g::option_Controls_ControllerRumble, 141, kPercent},
+    {video_Fullscreen, g::option_Video_Fullscreen, 171, kSwitch},
+    {video_VSync, g::option_Video_VSync, 172, kSwitch},
+    {video_ScreenSize, g::option_Video_ScreenSize, 173, kScreenSize},
+    {video_Flashing, g::option_Gameplay_Flashes, 198, kSwitch},
+    {video_Weather, g::option_Gameplay_Weather, 195, kSwitch},
+    {video_Shaders, g::option_Gameplay_Shaders, 196, kSwitch},
+    {video_Particles, g::option_Gameplay_Particles, 197, kSwitch},
+    {audio_Master, g::option_Audio_Master, 181, kPercent},
+    {audio_Music, g::option_Audio_Music, 182, kPercent},
+    {audio_Sound, g::option_Audio_Sound, 183, kPercent},
+    {gameplay_Hasty, g::option_Gameplay_Hasty, 193, kSwitch},
+    {gameplay_AutoRetry, g::option_Gameplay_AutoRetry, 194, kSwitch},
+    {gameplay_Speedrun_Game, g::option_Gameplay_Speedrun_Game, 191, kSwitch},
+    {gameplay_Speedrun_Stage, g::option_Gameplay_Speedrun_Stage, 192, kSwitch},
+    {gameplay_Screenshake, g::option_Gameplay_Screenshake, 199, kPercent},
+    {assist_GameSpeed, g::option_Assist_GameSpeed, 231, kPercent},
+    {assist_Checkpoint_Create, g::option_Assist_Checkpoint_Create, 232, kSwitch},
+    {assist_Heal_Create, g::option_Assist_Heal_Create, 233, kSwitch},
+    {assist_StageSkip, g::option_Assist_StageSkip, 234, kSwitch},
+    {assist_Infinite_Jump, g::option_Assist_Infinite_Jump, 235, kSwitch},
+    {assist_Invincibility_Player, g::option_Assist_Invincibility_Player, 236, kSwitch},
+    {assist_Checkpoint_Remove, g::option_Assist_Checkpoint_Remove, 237, kSwitch},
+    {assist_Heal_Remove, g::option_Assist_Heal_Remove, 238, kSwitch},
+    {assist_Retry_Remove, g::option_Assist_Retry_Remove, 239, kSwitch},
+    {assist_SoulLink, g::option_Assist_SoulLink, 240, kSwitch},
+    {assist_Death_Collectible, g::option_Assist_Death_Collectible, 241, kSwitch},
+    {assist_Death_Enemy, g::option_Assist_Death_Enemy, 242, kSwitch},
+    {chaos_Icons, g::option_Chaos_Icons, 251, kSwitch},
+    {chaos_Alerts, g::option_Chaos_Alerts, 252, kSwitch},
+    {chaos_Capacity, g::option_Chaos_Capacity, 253, kCapacity},
+    {chaos_Frequency, g::option_Chaos_Frequency, 254, kFrequency},
+    {language, g::option_Language, 220, kLanguage},
 };
 // The option key of the controller font, applied first.
 constexpr int kControllerFontOption = 135;
@@ -96,8 +119,15 @@ const BindingKey kBindings[] = {
     {controls_Heal, g::binding_Heal},
 };
 constexpr int kBindingCount = sizeof kBindings / sizeof kBindings[0];
-// Codes per binding.
+// Codes per binding: slots 0 and 1 hold keyboard keys, 2 and 3 gamepad
+// inputs; -1 is an empty slot.
 constexpr int kSlots = 4;
+constexpr int kFirstGamepadSlot = 2;
+constexpr double kEmptySlot = -1;
+// Codes from this one up are gamepad inputs in the key table.
+constexpr double kFirstGamepadCode = 32769;
+// The gamepad axes, whose code plus 0.5 is the axis's positive side.
+constexpr double kAxisCodes[] = {32785, 32786, 32787, 32788};
 
 }  // namespace
 
@@ -189,6 +219,43 @@ KWL_ROUTINE(kwl_Script_save_ReadNumber, 2) {
     Return(number);
 }
 
+// function save_ParseText(text): the value of a record's JSON text;
+// undefined when the text is no JSON (one cut short among them). The JSON
+// reader's failure is a result the loaders handle: its report is held back
+// while it reads, so it neither throws nor, with the game's error reporter,
+// ends the game.
+KWL_ROUTINE(kwl_Script_save_ParseText, 1) {
+    Val text = arg(0);
+    Val parsed;
+    const bool pending = g_ErrorPending;
+    {
+        ErrorSuppressScope quiet;
+        parsed = Call(fn::json_parse, text);
+    }
+    g_ErrorPending = pending;
+    Return(parsed);
+}
+
+namespace game::save {
+
+kwl::Val FirstRecord(kwl::Frame& f, kwl::Val parsed, int* stray) {
+    kwl::Val record;
+    *stray = 0;
+    if (!kwl::IsTrue(f.Call(fn::is_array, parsed))) return record;
+    kwl::Val length = f.Call(fn::array_length, parsed);
+    for (kwl::Val i = 0; kwl::Lt(i, length); i += 1) {
+        kwl::Val element = parsed[i];
+        if (kwl::IsUndefined(record) && kwl::IsStruct(element)) {
+            record = element;
+        } else {
+            *stray += 1;
+        }
+    }
+    return record;
+}
+
+}  // namespace game::save
+
 // function settings_Save(deferBlobWrite = false): the record built from the
 // current globals, stored whole.
 KWL_ROUTINE(kwl_Script_settings_Save, 1) {
@@ -219,7 +286,7 @@ namespace {
 
 // One record of the settings file, read whole before any global changes:
 // each member that holds a sound value is staged; the others keep the
-// globals' current values.
+// globals' current values, which at start-up are the options' defaults.
 struct SettingsRecord {
     Val lastSave;
     Val font;
@@ -228,15 +295,38 @@ struct SettingsRecord {
     bool hasBinding[kBindingCount] = {};
 };
 
+// Whether code is one a binding's slot can hold: -1, or a key of the key
+// table of the slot's device (a gamepad axis also as its positive side).
+bool SoundCode(kwl::Frame& f, const Val& code, int slot) {
+    if (kwl::Eq(code, kEmptySlot)) return true;
+    Val whole = f.Call(fn::floor, code);
+    const bool gamepad = slot >= kFirstGamepadSlot;
+    if (gamepad != kwl::Ge(whole, kFirstGamepadCode)) return false;
+    if (kwl::Ne(whole, code)) {
+        bool axis = false;
+        for (double a : kAxisCodes) axis = axis || kwl::Eq(whole, a);
+        if (!axis || kwl::Ne(code - whole, 0.5)) return false;
+    }
+    return kwl::IsTrue(f.Call(inputs_ValidBinding, whole));
+}
+
+// The text of a declared member name.
+Val NameText(const kwl::Name& name) {
+    Val text;
+    Value_InitString(&text.v, name.text);
+    return text;
+}
+
 }  // namespace
 
 // The settings loader: reads and parses the record, then stages and applies
-// each of its elements.
+// its first struct.
 struct SettingsLoad : kwl::Frame {
     Val restoreLastSave;
-    int damaged = 0;  // members that could not be read
+    int damaged = 0;  // members that could not be read, and stray elements
     void Run();
-    Val Number(const Val& element, const kwl::Var& key);
+    void Damaged(const kwl::Name& key);
+    Val Number(const Val& element, const kwl::Var& key, const Range& range);
     void Stage(const Val& element, SettingsRecord* r);
     void Apply(SettingsRecord* r);
 };
@@ -262,9 +352,7 @@ void SettingsLoad::Run() {
     KWL_TRY {
         Val text = Call(save_ReadText, "Settings.config"_s);
         if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
-        parsed = Call(fn::json_parse, text);
-        // Where runtime errors do not throw, a text that is no JSON reads as
-        // undefined.
+        parsed = Call(save_ParseText, text);
         if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
     } KWL_CATCH(e) {
         Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
@@ -273,11 +361,16 @@ void SettingsLoad::Run() {
         return;
     }
     KWL_TRY {
-        // Elements are applied from the last to the first.
-        while (IsTrue(Call(fn::is_array, parsed)) && Gt(Call(fn::array_length, parsed), 0)) {
-            Val element = Call(fn::array_pop, parsed);
+        int stray = 0;
+        Val record = game::save::FirstRecord(*this, parsed, &stray);
+        if (stray > 0) {
+            damaged += 1;
+            Call(fn::show_debug_message,
+                 Call(fn::string, "settings_Load: {0} elements besides the record skipped"_s, stray));
+        }
+        if (!IsUndefined(record)) {
             SettingsRecord r;
-            Stage(element, &r);
+            Stage(record, &r);
             Apply(&r);
         }
     } KWL_CATCH(e) {
@@ -295,38 +388,48 @@ void SettingsLoad::Run() {
     Return(1);
 }
 
+// A member that is missing or holds no value its option can take: counted,
+// and named in a debug line.
+void SettingsLoad::Damaged(const kwl::Name& key) {
+    damaged += 1;
+    Call(fn::show_debug_message,
+         Call(fn::string, "settings_Load: {0} is missing or out of range, the default stays"_s, NameText(key)));
+}
+
 // The member's number, floored; undefined (and counted damaged) when the
-// element lacks it or it holds no number.
-Val SettingsLoad::Number(const Val& element, const kwl::Var& key) {
+// element lacks it, it holds no finite number or one outside the range.
+Val SettingsLoad::Number(const Val& element, const kwl::Var& key, const Range& range) {
     Val n;
-    if (IsStruct(element) && Has(element, key)) n = Call(save_ReadNumber, element[key], undefined);
-    if (IsUndefined(n)) {
-        damaged += 1;
-        return n;
+    if (Has(element, key)) n = Call(save_ReadNumber, element[key], undefined);
+    if (!IsUndefined(n)) n = Call(fn::floor, n);
+    if (IsUndefined(n) || Lt(n, range.low) || Gt(n, range.high)) {
+        Damaged(key);
+        return undefined;
     }
-    return Call(fn::floor, n);
+    return n;
 }
 
 void SettingsLoad::Stage(const Val& element, SettingsRecord* r) {
-    if (IsTrue(restoreLastSave)) r->lastSave = Number(element, game_LastSave);
-    r->font = Number(element, controls_ControllerFont);
+    if (IsTrue(restoreLastSave)) r->lastSave = Number(element, game_LastSave, kLastSave);
+    r->font = Number(element, controls_ControllerFont, kFont);
     if (!IsUndefined(r->font)) r->font = Call(fn::floor, Call(getConsoleButtonFont, r->font));
-    for (int k = 0; k < kOptionCount; ++k) r->options[k] = Number(element, kOptions[k].key);
+    for (int k = 0; k < kOptionCount; ++k) r->options[k] = Number(element, kOptions[k].key, kOptions[k].range);
     // A binding is "a|b|c|d": four codes; codes past the fourth are ignored.
+    // One code its slot cannot hold damages the whole binding.
     for (int b = 0; b < kBindingCount; ++b) {
         Val text;
-        if (IsStruct(element) && Has(element, kBindings[b].key)) text = element[kBindings[b].key];
+        if (Has(element, kBindings[b].key)) text = element[kBindings[b].key];
         bool sound = IsString(text);
         if (sound) {
             Val parts = Call(fn::string_split, text + "|"_s, "|"_s);
             sound = Ge(Call(fn::array_length, parts), kSlots);
             for (int i = 0; sound && i < kSlots; ++i) {
                 r->bindings[b][i] = Call(save_ReadNumber, parts[i], undefined);
-                sound = !IsUndefined(r->bindings[b][i]);
+                sound = !IsUndefined(r->bindings[b][i]) && SoundCode(*this, r->bindings[b][i], i);
             }
         }
         r->hasBinding[b] = sound;
-        if (!sound) damaged += 1;
+        if (!sound) Damaged(kBindings[b].key);
     }
 }
 

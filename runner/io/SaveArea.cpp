@@ -1,6 +1,10 @@
 #include "runner/io/SaveArea.h"
 
+#include <ctype.h>
+#include <dirent.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runner/base/Console.h"
@@ -39,6 +43,36 @@ size_t LastSeparator(const std::string& path) {
     size_t at = path.rfind('/');
     if (at == std::string::npos) at = path.rfind('\\');
     return at;
+}
+
+// Whether a file name is that of a temporary file the whole-file writer
+// makes beside the file it replaces: "." + the file's name + "." + six
+// letters or digits.
+bool IsWriterTemporary(const char* name) {
+    constexpr size_t kSuffix = 6;
+    const size_t length = strlen(name);
+    if (name[0] != '.' || length < kSuffix + 3) return false;
+    if (name[length - kSuffix - 1] != '.') return false;
+    for (size_t i = length - kSuffix; i < length; ++i) {
+        if (!isalnum(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
+// Removes the temporary files a write cut short (the game killed or the
+// machine off between the temporary file's creation and its rename) left in
+// the folder. The file each replaces is still whole, so nothing is lost.
+void RemoveWriterTemporaries(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = readdir(dir)) {
+        if (!IsWriterTemporary(entry->d_name)) continue;
+        const std::string path = folder + entry->d_name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (unlink(path.c_str()) == 0) Console_Printf("Removed the unfinished write %s\n", path.c_str());
+    }
+    closedir(dir);
 }
 
 }  // namespace
@@ -89,6 +123,7 @@ const std::string& Save_GetPrePend() {
     if (folder != "/") folder += '/';
     g_SaveArea.prePend = folder + name + "/";
     Console_Printf("SavePrePend = %s\n", g_SaveArea.prePend.c_str());
+    RemoveWriterTemporaries(g_SaveArea.prePend);
     return g_SaveArea.prePend;
 }
 

@@ -32,7 +32,9 @@ void SaveArea_SetSandboxOff(bool off);
 bool SaveArea_SandboxOff();
 
 // The save-area folder ("SavePrePend = %s" logged when it is first computed);
-// empty while the project name is empty or no data folder can be found.
+// empty while the project name is empty or no data folder can be found. When
+// it is computed, the temporary files that writes cut short left in it are
+// removed.
 const std::string& Save_GetPrePend();
 // The game file's folder with a final '/'; the current folder for a game file
 // named without a folder; empty when no game file was given.

@@ -53,6 +53,17 @@ mkdir -p "$findings" "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# Options of single targets, added to the shared ones.
+target_options() {
+  case $1 in
+    # The booted game: one allocation over 256 MiB is a finding. The game
+    # keeps memory from one input to the next, which would have libFuzzer run
+    # every input twice and scan the heap after it; leaks are still found
+    # when the process ends.
+    fuzz_saved_files_applied) echo "-malloc_limit_mb=256 -detect_leaks=0" ;;
+  esac
+}
+
 # A longer run merges the target's new inputs into its committed corpus when
 # the target ran without a finding (a finding's input may be among them, and
 # it waits in fuzz-findings for its fix instead).
@@ -66,7 +77,7 @@ keep_new_inputs() {
   local before
   before=$(ls "$seeds" | wc -l)
   if "$build/tests/fuzz/$name" -merge=1 -max_len="$keep_bytes" -timeout="$FUZZ_TIMEOUT" -rss_limit_mb=2048 \
-       "$seeds" "$corpus" >"$work/$name.merge.log" 2>&1; then
+       $(target_options "$name") "$seeds" "$corpus" >"$work/$name.merge.log" 2>&1; then
     echo "fuzz: $name: $(($(ls "$seeds" | wc -l) - before)) new inputs kept in tests/fuzz/seeds/$name"
   else
     echo "fuzz: $name: the merge into tests/fuzz/seeds/$name failed, see $work/$name.merge.log"
@@ -82,7 +93,7 @@ run_one() {
   # New inputs go to the scratch corpus; the committed seeds are only read.
   if "$build/tests/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_TIMEOUT" -seed="$FUZZ_SEED" \
        -rss_limit_mb=2048 -artifact_prefix="$findings/$name/" -print_final_stats=1 \
-       "$corpus" "$here/seeds/$name" >"$work/$name.log" 2>&1; then
+       $(target_options "$name") "$corpus" "$here/seeds/$name" >"$work/$name.log" 2>&1; then
     echo "fuzz: $name: no finding ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$') inputs in ${FUZZ_SECONDS}s)"
     rmdir "$findings/$name" 2>/dev/null || true
     keep_new_inputs "$name"
@@ -98,7 +109,7 @@ run_one() {
   done
   return 1
 }
-export -f run_one keep_new_inputs
+export -f run_one keep_new_inputs target_options
 export build here work findings keep keep_bytes FUZZ_SECONDS FUZZ_TIMEOUT FUZZ_SEED
 
 echo "fuzz: ${#targets[@]} targets, ${FUZZ_SECONDS}s each, $jobs at a time$([ "$keep" = 1 ] && echo ", new inputs kept in tests/fuzz/seeds")"

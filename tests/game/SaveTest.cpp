@@ -299,8 +299,8 @@ protected:
         // metrics are not filled in at boot yet).
         global[g::fontParameters][1][1] = 8;
     }
-    // The runtime errors a test caused on purpose (the JSON reader's report
-    // of a text that is no JSON) are not failures.
+    // The runtime errors a test caused on purpose (a blob entry that is no
+    // base64) are not failures.
     void ForgiveErrors() { m_errors = Error_ReportCount(); }
 
     std::string Path(const std::string& name) { return Save_GetPrePend() + name; }
@@ -445,7 +445,6 @@ TEST_F(SettingsFile, DamagedFilesLoadToTheirDefinedResults) {
         }
     }
     g_ErrorsThrow = false;
-    ForgiveErrors();
 }
 
 // The file layer replaces a file through a temporary file beside it; a write
@@ -698,7 +697,6 @@ TEST_F(SaveSlot, DamagedSlotsLoadToTheirDefinedResults) {
                       : G(g::player_Checkpoint_Stage, 0),
                   c.checkpointRoom);
     }
-    ForgiveErrors();
 }
 
 TEST_F(SaveSlot, APreviewFillsOnlyTheFileSelectArrays) {

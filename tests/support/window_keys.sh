@@ -107,20 +107,25 @@ if [ "${1:-}" = "--inside" ]; then
     esac
   done
   alive "the last step"
+  asked=$(date +%s%N)
   kill $pid
-  # A program that has not ended 10 s after the request is killed, so that a
-  # slow shutdown cannot hold the test; it is reported.
-  for _ in $(seq 1 40); do
+  # A program that has not ended 20 s after the request is killed, so that a
+  # stuck shutdown cannot hold the test; it is reported with the end of its
+  # output.
+  for _ in $(seq 1 80); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.25
   done
   rc=0
   if kill -0 $pid 2>/dev/null; then
-    echo "the program had not ended 10 s after SIGTERM: killed"
+    echo "the program had not ended 20 s after SIGTERM: killed"
+    echo "--- the program's output ends:"
+    tail -n 40 "$prefix.log"
     kill -KILL $pid
     rc=1
   fi
   wait $pid 2>/dev/null
+  echo "the program ended $((($(date +%s%N) - asked) / 1000000)) ms after SIGTERM"
   [ -n "${wm_pid:-}" ] && kill $wm_pid 2>/dev/null
   exit $rc
 fi

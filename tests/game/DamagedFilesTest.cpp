@@ -1,0 +1,407 @@
+// Damaged settings files and save slots through the path the running game
+// takes: the stand-in package started from its first room with the game's own
+// error reporter installed and run into the title room, then each file
+// loaded by the loader the splash screen calls, with the real option
+// applier, or by the title room's own entry, and the title room entered
+// again and run. Each file must leave its options at their defaults, raise no
+// runtime error and load within a time bound; a write killed half-way must
+// leave the old file whole and nothing behind once the save area is set up
+// again, as at the next start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/debug/Error_Report.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/io/FilePath.h"
+#include "runner/io/SaveArea.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
+#include "tests/game/BootedGame.h"
+#include "tests/run/ConsoleCapture.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// Frames of the title room after a file is loaded: its entry and half a
+// second of its steps and draws, where the loaded options take effect.
+constexpr int kTitleFrames = 30;
+// Frames the boot logo may take to hand over to the title room.
+constexpr int kBootFrames = 2000;
+// Wall-clock bound of one load and its title run; the damaged files this
+// guards against took a minute and more.
+constexpr double kSecondsBound = 20;
+
+void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// The record text with one member's value replaced (the member added when
+// the record lacks it).
+std::string With(const std::string& record, const std::string& key, const std::string& value) {
+    const std::regex member("\"" + key + "\":(\"[^\"]*\"|[^,}\\]]*)");
+    if (std::regex_search(record, member)) return std::regex_replace(record, member, "\"" + key + "\":" + value);
+    const size_t open = record.find('{');
+    return record.substr(0, open + 1) + "\"" + key + "\":" + value + "," + record.substr(open + 1);
+}
+
+// The files of the save area named as the writer's temporary files.
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] == '.') found.push_back(name);
+    }
+    return found;
+}
+
+int64_t& Now() {
+    static int64_t now = 0;
+    return now;
+}
+int64_t FakeClock() { return Now(); }
+void FakeSleep(int64_t micros) { Now() += micros; }
+
+// The stand-in game, started once for the whole program as its executable
+// starts it, on an empty save area of its own, with the game's own error
+// reporter (headless: a report is a console line and, being fatal, the end
+// of the game), and run into the title room, where it stays. Its first start
+// writes the record of every option at its default.
+class Game {
+public:
+    static Game& Get() {
+        static Game* game = new Game();
+        return *game;
+    }
+    bool ok() const { return m_why.empty(); }
+    const std::string& why() const { return m_why; }
+    const std::string& folder() const { return m_folder; }
+    const std::string& defaults() const { return m_defaults; }
+    ConsoleCapture& console() { return m_console; }
+
+    // The save area set up as start-up sets it up.
+    void SetUpSaveArea() {
+        SaveArea_Reset();
+        SaveArea_SetGameFile((m_data.root() + "/data.win").c_str());
+        SaveArea_SetProject("DamagedFiles", false);
+        m_folder = Save_GetPrePend();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n && Run_IsRunning(); ++i) {
+            Now() += 16667;
+            MainLoop_Frame();
+        }
+    }
+    // A frame on the title room's first instance, for calling game routines.
+    std::unique_ptr<kwl::Frame> Frame() {
+        return std::make_unique<kwl::Frame>("damagedfiles", CurrentRoom->activeHead, CurrentRoom->activeHead);
+    }
+    bool InTitle() const { return Run_IsRunning() && CurrentRoom != nullptr && CurrentRoom->index == a::sTitle; }
+
+private:
+    Game() {
+        Runner_InitSubsystems();
+        if (!m_data.ok()) {
+            m_why = "no save area";
+            return;
+        }
+        SetUpSaveArea();
+        mkdir(m_folder.c_str(), 0777);
+        if (!GR_D3D_Init(nullptr, 1280, 720, 0)) {
+            m_why = "no graphics";
+            return;
+        }
+        Error_Configure(false, true, nullptr);
+        Error_InstallReporter();
+        Now() = 1000000;
+        MainLoop_SetClock(FakeClock, FakeSleep);
+        g_MainLoopTiming = MainLoopTiming();
+        g_MainLoopTiming.method = 0;
+        m_package = game::BuildPackage();
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) {
+            m_why = "the package did not load";
+            return;
+        }
+        IO_Init(nullptr, false, false);
+        CurrentRoom = nullptr;
+        Room_Current = -1;
+        Game_Prepare();
+        Run_Start();
+        if (!Run_IsRunning() || CurrentRoom == nullptr) {
+            m_why = "the game did not start";
+            return;
+        }
+        Builtin_Rebind("window_has_focus", Focused);
+        for (int n = 0; n < kBootFrames && Run_IsRunning() && CurrentRoom != nullptr &&
+                        CurrentRoom->index != a::sTitle;
+             ++n) {
+            Frames(1);
+        }
+        if (!InTitle()) {
+            m_why = "no title room";
+            return;
+        }
+        Frames(kTitleFrames);
+        m_defaults = ReadFile(m_folder + "Settings.config");
+        if (!m_defaults.empty() && m_defaults.back() == '\0') m_defaults.pop_back();
+        if (m_defaults.empty()) m_why = "no settings written at the first start";
+    }
+
+    gametest::TempDataHome m_data{"kw_damaged"};
+    ConsoleCapture m_console;
+    std::vector<uint8_t> m_package;
+    std::string m_folder;
+    std::string m_defaults;
+    std::string m_why;
+};
+
+class DamagedFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Game& game = Get();
+        ASSERT_TRUE(game.ok()) << game.why() << Errors();
+        ASSERT_TRUE(game.InTitle()) << Errors();
+        m_errors = Error_ReportCount();
+        Clean();
+    }
+    static Game& Get() { return Game::Get(); }
+
+    // What a load saw: its runtime errors (empty without one) and the
+    // wall-clock time the load and the title run took.
+    struct Outcome {
+        std::string errors;
+        double seconds = 0;
+    };
+    // Runs load on the title room, then frames of it.
+    template <class Load>
+    Outcome Run(Load load, int frames = kTitleFrames) {
+        const auto began = std::chrono::steady_clock::now();
+        load(*Get().Frame());
+        Get().Frames(frames);
+        Outcome outcome;
+        outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        outcome.errors = Errors();
+        if (outcome.errors.empty() && !Get().InTitle()) outcome.errors = "the game left the title room";
+        m_errors = Error_ReportCount();
+        return outcome;
+    }
+    // The settings file loaded as the splash screen loads it.
+    Outcome LoadSettings(int frames = kTitleFrames) {
+        return Run([](kwl::Frame& f) { f.Call(settings_Load, 1); }, frames);
+    }
+    // The settings loaded and the title room entered again, as at a start:
+    // its entry loads the last slot and previews every slot for the
+    // file-select cards.
+    Outcome EnterTitle() {
+        return Run([](kwl::Frame& f) {
+            f.Call(settings_Load, 1);
+            f.Call(fn::room_restart);
+        });
+    }
+    // The errors since the last load: every report, and whether the game is
+    // on its way out.
+    std::string Errors() {
+        const int reports = Error_ReportCount() - m_errors;
+        if (reports == 0 && !Error_IsAborting()) return "";
+        const std::string& text = Get().console().text;
+        return std::to_string(reports) + " reports, the last: " + Error_LastText() + "\n" +
+               (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
+    }
+    double G(const kwl::GlobalAt& name) { return ToReal(global[name]); }
+    double G(const kwl::GlobalAt& name, int i) { return ToReal(global[name][i]); }
+
+    std::string Path(const std::string& name) const { return Get().folder() + name; }
+    void Clean() {
+        for (const auto& entry : std::filesystem::directory_iterator(Get().folder())) {
+            std::filesystem::remove_all(entry);
+        }
+    }
+    // The record the game writes on its first start: every option at its
+    // default.
+    const std::string& Defaults() const { return Get().defaults(); }
+
+    kwl::GlobalScope global;
+    int m_errors = 0;
+};
+
+// One damaged settings file: the global of the option it damages and that
+// option's default, or an option the file changed and keeps.
+struct SettingsCase {
+    const char* what;
+    std::string bytes;
+    const kwl::Global* option;  // the damaged option's global
+    int element;                // its element for a binding, else -1
+    double expected;            // its value after the load
+    double music;               // option_Audio_Music after the load
+};
+
+TEST_F(DamagedFiles, EachDamagedSettingsFileStartsTheGameWithItsOptionsAtTheirDefaults) {
+    const std::string defaults = Defaults();
+    ASSERT_NE(defaults.find("\"language\":"), std::string::npos) << defaults;
+    // The player's file: the music at 6, everything else at its default.
+    const std::string base = With(defaults, "audio_Music", "6.0");
+    auto with = [&](const char* key, const std::string& value) { return With(base, key, value) + '\0'; };
+    std::string junk = "[";
+    for (int i = 0; i < 5000; ++i) junk += i % 2 == 0 ? "5," : "\"x\",";
+    junk += base.substr(1);
+    std::string records = "[";
+    // As many records as fit in the largest file read.
+    for (int i = 0; i < 300; ++i) records += base.substr(1, base.size() - 2) + ",";
+    records += base.substr(1);
+    const SettingsCase cases[] = {
+        {"the language past the table", with("language", "18.0"), &g::option_Language, -1, 0, 6},
+        {"the language at the table's length", with("language", "19.0"), &g::option_Language, -1, 0, 6},
+        {"a negative language", with("language", "-1.0"), &g::option_Language, -1, 0, 6},
+        {"a huge language", with("language", "1e9"), &g::option_Language, -1, 0, 6},
+        {"no screen size", with("video_ScreenSize", "0.0"), &g::option_Video_ScreenSize, -1, 4, 6},
+        {"a screen size past the largest", with("video_ScreenSize", "99.0"), &g::option_Video_ScreenSize, -1, 4, 6},
+        {"a negative controller font", with("controls_ControllerFont", "-3.0"), &g::option_Controls_ControllerFont,
+         -1, 0, 6},
+        {"a controller font past the last", with("controls_ControllerFont", "9.0"),
+         &g::option_Controls_ControllerFont, -1, 0, 6},
+        {"a huge controller font", with("controls_ControllerFont", "1e8"), &g::option_Controls_ControllerFont, -1, 0,
+         6},
+        {"a chaos capacity of millions", with("chaos_Capacity", "3e6"), &g::option_Chaos_Capacity, -1, 3, 6},
+        {"a chaos capacity of a billion", with("chaos_Capacity", "1e9"), &g::option_Chaos_Capacity, -1, 3, 6},
+        {"a negative game speed", with("assist_GameSpeed", "-5.0"), &g::option_Assist_GameSpeed, -1, 5, 6},
+        {"a volume of 1e308", with("audio_Master", "1e308"), &g::option_Audio_Master, -1, 10, 6},
+        {"a negative binding key", with("controls_Left", "\"-5|65|32783|32785\""), &g::binding_Left, 0, 37, 6},
+        {"a huge binding key", with("controls_Left", "\"37|1000000000|32783|32785\""), &g::binding_Left, 1, 65, 6},
+        {"a gamepad code in a keyboard slot", with("controls_Left", "\"32769|65|32783|32785\""), &g::binding_Left, 0,
+         37, 6},
+        {"a string where a number stands", with("audio_Master", "\"loud\""), &g::option_Audio_Master, -1, 10, 6},
+        {"a record after 5,000 elements that are none", junk + '\0', &g::option_Language, -1, 0, 6},
+        {"300 records", records + '\0', &g::option_Language, -1, 0, 6},
+        {"not JSON", "Settings!", &g::option_Audio_Music, -1, 10, 10},
+        {"cut short", base.substr(0, base.size() / 2), &g::option_Audio_Music, -1, 10, 10},
+        {"cut short inside a string", base.substr(0, base.find("|") + 1), &g::option_Audio_Music, -1, 10, 10},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clean();
+        // Every option at its default first, as at a start.
+        WriteFile(Path("Settings.config"), Defaults() + '\0');
+        ASSERT_EQ(LoadSettings(0).errors, "");
+        WriteFile(Path("Settings.config"), c.bytes);
+        const Outcome run = EnterTitle();
+        ASSERT_EQ(run.errors, "");
+        EXPECT_LT(run.seconds, kSecondsBound);
+        EXPECT_EQ(c.element < 0 ? G(*c.option) : G(*c.option, c.element), c.expected);
+        EXPECT_EQ(G(g::option_Audio_Music), c.music);
+        // Written again as one sound record.
+        const std::string after = ReadFile(Path("Settings.config"));
+        EXPECT_NE(after, c.bytes);
+        EXPECT_EQ(after.find('{', after.find('}')), std::string::npos) << after.substr(0, 300);
+        EXPECT_NE(after.find(c.music == 6 ? "\"audio_Music\":6.0" : "\"audio_Music\":10.0"), std::string::npos);
+    }
+}
+
+// Damaged slots: loaded at the title room from the settings' last slot, and
+// every slot previewed for the file-select cards.
+TEST_F(DamagedFiles, EachDamagedSlotStartsTheGameWithTheFirstRecordOrNone) {
+    const std::string settings = With(Defaults(), "game_LastSave", "0.0") + '\0';
+    std::string huge = "[";
+    for (int i = 0; i < 2000; ++i) huge += "{\"coins_Star\":\"" + std::to_string(i + 7) + "\"},";
+    huge += "{\"coins_Star\":\"1\"}]";
+    struct SlotCase {
+        const char* what;
+        std::string bytes;
+        double coins;  // the run's star coins after the load
+    };
+    const SlotCase cases[] = {
+        {"2,000 records", huge, 7},
+        {"a record after elements that are none", "[5,\"x\",[],{\"coins_Star\":\"9\"}]", 9},
+        {"not JSON", "Save!", 0},
+        {"cut short", huge.substr(0, huge.size() / 2), 0},
+        {"cut short inside a string", "[{\"coins_Star\":\"12", 0},
+    };
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clean();
+        WriteFile(Path("Settings.config"), settings);
+        // The loaded slot, and every preview's, on a run as a start leaves
+        // it.
+        for (int slot = 1; slot <= 12; ++slot) WriteFile(Path("Save" + std::to_string(slot) + ".save"), c.bytes);
+        global[g::coins] = 0;
+        const Outcome run = EnterTitle();
+        ASSERT_EQ(run.errors, "");
+        EXPECT_LT(run.seconds, kSecondsBound);
+        EXPECT_EQ(G(g::coins), c.coins);
+        EXPECT_EQ(G(g::saveFile), 0);
+    }
+}
+
+// A write killed once its temporary file holds the new bytes and before the
+// rename: the old file stays whole, and the next start removes what the write
+// left behind and loads the old file.
+FileWriteStep g_killAt = kFileWriteFlushed;
+void KillAtStep(FileWriteStep step, const char*) {
+    if (step == g_killAt) raise(SIGKILL);
+}
+
+TEST_F(DamagedFiles, AWriteKilledHalfWayLeavesTheOldFileAndNothingAfterTheNextStart) {
+    const std::string old = With(Defaults(), "audio_Music", "6.0") + '\0';
+    Clean();
+    WriteFile(Path("Settings.config"), old);
+    const std::string fresh = With(old, "audio_Music", "2.0");
+    const std::string path = Path("Settings.config");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        File_SetWriteObserver(KillAtStep);
+        File_WriteWhole(path.c_str(), fresh.data(), fresh.size());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(ReadFile(path), old);
+    ASSERT_EQ(Temporaries(Get().folder()).size(), 1u);
+    EXPECT_EQ(ReadFile(Path(Temporaries(Get().folder())[0])), fresh);
+    // A file of the player's that only looks alike stays.
+    WriteFile(Path(".notes"), "mine");
+
+    // The next start sets the save area up and loads the settings.
+    Get().SetUpSaveArea();
+    const Outcome run = LoadSettings();
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(G(g::option_Audio_Music), 6);
+    EXPECT_EQ(Temporaries(Get().folder()), std::vector<std::string>{".notes"});
+    EXPECT_EQ(ReadFile(path), old);
+}
+
+}  // namespace
