@@ -1,11 +1,11 @@
 # The front end: the title scene, the press-any-button screen and its attract
 # videos, the file cards and the eraser, the load-game warp, and the way from
 # the boot logo into the first stage with the keyboard alone.
-kw_add_test(game_front_end_tests GL SOURCES FrontEndRouteTest.cpp FrontEndTitleTest.cpp FrontEndPictureTest.cpp FrontEndCardTest.cpp FrontEndHardModeTest.cpp
+kw_add_test(game_front_end_tests GL SOURCES frontend/FrontEndRouteTest.cpp frontend/FrontEndTitleTest.cpp frontend/FrontEndPictureTest.cpp frontend/FrontEndCardTest.cpp frontend/FrontEndHardModeTest.cpp
   StageFixture.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 # The game executable in a window under a virtual X server.
-target_sources(game_front_end_tests PRIVATE FrontEndWindowTest.cpp)
+target_sources(game_front_end_tests PRIVATE frontend/FrontEndWindowTest.cpp)
 # xwd_share counts a colour in a screenshot, so the window's shots stop once
 # the title shows.
 add_executable(xwd_share ${CMAKE_SOURCE_DIR}/tests/support/XwdShare.cpp)

@@ -4,6 +4,6 @@
 # title card), the bonus countdown and retry prompt, the pick-up animation,
 # the button prompts and the chaos-mode HUD, and what they draw, read back
 # from the headless device.
-kw_add_test(game_hud_tests GL SOURCES HudTransitionTest.cpp HudTest.cpp BonusCountdownTest.cpp BonusRetryTest.cpp
-  PickupAnimationTest.cpp ChaosHudTest.cpp ButtonPromptTest.cpp StageFixture.cpp
+kw_add_test(game_hud_tests GL SOURCES gui/HudTransitionTest.cpp gui/HudTest.cpp flow/BonusCountdownTest.cpp flow/BonusRetryTest.cpp
+  gui/PickupAnimationTest.cpp gui/ChaosHudTest.cpp gui/ButtonPromptTest.cpp StageFixture.cpp
   LIBS game_code game_package runner_run pack runner_os)

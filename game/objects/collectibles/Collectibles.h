@@ -1,7 +1,7 @@
 // What the special collectibles and their decoys share.
 #pragma once
 
-#include "game/objects/oStage.h"
+#include "game/objects/flow/oStage.h"
 #include "game/assets/Assets.h"
 
 namespace collectibles {

@@ -2,7 +2,7 @@
 // the spawners the stage turns into rows and arcs of coins. Each coin hands
 // itself to the HUD when the collection script runs its alarm 0; the cluster
 // is removed by the collection script, which queues its five coins.
-#include "game/objects/oStage.h"
+#include "game/objects/flow/oStage.h"
 #include "game/assets/Assets.h"
 
 namespace {
