@@ -9,6 +9,7 @@
 // again, as at the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +47,17 @@ namespace {
 namespace a = game::assets;
 using kwl::Val;
 
-// Frames of the title room after a file is loaded: its entry and half a
-// second of its steps and draws, where the loaded options take effect.
-constexpr int kTitleFrames = 30;
+// These tests check what the loaded files do, never pixels: the frames run
+// the whole draw on Mesa's no-op driver, which takes every call of the
+// graphics device and rasterises nothing (on the software rasteriser the
+// title room's frames cost eight times as long, all of it in drawing nobody
+// looks at). Set before main, so before the device opens; a value given from
+// outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// Frames of the title room after a file is loaded: its entry and two
+// seconds of its steps and draws, where the loaded options take effect.
+constexpr int kTitleFrames = 120;
 // Frames the boot logo may take to hand over to the title room.
 constexpr int kBootFrames = 2000;
 // Wall-clock bound of one load and its title run; the damaged files this
