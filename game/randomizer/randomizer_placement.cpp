@@ -17,10 +17,6 @@ namespace a = game::assets;
 
 // The gap kept between a drawn spot and each room edge, in pixels.
 constexpr int32_t kEdgeMargin = 30;
-// Draws rejected only for touching solid collision are not counted against
-// the attempt limit; this many in a row means the marked cells are all
-// covered, and the search gives up rather than spin for ever.
-constexpr int32_t kMaxBlockedDraws = 100000;
 
 }  // namespace
 
@@ -64,8 +60,13 @@ KWL_ROUTINE(kwl_Script_randomizer_SetCoordinates, 2) {
 // function randomizer_Position(tilemap, limit = 100): moves self to a random
 // spot on a marked cell that does not touch solid collision. Answers the
 // number of counted draws; after limit of them self goes back where it was.
-// Every draw takes x, then y, from the seeded generator, so a seed always
-// gives the same spots.
+// Draws on a marked cell that touch solid collision are not counted, but
+// the limit bounds them too: once limit of them were drawn, the next draw
+// ends the search. Where every marked cell is covered a search so costs
+// limit + 1 draws, where the room pass, which repeats it up to 1000 times an
+// instance, would otherwise spend minutes on blocked draws. Every draw takes
+// x, then y, from the seeded generator, so a seed always gives the same
+// spots.
 KWL_ROUTINE(kwl_Script_randomizer_Position, 2) {
     Val tilemap = arg(0);
     Val limit = arg(1, 100);
@@ -80,15 +81,15 @@ KWL_ROUTINE(kwl_Script_randomizer_Position, 2) {
         self[y] = Call(fn::clamp, Call(fn::irandom, self[room_height]), kEdgeMargin, highY);
         return Call(fn::tile_get_index, Call(fn::tilemap_get_at_pixel, tilemap, self[x], self[y]));
     };
-    int32_t blocked = 0;
+    Val blocked = 0;
     Val tile = draw();
     if (IsTrue(tile) && IsTrue(Call(fn::place_meeting, self[x], self[y], solid))) {
         tile = 0;
-        ++blocked;
+        blocked += 1;
     }
     while (Eq(tile, 0)) {
         tile = draw();
-        if (Lt(attempts, limit) && blocked < kMaxBlockedDraws) {
+        if (Lt(attempts, limit) && Lt(blocked, limit)) {
             attempts += 1;
         } else {
             self[x] = startX;
@@ -98,9 +99,7 @@ KWL_ROUTINE(kwl_Script_randomizer_Position, 2) {
         if (IsTrue(tile) && IsTrue(Call(fn::place_meeting, self[x], self[y], solid))) {
             tile = 0;
             attempts -= 1;
-            ++blocked;
-        } else {
-            blocked = 0;
+            blocked += 1;
         }
     }
     Return(attempts);

@@ -447,7 +447,15 @@ void SlotLoad::Stage(const Val& element) {
     coins = Call(fn::clamp, Number(Text(element, coins_Star), 0), 0, kMaxCoins);
     mode = Number(Text(element, game_HardMode), -1);
     time = Real(Text(element, game_Time), 0);
-    seed = Real(Text(element, game_Seed), 0);
+    // The seed chooses every randomizer order: one that is no number (a text
+    // the run's seed was set to) is named, and the blank slot's 0 stands.
+    const int damagedBefore = damaged;
+    Val seedText = Text(element, game_Seed);
+    seed = Real(seedText, 0);
+    if (damaged > damagedBefore) {
+        Call(msgbox, "INVALID JSON STRUCTURE"_s,
+             Call(fn::string, "the randomizer seed \"{0}\" is not a number: seed 0 is used"_s, seedText));
+    }
     for (int k = 0; k < kRandomizerOptionCount; ++k) options[k] = Number(Text(element, kRandomizerOptions[k].member), 0);
     // "ref room <name>|n1|...|n16": the checkpoint's room, or any other text
     // (the writer's -4) for none.

@@ -216,14 +216,19 @@ TEST_F(DrawScripts, AFoggedBackgroundShowsItsPlainCopyAtTheBacklightAlpha) {
     Of(bg)[bgParallaxDepth] = 1;
     Of(bg)[silhouette] = 0;
     Of(bg)[backlight] = 0.25;
-    Of(bg)[bgColour] = 0;  // black fog
+    Of(bg)[bgColour] = 0x00FF00;  // green fog, which the sprite's fill lacks
     int32_t s = Drawn([&] {
         On(bg, drawEvent_Background_Fog);
         On(bg, drawEvent_Background_Fog, 40, 10, 0);  // fog off by argument: plain
     });
     const uint32_t fill = Fill(kRed);
     const double red = double(fill >> 16 & 0xFF);
+    const double green = double(fill >> 8 & 0xFF);
+    ASSERT_LT(green, 128);
+    // The fogged copy is all fog colour; the plain copy lies over it at the
+    // backlight's alpha.
     EXPECT_NEAR(double(Rgb(s, 15, 15) >> 16 & 0xFF), red * 0.25, 2);
+    EXPECT_NEAR(double(Rgb(s, 15, 15) >> 8 & 0xFF), 255 * 0.75 + green * 0.25, 2);
     EXPECT_EQ(Rgb(s, 45, 15), fill);
 }
 

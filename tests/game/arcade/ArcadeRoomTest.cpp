@@ -399,7 +399,10 @@ TEST_F(ArcadeRoom, AchievementsPosterOpensTheScoreboardKeepingItsLookAndTheMenus
     ASSERT_EQ(CallsOf("menu_Open").size(), 1u);
     Val m = Of(poster)[menu];
     EXPECT_EQ(V(m, menuType), 5);
-    EXPECT_EQ(Real(Of(m)[menuInputHold][0]), arcadetest::menuHoldAtCreation);
+    // Entry 0 keeps the -1 the menu's creation gave it: the poster leaves the
+    // array alone where the jukebox makes a new one.
+    EXPECT_EQ(arcadetest::menuHoldAtCreation, -1);
+    EXPECT_EQ(Real(Of(m)[menuInputHold][0]), -1);
     EXPECT_EQ(Real(Of(m)[menuInputHold][1]), 29);
     EXPECT_EQ(Real(Of(m)[menuInputHold][2]), 29);
     EXPECT_EQ(V(m, lastInputV), 10);

@@ -218,7 +218,15 @@ TEST_F(MinigameGoal, AWinTalliesItsBonusesIntoTheScoreAndStoresTheBestResult) {
         EXPECT_EQ(Plays(kMerge).size(), c.bonus > 50000 ? 1u : 0u);
         EXPECT_EQ(CallsOf("game_Save").size(), 1u);
         EXPECT_TRUE(CallsOf("achievement_Update").empty());
-        // The goal is not restarted by a later touch.
+        // The goal is not restarted by a later touch: a new player on it
+        // leaves the results where they stand and saves nothing more.
+        const double state = Goal(isActive);
+        const double alpha = Goal(drawAlpha);
+        Val late = Touch();
+        Step(2);
+        EXPECT_TRUE(Active(late));
+        EXPECT_EQ(Goal(isActive), state);
+        EXPECT_EQ(Goal(drawAlpha), alpha);
         EXPECT_EQ(Goal(resultsStep), 3);
         EXPECT_EQ(CallsOf("game_Save").size(), 1u);
     }

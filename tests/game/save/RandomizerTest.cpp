@@ -6,6 +6,8 @@
 // n + 1), independently of the runner's code.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <set>
 #include <vector>
@@ -45,21 +47,41 @@ protected:
     }
     static const void* ArrayOf(const Val& v) { return v.get()->arr; }
     int32_t Length(const Val& v) { return ToInt(frame->Call(fn::array_length, v)); }
-    // What the save loader does with the run's seed and options.
-    void Load(double seed, bool explorer, bool stages, bool bonuses) {
-        frame->Call(randomizer_StageArray);
-        frame->Call(randomizer_BonusArray);
-        frame->Call(randomizer_ExplorerArray, undefined);
-        frame->Call(fn::random_set_seed, seed);
-        if (explorer) {
-            frame->Call(fn::array_shuffle_ext, global[g::array_ExplorerID_Shuffled]);
-            frame->Call(fn::array_shuffle_ext, global[g::array_StageID_Shuffled]);
-            frame->Call(fn::array_shuffle_ext, global[g::array_BonusID_Shuffled]);
-        } else {
-            if (stages) frame->Call(fn::array_shuffle_ext, global[g::array_StageID_Shuffled]);
-            if (bonuses) frame->Call(fn::array_shuffle_ext, global[g::array_BonusID_Shuffled]);
+    // A run in randomizer mode with the seed and options given, saved to
+    // slot 0 by the game's writer and loaded back by the game's loader, after
+    // play left another seed and other orders behind. The loader's result.
+    Val Load(const Val& seed, bool explorer, bool stages, bool bonuses) {
+        if (!m_saveArea) {
+            SaveArea_SetGameFile((m_root + "/data.win").c_str());
+            SaveArea_SetProject("RandomizerTest", false);
+            EXPECT_FALSE(Save_GetPrePend().empty());
+            mkdir(Save_GetPrePend().c_str(), 0777);
+            m_saveArea = true;
         }
+        global[g::_platform] = "PC"_s;
+        global[g::targetPlatform] = 0;
+        global[g::isBonus] = 0;
+        global[g::saveFile] = 0;
+        global[g::settingsLoaded] = 1;
+        global[g::mode_Randomizer] = 1;
+        global[g::stageType] = 0;
+        global[g::fileSeed] = seed;
+        global[g::option_Randomizer_Explorer] = explorer ? 1 : 0;
+        global[g::option_Randomizer_Order_Stages] = stages ? 1 : 0;
+        global[g::option_Randomizer_Order_Bonuses] = bonuses ? 1 : 0;
+        global[g::option_Randomizer_Music] = 0;
+        frame->Call(game_Save);
+        global[g::fileSeed] = 5;
+        global[g::option_Randomizer_Explorer] = explorer ? 0 : 1;
+        global[g::option_Randomizer_Order_Stages] = stages ? 0 : 1;
+        global[g::option_Randomizer_Order_Bonuses] = bonuses ? 0 : 1;
+        frame->Call(fn::random_set_seed, 99);
+        frame->Call(fn::array_shuffle_ext, global[g::array_StageID_Shuffled]);
+        frame->Call(fn::array_shuffle_ext, global[g::array_BonusID_Shuffled]);
+        frame->Call(fn::array_shuffle_ext, global[g::array_ExplorerID_Shuffled]);
+        return frame->Call(game_Load, 0, 0);
     }
+    bool m_saveArea = false;
     kwl::GlobalScope global;
 };
 
@@ -215,7 +237,11 @@ TEST_F(Randomizer, TheSameSeedAlwaysGivesTheSameOrders) {
     for (const SeedCase& t : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << t.seed << (t.explorer ? " explorer" : "") << (t.stages ? " stages" : ""));
         for (int pass = 0; pass < 2; ++pass) {
-            Load(t.seed, t.explorer, t.stages, t.bonuses);
+            EXPECT_EQ(ToReal(Load(t.seed, t.explorer, t.stages, t.bonuses)), 1);
+            EXPECT_EQ(ToReal(global[g::fileSeed]), t.seed);
+            // Explorer mode leaves the two order options off.
+            EXPECT_EQ(IsTrue(global[g::option_Randomizer_Order_Stages]), t.stages && !t.explorer);
+            EXPECT_EQ(IsTrue(global[g::option_Randomizer_Order_Bonuses]), t.bonuses && !t.explorer);
             Val stages = global[g::array_StageID_Shuffled];
             Val bonuses = global[g::array_BonusID_Shuffled];
             Val explorer = global[g::array_ExplorerID_Shuffled];
@@ -239,9 +265,20 @@ TEST_F(Randomizer, TheSameSeedAlwaysGivesTheSameOrders) {
         for (int k = 0; k < 97; ++k) EXPECT_EQ(rows.count(ArrayOf(global[g::array_BonusID_Shuffled][k])), 1u);
     }
 
+    // A seed that is a text loads with a message naming it, as the blank
+    // slot's 0, which gives the orders of seed 0.
+    console.text.clear();
+    EXPECT_EQ(ToReal(Load("LUCKY"_s, false, true, false)), 2);
+    EXPECT_NE(console.text.find("the randomizer seed \"LUCKY\" is not a number"), std::string::npos) << console.text;
+    EXPECT_EQ(ToReal(global[g::fileSeed]), 0);
+    Val seedZero = frame->Call(fn::array_create, 0);
+    for (int k = 0; k < 60; ++k) frame->Call(fn::array_push, seedZero, global[g::array_StageID_Shuffled][k][0]);
+    EXPECT_EQ(ToReal(Load(0, false, true, false)), 1);
+    for (int k = 0; k < 60; ++k) EXPECT_TRUE(Eq(global[g::array_StageID_Shuffled][k][0], seedZero[k])) << k;
+
     // A lookup hands over the replacement room's own condition: with seed 1
     // the first bonus room is played as s54b1, with that room's condition.
-    Load(1, false, true, true);
+    EXPECT_EQ(ToReal(Load(1, false, true, true)), 1);
     Val caller = Box(0, 0);
     EXPECT_EQ(RoomOf(On(caller, roomLookup, global[g::array_BonusID], global[g::array_BonusID_Shuffled], Rm(a::s1b1))), a::s54b1);
     EXPECT_TRUE(Eq(Of(caller)[condition], Obj(a::kBonusCondition_Enemies)));
@@ -408,16 +445,38 @@ TEST_F(Placement, PositionTakesTheFirstMarkedSpotClearOfSolidsAndGivesUpAtTheLim
     EXPECT_EQ(ToReal(Of(self)[x]), 581);
 }
 
-TEST_F(Placement, ASpotWhereEveryMarkedCellTouchesASolidEndsTheSearch) {
+// Draws on a marked cell that touches a solid are not counted, but the limit
+// bounds them too: a search where every marked cell is covered ends on the
+// draw after limit of them, so the room pass's 1000 tries an instance stay
+// cheap. Each draw takes two integers from the generator, whose next output
+// tells how many were taken.
+TEST_F(Placement, ASpotWhereEveryMarkedCellTouchesASolidEndsTheSearchNearTheLimit) {
     marks.all = true;
     Val solid = Box(0, 0, a::pCollision_Solid);
     Of(solid)[image_xscale] = 1280 / 16.0;
     Of(solid)[image_yscale] = 720 / 16.0;
-    Val self = Box(400, 300);
-    frame->Call(fn::random_set_seed, 7);
-    On(self, randomizer_Position, 0);
-    EXPECT_EQ(ToReal(Of(self)[x]), 400);
-    EXPECT_EQ(ToReal(Of(self)[y]), 300);
+    auto nextAfter = [&](int integers) {
+        frame->Call(fn::random_set_seed, 7);
+        for (int n = 0; n < integers; ++n) frame->Call(fn::irandom, 1);
+        return ToReal(frame->Call(fn::irandom, 1000000));
+    };
+    struct Case {
+        Val limit;
+        int draws;
+    };
+    for (const Case& t : {Case{undefined, 101}, Case{5, 6}, Case{0, 2}}) {
+        SCOPED_TRACE(testing::Message() << t.draws << " draws");
+        Val self = Box(400, 300);
+        frame->Call(fn::random_set_seed, 7);
+        Val result = IsUndefined(t.limit) ? On(self, randomizer_Position, 0) : On(self, randomizer_Position, 0, t.limit);
+        const double next = ToReal(frame->Call(fn::irandom, 1000000));
+        EXPECT_EQ(ToReal(result), 0);
+        EXPECT_EQ(ToReal(Of(self)[x]), 400);
+        EXPECT_EQ(ToReal(Of(self)[y]), 300);
+        EXPECT_EQ(next, nextAfter(2 * t.draws));
+        EXPECT_NE(next, nextAfter(2 * t.draws + 2));
+        frame->Call(fn::instance_destroy, self);
+    }
 }
 
 TEST_F(Placement, GroundIsFoundFromAboveSelfDownToTheDepth) {

@@ -322,8 +322,6 @@ TEST_F(TranslationTable, TheFirstHalfFillsItsNineLanguagesThenHandsOver) {
 
 TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTexts) {
     const auto cells = Cells();
-    // The keys the boot and the first menus read have a text in every language.
-    const std::vector<KeyRange> needed = {{0, 62}, {70, 73}, {80, 83}, {90, 94}, {100, 105}, {110, 119}, {130, 164}, {170, 275}, {280, 335}};
     for (int key = 0; key < kRowLength; ++key) {
         const bool english = cells[0][size_t(key)] != nullptr;
         for (int language = 0; language < kLanguages; ++language) {
@@ -332,15 +330,18 @@ TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTe
                 EXPECT_EQ(text, nullptr) << "free key " << key << " has a text in " << language;
                 continue;
             }
-            // A key is worded in English first; every language then shows a text.
-            EXPECT_EQ(text != nullptr, english) << language << "/" << key;
-            if (InRanges(needed, key)) EXPECT_NE(text, nullptr) << language << "/" << key;
+            // Every used key holds a text in every language.
+            EXPECT_TRUE(english) << "key " << key << " has no ENGLISH (UK) text";
+            EXPECT_NE(text, nullptr) << language << "/" << key;
             if (text == nullptr) continue;
             if (IsCopyKey(language, key)) {
                 EXPECT_STREQ(text, cells[0][size_t(key)]) << language << "/" << key << " copies ENGLISH (UK)";
-            } else if (InRanges(needed, key) && language != 0) {
-                // Where the language writes its own words, they are in the data.
-                EXPECT_NE(game::text::OwnText(language, key), nullptr) << language << "/" << key;
+            } else {
+                // Every other key holds the language's own words: the builder
+                // would fill a missing one with the English text unnoticed.
+                const kwl::Str* own = game::text::OwnText(language, key);
+                EXPECT_NE(own, nullptr) << language << "/" << key << " has no own text";
+                if (own != nullptr) EXPECT_STREQ(text, Value_GetText(own->get())) << language << "/" << key;
             }
         }
     }
@@ -357,18 +358,60 @@ TEST_F(TranslationTable, EveryLanguageHoldsTheSameKeysAndTheCopiesOfTheEnglishTe
         // The button-icon values are the console makers' names in every language.
         for (int key = 137; key <= 139; ++key) EXPECT_STREQ(cells[size_t(language)][size_t(key)], cells[0][size_t(key)]) << language << "/" << key;
     }
-    // The regional variants keep nearly all their texts in common.
+}
+
+// The regional variants share all but a few own texts, and each language
+// keeps to one spelling and one form of address.
+TEST_F(TranslationTable, TheVariantsDifferInTheirOwnWordsAndEachLanguageKeepsOneUsage) {
+    const auto cells = Cells();
     auto differing = [&](int a, int b) {
-        int n = 0;
+        std::vector<int> keys;
         for (int key = 0; key < kRowLength; ++key) {
             const char* x = cells[size_t(a)][size_t(key)];
             const char* y = cells[size_t(b)][size_t(key)];
-            if (x != nullptr && y != nullptr && std::string(x) != y) ++n;
+            if (x != nullptr && y != nullptr && std::string(x) != y) keys.push_back(key);
         }
-        return n;
+        return keys;
     };
-    EXPECT_LE(differing(5, 6), 5);
-    EXPECT_LE(differing(7, 16), 6);
+    // The name, the device word and the regional words of each variant.
+    EXPECT_EQ(differing(5, 6), (std::vector<int>{0, 2, 170, 171, 442}));
+    EXPECT_EQ(differing(7, 16), (std::vector<int>{0, 2, 92, 105, 171, 264}));
+
+    auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::string word;
+        for (char c : text + " ") {
+            if ((c >= 'A' && c <= 'Z') || (c & 0x80) != 0) {
+                word += c;
+            } else if (!word.empty()) {
+                out.push_back(word);
+                word.clear();
+            }
+        }
+        return out;
+    };
+    // Both Portuguese variants write the word for bonus with a circumflex.
+    for (int language : {7, 16}) {
+        for (int key = 0; key < kRowLength; ++key) {
+            const char* text = cells[size_t(language)][size_t(key)];
+            if (text == nullptr || IsCopyKey(language, key)) continue;
+            for (const std::string& w : words(text)) EXPECT_NE(w, "B\xC3\x93NUS") << language << "/" << key << " \"" << text << "\"";
+        }
+    }
+    // French speaks to the player as "tu": no "vous", "votre" or "vos", and
+    // no imperative or present of the second person plural.
+    int tuForms = 0;
+    for (int key = 0; key < kRowLength; ++key) {
+        const char* text = cells[2][size_t(key)];
+        if (text == nullptr || IsCopyKey(2, key)) continue;
+        for (const std::string& w : words(text)) {
+            const bool plural = w == "VOUS" || w == "VOTRE" || w == "VOS" ||
+                                (w.size() > 3 && w.compare(w.size() - 2, 2, "EZ") == 0 && w != "CHEZ" && w != "ASSEZ");
+            EXPECT_FALSE(plural) << "2/" << key << " \"" << text << "\"";
+            if (w == "TU" || w == "TE" || w == "TON" || w == "TA" || w == "TES") ++tuForms;
+        }
+    }
+    EXPECT_GT(tuForms, 10);
 }
 
 TEST_F(TranslationTable, EveryTextKeepsTheFormRules) {
