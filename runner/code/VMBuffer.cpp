@@ -721,32 +721,43 @@ const char* NextCodePoint(const char* p) {
     return p;
 }
 
+// A line number as the tables hold it: counts past the int32 range stop at
+// its ends.
+int32_t LineNumber(int64_t line) {
+    if (line > INT32_MAX) return INT32_MAX;
+    if (line < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(line);
+}
+
 LineTable* BuildTable(const char* source) {
     auto* table = new LineTable();
-    std::vector<std::pair<int32_t, std::string>> directives;  // entry index -> name
-    int32_t lineCounter = 1;
+    // Counted wide: a directive may name any number, and the lines after it
+    // go on counting from there.
+    int64_t lineCounter = 1;
     table->entries.push_back(LineEntry{0, 1, nullptr});
     int32_t position = 0;
     int32_t currentName = -1;
     std::vector<int32_t> nameOf(1, -1);
     for (const char* p = source; *p != '\0'; p = NextCodePoint(p), ++position) {
         if (*p != '\n') continue;
-        const char* after = p + 1;
+        // A directive is looked for one character after the newline, so a
+        // "#line" right after the newline is script text.
+        const char* after = p[1] != '\0' ? NextCodePoint(p + 1) : p + 1;
         if (strncmp(after, "#line ", 6) == 0) {
             const char* nameStart = after + 6;
             const char* nameEnd = nameStart;
             while (*nameEnd != '\0' && *nameEnd != ' ' && *nameEnd != '\t' && *nameEnd != '\n' && *nameEnd != '\r') ++nameEnd;
             const char* number = nameEnd;
             while (*number == ' ' || *number == '\t') ++number;
-            lineCounter = atoi(number) - 1;
+            lineCounter = static_cast<int64_t>(LineNumber(strtoll(number, nullptr, 10))) - 1;
             table->names.emplace_back(nameStart, static_cast<size_t>(nameEnd - nameStart));
             currentName = static_cast<int32_t>(table->names.size()) - 1;
         }
-        table->entries.push_back(LineEntry{position, lineCounter + 1, nullptr});
+        table->entries.push_back(LineEntry{position, LineNumber(lineCounter + 1), nullptr});
         nameOf.push_back(currentName);
         ++lineCounter;
     }
-    table->entries.push_back(LineEntry{position, lineCounter, nullptr});
+    table->entries.push_back(LineEntry{position, LineNumber(lineCounter), nullptr});
     nameOf.push_back(-1);
     for (size_t i = 0; i < table->entries.size(); ++i) {
         if (nameOf[i] >= 0) table->entries[i].name = table->names[static_cast<size_t>(nameOf[i])].c_str();
@@ -883,6 +894,20 @@ const char* TypeSuffix(uint32_t type) {
     return kSuffix[type & 15];
 }
 
+// "$name$" of variable id in scope: an argument slot (-13) has no variable
+// name, its id holding the slot (low byte) and how many functions out it lies.
+void VariableNameInScope(int32_t scope, int32_t id, char* field, size_t size) {
+    if (scope == -13) {
+        int32_t slot = id & 0xFF;
+        int32_t levels = (id >> 8) & 0xFF;
+        if (levels == 0) snprintf(field, size, "$argument%d$", slot);
+        else snprintf(field, size, "$argument%d / %d$", slot, levels);
+        return;
+    }
+    const char* name = Variable_GetName(id);
+    snprintf(field, size, "$%s$", name != nullptr ? name : "<unknown variable>");
+}
+
 void Append(TextBuffer* out, const char* text) {
     auto n = static_cast<uint32_t>(strlen(text));
     char* at = TextBuffer_Reserve(out, n);
@@ -950,13 +975,22 @@ int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, Te
         case VM_TYPE_VARIABLE: {
             uint32_t ref = VM_Load<uint32_t>(operand);
             if ((ref & 0x20000000u) != 0) {
-                snprintf(field, sizeof field, "$%s$", Variable_GetName(static_cast<int32_t>(ref & 0x7FFFFFF)));
+                // The scope is the word's immediate, an instance id with bit 30.
+                int32_t scope = imm + ((ref & 0x40000000u) != 0 ? 100000 : 0);
+                VariableNameInScope(scope, static_cast<int32_t>(ref & 0x7FFFFFF), field, sizeof field);
             } else {
                 snprintf(field, sizeof field, "$unknown$");
             }
             break;
         }
-        case VM_TYPE_STRING: snprintf(field, sizeof field, "\"%d\"", VM_Load<int32_t>(operand)); break;
+        case VM_TYPE_STRING:
+        case VM_TYPE_DEBUG_STRING: {
+            // The table in force: the package's, or the one the debugger sent
+            // with the expression being run.
+            const char* text = VM_GetString(VM_Load<int32_t>(operand));
+            snprintf(field, sizeof field, "\"%s\"", text != nullptr ? text : "");
+            break;
+        }
         case VM_TYPE_IMMEDIATE: snprintf(field, sizeof field, "%d", imm); break;
         default: break;
         }

@@ -129,8 +129,9 @@ struct DebugLineEntry {
 // a table.
 const DebugLineEntry* Debug_FindLineEntry(const VMBuffer* table, int32_t offset);
 // The line number of the entry's source position in source (lines counted from
-// 1, "#line name n" directives at the start of a line after a newline renumber
-// and rename); -1 without an entry or a line. With name, *name receives the
+// 1; a "#line name n" directive one character after a newline renumbers its
+// own line n and names the script, one right after the newline is not a
+// directive); -1 without an entry or a line. With name, *name receives the
 // directive's script name (a pointer into a kept table) or null.
 int32_t Source_GetLine(const DebugLineEntry* entry, const char* source, const char** name);
 // The text of the line holding the entry's position, at most 255 bytes, in a

@@ -109,7 +109,12 @@ Pools* g_pools = nullptr;
 
 int32_t g_lastLayerId = 0;
 int32_t g_layerIdFloor = 0;
+// The next element id to hand out, counting up from 0; -1 once INT32_MAX was
+// handed out, so that the next id begins a new lap from 0.
 int32_t g_nextElementId = 0;
+// Sorted ids that live elements held when the running lap began (empty in the
+// first lap): a later lap skips them, so no two live elements share an id.
+std::vector<int32_t> g_heldElementIds;
 
 CInstance* g_layerScriptInstance = nullptr;
 
@@ -338,7 +343,31 @@ void Layer_NoteId(int32_t id) {
     if (id > g_layerIdFloor) g_layerIdFloor = id;
 }
 
-int32_t Layer_NextElementId() { return g_nextElementId++; }
+namespace {
+
+// A new lap of element ids: from 0 again, past the ids live elements hold.
+void BeginElementIdLap() {
+    g_heldElementIds.clear();
+    for (const CLayer* l : g_liveLayers) {
+        for (const CLayerElement* e = l->elementsHead; e != nullptr; e = e->next) {
+            if (e->id >= 0) g_heldElementIds.push_back(e->id);
+        }
+    }
+    std::sort(g_heldElementIds.begin(), g_heldElementIds.end());
+    g_nextElementId = 0;
+}
+
+}  // namespace
+
+int32_t Layer_NextElementId() {
+    // Ends once an id is free: fewer elements live than there are ids.
+    for (;;) {
+        if (g_nextElementId < 0) BeginElementIdLap();
+        const int32_t id = g_nextElementId;
+        g_nextElementId = id < INT32_MAX ? id + 1 : -1;
+        if (!std::binary_search(g_heldElementIds.begin(), g_heldElementIds.end(), id)) return id;
+    }
+}
 
 LayerIdCounters Layer_GetIdCounters() { return {g_lastLayerId, g_layerIdFloor, g_nextElementId}; }
 

@@ -217,6 +217,8 @@ void Layer_ReleaseElement(CLayerElement* element);
 // or, once that is the largest id, the lowest positive id no live layer holds.
 void Layer_SetIdFloor(int32_t floor);
 int32_t Layer_NextId();
+// Element ids count up from 0; past INT32_MAX they begin again from 0,
+// skipping every id a live element holds.
 int32_t Layer_NextElementId();
 // The record of a layer made from room data keeps the id it carries.
 void Layer_NoteId(int32_t id);
@@ -225,7 +227,7 @@ void Layer_NoteId(int32_t id);
 struct LayerIdCounters {
     int32_t lastLayer;    // the last run-time layer id handed out
     int32_t layerFloor;   // the largest id of a layer made from room data
-    int32_t nextElement;  // the next element id
+    int32_t nextElement;  // the next element id; -1 once INT32_MAX was handed out
 };
 LayerIdCounters Layer_GetIdCounters();
 void Layer_SetIdCounters(const LayerIdCounters& counters);

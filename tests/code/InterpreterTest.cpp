@@ -744,17 +744,44 @@ TEST_F(Interpreter, RuntimeErrorsCarryTheSourceLine) {
 }
 
 TEST(InterpreterSourceLines, LineDirectivesRenumberAndRename) {
-    static const char kSource[] = "a\n #line foo 10\nb\n#line bar 20\nc";
-    const char* name = nullptr;
-    DebugLineEntry atB{16, 16};  // 'b'
-    EXPECT_EQ(Source_GetLine(&atB, kSource, &name), 3);  // the directive after a space is not one
-    EXPECT_EQ(name, nullptr);
-    DebugLineEntry atC{0, static_cast<int32_t>(strlen(kSource)) - 1};
-    EXPECT_EQ(Source_GetLine(&atC, kSource, &name), 21);  // the directive's own line is 20
-    EXPECT_STREQ(name, "bar");
-    EXPECT_STREQ(Source_GetLineText(&atB, kSource), "b");
-    EXPECT_EQ(Source_GetLine(nullptr, kSource, nullptr), -1);
-    EXPECT_STREQ(Source_GetLineText(nullptr, kSource), "<unknown source line>");
+    // A directive one character after the newline renumbers its own line and
+    // names the script; one right after the newline is script text.
+    static const char kSpaced[] = "a\n #line foo 10\nb\n#line bar 20\nc";
+    // The character before the directive is one code point of two bytes.
+    static const char kWide[] = "a\n\xC3\xA9#line foo 10\nb\n#line bar 20\nc";
+    for (const char* source : {kSpaced, kWide}) {
+        SCOPED_TRACE(source);
+        struct Case {
+            int32_t position;  // code points
+            int32_t line;
+            const char* name;
+        } const cases[] = {
+            {0, 1, nullptr},   // a
+            {5, 10, "foo"},    // the directive's own line
+            {16, 11, "foo"},   // b
+            {20, 12, "foo"},   // "#line bar 20" is not a directive
+            {31, 13, "foo"},   // c
+        };
+        for (const Case& c : cases) {
+            const char* name = "unset";
+            DebugLineEntry at{0, c.position};
+            EXPECT_EQ(Source_GetLine(&at, source, &name), c.line) << c.position;
+            if (c.name == nullptr) EXPECT_EQ(name, nullptr) << c.position;
+            else EXPECT_STREQ(name, c.name) << c.position;
+        }
+        DebugLineEntry atB{16, 16};
+        EXPECT_STREQ(Source_GetLineText(&atB, source), "b");
+    }
+    // A directive's number at the ends of the int32 range: the lines after it
+    // stay there.
+    static const char kLarge[] = "a\n #line big 2147483647\nb\nc";
+    DebugLineEntry atC{0, static_cast<int32_t>(strlen(kLarge)) - 1};
+    EXPECT_EQ(Source_GetLine(&atC, kLarge, nullptr), INT32_MAX);
+    static const char kHuge[] = "a\n #line low -99999999999999999999999\nb";
+    DebugLineEntry atLow{0, 5};
+    EXPECT_EQ(Source_GetLine(&atLow, kHuge, nullptr), INT32_MIN);
+    EXPECT_EQ(Source_GetLine(nullptr, kSpaced, nullptr), -1);
+    EXPECT_STREQ(Source_GetLineText(nullptr, kSpaced), "<unknown source line>");
     std::string longLine(300, 'q');
     DebugLineEntry start{0, 5};
     EXPECT_EQ(strlen(Source_GetLineText(&start, longLine.c_str())), 255u);
@@ -777,23 +804,61 @@ TEST_F(Interpreter, TheWordMapNamesInstructionStarts) {
     for (int32_t w = 0; w < 8; ++w) EXPECT_EQ(VMBuffer_WordMapEntry(entry->bytecode, w), expected[w]) << w;
 }
 
-TEST(InterpreterDump, InstructionsPrintTheirArgument) {
-    Asm a;
-    a.PushI(-1);
-    a.Op(0, 0);  // padding words up to offset 0x10
-    a.bytes.resize(16);
-    a.Word(0xB6000002u);  // b +2 words at 0x10
+TEST_F(Interpreter, TheDumpPrintsEachInstructionsArgument) {
+    // The line of one instruction at offset 0; the fixture's string table is
+    // {"ab", "cd", "2.9", "7", "x"}.
+    auto dump = [](const Asm& a) {
+        TextBuffer text = {nullptr, 0, 0};
+        VM_DumpInstruction(a.bytes.data(), a.Here(), 0, &text);
+        std::string line(text.text);
+        TextBuffer_Free(&text);
+        return line;
+    };
+    const int32_t named = Variable_GetMemberId(nullptr, "vmtest_dumped");
+    const int32_t sideEffect = RowId("vmtest_side_effect");
+    auto variable = [](int scope, uint32_t ref) {
+        Asm a;
+        a.Op(0xC0, V, 0, static_cast<uint32_t>(scope));
+        a.Word(ref);
+        return a;
+    };
+    Asm pushI, pushS, pushDs, call;
+    pushI.PushI(-1);
+    pushS.PushS(1);
+    pushDs.Op(0xC0, VM_TYPE_DEBUG_STRING);
+    pushDs.I32(4);
+    call.Call(sideEffect, 0);
+    const uint32_t inWord = 0xA0000000u;  // scope in the word, no index
+    struct Case {
+        const char* what;
+        Asm code;
+        std::string tail;
+    } const cases[] = {
+        {"push.i", pushI, "-1"},
+        {"push.s: the table's text", pushS, "\"cd\""},
+        {"push.ds: the debugger's text", pushDs, "\"x\""},
+        {"call of a built-in: its name", call, "vmtest_side_effect"},
+        {"variable of self", variable(-1, inWord | uint32_t(named)), "$vmtest_dumped$"},
+        {"argument slot 1", variable(-13, inWord | 1u), "$argument1$"},
+        {"argument slot 2 one function out", variable(-13, inWord | 0x102u), "$argument2 / 1$"},
+        // Bit 30: the scope is an instance id, so the id names a variable.
+        {"scope -13 + 100000", variable(-13, inWord | 0x40000000u | uint32_t(named)), "$vmtest_dumped$"},
+        {"scope from the stack", variable(-1, 0x80000000u | uint32_t(named)), "$unknown$"},
+    };
+    for (const Case& c : cases) {
+        std::string line = dump(c.code);
+        ASSERT_GE(line.size(), c.tail.size() + 1) << c.what;
+        EXPECT_EQ(line.substr(line.size() - c.tail.size() - 1), c.tail + "\n") << c.what << ": " << line;
+    }
+
+    Asm branch;
+    branch.bytes.resize(16);
+    branch.Word(0xB6000002u);  // b +2 words at 0x10
     TextBuffer text = {nullptr, 0, 0};
-    int32_t next = VM_DumpInstruction(a.bytes.data(), a.Here(), 0, &text);
-    EXPECT_EQ(next, 4);
-    std::string first(text.text);
-    EXPECT_EQ(first.substr(first.size() - 3), "-1\n");
-    TextBuffer_Free(&text);
-    text = {nullptr, 0, 0};
-    VM_DumpInstruction(a.bytes.data(), a.Here(), 16, &text);
-    std::string branch(text.text);
-    EXPECT_NE(branch.find("b"), std::string::npos);
-    EXPECT_EQ(branch.substr(branch.size() - 11), "0x00000018\n");
+    EXPECT_EQ(VM_DumpInstruction(branch.bytes.data(), branch.Here(), 16, &text), 20);
+    std::string line(text.text);
+    EXPECT_NE(line.find(" b "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - 11), "0x00000018\n");
     TextBuffer_Free(&text);
 }
 
