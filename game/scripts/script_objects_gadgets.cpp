@@ -146,7 +146,8 @@ KWL_ROUTINE(kwl_Script_bell_Activate, 0) {
             } else {
                 bool found = false;
                 for (auto bell : With(Obj(oBell))) {
-                    if (Lt(Call(fn::distance_to_point, other[x], other[y]), kBellReach) && IsTrue(self[isActive]) &&
+                    if (Lt(Call(fn::point_distance, self[x], self[y], other[x], other[y]), kBellReach) &&
+                        IsTrue(self[isActive]) &&
                         Eq(self[sequenceValue], other[sequenceValue] - 1)) {
                         found = true;
                         break;
@@ -175,8 +176,8 @@ KWL_ROUTINE(kwl_Script_bell_Activate, 0) {
             self[coinCount] = 0;
             Val partner = -4;
             for (auto bell : With(Obj(oBell))) {
-                if (Lt(Call(fn::distance_to_point, other[x], other[y]), kBellReach) && IsTrue(self[isTimed]) &&
-                    IsTrue(self[isActive])) {
+                if (Lt(Call(fn::point_distance, self[x], self[y], other[x], other[y]), kBellReach) &&
+                    IsTrue(self[isTimed]) && IsTrue(self[isActive])) {
                     partner = self[id];
                     break;
                 }

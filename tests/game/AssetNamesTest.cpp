@@ -46,6 +46,10 @@ TEST(AssetNames, TheScanFindsAFilesOwnAssetNumbersWhereAnAssetIsTaken) {
          "constexpr int32_t kSounds[] = {0, 246, 254};\nconstexpr int32_t kHuts[] = {196, 198};\n"
          "void H() { Snd(kSounds[m]); for (int32_t hut : kHuts) Rm(hut); }\n",
          "kSounds hut"},
+        {"several constants in one declaration",
+         "constexpr int32_t kDuckCry = 191, kDuckAction = 185;\nconstexpr double kGain = 0.8, kOther = 2;\n"
+         "Val s = Snd(duck ? kDuckCry : kDuckAction); Val t = Snd(kOther);\n",
+         "kDuckCry kDuckAction kOther"},
         {"a constant of an included header, reached through its namespace",
          "Val e = Obj(c::kEffect);\n", "kEffect"},
         {"a helper of the file that hands its number on to a taker",

@@ -171,10 +171,21 @@ struct Scanner {
     std::vector<Finding> found;
 
     void Learn(const std::string& text) {
-        static const std::regex constant(
-            R"(\b(?:constexpr|const)\s+(?:int32_t|int|int64_t|long|unsigned|double)\s+(\w+)\s*=\s*(\d+)\s*;)");
-        for (std::sregex_iterator m(text.begin(), text.end(), constant), end; m != end; ++m) {
-            constants[(*m)[1]] = (*m)[2];
+        // A declaration may give several constants (const int kA = 5, kB = 6;):
+        // each declarator set to a number counts.
+        static const std::regex declaration(
+            R"(\b(?:constexpr|const)\s+(?:int32_t|int|int64_t|long|unsigned|double)\s+(\w+\s*=[^;{}()]*);)");
+        static const std::regex declarator(R"(^\s*(\w+)\s*=\s*(\d+)\s*$)");
+        for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m) {
+            const std::string list = (*m)[1];
+            size_t start = 0;
+            for (size_t e = 0; e <= list.size(); ++e) {
+                if (e < list.size() && list[e] != ',') continue;
+                const std::string piece = list.substr(start, e - start);
+                std::smatch d;
+                if (std::regex_match(piece, d, declarator)) constants[d[1]] = d[2];
+                start = e + 1;
+            }
         }
         static const std::regex array(
             R"(\b(?:constexpr|const)\s+(?:int32_t|int|int64_t|long|unsigned)\s+(\w+)\s*(?:\[[^\]]*\])+\s*=\s*\{([^;]*)\}\s*;)");

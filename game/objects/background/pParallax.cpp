@@ -98,11 +98,16 @@ KWL_EVENT(kwl_Object_pParallax_Create_0) {
 
 namespace {
 
-// Whether piece `i` of the split name exists, and whether it is a whole
-// number written in digits (the only way a name gives a class).
+// Whether piece `i` of the split name exists, and whether it is a number as
+// a name writes one: digits with at most one decimal point, after an optional
+// minus sign ("4", "4.5", "-1"). The class is that number rounded.
 bool HasPiece(kwl::Frame& f, const Val& pieces, int i) { return Gt(f.Call(fn::array_length, pieces), i); }
-bool IsDigits(kwl::Frame& f, const Val& piece) {
-    return Gt(f.Call(fn::string_length, piece), 0) && Eq(f.Call(fn::string_digits, piece), piece);
+bool IsNumber(kwl::Frame& f, const Val& piece) {
+    Val body = piece;
+    if (Eq(f.Call(fn::string_char_at, body, 1), "-"_s)) body = f.Call(fn::string_delete, body, 1, 1);
+    // One decimal point at most: with the first taken out, digits alone remain.
+    Val digits = f.Call(fn::string_replace, body, "."_s, ""_s);
+    return Gt(f.Call(fn::string_length, digits), 0) && Eq(f.Call(fn::string_digits, digits), digits);
 }
 
 // The name rules: false when the name cannot be read (not a string, too few
@@ -114,7 +119,8 @@ bool ReadName(kwl::Frame& f) {
     if (Not(f.Call(fn::is_string, self[bgParallaxMatch]))) return false;
     Val pieces = f.Call(fn::string_split, self[bgParallaxMatch], "_"_s);
     if (Eq(self[bgParallaxDepth], -1)) {
-        if (!HasPiece(f, pieces, 1) || !IsDigits(f, pieces[1])) return false;
+        if (!HasPiece(f, pieces, 1) || !IsNumber(f, pieces[1])) return false;
+        // The runtime's rounding: a half goes to the even class (4.5 gives 4).
         self[bgParallaxDepth] = f.Call(fn::round, f.Call(fn::real, pieces[1]));
     }
     if (!Eq(self[bgBacklight], -1)) return true;

@@ -83,7 +83,10 @@ KWL_EVENT(kwl_Object_oGUI_Bonus_Countdown_Step_0) {
     }
     Val outcome = self[bonus_Outcome];
     if (Eq(outcome, kRunning)) {
-        // A room without a stage manager counts as one whose manager is idle.
+        // The manager holds the count while it is active. Every bonus room
+        // has one; a room without one (a damaged or hand-made room) counts as
+        // one whose manager is idle, so the bonus still runs out rather than
+        // the step stopping on a read of a missing instance.
         bool managerActive = IsTrue(Call(fn::instance_exists, Obj(a::oStage))) && IsTrue(Of(Obj(a::oStage))[isActive]);
         Val tick = (Not(global[g::pause_All]) &&
                     Ne(Call(fn::sign, self[time_Remaining]) * (managerActive ? 0 : 1), 0))

@@ -84,7 +84,10 @@ KWL_EVENT(kwl_Object_oGUI_ScreenTransition_Step_2) {
         for (int i = 3; i >= 0; --i) {
             self[mX][i] = self[vX] * 0.2 * (i + 1) - self[vX];
             self[mY][i] = self[vY] * 0.2 * (i + 1) - self[vY];
-            // A tile of zero size cannot wrap anything: leave such a layer.
+            // The offset is wrapped into one tile of the layer's sprite. A
+            // tile of no size (a layer without a sprite) cannot wrap it, and
+            // adding it would never end the loop: such a layer keeps its
+            // offset unwrapped.
             if (Gt(self[sW][i], 0)) {
                 while (Lt(self[mX][i], 0)) self[mX][i] += self[sW][i];
             }

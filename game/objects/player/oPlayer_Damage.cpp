@@ -59,9 +59,14 @@ constexpr int32_t kMaxFreeingMoves = 256;
 constexpr int32_t kAbsorbReach = 150;
 constexpr double kFlightSteps = 12;
 
-// Tag-in sounds: the duck's, then the turtle's (a cry, then the action sound).
-constexpr int32_t kDuckCry = 191, kDuckAction = 185;
-constexpr int32_t kTurtleCry = 356, kTurtleAction = 352;
+// Tag-in sounds: the duck's, then the turtle's (a cry, then the action sound,
+// which is the character's jump).
+using game::assets::kSoundJump;
+using game::assets::kSoundJumpDuck;
+using game::assets::kSoundJumpTurtle;
+using game::assets::kSoundTagTeam;
+constexpr int32_t kDuckCry = kSoundTagTeam, kDuckAction = kSoundJumpDuck;
+constexpr int32_t kTurtleCry = kSoundJump, kTurtleAction = kSoundJumpTurtle;
 
 }  // namespace
 

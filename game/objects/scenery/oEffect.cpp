@@ -50,8 +50,10 @@ void Flight(kwl::Frame& f) {
         self[speed_V] = 0;
         self[image_speed] = f.Call(imageSpeed_Scale, kArrivedSpeed);
         if (Lt(self[image_index], kArrivalFrames)) {
+            // One platform for every cloud-coin event of the room, on that
+            // event's layer: a room without the event gets none.
             Val atX = self[destinationX], atY = self[destinationY] + kPlatformDrop;
-            for (auto holder : f.With(Obj(a::oInstanceBatcher_Objects))) {
+            for (auto event : f.With(Obj(a::oEvent_s44_CloudCoinsToPlatforms))) {
                 f.Call(fn::instance_create_layer, atX, atY, self[layer], Obj(a::oCloudCoinPlatform));
             }
             for (auto stage : f.With(Obj(a::oStage))) {

@@ -140,10 +140,10 @@ void ObjectBatcherBeginStep::Run() {
 }
 
 // The platforms hear of the pause cause every frame, paused or not; the
-// moving platforms also stop their animation and count down their hit pause.
-// Pillar platforms are moving platforms too, but count their hit pause in
-// their own pass (once a step, held while a player is paused): counted here
-// as well, a strike's pause would run out twice as fast.
+// moving platforms also stop their animation and count down their hit pause,
+// paused or not. Pillar platforms are moving platforms too: this count-down
+// is theirs as well, and their own pass counts them once more while nothing
+// is paused, so a strike's pause runs out twice as fast while they run.
 void ObjectBatcherBeginStep::PausePlatforms() {
     for (int32_t object : kPausablePlatforms) {
         for (auto platform : With(Obj(object))) self[pausePlatforms] = pauseCause;
@@ -151,9 +151,7 @@ void ObjectBatcherBeginStep::PausePlatforms() {
     for (auto platform : With(Obj(a::kMovingPlatforms))) {
         Call(pause_Sprite, pauseCause, true);
         self[pausePlatforms] = pauseCause;
-        bool pillarPlatform = Eq(self[object_index], Obj(a::pPlatform_AttackPillar)) ||
-                              IsTrue(Call(fn::object_is_ancestor, self[object_index], Obj(a::pPlatform_AttackPillar)));
-        if (!pillarPlatform) self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
     }
 }
 

@@ -79,10 +79,13 @@ KWL_EVENT(kwl_Object_oWaterfallTop_Alarm_0) {
     if (t >= 0) self[sprite_index] = Spr(sprites[t]);
 }
 
-// A type outside the three has no shared frame: the lip keeps its own.
+// The lip shows the shared frame of its type, the type truncated to a whole
+// number as an index (1.5 shows type 1's frame). A type outside the three
+// has no shared frame: rather than read past the table, which would stop the
+// step with an error, the lip keeps its own frame.
 KWL_EVENT(kwl_Object_oWaterfallTop_Step_0) {
-    int t = TypeIndex(*this);
-    if (t >= 0) self[image_index] = global[g::frame_Waterfall][t];
+    const int32_t t = ToInt(self[waterType]);
+    if (t >= 0 && t < 3) self[image_index] = global[g::frame_Waterfall][t];
 }
 
 KWL_EVENT(kwl_Object_oWaterfallTop_Draw_0) { Call(fn::draw_self); }

@@ -86,7 +86,14 @@ TEST_F(Parallax, TheSetUpReadsClassAndLightFromTheName) {
         {"oBackground_0_Skyline"_s, 0, 1, 2.2},
         {"oBackground_5_Aurora"_s, 5, 1, 1},
         {"oBackground_7_Hills"_s, 7, 1, 1},
+        // The class is the piece's number rounded, halves to the even class.
+        {"oBackground_4.5_Hills"_s, 4, 1 - (0.9 - 0.4), 1},
+        {"oBackground_5.5_Hills"_s, 6, 1 - (0.9 - 0.2), 1},
+        {"oBackground_2.4_Skyline"_s, 2, 1 - (0.9 - 0.6), 1.2 - (0.9 - 0.6)},
+        {"oBackground_-1_Hills"_s, -1, 1, 1},
         // Names that cannot be read: unplaced and fully lit.
+        {"oBackground_4.5.1_Hills"_s, -1, 1, 1},
+        {"oBackground_._Hills"_s, -1, 1, 1},
         {"oBackgroundHills"_s, -1, 1, 1},
         {"oBackground_far_Hills"_s, -1, 1, 1},
         {"oBackground_3"_s, -1, 1, 1},

@@ -650,6 +650,35 @@ TEST_F(Bells, ABellOutOfReachOrAWrongStrikeDarkensEvenTheLockedBells) {
     EXPECT_EQ(V(locked, stayActive), 1);
 }
 
+// Bells belong together by the distance between their positions: 330 pixels
+// apart they do not, though the left bell's box reaches within 320 of the
+// right bell's position.
+TEST_F(Bells, ReachIsMeasuredBetweenThePositions) {
+    Val first = Bell(0, 1, 2);
+    Val second = Bell(330, 2, 2);
+    Strike(first);
+    Strike(second);
+    EXPECT_EQ(Lit(second), 0);
+    EXPECT_EQ(Lit(first), 0);  // a strike out of reach puts the lit bells out
+
+    Val early = Bell(1000, 0, 0, 90);
+    Val late = Bell(1330, 0, 0, 90);
+    Strike(early);
+    Strike(late);
+    EXPECT_EQ(V(early, stayActive), 0);
+    EXPECT_EQ(V(late, stayActive), 0);
+    Extra();
+    // Just within reach, both kinds pair up.
+    Val near = Bell(2000, 1, 2), nearNext = Bell(2319, 2, 2);
+    Strike(near);
+    Strike(nearNext);
+    EXPECT_EQ(Lit(nearNext), 1);
+    Val timedA = Bell(3000, 0, 0, 90), timedB = Bell(3319, 0, 0, 90);
+    Strike(timedA);
+    Strike(timedB);
+    EXPECT_EQ(V(timedA, stayActive), 1);
+}
+
 TEST_F(Bells, TwoTimedBellsLitTogetherLockEachOther) {
     Val a = Bell(0, 0, 0, 90);
     Val b = Bell(100, 0, 0, 60);

@@ -807,6 +807,35 @@ TEST_F(Gadgets, AGrabbingHandHoldsTheFirstThingThatTouchesIt) {
     EXPECT_EQ(V(cannon, depth), G(g::layer_Objects) - 50);
 }
 
+// A held cannon stays dim, behind the objects and closed to players while its
+// tracker's trip is under 0.95 done; from there it is lit, in front and open.
+TEST_F(Gadgets, AHeldCannonOpensOnceTheTripIsNearlyOver) {
+    global[g::layer_Objects_Front] = -300;
+    Val hand = Create(1000, 100, a::oGrabbyHand);
+    Val trip = Create(0, 0, a::oGrabbyHand);  // holds the trip's progress
+    Of(hand)[tracker] = Of(trip)[id];
+    Val cannon = Create(1008, 120, a::pCannon);
+    Val back = Create(0, 0, a::oGrabbyHand);  // the cannon's back picture
+    Of(cannon)[backImage] = Of(back)[id];
+    Touch(hand, a::oGrabbyHand, cannon, a::pCannon);
+    struct Case {
+        double progress;
+        bool open;
+    };
+    for (Case c : {Case{0, false}, Case{0.5, false}, Case{0.9499, false}, Case{0.95, true}, Case{1, true}}) {
+        SCOPED_TRACE(c.progress);
+        Of(trip)[progressPercent] = c.progress;
+        Event(hand, 3, 2);
+        const double grey = c.open ? 255 : c.progress * 200 + 80;
+        const double blend = Real(frame->Call(fn::make_colour_hsv, 0, 0, grey));
+        EXPECT_EQ(V(cannon, ignorePlayer), c.open ? 0 : 1);
+        EXPECT_EQ(V(cannon, depth), c.open ? -300 : G(g::layer_Objects) - 50);
+        EXPECT_EQ(V(cannon, image_blend), blend);
+        EXPECT_EQ(V(back, image_blend), blend);
+        EXPECT_EQ(V(back, x), 1008);
+    }
+}
+
 // ---- bubbles ----
 
 // The surface is the first water body's top + 10, found by lowering each

@@ -32,6 +32,12 @@ KWL_ROUTINE_NAMED(helpertest_player_Dismount, "helpertest_player_Dismount", 5) {
     g_dismounts.push_back({ToReal(arg(0)), ToReal(arg(4))});
 }
 KWL_ROUTINE_NAMED(helpertest_quiet, "helpertest_quiet", 16) {}
+// What a strike and a drop do to the player, heard by name.
+std::vector<std::string> g_playerCalls;
+KWL_ROUTINE_NAMED(helpertest_bounce, "helpertest_bounce", 2) { g_playerCalls.push_back("bounce"); }
+KWL_ROUTINE_NAMED(helpertest_impactJump, "helpertest_impactJump", 1) { g_playerCalls.push_back("impact jump"); }
+KWL_ROUTINE_NAMED(helpertest_impactAttack, "helpertest_impactAttack", 2) { g_playerCalls.push_back("impact attack"); }
+KWL_ROUTINE_NAMED(helpertest_attackSuccess, "helpertest_attackSuccess", 1) { g_playerCalls.push_back("attack success"); }
 
 namespace {
 
@@ -94,25 +100,40 @@ protected:
 
 // A strike or a drop releases the creature at the first animation end, a
 // bump at the second; a player standing on top never activates the statue.
+// A dropping player hops off when at rest and bounces in any other state.
 TEST_F(Helpers, AHoldingStatueReleasesItsCreatureAfterItsActivation) {
+    ScriptSwap bounce(action_Bounce, helpertest_bounce);
+    ScriptSwap impactJump(effect_Impact_Jump, helpertest_impactJump);
+    ScriptSwap impactAttack(effect_Impact_Attack, helpertest_impactAttack);
+    ScriptSwap attackSuccess(action_Attack_Success, helpertest_attackSuccess);
     struct Case {
         const char* name;
-        double playerY, speedV, onGround;
+        double playerY, speedV, onGround, baseState;
         double strength;  // 0: not activated
         int ends;         // animation ends to the release
+        double speedAfter;
+        std::vector<std::string> calls;
     } cases[] = {
-        {"bump", 100, 0, 1, 1, 2},
-        {"drop", 95, 2, 0, 1.5, 1},
-        {"standing on top", 89, 0, 1, 0, 0},
+        {"bump", 100, 0, 1, 34, 1, 2, 0, {}},
+        {"drop", 95, 2, 0, 34, 1.5, 1, -1.25, {"impact jump"}},
+        {"drop while bouncing", 95, 2, 0, 5, 1.5, 1, 2, {"bounce", "impact jump"}},
+        {"attack", 100, 0, 1, 1, 1.5, 1, 0, {"impact attack", "attack success"}},
+        {"attack while dropping", 95, 2, 0, 1, 1.5, 1, 2, {"impact attack", "attack success"}},
+        {"standing on top", 89, 0, 1, 34, 0, 0, 0, {}},
     };
     for (const Case& c : cases) {
         g_heard.clear();
+        g_playerCalls.clear();
         Val statue = Boxed(200, 100, a::oHelperStatue_Vorido);
         Val p = Player(200, c.playerY, 0);
         Of(p)[sprite_index] = Spr(kBox);
         Of(p)[speed_V] = c.speedV;
         Of(p)[onGround] = c.onGround;
-        Of(p)[baseState] = 34;
+        Of(p)[baseState] = c.baseState;
+        // What the attack test reads of a player on foot.
+        Of(p)[state_MOUNT_ID] = noone;
+        Of(p)[isDead] = 0;
+        Of(p)[challenge_Dizzy] = 0;
         EXPECT_TRUE(Eq(Of(statue)[names::statue], Obj(a::oVorido))) << c.name;
         Touch(statue, a::pHelperStatue, p, a::pPlayer);
         EXPECT_EQ(V(statue, isActive), c.strength) << c.name;
@@ -124,7 +145,8 @@ TEST_F(Helpers, AHoldingStatueReleasesItsCreatureAfterItsActivation) {
             EXPECT_EQ(Real(Of(statue)[sprite_index]), a::kSpriteFigureVorido) << c.name;
             EXPECT_EQ(Heard(a::kSoundStatueActivate), 1u) << c.name;
         }
-        if (c.speedV > 0) EXPECT_EQ(V(p, speed_V), -1.25) << c.name;  // the drop's hop
+        EXPECT_EQ(V(p, speed_V), c.speedAfter) << c.name;
+        EXPECT_EQ(g_playerCalls, c.calls) << c.name;
         // The figure rises half a pixel a step while activated.
         EndStep(statue);
         EndStep(statue);

@@ -3,6 +3,7 @@
 // kinds, the soul-link hold with its animation and particles, the bonus
 // title card's layers and title, and what its draw GUI event draws, read
 // back from a surface.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -250,6 +251,29 @@ TEST_F(Transition, TheBonusCardWrapsItsLayersAndPlacesItsTitle) {
     EXPECT_NEAR(Real(Of(t)[layerY][1]), 80 - 3 * 0.01, 1e-9);
 }
 
+// A card layer whose tile has no size keeps its offset unwrapped, and the
+// other layers wrap as before.
+TEST_F(Transition, ACardLayerWithoutATileSizeIsLeftUnwrapped) {
+    SetView(90, 50);
+    global[g::Bonus_Condition] = 0;
+    Val t = Make(30, 30, 6, undefined, undefined, 0, 0, 4, 4);
+    Of(t)[sW][1] = 0;
+    Of(t)[sH][2] = 0;
+    Step(2);
+    ASSERT_EQ(R(t, tBonusMask), 4);
+    EXPECT_DOUBLE_EQ(Real(Of(t)[mX][1]), 90 * 0.4 - 90);  // -54, as computed
+    EXPECT_DOUBLE_EQ(Real(Of(t)[mY][2]), 50 * 0.6 - 50);  // -20
+    // The other axis of each wraps into its tile.
+    auto wrapped = [](double v, double size) {
+        while (v < 0) v += size;
+        return v;
+    };
+    ASSERT_GT(Real(Of(t)[sH][1]), 0);
+    ASSERT_GT(Real(Of(t)[sW][2]), 0);
+    EXPECT_DOUBLE_EQ(Real(Of(t)[mY][1]), wrapped(50 * 0.4 - 50, Real(Of(t)[sH][1])));
+    EXPECT_DOUBLE_EQ(Real(Of(t)[mX][2]), wrapped(90 * 0.6 - 90, Real(Of(t)[sW][2])));
+}
+
 // ---- drawing ----
 
 TEST_F(Transition, ThePictureAndTheHeartDrawWhereTheirStateSays) {
@@ -296,6 +320,149 @@ TEST_F(Transition, ThePictureAndTheHeartDrawWhereTheirStateSays) {
     s = DrawGui(t);
     EXPECT_EQ(Argb(s, 304, 164), PlaceholderColour(a::kSpriteSoulLinkHeartBack, 0) | 0xFF000000u);
     EXPECT_EQ(Argb(s, 80, 90) >> 24, 0u);  // no characters
+}
+
+// The bonus card's pieces inside a shape that covers the whole screen: in
+// solo play the pieces of the partner who is not there are left out, with
+// both players every piece is drawn. Each entry is read back where the last
+// piece drawn at it should show.
+TEST_F(Transition, TheBonusCardLeavesOutTheAbsentPlayersPiecesInSoloPlay) {
+    // The pieces as (frame, entry, left out when soloMode is this; -1 never).
+    struct Piece {
+        int frame, entry, leftOutFor;
+    };
+    struct Card {
+        int32_t condition, sprite;
+        std::vector<Piece> pieces;
+    };
+    const Card cards[] = {
+        {a::kBonusCondition_Coins, a::kSpriteBonusCardCoins,
+         {{5, 5, -1}, {6, 6, -1}, {0, 0, 1}, {1, 1, 0}, {2, 2, -1}, {3, 3, -1}, {4, 4, -1}}},
+        {a::kBonusCondition_Enemies, a::kSpriteBonusCardEnemies,
+         {{4, 0, 1}, {3, 2, -1}, {1, 4, 0}, {2, 1, -1}, {0, 3, 1}, {5, 5, -1}}},
+        {a::kBonusCondition_Default, a::kSpriteBonusCardGoal, {{3, 2, -1}, {1, 0, 1}, {2, 1, 0}, {0, 0, 1}}},
+        {a::kBonusCondition_Puzzle, a::kSpriteBonusCardPuzzle, {{3, 3, -1}, {2, 2, -1}, {1, 1, 0}, {0, 0, 1}}},
+    };
+    Val t = Make();
+    Of(t)[tShapeMask] = 0;
+    Of(t)[tBonusMask] = 4;
+    Of(t)[animation_SoulLink] = 0;
+    // The shape: the one-pixel brush stretched over the screen.
+    Of(t)[drawSprite] = Spr(a::sPixel);
+    Of(t)[drawIndex] = 0;
+    Of(t)[image_xscale] = 320;
+    Of(t)[image_yscale] = 180;
+    Of(t)[image_angle] = 0;
+    Of(t)[image_blend] = 0xFFFFFF;
+    Of(t)[drawAlpha] = 1;
+    for (kwl::Var* v : {&drawOffset_X, &drawOffset_Y, &xx1, &xx2, &yy1, &yy2, &bsf}) Of(t)[*v] = 0;
+    for (int k = 3; k >= 0; --k) {
+        Of(t)[mX][k] = 0;
+        Of(t)[mY][k] = 0;
+    }
+    for (int e = 6; e >= 0; --e) {
+        Of(t)[layerX][e] = 20 + 40 * e;
+        Of(t)[layerY][e] = 100;
+    }
+    for (const Card& card : cards) {
+        Of(t)[bonusType] = Obj(card.condition);
+        Of(t)[names::card] = Spr(card.sprite);
+        // The stand-in's frames repeat past its last one.
+        const int frames = int(Real(frame->Call(fn::sprite_get_number, Spr(card.sprite))));
+        ASSERT_GT(frames, 0);
+        for (int solo : {-1, 0, 1}) {
+            Of(t)[soloMode] = solo;
+            const int32_t s = DrawGui(t);
+            for (int e = 0; e < 7; ++e) {
+                int shown = -1;
+                for (const Piece& p : card.pieces) {
+                    if (p.entry == e && (p.leftOutFor < 0 || p.leftOutFor != solo)) shown = p.frame;
+                }
+                const bool used = std::any_of(card.pieces.begin(), card.pieces.end(), [&](const Piece& p) { return p.entry == e; });
+                if (!used) continue;
+                const uint32_t seen = Argb(s, 20 + 40 * e + 3, 103);
+                if (shown >= 0) {
+                    EXPECT_EQ(seen, PlaceholderColour(card.sprite, shown % frames) | 0xFF000000u)
+                        << "card " << card.condition << " solo " << solo << " entry " << e;
+                } else {
+                    for (int f = 0; f < frames; ++f) {
+                        EXPECT_NE(seen, PlaceholderColour(card.sprite, f) | 0xFF000000u)
+                            << "card " << card.condition << " solo " << solo << " entry " << e << " frame " << f;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The counter's cloud-coin icon: the icon sprite at the coins' shared
+// animation frame, where the counter's step put it.
+TEST_F(Transition, TheCloudCoinIconDrawsAtItsPlaceInTheCoinsFrame) {
+    Val counter = frame->Call(fn::instance_create_depth, 0, 0, 0, Obj(a::oEvent_s44_CloudCoinsToPlatforms));
+    Of(counter)[coin_Cloud_IconX] = 200;
+    Of(counter)[coin_Cloud_IconY] = 40;
+    const int frames = int(Real(frame->Call(fn::sprite_get_number, Spr(a::kSpriteCloudCoinCounter))));
+    ASSERT_GT(frames, 0);
+    for (int f : {0, frames - 1}) {
+        global[g::frame_Coin] = f;
+        const int32_t s = DrawGui(counter);
+        EXPECT_EQ(Argb(s, 203, 43), PlaceholderColour(a::kSpriteCloudCoinCounter, f) | 0xFF000000u) << f;
+        EXPECT_EQ(Argb(s, 197, 43) >> 24, 0u);
+        EXPECT_EQ(Argb(s, 203, 37) >> 24, 0u);
+    }
+}
+
+// The camera's draw end with its own event.
+class CameraOverlay : public Transition {
+protected:
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        options.standIns.erase("kwl_Object_oCamera_Draw_73");
+        return options;
+    }
+};
+
+// The debug overlay in room pixels, the view at (320, 180): the collision
+// setting's faint column from x - 15 to x + 14 around the focus; the camera
+// setting's outer rectangle a view outside the game view and the inner one a
+// pixel inside its edges, each in its colour. The settings work apart.
+TEST_F(CameraOverlay, TheDebugSettingsOutlineTheFocusColumnAndTheViews) {
+    SetView(320, 180);
+    Val cam = Create(480, 270, a::oCamera);
+    const uint32_t outer = 0xFF91EEF0u, inner = 0xFFF6DD7Au;
+    struct Case {
+        double collision, camera;
+    };
+    for (Case c : {Case{1, 1}, Case{1, 0}, Case{0, 1}}) {
+        global[g::option_Debug_Collision] = c.collision;
+        global[g::option_Debug_Camera] = c.camera;
+        const int32_t s = DrawnOn(cam, 8, 73, 962, 542, SURFACE_RGBA8UNORM, 0);
+        const std::string name = "collision " + std::to_string(int(c.collision)) + " camera " + std::to_string(int(c.camera));
+        // The column: two lines at quarter alpha, 300 above and below the focus.
+        for (int cx : {465, 494}) {
+            EXPECT_EQ(Argb(s, cx, 100) >> 24 != 0, c.collision != 0) << name << " column at " << cx;
+        }
+        EXPECT_EQ(Argb(s, 466, 100) >> 24, 0u) << name;
+        EXPECT_EQ(Argb(s, 480, 100) >> 24, 0u) << name;
+        const uint32_t o = c.camera ? outer : 0, in = c.camera ? inner : 0;
+        // Outer: top row 0 and bottom row 540 across columns 0 to 959; left
+        // column 0 and right column 960 down rows 0 to 539.
+        EXPECT_EQ(Argb(s, 10, 0), o) << name;
+        EXPECT_EQ(Argb(s, 959, 0), o) << name;
+        EXPECT_EQ(Argb(s, 10, 540), o) << name;
+        EXPECT_EQ(Argb(s, 0, 300), o) << name;
+        EXPECT_EQ(Argb(s, 960, 539), o) << name;
+        EXPECT_EQ(Argb(s, 961, 300), 0u) << name;
+        // Inner: rows 181 and 359 over columns 321 to 638, columns 321 and
+        // 639 over rows 181 to 358.
+        EXPECT_EQ(Argb(s, 321, 181), in) << name;
+        EXPECT_EQ(Argb(s, 638, 181), in) << name;
+        EXPECT_EQ(Argb(s, 400, 359), in) << name;
+        EXPECT_EQ(Argb(s, 321, 300), in) << name;
+        EXPECT_EQ(Argb(s, 639, 358), in) << name;
+        EXPECT_EQ(Argb(s, 320, 180), 0u) << name;
+        EXPECT_EQ(Argb(s, 400, 250), 0u) << name;
+    }
 }
 
 }  // namespace

@@ -1288,10 +1288,9 @@ TEST_F(Projectile, AnAttackPillarStartsOnlyWhenStruckFromBelowWithinItsSides) {
         Of(shot)[dealsDamage] = c.deals;
         Step();
         // The object batcher's begin step runs before the collision: the
-        // pillar pass counts the pause down by one (the moving-platform pass
-        // leaves pillar platforms to it), and the ringing pillar's dingTime
-        // drops by one.
-        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : std::max(c.pause - 1, 0.0)) << c.what;
+        // moving-platform pass and the pillar pass each count the pause down
+        // by one, and the ringing pillar's dingTime drops by one.
+        EXPECT_EQ(V(pillar, collisionPause), c.counts ? 60 : std::max(c.pause - 2, 0.0)) << c.what;
         EXPECT_EQ(Eq(Of(pillar)[collisionSuccess], Of(shot)[id]), c.counts) << c.what;
         const bool strikes = c.counts && c.deals != 0;
         EXPECT_EQ(V(pillar, mSpeed), strikes ? 0.5 : 0.2) << c.what;

@@ -2,6 +2,9 @@
 // destinations, fading, pausing, the cloud-coin flight and its platform, the
 // alarm that drops what players carry, and the second drawing in GUI space
 // (pixels read back).
+#include <algorithm>
+#include <vector>
+
 #include "tests/game/StageDraw.h"
 
 namespace {
@@ -207,13 +210,35 @@ TEST_F(Effect, PauseFreezesOnlyPausingEffects) {
 }
 
 TEST_F(Effect, TheCloudCoinFlightLeavesAPlatformWhereItArrives) {
-    // The platform goes on the layer of the object batcher.
-    Val layerId = frame->Call(fn::layer_create, -50);
+    // A flight that has arrived, within its first frame and a half.
+    auto arrived = [&]() {
+        Val e = Make(140, 60);
+        Of(e)[sprite_index] = Spr(a::kSpriteCoinSlot2);
+        Of(e)[destinationX] = 140;
+        Of(e)[destinationY] = 60;
+        Of(e)[speed_H] = 0;
+        Of(e)[sprite_Loop] = 1;
+        Of(e)[image_index] = 0;
+        return e;
+    };
+    auto platforms = [&]() { return Real(frame->Call(instance_number, Obj(a::oCloudCoinPlatform))); };
+    // A room without the cloud-coin event gets no platform, whatever else it
+    // holds: the object batcher is no stand-in for the event.
+    ASSERT_EQ(Real(frame->Call(instance_number, Obj(a::oEvent_s44_CloudCoinsToPlatforms))), 0);
     if (Real(frame->Call(instance_number, Obj(a::oInstanceBatcher_Objects))) == 0) {
         Create(0, 0, a::oInstanceBatcher_Objects);
     }
-    for (auto holder : frame->With(Obj(a::oInstanceBatcher_Objects))) frame->self[layer] = layerId;
-    const double platforms = Real(frame->Call(instance_number, Obj(a::oCloudCoinPlatform)));
+    const double before = platforms();
+    Val lone = arrived();
+    BeginStep(lone);
+    EXPECT_FALSE(Active(lone));
+    EXPECT_EQ(platforms(), before);
+
+    // One platform for each event, on that event's layer, 25 below the target.
+    Val nearLayer = frame->Call(fn::layer_create, -50), farLayer = frame->Call(fn::layer_create, 70);
+    Val events[] = {frame->Call(fn::instance_create_layer, 0, 0, nearLayer, Obj(a::oEvent_s44_CloudCoinsToPlatforms)),
+                    frame->Call(fn::instance_create_layer, 0, 0, farLayer, Obj(a::oEvent_s44_CloudCoinsToPlatforms))};
+    (void)events;
     Val e = Make(100, 100);
     Of(e)[sprite_index] = Spr(a::kSpriteCoinSlot2);
     Of(e)[destinationX] = 140;
@@ -244,10 +269,18 @@ TEST_F(Effect, TheCloudCoinFlightLeavesAPlatformWhereItArrives) {
     Of(e)[image_index] = 0;
     BeginStep(e);
     EXPECT_FALSE(Active(e));
-    EXPECT_EQ(Real(frame->Call(instance_number, Obj(a::oCloudCoinPlatform))), platforms + 1);
-    Val platform = frame->Call(fn::instance_find, Obj(a::oCloudCoinPlatform), int(platforms));
-    EXPECT_NEAR(V(platform, x), 140, 1e-5);
-    EXPECT_NEAR(V(platform, y), 85, 1e-5);
+    ASSERT_EQ(platforms(), before + 2);
+    std::vector<double> layers;
+    for (int i = 0; i < 2; ++i) {
+        Val platform = frame->Call(fn::instance_find, Obj(a::oCloudCoinPlatform), int(before) + i);
+        EXPECT_NEAR(V(platform, x), 140, 1e-5);
+        EXPECT_NEAR(V(platform, y), 85, 1e-5);
+        layers.push_back(V(platform, layer));
+    }
+    std::sort(layers.begin(), layers.end());
+    std::vector<double> expected = {Real(nearLayer), Real(farLayer)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(layers, expected);
 }
 
 TEST_F(Effect, TheJumpAlarmDropsWhatPlayersCarryUnlessRoaming) {

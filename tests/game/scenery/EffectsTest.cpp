@@ -2,6 +2,9 @@
 // frames: sprites and colours by water type, the splash pair, the fountain's
 // water line, the spout's size and life, the bubbles' sprites, the lava
 // bulge's rise and fall and the drifting smoke.
+#include <cmath>
+#include <cstdlib>
+
 #include "tests/game/StageDraw.h"
 
 namespace {
@@ -63,6 +66,23 @@ TEST_F(Effects, WaterfallPiecesTakeTheirSpritesByWaterTypeFourteenFramesIn) {
     }
 }
 
+// The lip shows its type's shared frame, the type taken as a whole number;
+// a type outside the three keeps the lip's own frame.
+TEST_F(Effects, AWaterfallLipShowsTheSharedFrameOfItsTruncatedType) {
+    struct Case {
+        double type, frame;
+    };
+    const Case cases[] = {{0, 1}, {1, 2}, {2, 3}, {1.5, 2}, {2.9, 3}, {3, 7}, {-1, 7}};
+    Val lip = Create(100, 100, a::oWaterfallTop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Of(lip)[waterType] = c.type;
+        Of(lip)[image_index] = 7;
+        for (auto each : frame->With(lip)) frame->Call(fn::event_perform, 3, 0);
+        EXPECT_EQ(V(lip, image_index), c.frame);
+    }
+}
+
 TEST_F(Effects, AnAlphaMarkerGivesTheWaterfallTheMeanOfItsScalesAndGoes) {
     Val fall = Create(100, 100, a::oWaterfall);
     Of(fall)[sprite_index] = Spr(kBox);
@@ -112,6 +132,54 @@ TEST_F(Effects, ASplashMakesOneRearCopyThatTakesItsTypeAndAloneDraws) {
     EXPECT_NE(Pixel(drawnRear, 110, 105), 0u);
     Surface_Free(drawnFront, true);
     Surface_Free(drawnRear, true);
+}
+
+// Each water type gives the splash its two colours; another type keeps the
+// ones it has. The rear copy draws the splash in the one and, over its top
+// tenth, the fill strip in the other.
+TEST_F(Effects, ASplashTakesItsColoursByWaterTypeAndDrawsInThem) {
+    struct Case {
+        double type, splash, fill;
+    };
+    const Case cases[] = {{1, 9715079, 7480401}, {0, 11560500, 8535825}, {2, 2055116, 1453738},
+                          {5, 2055116, 1453738}, {1.5, 2055116, 1453738}};
+    Val front = Create(100, 100, a::oWaterfall_Splash);
+    Of(front)[sprite_index] = Spr(kBox);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Of(front)[waterType] = c.type;
+        Step();
+        EXPECT_EQ(V(front, cSplash), c.splash);
+        EXPECT_EQ(V(front, cFill), c.fill);
+    }
+    // The drawn colours: the splash sprite's fill times the colour, a row in
+    // the splash and the strip's first row.
+    Of(front)[waterType] = 0;
+    Step(2);
+    Val rear = Of(front)[rearWater];
+    ASSERT_EQ(V(rear, cSplash), 11560500);
+    const uint32_t sprite = PlaceholderColour(a::kSpriteWaterfallSplash, 0);  // 0xRRGGBB
+    auto tinted = [&](double colour) {  // 0xBBGGRR, as a pixel reads
+        uint32_t out = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            const double s = double(sprite >> (16 - 8 * channel) & 0xFF);
+            const double t = double(uint32_t(colour) >> (8 * channel) & 0xFF);
+            out |= uint32_t(std::lround(s * t / 255)) << (8 * channel);
+        }
+        return out;
+    };
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
+        }
+        return true;
+    };
+    const int32_t drawn = DrawnOn(rear, 8, 0, 140, 140);
+    const int top = int(V(rear, bbox_top));
+    const int px = int(V(rear, drawOffset_X)) + 12;
+    EXPECT_TRUE(near(Pixel(drawn, px, top + 8), tinted(11560500))) << std::hex << Pixel(drawn, px, top + 8);
+    EXPECT_TRUE(near(Pixel(drawn, px, top), tinted(8535825))) << std::hex << Pixel(drawn, px, top);
+    Surface_Free(drawn, true);
 }
 
 TEST_F(Effects, AMovingBucketPushesTheSplashBehindTheWater) {

@@ -205,6 +205,28 @@ TEST_F(Confetti, FarPiecesLandOnTheLastColumn) {
     EXPECT_NEAR(Red(s, 10, 10), FillRed(a::sGround), 1.0 / 255);
 }
 
+// A moth hut's ruin draws its own sprite through the scenery parent, with the
+// trophy above it once the exit flag is set.
+TEST_F(Scenery, AHutRuinShowsItselfAndItsTrophyOnlyWithTheFlag) {
+    for (double flag : {0.0, 1.0}) {
+        SCOPED_TRACE(flag);
+        global[g::array_Events][5] = flag;
+        Val ruin = Create(50, 60, a::oScenery_MothHut_Destroyed);
+        Of(ruin)[sprite_index] = Spr(a::sGround);
+        Of(ruin)[image_index] = 0;
+        const int32_t s = DrawnOn(ruin, kDraw, 0, 80, 80);
+        EXPECT_NEAR(Red(s, 58, 68), FillRed(a::sGround), 1.0 / 255);
+        // The trophy, 40 left of and 50 above the ruin.
+        if (flag != 0) {
+            EXPECT_NEAR(Red(s, 18, 18), FillRed(a::kTrophySprite), 1.0 / 255);
+        } else {
+            EXPECT_EQ(Red(s, 18, 18), 0);
+        }
+        Surface_Free(s, true);
+        frame->Call(fn::instance_destroy, ruin);
+    }
+}
+
 TEST_F(Scenery, TheDrawingTestObjectDrawsNothing) {
     Val probe = Create(4, 4, a::oDrawTest);
     EXPECT_EQ(V(probe, testX), 0);

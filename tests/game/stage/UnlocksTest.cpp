@@ -374,19 +374,36 @@ TEST_F(Unlocks, AttackPillarVariantsMakeTheirRegionsPlatform) {
     }
 }
 
-// A pillar platform's hit pause counts down once a step, and holds while a
-// player is paused; the family's other platforms count every step.
-TEST_F(Unlocks, PillarPlatformsHitPauseCountsOnceAStep) {
+// Every moving platform's hit pause counts down each frame, paused or not; a
+// pillar platform's own pass counts it once more while nothing is paused and
+// no player is held, so its pause runs out twice as fast while it runs.
+TEST_F(Unlocks, PillarPlatformsHitPauseCountsInBothPasses) {
     Val pillarPlatform = Create(100, 100, a::pPlatform_AttackPillar);
     Val moving = Create(200, 100, a::oPlatform_Move);
-    for (double playerPaused : {0.0, 1.0}) {
-        global[g::pause_Player] = playerPaused;
+    struct Case {
+        const char* what;
+        double pauseAll, pausePlayer;
+        int frames;
+        double pillar, other;
+    };
+    const Case cases[] = {
+        {"running", 0, 0, 5, 0, 5},
+        {"paused", 1, 0, 3, 7, 7},
+        {"a player held", 0, 1, 3, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::pause_All] = c.pauseAll;
+        global[g::pause_Player] = c.pausePlayer;
         Of(pillarPlatform)[collisionPause] = 10;
         Of(moving)[collisionPause] = 10;
-        for (auto each : frame->With(batcher)) frame->Call(fn::event_perform, 3, 1);
-        EXPECT_EQ(Real(Of(pillarPlatform)[collisionPause]), playerPaused ? 10 : 9) << playerPaused;
-        EXPECT_EQ(Real(Of(moving)[collisionPause]), 9) << playerPaused;
+        for (int i = 0; i < c.frames; ++i) {
+            for (auto each : frame->With(batcher)) frame->Call(fn::event_perform, 3, 1);
+        }
+        EXPECT_EQ(Real(Of(pillarPlatform)[collisionPause]), c.pillar);
+        EXPECT_EQ(Real(Of(moving)[collisionPause]), c.other);
     }
+    global[g::pause_All] = 0;
     global[g::pause_Player] = 0;
 }
 

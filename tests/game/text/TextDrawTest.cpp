@@ -276,19 +276,35 @@ TEST_F(TextDraw, CharacterWidthsFollowTheRunningCompromise) {
         const double expected = c.expected < 0 ? hmw + 1 : c.expected;
         EXPECT_EQ(Real(frame->Call(get_CharWidth, c.width, c.text)), expected);
     }
-    // The table after start-up: 14 rows of 7, no x offsets, each width
-    // measured from its sample with its correction; the key cap's width.
+    // The table after start-up, row by row: the font, the offsets, the
+    // language whose key-90 text is the width sample and the correction;
+    // each width measured here with that font over that sample.
+    struct Row {
+        double font, yOffset, lineBreakShift;
+        int sampleLanguage;
+        double correction;
+    };
+    const Row rows[14] = {
+        {0, 0, 0, 0, 0},      {8, 0, 0, 0, 0},      {8, 0, 0, 0, 0},       {7, 0, 0, 0, 0},   {15, 0, 0, 0, -4},
+        {3, -1, -1, 0, 0},    {6, -2.5, 0, 0, 0},   {14, -8, 0, 0, -3},    {2, -1.5, 0, 11, 0}, {5, -2.5, 0, 11, 0},
+        {13, 0, 0, 11, -3},   {1, -3.5, -1, 17, 0}, {4, -3, 0, 17, 0},     {12, 0, 0, 17, -3},
+    };
     ASSERT_EQ(Length(global[g::fontParameters]), 14);
     for (int row = 0; row < 14; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(Length(global[g::fontParameters][row]), 7);
-        EXPECT_EQ(Real(global[g::fontParameters][row][2]), 0);
-        frame->Call(fn::draw_set_font, global[g::fontParameters][row][0]);
-        EXPECT_EQ(Real(global[g::fontParameters][row][1]),
-                  Real(frame->Call(get_CharWidth, undefined, global[g::fontParameters][row][5])) +
-                      Real(global[g::fontParameters][row][6]));
+        const Row& r = rows[row];
+        Val entry = global[g::fontParameters][row];
+        EXPECT_EQ(Length(entry), 7);
+        EXPECT_EQ(Real(entry[0]), r.font);
+        EXPECT_EQ(Real(entry[2]), 0);
+        EXPECT_EQ(Real(entry[3]), r.yOffset);
+        EXPECT_EQ(Real(entry[4]), r.lineBreakShift);
+        Val sample = global[g::translation][r.sampleLanguage][90];
+        EXPECT_TRUE(Eq(entry[5], sample));
+        EXPECT_EQ(Real(entry[6]), r.correction);
+        frame->Call(fn::draw_set_font, kwl::Frame::AssetRef(REF_FONT, int32_t(r.font)));
+        EXPECT_EQ(Real(entry[1]), Real(frame->Call(get_CharWidth, undefined, sample)) + r.correction);
     }
-    EXPECT_EQ(Real(global[g::fontParameters][4][6]), -4);
     EXPECT_EQ(G(g::keyWidth), 16);
     EXPECT_EQ(G(g::fontSpaces), 1);
     EXPECT_EQ(G(g::fontMenuOffset), 0);

@@ -37,6 +37,14 @@ protected:
         return Player(std::floor((V(t, bbox_left) + V(t, bbox_right)) / 2) - 8,
                       std::floor((V(t, bbox_top) + V(t, bbox_bottom)) / 2) - 8, 0);
     }
+    // A placeholder colour 0xRRGGBB as a pixel reads it, 0xBBGGRR.
+    static uint32_t Bgr(uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; }
+    // The edge of a placeholder frame: its fill at half each channel.
+    static uint32_t Edge(uint32_t rgb) {
+        uint32_t edge = 0;
+        for (int shift = 0; shift < 24; shift += 8) edge |= uint32_t(double(rgb >> shift & 0xFF) * 0.5) << shift;
+        return edge;
+    }
     // A pixel's colour, 0xBBGGRR.
     uint32_t Pixel(int32_t surface, int px, int py) {
         Val v = frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, surface), px, py);
@@ -254,6 +262,26 @@ TEST_F(Currents, AWhirlpoolDrawsThreeFramesSideBySide) {
     EXPECT_EQ(Pixel(s, 6, 15), 0u);
     EXPECT_EQ(Pixel(s, 25, 15), 0u);
     Surface_Free(s, true);
+
+    // The side copies show the next two frames, wrapping past the last: with
+    // the side alpha at 1, the left column is the left copy's edge, the right
+    // column the right copy's edge, and the middle the right copy's fill.
+    struct Case {
+        double frame;
+        int left, right;  // the frames the side copies show
+    };
+    const int32_t sprite = a::sCheckpoint_Star;  // four frames of their own lightness
+    for (Case c : {Case{0, 1, 2}, Case{2, 3, 0}, Case{3, 0, 1}}) {
+        SCOPED_TRACE(c.frame);
+        Of(pool)[sprite_index] = Spr(sprite);
+        Of(pool)[image_index] = c.frame;
+        Of(pool)[drawAlpha2] = 1;
+        const int32_t drawn = DrawnOn(pool, 8, 0, 40, 40);
+        EXPECT_EQ(Pixel(drawn, 7, 15), Bgr(Edge(PlaceholderColour(sprite, c.left))));
+        EXPECT_EQ(Pixel(drawn, 24, 15), Bgr(Edge(PlaceholderColour(sprite, c.right))));
+        EXPECT_EQ(Pixel(drawn, 16, 15), Bgr(PlaceholderColour(sprite, c.right)));
+        Surface_Free(drawn, true);
+    }
 }
 
 }  // namespace
