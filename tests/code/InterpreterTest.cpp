@@ -961,14 +961,22 @@ private:
 TEST_F(Interpreter, AnOperandFlagOnATypeWithoutOperandIsNotReadPastTheCode) {
     // Scope -7 (a local) with the operand flag set, on types that carry no
     // operand: the word is the whole code, and nothing may be read after it.
-    const uint32_t words[] = {
-        0xC0FFFFF9u,  // push of an immediate
-        0x45FFFFF9u,  // pop with immediate types (a rotation)
-        0xC0F8FFF9u,  // push of a deletion type
+    // Each is checked as the word alone, then run or refused as such.
+    struct Case {
+        const char* what;
+        uint32_t word;
+        const char* refusal;  // nullptr: the check takes the word
     };
-    for (uint32_t word : words) {
+    const Case cases[] = {
+        {"a push of an immediate", 0xC0FFFFF9u, nullptr},
+        {"a pop with immediate types (a rotation)", 0x45FFFFF9u, "stack rotation at offset 0 is not supported"},
+        {"a push of a deletion type", 0xC0F8FFF9u, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_reports.clear();
         Asm a;
-        a.Word(word);
+        a.Word(c.word);
         GuardedBytes guarded(a.bytes);
         ASSERT_NE(guarded.Bytes(), nullptr);
         CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
@@ -977,8 +985,17 @@ TEST_F(Interpreter, AnOperandFlagOnATypeWithoutOperandIsNotReadPastTheCode) {
         buffer->size = a.Here();
         buffer->code = guarded.Bytes();
         entry->bytecode = buffer;
-        VMBuffer_Prepare(buffer);
+        EXPECT_EQ(VMBuffer_Prepare(buffer), c.refusal == nullptr) << VMBuffer_Refusal(buffer);
+        EXPECT_STREQ(VMBuffer_Refusal(buffer), c.refusal == nullptr ? "" : c.refusal);
         RValue result = Run(entry);
+        EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(g_reports.empty()) << g_reports[0];
+        } else {
+            ASSERT_EQ(g_reports.size(), 1u);
+            EXPECT_NE(g_reports[0].find(std::string("vmtest_edge: bytecode refused: ") + c.refusal), std::string::npos)
+                << g_reports[0];
+        }
         Value_Free(&result);
         entry->bytecode = nullptr;
         delete buffer;

@@ -44,8 +44,11 @@ TEST_F(CabinetDraw, TheCartridgeLiesOverTheCabinetWhileRisingAndUnderItWhileFall
     }
 }
 
-// The fade sprite (at the GUI's centre) is drawn whenever the fade is not 0; the card and
-// its grey flash copy are drawn whenever the card is not closed.
+// The fade sprite (at the GUI's centre) is drawn whenever the fade is not 0,
+// a negative fade too; the card and its grey flash copy are drawn whenever
+// the card is not closed. A fade below 0 draws with no visible alpha, so
+// whether it was drawn at all shows in the draw calls the event sends past
+// those it sends with neither.
 TEST_F(CabinetDraw, TheFadeAndTheCardFollowTheirValues) {
     Val cab = Cabinet();
     Of(cab)[drawOffset_X2] = 40;
@@ -60,23 +63,35 @@ TEST_F(CabinetDraw, TheFadeAndTheCardFollowTheirValues) {
     struct Case {
         double screenFade, menu, flash;
         double atCard, offCard;
+        bool draws;
     };
     const Case cases[] = {
-        {0, -1, 0, 0, 0},
-        {1, -1, 0, 0, fade},
-        {-1, -1, 0, 0, 0},  // a negative fade is drawn too, fully transparent
-        {0, 2, 0, card, 0},
-        {0, 5, 1, card * 175 / 255, 0},
-        {1, 3, 0, card, fade},
+        {0, -1, 0, 0, 0, false},
+        {1, -1, 0, 0, fade, true},
+        {-1, -1, 0, 0, 0, true},  // drawn, fully transparent
+        {0, 2, 0, card, 0, true},
+        {0, 5, 1, card * 175 / 255, 0, true},
+        {1, 3, 0, card, fade, true},
     };
+    // The calls of the event with neither fade nor card (its texts, the
+    // target's clear), after a first draw that sets the text surface up.
+    Of(cab)[screenFade] = 0;
+    Of(cab)[menu] = -1;
+    Surface_Free(DrawnOn(cab, 8, 64, 192, 128), true);
+    const int start = VertexBuilder_DrawCount();
+    Surface_Free(DrawnOn(cab, 8, 64, 192, 128), true);
+    const int plainCalls = VertexBuilder_DrawCount() - start;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenFade * 100 + c.menu * 10 + c.flash);
         Of(cab)[screenFade] = c.screenFade;
         Of(cab)[menu] = c.menu;
         Of(cab)[drawFlash] = c.flash;
+        const int before = VertexBuilder_DrawCount();
         int32_t s = DrawnOn(cab, 8, 64, 192, 128);
+        EXPECT_EQ(VertexBuilder_DrawCount() - before > plainCalls, c.draws);
         EXPECT_NEAR(Red(s, 44, 44), c.atCard, 0.02);
         EXPECT_NEAR(Red(s, 166, 96), c.offCard, 0.02);  // on the fade, off the card
+        Surface_Free(s, true);
     }
 }
 

@@ -28,6 +28,16 @@ KWL_ROUTINE_NAMED(owtest_SoundMenu, "owtest_SoundMenu", 5) {
 KWL_ROUTINE_NAMED(owtest_StoreText, "owtest_StoreText", 11) {
     if (g_owSounds != nullptr) g_owSounds->push_back(gametest::DescribeCall("text", *this));
 }
+// What a gate's opening sets off, heard with the sounds.
+KWL_ROUTINE_NAMED(owtest_SecretFound, "owtest_SecretFound", 1) {
+    if (g_owSounds != nullptr) g_owSounds->push_back(gametest::DescribeCall("secret", *this));
+}
+KWL_ROUTINE_NAMED(owtest_MusicStop, "owtest_MusicStop", 0) {
+    if (g_owSounds != nullptr) g_owSounds->push_back(gametest::DescribeCall("musicStop", *this));
+}
+KWL_ROUTINE_NAMED(owtest_Shake, "owtest_Shake", 2) {
+    if (g_owSounds != nullptr) g_owSounds->push_back(gametest::DescribeCall("shake", *this));
+}
 
 namespace {
 
@@ -250,6 +260,90 @@ TEST_F(Overworld, StageJustClearedRevealsItsPathPieceByPiece) {
     Press(act_Menu_Right);
     ASSERT_GT(UntilResting(60), 0);
     EXPECT_EQ(V(token, x), 144);
+}
+
+// The marker's unlock pass over the start piece it keys, once its set-up
+// alarm has run: a stage's path opens at once when its exit was cleared
+// before, plays its reveal when that exit has just been cleared, and stays
+// hidden otherwise; a gate's path opens at once when its event has
+// happened and plays the gate's reveal when the gate has just been paid; a
+// path of no stage opens unless its alternate unlock holds it back (1).
+TEST_F(Overworld, TheMarkersUnlockPassOpensRevealsOrKeepsItsPathHidden) {
+    enum Reveal { kHidden, kAtOnce, kPlayed };
+    struct Case {
+        const char* what;
+        double normalClear, secretClear;  // array_StageClears of stage 1
+        double justPlayed, byExit;        // overworldMode[3] (stage 1 played) and [4]
+        double isSecret;                  // of the start piece
+        double gameEvent, thisEvent, happened;
+        double alternateUnlock;           // with stage -9999 when not negative
+        Reveal reveal;
+        // The two markers, hidden by the room's creation code: a marker's
+        // own pass shows it for a cleared stage or a happened event of a
+        // start piece not yet handled, whichever marker keyed that piece;
+        // the far one also shows as the end of a chain opened at once.
+        bool keyShown, farShown;
+        double delay;  // of a played reveal
+    };
+    const Case cases[] = {
+        {"a stage cleared earlier", 1, 0, 0, 0, 0, -1, -1, 0, -1, kAtOnce, true, true, 0},
+        {"a stage just cleared by the path's exit", 1, 0, 1, 0, 0, -1, -1, 0, -1, kPlayed, true, false, 60},
+        {"a stage just cleared by its other exit", 1, 1, 1, 1, 0, -1, -1, 0, -1, kAtOnce, true, true, 0},
+        {"the secret path of a stage cleared by its normal exit", 1, 0, 1, 0, 1, -1, -1, 0, -1, kHidden, true, true, 0},
+        {"a stage not cleared", 0, 0, 0, 0, 0, -1, -1, 0, -1, kHidden, false, false, 0},
+        {"a gate already open", 0, 0, 0, 0, 0, 5, -1, 1, -1, kAtOnce, true, true, 0},
+        {"a gate just paid", 0, 0, 0, 0, 0, 5, 5, 0, -1, kPlayed, false, false, 90},
+        {"a gate paid with its event already set", 0, 0, 0, 0, 0, 5, 5, 1, -1, kAtOnce, true, true, 0},
+        {"a gate not paid", 0, 0, 0, 0, 0, 5, -1, 0, -1, kHidden, false, false, 0},
+        {"no stage, alternate unlock 0", 0, 0, 0, 0, 0, -1, -1, 0, 0, kAtOnce, false, true, 0},
+        {"no stage, alternate unlock 1", 0, 0, 0, 0, 0, -1, -1, 0, 1, kHidden, false, false, 0},
+        {"no stage, alternate unlock 2", 0, 0, 0, 0, 0, -1, -1, 0, 2, kAtOnce, false, true, 0},
+    };
+    swaps.push_back(std::make_unique<gametest::ScriptSwap>(sound_SecretFound, owtest_SecretFound));
+    swaps.push_back(std::make_unique<gametest::ScriptSwap>(music_Stop, owtest_MusicStop));
+    swaps.push_back(std::make_unique<gametest::ScriptSwap>(screenshake_Impact, owtest_Shake));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sounds.clear();
+        global[g::array_StageClears][0] = c.normalClear;
+        global[g::array_StageClears][1] = c.secretClear;
+        global[g::overworldMode][2] = 1;
+        global[g::overworldMode][3] = c.justPlayed;
+        global[g::overworldMode][4] = c.byExit;
+        global[g::array_Events][5] = c.happened;
+        Map();
+        // What the room's creation code sets, before the markers' set-up.
+        Of(first)[visible] = 0;
+        Of(second)[visible] = 0;
+        Of(piece)[isSecret] = c.isSecret;
+        if (c.gameEvent > 0 || c.alternateUnlock >= 0) Of(first)[target_Room] = Rm(a::w2);
+        Of(first)[gameEvent] = c.gameEvent;
+        Of(first)[thisEvent] = c.thisEvent;
+        if (c.alternateUnlock >= 0) {
+            Of(first)[stage] = -9999;
+            Of(first)[alternateUnlock] = c.alternateUnlock;
+        }
+        Step(12);
+        EXPECT_EQ(V(piece, isActive), c.reveal == kAtOnce ? 2 : 0);
+        EXPECT_EQ(V(piece, processed), c.reveal == kHidden ? 0 : 1);
+        EXPECT_EQ(V(next, isActive), c.reveal == kAtOnce ? 2 : 0);
+        EXPECT_EQ(V(piece, drawArray), c.reveal == kAtOnce ? 2 : 0);
+        EXPECT_EQ(IsTrue(Of(piece)[visible]), c.reveal == kAtOnce);
+        EXPECT_EQ(IsTrue(Of(first)[visible]), c.keyShown);
+        EXPECT_EQ(IsTrue(Of(second)[visible]), c.farShown);
+        // A played reveal counts its delay down from the markers' set-up,
+        // three frames of which have run since.
+        EXPECT_EQ(Real(Of(piece)[names::alarm][11]), c.reveal == kPlayed ? c.delay - 3 : -1);
+        EXPECT_EQ(Real(Of(Obj(a::oGUI_Overworld))[stageUnlock]), c.reveal == kPlayed ? 1 : 0);
+        EXPECT_EQ(IsTrue(global[g::cutscene]), c.reveal == kPlayed);
+        const bool paid = c.reveal == kPlayed && c.gameEvent > 0;
+        EXPECT_EQ(V(first, activated_Gate), paid ? 1 : 0);
+        for (const char* call : {"secret(u)", "musicStop()", "shake(0,-5)"}) EXPECT_EQ(Heard(call), paid ? 1u : 0u) << call;
+        for (Val each : {first, piece, next, second, token}) frame->Call(fn::instance_destroy, each);
+        for (auto panel : frame->With(Obj(a::oGUI_Overworld))) frame->self[stageUnlock] = 0;
+        global[g::cutscene] = 0;
+        global[g::cutscene_Cinematic] = 0;
+    }
 }
 
 // A piece scaled to three units carries the token three unit paths.

@@ -308,12 +308,42 @@ TEST_F(Water, TheWaterAndItsBandDrawTheirFillBelowTheSurfaceLine) {
     Of(body)[backgroundEffect] = band;
     Create(0, 0, a::oInstanceBatcher_Water);
     global[g::water_Alpha] = 1;
+    // Each part in a colour of its own: the body's line blue over its red
+    // fill; the band's line red (it takes the fill colour) over its blue
+    // body (the splash colour).
+    global[g::waterType_Outline][0] = kBlueFill;
+    global[g::waterType_Splash][0] = kBlueFill;
     Step(2);
-    // The fill's top row is 4 pixels below the body's top.
-    for (const Val& inst : {body, band}) {
-        const int32_t s = DrawnOn(inst, 8, 0, 64, 64);
-        EXPECT_GT(Red(s, 30, 30), 0.2);
-        EXPECT_EQ(Red(s, 30, 10), 0);
+    // Rows of the column x = 30, the body's top at y = 20: the body's line
+    // is the top row of its fill, 4 pixels below that top, and the fill is
+    // surfaceHeight - transparencyBufferHeight = 16 rows; the band's line and
+    // its thin top band begin 2 pixels above the top and its body runs down
+    // to the fill's last row. Every other row stays clear.
+    struct Span {
+        int first, last;
+        double red, blue;
+    };
+    struct Case {
+        const char* what;
+        Val inst;
+        std::vector<Span> spans;
+    };
+    const Case cases[] = {
+        {"the body", body, {{24, 24, 0, 1}, {25, 39, 1, 0}}},
+        {"the band", band, {{18, 18, 1, 0}, {19, 39, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t s = DrawnOn(c.inst, 8, 0, 64, 64);
+        for (int row = 0; row < 64; ++row) {
+            Span want{row, row, 0, 0};
+            for (const Span& span : c.spans) {
+                if (row >= span.first && row <= span.last) want = span;
+            }
+            Val v = frame->Call(surface_getpixel_ext, kwl::Frame::AssetRef(REF_SURFACE, s), 30, row);
+            EXPECT_NEAR(Red(s, 30, row), want.red, 0.01) << "row " << row;
+            EXPECT_NEAR(double(uint32_t(ToReal(v)) >> 16 & 0xFF) / 255, want.blue, 0.01) << "row " << row;
+        }
         Surface_Free(s, true);
     }
     // Without its surfaces the band draws nothing and raises no error.
