@@ -354,6 +354,13 @@ constexpr uint32_t kClearDepth = 2;
 constexpr uint32_t kClearStencil = 4;
 // colour: byte 0 red, 1 green, 2 blue, 3 alpha.
 void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
+// Fills the viewport's area inside the scissor with an opaque colour
+// (0xAABBGGRR, alpha 0xFF) by a clear of the render target, where a quad
+// drawn over the viewport with the colour shader under the states asked for
+// would leave exactly the same pixels (no shader, alpha test, depth, stencil
+// or partial write mask in the way; a blend that keeps an opaque source).
+// False, having done nothing, where it would not: the caller draws the quad.
+bool GR_FillViewportOpaque(uint32_t colour);
 
 // ---------------------------------------------------------------------------
 // Viewport, scissor, view area and read-back

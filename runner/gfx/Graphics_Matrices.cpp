@@ -1,10 +1,12 @@
 // Device matrices (view, projection, world and the two products every draw
 // uses) and clears of the bound targets.
+#include <algorithm>
 #include <cstring>
 
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
+#include "runner/gfx/Shader.h"
 #include "runner/os/Device.h"
 
 namespace {
@@ -61,6 +63,74 @@ void GR_SetMatrices(const float* world, const float* view, const float* projecti
   if (world || view) RecomputeWorldView();
   RecomputeFull();
   StateManager_SetFlags(kFlagMatrices);
+}
+
+namespace {
+
+// Blend factors (render-state values) that keep an opaque source as it is:
+// the source times one and the destination times zero.
+constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
+// Blend equations 1 to 4 subtract or take the least or greatest; every
+// other value adds.
+constexpr uint32_t kFirstOtherEquation = 1, kLastOtherEquation = 4;
+constexpr uint32_t kFillSolid = 3;
+constexpr uint32_t kWriteAllChannels = 15;
+
+bool KeepsOpaqueSource(uint32_t src, uint32_t dst, uint32_t equation) {
+  const bool adds = equation < kFirstOtherEquation || equation > kLastOtherEquation;
+  return (src == kBlendSrcAlpha || src == kBlendOne) && (dst == kBlendInvSrcAlpha || dst == kBlendZero) && adds;
+}
+
+// Whether a quad of an opaque colour, drawn under the states asked for,
+// writes that colour unchanged into every pixel it covers.
+bool OpaqueQuadWritesItsColour() {
+  using RS = RenderStateManager;
+  if (Shader_Pending() >= 0 || Shader_Current() >= 0) return false;
+  if (RS::GetState(RS_COLORWRITEENABLE) != kWriteAllChannels || RS::GetState(RS_FILLMODE) != kFillSolid) return false;
+  // With the depth test off the quad writes no depth, whatever the write
+  // flag says, so only its colour counts.
+  if (RS::GetState(RS_ZTESTENABLE) != 0 || RS::GetState(RS_STENCILENABLE) != 0) return false;
+  // The colour shader discards a pixel whose alpha the reference reaches.
+  if (RS::GetState(RS_ALPHATESTENABLE) != 0 && RS::GetState(RS_ALPHAREF) >= 0xFF) return false;
+  if (RS::GetState(RS_ALPHABLENDENABLE) == 0) return true;
+  // The alpha's own factors count their values another way: leave them to
+  // the quad.
+  if (RS::GetState(RS_SEPARATEALPHABLENDENABLE) != 0) return false;
+  return KeepsOpaqueSource(RS::GetState(RS_SRCBLEND), RS::GetState(RS_DESTBLEND), RS::GetState(RS_BLENDOP));
+}
+
+}  // namespace
+
+bool GR_FillViewportOpaque(uint32_t colour) {
+  dev::Context* ctx = GR_D3D_Context();
+  if (!ctx || (colour >> 24) != 0xFF) return false;
+  GpuTexture* target = GR_GetRenderTarget(0);
+  for (int i = 1; i < int(dev::kMaxRenderTargets); ++i)
+    if (GR_GetRenderTarget(i) != nullptr) return false;
+  int width = 0, height = 0;
+  if (target == nullptr) {
+    target = GR_BackBuffer();
+    GR_GetBackBufferSize(&width, &height);
+  } else {
+    width = int(target->width);
+    height = int(target->height);
+  }
+  if (target == nullptr || target->rtv == nullptr || !OpaqueQuadWritesItsColour()) return false;
+  const GR_Rect vp = GR_GetDeviceViewport();
+  const GR_Rect sc = GR_GetScissorRect();
+  dev::Rect area;
+  area.left = std::max({vp.x, sc.x, 0});
+  area.top = std::max({vp.y, sc.y, 0});
+  area.right = std::min({vp.x + vp.w, sc.x + sc.w, width});
+  area.bottom = std::min({vp.y + vp.h, sc.y + sc.h, height});
+  // What was drawn before the quad stays under it.
+  VertexBuilder_Flush();
+  if (area.right > area.left && area.bottom > area.top) {
+    const float rgba[4] = {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                           float((colour >> 16) & 0xFF) / 255.0f, 1.0f};
+    ctx->ClearRenderTargetRect(target->rtv, rgba, area);
+  }
+  return true;
 }
 
 void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {

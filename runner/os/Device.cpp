@@ -489,10 +489,13 @@ class ContextImpl final : public Context {
   Result SetPixelShader(PixelShader* shader) override;
   void ClearState() override;
   Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) override;
+  Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
   Result DrawIndexed(uint32_t indexCount, uint32_t startIndex) override;
   Result SetIndexBuffer(Buffer* buffer) override;
   Result Flush() override;
+  Result BeginShadedPixelCount() override;
+  Result EndShadedPixelCount(uint64_t* shaded) override;
   Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) override;
   Result Unmap(Buffer* buffer) override;
   Result ReadPixels(Texture2D* texture, void* dst, uint32_t dstRowPitch) override;
@@ -533,6 +536,7 @@ class ContextImpl final : public Context {
   void Resolve(TextureImpl* tex);
 
   DeviceImpl* const dev_;
+  GLuint shadedQuery_ = 0;  // the shaded-pixel count's query, made at its first use
 
   // What the caller bound.
   Ref<RenderTargetViewImpl> targets_[kMaxRenderTargets];
@@ -666,6 +670,7 @@ class DeviceImpl final : public Device {
   GLuint ResolveFbo() const { return resolveFbo_; }
   GLuint DefaultSampler() const { return defaultSampler_; }
   bool HasAnisotropy() const { return hasAnisotropy_; }
+  bool HasPipelineStatistics() const { return hasPipelineStatistics_; }
 
   struct LinkedProgram {
     GLuint id = 0;      // 0 when linking failed
@@ -703,6 +708,7 @@ class DeviceImpl final : public Device {
   bool hasS3tc_ = false;  // GL_EXT_texture_compression_s3tc: BC1..BC3 upload as they are
   bool hasBptc_ = false;  // GL_ARB_texture_compression_bptc: BC7 uploads as it is
   bool hasAstc_ = false;  // GL_KHR_texture_compression_astc_ldr: ASTC uploads as it is
+  bool hasPipelineStatistics_ = false;  // GL_ARB_pipeline_statistics_query: shaded pixels counted
   GLint maxTextureSize_ = 0;
   GLint maxVertexAttribs_ = 0;
   GLint maxViewport_[2] = {0, 0};
@@ -1366,6 +1372,26 @@ Result ContextImpl::ClearRenderTargetView(RenderTargetView* view, const float rg
   return kOk;
 }
 
+Result ContextImpl::ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) {
+  auto* impl = static_cast<RenderTargetViewImpl*>(view);
+  if (!impl || !rgba) return Fail(kErrInvalidArg, "ClearRenderTargetRect: null view or colour");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "ClearRenderTargetRect: the view belongs to another device");
+  const int32_t width = int32_t(impl->texture->desc.width), height = int32_t(impl->texture->desc.height);
+  const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+  const int32_t right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
+  if (right <= left || bottom <= top) return kOk;
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  // Rows are stored top first, so the rectangle's top is GL's y.
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl->fbo);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(left, top, right - left, bottom - top);
+  glClearBufferfv(GL_COLOR, 0, rgba);
+  if (impl->texture->msBuffer) impl->texture->resolvePending = true;
+  ForgetTargetAndMask();
+  return kOk;
+}
+
 Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) {
   auto* impl = static_cast<DepthStencilViewImpl*>(view);
   if (!impl) return Fail(kErrInvalidArg, "ClearDepthStencilView: null view");
@@ -1499,6 +1525,24 @@ Result ContextImpl::ApplyVertexInput() {
 Result ContextImpl::Flush() {
   if (!dev_->MakeCurrent()) return DeviceLost();
   glFlush();
+  return kOk;
+}
+
+Result ContextImpl::BeginShadedPixelCount() {
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  if (!dev_->HasPipelineStatistics()) return kErrUnsupported;
+  if (shadedQuery_ == 0) glGenQueries(1, &shadedQuery_);
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, shadedQuery_);
+  return kOk;
+}
+
+Result ContextImpl::EndShadedPixelCount(uint64_t* shaded) {
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  if (!dev_->HasPipelineStatistics() || shadedQuery_ == 0) return kErrUnsupported;
+  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+  GLuint64 count = 0;
+  glGetQueryObjectui64v(shadedQuery_, GL_QUERY_RESULT, &count);
+  *shaded = count;
   return kOk;
 }
 
@@ -2083,6 +2127,7 @@ Result DeviceImpl::InitGL() {
     if (ext && std::strcmp(ext, "GL_EXT_texture_compression_s3tc") == 0) hasS3tc_ = true;
     if (ext && std::strcmp(ext, "GL_ARB_texture_compression_bptc") == 0) hasBptc_ = true;
     if (ext && std::strcmp(ext, "GL_KHR_texture_compression_astc_ldr") == 0) hasAstc_ = true;
+    if (ext && std::strcmp(ext, "GL_ARB_pipeline_statistics_query") == 0) hasPipelineStatistics_ = true;
   }
   // Rows are tightly packed in every upload and read-back.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -417,6 +417,9 @@ class Context {
 
   // Fills the view's whole texture; ignores blend state, write mask and scissor.
   virtual Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) = 0;
+  // Fills a rectangle of the view's texture (cut to the texture), the same
+  // way: blend state, write mask and scissor play no part.
+  virtual Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) = 0;
   // flags: kClearDepth and/or kClearStencil; the whole texture, no scissor.
   virtual Result ClearDepthStencilView(DepthStencilView* view, std::uint32_t flags, float depth,
                                        std::uint8_t stencil) = 0;
@@ -445,6 +448,13 @@ class Context {
   // Sends the commands given so far on to be carried out, without waiting
   // for them: a software rasteriser starts drawing while more are given.
   virtual Result Flush() = 0;
+
+  // Counts the pixel-shader invocations of the draws given between the two
+  // calls (the driver's pipeline statistics): what a frame costs a software
+  // rasteriser. End waits for the draws and gives the count; both answer
+  // kErrUnsupported where the driver keeps no such statistics.
+  virtual Result BeginShadedPixelCount() = 0;
+  virtual Result EndShadedPixelCount(std::uint64_t* shaded) = 0;
 
   // Dynamic buffers only. The pointer is valid until Unmap.
   virtual Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) = 0;

@@ -702,6 +702,13 @@ void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerEleme
     const float a = s->alpha * 255.0f;
     const uint32_t alpha = a > 255.0f ? 0xFFu : (a < 0.0f ? 0u : uint32_t(a));
     const uint32_t colour = (alpha << 24) | (uint32_t(s->blendColour) & 0xFFFFFF);
+    // An opaque colour fills the viewport by a clear where the quad would
+    // leave the same pixels: one fill in place of a blended pixel each.
+    if (GR_FillViewportOpaque(colour)) {
+        GR_SetMatrices(world, view, projection);
+        RenderStateManager::PopState(false);
+        return;
+    }
     struct V {
         float x, y, z;
         uint32_t c;

@@ -9,6 +9,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/os/Device.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
@@ -158,6 +159,59 @@ TEST_F(RoomDrawTest, BackgroundWithoutSpriteFillsTheView) {
     Draw_Room();
     EXPECT_EQ(Pixel(30, 30), kGreenPixel);
     EXPECT_EQ(Pixel(2, 2), kRedPixel);  // the instance layer above it
+}
+
+// An opaque background colour fills the view with a clear, which shades no
+// pixel and leaves the pixels the drawn quad would; a translucent one is
+// drawn and blended over what lies beneath.
+TEST_F(RoomDrawTest, AnOpaqueBackgroundColourIsClearedAndATranslucentOneBlended) {
+    struct Case {
+        const char* what;
+        uint32_t colour;     // the layer's, 0xAABBGGRR
+        uint32_t pixel;      // what the view shows beside the square
+        bool shadesTheView;  // its draw shades every pixel of the view
+    };
+    const Case cases[] = {
+        {"opaque", 0xFF00FF00, kGreenPixel, false},
+        {"translucent", 0x8000FF00, 0x008000, true},
+    };
+    // Pixels shaded by one frame's draw of the room, with or without the
+    // background layer.
+    auto frame = [&](const Case* c, uint32_t* pixel) -> uint64_t {
+        pack::RoomInfo room;
+        room.instances = {{0, 0, kRed, 100001}};
+        room.layers = {InstanceLayer(10, 0, {100001})};
+        if (c != nullptr) {
+            pack::RoomLayerInfo back;
+            back.name = "Background";
+            back.id = 12;
+            back.type = 1;
+            back.depth = 200;
+            back.background.colour = c->colour;
+            room.layers.push_back(back);
+        }
+        EXPECT_TRUE(LoadRoom(room));
+        uint64_t shaded = 0;
+        const bool counting = GR_D3D_Context()->BeginShadedPixelCount() == dev::kOk;
+        Draw_Room();
+        VertexBuilder_Flush();
+        if (counting) GR_D3D_Context()->EndShadedPixelCount(&shaded);
+        *pixel = Pixel(30, 30);
+        EXPECT_EQ(Pixel(2, 2), kRedPixel);
+        return counting ? shaded : UINT64_MAX;
+    };
+    uint32_t bare = 0;
+    const uint64_t without = frame(nullptr, &bare);
+    if (without == UINT64_MAX) GTEST_SKIP() << "the driver counts no shaded pixels";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t pixel = 0;
+        const uint64_t shaded = frame(&c, &pixel);
+        EXPECT_EQ(pixel, c.pixel);
+        // The driver may count a few pixels beside the view's edges too.
+        if (c.shadesTheView) EXPECT_GE(shaded, without + uint64_t(kScreen) * kScreen);
+        else EXPECT_EQ(shaded, without);
+    }
 }
 
 TEST_F(RoomDrawTest, DrawEventsRunInTheFramesOrder) {

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The game's frame benchmark and its yardstick in one go: the title room and
+# the first stage room of the game, then the demo's first room, each on the
+# headless device with the whole frame measured (main thread, software
+# rasteriser, pixels shaded). RUNS times each (default 3); the median of
+# each figure is printed per room.
+#   bench/frame_bench.sh [build folder, default build-release]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$top/build-release}
+runs=${RUNS:-3}
+export SDL_AUDIODRIVER=dummy
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+for ((i = 0; i < runs; ++i)); do
+  for program in framebench demoframebench; do
+    "$build_dir/bench/$program" --benchmark_format=json >"$results/$program.$i.json" 2>/dev/null
+  done
+done
+python3 - "$results" <<'PY'
+import glob, json, statistics, sys
+runs = {}
+for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("error_occurred"):
+            print(f"{b['name']}: {b.get('error_message')}")
+            continue
+        runs.setdefault(b["name"], []).append(b)
+for name, rs in runs.items():
+    m = lambda key: statistics.median(r[key] for r in rs)
+    print(f"{name}: {len(rs)} runs, median per frame: CPU {m('cpu_ms'):.2f} ms "
+          f"(main thread {m('main_ms'):.2f}, rasteriser {m('raster_ms'):.2f}), "
+          f"shaded {m('shaded_px') / 1e6:.2f} Mpx")
+PY
