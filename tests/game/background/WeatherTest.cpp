@@ -185,6 +185,35 @@ TEST_F(Weather, LightningIsKeptSwitchedOffOrStartedWithACountdown) {
     }
 }
 
+// Stage 24's change from sunset to aurora, once a player touches its zone,
+// all but stops the day-night clock: where it eased 0.001 of a day a frame
+// toward its target it now eases 0.00001, from the frame of the touch.
+TEST_F(Weather, TheAuroraOfStageTwentyFourAllButStopsTheDayNightClock) {
+    global[g::room_JustStarted] = 0;
+    global[g::frameCount_Room] = 10;
+    global[g::pause_All] = 0;
+    global[g::dayNight_Time] = 0.2;
+    Val clock = Create(0, 0, a::oDayNight);
+    Of(clock)[newTime] = 0.6;
+    Val zone = Create(100, 100, a::oEvent_s24_SunsetToAurora);
+    Of(zone)[sprite_index] = Spr(kBox);
+    Val hero = Player(300, 300, 0);
+    Of(hero)[isDead] = 0;
+    Of(hero)[onGround] = 1;
+    Of(hero)[onMovingPlatform] = -4;
+    Of(hero)[state_MOUNT_ID] = -4;
+    Step(10);
+    EXPECT_NEAR(G(g::dayNight_Time), 0.2 + 10 * 0.001, 1e-9);
+    EXPECT_EQ(V(zone, isActive), 0);
+    Of(hero)[x] = 104;
+    Of(hero)[y] = 104;
+    Step();
+    EXPECT_EQ(V(zone, isActive), 1);
+    EXPECT_NEAR(G(g::dayNight_Time), 0.21 + 0.00001, 1e-9);
+    Step(100);
+    EXPECT_NEAR(G(g::dayNight_Time), 0.21 + 101 * 0.00001, 1e-9);
+}
+
 TEST_F(Weather, TheBackgroundColourBlendsOnTheBackLightsTimeAndTellsTheParallax) {
     Val layer = Create(0, 0, a::pParallax);
     Of(layer)[bgUpdate] = 0;

@@ -472,6 +472,105 @@ TEST_F(Camera, TheStepRequestsWavesAndRebuildsAsTheViewTravels) {
     EXPECT_EQ(rebuilds, (std::vector<int>{8, 15, 22, 29}));
 }
 
+// Every fifth step the camera sets the characters' depths and tints. In
+// normal play the first matching case places the player (dying, dropped
+// behind the collision layer or in front of the water, the ground pound of
+// the mount, or plain on the player layer with still water) and its partner
+// just behind it or the thrower; a companion is tinted grey unless its
+// partner leads, throws or dances, and a plain player with its drop dash
+// keeps its tint. In a minigame the depth is the player layer (the screen
+// layer when dying) and the tint white; minigame 3 and flowing water in a
+// minigame change nothing.
+TEST_F(Camera, TheStepPlacesAndTintsTheCharactersByWhatTheyAreDoing) {
+    Val p = Hero(600, 400);
+    MakeCamera();
+    Val q = frame->Call(fn::instance_find, Obj(698), 0);
+    Of(p)[otherPlayer] = q;
+    Of(q)[otherPlayer] = p;
+    Of(q)[isCompanion] = 1;
+    Of(p)[hasCompanion] = 1;
+    // What the bare characters lack of the player's own set-up.
+    for (const Val& each : {p, q}) {
+        Of(each)[animation_Dance] = 0;
+        Of(each)[flag_DropDash] = 0;
+        Of(each)[substate_THROW_PLAYER] = 0;
+    }
+    global[g::player_Character][0] = "Kiwi"_s;
+    global[g::player_Character][1] = "Turtle"_s;
+    global[g::layer_Objects_Front] = 100;
+    global[g::layer_Collision] = 200;
+    global[g::layer_Player] = 300;
+    global[g::layer_Water_Front] = 400;
+    global[g::layer_Objects] = 500;
+    global[g::layer_Screen] = 600;
+    const double kUntouched = 7;
+    const double kWhite = 0xFFFFFF, kGrey175 = 175 * 0x010101, kGrey200 = 200 * 0x010101, kOwnTint = 123;
+    struct Case {
+        const char* name;
+        double mode, water, dying, dropDepth, throwing, mount, pound, baseState, dropDash;
+        double depthP, depthQ, blendP;
+    };
+    const double z = a::kZiv;
+    const Case cases[] = {
+        {"plain", 0, 0, 0, 0, 0, -4, 0, 0, 0, 300, 301, kWhite},
+        {"dying", 0, 0, 1, 1, 0, -4, 0, 0, 0, 150, kUntouched, kWhite},
+        {"dropped behind", 0, 0, 0, 1, 0, -4, 0, 0, 0, 200, 201, kWhite},
+        {"dropped behind, throwing", 0, 0, 0, 1, 1, -4, 0, 0, 0, 200, 301, kWhite},
+        {"dropped in front", 0, 0, 0, -1, 0, -4, 0, 0, 0, 500, 501, kWhite},
+        {"dropped in front, throwing", 0, 0, 0, -1, 1, -4, 0, 0, 0, 500, 301, kWhite},
+        {"pound on the mount", 0, 0, 0, 0, 0, z, 1, 0, 0, 525, kUntouched, kGrey200},
+        {"pound on the mount, locked", 0, 0, 0, 0, 0, z, 1, 34, 0, kUntouched, kUntouched, kGrey200},
+        {"flowing water", 5, 1, 0, 0, 0, -4, 0, 0, 0, kUntouched, kUntouched, kWhite},
+        {"drop dash keeps the tint", 0, 0, 0, 0, 0, -4, 0, 0, 1, 300, 301, kOwnTint},
+        {"minigame", 2, 0, 0, 1, 0, -4, 0, 0, 0, 300, 300, kWhite},
+        {"minigame, dying", 2, 0, 1, 0, 0, -4, 0, 0, 0, 650, 300, kWhite},
+        {"minigame 3", 3, 0, 0, 0, 0, -4, 0, 0, 0, kUntouched, kUntouched, kOwnTint},
+        {"minigame, flowing water", 2, 1, 0, 0, 0, -4, 0, 0, 0, kUntouched, kUntouched, kOwnTint},
+    };
+    for (const Case& c : cases) {
+        global[g::mode_Minigame] = c.mode;
+        global[g::water_Speed_H] = c.water;
+        Of(p)[isDying] = c.dying;
+        Of(p)[isDropDepth] = c.dropDepth;
+        Of(p)[substate_THROW_PLAYER] = c.throwing;
+        Of(p)[state_MOUNT_ID] = c.mount;
+        Of(p)[substate_GROUNDPOUND_LANDING] = c.pound;
+        Of(p)[baseState] = c.baseState;
+        Of(p)[flag_DropDash] = c.dropDash;
+        Of(q)[isDying] = 0;
+        for (const Val& each : {p, q}) {
+            Of(each)[depth] = kUntouched;
+            Of(each)[image_blend] = kOwnTint;
+        }
+        Of(cam)[timer_PLAYER] = 1;
+        for (auto each : frame->With(cam)) frame->Call(fn::event_perform, 3, 0);
+        EXPECT_EQ(V(p, depth), c.depthP) << c.name;
+        EXPECT_EQ(V(q, depth), c.depthQ) << c.name;
+        EXPECT_EQ(V(p, image_blend), c.blendP) << c.name;
+    }
+    // The companion's tint in normal play: grey, unless its partner leads
+    // (base state 26), throws or dances.
+    global[g::mode_Minigame] = 0;
+    global[g::water_Speed_H] = 0;
+    Of(p)[isDying] = 0;
+    Of(p)[isDropDepth] = 0;
+    Of(p)[state_MOUNT_ID] = -4;
+    Of(q)[flag_DropDash] = 0;
+    struct Tint {
+        double leads, throwing, dancing, blend;
+    };
+    const Tint tints[] = {{0, 0, 0, kGrey175}, {1, 0, 0, kWhite}, {0, 1, 0, kWhite}, {0, 0, 1, kWhite}};
+    for (const Tint& t : tints) {
+        Of(p)[baseState] = t.leads ? 26 : 0;
+        Of(p)[substate_THROW_PLAYER] = t.throwing;
+        Of(p)[animation_Dance] = t.dancing;
+        Of(cam)[timer_PLAYER] = 1;
+        for (auto each : frame->With(cam)) frame->Call(fn::event_perform, 3, 0);
+        EXPECT_EQ(V(q, image_blend), t.blend) << t.leads << t.throwing << t.dancing;
+    }
+    EXPECT_EQ(V(q, isTurtle), 1);
+}
+
 // ---- position triggers, zones, magnets and fields ----
 
 TEST_F(Camera, APositionTriggerSetsTheColumnAndTurnsThePlayers) {

@@ -42,6 +42,23 @@ KWL_ROUTINE_NAMED(enemytest_Sfx, "enemytest_Sfx", 9) {
 }
 
 namespace {
+// Who the damage script hurt (its caller's id) and the knock direction it
+// was given; how many times the minigame score was asked for.
+struct Hurt {
+    double who, knock;
+    bool operator==(const Hurt& o) const { return who == o.who && knock == o.knock; }
+};
+std::vector<Hurt> g_hurt;
+int g_scored = 0;
+}  // namespace
+
+KWL_ROUTINE_NAMED(enemytest_Damage, "enemytest_Damage", 6) {
+    g_hurt.push_back({ToReal(self[id]), Number(arg(3))});
+    Return(0);
+}
+KWL_ROUTINE_NAMED(enemytest_Score, "enemytest_Score", 4) { ++g_scored; }
+
+namespace {
 
 // The kinds the tests drive, under the pattern parents their moves need.
 struct Kind {
@@ -53,6 +70,10 @@ const Kind kKinds[] = {
     {a::kSlowFlyer, a::pEnemy_3_Dropping},   {a::kEdgeCharger, a::pEnemy_3_Static},
     {a::kHardShellB, a::pEnemy_3_Static},    {a::kStackingJumper, a::pEnemy_3_Jumping},
     {a::kNoBonusA, a::pEnemy_3_Static},      {a::kPathSwooper, a::pEnemy_3_Swooping},
+    {a::kHardShellA, a::pEnemy_3_Static},    {a::kHopper, a::pEnemy_3_Static},
+    {a::kBreakingShot, a::pEnemy_3_Static},  {a::kEnemyHeavy, a::pEnemy_3_Static},
+    {a::kTrackReplacement, a::pEnemy_3_Static}, {a::kAccessoryJumperA, a::pEnemy_3_Static},
+    {a::kAccessoryJumperB, a::pEnemy_3_Static}, {a::kStackerA, a::pEnemy_3_Jumping},
 };
 
 class Enemies : public Stage {
@@ -64,6 +85,10 @@ protected:
                 table.Object(k.object).parent = k.parent;
                 table.objectSprites.push_back({k.object, kBox});
             }
+            // The charger's trail shot, a projectile of the game's package
+            // (the actor pass reaches it among the projectiles).
+            table.Object(a::kSelfHurting).parent = a::pProjectile;
+            table.objectSprites.push_back({a::kSelfHurting, kBox});
             table.Bind();
             pack::Builder builder;
             game::WritePackage(builder, table.table, gametest::BarePlayers());
@@ -396,17 +421,56 @@ TEST_F(Enemies, AChargerWindsUpChargesAndLeavesATrail) {
     Player(150, 110, 0);
     Fly(charger, 8);
     ASSERT_EQ(V(charger, InProximity), 1);
+    // The shots made so far. The stand-in's shot object has no create event
+    // to give a shot the life span the charger reads to find its oldest
+    // shot: each new one gets 0 (no limit) here.
+    std::vector<double> shots;
+    auto collect = [&] {
+        const double count = ToReal(frame->Call(fn::instance_number, Obj(a::kSelfHurting)));
+        for (double i = 0; i < count; ++i) {
+            Val shot = frame->Call(fn::instance_find, Obj(a::kSelfHurting), i);
+            if (std::find(shots.begin(), shots.end(), ToReal(shot)) != shots.end()) continue;
+            shots.push_back(ToReal(shot));
+            Of(shot)[lifeSpan] = 0;
+        }
+    };
     std::vector<double> speeds;
-    for (int n = 0; n < 40; ++n) {
+    std::vector<size_t> shotCounts;
+    for (int n = 0; n < 64; ++n) {
+        const double atX = V(charger, x), atY = V(charger, y);  // where its action runs, before it moves
         Fly(charger, 8);
+        collect();
         speeds.push_back(V(charger, speed_H));
+        shotCounts.push_back(shots.size());
+        if (shots.size() == 1 && (n == 0 || shotCounts[n - 1] == 0)) {
+            // The first shot, 2 px under the charger, 10 in front of its depth.
+            Val shot = shots[0];
+            EXPECT_EQ(V(shot, x), atX);
+            EXPECT_EQ(V(shot, y), atY + 2);
+            EXPECT_EQ(V(shot, depth), V(charger, depth) + 10);
+            EXPECT_EQ(V(shot, trailTimer), 9999);
+            EXPECT_EQ(V(shot, upwardPushThreshold), 0);
+            EXPECT_EQ(V(shot, tracker), V(charger, id));
+            ASSERT_FALSE(g_heard.empty());
+            EXPECT_EQ(g_heard.back().sound, a::kSoundSwimJump);
+            EXPECT_EQ(g_heard.back().gain, 0.3);
+            EXPECT_EQ(g_heard.back().pitch, 1.2);
+        }
     }
     EXPECT_EQ(speeds[22], 0);     // 24 frames of wind-up
     EXPECT_EQ(speeds[23], 0.25);  // then a quarter of its step a frame
     EXPECT_EQ(speeds[24], 0.5);
+    EXPECT_EQ(speeds[33], 2.65);  // full speed, and so it stays
     EXPECT_EQ(speeds.back(), 2.65);
     EXPECT_EQ(V(charger, InProximity), 3);
     EXPECT_EQ(V(charger, pause_Action), 9999);
+    // The trail: a first shot 9 frames after full speed, then one every 21.
+    EXPECT_EQ(shotCounts[41], 0u);
+    EXPECT_EQ(shotCounts[42], 1u);
+    EXPECT_EQ(shotCounts[62], 1u);
+    EXPECT_EQ(shotCounts[63], 2u);
+    EXPECT_EQ(SoundsHeard(), (std::vector<double>{a::kSoundChargeStart, a::kSoundDash, a::kSoundSwimJump,
+                                                  a::kSoundSwimJump}));
     // A player on its other side does not set a second one off.
     Val idle = Enemy(200, 100, a::kEdgeCharger);
     Of(idle)[move_Direction] = 1;
@@ -805,6 +869,195 @@ TEST_F(Enemies, AnInactiveKnockableHitByAWalkerOfItsOwnIsLaunchedAwayFromIt) {
     EXPECT_EQ(V(ball, speed_V), -2.4);
     EXPECT_EQ(V(ball, collisionPause2), 12);
     EXPECT_TRUE(Active(pusher));
+}
+
+// The meetings whose rules hurt without a cool-down: the stinging kinds
+// hurt kind 187, a breaking shot hurts kind 187, and two breaking shots
+// break each other, thrown apart along the first one's shot direction for no
+// points. With no cool-down each frame of contact hurts again.
+TEST_F(Enemies, StingsAndBreakingShotsHurtTheirKindsOnEveryFrameOfContact) {
+    Swap damage(enemy_Damage, enemytest_Damage);
+    Swap score(minigame_UpdateScore, enemytest_Score);
+    // Who is hurt: 0 self, 1 other; with the knock direction.
+    struct Case {
+        int32_t self, other;
+        double shot;
+        std::vector<std::pair<int, double>> hurt;
+        int scored;
+    };
+    const Case cases[] = {
+        {a::kNoBonusA, a::kHardShellA, 0, {{0, 0}}, 1},
+        {a::kNoBonusA, a::kHopper, 0, {{0, 0}}, 1},
+        {a::kIceWalkerA, a::kHardShellA, 0, {}, 0},
+        {a::kIceWalkerA, a::kHopper, 0, {}, 0},
+        {a::kNoBonusA, a::kBreakingShot, 0, {{0, 0}}, 1},
+        {a::kBreakingShot, a::kBreakingShot, 3, {{1, 1}, {0, -1}}, 0},
+        {a::kBreakingShot, a::kBreakingShot, -2, {{1, -1}, {0, 1}}, 0},
+        {a::kIceWalkerA, a::kBreakingShot, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        Val self = Enemy(100, 100, c.self);
+        Val other = Enemy(104, 100, c.other);
+        ASSERT_EQ(Number(Of(self)[baseObject]), c.self);
+        Of(self)[shoot_Speed] = c.shot;
+        std::vector<Hurt> expected;
+        for (const auto& h : c.hurt) expected.push_back({ToReal(Of(h.first == 0 ? self : other)[id]), h.second});
+        for (int frameOfContact = 0; frameOfContact < 2; ++frameOfContact) {
+            g_hurt.clear();
+            g_scored = 0;
+            Touch(self, other, a::pEnemy_1_Collision);
+            EXPECT_EQ(g_hurt, expected) << c.self << " meets " << c.other << ", contact " << frameOfContact;
+            EXPECT_EQ(g_scored, c.scored) << c.self << " meets " << c.other;
+            EXPECT_EQ(V(self, collisionPause2), 0) << c.self << " meets " << c.other;
+        }
+        frame->Call(fn::instance_destroy, self);
+        frame->Call(fn::instance_destroy, other);
+    }
+}
+
+// Strikes of the touched enemy on the one touching it, with no cool-down.
+// The sleeping attacker (kind 315) strikes a track walker (673, or 677 on
+// the ground) that it faces from more than 10 pixels while a player is near.
+// An accessory jumper strikes a 315 that touches it: a 676 always, a 677
+// only when the 315 falls onto it through the air. A strike sets the striker
+// attacking for 60 frames, plays its sound and hurts the one struck.
+TEST_F(Enemies, StrikesHitOnlyWhatTheStrikerFacesFromAfarOrWhatFallsOntoIt) {
+    Swap damage(enemy_Damage, enemytest_Damage);
+    struct Case {
+        const char* name;
+        int32_t self, other;
+        double otherX, otherFacing, near, selfOnGround, selfSpeedV;
+        // Whether other strikes self, and its sound.
+        bool strikes;
+        double sound;
+    };
+    const double kNone = -1;
+    const Case cases[] = {
+        {"faced from its right", a::kTrackReplacement, a::kEnemyHeavy, 111, -1, 1, 1, 0, true, a::kSoundAttackerAttack},
+        {"faced from its left", a::kTrackReplacement, a::kEnemyHeavy, 89, 1, 1, 1, 0, true, a::kSoundAttackerAttack},
+        {"exactly 10 away", a::kTrackReplacement, a::kEnemyHeavy, 110, -1, 1, 1, 0, false, kNone},
+        {"facing away", a::kTrackReplacement, a::kEnemyHeavy, 120, 1, 1, 1, 0, false, kNone},
+        {"no player near", a::kTrackReplacement, a::kEnemyHeavy, 120, -1, 0, 1, 0, false, kNone},
+        {"677 on the ground", a::kAccessoryJumperB, a::kEnemyHeavy, 120, -1, 1, 1, 0, true, a::kSoundAttackerAttack},
+        {"677 in the air", a::kAccessoryJumperB, a::kEnemyHeavy, 120, -1, 1, 0, 0, false, kNone},
+        {"another kind", a::kIceWalkerA, a::kEnemyHeavy, 120, -1, 1, 1, 0, false, kNone},
+        {"676 touches it", a::kEnemyHeavy, a::kAccessoryJumperA, 104, 1, 0, 1, 0, true, a::kSoundScreech},
+        {"falling onto 677", a::kEnemyHeavy, a::kAccessoryJumperB, 104, 1, 0, 0, 1, true, a::kSoundScreech},
+        {"standing by 677", a::kEnemyHeavy, a::kAccessoryJumperB, 104, 1, 0, 1, 1, false, kNone},
+        {"rising past 677", a::kEnemyHeavy, a::kAccessoryJumperB, 104, 1, 0, 0, -1, false, kNone},
+        {"not the attacker", a::kIceWalkerA, a::kAccessoryJumperA, 104, 1, 0, 1, 0, false, kNone},
+    };
+    for (const Case& c : cases) {
+        Val self = Enemy(100, 100, c.self);
+        Val other = Enemy(c.otherX, 100, c.other);
+        Of(self)[onGround] = c.selfOnGround;
+        Of(self)[speed_V] = c.selfSpeedV;
+        Of(other)[object_Direction] = c.otherFacing;
+        Of(other)[InProximity] = c.near;
+        Of(other)[isAttacking] = 0;
+        g_heard.clear();
+        g_hurt.clear();
+        Touch(self, other, a::pEnemy_1_Collision);
+        const bool strikes = c.strikes;
+        EXPECT_EQ(V(other, isAttacking), strikes ? 60 : 0) << c.name;
+        const std::vector<double> sounds = strikes ? std::vector<double>{c.sound} : std::vector<double>{};
+        const std::vector<Hurt> hurt = strikes ? std::vector<Hurt>{{ToReal(Of(self)[id]), 0}} : std::vector<Hurt>{};
+        EXPECT_EQ(SoundsHeard(), sounds) << c.name;
+        EXPECT_EQ(g_hurt, hurt) << c.name;
+        EXPECT_EQ(V(self, collisionPause2), 0) << c.name;
+        frame->Call(fn::instance_destroy, self);
+        frame->Call(fn::instance_destroy, other);
+    }
+}
+
+// A stacking jumper on top of another rides it: it sits on the carrier's
+// rounded height less its own body, plus 2, raised by the carrier's rise and
+// twice the carrier's jump frame (frames past the jump's last three count
+// as none), closes on the carrier's x and is drawn just behind it. When the
+// carrier falls through the air it lets go once: back to the enemies' depth
+// and into its own jump.
+TEST_F(Enemies, AStackingJumperRidesItsCarrierAndJumpsOffWhenTheCarrierFalls) {
+    global[g::layer_Enemies] = 250;
+    struct Case {
+        double carrierSpeedV, jumping, frame;
+        double y, x;
+    };
+    // Carrier at (100, 100), roundY 100, on a sprite of 8 frames; the
+    // rider's body is 16 high.
+    const Case rides[] = {
+        {0, 0, 0, 100 - 16 + 2, 99},             // at rest: one pixel behind the carrier's x
+        {-1, 1, 2, 100 - 16 - 1 + 2 + 4, 100},   // rising 1 a frame, jump frame 2: lifted 4
+        {-1, 1, 6, 100 - 16 - 1 + 2, 99},        // frame 6 > 8 - 3 counts as none
+    };
+    for (const Case& c : rides) {
+        Val carrier = Enemy(100, 100, a::kStackingJumper);
+        Val rider = Enemy(100, 92, a::kStackingJumper);
+        Of(carrier)[speed_V] = c.carrierSpeedV;
+        Of(carrier)[onGround] = 0;
+        Of(carrier)[isJumping] = c.jumping;
+        Of(carrier)[image_index] = c.frame;
+        Of(carrier)[roundY] = 100;
+        Of(carrier)[object_Direction] = -1;
+        Of(carrier)[depth] = 40;
+        Of(rider)[object_Height] = 16;
+        Of(rider)[object_Direction] = 1;
+        Of(rider)[isTethered] = 0;
+        Of(rider)[onGround] = 0;
+        Of(rider)[speed_V] = 3;
+        Of(carrier)[sprite_index] = Spr(a::sCheckpoint_Open);
+        ASSERT_EQ(V(carrier, image_number), 8);
+        Of(carrier)[image_index] = c.frame;
+        Touch(rider, carrier, a::pEnemy_1_Collision);
+        EXPECT_DOUBLE_EQ(V(rider, y), c.y) << c.frame;
+        EXPECT_DOUBLE_EQ(V(rider, roundY), c.y);
+        EXPECT_DOUBLE_EQ(V(rider, x), c.x) << c.frame;
+        EXPECT_EQ(V(rider, onGround), 1);
+        EXPECT_EQ(V(rider, isTethered), 4);
+        EXPECT_EQ(V(rider, speed_V), 0);
+        EXPECT_EQ(V(rider, pause_Action3), 2);
+        EXPECT_EQ(V(rider, object_Direction), -1);  // the carrier's facing
+        EXPECT_EQ(V(rider, depth), 41);
+        EXPECT_EQ(V(rider, collisionPause2), 0);
+        frame->Call(fn::instance_destroy, carrier);
+        frame->Call(fn::instance_destroy, rider);
+    }
+
+    // Beside the carrier, not on it: nothing.
+    Val carrier = Enemy(100, 100, a::kStackingJumper);
+    Val beside = Enemy(104, 100, a::kStackingJumper);
+    Of(beside)[isTethered] = 0;
+    Of(beside)[onGround] = 0;
+    Touch(beside, carrier, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(beside, isTethered), 0);
+    EXPECT_EQ(V(beside, onGround), 0);
+
+    // The carrier falls in the air: the rider lets go, once.
+    Val rider = Enemy(100, 92, a::kStackerA);
+    // A variant of the stacking jumper riding as that kind; the stand-in
+    // package's name for the variant does not give its kind, so it is set.
+    Of(rider)[baseObject] = Obj(a::kStackingJumper);
+    Of(rider)[depth] = 41;
+    Of(rider)[pause_Action3] = 2;
+    Of(rider)[pause_Action2] = 2;
+    Of(rider)[isJumping] = 0;
+    Of(rider)[object_Height] = 16;
+    Of(carrier)[speed_V] = 2;
+    Of(carrier)[onGround] = 0;
+    Of(carrier)[isJumping] = 0;
+    Of(carrier)[roundY] = 100;
+    Touch(rider, carrier, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(rider, depth), 250);
+    EXPECT_EQ(V(rider, y), 92);  // not carried
+    EXPECT_EQ(V(rider, isTethered), 4);
+    EXPECT_EQ(V(rider, isJumping), 1);
+    EXPECT_EQ(V(rider, pause_Action3), 0);
+    EXPECT_EQ(V(rider, pause_Action2), 0);
+    EXPECT_EQ(Number(Of(rider)[sprite_index]), a::kSpriteStackerAJump);
+    EXPECT_EQ(V(rider, image_index), V(rider, image_number) - 4);
+    // Its jump already begun, the next frame of contact changes no more.
+    Of(rider)[image_index] = 1;
+    Touch(rider, carrier, a::pEnemy_1_Collision);
+    EXPECT_EQ(V(rider, image_index), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the bonus room's background, survival marker and escort fail zone.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -436,6 +437,40 @@ TEST_F(Goal, AFullLandingRecordsTheClearSavesAndWarpsOut) {
     EXPECT_EQ(CallsOf("screenTransition")[0].args, (std::vector<double>{60, 24, 6}));
     EXPECT_EQ(CallsOf("player_Checkpoint_Clear")[0].args, std::vector<double>{1});
     EXPECT_EQ(G(g::overworld_Return), 0);
+}
+
+// The pad after a full landing's push of 4: down 8 pixels in the first
+// frame and stopped at its 15-pixel travel in the second; it holds there
+// while the push fades (0.1 a frame) and, once the push has turned, rises
+// back twice as fast, at most 2 pixels a frame, to rest at its start.
+TEST_F(Goal, ThePadSinksUnderTheLaunchHoldsAndSpringsBackTwiceAsFast) {
+    const double start = V(pad, y);
+    EXPECT_EQ(V(pad, finishY), start + 15);
+    Lander(4);
+    Step();
+    ASSERT_EQ(V(pad, strength), 4);
+    std::vector<double> depth;  // below the start, frame by frame
+    double lift = 0;
+    for (int n = 0; n < 60; ++n) {
+        const double before = V(pad, y);
+        Step();
+        depth.push_back(V(pad, y) - start);
+        lift = std::max(lift, before - V(pad, y));
+    }
+    EXPECT_NEAR(depth[0], 8, 1e-9);
+    EXPECT_EQ(depth[1], 15);
+    // Held at the bottom until the push turns: 4 / 0.1 = 40 frames.
+    const auto firstUp = std::find_if(depth.begin() + 1, depth.end(), [](double d) { return d < 15; }) - depth.begin();
+    EXPECT_EQ(firstUp, 41);
+    // Then up at -0.2 a frame on the push, capped at -1: 0.4 + 0.8 + 1.2 +
+    // 1.6 + 2 + 2 ... pixels; back at the start ten frames later.
+    // (Positions are kept in single precision.)
+    EXPECT_NEAR(depth[41], 15 - 0.4, 1e-4);
+    EXPECT_NEAR(depth[42], 15 - 1.2, 1e-4);
+    EXPECT_NEAR(lift, 2, 1e-4);
+    EXPECT_EQ(depth[50], 0);
+    EXPECT_EQ(depth[59], 0);
+    EXPECT_EQ(V(pad, strength), -1);
 }
 
 TEST_F(Goal, LandingsThatCountPartlyOrNotAtAll) {

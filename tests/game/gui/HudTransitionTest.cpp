@@ -2,7 +2,8 @@
 // (cover, room change while covered, uncover, end), the slide and shape
 // kinds, the soul-link hold with its animation and particles, the bonus
 // title card's layers and title, and what its draw GUI event draws, read
-// back from a surface.
+// back from a surface; beside it, the cloud-coin counter's icon and the
+// camera's debug overlay, read back the same way.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -378,7 +379,8 @@ TEST_F(Transition, TheBonusCardLeavesOutTheAbsentPlayersPiecesInSoloPlay) {
                 for (const Piece& p : card.pieces) {
                     if (p.entry == e && (p.leftOutFor < 0 || p.leftOutFor != solo)) shown = p.frame;
                 }
-                const bool used = std::any_of(card.pieces.begin(), card.pieces.end(), [&](const Piece& p) { return p.entry == e; });
+                const bool used =
+                    std::any_of(card.pieces.begin(), card.pieces.end(), [&](const Piece& p) { return p.entry == e; });
                 if (!used) continue;
                 const uint32_t seen = Argb(s, 20 + 40 * e + 3, 103);
                 if (shown >= 0) {
@@ -437,31 +439,30 @@ TEST_F(CameraOverlay, TheDebugSettingsOutlineTheFocusColumnAndTheViews) {
         global[g::option_Debug_Collision] = c.collision;
         global[g::option_Debug_Camera] = c.camera;
         const int32_t s = DrawnOn(cam, 8, 73, 962, 542, SURFACE_RGBA8UNORM, 0);
-        const std::string name = "collision " + std::to_string(int(c.collision)) + " camera " + std::to_string(int(c.camera));
+        const std::string name =
+            "collision " + std::to_string(int(c.collision)) + " camera " + std::to_string(int(c.camera));
         // The column: two lines at quarter alpha, 300 above and below the focus.
         for (int cx : {465, 494}) {
             EXPECT_EQ(Argb(s, cx, 100) >> 24 != 0, c.collision != 0) << name << " column at " << cx;
         }
         EXPECT_EQ(Argb(s, 466, 100) >> 24, 0u) << name;
         EXPECT_EQ(Argb(s, 480, 100) >> 24, 0u) << name;
-        const uint32_t o = c.camera ? outer : 0, in = c.camera ? inner : 0;
-        // Outer: top row 0 and bottom row 540 across columns 0 to 959; left
-        // column 0 and right column 960 down rows 0 to 539.
-        EXPECT_EQ(Argb(s, 10, 0), o) << name;
-        EXPECT_EQ(Argb(s, 959, 0), o) << name;
-        EXPECT_EQ(Argb(s, 10, 540), o) << name;
-        EXPECT_EQ(Argb(s, 0, 300), o) << name;
-        EXPECT_EQ(Argb(s, 960, 539), o) << name;
-        EXPECT_EQ(Argb(s, 961, 300), 0u) << name;
-        // Inner: rows 181 and 359 over columns 321 to 638, columns 321 and
-        // 639 over rows 181 to 358.
-        EXPECT_EQ(Argb(s, 321, 181), in) << name;
-        EXPECT_EQ(Argb(s, 638, 181), in) << name;
-        EXPECT_EQ(Argb(s, 400, 359), in) << name;
-        EXPECT_EQ(Argb(s, 321, 300), in) << name;
-        EXPECT_EQ(Argb(s, 639, 358), in) << name;
-        EXPECT_EQ(Argb(s, 320, 180), 0u) << name;
-        EXPECT_EQ(Argb(s, 400, 250), 0u) << name;
+        // Outer: top row 0 and bottom row 540 across columns 0 to 959, left
+        // column 0 and right column 960 down rows 0 to 539. Inner: rows 181
+        // and 359 over columns 321 to 638, columns 321 and 639 over rows 181
+        // to 358. Nothing past them or inside.
+        struct Pixel {
+            int px, py;
+            uint32_t colour;
+        };
+        const Pixel pixels[] = {
+            {10, 0, outer},    {959, 0, outer},   {10, 540, outer},  {0, 300, outer},  {960, 539, outer},
+            {961, 300, 0},     {321, 181, inner}, {638, 181, inner}, {400, 359, inner}, {321, 300, inner},
+            {639, 358, inner}, {320, 180, 0},     {400, 250, 0},
+        };
+        for (const Pixel& p : pixels) {
+            EXPECT_EQ(Argb(s, p.px, p.py), c.camera ? p.colour : 0u) << name << " at " << p.px << ", " << p.py;
+        }
     }
 }
 

@@ -326,6 +326,46 @@ TEST_F(Music, AlarmsScheduleBossMusicAndOverrides) {
     EXPECT_EQ(ToReal(Of(music)[jukeboxMode][0]), 89);
 }
 
+// Alarm 0 restarts the music: in a boss stage entered as a stage (stage
+// type 4 and up) it plays the stage's own row past a set override, anywhere
+// else the override holds. Alarm 1 restarts with the loop sounds, past the
+// row's intro; alarm 5 plays override row 90.
+TEST_F(Music, AlarmsRestartTheStageRowInABossStageTheLoopAndTheSecondOverride) {
+    struct Case {
+        double typeOnEntry, stage;
+        int row;
+    };
+    for (const Case& c : {Case{4, 8, 8}, Case{5, 18, 18}, Case{3, 8, 89}, Case{4, 4, 89}}) {
+        Choose(c.stage);
+        global[g::stageType_OnEntry] = c.typeOnEntry;
+        frame->Call(music_setJukebox, 89, 0);
+        Of(music)[names::alarm][0] = 1;
+        Step();
+        EXPECT_TRUE(PlaysRow(c.row)) << "stage " << c.stage << " entered as type " << c.typeOnEntry;
+        frame->Call(music_setJukebox, -1, 0);
+    }
+    global[g::stageType_OnEntry] = 4;
+
+    // Row 3 starts with its intro, sound 22; its loop is sound 23.
+    Of(music)[bgm_intro] = 0;
+    Choose(3);
+    ASSERT_EQ(Track(0), 22);
+    const Val before = Voice(0);
+    Of(music)[names::alarm][1] = 1;
+    Step();
+    EXPECT_EQ(V(music, bgm_intro), 1);
+    EXPECT_TRUE(PlaysRow(3));
+    EXPECT_EQ(Track(0), 23);
+    EXPECT_FALSE(Playing(before)) << "restarted";
+    EXPECT_TRUE(Playing(Voice(0)));
+    EXPECT_TRUE(IsTrue(frame->Call(audio_sound_get_loop, Voice(0))));
+
+    Of(music)[names::alarm][5] = 1;
+    Step();
+    EXPECT_EQ(ToReal(Of(music)[jukeboxMode][0]), 90);
+    EXPECT_TRUE(PlaysRow(90));
+}
+
 // ---- gains and fades ----
 
 TEST_F(Music, FadesSetTheAudibleTracksGain) {
