@@ -72,9 +72,18 @@ void EmptyVBlankStatistics() {
   g_display.vblankWrite = g_display.vblankRead = g_display.longWaits = 0;
 }
 
-// Copies the screen target over the whole back buffer with one textured strip.
+// Copies the screen target over the whole back buffer with one textured strip;
+// where the two are of one size and no shader is set, the strip leaves each
+// texel as it is, and a copy of the texture does the same without shading.
 void BlitScreenTarget() {
   if (!ScreenTarget || !g_display.backBuffer) return;
+  GpuTexture* back = g_display.backBuffer;
+  if (ScreenTarget->width == back->width && ScreenTarget->height == back->height &&
+      int(back->width) == g_display.swapWidth && int(back->height) == g_display.swapHeight &&
+      Shader_Current() < 0 && Shader_Pending() < 0 && g_display.context != nullptr) {
+    VertexBuilder_Flush();
+    if (g_display.context->CopyTexture(back->texture, ScreenTarget->texture) == dev::kOk) return;
+  }
   GpuTexture* saved[dev::kMaxRenderTargets];
   for (int i = 0; i < int(dev::kMaxRenderTargets); ++i) {
     saved[i] = GR_GetRenderTarget(i);

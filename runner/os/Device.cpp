@@ -490,6 +490,7 @@ class ContextImpl final : public Context {
   void ClearState() override;
   Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) override;
   Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) override;
+  Result CopyTexture(Texture2D* dst, Texture2D* src) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
   Result DrawIndexed(uint32_t indexCount, uint32_t startIndex) override;
   Result SetIndexBuffer(Buffer* buffer) override;
@@ -1388,6 +1389,34 @@ Result ContextImpl::ClearRenderTargetRect(RenderTargetView* view, const float rg
   glScissor(left, top, right - left, bottom - top);
   glClearBufferfv(GL_COLOR, 0, rgba);
   if (impl->texture->msBuffer) impl->texture->resolvePending = true;
+  ForgetTargetAndMask();
+  return kOk;
+}
+
+Result ContextImpl::CopyTexture(Texture2D* dst, Texture2D* src) {
+  auto* d = static_cast<TextureImpl*>(dst);
+  auto* s = static_cast<TextureImpl*>(src);
+  if (!d || !s || d == s) return Fail(kErrInvalidArg, "CopyTexture: null or the same texture");
+  if (d->dev != dev_ || s->dev != dev_) return Fail(kErrInvalidArg, "CopyTexture: a texture of another device");
+  if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || d->desc.format != s->desc.format ||
+      s->desc.format == Format::D24UnormS8)
+    return Fail(kErrInvalidArg, "CopyTexture: the textures differ in size or format, or hold depth");
+  // GL blits into no multisampled image: the caller draws the copy instead.
+  if (d->msBuffer) return kErrUnsupported;
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  Resolve(s);
+  const GLint w = GLint(s->desc.width), h = GLint(s->desc.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->id, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ResolveFbo());
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d->id, 0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  // The scissor test is the one fragment operation a blit obeys.
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   ForgetTargetAndMask();
   return kOk;
 }

@@ -417,6 +417,9 @@ class Context {
 
   // Fills the view's whole texture; ignores blend state, write mask and scissor.
   virtual Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) = 0;
+  // Copies the whole of src into dst, texel for texel: two colour textures of
+  // one size and format (a multisampled source gives its resolved image).
+  virtual Result CopyTexture(Texture2D* dst, Texture2D* src) = 0;
   // Fills a rectangle of the view's texture (cut to the texture), the same
   // way: blend state, write mask and scissor play no part.
   virtual Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) = 0;

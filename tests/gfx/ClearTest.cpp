@@ -132,18 +132,27 @@ TEST_F(ClearTest, DepthWriteClampsAndKeepsStencil) {
 }
 
 // The end of a frame copies the screen target to the back buffer, top row
-// first, and presents.
+// first, texel for texel and without shading a pixel, and presents.
 TEST_F(ClearTest, EndOfFrameCopiesTheScreenTargetToTheBackBuffer) {
   RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
   Rect(0, 0, kSize, 4, kRed);
+  Rect(5, 9, 3, 2, Rgba(10, 20, 30, 128));
+  VertexBuilder_Flush();
+  std::vector<uint32_t> screen(size_t(kSize) * kSize);
+  ASSERT_EQ(GR_D3D_Context()->ReadPixels(ScreenTarget->texture, screen.data(), kSize * 4), dev::kOk);
   const uint64_t presents = GR_PresentCount();
+  const bool counting = GR_D3D_Context()->BeginShadedPixelCount() == dev::kOk;
   ASSERT_TRUE(GR_EndFrame(true));
+  uint64_t shaded = 0;
+  if (counting) GR_D3D_Context()->EndShadedPixelCount(&shaded);
+  EXPECT_EQ(shaded, 0u);
   EXPECT_EQ(GR_PresentCount(), presents + 1);
   std::vector<uint32_t> back(size_t(kSize) * kSize);
   ASSERT_EQ(GR_D3D_Context()->ReadPixels(GR_BackBuffer()->texture, back.data(), kSize * 4), dev::kOk);
   EXPECT_EQ(back[0], kRed);
   EXPECT_EQ(back[3 * kSize + 31], kRed);
   EXPECT_EQ(back[4 * kSize], kBlack);
+  EXPECT_EQ(back, screen);
   // Drawing goes on into the screen target in the next frame.
   GR_BeginFrame();
   EXPECT_EQ(GR_GetRenderTarget(0), ScreenTarget);
