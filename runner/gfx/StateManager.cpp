@@ -93,6 +93,7 @@ struct StateManagerData {
   dev::RasterizerState* raster;
   dev::DepthStencilState* depthStencil;
   dev::SamplerState* samplers[kSamplerStages];
+  dev::SamplerDesc samplerDescs[kSamplerStages];  // what each of samplers was made with
   dev::Buffer* vsMatrices;  // vertex slot 0, 192 bytes
   dev::Buffer* vsMaterial;  // vertex slot 1, 16 bytes
   dev::Buffer* vsLights;    // vertex slot 2, 528 bytes
@@ -230,14 +231,19 @@ void UploadPixelMaterial(dev::Context* ctx) {
   ctx->SetPSConstantBuffers(0, 1, &g_sm.psMaterial);
 }
 
-// Creates the sampler objects of the flagged stages; gives 1 + the highest
-// stage made, 0 for none.
+bool SameSampler(const dev::SamplerDesc& a, const dev::SamplerDesc& b) {
+  return a.filter == b.filter && a.addressU == b.addressU && a.addressV == b.addressV && a.mipBias == b.mipBias &&
+         a.maxAnisotropy == b.maxAnisotropy && a.minLod == b.minLod && a.maxLod == b.maxLod;
+}
+
+// Creates the sampler objects of the flagged stages, keeping a stage's object
+// where its description did not change (the batcher flags every stage at
+// each state change); gives 1 + the highest stage flagged, 0 for none.
 int CreateSamplers() {
   int result = 0;
   for (int s = 0; s < kSamplerStages; ++s) {
     const uint32_t bit = 0x10u << s;
     if (!(g_sm.flags & bit)) continue;
-    ReleaseObject(g_sm.samplers[s]);
     const SamplerFields& f = g_sm.desc.samplers[s];
     dev::SamplerDesc sd;
     if (f.mip == 2) {
@@ -252,9 +258,12 @@ int CreateSamplers() {
     sd.maxAnisotropy = uint32_t(f.maxAniso < 1 ? 1 : (f.maxAniso > 16 ? 16 : f.maxAniso));
     sd.minLod = f.minLod;
     sd.maxLod = f.maxLod;
-    GR_D3D_CheckResult(GR_D3D_Device()->CreateSamplerState(sd, &g_sm.samplers[s]), "", "", 0);
     g_sm.flags &= ~bit;
     result = s + 1;
+    if (g_sm.samplers[s] != nullptr && SameSampler(sd, g_sm.samplerDescs[s])) continue;
+    ReleaseObject(g_sm.samplers[s]);
+    GR_D3D_CheckResult(GR_D3D_Device()->CreateSamplerState(sd, &g_sm.samplers[s]), "", "", 0);
+    g_sm.samplerDescs[s] = sd;
   }
   return result;
 }
