@@ -53,8 +53,13 @@ constexpr int32_t kEnemyHeavy = oEkkobra;
 constexpr int32_t kHardShellA = oBeevy;
 constexpr int32_t kNoBonusA = oBalloon;
 constexpr int32_t kMarkerBeware = oAttribute_BalloonMouse_Beware;
+// The enemy shots as the stage manager names them: the instances a
+// minigame's life loss spawns out.
+constexpr int32_t kSpawnController = pProjectile;
 // The enemy kind a twister draws toward its centre.
 constexpr int32_t kTwisterDrawnIn = kSpawnController;
+// The falling stars, among the objects every stage keeps active.
+constexpr int32_t kAlwaysActiveC = oHazard_Star;
 constexpr int32_t kMarkerTrackA = oAttribute_BalloonMouse_Blue;
 constexpr int32_t kMarkerTrackB = oAttribute_BalloonMouse_Green;
 constexpr int32_t kMarkerTrackC = oAttribute_BalloonMouse_Purple;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -470,6 +471,117 @@ void WriteShaders(pack::Builder& builder, const Table& table) {
     if (!shaders.empty()) pack::WriteShaders(builder, shaders);
 }
 
+// ---- what each kind of room holds ----
+//
+// Every room of the room list holds what its code needs to run: its
+// controllers, the players where players act and ground under them. Each
+// instance comes into a room one of three ways: placed in the room by the
+// package, carried in from an earlier room (a persistent object the boot
+// made or placed), or made by the set-up code of something else in the room.
+// The writer places what the table says is placed, unless the room's own
+// rows place it already; the rest is listed so that what a room holds can be
+// checked against the game's own set-up.
+
+// Kept by every room after the boot: the input object and the persistent
+// controllers the boot splash makes.
+#define KW_CARRIED                                                                                    \
+    {oInputs, Comes::Carried}, {portController, Comes::Carried}, {oMusic, Comes::Carried},            \
+        {oSoundManager, Comes::Carried}, {oGUI_Overworld, Comes::Carried}, {oGUI_BehindTransition, Comes::Carried}, \
+        {oInstanceBatcher_Objects, Comes::Carried}
+// What a room where the players act on foot holds: the player batcher and
+// the parallax batcher placed, the first player placed at the start point,
+// the stage manager made by the first player's set-up and, by the stage
+// manager's set-up, the in-view box, the camera and the second player.
+#define KW_ON_FOOT                                                                                     \
+    KW_CARRIED, {kPlayerOne, Comes::Placed}, {oInstanceBatcher_Player, Comes::Placed},                \
+        {oInstanceBatcher_Parallax, Comes::Placed}, {oStage, Comes::SetUp}, {oStage_InView, Comes::SetUp}, \
+        {oCamera, Comes::SetUp}, {kPlayerTwo, Comes::SetUp}
+// A stage's rooms add the enemy batcher, which runs every enemy's behaviour
+// and the marker pass.
+#define KW_STAGE KW_ON_FOOT, {oInstanceBatcher_Enemies, Comes::Placed}
+
+const RoomKind kRoomKinds[] = {
+    {"unknown", -1, Actor::None, {}},
+    {"boot", -1, Actor::None,
+     {{oSplashScreen, Comes::Placed}, {portController, Comes::Placed}, {oInputs, Comes::Placed}}},
+    // A room that only passes the players on: it holds nothing of its own.
+    {"pass-through", -1, Actor::None, {KW_CARRIED}},
+    {"title", 0, Actor::Players, {KW_ON_FOOT}},
+    {"arcade hub", 2, Actor::Players, {KW_STAGE}},
+    {"overworld", 3, Actor::Token,
+     {KW_CARRIED, {oInstanceBatcher_Player, Comes::Placed}, {oInstanceBatcher_Parallax, Comes::Placed},
+      {oOverworldPlayer, Comes::Placed}}},
+    {"level select", 3, Actor::Players, {KW_ON_FOOT}},
+    {"stage", 4, Actor::Players, {KW_STAGE}},
+    {"bonus", 4, Actor::Players, {KW_STAGE}},
+    {"secret exit", 4, Actor::Players, {KW_STAGE}},
+    {"minigame", 4, Actor::Players, {KW_STAGE}},
+    {"moth hut", 4, Actor::Players, {KW_STAGE}},
+    {"template", 4, Actor::Players, {KW_STAGE}},
+    {"test", 4, Actor::Players, {KW_STAGE}},
+};
+
+#undef KW_STAGE
+#undef KW_ON_FOOT
+#undef KW_CARRIED
+
+// Where the players start in a room whose rows place none: on the left of a
+// floor along the room's bottom, walled at both sides (the layout of the
+// first stage); the overworld token starts on the right.
+constexpr int32_t kStartX = 96, kStartY = 592;
+constexpr int32_t kFloorTop = 608;
+constexpr int32_t kWallWidth = 16;
+constexpr int32_t kGroundCell = 16;
+constexpr int32_t kTokenX = 1200, kTokenY = 640;
+// Where the laid-out enemies of such a room stand: in a row on the floor
+// from the second screen's start, then rows above it.
+constexpr int32_t kEnemiesX = 240, kEnemySpacing = 48, kEnemiesPerRow = 20;
+
+// A room's kind, told by its name as the room list names its families: s
+// and a number a stage, then x a secret exit or b and a number a bonus room;
+// s91 to s95 the minigames; w and a number the overworld maps; m0 the arcade
+// hub and the other m rooms the moth huts; p a template room; x a test room.
+}  // namespace
+
+const RoomKind& KindOf(const std::string& name) {
+    auto kind = [](const char* wanted) -> const RoomKind& {
+        for (const RoomKind& k : kRoomKinds) {
+            if (std::string(k.name) == wanted) return k;
+        }
+        throw pack::PackError(std::string("the room-kind table has no kind ") + wanted);
+    };
+    auto digitsFrom = [&name](size_t at) {
+        size_t end = at;
+        while (end < name.size() && isdigit(static_cast<unsigned char>(name[end])) != 0) ++end;
+        return end;
+    };
+    if (name.empty()) return kind("unknown");
+    if (name == "rmBoot") return kind("boot");
+    if (name == "sTitle") return kind("title");
+    if (name == "sEmpty") return kind("pass-through");
+    if (name.compare(0, 12, "sLevelSelect") == 0) return kind("level select");
+    if (name == "pOverworld") return kind("overworld");
+    if (name[0] == 'w' && digitsFrom(1) == name.size() && name.size() > 1) return kind("overworld");
+    if (name == "m0") return kind("arcade hub");
+    if (name[0] == 'm') return kind("moth hut");
+    if (name[0] == 'p') return kind("template");
+    if (name[0] == 'x') return kind("test");
+    if (name[0] == 's' && digitsFrom(1) > 1) {
+        const size_t end = digitsFrom(1);
+        if (end == name.size()) {
+            const int number = std::stoi(name.substr(1));
+            return kind(number >= 91 && number <= 95 ? "minigame" : "stage");
+        }
+        if (name[end] == 'x') return kind("secret exit");
+        if (name[end] == 'b') return kind("bonus");
+    }
+    // A room outside the families (a table that renames a room) holds what
+    // its rows place.
+    return kind("unknown");
+}
+
+namespace {
+
 // A room's layer by name.
 pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name) {
     for (pack::RoomLayerInfo& layer : room.layers) {
@@ -490,6 +602,90 @@ void GameViews(pack::RoomInfo& room, int32_t windowWidth, int32_t windowHeight) 
         view.height = v == kGameView ? kGameViewHeight : kDebugViewHeight;
         view.portWidth = windowWidth;
         view.portHeight = windowHeight;
+    }
+}
+
+// Which objects are enemies: the enemy parent and its descendants.
+std::vector<bool> Enemies(const Table& table) {
+    std::vector<int32_t> parent(size_t(ObjectCount(table)), noParent);
+    for (const ObjectRow& o : table.objects) parent[size_t(o.index)] = o.parent;
+    std::vector<bool> enemy(parent.size(), false);
+    for (size_t i = 0; i < parent.size(); ++i) {
+        int32_t at = int32_t(i);
+        for (int depth = 0; at >= 0 && size_t(at) < parent.size() && depth < 32; ++depth) {
+            if (at == pEnemy_1_Collision) {
+                enemy[i] = true;
+                break;
+            }
+            at = parent[size_t(at)];
+        }
+    }
+    return enemy;
+}
+
+// A room's instance of `object`, at (x, y), scaled, last in its creation
+// order, with the next free id.
+void Place(pack::RoomInfo& room, int32_t object, int32_t x, int32_t y, float xScale, float yScale, int32_t* nextId,
+           const std::set<int32_t>& given, int32_t* lastId) {
+    while (given.count(*nextId) != 0) ++*nextId;
+    pack::RoomInstanceInfo inst;
+    inst.x = x;
+    inst.y = y;
+    inst.xScale = xScale;
+    inst.yScale = yScale;
+    inst.object = object;
+    inst.id = (*nextId)++;
+    *lastId = std::max(*lastId, inst.id);
+    room.instances.push_back(inst);
+    room.creationOrder.push_back(inst.id);
+    Layer(room, kPlacedLayer).instanceIds.push_back(inst.id);
+}
+
+// A solid block of stand-in ground and the scenery that shows it.
+void Ground(pack::RoomInfo& room, int32_t x, int32_t y, int32_t width, int32_t height, int32_t* nextId,
+            const std::set<int32_t>& given, int32_t* lastId) {
+    const float xScale = float(width) / kGroundCell, yScale = float(height) / kGroundCell;
+    Place(room, pSolid, x, y, xScale, yScale, nextId, given, lastId);
+    pack::RoomSpriteInfo sprite;
+    sprite.name = "ground" + std::to_string(Layer(room, kGroundLayer).sprites.size());
+    sprite.sprite = sGround;
+    sprite.x = x;
+    sprite.y = y;
+    sprite.xScale = xScale;
+    sprite.yScale = yScale;
+    Layer(room, kGroundLayer).sprites.push_back(sprite);
+}
+
+// Lays in what the room's kind places and its own rows do not: the
+// controllers, and where players act the first player (or the overworld
+// token) at the start point, the players on a floor between two walls.
+void Furnish(pack::RoomInfo& room, const RoomKind& kind, const std::vector<size_t>& enemies, int32_t* nextId,
+             const std::set<int32_t>& given, int32_t* lastId) {
+    auto holds = [&room](int32_t object) {
+        for (const pack::RoomInstanceInfo& i : room.instances) {
+            if (i.object == object) return true;
+        }
+        return false;
+    };
+    for (const Held& h : kind.holds) {
+        if (h.how != Comes::Placed || holds(h.object)) continue;
+        if (h.object == kPlayerOne) {
+            Place(room, kPlayerOne, kStartX, kStartY, 1, 1, nextId, given, lastId);
+            Ground(room, 0, kFloorTop, room.width, room.height - kFloorTop, nextId, given, lastId);
+            Ground(room, 0, 0, kWallWidth, kFloorTop, nextId, given, lastId);
+            Ground(room, room.width - kWallWidth, 0, kWallWidth, kFloorTop, nextId, given, lastId);
+            // The enemies the writer lays out stand on the floor ahead of the
+            // players, where the stage manager brings them into play.
+            for (size_t k = 0; k < enemies.size(); ++k) {
+                pack::RoomInstanceInfo& enemy = room.instances[enemies[k]];
+                enemy.x = kEnemiesX + int32_t(k % kEnemiesPerRow) * kEnemySpacing;
+                enemy.y = kFloorTop - kGroundCell - int32_t(k / kEnemiesPerRow) * kEnemySpacing;
+            }
+        } else if (h.object == oOverworldPlayer) {
+            Place(room, oOverworldPlayer, kTokenX, kTokenY, 1, 1, nextId, given, lastId);
+        } else {
+            Place(room, h.object, 0, 0, 1, 1, nextId, given, lastId);
+        }
     }
 }
 
@@ -550,6 +746,10 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     }
     int32_t nextId = kFirstInstanceId;
     *lastId = kFirstInstanceId;
+    // Per room, the enemies the writer lays out (by their place in the
+    // room's instance list).
+    std::vector<std::vector<size_t>> laidOutEnemies(rooms.size());
+    const std::vector<bool> enemy = Enemies(table);
     const PackageOptions& options = code.Options();
     for (const InstanceRow& i : table.instances) {
         if (i.room < 0 || i.room >= count || !rooms[size_t(i.room)].present) {
@@ -567,6 +767,9 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         if (leftOut) continue;
         *lastId = std::max(*lastId, id);
         const Position at = i.placed ? Position{i.x, i.y} : LayOut(int32_t(room.instances.size()), room.width);
+        if (!i.placed && i.object >= 0 && size_t(i.object) < enemy.size() && enemy[size_t(i.object)]) {
+            laidOutEnemies[size_t(i.room)].push_back(room.instances.size());
+        }
         pack::RoomInstanceInfo inst;
         inst.x = at.x;
         inst.y = at.y;
@@ -581,6 +784,13 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.instances.push_back(inst);
         room.creationOrder.push_back(id);
         Layer(room, kPlacedLayer).instanceIds.push_back(id);
+    }
+    if (!options.bareRooms) {
+        for (pack::RoomInfo& room : rooms) {
+            if (room.present) {
+                Furnish(room, KindOf(room.name), laidOutEnemies[size_t(&room - rooms.data())], &nextId, given, lastId);
+            }
+        }
     }
     for (const SceneryRow& s : table.scenery) {
         if (s.room < 0 || s.room >= count || !rooms[size_t(s.room)].present) {
@@ -722,6 +932,7 @@ uint64_t OptionsStamp(const PackageOptions& options) {
     }
     h = Fnv(h, "|", 1);
     for (int32_t id : options.leftOutIds) h = Fnv(h, &id, sizeof id);
+    h = Fnv(h, options.bareRooms ? "b" : "f", 1);
     return h;
 }
 
@@ -790,11 +1001,11 @@ std::vector<uint8_t> BuildPackage(const PackageOptions& options) {
     // test program that starts many runs on it lays it out once for each,
     // and its processes share it through the cache above.
     using Key = std::tuple<int32_t, std::map<std::string, std::string>, std::set<std::pair<int32_t, int32_t>>,
-                           std::set<int32_t>>;
+                           std::set<int32_t>, bool>;
     static std::mutex lock;
     static std::map<Key, std::vector<uint8_t>> built;
     std::lock_guard<std::mutex> hold(lock);
-    Key key{CompiledCode_Count(), options.standIns, options.leftOutCode, options.leftOutIds};
+    Key key{CompiledCode_Count(), options.standIns, options.leftOutCode, options.leftOutIds, options.bareRooms};
     auto it = built.find(key);
     if (it == built.end()) {
         std::string folder, stampPrefix;

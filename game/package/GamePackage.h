@@ -4,7 +4,9 @@
 // their events; an event whose routine is linked runs it, one whose routine
 // is not yet written has no action. Rooms of the room list carry their
 // placed instances at positions laid out here, with their instance and room
-// creation code where those routines are linked. Sprites are plain, distinct
+// creation code where those routines are linked, and what every room of
+// their kind holds for its code to run (the controllers, and where players
+// act the players at the start point on stand-in ground). Sprites are plain, distinct
 // placeholder images, fonts glyph pages of a small bitmap alphabet and
 // sounds short tones. The build writes it beside the
 // game executable as "data.win"; tests build it in memory.
@@ -36,7 +38,32 @@ struct PackageOptions {
     // without the set-up its own code gives it).
     std::set<std::pair<int32_t, int32_t>> leftOutCode;
     std::set<int32_t> leftOutIds;
+    // Rooms hold only the instances the table places: none of what the
+    // writer lays into every room of a kind (its controllers, players and
+    // ground), for tests that place what they look at themselves.
+    bool bareRooms = false;
 };
+
+// ---- what each kind of room holds ----
+
+// How an instance comes into a room: placed by the package, carried in from
+// an earlier room (a persistent instance), or made by the set-up code of
+// something else in the room.
+enum class Comes { Placed, Carried, SetUp };
+struct Held {
+    int32_t object;
+    Comes how;
+};
+// What acts in a room: nobody, the players on foot or the overworld token.
+enum class Actor { None, Players, Token };
+struct RoomKind {
+    const char* name;
+    int32_t stageType;  // what the room's entry gives, -1 for none
+    Actor actor;
+    std::vector<Held> holds;
+};
+// The kind of the room named `room`, told by its name's family.
+const RoomKind& KindOf(const std::string& room);
 
 // Adds every chunk of the package for `table` to the builder.
 void WritePackage(pack::Builder& builder, const assets::Table& table, const PackageOptions& options = {});
@@ -44,7 +71,9 @@ void WritePackage(pack::Builder& builder, const assets::Table& table, const Pack
 std::vector<uint8_t> BuildPackage(const PackageOptions& options = {});
 
 // Where the writer places the k-th instance of a room that gives no
-// position: a grid from the room's top-left corner.
+// position: a grid from the room's top-left corner. (In a room where the
+// writer places the players, the enemies it lays out stand on the floor
+// ahead of them instead.)
 struct Position {
     int32_t x, y;
 };

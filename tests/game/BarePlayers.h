@@ -13,8 +13,10 @@ namespace gametest {
 // controllers, stage types, collectibles and warps, and the return points of
 // their bonus warps): the stage tests play in those rooms as plain stages and
 // place what they look at themselves. The tutorial ghosts, the despawn zones
-// and the stage events stay.
+// and the stage events stay. No room holds the players, controllers and
+// ground its kind gives it: the tests make the ones they look at.
 inline void PlainStageRooms(game::PackageOptions& options) {
+    options.bareRooms = true;
     for (int32_t code = 0; code <= 41; ++code) {
         if ((code >= 10 && code <= 14) || (code >= 26 && code <= 29)) continue;
         options.leftOutCode.insert({game::assets::s1, code});

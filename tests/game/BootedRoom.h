@@ -41,11 +41,16 @@ protected:
     }
     // Loads the game's package (written once per program), boots the game
     // with a save area under dataPrefix, then enters room; the runtime errors
-    // counted afterwards are the test's own.
+    // counted afterwards are the test's own. The rooms hold only what the
+    // table places: the tests make the players and controllers they use.
     void Start(const char* frameName, const char* dataPrefix, int32_t room) {
         m_dataHome = std::make_unique<TempDataHome>(dataPrefix);
         ASSERT_TRUE(m_dataHome->ok());
-        static const std::vector<uint8_t> package = game::BuildPackage();
+        static const std::vector<uint8_t> package = [] {
+            game::PackageOptions bare;
+            bare.bareRooms = true;
+            return game::BuildPackage(bare);
+        }();
         Load(frameName, package);
         if (HasFatalFailure()) return;
         BootWithoutInputAndSettings(*frame);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,7 @@ TEST(GameAssetTable, NamedObjectsSitAtTheIndicesTheGameGivesThem) {
         int32_t index;
     } named[] = {
         {"oCloudCoin", 256}, {"oCometCoin", 264}, {"oCometShard", 266}, {"oInstanceBatcher_Objects", 483}, {"oStage_InView", 1122},
-        {"oTaptap", 1136}, {"oHueFlower", 477},
+        {"oTaptap", 1136}, {"oHueFlower", 477}, {"oHazard_Star", 460}, {"pProjectile", 1226},
     };
     for (const auto& n : named) {
         EXPECT_EQ(PackageName(Game(), Kind::Object, n.index), n.name) << n.index;
@@ -152,6 +153,40 @@ TEST(GameAssetTable, NamedObjectsSitAtTheIndicesTheGameGivesThem) {
         for (const ObjectRow& o : Game().objects) rows += o.name != nullptr && std::string(o.name) == n.name;
         EXPECT_EQ(rows, 1) << n.name;
     }
+}
+
+// The creation code numbers of a room count its instances in creation
+// order: within each room they rise.
+TEST(GameAssetTable, CreationCodeNumbersRiseWithinEachRoom) {
+    std::map<int32_t, int32_t> last;
+    for (const InstanceRow& i : Game().instances) {
+        if (i.creationCode == noCode) continue;
+        auto seen = last.find(i.room);
+        if (seen != last.end()) {
+            EXPECT_GT(i.creationCode, seen->second)
+                << PackageName(Game(), Kind::Room, i.room) << ": routine " << i.creationCode << " after routine "
+                << seen->second;
+        }
+        last[i.room] = i.creationCode;
+    }
+}
+
+// The enemy kinds the stage-25 rush and the sixth boss's chase bring in
+// belong to the enemy family, so what counts and moves enemies reaches them.
+TEST(GameAssetTable, TheRushAndChaseKindsAreEnemies) {
+    auto parentOf = [](int32_t object) {
+        for (const ObjectRow& o : Game().objects) {
+            if (o.index == object) return o.parent;
+        }
+        return noParent;
+    };
+    for (int32_t kind : {kIceWalkerB, kChosenJumperB, oBeevy, kHopper, kDoubleClang, kRegeneratorB, kPushedEnemy,
+                         kRegionEnemyB, kBoss6ChaseEnemy, kBoss4Bee}) {
+        int32_t at = kind;
+        for (int depth = 0; at != noParent && at != pEnemy_1_Collision && depth < 16; ++depth) at = parentOf(at);
+        EXPECT_EQ(at, pEnemy_1_Collision) << PackageName(Game(), Kind::Object, kind);
+    }
+    EXPECT_EQ(parentOf(oHazard_Star), pHazard);
 }
 
 TEST_F(GamePackage, ThePackageTheBuildWritesLoadsAndIsTheTablesPackage) {
@@ -350,6 +385,9 @@ TEST_F(GamePackage, ARoomOfTheListStartsItsInstancesInCreationOrderThenRunsItsRo
         {"kwl_RoomCC_pStage_4_Create", "gametest_Instance_4"},
         {"kwl_Room_pStage_Create", "gametest_Room"},
     };
+    // The table's own rows only: the players and controllers the room's kind
+    // adds come after them.
+    options.bareRooms = true;
     ASSERT_TRUE(Load(BuildPackage(options))) << console.text;
     Room_Start(pStage, false);
     ASSERT_EQ(Room_Current, pStage);

@@ -947,9 +947,6 @@ protected:
         for (int32_t object : {a::oBonus_Warp, a::oBonus_Warpback, a::oMovement_Finish, a::oStopCamera, a::oStageType}) {
             frame->Call(fn::instance_destroy, Obj(object));
         }
-        // The object batcher moves falling stars by values their own
-        // object's events give them; the arena's stars are only parked here.
-        frame->Call(fn::instance_deactivate_object, Obj(a::oInstanceBatcher_Objects));
         director = Find(a::oCutscene_Boss3);
         ASSERT_TRUE(Exists(director));
         Of(director)[x] = 320;
@@ -1206,7 +1203,12 @@ protected:
 TEST_F(Boss3Fight, TheStarShowerLaysOutTheFortyStarsInRisingRowsOnce) {
     Of(boss)[sprite_index] = Spr(a::kSpriteRuzovaStarLeap);
     Of(boss)[pause_Action2] = 30;
-    Step();
+    // The director's own step lays the stars out; the object batcher's end
+    // step then lets them fall, so they are looked at in between.
+    auto directorStep = [&] {
+        for (auto each : frame->With(director)) frame->Call(fn::event_perform, 3, 0);
+    };
+    directorStep();
     double left = V(director, bbox_left), top = V(director, starTop);
     struct Case {
         kwl::Var& row;
@@ -1224,7 +1226,7 @@ TEST_F(Boss3Fight, TheStarShowerLaysOutTheFortyStarsInRisingRowsOnce) {
     EXPECT_GT(V(boss, pause_Action2), 30);
     // Moved elsewhere, the stars are not laid out again.
     Of(Star(bigStar, 0))[x] = 5;
-    Step();
+    directorStep();
     EXPECT_EQ(V(Star(bigStar, 0), x), 5);
 }
 

@@ -125,6 +125,12 @@ TEST_F(StageAppearance, VirazIdlesInAnyRoomButTheOneWhereItWaitsToBeSeen) {
     EXPECT_EQ(V(idle, canFly), 0);
     EXPECT_EQ(V(idle, sfx_Action), -1);
 
+    // The room's third-boss director makes its falling stars as the room
+    // starts, each with its trail of effects: the recorded effect answers
+    // with one plain instance for them all, kept across the room change.
+    Val trail = Create(-9999, -9999, a::oEffect);
+    Of(trail)[persistent] = 1;
+    g_appearAnswers["effect"] = trail;
     Room_End(false);
     Room_Start(a::s25, false);
     ASSERT_NE(CurrentRoom, nullptr);

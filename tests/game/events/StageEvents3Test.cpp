@@ -1270,9 +1270,14 @@ TEST_F(BonusRooms, TheRushHoldsItsEnemiesThenBringsThemInWaveByWave) {
     // The method on its own plays at full gain.
     for (auto each : frame->With(event)) frame->CallMethod(Val(Of(event)[spawnIn]), Obj(a::kIceWalkerB));
     EXPECT_EQ(SoundsOf(a::kSoundWaveSpawn), std::vector<std::string>{"sfx_Play(122,100,0,1)"});
-    // The coin only once the last enemy is gone.
+    // The coin only once the last enemy is gone: the wave enemies are
+    // enemies too, so the coin waits while any of them lives.
     EXPECT_EQ(V(coin, x), 100);
     frame->Call(fn::instance_destroy, held);
+    Step();
+    EXPECT_EQ(V(event, isActive), 1);
+    EXPECT_EQ(V(coin, x), 100);
+    for (const Val& e : {first, hoppers[0], hoppers[1]}) frame->Call(fn::instance_destroy, e);
     Step();
     EXPECT_EQ(V(event, isActive), 0);
     EXPECT_EQ(V(coin, x), V(event, x));

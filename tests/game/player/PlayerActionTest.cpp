@@ -1278,13 +1278,13 @@ TEST_F(PlayerAction, ShootMakesAProjectileWithTheShootersSettings) {
         V(shooter, saved_DealsDamage) = c.savedDamage;
         Val shot;
         if (c.scale == kUndefined) {
-            shot = On(shooter, action_Shoot, frame->AssetRef(REF_OBJECT, 1379), 90, 3, 40, 50, -20);
+            shot = On(shooter, action_Shoot, frame->AssetRef(REF_OBJECT, a::pProjectile), 90, 3, 40, 50, -20);
         } else {
-            shot = On(shooter, action_Shoot, frame->AssetRef(REF_OBJECT, 1379), 90, 3, 40, 50, -20, c.scale,
+            shot = On(shooter, action_Shoot, frame->AssetRef(REF_OBJECT, a::pProjectile), 90, 3, 40, 50, -20, c.scale,
                       c.variant);
         }
         ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, shot)));
-        EXPECT_TRUE(Eq(V(shot, object_index), frame->AssetRef(REF_OBJECT, 1379)));
+        EXPECT_TRUE(Eq(V(shot, object_index), frame->AssetRef(REF_OBJECT, a::pProjectile)));
         EXPECT_EQ(R(shot, x), 40);
         EXPECT_EQ(R(shot, y), 50);
         EXPECT_EQ(R(shot, depth), -20);

@@ -165,7 +165,7 @@ TEST_F(Rooms, StageSevenSetsItsWindSkiesBucketAndKeepsOneInstanceOnlyAfterAWarpB
         Spy enter(room_Enter, "room_Enter", true);
         Enter(a::s7);
         if (HasFatalFailure()) return;
-        ExpectCreationOrder({7, 0, 4, 6, 8, 10, 14, 17, 19, 21, 30});
+        ExpectCreationOrder({0, 4, 6, 7, 8, 10, 14, 17, 19, 21, 30});
         EXPECT_EQ(Calls(), std::vector<std::string>{"room_Enter(10,0)"});
         EXPECT_EQ(ToReal(global[g::weather_Wind]), 50);
         EXPECT_EQ(Exists(Placed(10)), c.stays);
@@ -206,7 +206,7 @@ TEST_F(Rooms, StageFourteenSetsItsFogWindSpawnersWarpsAndLayers) {
     Spy enter(room_Enter, "room_Enter", true);
     Enter(a::s14);
     if (HasFatalFailure()) return;
-    ExpectCreationOrder({5, 8, 0, 1, 2, 3, 4, 7, 9, 20, 29, 31});
+    ExpectCreationOrder({0, 1, 2, 3, 4, 5, 7, 8, 9, 20, 29, 31});
     EXPECT_EQ(Calls(), std::vector<std::string>{"room_Enter(4,0)"});
     EXPECT_EQ(ToReal(global[g::weather_Fog]), 80);
     EXPECT_EQ(ToReal(global[g::weather_Wind]), -50);

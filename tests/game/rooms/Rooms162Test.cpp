@@ -21,7 +21,6 @@ namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
-using roomtest::FirstThen;
 using roomtest::Hooked;
 using roomtest::HookedRoom;
 using roomtest::IsRef;
@@ -121,7 +120,7 @@ std::vector<Number> Join(std::vector<std::vector<Number>> parts) {
 
 TEST_F(Rooms, BonusAndTemplateRoomsEnterWithTheirCountdownsAndSetTheirInstances) {
     const std::vector<RoomCase> cases = {
-        {a::s1b1, {"s1b1", 2}, "room_Enter(4,40)", {}, {{0, &menuPos, 10}, {0, &menuType, 422}, {1, &triggerDistance, 150}}, {}, {1, 0}},
+        {a::s1b1, {"s1b1", 2}, "room_Enter(4,40)", {}, {{0, &menuPos, 10}, {0, &menuType, 422}, {1, &triggerDistance, 150}}, {}, {0, 1}},
         {a::s2b1, {"s2b1", 0}, "room_Enter(4,40)", {}, {}, {}},
         {a::s2b2, {"s2b2", 0}, "room_Enter(4,25)", {}, {}, {}},
         {a::s3b1, {"s3b1", 0}, "room_Enter(4,25)", {}, {}, {}},
@@ -151,7 +150,7 @@ TEST_F(Rooms, BonusAndTemplateRoomsEnterWithTheirCountdownsAndSetTheirInstances)
          {{0, &type, 5}, {1, &promptDirection, 1}, {1, &promptPosition, -20}, {1, &noReset, 1},
           {1, &triggerDistance, 100}, {2, &menuPos, 10}, {2, &menuType, 427}},
          {},
-         {1, 0, 2}},
+         {0, 1, 2}},
         {a::s4b2, {"s4b2", 6}, "room_Enter(9,30)", {},
          Join({Each(type, {{0, 5}, {1, 7}, {2, 7}, {3, 5}}), Each(damageEnemies, {{4, 2}, {5, 2}})}), {}},
         {a::s14b1, {"s14b1", 0}, "room_Enter(4,25)", {}, {}, {}},
@@ -177,7 +176,7 @@ TEST_F(Rooms, StageEightKeepsItsEnemiesActiveAndScalesItsWeatherZones) {
           {5, &darkness, 0}, {5, &rain, 0}, {5, &wind, -20}, {5, &lightning, 0}, {5, &spotlight, 0},
           {5, &dontDestroy, 1}},
          {},
-         FirstThen({1}, 6)}};
+         Upto(6)}};
     Boot(WithPlayers(RoomsOf(cases), Hooked(HooksOf(cases), {})));
     if (HasFatalFailure()) return;
     global[g::keepActive] = 7;
@@ -222,7 +221,7 @@ TEST_F(Rooms, IceWaterAndRainStagesSetTheirWeatherWarpsAndZones) {
           {13, &target_Room, REF_ROOM, a::s23b2}, {13, &target_WarpBack, REF_INSTANCE, 106730},
           {14, &target_Room, REF_ROOM, a::s23b1}, {14, &target_WarpBack, REF_INSTANCE, 106732},
           {30, &particleObject, REF_OBJECT, a::kWaterLayerController}, {31, &target_Room, REF_ROOM, a::s23x}},
-         FirstThen({16, 32}, 33)},
+         Upto(33)},
         {a::s27, {"s27", 16}, "room_Enter(4,0)",
          {{&g::weather_Wind, -10}, {&g::weather_Fog, 10}, {&g::weather_Snow, 10}},
          Join({Each(coinNumber, {{0, 1}, {1, 2}, {2, 3}, {5, 4}, {6, 5}}), {{3, &waterType, 2}, {4, &bridge_Length, 40}},
@@ -287,7 +286,7 @@ TEST_F(Rooms, WindyStagesSetTheirWeatherWarpsLayersAndBells) {
           {40, &target_Room, REF_ROOM, a::s36b2}, {40, &target_WarpBack, REF_INSTANCE, 111659},
           {41, &target_Room, REF_ROOM, a::s36b3}, {41, &target_WarpBack, REF_INSTANCE, 111672},
           {43, &coinObject, REF_OBJECT, a::oCartridge}},
-         FirstThen({1, 2, 3, 4, 5, 13, 14, 15, 16, 27, 28}, 47)},
+         Upto(47)},
         {a::s37, {"s37", 23}, "room_Enter(4,0)", {{&g::weather_Wind, -10}, {&g::weather_Fog, 10}},
          Join({Each(coinNumber, {{0, 1}, {1, 3}, {5, 4}, {6, 5}, {13, 2}}),
                Each(type, {{2, 10}, {7, 8}, {8, 5}, {9, 7}, {10, 7}, {11, 5}, {12, 7}, {14, 5}, {15, 7}, {16, 5},

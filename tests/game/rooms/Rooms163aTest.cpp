@@ -24,7 +24,7 @@ namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
-using roomtest::FirstThen;
+using roomtest::Upto;
 using roomtest::Hooked;
 using roomtest::Inst;
 using roomtest::IsRef;
@@ -105,7 +105,7 @@ TEST_F(Rooms, StageFourEntersAsAStageAndSetsItsInstances) {
         Spy enter(room_Enter, "room_Enter", true);
         Enter(a::s4);
         if (HasFatalFailure()) return;
-        ExpectCreationOrder(FirstThen({6}, 42));  // the despawn zone is placed first
+        ExpectCreationOrder(Upto(42));
         EXPECT_EQ(Calls(), std::vector<std::string>{"room_Enter(4,0)"});
         const Val copied = Of(Placed(3))[drawAlpha];
         EXPECT_EQ(Value_Kind(copied.get()), c.kind);
@@ -283,7 +283,7 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     global[g::mode_Minigame] = 2;
     Enter(a::s92);
     if (HasFatalFailure()) return;
-    ExpectCreationOrder({0, 1, 7, 11, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13});  // the zones are placed first
+    ExpectCreationOrder(Upto(14));
     ExpectRuns({{2, &type, {7, 5, 7, 5, 7}}});
     ExpectNumbers({{9, &type, 7}, {10, &type, 10}, {1, &forcedRespawn, 1}, {7, &forcedRespawn, 1},
                    {11, &forcedRespawn, 1}, {13, &timeOfDay, 0.6764705882352942}});
@@ -300,7 +300,7 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     global[g::mode_Minigame] = 3;
     Enter(a::s93);
     if (HasFatalFailure()) return;
-    ExpectCreationOrder({1, 0, 2, 3, 4});  // the ice settings are placed first
+    ExpectCreationOrder(Upto(5));
     ExpectNumbers({{0, &type, 10}, {1, &everythingIsIce, 1}, {2, &timeOfDay, 0.5588235294117647},
                    {3, &bgParallaxDepth, 6}, {4, &bgParallaxDepth, 6}});
     EXPECT_EQ(V(Placed(4), image_index), 0.5);

@@ -18,7 +18,6 @@ namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
-using roomtest::FirstThen;
 using roomtest::Hooked;
 using roomtest::IsRef;
 using roomtest::RoomCode;
@@ -252,7 +251,7 @@ TEST_F(Rooms, StageFiftyFiveSetsItsCoinsWaterWarpAndHiddenInstances) {
     Spy enter(room_Enter, "room_Enter", true);
     Enter(a::s55);
     if (HasFatalFailure()) return;
-    ExpectCreationOrder(FirstThen({15, 16}, 17));
+    ExpectCreationOrder(Upto(17));
     EXPECT_EQ(Calls(), std::vector<std::string>{"room_Enter(4,0)"});
     ExpectCoins({0, 1, 6, 2, 10});
     ExpectNumbers({{3, &type, 10}, {4, &waterType, 2}, {7, &waterType, 2}, {11, &waterType, 2},

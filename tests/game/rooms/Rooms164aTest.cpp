@@ -20,7 +20,6 @@ namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
-using roomtest::FirstThen;
 using roomtest::Hooked;
 using roomtest::HookedRoom;
 using roomtest::Inst;
@@ -317,7 +316,7 @@ void StageRooms::EnterEach(bool stageRooms) {
         const char* enter;
         std::vector<int> codes;  // in the room's creation order
     };
-    const std::vector<int> s12 = FirstThen({26}, 27);
+    const std::vector<int> s12 = Upto(27);
     const Case cases[] = {{a::s10, "room_Enter(4,0)", Upto(26)},   {a::s10b1, "room_Enter(4,25)", {}},
                           {a::s10b2, "room_Enter(4,25)", Upto(3)}, {a::s11b1, "room_Enter(4,40)", Upto(1)},
                           {a::s11b2, "room_Enter(4,45)", {}},     {a::s12, "room_Enter(4,0)", s12},

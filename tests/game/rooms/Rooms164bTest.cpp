@@ -20,7 +20,7 @@ namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
-using roomtest::FirstThen;
+using roomtest::Upto;
 using roomtest::Hooked;
 using roomtest::IsRef;
 using roomtest::Number;
@@ -115,7 +115,7 @@ TEST_F(Rooms, StageSixteenSetsItsSpireLightingWarpsPromptsAndZones) {
     Boot(WithPlayers({a::s16, a::s16b1, a::s16b2, a::s16b3},
                      Hooked({{"s16", 38}, {"s16b1", 1}, {"s16b2", 0}, {"s16b3", 0}}, {})));
     if (HasFatalFailure()) return;
-    const std::vector<int> order = FirstThen({32}, 38);
+    const std::vector<int> order = Upto(38);
     constexpr double kSpireTime = 0.7058823529411764;
     EnterAndCheck({a::s16, "room_Enter(4,0)", order,
                    {{4, &destroyAll, 1}, {6, &destroyAll, 1}, {17, &buttonPrompt, 158}, {17, &offset_Y, -35},
@@ -335,7 +335,7 @@ TEST_F(Rooms, StageTwentyOneSetsItsLayersWeatherScaledRatesAndMusicZones) {
     Boot(WithPlayers({a::s21, a::s21b1}, Hooked({{"s21", 48}, {"s21b1", 1}}, {})));
     if (HasFatalFailure()) return;
     // The music zones stand in the room before the rest of its instances.
-    const std::vector<int> order = FirstThen({46, 47, 45}, 48);
+    const std::vector<int> order = Upto(48);
     EnterAndCheck({a::s21, "room_Enter(4,0)", order,
                    {{0, &ignoreMoth, 1}, {3, &hasCoinNumber, 3}, {3, &isActive, 0}, {30, &coinNumber, 20},
                     {13, &newTime, 0.6764705882352942}, {13, &backgroundColour, 13138502}, {13, &wind, -50},

@@ -1,0 +1,128 @@
+// The stand-in game started as its executable starts it: a package loaded,
+// the game prepared and its first room entered through the real start-up,
+// on an empty save area of its own, under a clock that moves only as frames
+// run; then run into the title room. One per test program.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
+#include "tests/game/BootedGame.h"
+#include "tests/run/ConsoleCapture.h"
+
+namespace gametest {
+
+class StartedGame {
+public:
+    // Frames the boot logo may take to hand over to the title room.
+    static constexpr int kBootFrames = 2000;
+
+    // Starts the game on package and runs it into the title room, with the
+    // draw events switched off (the game's own draw_enable_drawevent) while
+    // it boots.
+    explicit StartedGame(std::vector<uint8_t> package) : m_package(std::move(package)) {
+        Runner_InitSubsystems();
+        if (!m_data.ok()) {
+            m_why = "no save area";
+            return;
+        }
+        if (!GR_D3D_Init(nullptr, 1280, 720, 0)) {
+            m_why = "no graphics";
+            return;
+        }
+        Now() = 1000000;
+        MainLoop_SetClock(FakeClock, FakeSleep);
+        g_MainLoopTiming = MainLoopTiming();
+        g_MainLoopTiming.method = 0;
+        Runner_Reset();
+        if (!Runner_LoadPackage(m_package.data(), m_package.size())) {
+            m_why = "the package did not load";
+            return;
+        }
+        IO_Init(nullptr, false, false);
+        CurrentRoom = nullptr;
+        Room_Current = -1;
+        Game_Prepare();
+        Run_Start();
+        if (!Run_IsRunning() || CurrentRoom == nullptr) {
+            m_why = "the game did not start";
+            return;
+        }
+        // Without a window the game's window counts as focused.
+        Builtin_Rebind("window_has_focus", Focused);
+        g_DrawEventsEnabled = false;
+        for (int n = 0; n < kBootFrames && Room() != game::assets::sTitle && Run_IsRunning(); ++n) Frames(1);
+        if (Room() != game::assets::sTitle) m_why = "no title room";
+    }
+    StartedGame(const StartedGame&) = delete;
+    StartedGame& operator=(const StartedGame&) = delete;
+
+    bool ok() const { return m_why.empty(); }
+    const std::string& why() const { return m_why; }
+    ConsoleCapture& console() { return m_console; }
+
+    void Frames(int n) {
+        for (int i = 0; i < n && Run_IsRunning(); ++i) {
+            Now() += 16667;
+            MainLoop_Frame();
+            m_frame.reset();
+        }
+    }
+    // A frame of game code on the current room's first instance.
+    kwl::Frame& F() {
+        if (m_frame == nullptr || m_frameRoom != CurrentRoom) {
+            m_frame = std::make_unique<kwl::Frame>("startedgame", CurrentRoom->activeHead, CurrentRoom->activeHead);
+            m_frameRoom = CurrentRoom;
+        }
+        return *m_frame;
+    }
+    // The current room, -1 once the game has ended.
+    int32_t Room() const { return Run_IsRunning() && CurrentRoom != nullptr ? CurrentRoom->index : -1; }
+    // Goes to room by the game's own room change; whether it got there.
+    bool Enter(int32_t room, int frames = 5) {
+        if (Room() != room) {
+            F().Call(fn::room_goto, kwl::Frame::AssetRef(REF_ROOM, room));
+            for (int n = 0; n < frames && Room() != room; ++n) Frames(1);
+        }
+        return Room() == room;
+    }
+    // The runtime error reports since `since`, with the console's end; empty
+    // without one.
+    std::string Errors(int since) {
+        const int reports = Error_ReportCount() - since;
+        if (reports == 0) return "";
+        const std::string& text = m_console.text;
+        return std::to_string(reports) + " runtime error reports, the last: " + Error_LastText() + "\n" +
+               (text.size() > 2000 ? text.substr(text.size() - 2000) : text);
+    }
+
+private:
+    static int64_t& Now() {
+        static int64_t now = 0;
+        return now;
+    }
+    static int64_t FakeClock() { return Now(); }
+    static void FakeSleep(int64_t micros) { Now() += micros; }
+    static void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
+
+    TempDataHome m_data{"kw_started"};
+    ConsoleCapture m_console;
+    std::vector<uint8_t> m_package;
+    std::unique_ptr<kwl::Frame> m_frame;
+    const CRoom* m_frameRoom = nullptr;
+    std::string m_why;
+};
+
+}  // namespace gametest
