@@ -6,12 +6,18 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "runner/code/Code_Error.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 
 namespace a = game::assets;
+
+namespace {
+// Runtime errors reported before the stage started (the boot's own).
+int g_errorsAtStart = 0;
+}  // namespace
 
 KWL_ROUTINE_NAMED(benchboot_InputGlobal, "benchboot_InputGlobal", 0) {
     Val state = Struct();
@@ -54,7 +60,12 @@ bool BenchBoot_StartStage(benchmark::State& state, std::vector<uint8_t>& package
     }
     Room_End(false);
     Room_Start(a::s1, false);
+    g_errorsAtStart = Error_ReportCount();
     return true;
+}
+
+void BenchBoot_CheckErrors(benchmark::State& state) {
+    if (Error_ReportCount() != g_errorsAtStart) state.SkipWithError(Error_LastText());
 }
 
 void BenchBoot_End(const std::string& saves) {

@@ -51,11 +51,19 @@ int32_t Ds_KindOfRefType(uint32_t code) {
     return 0;
 }
 
+// The lowest free slot. The search starts at the first slot that may be
+// free, so that a game holding thousands of structures does not walk them
+// all for each new one; the slot found stays the first that may be free
+// until its container is put in.
 int32_t DsTable_Allocate(int32_t kind) {
     DsIdTable* t = Ds_Table(kind);
-    for (int32_t i = 0; i < t->count; ++i) {
-        if (t->slots[i] == nullptr) return i;
+    for (int32_t i = t->firstFree; i < t->count; ++i) {
+        if (t->slots[i] == nullptr) {
+            t->firstFree = i;
+            return i;
+        }
     }
+    t->firstFree = t->count;
     if (t->count >= t->capacity) {
         int32_t grown = t->count + kDsTableGrowth;
         Memory_ReallocField(reinterpret_cast<void**>(&t->slots), sizeof(void*) * grown, __FILE__, __LINE__);
@@ -70,6 +78,7 @@ void DsTable_Put(int32_t kind, int32_t slot, void* container) { Ds_Table(kind)->
 void DsTable_Release(int32_t kind, int32_t slot) {
     DsIdTable* t = Ds_Table(kind);
     t->slots[slot] = nullptr;
+    if (slot < t->firstFree) t->firstFree = slot;
     t->generations[slot] = static_cast<uint16_t>((t->generations[slot] + 1) & kDsGenerationMask);
 }
 

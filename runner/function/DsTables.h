@@ -18,6 +18,7 @@ struct DsIdTable {
     int32_t count;          // every id below it was handed out once; never decreases
     int32_t capacity;       // slots allocated
     uint16_t* generations;  // per slot: times freed (mod 2^11); capacity long
+    int32_t firstFree;      // every slot below it holds a container
 };
 
 constexpr int32_t kDsSlotBits = 20;

@@ -8,6 +8,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_BBox.h"
 #include "runner/object/Instance_Iterator.h"
+#include "runner/object/Instance_RegionIndex.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/SpatialTree.h"
 #include "runner/room/Room.h"
@@ -276,6 +277,7 @@ CInstance* PlaceSearch(CInstance* inst, float x, float y, int32_t target, ShapeK
 // ---- instance upkeep ----
 
 void CInstance::MarkMoved() {
+    RegionIndex_Touch(this);
     if (objectRecord == nullptr) return;
     if ((objectRecord->flags & (kObjectInCollisionEvent | kObjectSpatial)) == 0 && (instanceFlags & kInstSolid) == 0) {
         return;
@@ -349,6 +351,7 @@ void Collision_FlushDirtyBoxes() {
 }
 
 void Collision_ResetTrees() {
+    RegionIndex_Reset();
     DeleteTrees();
     for (int32_t i = 0; i < kTreeCount; ++i) Collision_GetTree(i);
     EmptyLists();
@@ -359,6 +362,7 @@ void Collision_DeleteTrees() { DeleteTrees(); }
 void Collision_ClearAllObjectsSpatial() { g_AllObjectsSpatial = false; }
 
 void Collision_RebuildTrees(bool clearMarks) {
+    RegionIndex_Reset();
     DeleteTrees();
     for (int32_t i = 0; i < kTreeCount; ++i) Collision_GetTree(i);
     if (CurrentRoom == nullptr) return;

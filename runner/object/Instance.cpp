@@ -7,6 +7,7 @@
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
+#include "runner/object/Instance_RegionIndex.h"
 #include "runner/object/Object_Class.h"
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
@@ -359,7 +360,7 @@ void CInstance::Deactivate() {
     if ((instanceFlags & kInstInDeactivatedList) == 0) AddUnique(&g_PendingActivations, this);
     const uint32_t before = instanceFlags;
     instanceFlags |= kInstDeactivated;
-    if (instanceFlags != before) g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+    if (instanceFlags != before) ActivationChanged();
 }
 
 void CInstance::Activate() {
@@ -367,17 +368,23 @@ void CInstance::Activate() {
     if ((instanceFlags & kInstDeactivated) != 0) MarkMoved();
     const uint32_t before = instanceFlags;
     instanceFlags &= ~kInstDeactivated;
-    if (instanceFlags != before) g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+    if (instanceFlags != before) ActivationChanged();
 }
 
 void CInstance::SetDeactivatedFlag(bool on) {
     if (!on && (instanceFlags & kInstDeactivated) != 0) MarkMoved();
     const uint32_t before = instanceFlags;
     SetFlag(&instanceFlags, kInstDeactivated, on);
-    if (instanceFlags != before) g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+    if (instanceFlags != before) ActivationChanged();
+}
+
+void CInstance::ActivationChanged() {
+    g_ActiveArrayStale = g_DeactivatedArrayStale = true;
+    RegionIndex_ActivationChanged(this);
 }
 
 void CInstance::Unlink() {
+    RegionIndex_Forget(this);
     RemoveFromCollisionTree();
     Instance_RemoveFromPendingLists(this);
     // While an object change is pending the instance still sits in the lists
@@ -425,9 +432,14 @@ CInstance* Instance_FindById(int32_t id) {
     return found != nullptr ? *found : nullptr;
 }
 
-void InstanceMap_Insert(CInstance* inst) { IdMap()->Insert(inst->id, inst); }
+void InstanceMap_Insert(CInstance* inst) {
+    IdMap()->Insert(inst->id, inst);
+    RegionIndex_Joined(inst);
+}
 
 void InstanceMap_Remove(CInstance* inst) {
+    // Leaving the map is leaving the room's lists.
+    RegionIndex_Forget(inst);
     if (g_idMap == nullptr) return;
     CInstance** found = g_idMap->FindValue(inst->id);
     // Another instance may carry the same id (a placed instance with a stored
@@ -436,6 +448,7 @@ void InstanceMap_Remove(CInstance* inst) {
 }
 
 void InstanceMap_Clear() {
+    RegionIndex_Reset();
     delete g_idMap;
     g_idMap = nullptr;
 }

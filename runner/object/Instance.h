@@ -76,6 +76,21 @@ struct InstancePathState {
     float timelineSpeed = 1;
 };
 
+// What the region index (Instance_RegionIndex.cpp) keeps of an instance. The
+// fields belong to the index's generation they name; an older generation
+// reads as nothing kept.
+struct InstanceRegionEntry {
+    uint32_t generation = 0;
+    uint32_t stamp = 0;        // the last query that took the instance
+    uint32_t slot = 0;         // its place in the index's list that holds it
+    int32_t counted = -1;      // the object it is counted under while kept (-1: not counted)
+    uint8_t place = 0;         // where the index keeps it (none, a list, the grid)
+    uint8_t list = 0;          // the room list its rank was taken in (0: no rank)
+    bool trusted = false;      // the rank stands: no activation change since it was taken
+    uint64_t rank = 0;         // order in that list
+    float key[4] = {0, 0, 0, 0};  // the box the grid holds it by (left, top, right, bottom)
+};
+
 class CInstance : public ZBObjectBase {
 public:
     // With link, the instance joins its object's instance lists.
@@ -124,6 +139,9 @@ public:
     void Activate();
     void Deactivate();
     void SetDeactivatedFlag(bool on);
+    // The deactivated flag changed: the cached arrays and the region index
+    // learn of it.
+    void ActivationChanged();
 
     // Runs the event (type, subtype) of object objectIndex on this instance
     // with other, under the dispatch rules: false when the rules refuse it,
@@ -232,6 +250,7 @@ public:
     CInstance* checkNext = nullptr;
     CInstance* checkPrevious = nullptr;
     uint8_t collisionLists = 0;        // bit 0 dirty list, bit 1 check list
+    InstanceRegionEntry region;
 };
 
 // ---- the instance-id map ----

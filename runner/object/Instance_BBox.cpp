@@ -6,6 +6,7 @@
 
 #include "runner/code/Code_Error.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Instance_RegionIndex.h"
 #include "runner/object/Object_Class.h"
 #include "runner/run/Options.h"
 #include "runner/sequence/Skeleton.h"
@@ -269,6 +270,7 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
                                                                   : instanceFlags & ~kInstPrecise;
     }
     instanceFlags &= ~kInstBoxDirty;
+    RegionIndex_Touch(this);
     if (!isfinite(bboxLeft) || !isfinite(bboxTop) || !isfinite(bboxRight) || !isfinite(bboxBottom)) {
         if (objectRecord != nullptr) {
             Error_ReportRuntime(

@@ -11,6 +11,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Instance_RegionIndex.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/sequence/Skeleton.h"
@@ -104,6 +105,7 @@ void CInstance::CopyFrom(CInstance* source, bool link) {
         instanceFlags &= ~kInstBoxDirty;
     }
     MarkMoved();
+    RegionIndex_ActivationChanged(this);
 
     if (source->pathState != nullptr) {
         const InstancePathState& from = *source->pathState;

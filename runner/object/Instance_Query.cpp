@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
@@ -13,6 +14,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Iterator.h"
 #include "runner/object/Instance_Query.h"
+#include "runner/object/Instance_RegionIndex.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 
@@ -183,16 +185,24 @@ void F_InstanceDeactivateObject(RValue*, ZBObjectBase* self, ZBObjectBase* other
     }
 }
 
+void DeactivateIfMet(CInstance* inst) {
+    if (inst->IsLive() && OutsideRegion(inst, false) != g_region.inside) inst->Deactivate();
+}
+
 void F_InstanceDeactivateRegion(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue* args) {
     SetRegion(args, Arg_GetBool(args, 4));
     const bool excludeSelf = Arg_GetBool(args, 5);
     if (CurrentRoom == nullptr) return;
-    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
-        if (inst->IsLive() && OutsideRegion(inst, false) != g_region.inside) inst->Deactivate();
-    }
-    // Instances activated during this step still sit in the deactivated list.
-    for (CInstance* inst = CurrentRoom->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
-        if (inst->IsLive() && OutsideRegion(inst, false) != g_region.inside) inst->Deactivate();
+    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) DeactivateIfMet(inst);
+    // Instances activated during this step still sit in the deactivated
+    // list: the region index knows them, else the list is walked.
+    std::vector<CInstance*> live;
+    if (RegionIndex_LiveInDeactivatedList(&live)) {
+        for (CInstance* inst : live) DeactivateIfMet(inst);
+    } else {
+        for (CInstance* inst = CurrentRoom->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
+            DeactivateIfMet(inst);
+        }
     }
     if (excludeSelf) KeepSelf(self);
 }
@@ -224,11 +234,25 @@ void F_InstanceActivateObject(RValue*, ZBObjectBase* self, ZBObjectBase* other, 
     Instance_Activate(self, other, TargetOf(&args[0]));
 }
 
+void ActivateIfMet(CInstance* inst) {
+    if (OutsideRegion(inst, true) != g_region.inside) inst->Activate();
+}
+
 void F_InstanceActivateRegion(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     SetRegion(args, Arg_GetBool(args, 4));
-    ForEachDeactivated([](CInstance* inst) {
-        if (OutsideRegion(inst, true) != g_region.inside) inst->Activate();
-    });
+    if (CurrentRoom == nullptr) return;
+    // Activating what touches the region, the region index gives what can:
+    // the deactivated instances whose box meets it and those whose box is
+    // not known yet, in the order of the whole scan.
+    std::vector<CInstance*> found;
+    if (g_region.inside &&
+        RegionIndex_Activatable(g_region.left, g_region.top, g_region.right, g_region.bottom, &found)) {
+        for (CInstance* inst : found) {
+            if (Reactivatable(inst)) ActivateIfMet(inst);
+        }
+        return;
+    }
+    ForEachDeactivated(ActivateIfMet);
 }
 
 // ---- distances ----
@@ -460,7 +484,9 @@ void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target) 
         if (inst != nullptr && Reactivatable(inst)) inst->Activate();
         return;
     }
-    if (target < 0) return;
+    // Mostly the object has nothing waiting: the region index tells so
+    // without a walk of the room.
+    if (target < 0 || !RegionIndex_MayHoldDeactivated(target)) return;
     ForEachDeactivated([target](CInstance* inst) {
         if (IsA(inst, target)) inst->Activate();
     });

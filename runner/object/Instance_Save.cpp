@@ -14,6 +14,7 @@
 #include "runner/code/Code_Save.h"
 #include "runner/code/Code_Value.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Instance_RegionIndex.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ bool CInstance::LoadFromBuffer(CInstance* inst, ValueBuffer* b, bool link) {
     // the collector while its room still lists it.
     if ((flags & (kInstDestroyed | kInstDestroyPending)) != 0) return false;
     inst->instanceFlags = (flags & ~kKeptFlags) | (inst->instanceFlags & kKeptFlags);
+    // The rest of the record is written in place: the region index tests the
+    // instance until it sees it again.
+    RegionIndex_ActivationChanged(inst);
     const int32_t object = r.S32();
     if (!r.ok) return false;
     inst->SetObject(object, link && (flags & kInstDeactivated) == 0);
