@@ -48,6 +48,11 @@ enum : uint32_t { invisible = 1, solid = 2, persistent = 4 };
 // The enemy kind that hits and bumps knock away, by the role the enemy code
 // gives it.
 constexpr int32_t kKnockable = oTaptap;
+// The psychic enemy kind, whose contact toggles the psychic platforms, and
+// the ceiling hook that trades control and counts as a mount, by the roles
+// the enemy and contact code give them.
+constexpr int32_t kPsychic = oSalamancer;
+constexpr int32_t kHookTrade = oGrabba;
 // The enemy kinds and markers that the enemy code names by their role.
 constexpr int32_t kEnemyHeavy = oEkkobra;
 constexpr int32_t kHardShellA = oBeevy;

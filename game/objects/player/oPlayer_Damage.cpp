@@ -246,7 +246,6 @@ struct DamageEndStep : kwl::Frame {
 void DamageEndStep::Run() {
     actor = self[id];
     struck = self[collisionTarget];
-    stun = self[duration_HitStun];
     twoPlayers = IsTrue(global[g::option_Controls_Multiplayer]);
     tagTeam = IsTrue(global[g::option_Controls_Multiplayer_TagTeam]);
     self[visible] = Not(global[g::player_MountTransformation]);
@@ -262,6 +261,10 @@ void DamageEndStep::Run() {
         self[image_yscale] = self[direction_V];
     }
     if (IsTrue(self[init])) {
+        // The stun's unit is set with the rest of the set-up in alarm 0; the
+        // end steps before it (the one of the frame of the hit among them)
+        // leave the count alone.
+        stun = self[duration_HitStun];
         Count();
         SlideBack();
         if (Ge(self[h], stun * 2 + 10) && Lt(self[h], stun * 4)) self[h] = kCountOver;

@@ -263,6 +263,39 @@ TEST_F(SpecialEnemy, ShotsConfigureThemselvesAtCreation) {
     EXPECT_EQ(V(cork, drawSpotlight), -1);
 }
 
+// ---- the sprite tables of the salamancer and the grabba ----
+
+// Each is the enemy kind the enemy code names it by (the psychic one, the
+// ceiling hook), so its room start builds that kind's sprite table and the
+// enemy sprite pass shows cells of it: the body, and the grabba's hand.
+TEST_F(SpecialEnemy, TheSalamancerAndTheGrabbaShowTheSpriteTablesOfTheirKinds) {
+    struct Case {
+        int32_t object;
+        int32_t firstBody;
+        int poses;
+        bool hand;
+    };
+    const Case cases[] = {{a::oSalamancer, a::kSpritePsychicFirst, 5, false},
+                          {a::oGrabba, a::kSpriteHookTradeV0Pose0, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        Val enemy = Create(100, 100, c.object);
+        Perform(enemy, 7, 4);
+        EXPECT_EQ(V(enemy, spriteArray_Max), c.poses);
+        EXPECT_EQ(Number(Of(enemy)[spriteArray][0][0][0]), c.firstBody);
+        for (auto each : frame->With(enemy)) frame->Call(enemy_Sprite);
+        const double pose = V(enemy, poseVariant);
+        ASSERT_GE(pose, 0);
+        ASSERT_LT(pose, c.poses);
+        EXPECT_EQ(V(enemy, sprite_index), Number(Of(enemy)[spriteArray][0][0][pose]));
+        if (c.hand) {
+            Val hand = Of(enemy)[frontHand];
+            ASSERT_TRUE(Exists(hand));
+            EXPECT_EQ(V(hand, sprite_index), Number(Of(enemy)[spriteArray][0][1][pose]));
+        }
+    }
+}
+
 // ---- the salamancer's platform ----
 
 TEST_F(SpecialEnemy, TheSalamancerPlatformRestsOnceItsSwitchHasPlayed) {

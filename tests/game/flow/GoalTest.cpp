@@ -567,6 +567,21 @@ TEST_F(Goal, TheWheelClimbsToTheLightOnAFullLaunchAndRollsBackOnAWeakOne) {
     EXPECT_EQ(Sounds(a::kSoundGoalWheelDrop), 2u);
 }
 
+// A pole made with the room is not yet in the stage's in-view lists: until
+// the first marking finds it, it is drawn only while a player is near.
+TEST_F(Goal, APoleTheStageHasNotMarkedYetIsShownOnlyNearAPlayer) {
+    Val p = Player(100, 300, 0);
+    Val unmarked = Create(2000, 300, a::oGoal_Pole);
+    const int before = Error_ReportCount();
+    Step();
+    EXPECT_EQ(Error_ReportCount(), before) << Error_LastText();
+    EXPECT_EQ(V(unmarked, visible), 0);
+    Of(p)[x] = 2100;
+    Step();
+    EXPECT_EQ(V(unmarked, visible), 1);
+    EXPECT_EQ(Error_ReportCount(), before) << Error_LastText();
+}
+
 TEST_F(Goal, InTheCreditsRoomTheFanfareIsSilentTheMusicKeepsPlayingAndTheWarpGoesOn) {
     Of(pad)[credits] = 1;
     Val music = Create(0, 0, a::oMusic);

@@ -1283,6 +1283,22 @@ TEST_F(PlayerHurt, TheFinishLiftsThePauseOnlyWhenNoPlayerIsAnimating) {
     EXPECT_EQ(CallsOf("pauseSet"), 0);
 }
 
+// The hit comes during a step: the actor's end step runs in that frame,
+// before its alarm has set it up.
+TEST_F(PlayerHurt, TheEndStepsBeforeTheSetUpLeaveTheCountAlone) {
+    Val actor = Knock();
+    const int before = Error_ReportCount();
+    EndStep(actor, 2);
+    EXPECT_EQ(Error_ReportCount(), before) << Error_LastText();
+    EXPECT_EQ(V(actor, init), 0);
+    EXPECT_EQ(V(actor, h), 0);
+    EXPECT_EQ(Calls(), List{});
+    SetUpStep(actor);
+    EndStep(actor);
+    EXPECT_EQ(V(actor, h), 1);
+    EXPECT_EQ(Error_ReportCount(), before) << Error_LastText();
+}
+
 // ---- the knocked-out body ----
 
 class KnockedOutBody : public PlayerHurt {

@@ -93,6 +93,17 @@ TEST_F(ParticleSets, EachSetMakesItsSystemAndTypesOneStepAfterCreation) {
     EXPECT_FALSE(IsTrue(frame->Call(part_system_exists, system)));
 }
 
+// The stage manager makes the sets far outside the room; its deactivation
+// pass must leave them in play, or every emitter reads from no instance.
+TEST_F(ParticleSets, TheSetsTheManagerMakesOutlastItsDeactivationPass) {
+    Manager();
+    Step(6);  // the pass runs on frame 5
+    for (int32_t set : {a::kObjectsFrontController, a::kParticleHolder, a::kSpeedParticles, a::kParticles,
+                        a::oParticles_Water_Front, a::kWaterLayerController}) {
+        EXPECT_TRUE(Active(Obj(set))) << set;
+    }
+}
+
 TEST_F(ParticleSets, TheTrailsTakeTheScreenLayerOnIceAndTheMinigameLookOutsidePresentation) {
     struct Case {
         bool ice;
