@@ -14,7 +14,9 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 for ((i = 0; i < runs; ++i)); do
   for program in framebench demoframebench; do
-    "$build_dir/bench/$program" --benchmark_format=json >"$results/$program.$i.json" 2>/dev/null
+    # The runner prints to standard output: the figures go to a file.
+    "$build_dir/bench/$program" --benchmark_out="$results/$program.$i.json" --benchmark_out_format=json \
+      >/dev/null 2>&1
   done
 done
 python3 - "$results" <<'PY'
