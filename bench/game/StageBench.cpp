@@ -56,6 +56,31 @@ void SetView(kwl::GlobalScope& global, double x, double y) {
 const int32_t kFamilies[] = {a::pEnemy_1_Collision, a::pCrate, a::pActor, a::pCollectible,
                              a::pScenery_CloudPlatform};
 
+// The frames of the stage, the view moved on before each. False once the
+// stage asks for a change of room (a frame of a restart is not the stage's).
+struct StagePlay {
+    kwl::GlobalScope& global;
+    double viewX = 0;
+    double direction = 4;
+
+    bool Frame() {
+        viewX += direction;
+        if (viewX > kStageWidth - 1000 || viewX < 0) direction = -direction;
+        SetView(global, viewX, kViewY);
+        DoAStep();
+        return RoomChangeCode == kRoomChangeNone;
+    }
+};
+
+// The frames before the timed ones; kept apart (not inlined) so that a
+// profile of the benchmark can tell them from the timed frames.
+[[gnu::noinline]] bool PlayOpening(StagePlay& play) {
+    for (int n = 0; n < kOpeningFrames || kwl::IsTrue(play.global[g::room_JustStarted]); ++n) {
+        if (!play.Frame()) return false;
+    }
+    return true;
+}
+
 void BM_StageFrame(benchmark::State& state) {
     const int instances = int(state.range(0));
     std::vector<uint8_t> package = game::BuildPackage();
@@ -114,19 +139,11 @@ void BM_StageFrame(benchmark::State& state) {
     // timed are those of the stage in play: the room's opening (while
     // room_JustStarted holds, when every actor far from the view is sent
     // back to its origin) and the first deactivation waves come first.
-    double viewX = 0, direction = 4;
-    auto frame = [&]() {
-        viewX += direction;
-        if (viewX > kStageWidth - 1000 || viewX < 0) direction = -direction;
-        SetView(global, viewX, kViewY);
-        DoAStep();
-        return RoomChangeCode == kRoomChangeNone;
-    };
-    bool playing = true;
-    for (int n = 0; playing && (n < kOpeningFrames || kwl::IsTrue(global[g::room_JustStarted])); ++n) playing = frame();
+    StagePlay play{global};
+    bool playing = PlayOpening(play);
     for (auto _ : state) {
         if (!playing) break;
-        playing = frame();
+        playing = play.Frame();
     }
     if (!playing) state.SkipWithError("the stage asked for a change of room");
     state.SetItemsProcessed(state.iterations());

@@ -42,6 +42,30 @@ void AddUnique(std::vector<CInstance*>* list, CInstance* inst) {
     if (std::find(list->begin(), list->end(), inst) == list->end()) list->push_back(inst);
 }
 
+constexpr int32_t kPendingSlotUnknown = -2;
+
+// Puts inst on the pending activation list unless it is there already. The
+// slot it was put in tells without a walk of the list, which grows to
+// thousands in a step that switches whole families off and on; only an
+// instance that other code may have put on the list is looked for: after
+// SetDeactivatedFlag (the layer built-ins add such instances themselves), or
+// a managed one (a rollback restore adds those).
+void AddPendingActivation(CInstance* inst) {
+    std::vector<CInstance*>& list = g_PendingActivations;
+    int32_t& slot = inst->pendingActivationSlot;
+    if (slot == kPendingSlotUnknown || (inst->instanceFlags & kInstManaged) != 0) {
+        auto found = std::find(list.begin(), list.end(), inst);
+        if (found != list.end()) {
+            slot = int32_t(found - list.begin());
+            return;
+        }
+    } else if (slot >= 0 && size_t(slot) < list.size() && list[size_t(slot)] == inst) {
+        return;
+    }
+    slot = int32_t(list.size());
+    list.push_back(inst);
+}
+
 // Speed and direction from hspeed and vspeed.
 void ComputeSpeedAndDirection(CInstance* inst) {
     if (inst->hSpeed == 0.0f) {
@@ -357,14 +381,14 @@ void CInstance::SetAlarm(int32_t index, int32_t value) {
 // ---- activation ----
 
 void CInstance::Deactivate() {
-    if ((instanceFlags & kInstInDeactivatedList) == 0) AddUnique(&g_PendingActivations, this);
+    if ((instanceFlags & kInstInDeactivatedList) == 0) AddPendingActivation(this);
     const uint32_t before = instanceFlags;
     instanceFlags |= kInstDeactivated;
     if (instanceFlags != before) ActivationChanged();
 }
 
 void CInstance::Activate() {
-    if ((instanceFlags & kInstInDeactivatedList) != 0) AddUnique(&g_PendingActivations, this);
+    if ((instanceFlags & kInstInDeactivatedList) != 0) AddPendingActivation(this);
     if ((instanceFlags & kInstDeactivated) != 0) MarkMoved();
     const uint32_t before = instanceFlags;
     instanceFlags &= ~kInstDeactivated;
@@ -372,6 +396,7 @@ void CInstance::Activate() {
 }
 
 void CInstance::SetDeactivatedFlag(bool on) {
+    pendingActivationSlot = kPendingSlotUnknown;
     if (!on && (instanceFlags & kInstDeactivated) != 0) MarkMoved();
     const uint32_t before = instanceFlags;
     SetFlag(&instanceFlags, kInstDeactivated, on);
@@ -401,8 +426,15 @@ InstancePathState* CInstance::Path() {
 }
 
 void Instance_RemoveFromPendingLists(CInstance* inst) {
+    const size_t activations = g_PendingActivations.size();
     for (std::vector<CInstance*>* list : {&g_PendingActivations, &g_PendingObjectChanges, &g_DepthChanges}) {
         list->erase(std::remove(list->begin(), list->end(), inst), list->end());
+    }
+    // The instances behind the one removed moved up.
+    if (g_PendingActivations.size() != activations) {
+        for (size_t i = 0; i < g_PendingActivations.size(); ++i) {
+            g_PendingActivations[i]->pendingActivationSlot = int32_t(i);
+        }
     }
 }
 

@@ -83,7 +83,8 @@ struct InstanceRegionEntry {
     uint32_t generation = 0;
     uint32_t stamp = 0;        // the last query that took the instance
     uint32_t slot = 0;         // its place in the index's list that holds it
-    int32_t counted = -1;      // the object it is counted under while kept (-1: not counted)
+    int32_t counted = -1;      // the object it is kept under (-1: none)
+    uint32_t objectSlot = 0;   // its place in that object's list of the index
     uint8_t place = 0;         // where the index keeps it (none, a list, the grid)
     uint8_t list = 0;          // the room list its rank was taken in (0: no rank)
     bool trusted = false;      // the rank stands: no activation change since it was taken
@@ -250,6 +251,9 @@ public:
     CInstance* checkNext = nullptr;
     CInstance* checkPrevious = nullptr;
     uint8_t collisionLists = 0;        // bit 0 dirty list, bit 1 check list
+    // Where Activate or Deactivate last put it on g_PendingActivations (-1
+    // never; -2 unknown: it may have been put there by other code).
+    int32_t pendingActivationSlot = -1;
     InstanceRegionEntry region;
 };
 

@@ -484,9 +484,15 @@ void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target) 
         if (inst != nullptr && Reactivatable(inst)) inst->Activate();
         return;
     }
-    // Mostly the object has nothing waiting: the region index tells so
-    // without a walk of the room.
-    if (target < 0 || !RegionIndex_MayHoldDeactivated(target)) return;
+    if (target < 0) return;
+    // The region index knows the deactivated instances by object.
+    std::vector<CInstance*> found;
+    if (RegionIndex_OfObject(target, &found)) {
+        for (CInstance* inst : found) {
+            if (Reactivatable(inst) && IsA(inst, target)) inst->Activate();
+        }
+        return;
+    }
     ForEachDeactivated([target](CInstance* inst) {
         if (IsA(inst, target)) inst->Activate();
     });

@@ -46,9 +46,14 @@ struct Index {
     int64_t fallbacks = 0;
     std::vector<CInstance*> loose, wide, managed;
     std::unordered_map<uint64_t, std::vector<CInstance*>> cells;
-    // Per object index: the instances kept under the object and its
-    // descendants (an instance counts for its object and every ancestor).
+    // Per object index: how many kept instances are of the object or of a
+    // descendant (an instance counts for its object and every ancestor), and
+    // the kept instances of the object itself; the objects that have some.
     std::vector<int32_t> counts;
+    std::vector<std::vector<CInstance*>> byObject;
+    std::vector<int32_t> keptObjects;
+    std::vector<int32_t> keptSlot;  // per object index: its place in keptObjects, -1 none
+    int32_t strays = 0;             // kept instances of an object index that names no object
     std::vector<CInstance*> walk;                            // scratch of the rank walk
     std::vector<std::pair<uint64_t, CInstance*>> found;      // scratch of a query: order key, instance
 };
@@ -90,19 +95,66 @@ void Count(int32_t object, int32_t delta) {
     }
 }
 
-// A kept instance counts under its current object.
-void Track(CInstance* inst) {
-    InstanceRegionEntry& e = inst->region;
-    if (e.counted == inst->objectIndex) return;
-    if (e.counted >= 0) Count(e.counted, -1);
-    Count(inst->objectIndex, +1);
-    e.counted = inst->objectIndex;
-}
+// counted of a kept instance whose object index names no object (a loaded
+// save can hold one): such instances are only counted, and while any is kept
+// the activation of an object index scans the room.
+constexpr int32_t kStray = -2;
 
 void Untrack(CInstance* inst) {
     InstanceRegionEntry& e = inst->region;
-    if (e.counted >= 0) Count(e.counted, -1);
+    if (e.counted == kStray) --g.strays;
+    if (e.counted < 0) {
+        e.counted = -1;
+        return;
+    }
+    const size_t object = size_t(e.counted);
+    Count(e.counted, -1);
+    std::vector<CInstance*>& list = g.byObject[object];
+    CInstance* last = list.back();
+    list[e.objectSlot] = last;
+    last->region.objectSlot = e.objectSlot;
+    list.pop_back();
+    if (list.empty()) {
+        const int32_t at = g.keptSlot[object];
+        const int32_t moved = g.keptObjects.back();
+        g.keptObjects[size_t(at)] = moved;
+        g.keptSlot[size_t(moved)] = at;
+        g.keptObjects.pop_back();
+        g.keptSlot[object] = -1;
+    }
     e.counted = -1;
+}
+
+// A kept instance is listed and counted under its current object (an
+// instance of no object index under none).
+void Track(CInstance* inst) {
+    InstanceRegionEntry& e = inst->region;
+    if (e.counted == inst->objectIndex) return;
+    const bool known = Object_FindByIndex(inst->objectIndex) != nullptr;
+    if (!known && e.counted == kStray) return;
+    Untrack(inst);
+    if (!known) {
+        // No list or count is sized by an index that names no object.
+        if (inst->objectIndex >= 0) {
+            e.counted = kStray;
+            ++g.strays;
+        }
+        return;
+    }
+    const size_t object = size_t(inst->objectIndex);
+    if (object >= g.byObject.size()) {
+        g.byObject.resize(object + 1);
+        g.keptSlot.resize(object + 1, -1);
+    }
+    std::vector<CInstance*>& list = g.byObject[object];
+    if (list.empty()) {
+        g.keptSlot[object] = int32_t(g.keptObjects.size());
+        g.keptObjects.push_back(inst->objectIndex);
+    }
+    e.objectSlot = uint32_t(list.size());
+    list.push_back(inst);
+    Count(inst->objectIndex, +1);
+    e.counted = inst->objectIndex;
 }
 
 void Push(CInstance* inst, uint8_t place) {
@@ -275,6 +327,10 @@ void StartOver() {
     g.managed.clear();
     g.cells.clear();
     g.counts.clear();
+    g.byObject.clear();
+    g.keptObjects.clear();
+    g.keptSlot.clear();
+    g.strays = 0;
     g.nextRank = 0;
     g.room = nullptr;
     g.seeded = false;
@@ -335,9 +391,10 @@ void Take(CInstance* inst) {
     g.found.emplace_back(order, inst);
 }
 
+// A new stamp for a query; before the index is prepared for it, since the
+// stamps of 2^32 queries ago could match again and the index then starts over.
 void NextStamp() {
     if (++g.stamp == 0) {
-        // Stamps of 2^32 queries ago could match again: every entry forgets its own.
         StartOver();
         g.stamp = 1;
     }
@@ -412,8 +469,8 @@ void RegionIndex_Reset() { StartOver(); }
 bool RegionIndex_Activatable(float left, float top, float right, float bottom, std::vector<CInstance*>* out) {
     out->clear();
     if (!g.enabled || isnan(left) || isnan(top) || isnan(right) || isnan(bottom)) return false;
-    if (!Prepare()) return true;
     NextStamp();
+    if (!Prepare()) return true;
     g.found.clear();
     const float region[4] = {std::min(left, right), std::min(top, bottom), std::max(left, right),
                              std::max(top, bottom)};
@@ -446,16 +503,32 @@ bool RegionIndex_Activatable(float left, float top, float right, float bottom, s
     return Deliver(out);
 }
 
-bool RegionIndex_MayHoldDeactivated(int32_t objectIndex) {
-    if (!g.enabled || objectIndex < 0 || !PrepareKept()) return true;
-    return size_t(objectIndex) < g.counts.size() && g.counts[size_t(objectIndex)] > 0;
+bool RegionIndex_OfObject(int32_t objectIndex, std::vector<CInstance*>* out) {
+    out->clear();
+    if (!g.enabled || objectIndex < 0) return false;
+    NextStamp();
+    if (!Prepare()) return true;
+    if (g.strays > 0) return false;
+    // Mostly nothing of the object waits: its count says so at once.
+    if (size_t(objectIndex) >= g.counts.size() || g.counts[size_t(objectIndex)] == 0) return true;
+    g.found.clear();
+    for (int32_t object : g.keptObjects) {
+        if (object != objectIndex) {
+            const CObject* record = Object_FindByIndex(object);
+            if (record == nullptr || !record->IsDescendantOf(objectIndex)) continue;
+        }
+        for (CInstance* inst : g.byObject[size_t(object)]) {
+            if (Reactivatable(inst->instanceFlags)) Take(inst);
+        }
+    }
+    return Deliver(out);
 }
 
 bool RegionIndex_LiveInDeactivatedList(std::vector<CInstance*>* out) {
     out->clear();
     if (!g.enabled) return false;
-    if (!Prepare()) return true;
     NextStamp();
+    if (!Prepare()) return true;
     g.found.clear();
     for (const std::vector<CInstance*>* list : {&g.loose, &g.managed}) {
         for (CInstance* inst : *list) {

@@ -52,10 +52,12 @@ void RegionIndex_Reset();
 // scan's own test. False when the index cannot answer; the caller then scans
 // the room.
 bool RegionIndex_Activatable(float left, float top, float right, float bottom, std::vector<CInstance*>* out);
-// False when no deactivated instance (destroyed or not) of the object or of
-// its descendants is in the current room, so that activating them has
-// nothing to do; true when there may be one.
-bool RegionIndex_MayHoldDeactivated(int32_t objectIndex);
+// The instances that the whole scan of the activation of an object index
+// would activate: the deactivated instances (not destroyed or pending) of
+// the object and of its descendants, in the order of the whole scan, and
+// perhaps a few more (the caller tests each as the scan does). False as
+// above.
+bool RegionIndex_OfObject(int32_t objectIndex, std::vector<CInstance*>* out);
 // The live instances that sit in the room's deactivated list (activated
 // during this step), in that list's order. False as above.
 bool RegionIndex_LiveInDeactivatedList(std::vector<CInstance*>* out);

@@ -288,6 +288,7 @@ TEST_F(RegionIndexTest, InstancesThatChangeListsTwiceKeepTheScanOrder) {
 // Activating an object reaches its deactivated instances (and its
 // descendants') in every state the region index keeps them in.
 TEST_F(RegionIndexTest, ActivatingAnObjectReachesEveryDeactivatedInstance) {
+    constexpr int32_t kNoSuchObject = 2000000000;
     struct Case {
         const char* name;
         int32_t made;       // the instance's object
@@ -308,6 +309,20 @@ TEST_F(RegionIndexTest, ActivatingAnObjectReachesEveryDeactivatedInstance) {
              i->SetPosition(300, 300);
              Call("instance_activate_region", i, {Num(1000), Num(1000), Num(1), Num(1), Num(1)});
              i->SetObjectIndex(kC);
+             i->SetSpriteIndex(0);
+         },
+         true},
+        // A loaded save can give an instance an index that names no object.
+        {"object index naming no object", kC, kC,
+         [](CInstance* i) {
+             i->SetObjectIndex(kNoSuchObject);
+             i->SetPosition(300, 300);
+         },
+         true},
+        {"activated by an index naming no object", kC, kNoSuchObject,
+         [](CInstance* i) {
+             i->SetObjectIndex(kNoSuchObject);
+             i->SetPosition(300, 300);
          },
          true},
     };
@@ -330,4 +345,38 @@ TEST_F(RegionIndexTest, ActivatingAnObjectReachesEveryDeactivatedInstance) {
         }
         EXPECT_EQ(effects[1], effects[0]) << c.name;
     }
+}
+
+// The pending activation list holds an instance once, also when the layer
+// built-ins put it there themselves before it is activated or deactivated
+// again, and after the list lost an instance ahead of it.
+TEST_F(RegionIndexTest, ThePendingActivationListHoldsAnInstanceOnce) {
+    ASSERT_TRUE(LoadObjects({Plain("oA")}));
+    SpriteMask_Define(0, BoxSprite(10, 10));
+    CInstance* a = Make(kA, 0, 0, 0);
+    CInstance* b = Make(kA, 20, 0, 0);
+    CInstance* c = Make(kA, 40, 0, 0);
+    ASSERT_GE(b->layerId, 0);
+    auto pending = [] {
+        std::string s;
+        for (CInstance* inst : g_PendingActivations) s += std::to_string(inst->id - 100000) + " ";
+        return s;
+    };
+    a->Deactivate();
+    b->Deactivate();
+    c->Deactivate();
+    a->Activate();
+    EXPECT_EQ(pending(), "1 2 3 ");
+    Instance_RemoveFromPendingLists(a);
+    c->Deactivate();
+    b->Deactivate();
+    EXPECT_EQ(pending(), "2 3 ");
+    MainLoop_FlushPendingLists();
+    // All three on one layer: the layer built-in switches them on itself.
+    Call("instance_activate_layer", a, {Num(b->layerId)});
+    EXPECT_EQ(pending(), "3 2 ");
+    a->Activate();
+    b->Activate();
+    c->Activate();
+    EXPECT_EQ(pending(), "3 2 ");
 }
