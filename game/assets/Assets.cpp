@@ -123,6 +123,8 @@ constexpr int32_t kGroundSize = 16;
 #define INSTANCE_ID(room, id, object, code) {room, id, object, code},
 #define PLACE(room, object, code, x, y) {room, 0, object, code, true, x, y},
 #define PLACE_ID(room, id, object, code, x, y) {room, id, object, code, true, x, y},
+#define PLACE_SIZED(room, object, code, x, y, width, height) \
+    {room, 0, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND(room, x, y, width, height) \
     {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) \
@@ -133,10 +135,12 @@ const InstanceRow kInstances[] = {
 };
 #undef PLACE
 #undef PLACE_ID
+#undef PLACE_SIZED
 #undef GROUND
 #undef GROUND_ID
 #define PLACE(room, object, code, x, y)
 #define PLACE_ID(room, id, object, code, x, y)
+#define PLACE_SIZED(room, object, code, x, y, width, height)
 #define GROUND(room, x, y, width, height) \
     {room, sGround, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) GROUND(room, x, y, width, height)
@@ -161,6 +165,7 @@ const StageLayersRow kStageLayers[] = {
 #undef INSTANCE_ID
 #undef PLACE
 #undef PLACE_ID
+#undef PLACE_SIZED
 #undef GROUND
 #undef GROUND_ID
 #undef STAGE_LAYERS

@@ -491,11 +491,15 @@ void WriteShaders(pack::Builder& builder, const Table& table) {
 // What a room where the players act on foot holds: the player batcher and
 // the parallax batcher placed, the first player placed at the start point,
 // the stage manager made by the first player's set-up and, by the stage
-// manager's set-up, the in-view box, the camera and the second player.
+// manager's set-up, the in-view box, the camera, the second player, the
+// day-night controller, the collision-layer controller and the two water
+// batchers.
 #define KW_ON_FOOT                                                                                     \
     KW_CARRIED, {kPlayerOne, Comes::Placed}, {oInstanceBatcher_Player, Comes::Placed},                \
         {oInstanceBatcher_Parallax, Comes::Placed}, {oStage, Comes::SetUp}, {oStage_InView, Comes::SetUp}, \
-        {oCamera, Comes::SetUp}, {kPlayerTwo, Comes::SetUp}
+        {oCamera, Comes::SetUp}, {kPlayerTwo, Comes::SetUp}, {oDayNight, Comes::SetUp},               \
+        {kCollisionLayerController, Comes::SetUp}, {oInstanceBatcher_Water, Comes::SetUp},            \
+        {oInstanceBatcher_Water_Front, Comes::SetUp}
 // A stage's rooms add the enemy batcher, which runs every enemy's behaviour
 // and the marker pass.
 #define KW_STAGE KW_ON_FOOT, {oInstanceBatcher_Enemies, Comes::Placed}

@@ -53,8 +53,8 @@ protected:
         g_active = active;
     }
     // An instance of a chaos family with the variables its create event gives.
-    Val Drawn(int32_t object) {
-        Val inst = Create(0, 0, object);
+    Val Drawn(int32_t object, double atX = 0) {
+        Val inst = Create(atX, 0, object);
         Of(inst)[chaos_JIGGLING_X] = 0;
         Of(inst)[chaos_JIGGLING_Y] = 0;
         Of(inst)[chaos_VISIBILITY] = 1;
@@ -137,7 +137,8 @@ TEST_F(StageHud, HiddenFamiliesAndTheBucketsCompanionsFollowTheVisibilityModifie
     Val coin = Drawn(1179);
     Val enemy = Drawn(1184);
     Val bucket = Drawn(220);
-    Val lonely = Drawn(220);
+    // Apart from the first, which it would crash into.
+    Val lonely = Drawn(220, 400);
     Val sail = Create(0, 0, 5);
     Of(bucket)[sailImage] = sail;
     Chaos({91});

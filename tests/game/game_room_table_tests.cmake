@@ -1,0 +1,6 @@
+# Every room of the room list entered through the real start-up and played:
+# what its kind holds, ground under the players, no runtime error, enemies
+# and markers at work.
+kw_add_test(game_room_table_tests GL SOURCES rooms/RoomTableTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_room_table_tests game_data)
