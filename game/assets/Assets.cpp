@@ -125,6 +125,8 @@ constexpr int32_t kGroundSize = 16;
 #define PLACE_ID(room, id, object, code, x, y) {room, id, object, code, true, x, y},
 #define PLACE_SIZED(room, object, code, x, y, width, height) \
     {room, 0, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
+#define PLACE_SIZED_ID(room, id, object, code, x, y, width, height) \
+    {room, id, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND(room, x, y, width, height) \
     {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) \
@@ -136,11 +138,13 @@ const InstanceRow kInstances[] = {
 #undef PLACE
 #undef PLACE_ID
 #undef PLACE_SIZED
+#undef PLACE_SIZED_ID
 #undef GROUND
 #undef GROUND_ID
 #define PLACE(room, object, code, x, y)
 #define PLACE_ID(room, id, object, code, x, y)
 #define PLACE_SIZED(room, object, code, x, y, width, height)
+#define PLACE_SIZED_ID(room, id, object, code, x, y, width, height)
 #define GROUND(room, x, y, width, height) \
     {room, sGround, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) GROUND(room, x, y, width, height)
@@ -166,6 +170,7 @@ const StageLayersRow kStageLayers[] = {
 #undef PLACE
 #undef PLACE_ID
 #undef PLACE_SIZED
+#undef PLACE_SIZED_ID
 #undef GROUND
 #undef GROUND_ID
 #undef STAGE_LAYERS

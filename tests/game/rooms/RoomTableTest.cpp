@@ -54,8 +54,9 @@ struct Pending {
     const char* why;
 };
 const Pending kPending[] = {
-    {"s94", "the swimmers start in water, but a swimmer's poses have no stand-in sprite (its draw asks for "
-            "sprite -1) and the minigame restarts over and over"},
+    {"s94", "the swimmers start inside a water body but never enter it (their swim state stays unset), so "
+            "each is hurt as on dry ground and the minigame restarts over and over; the first player's draw "
+            "asks for sprite -1 in the first frames after each restart"},
 };
 const char* PendingWhy(const std::string& room) {
     for (const Pending& p : kPending) {

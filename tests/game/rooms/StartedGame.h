@@ -4,6 +4,7 @@
 // run; then run into the title room. One per test program.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,15 +30,22 @@ public:
     // Frames the boot logo may take to hand over to the title room.
     static constexpr int kBootFrames = 2000;
 
+    // What a test sets up before the game starts, given the folder of its
+    // data home: the save area or the error reporter the start-up would set.
+    using Prelude = std::function<void(const std::string& dataRoot)>;
+
     // Starts the game on package and runs it into the title room, with the
     // draw events switched off (the game's own draw_enable_drawevent) while
-    // it boots.
-    explicit StartedGame(std::vector<uint8_t> package) : m_package(std::move(package)) {
+    // it boots. dataName names the empty data home the run takes.
+    explicit StartedGame(std::vector<uint8_t> package, const Prelude& prelude = nullptr,
+                         const char* dataName = "kw_started")
+        : m_data(dataName), m_package(std::move(package)) {
         Runner_InitSubsystems();
         if (!m_data.ok()) {
             m_why = "no save area";
             return;
         }
+        if (prelude) prelude(m_data.root());
         if (!GR_D3D_Init(nullptr, 1280, 720, 0)) {
             m_why = "no graphics";
             return;
@@ -117,7 +125,7 @@ private:
     static void FakeSleep(int64_t micros) { Now() += micros; }
     static void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
 
-    TempDataHome m_data{"kw_started"};
+    TempDataHome m_data;
     ConsoleCapture m_console;
     std::vector<uint8_t> m_package;
     std::unique_ptr<kwl::Frame> m_frame;

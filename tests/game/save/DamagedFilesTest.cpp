@@ -40,6 +40,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
+#include "tests/game/rooms/StartedGame.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace {
@@ -58,13 +59,9 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 // Frames of the title room after a file is loaded: its entry and two
 // seconds of its steps and draws, where the loaded options take effect.
 constexpr int kTitleFrames = 120;
-// Frames the boot logo may take to hand over to the title room.
-constexpr int kBootFrames = 2000;
 // Wall-clock bound of one load and its title run; the damaged files this
 // guards against took a minute and more.
 constexpr double kSecondsBound = 20;
-
-void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,13 +94,6 @@ std::vector<std::string> Temporaries(const std::string& folder) {
     return found;
 }
 
-int64_t& Now() {
-    static int64_t now = 0;
-    return now;
-}
-int64_t FakeClock() { return Now(); }
-void FakeSleep(int64_t micros) { Now() += micros; }
-
 // The stand-in game, started once for the whole program as its executable
 // starts it, on an empty save area of its own, with the game's own error
 // reporter (headless: a report is a console line and, being fatal, the end
@@ -119,83 +109,50 @@ public:
     const std::string& why() const { return m_why; }
     const std::string& folder() const { return m_folder; }
     const std::string& defaults() const { return m_defaults; }
-    ConsoleCapture& console() { return m_console; }
+    ConsoleCapture& console() { return m_game.console(); }
 
     // The save area set up as start-up sets it up.
     void SetUpSaveArea() {
         SaveArea_Reset();
-        SaveArea_SetGameFile((m_data.root() + "/data.win").c_str());
+        SaveArea_SetGameFile((m_root + "/data.win").c_str());
         SaveArea_SetProject("DamagedFiles", false);
         m_folder = Save_GetPrePend();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n && Run_IsRunning(); ++i) {
-            Now() += 16667;
-            MainLoop_Frame();
-        }
-    }
+    void Frames(int n) { m_game.Frames(n); }
     // A frame on the title room's first instance, for calling game routines.
     std::unique_ptr<kwl::Frame> Frame() {
         return std::make_unique<kwl::Frame>("damagedfiles", CurrentRoom->activeHead, CurrentRoom->activeHead);
     }
-    bool InTitle() const { return Run_IsRunning() && CurrentRoom != nullptr && CurrentRoom->index == a::sTitle; }
+    bool InTitle() const { return m_game.Room() == a::sTitle; }
 
 private:
-    Game() {
-        Runner_InitSubsystems();
-        if (!m_data.ok()) {
-            m_why = "no save area";
+    Game() : m_game(game::BuildPackage(), [this](const std::string& root) { SetUp(root); }, "kw_damaged") {
+        if (!m_game.ok()) {
+            m_why = m_game.why();
             return;
         }
-        SetUpSaveArea();
-        mkdir(m_folder.c_str(), 0777);
-        if (!GR_D3D_Init(nullptr, 1280, 720, 0)) {
-            m_why = "no graphics";
-            return;
-        }
-        Error_Configure(false, true, nullptr);
-        Error_InstallReporter();
-        Now() = 1000000;
-        MainLoop_SetClock(FakeClock, FakeSleep);
-        g_MainLoopTiming = MainLoopTiming();
-        g_MainLoopTiming.method = 0;
-        m_package = game::BuildPackage();
-        Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) {
-            m_why = "the package did not load";
-            return;
-        }
-        IO_Init(nullptr, false, false);
-        CurrentRoom = nullptr;
-        Room_Current = -1;
-        Game_Prepare();
-        Run_Start();
-        if (!Run_IsRunning() || CurrentRoom == nullptr) {
-            m_why = "the game did not start";
-            return;
-        }
-        Builtin_Rebind("window_has_focus", Focused);
-        for (int n = 0; n < kBootFrames && Run_IsRunning() && CurrentRoom != nullptr &&
-                        CurrentRoom->index != a::sTitle;
-             ++n) {
-            Frames(1);
-        }
-        if (!InTitle()) {
-            m_why = "no title room";
-            return;
-        }
+        // The loaded options take effect in the title room's draws as well.
+        g_DrawEventsEnabled = true;
         Frames(kTitleFrames);
         m_defaults = ReadFile(m_folder + "Settings.config");
         if (!m_defaults.empty() && m_defaults.back() == '\0') m_defaults.pop_back();
         if (m_defaults.empty()) m_why = "no settings written at the first start";
     }
+    // Before the start: the save area and the game's own error reporter.
+    void SetUp(const std::string& root) {
+        m_root = root;
+        SetUpSaveArea();
+        mkdir(m_folder.c_str(), 0777);
+        Error_Configure(false, true, nullptr);
+        Error_InstallReporter();
+    }
 
-    gametest::TempDataHome m_data{"kw_damaged"};
-    ConsoleCapture m_console;
-    std::vector<uint8_t> m_package;
+    // Set while m_game starts, so declared before it.
+    std::string m_root;
     std::string m_folder;
     std::string m_defaults;
     std::string m_why;
+    gametest::StartedGame m_game;
 };
 
 class DamagedFiles : public ::testing::Test {
