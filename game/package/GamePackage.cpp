@@ -46,7 +46,8 @@ constexpr int32_t kScreenLayerDepth = -10000;
 
 // The layers of a stage room, front to back: those the game's code finds by
 // name (its layer depths, and the layers it makes instances on). The placed
-// instances stand on "Objects"; the ground's scenery lies behind them all.
+// instances stand on "Objects" (water bodies on "Water_Front"); the
+// ground's scenery lies behind them all.
 struct StageLayer {
     const char* name;
     int32_t depth;
@@ -57,6 +58,7 @@ constexpr StageLayer kStageLayers[] = {
     {"Water", 300},
 };
 constexpr const char* kPlacedLayer = "Objects";
+constexpr const char* kWaterFrontLayer = "Water_Front";
 constexpr const char* kGroundLayer = "Ground";
 constexpr int32_t kGroundDepth = 1000;
 constexpr uint32_t kLayerBackground = 1;
@@ -609,22 +611,22 @@ void GameViews(pack::RoomInfo& room, int32_t windowWidth, int32_t windowHeight) 
     }
 }
 
-// Which objects are enemies: the enemy parent and its descendants.
-std::vector<bool> Enemies(const Table& table) {
+// Which objects belong to a family: its parent object and the descendants.
+std::vector<bool> Family(const Table& table, int32_t root) {
     std::vector<int32_t> parent(size_t(ObjectCount(table)), noParent);
     for (const ObjectRow& o : table.objects) parent[size_t(o.index)] = o.parent;
-    std::vector<bool> enemy(parent.size(), false);
+    std::vector<bool> member(parent.size(), false);
     for (size_t i = 0; i < parent.size(); ++i) {
         int32_t at = int32_t(i);
         for (int depth = 0; at >= 0 && size_t(at) < parent.size() && depth < 32; ++depth) {
-            if (at == pEnemy_1_Collision) {
-                enemy[i] = true;
+            if (at == root) {
+                member[i] = true;
                 break;
             }
             at = parent[size_t(at)];
         }
     }
-    return enemy;
+    return member;
 }
 
 // A room's instance of `object`, at (x, y), scaled, last in its creation
@@ -753,7 +755,10 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     // Per room, the enemies the writer lays out (by their place in the
     // room's instance list).
     std::vector<std::vector<size_t>> laidOutEnemies(rooms.size());
-    const std::vector<bool> enemy = Enemies(table);
+    const std::vector<bool> enemy = Family(table, pEnemy_1_Collision);
+    // Water bodies stand on the water-front layer: the stage manager's
+    // set-up keeps the front bodies and removes the rear ones.
+    const std::vector<bool> water = Family(table, kWaterBodies);
     const PackageOptions& options = code.Options();
     for (const InstanceRow& i : table.instances) {
         if (i.room < 0 || i.room >= count || !rooms[size_t(i.room)].present) {
@@ -787,7 +792,8 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         }
         room.instances.push_back(inst);
         room.creationOrder.push_back(id);
-        Layer(room, kPlacedLayer).instanceIds.push_back(id);
+        const bool isWater = i.object >= 0 && size_t(i.object) < water.size() && water[size_t(i.object)];
+        Layer(room, isWater ? kWaterFrontLayer : kPlacedLayer).instanceIds.push_back(id);
     }
     if (!options.bareRooms) {
         for (pack::RoomInfo& room : rooms) {

@@ -17,8 +17,6 @@
 // its step.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,24 +44,6 @@ constexpr int kDrawnFrames = 2;
 constexpr int kSettleFrames = 60;
 // The run key of the default controls: the right arrow.
 constexpr int kRunKey = 39;
-
-// Rooms whose stand-in layout does not yet let them play: each is entered
-// and run like the others, but its checks wait for the layout it needs.
-struct Pending {
-    const char* room;
-    const char* why;
-};
-const Pending kPending[] = {
-    {"s94", "the swimmers start inside a water body but never enter it (their swim state stays unset), so "
-            "each is hurt as on dry ground and the minigame restarts over and over; the first player's draw "
-            "asks for sprite -1 in the first frames after each restart"},
-};
-const char* PendingWhy(const std::string& room) {
-    for (const Pending& p : kPending) {
-        if (room == p.room) return p.why;
-    }
-    return nullptr;
-}
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 std::string Name(int32_t object) { return a::PackageName(a::Game(), a::Kind::Object, object); }
@@ -183,9 +163,11 @@ protected:
             if (G().Room() != room) break;
             if (n == kSettleFrames && !stood && Count(a::kPlayerOne) > 0) {
                 // A player the batcher holds in moth mode (the overworld
-                // mode a room's entry may turn on) stands on nothing.
+                // mode a room's entry may turn on) stands on nothing, and a
+                // swimmer is held by its water.
                 const Val first = F().Call(fn::instance_find, Obj(a::kPlayerOne), 0);
-                stood = OnGround(first) || (F().Has(first, mothMode) && IsTrue(F().Of(first)[mothMode]));
+                stood = OnGround(first) || (F().Has(first, mothMode) && IsTrue(F().Of(first)[mothMode])) ||
+                        (F().Has(first, state_SWIM_ID) && V(first, state_SWIM_ID) != -4);
             }
             if (!enemyActed) {
                 for (const EnemyState& now : Enemies()) {
@@ -198,10 +180,6 @@ protected:
         g_DrawEventsEnabled = false;
         IO_OnKeyUp(kRunKey, 0);
         IO_Poll();
-        if (const char* why = PendingWhy(name)) {
-            std::printf("%s: checks left out: %s\n", name.c_str(), why);
-            return;
-        }
         const bool stayed = G().Room() == room;
         EXPECT_TRUE(Run_IsRunning()) << name << ": the game ended";
         EXPECT_EQ(G().Errors(errors), "") << name;
