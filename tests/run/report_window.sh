@@ -49,12 +49,14 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
     kill -KILL -- -$pid 2>/dev/null
     exit 1
   fi
-  # The dialog comes up once the report is on the console.
+  # The dialog comes up once the report is on the console. A window is named
+  # before it is mapped, and an unmapped window takes no focus and no keys,
+  # so only a viewable one counts.
   for _ in $(seq 1 30); do
-    xdotool search --name "^Code Error\$" >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --name "^Code Error\$" >/dev/null 2>&1 && break
     sleep 0.1
   done
-  if ! xdotool search --name "^Code Error\$" >/dev/null 2>&1; then
+  if ! xdotool search --onlyvisible --name "^Code Error\$" >/dev/null 2>&1; then
     echo "no window named Code Error showed within 3 s of the report"
     rc=1
   fi
@@ -63,9 +65,17 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
     exit 1
   fi
   if [ "$answer" = abort ]; then
-    dialog=$(xdotool search --name "^Code Error\$" | head -n 1)
-    xdotool windowfocus --sync "$dialog" 2>/dev/null
-    xdotool key --clearmodifiers Return
+    # A busy machine can map the window a moment before its event loop
+    # runs; Return is pressed again each second until the program ends.
+    for _ in 1 2 3; do
+      dialog=$(xdotool search --onlyvisible --name "^Code Error\$" | head -n 1)
+      [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" 2>/dev/null
+      xdotool key --clearmodifiers Return
+      for _ in $(seq 1 10); do
+        kill -0 $pid 2>/dev/null || break 2
+        sleep 0.1
+      done
+    done
   else
     kill -TERM $pid
   fi
