@@ -518,9 +518,10 @@ const RoomKind kRoomKinds[] = {
      {KW_CARRIED, {oInstanceBatcher_Player, Comes::Placed}, {oInstanceBatcher_Parallax, Comes::Placed},
       {oOverworldPlayer, Comes::Placed}}},
     {"level select", 3, Actor::Players, {KW_ON_FOOT}},
-    {"stage", 4, Actor::Players, {KW_STAGE}},
+    // A stage, main or secret, ends at its goal pole, which makes its spring.
+    {"stage", 4, Actor::Players, {KW_STAGE, {oGoal_Pole, Comes::Placed}}},
     {"bonus", 4, Actor::Players, {KW_STAGE}},
-    {"secret exit", 4, Actor::Players, {KW_STAGE}},
+    {"secret exit", 4, Actor::Players, {KW_STAGE, {oGoal_Pole, Comes::Placed}}},
     {"minigame", 4, Actor::Players, {KW_STAGE}},
     {"moth hut", 4, Actor::Players, {KW_STAGE}},
     {"template", 4, Actor::Players, {KW_STAGE}},
@@ -542,6 +543,15 @@ constexpr int32_t kTokenX = 1200, kTokenY = 640;
 // Where the laid-out enemies of such a room stand: in a row on the floor
 // from the second screen's start, then rows above it.
 constexpr int32_t kEnemiesX = 240, kEnemySpacing = 48, kEnemiesPerRow = 20;
+// The exits a player takes by touching them (the warps, the warps back and
+// the stage exit) hover over the floor of such a room, in a row from beyond
+// the start towards the goal, their feet kExitHover above the floor: out of
+// a walker's reach, in a jump's. A room too narrow for its row is widened.
+constexpr int32_t kExitsX = 200, kExitSpacing = 64, kExitHover = 40;
+// The goal pole stands at the right wall, far enough in for the spring it
+// makes 35 to its left and 20 above itself to lie on the floor, in a
+// jump's reach.
+constexpr int32_t kGoalFromRight = 80, kSpringAbovePole = 20;
 
 // A room's kind, told by its name as the room list names its families: s
 // and a number a stage, then x a secret exit or b and a number a bonus room;
@@ -662,11 +672,40 @@ void Ground(pack::RoomInfo& room, int32_t x, int32_t y, int32_t width, int32_t h
     Layer(room, kGroundLayer).sprites.push_back(sprite);
 }
 
+// The box of an object's sprite, from the instance's place: its size and
+// where its top-left corner lies (a plain 16 x 16 where the table gives
+// none).
+struct Shape {
+    int32_t width = kDefaultSpriteSize, height = kDefaultSpriteSize;
+    int32_t left = 0, top = 0;
+};
+Shape ShapeOf(const Table& table, int32_t object) {
+    Shape shape;
+    for (const ObjectSpriteRow& o : table.objectSprites) {
+        if (o.object != object) continue;
+        for (const SpriteRow& s : table.sprites) {
+            if (s.index != o.sprite) continue;
+            shape.width = s.width;
+            shape.height = s.height;
+            if (s.centred) shape.left = -s.width / 2, shape.top = -s.height / 2;
+        }
+    }
+    return shape;
+}
+
+// The walk-reached exits of a room, laid out by the writer (by their place
+// in its instance list), and its laid-out enemies.
+struct LaidOut {
+    std::vector<size_t> enemies, exits;
+};
+
 // Lays in what the room's kind places and its own rows do not: the
 // controllers, and where players act the first player (or the overworld
-// token) at the start point, the players on a floor between two walls.
-void Furnish(pack::RoomInfo& room, const RoomKind& kind, const std::vector<size_t>& enemies, int32_t* nextId,
-             const std::set<int32_t>& given, int32_t* lastId) {
+// token) at the start point, the players on a floor between two walls, the
+// exits hovering over it and the goal at its end.
+void Furnish(const Table& table, pack::RoomInfo& room, const RoomKind& kind, const LaidOut& laidOut,
+             int32_t* nextId, const std::set<int32_t>& given, int32_t* lastId) {
+    const std::vector<size_t>& enemies = laidOut.enemies;
     auto holds = [&room](int32_t object) {
         for (const pack::RoomInstanceInfo& i : room.instances) {
             if (i.object == object) return true;
@@ -676,6 +715,7 @@ void Furnish(pack::RoomInfo& room, const RoomKind& kind, const std::vector<size_
     for (const Held& h : kind.holds) {
         if (h.how != Comes::Placed || holds(h.object)) continue;
         if (h.object == kPlayerOne) {
+            room.width = std::max(room.width, kExitsX + int32_t(laidOut.exits.size()) * kExitSpacing + kGoalFromRight);
             Place(room, kPlayerOne, kStartX, kStartY, 1, 1, nextId, given, lastId);
             Ground(room, 0, kFloorTop, room.width, room.height - kFloorTop, nextId, given, lastId);
             Ground(room, 0, 0, kWallWidth, kFloorTop, nextId, given, lastId);
@@ -687,6 +727,16 @@ void Furnish(pack::RoomInfo& room, const RoomKind& kind, const std::vector<size_
                 enemy.x = kEnemiesX + int32_t(k % kEnemiesPerRow) * kEnemySpacing;
                 enemy.y = kFloorTop - kGroundCell - int32_t(k / kEnemiesPerRow) * kEnemySpacing;
             }
+            for (size_t k = 0; k < laidOut.exits.size(); ++k) {
+                pack::RoomInstanceInfo& exit = room.instances[laidOut.exits[k]];
+                const Shape shape = ShapeOf(table, exit.object);
+                exit.x = kExitsX + int32_t(k) * kExitSpacing - shape.left;
+                exit.y = kFloorTop - kExitHover - shape.height - shape.top;
+            }
+        } else if (h.object == oGoal_Pole) {
+            const Shape spring = ShapeOf(table, oGoal_Spring);
+            Place(room, oGoal_Pole, room.width - kGoalFromRight,
+                  kFloorTop - spring.height - spring.top + kSpringAbovePole, 1, 1, nextId, given, lastId);
         } else if (h.object == oOverworldPlayer) {
             Place(room, oOverworldPlayer, kTokenX, kTokenY, 1, 1, nextId, given, lastId);
         } else {
@@ -752,10 +802,14 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     }
     int32_t nextId = kFirstInstanceId;
     *lastId = kFirstInstanceId;
-    // Per room, the enemies the writer lays out (by their place in the
-    // room's instance list).
-    std::vector<std::vector<size_t>> laidOutEnemies(rooms.size());
+    // Per room, the enemies and the exits the writer lays out (by their place
+    // in the room's instance list).
+    std::vector<LaidOut> laidOut(rooms.size());
     const std::vector<bool> enemy = Family(table, pEnemy_1_Collision);
+    std::vector<bool> exitObject(enemy.size(), false);
+    for (int32_t e : {oRoomWarp, oBonus_Warp, oBonus_Warpback, oWarpBack, oExitStage}) {
+        if (size_t(e) < exitObject.size()) exitObject[size_t(e)] = true;
+    }
     // Water bodies stand on the water-front layer: the stage manager's
     // set-up keeps the front bodies and removes the rear ones.
     const std::vector<bool> water = Family(table, kWaterBodies);
@@ -776,8 +830,9 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         if (leftOut) continue;
         *lastId = std::max(*lastId, id);
         const Position at = i.placed ? Position{i.x, i.y} : LayOut(int32_t(room.instances.size()), room.width);
-        if (!i.placed && i.object >= 0 && size_t(i.object) < enemy.size() && enemy[size_t(i.object)]) {
-            laidOutEnemies[size_t(i.room)].push_back(room.instances.size());
+        if (!i.placed && i.object >= 0 && size_t(i.object) < enemy.size()) {
+            if (enemy[size_t(i.object)]) laidOut[size_t(i.room)].enemies.push_back(room.instances.size());
+            if (exitObject[size_t(i.object)]) laidOut[size_t(i.room)].exits.push_back(room.instances.size());
         }
         pack::RoomInstanceInfo inst;
         inst.x = at.x;
@@ -798,7 +853,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     if (!options.bareRooms) {
         for (pack::RoomInfo& room : rooms) {
             if (room.present) {
-                Furnish(room, KindOf(room.name), laidOutEnemies[size_t(&room - rooms.data())], &nextId, given, lastId);
+                Furnish(table, room, KindOf(room.name), laidOut[size_t(&room - rooms.data())], &nextId, given, lastId);
             }
         }
     }

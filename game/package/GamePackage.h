@@ -6,7 +6,8 @@
 // placed instances at positions laid out here, with their instance and room
 // creation code where those routines are linked, and what every room of
 // their kind holds for its code to run (the controllers, and where players
-// act the players at the start point on stand-in ground). Sprites are plain, distinct
+// act the players at the start point on stand-in ground, the exits over it
+// and, in a stage, the goal at its end). Sprites are plain, distinct
 // placeholder images, fonts glyph pages of a small bitmap alphabet and
 // sounds short tones. The build writes it beside the
 // game executable as "data.win"; tests build it in memory.
@@ -73,7 +74,7 @@ std::vector<uint8_t> BuildPackage(const PackageOptions& options = {});
 // Where the writer places the k-th instance of a room that gives no
 // position: a grid from the room's top-left corner. (In a room where the
 // writer places the players, the enemies it lays out stand on the floor
-// ahead of them instead.)
+// ahead of them instead, and the warps and exits hover over that floor.)
 struct Position {
     int32_t x, y;
 };

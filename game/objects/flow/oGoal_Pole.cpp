@@ -38,6 +38,8 @@ constexpr double kConfettiPieces = 100;
 
 KWL_EVENT(kwl_Object_oGoal_Pole_Create_0) {
     Call(fn::event_inherited);
+    // Not hidden: the stage manager's in-view marking shows the pole by it.
+    self[hide] = 0;
     self[secretExit] = Not(Call(check_SecretRoom));
     if (IsTrue(self[secretExit])) {
         self[sprite_index] = Spr(kSpriteGoalPoleSecret);

@@ -1,0 +1,122 @@
+// A stage of the stand-in package walked through by key presses alone, as
+// the writer lays it out: from the start point along the floor to the goal
+// at its end, whose spring a jump lands on, and up into a bonus warp that
+// hovers over the floor, which takes the players into its bonus room. The stage (s2) holds no enemies, so that nothing but the
+// layout stands between the start and the goal.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/StartedGame.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the right arrow walks, Space jumps.
+constexpr int kRight = 39;
+constexpr int kJump = 32;
+// The stage room walked and the value its stage manager sets once the
+// stage is cleared.
+constexpr int32_t kStage = a::s2;
+constexpr double kStageCleared = 10;
+// Frames the walks may take.
+constexpr int kWalkFrames = 900;
+constexpr int kWarpFrames = 600;
+
+Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
+
+gametest::StartedGame& Game() {
+    static auto* game = new gametest::StartedGame(game::BuildPackage());
+    return *game;
+}
+
+class WalkThrough : public ::testing::Test {
+protected:
+    gametest::StartedGame& G() { return Game(); }
+    kwl::Frame& F() { return G().F(); }
+    void SetUp() override {
+        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
+        m_errors = Error_ReportCount();
+    }
+    void TearDown() override {
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kJump, 0);
+        IO_Poll();
+    }
+    Val First(int32_t object) { return F().Call(fn::instance_find, Obj(object), 0); }
+    double V(const Val& inst, const kwl::VarAt& name) { return ToReal(F().Of(inst)[name]); }
+    double PlayerX() { return V(First(a::kPlayerOne), x); }
+    // Frames until the test holds, at most limit; whether it held.
+    bool Until(const std::function<bool()>& test, int limit) {
+        for (int n = 0; n < limit && Run_IsRunning(); ++n) {
+            G().Frames(1);
+            if (G().Room() >= 0 && test()) return true;
+        }
+        return false;
+    }
+    // A jump: Space held for a few frames while the walk goes on.
+    void Jump() {
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(12);
+        IO_OnKeyUp(kJump, 0);
+    }
+    // Enters the stage through the game's room change and lets its players
+    // drop onto the floor.
+    void EnterStage() {
+        ASSERT_TRUE(G().Enter(kStage));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), kStage);
+    }
+    std::string Where() { return " at x " + std::to_string(PlayerX()) + G().Errors(m_errors); }
+    int m_errors = 0;
+};
+
+TEST_F(WalkThrough, TheStageIsWalkedFromItsStartToItsGoalAndItsSpringClearsIt) {
+    EnterStage();
+    const Val spring = First(a::oGoal_Spring);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "the goal pole made no spring";
+    const double springLeft = V(spring, bbox_left);
+    // Walking alone passes under every exit and stops at nothing short of
+    // the goal.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return G().Room() != kStage || PlayerX() >= springLeft - 24; }, kWalkFrames))
+        << "the walk never reached the goal" << Where();
+    ASSERT_EQ(G().Room(), kStage) << "the walk left the stage before its goal";
+    EXPECT_FALSE(IsTrue(F().global[g::player_Warping])) << "a walker touched an exit";
+    // A jump lands on the spring: the clear is recorded and the stage's exit
+    // sequence carries the players out.
+    Jump();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return G().Room() != kStage || V(First(a::oGoal_Spring), isActive) == 1; }, 120))
+        << "the jump did not land on the spring" << Where();
+    EXPECT_EQ(ToReal(F().global[g::stageType]), kStageCleared);
+    const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
+    EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the clear was not recorded";
+    EXPECT_TRUE(Until([&] { return G().Room() != kStage; }, kWarpFrames)) << "the cleared stage was never left";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+TEST_F(WalkThrough, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoom) {
+    EnterStage();
+    const Val warp = First(a::oBonus_Warp);
+    const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return PlayerX() + 8 >= warpMiddle; }, kWalkFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    Jump();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::player_Warping]); }, 60))
+        << "the jump did not reach the warp" << Where();
+    ASSERT_TRUE(Until([&] { return std::string(game::KindOf(a::PackageName(a::Game(), a::Kind::Room, G().Room())).name) == "bonus"; },
+                      kWarpFrames))
+        << "no bonus room was entered" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
