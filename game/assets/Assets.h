@@ -63,6 +63,10 @@ constexpr int32_t kMarkerBeware = oAttribute_BalloonMouse_Beware;
 constexpr int32_t kSpawnController = pProjectile;
 // The enemy kind a twister draws toward its centre.
 constexpr int32_t kTwisterDrawnIn = kSpawnController;
+// The bonus warp and its way back, as the stage manager's tables and the
+// warp scripts name them.
+constexpr int32_t kBonusWarp = oBonus_Warp;
+constexpr int32_t kReturnPoint = oBonus_Warpback;
 // The falling stars, among the objects every stage keeps active.
 constexpr int32_t kAlwaysActiveC = oHazard_Star;
 constexpr int32_t kMarkerTrackA = oAttribute_BalloonMouse_Blue;

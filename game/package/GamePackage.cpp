@@ -544,7 +544,8 @@ constexpr int32_t kTokenX = 1200, kTokenY = 640;
 // from the second screen's start, then rows above it.
 constexpr int32_t kEnemiesX = 240, kEnemySpacing = 48, kEnemiesPerRow = 20;
 // The exits a player takes by touching them (the warps, the warps back and
-// the stage exit) hover over the floor of such a room, in a row from beyond
+// the stage exit), and the spots the players come back to from a bonus
+// room, hover over the floor of such a room, in a row from beyond
 // the start towards the goal, their feet kExitHover above the floor: out of
 // a walker's reach, in a jump's. A room too narrow for its row is widened.
 constexpr int32_t kExitsX = 200, kExitSpacing = 64, kExitHover = 40;
@@ -807,7 +808,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
     std::vector<LaidOut> laidOut(rooms.size());
     const std::vector<bool> enemy = Family(table, pEnemy_1_Collision);
     std::vector<bool> exitObject(enemy.size(), false);
-    for (int32_t e : {oRoomWarp, oBonus_Warp, oBonus_Warpback, oWarpBack, oExitStage}) {
+    for (int32_t e : {oRoomWarp, oBonus_Warp, oBonus_Warpback, kBonusReturnPoint, oWarpBack, oExitStage}) {
         if (size_t(e) < exitObject.size()) exitObject[size_t(e)] = true;
     }
     // Water bodies stand on the water-front layer: the stage manager's

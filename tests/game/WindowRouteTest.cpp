@@ -2,9 +2,10 @@
 // a virtual X server, with and without a window manager, driven only by key
 // presses sent through the X server. From the boot logo through the
 // press-any-button screen, the title menu's play row, the lift and the walk
-// right into the first file card, into the first stage. Each step waits for
-// what the window or the console shows; the test then holds the kept
-// screenshots against what the room must show at that point.
+// right into the first file card, into the first stage, and out of the egg
+// it opens with by four jump presses on to the first overworld map. Each
+// step waits for what the window or the console shows; the test then holds
+// the kept screenshots against what the room must show at that point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +99,12 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         "up Right",
         "log 30 Room switch from 3 to 204",
         "colour intro " + Hex(ground) + " 50 30",
+        // The player waits in the egg until its prompt shows; jump presses
+        // hatch it (the fourth once the prompt is up), and the intro's scenes
+        // carry everyone on to the first overworld map.
+        "until 90 space Room switch from 3 to " + std::to_string(game::assets::w1),
+        "sleep 1",
+        "colour overworld " + Hex(kBlack) + " 0 5",
     };
     std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("keys"), GetParam(),
                                      KW_XWD_SHARE};
@@ -121,6 +128,9 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     EXPECT_GE(widest, 500) << "the first stage's floor does not run across the window";
     const std::string console = Console();
     EXPECT_NE(console.find("Room switch from 3 to 204"), std::string::npos);
+    // The map is drawn: not one colour over the whole window.
+    const Screenshot overworld = Shot("overworld");
+    EXPECT_LT(SharePerMille(overworld, kBlack, {0, 0, 1000, 1000}), 1000) << "the overworld shows nothing";
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
 }
 

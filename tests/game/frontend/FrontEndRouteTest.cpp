@@ -37,6 +37,7 @@ using kwl::Val;
 constexpr int kEnter = 13;
 constexpr int kRightArrow = 39;
 constexpr int kLeftArrow = 37;
+constexpr int kJump = 32;
 constexpr int32_t kFirstPlayer = 697;
 // The egg a new game starts in, placed in the first stage.
 constexpr int32_t kEgg = 152494;
@@ -242,6 +243,18 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     Frames(30);
     Up(kLeftArrow);
     EXPECT_EQ(V(kFirstPlayer, x), eggX);
+
+    // Four jump presses hatch the egg; the intro's scenes then carry
+    // everyone on to the first overworld map.
+    Frames(120);
+    for (int press = 0; press < 4; ++press) {
+        Down(kJump);
+        Frames(6);
+        Up(kJump);
+        Frames(14);
+    }
+    EXPECT_EQ(V(a::oCutscene_Intro, scene), 1) << "the egg did not hatch" << Log();
+    ASSERT_GT(UntilRoom(a::w1, 1200), 0) << "room " << CurrentRoom->index << Log();
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 

@@ -1,8 +1,10 @@
 // A stage of the stand-in package walked through by key presses alone, as
 // the writer lays it out: from the start point along the floor to the goal
 // at its end, whose spring a jump lands on, and up into a bonus warp that
-// hovers over the floor, which takes the players into its bonus room. The stage (s2) holds no enemies, so that nothing but the
-// layout stands between the start and the goal.
+// hovers over the floor, which takes the players into its bonus room and,
+// once its countdown has run out, back to the warp's return spot. The stage
+// (s2) holds no enemies, so that nothing but the layout stands between the
+// start and the goal.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,6 +31,9 @@ constexpr double kStageCleared = 10;
 // Frames the walks may take.
 constexpr int kWalkFrames = 900;
 constexpr int kWarpFrames = 600;
+// Frames a bonus room's countdown may take to run out.
+constexpr int kBonusFrames = 4800;
+constexpr int kConfirm = 13;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
@@ -74,6 +79,12 @@ protected:
         G().Frames(60);
         ASSERT_EQ(G().Room(), kStage);
     }
+    void Press(int key) {
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(4);
+        IO_OnKeyUp(key, 0);
+        G().Frames(10);
+    }
     std::string Where() { return " at x " + std::to_string(PlayerX()) + G().Errors(m_errors); }
     int m_errors = 0;
 };
@@ -103,10 +114,14 @@ TEST_F(WalkThrough, TheStageIsWalkedFromItsStartToItsGoalAndItsSpringClearsIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-TEST_F(WalkThrough, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoom) {
+TEST_F(WalkThrough, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoomAndBackToItsReturnSpot) {
     EnterStage();
     const Val warp = First(a::oBonus_Warp);
     const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+    // The spot the warp sends the players back to.
+    const Val back = F().Of(warp)[target_WarpBack];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, back))) << "the warp has no way back";
+    const double backX = V(back, x), backY = V(back, y);
     IO_OnKeyDown(kRight, 0, false);
     ASSERT_TRUE(Until([&] { return PlayerX() + 8 >= warpMiddle; }, kWalkFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
@@ -116,6 +131,26 @@ TEST_F(WalkThrough, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoom) {
     ASSERT_TRUE(Until([&] { return std::string(game::KindOf(a::PackageName(a::Game(), a::Kind::Room, G().Room())).name) == "bonus"; },
                       kWarpFrames))
         << "no bonus room was entered" << Where();
+    const int32_t bonusRoom = G().Room();
+    // Nothing is collected: the countdown runs out and the retry question
+    // comes; No (right of Yes) is the way back to the stage.
+    ASSERT_TRUE(Until([&] { return G().Room() != bonusRoom || IsTrue(F().Call(fn::instance_exists, Obj(a::oGUI_Bonus_TryAgain))); },
+                      kBonusFrames))
+        << "the bonus room's countdown never ended" << Where();
+    if (G().Room() == bonusRoom) {
+        G().Frames(30);
+        Press(kRight);
+        Press(kConfirm);
+    }
+    ASSERT_TRUE(Until([&] { return G().Room() == kStage; }, kWarpFrames))
+        << "the players never came back from room " << bonusRoom << "; in room " << G().Room() << Where();
+    G().Frames(5);
+    // They come back at the warp's return spot, not at the stage's start.
+    EXPECT_NEAR(PlayerX(), backX, 48) << Where();
+    EXPECT_NEAR(V(First(a::kPlayerOne), y), backY, 96) << Where();
+    // The way back launches them and then lets them use checkpoints again.
+    G().Frames(120);
+    EXPECT_EQ(V(First(a::kPlayerOne), checkpointLockout), 0) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
