@@ -1,10 +1,10 @@
-// A stage of the stand-in package walked through by key presses alone, as
-// the writer lays it out: from the start point along the floor to the goal
+// Stages of the stand-in package walked through by key presses alone, as
+// the writer lays them out: from the start point along the floor to the goal
 // at its end, whose spring a jump lands on, and up into a bonus warp that
 // hovers over the floor, which takes the players into its bonus room and,
-// once its countdown has run out, back to the warp's return spot. The stage
-// (s2) holds no enemies, so that nothing but the layout stands between the
-// start and the goal.
+// once its countdown has run out, back to the warp's return spot. The stages
+// hold no enemies in the way, so that nothing but the layout stands between
+// the start and the goal.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,10 +74,10 @@ protected:
     }
     // Enters the stage through the game's room change and lets its players
     // drop onto the floor.
-    void EnterStage() {
-        ASSERT_TRUE(G().Enter(kStage));
+    void EnterStage(int32_t stage = kStage) {
+        ASSERT_TRUE(G().Enter(stage));
         G().Frames(60);
-        ASSERT_EQ(G().Room(), kStage);
+        ASSERT_EQ(G().Room(), stage);
     }
     void Press(int key) {
         IO_OnKeyDown(key, 0, false);
@@ -114,8 +114,14 @@ TEST_F(WalkThrough, TheStageIsWalkedFromItsStartToItsGoalAndItsSpringClearsIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-TEST_F(WalkThrough, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoomAndBackToItsReturnSpot) {
-    EnterStage();
+class BonusWalk : public WalkThrough, public ::testing::WithParamInterface<int32_t> {};
+
+// The jump, the bonus room and the way back, in s2, whose warps the writer
+// always laid out, and in s1, whose rows placed its warps and return spots
+// beside the room.
+TEST_P(BonusWalk, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoomAndBackToItsReturnSpot) {
+    const int32_t stage = GetParam();
+    EnterStage(stage);
     const Val warp = First(a::oBonus_Warp);
     const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
     // The spot the warp sends the players back to.
@@ -142,7 +148,7 @@ TEST_F(WalkThrough, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoomAndBackToIt
         Press(kRight);
         Press(kConfirm);
     }
-    ASSERT_TRUE(Until([&] { return G().Room() == kStage; }, kWarpFrames))
+    ASSERT_TRUE(Until([&] { return G().Room() == stage; }, kWarpFrames))
         << "the players never came back from room " << bonusRoom << "; in room " << G().Room() << Where();
     G().Frames(5);
     // They come back at the warp's return spot, not at the stage's start.
@@ -153,5 +159,8 @@ TEST_F(WalkThrough, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoomAndBackToIt
     EXPECT_EQ(V(First(a::kPlayerOne), checkpointLockout), 0) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, BonusWalk, ::testing::Values(a::s2, a::s1),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return info.param == a::s2 ? "s2" : "s1"; });
 
 }  // namespace
