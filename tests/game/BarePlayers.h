@@ -15,6 +15,9 @@ namespace gametest {
 // place what they look at themselves. The tutorial ghosts, the despawn zones
 // and the stage events stay. No room holds the players, controllers and
 // ground its kind gives it: the tests make the ones they look at.
+// The first player the first map's rows place.
+constexpr int32_t kFirstMapPlayer = 132536;
+
 inline void PlainStageRooms(game::PackageOptions& options) {
     options.bareRooms = true;
     for (int32_t code = 0; code <= 41; ++code) {
@@ -26,6 +29,9 @@ inline void PlainStageRooms(game::PackageOptions& options) {
         options.leftOutCode.insert({game::assets::s14, code});
     }
     for (int32_t id : {101041, 100796, 100797, 101087, 103055, 103056, 103057}) options.leftOutIds.insert(id);
+    // The first map's own first player, which brings the map's stage
+    // manager: the tests on the map make the players they look at.
+    options.leftOutIds.insert(kFirstMapPlayer);
 }
 
 inline game::PackageOptions BarePlayers() {

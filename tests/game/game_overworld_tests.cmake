@@ -3,3 +3,9 @@
 # stepped over whole frames on the stand-in package.
 kw_add_test(game_overworld_tests SOURCES overworld/OverworldTest.cpp StageFixture.cpp
   LIBS game_code game_package runner_run pack)
+# The first map played by key presses through the real start-up: the intro,
+# the token on its marker, the walk along the opened path and the entry into
+# the first stage.
+kw_add_test(game_overworld_walk_tests GL SOURCES overworld/OverworldWalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_walk_tests game_data)

@@ -7,3 +7,6 @@ add_dependencies(game_room_table_tests game_data)
 kw_add_test(game_walk_through_tests GL SOURCES rooms/WalkThroughTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_walk_through_tests game_data)
+kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_playthrough_tests game_data)

@@ -27,6 +27,7 @@
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 #include "tests/game/BootedGame.h"
+#include "tests/game/rooms/StartedGame.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace {
@@ -78,15 +79,8 @@ protected:
     void TearDown() override {
         if (m_focus != nullptr) Builtin_Rebind("window_has_focus", m_focus);
         for (int key : m_keys) IO_OnKeyUp(key, 0);
-        IO_Poll();
         m_frame.reset();
-        IO_Shutdown();
-        Runner_Finalise();
-        MainLoop_SetClock(nullptr, nullptr);
-        g_MainLoopTiming = MainLoopTiming();
-        Runner_Reset();
-        Error_ClearLast();
-        GR_Shutdown();
+        gametest::EndRun();
     }
     static int64_t& Now() {
         static int64_t now = 0;

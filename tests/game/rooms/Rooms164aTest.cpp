@@ -113,7 +113,9 @@ TEST_F(OverworldAndStageRooms, EveryMapEntersAsAMapSetsItsWeatherAndItsMarkersAn
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {a::w1, 31, entered, {"room_Enter(3,0)"}},
+        // w1's own first player brings the stage manager, whose start
+        // calms the rain, the darkness and the snow.
+        {a::w1, 31, with({{1, 0}, {3, 0}, {4, 0}}), {"room_Enter(3,0)"}},
         {a::w2, 16, with({{0, 50}}), {"room_Enter(3,0)"}},
         {a::w3, 16, with({{0, -10}, {4, 30}, {5, 1.5}}), {"room_Enter(3,0)"}},
         {a::w4, 19, with({{0, 10}, {4, -20}}), {"room_Enter(3,0)"}},
@@ -244,9 +246,11 @@ TEST_F(OverworldAndStageRooms, TheFirstMapsStormDayNightAndGatedPathFollowTheSto
             EXPECT_EQ(weather[2], 1);
             EXPECT_EQ(weather[3], 20);
         } else {
-            EXPECT_EQ(weather[0], 10);  // the entry's own wind
-            EXPECT_EQ(weather[1], kUntouched);
-            EXPECT_EQ(weather[3], kUntouched);
+            // The entry's own wind, and the calm the map's stage manager
+            // starts with: the room routine raises no storm.
+            EXPECT_EQ(weather[0], 10);
+            EXPECT_EQ(weather[1], 0);
+            EXPECT_EQ(weather[3], 0);
         }
         ExpectNumbers({{30, &timeOfDay, c.storm ? 1.0 / 17 : 4.0 / 17}, {27, &alternateUnlock, c.unlock},
                        {23, &setDepth, -150}, {26, &setDepth, -120}});

@@ -25,6 +25,19 @@
 
 namespace gametest {
 
+// Ends a game started in this process as the executable's end does: the
+// input taken in, the runner, its clock and the graphics device let go.
+inline void EndRun() {
+    IO_Poll();
+    IO_Shutdown();
+    Runner_Finalise();
+    MainLoop_SetClock(nullptr, nullptr);
+    g_MainLoopTiming = MainLoopTiming();
+    Runner_Reset();
+    Error_ClearLast();
+    GR_Shutdown();
+}
+
 class StartedGame {
 public:
     // Frames the boot logo may take to hand over to the title room.
@@ -77,7 +90,15 @@ public:
     StartedGame(const StartedGame&) = delete;
     StartedGame& operator=(const StartedGame&) = delete;
 
+    // Ends the run as the executable's end does, so that another game can
+    // start in this process; the save area goes when this object does.
+    void Stop() {
+        m_frame.reset();
+        EndRun();
+    }
+
     bool ok() const { return m_why.empty(); }
+    const std::string& dataRoot() const { return m_data.root(); }
     const std::string& why() const { return m_why; }
     ConsoleCapture& console() { return m_console; }
 

@@ -14,7 +14,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
-#include "tests/game/rooms/StartedGame.h"
+#include "tests/game/rooms/KeyPlay.h"
 
 namespace {
 
@@ -35,37 +35,9 @@ constexpr int kWarpFrames = 600;
 constexpr int kBonusFrames = 4800;
 constexpr int kConfirm = 13;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
-
-gametest::StartedGame& Game() {
-    static auto* game = new gametest::StartedGame(game::BuildPackage());
-    return *game;
-}
-
-class WalkThrough : public ::testing::Test {
+class WalkThrough : public gametest::OneGamePlay {
 protected:
-    gametest::StartedGame& G() { return Game(); }
-    kwl::Frame& F() { return G().F(); }
-    void SetUp() override {
-        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
-        m_errors = Error_ReportCount();
-    }
-    void TearDown() override {
-        IO_OnKeyUp(kRight, 0);
-        IO_OnKeyUp(kJump, 0);
-        IO_Poll();
-    }
-    Val First(int32_t object) { return F().Call(fn::instance_find, Obj(object), 0); }
-    double V(const Val& inst, const kwl::VarAt& name) { return ToReal(F().Of(inst)[name]); }
     double PlayerX() { return V(First(a::kPlayerOne), x); }
-    // Frames until the test holds, at most limit; whether it held.
-    bool Until(const std::function<bool()>& test, int limit) {
-        for (int n = 0; n < limit && Run_IsRunning(); ++n) {
-            G().Frames(1);
-            if (G().Room() >= 0 && test()) return true;
-        }
-        return false;
-    }
     // A jump: Space held for a few frames while the walk goes on.
     void Jump() {
         IO_OnKeyDown(kJump, 0, false);
@@ -79,14 +51,7 @@ protected:
         G().Frames(60);
         ASSERT_EQ(G().Room(), stage);
     }
-    void Press(int key) {
-        IO_OnKeyDown(key, 0, false);
-        G().Frames(4);
-        IO_OnKeyUp(key, 0);
-        G().Frames(10);
-    }
     std::string Where() { return " at x " + std::to_string(PlayerX()) + G().Errors(m_errors); }
-    int m_errors = 0;
 };
 
 TEST_F(WalkThrough, TheStageIsWalkedFromItsStartToItsGoalAndItsSpringClearsIt) {

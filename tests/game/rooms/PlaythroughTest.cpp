@@ -1,0 +1,289 @@
+// A new game played through by key presses alone, through the real start-up,
+// as a person plays it: the title's menu and lift, the walk into the first
+// file card (a new game in file 0), the intro's egg hatched by four jump
+// presses and the intro carried on to the first map; there the intro's
+// marker is entered, the stage walked and jumped to its goal, whose clear
+// opens the path to the first stage; the token walks there, the first stage
+// is entered, one of its bonus rooms visited and left, and the stage played
+// to its goal; the game saves on the map. Then a fresh start of the game on
+// the same save area, the title and file 0 again: the game resumes on the
+// map with both stages cleared and their collectibles counted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "runner/io/SaveArea.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+namespace fs = std::filesystem;
+using kwl::Val;
+
+// The default controls: the arrows move, Space jumps, Return confirms.
+constexpr int kRight = 39;
+constexpr int kJump = 32;
+constexpr int kEnter = 13;
+// The first player's object.
+constexpr int32_t kFirstPlayer = a::kPlayerOne;
+// The event the hatching sets.
+constexpr int kHatchedEvent = 10;
+// The stage numbers of the intro and of the first stage.
+constexpr double kIntroStage = 61;
+constexpr double kFirstStage = 1;
+// Frames the steps may take.
+constexpr int kTitleFrames = 400;
+constexpr int kIntroFrames = 1200;
+constexpr int kRoomChangeFrames = 400;
+constexpr int kRestFrames = 240;
+constexpr int kStageFrames = 2400;
+constexpr int kBonusFrames = 4800;
+constexpr int kBonusEntryFrames = 900;
+// The egg takes jump presses once its prompt shows, this far into the room.
+constexpr int kPromptFrames = 130;
+// While walking a stage: a jump every so many frames, held this long.
+constexpr int kJumpEvery = 40;
+constexpr int kJumpHeld = 14;
+
+// What the save must bring back: the clears of the two stages and the
+// game's totals.
+struct Progress {
+    double introClear = 0, firstClear = 0;
+    double clears = 0, cloudCoins = 0, cometCoins = 0, moonCoins = 0;
+};
+
+class Playthrough : public ::testing::Test, protected gametest::KeyPlay {
+protected:
+    void TearDown() override {
+        for (int key : {kRight, kJump, kEnter}) IO_OnKeyUp(key, 0);
+        if (m_game) {
+            IO_Poll();
+            m_game->Stop();
+        }
+        std::error_code ignored;
+        if (!m_kept.empty()) fs::remove_all(m_kept, ignored);
+    }
+    gametest::StartedGame& G() override { return *m_game; }
+    // Starts the game on a save area of its own, as the executable's
+    // start-up sets one up beside its package; with saves, a copy of them
+    // in it first.
+    void Start(const std::string& saves = "") {
+        const auto prelude = [saves](const std::string& root) {
+            SaveArea_Reset();
+            SaveArea_SetGameFile((root + "/data.win").c_str());
+            SaveArea_SetProject("Playthrough", false);
+            std::error_code ignored;
+            fs::create_directories(Save_GetPrePend(), ignored);
+            if (!saves.empty()) {
+                fs::copy(saves, Save_GetPrePend(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                         ignored);
+            }
+        };
+        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), prelude, "kw_playthrough");
+        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
+        m_errors = Error_ReportCount();
+    }
+    std::string Where() {
+        std::string at = " in room " + std::to_string(G().Room());
+        if (Exists(kFirstPlayer)) {
+            at += ", player at " + std::to_string(V(First(kFirstPlayer), x)) + "," +
+                  std::to_string(V(First(kFirstPlayer), y));
+        }
+        return at + G().Errors(m_errors);
+    }
+    // From the title: the prompt, the menu's play row, the lift and the walk
+    // right into the first file card.
+    void IntoTheFirstCard() {
+        ASSERT_TRUE(Until([&] {
+            return Exists(a::oGUI_PressAnyButton) && V(First(a::oGUI_PressAnyButton), isActive) == 60 &&
+                   V(First(a::oGUI_PressAnyButton), offset_Y) <= 20;
+        }, kTitleFrames)) << "the title's prompt never came" << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the menu did not open" << Where();
+        G().Frames(5);
+        Press(kEnter);
+        ASSERT_TRUE(Until([&] { return Exists(a::oCutscene_Title) && V(First(a::oCutscene_Title), cameraLock) == 2; },
+                          kTitleFrames))
+            << "the lift never set the player down" << Where();
+        G().Frames(30);
+        IO_OnKeyDown(kRight, 0, false);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::player_Warping]); }, 200))
+            << "the walk never reached the first card" << Where();
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_EQ(ToReal(F().global[g::saveFile]), 0);
+    }
+    // Walks right until the stage's goal has taken the players out of the
+    // room: with a jump now and then where the ground has steps, else on the
+    // floor under the hovering warps and one jump onto the goal's spring.
+    void ToTheGoal(int32_t stage, bool jumpsOnTheWay) {
+        const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+        IO_OnKeyDown(kRight, 0, false);
+        for (int n = 0; n < kStageFrames && G().Room() == stage; ++n) {
+            if (!jumpsOnTheWay && V(First(kFirstPlayer), x) >= springLeft - 24) {
+                IO_OnKeyDown(kJump, 0, false);
+                G().Frames(12);
+                IO_OnKeyUp(kRight, 0);
+                IO_OnKeyUp(kJump, 0);
+                Until([&] { return ToReal(F().global[g::stageType]) == 10; }, kRestFrames);
+                break;
+            }
+            if (jumpsOnTheWay && n % kJumpEvery == 0) IO_OnKeyDown(kJump, 0, false);
+            if (n % kJumpEvery == kJumpHeld) IO_OnKeyUp(kJump, 0);
+            G().Frames(1);
+            if (ToReal(F().global[g::stageType]) == 10) break;
+        }
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_EQ(ToReal(F().global[g::stageType]), 10)
+            << "the goal (spring at " << springLeft << ") was not reached in room " << stage << Where();
+    }
+    // Back on the map: the token comes to rest.
+    void BackOnTheMap() {
+        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames * 3)) << "the stage's clear never led back to the map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
+    }
+    Progress Now() {
+        Progress p;
+        p.introClear = ToReal(F().global[g::array_StageClears][F().Call(convert_ToStageClearIndex, kIntroStage)]);
+        p.firstClear = ToReal(F().global[g::array_StageClears][F().Call(convert_ToStageClearIndex, kFirstStage)]);
+        const Val token = First(a::oOverworldPlayer);
+        kwl::Frame& f = F();
+        for (auto each : f.With(token)) f.Call(game_Totals);
+        p.clears = V(token, total_Clears);
+        p.cloudCoins = V(token, total_CloudCoins);
+        p.cometCoins = V(token, total_CometCoins);
+        p.moonCoins = V(token, total_MoonCoins);
+        return p;
+    }
+
+    std::unique_ptr<gametest::StartedGame> m_game;
+    std::string m_kept;
+    int m_errors = 0;
+};
+
+TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed) {
+    Start();
+    if (HasFatalFailure()) return;
+
+    // A new game in file 0 opens with the intro; four jump presses hatch the
+    // egg, and the intro carries everyone on to the first map.
+    IntoTheFirstCard();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the new game did not open with the intro" << Where();
+    G().Frames(kPromptFrames);
+    int presses = 0;
+    while (presses < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent])) {
+        Press(kJump);
+        ++presses;
+    }
+    ASSERT_TRUE(IsTrue(F().global[g::array_Events][kHatchedEvent])) << "the egg never hatched" << Where();
+    EXPECT_EQ(presses, 4);
+    ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
+    EXPECT_TRUE(OnMarkerTo(a::s61)) << Where();
+    // A confirm counts once the map's start has settled.
+    G().Frames(30);
+
+    // The intro's marker: the stage entered, walked and jumped to its goal,
+    // whose clear and results play before the players go back to the map.
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    G().Frames(60);
+    ToTheGoal(a::s61, true);
+    if (HasFatalFailure()) return;
+    BackOnTheMap();
+    if (HasFatalFailure()) return;
+    EXPECT_GE(Now().introClear, 1) << "the intro's clear was not recorded";
+
+    // The path to the first stage is open: the token walks to its marker,
+    // and a confirm enters the stage.
+    Press(kRight);
+    ASSERT_TRUE(Until([&] { return !Resting(); }, 30)) << "the token did not set off" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never stopped" << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s1)) << "the token did not stop on the first stage's marker" << Where();
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s1, kRoomChangeFrames)) << "the first stage's marker did not enter it" << Where();
+    G().Frames(60);
+
+    // Its first bonus warp, reached by a jump: the bonus room's countdown
+    // runs out, No on the retry question, and the players are back at the
+    // warp's return spot.
+    const Val warp = First(a::oBonus_Warp);
+    const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+    const Val back = F().Of(warp)[target_WarpBack];
+    const double backX = V(back, x);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(First(kFirstPlayer), x) + 8 >= warpMiddle; }, kStageFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    // A full jump: the key held.
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(kJumpHeld);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::player_Warping]); }, 60)) << "the jump did not reach the warp" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s1 && IsTrue(F().global[g::isBonus]); }, kBonusEntryFrames))
+        << "no bonus room was entered" << Where();
+    const int32_t bonusRoom = G().Room();
+    ASSERT_TRUE(Until([&] { return G().Room() != bonusRoom || Exists(a::oGUI_Bonus_TryAgain); }, kBonusFrames))
+        << "the bonus room's countdown never ended" << Where();
+    if (G().Room() == bonusRoom) {
+        G().Frames(30);
+        Press(kRight);
+        Press(kEnter);
+    }
+    ASSERT_TRUE(InRoom(a::s1, kRoomChangeFrames)) << "the bonus room " << bonusRoom << " never handed back" << Where();
+    G().Frames(5);
+    EXPECT_NEAR(V(First(kFirstPlayer), x), backX, 48) << Where();
+    G().Frames(60);
+
+    // On to the goal, and back to the map, which saves the game.
+    ToTheGoal(a::s1, false);
+    if (HasFatalFailure()) return;
+    BackOnTheMap();
+    if (HasFatalFailure()) return;
+    const Progress before = Now();
+    EXPECT_GE(before.firstClear, 1) << "the first stage's clear was not recorded";
+    EXPECT_EQ(before.clears, 2);
+    EXPECT_EQ(G().Errors(m_errors), "");
+    G().Frames(60);
+
+    // A fresh start on the same save area: what the first run saved is kept
+    // aside, the run ends, and the next one starts on a copy of it.
+    m_kept = (fs::temp_directory_path() / ("kw_playthrough_saves_" + std::to_string(getpid()))).string();
+    std::error_code error;
+    fs::remove_all(m_kept, error);
+    fs::copy(Save_GetPrePend(), m_kept, fs::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_FALSE(fs::is_empty(m_kept)) << "the game saved nothing in " << Save_GetPrePend();
+    IO_Poll();
+    m_game->Stop();
+    m_game.reset();
+    Start(m_kept);
+    if (HasFatalFailure()) return;
+
+    // The title and file 0 again: the game resumes on the map, both stages
+    // cleared and their collectibles counted as before.
+    IntoTheFirstCard();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames * 2)) << "file 0 did not resume on the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
+    const Progress after = Now();
+    EXPECT_GE(after.introClear, 1);
+    EXPECT_GE(after.firstClear, 1);
+    EXPECT_EQ(after.clears, before.clears);
+    EXPECT_EQ(after.cloudCoins, before.cloudCoins);
+    EXPECT_EQ(after.cometCoins, before.cometCoins);
+    EXPECT_EQ(after.moonCoins, before.moonCoins);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
