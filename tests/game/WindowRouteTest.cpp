@@ -2,10 +2,11 @@
 // a virtual X server, with and without a window manager, driven only by key
 // presses sent through the X server. From the boot logo through the
 // press-any-button screen, the title menu's play row, the lift and the walk
-// right into the first file card, into the first stage, and out of the egg
-// it opens with by four jump presses on to the first overworld map. Each
-// step waits for what the window or the console shows; the test then holds
-// the kept screenshots against what the room must show at that point.
+// right into the first file card, into the first stage, and (under the window
+// manager) out of the egg it opens with by jump presses on to the first
+// overworld map. Each step waits for what the window or the console shows;
+// the test then holds the kept screenshots against what the room must show
+// at that point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,9 +100,14 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         "up Right",
         "log 30 Room switch from 3 to 204",
         "colour intro " + Hex(ground) + " 50 30",
-        // The player waits in the egg until its prompt shows; jump presses
-        // hatch it (the fourth once the prompt is up), and the intro's scenes
-        // carry everyone on to the first overworld map.
+    };
+    // Under the window manager, as a person has it, the run goes on: the
+    // player waits in the egg until its prompt shows; jump presses hatch it
+    // (the fourth once the prompt is up), and the intro's scenes carry
+    // everyone on to the first overworld map. The intro's scenes take a
+    // while in the window, so one of the two runs pays for them.
+    const bool onToTheMap = std::string(GetParam()) == "openbox";
+    const std::vector<std::string> mapSteps = {
         "until 90 space Room switch from 3 to " + std::to_string(game::assets::w1),
         "sleep 1",
         "colour overworld " + Hex(kBlack) + " 0 5",
@@ -109,6 +115,7 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("keys"), GetParam(),
                                      KW_XWD_SHARE};
     args.insert(args.end(), steps.begin(), steps.end());
+    if (onToTheMap) args.insert(args.end(), mapSteps.begin(), mapSteps.end());
     // A save area of its own: a new player's first start.
     RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
@@ -128,9 +135,12 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     EXPECT_GE(widest, 500) << "the first stage's floor does not run across the window";
     const std::string console = Console();
     EXPECT_NE(console.find("Room switch from 3 to 204"), std::string::npos);
-    // The map is drawn: not one colour over the whole window.
-    const Screenshot overworld = Shot("overworld");
-    EXPECT_LT(SharePerMille(overworld, kBlack, {0, 0, 1000, 1000}), 1000) << "the overworld shows nothing";
+    if (onToTheMap) {
+        // The map is drawn: not one colour over the whole window.
+        const Screenshot overworld = Shot("overworld");
+        EXPECT_LT(SharePerMille(overworld, kBlack, {0, 0, 1000, 1000}), 1000) << "the overworld shows nothing";
+        EXPECT_NE(console.find("Room switch from 3 to " + std::to_string(game::assets::w1)), std::string::npos);
+    }
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
 }
 
