@@ -33,8 +33,18 @@ constexpr int kMaxPromptLines = 20;
 constexpr int kButtonDialogWidth = 640;
 constexpr int kMaxTextLines = 28;
 constexpr int kButtonGap = kMargin / 2;
-// How long the loop sleeps waiting for an event, in milliseconds.
-constexpr int kWaitMillis = 100;
+// How long the loop sleeps when no event is waiting, in milliseconds.
+constexpr int kWaitMillis = 10;
+
+// The next event, or false after a short sleep. The loops poll rather than
+// block in the event wait: a blocked wait names the dialog's window as the
+// one other threads wake it through, and a wake-up sent just as the window
+// is destroyed is an X error, which ends the process.
+bool NextEvent(SDL_Event* e) {
+    if (SDL_PollEvent(e) != 0) return true;
+    SDL_Delay(kWaitMillis);
+    return false;
+}
 
 struct Layout {
     int height;
@@ -288,7 +298,7 @@ bool ButtonDialog_Run(Window* owner, const DialogRequest& request, int* answer) 
     while (!answered) {
         DrawButtonDialog(modal.renderer, layout, lines, buttons, request.defaultAnswer);
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, kWaitMillis) == 0) continue;
+        if (!NextEvent(&e)) continue;
         answered = HandleButtonEvent(e, modal.id, layout, buttons, request.defaultAnswer, answer, &quit);
     }
     CloseModal(&modal, quit);
@@ -312,7 +322,7 @@ int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, co
     while (answer < 0) {
         Draw(modal.renderer, layout, lines, entry);
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, kWaitMillis) == 0) continue;
+        if (!NextEvent(&e)) continue;
         answer = HandleEvent(e, modal.id, layout, &entry, &quit);
     }
 
