@@ -7,7 +7,9 @@
 // is entered, one of its bonus rooms visited and left, and the stage played
 // to its goal; the game saves on the map. Then a fresh start of the game on
 // the same save area, the title and file 0 again: the game resumes on the
-// map with both stages cleared and their collectibles counted.
+// map with both stages cleared and their collectibles counted. And a player
+// who falls into the intro stage's pit comes back at the checkpoint it
+// passed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +34,7 @@ using kwl::Val;
 
 // The default controls: the arrows move, Space jumps, Return confirms.
 constexpr int kRight = 39;
+constexpr int kLeft = 37;
 constexpr int kJump = 32;
 constexpr int kEnter = 13;
 // The first player's object.
@@ -49,6 +52,7 @@ constexpr int kRestFrames = 240;
 constexpr int kStageFrames = 2400;
 constexpr int kBonusFrames = 4800;
 constexpr int kBonusEntryFrames = 900;
+constexpr int kRespawnFrames = 900;
 // The egg takes jump presses once its prompt shows, this far into the room.
 constexpr int kPromptFrames = 130;
 // While walking a stage: a jump every so many frames, held this long.
@@ -65,7 +69,7 @@ struct Progress {
 class Playthrough : public ::testing::Test, protected gametest::KeyPlay {
 protected:
     void TearDown() override {
-        for (int key : {kRight, kJump, kEnter}) IO_OnKeyUp(key, 0);
+        for (int key : {kRight, kLeft, kJump, kEnter}) IO_OnKeyUp(key, 0);
         if (m_game) {
             IO_Poll();
             m_game->Stop();
@@ -283,6 +287,48 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     EXPECT_EQ(after.cloudCoins, before.cloudCoins);
     EXPECT_EQ(after.cometCoins, before.cometCoins);
     EXPECT_EQ(after.moonCoins, before.moonCoins);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first stage's checkpoint: walked over, it records the respawn point;
+// a walk the other way drops the player into the pit by the left wall, and
+// the stage starts again with the players at the checkpoint, not at the
+// stage's start.
+TEST_F(Playthrough, APlayerWhoFallsIntoAPitRespawnsAtTheCheckpointItPassed) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheFirstCard();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << Where();
+    G().Frames(kPromptFrames);
+    for (int press = 0; press < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent]); ++press) Press(kJump);
+    ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    G().Frames(30);
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    G().Frames(60);
+    const Val checkpoint = First(a::oCheckpoint);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, checkpoint))) << "the first stage has no checkpoint";
+    const double checkpointX = V(checkpoint, x);
+    const double startX = V(First(kFirstPlayer), x);
+    ASSERT_LT(startX, checkpointX);
+    // Right, over the checkpoint.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Eq(F().global[g::player_Checkpoint], F().Of(checkpoint)[id]); }, kRestFrames))
+        << "walking over the checkpoint did not record it" << Where();
+    IO_OnKeyUp(kRight, 0);
+    G().Frames(30);
+    // Left, into the pit.
+    IO_OnKeyDown(kLeft, 0, false);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::player_isDead][0]); }, kStageFrames))
+        << "the fall never knocked the player out" << Where();
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::player_isDead][0]) && Exists(kFirstPlayer); }, kRespawnFrames))
+        << "the player never came back" << Where();
+    ASSERT_EQ(G().Room(), a::s61) << Where();
+    G().Frames(30);
+    EXPECT_NEAR(V(First(kFirstPlayer), x), checkpointX + 16, 24) << "the player did not come back at the checkpoint" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
