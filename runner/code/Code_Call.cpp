@@ -15,6 +15,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
@@ -337,6 +339,13 @@ struct TargetList {
     int32_t count = 0;  // entries in use, the leading null included
     int32_t capacity = 0;
 
+    // Room for n entries at once, where the size of the gather is known ahead.
+    void Reserve(int32_t n) {
+        if (n <= capacity) return;
+        capacity = n;
+        entries = static_cast<ZBObjectBase**>(
+            Memory_Realloc(entries, sizeof(ZBObjectBase*) * static_cast<size_t>(capacity), __FILE__, __LINE__));
+    }
     void Add(ZBObjectBase* inst) {
         if (count == capacity) {
             capacity = capacity ? capacity * 2 : 16;
@@ -345,30 +354,73 @@ struct TargetList {
         }
         entries[count++] = inst;
     }
-    // Removes an earlier entry of inst, keeping the order of the rest.
-    void Unlink(ZBObjectBase* inst) {
-        for (int32_t i = 1; i < count; ++i) {
-            if (entries[i] == inst) {
-                memmove(&entries[i], &entries[i + 1], sizeof(ZBObjectBase*) * static_cast<size_t>(count - i - 1));
-                --count;
-                return;
-            }
+    // Keeps each instance once, where it was last added: an instance added
+    // again leaves its earlier place, the order of the rest unchanged.
+    void KeepLastOfEach();
+};
+
+// Up to this many entries the earlier ones are searched for each instance;
+// past it a table of the instances seen is built.
+constexpr int32_t kLinearDedupeLimit = 32;
+
+// Open-addressed set of the instances seen, by pointer (scratch of KeepLastOfEach).
+thread_local std::vector<ZBObjectBase*> t_seen;
+
+bool InsertSeen(ZBObjectBase* inst, size_t mask) {
+    size_t h = (reinterpret_cast<uintptr_t>(inst) >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t i = (h >> 20) & mask;; i = (i + 1) & mask) {
+        if (t_seen[i] == inst) return false;
+        if (t_seen[i] == nullptr) {
+            t_seen[i] = inst;
+            return true;
         }
     }
-};
+}
+
+void TargetList::KeepLastOfEach() {
+    // From the end backwards: an instance met again is an earlier entry of
+    // one kept already. The kept ones close up in their order.
+    int32_t kept = count;
+    if (count - 1 <= kLinearDedupeLimit) {
+        for (int32_t i = count - 1; i >= 1; --i) {
+            ZBObjectBase* inst = entries[i];
+            bool later = false;
+            for (int32_t j = kept; j < count && !later; ++j) later = entries[j] == inst;
+            if (!later) entries[--kept] = inst;
+        }
+    } else {
+        size_t size = 1;
+        while (size < size_t(count) * 2) size <<= 1;
+        t_seen.assign(size, nullptr);
+        for (int32_t i = count - 1; i >= 1; --i) {
+            ZBObjectBase* inst = entries[i];
+            if (InsertSeen(inst, size - 1)) entries[--kept] = inst;
+        }
+    }
+    const int32_t dropped = kept - 1;
+    if (dropped > 0) {
+        memmove(&entries[1], &entries[kept], sizeof(ZBObjectBase*) * static_cast<size_t>(count - kept));
+        count -= dropped;
+    }
+}
+
+// Per object index, how many entries its last gather took: the next one of
+// the object reserves that much at once instead of growing step by step.
+thread_local std::vector<int32_t> t_gatherSizes;
+
+int32_t GatherSizeOf(int32_t objectIndex) {
+    return size_t(objectIndex) < t_gatherSizes.size() ? t_gatherSizes[size_t(objectIndex)] : 0;
+}
+
+void NoteGatherSize(int32_t objectIndex, int32_t count) {
+    if (size_t(objectIndex) >= t_gatherSizes.size()) t_gatherSizes.resize(size_t(objectIndex) + 1, 0);
+    t_gatherSizes[size_t(objectIndex)] = count;
+}
 
 bool IsLive(ZBObjectBase* inst) { return g_Instances.isLive == nullptr || g_Instances.isLive(inst); }
 
 bool AddLive(ZBObjectBase* inst, void* user) {
     if (IsLive(inst)) static_cast<TargetList*>(user)->Add(inst);
-    return true;
-}
-bool AddLiveOnce(ZBObjectBase* inst, void* user) {
-    if (IsLive(inst)) {
-        auto* list = static_cast<TargetList*>(user);
-        list->Unlink(inst);
-        list->Add(inst);
-    }
     return true;
 }
 
@@ -435,10 +487,16 @@ int32_t With_Begin(WithIterator* it, ZBObjectBase** self, ZBObjectBase** other, 
     if (n < 100000) {
         if (g_Instances.objectExists == nullptr || !g_Instances.objectExists(n)) return 0;
         TargetList list;
+        list.Reserve(GatherSizeOf(n));
         list.Add(nullptr);
-        if (g_Instances.forEachOfObject != nullptr) g_Instances.forEachOfObject(n, AddLiveOnce, &list);
-        if (g_Instances.forEachPendingChange != nullptr) g_Instances.forEachPendingChange(n, AddLiveOnce, &list);
-        if (g_Instances.forEachPendingActivation != nullptr) g_Instances.forEachPendingActivation(n, AddLiveOnce, &list);
+        // An instance offered more than once (its object's list, the pending
+        // object changes, the pending activations) runs once, in the place of
+        // its last offer.
+        if (g_Instances.forEachOfObject != nullptr) g_Instances.forEachOfObject(n, AddLive, &list);
+        if (g_Instances.forEachPendingChange != nullptr) g_Instances.forEachPendingChange(n, AddLive, &list);
+        if (g_Instances.forEachPendingActivation != nullptr) g_Instances.forEachPendingActivation(n, AddLive, &list);
+        NoteGatherSize(n, list.count);
+        list.KeepLastOfEach();
         return StartPasses(it, &list, self, other);
     }
     ZBObjectBase* inst = g_Instances.findById != nullptr ? g_Instances.findById(n) : nullptr;

@@ -25,6 +25,8 @@ int32_t g_rowCapacity = 0;
 
 ExtensionFindByNameFn g_extensionLookup = nullptr;
 
+uint64_t g_namesVersion = 1;
+
 // First row named `name` (exact, byte-wise), or -1.
 int32_t FindRow(const char* name) {
     for (int32_t i = 0; i < g_rowCount; ++i) {
@@ -55,6 +57,7 @@ void Builtin_Register(const char* name, BuiltinRoutine routine, int32_t argument
         g_rowCapacity = capacity;
     }
     BuiltinEntry& row = g_rows[g_rowCount++];
+    ++g_namesVersion;
     row.name = name != nullptr ? name : "";
     row.routine = routine;
     row.argumentCount = argumentCount;
@@ -99,6 +102,7 @@ void Builtin_FreeRegistry() {
     g_rows = nullptr;
     g_rowCount = 0;
     g_rowCapacity = 0;
+    ++g_namesVersion;
     g_CurrentBuiltin = nullptr;
 }
 
@@ -106,4 +110,10 @@ int32_t Builtin_Count() { return g_rowCount; }
 
 const BuiltinEntry* Builtin_Row(int32_t id) { return &g_rows[id]; }
 
-void Function_SetExtensionLookup(ExtensionFindByNameFn lookup) { g_extensionLookup = lookup; }
+void Function_SetExtensionLookup(ExtensionFindByNameFn lookup) {
+    g_extensionLookup = lookup;
+    ++g_namesVersion;
+}
+
+uint64_t Function_NamesVersion() { return g_namesVersion; }
+void Function_NamesChanged() { ++g_namesVersion; }

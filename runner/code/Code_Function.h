@@ -47,6 +47,13 @@ void Builtin_RegisterRows(const BuiltinRowSpec (&rows)[N]) {
 // wins. False with *outId = -1 for a null, empty or unknown name.
 bool Function_FindIdByName(const char* name, int32_t* outId);
 
+// Changes whenever a table Function_FindIdByName reads may have changed (the
+// registry, the scripts, the extension functions), so that a caller may keep
+// what a name resolved to while it stays the same.
+uint64_t Function_NamesVersion();
+// Called by the owners of those tables when they change.
+void Function_NamesChanged();
+
 // Copies the three fields of row `id`; an id outside the table leaves the
 // outputs as they were. Any output may be null.
 void Builtin_GetEntry(int32_t id, const char** name, BuiltinRoutine* routine, int32_t* argumentCount);

@@ -51,6 +51,7 @@ PtrHashMap* g_routineCache = nullptr;
 IntHashMap8* g_codeCache = nullptr;
 
 void ClearCaches() {
+    Function_NamesChanged();
     delete g_routineCache;
     g_routineCache = nullptr;
     delete g_codeCache;
@@ -67,6 +68,7 @@ char* CopyName(const char* name) {
 
 // Deletes every script and name copy and frees both arrays.
 void FreeSlots() {
+    Function_NamesChanged();
     for (int32_t i = 0; i < g_slotCount; ++i) {
         delete g_slots[i];
         Memory_Free(g_names[i], 0);
@@ -89,6 +91,7 @@ void FreeGlobalCode() {
 
 // Resizes both arrays to count slots; kept slots survive, new ones are empty.
 bool ResizeSlots(int32_t count) {
+    Function_NamesChanged();
     if (count == 0) {
         FreeSlots();
         return true;

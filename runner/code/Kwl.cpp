@@ -14,6 +14,9 @@
 
 #include <string.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
@@ -678,10 +681,38 @@ Val Frame::AssetRef(uint32_t refType, int32_t index) {
     return v;
 }
 
+namespace {
+
+// What a name given to CallExtensionByName resolved to, while the tables it
+// was looked up in stay as they were. Kept by the text's address (game code
+// names extensions by literals) and checked against the text itself.
+struct ExtensionName {
+    std::string text;
+    uint64_t version = 0;
+    int32_t id = -1;
+};
+
+int32_t ExtensionIdOf(const char* name) {
+    static std::unordered_map<const char*, ExtensionName> s_names;
+    ExtensionName& entry = s_names[name];
+    const uint64_t version = Function_NamesVersion();
+    if (entry.version != version || entry.text != name) {
+        int32_t id = -1;
+        if (!Function_FindIdByName(name, &id)) id = -1;
+        entry.text = name;
+        entry.version = version;
+        entry.id = id;
+    }
+    return entry.id;
+}
+
+}  // namespace
+
 Val Frame::CallExtensionByName(const char* name, int argc, RValue** args) {
     Val result;
-    int32_t id = -1;
-    if (!Function_FindIdByName(name, &id) || id < kFunctionIdExtensionBase) return result;
+    if (name == nullptr) return result;
+    const int32_t id = ExtensionIdOf(name);
+    if (id < kFunctionIdExtensionBase) return result;
     Extension_CallFromCode(m_self, m_other, result.get(), argc, id, args);
     return result;
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "runner/base/Console.h"
+#include "runner/code/Code_Function.h"
 #include "runner/run/Random.h"
 
 std::vector<std::unique_ptr<CExtensionPackage>> Extension_Packages;
@@ -188,6 +189,8 @@ CExtensionOption* CExtensionPackage::FindOption(const char* name) const {
 }
 
 bool Extension_LoadChunk(const uint8_t* data, size_t size, const uint8_t* body, uint32_t bodySize) {
+    // Names looked up before resolve afresh (Function_FindIdByName reads the packages).
+    Function_NamesChanged();
     Extension_Packages.clear();
     ChunkReader r{data, size};
     const uint64_t at = body != nullptr && body >= data ? uint64_t(body - data) : uint64_t(size);
@@ -205,5 +208,6 @@ bool Extension_LoadChunk(const uint8_t* data, size_t size, const uint8_t* body, 
         Extension_Packages.clear();
         return false;
     }
+    Function_NamesChanged();
     return true;
 }

@@ -306,6 +306,7 @@ bool Extension_CallByIndex(ZBObjectBase* self, ZBObjectBase* other, int32_t inde
 }
 
 void Extension_Reset() {
+    Function_NamesChanged();
     Extension_Packages.clear();
     Extension_MaxId = 0;
     Extension_SlotOfId.clear();

@@ -550,6 +550,7 @@ bool RollbackDeserializer::ReadInstance(StateBytesIn& in, CInstance* inst, bool 
     // the next flush, as the activation built-ins do.
     if (!m_detached && ((before ^ inst->instanceFlags) & kInstDeactivated) != 0) {
         g_PendingActivations.push_back(inst);
+        g_RoomListsNeedWalk = true;
         g_ActiveArrayStale = g_DeactivatedArrayStale = true;
     }
     inst->frameCountSeen = -1;

@@ -20,6 +20,8 @@ int64_t g_EventPassCounter = 0;
 std::vector<CInstance*> g_PendingActivations;
 std::vector<CInstance*> g_PendingObjectChanges;
 std::vector<CInstance*> g_DepthChanges;
+bool g_RoomListsNeedWalk = false;
+uint64_t g_RoomListOrder = 0;
 bool g_ActiveArrayStale = true;
 bool g_DeactivatedArrayStale = true;
 
@@ -397,6 +399,7 @@ void CInstance::Activate() {
 
 void CInstance::SetDeactivatedFlag(bool on) {
     pendingActivationSlot = kPendingSlotUnknown;
+    g_RoomListsNeedWalk = true;
     if (!on && (instanceFlags & kInstDeactivated) != 0) MarkMoved();
     const uint32_t before = instanceFlags;
     SetFlag(&instanceFlags, kInstDeactivated, on);

@@ -241,6 +241,10 @@ public:
     uint16_t pointerHover = 2;
     CInstance* roomNext = nullptr;     // room list links (active or deactivated list)
     CInstance* roomPrevious = nullptr;
+    // Taken from a process-wide counter each time the instance is appended to
+    // a room list (lists only grow at their tails): within a list, instances
+    // stand in the order of their numbers.
+    uint64_t roomListOrder = 0;
     float depth = 0;
     float frameCountSeen = -1;
     int32_t collisionPassStamp = -1;
@@ -274,6 +278,12 @@ extern int64_t g_EventPassCounter;
 extern std::vector<CInstance*> g_PendingActivations;  // activation changed during this step
 extern std::vector<CInstance*> g_PendingObjectChanges; // object changed during this step
 extern std::vector<CInstance*> g_DepthChanges;         // depth changed
+// Set where an instance's deactivated flag or list mark may have changed
+// without the instance being put on g_PendingActivations: the next
+// CRoom::ApplyActivation then walks the room's whole lists.
+extern bool g_RoomListsNeedWalk;
+// The next number of Instance::roomListOrder.
+extern uint64_t g_RoomListOrder;
 // Stale marks of the cached instance arrays of the activation built-ins.
 extern bool g_ActiveArrayStale;
 extern bool g_DeactivatedArrayStale;

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
@@ -60,6 +61,7 @@ InstanceList ListByFlag(CRoom* room, CInstance* inst) {
 }
 
 void LinkAtEnd(const InstanceList& list, CInstance* inst) {
+    inst->roomListOrder = ++g_RoomListOrder;
     inst->roomNext = nullptr;
     inst->roomPrevious = *list.tail;
     if (*list.tail != nullptr) {
@@ -247,6 +249,10 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t
 
 void CRoom::AddInstance(CInstance* inst) {
     ObjectContainer_Add(inst);
+    // The instance joins the active list, whatever list its flags (a copy's
+    // taken from its source) name; a deactivated one moves at the next sync.
+    inst->instanceFlags &= ~kInstInDeactivatedList;
+    if ((inst->instanceFlags & kInstDeactivated) != 0) g_RoomListsNeedWalk = true;
     LinkAtEnd(ActiveList(this), inst);
     InstanceMap_Insert(inst);
     AddInstanceToLayerByDepth(inst);
@@ -329,30 +335,88 @@ void CRoom::RemoveMarkedInstances(bool fromRollbackFrame) {
     g_DestroyedCount = 0;
 }
 
+namespace {
+
+// An instance is in a list when it has a predecessor there or heads it.
+bool Linked(const InstanceList& list, const CInstance* inst) {
+    return inst->roomPrevious != nullptr || *list.head == inst;
+}
+
+bool ByListOrder(const CInstance* a, const CInstance* b) { return a->roomListOrder < b->roomListOrder; }
+
+// Sorts moves into list order and drops repeated entries (the pending list
+// may hold an instance more than once).
+void SortUnique(std::vector<CInstance*>* moves) {
+    std::sort(moves->begin(), moves->end(), ByListOrder);
+    moves->erase(std::unique(moves->begin(), moves->end()), moves->end());
+}
+
+std::vector<CInstance*> g_moves;  // scratch of ApplyActivation
+
+// The moves of ApplyActivation: from the deactivated list to the end of the
+// active list, and the other way.
+void ActivateListed(CRoom* room, CInstance* inst) {
+    UnlinkFrom(DeactivatedList(room), inst);
+    LinkAtEnd(ActiveList(room), inst);
+    inst->instanceFlags &= ~kInstInDeactivatedList;
+    if (inst->objectRecord != nullptr) inst->objectRecord->AddInstance(inst);
+    if (CurrentRoom != nullptr) CurrentRoom->RepositionInstanceElement(inst);
+}
+
+void DeactivateListed(CRoom* room, CInstance* inst) {
+    UnlinkFrom(ActiveList(room), inst);
+    LinkAtEnd(DeactivatedList(room), inst);
+    if (inst->objectRecord != nullptr) inst->objectRecord->RemoveInstance(inst);
+    inst->instanceFlags |= kInstInDeactivatedList;
+    if (CurrentRoom != nullptr) CurrentRoom->RepositionInstanceElement(inst);
+}
+
+}  // namespace
+
 void CRoom::ApplyActivation() {
-    for (CInstance* inst = deactivatedHead; inst != nullptr;) {
-        CInstance* next = inst->roomNext;
-        if ((inst->instanceFlags & kInstDeactivated) == 0) {
-            UnlinkFrom(DeactivatedList(this), inst);
-            LinkAtEnd(ActiveList(this), inst);
-            inst->instanceFlags &= ~kInstInDeactivatedList;
-            if (inst->objectRecord != nullptr) inst->objectRecord->AddInstance(inst);
-            if (CurrentRoom != nullptr) CurrentRoom->RepositionInstanceElement(inst);
+    // Every instance whose flag came to disagree with its list is on the
+    // pending list, unless something changed flags behind it or the lists
+    // are another room's: then the whole lists are walked. Either way the
+    // instances move in the order of the walk: the deactivated list's first,
+    // each to the end of the active list, then the active list's.
+    if (g_RoomListsNeedWalk || this != CurrentRoom) {
+        for (CInstance* inst = deactivatedHead; inst != nullptr;) {
+            CInstance* next = inst->roomNext;
+            if ((inst->instanceFlags & kInstDeactivated) == 0) ActivateListed(this, inst);
+            inst = next;
         }
-        inst = next;
-    }
-    // Instances just moved to the active list are active: the walk passes them by.
-    for (CInstance* inst = activeHead; inst != nullptr;) {
-        CInstance* next = inst->roomNext;
-        if ((inst->instanceFlags & kInstDeactivated) != 0) {
-            UnlinkFrom(ActiveList(this), inst);
-            LinkAtEnd(DeactivatedList(this), inst);
-            if (inst->objectRecord != nullptr) inst->objectRecord->RemoveInstance(inst);
-            inst->instanceFlags |= kInstInDeactivatedList;
-            if (CurrentRoom != nullptr) CurrentRoom->RepositionInstanceElement(inst);
+        // Instances just moved to the active list are active: the walk passes them by.
+        for (CInstance* inst = activeHead; inst != nullptr;) {
+            CInstance* next = inst->roomNext;
+            if ((inst->instanceFlags & kInstDeactivated) != 0) DeactivateListed(this, inst);
+            inst = next;
         }
-        inst = next;
+        if (this == CurrentRoom) g_RoomListsNeedWalk = false;
+        g_PendingActivations.clear();
+        return;
     }
+    std::vector<CInstance*>& moves = g_moves;
+    moves.clear();
+    for (CInstance* inst : g_PendingActivations) {
+        const uint32_t flags = inst->instanceFlags;
+        if ((flags & kInstInDeactivatedList) != 0 && (flags & kInstDeactivated) == 0 &&
+            Linked(DeactivatedList(this), inst)) {
+            moves.push_back(inst);
+        }
+    }
+    SortUnique(&moves);
+    for (CInstance* inst : moves) ActivateListed(this, inst);
+    moves.clear();
+    for (CInstance* inst : g_PendingActivations) {
+        const uint32_t flags = inst->instanceFlags;
+        if ((flags & kInstInDeactivatedList) == 0 && (flags & kInstDeactivated) != 0 &&
+            Linked(ActiveList(this), inst)) {
+            moves.push_back(inst);
+        }
+    }
+    SortUnique(&moves);
+    for (CInstance* inst : moves) DeactivateListed(this, inst);
+    moves.clear();
     g_PendingActivations.clear();
 }
 

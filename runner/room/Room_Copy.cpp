@@ -197,6 +197,7 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
             Physics_CreateInstanceBody(inst, this);
             AddInstanceToLayer(GetLayer(GetInstanceLayerId(p.id)), inst, 0);
             ObjectContainer_Add(inst);
+            inst->roomListOrder = ++g_RoomListOrder;
             inst->roomPrevious = activeTail;
             inst->roomNext = nullptr;
             if (activeTail != nullptr) {

@@ -64,6 +64,7 @@ int32_t CountSaved(const CInstance* head) {
 }
 
 void LinkAtEnd(CInstance** head, CInstance** tail, int32_t* count, CInstance* inst) {
+    inst->roomListOrder = ++g_RoomListOrder;
     inst->roomPrevious = *tail;
     inst->roomNext = nullptr;
     if (*tail != nullptr) {

@@ -395,6 +395,21 @@ TEST_F(CallWithWorld, AnObjectIndexGathersDescendantsAndPendingInstancesOnce) {
     EXPECT_EQ(Passes(Int32(oWall)), (std::vector<ZBObjectBase*>{wall}));
 }
 
+// Past a few dozen offers the gather looks repeats up in a table: the same
+// rule, each instance once in the place of its last offer.
+TEST_F(CallWithWorld, AGatherOfManyOffersKeepsEachOnceAtItsLastOffer) {
+    std::vector<ZBObjectBase*> b;
+    for (int i = 0; i < 5; ++i) b.push_back(world.Create(oBat));
+    ZBObjectBase* woken = world.Create(oBat);
+    for (int i = 0; i < 15; ++i) {
+        world.pendingChange.push_back(b[1]);
+        world.pendingChange.push_back(b[3]);
+    }
+    world.pendingActivation = {woken, b[0]};
+    // with runs its targets from the last gathered back.
+    EXPECT_EQ(Passes(Int32(pEnemy)), (std::vector<ZBObjectBase*>{b[0], woken, b[3], b[1], b[4], b[2]}));
+}
+
 TEST_F(CallWithWorld, TargetsThatRunNothing) {
     world.Create(oWall);
     ZBObjectBase* dead = world.Create(oWall);

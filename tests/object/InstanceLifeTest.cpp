@@ -148,6 +148,53 @@ TEST_F(Life, IteratorTargets) {
     Room_SetCurrent(0);
 }
 
+// The room moves instances whose activation changed in the order of its
+// lists, whatever the order of the changes: the activated ones of the
+// deactivated list first, to the active list's end, then the deactivated
+// ones of the active list. The changes the activation built-ins make and
+// those made behind the pending list (the layer built-ins) end alike.
+TEST_F(Life, ActivationMovesFollowTheListsOrderNotTheChanges) {
+    for (bool behindThePendingList : {false, true}) {
+        SCOPED_TRACE(behindThePendingList ? "flags set directly" : "activate and deactivate");
+        std::vector<CInstance*> made;
+        for (int i = 0; i < 6; ++i) made.push_back(Make(i % 2 == 0 ? kEnemy : kBat));
+        auto set = [&](int i, bool deactivated) {
+            CInstance* inst = made[size_t(i)];
+            if (behindThePendingList) {
+                inst->SetDeactivatedFlag(deactivated);
+            } else if (deactivated) {
+                inst->Deactivate();
+            } else {
+                inst->Activate();
+            }
+        };
+        auto deactivatedList = [&] {
+            std::vector<CInstance*> out;
+            for (CInstance* i = CurrentRoom->deactivatedHead; i != nullptr; i = i->roomNext) out.push_back(i);
+            return out;
+        };
+        using V = std::vector<CInstance*>;
+        for (int i : {4, 1, 5, 2}) set(i, true);
+        set(5, false);  // changed back within the step: it stays
+        set(5, true);
+        CurrentRoom->SyncLists();
+        EXPECT_EQ(Active(), (V{made[0], made[3]}));
+        EXPECT_EQ(deactivatedList(), (V{made[1], made[2], made[4], made[5]}));
+        for (int i : {5, 1}) set(i, false);
+        set(3, true);
+        set(4, false);
+        set(4, true);
+        CurrentRoom->SyncLists();
+        EXPECT_EQ(Active(), (V{made[0], made[1], made[5]}));
+        EXPECT_EQ(deactivatedList(), (V{made[2], made[4], made[3]}));
+        EXPECT_EQ(CurrentRoom->activeCount, 3);
+        EXPECT_EQ(CurrentRoom->deactivatedCount, 3);
+        // The activated ones are back in their objects' lists.
+        EXPECT_EQ(Object_FindByIndex(kBat)->instancesRecursive.count, 2);
+        CurrentRoom->ClearInstances();
+    }
+}
+
 TEST_F(Life, InstanceChangeRunsTheOldEndAndTheNewStartAndMovesListsLater) {
     CInstance* bat = Make(kBat);
     Instance_ChangeObject(bat, kBat, true);  // its own object: nothing
