@@ -126,6 +126,31 @@ protected:
         IO_OnKeyUp(kRight, 0);
         ASSERT_EQ(ToReal(F().global[g::saveFile]), 0);
     }
+    // A new game in file 0 opens with the intro; four jump presses hatch the
+    // egg, and the intro carries everyone on to the first map, where the
+    // token rests on the intro's marker; a confirm there enters the intro
+    // stage again.
+    void IntoTheIntroStageFromItsMarker() {
+        IntoTheFirstCard();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the new game did not open with the intro" << Where();
+        G().Frames(kPromptFrames);
+        int presses = 0;
+        while (presses < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent])) {
+            Press(kJump);
+            ++presses;
+        }
+        ASSERT_TRUE(IsTrue(F().global[g::array_Events][kHatchedEvent])) << "the egg never hatched" << Where();
+        EXPECT_EQ(presses, 4);
+        ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
+        EXPECT_TRUE(OnMarkerTo(a::s61)) << Where();
+        // A confirm counts once the map's start has settled.
+        G().Frames(30);
+        Press(kJump);
+        ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+        G().Frames(60);
+    }
     // Walks right until the stage's goal has taken the players out of the
     // room: with a jump now and then where the ground has steps, else on the
     // floor under the hovering warps and one jump onto the goal's spring.
@@ -179,30 +204,11 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     Start();
     if (HasFatalFailure()) return;
 
-    // A new game in file 0 opens with the intro; four jump presses hatch the
-    // egg, and the intro carries everyone on to the first map.
-    IntoTheFirstCard();
+    IntoTheIntroStageFromItsMarker();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the new game did not open with the intro" << Where();
-    G().Frames(kPromptFrames);
-    int presses = 0;
-    while (presses < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent])) {
-        Press(kJump);
-        ++presses;
-    }
-    ASSERT_TRUE(IsTrue(F().global[g::array_Events][kHatchedEvent])) << "the egg never hatched" << Where();
-    EXPECT_EQ(presses, 4);
-    ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
-    EXPECT_TRUE(OnMarkerTo(a::s61)) << Where();
-    // A confirm counts once the map's start has settled.
-    G().Frames(30);
 
-    // The intro's marker: the stage entered, walked and jumped to its goal,
-    // whose clear and results play before the players go back to the map.
-    Press(kJump);
-    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
-    G().Frames(60);
+    // The intro stage walked and jumped to its goal, whose clear and results
+    // play before the players go back to the map.
     ToTheGoal(a::s61, true);
     if (HasFatalFailure()) return;
     BackOnTheMap();
@@ -297,17 +303,8 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
 TEST_F(Playthrough, APlayerWhoFallsIntoAPitRespawnsAtTheCheckpointItPassed) {
     Start();
     if (HasFatalFailure()) return;
-    IntoTheFirstCard();
+    IntoTheIntroStageFromItsMarker();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << Where();
-    G().Frames(kPromptFrames);
-    for (int press = 0; press < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent]); ++press) Press(kJump);
-    ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
-    G().Frames(30);
-    Press(kJump);
-    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
-    G().Frames(60);
     const Val checkpoint = First(a::oCheckpoint);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, checkpoint))) << "the first stage has no checkpoint";
     const double checkpointX = V(checkpoint, x);
