@@ -64,13 +64,24 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
     echo "the program ended before SIGTERM was sent"
     exit 1
   fi
+  given=""
   if [ "$answer" = abort ]; then
     # A busy machine can map the window a moment before its event loop
-    # runs; Return is pressed again each second until the program ends.
-    for _ in 1 2 3; do
+    # runs; the answer is given again each second until the program ends:
+    # Return in the focused dialog, then a click on its Abort button (the
+    # first of the row at the bottom right: 640 wide, the row 252 wide and
+    # 12 from the right edge, the buttons 28 high and 12 above the bottom),
+    # which reaches the window under the pointer whatever has the focus.
+    for how in key click key click; do
       dialog=$(xdotool search --onlyvisible --name "^Code Error\$" | head -n 1)
-      [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" 2>/dev/null
-      xdotool key --clearmodifiers Return
+      if [ "$how" = key ]; then
+        [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" 2>/dev/null
+        xdotool key --clearmodifiers Return
+      elif [ "$how" = click ] && [ -n "$dialog" ]; then
+        height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n "s/^HEIGHT=//p")
+        xdotool mousemove --window "$dialog" 416 $((height - 26)) click 1
+      fi
+      given="$given $how"
       for _ in $(seq 1 10); do
         kill -0 $pid 2>/dev/null || break 2
         sleep 0.1
@@ -84,7 +95,15 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
     sleep 0.1
   done
   if kill -0 $pid 2>/dev/null; then
-    echo "the program had not ended 5 s after the answer ($answer): killed"
+    echo "the program had not ended 5 s after the answer ($answer${given:+:$given}): killed"
+    # What it was doing, on few lines, for the end of a log: the
+    # windows and where the keyboard went, the state of each thread, and where a
+    # debugger may attach, the stack of the main thread, innermost first.
+    echo "windows: $(xdotool search --onlyvisible --name "" getwindowname %@ 2>/dev/null | tr "\n" "|") focus: $(xdotool getwindowfocus getwindowname 2>&1 | tr "\n" " ")"
+    echo "threads: $(for t in /proc/$pid/task/*; do echo "$(sed "s/[-0-9]*$//" $t/comm 2>/dev/null):$(cut -d" " -f3 $t/stat 2>/dev/null):$(cat $t/wchan 2>/dev/null)"; done | sort | uniq -c | tr -s " \n" " ")"
+    if command -v gdb >/dev/null 2>&1; then
+      echo "main thread: $(timeout 20 gdb -p $pid -batch -nx -ex "thread 1" -ex "bt 20" 2>&1 | sed -n "s/^#[0-9]* *\(0x[0-9a-f]* in \)\{0,1\}\([^ ]*\).*/\2/p" | tr "\n" "<")"
+    fi
     kill -KILL $pid
     rc=1
   fi
