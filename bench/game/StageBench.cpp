@@ -81,6 +81,10 @@ struct StagePlay {
     return true;
 }
 
+// One timed frame, kept apart too, so that a profile can collect these alone
+// (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] bool TimedFrame(StagePlay& play) { return play.Frame(); }
+
 void BM_StageFrame(benchmark::State& state) {
     const int instances = int(state.range(0));
     std::vector<uint8_t> package = game::BuildPackage();
@@ -143,7 +147,7 @@ void BM_StageFrame(benchmark::State& state) {
     bool playing = PlayOpening(play);
     for (auto _ : state) {
         if (!playing) break;
-        playing = play.Frame();
+        playing = TimedFrame(play);
     }
     if (!playing) state.SkipWithError("the stage asked for a change of room");
     state.SetItemsProcessed(state.iterations());
