@@ -15,6 +15,9 @@ namespace a = game::assets;
 constexpr int32_t kFirstTentacle = 104046;
 constexpr int32_t kSecondTentacle = 104044;
 
+// The bucket the ending carries the players to.
+constexpr int32_t kBucket = 104034;
+
 // The boss's shot.
 constexpr int32_t kShot = a::kSelfHurting;
 

@@ -1,8 +1,9 @@
 // The octopus boss's intro and outro. The intro (stages 10 to 17): it waits
 // in its hat, the twister blows the hat away, it reacts, its tentacles rise
 // and strike, it shows off and poses, and the fight begins. The outro
-// (stages 100 to 105): the hat falls back onto its head, it reacts and sinks
-// out of the room. Each stage's rule is the whole of the step's stage logic.
+// (stages 100 to 105): the ending director is made, which carries the
+// players into the bucket; the hat falls back onto its head, the boss reacts
+// and sinks out of the room. Each stage's rule is the whole of the step's stage logic.
 #include "game/objects/bosses/oDevidoza.h"
 
 namespace devidoza {
@@ -100,6 +101,13 @@ void EndStep::StageRule() {
             Play(*this, a::kSoundDevidozaPose, 1.0);
             self[hatX] = self[x];
             self[hatY] = kHatAbove;
+            // The defeat has thrown the players towards the bucket: the
+            // ending carries them into it while the outro plays, and the
+            // boss's exit ends the cinematic it starts. A room without the
+            // bucket has no ending to play.
+            if (IsTrue(Call(fn::instance_exists, Inst(kBucket)))) {
+                Call(fn::instance_create_depth, self[x], self[y], self[depth], Obj(a::oCutscene_Boss1_End));
+            }
         }
     } else if (Eq(stage, 101)) {
         HatFalling();

@@ -19,8 +19,17 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 KWL_EVENT(kwl_Object_pProjectile_Create_0) {
     Call(fn::event_inherited);
     global[g::Bonus_Enemies] -= 1;
+    // The actor defaults the enemy defaults build on, and the hit state the
+    // enemy damage routine reads when the shot meets a solid: one hit point,
+    // not a boss, not one that regenerates.
+    Call(object_Variables);
     Call(enemy_Variables);
     Call(enemy_Vulnerabilities);
+    self[destroy] = 0;
+    self[hp] = 1;
+    self[isBoss] = 0;
+    self[regenerates] = 0;
+    self[regenerating] = 0;
     self[canBeTurtled] = 1;
     self[isSpawned] = 1;
     self[destroyOnDespawn] = 1;

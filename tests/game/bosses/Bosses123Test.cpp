@@ -110,6 +110,9 @@ protected:
         // The third boss's room is started without the game's start-up,
         // which its room routine's entry script relies on.
         options.standIns["kwl_Room_s25_Create"] = "";
+        // The first boss room's own octopus, tentacles and guide are left
+        // out: the opening's tests place theirs.
+        for (int32_t id : {104047, 104046, 104044, 104048}) options.leftOutIds.insert(id);
         return options;
     }
     void SetUp() override {
@@ -205,6 +208,9 @@ protected:
         Go(a::s8);
         director = Find(a::oCutscene_Boss1_Start);
         ASSERT_TRUE(Exists(director));
+        // Where the tests' players touch it.
+        Of(director)[x] = 400;
+        Of(director)[y] = 600;
         RecordWeather(104094);
         boss = Boxed(900, 500, a::oDevidoza);
         Of(boss)[isCutscene_Cinematic] = 10;

@@ -1,0 +1,336 @@
+// The first boss encounter played through by key presses, through the real
+// start-up: the stage before it walked to its goal, the first map's token
+// walked from its marker to the boss stage's and the stage entered; there
+// the players walk into the opening's trigger, the guide leaps in and out,
+// raises the twister that blows the octopus's hat away, the octopus shows
+// off and the fight begins. Every hit is a player's own jump onto the
+// floating octopus while it is calm; it flinches, grows angry, dives and
+// comes up at the other spot. Its defeat throws the players towards the
+// bucket, the ending carries them into it while the octopus's hat falls
+// back and it sinks out of the room; then the players walk to the goal,
+// which clears the stage and takes them back to the map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the arrows move, Space jumps.
+constexpr int kRight = 39;
+constexpr int kLeft = 37;
+constexpr int kJump = 32;
+// The stage before the boss on the map's climb, and the stage numbers.
+constexpr int32_t kStageBefore = a::s7;
+constexpr double kStageBeforeNumber = 7;
+constexpr double kBossStageNumber = 8;
+// The stages cleared before the one before the boss, so that the map's
+// paths are open up to it.
+constexpr int kClearedBefore[] = {61, 1, 2, 3, 4, 5, 6};
+// Placed instances of the room the test looks at.
+constexpr int32_t kMarker = 104070;
+constexpr int32_t kWeatherSpot = 104093;
+constexpr int32_t kWeatherZone = 104094;
+constexpr int32_t kBucket = 104034;
+// The value of stageType once a stage's goal has cleared it.
+constexpr double kStageCleared = 10;
+// The boss's cinematic stages: the hat blown away, the lost hat, the fight,
+// the first outro stage and the sinking.
+constexpr double kHatBlown = 11;
+constexpr double kHatLost = 12;
+constexpr double kFight = 0;
+constexpr double kOutro = 100;
+// The players' cutscene state and the state the ending carries them in.
+constexpr double kCutsceneState = 6;
+constexpr double kCarriedState = 4;
+// Frames the steps may take.
+constexpr int kStageFrames = 2400;
+constexpr int kRoomChangeFrames = 1500;
+constexpr int kRestFrames = 240;
+constexpr int kFightFrames = 9000;
+// A stomp: the run starts this far from the boss's box; a running jump held
+// this long carries a player about 69 pixels on, so it is taken this far
+// before the box's left edge (from the left) or after it (from the right).
+constexpr double kRunUp = 150;
+constexpr double kTakeOffBefore = 64;
+constexpr double kTakeOffAfter = 68;
+constexpr int kJumpHeld = 14;
+// The boss needs this long of its pause left for a stomp to arrive before
+// it dives.
+constexpr double kStompTime = 100;
+
+// One step of the encounter: what it is, the frames it may take after the
+// step before, and what holds once it is reached.
+struct Checkpoint {
+    const char* what;
+    int within;
+    std::function<bool()> reached;
+};
+
+class Boss1Encounter : public gametest::OneGamePlay {
+protected:
+    Val Player() { return First(a::kPlayerOne); }
+    Val Boss() { return First(a::oDevidoza); }
+    Val Director() { return First(a::oCutscene_Boss1_Start); }
+    Val Placed(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    double Boss(const kwl::VarAt& name) { return Exists(a::oDevidoza) ? V(Boss(), name) : -1; }
+    double Director(const kwl::VarAt& name) { return V(Director(), name); }
+    double StageClear(double stage) {
+        return ToReal(F().global[g::array_StageClears][F().Call(convert_ToStageClearIndex, stage)]);
+    }
+    bool Shows(int32_t sprite) {
+        return Exists(a::oDevidoza) && Eq(F().Of(Boss())[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite));
+    }
+    std::string Where() {
+        std::string at = " in room " + std::to_string(G().Room());
+        if (Exists(a::kPlayerOne)) {
+            at += ", player at " + std::to_string(V(Player(), x)) + "," + std::to_string(V(Player(), y)) +
+                  " state " + std::to_string(V(Player(), state));
+        }
+        if (Exists(a::oDevidoza)) {
+            at += ", boss at " + std::to_string(Boss(x)) + "," + std::to_string(Boss(y)) + " stage " +
+                  std::to_string(Boss(isCutscene_Cinematic)) + " hp " + std::to_string(Boss(hp)) + " angry " +
+                  std::to_string(Boss(isAngry)) + " shooting " + std::to_string(Boss(canShoot)) + " diving " +
+                  std::to_string(Boss(isDiving)) + " pause " + std::to_string(Boss(pause_Action));
+        }
+        if (Exists(a::oCutscene_Boss1_Start)) {
+            at += ", director " + std::to_string(Director(isActive)) + " scene " + std::to_string(Director(scene)) +
+                  " time " + std::to_string(Director(scene_Time));
+        }
+        return at + G().Errors(m_errors);
+    }
+    // Plays the checkpoints in order: each must hold within its frames.
+    void Play(const Checkpoint* steps, size_t count) {
+        for (size_t k = 0; k < count; ++k) {
+            ASSERT_TRUE(Until(steps[k].reached, steps[k].within))
+                << "not reached in " << steps[k].within << " frames: " << steps[k].what << Where();
+        }
+    }
+
+    // A walk right along the floor and a jump onto the goal's spring, which
+    // clears the stage.
+    void ToTheGoal() {
+        const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+        IO_OnKeyDown(kRight, 0, false);
+        ASSERT_TRUE(Until([&] { return V(Player(), x) >= springLeft - 24; }, kStageFrames)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(12);
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(Until([&] { return ToReal(F().global[g::stageType]) == kStageCleared; }, kRestFrames))
+            << "the goal did not clear the stage" << Where();
+    }
+    // A few frames with the draw events on, so that what the room's
+    // instances draw at this point raises its errors.
+    void Drawn(int frames) {
+        g_DrawEventsEnabled = true;
+        G().Frames(frames);
+        g_DrawEventsEnabled = false;
+    }
+
+    // The stage before the boss walked to its goal, back on the map on its
+    // marker, the token walked on to the boss stage's marker and the stage
+    // entered.
+    void IntoTheBossRoom() {
+        for (int stage : kClearedBefore) {
+            F().global[g::array_StageClears][ToReal(F().Call(convert_ToStageClearIndex, stage))] = 1;
+        }
+        F().global[g::overworldMode][2] = kStageBeforeNumber;
+        F().global[g::overworldMode][3] = 0;
+        ASSERT_TRUE(G().Enter(kStageBefore));
+        G().Frames(60);
+        ToTheGoal();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the stage before never led back to the map" << Where();
+        EXPECT_GE(StageClear(kStageBeforeNumber), 1);
+        ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+        ASSERT_TRUE(OnMarkerTo(kStageBefore)) << Where();
+        // The path to the boss stage opens after the clear's own show.
+        G().Frames(120);
+        Press(kRight);
+        ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+        ASSERT_TRUE(OnMarkerTo(a::s8)) << "the token did not reach the boss stage's marker" << Where();
+        G().Frames(30);
+        Press(kJump);
+        ASSERT_TRUE(InRoom(a::s8, kRoomChangeFrames)) << "the marker did not enter the boss stage" << Where();
+    }
+
+    // Holds an arrow until the first player has reached x.
+    void WalkTo(double to) {
+        const int key = V(Player(), x) < to ? kRight : kLeft;
+        IO_OnKeyDown(key, 0, false);
+        Until([&] { return key == kRight ? V(Player(), x) >= to : V(Player(), x) <= to; }, 600);
+        IO_OnKeyUp(key, 0);
+        G().Frames(20);
+    }
+    // The boss floats calm at the surface between volleys, with time left
+    // before its next dive.
+    bool Stompable() {
+        return Exists(a::oDevidoza) && Boss(isCutscene_Cinematic) == kFight && IsTrue(F().Of(Boss())[isActive]) &&
+               Boss(isAngry) == 0 && Boss(isDiving) == 0 && Boss(canShoot) == 0 && Boss(pause_Action) > kStompTime;
+    }
+    // No shot lies between the spot a run starts from and the boss: the
+    // shots fly away from the boss, so none meets the jump.
+    bool ClearRunFrom(double start) {
+        const Val shot = Obj(a::kSelfHurting);
+        const int n = int(ToReal(F().Call(fn::instance_number, shot)));
+        const double bossX = Boss(x);
+        for (int k = 0; k < n; ++k) {
+            const double shotX = V(F().Call(fn::instance_find, shot, k), x);
+            if (std::abs(shotX - bossX) < std::abs(start - bossX) + 16) return false;
+        }
+        return true;
+    }
+    // A run and a jump onto the boss from the side that faces the arena's
+    // middle: from the left at the right spot, from the right at the left.
+    // The jump lands on the boss's top with the player's x within its box,
+    // not past it (a calm boss dives from a player behind it).
+    void Stomp() {
+        const double left = Boss(bbox_left);
+        const bool fromLeft = Boss(position) != 0;
+        const double start = fromLeft ? left - kRunUp : left + kRunUp;
+        WalkTo(start);
+        if (!ClearRunFrom(start) || !Stompable()) return;
+        const int key = fromLeft ? kRight : kLeft;
+        IO_OnKeyDown(key, 0, false);
+        Until([&] {
+            return fromLeft ? V(Player(), x) >= left - kTakeOffBefore : V(Player(), x) <= left + kTakeOffAfter;
+        }, 120);
+        // The jump, until it lands on the boss or has come down.
+        const double hpBefore = Boss(hp);
+        IO_OnKeyDown(kJump, 0, false);
+        for (int n = 0; n < kJumpHeld + 20 && Boss(hp) == hpBefore; ++n) {
+            if (n == kJumpHeld) IO_OnKeyUp(kJump, 0);
+            G().Frames(1);
+        }
+        IO_OnKeyUp(kJump, 0);
+        IO_OnKeyUp(key, 0);
+    }
+
+    // The middle of the arena, where the players wait out the boss's volleys
+    // and dives: far enough from both spots for it to come up.
+    double Middle() { return m_middle; }
+    double m_middle = 0;
+};
+
+TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTheGoal) {
+    IntoTheBossRoom();
+    if (HasFatalFailure()) return;
+    const Val guide = First(a::kBossCharacter);
+    ASSERT_TRUE(Exists(a::oDevidoza)) << Where();
+    m_middle = Boss(x) - Boss(travelDistance) / 2;
+
+    // The opening, from the walk into its trigger to the fight.
+    IO_OnKeyDown(kRight, 0, false);
+    const Checkpoint opening[] = {
+        {"a player's touch starts the opening", 300, [&] { return Director(isActive) == 1; }},
+    };
+    Play(opening, std::size(opening));
+    if (HasFatalFailure()) return;
+    IO_OnKeyUp(kRight, 0);
+    const double boss0 = Boss(x);
+    const double spotX = V(Placed(kWeatherSpot), x), spotY = V(Placed(kWeatherSpot), y);
+    const Checkpoint scenes[] = {
+        {"the players gasp and are held in the cutscene state", 40,
+         [&] { return Director(scene_Time) == 30 && V(Player(), state) == kCutsceneState; }},
+        {"the guide leaps in and lands", 200, [&] { return Director(scene) == 1; }},
+        {"the guide leaps out through the bottom of the room", 300, [&] { return Director(scene) == 2; }},
+        {"the marker is moved to the director", 40,
+         [&] { return Director(scene) == 3 && V(Placed(kMarker), x) == Director(x); }},
+        {"the guide is put beside the boss and rises", 400,
+         [&] { return Director(scene) == 4 && V(guide, x) == boss0 - 40; }},
+        {"the twister turns back, carries the guide off and blows the hat away", 600,
+         [&] { return Boss(isCutscene_Cinematic) == kHatBlown && !Alive(guide) && Director(hatSFX) == 1; }},
+        {"the hat is drawn flying away", 1, [&] { Drawn(3); return Boss(isCutscene_Cinematic) == kHatBlown; }},
+        {"the weather zone is switched on at its spot", 300,
+         [&] {
+             return Director(scene) == 5 && !Alive(Placed(kWeatherSpot)) && V(Placed(kWeatherZone), x) == spotX &&
+                    V(Placed(kWeatherZone), y) == spotY;
+         }},
+        {"the director ends", 100, [&] { return Director(isActive) == -1; }},
+        {"the hat has left the room and the boss reacts", 600,
+         [&] { return Boss(isCutscene_Cinematic) >= kHatLost && Boss(hatY) <= -10; }},
+        {"the boss shows off and the fight begins", 600,
+         [&] {
+             return Boss(isCutscene_Cinematic) == kFight && IsTrue(F().global[g::cutscene_Skipped]) &&
+                    Shows(a::kSpriteDevidozaIdle);
+         }},
+        {"its first volley", 400, [&] { return Exists(a::kSelfHurting) && Shows(a::kSpriteDevidozaShoot); }},
+    };
+    Play(scenes, std::size(scenes));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(G().Errors(m_errors), "");
+
+    Drawn(3);
+
+    // The fight: the players wait in the middle and stomp the boss whenever
+    // it floats calm between its volleys; each hit takes one point.
+    WalkTo(Middle());
+    int frames = 0;
+    for (double left = 3; left > 0 && frames < kFightFrames;) {
+        const int before = int(ToReal(F().global[g::frameCount_Room]));
+        if (Stompable()) {
+            Stomp();
+        } else {
+            if (std::abs(V(Player(), x) - Middle()) > 24) WalkTo(Middle());
+            G().Frames(1);
+        }
+        frames += int(ToReal(F().global[g::frameCount_Room])) - before;
+        if (Boss(hp) < left) {
+            left = Boss(hp);
+            SCOPED_TRACE("hit leaving " + std::to_string(left));
+            // The hit flinches it and makes it angry, or ends the fight.
+            if (left > 0) {
+                const Checkpoint hit[] = {
+                    {"the boss flinches", 5, [&] { return Shows(a::kSpriteDevidozaHurt); }},
+                    {"and grows angry", 10, [&] { return Boss(isAngry) == 2; }},
+                };
+                Play(hit, std::size(hit));
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    ASSERT_EQ(Boss(hp), 0) << "the fight was not won in " << kFightFrames << " frames" << Where();
+
+    // The defeat, the ending and the way out.
+    const Checkpoint ending[] = {
+        {"the outro begins and the ending carries the players", 30,
+         [&] {
+             return Boss(isCutscene_Cinematic) >= kOutro && Exists(a::oCutscene_Boss1_End) &&
+                    V(Player(), state) == kCarriedState && IsTrue(F().global[g::cutscene_Cinematic]);
+         }},
+        {"the players are at the bucket", 90,
+         [&] { return V(First(a::oCutscene_Boss1_End), transitionSpeed) == 0 &&
+                      std::abs(V(Player(), x) - V(Placed(kBucket), x)) < 12; }},
+        {"the hat falls back onto the boss", 400, [&] { return Boss(isCutscene_Cinematic) >= 102; }},
+        {"the boss sinks out of the room and the cinematic ends", 900,
+         [&] { return !Exists(a::oDevidoza) && !IsTrue(F().global[g::cutscene_Cinematic]); }},
+    };
+    Play(ending, std::size(ending));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(G().Errors(m_errors), "");
+    Drawn(3);
+
+    // Out to the goal, which clears the stage and goes back to the map.
+    G().Frames(30);
+    ToTheGoal();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the boss stage's goal never led back to the map" << Where();
+    EXPECT_GE(StageClear(kBossStageNumber), 1) << "the boss stage's clear was not recorded";
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    EXPECT_TRUE(OnMarkerTo(a::s8)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
