@@ -6,6 +6,9 @@
 
 namespace boss_guide {
 
+// The guide's hover: its greatest lift.
+constexpr double kGuideHoverMax = 0.2;
+
 namespace {
 
 namespace a = game::assets;
@@ -15,6 +18,7 @@ constexpr double kPriority = 100;
 constexpr double kNoRiseLimit = 9999;
 // The fall's speed limit onto the resting height.
 constexpr double kFallCap = 4;
+
 
 }  // namespace
 
@@ -37,3 +41,12 @@ bool FallOntoRest(kwl::Frame& f, double gain) {
 }
 
 }  // namespace boss_guide
+
+// The guide rests where it is placed: its leaps land back on that height.
+// Its hover starts still, with a gentle bob.
+KWL_EVENT(kwl_Object_kBossCharacter_Create_0) {
+    Call(fn::event_inherited);
+    self[startY] = self[y];
+    self[move_Direction] = 1;
+    Call(hover_Start, boss_guide::kGuideHoverMax, undefined, undefined);
+}

@@ -1,0 +1,254 @@
+// The second boss's encounter played through on the stand-in package by key
+// presses alone, through the real start-up: the stage-18 marker of the
+// second map leads to the opening room, where the players walk into the
+// opening's trigger; the guide poses, leaps and hovers, the weather turns,
+// the ship crashes at its marker and throws the players up, catches the last
+// piece, the switches run and the ship lifts off, and its warp takes the
+// players on to the fight room. There a player walks into the arena; the
+// boss calls, jumps twice and walks; each of its three hits is a stomp (it
+// takes no other hit in its walk), the first two start its charge to the
+// wall and its hop back, the second before it while it reacts to a jump,
+// the last while it swoops along the floor in its flight. Defeated, it
+// slides to a stop, the carrier takes it out of the view, the camera is let
+// go, and the players leave the room by the stage's goal for the map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the arrows move, Space jumps.
+constexpr int kRight = 39;
+constexpr int kLeft = 37;
+constexpr int kJump = 32;
+// A full jump holds the key this long.
+constexpr int kJumpHeld = 14;
+// The stage before the boss stage, whose clear opens the way to its marker.
+constexpr int kStageBefore = 17;
+constexpr int kBossStage = 18;
+constexpr int kRoomChangeFrames = 400;
+// The players' stand-in is 16 wide; the boss's too: their middles.
+constexpr double kHalf = 8;
+// The arena's middle (the director's box is 160 to 1120).
+constexpr double kArenaMiddle = 640;
+
+class Boss2Encounter : public gametest::OneGamePlay {
+protected:
+    Val Director() { return First(a::oCutscene_Boss2); }
+    Val Boss() { return First(a::oCaptPipt); }
+    Val Player() { return First(a::kPlayerOne); }
+    std::string Where() {
+        std::string at = " in room " + std::to_string(G().Room());
+        if (Exists(a::kPlayerOne)) {
+            at += ", player at " + std::to_string(V(Player(), x)) + "," + std::to_string(V(Player(), y));
+        }
+        if (Exists(a::oCaptPipt)) {
+            at += ", boss at " + std::to_string(V(Boss(), x)) + "," + std::to_string(V(Boss(), y)) + " hp " +
+                  std::to_string(V(Boss(), hp)) + " isAngry " + std::to_string(V(Boss(), isAngry)) + " isActive " +
+                  std::to_string(V(Boss(), isActive));
+        }
+        if (Exists(a::oCutscene_Boss2)) at += ", scene " + std::to_string(V(Director(), scene));
+        return at + G().Errors(m_errors);
+    }
+    void Hold(int direction) {
+        if (direction == m_held) return;
+        if (m_held == 1) IO_OnKeyUp(kRight, 0);
+        if (m_held == -1) IO_OnKeyUp(kLeft, 0);
+        if (direction == 1) IO_OnKeyDown(kRight, 0, false);
+        if (direction == -1) IO_OnKeyDown(kLeft, 0, false);
+        m_held = direction;
+    }
+    // One frame of the fight as a player plays it, by what shows: stomp the
+    // walking boss as it comes; keep clear of its charge and hop; while it
+    // walks with its jump reaction, a hop sets it off, and the next jump,
+    // made as its reaction ends, comes down on it once it is calm; in its
+    // flight, wait by the middle where it skims the floor and jump onto it
+    // as it comes.
+    void FightFrame() {
+        const Val p = Player(), b = Boss();
+        const double px = V(p, x) + kHalf, bx = V(b, x) + kHalf, life = V(b, hp);
+        const double angry = V(b, isAngry), hold = V(b, pause_Action), bottom = V(b, bbox_bottom);
+        const bool ground = IsTrue(F().Of(p)[onGround]);
+        const bool swooping = life == 1 && V(b, isActive) == 5;
+        const double gap = std::abs(bx - px);
+        const int toward = bx > px ? 1 : -1;
+        bool jump = false;
+        if (ground && m_jumpHeld == 0) {
+            jump = (life == 3 && angry == 0 && gap < 70) || (life == 2 && angry == 0 && hold == 0 && gap < 90) ||
+                   (life == 2 && angry == 6 && hold <= 12 && gap < 90) ||
+                   (swooping && bottom > 598 && gap < 40 && V(b, object_Direction) == -toward);
+        }
+        if (jump) {
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpHeld = kJumpHeld;
+        }
+        if (m_jumpHeld > 0 && --m_jumpHeld == 0) IO_OnKeyUp(kJump, 0);
+        int want = 0;
+        if (life == 1 && ground) {
+            const double spot = kArenaMiddle + kHalf - (swooping ? 70 * V(b, object_Direction) : 0);
+            if (std::abs(px - kHalf - spot) > 6 && !(swooping && bottom > 590)) want = spot > px - kHalf ? 1 : -1;
+        }
+        if (want == 0) {
+            if ((angry == 1 || angry == 2) && gap < 160) {
+                want = -toward;
+            } else if (!ground && gap > 3 && angry != 5 && (life != 1 || V(p, speed_V) > 0)) {
+                want = toward;
+            }
+        }
+        Hold(want);
+    }
+    // Frames of the fight until the test holds, at most limit.
+    bool FightUntil(const std::function<bool()>& test, int limit) {
+        for (int n = 0; n < limit && G().Room() == a::s18; ++n) {
+            if (test()) return true;
+            FightFrame();
+            G().Frames(1);
+        }
+        return G().Room() == a::s18 && test();
+    }
+    int m_held = 0;
+    int m_jumpHeld = 0;
+};
+
+// What the fight shows at each checkpoint: the director's scene, the boss's
+// hit points and mode, reached within so many frames of the one before.
+struct Checkpoint {
+    const char* what;
+    int within;
+    double scene, hp;
+    std::function<bool()> shows;
+};
+
+TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLeaveByTheGoal) {
+    // The second map, as the game comes back to it after the stage before
+    // the boss stage: the token rests on the boss stage's marker, which
+    // leads to the opening room while the boss stage is not cleared.
+    F().global[g::array_StageClears][ToReal(F().Call(convert_ToStageClearIndex, kStageBefore))] = 1;
+    F().global[g::overworldMode][2] = kBossStage;
+    F().global[g::overworldMode][3] = 0;
+    ASSERT_TRUE(G().Enter(a::s17));
+    ASSERT_TRUE(G().Enter(a::w2));
+    ASSERT_TRUE(Until([&] { return Resting(); }, 200)) << "the token never came to rest" << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s18x)) << "the token is not on the boss stage's marker" << Where();
+    // The marker takes no confirm on the stand-in map: the room is entered
+    // by the game's own room change, with what the marker's transition notes
+    // (the map and the stage the players come back to).
+    F().global[g::overworldMode][1] = Rm(a::w2);
+    F().global[g::overworldMode][5] = Rm(a::w2);
+    ASSERT_TRUE(G().Enter(a::s18x, kRoomChangeFrames)) << Where();
+
+    // The opening: a walk right into its trigger starts it; the players are
+    // left to stand. Its scenes follow one another to the warp.
+    const Val opening = First(a::oCutscene_Boss2_Start);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(opening, isActive) == 1; }, 300)) << "the walk never reached the trigger" << Where();
+    IO_OnKeyUp(kRight, 0);
+    struct Scene {
+        double scene;
+        int within;
+    };
+    // Scene 1 comes with the guide's landing after its leap at 300, 3 after
+    // the 570 frames of scene 2, the crash after the ship's fall of some 220
+    // frames, 5 once the last piece is caught, 6 at 270 of scene 5.
+    for (const Scene& each : {Scene{1, 420}, Scene{2, 200}, Scene{3, 590}, Scene{4, 300}, Scene{5, 300}, Scene{6, 300}}) {
+        ASSERT_TRUE(Until([&] { return G().Room() != a::s18x || V(opening, scene) == each.scene; }, each.within))
+            << "the opening never reached scene " << each.scene << Where();
+        ASSERT_EQ(G().Room(), a::s18x) << Where();
+        if (each.scene == 4) {
+            // The crash threw the player up out of the room; it falls back.
+            EXPECT_LT(V(Player(), y), 0) << Where();
+            EXPECT_EQ(V(First(a::kStoryShip), y), V(kwl::Frame::AssetRef(REF_INSTANCE, 152612), y) + 10)
+                << "the ship did not come to rest at its marker" << Where();
+        }
+    }
+    EXPECT_TRUE(Exists(a::kStoryShip));
+    EXPECT_FALSE(Exists(a::kFallingPiece)) << "the ship did not catch the last piece";
+    ASSERT_TRUE(InRoom(a::s18, kRoomChangeFrames * 2)) << "the ship's lift-off never warped to the fight" << Where();
+
+    // The fight room: the players start left of the arena; a walk right
+    // into it starts the encounter.
+    G().Frames(30);
+    const Val director = Director();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, director))) << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(director, isActive) >= 1; }, 300)) << "the walk never reached the arena" << Where();
+    IO_OnKeyUp(kRight, 0);
+    const int errorsBefore = m_errors;
+    const Val mountain = kwl::Frame::AssetRef(REF_INSTANCE, 123069);
+    auto shown = [&](const Val& inst) { return V(inst, image_alpha); };
+    const Checkpoint checkpoints[] = {
+        {"the boss calls and waits", 10, 1, 3, [&] { return V(Boss(), isAngry) == 0; }},
+        {"its two jumps", 160, 2, 3, nullptr},
+        {"the fight, the boss walking", 200, 4, 3,
+         [&] { return V(Boss(), speed_H) != 0 || V(Boss(), isTurning) != 0; }},
+        {"the first stomp: the charge", 2500, 4, 2, [&] { return V(Boss(), isAngry) == 1; }},
+        {"the charge ends at the wall in the hop", 200, 4, 2,
+         [&] { return V(Boss(), isAngry) == 2; }},
+        {"the walk again, and its reaction to a jump", 1500, 4, 2,
+         [&] { return V(Boss(), isAngry) == 5; }},
+        {"the second stomp: the charge", 1500, 4, 1, [&] { return V(Boss(), isAngry) == 1; }},
+        {"the flight: rising", 800, 4, 1, [&] { return V(Boss(), isActive) == 2; }},
+        {"the flight: cruising under the ceiling", 300, 4, 1,
+         [&] { return V(Boss(), isActive) == 3; }},
+        {"the flight: the swoop along the floor", 1500, 4, 1,
+         [&] { return V(Boss(), isActive) == 5; }},
+        {"the third stomp: the defeat", 1500, 5, 0,
+         [&] { return V(Boss(), isAngry) == -9999; }},
+        {"the pause after the slide", 200, 6, 0, nullptr},
+        {"the carrier comes", 200, 7, 0, nullptr},
+        {"the boss rides away", 600, 8, 0, nullptr},
+        {"the end: the camera let go", 600, 10, 0, [&] { return V(Boss(), x) == -9999; }},
+    };
+    double lastHp = 3;
+    for (const Checkpoint& c : checkpoints) {
+        ASSERT_TRUE(FightUntil(
+            [&] {
+                return V(director, scene) == c.scene && V(Boss(), hp) == c.hp && (c.shows == nullptr || c.shows());
+            },
+            c.within))
+            << "never reached: " << c.what << Where();
+        // Hits come only from stomps and lower the hit points one at a time;
+        // the mountain shows from the last hit on.
+        EXPECT_LE(lastHp - V(Boss(), hp), 1) << c.what;
+        lastHp = V(Boss(), hp);
+        EXPECT_EQ(V(director, travelProgress), 3 - V(Boss(), hp)) << c.what;
+        if (V(Boss(), hp) > 0) EXPECT_EQ(shown(mountain), 0) << c.what;
+        EXPECT_FALSE(IsTrue(F().global[g::player_isDead][0])) << c.what << Where();
+    }
+    EXPECT_GT(shown(mountain), 0) << "the mountain did not show after the last hit";
+    EXPECT_FALSE(Exists(a::kBossCarrier)) << "the carrier did not leave";
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, kwl::Frame::AssetRef(REF_INSTANCE, 122606))))
+        << "the pose box was not removed at the defeat";
+    EXPECT_EQ(G().Errors(errorsBefore), "");
+    Hold(0);
+    IO_OnKeyUp(kJump, 0);
+
+    // The way out: right to the goal's spring and a jump onto it; the clear
+    // takes the players back to the map.
+    G().Frames(30);
+    const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    Hold(1);
+    ASSERT_TRUE(Until([&] { return V(Player(), x) >= springLeft - 24; }, 900)) << "the walk to the goal" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    Hold(0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::stageType]) == 10; }, 240)) << "the goal was not reached" << Where();
+    ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames * 3)) << "the clear never led back to the map" << Where();
+    const Val clear = F().Call(convert_ToStageClearIndex, kBossStage);
+    EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the boss stage's clear was not recorded";
+    EXPECT_EQ(G().Errors(errorsBefore), "");
+}
+
+}  // namespace
