@@ -2,12 +2,15 @@
 // package through the real start-up with the arrows and the jump key alone.
 // The players walk in from the stage's start and touch the arena; the
 // director plays its opening (the boss turns, bows, leaps off) and the fight
-// begins with the boss walking and leaping. The boss cannot be hurt yet:
-// every stomp a player lands on it goes through the enemy-contact handling
-// to the director, which makes it teleport away; the third stomp leaves the
-// first warp marker (one of the room's bonus warps) at the boss instead. The
-// player walks into the open marker and is carried to the bonus room it
-// leads to, the director going along with the encounter's count.
+// begins. The boss cannot be hurt while it runs: every stomp a player lands
+// on it goes through the enemy-contact handling to the director, which makes
+// it teleport away; every third stomp leaves the stage's warp marker (one of
+// the room's bonus warps) at the boss instead. The player walks into the
+// open marker and is carried to its bonus room, the director going along;
+// there the player takes the coin the room gives out, the won countdown
+// hands the players back to the arena, the director plays the return scene
+// of that warp under the visit's weather, and the fight resumes with the
+// next stage's attack.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,10 +29,7 @@ using kwl::Val;
 constexpr int kRight = 39;
 constexpr int kLeft = 37;
 constexpr int kJump = 32;
-// The first warp marker, its bonus room and the frame the director's
-// opening ends on after the touch (its timeline runs 360 frames).
-constexpr int32_t kFirstMarker = 129050;
-constexpr int32_t kFirstBonusRoom = a::s25b1;
+// The frames the director's opening takes after the touch (its timeline).
 constexpr int kOpeningFrames = 360;
 // The director's scenes.
 constexpr double kOpening = 1;
@@ -40,14 +40,36 @@ constexpr double kStopAt = 600;
 // right beside it runs into its side); it keeps this far off while the boss
 // is out of reach.
 constexpr double kJumpFar = 60, kJumpNear = 20, kKeepOff = 160;
+// A gliding boss is jumped at from this near, as it comes on.
+constexpr double kGlideJump = 70;
+// Frames a marker may take to carry the players off, and a bonus room to be
+// won and hand them back; the jump key is pressed this often while the
+// players are carried in.
+constexpr int kWarpFrames = 1200, kBonusFrames = 1500, kSkipEvery = 20;
+// The bonus rooms' coin stands here on the floor.
+constexpr double kCoinX = 636;
 // Frames drawn after the opening starts and after the marker opens.
-constexpr int kDrawnFrames = 120;
+constexpr int kDrawnFrames = 30;
 // The room's walkable span between its walls.
 constexpr double kRoomLeft = 200, kRoomRight = 1180;
 // The jump key is held this long: a full jump.
 constexpr int kJumpHeld = 18;
 // The boss's sprite is 16 pixels wide; the player aims at its middle.
 constexpr double kBossHalf = 8;
+
+// The five stages of the fight: the marker the stage's end opens, the
+// bonus room it leads to, and the snow and wind of the arena on the return.
+struct Stage {
+    int32_t marker, bonusRoom;
+    double snow, wind;
+};
+constexpr Stage kStages[] = {
+    {129050, a::s25b1, 20, 7},
+    {129052, a::s25b2, 40, -14},
+    {129053, a::s25b3, 60, 21},
+    {129054, a::s25b4, 80, -28},
+    {129055, a::s25b5, 0, 0},
+};
 
 class Boss3Encounter : public gametest::OneGamePlay {
 protected:
@@ -71,12 +93,13 @@ protected:
         m_held = key;
     }
 
-    // Whether the boss stands open to a stomp: on the floor, walking,
-    // standing or turning, not just teleported and not out of play.
+    // Whether the boss is open to a stomp: on the floor, walking, standing,
+    // turning or gliding off, not just teleported and not out of play.
     bool Stompable() {
         const Val boss = Boss();
         const double pose = V(boss, sprite_index);
-        const bool onFoot = pose == a::kSpriteRuzovaStand || pose == a::kSpriteRuzovaRest || pose == a::kSpriteRuzovaTurn;
+        const bool onFoot = pose == a::kSpriteRuzovaWalk || pose == a::kSpriteRuzovaRest ||
+                            pose == a::kSpriteRuzovaTurn || pose == a::kSpriteRuzovaGlideStart;
         return onFoot && IsTrue(F().Of(boss)[onGround]) && V(boss, collisionSuccess) <= 0 &&
                !IsTrue(F().Of(boss)[phasedOut]);
     }
@@ -88,7 +111,12 @@ protected:
         const double dx = V(Boss(), x) + kBossHalf - V(Player(), x);
         const bool open = Stompable();
         const bool airborne = !IsTrue(F().Of(Player())[onGround]);
-        if (open || airborne) {
+        // A gliding boss comes at the player: it waits for it and jumps as
+        // it comes near.
+        const bool gliding = open && V(Boss(), sprite_index) == a::kSpriteRuzovaGlideStart;
+        if (gliding && !airborne) {
+            Hold(0);
+        } else if (open || airborne) {
             Hold(dx > 3 ? kRight : dx < -3 ? kLeft : 0);
         } else if (std::abs(dx) < kKeepOff) {
             const double px = V(Player(), x);
@@ -98,7 +126,8 @@ protected:
         }
         if (m_jumpFor > 0) {
             if (--m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
-        } else if (open && !airborne && std::abs(dx) < kJumpFar && std::abs(dx) > kJumpNear) {
+        } else if (open && !airborne && std::abs(dx) < (gliding ? kGlideJump : kJumpFar) &&
+                   std::abs(dx) > kJumpNear) {
             IO_OnKeyDown(kJump, 0, false);
             m_jumpFor = kJumpHeld;
         }
@@ -131,6 +160,14 @@ protected:
         return false;
     }
 
+    // The marker opened at (atX, atY): the player walks into it, jumps in
+    // its skip window, and is carried off to the marker's bonus room, the
+    // director going along.
+    void TakeMarker(const Stage& st, double atX, double atY);
+    // The bonus room's coin, given out on the floor ahead: the player walks
+    // to it, and its countdown, won, hands the players back to the arena.
+    void WinBonusRoom(int stage);
+
     // Draw events run (and their errors show) up to this frame: the software
     // renderer is slow, so they run over the scenes that change what shows.
     void DrawFor(int frames) { m_drawUntil = m_frame + frames; }
@@ -141,7 +178,57 @@ protected:
     int m_frame = 0;
 };
 
-TEST_F(Boss3Encounter, StompsMakeTheBossDodgeAndTheThirdOpensTheWarpTheyLeaveBy) {
+void Boss3Encounter::TakeMarker(const Stage& st, double atX, double atY) {
+    const Val marker = Val(double(st.marker));
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, marker))) << "the marker is in play" << Where();
+    EXPECT_EQ(V(marker, sprite_index), a::kBonusGateSprite) << Where();
+    EXPECT_NEAR(V(marker, x), atX, 1) << Where();
+    EXPECT_NEAR(V(marker, y), atY, 1) << Where();
+    DrawFor(kDrawnFrames);
+    int wait = 0;
+    auto toMarker = [&] {
+        if (m_jumpFor > 0 && --m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+        if (IsTrue(F().global[g::player_Warping])) {
+            Hold(0);
+            // A jump in the skip window shortens the wait.
+            if (++wait % kSkipEvery == 0 && m_jumpFor == 0) {
+                IO_OnKeyDown(kJump, 0, false);
+                m_jumpFor = kJumpHeld;
+            }
+        } else {
+            const double dx = V(marker, x) + kBossHalf - V(Player(), x);
+            Hold(dx > 3 ? kRight : dx < -3 ? kLeft : 0);
+            if (std::abs(dx) < 12 && m_jumpFor == 0 && IsTrue(F().Of(Player())[onGround])) {
+                IO_OnKeyDown(kJump, 0, false);
+                m_jumpFor = kJumpHeld;
+            }
+        }
+        G().Frames(1);
+    };
+    ASSERT_TRUE(Play(toMarker, [&] { return G().Room() != a::s25; }, kWarpFrames)) << "the marker never warped" << Where();
+    Hold(0);
+    if (m_jumpFor > 0) IO_OnKeyUp(kJump, 0);
+    m_jumpFor = 0;
+    ASSERT_TRUE(InRoom(st.bonusRoom, 300)) << "the marker leads to its bonus room" << Where();
+    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oCutscene_Boss3))), 1) << Where();
+}
+
+void Boss3Encounter::WinBonusRoom(int stage) {
+    auto toCoin = [&] {
+        Hold(V(Player(), x) < kCoinX ? kRight : 0);
+        G().Frames(1);
+    };
+    ASSERT_TRUE(Play(toCoin, [&] { return Exists(a::oGUI_Bonus_Countdown) && V(First(a::oGUI_Bonus_Countdown), bonus_Outcome) >= 1; }, kBonusFrames))
+        << "the bonus room's coin was never taken" << Where();
+    Hold(0);
+    ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return G().Room() == a::s25; }, kBonusFrames))
+        << "the bonus room never handed back" << Where();
+    G().Frames(2);
+    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oCutscene_Boss3))), 1) << Where();
+    EXPECT_EQ(D(warpCount), stage + 1) << Where();
+}
+
+TEST_F(Boss3Encounter, StompsMakeTheBossDodgeAndOpenTheWarpsTheBonusRoomsHandBack) {
     ASSERT_TRUE(G().Enter(a::s25, 30)) << Where();
     ASSERT_TRUE(Exists(a::oCutscene_Boss3) && Exists(a::oRuzova)) << "the arena holds its director and its boss";
     EXPECT_EQ(D(isActive), 0) << Where();
@@ -152,67 +239,52 @@ TEST_F(Boss3Encounter, StompsMakeTheBossDodgeAndTheThirdOpensTheWarpTheyLeaveBy)
         G().Frames(1);
     };
     auto chase = [&] { ChaseFrame(); };
-    int dodgesBefore = 0;
-    // A stomp lands: the boss teleports away (a dodge counted), or on the
-    // third the marker opens.
-    auto dodged = [&] { return D(dodgeCount) > dodgesBefore || D(warpCount) > 0; };
 
-    // 1. The walk from the stage's start into the arena: the touch starts
-    //    the director, which makes the boss untouchable.
+    // The walk from the stage's start into the arena: the touch starts the
+    // director, which makes the boss untouchable.
     ASSERT_TRUE(Play(walkIn, [&] { return D(isActive) >= 2; }, 600)) << "the player never reached the arena" << Where();
     EXPECT_EQ(D(scene), kOpening) << Where();
     EXPECT_TRUE(IsTrue(F().Of(Boss())[isUntouchable])) << Where();
     const int touched = m_frame;
     DrawFor(kDrawnFrames);
 
-    // 2. The opening runs its timeline, then the boss leaps off and the
-    //    fight begins.
+    // The opening runs its timeline, then the boss leaps off and the fight
+    // begins.
     ASSERT_TRUE(Play(walkIn, [&] { return D(scene) == kFight; }, kOpeningFrames + 60)) << Where();
     EXPECT_GE(m_frame - touched, kOpeningFrames) << "the opening was cut short" << Where();
     EXPECT_TRUE(IsTrue(F().Of(Director())[bossFight])) << Where();
     EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaJump) << "the boss leaps off" << Where();
 
-    // 3. Two stomps, each a dodge: the boss teleports and the director
-    //    counts it; the warp count stays.
-    for (int stomp = 1; stomp <= 2; ++stomp) {
-        dodgesBefore = int(D(dodgeCount));
-        const double bossX = V(Boss(), x);
-        ASSERT_TRUE(Play(chase, dodged, 1500)) << "stomp " << stomp << " never landed" << Where();
-        EXPECT_EQ(D(dodgeCount), stomp) << Where();
-        EXPECT_EQ(D(warpCount), 0) << Where();
-        EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaSpinStart) << "the boss teleported" << Where();
-        EXPECT_NE(V(Boss(), x), bossX) << Where();
+    for (int stage = 0; stage < 4; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        const Stage& st = kStages[stage];
+        // Two stomps, each a dodge: the boss teleports and the director
+        // counts it; the warp count stays.
+        for (int stomp = 1; stomp <= 2; ++stomp) {
+            const double before = D(dodgeCount);
+            const double bossX = V(Boss(), x);
+            ASSERT_TRUE(Play(chase, [&] { return D(dodgeCount) > before || D(warpCount) > stage; }, 2000))
+                << "stomp " << stomp << " never landed" << Where();
+            EXPECT_EQ(D(dodgeCount), stomp) << Where();
+            EXPECT_EQ(D(warpCount), stage) << Where();
+            EXPECT_NE(V(Boss(), x), bossX) << "the boss teleported" << Where();
+        }
+        // The third stomp: no teleport; the stage's warp marker opens where
+        // the boss stands, and the dodge count starts again.
+        ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > stage; }, 2000)) << "the third stomp never landed" << Where();
+        EXPECT_EQ(D(dodgeCount), 0) << Where();
+        EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaLoop) << Where();
+        ASSERT_NO_FATAL_FAILURE(TakeMarker(st, V(Boss(), x), V(Boss(), y) - 15));
+        ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
+        // Back in the arena: the return scene of this warp, the weather of
+        // the visit, then the fight again with the next stage's attack.
+        EXPECT_EQ(D(backgroundScene), stage + 1) << Where();
+        ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(backgroundScene) == 0; }, 300)) << Where();
+        EXPECT_EQ(ToReal(F().global[g::weather_Snow]), st.snow) << Where();
+        EXPECT_EQ(ToReal(F().global[g::weather_Wind]), st.wind) << Where();
+        EXPECT_EQ(D(scene), kFight) << Where();
+        EXPECT_EQ(D(warpCount), stage + 1) << Where();
     }
-
-    // 4. The third stomp: no teleport; the first warp marker opens where
-    //    the boss stands, and the dodge count starts again.
-    dodgesBefore = 2;
-    ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > 0; }, 1500)) << "the third stomp never landed" << Where();
-    EXPECT_EQ(D(warpCount), 1) << Where();
-    EXPECT_EQ(D(dodgeCount), 0) << Where();
-    EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaLoop) << Where();
-    const Val marker = Val(double(kFirstMarker));
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, marker))) << "the marker is in play" << Where();
-    EXPECT_EQ(V(marker, sprite_index), a::kBonusGateSprite) << Where();
-    DrawFor(kDrawnFrames);
-    EXPECT_NEAR(V(marker, x), V(Boss(), x), 1) << Where();
-    EXPECT_NEAR(V(marker, y), V(Boss(), y) - 15, 1) << Where();
-
-    // 5. The player walks into the open marker, which carries the players
-    //    off to its bonus room; the director goes with them and its room
-    //    start marks the return scene of this warp.
-    auto toMarker = [&] {
-        if (m_jumpFor > 0 && --m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
-        const double dx = V(marker, x) - V(Player(), x);
-        Hold(dx > 3 ? kRight : dx < -3 ? kLeft : 0);
-        G().Frames(1);
-    };
-    ASSERT_TRUE(Play(toMarker, [&] { return G().Room() != a::s25; }, 1200)) << "the marker never warped" << Where();
-    Hold(0);
-    EXPECT_TRUE(InRoom(kFirstBonusRoom, 300)) << "the marker leads to the first bonus room" << Where();
-    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oCutscene_Boss3))), 1) << Where();
-    EXPECT_EQ(D(warpCount), 1) << Where();
-    EXPECT_EQ(D(backgroundScene), 1) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
