@@ -948,9 +948,12 @@ protected:
         if (HasFatalFailure()) return;
         global[g::stageType] = 10;
         Go(a::s25);
-        // The warps, finishes, camera stop and zones the room's creation
-        // code sets up, which the fight's players would touch.
-        for (int32_t object : {a::oBonus_Warp, a::oBonus_Warpback, a::oMovement_Finish, a::oStopCamera, a::oStageType}) {
+        // The warp backs, finishes, camera stop and zones the room's creation
+        // code sets up, which the fight's players would touch (the bonus
+        // warps are the director's markers and stay), and the room's own
+        // boss and anchor: the tests place theirs.
+        for (int32_t object : {a::oBonus_Warpback, a::oMovement_Finish, a::oStopCamera, a::oStageType, a::oRuzova,
+                               a::kRuzovaAnchor}) {
             frame->Call(fn::instance_destroy, Obj(object));
         }
         director = Find(a::oCutscene_Boss3);

@@ -1,0 +1,291 @@
+// The third boss's encounter in its arena, s25, played on the stand-in
+// package through the real start-up with the arrows and the jump key alone.
+// The players walk in from the stage's start and touch the arena; the
+// director plays its opening (the boss turns, bows, leaps off) and the fight
+// begins. The boss cannot be hurt while it runs: every stomp a player lands
+// on it goes through the enemy-contact handling to the director, which makes
+// it teleport away; every third stomp leaves the stage's warp marker (one of
+// the room's bonus warps) at the boss instead. The player walks into the
+// open marker and is carried to its bonus room, the director going along;
+// there the player takes the coin the room gives out, the won countdown
+// hands the players back to the arena, the director plays the return scene
+// of that warp under the visit's weather, and the fight resumes with the
+// next stage's attack.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "runner/run/MainLoop.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls.
+constexpr int kRight = 39;
+constexpr int kLeft = 37;
+constexpr int kJump = 32;
+// The frames the director's opening takes after the touch (its timeline).
+constexpr int kOpeningFrames = 360;
+// The director's scenes.
+constexpr double kOpening = 1;
+constexpr double kFight = 3;
+// The player stops here, inside the arena's box and clear of the boss.
+constexpr double kStopAt = 600;
+// The player jumps at the boss from this near, and no nearer (a jump from
+// right beside it runs into its side); it keeps this far off while the boss
+// is out of reach.
+constexpr double kJumpFar = 60, kJumpNear = 20, kKeepOff = 160;
+// A gliding boss is jumped at from this near, as it comes on.
+constexpr double kGlideJump = 70;
+// Frames a marker may take to carry the players off, and a bonus room to be
+// won and hand them back; the jump key is pressed this often while the
+// players are carried in.
+constexpr int kWarpFrames = 1200, kBonusFrames = 1500, kSkipEvery = 20;
+// The bonus rooms' coin stands here on the floor.
+constexpr double kCoinX = 636;
+// Frames drawn after the opening starts and after the marker opens.
+constexpr int kDrawnFrames = 30;
+// The room's walkable span between its walls.
+constexpr double kRoomLeft = 200, kRoomRight = 1180;
+// The jump key is held this long: a full jump.
+constexpr int kJumpHeld = 18;
+// The boss's sprite is 16 pixels wide; the player aims at its middle.
+constexpr double kBossHalf = 8;
+
+// The five stages of the fight: the marker the stage's end opens, the
+// bonus room it leads to, and the snow and wind of the arena on the return.
+struct Stage {
+    int32_t marker, bonusRoom;
+    double snow, wind;
+};
+constexpr Stage kStages[] = {
+    {129050, a::s25b1, 20, 7},
+    {129052, a::s25b2, 40, -14},
+    {129053, a::s25b3, 60, 21},
+    {129054, a::s25b4, 80, -28},
+    {129055, a::s25b5, 0, 0},
+};
+
+class Boss3Encounter : public gametest::OneGamePlay {
+protected:
+    void TearDown() override {
+        g_DrawEventsEnabled = false;
+        Hold(0);
+        if (m_jumpFor > 0) IO_OnKeyUp(kJump, 0);
+        OneGamePlay::TearDown();
+    }
+
+    Val Director() { return First(a::oCutscene_Boss3); }
+    Val Boss() { return First(a::oRuzova); }
+    Val Player() { return First(a::kPlayerOne); }
+    double D(const kwl::VarAt& name) { return V(Director(), name); }
+
+    // The arrow held down, 0 for none.
+    void Hold(int key) {
+        if (m_held == key) return;
+        if (m_held != 0) IO_OnKeyUp(m_held, 0);
+        if (key != 0) IO_OnKeyDown(key, 0, false);
+        m_held = key;
+    }
+
+    // Whether the boss is open to a stomp: on the floor, walking, standing,
+    // turning or gliding off, not just teleported and not out of play.
+    bool Stompable() {
+        const Val boss = Boss();
+        const double pose = V(boss, sprite_index);
+        const bool onFoot = pose == a::kSpriteRuzovaWalk || pose == a::kSpriteRuzovaRest ||
+                            pose == a::kSpriteRuzovaTurn || pose == a::kSpriteRuzovaGlideStart;
+        return onFoot && IsTrue(F().Of(boss)[onGround]) && V(boss, collisionSuccess) <= 0 &&
+               !IsTrue(F().Of(boss)[phasedOut]);
+    }
+
+    // One frame of the chase, as a player plays it: run at the boss while it
+    // is on foot and jump onto it from close by, steering over it in the
+    // air; keep clear of it while it teleports, hovers, flies or falls.
+    void ChaseFrame() {
+        const double dx = V(Boss(), x) + kBossHalf - V(Player(), x);
+        const bool open = Stompable();
+        const bool airborne = !IsTrue(F().Of(Player())[onGround]);
+        // A gliding boss comes at the player: it waits for it and jumps as
+        // it comes near.
+        const bool gliding = open && V(Boss(), sprite_index) == a::kSpriteRuzovaGlideStart;
+        if (gliding && !airborne) {
+            Hold(0);
+        } else if (open || airborne) {
+            Hold(dx > 3 ? kRight : dx < -3 ? kLeft : 0);
+        } else if (std::abs(dx) < kKeepOff) {
+            const double px = V(Player(), x);
+            Hold(dx > 0 ? (px > kRoomLeft ? kLeft : kRight) : (px < kRoomRight ? kRight : kLeft));
+        } else {
+            Hold(0);
+        }
+        if (m_jumpFor > 0) {
+            if (--m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+        } else if (open && !airborne && std::abs(dx) < (gliding ? kGlideJump : kJumpFar) &&
+                   std::abs(dx) > kJumpNear) {
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpFor = kJumpHeld;
+        }
+        G().Frames(1);
+    }
+
+    // What the game shows at a checkpoint, for a failure message.
+    std::string Where() {
+        const Val d = Director(), b = Boss(), p = Player();
+        char text[400];
+        snprintf(text, sizeof text,
+                 " (frame %d, room %d; director active %g scene %g time %g dodges %g warps %g return %g; "
+                 "boss at %g,%g pose %g; player at %g,%g dying %g)",
+                 m_frame, G().Room(), V(d, isActive), V(d, scene), V(d, scene_Time), V(d, dodgeCount),
+                 V(d, warpCount), V(d, backgroundScene), V(b, x), V(b, y), V(b, sprite_index), V(p, x), V(p, y),
+                 V(p, isDying));
+        return std::string(text) + G().Errors(m_errors);
+    }
+
+    // Frames until the test holds, each played by step; the frame count
+    // runs on through the whole encounter.
+    bool Play(const std::function<void()>& step, const std::function<bool()>& test, int limit) {
+        for (int n = 0; n < limit && Run_IsRunning(); ++n) {
+            g_DrawEventsEnabled = m_drawUntil > m_frame;
+            step();
+            ++m_frame;
+            if (G().Room() >= 0 && test()) return true;
+            if (G().Room() == a::s25 && IsTrue(F().Of(Player())[isDying])) return false;
+        }
+        return false;
+    }
+
+    // The marker opened at (atX, atY): the player walks into it, jumps in
+    // its skip window, and is carried off to the marker's bonus room, the
+    // director going along.
+    void TakeMarker(const Stage& st, double atX, double atY);
+    // The bonus room's coin, given out on the floor ahead: the player walks
+    // to it, and its countdown, won, hands the players back to the arena.
+    void WinBonusRoom(int stage);
+
+    // Draw events run (and their errors show) up to this frame: the software
+    // renderer is slow, so they run over the scenes that change what shows.
+    void DrawFor(int frames) { m_drawUntil = m_frame + frames; }
+
+    int m_held = 0;
+    int m_jumpFor = 0;
+    int m_drawUntil = 0;
+    int m_frame = 0;
+};
+
+void Boss3Encounter::TakeMarker(const Stage& st, double atX, double atY) {
+    const Val marker = Val(double(st.marker));
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, marker))) << "the marker is in play" << Where();
+    EXPECT_EQ(V(marker, sprite_index), a::kBonusGateSprite) << Where();
+    EXPECT_NEAR(V(marker, x), atX, 1) << Where();
+    EXPECT_NEAR(V(marker, y), atY, 1) << Where();
+    DrawFor(kDrawnFrames);
+    int wait = 0;
+    auto toMarker = [&] {
+        if (m_jumpFor > 0 && --m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+        if (IsTrue(F().global[g::player_Warping])) {
+            Hold(0);
+            // A jump in the skip window shortens the wait.
+            if (++wait % kSkipEvery == 0 && m_jumpFor == 0) {
+                IO_OnKeyDown(kJump, 0, false);
+                m_jumpFor = kJumpHeld;
+            }
+        } else {
+            const double dx = V(marker, x) + kBossHalf - V(Player(), x);
+            Hold(dx > 3 ? kRight : dx < -3 ? kLeft : 0);
+            if (std::abs(dx) < 12 && m_jumpFor == 0 && IsTrue(F().Of(Player())[onGround])) {
+                IO_OnKeyDown(kJump, 0, false);
+                m_jumpFor = kJumpHeld;
+            }
+        }
+        G().Frames(1);
+    };
+    ASSERT_TRUE(Play(toMarker, [&] { return G().Room() != a::s25; }, kWarpFrames)) << "the marker never warped" << Where();
+    Hold(0);
+    if (m_jumpFor > 0) IO_OnKeyUp(kJump, 0);
+    m_jumpFor = 0;
+    ASSERT_TRUE(InRoom(st.bonusRoom, 300)) << "the marker leads to its bonus room" << Where();
+    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oCutscene_Boss3))), 1) << Where();
+}
+
+void Boss3Encounter::WinBonusRoom(int stage) {
+    auto toCoin = [&] {
+        Hold(V(Player(), x) < kCoinX ? kRight : 0);
+        G().Frames(1);
+    };
+    ASSERT_TRUE(Play(toCoin, [&] { return Exists(a::oGUI_Bonus_Countdown) && V(First(a::oGUI_Bonus_Countdown), bonus_Outcome) >= 1; }, kBonusFrames))
+        << "the bonus room's coin was never taken" << Where();
+    Hold(0);
+    ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return G().Room() == a::s25; }, kBonusFrames))
+        << "the bonus room never handed back" << Where();
+    G().Frames(2);
+    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oCutscene_Boss3))), 1) << Where();
+    EXPECT_EQ(D(warpCount), stage + 1) << Where();
+}
+
+TEST_F(Boss3Encounter, StompsMakeTheBossDodgeAndOpenTheWarpsTheBonusRoomsHandBack) {
+    ASSERT_TRUE(G().Enter(a::s25, 30)) << Where();
+    ASSERT_TRUE(Exists(a::oCutscene_Boss3) && Exists(a::oRuzova)) << "the arena holds its director and its boss";
+    EXPECT_EQ(D(isActive), 0) << Where();
+    EXPECT_EQ(D(scene), kOpening) << Where();
+
+    auto walkIn = [&] {
+        Hold(V(Player(), x) < kStopAt ? kRight : 0);
+        G().Frames(1);
+    };
+    auto chase = [&] { ChaseFrame(); };
+
+    // The walk from the stage's start into the arena: the touch starts the
+    // director, which makes the boss untouchable.
+    ASSERT_TRUE(Play(walkIn, [&] { return D(isActive) >= 2; }, 600)) << "the player never reached the arena" << Where();
+    EXPECT_EQ(D(scene), kOpening) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(Boss())[isUntouchable])) << Where();
+    const int touched = m_frame;
+    DrawFor(kDrawnFrames);
+
+    // The opening runs its timeline, then the boss leaps off and the fight
+    // begins.
+    ASSERT_TRUE(Play(walkIn, [&] { return D(scene) == kFight; }, kOpeningFrames + 60)) << Where();
+    EXPECT_GE(m_frame - touched, kOpeningFrames) << "the opening was cut short" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(Director())[bossFight])) << Where();
+    EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaJump) << "the boss leaps off" << Where();
+
+    for (int stage = 0; stage < 4; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        const Stage& st = kStages[stage];
+        // Two stomps, each a dodge: the boss teleports and the director
+        // counts it; the warp count stays.
+        for (int stomp = 1; stomp <= 2; ++stomp) {
+            const double before = D(dodgeCount);
+            const double bossX = V(Boss(), x);
+            ASSERT_TRUE(Play(chase, [&] { return D(dodgeCount) > before || D(warpCount) > stage; }, 2000))
+                << "stomp " << stomp << " never landed" << Where();
+            EXPECT_EQ(D(dodgeCount), stomp) << Where();
+            EXPECT_EQ(D(warpCount), stage) << Where();
+            EXPECT_NE(V(Boss(), x), bossX) << "the boss teleported" << Where();
+        }
+        // The third stomp: no teleport; the stage's warp marker opens where
+        // the boss stands, and the dodge count starts again.
+        ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > stage; }, 2000)) << "the third stomp never landed" << Where();
+        EXPECT_EQ(D(dodgeCount), 0) << Where();
+        EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaLoop) << Where();
+        ASSERT_NO_FATAL_FAILURE(TakeMarker(st, V(Boss(), x), V(Boss(), y) - 15));
+        ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
+        // Back in the arena: the return scene of this warp, the weather of
+        // the visit, then the fight again with the next stage's attack.
+        EXPECT_EQ(D(backgroundScene), stage + 1) << Where();
+        ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(backgroundScene) == 0; }, 300)) << Where();
+        EXPECT_EQ(ToReal(F().global[g::weather_Snow]), st.snow) << Where();
+        EXPECT_EQ(ToReal(F().global[g::weather_Wind]), st.wind) << Where();
+        EXPECT_EQ(D(scene), kFight) << Where();
+        EXPECT_EQ(D(warpCount), stage + 1) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
