@@ -2,9 +2,11 @@
 // stand-in package through the real start-up: the game enters the stage's
 // map and then the stage by its own room change (the map is not laid out to
 // be walked to the stage's marker), and from there the arrows and the jump
-// key do everything. The player walks into the director's region, is held
-// for the opening, walks on past the falling block's trigger (the gate
-// goes), jumps the fallen block and comes close to the boss, which flees; the player waits for its turn beyond the arena's end, walks into
+// key do everything. The player leaps the falling block's trigger on the
+// way in, walks into the director's region and is held for the opening;
+// close to the boss it waits, and the boss stays while the gate stands; it
+// walks back to the trigger (the gate goes), jumps the fallen block and
+// comes close to the boss again, which flees; the player waits for its turn beyond the arena's end, walks into
 // the stop column that holds everyone for the boss's departure, and once the
 // boss has flown off and the stage is handed back, walks to the goal and
 // jumps onto its spring, which takes the players back to the map.
@@ -24,6 +26,7 @@ using kwl::Val;
 
 // The default controls: the arrows move, Space jumps.
 constexpr int kRight = 39;
+constexpr int kLeft = 37;
 constexpr int kJump = 32;
 // The gate placed in the room: the falling block's anchor.
 constexpr double kGate = 143256;
@@ -39,6 +42,8 @@ constexpr double kStopColumnX = kArenaEndRight - 100;
 constexpr double kBossHp = 999;
 // The goal's stage type once the spring has been landed on.
 constexpr double kStageCleared = 10;
+// Where the walk in leaps the falling block's trigger (at x 576).
+constexpr double kTriggerJumpX = 536;
 // Frames the room changes may take.
 constexpr int kRoomChangeFrames = 400;
 
@@ -47,13 +52,15 @@ constexpr int kRoomChangeFrames = 400;
 struct Checkpoint {
     const char* what;
     int limit;                     // frames it may take
-    bool walk;                     // the right arrow held (else let go)
+    int walk;                      // 1 the right arrow held, -1 the left, 0 none
     std::function<bool()> reached;
     double scene;                  // the director's scene then
     bool cinematic;                // the cinematic state then
     int32_t bossSprite;            // the boss's sprite then, or kAny
+    bool bossShown;                // the boss on the screen then
 };
 constexpr int32_t kAny = -1;
+constexpr int kRightward = 1, kLeftward = -1, kStill = 0;
 
 class Boss5Encounter : public gametest::OneGamePlay {
 protected:
@@ -73,11 +80,12 @@ protected:
         }
         return at + G().Errors(m_errors);
     }
-    // Frames until test holds, at most limit, holding the keys given and
-    // jumping over the fallen block when it lies just ahead.
-    bool Play(const std::function<bool()>& test, int limit, bool right) {
-        if (right) IO_OnKeyDown(kRight, 0, false);
-        else IO_OnKeyUp(kRight, 0);
+    // Frames until test holds, at most limit, walking as asked and jumping
+    // over the fallen block when it lies just ahead.
+    bool Play(const std::function<bool()>& test, int limit, int walk) {
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kLeft, 0);
+        if (walk != kStill) IO_OnKeyDown(walk == kRightward ? kRight : kLeft, 0, false);
         for (int n = 0; n < limit && Run_IsRunning(); ++n) {
             JumpTheBlock();
             G().Frames(1);
@@ -99,7 +107,17 @@ protected:
     // ahead of the walking player.
     void JumpTheBlock() {
         if (m_jumpHeld > 0 && --m_jumpHeld == 0) IO_OnKeyUp(kJump, 0);
-        if (m_jumpHeld > 0 || G().Room() != a::s41 || !Exists(a::kStillSpriteEnemy)) return;
+        if (m_jumpHeld > 0 || G().Room() != a::s41) return;
+        const double px = V(P1(), x);
+        if (!m_triggerJumped && px >= kTriggerJumpX && px < kTriggerJumpX + 20 && IsTrue(F().Of(P1())[onGround])) {
+            // The falling block's trigger is leapt over on the way in, so
+            // that the gate still stands when the encounter starts.
+            m_triggerJumped = true;
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpHeld = 16;
+            return;
+        }
+        if (!Exists(a::kStillSpriteEnemy)) return;
         const Val block = First(a::kStillSpriteEnemy);
         const double ahead = V(block, x) - V(P1(), x);
         if (ahead > 0 && ahead < 40 && V(block, y) > 585 && IsTrue(F().Of(P1())[onGround])) {
@@ -116,6 +134,7 @@ protected:
     }
 
     double m_heldAt = 0;
+    bool m_triggerJumped = false;
     int m_frame = 0;
     int m_jumpHeld = 0;
 };
@@ -146,29 +165,42 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     // boss keeps its health all along: this chase is won by the road, not by
     // hits.
     const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    int waited = 0;
+    const auto waitedFor = [&](int frames) { return ++waited >= frames; };
     const Checkpoint road[] = {
-        {"the walk reaches the director", 300, true, [&] { return V(Director(), isActive) == 1; }, 1, false, kAny},
-        {"the stop marker holds the player", 60, true, [&] { return Cutscene(); }, 1, true, kAny},
-        {"the first jolt", 300, true, [&] { return SceneTime() == 120; }, 1, true, a::kSpriteBoss5Jolt},
-        {"the second jolt", 100, true, [&] { return SceneTime() == 180; }, 1, true, a::kSpriteBoss5Pose},
-        {"the ready pose", 100, true, [&] { return SceneTime() == 240; }, 1, true, a::kSpriteBoss5Ready},
-        {"the opening's end", 60, true, [&] { return Scene() == 2; }, 2, false, kAny},
-        {"the boss music", 5, true, [&] { return V(First(a::oMusic), music_Boss) == 1; }, 2, false, kAny},
-        {"the falling block's trigger takes the gate", 400, true, [&] { return !GateStands(); }, 2, false, kAny},
-        {"the fallen block comes to lie", 180, false, [&] { return V(First(a::kStillSpriteEnemy), y) > 585; }, 2,
-         false, kAny},
-        {"a player close to the boss sends it off", 600, true, [&] { return Scene() == 3; }, 3, false,
-         a::kSpriteBoss5Flee},
-        {"the boss turns beyond the arena's end", 300, false, [&] { return SceneTime() == 1 || Scene() > 3; }, 3, false,
-         a::kSpriteBoss5Rest},
-        {"the finish line, behind the player", 5, false, [&] { return Scene() == 4; }, 4, false, a::kSpriteBoss5Rest},
-        {"the stop column holds the player", 300, true, [&] { return Cutscene(); }, 4, true, a::kSpriteBoss5Rest},
-        {"the boss's display", 200, true, [&] { return SceneTime() == 150; }, 4, true, a::kSpriteBoss5Display},
-        {"the display's end moves the departure on", 60, true, [&] { return SceneTime() >= 9819; }, 4, true,
-         a::kSpriteVirazIdle},
-        {"the boss flies out of the room", 400, true, [&] { return Scene() == 5; }, 5, true, kAny},
-        {"the hand-back", 5, true, [&] { return Scene() == 6; }, 6, false, kAny},
-        {"the walk to the goal", 600, true, [&] { return V(P1(), x) >= springLeft - 24; }, 6, false, kAny},
+        {"the leap over the falling block's trigger", 400, kRightward,
+         [&] { return V(P1(), x) > 620 && IsTrue(F().Of(P1())[onGround]); }, 1, false, kAny, false},
+        {"the walk reaches the director", 300, kRightward, [&] { return V(Director(), isActive) == 1; }, 1, false,
+         kAny, true},
+        {"the stop marker holds the player", 60, kRightward, [&] { return Cutscene(); }, 1, true, kAny, true},
+        {"the first jolt", 300, kRightward, [&] { return SceneTime() == 120; }, 1, true, a::kSpriteBoss5Jolt, true},
+        {"the second jolt", 100, kRightward, [&] { return SceneTime() == 180; }, 1, true, a::kSpriteBoss5Pose, true},
+        {"the ready pose", 100, kRightward, [&] { return SceneTime() == 240; }, 1, true, a::kSpriteBoss5Ready, true},
+        {"the opening's end", 60, kRightward, [&] { return Scene() == 2; }, 2, false, kAny, true},
+        {"the boss music", 5, kRightward, [&] { return V(First(a::oMusic), music_Boss) == 1; }, 2, false, kAny, true},
+        {"close to the boss while the gate stands", 300, kRightward, [&] { return V(Boss(), x) - V(P1(), x) < 90; },
+         2, false, kAny, true},
+        {"the boss stays while the gate stands", 120, kStill, [&] { return waitedFor(120); }, 2, false, kAny, true},
+        {"the walk back to the falling block's trigger takes the gate", 400, kLeftward, [&] { return !GateStands(); },
+         2, false, kAny, false},
+        {"the fallen block comes to lie", 180, kStill, [&] { return V(First(a::kStillSpriteEnemy), y) > 585; }, 2,
+         false, kAny, false},
+        {"a player close to the boss sends it off", 600, kRightward, [&] { return Scene() == 3; }, 3, false,
+         a::kSpriteBoss5Flee, true},
+        {"the boss turns beyond the arena's end", 300, kStill, [&] { return SceneTime() == 1 || Scene() > 3; }, 3,
+         false, a::kSpriteBoss5Rest, false},
+        {"the finish line, behind the player", 5, kStill, [&] { return Scene() == 4; }, 4, false, a::kSpriteBoss5Rest,
+         false},
+        {"the stop column holds the player", 300, kRightward, [&] { return Cutscene(); }, 4, true, a::kSpriteBoss5Rest,
+         true},
+        {"the boss's display", 200, kRightward, [&] { return SceneTime() == 150; }, 4, true, a::kSpriteBoss5Display,
+         true},
+        {"the display's end moves the departure on", 60, kRightward, [&] { return SceneTime() >= 9819; }, 4, true,
+         a::kSpriteVirazIdle, true},
+        {"the boss flies out of the room", 400, kRightward, [&] { return Scene() == 5; }, 5, true, kAny, false},
+        {"the hand-back", 5, kRightward, [&] { return Scene() == 6; }, 6, false, kAny, false},
+        {"the walk to the goal", 600, kRightward, [&] { return V(P1(), x) >= springLeft - 24; }, 6, false, kAny,
+         false},
     };
     for (const Checkpoint& c : road) {
         SCOPED_TRACE(c.what);
@@ -178,6 +210,10 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
         if (c.bossSprite != kAny) EXPECT_EQ(ToReal(F().Of(Boss())[sprite_index]), c.bossSprite) << Where();
         EXPECT_EQ(V(Boss(), hp), kBossHp) << Where();
         const std::string what = c.what;
+        if (what == "the leap over the falling block's trigger") {
+            EXPECT_TRUE(GateStands()) << "the walk in set the block falling";
+            EXPECT_EQ(V(Director(), isActive), 0);
+        }
         if (what == "the stop marker holds the player") m_heldAt = V(P1(), x);
         if (what == "the ready pose") EXPECT_NEAR(V(P1(), x), m_heldAt, 0.5) << "the held player moved";
         if (what == "the opening's end") {
@@ -193,8 +229,12 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
         }
         if (what == "the stop column holds the player") EXPECT_LT(V(P1(), x), kStopColumnX);
         if (what == "the boss flies out of the room") EXPECT_GE(V(Boss(), x), 1280 + 100);
-        // The boss and the players are on the screen while it matters.
-        if (what == "the boss's display") EXPECT_TRUE(InView(Boss())) << "the display is not on the screen";
+        // The boss is shown on the screen where it acts before the player,
+        // and the player always is.
+        if (c.bossShown) {
+            EXPECT_TRUE(InView(Boss())) << "the boss is not on the screen" << Where();
+            EXPECT_TRUE(IsTrue(F().Of(Boss())[visible])) << "the boss is not drawn" << Where();
+        }
         EXPECT_TRUE(InView(P1())) << "the player left the screen" << Where();
     }
 
