@@ -1,0 +1,258 @@
+// The fifth boss's chase in stage 41, played by key presses alone on the
+// stand-in package through the real start-up: the game enters the stage's
+// map and then the stage by its own room change (the map is not laid out to
+// be walked to the stage's marker), and from there the arrows and the jump
+// key do everything. The player leaps the falling block's trigger on the
+// way in, walks into the director's region and is held for the opening;
+// close to the boss it waits, and the boss stays while the gate stands; it
+// walks back to the trigger (the gate goes), jumps the fallen block and
+// comes close to the boss again, which flees; the player waits for its turn beyond the arena's end, walks into
+// the stop column that holds everyone for the boss's departure, and once the
+// boss has flown off and the stage is handed back, walks to the goal and
+// jumps onto its spring, which takes the players back to the map.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the arrows move, Space jumps.
+constexpr int kRight = 39;
+constexpr int kLeft = 37;
+constexpr int kJump = 32;
+// The gate placed in the room: the falling block's anchor.
+constexpr double kGate = 143256;
+// The arena's end as placed: 46 widths of its 16 px block from x 400, its
+// right edge at x 1136; the retreat takes 41 widths off it.
+constexpr double kArenaEndScale = 46;
+constexpr double kArenaEndRight = 1136;
+constexpr double kArenaShortening = 41;
+// Where the boss waits after its flight, and where the stop column stands.
+constexpr double kBossWaitX = kArenaEndRight + 30;
+constexpr double kStopColumnX = kArenaEndRight - 100;
+// The boss's health, which this chase never touches.
+constexpr double kBossHp = 999;
+// The goal's stage type once the spring has been landed on.
+constexpr double kStageCleared = 10;
+// Where the walk in leaps the falling block's trigger (at x 576).
+constexpr double kTriggerJumpX = 536;
+// Frames the room changes may take.
+constexpr int kRoomChangeFrames = 400;
+
+// One checkpoint of the road: what the player does until it comes, the
+// frames it may take, and what holds then.
+struct Checkpoint {
+    const char* what;
+    int limit;                     // frames it may take
+    int walk;                      // 1 the right arrow held, -1 the left, 0 none
+    std::function<bool()> reached;
+    double scene;                  // the director's scene then
+    bool cinematic;                // the cinematic state then
+    int32_t bossSprite;            // the boss's sprite then, or kAny
+    bool bossShown;                // the boss on the screen then
+};
+constexpr int32_t kAny = -1;
+constexpr int kRightward = 1, kLeftward = -1, kStill = 0;
+
+class Boss5Encounter : public gametest::OneGamePlay {
+protected:
+    Val Director() { return First(a::oCutscene_Boss5); }
+    Val Boss() { return First(a::oViraz); }
+    Val P1() { return First(a::kPlayerOne); }
+    double Scene() { return V(Director(), names::scene); }
+    double SceneTime() { return V(Director(), scene_Time); }
+    bool Cutscene() { return IsTrue(F().global[g::cutscene]); }
+    bool GateStands() { return IsTrue(F().Call(fn::instance_exists, kGate)); }
+    double Count(int32_t object) { return ToReal(F().Call(fn::instance_number, Obj(object))); }
+    std::string Where() {
+        std::string at = " in room " + std::to_string(G().Room()) + " at frame " + std::to_string(m_frame);
+        if (G().Room() == a::s41 && Exists(a::oCutscene_Boss5) && Exists(a::oViraz)) {
+            at += ", scene " + std::to_string(Scene()) + " time " + std::to_string(SceneTime()) + ", player at " +
+                  std::to_string(V(P1(), x)) + ", boss at " + std::to_string(V(Boss(), x));
+        }
+        return at + G().Errors(m_errors);
+    }
+    // Frames until test holds, at most limit, walking as asked and jumping
+    // over the fallen block when it lies just ahead.
+    bool Play(const std::function<bool()>& test, int limit, int walk) {
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kLeft, 0);
+        if (walk != kStill) IO_OnKeyDown(walk == kRightward ? kRight : kLeft, 0, false);
+        for (int n = 0; n < limit && Run_IsRunning(); ++n) {
+            JumpTheBlock();
+            G().Frames(1);
+            ++m_frame;
+            if (G().Room() != a::s41) return false;
+            if (!Exists(a::oCutscene_Boss5) || !Exists(a::oViraz)) {
+                ADD_FAILURE() << "the director or the boss is gone" << Where();
+                return false;
+            }
+            if (IsTrue(F().Of(P1())[isDying])) {
+                ADD_FAILURE() << "the player died" << Where() << " hp " << ToReal(F().global[g::player_HP]);
+                return false;
+            }
+            if (test()) return true;
+        }
+        return false;
+    }
+    // A jump held for a while when the fallen block lies on the floor just
+    // ahead of the walking player.
+    void JumpTheBlock() {
+        if (m_jumpHeld > 0 && --m_jumpHeld == 0) IO_OnKeyUp(kJump, 0);
+        if (m_jumpHeld > 0 || G().Room() != a::s41) return;
+        const double px = V(P1(), x);
+        if (!m_triggerJumped && px >= kTriggerJumpX && px < kTriggerJumpX + 20 && IsTrue(F().Of(P1())[onGround])) {
+            // The falling block's trigger is leapt over on the way in, so
+            // that the gate still stands when the encounter starts.
+            m_triggerJumped = true;
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpHeld = 16;
+            return;
+        }
+        if (!Exists(a::kStillSpriteEnemy)) return;
+        const Val block = First(a::kStillSpriteEnemy);
+        const double ahead = V(block, x) - V(P1(), x);
+        if (ahead > 0 && ahead < 40 && V(block, y) > 585 && IsTrue(F().Of(P1())[onGround])) {
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpHeld = 16;
+        }
+    }
+
+    // Whether an instance's box overlaps the camera's view.
+    bool InView(const Val& inst) {
+        const double left = ToReal(F().global[g::view_X]), top = ToReal(F().global[g::view_Y]);
+        return V(inst, bbox_right) > left && V(inst, bbox_left) < left + 320 && V(inst, bbox_bottom) > top &&
+               V(inst, bbox_top) < top + 180;
+    }
+
+    double m_heldAt = 0;
+    bool m_triggerJumped = false;
+    int m_frame = 0;
+    int m_jumpHeld = 0;
+};
+
+TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGoal) {
+    // ---- arrival: from the map into the stage by the game's room change ----
+    ASSERT_TRUE(G().Enter(a::w5)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(G().Enter(a::s41)) << Where();
+    // What is drawn from here on is drawn with the draw events on, so that a
+    // fault in a draw event shows as an error report.
+    g_DrawEventsEnabled = true;
+    G().Frames(30);
+    ASSERT_TRUE(Exists(a::oCutscene_Boss5)) << "the room holds no director" << Where();
+    ASSERT_TRUE(Exists(a::oViraz)) << "the room holds no boss" << Where();
+    ASSERT_TRUE(Exists(a::kBoss5ArenaEnd)) << "the room holds no arena end" << Where();
+    ASSERT_TRUE(GateStands()) << "the room holds no gate" << Where();
+    EXPECT_EQ(V(Director(), isActive), 0);
+    EXPECT_EQ(V(Director(), visible), 0);
+    EXPECT_EQ(V(Boss(), isBoss), 1);
+    EXPECT_TRUE(Eq(F().global[g::boss_ID], Obj(a::oViraz)));
+    EXPECT_EQ(V(First(a::kBoss5ArenaEnd), bbox_right), kArenaEndRight);
+    EXPECT_LT(V(P1(), bbox_right), V(Director(), bbox_left)) << "the players start inside the director";
+
+    // The road, checkpoint by checkpoint: what the player does (walking
+    // right or standing), what must come within the frames given, and the
+    // director's scene, the cinematic state and the boss's sprite then. The
+    // boss keeps its health all along: this chase is won by the road, not by
+    // hits.
+    const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    int waited = 0;
+    const auto waitedFor = [&](int frames) { return ++waited >= frames; };
+    const Checkpoint road[] = {
+        {"the leap over the falling block's trigger", 400, kRightward,
+         [&] { return V(P1(), x) > 620 && IsTrue(F().Of(P1())[onGround]); }, 1, false, kAny, false},
+        {"the walk reaches the director", 300, kRightward, [&] { return V(Director(), isActive) == 1; }, 1, false,
+         kAny, true},
+        {"the stop marker holds the player", 60, kRightward, [&] { return Cutscene(); }, 1, true, kAny, true},
+        {"the first jolt", 300, kRightward, [&] { return SceneTime() == 120; }, 1, true, a::kSpriteBoss5Jolt, true},
+        {"the second jolt", 100, kRightward, [&] { return SceneTime() == 180; }, 1, true, a::kSpriteBoss5Pose, true},
+        {"the ready pose", 100, kRightward, [&] { return SceneTime() == 240; }, 1, true, a::kSpriteBoss5Ready, true},
+        {"the opening's end", 60, kRightward, [&] { return Scene() == 2; }, 2, false, kAny, true},
+        {"the boss music", 5, kRightward, [&] { return V(First(a::oMusic), music_Boss) == 1; }, 2, false, kAny, true},
+        {"close to the boss while the gate stands", 300, kRightward, [&] { return V(Boss(), x) - V(P1(), x) < 90; },
+         2, false, kAny, true},
+        {"the boss stays while the gate stands", 120, kStill, [&] { return waitedFor(120); }, 2, false, kAny, true},
+        {"the walk back to the falling block's trigger takes the gate", 400, kLeftward, [&] { return !GateStands(); },
+         2, false, kAny, false},
+        {"the fallen block comes to lie", 180, kStill, [&] { return V(First(a::kStillSpriteEnemy), y) > 585; }, 2,
+         false, kAny, false},
+        {"a player close to the boss sends it off", 600, kRightward, [&] { return Scene() == 3; }, 3, false,
+         a::kSpriteBoss5Flee, true},
+        {"the boss turns beyond the arena's end", 300, kStill, [&] { return SceneTime() == 1 || Scene() > 3; }, 3,
+         false, a::kSpriteBoss5Rest, false},
+        {"the finish line, behind the player", 5, kStill, [&] { return Scene() == 4; }, 4, false, a::kSpriteBoss5Rest,
+         false},
+        {"the stop column holds the player", 300, kRightward, [&] { return Cutscene(); }, 4, true, a::kSpriteBoss5Rest,
+         true},
+        {"the boss's display", 200, kRightward, [&] { return SceneTime() == 150; }, 4, true, a::kSpriteBoss5Display,
+         true},
+        {"the display's end moves the departure on", 60, kRightward, [&] { return SceneTime() >= 9819; }, 4, true,
+         a::kSpriteVirazIdle, true},
+        {"the boss flies out of the room", 400, kRightward, [&] { return Scene() == 5; }, 5, true, kAny, false},
+        {"the hand-back", 5, kRightward, [&] { return Scene() == 6; }, 6, false, kAny, false},
+        {"the walk to the goal", 600, kRightward, [&] { return V(P1(), x) >= springLeft - 24; }, 6, false, kAny,
+         false},
+    };
+    for (const Checkpoint& c : road) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Play(c.reached, c.limit, c.walk)) << "never came" << Where();
+        EXPECT_EQ(Scene(), c.scene) << Where();
+        EXPECT_EQ(Cutscene(), c.cinematic) << Where();
+        if (c.bossSprite != kAny) EXPECT_EQ(ToReal(F().Of(Boss())[sprite_index]), c.bossSprite) << Where();
+        EXPECT_EQ(V(Boss(), hp), kBossHp) << Where();
+        const std::string what = c.what;
+        if (what == "the leap over the falling block's trigger") {
+            EXPECT_TRUE(GateStands()) << "the walk in set the block falling";
+            EXPECT_EQ(V(Director(), isActive), 0);
+        }
+        if (what == "the stop marker holds the player") m_heldAt = V(P1(), x);
+        if (what == "the ready pose") EXPECT_NEAR(V(P1(), x), m_heldAt, 0.5) << "the held player moved";
+        if (what == "the opening's end") {
+            EXPECT_EQ(V(Director(), pause_Action), 60);
+            EXPECT_EQ(Count(a::kInteraction), 0) << "the opening's clear left a marker";
+        }
+        if (what == "a player close to the boss sends it off") EXPECT_LT(V(Boss(), x) - V(P1(), x), 90 + 3);
+        if (what == "the boss turns beyond the arena's end") {
+            EXPECT_EQ(V(Boss(), x), kBossWaitX);
+            EXPECT_EQ(V(First(a::kBoss5ArenaEnd), image_xscale), kArenaEndScale - kArenaShortening);
+            EXPECT_EQ(V(First(a::kMarkerStop), x), kStopColumnX) << "no stop column at the arena's old end";
+            EXPECT_EQ(V(Director(), cameraStop), 1) << "the turn did not release the camera";
+        }
+        if (what == "the stop column holds the player") EXPECT_LT(V(P1(), x), kStopColumnX);
+        if (what == "the boss flies out of the room") EXPECT_GE(V(Boss(), x), 1280 + 100);
+        // The boss is shown on the screen where it acts before the player,
+        // and the player always is.
+        if (c.bossShown) {
+            EXPECT_TRUE(InView(Boss())) << "the boss is not on the screen" << Where();
+            EXPECT_TRUE(IsTrue(F().Of(Boss())[visible])) << "the boss is not drawn" << Where();
+        }
+        EXPECT_TRUE(InView(P1())) << "the player left the screen" << Where();
+    }
+
+    // ---- the way out: a jump onto the goal's spring, which takes the
+    // players back to the map ----
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::stageType]) == kStageCleared; }, 240))
+        << "the jump did not land on the spring" << Where();
+    const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
+    EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the clear was not recorded";
+    // The goal takes the players to the map the game holds as theirs (the
+    // first map, since no marker of the stage's own map was stood on).
+    const int32_t map = int32_t(ToReal(F().global[g::overworldMode][1]));
+    ASSERT_TRUE(InRoom(map, kRoomChangeFrames * 2)) << "the cleared stage did not lead back to the map" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
