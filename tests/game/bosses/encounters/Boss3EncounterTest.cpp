@@ -1,16 +1,19 @@
 // The third boss's encounter in its arena, s25, played on the stand-in
-// package through the real start-up with the arrows and the jump key alone.
-// The players walk in from the stage's start and touch the arena; the
-// director plays its opening (the boss turns, bows, leaps off) and the fight
-// begins. The boss cannot be hurt while it runs: every stomp a player lands
-// on it goes through the enemy-contact handling to the director, which makes
-// it teleport away; every third stomp leaves the stage's warp marker (one of
-// the room's bonus warps) at the boss instead. The player walks into the
-// open marker and is carried to its bonus room, the director going along;
-// there the player takes the coin the room gives out, the won countdown
-// hands the players back to the arena, the director plays the return scene
-// of that warp under the visit's weather, and the fight resumes with the
-// next stage's attack.
+// package through the real start-up with the arrows and the jump key alone,
+// from the stage's start to its goal. The players walk in and touch the
+// arena; the director plays its opening (the boss turns, bows, leaps off)
+// and the fight begins. The boss cannot be hurt while it runs: every stomp a
+// player lands on it goes through the enemy-contact handling to the
+// director, which makes it teleport away; every third stomp leaves the
+// stage's warp marker (one of the room's bonus warps) at the boss instead.
+// The player walks into the open marker and is carried to its bonus room,
+// the director going along; there the player takes the coin the room gives
+// out, the won countdown hands the players back to the arena, the director
+// plays the return scene of that warp under the visit's weather, and the
+// fight resumes with the next stage's attack. In the fifth stage the boss
+// leaves the arena and forty stars fall; once none is left the last marker
+// opens. After its bonus room the closing plays, the released boss falls to
+// the next stomp, and the players leave by the stage's goal for the map.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,6 +37,18 @@ constexpr int kOpeningFrames = 360;
 // The director's scenes.
 constexpr double kOpening = 1;
 constexpr double kFight = 3;
+constexpr double kDefeated = 5;
+constexpr double kClosing = 6;
+constexpr double kAfterwards = 8;
+// The warp count once the closing has released the boss.
+constexpr double kFightOver = 9999;
+// The stage type of a cleared stage.
+constexpr double kStageCleared = 10;
+// The star shower: its stars, the frames they take to fall, and the spot
+// left of all their rows where the player waits.
+constexpr double kStars = 40;
+constexpr int kShowerFrames = 2400;
+constexpr double kClearOfStars = 100;
 // The player stops here, inside the arena's box and clear of the boss.
 constexpr double kStopAt = 600;
 // The player jumps at the boss from this near, and no nearer (a jump from
@@ -48,8 +63,8 @@ constexpr double kGlideJump = 70;
 constexpr int kWarpFrames = 1200, kBonusFrames = 1500, kSkipEvery = 20;
 // The bonus rooms' coin stands here on the floor.
 constexpr double kCoinX = 636;
-// Frames drawn after the opening starts and after the marker opens.
-constexpr int kDrawnFrames = 30;
+// Frames drawn after the touch, each marker's opening and the closing.
+constexpr int kDrawnFrames = 10;
 // The room's walkable span between its walls.
 constexpr double kRoomLeft = 200, kRoomRight = 1180;
 // The jump key is held this long: a full jump.
@@ -58,7 +73,8 @@ constexpr int kJumpHeld = 18;
 constexpr double kBossHalf = 8;
 
 // The five stages of the fight: the marker the stage's end opens, the
-// bonus room it leads to, and the snow and wind of the arena on the return.
+// bonus room it leads to, and the snow and wind of the arena on the return
+// (the fifth return keeps the room's own weather).
 struct Stage {
     int32_t marker, bonusRoom;
     double snow, wind;
@@ -228,7 +244,7 @@ void Boss3Encounter::WinBonusRoom(int stage) {
     EXPECT_EQ(D(warpCount), stage + 1) << Where();
 }
 
-TEST_F(Boss3Encounter, StompsMakeTheBossDodgeAndOpenTheWarpsTheBonusRoomsHandBack) {
+TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAndThePlayersLeaveByTheGoal) {
     ASSERT_TRUE(G().Enter(a::s25, 30)) << Where();
     ASSERT_TRUE(Exists(a::oCutscene_Boss3) && Exists(a::oRuzova)) << "the arena holds its director and its boss";
     EXPECT_EQ(D(isActive), 0) << Where();
@@ -285,6 +301,75 @@ TEST_F(Boss3Encounter, StompsMakeTheBossDodgeAndOpenTheWarpsTheBonusRoomsHandBac
         EXPECT_EQ(D(scene), kFight) << Where();
         EXPECT_EQ(D(warpCount), stage + 1) << Where();
     }
+
+    // The star shower: the boss leaps out of the arena and the forty stars
+    // fall; the player waits clear of their rows, left of the arena. With no
+    // star left the last marker opens in the arena's middle, over the floor.
+    {
+        SCOPED_TRACE("the star shower");
+        auto aside = [&] {
+            Hold(V(Player(), x) > kClearOfStars ? kLeft : 0);
+            G().Frames(1);
+        };
+        ASSERT_TRUE(Play(aside, [&] { return Exists(a::oHazard_Star) && IsTrue(F().Of(Boss())[phasedOut]); }, 600))
+            << "the boss never left the arena" << Where();
+        EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oHazard_Star))), kStars) << Where();
+        ASSERT_TRUE(Play(aside, [&] { return D(warpCount) == 5; }, kShowerFrames)) << "the stars never all fell" << Where();
+        EXPECT_FALSE(Exists(a::oHazard_Star)) << Where();
+        ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[4], D(bbox_midx), D(bbox_midy)));
+        ASSERT_NO_FATAL_FAILURE(WinBonusRoom(4));
+    }
+
+    // The last return: the cinematic state and the closing timeline, then
+    // the boss is released and can be hurt.
+    EXPECT_EQ(D(backgroundScene), 5) << Where();
+    ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(scene) == kClosing; }, 300)) << Where();
+    EXPECT_TRUE(IsTrue(F().global[g::cutscene])) << "the closing is a cutscene" << Where();
+    const int closing = m_frame;
+    ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(scene) == kAfterwards; }, kOpeningFrames + 60)) << Where();
+    EXPECT_GE(m_frame - closing, kOpeningFrames - 120) << Where();
+    EXPECT_EQ(D(warpCount), kFightOver) << Where();
+    EXPECT_FALSE(IsTrue(F().Of(Boss())[isUntouchable])) << Where();
+
+    // The final stomp defeats the boss: the defeat is set up, the boss shows
+    // its defeat and stays down.
+    DrawFor(kDrawnFrames);
+    ASSERT_TRUE(Play(chase, [&] { return D(scene) == kDefeated; }, 2000)) << "the final stomp never landed" << Where();
+    EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaDefeated) << Where();
+    EXPECT_EQ(V(Director(), cameraStop), 1) << Where();
+    G().Frames(60);
+    EXPECT_EQ(D(scene), kDefeated) << Where();
+    EXPECT_EQ(V(Boss(), dealsDamage), 0) << Where();
+
+    // The way out: the stage's goal at the arena's far side; its clear
+    // leaves for the map, whose room start ends the director.
+    Hold(0);
+    const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    bool sprung = false;
+    auto toGoal = [&] {
+        if (m_jumpFor > 0 && --m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+        Hold(sprung ? 0 : kRight);
+        const double px = V(Player(), x);
+        const double toBoss = V(Boss(), x) - px;
+        // Over the fallen boss, then onto the goal's spring.
+        const bool overBoss = toBoss > 0 && toBoss < kJumpFar;
+        const bool atSpring = !sprung && px >= springLeft - 24;
+        if ((overBoss || atSpring) && m_jumpFor == 0 && IsTrue(F().Of(Player())[onGround])) {
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpFor = kJumpHeld;
+            sprung = atSpring;
+        }
+        G().Frames(1);
+    };
+    ASSERT_TRUE(Play(toGoal, [&] { return ToReal(F().global[g::stageType]) == kStageCleared; }, 1500))
+        << "the goal was not reached" << Where();
+    Hold(0);
+    ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return G().Room() != a::s25; }, 1500)) << "the clear never left" << Where();
+    G().Frames(5);
+    // (The map the game last stood on: the first one, as the test enters
+    // the arena from the title.)
+    EXPECT_EQ(G().Room(), a::w1) << "the clear leads back to the map";
+    EXPECT_FALSE(Exists(a::oCutscene_Boss3)) << "the director ends with the encounter" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
