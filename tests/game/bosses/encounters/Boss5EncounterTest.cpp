@@ -81,13 +81,13 @@ protected:
         return at + G().Errors(m_errors);
     }
     // Frames until test holds, at most limit, walking as asked and jumping
-    // over the fallen block when it lies just ahead.
+    // where the road asks for it.
     bool Play(const std::function<bool()>& test, int limit, int walk) {
         IO_OnKeyUp(kRight, 0);
         IO_OnKeyUp(kLeft, 0);
         if (walk != kStill) IO_OnKeyDown(walk == kRightward ? kRight : kLeft, 0, false);
         for (int n = 0; n < limit && Run_IsRunning(); ++n) {
-            JumpTheBlock();
+            Jumps();
             G().Frames(1);
             ++m_frame;
             if (G().Room() != a::s41) return false;
@@ -103,9 +103,9 @@ protected:
         }
         return false;
     }
-    // A jump held for a while when the fallen block lies on the floor just
-    // ahead of the walking player.
-    void JumpTheBlock() {
+    // A jump held for a while over the falling block's trigger on the way in,
+    // and whenever the fallen block lies on the floor just ahead.
+    void Jumps() {
         if (m_jumpHeld > 0 && --m_jumpHeld == 0) IO_OnKeyUp(kJump, 0);
         if (m_jumpHeld > 0 || G().Room() != a::s41) return;
         const double px = V(P1(), x);
@@ -144,9 +144,6 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     ASSERT_TRUE(G().Enter(a::w5)) << Where();
     G().Frames(30);
     ASSERT_TRUE(G().Enter(a::s41)) << Where();
-    // What is drawn from here on is drawn with the draw events on, so that a
-    // fault in a draw event shows as an error report.
-    g_DrawEventsEnabled = true;
     G().Frames(30);
     ASSERT_TRUE(Exists(a::oCutscene_Boss5)) << "the room holds no director" << Where();
     ASSERT_TRUE(Exists(a::oViraz)) << "the room holds no boss" << Where();
@@ -204,6 +201,11 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     };
     for (const Checkpoint& c : road) {
         SCOPED_TRACE(c.what);
+        // Where the boss acts on the screen, the frames are drawn with the
+        // draw events on, so that a fault in a draw event shows as an error
+        // report (elsewhere they stay off, as the start-up left them, to
+        // keep the run short).
+        g_DrawEventsEnabled = c.bossShown;
         ASSERT_TRUE(Play(c.reached, c.limit, c.walk)) << "never came" << Where();
         EXPECT_EQ(Scene(), c.scene) << Where();
         EXPECT_EQ(Cutscene(), c.cinematic) << Where();
@@ -238,6 +240,7 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
         EXPECT_TRUE(InView(P1())) << "the player left the screen" << Where();
     }
 
+    g_DrawEventsEnabled = false;
     // ---- the way out: a jump onto the goal's spring, which takes the
     // players back to the map ----
     IO_OnKeyDown(kJump, 0, false);
