@@ -1161,6 +1161,8 @@ protected:
         SetView(0, 0);
         PlainPlayerFrame();
         global[g::enemy_ShadowTeam] = 0;
+        // The room's own coin makes way for the one the test places.
+        frame->Call(fn::instance_destroy, Obj(a::oMoonCoin));
         coin = Create(100, 100, a::oMoonCoin);
         // What the room's creation code gives a placed coin, which waits
         // asleep until it is given out.
