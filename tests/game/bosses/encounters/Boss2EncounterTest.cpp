@@ -7,7 +7,7 @@
 // players on to the fight room. There a player walks into the arena; the
 // boss calls, jumps twice and walks; each of its three hits is a stomp (it
 // takes no other hit in its walk), the first two start its charge to the
-// wall and its hop back, the second before it while it reacts to a jump,
+// wall and its hop back; the second lands as its reaction to a jump ends,
 // the last while it swoops along the floor in its flight. Defeated, it
 // slides to a stop, the carrier takes it out of the view, the camera is let
 // go, and the players leave the room by the stage's goal for the map.
