@@ -194,6 +194,11 @@ protected:
         Of(inst)[sprite_index] = Spr(kBox);
         return inst;
     }
+    // The room's own instances of these objects go, without their destroy
+    // events: the test makes its own, with the values it tests.
+    void Without(std::initializer_list<int32_t> objects) {
+        for (int32_t object : objects) frame->Call(fn::instance_destroy, kwl::Frame::AssetRef(REF_OBJECT, object), false);
+    }
 
     std::vector<std::unique_ptr<ScriptSwap>> m_swaps;
 };
@@ -437,6 +442,7 @@ protected:
         Bosses::SetUp();
         if (HasFatalFailure()) return;
         Go(a::s18x);
+        Without({a::kBossCharacter, a::kStoryShip, a::kFallingPiece});
         director = Find(a::oCutscene_Boss2_Start);
         ASSERT_TRUE(Exists(director));
         RecordWeather(152620);
@@ -581,6 +587,7 @@ protected:
         Bosses::SetUp();
         if (HasFatalFailure()) return;
         Go(a::s18);
+        Without({a::oCaptPipt, a::kBossCarrier, a::kAuroraBackground});
         director = Find(a::oCutscene_Boss2);
         ASSERT_TRUE(Exists(director));
         Of(director)[x] = 320;

@@ -7,7 +7,7 @@
 // players on to the fight room. There a player walks into the arena; the
 // boss calls, jumps twice and walks; each of its three hits is a stomp (it
 // takes no other hit in its walk), the first two start its charge to the
-// wall and its hop back, the second before it while it reacts to a jump,
+// wall and its hop back; the second lands as its reaction to a jump ends,
 // the last while it swoops along the floor in its flight. Defeated, it
 // slides to a stop, the carrier takes it out of the view, the camera is let
 // go, and the players leave the room by the stage's goal for the map.
@@ -21,6 +21,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "runner/run/MainLoop.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -108,6 +109,14 @@ protected:
         }
         Hold(want);
     }
+    // One frame drawn, at a checkpoint, so that what goes wrong in a draw
+    // shows (the whole run drawn would take minutes).
+    void DrawnFrame() {
+        if (G().Room() == a::s18 && Exists(a::oCaptPipt)) FightFrame();
+        g_DrawEventsEnabled = true;
+        G().Frames(1);
+        g_DrawEventsEnabled = false;
+    }
     // Frames of the fight until the test holds, at most limit.
     bool FightUntil(const std::function<bool()>& test, int limit) {
         for (int n = 0; n < limit && G().Room() == a::s18; ++n) {
@@ -171,6 +180,7 @@ TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLea
             EXPECT_EQ(V(First(a::kStoryShip), y), V(kwl::Frame::AssetRef(REF_INSTANCE, 152612), y) + 10)
                 << "the ship did not come to rest at its marker" << Where();
         }
+        DrawnFrame();
     }
     EXPECT_TRUE(Exists(a::kStoryShip));
     EXPECT_FALSE(Exists(a::kFallingPiece)) << "the ship did not catch the last piece";
@@ -218,6 +228,7 @@ TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLea
             },
             c.within))
             << "never reached: " << c.what << Where();
+        DrawnFrame();
         // Hits come only from stomps and lower the hit points one at a time;
         // the mountain shows from the last hit on.
         EXPECT_LE(lastHp - V(Boss(), hp), 1) << c.what;
