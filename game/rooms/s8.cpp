@@ -65,14 +65,3 @@ KWL_EVENT(kwl_RoomCC_s8_5_Create) {
     self[spotlight] = 0;
     self[dontDestroy] = 1;
 }
-
-// Routine 6: the guide of the opening rests where it is placed, the height
-// its leap-in lands on, and hovers with the bosses' bob (its hover phase
-// taken from its place, as an actor's is).
-KWL_EVENT(kwl_RoomCC_s8_6_Create) {
-    self[startY] = self[y];
-    self[move_Direction] = 0;
-    self[hover_Timer] = Call(fn::abs, self[x] - self[y]);
-    self[hover_Timer_Max] = 0.3;
-    self[hover_Timer_Speed] = 1;
-}

@@ -1305,7 +1305,8 @@ TEST_F(PlayerAction, ShootMakesAProjectileWithTheShootersSettings) {
             for (kwl::Var* v : {&saved_DealsDamage, &regionVariant, &trailSprite}) {
                 EXPECT_FALSE(frame->Has(shot, *v)) << v->text;
             }
-            EXPECT_FALSE(frame->Has(shot, speed_V));
+            // Its create's actor defaults give it a standing start.
+            EXPECT_EQ(R(shot, speed_V), 0);
             continue;
         }
         EXPECT_EQ(R(shot, dealsDamage), 2);
