@@ -104,6 +104,10 @@ constexpr int32_t kStormTwisterCaller = oPlayer_Devidoza;
 // The fourth boss, as the enemy contact code and the sound manager name it:
 // the boss whose hits the contact code hands to its director.
 constexpr int32_t kBossLocked = oBV;
+// The fourth boss's bees: the lead bee of its defeat, and the bee of its
+// waves and of the escort.
+constexpr int32_t kBoss4LeadBee = oBeevy_Boss4Lead;
+constexpr int32_t kBoss4Bee = oBeevy_Boss4;
 // The fifth boss, as the player's shot starters name it: a shooter whose
 // projectiles take its damage settings and trail.
 constexpr int32_t kDamagingShooterA = oViraz;

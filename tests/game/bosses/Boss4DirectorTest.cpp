@@ -2,6 +2,7 @@
 // methods, the frame around its scenes, and the encounter from a player's
 // touch through the entrance, the fight and its bee waves, the defeat and the
 // release of the camera and the music, stepped in whole frames.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -63,8 +64,8 @@ constexpr double kDirectorX = 400;
 constexpr double kDirectorY = 100;
 
 // The boss's sprites whose frames the director waits for (the summoning
-// sprites past frame 8, the turning sprite past frame 2.5), animated here;
-// one frame each in the stand-in package.
+// sprites past frame 8, the turning sprite past frame 2.5), animated here
+// with frames of their own, in place of the stand-in package's rows.
 constexpr int32_t kAnimated[] = {a::kSpriteBoss4SummonLast, a::kSpriteBoss4SummonFromRight,
                                  a::kSpriteBoss4SummonFromLeft, a::kSpriteBoss4Turning};
 const char* const kAnimatedNames[] = {"sprite373", "sprite374", "sprite375", "sprite381"};
@@ -75,7 +76,12 @@ protected:
     std::vector<uint8_t> Package() override {
         static const std::vector<uint8_t> package = [] {
             gametest::TableCopy copy;
-            static std::vector<game::assets::SpriteRow> sprites(copy.table.sprites.begin(), copy.table.sprites.end());
+            static std::vector<game::assets::SpriteRow> sprites;
+            for (const game::assets::SpriteRow& row : copy.table.sprites) {
+                if (std::find(std::begin(kAnimated), std::end(kAnimated), row.index) == std::end(kAnimated)) {
+                    sprites.push_back(row);
+                }
+            }
             for (size_t i = 0; i < std::size(kAnimated); ++i) {
                 sprites.push_back({kAnimatedNames[i], kAnimated[i], 16, 16, kAnimatedFrames});
             }
