@@ -341,6 +341,15 @@ TEST_F(CaptPipt, GravityAddsUpToTheFallingLimitThenMoves) {
 // them, one living player, the storm and the stage event put away.
 class Avatar : public Bosses2 {
 protected:
+    // The first player and the player batcher the room places for the fight
+    // are left out: the tests make the player they steer with.
+    game::PackageOptions Options() override {
+        game::PackageOptions options = gametest::BarePlayers();
+        options.leftOutIds.insert(kFightPlayer);
+        options.leftOutIds.insert(kFightPlayerBatcher);
+        options.leftOutIds.insert(kFightRuzovaAvatar);
+        return options;
+    }
     void SetUp() override {
         Bosses2::SetUp();
         if (HasFatalFailure()) return;
@@ -348,11 +357,13 @@ protected:
         Room_Start(a::s43, false);
         ASSERT_NE(CurrentRoom, nullptr);
         PlainPlayerFrame();
-        for (int32_t object : {a::oVirazStorm, a::oEvent_s43_Lightning}) {
+        for (int32_t object : {a::oVirazStorm, a::oEvent_s43_Lightning, a::oCutscene_Boss6, a::oPlayer_Devidoza,
+                               a::oPlayer_Ruzova}) {
             for (auto each : frame->With(Obj(object))) frame->Call(fn::instance_destroy);
         }
-        SetView(200, 500);
         avatar = frame->Call(fn::instance_find, Obj(a::oPlayer_CaptPipt), 0);
+        viewX = V(avatar, x) - kAvatarIntoView;
+        SetView(viewX, 500);
         floorInst = kwl::Frame::AssetRef(REF_INSTANCE, kFloor);
         ASSERT_TRUE(Active(avatar));
         ASSERT_TRUE(Active(floorInst));
@@ -390,6 +401,13 @@ protected:
     double Mice() { return ToReal(frame->Call(instance_number, Obj(kMouse))); }
 
     static constexpr int32_t kFloor = 143907;
+    static constexpr int32_t kFightPlayer = 143990;
+    static constexpr int32_t kFightPlayerBatcher = 143991;
+    static constexpr int32_t kFightRuzovaAvatar = 143992;
+    // How far into the view the avatar stands.
+    static constexpr double kAvatarIntoView = 120;
+    // The view's left edge.
+    double viewX = 0;
     static constexpr int32_t kMouse = a::kTrackReplacement;
     Val avatar, floorInst, one;
     double floorLine = 0;
@@ -657,7 +675,7 @@ TEST_F(Avatar, TheFirstLivingPlayerSteersWithinTheView) {
     Step(30);
     EXPECT_GT(V(avatar, speed_H), 0);
     Step(200);
-    EXPECT_EQ(V(avatar, x), 200 + 320 - 10);
+    EXPECT_EQ(V(avatar, x), viewX + 320 - 10);
     // Nor higher than 40 pixels above the view.
     Of(avatar)[y] = 500 - 38;
     Of(avatar)[speed_V] = -5;
@@ -674,19 +692,19 @@ TEST_F(Avatar, DefeatedItHopsBackAndSlidesToAStop) {
         Of(avatar)[hp] = 0;
         Of(avatar)[sprite_index] = Spr(a::kSpritePiptAvatarStand);
         Of(avatar)[y] = floorLine;
-        Of(avatar)[x] = 300;
+        Of(avatar)[x] = viewX + 100;
         Step();
         EXPECT_TRUE(Shows(avatar, a::kSpritePiptAvatarDefeat)) << active;
         EXPECT_EQ(V(avatar, image_index), 0);
         EXPECT_EQ(V(avatar, speed_H), -1);
         EXPECT_NEAR(V(avatar, speed_V), -2.8 + 0.27, 1e-12);
-        EXPECT_EQ(V(avatar, x), 300);
+        EXPECT_EQ(V(avatar, x), viewX + 100);
         for (int i = 0; i < 60 && !IsTrue(Of(avatar)[onGround]); ++i) Step();
         ASSERT_TRUE(IsTrue(Of(avatar)[onGround]));
         double before = V(avatar, speed_H);
         Step();
         EXPECT_NEAR(V(avatar, speed_H), before * 0.95, 1e-12);
-        EXPECT_LT(V(avatar, x), 300);
+        EXPECT_LT(V(avatar, x), viewX + 100);
     }
 }
 

@@ -60,6 +60,9 @@ using gametest::ScriptSwap;
 
 Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
 
+constexpr int32_t kStormFightPlayer = 143990;
+constexpr int32_t kStormFightPlayerBatcher = 143991;
+
 class Events4 : public Stage {
 protected:
     void SetUp() override {
@@ -80,6 +83,10 @@ protected:
         game::PackageOptions options = gametest::BarePlayers();
         options.standIns["kwl_Room_s43_Create"] = "";
         options.standIns["kwl_Room_s44_Create"] = "";
+        // The first player and the player batcher s43's storm fight places:
+        // the tests make the players they look at.
+        options.leftOutIds.insert(kStormFightPlayer);
+        options.leftOutIds.insert(kStormFightPlayerBatcher);
         return options;
     }
     // The room as the package lays it out, its placed instances just created.
@@ -727,12 +734,21 @@ protected:
         m_swaps.push_back(std::make_unique<ScriptSwap>(player_ClearSounds, ev4test_player_ClearSounds));
         m_swaps.push_back(std::make_unique<ScriptSwap>(screenTransition, ev4test_screenTransition));
         Go(a::s43);
+        // The storm fight that the room also holds has no part here: only the
+        // trigger and the cloud act.
+        for (int32_t actor : {a::oCutscene_Boss6, a::oPlayer_Devidoza, a::oPlayer_CaptPipt, a::oPlayer_Ruzova}) {
+            frame->Call(fn::instance_destroy, Obj(actor));
+        }
+        g_strike.clear();
+        g_strikeFrom.clear();
         trigger = Find(a::oEvent_s43_Lightning);
         cloud = Find(a::oVirazStorm);
         ASSERT_TRUE(Exists(trigger));
         ASSERT_TRUE(Exists(cloud));
         Of(cloud)[sprite_index] = Spr(kBox);
         Of(trigger)[sprite_index] = Spr(kBox);  // a 16-pixel trigger box
+        Of(trigger)[image_xscale] = 1;
+        Of(trigger)[image_yscale] = 1;
     }
     // The calls made, by name prefix, with their callers.
     std::vector<std::string> Calls(const std::string& prefix, std::vector<double>* from = nullptr) {
