@@ -1,5 +1,5 @@
-// The enemy projectile parent, pProjectile: every enemy shot becomes a
-// minimal enemy (the enemy variables and vulnerabilities) that does not count
+// The enemy projectile parent, pProjectile: every enemy shot is an enemy
+// (the enemy parent's create runs first) that does not count
 // among the room's enemies, and hands itself to the enemy damage routine
 // whenever it touches a solid; a shot of the breaking kind first breaks a
 // solid that stands on a breakable spot.
@@ -18,27 +18,16 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 
 KWL_EVENT(kwl_Object_pProjectile_Create_0) {
     Call(fn::event_inherited);
+    // The enemy parent counted the shot among the room's enemies; it is not one.
     global[g::Bonus_Enemies] -= 1;
-    // The actor defaults the enemy defaults build on, and the hit state the
-    // enemy damage routine reads when the shot meets a solid: one hit point,
-    // not a boss, not one that regenerates.
-    Call(object_Variables);
     Call(enemy_Variables);
     Call(enemy_Vulnerabilities);
-    self[destroy] = 0;
-    self[hp] = 1;
-    self[isBoss] = 0;
-    self[regenerates] = 0;
-    self[regenerating] = 0;
     self[canBeTurtled] = 1;
     self[isSpawned] = 1;
     self[destroyOnDespawn] = 1;
     self[despawnTimer_Max] = 30;
     self[pointsAwarded] = 1;
     self[tracker] = -4;
-    // What the enemy batcher's shot motion counts down every frame.
-    self[isSpawnedCooldown] = 0;
-    self[pause_Frames] = 0;
 }
 
 KWL_EVENT(kwl_Object_pProjectile_Alarm_0) { self[canHover] = 1; }

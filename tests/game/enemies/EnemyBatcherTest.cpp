@@ -450,7 +450,9 @@ TEST_F(EnemyBatcher, ACorkShooterWaitsForAPlayerInFrontAndItsCorkFliesOutTurnsAn
     EXPECT_EQ(V(shooter, pause_Action), 1);
     EXPECT_EQ(V(shooter, InProximity), 0);
     frame->Call(fn::instance_destroy, behind);
-    Player(140, 100, 0);
+    // In range ahead, beyond the cork's reach: the cork is an enemy, and the
+    // bare test player could not take its contact.
+    Player(190, 100, 0);
     Step();
     ASSERT_EQ(V(shooter, pause_Action2), 1);
     EXPECT_EQ(V(shooter, pause_Action), 10);

@@ -1296,13 +1296,16 @@ TEST_F(PlayerAction, ShootMakesAProjectileWithTheShootersSettings) {
         EXPECT_EQ(R(shot, shoot_Speed), 3);
         EXPECT_EQ(R(shot, respawnTimer), 0);
         EXPECT_EQ(R(shot, isInView), 1);
+        // The shot's create, an enemy's, lays out its sprite matrix with no
+        // variant; the shooting action then gives it the variant.
         double variant = c.variant == kUndefined ? 3 : c.variant;
-        EXPECT_EQ(log.spriteMatrices, (std::vector<double>{variant}));
+        EXPECT_EQ(log.spriteMatrices, (std::vector<double>{kUndefined, variant}));
         if (c.trail < 0) {
             // Nothing of the shooter's is copied: the shot keeps what its
-            // own create gave it.
+            // own create gave it, the enemy movement's default damage.
             EXPECT_EQ(R(shot, dealsDamage), 1);
-            for (kwl::Var* v : {&saved_DealsDamage, &regionVariant, &trailSprite}) {
+            EXPECT_EQ(R(shot, saved_DealsDamage), 1);
+            for (kwl::Var* v : {&regionVariant, &trailSprite}) {
                 EXPECT_FALSE(frame->Has(shot, *v)) << v->text;
             }
             // Its create's actor defaults give it a standing start.

@@ -830,7 +830,10 @@ TEST_F(CameraTarget, AlonePlayerOneIsCopied) {
 TEST_F(PlayerActor, AnEnemyShotIsAMinimalEnemyOutsideTheEnemyCount) {
     global[g::Bonus_Enemies] = 4;
     Val shot = Placed(100, 100, a::pProjectile);
-    EXPECT_EQ(G(g::Bonus_Enemies), 3);
+    // The enemy parent's create counted it among the room's enemies and the
+    // shot's own took it back out; it has the enemy's behaviour methods.
+    EXPECT_EQ(G(g::Bonus_Enemies), 4);
+    EXPECT_TRUE(frame->Has(shot, enemyController));
     EXPECT_EQ(V(shot, canBeTurtled), 1);
     EXPECT_EQ(V(shot, canBeJumped), 0);
     EXPECT_EQ(V(shot, isSpawned), 1);

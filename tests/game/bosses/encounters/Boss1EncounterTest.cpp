@@ -26,10 +26,11 @@ namespace {
 namespace a = game::assets;
 using kwl::Val;
 
-// The default controls: the arrows move, Space jumps.
+// The default controls: the arrows move, Space jumps, Z attacks.
 constexpr int kRight = 39;
 constexpr int kLeft = 37;
 constexpr int kJump = 32;
+constexpr int kAttack = 90;
 // The stage before the boss on the map's climb, and the stage numbers.
 constexpr int32_t kStageBefore = a::s7;
 constexpr double kStageBeforeNumber = 7;
@@ -68,6 +69,9 @@ constexpr int kJumpHeld = 14;
 // The boss needs this long of its pause left for a stomp to arrive before
 // it dives.
 constexpr double kStompTime = 100;
+// A shot flying at the first player is struck once it is this near.
+constexpr double kShotNear = 40;
+constexpr int kAttackHeld = 8;
 
 // One step of the encounter: what it is, the frames it may take after the
 // step before, and what holds once it is reached.
@@ -192,6 +196,32 @@ protected:
         }
         return true;
     }
+    // The boss's shots hurt a player they meet: the first player turns to
+    // one closing in on it and strikes it.
+    bool ShotNear() {
+        const Val shot = Obj(a::kSelfHurting);
+        const int n = int(ToReal(F().Call(fn::instance_number, shot)));
+        const double px = V(Player(), x);
+        for (int k = 0; k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, shot, k);
+            const double dx = V(each, x) - px;
+            if (std::abs(dx) < kShotNear && dx * V(each, shoot_Speed) < 0) {
+                m_shotSide = dx < 0 ? kLeft : kRight;
+                return true;
+            }
+        }
+        return false;
+    }
+    void StrikeShot() {
+        IO_OnKeyDown(m_shotSide, 0, false);
+        G().Frames(1);
+        IO_OnKeyUp(m_shotSide, 0);
+        IO_OnKeyDown(kAttack, 0, false);
+        G().Frames(kAttackHeld);
+        IO_OnKeyUp(kAttack, 0);
+        G().Frames(kAttackHeld);
+    }
+    int m_shotSide = kRight;
     // A run and a jump onto the boss from the side that faces the arena's
     // middle: from the left at the right spot, from the right at the left.
     // The jump lands on the boss's top with the player's x within its box,
@@ -274,14 +304,17 @@ TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTh
 
     Drawn(3);
 
-    // The fight: the players wait in the middle and stomp the boss whenever
-    // it floats calm between its volleys; each hit takes one point.
+    // The fight: the players wait in the middle, striking the shots that fly
+    // at them, and stomp the boss whenever it floats calm between its
+    // volleys; each hit takes one point.
     WalkTo(Middle());
     int frames = 0;
     for (double left = 3; left > 0 && frames < kFightFrames;) {
         const int before = int(ToReal(F().global[g::frameCount_Room]));
         if (Stompable()) {
             Stomp();
+        } else if (ShotNear()) {
+            StrikeShot();
         } else {
             if (std::abs(V(Player(), x) - Middle()) > 24) WalkTo(Middle());
             G().Frames(1);
