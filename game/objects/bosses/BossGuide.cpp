@@ -6,9 +6,6 @@
 
 namespace boss_guide {
 
-// The guide's hover: its greatest lift.
-constexpr double kGuideHoverMax = 0.2;
-
 namespace {
 
 namespace a = game::assets;
@@ -18,7 +15,8 @@ constexpr double kPriority = 100;
 constexpr double kNoRiseLimit = 9999;
 // The fall's speed limit onto the resting height.
 constexpr double kFallCap = 4;
-
+// The guide's hover: its greatest lift.
+constexpr double kGuideHoverMax = 0.2;
 
 }  // namespace
 

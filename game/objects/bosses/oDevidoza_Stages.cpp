@@ -3,7 +3,8 @@
 // and strike, it shows off and poses, and the fight begins. The outro
 // (stages 100 to 105): the ending director is made, which carries the
 // players into the bucket; the hat falls back onto its head, the boss reacts
-// and sinks out of the room. Each stage's rule is the whole of the step's stage logic.
+// and sinks out of the room. Each stage's rule is the whole of the step's
+// stage logic.
 #include "game/objects/bosses/oDevidoza.h"
 
 namespace devidoza {
