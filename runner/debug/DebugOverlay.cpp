@@ -145,6 +145,17 @@ void MakeFontTexture() {
     io.Fonts->SetTexID(static_cast<ImTextureID>(g_Overlay.fontTexture));
 }
 
+// Frees the font atlas's texture and the bitmap font's: whichever device
+// made them, they are the overlay's last hold on it.
+void FreeTextures() {
+    if (g_Overlay.fontTexture != nullptr) {
+        GpuTexture_Free(g_Overlay.fontTexture);
+        g_Overlay.fontTexture = nullptr;
+        if (g_Overlay.initialised) ImGui::GetIO().Fonts->SetTexID(ImTextureID{});
+    }
+    DebugText_FreeTexture();
+}
+
 // Merges the queued fonts, newest first, into the current font.
 void MergeQueuedFonts() {
     ImGuiIO& io = ImGui::GetIO();
@@ -331,9 +342,9 @@ void DebugOverlay_Init() {
     g_Overlay.budget = 66666.664f;
     g_Overlay.depth = 0;
     g_Overlay.frameOpen = false;
-    // A new device has none of the old textures.
-    g_Overlay.fontTexture = nullptr;
-    DebugText_ForgetTexture();
+    // A new device has none of the old textures; the old ones go now, or
+    // they would keep the old device's GL context alive.
+    FreeTextures();
     DebugText_Texture();
     g_Overlay.hooked = true;
     GR_SetOverlayHooks(DebugOverlay_BeginFrame, DebugOverlay_EndFrame);
@@ -342,7 +353,9 @@ void DebugOverlay_Init() {
     g_InputServices.overlayAddChar = AddCharService;
 }
 
-void DebugOverlay_Shutdown() {}
+// The overlay's textures are the last device objects it holds; the graphics
+// device can only go (and its GL context with it) once they have.
+void DebugOverlay_Shutdown() { FreeTextures(); }
 
 void DebugOverlay_Begin2D() {
     int w = 0, h = 0;
@@ -365,8 +378,7 @@ void DebugOverlay_BeginFrame() {
     // Textures belong to the device that made them: a new device makes its own.
     if (static_cast<void*>(GR_D3D_Device()) != g_Overlay.device) {
         g_Overlay.device = GR_D3D_Device();
-        g_Overlay.fontTexture = nullptr;
-        DebugText_ForgetTexture();
+        FreeTextures();
     }
     if (g_Overlay.windows == nullptr) {
         if (!g_Overlay.initialised) SetUpLibrary();

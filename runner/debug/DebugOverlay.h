@@ -20,6 +20,7 @@ struct RValue;
 
 // Hooks the overlay into the graphics frame, the input event passes and the
 // consoles. Safe to call again (a new device keeps the GUI and its windows).
+// Shutdown frees the overlay's textures, before the graphics device goes.
 void DebugOverlay_Init();
 void DebugOverlay_Shutdown();
 void DebugOverlay_BeginFrame();
@@ -84,7 +85,7 @@ void DebugOverlay_End2D();
 // pixel diagonally in the outline colour and gives its width plus 2.
 struct GpuTexture;
 GpuTexture* DebugText_Texture();
-void DebugText_ForgetTexture();
+void DebugText_FreeTexture();
 int DebugText_LineHeight();
 int DebugText_Width(const char* text, int maxChars);  // maxChars < 0: the whole text
 int DebugText_Draw(float x, float y, float scaleX, float scaleY, uint32_t colour, const char* text, int maxChars);

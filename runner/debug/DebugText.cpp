@@ -77,7 +77,10 @@ GpuTexture* DebugText_Texture() {
     return g_Texture;
 }
 
-void DebugText_ForgetTexture() { g_Texture = nullptr; }
+void DebugText_FreeTexture() {
+    GpuTexture_Free(g_Texture);
+    g_Texture = nullptr;
+}
 
 int DebugText_LineHeight() { return Glyph(64).h + 2; }
 

@@ -57,6 +57,7 @@
 #include "runner/os/Device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -359,6 +360,9 @@ class SdlHost final : public GLHost {
 
 class DeviceImpl;
 
+// Devices made and not yet destroyed, on any thread.
+std::atomic<std::uint32_t> g_liveDevices{0};
+
 // The device whose context is current on this thread, as far as this layer
 // knows. Other code that switches GL contexts on this thread must not
 // expect the layer to notice.
@@ -602,7 +606,9 @@ class ContextImpl final : public Context {
 
 class DeviceImpl final : public Device {
  public:
-  DeviceImpl(Route route, std::unique_ptr<GLHost> host) : route_(route), host_(std::move(host)), context_(this) {}
+  DeviceImpl(Route route, std::unique_ptr<GLHost> host) : route_(route), host_(std::move(host)), context_(this) {
+    ++g_liveDevices;
+  }
   ~DeviceImpl() override;
 
   Result InitGL();
@@ -2105,6 +2111,7 @@ DeviceImpl::~DeviceImpl() {
   }
   host_->ReleaseCurrent();
   if (t_currentDevice == this) t_currentDevice = nullptr;
+  --g_liveDevices;
 }
 
 // GL version the layer is written against.
@@ -2616,6 +2623,8 @@ Result DeviceImpl::CreateSwapChain(const SwapChainDesc& desc, SwapChain** out) {
 }
 
 }  // namespace
+
+std::uint32_t LiveDeviceCount() { return g_liveDevices.load(); }
 
 Result CreateDevice(const DeviceDesc& desc, Device** out) {
   if (!out) return Fail(kErrInvalidArg, "CreateDevice: null output");

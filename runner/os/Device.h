@@ -534,6 +534,10 @@ class Device : public Object {
 // LastError() says why.
 Result CreateDevice(const DeviceDesc& desc, Device** out);
 
+// Devices of this process not yet destroyed. A device, and its GL context
+// with it, goes once its own references and all its objects are released.
+std::uint32_t LiveDeviceCount();
+
 // ---------------------------------------------------------------------------
 // Ref: holds one reference to a layer object and drops it when destroyed.
 

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,58 @@
 #include "runner/net/Wallpaper.h"
 
 namespace {
+
+// Guards the last step of a run, releasing the graphics device and the
+// window, once the game has ended and its files are written. A GL driver can
+// hang there, joining its own threads while the window system connection
+// closes; past the deadline the process ends with the game's exit code rather
+// than stay behind without a window. Disarmed when the step returns, so a next
+// game in the same process runs on.
+class TeardownDeadline {
+public:
+    explicit TeardownDeadline(int exitCode) : exitCode_(exitCode) {
+        // Nothing printed so far is lost if the deadline ends the process.
+        fflush(nullptr);
+        thread_ = std::thread([this] { Watch(); });
+    }
+    ~TeardownDeadline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    TeardownDeadline(const TeardownDeadline&) = delete;
+    TeardownDeadline& operator=(const TeardownDeadline&) = delete;
+
+private:
+    static constexpr int kSeconds = 3;
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(kSeconds), [this] { return done_; })) return;
+        static const char kText[] = "Releasing the graphics device and the window took over 3 s: the run ends\n";
+        if (write(STDERR_FILENO, kText, sizeof kText - 1) < 0) {
+            // Nothing more can be said; the process ends all the same.
+        }
+        _exit(exitCode_);
+    }
+    const int exitCode_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The device's objects, the device (its GL context with it), then the window,
+// in that order, so that no context is left for the window system
+// connection's close to tear down.
+void ReleaseGraphics(int exitCode) {
+    TeardownDeadline deadline(exitCode);
+    DebugOverlay_Shutdown();
+    GR_Shutdown();
+    Window_Destroy();
+}
 
 // "data.win" beside the executable, when it can be opened; else empty.
 std::string DefaultGameFile() {
@@ -136,8 +190,7 @@ int RunGame(bool* noGame) {
     srand(static_cast<unsigned>(time(nullptr)));
     if (!Runner_LoadGameData(package.data(), package.size()) || !Runner_PrepareGame(true)) {
         Runner_Finalise();
-        GR_Shutdown();
-        Window_Destroy();
+        ReleaseGraphics(1);
         return 1;
     }
     // Sprites the chunks made from bitmaps before a device existed.
@@ -152,8 +205,7 @@ int RunGame(bool* noGame) {
     }
     const int exitCode = g_GameExitCode;
     Runner_Finalise();
-    GR_Shutdown();
-    Window_Destroy();
+    ReleaseGraphics(exitCode);
     return exitCode;
 }
 

@@ -24,6 +24,7 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
+#include "runner/os/Device.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
@@ -54,6 +55,7 @@ protected:
         // Leave no GUI frame begun on this device for the next test's device.
         Frame();
         GR_SetOverlayHooks(nullptr, nullptr);
+        DebugOverlay_Shutdown();
         GR_Shutdown();
         ValueFixture::TearDown();
     }
@@ -221,6 +223,28 @@ TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
     IO_ApplyWindowInput();
     Frame();
     EXPECT_FALSE(DebugOverlay_WantsMouse());
+}
+
+// The GUI's font texture and the bitmap font's are the overlay's hold on the
+// device: once they and the graphics layer's own objects are released, the
+// device goes, and its GL context with it, before any window would close.
+TEST_F(OverlayDraw, ShutdownLeavesNoDeviceBehind) {
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    GR_BeginFrame();
+    DebugOverlay_Begin2D();
+    EXPECT_GT(DebugText_Draw(10, 100, 1, 1, 0xffffffffu, "a", -1), 0);
+    DebugOverlay_End2D();
+    GR_EndFrame(false);
+    ASSERT_NE(DebugText_Texture(), nullptr);
+    DebugOverlay_OpenWindows = 0;
+    Frame();
+    GR_SetOverlayHooks(nullptr, nullptr);
+    const uint32_t before = dev::LiveDeviceCount();
+    ASSERT_GE(before, 1u);
+    DebugOverlay_Shutdown();
+    GR_Shutdown();
+    EXPECT_EQ(dev::LiveDeviceCount(), before - 1);
 }
 
 TEST_F(OverlayDraw, DebugTextDrawsBitmapGlyphsWithTabStops) {
