@@ -514,9 +514,12 @@ const RoomKind kRoomKinds[] = {
     {"pass-through", -1, Actor::None, {KW_CARRIED}},
     {"title", 0, Actor::Players, {KW_ON_FOOT}},
     {"arcade hub", 2, Actor::Players, {KW_STAGE}},
+    // A map: the token, and the first player, hidden under it, whose buttons
+    // move the token and whose set-up makes the stage manager, which counts
+    // the room's frames (the token takes no press in a room's first frames).
     {"overworld", 3, Actor::Token,
-     {KW_CARRIED, {oInstanceBatcher_Player, Comes::Placed}, {oInstanceBatcher_Parallax, Comes::Placed},
-      {oOverworldPlayer, Comes::Placed}}},
+     {KW_CARRIED, {kPlayerOne, Comes::Placed}, {oInstanceBatcher_Player, Comes::Placed},
+      {oInstanceBatcher_Parallax, Comes::Placed}, {oOverworldPlayer, Comes::Placed}, {oStage, Comes::SetUp}}},
     {"level select", 3, Actor::Players, {KW_ON_FOOT}},
     // A stage, main or secret, ends at its goal pole, which makes its spring.
     {"stage", 4, Actor::Players, {KW_STAGE, {oGoal_Pole, Comes::Placed}}},
@@ -715,7 +718,10 @@ void Furnish(const Table& table, pack::RoomInfo& room, const RoomKind& kind, con
     };
     for (const Held& h : kind.holds) {
         if (h.how != Comes::Placed || holds(h.object)) continue;
-        if (h.object == kPlayerOne) {
+        if (h.object == kPlayerOne && kind.actor == Actor::Token) {
+            // On a map the player stands where the token starts, which hides it.
+            Place(room, kPlayerOne, kTokenX, kTokenY, 1, 1, nextId, given, lastId);
+        } else if (h.object == kPlayerOne) {
             room.width = std::max(room.width, kExitsX + int32_t(laidOut.exits.size()) * kExitSpacing + kGoalFromRight);
             Place(room, kPlayerOne, kStartX, kStartY, 1, 1, nextId, given, lastId);
             Ground(room, 0, kFloorTop, room.width, room.height - kFloorTop, nextId, given, lastId);

@@ -284,15 +284,19 @@ TEST_F(OverworldAndStageRooms, TheSecondMapsStage18MarkerLeadsToTheStageOnceItIs
         SCOPED_TRACE("case " + std::to_string(k++));
         global[g::mode_Randomizer] = c.randomizer;
         global[g::array_StageClears][34] = c.clear;
+        const int before = Errors();
         Enter(a::w2);
         if (HasFatalFailure()) return;
         EXPECT_TRUE(IsRef(Of(Placed(8))[target_Room], REF_ROOM, c.room));
+        // The map's stage manager totals the clears as numbers, which a
+        // loaded slot always holds; only the entries no slot can hold make
+        // it report.
+        if (kwl::IsNumber(c.clear)) EXPECT_EQ(Errors(), before) << Error_LastText();
         // The marker passes the room through the randomizer only at its
         // alarm, 11 steps on; this reads what the routine stored.
     }
     global[g::mode_Randomizer] = 0;
     global[g::array_StageClears][34] = 0;
-    EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
 // ---- stages 10 to 13 and 15 ----

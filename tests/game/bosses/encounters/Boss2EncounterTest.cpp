@@ -150,12 +150,10 @@ TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLea
     ASSERT_TRUE(G().Enter(a::w2));
     ASSERT_TRUE(Until([&] { return Resting(); }, 200)) << "the token never came to rest" << Where();
     ASSERT_TRUE(OnMarkerTo(a::s18x)) << "the token is not on the boss stage's marker" << Where();
-    // The marker takes no confirm on the stand-in map: the room is entered
-    // by the game's own room change, with what the marker's transition notes
-    // (the map and the stage the players come back to).
-    F().global[g::overworldMode][1] = Rm(a::w2);
-    F().global[g::overworldMode][5] = Rm(a::w2);
-    ASSERT_TRUE(G().Enter(a::s18x, kRoomChangeFrames)) << Where();
+    // The jump key confirms the marker, whose transition enters the room.
+    G().Frames(30);
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s18x, kRoomChangeFrames)) << "the marker did not enter the opening room" << Where();
 
     // The opening: a walk right into its trigger starts it; the players are
     // left to stand. Its scenes follow one another to the warp.
