@@ -147,6 +147,9 @@ TEST_F(Boss6Encounter, FirstArenaToTheMiddleBattle) {
              EXPECT_EQ(Scene(), 5);
              EXPECT_EQ(StormHp(), twisterHp);
              EXPECT_EQ(Bar(kRowFrame, kStormBar), kStormStart - twisterHp);
+             // Each further hit would put the twister off again (Part
+             // 48.125): the player stops firing once the storm roars.
+             m_attacking = false;
          }},
         {"the twister catches the avatar", 600, [&] { return Scene() == 5 && SceneTime() > 0; },
          [&] { EXPECT_EQ(V(First(a::oPlayer_Devidoza), twister), 2); }},
