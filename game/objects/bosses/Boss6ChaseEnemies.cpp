@@ -1,9 +1,8 @@
-// The flying enemies of the storm fight's chase that only the chase brings:
-// the fight's director makes them in play beyond the view's left edge, so no
-// room start reaches them. Each takes, as it is made, the set-up that a
-// placed enemy takes at room start: its flying pattern, no tracker yet and
-// no warning sign, a gentle hover, its looks and the vulnerabilities of a
-// plain enemy.
+// The region enemy of the storm fight's chase: the fight's director makes it
+// in play beyond the view's left edge, so no room start reaches it. It
+// takes, as it is made, the set-up that a placed enemy takes at room start:
+// its flying pattern, no tracker yet and no warning sign, a gentle hover,
+// its looks and the vulnerabilities of a plain enemy.
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 
@@ -34,5 +33,3 @@ void RoomStart(kwl::Frame& f) {
 
 KWL_EVENT(kwl_Object_kRegionEnemyB_Create_0) { MadeInPlay(*this); }
 KWL_EVENT(kwl_Object_kRegionEnemyB_Other_4) { RoomStart(*this); }
-KWL_EVENT(kwl_Object_kBoss6ChaseEnemy_Create_0) { MadeInPlay(*this); }
-KWL_EVENT(kwl_Object_kBoss6ChaseEnemy_Other_4) { RoomStart(*this); }
