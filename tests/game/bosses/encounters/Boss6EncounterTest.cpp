@@ -242,7 +242,7 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
     // many frames as the storm has lost points.
     const double twisterHp = V(First(a::oVirazStorm), hp1);
     ASSERT_LT(twisterHp, kStormStart);
-    Play({
+    ASSERT_NO_FATAL_FAILURE(Play({
         {"the octopus's shots hurt the storm", 1500, [&] { return StormHp() <= twisterHp; },
          [&] {
              EXPECT_EQ(Scene(), 5);
@@ -271,13 +271,13 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_EQ(V(Director(), healthBarOffsetY), 0);
              EXPECT_EQ(StormHp(), twisterHp);
          }},
-    });
+    }));
     // The middle battle: the storm takes a point for each of Capt. Pipt's
     // strikes that meets it (Part 48.125), and the bar shows it.
     const double secondHp = V(First(a::oVirazStorm), hp2);
     ASSERT_LT(secondHp, twisterHp);
     m_drive = [this] { PiptPlay(); };
-    Play({
+    ASSERT_NO_FATAL_FAILURE(Play({
         {"Capt. Pipt's first strike up meets the storm", 900, [&] { return StormHp() < twisterHp; },
          [&] {
              EXPECT_EQ(Scene(), 6);
@@ -292,11 +292,11 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_GT(V(First(a::oPlayer_CaptPipt), hp), 0);
              EXPECT_TRUE(IsTrue(F().global[g::cutscene]));
          }},
-    });
+    }));
     StopDriving();
     // The storm withdraws; the Ruzova avatar, waiting below the arena, rams
     // it, lands, and runs off with the living characters.
-    Play({
+    ASSERT_NO_FATAL_FAILURE(Play({
         {"the Ruzova avatar's ram meets the storm", 600, [&] { return Scene() == 8; },
          [&] {
              EXPECT_EQ(V(Leader(), pause_Action), 9999);
@@ -324,10 +324,10 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_EQ(V(Leader(), isActive), 1);
              EXPECT_EQ(StormHp(), secondHp);
          }},
-    });
+    }));
     // The chase: each wave's enemy, jumped over, flies on into the storm.
     m_drive = [this] { ChasePlay(); };
-    Play({
+    ASSERT_NO_FATAL_FAILURE(Play({
         {"an enemy of the waves flies into the storm", 1500, [&] { return StormHp() < secondHp; },
          [&] {
              EXPECT_EQ(Scene(), 11);
@@ -336,7 +336,7 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_GT(V(Leader(), hp), 0);
              EXPECT_EQ(ToReal(F().global[g::view_Y]), 0);
          }},
-    });
+    }));
     StopDriving();
 }
 
