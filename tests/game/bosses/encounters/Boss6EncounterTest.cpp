@@ -248,8 +248,8 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_EQ(Scene(), 5);
              EXPECT_EQ(StormHp(), twisterHp);
              EXPECT_EQ(Bar(kRowFrame, kStormBar), kStormStart - twisterHp);
-             // Each further hit would put the twister off again (Part
-             // 48.125): the player stops firing once the storm roars.
+             // Each further hit would put the twister off again: the
+             // player stops firing once the storm roars.
              m_attacking = false;
          }},
         {"the twister catches the avatar", 600, [&] { return Scene() == 5 && SceneTime() > 0; },
@@ -273,7 +273,7 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
          }},
     }));
     // The middle battle: the storm takes a point for each of Capt. Pipt's
-    // strikes that meets it (Part 48.125), and the bar shows it.
+    // strikes that meets it, and the bar shows it.
     const double secondHp = V(First(a::oVirazStorm), hp2);
     ASSERT_LT(secondHp, twisterHp);
     m_drive = [this] { PiptPlay(); };
