@@ -108,6 +108,8 @@ constexpr int32_t kBossLocked = oBV;
 // waves and of the escort.
 constexpr int32_t kBoss4LeadBee = oBeevy_Boss4Lead;
 constexpr int32_t kBoss4Bee = oBeevy_Boss4;
+// The bee among the sixth boss's chase enemies.
+constexpr int32_t kBoss6ChaseEnemy = oBeevy_Boss6;
 // The fifth boss, as the player's shot starters name it: a shooter whose
 // projectiles take its damage settings and trail.
 constexpr int32_t kDamagingShooterA = oViraz;

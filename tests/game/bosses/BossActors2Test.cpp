@@ -363,11 +363,12 @@ protected:
         }
         avatar = frame->Call(fn::instance_find, Obj(a::oPlayer_CaptPipt), 0);
         viewX = V(avatar, x) - kAvatarIntoView;
-        SetView(viewX, 500);
         floorInst = kwl::Frame::AssetRef(REF_INSTANCE, kFloor);
-        ASSERT_TRUE(Active(avatar));
         ASSERT_TRUE(Active(floorInst));
         floorLine = V(floorInst, bbox_top) + 3;
+        viewY = floorLine - kFloorBelowView;
+        SetView(viewX, viewY);
+        ASSERT_TRUE(Active(avatar));
         // Its animation end (shared with the other avatar) stays out of these
         // frames: the poses stand still.
         Of(avatar)[image_speed] = 0;
@@ -406,8 +407,10 @@ protected:
     static constexpr int32_t kFightRuzovaAvatar = 143992;
     // How far into the view the avatar stands.
     static constexpr double kAvatarIntoView = 120;
-    // The view's left edge.
-    double viewX = 0;
+    // How far the floor line lies below the view's top.
+    static constexpr double kFloorBelowView = 191;
+    // The view's left and top edges.
+    double viewX = 0, viewY = 0;
     static constexpr int32_t kMouse = a::kTrackReplacement;
     Val avatar, floorInst, one;
     double floorLine = 0;
@@ -677,11 +680,11 @@ TEST_F(Avatar, TheFirstLivingPlayerSteersWithinTheView) {
     Step(200);
     EXPECT_EQ(V(avatar, x), viewX + 320 - 10);
     // Nor higher than 40 pixels above the view.
-    Of(avatar)[y] = 500 - 38;
+    Of(avatar)[y] = viewY - 38;
     Of(avatar)[speed_V] = -5;
     Of(avatar)[onGround] = 0;
     Step();
-    EXPECT_EQ(V(avatar, y), 500 - 40);
+    EXPECT_EQ(V(avatar, y), viewY - 40);
 }
 
 // Defeated, active or not: the hop back against the facing, then the slide

@@ -325,20 +325,23 @@ TEST_F(StormLayers, DrawsBodyMouthAndItselfAndAWhiteSilhouetteWhileItFlashes) {
     Of(storm)[sprite_index] = Spr(a::kSpriteStormHurt);
     Of(storm)[bodyX] = 0;
     Of(storm)[mouthX] = 20;
-    Of(storm)[drawOffset_X] = 40;
-    for (kwl::Var* v : {&bodyY, &mouthY, &drawOffset_Y}) Of(storm)[*v] = 0;
+    // The storm's own hurt pose is a wide cloud about its centre: it is
+    // drawn right of the two layers, its left edge at x 40.
+    Of(storm)[drawOffset_X] = 72;
+    for (kwl::Var* v : {&bodyY, &mouthY}) Of(storm)[*v] = 0;
+    Of(storm)[drawOffset_Y] = 32;
     Of(storm)[drawSquish_X] = 1;
     Of(storm)[drawSquish_Y] = 1;
     Of(storm)[image_alpha] = 0;  // the storm's own alpha plays no part
     const int32_t sprites[] = {a::kSpriteStormHurtBody, a::kSpriteStormHurtMouth, a::kSpriteStormHurt};
     for (double flashes : {0.0, 2.0}) {
         Of(storm)[drawFlashes] = flashes;
-        const int32_t s = DrawnOn(storm, kDraw, 0, 64, 16);
+        const int32_t s = DrawnOn(storm, kDraw, 0, 128, 64);
         for (int i = 0; i < 3; ++i) {
             ASSERT_LT(FillRed(sprites[i]), 1);
             EXPECT_NEAR(Red(s, 20 * i + 8, 8), flashes > 0 ? 1 : FillRed(sprites[i]), 0.01) << i << " " << flashes;
         }
-        EXPECT_NEAR(Red(s, 60, 8), 0, 0.01);
+        EXPECT_NEAR(Red(s, 120, 8), 0, 0.01);
     }
 }
 
