@@ -55,7 +55,14 @@ KWL_ROUTINE_NAMED(boss4test_Pose, "boss4test_Pose", 0) { ++g_poses; }
 // The shooter's projectile, made where it is asked for; its arguments kept.
 KWL_ROUTINE_NAMED(boss4test_Shoot, "boss4test_Shoot", 8) {
     for (int i = 0; i < 7; ++i) g_shot.push_back(Number(arg(i)));
-    Return(Call(fn::instance_create_depth, arg(3), arg(4), arg(5), arg(0)));
+    Val shot = Call(fn::instance_create_depth, arg(3), arg(4), arg(5), arg(0));
+    // The shot flies as the shooting action sets it off.
+    for (auto each : With(shot)) {
+        self[names::isProjectile] = 1;
+        self[names::shoot_Direction] = arg(1);
+        self[names::shoot_Speed] = arg(2);
+    }
+    Return(shot);
 }
 
 namespace {

@@ -102,6 +102,14 @@ protected:
         G().Frames(1);
         ++m_frame;
         if (G().Room() != a::s34) return;
+        // The cannon's shots, fired down as the boss rises, fly off.
+        if (Exists(a::kBreakingShot)) {
+            const Val shot = First(a::kBreakingShot);
+            const double shotId = V(shot, id), shotY = V(shot, y);
+            if (shotId == m_shotId && shotY > m_shotY) m_shotFlew = true;
+            m_shotId = shotId;
+            m_shotY = shotY;
+        }
         for (Checkpoint& c : m_table) {
             if (c.at >= 0 || !c.reached()) continue;
             c.at = m_frame;
@@ -195,6 +203,8 @@ protected:
     }
 
     std::vector<Checkpoint> m_table;
+    double m_shotId = -1, m_shotY = 0;
+    bool m_shotFlew = false;
     int m_frame = 0;
     int m_drawUntil = 0;
 };
@@ -236,6 +246,7 @@ TEST_F(Boss4Encounter, ThePlayerStompsTheBVBossFourTimesAndWalksOnToTheGoal) {
     Fight();
     ASSERT_FALSE(Dead()) << "the player died" << Where();
     ASSERT_FALSE(Boss()) << "the boss was not defeated" << Where();
+    EXPECT_TRUE(m_shotFlew) << "no shot of the boss's cannon flew";
     ASSERT_TRUE(Play([&] { return V(D(), scene) == 6; }, kEndFrames)) << "the defeat never ended" << Where();
     Play([] { return false; }, 5);
 
