@@ -10,8 +10,10 @@
 // it until the storm is down to its second threshold; the storm withdraws,
 // the Ruzova avatar rams it from below the arena, lands and runs off with the
 // characters; behind a screen transition the chase is set up and its bar
-// fills; in the chase the avatar jumps over the enemies of each wave, which
-// fly on into the storm and hurt it.
+// fills, and the players' bodies come to rest in the room's camera stop,
+// which holds the camera still; in the chase the avatar jumps over the
+// enemies of each wave, which fly on into the storm, until the storm is down
+// to half its points.
 //
 // The game is started once for the program, and the room is entered once: one
 // test case per stretch of the fight would replay the stretches before it, so
@@ -326,6 +328,9 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
          }},
     }));
     // The chase: each wave's enemy, jumped over, flies on into the storm.
+    // The players' bodies lie still below the view, and the camera stop
+    // they landed in holds the camera where the chase put it.
+    const double chaseViewX = ViewX();
     m_drive = [this] { ChasePlay(); };
     ASSERT_NO_FATAL_FAILURE(Play({
         {"an enemy of the waves flies into the storm", 1500, [&] { return StormHp() < secondHp; },
@@ -334,6 +339,15 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_EQ(StormHp(), secondHp - 1);
              EXPECT_EQ(Bar(kRowFrame, kStormBar), kStormStart - StormHp());
              EXPECT_GT(V(Leader(), hp), 0);
+             EXPECT_TRUE(IsTrue(F().Of(First(a::oCamera))[isMagnetised]));
+         }},
+        {"the waves wear the storm down to half its points", 2400, [&] { return StormHp() <= secondHp / 2; },
+         [&] {
+             EXPECT_EQ(Scene(), 11);
+             EXPECT_EQ(StormHp(), secondHp / 2);
+             EXPECT_EQ(Bar(kRowFrame, kStormBar), kStormStart - StormHp());
+             EXPECT_GT(V(Leader(), hp), 0);
+             EXPECT_EQ(ViewX(), chaseViewX);
              EXPECT_EQ(ToReal(F().global[g::view_Y]), 0);
          }},
     }));
