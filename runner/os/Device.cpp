@@ -497,6 +497,8 @@ class ContextImpl final : public Context {
   Result Flush() override;
   Result BeginShadedPixelCount() override;
   Result EndShadedPixelCount(uint64_t* shaded) override;
+  Result BeginTargetCount(TargetCosts* costs) override;
+  Result EndTargetCount() override;
   Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) override;
   Result Unmap(Buffer* buffer) override;
   Result ReadPixels(Texture2D* texture, void* dst, uint32_t dstRowPitch) override;
@@ -535,9 +537,29 @@ class ContextImpl final : public Context {
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
   // Copies a multisampled target's drawing into its texture when some is pending.
   void Resolve(TextureImpl* tex);
+  // While a count by target is open: the entry of the texture that work is
+  // about to go to, opening a new stretch (with its own query) when the work
+  // before went elsewhere; null while no count is open.
+  TargetCost* CountOn(const TextureImpl* texture);
+  // Waits for the open count's queries and closes it.
+  void FinishCount();
+  // The texture a draw goes into: the first colour target bound, else the
+  // depth-stencil view's.
+  const TextureImpl* DrawTexture() const;
 
   DeviceImpl* const dev_;
-  GLuint shadedQuery_ = 0;  // the shaded-pixel count's query, made at its first use
+  // The whole count (BeginShadedPixelCount): its record, and whether it is
+  // the count that is open.
+  TargetCosts wholeCount_;
+  bool wholeOpen_ = false;
+  // The count by target: the caller's record (null while none is open), the
+  // texture of the open stretch, and each stretch's query with the entry it
+  // adds to. A query counts the work of one stretch only, so that a switch of
+  // framebuffer cannot leave work uncounted; queries are kept for later counts.
+  TargetCosts* targetCosts_ = nullptr;
+  uint64_t countedTexture_ = 0;
+  std::vector<std::pair<GLuint, TargetCost*>> stretches_;
+  std::vector<GLuint> spareQueries_;
 
   // What the caller bound.
   Ref<RenderTargetViewImpl> targets_[kMaxRenderTargets];
@@ -1367,6 +1389,10 @@ Result ContextImpl::ClearRenderTargetView(RenderTargetView* view, const float rg
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl->fbo);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
+  if (TargetCost* cost = CountOn(impl->texture.Get())) {
+    cost->clears += 1;
+    cost->clearedPixels += uint64_t(impl->texture->desc.width) * impl->texture->desc.height;
+  }
   glClearBufferfv(GL_COLOR, 0, rgba);
   if (impl->texture->msBuffer) impl->texture->resolvePending = true;
   ForgetTargetAndMask();
@@ -1387,6 +1413,10 @@ Result ContextImpl::ClearRenderTargetRect(RenderTargetView* view, const float rg
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_SCISSOR_TEST);
   glScissor(left, top, right - left, bottom - top);
+  if (TargetCost* cost = CountOn(impl->texture.Get())) {
+    cost->clears += 1;
+    cost->clearedPixels += uint64_t(right - left) * uint64_t(bottom - top);
+  }
   glClearBufferfv(GL_COLOR, 0, rgba);
   if (impl->texture->msBuffer) impl->texture->resolvePending = true;
   ForgetTargetAndMask();
@@ -1414,6 +1444,7 @@ Result ContextImpl::CopyTexture(Texture2D* dst, Texture2D* src) {
   glDrawBuffer(GL_COLOR_ATTACHMENT0);
   // The scissor test is the one fragment operation a blit obeys.
   glDisable(GL_SCISSOR_TEST);
+  if (TargetCost* cost = CountOn(d)) cost->copies += 1;
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -1434,6 +1465,10 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   const float d = depth < 0 ? 0.0f : (depth > 1 ? 1.0f : depth);
+  if (TargetCost* cost = CountOn(impl->texture.Get())) {
+    cost->clears += 1;
+    cost->clearedPixels += uint64_t(impl->texture->desc.width) * impl->texture->desc.height;
+  }
   if (flags == (kClearDepth | kClearStencil)) glClearBufferfi(GL_DEPTH_STENCIL, 0, d, GLint(stencil));
   else if (flags & kClearDepth) glClearBufferfv(GL_DEPTH, 0, &d);
   else {
@@ -1557,28 +1592,104 @@ Result ContextImpl::Flush() {
   return kOk;
 }
 
+// The whole count is the count by target summed: one query for the whole
+// stretch misses work on Mesa's software rasteriser once the frame has moved
+// between framebuffers.
 Result ContextImpl::BeginShadedPixelCount() {
-  if (!dev_->MakeCurrent()) return DeviceLost();
-  if (!dev_->HasPipelineStatistics()) return kErrUnsupported;
-  if (shadedQuery_ == 0) glGenQueries(1, &shadedQuery_);
-  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, shadedQuery_);
+  if (Result r = BeginTargetCount(&wholeCount_); Failed(r)) return r;
+  wholeOpen_ = true;
   return kOk;
 }
 
 Result ContextImpl::EndShadedPixelCount(uint64_t* shaded) {
+  if (!dev_->HasPipelineStatistics()) return kErrUnsupported;
+  if (!wholeOpen_) return Fail(kErrInvalidArg, "EndShadedPixelCount: no count is open");
+  wholeOpen_ = false;
   if (!dev_->MakeCurrent()) return DeviceLost();
-  if (!dev_->HasPipelineStatistics() || shadedQuery_ == 0) return kErrUnsupported;
-  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
-  GLuint64 count = 0;
-  glGetQueryObjectui64v(shadedQuery_, GL_QUERY_RESULT, &count);
-  *shaded = count;
+  FinishCount();
+  uint64_t sum = wholeCount_.others.shaded;
+  for (uint32_t i = 0; i < wholeCount_.count; ++i) sum += wholeCount_.targets[i].shaded;
+  if (shaded) *shaded = sum;
   return kOk;
+}
+
+Result ContextImpl::BeginTargetCount(TargetCosts* costs) {
+  if (!costs) return Fail(kErrInvalidArg, "BeginTargetCount: null record");
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  if (!dev_->HasPipelineStatistics()) return kErrUnsupported;
+  if (targetCosts_) return Fail(kErrInvalidArg, "BeginTargetCount: a count is already open");
+  *costs = TargetCosts{};
+  targetCosts_ = costs;
+  countedTexture_ = 0;
+  stretches_.clear();
+  return kOk;
+}
+
+Result ContextImpl::EndTargetCount() {
+  if (!targetCosts_ || wholeOpen_) return Fail(kErrInvalidArg, "EndTargetCount: no count by target is open");
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishCount();
+  return kOk;
+}
+
+void ContextImpl::FinishCount() {
+  if (!stretches_.empty()) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+  for (const auto& [query, entry] : stretches_) {
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &count);
+    entry->shaded += count;
+    spareQueries_.push_back(query);
+  }
+  stretches_.clear();
+  targetCosts_ = nullptr;
+}
+
+TargetCost* ContextImpl::CountOn(const TextureImpl* texture) {
+  if (!targetCosts_ || !texture) return nullptr;
+  TargetCosts& costs = *targetCosts_;
+  TargetCost* entry = nullptr;
+  for (uint32_t i = 0; i < costs.count && !entry; ++i)
+    if (costs.targets[i].texture == texture->serial) entry = &costs.targets[i];
+  if (!entry) {
+    // Past the record's room every further target adds to `others`, which
+    // takes the size of the first of them.
+    entry = costs.count < kMaxCountedTargets ? &costs.targets[costs.count++] : &costs.others;
+    if (entry->texture == 0) {
+      entry->texture = texture->serial;
+      entry->width = texture->desc.width;
+      entry->height = texture->desc.height;
+      entry->depth = texture->desc.format == Format::D24UnormS8;
+      entry->backBuffer = dev_->swapChain && dev_->swapChain->backBuffer.Get() == texture;
+    }
+  }
+  if (countedTexture_ != texture->serial) {
+    if (!stretches_.empty()) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+    GLuint query = 0;
+    if (spareQueries_.empty()) {
+      glGenQueries(1, &query);
+    } else {
+      query = spareQueries_.back();
+      spareQueries_.pop_back();
+    }
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, query);
+    stretches_.emplace_back(query, entry);
+    countedTexture_ = texture->serial;
+    entry->binds += 1;
+  }
+  return entry;
+}
+
+const TextureImpl* ContextImpl::DrawTexture() const {
+  for (const Ref<RenderTargetViewImpl>& t : targets_)
+    if (t) return t->texture.Get();
+  return depthView_ ? depthView_->texture.Get() : nullptr;
 }
 
 Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0) return kOk;
   GLenum mode = GL_TRIANGLES;
   if (Result r = PrepareDraw("Draw", startVertex, uint64_t(startVertex) + vertexCount - 1, &mode); Failed(r)) return r;
+  if (TargetCost* cost = CountOn(DrawTexture())) cost->draws += 1;
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
   MarkTargetsDrawn();
   return kOk;
@@ -1611,6 +1722,7 @@ Result ContextImpl::DrawIndexed(uint32_t indexCount, uint32_t startIndex) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_->id);
     applied_.indexBuffer = indexBuffer_->serial;
   }
+  if (TargetCost* cost = CountOn(DrawTexture())) cost->draws += 1;
   glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(uintptr_t(startIndex) * sizeof(uint16_t)));
   MarkTargetsDrawn();

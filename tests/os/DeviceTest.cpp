@@ -18,6 +18,14 @@ using namespace dev;
 constexpr uint32_t kSize = 64;
 // A pixel shader that writes opaque white.
 constexpr const char* kWhitePixels = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+// A vertex shader that draws a strip of four vertices over the whole
+// viewport, its corners from gl_VertexID.
+constexpr const char* kViewportQuad =
+    "#version 330 core\n"
+    "void main() {\n"
+    "  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;\n"
+    "  gl_Position = vec4(p, 0.0, 1.0);\n"
+    "}\n";
 
 // A headless device with one kSize x kSize render target.
 struct Target {
@@ -167,14 +175,7 @@ TEST(DeviceHeadless, ViewportYIsRowsFromTheTop) {
   ASSERT_NO_FATAL_FAILURE(t.Create());
   Ref<VertexShader> vs;
   Ref<PixelShader> ps;
-  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\n"
-                                         "void main() {\n"
-                                         "  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;\n"
-                                         "  gl_Position = vec4(p, 0.0, 1.0);\n"
-                                         "}\n",
-                                         vs.Put()),
-            kOk)
-      << LastError();
+  ASSERT_EQ(t.device->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
   ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, ps.Put()),
             kOk)
       << LastError();
@@ -810,3 +811,102 @@ TEST(DeviceHeadless, DepthStencilViewAppliesOnlyWhileItsStagesAreOn) {
             << x << "," << y << (state == depthOn.Get() ? " depth on" : " depth off");
   }
 }
+
+namespace {
+
+using namespace dev;
+
+// Work on several targets is counted by the target it went to, in the order
+// the work first reached each: draws with the pixels they shaded, clears with
+// the pixels they filled, copies, and a stretch for each return to a target.
+// The count of the whole stretch of work agrees with their sum: no work is
+// lost where the framebuffer changes.
+TEST(DeviceHeadless, WorkIsCountedByTheTargetItWentTo) {
+  Target a;
+  ASSERT_NO_FATAL_FAILURE(a.Create());
+  Device* d = a.device.Get();
+  Context* ctx = a.ctx();
+  Texture2DDesc small;
+  small.width = 32;
+  small.height = 16;
+  Ref<Texture2D> b, c;
+  Ref<RenderTargetView> bView;
+  ASSERT_EQ(d->CreateTexture2D(small, nullptr, b.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateTexture2D(small, nullptr, c.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateRenderTargetView(b.Get(), bView.Put()), kOk) << LastError();
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  ASSERT_EQ(d->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader(kWhitePixels, ps.Put()), kOk) << LastError();
+  ctx->SetTopology(Topology::TriangleStrip);
+  ctx->SetVertexShader(vs.Get());
+  ctx->SetPixelShader(ps.Get());
+  const float black[4] = {0, 0, 0, 1};
+  const auto viewport = [&](float w, float h) {
+    Viewport vp;
+    vp.width = w;
+    vp.height = h;
+    ctx->SetViewport(vp);
+  };
+  const auto work = [&] {
+    RenderTargetView* onA[] = {a.view.Get()};
+    RenderTargetView* onB[] = {bView.Get()};
+    ctx->ClearRenderTargetView(a.view.Get(), black);
+    ctx->SetRenderTargets(1, onA);
+    viewport(kSize, kSize);
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    ctx->SetRenderTargets(1, onB);
+    ctx->ClearRenderTargetRect(bView.Get(), black, Rect{0, 0, 8, 8});
+    viewport(32, 16);
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    ctx->SetRenderTargets(1, onA);
+    viewport(16, 16);
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    ASSERT_EQ(ctx->CopyTexture(c.Get(), b.Get()), kOk) << LastError();
+  };
+
+  TargetCosts costs;
+  const Result begun = ctx->BeginTargetCount(&costs);
+  if (begun == kErrUnsupported) GTEST_SKIP() << "the driver keeps no pipeline statistics";
+  ASSERT_EQ(begun, kOk) << LastError();
+  uint64_t unused = 0;
+  EXPECT_EQ(ctx->BeginShadedPixelCount(), kErrInvalidArg) << "a second count while one is open";
+  ASSERT_NO_FATAL_FAILURE(work());
+  ASSERT_EQ(ctx->EndTargetCount(), kOk) << LastError();
+  EXPECT_EQ(ctx->EndTargetCount(), kErrInvalidArg) << "an end with no count open";
+  EXPECT_EQ(ctx->EndShadedPixelCount(&unused), kErrInvalidArg);
+
+  ASSERT_EQ(costs.count, 3u);
+  const TargetCost& onA = costs.targets[0];
+  const TargetCost& onB = costs.targets[1];
+  const TargetCost& onC = costs.targets[2];
+  EXPECT_EQ(onA.width, kSize);
+  EXPECT_EQ(onA.binds, 2u);
+  EXPECT_EQ(onA.draws, 2u);
+  EXPECT_EQ(onA.clears, 1u);
+  EXPECT_EQ(onA.clearedPixels, uint64_t(kSize) * kSize);
+  // Pixel shaders run in 2x2 blocks, so a quad's diagonal costs a few
+  // invocations more than the pixels it covers.
+  const auto near = [](uint64_t shaded, uint64_t pixels) { return shaded >= pixels && shaded <= pixels + pixels / 4; };
+  EXPECT_PRED2(near, onA.shaded, uint64_t(kSize) * kSize + 16 * 16);
+  EXPECT_EQ(onB.width, 32u);
+  EXPECT_EQ(onB.height, 16u);
+  EXPECT_EQ(onB.binds, 1u);
+  EXPECT_EQ(onB.draws, 1u);
+  EXPECT_EQ(onB.clears, 1u);
+  EXPECT_EQ(onB.clearedPixels, 64u);
+  EXPECT_PRED2(near, onB.shaded, 32u * 16);
+  EXPECT_EQ(onC.copies, 1u);
+  EXPECT_EQ(onC.draws, 0u);
+  EXPECT_EQ(onC.shaded, 0u);
+  for (const TargetCost* t : {&onA, &onB, &onC}) EXPECT_FALSE(t->depth || t->backBuffer);
+  EXPECT_EQ(costs.others.binds, 0u);
+
+  ASSERT_EQ(ctx->BeginShadedPixelCount(), kOk) << LastError();
+  ASSERT_NO_FATAL_FAILURE(work());
+  uint64_t shaded = 0;
+  ASSERT_EQ(ctx->EndShadedPixelCount(&shaded), kOk) << LastError();
+  EXPECT_EQ(shaded, onA.shaded + onB.shaded);
+}
+
+}  // namespace
