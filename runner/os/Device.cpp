@@ -537,6 +537,8 @@ class ContextImpl final : public Context {
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
   // Copies a multisampled target's drawing into its texture when some is pending.
   void Resolve(TextureImpl* tex);
+  // Carries out the texture's waiting depth-stencil clear, if it has one.
+  void FinishDepthClear(TextureImpl* tex);
   // While a count by target is open: the entry of the texture that work is
   // about to go to, opening a new stretch (with its own query) when the work
   // before went elsewhere; null while no count is open.
@@ -780,6 +782,13 @@ class TextureImpl final : public Child<Texture2D> {
   const GLuint id;
   const GLuint msBuffer;        // multisampled image drawn into, or 0
   bool resolvePending = false;  // msBuffer holds drawing the texture has not got yet
+  // A depth-stencil clear asked for and not carried out yet: the parts it
+  // fills (kClearDepth, kClearStencil; 0 for none) and their values. It is
+  // carried out when something first reads or draws with the texture, so a
+  // clear that nothing reads costs nothing.
+  uint32_t clearFlags = 0;
+  float clearDepth = 1;
+  uint8_t clearStencil = 0;
 };
 
 class RenderTargetViewImpl final : public Child<RenderTargetView> {
@@ -1458,27 +1467,44 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ClearDepthStencilView: the view belongs to another device");
   if (flags & ~uint32_t(kClearDepth | kClearStencil)) return Fail(kErrInvalidArg, "ClearDepthStencilView: flags 0x%x", flags);
   if (flags == 0) return kOk;
-  if (!dev_->MakeCurrent()) return DeviceLost();
+  // The clear waits for the texture's first use (see TextureImpl::clearFlags);
+  // a later clear replaces the parts it fills.
+  TextureImpl* tex = impl->texture.Get();
+  if (flags & kClearDepth) tex->clearDepth = depth < 0 ? 0.0f : (depth > 1 ? 1.0f : depth);
+  if (flags & kClearStencil) tex->clearStencil = stencil;
+  tex->clearFlags |= flags;
+  // A multisampled texture is cleared at once: its resolve copies what it holds.
+  if (tex->msBuffer) {
+    if (!dev_->MakeCurrent()) return DeviceLost();
+    FinishDepthClear(tex);
+  }
+  return kOk;
+}
+
+void ContextImpl::FinishDepthClear(TextureImpl* tex) {
+  const uint32_t flags = tex->clearFlags;
+  if (flags == 0) return;
+  tex->clearFlags = 0;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ScratchReadFbo());
-  impl->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
+  tex->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
-  const float d = depth < 0 ? 0.0f : (depth > 1 ? 1.0f : depth);
-  if (TargetCost* cost = CountOn(impl->texture.Get())) {
+  if (TargetCost* cost = CountOn(tex)) {
     cost->clears += 1;
-    cost->clearedPixels += uint64_t(impl->texture->desc.width) * impl->texture->desc.height;
+    cost->clearedPixels += uint64_t(tex->desc.width) * tex->desc.height;
   }
-  if (flags == (kClearDepth | kClearStencil)) glClearBufferfi(GL_DEPTH_STENCIL, 0, d, GLint(stencil));
+  const float d = tex->clearDepth;
+  if (flags == (kClearDepth | kClearStencil)) glClearBufferfi(GL_DEPTH_STENCIL, 0, d, GLint(tex->clearStencil));
   else if (flags & kClearDepth) glClearBufferfv(GL_DEPTH, 0, &d);
   else {
-    const GLint s = stencil;
+    const GLint s = tex->clearStencil;
     glClearBufferiv(GL_STENCIL, 0, &s);
   }
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  if (tex->msBuffer) tex->resolvePending = true;
   ForgetTargetAndMask();
-  return kOk;
 }
 
 Result ContextImpl::UpdateSubresource(Buffer* buffer, const void* data, uint32_t byteCount) {
@@ -1769,6 +1795,11 @@ Result ContextImpl::PrepareDraw(const char* what, uint64_t firstVertex, uint64_t
                      int64_t(vx) + vw + vw / 2 <= dev_->ViewportBoundMax() &&
                      int64_t(vy) + vh + vh / 2 <= dev_->ViewportBoundMax();
 
+  // Waiting depth-stencil clears go first: of the depth view when the draw
+  // uses it, of a texture the draw samples.
+  if (depthView_ && DepthViewNeeded()) FinishDepthClear(depthView_->texture.Get());
+  for (const Ref<TextureImpl>& t : textures_)
+    if (t) FinishDepthClear(t.Get());
   ApplyTargets();
   ApplyDepthStencil();
   ApplyRasterizer(guard ? &vp : nullptr);
@@ -2172,6 +2203,7 @@ Result ContextImpl::ReadDepthStencil(Texture2D* texture, uint32_t* dst) {
   if (impl->msBuffer)
     return Fail(kErrUnsupported, "ReadDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishDepthClear(impl);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->id, 0);
   const uint32_t w = impl->desc.width, h = impl->desc.height;
@@ -2191,6 +2223,8 @@ Result ContextImpl::WriteDepthStencil(Texture2D* texture, const uint32_t* src) {
   if (impl->msBuffer)
     return Fail(kErrUnsupported, "WriteDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
+  // Every texel's depth and stencil are written: a waiting clear has nothing left to fill.
+  impl->clearFlags = 0;
   const size_t n = size_t(impl->desc.width) * impl->desc.height;
   std::vector<uint32_t> packed(n);
   for (size_t i = 0; i < n; ++i) packed[i] = (src[i] << 8) | (src[i] >> 24);

@@ -910,3 +910,83 @@ TEST(DeviceHeadless, WorkIsCountedByTheTargetItWentTo) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace dev;
+
+// A depth-stencil clear waits for the texture's first use: a draw that uses
+// the depth or stencil stage sees it, as does a read-back, and a draw with
+// both stages off does not carry it out. Clears of one part each add up; a
+// write of every texel takes the place of a waiting clear.
+TEST(DeviceHeadless, DepthStencilClearWaitsForItsFirstUse) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Device* d = t.device.Get();
+  Context* ctx = t.ctx();
+  Texture2DDesc dd;
+  dd.width = dd.height = kSize;
+  dd.format = Format::D24UnormS8;
+  dd.bindFlags = kBindDepthStencil;
+  Ref<Texture2D> depth;
+  Ref<DepthStencilView> depthView;
+  ASSERT_EQ(d->CreateTexture2D(dd, nullptr, depth.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateDepthStencilView(depth.Get(), depthView.Put()), kOk) << LastError();
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  ASSERT_EQ(d->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader(kWhitePixels, ps.Put()), kOk) << LastError();
+  DepthStencilDesc off;
+  off.depthEnable = false;
+  Ref<DepthStencilState> depthOn, depthOff;
+  ASSERT_EQ(d->CreateDepthStencilState(DepthStencilDesc{}, depthOn.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateDepthStencilState(off, depthOff.Put()), kOk) << LastError();
+  RenderTargetView* views[] = {t.view.Get()};
+  ctx->SetRenderTargets(1, views, depthView.Get());
+  Viewport vp;
+  vp.width = vp.height = kSize;
+  ctx->SetViewport(vp);
+  ctx->SetTopology(Topology::TriangleStrip);
+  ctx->SetVertexShader(vs.Get());
+  ctx->SetPixelShader(ps.Get());
+  const float black[4] = {0, 0, 0, 1};
+  const auto texel = [&] {
+    std::vector<uint32_t> texels(size_t(kSize) * kSize);
+    EXPECT_EQ(ctx->ReadDepthStencil(depth.Get(), texels.data()), kOk) << LastError();
+    return texels[kSize * 5 + 7];
+  };
+  const auto drawn = [&](DepthStencilState* state) {
+    ctx->ClearRenderTargetView(t.view.Get(), black);
+    ctx->SetDepthStencilState(state, 0);
+    EXPECT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    return t.Read()[(kSize * 5 + 7) * 4] == 255;
+  };
+
+  // The quad lies at depth 0: a draw with the depth test passes over 1 only.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth | kClearStencil, 1.0f, 3);
+  EXPECT_TRUE(drawn(depthOn.Get()));
+  // Drawn with the stages off, the next clear waits; a read-back sees it.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth | kClearStencil, 0.25f, 4);
+  TargetCosts costs;
+  const bool counting = ctx->BeginTargetCount(&costs) == kOk;
+  EXPECT_TRUE(drawn(depthOff.Get()));
+  if (counting) {
+    ASSERT_EQ(ctx->EndTargetCount(), kOk);
+    for (uint32_t i = 0; i < costs.count; ++i) EXPECT_FALSE(costs.targets[i].depth) << "the depth was cleared";
+  }
+  EXPECT_EQ(texel(), (4u << 24) | uint32_t(0.25 * 0xFFFFFF + 0.5));
+  // Depth then stencil alone: both parts take effect, and the draw with the
+  // depth test finds depth 0 and draws nothing.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth, 0.0f, 0);
+  ctx->ClearDepthStencilView(depthView.Get(), kClearStencil, 1.0f, 9);
+  EXPECT_FALSE(drawn(depthOn.Get()));
+  EXPECT_EQ(texel(), 9u << 24);
+  // A write of every texel replaces a waiting clear.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth | kClearStencil, 0.0f, 1);
+  std::vector<uint32_t> written(size_t(kSize) * kSize, (2u << 24) | 0xFFFFFFu);
+  ASSERT_EQ(ctx->WriteDepthStencil(depth.Get(), written.data()), kOk) << LastError();
+  EXPECT_EQ(texel(), written[0]);
+  EXPECT_TRUE(drawn(depthOn.Get()));
+}
+
+}  // namespace
