@@ -491,6 +491,7 @@ class ContextImpl final : public Context {
   Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) override;
   Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) override;
   Result CopyTexture(Texture2D* dst, Texture2D* src) override;
+  Result DiscardView(RenderTargetView* view) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
   Result DrawIndexed(uint32_t indexCount, uint32_t startIndex) override;
   Result SetIndexBuffer(Buffer* buffer) override;
@@ -519,6 +520,8 @@ class ContextImpl final : public Context {
   void ForgetProgram(GLuint program) {
     if (applied_.program == program) applied_.program = 0;
   }
+  // Carries out the clears still waiting on the texture (see TextureImpl).
+  void FinishClears(TextureImpl* tex);
 
  private:
   Result ApplyVertexInput();
@@ -537,7 +540,9 @@ class ContextImpl final : public Context {
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
   // Copies a multisampled target's drawing into its texture when some is pending.
   void Resolve(TextureImpl* tex);
-  // Carries out the texture's waiting depth-stencil clear, if it has one.
+  // Carry out the texture's waiting colour or depth-stencil clear, if it
+  // has one.
+  void FinishColourClear(TextureImpl* tex);
   void FinishDepthClear(TextureImpl* tex);
   // While a count by target is open: the entry of the texture that work is
   // about to go to, opening a new stretch (with its own query) when the work
@@ -782,10 +787,14 @@ class TextureImpl final : public Child<Texture2D> {
   const GLuint id;
   const GLuint msBuffer;        // multisampled image drawn into, or 0
   bool resolvePending = false;  // msBuffer holds drawing the texture has not got yet
-  // A depth-stencil clear asked for and not carried out yet: the parts it
-  // fills (kClearDepth, kClearStencil; 0 for none) and their values. It is
-  // carried out when something first reads or draws with the texture, so a
-  // clear that nothing reads costs nothing.
+  // Clears asked for and not carried out yet. Each is carried out when
+  // something first reads the texture or draws with it, so a clear that
+  // nothing reads (the texture is drawn over whole, or written whole, first)
+  // costs nothing. A colour target's: whether one waits, and its colour; a
+  // depth-stencil texture's: the parts it fills (kClearDepth, kClearStencil;
+  // 0 for none) and their values.
+  bool colourClearWaiting = false;
+  float clearColour[4] = {0, 0, 0, 0};
   uint32_t clearFlags = 0;
   float clearDepth = 1;
   uint8_t clearStencil = 0;
@@ -1185,6 +1194,7 @@ Result SwapChainImpl::DoPresent(uint32_t syncInterval, void* capture, uint32_t c
     return Fail(kErrInvalidArg, "PresentAndCapture: the window's drawable %dx%d is smaller than the %dx%d back buffer",
                 drawW, drawH, w, h);
 
+  dev->Ctx().FinishClears(backBuffer.Get());
   // Back buffer row 0 is the top; the window's row 0 is the bottom. The blit
   // flips by giving the destination rectangle top and bottom swapped.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev->ScratchReadFbo());
@@ -1393,18 +1403,49 @@ Result ContextImpl::ClearRenderTargetView(RenderTargetView* view, const float rg
   auto* impl = static_cast<RenderTargetViewImpl*>(view);
   if (!impl || !rgba) return Fail(kErrInvalidArg, "ClearRenderTargetView: null view or colour");
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ClearRenderTargetView: the view belongs to another device");
-  if (!dev_->MakeCurrent()) return DeviceLost();
+  // The clear waits for the texture's first use (see TextureImpl); a later
+  // clear takes its place.
+  TextureImpl* tex = impl->texture.Get();
+  std::memcpy(tex->clearColour, rgba, sizeof tex->clearColour);
+  tex->colourClearWaiting = true;
+  // A multisampled texture is cleared at once: its resolve copies what it holds.
+  if (tex->msBuffer) {
+    if (!dev_->MakeCurrent()) return DeviceLost();
+    FinishColourClear(tex);
+  }
+  return kOk;
+}
+
+void ContextImpl::FinishColourClear(TextureImpl* tex) {
+  if (!tex->colourClearWaiting) return;
+  tex->colourClearWaiting = false;
   // A clear fills the whole target whatever the write mask and scissor say.
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ScratchReadFbo());
+  tex->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
-  if (TargetCost* cost = CountOn(impl->texture.Get())) {
+  if (TargetCost* cost = CountOn(tex)) {
     cost->clears += 1;
-    cost->clearedPixels += uint64_t(impl->texture->desc.width) * impl->texture->desc.height;
+    cost->clearedPixels += uint64_t(tex->desc.width) * tex->desc.height;
   }
-  glClearBufferfv(GL_COLOR, 0, rgba);
-  if (impl->texture->msBuffer) impl->texture->resolvePending = true;
+  glClearBufferfv(GL_COLOR, 0, tex->clearColour);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  if (tex->msBuffer) tex->resolvePending = true;
   ForgetTargetAndMask();
+}
+
+void ContextImpl::FinishClears(TextureImpl* tex) {
+  FinishColourClear(tex);
+  FinishDepthClear(tex);
+}
+
+Result ContextImpl::DiscardView(RenderTargetView* view) {
+  auto* impl = static_cast<RenderTargetViewImpl*>(view);
+  if (!impl) return Fail(kErrInvalidArg, "DiscardView: null view");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "DiscardView: the view belongs to another device");
+  impl->texture->colourClearWaiting = false;
   return kOk;
 }
 
@@ -1417,6 +1458,7 @@ Result ContextImpl::ClearRenderTargetRect(RenderTargetView* view, const float rg
   const int32_t right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
   if (right <= left || bottom <= top) return kOk;
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl->texture.Get());
   // Rows are stored top first, so the rectangle's top is GL's y.
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl->fbo);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1443,6 +1485,9 @@ Result ContextImpl::CopyTexture(Texture2D* dst, Texture2D* src) {
   // GL blits into no multisampled image: the caller draws the copy instead.
   if (d->msBuffer) return kErrUnsupported;
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishClears(s);
+  // The copy writes every texel: a clear waiting on the destination has nothing left to fill.
+  d->colourClearWaiting = false;
   Resolve(s);
   const GLint w = GLint(s->desc.width), h = GLint(s->desc.height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
@@ -1546,6 +1591,7 @@ Result ContextImpl::UpdateTexture(Texture2D* texture, const Rect& rect, const vo
     return Fail(kErrInvalidArg, "UpdateTexture: row pitch %u is below %u or not a multiple of %u", rowPitch, w * bpp,
                 bpp);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   glBindTexture(GL_TEXTURE_2D, impl->id);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowPitch / bpp));
   glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, GLsizei(w), GLsizei(h), f.format, f.type, data);
@@ -1795,11 +1841,13 @@ Result ContextImpl::PrepareDraw(const char* what, uint64_t firstVertex, uint64_t
                      int64_t(vx) + vw + vw / 2 <= dev_->ViewportBoundMax() &&
                      int64_t(vy) + vh + vh / 2 <= dev_->ViewportBoundMax();
 
-  // Waiting depth-stencil clears go first: of the depth view when the draw
-  // uses it, of a texture the draw samples.
+  // Waiting clears go first: of the colour targets, of the depth view when
+  // the draw uses it, of a texture the draw samples.
+  for (const Ref<RenderTargetViewImpl>& t : targets_)
+    if (t) FinishColourClear(t->texture.Get());
   if (depthView_ && DepthViewNeeded()) FinishDepthClear(depthView_->texture.Get());
   for (const Ref<TextureImpl>& t : textures_)
-    if (t) FinishDepthClear(t.Get());
+    if (t) FinishClears(t.Get());
   ApplyTargets();
   ApplyDepthStencil();
   ApplyRasterizer(guard ? &vp : nullptr);
@@ -2104,6 +2152,7 @@ Result ContextImpl::ReadTexels(Texture2D* texture, const Rect& rect, void* dst, 
     return Fail(kErrInvalidArg, "ReadTexels: row pitch %u is below %llu or not a multiple of %u", dstRowPitch,
                 static_cast<unsigned long long>(uint64_t(w) * bpp), bpp);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   Resolve(impl);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl->id, 0);
@@ -2125,6 +2174,7 @@ Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32
   if (dstRowPitch < rowBytes)
     return Fail(kErrInvalidArg, "ReadPixels: row pitch %u is less than %zu", dstRowPitch, rowBytes);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   Resolve(impl);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
@@ -2161,6 +2211,7 @@ Result ContextImpl::UpdateTextureLevel(Texture2D* texture, uint32_t level, const
     return Fail(kErrInvalidArg, "UpdateTextureLevel: level %u (%ux%u) takes %zu bytes, not %zu", level, w, h, want,
                 byteCount);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   DrainGLErrors();
   glBindTexture(GL_TEXTURE_2D, impl->id);
   if (f.bytesPerTexel == 0)
@@ -2185,6 +2236,7 @@ Result ContextImpl::ReadTextureLevel(Texture2D* texture, uint32_t level, void* d
     return Fail(kErrInvalidArg, "ReadTextureLevel: level %u of a texture with %u levels", level,
                 impl->desc.mipLevels);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   Resolve(impl);
   glBindTexture(GL_TEXTURE_2D, impl->id);
   // Row 0 in memory is the top row (see the top of this file).

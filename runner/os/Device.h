@@ -441,8 +441,15 @@ class Context {
   // Unbinds everything and drops the references the context held.
   virtual void ClearState() = 0;
 
-  // Fills the view's whole texture; ignores blend state, write mask and scissor.
+  // Fills the view's whole texture; ignores blend state, write mask and
+  // scissor. The fill is carried out when the texture is next drawn into,
+  // drawn with, copied from, read or updated, and not at all when the texture
+  // is copied over or discarded (DiscardView) first.
   virtual Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) = 0;
+  // Tells the layer that the draws that follow fill every texel of the
+  // view's texture without reading what it holds (a quad over it with
+  // blending off): a clear still waiting on it is dropped.
+  virtual Result DiscardView(RenderTargetView* view) = 0;
   // Copies the whole of src into dst, texel for texel: two colour textures of
   // one size and format (a multisampled source gives its resolved image).
   virtual Result CopyTexture(Texture2D* dst, Texture2D* src) = 0;
@@ -450,6 +457,9 @@ class Context {
   // way: blend state, write mask and scissor play no part.
   virtual Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) = 0;
   // flags: kClearDepth and/or kClearStencil; the whole texture, no scissor.
+  // Carried out when a draw first uses the depth or stencil stage with the
+  // texture, samples it or reads it back; not at all when it is written whole
+  // first (WriteDepthStencil).
   virtual Result ClearDepthStencilView(DepthStencilView* view, std::uint32_t flags, float depth,
                                        std::uint8_t stencil) = 0;
   // Rewrites the first byteCount bytes (at most byteWidth) of a Default-usage

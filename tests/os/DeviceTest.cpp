@@ -990,3 +990,110 @@ TEST(DeviceHeadless, DepthStencilClearWaitsForItsFirstUse) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace dev;
+
+// A colour clear waits for the texture's first use too: a read-back, a draw
+// into the texture or one that samples it, a rectangle clear and a copy from
+// it all see the cleared colour; a copy over it or a discard before a draw
+// over it leaves it out.
+TEST(DeviceHeadless, ColourClearWaitsForItsFirstUse) {
+  Target t, other;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Device* d = t.device.Get();
+  Context* ctx = t.ctx();
+  Texture2DDesc desc;
+  desc.width = desc.height = kSize;
+  Ref<Texture2D> green, copy, sampledInto;
+  Ref<RenderTargetView> sampledView;
+  const std::vector<uint32_t> greenTexels(size_t(kSize) * kSize, 0xFF00FF00u);
+  SubresourceData initial{greenTexels.data(), kSize * 4};
+  ASSERT_EQ(d->CreateTexture2D(desc, &initial, green.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateTexture2D(desc, nullptr, copy.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateTexture2D(desc, nullptr, sampledInto.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateRenderTargetView(sampledInto.Get(), sampledView.Put()), kOk) << LastError();
+  Ref<VertexShader> vs;
+  Ref<PixelShader> white, sampling;
+  ASSERT_EQ(d->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader(kWhitePixels, white.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader("#version 330 core\nuniform sampler2D t;\nout vec4 c;\n"
+                                 "void main() { c = texelFetch(t, ivec2(gl_FragCoord.xy), 0); }\n",
+                                 sampling.Put()),
+            kOk)
+      << LastError();
+  ctx->SetTopology(Topology::TriangleStrip);
+  ctx->SetVertexShader(vs.Get());
+  const float red[4] = {1, 0, 0, 1};
+  const float blue[4] = {0, 0, 1, 1};
+  // Draws the white quad over the left half (or the whole) of a target.
+  const auto quad = [&](RenderTargetView* view, float width) {
+    RenderTargetView* views[] = {view};
+    ctx->SetRenderTargets(1, views);
+    Viewport vp;
+    vp.width = width;
+    vp.height = kSize;
+    ctx->SetViewport(vp);
+    ctx->SetPixelShader(white.Get());
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+  };
+  // The red, green and blue bytes of texel (x, 0).
+  const auto rgb = [&](Texture2D* texture, uint32_t x) {
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+    EXPECT_EQ(ctx->ReadPixels(texture, px.data(), kSize * 4), kOk) << LastError();
+    return uint32_t(px[x * 4]) << 16 | uint32_t(px[x * 4 + 1]) << 8 | px[x * 4 + 2];
+  };
+  constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+  constexpr uint32_t kLeft = 3, kRight = kSize - 3;
+
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  EXPECT_EQ(rgb(t.texture.Get(), kLeft), kRed) << "read back";
+  ctx->ClearRenderTargetView(t.view.Get(), blue);
+  ASSERT_NO_FATAL_FAILURE(quad(t.view.Get(), kSize / 2));
+  EXPECT_EQ(rgb(t.texture.Get(), kLeft), kWhite) << "drawn into";
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kBlue) << "drawn into";
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  ctx->ClearRenderTargetRect(t.view.Get(), blue, Rect{0, 0, int32_t(kSize / 2), int32_t(kSize)});
+  EXPECT_EQ(rgb(t.texture.Get(), kLeft), kBlue) << "a rectangle cleared";
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kRed) << "a rectangle cleared";
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  ASSERT_EQ(ctx->CopyTexture(copy.Get(), t.texture.Get()), kOk) << LastError();
+  EXPECT_EQ(rgb(copy.Get(), kRight), kRed) << "copied from";
+  ctx->ClearRenderTargetView(t.view.Get(), blue);
+  {
+    RenderTargetView* views[] = {sampledView.Get()};
+    ctx->SetRenderTargets(1, views);
+    Viewport vp;
+    vp.width = vp.height = kSize;
+    ctx->SetViewport(vp);
+    Texture2D* sampled[] = {t.texture.Get()};
+    ctx->SetTextures(0, 1, sampled);
+    ctx->SetPixelShader(sampling.Get());
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    Texture2D* none[] = {nullptr};
+    ctx->SetTextures(0, 1, none);
+    EXPECT_EQ(rgb(sampledInto.Get(), kRight), kBlue) << "sampled";
+  }
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  ASSERT_EQ(ctx->CopyTexture(t.texture.Get(), green.Get()), kOk) << LastError();
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kGreen) << "copied over";
+
+  // Discarded before a quad over the whole target: the clear is never
+  // carried out.
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  TargetCosts costs;
+  const bool counting = ctx->BeginTargetCount(&costs) == kOk;
+  EXPECT_EQ(ctx->DiscardView(t.view.Get()), kOk);
+  ASSERT_NO_FATAL_FAILURE(quad(t.view.Get(), kSize));
+  if (counting) {
+    ASSERT_EQ(ctx->EndTargetCount(), kOk);
+    ASSERT_EQ(costs.count, 1u);
+    EXPECT_EQ(costs.targets[0].clears, 0u);
+    EXPECT_EQ(costs.targets[0].draws, 1u);
+  }
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kWhite);
+  EXPECT_EQ(ctx->DiscardView(nullptr), kErrInvalidArg);
+}
+
+}  // namespace
