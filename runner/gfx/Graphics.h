@@ -361,6 +361,14 @@ void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
 // or partial write mask in the way; a blend that keeps an opaque source).
 // False, having done nothing, where it would not: the caller draws the quad.
 bool GR_FillViewportOpaque(uint32_t colour);
+// Called once a quad over the whole viewport, to be drawn with blending off,
+// is batched, with nothing else batched before it: where that quad writes
+// every pixel of colour target 0 (the viewport and the scissor take in the
+// whole target, the only one bound, and no game shader, alpha test, depth,
+// stencil, partial write mask or wire frame can leave a pixel as it was),
+// what the target holds is of no further use, and a clear still waiting on
+// it is dropped. False where it is not so.
+bool GR_DiscardFilledTarget();
 
 // ---------------------------------------------------------------------------
 // Viewport, scissor, view area and read-back

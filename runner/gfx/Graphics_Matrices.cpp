@@ -81,15 +81,23 @@ bool KeepsOpaqueSource(uint32_t src, uint32_t dst, uint32_t equation) {
   return (src == kBlendSrcAlpha || src == kBlendOne) && (dst == kBlendInvSrcAlpha || dst == kBlendZero) && adds;
 }
 
-// Whether a quad of an opaque colour, drawn under the states asked for,
-// writes that colour unchanged into every pixel it covers.
-bool OpaqueQuadWritesItsColour() {
+// Whether a quad drawn under the states asked for writes every pixel it
+// covers, all four channels, with what the built-in shader gives it: no game
+// shader, the whole write mask, solid fill, neither depth nor stencil test.
+bool QuadWritesEveryPixel() {
   using RS = RenderStateManager;
   if (Shader_Pending() >= 0 || Shader_Current() >= 0) return false;
   if (RS::GetState(RS_COLORWRITEENABLE) != kWriteAllChannels || RS::GetState(RS_FILLMODE) != kFillSolid) return false;
   // With the depth test off the quad writes no depth, whatever the write
   // flag says, so only its colour counts.
-  if (RS::GetState(RS_ZTESTENABLE) != 0 || RS::GetState(RS_STENCILENABLE) != 0) return false;
+  return RS::GetState(RS_ZTESTENABLE) == 0 && RS::GetState(RS_STENCILENABLE) == 0;
+}
+
+// Whether a quad of an opaque colour, drawn under the states asked for,
+// writes that colour unchanged into every pixel it covers.
+bool OpaqueQuadWritesItsColour() {
+  using RS = RenderStateManager;
+  if (!QuadWritesEveryPixel()) return false;
   // The colour shader discards a pixel whose alpha the reference reaches.
   if (RS::GetState(RS_ALPHATESTENABLE) != 0 && RS::GetState(RS_ALPHAREF) >= 0xFF) return false;
   if (RS::GetState(RS_ALPHABLENDENABLE) == 0) return true;
@@ -131,6 +139,25 @@ bool GR_FillViewportOpaque(uint32_t colour) {
     ctx->ClearRenderTargetRect(target->rtv, rgba, area);
   }
   return true;
+}
+
+bool GR_DiscardFilledTarget() {
+  using RS = RenderStateManager;
+  dev::Context* ctx = GR_D3D_Context();
+  GpuTexture* target = GR_GetRenderTarget(0);
+  if (!ctx || target == nullptr || target->rtv == nullptr) return false;
+  for (int i = 1; i < int(dev::kMaxRenderTargets); ++i)
+    if (GR_GetRenderTarget(i) != nullptr) return false;
+  // With blending off and no alpha test, the quad's texels replace the
+  // target's pixels whatever their alpha.
+  if (!QuadWritesEveryPixel() || RS::GetState(RS_ALPHABLENDENABLE) != 0 || RS::GetState(RS_ALPHATESTENABLE) != 0)
+    return false;
+  const auto wholeTarget = [&](const GR_Rect& r) {
+    return r.x <= 0 && r.y <= 0 && int64_t(r.x) + r.w >= int64_t(target->width) &&
+           int64_t(r.y) + r.h >= int64_t(target->height);
+  };
+  if (!wholeTarget(GR_GetDeviceViewport()) || !wholeTarget(GR_GetScissorRect())) return false;
+  return ctx->DiscardView(target->rtv) == dev::kOk;
 }
 
 void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {

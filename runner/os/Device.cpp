@@ -495,12 +495,15 @@ class ContextImpl final : public Context {
   Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) override;
   Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) override;
   Result CopyTexture(Texture2D* dst, Texture2D* src) override;
+  Result DiscardView(RenderTargetView* view) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
   Result DrawIndexed(uint32_t indexCount, uint32_t startIndex) override;
   Result SetIndexBuffer(Buffer* buffer) override;
   Result Flush() override;
   Result BeginShadedPixelCount() override;
   Result EndShadedPixelCount(uint64_t* shaded) override;
+  Result BeginTargetCount(TargetCosts* costs) override;
+  Result EndTargetCount() override;
   Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) override;
   Result Unmap(Buffer* buffer) override;
   Result ReadPixels(Texture2D* texture, void* dst, uint32_t dstRowPitch) override;
@@ -521,6 +524,8 @@ class ContextImpl final : public Context {
   void ForgetProgram(GLuint program) {
     if (applied_.program == program) applied_.program = 0;
   }
+  // Carries out the clears still waiting on the texture (see TextureImpl).
+  void FinishClears(TextureImpl* tex);
 
  private:
   Result ApplyVertexInput();
@@ -539,9 +544,33 @@ class ContextImpl final : public Context {
   Result ReadRect(struct TextureImpl* tex, const Rect& r, void* dst, uint32_t dstRowPitch);
   // Copies a multisampled target's drawing into its texture when some is pending.
   void Resolve(TextureImpl* tex);
+  // Carry out the texture's waiting colour or depth-stencil clear, if it
+  // has one.
+  void FinishColourClear(TextureImpl* tex);
+  void FinishDepthClear(TextureImpl* tex);
+  // While a count by target is open: the entry of the texture that work is
+  // about to go to, opening a new stretch (with its own query) when the work
+  // before went elsewhere; null while no count is open.
+  TargetCost* CountOn(const TextureImpl* texture);
+  // Waits for the open count's queries and closes it.
+  void FinishCount();
+  // The texture a draw goes into: the first colour target bound, else the
+  // depth-stencil view's.
+  const TextureImpl* DrawTexture() const;
 
   DeviceImpl* const dev_;
-  GLuint shadedQuery_ = 0;  // the shaded-pixel count's query, made at its first use
+  // The whole count (BeginShadedPixelCount): its record, and whether it is
+  // the count that is open.
+  TargetCosts wholeCount_;
+  bool wholeOpen_ = false;
+  // The count by target: the caller's record (null while none is open), the
+  // texture of the open stretch, and each stretch's query with the entry it
+  // adds to. A query counts the work of one stretch only, so that a switch of
+  // framebuffer cannot leave work uncounted; queries are kept for later counts.
+  TargetCosts* targetCosts_ = nullptr;
+  uint64_t countedTexture_ = 0;
+  std::vector<std::pair<GLuint, TargetCost*>> stretches_;
+  std::vector<GLuint> spareQueries_;
 
   // What the caller bound.
   Ref<RenderTargetViewImpl> targets_[kMaxRenderTargets];
@@ -764,6 +793,17 @@ class TextureImpl final : public Child<Texture2D> {
   const GLuint id;
   const GLuint msBuffer;        // multisampled image drawn into, or 0
   bool resolvePending = false;  // msBuffer holds drawing the texture has not got yet
+  // Clears asked for and not carried out yet. Each is carried out when
+  // something first reads the texture or draws with it, so a clear that
+  // nothing reads (the texture is drawn over whole, or written whole, first)
+  // costs nothing. A colour target's: whether one waits, and its colour; a
+  // depth-stencil texture's: the parts it fills (kClearDepth, kClearStencil;
+  // 0 for none) and their values.
+  bool colourClearWaiting = false;
+  float clearColour[4] = {0, 0, 0, 0};
+  uint32_t clearFlags = 0;
+  float clearDepth = 1;
+  uint8_t clearStencil = 0;
 };
 
 class RenderTargetViewImpl final : public Child<RenderTargetView> {
@@ -1160,6 +1200,7 @@ Result SwapChainImpl::DoPresent(uint32_t syncInterval, void* capture, uint32_t c
     return Fail(kErrInvalidArg, "PresentAndCapture: the window's drawable %dx%d is smaller than the %dx%d back buffer",
                 drawW, drawH, w, h);
 
+  dev->Ctx().FinishClears(backBuffer.Get());
   // Back buffer row 0 is the top; the window's row 0 is the bottom. The blit
   // flips by giving the destination rectangle top and bottom swapped.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev->ScratchReadFbo());
@@ -1368,14 +1409,49 @@ Result ContextImpl::ClearRenderTargetView(RenderTargetView* view, const float rg
   auto* impl = static_cast<RenderTargetViewImpl*>(view);
   if (!impl || !rgba) return Fail(kErrInvalidArg, "ClearRenderTargetView: null view or colour");
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ClearRenderTargetView: the view belongs to another device");
-  if (!dev_->MakeCurrent()) return DeviceLost();
+  // The clear waits for the texture's first use (see TextureImpl); a later
+  // clear takes its place.
+  TextureImpl* tex = impl->texture.Get();
+  std::memcpy(tex->clearColour, rgba, sizeof tex->clearColour);
+  tex->colourClearWaiting = true;
+  // A multisampled texture is cleared at once: its resolve copies what it holds.
+  if (tex->msBuffer) {
+    if (!dev_->MakeCurrent()) return DeviceLost();
+    FinishColourClear(tex);
+  }
+  return kOk;
+}
+
+void ContextImpl::FinishColourClear(TextureImpl* tex) {
+  if (!tex->colourClearWaiting) return;
+  tex->colourClearWaiting = false;
   // A clear fills the whole target whatever the write mask and scissor say.
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ScratchReadFbo());
+  tex->Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
-  glClearBufferfv(GL_COLOR, 0, rgba);
-  if (impl->texture->msBuffer) impl->texture->resolvePending = true;
+  if (TargetCost* cost = CountOn(tex)) {
+    cost->clears += 1;
+    cost->clearedPixels += uint64_t(tex->desc.width) * tex->desc.height;
+  }
+  glClearBufferfv(GL_COLOR, 0, tex->clearColour);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  if (tex->msBuffer) tex->resolvePending = true;
   ForgetTargetAndMask();
+}
+
+void ContextImpl::FinishClears(TextureImpl* tex) {
+  FinishColourClear(tex);
+  FinishDepthClear(tex);
+}
+
+Result ContextImpl::DiscardView(RenderTargetView* view) {
+  auto* impl = static_cast<RenderTargetViewImpl*>(view);
+  if (!impl) return Fail(kErrInvalidArg, "DiscardView: null view");
+  if (impl->dev != dev_) return Fail(kErrInvalidArg, "DiscardView: the view belongs to another device");
+  impl->texture->colourClearWaiting = false;
   return kOk;
 }
 
@@ -1388,11 +1464,16 @@ Result ContextImpl::ClearRenderTargetRect(RenderTargetView* view, const float rg
   const int32_t right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
   if (right <= left || bottom <= top) return kOk;
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl->texture.Get());
   // Rows are stored top first, so the rectangle's top is GL's y.
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl->fbo);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_SCISSOR_TEST);
   glScissor(left, top, right - left, bottom - top);
+  if (TargetCost* cost = CountOn(impl->texture.Get())) {
+    cost->clears += 1;
+    cost->clearedPixels += uint64_t(right - left) * uint64_t(bottom - top);
+  }
   glClearBufferfv(GL_COLOR, 0, rgba);
   if (impl->texture->msBuffer) impl->texture->resolvePending = true;
   ForgetTargetAndMask();
@@ -1410,6 +1491,9 @@ Result ContextImpl::CopyTexture(Texture2D* dst, Texture2D* src) {
   // GL blits into no multisampled image: the caller draws the copy instead.
   if (d->msBuffer) return kErrUnsupported;
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishClears(s);
+  // The copy writes every texel: a clear waiting on the destination has nothing left to fill.
+  d->colourClearWaiting = false;
   Resolve(s);
   const GLint w = GLint(s->desc.width), h = GLint(s->desc.height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
@@ -1420,6 +1504,7 @@ Result ContextImpl::CopyTexture(Texture2D* dst, Texture2D* src) {
   glDrawBuffer(GL_COLOR_ATTACHMENT0);
   // The scissor test is the one fragment operation a blit obeys.
   glDisable(GL_SCISSOR_TEST);
+  if (TargetCost* cost = CountOn(d)) cost->copies += 1;
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -1433,23 +1518,44 @@ Result ContextImpl::ClearDepthStencilView(DepthStencilView* view, uint32_t flags
   if (impl->dev != dev_) return Fail(kErrInvalidArg, "ClearDepthStencilView: the view belongs to another device");
   if (flags & ~uint32_t(kClearDepth | kClearStencil)) return Fail(kErrInvalidArg, "ClearDepthStencilView: flags 0x%x", flags);
   if (flags == 0) return kOk;
-  if (!dev_->MakeCurrent()) return DeviceLost();
+  // The clear waits for the texture's first use (see TextureImpl::clearFlags);
+  // a later clear replaces the parts it fills.
+  TextureImpl* tex = impl->texture.Get();
+  if (flags & kClearDepth) tex->clearDepth = depth < 0 ? 0.0f : (depth > 1 ? 1.0f : depth);
+  if (flags & kClearStencil) tex->clearStencil = stencil;
+  tex->clearFlags |= flags;
+  // A multisampled texture is cleared at once: its resolve copies what it holds.
+  if (tex->msBuffer) {
+    if (!dev_->MakeCurrent()) return DeviceLost();
+    FinishDepthClear(tex);
+  }
+  return kOk;
+}
+
+void ContextImpl::FinishDepthClear(TextureImpl* tex) {
+  const uint32_t flags = tex->clearFlags;
+  if (flags == 0) return;
+  tex->clearFlags = 0;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dev_->ScratchReadFbo());
-  impl->texture->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
+  tex->Attach(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
-  const float d = depth < 0 ? 0.0f : (depth > 1 ? 1.0f : depth);
-  if (flags == (kClearDepth | kClearStencil)) glClearBufferfi(GL_DEPTH_STENCIL, 0, d, GLint(stencil));
+  if (TargetCost* cost = CountOn(tex)) {
+    cost->clears += 1;
+    cost->clearedPixels += uint64_t(tex->desc.width) * tex->desc.height;
+  }
+  const float d = tex->clearDepth;
+  if (flags == (kClearDepth | kClearStencil)) glClearBufferfi(GL_DEPTH_STENCIL, 0, d, GLint(tex->clearStencil));
   else if (flags & kClearDepth) glClearBufferfv(GL_DEPTH, 0, &d);
   else {
-    const GLint s = stencil;
+    const GLint s = tex->clearStencil;
     glClearBufferiv(GL_STENCIL, 0, &s);
   }
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  if (tex->msBuffer) tex->resolvePending = true;
   ForgetTargetAndMask();
-  return kOk;
 }
 
 Result ContextImpl::UpdateSubresource(Buffer* buffer, const void* data, uint32_t byteCount) {
@@ -1491,6 +1597,7 @@ Result ContextImpl::UpdateTexture(Texture2D* texture, const Rect& rect, const vo
     return Fail(kErrInvalidArg, "UpdateTexture: row pitch %u is below %u or not a multiple of %u", rowPitch, w * bpp,
                 bpp);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   glBindTexture(GL_TEXTURE_2D, impl->id);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowPitch / bpp));
   glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, GLsizei(w), GLsizei(h), f.format, f.type, data);
@@ -1563,28 +1670,104 @@ Result ContextImpl::Flush() {
   return kOk;
 }
 
+// The whole count is the count by target summed: one query for the whole
+// stretch misses work on Mesa's software rasteriser once the frame has moved
+// between framebuffers.
 Result ContextImpl::BeginShadedPixelCount() {
-  if (!dev_->MakeCurrent()) return DeviceLost();
-  if (!dev_->HasPipelineStatistics()) return kErrUnsupported;
-  if (shadedQuery_ == 0) glGenQueries(1, &shadedQuery_);
-  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, shadedQuery_);
+  if (Result r = BeginTargetCount(&wholeCount_); Failed(r)) return r;
+  wholeOpen_ = true;
   return kOk;
 }
 
 Result ContextImpl::EndShadedPixelCount(uint64_t* shaded) {
+  if (!dev_->HasPipelineStatistics()) return kErrUnsupported;
+  if (!wholeOpen_) return Fail(kErrInvalidArg, "EndShadedPixelCount: no count is open");
+  wholeOpen_ = false;
   if (!dev_->MakeCurrent()) return DeviceLost();
-  if (!dev_->HasPipelineStatistics() || shadedQuery_ == 0) return kErrUnsupported;
-  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
-  GLuint64 count = 0;
-  glGetQueryObjectui64v(shadedQuery_, GL_QUERY_RESULT, &count);
-  *shaded = count;
+  FinishCount();
+  uint64_t sum = wholeCount_.others.shaded;
+  for (uint32_t i = 0; i < wholeCount_.count; ++i) sum += wholeCount_.targets[i].shaded;
+  if (shaded) *shaded = sum;
   return kOk;
+}
+
+Result ContextImpl::BeginTargetCount(TargetCosts* costs) {
+  if (!costs) return Fail(kErrInvalidArg, "BeginTargetCount: null record");
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  if (!dev_->HasPipelineStatistics()) return kErrUnsupported;
+  if (targetCosts_) return Fail(kErrInvalidArg, "BeginTargetCount: a count is already open");
+  *costs = TargetCosts{};
+  targetCosts_ = costs;
+  countedTexture_ = 0;
+  stretches_.clear();
+  return kOk;
+}
+
+Result ContextImpl::EndTargetCount() {
+  if (!targetCosts_ || wholeOpen_) return Fail(kErrInvalidArg, "EndTargetCount: no count by target is open");
+  if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishCount();
+  return kOk;
+}
+
+void ContextImpl::FinishCount() {
+  if (!stretches_.empty()) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+  for (const auto& [query, entry] : stretches_) {
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &count);
+    entry->shaded += count;
+    spareQueries_.push_back(query);
+  }
+  stretches_.clear();
+  targetCosts_ = nullptr;
+}
+
+TargetCost* ContextImpl::CountOn(const TextureImpl* texture) {
+  if (!targetCosts_ || !texture) return nullptr;
+  TargetCosts& costs = *targetCosts_;
+  TargetCost* entry = nullptr;
+  for (uint32_t i = 0; i < costs.count && !entry; ++i)
+    if (costs.targets[i].texture == texture->serial) entry = &costs.targets[i];
+  if (!entry) {
+    // Past the record's room every further target adds to `others`, which
+    // takes the size of the first of them.
+    entry = costs.count < kMaxCountedTargets ? &costs.targets[costs.count++] : &costs.others;
+    if (entry->texture == 0) {
+      entry->texture = texture->serial;
+      entry->width = texture->desc.width;
+      entry->height = texture->desc.height;
+      entry->depth = texture->desc.format == Format::D24UnormS8;
+      entry->backBuffer = dev_->swapChain && dev_->swapChain->backBuffer.Get() == texture;
+    }
+  }
+  if (countedTexture_ != texture->serial) {
+    if (!stretches_.empty()) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+    GLuint query = 0;
+    if (spareQueries_.empty()) {
+      glGenQueries(1, &query);
+    } else {
+      query = spareQueries_.back();
+      spareQueries_.pop_back();
+    }
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, query);
+    stretches_.emplace_back(query, entry);
+    countedTexture_ = texture->serial;
+    entry->binds += 1;
+  }
+  return entry;
+}
+
+const TextureImpl* ContextImpl::DrawTexture() const {
+  for (const Ref<RenderTargetViewImpl>& t : targets_)
+    if (t) return t->texture.Get();
+  return depthView_ ? depthView_->texture.Get() : nullptr;
 }
 
 Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0) return kOk;
   GLenum mode = GL_TRIANGLES;
   if (Result r = PrepareDraw("Draw", startVertex, uint64_t(startVertex) + vertexCount - 1, &mode); Failed(r)) return r;
+  if (TargetCost* cost = CountOn(DrawTexture())) cost->draws += 1;
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
   MarkTargetsDrawn();
   return kOk;
@@ -1617,6 +1800,7 @@ Result ContextImpl::DrawIndexed(uint32_t indexCount, uint32_t startIndex) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_->id);
     applied_.indexBuffer = indexBuffer_->serial;
   }
+  if (TargetCost* cost = CountOn(DrawTexture())) cost->draws += 1;
   glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(uintptr_t(startIndex) * sizeof(uint16_t)));
   MarkTargetsDrawn();
@@ -1663,6 +1847,13 @@ Result ContextImpl::PrepareDraw(const char* what, uint64_t firstVertex, uint64_t
                      int64_t(vx) + vw + vw / 2 <= dev_->ViewportBoundMax() &&
                      int64_t(vy) + vh + vh / 2 <= dev_->ViewportBoundMax();
 
+  // Waiting clears go first: of the colour targets, of the depth view when
+  // the draw uses it, of a texture the draw samples.
+  for (const Ref<RenderTargetViewImpl>& t : targets_)
+    if (t) FinishColourClear(t->texture.Get());
+  if (depthView_ && DepthViewNeeded()) FinishDepthClear(depthView_->texture.Get());
+  for (const Ref<TextureImpl>& t : textures_)
+    if (t) FinishClears(t.Get());
   ApplyTargets();
   ApplyDepthStencil();
   ApplyRasterizer(guard ? &vp : nullptr);
@@ -1967,6 +2158,7 @@ Result ContextImpl::ReadTexels(Texture2D* texture, const Rect& rect, void* dst, 
     return Fail(kErrInvalidArg, "ReadTexels: row pitch %u is below %llu or not a multiple of %u", dstRowPitch,
                 static_cast<unsigned long long>(uint64_t(w) * bpp), bpp);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   Resolve(impl);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl->id, 0);
@@ -1988,6 +2180,7 @@ Result ContextImpl::ReadRect(TextureImpl* impl, const Rect& r, void* dst, uint32
   if (dstRowPitch < rowBytes)
     return Fail(kErrInvalidArg, "ReadPixels: row pitch %u is less than %zu", dstRowPitch, rowBytes);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   Resolve(impl);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
@@ -2024,6 +2217,7 @@ Result ContextImpl::UpdateTextureLevel(Texture2D* texture, uint32_t level, const
     return Fail(kErrInvalidArg, "UpdateTextureLevel: level %u (%ux%u) takes %zu bytes, not %zu", level, w, h, want,
                 byteCount);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   DrainGLErrors();
   glBindTexture(GL_TEXTURE_2D, impl->id);
   if (f.bytesPerTexel == 0)
@@ -2048,6 +2242,7 @@ Result ContextImpl::ReadTextureLevel(Texture2D* texture, uint32_t level, void* d
     return Fail(kErrInvalidArg, "ReadTextureLevel: level %u of a texture with %u levels", level,
                 impl->desc.mipLevels);
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishColourClear(impl);
   Resolve(impl);
   glBindTexture(GL_TEXTURE_2D, impl->id);
   // Row 0 in memory is the top row (see the top of this file).
@@ -2066,6 +2261,7 @@ Result ContextImpl::ReadDepthStencil(Texture2D* texture, uint32_t* dst) {
   if (impl->msBuffer)
     return Fail(kErrUnsupported, "ReadDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
+  FinishDepthClear(impl);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, dev_->ScratchReadFbo());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, impl->id, 0);
   const uint32_t w = impl->desc.width, h = impl->desc.height;
@@ -2085,6 +2281,8 @@ Result ContextImpl::WriteDepthStencil(Texture2D* texture, const uint32_t* src) {
   if (impl->msBuffer)
     return Fail(kErrUnsupported, "WriteDepthStencil: a multisampled depth-stencil texture cannot be read or written");
   if (!dev_->MakeCurrent()) return DeviceLost();
+  // Every texel's depth and stencil are written: a waiting clear has nothing left to fill.
+  impl->clearFlags = 0;
   const size_t n = size_t(impl->desc.width) * impl->desc.height;
   std::vector<uint32_t> packed(n);
   for (size_t i = 0; i < n; ++i) packed[i] = (src[i] << 8) | (src[i] >> 24);

@@ -297,6 +297,32 @@ struct Viewport {
   float minDepth = 0, maxDepth = 1;
 };
 
+
+// What the work on one target cost (Context::BeginTargetCount). A target is
+// a texture: draws count under their first colour target (a draw with none,
+// under its depth-stencil texture), clears and copies under the texture they
+// fill.
+struct TargetCost {
+  std::uint64_t texture = 0;   // the texture's serial: one number per texture for its life
+  std::uint32_t width = 0, height = 0;
+  bool depth = false;          // a depth-stencil texture
+  bool backBuffer = false;     // the swap chain's back buffer
+  std::uint32_t binds = 0;     // stretches of work on the target between work on others
+  std::uint32_t draws = 0;
+  std::uint32_t clears = 0;    // clears, whole or a rectangle
+  std::uint64_t clearedPixels = 0;
+  std::uint32_t copies = 0;    // whole-texture copies into it
+  std::uint64_t shaded = 0;    // pixel-shader invocations
+};
+
+// Targets in the order the work first reached them; work on targets past
+// the last entry's room counts in `others`.
+inline constexpr std::uint32_t kMaxCountedTargets = 32;
+struct TargetCosts {
+  std::uint32_t count = 0;
+  TargetCost targets[kMaxCountedTargets];
+  TargetCost others;
+};
 enum class Route : std::uint32_t {
   Headless,  // EGL with no display: nothing on screen, everything readable
   Window,    // the OpenGL context of an SDL2 window
@@ -415,8 +441,15 @@ class Context {
   // Unbinds everything and drops the references the context held.
   virtual void ClearState() = 0;
 
-  // Fills the view's whole texture; ignores blend state, write mask and scissor.
+  // Fills the view's whole texture; ignores blend state, write mask and
+  // scissor. The fill is carried out when the texture is next drawn into,
+  // drawn with, copied from, read or updated, and not at all when the texture
+  // is copied over or discarded (DiscardView) first.
   virtual Result ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) = 0;
+  // Tells the layer that the draws that follow fill every texel of the
+  // view's texture without reading what it holds (a quad over it with
+  // blending off): a clear still waiting on it is dropped.
+  virtual Result DiscardView(RenderTargetView* view) = 0;
   // Copies the whole of src into dst, texel for texel: two colour textures of
   // one size and format (a multisampled source gives its resolved image).
   virtual Result CopyTexture(Texture2D* dst, Texture2D* src) = 0;
@@ -424,6 +457,9 @@ class Context {
   // way: blend state, write mask and scissor play no part.
   virtual Result ClearRenderTargetRect(RenderTargetView* view, const float rgba[4], const Rect& rect) = 0;
   // flags: kClearDepth and/or kClearStencil; the whole texture, no scissor.
+  // Carried out when a draw first uses the depth or stencil stage with the
+  // texture, samples it or reads it back; not at all when it is written whole
+  // first (WriteDepthStencil).
   virtual Result ClearDepthStencilView(DepthStencilView* view, std::uint32_t flags, float depth,
                                        std::uint8_t stencil) = 0;
   // Rewrites the first byteCount bytes (at most byteWidth) of a Default-usage
@@ -458,6 +494,12 @@ class Context {
   // kErrUnsupported where the driver keeps no such statistics.
   virtual Result BeginShadedPixelCount() = 0;
   virtual Result EndShadedPixelCount(std::uint64_t* shaded) = 0;
+  // The same count split by the target the work went to, with the draws,
+  // clears and copies of each: where a frame's cost lies. Begin takes the
+  // record to fill, which End completes; one count of either kind is open
+  // at a time.
+  virtual Result BeginTargetCount(TargetCosts* costs) = 0;
+  virtual Result EndTargetCount() = 0;
 
   // Dynamic buffers only. The pointer is valid until Unmap.
   virtual Result Map(Buffer* buffer, MapMode mode, MappedSubresource* out) = 0;

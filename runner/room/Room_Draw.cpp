@@ -8,6 +8,7 @@
 
 #include <math.h>
 
+#include <cstring>
 #include <utility>
 
 #include "runner/code/Code_Error.h"
@@ -372,8 +373,24 @@ void PrepareAppSurface(int32_t windowW, int32_t windowH) {
     g_RoomDraw.appSurfaceOnThisFrame = s.enabled && Surface_Exists(s.id);
 }
 
+// The world, view and projection matrices of a view area.
+struct ViewMatrices {
+    float m[3][16];
+};
+
+ViewMatrices CurrentMatrices() {
+    ViewMatrices v;
+    GR_GetMatrix(MATRIX_WORLD, v.m[0]);
+    GR_GetMatrix(MATRIX_VIEW, v.m[1]);
+    GR_GetMatrix(MATRIX_PROJECTION, v.m[2]);
+    return v;
+}
+
 // The application surface into the window, letterboxed when asked.
-void DrawAppSurface(int32_t windowW, int32_t windowH) {
+// `windowView` holds the matrices of the window's own view area: while they
+// are the ones in force, a blit over the whole window covers every pixel of
+// it.
+void DrawAppSurface(int32_t windowW, int32_t windowH, const ViewMatrices& windowView) {
     ApplicationSurface& s = g_AppSurface;
     Flush();
     const int tw = Surface_GetWidth(s.id), th = Surface_GetHeight(s.id);
@@ -397,7 +414,13 @@ void DrawAppSurface(int32_t windowW, int32_t windowH) {
                       RS_ALPHATESTENABLE, RS_STENCILENABLE}) {
         RenderStateManager::SetState(state, 0);
     }
-    Draw_SurfaceStretched(s.id, x, y, w, h, 0xFFFFFF, 1.0f);
+    const ViewMatrices now = CurrentMatrices();
+    const bool wholeWindow = x == 0 && y == 0 && w == float(windowW) && h == float(windowH) &&
+                             std::memcmp(now.m, windowView.m, sizeof now.m) == 0;
+    // Where the blit writes every pixel of the window, what the window held
+    // (the display's clear of this frame) shows nowhere: the device need not
+    // carry that clear out.
+    if (Draw_SurfaceStretched(s.id, x, y, w, h, 0xFFFFFF, 1.0f) && wholeWindow) GR_DiscardFilledTarget();
     Flush();
     RenderStateManager::PopState(true);
 }
@@ -645,6 +668,7 @@ void Draw_Room() {
 
     GR_SetViewport(0, 0, windowW, windowH);
     GR_SetViewArea(0, 0, float(windowW), float(windowH), 0);
+    const ViewMatrices windowView = CurrentMatrices();
     const float keptX = g_PortScaleX, keptY = g_PortScaleY;
     g_PortScaleX = g_PortScaleY = 1;
     if (deferredClear) Draw_Clear(Window_GetColour());
@@ -660,7 +684,7 @@ void Draw_Room() {
     g_PortScaleX = keptX;
     g_PortScaleY = keptY;
     Graphics_SetDrawDepth(0);
-    if (onSurface && g_AppSurface.autoDraw) DrawAppSurface(windowW, windowH);
+    if (onSurface && g_AppSurface.autoDraw) DrawAppSurface(windowW, windowH, windowView);
     GuiPass();
     Draw_Cursor(windowW, windowH);
     g_RoomDraw.currentView = 0;

@@ -405,9 +405,9 @@ struct QuadVertex {
 // The rectangle (left, top, w, h) of the texture at (x, y), scaled, then
 // rotated by angle degrees (counter-clockwise on screen) about (x, y).
 // Corners top-left, top-right, bottom-right, bottom-left take c[0..3].
-void DrawQuad(GpuTexture* texture, float left, float top, float w, float h, float x, float y, float xscale,
+bool DrawQuad(GpuTexture* texture, float left, float top, float w, float h, float x, float y, float xscale,
               float yscale, float angle, const uint32_t* c) {
-  if (!texture || texture->width == 0 || texture->height == 0) return;
+  if (!texture || texture->width == 0 || texture->height == 0) return false;
   const float tw = float(texture->width), th = float(texture->height);
   const float u0 = left / tw, v0 = top / th, u1 = (left + w) / tw, v1 = (top + h) / th;
   const float rad = angle * 0.017453292f;
@@ -420,13 +420,14 @@ void DrawQuad(GpuTexture* texture, float left, float top, float w, float h, floa
   }
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
   auto* v = static_cast<QuadVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, kVertexFormatTextured, 6));
-  if (!v) return;
+  if (!v) return false;
   const int order[6] = {0, 1, 2, 2, 3, 0};
   const float z = GR_GetDrawDepth();
   for (int i = 0; i < 6; ++i) {
     const int k = order[i];
     v[i] = QuadVertex{us[k], vs[k], c[k], px[k], py[k], z};
   }
+  return true;
 }
 
 }  // namespace
@@ -446,10 +447,10 @@ void Draw_SurfaceExt(int32_t id, float x, float y, float xscale, float yscale, f
            Draw_GetQuadColours(colour, alpha));
 }
 
-void Draw_SurfaceStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
+bool Draw_SurfaceStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
   const SurfaceRecord* r = Find(id);
-  if (!r || !(width > 0) || !(height > 0) || r->width <= 0 || r->height <= 0) return;
-  DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, width / float(r->width),
+  if (!r || !(width > 0) || !(height > 0) || r->width <= 0 || r->height <= 0) return false;
+  return DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, width / float(r->width),
            height / float(r->height), 0, Draw_GetQuadColours(colour, alpha));
 }
 

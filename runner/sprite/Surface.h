@@ -101,7 +101,8 @@ void Surface_ResetAll();
 void Draw_Surface(int32_t id, float x, float y);
 void Draw_SurfaceExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                      float alpha);
-void Draw_SurfaceStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
+// False when it drew nothing (no such surface, an empty size, no texture).
+bool Draw_SurfaceStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
 bool Draw_SurfacePart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
                       float yscale, uint32_t colour, float alpha);
 void Draw_SurfaceGeneral(int32_t id, float left, float top, float width, float height, float x, float y,

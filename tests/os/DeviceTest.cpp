@@ -18,6 +18,14 @@ using namespace dev;
 constexpr uint32_t kSize = 64;
 // A pixel shader that writes opaque white.
 constexpr const char* kWhitePixels = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+// A vertex shader that draws a strip of four vertices over the whole
+// viewport, its corners from gl_VertexID.
+constexpr const char* kViewportQuad =
+    "#version 330 core\n"
+    "void main() {\n"
+    "  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;\n"
+    "  gl_Position = vec4(p, 0.0, 1.0);\n"
+    "}\n";
 
 // A headless device with one kSize x kSize render target.
 struct Target {
@@ -167,14 +175,7 @@ TEST(DeviceHeadless, ViewportYIsRowsFromTheTop) {
   ASSERT_NO_FATAL_FAILURE(t.Create());
   Ref<VertexShader> vs;
   Ref<PixelShader> ps;
-  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\n"
-                                         "void main() {\n"
-                                         "  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;\n"
-                                         "  gl_Position = vec4(p, 0.0, 1.0);\n"
-                                         "}\n",
-                                         vs.Put()),
-            kOk)
-      << LastError();
+  ASSERT_EQ(t.device->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
   ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, ps.Put()),
             kOk)
       << LastError();
@@ -810,3 +811,289 @@ TEST(DeviceHeadless, DepthStencilViewAppliesOnlyWhileItsStagesAreOn) {
             << x << "," << y << (state == depthOn.Get() ? " depth on" : " depth off");
   }
 }
+
+namespace {
+
+using namespace dev;
+
+// Work on several targets is counted by the target it went to, in the order
+// the work first reached each: draws with the pixels they shaded, clears with
+// the pixels they filled, copies, and a stretch for each return to a target.
+// The count of the whole stretch of work agrees with their sum: no work is
+// lost where the framebuffer changes.
+TEST(DeviceHeadless, WorkIsCountedByTheTargetItWentTo) {
+  Target a;
+  ASSERT_NO_FATAL_FAILURE(a.Create());
+  Device* d = a.device.Get();
+  Context* ctx = a.ctx();
+  Texture2DDesc small;
+  small.width = 32;
+  small.height = 16;
+  Ref<Texture2D> b, c;
+  Ref<RenderTargetView> bView;
+  ASSERT_EQ(d->CreateTexture2D(small, nullptr, b.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateTexture2D(small, nullptr, c.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateRenderTargetView(b.Get(), bView.Put()), kOk) << LastError();
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  ASSERT_EQ(d->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader(kWhitePixels, ps.Put()), kOk) << LastError();
+  ctx->SetTopology(Topology::TriangleStrip);
+  ctx->SetVertexShader(vs.Get());
+  ctx->SetPixelShader(ps.Get());
+  const float black[4] = {0, 0, 0, 1};
+  const auto viewport = [&](float w, float h) {
+    Viewport vp;
+    vp.width = w;
+    vp.height = h;
+    ctx->SetViewport(vp);
+  };
+  const auto work = [&] {
+    RenderTargetView* onA[] = {a.view.Get()};
+    RenderTargetView* onB[] = {bView.Get()};
+    ctx->ClearRenderTargetView(a.view.Get(), black);
+    ctx->SetRenderTargets(1, onA);
+    viewport(kSize, kSize);
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    ctx->SetRenderTargets(1, onB);
+    ctx->ClearRenderTargetRect(bView.Get(), black, Rect{0, 0, 8, 8});
+    viewport(32, 16);
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    ctx->SetRenderTargets(1, onA);
+    viewport(16, 16);
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    ASSERT_EQ(ctx->CopyTexture(c.Get(), b.Get()), kOk) << LastError();
+  };
+
+  TargetCosts costs;
+  const Result begun = ctx->BeginTargetCount(&costs);
+  if (begun == kErrUnsupported) GTEST_SKIP() << "the driver keeps no pipeline statistics";
+  ASSERT_EQ(begun, kOk) << LastError();
+  uint64_t unused = 0;
+  EXPECT_EQ(ctx->BeginShadedPixelCount(), kErrInvalidArg) << "a second count while one is open";
+  ASSERT_NO_FATAL_FAILURE(work());
+  ASSERT_EQ(ctx->EndTargetCount(), kOk) << LastError();
+  EXPECT_EQ(ctx->EndTargetCount(), kErrInvalidArg) << "an end with no count open";
+  EXPECT_EQ(ctx->EndShadedPixelCount(&unused), kErrInvalidArg);
+
+  ASSERT_EQ(costs.count, 3u);
+  const TargetCost& onA = costs.targets[0];
+  const TargetCost& onB = costs.targets[1];
+  const TargetCost& onC = costs.targets[2];
+  EXPECT_EQ(onA.width, kSize);
+  EXPECT_EQ(onA.binds, 2u);
+  EXPECT_EQ(onA.draws, 2u);
+  EXPECT_EQ(onA.clears, 1u);
+  EXPECT_EQ(onA.clearedPixels, uint64_t(kSize) * kSize);
+  // Pixel shaders run in 2x2 blocks, so a quad's diagonal costs a few
+  // invocations more than the pixels it covers.
+  const auto near = [](uint64_t shaded, uint64_t pixels) { return shaded >= pixels && shaded <= pixels + pixels / 4; };
+  EXPECT_PRED2(near, onA.shaded, uint64_t(kSize) * kSize + 16 * 16);
+  EXPECT_EQ(onB.width, 32u);
+  EXPECT_EQ(onB.height, 16u);
+  EXPECT_EQ(onB.binds, 1u);
+  EXPECT_EQ(onB.draws, 1u);
+  EXPECT_EQ(onB.clears, 1u);
+  EXPECT_EQ(onB.clearedPixels, 64u);
+  EXPECT_PRED2(near, onB.shaded, 32u * 16);
+  EXPECT_EQ(onC.copies, 1u);
+  EXPECT_EQ(onC.draws, 0u);
+  EXPECT_EQ(onC.shaded, 0u);
+  for (const TargetCost* t : {&onA, &onB, &onC}) EXPECT_FALSE(t->depth || t->backBuffer);
+  EXPECT_EQ(costs.others.binds, 0u);
+
+  ASSERT_EQ(ctx->BeginShadedPixelCount(), kOk) << LastError();
+  ASSERT_NO_FATAL_FAILURE(work());
+  uint64_t shaded = 0;
+  ASSERT_EQ(ctx->EndShadedPixelCount(&shaded), kOk) << LastError();
+  EXPECT_EQ(shaded, onA.shaded + onB.shaded);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dev;
+
+// A depth-stencil clear waits for the texture's first use: a draw that uses
+// the depth or stencil stage sees it, as does a read-back, and a draw with
+// both stages off does not carry it out. Clears of one part each add up; a
+// write of every texel takes the place of a waiting clear.
+TEST(DeviceHeadless, DepthStencilClearWaitsForItsFirstUse) {
+  Target t;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Device* d = t.device.Get();
+  Context* ctx = t.ctx();
+  Texture2DDesc dd;
+  dd.width = dd.height = kSize;
+  dd.format = Format::D24UnormS8;
+  dd.bindFlags = kBindDepthStencil;
+  Ref<Texture2D> depth;
+  Ref<DepthStencilView> depthView;
+  ASSERT_EQ(d->CreateTexture2D(dd, nullptr, depth.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateDepthStencilView(depth.Get(), depthView.Put()), kOk) << LastError();
+  Ref<VertexShader> vs;
+  Ref<PixelShader> ps;
+  ASSERT_EQ(d->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader(kWhitePixels, ps.Put()), kOk) << LastError();
+  DepthStencilDesc off;
+  off.depthEnable = false;
+  Ref<DepthStencilState> depthOn, depthOff;
+  ASSERT_EQ(d->CreateDepthStencilState(DepthStencilDesc{}, depthOn.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateDepthStencilState(off, depthOff.Put()), kOk) << LastError();
+  RenderTargetView* views[] = {t.view.Get()};
+  ctx->SetRenderTargets(1, views, depthView.Get());
+  Viewport vp;
+  vp.width = vp.height = kSize;
+  ctx->SetViewport(vp);
+  ctx->SetTopology(Topology::TriangleStrip);
+  ctx->SetVertexShader(vs.Get());
+  ctx->SetPixelShader(ps.Get());
+  const float black[4] = {0, 0, 0, 1};
+  const auto texel = [&] {
+    std::vector<uint32_t> texels(size_t(kSize) * kSize);
+    EXPECT_EQ(ctx->ReadDepthStencil(depth.Get(), texels.data()), kOk) << LastError();
+    return texels[kSize * 5 + 7];
+  };
+  const auto drawn = [&](DepthStencilState* state) {
+    ctx->ClearRenderTargetView(t.view.Get(), black);
+    ctx->SetDepthStencilState(state, 0);
+    EXPECT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    return t.Read()[(kSize * 5 + 7) * 4] == 255;
+  };
+
+  // The quad lies at depth 0: a draw with the depth test passes over 1 only.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth | kClearStencil, 1.0f, 3);
+  EXPECT_TRUE(drawn(depthOn.Get()));
+  // Drawn with the stages off, the next clear waits; a read-back sees it.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth | kClearStencil, 0.25f, 4);
+  TargetCosts costs;
+  const bool counting = ctx->BeginTargetCount(&costs) == kOk;
+  EXPECT_TRUE(drawn(depthOff.Get()));
+  if (counting) {
+    ASSERT_EQ(ctx->EndTargetCount(), kOk);
+    for (uint32_t i = 0; i < costs.count; ++i) EXPECT_FALSE(costs.targets[i].depth) << "the depth was cleared";
+  }
+  EXPECT_EQ(texel(), (4u << 24) | uint32_t(0.25 * 0xFFFFFF + 0.5));
+  // Depth then stencil alone: both parts take effect, and the draw with the
+  // depth test finds depth 0 and draws nothing.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth, 0.0f, 0);
+  ctx->ClearDepthStencilView(depthView.Get(), kClearStencil, 1.0f, 9);
+  EXPECT_FALSE(drawn(depthOn.Get()));
+  EXPECT_EQ(texel(), 9u << 24);
+  // A write of every texel replaces a waiting clear.
+  ctx->ClearDepthStencilView(depthView.Get(), kClearDepth | kClearStencil, 0.0f, 1);
+  std::vector<uint32_t> written(size_t(kSize) * kSize, (2u << 24) | 0xFFFFFFu);
+  ASSERT_EQ(ctx->WriteDepthStencil(depth.Get(), written.data()), kOk) << LastError();
+  EXPECT_EQ(texel(), written[0]);
+  EXPECT_TRUE(drawn(depthOn.Get()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dev;
+
+// A colour clear waits for the texture's first use too: a read-back, a draw
+// into the texture or one that samples it, a rectangle clear and a copy from
+// it all see the cleared colour; a copy over it or a discard before a draw
+// over it leaves it out.
+TEST(DeviceHeadless, ColourClearWaitsForItsFirstUse) {
+  Target t, other;
+  ASSERT_NO_FATAL_FAILURE(t.Create());
+  Device* d = t.device.Get();
+  Context* ctx = t.ctx();
+  Texture2DDesc desc;
+  desc.width = desc.height = kSize;
+  Ref<Texture2D> green, copy, sampledInto;
+  Ref<RenderTargetView> sampledView;
+  const std::vector<uint32_t> greenTexels(size_t(kSize) * kSize, 0xFF00FF00u);
+  SubresourceData initial{greenTexels.data(), kSize * 4};
+  ASSERT_EQ(d->CreateTexture2D(desc, &initial, green.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateTexture2D(desc, nullptr, copy.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateTexture2D(desc, nullptr, sampledInto.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreateRenderTargetView(sampledInto.Get(), sampledView.Put()), kOk) << LastError();
+  Ref<VertexShader> vs;
+  Ref<PixelShader> white, sampling;
+  ASSERT_EQ(d->CreateVertexShader(kViewportQuad, vs.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader(kWhitePixels, white.Put()), kOk) << LastError();
+  ASSERT_EQ(d->CreatePixelShader("#version 330 core\nuniform sampler2D t;\nout vec4 c;\n"
+                                 "void main() { c = texelFetch(t, ivec2(gl_FragCoord.xy), 0); }\n",
+                                 sampling.Put()),
+            kOk)
+      << LastError();
+  ctx->SetTopology(Topology::TriangleStrip);
+  ctx->SetVertexShader(vs.Get());
+  const float red[4] = {1, 0, 0, 1};
+  const float blue[4] = {0, 0, 1, 1};
+  // Draws the white quad over the left half (or the whole) of a target.
+  const auto quad = [&](RenderTargetView* view, float width) {
+    RenderTargetView* views[] = {view};
+    ctx->SetRenderTargets(1, views);
+    Viewport vp;
+    vp.width = width;
+    vp.height = kSize;
+    ctx->SetViewport(vp);
+    ctx->SetPixelShader(white.Get());
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+  };
+  // The red, green and blue bytes of texel (x, 0).
+  const auto rgb = [&](Texture2D* texture, uint32_t x) {
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+    EXPECT_EQ(ctx->ReadPixels(texture, px.data(), kSize * 4), kOk) << LastError();
+    return uint32_t(px[x * 4]) << 16 | uint32_t(px[x * 4 + 1]) << 8 | px[x * 4 + 2];
+  };
+  constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+  constexpr uint32_t kLeft = 3, kRight = kSize - 3;
+
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  EXPECT_EQ(rgb(t.texture.Get(), kLeft), kRed) << "read back";
+  ctx->ClearRenderTargetView(t.view.Get(), blue);
+  ASSERT_NO_FATAL_FAILURE(quad(t.view.Get(), kSize / 2));
+  EXPECT_EQ(rgb(t.texture.Get(), kLeft), kWhite) << "drawn into";
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kBlue) << "drawn into";
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  ctx->ClearRenderTargetRect(t.view.Get(), blue, Rect{0, 0, int32_t(kSize / 2), int32_t(kSize)});
+  EXPECT_EQ(rgb(t.texture.Get(), kLeft), kBlue) << "a rectangle cleared";
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kRed) << "a rectangle cleared";
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  ASSERT_EQ(ctx->CopyTexture(copy.Get(), t.texture.Get()), kOk) << LastError();
+  EXPECT_EQ(rgb(copy.Get(), kRight), kRed) << "copied from";
+  ctx->ClearRenderTargetView(t.view.Get(), blue);
+  {
+    RenderTargetView* views[] = {sampledView.Get()};
+    ctx->SetRenderTargets(1, views);
+    Viewport vp;
+    vp.width = vp.height = kSize;
+    ctx->SetViewport(vp);
+    Texture2D* sampled[] = {t.texture.Get()};
+    ctx->SetTextures(0, 1, sampled);
+    ctx->SetPixelShader(sampling.Get());
+    ASSERT_EQ(ctx->Draw(4, 0), kOk) << LastError();
+    Texture2D* none[] = {nullptr};
+    ctx->SetTextures(0, 1, none);
+    EXPECT_EQ(rgb(sampledInto.Get(), kRight), kBlue) << "sampled";
+  }
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  ASSERT_EQ(ctx->CopyTexture(t.texture.Get(), green.Get()), kOk) << LastError();
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kGreen) << "copied over";
+
+  // Discarded before a quad over the whole target: the clear is never
+  // carried out.
+  ctx->ClearRenderTargetView(t.view.Get(), red);
+  TargetCosts costs;
+  const bool counting = ctx->BeginTargetCount(&costs) == kOk;
+  EXPECT_EQ(ctx->DiscardView(t.view.Get()), kOk);
+  ASSERT_NO_FATAL_FAILURE(quad(t.view.Get(), kSize));
+  if (counting) {
+    ASSERT_EQ(ctx->EndTargetCount(), kOk);
+    ASSERT_EQ(costs.count, 1u);
+    EXPECT_EQ(costs.targets[0].clears, 0u);
+    EXPECT_EQ(costs.targets[0].draws, 1u);
+  }
+  EXPECT_EQ(rgb(t.texture.Get(), kRight), kWhite);
+  EXPECT_EQ(ctx->DiscardView(nullptr), kErrInvalidArg);
+}
+
+}  // namespace

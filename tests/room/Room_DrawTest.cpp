@@ -214,6 +214,43 @@ TEST_F(RoomDrawTest, AnOpaqueBackgroundColourIsClearedAndATranslucentOneBlended)
     }
 }
 
+// Where the application surface is drawn over the whole window, the
+// window's clear of the frame is left out, the window showing the surface
+// all the same; letterboxed, the clear is carried out and shows in the bars.
+TEST_F(RoomDrawTest, TheWindowsClearIsLeftOutWhereTheApplicationSurfaceCoversIt) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    Window_SetColour(kBluePixel);
+    // The colour clears of one frame's draw.
+    auto clears = [&]() -> int64_t {
+        dev::TargetCosts costs;
+        const bool counting = GR_D3D_Context()->BeginTargetCount(&costs) == dev::kOk;
+        Draw_Room();
+        VertexBuilder_Flush();
+        if (!counting) return -1;
+        EXPECT_EQ(GR_D3D_Context()->EndTargetCount(), dev::kOk);
+        int64_t n = 0;
+        for (uint32_t i = 0; i < costs.count; ++i) n += costs.targets[i].depth ? 0 : costs.targets[i].clears;
+        return n;
+    };
+    g_AppSurface = ApplicationSurface();
+    const int64_t whole = clears();
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
+    EXPECT_EQ(Pixel(28, 28), 0u) << "the surface shows where it holds nothing";
+    g_AppSurface = ApplicationSurface();
+    g_AppSurface.keepAspect = true;
+    g_AppSurface.width = kScreen;
+    g_AppSurface.height = kScreen / 2;
+    const int64_t letterboxed = clears();
+    EXPECT_EQ(Pixel(2, 2), kBluePixel) << "the bar above the surface";
+    EXPECT_EQ(Pixel(2, 10), kRedPixel);
+    EXPECT_EQ(Pixel(2, 28), kBluePixel) << "the bar below it";
+    if (whole < 0) GTEST_SKIP() << "the driver keeps no pipeline statistics";
+    EXPECT_EQ(letterboxed, whole + 1);
+}
+
 TEST_F(RoomDrawTest, DrawEventsRunInTheFramesOrder) {
     pack::RoomInfo room;
     room.instances = {{0, 0, kWatcher, 100001}};
