@@ -345,6 +345,7 @@ void DebugOverlay_Init() {
     // A new device has none of the old textures; the old ones go now, or
     // they would keep the old device's GL context alive.
     FreeTextures();
+    g_Overlay.device = GR_D3D_Device();
     DebugText_Texture();
     g_Overlay.hooked = true;
     GR_SetOverlayHooks(DebugOverlay_BeginFrame, DebugOverlay_EndFrame);
