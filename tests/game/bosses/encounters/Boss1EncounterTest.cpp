@@ -2,9 +2,12 @@
 // start-up: the stage before it walked to its goal, the first map's token
 // walked from its marker to the boss stage's and the stage entered; there
 // the players walk into the opening's trigger, the guide leaps in and out,
-// raises the twister that blows the octopus's hat away, the octopus shows
-// off and the fight begins. Every hit is a player's own jump onto the
-// floating octopus while it is calm; it flinches, grows angry, dives and
+// raises the twister that blows the octopus's hat away, its tentacles
+// strike, the octopus shows off and the fight begins. Its tentacles stand
+// raised on the floor beside it while it shoots: a player walks into the
+// front one, which angers it until it breaks off its volley and dives, the
+// tentacles sinking into the floor. Every hit is a player's own jump onto
+// the floating octopus while it is calm; it flinches, grows angry, dives and
 // comes up at the other spot. Its defeat throws the players towards the
 // bucket, the ending carries them into it while the octopus's hat falls
 // back and it sinks out of the room; then the players walk to the goal,
@@ -43,6 +46,10 @@ constexpr int32_t kMarker = 104070;
 constexpr int32_t kWeatherSpot = 104093;
 constexpr int32_t kWeatherZone = 104094;
 constexpr int32_t kBucket = 104034;
+// The boss's tentacles: the first stands behind it, the second on the side
+// that faces the arena's middle, between the boss and the players.
+constexpr int32_t kBackTentacle = 104046;
+constexpr int32_t kFrontTentacle = 104044;
 // The value of stageType once a stage's goal has cleared it.
 constexpr double kStageCleared = 10;
 // The boss's cinematic stages: the hat blown away, the lost hat, the fight,
@@ -51,6 +58,15 @@ constexpr double kHatBlown = 11;
 constexpr double kHatLost = 12;
 constexpr double kFight = 0;
 constexpr double kOutro = 100;
+// The intro stages of the tentacles' strike and of the pose after it.
+constexpr double kStrike = 14;
+constexpr double kPose = 15;
+// The strike's count on each tentacle once played: the first plays both
+// parts of it, the second only its start.
+constexpr double kBackStruck = 3;
+constexpr double kFrontStruck = 1;
+// Steps of contact with a tentacle that a calm boss's anger bears.
+constexpr double kCalmAnger = 3;
 // The players' cutscene state and the state the ending carries them in.
 constexpr double kCutsceneState = 6;
 constexpr double kCarriedState = 4;
@@ -108,6 +124,13 @@ protected:
                   std::to_string(Boss(isAngry)) + " shooting " + std::to_string(Boss(canShoot)) + " diving " +
                   std::to_string(Boss(isDiving)) + " pause " + std::to_string(Boss(pause_Action));
         }
+        for (int32_t id : {kBackTentacle, kFrontTentacle}) {
+            if (!Alive(Placed(id))) continue;
+            at += ", tentacle " + std::to_string(id) + " box " + std::to_string(V(Placed(id), bbox_left)) + ".." +
+                  std::to_string(V(Placed(id), bbox_right)) + "," + std::to_string(V(Placed(id), bbox_top)) + ".." +
+                  std::to_string(V(Placed(id), bbox_bottom)) + " pose " + std::to_string(V(Placed(id), poseChange));
+        }
+        if (Exists(a::oDevidoza)) at += " anger " + std::to_string(Boss(meter_Anger));
         if (Exists(a::oCutscene_Boss1_Start)) {
             at += ", director " + std::to_string(Director(isActive)) + " scene " + std::to_string(Director(scene)) +
                   " time " + std::to_string(Director(scene_Time));
@@ -248,6 +271,55 @@ protected:
         IO_OnKeyUp(key, 0);
     }
 
+    // The tentacles and the first player, who stands on the floor.
+    Val Tentacle(int32_t id) { return Placed(id); }
+    // Within the reach of a player on the floor: its foot stands where the
+    // player's feet are, not below them inside the floor, and it rises above.
+    bool InReach(int32_t id) {
+        return V(Tentacle(id), bbox_bottom) <= V(Player(), bbox_bottom) + 1 &&
+               V(Tentacle(id), bbox_top) < V(Player(), bbox_bottom) - 1;
+    }
+    // Sunk below the players' feet, into the floor.
+    bool Sunk(int32_t id) { return V(Tentacle(id), bbox_top) > V(Player(), bbox_bottom); }
+    // The first player is not behind the boss, on the side away from the
+    // arena's middle, where a calm boss ends its volley for it.
+    bool InFrontOfTheBoss() {
+        return Boss(position) == 0 ? V(Player(), x) >= Boss(bbox_left) : V(Player(), x) <= Boss(bbox_right);
+    }
+    // The wait in the middle: a shot flying at the first player is struck,
+    // and a player knocked away walks back.
+    void WaitInTheMiddle() {
+        if (ShotNear()) {
+            StrikeShot();
+        } else if (std::abs(V(Player(), x) - Middle()) > 24) {
+            WalkTo(Middle());
+        }
+    }
+    // One frame's keys of the first player's walk into the front tentacle,
+    // towards its middle: a shot flying at the player is struck first; the
+    // tentacle knocks a player back, who walks in again.
+    void TowardFrontTentacle() {
+        if (ShotNear()) {
+            LetGoOfTheWalk();
+            StrikeShot();
+            return;
+        }
+        const Val t = Tentacle(kFrontTentacle), p = Player();
+        const double from = (V(p, bbox_left) + V(p, bbox_right)) / 2, to = (V(t, bbox_left) + V(t, bbox_right)) / 2;
+        const int key = from < to ? kRight : kLeft;
+        if (m_walkKey == key) return;
+        LetGoOfTheWalk();
+        IO_OnKeyDown(key, 0, false);
+        m_walkKey = key;
+    }
+    void LetGoOfTheWalk() {
+        if (m_walkKey != 0) IO_OnKeyUp(m_walkKey, 0);
+        m_walkKey = 0;
+    }
+    int m_walkKey = 0;
+    // Whether the boss was shooting at the frame before.
+    bool m_wasShooting = false;
+
     // The middle of the arena, where the players wait out the boss's volleys
     // and dives: far enough from both spots for it to come up.
     double Middle() { return m_middle; }
@@ -291,6 +363,13 @@ TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTh
         {"the director ends", 100, [&] { return Director(isActive) == -1; }},
         {"the hat has left the room and the boss reacts", 600,
          [&] { return Boss(isCutscene_Cinematic) >= kHatLost && Boss(hatY) <= -10; }},
+        {"the tentacles stand on the floor and strike: the first plays both parts, the second its start", 600,
+         [&] {
+             return Boss(isCutscene_Cinematic) >= kStrike && Boss(isCutscene_Cinematic) <= kPose &&
+                    V(Tentacle(kBackTentacle), poseChange) == kBackStruck &&
+                    V(Tentacle(kFrontTentacle), poseChange) == kFrontStruck && InReach(kBackTentacle) &&
+                    InReach(kFrontTentacle);
+         }},
         {"the boss shows off and the fight begins", 600,
          [&] {
              return Boss(isCutscene_Cinematic) == kFight && IsTrue(F().global[g::cutscene_Skipped]) &&
@@ -303,6 +382,54 @@ TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTh
     EXPECT_EQ(G().Errors(m_errors), "");
 
     Drawn(3);
+
+    // A touch: the players wait in the middle until the boss comes up for
+    // its next volley, its tentacles raised on the floor beside it; the
+    // first player walks into the front one, and every step of contact
+    // angers the boss by one until, too angry, it breaks off its volley and
+    // dives with its tentacles sinking into the floor. The player stays in
+    // front of the boss, which a player behind it would make dive as well.
+    WalkTo(Middle());
+    const Checkpoint touch[] = {
+        {"the first volley over, the boss dives", 900,
+         [&] {
+             WaitInTheMiddle();
+             return Boss(isDiving) == 1;
+         }},
+        {"it comes up to shoot again, its tentacles raised on the floor within the players' reach", 300,
+         [&] {
+             WaitInTheMiddle();
+             return Boss(isDiving) == 0 && IsTrue(F().Of(Boss())[canShoot]) && InReach(kBackTentacle) &&
+                    InReach(kFrontTentacle);
+         }},
+        {"the player walks into the front tentacle, which angers the boss", 300,
+         [&] {
+             TowardFrontTentacle();
+             return Boss(meter_Anger) >= 1 && IsTrue(F().Of(Boss())[canShoot]);
+         }},
+        {"each step of contact angers it by one, up to what a calm boss bears", 300,
+         [&] {
+             TowardFrontTentacle();
+             m_wasShooting = IsTrue(F().Of(Boss())[canShoot]);
+             return Boss(meter_Anger) == kCalmAnger;
+         }},
+        {"one step more and it breaks off its volley at once and dives, the player in front of it", 200,
+         [&] {
+             const bool broken = m_wasShooting && Boss(canShoot) == 0;
+             m_wasShooting = IsTrue(F().Of(Boss())[canShoot]);
+             TowardFrontTentacle();
+             return broken && Boss(meter_Anger) == 0 && Boss(isDiving) == 1 && InFrontOfTheBoss();
+         }},
+        {"its tentacles sink into the floor, out of the players' reach", 60,
+         [&] {
+             LetGoOfTheWalk();
+             return Sunk(kBackTentacle) && Sunk(kFrontTentacle);
+         }},
+    };
+    Play(touch, std::size(touch));
+    LetGoOfTheWalk();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(G().Errors(m_errors), "");
 
     // The fight: the players wait in the middle, striking the shots that fly
     // at them, and stomp the boss whenever it floats calm between its
