@@ -260,8 +260,11 @@ TEST_F(Boss5, DuringTheDepartureTheDisplayHoldsTheBossThenLetsItRise) {
     Of(director)[names::scene] = 4;
     global[g::cutscene] = 0;
     for (const Case& c : cases) {
+        // The display has the frames to hold the boss and then let it rise;
+        // the frame is held where the case puts it.
         Of(boss)[sprite_index] = Spr(c.sprite);
         Of(boss)[image_index] = c.frame;
+        Of(boss)[image_speed] = 0;
         Of(boss)[y] = c.y;
         for (auto b : frame->With(boss)) frame->Call(set_Direction, -1, -1);
         Of(boss)[squish_XScale] = 1.3;
@@ -307,6 +310,9 @@ TEST_F(Boss5, TheBossWindsUpItsShotAndSkipsItWhileSummoning) {
     Step();
     EXPECT_EQ(Real(Of(boss)[sprite_index]), a::kSpriteFigure54Pose2);
     EXPECT_EQ(V(boss, image_index), 0);
+    // The pose has frames past its firing frame; the frame is held where the
+    // test puts it.
+    Of(boss)[image_speed] = 0;
     Of(boss)[image_index] = 3.4;
     Step();
     EXPECT_EQ(Count(a::kNoBonusC), 0);

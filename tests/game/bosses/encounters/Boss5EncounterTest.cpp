@@ -3,16 +3,22 @@
 // map and then the stage by its own room change (the map is not laid out to
 // be walked to the stage's marker), and from there the arrows and the jump
 // key do everything. The player leaps the falling block's trigger on the
-// way in, walks into the director's region and is held for the opening;
-// close to the boss it waits, and the boss stays while the gate stands; it
-// walks back to the trigger (the gate goes), jumps the fallen block and
-// comes close to the boss again, which flees; the player waits for its turn beyond the arena's end, walks into
-// the stop column that holds everyone for the boss's departure, and once the
-// boss has flown off and the stage is handed back, walks to the goal and
-// jumps onto its spring, which takes the players back to the map.
+// way in, walks into the director's region and is held for the opening; on
+// its way to the boss it touches the twister's trigger, and the boss summons
+// the twister, which rises below it and crosses the screen; close to the
+// boss it waits, and the boss stays while the gate stands and fires its
+// shot; it walks back to the trigger (the gate goes), jumps the fallen block
+// and comes close to the boss again, which flees (the shots that come its
+// way it waits for and jumps); the player waits for its turn beyond the
+// arena's end, walks into the stop column that holds everyone for the
+// boss's departure, and once the boss has flown off and the stage is handed
+// back, walks to the goal and jumps onto its spring, which takes the players
+// back to the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -46,6 +52,30 @@ constexpr double kStageCleared = 10;
 constexpr double kTriggerJumpX = 536;
 // Frames the room changes may take.
 constexpr int kRoomChangeFrames = 400;
+// The boss's shot leaves 5 px left of the boss and flies left 1.45 px a
+// frame; it hurts twice.
+constexpr double kShotOffset = 5;
+constexpr double kShotSpeed = 1.45;
+constexpr double kShotDamage = 2;
+// The twister rises 10 px below the room, grows 0.1 of its width a frame,
+// then crosses the screen leftwards 1.45 px a frame; 100 px past the view's
+// left edge it goes.
+constexpr double kTwisterBelowRoom = 10;
+constexpr double kTwisterGrowth = 0.1;
+constexpr double kTwisterSpeed = 1.45;
+constexpr double kTwisterPastLeft = 100;
+// A shot still on its first arc is waited for this far ahead; a jump is
+// timed so that a bounced shot passes under its highest part, about this
+// many frames after the press.
+constexpr double kShotWaitGap = 70;
+constexpr double kJumpTop = 23.5;
+// The run-up to the fallen block, and the nearest shot's gaps at which the
+// run may start: the shot then passes under the leap, or is far enough to be
+// jumped after it.
+constexpr double kRunUp = 76;
+constexpr double kRunFrom = 115;
+constexpr double kRunTo = 165;
+constexpr double kRunFar = 330;
 
 // One checkpoint of the road: what the player does until it comes, the
 // frames it may take, and what holds then.
@@ -61,6 +91,8 @@ struct Checkpoint {
 };
 constexpr int32_t kAny = -1;
 constexpr int kRightward = 1, kLeftward = -1, kStill = 0;
+// No arrow set yet.
+constexpr int kNoWalk = 2;
 
 class Boss5Encounter : public gametest::OneGamePlay {
 protected:
@@ -70,6 +102,7 @@ protected:
     double Scene() { return V(Director(), names::scene); }
     double SceneTime() { return V(Director(), scene_Time); }
     bool Cutscene() { return IsTrue(F().global[g::cutscene]); }
+    double PlayerHp() { return ToReal(F().global[g::player_HP]); }
     bool GateStands() { return IsTrue(F().Call(fn::instance_exists, kGate)); }
     double Count(int32_t object) { return ToReal(F().Call(fn::instance_number, Obj(object))); }
     std::string Where() {
@@ -83,14 +116,14 @@ protected:
     // Frames until test holds, at most limit, walking as asked and jumping
     // where the road asks for it.
     bool Play(const std::function<bool()>& test, int limit, int walk) {
-        IO_OnKeyUp(kRight, 0);
-        IO_OnKeyUp(kLeft, 0);
-        if (walk != kStill) IO_OnKeyDown(walk == kRightward ? kRight : kLeft, 0, false);
+        m_walking = kNoWalk;
         for (int n = 0; n < limit && Run_IsRunning(); ++n) {
-            Jumps();
+            const bool wait = Jumps(walk);
+            Walk(wait && walk == kRightward ? kStill : walk);
             G().Frames(1);
             ++m_frame;
             if (G().Room() != a::s41) return false;
+            Watch();
             if (!Exists(a::oCutscene_Boss5) || !Exists(a::oViraz)) {
                 ADD_FAILURE() << "the director or the boss is gone" << Where();
                 return false;
@@ -103,28 +136,139 @@ protected:
         }
         return false;
     }
+    // The arrow held for a walk, changed only when the walk changes.
+    void Walk(int walk) {
+        if (walk == m_walking) return;
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kLeft, 0);
+        if (walk != kStill) IO_OnKeyDown(walk == kRightward ? kRight : kLeft, 0, false);
+        m_walking = walk;
+    }
     // A jump held for a while over the falling block's trigger on the way in,
-    // and whenever the fallen block lies on the floor just ahead.
-    void Jumps() {
+    // whenever the fallen block lies on the floor just ahead, and over the
+    // boss's shots; whether a shot ahead asks the player to wait.
+    bool Jumps(int walk) {
         if (m_jumpHeld > 0 && --m_jumpHeld == 0) IO_OnKeyUp(kJump, 0);
-        if (m_jumpHeld > 0 || G().Room() != a::s41) return;
+        if (G().Room() != a::s41) return false;
+        bool wait = DodgeShots();
         const double px = V(P1(), x);
-        if (!m_triggerJumped && px >= kTriggerJumpX && px < kTriggerJumpX + 20 && IsTrue(F().Of(P1())[onGround])) {
+        const bool onFloor = IsTrue(F().Of(P1())[onGround]);
+        if (Exists(a::kStillSpriteEnemy)) {
+            // The fallen block is leapt from a run-up. With shots coming, the
+            // run starts only when the nearest comes at the leap's highest
+            // part, or is far enough to be jumped after it; until then the
+            // player stands and jumps the shots where it is.
+            const Val block = First(a::kStillSpriteEnemy);
+            const double ahead = V(block, x) - px;
+            const bool lying = V(block, y) > 585 && ahead > 0;
+            const bool safe = m_shotGap > kRunFar || (m_shotGap >= kRunFrom && m_shotGap <= kRunTo);
+            if (lying && ahead >= 40 && walk == kRightward && !m_running) {
+                if (safe && onFloor && m_jumpHeld == 0) {
+                    m_running = true;
+                } else {
+                    wait = true;
+                }
+            }
+            if (lying && ahead < 40 && walk == kRightward && m_jumpHeld == 0 && onFloor) {
+                IO_OnKeyDown(kJump, 0, false);
+                m_jumpHeld = 16;
+            }
+        }
+        if (!m_triggerJumped && px >= kTriggerJumpX && px < kTriggerJumpX + 20 && onFloor && m_jumpHeld == 0) {
             // The falling block's trigger is leapt over on the way in, so
             // that the gate still stands when the encounter starts.
             m_triggerJumped = true;
             IO_OnKeyDown(kJump, 0, false);
             m_jumpHeld = 16;
+        }
+        return wait;
+    }
+
+    // The boss's shots, read off the screen: each shot in view ahead of the
+    // player and coming its way. One still on its first high arc, which comes
+    // down close to the boss, is waited for; once it has bounced off the
+    // floor it keeps low, and it is jumped with the jump's highest part over
+    // it, judged by how fast the gap closes.
+    bool DodgeShots() {
+        bool wait = false;
+        m_shotGap = 1e9;
+        const double right = V(P1(), bbox_right);
+        for (auto& [id, seen] : m_shots) {
+            const Val shot(id);
+            if (!IsTrue(F().Call(fn::instance_exists, shot)) || !InView(shot) || !IsTrue(F().Of(shot)[visible])) {
+                continue;
+            }
+            // The gap by the boxes; how fast it closes by the positions, which
+            // a turn of the player does not move.
+            const double gap = V(shot, bbox_left) - right;
+            const double closing = (seen.prevX - seen.x) + (m_px - m_prevPx);
+            if (seen.frames < 2 || closing <= 0.3 || gap < -32) continue;
+            m_shotGap = std::min(m_shotGap, gap);
+            if (!seen.bounced) {
+                wait = wait || gap < kShotWaitGap;
+            } else if (m_jumpHeld == 0 && gap <= kJumpTop * closing - 16 && IsTrue(F().Of(P1())[onGround])) {
+                IO_OnKeyDown(kJump, 0, false);
+                m_jumpHeld = 16;
+            }
+        }
+        return wait;
+    }
+
+    // Every frame: the shots and the twister as they fly, checked against
+    // what the code gives them.
+    void Watch() {
+        m_prevPx = m_px;
+        m_px = V(P1(), x);
+        const double bossX = V(Boss(), x);
+        for (auto each : F().With(Obj(a::kNoBonusC))) {
+            const double id = ToReal(F().self[names::id]);
+            const double sx = ToReal(F().self[x]), sy = ToReal(F().self[y]);
+            auto [at, fresh] = m_shots.try_emplace(id);
+            Shot& seen = at->second;
+            if (fresh) {
+                // Made at the boss, already moved by its first step.
+                EXPECT_LE(sx, bossX - kShotOffset) << Where();
+                EXPECT_GE(sx, bossX - kShotOffset - kShotSpeed - 1e-3) << Where();
+                EXPECT_EQ(ToReal(F().self[image_xscale]), -1) << "the shot does not face left" << Where();
+                EXPECT_EQ(ToReal(F().self[dealsDamage]), kShotDamage) << Where();
+                EXPECT_EQ(ToReal(F().self[canBeJumped]), 0) << Where();
+                EXPECT_EQ(ToReal(F().self[canBeGroundPounded]), 0) << Where();
+                seen.prevX = sx;
+            } else {
+                EXPECT_NEAR(sx, seen.x - kShotSpeed, 1e-3) << "the shot does not fly left as made" << Where();
+                if (sy > seen.y) seen.falling = true;
+                if (sy < seen.y && seen.falling) seen.bounced = true;
+            }
+            if (!fresh) seen.prevX = seen.x;
+            seen.x = sx;
+            seen.y = sy;
+            ++seen.frames;
+        }
+        if (Showing(Boss(), a::kSpriteSummonerPassed)) m_summonerPassed = true;
+        if (!Exists(a::oTwister)) {
+            if (m_twister.frames > 0 && !m_twister.gone) {
+                m_twister.gone = true;
+                EXPECT_LT(m_twister.x - kTwisterSpeed, ToReal(F().global[g::view_X]) - kTwisterPastLeft) << Where();
+            }
             return;
         }
-        if (!Exists(a::kStillSpriteEnemy)) return;
-        const Val block = First(a::kStillSpriteEnemy);
-        const double ahead = V(block, x) - V(P1(), x);
-        if (ahead > 0 && ahead < 40 && V(block, y) > 585 && IsTrue(F().Of(P1())[onGround])) {
-            IO_OnKeyDown(kJump, 0, false);
-            m_jumpHeld = 16;
+        const Val twister = First(a::oTwister);
+        const double tx = V(twister, x), scale = V(twister, image_xscale);
+        if (m_twister.frames > 0) {
+            if (m_twister.scale < 1) {
+                EXPECT_EQ(tx, m_twister.x) << "the twister moved while growing" << Where();
+                EXPECT_NEAR(scale, std::min(1.0, m_twister.scale + kTwisterGrowth), 1e-4) << Where();
+            } else {
+                EXPECT_NEAR(tx, m_twister.x - kTwisterSpeed, 1e-3) << "the twister does not cross leftwards" << Where();
+                ++m_twister.moves;
+            }
         }
+        m_twister.phase = std::max(m_twister.phase, V(twister, isActive));
+        m_twister.x = tx;
+        m_twister.scale = scale;
+        ++m_twister.frames;
     }
+    bool Showing(const Val& inst, int32_t sprite) { return ToReal(F().Of(inst)[sprite_index]) == sprite; }
 
     // Whether an instance's box overlaps the camera's view.
     bool InView(const Val& inst) {
@@ -133,10 +277,33 @@ protected:
                V(inst, bbox_top) < top + 180;
     }
 
+    // A shot as last seen: where, whether it has fallen and bounced back.
+    struct Shot {
+        double x = 0, y = 0, prevX = 0;
+        int frames = 0;
+        bool falling = false, bounced = false;
+    };
+    // The twister as last seen: where, its width, its phase, the frames it
+    // moved, and whether it has gone.
+    struct Twister {
+        double x = 0, scale = 0, phase = 0;
+        int frames = 0, moves = 0;
+        bool gone = false;
+    };
+    std::map<double, Shot> m_shots;
+    Twister m_twister;
+    bool m_summonerPassed = false;
+    // The gap to the nearest shot coming the player's way.
+    double m_shotGap = 1e9;
+    // The run at the fallen block has started.
+    bool m_running = false;
+    // The player's x in the last two frames.
+    double m_px = 0, m_prevPx = 0;
     double m_heldAt = 0;
     bool m_triggerJumped = false;
     int m_frame = 0;
     int m_jumpHeld = 0;
+    int m_walking = kNoWalk;
 };
 
 TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGoal) {
@@ -162,8 +329,9 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     // boss keeps its health all along: this chase is won by the road, not by
     // hits.
     const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    const double playerHp = PlayerHp();
     int waited = 0;
-    const auto waitedFor = [&](int frames) { return ++waited >= frames; };
+    double timerAtTouch = 0;
     const Checkpoint road[] = {
         {"the leap over the falling block's trigger", 400, kRightward,
          [&] { return V(P1(), x) > 620 && IsTrue(F().Of(P1())[onGround]); }, 1, false, kAny, false},
@@ -175,13 +343,20 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
         {"the ready pose", 100, kRightward, [&] { return SceneTime() == 240; }, 1, true, a::kSpriteBoss5Ready, true},
         {"the opening's end", 60, kRightward, [&] { return Scene() == 2; }, 2, false, kAny, true},
         {"the boss music", 5, kRightward, [&] { return V(First(a::oMusic), music_Boss) == 1; }, 2, false, kAny, true},
+        {"the walk touches the twister's trigger", 200, kRightward,
+         [&] { return V(First(a::oEvent_s41_Twister), isActive) != 0; }, 2, false, a::sSummoner_Call, true},
+        {"the twister rises below the summoner", 30, kRightward, [&] { return Exists(a::oTwister); }, 2, false,
+         a::sSummoner_Call, true},
         {"close to the boss while the gate stands", 300, kRightward, [&] { return V(Boss(), x) - V(P1(), x) < 90; },
          2, false, kAny, true},
-        {"the boss stays while the gate stands", 120, kStill, [&] { return waitedFor(120); }, 2, false, kAny, true},
+        {"the boss stays while the gate stands, and fires", 400, kStill,
+         [&] { return ++waited, Exists(a::kNoBonusC); }, 2, false, a::kSpriteFigure54Pose2, true},
         {"the walk back to the falling block's trigger takes the gate", 400, kLeftward, [&] { return !GateStands(); },
          2, false, kAny, false},
         {"the fallen block comes to lie", 180, kStill, [&] { return V(First(a::kStillSpriteEnemy), y) > 585; }, 2,
          false, kAny, false},
+        {"a run-up back from the fallen block", 120, kLeftward,
+         [&] { return V(First(a::kStillSpriteEnemy), x) - V(P1(), x) >= kRunUp; }, 2, false, kAny, false},
         {"a player close to the boss sends it off", 600, kRightward, [&] { return Scene() == 3; }, 3, false,
          a::kSpriteBoss5Flee, true},
         {"the boss turns beyond the arena's end", 300, kStill, [&] { return SceneTime() == 1 || Scene() > 3; }, 3,
@@ -218,6 +393,35 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
         }
         if (what == "the stop marker holds the player") m_heldAt = V(P1(), x);
         if (what == "the ready pose") EXPECT_NEAR(V(P1(), x), m_heldAt, 0.5) << "the held player moved";
+        if (what == "the walk touches the twister's trigger") timerAtTouch = V(Director(), pause_Action);
+        if (what == "the twister rises below the summoner") {
+            // At the summoner's x, below the room, not yet grown; the release
+            // starts the boss's shot timer again.
+            const Val twister = First(a::oTwister);
+            EXPECT_EQ(V(twister, x), V(Boss(), x));
+            EXPECT_EQ(V(twister, y), V(twister, room_height) + kTwisterBelowRoom);
+            EXPECT_EQ(V(twister, image_xscale), 0);
+            EXPECT_GT(timerAtTouch, 1);
+            EXPECT_LE(V(Director(), pause_Action), 1) << "the release did not restart the director's shot timer";
+        }
+        if (what == "the boss stays while the gate stands, and fires") {
+            // The boss waited its count with a player close; the shot left as
+            // the shooting pose passed its firing frame.
+            EXPECT_GT(waited, 60);
+            EXPECT_GE(V(Boss(), image_index), 3.5);
+            EXPECT_LE(V(Director(), pause_Action), 1) << "the shot did not restart the director's shot timer";
+            EXPECT_TRUE(InView(First(a::kNoBonusC))) << "the shot is not on the screen";
+        }
+        if (what == "a player close to the boss sends it off") {
+            // The twister grew, crossed the screen past its middle and its
+            // left edge and went; the summoner took its passed look.
+            EXPECT_TRUE(m_twister.gone) << "the twister is still there" << Where();
+            EXPECT_EQ(m_twister.scale, 1);
+            EXPECT_GT(m_twister.moves, 100);
+            EXPECT_EQ(m_twister.phase, 2) << "the twister never passed the view's middle and left edge";
+            EXPECT_TRUE(m_summonerPassed);
+            EXPECT_GE(m_shots.size(), 2u) << "the boss fired once only";
+        }
         if (what == "the opening's end") {
             EXPECT_EQ(V(Director(), pause_Action), 60);
             EXPECT_EQ(Count(a::kInteraction), 0) << "the opening's clear left a marker";
@@ -255,6 +459,7 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     // first map, since no marker of the stage's own map was stood on).
     const int32_t map = int32_t(ToReal(F().global[g::overworldMode][1]));
     ASSERT_TRUE(InRoom(map, kRoomChangeFrames * 2)) << "the cleared stage did not lead back to the map" << Where();
+    EXPECT_EQ(PlayerHp(), playerHp) << "a shot hit the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
