@@ -170,10 +170,17 @@ protected:
                         (F().Has(first, state_SWIM_ID) && V(first, state_SWIM_ID) != -4);
             }
             if (!enemyActed) {
+                // An enemy acts when it moves, turns or changes its pose, or
+                // when an enemy that was not there on entry appears (a shot
+                // that a waiting boss fires).
                 for (const EnemyState& now : Enemies()) {
+                    bool known = false;
                     for (const EnemyState& then : before) {
-                        if (then.id == now.id && !(then == now)) enemyActed = true;
+                        if (then.id != now.id) continue;
+                        known = true;
+                        if (!(then == now)) enemyActed = true;
                     }
+                    if (!known) enemyActed = true;
                 }
             }
         }
