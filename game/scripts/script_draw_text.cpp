@@ -6,6 +6,9 @@
 // A queued text is ten list values: x, y (already on the surface), text,
 // font row, colour, alignment, outline, mode and two scales. A holder empties
 // its queues once per frame, so a text shows in the frame it is queued in.
+#include <algorithm>
+#include <cmath>
+
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
 
@@ -69,6 +72,37 @@ int QueueOf(const kwl::In& event) {
     if (Eq(event, 64)) return 2;
     if (Eq(event, 75)) return 3;
     return -1;
+}
+
+// A rectangle of text-surface pixels.
+struct TextBox {
+    double left, top, right, bottom;
+};
+
+// Where one queued text can put pixels on the surface, with room to spare:
+// its string's width and height in the row's font either way of its point
+// (whatever the alignments), times its scales, past the glyph cells of the
+// glyph-by-glyph modes, their wave and their eight-copy outline. Texts that
+// are reshaped before drawing are not measured: they take the whole surface.
+TextBox QueuedTextBox(kwl::Frame& f, const Val* record) {
+    if (Eq(f.global[g::option_Language], kArabic)) return {0, 0, kSurfaceW, kSurfaceH};
+    const Val& font = f.global[g::fontParameters][record[3]][0];
+    f.Call(fn::draw_set_font, font);
+    const double w = std::fabs(ToReal(f.Call(fn::string_width, record[2])));
+    const double h = std::fabs(ToReal(f.Call(fn::string_height, record[2])));
+    const double x = ToReal(record[0]), y = ToReal(record[1]);
+    if (Eq(record[7], 0) || Eq(record[7], 2)) {
+        const double xs = Eq(record[7], 2) ? std::fabs(ToReal(record[8])) : 1;
+        const double ys = Eq(record[7], 2) ? std::fabs(ToReal(record[9])) : 1;
+        return {x - w * xs, y - h * ys, x + w * xs, y + h * ys};
+    }
+    const double cell = ToReal(f.global[g::fontParameters][record[3]][1]);
+    const double length = ToReal(f.Call(fn::string_length, record[2]));
+    const double span = std::fabs(cell) * std::max(length, 1.0);
+    const double wave = Eq(record[7], 1) ? std::fabs(ToReal(record[9])) : 0;
+    const double outline = std::fabs(ToReal(record[6]));
+    const double dx = 2 * span + w + outline, dy = h + wave + outline;
+    return {x - dx, y - dy, x + dx, y + dy};
 }
 
 }  // namespace
@@ -238,13 +272,36 @@ KWL_ROUTINE(kwl_Script_draw_TextSurface, 1) {
     }
     Call(draw_textQueue);
     Call(fn::surface_reset_target);
+    // The outline pass covers only the part of the surface the texts lie in,
+    // widened by the border and a texel for the shader's neighbours: past it
+    // the surface is clear, and a clear texel with no text beside it leaves
+    // the picture as it was. Measuring sets each text's font in turn, so the
+    // last text's font stays the drawing font, as the queue's draw left it.
+    TextBox box{kSurfaceW, kSurfaceH, 0, 0};
+    Val list = self[list_Text][q];
+    Val count = Call(fn::round, self[list_Text_Offset][q] * 0.1);
+    Val i = 0;
+    for (Val n = 0; Lt(n, count); n += 1) {
+        Val record[10];
+        for (int k = 0; k < 10; ++k) record[k] = Call(fn::ds_list_find_value, list, i + k);
+        const TextBox one = QueuedTextBox(*this, record);
+        box = {std::min(box.left, one.left), std::min(box.top, one.top), std::max(box.right, one.right),
+               std::max(box.bottom, one.bottom)};
+        i += 10;
+    }
+    const double border = std::ceil(std::fabs(ToReal(thickness))) + 2;
+    const double left = std::max(0.0, std::floor(box.left - border));
+    const double top = std::max(0.0, std::floor(box.top - border));
+    const double right = std::min(double(kSurfaceW), std::ceil(box.right + border));
+    const double bottom = std::min(double(kSurfaceH), std::ceil(box.bottom + border));
+    if (!(right > left) || !(bottom > top)) return;
     Call(fn::shader_set, AssetRef(REF_SHADER, kShaderOutline));
     Val texture = Call(fn::surface_get_texture, s);
     Call(fn::shader_set_uniform_f, global[g::u_pixelW_Outline], Call(fn::texture_get_texel_width, texture));
     Call(fn::shader_set_uniform_f, global[g::u_pixelH_Outline], Call(fn::texture_get_texel_height, texture));
     Call(fn::shader_set_uniform_f, global[g::u_BorderThickness_Outline], thickness);
     Call(fn::shader_set_uniform_f, global[g::u_Colour_Outline], 0, 0, 0);
-    Call(fn::draw_surface, s, at_x, at_y);
+    Call(fn::draw_surface_part, s, left, top, right - left, bottom - top, at_x + left, at_y + top);
     Call(fn::shader_reset);
 }
 

@@ -104,6 +104,70 @@ TEST_F(TextDraw, AQueuedTextDrawsOnTheSurfaceInItsFrameOnly) {
     EXPECT_TRUE(IsTrue(frame->Call(fn::surface_exists, Of(manager)[textSurface_GUI])));
 }
 
+TEST_F(TextDraw, TheOutlinePassOverTheTextsDrawsWhatAPassOverTheWholeSurfaceDraws) {
+    // The whole 320 x 180 surface, as bytes.
+    auto pixels = [](int32_t s) {
+        uint8_t* px = GR_Texture_ReadPixels(Surface_GetColourGpu(s), 0, 0, 320, 180);
+        std::vector<uint8_t> bytes;
+        if (px != nullptr) bytes.assign(px, px + 320 * 180 * 4);
+        delete[] px;
+        return bytes;
+    };
+    struct Text {
+        double x, y;
+        const kwl::Str* text;
+        double font, halign, outline, mode, xScale, yScale;
+    };
+    struct Case {
+        const char* what;
+        double valign;
+        std::vector<Text> texts;
+    };
+    const Case cases[] = {
+        {"left, centred and right", 0, {{40, 20, &"LEFT"_s, 1, 0, 1, 0, 0, 0}, {160, 90, &"MID"_s, 1, 1, 1, 0, 0, 0},
+                                        {300, 160, &"RIGHT"_s, 1, 2, 1, 0, 0, 0}}},
+        {"middle and bottom aligned", 1, {{100, 50, &"AB"_s, 3, 0, 1, 0, 0, 0}}},
+        {"bottom aligned", 2, {{100, 50, &"AB"_s, 4, 2, 1, 0, 0, 0}}},
+        {"scaled", 0, {{120, 60, &"BIG"_s, 1, 1, 1, 2, 3, 2.5}, {20, 150, &"FLIP"_s, 1, 0, 1, 2, -2, -1}}},
+        {"glyph by glyph with an outline", 0, {{150, 80, &"HHH"_s, 1, 0, -2, 3, 0, 0}, {200, 40, &"WW"_s, 4, 2, -1, 3, 0, 0}}},
+        {"on a wave", 1, {{150, 100, &"WAVE"_s, 1, 1, -1, 1, 24, 6}}},
+        {"two lines", 0, {{60, 100, &"ONE\nTWO"_s, 1, 0, 1, 0, 0, 0}}},
+        {"past the edges", 0, {{-8, -4, &"EDGE"_s, 1, 0, -1, 3, 0, 0}, {318, 178, &"EDGE"_s, 1, 0, 1, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Step();
+        frame->Call(fn::draw_set_valign, c.valign);
+        for (const Text& t : c.texts) {
+            On(manager, store_Text, t.x, t.y, *t.text, t.font, 16777215, t.halign, t.outline, t.mode, t.xScale,
+               t.yScale, 75);
+        }
+        const int32_t drawn = DrawnGui();
+        // The same texts on the manager's surface through the outline shader
+        // over all of it.
+        const int32_t whole = Surface_Create(320, 180, -1, SURFACE_RGBA8UNORM);
+        ASSERT_TRUE(Surface_SetTarget(whole, -1));
+        Draw_ClearAlpha(0, 0);
+        Val text = Of(manager)[textSurface_GUI];
+        Val texture = frame->Call(fn::surface_get_texture, text);
+        frame->Call(fn::shader_set, kwl::Frame::AssetRef(REF_SHADER, a::kShaderOutline));
+        frame->Call(fn::shader_set_uniform_f, global[g::u_pixelW_Outline], frame->Call(fn::texture_get_texel_width, texture));
+        frame->Call(fn::shader_set_uniform_f, global[g::u_pixelH_Outline], frame->Call(fn::texture_get_texel_height, texture));
+        frame->Call(fn::shader_set_uniform_f, global[g::u_BorderThickness_Outline], 1);
+        frame->Call(fn::shader_set_uniform_f, global[g::u_Colour_Outline], 0, 0, 0);
+        frame->Call(fn::draw_surface, text, 0, 0);
+        frame->Call(fn::shader_reset);
+        ASSERT_TRUE(Surface_ResetTarget());
+        const std::vector<uint8_t> part = pixels(drawn), all = pixels(whole);
+        ASSERT_EQ(part.size(), size_t(320 * 180 * 4));
+        EXPECT_TRUE(part == all);
+        EXPECT_GT(Lit(drawn, 0, 0, 320, 180, White).count, 0);
+        Surface_Free(drawn, true);
+        Surface_Free(whole, true);
+    }
+    frame->Call(fn::draw_set_valign, 0);
+}
+
 TEST_F(TextDraw, AFlushOnlyClearsTheSurfaceOnce) {
     QueueGui(100, 50, "HI"_s, 0, 1, 0);
     Of(manager)[flushText] = 1;
