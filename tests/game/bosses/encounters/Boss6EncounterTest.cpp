@@ -11,9 +11,13 @@
 // the Ruzova avatar rams it from below the arena, lands and runs off with the
 // characters; behind a screen transition the chase is set up and its bar
 // fills, and the players' bodies come to rest in the room's camera stop,
-// which holds the camera still; in the chase the avatar jumps over the
-// enemies of each wave, which fly on into the storm, until the storm is down
-// to half its points.
+// which holds the camera still; in the chase the avatar keeps clear of the
+// storm and its shots and hops over the enemies of each wave, which fly on
+// into the storm, until the storm is beaten. The closing scenes follow: the
+// avatar rises away, the beaten storm falls behind a cover, the players are
+// put beside the goal, a flame revives them and the closing actor hops off,
+// which ends the encounter; the first player walks to the goal and jumps
+// onto its spring, which clears the stage and leads on to the credits.
 //
 // The game is started once for the program, and the room is entered once: one
 // test case per stretch of the fight would replay the stretches before it, so
@@ -63,15 +67,18 @@ constexpr double kStrikeReach = 36;
 constexpr int kStrikeHeld = 14;
 // The Ruzova avatar's play in the chase: right of the storm it keeps to
 // this x (beyond it the floor, which the storm's shots bounce on, ends), left
-// of it this near the view's edge. It flies over the storm once a shot has
-// gone by (within so many frames of the shot's coming out) when the storm
-// is this near, or at once when it is nearer still; it flaps while it is
-// less than so high above the storm's top, holding the jump so long and
-// resting so long between flaps, and crosses it once it is so high above
-// it, until it is so far past it. It hops over an enemy at its height that
-// would reach it within so many frames (enemies drift at about this speed),
-// and when one comes within so much while a shot is within so much of it,
-// behind or ahead, it goes to meet the enemy first.
+// of it this near the view's edge, within this dead zone; it counts as
+// cornered within so much of its place. Cornered with the storm this near,
+// it flies over it once a shot has gone by (within so many frames of the
+// shot's coming out), or at once when the storm would reach it before it is
+// up (it climbs about so fast, the storm drifts about so fast). It flaps while it is less than so
+// high above the storm's top, holding the jump so long and resting so long
+// between flaps, crosses once it is so high above it, until it is so far
+// past it, and on the way down flaps over an enemy within so much below it
+// that would reach it within so many frames. It hops over an enemy at its
+// height that would reach it within so many frames (enemies drift at about
+// this speed), and when one comes within so much while a shot is within so
+// much of it, behind or ahead, it goes to meet the enemy first.
 constexpr double kChaseRightmost = 724;
 constexpr double kChaseEdge = 24;
 constexpr double kChaseZone = 6;
@@ -92,7 +99,7 @@ constexpr double kEnemySpeed = 3;
 constexpr double kEnemyReach = 120;
 constexpr double kShotBehind = 24;
 constexpr double kShotAhead = 100;
-constexpr int kHopHeld = 4;
+constexpr int kHopHeld = 1;
 // The closing scenes: the scenery the departure removes and where it puts
 // the storm; the frame the cover closes over the fallen storm; where the
 // players and the closing actor are put beside the goal; the closing track;
@@ -283,7 +290,8 @@ protected:
             return;
         }
         Hold(kUp, false);
-        Hold(kDown, false);
+        // Down keeps a hop low, under the shots bouncing over the floor.
+        Hold(kDown, !grounded);
         const int side = rx > V(storm, x) ? 1 : -1;
         const double gap = side > 0 ? me.left - st.right : st.left - me.right;
         // A shot on its way between the storm and the avatar, or over it.
@@ -493,7 +501,7 @@ protected:
     double m_floorY = 0;
 };
 
-TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
+TEST_F(Boss6Encounter, TheStormFightPlaysFromTheFirstArenaToTheGoal) {
     ASSERT_NO_FATAL_FAILURE(Enter());
     ASSERT_NO_FATAL_FAILURE(Play(ToTheOctopusFight()));
     IO_OnKeyUp(kRight, 0);
@@ -614,7 +622,7 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_EQ(Scene(), 11);
              EXPECT_GT(V(Leader(), hp), 0);
          }},
-        {"the last enemy to fly into the storm beats it", 600, [&] { return Scene() == 12; },
+        {"the last enemy to fly into the storm beats it", 1500, [&] { return Scene() == 12; },
          [&] {
              EXPECT_EQ(StormHp(), 0);
              EXPECT_EQ(Bar(kRowFrame, kStormBar), kStormStart);
