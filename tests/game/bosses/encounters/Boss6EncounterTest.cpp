@@ -11,9 +11,13 @@
 // the Ruzova avatar rams it from below the arena, lands and runs off with the
 // characters; behind a screen transition the chase is set up and its bar
 // fills, and the players' bodies come to rest in the room's camera stop,
-// which holds the camera still; in the chase the avatar jumps over the
-// enemies of each wave, which fly on into the storm, until the storm is down
-// to half its points.
+// which holds the camera still; in the chase the avatar keeps clear of the
+// storm and its shots and hops over the enemies of each wave, which fly on
+// into the storm, until the storm is beaten. The closing scenes follow: the
+// avatar rises away, the beaten storm falls behind a cover, the players are
+// put beside the goal, a flame revives them and the closing actor hops off,
+// which ends the encounter; the first player walks to the goal and jumps
+// onto its spring, which clears the stage and leads on to the credits.
 //
 // The game is started once for the program, and the room is entered once: one
 // test case per stretch of the fight would replay the stretches before it, so
@@ -22,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "runner/run/MainLoop.h"
@@ -36,6 +41,7 @@ using kwl::Val;
 constexpr int kLeft = 37;
 constexpr int kUp = 38;
 constexpr int kRight = 39;
+constexpr int kDown = 40;
 constexpr int kJump = 32;
 constexpr int kAttack = 90;
 // The director's id in the room, and the health bars' rows and slots.
@@ -59,15 +65,61 @@ constexpr int kJumpHeld = 20;
 constexpr double kStrikeGap = 6;
 constexpr double kStrikeReach = 36;
 constexpr int kStrikeHeld = 14;
-// The Ruzova avatar's play in the chase: it keeps this far beside the storm
-// (left of it, or right of it when the view's edge is too near) and jumps
-// over an enemy of the wave that comes within reach at its height.
-constexpr double kChaseGap = 130;
-constexpr double kChaseEdge = 30;
+// The Ruzova avatar's play in the chase: right of the storm it keeps to
+// this x (beyond it the floor, which the storm's shots bounce on, ends), left
+// of it this near the view's edge, within this dead zone; it counts as
+// cornered within so much of its place. Cornered with the storm this near,
+// it flies over it once a shot has gone by (within so many frames of the
+// shot's coming out), or at once when the storm would reach it before it is
+// up (it climbs about so fast, the storm drifts about so fast). It flaps while it is less than so
+// high above the storm's top, holding the jump so long and resting so long
+// between flaps, crosses once it is so high above it, until it is so far
+// past it, and on the way down flaps over an enemy within so much below it
+// that would reach it within so many frames. It hops over an enemy at its
+// height that would reach it within so many frames (enemies drift at about
+// this speed), and when one comes within so much while a shot is within so
+// much of it, behind or ahead, it goes to meet the enemy first.
+constexpr double kChaseRightmost = 724;
+constexpr double kChaseEdge = 24;
 constexpr double kChaseZone = 6;
-constexpr double kEnemyReach = 90;
-constexpr double kEnemyHeight = 28;
-constexpr int kChaseJumpHeld = 14;
+constexpr double kCornered = 12;
+constexpr double kPassFirst = 90;
+constexpr double kClimbSpeed = 2.4;
+constexpr double kStormDrift = 0.8;
+constexpr int kShotGone = 40;
+constexpr double kPassHigh = 30;
+constexpr double kPassClear = 8;
+constexpr int kFlapHeld = 5;
+constexpr int kFlapRest = 2;
+constexpr double kPassMargin = 16;
+constexpr double kDiveSpan = 24;
+constexpr double kDiveFrames = 10;
+constexpr double kHopFrames = 4;
+constexpr double kEnemySpeed = 3;
+constexpr double kEnemyReach = 120;
+constexpr double kShotBehind = 24;
+constexpr double kShotAhead = 100;
+constexpr int kHopHeld = 1;
+// The closing scenes: the scenery the departure removes and where it puts
+// the storm; the frame the cover closes over the fallen storm; where the
+// players and the closing actor are put beside the goal; the closing track;
+// the revival's frame.
+constexpr int32_t kDepartRemoved = 143938;
+constexpr double kClosingStormY = 280;
+constexpr double kFallCover = 840;
+constexpr double kBesideGoal = 100;
+constexpr double kPlayerSpacing = 10;
+constexpr double kCloserBeside = 140;
+constexpr double kClosingTrack = 87;
+constexpr double kAfterFlame = 600;
+// The way out: the jump onto the goal's spring, taken so far before its
+// left edge and held so long; the stage type of a cleared stage; the frames
+// the room change may take.
+constexpr double kJumpBeforeGoal = 24;
+constexpr int kGoalJumpHeld = 12;
+constexpr double kOverPad = 4;
+constexpr double kStageCleared = 10;
+constexpr int kRoomChangeFrames = 400;
 // The draw events run on one frame in so many, so that what the fight draws
 // runs too (and its errors show) without the cost of drawing every frame.
 constexpr int kDrawEvery = 8;
@@ -75,7 +127,7 @@ constexpr int kDrawEvery = 8;
 class Boss6Encounter : public gametest::OneGamePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kUp, kRight, kJump, kAttack}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kUp, kRight, kDown, kJump, kAttack}) IO_OnKeyUp(key, 0);
         g_DrawEventsEnabled = false;
         OneGamePlay::TearDown();
     }
@@ -198,43 +250,258 @@ protected:
             m_strikeHeld = kStrikeHeld;
         }
     }
-    // One frame of the chase's play: beside the storm, a jump over an enemy
-    // that comes at the avatar.
+    // An instance's box on the screen, and a visit of an object's instances.
+    struct Box {
+        double left, right, top, bottom;
+    };
+    Box BoxOf(const Val& inst) {
+        return {V(inst, bbox_left), V(inst, bbox_right), V(inst, bbox_top), V(inst, bbox_bottom)};
+    }
+    void ForEach(int32_t object, const std::function<void(const Val&)>& visit) {
+        const Val kind = Obj(object);
+        const int count = int(ToReal(F().Call(fn::instance_number, kind)));
+        for (int k = 0; k < count; ++k) visit(F().Call(fn::instance_find, kind, k));
+    }
+    // One frame of the chase's play, as a person plays it with the screen
+    // before them. On the floor the storm's shots bounce over the avatar, so
+    // it keeps to the floor, and right of the storm, whose body takes the
+    // waves' enemies coming from the left before they reach the avatar. The
+    // storm drifts after it; once it comes near, the avatar waits for a shot
+    // to go by and flies up over the storm to its other side before the next
+    // one comes (or goes at once if the storm is upon it). Left of the storm
+    // it hops over the enemies that come at it, meeting them before the
+    // storm's shot when one comes too, and once the storm has come near
+    // again it flies back over it to the right.
     void ChasePlay() {
         const Val lead = Leader();
+        const Val storm = First(a::oVirazStorm);
+        const Box me = BoxOf(lead), st = BoxOf(storm);
         const double rx = V(lead, x), ry = V(lead, y);
-        const double sx = V(First(a::oVirazStorm), x);
-        double wanted = sx - kChaseGap;
-        if (wanted < ViewX() + kChaseEdge) wanted = sx + kChaseGap;
-        Hold(kRight, rx < wanted - kChaseZone);
-        Hold(kLeft, rx > wanted + kChaseZone);
-        bool threat = false;
-        const Val enemies = Obj(a::pEnemy_1_Collision);
-        const int count = int(ToReal(F().Call(fn::instance_number, enemies)));
-        for (int k = 0; k < count; ++k) {
-            const Val enemy = F().Call(fn::instance_find, enemies, k);
-            if (IsTrue(F().Of(enemy)[isProjectile])) continue;
-            const double ex = V(enemy, x), ey = V(enemy, y);
-            if (ex < rx + kChaseZone && ex > rx - kEnemyReach && std::abs(ey - ry) < kEnemyHeight) threat = true;
+        // Resting on the floor, the lowest the avatar goes.
+        m_floorY = std::max(m_floorY, ry);
+        const bool grounded = ry == m_floorY;
+        // A shot that has come out of the storm since the last frame.
+        ++m_sinceShot;
+        ForEach(a::kNoBonusC, [&](const Val& shot) {
+            if (m_shotsSeen.insert(ToReal(F().Of(shot)[id])).second) m_sinceShot = 0;
+        });
+        if (m_passing != 0) {
+            PassOver(me, st, grounded);
+            return;
+        }
+        Hold(kUp, false);
+        // Down keeps a hop low, under the shots bouncing over the floor.
+        Hold(kDown, !grounded);
+        const int side = rx > V(storm, x) ? 1 : -1;
+        const double gap = side > 0 ? me.left - st.right : st.left - me.right;
+        // A shot on its way between the storm and the avatar, or over it.
+        bool shotOnItsWay = false;
+        ForEach(a::kNoBonusC, [&](const Val& shot) {
+            const Box b = BoxOf(shot);
+            if (side > 0 ? b.right > st.right && b.left < me.right : b.left < st.left && b.right > me.left) {
+                shotOnItsWay = true;
+            }
+        });
+        const double wanted = side > 0 ? kChaseRightmost : ViewX() + kChaseEdge;
+        // Cornered at its edge of the view, the avatar flies over once a
+        // shot has gone by, or when the storm comes so near that it would
+        // reach the avatar before the avatar is up above it.
+        const double climb = std::max(0.0, me.bottom - st.top + kPassClear);
+        const double last = kPassMargin + climb / kClimbSpeed * kStormDrift;
+        if (grounded && m_jumpHeld == 0 && std::abs(rx - wanted) < kCornered &&
+            (gap < last || (gap < kPassFirst && !shotOnItsWay && m_sinceShot < kShotGone))) {
+            m_passing = -side;
+            PassOver(me, st, grounded);
+            return;
+        }
+        // An enemy coming at the avatar at its height, and a shot that could
+        // cross it while it is in the air.
+        bool enemyNear = false, enemyAtHand = false, shotNear = false;
+        const double closing = kEnemySpeed + std::max(0.0, -V(lead, speed_H));
+        ForEach(a::pEnemy_1_Collision, [&](const Val& e) {
+            if (Eq(F().Of(e)[object_index], Obj(a::kNoBonusC))) return;
+            const Box b = BoxOf(e);
+            if (b.top >= me.bottom || b.bottom <= me.top || b.left >= me.right) return;
+            if (b.right > me.left - kEnemyReach) enemyNear = true;
+            if (b.right > me.left - kHopFrames * closing) enemyAtHand = true;
+        });
+        ForEach(a::kNoBonusC, [&](const Val& shot) {
+            const Box b = BoxOf(shot);
+            if (b.right > me.left - kShotBehind && b.left < me.right + kShotAhead) shotNear = true;
+        });
+        if (enemyNear && shotNear && !enemyAtHand) {
+            // Meet the enemy sooner, and the shot later.
+            Hold(kRight, false);
+            Hold(kLeft, true);
+        } else {
+            Hold(kRight, rx < wanted - kChaseZone);
+            Hold(kLeft, rx > wanted + kChaseZone);
         }
         if (m_jumpHeld > 0) {
             if (--m_jumpHeld == 0) Hold(kJump, false);
-        } else if (threat) {
+        } else if (enemyAtHand && grounded) {
             Hold(kJump, true);
-            m_jumpHeld = kChaseJumpHeld;
+            m_jumpHeld = kHopHeld;
         }
+    }
+    // The flight over the storm: flapping up until the avatar is above the
+    // storm's top, then across it, and once clear of it down to the floor,
+    // flapping up again over an enemy that comes at it on the way.
+    void PassOver(const Box& me, const Box& st, bool grounded) {
+        const Val lead = Leader();
+        const bool clear = m_passing < 0 ? me.right < st.left - kPassMargin : me.left > st.right + kPassMargin;
+        if (clear) {
+            // On away from the storm, to the far edge.
+            Hold(kLeft, m_passing < 0);
+            Hold(kRight, m_passing > 0);
+            if (grounded) {
+                m_passing = 0;
+                Hold(kUp, false);
+                Hold(kDown, false);
+                return;
+            }
+            bool below = false;
+            const double closing = kEnemySpeed + std::max(0.0, -V(lead, speed_H));
+            ForEach(a::pEnemy_1_Collision, [&](const Val& e) {
+                if (Eq(F().Of(e)[object_index], Obj(a::kNoBonusC))) return;
+                const Box b = BoxOf(e);
+                if (b.top < me.bottom + kDiveSpan && b.bottom > me.top && b.left < me.right &&
+                    b.right > me.left - kDiveFrames * closing) {
+                    below = true;
+                }
+            });
+            Hold(kUp, below);
+            Hold(kDown, !below);
+            Flap(below);
+            return;
+        }
+        Hold(kUp, true);
+        Hold(kDown, false);
+        const bool high = me.bottom < st.top - kPassClear;
+        Hold(kLeft, high && m_passing < 0);
+        Hold(kRight, high && m_passing > 0);
+        Flap(me.bottom > st.top - kPassHigh);
+    }
+    // A flap of the avatar's wings, when wanted and the last one is over.
+    void Flap(bool wanted) {
+        if (m_jumpHeld > 0) {
+            if (--m_jumpHeld == 0) Hold(kJump, false);
+        } else if (m_jumpRest > 0) {
+            --m_jumpRest;
+        } else if (wanted) {
+            Hold(kJump, true);
+            m_jumpHeld = kFlapHeld;
+            m_jumpRest = kFlapRest;
+        }
+    }
+    static Val Inst(int32_t id) { return kwl::Frame::AssetRef(REF_INSTANCE, id); }
+    bool InstanceExists(int32_t id) { return IsTrue(F().Call(fn::instance_exists, Inst(id))); }
+    Val Spring() { return First(a::oGoal_Spring); }
+    // The closing scenes, from the storm's defeat to the director's end.
+    void PlayTheClose() {
+        const Val spring = Spring();
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "the room holds no goal spring";
+        ASSERT_NO_FATAL_FAILURE(Play({
+            {"the avatar rises away and behind the cover the closing scenery comes in", 400,
+             [&] { return Scene() == 13; },
+             [&] {
+                 EXPECT_EQ(SceneTime(), 0);
+                 EXPECT_EQ(V(Director(), healthBarOffsetY), 100);
+                 EXPECT_FALSE(InstanceExists(kDepartRemoved));
+                 EXPECT_EQ(V(First(a::oVirazStorm), y), kClosingStormY);
+                 EXPECT_EQ(V(First(a::oVirazStorm), isActive), 0);
+                 // The avatar has risen out of the view.
+                 EXPECT_TRUE(!Exists(a::oPlayer_Ruzova) || V(Leader(), bbox_bottom) < ToReal(F().global[g::view_Y]));
+             }},
+            {"the beaten storm falls and the cover closes over it", 900,
+             [&] { return SceneTime() == kFallCover; },
+             [&] {
+                 EXPECT_EQ(Scene(), 13);
+                 EXPECT_EQ(V(Director(), gain), 1);
+                 EXPECT_EQ(ToReal(F().Of(First(a::oVirazStorm))[sprite_index]), a::kSpriteStormFallen);
+                 EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, F().Of(Director())[transition])));
+             }},
+            {"under the cover the players are put beside the goal", 200, [&] { return Scene() == 14; },
+             [&] {
+                 ForEach(a::pPlayer, [&](const Val& p) {
+                     EXPECT_EQ(V(p, x), V(spring, x) - kBesideGoal + kPlayerSpacing * V(p, player));
+                     EXPECT_EQ(V(p, y), V(spring, y));
+                 });
+                 ASSERT_TRUE(Exists(a::oRuzova));
+                 EXPECT_EQ(V(First(a::oRuzova), x), V(spring, x) - kCloserBeside);
+                 EXPECT_EQ(ToReal(F().Of(First(a::oMusic))[jukeboxMode][0]), kClosingTrack);
+             }},
+            {"the flame revives the players", 800, [&] { return V(First(a::kPlayerOne), isDead) == 0; },
+             [&] {
+                 EXPECT_EQ(Scene(), 14);
+                 EXPECT_EQ(SceneTime(), kAfterFlame);
+             }},
+            {"the closing actor lands", 300, [&] { return Scene() == 15; },
+             [&] {
+                 EXPECT_EQ(ToReal(F().Of(First(a::oRuzova))[sprite_index]), a::kSpriteRuzovaRest);
+                 // The revived players stand on the ground beside the goal.
+                 EXPECT_EQ(V(First(a::kPlayerOne), isDead), 0);
+             }},
+            {"the closing actor bows and hops away, and the encounter ends", 600,
+             [&] { return !Exists(a::oCutscene_Boss6); },
+             [&] {
+                 EXPECT_FALSE(IsTrue(F().global[g::cutscene]));
+                 EXPECT_EQ(V(First(a::oCamera), hardLockX), ViewX());
+             }},
+        }));
+    }
+    // The way out: the first player walks to the goal and jumps onto its
+    // spring, which clears the stage, saves and takes the players on.
+    void PlayTheWayOut() {
+        const Val player = First(a::kPlayerOne);
+        const Val spring = Spring();
+        EXPECT_TRUE(IsTrue(F().Of(spring)[credits]));
+        const double springLeft = V(spring, bbox_left);
+        m_drive = [&, this] {
+            const double middle = (V(player, bbox_left) + V(player, bbox_right)) / 2;
+            const double padMiddle = (V(spring, bbox_left) + V(spring, bbox_right)) / 2;
+            Hold(kRight, middle < padMiddle - kOverPad);
+            Hold(kLeft, middle > padMiddle + kOverPad);
+            if (m_jumpHeld > 0) {
+                if (--m_jumpHeld == 0) Hold(kJump, false);
+            } else if (V(player, bbox_right) > springLeft - kJumpBeforeGoal && V(player, onGround) == 1) {
+                Hold(kJump, true);
+                m_jumpHeld = kGoalJumpHeld;
+            }
+        };
+        ASSERT_NO_FATAL_FAILURE(Play({
+            {"the jump lands on the goal's spring", 600, [&] { return ToReal(F().global[g::stageType]) == kStageCleared; },
+             [&] {
+                 const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
+                 EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1);
+                 EXPECT_EQ(V(spring, isActive), 1);
+             }},
+        }));
+        StopDriving();
+        ASSERT_TRUE(InRoom(a::s62, kRoomChangeFrames)) << "the goal did not lead on to the credits";
+        EXPECT_EQ(ToReal(F().global[g::overworld_Return]), 1);
+        EXPECT_EQ(G().Errors(m_errors), "");
     }
     void StopDriving() {
         m_drive = nullptr;
-        m_jumpHeld = m_strikeHeld = 0;
-        for (int key : {kLeft, kUp, kRight, kJump, kAttack}) Hold(key, false);
+        m_jumpHeld = m_strikeHeld = m_jumpRest = 0;
+        m_passing = 0;
+        m_shotsSeen.clear();
+        for (int key : {kLeft, kUp, kRight, kDown, kJump, kAttack}) Hold(key, false);
     }
     bool m_attacking = false;
     std::function<void()> m_drive;
-    int m_jumpHeld = 0, m_strikeHeld = 0;
+    int m_jumpHeld = 0, m_strikeHeld = 0, m_jumpRest = 0;
+    // The chase's pass over the storm: -1 to its left, 1 to its right, 0 none.
+    int m_passing = 0;
+    // The storm's shots seen so far, and the frames since the last came out.
+    std::set<double> m_shotsSeen;
+    int m_sinceShot = 0;
+    // The lowest the avatar has been: where it rests on the floor.
+    double m_floorY = 0;
 };
 
-TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
+TEST_F(Boss6Encounter, TheStormFightPlaysFromTheFirstArenaToTheGoal) {
     ASSERT_NO_FATAL_FAILURE(Enter());
     ASSERT_NO_FATAL_FAILURE(Play(ToTheOctopusFight()));
     IO_OnKeyUp(kRight, 0);
@@ -350,8 +617,23 @@ TEST_F(Boss6Encounter, FirstArenaThroughTheMiddleBattleIntoTheChase) {
              EXPECT_EQ(ViewX(), chaseViewX);
              EXPECT_EQ(ToReal(F().global[g::view_Y]), 0);
          }},
+        {"the waves wear the storm down to its last point", 3000, [&] { return StormHp() <= 1; },
+         [&] {
+             EXPECT_EQ(Scene(), 11);
+             EXPECT_GT(V(Leader(), hp), 0);
+         }},
+        {"the last enemy to fly into the storm beats it", 1500, [&] { return Scene() == 12; },
+         [&] {
+             EXPECT_EQ(StormHp(), 0);
+             EXPECT_EQ(Bar(kRowFrame, kStormBar), kStormStart);
+             EXPECT_GT(V(Leader(), hp), 0);
+             EXPECT_EQ(V(Leader(), isActive), 10);
+             EXPECT_TRUE(IsTrue(F().global[g::cutscene]));
+         }},
     }));
     StopDriving();
+    ASSERT_NO_FATAL_FAILURE(PlayTheClose());
+    ASSERT_NO_FATAL_FAILURE(PlayTheWayOut());
 }
 
 
