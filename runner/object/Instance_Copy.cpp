@@ -87,6 +87,7 @@ void CInstance::CopyFrom(CInstance* source, bool link) {
     bboxBottom = source->bboxBottom;
     const bool boxDirty = (source->instanceFlags & kInstBoxDirty) != 0;
 
+    if (objectIndex != source->objectIndex) g_PendingActivations.NoteObjectChange();
     objectIndex = source->objectIndex;
     objectRecord = source->objectRecord;
     if (link && objectRecord != nullptr) objectRecord->AddInstance(this);
