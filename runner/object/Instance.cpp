@@ -183,7 +183,7 @@ void CInstance::SetObjectIndex(int32_t objectIndex_) {
         instanceFlags |= kInstPendingChange;
     }
     if (previousObject == nullptr) previousObject = objectRecord;
-    if (objectIndex != objectIndex_) g_PendingActivations.NoteObjectChange();
+    if (objectIndex != objectIndex_) g_PendingActivations.NoteChange();
     objectIndex = objectIndex_;
     objectRecord = Object_FindByIndex(objectIndex_);
     if (objectRecord == nullptr) return;
@@ -480,7 +480,10 @@ void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)
         if (m_epoch != epoch || size_t(objectIndex) >= m_byObject.size()) return;
         ObjectEntries& of = m_byObject[size_t(objectIndex)];
         for (; k == of.positions.size() && of.scanned < m_items.size(); ++of.scanned) {
-            if (isA(m_items[of.scanned])) of.positions.push_back(uint32_t(of.scanned));
+            const CInstance* inst = m_items[of.scanned];
+            if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA(inst)) {
+                of.positions.push_back(uint32_t(of.scanned));
+            }
         }
         if (k >= of.positions.size()) return;
         CInstance* inst = m_items[of.positions[k]];

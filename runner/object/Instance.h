@@ -280,9 +280,11 @@ extern int64_t g_EventPassCounter;
 // descendant) among them, found without a walk of the whole list, which grows
 // to thousands in a step that switches whole families off and on while every
 // `with` and instance lookup of an object looks through it. The index of an
-// object is extended with the entries appended since its last use and is
-// rebuilt after any other change of the list, or after an instance on it
-// changed object; its entries are tested again when they are handed out.
+// object holds the entries of the object that lay on the deactivated list
+// when it looked at them; it is extended with the entries appended since its
+// last use and is rebuilt after any other change of the list, or after an
+// instance on it changed object or came onto the deactivated list. Its
+// entries are tested again when they are handed out.
 class PendingActivationList {
 public:
     typedef std::vector<CInstance*>::const_iterator const_iterator;
@@ -300,8 +302,9 @@ public:
     }
     // Takes every entry of inst off the list; true when there was one.
     bool Remove(CInstance* inst);
-    // An instance that may be on the list changed object.
-    void NoteObjectChange() { ++m_epoch; }
+    // An instance that may be on the list changed object, or came onto the
+    // room's deactivated list.
+    void NoteChange() { ++m_epoch; }
 
     // fn(inst, user) on every entry, in list order, that is an instance of
     // objectIndex or of a descendant and lies on the room's deactivated list,
