@@ -14,6 +14,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <atomic>
+
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Murmur3.h"
 
@@ -101,14 +103,13 @@ public:
 
     int32_t FindIndex(K key) const {
         if (capacity == 0) return -1;
-        int32_t h = HashOf(key);
-        int32_t i = h & mask;
-        for (int32_t dist = 0;; ++dist) {
-            const Element& e = entries[i];
-            if (e.hash == 0 || ProbeDistance(e.hash, i) < dist) return -1;
-            if (e.hash == h && Policy::Equal(e.key, key)) return i;
-            i = (i + 1) & mask;
-        }
+        const int32_t h = HashOf(key);
+        const int32_t home = h & mask;
+        // Most keys sit in their home slot: it is tested before the walk.
+        const Element& first = entries[home];
+        if (first.hash == h && Policy::Equal(first.key, key)) return home;
+        if (first.hash == 0) return -1;
+        return ProbeFrom(h, key, home);
     }
 
     bool Remove(K key) {
@@ -140,12 +141,24 @@ public:
     // Storage-order iteration: for (i = 0; i < capacity; ++i) if (IsUsed(i)) ...
     bool IsUsed(int32_t i) const { return entries[i].hash > 0; }
 
-private:
+protected:
     static int32_t HashOf(K key) {
         uint32_t h = Policy::Hash(key);
         return h == 0 ? 1 : static_cast<int32_t>(h);
     }
 
+    // The walk of a lookup past the home slot, which held another key.
+    int32_t ProbeFrom(int32_t h, K key, int32_t home) const {
+        int32_t i = (home + 1) & mask;
+        for (int32_t dist = 1;; ++dist) {
+            const Element& e = entries[i];
+            if (e.hash == 0 || ProbeDistance(e.hash, i) < dist) return -1;
+            if (e.hash == h && Policy::Equal(e.key, key)) return i;
+            i = (i + 1) & mask;
+        }
+    }
+
+private:
     int32_t ProbeDistance(int32_t hash, int32_t slot) const { return (capacity + slot - (hash & mask)) & mask; }
 
     void Allocate(int32_t newCapacity) {
@@ -205,9 +218,38 @@ private:
 };
 
 // The variables of a managed object: id -> the variable's value cell.
+//
+// A key found away from its home slot leaves that slot as the map's hint:
+// game code reads the same variable of an object again and again, and the
+// next lookup of it whose home slot holds another key tries the hint before
+// the walk. The hint is only a guess and is taken only when, within the
+// current storage, it holds the very key looked for, so a rehash, a removal
+// or a new storage leaves it harmless. It is the map's own and atomic: a map
+// read on two threads at once races on nothing.
 class VarHashMap : public CHashMap<int32_t, RValue*, VarHashPolicy> {
 public:
     VarHashMap() { Create(8); }
+
+    // The cell of id, or null.
+    RValue* FindCell(int32_t id) const {
+        if (capacity == 0) return nullptr;
+        const int32_t h = HashOf(id);
+        const int32_t home = h & mask;
+        const Element& first = entries[home];
+        if (first.hash == h && first.key == id) return first.value;
+        if (first.hash == 0) return nullptr;
+        const int32_t hint = m_hint.load(std::memory_order_relaxed);
+        if (hint >= 0 && hint < capacity && entries[hint].hash == h && entries[hint].key == id) {
+            return entries[hint].value;
+        }
+        const int32_t i = ProbeFrom(h, id, home);
+        if (i < 0) return nullptr;
+        m_hint.store(i, std::memory_order_relaxed);
+        return entries[i].value;
+    }
+
+private:
+    mutable std::atomic<int32_t> m_hint{-1};
 };
 
 // Pointer-keyed map (the object container, the collector's remembered sets).

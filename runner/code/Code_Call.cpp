@@ -436,6 +436,7 @@ int32_t StartPasses(WithIterator* it, TargetList* list, ZBObjectBase** self, ZBO
     it->cursor = list->entries + n;  // one past the entry before the last target
     *other = it->savedSelf;
     *self = list->entries[n];
+    __builtin_prefetch(list->entries[n - 1]);
     return n;
 }
 
@@ -513,6 +514,9 @@ bool With_Next(WithIterator* it, ZBObjectBase** self) {
     ZBObjectBase* next = *it->cursor;
     if (next == nullptr) return false;
     *self = next;
+    // The target after this one (null past the last) is fetched while this
+    // one runs: the targets of a pass lie far apart in memory.
+    __builtin_prefetch(it->cursor[-1]);
     return true;
 }
 

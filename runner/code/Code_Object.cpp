@@ -241,8 +241,7 @@ RValue* ZBObjectBase::GetOrCreateOwnVar(int32_t id) { return GetOrCreateVarById(
 
 RValue* ZBObjectBase::FindVarById(int32_t id) {
     if (varMap == nullptr) return nullptr;
-    RValue** found = varMap->FindValue(id);
-    return found != nullptr ? *found : nullptr;
+    return varMap->FindCell(id);
 }
 
 // Ids outside the dense array live in the map: an id past the array's end

@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "runner/base/HashMap.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
@@ -339,6 +340,23 @@ Ref Ref::operator[](const VarAt& name) const&& {
 
 void Ref::Read(RValue* result) const {
     Mark(m_at);
+    // The read game code makes most, a whole script variable of an object's
+    // own map (no built-in has such an id) holding a plain value, with a
+    // result that owns nothing to release, is copied straight out of the
+    // map's cell; what the path below gives for it is the same.
+    if (m_where == Place::Object && m_depth == 0 && m_id >= kFirstScriptVariableId && m_object != nullptr &&
+        m_object->slots == nullptr && m_object->varMap != nullptr && !Value_KindOwns(result->kind)) {
+        const RValue* cell = m_object->varMap->FindCell(m_id);
+        if (cell != nullptr) {
+            const uint32_t kind = Value_Kind(cell);
+            if (kind < 32 && ((1u << kind) & kPlainKinds & ~kValueOwningKinds) != 0) {
+                result->bits = cell->bits;
+                result->flags = cell->flags;
+                result->kind = cell->kind;
+                return;
+            }
+        }
+    }
     int32_t first = m_depth > 0 ? m_index[0] : kWhole;
     if (m_where != Place::Slot && !(m_where == Place::Global && m_globalSlot) && IsGlobalBuiltin(m_id)) {
         Val value;

@@ -17,7 +17,7 @@
 
 int32_t Instance_LastId = 100000;
 int64_t g_EventPassCounter = 0;
-std::vector<CInstance*> g_PendingActivations;
+PendingActivationList g_PendingActivations;
 std::vector<CInstance*> g_PendingObjectChanges;
 std::vector<CInstance*> g_DepthChanges;
 bool g_RoomListsNeedWalk = false;
@@ -53,7 +53,7 @@ constexpr int32_t kPendingSlotUnknown = -2;
 // SetDeactivatedFlag (the layer built-ins add such instances themselves), or
 // a managed one (a rollback restore adds those).
 void AddPendingActivation(CInstance* inst) {
-    std::vector<CInstance*>& list = g_PendingActivations;
+    PendingActivationList& list = g_PendingActivations;
     int32_t& slot = inst->pendingActivationSlot;
     if (slot == kPendingSlotUnknown || (inst->instanceFlags & kInstManaged) != 0) {
         auto found = std::find(list.begin(), list.end(), inst);
@@ -183,6 +183,7 @@ void CInstance::SetObjectIndex(int32_t objectIndex_) {
         instanceFlags |= kInstPendingChange;
     }
     if (previousObject == nullptr) previousObject = objectRecord;
+    if (objectIndex != objectIndex_) g_PendingActivations.NoteChange();
     objectIndex = objectIndex_;
     objectRecord = Object_FindByIndex(objectIndex_);
     if (objectRecord == nullptr) return;
@@ -429,15 +430,64 @@ InstancePathState* CInstance::Path() {
 }
 
 void Instance_RemoveFromPendingLists(CInstance* inst) {
-    const size_t activations = g_PendingActivations.size();
-    for (std::vector<CInstance*>* list : {&g_PendingActivations, &g_PendingObjectChanges, &g_DepthChanges}) {
+    for (std::vector<CInstance*>* list : {&g_PendingObjectChanges, &g_DepthChanges}) {
         list->erase(std::remove(list->begin(), list->end(), inst), list->end());
     }
     // The instances behind the one removed moved up.
-    if (g_PendingActivations.size() != activations) {
+    if (g_PendingActivations.Remove(inst)) {
         for (size_t i = 0; i < g_PendingActivations.size(); ++i) {
             g_PendingActivations[i]->pendingActivationSlot = int32_t(i);
         }
+    }
+}
+
+bool PendingActivationList::Remove(CInstance* inst) {
+    const size_t before = m_items.size();
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), inst), m_items.end());
+    if (m_items.size() == before) return false;
+    ++m_epoch;
+    return true;
+}
+
+void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*),
+                                                 void* user) {
+    if (m_items.empty() || objectIndex < 0) return;
+    auto isA = [objectIndex](const CInstance* inst) {
+        return inst->objectIndex == objectIndex ||
+               (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(objectIndex));
+    };
+    if (Object_FindByIndex(objectIndex) == nullptr) {
+        // No such object: the index keeps nothing for it.
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            CInstance* inst = m_items[i];
+            if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA(inst) && !fn(inst, user)) return;
+        }
+        return;
+    }
+    if (size_t(objectIndex) >= m_byObject.size()) m_byObject.resize(size_t(objectIndex) + 1);
+    {
+        ObjectEntries& of = m_byObject[size_t(objectIndex)];
+        if (of.epoch != m_epoch || of.scanned > m_items.size()) {
+            of.epoch = m_epoch;
+            of.scanned = 0;
+            of.positions.clear();
+        }
+    }
+    // As a walk of the list by number would, entries fn appends are reached
+    // too; a change of any other kind ends the walk (no caller makes one).
+    const uint64_t epoch = m_epoch;
+    for (size_t k = 0;; ++k) {
+        if (m_epoch != epoch || size_t(objectIndex) >= m_byObject.size()) return;
+        ObjectEntries& of = m_byObject[size_t(objectIndex)];
+        for (; k == of.positions.size() && of.scanned < m_items.size(); ++of.scanned) {
+            const CInstance* inst = m_items[of.scanned];
+            if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA(inst)) {
+                of.positions.push_back(uint32_t(of.scanned));
+            }
+        }
+        if (k >= of.positions.size()) return;
+        CInstance* inst = m_items[of.positions[k]];
+        if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA(inst) && !fn(inst, user)) return;
     }
 }
 

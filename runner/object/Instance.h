@@ -15,6 +15,7 @@
 // Main thread only.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -274,8 +275,55 @@ extern int32_t Instance_LastId;
 // The event-pass counter: advanced at the start of every event pass.
 extern int64_t g_EventPassCounter;
 
+// The instances whose activation changed during this step, in the order of
+// the changes, with an index by object: the instances of an object (or of a
+// descendant) among them, found without a walk of the whole list, which grows
+// to thousands in a step that switches whole families off and on while every
+// `with` and instance lookup of an object looks through it. The index of an
+// object holds the entries of the object that lay on the deactivated list
+// when it looked at them; it is extended with the entries appended since its
+// last use and is rebuilt after any other change of the list, or after an
+// instance on it changed object or came onto the deactivated list. Its
+// entries are tested again when they are handed out.
+class PendingActivationList {
+public:
+    typedef std::vector<CInstance*>::const_iterator const_iterator;
+
+    size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    CInstance* operator[](size_t i) const { return m_items[i]; }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+    void push_back(CInstance* inst) { m_items.push_back(inst); }
+    void clear() {
+        m_items.clear();
+        ++m_epoch;
+    }
+    // Takes every entry of inst off the list; true when there was one.
+    bool Remove(CInstance* inst);
+    // An instance that may be on the list changed object, or came onto the
+    // room's deactivated list.
+    void NoteChange() { ++m_epoch; }
+
+    // fn(inst, user) on every entry, in list order, that is an instance of
+    // objectIndex or of a descendant and lies on the room's deactivated list,
+    // until fn gives false.
+    void ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user);
+
+private:
+    struct ObjectEntries {
+        uint64_t epoch = 0;
+        size_t scanned = 0;              // list entries looked at
+        std::vector<uint32_t> positions; // of those, the ones of the object
+    };
+    std::vector<CInstance*> m_items;
+    uint64_t m_epoch = 1;
+    std::vector<ObjectEntries> m_byObject;  // by object index
+};
+
 // Process-wide pending lists.
-extern std::vector<CInstance*> g_PendingActivations;  // activation changed during this step
+extern PendingActivationList g_PendingActivations;  // activation changed during this step
 extern std::vector<CInstance*> g_PendingObjectChanges; // object changed during this step
 extern std::vector<CInstance*> g_DepthChanges;         // depth changed
 // Set where an instance's deactivated flag or list mark may have changed

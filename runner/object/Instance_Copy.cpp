@@ -87,6 +87,8 @@ void CInstance::CopyFrom(CInstance* source, bool link) {
     bboxBottom = source->bboxBottom;
     const bool boxDirty = (source->instanceFlags & kInstBoxDirty) != 0;
 
+    // The object and the list flags come from the source.
+    g_PendingActivations.NoteChange();
     objectIndex = source->objectIndex;
     objectRecord = source->objectRecord;
     if (link && objectRecord != nullptr) objectRecord->AddInstance(this);

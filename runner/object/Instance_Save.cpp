@@ -96,6 +96,7 @@ bool CInstance::LoadFromBuffer(CInstance* inst, ValueBuffer* b, bool link) {
     // the collector while its room still lists it.
     if ((flags & (kInstDestroyed | kInstDestroyPending)) != 0) return false;
     inst->instanceFlags = (flags & ~kKeptFlags) | (inst->instanceFlags & kKeptFlags);
+    g_PendingActivations.NoteChange();
     // The rest of the record is written in place: the region index tests the
     // instance until it sees it again.
     RegionIndex_ActivationChanged(inst);

@@ -75,10 +75,7 @@ void ForEachPendingChange(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*),
 }
 
 void ForEachPendingActivation(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user) {
-    for (size_t i = 0; i < g_PendingActivations.size(); ++i) {
-        CInstance* inst = g_PendingActivations[i];
-        if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && IsA(inst, objectIndex) && !fn(inst, user)) return;
-    }
+    g_PendingActivations.ForEachDeactivatedOf(objectIndex, fn, user);
 }
 
 }  // namespace

@@ -368,6 +368,7 @@ void DeactivateListed(CRoom* room, CInstance* inst) {
     LinkAtEnd(DeactivatedList(room), inst);
     if (inst->objectRecord != nullptr) inst->objectRecord->RemoveInstance(inst);
     inst->instanceFlags |= kInstInDeactivatedList;
+    g_PendingActivations.NoteChange();
     if (CurrentRoom != nullptr) CurrentRoom->RepositionInstanceElement(inst);
 }
 

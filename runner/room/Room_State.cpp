@@ -87,6 +87,7 @@ bool ReadInstances(CRoom* room, Reader* r, int32_t count) {
         inst->instanceFlags &= ~(kInstInTree | kInstInDeactivatedList);
         if ((inst->instanceFlags & kInstDeactivated) != 0) {
             inst->instanceFlags |= kInstInDeactivatedList;
+            g_PendingActivations.NoteChange();
             LinkAtEnd(&room->deactivatedHead, &room->deactivatedTail, &room->deactivatedCount, inst);
         } else {
             LinkAtEnd(&room->activeHead, &room->activeTail, &room->activeCount, inst);

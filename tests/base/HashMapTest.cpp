@@ -119,6 +119,47 @@ TEST(HashMap, MatchesAReferenceMapUnderRandomInsertsAndRemovals) {
     EXPECT_LE(map.count, map.capacity * 0.6 + 1);
 }
 
+// The variable map's lookup tries the slot its last walk ended on: keys that
+// share home slots (ids a multiple of the capacity apart) are looked up again
+// and again while entries are removed (moving followers back), the map grows,
+// shrinks and is made afresh, and every lookup must still give the map's own
+// answer and the reference's.
+TEST(HashMap, VarMapLookupThroughItsHintMatchesAReference) {
+    VarHashMap vars;
+    std::map<int32_t, RValue*> reference;
+    // Cells are only compared, never read: distinct addresses stand for them.
+    auto cell = [](uint32_t k) { return reinterpret_cast<RValue*>(static_cast<uintptr_t>(16 * (k + 1))); };
+    std::mt19937 rng(777);
+    auto check = [&](int32_t id) {
+        auto it = reference.find(id);
+        RValue* expected = it == reference.end() ? nullptr : it->second;
+        ASSERT_EQ(vars.FindCell(id), expected) << id;
+        RValue** plain = vars.FindValue(id);
+        ASSERT_EQ(plain != nullptr ? *plain : nullptr, expected) << id;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        // 24 ids on 3 home slots of a small map; more homes once it grows.
+        const int32_t id = 100000 + int32_t(rng() % 3) + 64 * int32_t(rng() % 8);
+        const uint32_t what = rng() % 100;
+        if (what < 45) {
+            RValue* value = cell(rng() % 64);
+            vars.Insert(id, value);
+            reference[id] = value;
+        } else if (what < 75) {
+            EXPECT_EQ(vars.Remove(id), reference.erase(id) == 1);
+        } else if (what < 78) {
+            vars.Shrink(8);
+        } else if (what == 78) {
+            vars.Create(8);
+            reference.clear();
+        }
+        for (int again = 0; again < 3; ++again) check(id);
+        check(100000 + int32_t(rng() % 3) + 64 * int32_t(rng() % 8));
+    }
+    vars.Destroy();
+    EXPECT_EQ(vars.FindCell(100000), nullptr);
+}
+
 TEST(HashMap, ShrinkRehashesIntoTheSmallestFittingPowerOfTwo) {
     PtrHashMap container(8);
     std::vector<int> objects(100);

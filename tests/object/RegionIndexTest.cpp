@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Instances.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Instance_RegionIndex.h"
 #include "runner/run/MainLoop.h"
@@ -379,4 +380,72 @@ TEST_F(RegionIndexTest, ThePendingActivationListHoldsAnInstanceOnce) {
     b->Activate();
     c->Activate();
     EXPECT_EQ(pending(), "3 2 ");
+}
+
+// The pending activations of an object as `with`, instance lookups and
+// counts gather them (the instances on the list of the object or of a
+// descendant that still lie on the deactivated list), against a walk of the
+// whole list, through a played game: instances are switched on and off by
+// object and by region, destroyed, created and changed to another object
+// while on the list, and the step ends now and then.
+TEST_F(RegionIndexTest, ThePendingActivationsOfAnObjectAreThoseOfAWholeWalk) {
+    BuildRoom();
+    auto walk = [](int32_t k) {
+        std::string s;
+        for (CInstance* inst : g_PendingActivations) {
+            const bool isA = inst->objectIndex == k ||
+                             (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(k));
+            if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA) s += std::to_string(inst->id) + " ";
+        }
+        return s;
+    };
+    auto gathered = [](int32_t k) {
+        std::string s;
+        g_Instances.forEachPendingActivation(
+            k,
+            [](ZBObjectBase* object, void* user) {
+                *static_cast<std::string*>(user) += std::to_string(static_cast<CInstance*>(object)->id) + " ";
+                return true;
+            },
+            &s);
+        return s;
+    };
+    std::mt19937 rng(5);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    auto coord = [&]() { return double(pick(200) * 4 - 100); };
+    size_t seen = 0;
+    for (int step = 0; step < 600; ++step) {
+        CInstance* inst = Instance_FindById(100001 + pick(Instance_LastId - 100000 + 5));
+        const double x = coord(), y = coord(), w = pick(60) * 4, h = pick(60) * 4;
+        switch (pick(9)) {
+            case 0:
+            case 1: Call("instance_activate_object", m_self, {Num(pick(4) == 0 ? kTargetAll : pick(3))}); break;
+            case 2: Call("instance_deactivate_object", m_self, {Num(pick(3))}); break;
+            case 3:
+            case 4: Call("instance_activate_region", m_self, {Num(x), Num(y), Num(w), Num(h), Num(1)}); break;
+            case 5: Call("instance_deactivate_region", m_self, {Num(x), Num(y), Num(w), Num(h), Num(1), Num(1)}); break;
+            case 6:
+                if (inst != nullptr && pick(2) == 0) {
+                    Instance_Destroy(inst, inst, inst->id, false, false);
+                } else {
+                    Make(pick(3), float(x), float(y), 0);
+                }
+                break;
+            case 7:
+                if (inst != nullptr) Call("instance_change", inst, {Num(pick(3)), Num(0)});
+                break;
+            default:
+                if (pick(3) == 0) {
+                    MainLoop_FlushPendingLists();
+                    CurrentRoom->RemoveMarkedInstances();
+                }
+                break;
+        }
+        for (int32_t k : {kA, kB, kC, kM}) {
+            const std::string expected = walk(k);
+            ASSERT_EQ(gathered(k), expected) << "step " << step << ", object " << k;
+            seen += expected.size();
+        }
+    }
+    EXPECT_GT(seen, 1000u) << "the game leaves activations pending";
 }
