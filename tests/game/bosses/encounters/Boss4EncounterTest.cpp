@@ -75,6 +75,19 @@ protected:
     bool OnGround() { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[onGround]); }
     bool Standing(double top) { return OnGround() && std::abs(Pb() - top) < 2; }
     bool Dead() { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[isDead]); }
+    // Whether any voice of the music controller's tracks sounds.
+    bool MusicPlays() {
+        if (!Exists(a::oMusic)) return false;
+        const Val music = First(a::oMusic);
+        for (Val voices : {Val(F().Of(music)[track]), Val(F().Of(music)[bgm_track])}) {
+            const int n = int(ToReal(F().Call(fn::array_length, voices)));
+            for (int i = 0; i < n; ++i) {
+                const Val voice = voices[i];
+                if (ToReal(voice) != -1 && IsTrue(F().Call(fn::audio_is_playing, voice))) return true;
+            }
+        }
+        return false;
+    }
     bool InView(const Val& inst) {
         const double cx = (V(inst, bbox_left) + V(inst, bbox_right)) / 2;
         const double cy = (V(inst, bbox_top) + V(inst, bbox_bottom)) / 2;
@@ -224,9 +237,14 @@ TEST_F(Boss4Encounter, ThePlayerStompsTheBVBossFourTimesAndWalksOnToTheGoal) {
         {"the first stomp", [&] { return hpIs(3); }, 1500, 3500, 3, 3,
          [&] { return smoke(60) && V(D(), action) == 1 && V(B(), phasedOut) == 1; }},
         {"the second stomp", [&] { return hpIs(2); }, 2800, 5500, 3, 2, [&] { return smoke(30); }},
-        {"the third stomp", [&] { return hpIs(1); }, 4000, 7500, 3, 1, [&] { return smoke(15); }},
-        {"the last stomp: the bees are cleared", [&] { return hpIs(0); }, 5000, 9500, 3, 0,
-         [&] { return V(D(), action) == 1; }},
+        {"the third stomp", [&] { return hpIs(1); }, 4000, 7500, 3, 1, [&] { return smoke(15) && MusicPlays(); }},
+        // The director reads the last hit as the defeat: the fight's music
+        // stops and the defeat sounds.
+        {"the last stomp: the music stops", [&] { return hpIs(0); }, 5000, 9500, 3, 0,
+         [&] {
+             return V(D(), action) == 1 && !MusicPlays() &&
+                    IsTrue(F().Call(fn::audio_is_playing, kwl::Frame::AssetRef(REF_SOUND, a::kSoundLockedDefeat)));
+         }},
         {"the defeat: the boss bursts, the lead bee stands in its place",
          [&] { return V(D(), scene) == 4 && V(D(), scene_Time) == 121; }, 5100, 9700, 4, -1,
          [&] { return !Boss() && Exists(a::kBoss4LeadBee) && IsTrue(F().global[g::cutscene]); }},
