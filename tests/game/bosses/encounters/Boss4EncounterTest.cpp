@@ -176,12 +176,15 @@ protected:
     }
     // While the boss flies calm (its path, its way back): steer under it,
     // ahead of its course, jump once it is within reach, and come down on it.
-    // Ends with the hit, or when the boss turns angry for its next wave.
+    // Ends with the hit, or when the boss turns angry for its next wave, or
+    // once the fight's frames are spent (a boss that neither falls nor
+    // moves on must not hold the test).
     void Chase() {
         const double before = V(B(), hp);
         double lastX = Bc();
         int held = 0;
-        while (Boss() && V(B(), hp) == before && V(B(), isAngry) == 0 && V(D(), action) >= 3 && !Dead()) {
+        while (m_frame < m_fightEnd && Boss() && V(B(), hp) == before && V(B(), isAngry) == 0 &&
+               V(D(), action) >= 3 && !Dead()) {
             const double lead = (Bc() - lastX) * 8;
             lastX = Bc();
             const double dx = Bc() + lead - Pc();
@@ -202,7 +205,8 @@ protected:
     // in the last phase the boss turns first), each flight chased.
     void Fight() {
         double lastAction = 1;
-        for (int n = 0; n < kFightFrames && Boss() && !Dead(); ++n) {
+        m_fightEnd = m_frame + kFightFrames;
+        for (int n = 0; n < kFightFrames && m_frame < m_fightEnd && Boss() && !Dead(); ++n) {
             const double now = V(D(), action);
             if ((now == 0 || now == -1) && lastAction != 0 && lastAction != -1) {
                 const double side = (V(B(), hp) == 1 ? -1 : 1) * V(D(), summonDirection);
@@ -220,6 +224,7 @@ protected:
     bool m_shotFlew = false;
     int m_frame = 0;
     int m_drawUntil = 0;
+    int m_fightEnd = 0;
 };
 
 TEST_F(Boss4Encounter, ThePlayerStompsTheBVBossFourTimesAndWalksOnToTheGoal) {
