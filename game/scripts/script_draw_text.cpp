@@ -74,6 +74,24 @@ int QueueOf(const kwl::In& event) {
     return -1;
 }
 
+// The values of one queued text.
+constexpr int kRecordSize = 10;
+
+// The texts of the caller's queue q, in the order they were queued: each
+// one's record handed to use.
+template <class Use>
+void ForEachQueuedText(kwl::Frame& f, int q, Use use) {
+    Val count = f.Call(fn::round, f.self[list_Text_Offset][q] * 0.1);
+    Val list = f.self[list_Text][q];
+    Val i = 0;
+    for (Val n = 0; Lt(n, count); n += 1) {
+        Val record[kRecordSize];
+        for (int k = 0; k < kRecordSize; ++k) record[k] = f.Call(fn::ds_list_find_value, list, i + k);
+        use(record);
+        i += kRecordSize;
+    }
+}
+
 // A rectangle of text-surface pixels.
 struct TextBox {
     double left, top, right, bottom;
@@ -229,16 +247,10 @@ KWL_ROUTINE(kwl_Script_draw_textQueue, 11) {
     Val event = arg(0, self[event_number]);
     const int q = QueueOf(event);
     if (q < 0) return;
-    Val count = Call(fn::round, self[list_Text_Offset][q] * 0.1);
-    Val list = self[list_Text][q];
-    Val i = 0;
-    for (Val n = 0; Lt(n, count); n += 1) {
-        Val record[10];
-        for (int k = 0; k < 10; ++k) record[k] = Call(fn::ds_list_find_value, list, i + k);
+    ForEachQueuedText(*this, q, [this](const Val* record) {
         Call(draw_Text, record[0], record[1], record[2], record[3], record[4], record[5], record[6], record[7], record[8],
              record[9]);
-        i += 10;
-    }
+    });
 }
 
 // function draw_TextSurface(thickness = 1): the caller's queue for the
@@ -278,17 +290,11 @@ KWL_ROUTINE(kwl_Script_draw_TextSurface, 1) {
     // the picture as it was. Measuring sets each text's font in turn, so the
     // last text's font stays the drawing font, as the queue's draw left it.
     TextBox box{kSurfaceW, kSurfaceH, 0, 0};
-    Val list = self[list_Text][q];
-    Val count = Call(fn::round, self[list_Text_Offset][q] * 0.1);
-    Val i = 0;
-    for (Val n = 0; Lt(n, count); n += 1) {
-        Val record[10];
-        for (int k = 0; k < 10; ++k) record[k] = Call(fn::ds_list_find_value, list, i + k);
+    ForEachQueuedText(*this, q, [&](const Val* record) {
         const TextBox one = QueuedTextBox(*this, record);
         box = {std::min(box.left, one.left), std::min(box.top, one.top), std::max(box.right, one.right),
                std::max(box.bottom, one.bottom)};
-        i += 10;
-    }
+    });
     const double border = std::ceil(std::fabs(ToReal(thickness))) + 2;
     const double left = std::max(0.0, std::floor(box.left - border));
     const double top = std::max(0.0, std::floor(box.top - border));

@@ -94,11 +94,6 @@ void RemoveFromTree(RTree* tree, const TreeRect& rect, CInstance* inst) {
     if (tree->Remove(rect, inst)) tree->Remove(tree->Cover(), inst);
 }
 
-bool IsA(const CInstance* inst, int32_t objectIndex) {
-    return inst->objectIndex == objectIndex ||
-           (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(objectIndex));
-}
-
 bool HasSpriteOrMask(const CInstance* inst) { return inst->spriteIndex >= 0 || inst->maskIndex >= 0; }
 
 // ---- queries ----
@@ -174,7 +169,7 @@ void SearchDirect(Query* q, int32_t target) {
 
 bool VisitTreeEntry(CInstance* inst, void* context) {
     auto* q = static_cast<Query*>(context);
-    if (q->target != kTargetAll && !IsA(inst, q->target)) return true;
+    if (q->target != kTargetAll && !Instance_IsA(inst, q->target)) return true;
     // The shape tests refresh a stale box, but the tree must not change under
     // the search: the entry moves at the next flush.
     if ((inst->instanceFlags & kInstBoxDirty) != 0) DirtyPushHead(inst);

@@ -441,6 +441,20 @@ void Instance_RemoveFromPendingLists(CInstance* inst) {
     }
 }
 
+bool Instance_IsA(const CInstance* inst, int32_t objectIndex) {
+    return inst->objectIndex == objectIndex ||
+           (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(objectIndex));
+}
+
+namespace {
+
+// Whether inst lies on the room's deactivated list and is of objectIndex.
+bool DeactivatedOf(const CInstance* inst, int32_t objectIndex) {
+    return (inst->instanceFlags & kInstInDeactivatedList) != 0 && Instance_IsA(inst, objectIndex);
+}
+
+}  // namespace
+
 bool PendingActivationList::Remove(CInstance* inst) {
     const size_t before = m_items.size();
     m_items.erase(std::remove(m_items.begin(), m_items.end(), inst), m_items.end());
@@ -452,15 +466,11 @@ bool PendingActivationList::Remove(CInstance* inst) {
 void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*),
                                                  void* user) {
     if (m_items.empty() || objectIndex < 0) return;
-    auto isA = [objectIndex](const CInstance* inst) {
-        return inst->objectIndex == objectIndex ||
-               (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(objectIndex));
-    };
     if (Object_FindByIndex(objectIndex) == nullptr) {
         // No such object: the index keeps nothing for it.
         for (size_t i = 0; i < m_items.size(); ++i) {
             CInstance* inst = m_items[i];
-            if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA(inst) && !fn(inst, user)) return;
+            if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
         }
         return;
     }
@@ -481,13 +491,13 @@ void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)
         ObjectEntries& of = m_byObject[size_t(objectIndex)];
         for (; k == of.positions.size() && of.scanned < m_items.size(); ++of.scanned) {
             const CInstance* inst = m_items[of.scanned];
-            if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA(inst)) {
+            if (DeactivatedOf(inst, objectIndex)) {
                 of.positions.push_back(uint32_t(of.scanned));
             }
         }
         if (k >= of.positions.size()) return;
         CInstance* inst = m_items[of.positions[k]];
-        if ((inst->instanceFlags & kInstInDeactivatedList) != 0 && isA(inst) && !fn(inst, user)) return;
+        if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
     }
 }
 

@@ -339,6 +339,8 @@ extern bool g_DeactivatedArrayStale;
 void Instance_ProcessPendingObjectChanges();
 // Removes inst from the three pending lists.
 void Instance_RemoveFromPendingLists(CInstance* inst);
+// Whether inst is an instance of objectIndex or of one of its descendants.
+bool Instance_IsA(const CInstance* inst, int32_t objectIndex);
 
 // The instance behind a managed object, or null when it is none.
 inline CInstance* Instance_From(ZBObjectBase* object) {

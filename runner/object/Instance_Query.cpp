@@ -23,11 +23,6 @@ namespace {
 // distance_to_object's answer when the target has no instance to measure.
 constexpr double kNoDistance = 1000000.0;
 
-bool IsA(const CInstance* inst, int32_t objectIndex) {
-    return inst->objectIndex == objectIndex ||
-           (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(objectIndex));
-}
-
 bool Live(ZBObjectBase* object) {
     CInstance* inst = Instance_From(object);
     return inst != nullptr && inst->IsLive();
@@ -455,10 +450,12 @@ int32_t Instance_Count(int32_t target) {
         if (inst->IsLive() && (inst->instanceFlags & kInstPendingChange) == 0) ++n;
     }
     for (CInstance* inst : g_PendingObjectChanges) {
-        if (inst->IsLive() && IsA(inst, target)) ++n;
+        if (inst->IsLive() && Instance_IsA(inst, target)) ++n;
     }
     for (CInstance* inst : g_PendingActivations) {
-        if (inst->IsLive() && (inst->instanceFlags & kInstInDeactivatedList) != 0 && IsA(inst, target)) ++n;
+        if (inst->IsLive() && (inst->instanceFlags & kInstInDeactivatedList) != 0 && Instance_IsA(inst, target)) {
+            ++n;
+        }
     }
     return n;
 }
@@ -489,12 +486,12 @@ void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target) 
     std::vector<CInstance*> found;
     if (RegionIndex_OfObject(target, &found)) {
         for (CInstance* inst : found) {
-            if (Reactivatable(inst) && IsA(inst, target)) inst->Activate();
+            if (Reactivatable(inst) && Instance_IsA(inst, target)) inst->Activate();
         }
         return;
     }
     ForEachDeactivated([target](CInstance* inst) {
-        if (IsA(inst, target)) inst->Activate();
+        if (Instance_IsA(inst, target)) inst->Activate();
     });
 }
 

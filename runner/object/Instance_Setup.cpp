@@ -62,15 +62,10 @@ void ForEachOfObject(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void
     }
 }
 
-bool IsA(const CInstance* inst, int32_t objectIndex) {
-    return inst->objectIndex == objectIndex ||
-           (inst->objectRecord != nullptr && inst->objectRecord->IsDescendantOf(objectIndex));
-}
-
 void ForEachPendingChange(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user) {
     for (size_t i = 0; i < g_PendingObjectChanges.size(); ++i) {
         CInstance* inst = g_PendingObjectChanges[i];
-        if (IsA(inst, objectIndex) && !fn(inst, user)) return;
+        if (Instance_IsA(inst, objectIndex) && !fn(inst, user)) return;
     }
 }
 
