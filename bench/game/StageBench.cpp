@@ -41,6 +41,10 @@ constexpr double kStageWidth = 20000, kStageHeight = 2000;
 constexpr double kViewY = 500;
 // Frames played before the timed ones, at least.
 constexpr int kOpeningFrames = 60;
+// Frames timed: the same number in every run, so that every run times the
+// same stretch of the stage (the view travels 10,000 pixels in them).
+constexpr int kTimedFrames = 2500;
+constexpr double kRandomSeed = 1;
 
 void SetView(kwl::GlobalScope& global, double x, double y) {
     global[g::view_X] = x;
@@ -97,6 +101,9 @@ void BM_StageFrame(benchmark::State& state) {
     global[g::option_Assist_Invincibility_Player] = 1;
     {
         kwl::Frame frame("stagebench", CurrentRoom->activeHead, CurrentRoom->activeHead);
+        // The game's random numbers start from one seed in every run, so
+        // that each run lays out and plays the same frames.
+        frame.Call(fn::random_set_seed, kRandomSeed);
         // The room's own set-up makes what it holds; what it lacks is made here.
         for (int32_t controller : {a::oStage, a::oInstanceBatcher_Objects, a::oInstanceBatcher_Enemies}) {
             if (!kwl::IsTrue(frame.Call(fn::instance_exists, Obj(controller)))) {
@@ -154,7 +161,7 @@ void BM_StageFrame(benchmark::State& state) {
     BenchBoot_CheckErrors(state);
     BenchBoot_End(saves);
 }
-BENCHMARK(BM_StageFrame)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_StageFrame)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond)->Iterations(kTimedFrames);
 
 }  // namespace
 

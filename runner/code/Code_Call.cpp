@@ -332,32 +332,31 @@ bool Value_IsScriptOrMethod(const RValue* value) {
 
 namespace {
 
-// A growing engine-allocator block of instance pointers whose first entry is
-// the null that ends the passes.
+// The instance pointers a `with` gathers, whose first entry is the null that
+// ends the passes. Gathering runs no code, so one list per thread serves
+// every `with` and keeps its room; a `with` of two targets or more takes a
+// copy of its own.
 struct TargetList {
-    ZBObjectBase** entries = nullptr;
+    std::vector<ZBObjectBase*> entries;
     int32_t count = 0;  // entries in use, the leading null included
-    int32_t capacity = 0;
 
-    // Room for n entries at once, where the size of the gather is known ahead.
-    void Reserve(int32_t n) {
-        if (n <= capacity) return;
-        capacity = n;
-        entries = static_cast<ZBObjectBase**>(
-            Memory_Realloc(entries, sizeof(ZBObjectBase*) * static_cast<size_t>(capacity), __FILE__, __LINE__));
-    }
     void Add(ZBObjectBase* inst) {
-        if (count == capacity) {
-            capacity = capacity ? capacity * 2 : 16;
-            entries = static_cast<ZBObjectBase**>(
-                Memory_Realloc(entries, sizeof(ZBObjectBase*) * static_cast<size_t>(capacity), __FILE__, __LINE__));
-        }
-        entries[count++] = inst;
+        if (size_t(count) == entries.size()) entries.resize(entries.empty() ? 64 : entries.size() * 2);
+        entries[size_t(count++)] = inst;
     }
     // Keeps each instance once, where it was last added: an instance added
     // again leaves its earlier place, the order of the rest unchanged.
     void KeepLastOfEach();
 };
+
+thread_local TargetList t_targets;
+
+// The thread's list, emptied but for the leading null.
+TargetList& StartGather() {
+    t_targets.count = 0;
+    t_targets.Add(nullptr);
+    return t_targets;
+}
 
 // Up to this many entries the earlier ones are searched for each instance;
 // past it a table of the instances seen is built.
@@ -404,19 +403,6 @@ void TargetList::KeepLastOfEach() {
     }
 }
 
-// Per object index, how many entries its last gather took: the next one of
-// the object reserves that much at once instead of growing step by step.
-thread_local std::vector<int32_t> t_gatherSizes;
-
-int32_t GatherSizeOf(int32_t objectIndex) {
-    return size_t(objectIndex) < t_gatherSizes.size() ? t_gatherSizes[size_t(objectIndex)] : 0;
-}
-
-void NoteGatherSize(int32_t objectIndex, int32_t count) {
-    if (size_t(objectIndex) >= t_gatherSizes.size()) t_gatherSizes.resize(size_t(objectIndex) + 1, 0);
-    t_gatherSizes[size_t(objectIndex)] = count;
-}
-
 bool IsLive(ZBObjectBase* inst) { return g_Instances.isLive == nullptr || g_Instances.isLive(inst); }
 
 bool AddLive(ZBObjectBase* inst, void* user) {
@@ -426,17 +412,18 @@ bool AddLive(ZBObjectBase* inst, void* user) {
 
 // Hands a gathered list (null first, then the targets in order) to the
 // iterator: the last target becomes self and the passes run backwards.
-int32_t StartPasses(WithIterator* it, TargetList* list, ZBObjectBase** self, ZBObjectBase** other) {
-    int32_t n = list->count - 1;
-    if (n <= 0) {
-        Memory_Free(list->entries);
-        return 0;
-    }
-    it->list = list->entries;
-    it->cursor = list->entries + n;  // one past the entry before the last target
+int32_t StartPasses(WithIterator* it, const TargetList& list, ZBObjectBase** self, ZBObjectBase** other) {
+    const int32_t n = list.count - 1;
+    if (n <= 0) return 0;
     *other = it->savedSelf;
-    *self = list->entries[n];
-    __builtin_prefetch(list->entries[n - 1]);
+    *self = list.entries[size_t(n)];
+    // One target needs no list: the passes end after the first.
+    if (n == 1) return 1;
+    const size_t bytes = sizeof(ZBObjectBase*) * size_t(list.count);
+    it->list = static_cast<ZBObjectBase**>(Memory_Alloc(bytes, __FILE__, __LINE__, false));
+    memcpy(it->list, list.entries.data(), bytes);
+    it->cursor = it->list + n;  // one past the entry before the last target
+    __builtin_prefetch(it->list[n - 1]);
     return n;
 }
 
@@ -479,26 +466,22 @@ int32_t With_Begin(WithIterator* it, ZBObjectBase** self, ZBObjectBase** other, 
     if (n == -4 || n == -5 || n == -7) return -1;
     if (n == -3) {
         if (g_Instances.forEachInRoom == nullptr || (g_Instances.hasRoom != nullptr && !g_Instances.hasRoom())) return 0;
-        TargetList list;
-        list.Add(nullptr);
+        TargetList& list = StartGather();
         g_Instances.forEachInRoom(AddLive, &list);
-        return StartPasses(it, &list, self, other);
+        return StartPasses(it, list, self, other);
     }
     if (n < 0) return 0;
     if (n < 100000) {
         if (g_Instances.objectExists == nullptr || !g_Instances.objectExists(n)) return 0;
-        TargetList list;
-        list.Reserve(GatherSizeOf(n));
-        list.Add(nullptr);
+        TargetList& list = StartGather();
         // An instance offered more than once (its object's list, the pending
         // object changes, the pending activations) runs once, in the place of
         // its last offer.
         if (g_Instances.forEachOfObject != nullptr) g_Instances.forEachOfObject(n, AddLive, &list);
         if (g_Instances.forEachPendingChange != nullptr) g_Instances.forEachPendingChange(n, AddLive, &list);
         if (g_Instances.forEachPendingActivation != nullptr) g_Instances.forEachPendingActivation(n, AddLive, &list);
-        NoteGatherSize(n, list.count);
         list.KeepLastOfEach();
-        return StartPasses(it, &list, self, other);
+        return StartPasses(it, list, self, other);
     }
     ZBObjectBase* inst = g_Instances.findById != nullptr ? g_Instances.findById(n) : nullptr;
     if (inst == nullptr || !IsLive(inst)) return 0;

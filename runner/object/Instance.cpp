@@ -463,6 +463,51 @@ bool PendingActivationList::Remove(CInstance* inst) {
     return true;
 }
 
+void PendingActivationList::CatchUp() {
+    if (m_indexEpoch != m_epoch || m_indexed > m_items.size()) {
+        for (size_t s = 0; s < m_slots; ++s) {
+            m_slotOf[size_t(m_entries[s].object + 1)] = 0;
+            m_entries[s].positions.clear();
+        }
+        m_slots = 0;
+        m_indexed = 0;
+        m_indexEpoch = m_epoch;
+    }
+    for (; m_indexed < m_items.size(); ++m_indexed) {
+        const CInstance* inst = m_items[m_indexed];
+        if ((inst->instanceFlags & kInstInDeactivatedList) == 0) continue;
+        const int32_t object = inst->objectRecord != nullptr ? inst->objectIndex : -1;
+        const size_t key = size_t(object + 1);
+        if (key >= m_slotOf.size()) m_slotOf.resize(key + 1, 0);
+        if (m_slotOf[key] == 0) {
+            if (m_slots == m_entries.size()) m_entries.emplace_back();
+            ObjectEntries& entries = m_entries[m_slots++];
+            entries.object = object;
+            entries.record = inst->objectRecord;
+            m_slotOf[key] = uint32_t(m_slots);
+        }
+        m_entries[m_slotOf[key] - 1].positions.push_back(uint32_t(m_indexed));
+    }
+}
+
+const PendingActivationList::Lookup& PendingActivationList::LookUp(int32_t objectIndex) {
+    if (size_t(objectIndex) >= m_lookups.size()) m_lookups.resize(size_t(objectIndex) + 1);
+    Lookup& lookup = m_lookups[size_t(objectIndex)];
+    if (lookup.epoch != m_indexEpoch || lookup.tested > m_slots) {
+        lookup.epoch = m_indexEpoch;
+        lookup.tested = 0;
+        lookup.slots.clear();
+    }
+    for (; lookup.tested < m_slots; ++lookup.tested) {
+        const ObjectEntries& entries = m_entries[lookup.tested];
+        // Entries without an object record are tested one by one.
+        if (entries.object < 0 || entries.object == objectIndex || entries.record->IsDescendantOf(objectIndex)) {
+            lookup.slots.push_back(uint32_t(lookup.tested));
+        }
+    }
+    return lookup;
+}
+
 void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*),
                                                  void* user) {
     if (m_items.empty() || objectIndex < 0) return;
@@ -474,29 +519,50 @@ void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)
         }
         return;
     }
-    if (size_t(objectIndex) >= m_byObject.size()) m_byObject.resize(size_t(objectIndex) + 1);
-    {
-        ObjectEntries& of = m_byObject[size_t(objectIndex)];
-        if (of.epoch != m_epoch || of.scanned > m_items.size()) {
-            of.epoch = m_epoch;
-            of.scanned = 0;
-            of.positions.clear();
+    CatchUp();
+    const uint64_t epoch = m_epoch;
+    const size_t end = m_indexed;
+    // The entries of the object's slots, merged into list order. The slots
+    // are copied: fn may look up objects itself.
+    const Lookup& lookup = LookUp(objectIndex);
+    constexpr size_t kFew = 8;
+    uint32_t fewSlots[kFew], fewNext[kFew];
+    std::vector<uint32_t> manySlots, manyNext;
+    const size_t count = lookup.slots.size();
+    uint32_t* slots = fewSlots;
+    uint32_t* next = fewNext;
+    if (count > kFew) {
+        manySlots.assign(lookup.slots.begin(), lookup.slots.end());
+        manyNext.assign(count, 0);
+        slots = manySlots.data();
+        next = manyNext.data();
+    } else {
+        for (size_t s = 0; s < count; ++s) {
+            slots[s] = lookup.slots[s];
+            next[s] = 0;
         }
     }
-    // As a walk of the list by number would, entries fn appends are reached
-    // too; a change of any other kind ends the walk (no caller makes one).
-    const uint64_t epoch = m_epoch;
-    for (size_t k = 0;; ++k) {
-        if (m_epoch != epoch || size_t(objectIndex) >= m_byObject.size()) return;
-        ObjectEntries& of = m_byObject[size_t(objectIndex)];
-        for (; k == of.positions.size() && of.scanned < m_items.size(); ++of.scanned) {
-            const CInstance* inst = m_items[of.scanned];
-            if (DeactivatedOf(inst, objectIndex)) {
-                of.positions.push_back(uint32_t(of.scanned));
+    for (;;) {
+        // A change other than an append ends the walk (no caller makes one).
+        if (m_epoch != epoch) return;
+        size_t best = count;
+        uint32_t bestPosition = 0;
+        for (size_t s = 0; s < count; ++s) {
+            const std::vector<uint32_t>& positions = m_entries[slots[s]].positions;
+            if (next[s] < positions.size() && positions[next[s]] < end &&
+                (best == count || positions[next[s]] < bestPosition)) {
+                best = s;
+                bestPosition = positions[next[s]];
             }
         }
-        if (k >= of.positions.size()) return;
-        CInstance* inst = m_items[of.positions[k]];
+        if (best == count) break;
+        ++next[best];
+        CInstance* inst = m_items[bestPosition];
+        if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
+    }
+    // As a walk of the list by number would, entries fn appended are reached too.
+    for (size_t i = end; i < m_items.size() && m_epoch == epoch; ++i) {
+        CInstance* inst = m_items[i];
         if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
     }
 }

@@ -279,12 +279,12 @@ extern int64_t g_EventPassCounter;
 // the changes, with an index by object: the instances of an object (or of a
 // descendant) among them, found without a walk of the whole list, which grows
 // to thousands in a step that switches whole families off and on while every
-// `with` and instance lookup of an object looks through it. The index of an
-// object holds the entries of the object that lay on the deactivated list
-// when it looked at them; it is extended with the entries appended since its
-// last use and is rebuilt after any other change of the list, or after an
-// instance on it changed object or came onto the deactivated list. Its
-// entries are tested again when they are handed out.
+// `with` and instance lookup of an object looks through it. The index holds,
+// per object of its own, the positions of the entries that lay on the room's
+// deactivated list when it looked at them; it is extended with the entries
+// appended since its last use and is rebuilt after any other change of the
+// list, or after an instance on it changed object or came onto the
+// deactivated list. Its entries are tested again when they are handed out.
 class PendingActivationList {
 public:
     typedef std::vector<CInstance*>::const_iterator const_iterator;
@@ -312,14 +312,33 @@ public:
     void ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user);
 
 private:
+    // The entries of one object, its descendants' apart; those of instances
+    // without an object record share the slot of object -1.
     struct ObjectEntries {
-        uint64_t epoch = 0;
-        size_t scanned = 0;              // list entries looked at
-        std::vector<uint32_t> positions; // of those, the ones of the object
+        int32_t object = -1;
+        const CObject* record = nullptr;
+        std::vector<uint32_t> positions;  // in list order
     };
+    // Per object looked up: the slots of it and of its descendants, among
+    // the first `tested` slots of the index of the given epoch.
+    struct Lookup {
+        uint64_t epoch = 0;
+        size_t tested = 0;
+        std::vector<uint32_t> slots;
+    };
+    // Brings the index up to the list: rebuilt after a change, else extended.
+    void CatchUp();
+    // The lookup of objectIndex, brought up to the index.
+    const Lookup& LookUp(int32_t objectIndex);
+
     std::vector<CInstance*> m_items;
     uint64_t m_epoch = 1;
-    std::vector<ObjectEntries> m_byObject;  // by object index
+    uint64_t m_indexEpoch = 0;
+    size_t m_indexed = 0;                  // list entries looked at
+    std::vector<ObjectEntries> m_entries;  // the first m_slots are in use
+    size_t m_slots = 0;
+    std::vector<uint32_t> m_slotOf;        // by object index + 1: its slot + 1, or 0
+    std::vector<Lookup> m_lookups;         // by object index
 };
 
 // Process-wide pending lists.
