@@ -511,56 +511,53 @@ const PendingActivationList::Lookup& PendingActivationList::LookUp(int32_t objec
 void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*),
                                                  void* user) {
     if (m_items.empty() || objectIndex < 0) return;
-    if (Object_FindByIndex(objectIndex) == nullptr) {
-        // No such object: the index keeps nothing for it.
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            CInstance* inst = m_items[i];
-            if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
-        }
-        return;
-    }
-    CatchUp();
     const uint64_t epoch = m_epoch;
-    const size_t end = m_indexed;
-    // The entries of the object's slots, merged into list order. The slots
-    // are copied: fn may look up objects itself.
-    const Lookup& lookup = LookUp(objectIndex);
-    constexpr size_t kFew = 8;
-    uint32_t fewSlots[kFew], fewNext[kFew];
-    std::vector<uint32_t> manySlots, manyNext;
-    const size_t count = lookup.slots.size();
-    uint32_t* slots = fewSlots;
-    uint32_t* next = fewNext;
-    if (count > kFew) {
-        manySlots.assign(lookup.slots.begin(), lookup.slots.end());
-        manyNext.assign(count, 0);
-        slots = manySlots.data();
-        next = manyNext.data();
-    } else {
-        for (size_t s = 0; s < count; ++s) {
-            slots[s] = lookup.slots[s];
-            next[s] = 0;
-        }
-    }
-    for (;;) {
-        // A change other than an append ends the walk (no caller makes one).
-        if (m_epoch != epoch) return;
-        size_t best = count;
-        uint32_t bestPosition = 0;
-        for (size_t s = 0; s < count; ++s) {
-            const std::vector<uint32_t>& positions = m_entries[slots[s]].positions;
-            if (next[s] < positions.size() && positions[next[s]] < end &&
-                (best == count || positions[next[s]] < bestPosition)) {
-                best = s;
-                bestPosition = positions[next[s]];
+    // Entries from here on are walked one by one: all of them for a number
+    // that names no object (the index keeps nothing for it), else those fn
+    // appended, which a walk of the list by number would reach too.
+    size_t end = 0;
+    if (Object_FindByIndex(objectIndex) != nullptr) {
+        CatchUp();
+        end = m_indexed;
+        // The entries of the object's slots, merged into list order. The
+        // slots are copied: fn may look up objects itself.
+        const Lookup& lookup = LookUp(objectIndex);
+        constexpr size_t kFew = 8;
+        uint32_t fewSlots[kFew], fewNext[kFew];
+        std::vector<uint32_t> manySlots, manyNext;
+        const size_t count = lookup.slots.size();
+        uint32_t* slots = fewSlots;
+        uint32_t* next = fewNext;
+        if (count > kFew) {
+            manySlots.assign(lookup.slots.begin(), lookup.slots.end());
+            manyNext.assign(count, 0);
+            slots = manySlots.data();
+            next = manyNext.data();
+        } else {
+            for (size_t s = 0; s < count; ++s) {
+                slots[s] = lookup.slots[s];
+                next[s] = 0;
             }
         }
-        if (best == count) break;
-        ++next[best];
-        CInstance* inst = m_items[bestPosition];
-        if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
+        for (;;) {
+            // A change other than an append ends the walk (no caller makes one).
+            if (m_epoch != epoch) return;
+            size_t best = count;
+            uint32_t bestPosition = 0;
+            for (size_t s = 0; s < count; ++s) {
+                const std::vector<uint32_t>& positions = m_entries[slots[s]].positions;
+                if (next[s] < positions.size() && positions[next[s]] < end &&
+                    (best == count || positions[next[s]] < bestPosition)) {
+                    best = s;
+                    bestPosition = positions[next[s]];
+                }
+            }
+            if (best == count) break;
+            ++next[best];
+            CInstance* inst = m_items[bestPosition];
+            if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
+        }
     }
-    // As a walk of the list by number would, entries fn appended are reached too.
     for (size_t i = end; i < m_items.size() && m_epoch == epoch; ++i) {
         CInstance* inst = m_items[i];
         if (DeactivatedOf(inst, objectIndex) && !fn(inst, user)) return;
