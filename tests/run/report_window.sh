@@ -10,9 +10,11 @@
 # printed at the end.
 # Exit codes: 0 the report showed on the console and in its window, and the
 # program ended within 5 s of SIGTERM leaving no process behind; 77 no X
-# server could be started (or the tools to run one are missing); 1 anything
+# server could be started (or the tools to run one are missing; under CI 1
+# instead, see tests/support/no_display.sh); 1 anything
 # else (why is printed).
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/../support/no_display.sh"
 answer=$1
 program=$2
 wait_for=$3
@@ -20,8 +22,7 @@ shift 3
 
 for tool in xvfb-run Xvfb xdotool setsid; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "no X server: $tool is not installed"
-    exit 77
+    kw_no_display "$tool is not installed"
   fi
 done
 
@@ -127,8 +128,7 @@ echo "--- the program's output:"
 cat "$log"
 rm -f "$log"
 if [ ! -e "$marker" ]; then
-  echo "no X server: Xvfb could not be started"
-  exit 77
+  kw_no_display "Xvfb could not be started"
 fi
 rm -f "$marker"
 exit $rc

@@ -33,9 +33,11 @@
 # The program's output goes to <output prefix>.log. The second word, openbox,
 # runs the program under that window manager.
 # Exit codes: 0 every step held; 77 no X server could be started (or the
-# tools to run one or to send keys are missing); 1 a step failed or the
+# tools to run one or to send keys are missing; under CI 1 instead, see
+# no_display.sh); 1 a step failed or the
 # program ended early (the step and the output's end are printed).
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/no_display.sh"
 
 if [ "${1:-}" = "--inside" ]; then
   shift
@@ -149,8 +151,7 @@ tools=(xvfb-run Xvfb xwd xdotool)
 [ "$4" = openbox ] && tools+=(openbox)
 for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "no X server: $tool is not installed"
-    exit 77
+    kw_no_display "$tool is not installed"
   fi
 done
 rm -f "$prefix"*.xwd "$prefix.log" "$prefix.started"
@@ -159,8 +160,7 @@ export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0 SDL_AUDIODRIVER=dummy
 xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "$0" --inside "$@"
 rc=$?
 if [ ! -e "$prefix.started" ]; then
-  echo "no X server: Xvfb could not be started"
-  exit 77
+  kw_no_display "Xvfb could not be started"
 fi
 rm -f "$prefix.started"
 exit $rc

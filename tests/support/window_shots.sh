@@ -8,8 +8,9 @@
 # least <per mille> pixels in a thousand have the colour <rrggbb> (as
 # xwd_share counts them): the shots after it are not taken.
 # Exit codes: 0 written; 77 no X server could be started (or the tools to run
-# one are missing); anything else the program or a screenshot failed.
+# one are missing; under CI 1 instead, see no_display.sh); anything else the program or a screenshot failed.
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/no_display.sh"
 program=$1
 title=$2
 prefix=$3
@@ -21,8 +22,7 @@ enough=${8:-}
 
 for tool in xvfb-run Xvfb xwd; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "no X server: $tool is not installed"
-    exit 77
+    kw_no_display "$tool is not installed"
   fi
 done
 
@@ -70,8 +70,7 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
 ' "$marker" "$program" "$prefix" "$count" "$every" "$title" "$share" "$colour" "$enough"
 rc=$?
 if [ ! -e "$marker" ]; then
-  echo "no X server: Xvfb could not be started"
-  exit 77
+  kw_no_display "Xvfb could not be started"
 fi
 rm -f "$marker"
 exit $rc

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs one test program whole, its cases in a shuffled order, as ctest's test
+# of that program (tests/CMakeLists.txt). Running every case of a program in
+# one process, in an order that changes from run to run, shows a case that
+# passes only alone (state an earlier case left behind breaks it) and a case
+# that passes only after another (it needs what that one left behind).
+#   tests/support/run_test_program.sh [--xvfb] <program> [gtest options...]
+#   --xvfb  run the program under a virtual X server (xvfb-run)
+# Environment:
+#   KW_TEST_SEED     the order's seed, 1 to 99999 (default: a new one each run);
+#                    the same seed gives the same order, so a failure found
+#                    in one order can be run again in it
+#   KW_TEST_RESULTS  folder for the program's results (<program>.xml, the
+#                    cases run, failed and skipped), which tools/dev test
+#                    sums up; none are written when it is unset
+#   CI               when set, a program that cannot run for want of a tool
+#                    or a display fails instead of counting as skipped
+# Exit codes: the program's own; 77 when it cannot run here (ctest counts the
+# test as skipped).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/no_display.sh"
+
+xvfb=0
+if [ "${1:-}" = --xvfb ]; then
+  xvfb=1
+  shift
+fi
+program=${1:?usage: run_test_program.sh [--xvfb] <program> [gtest options...]}
+shift
+name=$(basename "$program")
+
+seed=${KW_TEST_SEED:-$((($(od -An -N4 -tu4 /dev/urandom) % 99999) + 1))}
+options=(--gtest_shuffle "--gtest_random_seed=$seed" --gtest_brief=1)
+results=${KW_TEST_RESULTS:-}
+if [ -n "$results" ]; then
+  mkdir -p "$results"
+  rm -f "$results/$name.xml" "$results/$name.skipped"
+  options+=("--gtest_output=xml:$results/$name.xml")
+fi
+
+command=("$program")
+if [ "$xvfb" = 1 ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    [ -n "$results" ] && echo "$name: xvfb-run is not installed (Debian package xvfb)" >"$results/$name.skipped"
+    kw_no_display "xvfb-run is not installed (Debian package xvfb)"
+  fi
+  command=(xvfb-run -a "$program")
+fi
+
+echo "$name: cases in a shuffled order, seed $seed (KW_TEST_SEED=$seed runs the same order)"
+"${command[@]}" "${options[@]}" "$@"
+rc=$?
+if [ "$rc" != 0 ]; then
+  echo "$name: FAILED (exit code $rc) in the order of seed $seed; to run it again in that order:"
+  echo "  (cd $(pwd) && $program --gtest_shuffle --gtest_random_seed=$seed)"
+fi
+exit $rc
