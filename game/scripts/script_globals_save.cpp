@@ -27,6 +27,8 @@ constexpr int kAssetKindRoom = 3;
 constexpr double kMaxCoins = 99999;
 // Flags per moon coin and comet shard entry.
 constexpr int kFlags = 5;
+// The overworld maps, rooms w1 to w8.
+constexpr int kMaps = 8;
 
 // How a list entry is written and read.
 enum class Entry {
@@ -256,7 +258,9 @@ Val SlotSave::ListText(const ListMember& list) {
 struct SlotLoad : kwl::Frame {
     Val slot;
     Val preview;
-    int damaged = 0;  // members or entries that could not be read
+    Val file;                          // the file read: the slot, or its last whole copy
+    const kwl::Name* field = nullptr;  // the member being read, for the debug lines
+    int damaged = 0;                   // members or entries that could not be read
     // The staged record.
     Val sunCoin;
     Val coins;
@@ -269,14 +273,22 @@ struct SlotLoad : kwl::Frame {
     Val lists[kListCount];  // per list member, its converted entries
     Val options[kRandomizerOptionCount];
     Val checkpoint;  // the checkpoint room (or -1), then its numbers
+    // The staged preview: its single numbers, then its lists.
+    Val previewNumbers[3];
+    Val previewLists[10];
 
     void Run();
+    int Read(const Val& name, Val* why);
+    void Damage(const Val& what);
     Val Text(const Val& element, const kwl::Var& member);
     Val Number(const Val& text, const Val& fallback);
     Val Real(const Val& text, const Val& fallback);
     Val RoomNamed(const Val& name);
     void Preview(const Val& element);
+    void PreviewWrite();
     Val PreviewEntry(const Val& entry, const ListMember* list);
+    bool PlayerInRange(const Val& index);
+    Val MapRoom(const Val& field);
     void Stage(const Val& element);
     void StageList(int k, const Val& text);
     void Apply();
@@ -291,54 +303,79 @@ struct SlotLoad : kwl::Frame {
 // damaged (the sound ones applied, the damaged ones blank).
 KWL_ROUTINE_FRAME(kwl_Script_game_Load, SlotLoad, 2);
 
+// What reading a slot's file gave.
+enum SlotRead {
+    kNoFile,      // there is none
+    kUnreadable,  // its text is no JSON, or its record could not be staged
+    kRead,        // read, with damaged counting what was not sound
+};
+
+// A slot that does not read, or whose record is damaged, is never written
+// over before it is kept: its bytes are copied to "Save{n}.damaged" first
+// (the title room saves the loaded slot again at once, and a new game in a
+// slot writes the blank record). Its last whole copy, "Save{n}.lastSaved",
+// is loaded in its place when that reads without damage; else what is
+// sound of the slot is loaded.
 void SlotLoad::Run() {
     slot = arg(0);
     preview = arg(1);
     if (Not(global[g::settingsLoaded])) Call(settings_Load, preview);
     if (Eq(global[g::saveFile], -1) && Not(preview)) return;
+    const bool desktop = Eq(global[g::_platform], "PC"_s);
     Val name = Call(fn::string, "Save{0}.save"_s, slot + 1);
-    if (Not(Call(file_try_exists, name))) {
+    Val why;
+    int read = Read(name, &why);
+    if (read == kNoFile) {
         Return(0);
         return;
     }
-    Val parsed;
-    KWL_TRY {
-        Val text = Call(save_ReadText, name);
-        if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
-        if (Ne(global[g::_platform], "PC"_s)) Call(fn::show_debug_message, text);
-        parsed = Call(save_ParseText, text);
-        if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
-    } KWL_CATCH(e) {
-        Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
+    if (read == kUnreadable || damaged > 0) {
+        Val kept = Call(fn::string, "Save{0}.damaged"_s, slot + 1);
+        game::save::KeepDamaged(*this, name, kept);
+        Val what = read == kUnreadable ? why : Call(fn::string, "{0} damaged members or entries"_s, damaged);
+        Val backup = Call(fn::string, "Save{0}.lastSaved"_s, slot + 1);
+        Val backupWhy;
+        damaged = 0;
+        if (desktop && Read(backup, &backupWhy) == kRead && damaged == 0) {
+            Call(fn::show_debug_message,
+                 Call(fn::string, "game_Load: {0} does not read whole ({1}): its last whole copy {2} is loaded, and "
+                                  "it is kept as {3}"_s,
+                      name, what, backup, kept));
+            read = kRead;
+        } else {
+            // No whole copy: the slot itself again, as far as it is sound
+            // (none when it was too large to copy and went aside whole).
+            damaged = 0;
+            Val firstWhy = why;
+            read = Read(name, &why);
+            if (read == kNoFile) {
+                read = kUnreadable;
+                why = firstWhy;
+            }
+        }
+    }
+    if (read == kUnreadable) {
+        Call(msgbox, "ERROR PARSING THE JSON!"_s, why);
         // The card of a slot that does not read shows a blank slot.
-        if (IsTrue(preview)) Preview(Struct());
+        if (IsTrue(preview)) {
+            const int before = damaged;
+            Preview(Struct());
+            damaged = before;
+            PreviewWrite();
+        }
         Return(2);
         return;
     }
-    // The record is applied once; every other element is stray and counts
-    // as damaged.
-    int stray = 0;
-    Val record = game::save::FirstRecord(*this, parsed, &stray);
-    damaged += stray;
-    // A preview with no record shows a blank slot.
-    if (IsUndefined(record) && IsTrue(preview)) {
-        const int before = damaged;
-        Preview(Struct());
-        damaged = before;
-    }
-    if (!IsUndefined(record)) {
-        KWL_TRY {
-            if (IsTrue(preview)) {
-                Preview(record);
-            } else {
-                Stage(record);
-                Apply();
-            }
-        } KWL_CATCH(e) {
-            Call(msgbox, "INVALID JSON STRUCTURE"_s, e);
-            Return(2);
-            return;
+    KWL_TRY {
+        if (IsTrue(preview)) {
+            PreviewWrite();
+        } else if (!IsUndefined(checkpoint)) {
+            Apply();
         }
+    } KWL_CATCH(e) {
+        Call(msgbox, "INVALID JSON STRUCTURE"_s, e);
+        Return(2);
+        return;
     }
     if (Not(preview)) Call(collectibles_Count, undefined, undefined, undefined, undefined, undefined);
     if (damaged > 0) {
@@ -349,13 +386,63 @@ void SlotLoad::Run() {
     Return(1);
 }
 
+// Reads and parses a file and stages its record (previewing, the card's
+// values): nothing of the run changes here. A preview with no record stages
+// a blank slot; a full load with none stages nothing (checkpoint stays
+// undefined).
+int SlotLoad::Read(const Val& name, Val* why) {
+    file = name;
+    field = nullptr;
+    checkpoint = undefined;
+    if (Not(Call(file_try_exists, name))) return kNoFile;
+    Val parsed;
+    KWL_TRY {
+        Val text = Call(save_ReadText, name);
+        if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
+        if (Ne(global[g::_platform], "PC"_s)) Call(fn::show_debug_message, text);
+        parsed = Call(save_ParseText, text);
+        if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
+    } KWL_CATCH(e) {
+        *why = e;
+        return kUnreadable;
+    }
+    // The record is applied once; every other element is stray and counts
+    // as damaged.
+    int stray = 0;
+    Val record = game::save::FirstRecord(*this, parsed, &stray);
+    for (int k = 0; k < stray; ++k) Damage("an element besides the record"_s);
+    KWL_TRY {
+        if (IsTrue(preview)) {
+            const int before = damaged;
+            Preview(IsUndefined(record) ? Val(Struct()) : record);
+            if (IsUndefined(record)) damaged = before;
+        } else if (!IsUndefined(record)) {
+            Stage(record);
+        }
+    } KWL_CATCH(e) {
+        *why = e;
+        return kUnreadable;
+    }
+    return kRead;
+}
+
+// One member or entry that is not sound: counted, and named in a debug line
+// with its file.
+void SlotLoad::Damage(const Val& what) {
+    damaged += 1;
+    Val member = field != nullptr ? game::save::NameText(*field) : Val("the record"_s);
+    Call(fn::show_debug_message,
+         Call(fn::string, "game_Load: {0}: {1}: {2}, the blank slot's value stands"_s, file, member, what));
+}
+
 // A member's text: missing (or null) it reads as "0"; a number is taken as
 // its text; anything else is damaged and reads as "0" too.
 Val SlotLoad::Text(const Val& element, const kwl::Var& member) {
+    field = &member;
     Val value = Call(validateSaveData, Has(element, member) ? Val(element[member]) : Val(undefined), undefined);
     if (IsString(value)) return value;
     if (IsNumber(value)) return Call(fn::string, value);
-    damaged += 1;
+    Damage("it holds no text"_s);
     return "0"_s;
 }
 
@@ -369,7 +456,7 @@ Val SlotLoad::Number(const Val& text, const Val& fallback) {
 Val SlotLoad::Real(const Val& text, const Val& fallback) {
     Val n = Call(save_ReadNumber, text, undefined);
     if (!IsUndefined(n)) return n;
-    damaged += 1;
+    Damage(Call(fn::string, "\"{0}\" is no number"_s, text));
     return fallback;
 }
 
@@ -391,27 +478,67 @@ const ListMember* RunList(const kwl::Var& member) {
 // The file-select cards read every preview list as far as the run's list
 // goes and take each entry's number, so a preview entry that holds none is
 // the blank slot's, and a list cut short is filled up with blank entries.
+// A list longer than the run's is cut to it. The players' first two entries
+// must name characters (or -1, none) and their third a map, as a full load
+// reads them.
 void SlotLoad::Preview(const Val& element) {
     constexpr size_t kPreviewListCount = sizeof kPreviewLists / sizeof kPreviewLists[0];
-    Val numbers[3];
-    Val lists[kPreviewListCount];
-    for (size_t k = 0; k < 3; ++k) numbers[k] = Number(Text(element, kPreviewNumbers[k].member), 0);
+    static_assert(kPreviewListCount == sizeof previewLists / sizeof previewLists[0]);
+    for (size_t k = 0; k < 3; ++k) previewNumbers[k] = Number(Text(element, kPreviewNumbers[k].member), 0);
     for (size_t k = 0; k < kPreviewListCount; ++k) {
         const ListMember* run = RunList(kPreviewLists[k].member);
         Val text = Text(element, kPreviewLists[k].member);
         if (run == nullptr) text += "|-1"_s;
         Val entries = Call(fn::string_split, text, "|"_s);
         Val count = Call(fn::array_length, entries);
-        for (Val i = 0; Lt(i, count); i += 1) entries[i] = PreviewEntry(entries[i], run);
         if (run != nullptr) {
             Val length = Call(fn::array_length, global[run->array]);
-            if (Lt(count, length)) damaged += 1;
+            // Entries past the run's are left out, as a full load leaves
+            // them.
+            if (Gt(count, length)) {
+                Call(fn::array_resize, entries, length);
+                count = length;
+            }
+        }
+        for (Val i = 0; Lt(i, count); i += 1) entries[i] = PreviewEntry(entries[i], run);
+        if (run == nullptr) {
+            // "first|second|map|value": the characters and the map.
+            for (int i = 0; i < 2; ++i) {
+                if (!PlayerInRange(Call(fn::floor, Call(fn::real, entries[i])))) {
+                    Damage(Call(fn::string, "the player \"{0}\" names no character"_s, entries[i]));
+                    entries[i] = i == 0 ? Val("0"_s) : Val("-1"_s);
+                }
+            }
+            if (Gt(count, 3) && Ne(entries[2], "<undefined>"_s)) MapRoom(entries[2]);
+        } else {
+            Val length = Call(fn::array_length, global[run->array]);
+            if (Lt(count, length)) Damage("fewer entries than the run keeps"_s);
             for (Val i = count; Lt(i, length); i += 1) Call(fn::array_push, entries, run->blank);
         }
-        lists[k] = entries;
+        previewLists[k] = entries;
     }
-    for (size_t k = 0; k < 3; ++k) global[kPreviewNumbers[k].global][slot] = numbers[k];
-    for (size_t k = 0; k < kPreviewListCount; ++k) global[kPreviewLists[k].global][slot] = lists[k];
+}
+
+// The staged preview becomes the slot's card.
+void SlotLoad::PreviewWrite() {
+    constexpr size_t kPreviewListCount = sizeof kPreviewLists / sizeof kPreviewLists[0];
+    for (size_t k = 0; k < 3; ++k) global[kPreviewNumbers[k].global][slot] = previewNumbers[k];
+    for (size_t k = 0; k < kPreviewListCount; ++k) global[kPreviewLists[k].global][slot] = previewLists[k];
+}
+
+// Whether a player field's number names a character, or is -1 for none.
+bool SlotLoad::PlayerInRange(const Val& index) {
+    return Ge(index, -1) && Lt(index, Call(fn::array_length, global[g::array_Characters]));
+}
+
+// The map room a players' map field names: "1" to "8" for w1 to w8, as the
+// writer writes them; anything else is damage, and w1 stands.
+Val SlotLoad::MapRoom(const Val& field) {
+    for (int k = 1; k <= kMaps; ++k) {
+        if (Eq(field, Call(fn::string, k))) return RoomNamed("w"_s + field);
+    }
+    Damage(Call(fn::string, "the map field \"{0}\" names no map: w1"_s, field));
+    return RoomNamed("w1"_s);
 }
 
 // A preview entry when it holds what its list's entries hold (the five flags
@@ -427,7 +554,7 @@ Val SlotLoad::PreviewEntry(const Val& entry, const ListMember* list) {
         sound = !IsUndefined(Call(save_ReadNumber, entry, undefined));
     }
     if (sound) return entry;
-    damaged += 1;
+    Damage(Call(fn::string, "the entry \"{0}\" holds no number"_s, entry));
     return list != nullptr ? Val(list->blank) : Val("-1"_s);
 }
 
@@ -437,10 +564,15 @@ void SlotLoad::Stage(const Val& element) {
     Val n = Call(fn::array_length, fields);
     players[0] = Number(fields[0], 0);
     players[1] = Number(fields[1], -1);
+    for (int i = 0; i < 2; ++i) {
+        if (PlayerInRange(players[i])) continue;
+        Damage(Call(fn::string, "the player {0} names no character"_s, players[i]));
+        players[i] = i == 0 ? 0 : -1;
+    }
     // An absent room field, or the writer's "<undefined>", stands for w1.
-    Val roomField = Gt(n, 2) ? Val(fields[2]) : Val("1"_s);
+    Val roomField = Gt(n, 3) ? Val(fields[2]) : Val("1"_s);
     if (Eq(roomField, "<undefined>"_s)) roomField = "1"_s;
-    overworldRoom = RoomNamed("w"_s + roomField);
+    overworldRoom = MapRoom(roomField);
     overworldValue = Gt(n, 3) ? Number(fields[3], -1) : Val(-1);
     for (int k = 0; k < kListCount; ++k) StageList(k, Text(element, kLists[k].member));
     sunCoin = Number(Text(element, coins_Sun), 0);
@@ -468,7 +600,7 @@ void SlotLoad::Stage(const Val& element) {
         if (Lt(i, count)) {
             Call(fn::array_push, checkpoint, Number(parts[i], 0));
         } else {
-            damaged += 1;
+            Damage("fewer numbers than the checkpoint keeps"_s);
             Call(fn::array_push, checkpoint, 0);
         }
     }
@@ -483,7 +615,7 @@ void SlotLoad::StageList(int k, const Val& text) {
     Val length = Call(fn::array_length, global[list.array]);
     Val blank = list.entry == Entry::Flags ? Val(0) : Call(fn::real, list.blank);
     lists[k] = Call(fn::array_create, 0);
-    if (Lt(count, length)) damaged += 1;
+    if (Lt(count, length)) Damage("fewer entries than the run keeps"_s);
     for (Val i = 0; Lt(i, length); i += 1) {
         Val entry = Lt(i, count) ? Val(entries[i]) : Val(list.blank);
         if (list.entry == Entry::Flags) {
@@ -493,7 +625,7 @@ void SlotLoad::StageList(int k, const Val& text) {
                 if (Lt(j, Call(fn::array_length, pieces))) {
                     Call(fn::array_push, flags, Number(pieces[j], 0));
                 } else {
-                    damaged += 1;
+                    Damage("an entry with fewer than five flags"_s);
                     Call(fn::array_push, flags, 0);
                 }
             }

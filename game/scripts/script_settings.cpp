@@ -174,7 +174,8 @@ KWL_ROUTINE(kwl_Script_save_WriteText, 2) {
 // function save_ReadText(name): a save record's text: on the desktop the
 // file's bytes up to its first zero byte, elsewhere the blob entry decoded.
 // Undefined when there is none that can be read, or it is empty or larger
-// than any record the game writes.
+// than any record the game writes; a file is measured before it is read, so
+// one of gigabytes is refused without being read.
 KWL_ROUTINE(kwl_Script_save_ReadText, 1) {
     Val name = arg(0);
     if (Ne(global[g::_platform], "PC"_s)) {
@@ -186,6 +187,11 @@ KWL_ROUTINE(kwl_Script_save_ReadText, 1) {
         }
         return;
     }
+    Val file = Call(fn::file_bin_open, name, 0);
+    if (Lt(file, 0)) return;
+    Val bytes = Call(fn::file_bin_size, file);
+    Call(fn::file_bin_close, file);
+    if (Le(bytes, 0) || Gt(bytes, kMaxSaveFileBytes)) return;
     Val buffer = Call(fn::buffer_load, name);
     if (Not(Call(fn::buffer_exists, buffer))) return;
     Val size = Call(fn::buffer_get_size, buffer);
@@ -254,6 +260,26 @@ kwl::Val FirstRecord(kwl::Frame& f, kwl::Val parsed, int* stray) {
     return record;
 }
 
+void KeepDamaged(kwl::Frame& f, const kwl::Val& name, const kwl::Val& kept) {
+    if (kwl::Ne(f.global[g::_platform], "PC"_s)) return;
+    kwl::Val file = f.Call(fn::file_bin_open, name, 0);
+    if (kwl::Lt(file, 0)) return;
+    kwl::Val bytes = f.Call(fn::file_bin_size, file);
+    f.Call(fn::file_bin_close, file);
+    if (kwl::Le(bytes, kMaxSaveFileBytes)) {
+        f.Call(fn::file_copy, name, kept);
+        return;
+    }
+    if (kwl::IsTrue(f.Call(fn::file_exists, kept))) f.Call(fn::file_delete, kept);
+    f.Call(fn::file_rename, name, kept);
+}
+
+kwl::Val NameText(const kwl::Name& name) {
+    kwl::Val text;
+    Value_InitString(&text.v, name.text);
+    return text;
+}
+
 }  // namespace game::save
 
 // function settings_Save(deferBlobWrite = false): the record built from the
@@ -310,13 +336,6 @@ bool SoundCode(kwl::Frame& f, const Val& code, int slot) {
     return kwl::IsTrue(f.Call(inputs_ValidBinding, whole));
 }
 
-// The text of a declared member name.
-Val NameText(const kwl::Name& name) {
-    Val text;
-    Value_InitString(&text.v, name.text);
-    return text;
-}
-
 }  // namespace
 
 // The settings loader: reads and parses the record, then stages and applies
@@ -326,6 +345,7 @@ struct SettingsLoad : kwl::Frame {
     int damaged = 0;  // members that could not be read, and stray elements
     void Run();
     void Damaged(const kwl::Name& key);
+    void KeepDamaged();
     Val Number(const Val& element, const kwl::Var& key, const Range& range);
     void Stage(const Val& element, SettingsRecord* r);
     void Apply(SettingsRecord* r);
@@ -334,7 +354,9 @@ struct SettingsLoad : kwl::Frame {
 // function settings_Load(restoreLastSave): 1 when a record was read (also
 // one with nothing to apply), 0 when there was none (a fresh one is written),
 // 2 when it did not parse or was damaged (its sound members are applied, and
-// the record is written again whole from the globals).
+// the record is written again whole from the globals, the damaged file kept
+// first as "Settings.damaged"). A text that parses but is no array holds no
+// record the writer writes: damaged too.
 KWL_ROUTINE_FRAME(kwl_Script_settings_Load, SettingsLoad, 1);
 
 void SettingsLoad::Run() {
@@ -356,6 +378,7 @@ void SettingsLoad::Run() {
         if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
     } KWL_CATCH(e) {
         Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
+        KeepDamaged();
         Call(settings_Save);
         Return(2);
         return;
@@ -363,6 +386,10 @@ void SettingsLoad::Run() {
     KWL_TRY {
         int stray = 0;
         Val record = game::save::FirstRecord(*this, parsed, &stray);
+        if (!IsUndefined(parsed) && Not(Call(fn::is_array, parsed))) {
+            damaged += 1;
+            Call(fn::show_debug_message, "settings_Load: the text holds no array of records"_s);
+        }
         if (stray > 0) {
             damaged += 1;
             Call(fn::show_debug_message,
@@ -375,12 +402,14 @@ void SettingsLoad::Run() {
         }
     } KWL_CATCH(e) {
         Call(msgbox, "INVALID JSON STRUCTURE"_s, e);
+        KeepDamaged();
         Call(settings_Save);
         Return(2);
         return;
     }
     if (damaged > 0) {
         Call(msgbox, "INVALID JSON STRUCTURE"_s, Call(fn::string, "{0} damaged members"_s, damaged));
+        KeepDamaged();
         Call(settings_Save);
         Return(2);
         return;
@@ -388,12 +417,16 @@ void SettingsLoad::Run() {
     Return(1);
 }
 
+// The damaged file, kept beside the record before the record is written
+// again (on the desktop; the consoles' blob keeps one entry a file).
+void SettingsLoad::KeepDamaged() { game::save::KeepDamaged(*this, "Settings.config"_s, "Settings.damaged"_s); }
+
 // A member that is missing or holds no value its option can take: counted,
 // and named in a debug line.
 void SettingsLoad::Damaged(const kwl::Name& key) {
     damaged += 1;
     Call(fn::show_debug_message,
-         Call(fn::string, "settings_Load: {0} is missing or out of range, the default stays"_s, NameText(key)));
+         Call(fn::string, "settings_Load: {0} is missing or out of range, the default stays"_s, game::save::NameText(key)));
 }
 
 // The member's number, floored; undefined (and counted damaged) when the

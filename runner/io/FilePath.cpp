@@ -383,7 +383,9 @@ bool File_WriteWhole(const char* path, const void* bytes, size_t length) {
     size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "." + leaf + ".XXXXXX";
+    // The temporary's name marks it as this writer's (FilePath.h), so that a
+    // sweep of the folder never takes a file of the player's for one.
+    std::string temporary = folder + "." + leaf + kWriterTemporaryMark + "XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) return false;
     // The new file keeps the mode of the one it replaces.

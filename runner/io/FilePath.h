@@ -92,6 +92,10 @@ bool File_WriteToSave(const char* name, const void* bytes, size_t length);
 // the new content is complete, also across a power loss. Saved games,
 // settings and high scores are all written through here.
 bool File_WriteWhole(const char* path, const void* bytes, size_t length);
+// The new file's name: "." + the file's name + this mark + six letters or
+// digits. A write cut short (the game killed, the machine off) leaves it
+// behind; the save area's set-up removes such files and no others.
+inline constexpr const char kWriterTemporaryMark[] = ".partial-";
 // The steps File_WriteWhole has taken for path, in their order, told to an
 // observer that tests set (null: none).
 enum FileWriteStep {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "runner/base/Console.h"
+#include "runner/io/FilePath.h"
 
 namespace {
 
@@ -46,13 +47,15 @@ size_t LastSeparator(const std::string& path) {
 }
 
 // Whether a file name is that of a temporary file the whole-file writer
-// makes beside the file it replaces: "." + the file's name + "." + six
-// letters or digits.
+// makes beside the file it replaces: "." + the file's name + the writer's
+// mark + six letters or digits. A file of the player's that merely starts
+// with a dot and ends in six letters (".notes.backup") is none.
 bool IsWriterTemporary(const char* name) {
     constexpr size_t kSuffix = 6;
+    const size_t mark = strlen(kWriterTemporaryMark);
     const size_t length = strlen(name);
-    if (name[0] != '.' || length < kSuffix + 3) return false;
-    if (name[length - kSuffix - 1] != '.') return false;
+    if (name[0] != '.' || length < 2 + mark + kSuffix) return false;
+    if (strncmp(name + length - kSuffix - mark, kWriterTemporaryMark, mark) != 0) return false;
     for (size_t i = length - kSuffix; i < length; ++i) {
         if (!isalnum(static_cast<unsigned char>(name[i]))) return false;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -45,6 +46,37 @@ protected:
         G().Frames(4);
         IO_OnKeyUp(key, 0);
         G().Frames(10);
+    }
+
+    // From the title, by the default controls: any key once the prompt has
+    // risen, Return on the menu's play row, the lift, and a walk right into
+    // the first file card (file 0). Empty when the card took the players,
+    // else the step that did not come.
+    std::string IntoTheFirstCard() {
+        constexpr int kEnter = 13, kRight = 39, kTitleFrames = 400;
+        if (!Until([&] {
+                const kwl::Val prompt = First(game::assets::oGUI_PressAnyButton);
+                return Exists(game::assets::oGUI_PressAnyButton) && V(prompt, isActive) == 60 &&
+                       V(prompt, offset_Y) <= 20;
+            }, kTitleFrames)) {
+            return "the title's prompt never came";
+        }
+        Press(kEnter);
+        if (!Until([&] { return Exists(game::assets::oMenu); }, 60)) return "the menu did not open";
+        G().Frames(5);
+        Press(kEnter);
+        if (!Until([&] {
+                return Exists(game::assets::oCutscene_Title) && V(First(game::assets::oCutscene_Title), cameraLock) == 2;
+            }, kTitleFrames)) {
+            return "the lift never set the player down";
+        }
+        G().Frames(30);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool warping = Until([&] { return IsTrue(F().global[g::player_Warping]); }, 200);
+        IO_OnKeyUp(kRight, 0);
+        if (!warping) return "the walk never reached the first card";
+        if (ToReal(F().global[g::saveFile]) != 0) return "the card taken was not file 0's";
+        return "";
     }
 
     // The token rests on a node of the map: its input is back and no path

@@ -45,7 +45,6 @@ constexpr int kHatchedEvent = 10;
 constexpr double kIntroStage = 61;
 constexpr double kFirstStage = 1;
 // Frames the steps may take.
-constexpr int kTitleFrames = 400;
 constexpr int kIntroFrames = 1200;
 constexpr int kRoomChangeFrames = 400;
 constexpr int kRestFrames = 240;
@@ -105,34 +104,12 @@ protected:
         }
         return at + G().Errors(m_errors);
     }
-    // From the title: the prompt, the menu's play row, the lift and the walk
-    // right into the first file card.
-    void IntoTheFirstCard() {
-        ASSERT_TRUE(Until([&] {
-            return Exists(a::oGUI_PressAnyButton) && V(First(a::oGUI_PressAnyButton), isActive) == 60 &&
-                   V(First(a::oGUI_PressAnyButton), offset_Y) <= 20;
-        }, kTitleFrames)) << "the title's prompt never came" << Where();
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the menu did not open" << Where();
-        G().Frames(5);
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return Exists(a::oCutscene_Title) && V(First(a::oCutscene_Title), cameraLock) == 2; },
-                          kTitleFrames))
-            << "the lift never set the player down" << Where();
-        G().Frames(30);
-        IO_OnKeyDown(kRight, 0, false);
-        ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::player_Warping]); }, 200))
-            << "the walk never reached the first card" << Where();
-        IO_OnKeyUp(kRight, 0);
-        ASSERT_EQ(ToReal(F().global[g::saveFile]), 0);
-    }
     // A new game in file 0 opens with the intro; four jump presses hatch the
     // egg, and the intro carries everyone on to the first map, where the
     // token rests on the intro's marker; a confirm there enters the intro
     // stage again.
     void IntoTheIntroStageFromItsMarker() {
-        IntoTheFirstCard();
-        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
         ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the new game did not open with the intro" << Where();
         G().Frames(kPromptFrames);
         int presses = 0;
@@ -282,8 +259,7 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
 
     // The title and file 0 again: the game resumes on the map, both stages
     // cleared and their collectibles counted as before.
-    IntoTheFirstCard();
-    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
     ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames * 2)) << "file 0 did not resume on the map" << Where();
     ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
     const Progress after = Now();

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -358,15 +359,22 @@ TEST_F(DamagedFiles, AWriteKilledHalfWayLeavesTheOldFileAndNothingAfterTheNextSt
     EXPECT_EQ(ReadFile(path), old);
     ASSERT_EQ(Temporaries(Get().folder()).size(), 1u);
     EXPECT_EQ(ReadFile(Path(Temporaries(Get().folder())[0])), fresh);
-    // A file of the player's that only looks alike stays.
+    // The writer's temporary of another file, left by another write cut
+    // short, goes too; files of the player's that only look alike stay, one
+    // of them of the shape "." + name + "." + six letters.
+    WriteFile(Path(".Save1.save.partial-Ab12Cd"), "half a slot");
     WriteFile(Path(".notes"), "mine");
+    WriteFile(Path(".notes.backup"), "mine too");
 
     // The next start sets the save area up and loads the settings.
     Get().SetUpSaveArea();
     const Outcome run = LoadSettings();
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(G(g::option_Audio_Music), 6);
-    EXPECT_EQ(Temporaries(Get().folder()), std::vector<std::string>{".notes"});
+    std::vector<std::string> left = Temporaries(Get().folder());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".notes", ".notes.backup"}));
+    EXPECT_EQ(ReadFile(Path(".notes.backup")), "mine too");
     EXPECT_EQ(ReadFile(path), old);
 }
 

@@ -1,0 +1,164 @@
+// Hand-edited and damaged save slots taken up as a person takes them up: the
+// game started through the real start-up on a save area holding the slot
+// (and, for some, its last whole copy "Save1.lastSaved"), then, by key
+// presses into the input layer, the title's prompt, the menu, the lift and
+// the walk into the first file card. The card resumes the slot with its
+// sound members (a damaged member at the blank slot's value) or, where the
+// slot does not read, offers a new game; where a whole copy exists, the
+// progress it holds is resumed. Never a runtime error report, and a slot
+// that did not read whole is kept as "Save1.damaged".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "runner/io/SaveArea.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+namespace fs = std::filesystem;
+
+// Frames the warp into the resumed map or the new game's first room takes.
+constexpr int kRoomChangeFrames = 400;
+// The progress the edited record holds, besides its map.
+constexpr double kCoins = 25;
+const char* const kGameTime = "4321";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// The record text with one member's value replaced (every member the writer
+// writes is a text).
+std::string With(const std::string& record, const std::string& key, const std::string& value) {
+    const std::regex member("\"" + key + "\":\"[^\"]*\"");
+    return std::regex_replace(record, member, "\"" + key + "\":\"" + value + "\"");
+}
+
+// One slot as a case leaves it in the save area: its bytes, and its last
+// whole copy's (none when empty); then where the card leads and with what.
+struct SlotCase {
+    const char* what;
+    std::string slot;
+    std::string backup;
+    int32_t room;       // the room the card leads to
+    double coins;       // the run's star coins there
+    bool damaged;       // kept as Save1.damaged
+};
+
+class DamagedSlotPick : public ::testing::Test, protected gametest::KeyPlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(39, 0);
+        if (m_game) {
+            IO_Poll();
+            m_game->Stop();
+        }
+    }
+    gametest::StartedGame& G() override { return *m_game; }
+    // Starts the game on a save area of its own holding the files.
+    void Start(const std::vector<std::pair<std::string, std::string>>& files) {
+        if (m_game) {
+            IO_Poll();
+            m_game->Stop();
+            m_game.reset();
+        }
+        const auto prelude = [this, files](const std::string& root) {
+            SaveArea_Reset();
+            SaveArea_SetGameFile((root + "/data.win").c_str());
+            SaveArea_SetProject("DamagedSlotPick", false);
+            m_folder = Save_GetPrePend();
+            std::error_code ignored;
+            fs::create_directories(m_folder, ignored);
+            for (const auto& [name, bytes] : files) WriteFile(m_folder + name, bytes);
+        };
+        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), prelude, "kw_slotpick");
+        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
+        m_errors = Error_ReportCount();
+    }
+    // The whole record the game writes for a new game in file 0, with the
+    // progress of kCoins and kGameTime: taken once, from a first run.
+    const std::string& Record() {
+        static std::string record;
+        if (!record.empty()) return record;
+        Start({});
+        if (HasFatalFailure()) return record;
+        const std::string walked = IntoTheFirstCard();
+        EXPECT_EQ(walked, "") << Where();
+        EXPECT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the new game did not open with the intro" << Where();
+        std::string written = ReadFile(m_folder + "Save1.save");
+        if (!written.empty() && written.back() == '\0') written.pop_back();
+        EXPECT_NE(written.find("\"stage_Players\":\"0|-1|1|1\""), std::string::npos) << written.substr(0, 400);
+        record = With(With(written, "coins_Star", "25"), "game_Time", kGameTime);
+        return record;
+    }
+    std::string Where() {
+        return " in room " + std::to_string(G().Room()) + (m_game ? G().Errors(m_errors) : std::string());
+    }
+    double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
+
+    std::unique_ptr<gametest::StartedGame> m_game;
+    std::string m_folder;
+    int m_errors = 0;
+};
+
+TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewGame) {
+    const std::string record = Record();
+    ASSERT_FALSE(record.empty());
+    const std::string onW3 = With(record, "stage_Players", "0|-1|3|1");
+    std::string clears = "0";
+    for (int i = 1; i < 201; ++i) clears += "|0";
+    const std::string cut = record.substr(0, record.size() / 2);
+    const SlotCase cases[] = {
+        {"a whole slot on the third map", onW3, "", a::w3, kCoins, false},
+        {"the map field 9", With(record, "stage_Players", "0|-1|9|1"), "", a::w1, kCoins, true},
+        {"the map field 0", With(record, "stage_Players", "0|-1|0|1"), "", a::w1, kCoins, true},
+        {"the map written by its name", With(record, "stage_Players", "0|-1|w3|1"), "", a::w1, kCoins, true},
+        {"an empty map field", With(record, "stage_Players", "0|-1||1"), "", a::w1, kCoins, true},
+        {"a fractional map field", With(record, "stage_Players", "0|-1|2.5|1"), "", a::w1, kCoins, true},
+        {"a huge map field", With(record, "stage_Players", "0|-1|100000000000|1"), "", a::w1, kCoins, true},
+        {"two player fields and no map", With(record, "stage_Players", "0|1"), "", a::w1, kCoins, false},
+        {"a player index of 1e11", With(record, "stage_Players", "100000000000|-1|3|1"), "", a::w3, kCoins, true},
+        {"201 stage clears", With(record, "stage_Clears", clears), "", a::w1, kCoins, false},
+        {"cut short, no copy", cut, "", a::s61, 0, true},
+        {"cut short, a whole copy", cut, onW3, a::w3, kCoins, true},
+        {"the map field 9, a whole copy", With(record, "stage_Players", "0|-1|9|1"), onW3, a::w3, kCoins, true},
+    };
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The settings' last slot is none: the title saves no slot before
+        // the card is taken.
+        std::vector<std::pair<std::string, std::string>> files = {{"Save1.save", c.slot}};
+        if (!c.backup.empty()) files.emplace_back("Save1.lastSaved", c.backup);
+        Start(files);
+        if (HasFatalFailure()) return;
+        const std::string walked = IntoTheFirstCard();
+        ASSERT_EQ(walked, "") << Where();
+        EXPECT_TRUE(InRoom(c.room, kRoomChangeFrames)) << "the card did not lead to room " << c.room << Where();
+        EXPECT_EQ(Global(g::coins), c.coins) << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+        const fs::path kept = m_folder + "Save1.damaged";
+        EXPECT_EQ(fs::exists(kept), c.damaged);
+        if (c.damaged && fs::exists(kept)) EXPECT_EQ(ReadFile(kept), c.slot);
+    }
+}
+
+}  // namespace
