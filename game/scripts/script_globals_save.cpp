@@ -261,6 +261,7 @@ struct SlotLoad : kwl::Frame {
     Val file;                          // the file read: the slot, or its last whole copy
     const kwl::Name* field = nullptr;  // the member being read, for the debug lines
     int damaged = 0;                   // members or entries that could not be read
+    int writerForms = 0;               // of those, forms the game's own writer writes
     // The staged record.
     Val sunCoin;
     Val coins;
@@ -329,7 +330,7 @@ void SlotLoad::Run() {
         Return(0);
         return;
     }
-    if (read == kUnreadable || damaged > 0) {
+    if (read == kUnreadable || damaged > writerForms) {
         Val kept = Call(fn::string, "Save{0}.damaged"_s, slot + 1);
         game::save::KeepDamaged(*this, name, kept);
         Val what = read == kUnreadable ? why : Call(fn::string, "{0} damaged members or entries"_s, damaged);
@@ -393,6 +394,7 @@ void SlotLoad::Run() {
 int SlotLoad::Read(const Val& name, Val* why) {
     file = name;
     field = nullptr;
+    writerForms = 0;
     checkpoint = undefined;
     if (Not(Call(file_try_exists, name))) return kNoFile;
     Val parsed;
@@ -585,6 +587,10 @@ void SlotLoad::Stage(const Val& element) {
     Val seedText = Text(element, game_Seed);
     seed = Real(seedText, 0);
     if (damaged > damagedBefore) {
+        // The run's seed may have been set to a text, which the writer then
+        // wrote: no damage of the file, so it neither is kept nor makes way
+        // for the slot's older copy.
+        writerForms += damaged - damagedBefore;
         Call(msgbox, "INVALID JSON STRUCTURE"_s,
              Call(fn::string, "the randomizer seed \"{0}\" is not a number: seed 0 is used"_s, seedText));
     }

@@ -6,13 +6,17 @@
 // manager) out of the egg it opens with by jump presses on to the first
 // overworld map. Each step waits for what the window or the console shows;
 // the test then holds the kept screenshots against what the room must show
-// at that point.
+// at that point. And the first two file cards taken so on a save area with a
+// hand-edited slot and a cut-short one beside its whole copy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,25 +59,14 @@ std::string Part(const Region& r) {
            std::to_string(r.bottom);
 }
 
-class WindowRoute : public proctest::ProcessTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    Screenshot Shot(const std::string& name) {
-        Screenshot shot;
-        std::string why;
-        EXPECT_TRUE(ReadXwd(File("keys") + name + ".xwd", &shot, &why)) << name << ": " << why;
-        return shot;
-    }
-    std::string Console() {
-        std::ifstream in(File("keys.log"));
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-};
-
-TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
+// From the boot logo to the player standing at the title's start point, as
+// a person gets there: the prompt, the menu held open, its play row and the
+// lift.
+std::vector<std::string> ToTheStartPoint() {
     const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
     // The floor left of the cards is drawn in the ground's half shade.
     const uint32_t shade = ground >> 1 & 0x7f7f7f;
-    const std::vector<std::string> steps = {
+    return {
         // The boot logo hands over to the title room; the prompt rises.
         "log 60 Room switch from 3 to 1",
         "colour title " + Hex(ground) + " 900 30 " + Part(kAbovePrompt),
@@ -93,6 +86,29 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         "fewer landed " + Hex(kBlack) + " 50 30 " + Part(kStartPoint),
         "sleep 1",
         "fewer standing " + Hex(kBlack) + " 50 5 " + Part(kStartPoint),
+    };
+}
+
+class WindowRoute : public proctest::ProcessTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    Screenshot Shot(const std::string& name) {
+        Screenshot shot;
+        std::string why;
+        EXPECT_TRUE(ReadXwd(File("keys") + name + ".xwd", &shot, &why)) << name << ": " << why;
+        return shot;
+    }
+    std::string Console() {
+        std::ifstream in(File("keys.log"));
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
+    const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
+    // The floor left of the cards is drawn in the ground's half shade.
+    const uint32_t shade = ground >> 1 & 0x7f7f7f;
+    std::vector<std::string> steps = ToTheStartPoint();
+    steps.insert(steps.end(), {
         // Right walks into the first card's warp: a new game in file 0 goes
         // through the loading room into the first stage.
         "down Right",
@@ -100,7 +116,7 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         "up Right",
         "log 30 Room switch from 3 to 204",
         "colour intro " + Hex(ground) + " 50 30",
-    };
+    });
     // Under the window manager, as a person has it, the run goes on: the
     // player waits in the egg until its prompt shows; jump presses hatch it
     // (the fourth once the prompt is up), and the intro's scenes carry
@@ -148,5 +164,100 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowRoute, ::testing::Values("none", 
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "none" ? "WithoutAWindowManager" : "UnderOpenbox";
                          });
+
+// The save area as a person may leave it for the cards: file 1 edited by
+// hand to a map field that names no map, and file 2, the last one played,
+// cut short by a crash or a full disk, beside the whole copy the game kept
+// of its previous content. Each card is taken in its own start of the
+// executable, by keys alone: file 1 resumes on the first map, file 2 its
+// whole copy's map; both slots are kept aside as they were found.
+class WindowSlots : public proctest::ProcessTest {
+protected:
+    // Runs the executable in its window (no window manager) on the test's
+    // save area through the steps; the output goes to <name>.log.
+    RunResult Play(const std::string& name, const std::vector<std::string>& steps) {
+        std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File(name), "none", KW_XWD_SHARE};
+        args.insert(args.end(), steps.begin(), steps.end());
+        return Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")});
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Console(const std::string& name) { return Read(File(name + ".log")); }
+    // The record text with one member's value replaced (every member the
+    // game writes is a text).
+    static std::string With(const std::string& record, const std::string& key, const std::string& value) {
+        return std::regex_replace(record, std::regex("\"" + key + "\":\"[^\"]*\""),
+                                  "\"" + key + "\":\"" + value + "\"");
+    }
+    static std::string Switch(int32_t room) { return "Room switch from 3 to " + std::to_string(room); }
+};
+
+TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFromItsWholeCopy) {
+    namespace fs = std::filesystem;
+    namespace a = game::assets;
+    // A whole record as the game writes it: a new game in file 1, played
+    // into the first stage.
+    std::vector<std::string> steps = ToTheStartPoint();
+    steps.insert(steps.end(), {"down Right", "log 30 Room switch from 1 to 3", "up Right", "log 30 " + Switch(a::s61)});
+    RunResult run = Play("new", steps);
+    if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::string first = Console("new");
+    const std::smatch area = [&] {
+        std::smatch m;
+        std::regex_search(first, m, std::regex("SavePrePend = (.*)\n"));
+        return m;
+    }();
+    ASSERT_FALSE(area.empty()) << "the executable named no save area: " << first;
+    const std::string folder = area[1];
+    ASSERT_EQ(folder.compare(0, File("data").size(), File("data")), 0) << folder << " is not below XDG_DATA_HOME";
+    std::string record = Read(folder + "Save1.save");
+    if (!record.empty() && record.back() == '\0') record.pop_back();
+    ASSERT_NE(record.find("\"stage_Players\":\"0|-1|1|1\""), std::string::npos) << record.substr(0, 400);
+    // Progress, so that the cards resume the slots rather than offer new
+    // games.
+    record = With(record, "game_Time", "4321");
+    const std::string edited = With(record, "stage_Players", "0|-1|9|1");
+    const std::string cut = record.substr(0, record.size() / 2);
+
+    // The save area holds the three files and nothing else: fresh settings
+    // have no last slot, so the title saves no slot before a card is taken.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::pair<const char*, std::string> files[] = {
+        {"Save1.save", edited}, {"Save2.save", cut}, {"Save2.lastSaved", With(record, "stage_Players", "0|-1|3|1")}};
+    for (const auto& [name, bytes] : files) std::ofstream(folder + name, std::ios::binary) << bytes;
+
+    // File 1: Right walks into the first card; the map field names no map,
+    // so the slot resumes on the first.
+    steps = ToTheStartPoint();
+    steps.insert(steps.end(), {"down Right", "log 30 Room switch from 1 to 3", "up Right", "log 60 " + Switch(a::w1)});
+    run = Play("file1", steps);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    // File 2: a moment into the walk right, a held jump carries the player
+    // over the first card's warp, and Right, held on, takes it into the
+    // second card (the cards stand side by side, 64 pixels apart); the
+    // cut-short slot resumes its whole copy's third map.
+    steps = ToTheStartPoint();
+    steps.insert(steps.end(), {"down Right", "sleep 0.2", "down space", "sleep 0.5", "up space",
+                               "log 30 Room switch from 1 to 3", "up Right", "log 60 " + Switch(a::w3)});
+    run = Play("file2", steps);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+
+    const std::string consoles[] = {Console("file1"), Console("file2")};
+    EXPECT_EQ(consoles[0].find(Switch(a::s61)), std::string::npos) << "file 1 was offered as a new game";
+    EXPECT_EQ(consoles[1].find(Switch(a::s61)), std::string::npos) << "file 2 was offered as a new game";
+    EXPECT_EQ(consoles[1].find(Switch(a::w1)), std::string::npos) << "the first card was taken for file 2";
+    for (const std::string& console : {first, consoles[0], consoles[1]}) {
+        EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    }
+    // Both slots kept aside as they were found.
+    EXPECT_TRUE(Read(folder + "Save1.damaged") == edited) << "Save1.damaged is missing or not the slot as found";
+    EXPECT_TRUE(Read(folder + "Save2.damaged") == cut) << "Save2.damaged is missing or not the slot as found";
+}
 
 }  // namespace
