@@ -49,6 +49,7 @@
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Shader.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -336,6 +337,11 @@ void Runner_Reset() {
     Sprite_FreeAll();
     Background_FreeAll();
     Surface_ReleaseAllTextures();
+    // The application surface went with the surface table: the next frame
+    // drawn makes it again, and until then the game's application_surface
+    // names no surface, as at the first start.
+    g_AppSurface.id = kNoSurface;
+    g_RoomDraw.appSurfaceOnThisFrame = false;
     // The built-in font keeps a texture of the table: it is made again on
     // its next use.
     Text_Finalise();

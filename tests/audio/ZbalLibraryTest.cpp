@@ -1,4 +1,5 @@
 #include <float.h>
+#include <unistd.h>
 
 #include "runner/audio/zbal/AudioNoise.h"
 #include "runner/audio/zbal/CompressedAudioStream.h"
@@ -294,7 +295,9 @@ TEST_F(ZbalPlay, AChangeOfDefaultDeviceIsPickedUpAtTheNextTick) {
 TEST_F(ZbalPlay, StreamsReadTheirFileHeader) {
     LogCapture log;
     std::vector<uint8_t> image = OggImage(2, kRate, kRate / 2);
-    std::string path = ::testing::TempDir() + "zbal_stream.ogg";
+    // The temporary folder is shared: a run of the program beside this one
+    // would write and remove the same file under the decoder.
+    std::string path = ::testing::TempDir() + "zbal_stream_" + std::to_string(getpid()) + ".ogg";
     FILE* file = fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fwrite(image.data(), 1, image.size(), file);

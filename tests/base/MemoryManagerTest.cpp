@@ -56,7 +56,9 @@ TEST(Memory, HeapBlockCarriesGuardHeaderAndCountsBytes) {
 }
 
 TEST(Memory, CorruptedGuardWordIsDetected) {
-    char* block = static_cast<char*>(Memory_Alloc(100, __FILE__, __LINE__, false));
+    // Larger than the biggest pool class: a heap block with a guard header even
+    // after an earlier case has turned the pools on (they stay on).
+    char* block = static_cast<char*>(Memory_Alloc(1000, __FILE__, __LINE__, false));
     ASSERT_TRUE(Memory_IsValidBlock(block));
     uint32_t saved;
     memcpy(&saved, block - 20, 4);

@@ -35,6 +35,12 @@ protected:
     void SetUp() override {
         ReportFixture::SetUp();
         GC_StartAfresh();
+        // Objects other suites freed leave holes between the pinned ones; a
+        // full collection packs those at the table's low end, so that the
+        // objects a test makes lie above them and a packing keeps its
+        // survivors side by side.
+        GC_CollectNow();
+        GC_StartAfresh();
         m_copyOnWrite = g_ArrayCopyOnWrite;
     }
 

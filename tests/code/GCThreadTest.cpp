@@ -35,6 +35,12 @@ protected:
     void SetUp() override {
         ReportFixture::SetUp();
         GC_StartAfresh();
+        // Objects other suites freed leave holes between the pinned ones; a
+        // full collection packs those at the table's low end, so that the
+        // objects a test makes lie above them and no packing of the young
+        // generations moves a pinned object into a slot the test freed.
+        GC_CollectNow();
+        GC_StartAfresh();
     }
 
     void TearDown() override {

@@ -711,6 +711,9 @@ TEST_F(VariableGlobal, SlotsKeepTheirFlagsAndBuiltinNamesReadAsMethods) {
 
 TEST_F(VariableNames, LoaderNumbersNamesAndGrowsPastItsCounts) {
     Variable_InitTables(1, 1);
+    // The shared function prototype keeps its members under ids of the names
+    // just emptied: it is made afresh on next use, as after a game change.
+    FunctionPrototype_Forget();
     int32_t first = Variable_AddGlobal("vt_load_global");
     EXPECT_EQ(first, kFirstScriptVariableId);
     EXPECT_EQ(Variable_FindOrAdd("vt_load_global"), 0);  // its global slot

@@ -38,6 +38,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/debug/GlobalsReset.h"
 #include "tests/net/PipeSignal.h"
 
 namespace {
@@ -873,6 +874,7 @@ TEST_F(DebugLink, SavedAndQueuedGamesAreReportedUnlessTheLinkIsDisabled) {
 }
 
 TEST_F(DebugLink, PausedStatusReportsTheGlobalsAndAnEmptyFrame) {
+    UnsetGlobals();
     Client client(Debug_ListenPort());
     client.Send(Packet(kDebugPause));
     client.Send(Packet(kDebugGetStatus, {0x79}));  // all but render state and graphics resources

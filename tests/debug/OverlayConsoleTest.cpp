@@ -20,6 +20,7 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/debug/GlobalsReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace {
@@ -363,6 +364,7 @@ TEST_F(Overlay, ControlsLandInTheCurrentSectionOfTheCurrentView) {
 }
 
 TEST_F(Overlay, ButtonFunctionsGoToHiddenGlobalsNumberedWithoutRepeat) {
+    UnsetGlobals();
     int32_t stringId = -1;
     ASSERT_TRUE(Function_FindIdByName("string", &stringId));
     auto hiddenCount = [] {

@@ -19,6 +19,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "runner/run/Window.h"
 #include "tests/demo/DemoScreenPoints.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -55,6 +56,12 @@ protected:
         }
         MainLoop_SetClock(nullptr, nullptr);
         g_MainLoopTiming = MainLoopTiming();
+        // The device outlives the game, and so does the size a game gave the
+        // window and display (the benchmark room's window_set_size): both go
+        // back to the size the device was made at, as a new run of the demo
+        // opens its window at the package's size.
+        Window_SetSize(kRoomWidth, kRoomHeight);
+        while (g_DisplayRequest.resetCountdown > 0) Window_UpdateDisplay();
         unsetenv(kBenchEnvironment);
         File_SetParameters({});
         Runner_Reset();

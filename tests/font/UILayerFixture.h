@@ -40,6 +40,9 @@ protected:
             Runner_InitSubsystems();
             initialised = true;
         }
+        // The tests read the last error: one a test of another fixture left
+        // (the font table's refused font) must not count as theirs.
+        Error_ClearLast();
     }
     void TearDown() override {
         g_ErrorsThrow = false;

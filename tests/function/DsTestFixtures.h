@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
@@ -56,6 +57,7 @@ protected:
         int32_t id = -1;
         if (!Function_FindIdByName("ds_list_create", &id)) Builtins_RegisterAll();
         DataStructures_FreeAll();
+        ForgetTableSizes();
         DsCompareEpsilon_Set(1e-08);
         DsGrid_RebindBuiltins(true);
     }
@@ -63,6 +65,19 @@ protected:
         DataStructures_FreeAll();
         GC_CollectNow();
         ReportFixture::TearDown();
+    }
+
+    // A free-all keeps each table's slot count and arrays, and reports of an
+    // invalid id name that count: the emptied tables are given up as well, so
+    // that every test starts from tables no structure has used, as a new
+    // process does.
+    static void ForgetTableSizes() {
+        for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {
+            DsIdTable* t = Ds_Table(kind);
+            Memory_Free(t->slots);
+            Memory_Free(t->generations);
+            *t = DsIdTable{};
+        }
     }
 
     // Calls the built-in with the given arguments (which it takes over) and

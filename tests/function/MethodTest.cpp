@@ -63,6 +63,13 @@ protected:
         Call_ResetStatics();
         CoreFixture::TearDown();
     }
+    // The world and the fixture free instances and structs directly, where
+    // the collector would keep them while a method bound to them lives. A
+    // bound method is freed with the fixture's objects, so none is left to
+    // mark them after they are gone (a later test's collection would).
+    void FreeAtEnd(const Result& method) {
+        if (method.kind() == VALUE_OBJECT) m_objects.push_back(method.v.obj);
+    }
     CScriptRef* MethodOf(const Result& r) {
         EXPECT_EQ(r.kind(), VALUE_OBJECT);
         EXPECT_EQ(r.v.obj->kind, OBJECT_KIND_METHOD);
@@ -83,6 +90,8 @@ TEST_F(MethodBuiltins, UnboundMethodsAreCachedBoundOnesAreNew) {
     RValue s = vt::Object(NewStruct());
     Result c = CallWith("method", {s, m_scriptId});
     Result d = CallWith("method", {s, m_scriptId});
+    FreeAtEnd(c);
+    FreeAtEnd(d);
     EXPECT_NE(c.v.obj, d.v.obj);
     EXPECT_EQ(MethodOf(c)->boundSelf.obj, s.obj);
     EXPECT_EQ(MethodOf(c)->statics, MethodOf(a)->statics);
@@ -90,6 +99,7 @@ TEST_F(MethodBuiltins, UnboundMethodsAreCachedBoundOnesAreNew) {
     // Rebinding a method bound elsewhere keeps its name and statics.
     RValue t = vt::Object(NewStruct());
     Result e = CallWith("method", {t, c.v});
+    FreeAtEnd(e);
     EXPECT_EQ(MethodOf(e)->boundSelf.obj, t.obj);
     EXPECT_STREQ(MethodOf(e)->name, "cf_Recorder");
     EXPECT_EQ(MethodOf(e)->statics, MethodOf(c)->statics);
@@ -164,6 +174,7 @@ TEST_F(MethodBuiltins, IndexAndSelfTakeMethodsApart) {
     world.AddObject("oThing");
     ZBObjectBase* inst = world.Create(0);
     Result onInstance = CallWith("method", {Real(world.IdOf(inst)), m_scriptId});
+    FreeAtEnd(onInstance);
     Result self = CallWith("method_get_self", {onInstance.v});
     ASSERT_EQ(self.kind(), VALUE_REF);
     EXPECT_EQ(Value_RefType(&self.v), REF_INSTANCE);
@@ -172,7 +183,9 @@ TEST_F(MethodBuiltins, IndexAndSelfTakeMethodsApart) {
     EXPECT_EQ(Value_RefIndex(&index.v), kFunctionIdScriptBase + m_script);
 
     RValue s = vt::Object(NewStruct());
-    EXPECT_EQ(CallWith("method_get_self", {CallWith("method", {s, m_scriptId}).v}).v.obj, s.obj);
+    Result onStruct = CallWith("method", {s, m_scriptId});
+    FreeAtEnd(onStruct);
+    EXPECT_EQ(CallWith("method_get_self", {onStruct.v}).v.obj, s.obj);
     EXPECT_EQ(CallWith("method_get_self", {CallWith("method", {vt::Undefined(), m_scriptId}).v}).kind(),
               VALUE_UNDEFINED);
     EXPECT_EQ(CallWith("method_get_index", {Real(3)}).kind(), VALUE_UNDEFINED);

@@ -62,9 +62,12 @@ protected:
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         GR_BeginFrame();
         Draw_ResetState();
+        m_blend = RenderStateManager::GetState(RS_ALPHABLENDENABLE);
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
     }
     void TearDown() override {
+        // The draws of the tests after this one blend as before.
+        RenderStateManager::SetState(RS_ALPHABLENDENABLE, m_blend);
         Surface_ReleaseAllTextures();
         Surface_ResetAll();
         Runner_Reset();
@@ -90,6 +93,7 @@ protected:
 
     ConsoleCapture console;
     std::vector<uint8_t> m_package;
+    uint32_t m_blend = 1;
 };
 
 // The fill of a placeholder as the draw colour reads it (0xBBGGRR).

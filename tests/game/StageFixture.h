@@ -16,6 +16,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "runner/gfx/Graphics.h"
 #include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -60,9 +61,11 @@ protected:
         static bool initialised = false;
         if (!initialised) {
             Runner_InitSubsystems();
-            InitDevice();
             initialised = true;
         }
+        // A test that ran the game as its executable does lets the device go
+        // at its end: the draws of this one need it made again.
+        if (GR_D3D_Device() == nullptr) InitDevice();
         char pattern[] = "/tmp/kw_stage_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
@@ -95,7 +98,7 @@ protected:
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }
-    // Once per test program, after the runner's subsystems: the graphics
+    // After the runner's subsystems, while there is no graphics device: the
     // device of the tests that draw.
     virtual void InitDevice() {}
     // The package's options: bare players (Player() gives them what the

@@ -22,6 +22,18 @@ using vt::Text;
 
 class BufferBuiltins : public iot::MemoryFiles {
 protected:
+    void SetUp() override {
+        iot::MemoryFiles::SetUp();
+        m_startSlots = Buffer_SlotCount();
+    }
+    // The slots the table has once it holds `live` buffers: it keeps the size
+    // earlier cases grew it to (deleting buffers empties slots, never the
+    // table), grows to 32 slots from none, then doubles.
+    int32_t SlotsHolding(int32_t live) const {
+        int32_t slots = m_startSlots;
+        while (slots < live) slots = slots == 0 ? 32 : slots * 2;
+        return slots;
+    }
     // A buffer reference from buffer_create.
     RValue Create(double size, double type, double alignment) {
         RValue r = Call("buffer_create", {Real(size), Real(type), Real(alignment)});
@@ -30,6 +42,9 @@ protected:
         return r;
     }
     std::string LastReport() const { return g_reports.empty() ? "" : g_reports.back(); }
+
+private:
+    int32_t m_startSlots = 0;
 };
 
 TEST_F(BufferBuiltins, CreateChecksItsArguments) {
@@ -57,7 +72,7 @@ TEST_F(BufferBuiltins, CreateChecksItsArguments) {
     }
     int32_t last = 0, slots = 0;
     EXPECT_EQ(Buffer_CountLive(&last, &slots), 1);  // the refused type left no slot behind
-    EXPECT_EQ(slots, 32);
+    EXPECT_EQ(slots, SlotsHolding(1));
 }
 
 TEST_F(BufferBuiltins, SlotsAreReusedLowestFirst) {
@@ -68,7 +83,7 @@ TEST_F(BufferBuiltins, SlotsAreReusedLowestFirst) {
     RValue c = Create(4, 0, 1);
     EXPECT_EQ(Value_RefIndex(&c), 0);
     for (int i = 0; i < 40; ++i) Create(1, 0, 1);
-    EXPECT_EQ(Buffer_SlotCount(), 64);
+    EXPECT_EQ(Buffer_SlotCount(), SlotsHolding(42));
     // A plain number names a slot as well.
     EXPECT_EQ(Num(Call("buffer_get_size", {Real(1)})), 4);
 }

@@ -726,8 +726,11 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
     };
     // Every cut, the virtual-key section included.
     for (size_t cut = 0; cut < whole.size(); ++cut) {
-        QueueBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+        const int32_t index = QueueBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
         EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << cut;
+        // A load leaves a game's own buffer alive: deleting each keeps the
+        // buffer table at its first size for the cases after this one.
+        Buffer_Delete(index);
         expectRoomsUntouched("cut at " + std::to_string(cut));
         if (HasFailure()) break;
     }

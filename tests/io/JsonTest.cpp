@@ -137,9 +137,14 @@ TEST_F(Json, NestedStructsAndArraysRoundTrip) {
     outer->AddValue("name", &name, kPropertyPut);
     Value_Free(&name);
 
+    // Members come in the order of the struct's map, which places them by
+    // their names' ids, and those depend on the names earlier cases made:
+    // either order is right, and the pretty form then keeps it.
+    const std::string listText = "\"list\":[1.0,\"two\",{\"flag\":true},\"@i64@1000000000000001$i64$\",\"@@nan$$\"]";
+    const std::string nameText = "\"name\":\"save slot\"";
     std::string text = Stringify(vt::Object(outer));
-    EXPECT_EQ(text, "{\"list\":[1.0,\"two\",{\"flag\":true},\"@i64@1000000000000001$i64$\",\"@@nan$$\"],"
-                    "\"name\":\"save slot\"}");
+    const bool listFirst = text == "{" + listText + "," + nameText + "}";
+    EXPECT_TRUE(listFirst || text == "{" + nameText + "," + listText + "}") << text;
     RValue back = Parse(text.c_str());
     ASSERT_EQ(Value_Kind(&back), VALUE_OBJECT);
     EXPECT_STREQ(back.obj->className, kJsonStructClassName);
@@ -160,9 +165,12 @@ TEST_F(Json, NestedStructsAndArraysRoundTrip) {
     EXPECT_TRUE(isnan(l->arr->elements[4].real));
     EXPECT_EQ(Stringify(back), text);
 
-    EXPECT_EQ(Stringify(vt::Object(outer), true),
-              "{\n  \"list\":[\n    1.0,\n    \"two\",\n    {\n      \"flag\":true\n    },\n"
-              "    \"@i64@1000000000000001$i64$\",\n    \"@@nan$$\"\n  ],\n  \"name\":\"save slot\"\n}");
+    const std::string prettyList =
+        "  \"list\":[\n    1.0,\n    \"two\",\n    {\n      \"flag\":true\n    },\n"
+        "    \"@i64@1000000000000001$i64$\",\n    \"@@nan$$\"\n  ]";
+    const std::string prettyName = "  \"name\":\"save slot\"";
+    EXPECT_EQ(Stringify(vt::Object(outer), true), listFirst ? "{\n" + prettyList + ",\n" + prettyName + "\n}"
+                                                            : "{\n" + prettyName + ",\n" + prettyList + "\n}");
 }
 
 TEST_F(Json, CyclesBecomeNullButSharedStructsAreWrittenTwice) {

@@ -21,6 +21,9 @@ protected:
     }
     void TearDown() override {
         IO_Shutdown();
+        // Keys a case held stay held in the input state otherwise: a later
+        // session would sample them as the local player's input.
+        IO_Clear();
         RollbackGame::TearDown();
     }
 

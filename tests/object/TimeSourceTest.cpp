@@ -68,6 +68,11 @@ protected:
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         TimeSource_DestroyAll();
+        // Time an earlier case gave the roots without running their events
+        // (a frame's start alone) is spent here, so that this case's sources
+        // count from none, as at a start.
+        TimeSource_FrameStart(0);
+        Events_TimeSources();
     }
     void TearDown() override {
         TimeSource_DestroyAll();

@@ -90,13 +90,24 @@ class VideoEnvironment : public ::testing::Environment {
 };
 ::testing::Environment* const g_video = ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
 
+// How long a new window's set-up waits for the X server's focus events.
+constexpr int kSettlePumps = 10;
+constexpr int kSettleMillis = 10;
+
 class WindowEvents : public ::testing::Test {
  protected:
     void SetUp() override {
         char error[256];
         window_ = os::Window_Create("events", 200, 100, error, sizeof error);
         ASSERT_NE(window_, nullptr) << error;
-        os::Window_PumpEvents(window_);
+        // The X server tells of focus moving from the window of the case
+        // before to this one a moment later: those events are taken in and
+        // dropped before the case's own, which it pushes itself.
+        for (int i = 0; i < kSettlePumps; ++i) {
+            SDL_Delay(kSettleMillis);
+            os::Window_PumpEvents(window_);
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         InstallRecorders();
     }
     void TearDown() override {
@@ -184,6 +195,8 @@ TEST_F(WindowEvents, ClipboardRoundTrips) {
 // the focus goes away.
 TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
     g_GameHeader = GameHeader();
+    // No request of a window of an earlier case stands.
+    g_DisplayRequest = DisplayResizeRequest();
     ASSERT_TRUE(Window_Create(320, 240));
     EXPECT_EQ(Window_GetClientWidth(), 320);
     EXPECT_EQ(Window_GetClientHeight(), 240);
@@ -197,9 +210,19 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
     EXPECT_EQ(Window_GetClientWidth(), 400);
     EXPECT_EQ(Window_GetClientHeight(), 300);
 
-    // The resize above arrives as an event too; a new one counts once the
-    // display code has used up the countdown.
-    Win_ProcessMessages();
+    // The resize above arrives as an event too, once the X server has sent
+    // it: it is waited for, so that it cannot land after the one pushed
+    // below. A new one counts once the display code has used up the
+    // countdown.
+    for (int i = 0; i < 50 && g_DisplayRequest.width != 400; ++i) {
+        Win_ProcessMessages();
+        SDL_Delay(10);
+    }
+    // The server may send the size more than once (resized, then changed).
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
     g_DisplayRequest = DisplayResizeRequest();
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 360);
     Win_ProcessMessages();

@@ -70,6 +70,9 @@ class UrlOpenerFixture : public FileTestArea {
 }  // namespace
 
 TEST(MiscRegistration, EveryNameResolvesAndStubsAnswerTheirConstant) {
+    // From an empty registry: earlier cases may have registered single groups
+    // (the file or misc rows) that a full registration would append again.
+    Builtin_FreeRegistry();
     Builtins_RegisterAll();
     for (const char* name : {"window_set_size", "window_get_visible_rects", "clipboard_set_text", "device_mouse_x",
                              "application_get_position", "url_open", "os_get_info", "video_draw", "virtual_key_add",

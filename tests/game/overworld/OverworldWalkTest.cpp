@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -59,6 +60,25 @@ protected:
         }
         return at + G().Errors(m_errors);
     }
+
+    // A global array whose entries go back to what they are now when the
+    // case ends: the program's one game keeps the progress a case sets for
+    // the cases after it.
+    void Keep(const kwl::Global& array) {
+        std::vector<Val> entries;
+        const int n = int(ToReal(F().Call(fn::array_length, F().global[array])));
+        for (int k = 0; k < n; ++k) entries.push_back(F().global[array][k]);
+        m_kept.emplace_back(&array, std::move(entries));
+    }
+    void TearDown() override {
+        for (const auto& [array, entries] : m_kept) {
+            for (size_t k = 0; k < entries.size(); ++k) F().global[*array][double(k)] = entries[k];
+        }
+        OneGamePlay::TearDown();
+    }
+
+private:
+    std::vector<std::pair<const kwl::Global*, std::vector<Val>>> m_kept;
 };
 
 TEST_F(OverworldWalk, TheIntrosMarkerOpensTheWayToTheFirstStageOnceTheIntroIsCleared) {
@@ -137,6 +157,10 @@ TEST_F(OverworldWalk, TheIntrosMarkerOpensTheWayToTheFirstStageOnceTheIntroIsCle
 TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
     constexpr int32_t kClimb[] = {a::s61, a::s1, a::s2, a::s3, a::s4, a::s5, a::s6, a::m1, a::s7, a::s8};
     constexpr int kStages = 100;
+    // The clears and the map's state set here go back at the end, so that a
+    // case after this one finds the game's own progress.
+    Keep(g::array_StageClears);
+    Keep(g::overworldMode);
     for (int stage = 1; stage <= kStages; ++stage) {
         F().global[g::array_StageClears][ToReal(F().Call(convert_ToStageClearIndex, stage))] = 1;
     }

@@ -37,7 +37,7 @@ namespace {
 
 class PlayerObject : public Stage {
 protected:
-    // Whichever test of this file runs first makes the device the draws need.
+    // Whichever test finds no device makes the one the draws need.
     void InitDevice() override { ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0)); }
     void SetUp() override {
         Stage::SetUp();

@@ -64,11 +64,14 @@ TEST_F(Scenery, AStemShedsSeedsThatRiseSinkAndFade) {
     // The shedder sank a pixel and shed three seeds around and above it.
     EXPECT_EQ(V(shedder, y), 101);
     EXPECT_EQ(Count(a::oDandelion_Fluff), 3);
-    // Each seed is blown by its wind already in the frame it is shed.
+    // Each seed is blown by its wind already in the frame it is shed. An
+    // instance keeps its position in single precision, so the shed point
+    // comes back to within a float's rounding.
+    constexpr double kFloatRounding = 1e-5;
     for (auto seed : frame->With(Obj(a::oDandelion_Fluff))) {
         const double shedAt = Real(frame->self[x]) - Real(frame->self[windDir]);
-        EXPECT_GE(shedAt, 30 - 1e-9);
-        EXPECT_LE(shedAt, 50 + 1e-9);
+        EXPECT_GE(shedAt, 30 - kFloatRounding);
+        EXPECT_LE(shedAt, 50 + kFloatRounding);
     }
     // Particles off: nothing more is shed, and the shedder still sinks.
     global[g::option_Gameplay_Particles] = 0;
