@@ -343,6 +343,10 @@ void SlotLoad::Run() {
                                   "it is kept as {3}"_s,
                       name, what, backup, kept));
             read = kRead;
+            // Loaded into the run, the copy becomes the slot again (the
+            // damaged bytes are kept), so that the next save's backup of the
+            // slot copies a whole record, not the damaged one, over it.
+            if (Not(preview)) Call(fn::file_copy, backup, name);
         } else {
             // No whole copy: the slot itself again, as far as it is sound
             // (none when it was too large to copy and went aside whole).

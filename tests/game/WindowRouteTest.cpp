@@ -258,6 +258,11 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     // Both slots kept aside as they were found.
     EXPECT_TRUE(Read(folder + "Save1.damaged") == edited) << "Save1.damaged is missing or not the slot as found";
     EXPECT_TRUE(Read(folder + "Save2.damaged") == cut) << "Save2.damaged is missing or not the slot as found";
+    // Nothing whole was written over with what was damaged: the copy that
+    // was resumed is the slot again, and the copy itself stays whole.
+    const std::string whole = With(record, "stage_Players", "0|-1|3|1");
+    EXPECT_TRUE(Read(folder + "Save2.lastSaved") == whole) << "Save2.lastSaved changed";
+    EXPECT_NE(Read(folder + "Save2.save"), cut) << "Save2.save is still the cut-short slot";
 }
 
 }  // namespace

@@ -158,6 +158,8 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
         const fs::path kept = m_folder + "Save1.damaged";
         EXPECT_EQ(fs::exists(kept), c.damaged);
         if (c.damaged && fs::exists(kept)) EXPECT_EQ(ReadFile(kept), c.slot);
+        // The whole copy is never replaced by the damaged slot.
+        if (!c.backup.empty()) EXPECT_NE(ReadFile(m_folder + "Save1.lastSaved"), c.slot);
     }
 }
 
