@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -82,11 +83,20 @@ void PushWindowEvent(Uint8 event, int a = 0, int b = 0) {
 }
 
 // The video subsystem stays up for the whole program: the display connection
-// does not reopen once closed.
+// does not reopen once closed. A program that runs its cases one run each
+// (the test main's reverse order) sets the environment up for every run: it
+// is started once and closed when the program ends.
 class VideoEnvironment : public ::testing::Environment {
  public:
-    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    void SetUp() override {
+        if (started_) return;
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        started_ = true;
+        std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+    }
+
+ private:
+    bool started_ = false;
 };
 ::testing::Environment* const g_video = ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
 

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Runs one test program whole, its cases in a shuffled order, as ctest's test
-# of that program (tests/CMakeLists.txt). Running every case of a program in
-# one process, in an order that changes from run to run, shows a case that
-# passes only alone (state an earlier case left behind breaks it) and a case
-# that passes only after another (it needs what that one left behind).
+# Runs one test program whole as ctest's test of that program
+# (tests/CMakeLists.txt): its cases in a shuffled order in one process, then,
+# in a new process, in the reverse of the order they took. Running every case
+# of a program in one process shows a case that passes only alone (state an
+# earlier case left behind breaks it); the two orders show every case that
+# passes only after another (it needs what that one left behind), since in
+# one of them it runs before that one.
 #   tests/support/run_test_program.sh [--xvfb] <program> [gtest options...]
 #   --xvfb  run the program under a virtual X server (xvfb-run)
 # Environment:
-#   KW_TEST_SEED     the order's seed, 1 to 99999 (default: a new one each run);
-#                    the same seed gives the same order, so a failure found
-#                    in one order can be run again in it
+#   KW_TEST_SEED     the shuffled order's seed, 1 to 99999 (default: a new one
+#                    each run); the same seed gives the same order, so a
+#                    failure found in one order can be run again in it
 #   KW_TEST_RESULTS  folder for the program's results (<program>.xml, the
-#                    cases run, failed and skipped), which tools/dev test
-#                    sums up; none are written when it is unset
+#                    cases run, failed and skipped, which tools/dev test sums
+#                    up, and <program>.order, the order the cases took); none
+#                    are written when it is unset
 #   CI               when set, a program that cannot run for want of a tool
 #                    or a display fails instead of counting as skipped
 # Exit codes: the program's own; 77 when it cannot run here (ctest counts the
@@ -37,6 +40,10 @@ if [ -n "$results" ]; then
   mkdir -p "$results"
   rm -f "$results/$name.xml" "$results/$name.skipped"
   options+=("--gtest_output=xml:$results/$name.xml")
+  order=$results/$name.order
+else
+  order=$(mktemp)
+  trap 'rm -f "$order"' EXIT
 fi
 
 command=("$program")
@@ -49,10 +56,23 @@ if [ "$xvfb" = 1 ]; then
 fi
 
 echo "$name: cases in a shuffled order, seed $seed (KW_TEST_SEED=$seed runs the same order)"
-"${command[@]}" "${options[@]}" "$@"
+: >"$order"
+KW_TEST_ORDER_OUT=$order "${command[@]}" "${options[@]}" "$@"
 rc=$?
 if [ "$rc" != 0 ]; then
   echo "$name: FAILED (exit code $rc) in the order of seed $seed; to run it again in that order:"
   echo "  (cd $(pwd) && $program --gtest_shuffle --gtest_random_seed=$seed)"
+  exit $rc
+fi
+
+# A program of one case has no other order.
+[ "$(grep -c . "$order")" -ge 2 ] || exit 0
+echo "$name: the same cases in the reverse of that order, in a new process"
+KW_TEST_REVERSE_OF=$order "${command[@]}" "$@"
+rc=$?
+if [ "$rc" != 0 ]; then
+  [ -n "$results" ] || { cp "$order" "$name.order" && order=$(pwd)/$name.order; }
+  echo "$name: FAILED (exit code $rc) in the reverse of the order of seed $seed; to run it again in that order:"
+  echo "  (cd $(pwd) && KW_TEST_REVERSE_OF=$order $program)"
 fi
 exit $rc

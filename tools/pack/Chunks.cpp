@@ -239,6 +239,9 @@ Chunk WriteTexturePages(Builder& builder, const std::vector<TexturePageInfo>& pa
     if (pages[i].image.empty()) continue;
     c.Bind(images[i]);
     c.Bytes(pages[i].image.data(), pages[i].image.size());
+    // An image of any length leaves what follows it (the next chunk's
+    // records) on a word boundary, where the reader requires them.
+    c.Align(4);
   }
   return c;
 }

@@ -34,6 +34,12 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgba) {
   png_set_write_fn(png, &out, Append, NoFlush);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // No row filters and zlib's fastest level: the pages written here are flat
+  // fills and glyph grids, which that packs nearly as small, where libpng's
+  // default search over every filter for each row costs most of the
+  // writing time (and the stand-in package is written for each test).
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
