@@ -5,6 +5,7 @@
 #include "runner/audio/AudioPackage.h"
 #include "runner/base/Console.h"
 #include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Asset.h"
 #include "runner/run/Startup.h"
@@ -63,6 +64,11 @@ public:
         for (int32_t i = 0; i < m_table.shaderCount; ++i) {
             const std::string name = PackageName(m_table, Kind::Shader, i);
             Held(Kind::Shader, i, name, Shader_Exists(i) ? Shader_GetName(i) : nullptr);
+        }
+        // Texture groups by name, as texture_prefetch looks them up.
+        for (const TextureGroupRow& g : m_table.textureGroups) {
+            if (TextureGroup_Find(g.name, nullptr) == nullptr)
+                problems.push_back(std::string("texture group ") + g.name + ": missing");
         }
         // Sounds are looked up through the audio engine while it runs; in any
         // other audio state by the names the package's sound chunk gives.

@@ -202,6 +202,12 @@ const ConstructorRow kConstructors[] = {
 };
 #undef CONSTRUCTOR
 
+#define TEXTURE_GROUP(name) {#name},
+const TextureGroupRow kTextureGroups[] = {
+#include "game/assets/TextureGroups.def"
+};
+#undef TEXTURE_GROUP
+
 template <class T, size_t N>
 Rows<T> All(const T (&rows)[N], size_t spare = 0) {
     return Rows<T>{rows, N - spare};
@@ -210,7 +216,7 @@ Rows<T> All(const T (&rows)[N], size_t spare = 0) {
 const Table kGame = {
     All(kObjects), All(kFlags, 1), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
     All(kUniforms), All(kConstructors), kSpriteCount, kSoundCount, kShaderCount, All(kObjectSprites, 1),
-    All(kScenery, 1), All(kStageLayers, 1),
+    All(kScenery, 1), All(kStageLayers, 1), All(kTextureGroups),
 };
 
 }  // namespace

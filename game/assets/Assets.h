@@ -258,6 +258,11 @@ struct Rows {
     size_t size() const { return count; }
 };
 
+// A texture group the code prefetches by name.
+struct TextureGroupRow {
+    const char* name;
+};
+
 // A whole table. Tests may make tables of their own.
 struct Table {
     Rows<ObjectRow> objects;
@@ -275,6 +280,7 @@ struct Table {
     Rows<ObjectSpriteRow> objectSprites;
     Rows<SceneryRow> scenery;
     Rows<StageLayersRow> stageLayers;
+    Rows<TextureGroupRow> textureGroups;
 };
 
 // The game's table.

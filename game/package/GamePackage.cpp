@@ -377,6 +377,22 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
         fonts[size_t(kStandInFonts[i].index)] = FontRecord(kStandInFonts[i].index, kStandInFonts[i].scale, frames[entry++]);
     }
     pack::WriteFonts(builder, fonts, formatVersion);
+
+    // The texture groups: the default one, which holds every page, sprite
+    // and font, then each group the code prefetches by name, holding none
+    // (a prefetch of it finds the group and has nothing left to load).
+    pack::TextureGroupSpec all;
+    all.name = "Default";
+    for (size_t p = 0; p < pixels.size(); ++p) all.pages.push_back(uint32_t(p));
+    for (size_t i = 0; i < sizes.size(); ++i) all.sprites.push_back(uint32_t(i));
+    for (const StandInFont& f : kStandInFonts) all.fonts.push_back(uint32_t(f.index));
+    std::vector<pack::TextureGroupSpec> groups{all};
+    for (const TextureGroupRow& g : table.textureGroups) {
+        pack::TextureGroupSpec named;
+        named.name = g.name;
+        groups.push_back(named);
+    }
+    pack::WriteTextureGroups(builder, groups);
 }
 
 void WriteSounds(pack::Builder& builder, const Table& table) {

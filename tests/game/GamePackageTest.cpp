@@ -24,6 +24,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/font/Font.h"
 #include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/RoomLife.h"
@@ -350,6 +351,32 @@ TEST_F(GamePackage, StartUpRefusesAPackageThatLacksOrMisnamesAnAsset) {
     EXPECT_TRUE(console.Has("object " + PackageName(Game(), Kind::Object, last.index) + " (" +
                             std::to_string(last.index) + "): missing"))
         << console.text;
+
+    // A texture group the code prefetches by name, left out of the package.
+    console.text.clear();
+    TableCopy noGroup;
+    std::erase_if(noGroup.textureGroups,
+                  [](const TextureGroupRow& g) { return std::string(g.name) == "tex_Player"; });
+    noGroup.Bind();
+    ASSERT_FALSE(LoadTable(noGroup.table));
+    EXPECT_TRUE(console.Has("texture group tex_Player: missing")) << console.text;
+}
+
+// Every texture group the game's code names is in its table, and so in the
+// package: a prefetch on a room change and over a stage's opening frames
+// finds its group.
+TEST_F(GamePackage, TheCodesTextureGroupsAreInThePackage) {
+    ASSERT_TRUE(LoadTable(Game())) << console.text;
+    for (const char* name : {"tex_Player", "tex_Bonus", "tex_Actors", "tex_Objects", "tex_Particles", "tex_WX_Sky",
+                             "tex_W1_Boss", "tex_W2_Boss", "tex_W3_Ice", "tex_W3_MountainImpact", "tex_W2_Cave",
+                             "tex_W3_Boss", "tex_W4_Boss", "tex_W5_Boss", "tex_W1_Forest", "tex_WX_ShipTrain"}) {
+        EXPECT_NE(TextureGroup_Find(name, nullptr), nullptr) << name;
+    }
+    // The default group holds every page, so a page's group is found.
+    int index = -1;
+    ASSERT_NE(TextureGroup_Find("Default", &index), nullptr);
+    EXPECT_EQ(index, 0);
+    EXPECT_GT(TextureGroup_Get(0)->textureCount, 0u);
 }
 
 TEST_F(GamePackage, SoundsAreCheckedWhetherAudioRunsOrNot) {

@@ -22,6 +22,7 @@ struct TableCopy {
         events.assign(table.events.begin(), table.events.end());
         objectSprites.assign(table.objectSprites.begin(), table.objectSprites.end());
         flags.assign(table.flags.begin(), table.flags.end());
+        textureGroups.assign(table.textureGroups.begin(), table.textureGroups.end());
         Bind();
     }
     void Bind() {
@@ -31,6 +32,7 @@ struct TableCopy {
         table.events = {events.data(), events.size()};
         table.objectSprites = {objectSprites.data(), objectSprites.size()};
         table.flags = {flags.data(), flags.size()};
+        table.textureGroups = {textureGroups.data(), textureGroups.size()};
     }
     // Leaves out the objects from `index` on, with their events and flags.
     void DropObjectsFrom(int32_t index) {
@@ -57,6 +59,7 @@ struct TableCopy {
     std::vector<game::assets::EventRow> events;
     std::vector<game::assets::ObjectSpriteRow> objectSprites;
     std::vector<game::assets::FlagRow> flags;
+    std::vector<game::assets::TextureGroupRow> textureGroups;
 };
 
 // The runner's check of a package against the game's asset table, set

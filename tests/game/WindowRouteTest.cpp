@@ -158,6 +158,8 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         EXPECT_NE(console.find("Room switch from 3 to " + std::to_string(game::assets::w1)), std::string::npos);
     }
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+    // Every texture group the rooms prefetch on the way is in the package.
+    EXPECT_EQ(console.find("Texture group"), std::string::npos) << console;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowRoute, ::testing::Values("none", "openbox"),

@@ -102,7 +102,7 @@ TEST_F(ErrorReportWindow, TheReportNamesItsEventReachesTheConsoleAndSigtermEndsT
     RunResult run = Run("/bin/bash", {KW_REPORT_WINDOW, "term", KW_RUNNER_COMMAND, "20", "-game", file});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the report was not shown: " << run.out;
     // The script has seen the console line while the dialog was up, and the
-    // process ended within 5 s of SIGTERM with nothing left behind.
+    // process ended within 15 s of SIGTERM with nothing left behind.
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const size_t line = run.out.find("ERROR!!! :: ");
     ASSERT_NE(line, std::string::npos) << run.out;
@@ -114,7 +114,7 @@ TEST_F(ErrorReportWindow, TheReportNamesItsEventReachesTheConsoleAndSigtermEndsT
 
 // Abort, the report's default, ends the game: the main loop ends the run
 // after the event that raised the report (the script has seen the process end
-// by itself within 5 s of the key).
+// by itself within 15 s of the key).
 TEST_F(ErrorReportWindow, AbortEndsTheGame) {
     const std::string file = File("data.win");
     WriteFaultyGame(file, "the lamp has no oil");

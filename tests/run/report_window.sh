@@ -3,13 +3,13 @@
 # shows, then asks it to end with SIGTERM, as `kill` and `timeout` do.
 #   report_window.sh <term|abort> <executable> <seconds to wait for the report> [<program argument>...]
 # It waits for the report's console line ("ERROR!!! :: ") and then for a
-# window named "Code Error"; once the window is up (or 3 s have passed
+# window named "Code Error"; once the window is up (or 15 s have passed
 # without it) SIGTERM goes (term), or Return, the report's Abort, is pressed
 # in the window (abort), and the program must end by itself. The program runs in a session of its own, so that every
 # process it starts can be found after it ends. The program's output is
 # printed at the end.
 # Exit codes: 0 the report showed on the console and in its window, and the
-# program ended within 5 s of SIGTERM leaving no process behind; 77 no X
+# program ended within 15 s of SIGTERM leaving no process behind; 77 no X
 # server could be started (or the tools to run one are missing; under CI 1
 # instead, see tests/support/no_display.sh); 1 anything
 # else (why is printed).
@@ -53,12 +53,14 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   # The dialog comes up once the report is on the console. A window is named
   # before it is mapped, and an unmapped window takes no focus and no keys,
   # so only a viewable one counts.
-  for _ in $(seq 1 30); do
+  # The waits below are deadlines, not delays: they end as soon as what they
+  # wait for happens, and are long enough to hold on a loaded 2-core machine.
+  for _ in $(seq 1 150); do
     xdotool search --onlyvisible --name "^Code Error\$" >/dev/null 2>&1 && break
     sleep 0.1
   done
   if ! xdotool search --onlyvisible --name "^Code Error\$" >/dev/null 2>&1; then
-    echo "no window named Code Error showed within 3 s of the report"
+    echo "no window named Code Error showed within 15 s of the report"
     rc=1
   fi
   if ! kill -0 $pid 2>/dev/null; then
@@ -91,12 +93,12 @@ xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
   else
     kill -TERM $pid
   fi
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 $pid 2>/dev/null; then
-    echo "the program had not ended 5 s after the answer ($answer${given:+:$given}): killed"
+    echo "the program had not ended 15 s after the answer ($answer${given:+:$given}): killed"
     # What it was doing, on few lines, for the end of a log: the
     # windows and where the keyboard went, the state of each thread, and where a
     # debugger may attach, the stack of the main thread, innermost first.

@@ -234,6 +234,7 @@ struct SettingsCase {
     int element;                // its element for a binding, else -1
     double expected;            // its value after the load
     double music;               // option_Audio_Music after the load
+    const char* line;           // the debug line that tells of the damage
 };
 
 TEST_F(DamagedFiles, EachDamagedSettingsFileStartsTheGameWithItsOptionsAtTheirDefaults) {
@@ -245,37 +246,64 @@ TEST_F(DamagedFiles, EachDamagedSettingsFileStartsTheGameWithItsOptionsAtTheirDe
     std::string junk = "[";
     for (int i = 0; i < 5000; ++i) junk += i % 2 == 0 ? "5," : "\"x\",";
     junk += base.substr(1);
-    std::string records = "[";
-    // As many records as fit in the largest file read.
-    for (int i = 0; i < 300; ++i) records += base.substr(1, base.size() - 2) + ",";
-    records += base.substr(1);
+    // As many records as fit in the largest file read, the first with the
+    // music at 6 and every later one at another level: only the first is
+    // applied.
+    std::string records = "[" + base.substr(1, base.size() - 2) + ",";
+    for (int i = 1; i < 300; ++i) {
+        const std::string other = With(defaults, "audio_Music", std::to_string(1 + i % 5) + ".0");
+        records += other.substr(1, other.size() - 2) + ",";
+    }
+    records += With(defaults, "audio_Music", "2.0").substr(1);
     const SettingsCase cases[] = {
-        {"the language past the table", with("language", "18.0"), &g::option_Language, -1, 0, 6},
-        {"the language at the table's length", with("language", "19.0"), &g::option_Language, -1, 0, 6},
-        {"a negative language", with("language", "-1.0"), &g::option_Language, -1, 0, 6},
-        {"a huge language", with("language", "1e9"), &g::option_Language, -1, 0, 6},
-        {"no screen size", with("video_ScreenSize", "0.0"), &g::option_Video_ScreenSize, -1, 4, 6},
-        {"a screen size past the largest", with("video_ScreenSize", "99.0"), &g::option_Video_ScreenSize, -1, 4, 6},
+        {"the language past the table", with("language", "18.0"), &g::option_Language, -1, 0, 6,
+         "settings_Load: language is missing or out of range, the default stays"},
+        {"the language at the table's length", with("language", "19.0"), &g::option_Language, -1, 0, 6,
+         "settings_Load: language is missing or out of range, the default stays"},
+        {"a negative language", with("language", "-1.0"), &g::option_Language, -1, 0, 6,
+         "settings_Load: language is missing or out of range, the default stays"},
+        {"a huge language", with("language", "1e9"), &g::option_Language, -1, 0, 6,
+         "settings_Load: language is missing or out of range, the default stays"},
+        {"no screen size", with("video_ScreenSize", "0.0"), &g::option_Video_ScreenSize, -1, 4, 6,
+         "settings_Load: video_ScreenSize is missing or out of range, the default stays"},
+        {"a screen size past the largest", with("video_ScreenSize", "99.0"), &g::option_Video_ScreenSize, -1, 4, 6,
+         "settings_Load: video_ScreenSize is missing or out of range, the default stays"},
         {"a negative controller font", with("controls_ControllerFont", "-3.0"), &g::option_Controls_ControllerFont,
-         -1, 0, 6},
+         -1, 0, 6,
+         "settings_Load: controls_ControllerFont is missing or out of range, the default stays"},
         {"a controller font past the last", with("controls_ControllerFont", "9.0"),
-         &g::option_Controls_ControllerFont, -1, 0, 6},
+         &g::option_Controls_ControllerFont, -1, 0, 6,
+         "settings_Load: controls_ControllerFont is missing or out of range, the default stays"},
         {"a huge controller font", with("controls_ControllerFont", "1e8"), &g::option_Controls_ControllerFont, -1, 0,
-         6},
-        {"a chaos capacity of millions", with("chaos_Capacity", "3e6"), &g::option_Chaos_Capacity, -1, 3, 6},
-        {"a chaos capacity of a billion", with("chaos_Capacity", "1e9"), &g::option_Chaos_Capacity, -1, 3, 6},
-        {"a negative game speed", with("assist_GameSpeed", "-5.0"), &g::option_Assist_GameSpeed, -1, 5, 6},
-        {"a volume of 1e308", with("audio_Master", "1e308"), &g::option_Audio_Master, -1, 10, 6},
-        {"a negative binding key", with("controls_Left", "\"-5|65|32783|32785\""), &g::binding_Left, 0, 37, 6},
-        {"a huge binding key", with("controls_Left", "\"37|1000000000|32783|32785\""), &g::binding_Left, 1, 65, 6},
+         6,
+         "settings_Load: controls_ControllerFont is missing or out of range, the default stays"},
+        {"a chaos capacity of millions", with("chaos_Capacity", "3e6"), &g::option_Chaos_Capacity, -1, 3, 6,
+         "settings_Load: chaos_Capacity is missing or out of range, the default stays"},
+        {"a chaos capacity of a billion", with("chaos_Capacity", "1e9"), &g::option_Chaos_Capacity, -1, 3, 6,
+         "settings_Load: chaos_Capacity is missing or out of range, the default stays"},
+        {"a negative game speed", with("assist_GameSpeed", "-5.0"), &g::option_Assist_GameSpeed, -1, 5, 6,
+         "settings_Load: assist_GameSpeed is missing or out of range, the default stays"},
+        {"a volume of 1e308", with("audio_Master", "1e308"), &g::option_Audio_Master, -1, 10, 6,
+         "settings_Load: audio_Master is missing or out of range, the default stays"},
+        {"a negative binding key", with("controls_Left", "\"-5|65|32783|32785\""), &g::binding_Left, 0, 37, 6,
+         "settings_Load: controls_Left is missing or out of range, the default stays"},
+        {"a huge binding key", with("controls_Left", "\"37|1000000000|32783|32785\""), &g::binding_Left, 1, 65, 6,
+         "settings_Load: controls_Left is missing or out of range, the default stays"},
         {"a gamepad code in a keyboard slot", with("controls_Left", "\"32769|65|32783|32785\""), &g::binding_Left, 0,
-         37, 6},
-        {"a string where a number stands", with("audio_Master", "\"loud\""), &g::option_Audio_Master, -1, 10, 6},
-        {"a record after 5,000 elements that are none", junk + '\0', &g::option_Language, -1, 0, 6},
-        {"300 records", records + '\0', &g::option_Language, -1, 0, 6},
-        {"not JSON", "Settings!", &g::option_Audio_Music, -1, 10, 10},
-        {"cut short", base.substr(0, base.size() / 2), &g::option_Audio_Music, -1, 10, 10},
-        {"cut short inside a string", base.substr(0, base.find("|") + 1), &g::option_Audio_Music, -1, 10, 10},
+         37, 6,
+         "settings_Load: controls_Left is missing or out of range, the default stays"},
+        {"a string where a number stands", with("audio_Master", "\"loud\""), &g::option_Audio_Master, -1, 10, 6,
+         "settings_Load: audio_Master is missing or out of range, the default stays"},
+        {"a record after 5,000 elements that are none", junk + '\0', &g::option_Language, -1, 0, 6,
+         "settings_Load: 5000 elements besides the record skipped"},
+        {"300 records", records + '\0', &g::option_Language, -1, 0, 6,
+         "settings_Load: 300 elements besides the record skipped"},
+        {"not JSON", "Settings!", &g::option_Audio_Music, -1, 10, 10,
+         "ERROR PARSING THE JSON!"},
+        {"cut short", base.substr(0, base.size() / 2), &g::option_Audio_Music, -1, 10, 10,
+         "ERROR PARSING THE JSON!"},
+        {"cut short inside a string", base.substr(0, base.find("|") + 1), &g::option_Audio_Music, -1, 10, 10,
+         "ERROR PARSING THE JSON!"},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,8 +312,10 @@ TEST_F(DamagedFiles, EachDamagedSettingsFileStartsTheGameWithItsOptionsAtTheirDe
         WriteFile(Path("Settings.config"), Defaults() + '\0');
         ASSERT_EQ(LoadSettings(0).errors, "");
         WriteFile(Path("Settings.config"), c.bytes);
+        const size_t before = Get().console().text.size();
         const Outcome run = EnterTitle();
         ASSERT_EQ(run.errors, "");
+        EXPECT_NE(Get().console().text.find(c.line, before), std::string::npos) << Get().console().text.substr(before);
         EXPECT_LT(run.seconds, kSecondsBound);
         EXPECT_EQ(c.element < 0 ? G(*c.option) : G(*c.option, c.element), c.expected);
         EXPECT_EQ(G(g::option_Audio_Music), c.music);

@@ -448,6 +448,7 @@ TEST_F(Boss1Encounter, TheOctopusIsOpenedFoughtByStompsAndLeftBehindOnTheWayToTh
         }
         frames += int(ToReal(F().global[g::frameCount_Room])) - before;
         if (Boss(hp) < left) {
+            EXPECT_EQ(Boss(hp), left - 1) << "a hit took more than one point" << Where();
             left = Boss(hp);
             SCOPED_TRACE("hit leaving " + std::to_string(left));
             // The hit flinches it and makes it angry, or ends the fight.

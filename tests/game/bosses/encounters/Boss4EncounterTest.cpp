@@ -260,7 +260,6 @@ TEST_F(Boss4Encounter, ThePlayerStompsTheBVBossFourTimesAndWalksOnToTheGoal) {
     };
 
     ASSERT_TRUE(G().Enter(a::s34, 60)) << Where();
-    m_errors = Error_ReportCount();
     // Into the arena from the stage's start.
     Hold(kRight, true);
     ASSERT_TRUE(Play([&] { return V(D(), isActive) == 1; }, 600)) << "the player never reached the director" << Where();

@@ -457,8 +457,7 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the clear was not recorded";
     // The goal takes the players to the map the game holds as theirs (the
     // first map, since no marker of the stage's own map was stood on).
-    const int32_t map = int32_t(ToReal(F().global[g::overworldMode][1]));
-    ASSERT_TRUE(InRoom(map, kRoomChangeFrames * 2)) << "the cleared stage did not lead back to the map" << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames * 2)) << "the cleared stage did not lead back to the map" << Where();
     EXPECT_EQ(PlayerHp(), playerHp) << "a shot hit the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
