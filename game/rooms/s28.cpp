@@ -75,7 +75,7 @@ KWL_EVENT(kwl_RoomCC_s28_39_Create) {
     self[selfdestruct] = 1;
 }
 KWL_EVENT(kwl_RoomCC_s28_40_Create) {
-    self[target_Object] = Obj(a::kDestroyZoneTarget);
+    self[target_Object] = Obj(a::oForcedDespawn);
     self[target_Destroy] = 1;
     self[selfdestruct] = 1;
 }

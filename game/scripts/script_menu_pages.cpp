@@ -37,7 +37,9 @@ struct Options : Page {
         Row(170);
         Row(180);
         Row(190);
-        if (Eq(solo, 0) || Eq(solo, 3)) Row(210);
+        // The multiplayer page outside a one-player mode: mode_Solo is -1 on
+        // a new or erased file, as false as 0.
+        if (!IsTrue(solo) || Eq(solo, 3)) Row(210);
         if (Le(global[g::stageType_OnEntry], 1)) Row(220, language, global[g::option_Language]);
     }
 };
@@ -135,7 +137,9 @@ struct Multiplayer : Page {
         Val p1 = global[g::option_Controls_P1Device];
         Val p2 = global[g::option_Controls_P2Device];
         Val tagTeam = global[g::option_Controls_Multiplayer_TagTeam];
-        Row(211, toggle, on);
+        // The switches show the sign of their settings: the multiplayer one
+        // holds -2 and 2 in minigames, the tag-team one the lead player + 1.
+        Row(211, toggle, Call(fn::sign, on));
         if (!Eq(on, 1)) return;
         Row(212, playerOrder, order);
         const bool deck = SteamDeck();
@@ -143,7 +147,7 @@ struct Multiplayer : Page {
             if (!deck) Row(213, device, p1);
             Row(214, device, p2);
         }
-        Row(215, toggle, tagTeam);
+        Row(215, toggle, Call(fn::sign, tagTeam));
     }
 };
 

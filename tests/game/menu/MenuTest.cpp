@@ -257,6 +257,10 @@ TEST_F(Menu, EveryPageBuildsItsRowsUnderItsConditions) {
     const Less fewer[] = {
         {"options in a one-player mode, a stage entered", {{&g::mode_Solo, 1}, {&g::stageType_OnEntry, 4}},
          &menu_Options, {132, 170, 180, 190}},
+        // mode_Solo as boot, a new file and an erased one leave it.
+        {"options of a new file", {{&g::mode_Solo, -1}}, &menu_Options, {132, 170, 180, 190, 210, 220}},
+        {"options in mode 3", {{&g::mode_Solo, 3}}, &menu_Options, {132, 170, 180, 190, 210, 220}},
+        {"options in mode 2", {{&g::mode_Solo, 2}}, &menu_Options, {132, 170, 180, 190, 220}},
         {"one player", {{&g::option_Controls_Multiplayer, 0}}, &menu_Options_Multiplayer, {211}},
         {"a two-player minigame", {{&g::option_Controls_Multiplayer, 2}}, &menu_Options_Multiplayer, {211}},
         {"fullscreen", {{&g::option_Video_Fullscreen, 1}}, &menu_Options_Video, {171, 172, 198, 195, 196, 197}},
@@ -298,14 +302,21 @@ TEST_F(Menu, RowsCarryTheirSettingInTheirKindsArray) {
         kwl::Var* kind;
         double value;
     };
+    // The tag-team switch shows the sign of its setting (the lead player + 1).
     for (const Slot& s : {Slot{0, &toggle, 1}, Slot{1, &playerOrder, 1}, Slot{2, &device, 1}, Slot{3, &device, 0},
-                          Slot{4, &toggle, 2}}) {
+                          Slot{4, &toggle, 1}}) {
         EXPECT_EQ(ToReal(Of(m)[*s.kind][s.slot]), s.value) << s.slot;
         int kinds = 0;
         for (kwl::Var* k : {&number, &toggle, &percent, &screenSize, &language, &device, &controllerFont, &playerOrder}) {
             kinds += ToReal(Of(m)[*k][s.slot]) != -1;
         }
         EXPECT_LE(kinds, 1) << s.slot;  // one value array per row
+    }
+    // So does the multiplayer switch, which minigames set to -2 or 2.
+    for (const double setting : {-2.0, 2.0, 0.0}) {
+        global[g::option_Controls_Multiplayer] = setting;
+        Build(m, menu_Options_Multiplayer);
+        EXPECT_EQ(ToReal(Of(m)[toggle][0]), setting > 0 ? 1 : setting < 0 ? -1 : 0) << setting;
     }
     global[g::option_Video_ScreenSize] = 4;
     global[g::option_Controls_ControllerFont] = 2;

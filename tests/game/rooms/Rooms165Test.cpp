@@ -159,7 +159,7 @@ const Want kS28[] = {
     {37, &target_Object, Ref(REF_INSTANCE, 133323)}, {37, &target_Destroy, Num(1)}, {37, &selfdestruct, Num(1)},
     {38, &target_Object, Ref(REF_INSTANCE, 133324)}, {38, &target_Destroy, Num(1)}, {38, &selfdestruct, Num(1)},
     {39, &target_Object, Ref(REF_INSTANCE, 133326)}, {39, &target_Destroy, Num(1)}, {39, &selfdestruct, Num(1)},
-    {40, &target_Object, Ref(REF_OBJECT, a::kDestroyZoneTarget)}, {40, &target_Destroy, Num(1)},
+    {40, &target_Object, Ref(REF_OBJECT, a::oForcedDespawn)}, {40, &target_Destroy, Num(1)},
     {40, &selfdestruct, Num(1)}, {41, &target_Object, Ref(REF_OBJECT, a::kDeactivatedOnWarp)},
     {41, &target_Destroy, Num(1)}, {41, &selfdestruct, Num(1)},
     {42, &target_Object, Ref(REF_OBJECT, a::kSpeedFamily)}, {42, &target_Destroy, Num(1)},
@@ -604,6 +604,11 @@ TEST_F(Rooms, StageTwentyFive) {
 }
 TEST_F(Rooms, StagesThirtyTwoAndThirtyFour) { EachRoom({a::s32, a::s32b1, a::s32b2, a::s34}); }
 TEST_F(Rooms, StageTwentyEight) { EachRoom({a::s28, a::s28b1, a::s28b2, a::s28b3}); }
+// The zone of stage 28 that removes the triggers its water and well events
+// make targets object 410, the forced-despawn trigger those events create.
+TEST(StageTwentyEightZones, TheTriggersTheEventsMakeAreTheObjectTheZoneTargets) {
+    EXPECT_EQ(a::oForcedDespawn, 410);
+}
 TEST_F(Rooms, StagesThirtyThreeAndThirtyFive) { EachRoom({a::s33, a::s33b1, a::s33b2, a::s35, a::s35b1}); }
 TEST_F(Rooms, StageFiftyEight) { EachRoom({a::s58, a::s58b1}); }
 TEST_F(Rooms, StageThirtyEight) { EachRoom({a::s38, a::s38b1, a::s38b2}); }
