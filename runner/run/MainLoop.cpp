@@ -20,6 +20,7 @@
 #include "runner/input/Events_Input.h"
 #include "runner/input/Gamepad.h"
 #include "runner/input/IO_Main.h"
+#include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/GameSave.h"
 #include "runner/net/AsyncEvent.h"
@@ -78,7 +79,11 @@ int32_t g_secondCount = 0;   // frames in that window
 
 void AudioTick() { Audio_Tick(); }
 void DisplayResetCountdown() { Window_UpdateDisplay(); }
-void InputEndOfFrame() {}
+// The shown virtual keys go over the finished frame, GUI included, before
+// present.
+void InputEndOfFrame() {
+    if (GR_DeviceValid()) IO_DrawVirtualKeys();
+}
 void DebuggerPoll() { Debug_Tick(); }
 // Sockets and servers are read and their events posted.
 void NetworkingEvents() { Network_Process(); }

@@ -28,6 +28,7 @@
 #include "runner/run/Misc.h"
 #include "runner/run/MiscStubs.h"
 #include "runner/run/OsInfo.h"
+#include "runner/run/RunServices.h"
 #include "runner/run/VideoBuiltins.h"
 #include "runner/run/Window.h"
 
@@ -131,7 +132,12 @@ KW_BUILTIN(F_MouseYToGui) { KW_UNUSED; MouseToGui(result, args, false); }
 KW_BUILTIN(F_OsIsPaused) { KW_UNUSED; Value_SetReal(result, Os_IsPaused() ? 1.0 : 0.0); }
 KW_BUILTIN(F_GetTimer) { KW_UNUSED; Value_SetReal(result, double(Timing_Time())); }
 KW_BUILTIN(F_CodeIsCompiled) { KW_UNUSED; Value_SetReal(result, 1.0); }
-KW_BUILTIN(F_ReleaseMode) { KW_UNUSED; g_ReleaseMode = !(Arg_GetReal(args, 0) < 0.5); }
+// True selects release mode: the grid and vertex writers that skip their checks.
+KW_BUILTIN(F_ReleaseMode) {
+    KW_UNUSED;
+    g_ReleaseMode = !(Arg_GetReal(args, 0) < 0.5);
+    Run_SetReleaseMode(!g_ReleaseMode);
+}
 KW_BUILTIN(F_OsGetConfig) {
     KW_UNUSED;
     const char* name = g_GameHeader.configName;

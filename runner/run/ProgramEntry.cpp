@@ -4,6 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "runner/input/IO_VirtualKeys.h"
 #include "runner/os/Window.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -51,6 +52,9 @@ os::Window* Program_OpenWindow(int width, int height) {
 void Program_RunFrames(os::Window* window, bool untilGameEnds) {
     for (int frame = 0; Run_IsRunning(); ++frame) {
         if (window == nullptr && !untilGameEnds && frame >= kWindowlessFrames) break;
+        // The virtual keys test the pointers as they stood when the frame
+        // began; the messages pumped during the frame count in the next.
+        IO_VirtualKeyCopyPointers();
         MainLoop_Frame();
         if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
     }

@@ -24,6 +24,7 @@
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
 #include "runner/input/Gamepad.h"
+#include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
@@ -325,6 +326,8 @@ void Room_End(bool gameEnding) {
     }
     RoomChangeCode = savedCode;
     Particles_RoomEnd();
+    // Virtual keys belong to the room that made them.
+    IO_VirtualKeyDeleteAll();
 
     if (!g_PendingActivations.empty()) room->SyncLists();
     g_PendingActivations.clear();

@@ -2,6 +2,11 @@
 // and its clamp, a 2D camera over a rectangle, the switch between checked and
 // unchecked built-in routines, and the pointer to the running room.
 //
+// The program carries no table of built-in images: the particle shapes that
+// such a table would hold are drawn by code when their textures are made
+// (runner/sequence, the particle shape textures), so nothing here registers,
+// sizes or looks up embedded images.
+//
 // Main thread only.
 #pragma once
 

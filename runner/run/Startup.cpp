@@ -180,6 +180,8 @@ void Runner_InitSubsystems() {
     Error_SetContextSource(&kErrorContext);
     Error_SetShowHooks(&kErrorShowHooks);
     BuiltinVar_InitTable();
+    Run_InitGlobals();
+    Run_InstallInputServices();
     Buffer_SetFileAccess(&kBufferFileAccess);
     DsSecure_InstallRunnerIo();
     TextureLoadManager::Init();

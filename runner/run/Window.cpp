@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "runner/base/Console.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/FileDialog.h"
 #include "runner/input/IO_Main.h"
@@ -108,10 +110,73 @@ void OnWheel(float horizontal, float vertical) {
     if (vertical < 0) IO_OnWheelDown();
     IO_OnWheelAmount(horizontal, vertical);
 }
-// Keys and buttons held when focus moved are never seen released.
-void OnFocusChanged(bool) {
+// Touch pointers. SDL's finger ids are kept by their low word, as the window
+// messages give them, with bit 16 set so that no touch takes the mouse's id 0.
+int32_t TouchPointerId(int64_t pointer) { return int32_t(pointer & 0xFFFF) | 0x10000; }
+
+// A pointer's slot below 10 is also the touch device of that index.
+void MarkDevice(int32_t slot, int32_t x, int32_t y, bool down) {
+    if (slot >= kIODeviceCount) return;
+    IO_SetDeviceWindowPosition(slot, x, y);
+    int32_t& bits = IO_DeviceButtonBits()[slot];
+    bits = down ? (bits | 1) : (bits & ~1);
+}
+
+int32_t SlotOfPointer(int32_t id) {
+    const PointerSlot* slots = IO_PointerSlots();
+    for (int32_t i = 0; i < kIOPointerSlotCount; ++i) {
+        if (slots[i].pointerId == id && slots[i].state < 0) return i;
+    }
+    return -1;
+}
+
+// A new touch takes the first slot not in use; with none free it is dropped.
+void OnPointerDown(int64_t pointer, int x, int y) {
+    PointerSlot* slots = IO_PointerSlots();
+    for (int32_t i = 0; i < kIOPointerSlotCount; ++i) {
+        if (slots[i].state < 0) continue;
+        slots[i] = PointerSlot{kPointerJustDown, x, y, slots[i].reserved, TouchPointerId(pointer)};
+        MarkDevice(i, x, y, true);
+        return;
+    }
+}
+
+void OnPointerMove(int64_t pointer, int x, int y) {
+    const int32_t i = SlotOfPointer(TouchPointerId(pointer));
+    if (i < 0) return;
+    PointerSlot& slot = IO_PointerSlots()[i];
+    slot.x = x;
+    slot.y = y;
+    slot.state = kPointerMoved;
+    MarkDevice(i, x, y, true);
+}
+
+void OnPointerUp(int64_t pointer, int x, int y) {
+    const int32_t i = SlotOfPointer(TouchPointerId(pointer));
+    if (i < 0) return;
+    PointerSlot& slot = IO_PointerSlots()[i];
+    slot.x = x;
+    slot.y = y;
+    MarkDevice(i, x, y, false);
+    slot.pointerId = -1;
+    slot.state = 0;
+}
+
+// Keys and buttons held when focus moved are never seen released. A window
+// that loses the focus sees no more pointer ups either, so every pointer
+// still down is let go; its touch device goes up with it, else the device
+// would read as held until the same slot is pressed again.
+void OnFocusChanged(bool focused) {
     IO_ClearKeyboard();
     IO_ClearMouseDevice(0);
+    if (focused) return;
+    PointerSlot* slots = IO_PointerSlots();
+    for (int32_t i = 0; i < kIOPointerSlotCount; ++i) {
+        if (slots[i].state >= 0) continue;
+        MarkDevice(i, slots[i].x, slots[i].y, false);
+        slots[i].pointerId = -1;
+        slots[i].state = 0;
+    }
 }
 
 void SetInputHooks(bool on) {
@@ -122,7 +187,13 @@ void SetInputHooks(bool on) {
     os::g_WindowHooks.mouseUp = on ? OnMouseUp : nullptr;
     os::g_WindowHooks.mouseMove = on ? OnMouseMove : nullptr;
     os::g_WindowHooks.wheel = on ? OnWheel : nullptr;
+    os::g_WindowHooks.pointerDown = on ? OnPointerDown : nullptr;
+    os::g_WindowHooks.pointerMove = on ? OnPointerMove : nullptr;
+    os::g_WindowHooks.pointerUp = on ? OnPointerUp : nullptr;
     os::g_WindowHooks.focusChanged = on ? OnFocusChanged : nullptr;
+    // A fullscreen window gives way to the input method's candidate window
+    // when that opens. SDL tells of composed text but not of that window
+    // opening, so there is nothing to leave fullscreen on here.
 }
 
 }  // namespace
@@ -200,6 +271,18 @@ void Window_Destroy() {
 }
 
 os::Window* Window_Get() { return g_Window.window; }
+
+void Run_InitGlobals() {
+    // The legacy caption texts, as games that show them expect them.
+    static const char* const kCaptions[][2] = {
+        {"caption_score", "Score: '"}, {"caption_lives", "Lives: "}, {"caption_health", "Health: "}};
+    for (const auto& caption : kCaptions) {
+        RValue text;
+        Value_InitString(&text, caption[1]);
+        BuiltinVar_Set(nullptr, Variable_FindIdByName(caption[0]), 0, &text);
+        Value_Free(&text);
+    }
+}
 
 bool Win_ProcessMessages() { return g_Window.window == nullptr || os::Window_PumpEvents(g_Window.window); }
 

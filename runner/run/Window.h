@@ -31,6 +31,12 @@ os::Window* Window_Get();
 // Pumps the window's events; false once the window was closed.
 bool Win_ProcessMessages();
 void Window_BringToFront();
+// The legacy run globals of the pre-load initialisation: the caption texts
+// behind caption_score, caption_lives and caption_health.
+void Run_InitGlobals();
+// Hands the input module the window, view, display, data-structure,
+// collision and drawing services it reads through g_InputServices.
+void Run_InstallInputServices();
 
 // The display code's side of a resize (the graphics back end reads it): the
 // size the window should be drawn at, the countdown before the display is

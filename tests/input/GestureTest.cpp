@@ -12,6 +12,8 @@
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Internal.h"
 #include "runner/object/Event_Dispatch.h"
+#include "runner/room/Room.h"
+#include "runner/run/Window.h"
 #include "tests/input/InputTestSupport.h"
 #include "tests/object/ObjectFixture.h"
 
@@ -41,9 +43,20 @@ std::vector<Seen>& Events() {
     return seen;
 }
 
+// Set while the runner's own services make the maps: the event reads its
+// positions from the map as game code does.
+bool g_runnerMaps = false;
+
 void Note(const char* what, ZBObjectBase* self) {
     Seen s{what, static_cast<CInstance*>(self)->id, {}};
-    if (g_GestureEventData >= 0 && size_t(g_GestureEventData) < Maps().size()) s.map = Maps()[size_t(g_GestureEventData)];
+    if (g_runnerMaps) {
+        s.map["event_data"] = g_GestureEventData;
+        for (const char* key : {"posX", "posY", "rawposX", "rawposY", "guiposX", "guiposY"}) {
+            s.map[key] = inputtest::Call("ds_map_find_value", {double(g_GestureEventData), key}).Real();
+        }
+    } else if (g_GestureEventData >= 0 && size_t(g_GestureEventData) < Maps().size()) {
+        s.map = Maps()[size_t(g_GestureEventData)];
+    }
     Events().push_back(s);
 }
 
@@ -104,6 +117,8 @@ protected:
         Box(kOther, 2000, 2000, 2001, 2001);  // under no finger: global events only
     }
     void TearDown() override {
+        g_runnerMaps = false;
+        Window_NoteClientSize(0, 0);
         Gesture_Shutdown();
         IO_Shutdown();
         g_GestureClock = nullptr;
@@ -180,6 +195,29 @@ TEST_F(Gestures, QuickPressAndReleaseIsOneTap) {
     EXPECT_EQ(release[0].instance, m_touch->id);
     EXPECT_TRUE(Mouse(200, 50, 50, false).empty());
     EXPECT_EQ(g_GestureEventData, -1) << "outside gesture events";
+}
+
+// With the services the runner installs, a tap's map is a data-structure
+// map whose positions are in room space (the room shown at twice the
+// window's size) and GUI space, and the instances under it are those whose
+// collision shape holds the point: the one with a box and no sprite has none.
+TEST_F(Gestures, TheRunnersServicesMapTheTapAndHitByCollisionShape) {
+    Run_InstallInputServices();
+    g_runnerMaps = true;
+    ASSERT_NE(CurrentRoom, nullptr);
+    Window_NoteClientSize(CurrentRoom->width / 2, CurrentRoom->height / 2);
+    EXPECT_TRUE(Mouse(0, 50, 40, true).empty());
+    const std::vector<Seen> release = Mouse(50, 50, 40, false);
+    ASSERT_EQ(Names(release), (Kinds{"global tap"}));
+    const std::map<std::string, double>& map = release[0].map;
+    EXPECT_GE(map.at("event_data"), 0);
+    EXPECT_EQ(map.at("posX"), 100);
+    EXPECT_EQ(map.at("posY"), 80);
+    EXPECT_EQ(map.at("rawposX"), 50);
+    EXPECT_EQ(map.at("rawposY"), 40);
+    EXPECT_EQ(map.at("guiposX"), 50);
+    EXPECT_EQ(map.at("guiposY"), 40);
+    EXPECT_EQ(g_GestureEventData, -1);
 }
 
 TEST_F(Gestures, PressAndReleaseBetweenPollsCreatesNothing) {

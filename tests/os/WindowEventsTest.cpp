@@ -20,7 +20,12 @@
 #include "runner/code/Code_Value.h"
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
+#include "runner/input/IO_Main.h"
+#include "runner/input/IO_VirtualKeys.h"
 #include "runner/os/Window.h"
+#include "runner/run/MainLoop.h"
+#include "runner/run/ProgramEntry.h"
+#include "runner/run/RoomLife.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
@@ -376,6 +381,92 @@ TEST(RunnerWindow, FocusBuiltinAnswersTrueForTheShownWindow) {
     RValue result = {};
     routine(&result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(Value_AsReal(&result), 1.0);
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
+// Pointers through the runner's window as the game's frames see them: the
+// left button held on a virtual key presses it in the frame the main loop
+// runs next (the loop hands the pointer table to the keys before each frame);
+// a touch takes the next pointer slot, which is also its touch device, moves
+// it and lifts it; and losing the focus lets go of every pointer still down.
+TEST(RunnerWindow, PointersReachTheInputLayerAndTheVirtualKeysThroughTheFrameLoop) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    // The X server's focus events for the new window come first and are dropped.
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    IO_Init(nullptr, false, false);
+    IO_Poll();
+    ASSERT_EQ(IO_VirtualKeyAdd(0, 0, 50, 50, 'A'), 1);
+
+    // One frame of the main loop: its input poll, then the frame ends the run.
+    static bool pressed = false;
+    MainLoop_SetFrameCallback([] {
+        IO_Poll();
+        pressed = IO_KeyPressed('A');
+        Run_SetRunning(false);
+    });
+    auto runFrame = [] {
+        pressed = false;
+        Run_SetRunning(true);
+        Program_RunFrames(Window_Get(), false);
+    };
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);  // at 12,34
+    Win_ProcessMessages();
+    runFrame();
+    EXPECT_TRUE(pressed) << "the left button on the key presses it";
+
+    auto pushFinger = [](Uint32 type, float x, float y) {
+        SDL_Event e = {};
+        e.type = type;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);
+    Win_ProcessMessages();
+    IO_Poll();
+    // Slot 0 is the mouse's: the touch is device 1.
+    EXPECT_TRUE(IO_MouseButtonPressed(1, 1));
+    EXPECT_EQ(Input_GetDeviceWindowX(1), 160);
+    EXPECT_EQ(Input_GetDeviceWindowY(1), 120);
+    pushFinger(SDL_FINGERMOTION, 0.25f, 0.75f);
+    Win_ProcessMessages();
+    IO_Poll();
+    EXPECT_TRUE(IO_MouseButtonDown(1, 1));
+    EXPECT_EQ(Input_GetDeviceWindowX(1), 80);
+    EXPECT_EQ(Input_GetDeviceWindowY(1), 180);
+    EXPECT_EQ(IO_PointerSlots()[1].state, kPointerMoved);
+    pushFinger(SDL_FINGERUP, 0.25f, 0.75f);
+    Win_ProcessMessages();
+    IO_Poll();
+    EXPECT_TRUE(IO_MouseButtonReleased(1, 1));
+    EXPECT_EQ(IO_PointerSlots()[1].state, 0);
+    EXPECT_EQ(IO_PointerSlots()[1].pointerId, -1);
+
+    // Focus lost with the button and a new touch down: both are let go.
+    pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);
+    Win_ProcessMessages();
+    IO_Poll();
+    ASSERT_TRUE(IO_MouseButtonDown(1, 1));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Win_ProcessMessages();
+    for (int slot : {0, 1}) {
+        EXPECT_EQ(IO_PointerSlots()[slot].state, 0) << slot;
+        EXPECT_EQ(IO_PointerSlots()[slot].pointerId, -1) << slot;
+    }
+    IO_Poll();
+    EXPECT_FALSE(IO_MouseButtonDown(1, 1));
+    runFrame();
+    EXPECT_FALSE(pressed);
+
+    MainLoop_SetFrameCallback(nullptr);
+    IO_Shutdown();
     Window_Destroy();
     g_GameHeader = GameHeader();
 }

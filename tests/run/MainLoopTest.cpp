@@ -11,6 +11,7 @@
 
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Texture.h"
+#include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/TimeSource.h"
@@ -216,6 +217,22 @@ TEST_F(Loop, RoomGotoInBeginStepSkipsTheRestOfTheFrame) {
     EXPECT_EQ(Room_GetRunning(0), nullptr);
     EXPECT_EQ(Instance_FindById(logger->id), nullptr);
     EXPECT_EQ(CurrentRoom->activeCount, 0);
+}
+
+// Virtual keys belong to their room: they stay over frames and go when the
+// room ends.
+TEST_F(Loop, RoomEndDeletesTheVirtualKeys) {
+    IO_Init(nullptr, false, false);
+    StartWith(-1);
+    ASSERT_EQ(IO_VirtualKeyAdd(0, 0, 10, 10, 'A'), 1);
+    ASSERT_EQ(IO_VirtualKeyAdd(20, 0, 10, 10, 'B'), 2);
+    Frame();
+    EXPECT_EQ(IO_VirtualKeyFindFree(), 2);
+    Room_Goto(1);
+    Frame();
+    EXPECT_EQ(Room_Current, 1);
+    for (int32_t slot : {0, 1}) EXPECT_EQ(IO_VirtualKeys()[slot].flags, 0) << slot;
+    IO_Shutdown();
 }
 
 TEST_F(Loop, PersistentInstanceMovesToTheNextRoomOnItsLayerName) {

@@ -1,6 +1,7 @@
 // The global rows whose state the run layer keeps: lives and health with the
 // events they run out into, the package header, the frame counters, the
-// calendar and the show_score mark the saved-game header carries.
+// calendar, the show_score mark the saved-game header carries, the caption
+// texts' defaults, and the release-mode switch of kwl_release_mode.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_Save.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Kwl.h"
@@ -16,6 +18,8 @@
 #include "runner/io/GameSave.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
+#include "runner/run/RunServices.h"
+#include "runner/run/Startup.h"
 #include "tests/object/ObjectFixture.h"
 
 using objtest::Log;
@@ -120,6 +124,56 @@ TEST_F(RunVariables, TheSavedHeaderKeepsWhetherShowScoreWasAssigned) {
     ByteBuffer reader(saved.Data(), saved.Size());
     ASSERT_TRUE(GameSave_ReadHeader(&reader));
     EXPECT_TRUE(BuiltinVar_ShowScoreAssigned());
+}
+
+}  // namespace
+
+namespace {
+
+// The pre-load initialisation gives the legacy caption texts their defaults,
+// whatever a game stored in them before.
+TEST_F(RunVariables, TheCaptionTextsStartWithTheirDefaults) {
+    RValue other{};
+    Value_InitString(&other, "Points ");
+    EXPECT_TRUE(BuiltinVar_Set(nullptr, Variable_FindIdByName("caption_score"), kWhole, &other));
+    Value_Free(&other);
+    Runner_InitSubsystems();
+    EXPECT_EQ(Text("caption_score"), "Score: '");
+    EXPECT_EQ(Text("caption_lives"), "Lives: ");
+    EXPECT_EQ(Text("caption_health"), "Health: ");
+}
+
+// kwl_release_mode(true) binds the grid and vertex writers that skip their
+// checks; false binds the checked ones again.
+TEST_F(RunVariables, ReleaseModeBuiltinRebindsTheCheckedRoutines) {
+    auto routineOf = [](const char* name) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        return routine;
+    };
+    auto releaseMode = [](double on) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName("kwl_release_mode", &id));
+        RValue arg{}, result{};
+        Value_InitReal(&arg, on);
+        RValue* args[] = {&arg};
+        Builtin_CallByIndex(nullptr, nullptr, &result, 1, id, args);
+        Value_Free(&result);
+    };
+    releaseMode(0);
+    ASSERT_TRUE(Run_IsCheckedMode());
+    const BuiltinRoutine gridSet = routineOf("ds_grid_set");
+    const BuiltinRoutine freeze = routineOf("vertex_freeze");
+    releaseMode(1);
+    EXPECT_FALSE(Run_IsCheckedMode());
+    EXPECT_NE(routineOf("ds_grid_set"), gridSet);
+    EXPECT_NE(routineOf("vertex_freeze"), freeze);
+    releaseMode(0);
+    EXPECT_TRUE(Run_IsCheckedMode());
+    EXPECT_EQ(routineOf("ds_grid_set"), gridSet);
+    EXPECT_EQ(routineOf("vertex_freeze"), freeze);
 }
 
 }  // namespace
