@@ -323,17 +323,17 @@ int32_t IBuffer::Write(int32_t kind, const RValue* value) {
         }
     }
     if (type == eBuffer_Wrap) {
-        int64_t highest = 0;
+        // The used size follows the position where the write ends, as for
+        // every type: a write that runs to the end and wraps to 0 adds nothing
+        // to it.
         for (int64_t i = 0; i < e.length; ++i) {
             data[position] = e.data[i];
             ++position;
-            if (position > highest) highest = position;
             if (position >= size) {
                 position = 0;
                 wrapPhase = (wrapPhase + size) % alignment;
             }
         }
-        NoteUsed(highest);
     } else {
         memcpy(data + position, e.data, static_cast<size_t>(e.length));
         position += static_cast<int32_t>(e.length);

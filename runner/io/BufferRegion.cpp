@@ -5,6 +5,8 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <unordered_map>
+
 #include "runner/base/Base64.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
@@ -34,8 +36,10 @@ bool UsedRange(const IBuffer* b, int32_t offset, int32_t size, int64_t* start, i
 }
 
 // Walks the whole range of the digests: pieces of one run, restarting at 0 for
-// wrap buffers. A wrap buffer's range covers its bytes at most once: a longer
-// one would only hash the same bytes again, up to 2^31 of them.
+// wrap buffers. A wrap buffer's range goes round as often as its length asks,
+// so a digest costs what the same number of bytes of a plain buffer cost: at
+// most 2^31 bytes, as for the largest buffer there can be. Each pass is fed to
+// the digest as one piece (two when it starts inside the buffer).
 template <typename Fn>
 void ForWholeRange(const IBuffer* b, int32_t offset, int32_t size, Fn&& piece) {
     if (b->size <= 0 || b->data == nullptr) return;
@@ -47,7 +51,7 @@ void ForWholeRange(const IBuffer* b, int32_t offset, int32_t size, Fn&& piece) {
         return;
     }
     int64_t s = Mod(offset, b->size);
-    int64_t left = size < 0 || size > b->size ? b->size : size;
+    int64_t left = size < 0 ? b->size : size;
     while (left > 0) {
         int64_t n = left < b->size - s ? left : b->size - s;
         piece(b->data + s, static_cast<size_t>(n));
@@ -336,11 +340,7 @@ void IBuffer::Fill(int32_t offset, int32_t size_, int32_t kind, const RValue* va
     int64_t at = offset;
     const bool wrap = type == eBuffer_Wrap;
     if (wrap) {
-        // The range wraps, but once over the whole buffer is all a fill can
-        // cover: a longer range would only rewrite the same bytes, up to 2^31
-        // times.
-        at = Mod(at, size);
-        if (length > size) length = size;
+        at = Mod(at, size);  // the range wraps, as many times as its length asks
     } else {
         if (at < 0 || at >= size) return;
         if (length > size - at) length = size - at;
@@ -353,27 +353,51 @@ void IBuffer::Fill(int32_t offset, int32_t size_, int32_t kind, const RValue* va
     }
     // Offsets are logical (they run past the end of a wrap buffer); the byte
     // at logical offset x is data[x % size]. Steps are counted from offset 0.
-    int64_t rangeEnd = at + length;
+    const int64_t rangeEnd = at + length;
     int64_t highest = 0;
-    auto put = [&](int64_t x, uint8_t byte) {
-        int64_t p = wrap ? x % size : x;
-        data[p] = byte;
-        if (p + 1 > highest) highest = p + 1;
-    };
     auto physical = [&](int64_t x) { return wrap ? x % size : x; };
+    // Writes bytes x .. x + n - 1, byte i being byteAt(i). On a wrap buffer a
+    // run longer than the buffer leaves only its last size bytes behind.
+    auto put = [&](int64_t x, int64_t n, auto&& byteAt) {
+        int64_t first = wrap && n > size ? n - size : 0;
+        for (int64_t i = first; i < n; ++i) data[physical(x + i)] = byteAt(i);
+        if (wrap && n - first >= size - physical(x + first)) highest = size;
+        else if (physical(x + n - 1) + 1 > highest) highest = physical(x + n - 1) + 1;
+    };
+    // A wrap range longer than the buffer goes round it again and again. The
+    // walk is the same each time it enters a pass at the same distance past
+    // the buffer's start, and a run of passes that ends where it began only
+    // rewrites the bytes it wrote the time before: once such a run is seen,
+    // the walk skips over whole repeats of it, keeping the last passes before
+    // the range's end to be walked. The work is then a few passes, not up to
+    // 2^31 / size of them.
+    bool skipRepeats = wrap && length > 2 * size;
+    std::unordered_map<int64_t, int64_t> passEntries;  // distance past the start -> pass
+    int64_t pass = -1;
     for (int64_t x = at; rangeEnd - x >= elementSize;) {
+        if (skipRepeats && x / size != pass) {
+            pass = x / size;
+            auto seen = passEntries.emplace(x - pass * size, pass);
+            if (!seen.second) {
+                const int64_t repeat = (pass - seen.first->second) * size;
+                const int64_t room = rangeEnd - x - 2 * size - step - elementSize;
+                if (room > 0) x += room / repeat * repeat;
+                skipRepeats = false;
+            }
+        }
         if (physical(x) % step == 0) {
-            for (int64_t i = 0; i < elementSize; ++i) put(x + i, element[i]);
+            put(x, elementSize, [&](int64_t i) { return element[i]; });
             x += elementSize;
             continue;
         }
         int64_t next = x + (step - physical(x) % step);
         if (next > rangeEnd) next = rangeEnd;
         if (zeroPadding) {
-            for (int64_t y = x; y < next; ++y) put(y, 0);
-        } else {
-            int64_t p = physical(next - 1);
-            if (p + 1 > highest) highest = p + 1;
+            put(x, next - x, [](int64_t) { return uint8_t(0); });
+        } else if (wrap && physical(x) + (next - x) > size) {
+            highest = size;  // the gap runs over the end
+        } else if (physical(next - 1) + 1 > highest) {
+            highest = physical(next - 1) + 1;
         }
         x = next;
     }

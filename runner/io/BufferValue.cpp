@@ -23,7 +23,9 @@ bool BufferValueStream::Read(int32_t type, RValue* out) {
     return true;
 }
 
-void BufferValueStream::WriteString(const char* text) { m_buffer->WriteString(text != nullptr ? text : ""); }
+// A saved game marks a text that is not there (a room without a caption) with
+// the one-character text of code 4, and reads it back as that text.
+void BufferValueStream::WriteString(const char* text) { m_buffer->WriteString(text != nullptr ? text : "\x04"); }
 
 char* BufferValueStream::ReadString() {
     int32_t at = m_buffer->position;

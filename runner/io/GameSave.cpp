@@ -2,6 +2,8 @@
 // header section with the run state.
 #include "runner/io/GameSave.h"
 
+#include <string>
+
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
@@ -63,10 +65,11 @@ double NumberVar(const char* name, double fallback) {
     return Value_ToReal(&v.v);
 }
 
+// A caption the runner holds no text for is written as no text.
 void PutTextVar(ValueBuffer* b, const char* name) {
     TempValue v;
     const bool found = GetVar(name, &v.v) && Value_Kind(&v.v) == VALUE_STRING && v.v.str != nullptr;
-    b->WriteString(found ? RefString_GetText(v.v.str) : "");
+    b->WriteString(found ? RefString_GetText(v.v.str) : nullptr);
 }
 
 // Sets a run-state variable when its row exists and its value differs, so
@@ -218,6 +221,8 @@ bool GameSave_Save(const char* fileName) {
     Buffer_Standard buffer(kSaveBufferStart, eBuffer_Grow, 1);
     BufferValueStream stream(&buffer);
     if (!GameSave_Write(&stream)) return false;
+    // game_save gives game code no result, so a save that did not reach the
+    // disk would otherwise go unnoticed: the console says so.
     if (!File_WriteToSave(fileName, buffer.data, static_cast<size_t>(buffer.usedSize))) {
         Console_Printf("WARNING: Game save failed, %s could not be written\n", fileName);
         return false;
@@ -242,13 +247,22 @@ void GameSave_QueueLoad(const char* fileName) {
         Console_Printf("WARNING: Game load failed, null filename passed\n");
         return;
     }
-    int32_t size = 0;
-    uint8_t* bytes = Buffer_LoadWholeFile(fileName, &size);
+    // The file in the save area, else the one beside the game; the warning
+    // names the path that was tried (empty when the file is in neither).
+    std::string path;
+    if (File_ExistsInSave(fileName)) path = Path_ResolveSave(fileName);
+    else if (File_Exists(fileName)) path = Path_ResolveBundle(fileName);
+    uint32_t size = 0;
+    uint8_t* bytes = path.empty() ? nullptr : File_ReadWhole(path.c_str(), &size);
+    if (bytes != nullptr && size > static_cast<uint32_t>(kBufferMaxSize)) {
+        Memory_Free(bytes, 0);
+        bytes = nullptr;
+    }
     if (bytes == nullptr) {
-        Console_Printf("WARNING: Game load failed, %s not found\n", fileName);
+        Console_Printf("WARNING: Game load failed, %s not found\n", path.c_str());
         return;
     }
-    const int32_t index = Buffer_CreateFromMemory(bytes, size, true, eBuffer_Grow, 1);
+    const int32_t index = Buffer_CreateFromMemory(bytes, static_cast<int32_t>(size), true, eBuffer_Grow, 1);
     if (g_queuedFileBuffer != -1) {
         Console_Printf("%s", kAlreadyQueued);
         Buffer_Delete(index);

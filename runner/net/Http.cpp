@@ -396,7 +396,10 @@ int64_t Http_RequestThreadProc(void* context) {
 // ---- threads, on the main thread under "HttpMutex" ----
 
 // False only when every thread slot is taken. A thread the system refuses
-// ends the request at once as failed.
+// ends the request at once as failed: its error is printed and game code gets
+// the request's HTTP event with "status" -1, as for any other failure. The
+// request is not dropped without a word, since game code waiting for the
+// result of its request id would then wait for good.
 bool StartThread(HTTP_REQ_CONTEXT_WIN32* c, ThreadProcedure procedure) {
     if (g_threadCount >= kHttpMaxThreads) return false;
     Thread* thread = new Thread();

@@ -35,8 +35,9 @@ constexpr int64_t kHttpInitialBuffer = 131072;
 // Connect time-out in milliseconds for the requests the runner starts (60000
 // at start; the built-ins keep it between 1 and 600000).
 extern int32_t HttpConnectTimeout;
-// Set by every request started from game code; the reaper prints a failed
-// request's error text only when it is set.
+// Set by the request built-ins and by sprite loads from a URL (extensions do
+// not set it); the reaper prints a failed request's error text only when it
+// is set.
 extern bool HttpRequestsMade;
 // The most bytes a response body may have (1 GiB unless changed): a larger
 // Content-Length or a body that grows past it fails the request, so a server

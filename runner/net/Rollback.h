@@ -6,9 +6,9 @@
 // player's input every frame. A session runs through one backend: the
 // single-player backend passes the local input straight through; the
 // sync-test backend simulates every frame twice, through a rollback, and
-// reports a desynchronisation with the diff report of the two states; the
-// networked backend exchanges inputs with the other players over UDP,
-// predicts what has not arrived and rolls back when a prediction was wrong.
+// reports a desynchronisation with the diff report of the two states. There
+// is no networked backend: a multiplayer game is refused with a message. The
+// listener still handles the events that only a networked backend sends.
 //
 // While a game exists the main loop hands each frame to Rollback_FrameCallback.
 //
@@ -141,29 +141,10 @@ Backend* Backend_NewSinglePlayer(SessionListener* listener, bool manualStart, bo
 // rollback and its state checksum compared.
 Backend* Backend_NewSyncTest(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart,
                              bool usePrefs);
-// Where the players of a networked session are.
-struct RollbackNetConfig {
-    int32_t players = 0;
-    int32_t localPlayer = 0;  // 0-based
-    int32_t localPort = 0;    // the UDP port this machine receives on
-    std::vector<std::string> hosts;  // per player; the local player's entry is not used
-    std::vector<int32_t> ports;
-    int32_t inputSize = 0;  // bytes per player
-    bool manualStart = false;
-    bool usePrefs = false;  // every player sends its preferences before the game runs
-    // Silence of a player before it counts as interrupted (1006), and before
-    // the others agree to go on without it (1004).
-    int64_t interruptMicros = 2000000;
-    int64_t disconnectMicros = 10000000;
-};
-// Reads a player list: one entry per player in player order, separated by
-// commas, each "host:port"; this machine's entry is "local:port". False, with
-// the reason in *error, when it is not one of those or names another number
-// of players. The input size and the start options of *out are kept.
-bool RollbackNet_ParsePlayers(const char* text, int32_t players, RollbackNetConfig* out, std::string* error);
-// Players on other machines, over UDP. Null (with a console line saying
-// why) when the port cannot be bound or a peer's address not resolved.
-Backend* Backend_NewNetworked(SessionListener* listener, const RollbackNetConfig& config);
+// Makes the sprite a 64 x 64 filled circle of radius 32 in the current draw
+// colour, drawn on a new surface; its index, or -1 (the sprite unchanged) when
+// there is no such sprite or the surface cannot be made the draw target.
+int32_t Sprite_MakeDefaultAvatar(int32_t sprite);
 
 // ---- the session state ----
 

@@ -57,6 +57,7 @@ void AddLocalPlayerInfo(int32_t player, bool guest) {
     info.status = "JOINED";
     info.guest = guest;
     info.avatarSprite = Sprite_CreateEmpty();
+    Sprite_MakeDefaultAvatar(info.avatarSprite);
 }
 
 bool SerializePrefs(const RValue* value, RollbackPrefs* out) {
@@ -207,35 +208,6 @@ ROLLBACK_BUILTIN(F_DefineExtraNetworkLatency) {
     if (S().backend != nullptr) S().backend->SetExtraLatency(S().extraLatency);
 }
 
-// A networked session from the player list ("host:port" per player, this
-// machine's entry "local:port"). The session reports when it is connected
-// (1009) and when the game runs (1003).
-void StartNetworked(const char* playerList) {
-    RollbackSessionState& s = S();
-    RollbackNetConfig config;
-    config.inputSize = RollbackInput_BytesPerPlayer();
-    config.manualStart = s.manualStart;
-    config.usePrefs = s.usePlayerPrefs;
-    std::string error;
-    if (!RollbackNet_ParsePlayers(playerList, s.players, &config, &error)) {
-        Error_ReportRuntime("rollback_create_game: %s.", error.c_str());
-        return;
-    }
-    s.backend = Backend_NewNetworked(Rollback_GetSessionListener(), config);
-    if (s.backend == nullptr) {
-        Error_ReportRuntime("rollback_create_game could not start the networked session.");
-        return;
-    }
-    Console_Printf("Starting a networked session as player %d of %d.\n", config.localPlayer, s.players);
-    MainLoop_SetFrameCallback(Rollback_FrameCallback);
-    s.localPlayer = config.localPlayer;
-    for (int32_t i = 0; i < s.players; ++i) {
-        AddLocalPlayerInfo(i, i != config.localPlayer);
-        int32_t handle = 0;
-        s.backend->RegisterPlayer(i == config.localPlayer ? 0 : 1, i + 1, &handle);
-    }
-}
-
 ROLLBACK_BUILTIN(F_CreateGame) {
     RollbackSessionState& s = S();
     StartGame();
@@ -247,23 +219,27 @@ ROLLBACK_BUILTIN(F_CreateGame) {
     const std::string frontEnd = LaunchParameter("frontend_env");
     if (!api.empty()) g_apiHost = api;
     if (!frontEnd.empty()) g_frontEndHost = frontEnd;
-    s.players = Arg_GetInt32(args, 0);
-    if (s.players < 1 || s.players > 4) {
+    const int32_t players = Arg_GetInt32(args, 0);
+    if (players < 1 || players > 4) {
         Error_ReportRuntime("rollback_create_game, number of players set to %d but must be in the range 1 to 4.",
-                            s.players);
-        return;
+                            players);
     }
     const bool syncTest = argc < 2 || Arg_GetBool(args, 1);
-    s.sessionType = syncTest ? kSessionSyncTest : (s.players == 1 ? kSessionSinglePlayer : kSessionMultiplayer);
-    // The third argument: where the players of a networked session are.
-    const char* playerList = argc >= 3 ? Arg_GetString(args, 2) : "";
+    s.sessionType = syncTest ? kSessionSyncTest : (players == 1 ? kSessionSinglePlayer : kSessionMultiplayer);
+    // The game goes on past the range error; its session is made for the
+    // nearest count a session holds (1 to 4), so that a count such as -1 or
+    // 2^31 cannot make the per-player tables without bound. The third
+    // argument is not used.
+    s.players = players < 1 ? 1 : (players > 4 ? 4 : players);
     RollbackInput_SetDefaults();
-    delete s.backend;
-    s.backend = nullptr;
     if (s.sessionType == kSessionMultiplayer) {
-        StartNetworked(playerList);
+        // There is no networked backend: the game is refused, and nothing
+        // else happens (the game stays created and active, the seed locked).
+        Error_ReportRuntime("Multiplayer rollback is only supported in the velqrv target.");
         return;
     }
+    delete s.backend;
+    s.backend = nullptr;
     if (s.sessionType == kSessionSyncTest) {
         Console_Printf("Starting in local synctest mode, all events will fire twice.\n");
         s.backend = Backend_NewSyncTest(Rollback_GetSessionListener(), s.players, RollbackInput_BytesPerPlayer(),
@@ -359,12 +335,9 @@ bool GetEventId(ZBObjectBase*, int32_t, RValue* out) {
     Value_InitInt64(out, S().eventId);
     return true;
 }
+// A null struct while no event is being dispatched.
 bool GetEventParam(ZBObjectBase*, int32_t, RValue* out) {
-    if (S().eventParam == nullptr) {
-        Value_InitUndefined(out);
-    } else {
-        Value_InitObject(out, S().eventParam);
-    }
+    Value_InitObject(out, S().eventParam);
     return true;
 }
 bool GetGameRunning(ZBObjectBase*, int32_t, RValue* out) {

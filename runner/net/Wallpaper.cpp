@@ -282,8 +282,10 @@ void F_WallpaperSetSubscriptions(RValue*, ZBObjectBase*, ZBObjectBase*, int, RVa
 // The holder's "value"; no value while the holder does not exist.
 // The held struct, or undefined while the host has sent none (or there is
 // no host): the row always reads.
+// No holder yet: the read fails, and the variable has no value.
 bool GetHeld(ZBObjectBase* holder, RValue* out) {
-    const RValue* v = holder != nullptr ? holder->FindVarByName("value") : nullptr;
+    if (holder == nullptr) return false;
+    const RValue* v = holder->FindVarByName("value");
     if (!IsStruct(v)) {
         Value_InitUndefined(out);
         return true;

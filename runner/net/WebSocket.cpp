@@ -238,6 +238,9 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
     switch (reason) {
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: {
         // A server that answered the upgrade request with another status.
+        // Only the status is logged: libwebsockets ends a refused upgrade
+        // once its headers are read and hands the client none of the body,
+        // so the body's lines cannot be logged over it.
         const unsigned status = wsi != nullptr ? unsigned(lws_http_client_http_response(wsi)) : 0;
         if (status != 0 && status != 101) {
             std::lock_guard<std::mutex> hold(self->m_lock);

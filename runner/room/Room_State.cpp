@@ -401,12 +401,12 @@ bool Layer_ReadState(CRoom* room, ValueBuffer* b) {
 
 void Room_WriteState(CRoom* room, ValueBuffer* b) {
     if (room->physicsWorldEnabled) Error_ReportRuntime("ERROR: game_save unavailable for rooms using physics");
-    b->WriteString(room->caption != nullptr ? room->caption : "");
+    b->WriteString(room->caption);
     PutS32(b, room->width);
     PutS32(b, room->height);
     PutS32(b, room->speed);
     PutBool(b, room->persistent);
-    b->WriteString(room->creationCodeText != nullptr ? room->creationCodeText : "");
+    b->WriteString(room->creationCodeText);
     PutBool(b, room->viewsEnabled);
     for (const CRoomView* v : room->views) RoomView_WriteState(v, b);
     PutS32(b, room->layerCount);

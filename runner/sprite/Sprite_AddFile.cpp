@@ -225,6 +225,7 @@ struct AsyncDownload {
 
 // Downloads go through the runner's HTTP client unless a getter is installed.
 void ClientGet(const char* url, HttpResultFn onResult, HttpCleanupFn onCleanup, void* userData) {
+    HttpRequestsMade = true;  // game code's request: a failure prints its error
     Http_Get(url, onResult, onCleanup, userData, HttpConnectTimeout);
 }
 

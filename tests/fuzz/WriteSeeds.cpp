@@ -27,7 +27,6 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
 #include "runner/net/Rollback.h"
-#include "runner/net/Rollback_NetPacket.h"
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -654,26 +653,6 @@ void RollbackSeeds() {
     AnimCurveManager::Destroy(curve);
 }
 
-// Datagrams of a networked rollback session of two players with two input
-// bytes each, behind the bytes that pick the session's shape.
-void RollbackPacketSeeds() {
-    auto put = [](const char* name, std::vector<uint8_t> bytes) {
-        bytes.insert(bytes.begin(), {1, 2});
-        Put("fuzz_rollback_packets", name, bytes);
-    };
-    put("sync.bin", NetPacket_Sync(kNetSync, 1, 2, 2, 0x1234));
-    put("sync_reply.bin", NetPacket_Sync(kNetSyncReply, 0, 2, 2, 0x1234));
-    const uint8_t inputs[6] = {1, 0, 1, 0, 3, 0};
-    put("input.bin", NetPacket_Input(1, 2, 2, 4, 5, 3, inputs, 3, 0xABCDEF01, 6, -2));
-    put("input_empty.bin", NetPacket_Input(0, 2, 2, -1, 0, 0, nullptr, -1, 0, 0, 0));
-    put("disconnect.bin", NetPacket_Disconnect(1, 2, 2, 0, 3, 7, 3, inputs));
-    put("disconnect_empty.bin", NetPacket_Disconnect(0, 2, 2, 1, 1, -1, 0, nullptr));
-    put("chat.bin", NetPacket_Chat(1, 2, 2, 1, -1, "hello", 5));
-    put("chat_received.bin", NetPacket_Sync(kNetChatReceived, 0, 2, 2, 1));
-    put("prefs.bin", NetPacket_Prefs(1, 2, 2, inputs, 6));
-    put("prefs_received.bin", NetPacket_Sync(kNetPrefsReceived, 0, 2, 2, 6));
-}
-
 void GameSeeds() {
     fuzz::StartSmallGame();
     Put("fuzz_game_save", "small_game.sav", fuzz::SaveGameBytes());
@@ -681,7 +660,6 @@ void GameSeeds() {
     GlobalVars_Save(&globals);
     Put("fuzz_saved_globals", "small_game.globals", Bytes(globals.Data(), globals.Data() + globals.Tell()));
     RollbackSeeds();
-    RollbackPacketSeeds();
     fuzz::FreeRunState();
 }
 

@@ -2,7 +2,7 @@
 // buffer type; each of the next eight picks a read (value kind, or a peek or
 // seek at a position taken from the buffer); the rest is the buffer's bytes.
 // Last, the three digests hash a range whose offset and length are the
-// buffer's first eight bytes.
+// buffer's first eight bytes (the length kept below 2^16).
 #include <string.h>
 
 #include "runner/io/Buffer.h"
@@ -45,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= 8) {
         int32_t range[2];
         memcpy(range, data, sizeof range);
+        // A wrap buffer's range goes round it as often as its length asks, and
+        // a digest costs the bytes it goes over: lengths up to 2^16 go round
+        // the buffers of these inputs many times and keep each run short.
+        if (range[1] > (1 << 16)) range[1] %= (1 << 16);
         for (const char* digest : {"buffer_crc32", "buffer_md5", "buffer_sha1"}) {
             fuzz::Call(digest, {fuzz::Real(index), fuzz::Real(range[0]), fuzz::Real(range[1])});
         }

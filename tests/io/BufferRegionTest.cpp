@@ -104,13 +104,71 @@ TEST(BufferRegion, FillStepsByAlignmentWithZeroPadding) {
     EXPECT_EQ(memcmp(wrap.data, wantWrap, 6), 0);
 }
 
-TEST(BufferRegion, AWrapFillLongerThanTheBufferCoversItOnce) {
-    // A fill of 2^31 - 1 bytes over ten wrapping bytes writes each byte once
-    // and returns at once, not after 2^31 rounds of the same bytes.
+// The fill walk written out plainly, byte by byte over every pass of the
+// range: what a wrap fill must leave behind however it gets there.
+std::string PlainWrapFill(int32_t size, int32_t alignment, int64_t at, int64_t length, const std::string& element,
+                          bool zeroPadding) {
+    std::string bytes(static_cast<size_t>(size), '\xAA');
+    const int64_t n = static_cast<int64_t>(element.size());
+    at %= size;
+    for (int64_t x = at; at + length - x >= n;) {
+        if (x % size % alignment == 0) {
+            for (int64_t i = 0; i < n; ++i) bytes[static_cast<size_t>((x + i) % size)] = element[static_cast<size_t>(i)];
+            x += n;
+            continue;
+        }
+        int64_t next = x + (alignment - x % size % alignment);
+        if (next > at + length) next = at + length;
+        for (; x < next; ++x) {
+            if (zeroPadding) bytes[static_cast<size_t>(x % size)] = 0;
+        }
+    }
+    return bytes;
+}
+
+TEST(BufferRegion, AWrapFillGoesRoundAsOftenAsItsLengthAsks) {
+    // Ten bytes, alignment 4, an unsigned 32-bit value over 20 bytes from 0:
+    // 0-3 and 4-7, then 8, 9, 0, 1 crossing the end, padding at 2 and 3, and
+    // 4-7 again.
+    Buffer_Standard ten(10, eBuffer_Wrap, 4);
+    RValue word = vt::Real(0x04030201);
+    ten.Fill(0, 20, eBuffer_U32, &word, -1, true);
+    EXPECT_EQ(Bytes(ten, 0, 10), std::string("\3\4\0\0\1\2\3\4\1\2", 10));
+    EXPECT_EQ(ten.usedSize, 10);
+
+    // Long ranges against the plain walk: sizes that are and are not a
+    // multiple of the alignment, elements that cross the end, elements longer
+    // than the buffer, with and without padding.
+    struct Case {
+        int32_t size, alignment, offset, length, kind;
+        bool padding;
+    };
+    const Case cases[] = {
+        {10, 4, 0, 1000, eBuffer_U32, true},  {10, 4, 7, 999, eBuffer_U32, false}, {10, 1, 3, 1001, eBuffer_U16, true},
+        {7, 2, 5, 777, eBuffer_U32, true},    {6, 4, 1, 500, eBuffer_U16, false},  {5, 1, 2, 300, eBuffer_F64, true},
+        {3, 1, 0, 100, eBuffer_Text, true},   {9, 8, 4, 2000, eBuffer_U8, true},   {9, 8, 4, 2001, eBuffer_U8, false},
+    };
+    RValue text = vt::Text("abcdefg");  // longer than the 3-byte buffer
+    for (const Case& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + " alignment " + std::to_string(c.alignment) + " length " +
+                     std::to_string(c.length) + " kind " + std::to_string(c.kind));
+        RValue* value = c.kind == eBuffer_Text ? &text : &word;
+        Buffer_Standard element(0, eBuffer_Grow, 1);
+        ASSERT_EQ(element.Write(c.kind, value), 0);
+        Buffer_Standard b(c.size, eBuffer_Wrap, c.alignment);
+        memset(b.data, 0xAA, static_cast<size_t>(c.size));
+        b.Fill(c.offset, c.length, c.kind, value, -1, c.padding);
+        EXPECT_EQ(Bytes(b, 0, c.size),
+                  PlainWrapFill(c.size, b.alignment, c.offset, c.length, Bytes(element, 0, element.usedSize), c.padding));
+    }
+    Value_Free(&text);
+
+    // The longest range there is, over ten bytes, ends at once: the walk does
+    // not go round 2^31 / 10 times to get there.
     Buffer_Standard wrap(10, eBuffer_Wrap, 1);
     RValue v = vt::Real(0x0201);
     const auto start = std::chrono::steady_clock::now();
-    wrap.Fill(3, INT32_MAX, eBuffer_U16, &v, -1, true);  // 3, 5, 7, 9 (crossing the end), 1
+    wrap.Fill(3, INT32_MAX, eBuffer_U16, &v, -1, true);  // 3, 5, 7, 9 (crossing the end), 1, 3, ...
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(Bytes(wrap, 0, 10), "\2\1\2\1\2\1\2\1\2\1");
     EXPECT_EQ(wrap.usedSize, 10);
@@ -141,18 +199,30 @@ TEST(BufferRegion, DigestsOverTheWholeRange) {
     sha.Final();
     char wantSha[41];
     sha.ToText(wantSha);
-    // Offset -2 is 2; a range longer than the buffer covers its bytes once,
-    // and at once even when it is 2^31 - 1 bytes long.
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t length : {6, INT32_MAX}) {
+    // Offset -2 is 2; a range longer than the buffer goes round it again:
+    // 6 bytes are 2, 3, 0, 1, 2, 3 and 10 bytes two rounds and a half.
+    for (int32_t length : {6, 10}) {
+        std::string bytes;
+        for (int32_t i = 0; i < length; ++i) bytes += "yzwx"[i % 4];
         wrap.Crc32(&r.v, -2, length);
-        EXPECT_EQ(r.v.real, static_cast<double>(Digest_Crc32("yzwx", 4))) << length;
+        EXPECT_EQ(r.v.real, static_cast<double>(Digest_Crc32(bytes.data(), bytes.size()))) << length;
+        Sha1Context longSha;
+        longSha.Update(bytes.data(), bytes.size());
+        longSha.Final();
+        char wantLongSha[41];
+        longSha.ToText(wantLongSha);
         wrap.Sha1(&r.v, 6, length);
-        EXPECT_EQ(TextOf(r.v), wantSha) << length;
+        EXPECT_EQ(TextOf(r.v), wantLongSha) << length;
+        Md5Context longMd5;
+        longMd5.Update(bytes.data(), bytes.size());
+        longMd5.Final();
+        char wantLongMd5[33];
+        longMd5.ToText(wantLongMd5);
         wrap.Md5(&r.v, 2, length);
-        EXPECT_EQ(TextOf(r.v), want) << length;
+        EXPECT_EQ(TextOf(r.v), wantLongMd5) << length;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    wrap.Sha1(&r.v, 2, 4);
+    EXPECT_EQ(TextOf(r.v), wantSha);
 
     Buffer_Standard empty(0, eBuffer_Fixed, 1);
     Value_Free(&r.v);

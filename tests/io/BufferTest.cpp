@@ -158,13 +158,42 @@ TEST(BufferValues, WrapBuffersAlignTheLogicalStream) {
     EXPECT_EQ(w.data[4], 0x44);
     EXPECT_EQ(w.data[1], 0x11);
     EXPECT_EQ(w.position, 2);
-    EXPECT_EQ(w.usedSize, 6);
+    EXPECT_EQ(w.usedSize, 2);  // where the write ended
     w.Seek(eBufferSeek_Start, 4);
     EXPECT_EQ(ReadOne(w, eBuffer_U32).number, 0x11223344);
 
     // Relative seeks wrap both ways.
     EXPECT_EQ(w.Seek(eBufferSeek_Relative, -5), 3);
     EXPECT_EQ(w.Seek(eBufferSeek_Relative, 13), 4);
+}
+
+TEST(BufferValues, AWrapWriteCountsTheUsedSizeFromWhereItEnds) {
+    // A write leaves the used size at the larger of itself and the position
+    // the write ended at: one that runs to the end and wraps to 0 adds nothing.
+    struct Case {
+        int32_t start;    // position of the last write
+        int32_t before;   // used size before it
+        int32_t kind;
+        int32_t position; // where it ends
+        int32_t used;
+    };
+    const Case cases[] = {
+        {0, 0, eBuffer_U16, 2, 2},
+        {4, 0, eBuffer_U16, 0, 0},   // ends at the end: wraps to 0
+        {4, 3, eBuffer_U16, 0, 3},
+        {4, 0, eBuffer_U32, 2, 2},   // runs over the end
+        {5, 5, eBuffer_U8, 0, 5},
+        {2, 5, eBuffer_U16, 4, 5},   // never lowered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " kind " + std::to_string(c.kind));
+        Buffer_Standard w(6, eBuffer_Wrap, 1);
+        w.usedSize = c.before;
+        w.Seek(eBufferSeek_Start, c.start);
+        ASSERT_EQ(WriteReal(w, c.kind, 7), 0);
+        EXPECT_EQ(w.position, c.position);
+        EXPECT_EQ(w.usedSize, c.used);
+    }
 }
 
 TEST(BufferValues, RefusedWritesAndReadsOutsideTheBuffer) {

@@ -431,7 +431,7 @@ TEST_F(GameSaveTest, RequestsThatCannotBeQueuedAreRefusedWithTheirWarnings) {
     };
     const Case cases[] = {
         {"missing file", [] { Call("game_load", Text("nothere.sav")); },
-         "WARNING: Game load failed, nothere.sav not found\n"},
+         "WARNING: Game load failed,  not found\n"},  // no path: the file is in neither folder
         {"null name", [] { GameSave_QueueLoad(nullptr); }, "WARNING: Game load failed, null filename passed\n"},
         {"no such buffer", [] { Call("game_load_buffer", BufferRef(77)); }, "WARNING: No buffer available for 77\n"},
     };
@@ -569,6 +569,26 @@ TEST_F(GameSaveTest, RoomRecordsKeepTheirViewsLayersAndElements) {
     }
     ASSERT_EQ(tileIds.size(), 2u);
     EXPECT_NE(tileIds[0], tileIds[1]);
+    Room_DiscardLoaded(back);
+}
+
+TEST_F(GameSaveTest, ARoomWithoutCaptionOrCodeTextIsStoredWithTheTextOfCode4) {
+    auto* room = new CRoom(1);
+    ASSERT_EQ(room->caption, nullptr);
+    ASSERT_EQ(room->creationCodeText, nullptr);
+    Buffer_Standard bytes(64, eBuffer_Grow, 1);
+    BufferValueStream stream(&bytes);
+    Room_WriteState(room, &stream);
+    Room_DiscardLoaded(room);
+    // The caption opens the record: code 4 and its terminator.
+    EXPECT_EQ(bytes.data[0], 4);
+    EXPECT_EQ(bytes.data[1], 0);
+
+    stream.Seek(0);
+    auto* back = new CRoom(1);
+    ASSERT_TRUE(Room_ReadState(back, &stream));
+    EXPECT_STREQ(back->caption, "\x04");
+    EXPECT_STREQ(back->creationCodeText, "\x04");
     Room_DiscardLoaded(back);
 }
 

@@ -26,6 +26,8 @@
 #include "runner/net/Http.h"
 #include "runner/net/HttpResult.h"
 #include "runner/run/CommandLine.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteFile.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/HttpTestServer.h"
 #include "tests/net/PipeSignal.h"
@@ -309,6 +311,23 @@ TEST_F(Http, RefusedConnectionsAndEarlyClosesAreReportedAsFailed) {
     EXPECT_EQ(refused["http_status"], "200");
     EXPECT_EQ(refused["result"], "");
     EXPECT_TRUE(console.Has("HttpError:InternetConnect: ")) << console.text;
+}
+
+// A sprite loaded from a URL is a request of game code's too: its failure
+// prints its error, also when no HTTP built-in was called before.
+TEST_F(Http, AFailedSpriteDownloadPrintsItsError) {
+    HttpRequestsMade = false;
+    const std::string refusedUrl = "http://127.0.0.1:" + std::to_string(HttpTestServer::ClosedPort()) + "/a.png";
+    const int32_t sprite = Sprite_Add(refusedUrl.c_str(), 1, false, false, 0, 0);
+    ASSERT_GE(sprite, 0);
+    for (auto start = std::chrono::steady_clock::now();
+         HttpRequest_ListHead() != nullptr && std::chrono::steady_clock::now() - start < std::chrono::seconds(20);) {
+        Events_HttpResults();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(HttpRequest_ListHead(), nullptr);
+    EXPECT_TRUE(console.Has("HttpError:InternetConnect: ")) << console.text;
+    Sprite_Delete(sprite);
 }
 
 // Sizes are 64-bit, and a response past the limit fails instead of being

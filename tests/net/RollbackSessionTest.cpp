@@ -15,12 +15,12 @@
 #include "runner/io/FileBuiltins.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/function/Function_Random.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/base/Timing.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
 #include "tests/net/RollbackFixture.h"
-#include "tests/net/RollbackPeer.h"
 
 using rbtest::Obj;
 using rbtest::RollbackGame;
@@ -228,75 +228,13 @@ TEST_F(Session, BuiltinsRefuseWhatComesOutOfOrder) {
     Call("rollback_sync_on_frame", {}, &sync.v);
     EXPECT_FALSE(Value_AsBool(&sync.v));
 
-    Call("rollback_create_game", {Real(5)});
-    EXPECT_TRUE(console.Has("rollback_create_game, number of players set to 5 but must be in the range 1 to 4."));
-    Rollback_ResetAll();
     Call("rollback_create_game", {Real(2), Bool(false)});
-    EXPECT_TRUE(console.Has("rollback_create_game: player 0 of the player list is not \"host:port\""));
-    EXPECT_EQ(Rollback_State().backend, nullptr);
+    EXPECT_TRUE(console.Has("Multiplayer rollback is only supported in the velqrv target."));
 
     Call("rollback_define_player", {Real(kRunner)});
     EXPECT_TRUE(console.Has("rollback_define_player must be called before rollback_create_game"));
     Call("rollback_use_manual_start");
     EXPECT_TRUE(console.Has("rollback_use_manual_start must be called before rollback_create_game"));
-}
-
-TEST_F(Session, ANetworkedGameRunsWithAPeerOnLoopback) {
-    ASSERT_TRUE(LoadGame());
-    const std::vector<int> ports = {rbtest::FreeUdpPort(), rbtest::FreeUdpPort()};
-    Call("rollback_define_player", {Real(kRunner)});
-    const std::string list = "local:" + std::to_string(ports[0]) + ",127.0.0.1:" + std::to_string(ports[1]);
-    TempValue text;
-    Value_InitString(&text.v, list.c_str());
-    Call("rollback_create_game", {Real(2), Bool(false), text.v});
-    ASSERT_NE(Rollback_State().backend, nullptr) << console.text;
-    EXPECT_TRUE(console.Has("Starting a networked session as player 0 of 2.\n"));
-    EXPECT_EQ(Rollback_State().sessionType, kSessionMultiplayer);
-
-    // The other player: a small game of its own on the same inputs.
-    rbtest::TinyGame peer(rbtest::LoopbackConfig(1, ports, RollbackInput_BytesPerPlayer()));
-    ASSERT_TRUE(peer.backend);
-    g_runnerSteps = 0;
-    for (int32_t i = 0; i < 6000 && (CurrentFrame() < 200 || peer.frame < 200); ++i) {
-        if (CurrentFrame() < 200) Frames(1);
-        if (peer.frame < 200) peer.Frame();
-        timespec t{0, 200000};
-        nanosleep(&t, nullptr);
-    }
-    EXPECT_EQ(CurrentFrame(), 200);
-    EXPECT_TRUE(Rollback_State().connected);
-    EXPECT_TRUE(Rollback_State().running);
-    EXPECT_TRUE(console.Has("Server says you are player 0 of total 2 players.\n"));
-    EXPECT_TRUE(console.Has("Creating 2 player objects in room.\n"));
-    EXPECT_FALSE(console.Has("damaged"));
-    EXPECT_FALSE(console.Has("refused"));
-    // The peer's inputs changed every seven frames: the game rolled back and
-    // simulated again, and each player object still stepped once per frame.
-    EXPECT_GT(g_runnerSteps, 2 * 200);
-    std::vector<CInstance*> players;
-    for (CInstance* inst : Managed()) {
-        if (inst->objectIndex == kRunner) players.push_back(inst);
-    }
-    ASSERT_EQ(players.size(), 2u);
-    EXPECT_EQ(Member(players[0], "steps"), 200);
-    EXPECT_EQ(Member(players[1], "steps"), 200);
-
-    // Chat both ways: the game's message reaches the peer, the peer's text
-    // reaches the game's console as it was written.
-    TempValue hello;
-    Value_InitString(&hello.v, "hi there");
-    Call("rollback_chat", {hello.v});
-    EXPECT_EQ(peer.backend->SendChat("%s back", 0), kSessionOk);
-    for (int32_t i = 0; i < 200 && (peer.chats.size() < 2 || !console.Has("from player 1")); ++i) {
-        Frames(1);
-        peer.Frame();
-        timespec t{0, 200000};
-        nanosleep(&t, nullptr);
-    }
-    using Chat = rbtest::TinyGame::Chat;
-    EXPECT_EQ(peer.chats, (std::vector<Chat>{{1, 0, "%s back"}, {0, -1, "hi there"}}));
-    EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hi there\".\n"));
-    EXPECT_TRUE(console.Has("Received chat message from player 1 to 0: \"%s back\".\n")) << console.text;
 }
 
 // A session told it runs ahead (1005) skips whole frames until it has
@@ -329,6 +267,64 @@ TEST_F(Session, ATimeSyncWaitSkipsFramesForItsTime) {
     Frames(1);
     EXPECT_EQ(CurrentFrame(), 4);
     EXPECT_EQ(Rollback_State().timeSyncTarget, 0);
+}
+
+// A multiplayer game is refused with its message and nothing else: no
+// session, no frame driver; the game is created and active, the seed locked.
+TEST_F(Session, AMultiplayerGameIsRefusedAndMakesNoSession) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_define_player", {Real(kRunner)});
+    TempValue text;
+    Value_InitString(&text.v, "127.0.0.1:7000");
+    Call("rollback_create_game", {Real(2), Bool(false), text.v});
+    EXPECT_TRUE(console.Has("Multiplayer rollback is only supported in the velqrv target.")) << console.text;
+    EXPECT_FALSE(console.Has("Starting"));
+    EXPECT_EQ(Rollback_State().backend, nullptr);
+    EXPECT_EQ(Rollback_State().sessionType, kSessionMultiplayer);
+    EXPECT_TRUE(Rollback_State().created);
+    EXPECT_TRUE(Rollback_State().active);
+    EXPECT_TRUE(g_RandomSeedLocked);
+    EXPECT_TRUE(Rollback_State().playerInfos.empty());
+    Frames(3);
+    EXPECT_EQ(CurrentFrame(), 0);
+    EXPECT_FALSE(Rollback_State().running);
+}
+
+// A player count outside 1 to 4 is reported, and the game goes on with a
+// session for the nearest count a session holds.
+TEST_F(Session, APlayerCountOutOfRangeIsReportedAndTheGameGoesOn) {
+    struct Case {
+        double players;
+        int32_t sessionPlayers;
+    };
+    ASSERT_TRUE(LoadGame());
+    for (const Case& c : {Case{5, 4}, Case{0, 1}, Case{-3, 1}, Case{2147483647.0, 4}}) {
+        SCOPED_TRACE(c.players);
+        console.text.clear();
+        Call("rollback_create_game", {Real(c.players)});
+        EXPECT_TRUE(console.Has("rollback_create_game, number of players set to " +
+                                std::to_string(int64_t(c.players)) + " but must be in the range 1 to 4."))
+            << console.text;
+        EXPECT_TRUE(console.Has("Starting in local synctest mode, all events will fire twice.\n"));
+        ASSERT_NE(Rollback_State().backend, nullptr);
+        EXPECT_EQ(Rollback_State().players, c.sessionPlayers);
+        EXPECT_EQ(Rollback_State().playerInfos.size(), size_t(c.sessionPlayers));
+        Frames(2);
+        EXPECT_TRUE(Rollback_State().running);
+        Rollback_ResetAll();
+    }
+}
+
+// The event variables read as nothing between events: no id, a null struct.
+TEST_F(Session, TheEventParameterIsANullStructWhileNoEventRuns) {
+    ASSERT_TRUE(LoadGame());
+    TempValue param;
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("rollback_event_param"), 0, &param.v));
+    EXPECT_EQ(Value_Kind(&param.v), VALUE_OBJECT);
+    EXPECT_EQ(param.v.obj, nullptr);
+    TempValue id;
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("rollback_event_id"), 0, &id.v));
+    EXPECT_EQ(Value_AsReal(&id.v), 0);
 }
 
 TEST_F(Session, ChatInALocalSessionIsReportedToTheGame) {

@@ -183,6 +183,14 @@ const char* kDefinition =
     "[{\"type\": \"section\", \"name\": \"audio\", \"children\": [{\"name\": \"volume\", \"value\": 0.5}]},"
     " {\"name\": \"on\", \"value\": true}, {\"name\": \"label\", \"value\": \"x\"}, {\"type\": \"section\"}]";
 
+TEST_F(Wallpaper, TheVariablesHaveNoValueUntilTheirBuiltInsRan) {
+    EXPECT_EQ(Read("wallpaper_config", "a"), "<none>");
+    EXPECT_EQ(Read("wallpaper_subscription_data", "a"), "<none>");
+    CallBuiltin("wallpaper_set_subscriptions", {Json("[\"battery\"]")});
+    EXPECT_EQ(Read("wallpaper_subscription_data", "a"), "<missing>");  // an empty struct
+    EXPECT_EQ(Read("wallpaper_config", "a"), "<none>");
+}
+
 TEST_F(Wallpaper, ConfigIsBuiltFromTheDefinitionAndSentToTheHost) {
     Connect();
     CallBuiltin("wallpaper_set_config", {Json(kDefinition)});
@@ -231,7 +239,7 @@ TEST_F(Wallpaper, OutsideWallpaperModeTheConfigIsBuiltButNothingIsSent) {
     EXPECT_EQ(Log().size(), 1u);
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"desktop_mouse\"]")});
     EXPECT_FALSE(Wallpaper_DesktopMouseWanted());
-    EXPECT_EQ(Read("wallpaper_subscription_data", "x"), "<not a struct>");  // undefined until the host sends some
+    EXPECT_EQ(Read("wallpaper_subscription_data", "x"), "<none>");  // no holder was made: no value
     EXPECT_EQ(host.Read(), "<none>");
 }
 
