@@ -13,6 +13,7 @@ constexpr uint32_t kOverlayShown = 1u << 30;  // the overlay itself
 constexpr uint32_t kOverlayFps = 0x2;
 constexpr uint32_t kOverlayLog = 0x4;
 constexpr uint32_t kOverlayAudio = 0x10;
+constexpr uint32_t kOverlayTextureGroups = 0x80;  // the texture groups' status view
 constexpr uint32_t kOverlayDebugView = 0x100;
 constexpr uint32_t kOverlayFlexPanel = 0x1000;
 

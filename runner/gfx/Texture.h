@@ -139,6 +139,14 @@ bool GR_Texture_EnsureLoaded(int id, bool pendingCounts, bool force, bool synchr
 // is nothing to draw with.
 TextureSlot* GR_Texture_Get(int id, bool pendingCounts = false, bool force = false, bool synchronous = false,
                             bool viaGroup = true);
+// Makes the slot's own device texture from its image block when it has the
+// block but no texture yet (a lent texture is left as it is). False when the
+// slot still has no texture of its own.
+bool GR_Texture_EnsureCreated(TextureSlot* slot);
+// Makes the id's device texture of width x height RGBA8 pixels (a texture
+// made from an image block, whose pixels were decoded ahead). False when
+// there is no such slot or nothing could be made.
+bool GR_Texture_UploadPixels(int id, const uint8_t* pixels, int width, int height);
 // The slot when the id is in range and valid; never loads.
 TextureSlot* GR_Texture_Lookup(int id);
 // The eight numbers that place entry on its page (left, top, right, bottom

@@ -13,6 +13,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/gfx/Texture.h"
@@ -43,8 +44,14 @@ uint32_t ReadU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Fetches a page with loading, which also makes its device texture.
-void PrefetchPage(int id) { GR_Texture_Get(id); }
+// Fetches a page with loading: forced, so that pages of groups that load only
+// on request (texturegroup_set_mode) are asked for too, counted as present
+// while its load is pending, in the background, and the page alone (not its
+// group). A page that owns its image gets its device texture at once.
+void PrefetchPage(int id) {
+  TextureSlot* s = GR_Texture_Get(id, true, true, false, false);
+  if (s != nullptr && !s->borrowed) GR_Texture_EnsureCreated(s);
+}
 
 // Releases a page's device texture. A slot without an image to make it again
 // from (a surface, a texture made from pixels) keeps its texture, so nothing
@@ -200,6 +207,12 @@ KW_BUILTIN(F_SetMode) {
   const bool debug = argc >= 2 ? Arg_GetBool(args, 1) : TextureLoadManager::Debug();
   const int32_t sprite = argc >= 3 ? Arg_GetInt32(args, 2) : TextureLoadManager::DefaultSprite();
   TextureLoadManager::SetMode(explicitOnly, debug, sprite);
+  // The debug flag also opens the overlay with its texture-group view, and
+  // clearing it closes that view (the overlay itself stays as it was).
+  if (argc >= 2) {
+    if (debug) DebugOverlay_OpenWindows |= kOverlayShown | kOverlayTextureGroups;
+    else DebugOverlay_OpenWindows &= ~kOverlayTextureGroups;
+  }
 }
 
 // Every page leaves video memory; each is loaded again when next drawn.

@@ -605,7 +605,7 @@ bool TextureLoadManager::StepPageRequest(PageLoadRequest* r, bool asynchronous) 
       }
       case PAGE_FETCH:
         if (r->cancelled) { r->state.store(PAGE_CANCELLED); break; }
-        if (s != nullptr && !s->borrowed && s->texture == nullptr) TextureSlot_Upload(s, nullptr, 0, 0);
+        if (s != nullptr) GR_Texture_EnsureCreated(s);
         r->state.store(PAGE_DONE);
         break;
       case PAGE_DONE:
@@ -771,6 +771,8 @@ void TextureLoadManager::Update() {
     }
     r = next;
   }
+  // Sprite requests step between pages and groups.
+  UpdateSpriteRequests();
   for (GroupLoadRequest* r = g_M.groups.first; r;) {
     GroupLoadRequest* next = r->next;
     StepGroupRequest(r, true);
@@ -780,7 +782,6 @@ void TextureLoadManager::Update() {
     }
     r = next;
   }
-  UpdateSpriteRequests();
 }
 
 Mutex& TextureLoadManager_Mutex() { return Lock(); }
@@ -807,6 +808,18 @@ bool QOI_DecodeAsync(const uint8_t* block, size_t blockSize, ImageDecodeDone don
 
 // ---------------------------------------------------------------------------
 // What the texture table asks of the manager
+
+bool GR_Texture_UploadPixels(int id, const uint8_t* pixels, int width, int height) {
+  TextureSlot* s = GR_Texture_Lookup(id);
+  if (s == nullptr || s->borrowed || pixels == nullptr || width <= 0 || height <= 0) return false;
+  return TextureSlot_Upload(s, pixels, width, height);
+}
+
+bool GR_Texture_EnsureCreated(TextureSlot* s) {
+  if (s == nullptr || s->borrowed) return false;
+  if (s->texture != nullptr) return true;
+  return s->block != nullptr && TextureSlot_Upload(s, nullptr, 0, 0);
+}
 
 bool TextureLoad_Implicit() { return g_M.implicit; }
 

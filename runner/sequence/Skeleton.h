@@ -82,6 +82,15 @@ class CSkeletonSprite {
   // The same with the page images left for later: each page's path is added
   // to deferredPages and the page gets an empty texture record.
   bool LoadFromFileDeferred(const char* path, std::vector<std::string>* deferredPages);
+  // Loads the files beside path in the background for the sprite load
+  // request with that id, whose skeleton this is: the two texts are read (the
+  // save area's copy at once, the game folder's on a job worker), then a job
+  // builds the atlas, with its page images left to the request, and the
+  // skeleton data. The request then moves to its page fetch (state 2), or
+  // fails: 13 when a text is missing or does not read ("Error: %s" on the
+  // console), 12 when it has no skeleton. False when there is no such
+  // request.
+  bool LoadFromFileAsync(const char* path, int32_t requestId);
   void Free();
 
   bool IsLoaded() const { return reader != nullptr && data != nullptr && atlas != nullptr; }
@@ -283,13 +292,8 @@ CSkeletonSprite* Skeleton_LoadSpriteFile(const char* path);
 // Makes the sprite a skeleton sprite of the loaded skeleton (owned from now
 // on), sized by its setup pose.
 void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton);
-// A ".json" sprite file loaded for a background load request: the texts are
-// read and parsed now, the atlas pages' image files are named in pageFiles
-// (engine-allocated texts) for the texture load manager to fetch, and the
-// pages get their textures when the request is applied. Null when the files
-// do not read or parse.
-CSkeletonSprite* Skeleton_LoadDeferred(const char* path, std::vector<std::string>* pageFiles);
-// The apply step of such a request: the fetched page images become the pages'
+// The apply step of a background load request of a ".json" sprite file
+// (CSkeletonSprite::LoadFromFileAsync): the fetched page images become the pages'
 // textures and the sprite becomes a skeleton sprite; the request's skeleton
 // is then the sprite's. False when the sprite is gone.
 struct SpriteLoadRequest;

@@ -8,15 +8,20 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "runner/base/Console.h"
+#include "runner/base/JobManager.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Mutex.h"
 #include "runner/code/Code_Value.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
+#include "runner/run/Startup.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sequence/SkeletonKit.h"
 #include "runner/sprite/Sprite.h"
@@ -192,18 +197,167 @@ bool CSkeletonSprite::LoadFromPackage(uint8_t* bytes, uint32_t jsonLength, uint3
 
 bool CSkeletonSprite::LoadFromFileNow(const char* path) { return LoadFromFileDeferred(path, nullptr); }
 
-bool CSkeletonSprite::LoadFromFileDeferred(const char* path, std::vector<std::string>* deferredPages) {
-  Free();
-  // Folder (up to and including the last separator), name (up to the last
-  // '.'), extension dropped. A path without a folder loads from the current
-  // folder.
+namespace {
+
+// Folder (up to and including the last separator), name (up to the last
+// '.'), extension dropped. A path without a folder loads from the current
+// folder.
+void SplitPath(const char* path, std::string* folder, std::string* name) {
   const std::string p = path != nullptr ? path : "";
   const size_t slash = p.find_last_of("/\\");
   const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = p.find_last_of('.');
   if (dot == std::string::npos || dot < nameAt) dot = p.size();
-  const std::string folder = p.substr(0, nameAt);
-  const std::string name = p.substr(nameAt, dot - nameAt);
+  *folder = p.substr(0, nameAt);
+  *name = p.substr(nameAt, dot - nameAt);
+}
+
+// ---- the background load ----
+//
+// The request is the load's record: its folder, its two texts, its count of
+// reads in flight (`pending`) and its state. Reads and the job find it by its
+// id under "TextureLoadMutex"; while the job works it is marked busy, so it
+// stays until the job has moved it on.
+
+struct Locked {
+  Locked() { TextureLoadManager_Mutex().Lock(); }
+  ~Locked() { TextureLoadManager_Mutex().Unlock(); }
+};
+
+// Which text a read delivers: the request id and 0 for the atlas, 1 for the
+// JSON, packed into the callback's user word.
+void* TextKey(int32_t id, int which) { return reinterpret_cast<void*>(uintptr_t(uint32_t(id)) << 1 | uintptr_t(which)); }
+
+void StoreText(SpriteLoadRequest* r, int which, uint8_t* bytes, uint32_t length) {
+  if (bytes != nullptr && length > 0) {
+    (which == 0 ? r->atlas : r->json) = reinterpret_cast<char*>(bytes);
+    (which == 0 ? r->atlasLength : r->jsonLength) = length;
+  } else if (bytes != nullptr) {
+    Memory_Free(bytes);
+  }
+}
+
+void OnTextRead(uint8_t* bytes, uint32_t length, void* key) {
+  const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+  Locked l;
+  SpriteLoadRequest* r = TextureLoadManager::FindRequest(int32_t(uint32_t(k >> 1)));
+  if (r == nullptr) {
+    if (bytes) Memory_Free(bytes);
+    return;
+  }
+  StoreText(r, int(k & 1), bytes, length);
+  r->pending.fetch_sub(1);
+}
+
+// Pause of the job while a text is still being read before it looks again.
+constexpr auto kTextWaitPause = std::chrono::microseconds(200);
+
+// The job: queued again while reads are in flight, then builds the skeleton
+// from the texts outside the lock (the request is busy, so it stays).
+void BuildSkeletonJob(void* data) {
+  auto* id = static_cast<int32_t*>(data);
+  SpriteLoadRequest* r = nullptr;
+  {
+    Locked l;
+    r = TextureLoadManager::FindRequest(*id);
+    if (r == nullptr) {
+      delete id;
+      return;
+    }
+    if (r->pending.load() > 0) r = nullptr;
+  }
+  if (r == nullptr) {
+    std::this_thread::sleep_for(kTextWaitPause);
+    if (Runner_Jobs()->Submit(BuildSkeletonJob, nullptr, id, -1, nullptr, 0, false) != -1) return;
+    Locked l;
+    if (SpriteLoadRequest* gone = TextureLoadManager::FindRequest(*id)) {
+      gone->state.store(SPRITELOAD_FETCH_FAILED);
+      gone->busy.store(false);
+    }
+    delete id;
+    return;
+  }
+  auto* skeleton = static_cast<CSkeletonSprite*>(r->skeleton);
+  int32_t state = SPRITELOAD_FETCH_PAGES;
+  std::vector<std::string> pages;
+  if (skeleton == nullptr) {
+    state = SPRITELOAD_NOTHING;
+  } else if (r->atlas == nullptr || r->json == nullptr) {
+    state = SPRITELOAD_FETCH_FAILED;
+  } else {
+    // The page images are left to the request: the page-texture callback
+    // only lists their paths while the atlas points at the list.
+    skeleton->atlas = sk::Atlas_Create(r->atlas, int32_t(r->atlasLength), r->folder ? r->folder : "", &pages);
+    if (skeleton->atlas != nullptr) skeleton->atlas->rendererObject = nullptr;
+    skeleton->reader = new sk::JsonReader();
+    skeleton->reader->atlas = skeleton->atlas;
+    skeleton->data =
+        skeleton->atlas != nullptr ? skeleton->reader->ReadSkeletonData(r->json, r->jsonLength) : nullptr;
+    if (skeleton->data == nullptr) {
+      Console_Printf("Error: %s\n", skeleton->atlas != nullptr ? skeleton->reader->error.c_str()
+                                                               : "the atlas holds no page");
+      state = SPRITELOAD_FETCH_FAILED;
+    }
+  }
+  Locked l;
+  if (state == SPRITELOAD_FETCH_PAGES) {
+    r->pageCount = int32_t(pages.size());
+    r->pageFiles = static_cast<char**>(MEM_ALLOC(sizeof(char*) * (pages.size() + 1)));
+    for (size_t i = 0; i < pages.size(); ++i) {
+      r->pageFiles[i] = static_cast<char*>(MEM_ALLOC_RAW(pages[i].size() + 1));
+      memcpy(r->pageFiles[i], pages[i].c_str(), pages[i].size() + 1);
+    }
+  }
+  r->state.store(state);
+  r->busy.store(false);
+  delete id;
+}
+
+}  // namespace
+
+bool CSkeletonSprite::LoadFromFileAsync(const char* path, int32_t requestId) {
+  std::string folder, name;
+  SplitPath(path, &folder, &name);
+  const std::string files[2] = {folder + name + ".atlas", folder + name + ".json"};
+  {
+    Locked l;
+    SpriteLoadRequest* r = TextureLoadManager::FindRequest(requestId);
+    if (r == nullptr) return false;
+    Free();
+    r->folder = static_cast<char*>(MEM_ALLOC_RAW(folder.size() + 1));
+    memcpy(r->folder, folder.c_str(), folder.size() + 1);
+    r->pending.store(2);
+    r->busy.store(true);
+  }
+  for (int which = 0; which < 2; ++which) {
+    const char* file = files[which].c_str();
+    uint32_t length = 0;
+    uint8_t* bytes = nullptr;
+    if (File_ExistsInSave(file)) {
+      bytes = File_LoadFromSave(file, &length);
+    } else if (File_Exists(file)) {
+      if (File_LoadFromBundleAsync(Runner_Jobs(), file, OnTextRead, TextKey(requestId, which))) continue;
+      bytes = File_LoadFromBundle(file, &length);
+    }
+    // Read at once, or found nowhere (no bytes).
+    OnTextRead(bytes, length, TextKey(requestId, which));
+  }
+  auto* id = new int32_t(requestId);
+  if (Runner_Jobs()->Submit(BuildSkeletonJob, nullptr, id, -1, nullptr, 0, false) == -1) {
+    delete id;
+    Locked l;
+    if (SpriteLoadRequest* r = TextureLoadManager::FindRequest(requestId)) {
+      r->state.store(SPRITELOAD_FETCH_FAILED);
+      r->busy.store(false);
+    }
+  }
+  return true;
+}
+
+bool CSkeletonSprite::LoadFromFileDeferred(const char* path, std::vector<std::string>* deferredPages) {
+  Free();
+  std::string folder, name;
+  SplitPath(path, &folder, &name);
   std::string atlasText, jsonText;
   if (!ReadWholeFile(folder + name + ".atlas", &atlasText) || !ReadWholeFile(folder + name + ".json", &jsonText)) {
     g_LastError = "skeleton files not found";
@@ -372,35 +526,29 @@ void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton) {
   }
 }
 
-CSkeletonSprite* Skeleton_LoadDeferred(const char* path, std::vector<std::string>* pageFiles) {
-  auto* skeleton = new CSkeletonSprite();
-  if (!skeleton->LoadFromFileDeferred(path, pageFiles) || !skeleton->IsLoaded()) {
-    delete skeleton;
-    return nullptr;
-  }
-  return skeleton;
-}
-
 void Skeleton_ReleaseLoad(void* skeleton) { delete static_cast<CSkeletonSprite*>(skeleton); }
 
 bool Skeleton_ApplyLoad(SpriteLoadRequest* r) {
   CSprite* sprite = Sprite_Get(r->sprite);
   auto* skeleton = static_cast<CSkeletonSprite*>(r->skeleton);
-  if (sprite == nullptr || skeleton == nullptr) return false;
+  if (sprite == nullptr || skeleton == nullptr || !skeleton->IsLoaded()) return false;
+  skeleton->serial = NextSerial();
   int32_t i = 0;
   for (sk::AtlasPage* page = skeleton->atlas->pages; page != nullptr && i < r->pageCount; page = page->next, ++i) {
     auto* record = static_cast<SkeletonPageTexture*>(page->rendererObject);
-    const SpriteLoadPage& loaded = r->pages != nullptr ? r->pages[i] : SpriteLoadPage{};
-    if (record == nullptr || loaded.bytes == nullptr) continue;
-    int id = -1;
-    if (loaded.pixels != nullptr && loaded.width > 0 && loaded.height > 0) {
-      // Prefetched: the decoded pixels go up at once.
-      id = GR_Texture_CreateFromData(loaded.width, loaded.height, loaded.pixels,
-                                     uint32_t(loaded.width) * uint32_t(loaded.height) * 4, TEXFMT_RGBA8);
-    } else {
-      id = GR_Texture_CreateFromImage(loaded.bytes, loaded.length);
+    if (record == nullptr || r->pages == nullptr || r->pages[i].bytes == nullptr) continue;
+    SpriteLoadPage& loaded = r->pages[i];
+    // The texture keeps a copy of the page image; pixels decoded ahead
+    // (prefetch) go up at once.
+    const int id = GR_Texture_CreateFromImage(loaded.bytes, loaded.length);
+    if (id < 0) {
+      Console_Printf("Skeleton atlas page image %s is not an image\n", page->name.c_str());
+    } else if (loaded.pixels != nullptr) {
+      GR_Texture_UploadPixels(id, loaded.pixels, loaded.width, loaded.height);
     }
-    if (id < 0) Console_Printf("Skeleton atlas page image %s is not an image\n", page->name.c_str());
+    Memory_Free(loaded.bytes);
+    loaded.bytes = nullptr;
+    loaded.length = 0;
     record->textureId = id;
   }
   Skeleton_SetSprite(sprite, skeleton);

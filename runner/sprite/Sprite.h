@@ -257,6 +257,18 @@ class CSprite {
   // refused with a runtime error.
   void SetAlphaFromSprite(const CSprite* source);
 
+  // ---- loads in the background (sprite_add_ext) ----
+  // Queues a load request for this sprite with the texture load manager and
+  // starts the source's read: a skeleton's ".json" with its atlas, else the
+  // file from the game folder in the background (fromBundle) or from the save
+  // area at once. False when a skeleton's load cannot start (its request then
+  // ends without an event).
+  bool LoadFromFileAsync(const char* source, int32_t frames, int32_t ox, int32_t oy, bool prefetch, bool fromBundle);
+  // Takes a finished request's result: one texture of its encoded image whose
+  // trimmed frame entries become the frames (or the request's skeleton).
+  // False when the result cannot be taken.
+  bool FinishAsyncLoad(struct SpriteLoadRequest* request);
+
   // ---- nine-slice ----
   // Attaches data (or none). Re-attaching the current object changes
   // nothing; a replaced object the sprite owns is deleted.
@@ -331,6 +343,12 @@ class CSprite {
 
 void Sprite_InitTable();
 int32_t Sprite_CreateEmpty();
+// Gives up the slot a load has just appended when the load fails at once:
+// the last slot goes and the table is as it was before. Other slots stay.
+void Sprite_GiveUpSlot(int32_t index);
+// The slot's sprite, a new empty one named "__newsprite<index>" when the slot
+// inside the table is empty; null for an index outside the table.
+CSprite* Sprite_GetOrCreate(int32_t index);
 CSprite* Sprite_Get(int32_t index);
 bool Sprite_Exists(int32_t index);
 int32_t Sprite_Find(const char* name);

@@ -61,11 +61,15 @@ bool Sprite_DecodeDataUri(const char* uri, std::vector<uint8_t>* out);
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy,
                    bool placeholder = false);
 // A new empty sprite that the file's (data URI's, download's) frames fill in a
-// later frame, when the texture load manager applies the load and posts the
-// image-loaded event (status 0; -4 when the file cannot be read or the
-// download fails, with its "http_status", -5 when it holds no image).
-// Gives the sprite's index; a file in neither the save area nor the game
-// folder makes no sprite, gives -1 and posts the event (id -1, status -3) now.
+// later frame: the file is read (in the background from the game folder) and
+// decoded on a job worker, each frame trimmed to its visible pixels, and the
+// texture load manager applies the load and posts the image-loaded event
+// (status 0; -4 when the file cannot be read or the download fails, with its
+// "http_status", -5 when it holds no image). A ".json" file loads as a
+// skeleton in the background. Gives the sprite's index; a file in neither the
+// save area nor the game folder makes no sprite, gives -1 and posts the event
+// (id -1, status -3) now. A ".zbs" vector file loads at once; one that does
+// not read makes no sprite, gives -1 and posts the event (id -1, status -4).
 int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch);
 // The sprite's frames become the file's (or a "data:" URI's); its name and
 // index stay. False, the sprite unchanged, when there is no such sprite or the

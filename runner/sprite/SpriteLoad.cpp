@@ -6,16 +6,29 @@
 // - Until `delivered` is set the request owns its data, frames, page bytes
 //   and skeleton; after it, the sprite does, and the request frees only its
 //   own tables and the pages' decoded pixels.
+// - Reads, decoders and jobs reach a request only by its id, under the lock;
+//   one that finds no request (or a request no longer waiting for it) frees
+//   what it carries.
+// - While a decoder reads the request's data or the skeleton job builds from
+//   its texts (`busy`), and while it waits for its page jobs (states 3 and 5),
+//   nothing ends the request: the work moves it on first.
 #include "runner/sprite/SpriteLoad.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "runner/base/Console.h"
+#include "runner/base/JobManager.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Mutex.h"
 #include "runner/function/Ds.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
 #include "runner/net/AsyncEvent.h"
+#include "runner/run/Startup.h"
+#include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
 
 namespace {
@@ -83,8 +96,111 @@ bool Checked(SpriteLoadRequest* r) {
   return false;
 }
 
-// Reads every atlas page file: the save area's copy first, else the game
-// folder's; a missing or empty file leaves its entry empty.
+// ---- atlas pages of skeleton sources ----
+//
+// Page reads and decodes name their page by the request id and the page
+// index, packed into the callback's user word; a callback whose request has
+// gone frees what it carries.
+
+void* PageKey(int32_t id, int32_t page) {
+  return reinterpret_cast<void*>(uintptr_t(uint32_t(id)) << 32 | uintptr_t(uint32_t(page)));
+}
+void PageOfKey(void* key, int32_t* id, int32_t* page) {
+  const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+  *id = int32_t(uint32_t(k >> 32));
+  *page = int32_t(uint32_t(k));
+}
+
+// The request's page entry a key names, looked up under the lock; null when
+// the request or the page has gone.
+SpriteLoadPage* FindPage(void* key, SpriteLoadRequest** request) {
+  int32_t id, page;
+  PageOfKey(key, &id, &page);
+  SpriteLoadRequest* r = TextureLoadManager::FindRequest(id);
+  if (r == nullptr || r->pages == nullptr || page < 0 || page >= r->pageCount) return nullptr;
+  if (request) *request = r;
+  return &r->pages[page];
+}
+
+void StorePageBytes(SpriteLoadPage* p, uint8_t* bytes, uint32_t length) {
+  if (bytes != nullptr && length > 0) {
+    p->bytes = bytes;
+    p->length = length;
+  } else if (bytes != nullptr) {
+    Memory_Free(bytes);
+  }
+}
+
+void OnPageRead(uint8_t* bytes, uint32_t length, void* key) {
+  Locked l;
+  SpriteLoadRequest* r = nullptr;
+  SpriteLoadPage* p = FindPage(key, &r);
+  if (p == nullptr) {
+    if (bytes) Memory_Free(bytes);
+    return;
+  }
+  StorePageBytes(p, bytes, length);
+  r->pending.fetch_sub(1);
+}
+
+void OnPageDecoded(uint8_t* pixels, int width, int height, void* key) {
+  Locked l;
+  SpriteLoadPage* p = FindPage(key, nullptr);
+  if (p == nullptr || pixels == nullptr) {
+    if (pixels) Memory_Free(pixels);
+    return;
+  }
+  p->pixels = pixels;
+  p->width = width;
+  p->height = height;
+}
+void OnPageJpegDecoded(uint8_t* pixels, int width, int height, void* key, bool) {
+  OnPageDecoded(pixels, width, height, key);
+}
+
+// Pause of the job that waits for page reads before it looks again; short,
+// since a read of a page file takes about as long.
+constexpr auto kPageWaitPause = std::chrono::microseconds(200);
+
+int32_t* NewId(int32_t id) { return new int32_t(id); }
+
+// The job of state 3: queued again while page reads are pending, then the
+// request moves to decoding (prefetch) or straight to the apply state.
+void WaitForPageReads(void* data) {
+  auto* id = static_cast<int32_t*>(data);
+  {
+    Locked l;
+    SpriteLoadRequest* r = TextureLoadManager::FindRequest(*id);
+    if (r == nullptr) {
+      delete id;
+      return;
+    }
+    if (r->pending.load() <= 0) {
+      r->state.store(r->prefetch ? SPRITELOAD_DECODE_PAGES : SPRITELOAD_APPLY);
+      delete id;
+      return;
+    }
+  }
+  std::this_thread::sleep_for(kPageWaitPause);
+  if (Runner_Jobs()->Submit(WaitForPageReads, nullptr, id, -1, nullptr, 0, false) == -1) {
+    Locked l;
+    if (SpriteLoadRequest* r = TextureLoadManager::FindRequest(*id)) r->state.store(SPRITELOAD_FETCH_FAILED);
+    delete id;
+  }
+}
+
+// The job of state 5: runs once every page decoder has ended.
+void PagesDecoded(void* data) {
+  auto* id = static_cast<int32_t*>(data);
+  Locked l;
+  if (SpriteLoadRequest* r = TextureLoadManager::FindRequest(*id)) r->state.store(SPRITELOAD_APPLY);
+  delete id;
+}
+
+// State 2: every atlas page file is read, the save area's copy at once, the
+// game folder's in the background (at once when that cannot start); a
+// missing or empty file leaves its entry empty. A job then waits for the
+// reads.
 void FetchPages(SpriteLoadRequest* r) {
   r->pages = static_cast<SpriteLoadPage*>(MEM_ALLOC_RAW(sizeof(SpriteLoadPage) * size_t(r->pageCount)));
   std::memset(r->pages, 0, sizeof(SpriteLoadPage) * size_t(r->pageCount));
@@ -93,27 +209,51 @@ void FetchPages(SpriteLoadRequest* r) {
     const char* name = r->pageFiles[i];
     uint32_t length = 0;
     uint8_t* bytes = nullptr;
-    if (name && File_ExistsInSave(name)) bytes = File_LoadFromSave(name, &length);
-    else if (name && File_Exists(name)) bytes = File_LoadFromBundle(name, &length);
-    if (bytes && length == 0) {
-      Memory_Free(bytes);
-      bytes = nullptr;
+    if (name && File_ExistsInSave(name)) {
+      bytes = File_LoadFromSave(name, &length);
+    } else if (name && File_Exists(name)) {
+      if (File_LoadFromBundleAsync(Runner_Jobs(), name, OnPageRead, PageKey(r->id, i))) continue;
+      bytes = File_LoadFromBundle(name, &length);
     }
-    r->pages[i].bytes = bytes;
-    r->pages[i].length = bytes ? length : 0;
+    StorePageBytes(&r->pages[i], bytes, length);
     r->pending.fetch_sub(1);
+  }
+  r->state.store(SPRITELOAD_READING_PAGES);
+  int32_t* id = NewId(r->id);
+  if (Runner_Jobs()->Submit(WaitForPageReads, nullptr, id, -1, nullptr, 0, false) == -1) {
+    delete id;
+    r->state.store(SPRITELOAD_FETCH_FAILED);
   }
 }
 
-// Decodes every page that has bytes of a kind the texture layer knows.
+// State 4: each page with bytes of a kind the decoders know goes to its
+// decoder under one task token; a final job that waits on the token moves
+// the request to the apply state.
 void DecodePages(SpriteLoadRequest* r) {
+  JobManager* jobs = Runner_Jobs();
+  const int32_t token = jobs->CreateTaskToken();
   for (int32_t i = 0; i < r->pageCount; ++i) {
-    SpriteLoadPage& p = r->pages[i];
-    if (!p.bytes) continue;
-    int w = 0, h = 0;
-    p.pixels = TextureBlock_Decode(p.bytes, p.length, false, &w, &h);
-    p.width = p.pixels ? w : 0;
-    p.height = p.pixels ? h : 0;
+    const SpriteLoadPage& p = r->pages[i];
+    if (p.bytes == nullptr || p.length < 4) continue;
+    const uint8_t* b = p.bytes;
+    const uint32_t magic = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    void* key = PageKey(r->id, i);
+    if (magic == 0x474E5089) {
+      PNG_DecodeAsync(jobs, b, p.length, OnPageDecoded, key, token, false);
+    } else if (magic == 0x716F6966 || magic == 0x716F7A32) {
+      QOI_DecodeAsync(b, p.length, OnPageDecoded, key, token);
+    } else if (magic == 0x38464947) {
+      GIF_DecodeAsync(jobs, b, p.length, OnPageDecoded, key, token, true);
+    } else if ((magic & 0xFFFFFF) == 0xFFD8FF) {
+      JPEG_DecodeAsync(jobs, b, p.length, OnPageJpegDecoded, key, token, false);
+    }
+  }
+  jobs->ReleaseTaskToken(token);
+  r->state.store(SPRITELOAD_DECODING_PAGES);
+  int32_t* id = NewId(r->id);
+  if (jobs->Submit(PagesDecoded, nullptr, id, -1, &token, 1, false) == -1) {
+    delete id;
+    r->state.store(SPRITELOAD_DECODE_FAILED);
   }
 }
 
@@ -144,13 +284,17 @@ SpriteLoadRequest::SpriteLoadRequest(const char* source, int32_t spriteIndex, in
       bounds{0, 0, 0, 0},
       skeleton(nullptr),
       releaseSkeleton(nullptr),
+      folder(nullptr),
       json(nullptr),
       atlas(nullptr),
+      jsonLength(0),
+      atlasLength(0),
       pageFiles(nullptr),
       pageCount(0),
       pages(nullptr),
       pending(0),
       state(SPRITELOAD_NEW),
+      busy(false),
       abandoned(false),
       cancelled(false),
       delivered(false),
@@ -171,12 +315,16 @@ SpriteLoadRequest::~SpriteLoadRequest() {
   for (int32_t i = 0; pageFiles && i < pageCount; ++i)
     if (pageFiles[i]) Memory_Free(pageFiles[i]);
   if (pageFiles) Memory_Free(pageFiles);
+  if (folder) Memory_Free(folder);
   if (json) Memory_Free(json);
   if (atlas) Memory_Free(atlas);
   if (pixels) Memory_Free(pixels);
   if (delivered) return;
   if (data) Memory_Free(data);
-  if (frames) Memory_Free(frames);
+  if (frames) {
+    for (int32_t i = 0; i < frameEntryCount; ++i) delete frames[i];
+    delete[] frames;
+  }
   if (skeleton && releaseSkeleton) releaseSkeleton(skeleton);
 }
 
@@ -190,10 +338,13 @@ bool TextureLoadManager::StepSpriteRequest(SpriteLoadRequest* r, bool asynchrono
         if (asynchronous) Append(r);
         break;
       case SPRITELOAD_QUEUED:
+        // Waiting on a loader; checks still end a cancelled request, unless
+        // a decoder is reading its data (the apply state's checks end it).
+        if (!r->busy.load()) Checked(r);
+        break;
       case SPRITELOAD_READING_PAGES:
       case SPRITELOAD_DECODING_PAGES:
-        // Waiting on a loader; checks still end a cancelled request.
-        Checked(r);
+        // A job holds the request by its id and moves it on.
         break;
       case SPRITELOAD_FETCH_PAGES:
         if (Checked(r)) break;
@@ -202,7 +353,6 @@ bool TextureLoadManager::StepSpriteRequest(SpriteLoadRequest* r, bool asynchrono
           break;
         }
         FetchPages(r);
-        r->state.store(r->prefetch ? SPRITELOAD_DECODE_PAGES : SPRITELOAD_APPLY);
         break;
       case SPRITELOAD_DECODE_PAGES:
         if (Checked(r)) break;
@@ -211,7 +361,6 @@ bool TextureLoadManager::StepSpriteRequest(SpriteLoadRequest* r, bool asynchrono
           break;
         }
         DecodePages(r);
-        r->state.store(SPRITELOAD_APPLY);
         break;
       case SPRITELOAD_APPLY:
         if (Checked(r)) break;
@@ -240,6 +389,11 @@ bool TextureLoadManager::StepSpriteRequest(SpriteLoadRequest* r, bool asynchrono
       case SPRITELOAD_FETCH_FAILED:
       case SPRITELOAD_DECODE_FAILED:
       case SPRITELOAD_APPLY_FAILED:
+        // A request left over from a game that has ended reports nothing.
+        if (r->abandoned) {
+          r->state.store(SPRITELOAD_ABANDONED);
+          break;
+        }
         Post(r, before == SPRITELOAD_NOTHING        ? kSpriteLoadNothing
                 : before == SPRITELOAD_FETCH_FAILED ? kSpriteLoadFetchFailed
                 : before == SPRITELOAD_DECODE_FAILED ? kSpriteLoadDecodeFailed
@@ -292,10 +446,197 @@ int SpriteLoad_PendingCount() {
   return g_list.count;
 }
 
+namespace {
+
+// Whether a job or a decoder still works on the request's own memory.
+bool Busy(const SpriteLoadRequest* r) {
+  const int32_t st = r->state.load();
+  return r->busy.load() || st == SPRITELOAD_READING_PAGES || st == SPRITELOAD_DECODING_PAGES;
+}
+
+}  // namespace
+
 void SpriteLoad_Reset() {
   Locked l;
-  while (SpriteLoadRequest* r = g_list.first) {
-    Unlink(r);
-    delete r;
+  for (SpriteLoadRequest* r = g_list.first; r;) {
+    SpriteLoadRequest* next = r->next;
+    if (Busy(r)) {
+      // Ends without an event once its job has moved it on.
+      r->abandoned = true;
+    } else {
+      Unlink(r);
+      delete r;
+    }
+    r = next;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Background reads and decodes of image sources
+
+namespace {
+
+constexpr uint32_t kMagicGif = 0x38464947;    // "GIF8"
+constexpr uint32_t kMagicPng = 0x474E5089;    // 89 50 4E 47
+constexpr uint32_t kMagicQoi = 0x716F6966;    // "fioq"
+constexpr uint32_t kMagicQoiBz = 0x716F7A32;  // "2zoq"
+constexpr uint32_t kJpegStart = 0xFFD8FF;     // FF D8 FF, the low 24 bits
+
+void* UserOf(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }
+int32_t IdOf(void* user) { return int32_t(intptr_t(user)); }
+
+void OnDecoded(uint8_t* pixels, int width, int height, void* user) {
+  SpriteLoadRequest_OnPixels(pixels, width, height, IdOf(user));
+}
+void OnJpegDecoded(uint8_t* pixels, int width, int height, void* user, bool) {
+  SpriteLoadRequest_OnPixels(pixels, width, height, IdOf(user));
+}
+
+// The smallest rectangle of pixels with non-zero alpha in columns
+// [x0, x0 + w) of a width x height RGBA strip; false when there is none.
+bool OpaqueRect(const uint8_t* px, int width, int height, int x0, int w, int* minX, int* minY, int* maxX,
+                int* maxY) {
+  *minX = *minY = INT32_MAX;
+  *maxX = *maxY = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = px + (size_t(y) * size_t(width) + size_t(x0)) * 4;
+    for (int x = 0; x < w; ++x) {
+      if (row[size_t(x) * 4 + 3] == 0) continue;
+      *minX = std::min(*minX, x0 + x);
+      *maxX = std::max(*maxX, x0 + x);
+      *minY = std::min(*minY, y);
+      *maxY = std::max(*maxY, y);
+    }
+  }
+  return *maxX >= 0;
+}
+
+}  // namespace
+
+void Sprite_FileLoadedAsync(uint8_t* bytes, uint32_t size, int32_t requestId) {
+  Locked l;
+  SpriteLoadRequest* r = TextureLoadManager::FindRequest(requestId);
+  // Only a request still waiting for its bytes takes them: one the checks
+  // have ended (cancelled meanwhile) is left alone.
+  if (r == nullptr || r->state.load() != SPRITELOAD_QUEUED) {
+    if (bytes) Memory_Free(bytes);
+    return;
+  }
+  if (bytes != nullptr && size > 0) {
+    r->data = bytes;
+    r->dataSize = size;
+    SpriteLoadRequest_Decode(r);
+  } else {
+    if (bytes) Memory_Free(bytes);
+    r->state.store(SPRITELOAD_FETCH_FAILED);
+  }
+}
+
+void SpriteLoadRequest_Decode(SpriteLoadRequest* r) {
+  const uint8_t* d = r->data;
+  const uint32_t n = r->dataSize;
+  const uint32_t magic = d != nullptr && n >= 4 ? uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 |
+                                                      uint32_t(d[3]) << 24
+                                                : 0;
+  JobManager* jobs = Runner_Jobs();
+  void* user = UserOf(r->id);
+  const char* kind = nullptr;
+  bool started = false;
+  // Set before the start: the decoder may finish before the start returns.
+  r->busy.store(true);
+  if (magic == kMagicGif) {
+    kind = "GIF";
+    started = GIF_DecodeAsync(jobs, d, n, OnDecoded, user, -1, true);
+  } else if (magic == kMagicPng) {
+    kind = "PNG";
+    started = PNG_DecodeAsync(jobs, d, n, OnDecoded, user, -1, true);
+  } else if (magic == kMagicQoi || magic == kMagicQoiBz) {
+    kind = "QIOF";
+    started = QOI_DecodeAsync(d, n, OnDecoded, user, -1);
+  } else if ((magic & 0xFFFFFF) == kJpegStart) {
+    kind = "JPEG";
+    started = JPEG_DecodeAsync(jobs, d, n, OnJpegDecoded, user, -1, true);
+  }
+  if (started) return;
+  r->busy.store(false);
+  if (kind != nullptr) Console_Printf("sprite_add_ext() - couldn't decompress %s\n", kind);
+  r->state.store(SPRITELOAD_DECODE_FAILED);
+}
+
+void SpriteLoadRequest_OnPixels(uint8_t* pixels, int width, int height, int32_t requestId) {
+  int32_t frames = 1;
+  {
+    Locked l;
+    SpriteLoadRequest* r = TextureLoadManager::FindRequest(requestId);
+    if (r == nullptr) {
+      if (pixels) Memory_Free(pixels);
+      return;
+    }
+    r->busy.store(false);
+    if (pixels == nullptr || width <= 0 || height <= 0) {
+      if (pixels) Memory_Free(pixels);
+      r->state.store(SPRITELOAD_DECODE_FAILED);
+      return;
+    }
+    // No frame narrower than a pixel, as in the loads that finish at once:
+    // a count beyond the strip's width would make empty frames by the
+    // million.
+    frames = std::clamp(r->frameCount, 1, width);
+  }
+  // The scan runs outside the lock.
+  const int fw = width / frames;
+  auto** entries = new TexturePageEntry*[size_t(frames)];
+  float bounds[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  bool any = false;
+  for (int i = 0; i < frames; ++i) {
+    auto* e = new TexturePageEntry();
+    std::memset(e, 0, sizeof(*e));
+    e->boundingWidth = int16_t(fw);
+    e->boundingHeight = int16_t(height);
+    e->texturePage = -1;
+    int minX, minY, maxX, maxY;
+    if (OpaqueRect(pixels, width, height, i * fw, fw, &minX, &minY, &maxX, &maxY)) {
+      e->sourceX = int16_t(minX);
+      e->sourceY = int16_t(minY);
+      e->sourceWidth = e->targetWidth = int16_t(maxX - minX + 1);
+      e->sourceHeight = e->targetHeight = int16_t(maxY - minY + 1);
+      e->targetX = int16_t(minX - i * fw);
+      e->targetY = int16_t(minY);
+      const float l = float(minX - i * fw), rt = float(maxX - i * fw);
+      if (!any) {
+        bounds[0] = l, bounds[1] = rt, bounds[2] = float(minY), bounds[3] = float(maxY);
+        any = true;
+      } else {
+        bounds[0] = std::min(bounds[0], l);
+        bounds[1] = std::max(bounds[1], rt);
+        bounds[2] = std::min(bounds[2], float(minY));
+        bounds[3] = std::max(bounds[3], float(maxY));
+      }
+    } else {
+      // A frame without a visible pixel: an empty rectangle at its place.
+      e->sourceX = int16_t(i * fw);
+    }
+    entries[i] = e;
+  }
+  Locked l;
+  SpriteLoadRequest* r = TextureLoadManager::FindRequest(requestId);
+  // Gone, or ended by the checks while the strip was scanned.
+  if (r == nullptr || r->state.load() != SPRITELOAD_QUEUED) {
+    Memory_Free(pixels);
+    for (int i = 0; i < frames; ++i) delete entries[i];
+    delete[] entries;
+    return;
+  }
+  r->frames = entries;
+  r->frameEntryCount = frames;
+  r->frameCount = frames;
+  std::memcpy(r->bounds, bounds, sizeof bounds);
+  if (r->prefetch) {
+    r->pixels = pixels;
+  } else {
+    Memory_Free(pixels);
+  }
+  r->width = width;
+  r->height = height;
+  r->state.store(SPRITELOAD_APPLY);
 }

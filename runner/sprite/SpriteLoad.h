@@ -78,18 +78,24 @@ struct SpriteLoadRequest {
   uint8_t* pixels;     // the decoded strip (engine block), or null
   int width, height;
   int32_t httpStatus;  // 200, or a download's status
-  TexturePageEntry* frames;  // made by the sprite loader (engine block), or null
+  TexturePageEntry** frames;  // one trimmed entry per frame (new / new[]), or null
   int32_t frameEntryCount;
-  int32_t bounds[4];         // left, top, right, bottom of the frames
+  float bounds[4];            // left, right, top, bottom over all frames (frame-relative x)
   void* skeleton;            // the skeleton of a ".json" source, or null
   void (*releaseSkeleton)(void* skeleton);  // frees it while the request owns it
+  char* folder;              // the skeleton's folder (page files are found from it), or null
   char* json;                // the skeleton's texts (engine blocks), or null
   char* atlas;
+  uint32_t jsonLength, atlasLength;
   char** pageFiles;          // atlas page file names (engine blocks), pageCount of them
   int32_t pageCount;
   SpriteLoadPage* pages;     // one per page file once fetching starts
-  std::atomic<int32_t> pending;  // page files not yet delivered
+  std::atomic<int32_t> pending;  // reads in flight: a skeleton's two texts, then its page files
   std::atomic<int32_t> state;
+  // A decoder is reading `data`, or the skeleton loader's job is reading the
+  // texts and building the skeleton: the request must stay until that work
+  // has moved it on, so the waiting state's checks hold off meanwhile.
+  std::atomic<bool> busy;
   bool abandoned;  // ends without an event
   bool cancelled;  // the sprite was deleted
   bool delivered;  // the sprite took the data; it is no longer the request's
@@ -108,7 +114,25 @@ void SpriteLoad_SetApply(SpriteLoadApply apply);
 typedef bool (*SpriteLoadExists)(int32_t sprite);
 void SpriteLoad_SetExists(SpriteLoadExists exists);
 
+// The completion of a file read for the request with that id (any thread):
+// with bytes (an engine block, now the request's) they are decoded in the
+// background, without them the request has failed (state 13). A request that
+// has gone frees the bytes.
+void Sprite_FileLoadedAsync(uint8_t* bytes, uint32_t size, int32_t requestId);
+// Starts the decoder the encoded data's first bytes choose (GIF, PNG, the
+// QOI-style blocks, JPEG) as a job; its pixels arrive in
+// SpriteLoadRequest_OnPixels. Unknown data, or a decoder that refuses to
+// start, fails the request (state 14). Called with "TextureLoadMutex" held.
+void SpriteLoadRequest_Decode(SpriteLoadRequest* request);
+// The decoded strip (an engine block, or null) of the request with that id:
+// each frame is trimmed to its pixels of non-zero alpha, the entries and the
+// bounds over all frames are stored, and the request moves to the apply
+// state (state 14 without pixels). Runs on the decoding job's thread.
+void SpriteLoadRequest_OnPixels(uint8_t* pixels, int width, int height, int32_t requestId);
+
 // Requests in the list.
 int SpriteLoad_PendingCount();
-// Destroys every request without events (a new game).
+// Destroys every request without events (a new game); one that a job or a
+// decoder still works on is marked abandoned and ends, without an event, once
+// that work has moved it on.
 void SpriteLoad_Reset();

@@ -13,11 +13,13 @@
 #include "runner/base/Base64.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Mutex.h"
 #include "runner/function/Ds.h"
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
 #include "runner/net/Http.h"
 #include "runner/room/Room.h"
+#include "runner/run/Startup.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Draw.h"
@@ -42,18 +44,13 @@ bool StartsWith(const uint8_t* data, uint32_t size, const char* magic, uint32_t 
     return size >= length && memcmp(data, magic, length) == 0;
 }
 
-// textureBlocks: the engine's QOI-style blocks ("fioq", "2zoq") are images
-// too (background loads only); without it ASTC texture files are (loads that
-// finish at once only).
-Image Decode(const uint8_t* data, uint32_t size, bool textureBlocks = false) {
+// The loads that finish at once: PNG, GIF, JPEG and ASTC texture files (the
+// engine's QOI-style blocks load in the background only).
+Image Decode(const uint8_t* data, uint32_t size) {
     Image image;
     uint8_t* px = nullptr;
     int w = 0, h = 0;
-    if (textureBlocks && (StartsWith(data, size, "fioq", 4) || StartsWith(data, size, "2zoq", 4))) {
-        px = TextureBlock_Decode(data, size, false, &w, &h);
-        if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-        TextureBlock_FreePixels(px);
-    } else if (!textureBlocks && StartsWith(data, size, "\x13\xAB\xA1\x5C", 4)) {
+    if (StartsWith(data, size, "\x13\xAB\xA1\x5C", 4)) {
         px = TextureBlock_Decode(data, size, false, &w, &h);
         if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
         TextureBlock_FreePixels(px);
@@ -66,7 +63,7 @@ Image Decode(const uint8_t* data, uint32_t size, bool textureBlocks = false) {
         px = ReadGIF(data, size, &w, &h, false);
         if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
         GIF_FreePixels(px);
-    } else if (StartsWith(data, size, "\xFF\xD8", 2)) {
+    } else if (StartsWith(data, size, "\xFF\xD8\xFF", 3)) {
         px = JPEG_DecodeToRGBA(data, size, &w, &h);
         if (px != nullptr && w > 0 && h > 0) image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
         JPEG_FreePixels(px);
@@ -152,34 +149,10 @@ void Fill(CSprite* sprite, const Image& image, int32_t frames, bool precise, boo
     }
 }
 
-// The request's strip from the file or download bytes: the apply state with
-// the pixels, or the decode-failed state.
-void DecodeInto(SpriteLoadRequest* r, const uint8_t* data, uint32_t size) {
-    const Image image = Decode(data, size, true);
-    if (image.rgba.empty()) {
-        r->state.store(SPRITELOAD_DECODE_FAILED);
-        return;
-    }
-    r->pixels = static_cast<uint8_t*>(MEM_ALLOC_RAW(image.rgba.size()));
-    memcpy(r->pixels, image.rgba.data(), image.rgba.size());
-    r->width = image.width;
-    r->height = image.height;
-    r->state.store(SPRITELOAD_APPLY);
-}
-
-// The apply step of a load request made by Sprite_AddAsync: the decoded strip
-// becomes the sprite's frames (a skeleton's request takes its skeleton).
-bool ApplyStrip(SpriteLoadRequest* r) {
-    if (r->skeleton != nullptr) return Skeleton_ApplyLoad(r);
+// The apply step of a load request made by Sprite_AddAsync.
+bool ApplyRequest(SpriteLoadRequest* r) {
     CSprite* sprite = Sprite_Get(r->sprite);
-    if (sprite == nullptr || r->pixels == nullptr || r->width <= 0 || r->height <= 0) return false;
-    Image image;
-    image.width = r->width;
-    image.height = r->height;
-    image.rgba.assign(r->pixels, r->pixels + size_t(r->width) * size_t(r->height) * 4);
-    Fill(sprite, image, r->frameCount, false, false, false, r->xOrigin, r->yOrigin);
-    Room_InvalidateSpriteUsers(r->sprite);
-    return true;
+    return sprite != nullptr && sprite->FinishAsyncLoad(r);
 }
 
 }  // namespace
@@ -278,13 +251,19 @@ int32_t HttpLoadedOrPlaceholder(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapI
 // frame; a failed download reports "status" -4 with its status.
 int32_t HttpLoadedAsync(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
     *mapId = -1;
+    Mutex& lock = TextureLoadManager_Mutex();
+    MutexHold hold(lock);
     SpriteLoadRequest* r = TextureLoadManager::FindRequest(static_cast<const AsyncDownload*>(record)->request);
-    if (r == nullptr) return -1;
+    // Gone, or ended by the checks (cancelled) while the download ran.
+    if (r == nullptr || r->state.load() != SPRITELOAD_QUEUED) return -1;
     uint32_t size = 0;
     const uint8_t* body = Body(c, &size);
     const int32_t status = c->m_httpStatus.load();
     if (status == 200 && size > 0 && Sprite_Get(r->sprite) != nullptr) {
-        DecodeInto(r, body, size);
+        r->data = static_cast<uint8_t*>(MEM_ALLOC_RAW(size));
+        memcpy(r->data, body, size);
+        r->dataSize = size;
+        SpriteLoadRequest_Decode(r);
     } else {
         r->httpStatus = status;
         r->state.store(SPRITELOAD_FETCH_FAILED);
@@ -336,69 +315,24 @@ int32_t Sprite_MakePlaceholder(int32_t index) {
     return sprite != nullptr && bitmap != nullptr ? index : -1;
 }
 
-int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch) {
-    if (file == nullptr) return -1;
-    const bool url = Sprite_IsUrl(file);
-    const bool dataUri = strncmp(file, "data:", 5) == 0;
-    // A file in neither place makes no sprite; the event says so at once.
-    if (!url && !dataUri && !File_ExistsInSave(file) && !File_Exists(file)) {
-        SpriteLoad_PostFailure(file, kSpriteLoadNothing);
-        return -1;
-    }
-    const int32_t index = Sprite_CreateEmpty();
-    auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
-    if (!url && !dataUri && Skeleton_IsSpriteFile(file)) {
-        // A skeleton: its texts now, its page images fetched by the manager.
-        std::vector<std::string> pages;
-        r->skeleton = Skeleton_LoadDeferred(file, &pages);
-        r->releaseSkeleton = Skeleton_ReleaseLoad;
-        r->pageCount = int32_t(pages.size());
-        r->pageFiles = static_cast<char**>(MEM_ALLOC(sizeof(char*) * (pages.size() + 1)));
-        for (size_t i = 0; i < pages.size(); ++i) {
-            r->pageFiles[i] = static_cast<char*>(MEM_ALLOC_RAW(pages[i].size() + 1));
-            memcpy(r->pageFiles[i], pages[i].c_str(), pages[i].size() + 1);
-        }
-        SpriteLoad_SetApply(ApplyStrip);
-        TextureLoadManager::StepSpriteRequest(r, true);
-        r->state.store(r->skeleton != nullptr ? SPRITELOAD_FETCH_PAGES : SPRITELOAD_FETCH_FAILED);
-        return index;
-    }
-    SpriteLoad_SetApply(ApplyStrip);
-    TextureLoadManager::StepSpriteRequest(r, true);  // listed, waiting for its loader
-    if (url) {
-        // The download's bytes reach the request when it finishes.
-        StartGet(file, HttpLoadedAsync, ReleaseAsyncDownload, new AsyncDownload{r->id});
-        return index;
-    }
-    // The file (or the URI's bytes) is read and decoded now; the texture
-    // load manager applies it to the sprite and posts the image-loaded event
-    // in the frames after: status -4 for a file that cannot be read, -5 for
-    // one that holds no image this runner decodes.
-    std::vector<uint8_t> bytes;
-    uint32_t size = 0;
-    uint8_t* data = nullptr;
-    if (dataUri) {
-        Sprite_DecodeDataUri(file, &bytes);
-        size = uint32_t(bytes.size());
-    } else {
-        data = ReadWhole(file, &size);
-    }
-    const uint8_t* block = dataUri ? bytes.data() : data;
-    if (block != nullptr && size > 0) {
-        DecodeInto(r, block, size);
-    } else {
-        r->state.store(SPRITELOAD_FETCH_FAILED);
-    }
-    if (data != nullptr) Memory_Free(data);
-    return index;
-}
-
 namespace {
 
 // Whether the file name ends in ".zbs", in any case.
 bool IsVectorFile(const char* file) {
     const char* dot = strrchr(file, '.');
     return dot != nullptr && strcasecmp(dot, ".zbs") == 0;
+}
+
+// The sprite becomes the vector-shape sprite of the file; false, the sprite
+// unchanged, when the file is missing or does not read.
+bool LoadVectorFileInto(CSprite* sprite, const char* file, int32_t ox, int32_t oy) {
+    uint32_t size = 0;
+    uint8_t* data = ReadWhole(file, &size);
+    if (data == nullptr) return false;
+    const bool ok = sprite->LoadVectorShapes(data, size, ox, oy);
+    if (ok) sprite->kind = kSpriteKindVectorShapes;
+    Memory_Free(data);
+    return ok;
 }
 
 // A new vector-shape sprite of the file; -1 (no sprite made) when the file
@@ -421,6 +355,139 @@ int32_t AddVectorFile(const char* file, int32_t ox, int32_t oy) {
 }
 
 }  // namespace
+
+bool CSprite::LoadFromFileAsync(const char* source, int32_t frames, int32_t ox, int32_t oy, bool prefetch,
+                                bool fromBundle) {
+    SpriteLoad_SetApply(ApplyRequest);
+    auto* r = new SpriteLoadRequest(source, index, frames, ox, oy, prefetch);
+    TextureLoadManager::StepSpriteRequest(r, true);  // listed, waiting for its loader
+    const int32_t id = r->id;
+    if (Skeleton_IsSpriteFile(source)) {
+        // A skeleton: its texts are read and parsed in the background, then
+        // the manager fetches its page images.
+        auto* skeleton = new CSkeletonSprite();
+        Mutex& lock = TextureLoadManager_Mutex();
+        lock.Lock();
+        r->skeleton = skeleton;
+        r->releaseSkeleton = Skeleton_ReleaseLoad;
+        lock.Unlock();
+        if (skeleton->LoadFromFileAsync(source, id)) return true;
+        lock.Lock();
+        r->state.store(SPRITELOAD_ABANDONED);
+        lock.Unlock();
+        return false;
+    }
+    if (fromBundle) {
+        if (!File_LoadFromBundleAsync(Runner_Jobs(), source, [](uint8_t* data, uint32_t size, void* user) {
+                Sprite_FileLoadedAsync(data, size, int32_t(intptr_t(user)));
+            }, reinterpret_cast<void*>(intptr_t(id)))) {
+            Sprite_FileLoadedAsync(nullptr, 0, id);
+        }
+    } else {
+        uint32_t size = 0;
+        uint8_t* data = File_LoadFromSave(source, &size);
+        Sprite_FileLoadedAsync(data, size, id);
+    }
+    return true;
+}
+
+bool CSprite::FinishAsyncLoad(SpriteLoadRequest* r) {
+    if (r->skeleton != nullptr) return Skeleton_ApplyLoad(r);
+    if (r->data == nullptr || r->frames == nullptr || r->width <= 0 || r->height <= 0) return false;
+    const char* keepName = name;
+    const int32_t keepIndex = index;
+    Clear();
+    name = keepName;
+    index = keepIndex;
+    const int32_t count = std::max(r->frameEntryCount, 1);
+    transparent = false;
+    smooth = false;
+    frameCount = count;
+    width = r->width / count;
+    height = r->height;
+    bboxMode = kBBoxAutomatic;
+    preload = true;
+    collisionKind = kCollisionRectangle;
+    originX = r->xOrigin;
+    originY = r->yOrigin;
+    // One texture of the whole strip, made from the encoded image (a copy);
+    // decoded pixels kept ahead go up at once.
+    const int id = GR_Texture_CreateFromImage(r->data, r->dataSize);
+    if (id < 0) return false;
+    Memory_Free(r->data);
+    r->data = nullptr;
+    r->dataSize = 0;
+    if (r->pixels != nullptr) {
+        GR_Texture_UploadPixels(id, r->pixels, r->width, r->height);
+        Memory_Free(r->pixels);
+        r->pixels = nullptr;
+    }
+    textureCount = 1;
+    textures = new int32_t[1]{id};
+    frames = r->frames;
+    ownsFrames = true;
+    ownedFrameCount = r->frameEntryCount;
+    for (int32_t i = 0; i < ownedFrameCount; ++i) frames[i]->texturePage = int16_t(id);
+    r->frames = nullptr;
+    r->frameEntryCount = 0;
+    ComputeBoundingRadius();
+    bboxLeft = r->bounds[0];
+    bboxRight = r->bounds[1];
+    bboxTop = r->bounds[2];
+    bboxBottom = r->bounds[3];
+    Room_InvalidateSpriteUsers(index);
+    return true;
+}
+
+int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy, bool prefetch) {
+    if (file == nullptr) return -1;
+    if (Sprite_IsUrl(file)) {
+        const int32_t index = Sprite_CreateEmpty();
+        SpriteLoad_SetApply(ApplyRequest);
+        auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
+        TextureLoadManager::StepSpriteRequest(r, true);
+        // The download's bytes reach the request when it finishes.
+        StartGet(file, HttpLoadedAsync, ReleaseAsyncDownload, new AsyncDownload{r->id});
+        return index;
+    }
+    if (strncmp(file, "data:", 5) == 0) {
+        // A data URI carries its file: decoded in the background as a read
+        // file would be.
+        const int32_t index = Sprite_CreateEmpty();
+        SpriteLoad_SetApply(ApplyRequest);
+        auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
+        TextureLoadManager::StepSpriteRequest(r, true);
+        std::vector<uint8_t> bytes;
+        Sprite_DecodeDataUri(file, &bytes);
+        uint8_t* block = nullptr;
+        if (!bytes.empty()) {
+            block = static_cast<uint8_t*>(MEM_ALLOC_RAW(bytes.size()));
+            memcpy(block, bytes.data(), bytes.size());
+        }
+        Sprite_FileLoadedAsync(block, uint32_t(bytes.size()), r->id);
+        return index;
+    }
+    // A file in neither place makes no sprite; the event says so at once.
+    const bool inSave = File_ExistsInSave(file);
+    if (!inSave && !File_Exists(file)) {
+        SpriteLoad_PostFailure(file, kSpriteLoadNothing);
+        return -1;
+    }
+    const std::string resolved = inSave ? Path_ResolveSave(file) : Path_ResolveBundle(file);
+    const int32_t index = Sprite_CreateEmpty();
+    bool ok;
+    if (IsVectorFile(resolved.c_str())) {
+        ok = LoadVectorFileInto(Sprite_Get(index), file, ox, oy);
+    } else {
+        ok = Sprite_Get(index)->LoadFromFileAsync(file, frames, ox, oy, prefetch, !inSave);
+    }
+    if (!ok) {
+        SpriteLoad_PostFailure(file, kSpriteLoadFetchFailed);
+        Sprite_GiveUpSlot(index);
+        return -1;
+    }
+    return index;
+}
 
 int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox, int32_t oy,
                    bool placeholder) {
@@ -449,12 +516,17 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool
 
 bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool removeBackground, bool smooth, int32_t ox,
                     int32_t oy) {
-    CSprite* sprite = Sprite_Get(index);
-    if (sprite == nullptr) return false;
+    if (index < 0 || index >= Sprite_TableSize()) return false;
     if (Sprite_IsUrl(file)) {
+        // An empty slot gets a sprite for the download to fill.
+        Sprite_GetOrCreate(index);
         StartSpriteDownload(file, index, frames, true, removeBackground, smooth, ox, oy, false);
         return false;
     }
+    // A file in neither place leaves the slot as it was.
+    if (file == nullptr || (strncmp(file, "data:", 5) != 0 && !File_ExistsInSave(file) && !File_Exists(file)))
+        return false;
+    CSprite* sprite = Sprite_GetOrCreate(index);
     if (Skeleton_IsSpriteFile(file)) {
         if (CSkeletonSprite* skeleton = Skeleton_LoadSpriteFile(file)) {
             Skeleton_SetSprite(sprite, skeleton);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "runner/gfx/Texture.h"
 #include "runner/run/TexturePages.h"
 
 namespace {
@@ -84,6 +85,23 @@ void Sprite_InitTable() {
 
 int32_t Sprite_CreateEmpty() { return AppendSlot(); }
 
+void Sprite_GiveUpSlot(int32_t index) {
+  if (index < 0 || size_t(index) + 1 != g_Sprites.sprites.size()) return;
+  Sprite_Delete(index);
+  g_Sprites.sprites.pop_back();
+  g_Sprites.names.pop_back();
+}
+
+CSprite* Sprite_GetOrCreate(int32_t index) {
+  if (index < 0 || size_t(index) >= g_Sprites.sprites.size()) return nullptr;
+  if (g_Sprites.sprites[size_t(index)] == nullptr) {
+    char name[64];
+    snprintf(name, sizeof(name), "__newsprite%d", index);
+    Sprite_SetSlot(index, new CSprite(), name);
+  }
+  return g_Sprites.sprites[size_t(index)];
+}
+
 CSprite* Sprite_Get(int32_t index) {
   if (index < 0 || size_t(index) >= g_Sprites.sprites.size()) return nullptr;
   return g_Sprites.sprites[size_t(index)];
@@ -105,6 +123,8 @@ const char* Sprite_GetName(int32_t index) {
 bool Sprite_Delete(int32_t index) {
   CSprite* s = Sprite_Get(index);
   if (s == nullptr) return false;
+  // Loads still filling the sprite end as cancelled.
+  TextureLoadManager::CancelSpriteRequests(index);
   delete s;
   g_Sprites.sprites[size_t(index)] = nullptr;
   char* name = g_Sprites.names[size_t(index)];

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/run/DataPackage.h"
@@ -200,10 +201,37 @@ TEST_F(TextureBuiltinsTest, ModeAndDebugMessages) {
   EXPECT_FALSE(TextureLoadManager::Implicit());
   EXPECT_TRUE(TextureLoadManager::Debug()) << "arguments not given keep their settings";
 
+  // The debug flag opens the overlay with its texture-group view; clearing
+  // it closes the view alone.
+  const uint32_t windows = DebugOverlay_OpenWindows;
+  DebugOverlay_OpenWindows = 0x4;
+  Real("texturegroup_set_mode", {vt::Bool(1), vt::Bool(1)});
+  EXPECT_EQ(DebugOverlay_OpenWindows, 0x40000084u);
+  Real("texturegroup_set_mode", {vt::Bool(1), vt::Bool(0)});
+  EXPECT_EQ(DebugOverlay_OpenWindows, 0x40000004u);
+  Real("texturegroup_set_mode", {vt::Bool(1)});
+  EXPECT_EQ(DebugOverlay_OpenWindows, 0x40000004u) << "without the debug argument the mask stays";
+  DebugOverlay_OpenWindows = windows;
+
   EXPECT_EQ(Real("texture_debug_messages", {vt::Real(2)}), -1);
   EXPECT_EQ(GR_Texture_GetDebugLevel(), 2);
   Real("texture_prefetch", {vt::Real(Page(0))});
   EXPECT_TRUE(console.Has("Texture unpacked - Group: \"Default\", Texture ID: "));
+}
+
+// texture_prefetch forces the load of the page alone: pages that load only on
+// request (explicit mode) are fetched, and a page of a dynamic group does not
+// bring its group along.
+TEST_F(TextureBuiltinsTest, PrefetchForcesThePageAloneInEitherMode) {
+  for (const bool explicitOnly : {true, false}) {
+    SCOPED_TRACE(explicitOnly ? "explicit" : "implicit");
+    Real("texturegroup_unload", {vt::Text("Level")});
+    Real("texturegroup_set_mode", {vt::Bool(explicitOnly)});
+    EXPECT_EQ(Real("texture_prefetch", {vt::Real(Page(1))}), -1);
+    EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(1))}), 1);
+    EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(2))}), 0) << "the rest of the group stays unloaded";
+    EXPECT_EQ(Real("texturegroup_get_status", {vt::Text("Level")}), 0);
+  }
 }
 
 // The overlay draws a row per group: its status swatch and a square per page.

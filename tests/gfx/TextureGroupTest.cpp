@@ -12,6 +12,8 @@
 #include "runner/gfx/Texture.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/TexturePages.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/sprite/SpriteLoad.h"
 #include "tests/io/FileTestArea.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Texture.h"
@@ -144,6 +146,41 @@ TEST_F(TextureGroupTest, AsynchronousGroupLoadRunsThroughTheFrames) {
   EXPECT_EQ(TextureGroup_GetStatus(1), 3);
   EXPECT_EQ(FirstPixel(1), kRed);
   EXPECT_EQ(FirstPixel(2), kBlue);
+}
+
+// A frame steps the page requests, then the sprite requests, then the group
+// requests: a sprite request applied in the frame in which a group request
+// finishes still sees that group request pending.
+TEST_F(TextureGroupTest, SpriteRequestsStepBetweenPagesAndGroups) {
+  Load();
+  static bool s_groupPendingAtApply;
+  s_groupPendingAtApply = false;
+  SpriteLoad_SetExists([](int32_t) { return true; });
+  SpriteLoad_SetApply([](SpriteLoadRequest*) {
+    s_groupPendingAtApply = TextureLoadManager::FindGroupRequest(1, false) >= 0;
+    return true;
+  });
+  auto* sprite = new SpriteLoadRequest("s.png", 0, 1, 0, 0, false);
+  TextureLoadManager::StepSpriteRequest(sprite, true);
+  ASSERT_TRUE(TextureLoadManager::LoadGroup(1, false, true));
+  bool applied = false;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       TextureLoadManager::FindGroupRequest(1, false) >= 0 && std::chrono::steady_clock::now() < end;) {
+    TextureLoadManager::Update();
+    // The group request saw its group loaded in this frame: it finishes in
+    // the next, where the sprite request is applied.
+    if (!applied && TextureGroup_Get(1)->loaded && TextureLoadManager::FindGroupRequest(1, false) >= 0) {
+      sprite->state.store(SPRITELOAD_APPLY);
+      applied = true;
+    }
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(applied);
+  EXPECT_TRUE(s_groupPendingAtApply);
+  SpriteLoad_Reset();
+  SpriteLoad_SetExists(nullptr);
+  SpriteLoad_SetApply(nullptr);
+  AsyncEvent_FreeAll();
 }
 
 TEST_F(TextureGroupTest, UnloadingWhileLoadingCancelsTheRequests) {

@@ -5,15 +5,21 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <chrono>
+#include <thread>
 
+#include "runner/base/JobManager.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
 #include "runner/gfx/Texture.h"
 #include "runner/net/AsyncEvent.h"
+#include "runner/run/Startup.h"
 #include "runner/sprite/SpriteLoad.h"
+#include "tests/io/FileTestArea.h"
 #include "tests/object/ObjectFixture.h"
+#include "tools/pack/Chunks_Texture.h"
 
 using objtest::Log;
 
@@ -87,9 +93,14 @@ class SpriteLoadTest : public objtest::Game {
     TextureLoadManager::StepSpriteRequest(r, true);
     return r;
   }
-  // Runs frames of the manager until no request is left (bounded).
+  // Runs frames of the manager until no request is left (bounded); page
+  // reads and decodes run on job workers, so the frames poll for them.
   static void Settle() {
-    for (int i = 0; i < 20 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::Update();
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+      TextureLoadManager::Update();
+      std::this_thread::yield();
+    }
     EXPECT_EQ(SpriteLoad_PendingCount(), 0);
     Events_HttpResults();
   }
@@ -183,6 +194,72 @@ TEST_F(SpriteLoadTest, ASynchronousStepRunsUntilTheRequestFinishesOrWaits) {
   EXPECT_EQ(SpriteLoad_PendingCount(), 0) << "a synchronous request is never listed";
   Events_HttpResults();
   EXPECT_EQ(Log(), (std::vector<std::string>{"loaded w.png id=3 http=200 status=0"}));
+}
+
+// A file world of the test's own, started and stopped by hand inside the game
+// fixture.
+struct PageFiles : FileTestArea {
+  void TestBody() override {}
+  void Start() { SetUp(); }
+  void Stop() { TearDown(); }
+  using FileTestArea::bundle;
+  using FileTestArea::save;
+  using FileTestArea::WriteFile;
+};
+
+std::string PagePng(int width) {
+  const std::vector<uint32_t> px(size_t(width), 0xFF0000FFu);
+  const std::vector<uint8_t> png = pack::EncodePng(width, 1, reinterpret_cast<const uint8_t*>(px.data()));
+  return std::string(png.begin(), png.end());
+}
+
+// The atlas pages of a skeleton source are read (the save area's copy at
+// once, the game folder's in the background) and, with prefetch, decoded on
+// job workers while the frames go on; the request reaches the apply step with
+// each page's bytes and pixels, a missing page empty.
+TEST_F(SpriteLoadTest, SkeletonPagesAreReadAndDecodedInTheBackground) {
+  PageFiles files;
+  files.Start();
+  files.WriteFile(files.bundle + "/art/p0.png", PagePng(2));
+  files.WriteFile(files.bundle + "/art/p2.png", PagePng(5));
+  files.WriteFile(files.save + "/art/p2.png", PagePng(3));  // preferred to the game folder's
+  static std::vector<std::string> s_pages;
+  s_pages.clear();
+  SpriteLoad_SetApply([](SpriteLoadRequest* r) {
+    for (int32_t i = 0; i < r->pageCount; ++i) {
+      const SpriteLoadPage& p = r->pages[i];
+      s_pages.push_back(p.bytes == nullptr ? "none" : "bytes w=" + std::to_string(p.pixels ? p.width : 0));
+    }
+    return true;
+  });
+  for (const bool prefetch : {false, true}) {
+    SCOPED_TRACE(prefetch ? "prefetch" : "no prefetch");
+    s_pages.clear();
+    Log().clear();
+    SpriteLoadRequest* r = Start(3, "art/hero.json");
+    static int skeleton;
+    r->skeleton = &skeleton;  // not owned: no release routine
+    r->prefetch = prefetch;
+    r->pageCount = 3;
+    r->pageFiles = static_cast<char**>(MEM_ALLOC_RAW(3 * sizeof(char*)));
+    r->pageFiles[0] = Text("art/p0.png");
+    r->pageFiles[1] = Text("art/p1.png");  // missing
+    r->pageFiles[2] = Text("art/p2.png");
+    r->state.store(SPRITELOAD_FETCH_PAGES);
+    // Job ids come from one counter: the frame that starts the fetch queues
+    // the game folder's read and the job that waits for the reads between
+    // two markers.
+    JobManager* jobs = Runner_Jobs();
+    const int64_t before = jobs->Submit([](void*) {}, nullptr, nullptr, -1, nullptr, 0, false);
+    TextureLoadManager::Update();
+    const int64_t after = jobs->Submit([](void*) {}, nullptr, nullptr, -1, nullptr, 0, false);
+    EXPECT_GE(after - before, 3);
+    Settle();
+    EXPECT_EQ(s_pages, (std::vector<std::string>{prefetch ? "bytes w=2" : "bytes w=0", "none",
+                                                 prefetch ? "bytes w=3" : "bytes w=0"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"loaded art/hero.json id=3 http=200 status=0"}));
+  }
+  files.Stop();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Sprite resource rows that read pixels: sprites made from surfaces, frames
 // added from surfaces, and frames saved as PNG files in the save area.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -194,7 +197,12 @@ TEST_F(SpriteSurfaces, SpritesLoadedInTheBackground) {
     ASSERT_GE(sprite.RefIndex(), 0);
     ASSERT_GE(undecodable.RefIndex(), 0);
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 0);
-    for (int i = 0; i < 20 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::UpdateSpriteRequests();
+    // Reads and decodes run on job workers: the frames poll for them.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+        TextureLoadManager::UpdateSpriteRequests();
+        std::this_thread::yield();
+    }
     EXPECT_EQ(SpriteLoad_PendingCount(), 0);
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 4);
     EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 2);

@@ -3,10 +3,17 @@
 // attachments, and the instance's own drawing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "runner/base/JobManager.h"
+#include "runner/run/Startup.h"
+#include "runner/net/AsyncEvent.h"
+#include "tests/run/ConsoleCapture.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
@@ -91,6 +98,7 @@ struct SaveFiles : FileTestArea {
   void TestBody() override {}
   void Start() { SetUp(); }
   void Stop() { TearDown(); }
+  using FileTestArea::bundle;
   using FileTestArea::save;
   using FileTestArea::WriteFile;
 };
@@ -333,7 +341,12 @@ TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
     const int32_t later = Sprite_AddAsync("art/hero.json", 1, 0, 0, prefetch);
     ASSERT_GE(later, 0);
     EXPECT_NE(Sprite_Get(later)->kind, kSpriteKindSkeleton);
-    for (int i = 0; i < 8 && SpriteLoad_PendingCount() > 0; ++i) TextureLoadManager::UpdateSpriteRequests();
+    // Page files are read and decoded on job workers: the frames poll.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+      TextureLoadManager::UpdateSpriteRequests();
+      std::this_thread::yield();
+    }
     EXPECT_EQ(SpriteLoad_PendingCount(), 0);
     ASSERT_EQ(Sprite_Get(later)->kind, kSpriteKindSkeleton) << prefetch;
     Draw_Clear(kBlack);
@@ -342,6 +355,58 @@ TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
     EXPECT_EQ(Pixel(19, 11), kGreen) << prefetch;
   }
 
+  Sprite_InitTable();
+  files.Stop();
+}
+
+// sprite_add_ext of a ".json" file returns before its files are read: the two
+// texts are read on job workers and a job builds the skeleton, which the
+// frames then finish; a JSON that does not read reports the reader's error.
+TEST_F(SkeletonDraw, BackgroundSkeletonLoadsReadAndParseOnJobWorkers) {
+  SaveFiles files;
+  files.Start();
+  const std::string art = files.bundle + "/art/";
+  files.WriteFile(art + "hero.json", skeltest::Json());
+  files.WriteFile(art + "hero.atlas", skeltest::Atlas());
+  const std::vector<uint8_t> png = pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(kPage));
+  files.WriteFile(art + "page.png", std::string(png.begin(), png.end()));
+  files.WriteFile(art + "bad.json", "{ \"bones\": [ no json here");
+  files.WriteFile(art + "bad.atlas", skeltest::Atlas());
+  auto frames = [] {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+      TextureLoadManager::UpdateSpriteRequests();
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+  };
+  // Job ids come from one counter: the jobs queued inside the call lie
+  // between two markers (the two reads and the job that builds the skeleton).
+  JobManager* jobs = Runner_Jobs();
+  const int64_t before = jobs->Submit([](void*) {}, nullptr, nullptr, -1, nullptr, 0, false);
+  int32_t index = -1;
+  {
+    ConsoleCapture console;
+    index = Sprite_AddAsync("art/hero.json", 1, 0, 0, true);
+    EXPECT_EQ(console.text.find("Default skin name"), std::string::npos) << "nothing is parsed in the call";
+  }
+  const int64_t after = jobs->Submit([](void*) {}, nullptr, nullptr, -1, nullptr, 0, false);
+  EXPECT_GE(after - before, 4);
+  ASSERT_GE(index, 0);
+  frames();
+  ASSERT_EQ(Sprite_Get(index)->kind, kSpriteKindSkeleton);
+  Draw_Clear(kBlack);
+  Sprite_Get(index)->DrawExt(0, 10, 12, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Pixel(7, 9), kRed);
+  EXPECT_EQ(Pixel(19, 11), kGreen);
+
+  ConsoleCapture console;
+  const int32_t bad = Sprite_AddAsync("art/bad.json", 1, 0, 0, false);
+  ASSERT_GE(bad, 0);
+  frames();
+  EXPECT_NE(console.text.find("Error: "), std::string::npos);
+  EXPECT_NE(Sprite_Get(bad)->kind, kSpriteKindSkeleton);
+  AsyncEvent_FreeAll();
   Sprite_InitTable();
   files.Stop();
 }

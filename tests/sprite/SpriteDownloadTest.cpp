@@ -29,7 +29,9 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteFile.h"
 #include "runner/sprite/SpriteLoad.h"
+#include "runner/code/Code_Error.h"
 #include "tests/io/BufferAsyncTestGame.h"
+#include "tests/io/FileTestArea.h"
 #include "tests/net/HttpTestServer.h"
 #include "tests/object/ObjectFixture.h"
 
@@ -179,6 +181,16 @@ protected:
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+    // Frames until every sprite load request has finished: reads and decodes
+    // run on job workers, so the frames poll for their results (bounded).
+    void FramesUntilLoaded() {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+            Frames(1);
+            std::this_thread::yield();
+        }
+        Frames(1);
     }
     // The frames after a load: the load manager's steps and the results pass.
     void Frames(int n) {
@@ -353,8 +365,7 @@ TEST_F(SpriteDownload, SpriteAddExtReportsEveryOutcomeByEvent) {
     EXPECT_EQ(Call("sprite_add", {Text(qoi), Num(2), Num(0), Num(0), Num(0), Num(0)}), -1);
     ASSERT_GE(fromUri, 0);
     ASSERT_GE(fromUrl, 0);
-    for (int i = 0; i < 10 && SpriteLoad_PendingCount() > 0; ++i) Frames(1);
-    Frames(1);
+    FramesUntilLoaded();
     EXPECT_EQ(SpriteLoad_PendingCount(), 0);
     EXPECT_EQ(Call("sprite_get_number", {Num(fromUri)}), 2);
     EXPECT_EQ(Call("sprite_get_width", {Num(fromUri)}), 4);
@@ -415,6 +426,194 @@ TEST_F(SpriteDownload, CollisionKindAndBackgroundOfSynchronousLoads) {
     EXPECT_EQ(Alpha(Sprite_Get(keyed), 0, 1, 0), 255);   // its own alpha dropped
     EXPECT_EQ(Call("sprite_replace", {Num(plain), Text(uri), Num(1), Num(0), Num(0), Num(0), Num(0)}), 1);
     EXPECT_EQ(Sprite_Get(plain)->collisionKind, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file world of the test's own (FileTestArea's), started and stopped by hand
+// inside the game fixture.
+struct Files : FileTestArea {
+    void TestBody() override {}
+    void Start() { SetUp(); }
+    void Stop() { TearDown(); }
+    using FileTestArea::bundle;
+    using FileTestArea::save;
+    using FileTestArea::WriteFile;
+};
+
+std::vector<std::string> g_errors;
+
+class SpriteAddExt : public SpriteDownload {
+protected:
+    Files files;
+    void SetUp() override {
+        SpriteDownload::SetUp();
+        files.Start();
+        g_errors.clear();
+        Error_SetReportHandler([](const char* text) { g_errors.push_back(text); });
+    }
+    void TearDown() override {
+        Error_SetReportHandler(nullptr);
+        FramesUntilLoaded();
+        files.Stop();
+        SpriteDownload::TearDown();
+    }
+    void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+        Files::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+uint32_t ScreenPixel(int x, int y) {
+    uint32_t v = 0;
+    if (uint8_t* px = GR_Screen_ReadPixels(x, y, 1, 1)) {
+        memcpy(&v, px, 4);
+        delete[] px;
+    }
+    return v;
+}
+
+// A 16 x 4 strip of four frames: frame 0 holds one red pixel at (1, 1),
+// frame 1 a green block at columns 2-3 and rows 0-2, frame 2 nothing, frame 3
+// one blue pixel at (1, 2).
+std::vector<uint8_t> TrimStrip() {
+    std::vector<uint32_t> px(16 * 4, 0);
+    px[1 * 16 + 1] = 0xFF0000FFu;
+    for (int y = 0; y <= 2; ++y) px[size_t(y) * 16 + 6] = px[size_t(y) * 16 + 7] = 0xFF00FF00u;
+    px[2 * 16 + 13] = 0xFFFF0000u;
+    return Png(16, 4, px);
+}
+
+// The strip is read in the background (from the game folder) or at once (from
+// the save area), decoded on a job worker and cut into frames trimmed to
+// their visible pixels; the frames are entries on one texture of the strip.
+TEST_F(SpriteAddExt, FramesAreTrimmedToTheirPixelsInTheBackground) {
+    Write(files.bundle + "/strip.png", TrimStrip());
+    Write(files.save + "/saved.png", TrimStrip());
+    for (const char* file : {"strip.png", "saved.png"}) {
+        for (const bool prefetch : {false, true}) {
+            SCOPED_TRACE(std::string(file) + (prefetch ? " prefetch" : ""));
+            Log().clear();
+            const int32_t index =
+                int32_t(Call("sprite_add_ext", {Text(file), Num(4), Num(0), Num(0), Num(prefetch ? 1 : 0)}));
+            ASSERT_GE(index, 0);
+            FramesUntilLoaded();
+            EXPECT_EQ(Log(), (std::vector<std::string>{std::string(file) + " id=" + std::to_string(index) +
+                                                       " http=200 status=0"}));
+            const CSprite* s = Sprite_Get(index);
+            ASSERT_EQ(s->frameCount, 4);
+            EXPECT_EQ(s->width, 4);
+            EXPECT_EQ(s->height, 4);
+            EXPECT_EQ(s->collisionKind, kCollisionRectangle);
+            ASSERT_TRUE(s->ownsFrames);
+            struct Want {
+                int sx, sy, sw, sh, tx, ty;
+            } want[4] = {{1, 1, 1, 1, 1, 1}, {6, 0, 2, 3, 2, 0}, {8, 0, 0, 0, 0, 0}, {13, 2, 1, 1, 1, 2}};
+            for (int f = 0; f < 4; ++f) {
+                const TexturePageEntry* e = s->frames[f];
+                EXPECT_EQ(e->sourceX, want[f].sx) << f;
+                EXPECT_EQ(e->sourceY, want[f].sy) << f;
+                EXPECT_EQ(e->sourceWidth, want[f].sw) << f;
+                EXPECT_EQ(e->sourceHeight, want[f].sh) << f;
+                EXPECT_EQ(e->targetX, want[f].tx) << f;
+                EXPECT_EQ(e->targetY, want[f].ty) << f;
+                EXPECT_EQ(e->boundingWidth, 4);
+                EXPECT_EQ(e->boundingHeight, 4);
+                EXPECT_EQ(e->texturePage, s->frames[0]->texturePage) << "one texture for the strip";
+            }
+            EXPECT_EQ(s->bboxLeft, 1);
+            EXPECT_EQ(s->bboxRight, 3);
+            EXPECT_EQ(s->bboxTop, 0);
+            EXPECT_EQ(s->bboxBottom, 2);
+            // Frame 1 drawn at (10, 10) shows its block where the frame has it.
+            GR_BeginFrame();
+            Draw_Clear(0);
+            Sprite_Get(index)->DrawExt(1, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+            VertexBuilder_Flush();
+            EXPECT_EQ(ScreenPixel(12, 10), 0xFF00FF00u);
+            EXPECT_EQ(ScreenPixel(13, 12), 0xFF00FF00u);
+            EXPECT_EQ(ScreenPixel(11, 10) & 0xFFFFFFu, 0u);
+            EXPECT_EQ(ScreenPixel(12, 13) & 0xFFFFFFu, 0u);
+        }
+    }
+    // A negative frame count finishes as one frame.
+    const int32_t one = int32_t(Call("sprite_add_ext", {Text("strip.png"), Num(-3), Num(0), Num(0), Num(0)}));
+    FramesUntilLoaded();
+    EXPECT_EQ(Sprite_Get(one)->frameCount, 1);
+    EXPECT_EQ(Sprite_Get(one)->width, 16);
+}
+
+// Sources that fail as the load starts make no sprite and report at once
+// with "id" -1; a skeleton without its atlas and data a decoder does not know
+// report later with the sprite.
+TEST_F(SpriteAddExt, FailuresAtTheStartAndInTheDecoder) {
+    Files::WriteFile(files.bundle + "/shape.zbs", "not a vector file");
+    Files::WriteFile(files.bundle + "/SHAPE2.ZBS", "not a vector file either");
+    Files::WriteFile(files.bundle + "/broken.json", "{\"bones\": []}");  // no atlas beside it
+    Files::WriteFile(files.bundle + "/fake.jpg", std::string("\xFF\xD8\x00\x10 not a JPEG at all", 24));
+    struct Case {
+        const char* file;
+        bool made;           // a sprite is made
+        const char* event;   // the event's fields after the file name
+    } cases[] = {
+        {"shape.zbs", false, " id=-1 http=0 status=-4"},
+        {"SHAPE2.ZBS", false, " id=-1 http=0 status=-4"},
+        // A skeleton's texts are read in the background: one missing fails later.
+        {"broken.json", true, " http=200 status=-4"},
+        {"fake.jpg", true, " http=200 status=-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Log().clear();
+        const int32_t size = Sprite_TableSize();
+        const int32_t index = int32_t(Call("sprite_add_ext", {Text(c.file), Num(1), Num(0), Num(0), Num(0)}));
+        if (!c.made) {
+            EXPECT_EQ(index, -1);
+            EXPECT_EQ(Sprite_TableSize(), size) << "the slot is given up";
+            Frames(1);
+            EXPECT_EQ(Log(), (std::vector<std::string>{std::string(c.file) + c.event})) << "in the same step";
+        } else {
+            ASSERT_GE(index, 0);
+            FramesUntilLoaded();
+            EXPECT_EQ(Log(), (std::vector<std::string>{std::string(c.file) + " id=" + std::to_string(index) + c.event}));
+        }
+    }
+    // Two bytes FF D8 are no JPEG: the synchronous load refuses the file
+    // without a decoder error.
+    EXPECT_EQ(Call("sprite_add", {Text("fake.jpg"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+}
+
+// Deleting a sprite whose load is pending ends the load as cancelled; the
+// slot stays empty.
+TEST_F(SpriteAddExt, DeletingTheSpriteCancelsItsLoad) {
+    Write(files.bundle + "/strip.png", TrimStrip());
+    const int32_t index = int32_t(Call("sprite_add_ext", {Text("strip.png"), Num(4), Num(0), Num(0), Num(0)}));
+    ASSERT_GE(index, 0);
+    Call("sprite_delete", {Num(index)});
+    FramesUntilLoaded();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"strip.png id=" + std::to_string(index) + " http=200 status=-2"}));
+    EXPECT_EQ(Sprite_Get(index), nullptr);
+}
+
+// Sprite_Replace fills an empty slot inside the table with a new sprite (the
+// built-in refuses a missing sprite before it gets there); an index outside
+// the table is refused.
+TEST_F(SpriteAddExt, ReplaceGivesAnEmptySlotANewSprite) {
+    const std::string uri = DataUri(Strip());
+    const int32_t index = int32_t(Call("sprite_add", {Text(uri), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+    ASSERT_GE(index, 0);
+    Call("sprite_delete", {Num(index)});
+    ASSERT_EQ(Sprite_Get(index), nullptr);
+    EXPECT_FALSE(Sprite_Replace(index, "missing.png", 2, false, false, 0, 0));
+    EXPECT_EQ(Sprite_Get(index), nullptr) << "a missing file leaves the slot empty";
+    EXPECT_TRUE(Sprite_Replace(index, uri.c_str(), 2, false, false, 0, 0));
+    ASSERT_NE(Sprite_Get(index), nullptr);
+    EXPECT_EQ(Sprite_Get(index)->frameCount, 2);
+    EXPECT_EQ(Sprite_Get(index)->width, 4);
+    EXPECT_STREQ(Sprite_GetName(index), ("__newsprite" + std::to_string(index)).c_str());
+    EXPECT_FALSE(Sprite_Replace(Sprite_TableSize(), uri.c_str(), 2, false, false, 0, 0));
 }
 
 }  // namespace
