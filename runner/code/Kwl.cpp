@@ -31,6 +31,8 @@
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/code/VM_Internal.h"
 
 namespace kwl {
 
@@ -534,6 +536,8 @@ void Frame::EnterEvent(const char* name, ZBObjectBase* selfObject, ZBObjectBase*
     g_ArgumentPointers = nullptr;
     g_ArgumentCount = 0;
     g_ArgumentGiven = 0;
+    // Inside interpreted code the debugger's call stack records the routine.
+    if (g_VMFrame != nullptr) VM_EnterCompiled(&m_record, name, selfObject, otherObject, 0, nullptr);
 }
 
 void Frame::EnterScript(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, RValue* result,
@@ -557,6 +561,7 @@ void Frame::EnterScript(const char* name, ZBObjectBase* selfObject, ZBObjectBase
     g_ArgumentPointers = m_arguments;
     g_ArgumentCount = m_argumentCount;
     g_ArgumentGiven = argc;
+    if (g_VMFrame != nullptr) VM_EnterCompiled(&m_record, name, selfObject, otherObject, m_argumentCount, m_arguments);
 }
 
 void Frame::EnterConstructor(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, RValue* result,
@@ -581,6 +586,7 @@ void Frame::Exit() {
     g_ArgumentGiven = m_savedGiven;
     StackTrace_Pop(&m_record);
     ArrayOwner_Restore(&m_savedOwner);
+    if (g_VMFrame != nullptr) VM_LeaveCompiled(&m_record);
 }
 
 Ref Frame::MissingArgument(int32_t i, const Where& at) {

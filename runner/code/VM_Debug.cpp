@@ -8,6 +8,8 @@
 //   disarming puts `saved` back. `prepared` and `index` name that instruction.
 #include <string.h>
 
+#include <vector>
+
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/VM_Internal.h"
@@ -166,6 +168,27 @@ void VM_CancelStep() {
 
 int32_t VM_StepMode() { return g_step.mode; }
 
+namespace {
+struct HeldStep {
+    StepOrigin origin;
+    bool stepping;
+};
+std::vector<HeldStep> g_heldSteps;
+}  // namespace
+
+void VM_HoldStep() {
+    g_heldSteps.push_back(HeldStep{g_step, g_VMStepping});
+    g_step = StepOrigin{};
+    g_VMStepping = false;
+}
+
+void VM_ReleaseStep() {
+    if (g_heldSteps.empty()) return;
+    g_step = g_heldSteps.back().origin;
+    g_VMStepping = g_heldSteps.back().stepping;
+    g_heldSteps.pop_back();
+}
+
 bool VM_StepStops(VMFrame* f) {
     if (!g_step.fromFrame) return true;
     const void* text = TextOf(f);
@@ -247,6 +270,40 @@ bool Debug_BreakpointsArmed() { return g_armed; }
 int32_t Debug_BreakpointCount() {
     int32_t n = 0;
     for (const Breakpoint& b : g_slots) n += b.address != kNoAddress ? 1 : 0;
+    return n;
+}
+
+namespace {
+struct NestedCall {
+    const VMFrame* frame;
+    VMCallRecord record;
+};
+std::vector<NestedCall> g_nestedCalls;  // in the order entered
+}  // namespace
+
+void VM_EnterCompiled(const void* key, const char* name, ZBObjectBase* self, ZBObjectBase* other, int32_t argc,
+                      RValue** args) {
+    if (g_VMFrame == nullptr) return;
+    g_nestedCalls.push_back(NestedCall{g_VMFrame, VMCallRecord{kVMCallRecordMarker, name, self, other, argc, args, key}});
+}
+
+void VM_LeaveCompiled(const void* key) {
+    for (size_t i = g_nestedCalls.size(); i-- > 0;) {
+        if (g_nestedCalls[i].record.key == key) {
+            g_nestedCalls.resize(i);
+            return;
+        }
+    }
+}
+
+int32_t VM_NestedCallsAt(int32_t depth, const VMCallRecord** out, int32_t max) {
+    const VMFrame* f = g_VMFrame;
+    for (int32_t i = 0; i < depth && f != nullptr; ++i) f = f->outer;
+    int32_t n = 0;
+    if (f == nullptr) return 0;
+    for (size_t i = g_nestedCalls.size(); i-- > 0 && n < max;) {
+        if (g_nestedCalls[i].frame == f) out[n++] = &g_nestedCalls[i].record;
+    }
     return n;
 }
 

@@ -184,6 +184,19 @@ enum VMStepMode : int32_t { VM_STEP_NONE = -1, VM_STEP_INTO = 0, VM_STEP_OVER = 
 void VM_StartStep(int32_t mode);
 void VM_CancelStep();
 int32_t VM_StepMode();
+// The debugger's own code (a watch or a breakpoint condition) runs with the
+// step in progress held: it neither stops for the step nor ends it. Hold puts
+// the step aside (VM_StepMode() is then -1); Release brings back the step of
+// the matching Hold. Holds nest.
+void VM_HoldStep();
+void VM_ReleaseStep();
+
+// While on, an interpreted read of a variable that does not exist (on an
+// instance or struct, in the locals, among the globals, or a member of
+// undefined) gives undefined instead of raising the error; the debugger's
+// expressions run so. Off at start.
+void VM_SetUndefinedReads(bool on);
+bool VM_UndefinedReads();
 
 // Stores a breakpoint (replacing one already at that address) with a copy of
 // its condition bytes (size 0: it always stops). False, and nothing stored,
@@ -201,6 +214,32 @@ void Debug_DisarmBreakpoints();
 bool Debug_BreakpointsArmed();
 // Slots in use.
 int32_t Debug_BreakpointCount();
+
+// ---- nested call records ----
+//
+// A compiled routine that runs while an interpreter frame is running (called
+// from that frame's bytecode, directly or through built-ins and further
+// compiled routines) is recorded on that frame until it returns, so that the
+// debugger's call stack shows the calls made through compiled code. The
+// compiled routines' frame guard (Kwl) enters and leaves the records.
+constexpr uint32_t kVMCallRecordMarker = 0xAABBCCDDu;
+struct VMCallRecord {
+    uint32_t marker;     // kVMCallRecordMarker
+    const char* name;    // the routine's code-table name
+    ZBObjectBase* self;
+    ZBObjectBase* other;
+    int32_t argc;
+    RValue** args;       // argc pointers (the routine's own argument frame)
+    const void* key;     // the routine's stack-trace record
+};
+// Called only while an interpreter frame runs (the guard checks first).
+void VM_EnterCompiled(const void* key, const char* name, ZBObjectBase* self, ZBObjectBase* other, int32_t argc,
+                      RValue** args);
+// Removes the record of key (and any entered after it); nothing when none.
+void VM_LeaveCompiled(const void* key);
+// The records of the frame `depth` callers out from the innermost one (0:
+// the innermost), newest first, at most max of them; gives their number.
+int32_t VM_NestedCallsAt(int32_t depth, const VMCallRecord** out, int32_t max);
 
 // The innermost running interpreter frame, for the debugger's status replies.
 struct VMFrameView {

@@ -28,6 +28,17 @@ namespace {
 
 constexpr int32_t kWholeValue = static_cast<int32_t>(kIndexWholeValue);
 
+bool g_undefinedReads = false;  // VM_SetUndefinedReads
+
+uint8_t* PushUndefined(uint8_t* sp) {
+    RValue v;
+    Value_InitUndefined(&v);
+    v.flags = 0;
+    sp -= 16;
+    VM_StoreValue(sp, v);
+    return sp;
+}
+
 // What a variable instruction names once its stack operands are taken.
 struct VarAccess {
     int32_t id;
@@ -221,8 +232,10 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
             Exception_ThrowReferenceError("Variable cannot be resolved: the value is not set");
         }
         if (Value_Kind(target) == VALUE_UNDEFINED) {
-            Error_ReportRuntime("Variable %s.%s(%d, %d) cannot be resolved.", "undefined", Variable_GetName(a->id),
-                                a->id, a->index);
+            if (!g_undefinedReads) {
+                Error_ReportRuntime("Variable %s.%s(%d, %d) cannot be resolved.", "undefined",
+                                    Variable_GetName(a->id), a->id, a->index);
+            }
             Value_InitUndefined(out);
             *reported = true;
             return true;
@@ -290,6 +303,10 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
     ArrayRange_Clear();
     bool read = Read(f, &a, &out, &reported);
     if (f->aborted) return sp;
+    if (g_undefinedReads && !reported && !ArrayRange_Test() && Value_Kind(&out) == VALUE_UNSET) {
+        Value_InitUndefined(&out);
+        read = true;
+    }
     if (!read && !reported) {
         if (ArrayRange_Test()) {
             VM_Error("Push :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayRange_Index(),
@@ -352,6 +369,7 @@ uint8_t* VM_DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* 
     int32_t n = VM_Load<int32_t>(operand);
     RValue* cell = f->locals != nullptr ? f->locals->FindVarById(n) : nullptr;
     if (cell == nullptr || Value_Kind(cell) == VALUE_UNSET) {
+        if (g_undefinedReads) return PushUndefined(sp);
         VM_Error("local variable %s(%d) not set before reading it.", Variable_GetName(n), n);
         return sp;
     }
@@ -371,6 +389,7 @@ uint8_t* VM_DoPushGlobal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame*
     if (!GlobalVar_Get(n, kWholeValue, &v, false, false) || Value_Kind(&v) == VALUE_UNSET) {
         const char* name = Variable_GetGlobalName(n);
         Value_Free(&v);
+        if (g_undefinedReads) return PushUndefined(sp);
         VM_Error("global variable name '%s' index (%d) not set before reading it.", name != nullptr ? name : "<unknown>", n);
         return sp;
     }
@@ -660,3 +679,6 @@ VMHandler VM_LocalFastHandler(uint32_t word, const uint8_t* operand) {
     if ((VM_Load<uint32_t>(operand) & 0xE0000000u) != 0xA0000000u) return nullptr;
     return handler;
 }
+
+void VM_SetUndefinedReads(bool on) { g_undefinedReads = on; }
+bool VM_UndefinedReads() { return g_undefinedReads; }

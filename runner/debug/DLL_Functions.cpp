@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <utility>
@@ -44,6 +45,39 @@ struct LoadFailure {
     std::string inspection;
     bool inspected = false;
 } g_lastFailure;
+
+// The path inspected last and what its inspection said. A failed load of the
+// same path uses the text again without reading the file. Because the
+// inspection here also decides whether a file is handed to the linker at all,
+// the text is reused only while the file is the one that was inspected (same
+// device, inode, size and modification time, from its attributes alone): a
+// library put in place of a refused file is inspected anew and can load.
+struct LastInspection {
+    std::string path;
+    bool exists = false;
+    struct stat identity {};
+    std::string text;
+} DLL_LastInspection;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+const std::string& InspectOnce(const char* path) {
+    struct stat identity {};
+    const bool exists = path != nullptr && stat(path, &identity) == 0;
+    LastInspection& last = DLL_LastInspection;
+    if (path != nullptr && last.path == path && last.exists == exists &&
+        (!exists || SameFile(last.identity, identity))) {
+        return last.text;
+    }
+    last.path = path != nullptr ? path : "";
+    last.exists = exists;
+    last.identity = identity;
+    last.text = DLL_InspectFile(path);
+    return last.text;
+}
 
 bool HasSeparator(const char* name) { return strchr(name, '/') != nullptr || strchr(name, '\\') != nullptr; }
 
@@ -222,11 +256,11 @@ void* DLL_Load(const char* path) {
         if (!File_ExistsInSave(path) && !File_Exists(path)) {
             g_lastFailure.code = EACCES;
             g_lastFailure.message = "the path lies outside the game's folders";
-            g_lastFailure.inspection = DLL_InspectFile(path);
+            g_lastFailure.inspection = InspectOnce(path);
             g_lastFailure.inspected = true;
             return nullptr;
         }
-        g_lastFailure.inspection = DLL_InspectFile(path);
+        g_lastFailure.inspection = InspectOnce(path);
         g_lastFailure.inspected = true;
         if (!g_lastFailure.inspection.empty()) {
             g_lastFailure.code = ENOEXEC;
@@ -254,7 +288,7 @@ void* DLL_LoadLibrary(const char* name, char* buffer, size_t size) {
     void* module = LoadByPatterns(name != nullptr ? name : "", buffer, size);
     if (module != nullptr) return module;
     const std::string inspection =
-        g_lastFailure.inspected ? g_lastFailure.inspection : DLL_InspectFile(buffer);
+        g_lastFailure.inspected ? g_lastFailure.inspection : InspectOnce(buffer);
     OutputConsole->Output("dlopen(\"%s\") failed with error code %d (\"%s\")%s%s\n", buffer, g_lastFailure.code,
                           g_lastFailure.message.empty() ? "?" : g_lastFailure.message.c_str(),
                           inspection.empty() ? "" : ". ", inspection.c_str());

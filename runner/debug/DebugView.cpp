@@ -195,8 +195,9 @@ public:
         Value_InitUndefined(&out);
         out.flags = 0;
         if (kind == 2) {
-            double d = 0;
-            Value_InitInt64(&out, String_ParseNumber(buffer, &d) ? int64_t(d) : 0);
+            // Read as an integer of its own, so every 64-bit value is exact.
+            int64_t i = 0;
+            Value_InitInt64(&out, String_ParseInt64(buffer, &i) ? i : 0);
         } else if (kind == 3) {
             double d = 0;
             Value_InitReal(&out, String_ParseNumber(buffer, &d) ? d : 0.0);

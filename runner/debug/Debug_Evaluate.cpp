@@ -17,6 +17,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/debug/Debug_Evaluate.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
 
 namespace {
@@ -56,6 +57,27 @@ bool LoopsBack(VMBuffer* buffer) {
     }
     return false;
 }
+
+// While the debugger's own code runs: a name it reads that nothing holds
+// reads as undefined, and it runs outside any step (a step in progress, or
+// one asked for and not yet started, neither stops in it nor ends in it, and
+// goes on afterwards).
+struct OwnRunScope {
+    bool undefinedReads = VM_UndefinedReads();
+    int32_t stepRequest = Debug_PendingStepMode();
+    OwnRunScope() {
+        VM_SetUndefinedReads(true);
+        Debug_SetPendingStepMode(VM_STEP_NONE);
+        VM_HoldStep();
+    }
+    ~OwnRunScope() {
+        VM_ReleaseStep();
+        Debug_SetPendingStepMode(stepRequest);
+        VM_SetUndefinedReads(undefinedReads);
+    }
+    OwnRunScope(const OwnRunScope&) = delete;
+    OwnRunScope& operator=(const OwnRunScope&) = delete;
+};
 
 }  // namespace
 
@@ -139,10 +161,13 @@ bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
     ErrorSuppressScope silent;
     g_ErrorPending = false;
     bool ok = true;
-    try {
-        ok = VM_ExecCode(&code, self, other, result, paused ? frame.locals : nullptr, 0, nullptr);
-    } catch (ZBKWLException&) {
-        ok = false;
+    {
+        OwnRunScope own;
+        try {
+            ok = VM_ExecCode(&code, self, other, result, paused ? frame.locals : nullptr, 0, nullptr);
+        } catch (ZBKWLException&) {
+            ok = false;
+        }
     }
     if (g_ErrorPending) ok = false;
     VM_SetStringTable(savedTexts, savedCount);

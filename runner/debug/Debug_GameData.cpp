@@ -25,10 +25,6 @@ namespace {
 
 // The protocol version the debugger expects.
 constexpr uint32_t kGameDataVersion = 21;
-// Highest event subtype looked at besides collision events (keyboard keys
-// and the numbered other events stay below it).
-constexpr int32_t kEventSubtypes = 256;
-
 uint64_t CodeHandle(const CCode* code) {
     if (code == nullptr || code->bytecode == nullptr) return 0;
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(code->bytecode->code));
@@ -39,38 +35,58 @@ void Tag(DebugWriter* out, const char tag[5]) {
              static_cast<uint32_t>(tag[2]) << 8 | static_cast<uint32_t>(tag[3]));
 }
 
-void WriteObjects(DebugWriter* out) {
-    size_t at = out->Count();
-    uint32_t n = 0;
-    int32_t subtypes = Object_Count() > kEventSubtypes ? Object_Count() : kEventSubtypes;
-    for (int32_t i = 0; i < Object_Count(); ++i) {
-        CObject* object = Object_FindByIndex(i);
-        if (object == nullptr) continue;
-        out->U32(static_cast<uint32_t>(object->index));
-        out->U32(object->flags);
-        out->U32(static_cast<uint32_t>(object->spriteIndex));
-        out->U32(static_cast<uint32_t>(object->maskIndex));
-        out->U32(static_cast<uint32_t>(object->depth));
-        out->U32(static_cast<uint32_t>(object->parentIndex));
-        out->Text(object->name);
-        for (int32_t type = 0; type < kEventTypeCount; ++type) {
-            size_t events = out->Count();
-            uint32_t count = 0;
-            for (int32_t subtype = 0; subtype < subtypes; ++subtype) {
-                CEvent* event = object->GetEvent(type, subtype);
-                CCode* code = event != nullptr ? event->Code() : nullptr;
-                if (code == nullptr) continue;
-                out->U32(static_cast<uint32_t>(subtype));
-                out->U32(static_cast<uint32_t>(event->codeIndex));
-                out->U64(CodeHandle(code));
-                out->Text(code->name);
-                ++count;
-            }
-            out->Patch(events, count);
-        }
-        ++n;
+// One event type's entries of an object, in the event map's order: those
+// whose event has code.
+struct EventBlock {
+    DebugWriter* out;
+    int32_t type;
+    uint32_t count;
+};
+
+void WriteEvent(int32_t type, int32_t subtype, CEvent* event, void* user) {
+    auto* block = static_cast<EventBlock*>(user);
+    CCode* code = event != nullptr ? event->Code() : nullptr;
+    if (type != block->type || code == nullptr) return;
+    block->out->U32(static_cast<uint32_t>(subtype));
+    block->out->U32(static_cast<uint32_t>(event->codeIndex));
+    block->out->U64(CodeHandle(code));
+    block->out->Text(code->name);
+    ++block->count;
+}
+
+struct ObjectsBlock {
+    DebugWriter* out;
+    uint32_t count;
+};
+
+void WriteObject(CObject* object, void* user) {
+    auto* block = static_cast<ObjectsBlock*>(user);
+    if (object == nullptr) return;
+    DebugWriter* out = block->out;
+    out->U32(static_cast<uint32_t>(object->index));
+    out->U32(object->flags);
+    out->U32(static_cast<uint32_t>(object->spriteIndex));
+    out->U32(static_cast<uint32_t>(object->maskIndex));
+    out->U32(static_cast<uint32_t>(object->depth));
+    out->U32(static_cast<uint32_t>(object->parentIndex));
+    out->Text(object->name);
+    // Every subtype the map holds is listed, however large (collision
+    // events name objects, other events reach into the asynchronous range).
+    for (int32_t type = 0; type < kEventTypeCount; ++type) {
+        EventBlock events{out, type, 0};
+        const size_t at = out->Count();
+        object->ForEachEvent(WriteEvent, &events);
+        out->Patch(at, events.count);
     }
-    out->Patch(at, n);
+    ++block->count;
+}
+
+// The objects in the object table's order.
+void WriteObjects(DebugWriter* out) {
+    ObjectsBlock objects{out, 0};
+    const size_t at = out->Count();
+    Object_ForEach(WriteObject, &objects);
+    out->Patch(at, objects.count);
 }
 
 void WriteScripts(DebugWriter* out) {

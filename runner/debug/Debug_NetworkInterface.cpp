@@ -51,6 +51,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/DataPackage.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 
@@ -456,6 +457,8 @@ void Debug_SetPaused(bool on) {
 }
 
 bool Debug_IsPaused() { return g_link.paused; }
+int32_t Debug_PendingStepMode() { return g_link.stepMode; }
+void Debug_SetPendingStepMode(int32_t mode) { g_link.stepMode = mode; }
 int32_t Debug_PickedInstance() { return g_link.pickedInstance; }
 
 bool Debug_BreakLoop() {
@@ -559,6 +562,8 @@ void Debug_QueueMessage(int32_t kind, const char* format, ...) {
     va_end(args);
     g_link.messages.push_back({kind, text});
 }
+
+bool Debug_LinkDisabled() { return g_GameHeader.debugDisabled != 0; }
 
 void Debug_SetConsoleCapture(bool on) {
     g_link.captureConsole = on;

@@ -84,6 +84,10 @@ void Debug_SetPaused(bool on);
 bool Debug_IsPaused();
 // Waits while paused: true when a step was asked for.
 bool Debug_BreakLoop();
+// The step mode the debugger asked for that the break loop has not started
+// yet (-1: none).
+int32_t Debug_PendingStepMode();
+void Debug_SetPendingStepMode(int32_t mode);
 // The error dialog's path while a debugger is connected: the report becomes
 // the pending error the paused status sends, and the game waits in the break
 // loop until the debugger resumes it.
@@ -97,6 +101,10 @@ void Debug_StopDebuggerThread();
 bool Debug_DebuggerThreadRunning();
 // Queues a message for the next frame-status reply (nothing without a server).
 void Debug_QueueMessage(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The game file's first general-information byte: while it is set the
+// built-ins that notify a debugger (debug output, debug_event, the blocking
+// dialogs) queue nothing.
+bool Debug_LinkDisabled();
 void Debug_CaptureConsoleText(const char* text);
 void Debug_SetConsoleCapture(bool on);
 void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak);
@@ -121,8 +129,10 @@ void DebugBuffer_WriteInstance(DebugWriter* out, CInstance* inst);
 void DebugBuffer_WriteInstanceVariables(DebugWriter* out, ZBObjectBase* inst, bool include);
 void DebugBuffer_WriteGlobals(DebugWriter* out, bool include);
 void DebugBuffer_WriteLocals(DebugWriter* out, ZBObjectBase* locals, bool include);
-// The running frame's arguments and a record per interpreted caller (u32
-// 0xFFFFFFFF without include or without a running frame).
+// The running frame's arguments and the call records, innermost first: the
+// compiled routines running inside each interpreter frame, and a record per
+// interpreted caller (u32 0xFFFFFFFF without include or without a running
+// frame).
 void DebugBuffer_WriteCallStack(DebugWriter* out, bool include);
 // Writes size and the page's count; start is moved to 0 when negative.
 int32_t DebugBuffer_WritePageWindow(DebugWriter* out, int32_t size, int32_t* start);

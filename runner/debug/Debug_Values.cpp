@@ -490,6 +490,42 @@ void WriteSelfOrOther(DebugWriter* out, ZBObjectBase* object) {
 
 }  // namespace
 
+// A frame's nested records are written at most this many.
+constexpr int32_t kMaxNestedRecords = 100;
+
+namespace {
+
+// The compiled routines running inside an interpreter frame, newest first:
+// code handle 0 and position 0 (compiled code has no bytecode), their self,
+// other and arguments, and an empty locals block. Gives the records written.
+uint32_t WriteNestedCalls(DebugWriter* out, int32_t depth) {
+    const VMCallRecord* records[kMaxNestedRecords];
+    const int32_t n = VM_NestedCallsAt(depth, records, kMaxNestedRecords);
+    uint32_t written = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const VMCallRecord* r = records[i];
+        if (r->marker != kVMCallRecordMarker) {
+            // The interpreter's records are damaged: the reply stays
+            // well-formed with what was written so far.
+            Console_Printf("Debug call stack: call record without its marker\n");
+            break;
+        }
+        if (r->name == nullptr) break;  // a record without code ends the frame's walk
+        out->U64(0);
+        out->U32(0);
+        WriteSelfOrOther(out, r->self);
+        WriteSelfOrOther(out, r->other);
+        const int32_t argc = r->args != nullptr ? r->argc : 0;
+        out->U32(static_cast<uint32_t>(argc));
+        for (int32_t a = 0; a < argc; ++a) Debug_WriteValue(r->args[a], out);
+        DebugBuffer_WriteLocals(out, nullptr, true);
+        ++written;
+    }
+    return written;
+}
+
+}  // namespace
+
 void DebugBuffer_WriteCallStack(DebugWriter* out, bool include) {
     VMFrameView frame;
     if (!include || !VM_CurrentFrameView(&frame)) {
@@ -498,13 +534,17 @@ void DebugBuffer_WriteCallStack(DebugWriter* out, bool include) {
     }
     out->U32(static_cast<uint32_t>(frame.argc));
     for (int32_t i = 0; i < frame.argc; ++i) Debug_WriteValue(&frame.args[i], out);
-    // One record per interpreted caller, innermost first; the current frame is
-    // described by the status body itself. Calls through compiled code leave
-    // no records of their own.
+    // Innermost first. The current frame is described by the status body
+    // itself; the compiled routines it has called and that still run come
+    // first. Then per caller frame: the compiled routines running inside it
+    // (each called by it or by the one before, newest first), then the
+    // frame's own record. A frame's compiled calls are deeper than the frame,
+    // so they come before it.
     size_t at = out->Count();
-    uint32_t n = 0;
+    uint32_t n = WriteNestedCalls(out, 0);
     VMFrameView caller;
     for (int32_t depth = 1; VM_FrameViewAt(depth, &caller); ++depth) {
+        n += WriteNestedCalls(out, depth);
         out->U64(HandleOf(caller.bytecode));
         out->U32(static_cast<uint32_t>(caller.offset));
         WriteSelfOrOther(out, caller.self);

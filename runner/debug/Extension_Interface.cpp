@@ -121,8 +121,10 @@ void* ArgPointer(const RValue* args, int i) {
     return nullptr;
 }
 
-ZBObjectBase* ArgStruct(const RValue* args, int i) {
-    if (Value_Kind(&args[i]) == VALUE_OBJECT && args[i].obj != nullptr) return args[i].obj;
+// Answers the argument value itself (the extension reads the struct or method
+// through it), not the object it points at.
+const RValue* ArgStruct(const RValue* args, int i) {
+    if (Value_Kind(&args[i]) == VALUE_OBJECT && args[i].obj != nullptr) return &args[i];
     Error_ReportRuntime("%s argument %d incorrect type (%s) expecting a struct (object)", CurrentBuiltinName(), i + 1,
                         Value_KindName(&args[i]));
     return nullptr;

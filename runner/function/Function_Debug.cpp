@@ -7,6 +7,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/audio/zbal/AudioMain.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
@@ -15,7 +16,10 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
+#include "runner/debug/Debug_NetworkInterface.h"
+#include "runner/font/Font.h"
 #include "runner/function/Ds.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/function/Function_String.h"
 #include "runner/io/BufferManager.h"
 #include "runner/object/Instance.h"
@@ -28,6 +32,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/sequence/Particle.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/Surface.h"
 
 uint32_t DebugOverlay_OpenWindows = 0;
 uint32_t DebugOverlay_CollapsedWindows = 0;
@@ -54,13 +59,15 @@ void WriteText(const char* text) {
     const size_t length = strlen(text);
     if (length <= kWholeMessageBytes) {
         OutputConsole->Output("%s\n", text);
-        return;
+    } else {
+        const size_t pieces = (length - 1) / kMessagePieceBytes;
+        for (size_t i = 0; i < pieces; ++i) {
+            OutputConsole->Output("%.*s", int(kMessagePieceBytes), text + i * kMessagePieceBytes);
+        }
+        OutputConsole->Output("%s\n", text + pieces * kMessagePieceBytes);
     }
-    const size_t pieces = (length - 1) / kMessagePieceBytes;
-    for (size_t i = 0; i < pieces; ++i) {
-        OutputConsole->Output("%.*s", int(kMessagePieceBytes), text + i * kMessagePieceBytes);
-    }
-    OutputConsole->Output("%s\n", text + pieces * kMessagePieceBytes);
+    // The whole text once, for a connected debugger.
+    if (!Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "%s", text);
 }
 
 void WriteFormatted(const char* format, const char* const* texts, int n) {
@@ -118,8 +125,13 @@ void AddCount(const Report& report, const char* name, const char* format, int32_
 
 typedef int32_t (*DsStats)(int32_t* highest, int32_t* size);
 
-// Counts of the resource tables. Tables of subsystems this runner does not
-// have (vertex buffers, audio emitters, fonts) hold nothing.
+int32_t SurfaceCount() {
+    int32_t n = 0;
+    Surface_ForEach([](const SurfaceRecord*, void* user) { ++*static_cast<int32_t*>(user); }, &n);
+    return n;
+}
+
+// Counts of the resource tables.
 void ResourceCounts(const Report& report) {
     if (!report.silent) DebugConsole->Output("Resource Counts\n");
     const struct {
@@ -157,13 +169,24 @@ void ResourceCounts(const Report& report) {
         const int32_t count = Buffer_CountLive(&highest, &size);
         AddTable(report, names, "Buffers : %d (Max Index %d Allocated Size %d)\n", count, highest, size);
     }
-    static const char* const vertexBuffers[3] = {"vertexBufferCount", "vertexBufferMaxIndex",
-                                                 "vertexBufferArrayAllocatedSize"};
-    AddTable(report, vertexBuffers, "VertexBuffers : %d (Max Index %d Allocated Size %d)\n", 0, -1, 0);
-    report.result->AddReal("surfaceCount", 0, 0);
-    static const char* const emitters[3] = {"audioEmitterCount", "audioEmitterMaxIndex",
-                                            "audioEmitterArrayAllocatedSize"};
-    AddTable(report, emitters, "Audio Emitters : %d (Max Index %d Allocated Size %d)\n", 0, -1, 0);
+    {
+        static const char* const names[3] = {"vertexBufferCount", "vertexBufferMaxIndex",
+                                             "vertexBufferArrayAllocatedSize"};
+        int32_t highest = -1, size = 0;
+        const int32_t count = VertexBuffer_GetStats(&highest, &size);
+        AddTable(report, names, "VertexBuffers : %d (Max Index %d Allocated Size %d)\n", count, highest, size);
+    }
+    const int32_t surfaces = SurfaceCount();
+    report.result->AddReal("surfaceCount", surfaces, 0);
+    {
+        static const char* const names[3] = {"audioEmitterCount", "audioEmitterMaxIndex",
+                                             "audioEmitterArrayAllocatedSize"};
+        int32_t highest = -1, size = 0;
+        uint32_t active = 0;
+        if (ZBAL_EngineGetNumEmitters(&highest, &size, &active) != kZBALOk) highest = -1, size = 0, active = 0;
+        AddTable(report, names, "Audio Emitters : %d (Max Index %d Allocated Size %d)\n", int32_t(active), highest,
+                 size);
+    }
     {
         static const char* const systems[3] = {"partSystemCount", "partSystemMaxIndex", "partSystemArrayAllocatedSize"};
         int32_t highest = -1, size = 0;
@@ -177,12 +200,12 @@ void ResourceCounts(const Report& report) {
         const int32_t count = Particles_CountTypes(&highest, &size);
         AddTable(report, types, "Particle Types : %d (Max Index %d Allocated Size %d)\n", count, highest, size);
     }
-    if (!report.silent) DebugConsole->Output("Surfaces: %d\n", 0);
+    if (!report.silent) DebugConsole->Output("Surfaces: %d\n", surfaces);
     if (!report.silent) DebugConsole->Output("Particle Emitters: %d\n", ParticleEmitter_LiveCount());
     AddCount(report, "timeSourceCount", "Time Sources: %d\n", TimeSource_Count());
     AddCount(report, "spriteCount", "Sprites: %d\n", Sprite_Count());
     AddCount(report, "pathCount", "Paths: %d\n", Path_CountUsed());
-    AddCount(report, "fontCount", "Fonts: %d\n", 0);
+    AddCount(report, "fontCount", "Fonts: %d\n", Font_CountLive());
     AddCount(report, "roomCount", "Rooms: %d\n", Room_CountExisting());
     AddCount(report, "timelineCount", "Timelines: %d\n", TimeLine_CountExisting());
     if (CurrentRoom != nullptr) AddCount(report, "instanceCount", "Instances: %d\n", CurrentRoom->activeCount);
@@ -397,4 +420,6 @@ KW_BUILTIN(F_DebugEvent) {
             break;
         }
     }
+    // Every command, known or not, is told to a connected debugger.
+    if (!Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "%s", command);
 }

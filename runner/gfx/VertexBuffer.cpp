@@ -718,6 +718,18 @@ void VertexBuffer_DeleteAll() {
   g_buffers.clear();
 }
 
+int32_t VertexBuffer_GetStats(int32_t* highest, int32_t* size) {
+  int32_t live = 0;
+  *highest = -1;
+  for (size_t i = 0; i < g_buffers.size(); ++i) {
+    if (!g_buffers[i]) continue;
+    ++live;
+    *highest = int32_t(i);
+  }
+  *size = int32_t(g_buffers.size());
+  return live;
+}
+
 namespace {
 
 // The vertex built-ins that have a validating and a fast form.

@@ -42,6 +42,9 @@ void VertexFormat_DeleteAll();
 
 // Vertex buffers: frees every buffer and frozen device buffer (shutdown, tests).
 void VertexBuffer_DeleteAll();
+// The live vertex buffers, with the highest live id (-1 when none) and the
+// table's size in entries.
+int32_t VertexBuffer_GetStats(int32_t* highest, int32_t* size);
 // What the buffer built-ins read of vertex buffer id: its vertex bytes, the
 // whole vertices it holds and their size; false when no buffer has the id.
 struct BufferVertexView;

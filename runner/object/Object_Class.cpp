@@ -138,6 +138,13 @@ bool CObject::HasEvent(int32_t type, int32_t subtype) const { return events->Fin
 
 void CObject::SetEvent(int32_t type, int32_t subtype, CEvent* event) { events->Insert(EventKey(type, subtype), event); }
 
+void CObject::ForEachEvent(void (*fn)(int32_t type, int32_t subtype, CEvent* event, void* user), void* user) const {
+    for (int32_t k = 0; k < events->capacity; ++k) {
+        if (!events->IsUsed(k)) continue;
+        fn(KeyType(events->entries[k].key), KeySubtype(events->entries[k].key), events->entries[k].value, user);
+    }
+}
+
 bool CObject::IsDescendantOf(int32_t objectIndex) const {
     // Walks parent indices; the hop count bounds a parent cycle in a broken package.
     const CObject* at = this;

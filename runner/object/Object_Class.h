@@ -112,6 +112,8 @@ public:
     bool HasEvent(int32_t type, int32_t subtype) const;
     // Adds or replaces the entry for (type, subtype).
     void SetEvent(int32_t type, int32_t subtype, CEvent* event);
+    // Calls fn for every entry of the event map, in the map's own order.
+    void ForEachEvent(void (*fn)(int32_t type, int32_t subtype, CEvent* event, void* user), void* user) const;
     // True when an ancestor's index is objectIndex (the record itself does not count).
     bool IsDescendantOf(int32_t objectIndex) const;
     // Own list, then the with-descendants list of this record and every ancestor.

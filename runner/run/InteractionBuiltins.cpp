@@ -31,10 +31,12 @@ namespace {
 // ---- modal dialogs ----
 
 // While a blocking dialog holds the main thread, a connected debugger is
-// served from the debugger thread.
+// served from the debugger thread. The message box and the question (announce)
+// first tell the debugger that a modal dialog is showing.
 struct DebuggerDuringDialog {
     bool on = Debug_IsConnected();
-    DebuggerDuringDialog() {
+    explicit DebuggerDuringDialog(bool announce = false) {
+        if (on && announce && !Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "Show modal dialog");
         if (on) Debug_StartDebuggerThread();
     }
     ~DebuggerDuringDialog() {
@@ -50,7 +52,7 @@ BUILTIN(F_ShowMessage) {
     static const os::DialogButton kOk[] = {{1, "OK"}};
     os::DialogRequest request{Dialog_CaptionText(), text.c_str(), kOk, 1, 1};
     {
-        DebuggerDuringDialog debugger;
+        DebuggerDuringDialog debugger(true);
         os::Dialog_MessageBox(request);
     }
     IO_Clear();
@@ -61,7 +63,7 @@ BUILTIN(F_ShowQuestion) {
     std::string text = Dialog_ValueText(&args[0]);
     bool yes = false;
     {
-        DebuggerDuringDialog debugger;
+        DebuggerDuringDialog debugger(true);
         yes = Question_Show(Dialog_CaptionText(), text.c_str());
     }
     Value_SetReal(result, yes ? 1.0 : 0.0);

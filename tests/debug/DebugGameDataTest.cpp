@@ -11,10 +11,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Code.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/Kwl.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
@@ -28,6 +35,27 @@
 
 // The creation code of the placed and UI-layer instances.
 KWL_EVENT(kwl_RoomCC_rmUI_0_Create) {}
+// A compiled script between two interpreted entries: it runs g_innerEntry on
+// its own self and other with the argument 9, as a call of an interpreted
+// script does.
+CCode* g_innerEntry = nullptr;
+ZBObjectBase* g_innerLocals = nullptr;
+ZBObjectBase* g_middleSelf = nullptr;
+ZBObjectBase* g_middleOther = nullptr;
+void RunInnerEntry() {
+    RValue argument;
+    Value_InitReal(&argument, 9);
+    RValue result;
+    Value_InitUndefined(&result);
+    VM_ExecCode(g_innerEntry, g_middleSelf, g_middleOther, &result, g_innerLocals, 1, &argument);
+    Value_Free(&result);
+}
+KWL_ROUTINE(kwl_Script_dbgtest_middle, 1) { RunInnerEntry(); }
+
+// Events of an object with subtypes small and large.
+KWL_EVENT(kwl_Object_obj_events_Other_4) {}
+KWL_EVENT(kwl_Object_obj_events_Other_300) {}
+KWL_EVENT(kwl_Object_obj_events_Keyboard_65) {}
 
 namespace {
 
@@ -127,6 +155,176 @@ TEST_F(DebugGameData, SectionsFollowInOrderAndDescribeTheGame) {
     EXPECT_EQ(in.U32(), 0u);  // a game without timelines
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST_F(DebugGameData, EveryEventWithCodeIsListedWhateverItsSubtype) {
+    ASSERT_TRUE(Load({{"obj_plain"},
+                      {"obj_events",
+                       -1,
+                       {{7, 300, "kwl_Object_obj_events_Other_300"},
+                        {7, 4, "kwl_Object_obj_events_Other_4"},
+                        {7, 11, ""},  // no code: not listed
+                        {5, 65, "kwl_Object_obj_events_Keyboard_65"}}}}));
+    std::vector<uint8_t> reply = Ask(kDebugGameData);
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(24);
+    ASSERT_EQ(in.U32(), Tag("CODE"));
+    for (uint32_t i = 0, codes = in.U32(); i < codes; ++i) {
+        in.U32();
+        in.Text();
+    }
+    ASSERT_EQ(in.U32(), Tag("OBJ_"));
+    const uint32_t objects = in.U32();
+    EXPECT_EQ(objects, uint32_t(Object_Count()));
+    std::set<uint32_t> indices;
+    std::map<uint32_t, std::set<std::pair<uint32_t, std::string>>> events;  // of obj_events, by type
+    for (uint32_t i = 0; i < objects && !in.Failed(); ++i) {
+        indices.insert(in.U32());
+        for (int w = 0; w < 5; ++w) in.U32();
+        const std::string name = in.Text();
+        for (uint32_t type = 0; type < 15; ++type) {
+            for (uint32_t e = 0, n = in.U32(); e < n && !in.Failed(); ++e) {
+                const uint32_t subtype = in.U32();
+                in.U32();
+                in.U64();
+                const std::string code = in.Text();
+                if (name == "obj_events") events[type].insert({subtype, code});
+            }
+        }
+    }
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(indices.size(), size_t(objects));  // each object once
+    using Listed = std::set<std::pair<uint32_t, std::string>>;
+    EXPECT_EQ(events[7], (Listed{{4, "kwl_Object_obj_events_Other_4"}, {300, "kwl_Object_obj_events_Other_300"}}));
+    EXPECT_EQ(events[5], (Listed{{65, "kwl_Object_obj_events_Keyboard_65"}}));
+    EXPECT_EQ(events.size(), 2u);
+}
+
+// A code entry running a copy of the words (the code mode must be bytecode).
+CCode* BytecodeEntry(const std::vector<uint32_t>& words) {
+    CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
+    auto* buffer = new VMBuffer();
+    buffer->size = static_cast<int32_t>(words.size() * 4);
+    buffer->code = static_cast<uint8_t*>(MEM_ALLOC(words.size() * 4));
+    memcpy(buffer->code, words.data(), words.size() * 4);
+    buffer->ownsCode = true;
+    entry->bytecode = buffer;
+    return entry;
+}
+
+// The compiled script, called by a built-in from interpreted code.
+void CallMiddle(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
+    RValue* pointers[4] = {};
+    for (int i = 0; i < argc && i < 4; ++i) pointers[i] = &args[i];
+    kwl_Script_dbgtest_middle(g_middleSelf, g_middleOther, result, argc, pointers);
+}
+
+std::vector<uint8_t> g_statusAtBreak;
+bool AskStatusAtBreak() {
+    Debug_SetPaused(true);
+    g_statusAtBreak = Ask(kDebugGetStatus, {0x50});  // locals and call stack
+    Debug_SetPaused(false);
+    return false;
+}
+
+uint32_t ReadSelfOrOther(DebugReader* in) {
+    const uint32_t id = in->U32();
+    if (id == 0xFFFFFFFFu) {
+        ADD_FAILURE() << "self or other is not an instance";
+        in->U32();
+    }
+    return id;
+}
+
+TEST_F(DebugGameData, APausedFrameShowsItsPlaceAndCallsThroughCompiledCode) {
+    ASSERT_TRUE(Load({{"obj_plain"}}));
+    CInstance* outerSelf = Create(0, 10, 20);
+    CInstance* middleSelf = Create(0, 30, 40);
+    g_middleSelf = middleSelf;
+    g_middleOther = outerSelf;
+    static bool registered = false;
+    if (!registered) Builtin_Register("dbgtest_call_middle", CallMiddle, -1);
+    registered = true;
+    int32_t callMiddle = -1;
+    ASSERT_TRUE(Function_FindIdByName("dbgtest_call_middle", &callMiddle));
+
+    const CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    // Inner: push.i 3; conv.i.v; ret.v. Outer: dbgtest_call_middle(5); ret.v.
+    g_innerEntry = BytecodeEntry({0x84020003u, 0x07520000u, 0x9C050000u});
+    CCode* outer = BytecodeEntry({0x84020005u, 0x07520000u, 0xD9020001u, uint32_t(callMiddle), 0x9C050000u});
+    Code_SetMode(saved);
+    const uint64_t innerBase = reinterpret_cast<uintptr_t>(g_innerEntry->bytecode->code);
+    const uint64_t outerBase = reinterpret_cast<uintptr_t>(outer->bytecode->code);
+    ASSERT_TRUE(Debug_SetBreakpoint(innerBase + 4, 0, nullptr));
+    Debug_ArmBreakpoints();
+    VMDebugHooks hooks{nullptr, AskStatusAtBreak, nullptr};
+    VM_SetDebugHooks(&hooks);
+
+    // Each entry's locals hold one variable.
+    auto localsWith = [](const char* name, double value) {
+        ZBObjectBase* locals = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        Struct_SetupPlain(locals);
+        RValue v;
+        Value_InitReal(&v, value);
+        locals->SetVariable(Variable_GetMemberId(locals, name), int32_t(0x80000000u), &v);
+        return locals;
+    };
+    ZBObjectBase* locals = localsWith("dbgtest_local", 7);
+    const int32_t localId = Variable_GetMemberId(locals, "dbgtest_local");
+    g_innerLocals = localsWith("dbgtest_inner", 4);
+    const int32_t innerId = Variable_GetMemberId(g_innerLocals, "dbgtest_inner");
+    g_statusAtBreak.clear();
+    RValue result;
+    Value_InitUndefined(&result);
+    EXPECT_TRUE(VM_ExecCode(outer, outerSelf, outerSelf, &result, locals, 0, nullptr));
+    Value_Free(&result);
+    VM_SetDebugHooks(nullptr);
+    Debug_ResetBreakpoints();
+    ASSERT_FALSE(g_statusAtBreak.empty());
+
+    DebugReader in(g_statusAtBreak.data(), g_statusAtBreak.size());
+    in.Seek(12);
+    ASSERT_EQ(in.U32(), 1u);  // paused
+    in.U32();
+    in.U64();
+    // The paused frame: the inner entry at its second instruction, on the
+    // compiled script's self and other, with its local.
+    EXPECT_EQ(in.U64(), innerBase);
+    EXPECT_EQ(in.U32(), 4u);
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(middleSelf->id));
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(outerSelf->id));
+    ASSERT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.S32(), innerId);
+    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+    EXPECT_EQ(in.F64(), 4.0);
+    EXPECT_EQ(in.U32(), 0u);  // no instance record (not asked for)
+    // The call stack: the paused frame's argument, then innermost first the
+    // compiled script (no code handle of its own) and the outer entry at its call.
+    ASSERT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+    EXPECT_EQ(in.F64(), 9.0);
+    ASSERT_EQ(in.U32(), 2u);
+    EXPECT_EQ(in.U64(), 0u);
+    EXPECT_EQ(in.U32(), 0u);
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(middleSelf->id));
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(outerSelf->id));
+    ASSERT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+    EXPECT_EQ(in.F64(), 5.0);
+    EXPECT_EQ(in.U32(), 0u);  // a compiled routine has no locals object
+
+    EXPECT_EQ(in.U64(), outerBase);
+    EXPECT_EQ(in.U32(), 8u);  // the call
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(outerSelf->id));
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(outerSelf->id));
+    EXPECT_EQ(in.U32(), 0u);  // no arguments
+    ASSERT_EQ(in.U32(), 1u);  // its local
+    EXPECT_EQ(in.S32(), localId);
+    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+    EXPECT_EQ(in.F64(), 7.0);
+    EXPECT_EQ(in.U32(), 0u);  // globals (not asked for)
+    EXPECT_FALSE(in.Failed());
 }
 
 TEST_F(DebugGameData, AnInstanceWithoutSpriteOrPhysicsWritesZeroBlocks) {

@@ -21,9 +21,15 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/run/CodeLoad.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/debug/DebugRef.h"
+#include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Error_Report.h"
@@ -550,6 +556,95 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
     EXPECT_EQ(in.Remaining(), 0u);
 }
 
+TEST_F(DebugLink, WatchesReadNamesThatHoldNothingAsUndefined) {
+    // push.v <scope>.dbgtest_absent; ret.v: a name with an id that neither
+    // self (the blank struct), the locals nor the globals hold.
+    Variable_GetMemberId(nullptr, "dbgtest_absent");
+    const struct {
+        uint32_t push;
+        const char* scope;
+    } cases[] = {{0xC005FFFFu, "self"}, {0xC005FFF9u, "local"}, {0xC005FFFBu, "global"}};
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    DebugWriter w;
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, uint32_t(kDebugEvaluateWatches), uint32_t(std::size(cases))}) {
+        w.U32(v);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        w.U32(static_cast<uint32_t>(i));
+        Expression(&w, {cases[i].push, 0xA0000000u, 0x9C050000u}, "dbgtest_absent");
+    }
+    w.Seek(8);
+    w.U32(static_cast<uint32_t>(w.Size()));
+    Client client(Debug_ListenPort());
+    client.Send(std::vector<uint8_t>(w.Data(), w.Data() + w.Size()));
+    std::vector<uint8_t> reply = client.Reply();
+    Code_SetMode(saved);
+
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(12);
+    ASSERT_EQ(in.U32(), uint32_t(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(in.U32(), uint32_t(i));
+        EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_UNDEFINED)) << cases[i].scope;
+    }
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.Remaining(), 0u);
+    // Game code read after the watches still meets the error.
+    EXPECT_FALSE(VM_UndefinedReads());
+}
+
+std::vector<std::string> g_breaksIn;  // the code each break stopped in
+bool BreakThenStepInto() {
+    VMFrameView frame{};
+    g_breaksIn.push_back(VM_CurrentFrameView(&frame) && frame.code->name != nullptr ? frame.code->name : "");
+    // As the debugger's step command does: the break loop ends with a step.
+    VM_StartStep(VM_STEP_INTO);
+    return true;
+}
+
+TEST_F(DebugLink, ABreakpointConditionRunsOutsideTheStepInProgress) {
+    // push.i 9; conv.i.v; ret.v, all three on source line 1.
+    const uint32_t words[] = {0x84020009u, 0x07520000u, 0x9C050000u};
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = BytecodeEntry(words, sizeof words);
+    entry->name = "dbgtest_stepped";
+    entry->source = "x = 9;\n";
+    const int32_t lineEntry[2] = {0, 0};
+    entry->lineTable = new VMBuffer();
+    entry->lineTable->size = sizeof lineEntry;
+    entry->lineTable->code = static_cast<uint8_t*>(MEM_ALLOC(sizeof lineEntry));
+    memcpy(entry->lineTable->code, lineEntry, sizeof lineEntry);
+    entry->lineTable->ownsCode = true;
+    const uint64_t base = reinterpret_cast<uintptr_t>(entry->bytecode->code);
+
+    // A break at the first instruction steps into; the second instruction, on
+    // the same line, has a condition that does not hold.
+    DebugWriter condition;
+    Expression(&condition, {0x84020000u, 0x07520000u, 0x9C050000u});  // 0
+    ASSERT_TRUE(Debug_SetBreakpoint(base, 0, nullptr));
+    ASSERT_TRUE(Debug_SetBreakpoint(base + 4, int32_t(condition.Size()), condition.Data()));
+    Debug_ArmBreakpoints();
+    VMDebugHooks hooks{Debug_ConditionHolds, BreakThenStepInto, nullptr};
+    VM_SetDebugHooks(&hooks);
+    g_breaksIn.clear();
+    RValue result = Undefined();
+    ZBObjectBase* self = NewStruct();
+    VM_ExecCode(entry, self, self, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, 9);
+    Value_Free(&result);
+
+    // The condition's own code did not stop for the step, and the step is
+    // still waiting for the next line.
+    EXPECT_EQ(g_breaksIn, std::vector<std::string>{"dbgtest_stepped"});
+    EXPECT_EQ(VM_StepMode(), VM_STEP_INTO);
+    VM_CancelStep();
+    Debug_ResetBreakpoints();
+    VM_SetDebugHooks(nullptr);
+    Code_SetMode(saved);
+}
+
 TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
     struct Case {
         uint32_t command;
@@ -826,8 +921,8 @@ TEST_F(DebugLink, MessagesAndSamplesAreBoundedAndEmptiedByFrameStatus) {
     }
 }
 
-// The game-flow messages of the next frame status, emptying the queue.
-std::vector<std::string> GameFlowMessages(Client& client) {
+// The messages of one kind of the next frame status, emptying the queue.
+std::vector<std::string> GameFlowMessages(Client& client, uint16_t wanted = kDebugMessageGameFlow) {
     client.Send(Packet(kDebugFrameStatus, {0, 0}));
     std::vector<uint8_t> reply = client.Reply();
     DebugReader in(reply.data(), reply.size());
@@ -842,7 +937,7 @@ std::vector<std::string> GameFlowMessages(Client& client) {
     for (uint16_t i = 0; i < count; ++i) {
         const uint16_t kind = in.U16();
         std::string text = in.Text();
-        if (kind == kDebugMessageGameFlow) texts.push_back(text);
+        if (kind == wanted) texts.push_back(text);
     }
     return texts;
 }
@@ -870,6 +965,48 @@ TEST_F(DebugLink, SavedAndQueuedGamesAreReportedUnlessTheLinkIsDisabled) {
         const std::vector<std::string> expected =
             disabled ? std::vector<std::string>{} : std::vector<std::string>{"Save game", "Load game"};
         EXPECT_EQ(GameFlowMessages(client), expected) << int(disabled);
+    }
+}
+
+// A built-in called by name as game code calls it.
+void CallBuiltin(const char* name, std::vector<RValue> args) {
+    int32_t id = -1;
+    if (!Function_FindIdByName(name, &id)) Builtins_RegisterAll();
+    ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue result = Undefined();
+    routine(&result, nullptr, nullptr, int(args.size()), args.data());
+    Value_Free(&result);
+    for (RValue& a : args) Value_Free(&a);
+}
+
+TEST_F(DebugLink, OutputDebugEventsAndModalDialogsAreToldUnlessTheLinkIsDisabled) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);  // connected
+    ASSERT_TRUE(Debug_IsConnected());
+    struct Restore {
+        ~Restore() { g_GameHeader.debugDisabled = 0; }
+    } restore;
+    const std::string longText(1500, 'x');
+    for (uint8_t disabled : {0, 1}) {
+        g_GameHeader.debugDisabled = disabled;
+        CallBuiltin("show_debug_message", {Text("hello {0}"), Real(3)});
+        CallBuiltin("show_debug_message", {Text(longText.c_str())});
+        CallBuiltin("debug_event", {Text("dbgtest_no_such_command")});
+        CallBuiltin("debug_event", {Text("ResourceCounts"), Bool(true)});
+        CallBuiltin("show_message", {Text("hi")});
+        CallBuiltin("show_question", {Text("Quit?")});
+        CallBuiltin("get_string", {Text("Name?"), Text("")});  // no message of its own
+        // A long message is told whole, cut to the queue's 511 characters.
+        const std::vector<std::string> expected =
+            disabled ? std::vector<std::string>{}
+                     : std::vector<std::string>{"hello 3",           longText.substr(0, 511), "dbgtest_no_such_command",
+                                                "ResourceCounts",    "Show modal dialog",     "Show modal dialog"};
+        EXPECT_EQ(GameFlowMessages(client, kDebugMessageOutput), expected) << int(disabled);
     }
 }
 

@@ -4,7 +4,9 @@
 // built-ins, and packages whose libraries load, receive the runner interface
 // and answer option queries. The library is the test's own
 // (tests/debug/extension), copied into the game's folder of a fresh file area.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -185,6 +187,39 @@ TEST_F(RunnerInterface, StructMemberNamesFillAtMostTheRoomGiven) {
     EXPECT_EQ(Value_ToReal(Entry<RValue* (*)(RValue*, const char*)>(91)(&s, "c")), 1);
     EXPECT_EQ(Entry<RValue* (*)(RValue*, const char*)>(91)(&s, "z"), nullptr);
     Value_Free(&s);
+}
+
+TEST_F(RunnerInterface, ArgStructAnswersTheArgumentValueOrReportsTheKind) {
+    RValue args[3];
+    Value_InitReal(&args[0], 4);
+    Value_InitUndefined(&args[1]);
+    Entry<void (*)(RValue*)>(75)(&args[1]);
+    Entry<RValue* (*)(RValue*, const char*, double)>(77)(&args[1], "hp", 7);
+    Value_InitString(&args[2], "text");
+    auto argStruct = Entry<const RValue* (*)(const RValue*, int)>(93);
+
+    // The extension reads the value it is given: a struct value whose member
+    // it can look up with entry 91.
+    const int reports = Error_ReportCount();
+    const RValue* value = argStruct(args, 1);
+    ASSERT_EQ(value, &args[1]);
+    EXPECT_EQ(Value_Kind(value), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(Value_ToReal(Entry<RValue* (*)(const RValue*, const char*)>(91)(value, "hp")), 7);
+    EXPECT_EQ(Error_ReportCount(), reports);
+
+    const struct {
+        int index;
+        const char* text;
+    } refused[] = {
+        {0, "Unknown Function argument 1 incorrect type (number) expecting a struct (object)"},
+        {2, "Unknown Function argument 3 incorrect type (string) expecting a struct (object)"},
+    };
+    for (const auto& c : refused) {
+        Error_ClearLast();
+        EXPECT_EQ(argStruct(args, c.index), nullptr);
+        EXPECT_STREQ(Error_LastText(), c.text);
+    }
+    for (RValue& v : args) Value_Free(&v);
 }
 
 // ---- package records ----
@@ -488,6 +523,40 @@ TEST_F(ExtensionLibraries, FilesThatAreNotSharedLibrariesForThisMachineAreRefuse
     EXPECT_TRUE(console->Has("(\"Exec format error\"). Possible machine type mismatch - library is type 40 (ARM), "
                              "game is type 62 (x64/AMD64).\n"))
         << console->text;
+}
+
+TEST_F(ExtensionLibraries, ASecondFailedLoadOfTheSamePathReusesTheFirstInspection) {
+    const std::string path = bundle + "/plugin.so";
+    const std::string windows = std::string("MZ") + std::string(200, '\0');
+    const std::string windowsText = "Looks like a Windows binary (DLL).\n";
+    WriteFile(path, windows);
+    EXPECT_EQ(Define("plugin.so", "ext_zero", 0, {}), -1);
+    ASSERT_TRUE(console->Has(windowsText)) << console->text;
+
+    // The same file, its bytes changed in place behind the loader's back (its
+    // size and modification time kept): the second failure is explained from
+    // the first inspection, without reading the file again.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.write("\x7f" "ELF", 4);
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    console->text.clear();
+    EXPECT_EQ(Define("plugin.so", "ext_zero", 0, {}), -1);
+    EXPECT_TRUE(console->Has(windowsText)) << console->text;
+
+    // A library put in its place is a new file: it is inspected and loads.
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(KW_TEST_EXTENSION, path);
+    console->text.clear();
+    const double slot = Define("plugin.so", "ext_zero", 0, {});
+    EXPECT_GE(slot, 0) << console->text;
+    Result r;
+    CallSlot(slot, {}, &r);
+    EXPECT_EQ(r.Real(), 7);
 }
 
 TEST_F(ExtensionLibraries, PathsOutsideTheGamesFoldersAreNotLoaded) {

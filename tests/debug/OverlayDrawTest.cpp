@@ -225,6 +225,57 @@ TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
     EXPECT_FALSE(DebugOverlay_WantsMouse());
 }
 
+// An integer text box writes the typed digits as a 64-bit integer, exactly,
+// whatever their size.
+TEST_F(OverlayDraw, AnIntegerTextBoxWritesTheTypedIntegerExactly) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    ZBObjectBase* s = NewStruct();
+    const int32_t member = Variable_GetMemberId(s, "score");
+    RValue empty = vt::Text("");
+    s->SetVariable(member, int32_t(0x80000000u), &empty);
+    Value_Free(&empty);
+    std::vector<RValue> args = {vt::Object(s), vt::Text("score")};
+    int32_t refId = -1;
+    ASSERT_TRUE(Function_FindIdByName("ref_create", &refId));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(refId, nullptr, &routine, nullptr);
+    RValue ref = vt::Undefined();
+    routine(&ref, nullptr, nullptr, 2, args.data());
+    Value_Free(&args[1]);
+    DebugView_AddView("Edit", true, 20, 40, 300, 150);
+    DebugView_AddTextInput("Score", Value_RefIndex(&ref), "integer");
+    for (int i = 0; i < 3; ++i) Frame();
+    // A click into the box (right column, first row of the section) gives it
+    // the keyboard; the digits of 2^53 + 1 arrive in one frame.
+    IO_OnMouseMove(220, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnMouseButtonDown(1, 220, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnMouseButtonUp(1, 220, 100);
+    IO_ApplyWindowInput();
+    Frame();
+    ASSERT_TRUE(DebugOverlay_WantsKeyboard());
+    for (const char* c = "9007199254740993"; *c != '\0'; ++c) DebugOverlay_AddInputCharacter(uint32_t(*c));
+    Frame();
+    RValue v = vt::Undefined();
+    ASSERT_TRUE(Variable_GetFromObject(s, member, int32_t(0x80000000u), &v, false, false));
+    EXPECT_EQ(Value_Kind(&v), uint32_t(VALUE_INT64));
+    EXPECT_EQ(Value_AsInt64(&v), int64_t(9007199254740993LL));
+    Value_Free(&v);
+    IO_OnMouseMove(600, 400);
+    IO_OnMouseButtonDown(1, 600, 400);
+    IO_ApplyWindowInput();
+    Frame();
+    IO_OnMouseButtonUp(1, 600, 400);
+    IO_ApplyWindowInput();
+    Frame();
+}
+
 // The GUI's font texture and the bitmap font's are the overlay's hold on the
 // device: once they and the graphics layer's own objects are released, the
 // device goes, and its GL context with it, before any window would close.
