@@ -337,14 +337,12 @@ void EffectsManager::LayerBegin(const RValue* effect) {
     if (!Value_IsEffectStruct(effect)) return;
     EffectInstance* fx = static_cast<EffectInstance*>(effect->obj);
     if (fx->filter != nullptr) fx->filter->LayerBegin(fx);
-    fx->CallHost("layer_begin");
 }
 
 void EffectsManager::LayerEnd(const RValue* effect) {
     if (!Value_IsEffectStruct(effect)) return;
     EffectInstance* fx = static_cast<EffectInstance*>(effect->obj);
     if (fx->filter != nullptr) fx->filter->LayerEnd(fx);
-    fx->CallHost("layer_end");
 }
 
 void EffectsManager::Step(CRoom* room) {

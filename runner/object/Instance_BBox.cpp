@@ -27,7 +27,24 @@ inline float Whole(double v) { return static_cast<float>(nearbyint(v)); }
 constexpr uint32_t kGone = kInstDestroyed | kInstDestroyPending;
 
 // The sprite-space local box of step "angle not 0": (x0, y0) - (x1, y1).
-void LocalBox(const CInstance* inst, const SpriteMaskInfo& s, double* x0, double* y0, double* x1, double* y1) {
+// The instance's collision sprite index (mask, else sprite).
+int32_t CollisionSpriteIndex(const CInstance* inst) { return inst->maskIndex >= 0 ? inst->maskIndex : inst->spriteIndex; }
+
+// The local box of the instance's collision sprite around its position,
+// before rotation. A nine-slice sprite gives its box laid out through its
+// slices; legacyEdge adds back the pixel that box leaves off its right and
+// bottom in the legacy collision mode.
+void LocalBox(const CInstance* inst, const SpriteMaskInfo& s, double* x0, double* y0, double* x1, double* y1,
+              bool legacyEdge) {
+    float nine[4];
+    if (SpriteMask_NineSliceBox(CollisionSpriteIndex(inst), inst->imageXScale, inst->imageYScale, nine)) {
+        const double edge = legacyEdge && Collision_LegacyMode() ? 1.0 : 0.0;
+        *x0 = nine[0];
+        *y0 = nine[1];
+        *x1 = nine[2] + edge;
+        *y1 = nine[3] + edge;
+        return;
+    }
     const double xs = inst->imageXScale;
     const double ys = inst->imageYScale;
     *x0 = (std::min(s.maskLeft, s.maskRight) - s.originX) * xs;
@@ -221,7 +238,7 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
         moveInTree = false;
     } else if (imageAngle != 0.0f) {
         double px0, py0, px1, py1;
-        LocalBox(this, s, &px0, &py0, &px1, &py1);
+        LocalBox(this, s, &px0, &py0, &px1, &py1, true);
         const double a = imageAngle * kRadiansPerDegree;
         const double c = cos(a);
         const double sn = sin(a);
@@ -243,6 +260,13 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
         bboxRight = static_cast<float>(r);
         bboxTop = static_cast<float>(t);
         bboxBottom = static_cast<float>(b);
+        instanceFlags = s.collisionKind == kSpriteCollidePrecise ? instanceFlags | kInstPrecise
+                                                                  : instanceFlags & ~kInstPrecise;
+    } else if (float nine[4]; SpriteMask_NineSliceBox(CollisionSpriteIndex(this), imageXScale, imageYScale, nine)) {
+        bboxLeft = nine[0] + x;
+        bboxTop = nine[1] + y;
+        bboxRight = nine[2] + x;
+        bboxBottom = nine[3] + y;
         instanceFlags = s.collisionKind == kSpriteCollidePrecise ? instanceFlags | kInstPrecise
                                                                   : instanceFlags & ~kInstPrecise;
     } else {
@@ -311,7 +335,7 @@ void CInstance::GetRotatedBox(RotatedBox* out) const {
         return;
     }
     double px0, py0, px1, py1;
-    LocalBox(this, s, &px0, &py0, &px1, &py1);
+    LocalBox(this, s, &px0, &py0, &px1, &py1, false);
     const double a = imageAngle * kRadiansPerDegree;
     const double c = cos(a);
     const double sn = sin(a);

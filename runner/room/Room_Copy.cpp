@@ -110,9 +110,13 @@ void Room_CopyLayers(CRoom* dst, const CRoom* src) {
             Layer_GetScriptInstance(true);
         }
         layer->name = CopyText(from->name);
+        // Each copy is linked as a new element, in front of the ones copied
+        // before it: a room-space layer of the copy holds its elements in
+        // the reverse of the template's order, which the builder had reversed
+        // from the data, so the running room draws them in data order.
         for (const CLayerElement* e = from->elementsHead; e != nullptr; e = e->next) {
             CLayerElement* c = CopyElement(e);
-            if (c != nullptr) dst->LinkLayerElement(layer, c, true);
+            if (c != nullptr) dst->LinkLayerElement(layer, c, false);
         }
         // The copy keeps the source's order: append.
         layer->previous = dst->layersTail;

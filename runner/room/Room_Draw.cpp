@@ -16,6 +16,7 @@
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
@@ -78,6 +79,35 @@ void SetLayerDepth(const CLayer* layer) {
 
 void RunLayerScript(const CLayer* layer, const RValue& script, int32_t type, int32_t subtype) {
     if (Layer_IsScriptUsable(&script)) Layer_RunScript(layer->id, &script, type, subtype);
+}
+
+// The layer's effect around its drawing: a script effect gets its
+// "layer_begin" and "layer_end" calls in every pass; a filter redirects the
+// layer and runs its shader over the target in the layer draw only, since a
+// filter run again after each event pass would apply it several times a frame.
+bool LayerHasEffect(const CLayer* layer) {
+    return Value_Kind(&layer->effect) != VALUE_UNDEFINED && layer->effectEnabled != 0;
+}
+
+void LayerEffectBegin(const CLayer* layer, int32_t type, int32_t subtype, bool filter) {
+    if (!LayerHasEffect(layer)) return;
+    if (filter) EffectsManager::LayerBegin(&layer->effect);
+    Layer_CallEffectMethod(layer, "layer_begin", type, subtype);
+}
+
+void LayerEffectEnd(const CLayer* layer, int32_t type, int32_t subtype, bool filter) {
+    if (!LayerHasEffect(layer)) return;
+    Layer_CallEffectMethod(layer, "layer_end", type, subtype);
+    if (filter) EffectsManager::LayerEnd(&layer->effect);
+}
+
+// The layer's own shader is current while the layer draws.
+void LayerShaderSet(const CLayer* layer) {
+    if (layer->shader != -1) Shader_Set(layer->shader);
+}
+
+void LayerShaderReset(const CLayer* layer) {
+    if (layer->shader != -1) Shader_Reset();
 }
 
 // ---- clip rectangles of elements ----
@@ -270,6 +300,8 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
             CLayer* layer = CurrentRoom->GetLayer(single->layerId);
             if (layer == nullptr || !LayerTakesPart(layer, rules->spaceMask)) return;
             if (rules->viewportSpace) Layer_BeginViewportSpace(layer);
+            LayerEffectBegin(layer, type, subtype, false);
+            LayerShaderSet(layer);
             if (rules->scriptsInQuick) RunLayerScript(layer, layer->beginScript, type, subtype);
             if (Drawable(single) && HasEvent(single, type, subtype)) {
                 if (rules->viewportSpace) SetLayerDepth(layer);
@@ -277,6 +309,8 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
                 Event_PerformOnInstance(single, single, type, subtype);
             }
             if (rules->scriptsInQuick) RunLayerScript(layer, layer->endScript, type, subtype);
+            LayerShaderReset(layer);
+            LayerEffectEnd(layer, type, subtype, false);
             if (rules->viewportSpace) Layer_EndViewportSpace(layer);
             return;
         }
@@ -285,6 +319,8 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
     for (CLayer* layer = CurrentRoom->layersTail; layer != nullptr; layer = layer->previous) {
         if (!LayerTakesPart(layer, rules->spaceMask)) continue;
         if (rules->viewportSpace) Layer_BeginViewportSpace(layer);
+        LayerEffectBegin(layer, type, subtype, false);
+        LayerShaderSet(layer);
         if (runScripts) RunLayerScript(layer, layer->beginScript, type, subtype);
         if (rules->viewportSpace) SetLayerDepth(layer);
         if (rules->clear && !rules->cleared) {
@@ -299,6 +335,8 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
         }
         EventOnLayer(layer, type, subtype);
         if (runScripts) RunLayerScript(layer, layer->endScript, type, subtype);
+        LayerShaderReset(layer);
+        LayerEffectEnd(layer, type, subtype, false);
         if (rules->viewportSpace) Layer_EndViewportSpace(layer);
     }
 }
@@ -531,12 +569,13 @@ void Draw_Layers(const DrawRegion& region, int32_t mask) {
         if (!LayerTakesPart(layer, mask)) continue;
         SetLayerDepth(layer);
         Layer_BeginViewportSpace(layer);
-        const bool fx = layer->effectEnabled != 0;
-        if (fx) EffectsManager::LayerBegin(&layer->effect);
+        LayerEffectBegin(layer, kEventDraw, kDrawNormal, true);
+        LayerShaderSet(layer);
         RunLayerScript(layer, layer->beginScript, kEventDraw, kDrawNormal);
         DrawElements(region, layer);
         RunLayerScript(layer, layer->endScript, kEventDraw, kDrawNormal);
-        if (fx) EffectsManager::LayerEnd(&layer->effect);
+        LayerShaderReset(layer);
+        LayerEffectEnd(layer, kEventDraw, kDrawNormal, true);
         Layer_EndViewportSpace(layer);
     }
     Flush();

@@ -254,18 +254,45 @@ void DrawClipMask(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack
     if (outermost) RenderStateManager::PopState(false);
 }
 
-void DrawNested(const SequenceDraw& d, TrackEvalNode* node, const CSequence* sequence, float head, float previous,
-                int32_t depth) {
-    CSequence* nested = node->nestedSequence;
-    if (nested == nullptr || depth >= kMaxNesting) return;
-    // The evaluation left the nested head in the node's children: redraw at
-    // the head they were evaluated at.
-    const float localHead = node->firstChild != nullptr ? node->firstChild->lastHead : 0;
-    TrackStackHold hold(nested);
-    DrawTrackList(d, node->firstChild, nested->lastTrack, nested, localHead, localHead, depth + 1);
-    (void)sequence;
-    (void)head;
-    (void)previous;
+// A nested sequence track draws the sequence its key at the head names, at
+// the local head that key's span gives. The key, its channel key and the
+// nested sequence go on the track stack as the evaluation put them there, so
+// that the instances and particle systems of the nested tracks are found
+// under the same paths.
+void DrawNested(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+                float head, float previous, int32_t depth) {
+    if (depth >= kMaxNesting) return;
+    IKeyframeStore* store = t->GetLinkedKeyframeStore();
+    const int32_t k = Sequence_ActiveKeyframe(store, head, sequence->length);
+    if (k < 0) return;
+    Keyframe* key = store->keyframes[size_t(k)];
+    CTrackKeyBase* channel = key->FirstKey();
+    if (channel == nullptr || channel->keyType != SEQ_KEY_SEQUENCE) return;
+    CSequence* nested = SequenceManager::GetSequence(static_cast<const CSequenceTrackKey*>(channel)->sequenceId);
+    if (nested == nullptr) return;
+    TrackStackHold keyHold(key);
+    TrackStackHold channelHold(channel);
+    TrackStackHold nestedHold(nested);
+    const float start = key->time;
+    float span = key->length;
+    if (key->stretch) {
+        span = (size_t(k) + 1 < store->keyframes.size() ? store->keyframes[size_t(k) + 1]->time : sequence->length) -
+               start;
+    }
+    if (head < start || head >= start + span) return;
+    float ratio = 1;
+    if (sequence->playbackSpeed != 0) {
+        ratio = nested->playbackSpeed;
+        if (sequence->speedType == 0) ratio /= sequence->playbackSpeed;
+    }
+    if ((node->flags & kNodeFlagImageSpeed) != 0) ratio *= node->imagespeed;
+    auto local = [&](float h) { return (std::min(std::max(h, start), start + span - 1) - start) * ratio; };
+    float localHead = local(head);
+    const float localPrevious = local(previous);
+    float direction = head < previous ? -1.0f : 1.0f;
+    bool finished, wrapped;
+    Sequence_WrapHead(nested, &localHead, &direction, &finished, &wrapped);
+    DrawTrackList(d, node->firstChild, nested->lastTrack, nested, localHead, localPrevious, depth + 1);
 }
 
 void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTrack* last, const CSequence* sequence,
@@ -286,7 +313,7 @@ void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTra
             switch (t->type) {
                 case SEQ_TRACK_GRAPHIC: DrawGraphic(d, node, t, sequence, head); break;
                 case SEQ_TRACK_INSTANCE: DrawInstances(d, t, sequence, head); break;
-                case SEQ_TRACK_SEQUENCE: DrawNested(d, node, sequence, head, previous, depth); break;
+                case SEQ_TRACK_SEQUENCE: DrawNested(d, node, t, sequence, head, previous, depth); break;
                 case SEQ_TRACK_TEXT: DrawText(d, node, t, sequence, head); break;
                 case SEQ_TRACK_PARTICLE: DrawParticles(d, node, t); break;
                 case SEQ_TRACK_CLIP_MASK: DrawClipMask(d, node, t, sequence, head, previous, depth); break;

@@ -17,6 +17,8 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
+#include "runner/gfx/Camera.h"
+#include "runner/gfx/Effects.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -505,8 +507,10 @@ void Layer_RunScript(int32_t layerId, const RValue* value, int32_t eventType, in
     } restore{savedObject, savedType, savedSubtype};
     TempValue result;
     if (Value_Kind(value) == VALUE_OBJECT) {
+        // Method values run on the shared script-callback instance, as the
+        // camera scripts do.
         RValue method = *value;
-        Method_Invoke(nullptr, &result.v, &method, 0, nullptr);
+        Method_Invoke(g_CameraManager.ScriptInstance(true), &result.v, &method, 0, nullptr);
         return;
     }
     RValue copy = *value;
@@ -525,6 +529,46 @@ void Layer_RunScript(int32_t layerId, const RValue* value, int32_t eventType, in
         }
     } detach{runner};
     Script_Perform(id, runner, runner, 0, &result.v, nullptr);
+}
+
+void Layer_CallEffectMethod(const CLayer* layer, const char* name, int32_t eventType, int32_t eventSubtype) {
+    if (layer == nullptr || name == nullptr || !Value_IsEffectStruct(&layer->effect)) return;
+    EffectInstance* fx = static_cast<EffectInstance*>(layer->effect.obj);
+    // A script effect's methods live on the struct its constructor made.
+    ZBObjectBase* host = fx->host;
+    if (host == nullptr) return;
+    const RValue* member = host->FindVarByName(name);
+    if (member == nullptr || Value_Kind(member) != VALUE_OBJECT || member->obj == nullptr ||
+        member->obj->kind != OBJECT_KIND_METHOD) {
+        return;
+    }
+    const int32_t savedObject = g_EventObject;
+    const int32_t savedType = g_EventType;
+    const int32_t savedSubtype = g_EventSubtype;
+    g_EventObject = layer->id;
+    g_EventType = eventType;
+    g_EventSubtype = eventSubtype;
+    struct Restore {
+        int32_t o, t, s;
+        ~Restore() {
+            g_EventObject = o;
+            g_EventType = t;
+            g_EventSubtype = s;
+        }
+    } restore{savedObject, savedType, savedSubtype};
+    // The method may take the effect off its last layer or change the
+    // host's members: both stay rooted and the call runs on a copy.
+    RootHold keepEffect(fx);
+    RootHold keepHost(host);
+    TempValue method;
+    Value_Copy(&method.v, member);
+    RValue layerId;
+    layerId.kind = VALUE_INT32;
+    layerId.flags = 0;
+    layerId.i64 = 0;
+    layerId.i32 = layer->id;
+    TempValue result;
+    Method_Invoke(host, &result.v, &method.v, 1, &layerId);
 }
 
 // ---- tilemaps ----

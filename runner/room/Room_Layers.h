@@ -249,6 +249,10 @@ void Layer_SetEndScript(CLayer* layer, const RValue* value);
 void Layer_SetEffect(CLayer* layer, const RValue* value);
 // Runs a layer's script value with the event context of the layer.
 void Layer_RunScript(int32_t layerId, const RValue* value, int32_t eventType, int32_t eventSubtype);
+// Calls the method of that name of the layer's script effect, when it has
+// one, with the layer id as its one argument and the event context of the
+// layer; nothing for a layer without an effect.
+void Layer_CallEffectMethod(const CLayer* layer, const char* name, int32_t eventType, int32_t eventSubtype);
 
 // ---- tilemaps ----
 

@@ -18,6 +18,7 @@
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 #include "runner/run/DataPackage.h"
+#include "runner/sequence/Sequence.h"
 
 namespace {
 
@@ -460,12 +461,13 @@ bool LoadRoom(CRoom* room, const DataPackage_Chunk& chunk, uint32_t rec, int32_t
     if (version >= 3) {
         const uint32_t seqAt = r.U32(uint64_t(rec) + 0x60, "");
         const uint32_t n = r.ListCount(seqAt, "the sequence list");
-        if (n > 0) {
-            CLayer* layer = room->CreateLayer(0, "Sequence", LAYER_SPACE_ROOM);
-            Layer_SetIdFloor(layer->id);
-            // No sequence is loaded by this runner yet, so every listed index
-            // names no sequence and gets no element.
+        std::vector<int32_t> ids;
+        for (uint32_t i = 0; i < n && r.ok(); ++i) {
+            ids.push_back(r.I32(uint64_t(seqAt) + 4 + 4ull * i, "the sequence list"));
         }
+        // Only sequences read before this chunk exist yet: a package that
+        // lists its sequences after its rooms gets no element for them.
+        if (r.ok()) SequenceManager::AddRoomSequences(room, ids.data(), static_cast<int32_t>(ids.size()));
     }
     return r.ok();
 }

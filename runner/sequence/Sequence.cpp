@@ -11,6 +11,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
+#include "runner/room/Room.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/SequenceTrack.h"
@@ -144,7 +145,34 @@ int32_t SequenceManager::InstanceCount() {
     return n;
 }
 
+void SequenceManager::AddRoomSequences(CRoom* room, const int32_t* ids, int32_t count) {
+    if (room == nullptr || ids == nullptr || count <= 0) return;
+    CLayer* layer = room->CreateLayer(0, "Sequence", LAYER_SPACE_ROOM);
+    if (layer == nullptr) return;
+    Layer_SetIdFloor(layer->id);
+    int32_t live = 0;
+    for (CSequence* s : g_sequences) live += s != nullptr ? 1 : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t id = ids[i];
+        if (id < 0 || id >= live || id >= Capacity() || GetSequence(id) == nullptr) continue;
+        CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        if (e == nullptr) continue;
+        e->sequence.sequence = id;
+        e->sequence.sequenceInstance = -1;
+        e->sequence.x = 0;
+        e->sequence.y = 0;
+        room->AddLayerElement(layer, e, false);
+    }
+}
+
+// Sequences first, then the running ones; the end-of-game release of a
+// running sequence reads only its own maps, never its sequence.
 void SequenceManager::Clear() {
+    for (CSequence*& s : g_sequences) {
+        if (s != nullptr) LetGo(s);
+        s = nullptr;
+    }
+    g_sequences.clear();
     for (CSequenceInstance*& inst : g_instances) {
         if (inst != nullptr) {
             SequenceInstance_Release(inst, true);
@@ -153,11 +181,6 @@ void SequenceManager::Clear() {
         inst = nullptr;
     }
     g_instances.clear();
-    for (CSequence*& s : g_sequences) {
-        if (s != nullptr) LetGo(s);
-        s = nullptr;
-    }
-    g_sequences.clear();
     g_packageSequences = 0;
     // Queued sprite messages name keys of sprites that go with the game.
     SpriteMessages_Reset();

@@ -126,6 +126,11 @@ void DispatchRoomEvents(CRoom* room, int32_t event, int32_t subtype);
 void UpdateElement(CLayerElement* element, bool drawMode);
 // Running sequences in the table (live ones).
 int32_t InstanceCount();
+// While a room is built from the package: a "Sequence" layer at depth 0
+// holding one sequence element, in list order, for each listed id that names
+// a loaded sequence; the elements' running sequences are made at room start.
+// No layer for an empty list; ids that name no sequence are skipped.
+void AddRoomSequences(CRoom* room, const int32_t* ids, int32_t count);
 // Drops both tables (a new package, shutdown).
 void Clear();
 }  // namespace SequenceManager

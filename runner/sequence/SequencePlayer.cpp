@@ -202,12 +202,18 @@ void SetTrackInstancesOwned(CSequenceInstance* instance, bool owned) {
 
 // ---- parameters ----
 
-// Which track kinds may drive a parameter.
+// Which track kinds may drive a parameter. Rotation, colours, position,
+// scale and origin take a track of any parameter kind (a bool or string
+// track sets the parameter without a value of its own); the text colours
+// only colour tracks, the audio bus and effect parameters only audio-effect
+// tracks, the rest only real tracks.
 bool Accepts(int32_t parameter, int32_t kind) {
     switch (parameter) {
-        case 8: case 9: case 10: case 14: case 15: case 16: return kind == SEQ_TRACK_REAL || kind == SEQ_TRACK_COLOUR;
+        case 8: case 9: case 10: case 14: case 15: case 16: return IsParameterKind(kind);
         case 25: case 28: case 30: case 33: return kind == SEQ_TRACK_COLOUR;
-        default: return kind == SEQ_TRACK_REAL;
+        default:
+            if (parameter >= 34 && parameter <= 45) return kind == SEQ_TRACK_AUDIO_EFFECT;
+            return kind == SEQ_TRACK_REAL;
     }
 }
 
@@ -293,11 +299,6 @@ void EvaluateParameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float he
     node->creationMask &= f;
     for (CSequenceBaseTrack* t = owner->lastChild; t != nullptr; t = t->prevSibling) {
         if (!IsParameterKind(t->type) || !t->IsEnabled()) continue;
-        if (t->type == SEQ_TRACK_BOOL || t->type == SEQ_TRACK_STRING) continue;
-        if (t->type == SEQ_TRACK_AUDIO_EFFECT) {
-            EvaluateAudioEffect(owner, t, head, length);
-            continue;
-        }
         const int32_t p = t->subType;
         if (p < 0 || p > 63) continue;
         const uint64_t bit = uint64_t(1) << p;
@@ -375,6 +376,9 @@ void EvaluateParameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float he
                 Channel(t, 1, head, length, &fx->shadowOffsetY);
                 break;
             case 33: TextColour(t, head, length, &fx->shadowColour, &fx->shadowAlpha); break;
+            case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
+                EvaluateAudioEffect(owner, t, head, length);
+                break;
             default: continue;
         }
         node->setMask |= bit;
@@ -504,7 +508,11 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
             node->instanceId = inst->id;
             inst->instanceFlags |= kInstVisible;
             auto keyed = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0 || (changed & (uint64_t(1) << p)) != 0; };
-            if (keyed(14) || layerOffset) inst->SetPosition(w[12], w[13]);
+            // An instance on a layer outside room space always takes the
+            // track's place.
+            if ((inst->instanceFlags & kInstTreeOther) != 0 || keyed(14) || layerOffset) {
+                inst->SetPosition(w[12], w[13]);
+            }
             if (keyed(8)) inst->imageAngle = angle;
             if (keyed(15)) {
                 inst->imageXScale = sx;
@@ -706,30 +714,46 @@ void EvaluateText(TrackEvalNode* node, CSequenceBaseTrack* t, float head, float 
     fx->effectsEnabled = fx->effectsEnabled || fx->glowEnabled || fx->outlineEnabled || fx->dropShadowEnabled;
 }
 
-// The nested sequence of a sequence track's active key, with its span, its
-// keyframe and its channel key.
-CSequence* NestedKey(CSequenceBaseTrack* t, const CSequence* sequence, float head, float* start, float* span,
-                     Keyframe** keyframe, CTrackKeyBase** channel) {
+// A key of a sequence track that the head touched on its way from the
+// previous head, whose first channel names a sequence.
+struct NestedKey {
+    Keyframe* keyframe;
+    CTrackKeyBase* channel;
+    CSequence* nested;
+    float start, span;
+    bool active;  // the head, truncated, lies inside the key's span
+};
+
+// The keys of a sequence track crossed between the previous head and the
+// head, in ascending order; a range the store gives in descending order (the
+// head moving backwards over more than one key) is not walked.
+std::vector<NestedKey> CrossedNestedKeys(CSequenceBaseTrack* t, const CSequence* sequence, float head, float previous,
+                                         float direction) {
+    std::vector<NestedKey> out;
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
-    if (store == nullptr) return nullptr;
+    if (store == nullptr) return out;
+    const float speed = sequence->playbackSpeed;
+    int32_t firsts[2], lasts[2];
+    if (!store->FindKeyframesInRange(sequence->playbackMode, fabsf(speed), sequence->length, previous, head,
+                                     speed < 0 ? -direction : direction, firsts, lasts, false, false)) {
+        return out;
+    }
     const float h = truncf(head);
-    for (size_t i = 0; i < store->keyframes.size(); ++i) {
-        Keyframe* k = store->keyframes[i];
-        CTrackKeyBase* key = k->FirstKey();
-        if (key == nullptr || key->keyType != SEQ_KEY_SEQUENCE) continue;
-        CSequence* s = SequenceManager::GetSequence(static_cast<const CSequenceTrackKey*>(key)->sequenceId);
-        if (s == nullptr) continue;
-        float d = k->length;
-        if (k->stretch) d = (i + 1 < store->keyframes.size() ? store->keyframes[i + 1]->time : sequence->length) - k->time;
-        if (k->time <= h && h < k->time + d) {
-            *start = k->time;
-            *span = d;
-            *keyframe = k;
-            *channel = key;
-            return s;
+    const int32_t n = store->GetKeyframeCount();
+    for (int r = 0; r < 2; ++r) {
+        if (firsts[r] < 0 || lasts[r] < firsts[r]) continue;
+        for (int32_t i = firsts[r]; i <= lasts[r] && i < n; ++i) {
+            Keyframe* k = store->keyframes[size_t(i)];
+            CTrackKeyBase* key = k->FirstKey();
+            if (key == nullptr || key->keyType != SEQ_KEY_SEQUENCE) continue;
+            CSequence* nested = SequenceManager::GetSequence(static_cast<const CSequenceTrackKey*>(key)->sequenceId);
+            if (nested == nullptr) continue;
+            float d = k->length;
+            if (k->stretch) d = (i + 1 < n ? store->keyframes[size_t(i) + 1]->time : sequence->length) - k->time;
+            out.push_back({k, key, nested, k->time, d, k->time <= h && h < k->time + d});
         }
     }
-    return nullptr;
+    return out;
 }
 
 float LocalHead(float h, float start, float span, float ratio) {
@@ -962,17 +986,20 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
             node->lastHead = head;
         }
         if (t->type == SEQ_TRACK_GRAPHIC) EvaluateGraphic(node, t, sequence, instance, head, previous, direction);
-        float nestedStart = 0, nestedSpan = 0;
-        CSequence* nested = nullptr;
-        Keyframe* nestedKeyframe = nullptr;
-        CTrackKeyBase* nestedChannel = nullptr;
+        std::vector<NestedKey> nestedKeys;
         node->nestedSequence = nullptr;
         node->sequenceId = -1;
         if (t->type == SEQ_TRACK_SEQUENCE) {
-            nested = NestedKey(t, sequence, head, &nestedStart, &nestedSpan, &nestedKeyframe, &nestedChannel);
-            if (nested != nullptr) {
-                if ((node->flags & kNodeFlagOriginX) == 0) node->xorigin += nested->xOrigin;
-                if ((node->flags & kNodeFlagOriginY) == 0) node->yorigin += nested->yOrigin;
+            // Every crossed key goes on the track stack in turn; only the
+            // active one adds its sequence's origin.
+            nestedKeys = CrossedNestedKeys(t, sequence, head, previous, direction);
+            for (const NestedKey& n : nestedKeys) {
+                TrackStackHold keyframeHold(n.keyframe);
+                TrackStackHold channelHold(n.channel);
+                TrackStackHold nestedHold(n.nested);
+                if (!n.active) continue;
+                if ((node->flags & kNodeFlagOriginX) == 0) node->xorigin += n.nested->xOrigin;
+                if ((node->flags & kNodeFlagOriginY) == 0) node->yorigin += n.nested->yOrigin;
             }
         }
         if (changed) {
@@ -995,7 +1022,12 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
             case SEQ_TRACK_TEXT: EvaluateText(node, t, head, sequence->length); break;
             case SEQ_TRACK_PARTICLE: EvaluateParticle(node, world, t, instance, head, sequence->length); break;
             case SEQ_TRACK_SEQUENCE:
-                if (nested != nullptr && depth < kMaxNesting) {
+                for (const NestedKey& n : nestedKeys) {
+                    TrackStackHold keyframeHold(n.keyframe);
+                    TrackStackHold channelHold(n.channel);
+                    TrackStackHold nestedHold(n.nested);
+                    if (!n.active || depth >= kMaxNesting) continue;
+                    CSequence* nested = n.nested;
                     node->nestedSequence = nested;
                     node->sequenceId = nested->index;
                     GC_WriteBarrier(node, nested);
@@ -1004,14 +1036,11 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
                         ratio = nested->playbackSpeed;
                         if (sequence->speedType == 0) ratio /= sequence->playbackSpeed;
                     }
-                    float j = LocalHead(head, nestedStart, nestedSpan, ratio);
-                    const float k = LocalHead(previous, nestedStart, nestedSpan, ratio);
+                    float j = LocalHead(head, n.start, n.span, ratio);
+                    const float k = LocalHead(previous, n.start, n.span, ratio);
                     float localDirection = head < previous ? -1.0f : 1.0f;
                     bool finished, wrapped;
                     Sequence_WrapHead(nested, &j, &localDirection, &finished, &wrapped);
-                    TrackStackHold keyframeHold(nestedKeyframe);
-                    TrackStackHold channelHold(nestedChannel);
-                    TrackStackHold nestedHold(nested);
                     SequenceManager_EvaluateTracks(element, nested, instance, &node->firstChild, node, world, t,
                                                    nested->lastTrack, j, k, localDirection, changed, depth + 1);
                 }

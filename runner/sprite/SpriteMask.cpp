@@ -51,6 +51,13 @@ bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out) {
     return true;
 }
 
+bool SpriteMask_NineSliceBox(int32_t sprite, float sx, float sy, float out[4]) {
+    const CSprite* s = sprite >= 0 ? Sprite_Get(sprite) : nullptr;
+    if (s == nullptr || s->nineSlice == nullptr || !s->nineSlice->enabled) return false;
+    s->GetScaledBBox(out, sx, sy);
+    return true;
+}
+
 void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info) {
     if (sprite < 0) return;
     if (static_cast<size_t>(sprite) >= g_table.size()) g_table.resize(size_t(sprite) + 1);

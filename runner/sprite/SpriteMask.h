@@ -42,6 +42,13 @@ void SpriteMask_SetSource(SpriteMaskSource source);
 // The record of a sprite; false when the index names no sprite.
 bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out);
 
+// A nine-slice sprite's collision box at scales (sx, sy): left, top, right,
+// bottom relative to the instance's position, laid out through the slices
+// so that the borders keep their size (right and bottom one less in the
+// legacy collision mode). False, with out untouched, for a sprite without
+// nine-slice scaling enabled.
+bool SpriteMask_NineSliceBox(int32_t sprite, float sx, float sy, float out[4]);
+
 // Whether pixel (x, y) of the sprite's frame for `subimage` is set: outside
 // the mask box false; inside it the frame's mask bit, or true when the frame
 // has no mask (the box alone decides) or the sprite is not in the table.

@@ -12,6 +12,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Image.h"
@@ -359,13 +360,13 @@ struct TexturedVectorVertex {
 
 // How a fill paints its vertices: untextured (no texture) in their colours,
 // or textured, the texture coordinates being the shape point through the
-// fill's matrix, then u = au + bu x', v = av + bv y'.
+// fill's matrix, then u = au + bu x', v = av + bv y'; without a matrix every
+// vertex takes (au, av).
 struct Paint {
   GpuTexture* texture = nullptr;
   const float* matrix = nullptr;
   float au = 0, bu = 1, av = 0, bv = 1;
 };
-const Paint kUntextured;
 
 // How an entry recolours: multiply and add terms per channel (red, green,
 // blue, alpha).
@@ -428,6 +429,10 @@ public:
       return;
     }
     const float* m = paint_.matrix;
+    if (m == nullptr) {
+      static_cast<TexturedVectorVertex*>(base_)[at_++] = {paint_.au, paint_.av, colour, wx, wy, z};
+      return;
+    }
     const float fx = m[0] * px + m[1] * py + m[2], fy = m[3] * px + m[4] * py + m[5];
     static_cast<TexturedVectorVertex*>(base_)[at_++] = {paint_.au + paint_.bu * fx, paint_.av + paint_.bv * fy,
                                                         colour, wx, wy, z};
@@ -566,24 +571,49 @@ bool FillPaint(const VectorFill& fill, const FillSource& src, Paint* out) {
   return true;
 }
 
+// The paint of solid and per-vertex colours. A current shader samples the
+// batch texture, so they go as textured vertices fixed at the page position
+// of the sprite's first frame entry (a kind-3 sprite without entries: the
+// white texture at (0, 0)); without a shader, or when that page has no
+// texture, untextured.
+Paint ColourPaint(const FillSource& src) {
+  Paint paint;
+  if (Shader_Current() < 0) return paint;
+  const CSprite* s = src.sprite;
+  if (s != nullptr && s->frames != nullptr && s->vectorEntryCount > 0 && s->frames[0] != nullptr) {
+    const TexturePageEntry* e = s->frames[0];
+    const TextureSlot* slot = GR_Texture_Get(e->texturePage);
+    if (slot == nullptr || slot->texture == nullptr || slot->textureWidth <= 0 || slot->textureHeight <= 0) {
+      return paint;
+    }
+    paint.texture = slot->texture;
+    paint.au = float(e->sourceX) / float(slot->textureWidth);
+    paint.av = float(e->sourceY) / float(slot->textureHeight);
+  } else if (src.shapes == nullptr) {
+    paint.texture = WhitePixelTexture;
+  }
+  return paint;
+}
+
 // Every part of a shape: solid, per-vertex coloured, gradient and bitmap
 // fills, then lines, each with its fringe when `fringe` (a width in shape
 // units) is above 0. Textured fills take the draw colour.
 void DrawShape(const VectorShape& shape, const FillSource& src, const uint8_t draw[4], const ColourTransform& ct,
                const Affine& t, float fringe) {
+  const Paint colourPaint = ColourPaint(src);
   for (const VectorPart& part : shape.parts) {
     const size_t points = part.points.size() / 2;
     if (part.fillStyle >= 0 && size_t(part.fillStyle) < shape.fills.size() && !part.triangles.empty()) {
       const VectorFill& fill = shape.fills[size_t(part.fillStyle)];
       const bool perVertex = fill.type == 2 && part.colours.size() == points;
       const std::vector<uint32_t>* colours = perVertex ? &part.colours : nullptr;
-      Paint paint;
+      Paint paint = fill.type == 1 || perVertex ? colourPaint : Paint();
       if (points > 65536) {
         Console_Printf("SWF/Vector subshape has too many verts!!");
       } else if (fringe > 0 && part.fringeOffsets.size() / 2 > 65536) {
         Console_Printf("SWF/Vector subshape has too many aa verts!!");
       } else if (fill.type == 1 || perVertex || FillPaint(fill, src, &paint)) {
-        const uint32_t colour = paint.texture != nullptr ? 0xFFFFFFFFu : fill.colour;
+        const uint32_t colour = fill.type == 1 || perVertex ? fill.colour : 0xFFFFFFFFu;
         if (fringe > 0) {
           EmitFringe(part.points, part.fringeEdges, part.fringeOffsets, colours, colour, draw, ct, t, fringe, paint);
         }
@@ -596,9 +626,9 @@ void DrawShape(const VectorShape& shape, const FillSource& src, const uint8_t dr
       const uint32_t colour = shape.lineColours[size_t(part.lineStyle)];
       if (fringe > 0) {
         EmitFringe(part.linePoints, part.lineFringeEdges, part.lineFringeOffsets, nullptr, colour, draw, ct, t,
-                   fringe, kUntextured);
+                   fringe, colourPaint);
       }
-      EmitTriangles(part.linePoints, part.lineTriangles, nullptr, colour, draw, ct, t, kUntextured);
+      EmitTriangles(part.linePoints, part.lineTriangles, nullptr, colour, draw, ct, t, colourPaint);
     }
   }
 }

@@ -12,8 +12,11 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
+#include "runner/object/Event_Dispatch.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/RoomLife.h"
 #include "tests/room/RoomFixture.h"
@@ -28,12 +31,20 @@ std::vector<std::string>& Calls() {
     return calls;
 }
 
+// A call with arguments also notes its first argument ('i' when an int32)
+// and the event object, type and number it ran under.
 template <const char* kName>
-void Record(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+void Record(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* args) {
     Value_InitUndefined(result);
     const RValue* strength = self != nullptr ? self->FindVarByName("g_Strength") : nullptr;
-    Calls().push_back(std::string(kName) + " " +
-                      (strength != nullptr ? std::to_string(int(Value_AsReal(strength) * 10)) : "-"));
+    std::string call = std::string(kName) + " " +
+                       (strength != nullptr ? std::to_string(int(Value_AsReal(strength) * 10)) : "-");
+    if (argc > 0) {
+        call += " arg " + std::to_string(int(Value_AsReal(&args[0]))) + (Value_Kind(&args[0]) == VALUE_INT32 ? "i" : "");
+        call += " ev " + std::to_string(g_EventObject) + " " + std::to_string(g_EventType) + " " +
+                std::to_string(g_EventSubtype);
+    }
+    Calls().push_back(call);
 }
 
 constexpr char kStep[] = "step", kBegin[] = "layer_begin", kEnd[] = "layer_end", kRoomStart[] = "room_start",
@@ -150,10 +161,25 @@ TEST_F(EffectScriptTest, TheHostsMethodsRunThroughTheRoomsLife) {
     Value_InitReal(&strength, 0.3);
     EXPECT_TRUE(fx->SetParameter("g_Strength", &strength));
     EXPECT_FALSE(fx->SetParameter("g_Nothing", &strength));
+    // The layer draw calls each layer's "layer_begin" and "layer_end" with
+    // that layer's id, under the event context of the layer's draw event.
     Calls().clear();
-    EffectsManager::LayerBegin(&CurrentRoom->GetLayer(kFxLayer)->effect);
-    EffectsManager::LayerEnd(&CurrentRoom->GetLayer(kFxLayer)->effect);
-    EXPECT_EQ(Calls(), std::vector<std::string>({"layer_begin 3", "layer_end 3"}));
+    const int32_t savedObject = g_EventObject;
+    Draw_Layers(DrawRegion{0, 0, 640, 480}, LAYER_SPACE_ROOM);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"layer_begin 3 arg 11i ev 11 8 0", "layer_end 3 arg 11i ev 11 8 0",
+                                                 "layer_begin 3 arg 10i ev 10 8 0", "layer_end 3 arg 10i ev 10 8 0"}));
+    EXPECT_EQ(g_EventObject, savedObject);
+    // So does an event pass that walks the layers, with its own event.
+    Layer_GetScriptInstance(true);
+    Calls().clear();
+    Draw_EventPass(DrawRegion{0, 0, 640, 480}, 8, 72, LAYER_SPACE_ROOM);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"layer_begin 3 arg 11i ev 11 8 72", "layer_end 3 arg 11i ev 11 8 72",
+                                                 "layer_begin 3 arg 10i ev 10 8 72", "layer_end 3 arg 10i ev 10 8 72"}));
+    // A disabled effect is left out.
+    CurrentRoom->GetLayer(kSecondLayer)->effectEnabled = 0;
+    Calls().clear();
+    Draw_EventPass(DrawRegion{0, 0, 640, 480}, 8, 72, LAYER_SPACE_ROOM);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"layer_begin 3 arg 10i ev 10 8 72", "layer_end 3 arg 10i ev 10 8 72"}));
 
     // A hidden layer's effect does not step, but hears of the room's end.
     CurrentRoom->GetLayer(kFxLayer)->visible = false;
@@ -162,6 +188,28 @@ TEST_F(EffectScriptTest, TheHostsMethodsRunThroughTheRoomsLife) {
     EffectsManager::Step(CurrentRoom);
     Room_End(false);
     EXPECT_EQ(Calls(), std::vector<std::string>({"room_end 3", "room_end 3"}));
+}
+
+// A layer script given as a method runs on the shared script-callback
+// instance, under the layer's event context.
+TEST_F(EffectScriptTest, A_LayerMethodScriptRunsOnTheScriptCallbackInstance) {
+    static ZBObjectBase* seenSelf;
+    static int32_t seenObject;
+    seenSelf = nullptr;
+    seenObject = -1;
+    RValue method;
+    Value_InitObject(&method, FunctionObject_Create(
+                                  [](RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+                                      Value_InitUndefined(result);
+                                      seenSelf = self;
+                                      seenObject = g_EventObject;
+                                  },
+                                  0, false));
+    Layer_RunScript(kFxLayer, &method, 8, 0);
+    Value_Free(&method);
+    EXPECT_NE(seenSelf, nullptr);
+    EXPECT_EQ(seenSelf, g_CameraManager.ScriptInstance(false));
+    EXPECT_EQ(seenObject, kFxLayer);
 }
 
 TEST_F(EffectScriptTest, ANameWithoutAConstructorMakesNothing) {

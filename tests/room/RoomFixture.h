@@ -17,6 +17,7 @@
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Pack.h"
 
 namespace roomtest {
@@ -78,7 +79,9 @@ protected:
         pack::ObjectInfo other;
         other.name = "oOther";
         pack::WriteObjects(b, {thing, other});
+        if (!sequences.empty() && !sequencesAfterRooms) pack::WriteSequences(b, sequences);
         pack::WriteRooms(b, rooms);
+        if (!sequences.empty() && sequencesAfterRooms) pack::WriteSequences(b, sequences);
         m_package = b.Build();
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
@@ -113,6 +116,10 @@ protected:
 
     ConsoleCapture console;
     std::vector<uint8_t> m_package;
+    // Sequences the next Load writes, in the chunk before the rooms' unless
+    // sequencesAfterRooms.
+    std::vector<pack::SequenceInfo> sequences;
+    bool sequencesAfterRooms = false;
 };
 
 // The element ids of a layer, in list order.

@@ -11,6 +11,7 @@
 
 #include "runner/code/Code_Code.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/Sequence.h"
 #include "tests/room/RoomFixture.h"
 
 using namespace roomtest;
@@ -301,18 +302,60 @@ TEST_F(RoomLoad, EffectPropertiesOfOneNameMakeOneParameter) {
     EXPECT_TRUE(Room_Get(0)->GetLayer(61)->effectInfo->singleLayerOnly);
 }
 
+// The room's sequence list makes a "Sequence" layer holding one element per
+// listed id that names a sequence read before the rooms, in list order.
 TEST_F(RoomLoad, A_SequenceListMakesTheSequenceLayer) {
-    pack::RoomInfo with = BasicRoom("rmFirst");
-    with.version = 3;
-    with.sequences = {0, 99};  // no sequence is loaded: neither index names one
-    pack::RoomInfo without = BasicRoom("rmSecond");
-    without.version = 3;
-    ASSERT_TRUE(Load({with, without})) << console.text;
-    const CLayer* layer = Room_Get(0)->FindLayerByName("Sequence");
+    sequences.resize(2);
+    sequences[0].name = "seqA";
+    sequences[1].name = "seqB";
+    struct Case {
+        bool after;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> elements;  // sequence ids of the layer's elements, in data order
+    };
+    const std::vector<Case> cases = {
+        {false, {1, 99, -1, 0, 1}, {1, 0, 1}},
+        {false, {5}, {}},
+        {true, {0, 1}, {}},  // the rooms come first: no sequence exists yet
+    };
+    for (const Case& c : cases) {
+        sequencesAfterRooms = c.after;
+        pack::RoomInfo with = BasicRoom("rmFirst");
+        with.version = 3;
+        with.sequences = c.ids;
+        pack::RoomInfo without = BasicRoom("rmSecond");
+        without.version = 3;
+        ASSERT_TRUE(Load({with, without})) << console.text;
+        const CLayer* layer = Room_Get(0)->FindLayerByName("Sequence");
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->depth, 0);
+        EXPECT_EQ(layer->space, LAYER_SPACE_ROOM);
+        std::vector<int32_t> ids;
+        for (const CLayerElement* e = layer->elementsTail; e != nullptr; e = e->previous) {
+            EXPECT_EQ(e->kind, LAYER_ELEMENT_SEQUENCE);
+            EXPECT_EQ(e->sequence.sequenceInstance, -1);
+            ids.push_back(e->sequence.sequence);
+        }
+        EXPECT_EQ(ids, c.elements);
+        EXPECT_EQ(Room_Get(1)->FindLayerByName("Sequence"), nullptr);
+    }
+}
+
+// Entering the room gives each of its sequence elements a running sequence.
+TEST_F(RoomLoad, A_RoomSequenceRunsInTheRunningRoom) {
+    sequences.resize(1);
+    sequences[0].name = "seqA";
+    pack::RoomInfo r = BasicRoom("rmFirst");
+    r.version = 3;
+    r.sequences = {0};
+    ASSERT_TRUE(Load({r})) << console.text;
+    CRoom* run = Enter(0);
+    ASSERT_NE(run, nullptr);
+    const CLayer* layer = run->FindLayerByName("Sequence");
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->depth, 0);
-    EXPECT_EQ(layer->elementCount, 0);
-    EXPECT_EQ(Room_Get(1)->FindLayerByName("Sequence"), nullptr);
+    ASSERT_EQ(layer->elementCount, 1);
+    EXPECT_EQ(layer->elementsHead->sequence.sequence, 0);
+    EXPECT_NE(SequenceManager::GetInstance(layer->elementsHead->sequence.sequenceInstance), nullptr);
 }
 
 TEST(TilemapCells, RunsDecodeAndShortDataIsReported) {

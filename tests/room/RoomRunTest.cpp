@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -124,10 +125,14 @@ TEST_F(RoomRun, TheCopyKeepsLayerAndElementIdsAndExpandsTilemapCells) {
     CRoom* run = Enter(0);
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->layerCount, tpl->layerCount);
+    // Same ids; a room-space layer of the copy holds them in the reverse of
+    // the template's order.
     for (const CLayer *a = tpl->layersHead, *b = run->layersHead; a != nullptr; a = a->next, b = b->next) {
         EXPECT_EQ(a->id, b->id);
         EXPECT_NE(a, b);
-        EXPECT_EQ(ElementIds(a), ElementIds(b));
+        std::vector<int32_t> reversed = ElementIds(a);
+        std::reverse(reversed.begin(), reversed.end());
+        EXPECT_EQ(ElementIds(b), reversed);
     }
     // Placed instances stand on the layer the room data names.
     CInstance* inst = Instance_FindById(100002);
@@ -148,6 +153,39 @@ TEST_F(RoomRun, TheCopyKeepsLayerAndElementIdsAndExpandsTilemapCells) {
     ASSERT_NE(copied->tilemap.cells, map->tilemap.cells);
     EXPECT_EQ(std::vector<uint32_t>(copied->tilemap.cells, copied->tilemap.cells + 300),
               std::vector<uint32_t>(map->tilemap.cells, map->tilemap.cells + 300));
+}
+
+// The builder reverses an assets layer's records; the running copy reverses
+// them again, so the running room holds its sprites and tiles in data order
+// and the record listed last is drawn last, on top.
+TEST_F(RoomRun, TheRunningRoomHoldsAnAssetsLayersElementsInDataOrder) {
+    pack::RoomInfo r;
+    r.name = "rmAssets";
+    pack::RoomLayerInfo assets;
+    assets.name = "Assets";
+    assets.id = 30;
+    assets.type = 3;
+    for (const char* name : {"a", "b", "c"}) {
+        pack::RoomSpriteInfo s;
+        s.name = name;
+        assets.sprites.push_back(s);
+    }
+    pack::RoomTileInfo tile;
+    assets.tiles = {tile};
+    r.layers = {assets};
+    ASSERT_TRUE(Load({r})) << console.text;
+    auto kinds = [](const CLayer* layer) {
+        std::string text;
+        for (const CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
+            text += e->kind == LAYER_ELEMENT_SPRITE ? std::string(e->name) : std::string("tile");
+            text += ' ';
+        }
+        return text;
+    };
+    EXPECT_EQ(kinds(Room_Get(0)->GetLayer(30)), "c b a tile ");
+    CRoom* run = Enter(0);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(kinds(run->GetLayer(30)), "tile a b c ");
 }
 
 TEST_F(RoomRun, A_CarriedInstanceIsNotMadeAgainFromThePlacedRecord) {

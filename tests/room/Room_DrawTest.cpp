@@ -9,12 +9,15 @@
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
 #include "runner/os/Device.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
+#include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/TileFixture.h"
+#include "tools/pack/Chunks_Shader.h"
 
 using namespace kwl;
 
@@ -40,7 +43,8 @@ void Square(ZBObjectBase* self, uint32_t colour) {
 KWL_EVENT(kwl_Object_oRed_Draw_0) { Square(selfObject(), 0x0000FF); }
 KWL_EVENT(kwl_Object_oBlue_Draw_0) { Square(selfObject(), 0xFF0000); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_76) { DrawLog().push_back("pre"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_72) { DrawLog().push_back("begin"); }
+// The draw begin event notes a shader current while it runs.
+KWL_EVENT(kwl_Object_oWatcher_Draw_72) { DrawLog().push_back(Shader_Current() >= 0 ? "begin shaded" : "begin"); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_0) { DrawLog().push_back("draw"); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_73) { DrawLog().push_back("end"); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_77) { DrawLog().push_back("post"); }
@@ -112,6 +116,7 @@ protected:
         objects[kLeaker].name = "oLeaker";
         objects[kLeaker].events = {{8, 0, 10}};
         pack::WriteObjects(b, objects);
+        if (!shaders.empty()) pack::WriteShaders(b, shaders);
         pack::RoomInfo r = room;
         r.name = "rmFirst";
         r.width = r.height = kScreen;
@@ -122,6 +127,9 @@ protected:
         Runner_StartGame();
         return Enter(0) != nullptr;
     }
+
+    // Shaders the next LoadRoom writes into the package.
+    std::vector<pack::ShaderInfo> shaders;
 
     uint32_t Pixel(int x, int y) {
         VertexBuilder_Flush();
@@ -143,6 +151,39 @@ TEST_F(RoomDrawTest, LayersDrawFromTheHighestDepthToTheLowest) {
     EXPECT_EQ(Pixel(2, 2), kRedPixel);
     EXPECT_EQ(Pixel(10, 10), kBluePixel);  // blue over red where they overlap
     EXPECT_EQ(Pixel(28, 28), 0u);
+}
+
+// A game shader painting everything it draws in plain green.
+pack::ShaderInfo GreenShader() {
+    pack::ShaderInfo s;
+    s.name = "shGreen";
+    s.vertex = gfxtest::TexturedVertexStage();
+    s.pixel.glsl =
+        "#version 330 core\n"
+        "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+        "void main() { o_Colour = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    return s;
+}
+
+// The layer's shader is current while its elements draw and while the event
+// passes run its instances' events, and is reset after the layer.
+TEST_F(RoomDrawTest, A_LayersShaderDrawsItsElementsAndEvents) {
+    shaders = {GreenShader()};
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}, {16, 16, kBlue, 100002}, {0, 0, kWatcher, 100003}};
+    room.layers = {InstanceLayer(10, 0, {100001, 100003}), InstanceLayer(11, 100, {100002})};
+    ASSERT_TRUE(LoadRoom(room));
+    RValue shader;
+    Value_InitRefTyped(&shader, REF_SHADER, 0);
+    RValue layer;
+    Value_InitReal(&layer, 10);
+    tiletest::Call("layer_shader", {layer, shader});
+    Draw_Room();
+    EXPECT_EQ(Pixel(2, 2), kGreenPixel);     // the red square, through the shader
+    EXPECT_EQ(Pixel(20, 20), kBluePixel);    // the layer without a shader
+    EXPECT_EQ(Shader_Current(), -1);
+    EXPECT_EQ(DrawLog(), (std::vector<std::string>{"pre", "begin shaded", "draw", "end", "post", "gui begin", "gui",
+                                                    "gui end"}));
 }
 
 TEST_F(RoomDrawTest, BackgroundWithoutSpriteFillsTheView) {

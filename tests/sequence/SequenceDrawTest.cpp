@@ -8,6 +8,7 @@
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/sequence/Sequence_Player.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Surface.h"
@@ -360,3 +361,82 @@ TEST_F(SequenceDraw, TextElementsClipTextThatOverflowsTheirFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sequence whose sequence track plays, from frame 5, a nested sequence
+// with an instance track: the instance the nested track made is drawn
+// through the nested sequence.
+class NestedSequenceDraw : public SequenceGame {
+protected:
+    void SetUp() override {
+        SequenceGame::SetUp();
+        pack::SequenceInfo outer;
+        outer.name = "seqOuter";
+        outer.playbackMode = kSequencePlayLoop;
+        outer.playbackSpeed = 1;
+        outer.speedType = 1;
+        outer.length = 20;
+        outer.tracks = {Track("SequenceTrack", "inner", {Frame(5, {Key({W::I(0), W::I(1)})}, 15)})};
+        pack::SequenceInfo inner;
+        inner.name = "seqInner";
+        inner.playbackSpeed = 1;
+        inner.speedType = 1;
+        inner.length = 20;
+        pack::SeqTrackInfo actor = Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
+        actor.children = {Position({{0, 20, 30}}, 20)};
+        inner.tracks = {actor};
+        ASSERT_TRUE(Load({{"oActor"}}, 1, {}, [&](pack::Builder& b) { pack::WriteSequences(b, {outer, inner}); }));
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
+        GR_BeginFrame();
+        RValue square = Call("surface_create", {vt::Real(8), vt::Real(8)});
+        Call("surface_set_target", {square});
+        Call("draw_clear", {vt::Real(0x0000FF)});
+        Call("surface_reset_target", {});
+        RValue sprite = Call("sprite_create_from_surface", {square, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                                            vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+        ASSERT_EQ(Value_ToInt32(&sprite), 0);
+        layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+        element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        element->sequence.sequence = 0;
+        Layer_AddNewElement(CurrentRoom, layer, element);
+    }
+    void TearDown() override {
+        Text_Finalise();
+        Surface_ResetAll();
+        GR_Shutdown();
+        SequenceGame::TearDown();
+    }
+    uint8_t RedAt(int x, int y) {
+        uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+        return p != nullptr ? p[0] : 0;
+    }
+    CLayer* layer = nullptr;
+    CLayerElement* element = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NestedSequenceDraw, AnInstanceOfANestedSequenceIsDrawnWhileItsKeyIsActive) {
+    CSequenceInstance* running = SequenceManager::GetInstance(element->sequence.sequenceInstance);
+    ASSERT_NE(running, nullptr);
+    SequenceRoom_Update(CurrentRoom);
+    ASSERT_NE(running->maps, nullptr);
+    ASSERT_EQ(running->maps->instances.size(), 1u);
+    CInstance* actor = Instance_FindById(running->maps->instances.begin()->second.instanceId);
+    ASSERT_NE(actor, nullptr);
+    actor->SetSpriteIndex(0);
+    struct Case {
+        int32_t frames;  // updates so far
+        bool shown;
+    };
+    int32_t done = 1;
+    for (const Case& c : {Case{3, false}, Case{7, true}, Case{12, true}}) {
+        for (; done < c.frames; ++done) SequenceRoom_Update(CurrentRoom);
+        Draw_Clear(0);
+        Draw_SequenceElement(DrawRegion{0, 0, kDeviceSize, kDeviceSize}, layer, element);
+        VertexBuilder_Flush();
+        EXPECT_EQ(RedAt(23, 33), c.shown ? 255 : 0) << "head " << running->headPosition;
+        EXPECT_EQ(RedAt(15, 33), 0) << "head " << running->headPosition;
+    }
+}

@@ -117,3 +117,141 @@ TEST_F(TrackEvaluation, IntegralsOfAChannel) {
 }
 
 }  // namespace
+
+// ---- the track tree evaluated by a running sequence ----
+
+#include "runner/object/Instance.h"
+#include "runner/room/Function_Layer.h"
+#include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
+
+namespace {
+
+using seqtest::Frame;
+using seqtest::Key;
+using seqtest::Track;
+using W = pack::SeqWord;
+
+class TrackTree : public SequenceGame {
+protected:
+    // A game with object 0 "oActor" and these sequences; a sequence element
+    // playing sequence 0 on a new layer of that space.
+    bool Play(const std::vector<pack::SequenceInfo>& sequences, int32_t space = LAYER_SPACE_ROOM, float x = 0,
+              float y = 0) {
+        if (!Load({{"oActor"}}, 1, {}, [&](pack::Builder& b) { pack::WriteSequences(b, sequences); })) return false;
+        CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", space);
+        element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        element->sequence.sequence = 0;
+        element->sequence.x = x;
+        element->sequence.y = y;
+        Layer_AddNewElement(CurrentRoom, layer, element);
+        running = SequenceManager::GetInstance(element->sequence.sequenceInstance);
+        return running != nullptr;
+    }
+    static pack::SequenceInfo Sequence(const char* name, std::vector<pack::SeqTrackInfo> tracks) {
+        pack::SequenceInfo s;
+        s.name = name;
+        s.playbackSpeed = 1;
+        s.speedType = 1;
+        s.length = 20;
+        s.tracks = std::move(tracks);
+        return s;
+    }
+    CLayerElement* element = nullptr;
+    CSequenceInstance* running = nullptr;
+};
+
+}  // namespace
+
+// Rotation, colours, position, scale and origin take any parameter track;
+// bool and string tracks set the parameter with no value of their own (the
+// colours then end at add 0 and multiply 1); the audio bus and effect
+// parameters take only audio-effect tracks, which set their parameter too.
+TEST_F(TrackTree, EachParameterTakesTheTrackKindsItAccepts) {
+    struct Case {
+        const char* kind;
+        const char* name;
+        int32_t parameter;
+        std::vector<W> key;  // channel 0's words after the channel number
+        bool set;
+    };
+    const std::vector<Case> cases = {
+        {"BoolTrack", "rotation", 8, {W::I(1)}, true},
+        {"StringTrack", "position", 14, {W::S("left")}, true},
+        {"BoolTrack", "blend_add", 9, {W::I(1)}, true},
+        {"StringTrack", "blend_multiply", 10, {W::S("red")}, true},
+        {"AudioEffectTrack", "scale", 15, {W::F(2), W::I(0), W::I(-1)}, true},
+        {"BoolTrack", "image_speed", 17, {W::I(1)}, false},
+        {"RealTrack", "audioEffect_gain", 38, {W::F(0.5f), W::I(0), W::I(-1)}, false},
+        {"AudioEffectTrack", "audioEffect_gain", 38, {W::F(0.5f), W::I(0), W::I(-1)}, true},
+    };
+    std::vector<pack::SeqTrackInfo> tracks;
+    for (const Case& c : cases) {
+        std::vector<W> words = {W::I(0)};
+        words.insert(words.end(), c.key.begin(), c.key.end());
+        pack::SeqTrackInfo parameter = Track(c.kind, c.name, {Frame(0, {Key(words)}, 20)});
+        parameter.subType = c.parameter;
+        pack::SeqTrackInfo owner = Track("AudioTrack", std::string("owner ") + c.name);
+        owner.children = {parameter};
+        tracks.push_back(owner);
+    }
+    ASSERT_TRUE(Play({Sequence("seqKinds", tracks)}));
+    SequenceRoom_Update(CurrentRoom);
+    // The nodes come in the order the track list is walked: the last track
+    // listed first.
+    const TrackEvalNode* node = running->evalRoot;
+    const TrackEvalNode* add = nullptr;
+    const TrackEvalNode* multiply = nullptr;
+    for (auto c = cases.rbegin(); c != cases.rend(); ++c) {
+        ASSERT_NE(node, nullptr) << c->kind << " " << c->name;
+        EXPECT_EQ((node->setMask >> c->parameter) & 1, c->set ? 1u : 0u) << c->kind << " " << c->name;
+        if (c->parameter == 9) add = node;
+        if (c->parameter == 10) multiply = node;
+        node = node->nextSibling;
+    }
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(multiply, nullptr);
+    EXPECT_EQ(std::vector<float>(add->colourAdd, add->colourAdd + 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<float>(multiply->colourMultiply, multiply->colourMultiply + 4),
+              (std::vector<float>{1, 1, 1, 1}));
+}
+
+// An instance the track drives on a layer outside room space takes the
+// track's place even when its position is not keyed.
+TEST_F(TrackTree, AnInstanceOnAViewportLayerTakesTheTracksPlace) {
+    for (int32_t space : {LAYER_SPACE_ROOM, LAYER_SPACE_VIEWPORT}) {
+        ASSERT_TRUE(Play({Sequence("seqActor", {Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)})})},
+                         space, 40, 50));
+        SequenceRoom_Update(CurrentRoom);
+        ASSERT_NE(running->maps, nullptr);
+        ASSERT_EQ(running->maps->instances.size(), 1u);
+        CInstance* actor = Instance_FindById(running->maps->instances.begin()->second.instanceId);
+        ASSERT_NE(actor, nullptr);
+        EXPECT_EQ(actor->x, space == LAYER_SPACE_ROOM ? 0.0f : 40.0f) << space;
+        EXPECT_EQ(actor->y, space == LAYER_SPACE_ROOM ? 0.0f : 50.0f) << space;
+    }
+}
+
+// A nested sequence's key counts once the head has crossed into it: the key
+// at 5 is walked from the update that moves the head from 5 to 6 on, and not
+// once the head has left its span; only then is the nested sequence
+// evaluated, with its own origin added.
+TEST_F(TrackTree, ANestedSequenceIsEvaluatedWhileTheHeadIsInACrossedKey) {
+    pack::SequenceInfo outer =
+        Sequence("seqOuter", {Track("SequenceTrack", "inner", {Frame(5, {Key({W::I(0), W::I(1)})}, 10)})});
+    pack::SequenceInfo inner = Sequence("seqInner", {Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)})});
+    inner.xOrigin = 3;
+    ASSERT_TRUE(Play({outer, inner}));
+    struct Case {
+        float head;
+        int32_t nested;
+    };
+    for (const Case& c : {Case{4, -1}, Case{5, -1}, Case{6, 1}, Case{14, 1}, Case{15, -1}}) {
+        while (running->headPosition < c.head) SequenceRoom_Update(CurrentRoom);
+        ASSERT_EQ(running->headPosition, c.head);
+        const TrackEvalNode* node = running->evalRoot;
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->sequenceId, c.nested) << c.head;
+        EXPECT_EQ(node->xorigin, c.nested >= 0 ? 3.0f : 0.0f) << c.head;
+    }
+}

@@ -10,6 +10,8 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Instance_BBox.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/code/ValueFixtures.h"
@@ -196,6 +198,47 @@ TEST_F(NineSlice, PropertiesShapeTheScaledBox) {
   s->GetScaledBBox(box, 2, 2);
   EXPECT_EQ(box[0], 0);
   EXPECT_EQ(box[2], 64);
+}
+
+// An instance of a nine-slice sprite collides with the box laid out through
+// the slices, at any angle, and its rotated box is built from that box: a
+// 32-wide sprite with box 4..27 and borders 8, scaled by 2, gives 4..60
+// where plain scaling would give 8..56.
+TEST_F(NineSlice, AnInstanceCollidesWithItsNineSliceBox) {
+  CSprite* s = Sprite_Get(Sprite_CreateEmpty());
+  s->width = s->height = 32;
+  s->frameCount = 1;
+  s->bboxMode = kBBoxManual;
+  s->bboxLeft = s->bboxTop = 4;
+  s->bboxRight = s->bboxBottom = 27;
+  RValue made = CallBuiltin("sprite_get_nineslice", {SpriteRef(s->index)});
+  auto* n = static_cast<CNineSliceData*>(made.obj);
+  for (const char* border : {"left", "top", "right", "bottom"}) Set(n, border, vt::Real(8));
+  Set(n, "enabled", vt::Real(1));
+  CInstance inst(100, 50, 100001, -1, false);
+  inst.SetSpriteIndex(s->index);
+  inst.imageXScale = inst.imageYScale = 2;
+  struct Case {
+    float angle;
+    float left, top, right, bottom;
+  };
+  for (const Case& c : {Case{0, 104, 54, 160, 110}, Case{90, 104, -10, 160, 46}}) {
+    inst.imageAngle = c.angle;
+    inst.ComputeBoundingBox(false);
+    EXPECT_NEAR(inst.bboxLeft, c.left, 1e-3) << c.angle;
+    EXPECT_NEAR(inst.bboxTop, c.top, 1e-3) << c.angle;
+    EXPECT_NEAR(inst.bboxRight, c.right, 1e-3) << c.angle;
+    EXPECT_NEAR(inst.bboxBottom, c.bottom, 1e-3) << c.angle;
+  }
+  inst.imageAngle = 0;
+  RotatedBox box;
+  inst.GetRotatedBox(&box);
+  EXPECT_EQ(std::vector<float>(box.x, box.x + 4), (std::vector<float>{104, 160, 160, 104}));
+  EXPECT_EQ(std::vector<float>(box.y, box.y + 4), (std::vector<float>{54, 54, 110, 110}));
+  // The point just inside the nine-slice box and outside the plain one hits.
+  inst.ComputeBoundingBox(false);
+  EXPECT_TRUE(inst.CollidePoint(105, 55, true));
+  EXPECT_FALSE(inst.CollidePoint(103, 55, true));
 }
 
 // Whether the object is in the collector's table. Objects move between slots

@@ -14,10 +14,15 @@
 #include <vector>
 
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
 #include "runner/io/SaveArea.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteFile.h"
 #include "runner/sprite/VectorSprite.h"
+#include "runner/run/DataPackage.h"
+#include "tests/gfx/TexturedShaderStage.h"
+#include "tools/pack/Chunks_Shader.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 
 using spritetest::SpriteGfxTest;
@@ -372,4 +377,69 @@ TEST(VectorFills, GradientColoursAndEmbeddedBitmaps) {
   }
   EXPECT_TRUE(VectorFill_DecodeBitmap(10, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
   EXPECT_TRUE(VectorFill_DecodeBitmap(3, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
+}
+
+// With a shader current, solid fills and lines go as textured vertices whose
+// texture coordinate is the page position of the sprite's first frame entry,
+// so a shader that samples the batch texture sees that page there; without a
+// shader they sample nothing.
+TEST_F(VectorSprite, SolidFillsUnderAShaderSampleTheFirstFramesPage) {
+  pack::ShaderInfo sampling;
+  sampling.name = "shSample";
+  sampling.vertex = gfxtest::TexturedVertexStage();
+  sampling.pixel.samplers = {{"kw_BaseTexture", 0}};
+  sampling.pixel.glsl =
+      "#version 330 core\n"
+      "uniform sampler2D kw_BaseTexture;\n"
+      "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+      "void main() { o_Colour = texture(kw_BaseTexture, v_Uv) * v_Colour; }\n";
+  pack::Builder builder;
+  pack::WriteShaders(builder, {sampling});
+  std::vector<uint8_t> file = builder.Build();
+  struct Find {
+    DataPackage_Chunk chunk;
+    uint8_t* data;
+    size_t size;
+  } find{{}, file.data(), file.size()};
+  DataPackage_WalkChunks(
+      file.data(), file.size(),
+      [](const char* tag, uint32_t, const uint8_t* body, uint32_t bodySize, uint32_t bodyOffset, void* user) {
+        Find& f = *static_cast<Find*>(user);
+        if (strcmp(tag, "SHDR") == 0) f.chunk = {f.data, f.size, body, bodyOffset, bodySize, "SHDR"};
+      },
+      &find);
+  ASSERT_TRUE(Shader_LoadChunk(find.chunk));
+  // A 4 x 4 page: red at (2, 1), white elsewhere; the first frame entry sits at (2, 1).
+  std::vector<uint8_t> page(4 * 4 * 4, 255);
+  page[(1 * 4 + 2) * 4 + 1] = 0;
+  page[(1 * 4 + 2) * 4 + 2] = 0;
+  const int texture = GR_Texture_CreateFromData(4, 4, page.data(), uint32_t(page.size()), TEXFMT_RGBA8);
+  ASSERT_GE(texture, 0);
+  TexturePageEntry entry{};
+  entry.sourceX = 2;
+  entry.sourceY = 1;
+  entry.sourceWidth = entry.sourceHeight = 1;
+  entry.boundingWidth = entry.boundingHeight = 1;
+  entry.texturePage = int16_t(texture);
+  TexturePageEntry* entries[1] = {&entry};
+
+  const Block b = Rectangle(8, 6, Rgba(255, 255, 255, 255), Rgba(255, 255, 255, 255));
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 0, 0));
+  s.frames = entries;
+  s.vectorEntryCount = 1;
+  Shader_Set(0);
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  Shader_Reset();
+  EXPECT_EQ(Pixel(12, 13), Rgba(253, 0, 0, 253));  // the fill
+  EXPECT_EQ(Pixel(12, 9), Rgba(253, 0, 0, 253));   // the line
+  // Without a shader the same fill keeps its own colour.
+  s.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(12, 13), Rgba(253, 253, 253, 253));
+  s.frames = nullptr;
+  s.vectorEntryCount = 0;
+  GR_Texture_Free(texture);
+  Shader_FreeAll();
 }
