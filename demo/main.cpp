@@ -63,7 +63,10 @@ int RunDemo(bool bench) {
         return 1;
     }
     Options_LoadStartupIni(game);
-    if (!Runner_LoadPackage(package.data(), package.size())) {
+    // As the runner starts: the header first, then the window and the
+    // device, then the chunks, whose texture pages go into the device's
+    // texture table.
+    if (!Runner_LoadCode(package.data(), package.size())) {
         fprintf(stderr, "demo: the game file %s did not load\n", game.c_str());
         Runner_Finalise();
         return 1;
@@ -78,6 +81,13 @@ int RunDemo(bool bench) {
         fprintf(stderr, "demo: unable to create the graphics device\n");
         Window_Destroy();
         Runner_Finalise();
+        return 1;
+    }
+    if (!Runner_LoadGameData(package.data(), package.size()) || !Runner_PrepareGame(false)) {
+        fprintf(stderr, "demo: the game file %s did not load\n", game.c_str());
+        Runner_Finalise();
+        GR_Shutdown();
+        Window_Destroy();
         return 1;
     }
     if (bench) g_MainLoopTiming.method = kTimingNone;

@@ -6,6 +6,7 @@
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Script.h"
 #include "runner/function/Function_Array.h"
 #include "runner/gfx/Effects_Internal.h"
@@ -148,19 +149,74 @@ void EffectInstance::SetParameterRaw(const char* name, int32_t valueKind, int32_
 }
 
 void EffectInstance::SetDefaults() {
+    // Only parameters that carry defaults are written: a parameter without
+    // them has no member until the game or the layer gives it a value.
     for (const EffectParameter& p : type->parameters) {
         if (p.name.empty()) continue;
         if (p.type == EFFECT_PARAM_SAMPLER) {
+            if (p.samplerDefaults.empty()) continue;
             std::vector<double> ids;
             for (const std::string& sprite : p.samplerDefaults) ids.push_back(Sprite_Find(sprite.c_str()));
-            if (ids.empty()) ids.push_back(-1);
             WriteValues(p.name.c_str(), p.type, int32_t(ids.size()), ids.data());
         } else if (!p.defaults.empty()) {
             WriteValues(p.name.c_str(), p.type, int32_t(p.defaults.size()), p.defaults.data());
-        } else {
-            WriteValues(p.name.c_str(), p.type == EFFECT_PARAM_OTHER ? EFFECT_PARAM_FLOAT : p.type, 1, &p.firstValue);
         }
     }
+}
+
+namespace {
+
+// The shared prototype of the structs fx_get_parameters answers: its
+// "toString" prints the struct's members. Kept alive by the object
+// container; made again once that container is a new one (a new run).
+ZBObjectBase* g_parameterPrototype = nullptr;
+const void* g_parameterPrototypeContainer = nullptr;
+
+void ParameterObjectToText(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    if (self == nullptr) {
+        Value_Free(result);
+        Value_InitString(result, "{  }");
+        return;
+    }
+    Struct_ToText(result, self);
+}
+
+ZBObjectBase* ParameterObjectPrototype() {
+    if (g_parameterPrototype != nullptr && g_parameterPrototypeContainer == g_ObjectContainer) {
+        return g_parameterPrototype;
+    }
+    ZBObjectBase* prototype = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
+    RootHold hold(prototype);
+    prototype->flags |= kObjectFlagExtensible;
+    prototype->className = "[[EffectParameterObject]]";
+    prototype->getOwnProperty = Object_GetOwnProperty;
+    prototype->prototype = Object_GetRootPrototype();
+    GC_WriteBarrier(prototype, prototype->prototype);
+    ObjectContainer_Add(prototype);
+    ZBObjectBase* toString = FunctionObject_Create(ParameterObjectToText, 0, false);
+    RootHold holdFunction(toString);
+    prototype->AddObject("toString", toString, kPropertyBuiltin);
+    GC_WriteBarrier(prototype, toString);
+    g_parameterPrototype = prototype;
+    g_parameterPrototypeContainer = g_ObjectContainer;
+    return prototype;
+}
+
+}  // namespace
+
+ZBObjectBase* EffectInstance::GetParameters() {
+    if (type->parameters.empty()) return nullptr;
+    ZBObjectBase* prototype = ParameterObjectPrototype();
+    ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(s);
+    s->className = "EffectParameterObject";
+    s->prototype = prototype;
+    GC_WriteBarrier(s, prototype);
+    RootHold hold(s);
+    for (const EffectParameter& p : type->parameters) {
+        if (RValue* v = FindMember(p.name.c_str())) s->AddValue(p.name.c_str(), v, kPropertyPut);
+    }
+    return s;
 }
 
 namespace {
@@ -229,9 +285,11 @@ EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
     }
     if (t->kind == EFFECT_KIND_SCRIPT) return CreateScriptEffect(t);
     if (t->kind != EFFECT_KIND_FILTER) return nullptr;
-    EffectInstance* fx = new EffectInstance(t);
+    // A filter is its shader: without one there is nothing to run.
     const int shader = FilterShader(t);
-    if (shader >= 0) fx->filter = new FilterHost(shader, t);
+    if (shader < 0) return nullptr;
+    EffectInstance* fx = new EffectInstance(t);
+    fx->filter = new FilterHost(shader, t);
     return fx;
 }
 

@@ -38,7 +38,6 @@ enum EffectKind : int32_t { EFFECT_KIND_NONE = 0, EFFECT_KIND_FILTER = 1, EFFECT
 
 struct EffectParameter {
     std::string name;
-    double firstValue = 0;  // the value written when there are no defaults
     int32_t type = EFFECT_PARAM_FLOAT;
     // Positive: a float value v is sent as the phase sign(v) * fmod(t, P) / P
     // with P = timeModulation / |v| and t the filter's running seconds.
@@ -84,8 +83,12 @@ public:
     // 4 sampler as sprite names) as the member name: one value as itself, more
     // as an array. A sampler becomes the index of the sprite of that name.
     void SetParameterRaw(const char* name, int32_t kind, int32_t count, const void* data);
-    // Writes every parameter's default onto the instance.
+    // Writes the defaults of every parameter that has them onto the instance.
     void SetDefaults();
+    // A new struct (class "EffectParameterObject", whose shared prototype
+    // "[[EffectParameterObject]]" carries "toString") holding a copy of each
+    // parameter's current value; null when the type has no parameters.
+    ZBObjectBase* GetParameters();
     // count numbers as the member name, converted for the parameter type.
     void WriteValues(const char* name, int32_t kind, int32_t count, const double* values);
     // The member of that exact name on the host (or the instance), or null.
@@ -110,7 +113,9 @@ public:
 };
 
 namespace EffectsManager {
-// A new effect instance of the named type, or null when no type has the name.
+// A new effect instance of the named type; null when no type has the name,
+// when a filter's shader is not in the package or a script effect's
+// constructor is not in the game.
 EffectInstance* CreateInstance(const char* typeName);
 
 // Around the drawing of one layer in the draw event: a filter instance in

@@ -47,6 +47,9 @@ extern GpuTexture* ScreenDepth;
 
 // Texture bound at a stage (0..7); null binds the white texture.
 void GR_SetTexture(int stage, GpuTexture* texture);
+// Every stage forgets its texture and samples the white texture (each frame
+// begins so).
+void GR_ResetStageTextures();
 
 // Colour target slot 0..3 (null: none) and the depth target. Flushes first.
 // With no colour target bound, drawing goes to the back buffer.
@@ -82,6 +85,16 @@ bool GR_EndFrame(bool present);
 // and re-applies every render state.
 bool GR_ResetDisplay();
 bool GR_D3D_ResizeWindow();
+// While the display-reset countdown runs: unless the window is fullscreen,
+// gives the window the client size asked for (g_DisplayRequest) at its
+// top-left corner and makes it the display size. False when no size is asked
+// for or there is no window.
+bool GR_ApplyWindowSize();
+// After a lost device: releases everything made on it (surfaces go, pages
+// come back from their images when next drawn) and makes the device, swap
+// chain, screen target, white texture, batcher and shader objects again.
+// False when no device could be made.
+bool GR_D3D_RecreateDevice();
 // A client size asked for (window resizing, window_set_size); -1 none.
 void GR_SetPendingWindowSize(int width, int height);
 // The cores of display_reset: an antialias level is kept only when the device
@@ -108,8 +121,14 @@ uint64_t GR_PresentCount();
 
 // The one failure report of device calls: nothing for a success; otherwise
 // "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s" on
-// the debug console. Gives whether the result was a success.
+// the debug console and in a message box; a lost device goes to the console
+// only, and silences every report until a device is made again. Gives whether
+// the result was a success.
 bool GR_D3D_CheckResult(int32_t result, const char* callText, const char* sourceFile, int line);
+// The same report on the console only, for the calls that draw, write into
+// buffers and textures or unmap: they fail per draw, and a message box for
+// each would stop the game at every frame.
+bool GR_D3D_LogResult(int32_t result, const char* callText, const char* sourceFile, int line);
 
 // Timing method: 0 sleep-based, 1 count vertical blanks, 2 no pacing here.
 void GR_SetTimingMethod(int method);
@@ -120,6 +139,13 @@ void GR_SetGameSpeed(double framesPerSecond);
 bool GR_D3D_WaitForVBlank();
 // The vblank fallback flag: set once vblank waits proved unusable.
 bool GR_VBlankFallback();
+// The refresh rate in use (Hz): 60 until the display mode tells another,
+// checked at every present.
+float GR_GetRefreshRate();
+// Where the display mode's rate is read (0: unknown); null: the main
+// display's current mode, the default.
+typedef float (*GR_DisplayRateSource)();
+void GR_SetDisplayRateSource(GR_DisplayRateSource source);
 
 // ---------------------------------------------------------------------------
 // Render states

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
@@ -17,7 +18,13 @@
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
 #include "runner/gfx/RenderTarget.h"
+#include "runner/gfx/Texture.h"
 #include "runner/os/Device.h"
+#include "runner/os/Dialog.h"
+#include "runner/os/Window.h"
+#include "runner/run/Dialogs.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Surface.h"
 
 namespace {
 
@@ -29,6 +36,9 @@ constexpr int kMaxLongWaits = 10;
 constexpr double kLongWaitFactor = 1.1;
 // The pacing wakes this long before a frame is due (µs).
 constexpr int64_t kPacingMarginMicros = 1500;
+// A display mode whose rate differs from the one in use by more than this
+// ratio replaces it.
+constexpr double kRefreshRateRatio = 1.01;
 
 struct DisplayState {
   dev::Device* device = nullptr;
@@ -60,6 +70,9 @@ struct DisplayState {
   int vblankCount = 0;
   double framesPerSecond = 60.0;
   float refreshRate = 60.0f;
+  // The compositor's rate; 0 while unknown (no compositor timing here).
+  float compositionRate = 0.0f;
+  int lastMonitor = -1;  // the monitor the window was on at the last present
   int64_t vblankWaits[kVBlankSamples] = {};
   int vblankWrite = 0, vblankRead = 0, longWaits = 0;
   bool vblankFallback = false;
@@ -219,7 +232,10 @@ void GR_GetBackBufferSize(int* width, int* height) {
   *height = g_display.backHeight;
 }
 
-bool GR_D3D_CheckResult(int32_t result, const char* callText, const char* sourceFile, int line) {
+namespace {
+
+// The failure report; showBox: the player sees it in a message box too.
+bool ReportResult(int32_t result, const char* callText, const char* sourceFile, int line, bool showBox) {
   if (dev::Succeeded(result)) return true;
   if (g_display.deviceLost) return false;
   const char* file = sourceFile ? sourceFile : "";
@@ -227,13 +243,31 @@ bool GR_D3D_CheckResult(int32_t result, const char* callText, const char* source
   char text[1024];
   int n = std::snprintf(text, sizeof text, "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s",
                         unsigned(result), callText ? callText : "", line, file);
-  if (result == dev::kErrDeviceLost && n > 0 && size_t(n) < sizeof text) {
-    g_display.deviceLost = true;
+  const bool lost = result == dev::kErrDeviceLost;
+  if (lost && n > 0 && size_t(n) < sizeof text) {
+    // The layer's only reason for a lost device is the lost device itself.
     std::snprintf(text + n, sizeof text - size_t(n), "\nDevice lost - reason: 0x%x\n", unsigned(result));
   }
+  if (lost) g_display.deviceLost = true;
   // The device layer's own text says what went wrong in words.
   Console_Printf("%s\n%s\n", text, dev::LastError());
+  // A lost device is recovered from, so it goes to the console alone.
+  if (showBox && !lost) {
+    GR_BeforeModalDialog();
+    static const os::DialogButton kOk[] = {{1, "OK"}};
+    os::Dialog_MessageBox(os::DialogRequest{Dialog_CaptionText(), text, kOk, 1, 1});
+  }
   return false;
+}
+
+}  // namespace
+
+bool GR_D3D_CheckResult(int32_t result, const char* callText, const char* sourceFile, int line) {
+  return ReportResult(result, callText, sourceFile, line, true);
+}
+
+bool GR_D3D_LogResult(int32_t result, const char* callText, const char* sourceFile, int line) {
+  return ReportResult(result, callText, sourceFile, line, false);
 }
 
 bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
@@ -286,6 +320,8 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   float identity[16];
   Matrix_Identity(identity);
   GR_SetMatrix(MATRIX_WORLD, identity);
+  // The texture table starts empty: the package's pages are read after this.
+  GR_Texture_ClearTable();
   RenderStateManager::Init();
   StateManager_Reset();
   RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
@@ -317,6 +353,8 @@ void GR_SetOverlayHooks(GR_OverlayHook begin, GR_OverlayHook end) {
 void GR_BeginFrame() {
   if (g_display.frameBegun || !g_display.device) return;
   ++g_display.frameCount;
+  // No stage keeps the last frame's textures.
+  GR_ResetStageTextures();
   g_display.frameParity = !g_display.frameParity;
   GR_SetRenderTarget(0, ScreenTarget);
   GR_SetDepthTarget(ScreenDepth);
@@ -359,10 +397,47 @@ bool GR_D3D_WaitForVBlank() {
 }
 
 namespace {
+
+// The monitor the window overlaps most, or -1 (no window, no monitors).
+int WindowMonitor() {
+  if (g_display.window == nullptr) return -1;
+  const int32_t x = Window_GetScreenX(), y = Window_GetScreenY();
+  const int32_t w = Window_GetClientWidth(), h = Window_GetClientHeight();
+  std::vector<MonitorRecord> monitors;
+  if (Window_ListMonitors(x, y, x + w, y + h, &monitors) == 0) return -1;
+  return Window_MonitorOverlappedMost(ScreenRect{x, y, w, h}, monitors);
+}
+
+GR_DisplayRateSource g_rateSource = os::Display_GetRefreshRate;
+
+// Follows the display's refresh rate: a move to another monitor starts the
+// vertical-blank statistics afresh (and lets vblank timing be tried again);
+// the display mode's rate replaces the one in use when they differ by more
+// than 1%. There is no compositor timing to read on this platform, so the
+// composition rate stays unknown and never caps the rate.
+void TrackRefreshRate() {
+  DisplayState& d = g_display;
+  const int monitor = WindowMonitor();
+  if (monitor != d.lastMonitor) {
+    d.lastMonitor = monitor;
+    d.vblankFallback = false;
+    EmptyVBlankStatistics();
+  }
+  const float mode = g_rateSource();
+  if (mode > 0.0f && d.refreshRate > 0.0f) {
+    const double ratio = mode > d.refreshRate ? double(mode) / d.refreshRate : double(d.refreshRate) / mode;
+    if (ratio > kRefreshRateRatio) d.refreshRate = mode;
+  }
+  if (d.compositionRate > 0.0f && d.compositionRate <= d.refreshRate) d.refreshRate = d.compositionRate;
+}
+
 void Present() {
   DisplayState& d = g_display;
   BlitScreenTarget();
-  if (d.resetCountdown == 1 || !d.swapChain) return;
+  if (d.resetCountdown == 1 || !d.swapChain) {
+    TrackRefreshRate();
+    return;
+  }
   uint32_t interval;
   if (d.timingMethod == 1 && !d.vblankFallback) {
     const int64_t start = Timing_Time();
@@ -372,13 +447,23 @@ void Present() {
   } else {
     interval = d.vsync ? 1 : 0;
   }
-  if (GR_D3D_CheckResult(d.swapChain->Present(interval), "g_SwapChain->Present", __FILE__, __LINE__))
-    ++d.presentCount;
+  const dev::Result result = d.swapChain->Present(interval);
+  if (GR_D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, __LINE__)) ++d.presentCount;
+  else if (result == dev::kErrDeviceLost) GR_D3D_RecreateDevice();
+  TrackRefreshRate();
 }
 }  // namespace
 
+void GR_SetDisplayRateSource(GR_DisplayRateSource source) {
+  g_rateSource = source != nullptr ? source : os::Display_GetRefreshRate;
+}
+float GR_GetRefreshRate() { return g_display.refreshRate; }
+
 bool GR_EndFrame(bool present) {
   if (!g_display.device) return false;
+  // The window code counts the reset down; a frame ending while it is at 1
+  // is the last before the reset, and is not presented.
+  g_display.resetCountdown = g_DisplayRequest.resetCountdown;
   const int64_t start = Timing_Time();
   g_display.vblankWaitTime = 0;
   if (g_display.frameBegun) {
@@ -411,6 +496,14 @@ bool GR_D3D_ResizeWindow() {
   if (wasTarget) GR_SetRenderTarget(0, nullptr);
   if (wasDepth) GR_SetDepthTarget(nullptr);
   bool ok = CreateSwapChain(d.window ? 0 : d.backWidth, d.window ? 0 : d.backHeight);
+  if (!ok && d.deviceLost) {
+    // The device went with the resize: everything is made again at the new size.
+    ok = GR_D3D_RecreateDevice();
+    if (wasTarget) GR_SetRenderTarget(0, ScreenTarget);
+    if (wasDepth) GR_SetDepthTarget(ScreenDepth);
+    d.pendingWidth = d.pendingHeight = -1;
+    return ok;
+  }
   ok = RecreateScreenTarget() && ok;
   if (wasTarget) GR_SetRenderTarget(0, ScreenTarget);
   if (wasDepth) GR_SetDepthTarget(ScreenDepth);
@@ -423,9 +516,76 @@ bool GR_D3D_ResizeWindow() {
 
 bool GR_ResetDisplay() {
   if (!g_display.device) return false;
+  // Surfaces do not outlive a reset: the game makes them again.
+  Surface_ReleaseAllTextures();
   const bool ok = GR_D3D_ResizeWindow();
   RenderStateManager::ForceApplyAll();
   return ok;
+}
+
+bool GR_ApplyWindowSize() {
+  if (Window_IsFullscreen()) return false;
+  const int32_t width = g_DisplayRequest.width, height = g_DisplayRequest.height;
+  if (width == -1 || height == -1) return false;
+  os::Window* window = Window_Get();
+  if (window == nullptr) return false;  // no window rectangle to keep
+  // The window keeps its top-left corner (the window layer resizes in
+  // place) and takes the client size asked for.
+  os::Window_SetClientSize(window, width, height);
+  GR_SetDisplaySize(width, height);
+  return true;
+}
+
+bool GR_D3D_RecreateDevice() {
+  DisplayState& d = g_display;
+  Console_Printf("Recreating the graphics device\n");
+  // Everything made on the old device goes: surfaces, the device's own
+  // textures, the batcher's and the shaders' objects, the state objects.
+  Surface_ReleaseAllTextures();
+  GR_Texture_FlushAll();
+  GR_ResetRenderTargets();
+  GpuTexture_Free(ScreenTarget);
+  GpuTexture_Free(ScreenDepth);
+  GpuTexture_Free(WhitePixelTexture);
+  ScreenTarget = ScreenDepth = WhitePixelTexture = nullptr;
+  VertexBuilder_ReleaseDeviceObjects();
+  DeviceShader_ReleaseAll();
+  StateManager::Release();
+  if (d.context) d.context->ClearState();
+  ReleaseBackBuffer();
+  if (d.swapChain) d.swapChain->Release();
+  if (d.device) d.device->Release();
+  d.swapChain = nullptr;
+  d.device = nullptr;
+  d.context = nullptr;
+  d.deviceValid = false;
+
+  dev::DeviceDesc dd;
+  dd.route = d.window ? dev::Route::Window : dev::Route::Headless;
+  dd.window = d.window;
+  d.deviceLost = false;
+  if (!GR_D3D_CheckResult(dev::CreateDevice(dd, &d.device), "D3D11CreateDevice", __FILE__, __LINE__)) {
+    d.device = nullptr;
+    return false;
+  }
+  d.context = d.device->ImmediateContext();
+  if (!CreateSwapChain(d.window ? 0 : d.backWidth, d.window ? 0 : d.backHeight) || !RecreateScreenTarget() ||
+      !VertexBuilder_CreateDeviceObjects() || GR_CreateWhiteTexture() == nullptr) {
+    return false;
+  }
+  DeviceShader_RecreateAll();
+  StateManager_SetFlags(0x7FFF);
+  d.deviceValid = true;
+  // Pages come back from their images when next drawn; the states go to the
+  // new device at the next draw.
+  GR_SetInterpolation(d.interpolate);
+  RenderStateManager::ForceApplyAll();
+  if (d.frameBegun) {
+    GR_SetRenderTarget(0, ScreenTarget);
+    GR_SetDepthTarget(ScreenDepth);
+  }
+  GR_SetViewportAndScissor(0, 0, d.backWidth, d.backHeight);
+  return true;
 }
 
 void GR_SetPendingWindowSize(int width, int height) {

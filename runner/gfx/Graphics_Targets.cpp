@@ -7,6 +7,7 @@
 // - A freed GpuTexture appears in no level, no stage and no batch
 //   (GpuTexture_Free removes it from all of them before it goes).
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -39,7 +40,11 @@ RenderTargetStack g_stack;
 
 Level& Current() { return g_stack.levels[g_stack.current]; }
 
+// The CPU copies of the textures that keep one, by texture.
+std::unordered_map<const GpuTexture*, std::vector<uint8_t>> g_pixelCopies;
+
 void FreeRecord(GpuTexture* t) {
+  g_pixelCopies.erase(t);
   if (t->rtv) t->rtv->Release();
   if (t->dsv) t->dsv->Release();
   if (t->texture) t->texture->Release();
@@ -69,6 +74,9 @@ GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba,
   return t;
 }
 
+// A depth-stencil target. It is never sampled: the device layer makes
+// depth-stencil textures as targets only, so depth has no shader-resource
+// side here (reading depth goes through GR_Surface_ReadDepth).
 GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height) {
   dev::Device* device = GR_D3D_Device();
   if (!device) return nullptr;
@@ -134,6 +142,17 @@ void GR_SetTexture(int stage, GpuTexture* texture) {
   if (dev::Context* ctx = GR_D3D_Context()) {
     dev::Texture2D* t = texture ? texture->texture : nullptr;
     ctx->SetTextures(uint32_t(stage), 1, &t);
+  }
+}
+
+void GR_ResetStageTextures() {
+  dev::Context* ctx = GR_D3D_Context();
+  for (int stage = 0; stage < kSamplerStages; ++stage) {
+    RenderStateManager::SetTexture(stage, nullptr);
+    if (ctx) {
+      dev::Texture2D* t = WhitePixelTexture ? WhitePixelTexture->texture : nullptr;
+      ctx->SetTextures(uint32_t(stage), 1, &t);
+    }
   }
 }
 
@@ -250,6 +269,45 @@ GpuTexture* GR_CreateWhiteTexture() {
 }
 
 // ---------------------------------------------------------------------------
+// CPU copies of textures
+
+void GR_Texture_KeepPixels(GpuTexture* texture, const void* pixels) {
+  if (!texture) return;
+  const size_t bpp = size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
+  const size_t bytes = size_t(texture->width) * texture->height * bpp;
+  std::vector<uint8_t>& copy = g_pixelCopies[texture];
+  copy.assign(bytes, 0);
+  if (pixels) std::memcpy(copy.data(), pixels, bytes);
+}
+
+uint8_t* GR_Texture_PixelBuffer(GpuTexture* texture) {
+  auto it = g_pixelCopies.find(texture);
+  return it == g_pixelCopies.end() ? nullptr : it->second.data();
+}
+
+bool GR_Texture_UpdateRect(GpuTexture* texture, int x, int y, int width, int height) {
+  auto it = g_pixelCopies.find(texture);
+  if (it == g_pixelCopies.end()) return false;
+  const int texW = int(texture->width), texH = int(texture->height);
+  const int64_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+  const int64_t x1 = int64_t(x) + width < texW ? int64_t(x) + width : texW;
+  const int64_t y1 = int64_t(y) + height < texH ? int64_t(y) + height : texH;
+  if (x1 <= x0 || y1 <= y0) return true;
+  dev::Context* ctx = GR_D3D_Context();
+  if (!ctx) return true;
+  const size_t bpp = size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
+  const size_t rowBytes = size_t(x1 - x0) * bpp, pitch = size_t(texW) * bpp;
+  std::vector<uint8_t> block(rowBytes * size_t(y1 - y0));
+  for (int64_t row = y0; row < y1; ++row)
+    std::memcpy(&block[size_t(row - y0) * rowBytes], &it->second[size_t(row) * pitch + size_t(x0) * bpp], rowBytes);
+  VertexBuilder_Flush();  // batched vertices drew with the old texels
+  const dev::Rect rect{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+  GR_D3D_LogResult(ctx->UpdateTexture(texture->texture, rect, block.data(), uint32_t(rowBytes)),
+                   "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Copying CPU pixels into a texture
 
 int GpuTexture_Format(const GpuTexture* t) {
@@ -294,10 +352,15 @@ bool Graphics::CopySurface(GpuTexture* texture, int width, int height, const voi
     if (outW > cols) std::memcpy(row + size_t(cols) * bpp, row + size_t(cols - 1) * bpp, bpp);
   }
   if (outH > rows) std::memcpy(&block[size_t(rows) * outPitch], &block[size_t(rows - 1) * outPitch], outPitch);
+  // A texture that keeps a CPU copy keeps it in step.
+  if (uint8_t* copy = GR_Texture_PixelBuffer(texture)) {
+    for (int y = 0; y < outH; ++y)
+      std::memcpy(copy + size_t(y) * size_t(texW) * bpp, &block[size_t(y) * outPitch], outPitch);
+  }
   if (dev::Context* ctx = GR_D3D_Context()) {
     const dev::Rect rect{0, 0, outW, outH};
-    GR_D3D_CheckResult(ctx->UpdateTexture(texture->texture, rect, block.data(), uint32_t(outPitch)),
-                       "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+    GR_D3D_LogResult(ctx->UpdateTexture(texture->texture, rect, block.data(), uint32_t(outPitch)),
+                     "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
   }
   return true;
 }

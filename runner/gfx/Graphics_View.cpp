@@ -325,9 +325,9 @@ void GR_Texture_WritePixels(const uint8_t* bytes, GpuTexture* texture, int x, in
   r.bottom = y0 + ch;
   const size_t bpp = size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
   const size_t skipX = size_t(x0 - int64_t(x)), skipY = size_t(y0 - int64_t(y));
-  GR_D3D_CheckResult(ctx->UpdateTexture(texture->texture, r, bytes + (skipY * size_t(w) + skipX) * bpp,
-                                        uint32_t(size_t(w) * bpp)),
-                     "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+  GR_D3D_LogResult(ctx->UpdateTexture(texture->texture, r, bytes + (skipY * size_t(w) + skipX) * bpp,
+                                      uint32_t(size_t(w) * bpp)),
+                   "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
 }
 
 float* GR_Surface_ReadDepth(GpuTexture* depth) {
@@ -360,8 +360,8 @@ bool GR_Surface_WriteDepth(const float* depths, GpuTexture* depth) {
       const uint32_t d = v == v ? uint32_t(v * float(0xFFFFFF)) : 0;
       texels[i] = (texels[i] & 0xFF000000u) | (d & 0xFFFFFF);
     }
-    ok = GR_D3D_CheckResult(ctx->WriteDepthStencil(depth->texture, texels), "GR_D3D_Context->Unmap", __FILE__,
-                            __LINE__);
+    ok = GR_D3D_LogResult(ctx->WriteDepthStencil(depth->texture, texels), "GR_D3D_Context->Unmap", __FILE__,
+                          __LINE__);
   }
   delete[] texels;
   return ok;

@@ -102,6 +102,7 @@ struct TextureSlot {
   uint8_t scalable;        // the global texture scale may shrink the decoded image
   int32_t format;          // TextureFormat of the block or the texture
   const void* device;      // the device texture was made on (a texture of an older device is remade)
+  uint8_t unpacked;        // the device texture was made and logged as "unpacked"; cleared when released
 };
 
 // Number of slot records (valid or not).

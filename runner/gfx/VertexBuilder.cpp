@@ -316,7 +316,7 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     ctx->SetPixelShader(user.ps);
     StateManager::Apply(false);
     Shader_BeforeDraw();
-    GR_D3D_CheckResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
+    GR_D3D_LogResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
     // The shader's constant buffers took the built-in blocks' slots.
     StateManager_SetFlags(kBuiltinBlockFlags);
     return;
@@ -327,7 +327,7 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
   ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : ps);
   StateManager::Apply(true);
   if (extra) ctx->SetPSConstantBuffers(1, 1, &g_extra.constants);
-  GR_D3D_CheckResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
+  GR_D3D_LogResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
 }
 
 void VertexBuilder_Flush() {
@@ -544,8 +544,8 @@ bool DeviceVertexBuffer_Create(DeviceVertexBuffer* record, int format, int verte
 void DeviceVertexBuffer_Update(DeviceVertexBuffer* record, const void* data, uint32_t length) {
   dev::Context* ctx = GR_D3D_Context();
   if (!record || !record->buffer || !ctx || !data) return;
-  GR_D3D_CheckResult(ctx->UpdateSubresource(record->buffer, data, length < record->size ? length : record->size),
-                     "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
+  GR_D3D_LogResult(ctx->UpdateSubresource(record->buffer, data, length < record->size ? length : record->size),
+                   "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
 }
 
 void FrozenVertexBuffer_Release(DeviceVertexBuffer* record) {

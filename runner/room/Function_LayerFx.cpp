@@ -75,14 +75,8 @@ FX_BUILTIN(F_FxGetParameters) {
     Value_InitReal(r, -1);
     if (!CountIs(argc, 1, "fx_get_parameters")) return;
     EffectInstance* fx = EffectArg(args, 0, "fx_get_parameters() - parameter should be an FX object");
-    if (fx == nullptr || fx->type->parameters.empty()) return;
-    ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    Struct_SetupPlain(s);
-    s->className = "EffectParameterObject";
-    for (const EffectParameter& p : fx->type->parameters) {
-        if (RValue* v = fx->FindMember(p.name.c_str())) s->AddValue(p.name.c_str(), v, kPropertyPut);
-    }
-    Value_InitObject(r, s);
+    if (fx == nullptr) return;
+    if (ZBObjectBase* s = fx->GetParameters()) Value_InitObject(r, s);
 }
 
 FX_BUILTIN(F_FxGetSingleLayer) {

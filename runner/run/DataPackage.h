@@ -54,6 +54,8 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size);
 
 // Bits of GameHeader::optionFlags.
 constexpr uint32_t kGameHeaderFullScreen = 1u << 0;      // start full-screen (cleared by "-inawindow")
+constexpr uint32_t kGameHeaderVSync = 1u << 1;           // present on the vertical blank
+constexpr uint32_t kGameHeaderInterpolate = 1u << 3;     // filter textures linearly by default
 constexpr uint32_t kGameHeaderKeepAspect = 1u << 4;      // keep the aspect ratio when shrunk to the screen
 constexpr uint32_t kGameHeaderShowCursor = 1u << 5;
 constexpr uint32_t kGameHeaderSizeable = 1u << 6;

@@ -214,7 +214,10 @@ int32_t MainLoop_Frame() {
 
         MainLoopTiming& timing = g_MainLoopTiming;
         // The display tells when its vertical-blank waits proved unusable.
-        if (GR_DeviceValid()) timing.vblankFailed = GR_VBlankFallback();
+        if (GR_DeviceValid()) {
+            timing.vblankFailed = GR_VBlankFallback();
+            timing.refreshRate = GR_GetRefreshRate();
+        }
         if (timing.sleepAllowed && timing.method != 2) {
             if (timing.method == 1 && !timing.vblankFailed && fixedRate && rate > 0) {
                 timing.swapInterval = timing.vsync ? 1 : 0;

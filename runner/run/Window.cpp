@@ -614,6 +614,8 @@ void Window_ClampToMonitor() {
 void Window_UpdateDisplay() {
     DisplayResizeRequest& r = g_DisplayRequest;
     if (r.resetCountdown > 1) {
+        // Frames drawn while it counts take the size asked for already.
+        GR_ApplyWindowSize();
         --r.resetCountdown;
         return;
     }

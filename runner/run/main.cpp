@@ -149,7 +149,12 @@ int RunGame(bool* noGame) {
     // shaders compile and its textures are made as in a run that draws; only
     // they go on without one when none can be made (they never draw a frame).
     Console_Printf("GR_D3D_Init()\n");
-    const bool device = GR_D3D_Init(os::Window_Native(window), width, height, 0);
+    // The header's option flags carry the display's: full screen (cleared by
+    // "-inawindow" when the header was read), vsync, linear filtering and
+    // keeping the aspect ratio.
+    static_assert(kGameHeaderFullScreen == kDisplayFlagFullscreen && kGameHeaderVSync == kDisplayFlagVSync &&
+                  kGameHeaderInterpolate == kDisplayFlagInterpolate && kGameHeaderKeepAspect == kDisplayFlagKeepAspect);
+    const bool device = GR_D3D_Init(os::Window_Native(window), width, height, g_GameHeader.optionFlags);
     if (!device && !g_CommandLine.headless) {
         fprintf(stderr, "Unable to create the graphics device\n");
         Window_Destroy();

@@ -1,9 +1,15 @@
-// Start-up defaults, the failure report and frame pacing.
+// Start-up defaults, the failure report, device recovery, the frame's start
+// and end, display resets and frame pacing.
 #include <thread>
 
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics_Internal.h"
+#include "runner/gfx/Texture.h"
 #include "runner/os/Device.h"
+#include "runner/os/Dialog.h"
+#include "runner/run/Dialogs.h"
+#include "runner/run/Window.h"
+#include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
 
 namespace {
@@ -12,6 +18,17 @@ using namespace gfxtest;
 
 std::string g_console;
 void CaptureConsole(void*, const char* text) { g_console += text; }
+
+// Message boxes shown: title and text.
+std::vector<std::pair<std::string, std::string>> g_boxes;
+int RecordBox(const os::DialogRequest& r) {
+  g_boxes.emplace_back(r.title ? r.title : "", r.text ? r.text : "");
+  return r.defaultAnswer;
+}
+
+// The display mode's rate a test gives the display.
+float g_modeRate = 0;
+float ModeRate() { return g_modeRate; }
 
 class DisplayTest : public GfxTest {
  protected:
@@ -22,7 +39,22 @@ class DisplayTest : public GfxTest {
   }
   void TearDown() override {
     Console_SetSink(nullptr, nullptr);
+    os::Dialog_SetPresenter(nullptr);
+    GR_SetDisplayRateSource(nullptr);
+    g_DisplayRequest = DisplayResizeRequest();
+    Surface_ResetAll();
     GfxTest::TearDown();
+  }
+  // display_reset as the game calls it.
+  static void DisplayReset(int antialias, bool vsync) {
+    int32_t id = -1;
+    if (!Function_FindIdByName("display_reset", &id)) Display_RegisterBuiltins();
+    BuiltinRoutine routine = nullptr;
+    ASSERT_TRUE(Function_FindIdByName("display_reset", &id));
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue args[2] = {vt::Real(antialias), vt::Real(vsync ? 1 : 0)};
+    RValue result = vt::Undefined();
+    routine(&result, nullptr, nullptr, 2, args);
   }
 };
 
@@ -47,21 +79,125 @@ TEST_F(DisplayTest, StartUpLeavesDefaultsAndAWhiteTexture) {
   EXPECT_EQ(states[RS_ALPHABLENDENABLE - 1], 1u);
 }
 
+// Start-up begins with an empty texture table: the package's pages are read
+// into it afterwards.
+TEST_F(DisplayTest, StartUpEmptiesTheTextureTable) {
+  const std::vector<uint32_t> px(4, Rgba(255, 0, 0, 255));
+  const int id = GR_Texture_CreateFromData(2, 2, px.data(), 16, TEXFMT_RGBA8);
+  ASSERT_GE(id, 0);
+  GR_Texture_Free(id);  // the record stays, free for reuse
+  ASSERT_EQ(GR_Texture_Count(), 1);
+  ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+  EXPECT_EQ(GR_Texture_Count(), 0);
+  GR_BeginFrame();
+}
+
 // A failure is reported once with its call text; after a lost device the
 // reports fall silent.
 TEST_F(DisplayTest, FailureReportsAndDeviceLossSilence) {
+  os::Dialog_SetPresenter(RecordBox);
+  g_boxes.clear();
   EXPECT_TRUE(GR_D3D_CheckResult(dev::kOk, "x", "/a/b/File.cpp", 1));
   EXPECT_EQ(g_console, "");
+  EXPECT_TRUE(g_boxes.empty());
   EXPECT_FALSE(GR_D3D_CheckResult(dev::kErrFail, "GR_D3D_Device->CreateBuffer", "/a/b/File.cpp", 12));
-  EXPECT_EQ(g_console.rfind("Win32 function failed: HRESULT: 0x80de0001\n\nCall: GR_D3D_Device->CreateBuffer at line 12 "
-                            "in file File.cpp",
-                            0),
-            0u);
+  const std::string report =
+      "Win32 function failed: HRESULT: 0x80de0001\n\nCall: GR_D3D_Device->CreateBuffer at line 12 in file File.cpp";
+  EXPECT_EQ(g_console.rfind(report, 0), 0u);
+  // The player sees it too, under the game's caption.
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].first, Dialog_CaptionText());
+  EXPECT_EQ(g_boxes[0].second, report);
+  // Failures of the calls made per draw are logged, never shown.
+  EXPECT_FALSE(GR_D3D_LogResult(dev::kErrFail, "GR_D3D_Context->Draw", "File.cpp", 7));
+  EXPECT_NE(g_console.find("Call: GR_D3D_Context->Draw at line 7"), std::string::npos);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  // A lost device is only logged.
   GR_D3D_CheckResult(dev::kErrDeviceLost, "g_SwapChain->Present", "File.cpp", 3);
   EXPECT_NE(g_console.find("Device lost - reason: 0x80de0004"), std::string::npos);
+  EXPECT_EQ(g_boxes.size(), 1u);
   g_console.clear();
   EXPECT_FALSE(GR_D3D_CheckResult(dev::kErrFail, "again", "File.cpp", 4));
   EXPECT_EQ(g_console, "");
+  EXPECT_EQ(g_boxes.size(), 1u);
+}
+
+// After a lost device everything is made on a new one: the reports speak
+// again, surfaces are gone, pages come back from their images and draw.
+TEST_F(DisplayTest, ALostDeviceIsMadeAgain) {
+  const std::vector<uint32_t> red(4, Rgba(255, 0, 0, 255));
+  std::vector<uint8_t> raw{'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+  raw.insert(raw.end(), reinterpret_cast<const uint8_t*>(red.data()),
+             reinterpret_cast<const uint8_t*>(red.data()) + 16);
+  const int page = GR_Texture_CreateFromImage(raw.data(), uint32_t(raw.size()));
+  ASSERT_NE(GR_Texture_GetNative(page), nullptr);
+  const std::vector<uint32_t> green(4, Rgba(0, 255, 0, 255));
+  const int data = GR_Texture_CreateFromData(2, 2, green.data(), 16, TEXFMT_RGBA8);
+  ASSERT_GE(data, 0);
+  const int32_t surface = Surface_Create(8, 8, -1, SURFACE_RGBA8UNORM);
+  ASSERT_GE(surface, 0);
+  GR_D3D_CheckResult(dev::kErrDeviceLost, "g_SwapChain->Present", "File.cpp", 3);
+
+  ASSERT_TRUE(GR_D3D_RecreateDevice());
+  EXPECT_TRUE(GR_DeviceValid());
+  ASSERT_NE(ScreenTarget, nullptr);
+  ASSERT_NE(WhitePixelTexture, nullptr);
+  EXPECT_EQ(GR_GetRenderTarget(0), ScreenTarget);  // the frame goes on drawing
+  EXPECT_FALSE(Surface_Exists(surface));
+  EXPECT_EQ(GR_Texture_Lookup(page)->texture, nullptr);
+  g_console.clear();
+  EXPECT_FALSE(GR_D3D_CheckResult(dev::kErrFail, "heard", "File.cpp", 5));
+  EXPECT_NE(g_console.find("heard"), std::string::npos);
+
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  ASSERT_TRUE(GR_Texture_DrawExt(page, 0, 0, 4, 4, 2, 2, 0, 0xFFFFFF, 1));
+  // A texture made from data comes back from its CPU copy.
+  ASSERT_TRUE(GR_Texture_DrawExt(data, 0, 0, 12, 4, 2, 2, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(Pixel(5, 5), Rgba(255, 0, 0, 255));
+  EXPECT_EQ(Pixel(13, 5), Rgba(0, 255, 0, 255));
+  GR_Texture_Free(page);
+  GR_Texture_Free(data);
+}
+
+// Each frame begins with no texture at any stage.
+TEST_F(DisplayTest, EachFrameBeginsWithNoStageTextures) {
+  const uint32_t px = Rgba(0, 0, 255, 255);
+  GpuTexture* blue = GpuTexture_Create(1, 1, &px, false);
+  GR_SetTexture(3, blue);
+  ASSERT_EQ(RenderStateManager::GetTexture(3), blue);
+  ASSERT_TRUE(GR_EndFrame(false));
+  GR_BeginFrame();
+  EXPECT_EQ(RenderStateManager::GetTexture(3), nullptr);
+  GpuTexture_Free(blue);
+}
+
+// display_reset: the frame that ends before the reset is not presented, but
+// the refresh rate is still followed; the display mode's rate replaces the
+// one in use only when they differ by more than 1%.
+TEST_F(DisplayTest, TheFrameBeforeAResetIsNotPresentedAndTheRateIsFollowed) {
+  GR_SetDisplayRateSource(ModeRate);
+  g_modeRate = 0;  // unknown: the rate stays
+  ASSERT_TRUE(GR_EndFrame(true));
+  EXPECT_EQ(GR_PresentCount(), 1u);
+  EXPECT_EQ(GR_GetRefreshRate(), 60.0f);
+  DisplayReset(0, false);
+  g_modeRate = 144;
+  GR_BeginFrame();
+  ASSERT_TRUE(GR_EndFrame(true));
+  EXPECT_EQ(GR_PresentCount(), 1u);
+  EXPECT_EQ(GR_GetRefreshRate(), 144.0f);
+  Window_UpdateDisplay();  // the main loop resets the display
+  EXPECT_EQ(g_DisplayRequest.resetCountdown, 0);
+  struct Case {
+    float mode, rate;
+  } cases[] = {{60.3f, 60.3f}, {60.5f, 60.3f}, {59.9f, 60.3f}, {59.0f, 59.0f}, {0, 59.0f}};
+  for (const Case& c : cases) {
+    g_modeRate = c.mode;
+    GR_BeginFrame();
+    ASSERT_TRUE(GR_EndFrame(true));
+    EXPECT_EQ(GR_GetRefreshRate(), c.rate) << c.mode;
+  }
+  EXPECT_EQ(GR_PresentCount(), 1u + 5u);
 }
 
 // Counting vertical blanks: a frame on time finds no vertical blank to wait
@@ -90,8 +226,11 @@ TEST_F(DisplayTest, VBlankPacingFallsBackAndSkipsLateFrames) {
 // A reset gives swap chain and screen target the pending size; the display
 // size never exceeds the client size.
 TEST_F(DisplayTest, ResetResizesToThePendingSize) {
+  const int32_t surface = Surface_Create(8, 8, -1, SURFACE_RGBA8UNORM);
+  ASSERT_GE(surface, 0);
   GR_SetPendingWindowSize(48, 40);
   ASSERT_TRUE(GR_ResetDisplay());
+  EXPECT_FALSE(Surface_Exists(surface));  // surfaces do not outlive a reset
   int w = 0, h = 0;
   GR_GetDisplaySize(&w, &h);
   EXPECT_EQ(w, 48);

@@ -1,7 +1,10 @@
 // Effect definitions read from their JSON descriptions: kinds, program
 // names, parameter types, defaults, limits and sampler options, bad texts
-// and bad parameter entries; defaults written onto new instances.
+// and bad parameter entries; filters without their shader; the defaults
+// written onto new instances and the parameters struct.
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -11,7 +14,11 @@
 #include "runner/code/Code_Value.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/gfx/Effects.h"
+#include "runner/gfx/Shader.h"
+#include "runner/run/DataPackage.h"
 #include "runner/sprite/SpriteDraw.h"
+#include "tests/gfx/TexturedShaderStage.h"
+#include "tools/pack/Chunks_Shader.h"
 
 namespace {
 
@@ -19,8 +26,37 @@ class EffectDefinitionTest : public ::testing::Test {
 protected:
     void TearDown() override {
         Effects_Clear();
+        Shader_FreeAll();
         Error_ClearLast();
     }
+
+    // A shaders chunk of one shader of that name, read as the package's.
+    void LoadShader(const std::string& name) {
+        pack::ShaderInfo info;
+        info.name = name;
+        info.vertex = gfxtest::TexturedVertexStage();
+        info.pixel.samplers = {{"kw_BaseTexture", 0}};
+        info.pixel.glsl =
+            "#version 330 core\nuniform sampler2D kw_BaseTexture;\nin vec4 v_Colour;\nin vec2 v_Uv;\n"
+            "out vec4 o_Colour;\nvoid main() { o_Colour = texture(kw_BaseTexture, v_Uv) * v_Colour; }\n";
+        pack::Builder b;
+        pack::WriteShaders(b, {info});
+        m_file = b.Build();
+        struct Find {
+            DataPackage_Chunk chunk;
+            uint8_t* data;
+            size_t size;
+        } find{{}, m_file.data(), m_file.size()};
+        DataPackage_WalkChunks(
+            m_file.data(), m_file.size(),
+            [](const char* tag, uint32_t, const uint8_t* body, uint32_t bodySize, uint32_t bodyOffset, void* user) {
+                Find& f = *static_cast<Find*>(user);
+                if (strcmp(tag, "SHDR") == 0) f.chunk = {f.data, f.size, body, bodyOffset, bodySize, "SHDR"};
+            },
+            &find);
+        ASSERT_TRUE(Shader_LoadChunk(find.chunk));
+    }
+    std::vector<uint8_t> m_file;
 
     EffectType Parse(const std::string& json) {
         EffectType t;
@@ -125,28 +161,56 @@ TEST_F(EffectDefinitionTest, ParameterFieldsAndDefaultsByType) {
     EXPECT_FALSE(p.filter);
 }
 
-TEST_F(EffectDefinitionTest, NewInstancesHoldTheDefaults) {
-    Effects_AddType(Parse(R"({"name": "f", "type": "filter", "parameters": [
+TEST_F(EffectDefinitionTest, FiltersNeedTheirShaderAndHoldOnlyTheDefaultsGiven) {
+    LoadShader("f_shader");
+    const char* parameters = R"("parameters": [
         {"name": "one", "type": "float", "elements": 1, "default": 0.5},
         {"name": "two", "type": "int", "elements": 2, "default": [3, 4]},
         {"name": "flag", "type": "bool", "elements": 1, "default": true},
-        {"name": "tex", "type": "sampler", "elements": 1, "default": "sprMissing"}]})"));
+        {"name": "tex", "type": "sampler", "elements": 1, "default": "sprMissing"},
+        {"name": "bare", "type": "float", "elements": 1},
+        {"name": "noTex", "type": "sampler", "elements": 1}]})";
+    Effects_AddType(Parse(std::string(R"({"name": "f", "type": "filter", )") + parameters));
+    Effects_AddType(Parse(std::string(R"({"name": "g", "type": "filter", )") + parameters));
+    // No shader named "g_shader": a filter of nothing is no instance.
+    EXPECT_EQ(EffectsManager::CreateInstance("g"), nullptr);
+    EXPECT_EQ(EffectsManager::CreateInstance("_filter_nothing"), nullptr);
+    EXPECT_EQ(Effects_FindType("_filter_nothing"), nullptr);
+
     EffectInstance* fx = EffectsManager::CreateInstance("f");
     ASSERT_NE(fx, nullptr);
     RValue v;
     Value_InitObject(&v, fx);  // the value owns the instance from here
+    EXPECT_NE(fx->filter, nullptr);
     EXPECT_EQ(Value_AsReal(fx->FindMember("one")), 0.5);
     RValue* two = fx->FindMember("two");
     ASSERT_EQ(Value_Kind(two), VALUE_ARRAY);
     EXPECT_EQ(Array_LengthOf(two), 2);
     EXPECT_EQ(Value_AsReal(fx->FindMember("flag")), 1);
-    EXPECT_EQ(Value_AsReal(fx->FindMember("tex")), -1);  // no such sprite
+    EXPECT_EQ(Value_AsReal(fx->FindMember("tex")), -1);  // named, but no such sprite
     EXPECT_EQ(Value_AsReal(fx->FindMember(kEffectSingleLayerParameter)), 0);
-    EXPECT_EQ(fx->filter, nullptr);  // no shader of that name
+    // Parameters without defaults get no member at all.
+    EXPECT_EQ(fx->FindMember("bare"), nullptr);
+    EXPECT_EQ(fx->FindMember("noTex"), nullptr);
+
+    // The parameters as a struct: copies of the values there are, on the
+    // shared prototype that prints it.
+    ZBObjectBase* params = fx->GetParameters();
+    ASSERT_NE(params, nullptr);
+    RValue held;
+    Value_InitObject(&held, params);
+    EXPECT_STREQ(params->className, "EffectParameterObject");
+    ASSERT_NE(params->prototype, nullptr);
+    EXPECT_EQ(params->prototype->kind, OBJECT_KIND_PROTOTYPE);
+    EXPECT_STREQ(params->prototype->className, "[[EffectParameterObject]]");
+    RValue* toString = params->prototype->FindVarByName("toString");
+    ASSERT_NE(toString, nullptr);
+    ASSERT_EQ(Value_Kind(toString), VALUE_OBJECT);
+    EXPECT_EQ(toString->obj->kind, OBJECT_KIND_METHOD);
+    EXPECT_EQ(Value_AsReal(params->FindVarByName("one")), 0.5);
+    EXPECT_EQ(params->FindVarByName("bare"), nullptr);
+    Value_Free(&held);
     Value_Free(&v);
-    // A name with no definition and no shader makes nothing.
-    EXPECT_EQ(EffectsManager::CreateInstance("_filter_nothing"), nullptr);
-    EXPECT_EQ(Effects_FindType("_filter_nothing"), nullptr);
 }
 
 TEST_F(EffectDefinitionTest, DamagedChunksReadOnlyWhatLiesInsideThePackage) {

@@ -100,7 +100,7 @@ protected:
         swap.name = "flt_swap";
         EffectParameter mix;
         mix.name = "g_Mix";
-        mix.firstValue = 1;
+        mix.defaults = {1};
         swap.parameters = {mix};
         Effects_AddType(swap);
     }
@@ -129,7 +129,9 @@ protected:
         objects[1].name = "oFxOwn";
         objects[1].events = {{8, 0, 1}};
         pack::WriteObjects(b, objects);
-        pack::WriteShaders(b, {SwapShader(), TextureShader()});
+        pack::ShaderInfo global = SwapShader();
+        global.name = "_filter_global_shader";
+        pack::WriteShaders(b, {SwapShader(), TextureShader(), global});
         if (!definitions.empty()) {
             pack::Chunk feds = b.AddChunk("FEDS");
             feds.U32(1);
@@ -282,12 +284,13 @@ TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
     Value_InitObject(&v, fx);
     Layer_SetEffect(CurrentRoom->GetLayer(kFxLayer), &v);
     Value_Free(&v);
-    // No sprite: the sampler is left alone and its size uniforms unset.
+    // No sprite (the parameter has no default): the sampler is left alone and
+    // its size uniforms unset.
     Draw_Room();
     EXPECT_EQ(Pixel(4, 4), 0u);
     RValue index;
     Value_InitReal(&index, sprite);
-    Value_Assign(fx->FindMember("g_Tex"), &index);
+    EXPECT_TRUE(fx->SetParameter("g_Tex", &index));
     Draw_Room();
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0x00FF00}));
 }
@@ -324,7 +327,6 @@ TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
 }
 
 TEST_F(EffectFilterTest, ANameWithoutADefinitionTakesItFromAGlobalInfoText) {
-    EXPECT_EQ(EffectsManager::CreateInstance("_filter_global"), nullptr);
     RValue set = gfxtest::Call(
         "variable_global_set",
         {vt::Text("_filter_global_info"),

@@ -236,7 +236,10 @@ TEST_F(TextureBuiltinsTest, PrefetchForcesThePageAloneInEitherMode) {
 
 // The overlay draws a row per group: its status swatch and a square per page.
 TEST_F(TextureBuiltinsTest, TheDebugOverlayDrawsARowPerGroup) {
-  ASSERT_TRUE(GR_D3D_Init(nullptr, 200, 200, 0));
+  // A display large enough for the overlay (a new device would start an
+  // empty texture table).
+  GR_SetPendingWindowSize(200, 200);
+  ASSERT_TRUE(GR_ResetDisplay());
   GR_BeginFrame();
   Real("texture_prefetch", {vt::Text("Default")});
   TextureGroup_DrawDebugInfo();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/os/Device.h"
@@ -185,6 +186,31 @@ TEST_F(TextureCompressedTest, PagesAskingForMipsGetGeneratedLevels) {
   ASSERT_EQ(t->texture->Desc().mipLevels, 2u) << "a 2x1 texture has two levels";
   EXPECT_EQ(ReadLevel(t, 1)[0], Rgba(15, 150, 127, 127));
   EXPECT_EQ(ReadLevel(t, 0)[1], Rgba(21, 101, 255, 0));
+}
+
+// Stage 0's mip setting decides: 0 never, 1 always, 2 (the default) only for
+// textures that ask; one that asks gets at most one level more than it asks.
+TEST_F(TextureCompressedTest, TheMipSettingDecidesWhichTexturesGetLevels) {
+  struct Case {
+    uint32_t mode, request, levels;
+  } cases[] = {
+      {0, 4, 1}, {1, 0, 3}, {1, 1, 2}, {2, 0, 1}, {2, 4, 3}, {2, 1, 2},
+  };
+  Bytes raw{'R', 'A', 'W', ' '};
+  Put32(raw, 4);
+  Put32(raw, 2);
+  Put32(raw, 0);
+  for (int i = 0; i < 8; ++i) Put32(raw, Rgba(uint32_t(i) * 20, 0, 0, 255));
+  for (const Case& c : cases) {
+    RenderStateManager::SetSamplerState(0, SS_MIPENABLE, c.mode);
+    ids.push_back(GR_Texture_CreateFromImage(raw.data(), uint32_t(raw.size())));
+    GR_Texture_Lookup(ids.back())->mipRequest = c.request;
+    const TextureSlot* s = GR_Texture_Get(ids.back());
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->texture, nullptr);
+    EXPECT_EQ(s->texture->texture->Desc().mipLevels, c.levels) << "mode " << c.mode << ", request " << c.request;
+  }
+  RenderStateManager::SetSamplerState(0, SS_MIPENABLE, 2);
 }
 
 }  // namespace

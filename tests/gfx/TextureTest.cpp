@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/gfx/Texture.h"
+#include "runner/gfx/Texture_Internal.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/TexturePages.h"
 #include "runner/sprite/Draw.h"
@@ -277,6 +278,32 @@ TEST_F(TextureTest, CreationFromDataBlocksAndBitmaps) {
   ASSERT_TRUE(GR_Texture_DrawExt(glyphs, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
   EXPECT_EQ(Pixel(1, 1), kWhite);
   EXPECT_EQ(GR_Texture_CreateFromBitmap(nullptr), -1);
+}
+
+// Texture debugging logs a texture's making on the device once, however
+// often pixels are uploaded into it, and again only after it was released.
+TEST_F(TextureTest, TextureDebuggingLogsUnpackedOncePerDeviceTexture) {
+  GR_Texture_SetDebugLevel(2);
+  ConsoleCapture console;
+  const int id = Make(2, 2, kQuadrants);
+  ASSERT_GE(id, 0);
+  TextureSlot* s = GR_Texture_Lookup(id);
+  const std::vector<uint32_t> green(4, kGreen);
+  ASSERT_TRUE(TextureSlot_Upload(s, reinterpret_cast<const uint8_t*>(green.data()), 2, 2));
+  ASSERT_TRUE(TextureSlot_Upload(s, reinterpret_cast<const uint8_t*>(green.data()), 2, 2));
+  const std::string unpacked = "Texture unpacked - Group: None, Texture ID: " + std::to_string(id);
+  auto count = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = console.text.find(line); at != std::string::npos; at = console.text.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(unpacked), 1u) << console.text;
+  GR_Texture_Free(id);
+  EXPECT_EQ(count("Texture flushed - Group: None, Texture ID: " + std::to_string(id)), 1u) << console.text;
+  const int again = Make(2, 2, kQuadrants);
+  EXPECT_EQ(again, id);  // the freed id is reused, and its new texture logs anew
+  EXPECT_EQ(count(unpacked), 2u) << console.text;
+  GR_Texture_SetDebugLevel(0);
 }
 
 TEST_F(TextureTest, TexturesLargerThanTheMaximumAreClampedButKeepTheirSize) {

@@ -18,6 +18,7 @@
 
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Value.h"
+#include "runner/gfx/Graphics.h"
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
 #include "runner/input/IO_Main.h"
@@ -318,6 +319,26 @@ TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
     EXPECT_TRUE(SettlesAt(screen.x + (screen.w - 400 + 1) / 2, screen.y + (screen.h - 300 + 1) / 2, 400, 300));
     Window_Destroy();
     g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+}
+
+// While the display-reset countdown runs, the size asked for is already the
+// display size the frames draw at; the swap chain follows at the reset.
+TEST(RunnerWindow, ACountingResetDrawsAtTheAskedSizeAtOnce) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    ASSERT_TRUE(GR_D3D_Init(os::Window_Native(Window_Get()), 320, 240, 0));
+    g_DisplayRequest = DisplayResizeRequest();
+    Window_SetSize(200, 150);
+    ASSERT_EQ(g_DisplayRequest.resetCountdown, 10);
+    Window_UpdateDisplay();
+    EXPECT_EQ(g_DisplayRequest.resetCountdown, 9);
+    int w = 0, h = 0;
+    GR_GetDisplaySize(&w, &h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 150);
+    GR_Shutdown();
+    Window_Destroy();
     g_DisplayRequest = DisplayResizeRequest();
 }
 

@@ -14,6 +14,9 @@
 #include "runner/code/Code_Object.h"
 #include "runner/font/UILayer.h"
 #include "runner/gfx/Effects.h"
+#include "runner/gfx/Shader.h"
+#include "runner/run/DataPackage.h"
+#include "tools/pack/Chunks_Shader.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Draw.h"
@@ -742,10 +745,42 @@ TEST_F(LayerBuiltins, ASequenceInARoomThatDoesNotRunHasNoRunningSequenceYet) {
 
 // ---- effects ----
 
+// The package's shaders chunk holding shaders of these names (records only:
+// no device compiles them here).
+std::vector<uint8_t> LoadShaderRecords(const std::vector<std::string>& names) {
+    std::vector<pack::ShaderInfo> shaders;
+    for (const std::string& name : names) {
+        pack::ShaderInfo info;
+        info.name = name;
+        shaders.push_back(info);
+    }
+    pack::Builder b;
+    pack::WriteShaders(b, shaders);
+    std::vector<uint8_t> file = b.Build();
+    struct Find {
+        DataPackage_Chunk chunk;
+        uint8_t* data;
+        size_t size;
+    } find{{}, file.data(), file.size()};
+    DataPackage_WalkChunks(
+        file.data(), file.size(),
+        [](const char* tag, uint32_t, const uint8_t* body, uint32_t bodySize, uint32_t bodyOffset, void* user) {
+            Find& f = *static_cast<Find*>(user);
+            if (strcmp(tag, "SHDR") == 0) f.chunk = {f.data, f.size, body, bodyOffset, bodySize, "SHDR"};
+        },
+        &find);
+    EXPECT_TRUE(Shader_LoadChunk(find.chunk));
+    return file;
+}
+
 TEST_F(LayerBuiltins, EffectsAreMadeByTypeAndAttachedToLayers) {
+    const std::vector<uint8_t> shaders = LoadShaderRecords({"_filter_blur_shader", "_filter_plain_shader"});
     EffectType blur;
     blur.name = "_filter_blur";
-    blur.parameters = {{"g_Radius", 2}};
+    EffectParameter radius;
+    radius.name = "g_Radius";
+    radius.defaults = {2};
+    blur.parameters = {radius};
     Effects_AddType(blur);
     EffectType plain;
     plain.name = "_filter_plain";
@@ -771,6 +806,22 @@ TEST_F(LayerBuiltins, EffectsAreMadeByTypeAndAttachedToLayers) {
     EXPECT_EQ(Call("fx_get_single_layer", {arg()}), 0);
     Call("fx_set_single_layer", {arg(), Num(1)});
     EXPECT_EQ(Call("fx_get_single_layer", {arg()}), 1);
+    // The parameters as a struct on its own printing prototype.
+    RValue params = CallValue("fx_get_parameters", {arg()});
+    ASSERT_EQ(Value_Kind(&params), VALUE_OBJECT);
+    EXPECT_STREQ(params.obj->className, "EffectParameterObject");
+    ASSERT_NE(params.obj->prototype, nullptr);
+    EXPECT_STREQ(params.obj->prototype->className, "[[EffectParameterObject]]");
+    EXPECT_NE(params.obj->prototype->FindVarByName("toString"), nullptr);
+    RValue* radiusCopy = params.obj->FindVarByName("g_Radius");
+    ASSERT_NE(radiusCopy, nullptr);
+    EXPECT_EQ(Array_LengthOf(radiusCopy), 3);
+    Value_Free(&params);
+    // A type whose shader the package lacks makes no effect.
+    EffectType lost;
+    lost.name = "_filter_lost";
+    Effects_AddType(lost);
+    EXPECT_EQ(Call("fx_create", {Str("_filter_lost")}), -1);
     RValue plainFx = CallValue("fx_create", {Str("_filter_plain")});
     EXPECT_EQ(Call("fx_get_parameter_names", {plainFx}), -1);  // not an empty array
     Error_ClearLast();
@@ -789,6 +840,7 @@ TEST_F(LayerBuiltins, EffectsAreMadeByTypeAndAttachedToLayers) {
     EXPECT_EQ(Call("layer_get_fx", {Str("Assets")}), -1);
     EXPECT_TRUE(CurrentRoom->effectLayerIds.empty());
     Value_Free(&fx);
+    Shader_FreeAll();
 }
 
 }  // namespace
