@@ -21,6 +21,7 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
@@ -300,6 +301,7 @@ int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result,
     auto* script = static_cast<CScript*>(ref->script);
     if (script != nullptr && script->code != nullptr && script->code->bytecode != nullptr) {
         RootScope root(self);
+        CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(script->code->index));
         VM_ExecCode(script->code, self, other, result, nullptr, argc, args);
     }
     return 0;

@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
@@ -243,7 +245,61 @@ void BindBytecode(CCode* entry, const char* name, uint8_t* code, int32_t size, i
     entry->codeFlags |= (argumentWord >> 13) & 7;
 }
 
+DebugRecordSource g_debugRecords = nullptr;
+
+// Source texts of debug records, kept until the table is freed: entries made
+// for the same code share them.
+std::vector<char*> g_debugTexts;
+
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 }  // namespace
+
+bool DebugRecord_Read(const uint8_t* record, size_t bytes, DebugRecordView* out) {
+    *out = DebugRecordView{nullptr, 0, nullptr, 0};
+    if (record == nullptr || bytes < 4) return false;
+    uint32_t words = ReadU32(record);
+    size_t rest = bytes - 4;
+    if (words > rest / 4 || words > 0x7FFFFFFFu / 4) return false;
+    out->lines = words >= 2 ? record + 4 : nullptr;
+    out->lineBytes = static_cast<int32_t>((words & ~1u) * 4);
+    size_t at = 4 + size_t(words) * 4;
+    if (bytes - at >= 4) {
+        uint32_t length = ReadU32(record + at);
+        if (length <= bytes - at - 4 && length <= 0x7FFFFFFFu) {
+            out->text = reinterpret_cast<const char*>(record + at + 4);
+            out->textBytes = static_cast<int32_t>(length);
+        }
+    }
+    return true;
+}
+
+void Code_SetDebugRecordSource(DebugRecordSource source) { g_debugRecords = source; }
+
+void CCode_AttachDebugRecord(CCode* entry, const uint8_t* record, size_t bytes) {
+    DebugRecordView view;
+    if (entry == nullptr || !DebugRecord_Read(record, bytes, &view)) return;
+    if (view.lineBytes > 0) {
+        auto* table = new VMBuffer();
+        table->code = static_cast<uint8_t*>(Memory_Alloc(static_cast<size_t>(view.lineBytes), __FILE__, __LINE__, false));
+        memcpy(table->code, view.lines, static_cast<size_t>(view.lineBytes));
+        table->size = view.lineBytes;
+        table->ownsCode = true;
+        delete entry->lineTable;
+        entry->lineTable = table;
+    }
+    if (view.text != nullptr) {
+        // A text with a zero byte inside ends there, as every reader of it
+        // stops at the first.
+        auto* text = static_cast<char*>(Memory_Alloc(static_cast<size_t>(view.textBytes) + 1, __FILE__, __LINE__, false));
+        memcpy(text, view.text, static_cast<size_t>(view.textBytes));
+        text[view.textBytes] = '\0';
+        g_debugTexts.push_back(text);
+        entry->text = entry->source = text;
+    }
+}
 
 int32_t Code_AddBytecode(const char* name, uint8_t* code, int32_t size, int32_t localsCount, int32_t argumentWord,
                          int32_t offsetWord) {
@@ -251,6 +307,11 @@ int32_t Code_AddBytecode(const char* name, uint8_t* code, int32_t size, int32_t 
     int32_t index = Code_Add(g_codeCount, kCodeKindBytecode - 1);
     if (index < 0) return -1;
     BindBytecode(g_codeTable[index], name, code, size, localsCount, argumentWord, offsetWord);
+    if (g_debugRecords != nullptr) {
+        size_t bytes = 0;
+        const uint8_t* record = g_debugRecords(index, &bytes);
+        if (record != nullptr) CCode_AttachDebugRecord(g_codeTable[index], record, bytes);
+    }
     return index;
 }
 
@@ -270,6 +331,14 @@ int32_t Code_AddSameAs(int32_t codeIndex) {
     BindBytecode(g_codeTable[index], bound->name, b->code, b->size, b->localsCount, b->argumentWord,
                  bound->scriptFlag);
     g_codeTable[index]->source = g_codeTable[index]->text = bound->text;
+    if (const VMBuffer* lines = bound->lineTable) {
+        auto* table = new VMBuffer();
+        table->code = static_cast<uint8_t*>(Memory_Alloc(static_cast<size_t>(lines->size), __FILE__, __LINE__, false));
+        memcpy(table->code, lines->code, static_cast<size_t>(lines->size));
+        table->size = lines->size;
+        table->ownsCode = true;
+        g_codeTable[index]->lineTable = table;
+    }
     return index;
 }
 
@@ -285,8 +354,32 @@ void Code_FreeTable() {
     for (int32_t i = g_codeCount - 1; i >= 0; --i) delete g_codeTable[i];
     Memory_Free(g_codeTable, 0);
     g_codeTable = nullptr;
+    for (char* text : g_debugTexts) Memory_Free(text, 0);
+    g_debugTexts.clear();
     g_codeCount = 0;
     g_codeCapacity = 0;
+}
+
+// ---- profiling ----
+
+namespace {
+CodeProfiler g_profiler{};
+}  // namespace
+
+void Code_SetProfiler(const CodeProfiler* profiler) { g_profiler = profiler != nullptr ? *profiler : CodeProfiler{}; }
+
+bool Code_ProfilingOn() { return g_profiler.on != nullptr && *g_profiler.on; }
+
+void Code_PauseProfiling() {
+    if (g_profiler.pause != nullptr) g_profiler.pause();
+}
+
+CodeProfileSection::CodeProfileSection(uint32_t kind, uint32_t id) : m_open(Code_ProfilingOn() && g_profiler.begin != nullptr) {
+    if (m_open) g_profiler.begin(kind, id);
+}
+
+CodeProfileSection::~CodeProfileSection() {
+    if (m_open && g_profiler.end != nullptr) g_profiler.end();
 }
 
 // ---- running an entry ----
@@ -298,7 +391,8 @@ bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue
     if (entry == nullptr) return true;
     switch (entry->kind) {
         case kCodeKindCompiled:
-        case kCodeKindBytecode:
+        case kCodeKindBytecode: {
+            CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(entry->index));
             if (entry->compiledRow != nullptr) {
                 const CompiledCodeRow* row = entry->compiledRow;
                 if (row->style == kRoutineStyleScript) {
@@ -318,6 +412,7 @@ bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue
                 VM_ExecCode(entry, self, other, result, nullptr, 0, nullptr);
             }
             break;
+        }
         case kCodeKindConstant:
             if (result != nullptr) {
                 Value_Free(result);

@@ -8,6 +8,8 @@
 // is bound to a compiled-code row and running it calls the row's routine.
 #pragma once
 
+#include <stddef.h>
+
 #include <stdint.h>
 
 #include "runner/code/Code_Value.h"
@@ -133,9 +135,69 @@ int32_t Code_AddCompiled(const char* routineName);
 // Appends an entry that runs bytecode through the interpreter: `size` bytes at
 // `code` (not owned: they live in the loaded package), with the code chunk's
 // locals count, argument word (count in bits 0-12, flags in 13-15) and offset
-// word. -1 when the table cannot grow.
+// word. -1 when the table cannot grow. The entry takes its debug record's line
+// table and source text when the debug-record source has one for its index.
 int32_t Code_AddBytecode(const char* name, uint8_t* code, int32_t size, int32_t localsCount, int32_t argumentWord,
                          int32_t offsetWord);
+// ---- profiling of code runs ----
+//
+// While the profiler's per-frame switch is on, every run of a code entry and
+// every call the interpreter makes opens a section: kind 1 with the code
+// index, kind 0 with a built-in's registry index. The profiler lives above
+// this layer and installs itself at start-up; without it nothing is opened.
+struct CodeProfiler {
+    const bool* on;                               // the per-frame switch
+    void (*begin)(uint32_t kind, uint32_t id);
+    void (*end)();
+    void (*pause)();                              // paused: off until resumed
+};
+void Code_SetProfiler(const CodeProfiler* profiler);
+bool Code_ProfilingOn();
+// Pauses profiling (a breakpoint stops the program).
+void Code_PauseProfiling();
+// A section from construction to the end of the scope, opened only when
+// profiling was on at its start.
+class CodeProfileSection {
+public:
+    CodeProfileSection(uint32_t kind, uint32_t id);
+    ~CodeProfileSection();
+    CodeProfileSection(const CodeProfileSection&) = delete;
+    CodeProfileSection& operator=(const CodeProfileSection&) = delete;
+
+private:
+    bool m_open;
+};
+constexpr uint32_t kCodeProfileBuiltin = 0;
+constexpr uint32_t kCodeProfileCode = 1;
+
+// ---- debug data of bytecode entries ----
+//
+// A code entry's debug record in the debug-symbol file: u32 n, then n 32-bit
+// words, the entry's line table (8-byte entries {bytecode offset, source
+// position in code points}); then, when the record goes on, u32 length and
+// that many bytes of the entry's source text (UTF-8). A trailing odd word of
+// the table is no entry and is left out.
+struct DebugRecordView {
+    const uint8_t* lines;  // the table's entries (unaligned), or null
+    int32_t lineBytes;     // a multiple of 8
+    const char* text;      // not terminated, or null
+    int32_t textBytes;
+};
+// Reads a record of `bytes` bytes (what remains of the file from the record
+// on). False, with nothing read, when the table runs past them; a text that
+// does not fit is left out.
+bool DebugRecord_Read(const uint8_t* record, size_t bytes, DebugRecordView* out);
+
+// Where bytecode entries find their debug records: the record of a code index
+// and the bytes of the file from it on; null for none. Installed by start-up
+// once the debug-symbol file is known; null: no debug data.
+typedef const uint8_t* (*DebugRecordSource)(int32_t codeIndex, size_t* bytes);
+void Code_SetDebugRecordSource(DebugRecordSource source);
+
+// Gives entry the line table and source text of its debug record (copies of
+// their own, so they outlive the file); nothing without a record.
+void CCode_AttachDebugRecord(CCode* entry, const uint8_t* record, size_t bytes);
+
 // Appends an entry that runs what the table's entry at codeIndex runs (its
 // compiled routine, or the same bytecode), for code a room or layer keeps an
 // entry of its own for; a null slot when there is no such entry.

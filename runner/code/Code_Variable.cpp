@@ -29,6 +29,8 @@
 
 bool g_InstanceNotFound = false;
 
+const char* Variable_SetFailDetail() { return "No error"; }
+
 // ---- name tables ----
 
 namespace {

@@ -106,6 +106,10 @@ int32_t Variable_FindGlobalSlot(const char* name);
 // the start of each. The index-out-of-range state is Code_Array's.
 extern bool g_InstanceNotFound;
 
+// The detail text of a failed variable write, which the interpreter's store
+// error carries: "No error", as no write here records a reason of its own.
+const char* Variable_SetFailDetail();
+
 // ---- reads (arrayIndex: an element index, or kIndexWholeValue) ----
 // result must hold a valid value; its old contents are released when a value
 // is written into it. writeMode hands out the element slot for a following

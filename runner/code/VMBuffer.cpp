@@ -262,9 +262,12 @@ bool Checker::Step(int32_t index, Shape s) {
             int32_t size = t2 == VM_TYPE_DOUBLE || t2 == VM_TYPE_LONG || t2 == VM_TYPE_STRING ? 8
                            : t2 == VM_TYPE_VARIABLE                                        ? 16
                                                                                             : 4;
+            // Then the stack pointer moves up by A bytes, dropping whole
+            // slots of one class (released as they go). A downward move would
+            // expose bytes no instruction wrote, so it is refused.
             int32_t below = static_cast<int8_t>(word & 0xFF) * 4;
             int32_t move = static_cast<int8_t>((word >> 8) & 0xFF) * 4;
-            if (move != 0 || below < 0) return Refuse("stack rotation at offset %d is not supported", at);
+            if (move < 0 || below < 0) return Refuse("stack rotation at offset %d moves the stack down", at);
             if (s.empty() || VM_SlotBytes(s.back().cls) != size) return Refuse("stack rotation at offset %d does not match the top slot", at);
             Slot top = s.back();
             s.pop_back();
@@ -273,6 +276,20 @@ bool Checker::Step(int32_t index, Shape s) {
             while (bytes < below && k > 0) bytes += VM_SlotBytes(s[--k].cls);
             if (bytes != below) return Refuse("stack rotation at offset %d splits a slot", at);
             s.insert(s.begin() + static_cast<std::ptrdiff_t>(k), top);
+            int32_t dropped = 0;
+            int32_t slots = 0;
+            while (dropped < move && !s.empty()) {
+                uint8_t cls = s.back().cls;
+                if (cls == VM_SLOT_WITH || cls == VM_SLOT_ELEMREF || (slots > 0 && cls != in.aux)) {
+                    return Refuse("stack rotation at offset %d drops slots of different classes", at);
+                }
+                in.aux = cls;
+                dropped += VM_SlotBytes(cls);
+                ++slots;
+                s.pop_back();
+            }
+            if (dropped != move) return Refuse("stack rotation at offset %d drops part of a slot", at);
+            in.target = slots;
             break;
         }
         if (t1 != VM_TYPE_INT && t1 != VM_TYPE_VARIABLE) return Refuse("malformed pop %08x at offset %d", word, at);
@@ -445,6 +462,7 @@ bool Checker::Step(int32_t index, Shape s) {
         break;
     case 31:  // break
         switch (imm) {
+        case 0: break;  // a breakpoint written into the code: no stack effect
         case -1:  // chkindex
             if (s.empty() || s.back().cls != VM_SLOT_RAW4) return Refuse("chkindex without an index at offset %d", at);
             break;

@@ -12,6 +12,7 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/VM_Internal.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Breakpoint {
 
 Breakpoint g_slots[kVMBreakpointSlots];
 bool g_armed = false;
+bool g_suspended = false;  // arming is skipped; a hit leaves the slots disarmed
 VMDebugHooks g_hooks{};
 
 // The live entry whose bytecode holds address, with the instruction index
@@ -88,6 +90,17 @@ Breakpoint* Find(uint64_t address) {
     return nullptr;
 }
 
+// A hit that stops: profiling pauses (the time the program stands still is
+// not the code's), and the debugger's break loop runs when one is attached.
+void Stop(VMFrame* f, uint8_t* sp) {
+    Code_PauseProfiling();
+    if (g_hooks.breakLoop == nullptr) return;
+    f->sp = sp;
+    VM_CancelStep();
+    g_hooks.breakLoop();
+    g_VMFrame = f;
+}
+
 uint8_t* BreakpointHit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     Breakpoint* hit = nullptr;
     for (Breakpoint& b : g_slots) {
@@ -100,12 +113,10 @@ uint8_t* BreakpointHit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
         f->sp = sp;
         stop = g_hooks.conditionHolds(hit->condition, hit->conditionSize);
     }
-    if (stop && g_hooks.breakLoop != nullptr) {
-        f->sp = sp;
-        VM_CancelStep();
-        g_hooks.breakLoop();
-        g_VMFrame = f;
-    }
+    if (stop) Stop(f, sp);
+    // The slot may be gone now (the break loop cleared or suspended it): the
+    // handler kept above runs the instruction.
+    if (g_suspended) Debug_DisarmBreakpoints();
     return handler(word, sp, operand, f);
 }
 
@@ -217,7 +228,12 @@ uint8_t* VM_RunPassingBreakpoint(const VMInsn& in, uint8_t* sp, VMFrame* f) {
     return sp;
 }
 
-void VM_SetDebugHooks(const VMDebugHooks* hooks) { g_hooks = hooks != nullptr ? *hooks : VMDebugHooks{}; }
+void VM_BreakWordHit(VMFrame* f, uint8_t* sp) { Stop(f, sp); }
+
+void VM_SetDebugHooks(const VMDebugHooks* hooks) {
+    g_hooks = hooks != nullptr ? *hooks : VMDebugHooks{};
+    g_VMDebugAttached = g_hooks.poll != nullptr;
+}
 
 void VM_DebugPoll() {
     if (g_hooks.poll != nullptr) g_hooks.poll();
@@ -237,7 +253,7 @@ bool Debug_SetBreakpoint(uint64_t address, int32_t conditionSize, const uint8_t*
         memcpy(b->condition, condition, static_cast<size_t>(conditionSize));
         b->conditionSize = conditionSize;
     }
-    if (g_armed) Arm(b);
+    if (g_armed && !g_suspended) Arm(b);
     return true;
 }
 
@@ -251,14 +267,19 @@ bool Debug_RemoveBreakpoint(uint64_t address) {
 void Debug_ResetBreakpoints() {
     for (Breakpoint& b : g_slots) Clear(&b);
     g_armed = false;
+    g_suspended = false;
 }
 
 void Debug_ArmBreakpoints() {
+    if (g_suspended) return;
     for (Breakpoint& b : g_slots) {
         if (b.address != kNoAddress) Arm(&b);
     }
     g_armed = true;
 }
+
+void Debug_SetBreakpointsSuspended(bool suspended) { g_suspended = suspended; }
+bool Debug_BreakpointsSuspended() { return g_suspended; }
 
 void Debug_DisarmBreakpoints() {
     for (Breakpoint& b : g_slots) Disarm(&b);

@@ -15,6 +15,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
@@ -33,6 +35,7 @@
 #include "runner/code/VM_Internal.h"
 
 VMFrame* g_VMFrame = nullptr;
+bool g_VMDebugAttached = false;
 
 namespace {
 
@@ -333,6 +336,24 @@ bool CatchHere(VMFrame* f, const RValue* value) {
     return false;
 }
 
+// While a debugger is attached the loop reads the clock every this many
+// instructions, and serves the debugger when more than kDebugPollMicros
+// passed since it last did: often enough to answer it during a long loop,
+// rarely enough to cost nothing measurable.
+constexpr uint32_t kDebugPollInstructions = 20000;
+constexpr int64_t kDebugPollMicros = 500000;
+uint32_t g_debugCountdown = kDebugPollInstructions;
+int64_t g_lastDebugPoll = 0;
+int64_t (*g_debugClock)() = Timing_Time;
+
+void DebugPollDue() {
+    g_debugCountdown = kDebugPollInstructions;
+    int64_t now = g_debugClock();
+    if (now - g_lastDebugPoll <= kDebugPollMicros) return;
+    g_lastDebugPoll = now;
+    VM_DebugPoll();
+}
+
 void RunLoop(VMFrame* f) {
     const VMInsn* insns = f->prepared->insns;
     const int32_t count = f->prepared->count;
@@ -342,6 +363,11 @@ void RunLoop(VMFrame* f) {
         const VMInsn& in = insns[i];
         f->current = i;
         f->next = i + 1;
+        if (g_VMDebugAttached && --g_debugCountdown == 0) {
+            f->sp = sp;
+            DebugPollDue();
+            g_VMFrame = f;
+        }
         if (g_VMStepping && VM_StepStops(f)) {
             VM_StepBreak(f, sp);
             sp = VM_RunPassingBreakpoint(in, sp, f);
@@ -474,6 +500,12 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
 
 }  // namespace
 
+void VM_SetDebugClock(int64_t (*clock)()) {
+    g_debugClock = clock != nullptr ? clock : Timing_Time;
+    g_lastDebugPoll = 0;
+    g_debugCountdown = kDebugPollInstructions;
+}
+
 bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* locals, int argc,
                  RValue* args) {
     if (code == nullptr) return false;
@@ -534,10 +566,7 @@ uint32_t g_branchCount = 0;
 constexpr uint32_t kBranchPumpMask = 0xFFF;
 
 inline void CountBranch() {
-    if ((g_branchCount++ & kBranchPumpMask) == kBranchPumpMask) {
-        Timing_PumpMessages();
-        VM_DebugPoll();
-    }
+    if ((g_branchCount++ & kBranchPumpMask) == kBranchPumpMask) Timing_PumpMessages();
 }
 
 }  // namespace
@@ -625,15 +654,109 @@ void CallScript(VMFrame* f, int32_t index, int32_t argc, RValue* args, RValue* r
             if (g_PendingNew > 0) --g_PendingNew;
             else Error_ReportRuntime("calling a constructor directly - constructors should only be called using new");
         }
+        CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(code->index));
         Exec(code, f->self, f->other, result, nullptr, argc, args, true);
         g_VMFrame = f;
         return;
     }
     if (code != nullptr && code->compiledRow != nullptr && code->compiledRow->style == kRoutineStyleScript) {
+        CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(code->index));
         PointerList list(args, argc);
         reinterpret_cast<KwlRoutine>(code->compiledRow->routine)(f->self, f->other, result, argc, list.Get());
         g_VMFrame = f;
     }
+}
+
+// The object a call.v receiver names: a struct or instance value, an
+// instance reference resolved to its instance; anything else (a number
+// included) the caller's self. A pointer value is not taken for an object:
+// what it points at is not known to be one.
+ZBObjectBase* ReceiverObject(VMFrame* f, const RValue* receiver) {
+    if (Value_Kind(receiver) == VALUE_OBJECT && receiver->obj != nullptr) return receiver->obj;
+    if (Value_Kind(receiver) == VALUE_REF && Value_RefType(receiver) == REF_INSTANCE) {
+        if (ZBObjectBase* inst = Value_ToInstance(receiver)) return inst;
+    }
+    return f->self;
+}
+
+// call.v of a function or method value on argc values at args: the method's
+// bound self or the receiver is the callee's self; "[[BoundArgs]]" go in
+// front of the arguments and the frame is padded to the method's "length".
+void CallValue(VMFrame* f, const RValue* calleeValue, const RValue* receiver, int32_t argc, RValue* args, RValue* result) {
+    uint32_t kind = Value_Kind(calleeValue);
+    if (kind == VALUE_UNSET) Exception_ThrowReferenceError("Invalid callv target");
+    TempValue wrapped;
+    const RValue* method = calleeValue;
+    bool number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL ||
+                  (kind == VALUE_REF && Value_RefType(calleeValue) == REF_SCRIPT);
+    if (number) {
+        // A built-in or script named by number becomes an unbound method.
+        int32_t index = Value_ToInt32(calleeValue);
+        bool exists = (index >= 0 && index < Builtin_Count()) ||
+                      (index >= kFunctionIdScriptBase && Script_Get(index - kFunctionIdScriptBase) != nullptr);
+        if (!exists || !Value_MakeFunctionMethod(&wrapped.v, index)) {
+            Error_ReportRuntime("attempting to call invalid function with script index %d", index);
+            return;
+        }
+        method = &wrapped.v;
+    } else if (kind != VALUE_OBJECT || calleeValue->obj == nullptr || calleeValue->obj->kind != OBJECT_KIND_METHOD) {
+        Error_ReportRuntime("Invalid callv target #2");
+        return;
+    }
+    auto* ref = static_cast<CScriptRef*>(method->obj);
+    RootHold holdMethod(ref);
+    // Option bit 32 set: the callee keeps the caller's other. Clear: a bound
+    // method's other is the receiver, an unbound one's the caller's self.
+    const bool keepOther = g_BoundMethodTakesCallerOther;
+    ZBObjectBase* calleeSelf;
+    ZBObjectBase* calleeOther;
+    if (Value_Kind(&ref->boundSelf) == VALUE_OBJECT && ref->boundSelf.obj != nullptr) {
+        calleeSelf = ref->boundSelf.obj;
+        calleeOther = keepOther ? f->other : ReceiverObject(f, receiver);
+    } else {
+        calleeSelf = ReceiverObject(f, receiver);
+        calleeOther = keepOther ? f->other : f->self;
+    }
+    auto* script = static_cast<CScript*>(ref->script);
+    const bool runs = ref->nativeRoutine != nullptr || ref->compiledRoutine != nullptr ||
+                      (script != nullptr && script->code != nullptr && script->code->bytecode != nullptr);
+    if (!runs) {
+        Error_ReportRuntime("Invalid callv target #1");
+        return;
+    }
+    const RValue* bound = ref->FindVarByName("[[BoundArgs]]");
+    int32_t boundCount = bound != nullptr && Value_Kind(bound) == VALUE_ARRAY && bound->arr != nullptr ? bound->arr->length : 0;
+    int32_t count = boundCount + argc;
+    if (const RValue* length = ref->FindVarByName("length")) {
+        uint32_t lk = Value_Kind(length);
+        if (lk == VALUE_REAL || lk == VALUE_INT32 || lk == VALUE_INT64) {
+            int64_t declared = Value_ToInt64(length);
+            // A length no call could fill is not padded to.
+            if (declared > count && declared <= 0xFFFF) count = static_cast<int32_t>(declared);
+        }
+    }
+    if (boundCount == 0 && count == argc) {
+        FunctionObject_Call(calleeSelf, calleeOther, result, ref, argc, args);
+        return;
+    }
+    // The frame of its own: the bound values (each taking its reference), the
+    // stack's arguments moved in for the call and back after, undefined last.
+    std::vector<RValue> frame(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) frame[size_t(i)] = Undefined();
+    for (int32_t i = 0; i < boundCount; ++i) Value_CopyInto(&frame[size_t(i)], &bound->arr->elements[i]);
+    if (argc > 0) memcpy(&frame[size_t(boundCount)], args, sizeof(RValue) * static_cast<size_t>(argc));
+    struct Restore {
+        std::vector<RValue>& frame;
+        RValue* args;
+        int32_t boundCount;
+        int32_t argc;
+        ~Restore() {
+            if (argc > 0) memcpy(args, &frame[size_t(boundCount)], sizeof(RValue) * static_cast<size_t>(argc));
+            for (int32_t i = 0; i < boundCount; ++i) Value_Free(&frame[size_t(i)]);
+            for (size_t i = size_t(boundCount + argc); i < frame.size(); ++i) Value_Free(&frame[i]);
+        }
+    } restore{frame, args, boundCount, argc};
+    FunctionObject_Call(calleeSelf, calleeOther, result, ref, count, frame.data());
 }
 
 }  // namespace
@@ -650,6 +773,7 @@ uint8_t* VM_DoCallBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VM
         StackTrace_Push(&record, row->name, -1);
         TracePop pop{&record};
         ScopedAssign current(g_CurrentBuiltin, row);
+        CodeProfileSection section(kCodeProfileBuiltin, static_cast<uint32_t>(id));
         row->routine(&result, f->self, f->other, argc, args);
     }
     g_VMFrame = f;
@@ -668,6 +792,9 @@ uint8_t* VM_DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
             int32_t index = Value_ToInt32(&args[0]);
             CallScript(f, index, argc - 1, args + 1, &result);
         } else if (id >= kFunctionIdExtensionBase) {
+            // Extension function i has the id 500000 + i, so 500000 itself is
+            // the first extension function and no script: taking only ids
+            // above it for extensions would leave that function unreachable.
             PointerList list(args, argc);
             Extension_CallFromCode(f->self, f->other, &result, argc, id, list.Get());
         } else {
@@ -680,19 +807,8 @@ uint8_t* VM_DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
     // call.v: the callee on top, its receiver below it, then the arguments.
     RValue callee = VM_LoadValue(sp);
     RValue receiver = VM_LoadValue(sp + 16);
-    if (Value_Kind(&callee) == VALUE_UNSET) Exception_ThrowReferenceError("Invalid callv target");
-    ZBObjectBase* calleeSelf = f->self;
-    if (Value_Kind(&receiver) == VALUE_OBJECT && receiver.obj != nullptr) {
-        calleeSelf = receiver.obj;
-    } else if (Value_Kind(&receiver) == VALUE_REF && Value_RefType(&receiver) == REF_INSTANCE) {
-        ZBObjectBase* inst = Value_ToInstance(&receiver);
-        if (inst != nullptr) calleeSelf = inst;
-    }
     RValue* args = AlignedArguments(sp + 32, argc);
-    {
-        PointerList list(args, argc);
-        Method_Call(calleeSelf, f->other, &result, argc, &callee, list.Get());
-    }
+    CallValue(f, &callee, &receiver, argc, args, &result);
     g_VMFrame = f;
     UnalignArguments(sp + 32, args, argc);
     return ReplaceArguments(sp, argc, 2, result);
@@ -775,6 +891,16 @@ uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     WithIterator it{};
     int32_t count = With_Begin(&it, &f->self, &f->other, &target);
     if (fromValue) Value_Free(&target);
+    if (count == 2 && it.list != nullptr) {
+        // Interpreted code runs a block over exactly two targets in the order
+        // they were collected: the first is self now, the second comes next.
+        // (Three or more run from the last collected backwards, as compiled
+        // code runs every `with`.)
+        ZBObjectBase* first = it.list[1];
+        it.list[1] = it.list[2];
+        it.list[2] = first;
+        f->self = first;
+    }
     sp -= sizeof(WithIterator);
     VM_Store<WithIterator>(sp, it);
     g_ArrayOwner = f->self;
@@ -812,6 +938,9 @@ RValue* ElementOf(const VMElementRef& ref) {
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     int32_t sub = static_cast<int16_t>(word & 0xFFFF);
     switch (sub) {
+    case 0:  // break: a breakpoint the code itself carries
+        VM_BreakWordHit(f, sp);
+        return sp;
     case -1: {  // chkindex
         int32_t index = VM_Load<int32_t>(sp);
         if (index < 0) VM_Error("Array index must be positive");

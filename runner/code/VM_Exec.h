@@ -169,8 +169,13 @@ struct VMDebugHooks {
     void (*poll)();
 };
 void VM_SetDebugHooks(const VMDebugHooks* hooks);
-// Calls the poll hook (the interpreter, every 4096th branch).
+// Calls the poll hook. The interpreter does so while it runs: every 20000
+// instructions it reads the clock, and polls when more than 0.5 s passed
+// since it last polled.
 void VM_DebugPoll();
+// The clock (microseconds) those reads take; null restores the runner clock
+// (tests).
+void VM_SetDebugClock(int64_t (*clock)());
 
 // Source-level stepping for the debugger. A step starts from the innermost
 // running interpreter frame (its source text or code, line, self and depth)
@@ -211,6 +216,11 @@ void Debug_ResetBreakpoints();
 // against the live entries and skips one whose entry is gone.
 void Debug_ArmBreakpoints();
 void Debug_DisarmBreakpoints();
+// Suspended breakpoints: arming does nothing, and a hit leaves every slot
+// disarmed, so the program runs on without stopping until they are resumed
+// and armed again. Emptying the table resumes them.
+void Debug_SetBreakpointsSuspended(bool suspended);
+bool Debug_BreakpointsSuspended();
 bool Debug_BreakpointsArmed();
 // Slots in use.
 int32_t Debug_BreakpointCount();

@@ -127,6 +127,9 @@ struct VMFrame {
 };
 
 extern VMFrame* g_VMFrame;
+// A debugger's hooks are installed: the dispatch loop counts instructions to
+// serve it now and then.
+extern bool g_VMDebugAttached;
 
 inline RValue VM_LoadValue(const uint8_t* at) {
     RValue v;
@@ -211,6 +214,10 @@ extern bool g_VMStepping;
 bool VM_StepStops(VMFrame* frame);
 // Stops before the frame's running instruction: the debugger's break loop.
 void VM_StepBreak(VMFrame* frame, uint8_t* sp);
+// A break word (0xFFFF0000) in the bytecode itself: the hit stops as one
+// without a slot does. It replaces no instruction, so execution goes on
+// after it once the debugger resumes.
+void VM_BreakWordHit(VMFrame* frame, uint8_t* sp);
 // Runs an instruction; an armed breakpoint on it does not stop again.
 uint8_t* VM_RunPassingBreakpoint(const VMInsn& in, uint8_t* sp, VMFrame* frame);
 

@@ -78,7 +78,14 @@ bool ReadOperand(uint32_t op, uint32_t type, const uint8_t* at, int tag, Num* ou
     }
     const char* fault = KindFault(Value_Kind(&v));
     if (op == OP_MUL) {
-        VM_Error("%s", tag == 2 && Value_Kind(&v) == VALUE_ARRAY ? "Variable is malformed" : fault);
+        // mul names no operation or operand; a kind it has no text for, and
+        // an array on the left, are "malformed".
+        bool malformed = (tag == 2 && Value_Kind(&v) == VALUE_ARRAY) ||
+                         (Value_Kind(&v) != VALUE_PTR && Value_Kind(&v) != VALUE_UNDEFINED && Value_Kind(&v) != VALUE_ARRAY);
+        VM_Error("%s", malformed ? "Variable is malformed" : fault);
+    } else if (op == OP_SHL && tag == 1) {
+        // shl names its right operand without the tag.
+        VM_Error("%s :: %s", kNames[op], fault);
     } else {
         VM_Error("%s :%d: %s", kNames[op], tag, fault);
     }
@@ -602,7 +609,9 @@ uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
         default: text[0] = '\0'; break;
         }
         RefString* s;
-        if (fromValue && Value_Kind(&source) != VALUE_REAL) {
+        // A declared double or float takes "%g"; a variable, real included,
+        // its text form.
+        if (fromValue) {
             TextBuffer buffer = {nullptr, 0, 0};
             TextBuffer_AppendValue(&buffer, &source);
             s = VM_NewString(buffer.text != nullptr ? buffer.text : "");

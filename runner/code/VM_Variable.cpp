@@ -7,6 +7,7 @@
 // index is on the stack (on a push also when bits 31 and 28 are both set).
 // From the top the stack holds the index, then the scope, then for scope -9
 // the instance value, for -10 the container and the key.
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -17,9 +18,11 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Property.h"
+#include "runner/code/Code_Save.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Internal.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -44,6 +47,7 @@ struct VarAccess {
     int32_t id;
     int32_t scope;
     int32_t index;
+    bool arrayCreate;  // reference bit 28
     RValue first;   // -9: the instance value; -10: the container
     RValue second;  // -10: the key
     uint8_t* sp;    // the stack after the operands
@@ -55,6 +59,7 @@ bool TakeAccess(uint32_t word, const uint8_t* operand, uint8_t* sp, bool push, V
     uint32_t ref = VM_Load<uint32_t>(operand);
     a->id = static_cast<int32_t>(ref & 0x7FFFFFF);
     a->index = kWholeValue;
+    a->arrayCreate = (ref & 0x10000000u) != 0;
     bool hasIndex = (ref & 0x80000000u) == 0 || (push && (ref & 0x90000000u) == 0x90000000u);
     if (hasIndex) {
         a->index = VM_Load<int32_t>(sp);
@@ -191,10 +196,51 @@ RValue* ArgumentVariableCell(VMFrame* f, int32_t id, int32_t* index) {
     return &f->args[n];
 }
 
-// The object an instance value on the stack names; null when none.
+// Kinds an instance value names an object or instance by: numbers, texts,
+// int32, int64, bool and object or instance references (a reference to a
+// sprite or a list names no instance, whatever its index).
+bool IsNumberTarget(const RValue* v) {
+    switch (Value_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_STRING:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: return true;
+    case VALUE_REF: return Value_RefType(v) == REF_OBJECT || Value_RefType(v) == REF_INSTANCE;
+    default: return false;
+    }
+}
+
+bool FirstActive(ZBObjectBase* inst, void* user) {
+    if (g_Instances.isLive != nullptr && !g_Instances.isLive(inst)) return true;
+    *static_cast<ZBObjectBase**>(user) = inst;
+    return false;
+}
+
+// The first active instance (neither deactivated nor destroyed) of object
+// index n, or instance n; null when there is none (nothing reported).
+ZBObjectBase* FirstActiveInstance(int32_t n) {
+    ZBObjectBase* found = nullptr;
+    if (n >= 0 && n < 100000) {
+        if (g_Instances.objectExists != nullptr && g_Instances.objectExists(n) && g_Instances.forEachOfObject != nullptr) {
+            g_Instances.forEachOfObject(n, FirstActive, &found);
+        }
+        return found;
+    }
+    if (n >= 100000 && g_Instances.findById != nullptr) {
+        ZBObjectBase* inst = g_Instances.findById(n);
+        if (inst != nullptr) FirstActive(inst, &found);
+    }
+    return found;
+}
+
+// The object an instance value on the stack names; null when none: a struct
+// or instance value itself, a number (or text, int32, int64, bool or
+// reference) its first active instance.
 ZBObjectBase* ObjectOfValue(const RValue* v) {
     if (Value_Kind(v) == VALUE_OBJECT) return v->obj;
-    return Value_ToInstance(v);
+    if (IsNumberTarget(v)) return FirstActiveInstance(Value_ToInt32(v));
+    return nullptr;
 }
 
 // The member id a container key names.
@@ -211,15 +257,37 @@ bool ReadOn(ZBObjectBase* object, int32_t id, int32_t index, RValue* out) {
 // *reported when the failure has been reported already.
 bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
     switch (a->scope) {
-    case -1:
-    case -6: return ReadOn(f->self, a->id, a->index, out);
+    case -1: return ReadOn(f->self, a->id, a->index, out);
+    case -6:
+        // A name a loaded save marked global is read there; a process-wide
+        // built-in through its row's getter; anything else on self.
+        if (GlobalFlags_Get(a->id) == 1) return ReadOn(g_GlobalObject, a->id, a->index, out);
+        if (a->id >= g_BuiltinVarInstanceMark && a->id < kBuiltinVarIdLimit) {
+            return BuiltinVar_Get(f->self, a->id, a->index, out);
+        }
+        return ReadOn(f->self, a->id, a->index, out);
     case -2: return ReadOn(f->other, a->id, a->index, out);
     case -4:
         VM_Error("Unable to find any instance for object index '%d' name '%s'", a->scope, "noone");
         *reported = true;
         return false;
     case -5: return ReadOn(g_GlobalObject, a->id, a->index, out);
-    case -7: return f->locals == nullptr || ReadOn(f->locals, a->id, a->index, out);
+    case -7:
+        if (f->locals == nullptr) return true;
+        if (a->arrayCreate) {
+            // The local becomes an (empty) array first when it is not one.
+            RValue* cell = f->locals->GetOrCreateVarSlot(a->id);
+            if (Value_Kind(cell) != VALUE_ARRAY || cell->arr == nullptr) {
+                Value_Free(cell);
+                cell->flags = 0;
+                cell->bits = 0;
+                cell->kind = VALUE_ARRAY;
+                cell->arr = Array_Create();
+                cell->arr->owner = g_ArrayOwner;
+                GC_WriteBarrier(f->locals, cell->arr->holder);
+            }
+        }
+        return ReadOn(f->locals, a->id, a->index, out);
     case -8:
         if (a->id > 99999 && f->locals != nullptr && f->locals->FindVarById(a->id) != nullptr) {
             return ReadOn(f->locals, a->id, a->index, out);
@@ -229,7 +297,11 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
     case -10: {
         const RValue* target = &a->first;
         if (Value_Kind(target) == VALUE_UNSET) {
-            Exception_ThrowReferenceError("Variable cannot be resolved: the value is not set");
+            char text[256];
+            snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "unset", Variable_GetName(a->id),
+                     a->id, a->index);
+            ReleaseAccess(a);
+            Exception_ThrowReferenceError(text);
         }
         if (Value_Kind(target) == VALUE_UNDEFINED) {
             if (!g_undefinedReads) {
@@ -247,7 +319,13 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
         }
         ZBObjectBase* object = ObjectOfValue(target);
         if (object == nullptr) {
-            Error_ReportRuntime("Unable to get object for index %d\n", Value_ToInt32(target));
+            // A number names an object or instance whose first active instance
+            // is read; anything else was taken for an instance id.
+            if (a->scope == -9 && IsNumberTarget(target)) {
+                Error_ReportRuntime("Unable to find instance for object index %d", Value_ToInt32(target));
+            } else {
+                Error_ReportRuntime("Unable to get object for index %d\n", Value_ToInt32(target));
+            }
             *reported = true;
             return false;
         }
@@ -317,6 +395,8 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
         Value_Free(&out);
         return sp;
     }
+    // A failure reported already lets execution go on with undefined.
+    if (!read) Value_InitUndefined(&out);
     if (read && Value_Kind(&out) == VALUE_UNSET) {
         VM_Error("Variable %s.%s(%d, %d) not set before reading it.", ScopeName(a.scope), Variable_GetName(a.id), a.id,
                  a.index);
@@ -399,25 +479,17 @@ uint8_t* VM_DoPushGlobal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame*
     return sp;
 }
 
-uint8_t* VM_DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+uint8_t* VM_DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame*) {
     int32_t n = VM_Load<int32_t>(operand);
     if (n < 0 || n >= g_BuiltinVarCount) {
         VM_Error("DoPushBuiltin :: variable index is out of range %d max is %d", n, g_BuiltinVarCount);
         return sp;
     }
+    // The row's getter with no instance: a per-instance row answers what it
+    // gives without one (undefined), a process-wide row its value.
     RValue v;
     Value_InitUnset(&v);
-    if (n < g_BuiltinVarInstanceMark) {
-        // A per-instance variable is read on the running instance; its getter
-        // would otherwise be handed no instance to read.
-        if (f->self == nullptr || f->self->kind != OBJECT_KIND_INSTANCE) {
-            VM_Error("DoPushBuiltin :: %s needs an instance", BuiltinVar_GetName(n));
-            return sp;
-        }
-        Variable_GetFromObject(f->self, n, kWholeValue, &v, false, false);
-    } else {
-        BuiltinVar_Get(nullptr, n, kWholeValue, &v);
-    }
+    BuiltinVar_Get(nullptr, n, kWholeValue, &v);
     v.flags = 0;
     sp -= 16;
     VM_StoreValue(sp, v);
@@ -444,9 +516,20 @@ RValue TakeStored(uint32_t firstType, uint32_t type, uint8_t** sp) {
 // Stores value; false for a failed write (reported when *reported).
 bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
     switch (a->scope) {
-    case -1:
+    case -1: return f->self != nullptr && f->self->SetVariable(a->id, a->index, value);
     case -6:
-    case -8: return f->self != nullptr && f->self->SetVariable(a->id, a->index, value);
+        if (GlobalFlags_Get(a->id) == 1) return g_GlobalObject != nullptr && g_GlobalObject->SetVariable(a->id, a->index, value);
+        if (a->id >= g_BuiltinVarInstanceMark && a->id < kBuiltinVarIdLimit) {
+            // A row's setter, and BuiltinVar_Set for a row without one,
+            // report before they answer false; an id past the rows is not set.
+            if (a->id >= g_BuiltinVarCount) return false;
+            if (!BuiltinVar_Set(f->self, a->id, a->index, value)) *reported = true;
+            return !*reported;
+        }
+        return f->self != nullptr && f->self->SetVariable(a->id, a->index, value);
+    case -8:
+        if (GlobalFlags_Get(a->id) == 1) return g_GlobalObject != nullptr && g_GlobalObject->SetVariable(a->id, a->index, value);
+        return f->self != nullptr && f->self->SetVariable(a->id, a->index, value);
     case -2: return f->other != nullptr && f->other->SetVariable(a->id, a->index, value);
     case -5: return g_GlobalObject != nullptr && g_GlobalObject->SetVariable(a->id, a->index, value);
     case -7: {
@@ -593,6 +676,12 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
         memcpy(saved, sp, static_cast<size_t>(size));
         memmove(sp, sp + size, static_cast<size_t>(below));
         memcpy(sp + below, saved, static_cast<size_t>(size));
+        // The check counted the slots the move drops (all of one class).
+        const VMInsn& in = f->prepared->insns[f->current];
+        for (int32_t i = 0; i < in.target; ++i) {
+            VM_ReleaseSlot(in.aux, sp);
+            sp += VM_SlotBytes(in.aux);
+        }
         return sp;
     }
     if (second == VM_TYPE_DELETE) return DeleteVariable(word, sp, operand, f);
@@ -610,6 +699,10 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
         if (!TakeAccess(word, operand, top, false, f, &a)) return sp;
         value = TakeStored(first, second, &a.sp);
     }
+    // With the array-create flag the stored value goes in with flag bit 1
+    // clear (not configurable). Stored values carry no flags otherwise
+    // either; the flag is cleared here all the same, where the store says so.
+    if (a.arrayCreate) value.flags &= ~2u;
     bool reported = false;
     ArrayRange_Clear();
     bool written = Write(f, &a, &value, &reported);
@@ -619,7 +712,12 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
             VM_Error("Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayRange_Index(),
                      ArrayRange_Range(), a.scope, Variable_GetName(a.id), a.id, a.index);
         } else {
-            VM_Error("Pop :: Execution Error - Variable set failed %s - read only variable?", Variable_GetName(a.id));
+            const char* detail = Variable_SetFailDetail();
+            if (detail == nullptr) {
+                VM_Error("Pop :: Execution Error - Variable set failed %s - read only variable?", Variable_GetName(a.id));
+            } else {
+                VM_Error("Pop :: Execution Error - Variable set failed %s. %s", Variable_GetName(a.id), detail);
+            }
         }
         return sp;
     }
@@ -676,7 +774,9 @@ VMHandler VM_LocalFastHandler(uint32_t word, const uint8_t* operand) {
     // Only a variable's word carries the 4-byte reference the decoder made
     // room for; any other type may end the code right after its word.
     if (handler == nullptr) return nullptr;
-    if ((VM_Load<uint32_t>(operand) & 0xE0000000u) != 0xA0000000u) return nullptr;
+    // Bits 31 and 28 together take an index on a push: only a reference with
+    // bit 28 clear names the whole local.
+    if ((VM_Load<uint32_t>(operand) & 0xF0000000u) != 0xA0000000u) return nullptr;
     return handler;
 }
 

@@ -25,6 +25,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/debug/Error_Report.h"
+#include "runner/debug/Profiler.h"
 #include "runner/function/DsSecure.h"
 #include "runner/function/Gif.h"
 #include "runner/font/Font.h"
@@ -175,7 +176,27 @@ bool RunnerLoadGame(std::vector<uint8_t>* package) {
     return true;
 }
 
+namespace {
+
+// A code entry's debug record in the debug-symbol file, with the bytes of the
+// file from it on.
+const uint8_t* DebugRecordOfCode(int32_t codeIndex, size_t* bytes) {
+    const uint8_t* record = DebugSymbols_GetRecord(codeIndex);
+    size_t size = 0;
+    const uint8_t* file = DebugSymbols_File(&size);
+    if (record == nullptr || file == nullptr) return nullptr;
+    *bytes = size - static_cast<size_t>(record - file);
+    return record;
+}
+
+void PauseProfiling() { Profiler::SetPaused(true); }
+const CodeProfiler kCodeProfiler{&g_ProfilingOn, Profiler::Begin, Profiler::End, PauseProfiling};
+
+}  // namespace
+
 void Runner_InitSubsystems() {
+    Code_SetDebugRecordSource(DebugRecordOfCode);
+    Code_SetProfiler(&kCodeProfiler);
     Instances_Install();
     Error_SetContextSource(&kErrorContext);
     Error_SetShowHooks(&kErrorShowHooks);

@@ -300,3 +300,40 @@ TEST(CodeScripts, ScriptsAreFoundByNameAndByRoutine) {
 }
 
 }  // namespace
+
+// Debug records come from a file outside the program: a table that runs past
+// the bytes is refused, an odd word is no entry, a text that does not fit is
+// left out.
+TEST(CodeDebugRecords, ReadingStaysInsideTheRecord) {
+    auto words = [](std::vector<uint32_t> w, const char* text, int32_t claimed) {
+        std::vector<uint8_t> b;
+        for (uint32_t v : w) {
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        }
+        if (claimed >= 0) {
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(claimed) >> (8 * i)));
+            for (const char* c = text; *c != 0; ++c) b.push_back(static_cast<uint8_t>(*c));
+        }
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool read;
+        int32_t lineBytes;
+        int32_t textBytes;  // -1: no text
+    } cases[] = {
+        {"two entries and a text", words({4, 0, 0, 8, 7}, "a\nb", 3), true, 16, 3},
+        {"an odd word is left out", words({3, 0, 0, 8}, "", -1), true, 8, -1},
+        {"a table past the end", words({5, 0, 0, 8, 7}, "", -1), false, 0, -1},
+        {"a text longer than what is left", words({2, 0, 0}, "ab", 9), true, 8, -1},
+        {"no count", {1, 2}, false, 0, -1},
+        {"a huge count", words({0xFFFFFFFFu}, "", -1), false, 0, -1},
+    };
+    for (const auto& c : cases) {
+        DebugRecordView view;
+        EXPECT_EQ(DebugRecord_Read(c.bytes.data(), c.bytes.size(), &view), c.read) << c.what;
+        EXPECT_EQ(view.lineBytes, c.lineBytes) << c.what;
+        EXPECT_EQ(view.text != nullptr ? view.textBytes : -1, c.textBytes) << c.what;
+    }
+}

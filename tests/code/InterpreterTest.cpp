@@ -21,6 +21,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Save.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
@@ -200,6 +201,73 @@ TEST_F(Interpreter, OperatorsGiveTheirTypedResults) {
     EXPECT_TRUE(g_reports.empty());
 }
 
+// The faults of variable operands name the operation and the operand as each
+// operation does: mul with neither, shl with no tag for its right operand.
+TEST_F(Interpreter, OperandFaultsNameTheirOperationAndOperand) {
+    ZBObjectBase* plain = NewStruct();
+    int marker = 0;
+    const int32_t left = Variable_GetMemberId(nullptr, "vmtest_left");
+    const int32_t right = Variable_GetMemberId(nullptr, "vmtest_right");
+    const struct {
+        uint32_t op;
+        RValue left;
+        RValue right;
+        const char* report;
+    } cases[] = {
+        {0x08, Real(2), Object(plain), "Variable is malformed"},
+        {0x08, Real(2), Undefined(), "undefined value"},
+        {0x08, ArrayOf(NewArray()), Real(2), "Variable is malformed"},
+        {0x13, Real(2), Pointer(&marker), "DoShl :: illegal pointer use"},
+        {0x13, Real(2), Undefined(), "DoShl :: undefined value"},
+        {0x13, Pointer(&marker), Real(2), "DoShl :2: illegal pointer use"},
+        {0x0D, Real(2), Undefined(), "DoSub :1: undefined value"},
+    };
+    for (const auto& k : cases) {
+        m_self->SetVariable(left, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.left));
+        m_self->SetVariable(right, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.right));
+        Asm a;
+        a.PushVar(-1, left);
+        a.PushVar(-1, right);
+        a.Op(k.op, V, V);
+        a.Ret(V);
+        Run(Entry(a));
+        ASSERT_EQ(g_reports.size(), 1u) << k.report;
+        EXPECT_EQ(g_reports[0], k.report);
+        g_reports.clear();
+    }
+}
+
+// conv to a string: a declared double takes "%g", a variable (a real one
+// too) its text form.
+TEST_F(Interpreter, ConversionToAStringOfARealVariableGivesItsTextForm) {
+    const struct {
+        bool asVariable;
+        double value;
+        const char* text;
+    } cases[] = {
+        {false, 1.0 / 3, "0.333333"},
+        {true, 1.0 / 3, "0.33"},
+        {true, 2, "2"},
+    };
+    for (const auto& k : cases) {
+        Asm a;
+        a.PushD(k.value);
+        if (k.asVariable) {
+            a.Conv(D, V);
+            a.Conv(V, S);
+        } else {
+            a.Conv(D, S);
+        }
+        a.Conv(S, V);
+        a.Ret(V);
+        RValue result = Run(Entry(a));
+        ASSERT_EQ(Value_Kind(&result), VALUE_STRING) << k.text;
+        EXPECT_STREQ(Value_GetText(&result), k.text);
+        Value_Free(&result);
+    }
+    EXPECT_TRUE(g_reports.empty());
+}
+
 TEST_F(Interpreter, StringsConcatenateAndRepeat) {
     Asm cat;
     cat.PushS(0);
@@ -359,6 +427,22 @@ TEST_F(Interpreter, DupSwapAndRotationMoveSlots) {
     }
     EXPECT_TRUE(g_reports.empty());
 
+    // A rotation that then moves the stack up drops what it passes: of 1, 2,
+    // 3 (3 on top) the 3 goes below the 2 and the 2 is dropped, so 1 - 3.
+    {
+        Asm a;
+        for (int v : {1, 2, 3}) {
+            a.PushI(v);
+            a.Conv(I, V);
+        }
+        a.Word(0x055F0000u | (4u << 8) | 4u);
+        a.Op(0x0D, V, V);
+        a.Ret(V);
+        result = Run(Entry(a));
+        EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+        EXPECT_EQ(result.real, -2);
+    }
+
     // Swap mode on doubles is reported and changes nothing.
     Asm d;
     d.PushD(1);
@@ -410,16 +494,24 @@ TEST_F(Interpreter, EndlessRecursionStopsAtTheFrameLimit) {
     EXPECT_NE(g_reports[0].find("nested script calls"), std::string::npos);
 }
 
-TEST_F(Interpreter, PerInstanceBuiltInVariablesNeedAnInstance) {
+// push.b reads through the row's getter with no instance, whatever self is.
+TEST_F(Interpreter, PushBuiltinCallsTheGetterWithNoInstance) {
     if (g_BuiltinVarInstanceMark == 0) BuiltinVar_InitTable();
     ASSERT_GT(g_BuiltinVarInstanceMark, 0);
+    RValue own = Real(77);
+    m_self->SetVariable(0, static_cast<int32_t>(0x80000000u), &own);  // on a struct, id 0 is a member
+    RValue alone = Unset();
+    BuiltinVar_Get(nullptr, 0, static_cast<int32_t>(0x80000000u), &alone);
     Asm a;
-    a.Op(0xC3, V);  // push.b of row 0, a per-instance variable, on a struct
+    a.Op(0xC3, V);  // push.b of row 0, a per-instance variable
     a.I32(0);
     a.Ret(V);
-    Run(Entry(a));
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_NE(g_reports[0].find("needs an instance"), std::string::npos);
+    RValue result = Run(Entry(a));
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(Value_Kind(&result), Value_Kind(&alone));
+    EXPECT_NE(Value_Kind(&result) == VALUE_REAL ? result.real : 0, 77);
+    Value_Free(&result);
+    Value_Free(&alone);
     g_reports.clear();
     Asm out;
     out.Op(0xC3, V);
@@ -429,6 +521,115 @@ TEST_F(Interpreter, PerInstanceBuiltInVariablesNeedAnInstance) {
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0], "DoPushBuiltin :: variable index is out of range " + std::to_string(g_BuiltinVarCount) +
                                 " max is " + std::to_string(g_BuiltinVarCount));
+}
+
+// Reference bit 28 on a local read makes the local an array first; on a push
+// it takes an index from the stack even with bit 31 set.
+TEST_F(Interpreter, TheArrayCreateFlagMakesALocalAnArrayBeforeItIsRead) {
+    ZBObjectBase* locals = NewStruct();
+    const int32_t n = 100003;
+    RValue five = Real(5);
+    locals->SetVariable(n, static_cast<int32_t>(0x80000000u), &five);
+    Asm a;
+    a.PushI(0);
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(-7));
+    a.I32(static_cast<int32_t>(0xB0000000u | static_cast<uint32_t>(n)));
+    a.Ret(V);
+    RValue result = Undefined();
+    VM_ExecCode(Entry(a, "vmtest_create", 1), m_self, m_self, &result, locals, 0, nullptr);
+    RValue* cell = locals->FindVarById(n);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(Value_Kind(cell), VALUE_ARRAY);
+    // Element 0 of the new empty array is out of range.
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].rfind("Push :: Execution Error - Variable Index [0] out of range [0]", 0), 0u) << g_reports[0];
+    Value_Free(&result);
+}
+
+// Names a loaded save marked global are stored (scopes -6 and -8) and read
+// (scope -6) as globals; other names stay on self.
+TEST_F(Interpreter, NamesMarkedGlobalByALoadedSaveGoToTheGlobalObject) {
+    ZBObjectBase* savedGlobal = g_GlobalObject;
+    ZBObjectBase* global = NewStruct();
+    g_GlobalObject = global;
+    // The saved-globals block: no dense slots, the flags (m_x's set), no map.
+    const int32_t flagged = m_x - kFirstScriptVariableId;
+    ASSERT_GE(flagged, 0);
+    std::vector<uint8_t> block;
+    auto s32 = [&block](int32_t v) {
+        for (int i = 0; i < 4; ++i) block.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    s32(0);
+    s32(flagged + 1);
+    for (int32_t i = 0; i <= flagged; ++i) s32(i == flagged ? 1 : 0);
+    s32(0);
+    ByteBuffer buffer(block.data(), block.size());
+    ASSERT_TRUE(GlobalVars_Load(&buffer));
+    ASSERT_EQ(GlobalFlags_Get(m_x), 1);
+
+    for (int scope : {-6, -8}) {
+        for (ZBObjectBase* o : {global, m_self}) {
+            RValue none = Real(0);
+            o->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &none);
+            o->SetVariable(m_y, static_cast<int32_t>(0x80000000u), &none);
+        }
+        // x = 5; y = 6 in the scope, then x read back through -6.
+        Asm a;
+        a.PushI(5);
+        a.Conv(I, V);
+        a.PopVar(scope, m_x);
+        a.PushI(6);
+        a.Conv(I, V);
+        a.PopVar(scope, m_y);
+        a.PushVar(-6, m_x);
+        a.Ret(V);
+        RValue result = Run(Entry(a));
+        EXPECT_TRUE(g_reports.empty()) << scope << (g_reports.empty() ? "" : g_reports[0]);
+        EXPECT_EQ(Member(global, m_x), 5) << scope;
+        EXPECT_EQ(Member(m_self, m_x), 0) << scope;
+        EXPECT_EQ(Member(m_self, m_y), 6) << scope;
+        EXPECT_EQ(Member(global, m_y), 0) << scope;
+        EXPECT_EQ(result.real, 5) << scope;
+    }
+    GlobalFlags_Init();
+    g_GlobalObject = savedGlobal;
+}
+
+TEST_F(Interpreter, VariableAccessFailuresReportTheirTexts) {
+    if (g_BuiltinVarInstanceMark == 0) BuiltinVar_InitTable();
+    const int32_t argument5 = g_BuiltinVarInstanceMark + 2 + 5;
+    const struct {
+        void (*emit)(Asm&, int32_t x, int32_t argument5);
+        std::string report;
+    } cases[] = {
+        // 5.x with no instance of object 5
+        {[](Asm& a, int32_t x, int32_t) {
+             a.PushI(5);
+             a.Conv(I, V);
+             a.PushI(-9);
+             a.Op(0xC0, V);
+             a.I32(static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(x)));
+             a.Popz(V);
+             a.Exit();
+         },
+         "Unable to find instance for object index 5"},
+        // argument5 = 1 in a call with no arguments
+        {[](Asm& a, int32_t, int32_t arg) {
+             a.PushI(1);
+             a.Conv(I, V);
+             a.PopVar(-15, arg);
+             a.Exit();
+         },
+         std::string("Pop :: Execution Error - Variable set failed ") + BuiltinVar_GetName(argument5) + ". No error"},
+    };
+    for (const auto& k : cases) {
+        Asm a;
+        k.emit(a, m_x, argument5);
+        Run(Entry(a));
+        ASSERT_FALSE(g_reports.empty()) << k.report;
+        EXPECT_EQ(g_reports[0], k.report);
+        g_reports.clear();
+    }
 }
 
 TEST_F(Interpreter, AScopeOfMinus9FromTheStackMustBeKnownBeforeTheCodeRuns) {
@@ -468,6 +669,174 @@ TEST_F(Interpreter, Every4096thBranchPumpsTheWindowMessages) {
     EXPECT_EQ(g_pumps, 2);
 }
 
+int g_polls = 0;
+void CountPoll() { ++g_polls; }
+int64_t g_clockNow = 0;
+int64_t g_clockStep = 0;
+int64_t FakeClock() { return g_clockNow += g_clockStep; }
+
+// With a debugger attached the loop reads the clock every 20000 instructions
+// and serves the debugger only when more than 0.5 s passed since it last did.
+TEST_F(Interpreter, TheDebuggerIsServedEvery20000InstructionsAtMostTwiceASecond) {
+    // About 49000 instructions: the clock is read twice.
+    Asm a;
+    a.Op(0xC0, I);
+    a.I32(8192);
+    int32_t top = a.Here();
+    a.PushI(1);
+    a.Op(0x0D, I, I);
+    a.Op(0x86, I);
+    a.PushI(0);
+    a.Set(6, I, I);
+    a.Jump(0xB7, top);
+    a.Ret(I);
+    CCode* entry = Entry(a);
+    VMDebugHooks hooks{nullptr, nullptr, CountPoll};
+    VM_SetDebugHooks(&hooks);
+    for (auto [step, polls] : {std::pair<int64_t, int>{0, 0}, {400000, 1}, {600000, 2}}) {
+        g_clockNow = 0;
+        g_clockStep = step;
+        VM_SetDebugClock(FakeClock);
+        g_polls = 0;
+        Run(entry);
+        EXPECT_EQ(g_polls, polls) << step;
+    }
+    VM_SetDebugHooks(nullptr);
+    VM_SetDebugClock(nullptr);
+}
+
+// ---- call.v ----
+
+// What the last call of vmtest_record saw.
+struct RecordedCall {
+    ZBObjectBase* self = nullptr;
+    ZBObjectBase* other = nullptr;
+    std::vector<uint32_t> kinds;
+    std::vector<double> values;
+    int calls = 0;
+};
+RecordedCall g_recorded;
+void F_Record(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
+    g_recorded.self = self;
+    g_recorded.other = other;
+    g_recorded.kinds.clear();
+    g_recorded.values.clear();
+    for (int i = 0; i < argc; ++i) {
+        g_recorded.kinds.push_back(Value_Kind(&args[i]));
+        g_recorded.values.push_back(Value_Kind(&args[i]) == VALUE_REAL ? args[i].real : 0);
+    }
+    ++g_recorded.calls;
+    Value_InitReal(result, 1);
+}
+
+// The callee's self and other, the bound arguments in front, the padding to
+// "length", and the values that are not callable.
+TEST_F(Interpreter, CallvBindsSelfAndOtherAndInsertsTheBoundArguments) {
+    if (RowId("vmtest_record") < 0) Builtin_Register("vmtest_record", F_Record, -1);
+    const int32_t callee = Variable_GetMemberId(nullptr, "vmtest_callee");
+    const int32_t receiver = Variable_GetMemberId(nullptr, "vmtest_receiver");
+    ZBObjectBase* caller = m_self;
+    ZBObjectBase* callerOther = NewStruct();
+    ZBObjectBase* target = NewStruct();
+    ZBObjectBase* bound = NewStruct();
+    // A method of the built-in, bound or not, with bound arguments or a length.
+    auto method = [&](ZBObjectBase* boundSelf, std::vector<double> boundArgs, int length) {
+        RValue v = Undefined();
+        EXPECT_TRUE(Value_MakeFunctionMethod(&v, RowId("vmtest_record")));
+        auto* ref = static_cast<CScriptRef*>(v.obj);
+        m_objects.push_back(ref);
+        if (boundSelf != nullptr) Value_InitObject(&ref->boundSelf, boundSelf);
+        if (!boundArgs.empty()) {
+            ArrayData* array = NewArray();
+            RValue whole = ArrayOf(array);
+            for (size_t i = 0; i < boundArgs.size(); ++i) {
+                RValue e = Real(boundArgs[i]);
+                Value_SetArrayElement(&whole, &e, nullptr, static_cast<int32_t>(i));
+            }
+            Value_CopyInto(ref->GetOrCreateVarByName("[[BoundArgs]]"), &whole);
+        }
+        if (length > 0) {
+            RValue n = Real(length);
+            Value_CopyInto(ref->GetOrCreateVarByName("length"), &n);
+        }
+        return v;
+    };
+    const struct {
+        const char* what;
+        RValue callee;
+        RValue receiver;
+        bool keepOther;  // option bit 32
+        ZBObjectBase* self;
+        ZBObjectBase* other;
+        std::vector<double> args;  // undefined as -1
+    } cases[] = {
+        {"unbound", method(nullptr, {}, 0), Object(target), false, target, caller, {5}},
+        {"unbound, bit 32", method(nullptr, {}, 0), Object(target), true, target, callerOther, {5}},
+        {"unbound on a number", method(nullptr, {}, 0), Real(3), false, caller, caller, {5}},
+        {"bound", method(bound, {}, 0), Object(target), false, bound, target, {5}},
+        {"bound, bit 32", method(bound, {}, 0), Object(target), true, bound, callerOther, {5}},
+        {"bound arguments", method(nullptr, {7, 8}, 0), Object(target), false, target, caller, {7, 8, 5}},
+        {"padded to length", method(nullptr, {}, 3), Object(target), false, target, caller, {5, -1, -1}},
+        {"built-in by number", Real(RowId("vmtest_record")), Object(target), false, target, caller, {5}},
+    };
+    const bool savedBit = g_BoundMethodTakesCallerOther;
+    for (const auto& k : cases) {
+        caller->SetVariable(callee, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.callee));
+        caller->SetVariable(receiver, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.receiver));
+        g_BoundMethodTakesCallerOther = k.keepOther;
+        Asm a;
+        a.PushI(5);
+        a.Conv(I, V);
+        a.PushVar(-1, receiver);
+        a.PushVar(-1, callee);
+        a.Op(0x99, V, 0, 1);
+        a.Popz(V);
+        a.Exit();
+        g_recorded = RecordedCall{};
+        RValue result = Undefined();
+        VM_ExecCode(Entry(a), caller, callerOther, &result, nullptr, 0, nullptr);
+        EXPECT_TRUE(g_reports.empty()) << k.what << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        EXPECT_EQ(g_recorded.calls, 1) << k.what;
+        EXPECT_EQ(g_recorded.self, k.self) << k.what;
+        EXPECT_EQ(g_recorded.other, k.other) << k.what;
+        std::vector<double> seen;
+        for (size_t i = 0; i < g_recorded.kinds.size(); ++i) {
+            seen.push_back(g_recorded.kinds[i] == VALUE_UNDEFINED ? -1 : g_recorded.values[i]);
+        }
+        EXPECT_EQ(seen, k.args) << k.what;
+        g_reports.clear();
+    }
+    g_BoundMethodTakesCallerOther = savedBit;
+
+    // What cannot be called is reported and the call gives undefined.
+    RValue empty = Undefined();
+    Value_MakeEmptyMethod(&empty);
+    m_objects.push_back(empty.obj);
+    const struct {
+        RValue callee;
+        std::string report;
+    } errors[] = {
+        {empty, "Invalid callv target #1"},
+        {Text("x"), "Invalid callv target #2"},
+        {Real(99999), "attempting to call invalid function with script index 99999"},
+    };
+    for (const auto& k : errors) {
+        caller->SetVariable(callee, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.callee));
+        Asm a;
+        a.PushVar(-1, receiver);
+        a.PushVar(-1, callee);
+        a.Op(0x99, V, 0, 0);
+        a.Ret(V);
+        g_recorded = RecordedCall{};
+        RValue result = Run(Entry(a));
+        EXPECT_EQ(g_recorded.calls, 0) << k.report;
+        ASSERT_EQ(g_reports.size(), 1u) << k.report;
+        EXPECT_EQ(g_reports[0], k.report);
+        EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED) << k.report;
+        g_reports.clear();
+    }
+}
+
 // ---- with ----
 
 TEST_F(Interpreter, WithOverAStructRunsOnceWithItAsSelf) {
@@ -494,7 +863,9 @@ TEST_F(Interpreter, WithOverAStructRunsOnceWithItAsSelf) {
     EXPECT_EQ(Member(m_self, m_y), 6);
 }
 
-TEST_F(Interpreter, WithOverInstancesVisitsTheLiveOnesLastFirst) {
+// Three targets or more run from the last collected backwards; exactly two
+// run in the order they were collected.
+TEST_F(Interpreter, WithOverInstancesVisitsTheLiveOnesLastFirstButTwoInOrder) {
     fakeinst::World world;
     int32_t thing = world.AddObject("oThing");
     ZBObjectBase* a = world.Create(thing);
@@ -502,20 +873,29 @@ TEST_F(Interpreter, WithOverInstancesVisitsTheLiveOnesLastFirst) {
     ZBObjectBase* c = world.Create(thing);
     ZBObjectBase* gone = world.Create(thing);
     world.SetFlags(gone, fakeinst::kDeactivated);
+    int32_t pair = world.AddObject("oPair");
+    ZBObjectBase* d = world.Create(pair);
+    ZBObjectBase* e = world.Create(pair);
     const int32_t n = 100003;
     const struct {
         int32_t target;
+        std::vector<ZBObjectBase*> inactive;
         std::vector<std::pair<ZBObjectBase*, double>> visits;
     } cases[] = {
-        {-3, {{c, 1}, {b, 2}, {a, 3}}},
-        {thing, {{c, 1}, {b, 2}, {a, 3}}},
-        {world.IdOf(b), {{b, 1}}},
+        {-3, {}, {{e, 1}, {d, 2}, {c, 3}, {b, 4}, {a, 5}}},
+        {-3, {c, d, e}, {{a, 1}, {b, 2}}},
+        {thing, {}, {{c, 1}, {b, 2}, {a, 3}}},
+        {thing, {b}, {{a, 1}, {c, 2}}},
+        {pair, {}, {{d, 1}, {e, 2}}},
+        {world.IdOf(b), {}, {{b, 1}}},
     };
     for (const auto& k : cases) {
-        for (ZBObjectBase* inst : {a, b, c, gone}) {
+        for (ZBObjectBase* inst : {a, b, c, d, e, gone}) {
             RValue zero = Real(0);
             inst->SetVariable(m_y, static_cast<int32_t>(0x80000000u), &zero);
+            if (inst != gone) world.SetFlags(inst, 0);
         }
+        for (ZBObjectBase* inst : k.inactive) world.SetFlags(inst, fakeinst::kDeactivated);
         // n = 0; with (target) { n = n + 1; y = n }
         Asm code;
         code.PushI(0);
@@ -537,8 +917,13 @@ TEST_F(Interpreter, WithOverInstancesVisitsTheLiveOnesLastFirst) {
         code.Exit();
         Run(Entry(code, "vmtest_with", 1));
         EXPECT_TRUE(g_reports.empty()) << k.target;
-        for (const auto& [inst, order] : k.visits) EXPECT_EQ(Member(inst, m_y), order) << k.target;
-        EXPECT_EQ(Member(gone, m_y), 0) << k.target;
+        for (ZBObjectBase* inst : {a, b, c, d, e, gone}) {
+            double expected = 0;
+            for (const auto& [visited, order] : k.visits) {
+                if (visited == inst) expected = order;
+            }
+            EXPECT_EQ(Member(inst, m_y), expected) << k.target << " " << k.inactive.size();
+        }
     }
 }
 
@@ -969,7 +1354,7 @@ TEST_F(Interpreter, AnOperandFlagOnATypeWithoutOperandIsNotReadPastTheCode) {
     };
     const Case cases[] = {
         {"a push of an immediate", 0xC0FFFFF9u, nullptr},
-        {"a pop with immediate types (a rotation)", 0x45FFFFF9u, "stack rotation at offset 0 is not supported"},
+        {"a pop with immediate types (a rotation)", 0x45FFFFF9u, "stack rotation at offset 0 moves the stack down"},
         {"a push of a deletion type", 0xC0F8FFF9u, nullptr},
     };
     for (const Case& c : cases) {
@@ -1381,6 +1766,71 @@ TEST_F(InterpreterStep, StepsStopOnceOnEveryLineAndOverOrIntoCalls) {
               (std::vector<std::string>{"caller:1", "caller:2", "callee:1", "callee:2", "caller:2", "caller:3"}));
     EXPECT_EQ(VM_StepMode(), VM_STEP_INTO);  // the last step is still under way: it ends in the next code run
     VM_CancelStep();
+}
+
+int g_breaks = 0;
+bool CountBreak() {
+    ++g_breaks;
+    return false;
+}
+int g_pauses = 0;
+bool g_profilingOn = false;
+void CountPause() {
+    ++g_pauses;
+    g_profilingOn = false;
+}
+
+// A stopping hit pauses profiling; suspended breakpoints stop once more at
+// most (the hit that finds them suspended) and are not armed again; a break
+// word the code itself carries stops and execution goes on after it.
+TEST_F(InterpreterStep, BreakpointHitsPauseProfilingAndSuspendedOnesStayDisarmed) {
+    const CodeProfiler profiler{&g_profilingOn, nullptr, nullptr, CountPause};
+    Code_SetProfiler(&profiler);
+    VMDebugHooks hooks{nullptr, CountBreak, nullptr};
+    VM_SetDebugHooks(&hooks);
+    Asm a;
+    a.PushI(7);
+    a.Conv(I, V);
+    a.Ret(V);
+    CCode* entry = Entry(a);
+    ASSERT_TRUE(Debug_SetBreakpoint(reinterpret_cast<uintptr_t>(entry->bytecode->code), 0, nullptr));
+    Debug_ArmBreakpoints();
+    g_breaks = 0;
+    g_pauses = 0;
+    g_profilingOn = true;
+    RValue result = Run(entry);
+    EXPECT_EQ(result.real, 7);
+    EXPECT_EQ(g_breaks, 1);
+    EXPECT_EQ(g_pauses, 1);
+    EXPECT_FALSE(g_profilingOn);
+
+    Debug_SetBreakpointsSuspended(true);
+    Run(entry);  // still armed: this hit stops and leaves them disarmed
+    EXPECT_FALSE(Debug_BreakpointsArmed());
+    Debug_ArmBreakpoints();  // suspended: arms nothing
+    EXPECT_FALSE(Debug_BreakpointsArmed());
+    Run(entry);
+    EXPECT_EQ(g_breaks, 2);
+    Debug_SetBreakpointsSuspended(false);
+    Debug_ArmBreakpoints();
+    Run(entry);
+    EXPECT_EQ(g_breaks, 3);
+    Debug_ResetBreakpoints();
+
+    Asm word;
+    word.PushI(1);
+    word.Break(0);  // 0xFFFF0000
+    word.PushI(2);
+    word.Op(0x0C, I, I);
+    word.Ret(I);
+    g_breaks = 0;
+    g_pauses = 0;
+    result = Run(Entry(word));
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(result.real, 3);
+    EXPECT_EQ(g_breaks, 1);
+    EXPECT_EQ(g_pauses, 1);
+    Code_SetProfiler(nullptr);
 }
 
 }  // namespace

@@ -737,8 +737,12 @@ TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
 int g_polls = 0;
 void CountPoll() { ++g_polls; }
 
+int64_t g_pollClock = 0;
+int64_t SlowClock() { return g_pollClock += 600000; }  // 0.6 s between reads
+
 TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
-    // i = 8192; do i = i - 1 while (i > 0): 8192 branches, a poll every 4096.
+    // i = 8192; do i = i - 1 while (i > 0): about 49000 instructions, the
+    // clock read every 20000, a poll at each read more than 0.5 s on.
     const uint32_t words[] = {0xC0020000u, 8192u, 0x84020001u, 0x0D220000u, 0x86020000u,
                               0x84020000u, 0x15220600u, 0xB77FFFFBu, 0x9C020000u};
     CodeMode saved = Code_GetMode();
@@ -746,10 +750,12 @@ TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
     CCode* entry = BytecodeEntry(words, sizeof words);
     VMDebugHooks hooks{nullptr, nullptr, CountPoll};
     VM_SetDebugHooks(&hooks);
+    VM_SetDebugClock(SlowClock);
     g_polls = 0;
     RValue result = Undefined();
     VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
     EXPECT_EQ(g_polls, 2);
+    VM_SetDebugClock(nullptr);
     VM_SetDebugHooks(nullptr);
     Code_SetMode(saved);
 }

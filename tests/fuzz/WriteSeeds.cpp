@@ -527,6 +527,23 @@ void PackageSeeds() {
     scripts.U32(1);
     scripts.U32(0);
     Put("fuzz_debug_symbols", "two_entries.zbdebug", d.Build());
+
+    // A code entry's record with its line table and source text.
+    pack::Builder lines;
+    pack::Chunk text = lines.AddChunk("RECS");
+    pack::Label lineRecord = lines.NewLabel("record");
+    text.Bind(lineRecord);
+    text.U32(4);
+    for (uint32_t w : {0u, 0u, 8u, 7u}) text.U32(w);
+    const char* source = "a = 1;\nb = a;\n";
+    text.U32(static_cast<uint32_t>(strlen(source)));
+    text.Bytes(source, strlen(source));
+    pack::Chunk lineIndex = lines.AddChunk("DBGI");
+    lineIndex.U32(1);
+    lineIndex.U32(0);
+    lineIndex.U32(1);
+    lineIndex.Ref(lineRecord);
+    Put("fuzz_debug_symbols", "line_table.zbdebug", lines.Build());
 }
 
 // A UI layer with a panel holding one element of each kind.

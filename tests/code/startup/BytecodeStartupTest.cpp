@@ -4,11 +4,14 @@
 // file's top-level code, an object's create event), and the results are
 // those of the compiled game.
 #include <gtest/gtest.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
@@ -17,10 +20,12 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/debug/Profiler.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/run/DebugSymbols.h"
 #include "runner/run/Startup.h"
 #include "tests/code/startup/Names.h"
 #include "tests/run/ConsoleCapture.h"
@@ -194,6 +199,60 @@ Asm Boot() {
     return a;
 }
 
+// Object indices of the package.
+constexpr int32_t kMarkObject = 1;
+
+// function mark_Order() { global.mark_Count = 0; with (oMark) { global.mark_Count += 1; order = global.mark_Count; } }
+Asm MarkOrder() {
+    Asm a;
+    a.IntValue(0);
+    a.Pop(-5, "mark_Count");
+    a.PushInt(kMarkObject);
+    a.Op(0xBA, 0);
+    int32_t pushenv = a.Here() - 4;
+    a.Push(-5, "mark_Count");
+    a.PushI(1);
+    a.Op(0x0C, I, V);
+    a.Pop(-5, "mark_Count");
+    a.Push(-5, "mark_Count");
+    a.Pop(-1, "order");
+    int32_t popenv = a.Here();
+    a.Jump(0xBB, pushenv + 4);
+    a.Patch(pushenv, popenv);
+    a.Op(0x9D, 0);
+    return a;
+}
+
+// function calls_Two() { method(undefined, add_Two); global.calls_Sum = add_Two(1, 2); }
+Asm CallsTwo() {
+    Asm a;
+    a.IntValue(kFunctionIdScriptBase + kAddTwo);
+    a.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    a.Word(0xA0000000u | 9);  // no argument 9: undefined
+    a.Builtin("method", 2);
+    a.Op(0x9E, V);
+    a.IntValue(2);
+    a.IntValue(1);
+    a.Script(kAddTwo, 2);
+    a.Pop(-5, "calls_Sum");
+    a.Op(0x9D, 0);
+    return a;
+}
+
+// Line 1: global.fails_Seen = 1;  line 2: return missing_Var;
+// kFailsAt is the offset of the read that fails.
+constexpr int32_t kFailsAt = 20;
+Asm FailsLate() {
+    Asm a;
+    a.IntValue(1);
+    a.Pop(-5, "fails_Seen");
+    EXPECT_EQ(a.Here(), kFailsAt);
+    a.Push(-1, "missing_Var");
+    a.Op(0x9C, V);
+    return a;
+}
+constexpr const char* kFailsSource = "global.fails_Seen = 1;\nreturn missing_Var;\n";
+
 class BytecodeStartup : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -207,7 +266,40 @@ protected:
         g_ErrorsThrow = false;
         Runner_Reset();
         Error_ClearLast();
+        DebugSymbols_Free();
+        if (!m_symbols.empty()) unlink(m_symbols.c_str());
     }
+
+    // A debug-symbol file whose only record is the one of code index 7
+    // (fails_Late): its line table and source text.
+    void WriteSymbols() {
+        pack::Builder b;
+        pack::Chunk records = b.AddChunk("RECS");
+        pack::Label record = b.NewLabel("record");
+        records.Bind(record);
+        records.U32(4);  // two entries: offset 0 on line 1, the failing read on line 2
+        records.U32(0);
+        records.U32(0);
+        records.U32(kFailsAt);
+        records.U32(23);  // code points before line 2
+        records.U32(static_cast<uint32_t>(strlen(kFailsSource)));
+        for (const char* c = kFailsSource; *c != 0; ++c) records.U8(static_cast<uint8_t>(*c));
+        pack::Chunk dbgi = b.AddChunk("DBGI");
+        dbgi.U32(8);
+        for (uint32_t j : {1u, 1u, 1u, 1u, 1u, 1u, 1u, 0u}) dbgi.U32(j);
+        dbgi.U32(2);
+        dbgi.Ref(record);
+        dbgi.U32(0);
+        std::vector<uint8_t> bytes = b.Build();
+        char name[] = "/tmp/kw-bcdbg-XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+        m_symbols = name;
+        ASSERT_TRUE(DebugSymbols_Load(m_symbols));
+    }
+    std::string m_symbols;
 
     // The package of the game with its code as bytecode: code entries
     // add_Two, Counter, bump, the create event and the top-level code.
@@ -220,7 +312,8 @@ protected:
         };
         std::vector<Entry> entries = {
             {"add_Two", AddTwo(), 2, 0}, {"Counter", Counter(), 1, 0}, {"Counter_bump", Bump(), 1, 0},
-            {"oGame_Create", Create(), 0, 2}, {"scripts", Boot(), 0, 0},
+            {"oGame_Create", Create(), 0, 2}, {"scripts", Boot(), 0, 0}, {"mark_Order", MarkOrder(), 0, 0},
+            {"calls_Two", CallsTwo(), 0, 0}, {"fails_Late", FailsLate(), 0, 0},
         };
         pack::Builder b;
         pack::GeneralInfo general;
@@ -254,12 +347,14 @@ protected:
         pack::WriteCodeEntries(b, code, kFormat);
         pack::WriteVariables(b, variables);
         pack::WriteFunctions(b, functions, kFormat);
-        pack::WriteScripts(b, {{"add_Two", 0}, {"Counter", 1 | kConstructorBit}, {"Counter_bump", 2}});
+        pack::WriteScripts(b, {{"add_Two", 0}, {"Counter", 1 | kConstructorBit}, {"Counter_bump", 2}, {"mark_Order", 5}});
         pack::WriteGlobalCode(b, {4});
         pack::ObjectInfo game;
         game.name = "oGame";
         game.events = {{EVENT_CREATE, 0, 3, true}};
-        pack::WriteObjects(b, {game});
+        pack::ObjectInfo mark;
+        mark.name = "oMark";
+        pack::WriteObjects(b, {game, mark});
         m_package = b.Build();
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
@@ -301,6 +396,100 @@ TEST_F(BytecodeStartup, EveryEntryRunsThroughTheInterpreterWithTheCompiledGamesR
     EXPECT_EQ(Read(game, total), 8.0);
     EXPECT_EQ(Read(game, sum_Seen), 8.0 + 101);
     EXPECT_EQ(Read(game, counters_Made), 2.0);
+}
+
+// A `with` over an object runs two instances in the order they were made,
+// three or more from the last made backwards.
+TEST_F(BytecodeStartup, WithOverTwoInstancesRunsThemInOrderAndOverThreeLastFirst) {
+    ASSERT_TRUE(Load()) << console.text;
+    g_ErrorsThrow = true;
+    CInstance* first = Instance_CreateDepth(kMarkObject, 0, 0, 0, nullptr, nullptr);
+    CInstance* second = Instance_CreateDepth(kMarkObject, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    ZBObjectBase* caller = g_GlobalObject;  // the script runs as top-level code does
+    const int32_t order = Variable_GetMemberId(nullptr, "order");
+    auto orderOf = [&](CInstance* inst) {
+        RValue v;
+        Value_InitUndefined(&v);
+        Variable_GetFromObject(inst, order, static_cast<int32_t>(kIndexWholeValue), &v, false, false);
+        double real = Value_Kind(&v) == VALUE_UNSET ? -1 : Value_ToReal(&v);
+        Value_Free(&v);
+        return real;
+    };
+    CCode* markOrder = Code_GetByIndex(5);
+    ASSERT_NE(markOrder, nullptr);
+    try {
+        ASSERT_TRUE(VM_ExecCode(markOrder, caller, caller, nullptr, nullptr, 0, nullptr));
+    } catch (...) {
+        FAIL() << Error_LastText();
+    }
+    EXPECT_EQ(orderOf(first), 1.0) << console.text;
+    EXPECT_EQ(orderOf(second), 2.0);
+
+    CInstance* third = Instance_CreateDepth(kMarkObject, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(VM_ExecCode(markOrder, caller, caller, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(orderOf(third), 1.0);
+    EXPECT_EQ(orderOf(second), 2.0);
+    EXPECT_EQ(orderOf(first), 3.0);
+}
+
+// While the profiler's frame is open a code entry's run is a section of its
+// code index, and the built-ins and scripts it calls are sections inside it.
+TEST_F(BytecodeStartup, CodeRunsAndTheirCallsAreProfilerSections) {
+    ASSERT_TRUE(Load()) << console.text;
+    int32_t method = -1;
+    ASSERT_TRUE(Function_FindIdByName("method", &method));
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::FrameBegin();
+    ASSERT_TRUE(g_ProfilingOn);
+    CCode_Execute(g_GlobalObject, g_GlobalObject, Code_GetByIndex(6), nullptr, 0);
+    Profiler::FrameEnd();
+    Profiler::SetEnabled(false);
+    EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("calls_Sum")), 3.0);
+    auto child = [](int32_t parent, uint32_t key) {
+        for (int32_t i = Profiler::GetNode(parent)->firstChild; i >= 0; i = Profiler::GetNode(i)->nextSibling) {
+            if (Profiler::GetNode(i)->key == key) return i;
+        }
+        return -1;
+    };
+    int32_t run = child(0, kProfileCode << 28 | 6u);
+    ASSERT_GE(run, 0);
+    EXPECT_EQ(Profiler::GetNode(run)->calls, 1u);
+    int32_t builtin = child(run, kProfileBuiltin << 28 | uint32_t(method));
+    ASSERT_GE(builtin, 0);
+    EXPECT_EQ(Profiler::GetNode(builtin)->calls, 1u);
+    int32_t script = child(run, kProfileCode << 28 | uint32_t(kAddTwo));
+    ASSERT_GE(script, 0);
+    EXPECT_EQ(Profiler::GetNode(script)->calls, 1u);
+    Profiler::Start(nullptr, 0);
+}
+
+// With the debug-symbol file beside the game, an error in bytecode names the
+// source line of the instruction that failed.
+TEST_F(BytecodeStartup, ErrorsNameTheSourceLineFromTheDebugSymbols) {
+    WriteSymbols();
+    ASSERT_TRUE(Load()) << console.text;
+    const CCode* fails = Code_GetByIndex(7);
+    ASSERT_NE(fails, nullptr);
+    ASSERT_NE(fails->lineTable, nullptr);
+    EXPECT_STREQ(fails->source, kFailsSource);
+    g_ErrorsThrow = true;
+    std::string firstTrace;
+    double line = -1;
+    try {
+        CCode_Execute(g_GlobalObject, g_GlobalObject, Code_GetByIndex(7), nullptr, 0);
+    } catch (ZBKWLException& e) {
+        ASSERT_EQ(Value_Kind(e.GetValue()), VALUE_OBJECT);
+        ZBObjectBase* error = e.GetValue()->obj;
+        if (RValue* at = error->FindVarByName("line")) line = Value_ToReal(at);
+        RValue* trace = error->FindVarByName("stacktrace");
+        ASSERT_TRUE(trace != nullptr && Value_Kind(trace) == VALUE_ARRAY && trace->arr->length > 0);
+        firstTrace = Value_GetText(&trace->arr->elements[0]);
+    }
+    EXPECT_EQ(line, 2.0);
+    EXPECT_EQ(firstTrace, "fails_Late (line 2)");
 }
 
 TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeStopsTheLoad) {
