@@ -9,6 +9,7 @@
 // every basic verb.
 #include <cmath>
 
+#include "game/input_verbs/__input_binding_fallback.h"
 #include "game/names/Names.h"
 
 namespace {
@@ -451,6 +452,35 @@ KWL_METHOD(input_player_sources_validate_binding, "__sources_validate_binding", 
 
 // ---- bindings ----
 
+kwl::Val InputFallbackProfile(kwl::Frame& f, const kwl::Val& state, const kwl::Val& behavior) {
+    bool keyboard = IsTrue(state[keyboard_allowed_]) && IsTrue(state[any_keyboard_binding_defined_]);
+    bool mouse = IsTrue(state[mouse_allowed_]) && IsTrue(state[any_mouse_binding_defined_]);
+    bool gamepad = IsTrue(state[gamepad_allowed_]) && IsTrue(state[any_gamepad_binding_defined_]);
+    bool touch = IsTrue(state[touch_allowed_]);
+    if (Eq(behavior, 0)) return undefined;
+    if (Eq(behavior, 1)) {
+        if (IsTrue(state[on_desktop_]) && (keyboard || mouse) && !(IsTrue(state[on_steam_deck_]) && gamepad)) {
+            return kKeyboardProfile;
+        }
+        if (IsTrue(state[on_mobile_]) && touch) return kTouchProfile;
+        if (gamepad) return kGamepadProfile;
+        return undefined;
+    }
+    if (Eq(behavior, 2)) return gamepad ? kwl::Val(kGamepadProfile) : kwl::Val(undefined);
+    if (Eq(behavior, 3)) {
+        bool desktop = IsTrue(state[on_desktop_]);
+        bool mobile = IsTrue(state[on_mobile_]);
+        if (!desktop && !mobile) return gamepad ? kwl::Val(kGamepadProfile) : kwl::Val(undefined);
+        // On a desktop or a phone the gamepad wins only while one is
+        // connected; else the platform's own device.
+        if (gamepad && IsTrue(f.Call(input_gamepad_is_any_connected))) return kGamepadProfile;
+        if (desktop) return keyboard || mouse ? kwl::Val(kKeyboardProfile) : kwl::Val(undefined);
+        return touch ? kwl::Val(kTouchProfile) : kwl::Val(undefined);
+    }
+    f.Call(input_error_, "Unhandled INPUT_FALLBACK_PROFILE_BEHAVIOR value ("_s, behavior, ")"_s);
+    return undefined;
+}
+
 // __binding_get(profile, verb, alternate, fallback): the binding record in
 // the slot itself. Without a profile the shared empty binding, or with the
 // fallback flag the slot of the profile the platform's devices call for.
@@ -465,17 +495,8 @@ KWL_METHOD(input_player_binding_get, "__binding_get", 18, "__input_class_player"
             Return(global[g::input_empty_binding_]);
             return;
         }
-        bool keyboard = IsTrue(state[keyboard_allowed_]) && IsTrue(state[any_keyboard_binding_defined_]);
-        bool mouse = IsTrue(state[mouse_allowed_]) && IsTrue(state[any_mouse_binding_defined_]);
-        bool gamepad = IsTrue(state[gamepad_allowed_]) && IsTrue(state[any_gamepad_binding_defined_]);
-        bool touch = IsTrue(state[touch_allowed_]);
-        if (IsTrue(state[on_desktop_]) && (keyboard || mouse) && !(IsTrue(state[on_steam_deck_]) && gamepad)) {
-            profile_name = kKeyboardProfile;
-        } else if (IsTrue(state[on_mobile_]) && touch) {
-            profile_name = kTouchProfile;
-        } else if (gamepad) {
-            profile_name = kGamepadProfile;
-        } else {
+        profile_name = InputFallbackProfile(*this, state, INPUT_FALLBACK_PROFILE_BEHAVIOR);
+        if (IsUndefined(profile_name)) {
             Return(global[g::input_empty_binding_]);
             return;
         }
@@ -501,9 +522,18 @@ KWL_METHOD(input_player_binding_set, "__binding_set", 19, "__input_class_player"
         Val kind = Of(binding).Call(get_source_type_);
         Val refused = undefined;
         Val label = Call(input_binding_get_name, binding);
-        if ((Eq(kind, 0) || Eq(kind, 1)) && Ne(profile_name, kKeyboardProfile)) {
-            refused = (Eq(kind, 0) ? "Keyboard binding \""_s : "Mouse binding \""_s) + label +
-                      "\" not supported for profile \""_s + profile_name + "\""_s;
+        if (Eq(kind, 0) && Ne(profile_name, kKeyboardProfile)) {
+            // A key whose name begins with a gamepad constant's character is
+            // that constant given as a key by mistake: the message names it.
+            Val constant = Call(input_gamepad_constant_get_name, Call(fn::ord, label));
+            if (Ne(constant, "unknown"_s)) {
+                refused = "Gamepad constant value "_s + constant + " cannot be used as keyboard binding for verb "_s +
+                          arg(1) + " in profile "_s + profile_name;
+            } else {
+                refused = "Keyboard binding \""_s + label + "\" not supported for profile \""_s + profile_name + "\""_s;
+            }
+        } else if (Eq(kind, 1) && Ne(profile_name, kKeyboardProfile)) {
+            refused = "Mouse binding \""_s + label + "\" not supported for profile \""_s + profile_name + "\""_s;
         } else if (Eq(kind, 3) && Ne(profile_name, kTouchProfile)) {
             refused = "Touchscreen binding \""_s + label + "\" not supported for profile \""_s + profile_name + "\""_s;
         } else if (Eq(kind, 2) && Ne(profile_name, kGamepadProfile)) {

@@ -244,6 +244,8 @@ void PlayerBatcherStep::RirarJump() {
     self[sfx_Action] = Call(sfx_Play, Snd(kSoundRirarJump), 100, 0, 0.5, self[sfx_Action]);
 }
 
+// The pose: the shared rows by state, then petting (only a running petting:
+// the -1 of a frame with input is no petting), then walking or the air.
 void PlayerBatcherStep::RirarPose() {
     if (RidePoseOfState() || RidePettingPose()) return;
     self[object_Sprite] = Eq(self[speed_H], 0) ? 35 : 72;

@@ -126,8 +126,10 @@ bool PlayerBatcherStep::RidePoseOfState() {
     return MountStatePose();
 }
 
-// isPetting is -1 on a frame with input activity: only a running petting
-// (above 0.5) shows the petting pose.
+// The petting pose shows while isPetting is true (above 0.5), not whenever
+// it is nonzero: the loop head sets it to -1 on every frame with input, so
+// a nonzero test would show the rider petting its mount while it walks,
+// jumps or shoots. Only a running petting (a positive countdown) counts.
 bool PlayerBatcherStep::RidePettingPose() {
     if (Not(self[isPetting])) return false;
     self[object_Sprite] = 49;

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "game/input_verbs/__input_binding_fallback.h"
 #include "tests/game/ScriptSwap.h"
 
 namespace {
@@ -335,6 +336,115 @@ TEST_F(InputVerbsPlayer, WithoutAProfileTheSharedEmptyBindingOrTheFallbackIsRead
     EXPECT_EQ(Text(fallback[type]), "key");
     EXPECT_TRUE(IsTrue(Call(Player(0), profile_try_exists_, undefined)));
     EXPECT_FALSE(IsTrue(Call(Player(0), profile_try_exists_, "touch"_s)));
+}
+
+// A key whose code is a gamepad constant (its name's first character has
+// that code) is refused by name of the constant; other keys by their name.
+TEST_F(InputVerbsPlayer, AKeyOfAGamepadConstantIsRefusedAsThatConstant) {
+    kwl::Val player = Player(0);
+    struct Case {
+        double key;
+        const char* profile;
+        const char* message;
+    } cases[] = {
+        {32769, "gamepad", "Gamepad constant value gp_face1 cannot be used as keyboard binding for verb jump in profile gamepad"},
+        {32784, "touch", "Gamepad constant value gp_padr cannot be used as keyboard binding for verb jump in profile touch"},
+        {65, "gamepad", "Keyboard binding \"A\" not supported for profile \"gamepad\""},
+    };
+    Call(player, profile_create_, "touch"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        kwl::Val key = f().Call(input_binding_key, c.key);
+        State()[strict_binding_check_] = true;
+        EXPECT_EQ(ErrorOf([&] { Call(player, binding_set_, String(c.profile), "jump"_s, 1, key); }), c.message);
+        // Without the strict check the key is refused all the same, silently.
+        State()[strict_binding_check_] = false;
+        EXPECT_EQ(ErrorOf([&] { Call(player, binding_set_, String(c.profile), "jump"_s, 1, key); }), "");
+        EXPECT_TRUE(IsUndefined(Slot(0, c.profile, "jump", 1)[type]));
+    }
+    // The keyboard profile takes the same key.
+    kwl::Val key = f().Call(input_binding_key, 32769);
+    Call(player, binding_set_, "keyboard"_s, "jump"_s, 1, key);
+    EXPECT_EQ(Slot(0, "keyboard", "jump", 1).get()->obj, key.get()->obj);
+}
+
+// The profile a player without one falls back on, by each behaviour of the
+// library's setting (built as 1), from the platform and the devices that
+// are allowed and bound.
+kwl::Val g_padConnected;
+
+TEST_F(InputVerbsPlayer, TheFallbackProfileFollowsTheBehaviour) {
+    gametest::ScriptSwap swap(input_gamepad_is_any_connected, inputtest::Answer<&g_padConnected>);
+    kwl::Val state = State();
+    struct Case {
+        int behavior;
+        bool desktop, mobile, deck, keyboard, mouse, gamepad, touch, connected;
+        const char* profile;  // null: none, the empty binding is read
+    } cases[] = {
+        // 1: the keyboard on a desktop, unless on a Steam Deck with gamepad
+        // bindings; touch on mobile; else the gamepad.
+        {1, true, false, false, true, false, true, false, false, "keyboard"},
+        {1, true, false, false, false, true, false, false, false, "keyboard"},
+        {1, true, false, true, true, false, true, false, false, "gamepad"},
+        {1, true, false, true, true, false, false, false, false, "keyboard"},
+        {1, false, true, false, true, false, true, true, false, "touch"},
+        {1, false, false, false, true, false, false, true, false, nullptr},
+        // 0: never a fallback.
+        {0, true, false, false, true, true, true, true, true, nullptr},
+        // 2: the gamepad alone, connected or not.
+        {2, true, false, false, true, false, true, false, false, "gamepad"},
+        {2, true, false, false, true, true, false, true, true, nullptr},
+        // 3: a connected gamepad first, else the platform's device; elsewhere
+        // the gamepad without the connection test.
+        {3, true, false, false, true, false, true, false, true, "gamepad"},
+        {3, true, false, false, true, false, true, false, false, "keyboard"},
+        {3, true, false, false, false, false, true, true, false, nullptr},
+        {3, false, true, false, true, false, true, true, true, "gamepad"},
+        {3, false, true, false, true, false, true, true, false, "touch"},
+        {3, false, true, false, true, false, true, false, false, nullptr},
+        {3, false, false, false, true, false, true, false, false, "gamepad"},
+        {3, false, false, false, true, false, false, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.behavior << " case " << (&c - cases));
+        state[on_desktop_] = c.desktop;
+        state[on_mobile_] = c.mobile;
+        state[on_steam_deck_] = c.deck;
+        state[keyboard_allowed_] = true;
+        state[any_keyboard_binding_defined_] = c.keyboard;
+        state[mouse_allowed_] = true;
+        state[any_mouse_binding_defined_] = c.mouse;
+        state[gamepad_allowed_] = true;
+        state[any_gamepad_binding_defined_] = c.gamepad;
+        state[touch_allowed_] = c.touch;
+        g_padConnected = c.connected;
+        kwl::Val got = InputFallbackProfile(f(), state, c.behavior);
+        if (c.profile == nullptr) {
+            EXPECT_TRUE(IsUndefined(got));
+        } else {
+            EXPECT_EQ(Text(got), c.profile);
+        }
+    }
+    // A device that is bound but not allowed counts for nothing.
+    state[on_desktop_] = true;
+    state[on_mobile_] = false;
+    state[keyboard_allowed_] = false;
+    state[any_keyboard_binding_defined_] = true;
+    state[any_gamepad_binding_defined_] = false;
+    EXPECT_TRUE(IsUndefined(InputFallbackProfile(f(), state, 2)));
+    EXPECT_TRUE(IsUndefined(InputFallbackProfile(f(), state, 1)));
+    EXPECT_EQ(ErrorOf([&] { InputFallbackProfile(f(), state, 4); }), "Unhandled INPUT_FALLBACK_PROFILE_BEHAVIOR value (4)");
+    // The player reads the slot of the profile behaviour 1 picks: on a
+    // desktop with both devices bound and a gamepad connected, the keyboard's
+    // (the other behaviours would read the gamepad's or nothing).
+    state[keyboard_allowed_] = true;
+    state[any_gamepad_binding_defined_] = true;
+    g_padConnected = true;
+    kwl::Val key = f().Call(input_binding_key, 66);
+    Call(Player(0), binding_set_, "keyboard"_s, "jump"_s, 3, key);
+    Call(Player(0), binding_set_, "gamepad"_s, "jump"_s, 3, f().Call(input_binding_gamepad_button, 32770));
+    EXPECT_EQ(Call(Player(0), binding_get_, undefined, "jump"_s, 3, true).get()->obj, key.get()->obj);
+    g_padConnected = undefined;
 }
 
 TEST_F(InputVerbsPlayer, ProfilesFollowTheSourcesAndRefuseWhatTheyLack) {

@@ -972,6 +972,33 @@ TEST_F(PlayerRide, RirarPetsOnALongAttackHold) {
     }
 }
 
+// Poses: the shared rows by state, then a running petting (isPetting 1;
+// the -1 of a frame with input is no petting), then walking and the air,
+// puffed or not.
+TEST_F(PlayerRide, RirarPoseFollowsTheTable) {
+    Val p = Rider(kRirar, 100, 100);
+    Enter(p);
+    struct Case {
+        double state, petting, ground, coyote, speedH, speedV, puff;
+        double pose, turn, loop;
+    } cases[] = {
+        {8, 0, 1, 0, 0, 0, 0, 77, 36, 1},   {7, 0, 1, 0, 0, 0, 0, 59, 36, 1},   {16, 0, 1, 0, 0, 0, 0, 21, 36, 0},
+        {0, 1, 1, 0, 1, 0, 0, 49, 36, 0},   {0, -1, 1, 0, 1, 0, 0, 72, 36, 1},  {0, -1, 1, 0, 0, 0, 0, 35, 36, 1},
+        {0, -1, 0, 0, 1, 0, 8, 28, 29, 0},  {0, 0, 0, 0, 1, 0, 2, 23, 24, 0},   {0, 0, 0, 0, 1, -1, 9, 47, 48, 0},
+        {0, 0, 0, 0, 1, -1, 0, 42, 43, 0},  {0, 0, 0, 3, 1, -1, 8, 72, 36, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.petting << " " << c.ground << " " << c.speedV);
+        Set({{&state, c.state}, {&isPetting, c.petting}, {&onGround, c.ground}, {&substate_COYOTETIME, c.coyote},
+             {&speed_H, c.speedH}, {&speed_V, c.speedV}, {&flag_Style, c.puff}});
+        step->RirarPose();
+        EXPECT_EQ(R(object_Sprite), c.pose);
+        EXPECT_EQ(ToReal(step->turnPose), c.turn);
+        EXPECT_EQ(R(sprite_Loop), c.loop);
+        EXPECT_EQ(R(object_Hitbox), 35);
+    }
+}
+
 // A swim stroke is 0.2, puffs the Rirar (the landing substate 1) and sounds
 // twice; on land 1.35 with dust.
 TEST_F(PlayerRide, RirarStrokesInWater) {
@@ -1070,6 +1097,23 @@ TEST_F(RecordedRide, ZivOverAFloor) {
         EXPECT_EQ(V(p, tracker_HueTongue) != -4, r.tongue == 1);
     }
     EXPECT_EQ(next, std::size(rows));
+}
+
+// Walking a Rirar over a floor: the loop head marks every frame with input
+// (isPetting -1), and the rider shows its walking pose, not the petting one.
+TEST_F(RecordedRide, RirarWalkingShowsNoPetting) {
+    Floor(0, 200, 1280, 32);
+    Val p = Rider(kRirar, 50, 170);
+    for (int n = 1; n <= 30; ++n) {
+        Of(p)[act_Right] = 1;
+        SetView(V(p, x) - 160, 0);  // the camera keeps the rider in view
+        Step();
+        ASSERT_EQ(V(p, isPetting), -1) << n;
+        EXPECT_NE(V(p, object_Sprite), 49) << n;
+        // Dropped onto the floor, it walks from the tenth frame on.
+        if (n >= 10) EXPECT_EQ(V(p, object_Sprite), 72) << n;
+    }
+    EXPECT_NEAR(V(p, speed_H), 2.115, 1e-9);
 }
 
 // Held forward over a floor, Rivaza reaches its top speed: the input does
