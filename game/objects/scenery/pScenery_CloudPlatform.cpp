@@ -44,8 +44,6 @@ KWL_EVENT(kwl_Object_pScenery_CloudPlatform_Alarm_0) {
     for (const FrontSprite& f : kFrontSprites) {
         if (Eq(self[object_index], Obj(f.platform))) Of(self[frontCloud])[sprite_index] = Spr(f.sprite);
     }
-    // The front cloud is a stage object the stage manager sleeps and wakes
-    // with the view like any other: it carries the load flags of one that is
-    // not loaded for the whole room, not spawned and not spawned out.
-    for (auto front : With(self[frontCloud])) Call(object_GloballyLoad, 0, 0);
+    // The front cloud lives beside its platform until the room ends, with
+    // the load flags its own create gives it.
 }

@@ -237,6 +237,16 @@ TEST_F(SceneryFamily, ACloudPlatformMakesItsFrontCloudBetweenTheLayers) {
         const Val expected = c.sprite >= 0 ? Spr(c.sprite) : Val(Of(Create(0, 0, a::kObjectFamily))[sprite_index]);
         EXPECT_TRUE(Eq(Of(front)[sprite_index], expected)) << c.platform;
     }
+    // A platform far out of view: its front cloud is made and stays in play,
+    // with the load flags the front cloud's own create gives it.
+    Val far = frame->Call(fn::instance_create_depth, 20000, 20000, 7, Obj(a::kCloudPlatformA));
+    Perform(far, kAlarm, 0);
+    Val farFront = Of(far)[frontCloud];
+    ASSERT_TRUE(Active(farFront));
+    Val plain = Create(0, 0, a::kObjectFamily);
+    EXPECT_TRUE(Eq(Of(farFront)[globallyLoaded], Of(plain)[globallyLoaded]));
+    EXPECT_TRUE(Eq(Of(farFront)[despawns], Of(plain)[despawns]));
+
     // A room without those layers: both globals are -1.
     global[g::layer_Objects] = -1;
     global[g::layer_Enemies] = -1;
