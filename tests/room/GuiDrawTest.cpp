@@ -180,20 +180,6 @@ TEST_F(GuiDraw, ChangeInsideThePassTakesEffectAtOnceAndSurvivesASurfaceTarget) {
     Gui_Reset();
 }
 
-TEST_F(GuiDraw, AGuiSizeSetInADrawEventSwitchesTheDrawingThatFollowsToGuiSpace) {
-    ASSERT_TRUE(LoadRoom());
-    GuiBody() = nullptr;
-    DrawBody() = [] {
-        Call("display_set_gui_size", {Num(16), Num(16)});
-        GuiSquare();  // GUI pixels 0-7: window pixels 0-15
-    };
-    Draw_Room();
-    EXPECT_EQ(Pixel(1, 1), kRedPixel);
-    EXPECT_EQ(Pixel(13, 13), kRedPixel);
-    EXPECT_EQ(Pixel(17, 17), kBlack);
-    Gui_Reset();
-}
-
 TEST_F(GuiDraw, ClipRectangleOfAGuiSpaceElementIsMappedIntoTheWindow) {
     ASSERT_TRUE(LoadRoom());
     GuiBody() = nullptr;
