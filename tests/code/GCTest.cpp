@@ -28,19 +28,13 @@ using namespace vt;
 
 const char kLabel[] = "gctest_label";
 
-// Each test starts with the collector afresh (GC_StartAfresh), so its
+// Each test starts with the collector as at a new start (GC_StartAsNew), so its
 // collections free only what it made.
 class GCFixture : public ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        GC_StartAfresh();
-        // Objects other suites freed leave holes between the pinned ones; a
-        // full collection packs those at the table's low end, so that the
-        // objects a test makes lie above them and a packing keeps its
-        // survivors side by side.
-        GC_CollectNow();
-        GC_StartAfresh();
+        GC_StartAsNew();
         m_copyOnWrite = g_ArrayCopyOnWrite;
     }
 

@@ -28,19 +28,12 @@ using namespace vt;
 const char kLabel[] = "gcthread_label";
 const char kWorld[] = "gcthread_world";
 
-// As the collector's own tests: objects other suites left are pinned in the
-// object container, and the generations and pacing start afresh.
+// As the collector's own tests: the collector starts as at a new start.
 class GCThreadFixture : public ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        GC_StartAfresh();
-        // Objects other suites freed leave holes between the pinned ones; a
-        // full collection packs those at the table's low end, so that the
-        // objects a test makes lie above them and no packing of the young
-        // generations moves a pinned object into a slot the test freed.
-        GC_CollectNow();
-        GC_StartAfresh();
+        GC_StartAsNew();
     }
 
     void TearDown() override {

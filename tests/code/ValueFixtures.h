@@ -169,6 +169,19 @@ inline void GC_StartAfresh() {
 
 // ---- fixtures ----
 
+// The collector as at a new start: everything earlier tests left behind is
+// freed and the global roots and shared prototypes are made again, so that a
+// collector test sees only what it makes itself, whatever ran before it in
+// the program (a table packed around other suites' leftovers made the
+// collector's own tests fail in some orders).
+inline void GC_StartAsNew() {
+    GC_Shutdown();
+    GC_CollectNow();
+    GC_FlushAndReset();
+    GC_CreateGlobals(0);
+    GC_StartAfresh();
+}
+
 // Reports are captured for the length of each test.
 class ReportFixture : public ::testing::Test {
 protected:
