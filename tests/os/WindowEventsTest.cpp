@@ -449,19 +449,22 @@ TEST(RunnerWindow, PointersReachTheInputLayerAndTheVirtualKeysThroughTheFrameLoo
         e.tfinger.y = y;
         SDL_PushEvent(&e);
     };
+    // A finger's place is a fraction of the window's client area: the size
+    // the window has now (a window manager may still be settling it).
+    const int w = Window_GetClientWidth(), h = Window_GetClientHeight();
     pushFinger(SDL_FINGERDOWN, 0.5f, 0.5f);
     Win_ProcessMessages();
     IO_Poll();
     // Slot 0 is the mouse's: the touch is device 1.
     EXPECT_TRUE(IO_MouseButtonPressed(1, 1));
-    EXPECT_EQ(Input_GetDeviceWindowX(1), 160);
-    EXPECT_EQ(Input_GetDeviceWindowY(1), 120);
+    EXPECT_EQ(Input_GetDeviceWindowX(1), int(0.5f * float(w)));
+    EXPECT_EQ(Input_GetDeviceWindowY(1), int(0.5f * float(h)));
     pushFinger(SDL_FINGERMOTION, 0.25f, 0.75f);
     Win_ProcessMessages();
     IO_Poll();
     EXPECT_TRUE(IO_MouseButtonDown(1, 1));
-    EXPECT_EQ(Input_GetDeviceWindowX(1), 80);
-    EXPECT_EQ(Input_GetDeviceWindowY(1), 180);
+    EXPECT_EQ(Input_GetDeviceWindowX(1), int(0.25f * float(w)));
+    EXPECT_EQ(Input_GetDeviceWindowY(1), int(0.75f * float(h)));
     EXPECT_EQ(IO_PointerSlots()[1].state, kPointerMoved);
     pushFinger(SDL_FINGERUP, 0.25f, 0.75f);
     Win_ProcessMessages();
