@@ -516,8 +516,9 @@ bool GR_D3D_ResizeWindow() {
 
 bool GR_ResetDisplay() {
   if (!g_display.device) return false;
-  // Surfaces do not outlive a reset: the game makes them again.
-  Surface_ReleaseAllTextures();
+  // Surfaces outlive a reset: on this device their textures stay valid, and
+  // dropping them here would leave the application surface unmade until the
+  // next draw, while the step events that run first still read it.
   const bool ok = GR_D3D_ResizeWindow();
   RenderStateManager::ForceApplyAll();
   return ok;

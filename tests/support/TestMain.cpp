@@ -6,11 +6,11 @@
 //                              one a line, as the case starts: the order the
 //                              run took (a shuffled one, say)
 //   KW_TEST_REVERSE_OF=<file>  runs the cases that <file> names in the
-//                              reverse of its order, leaving out its first
-//                              line (that case ran with none before it), and
-//                              nothing else
+//                              reverse of its order, and nothing else
 // A case that needs what another one left behind fails in one of the two
-// orders, whichever two cases it is.
+// orders, whichever two cases it is; and every case runs after another in
+// one of them (the first of the one order is the last of the other), so one
+// that passes only with nothing before it fails too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,7 +92,7 @@ int RunReverse(const char* path) {
     // One run per case, each naming it alone: GoogleTest takes the order of
     // its own table within a run, so the order is made run by run.
     int status = 0;
-    for (size_t i = order.size(); i-- > 1;) {
+    for (size_t i = order.size(); i-- > 0;) {
         GTEST_FLAG_SET(filter, order[i]);
         const int before = printer->run;
         if (RUN_ALL_TESTS() != 0) status = 1;
