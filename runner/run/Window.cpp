@@ -249,7 +249,9 @@ bool Window_Create(int width, int height) {
     SetInputHooks(true);
 
     Window_SetCaption(g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Made with Kilnworks");
-    Window_ResetCursor();
+    const bool cursor = (flags & kGameHeaderShowCursor) != 0 && ShowCursorOption();
+    g_Window.cursorCode = cursor ? 0 : -1;
+    ApplyCursorEntry(cursor ? 0 : 1);
     os::Dialog_UseWindow(window);
     FileDialog_SetPresenter(FileChooser_Present);
     return true;
@@ -424,12 +426,6 @@ int32_t Window_CursorEntry(int32_t code) {
     }
 }
 
-void Window_ResetCursor() {
-    const bool cursor = (g_GameHeader.optionFlags & kGameHeaderShowCursor) != 0 && ShowCursorOption();
-    g_Window.cursorCode = cursor ? 0 : -1;
-    ApplyCursorEntry(cursor ? 0 : 1);
-}
-
 void Window_SetCursor(int32_t code) {
     g_Window.cursorCode = code;
     if (g_Window.mouseLocked) {
@@ -462,19 +458,6 @@ void Window_SetMouseLocked(bool locked) {
 bool Window_GetMouseLocked() { return g_Window.mouseLocked; }
 
 bool Window_HasFocus() { return os::Window_HasInputFocus(g_Window.window); }
-
-bool Window_IsOccluded() {
-    if (g_Window.window == nullptr || os::Window_IsMinimisedOrHidden(g_Window.window)) return true;
-    int x = 0, y = 0, w = 0, h = 0;
-    os::Window_GetClientPosition(g_Window.window, &x, &y);
-    os::Window_GetClientSize(g_Window.window, &w, &h);
-    for (int i = 0; i < os::Display_Count(); ++i) {
-        os::DisplayRect r;
-        if (!os::Display_GetRect(i, &r)) continue;
-        if (x < r.right && x + w > r.left && y < r.bottom && y + h > r.top) return false;
-    }
-    return true;
-}
 
 int32_t Window_ListMonitors(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<MonitorRecord>* out) {
     out->clear();

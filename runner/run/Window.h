@@ -79,9 +79,6 @@ const char* Window_GetCaption();
 void Window_SetColour(uint32_t colour);
 uint32_t Window_GetColour();
 void Window_SetCursor(int32_t code);
-// The cursor the window starts with: the arrow when the game header and the
-// options show one, else none.
-void Window_ResetCursor();
 int32_t Window_GetCursor();
 // The cursor-table entry a cursor code selects; -1 for a code outside the list.
 int32_t Window_CursorEntry(int32_t code);
@@ -93,10 +90,6 @@ bool Window_GetMouseLocked();
 // Settle frames left after locking (the input module counts them down).
 extern int32_t g_MouseLockSettle;
 bool Window_HasFocus();
-// Whether nothing of the game's window can be seen: no window, minimised or
-// hidden, or its client area on no monitor. Windows of other programs over
-// it are not counted: the window system gives no stacking order to test.
-bool Window_IsOccluded();
 
 // Monitors: 8 numbers each: the visible part of the given rectangle on the
 // monitor (left, top, right, bottom, all 0 without overlap), then the

@@ -63,6 +63,7 @@ protected:
         GR_BeginFrame();
         g_AppSurface = ApplicationSurface();
         g_RoomDraw = RoomDrawState();
+        Window_SetColour(0);
         GuiBody() = GuiSquare;
     }
     void TearDown() override {
@@ -103,9 +104,6 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
-        // The window clears in black, not in the white the package's options
-        // give by default.
-        Window_SetColour(0);
         return Enter(0) != nullptr;
     }
 
