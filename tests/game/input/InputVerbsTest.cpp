@@ -81,6 +81,10 @@ protected:
     void Start() {
         m_package = game::BuildPackage();
         Runner_Reset();
+        // A game starts with no key or button held, as a new process does:
+        // an earlier case may have left one down.
+        IO_ClearKeyboard();
+        IO_ClearMouseDevice(0);
         // Statics made by an earlier load name their classes by that
         // package's texts: a load in the same program starts without them.
         Call_ResetStatics();
