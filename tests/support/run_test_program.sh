@@ -38,7 +38,7 @@ options=(--gtest_shuffle "--gtest_random_seed=$seed" --gtest_brief=1)
 results=${KW_TEST_RESULTS:-}
 if [ -n "$results" ]; then
   mkdir -p "$results"
-  rm -f "$results/$name.xml" "$results/$name.skipped"
+  rm -f "$results/$name.xml" "$results/$name.skipped" "$results/$name.reverse-failed"
   options+=("--gtest_output=xml:$results/$name.xml")
   order=$results/$name.order
 else
@@ -68,8 +68,16 @@ fi
 # A program of one case has no other order.
 [ "$(grep -c . "$order")" -ge 2 ] || exit 0
 echo "$name: the same cases in the reverse of that order, in a new process"
-KW_TEST_REVERSE_OF=$order "${command[@]}" "$@"
-rc=$?
+reverse_log=$(mktemp)
+KW_TEST_REVERSE_OF=$order "${command[@]}" "$@" 2>&1 | tee "$reverse_log"
+rc=${PIPESTATUS[0]}
+# The cases that failed in this order, for the summary (the shuffled pass's
+# are in its results file).
+if [ -n "$results" ]; then
+  grep '^\[  FAILED  \] [^ ]*$' "$reverse_log" | sed "s/^\[  FAILED  \] /$name: /" >"$results/$name.reverse-failed"
+  [ -s "$results/$name.reverse-failed" ] || rm -f "$results/$name.reverse-failed"
+fi
+rm -f "$reverse_log"
 if [ "$rc" != 0 ]; then
   [ -n "$results" ] || { cp "$order" "$name.order" && order=$(pwd)/$name.order; }
   echo "$name: FAILED (exit code $rc) in the reverse of the order of seed $seed; to run it again in that order:"
