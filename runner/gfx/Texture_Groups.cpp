@@ -147,6 +147,12 @@ struct Groups {
   std::vector<EmbeddedImage> embedded;
   bool mapped = false;  // the texture lists hold texture ids
   int fallback = -2;    // index into embedded; -1 none, -2 not looked for yet
+  Groups() = default;
+  Groups(const Groups&) = delete;
+  Groups& operator=(const Groups&) = delete;
+  ~Groups() {
+    for (TextureGroupInfo& g : table) delete[] g.textures;
+  }
 };
 Groups g_G;
 
@@ -171,6 +177,12 @@ int32_t NextId(int32_t* counter) {
 
 uint32_t U32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Each group owns its texture id array; emptying the table frees them.
+void ClearGroupTable() {
+  for (TextureGroupInfo& g : g_G.table) delete[] g.textures;
+  g_G.table.clear();
 }
 
 TextureGroupInfo* Group(int index) {
@@ -281,12 +293,12 @@ bool TextureGroups_Read(const DataPackage_Chunk& chunk) {
   const size_t size = chunk.size;
   auto fail = [&](const char* what) {
     Console_Printf("The texture group chunk (%s) is corrupt: %s\n", chunk.tag, what);
-    g_G.table.clear();
+    ClearGroupTable();
     return false;
   };
   // A chunk too short for a header holds no groups.
   if (chunk.bodySize < 8) {
-    g_G.table.clear();
+    ClearGroupTable();
     return true;
   }
   const int32_t version = int32_t(U32(chunk.body));
@@ -296,7 +308,7 @@ bool TextureGroups_Read(const DataPackage_Chunk& chunk) {
   }
   const uint32_t count = U32(chunk.body + 4);
   if (uint64_t(count) * 4 > chunk.bodySize - 8) return fail("its groups do not fit");
-  g_G.table.clear();
+  ClearGroupTable();
   g_G.mapped = false;
   g_G.table.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -431,8 +443,10 @@ void TextureGroups_Reset() {
     }
   }
   SpriteLoad_Reset();
-  for (TextureGroupInfo& g : g_G.table) delete[] g.textures;
-  g_G = Groups();
+  ClearGroupTable();
+  g_G.embedded.clear();
+  g_G.mapped = false;
+  g_G.fallback = -2;
 }
 
 // ---------------------------------------------------------------------------
