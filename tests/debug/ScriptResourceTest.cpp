@@ -101,6 +101,11 @@ protected:
         Script_SetGlobalCode(nullptr, 0);
         Script_FreeTable();
         Code_FreeTable();
+        // Loading a package here started new name tables under the globals
+        // made before it, whose members now carry ids of names that no longer
+        // exist: the cases after these get globals made under the new tables,
+        // as the runner makes them after each load.
+        GC_CreateGlobals(0);
     }
 };
 
