@@ -9,6 +9,9 @@
 
 #include <string.h>
 
+#include <string_view>
+#include <unordered_map>
+
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Script.h"
@@ -27,12 +30,19 @@ ExtensionFindByNameFn g_extensionLookup = nullptr;
 
 uint64_t g_namesVersion = 1;
 
+// Name -> first row of that name. Start-up resolves every name the game's
+// code uses against some 2,800 rows, so the lookup is hashed; the row names
+// are the registrants' own texts, which outlive the registry.
+std::unordered_map<std::string_view, int32_t>& RowIndex() {
+    static std::unordered_map<std::string_view, int32_t> index;
+    return index;
+}
+
 // First row named `name` (exact, byte-wise), or -1.
 int32_t FindRow(const char* name) {
-    for (int32_t i = 0; i < g_rowCount; ++i) {
-        if (strcmp(g_rows[i].name, name) == 0) return i;
-    }
-    return -1;
+    const auto& index = RowIndex();
+    auto found = index.find(std::string_view(name));
+    return found == index.end() ? -1 : found->second;
 }
 
 }  // namespace
@@ -61,6 +71,7 @@ void Builtin_Register(const char* name, BuiltinRoutine routine, int32_t argument
     row.name = name != nullptr ? name : "";
     row.routine = routine;
     row.argumentCount = argumentCount;
+    RowIndex().emplace(std::string_view(row.name), g_rowCount - 1);  // a later row of the same name keeps the first
 }
 
 void Builtin_RegisterRows(const BuiltinRowSpec* rows, size_t count) {
@@ -102,11 +113,14 @@ void Builtin_FreeRegistry() {
     g_rows = nullptr;
     g_rowCount = 0;
     g_rowCapacity = 0;
+    RowIndex().clear();
     ++g_namesVersion;
     g_CurrentBuiltin = nullptr;
 }
 
 int32_t Builtin_Count() { return g_rowCount; }
+
+int32_t Builtin_FindByName(const char* name) { return name != nullptr ? FindRow(name) : -1; }
 
 const BuiltinEntry* Builtin_Row(int32_t id) { return &g_rows[id]; }
 

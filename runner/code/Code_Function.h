@@ -68,6 +68,9 @@ void Builtin_FreeRegistry();
 // Number of rows.
 int32_t Builtin_Count();
 
+// Id of the first row named `name` (exact, byte-wise), or -1.
+int32_t Builtin_FindByName(const char* name);
+
 // Row `id`, read directly WITHOUT a range check: callers pass only ids of
 // existing rows, resolved and checked at start-up (a name that does not
 // resolve must stop start-up, never reach a call as id -1).

@@ -10,9 +10,13 @@
 //   scripts' bindings change; every such change empties both caches.
 #include "runner/code/Code_Script.h"
 
+#include <algorithm>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <string_view>
+#include <unordered_map>
 
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
@@ -50,7 +54,31 @@ bool (*g_endQuery)() = nullptr;
 PtrHashMap* g_routineCache = nullptr;
 IntHashMap8* g_codeCache = nullptr;
 
+// Name -> highest slot of that name (slots with a script only). Start-up
+// resolves every name the game's code uses, so the lookup is hashed; it is
+// rebuilt on the next lookup after any slot or name changes.
+std::unordered_map<std::string_view, int32_t> g_nameIndex;
+bool g_nameIndexStale = true;
+
+const std::unordered_map<std::string_view, int32_t>& NameIndex() {
+    if (g_nameIndexStale) {
+        g_nameIndex.clear();
+        for (int32_t i = 0; i < g_slotCount; ++i) {
+            if (g_slots[i] != nullptr && g_names[i] != nullptr) g_nameIndex[std::string_view(g_names[i])] = i;
+        }
+        g_nameIndexStale = false;
+    }
+    return g_nameIndex;
+}
+
+int32_t HighestSlotNamed(const char* name) {
+    const auto& index = NameIndex();
+    auto found = index.find(std::string_view(name));
+    return found == index.end() ? -1 : found->second;
+}
+
 void ClearCaches() {
+    g_nameIndexStale = true;
     Function_NamesChanged();
     delete g_routineCache;
     g_routineCache = nullptr;
@@ -68,6 +96,7 @@ char* CopyName(const char* name) {
 
 // Deletes every script and name copy and frees both arrays.
 void FreeSlots() {
+    g_nameIndexStale = true;
     Function_NamesChanged();
     for (int32_t i = 0; i < g_slotCount; ++i) {
         delete g_slots[i];
@@ -91,6 +120,7 @@ void FreeGlobalCode() {
 
 // Resizes both arrays to count slots; kept slots survive, new ones are empty.
 bool ResizeSlots(int32_t count) {
+    g_nameIndexStale = true;
     Function_NamesChanged();
     if (count == 0) {
         FreeSlots();
@@ -180,6 +210,7 @@ bool Script_LoadChunk(const uint8_t* body, uint32_t bodySize, const uint8_t* dat
         Memory_Free(g_names[i], 0);
         g_slots[i] = script;
         g_names[i] = CopyName(name);
+        g_nameIndexStale = true;
     }
     return true;
 }
@@ -289,22 +320,15 @@ const char* Script_GetName(int32_t idOrIndex) {
 
 int32_t Script_FindIndexByName(const char* name) {
     if (name == nullptr || name[0] == '\0') return -1;
-    for (int32_t i = g_slotCount - 1; i >= 0; --i) {
-        if (g_slots[i] != nullptr && g_names[i] != nullptr && strcmp(g_names[i], name) == 0) return i;
-    }
-    return -1;
+    return HighestSlotNamed(name);
 }
 
 int32_t Script_FindIdByName(const char* name) {
     if (name == nullptr) return -1;
     char prefixed[kNameLookupBytes];
     snprintf(prefixed, sizeof prefixed, "%s%s", kScriptRoutinePrefix, name);
-    for (int32_t i = g_slotCount - 1; i >= 0; --i) {
-        const char* stored = g_names[i];
-        if (stored == nullptr) continue;
-        if (strcmp(stored, prefixed) == 0 || strcmp(stored, name) == 0) return kFunctionIdScriptBase + i;
-    }
-    return -1;
+    const int32_t index = std::max(HighestSlotNamed(prefixed), HighestSlotNamed(name));
+    return index >= 0 ? kFunctionIdScriptBase + index : -1;
 }
 
 void Script_CollectIds(std::vector<int32_t>* ids) {

@@ -29,16 +29,6 @@ namespace {
 // for a missing slot: both become null here.
 const char* OrNull(bool exists, const char* name) { return exists ? name : nullptr; }
 
-int32_t FindBuiltinRow(const char* name) {
-    const int32_t count = Builtin_Count();
-    for (int32_t id = 0; id < count; ++id) {
-        const char* rowName = nullptr;
-        Builtin_GetEntry(id, &rowName, nullptr, nullptr);
-        if (rowName != nullptr && strcmp(rowName, name) == 0) return id;
-    }
-    return -1;
-}
-
 // Particle system resources: slots may be empty, and a filled slot may have
 // no name.
 const char* ParticleResourceName(int32_t index) {
@@ -130,7 +120,7 @@ int32_t Asset_FindByName(const char* name, int32_t* outKind) {
         {ASSET_FONT, ResourceFont_FindByName},
         {ASSET_TIMELINE, TimeLine_FindByName},
         {ASSET_SCRIPT, Script_FindIdByName},
-        {ASSET_SCRIPT, FindBuiltinRow},
+        {ASSET_SCRIPT, Builtin_FindByName},
         {ASSET_ROOM, Room_FindByName},
         {ASSET_SHADER, Shader_FindByName},
         {ASSET_SEQUENCE, ResourceSequence_FindByName},
