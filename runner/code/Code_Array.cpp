@@ -211,15 +211,19 @@ ArrayData* Array_CopyRange(ArrayData* source, ZBObjectBase* owner, int32_t start
 
 // ---- writing ----
 
+void Array_ResetToEmpty(RValue* value, ZBObjectBase* container) {
+    Value_Free(value);
+    value->flags = 0;
+    value->bits = 0;
+    value->kind = VALUE_ARRAY;
+    value->arr = Array_Create();
+    value->arr->owner = g_ArrayOwner;
+    GC_WriteBarrier(container, value->arr->holder);
+}
+
 RValue* Array_PrepareForWrite(RValue* value, int32_t index) {
     if (!IsArray(value) || value->arr == nullptr) {
-        Value_Free(value);
-        value->flags = 0;
-        value->bits = 0;
-        value->kind = VALUE_ARRAY;
-        value->arr = Array_Create();
-        value->arr->owner = g_ArrayOwner;
-        GC_WriteBarrier(TopContainer(), value->arr->holder);
+        Array_ResetToEmpty(value, TopContainer());
     } else if (MustCopyBeforeWrite(value->arr)) {
         CopyForWrite(value, TopContainer());
     }

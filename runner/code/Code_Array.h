@@ -99,6 +99,10 @@ ArrayData* Array_Create();
 // null for a negative index or a length that cannot be had (nothing to write).
 RValue* Array_PrepareForWrite(RValue* value, int32_t index);
 
+// Frees what value held and makes it a new empty array owned by the current
+// owner, its holder recorded as written into container.
+void Array_ResetToEmpty(RValue* value, ZBObjectBase* container);
+
 // Array_PrepareForWrite, then pushes the array's holder on the root stack; the
 // caller assigns into the slot (when not null) and pops the holder after. When
 // a report unwinds out of it nothing has been pushed, so the caller's pop

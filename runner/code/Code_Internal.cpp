@@ -91,15 +91,6 @@ int HasInstance(ZBObjectBase* function, const RValue* v) {
 
 // ---- "toString" routines of the prototypes ----
 
-void StructToTextRoutine(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
-    if (self == nullptr) {
-        Value_Free(result);
-        Value_InitString(result, "{  }");
-        return;
-    }
-    Struct_ToText(result, self);
-}
-
 void FunctionToTextRoutine(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
     Method_ToStringText(result, self);
 }
@@ -344,6 +335,15 @@ private:
 
 }  // namespace
 
+void Struct_ToTextRoutine(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    if (self == nullptr) {
+        Value_Free(result);
+        Value_InitString(result, "{  }");
+        return;
+    }
+    Struct_ToText(result, self);
+}
+
 // ---- objects of the object layer ----
 
 ZBObjectBase* Object_Create() {
@@ -358,7 +358,7 @@ ZBObjectBase* ObjectPrototype_Create() {
     RValue* cell = root->FindVarByName("toString");
     if (cell == nullptr || !IsMethodValue(cell)) {
         root->flags |= kObjectFlagExtensible;
-        AddToString(root, StructToTextRoutine);
+        AddToString(root, Struct_ToTextRoutine);
     }
     return root;
 }

@@ -54,6 +54,8 @@ ZBObjectBase* Instance_FromTarget(ZBObjectBase* self, ZBObjectBase* other, const
 // result := "{ name : value, ... }" for struct s: its own members in member
 // order, then the property accessors of its prototype chain.
 void Struct_ToText(RValue* result, ZBObjectBase* s);
+// The same as a "toString" routine: "{  }" for no self.
+void Struct_ToTextRoutine(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
 
 // ---- rows compiled code calls ----
 

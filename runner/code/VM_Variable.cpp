@@ -277,15 +277,7 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
         if (a->arrayCreate) {
             // The local becomes an (empty) array first when it is not one.
             RValue* cell = f->locals->GetOrCreateVarSlot(a->id);
-            if (Value_Kind(cell) != VALUE_ARRAY || cell->arr == nullptr) {
-                Value_Free(cell);
-                cell->flags = 0;
-                cell->bits = 0;
-                cell->kind = VALUE_ARRAY;
-                cell->arr = Array_Create();
-                cell->arr->owner = g_ArrayOwner;
-                GC_WriteBarrier(f->locals, cell->arr->holder);
-            }
+            if (Value_Kind(cell) != VALUE_ARRAY || cell->arr == nullptr) Array_ResetToEmpty(cell, f->locals);
         }
         return ReadOn(f->locals, a->id, a->index, out);
     case -8:

@@ -172,15 +172,6 @@ namespace {
 ZBObjectBase* g_parameterPrototype = nullptr;
 const void* g_parameterPrototypeContainer = nullptr;
 
-void ParameterObjectToText(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
-    if (self == nullptr) {
-        Value_Free(result);
-        Value_InitString(result, "{  }");
-        return;
-    }
-    Struct_ToText(result, self);
-}
-
 ZBObjectBase* ParameterObjectPrototype() {
     if (g_parameterPrototype != nullptr && g_parameterPrototypeContainer == g_ObjectContainer) {
         return g_parameterPrototype;
@@ -193,7 +184,7 @@ ZBObjectBase* ParameterObjectPrototype() {
     prototype->prototype = Object_GetRootPrototype();
     GC_WriteBarrier(prototype, prototype->prototype);
     ObjectContainer_Add(prototype);
-    ZBObjectBase* toString = FunctionObject_Create(ParameterObjectToText, 0, false);
+    ZBObjectBase* toString = FunctionObject_Create(Struct_ToTextRoutine, 0, false);
     RootHold holdFunction(toString);
     prototype->AddObject("toString", toString, kPropertyBuiltin);
     GC_WriteBarrier(prototype, toString);
