@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "runner/code/VM_Exec.h"
+#include "runner/debug/Profiler.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_BBox.h"
@@ -322,7 +324,13 @@ void CInstance::RemoveFromCollisionTree() {
 // ---- trees ----
 
 int32_t Collision_TreeIndex(const CInstance* inst) {
-    if (inst == nullptr) return 0;
+    if (inst == nullptr) {
+        // Self is no instance (a struct's method asking, say): the instance
+        // whose bytecode is running decides the category.
+        VMFrameView frame;
+        if (VM_CurrentFrameView(&frame)) inst = Instance_From(frame.self);
+        if (inst == nullptr) return 0;
+    }
     if ((inst->instanceFlags & kInstTreeGui) != 0) return 2;
     if ((inst->instanceFlags & kInstTreeOther) != 0) return 1;
     return 0;
@@ -538,6 +546,8 @@ void DeliverPair(CInstance* a, CInstance* b, bool legacy, bool refreshBoxes) {
     Event_PerformOnInstance(a, b, EVENT_COLLISION, b->objectIndex);
     Event_PerformOnInstance(b, a, EVENT_COLLISION, a->objectIndex);
     if (legacy && ((a->instanceFlags | b->instanceFlags) & kInstSolid) != 0) {
+        a->AdvancePath();
+        b->AdvancePath();
         a->SetPosition(a->x + a->hSpeed, a->y + a->vSpeed);
         b->SetPosition(b->x + b->hSpeed, b->y + b->vSpeed);
         if (a->CollideInstance(b, refreshBoxes)) {
@@ -587,6 +597,7 @@ void Collision_SetRollbackActive(bool active) {
 }
 
 void Events_Collisions() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileHandleCollision);
     g_pairs.clear();
     Collision_FlushDirtyBoxes();
 

@@ -202,7 +202,12 @@ void CTimeSource::ExpireChildren() {
     }
 }
 
-void CStatefulTimeSource::Start() { SetDescendantStates(this, kTimeSourceActive); }
+void CStatefulTimeSource::Start() {
+    // The root's own state is what time_source_get_state reads back: a
+    // paused game root that is started runs again, like its tree.
+    state = kTimeSourceActive;
+    SetDescendantStates(this, kTimeSourceActive);
+}
 
 // ---- CConfigurableTimeSource ----
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "runner/code/Kwl.h"
+#include "runner/debug/Profiler.h"
+#include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
 
 using namespace kwl;
@@ -103,6 +105,26 @@ TEST_F(CollisionEventTest, SolidPartnersGoBackToTheirPreviousPositions) {
     EXPECT_EQ(p->x, 50);
 }
 
+TEST_F(CollisionEventTest, ThePassIsAProfiledSectionWhileProfilingIsOn) {
+    At(kA, 0, 0);
+    At(kP, 5, 5);
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::FrameBegin();
+    Profiler::StepBegin();
+    Events_Collisions();
+    Profiler::StepEnd();
+    Profiler::FrameEnd();
+    bool found = false;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i) {
+        const Profiler::Node* n = Profiler::GetNode(i);
+        if (n->key == (kProfileInternal << 28 | kProfileHandleCollision) && n->calls == 1) found = true;
+    }
+    Profiler::Shutdown();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Log().size(), 2u);
+}
+
 TEST_F(CollisionEventTest, GuiLayerInstancesNeverMeetRoomLayerInstances) {
     CInstance* a = At(kA, 0, 0);
     CInstance* p = At(kP, 5, 5);
@@ -184,4 +206,46 @@ TEST_F(RollbackCollisionTest, ManagedInstancesCollideThroughTheScanDuringRollbac
     Collision_SetRollbackActive(false);
     Events_Collisions();
     EXPECT_EQ(Log().size(), 2u);
+}
+
+TEST_F(RollbackCollisionTest, LegacyModeMovesSolidPartnersOnAlongPathAndSpeedAfterTheEvents) {
+    // The scan of rollback play tests the moved pair with fresh boxes.
+    g_GameOptions.OptionFlags |= kOptionLegacyCollision;
+    Collision_SetRollbackActive(true);
+    // A straight path 100 pixels long to the right of (10, 20); speed 10
+    // moves a tenth of it per step.
+    const int32_t path = Path_Add();
+    Path_Get(path)->SetClosed(false);
+    Path_Get(path)->AddPoint(10, 20, 100);
+    Path_Get(path)->AddPoint(110, 20, 100);
+    struct Case {
+        float partnerSpeed;  // the solid partner's hspeed
+        float endX, endPosition;
+    };
+    // Moving away, the partner no longer meets the walker, which stays one
+    // path step on; standing still, it meets it again and both go back.
+    const Case cases[] = {{50, 20, 0.1f}, {0, 10, 0}};
+    for (const Case& c : cases) {
+        Log().clear();
+        CInstance* a = Make(0, 0, 0, 0);
+        a->StartPath(path, 10, 1, 0, false, 0);
+        a->xPrevious = a->x;
+        a->yPrevious = a->y;
+        a->pathState->pathPositionPrevious = a->pathState->pathPosition;
+        CInstance* p = Make(1, 25, 20, 0);
+        p->instanceFlags |= kInstSolid;
+        p->SetHSpeed(c.partnerSpeed);
+        p->xPrevious = 25;
+        p->yPrevious = 20;
+        a->AdvancePath();  // the step's motion: into the partner
+        ASSERT_FLOAT_EQ(a->x, 20);
+        Events_Collisions();
+        EXPECT_EQ(Log().size(), 2u) << c.partnerSpeed;
+        EXPECT_FLOAT_EQ(a->x, c.endX) << c.partnerSpeed;
+        EXPECT_FLOAT_EQ(a->pathState->pathPosition, c.endPosition) << c.partnerSpeed;
+        a->instanceFlags |= kInstDestroyed;
+        p->instanceFlags |= kInstDestroyed;
+        CurrentRoom->RemoveMarkedInstances();
+    }
+    Path_FreeAll();
 }

@@ -1,9 +1,15 @@
 // The instance query, activation and geometry built-ins.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
+#include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/VM_Exec.h"
 #include "tests/object/CollisionFixture.h"
 
 using colltest::BoxSprite;
@@ -136,4 +142,59 @@ TEST_F(QueryTest, GeometryBuiltins) {
         for (double d : c.args) args.push_back(Num(d));
         EXPECT_EQ(Call(c.name, nullptr, args).real, c.expected) << c.name << " " << c.args[0] << "," << c.args[1];
     }
+}
+
+namespace {
+
+// What position_empty (5, 5) answered when asked with a struct as self.
+double g_probeAnswer = -1;
+void F_ProbeFromStruct(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_SetupPlain(s);
+    g_probeAnswer = Call("position_empty", s, {Num(5), Num(5)}).real;
+    Value_InitUndefined(result);
+}
+
+}  // namespace
+
+TEST_F(QueryTest, ASelfThatIsNoInstanceAsksInTheCategoryOfTheRunningCodesInstance) {
+    CInstance* gui = Make(kA, 0, 0, 0);
+    gui->instanceFlags |= kInstTreeGui | kInstTreeOther;
+    int32_t probe = -1;
+    if (!Function_FindIdByName("obtest_probe_from_struct", &probe)) {
+        Builtin_Register("obtest_probe_from_struct", F_ProbeFromStruct, 0);
+        ASSERT_TRUE(Function_FindIdByName("obtest_probe_from_struct", &probe));
+    }
+    // Bytecode run on the GUI-layer instance: call the probe, drop its result, exit.
+    std::vector<uint8_t> bytes;
+    auto word = [&](uint32_t w) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    };
+    word(0xD9u << 24 | VM_TYPE_INT << 16);
+    word(static_cast<uint32_t>(probe));
+    word(0x9Eu << 24 | VM_TYPE_VARIABLE << 16);
+    word(0x9Du << 24);
+    const CodeMode mode = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
+    Code_SetMode(mode);
+    ASSERT_NE(entry, nullptr);
+    entry->name = "obtest_probe_code";
+    auto* buffer = new VMBuffer();
+    buffer->size = static_cast<int32_t>(bytes.size());
+    buffer->code = static_cast<uint8_t*>(MEM_ALLOC(bytes.size() + 1));
+    memcpy(buffer->code, bytes.data(), bytes.size());
+    buffer->ownsCode = true;
+    entry->bytecode = buffer;
+
+    g_probeAnswer = -1;
+    RValue result;
+    Value_InitUndefined(&result);
+    VM_ExecCode(entry, gui, gui, &result, nullptr, 0, nullptr);
+    Value_Free(&result);
+    EXPECT_EQ(g_probeAnswer, 0) << "the GUI-layer instance is found from its own category";
+    // Outside any running code the struct asks in the room category.
+    g_probeAnswer = -1;
+    F_ProbeFromStruct(&result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(g_probeAnswer, 1);
 }

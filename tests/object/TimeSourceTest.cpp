@@ -256,6 +256,12 @@ TEST_F(TimeSources, PausingTheGameRootPausesItsTreeButNotTheGlobalTree) {
     Log().clear();
     Frame();
     EXPECT_EQ(Log().size(), 3u);
+    // Starting a paused game root runs the root itself again, not only its tree.
+    TimeSource_Pause(kTimeSourceGameId);
+    TempValue started;
+    Call(&started, "time_source_start", {Num(kTimeSourceGameId)});
+    EXPECT_EQ(Real("time_source_get_state", {Num(kTimeSourceGameId)}), kTimeSourceActive);
+    EXPECT_EQ(TimeSource_GetState(child), kTimeSourceActive);
     // The global root has no state to change.
     TimeSource_Pause(kTimeSourceGlobalId);
     EXPECT_NE(console.text.find("Error: Cannot change the state of a stateless built-in time source"),
