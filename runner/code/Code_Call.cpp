@@ -283,7 +283,7 @@ RValue* Method_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int
 }
 
 int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function, int argc,
-                        RValue* args) {
+                        RValue* args, ZBObjectBase* locals) {
     auto* ref = static_cast<CScriptRef*>(function);
     if (ref->nativeRoutine != nullptr) {
         RootScope root(self);
@@ -302,7 +302,7 @@ int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result,
     if (script != nullptr && script->code != nullptr && script->code->bytecode != nullptr) {
         RootScope root(self);
         CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(script->code->index));
-        VM_ExecCode(script->code, self, other, result, nullptr, argc, args);
+        VM_ExecCode(script->code, self, other, result, locals, argc, args);
     }
     return 0;
 }

@@ -142,9 +142,11 @@ RValue* Method_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int
 // argument values: a native routine directly, a compiled routine through an
 // array of pointers to the values, a script held as bytecode through the
 // interpreter; self stays on the GC root stack meanwhile. Gives 0: script
-// exceptions pass through to the caller.
+// exceptions pass through to the caller. locals: the caller's locals object
+// that a script held as bytecode runs on (shared, not freed by it), or null
+// for locals of its own.
 int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function, int argc,
-                        RValue* args);
+                        RValue* args, ZBObjectBase* locals = nullptr);
 
 // Entries for built-ins and services that call back into script functions.
 // Both give 1 when method is not a method value, else FunctionObject_Call's

@@ -72,6 +72,10 @@ constexpr uint8_t kCodeKindConstant = 3;  // running it hands out constantValue
 
 // Bit of the creation index word copied to code flags bit 31.
 constexpr uint32_t kCodeIndexTopBit = 0x80000000u;
+// Code flags bits 0 and 1 (the top bits of the code chunk's argument word):
+// the code shares locals, so a call of it through a method value (call.v)
+// runs it on the caller's locals object.
+constexpr int32_t kCodeFlagsShareLocals = 0x3;
 
 // Bytecode of one entry, and the decoded form the interpreter makes of it
 // before it first runs (VM_Exec.h).

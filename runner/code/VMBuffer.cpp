@@ -490,7 +490,11 @@ bool Checker::Step(int32_t index, Shape s) {
             if (!hasOperand || VM_OperandBytes(t1) != 4) return Refuse("pushref without its operand at offset %d", at);
             push(VM_SLOT_VALUE);
             break;
-        default: return Refuse("unsupported break instruction %08x at offset %d", word, at);
+        default:
+            // No extended instruction of that number: running it raises
+            // "Unhandled break instruction", which ends the frame (or throws),
+            // so no path goes on past it.
+            return true;
         }
         break;
     default: return Refuse("unknown instruction %08x at offset %d", word, at);

@@ -36,6 +36,7 @@
 
 VMFrame* g_VMFrame = nullptr;
 bool g_VMDebugAttached = false;
+bool VM_BadRefsIgnore = false;
 
 namespace {
 
@@ -339,7 +340,9 @@ bool CatchHere(VMFrame* f, const RValue* value) {
 // While a debugger is attached the loop reads the clock every this many
 // instructions, and serves the debugger when more than kDebugPollMicros
 // passed since it last did: often enough to answer it during a long loop,
-// rarely enough to cost nothing measurable.
+// rarely enough to cost nothing measurable. Only while the main loop runs
+// (g_GameRunning, cleared when the window's quit message arrives): before the
+// game starts and once it ends there is no frame for the debugger to serve.
 constexpr uint32_t kDebugPollInstructions = 20000;
 constexpr int64_t kDebugPollMicros = 500000;
 uint32_t g_debugCountdown = kDebugPollInstructions;
@@ -348,6 +351,7 @@ int64_t (*g_debugClock)() = Timing_Time;
 
 void DebugPollDue() {
     g_debugCountdown = kDebugPollInstructions;
+    if (!g_GameRunning) return;
     int64_t now = g_debugClock();
     if (now - g_lastDebugPoll <= kDebugPollMicros) return;
     g_lastDebugPoll = now;
@@ -700,7 +704,7 @@ void CallValue(VMFrame* f, const RValue* calleeValue, const RValue* receiver, in
         }
         method = &wrapped.v;
     } else if (kind != VALUE_OBJECT || calleeValue->obj == nullptr || calleeValue->obj->kind != OBJECT_KIND_METHOD) {
-        Error_ReportRuntime("Invalid callv target #2");
+        if (!VM_BadRefsIgnore) Error_ReportRuntime("Invalid callv target #2");
         return;
     }
     auto* ref = static_cast<CScriptRef*>(method->obj);
@@ -718,12 +722,16 @@ void CallValue(VMFrame* f, const RValue* calleeValue, const RValue* receiver, in
         calleeOther = keepOther ? f->other : f->self;
     }
     auto* script = static_cast<CScript*>(ref->script);
-    const bool runs = ref->nativeRoutine != nullptr || ref->compiledRoutine != nullptr ||
-                      (script != nullptr && script->code != nullptr && script->code->bytecode != nullptr);
-    if (!runs) {
+    const bool native = ref->nativeRoutine != nullptr || ref->compiledRoutine != nullptr;
+    const bool interpreted = script != nullptr && script->code != nullptr && script->code->bytecode != nullptr;
+    if (!native && !interpreted) {
         Error_ReportRuntime("Invalid callv target #1");
         return;
     }
+    // A script whose code is flagged to share locals runs on the caller's
+    // locals object; any other gets a fresh one.
+    ZBObjectBase* locals =
+        !native && interpreted && (script->code->codeFlags & kCodeFlagsShareLocals) != 0 ? f->locals : nullptr;
     const RValue* bound = ref->FindVarByName("[[BoundArgs]]");
     int32_t boundCount = bound != nullptr && Value_Kind(bound) == VALUE_ARRAY && bound->arr != nullptr ? bound->arr->length : 0;
     int32_t count = boundCount + argc;
@@ -736,7 +744,7 @@ void CallValue(VMFrame* f, const RValue* calleeValue, const RValue* receiver, in
         }
     }
     if (boundCount == 0 && count == argc) {
-        FunctionObject_Call(calleeSelf, calleeOther, result, ref, argc, args);
+        FunctionObject_Call(calleeSelf, calleeOther, result, ref, argc, args, locals);
         return;
     }
     // The frame of its own: the bound values (each taking its reference), the
@@ -756,7 +764,7 @@ void CallValue(VMFrame* f, const RValue* calleeValue, const RValue* receiver, in
             for (size_t i = size_t(boundCount + argc); i < frame.size(); ++i) Value_Free(&frame[i]);
         }
     } restore{frame, args, boundCount, argc};
-    FunctionObject_Call(calleeSelf, calleeOther, result, ref, count, frame.data());
+    FunctionObject_Call(calleeSelf, calleeOther, result, ref, count, frame.data(), locals);
 }
 
 }  // namespace

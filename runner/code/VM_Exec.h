@@ -170,8 +170,8 @@ struct VMDebugHooks {
 };
 void VM_SetDebugHooks(const VMDebugHooks* hooks);
 // Calls the poll hook. The interpreter does so while it runs: every 20000
-// instructions it reads the clock, and polls when more than 0.5 s passed
-// since it last polled.
+// instructions, while the main loop is running (g_GameRunning), it reads the
+// clock, and polls when more than 0.5 s passed since it last polled.
 void VM_DebugPoll();
 // The clock (microseconds) those reads take; null restores the runner clock
 // (tests).
@@ -202,6 +202,13 @@ void VM_ReleaseStep();
 // expressions run so. Off at start.
 void VM_SetUndefinedReads(bool on);
 bool VM_UndefinedReads();
+
+// Bad references allowed (debug_event "VMBadRefsIgnore", off at start): a
+// call.v of a value that is neither unset nor callable, a read of a member of
+// undefined through a value on the stack (scope -9) and a store or delete
+// through an undefined or unusable value (scopes -9 and -10) pass silently
+// instead of being reported; what they give or do is the same either way.
+extern bool VM_BadRefsIgnore;
 
 // Stores a breakpoint (replacing one already at that address) with a copy of
 // its condition bytes (size 0: it always stops). False, and nothing stored,

@@ -296,7 +296,7 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
             Exception_ThrowReferenceError(text);
         }
         if (Value_Kind(target) == VALUE_UNDEFINED) {
-            if (!g_undefinedReads) {
+            if (!g_undefinedReads && !(a->scope == -9 && VM_BadRefsIgnore)) {
                 Error_ReportRuntime("Variable %s.%s(%d, %d) cannot be resolved.", "undefined",
                                     Variable_GetName(a->id), a->id, a->index);
             }
@@ -546,8 +546,10 @@ bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
         }
         ZBObjectBase* object = Value_Kind(target) == VALUE_UNDEFINED ? nullptr : ObjectOfValue(target);
         if (object == nullptr) {
-            Error_ReportRuntime("Variable %s[%s](%d, %d) cannot be resolved.", "undefined", Variable_GetName(a->id), a->id,
-                                a->index);
+            if (!VM_BadRefsIgnore) {
+                Error_ReportRuntime("Variable %s[%s](%d, %d) cannot be resolved.", "undefined", Variable_GetName(a->id),
+                                    a->id, a->index);
+            }
             *reported = true;
             return true;
         }
@@ -633,7 +635,9 @@ uint8_t* DeleteVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
             name = key.c_str();
         }
         if (object == nullptr) {
-            Error_ReportRuntime("Variable %s[%s](%d, %d) cannot be resolved.", "undefined", name, a.id, a.index);
+            if (!VM_BadRefsIgnore) {
+                Error_ReportRuntime("Variable %s[%s](%d, %d) cannot be resolved.", "undefined", name, a.id, a.index);
+            }
             ReleaseAccess(&a);
             return a.sp;
         }

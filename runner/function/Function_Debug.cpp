@@ -16,6 +16,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/font/Font.h"
 #include "runner/function/Ds.h"
@@ -40,7 +41,6 @@ float DebugOverlay_Scale = 1.0f;
 float DebugOverlay_Alpha = 1.0f;
 
 bool Debug_VMTrace = false;
-bool VM_BadRefsIgnore = false;
 bool Debug_BreakOnError = false;
 
 namespace {

@@ -24,8 +24,9 @@ extern float DebugOverlay_Scale;                // 0.5 to 4
 extern float DebugOverlay_Alpha;                // background opacity, 0 to 1
 
 // Switches debug_event sets; the interpreter and the error report read them.
+// (The interpreter's bad-reference switch, VM_BadRefsIgnore, is its own:
+// runner/code/VM_Exec.h.)
 extern bool Debug_VMTrace;       // interpreter tracing (also "-vmtrace")
-extern bool VM_BadRefsIgnore;    // the interpreter ignores bad references
 extern bool Debug_BreakOnError;  // the error report stops in an attached debugger
 
 // Writes one message to OutputConsole: a string's text as it is, any other

@@ -34,7 +34,9 @@ struct GpuTexture {
 
 // rgba: width x height pixels, rows top first, or null for transparent black.
 GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba, bool renderTarget);
-GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height);
+// A depth-stencil target that is also a shader resource; samples above 1:
+// multisampled.
+GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height, uint32_t samples = 1);
 // The texture format id (TEXFMT_*) of the device texture; 0 for none.
 int GpuTexture_Format(const GpuTexture* texture);
 void GpuTexture_Free(GpuTexture* texture);

@@ -74,10 +74,10 @@ GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba,
   return t;
 }
 
-// A depth-stencil target. It is never sampled: the device layer makes
-// depth-stencil textures as targets only, so depth has no shader-resource
-// side here (reading depth goes through GR_Surface_ReadDepth).
-GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height) {
+// A depth-stencil target, also a shader resource: bound to a stage it
+// samples as (depth, 0, 0, 1). A multisampled one is resolved into the
+// sampled texture when that is next used.
+GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height, uint32_t samples) {
   dev::Device* device = GR_D3D_Device();
   if (!device) return nullptr;
   auto* t = new GpuTexture{};
@@ -87,7 +87,8 @@ GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height) {
   td.width = width;
   td.height = height;
   td.format = dev::Format::D24UnormS8;
-  td.bindFlags = dev::kBindDepthStencil;
+  td.bindFlags = dev::kBindDepthStencil | dev::kBindShaderResource;
+  td.sampleCount = samples > 1 ? samples : 1;
   if (!GR_D3D_CheckResult(device->CreateTexture2D(td, nullptr, &t->texture), "GR_D3D_Device->CreateTexture2D",
                           __FILE__, __LINE__) ||
       !GR_D3D_CheckResult(device->CreateDepthStencilView(t->texture, &t->dsv),

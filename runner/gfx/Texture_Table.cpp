@@ -557,40 +557,12 @@ int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage) 
   return GR_Texture_CreateFromData(width, height, px.data(), uint32_t(count * 4), TEXFMT_RGBA8);
 }
 
-namespace {
-
-// A depth-stencil texture of the sample count.
-GpuTexture* CreateDepthTexture(int width, int height, uint32_t samples) {
-  if (samples <= 1) return GpuTexture_CreateDepth(uint32_t(width), uint32_t(height));
-  auto* t = new GpuTexture{};
-  t->width = uint32_t(width);
-  t->height = uint32_t(height);
-  dev::Texture2DDesc td;
-  td.width = t->width;
-  td.height = t->height;
-  td.format = dev::Format::D24UnormS8;
-  td.bindFlags = dev::kBindDepthStencil;
-  td.sampleCount = samples;
-  dev::Device* device = GR_D3D_Device();
-  if (!GR_D3D_CheckResult(device->CreateTexture2D(td, nullptr, &t->texture), "GR_D3D_Device->CreateTexture2D",
-                          __FILE__, __LINE__) ||
-      !GR_D3D_CheckResult(device->CreateDepthStencilView(t->texture, &t->dsv),
-                          "GR_D3D_Device->CreateDepthStencilView", __FILE__, __LINE__)) {
-    if (t->texture) t->texture->Release();
-    delete t;
-    return nullptr;
-  }
-  return t;
-}
-
-}  // namespace
-
 int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, int format) {
   if (width <= 0 || height <= 0 || GR_D3D_Device() == nullptr) return -1;
   const bool depth = !renderTarget && (format == TEXFMT_DEPTH || format == TEXFMT_DEPTH24S8);
   // With antialiasing on, targets draw multisampled and resolve when used.
   const uint32_t samples = GR_GetAntialias() > 1 ? uint32_t(GR_GetAntialias()) : 1u;
-  GpuTexture* t = depth ? CreateDepthTexture(width, height, samples)
+  GpuTexture* t = depth ? GpuTexture_CreateDepth(uint32_t(width), uint32_t(height), samples)
                         : CreateColourTexture(width, height, format, renderTarget, nullptr,
                                               renderTarget ? samples : 1u);
   if (t == nullptr) return -1;

@@ -238,9 +238,14 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
     switch (reason) {
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: {
         // A server that answered the upgrade request with another status.
-        // Only the status is logged: libwebsockets ends a refused upgrade
-        // once its headers are read and hands the client none of the body,
-        // so the body's lines cannot be logged over it.
+        // Only the status is logged, not the refusal's body line by line:
+        // libwebsockets reads the body bytes that came with the headers into
+        // the connection's own buffer list, where its public interface does
+        // not reach them. On a WebSocket connection the HTTP client protocol
+        // is never bound, so lws_http_client_read drops ("swallows") those
+        // bytes instead of handing them to a callback, and the call that
+        // would bind it is not exported; right after this libwebsockets
+        // closes the connection, so nothing that arrives later is read.
         const unsigned status = wsi != nullptr ? unsigned(lws_http_client_http_response(wsi)) : 0;
         if (status != 0 && status != 101) {
             std::lock_guard<std::mutex> hold(self->m_lock);

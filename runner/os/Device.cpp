@@ -2438,8 +2438,10 @@ Result DeviceImpl::CreateTexture2D(const Texture2DDesc& desc, const SubresourceD
   if (!depth && !ColourFormat(desc.format, &colour))
     return Fail(kErrUnsupported, "CreateTexture2D: format %u is not a texture format this device has",
                 unsigned(desc.format));
-  if (depth && (desc.bindFlags != kBindDepthStencil || desc.usage != Usage::Default))
-    return Fail(kErrInvalidArg, "CreateTexture2D: a depth-stencil texture is bound as a depth-stencil target only");
+  if (depth && ((desc.bindFlags & ~uint32_t(kBindShaderResource)) != kBindDepthStencil || desc.usage != Usage::Default))
+    return Fail(kErrInvalidArg,
+                "CreateTexture2D: a depth-stencil texture is bound as a depth-stencil target, and as a shader "
+                "resource at most");
   if (!depth && (desc.bindFlags & kBindDepthStencil))
     return Fail(kErrInvalidArg, "CreateTexture2D: only a D24UnormS8 texture can be a depth-stencil target");
   if (depth && initial) return Fail(kErrInvalidArg, "CreateTexture2D: a depth-stencil texture takes no initial data");

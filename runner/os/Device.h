@@ -63,7 +63,9 @@ enum class Format : std::uint32_t {
   Float2,
   Float3,
   Float4,
-  D24UnormS8,  // textures: 24-bit depth and 8-bit stencil (depth-stencil targets only)
+  // Textures: 24-bit depth and 8-bit stencil. Depth-stencil targets, which
+  // may also be shader resources: sampled, a texel reads (depth, 0, 0, 1).
+  D24UnormS8,
   // Further colour texture formats (surfaces). Initial data is packed rows of
   // the format's own texels; read-backs give RGBA8 (missing channels read 0,
   // alpha 255; floats clamped to 0..1).

@@ -693,14 +693,24 @@ TEST_F(Interpreter, TheDebuggerIsServedEvery20000InstructionsAtMostTwiceASecond)
     CCode* entry = Entry(a);
     VMDebugHooks hooks{nullptr, nullptr, CountPoll};
     VM_SetDebugHooks(&hooks);
-    for (auto [step, polls] : {std::pair<int64_t, int>{0, 0}, {400000, 1}, {600000, 2}}) {
+    const bool savedRunning = g_GameRunning;
+    // Only while the main loop runs: before the game starts and after its
+    // quit message nothing is served, however long the code takes.
+    const struct {
+        int64_t step;
+        bool running;
+        int polls;
+    } cases[] = {{0, true, 0}, {400000, true, 1}, {600000, true, 2}, {600000, false, 0}};
+    for (const auto& c : cases) {
         g_clockNow = 0;
-        g_clockStep = step;
+        g_clockStep = c.step;
         VM_SetDebugClock(FakeClock);
+        g_GameRunning = c.running;
         g_polls = 0;
         Run(entry);
-        EXPECT_EQ(g_polls, polls) << step;
+        EXPECT_EQ(g_polls, c.polls) << c.step << (c.running ? "" : ", main loop not running");
     }
+    g_GameRunning = savedRunning;
     VM_SetDebugHooks(nullptr);
     VM_SetDebugClock(nullptr);
 }
@@ -834,6 +844,108 @@ TEST_F(Interpreter, CallvBindsSelfAndOtherAndInsertsTheBoundArguments) {
         EXPECT_EQ(g_reports[0], k.report);
         EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED) << k.report;
         g_reports.clear();
+    }
+}
+
+// A script called through a method value runs on locals of its own, or on
+// the caller's when its code flags (bit 0 or bit 1) say it shares them.
+TEST_F(Interpreter, CallvRunsAScriptOnTheCallersLocalsWhenItsCodeSharesThem) {
+    const int32_t local = 100003;
+    Asm body;  // local = 7
+    body.PushI(7);
+    body.Conv(I, V);
+    body.PopVar(-7, local);
+    body.Exit();
+    CCode* callee = Entry(body, "vmtest_shares", 1);
+    const int32_t id = Script_Add("vmtest_shares", callee, 0) + kFunctionIdScriptBase;
+    RValue number = Real(id);
+    m_self->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &number);
+    Asm a;  // local = 1; self.x(); return local
+    a.PushI(1);
+    a.Conv(I, V);
+    a.PopVar(-7, local);
+    a.PushVar(-1, m_x);  // the receiver: a number, so the caller's self
+    a.PushVar(-1, m_x);
+    a.Op(0x99, V, 0, 0);
+    a.Popz(V);
+    a.PushVar(-7, local);
+    a.Ret(V);
+    CCode* caller = Entry(a, "vmtest_caller", 1);
+    for (auto [flags, seen] : {std::pair<int32_t, double>{0, 1}, {1, 7}, {2, 7}, {4, 1}}) {
+        callee->codeFlags = flags;
+        RValue result = Run(caller);
+        EXPECT_TRUE(g_reports.empty()) << flags << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        EXPECT_EQ(result.real, seen) << "code flags " << flags;
+        g_reports.clear();
+    }
+}
+
+// With bad references allowed, a call of a value that is not callable and
+// accesses through an undefined value pass without a report; otherwise
+// each is reported. Either way execution goes on.
+TEST_F(Interpreter, BadReferencesPassSilentlyWhileAllowed) {
+    RValue text = Text("x");
+    m_self->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &text);
+    RValue undefined = Undefined();
+    m_self->SetVariable(m_y, static_cast<int32_t>(0x80000000u), &undefined);
+    const std::string name = Variable_GetName(m_x);
+    const std::string where = "(" + std::to_string(m_x) + ", -2147483648) cannot be resolved.";
+    const struct {
+        const char* what;
+        void (*emit)(Asm&, int32_t x, int32_t y);
+        std::string report;
+    } cases[] = {
+        {"call.v of a string",
+         [](Asm& a, int32_t x, int32_t y) {
+             a.PushVar(-1, y);
+             a.PushVar(-1, x);
+             a.Op(0x99, V, 0, 0);
+             a.Popz(V);
+         },
+         "Invalid callv target #2"},
+        {"a read through undefined",
+         [](Asm& a, int32_t x, int32_t y) {
+             a.PushVar(-1, y);
+             a.PushVar(-9, x);
+             a.Popz(V);
+         },
+         "Variable undefined." + name + where},
+        {"a store through undefined",
+         [](Asm& a, int32_t x, int32_t y) {
+             a.PushI(1);
+             a.Conv(I, V);
+             a.PushVar(-1, y);
+             a.PopVar(-9, x);
+         },
+         "Variable undefined[" + name + "]" + where},
+        {"a delete through undefined",
+         [](Asm& a, int32_t x, int32_t y) {
+             a.PushVar(-1, y);
+             a.Op(0x45, V, VM_TYPE_DELETE, static_cast<uint32_t>(-9));
+             a.I32(static_cast<int32_t>(0xA0000000u | static_cast<uint32_t>(x)));
+         },
+         "Variable undefined[" + name + "]" + where},
+    };
+    for (bool allowed : {false, true}) {
+        for (const auto& k : cases) {
+            Asm a;
+            k.emit(a, m_x, m_y);
+            a.Call(RowId("vmtest_side_effect"), 0);  // runs on after it
+            a.Popz(V);
+            a.Exit();
+            g_sideEffects = 0;
+            g_reports.clear();
+            VM_BadRefsIgnore = allowed;
+            Run(Entry(a));
+            VM_BadRefsIgnore = false;
+            EXPECT_EQ(g_sideEffects, 1) << k.what;
+            if (allowed) {
+                EXPECT_TRUE(g_reports.empty()) << k.what << ": " << (g_reports.empty() ? "" : g_reports[0]);
+            } else {
+                ASSERT_EQ(g_reports.size(), 1u) << k.what;
+                EXPECT_EQ(g_reports[0], k.report) << k.what;
+            }
+        }
     }
 }
 
@@ -1087,6 +1199,29 @@ TEST_F(Interpreter, ChkindexAcceptsUpTo31999) {
             EXPECT_EQ(g_reports[0], c.report);
             EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
         }
+    }
+}
+
+// An extended instruction of no known number is not refused before the
+// code runs: what comes before it runs, and reaching it raises "Unhandled
+// break instruction" with its word and ends the frame.
+TEST_F(Interpreter, AnUnknownBreakInstructionIsRaisedWhenItRuns) {
+    for (int sub : {-12, 1}) {
+        Asm a;
+        a.Call(RowId("vmtest_side_effect"), 0);
+        a.Popz(V);
+        a.Break(sub);
+        a.Call(RowId("vmtest_side_effect"), 0);
+        a.Popz(V);
+        a.Exit();
+        g_sideEffects = 0;
+        g_reports.clear();
+        Run(Entry(a));
+        EXPECT_EQ(g_sideEffects, 1) << sub;
+        char text[64];
+        snprintf(text, sizeof text, "Unhandled break instruction %08x", 0xFFFF0000u | (static_cast<uint32_t>(sub) & 0xFFFFu));
+        ASSERT_EQ(g_reports.size(), 1u) << sub;
+        EXPECT_EQ(g_reports[0], text);
     }
 }
 

@@ -752,8 +752,11 @@ TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
     VM_SetDebugHooks(&hooks);
     VM_SetDebugClock(SlowClock);
     g_polls = 0;
+    const bool savedRunning = g_GameRunning;
+    g_GameRunning = true;  // the code runs inside the main loop
     RValue result = Undefined();
     VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
+    g_GameRunning = savedRunning;
     EXPECT_EQ(g_polls, 2);
     VM_SetDebugClock(nullptr);
     VM_SetDebugHooks(nullptr);

@@ -11,6 +11,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/debug/Extension_Class.h"
 #include "runner/debug/Extension_Main.h"
 #include "runner/function/Function_Debug.h"
@@ -258,6 +259,7 @@ protected:
         DebugOverlay_OpenWindows = 0;
         DebugOverlay_CollapsedWindows = 0;
         Debug_VMTrace = false;
+        VM_BadRefsIgnore = false;
         CoreFixture::TearDown();
     }
     // The text show_debug_message writes for the arguments.
@@ -370,6 +372,11 @@ TEST_F(DebugOutput, DebugEventsMatchOnLeadingCharacters) {
     EXPECT_TRUE(Debug_VMTrace);
     Event({vt::Text("VMTraceOff")});
     EXPECT_FALSE(Debug_VMTrace);
+    // The interpreter's own bad-reference switch.
+    Event({vt::Text("VMBadRefsIgnore")});
+    EXPECT_TRUE(VM_BadRefsIgnore);
+    Event({vt::Text("VMBadRefsCrash")});
+    EXPECT_FALSE(VM_BadRefsIgnore);
     Result unknown = Event({vt::Text("NoSuchCommand")});
     ASSERT_EQ(unknown.kind(), VALUE_OBJECT);
     EXPECT_FALSE(Has(unknown, "listCount"));

@@ -273,4 +273,42 @@ TEST_F(RenderTargetTest, MultisampledTargetsResolveToTheCoveredPixels) {
   EXPECT_EQ(Pixel(17, 10), 0u) << "the target's empty texels, blending off";
 }
 
+// A depth target is also a shader resource: drawn onto the screen it gives
+// each texel's depth in red, with green and blue 0 and alpha 1. A
+// multisampled one gives its resolved depth.
+TEST_F(RenderTargetTest, ADepthTargetSampledGivesItsDepthInRed) {
+  for (int samples : {1, 4}) {
+    SCOPED_TRACE(samples);
+    if (samples > 1 && GR_D3D_Device()->MaxSampleCount() < uint32_t(samples)) continue;
+    GR_SetAntialias(samples > 1 ? samples : 0);
+    ids.push_back(GR_Texture_CreateRenderTarget(8, 8, true, TEXFMT_RGBA8));
+    GpuTexture* target = GR_Texture_Lookup(ids.back())->texture;
+    ids.push_back(GR_Texture_CreateRenderTarget(8, 8, false, TEXFMT_DEPTH24S8));
+    GpuTexture* depth = GR_Texture_Lookup(ids.back())->texture;
+    GR_SetAntialias(0);
+    ASSERT_EQ(depth->texture->Desc().sampleCount, uint32_t(samples));
+
+    // Depth 1 everywhere, then 0.25 in the left half.
+    ASSERT_TRUE(GR_PushRenderTargets());
+    ASSERT_TRUE(GR_SetRenderTarget(0, target, depth));
+    GR_SetViewport(0, 0, 8, 8);
+    GR_SetViewArea(0, 0, 8, 8, 0);
+    GR_Clear(0, 1.0f, 0, kClearDepth);
+    GR_SetViewport(0, 0, 4, 8);
+    GR_Clear(0, 0.25f, 0, kClearDepth);
+    GR_PopRenderTargets();
+
+    GR_SetViewport(0, 0, kSize, kSize);
+    GR_SetViewArea(0, 0, kSize, kSize, 0);
+    GR_EmitQuad(depth, 0, 0, 8, 0, 8, 8, 0, 8, 0, 0, 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    const std::vector<uint32_t> px = Screen();
+    for (int y : {0, 7}) {
+      const uint32_t left = px[size_t(y) * kSize + 1], right = px[size_t(y) * kSize + 6];
+      EXPECT_NEAR(double(left & 0xFF), 0.25 * 255, 1.0) << "left, row " << y;
+      EXPECT_EQ(left >> 8, 0xFF0000u) << "left, row " << y;
+      EXPECT_EQ(right, kRed) << "right, row " << y;
+    }
+  }
+}
+
 }  // namespace

@@ -93,6 +93,8 @@ std::string Next(WebSocketClient& client) {
     return "";
 }
 
+// The refusal's body lines are not logged: libwebsockets drops the body
+// unread (see the client's connection-error callback).
 TEST(WebSocketClient, ARefusedUpgradeFails) {
     ConsoleCapture console;
     ScriptedServer server([](int client, const std::string&) {
